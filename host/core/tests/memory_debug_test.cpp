@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "host/core/debug_log.h"
+#include "host/core/memory_manager.h"
+#include "platform/os/heap.h"
+#include "support/module_globals.h"
+#include "testing/core_log.h"
+
+namespace {
+
+TEST(MemoryManager, AllocatesEvenSizesAndIgnoresNullAndOwners) {
+    testkit::CoreLog log;
+    memoryManagerStart();
+    EXPECT_TRUE(log.contains("Memory Manager initialized..."));
+    MemoryManager& m = memoryManager();
+    EXPECT_EQ(m.memAllocate(0, 0, 0, "TST"), nullptr);
+    auto* p = static_cast<unsigned char*>(m.memAllocate(3, 0, 0, "TST"));
+    ASSERT_NE(p, nullptr);
+    p[3] = 0xAB;  // the odd size was rounded up to 4 (the sanitizer build checks the bound)
+    m.memFree(nullptr);
+    m.memFreeOwner("TST");
+    EXPECT_EQ(plat::os::heapBlockCount(m.heap), 1u);  // memFreeOwner frees nothing
+    m.memFree(p);
+    EXPECT_EQ(plat::os::heapBlockCount(m.heap), 0u);
+    memoryManagerStop();
+}
+
+TEST(MemoryManager, HostWrappersUseTheHeapOnlyWhileItRuns) {
+    ASSERT_EQ(moduleGlobals().mem, nullptr);
+    void* before = modAlloc(16);  // C library
+    ASSERT_NE(before, nullptr);
+    memoryManagerStart();
+    void* during = modAlloc(16);
+    EXPECT_EQ(plat::os::heapBlockCount(memoryManager().heap), 1u);
+    modFree(during);
+    EXPECT_EQ(plat::os::heapBlockCount(memoryManager().heap), 0u);
+    void* leftOver = modAlloc(8);
+    ASSERT_NE(leftOver, nullptr);
+    memoryManagerStop();  // destroys the heap with the block still in it
+    EXPECT_EQ(moduleGlobals().mem, nullptr);
+    void* after = modAlloc(16);  // back to the C library
+    ASSERT_NE(after, nullptr);
+    modFree(after);  // ignored
+    std::free(after);
+    std::free(before);
+}
+
+TEST(MemoryManager, CompactionPlanAndRun) {
+    EXPECT_EQ(memCompactFirstTry(64ull << 20), 32ull << 20);
+    EXPECT_EQ(memCompactFirstTry(16ull << 30), 64ull << 20);
+    EXPECT_EQ(memCompactFirstTry(0), 0u);
+    testkit::CoreLog log;
+    memoryManagerStart();
+    memoryManager().memCompactMemory();
+    EXPECT_EQ(log.lines.back(), "memCompactMemory:: allocated 67108864\n");
+    EXPECT_EQ(plat::os::heapBlockCount(memoryManager().heap), 0u);
+    memoryManagerStop();
+}
+
+TEST(DebugLog, StartsWithItsFileNameAndLevelAndLogsTheSpecLines) {
+    {
+        testkit::CoreLog log;
+        EXPECT_STREQ(debugLog().fileName, "debug.out");
+        EXPECT_EQ(debugLog().debugLevel, 4);
+        EXPECT_EQ(debugLog().openFlag, 0);
+        EXPECT_EQ(moduleGlobals().dbg, &debugLog());
+        debugLog().dbgSetDebugLevel(2);
+        EXPECT_EQ(debugLog().debugLevel, 2);
+        debugLog().dbgEmpty1("ignored %d", 1, 2, 3);
+        EXPECT_EQ(log.lines, std::vector<std::string>{"Debug System initialized..."});
+    }
+    EXPECT_EQ(moduleGlobals().dbg, nullptr);
+}
+
+TEST(DebugLog, WritesToTheFileNamedByTheEnvironment) {
+    char path[] = "/tmp/airhost-log-XXXXXX";
+    int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    setenv("AIRHOST_LOG", path, 1);
+    debugLogStart();
+    dbgPrint("Line %d", 7);
+    debugLogStop();
+    unsetenv("AIRHOST_LOG");
+    FILE* f = fopen(path, "r");
+    ASSERT_NE(f, nullptr);
+    char buf[256] = {};
+    size_t n = fread(buf, 1, sizeof buf - 1, f);
+    fclose(f);
+    unlink(path);
+    EXPECT_EQ(std::string(buf, n), "Debug System initialized...\nLine 7\nDebug System deinitialized...\n");
+}
+
+}  // namespace

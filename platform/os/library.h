@@ -1,0 +1,19 @@
+// Shared-library loading (module handles are pointer-sized).
+#pragma once
+
+namespace plat::os {
+
+using LibraryHandle = void*;
+
+// Opens a module by game path. A trailing ".DLL" (any case) is mapped to ".so" and the name is
+// resolved case-insensitively. The library is opened with immediate binding and local symbols.
+// Returns null on failure.
+LibraryHandle libraryOpen(const char* path);
+// Looks up an exported symbol; null when absent.
+void* librarySymbol(LibraryHandle handle, const char* name);
+// Closes a library handle; false on failure.
+bool libraryClose(LibraryHandle handle);
+// The message of the last failure (for the log).
+const char* libraryError();
+
+}  // namespace plat::os

@@ -1,0 +1,146 @@
+#include "platform/os/sync.h"
+
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <new>
+#include <thread>
+
+namespace plat::os {
+
+int32_t atomicExchange(int32_t* target, int32_t value) {
+    return __atomic_exchange_n(target, value, __ATOMIC_SEQ_CST);
+}
+
+int32_t atomicIncrement(int32_t* target) { return __atomic_add_fetch(target, 1, __ATOMIC_SEQ_CST); }
+
+int32_t atomicDecrement(int32_t* target) { return __atomic_sub_fetch(target, 1, __ATOMIC_SEQ_CST); }
+
+uint32_t currentThreadId() {
+    thread_local uint32_t id = 0;
+    if (id == 0) {
+        id = static_cast<uint32_t>(::syscall(SYS_gettid));
+        if (id == 0) id = 1;  // never 0: 0 means "no owner" to the locks
+    }
+    return id;
+}
+
+void sleepMs(uint32_t milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
+
+uint64_t monotonicUs() {
+    using namespace std::chrono;
+    static const steady_clock::time_point start = steady_clock::now();
+    return static_cast<uint64_t>(duration_cast<microseconds>(steady_clock::now() - start).count());
+}
+
+uint32_t monotonicMs() { return static_cast<uint32_t>(monotonicUs() / 1000u); }
+
+struct Thread {
+    std::thread thread;
+    uint32_t result = 0;
+};
+
+Thread* threadStart(ThreadFunction function, void* argument) {
+    if (function == nullptr) return nullptr;
+    auto* t = new (std::nothrow) Thread;
+    if (t == nullptr) return nullptr;
+    try {
+        t->thread = std::thread([t, function, argument] { t->result = function(argument); });
+    } catch (...) {
+        delete t;
+        return nullptr;
+    }
+    return t;
+}
+
+uint32_t threadJoin(Thread* thread) {
+    if (thread == nullptr) return 0;
+    if (thread->thread.joinable()) thread->thread.join();
+    uint32_t result = thread->result;
+    delete thread;
+    return result;
+}
+
+uint32_t processorCount() {
+    unsigned n = std::thread::hardware_concurrency();
+    return n == 0 ? 1u : n;
+}
+
+// All events share one mutex and condition variable, which makes waiting for any of several
+// events simple; events are set rarely, so the shared wake-ups cost nothing that matters.
+namespace {
+std::mutex g_eventMutex;
+std::condition_variable g_eventChanged;
+}  // namespace
+
+struct Event {
+    bool set = false;
+};
+
+Event* eventCreate(bool initiallySet) {
+    auto* e = new (std::nothrow) Event;
+    if (e) e->set = initiallySet;
+    return e;
+}
+
+void eventDestroy(Event* event) { delete event; }
+
+void eventSet(Event* event) {
+    if (event == nullptr) return;
+    {
+        std::lock_guard<std::mutex> lock(g_eventMutex);
+        event->set = true;
+    }
+    g_eventChanged.notify_all();
+}
+
+void eventReset(Event* event) {
+    if (event == nullptr) return;
+    std::lock_guard<std::mutex> lock(g_eventMutex);
+    event->set = false;
+}
+
+int eventWaitAny(Event* const* events, int count, uint32_t timeoutMs) {
+    if (events == nullptr || count <= 0) return -1;
+    std::unique_lock<std::mutex> lock(g_eventMutex);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        for (int i = 0; i < count; ++i) {
+            if (events[i] && events[i]->set) {
+                events[i]->set = false;  // auto-reset
+                return i;
+            }
+        }
+        if (timeoutMs == kWaitInfinite) {
+            g_eventChanged.wait(lock);
+        } else if (g_eventChanged.wait_until(lock, deadline) == std::cv_status::timeout) {
+            for (int i = 0; i < count; ++i) {
+                if (events[i] && events[i]->set) {
+                    events[i]->set = false;
+                    return i;
+                }
+            }
+            return -1;
+        }
+    }
+}
+
+bool eventWait(Event* event, uint32_t timeoutMs) { return eventWaitAny(&event, 1, timeoutMs) == 0; }
+
+struct CriticalSection {
+    std::recursive_mutex mutex;
+};
+
+CriticalSection* criticalSectionCreate() { return new (std::nothrow) CriticalSection; }
+void criticalSectionDestroy(CriticalSection* section) { delete section; }
+void criticalSectionEnter(CriticalSection* section) {
+    if (section) section->mutex.lock();
+}
+void criticalSectionLeave(CriticalSection* section) {
+    if (section) section->mutex.unlock();
+}
+
+}  // namespace plat::os

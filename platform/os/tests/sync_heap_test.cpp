@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <set>
+
+#include "platform/os/heap.h"
+#include "platform/os/sync.h"
+
+namespace {
+
+using namespace plat::os;
+
+TEST(Sync, AtomicsReturnTheDocumentedValues) {
+    int32_t v = 5;
+    EXPECT_EQ(atomicExchange(&v, 9), 5);
+    EXPECT_EQ(v, 9);
+    EXPECT_EQ(atomicIncrement(&v), 10);
+    EXPECT_EQ(atomicDecrement(&v), 9);
+}
+
+uint32_t recordThreadId(void* arg) {
+    *static_cast<uint32_t*>(arg) = currentThreadId();
+    return 7;
+}
+
+TEST(Sync, ThreadsHaveDistinctNonZeroIds) {
+    uint32_t other = 0;
+    Thread* t = threadStart(recordThreadId, &other);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(threadJoin(t), 7u);
+    EXPECT_NE(other, 0u);
+    EXPECT_NE(currentThreadId(), 0u);
+    EXPECT_NE(other, currentThreadId());
+}
+
+TEST(Sync, MonotonicClockAdvancesAcrossASleep) {
+    uint64_t a = monotonicUs();
+    sleepMs(5);
+    EXPECT_GE(monotonicUs() - a, 4000u);
+}
+
+struct EventPair {
+    Event* request;
+    Event* reply;
+};
+
+uint32_t echo(void* arg) {
+    auto* p = static_cast<EventPair*>(arg);
+    if (!eventWait(p->request, kWaitInfinite)) return 1;
+    eventSet(p->reply);
+    return 0;
+}
+
+TEST(Sync, AutoResetEventsWakeAWaiterOnce) {
+    EventPair p{eventCreate(false), eventCreate(false)};
+    Thread* t = threadStart(echo, &p);
+    eventSet(p.request);
+    EXPECT_TRUE(eventWait(p.reply, 5000));
+    EXPECT_FALSE(eventWait(p.reply, 10));  // reset by the first wait
+    EXPECT_EQ(threadJoin(t), 0u);
+    Event* both[2] = {p.request, p.reply};
+    eventSet(p.reply);
+    EXPECT_EQ(eventWaitAny(both, 2, 0), 1);
+    EXPECT_EQ(eventWaitAny(both, 2, 5), -1);
+    eventDestroy(p.request);
+    eventDestroy(p.reply);
+}
+
+TEST(Heap, DestroyFreesEveryBlockAndForeignPointersAreRefused) {
+    Heap* heap = heapCreate();
+    ASSERT_NE(heap, nullptr);
+    void* a = heapAlloc(heap, 100);
+    void* b = heapAlloc(heap, 1);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(a) % 16, 0u);
+    EXPECT_EQ(heapBlockCount(heap), 2u);
+    int local = 0;
+    EXPECT_FALSE(heapFree(heap, &local));
+    EXPECT_TRUE(heapFree(heap, a));
+    EXPECT_FALSE(heapFree(heap, a));  // twice
+    EXPECT_EQ(heapBlockCount(heap), 1u);
+    heapCompact(heap);
+    heapDestroy(heap);  // frees b
+    EXPECT_GT(physicalMemoryBytes(), 0u);
+    EXPECT_GE(pageSize(), 4096u);
+}
+
+}  // namespace

@@ -1,0 +1,56 @@
+// The module-wide globals and allocation wrappers that every piece of the support library uses.
+// Each module (and the host) links its own copy of the support library, so each has its own set.
+#pragma once
+
+#include <cstddef>
+
+#include "support/interfaces/im.h"
+
+class DbgInterface;
+class MemInterface;
+class AppInterface;
+class DllInterface;
+class FmgInterface;
+class RndInterface;
+
+struct WindowRect {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+};
+
+struct ModuleGlobals {
+    ImInterface* im = nullptr;
+    char ownerTagText[8] = {};        // the module's code or short tag, at most 7 characters
+    const char* ownerTag = nullptr;   // points at ownerTagText once the module started
+    DbgInterface* dbg = nullptr;
+    MemInterface* mem = nullptr;
+    AppInterface* app = nullptr;
+    DllInterface* dll = nullptr;
+    FmgInterface* fmg = nullptr;
+    RndInterface* rnd = nullptr;
+    int debugState = 0;
+    void* instanceHandle = nullptr;
+    void* windowHandle = nullptr;
+    WindowRect windowRect;
+    char* banner = nullptr;
+    char* version = nullptr;
+};
+
+// The one set of globals of this module.
+ModuleGlobals& moduleGlobals();
+
+// memAllocate(size, 0, 0, owner tag) when MEM was acquired, else the C library's malloc.
+void* modAlloc(size_t size);
+// Used for string copies and string buffers; the same as modAlloc (a missing MEM falls back to
+// malloc instead of failing).
+void* modAllocUnchecked(size_t size);
+// memFree when MEM was acquired; nothing otherwise.
+void modFree(void* block);
+
+// The debug print routine: printf-style text handed to the debug log, which drops it unless its
+// log sink was turned on.
+void dbgPrint(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// A printable form of a possibly null text for log lines.
+inline const char* logText(const char* text) { return text ? text : "(null)"; }

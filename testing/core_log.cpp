@@ -1,0 +1,31 @@
+#include "testing/core_log.h"
+
+#include <algorithm>
+
+#include "host/core/debug_log.h"
+
+namespace testkit {
+
+namespace {
+void record(void* user, const char* line) { static_cast<CoreLog*>(user)->lines.emplace_back(line); }
+}  // namespace
+
+CoreLog::CoreLog() {
+    debugLogSetSink(record, this);
+    debugLogStart();
+}
+
+CoreLog::~CoreLog() {
+    debugLogStop();
+    debugLogSetSink(nullptr, nullptr);
+}
+
+bool CoreLog::contains(const std::string& line) const {
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+int CoreLog::countOf(const std::string& line) const {
+    return static_cast<int>(std::count(lines.begin(), lines.end(), line));
+}
+
+}  // namespace testkit
