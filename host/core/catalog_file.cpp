@@ -98,6 +98,10 @@ int32_t cursorFind(PointerArray& arr, const char* key, Get textOf) {
 
 }  // namespace
 
+void catalogForgetStream(CatalogEntryStream* stream) {
+    if (stream != nullptr) giveStreamId(stream->streamId);
+}
+
 int32_t catalogStreamIdsInUse() {
     std::lock_guard<std::mutex> lock(g_idMutex);
     return static_cast<int32_t>(g_idsInUse.size());

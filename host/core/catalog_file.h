@@ -91,6 +91,9 @@ private:
     std::vector<CatalogEntryStream*> streams_;  // open streams, detached when the catalog closes
 };
 
+// Gives back the id of a stream whose catalog was closed under it (the caller frees the record).
+void catalogForgetStream(CatalogEntryStream* stream);
+
 // Stream ids in use, process-wide (exposed for tests).
 int32_t catalogStreamIdsInUse();
 // Sets the counter from which the next stream id is taken (tests of the wrap-round).
