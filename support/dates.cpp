@@ -24,14 +24,11 @@ int32_t normalizeSeconds(TimeOfDay& t, int64_t total) {
     return t.days;
 }
 
-int64_t totalSeconds(int64_t h, int64_t m, int64_t s) {
-    return (h * 60 + m) * 60 + s;
-}
+int64_t totalSeconds(int64_t h, int64_t m, int64_t s) { return (h * 60 + m) * 60 + s; }
 
 int compareFields(const int32_t (&a)[3], const int32_t (&b)[3]) {
     for (int i = 0; i < 3; ++i)
-        if (a[i] != b[i])
-            return a[i] < b[i] ? -1 : 1;
+        if (a[i] != b[i]) return a[i] < b[i] ? -1 : 1;
     return 0;
 }
 
@@ -45,38 +42,31 @@ int compareDate(const CalendarDate& a, const CalendarDate& b) {
 
 int writeFields(const int32_t (&fields)[3], int32_t handle) {
     FmgInterface* fmg = moduleGlobals().fmg;
-    if (fmg == nullptr)
-        return 0;
+    if (fmg == nullptr) return 0;
     unsigned char bytes[12];
     for (int i = 0; i < 3; ++i) {
         auto v = static_cast<uint32_t>(fields[i]);
-        for (int b = 0; b < 4; ++b)
-            bytes[i * 4 + b] = static_cast<unsigned char>(v >> (8 * b));
+        for (int b = 0; b < 4; ++b) bytes[i * 4 + b] = static_cast<unsigned char>(v >> (8 * b));
     }
     return fmg->fmgWriteFile(handle, bytes, 12) == 12 ? 1 : 0;
 }
 
 int readFields(int32_t (&fields)[3], int32_t handle) {
     FmgInterface* fmg = moduleGlobals().fmg;
-    if (fmg == nullptr)
-        return 0;
+    if (fmg == nullptr) return 0;
     unsigned char bytes[12] = {};
-    if (fmg->fmgReadFile(handle, bytes, 12) != 12)
-        return 0;
+    if (fmg->fmgReadFile(handle, bytes, 12) != 12) return 0;
     for (int i = 0; i < 3; ++i) {
         uint32_t v = 0;
-        for (int b = 0; b < 4; ++b)
-            v |= static_cast<uint32_t>(bytes[i * 4 + b]) << (8 * b);
+        for (int b = 0; b < 4; ++b) v |= static_cast<uint32_t>(bytes[i * 4 + b]) << (8 * b);
         fields[i] = static_cast<int32_t>(v);
     }
     return 1;
 }
 
-} // namespace
+}  // namespace
 
-void TimeOfDay::timeInit() {
-    hours = minutes = seconds = days = 0;
-}
+void TimeOfDay::timeInit() { hours = minutes = seconds = days = 0; }
 
 int32_t TimeOfDay::timeSet(int32_t h, int32_t m, int32_t s) {
     hours = h;
@@ -89,9 +79,7 @@ int32_t TimeOfDay::timeAddSeconds(int32_t n) {
     return normalizeSeconds(*this, totalSeconds(hours, minutes, static_cast<int64_t>(seconds) + n));
 }
 
-int32_t TimeOfDay::timeNormalize() {
-    return normalizeSeconds(*this, totalSeconds(hours, minutes, seconds));
-}
+int32_t TimeOfDay::timeNormalize() { return normalizeSeconds(*this, totalSeconds(hours, minutes, seconds)); }
 
 void timeSubtract(const TimeOfDay& a, const TimeOfDay& b, TimeOfDay& out) {
     normalizeSeconds(out, totalSeconds(static_cast<int64_t>(a.hours) - b.hours,
@@ -106,16 +94,13 @@ void CalendarDate::dateInit() {
 }
 
 int CalendarDate::dateIsLeapYear(int32_t y) {
-    if (y <= 0 || y % 4 != 0)
-        return 0;
-    if (y < 1582)
-        return 1;
+    if (y <= 0 || y % 4 != 0) return 0;
+    if (y < 1582) return 1;
     return (y % 100 != 0 || y % 400 == 0) ? 1 : 0;
 }
 
 int32_t CalendarDate::dateMonthLength(int32_t y, int32_t m) {
-    if (m < 1 || m > 12)
-        return 0;
+    if (m < 1 || m > 12) return 0;
     return m == 2 && dateIsLeapYear(y) ? 29 : kMonthLength[m - 1];
 }
 
@@ -148,45 +133,24 @@ int32_t normalizeDate(CalendarDate& d, int64_t day) {
     return length;
 }
 
-} // namespace
+}  // namespace
 
-int32_t CalendarDate::dateNormalize() {
-    return normalizeDate(*this, day);
-}
+int32_t CalendarDate::dateNormalize() { return normalizeDate(*this, day); }
 
-void CalendarDate::datePlusDays(int32_t n) {
-    normalizeDate(*this, static_cast<int64_t>(day) + n);
-}
+void CalendarDate::datePlusDays(int32_t n) { normalizeDate(*this, static_cast<int64_t>(day) + n); }
 
-int timeIsAfter(const TimeOfDay& a, const TimeOfDay& b) {
-    return compareTime(a, b) > 0;
-}
-int timeIsOnOrAfter(const TimeOfDay& a, const TimeOfDay& b) {
-    return compareTime(a, b) >= 0;
-}
-int timeIsBefore(const TimeOfDay& a, const TimeOfDay& b) {
-    return compareTime(a, b) < 0;
-}
-int timeIsOnOrBefore(const TimeOfDay& a, const TimeOfDay& b) {
-    return compareTime(a, b) <= 0;
-}
-int dateIsAfter(const CalendarDate& a, const CalendarDate& b) {
-    return compareDate(a, b) > 0;
-}
-int dateIsOnOrAfter(const CalendarDate& a, const CalendarDate& b) {
-    return compareDate(a, b) >= 0;
-}
-int dateIsBefore(const CalendarDate& a, const CalendarDate& b) {
-    return compareDate(a, b) < 0;
-}
-int dateIsOnOrBefore(const CalendarDate& a, const CalendarDate& b) {
-    return compareDate(a, b) <= 0;
-}
+int timeIsAfter(const TimeOfDay& a, const TimeOfDay& b) { return compareTime(a, b) > 0; }
+int timeIsOnOrAfter(const TimeOfDay& a, const TimeOfDay& b) { return compareTime(a, b) >= 0; }
+int timeIsBefore(const TimeOfDay& a, const TimeOfDay& b) { return compareTime(a, b) < 0; }
+int timeIsOnOrBefore(const TimeOfDay& a, const TimeOfDay& b) { return compareTime(a, b) <= 0; }
+int dateIsAfter(const CalendarDate& a, const CalendarDate& b) { return compareDate(a, b) > 0; }
+int dateIsOnOrAfter(const CalendarDate& a, const CalendarDate& b) { return compareDate(a, b) >= 0; }
+int dateIsBefore(const CalendarDate& a, const CalendarDate& b) { return compareDate(a, b) < 0; }
+int dateIsOnOrBefore(const CalendarDate& a, const CalendarDate& b) { return compareDate(a, b) <= 0; }
 
 int timeRead(TimeOfDay& time, int32_t handle) {
     int32_t f[3];
-    if (!readFields(f, handle))
-        return 0;
+    if (!readFields(f, handle)) return 0;
     time.hours = f[0];
     time.minutes = f[1];
     time.seconds = f[2];
@@ -199,8 +163,7 @@ int timeWrite(const TimeOfDay& time, int32_t handle) {
 
 int timeRead(CalendarDate& date, int32_t handle) {
     int32_t f[3];
-    if (!readFields(f, handle))
-        return 0;
+    if (!readFields(f, handle)) return 0;
     date.year = f[0];
     date.month = f[1];
     date.day = f[2];

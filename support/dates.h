@@ -8,7 +8,7 @@ struct TimeOfDay {
     int32_t hours;
     int32_t minutes;
     int32_t seconds;
-    int32_t days; // the day carry of the last normalisation
+    int32_t days;  // the day carry of the last normalisation
 
     // All four fields 0.
     void timeInit();
@@ -23,8 +23,8 @@ struct TimeOfDay {
 
 struct CalendarDate {
     int32_t year;
-    int32_t month; // 1..12
-    int32_t day;   // 1..31
+    int32_t month;  // 1..12
+    int32_t day;    // 1..31
 
     // Year 0, month 1, day 1.
     void dateInit();

@@ -24,18 +24,18 @@ void appendNumber(char* buffer, int size, int value) {
 
 // Releases an interface and forgets the pointer even when the release failed (its provider was
 // unregistered first): nothing may call through it afterwards.
-template <typename T> int releaseAndClear(const char* code, T** pointer) {
+template <typename T>
+int releaseAndClear(const char* code, T** pointer) {
     int result = imRelease(moduleGlobals().im, code, pointer);
     *pointer = nullptr;
     return result;
 }
 
-} // namespace
+}  // namespace
 
 void modInitGlue(const char* code, ImInterface* im) {
     ModuleGlobals& g = moduleGlobals();
-    if (g.initDepth++ > 0)
-        return; // this copy of the module is bound already
+    if (g.initDepth++ > 0) return;  // this copy of the module is bound already
     g.im = im;
     strCopy(g.ownerTagText, code, sizeof g.ownerTagText);
     g.ownerTag = g.ownerTagText;
@@ -48,8 +48,7 @@ void modInitGlue(const char* code, ImInterface* im) {
     if (g.app) {
         g.instanceHandle = g.app->appGetInstanceHandle();
         g.windowHandle = g.app->appGetWindowHandle();
-        if (const WindowRect* rect = g.app->appGetWindowRectRecord())
-            g.windowRect = *rect;
+        if (const WindowRect* rect = g.app->appGetWindowRectRecord()) g.windowRect = *rect;
     }
     g.banner = strDuplicate(modBuildBanner());
     g.version = strDuplicate(modBuildVersionString());
@@ -61,7 +60,7 @@ int modExitGlue(const char* code) {
         dbgPrint("Unable to exit application shell %s from DLL %s!", logText(code), logText(g.ownerTag));
         return 0;
     }
-    if (g.initDepth > 1) { // another entry of this copy is still live
+    if (g.initDepth > 1) {  // another entry of this copy is still live
         --g.initDepth;
         return 1;
     }
@@ -78,36 +77,23 @@ int modExitGlue(const char* code) {
     return modReleaseDbg();
 }
 
-int modAcquireMem() {
-    return imGet(moduleGlobals().im, "MEM", &moduleGlobals().mem);
-}
+int modAcquireMem() { return imGet(moduleGlobals().im, "MEM", &moduleGlobals().mem); }
 
 int modReleaseMem() {
     ModuleGlobals& g = moduleGlobals();
-    if (g.mem)
-        g.mem->memFreeOwner(g.ownerTag);
+    if (g.mem) g.mem->memFreeOwner(g.ownerTag);
     return releaseAndClear("MEM", &g.mem);
 }
 
-int modAcquireDbg() {
-    return imGet(moduleGlobals().im, "DBG", &moduleGlobals().dbg);
-}
+int modAcquireDbg() { return imGet(moduleGlobals().im, "DBG", &moduleGlobals().dbg); }
 
-int modReleaseDbg() {
-    return releaseAndClear("DBG", &moduleGlobals().dbg);
-}
+int modReleaseDbg() { return releaseAndClear("DBG", &moduleGlobals().dbg); }
 
-int modSetDebugState(int value) {
-    return moduleGlobals().debugState = value;
-}
+int modSetDebugState(int value) { return moduleGlobals().debugState = value; }
 
-const char* modGetBanner() {
-    return moduleGlobals().banner;
-}
+const char* modGetBanner() { return moduleGlobals().banner; }
 
-const char* modGetVersion() {
-    return moduleGlobals().version;
-}
+const char* modGetVersion() { return moduleGlobals().version; }
 
 const char* modBuildVersionString() {
     static char text[16];
@@ -148,20 +134,17 @@ int dirPush() {
 }
 
 void dirPop() {
-    if (FmgInterface* fmg = moduleGlobals().fmg)
-        fmg->fmgPopDirectory();
+    if (FmgInterface* fmg = moduleGlobals().fmg) fmg->fmgPopDirectory();
 }
 
 int modServiceInit(const ServiceModule& module, ModuleHandle handle, ImInterface* im) {
     bool first = moduleGlobals().initDepth == 0;
     modInitGlue(module.code, im);
     if (first) {
-        if (module.start)
-            module.start();
+        if (module.start) module.start();
         if (im) {
             im->imRegisterInterface(module.code, module.object, handle);
-            if (module.secondCode)
-                im->imRegisterInterface(module.secondCode, module.secondObject, handle);
+            if (module.secondCode) im->imRegisterInterface(module.secondCode, module.secondObject, handle);
         }
         dbgPrint("%s DLL Initialized...", logText(module.name));
     }
@@ -170,17 +153,13 @@ int modServiceInit(const ServiceModule& module, ModuleHandle handle, ImInterface
 
 int modServiceExit(const ServiceModule& module) {
     ModuleGlobals& g = moduleGlobals();
-    if (g.initDepth == 0)
-        return 0; // never started
-    if (g.initDepth > 1)
-        return modExitGlue(module.code); // another load of this file is live
+    if (g.initDepth == 0) return 0;                        // never started
+    if (g.initDepth > 1) return modExitGlue(module.code);  // another load of this file is live
     modSetDebugState(0);
     dbgPrint("%s DLL Deinitialized...", logText(module.name));
-    if (module.stop)
-        module.stop();
+    if (module.stop) module.stop();
     if (g.im) {
-        if (module.secondCode)
-            g.im->imUnregisterInterface(module.secondCode);
+        if (module.secondCode) g.im->imUnregisterInterface(module.secondCode);
         g.im->imUnregisterInterface(module.code);
     }
     return modExitGlue(module.code);

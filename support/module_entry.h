@@ -49,13 +49,13 @@ void dirPop();
 
 // What a service module hands to the entry helper.
 struct ServiceModule {
-    const char* name;                 // logged as "<name> DLL Initialized..." / "... Deinitialized..."
-    const char* code;                 // registration code; also the owner tag
-    void* object;                     // the interface object registered under code
-    const char* secondCode = nullptr; // a second code registered with the same module handle
+    const char* name;                  // logged as "<name> DLL Initialized..." / "... Deinitialized..."
+    const char* code;                  // registration code; also the owner tag
+    void* object;                      // the interface object registered under code
+    const char* secondCode = nullptr;  // a second code registered with the same module handle
     void* secondObject = nullptr;
-    void (*start)() = nullptr; // the module object's start: acquires what the module needs
-    void (*stop)() = nullptr;  // the module object's exit: releases it and frees its data
+    void (*start)() = nullptr;  // the module object's start: acquires what the module needs
+    void (*stop)() = nullptr;   // the module object's exit: releases it and frees its data
 };
 
 // InitDLL: glue, start, registration(s) with the module handle, log line; returns 3.
@@ -67,6 +67,4 @@ int modServiceExit(const ServiceModule& module);
     AIRHOST_EXPORT int InitDLL(ModuleHandle handle, ImInterface* im) {                                       \
         return modServiceInit(description, handle, im);                                                      \
     }                                                                                                        \
-    AIRHOST_EXPORT int ExitDLL() {                                                                           \
-        return modServiceExit(description);                                                                  \
-    }
+    AIRHOST_EXPORT int ExitDLL() { return modServiceExit(description); }

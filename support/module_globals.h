@@ -15,15 +15,15 @@ class RndInterface;
 
 struct ModuleGlobals {
     ImInterface* im = nullptr;
-    char ownerTagText[8] = {};      // the module's code or short tag, at most 7 characters
-    const char* ownerTag = nullptr; // points at ownerTagText once the module started
+    char ownerTagText[8] = {};        // the module's code or short tag, at most 7 characters
+    const char* ownerTag = nullptr;   // points at ownerTagText once the module started
     DbgInterface* dbg = nullptr;
     MemInterface* mem = nullptr;
     AppInterface* app = nullptr;
     DllInterface* dll = nullptr;
     FmgInterface* fmg = nullptr;
     RndInterface* rnd = nullptr;
-    int debugState = 0; // 3 while the module is initialised, 0 once its exit started
+    int debugState = 0;  // 3 while the module is initialised, 0 once its exit started
     InstanceHandle instanceHandle = nullptr;
     WindowHandle windowHandle = nullptr;
     WindowRect windowRect;
@@ -49,6 +49,4 @@ void modFree(void* block);
 // log sink was turned on.
 void dbgPrint(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // A printable form of a possibly null text for log lines.
-inline const char* logText(const char* text) {
-    return text ? text : "(null)";
-}
+inline const char* logText(const char* text) { return text ? text : "(null)"; }

@@ -11,11 +11,9 @@ void PackedStringBuffer::strbufInit() {
 
 int PackedStringBuffer::strbufAllocate(int32_t n) {
     strbufFree();
-    if (n < 0 || n == INT32_MAX)
-        return 0;
+    if (n < 0 || n == INT32_MAX) return 0;
     auto* block = static_cast<char*>(modAllocUnchecked(static_cast<size_t>(n) + 1));
-    if (block == nullptr)
-        return 0;
+    if (block == nullptr) return 0;
     std::memset(block, 0, static_cast<size_t>(n) + 1);
     start_ = end_ = read_ = block;
     capacity_ = n + 1;
@@ -23,24 +21,20 @@ int PackedStringBuffer::strbufAllocate(int32_t n) {
 }
 
 void PackedStringBuffer::strbufFree() {
-    if (start_)
-        modFree(start_);
+    if (start_) modFree(start_);
     strbufInit();
 }
 
 void PackedStringBuffer::strbufReset() {
-    if (start_ == nullptr)
-        return;
+    if (start_ == nullptr) return;
     std::memset(start_, 0, static_cast<size_t>(capacity_));
     end_ = read_ = start_;
 }
 
 int PackedStringBuffer::strbufAppend(const char* text) {
-    if (start_ == nullptr || text == nullptr)
-        return 0;
+    if (start_ == nullptr || text == nullptr) return 0;
     size_t length = std::strlen(text);
-    if (static_cast<size_t>(used()) + length + 1 >= static_cast<size_t>(capacity_))
-        return 0;
+    if (static_cast<size_t>(used()) + length + 1 >= static_cast<size_t>(capacity_)) return 0;
     std::memcpy(end_, text, length + 1);
     read_ = end_;
     end_ += length + 1;
@@ -48,34 +42,25 @@ int PackedStringBuffer::strbufAppend(const char* text) {
 }
 
 void PackedStringBuffer::strbufAdvanceEnd(int32_t n) {
-    if (start_ == nullptr)
-        return;
-    int32_t limit = capacity_ - 1; // the last byte stays free (and zero)
+    if (start_ == nullptr) return;
+    int32_t limit = capacity_ - 1;  // the last byte stays free (and zero)
     int64_t target = static_cast<int64_t>(used()) + n;
-    if (target < 0)
-        target = 0;
-    if (target > limit)
-        target = limit;
+    if (target < 0) target = 0;
+    if (target > limit) target = limit;
     end_ = start_ + target;
-    if (read_ > end_)
-        read_ = end_;
+    if (read_ > end_) read_ = end_;
 }
 
-int32_t PackedStringBuffer::strbufFreeSpace() const {
-    return start_ ? capacity_ - used() : 0;
-}
+int32_t PackedStringBuffer::strbufFreeSpace() const { return start_ ? capacity_ - used() : 0; }
 
 void PackedStringBuffer::strbufNext() {
-    if (start_ == nullptr || read_ >= end_)
-        return;
+    if (start_ == nullptr || read_ >= end_) return;
     read_ += ::strnlen(read_, static_cast<size_t>(end_ - read_)) + 1;
-    if (read_ > end_)
-        read_ = end_;
+    if (read_ > end_) read_ = end_;
 }
 
 int PackedStringBuffer::strbufSeek(const char* text) {
-    if (start_ == nullptr || text == nullptr)
-        return 0;
+    if (start_ == nullptr || text == nullptr) return 0;
     for (const char* p = start_; p < end_; p += ::strnlen(p, static_cast<size_t>(end_ - p)) + 1) {
         if (p == text) {
             read_ = const_cast<char*>(p);

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 class PackedStringBuffer {
-  public:
+public:
     PackedStringBuffer() = default;
     ~PackedStringBuffer() { strbufFree(); }
     PackedStringBuffer(const PackedStringBuffer&) = delete;
@@ -37,7 +37,7 @@ class PackedStringBuffer {
     int32_t capacity() const { return capacity_; }
     int32_t used() const { return start_ ? static_cast<int32_t>(end_ - start_) : 0; }
 
-  private:
+private:
     char* start_ = nullptr;
     char* end_ = nullptr;
     char* read_ = nullptr;

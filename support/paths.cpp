@@ -11,9 +11,7 @@
 
 namespace {
 
-std::string_view view(const char* text) {
-    return text ? std::string_view(text) : std::string_view();
-}
+std::string_view view(const char* text) { return text ? std::string_view(text) : std::string_view(); }
 
 // Offset of the file-name part (behind the last "\").
 size_t fileNameStart(std::string_view path) {
@@ -27,21 +25,16 @@ size_t extensionDot(std::string_view path) {
     return dot != std::string_view::npos && dot >= fileNameStart(path) ? dot : std::string_view::npos;
 }
 
-char* store(const std::string& text, char* out, int size) {
-    return strCopy(out, text.c_str(), size);
-}
+char* store(const std::string& text, char* out, int size) { return strCopy(out, text.c_str(), size); }
 
 void appendComponent(std::string& path, std::string_view name) {
-    if (!path.empty() && path.back() != '\\')
-        path += '\\';
+    if (!path.empty() && path.back() != '\\') path += '\\';
     path += name;
 }
 
 void appendExtension(std::string& path, std::string_view extension) {
-    if (extension.empty())
-        return;
-    if (extension.find('.', fileNameStart(extension)) == std::string_view::npos)
-        path += '.';
+    if (extension.empty()) return;
+    if (extension.find('.', fileNameStart(extension)) == std::string_view::npos) path += '.';
     path += extension;
 }
 
@@ -49,10 +42,8 @@ void appendExtension(std::string& path, std::string_view extension) {
 // empty, "." or already climbs with ".."), the ".." is kept, so a name never lands below where it
 // points; a root stays a root.
 void goUp(std::string& folder) {
-    if (folder == "\\")
-        return;
-    if (!folder.empty() && folder.back() == '\\')
-        folder.pop_back();
+    if (folder == "\\") return;
+    if (!folder.empty() && folder.back() == '\\') folder.pop_back();
     size_t cut = folder.rfind('\\');
     std::string last = cut == std::string::npos ? folder : folder.substr(cut + 1);
     if (folder.empty() || folder == ".") {
@@ -60,26 +51,24 @@ void goUp(std::string& folder) {
     } else if (last == "..") {
         folder += "\\..";
     } else if (last == ".") {
-        folder += '.'; // "a\." is "a": its parent is "a\.."
+        folder += '.';  // "a\." is "a": its parent is "a\.."
     } else if (!last.empty() && last.back() == ':') {
-        folder += '\\'; // a drive's root has no parent
+        folder += '\\';  // a drive's root has no parent
     } else if (cut == std::string::npos) {
         folder.clear();
     } else {
-        folder.resize(cut == 0 ? 1 : cut); // "\Data" goes up to the root "\"
+        folder.resize(cut == 0 ? 1 : cut);  // "\Data" goes up to the root "\"
     }
 }
 
 std::string join(const char* folder, const char* name, int size) {
     std::string_view n = view(name);
-    if (n.empty())
-        return std::string();
+    if (n.empty()) return std::string();
     bool folderEmpty = strIsEmpty(folder);
     std::string out =
         folderEmpty ? std::string(".\\") : std::string(view(folder).substr(0, size > 0 ? size - 1 : 0));
     if (n.find('\\') != std::string_view::npos) {
-        if (folderEmpty || n.find(':') != std::string_view::npos)
-            return std::string(n);
+        if (folderEmpty || n.find(':') != std::string_view::npos) return std::string(n);
         size_t pos = 0;
         for (size_t bs; (bs = n.find('\\', pos)) != std::string_view::npos; pos = bs + 1) {
             std::string_view component = n.substr(pos, bs - pos);
@@ -102,18 +91,16 @@ std::string join(const char* folder, const char* name, int size) {
 }
 
 std::string withDefaultExtension(std::string path, const char* extension) {
-    if (!strIsEmpty(extension) && extensionDot(path) == std::string::npos)
-        appendExtension(path, extension);
+    if (!strIsEmpty(extension) && extensionDot(path) == std::string::npos) appendExtension(path, extension);
     return path;
 }
 
-template <typename Accept, typename Emit> int listMatches(const char* pattern, Accept accept, Emit emit) {
-    if (strIsEmpty(pattern))
-        return 0;
+template <typename Accept, typename Emit>
+int listMatches(const char* pattern, Accept accept, Emit emit) {
+    if (strIsEmpty(pattern)) return 0;
     plat::os::FindData data;
     plat::os::FindHandle h = plat::os::findFirst(pattern, data);
-    if (h == -1)
-        return 0;
+    if (h == -1) return 0;
     int count = 0;
     do {
         if (accept(data)) {
@@ -125,32 +112,25 @@ template <typename Accept, typename Emit> int listMatches(const char* pattern, A
     return count;
 }
 
-bool isFile(const plat::os::FindData& d) {
-    return (d.attributes & plat::os::kAttrSubdir) == 0;
-}
+bool isFile(const plat::os::FindData& d) { return (d.attributes & plat::os::kAttrSubdir) == 0; }
 bool isSubfolder(const plat::os::FindData& d) {
     return (d.attributes & plat::os::kAttrSubdir) != 0 && d.name != "." && d.name != "..";
 }
 
-} // namespace
+}  // namespace
 
 void pathAppendComponent(int size, char* path, const char* name) {
-    if (path == nullptr || name == nullptr || size <= 0)
-        return;
+    if (path == nullptr || name == nullptr || size <= 0) return;
     size_t used = ::strnlen(path, static_cast<size_t>(size));
-    if (used >= static_cast<size_t>(size) - 1)
-        return;
-    if (used > 0 && path[used - 1] != '\\')
-        strAppend(path, "\\", size);
+    if (used >= static_cast<size_t>(size) - 1) return;
+    if (used > 0 && path[used - 1] != '\\') strAppend(path, "\\", size);
     strAppend(path, name, size);
 }
 
 void pathAppendExtension(int size, char* path, const char* extension) {
-    if (path == nullptr || strIsEmpty(extension) || size <= 0)
-        return;
+    if (path == nullptr || strIsEmpty(extension) || size <= 0) return;
     std::string_view e(extension);
-    if (e.find('.', fileNameStart(e)) == std::string_view::npos)
-        strAppend(path, ".", size);
+    if (e.find('.', fileNameStart(e)) == std::string_view::npos) strAppend(path, ".", size);
     strAppend(path, extension, size);
 }
 
@@ -165,15 +145,13 @@ char* pathSetDefaultExtension(const char* name, const char* extension, char* out
 char* pathMakeFileName(const char* folder, const char* name, const char* defaultExtension, char* out,
                        int size) {
     std::string joined = join(folder, name, size);
-    if (joined.empty())
-        return store(joined, out, size);
+    if (joined.empty()) return store(joined, out, size);
     return store(withDefaultExtension(std::move(joined), defaultExtension), out, size);
 }
 
 char* pathGetDirectory(const char* path, char* out, int size) {
     std::string_view p = view(path);
-    if (p.empty())
-        return store(std::string(), out, size);
+    if (p.empty()) return store(std::string(), out, size);
     size_t cut = p.rfind('\\');
     return store(cut == std::string_view::npos ? std::string(".\\") : std::string(p.substr(0, cut)), out,
                  size);
@@ -207,34 +185,28 @@ char* pathReplaceExtension(const char* path, const char* extension, char* out, i
 }
 
 int pathChangeDirectory(const char* path) {
-    if (strIsEmpty(path))
-        return 0;
+    if (strIsEmpty(path)) return 0;
     return plat::os::setCurrentDir(path) ? 1 : 0;
 }
 
 int pathMakeDirectory(const char* path) {
-    if (strIsEmpty(path))
-        return 0;
+    if (strIsEmpty(path)) return 0;
     return plat::os::makeDir(path) ? 1 : 0;
 }
 
 int pathDirectoryExists(const char* path) {
-    if (strIsEmpty(path))
-        return 0;
+    if (strIsEmpty(path)) return 0;
     std::string saved = plat::os::getCurrentDir();
-    if (!plat::os::setCurrentDir(path))
-        return 0;
+    if (!plat::os::setCurrentDir(path)) return 0;
     plat::os::setCurrentDir(saved.c_str());
     return 1;
 }
 
 void pathGetCurrentDirectory(char* buffer, int size) {
-    if (buffer == nullptr)
-        return;
+    if (buffer == nullptr) return;
     std::string dir = plat::os::getCurrentDir();
     for (char& c : dir)
-        if (c == '/')
-            c = '\\';
+        if (c == '/') c = '\\';
     store(dir, buffer, size);
 }
 
@@ -243,15 +215,12 @@ int pathCountFiles(const char* pattern) {
 }
 
 int pathListFiles(PackedStringBuffer* buffer, const char* pattern, int stripExtension) {
-    if (buffer == nullptr)
-        return -1;
+    if (buffer == nullptr) return -1;
     int appended = 0;
     int matches = listMatches(pattern, isFile, [&](const std::string& name) {
         std::string_view n(name);
-        if (stripExtension)
-            n = n.substr(0, n.rfind('.'));
-        if (buffer->strbufAppend(std::string(n).c_str()))
-            ++appended;
+        if (stripExtension) n = n.substr(0, n.rfind('.'));
+        if (buffer->strbufAppend(std::string(n).c_str())) ++appended;
     });
     return matches == 0 ? -1 : appended;
 }
@@ -261,24 +230,20 @@ int dirCountSubdirectories() {
 }
 
 int dirListSubdirectories(PackedStringBuffer* buffer) {
-    if (buffer == nullptr)
-        return -1;
+    if (buffer == nullptr) return -1;
     int appended = 0;
     int matches = listMatches("*.*", isSubfolder, [&](const std::string& name) {
-        if (buffer->strbufAppend(name.c_str()))
-            ++appended;
+        if (buffer->strbufAppend(name.c_str())) ++appended;
     });
     return matches == 0 ? -1 : appended;
 }
 
 int fileDelete(const char* name) {
-    if (strIsEmpty(name))
-        return 0;
+    if (strIsEmpty(name)) return 0;
     return plat::os::removeFile(name) ? 1 : 0;
 }
 
 int fileMove(const char* newName, const char* existingName) {
-    if (strIsEmpty(newName) || strIsEmpty(existingName))
-        return 0;
+    if (strIsEmpty(newName) || strIsEmpty(existingName)) return 0;
     return plat::os::renameFile(existingName, newName) ? 1 : 0;
 }

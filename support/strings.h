@@ -20,9 +20,9 @@ char* strDuplicate(const char* text);
 // Frees the text through modFree and clears the pointer; a null address or pointer is left alone.
 void strFree(char** text);
 // The same for any block.
-template <typename T> void freeAndClear(T** block) {
-    if (block == nullptr || *block == nullptr)
-        return;
+template <typename T>
+void freeAndClear(T** block) {
+    if (block == nullptr || *block == nullptr) return;
     modFree(const_cast<void*>(static_cast<const void*>(*block)));
     *block = nullptr;
 }

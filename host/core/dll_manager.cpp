@@ -16,21 +16,17 @@ int matchName(const void* data, const void* key) {
     return !record->busy && strEqual(record->name, static_cast<const char*>(key), 1);
 }
 
-int matchRecord(const void* data, const void* key) {
-    return data == key;
-}
+int matchRecord(const void* data, const void* key) { return data == key; }
 
 bool canUnload(ImInterface* im, ModuleHandle handle) {
     return im == nullptr || im->imCanUnloadOwner(handle) != 0;
 }
 
-} // namespace
+}  // namespace
 
 LoadedModule* DllManager::find(const char* name) {
-    if (modules.count() == 0 || strIsEmpty(name))
-        return nullptr;
-    if (!modules.listFind(matchName, name))
-        return nullptr;
+    if (modules.count() == 0 || strIsEmpty(name)) return nullptr;
+    if (!modules.listFind(matchName, name)) return nullptr;
     return static_cast<LoadedModule*>(modules.currentData());
 }
 
@@ -38,8 +34,7 @@ const LoadedModule* DllManager::findModule(const char* name) {
     LockScope scope(lock);
     for (ListNode* n = modules.first(); n; n = n->next) {
         auto* record = static_cast<const LoadedModule*>(n->data);
-        if (strEqual(record->name, name, 1))
-            return record;
+        if (strEqual(record->name, name, 1)) return record;
     }
     return nullptr;
 }
@@ -55,30 +50,24 @@ void DllManager::dllSetLibraryPath(const char* folder) {
     dbgPrint("DLL library path set to %s.", libraryPath);
 }
 
-const char* DllManager::dllGetLibraryPath() {
-    return libraryPath;
-}
+const char* DllManager::dllGetLibraryPath() { return libraryPath; }
 
 // A name with a backslash is used unchanged; any other is looked for in the library folder. ".DLL"
 // is added when the file-name part has no dot. A file name that does not fit is refused rather
 // than cut to the name of some other file.
 bool DllManager::buildFileName(const char* name) {
     fileName[0] = 0;
-    if (strIsEmpty(name))
-        return false;
+    if (strIsEmpty(name)) return false;
     char built[kPathSize * 2] = {};
     if (std::strchr(name, '\\') == nullptr) {
         strCopy(built, libraryPath, sizeof built);
         size_t n = std::strlen(built);
-        if (n > 0 && built[n - 1] != '\\')
-            strAppend(built, "\\", sizeof built);
+        if (n > 0 && built[n - 1] != '\\') strAppend(built, "\\", sizeof built);
     }
     strAppend(built, name, sizeof built);
     const char* filePart = std::strrchr(built, '\\');
-    if (std::strchr(filePart ? filePart + 1 : built, '.') == nullptr)
-        strAppend(built, ".DLL", sizeof built);
-    if (std::strlen(built) >= static_cast<size_t>(kPathSize))
-        return false;
+    if (std::strchr(filePart ? filePart + 1 : built, '.') == nullptr) strAppend(built, ".DLL", sizeof built);
+    if (std::strlen(built) >= static_cast<size_t>(kPathSize)) return false;
     strCopy(fileName, built, kPathSize);
     return true;
 }
@@ -117,7 +106,7 @@ int DllManager::dllLoadLibrary(const char* name) {
     }
     record->handle = handle;
     if (auto init = reinterpret_cast<InitDllFunction>(plat::os::librarySymbol(handle, "InitDLL"))) {
-        record->busy = 1; // the module may load or free other modules from here
+        record->busy = 1;  // the module may load or free other modules from here
         init(handle, im);
         record->busy = 0;
     }
@@ -151,7 +140,7 @@ void DllManager::dllFreeAllLibraries() {
     ListNode* node = modules.first();
     while (node) {
         auto* record = static_cast<LoadedModule*>(node->data);
-        if (record->busy) { // its own entry point is running further up this thread
+        if (record->busy) {  // its own entry point is running further up this thread
             node = node->next;
             continue;
         }
@@ -175,8 +164,7 @@ void DllManager::unload(LoadedModule* record) {
         exit();
     plat::os::libraryClose(record->handle);
     record->handle = nullptr;
-    if (modules.listFind(matchRecord, record))
-        modules.listRemoveCurrent();
+    if (modules.listFind(matchRecord, record)) modules.listRemoveCurrent();
     strFree(&record->name);
     modFree(record);
 }
@@ -190,8 +178,7 @@ DllManager* dllManagerInit(ImInterface* im) {
         strCopy(m.libraryPath, ".\\", DllManager::kPathSize);
         m.fileName[0] = 0;
     }
-    if (im)
-        im->imRegisterInterface("DLL", static_cast<DllInterface*>(&m), nullptr);
+    if (im) im->imRegisterInterface("DLL", static_cast<DllInterface*>(&m), nullptr);
     dbgPrint("DLL Library Manager initialized...");
     return &m;
 }
@@ -200,6 +187,5 @@ void dllManagerShutdown() {
     DllManager& m = g_dllManager;
     dbgPrint("DLL Library Manager deinitialized...");
     m.dllFreeAllLibraries();
-    if (m.im)
-        m.im->imUnregisterInterface("DLL");
+    if (m.im) m.im->imUnregisterInterface("DLL");
 }

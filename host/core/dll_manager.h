@@ -11,13 +11,13 @@
 
 struct LoadedModule {
     ModuleHandle handle;
-    char* name;       // heap copy of the name exactly as the caller passed it
-    int32_t useCount; // changed by atomic increment and decrement
-    int32_t busy;     // 1 while its InitDLL or ExitDLL runs: lookups pass it by
+    char* name;        // heap copy of the name exactly as the caller passed it
+    int32_t useCount;  // changed by atomic increment and decrement
+    int32_t busy;      // 1 while its InitDLL or ExitDLL runs: lookups pass it by
 };
 
 class DllManager final : public DllInterface {
-  public:
+public:
     static constexpr int kPathSize = 260;
 
     void dllSetLibraryPath(const char* folder) override;
@@ -31,12 +31,12 @@ class DllManager final : public DllInterface {
     int32_t moduleCount();
 
     char libraryPath[kPathSize] = {};
-    char fileName[kPathSize] = {}; // the full file name of the module being loaded
+    char fileName[kPathSize] = {};  // the full file name of the module being loaded
     ReentrantLock lock;
-    List modules; // LoadedModule records in load order
+    List modules;  // LoadedModule records in load order
     ImInterface* im = nullptr;
 
-  private:
+private:
     LoadedModule* find(const char* name);
     bool buildFileName(const char* name);
     void unload(LoadedModule* record);

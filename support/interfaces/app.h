@@ -21,7 +21,7 @@ using AppMessageCallback = void (*)(uintptr_t wParam, intptr_t lParam);
 
 // Operations in slot order.
 class AppInterface {
-  public:
+public:
     // The message pump: 0 once the quit message was seen, else 1.
     virtual int appProcessMessages() = 0;
     virtual int appIsActive() = 0;
@@ -46,6 +46,6 @@ class AppInterface {
     virtual void appAddMessageCallback(uint32_t messageId, AppMessageCallback callback) = 0;
     virtual void appRemoveMessageCallback(uint32_t messageId, AppMessageCallback callback) = 0;
 
-  protected:
+protected:
     ~AppInterface() = default;
 };

@@ -3,7 +3,7 @@
 #pragma once
 
 class DbgInterface {
-  public:
+public:
     virtual void dbgEmpty0() = 0;
     virtual void dbgEmpty1(const char* text, int a, int b, int c) = 0;
     virtual void dbgEmpty2(const char* text, int a, int b) = 0;
@@ -14,6 +14,6 @@ class DbgInterface {
     virtual int dbgLogEnabled() = 0;
     virtual void dbgLogLine(const char* text) = 0;
 
-  protected:
+protected:
     ~DbgInterface() = default;
 };

@@ -6,7 +6,7 @@
 
 // Operations in slot order.
 class DllInterface {
-  public:
+public:
     // A null or empty folder sets ".\".
     virtual void dllSetLibraryPath(const char* folder) = 0;
     virtual const char* dllGetLibraryPath() = 0;
@@ -18,7 +18,7 @@ class DllInterface {
     // Unloads every module whose interfaces are no longer held, whatever its use count.
     virtual void dllFreeAllLibraries() = 0;
 
-  protected:
+protected:
     ~DllInterface() = default;
 };
 

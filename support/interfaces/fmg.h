@@ -6,7 +6,7 @@
 
 // Operations in slot order.
 class FmgInterface {
-  public:
+public:
     virtual int fmgDirectoryExists(const char* path) = 0;
     virtual void fmgCloseAllCatalogs() = 0;
     virtual int fmgOpenCatalog(const char* fileName) = 0;
@@ -32,6 +32,6 @@ class FmgInterface {
     virtual int fmgValidateFile(const char* name, int32_t size, uint32_t crc) = 0;
     virtual uint32_t fmgGetCheckSum(const char* name) = 0;
 
-  protected:
+protected:
     ~FmgInterface() = default;
 };

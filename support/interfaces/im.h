@@ -8,7 +8,7 @@ using ModuleHandle = void*;
 
 // Operations in slot order. Every operation returns 1 for success and 0 for failure.
 class ImInterface {
-  public:
+public:
     virtual int imRegisterInterface(const char* code, void* object, ModuleHandle owner) = 0;
     virtual int imUnregisterInterface(const char* code) = 0;
     // Stores the registered object in *pointer and raises the code's count.
@@ -17,14 +17,16 @@ class ImInterface {
     virtual int imReleaseInterface(const char* code, void** pointer) = 0;
     virtual int imCanUnloadOwner(ModuleHandle owner) = 0;
 
-  protected:
+protected:
     ~ImInterface() = default;
 };
 
 // Typed helpers over the void** operations.
-template <typename T> int imGet(ImInterface* im, const char* code, T** pointer) {
+template <typename T>
+int imGet(ImInterface* im, const char* code, T** pointer) {
     return im ? im->imGetInterface(code, reinterpret_cast<void**>(pointer)) : 0;
 }
-template <typename T> int imRelease(ImInterface* im, const char* code, T** pointer) {
+template <typename T>
+int imRelease(ImInterface* im, const char* code, T** pointer) {
     return im ? im->imReleaseInterface(code, reinterpret_cast<void**>(pointer)) : 0;
 }

@@ -4,7 +4,7 @@
 #include <cstddef>
 
 class MemInterface {
-  public:
+public:
     // A block of size bytes (odd sizes rounded up), not zeroed; null for size 0 or no memory.
     // The two integers are not read; owner is the caller's owner tag (not stored).
     virtual void* memAllocate(size_t size, int unused1, int unused2, const char* owner) = 0;
@@ -13,6 +13,6 @@ class MemInterface {
     virtual void memCompactMemory() = 0;
     virtual void memReport(const char* label) = 0;
 
-  protected:
+protected:
     ~MemInterface() = default;
 };

@@ -5,7 +5,7 @@
 
 // Operations in slot order.
 class RndInterface {
-  public:
+public:
     virtual void rndSetSeed(uint32_t seed) = 0;
     virtual uint32_t rndGetSeed() = 0;
     // scale x the next table value.
@@ -15,6 +15,6 @@ class RndInterface {
     // 32767 x the next table value, truncated: 0 .. 32766.
     virtual int rndRandom() = 0;
 
-  protected:
+protected:
     ~RndInterface() = default;
 };

@@ -21,7 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class Recorder final : public RecorderInterface {
-  public:
+public:
     void recNote(const char* module, const char* event) override {
         events.push_back(std::string(module) + " " + event);
     }
@@ -30,7 +30,7 @@ class Recorder final : public RecorderInterface {
 
 // Forwards to the host's memory manager and keeps the owner tag of the last allocation.
 class OwnerRecordingMem final : public MemInterface {
-  public:
+public:
     void* memAllocate(size_t size, int a, int b, const char* owner) override {
         lastOwner = owner ? owner : "(null)";
         return memoryManager().memAllocate(size, a, b, owner);
@@ -45,7 +45,7 @@ class OwnerRecordingMem final : public MemInterface {
 using Events = std::vector<std::string>;
 
 class DllManagerTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         memoryManagerStart();
         im = interfaceManagerInit();
@@ -73,12 +73,14 @@ class DllManagerTest : public ::testing::Test {
         fs::copy_file(std::string(TEST_MODULE_DIR) + "/" + module, dir.file(target),
                       fs::copy_options::overwrite_existing);
     }
-    template <typename T> T* get(const char* code) {
+    template <typename T>
+    T* get(const char* code) {
         T* p = nullptr;
         im->imGetInterface(code, reinterpret_cast<void**>(&p));
         return p;
     }
-    template <typename T> void release(const char* code, T* p) {
+    template <typename T>
+    void release(const char* code, T* p) {
         im->imReleaseInterface(code, reinterpret_cast<void**>(&p));
     }
     int32_t useCount(const char* name) {
@@ -124,14 +126,14 @@ TEST_F(DllManagerTest, UseCountsAndOneInitAndExitPerLoad) {
 
     EXPECT_EQ(dll->dllFreeLibrary("Testprovider"), 1);
     EXPECT_TRUE(log.contains("...DLL library Testprovider still in use (1)."));
-    EXPECT_EQ(recorder.events.size(), 2u); // no exit yet
+    EXPECT_EQ(recorder.events.size(), 2u);  // no exit yet
 
     EXPECT_EQ(dll->dllFreeLibrary("Testprovider"), 1);
     EXPECT_EQ(recorder.events, (Events{"TPA start", "TPA InitDLL", "TPA ExitDLL", "TPA stop"}));
     EXPECT_EQ(log.countOf("Testprovider DLL Deinitialized..."), 1);
     EXPECT_FALSE(registered("TPA"));
     EXPECT_EQ(dll->moduleCount(), 0);
-    EXPECT_EQ(plat::os::heapBlockCount(memoryManager().heap), baselineBlocks); // record, name, texts freed
+    EXPECT_EQ(plat::os::heapBlockCount(memoryManager().heap), baselineBlocks);  // record, name, texts freed
 
     EXPECT_EQ(dll->dllFreeLibrary("Testprovider"), 0);
     EXPECT_TRUE(log.contains("...unable to free DLL library Testprovider."));
@@ -168,18 +170,18 @@ TEST_F(DllManagerTest, OneFileUnderSeveralNamesKeepsItsBindingUntilTheLastRecord
 
 TEST_F(DllManagerTest, AModuleWhoseInterfaceIsHeldCannotBeFreed) {
     ASSERT_EQ(dll->dllLoadLibrary("Testprovider"), 1);
-    ASSERT_EQ(dll->dllLoadLibrary("Testconsumer"), 1); // holds TPA
+    ASSERT_EQ(dll->dllLoadLibrary("Testconsumer"), 1);  // holds TPA
     EXPECT_EQ(im->findEntry("TPA")->count, 1);
 
     log.clear();
     EXPECT_EQ(dll->dllFreeLibrary("Testprovider"), 0);
     EXPECT_EQ(log.lines, (std::vector<std::string>{"Freeing DLL library Testprovider...",
                                                    "...unable to free DLL library Testprovider."}));
-    EXPECT_EQ(useCount("Testprovider"), 0); // kept, listed, its use given back
+    EXPECT_EQ(useCount("Testprovider"), 0);  // kept, listed, its use given back
     EXPECT_TRUE(registered("TPA"));
 
     EXPECT_EQ(dll->dllFreeLibrary("Testconsumer"), 1);
-    EXPECT_EQ(dll->dllFreeLibrary("Testprovider"), 1); // the count goes below 0 and the free is tried again
+    EXPECT_EQ(dll->dllFreeLibrary("Testprovider"), 1);  // the count goes below 0 and the free is tried again
     EXPECT_EQ(recorder.events, (Events{"TPA start", "TPA InitDLL", "TPB start", "TPB InitDLL", "TPB ExitDLL",
                                        "TPB stop", "TPA ExitDLL", "TPA stop"}));
     EXPECT_EQ(dll->moduleCount(), 0);
@@ -220,14 +222,14 @@ TEST_F(DllManagerTest, FileNamesFromFolderNameAndExtension) {
         std::string name;
         int loaded;
     } cases[] = {
-        {".\\", "Testprovider", 0},      // not in the library folder
-        {"plug.ins", "Testprovider", 1}, // the dot in the folder is no extension: ".DLL" added
+        {".\\", "Testprovider", 0},       // not in the library folder
+        {"plug.ins", "Testprovider", 1},  // the dot in the folder is no extension: ".DLL" added
         {"plug.ins\\", "Testprovider.DLL", 1},
-        {"nowhere", "plug.ins\\Testprovider", 1}, // a name with a backslash is not joined to the folder
-        {"nowhere", ".\\Other.mod", 1},           // another extension is kept
-        {"plug.ins", "Other.mod", 0},             // joined: plug.ins\Other.mod does not exist
+        {"nowhere", "plug.ins\\Testprovider", 1},  // a name with a backslash is not joined to the folder
+        {"nowhere", ".\\Other.mod", 1},            // another extension is kept
+        {"plug.ins", "Other.mod", 0},              // joined: plug.ins\Other.mod does not exist
         {"nowhere", "", 0},
-        {"nowhere", tooLong, 0}, // does not fit in a file name: refused, not cut
+        {"nowhere", tooLong, 0},  // does not fit in a file name: refused, not cut
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -257,7 +259,7 @@ TEST_F(DllManagerTest, TwoModulesKeepTheirOwnGlobalsOwnerTagsAndInterfacePointer
     EXPECT_NE(b->probeGlobals(), &moduleGlobals());
     EXPECT_STREQ(a->probeOwnerTag(), "TPA");
     EXPECT_STREQ(b->probeOwnerTag(), "TPB");
-    EXPECT_EQ(moduleGlobals().ownerTag, nullptr); // the host itself never ran the module glue
+    EXPECT_EQ(moduleGlobals().ownerTag, nullptr);  // the host itself never ran the module glue
     EXPECT_EQ(b->probeHeldInterface(), a);
     EXPECT_EQ(a->probeHeldInterface(), nullptr);
 
@@ -274,7 +276,7 @@ TEST_F(DllManagerTest, TwoModulesKeepTheirOwnGlobalsOwnerTagsAndInterfacePointer
     ASSERT_EQ(dll->dllFreeLibrary("Testconsumer"), 1);
     EXPECT_EQ(a->probeMem(), &mem);
     EXPECT_EQ(moduleGlobals().mem, &memoryManager());
-    EXPECT_EQ(im->findEntry("TPA")->count, 1); // only the test's own get is left
+    EXPECT_EQ(im->findEntry("TPA")->count, 1);  // only the test's own get is left
     release("TPA", a);
 }
 
@@ -284,13 +286,13 @@ TEST_F(DllManagerTest, EntryPointsCalledDirectlyReturnTheirResults) {
     auto init = reinterpret_cast<InitDllFunction>(plat::os::librarySymbol(h, "InitDLL"));
     auto exit = reinterpret_cast<ExitDllFunction>(plat::os::librarySymbol(h, "ExitDLL"));
     ASSERT_TRUE(init && exit);
-    EXPECT_EQ(plat::os::librarySymbol(h, "modInitGlue"), nullptr); // only the entry points are exported
+    EXPECT_EQ(plat::os::librarySymbol(h, "modInitGlue"), nullptr);  // only the entry points are exported
     EXPECT_EQ(init(h, im), 3);
     EXPECT_EQ(im->findEntry("TPA")->owner, h);
     EXPECT_EQ(exit(), 1);
-    EXPECT_EQ(exit(), 0); // a second exit finds nothing to undo
+    EXPECT_EQ(exit(), 0);  // a second exit finds nothing to undo
     EXPECT_EQ(recorder.events, (Events{"TPA start", "TPA InitDLL", "TPA ExitDLL", "TPA stop"}));
     EXPECT_TRUE(plat::os::libraryClose(h));
 }
 
-} // namespace
+}  // namespace

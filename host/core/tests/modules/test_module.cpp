@@ -9,7 +9,7 @@ RecorderInterface* g_recorder = nullptr;
 ProbeInterface* g_held = nullptr;
 
 class Probe final : public ProbeInterface {
-  public:
+public:
     const void* probeGlobals() override { return &moduleGlobals(); }
     const char* probeOwnerTag() override { return moduleGlobals().ownerTag; }
     const void* probeMem() override { return moduleGlobals().mem; }
@@ -23,14 +23,12 @@ class Probe final : public ProbeInterface {
 Probe g_probe;
 
 void note(const char* event) {
-    if (g_recorder)
-        g_recorder->recNote(TEST_MODULE_CODE, event);
+    if (g_recorder) g_recorder->recNote(TEST_MODULE_CODE, event);
 }
 
 void start() {
     imGet(moduleGlobals().im, "REC", &g_recorder);
-    if (*TEST_MODULE_ACQUIRES)
-        imGet(moduleGlobals().im, TEST_MODULE_ACQUIRES, &g_held);
+    if (*TEST_MODULE_ACQUIRES) imGet(moduleGlobals().im, TEST_MODULE_ACQUIRES, &g_held);
     note("start");
 }
 
@@ -48,7 +46,7 @@ const ServiceModule kModule{TEST_MODULE_NAME,
                             start,
                             stop};
 
-} // namespace
+}  // namespace
 
 AIRHOST_EXPORT int InitDLL(ModuleHandle handle, ImInterface* im) {
     int result = modServiceInit(kModule, handle, im);
