@@ -55,6 +55,7 @@ protected:
         dll = dllManagerInit(im);
         install("Testprovider.so", "Testprovider.so");
         install("Testconsumer.so", "Testconsumer.so");
+        install("Testloader.so", "Testloader.so");
         baselineBlocks = plat::os::heapBlockCount(memoryManager().heap);
     }
     void TearDown() override {
@@ -209,6 +210,31 @@ TEST_F(DllManagerTest, FreeAllLibrariesIgnoresUseCountsAndFreesTheEndOfTheListBa
                   "Testconsumer DLL Deinitialized...", "Interface TPB successfully unregistered.",
                   "Freeing DLL library Testprovider.", "Testprovider DLL Deinitialized...",
                   "Interface TPA successfully unregistered."}));
+    EXPECT_EQ(dll->moduleCount(), 0);
+}
+
+TEST_F(DllManagerTest, ModulesThatLoadAndFreeModulesFromTheirEntryPoints) {
+    ASSERT_EQ(dll->dllLoadLibrary("Testprovider"), 1);
+    ASSERT_EQ(dll->dllLoadLibrary("Testloader"), 1);  // loads Testprovider again from its InitDLL
+    ASSERT_EQ(dll->dllLoadLibrary("Testconsumer"), 1);
+    EXPECT_EQ(useCount("Testprovider"), 2);
+
+    // Its ExitDLL frees Testprovider, which moves the list's cursor; the right record still goes.
+    ASSERT_EQ(dll->dllFreeLibrary("Testloader"), 1);
+    EXPECT_EQ(dll->findModule("Testloader"), nullptr);
+    EXPECT_EQ(useCount("Testprovider"), 1);
+    EXPECT_EQ(useCount("Testconsumer"), 1);
+    EXPECT_EQ(dll->moduleCount(), 2);
+    ASSERT_EQ(dll->dllFreeLibrary("Testconsumer"), 1);
+
+    // The pass goes on correctly behind a module whose ExitDLL changed the list.
+    ASSERT_EQ(dll->dllFreeLibrary("Testprovider"), 1);
+    ASSERT_EQ(dll->dllLoadLibrary("Testloader"), 1);
+    ASSERT_EQ(dll->dllLoadLibrary("Testconsumer"), 1);
+    recorder.events.clear();
+    dll->dllFreeAllLibraries();
+    EXPECT_EQ(recorder.events, (Events{"TPC ExitDLL", "TPC stop", "TPB ExitDLL", "TPB stop", "TPA ExitDLL",
+                                       "TPA stop"}));
     EXPECT_EQ(dll->moduleCount(), 0);
 }
 

@@ -1,6 +1,8 @@
-// A small service module on the entry template. Built twice: "Testprovider" registers TPA;
-// "Testconsumer" registers TPB and holds TPA while it runs.
+// A small service module on the entry template. Built three times: "Testprovider" registers TPA;
+// "Testconsumer" registers TPB and holds TPA while it runs; "Testloader" registers TPC, loads
+// Testprovider itself through DLL when it starts, holds TPA, and frees Testprovider when it stops.
 #include "host/core/tests/modules/test_module_api.h"
+#include "support/interfaces/dll.h"
 #include "support/module_entry.h"
 
 namespace {
@@ -28,6 +30,7 @@ void note(const char* event) {
 
 void start() {
     imGet(moduleGlobals().im, "REC", &g_recorder);
+    if (*TEST_MODULE_LOADS && moduleGlobals().dll) moduleGlobals().dll->dllLoadLibrary(TEST_MODULE_LOADS);
     if (*TEST_MODULE_ACQUIRES) imGet(moduleGlobals().im, TEST_MODULE_ACQUIRES, &g_held);
     note("start");
 }
@@ -36,6 +39,7 @@ void stop() {
     note("stop");
     imRelease(moduleGlobals().im, TEST_MODULE_ACQUIRES, &g_held);
     imRelease(moduleGlobals().im, "REC", &g_recorder);
+    if (*TEST_MODULE_LOADS && moduleGlobals().dll) moduleGlobals().dll->dllFreeLibrary(TEST_MODULE_LOADS);
 }
 
 const ServiceModule kModule{TEST_MODULE_NAME,
