@@ -159,7 +159,7 @@ int g_object = 0;
 
 TEST_F(ModuleEntryTest, ServiceHelperRunsTheTemplateStepsOnce) {
     g_starts = g_stops = 0;
-    const ServiceModule module{"Twofold", "TS1", &g_object, "TS2", &g_object, [] { ++g_starts; },
+    const ServiceModule module{"Twofold",        "TS1", &g_object, "TS2", &g_object, [] { ++g_starts; },
                                [] { ++g_stops; }};
     auto handle = reinterpret_cast<ModuleHandle>(0x7000);
     EXPECT_EQ(modServiceInit(module, handle, im), 3);

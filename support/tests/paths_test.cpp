@@ -25,8 +25,8 @@ TEST(Paths, JoinResolvesLeadingComponents) {
         {nullptr, "Options", ".\\Options"},
         {"Data", "Options.ini", "Data\\Options.ini"},
         {"Data\\", "Options.ini", "Data\\Options.ini"},
-        {"", "Data\\x.ini", "Data\\x.ini"},                    // empty folder: the name as it stands
-        {"Objects", "C:\\x\\y.dll", "C:\\x\\y.dll"},           // a drive: as it stands
+        {"", "Data\\x.ini", "Data\\x.ini"},                           // empty folder: the name as it stands
+        {"Objects", "C:\\x\\y.dll", "C:\\x\\y.dll"},                  // a drive: as it stands
         {"Game\\Objects", "..\\Modules\\Jet", "Game\\Modules\\Jet"},  // lands in the first level
         {"Game\\Objects\\", "..\\Modules\\Jet", "Game\\Modules\\Jet"},
         {"Game\\Objects", ".\\Jet\\a.dll", "Game\\Objects\\Jet\\a.dll"},
@@ -112,8 +112,10 @@ TEST(Paths, PartsOfAPath) {
         const char* extension;
         const char* expected;
     } replaces[] = {
-        {"models\\jet.lod", "shd", "models\\jet.shd"}, {"dir.old\\file", "ini", "dir.old\\file.ini"},
-        {"a.b", "", "a"},                              {"a.b", ".c", "a.c"},
+        {"models\\jet.lod", "shd", "models\\jet.shd"},
+        {"dir.old\\file", "ini", "dir.old\\file.ini"},
+        {"a.b", "", "a"},
+        {"a.b", ".c", "a.c"},
         {"a", nullptr, "a"},
     };
     for (const Replace& r : replaces) {

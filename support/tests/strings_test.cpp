@@ -90,7 +90,8 @@ TEST(Strings, CaseAndTrimInPlace) {
         char* (*routine)(char*);
         const char* expected;
     } cases[] = {
-        {"Abc \xE4\xFF\x9A\xDF\xF7", strToUpper, "ABC \xC4\x9F\x8A\xDF\xF7"},  // sharp s and division sign stay
+        // The sharp s and the division sign have no other case.
+        {"Abc \xE4\xFF\x9A\xDF\xF7", strToUpper, "ABC \xC4\x9F\x8A\xDF\xF7"},
         {"ABC \xC4\x9F\x8A\xD7", strToLower, "abc \xE4\xFF\x9A\xD7"},
         {"   ", strTrim, ""},
         {" \t a b \r\n", strTrim, "a b"},
@@ -164,7 +165,8 @@ TEST(PackedStringBuffer, WalkSeekAndDirectWrites) {
     buffer.strbufAdvanceEnd(3);
 
     std::vector<std::string> seen;
-    for (buffer.strbufRewind(); buffer.strbufHasMore(); buffer.strbufNext()) seen.emplace_back(buffer.strbufCurrent());
+    for (buffer.strbufRewind(); buffer.strbufHasMore(); buffer.strbufNext())
+        seen.emplace_back(buffer.strbufCurrent());
     EXPECT_EQ(seen, (std::vector<std::string>{"alpha", "", "bravo", "xy"}));
     buffer.strbufNext();  // at the end: stays there
     EXPECT_EQ(buffer.strbufHasMore(), 0);

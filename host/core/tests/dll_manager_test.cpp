@@ -233,8 +233,8 @@ TEST_F(DllManagerTest, ModulesThatLoadAndFreeModulesFromTheirEntryPoints) {
     ASSERT_EQ(dll->dllLoadLibrary("Testconsumer"), 1);
     recorder.events.clear();
     dll->dllFreeAllLibraries();
-    EXPECT_EQ(recorder.events, (Events{"TPC ExitDLL", "TPC stop", "TPB ExitDLL", "TPB stop", "TPA ExitDLL",
-                                       "TPA stop"}));
+    EXPECT_EQ(recorder.events,
+              (Events{"TPC ExitDLL", "TPC stop", "TPB ExitDLL", "TPB stop", "TPA ExitDLL", "TPA stop"}));
     EXPECT_EQ(dll->moduleCount(), 0);
 }
 
@@ -312,7 +312,8 @@ TEST_F(DllManagerTest, EntryPointsCalledDirectlyReturnTheirResults) {
     auto init = reinterpret_cast<InitDllFunction>(plat::os::librarySymbol(h, "InitDLL"));
     auto exit = reinterpret_cast<ExitDllFunction>(plat::os::librarySymbol(h, "ExitDLL"));
     ASSERT_TRUE(init && exit);
-    EXPECT_EQ(plat::os::librarySymbol(h, "modInitGlue"), nullptr);  // only the entry points are exported
+    EXPECT_EQ(plat::os::librarySymbol(h, "_Z13moduleGlobalsv"),
+              nullptr);  // only the entry points are exported
     EXPECT_EQ(init(h, im), 3);
     EXPECT_EQ(im->findEntry("TPA")->owner, h);
     EXPECT_EQ(exit(), 1);
