@@ -4,21 +4,14 @@
 
 #include <cstddef>
 
+#include "support/interfaces/app.h"
 #include "support/interfaces/im.h"
 
 class DbgInterface;
 class MemInterface;
-class AppInterface;
 class DllInterface;
 class FmgInterface;
 class RndInterface;
-
-struct WindowRect {
-    int left = 0;
-    int top = 0;
-    int right = 0;
-    int bottom = 0;
-};
 
 struct ModuleGlobals {
     ImInterface* im = nullptr;
@@ -30,12 +23,15 @@ struct ModuleGlobals {
     DllInterface* dll = nullptr;
     FmgInterface* fmg = nullptr;
     RndInterface* rnd = nullptr;
-    int debugState = 0;
-    void* instanceHandle = nullptr;
-    void* windowHandle = nullptr;
+    int debugState = 0;  // 3 while the module is initialised, 0 once its exit started
+    InstanceHandle instanceHandle = nullptr;
+    WindowHandle windowHandle = nullptr;
     WindowRect windowRect;
     char* banner = nullptr;
     char* version = nullptr;
+    // How many entries are still to be undone: one library file opened under two names shares one
+    // set of globals, so it is bound on the first entry and released on the last exit only.
+    int initDepth = 0;
 };
 
 // The one set of globals of this module.
@@ -43,8 +39,8 @@ ModuleGlobals& moduleGlobals();
 
 // memAllocate(size, 0, 0, owner tag) when MEM was acquired, else the C library's malloc.
 void* modAlloc(size_t size);
-// Used for string copies and string buffers; the same as modAlloc (a missing MEM falls back to
-// malloc instead of failing).
+// Used for string copies and string buffers. The same as modAlloc: a missing MEM falls back to the
+// C library instead of calling through a null pointer.
 void* modAllocUnchecked(size_t size);
 // memFree when MEM was acquired; nothing otherwise.
 void modFree(void* block);

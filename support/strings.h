@@ -1,13 +1,49 @@
-// Bounded single-byte (Windows-1252) string routines.
+// Bounded single-byte (Windows-1252) string routines. Sizes are buffer sizes in bytes including the
+// terminator; every bounded routine terminates inside the buffer and writes nothing for a size <= 0.
 #pragma once
 
 #include <cstddef>
 
+#include "support/module_globals.h"
+
 // Case-insensitive comparisons fold ASCII and the Latin letters of Windows-1252.
 char strFoldCase(char c);
+// The upper-case form of a letter (ASCII and Windows-1252 Latin); other bytes unchanged.
+char strUpperCase(char c);
+
+// 1 for a null pointer or an empty text.
+int strIsEmpty(const char* text);
+// Writes a zero at the start; null is ignored.
+char* strClear(char* buffer);
+// A heap copy through the module's allocator; null for null (or when no memory).
+char* strDuplicate(const char* text);
+// Frees the text through modFree and clears the pointer; a null address or pointer is left alone.
+void strFree(char** text);
+// The same for any block.
+template <typename T>
+void freeAndClear(T** block) {
+    if (block == nullptr || *block == nullptr) return;
+    modFree(const_cast<void*>(static_cast<const void*>(*block)));
+    *block = nullptr;
+}
 
 // 1 when both texts are non-null, non-empty and equal (case-insensitive when caseSensitive is 0).
 // Two empty texts are not equal.
 int strEqual(const char* a, const char* b, int caseSensitive);
 // The same over the first n bytes; 0 when n <= 0.
 int strEqualN(const char* a, const char* b, int n, int caseSensitive);
+
+// Bounded copy: at most size - 1 bytes and a terminator; a null or empty source gives an empty text.
+// Returns destination (null for a null destination).
+char* strCopy(char* destination, const char* source, int size);
+// Appends as much of source as fits so that the result and its terminator fit in size bytes. A
+// destination that holds no terminator within size is cut at size - 1 first.
+char* strAppend(char* destination, const char* source, int size);
+
+// In place, byte by byte; null is returned unchanged.
+char* strToUpper(char* text);
+char* strToLower(char* text);
+// Remove leading, trailing or both kinds of white space in place.
+char* strTrimLeft(char* text);
+char* strTrimRight(char* text);
+char* strTrim(char* text);

@@ -2,6 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "support/packed_string_buffer.h"
+#include "testing/module_doubles.h"
+
 namespace {
 
 TEST(Strings, EqualFollowsTheEmptyAndCaseRules) {
@@ -26,6 +33,159 @@ TEST(Strings, EqualNComparesAPrefix) {
     EXPECT_EQ(strEqualN("ab", "abc", 3, 1), 0);
     EXPECT_EQ(strEqualN("ab", "ab", 5, 1), 1);
     EXPECT_EQ(strEqualN("ab", "ab", 0, 1), 0);
+}
+
+}  // namespace
+
+namespace {
+
+struct BoundedCase {
+    const char* start;  // destination text before the call (null: destination null)
+    const char* source;
+    int size;
+    const char* expected;  // null: destination untouched / null result
+};
+
+TEST(Strings, CopyIsBoundedAndAlwaysTerminated) {
+    const BoundedCase cases[] = {
+        {"", "abcdefghijklmnopqrst", 8, "abcdefg"},  // 20 characters into 8 bytes: the first 7
+        {"old", nullptr, 8, ""},
+        {"old", "", 8, ""},
+        {"old", "abc", 1, ""},
+        {"old", "abc", 0, "old"},  // no byte may be written
+        {"old", "abc", -5, "old"},
+        {"old", "abc", 4, "abc"},
+    };
+    for (const BoundedCase& c : cases) {
+        char buffer[32];
+        std::strcpy(buffer, c.start);
+        EXPECT_EQ(strCopy(buffer, c.source, c.size), buffer);
+        EXPECT_STREQ(buffer, c.expected) << c.source << " size " << c.size;
+    }
+    EXPECT_EQ(strCopy(nullptr, "abc", 4), nullptr);
+}
+
+TEST(Strings, AppendKeepsWhatFits) {
+    const BoundedCase cases[] = {
+        {"abc", "defgh", 6, "abcde"},  // five characters to three with size 6: the first two
+        {"abc", "de", 16, "abcde"},
+        {"abc", nullptr, 16, "abc"},
+        {"abcde", "x", 6, "abcde"},  // already full
+        {"abc", "x", 0, "abc"},
+    };
+    for (const BoundedCase& c : cases) {
+        char buffer[32];
+        std::strcpy(buffer, c.start);
+        strAppend(buffer, c.source, c.size);
+        EXPECT_STREQ(buffer, c.expected);
+    }
+    char unterminated[4] = {'w', 'x', 'y', 'z'};  // no terminator within size: cut at size - 1
+    strAppend(unterminated, "q", 4);
+    EXPECT_STREQ(unterminated, "wxy");
+}
+
+TEST(Strings, CaseAndTrimInPlace) {
+    struct Case {
+        const char* text;
+        char* (*routine)(char*);
+        const char* expected;
+    } cases[] = {
+        // The sharp s and the division sign have no other case.
+        {"Abc \xE4\xFF\x9A\xDF\xF7", strToUpper, "ABC \xC4\x9F\x8A\xDF\xF7"},
+        {"ABC \xC4\x9F\x8A\xD7", strToLower, "abc \xE4\xFF\x9A\xD7"},
+        {"   ", strTrim, ""},
+        {" \t a b \r\n", strTrim, "a b"},
+        {"  a ", strTrimLeft, "a "},
+        {"  a ", strTrimRight, "  a"},
+        {"", strTrim, ""},
+    };
+    for (const Case& c : cases) {
+        char buffer[32];
+        std::strcpy(buffer, c.text);
+        EXPECT_STREQ(c.routine(buffer), c.expected) << c.text;
+    }
+    EXPECT_EQ(strTrim(nullptr), nullptr);
+    EXPECT_EQ(strToUpper(nullptr), nullptr);
+}
+
+TEST(Strings, EmptyClearDuplicateAndFree) {
+    testkit::CountingMem mem;
+    EXPECT_EQ(strIsEmpty(nullptr), 1);
+    EXPECT_EQ(strIsEmpty(""), 1);
+    EXPECT_EQ(strIsEmpty(" "), 0);
+    char text[] = "abc";
+    EXPECT_STREQ(strClear(text), "");
+    EXPECT_EQ(strClear(nullptr), nullptr);
+
+    EXPECT_EQ(strDuplicate(nullptr), nullptr);
+    char* copy = strDuplicate("Mission");
+    char* empty = strDuplicate("");
+    ASSERT_TRUE(copy && empty);
+    EXPECT_STREQ(copy, "Mission");
+    EXPECT_STREQ(empty, "");
+    EXPECT_EQ(mem.liveBlocks(), 2u);
+    strFree(&copy);
+    freeAndClear(&empty);
+    EXPECT_EQ(copy, nullptr);
+    EXPECT_EQ(empty, nullptr);
+    EXPECT_EQ(mem.liveBlocks(), 0u);
+    strFree(&copy);  // null pointer: left alone
+    strFree(nullptr);
+}
+
+TEST(PackedStringBuffer, AppendLeavesTheLastByteFree) {
+    testkit::CountingMem mem;
+    PackedStringBuffer buffer;
+    EXPECT_EQ(buffer.strbufFreeSpace(), 0);
+    EXPECT_EQ(buffer.strbufAppend("a"), 0);  // no block
+    ASSERT_EQ(buffer.strbufAllocate(9), 1);
+    EXPECT_EQ(buffer.capacity(), 10);
+    EXPECT_EQ(buffer.strbufAppend("12345678"), 1);  // 0 + 8 + 1 < 10
+    buffer.strbufReset();
+    EXPECT_EQ(buffer.strbufAppend("a"), 1);
+    EXPECT_EQ(buffer.strbufAppend("12345678"), 0);  // 2 + 8 + 1 >= 10
+    EXPECT_EQ(buffer.strbufAppend("123456"), 1);    // 2 + 6 + 1 < 10
+    EXPECT_STREQ(buffer.strbufCurrent(), "123456");
+    EXPECT_EQ(buffer.strbufFreeSpace(), 1);
+    EXPECT_EQ(buffer.strbufAppend(""), 0);
+    EXPECT_EQ(buffer.strbufAppend(nullptr), 0);
+    EXPECT_EQ(buffer.strbufAllocate(-1), 0);  // refused; the old block is gone
+    EXPECT_EQ(buffer.start(), nullptr);
+    EXPECT_EQ(mem.liveBlocks(), 0u);
+}
+
+TEST(PackedStringBuffer, WalkSeekAndDirectWrites) {
+    testkit::CountingMem mem;
+    PackedStringBuffer buffer;
+    ASSERT_EQ(buffer.strbufAllocate(32), 1);
+    for (const char* t : {"alpha", "", "bravo"}) ASSERT_EQ(buffer.strbufAppend(t), 1);
+    const char* bravo = buffer.strbufCurrent();
+    // Bytes written at the end directly, then taken in.
+    std::memcpy(buffer.strbufEnd(), "xy", 3);
+    buffer.strbufAdvanceEnd(3);
+
+    std::vector<std::string> seen;
+    for (buffer.strbufRewind(); buffer.strbufHasMore(); buffer.strbufNext())
+        seen.emplace_back(buffer.strbufCurrent());
+    EXPECT_EQ(seen, (std::vector<std::string>{"alpha", "", "bravo", "xy"}));
+    buffer.strbufNext();  // at the end: stays there
+    EXPECT_EQ(buffer.strbufHasMore(), 0);
+
+    EXPECT_EQ(buffer.strbufSeek(bravo), 1);
+    EXPECT_STREQ(buffer.strbufCurrent(), "bravo");
+    EXPECT_EQ(buffer.strbufSeek(bravo + 1), 0);  // inside a string
+    EXPECT_STREQ(buffer.strbufCurrent(), "bravo");
+
+    buffer.strbufAdvanceEnd(1000);  // never past the last byte of the block
+    EXPECT_EQ(buffer.used(), buffer.capacity() - 1);
+    EXPECT_EQ(buffer.strbufEnd()[0], 0);
+    buffer.strbufReset();
+    EXPECT_EQ(buffer.used(), 0);
+    EXPECT_EQ(buffer.start()[0], 0);
+    EXPECT_EQ(buffer.start()[5], 0);
+    buffer.strbufFree();
+    EXPECT_EQ(buffer.strbufHasMore(), 0);
+    EXPECT_EQ(mem.liveBlocks(), 0u);
 }
 
 }  // namespace

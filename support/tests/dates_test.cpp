@@ -1,0 +1,143 @@
+#include "support/dates.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+
+#include "support/module_globals.h"
+#include "support/tests/fake_services.h"
+
+namespace {
+
+TEST(Dates, TimeNormalisationCarriesIntoDays) {
+    struct Case {
+        int32_t h, m, s;
+        int32_t eh, em, es, days;
+    } cases[] = {
+        {25, 0, 0, 1, 0, 0, 1},
+        {0, 0, -1, 23, 59, 59, -1},
+        {0, 61, 61, 1, 2, 1, 0},
+        {-25, 0, 0, 23, 0, 0, -2},
+        {23, 59, 60, 0, 0, 0, 1},
+        {12, -30, 0, 11, 30, 0, 0},
+        {0, 0, 86400 * 3, 0, 0, 0, 3},
+        {INT_MAX, INT_MAX, INT_MAX, 12, 21, 7, 90994648},  // no field overflows on the way
+    };
+    for (const Case& c : cases) {
+        TimeOfDay t;
+        EXPECT_EQ(t.timeSet(c.h, c.m, c.s), c.days);
+        EXPECT_EQ(t.hours, c.eh);
+        EXPECT_EQ(t.minutes, c.em);
+        EXPECT_EQ(t.seconds, c.es);
+        EXPECT_EQ(t.days, c.days) << c.h << ":" << c.m << ":" << c.s;
+    }
+    TimeOfDay t;
+    t.timeInit();
+    EXPECT_EQ(t.timeAddSeconds(-1), -1);
+    EXPECT_EQ(t.seconds, 59);
+    EXPECT_EQ(t.hours, 23);
+    EXPECT_EQ(t.minutes, 59);
+    EXPECT_EQ(t.timeAddSeconds(1), 1);  // the carry of this normalisation only
+    EXPECT_EQ(t.timeAddSeconds(3600), 0);
+    EXPECT_EQ(t.hours, 1);
+
+    TimeOfDay a{}, b{}, out{};
+    a.timeSet(1, 0, 0);
+    b.timeSet(2, 30, 15);
+    timeSubtract(a, b, out);
+    EXPECT_EQ(out.hours, 22);
+    EXPECT_EQ(out.minutes, 29);
+    EXPECT_EQ(out.seconds, 45);
+    EXPECT_EQ(out.days, -1);
+}
+
+TEST(Dates, LeapYears) {
+    struct Case {
+        int32_t year;
+        int leap;
+    } cases[] = {{1900, 0}, {2000, 1}, {1500, 1}, {1300, 1}, {2004, 1}, {2003, 0}, {1600, 1},
+                 {1700, 0}, {1582, 0}, {1584, 1}, {4, 1},    {0, 0},    {-4, 0}};
+    for (const Case& c : cases) EXPECT_EQ(CalendarDate::dateIsLeapYear(c.year), c.leap) << c.year;
+}
+
+TEST(Dates, DateNormalisationWalksMonths) {
+    struct Case {
+        CalendarDate in;
+        CalendarDate out;
+        int32_t length;
+    } cases[] = {
+        {{2004, 3, 0}, {2004, 2, 29}, 29},   {{2003, 3, 0}, {2003, 2, 28}, 28},
+        {{2004, 1, 32}, {2004, 2, 1}, 29},   {{2004, 13, 1}, {2005, 1, 1}, 31},
+        {{2004, 0, 1}, {2003, 12, 1}, 31},   {{2004, -11, 5}, {2003, 1, 5}, 31},
+        {{2004, 1, -30}, {2003, 12, 1}, 31}, {{2003, 2, 29}, {2003, 3, 1}, 31},
+        {{2004, 25, 1}, {2006, 1, 1}, 31},   {{2004, 12, 31}, {2004, 12, 31}, 31},
+    };
+    for (const Case& c : cases) {
+        CalendarDate d = c.in;
+        EXPECT_EQ(d.dateNormalize(), c.length);
+        EXPECT_EQ(d.year, c.out.year);
+        EXPECT_EQ(d.month, c.out.month);
+        EXPECT_EQ(d.day, c.out.day) << c.in.year << "-" << c.in.month << "-" << c.in.day;
+    }
+    CalendarDate d;
+    d.dateInit();
+    EXPECT_EQ(d.year, 0);
+    EXPECT_EQ(d.month, 1);
+    EXPECT_EQ(d.day, 1);
+    d = {2003, 12, 31};
+    d.dateNextDay();
+    EXPECT_TRUE(d.year == 2004 && d.month == 1 && d.day == 1);
+    d = {2004, 2, 28};
+    d.datePlusDays(366);
+    EXPECT_TRUE(d.year == 2005 && d.month == 2 && d.day == 28);
+    d = {2004, 3, 1};
+    d.datePlusDays(-1);
+    EXPECT_TRUE(d.year == 2004 && d.month == 2 && d.day == 29);
+}
+
+TEST(Dates, Comparisons) {
+    struct Case {
+        CalendarDate a, b;
+        int order;  // -1 before, 0 same, 1 after
+    } cases[] = {{{2004, 1, 1}, {2004, 1, 1}, 0},
+                 {{2004, 1, 2}, {2004, 1, 1}, 1},
+                 {{2003, 12, 31}, {2004, 1, 1}, -1},
+                 {{2004, 2, 1}, {2004, 1, 31}, 1}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(dateIsAfter(c.a, c.b), c.order > 0);
+        EXPECT_EQ(dateIsOnOrAfter(c.a, c.b), c.order >= 0);
+        EXPECT_EQ(dateIsBefore(c.a, c.b), c.order < 0);
+        EXPECT_EQ(dateIsOnOrBefore(c.a, c.b), c.order <= 0);
+        TimeOfDay ta{c.a.year, c.a.month, c.a.day, 0}, tb{c.b.year, c.b.month, c.b.day, 5};  // days ignored
+        EXPECT_EQ(timeIsAfter(ta, tb), c.order > 0);
+        EXPECT_EQ(timeIsOnOrAfter(ta, tb), c.order >= 0);
+        EXPECT_EQ(timeIsBefore(ta, tb), c.order < 0);
+        EXPECT_EQ(timeIsOnOrBefore(ta, tb), c.order <= 0);
+    }
+}
+
+TEST(Dates, ReadAndWriteThreeLittleEndianFields) {
+    fakes::FakeFmg fmg;
+    FmgInterface* saved = moduleGlobals().fmg;
+    TimeOfDay t{};
+    EXPECT_EQ(timeWrite(t, 3), 0);  // no FMG
+    moduleGlobals().fmg = &fmg;
+
+    t = {13, 45, -2, 9};
+    CalendarDate d{1999, 12, 31};
+    EXPECT_EQ(timeWrite(t, 3), 1);
+    EXPECT_EQ(timeWrite(d, 3), 1);
+    EXPECT_EQ(fmg.data,
+              std::string("\x0D\0\0\0\x2D\0\0\0\xFE\xFF\xFF\xFF\xCF\x07\0\0\x0C\0\0\0\x1F\0\0\0", 24));
+
+    TimeOfDay t2{1, 1, 1, 7};
+    CalendarDate d2{};
+    EXPECT_EQ(timeRead(t2, 3), 1);
+    EXPECT_TRUE(t2.hours == 13 && t2.minutes == 45 && t2.seconds == -2 && t2.days == 7);
+    fmg.readLimit = 11;  // a short read fails and leaves the record alone
+    EXPECT_EQ(timeRead(d2, 3), 0);
+    EXPECT_TRUE(d2.year == 0 && d2.month == 0 && d2.day == 0);
+    moduleGlobals().fmg = saved;
+}
+
+}  // namespace
