@@ -1,0 +1,571 @@
+#include "support/ini_file.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "platform/os/file.h"
+#include "support/c_locale.h"
+#include "support/checked_format.h"
+#include "support/dates.h"
+#include "support/interfaces/fmg.h"
+#include "support/module_globals.h"
+#include "support/paths.h"
+#include "support/strings.h"
+
+namespace {
+
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
+
+// Trims in place: returns the first non-space character and cuts trailing spaces with zeros.
+char* trimInPlace(char* text) {
+    while (isSpace(*text)) ++text;
+    size_t n = std::strlen(text);
+    while (n > 0 && isSpace(text[n - 1])) text[--n] = 0;
+    return text;
+}
+
+int matchSection(const void* data, const void* key) {
+    return strEqual(static_cast<const IniSection*>(data)->name, static_cast<const char*>(key), 0);
+}
+
+int matchKey(const void* data, const void* key) {
+    return strEqual(static_cast<const IniEntry*>(data)->key, static_cast<const char*>(key), 0);
+}
+
+// The integer a float entry reports: truncated, limited to the int32 range.
+int32_t floatToInt(double v) {
+    if (std::isnan(v)) return 0;
+    if (v >= 2147483647.0) return INT32_MAX;
+    if (v <= -2147483648.0) return INT32_MIN;
+    return static_cast<int32_t>(v);
+}
+
+int32_t textToInt(const char* text) {
+    if (text == nullptr) return 0;
+    long long v = std::strtoll(text, nullptr, 10);
+    if (v > INT32_MAX) return INT32_MAX;
+    if (v < INT32_MIN) return INT32_MIN;
+    return static_cast<int32_t>(v);
+}
+
+// The file manager of this module, or direct local access when it is not there (tools, tests).
+struct Reader {
+    FmgInterface* fmg = moduleGlobals().fmg;
+    int32_t handle = -1;
+    int fd = -1;
+    bool open(const char* name) {
+        if (fmg) {
+            handle = fmg->fmgOpenFile(name, 0);
+            return handle != -1;
+        }
+        fd = plat::os::fileOpen(name, plat::os::kOpenRead);
+        return fd >= 0;
+    }
+    int32_t read(char* buffer, int32_t size) {
+        if (fmg) return fmg->fmgReadFile(handle, buffer, size);
+        int64_t n = plat::os::fileRead(fd, buffer, static_cast<uint64_t>(size));
+        return n < 0 ? 0 : static_cast<int32_t>(n);
+    }
+    void close() {
+        if (fmg && handle != -1) fmg->fmgCloseFile(handle);
+        if (fd >= 0) plat::os::fileClose(fd);
+    }
+};
+
+int32_t sizeOf(const char* name) {
+    if (FmgInterface* fmg = moduleGlobals().fmg) return fmg->fmgGetFileSize(name);
+    plat::os::FileStatus st;
+    return plat::os::fileStat(name, st) && st.size < INT32_MAX ? static_cast<int32_t>(st.size) : 0;
+}
+
+// Splits the text at "," into at most count numbers (strtod in the "C" locale); returns how many
+// separators were found.
+int splitNumbers(const char* text, double* out, int count) {
+    for (int i = 0; i < count; ++i) out[i] = 0;
+    int commas = 0;
+    for (const char* p = text; *p; ++p) commas += *p == ',';
+    if (commas == 0) return 0;
+    const char* p = text;
+    for (int i = 0; i < count && p; ++i) {
+        out[i] = parseDoubleC(p);
+        p = std::strchr(p, ',');
+        if (p) ++p;
+    }
+    return commas;
+}
+
+}  // namespace
+
+IniFile::IniFile(const char* fileName, int addMissing, int doNotLoad, int32_t extraBytes) {
+    pathMakeFileName(nullptr, fileName, "INI", path_, sizeof path_);
+    int64_t size = static_cast<int64_t>(sizeOf(path_)) + (extraBytes > 0 ? extraBytes : 0);
+    if (size > INT32_MAX - 2) size = INT32_MAX - 2;
+    strings_.strbufAllocate(static_cast<int32_t>(size) + 1);
+    empty_ = strDuplicate("");
+    trueText_ = strDuplicate("TRUE");
+    falseText_ = strDuplicate("FALSE");
+    if (!doNotLoad) iniLoad(path_);
+    addMissing_ = addMissing;
+}
+
+IniFile::~IniFile() {
+    iniClear();
+    strFree(&empty_);
+    strFree(&trueText_);
+    strFree(&falseText_);
+    strings_.strbufFree();
+}
+
+void IniFile::destroySection(IniSection* section) {
+    if (section == nullptr) return;
+    for (ListNode* n = section->keys.first(); n; n = n->next) modFree(n->data);
+    section->~IniSection();
+    modFree(section);
+}
+
+void IniFile::iniClear() {
+    for (ListNode* n = sections_.first(); n; n = n->next) destroySection(static_cast<IniSection*>(n->data));
+    sections_.listClear();
+    strings_.strbufReset();
+}
+
+int IniFile::iniReload() {
+    iniClear();
+    return iniLoad(path_);
+}
+
+int IniFile::iniSetAddMissing(int flag) {
+    int previous = addMissing_;
+    addMissing_ = flag;
+    return previous;
+}
+
+int IniFile::iniLoad(const char* fileName) {
+    includeChain_[0] = nullptr;
+    char* before = strings_.strbufEnd();
+    loadText(fileName, 0);
+    return strings_.strbufEnd() != before ? 1 : 0;
+}
+
+IniEntry* IniFile::makeEntry(char* key, int32_t type, char* text) {
+    auto* e = static_cast<IniEntry*>(modAlloc(sizeof(IniEntry)));
+    if (e == nullptr) return nullptr;
+    e->key = key;
+    e->type = type;
+    e->text = text;
+    e->integer = text ? textToInt(text) : 0;
+    e->value = text ? static_cast<float>(parseDoubleC(text)) : 0.0f;
+    return e;
+}
+
+void IniFile::loadText(const char* fileName, int depth) {
+    if (fileName == nullptr || *fileName == 0 || depth >= kMaxIncludeDepth) return;
+    // A file already being read further up the include chain would only read itself again.
+    for (int i = 0; i < depth; ++i)
+        if (strEqual(includeChain_[i], fileName, 0)) return;
+    includeChain_[depth] = fileName;
+
+    Reader in;
+    if (!in.open(fileName)) return;
+    char* text = strings_.strbufEnd();
+    int32_t space = strings_.strbufFreeSpace() - 1;  // the zero behind the text must stay inside
+    int32_t got = (text && space > 0) ? in.read(text, space) : 0;
+    in.close();
+    if (got <= 0) return;
+    text[got] = 0;
+    strings_.strbufAdvanceEnd(got + 1);
+    char* const end = text + got;
+    for (char* p = text; p < end; ++p)
+        if (*p == '\r' || *p == '\n') *p = 0;
+
+    std::vector<std::string> includes;
+    char* line = text;
+    auto nextLine = [&](char* l) { return l + std::strlen(l) + 1; };
+    while (line < end) {
+        char* raw = line;
+        line = nextLine(line);
+        char* t = trimInPlace(raw);
+        if (*t == 0) continue;
+        if (*t == '[') {
+            char* name = t + 1;
+            size_t n = std::strlen(name);
+            if (n > 0 && name[n - 1] == ']') name[n - 1] = 0;
+            if (sections_.listFind(matchSection, name)) {
+                dbgPrint("Deleting duplicate section %s from %s...", name, fileName);
+                continue;
+            }
+            void* mem = modAlloc(sizeof(IniSection));
+            if (mem == nullptr) return;
+            auto* section = new (mem) IniSection{name, {}};
+            // The keys: up to the next "[" or "#" line, which is not consumed.
+            while (line < end) {
+                char* k = trimInPlace(line);
+                if (*k == '[' || *k == '#') break;
+                line = nextLine(line);
+                if (*k == 0 || *k == ';') continue;
+                char* eq = std::strchr(k, '=');
+                if (eq == nullptr) continue;
+                *eq = 0;
+                char* key = trimInPlace(k);
+                char* value = trimInPlace(eq + 1);
+                if (section->keys.listFind(matchKey, key)) {
+                    dbgPrint("Deleting duplicate key %s from %s...", key, fileName);
+                    continue;
+                }
+                IniEntry* e = makeEntry(key, kIniString, *value ? value : nullptr);
+                if (e == nullptr || !section->keys.listAppend(e)) modFree(e);
+            }
+            if (!sections_.listAppend(section)) {
+                dbgPrint("Unable to append section %s to the list, file %s!", name, fileName);
+                destroySection(section);
+            }
+            continue;
+        }
+        if (*t == '#') {
+            char* space = std::strchr(t + 1, ' ');
+            if (space == nullptr) continue;
+            if (!strEqualN(t + 1, "include", 7, 0) || space != t + 8) continue;
+            char* name = trimInPlace(space + 1);
+            if (*name == '"') {
+                ++name;
+                if (char* close = std::strchr(name, '"')) *close = 0;
+            }
+            if (*name) includes.emplace_back(name);
+        }
+        // Anything else outside a section's keys is ignored.
+    }
+    for (const std::string& inc : includes) loadText(inc.c_str(), depth + 1);
+}
+
+int IniFile::iniWriteFile(const char* newName) {
+    if (newName != nullptr && *newName) pathMakeFileName(nullptr, newName, "INI", path_, sizeof path_);
+    std::string out;
+    char number[64];
+    for (ListNode* s = sections_.first(); s; s = s->next) {
+        auto* section = static_cast<IniSection*>(s->data);
+        if (section == nullptr) continue;
+        out += '[';
+        out += section->name ? section->name : "";
+        out += "]\r\n";
+        for (ListNode* k = section->keys.first(); k; k = k->next) {
+            auto* e = static_cast<IniEntry*>(k->data);
+            if (e == nullptr) continue;
+            out += e->key ? e->key : "";
+            out += '=';
+            if (e->type == kIniInteger) {
+                formatC(number, sizeof number, "%d", e->integer);
+                out += number;
+            } else if (e->type == kIniFloat) {
+                formatC(number, sizeof number, "%f", static_cast<double>(e->value));
+                out += number;
+            } else if (e->text) {
+                out += e->text;
+            }
+            out += "\r\n";
+        }
+        out += "\r\n";
+    }
+    return plat::os::writeWholeFile(path_, out.data(), out.size()) ? 1 : 0;
+}
+
+IniSection* IniFile::findSection(const char* section) {
+    if (section == nullptr || !sections_.listFind(matchSection, section)) return nullptr;
+    return static_cast<IniSection*>(sections_.currentData());
+}
+
+IniEntry* IniFile::findEntry(const char* section, const char* key) {
+    IniSection* s = findSection(section);
+    if (s == nullptr || key == nullptr || !s->keys.listFind(matchKey, key)) return nullptr;
+    return static_cast<IniEntry*>(s->keys.currentData());
+}
+
+int IniFile::iniSectionExists(const char* section) { return findSection(section) ? 1 : 0; }
+
+int IniFile::iniKeyExists(const char* section, const char* key) { return findEntry(section, key) ? 1 : 0; }
+
+int IniFile::iniCountSections(const char* pattern) {
+    char name[260];
+    int n = 0;
+    for (;;) {
+        formatChecked(name, sizeof name, pattern, "d", n + 1);
+        if (!iniSectionExists(name)) return n;
+        ++n;
+        if (!formatPatternAccepts(pattern, "d") || std::strchr(pattern, '%') == nullptr) return n;
+    }
+}
+
+int IniFile::iniCountKeys(const char* section, const char* pattern) {
+    if (findSection(section) == nullptr) return 0;
+    char name[260];
+    int n = 0;
+    for (;;) {
+        formatChecked(name, sizeof name, pattern, "d", n + 1);
+        if (!iniKeyExists(section, name)) return n;
+        ++n;
+        if (!formatPatternAccepts(pattern, "d") || std::strchr(pattern, '%') == nullptr) return n;
+    }
+}
+
+int IniFile::iniGetKeyCount(const char* section) {
+    IniSection* s = findSection(section);
+    return s ? s->keys.count() : 0;
+}
+
+int IniFile::iniRewindKeys(const char* section) {
+    IniSection* s = findSection(section);
+    if (s == nullptr) return 0;
+    s->keys.listRewind();
+    return 1;
+}
+
+int IniFile::iniNextKey(const char* section) {
+    IniSection* s = findSection(section);
+    if (s == nullptr) return 0;
+    s->keys.listNext();
+    return 1;
+}
+
+char* IniFile::iniGetCurrentKeyName(const char* section, char* buffer, int size) {
+    IniSection* s = findSection(section);
+    auto* e = s ? static_cast<IniEntry*>(s->keys.currentData()) : nullptr;
+    return strCopy(buffer, e ? e->key : "", size);
+}
+
+const char* IniFile::iniGetString(const char* section, const char* key, const char* defaultText, char* buffer,
+                                  int size, int caseMode) {
+    IniEntry* e = findEntry(section, key);
+    if (buffer == nullptr) return e ? (e->text ? e->text : empty_) : nullptr;
+    if (e != nullptr) {
+        e->type = kIniString;
+        strCopy(buffer, e->text, size);
+        if (caseMode == kIniUpperCase) strToUpper(buffer);
+        if (caseMode == kIniLowerCase) strToLower(buffer);
+        return buffer;
+    }
+    if (addMissing_) iniSetString(section, key, defaultText);
+    return strCopy(buffer, defaultText, size);
+}
+
+int32_t IniFile::iniGetInt(const char* section, const char* key, int32_t defaultValue) {
+    if (IniEntry* e = findEntry(section, key)) {
+        e->type = kIniInteger;
+        return e->integer;
+    }
+    if (addMissing_) iniSetInt(section, key, defaultValue);
+    return defaultValue;
+}
+
+float IniFile::iniGetFloat(const char* section, const char* key, float defaultValue) {
+    if (IniEntry* e = findEntry(section, key)) {
+        e->type = kIniFloat;
+        return e->value;
+    }
+    if (addMissing_) iniSetFloat(section, key, defaultValue);
+    return defaultValue;
+}
+
+int32_t IniFile::iniGetBool(const char* section, const char* key, int32_t defaultValue) {
+    int32_t result = defaultValue;
+    bool fromText = false;
+    if (IniEntry* e = findEntry(section, key)) {
+        if (strEqual(e->text, "TRUE", 0) || strEqual(e->text, "FALSE", 0)) {
+            e->type = kIniString;
+            result = strEqual(e->text, "TRUE", 0);
+            fromText = true;
+        } else {
+            e->type = kIniInteger;
+            result = e->integer != 0 ? 1 : 0;
+        }
+    }
+    if (!fromText && addMissing_) iniSetString(section, key, result ? "TRUE" : "FALSE");
+    return result;
+}
+
+char* IniFile::iniGetStringDup(const char* section, const char* key, int caseMode) {
+    char buffer[1024];
+    iniGetString(section, key, "", buffer, sizeof buffer, caseMode);
+    return buffer[0] ? strDuplicate(buffer) : nullptr;
+}
+
+void IniFile::iniGetIntPair(const char* section, const char* key, int32_t& a, int32_t& b) {
+    char buffer[260];
+    iniGetString(section, key, "", buffer, sizeof buffer);
+    a = b = 0;
+    char* comma = std::strchr(buffer, ',');
+    if (comma == nullptr) return;
+    *comma = 0;
+    a = textToInt(buffer);
+    b = textToInt(comma + 1);
+}
+
+void IniFile::iniGetDoublePair(const char* section, const char* key, double& a, double& b) {
+    char buffer[260];
+    iniGetString(section, key, "", buffer, sizeof buffer);
+    double v[2];
+    splitNumbers(buffer, v, 2);
+    a = v[0];
+    b = v[1];
+}
+
+void IniFile::iniGetFloatPair(const char* section, const char* key, float& a, float& b) {
+    double x, y;
+    iniGetDoublePair(section, key, x, y);
+    a = static_cast<float>(x);
+    b = static_cast<float>(y);
+}
+
+void IniFile::iniGetTriple(const char* section, const char* key, double out[3]) {
+    char buffer[260];
+    iniGetString(section, key, "", buffer, sizeof buffer);
+    if (splitNumbers(buffer, out, 3) < 2) out[2] = 0;  // z only when a second "," gives one
+}
+
+TimeOfDay IniFile::iniGetTime(const char* section, const char* key) {
+    char buffer[260];
+    iniGetString(section, key, "", buffer, sizeof buffer);
+    TimeOfDay t{};
+    if (std::strchr(buffer, ':') == nullptr) return t;
+    const char* p = buffer;
+    int32_t parts[3] = {0, 0, 0};
+    for (int i = 0; i < 3 && p; ++i) {
+        parts[i] = textToInt(p);
+        p = std::strchr(p, ':');
+        if (p) ++p;
+    }
+    t.timeSet(parts[0], parts[1], parts[2]);
+    return t;
+}
+
+CalendarDate IniFile::iniGetDate(const char* section, const char* key) {
+    char buffer[260];
+    iniGetString(section, key, "", buffer, sizeof buffer);
+    CalendarDate d{};
+    d.year = 0;
+    d.month = 1;
+    d.day = 1;
+    char* first = std::strchr(buffer, '/');
+    char* second = first ? std::strchr(first + 1, '/') : nullptr;
+    if (first == nullptr) {
+        d.year = textToInt(buffer);
+    } else if (second == nullptr) {
+        d.month = textToInt(buffer);
+        d.year = textToInt(first + 1);
+    } else {
+        d.month = textToInt(buffer);
+        d.day = textToInt(first + 1);
+        d.year = textToInt(second + 1);
+    }
+    d.dateNormalize();
+    return d;
+}
+
+char* IniFile::appendText(const char* text) {
+    if (!strings_.strbufAppend(text)) return nullptr;
+    return const_cast<char*>(strings_.strbufCurrent());
+}
+
+int IniFile::iniSetInt(const char* section, const char* key, int32_t value) {
+    if (IniEntry* e = findEntry(section, key)) {
+        e->type = kIniInteger;
+        e->integer = value;
+        return 1;
+    }
+    char* name = appendText(key);
+    if (name == nullptr) {
+        dbgPrint("Unable to append string %s to the buffer!", logText(key));
+        return 0;
+    }
+    IniEntry* e = makeEntry(name, kIniInteger, nullptr);
+    if (e == nullptr) return 0;
+    e->integer = value;
+    e->value = static_cast<float>(value);
+    return iniAddEntry(section, e);
+}
+
+int IniFile::iniSetFloat(const char* section, const char* key, float value) {
+    if (IniEntry* e = findEntry(section, key)) {
+        e->type = kIniFloat;
+        e->value = value;
+        return 1;
+    }
+    char* name = appendText(key);
+    if (name == nullptr) {
+        dbgPrint("Unable to append string %s to the buffer!", logText(key));
+        return 0;
+    }
+    IniEntry* e = makeEntry(name, kIniFloat, nullptr);
+    if (e == nullptr) return 0;
+    e->value = value;
+    e->integer = floatToInt(value);
+    return iniAddEntry(section, e);
+}
+
+int IniFile::iniSetString(const char* section, const char* key, const char* text) {
+    char* stored = empty_;
+    if (text != nullptr && *text) {
+        stored = appendText(text);
+        if (stored == nullptr) {
+            dbgPrint("Unable to append string %s to the buffer!", text);
+            return 0;
+        }
+    }
+    if (IniEntry* e = findEntry(section, key)) {
+        e->type = kIniString;
+        e->text = stored;
+        return 1;
+    }
+    char* name = appendText(key);
+    if (name == nullptr) {
+        dbgPrint("Unable to append string key name %s to the buffer!", logText(key));
+        return 0;
+    }
+    IniEntry* e = makeEntry(name, kIniString, stored);
+    return e ? iniAddEntry(section, e) : 0;
+}
+
+int IniFile::iniSetBool(const char* section, const char* key, int32_t flag) {
+    char* text = flag ? trueText_ : falseText_;
+    if (IniEntry* e = findEntry(section, key)) {
+        e->type = kIniString;
+        e->text = text;
+        return 1;
+    }
+    char* name = appendText(key);
+    if (name == nullptr) {
+        dbgPrint("Unable to append string key name %s to the buffer!", logText(key));
+        return 0;
+    }
+    IniEntry* e = makeEntry(name, kIniString, text);
+    return e ? iniAddEntry(section, e) : 0;
+}
+
+int IniFile::iniAddEntry(const char* section, IniEntry* entry) {
+    if (entry == nullptr) return 0;
+    IniSection* s = findSection(section);
+    if (s == nullptr) {
+        char* name = appendText(section);
+        if (name == nullptr) {
+            dbgPrint("Unable to append string %s to the buffer!", logText(section));
+            modFree(entry);
+            return 0;
+        }
+        void* mem = modAlloc(sizeof(IniSection));
+        if (mem == nullptr) {
+            modFree(entry);
+            return 0;
+        }
+        s = new (mem) IniSection{name, {}};
+        if (!sections_.listAppend(s)) {
+            dbgPrint("Unable to append section %s to the list!", name);
+            destroySection(s);
+            modFree(entry);
+            return 0;
+        }
+    }
+    if (s->keys.listFind(matchKey, entry->key) || !s->keys.listAppend(entry)) modFree(entry);
+    return 1;
+}

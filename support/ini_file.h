@@ -1,0 +1,107 @@
+// INI files: sections, key=value lines, ";" comments, "#include" of further files (read after the
+// whole including file), the first definition of a section or key wins, a "#" line ends its
+// section's keys, case-insensitive names, TRUE/FALSE, numbered sections and keys, typed getters
+// that can add missing keys with their defaults, and write-back with CR LF line ends.
+//
+// All text lives in one buffer sized when the object is made (file size + the caller's reserve);
+// entries point into it, and it never grows. Files are read through FMG, so they may lie in the
+// cache folder, the game folder or a catalog.
+#pragma once
+
+#include <cstdint>
+
+#include "support/list.h"
+#include "support/packed_string_buffer.h"
+
+struct TimeOfDay;
+struct CalendarDate;
+
+constexpr int32_t kIniReadReserve = 0xF000;  // what readers add to the file size
+
+enum IniEntryType : int32_t { kIniString = 0, kIniInteger = 1, kIniFloat = 2 };
+
+struct IniEntry {
+    char* key;
+    int32_t type;
+    char* text;  // null for an empty value
+    int32_t integer;
+    float value;
+};
+
+struct IniSection {
+    char* name;
+    List keys;
+};
+
+enum IniCaseMode { kIniKeepCase = 0, kIniUpperCase = 1, kIniLowerCase = 2 };
+
+class IniFile {
+public:
+    // The path is the file name with the default extension "INI"; the buffer holds the file's size
+    // plus extraBytes. Loads the file unless doNotLoad is set.
+    IniFile(const char* fileName, int addMissing, int doNotLoad, int32_t extraBytes);
+    ~IniFile();
+    IniFile(const IniFile&) = delete;
+    IniFile& operator=(const IniFile&) = delete;
+
+    void iniClear();
+    int iniLoad(const char* fileName);
+    int iniReload();
+    int iniWriteFile(const char* newName);
+    int iniSave(const char* newName) { return iniWriteFile(newName); }
+    int iniSetAddMissing(int flag);
+
+    int iniSectionExists(const char* section);
+    int iniKeyExists(const char* section, const char* key);
+    int iniCountSections(const char* pattern);
+    int iniCountKeys(const char* section, const char* pattern);
+    int iniGetKeyCount(const char* section);
+    int iniRewindKeys(const char* section);
+    int iniNextKey(const char* section);
+    char* iniGetCurrentKeyName(const char* section, char* buffer, int size);
+
+    const char* iniGetString(const char* section, const char* key, const char* defaultText, char* buffer, int size,
+                             int caseMode = kIniKeepCase);
+    int32_t iniGetInt(const char* section, const char* key, int32_t defaultValue);
+    float iniGetFloat(const char* section, const char* key, float defaultValue);
+    int32_t iniGetBool(const char* section, const char* key, int32_t defaultValue);
+    char* iniGetStringDup(const char* section, const char* key, int caseMode = kIniKeepCase);
+    void iniGetIntPair(const char* section, const char* key, int32_t& a, int32_t& b);
+    void iniGetFloatPair(const char* section, const char* key, float& a, float& b);
+    void iniGetDoublePair(const char* section, const char* key, double& a, double& b);
+    // x, y and an optional z split at ","; all 0 without any ",".
+    void iniGetTriple(const char* section, const char* key, double out[3]);
+    TimeOfDay iniGetTime(const char* section, const char* key);
+    CalendarDate iniGetDate(const char* section, const char* key);
+
+    int iniSetInt(const char* section, const char* key, int32_t value);
+    int iniSetFloat(const char* section, const char* key, float value);
+    int iniSetString(const char* section, const char* key, const char* text);
+    int iniSetBool(const char* section, const char* key, int32_t flag);
+    int iniAddEntry(const char* section, IniEntry* entry);
+
+    const char* path() const { return path_; }
+    int addMissing() const { return addMissing_; }
+    List& sections() { return sections_; }
+    const PackedStringBuffer& strings() const { return strings_; }
+    // The entry of a key, null when missing (the section's cursor moves to it).
+    IniEntry* findEntry(const char* section, const char* key);
+    IniSection* findSection(const char* section);
+
+private:
+    void loadText(const char* fileName, int depth);
+    char* appendText(const char* text);
+    IniEntry* makeEntry(char* key, int32_t type, char* text);
+    void destroySection(IniSection* section);
+
+    char path_[260] = {};
+    List sections_;
+    PackedStringBuffer strings_;
+    int32_t addMissing_ = 0;
+    char* empty_ = nullptr;
+    char* trueText_ = nullptr;
+    char* falseText_ = nullptr;
+    // Files being read (for include cycles); at most this many nested includes.
+    static constexpr int kMaxIncludeDepth = 32;
+    const char* includeChain_[kMaxIncludeDepth] = {};
+};

@@ -1,0 +1,196 @@
+#include "support/ini_file.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "support/checked_format.h"
+#include "support/dates.h"
+#include "support/module_globals.h"
+#include "support/strings.h"
+#include "testing/module_doubles.h"
+#include "testing/temp_dir.h"
+
+namespace {
+
+class IniFileTest : public ::testing::Test {
+protected:
+    testkit::CountingMem mem;
+    testkit::RecordingDbg log;
+    testkit::TempDir dir;
+    testkit::ScopedWorkingDir cwd{dir.path()};
+};
+
+TEST_F(IniFileTest, ReadsSectionsKeysAndTypedValues) {
+    dir.write("Game.ini",
+              "; leading comment\r\n"
+              "orphan=1\r\n"
+              "[Main]\r\n"
+              "  Name = Falcon One  \r\n"
+              "Count=42abc\r\n"
+              "Scale=0.5\r\n"
+              "Empty=\r\n"
+              "Flag=true\r\n"
+              "Other=yes\r\n"
+              "Pair=3,-4\r\n"
+              "Triple=1.5,2.5,3.5\r\n"
+              "Time=13:75\r\n"
+              "Date=2/30/1998\r\n"
+              "=nameless\r\n"
+              "no equals sign\r\n"
+              "[Open section\r\n"
+              "k=v\r\n");
+    IniFile ini("Game", 0, 0, kIniReadReserve);
+    EXPECT_STREQ(ini.path(), ".\\Game.INI");
+    char buf[64];
+    EXPECT_STREQ(ini.iniGetString("MAIN", "name", "x", buf, sizeof buf), "Falcon One");
+    EXPECT_STREQ(ini.iniGetString("Main", "Name", "x", buf, sizeof buf, kIniUpperCase), "FALCON ONE");
+    EXPECT_STREQ(ini.iniGetString("Main", "Name", "x", buf, 4), "Fal");  // bounded
+    EXPECT_EQ(ini.iniGetInt("Main", "Count", 7), 42);
+    EXPECT_FLOAT_EQ(ini.iniGetFloat("Main", "Scale", 0), 0.5f);
+    EXPECT_STREQ(ini.iniGetString("Main", "Empty", "d", buf, sizeof buf), "");
+    EXPECT_EQ(ini.iniGetBool("Main", "Flag", 0), 1);
+    EXPECT_EQ(ini.iniGetBool("Main", "Other", 1), 0);  // "yes" is 0 as a number
+    EXPECT_EQ(ini.iniGetBool("Main", "Missing", 5), 5);
+    int32_t a, b;
+    ini.iniGetIntPair("Main", "Pair", a, b);
+    EXPECT_EQ(a, 3);
+    EXPECT_EQ(b, -4);
+    double t[3];
+    ini.iniGetTriple("Main", "Triple", t);
+    EXPECT_DOUBLE_EQ(t[2], 3.5);
+    ini.iniGetTriple("Main", "Pair", t);
+    EXPECT_DOUBLE_EQ(t[2], 0.0);
+    TimeOfDay time = ini.iniGetTime("Main", "Time");
+    EXPECT_EQ(time.hours, 14);
+    EXPECT_EQ(time.minutes, 15);
+    CalendarDate date = ini.iniGetDate("Main", "Date");
+    EXPECT_EQ(date.month, 3);
+    EXPECT_EQ(date.day, 2);
+    EXPECT_EQ(date.year, 1998);
+    EXPECT_EQ(ini.iniGetKeyCount("Main"), 11);  // "=nameless" is a key with an empty name
+    EXPECT_FALSE(ini.iniKeyExists("Main", ""));  // which no lookup can name
+    EXPECT_TRUE(ini.iniKeyExists("Open section", "k"));
+    EXPECT_FALSE(ini.iniSectionExists("orphan"));
+    EXPECT_EQ(ini.iniGetString("Main", "Nope", "d", nullptr, 0), nullptr);
+    EXPECT_NE(ini.iniGetString("Main", "Empty", "d", nullptr, 0), nullptr);
+}
+
+TEST_F(IniFileTest, FirstDefinitionsWinAndHashLinesEndASectionsKeys) {
+    dir.write("Inc.ini",
+              "[A]\r\nKey=1\r\nDup=first\r\nDup=second\r\n#include \"Other File.ini\"\r\nLate=ignored\r\n"
+              "[A]\r\nKey=2\r\n[B]\r\nKey=b\r\n#comment-without-space\r\nAfter=kept? no\r\n");
+    dir.write("Other File.ini", "[A]\r\nKey=3\r\n[C]\r\nFrom=other\r\n");
+    IniFile ini("Inc.ini", 0, 0, kIniReadReserve);
+    EXPECT_EQ(ini.iniGetInt("A", "Key", 0), 1);
+    char buf[32];
+    EXPECT_STREQ(ini.iniGetString("A", "Dup", "", buf, sizeof buf), "first");
+    EXPECT_FALSE(ini.iniKeyExists("A", "Late"));
+    EXPECT_FALSE(ini.iniKeyExists("B", "After"));
+    EXPECT_STREQ(ini.iniGetString("C", "From", "", buf, sizeof buf), "other");
+    EXPECT_TRUE(log.contains("Deleting duplicate key Dup from .\\Inc.ini..."));
+    EXPECT_TRUE(log.contains("Deleting duplicate section A from .\\Inc.ini..."));
+    EXPECT_TRUE(log.contains("Deleting duplicate section A from Other File.ini..."));
+    // The included file's sections come after the including file's.
+    ASSERT_EQ(ini.iniWriteFile("Out"), 1);
+    EXPECT_EQ(dir.read("Out.INI"),
+              "[A]\r\nKey=1\r\nDup=first\r\n\r\n[B]\r\nKey=b\r\n\r\n[C]\r\nFrom=other\r\n\r\n");
+}
+
+TEST_F(IniFileTest, QuotedAndPlainIncludeNamesAndSelfIncludesStop) {
+    dir.write("Self.ini", "#include Self.ini\r\n[S]\r\nk=1\r\n#INCLUDE \"Two.ini\"\r\n");
+    dir.write("Two.ini", "[T]\r\nk=2\r\n#include Self.ini\r\n#include Two.ini\r\n");
+    IniFile ini("Self.ini", 0, 0, kIniReadReserve);
+    EXPECT_EQ(ini.iniGetInt("S", "k", 0), 1);
+    EXPECT_EQ(ini.iniGetInt("T", "k", 0), 2);
+    EXPECT_EQ(ini.sections().count(), 2);
+}
+
+TEST_F(IniFileTest, RoundTripWithAddedDefaultsAndNormalisedValues) {
+    dir.write("Opt.ini", "[Graphics]\r\nWidth=800px\r\nGamma=0.5\r\nShadows=1\r\nName=old\r\n");
+    {
+        IniFile ini("Opt.ini", 1, 0, kIniReadReserve);
+        EXPECT_EQ(ini.iniGetInt("Graphics", "Width", 0), 800);
+        EXPECT_FLOAT_EQ(ini.iniGetFloat("Graphics", "Gamma", 0), 0.5f);
+        EXPECT_EQ(ini.iniGetBool("Graphics", "Shadows", 0), 1);
+        char buf[16];
+        EXPECT_STREQ(ini.iniGetString("Graphics", "Mode", "windowed", buf, sizeof buf, kIniUpperCase), "windowed");
+        EXPECT_EQ(ini.iniGetInt("Sound", "Volume", 80), 80);
+        EXPECT_EQ(ini.iniGetBool("Sound", "Music", 0), 0);
+        EXPECT_EQ(ini.iniSetString("Graphics", "Name", "new"), 1);
+        EXPECT_EQ(ini.iniSetFloat("Sound", "Pan", -0.25f), 1);
+        ASSERT_EQ(ini.iniWriteFile(nullptr), 1);
+    }
+    EXPECT_EQ(dir.read("Opt.ini"),
+              "[Graphics]\r\nWidth=800\r\nGamma=0.500000\r\nShadows=TRUE\r\nName=new\r\nMode=windowed\r\n\r\n"
+              "[Sound]\r\nVolume=80\r\nMusic=FALSE\r\nPan=-0.250000\r\n\r\n");
+    IniFile again("Opt.ini", 0, 0, kIniReadReserve);
+    EXPECT_EQ(again.iniGetInt("Sound", "Volume", 0), 80);
+    EXPECT_EQ(again.iniGetBool("Graphics", "Shadows", 0), 1);
+}
+
+TEST_F(IniFileTest, CountsNumberedSectionsAndKeysAndIteratesKeys) {
+    dir.write("List.ini", "[Pilot001]\r\n[Pilot002]\r\n[Pilot004]\r\n[Keys]\r\nKey01=a\r\nKey02=b\r\nZ=c\r\n");
+    IniFile ini("List.ini", 0, 0, kIniReadReserve);
+    EXPECT_EQ(ini.iniCountSections("Pilot%03d"), 2);
+    EXPECT_EQ(ini.iniCountKeys("Keys", "Key%02d"), 2);
+    EXPECT_EQ(ini.iniCountKeys("Nope", "Key%02d"), 0);
+    EXPECT_EQ(ini.iniCountSections("Pilot%s"), 0);   // a text conversion is not formatted
+    EXPECT_EQ(ini.iniCountSections("Keys"), 1);      // no conversion: counted once
+    std::vector<std::string> names;
+    char name[16];
+    ini.iniRewindKeys("Keys");
+    for (int i = 0; i < ini.iniGetKeyCount("Keys"); ++i, ini.iniNextKey("Keys"))
+        names.emplace_back(ini.iniGetCurrentKeyName("Keys", name, sizeof name));
+    EXPECT_EQ(names, (std::vector<std::string>{"Key01", "Key02", "Z"}));
+}
+
+TEST_F(IniFileTest, AFullBufferRefusesSetsAndAFileThatFillsItStaysInside) {
+    IniFile ini("Scratch.ini", 0, 1, 24);
+    EXPECT_EQ(ini.iniSetString("S", "K", "v"), 1);
+    EXPECT_EQ(ini.iniSetString("S", "K", "a much longer value than fits"), 0);
+    EXPECT_TRUE(log.contains("Unable to append string a much longer value than fits to the buffer!"));
+    char buf[8];
+    EXPECT_STREQ(ini.iniGetString("S", "K", "", buf, sizeof buf), "v");
+
+    // A file exactly as large as the free space: the zero behind the text stays inside the block.
+    std::string text = "[S]\r\nk=" + std::string(40, 'x');
+    dir.write("Exact.ini", text);
+    IniFile exact("Exact.ini", 0, 1, 0);
+    exact.iniLoad("Exact.ini");
+    EXPECT_TRUE(exact.iniSectionExists("S"));
+}
+
+TEST(CheckedFormat, OnlyTheExpectedConversionsAreFormatted) {
+    char out[64];
+    struct Case {
+        const char* pattern;
+        const char* expected;
+    } cases[] = {
+        {"Pilot%03d", "Pilot007"}, {"%d%%", "7%"},       {"Plain", "Plain"},          {"%s crash", "%s crash"},
+        {"%d and %d", "%d and %d"}, {"%n", "%n"},        {"%*d", "%*d"},             {"%5.2x|", "   07|"},
+    };
+    for (const Case& c : cases) EXPECT_STREQ(formatChecked(out, sizeof out, c.pattern, "d", 7), c.expected) << c.pattern;
+    EXPECT_STREQ(formatChecked(out, sizeof out, "%s-%03d.bmp", "sd", "Shot", 12), "Shot-012.bmp");
+    EXPECT_STREQ(formatChecked(out, 6, "%s", "s", "truncated"), "trunc");
+}
+
+TEST_F(IniFileTest, RandomTextsNeverCrash) {
+    std::mt19937 rng(99);
+    const char alphabet[] = "[]=;#\r\n \"abcKEY12include.";
+    for (int round = 0; round < 2000; ++round) {
+        std::string text;
+        size_t n = rng() % 200;
+        for (size_t i = 0; i < n; ++i) text += alphabet[rng() % (sizeof alphabet - 1)];
+        dir.write("Fuzz.ini", text);
+        IniFile ini("Fuzz.ini", round % 2, 0, static_cast<int32_t>(rng() % 64));
+        char buf[16];
+        ini.iniGetString("abc", "KEY", "d", buf, sizeof buf);
+        ini.iniGetInt("a", "b", 1);
+        ini.iniCountSections("KEY%d");
+        ini.iniSetString("new", "k", "value");
+    }
+}
+
+}  // namespace
