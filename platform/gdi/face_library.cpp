@@ -29,6 +29,17 @@ Library& library() {
         l->config = FcInitLoadConfigAndFonts();
         return l;
     }();
+    // The opened faces stay (fonts may be used until the very end); the font configuration, needed
+    // only to match names, is given back when the process ends.
+    static struct ConfigRelease {
+        ~ConfigRelease() {
+            if (lib->config == nullptr)
+                return;
+            FcConfigDestroy(lib->config);
+            lib->config = nullptr;
+            FcFini();
+        }
+    } release;
     return *lib;
 }
 
