@@ -17,6 +17,8 @@ namespace plat::gdi {
 namespace {
 
 constexpr int kDefaultCellHeight = 16;
+// Heights are limited to this many pixels (a glyph's coverage map grows with the square).
+constexpr int kMaxHeight = 2048;
 
 int roundToInt(double v) {
     return static_cast<int>(std::lround(v));
@@ -51,15 +53,16 @@ FontImpl::FontImpl(const LogFont& lf, const FaceFile& face) : logFont(lf), face_
     const double cellUnits = face.winAscent + face.winDescent;
     double em;
     if (lf.height < 0) {
-        em = -static_cast<double>(lf.height);
+        em = std::min(-static_cast<double>(lf.height), double(kMaxHeight));
         metrics.ascent = roundToInt(face.winAscent * em / face.unitsPerEm);
         metrics.descent = roundToInt(face.winDescent * em / face.unitsPerEm);
     } else {
-        const int cell = lf.height == 0 ? kDefaultCellHeight : lf.height;
+        const int cell = lf.height == 0 ? kDefaultCellHeight : std::min(lf.height, kMaxHeight);
         em = cell * face.unitsPerEm / cellUnits;
         metrics.ascent = roundToInt(face.winAscent * cell / cellUnits);
         metrics.descent = cell - metrics.ascent;
     }
+    em = std::max(em, 1.0);
     const double scale = em / face.unitsPerEm;
     metrics.height = metrics.ascent + metrics.descent;
     metrics.internalLeading = std::max(0, metrics.height - roundToInt(em));
@@ -78,7 +81,7 @@ FontImpl::FontImpl(const LogFont& lf, const FaceFile& face) : logFont(lf), face_
     strikeOutPosition = std::max(1, roundToInt(face.strikeOutPosition * scale));
 
     FT_Size size = nullptr;
-    if (em < 1.0 || FT_New_Size(ftFace, &size) != 0)
+    if (FT_New_Size(ftFace, &size) != 0)
         return;
     FT_Activate_Size(size);
     if (FT_Set_Char_Size(ftFace, 0, static_cast<FT_F26Dot6>(std::lround(em * 64.0)), 72, 72) != 0) {

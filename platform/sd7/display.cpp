@@ -51,6 +51,8 @@ void restoreDesktop(DisplayState& state) {
 void setDesktopMode(const DisplayModeInfo& mode) {
     std::lock_guard<std::mutex> lock(settings().mutex);
     settings().desktop = mode;
+    if (mode.bitsPerPixel != 16)
+        settings().desktop.bitsPerPixel = 32; // the two depths the layer has
 }
 
 DisplayModeInfo desktopMode() {

@@ -77,6 +77,14 @@ TEST(GdiFont, FaceNamesResolveAndHeightsFollowTheRequest) {
     EXPECT_FALSE(fallback->familyName().empty());
     deleteObject(fallback);
 
+    for (int extreme : {1, -1, 100000, -100000, -2147483647 - 1}) { // sizes from data may be anything
+        Font* f = createFont(arial(extreme));
+        ASSERT_NE(f, nullptr) << extreme;
+        EXPECT_GE(f->metrics().height, 1);
+        EXPECT_LE(f->metrics().height, 4096);
+        deleteObject(f);
+    }
+
     Font* bold = createFont(arial(20, kFwBold, true));
     ASSERT_NE(bold, nullptr);
     EXPECT_NE(bold->fileName().find("BoldItalic"), std::string::npos) << bold->fileName();
