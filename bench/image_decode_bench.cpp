@@ -22,7 +22,7 @@ std::vector<uint8_t> encoded(Image* image) {
     return bytes;
 }
 
-// A TGA of the given depth; descriptor 0x20 is written top-down in one piece, 0 row by row bottom-up.
+// A TGA of the given depth; descriptor 0x20 is written top-down in one write, 0 row by row bottom-up.
 std::vector<uint8_t> tgaFile(int bits, bool bottomUp) {
     std::vector<uint8_t> bytes = encoded(tgaImageCreate(kSide, kSide, bits));
     if (bottomUp) { // turn the top-down file into a bottom-up one

@@ -36,10 +36,10 @@ TEST_F(ImageCodecTest, TgaOfEveryDepthAndOriginLoadsTopDownAndSavesBackByteForBy
     for (int depth : {16, 24, 32}) {
         const Bytes topDown = picture(3, 2, depth / 8);
         for (int origin : {0x00, 0x10, 0x20, 0x30}) {
-            TgaSpec spec;
-            spec.depth = depth;
-            spec.descriptor = origin | (depth == 32 ? 8 : 0); // alpha bits are kept as they are
-            const Bytes file = makeTga(spec, topDown);
+            TgaLayout layout;
+            layout.depth = depth;
+            layout.descriptor = origin | (depth == 32 ? 8 : 0); // alpha bits are kept as they are
+            const Bytes file = makeTga(layout, topDown);
             files.put("in.tga", file);
             ImageHolder image(tgaImageLoad(files, "in.tga"));
             const std::string what = std::to_string(depth) + " bits, origin " + std::to_string(origin);
@@ -65,10 +65,10 @@ TEST_F(ImageCodecTest, BmpOfBothDepthsLoadsTopDownWithPaddedRowsAndSavesBackByte
         int width, height, bits, pitch;
     };
     for (const Case& c : {Case{3, 2, 24, 12}, Case{4, 3, 24, 12}, Case{5, 2, 8, 8}, Case{1, 1, 8, 4}}) {
-        BmpSpec spec{c.width, c.height, c.bits, 0};
+        BmpLayout layout{c.width, c.height, c.bits, 0};
         const Bytes rows = picture(c.pitch, c.height, 1); // padding bytes included
         const Bytes palette = testPalette();
-        const Bytes file = makeBmp(spec, rows, palette);
+        const Bytes file = makeBmp(layout, rows, palette);
         files.put("in.bmp", file);
         ImageHolder image(bmpImageLoad(files, "in.bmp"));
         ASSERT_EQ(image->isValid(), 1) << c.width << "x" << c.height;
@@ -129,39 +129,39 @@ TEST_F(ImageCodecTest, CreatedImagesOfEveryFormatRoundTripThroughTheirFiles) {
 
 TEST_F(ImageCodecTest, TgaImageIdAndColourMapAreSkippedAndNotWrittenBack) {
     const Bytes topDown = picture(3, 2, 3);
-    TgaSpec spec;
-    spec.idLength = 5;
-    spec.colorMapType = 1;
-    spec.colorMapLength = 4;
-    spec.colorMapDepth = 24;
-    files.put("id.tga", makeTga(spec, topDown));
+    TgaLayout layout;
+    layout.idLength = 5;
+    layout.colorMapType = 1;
+    layout.colorMapLength = 4;
+    layout.colorMapDepth = 24;
+    files.put("id.tga", makeTga(layout, topDown));
     ImageHolder image(tgaImageLoad(files, "id.tga"));
     ASSERT_EQ(image->isValid(), 1);
     EXPECT_EQ(pixelsOf(image.image), topDown);
     ASSERT_EQ(image->save(files, "plain.tga"), 1);
-    EXPECT_EQ(*files.find("plain.tga"), makeTga(TgaSpec{}, topDown));
+    EXPECT_EQ(*files.find("plain.tga"), makeTga(TgaLayout{}, topDown));
 }
 
 TEST_F(ImageCodecTest, BmpWithAGapBeforeItsRowsIsSavedWithTheRowsRightAfterTheHeaders) {
     const Bytes rows = picture(12, 2, 1);
-    files.put("gap.bmp", makeBmp(BmpSpec{3, 2, 24, 70}, rows));
+    files.put("gap.bmp", makeBmp(BmpLayout{3, 2, 24, 70}, rows));
     ImageHolder image(bmpImageLoad(files, "gap.bmp"));
     ASSERT_EQ(image->isValid(), 1);
     EXPECT_EQ(pixelsOf(image.image), rows);
     ASSERT_EQ(image->save(files, "nogap.bmp"), 1);
-    EXPECT_EQ(*files.find("nogap.bmp"), makeBmp(BmpSpec{3, 2, 24, 0}, rows));
+    EXPECT_EQ(*files.find("nogap.bmp"), makeBmp(BmpLayout{3, 2, 24, 0}, rows));
 }
 
 TEST_F(ImageCodecTest, MalformedFilesAreRefusedWithTheirLogLineAndNothingAllocated) {
     const Bytes rgb = picture(12, 2, 1);
-    const Bytes bmp = makeBmp(BmpSpec{}, rgb);
-    const Bytes bmp8 = makeBmp(BmpSpec{4, 2, 8, 0}, picture(4, 2, 1), testPalette());
-    auto tga = [](TgaSpec s) { return makeTga(s, picture(s.width, s.height, s.depth / 8)); };
+    const Bytes bmp = makeBmp(BmpLayout{}, rgb);
+    const Bytes bmp8 = makeBmp(BmpLayout{4, 2, 8, 0}, picture(4, 2, 1), testPalette());
+    auto tga = [](TgaLayout s) { return makeTga(s, picture(s.width, s.height, s.depth / 8)); };
     auto cut = [](Bytes b, size_t n) {
         b.resize(n);
         return b;
     };
-    TgaSpec type10, depth8, bothBad, zeroWide, huge, tooBigSide;
+    TgaLayout type10, depth8, bothBad, zeroWide, huge, tooBigSide;
     type10.imageType = 10;
     depth8.depth = 8;
     bothBad.depth = 8;
@@ -179,26 +179,26 @@ TEST_F(ImageCodecTest, MalformedFilesAreRefusedWithTheirLogLineAndNothingAllocat
         const char* line;
     };
     const Case cases[] = {
-        {"neg.bmp", makeBmp(BmpSpec{3, -2, 24, 0}, rgb), "...invalid .BMP image size 3 x -2 in neg.bmp!"},
-        {"zero.bmp", makeBmp(BmpSpec{0, 2, 24, 0}, rgb), "...invalid .BMP image size 0 x 2 in zero.bmp!"},
-        {"wide.bmp", makeBmp(BmpSpec{100000, 100000, 24, 0}, {}),
+        {"neg.bmp", makeBmp(BmpLayout{3, -2, 24, 0}, rgb), "...invalid .BMP image size 3 x -2 in neg.bmp!"},
+        {"zero.bmp", makeBmp(BmpLayout{0, 2, 24, 0}, rgb), "...invalid .BMP image size 0 x 2 in zero.bmp!"},
+        {"wide.bmp", makeBmp(BmpLayout{100000, 100000, 24, 0}, {}),
          "...invalid .BMP image size 100000 x 100000 in wide.bmp!"},
-        {"min.bmp", makeBmp(BmpSpec{-2147483647 - 1, 1, 8, 0}, {}, testPalette()),
+        {"min.bmp", makeBmp(BmpLayout{-2147483647 - 1, 1, 8, 0}, {}, testPalette()),
          "...invalid .BMP image size -2147483648 x 1 in min.bmp!"},
-        {"16.bmp", makeBmp(BmpSpec{3, 2, 16, 0}, rgb), "...color depth of 16 bit is not supported!!"},
+        {"16.bmp", makeBmp(BmpLayout{3, 2, 16, 0}, rgb), "...color depth of 16 bit is not supported!!"},
         {"h.bmp", cut(bmp, 10), "...error reading .BMP file header for h.bmp!"},
         {"i.bmp", cut(bmp, 53), "...error reading .BMP file info for i.bmp!"},
         {"p.bmp", cut(bmp8, 54 + 1000), "...error reading .BMP file palette!"},
         {"r.bmp", cut(bmp, bmp.size() - 1), "...error reading .BMP file!"},
-        {"o.bmp", makeBmp(BmpSpec{3, 2, 24, 0xFFFFFFF0u}, {}), "...error reading .BMP file!"},
+        {"o.bmp", makeBmp(BmpLayout{3, 2, 24, 0xFFFFFFF0u}, {}), "...error reading .BMP file!"},
         {"t10.tga", tga(type10), "...unsupported targa image type, 10!"},
         {"d8.tga", tga(depth8), "...color depth of 8 bit is not supported!!"},
         {"both.tga", tga(bothBad), "...color depth of 8 bit is not supported!!"},
         {"z.tga", tga(zeroWide), "...invalid .TGA image size 0 x 2 in z.tga!"},
         {"huge.tga", hugeFile, "...invalid .TGA image size 65535 x 65535 in huge.tga!"},
         {"big.tga", tooBigFile, "...invalid .TGA image size 16385 x 1 in big.tga!"},
-        {"h.tga", cut(tga(TgaSpec{}), 17), "...error reading .TGA file header for h.tga!"},
-        {"r.tga", cut(tga(TgaSpec{}), 18 + 17), "...error reading .TGA file!"},
+        {"h.tga", cut(tga(TgaLayout{}), 17), "...error reading .TGA file header for h.tga!"},
+        {"r.tga", cut(tga(TgaLayout{}), 18 + 17), "...error reading .TGA file!"},
     };
     for (const Case& c : cases) {
         log.lines.clear();
@@ -224,11 +224,11 @@ TEST_F(ImageCodecTest, MalformedFilesAreRefusedWithTheirLogLineAndNothingAllocat
 
 TEST_F(ImageCodecTest, ShortPixelDataFreesThePixelsWhenTheFileSizeIsUnknown) {
     UnsizedFiles unsized(files);
-    const Bytes tga = makeTga(TgaSpec{}, picture(3, 2, 3));
-    const Bytes bmp = makeBmp(BmpSpec{}, picture(12, 2, 1));
+    const Bytes tga = makeTga(TgaLayout{}, picture(3, 2, 3));
+    const Bytes bmp = makeBmp(BmpLayout{}, picture(12, 2, 1));
     files.put("short.tga", Bytes(tga.begin(), tga.end() - 4));
     files.put("short.bmp", Bytes(bmp.begin(), bmp.end() - 4));
-    files.put("far.bmp", makeBmp(BmpSpec{3, 2, 24, 0xFFFFFFF0u}, {}));
+    files.put("far.bmp", makeBmp(BmpLayout{3, 2, 24, 0xFFFFFFF0u}, {}));
     const std::pair<const char*, const char*> cases[] = {{"short.tga", "...error reading .TGA file!"},
                                                          {"short.bmp", "...error reading .BMP file!"},
                                                          {"far.bmp", "...error reading .BMP file!"}};
@@ -268,7 +268,7 @@ TEST_F(ImageCodecTest, CreationAndAllocationFailuresLeaveImagesWithoutPixels) {
     ImageHolder bmp(bmpImageCreate(3, 4, 24));
     EXPECT_EQ(bmp->isValid(), 0);
     EXPECT_TRUE(log.contains("...unable to allocate enough memory for .BMP file (size 48)!"));
-    files.put("ok.tga", makeTga(TgaSpec{}, picture(3, 2, 3)));
+    files.put("ok.tga", makeTga(TgaLayout{}, picture(3, 2, 3)));
     ImageHolder tga(tgaImageLoad(files, "ok.tga"));
     EXPECT_EQ(tga->isValid(), 0);
     EXPECT_TRUE(log.contains("...unable to allocate enough memory for .TGA file (size 18)!"));
@@ -307,10 +307,10 @@ TEST_F(ImageCodecTest, SaveReportsTheFirstIncompleteWrite) {
 // without touching memory outside the buffers (run under the address sanitizer).
 TEST_F(ImageCodecTest, DamagedAndRandomInputsNeverReadOutsideTheirBuffers) {
     std::vector<std::pair<bool, Bytes>> seeds; // (is BMP, file)
-    seeds.emplace_back(true, makeBmp(BmpSpec{5, 3, 24, 0}, picture(16, 3, 1)));
-    seeds.emplace_back(true, makeBmp(BmpSpec{6, 2, 8, 0}, picture(8, 2, 1), testPalette()));
+    seeds.emplace_back(true, makeBmp(BmpLayout{5, 3, 24, 0}, picture(16, 3, 1)));
+    seeds.emplace_back(true, makeBmp(BmpLayout{6, 2, 8, 0}, picture(8, 2, 1), testPalette()));
     for (int origin : {0x00, 0x10, 0x20, 0x30}) {
-        TgaSpec s;
+        TgaLayout s;
         s.width = 4;
         s.depth = origin == 0x10 ? 16 : (origin == 0x30 ? 32 : 24);
         s.descriptor = origin;

@@ -30,7 +30,7 @@ inline Bytes picture(int w, int h, int bytesPerPixel) {
     return p;
 }
 
-struct TgaSpec {
+struct TgaLayout {
     int width = 3;
     int height = 2;
     int depth = 24;
@@ -43,7 +43,7 @@ struct TgaSpec {
 };
 
 // A TGA file holding the top-down picture in the row order its descriptor states.
-inline Bytes makeTga(const TgaSpec& s, const Bytes& topDown) {
+inline Bytes makeTga(const TgaLayout& s, const Bytes& topDown) {
     Bytes b;
     b.push_back(static_cast<uint8_t>(s.idLength));
     b.push_back(static_cast<uint8_t>(s.colorMapType));
@@ -76,7 +76,7 @@ inline Bytes makeTga(const TgaSpec& s, const Bytes& topDown) {
     return b;
 }
 
-struct BmpSpec {
+struct BmpLayout {
     int width = 3;
     int height = 2;
     int bits = 24;
@@ -85,7 +85,7 @@ struct BmpSpec {
 
 // A bottom-up BMP file of the top-down rows (each row given with its padding). Rows are written only
 // as far as they are given.
-inline Bytes makeBmp(const BmpSpec& s, const Bytes& paddedTopDown, const Bytes& palette = {}) {
+inline Bytes makeBmp(const BmpLayout& s, const Bytes& paddedTopDown, const Bytes& palette = {}) {
     const int64_t pitch = s.width > 0 ? (int64_t{s.width} * s.bits / 8 + 3) & ~int64_t{3} : 0;
     const int64_t rows = s.height > 0 ? s.height : -int64_t{s.height};
     const uint32_t natural = 54 + (s.bits == 8 ? 1024 : 0);
