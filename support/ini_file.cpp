@@ -15,6 +15,7 @@
 #include "support/module_globals.h"
 #include "support/paths.h"
 #include "support/strings.h"
+#include "support/vector_math.h"
 
 namespace {
 
@@ -422,6 +423,18 @@ void IniFile::iniGetTriple(const char* section, const char* key, double out[3]) 
     char buffer[260];
     iniGetString(section, key, "", buffer, sizeof buffer);
     if (splitNumbers(buffer, out, 3) < 2) out[2] = 0;  // z only when a second "," gives one
+}
+
+Vec3 IniFile::iniGetVec3(const char* section, const char* key) {
+    double v[3];
+    iniGetTriple(section, key, v);
+    return Vec3{static_cast<float>(v[0]), static_cast<float>(v[1]), static_cast<float>(v[2])};
+}
+
+DVec3 IniFile::iniGetDVec3(const char* section, const char* key) {
+    double v[3];
+    iniGetTriple(section, key, v);
+    return DVec3{v[0], v[1], v[2]};
 }
 
 TimeOfDay IniFile::iniGetTime(const char* section, const char* key) {

@@ -14,6 +14,8 @@
 #include "support/packed_string_buffer.h"
 
 struct TimeOfDay;
+struct Vec3;
+struct DVec3;
 struct CalendarDate;
 
 constexpr int32_t kIniReadReserve = 0xF000;  // what readers add to the file size
@@ -71,6 +73,8 @@ public:
     void iniGetDoublePair(const char* section, const char* key, double& a, double& b);
     // x, y and an optional z split at ","; all 0 without any ",".
     void iniGetTriple(const char* section, const char* key, double out[3]);
+    Vec3 iniGetVec3(const char* section, const char* key);
+    DVec3 iniGetDVec3(const char* section, const char* key);
     TimeOfDay iniGetTime(const char* section, const char* key);
     CalendarDate iniGetDate(const char* section, const char* key);
 

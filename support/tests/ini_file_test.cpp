@@ -9,6 +9,7 @@
 #include "support/dates.h"
 #include "support/module_globals.h"
 #include "support/strings.h"
+#include "support/vector_math.h"
 #include "testing/module_doubles.h"
 #include "testing/temp_dir.h"
 
@@ -60,6 +61,8 @@ TEST_F(IniFileTest, ReadsSectionsKeysAndTypedValues) {
     double t[3];
     ini.iniGetTriple("Main", "Triple", t);
     EXPECT_DOUBLE_EQ(t[2], 3.5);
+    Vec3 v = ini.iniGetVec3("Main", "Triple");
+    EXPECT_FLOAT_EQ(v.y, 2.5f);
     ini.iniGetTriple("Main", "Pair", t);
     EXPECT_DOUBLE_EQ(t[2], 0.0);
     TimeOfDay time = ini.iniGetTime("Main", "Time");

@@ -1,0 +1,222 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "support/vector_math.h"
+
+namespace {
+
+constexpr float kTol = 1e-5f;
+
+void expectVec(const Vec3& v, float x, float y, float z) {
+    EXPECT_NEAR(v.x, x, kTol);
+    EXPECT_NEAR(v.y, y, kTol);
+    EXPECT_NEAR(v.z, z, kTol);
+}
+
+uint32_t bitsOf(float f) {
+    uint32_t b;
+    std::memcpy(&b, &f, sizeof b);
+    return b;
+}
+
+// The plain stepping loop, the behaviour ordinary angles must keep bit for bit.
+float steppedWrap(float a) {
+    while (a >= kPiFloat)
+        a -= kTwoPiFloat;
+    while (a <= -kPiFloat)
+        a += kTwoPiFloat;
+    return a;
+}
+
+TEST(VectorMathTest, VectorOperationsAllowTheOutputToAliasAnInput) {
+    Vec3 a{1, 2, 3};
+    vecAdd(a, a, a);
+    expectVec(a, 2, 4, 6);
+    vecSubtract(a, a, Vec3{1, 1, 1});
+    expectVec(a, 1, 3, 5);
+    vecScale(a, 2.0f, a);
+    expectVec(a, 2, 6, 10);
+    vecMulScalar(a, a, 0.5f);
+    expectVec(a, 1, 3, 5);
+    vecNegate(a, a);
+    expectVec(a, -1, -3, -5);
+
+    DVec3 d{1e7, 2, 3};
+    dvecAdd(d, d, DVec3{0.5, 0, 0});
+    EXPECT_DOUBLE_EQ(d.x, 10000000.5); // doubles keep the half metre a float would lose
+    dvecSubtract(d, d, DVec3{1e7, 2, 3});
+    dvecScale(d, 4.0, d);
+    EXPECT_DOUBLE_EQ(d.x, 2.0);
+    dvecNormalize(d);
+    EXPECT_DOUBLE_EQ(d.x, 1.0);
+}
+
+TEST(VectorMathTest, NormalizeLeavesLengthsAtOrBelowEpsilonAlone) {
+    struct Case {
+        Vec3 in;
+        Vec3 expected;
+    };
+    const Case cases[] = {
+        {{0, 0, 1e-8f}, {0, 0, 1e-8f}},
+        {{0, 0, 0}, {0, 0, 0}},
+        {{kGeometryEpsilon, 0, 0}, {kGeometryEpsilon, 0, 0}}, // exactly epsilon: still zero
+        {{3, 0, 4}, {0.6f, 0, 0.8f}},
+        {{0, -2e-6f, 0}, {0, -1, 0}},
+    };
+    for (const Case& c : cases) {
+        Vec3 v = c.in;
+        vecNormalize(v);
+        expectVec(v, c.expected.x, c.expected.y, c.expected.z);
+    }
+    DVec3 tiny{0, 1e-8, 0};
+    dvecNormalize(tiny);
+    EXPECT_EQ(tiny.y, 1e-8);
+}
+
+TEST(VectorMathTest, FastLengthUsesTheSortedComponents) {
+    struct Case {
+        Vec3 v;
+        float expected;
+    };
+    const Case cases[] = {
+        {{3, 4, 0}, 0.96f * 4 + 0.4f * 3}, // 5.04
+        {{0, -3, 4}, 0.96f * 4 + 0.4f * 3},
+        {{-7, 0, 0}, 7},
+        {{0, 1e-8f, 2}, 2},                              // middle below epsilon
+        {{1, 2, 3}, 0.94f * 3 + 0.39f * 2 + 0.298f * 1}, // all three
+        {{2, 3, 1}, 0.94f * 3 + 0.39f * 2 + 0.298f * 1}, // any order
+        {{0, 0, 0}, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(vecFastLength(c.v), c.expected, kTol) << c.v.x << "," << c.v.y;
+}
+
+TEST(VectorMathTest, MatrixFromAnglesGivesRightForwardUpRows) {
+    const float half = kPiFloat / 2;
+    struct Case {
+        float h, p, r;
+        Vec3 right, forward, up;
+    };
+    const Case cases[] = {
+        {0, 0, 0, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
+        {half, 0, 0, {0, -1, 0}, {1, 0, 0}, {0, 0, 1}}, // heading east: right points south
+        {0, half, 0, {1, 0, 0}, {0, 0, 1}, {0, -1, 0}}, // nose straight up
+        {0, 0, half, {0, 0, -1}, {0, 1, 0}, {1, 0, 0}}, // rolled right: right wing down
+    };
+    for (const Case& c : cases) {
+        Matrix3 m;
+        matFromAngles(m, c.h, c.p, c.r);
+        expectVec(m.right, c.right.x, c.right.y, c.right.z);
+        expectVec(m.forward, c.forward.x, c.forward.y, c.forward.z);
+        expectVec(m.up, c.up.x, c.up.y, c.up.z);
+    }
+    // Any angles: orthonormal rows, and body forward maps onto the forward row.
+    Matrix3 m;
+    matFromAngles(m, 0.7f, -0.3f, 2.1f);
+    auto dot = [](const Vec3& a, const Vec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; };
+    EXPECT_NEAR(dot(m.right, m.forward), 0, kTol);
+    EXPECT_NEAR(dot(m.up, m.forward), 0, kTol);
+    EXPECT_NEAR(dot(m.up, m.up), 1, kTol);
+    EXPECT_NEAR(std::atan2(m.forward.x, m.forward.y), 0.7f, kTol);
+    Vec3 w{0, 1, 0};
+    matTransposeMultiplyVector(w, m, w);
+    expectVec(w, m.forward.x, m.forward.y, m.forward.z);
+    Vec3 v{2, 3, -1};
+    matTransposeMultiplyVector(w, m, v);
+    expectVec(w, 2 * m.right.x + 3 * m.forward.x - m.up.x, 2 * m.right.y + 3 * m.forward.y - m.up.y,
+              2 * m.right.z + 3 * m.forward.z - m.up.z);
+}
+
+TEST(VectorMathTest, WrapAngleStepsByWholeTurns) {
+    struct Case {
+        float in;
+        float expected;
+    };
+    const Case cases[] = {
+        {4.0f, 4.0f - kTwoPiFloat},
+        {-4.0f, -4.0f + kTwoPiFloat},
+        {1.0f, 1.0f},
+        {0.0f, 0.0f},
+        {3.14159f, 3.14159f}, // just below pi: unchanged
+        {10.0f, (10.0f - kTwoPiFloat) - kTwoPiFloat},
+        {-20.0f, ((-20.0f + kTwoPiFloat) + kTwoPiFloat) + kTwoPiFloat},
+        {kPiFloat, kPiFloat}, // +-pi cannot land strictly inside: both come back as +pi
+        {-kPiFloat, kPiFloat},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(bitsOf(mathWrapAngle(c.in)), bitsOf(c.expected)) << c.in;
+
+    const Case positive[] = {
+        {7.0f, 7.0f - kTwoPiFloat},
+        {-1.0f, -1.0f + kTwoPiFloat},
+        {0.0f, 0.0f},
+        {kTwoPiFloat, 0.0f},
+        {kPiFloat, kPiFloat},
+        {-13.0f, (-13.0f + kTwoPiFloat) + kTwoPiFloat + kTwoPiFloat},
+    };
+    for (const Case& c : positive)
+        EXPECT_EQ(bitsOf(mathWrapAnglePositive(c.in)), bitsOf(c.expected)) << c.in;
+}
+
+TEST(VectorMathTest, WrapAngleOfOrdinaryAnglesIsBitIdenticalToStepping) {
+    for (float a = -1024.0f; a <= 1024.0f; a += 0.37f) {
+        ASSERT_EQ(bitsOf(mathWrapAngle(a)), bitsOf(steppedWrap(a))) << a;
+    }
+}
+
+TEST(VectorMathTest, WrapAngleReturnsNonFiniteUnchangedAndReducesHugeValues) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_EQ(mathWrapAngle(inf), inf);
+    EXPECT_EQ(mathWrapAngle(-inf), -inf);
+    EXPECT_TRUE(std::isnan(mathWrapAngle(nan)));
+    EXPECT_EQ(mathWrapAnglePositive(-inf), -inf);
+    EXPECT_TRUE(std::isnan(mathWrapAnglePositive(nan)));
+
+    // Values whose step by 2 pi rounds away to nothing: reduced, and in range.
+    for (float a : {1e30f, -1e30f, std::numeric_limits<float>::max(), 3.0e8f, -1025.5f, 123456.7f}) {
+        const float w = mathWrapAngle(a);
+        EXPECT_GT(w, -kPiFloat) << a;
+        EXPECT_LT(w, kPiFloat) << a;
+        const float p = mathWrapAnglePositive(a);
+        EXPECT_GE(p, 0.0f) << a;
+        EXPECT_LT(p, kTwoPiFloat) << a;
+    }
+    // The reduction keeps the angle: 1000 turns and a bit wrap to the bit.
+    EXPECT_NEAR(mathWrapAngle(1000.0f * kTwoPiFloat + 0.5f), 0.5f, 2e-3f);
+}
+
+TEST(VectorMathTest, MaxAndChancePercent) {
+    EXPECT_EQ(mathMax(1, 2), 2);
+    EXPECT_EQ(mathMax(2, 1), 2);
+    EXPECT_EQ(bitsOf(mathMax(-0.0f, 0.0f)), bitsOf(-0.0f)); // equal: the first
+
+    static int draws;
+    static int nextDraw;
+    auto fake = [](int n) {
+        EXPECT_EQ(n, 100);
+        ++draws;
+        return nextDraw;
+    };
+    struct Case {
+        int percent;
+        int draw;
+        int expected;
+        int drawsMade;
+    };
+    const Case cases[] = {
+        {100, 0, 1, 0}, {250, 0, 1, 0}, {0, 0, 0, 0}, {-5, 0, 0, 0},  {50, 50, 1, 1},
+        {50, 51, 0, 1}, {1, 1, 1, 1},   {1, 2, 0, 1}, {99, 99, 1, 1}, {99, 0, 1, 1},
+    };
+    for (const Case& c : cases) {
+        draws = 0;
+        nextDraw = c.draw;
+        EXPECT_EQ(chancePercent(c.percent, fake), c.expected) << c.percent << " draw " << c.draw;
+        EXPECT_EQ(draws, c.drawsMade) << c.percent;
+    }
+}
+
+} // namespace

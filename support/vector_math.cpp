@@ -1,0 +1,143 @@
+#include "support/vector_math.h"
+
+#include "support/interfaces/rnd.h"
+#include "support/module_globals.h"
+
+#include <cmath>
+#include <utility>
+
+namespace {
+
+// Beyond this magnitude the wrapping loops would take hundreds of steps (and at the far end never
+// move the value at all), so the angle is first reduced by fmod. Below it the plain loops run,
+// which keeps the results of ordinary angles exactly as they always were.
+constexpr float kWrapReduceLimit = 1024.0f;
+
+} // namespace
+
+void vecAdd(Vec3& out, const Vec3& a, const Vec3& b) {
+    out = Vec3{a.x + b.x, a.y + b.y, a.z + b.z};
+}
+
+void vecSubtract(Vec3& out, const Vec3& a, const Vec3& b) {
+    out = Vec3{a.x - b.x, a.y - b.y, a.z - b.z};
+}
+
+void vecScale(Vec3& out, float s, const Vec3& v) {
+    out = Vec3{s * v.x, s * v.y, s * v.z};
+}
+
+void vecMulScalar(Vec3& out, const Vec3& v, float s) {
+    out = Vec3{v.x * s, v.y * s, v.z * s};
+}
+
+void vecNegate(Vec3& out, const Vec3& v) {
+    out = Vec3{-v.x, -v.y, -v.z};
+}
+
+void vecNormalize(Vec3& v) {
+    const float length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+    if (length > kGeometryEpsilon) {
+        const float inverse = 1.0f / length;
+        v = Vec3{v.x * inverse, v.y * inverse, v.z * inverse};
+    }
+}
+
+float vecFastLength(const Vec3& v) {
+    float l = std::fabs(v.x);
+    float m = std::fabs(v.y);
+    float s = std::fabs(v.z);
+    if (m > l)
+        std::swap(l, m);
+    if (s > m)
+        std::swap(m, s);
+    if (m > l)
+        std::swap(l, m);
+    if (s < kGeometryEpsilon) {
+        if (m < kGeometryEpsilon)
+            return l;
+        return 0.96f * l + 0.4f * m;
+    }
+    return 0.94f * l + 0.39f * m + 0.298f * s;
+}
+
+void dvecAdd(DVec3& out, const DVec3& a, const DVec3& b) {
+    out = DVec3{a.x + b.x, a.y + b.y, a.z + b.z};
+}
+
+void dvecSubtract(DVec3& out, const DVec3& a, const DVec3& b) {
+    out = DVec3{a.x - b.x, a.y - b.y, a.z - b.z};
+}
+
+void dvecScale(DVec3& out, double s, const DVec3& v) {
+    out = DVec3{s * v.x, s * v.y, s * v.z};
+}
+
+void dvecNormalize(DVec3& v) {
+    const double length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+    if (length > kGeometryEpsilon) {
+        const double inverse = 1.0 / length;
+        v = DVec3{v.x * inverse, v.y * inverse, v.z * inverse};
+    }
+}
+
+void matFromAngles(Matrix3& m, float h, float p, float r) {
+    const float sh = std::sin(h), ch = std::cos(h);
+    const float sp = std::sin(p), cp = std::cos(p);
+    const float sr = std::sin(r), cr = std::cos(r);
+    const Vec3 right{ch * cr + sh * sp * sr, ch * sp * sr - sh * cr, -cp * sr};
+    const Vec3 forward{sh * cp, ch * cp, sp};
+    m.right = right;
+    m.forward = forward;
+    m.up = Vec3{right.y * forward.z - right.z * forward.y, right.z * forward.x - right.x * forward.z,
+                right.x * forward.y - right.y * forward.x};
+}
+
+void matTransposeMultiplyVector(Vec3& out, const Matrix3& m, const Vec3& v) {
+    out = Vec3{v.x * m.right.x + v.y * m.forward.x + v.z * m.up.x,
+               v.x * m.right.y + v.y * m.forward.y + v.z * m.up.y,
+               v.x * m.right.z + v.y * m.forward.z + v.z * m.up.z};
+}
+
+float mathWrapAngle(float a) {
+    if (!std::isfinite(a))
+        return a;
+    if (std::fabs(a) > kWrapReduceLimit)
+        a = std::fmod(a, kTwoPiFloat);
+    while (a >= kPiFloat)
+        a -= kTwoPiFloat;
+    while (a <= -kPiFloat)
+        a += kTwoPiFloat;
+    return a;
+}
+
+float mathWrapAnglePositive(float a) {
+    if (!std::isfinite(a))
+        return a;
+    if (std::fabs(a) > kWrapReduceLimit)
+        a = std::fmod(a, kTwoPiFloat);
+    while (a >= kTwoPiFloat)
+        a -= kTwoPiFloat;
+    while (a < 0.0f)
+        a += kTwoPiFloat;
+    return a;
+}
+
+float mathMax(float a, float b) {
+    return a >= b ? a : b;
+}
+
+int chancePercent(int percent, RandomIntFn randomInt) {
+    if (percent >= 100)
+        return 1;
+    if (percent <= 0)
+        return 0;
+    return percent >= randomInt(100) ? 1 : 0;
+}
+
+int moduleRandomInt(int n) {
+    RndInterface* rnd = moduleGlobals().rnd;
+    return rnd ? rnd->rndRandomInt(n) : 0;
+}
+
+int chancePercent(int percent) { return chancePercent(percent, moduleRandomInt); }

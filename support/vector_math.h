@@ -1,0 +1,77 @@
+// The small geometry kit every module links: float and double vectors, the 3x3 orientation matrix,
+// angle wrapping, a cheap length estimate and the percentage roll.
+//
+// World axes: x east, y north, z up; body axes: x right, y forward, z up; angles in radians.
+// Vectors are row vectors; an orientation's rows are the body's right, forward and up axes in world
+// coordinates. Lengths (and components where stated) at or below kGeometryEpsilon count as zero.
+#pragma once
+
+// 2^-23: the threshold below which a length or a component counts as zero.
+inline constexpr float kGeometryEpsilon = 1.1920929e-7f;
+// Pi and a whole turn as the floats the angle routines step with.
+inline constexpr float kPiFloat = 3.14159265f;
+inline constexpr float kTwoPiFloat = 6.2831855f;
+
+struct Vec3 {
+    float x;
+    float y;
+    float z;
+};
+
+// World positions.
+struct DVec3 {
+    double x;
+    double y;
+    double z;
+};
+
+// Nine floats in three rows: right, forward, up.
+struct Matrix3 {
+    Vec3 right;
+    Vec3 forward;
+    Vec3 up;
+};
+
+static_assert(sizeof(Vec3) == 12 && sizeof(DVec3) == 24 && sizeof(Matrix3) == 36);
+
+// The output may be the same object as an input in every routine below.
+void vecAdd(Vec3& out, const Vec3& a, const Vec3& b);
+void vecSubtract(Vec3& out, const Vec3& a, const Vec3& b);
+void vecScale(Vec3& out, float s, const Vec3& v);
+void vecMulScalar(Vec3& out, const Vec3& v, float s);
+void vecNegate(Vec3& out, const Vec3& v);
+// Normalises in place when the length exceeds kGeometryEpsilon; otherwise leaves v unchanged.
+void vecNormalize(Vec3& v);
+// Length estimate from the absolute components sorted L >= M >= S:
+// 0.94 L + 0.39 M + 0.298 S; 0.96 L + 0.4 M when S < epsilon; L when M < epsilon as well.
+float vecFastLength(const Vec3& v);
+
+void dvecAdd(DVec3& out, const DVec3& a, const DVec3& b);
+void dvecSubtract(DVec3& out, const DVec3& a, const DVec3& b);
+void dvecScale(DVec3& out, double s, const DVec3& v);
+void dvecNormalize(DVec3& v);
+
+// Orientation from heading h (from +y towards +x), pitch p (nose up) and roll r (right wing down).
+void matFromAngles(Matrix3& m, float h, float p, float r);
+// Body to world: out = v.x * right + v.y * forward + v.z * up.
+void matTransposeMultiplyVector(Vec3& out, const Matrix3& m, const Vec3& v);
+
+// Brings an angle into (-pi, pi) by whole turns of kTwoPiFloat. Exactly +-pi comes back as +pi,
+// the one value that float steps cannot bring strictly inside. Infinity and NaN come back
+// unchanged; magnitudes above a few hundred turns are reduced with fmod first, so the result is
+// always quick to get.
+float mathWrapAngle(float a);
+// The same into [0, 2 pi) (a negative angle closer to 0 than float resolution rounds up to 2 pi).
+float mathWrapAnglePositive(float a);
+// a when a >= b, else b.
+float mathMax(float a, float b);
+
+// A draw of 0 .. n-1 from the random-number service (its rndRandomInt).
+using RandomIntFn = int (*)(int n);
+// 1 when percent >= 100, 0 when percent <= 0; otherwise 1 when percent >= randomInt(100).
+// Only a percent from 1 to 99 draws a number.
+int chancePercent(int percent, RandomIntFn randomInt);
+// The same with the module's random-number service (a draw of 0 when the module has none).
+int chancePercent(int percent);
+// rndRandomInt(n) of the module's RND; 0 without one.
+int moduleRandomInt(int n);
