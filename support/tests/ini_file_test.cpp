@@ -197,3 +197,28 @@ TEST_F(IniFileTest, RandomTextsNeverCrash) {
 }
 
 }  // namespace
+
+#include "host/core/catalog_writer.h"
+#include "host/core/file_manager.h"
+
+namespace {
+
+TEST_F(IniFileTest, FilesAreFoundThroughTheFileManagerAlsoInsideCatalogs) {
+    fileManagerInit();
+    moduleGlobals().fmg = &fileManager();
+    ASSERT_TRUE(catalogWriteFile("Data.cat", {{"Packed.ini", "[Packed]\r\nValue=17\r\n#include Inner.ini\r\n"},
+                                              {"Inner.ini", "[Inner]\r\nValue=18\r\n"}}));
+    ASSERT_EQ(fileManager().fmgOpenCatalog("Data.cat"), 1);
+    {
+        IniFile ini("Packed", 0, 0, kIniReadReserve);
+        EXPECT_EQ(ini.iniGetInt("Packed", "Value", 0), 17);
+        EXPECT_EQ(ini.iniGetInt("Inner", "Value", 0), 18);
+        ini.iniSetInt("Packed", "Value", 19);
+        ASSERT_EQ(ini.iniWriteFile(nullptr), 1);  // written to the folder, never into the catalog
+    }
+    EXPECT_EQ(dir.read("Packed.INI"), "[Packed]\r\nValue=19\r\n\r\n[Inner]\r\nValue=18\r\n\r\n");
+    moduleGlobals().fmg = nullptr;
+    fileManagerShutdown();
+}
+
+}  // namespace
