@@ -1,0 +1,137 @@
+#include "host/core/frame_clock.h"
+
+#include <cmath>
+
+#include "platform/os/sync.h"
+#include "support/module_globals.h"
+
+namespace {
+
+FrameClock g_clock;
+ClockTimeSource g_timeSource = nullptr;
+
+uint32_t now() { return g_timeSource ? g_timeSource() : plat::os::monotonicMs(); }
+
+// The system timer's finest and coarsest periods: the monotonic clock resolves milliseconds.
+constexpr uint32_t kTimerMinPeriod = 1;
+constexpr uint32_t kTimerMaxPeriod = 1000000;
+
+}  // namespace
+
+FrameClock& frameClock() { return g_clock; }
+
+void frameClockSetTimeSource(ClockTimeSource source) { g_timeSource = source; }
+
+void FrameClock::tick() {
+    frame = 0;
+    if (fixedStepFlag) {
+        minFramePeriod = fixedStep;
+        uint32_t d = (now() - startTime) - lastTick;
+        if (d > fixedStep) {
+            // n = d x the float inverse, raised to the next whole number. The product is taken in
+            // double precision, so an exact multiple of a step whose inverse a float cannot hold
+            // (10 ms) comes out a little above the whole number and gets one more step.
+            double n = std::ceil(static_cast<double>(d) * static_cast<double>(fixedStepInverse));
+            double period = n * static_cast<double>(fixedStep);
+            minFramePeriod = period > 4294967295.0 ? d : static_cast<uint32_t>(period);
+        }
+    }
+    do {
+        elapsed = now() - startTime;
+        frame = elapsed - lastTick;
+    } while (frame < minFramePeriod);
+    lastTick = elapsed;
+    elapsedSeconds = static_cast<float>(elapsed) * 0.001f;
+    frameSeconds = static_cast<float>(frame) * 0.001f;
+    frameRate = frameSeconds > 0 ? 1.0f / frameSeconds : -1.0f;
+}
+
+void FrameClock::clkReset() {
+    LockScope scope(lock);
+    startTime = now();
+    lastTick = 0;
+    frame = 0;
+    tick();
+}
+
+void FrameClock::clkSetMinFramePeriod(uint32_t ms) {
+    LockScope scope(lock);
+    freePeriod = ms;
+    if (!fixedStepFlag) minFramePeriod = ms;
+}
+
+uint32_t FrameClock::clkGetElapsedMs() {
+    LockScope scope(lock);
+    return elapsed;
+}
+
+float FrameClock::clkGetElapsedSeconds() {
+    LockScope scope(lock);
+    return elapsedSeconds;
+}
+
+void FrameClock::clkTick() {
+    LockScope scope(lock);
+    tick();
+}
+
+uint32_t FrameClock::clkGetFrameMs() {
+    LockScope scope(lock);
+    return frame;
+}
+
+float FrameClock::clkGetFrameSeconds() {
+    LockScope scope(lock);
+    return frameSeconds;
+}
+
+float FrameClock::clkGetFrameRate() {
+    LockScope scope(lock);
+    return frameRate;
+}
+
+void FrameClock::clkWait(uint32_t ms) {
+    LockScope scope(lock);
+    while ((now() - startTime) - lastTick < ms) {
+    }
+}
+
+void FrameClock::clkSetFixedStep(int enable, uint32_t ms) {
+    LockScope scope(lock);
+    if (enable && ms) {
+        fixedStepFlag = 1;
+        fixedStep = ms;
+        fixedStepInverse = 1.0f / static_cast<float>(ms);
+    } else {
+        // Leaving fixed-step mode gives back the period set for free frames (the steps replaced it).
+        if (fixedStepFlag) minFramePeriod = freePeriod;
+        fixedStepFlag = 0;
+        fixedStep = 0;
+        fixedStepInverse = 0;
+    }
+}
+
+void frameClockStart() {
+    FrameClock& c = g_clock;
+    c.lock.init();
+    LockScope scope(c.lock);
+    c.usable = 0;
+    if (kTimerMinPeriod >= 18) {
+        dbgPrint("Not enough timer resolution (%d,%d)!", kTimerMinPeriod, kTimerMaxPeriod);
+        return;
+    }
+    c.fixedStepFlag = 0;
+    c.fixedStep = 0;
+    c.fixedStepInverse = 0;
+    c.timerPeriod = kTimerMinPeriod;
+    c.minFramePeriod = c.timerPeriod;
+    c.freePeriod = c.timerPeriod;
+    c.startTime = now();
+    c.lastTick = 0;
+    c.frame = 0;
+    c.tick();
+    c.usable = 1;
+    dbgPrint("Clock with period %d initialized (%d,%d).", c.timerPeriod, kTimerMinPeriod, kTimerMaxPeriod);
+}
+
+void frameClockStop() { dbgPrint("Clock with period %d stopped...", g_clock.timerPeriod); }

@@ -1,0 +1,51 @@
+// CLK: the frame clock, on a millisecond time source (the platform's monotonic clock unless a
+// test installs its own, so that tests neither spin nor wait).
+#pragma once
+
+#include <cstdint>
+
+#include "support/interfaces/clk.h"
+#include "support/reentrant_lock.h"
+
+using ClockTimeSource = uint32_t (*)();
+
+class FrameClock final : public ClkInterface {
+public:
+    void clkReset() override;
+    void clkSetMinFramePeriod(uint32_t ms) override;
+    uint32_t clkGetElapsedMs() override;
+    float clkGetElapsedSeconds() override;
+    void clkTick() override;
+    uint32_t clkGetFrameMs() override;
+    float clkGetFrameSeconds() override;
+    float clkGetFrameRate() override;
+    void clkWait(uint32_t ms) override;
+    void clkSetFixedStep(int enable, uint32_t ms) override;
+
+    uint32_t timerPeriod = 0;
+    uint32_t startTime = 0;
+    uint32_t lastTick = 0;
+    uint32_t minFramePeriod = 0;
+    uint32_t freePeriod = 0;  // the period set for frames outside fixed-step mode
+    uint32_t elapsed = 0;
+    uint32_t frame = 0;
+    float elapsedSeconds = 0;
+    float frameSeconds = 0;
+    float frameRate = 0;
+    int32_t fixedStepFlag = 0;
+    uint32_t fixedStep = 0;
+    float fixedStepInverse = 0;
+    int32_t usable = 0;
+    ReentrantLock lock;
+
+    // One tick without the lock (the operations and the host's start take it).
+    void tick();
+};
+
+FrameClock& frameClock();
+// Host-side start: timer capabilities, period, first tick, "Clock with period %d initialized (%d,%d).".
+void frameClockStart();
+// Host-side stop: "Clock with period %d stopped...".
+void frameClockStop();
+// Installs a time source (null restores the platform's).
+void frameClockSetTimeSource(ClockTimeSource source);

@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "host/core/frame_clock.h"
+#include "host/core/option_service.h"
+#include "host/core/random_table.h"
+#include "support/ini_file.h"
+#include "testing/core_log.h"
+#include "testing/module_doubles.h"
+#include "testing/temp_dir.h"
+
+namespace {
+
+// A time source that a test moves by hand: the first two reads of a tick see the time the test set
+// (the frame's length), every further read of the busy wait advances it by 1 ms, so a wait ends
+// without spinning on the real clock.
+uint32_t g_fakeNow = 0;
+int g_frozenReads = 0;
+uint32_t fakeTime() {
+    if (g_frozenReads > 0) {
+        --g_frozenReads;
+        return g_fakeNow;
+    }
+    return ++g_fakeNow;
+}
+
+class ClockTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_fakeNow = 1000;
+        frameClockSetTimeSource(fakeTime);
+        frameClockStart();
+    }
+    void TearDown() override { frameClockSetTimeSource(nullptr); }
+    // Lets `ms` pass since the last tick (the reads of the tick itself advance the clock too).
+    uint32_t frameAfter(uint32_t ms) {
+        g_fakeNow = clock.startTime + clock.lastTick + ms;
+        g_frozenReads = 2;
+        clock.clkTick();
+        return clock.clkGetFrameMs();
+    }
+    FrameClock& clock = frameClock();
+};
+
+TEST_F(ClockTest, FixedStepsRoundLateFramesUpToWholeSteps) {
+    struct Case {
+        uint32_t step;
+        uint32_t took;
+        uint32_t reported;
+    } cases[] = {
+        {10, 23, 30},  // waits for the end of the step the frame falls in
+        {8, 16, 16},   // an exact multiple of a step a float holds exactly
+        {10, 20, 30},  // 0.1 is not exact in a float: one more step
+        {10, 10, 10},  // one step: no rounding
+        {10, 3, 10},   // early: waits for the step
+        {25, 51, 75},
+    };
+    for (const Case& c : cases) {
+        clock.clkSetFixedStep(1, c.step);
+        EXPECT_EQ(frameAfter(c.took), c.reported) << c.step << " / " << c.took;
+    }
+    clock.clkSetFixedStep(1, 0);  // off: the free period (the timer's 1 ms) is back
+    EXPECT_EQ(clock.fixedStepFlag, 0);
+    EXPECT_EQ(frameAfter(23), 23u);
+    EXPECT_EQ(frameAfter(0), 1u);
+}
+
+TEST_F(ClockTest, MinimumPeriodFrameRateAndReset) {
+    clock.clkSetMinFramePeriod(16);
+    EXPECT_EQ(frameAfter(5), 16u);
+    EXPECT_EQ(frameAfter(40), 40u);
+    EXPECT_FLOAT_EQ(clock.clkGetFrameSeconds(), 0.04f);
+    EXPECT_FLOAT_EQ(clock.clkGetFrameRate(), 25.0f);
+    clock.clkSetMinFramePeriod(0);
+    g_fakeNow = clock.startTime + clock.lastTick;
+    frameClockSetTimeSource([]() -> uint32_t { return g_fakeNow; });  // time stands still
+    clock.clkTick();
+    EXPECT_EQ(clock.clkGetFrameMs(), 0u);
+    EXPECT_FLOAT_EQ(clock.clkGetFrameRate(), -1.0f);
+    frameClockSetTimeSource(fakeTime);
+    clock.clkReset();
+    EXPECT_LE(clock.clkGetElapsedMs(), 2u);
+}
+
+TEST(RandomTable, DrawsAreRepeatableAndInRange) {
+    RandomTable& rnd = randomTable();
+    randomTableStart();
+    EXPECT_EQ(rnd.rndGetSeed(), 1u);
+    EXPECT_FLOAT_EQ(rnd.table[0], 41 / 32768.0f);  // the C runtime's first number for seed 1
+    std::vector<float> first;
+    for (int i = 0; i < 10; ++i) first.push_back(rnd.rndRandomFloat(1));
+    for (int i = 10; i < RandomTable::kSize; ++i) rnd.rndRandom();
+    EXPECT_FLOAT_EQ(rnd.rndRandomFloat(1), first[0]);  // the 4,097th draw repeats the first
+
+    rnd.rndSetSeed(77);
+    std::vector<int> a, b;
+    for (int i = 0; i < 50; ++i) a.push_back(rnd.rndRandomInt(1000));
+    rnd.rndSetSeed(77);
+    for (int i = 0; i < 50; ++i) b.push_back(rnd.rndRandomInt(1000));
+    EXPECT_EQ(a, b);
+    for (int i = 0; i < 20000; ++i) {
+        int v = rnd.rndRandomInt(100);
+        ASSERT_GE(v, 0);
+        ASSERT_LE(v, 99);
+        ASSERT_LE(rnd.rndRandom(), 32766);
+        float f = rnd.rndRandomFloat(1);
+        ASSERT_GE(f, 0.0f);
+        ASSERT_LT(f, 1.0f);
+    }
+    EXPECT_EQ(rnd.rndRandomInt(0), 0);
+}
+
+class OptionServiceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir.write("Options.ini", "[GraphicsOptions]\r\nGamma=1\r\n");
+        optionServiceInit();
+    }
+    void TearDown() override { optionServiceShutdown(); }
+    testkit::CountingMem mem;
+    testkit::TempDir dir;
+    testkit::ScopedWorkingDir cwd{dir.path()};
+    testkit::CoreLog log;
+    OptionService& opt = optionService();
+};
+
+TEST_F(OptionServiceTest, BorrowingAndSavingReloadOnlyAfterTheLastUser) {
+    IniFile* before = reinterpret_cast<IniFile*>(0x1);
+    EXPECT_EQ(opt.optGetOptions(&before), 0);  // nothing loaded
+    EXPECT_EQ(before, reinterpret_cast<IniFile*>(0x1));
+
+    ASSERT_NE(opt.optLoadOptions("Options"), nullptr);
+    IniFile *first = nullptr, *second = nullptr;
+    ASSERT_EQ(opt.optGetOptions(&first), 1);
+    ASSERT_EQ(opt.optGetOptions(&second), 1);
+    EXPECT_EQ(first->iniGetInt("SoundOptions", "Volume", 70), 70);  // added: read-write
+    first->iniSetInt("GraphicsOptions", "Gamma", 2);
+
+    IniFile* loaded = opt.file;
+    EXPECT_EQ(opt.optReleaseAndSaveOptions(&first), 1);
+    EXPECT_EQ(first, nullptr);
+    EXPECT_EQ(opt.file, loaded);  // still held by the second user: not reloaded
+    EXPECT_EQ(dir.read("Options.ini"), "[GraphicsOptions]\r\nGamma=2\r\n\r\n[SoundOptions]\r\nVolume=70\r\n\r\n");
+
+    EXPECT_EQ(opt.optReleaseAndSaveOptions(&second), 1);
+    EXPECT_EQ(opt.useCount, 0);
+    EXPECT_NE(opt.file, nullptr);
+    IniFile* again = nullptr;
+    ASSERT_EQ(opt.optGetOptions(&again), 1);
+    EXPECT_EQ(again->iniGetInt("SoundOptions", "Volume", 0), 70);  // read back as written
+    opt.optReleaseOptions(&again);
+
+    opt.optReleaseOptions(&again);  // null and count 0
+    EXPECT_TRUE(log.contains("Invalid pOptionsIniFile!!"));
+    EXPECT_TRUE(log.contains("Unable to release OptionIniFile, reference count already at 0!"));
+    IniFile* held = nullptr;
+    opt.optGetOptions(&held);
+    log.clear();
+    optionServiceShutdown();
+    EXPECT_TRUE(log.contains("Reference count for OptionIniFile is 1!"));
+}
+
+TEST_F(OptionServiceTest, ReadOnlyStopsAddingMissingKeys) {
+    ASSERT_NE(opt.optLoadOptions("Options.ini"), nullptr);
+    EXPECT_EQ(opt.optSetReadOnly(1), 0);
+    IniFile* ini = nullptr;
+    ASSERT_EQ(opt.optGetOptions(&ini), 1);
+    EXPECT_EQ(ini->iniGetInt("MiscOptions", "Subtitles", 1), 1);
+    EXPECT_FALSE(ini->iniKeyExists("MiscOptions", "Subtitles"));
+    EXPECT_EQ(opt.optSetReadOnly(0), 1);
+    EXPECT_EQ(ini->iniGetInt("MiscOptions", "Subtitles", 1), 1);
+    EXPECT_TRUE(ini->iniKeyExists("MiscOptions", "Subtitles"));
+    opt.optReleaseOptions(&ini);
+}
+
+}  // namespace
