@@ -48,6 +48,11 @@ void HeadlessWindow::addController(int index, const ControllerInfo& info) {
 void HeadlessWindow::readInput() {
     while (next_ < events_.size() && events_[next_].frame <= pumpRound())
         play(events_[next_++]);
+    // Played events are dropped now and then, so a long run does not keep them all.
+    if (next_ >= 1024 && next_ * 2 >= events_.size()) {
+        events_.erase(events_.begin(), events_.begin() + static_cast<std::ptrdiff_t>(next_));
+        next_ = 0;
+    }
 }
 
 bool HeadlessWindow::waitInput() {

@@ -116,69 +116,84 @@ class Window {
     virtual int clientWidth() const = 0;
     virtual int clientHeight() const = 0;
 
+    // The operations below have plain defaults (a window in front, no messages, no controllers), so
+    // a small stand-in window of a test needs only the five above; the backends implement them all.
+
     // --- Message queue (the host's application service pumps it) ---
     // The window procedure that dispatchMessage and sendMessage call (null: defaultWindowProc).
-    virtual void setWindowProc(WindowProc proc, void* context) = 0;
+    virtual void setWindowProc(WindowProc /*proc*/, void* /*context*/) {}
     // Takes (remove) or looks at the next message without waiting; false when none is waiting.
     // A pass of peeks that ends with an empty queue is one round of the message pump: the next
     // peek reads the devices (or the input script) again.
-    virtual bool peekMessage(Message* out, bool remove) = 0;
+    virtual bool peekMessage(Message* /*out*/, bool /*remove*/) { return false; }
     // Waits for the next message: 1 for a message, 0 for the quit message (also handed out),
     // -1 when no message can come any more (error).
-    virtual int getMessage(Message* out) = 0;
+    virtual int getMessage(Message* /*out*/) { return -1; }
     // Hands a message to the window procedure; its result.
-    virtual intptr_t dispatchMessage(const Message& message) = 0;
+    virtual intptr_t dispatchMessage(const Message& /*message*/) { return 0; }
     // Calls the window procedure at once.
-    virtual intptr_t sendMessage(uint32_t id, uintptr_t wParam, intptr_t lParam) = 0;
+    virtual intptr_t sendMessage(uint32_t /*id*/, uintptr_t /*wParam*/, intptr_t /*lParam*/) { return 0; }
     // Appends a message to the queue (any thread); false when the queue is full.
-    virtual bool postMessage(uint32_t id, uintptr_t wParam, intptr_t lParam) = 0;
+    virtual bool postMessage(uint32_t /*id*/, uintptr_t /*wParam*/, intptr_t /*lParam*/) { return false; }
     // Appends the quit message with the exit code as wParam.
-    virtual void postQuitMessage(int exitCode) = 0;
+    virtual void postQuitMessage(int /*exitCode*/) {}
     // What a message does without a window procedure of the program: close posts the quit
     // message (exit code 0); everything else is ignored (result 0).
-    virtual intptr_t defaultWindowProc(const Message& message) = 0;
+    virtual intptr_t defaultWindowProc(const Message& /*message*/) { return 0; }
 
     // --- Activation ---
-    virtual bool isForeground() const = 0;
+    virtual bool isForeground() const { return true; }
     // Asks to make the window the foreground window with the keyboard focus. The backend may
     // refuse (false); when granted, the activation message follows through the queue.
-    virtual bool setForeground() = 0;
+    virtual bool setForeground() { return true; }
 
     // --- Placement ---
     // Returns whether the window was visible before.
-    virtual bool showWindow(ShowCommand command) = 0;
-    virtual bool isVisible() const = 0;
-    virtual bool isMinimized() const = 0;
-    virtual bool isMaximized() const = 0;
+    virtual bool showWindow(ShowCommand /*command*/) { return true; }
+    virtual bool isVisible() const { return true; }
+    virtual bool isMinimized() const { return false; }
+    virtual bool isMaximized() const { return false; }
     // Places the window (screen coordinates of its outer rectangle).
-    virtual bool setWindowPosition(int x, int y, int width, int height, uint32_t flags) = 0;
-    virtual bool isTopMost() const = 0;
-    virtual void getWindowRect(Rect* out) const = 0;
+    virtual bool setWindowPosition(int /*x*/, int /*y*/, int /*width*/, int /*height*/, uint32_t /*flags*/) {
+        return false;
+    }
+    virtual bool isTopMost() const { return false; }
+    virtual void getWindowRect(Rect* out) const {
+        if (out != nullptr)
+            *out = Rect{0, 0, clientWidth(), clientHeight()};
+    }
     // The client area: (0, 0, client width, client height).
-    virtual void getClientRect(Rect* out) const = 0;
+    virtual void getClientRect(Rect* out) const {
+        if (out != nullptr)
+            *out = Rect{0, 0, clientWidth(), clientHeight()};
+    }
     // Paints at once (the paint message goes to the window procedure).
-    virtual void updateWindow() = 0;
-    virtual void setTitle(const char* text) = 0;
+    virtual void updateWindow() {}
+    virtual void setTitle(const char* /*text*/) {}
 
     // --- Cursor ---
     // Raises (show) or lowers the display count; the cursor is seen while the count is 0 or more.
     // Returns the new count.
-    virtual int showCursor(bool show) = 0;
+    virtual int showCursor(bool show) { return show ? 0 : -1; }
     // Sets the cursor shape (kCursorNone removes it); returns the previous shape.
-    virtual CursorHandle setCursor(CursorHandle cursor) = 0;
-    virtual CursorHandle getCursor() const = 0;
+    virtual CursorHandle setCursor(CursorHandle /*cursor*/) { return kCursorArrow; }
+    virtual CursorHandle getCursor() const { return kCursorArrow; }
     // The cursor position in screen coordinates.
-    virtual bool setCursorPosition(int x, int y) = 0;
-    virtual bool getCursorPosition(int* x, int* y) const = 0;
+    virtual bool setCursorPosition(int /*x*/, int /*y*/) { return false; }
+    virtual bool getCursorPosition(int* /*x*/, int* /*y*/) const { return false; }
 
     // --- System ---
-    virtual int systemMetric(SystemMetric metric) const = 0;
+    virtual int systemMetric(SystemMetric metric) const {
+        return metric == kMetricScreenWidth    ? clientWidth()
+               : metric == kMetricScreenHeight ? clientHeight()
+                                               : 0;
+    }
     // The clock of message and raw event times, in milliseconds.
-    virtual uint32_t timeMs() const = 0;
+    virtual uint32_t timeMs() const { return 0; }
 
     // --- Game controllers ---
-    virtual int controllerCount() const = 0;
-    virtual bool controllerInfo(int index, ControllerInfo* out) const = 0;
+    virtual int controllerCount() const { return 0; }
+    virtual bool controllerInfo(int /*index*/, ControllerInfo* /*out*/) const { return false; }
 
   protected:
     ~Window() = default;

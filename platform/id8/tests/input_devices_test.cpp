@@ -190,5 +190,45 @@ TEST(Mouse, RelativeAxesButtonsAndWheel) {
     mouse->release();
 }
 
+// A window that offers only what every window must; the rest keeps its defaults.
+class PlainWindow : public win::Window {
+  public:
+    void presentFrame(const win::Frame&) override {}
+    void addInputListener(win::InputListener* l) override { listener = l; }
+    void removeInputListener(win::InputListener* l) override {
+        if (listener == l)
+            listener = nullptr;
+    }
+    int clientWidth() const override { return 320; }
+    int clientHeight() const override { return 200; }
+    win::InputListener* listener = nullptr;
+};
+
+TEST(Input, WorksOverAPlainWindow) {
+    PlainWindow w;
+    Input* input = nullptr;
+    ASSERT_EQ(createInput(&w, kVersion, &input), kOk);
+    std::vector<std::string> names;
+    input->enumDevices(kClassAll, collectDevice, &names, 0);
+    EXPECT_EQ(names, (std::vector<std::string>{"Keyboard", "Mouse"}));
+    Device* kb = nullptr;
+    ASSERT_EQ(input->createDevice(kSysKeyboard, &kb), kOk);
+    ASSERT_EQ(kb->setDataFormat(kFormatKeyboard), kOk);
+    ASSERT_EQ(kb->setCooperativeLevel(&w, kCoopNonExclusive | kCoopForeground), kOk);
+    ASSERT_EQ(kb->acquire(), kOk);
+    ASSERT_NE(w.listener, nullptr);
+    win::RawInputEvent e;
+    e.kind = win::RawInputEvent::kKey;
+    e.code = 0x39;
+    e.value = 1;
+    w.listener->onRawInput(e);
+    uint8_t state[256];
+    ASSERT_EQ(kb->getDeviceState(sizeof(state), state), kOk);
+    EXPECT_EQ(state[0x39], kPressed);
+    kb->release();
+    EXPECT_EQ(w.listener, nullptr);
+    input->release();
+}
+
 } // namespace
 } // namespace plat::id8
