@@ -90,6 +90,9 @@ SdlWindow::~SdlWindow() {
     if (window_ != nullptr)
         SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(kSubsystems);
+    // SDL's own global state (its D-Bus connection among others) goes once no part of it is in use.
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0)
+        SDL_Quit();
 }
 
 int SdlWindow::slotOf(int32_t instanceId) const {

@@ -35,10 +35,12 @@ BackendWindow::Backend chooseBackend(bool headlessRequested) {
 #if AIRHOST_HAVE_SDL2
     if (headlessRequested || !displayNamed())
         return BackendWindow::Backend::kHeadless;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-        return BackendWindow::Backend::kHeadless;
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return BackendWindow::Backend::kSdl;
+    const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    if (started)
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0)
+        SDL_Quit();
+    return started ? BackendWindow::Backend::kSdl : BackendWindow::Backend::kHeadless;
 #else
     (void)headlessRequested;
     (void)displayNamed;

@@ -18,9 +18,12 @@ int main(int argc, char** argv) {
     bool expectSdl = false;
     const char* bmp = nullptr;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc) rounds = std::atoi(argv[++i]);
-        else if (std::strcmp(argv[i], "--expect-sdl") == 0) expectSdl = true;
-        else if (std::strcmp(argv[i], "--bmp") == 0 && i + 1 < argc) bmp = argv[++i];
+        if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc)
+            rounds = std::atoi(argv[++i]);
+        else if (std::strcmp(argv[i], "--expect-sdl") == 0)
+            expectSdl = true;
+        else if (std::strcmp(argv[i], "--bmp") == 0 && i + 1 < argc)
+            bmp = argv[++i];
     }
     WindowOptions options;
     options.title = "Window check";
@@ -36,18 +39,21 @@ int main(int argc, char** argv) {
     bool quit = false;
     for (int r = 0; r < rounds && !quit; ++r) {
         for (int y = 0; y < 120; ++y) {
-            for (int x = 0; x < 160; ++x) pixels[static_cast<size_t>(y * 160 + x)] = bars[(x / 20 + r / 10) % 8];
+            for (int x = 0; x < 160; ++x)
+                pixels[static_cast<size_t>(y * 160 + x)] = bars[(x / 20 + r / 10) % 8];
         }
         window->presentFrame(Frame{pixels.data(), 160, 120, 160 * 4});
         Message m;
         while (window->peekMessage(&m, true)) {
-            if (m.id == kMsgQuit) quit = true;
+            if (m.id == kMsgQuit)
+                quit = true;
             if (m.id == kMsgKeyDown || m.id == kMsgButtonDown || m.id == kMsgActivate || m.id == kMsgClose)
-                std::printf("round %d: message %u (%lu, %ld)\n", r, m.id, static_cast<unsigned long>(m.wParam),
-                            static_cast<long>(m.lParam));
+                std::printf("round %d: message %u (%lu, %ld)\n", r, m.id,
+                            static_cast<unsigned long>(m.wParam), static_cast<long>(m.lParam));
             window->dispatchMessage(m);
         }
-        if (sdl) plat::os::sleepMs(16);
+        if (sdl)
+            plat::os::sleepMs(16);
     }
     if (bmp != nullptr && !writeFrameBmp(window->lastFrame(), bmp)) {
         std::printf("cannot write %s\n", bmp);
