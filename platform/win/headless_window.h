@@ -1,0 +1,85 @@
+// The headless window: no display; input comes from an input script (or from tests), and the last
+// presented frame is kept for screenshots and tests. Deterministic: its clock advances by a fixed
+// number of milliseconds per message-pump round.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/win/backend_window.h"
+#include "platform/win/input_script.h"
+
+namespace plat::win {
+
+struct HeadlessOptions {
+    int screenWidth = 1024;
+    int screenHeight = 768;
+    Rect windowRect{0, 0, 640, 480};
+    // How many requests for the foreground are refused before one is granted (-1: all of them).
+    int refuseForeground = 0;
+    bool swapButtons = false;
+    int mouseButtons = 4;
+    uint32_t msPerRound = 16;
+};
+
+class HeadlessWindow final : public BackendWindow {
+  public:
+    explicit HeadlessWindow(const HeadlessOptions& options = HeadlessOptions());
+    ~HeadlessWindow() override;
+
+    Backend backend() const override { return Backend::kHeadless; }
+
+    // Adds a script's controllers (present at once) and events (played from their rounds on).
+    // Returns false when the script has errors (the good lines are used all the same).
+    bool loadScript(const InputScript& script);
+    // Reads and adds a script file; errors get the line numbers. False when the file cannot be read
+    // (one error with line 0) or has errors.
+    bool loadScriptFile(const char* path, std::vector<ScriptError>* errors);
+    // Adds one event (frame: the round it arrives in; rounds already started get it in the next one).
+    void addEvent(const ScriptEvent& event);
+    // Plugs a controller in at once (not announced).
+    void addController(int index, const ControllerInfo& info);
+    // True when every scripted event was delivered.
+    bool scriptFinished() const { return next_ >= events_.size(); }
+    void setForegroundRefusals(int count) { refusals_ = count; }
+
+    int clientWidth() const override;
+    int clientHeight() const override;
+    bool setForeground() override;
+    bool showWindow(ShowCommand command) override;
+    bool isVisible() const override { return visible_; }
+    bool isMinimized() const override { return minimized_; }
+    bool isMaximized() const override { return maximized_; }
+    bool setWindowPosition(int x, int y, int width, int height, uint32_t flags) override;
+    bool isTopMost() const override { return topMost_; }
+    void getWindowRect(Rect* out) const override;
+    void getClientRect(Rect* out) const override;
+    void updateWindow() override;
+    void setTitle(const char* text) override { title_ = text ? text : ""; }
+    const std::string& title() const { return title_; }
+    bool setCursorPosition(int x, int y) override;
+    int systemMetric(SystemMetric metric) const override;
+    uint32_t timeMs() const override;
+
+  protected:
+    void readInput() override;
+    bool waitInput() override;
+
+  private:
+    void play(const ScriptEvent& event);
+    void placeWindow(const Rect& rect);
+
+    HeadlessOptions options_;
+    std::vector<ScriptEvent> events_;
+    size_t next_ = 0;
+    int refusals_ = 0;
+    bool visible_ = false;
+    bool minimized_ = false;
+    bool maximized_ = false;
+    bool topMost_ = false;
+    Rect rect_;
+    Rect normalRect_;
+    std::string title_;
+};
+
+} // namespace plat::win
