@@ -58,7 +58,19 @@ void BackendWindow::presentFrame(const Frame& frame) {
     }
     frameWidth_ = frame.width;
     frameHeight_ = frame.height;
+    if (presentLevel_ < 1.0f) {
+        const auto scale = static_cast<uint32_t>(presentLevel_ * 256.0f);
+        for (uint32_t& p : framePixels_) {
+            uint32_t rb = ((p & 0xFF00FFu) * scale >> 8) & 0xFF00FFu;
+            uint32_t g = ((p & 0x00FF00u) * scale >> 8) & 0x00FF00u;
+            p = rb | g;
+        }
+    }
     showFrame(lastFrame());
+}
+
+void BackendWindow::setPresentLevel(float level) {
+    presentLevel_ = level != level ? 1.0f : (level < 0.0f ? 0.0f : (level > 1.0f ? 1.0f : level));
 }
 
 void BackendWindow::addInputListener(InputListener* listener) {

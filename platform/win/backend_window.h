@@ -26,6 +26,10 @@ class BackendWindow : public Window {
 
     // The last frame handed to presentFrame (tight rows); width 0 before the first.
     Frame lastFrame() const;
+    // Brightness applied to every presented frame (1 full, 0 black): the host's screen fader.
+    void setPresentLevel(float level);
+    float presentLevel() const { return presentLevel_; }
+
     // Number of message-pump rounds started so far (the first round is 1).
     uint32_t pumpRound() const { return round_; }
     // Number of messages waiting.
@@ -112,6 +116,7 @@ class BackendWindow : public Window {
     int cursorX_ = 0;
     int cursorY_ = 0;
     std::vector<uint32_t> framePixels_;
+    float presentLevel_ = 1.0f;
     int frameWidth_ = 0;
     int frameHeight_ = 0;
 };

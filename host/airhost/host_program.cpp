@@ -1,0 +1,169 @@
+#include "host/airhost/host_program.h"
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "host/airhost/host_settings.h"
+#include "host/airhost/screen_fader.h"
+#include "host/airhost/test_screen.h"
+#include "host/core/app_service.h"
+#include "host/core/frame_clock.h"
+#include "host/core/host_services.h"
+#include "host/core/option_service.h"
+#include "platform/os/file.h"
+#include "platform/os/sync.h"
+#include "platform/win/frame_image.h"
+#include "platform/win/messages.h"
+#include "platform/win/window_factory.h"
+#include "support/interfaces/dll.h"
+#include "support/interfaces/fmg.h"
+#include "support/interfaces/im.h"
+#include "support/module_globals.h"
+
+namespace {
+
+struct HostRun {
+    const HostOptions* options = nullptr;
+    plat::win::BackendWindow* window = nullptr;
+    WindowRect rect;
+    int64_t frame = 0;
+    uint64_t startUs = 0;
+    bool limitReached = false;
+    int64_t screenshots = 0;
+};
+
+intptr_t windowProc(void* context, const plat::win::Message& message) {
+    auto* run = static_cast<HostRun*>(context);
+    switch (message.id) {
+    case plat::win::kMsgActivate: applicationService().appSetActive(message.wParam != 0 ? 1 : 0); return 0;
+    case plat::win::kMsgMove:
+    case plat::win::kMsgSize: {
+        plat::win::Rect r;
+        run->window->getWindowRect(&r);
+        run->rect = WindowRect{r.left, r.top, r.right, r.bottom};
+        return 0;
+    }
+    default: return run->window->defaultWindowProc(message);
+    }
+}
+
+void saveScreenshot(HostRun& run) {
+    plat::win::Frame frame = run.window->lastFrame();
+    if (frame.width <= 0) return;
+    plat::os::makeDir("Screenshots");
+    char name[64];
+    std::snprintf(name, sizeof name, "Screenshots\\shot%05lld.bmp", static_cast<long long>(run.screenshots++));
+    if (!plat::win::writeFrameBmp(frame, name)) std::fprintf(stderr, "Airhost: cannot write %s\n", name);
+}
+
+// Every frame pumps messages once: the host counts frames here, takes the screenshots and ends the
+// run when a limit is reached (by the quit message, so that every loop ends in its orderly way).
+void onPump(void* context) {
+    auto* run = static_cast<HostRun*>(context);
+    if (run->limitReached) return;
+    const HostOptions& o = *run->options;
+    if (o.screenshotEvery > 0 && run->frame > 0 && run->frame % o.screenshotEvery == 0) saveScreenshot(*run);
+    bool framesDone = o.frames >= 0 && run->frame >= o.frames;
+    bool timeDone = o.seconds >= 0 && (plat::os::monotonicUs() - run->startUs) >= o.seconds * 1e6;
+    if (framesDone || timeDone) {
+        run->limitReached = true;
+        run->window->postQuitMessage(0);
+    }
+    ++run->frame;
+}
+
+void setPresentLevel(void* context, float level) { static_cast<plat::win::BackendWindow*>(context)->setPresentLevel(level); }
+
+// The loop until the menu system takes over the front end: a test screen at up to 60 frames a second.
+void runTestScreen(HostRun& run) {
+    FrameClock& clock = frameClock();
+    clock.clkSetMinFramePeriod(16);
+    clock.clkReset();
+    TestScreen screen(run.window->clientWidth(), run.window->clientHeight());
+    while (applicationService().appProcessMessages()) {
+        clock.clkTick();
+        screen.draw(clock.clkGetElapsedSeconds());
+        run.window->presentFrame(screen.frame());
+    }
+}
+
+}  // namespace
+
+int runHost(const HostOptions& options) {
+    if (!options.gameDir.empty() && !plat::os::setCurrentDir(options.gameDir.c_str())) {
+        std::fprintf(stderr, "Airhost: cannot open the game folder %s\n", options.gameDir.c_str());
+        return 1;
+    }
+    if (!hostStartCoreServices()) {
+        hostStopCoreServices();
+        std::fprintf(stderr, "Airhost: the core services cannot start\n");
+        return 1;
+    }
+    ModuleGlobals& host = moduleGlobals();
+    HostSettings settings;
+    if (!readHostSettings("Airhost.ini", settings)) dbgPrint("Airhost.ini not found: defaults used");
+
+    HostRun run;
+    run.options = &options;
+    plat::win::WindowOptions windowOptions;
+    windowOptions.headless = options.headless;
+    windowOptions.width = settings.windowWidth;
+    windowOptions.height = settings.windowHeight;
+    windowOptions.headlessOptions.windowRect = plat::win::Rect{0, 0, settings.windowWidth, settings.windowHeight};
+    std::unique_ptr<plat::win::BackendWindow> window = plat::win::createWindow(windowOptions);
+    if (!window) {
+        hostStopCoreServices();
+        std::fprintf(stderr, "Airhost: the window cannot be created\n");
+        return 1;
+    }
+    run.window = window.get();
+    if (!options.inputFile.empty()) {
+        if (window->backend() == plat::win::BackendWindow::Backend::kHeadless) {
+            std::vector<plat::win::ScriptError> errors;
+            auto* headless = static_cast<plat::win::HeadlessWindow*>(window.get());
+            headless->loadScriptFile(options.inputFile.c_str(), &errors);
+            for (const plat::win::ScriptError& e : errors)
+                std::fprintf(stderr, "Airhost: %s:%d: %s\n", options.inputFile.c_str(), e.line, e.message.c_str());
+        } else {
+            std::fprintf(stderr, "Airhost: --input is read only by a headless run\n");
+        }
+    }
+    plat::win::Rect r;
+    window->getWindowRect(&r);
+    run.rect = WindowRect{r.left, r.top, r.right, r.bottom};
+    window->setWindowProc(windowProc, &run);
+    appServiceAttachWindow(window.get(), &run.rect);
+    ApplicationService& app = applicationService();
+    app.appSetWindowed(settings.windowed ? 1 : 0);
+    app.appSetName("Airhost");
+    window->setTitle("Airhost");
+    app.setPumpObserver(onPump, &run);
+
+    ScreenFader fader;
+    fader.setSink(setPresentLevel, window.get());
+    ImInterface* im = hostInterfaceManager();
+    im->imRegisterInterface("FAD", static_cast<FadInterface*>(&fader), nullptr);
+
+    host.fmg->fmgSetCacheFolder(settings.cacheFolder.c_str());
+    if (!settings.cacheFolder.empty()) host.fmg->fmgEnableCache(1);
+    for (const std::string& cat : settings.catalogs) host.fmg->fmgOpenCatalog(cat.c_str());
+    optionService().optLoadOptions(settings.optionFile.c_str());
+    host.dll->dllSetLibraryPath(settings.libraryFolder.c_str());
+    for (const std::string& module : settings.modules)
+        if (!host.dll->dllLoadLibrary(module.c_str()))
+            std::fprintf(stderr, "Airhost: the module %s cannot be loaded\n", module.c_str());
+
+    window->showWindow(plat::win::kShowNormal);
+    app.appBringToForeground();
+    run.startUs = plat::os::monotonicUs();
+    runTestScreen(run);
+
+    app.setPumpObserver(nullptr, nullptr);
+    for (const std::string& cat : settings.catalogs) host.fmg->fmgCloseCatalog(cat.c_str());
+    host.dll->dllFreeAllLibraries();
+    im->imUnregisterInterface("FAD");
+    hostStopCoreServices();
+    window.reset();  // after every module is gone: input devices listen to it
+    return 0;
+}

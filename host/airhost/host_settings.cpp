@@ -1,0 +1,50 @@
+#include "host/airhost/host_settings.h"
+
+#include "support/checked_format.h"
+#include "support/ini_file.h"
+
+namespace {
+
+std::string text(IniFile& ini, const char* section, const char* key, const std::string& fallback) {
+    char buffer[260];
+    ini.iniGetString(section, key, fallback.c_str(), buffer, sizeof buffer);
+    return buffer;
+}
+
+std::vector<std::string> numbered(IniFile& ini, const char* section, const char* pattern) {
+    std::vector<std::string> out;
+    int count = ini.iniCountKeys(section, pattern);
+    for (int i = 1; i <= count; ++i) {
+        char key[64];
+        formatChecked(key, sizeof key, pattern, "d", i);
+        std::string value = text(ini, section, key, "");
+        if (!value.empty()) out.push_back(value);
+    }
+    return out;
+}
+
+}  // namespace
+
+bool readHostSettings(const char* fileName, HostSettings& out) {
+    IniFile ini(fileName, 0, 0, kIniReadReserve);
+    if (ini.sections().count() == 0) return false;
+    const char* s = "Airhost";
+    out.libraryFolder = text(ini, s, "LibraryFolder", out.libraryFolder);
+    out.cacheFolder = text(ini, s, "CacheFolder", out.cacheFolder);
+    out.optionFile = text(ini, s, "OptionFile", out.optionFile);
+    out.menuFolder = text(ini, s, "MenuFolder", out.menuFolder);
+    out.menuStartup = text(ini, s, "MenuStartup", out.menuStartup);
+    out.startMenu = text(ini, s, "StartMenu", out.startMenu);
+    out.flightFolder = text(ini, s, "FlightFolder", out.flightFolder);
+    out.flightStartup = text(ini, s, "FlightStartup", out.flightStartup);
+    out.terrainFolder = text(ini, s, "TerrainFolder", out.terrainFolder);
+    out.terrainList = text(ini, s, "TerrainList", out.terrainList);
+    int w = ini.iniGetInt(s, "WindowWidth", out.windowWidth);
+    int h = ini.iniGetInt(s, "WindowHeight", out.windowHeight);
+    if (w >= 160 && w <= 8192) out.windowWidth = w;
+    if (h >= 120 && h <= 8192) out.windowHeight = h;
+    out.windowed = ini.iniGetBool(s, "Windowed", out.windowed ? 1 : 0) != 0;
+    out.catalogs = numbered(ini, "Catalogs", "Catalog%03d");
+    out.modules = numbered(ini, "Modules", "Module%03d");
+    return true;
+}

@@ -1,0 +1,46 @@
+// The host program's own settings file, Airhost.ini, in the game folder:
+//
+//   [Airhost]
+//   LibraryFolder=.\          folder of the service modules
+//   CacheFolder=Cache         the file manager's cache folder (empty: none)
+//   OptionFile=Options.ini    the player's option file (OPT)
+//   MenuFolder=.\             working folder, start-up file and first menu of the menu system
+//   MenuStartup=Menus.ini
+//   StartMenu=MainMenu
+//   FlightFolder=.\           working folder and start-up file of the flight engine
+//   FlightStartup=Flight.ini
+//   TerrainFolder=Terrain     terrain folder and terrain list
+//   TerrainList=TerrainList.ini
+//   WindowWidth=800           client size of the window
+//   WindowHeight=600
+//   Windowed=TRUE
+//   [Catalogs]                catalogs opened at start, in search order
+//   Catalog001=Data.cat
+//   [Modules]                 service modules loaded in this order
+//   Module001=Surfacedev
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct HostSettings {
+    std::string libraryFolder = ".\\";
+    std::string cacheFolder;
+    std::string optionFile = "Options.ini";
+    std::string menuFolder = ".\\";
+    std::string menuStartup = "Menus.ini";
+    std::string startMenu = "MainMenu";
+    std::string flightFolder = ".\\";
+    std::string flightStartup = "Flight.ini";
+    std::string terrainFolder = "Terrain";
+    std::string terrainList = "TerrainList.ini";
+    int windowWidth = 800;
+    int windowHeight = 600;
+    bool windowed = true;
+    std::vector<std::string> catalogs;
+    std::vector<std::string> modules;
+};
+
+// Reads the file (through the file manager when the core runs); false when it cannot be read
+// (the defaults stay).
+bool readHostSettings(const char* fileName, HostSettings& out);

@@ -1,0 +1,32 @@
+// Airhost: the host program of the flight simulation.
+#include <cstdio>
+#include <string>
+
+#include "host/airhost/command_line.h"
+#include "host/airhost/host_program.h"
+#include "host/core/host_services.h"
+#include "platform/os/file.h"
+
+int main(int argc, char** argv) {
+    HostOptions options;
+    std::string error;
+    if (!parseCommandLine(argc, argv, options, error)) {
+        std::fprintf(stderr, "Airhost: %s\n%s", error.c_str(), commandLineUsage());
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(commandLineUsage(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::printf("Airhost %s\n", hostBuildVersionString());
+        return 0;
+    }
+    if (options.gameDir.empty()) {
+        // The game folder is the program's own folder, where the modules and the data lie.
+        std::string self = argv[0];
+        size_t slash = self.find_last_of('/');
+        options.gameDir = slash == std::string::npos ? "." : self.substr(0, slash);
+    }
+    return runHost(options);
+}

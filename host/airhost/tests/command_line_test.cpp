@@ -1,0 +1,57 @@
+#include "host/airhost/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include "host/airhost/host_settings.h"
+#include "testing/module_doubles.h"
+#include "testing/temp_dir.h"
+
+namespace {
+
+TEST(CommandLine, ParsesEveryOptionAndRefusesBadValues) {
+    const char* good[] = {"Airhost", "--game", "G", "--headless", "--input", "in.txt", "--frames", "100",
+                          "--seconds", "2.5", "--screenshot-every", "10", "--version"};
+    HostOptions o;
+    std::string error;
+    ASSERT_TRUE(parseCommandLine(13, good, o, error)) << error;
+    EXPECT_EQ(o.gameDir, "G");
+    EXPECT_TRUE(o.headless);
+    EXPECT_EQ(o.inputFile, "in.txt");
+    EXPECT_EQ(o.frames, 100);
+    EXPECT_DOUBLE_EQ(o.seconds, 2.5);
+    EXPECT_EQ(o.screenshotEvery, 10);
+    EXPECT_TRUE(o.version);
+
+    const std::vector<std::vector<const char*>> bad = {
+        {"Airhost", "--frames"}, {"Airhost", "--frames", "-1"}, {"Airhost", "--frames", "10x"},
+        {"Airhost", "--seconds", "nan"}, {"Airhost", "--what"}, {"Airhost", "--game"}};
+    for (const auto& args : bad) {
+        HostOptions b;
+        std::string e;
+        EXPECT_FALSE(parseCommandLine(static_cast<int>(args.size()), args.data(), b, e)) << args.back();
+        EXPECT_FALSE(e.empty());
+    }
+}
+
+TEST(HostSettings, ReadsTheFoldersCatalogsAndModulesInOrder) {
+    testkit::CountingMem mem;
+    testkit::TempDir dir;
+    testkit::ScopedWorkingDir cwd(dir.path());
+    dir.write("Airhost.ini",
+              "[Airhost]\r\nLibraryFolder=Modules\r\nWindowWidth=1024\r\nWindowHeight=99999\r\nWindowed=FALSE\r\n"
+              "[Catalogs]\r\nCatalog001=A.cat\r\nCatalog002=B.cat\r\n"
+              "[Modules]\r\nModule001=Surfacedev\r\nModule002=Inputdev\r\nModule004=Skipped\r\n");
+    HostSettings s;
+    ASSERT_TRUE(readHostSettings("Airhost.ini", s));
+    EXPECT_EQ(s.libraryFolder, "Modules");
+    EXPECT_EQ(s.windowWidth, 1024);
+    EXPECT_EQ(s.windowHeight, 600);  // out of range: the default stays
+    EXPECT_FALSE(s.windowed);
+    EXPECT_EQ(s.catalogs, (std::vector<std::string>{"A.cat", "B.cat"}));
+    EXPECT_EQ(s.modules, (std::vector<std::string>{"Surfacedev", "Inputdev"}));
+    EXPECT_EQ(s.optionFile, "Options.ini");
+    HostSettings none;
+    EXPECT_FALSE(readHostSettings("Missing.ini", none));
+}
+
+}  // namespace
