@@ -276,6 +276,25 @@ TEST_F(MissionManagerTest, NamesThatLoadNothing) {
     EXPECT_EQ(module("Testnomission")->useCount, 1);
 }
 
+TEST_F(MissionManagerTest, TheSampleGameListNamesTheFiveMissionModes) {
+    install(std::string(SAMPLE_GAME_DIR) + "/MissionControlList.ini", "MissionControlList.ini");
+    mmg->mmgLoadMissionControlList("MissionControlList");
+    struct Case {
+        const char* asked;
+        const char* listed;
+    } cases[] = {{"Quickfight", "Quickfight"},
+                 {"solosortie", "Solosortie"},
+                 {"CAMPAIGN", "Campaign"},
+                 {"Netsortie", "Netsortie"},
+                 {"Netmelee", "Netmelee"}};
+    for (const Case& c : cases) {
+        log.clear();
+        mmg->mmgLoadMissionControl(c.asked);  // listed, but not built into this test's folder
+        ASSERT_FALSE(log.lines.empty());
+        EXPECT_EQ(log.lines.back(), std::string("Unable to load MissionControl DLL .\\") + c.listed + "!");
+    }
+}
+
 TEST_F(MissionManagerTest, ASecondMissionControlCannotRegisterWhileTheFirstIsHeld) {
     mmg->mmgSetMissionControlDirectory("MissionControl");
     mmg->mmgLoadMissionControlList("List");
