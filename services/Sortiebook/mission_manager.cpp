@@ -4,7 +4,6 @@
 #include <initializer_list>
 #include <new>
 
-#include "support/checked_format.h"
 #include "support/ini_file.h"
 #include "support/interfaces/dll.h"
 #include "support/interfaces/msn.h"
