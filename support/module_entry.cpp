@@ -142,9 +142,12 @@ int modServiceInit(const ServiceModule& module, ModuleHandle handle, ImInterface
     modInitGlue(module.code, im);
     if (first) {
         if (module.start) module.start();
+        moduleGlobals().registeredCodes = 0;
         if (im) {
-            im->imRegisterInterface(module.code, module.object, handle);
-            if (module.secondCode) im->imRegisterInterface(module.secondCode, module.secondObject, handle);
+            if (im->imRegisterInterface(module.code, module.object, handle))
+                moduleGlobals().registeredCodes |= 1;
+            if (module.secondCode && im->imRegisterInterface(module.secondCode, module.secondObject, handle))
+                moduleGlobals().registeredCodes |= 2;
         }
         dbgPrint("%s DLL Initialized...", logText(module.name));
     }
@@ -159,8 +162,9 @@ int modServiceExit(const ServiceModule& module) {
     dbgPrint("%s DLL Deinitialized...", logText(module.name));
     if (module.stop) module.stop();
     if (g.im) {
-        if (module.secondCode) g.im->imUnregisterInterface(module.secondCode);
-        g.im->imUnregisterInterface(module.code);
+        if (module.secondCode && (g.registeredCodes & 2)) g.im->imUnregisterInterface(module.secondCode);
+        if (g.registeredCodes & 1) g.im->imUnregisterInterface(module.code);
     }
+    g.registeredCodes = 0;
     return modExitGlue(module.code);
 }

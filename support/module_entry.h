@@ -60,7 +60,8 @@ struct ServiceModule {
 
 // InitDLL: glue, start, registration(s) with the module handle, log line; returns 3.
 int modServiceInit(const ServiceModule& module, ModuleHandle handle, ImInterface* im);
-// ExitDLL: debug state 0, log line, stop, unregistration (second code first), exit glue.
+// ExitDLL: debug state 0, log line, stop, unregistration (second code first) of the codes its start
+// did register (a code another module had registered first stays that module's), exit glue.
 int modServiceExit(const ServiceModule& module);
 
 #define AIRHOST_SERVICE_MODULE(description)                                                                  \

@@ -32,6 +32,10 @@ struct ModuleGlobals {
     // How many entries are still to be undone: one library file opened under two names shares one
     // set of globals, so it is bound on the first entry and released on the last exit only.
     int initDepth = 0;
+    // Which of a service module's codes its start registered (bit 0 the first, bit 1 the second):
+    // its exit unregisters only those, so a module whose registration was refused because another
+    // module holds the code never removes that other module's entry.
+    int registeredCodes = 0;
 };
 
 // The one set of globals of this module.

@@ -120,7 +120,7 @@ float mathWrapAnglePositive(float a) {
         a -= kTwoPiFloat;
     while (a < 0.0f)
         a += kTwoPiFloat;
-    return a;
+    return a < kTwoPiFloat ? a : 0.0f;
 }
 
 float mathMax(float a, float b) {

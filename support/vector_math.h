@@ -61,7 +61,8 @@ void matTransposeMultiplyVector(Vec3& out, const Matrix3& m, const Vec3& v);
 // unchanged; magnitudes above a few hundred turns are reduced with fmod first, so the result is
 // always quick to get.
 float mathWrapAngle(float a);
-// The same into [0, 2 pi) (a negative angle closer to 0 than float resolution rounds up to 2 pi).
+// The same into [0, 2 pi). A negative angle so close to 0 that adding 2 pi rounds to 2 pi itself
+// comes back as 0 (the same direction), so the result never reaches 2 pi.
 float mathWrapAnglePositive(float a);
 // a when a >= b, else b.
 float mathMax(float a, float b);

@@ -21,7 +21,11 @@ std::string foldName(std::string_view name) {
     return out;
 }
 
+// A scan is valid for one folder (device and inode: a relative key such as "." names another folder
+// after the working folder changed) in one state (its modification time).
 struct FolderScan {
+    uint64_t device = 0;
+    uint64_t inode = 0;
     int64_t mtimeSec = -1;
     int64_t mtimeNsec = -1;
     std::unordered_map<std::string, std::string> byFoldedName;  // folded name -> first real name
@@ -41,8 +45,11 @@ bool findFolded(const std::string& dir, std::string_view component, std::string&
     if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
     std::lock_guard<std::mutex> lock(g_cacheMutex);
     FolderScan& scan = g_cache[dir];
-    if (scan.mtimeSec != st.st_mtim.tv_sec || scan.mtimeNsec != st.st_mtim.tv_nsec) {
+    if (scan.device != st.st_dev || scan.inode != st.st_ino || scan.mtimeSec != st.st_mtim.tv_sec ||
+        scan.mtimeNsec != st.st_mtim.tv_nsec) {
         scan.byFoldedName.clear();
+        scan.device = st.st_dev;
+        scan.inode = st.st_ino;
         scan.mtimeSec = st.st_mtim.tv_sec;
         scan.mtimeNsec = st.st_mtim.tv_nsec;
         if (DIR* d = ::opendir(dir.c_str())) {

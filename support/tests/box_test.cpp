@@ -60,6 +60,11 @@ TEST(BoxTest, SegmentTestsOnFacesEdgesAndCorners) {
         {"through a corner", {-1, -1, -1}, {3, 3, 3}, 1, 0.25f},
         {"touches an edge", {0, 2, 0.5f}, {2, 0, 0.5f}, 1, 0.5f},
         {"passes beside an edge", {0, 2.5f, 0.5f}, {2.5f, 0, 0.5f}, 0, 0},
+        {"touches only a corner", {0, 2, 2}, {2, 0, 0}, 1, 0.5f},
+        {"passes just beside a corner", {0, 2.01f, 2}, {2, 0.01f, 0}, 0, 0},
+        {"runs along an edge", {-1, 1, 1}, {2, 1, 1}, 0, 0}, // on the top face's plane: fast rejection
+        {"ends on a corner from outside", {2, 2, 2}, {1, 1, 1}, 0, 0},
+        {"leaves from a corner", {1, 1, 1}, {2, 2, 2}, 0, 0},
         {"enters through the y face, misses the x face", {1.1f, -1, 0.5f}, {0.1f, 3, 0.5f}, 1, 0.25f},
         {"point outside", {2, 2, 2}, {2, 2, 2}, 0, 0},
         {"point inside", {0.5f, 0.5f, 0.5f}, {0.5f, 0.5f, 0.5f}, 1, 0},

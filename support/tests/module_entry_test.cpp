@@ -184,4 +184,22 @@ TEST_F(ModuleEntryTest, ServiceHelperRunsTheTemplateStepsOnce) {
     EXPECT_EQ(g_stops, 1);
 }
 
+TEST_F(ModuleEntryTest, ARefusedRegistrationIsNotUndoneOnExit) {
+    // Another module holds TS1 already: this module's registration is refused, and its exit must not
+    // remove the other module's entry (nor one it never made).
+    int other = 0;
+    auto otherOwner = reinterpret_cast<ModuleHandle>(0x7100);
+    ASSERT_EQ(im->imRegisterInterface("TS1", &other, otherOwner), 1);
+    const ServiceModule module{"Second", "TS1", &g_object, "TS2", &g_object};
+    EXPECT_EQ(modServiceInit(module, reinterpret_cast<ModuleHandle>(0x7000), im), 3);
+    EXPECT_TRUE(log.contains("Interface TS1 already registered."));
+    EXPECT_EQ(im->findEntry("TS2")->owner, reinterpret_cast<ModuleHandle>(0x7000));
+    EXPECT_EQ(modServiceExit(module), 1);
+    ASSERT_NE(im->findEntry("TS1"), nullptr);
+    EXPECT_EQ(im->findEntry("TS1")->object, &other);
+    EXPECT_EQ(im->findEntry("TS1")->owner, otherOwner);
+    EXPECT_EQ(im->findEntry("TS2"), nullptr);
+    im->imUnregisterInterface("TS1");
+}
+
 }  // namespace

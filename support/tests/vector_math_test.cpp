@@ -145,6 +145,11 @@ TEST(VectorMathTest, WrapAngleStepsByWholeTurns) {
         {-20.0f, ((-20.0f + kTwoPiFloat) + kTwoPiFloat) + kTwoPiFloat},
         {kPiFloat, kPiFloat}, // +-pi cannot land strictly inside: both come back as +pi
         {-kPiFloat, kPiFloat},
+        {std::nextafter(kPiFloat, 4.0f), std::nextafter(kPiFloat, 4.0f) - kTwoPiFloat}, // just beyond
+        {std::nextafter(kPiFloat, 0.0f), std::nextafter(kPiFloat, 0.0f)},               // just inside
+        {std::nextafter(-kPiFloat, -4.0f), std::nextafter(-kPiFloat, -4.0f) + kTwoPiFloat},
+        {std::nextafter(-kPiFloat, 0.0f), std::nextafter(-kPiFloat, 0.0f)},
+        {3 * kPiFloat, 3 * kPiFloat - kTwoPiFloat}, // one turn: the float of 3 pi lands just inside
     };
     for (const Case& c : cases)
         EXPECT_EQ(bitsOf(mathWrapAngle(c.in)), bitsOf(c.expected)) << c.in;
@@ -156,6 +161,8 @@ TEST(VectorMathTest, WrapAngleStepsByWholeTurns) {
         {kTwoPiFloat, 0.0f},
         {kPiFloat, kPiFloat},
         {-13.0f, (-13.0f + kTwoPiFloat) + kTwoPiFloat + kTwoPiFloat},
+        {-1e-9f, 0.0f}, // -1e-9 + 2 pi rounds to 2 pi, which is out of range
+        {std::nextafter(kTwoPiFloat, 0.0f), std::nextafter(kTwoPiFloat, 0.0f)},
     };
     for (const Case& c : positive)
         EXPECT_EQ(bitsOf(mathWrapAnglePositive(c.in)), bitsOf(c.expected)) << c.in;

@@ -1,5 +1,8 @@
 #include "platform/os/path_resolver.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include "platform/os/file.h"
@@ -68,6 +71,25 @@ TEST_F(PathResolverTest, SeesFilesCreatedAfterTheFolderWasScanned) {
     dir.write("Data/Later.txt", "new");
     ASSERT_TRUE(resolvePath("data\\LATER.TXT", out));
     EXPECT_EQ(out, "Data/Later.txt");
+}
+
+TEST_F(PathResolverTest, RelativeNamesFollowTheWorkingFolderWhenFoldersShareAModificationTime) {
+    dir.write("One/First.txt", "1");
+    dir.write("Two/Second.txt", "2");
+    // Same time stamps on both folders: only their identity tells the cached scans apart.
+    const timespec times[2] = {{1000000000, 5}, {1000000000, 5}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, dir.file("One").c_str(), times, 0), 0);
+    ASSERT_EQ(::utimensat(AT_FDCWD, dir.file("Two").c_str(), times, 0), 0);
+    std::string out;
+    {
+        testkit::ScopedWorkingDir one(dir.file("One"));
+        ASSERT_TRUE(resolvePath("FIRST.TXT", out));  // scans "."
+        EXPECT_EQ(out, "First.txt");
+    }
+    testkit::ScopedWorkingDir two(dir.file("Two"));
+    ASSERT_TRUE(resolvePath("SECOND.TXT", out));
+    EXPECT_EQ(out, "Second.txt");
+    EXPECT_FALSE(resolvePath("FIRST.TXT", out));
 }
 
 TEST_F(PathResolverTest, AbsolutePathsStayAbsolute) {

@@ -1,0 +1,10 @@
+// Colours read from INI values: red, green and blue (and alpha) separated by ",".
+#pragma once
+
+class IniFile;
+
+// Three parts, each clamped to [0, 1]: 1. Fewer than three parts (or a missing key): 0, out unchanged.
+int iniGetColor3(float out[3], IniFile* ini, const char* section, const char* key);
+// Three or four parts: red, green and blue as written, alpha clamped to [0, 1] and 1.0 when
+// missing: 1. Fewer than three parts: 0, out unchanged.
+int iniGetColor4(float out[4], IniFile* ini, const char* section, const char* key);
