@@ -19,6 +19,7 @@
 #include "support/interfaces/dll.h"
 #include "support/interfaces/fmg.h"
 #include "support/interfaces/im.h"
+#include "support/interfaces/mmg.h"
 #include "support/module_globals.h"
 
 namespace {
@@ -154,12 +155,28 @@ int runHost(const HostOptions& options) {
         if (!host.dll->dllLoadLibrary(module.c_str()))
             std::fprintf(stderr, "Airhost: the module %s cannot be loaded\n", module.c_str());
 
+    // The mission manager gets its folders and reads the list of mission-control modules once.
+    MmgInterface* mmg = nullptr;
+    if (imGet(im, "MMG", &mmg)) {
+        mmg->mmgSetMissionControlDirectory(settings.missionControlFolder.c_str());
+        mmg->mmgSetMissionDirectory(settings.missionFolder.c_str());
+        mmg->mmgSetCampaignDirectory(settings.campaignFolder.c_str());
+        mmg->mmgSetPilotDirectory(settings.pilotFolder.c_str());
+        mmg->mmgSetPilotListFile(settings.pilotList.c_str());
+        mmg->mmgSetNetworkLayerName(settings.networkModule.c_str());
+        mmg->mmgLoadMissionControlList(settings.missionControlList.c_str());
+    }
+
     window->showWindow(plat::win::kShowNormal);
     app.appBringToForeground();
     run.startUs = plat::os::monotonicUs();
     runTestScreen(run);
 
     app.setPumpObserver(nullptr, nullptr);
+    if (mmg) {
+        mmg->mmgUnloadAll();
+        imRelease(im, "MMG", &mmg);
+    }
     for (const std::string& cat : settings.catalogs) host.fmg->fmgCloseCatalog(cat.c_str());
     host.dll->dllFreeAllLibraries();
     im->imUnregisterInterface("FAD");

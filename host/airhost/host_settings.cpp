@@ -44,6 +44,14 @@ bool readHostSettings(const char* fileName, HostSettings& out) {
     if (w >= 160 && w <= 8192) out.windowWidth = w;
     if (h >= 120 && h <= 8192) out.windowHeight = h;
     out.windowed = ini.iniGetBool(s, "Windowed", out.windowed ? 1 : 0) != 0;
+    const char* m = "Missions";
+    out.missionControlFolder = text(ini, m, "MissionControlFolder", out.missionControlFolder);
+    out.missionControlList = text(ini, m, "MissionControlList", out.missionControlList);
+    out.missionFolder = text(ini, m, "MissionFolder", out.missionFolder);
+    out.campaignFolder = text(ini, m, "CampaignFolder", out.campaignFolder);
+    out.pilotFolder = text(ini, m, "PilotFolder", out.pilotFolder);
+    out.pilotList = text(ini, m, "PilotList", out.pilotList);
+    out.networkModule = text(ini, m, "NetworkModule", out.networkModule);
     out.catalogs = numbered(ini, "Catalogs", "Catalog%03d");
     out.modules = numbered(ini, "Modules", "Module%03d");
     return true;

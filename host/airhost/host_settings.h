@@ -14,6 +14,9 @@
 //   WindowWidth=800           client size of the window
 //   WindowHeight=600
 //   Windowed=TRUE
+//   [Missions]                folders and files of the mission manager (MMG), when it is loaded
+//   MissionControlFolder=     MissionControlList=MissionControlList  MissionFolder=Missions
+//   CampaignFolder=Campaigns  PilotFolder=Pilots  PilotList=Pilots\Pilots.ini  NetworkModule=Netlink
 //   [Catalogs]                catalogs opened at start, in search order
 //   Catalog001=Data.cat
 //   [Modules]                 service modules loaded in this order
@@ -37,6 +40,13 @@ struct HostSettings {
     int windowWidth = 800;
     int windowHeight = 600;
     bool windowed = true;
+    std::string missionControlFolder;
+    std::string missionControlList = "MissionControlList";
+    std::string missionFolder = "Missions";
+    std::string campaignFolder = "Campaigns";
+    std::string pilotFolder = "Pilots";
+    std::string pilotList = "Pilots\\Pilots.ini";
+    std::string networkModule = "Netlink";
     std::vector<std::string> catalogs;
     std::vector<std::string> modules;
 };
