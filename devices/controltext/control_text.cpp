@@ -4,139 +4,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/win/key_names.h"
+
 namespace {
 
 constexpr int kKeyNameSize = 16;  // at most 15 characters and the terminator
 using KeyTable = std::array<std::array<char, kKeyNameSize>, 256>;
-
-struct NamedKey {
-    int code;
-    const char* name;
-};
-
-constexpr NamedKey kNamedKeys[] = {
-    {1, "ESCAPE"},
-    {2, "1"},
-    {3, "2"},
-    {4, "3"},
-    {5, "4"},
-    {6, "5"},
-    {7, "6"},
-    {8, "7"},
-    {9, "8"},
-    {10, "9"},
-    {11, "0"},
-    {12, "MINUS"},
-    {13, "EQUALS"},
-    {14, "BACKSPACE"},
-    {15, "TAB"},
-    {16, "Q"},
-    {17, "W"},
-    {18, "E"},
-    {19, "R"},
-    {20, "T"},
-    {21, "Y"},
-    {22, "U"},
-    {23, "I"},
-    {24, "O"},
-    {25, "P"},
-    {26, "LBRACKET"},
-    {27, "RBRACKET"},
-    {28, "RETURN"},
-    {29, "LCONTROL"},
-    {30, "A"},
-    {31, "S"},
-    {32, "D"},
-    {33, "F"},
-    {34, "G"},
-    {35, "H"},
-    {36, "J"},
-    {37, "K"},
-    {38, "L"},
-    {39, "SEMICOLON"},
-    {40, "APOSTROPHE"},
-    {41, "GRAVE"},
-    {42, "LSHIFT"},
-    {43, "BACKSLASH"},
-    {44, "Z"},
-    {45, "X"},
-    {46, "C"},
-    {47, "V"},
-    {48, "B"},
-    {49, "N"},
-    {50, "M"},
-    {51, "COMMA"},
-    {52, "PERIOD"},
-    {53, "SLASH"},
-    {54, "RSHIFT"},
-    {55, "NUMPADSTAR"},
-    {56, "LALT"},
-    {57, "SPACE"},
-    {58, "CAPSLOCK"},
-    {59, "F1"},
-    {60, "F2"},
-    {61, "F3"},
-    {62, "F4"},
-    {63, "F5"},
-    {64, "F6"},
-    {65, "F7"},
-    {66, "F8"},
-    {67, "F9"},
-    {68, "F10"},
-    {69, "NUMLOCK"},
-    {70, "SCROLL"},
-    {71, "NUMPAD7"},
-    {72, "NUMPAD8"},
-    {73, "NUMPAD9"},
-    {74, "NUMPADMINUS"},
-    {75, "NUMPAD4"},
-    {76, "NUMPAD5"},
-    {77, "NUMPAD6"},
-    {78, "NUMPADPLUS"},
-    {79, "NUMPAD1"},
-    {80, "NUMPAD2"},
-    {81, "NUMPAD3"},
-    {82, "NUMPAD0"},
-    {83, "NUMPADPERIOD"},
-    {87, "F11"},
-    {88, "F12"},
-    {100, "F13"},
-    {101, "F14"},
-    {102, "F15"},
-    {112, "KANA"},
-    {121, "CONVERT"},
-    {123, "NOCONVERT"},
-    {125, "YEN"},
-    {141, "NUMPADEQUALS"},
-    {144, "CIRCUMFLEX"},
-    {145, "AT"},
-    {146, "COLON"},
-    {147, "UNDERLINE"},
-    {148, "KANJI"},
-    {149, "STOP"},
-    {150, "AX"},
-    {151, "UNLABELED"},
-    {156, "NUMPADENTER"},
-    {157, "RCONTROL"},
-    {179, "NUMPADCOMMA"},
-    {181, "NUMPADSLASH"},
-    {183, "PRINTSCREEN"},
-    {184, "RALT"},
-    {197, "PAUSE"},
-    {199, "HOME"},
-    {200, "UPARROW"},
-    {201, "PGUP"},
-    {203, "LEFTARROW"},
-    {205, "RIGHTARROW"},
-    {207, "END"},
-    {208, "DOWNARROW"},
-    {209, "PGDN"},
-    {210, "INSERT"},
-    {211, "DELETE"},
-    {219, "LWIN"},
-    {220, "RWIN"},
-    {221, "APPS"},
-};
 
 constexpr KeyTable buildKeyTable() {
     KeyTable table{};
@@ -148,7 +21,7 @@ constexpr KeyTable buildKeyTable() {
         row[2] = kHex[code >> 4];
         row[3] = kHex[code & 15];
     }
-    for (const NamedKey& key : kNamedKeys) {
+    for (const plat::win::KeyCodeName& key : plat::win::kKeyCodeNames) {
         auto& row = table[static_cast<size_t>(key.code)];
         row = {};
         for (int i = 0; key.name[i] != 0 && i < kKeyNameSize - 1; ++i)

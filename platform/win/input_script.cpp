@@ -5,124 +5,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/win/key_names.h"
+
 namespace plat::win {
 namespace {
-
-// Key names of the script, by key code (the names the control texts use).
-struct KeyToken {
-    uint8_t code;
-    const char* name;
-};
-constexpr KeyToken kKeyTokens[] = {
-    {1, "ESCAPE"},
-    {2, "1"},
-    {3, "2"},
-    {4, "3"},
-    {5, "4"},
-    {6, "5"},
-    {7, "6"},
-    {8, "7"},
-    {9, "8"},
-    {10, "9"},
-    {11, "0"},
-    {12, "MINUS"},
-    {13, "EQUALS"},
-    {14, "BACKSPACE"},
-    {15, "TAB"},
-    {16, "Q"},
-    {17, "W"},
-    {18, "E"},
-    {19, "R"},
-    {20, "T"},
-    {21, "Y"},
-    {22, "U"},
-    {23, "I"},
-    {24, "O"},
-    {25, "P"},
-    {26, "LBRACKET"},
-    {27, "RBRACKET"},
-    {28, "RETURN"},
-    {29, "LCONTROL"},
-    {30, "A"},
-    {31, "S"},
-    {32, "D"},
-    {33, "F"},
-    {34, "G"},
-    {35, "H"},
-    {36, "J"},
-    {37, "K"},
-    {38, "L"},
-    {39, "SEMICOLON"},
-    {40, "APOSTROPHE"},
-    {41, "GRAVE"},
-    {42, "LSHIFT"},
-    {43, "BACKSLASH"},
-    {44, "Z"},
-    {45, "X"},
-    {46, "C"},
-    {47, "V"},
-    {48, "B"},
-    {49, "N"},
-    {50, "M"},
-    {51, "COMMA"},
-    {52, "PERIOD"},
-    {53, "SLASH"},
-    {54, "RSHIFT"},
-    {55, "NUMPADSTAR"},
-    {56, "LALT"},
-    {57, "SPACE"},
-    {58, "CAPSLOCK"},
-    {59, "F1"},
-    {60, "F2"},
-    {61, "F3"},
-    {62, "F4"},
-    {63, "F5"},
-    {64, "F6"},
-    {65, "F7"},
-    {66, "F8"},
-    {67, "F9"},
-    {68, "F10"},
-    {69, "NUMLOCK"},
-    {70, "SCROLL"},
-    {71, "NUMPAD7"},
-    {72, "NUMPAD8"},
-    {73, "NUMPAD9"},
-    {74, "NUMPADMINUS"},
-    {75, "NUMPAD4"},
-    {76, "NUMPAD5"},
-    {77, "NUMPAD6"},
-    {78, "NUMPADPLUS"},
-    {79, "NUMPAD1"},
-    {80, "NUMPAD2"},
-    {81, "NUMPAD3"},
-    {82, "NUMPAD0"},
-    {83, "NUMPADPERIOD"},
-    {87, "F11"},
-    {88, "F12"},
-    {100, "F13"},
-    {101, "F14"},
-    {102, "F15"},
-    {141, "NUMPADEQUALS"},
-    {156, "NUMPADENTER"},
-    {157, "RCONTROL"},
-    {181, "NUMPADSLASH"},
-    {183, "PRINTSCREEN"},
-    {184, "RALT"},
-    {197, "PAUSE"},
-    {199, "HOME"},
-    {200, "UPARROW"},
-    {201, "PGUP"},
-    {203, "LEFTARROW"},
-    {205, "RIGHTARROW"},
-    {207, "END"},
-    {208, "DOWNARROW"},
-    {209, "PGDN"},
-    {210, "INSERT"},
-    {211, "DELETE"},
-    {219, "LWIN"},
-    {220, "RWIN"},
-    {221, "APPS"},
-};
 
 bool equalNoCase(const std::string& a, const char* b) {
     size_t n = std::strlen(b);
@@ -479,7 +365,7 @@ int scriptKeyCode(const std::string& token) {
     if (token.size() > 2 && token[0] == '0' && (token[1] == 'x' || token[1] == 'X')) {
         return parseInt(token, 0, 255, v) ? static_cast<int>(v) : -1;
     }
-    for (const KeyToken& k : kKeyTokens) {
+    for (const KeyCodeName& k : kKeyCodeNames) {
         if (equalNoCase(token, k.name))
             return k.code;
     }
