@@ -26,6 +26,7 @@ namespace {
 
 struct HostRun {
     const HostOptions* options = nullptr;
+    const HostHooks* hooks = nullptr;
     plat::win::BackendWindow* window = nullptr;
     WindowRect rect;
     int64_t frame = 0;
@@ -71,6 +72,7 @@ void onPump(void* context) {
         run->limitReached = true;
         run->window->postQuitMessage(0);
     }
+    if (run->hooks->frame) run->hooks->frame(run->hooks->context, hostInterfaceManager(), run->frame);
     ++run->frame;
 }
 
@@ -91,7 +93,7 @@ void runTestScreen(HostRun& run) {
 
 }  // namespace
 
-int runHost(const HostOptions& options) {
+int runHost(const HostOptions& options, const HostHooks& hooks) {
     if (!options.gameDir.empty() && !plat::os::setCurrentDir(options.gameDir.c_str())) {
         std::fprintf(stderr, "Airhost: cannot open the game folder %s\n", options.gameDir.c_str());
         return 1;
@@ -107,6 +109,7 @@ int runHost(const HostOptions& options) {
 
     HostRun run;
     run.options = &options;
+    run.hooks = &hooks;
     plat::win::WindowOptions windowOptions;
     windowOptions.headless = options.headless;
     windowOptions.width = settings.windowWidth;
@@ -169,6 +172,7 @@ int runHost(const HostOptions& options) {
 
     window->showWindow(plat::win::kShowNormal);
     app.appBringToForeground();
+    if (hooks.started) hooks.started(hooks.context, im);
     run.startUs = plat::os::monotonicUs();
     runTestScreen(run);
 

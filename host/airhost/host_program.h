@@ -4,7 +4,20 @@
 // then takes everything down in order.
 #pragma once
 
+#include <cstdint>
+
 #include "host/airhost/command_line.h"
 
+class ImInterface;
+
+// Observers of a run, for tests that look at the services while the host runs.
+struct HostHooks {
+    // After the modules were loaded, before the first frame.
+    void (*started)(void* context, ImInterface* im) = nullptr;
+    // At the start of every frame (frame counted from 0), after the previous frame was shown.
+    void (*frame)(void* context, ImInterface* im, int64_t frame) = nullptr;
+    void* context = nullptr;
+};
+
 // The process exit code: 0 after an orderly run, 1 when the core or the window cannot start.
-int runHost(const HostOptions& options);
+int runHost(const HostOptions& options, const HostHooks& hooks = HostHooks());
