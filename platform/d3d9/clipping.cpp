@@ -22,6 +22,8 @@ bool finite4(const float* p) {
 
 // Adds the pair of planes lo <= (axis / w) <= hi.
 void addAxisPlanes(ScreenMap& map, int axis, float lo, float hi) {
+    map.planeAxis[map.planeCount] = axis;
+    map.planeAxis[map.planeCount + 1] = axis;
     float* p = map.planes[map.planeCount++];
     p[0] = p[1] = p[2] = 0;
     p[axis] = 1;
@@ -102,7 +104,12 @@ int clipPolygon(const ScreenMap& map, const ClipVertex* in, int count, ClipVerte
             if (da >= 0) dst[n++] = a;
             if ((da >= 0) != (db >= 0)) {
                 const float t = da / (da - db);
-                lerpVertex(a, b, t, varyings, dst[n++]);
+                ClipVertex& v = dst[n++];
+                lerpVertex(a, b, t, varyings, v);
+                // Put the new vertex exactly on the plane: with huge coordinates the interpolation
+                // alone can miss it by far more than the guard band.
+                const int axis = map.planeAxis[p];
+                v.pos[axis] = -plane[3] * v.pos[3] / plane[axis];
             }
         }
         count = n;
@@ -126,6 +133,13 @@ bool clipLine(const ScreenMap& map, ClipVertex& a, ClipVertex& b, int varyings) 
     const ClipVertex a0 = a, b0 = b;
     if (t0 > 0) lerpVertex(a0, b0, t0, varyings, a);
     if (t1 < 1) lerpVertex(a0, b0, t1, varyings, b);
+    // Keep the ends inside every plane despite rounding (see clipPolygon).
+    for (int p = 0; p < map.planeCount; ++p) {
+        const float* plane = map.planes[p];
+        const int axis = map.planeAxis[p];
+        for (ClipVertex* v : {&a, &b})
+            if (planeDistance(plane, v->pos) < 0) v->pos[axis] = -plane[3] * v->pos[3] / plane[axis];
+    }
     return true;
 }
 

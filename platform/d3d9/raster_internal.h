@@ -25,6 +25,7 @@ struct ScreenMap {
     float sx = 1, ox = 0, sy = 1, oy = 0, sz = 1, oz = 0;
     // Clip planes as (a, b, c, d) with a*x + b*y + c*z + d*w >= 0 inside.
     float planes[6][4] = {};
+    int planeAxis[6] = {};  // the coordinate each plane bounds (0 x, 1 y, 2 z)
     int planeCount = 0;
 };
 
