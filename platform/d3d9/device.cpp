@@ -28,7 +28,8 @@ Result DeviceImpl::createSwapChain() {
     const uint32_t w = params_.backBufferWidth, h = params_.backBufferHeight;
     uint64_t bytes = uint64_t(w) * h * 4;
     if (params_.enableAutoDepthStencil) bytes += uint64_t(w) * h * 5;
-    if (profile_.videoMemoryBytes && bytes > profile_.videoMemoryBytes) return kErrOutOfVideoMemory;
+    if (profile_.videoMemoryBytes && bytes + defaultPoolBytes_ > profile_.videoMemoryBytes) return kErrOutOfVideoMemory;
+    swapChainBytes_ = bytes;
     backBuffer_ = new SurfaceImpl(this, nullptr, w, h, params_.backBufferFormat, kUsageRenderTarget, kPoolDefault, true);
     autoDepth_ = nullptr;
     if (params_.enableAutoDepthStencil)
@@ -66,7 +67,8 @@ void DeviceImpl::destroyIfUnused() {
 }
 
 bool DeviceImpl::reserveDefaultPool(uint64_t bytes) {
-    if (profile_.videoMemoryBytes && defaultPoolBytes_ + bytes > profile_.videoMemoryBytes) return false;
+    if (profile_.videoMemoryBytes && swapChainBytes_ + defaultPoolBytes_ + bytes > profile_.videoMemoryBytes)
+        return false;
     defaultPoolBytes_ += bytes;
     return true;
 }

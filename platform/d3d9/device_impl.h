@@ -119,6 +119,7 @@ private:
     int cursorShown_ = 1;
     int defaultPoolObjects_ = 0;
     uint64_t defaultPoolBytes_ = 0;
+    uint64_t swapChainBytes_ = 0;
 
     DeviceState state_;
     SurfaceImpl* backBuffer_ = nullptr;    // implicit, owned
