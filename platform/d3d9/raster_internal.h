@@ -109,10 +109,15 @@ struct PixelState {
     bool needColor = true;  // false: depth/stencil only
     int varyings = kVarTex;
     BlockKernel kernel = nullptr;
+    // Fast-path details (set by chooseKernel): where alpha comes from (0 diffuse, 1 texture,
+    // 2 texture x diffuse, 3 texture factor) and whether the texture needs a level of detail.
+    int fastAlphaSource = 0;
+    bool fastNeedsLod = false;
 };
 
-// Chooses the kernel for a state (specialised loops for the common cases).
-BlockKernel selectKernel(const PixelState& st);
+// Chooses the kernel for a state (specialised loops for the common cases) and fills st.kernel and
+// the fast-path fields.
+void chooseKernel(PixelState& st);
 
 // A set-up triangle: fixed-point vertices (1/16 pixel), pixel bounds, and per-attribute planes
 // value(x, y) = a * (x - minX) + b * (y - minY) + c at pixel centres. Planes: z, 1/w, varyings / w.

@@ -331,7 +331,7 @@ void buildPixelState(const DeviceState& s, SurfaceImpl* color, SurfaceImpl* dept
     }
     ps.needColor = ps.colorWriteMask != 0 || ps.alphaTest;
     ps.varyings = kVarTex + 2 * ps.stageCount;
-    ps.kernel = selectKernel(ps);
+    chooseKernel(ps);
 }
 
 }  // namespace

@@ -61,13 +61,13 @@ void applyOp(uint32_t op, const Lanes4& a1, const Lanes4& a2, const Lanes4& texe
             for (int i = 0; i < 8; ++i) r[i] = x[i] * y[i];
             break;
         case kTopModulate2x:
-            for (int i = 0; i < 8; ++i) r[i] = std::fmin(2.0f * x[i] * y[i], 1.0f);
+            for (int i = 0; i < 8; ++i) r[i] = minf(2.0f * x[i] * y[i], 1.0f);
             break;
         case kTopModulate4x:
-            for (int i = 0; i < 8; ++i) r[i] = std::fmin(4.0f * x[i] * y[i], 1.0f);
+            for (int i = 0; i < 8; ++i) r[i] = minf(4.0f * x[i] * y[i], 1.0f);
             break;
         case kTopAdd:
-            for (int i = 0; i < 8; ++i) r[i] = std::fmin(x[i] + y[i], 1.0f);
+            for (int i = 0; i < 8; ++i) r[i] = minf(x[i] + y[i], 1.0f);
             break;
         case kTopBlendTextureAlpha:
             for (int i = 0; i < 8; ++i) r[i] = x[i] * texel.c[3][i] + y[i] * (1.0f - texel.c[3][i]);
@@ -98,7 +98,7 @@ void computeLod(const float* planes, int uPlane, const float* u, const float* v,
     for (int i = 0; i < 8; ++i) {
         const float dudx = (pu[0] - u[i] * pq[0]) * w[i] * fw, dvdx = (pv[0] - v[i] * pq[0]) * w[i] * fh;
         const float dudy = (pu[1] - u[i] * pq[1]) * w[i] * fw, dvdy = (pv[1] - v[i] * pq[1]) * w[i] * fh;
-        const float rho2 = std::fmax(dudx * dudx + dvdx * dvdx, dudy * dudy + dvdy * dvdy);
+        const float rho2 = maxf(dudx * dudx + dvdx * dvdx, dudy * dudy + dvdy * dvdy);
         lod[i] = 0.5f * fastLog2(rho2);
     }
 }
@@ -195,7 +195,7 @@ void shadeGeneric(const PixelState& st, const Tri& t, const float* planes, int b
             }
             if (st.specular)
                 for (int c = 0; c < 3; ++c)
-                    for (int i = 0; i < 8; ++i) current.c[c][i] = std::fmin(current.c[c][i] + specular.c[c][i], 1.0f);
+                    for (int i = 0; i < 8; ++i) current.c[c][i] = minf(current.c[c][i] + specular.c[c][i], 1.0f);
             if (st.fogMode != 0) {
                 alignas(32) float f[8];
                 if (st.fogMode == 2) {

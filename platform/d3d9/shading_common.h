@@ -9,13 +9,16 @@
 
 namespace plat::d3d9 {
 
-inline float clamp01(float v) { return std::fmin(std::fmax(v, 0.0f), 1.0f); }
+// Minimum and maximum that compile to single instructions; a NaN first operand gives the second.
+inline float minf(float a, float b) { return a < b ? a : b; }
+inline float maxf(float a, float b) { return a > b ? a : b; }
+// NaN becomes 0.
+inline float clamp01(float v) { return minf(maxf(v, 0.0f), 1.0f); }
 
 // log2 from the float's exponent and a linear mantissa (enough for mip selection); tiny or invalid
 // values give a large negative result.
 inline float fastLog2(float x) {
-    if (!(x > 1e-30f)) return -100.0f;
-    if (!(x < 1e30f)) return 100.0f;
+    x = minf(maxf(x, 1e-30f), 1e30f);
     uint32_t bits;
     std::memcpy(&bits, &x, 4);
     const float e = static_cast<float>(static_cast<int>((bits >> 23) & 255) - 127);
@@ -142,7 +145,7 @@ inline float blendFactorValue(uint32_t f, int c, float sc, float sa, float dc, f
     case kBlendInvDestAlpha: return 1.0f - da;
     case kBlendDestColor: return c == 3 ? da : dc;
     case kBlendInvDestColor: return 1.0f - (c == 3 ? da : dc);
-    case kBlendSrcAlphaSat: return c == 3 ? 1.0f : std::fmin(sa, 1.0f - da);
+    case kBlendSrcAlphaSat: return c == 3 ? 1.0f : minf(sa, 1.0f - da);
     default: return c == 3 ? 1.0f : 0.0f;
     }
 }
