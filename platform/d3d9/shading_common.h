@@ -10,14 +10,14 @@
 namespace plat::d3d9 {
 
 // Minimum and maximum that compile to single instructions; a NaN first operand gives the second.
-inline float minf(float a, float b) { return a < b ? a : b; }
-inline float maxf(float a, float b) { return a > b ? a : b; }
+static inline float minf(float a, float b) { return a < b ? a : b; }
+static inline float maxf(float a, float b) { return a > b ? a : b; }
 // NaN becomes 0.
-inline float clamp01(float v) { return minf(maxf(v, 0.0f), 1.0f); }
+static inline float clamp01(float v) { return minf(maxf(v, 0.0f), 1.0f); }
 
 // log2 from the float's exponent and a linear mantissa (enough for mip selection); tiny or invalid
 // values give a large negative result.
-inline float fastLog2(float x) {
+static inline float fastLog2(float x) {
     x = minf(maxf(x, 1e-30f), 1e30f);
     uint32_t bits;
     std::memcpy(&bits, &x, 4);
@@ -28,12 +28,12 @@ inline float fastLog2(float x) {
     return e + (m - 1.0f);
 }
 
-inline void evalPlane(const float* p, const float* fx, float fy, float* out) {
+static inline void evalPlane(const float* p, const float* fx, float fy, float* out) {
     const float base = p[1] * fy + p[2];
     for (int i = 0; i < 8; ++i) out[i] = p[0] * fx[i] + base;
 }
 
-inline void unpackLanes(const uint32_t* px, float (*c)[8]) {
+static inline void unpackLanes(const uint32_t* px, float (*c)[8]) {
     const float k = 1.0f / 255.0f;
     for (int i = 0; i < 8; ++i) {
         c[0][i] = static_cast<float>((px[i] >> 16) & 255) * k;
@@ -43,7 +43,7 @@ inline void unpackLanes(const uint32_t* px, float (*c)[8]) {
     }
 }
 
-inline bool compareValues(uint32_t func, uint32_t a, uint32_t b) {
+static inline bool compareValues(uint32_t func, uint32_t a, uint32_t b) {
     switch (func) {
     case kCmpNever: return false;
     case kCmpLess: return a < b;
@@ -56,7 +56,7 @@ inline bool compareValues(uint32_t func, uint32_t a, uint32_t b) {
     }
 }
 
-inline void depthValues(const PixelState& st, const float* planes, const float* fx, float fy, uint32_t* zq) {
+static inline void depthValues(const PixelState& st, const float* planes, const float* fx, float fy, uint32_t* zq) {
     alignas(32) float z[8];
     evalPlane(planes + 3 * kPlaneZ, fx, fy, z);
     const float scale = st.depthScale;
@@ -64,7 +64,7 @@ inline void depthValues(const PixelState& st, const float* planes, const float* 
 }
 
 // Lanes whose depth passes (bit mask).
-inline uint32_t depthTest(const PixelState& st, const uint32_t* zq, size_t index) {
+static inline uint32_t depthTest(const PixelState& st, const uint32_t* zq, size_t index) {
     uint32_t pass = 0;
     if (st.target.depth16) {
         const uint16_t* d = st.target.depth16 + index;
@@ -76,7 +76,7 @@ inline uint32_t depthTest(const PixelState& st, const uint32_t* zq, size_t index
     return pass;
 }
 
-inline void depthWrite(const PixelState& st, const uint32_t* zq, size_t index, uint32_t lanes) {
+static inline void depthWrite(const PixelState& st, const uint32_t* zq, size_t index, uint32_t lanes) {
     if (st.target.depth16) {
         uint16_t* d = st.target.depth16 + index;
         for (int i = 0; i < 8; ++i)
@@ -88,7 +88,7 @@ inline void depthWrite(const PixelState& st, const uint32_t* zq, size_t index, u
     }
 }
 
-inline uint32_t stencilTest(const PixelState& st, const StencilFace& f, size_t index, uint32_t lanes) {
+static inline uint32_t stencilTest(const PixelState& st, const StencilFace& f, size_t index, uint32_t lanes) {
     const uint8_t* s = st.target.stencil + index;
     const uint32_t ref = st.stencilRef & st.stencilMask;
     uint32_t pass = 0;
@@ -97,7 +97,7 @@ inline uint32_t stencilTest(const PixelState& st, const StencilFace& f, size_t i
     return pass;
 }
 
-inline uint32_t stencilApply(uint32_t op, uint32_t v, uint32_t ref) {
+static inline uint32_t stencilApply(uint32_t op, uint32_t v, uint32_t ref) {
     switch (op) {
     case kStencilOpZero: return 0;
     case kStencilOpReplace: return ref;
@@ -110,7 +110,7 @@ inline uint32_t stencilApply(uint32_t op, uint32_t v, uint32_t ref) {
     }
 }
 
-inline void stencilUpdate(const PixelState& st, const StencilFace& f, size_t index, uint32_t lanes, uint32_t sPass,
+static inline void stencilUpdate(const PixelState& st, const StencilFace& f, size_t index, uint32_t lanes, uint32_t sPass,
                           uint32_t zPass) {
     uint8_t* s = st.target.stencil + index;
     const uint32_t wm = st.stencilWriteMask;
@@ -124,7 +124,7 @@ inline void stencilUpdate(const PixelState& st, const StencilFace& f, size_t ind
     }
 }
 
-inline uint32_t alphaTestMask(const PixelState& st, const float* alpha) {
+static inline uint32_t alphaTestMask(const PixelState& st, const float* alpha) {
     uint32_t pass = 0;
     for (int i = 0; i < 8; ++i) {
         const uint32_t a = static_cast<uint32_t>(clamp01(alpha[i]) * 255.0f + 0.5f);
@@ -133,7 +133,7 @@ inline uint32_t alphaTestMask(const PixelState& st, const float* alpha) {
     return pass;
 }
 
-inline float blendFactorValue(uint32_t f, int c, float sc, float sa, float dc, float da) {
+static inline float blendFactorValue(uint32_t f, int c, float sc, float sa, float dc, float da) {
     switch (f) {
     case kBlendZero: return 0.0f;
     case kBlendOne: return 1.0f;
@@ -150,21 +150,21 @@ inline float blendFactorValue(uint32_t f, int c, float sc, float sa, float dc, f
     }
 }
 
-inline uint32_t to565(uint32_t argb) {
+static inline uint32_t to565(uint32_t argb) {
     return ((argb >> 8) & 0xF800) | ((argb >> 5) & 0x07E0) | ((argb >> 3) & 0x001F);
 }
-inline uint32_t from565(uint32_t v) {
+static inline uint32_t from565(uint32_t v) {
     const uint32_t r = (v >> 11) & 31, g = (v >> 5) & 63, b = v & 31;
     return 0xFF000000u | ((r << 3) | (r >> 2)) << 16 | ((g << 2) | (g >> 4)) << 8 | ((b << 3) | (b >> 2));
 }
 
-inline uint32_t packColor(float r, float g, float b, float a) {
+static inline uint32_t packColor(float r, float g, float b, float a) {
     return static_cast<uint32_t>(clamp01(a) * 255.0f + 0.5f) << 24 | static_cast<uint32_t>(clamp01(r) * 255.0f + 0.5f) << 16 |
            static_cast<uint32_t>(clamp01(g) * 255.0f + 0.5f) << 8 | static_cast<uint32_t>(clamp01(b) * 255.0f + 0.5f);
 }
 
 // Writes the lanes' colours (blended and masked as the state says) into the target row y.
-inline void writeColor(const PixelState& st, const TargetView& tv, float (*color)[8], int bx, int y, uint32_t lanes) {
+static inline void writeColor(const PixelState& st, const TargetView& tv, float (*color)[8], int bx, int y, uint32_t lanes) {
     uint8_t* row = tv.color + static_cast<size_t>(y) * tv.colorPitch;
     const bool is565 = tv.colorFormat == kFmtR5G6B5;
     alignas(32) uint32_t dst[8];
