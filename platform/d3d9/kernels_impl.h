@@ -37,7 +37,7 @@ void fastKernel(const PixelState& st, const Tri& t, const float* planes, int bx,
     const bool opaqueTarget = st.target.colorFormat == kFmtX8R8G8B8;
     const uint32_t alphaOr = opaqueTarget ? 0xFF000000u : 0u;
     const StageState& stage = st.stages[0];
-    const int uPlane = kPlaneVar + kVarTex;
+    const int uPlane = st.planeTex;
     for (int j = 0; j < 8; ++j) {
         uint32_t live = rowMask[j];
         if (!live) continue;
@@ -47,7 +47,15 @@ void fastKernel(const PixelState& st, const Tri& t, const float* planes, int bx,
         alignas(32) uint32_t zq[8];
         if (Z != kZOff) {
             depthValues(st, planes, fx, fy, zq);
-            live &= depthTest(st, zq, depthIndex);
+            uint32_t pass = 0;
+            if (st.target.depth24) {
+                const uint32_t* d = st.target.depth24 + depthIndex;
+                for (int i = 0; i < 8; ++i) pass |= static_cast<uint32_t>(zq[i] <= d[i]) << i;
+            } else {
+                const uint16_t* d = st.target.depth16 + depthIndex;
+                for (int i = 0; i < 8; ++i) pass |= static_cast<uint32_t>(zq[i] <= d[i]) << i;
+            }
+            live &= pass;
             if (!live) continue;
         }
         alignas(32) float q[8], w[8];
@@ -55,7 +63,7 @@ void fastKernel(const PixelState& st, const Tri& t, const float* planes, int bx,
         for (int i = 0; i < 8; ++i) w[i] = q[i] > 0.0f ? 1.0f / q[i] : 0.0f;
         alignas(32) float c[4][8];
         for (int ch = 0; ch < 4; ++ch) {
-            evalPlane(planes + 3 * (kPlaneVar + kVarDiffuse + ch), fx, fy, c[ch]);
+            evalPlane(planes + 3 * (st.planeDiffuse + ch), fx, fy, c[ch]);
             for (int i = 0; i < 8; ++i) c[ch][i] = clamp01(c[ch][i] * w[i]);
         }
         if (T != kTexNone) {
@@ -94,7 +102,7 @@ void fastKernel(const PixelState& st, const Tri& t, const float* planes, int bx,
                 const float inv = range != 0 ? 1.0f / range : 0.0f;
                 for (int i = 0; i < 8; ++i) f[i] = range != 0 ? clamp01((st.fogEnd - w[i]) * inv) : (w[i] < st.fogStart ? 1.0f : 0.0f);
             } else {
-                evalPlane(planes + 3 * (kPlaneVar + kVarFog), fx, fy, f);
+                evalPlane(planes + 3 * st.planeFog, fx, fy, f);
                 for (int i = 0; i < 8; ++i) f[i] = clamp01(f[i] * w[i]);
             }
             for (int ch = 0; ch < 3; ++ch)
@@ -104,14 +112,16 @@ void fastKernel(const PixelState& st, const Tri& t, const float* planes, int bx,
             live &= alphaTestMask(st, c[3]);
             if (!live) continue;
         }
-        if (Z == kZTestWrite) depthWrite(st, zq, depthIndex, live);
+        if (Z == kZTestWrite) {
+            if (live == 0xFF && st.target.depth24)
+                std::memcpy(st.target.depth24 + depthIndex, zq, sizeof(zq));
+            else
+                depthWrite(st, zq, depthIndex, live);
+        }
         uint32_t* row = reinterpret_cast<uint32_t*>(st.target.color + static_cast<size_t>(y) * st.target.colorPitch) + bx;
         alignas(32) uint32_t out[8];
         if (B == kBlendOff) {
-            for (int i = 0; i < 8; ++i)
-                out[i] = static_cast<uint32_t>(c[3][i] * 255.0f + 0.5f) << 24 |
-                         static_cast<uint32_t>(c[0][i] * 255.0f + 0.5f) << 16 |
-                         static_cast<uint32_t>(c[1][i] * 255.0f + 0.5f) << 8 | static_cast<uint32_t>(c[2][i] * 255.0f + 0.5f);
+            for (int i = 0; i < 8; ++i) out[i] = packColor(c[0][i], c[1][i], c[2][i], c[3][i]);
         } else {
             alignas(32) uint32_t dst[8];
             std::memcpy(dst, row, sizeof(dst));  // may read past the row; only live lanes are written
@@ -125,10 +135,7 @@ void fastKernel(const PixelState& st, const Tri& t, const float* planes, int bx,
                     const float v = B == kBlendAlpha ? c[ch][i] * a + d[ch][i] * (1.0f - a) : minf(c[ch][i] + d[ch][i], 1.0f);
                     c[ch][i] = v;
                 }
-            for (int i = 0; i < 8; ++i)
-                out[i] = static_cast<uint32_t>(c[3][i] * 255.0f + 0.5f) << 24 |
-                         static_cast<uint32_t>(c[0][i] * 255.0f + 0.5f) << 16 |
-                         static_cast<uint32_t>(c[1][i] * 255.0f + 0.5f) << 8 | static_cast<uint32_t>(c[2][i] * 255.0f + 0.5f);
+            for (int i = 0; i < 8; ++i) out[i] = packColor(c[0][i], c[1][i], c[2][i], c[3][i]);
         }
         for (int i = 0; i < 8; ++i) out[i] |= alphaOr;
         if (live == 0xFF) {

@@ -15,6 +15,11 @@ constexpr int kVarFog = 7;
 constexpr int kVarTex = 8;
 constexpr int kMaxVaryings = kVarTex + 2 * 8;
 
+// Plane indices of a set-up triangle (see Tri).
+constexpr int kPlaneZ = 0;
+constexpr int kPlaneQ = 1;
+constexpr int kPlaneVar = 2;
+
 struct ClipVertex {
     float pos[4];  // homogeneous clip position
     float var[kMaxVaryings];
@@ -108,6 +113,12 @@ struct PixelState {
     bool flatShade = false;
     bool needColor = true;  // false: depth/stencil only
     int varyings = kVarTex;
+    // Plane layout of the triangles: z, 1/w, then the interpolated varyings in this order: diffuse
+    // (4), specular (3, when used), fog (1, when used), (u, v) per stage. planeSource names the varying
+    // of each plane from kPlaneVar on.
+    int planeDiffuse = kPlaneVar, planeSpecular = -1, planeFog = -1, planeTex = kPlaneVar + 4;
+    int planeCount = kPlaneVar + 4;
+    uint8_t planeSource[kMaxVaryings] = {};
     BlockKernel kernel = nullptr;
     // Fast-path details (set by chooseKernel): where alpha comes from (0 diffuse, 1 texture,
     // 2 texture x diffuse, 3 texture factor) and whether the texture needs a level of detail.
@@ -125,16 +136,12 @@ struct Tri {
     const PixelState* state;
     int32_t x[3], y[3];
     int32_t minX, minY, maxX, maxY;  // inclusive pixel bounds (clipped to the scissor)
-    uint32_t planeOffset;            // index into the plane pool
+    const float* planes;             // the attribute planes (see PixelState's plane layout)
     bool backFace;
 };
 
-constexpr int kPlaneZ = 0;
-constexpr int kPlaneQ = 1;
-constexpr int kPlaneVar = 2;
-
 // Rasterises the part of a triangle inside the tile (x0, y0)-(x1, y1) (end exclusive).
-void rasterizeTriangle(const Tri& tri, const float* planes, int x0, int y0, int x1, int y1);
+void rasterizeTriangle(const Tri& tri, int x0, int y0, int x1, int y1);
 
 // Texture sampling of 8 lanes (mask bit i = lane i in use); planes give the (u, v) derivatives.
 struct SampleInput {

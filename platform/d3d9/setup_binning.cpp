@@ -18,7 +18,8 @@ namespace {
 
 constexpr int kTileShift = 6;
 constexpr int kTileSize = 1 << kTileShift;
-constexpr uint32_t kClearBit = 0x80000000u;
+// A bin entry: a triangle's address, or (clear index << 1) | 1.
+using BinEntry = uintptr_t;
 constexpr size_t kFlushTriangleCount = size_t(1) << 21;
 
 struct ClearCmd {
@@ -50,6 +51,16 @@ int32_t ceilDiv16(int32_t v) { return -((-v) >> 4); }
 struct SetupOutput {
     std::vector<Tri> tris;
     std::vector<float> planes;
+    std::vector<size_t> offsets;  // plane offset of each triangle while the pool grows
+    void clear() {
+        tris.clear();
+        planes.clear();
+        offsets.clear();
+    }
+    // Points every triangle at its planes (after the last triangle was added).
+    void link() {
+        for (size_t i = 0; i < tris.size(); ++i) tris[i].planes = planes.data() + offsets[i];
+    }
 };
 
 struct SetupContext {
@@ -104,7 +115,7 @@ void emitTriangle(const SetupContext& c, const ClipVertex* v[3], int cullSign, S
     // Edge functions want a positive area: swap the last two vertices of a counter-clockwise one.
     const int order[3] = {0, clockwise ? 1 : 2, clockwise ? 2 : 1};
     for (int i = 0; i < 3; ++i) t.x[i] = fx[order[i]], t.y[i] = fy[order[i]];
-    t.planeOffset = static_cast<uint32_t>(out.planes.size());
+    const size_t planeOffset = out.planes.size();
 
     // Attribute planes from the snapped positions.
     const float x0 = fx[0] / 16.0f, y0 = fy[0] / 16.0f;
@@ -113,9 +124,10 @@ void emitTriangle(const SetupContext& c, const ClipVertex* v[3], int cullSign, S
     const float det = x1 * y2 - x2 * y1;
     const float inv = 1.0f / det;
     const float ox = static_cast<float>(t.minX) - x0, oy = static_cast<float>(t.minY) - y0;
-    const int count = kPlaneVar + c.varyings;
+    const int count = st.planeCount;
     out.planes.resize(out.planes.size() + 3 * static_cast<size_t>(count));
-    float* p = out.planes.data() + t.planeOffset;
+    float* p = out.planes.data() + planeOffset;
+    t.planes = nullptr;  // set once the chunk's plane pool stops growing
     auto plane = [&](float f0, float f1, float f2, float* dst) {
         const float d1 = f1 - f0, d2 = f2 - f0;
         float a = (d1 * y2 - d2 * y1) * inv;
@@ -127,9 +139,12 @@ void emitTriangle(const SetupContext& c, const ClipVertex* v[3], int cullSign, S
     const float bias = st.depthBias;
     plane(s[0].z + bias, s[1].z + bias, s[2].z + bias, p + 3 * kPlaneZ);
     plane(s[0].q, s[1].q, s[2].q, p + 3 * kPlaneQ);
-    for (int k = 0; k < c.varyings; ++k)
-        plane(v[0]->var[k] * s[0].q, v[1]->var[k] * s[1].q, v[2]->var[k] * s[2].q, p + 3 * (kPlaneVar + k));
+    for (int k = kPlaneVar; k < count; ++k) {
+        const int var = st.planeSource[k - kPlaneVar];
+        plane(v[0]->var[var] * s[0].q, v[1]->var[var] * s[1].q, v[2]->var[var] * s[2].q, p + 3 * k);
+    }
     out.tris.push_back(t);
+    out.offsets.push_back(planeOffset);
 }
 
 void setupTriangle(const SetupContext& c, const ClipVertex& a, const ClipVertex& b, const ClipVertex& d,
@@ -233,25 +248,32 @@ struct RasterQueue {
     SurfaceImpl* depth = nullptr;
     int width = 0, height = 0;
     int tilesX = 0, tilesY = 0;
-    std::vector<std::vector<uint32_t>> bins;
-    std::vector<Tri> tris;
-    std::vector<float> planes;
+    std::vector<std::vector<BinEntry>> bins;
+    // Set-up output blocks, reused from frame to frame; the first `used` hold queued triangles.
+    std::vector<std::unique_ptr<SetupOutput>> outputs;
+    size_t used = 0;
+    size_t triangles = 0;
     std::vector<ClearCmd> clears;
     std::deque<PixelState> states;
     uint64_t stateVersion = ~uint64_t(0);
     std::vector<ClipVertex> vertices;
-    std::vector<SetupOutput> chunkOutputs;
 
-    bool empty() const { return tris.empty() && clears.empty(); }
+    bool empty() const { return triangles == 0 && clears.empty(); }
+    SetupOutput* takeOutput() {
+        if (used == outputs.size()) outputs.push_back(std::make_unique<SetupOutput>());
+        SetupOutput* o = outputs[used++].get();
+        o->clear();
+        return o;
+    }
     void reset() {
         for (auto& b : bins) b.clear();
-        tris.clear();
-        planes.clear();
+        used = 0;
+        triangles = 0;
         clears.clear();
         states.clear();
         stateVersion = ~uint64_t(0);
     }
-    void binRect(int x0, int y0, int x1, int y1, uint32_t entry) {
+    void binRect(int x0, int y0, int x1, int y1, BinEntry entry) {
         const int tx0 = std::max(x0, 0) >> kTileShift, ty0 = std::max(y0, 0) >> kTileShift;
         const int tx1 = std::min(x1, width - 1) >> kTileShift, ty1 = std::min(y1, height - 1) >> kTileShift;
         for (int ty = ty0; ty <= ty1; ++ty)
@@ -331,6 +353,30 @@ void buildPixelState(const DeviceState& s, SurfaceImpl* color, SurfaceImpl* dept
     }
     ps.needColor = ps.colorWriteMask != 0 || ps.alphaTest;
     ps.varyings = kVarTex + 2 * ps.stageCount;
+    // Only the varyings the pixel stage reads get planes.
+    int n = kPlaneVar;
+    auto add = [&](int var) { ps.planeSource[n++ - kPlaneVar] = static_cast<uint8_t>(var); };
+    ps.planeDiffuse = n;
+    for (int c = 0; c < 4; ++c) add(kVarDiffuse + c);
+    bool specularUsed = ps.specular;
+    for (int i = 0; i < ps.stageCount; ++i) {
+        const StageState& st = ps.stages[i];
+        for (uint32_t arg : {st.colorArg1, st.colorArg2, st.alphaArg1, st.alphaArg2})
+            specularUsed |= (arg & kTaSelectMask) == kTaSpecular;
+    }
+    ps.planeSpecular = -1;
+    if (specularUsed) {
+        ps.planeSpecular = n;
+        for (int c = 0; c < 3; ++c) add(kVarSpecular + c);
+    }
+    ps.planeFog = -1;
+    if (ps.fogMode == 1) {
+        ps.planeFog = n;
+        add(kVarFog);
+    }
+    ps.planeTex = n;
+    for (int i = 0; i < ps.stageCount; ++i) add(kVarTex + 2 * i), add(kVarTex + 2 * i + 1);
+    ps.planeCount = n;
     chooseKernel(ps);
 }
 
@@ -365,7 +411,7 @@ void Rasterizer::clear(SurfaceImpl* color, SurfaceImpl* depth, const Rect& rect,
     if (r.left >= r.right || r.top >= r.bottom) return;
     const uint32_t index = static_cast<uint32_t>(q.clears.size());
     q.clears.push_back({r, flags, argb, std::fmin(std::fmax(z, 0.0f), 1.0f), stencil & 0xFF});
-    q.binRect(r.left, r.top, r.right - 1, r.bottom - 1, kClearBit | index);
+    q.binRect(r.left, r.top, r.right - 1, r.bottom - 1, (BinEntry(index) << 1) | 1);
 }
 
 void Rasterizer::draw(const DeviceState& s, SurfaceImpl* color, SurfaceImpl* depth, const DrawInput& in) {
@@ -442,27 +488,21 @@ void Rasterizer::draw(const DeviceState& s, SurfaceImpl* color, SurfaceImpl* dep
     };
     constexpr uint32_t kPrimChunk = 8192;
     const int pchunks = static_cast<int>((in.primitiveCount + kPrimChunk - 1) / kPrimChunk);
-    if (q.chunkOutputs.size() < static_cast<size_t>(pchunks)) q.chunkOutputs.resize(static_cast<size_t>(pchunks));
+    const size_t firstOutput = q.used;
+    for (int i = 0; i < pchunks; ++i) q.takeOutput();
     pool.run(pchunks, [&](int i) {
-        SetupOutput& out = q.chunkOutputs[static_cast<size_t>(i)];
-        out.tris.clear();
-        out.planes.clear();
+        SetupOutput& out = *q.outputs[firstOutput + static_cast<size_t>(i)];
         const uint32_t first = static_cast<uint32_t>(i) * kPrimChunk;
         setupRange(first, std::min(in.primitiveCount, first + kPrimChunk), out);
+        out.link();
     });
-    // Merge in chunk order and bin.
+    // Bin in chunk order.
     for (int i = 0; i < pchunks; ++i) {
-        SetupOutput& out = q.chunkOutputs[static_cast<size_t>(i)];
-        const uint32_t planeBase = static_cast<uint32_t>(q.planes.size());
-        q.planes.insert(q.planes.end(), out.planes.begin(), out.planes.end());
-        for (Tri t : out.tris) {
-            t.planeOffset += planeBase;
-            const uint32_t index = static_cast<uint32_t>(q.tris.size());
-            q.tris.push_back(t);
-            q.binRect(t.minX, t.minY, t.maxX, t.maxY, index);
-        }
+        const SetupOutput& out = *q.outputs[firstOutput + static_cast<size_t>(i)];
+        for (const Tri& t : out.tris) q.binRect(t.minX, t.minY, t.maxX, t.maxY, reinterpret_cast<BinEntry>(&t));
+        q.triangles += out.tris.size();
     }
-    if (q.tris.size() > kFlushTriangleCount) flush();
+    if (q.triangles > kFlushTriangleCount) flush();
 }
 
 namespace {
@@ -516,17 +556,15 @@ void Rasterizer::flush() {
     if (q.empty()) return;
     ThreadPool& pool = sharedThreadPool();
     pool.run(q.tilesX * q.tilesY, [&](int tile) {
-        const std::vector<uint32_t>& bin = q.bins[static_cast<size_t>(tile)];
+        const std::vector<BinEntry>& bin = q.bins[static_cast<size_t>(tile)];
         if (bin.empty()) return;
         const int x0 = (tile % q.tilesX) * kTileSize, y0 = (tile / q.tilesX) * kTileSize;
         const int x1 = std::min(x0 + kTileSize, q.width), y1 = std::min(y0 + kTileSize, q.height);
-        for (uint32_t entry : bin) {
-            if (entry & kClearBit) {
-                runClear(q.clears[entry & ~kClearBit], q.color, q.depth, x0, y0, x1, y1);
-            } else {
-                const Tri& t = q.tris[entry];
-                rasterizeTriangle(t, q.planes.data() + t.planeOffset, x0, y0, x1, y1);
-            }
+        for (BinEntry entry : bin) {
+            if (entry & 1)
+                runClear(q.clears[entry >> 1], q.color, q.depth, x0, y0, x1, y1);
+            else
+                rasterizeTriangle(*reinterpret_cast<const Tri*>(entry), x0, y0, x1, y1);
         }
     });
     q.color->markRendered();

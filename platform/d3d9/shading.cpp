@@ -132,11 +132,15 @@ void shadeGeneric(const PixelState& st, const Tri& t, const float* planes, int b
         // Shading is needed for colour writes and the alpha test.
         auto shade = [&](uint32_t lanes) {
             for (int c = 0; c < 4; ++c) {
-                evalPlane(planes + 3 * (kPlaneVar + kVarDiffuse + c), fx, fy, diffuse.c[c]);
+                evalPlane(planes + 3 * (st.planeDiffuse + c), fx, fy, diffuse.c[c]);
                 for (int i = 0; i < 8; ++i) diffuse.c[c][i] = clamp01(diffuse.c[c][i] * w[i]);
             }
             for (int c = 0; c < 3; ++c) {
-                evalPlane(planes + 3 * (kPlaneVar + kVarSpecular + c), fx, fy, specular.c[c]);
+                if (st.planeSpecular < 0) {
+                    for (int i = 0; i < 8; ++i) specular.c[c][i] = 0.0f;
+                    continue;
+                }
+                evalPlane(planes + 3 * (st.planeSpecular + c), fx, fy, specular.c[c]);
                 for (int i = 0; i < 8; ++i) specular.c[c][i] = clamp01(specular.c[c][i] * w[i]);
             }
             for (int i = 0; i < 8; ++i) specular.c[3][i] = 1.0f;
@@ -147,7 +151,7 @@ void shadeGeneric(const PixelState& st, const Tri& t, const float* planes, int b
                 const StageState& ss = st.stages[s];
                 alignas(32) float u[8], v[8], lod[8];
                 if (ss.textured) {
-                    const int up = kPlaneVar + kVarTex + 2 * s;
+                    const int up = st.planeTex + 2 * s;
                     evalPlane(planes + 3 * up, fx, fy, u);
                     evalPlane(planes + 3 * (up + 1), fx, fy, v);
                     for (int i = 0; i < 8; ++i) u[i] *= w[i], v[i] *= w[i];
@@ -203,7 +207,7 @@ void shadeGeneric(const PixelState& st, const Tri& t, const float* planes, int b
                     for (int i = 0; i < 8; ++i)
                         f[i] = range != 0 ? clamp01((st.fogEnd - w[i]) / range) : (w[i] < st.fogStart ? 1.0f : 0.0f);
                 } else {
-                    evalPlane(planes + 3 * (kPlaneVar + kVarFog), fx, fy, f);
+                    evalPlane(planes + 3 * st.planeFog, fx, fy, f);
                     for (int i = 0; i < 8; ++i) f[i] = clamp01(f[i] * w[i]);
                 }
                 for (int c = 0; c < 3; ++c)

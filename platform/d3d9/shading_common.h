@@ -60,7 +60,8 @@ static inline void depthValues(const PixelState& st, const float* planes, const 
     alignas(32) float z[8];
     evalPlane(planes + 3 * kPlaneZ, fx, fy, z);
     const float scale = st.depthScale;
-    for (int i = 0; i < 8; ++i) zq[i] = static_cast<uint32_t>(clamp01(z[i]) * scale + 0.5f);
+    // Converted through int (the values fit), which vectorises; the unsigned conversion does not.
+    for (int i = 0; i < 8; ++i) zq[i] = static_cast<uint32_t>(static_cast<int32_t>(clamp01(z[i]) * scale + 0.5f));
 }
 
 // Lanes whose depth passes (bit mask).
@@ -158,9 +159,11 @@ static inline uint32_t from565(uint32_t v) {
     return 0xFF000000u | ((r << 3) | (r >> 2)) << 16 | ((g << 2) | (g >> 4)) << 8 | ((b << 3) | (b >> 2));
 }
 
+// A channel in 0..1 as a byte (through int, which vectorises).
+static inline uint32_t toByte(float v) { return static_cast<uint32_t>(static_cast<int32_t>(clamp01(v) * 255.0f + 0.5f)); }
+
 static inline uint32_t packColor(float r, float g, float b, float a) {
-    return static_cast<uint32_t>(clamp01(a) * 255.0f + 0.5f) << 24 | static_cast<uint32_t>(clamp01(r) * 255.0f + 0.5f) << 16 |
-           static_cast<uint32_t>(clamp01(g) * 255.0f + 0.5f) << 8 | static_cast<uint32_t>(clamp01(b) * 255.0f + 0.5f);
+    return toByte(a) << 24 | toByte(r) << 16 | toByte(g) << 8 | toByte(b);
 }
 
 // Writes the lanes' colours (blended and masked as the state says) into the target row y.

@@ -96,8 +96,8 @@ static inline void sampleWrapRow(const SampleLevel& L, bool linear, const float*
         int iu = static_cast<int>(fu), iv = static_cast<int>(fv);
         iu -= fu < static_cast<float>(iu) ? 1 : 0;
         iv -= fv < static_cast<float>(iv) ? 1 : 0;
-        wu[i] = static_cast<uint32_t>((fu - static_cast<float>(iu)) * 256.0f);
-        wv[i] = static_cast<uint32_t>((fv - static_cast<float>(iv)) * 256.0f);
+        wu[i] = static_cast<uint32_t>(static_cast<int32_t>((fu - static_cast<float>(iu)) * 256.0f));
+        wv[i] = static_cast<uint32_t>(static_cast<int32_t>((fv - static_cast<float>(iv)) * 256.0f));
         const int x0 = iu & wm, x1 = (iu + 1) & wm, y0 = (iv & hm) * L.w, y1 = ((iv + 1) & hm) * L.w;
         i0[i] = y0 + x0, i1[i] = y0 + x1, i2[i] = y1 + x0, i3[i] = y1 + x1;
     }
