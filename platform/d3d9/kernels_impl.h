@@ -11,143 +11,229 @@
 #include "platform/d3d9/shading_common.h"
 #include "platform/d3d9/texture_sampling.h"
 
+// The eight-lane values below never cross a function boundary that is not inlined in this file's
+// translation unit, so the note that their passing convention differs without AVX does not apply.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
+
 namespace plat::d3d9::AIRHOST_KERNEL_NS {
 
 enum ZMode { kZOff, kZTest, kZTestWrite };
 enum TexMode { kTexNone, kTexModulate, kTexSelect };
 enum BlendMode { kBlendOff, kBlendAlpha, kBlendAdd };
 
-// Level of detail of 8 lanes (see shading.cpp); branch-free so that it vectorises.
-inline void lanesLod(const float* planes, int uPlane, const float* u, const float* v, const float* w, float texW,
-                     float texH, float* lod) {
-    const float* pu = planes + 3 * uPlane;
-    const float* pv = pu + 3;
-    const float* pq = planes + 3 * kPlaneQ;
-    for (int i = 0; i < 8; ++i) {
-        const float dudx = (pu[0] - u[i] * pq[0]) * w[i] * texW, dvdx = (pv[0] - v[i] * pq[0]) * w[i] * texH;
-        const float dudy = (pu[1] - u[i] * pq[1]) * w[i] * texW, dvdy = (pv[1] - v[i] * pq[1]) * w[i] * texH;
-        lod[i] = 0.5f * fastLog2(maxf(dudx * dudx + dvdx * dvdx, dudy * dudy + dvdy * dvdy));
+// Eight lanes as one value (GCC vector extensions: one AVX register, or two SSE ones).
+typedef float V8f __attribute__((vector_size(32)));
+typedef int32_t V8i __attribute__((vector_size(32)));
+typedef uint32_t V8u __attribute__((vector_size(32)));
+
+static inline V8f splat(float v) { return V8f{} + v; }
+static inline V8f loadf(const float* p) {
+    V8f v;
+    std::memcpy(&v, p, sizeof(v));
+    return v;
+}
+static inline V8u loadu(const uint32_t* p) {
+    V8u v;
+    std::memcpy(&v, p, sizeof(v));
+    return v;
+}
+// Clamp to 0..1; NaN becomes 0.
+static inline V8f clampv(V8f x) {
+    const V8f zero = splat(0.0f), one = splat(1.0f);
+    x = x > zero ? x : zero;
+    return x < one ? x : one;
+}
+static inline V8f plane(const float* p, V8f fx, float fy) { return fx * p[0] + (p[1] * fy + p[2]); }
+static inline uint32_t bits(V8i m) {
+#ifdef __AVX__
+    return static_cast<uint32_t>(__builtin_ia32_movmskps256((V8f)m));
+#else
+    uint32_t b = 0;
+    for (int i = 0; i < 8; ++i) b |= static_cast<uint32_t>(m[i] & 1) << i;
+    return b;
+#endif
+}
+// Vector casts between these types reinterpret the bits.
+static inline V8f channel(V8u px, int shift) {
+    return __builtin_convertvector((V8i)((px >> shift) & 255u), V8f) * (1.0f / 255.0f);
+}
+static inline V8u toBytes(V8f x) { return (V8u)__builtin_convertvector(clampv(x) * 255.0f + 0.5f, V8i); }
+static inline V8u lerpv(V8u a, V8u b, V8u f) {
+    const V8u g = 256u - f;
+    const V8u rb = (((a & 0x00FF00FFu) * g + (b & 0x00FF00FFu) * f) >> 8) & 0x00FF00FFu;
+    const V8u ag = (((a >> 8) & 0x00FF00FFu) * g + ((b >> 8) & 0x00FF00FFu) * f) & 0xFF00FF00u;
+    return rb | ag;
+}
+
+// One power-of-two level addressed by masks, for all eight lanes.
+static inline V8u sampleWrapV(const SampleLevel& L, bool linear, V8f u, V8f v) {
+    const V8f lo = splat(-4.0e6f), hi = splat(4.0e6f);
+    V8f fu = u * static_cast<float>(L.w), fv = v * static_cast<float>(L.h);
+    fu = fu > lo ? fu : lo;
+    fu = fu < hi ? fu : hi;
+    fv = fv > lo ? fv : lo;
+    fv = fv < hi ? fv : hi;
+    if (linear) fu -= 0.5f, fv -= 0.5f;
+    V8i iu = __builtin_convertvector(fu, V8i), iv = __builtin_convertvector(fv, V8i);
+    iu += fu < __builtin_convertvector(iu, V8f);  // floor: the comparison gives -1 where truncation rounded up
+    iv += fv < __builtin_convertvector(iv, V8f);
+    const V8i wm = V8i{} + (L.w - 1), hm = V8i{} + (L.h - 1);
+    const V8i x0 = iu & wm, y0 = (iv & hm) * L.w;
+    alignas(32) int32_t i0[8];
+    const V8i a0 = x0 + y0;
+    std::memcpy(i0, &a0, sizeof(i0));
+    if (!linear) {
+        alignas(32) uint32_t t[8];
+        for (int i = 0; i < 8; ++i) t[i] = L.texels[i0[i]];
+        return loadu(t);
     }
+    const V8i x1 = (iu + 1) & wm, y1 = ((iv + 1) & hm) * L.w;
+    const V8i wu = __builtin_convertvector((fu - __builtin_convertvector(iu, V8f)) * 256.0f, V8i);
+    const V8i wv = __builtin_convertvector((fv - __builtin_convertvector(iv, V8f)) * 256.0f, V8i);
+    alignas(32) int32_t i1[8], i2[8], i3[8];
+    const V8i a1 = x1 + y0, a2 = x0 + y1, a3 = x1 + y1;
+    std::memcpy(i1, &a1, sizeof(i1));
+    std::memcpy(i2, &a2, sizeof(i2));
+    std::memcpy(i3, &a3, sizeof(i3));
+    alignas(32) uint32_t t0[8], t1[8], t2[8], t3[8];
+    for (int i = 0; i < 8; ++i) {
+        t0[i] = L.texels[i0[i]];
+        t1[i] = L.texels[i1[i]];
+        t2[i] = L.texels[i2[i]];
+        t3[i] = L.texels[i3[i]];
+    }
+    const V8u fu8 = (V8u)wu, fv8 = (V8u)wv;
+    return lerpv(lerpv(loadu(t0), loadu(t1), fu8), lerpv(loadu(t2), loadu(t3), fu8), fv8);
 }
 
 template <int Z, int T, int B>
 void fastKernel(const PixelState& st, const Tri& t, const float* planes, int bx, int by, const uint8_t* rowMask) {
-    alignas(32) float fx[8];
-    for (int i = 0; i < 8; ++i) fx[i] = static_cast<float>(bx + i - t.minX);
-    const bool opaqueTarget = st.target.colorFormat == kFmtX8R8G8B8;
-    const uint32_t alphaOr = opaqueTarget ? 0xFF000000u : 0u;
+    const V8f fx = V8f{0, 1, 2, 3, 4, 5, 6, 7} + static_cast<float>(bx - t.minX);
+    const uint32_t alphaOr = st.target.colorFormat == kFmtX8R8G8B8 ? 0xFF000000u : 0u;
     const StageState& stage = st.stages[0];
     const int uPlane = st.planeTex;
+    const float* pz = planes + 3 * kPlaneZ;
+    const float* pq = planes + 3 * kPlaneQ;
+    const float* pd = planes + 3 * st.planeDiffuse;
+    const float* pu = planes + 3 * uPlane;
+    const float* pv = pu + 3;
+    // The common texture case: one power-of-two wrapped level with one filter.
+    const SamplerView& sv = stage.sampler;
+    const bool singleLevel = T != kTexNone && !st.fastNeedsLod;
+    const SampleLevel level0 = T != kTexNone ? sampleLevelOf(sv, 0) : SampleLevel{};
+    const bool rowSampling = singleLevel && level0.wrapMask;
+    const bool linear = sv.magFilter == kTexfLinear;
     for (int j = 0; j < 8; ++j) {
         uint32_t live = rowMask[j];
         if (!live) continue;
         const int y = by + j;
         const float fy = static_cast<float>(y - t.minY);
         const size_t depthIndex = static_cast<size_t>(y) * st.target.depthPitch + bx;
-        alignas(32) uint32_t zq[8];
+        V8i zq{};
         if (Z != kZOff) {
-            depthValues(st, planes, fx, fy, zq);
-            uint32_t pass = 0;
+            zq = __builtin_convertvector(clampv(plane(pz, fx, fy)) * st.depthScale + 0.5f, V8i);
+            V8i stored;
             if (st.target.depth24) {
-                const uint32_t* d = st.target.depth24 + depthIndex;
-                for (int i = 0; i < 8; ++i) pass |= static_cast<uint32_t>(zq[i] <= d[i]) << i;
+                stored = (V8i)loadu(st.target.depth24 + depthIndex);
             } else {
                 const uint16_t* d = st.target.depth16 + depthIndex;
-                for (int i = 0; i < 8; ++i) pass |= static_cast<uint32_t>(zq[i] <= d[i]) << i;
+                stored = V8i{d[0], d[1], d[2], d[3], d[4], d[5], d[6], d[7]};
             }
-            live &= pass;
+            live &= bits(zq <= stored);
             if (!live) continue;
         }
-        alignas(32) float q[8], w[8];
-        evalPlane(planes + 3 * kPlaneQ, fx, fy, q);
-        for (int i = 0; i < 8; ++i) w[i] = q[i] > 0.0f ? 1.0f / q[i] : 0.0f;
-        alignas(32) float c[4][8];
-        for (int ch = 0; ch < 4; ++ch) {
-            evalPlane(planes + 3 * (st.planeDiffuse + ch), fx, fy, c[ch]);
-            for (int i = 0; i < 8; ++i) c[ch][i] = clamp01(c[ch][i] * w[i]);
-        }
+        const V8f q = plane(pq, fx, fy);
+        const V8f w = q > 0.0f ? 1.0f / q : splat(0.0f);
+        V8f r = clampv(plane(pd, fx, fy) * w), g = clampv(plane(pd + 3, fx, fy) * w);
+        V8f b = clampv(plane(pd + 6, fx, fy) * w), a = clampv(plane(pd + 9, fx, fy) * w);
         if (T != kTexNone) {
-            alignas(32) float u[8], v[8], lod[8];
-            evalPlane(planes + 3 * uPlane, fx, fy, u);
-            evalPlane(planes + 3 * (uPlane + 1), fx, fy, v);
-            for (int i = 0; i < 8; ++i) u[i] *= w[i], v[i] *= w[i];
-            if (st.fastNeedsLod)
-                lanesLod(planes, uPlane, u, v, w, static_cast<float>(stage.sampler.width[0]),
-                         static_cast<float>(stage.sampler.height[0]), lod);
-            alignas(32) uint32_t tex[8];
-            sampleLanes(stage.sampler, SampleInput{u, v, st.fastNeedsLod ? lod : nullptr}, live, tex);
-            alignas(32) float tc[4][8];
-            unpackLanes(tex, tc);
-            for (int ch = 0; ch < 3; ++ch)
-                for (int i = 0; i < 8; ++i) c[ch][i] = T == kTexModulate ? c[ch][i] * tc[ch][i] : tc[ch][i];
-            switch (st.fastAlphaSource) {
-            case 1:
-                for (int i = 0; i < 8; ++i) c[3][i] = tc[3][i];
-                break;
-            case 2:
-                for (int i = 0; i < 8; ++i) c[3][i] *= tc[3][i];
-                break;
-            case 3:
-                for (int i = 0; i < 8; ++i) c[3][i] = st.tfactor[3];
-                break;
-            default: break;
+            const V8f u = plane(pu, fx, fy) * w, v = plane(pv, fx, fy) * w;
+            V8u tex;
+            if (rowSampling) {
+                tex = sampleWrapV(level0, linear, u, v);
+            } else {
+                alignas(32) float uu[8], vv[8], lod[8];
+                std::memcpy(uu, &u, sizeof(uu));
+                std::memcpy(vv, &v, sizeof(vv));
+                if (st.fastNeedsLod) {
+                    const float tw = static_cast<float>(sv.width[0]), th = static_cast<float>(sv.height[0]);
+                    const V8f dudx = (pu[0] - u * pq[0]) * w * tw, dvdx = (pv[0] - v * pq[0]) * w * th;
+                    const V8f dudy = (pu[1] - u * pq[1]) * w * tw, dvdy = (pv[1] - v * pq[1]) * w * th;
+                    const V8f x2 = dudx * dudx + dvdx * dvdx, y2 = dudy * dudy + dvdy * dvdy;
+                    const V8f rho = x2 > y2 ? x2 : y2;
+                    alignas(32) float rr[8];
+                    std::memcpy(rr, &rho, sizeof(rr));
+                    for (int i = 0; i < 8; ++i) lod[i] = 0.5f * fastLog2(rr[i]);
+                }
+                alignas(32) uint32_t texels[8];
+                sampleLanes(sv, SampleInput{uu, vv, st.fastNeedsLod ? lod : nullptr}, live, texels);
+                tex = loadu(texels);
             }
+            const V8f tr = channel(tex, 16), tg = channel(tex, 8), tb = channel(tex, 0), ta = channel(tex, 24);
+            if (T == kTexModulate) {
+                r *= tr, g *= tg, b *= tb;
+            } else {
+                r = tr, g = tg, b = tb;
+            }
+            if (st.fastAlphaSource == 1) a = ta;
+            else if (st.fastAlphaSource == 2) a *= ta;
+            else if (st.fastAlphaSource == 3) a = splat(st.tfactor[3]);
         } else if (st.fastAlphaSource == 3) {
-            for (int i = 0; i < 8; ++i) c[3][i] = st.tfactor[3];
+            a = splat(st.tfactor[3]);
         }
         if (st.fogMode != 0) {
-            alignas(32) float f[8];
+            V8f f;
             if (st.fogMode == 2) {
                 const float range = st.fogEnd - st.fogStart;
-                const float inv = range != 0 ? 1.0f / range : 0.0f;
-                for (int i = 0; i < 8; ++i) f[i] = range != 0 ? clamp01((st.fogEnd - w[i]) * inv) : (w[i] < st.fogStart ? 1.0f : 0.0f);
+                if (range != 0) {
+                    f = clampv((st.fogEnd - w) * (1.0f / range));
+                } else {
+                    f = w < st.fogStart ? splat(1.0f) : splat(0.0f);
+                }
             } else {
-                evalPlane(planes + 3 * st.planeFog, fx, fy, f);
-                for (int i = 0; i < 8; ++i) f[i] = clamp01(f[i] * w[i]);
+                f = clampv(plane(planes + 3 * st.planeFog, fx, fy) * w);
             }
-            for (int ch = 0; ch < 3; ++ch)
-                for (int i = 0; i < 8; ++i) c[ch][i] = c[ch][i] * f[i] + st.fogColor[ch] * (1.0f - f[i]);
+            const V8f nf = 1.0f - f;
+            r = r * f + st.fogColor[0] * nf;
+            g = g * f + st.fogColor[1] * nf;
+            b = b * f + st.fogColor[2] * nf;
         }
         if (st.alphaTest) {
-            live &= alphaTestMask(st, c[3]);
+            alignas(32) float aa[8];
+            std::memcpy(aa, &a, sizeof(aa));
+            live &= alphaTestMask(st, aa);
             if (!live) continue;
         }
         if (Z == kZTestWrite) {
+            alignas(32) uint32_t zz[8];
+            std::memcpy(zz, &zq, sizeof(zz));
             if (live == 0xFF && st.target.depth24)
-                std::memcpy(st.target.depth24 + depthIndex, zq, sizeof(zq));
+                std::memcpy(st.target.depth24 + depthIndex, zz, sizeof(zz));
             else
-                depthWrite(st, zq, depthIndex, live);
+                depthWrite(st, zz, depthIndex, live);
         }
         uint32_t* row = reinterpret_cast<uint32_t*>(st.target.color + static_cast<size_t>(y) * st.target.colorPitch) + bx;
-        alignas(32) uint32_t out[8];
-        if (B == kBlendOff) {
-            for (int i = 0; i < 8; ++i) out[i] = packColor(c[0][i], c[1][i], c[2][i], c[3][i]);
-        } else {
-            alignas(32) uint32_t dst[8];
-            std::memcpy(dst, row, sizeof(dst));  // may read past the row; only live lanes are written
-            alignas(32) float d[4][8];
-            unpackLanes(dst, d);
-            if (opaqueTarget)
-                for (int i = 0; i < 8; ++i) d[3][i] = 1.0f;
-            for (int ch = 0; ch < 4; ++ch)
-                for (int i = 0; i < 8; ++i) {
-                    const float a = c[3][i];
-                    const float v = B == kBlendAlpha ? c[ch][i] * a + d[ch][i] * (1.0f - a) : minf(c[ch][i] + d[ch][i], 1.0f);
-                    c[ch][i] = v;
-                }
-            for (int i = 0; i < 8; ++i) out[i] = packColor(c[0][i], c[1][i], c[2][i], c[3][i]);
+        if (B != kBlendOff) {
+            const V8u dst = loadu(row);  // may read past the row; only live lanes are written
+            const V8f dr = channel(dst, 16), dg = channel(dst, 8), db = channel(dst, 0);
+            const V8f da = alphaOr ? splat(1.0f) : channel(dst, 24);
+            if (B == kBlendAlpha) {
+                const V8f ia = 1.0f - a;
+                r = r * a + dr * ia, g = g * a + dg * ia, b = b * a + db * ia, a = a * a + da * ia;
+            } else {
+                r += dr, g += dg, b += db, a += da;
+            }
         }
-        for (int i = 0; i < 8; ++i) out[i] |= alphaOr;
+        const V8u out = (toBytes(a) << 24 | toBytes(r) << 16 | toBytes(g) << 8 | toBytes(b)) | alphaOr;
         if (live == 0xFF) {
-            std::memcpy(row, out, sizeof(out));
+            std::memcpy(row, &out, sizeof(out));
         } else {
             for (int i = 0; i < 8; ++i)
                 if ((live >> i) & 1) row[i] = out[i];
         }
     }
 }
-
-
 
 using KernelTable = BlockKernel[3][3][3];
 
@@ -179,3 +265,5 @@ inline const KernelTable& kernelTable() {
 }
 
 }  // namespace plat::d3d9::AIRHOST_KERNEL_NS
+
+#pragma GCC diagnostic pop
