@@ -11,11 +11,6 @@
 #include "platform/d3d9/shading_common.h"
 #include "platform/d3d9/texture_sampling.h"
 
-// The eight-lane values below never cross a function boundary that is not inlined in this file's
-// translation unit, so the note that their passing convention differs without AVX does not apply.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wpsabi"
-
 namespace plat::d3d9::AIRHOST_KERNEL_NS {
 
 enum ZMode { kZOff, kZTest, kZTestWrite };
@@ -265,5 +260,3 @@ inline const KernelTable& kernelTable() {
 }
 
 }  // namespace plat::d3d9::AIRHOST_KERNEL_NS
-
-#pragma GCC diagnostic pop
