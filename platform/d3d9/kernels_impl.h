@@ -102,6 +102,46 @@ static inline V8u sampleWrapV(const SampleLevel& L, bool linear, V8f u, V8f v) {
     return lerpv(lerpv(loadu(t0), loadu(t1), fu8), lerpv(loadu(t2), loadu(t3), fu8), fv8);
 }
 
+// log2 as fastLog2 computes it, for eight lanes.
+static inline V8f log2v(V8f x) {
+    const V8f lo = splat(1e-30f), hi = splat(1e30f);
+    x = x > lo ? x : lo;
+    x = x < hi ? x : hi;
+    const V8i b = (V8i)x;
+    const V8f e = __builtin_convertvector(((b >> 23) & 255) - 127, V8f);
+    const V8f m = (V8f)((b & 0x007FFFFF) | 0x3F800000);
+    return e + (m - 1.0f);
+}
+
+// Mip-mapped sampling of a power-of-two wrapped texture with equal filters, when the live lanes share
+// their level(s); false when they do not (the caller samples lane by lane then).
+static inline bool sampleMipRow(const SamplerView& s, V8f u, V8f v, V8f lod, uint32_t live, V8u* out) {
+    const int maxLevel = s.levelCount - 1;
+    const float top = static_cast<float>(maxLevel);
+    const bool linearMip = s.mipFilter == kTexfLinear;
+    V8f l = linearMip ? lod : lod + 0.5f;
+    l = l < top ? l : splat(top);
+    l = lod > 0.0f ? l : splat(0.0f);
+    const V8i l0 = __builtin_convertvector(l, V8i);
+    int base = -1;
+    for (int i = 0; i < 8; ++i) {
+        if (!((live >> i) & 1)) continue;
+        if (base < 0) base = l0[i];
+        else if (l0[i] != base) return false;
+    }
+    if (base < 0) base = 0;
+    const SampleLevel L0 = sampleLevelOf(s, base);
+    if (!L0.wrapMask) return false;
+    const bool linear = s.minFilter == kTexfLinear;
+    V8u tex = sampleWrapV(L0, linear, u, v);
+    if (linearMip && base < maxLevel) {
+        const V8u f = (V8u)__builtin_convertvector((l - __builtin_convertvector(l0, V8f)) * 256.0f, V8i);
+        tex = lerpv(tex, sampleWrapV(sampleLevelOf(s, base + 1), linear, u, v), f);
+    }
+    *out = tex;
+    return true;
+}
+
 template <int Z, int T, int B>
 void fastKernel(const PixelState& st, const Tri& t, const float* planes, int bx, int by, const uint8_t* rowMask) {
     const V8f fx = V8f{0, 1, 2, 3, 4, 5, 6, 7} + static_cast<float>(bx - t.minX);
@@ -119,6 +159,8 @@ void fastKernel(const PixelState& st, const Tri& t, const float* planes, int bx,
     const SampleLevel level0 = T != kTexNone ? sampleLevelOf(sv, 0) : SampleLevel{};
     const bool rowSampling = singleLevel && level0.wrapMask;
     const bool linear = sv.magFilter == kTexfLinear;
+    const bool mipRows = T != kTexNone && st.fastNeedsLod && sv.mipFilter != kTexfNone && sv.levelCount > 1 &&
+                         sv.minFilter == sv.magFilter;
     for (int j = 0; j < 8; ++j) {
         uint32_t live = rowMask[j];
         if (!live) continue;
@@ -145,22 +187,22 @@ void fastKernel(const PixelState& st, const Tri& t, const float* planes, int bx,
         if (T != kTexNone) {
             const V8f u = plane(pu, fx, fy) * w, v = plane(pv, fx, fy) * w;
             V8u tex;
+            V8f lodv{};
+            if (st.fastNeedsLod) {
+                const float tw = static_cast<float>(sv.width[0]), th = static_cast<float>(sv.height[0]);
+                const V8f dudx = (pu[0] - u * pq[0]) * w * tw, dvdx = (pv[0] - v * pq[0]) * w * th;
+                const V8f dudy = (pu[1] - u * pq[1]) * w * tw, dvdy = (pv[1] - v * pq[1]) * w * th;
+                const V8f x2 = dudx * dudx + dvdx * dvdx, y2 = dudy * dudy + dvdy * dvdy;
+                lodv = 0.5f * log2v(x2 > y2 ? x2 : y2);
+            }
             if (rowSampling) {
                 tex = sampleWrapV(level0, linear, u, v);
+            } else if (mipRows && sampleMipRow(sv, u, v, lodv, live, &tex)) {
             } else {
                 alignas(32) float uu[8], vv[8], lod[8];
                 std::memcpy(uu, &u, sizeof(uu));
                 std::memcpy(vv, &v, sizeof(vv));
-                if (st.fastNeedsLod) {
-                    const float tw = static_cast<float>(sv.width[0]), th = static_cast<float>(sv.height[0]);
-                    const V8f dudx = (pu[0] - u * pq[0]) * w * tw, dvdx = (pv[0] - v * pq[0]) * w * th;
-                    const V8f dudy = (pu[1] - u * pq[1]) * w * tw, dvdy = (pv[1] - v * pq[1]) * w * th;
-                    const V8f x2 = dudx * dudx + dvdx * dvdx, y2 = dudy * dudy + dvdy * dvdy;
-                    const V8f rho = x2 > y2 ? x2 : y2;
-                    alignas(32) float rr[8];
-                    std::memcpy(rr, &rho, sizeof(rr));
-                    for (int i = 0; i < 8; ++i) lod[i] = 0.5f * fastLog2(rr[i]);
-                }
+                std::memcpy(lod, &lodv, sizeof(lod));
                 alignas(32) uint32_t texels[8];
                 sampleLanes(sv, SampleInput{uu, vv, st.fastNeedsLod ? lod : nullptr}, live, texels);
                 tex = loadu(texels);
