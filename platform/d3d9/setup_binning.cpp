@@ -18,7 +18,7 @@ namespace {
 
 constexpr int kTileShift = 6;
 constexpr int kTileSize = 1 << kTileShift;
-// A bin entry: a triangle's address, or (clear index << 1) | 1.
+// A bin entry: the address of a set-up output block (its list for the tile), or (clear index << 1) | 1.
 using BinEntry = uintptr_t;
 constexpr size_t kFlushTriangleCount = size_t(1) << 21;
 
@@ -48,14 +48,20 @@ void colorToFloats(uint32_t c, float* out) {
 int32_t floorDiv16(int32_t v) { return v >> 4; }
 int32_t ceilDiv16(int32_t v) { return -((-v) >> 4); }
 
+// The triangles one worker set up from a run of primitives, binned by tile.
 struct SetupOutput {
     std::vector<Tri> tris;
     std::vector<float> planes;
-    std::vector<size_t> offsets;  // plane offset of each triangle while the pool grows
-    void clear() {
+    std::vector<size_t> offsets;                 // plane offset of each triangle while the pool grows
+    std::vector<std::vector<uint32_t>> tileLists;  // per tile: indices into tris, in order
+    std::vector<int> touched;                    // tiles with a non-empty list
+    void clear(size_t tiles) {
         tris.clear();
         planes.clear();
         offsets.clear();
+        for (int t : touched) tileLists[static_cast<size_t>(t)].clear();
+        touched.clear();
+        if (tileLists.size() != tiles) tileLists.assign(tiles, {});
     }
     // Points every triangle at its planes (after the last triangle was added).
     void link() {
@@ -92,9 +98,11 @@ void emitTriangle(const SetupContext& c, const ClipVertex* v[3], int cullSign, S
     for (int i = 0; i < 3; ++i)
         if (!projectVertex(c, *v[i], &s[i])) return;
     int32_t fx[3], fy[3];
+    // Snap to 1/16 pixel, rounding half away from zero (projectVertex bounded the values).
     for (int i = 0; i < 3; ++i) {
-        fx[i] = static_cast<int32_t>(std::lrint(s[i].x * 16.0f));
-        fy[i] = static_cast<int32_t>(std::lrint(s[i].y * 16.0f));
+        const float x = s[i].x * 16.0f, y = s[i].y * 16.0f;
+        fx[i] = static_cast<int32_t>(x + (x >= 0.0f ? 0.5f : -0.5f));
+        fy[i] = static_cast<int32_t>(y + (y >= 0.0f ? 0.5f : -0.5f));
     }
     const int64_t area = static_cast<int64_t>(fx[1] - fx[0]) * (fy[2] - fy[0]) -
                          static_cast<int64_t>(fx[2] - fx[0]) * (fy[1] - fy[0]);
@@ -262,8 +270,23 @@ struct RasterQueue {
     SetupOutput* takeOutput() {
         if (used == outputs.size()) outputs.push_back(std::make_unique<SetupOutput>());
         SetupOutput* o = outputs[used++].get();
-        o->clear();
+        o->clear(bins.size());
         return o;
+    }
+    // Bins the output's triangles into its own per-tile lists (run by the worker that set them up).
+    void binOutput(SetupOutput& o) const {
+        for (uint32_t i = 0; i < o.tris.size(); ++i) {
+            const Tri& t = o.tris[i];
+            const int tx0 = std::max(t.minX, 0) >> kTileShift, ty0 = std::max(t.minY, 0) >> kTileShift;
+            const int tx1 = std::min(t.maxX, width - 1) >> kTileShift, ty1 = std::min(t.maxY, height - 1) >> kTileShift;
+            for (int ty = ty0; ty <= ty1; ++ty)
+                for (int tx = tx0; tx <= tx1; ++tx) {
+                    const int tile = ty * tilesX + tx;
+                    std::vector<uint32_t>& list = o.tileLists[static_cast<size_t>(tile)];
+                    if (list.empty()) o.touched.push_back(tile);
+                    list.push_back(i);
+                }
+        }
     }
     void reset() {
         for (auto& b : bins) b.clear();
@@ -434,7 +457,7 @@ void Rasterizer::draw(const DeviceState& s, SurfaceImpl* color, SurfaceImpl* dep
 
     // Vertex processing, in chunks on the workers for big ranges.
     q.vertices.resize(in.vertexCount);
-    constexpr uint32_t kVertexChunk = 4096;
+    constexpr uint32_t kVertexChunk = 2048;
     const int vchunks = static_cast<int>((in.vertexCount + kVertexChunk - 1) / kVertexChunk);
     pool.run(vchunks, [&](int i) {
         const uint32_t first = static_cast<uint32_t>(i) * kVertexChunk;
@@ -486,20 +509,26 @@ void Rasterizer::draw(const DeviceState& s, SurfaceImpl* color, SurfaceImpl* dep
             setupTriangle(ctx, verts[a], verts[b], verts[d], out);
         }
     };
-    constexpr uint32_t kPrimChunk = 8192;
+    constexpr uint32_t kPrimChunk = 4096;
     const int pchunks = static_cast<int>((in.primitiveCount + kPrimChunk - 1) / kPrimChunk);
     const size_t firstOutput = q.used;
     for (int i = 0; i < pchunks; ++i) q.takeOutput();
     pool.run(pchunks, [&](int i) {
         SetupOutput& out = *q.outputs[firstOutput + static_cast<size_t>(i)];
         const uint32_t first = static_cast<uint32_t>(i) * kPrimChunk;
-        setupRange(first, std::min(in.primitiveCount, first + kPrimChunk), out);
+        const uint32_t end = std::min(in.primitiveCount, first + kPrimChunk);
+        const size_t expected = (lines ? 2u : 1u) * (end - first);
+        out.tris.reserve(expected);
+        out.offsets.reserve(expected);
+        out.planes.reserve(expected * 3 * static_cast<size_t>(ps.planeCount));
+        setupRange(first, end, out);
         out.link();
+        q.binOutput(out);
     });
-    // Bin in chunk order.
+    // Each tile gets the chunks that touch it, in chunk order.
     for (int i = 0; i < pchunks; ++i) {
         const SetupOutput& out = *q.outputs[firstOutput + static_cast<size_t>(i)];
-        for (const Tri& t : out.tris) q.binRect(t.minX, t.minY, t.maxX, t.maxY, reinterpret_cast<BinEntry>(&t));
+        for (int tile : out.touched) q.bins[static_cast<size_t>(tile)].push_back(reinterpret_cast<BinEntry>(&out));
         q.triangles += out.tris.size();
     }
     if (q.triangles > kFlushTriangleCount) flush();
@@ -561,10 +590,13 @@ void Rasterizer::flush() {
         const int x0 = (tile % q.tilesX) * kTileSize, y0 = (tile / q.tilesX) * kTileSize;
         const int x1 = std::min(x0 + kTileSize, q.width), y1 = std::min(y0 + kTileSize, q.height);
         for (BinEntry entry : bin) {
-            if (entry & 1)
+            if (entry & 1) {
                 runClear(q.clears[entry >> 1], q.color, q.depth, x0, y0, x1, y1);
-            else
-                rasterizeTriangle(*reinterpret_cast<const Tri*>(entry), x0, y0, x1, y1);
+                continue;
+            }
+            const SetupOutput& out = *reinterpret_cast<const SetupOutput*>(entry);
+            for (uint32_t index : out.tileLists[static_cast<size_t>(tile)])
+                rasterizeTriangle(out.tris[index], x0, y0, x1, y1);
         }
     });
     q.color->markRendered();
