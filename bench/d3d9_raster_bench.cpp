@@ -62,7 +62,7 @@ struct Rig {
             for (uint32_t y = 0; y < d.height; ++y)
                 for (uint32_t x = 0; x < d.width; ++x)
                     reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(r.bits) + y * r.pitch)[x] =
-                        (alpha ? ((x * 3) & 255) << 24 : 0xFF000000u) | (x * 0x10203u + y * 0x30201u) & 0xFFFFFFu;
+                        (alpha ? ((x * 3) & 255) << 24 : 0xFF000000u) | ((x * 0x10203u + y * 0x30201u) & 0xFFFFFFu);
             t->UnlockRect(l);
         }
         device->SetTexture(0, t);

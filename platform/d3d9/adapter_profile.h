@@ -40,4 +40,8 @@ void resetAdapterProfile();
 void setRasterThreadCount(int count);
 int rasterThreadCount();
 
+// Whether the specialised pixel loops may use the processor's wider vector instructions (AVX2) when
+// it has them (default true). Both variants compute the same pictures; tests compare them.
+void setRasterVectorExtensions(bool allowed);
+
 }  // namespace plat::d3d9

@@ -5,6 +5,10 @@
 #define AIRHOST_KERNEL_NS generic_kernels
 #include "platform/d3d9/kernels_impl.h"
 
+#include <atomic>
+
+#include "platform/d3d9/adapter_profile.h"
+
 namespace plat::d3d9 {
 
 // The same kernels compiled for AVX2 (kernels_avx2.cpp); null when not built.
@@ -15,14 +19,15 @@ namespace {
 
 using namespace generic_kernels;
 
+std::atomic<bool> gVectorExtensions{true};
+
 const FastKernelTable& bestKernelTable() {
-    static const FastKernelTable* table = [] {
+    static const bool avx2 = [] {
         __builtin_cpu_init();
-        const FastKernelTable* avx2 = avx2KernelTable();
-        if (avx2 && __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")) return avx2;
-        return &generic_kernels::kernelTable();
+        return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
     }();
-    return *table;
+    if (avx2 && gVectorExtensions.load(std::memory_order_relaxed)) return *avx2KernelTable();
+    return generic_kernels::kernelTable();
 }
 
 bool isArg(uint32_t arg, uint32_t what) { return arg == what; }
@@ -70,6 +75,8 @@ int alphaSourceOf(const StageState& s) {
 }
 
 }  // namespace
+
+void setRasterVectorExtensions(bool allowed) { gVectorExtensions.store(allowed); }
 
 void chooseKernel(PixelState& st) {
     st.kernel = &shadeGeneric;

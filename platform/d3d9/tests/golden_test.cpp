@@ -152,7 +152,7 @@ void quad(std::vector<PosColor>& v, float x0, float y0, float x1, float y1, floa
     v.insert(v.end(), {a, b, d, a, d, e});
 }
 
-TEST(GoldenScene, AlphaBlendedQuadsInDepthOrder) {
+Picture drawAlphaQuads() {
     DeviceFixture f;
     setCamera(f);
     f->BeginScene();
@@ -185,7 +185,11 @@ TEST(GoldenScene, AlphaBlendedQuadsInDepthOrder) {
     f.bindVertices(hidden.data(), hidden.size() * sizeof(PosColor), sizeof(PosColor), kFvfPosColor);
     f->DrawPrimitive(kPtTriangleList, 0, 2);
     f->EndScene();
-    const Picture p = f.present();
+    return f.present();
+}
+
+TEST(GoldenScene, AlphaBlendedQuadsInDepthOrder) {
+    const Picture p = drawAlphaQuads();
     // The red over white blends to pink (alpha 128/255).
     const uint32_t pink = p.at(31, 60);
     EXPECT_EQ(pink >> 16, 255u);
@@ -193,7 +197,7 @@ TEST(GoldenScene, AlphaBlendedQuadsInDepthOrder) {
     expectGolden(p, "alpha_quads");
 }
 
-TEST(GoldenScene, VertexAndTableFog) {
+Picture drawFog() {
     DeviceFixture f;
     setCamera(f);
     f->BeginScene();
@@ -222,7 +226,11 @@ TEST(GoldenScene, VertexAndTableFog) {
     f->SetRenderState(kRsFogTableMode, kFogLinear);
     f->DrawPrimitive(kPtTriangleList, 6, 2);  // right: table fog
     f->EndScene();
-    const Picture p = f.present();
+    return f.present();
+}
+
+TEST(GoldenScene, VertexAndTableFog) {
+    const Picture p = drawFog();
     // Table fog reaches the fog colour beyond the fog end; vertex fog is interpolated across the big
     // triangles and stays short of it at the same place.
     EXPECT_EQ(p.at(70, 51), 0x8090A0u);
@@ -386,7 +394,7 @@ uint32_t levelColor(int level, int, int) {
     return colors[level & 7];
 }
 
-TEST(GoldenScene, MipLevelSelection) {
+Picture drawMipLevels() {
     DeviceFixture f;
     setCamera(f);
     f->BeginScene();
@@ -408,7 +416,11 @@ TEST(GoldenScene, MipLevelSelection) {
     setSampler(f, 0, kTexfLinear, kTexfLinear, kTaddressWrap);
     f->DrawPrimitive(kPtTriangleList, 6, 2);  // blended levels
     f->EndScene();
-    const Picture p = f.present();
+    return f.present();
+}
+
+TEST(GoldenScene, MipLevelSelection) {
+    const Picture p = drawMipLevels();
     // Close to the camera the large levels are used, far away the small ones: red, then green, ...
     EXPECT_EQ(p.at(10, 94), 0x00FF00u);
     EXPECT_EQ(p.at(10, 80), 0x0000FFu);
@@ -509,6 +521,18 @@ TEST(GoldenScene, LineList) {
     for (int y = 0; y < 96; ++y) lit += p.at(90, y) != 0 && (p.at(90, y) & 0xFF) == 0x80 ? 1 : 0;
     EXPECT_GE(lit, 1);
     expectGolden(p, "line_list");
+}
+
+// The specialised loops exist twice (baseline and AVX2); both must draw the same pictures.
+TEST(GoldenScene, VectorVariantsDrawTheSamePictures) {
+    Picture (*scenes[])() = {drawAlphaQuads, drawFog, drawMipLevels};
+    for (auto scene : scenes) {
+        setRasterVectorExtensions(false);
+        const Picture baseline = scene();
+        setRasterVectorExtensions(true);
+        const Picture wide = scene();
+        EXPECT_EQ(baseline.pixels, wide.pixels);
+    }
 }
 
 }  // namespace

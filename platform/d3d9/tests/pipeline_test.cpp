@@ -322,3 +322,79 @@ TEST(Robustness, HostileTextureCoordinates) {
 }
 
 }  // namespace
+
+namespace {
+
+struct NormalVertex {
+    float x, y, z, nx, ny, nz, u, v;
+};
+
+// Reflection mapping: camera-space normals through the (0.5, -0.5) matrix pick the texel the normal points at.
+TEST(TextureStages, CameraSpaceNormalTexGen) {
+    DeviceFixture f(32, 32);
+    Texture* t = f.makeTexture(4, 4, 1, [](int, int x, int y) { return 0xFF000000u | uint32_t(x * 60) << 16 | uint32_t(y * 60) << 8; });
+    f->SetTexture(0, t);
+    // A quad facing the camera whose normals lean right and up: u = 0.5 + 0.5 nx, v = 0.5 - 0.5 ny.
+    const float nx = 0.6f, ny = 0.6f;
+    const NormalVertex q[4] = {{-1, -1, 2, nx, ny, -0.52f, 0, 0}, {-1, 1, 2, nx, ny, -0.52f, 0, 0},
+                               {1, -1, 2, nx, ny, -0.52f, 0, 0}, {1, 1, 2, nx, ny, -0.52f, 0, 0}};
+    f.bindVertices(q, sizeof(q), sizeof(NormalVertex), kFvfXyz | kFvfNormal | kFvfTex1);
+    const Matrix proj = perspective(1.5f, 1.0f, 0.5f, 10.0f);
+    f->SetTransform(kTsProjection, &proj);
+    Matrix reflect;
+    reflect.m[0][0] = 0.5f, reflect.m[1][1] = -0.5f, reflect.m[2][2] = 1, reflect.m[3][0] = 0.5f, reflect.m[3][1] = 0.5f;
+    reflect.m[3][3] = 1;
+    f->SetTransform(kTsTexture0, &reflect);
+    f->SetTextureStageState(0, kTssTexCoordIndex, 0 | kTciCameraSpaceNormal);
+    f->SetTextureStageState(0, kTssTextureTransformFlags, kTtffCount2);
+    f->SetTextureStageState(0, kTssColorOp, kTopSelectArg1);
+    f->SetRenderState(kRsLighting, 0);
+    f->SetRenderState(kRsCullMode, kCullNone);
+    f->BeginScene();
+    f->DrawPrimitive(kPtTriangleStrip, 0, 2);
+    f->EndScene();
+    const Picture p = f.present();
+    // u = 0.8 -> texel column 3, v = 0.2 -> row 0.
+    EXPECT_EQ(p.at(16, 16), uint32_t(180) << 16);
+}
+
+// A bump-map stage scales the next stage's texture by its luminance and shifts its coordinates.
+TEST(TextureStages, BumpEnvMapLuminance) {
+    auto draw = [](uint32_t bump) {
+        DeviceFixture f(16, 16);
+        static uint32_t bumpTexel;
+        bumpTexel = bump;
+        f->SetTexture(0, f.makeTexture(2, 2, 1, [](int, int, int) { return bumpTexel; }));
+        f->SetTexture(1, f.makeTexture(2, 2, 1, [](int, int x, int) { return x ? 0xFF40C0FFu : 0xFFFFFFFFu; }));
+        struct V {
+            float x, y, z, rhw;
+            uint32_t c;
+            float u0, v0, u1, v1;
+        } q[4] = {{-0.5f, 15.5f, 0, 1, 0xFFFFFFFFu, 0, 1, 0.25f, 0.5f}, {-0.5f, -0.5f, 0, 1, 0xFFFFFFFFu, 0, 0, 0.25f, 0.5f},
+                  {15.5f, 15.5f, 0, 1, 0xFFFFFFFFu, 1, 1, 0.25f, 0.5f}, {15.5f, -0.5f, 0, 1, 0xFFFFFFFFu, 1, 0, 0.25f, 0.5f}};
+        f.bindVertices(q, sizeof(q), sizeof(V), kFvfXyzRhw | kFvfDiffuse | kFvfTex2);
+        f->SetTextureStageState(0, kTssColorOp, kTopBumpEnvMapLuminance);
+        f->SetTextureStageState(0, kTssBumpEnvMat00, floatBits(0.5f));
+        f->SetTextureStageState(0, kTssBumpEnvMat11, floatBits(0.5f));
+        f->SetTextureStageState(0, kTssBumpEnvLScale, floatBits(1.0f));
+        f->SetTextureStageState(0, kTssAlphaOp, kTopSelectArg1);
+        f->SetTextureStageState(0, kTssAlphaArg1, kTaCurrent);
+        f->SetTextureStageState(1, kTssColorOp, kTopSelectArg1);
+        f->SetTextureStageState(1, kTssColorArg1, kTaTexture);
+        f->SetTextureStageState(1, kTssTexCoordIndex, 1);
+        f->SetRenderState(kRsLighting, 0);
+        f->SetRenderState(kRsCullMode, kCullNone);
+        f->BeginScene();
+        f->DrawPrimitive(kPtTriangleStrip, 0, 2);
+        f->EndScene();
+        return f.present().at(8, 8);
+    };
+    // No perturbation (red and green at the middle), full luminance: the next texture as it is.
+    EXPECT_EQ(draw(0xFF8080FFu), 0xFFFFFFu);
+    // Half luminance halves it.
+    EXPECT_EQ(draw(0xFF808080u), 0x808080u);
+    // A positive u perturbation moves the lookup into the second column.
+    EXPECT_EQ(draw(0xFFFF80FFu), 0x40C0FFu);
+}
+
+}  // namespace
