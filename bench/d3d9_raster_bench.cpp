@@ -34,15 +34,16 @@ struct Rig {
         device->SetStreamSource(0, nullptr, 0, 0);
         device->SetIndices(nullptr);
         device->SetTexture(0, nullptr);
-        for (Unknown* u : owned) u->Release();
+        for (Unknown* u : owned)
+            u->Release();
         device->Release();
         object->Release();
         setRasterThreadCount(0);
     }
-    template <class T>
-    void vertices(const std::vector<T>& v, uint32_t fvf) {
+    template <class T> void vertices(const std::vector<T>& v, uint32_t fvf) {
         VertexBuffer* vb = nullptr;
-        device->CreateVertexBuffer(static_cast<uint32_t>(v.size() * sizeof(T)), 0, fvf, kPoolDefault, &vb, nullptr);
+        device->CreateVertexBuffer(static_cast<uint32_t>(v.size() * sizeof(T)), 0, fvf, kPoolDefault, &vb,
+                                   nullptr);
         void* p;
         vb->Lock(0, 0, &p, kLockDiscard);
         std::memcpy(p, v.data(), v.size() * sizeof(T));
@@ -62,7 +63,8 @@ struct Rig {
             for (uint32_t y = 0; y < d.height; ++y)
                 for (uint32_t x = 0; x < d.width; ++x)
                     reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(r.bits) + y * r.pitch)[x] =
-                        (alpha ? ((x * 3) & 255) << 24 : 0xFF000000u) | ((x * 0x10203u + y * 0x30201u) & 0xFFFFFFu);
+                        (alpha ? ((x * 3) & 255) << 24 : 0xFF000000u) |
+                        ((x * 0x10203u + y * 0x30201u) & 0xFFFFFFu);
             t->UnlockRect(l);
         }
         device->SetTexture(0, t);
@@ -119,7 +121,8 @@ void fillLayers(benchmark::State& state, bool blended, uint32_t filter) {
     for (auto _ : state) {
         d->BeginScene();
         d->Clear(0, nullptr, kClearZBuffer, 0, 1.0f, 0);
-        for (int i = 0; i < kLayers; ++i) d->DrawPrimitive(kPtTriangleStrip, static_cast<uint32_t>(4 * i), 2);
+        for (int i = 0; i < kLayers; ++i)
+            d->DrawPrimitive(kPtTriangleStrip, static_cast<uint32_t>(4 * i), 2);
         d->EndScene();
         rig.finish();
     }
@@ -128,9 +131,15 @@ void fillLayers(benchmark::State& state, bool blended, uint32_t filter) {
     state.counters["threads"] = rasterThreadCount();
 }
 
-void BM_FillTexturedDepthTested(benchmark::State& state) { fillLayers(state, false, kTexfLinear); }
-void BM_FillTexturedDepthTestedPoint(benchmark::State& state) { fillLayers(state, false, kTexfPoint); }
-void BM_FillAlphaBlended(benchmark::State& state) { fillLayers(state, true, kTexfLinear); }
+void BM_FillTexturedDepthTested(benchmark::State& state) {
+    fillLayers(state, false, kTexfLinear);
+}
+void BM_FillTexturedDepthTestedPoint(benchmark::State& state) {
+    fillLayers(state, false, kTexfPoint);
+}
+void BM_FillAlphaBlended(benchmark::State& state) {
+    fillLayers(state, true, kTexfLinear);
+}
 
 struct MeshVertex {
     float x, y, z, nx, ny, nz, u, v;
@@ -138,25 +147,27 @@ struct MeshVertex {
 
 void BM_LitMesh100k(benchmark::State& state) {
     Rig rig(static_cast<int>(state.range(0)));
-    constexpr int kGrid = 224;  // 224 * 224 * 2 = 100352 triangles
+    constexpr int kGrid = 224; // 224 * 224 * 2 = 100352 triangles
     std::vector<MeshVertex> v;
     for (int j = 0; j <= kGrid; ++j)
         for (int i = 0; i <= kGrid; ++i) {
             const float x = (i / float(kGrid) - 0.5f) * 2.6f, y = (j / float(kGrid) - 0.5f) * 2.0f;
             const float z = 0.2f * std::sin(x * 5) * std::cos(y * 4);
-            v.push_back({x, y, z, -std::cos(x * 5) * std::cos(y * 4), std::sin(x * 5) * std::sin(y * 4) * 0.8f, -1.0f,
-                         i / 16.0f, j / 16.0f});
+            v.push_back({x, y, z, -std::cos(x * 5) * std::cos(y * 4),
+                         std::sin(x * 5) * std::sin(y * 4) * 0.8f, -1.0f, i / 16.0f, j / 16.0f});
         }
     std::vector<uint16_t> idx;
     std::vector<uint32_t> idx32;
     for (int j = 0; j < kGrid; ++j)
         for (int i = 0; i < kGrid; ++i) {
             const uint32_t a = j * (kGrid + 1) + i, b = a + 1, c = a + kGrid + 1, d = c + 1;
-            for (uint32_t k : {a, c, b, b, c, d}) idx32.push_back(k);
+            for (uint32_t k : {a, c, b, b, c, d})
+                idx32.push_back(k);
         }
     rig.vertices(v, kFvfXyz | kFvfNormal | kFvfTex1);
     IndexBuffer* ib = nullptr;
-    rig.device->CreateIndexBuffer(static_cast<uint32_t>(idx32.size() * 4), 0, kFmtIndex32, kPoolDefault, &ib, nullptr);
+    rig.device->CreateIndexBuffer(static_cast<uint32_t>(idx32.size() * 4), 0, kFmtIndex32, kPoolDefault, &ib,
+                                  nullptr);
     void* p;
     ib->Lock(0, 0, &p, kLockDiscard);
     std::memcpy(p, idx32.data(), idx32.size() * 4);
@@ -170,7 +181,8 @@ void BM_LitMesh100k(benchmark::State& state) {
     proj.m[2][2] = 100.0f / 99.5f, proj.m[2][3] = 1, proj.m[3][2] = -0.5f * 100.0f / 99.5f;
     d->SetTransform(kTsProjection, &proj);
     Matrix world;
-    for (int i = 0; i < 4; ++i) world.m[i][i] = 1;
+    for (int i = 0; i < 4; ++i)
+        world.m[i][i] = 1;
     world.m[3][2] = 2.2f;
     d->SetTransform(kTsWorld, &world);
     Light l;
@@ -196,7 +208,8 @@ void BM_LitMesh100k(benchmark::State& state) {
         d->EndScene();
         rig.finish();
     }
-    state.counters["Mtri/s"] = benchmark::Counter(double(triangles) * state.iterations() / 1e6, benchmark::Counter::kIsRate);
+    state.counters["Mtri/s"] =
+        benchmark::Counter(double(triangles) * state.iterations() / 1e6, benchmark::Counter::kIsRate);
     state.counters["threads"] = rasterThreadCount();
 }
 
@@ -205,4 +218,4 @@ BENCHMARK(BM_FillTexturedDepthTestedPoint)->Arg(1)->Arg(0)->Unit(benchmark::kMil
 BENCHMARK(BM_FillAlphaBlended)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LitMesh100k)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-}  // namespace
+} // namespace

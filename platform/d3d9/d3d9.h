@@ -16,16 +16,16 @@ namespace plat::d3d9 {
 class Device;
 
 class Unknown {
-public:
+  public:
     virtual uint32_t AddRef() = 0;
     virtual uint32_t Release() = 0;
 
-protected:
+  protected:
     virtual ~Unknown() = default;
 };
 
 class Resource : public Unknown {
-public:
+  public:
     virtual Result GetDevice(Device** device) = 0;
     // Managed-pool hints: stored, no other effect in a software device.
     virtual uint32_t SetPriority(uint32_t priority) = 0;
@@ -37,14 +37,14 @@ public:
 };
 
 class Surface : public Resource {
-public:
+  public:
     virtual Result GetDesc(SurfaceDesc* desc) = 0;
     virtual Result LockRect(LockedRect* locked, const Rect* rect, uint32_t flags) = 0;
     virtual Result UnlockRect() = 0;
 };
 
 class Texture : public Resource {
-public:
+  public:
     virtual uint32_t GetLevelCount() = 0;
     virtual Result GetLevelDesc(uint32_t level, SurfaceDesc* desc) = 0;
     virtual Result GetSurfaceLevel(uint32_t level, Surface** surface) = 0;
@@ -53,27 +53,27 @@ public:
 };
 
 class VertexBuffer : public Resource {
-public:
+  public:
     virtual Result Lock(uint32_t offset, uint32_t size, void** data, uint32_t flags) = 0;
     virtual Result Unlock() = 0;
     virtual uint32_t sizeBytes() const = 0;
 };
 
 class IndexBuffer : public Resource {
-public:
+  public:
     virtual Result Lock(uint32_t offset, uint32_t size, void** data, uint32_t flags) = 0;
     virtual Result Unlock() = 0;
     virtual uint32_t sizeBytes() const = 0;
 };
 
 class StateBlock : public Unknown {
-public:
+  public:
     virtual Result Capture() = 0;
     virtual Result Apply() = 0;
 };
 
 class Device : public Unknown {
-public:
+  public:
     // Life cycle and presentation.
     virtual Result TestCooperativeLevel() = 0;
     virtual Result Reset(PresentParameters* params) = 0;
@@ -82,13 +82,14 @@ public:
     virtual int ShowCursor(int show) = 0;
     virtual Result BeginScene() = 0;
     virtual Result EndScene() = 0;
-    virtual Result Present(const Rect* source, const Rect* dest, void* destWindow, const void* dirtyRegion) = 0;
+    virtual Result Present(const Rect* source, const Rect* dest, void* destWindow,
+                           const void* dirtyRegion) = 0;
     virtual Result GetFrontBufferData(uint32_t swapChain, Surface* dest) = 0;
     virtual Result GetBackBuffer(uint32_t swapChain, uint32_t index, uint32_t type, Surface** surface) = 0;
 
     // Resources.
-    virtual Result CreateTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage, uint32_t format,
-                                 uint32_t pool, Texture** texture, void* sharedHandle) = 0;
+    virtual Result CreateTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage,
+                                 uint32_t format, uint32_t pool, Texture** texture, void* sharedHandle) = 0;
     virtual Result CreateVertexBuffer(uint32_t length, uint32_t usage, uint32_t fvf, uint32_t pool,
                                       VertexBuffer** buffer, void* sharedHandle) = 0;
     virtual Result CreateIndexBuffer(uint32_t length, uint32_t usage, uint32_t format, uint32_t pool,
@@ -96,8 +97,8 @@ public:
     virtual Result CreateDepthStencilSurface(uint32_t width, uint32_t height, uint32_t format,
                                              uint32_t multiSample, uint32_t multiSampleQuality, int discard,
                                              Surface** surface, void* sharedHandle) = 0;
-    virtual Result CreateOffscreenPlainSurface(uint32_t width, uint32_t height, uint32_t format, uint32_t pool,
-                                               Surface** surface, void* sharedHandle) = 0;
+    virtual Result CreateOffscreenPlainSurface(uint32_t width, uint32_t height, uint32_t format,
+                                               uint32_t pool, Surface** surface, void* sharedHandle) = 0;
     virtual Result CreateStateBlock(uint32_t type, StateBlock** block) = 0;
 
     // Targets.
@@ -129,14 +130,16 @@ public:
     virtual Result GetLightEnable(uint32_t index, int* enable) = 0;
 
     // Geometry.
-    virtual Result SetVertexShader(void* shader) = 0;  // only null (fixed function) is accepted
+    virtual Result SetVertexShader(void* shader) = 0; // only null (fixed function) is accepted
     virtual Result SetFVF(uint32_t fvf) = 0;
     virtual Result GetFVF(uint32_t* fvf) = 0;
-    virtual Result SetStreamSource(uint32_t stream, VertexBuffer* buffer, uint32_t offsetBytes, uint32_t stride) = 0;
+    virtual Result SetStreamSource(uint32_t stream, VertexBuffer* buffer, uint32_t offsetBytes,
+                                   uint32_t stride) = 0;
     virtual Result SetIndices(IndexBuffer* buffer) = 0;
     virtual Result DrawPrimitive(uint32_t type, uint32_t startVertex, uint32_t primitiveCount) = 0;
     virtual Result DrawIndexedPrimitive(uint32_t type, int32_t baseVertexIndex, uint32_t minIndex,
-                                        uint32_t numVertices, uint32_t startIndex, uint32_t primitiveCount) = 0;
+                                        uint32_t numVertices, uint32_t startIndex,
+                                        uint32_t primitiveCount) = 0;
 
     // ---- Test and host hooks (not part of the emulated API) ----
     // Puts the device into a lost state: kErrDeviceLost (cannot be reset yet) or kErrDeviceNotReset
@@ -149,7 +152,7 @@ public:
 };
 
 class Object : public Unknown {
-public:
+  public:
     virtual uint32_t GetAdapterCount() = 0;
     virtual Result GetAdapterIdentifier(uint32_t adapter, uint32_t flags, AdapterIdentifier* identifier) = 0;
     virtual uint32_t GetAdapterModeCount(uint32_t adapter, uint32_t format) = 0;
@@ -157,16 +160,16 @@ public:
     virtual Result GetAdapterDisplayMode(uint32_t adapter, DisplayMode* mode) = 0;
     virtual Result CheckDeviceType(uint32_t adapter, uint32_t deviceType, uint32_t displayFormat,
                                    uint32_t backBufferFormat, int windowed) = 0;
-    virtual Result CheckDeviceFormat(uint32_t adapter, uint32_t deviceType, uint32_t adapterFormat, uint32_t usage,
-                                     uint32_t resourceType, uint32_t checkFormat) = 0;
+    virtual Result CheckDeviceFormat(uint32_t adapter, uint32_t deviceType, uint32_t adapterFormat,
+                                     uint32_t usage, uint32_t resourceType, uint32_t checkFormat) = 0;
     virtual Result CheckDeviceMultiSampleType(uint32_t adapter, uint32_t deviceType, uint32_t surfaceFormat,
                                               int windowed, uint32_t type, uint32_t* qualityLevels) = 0;
     virtual Result GetDeviceCaps(uint32_t adapter, uint32_t deviceType, Caps* caps) = 0;
-    virtual Result CreateDevice(uint32_t adapter, uint32_t deviceType, void* focusWindow, uint32_t behaviorFlags,
-                                PresentParameters* params, Device** device) = 0;
+    virtual Result CreateDevice(uint32_t adapter, uint32_t deviceType, void* focusWindow,
+                                uint32_t behaviorFlags, PresentParameters* params, Device** device) = 0;
 };
 
 // Creates the object; null when sdkVersion is not kSdkVersion or creation is switched off.
 Object* Direct3DCreate9(uint32_t sdkVersion);
 
-}  // namespace plat::d3d9
+} // namespace plat::d3d9

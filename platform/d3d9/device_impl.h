@@ -15,7 +15,7 @@ namespace plat::d3d9 {
 class SurfaceImpl;
 
 class DeviceImpl final : public Device {
-public:
+  public:
     DeviceImpl(const AdapterProfile& profile, uint32_t adapter, const PresentParameters& params);
     ~DeviceImpl() override;
     // Creates the implicit back buffer and depth-stencil surface; false when out of memory.
@@ -37,10 +37,10 @@ public:
 
     Result CreateTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage, uint32_t format,
                          uint32_t pool, Texture** texture, void* sharedHandle) override;
-    Result CreateVertexBuffer(uint32_t length, uint32_t usage, uint32_t fvf, uint32_t pool, VertexBuffer** buffer,
-                              void* sharedHandle) override;
-    Result CreateIndexBuffer(uint32_t length, uint32_t usage, uint32_t format, uint32_t pool, IndexBuffer** buffer,
-                             void* sharedHandle) override;
+    Result CreateVertexBuffer(uint32_t length, uint32_t usage, uint32_t fvf, uint32_t pool,
+                              VertexBuffer** buffer, void* sharedHandle) override;
+    Result CreateIndexBuffer(uint32_t length, uint32_t usage, uint32_t format, uint32_t pool,
+                             IndexBuffer** buffer, void* sharedHandle) override;
     Result CreateDepthStencilSurface(uint32_t width, uint32_t height, uint32_t format, uint32_t multiSample,
                                      uint32_t multiSampleQuality, int discard, Surface** surface,
                                      void* sharedHandle) override;
@@ -52,7 +52,8 @@ public:
     Result GetRenderTarget(uint32_t index, Surface** surface) override;
     Result SetDepthStencilSurface(Surface* surface) override;
     Result GetDepthStencilSurface(Surface** surface) override;
-    Result Clear(uint32_t count, const Rect* rects, uint32_t flags, uint32_t color, float z, uint32_t stencil) override;
+    Result Clear(uint32_t count, const Rect* rects, uint32_t flags, uint32_t color, float z,
+                 uint32_t stencil) override;
     Result SetViewport(const Viewport* viewport) override;
     Result GetViewport(Viewport* viewport) override;
 
@@ -76,11 +77,12 @@ public:
     Result SetVertexShader(void* shader) override;
     Result SetFVF(uint32_t fvf) override;
     Result GetFVF(uint32_t* fvf) override;
-    Result SetStreamSource(uint32_t stream, VertexBuffer* buffer, uint32_t offsetBytes, uint32_t stride) override;
+    Result SetStreamSource(uint32_t stream, VertexBuffer* buffer, uint32_t offsetBytes,
+                           uint32_t stride) override;
     Result SetIndices(IndexBuffer* buffer) override;
     Result DrawPrimitive(uint32_t type, uint32_t startVertex, uint32_t primitiveCount) override;
-    Result DrawIndexedPrimitive(uint32_t type, int32_t baseVertexIndex, uint32_t minIndex, uint32_t numVertices,
-                                uint32_t startIndex, uint32_t primitiveCount) override;
+    Result DrawIndexedPrimitive(uint32_t type, int32_t baseVertexIndex, uint32_t minIndex,
+                                uint32_t numVertices, uint32_t startIndex, uint32_t primitiveCount) override;
 
     void injectLoss(Result state) override;
     const uint32_t* frontBuffer(int* width, int* height) const override;
@@ -102,7 +104,7 @@ public:
     void forgetSurface(SurfaceImpl* surface);
     void countDefaultPoolObject(int delta) { defaultPoolObjects_ += delta; }
 
-private:
+  private:
     void destroyIfUnused();
     void unbindAll();
     bool isLost() const { return lossState_ != kOk; }
@@ -122,10 +124,10 @@ private:
     uint64_t swapChainBytes_ = 0;
 
     DeviceState state_;
-    SurfaceImpl* backBuffer_ = nullptr;    // implicit, owned
-    SurfaceImpl* autoDepth_ = nullptr;     // implicit, owned (null without one)
-    SurfaceImpl* renderTarget_ = nullptr;  // holds a reference
-    SurfaceImpl* depthStencil_ = nullptr;  // holds a reference
+    SurfaceImpl* backBuffer_ = nullptr;   // implicit, owned
+    SurfaceImpl* autoDepth_ = nullptr;    // implicit, owned (null without one)
+    SurfaceImpl* renderTarget_ = nullptr; // holds a reference
+    SurfaceImpl* depthStencil_ = nullptr; // holds a reference
     std::vector<uint32_t> front_;
     int frontWidth_ = 0, frontHeight_ = 0;
     Rasterizer raster_;
@@ -137,4 +139,4 @@ private:
 // The capabilities of an adapter with this profile.
 Caps capsForProfile(const AdapterProfile& profile, uint32_t adapter);
 
-}  // namespace plat::d3d9
+} // namespace plat::d3d9

@@ -22,7 +22,9 @@ typedef float V8f __attribute__((vector_size(32)));
 typedef int32_t V8i __attribute__((vector_size(32)));
 typedef uint32_t V8u __attribute__((vector_size(32)));
 
-static inline V8f splat(float v) { return V8f{} + v; }
+static inline V8f splat(float v) {
+    return V8f{} + v;
+}
 static inline V8f loadf(const float* p) {
     V8f v;
     std::memcpy(&v, p, sizeof(v));
@@ -39,13 +41,16 @@ static inline V8f clampv(V8f x) {
     x = x > zero ? x : zero;
     return x < one ? x : one;
 }
-static inline V8f plane(const float* p, V8f fx, float fy) { return fx * p[0] + (p[1] * fy + p[2]); }
+static inline V8f plane(const float* p, V8f fx, float fy) {
+    return fx * p[0] + (p[1] * fy + p[2]);
+}
 static inline uint32_t bits(V8i m) {
 #ifdef __AVX__
     return static_cast<uint32_t>(__builtin_ia32_movmskps256((V8f)m));
 #else
     uint32_t b = 0;
-    for (int i = 0; i < 8; ++i) b |= static_cast<uint32_t>(m[i] & 1) << i;
+    for (int i = 0; i < 8; ++i)
+        b |= static_cast<uint32_t>(m[i] & 1) << i;
     return b;
 #endif
 }
@@ -53,7 +58,9 @@ static inline uint32_t bits(V8i m) {
 static inline V8f channel(V8u px, int shift) {
     return __builtin_convertvector((V8i)((px >> shift) & 255u), V8f) * (1.0f / 255.0f);
 }
-static inline V8u toBytes(V8f x) { return (V8u)__builtin_convertvector(clampv(x) * 255.0f + 0.5f, V8i); }
+static inline V8u toBytes(V8f x) {
+    return (V8u) __builtin_convertvector(clampv(x) * 255.0f + 0.5f, V8i);
+}
 static inline V8u lerpv(V8u a, V8u b, V8u f) {
     const V8u g = 256u - f;
     const V8u rb = (((a & 0x00FF00FFu) * g + (b & 0x00FF00FFu) * f) >> 8) & 0x00FF00FFu;
@@ -69,9 +76,10 @@ static inline V8u sampleWrapV(const SampleLevel& L, bool linear, V8f u, V8f v) {
     fu = fu < hi ? fu : hi;
     fv = fv > lo ? fv : lo;
     fv = fv < hi ? fv : hi;
-    if (linear) fu -= 0.5f, fv -= 0.5f;
+    if (linear)
+        fu -= 0.5f, fv -= 0.5f;
     V8i iu = __builtin_convertvector(fu, V8i), iv = __builtin_convertvector(fv, V8i);
-    iu += fu < __builtin_convertvector(iu, V8f);  // floor: the comparison gives -1 where truncation rounded up
+    iu += fu < __builtin_convertvector(iu, V8f); // floor: the comparison gives -1 where truncation rounded up
     iv += fv < __builtin_convertvector(iv, V8f);
     const V8i wm = V8i{} + (L.w - 1), hm = V8i{} + (L.h - 1);
     const V8i x0 = iu & wm, y0 = (iv & hm) * L.w;
@@ -80,7 +88,8 @@ static inline V8u sampleWrapV(const SampleLevel& L, bool linear, V8f u, V8f v) {
     std::memcpy(i0, &a0, sizeof(i0));
     if (!linear) {
         alignas(32) uint32_t t[8];
-        for (int i = 0; i < 8; ++i) t[i] = L.texels[i0[i]];
+        for (int i = 0; i < 8; ++i)
+            t[i] = L.texels[i0[i]];
         return loadu(t);
     }
     const V8i x1 = (iu + 1) & wm, y1 = ((iv + 1) & hm) * L.w;
@@ -125,17 +134,22 @@ static inline bool sampleMipRow(const SamplerView& s, V8f u, V8f v, V8f lod, uin
     const V8i l0 = __builtin_convertvector(l, V8i);
     int base = -1;
     for (int i = 0; i < 8; ++i) {
-        if (!((live >> i) & 1)) continue;
-        if (base < 0) base = l0[i];
-        else if (l0[i] != base) return false;
+        if (!((live >> i) & 1))
+            continue;
+        if (base < 0)
+            base = l0[i];
+        else if (l0[i] != base)
+            return false;
     }
-    if (base < 0) base = 0;
+    if (base < 0)
+        base = 0;
     const SampleLevel L0 = sampleLevelOf(s, base);
-    if (!L0.wrapMask) return false;
+    if (!L0.wrapMask)
+        return false;
     const bool linear = s.minFilter == kTexfLinear;
     V8u tex = sampleWrapV(L0, linear, u, v);
     if (linearMip && base < maxLevel) {
-        const V8u f = (V8u)__builtin_convertvector((l - __builtin_convertvector(l0, V8f)) * 256.0f, V8i);
+        const V8u f = (V8u) __builtin_convertvector((l - __builtin_convertvector(l0, V8f)) * 256.0f, V8i);
         tex = lerpv(tex, sampleWrapV(sampleLevelOf(s, base + 1), linear, u, v), f);
     }
     *out = tex;
@@ -143,7 +157,8 @@ static inline bool sampleMipRow(const SamplerView& s, V8f u, V8f v, V8f lod, uin
 }
 
 template <int Z, int T, int B>
-void fastKernel(const PixelState& st, const Tri& t, const float* planes, int bx, int by, const uint8_t* rowMask) {
+void fastKernel(const PixelState& st, const Tri& t, const float* planes, int bx, int by,
+                const uint8_t* rowMask) {
     const V8f fx = V8f{0, 1, 2, 3, 4, 5, 6, 7} + static_cast<float>(bx - t.minX);
     const uint32_t alphaOr = st.target.colorFormat == kFmtX8R8G8B8 ? 0xFF000000u : 0u;
     const StageState& stage = st.stages[0];
@@ -163,7 +178,8 @@ void fastKernel(const PixelState& st, const Tri& t, const float* planes, int bx,
                          sv.minFilter == sv.magFilter;
     for (int j = 0; j < 8; ++j) {
         uint32_t live = rowMask[j];
-        if (!live) continue;
+        if (!live)
+            continue;
         const int y = by + j;
         const float fy = static_cast<float>(y - t.minY);
         const size_t depthIndex = static_cast<size_t>(y) * st.target.depthPitch + bx;
@@ -178,7 +194,8 @@ void fastKernel(const PixelState& st, const Tri& t, const float* planes, int bx,
                 stored = V8i{d[0], d[1], d[2], d[3], d[4], d[5], d[6], d[7]};
             }
             live &= bits(zq <= stored);
-            if (!live) continue;
+            if (!live)
+                continue;
         }
         const V8f q = plane(pq, fx, fy);
         const V8f w = q > 0.0f ? 1.0f / q : splat(0.0f);
@@ -207,15 +224,19 @@ void fastKernel(const PixelState& st, const Tri& t, const float* planes, int bx,
                 sampleLanes(sv, SampleInput{uu, vv, st.fastNeedsLod ? lod : nullptr}, live, texels);
                 tex = loadu(texels);
             }
-            const V8f tr = channel(tex, 16), tg = channel(tex, 8), tb = channel(tex, 0), ta = channel(tex, 24);
+            const V8f tr = channel(tex, 16), tg = channel(tex, 8), tb = channel(tex, 0),
+                      ta = channel(tex, 24);
             if (T == kTexModulate) {
                 r *= tr, g *= tg, b *= tb;
             } else {
                 r = tr, g = tg, b = tb;
             }
-            if (st.fastAlphaSource == 1) a = ta;
-            else if (st.fastAlphaSource == 2) a *= ta;
-            else if (st.fastAlphaSource == 3) a = splat(st.tfactor[3]);
+            if (st.fastAlphaSource == 1)
+                a = ta;
+            else if (st.fastAlphaSource == 2)
+                a *= ta;
+            else if (st.fastAlphaSource == 3)
+                a = splat(st.tfactor[3]);
         } else if (st.fastAlphaSource == 3) {
             a = splat(st.tfactor[3]);
         }
@@ -240,7 +261,8 @@ void fastKernel(const PixelState& st, const Tri& t, const float* planes, int bx,
             alignas(32) float aa[8];
             std::memcpy(aa, &a, sizeof(aa));
             live &= alphaTestMask(st, aa);
-            if (!live) continue;
+            if (!live)
+                continue;
         }
         if (Z == kZTestWrite) {
             alignas(32) uint32_t zz[8];
@@ -250,9 +272,10 @@ void fastKernel(const PixelState& st, const Tri& t, const float* planes, int bx,
             else
                 depthWrite(st, zz, depthIndex, live);
         }
-        uint32_t* row = reinterpret_cast<uint32_t*>(st.target.color + static_cast<size_t>(y) * st.target.colorPitch) + bx;
+        uint32_t* row =
+            reinterpret_cast<uint32_t*>(st.target.color + static_cast<size_t>(y) * st.target.colorPitch) + bx;
         if (B != kBlendOff) {
-            const V8u dst = loadu(row);  // may read past the row; only live lanes are written
+            const V8u dst = loadu(row); // may read past the row; only live lanes are written
             const V8f dr = channel(dst, 16), dg = channel(dst, 8), db = channel(dst, 0);
             const V8f da = alphaOr ? splat(1.0f) : channel(dst, 24);
             if (B == kBlendAlpha) {
@@ -267,22 +290,21 @@ void fastKernel(const PixelState& st, const Tri& t, const float* planes, int bx,
             std::memcpy(row, &out, sizeof(out));
         } else {
             for (int i = 0; i < 8; ++i)
-                if ((live >> i) & 1) row[i] = out[i];
+                if ((live >> i) & 1)
+                    row[i] = out[i];
         }
     }
 }
 
 using KernelTable = BlockKernel[3][3][3];
 
-template <int Z, int T>
-void fillBlend(KernelTable& table) {
+template <int Z, int T> void fillBlend(KernelTable& table) {
     table[Z][T][kBlendOff] = &fastKernel<Z, T, kBlendOff>;
     table[Z][T][kBlendAlpha] = &fastKernel<Z, T, kBlendAlpha>;
     table[Z][T][kBlendAdd] = &fastKernel<Z, T, kBlendAdd>;
 }
 
-template <int Z>
-void fillTex(KernelTable& table) {
+template <int Z> void fillTex(KernelTable& table) {
     fillBlend<Z, kTexNone>(table);
     fillBlend<Z, kTexModulate>(table);
     fillBlend<Z, kTexSelect>(table);
@@ -301,4 +323,4 @@ inline const KernelTable& kernelTable() {
     return t.table;
 }
 
-}  // namespace plat::d3d9::AIRHOST_KERNEL_NS
+} // namespace plat::d3d9::AIRHOST_KERNEL_NS

@@ -17,20 +17,25 @@ static inline int floorToInt(float f) {
 }
 
 static inline int addressCoord(int i, int n, uint32_t mode) {
-    if (mode == kTaddressClamp) return i < 0 ? 0 : (i >= n ? n - 1 : i);
+    if (mode == kTaddressClamp)
+        return i < 0 ? 0 : (i >= n ? n - 1 : i);
     if (mode == kTaddressMirror) {
         const int period = 2 * n;
         int k = i % period;
-        if (k < 0) k += period;
+        if (k < 0)
+            k += period;
         return k >= n ? period - 1 - k : k;
     }
-    if ((n & (n - 1)) == 0) return i & (n - 1);
+    if ((n & (n - 1)) == 0)
+        return i & (n - 1);
     const int k = i % n;
     return k < 0 ? k + n : k;
 }
 
 // Texel-space coordinate, limited so that the conversion to int is always defined (NaN gives the low end).
-static inline float texelCoord(float t, int size) { return minf(maxf(t * static_cast<float>(size), -4.0e6f), 4.0e6f); }
+static inline float texelCoord(float t, int size) {
+    return minf(maxf(t * static_cast<float>(size), -4.0e6f), 4.0e6f);
+}
 
 static inline uint32_t lerpTexel(uint32_t a, uint32_t b, uint32_t f) {
     const uint32_t g = 256 - f;
@@ -43,13 +48,18 @@ struct SampleLevel {
     const uint32_t* texels;
     int w, h;
     uint32_t au, av;
-    bool wrapMask;  // both wrap and power-of-two sizes: addressing by masks
+    bool wrapMask; // both wrap and power-of-two sizes: addressing by masks
 };
 
 static inline SampleLevel sampleLevelOf(const SamplerView& s, int l) {
     const int w = s.width[l], h = s.height[l];
-    return {s.levels[l], w, h, s.addressU, s.addressV,
-            s.addressU == kTaddressWrap && s.addressV == kTaddressWrap && (w & (w - 1)) == 0 && (h & (h - 1)) == 0};
+    return {s.levels[l],
+            w,
+            h,
+            s.addressU,
+            s.addressV,
+            s.addressU == kTaddressWrap && s.addressV == kTaddressWrap && (w & (w - 1)) == 0 &&
+                (h & (h - 1)) == 0};
 }
 
 static inline uint32_t samplePointOne(const SampleLevel& L, float u, float v) {
@@ -84,7 +94,8 @@ static inline uint32_t sampleFilteredOne(const SampleLevel& L, uint32_t filter, 
 }
 
 // Eight lanes of one level addressed by masks: the index and weight arithmetic runs on whole rows.
-static inline void sampleWrapRow(const SampleLevel& L, bool linear, const float* u, const float* v, uint32_t* out) {
+static inline void sampleWrapRow(const SampleLevel& L, bool linear, const float* u, const float* v,
+                                 uint32_t* out) {
     const int wm = L.w - 1, hm = L.h - 1;
     const float fw = static_cast<float>(L.w), fh = static_cast<float>(L.h);
     alignas(32) int32_t i0[8], i1[8], i2[8], i3[8];
@@ -102,12 +113,15 @@ static inline void sampleWrapRow(const SampleLevel& L, bool linear, const float*
         i0[i] = y0 + x0, i1[i] = y0 + x1, i2[i] = y1 + x0, i3[i] = y1 + x1;
     }
     if (!linear) {
-        for (int i = 0; i < 8; ++i) out[i] = L.texels[i0[i]];
+        for (int i = 0; i < 8; ++i)
+            out[i] = L.texels[i0[i]];
         return;
     }
     alignas(32) uint32_t t0[8], t1[8], t2[8], t3[8];
-    for (int i = 0; i < 8; ++i) t0[i] = L.texels[i0[i]], t1[i] = L.texels[i1[i]];
-    for (int i = 0; i < 8; ++i) t2[i] = L.texels[i2[i]], t3[i] = L.texels[i3[i]];
+    for (int i = 0; i < 8; ++i)
+        t0[i] = L.texels[i0[i]], t1[i] = L.texels[i1[i]];
+    for (int i = 0; i < 8; ++i)
+        t2[i] = L.texels[i2[i]], t3[i] = L.texels[i3[i]];
     for (int i = 0; i < 8; ++i) {
         const uint32_t a = lerpTexel(t0[i], t1[i], wu[i]), b = lerpTexel(t2[i], t3[i], wu[i]);
         out[i] = lerpTexel(a, b, wv[i]);
@@ -124,9 +138,11 @@ static inline void sampleLanes(const SamplerView& s, const SampleInput& in, uint
         if (L.wrapMask) {
             sampleWrapRow(L, linear, in.u, in.v, out);
         } else if (linear) {
-            for (int i = 0; i < 8; ++i) out[i] = (mask >> i) & 1 ? sampleBilinearOne(L, in.u[i], in.v[i]) : 0;
+            for (int i = 0; i < 8; ++i)
+                out[i] = (mask >> i) & 1 ? sampleBilinearOne(L, in.u[i], in.v[i]) : 0;
         } else {
-            for (int i = 0; i < 8; ++i) out[i] = (mask >> i) & 1 ? samplePointOne(L, in.u[i], in.v[i]) : 0;
+            for (int i = 0; i < 8; ++i)
+                out[i] = (mask >> i) & 1 ? samplePointOne(L, in.u[i], in.v[i]) : 0;
         }
         return;
     }
@@ -149,9 +165,12 @@ static inline void sampleLanes(const SamplerView& s, const SampleInput& in, uint
                 l0 = static_cast<int>(l);
                 frac[i] = l - static_cast<float>(l0);
             }
-            if (!((mask >> i) & 1)) continue;
-            if (base < 0) base = l0;
-            else if (l0 != base) same = false;
+            if (!((mask >> i) & 1))
+                continue;
+            if (base < 0)
+                base = l0;
+            else if (l0 != base)
+                same = false;
         }
         if (same && base >= 0) {
             const SampleLevel L0 = sampleLevelOf(s, base);
@@ -189,9 +208,10 @@ static inline void sampleLanes(const SamplerView& s, const SampleInput& in, uint
         const int l0 = static_cast<int>(l);
         const uint32_t f = static_cast<uint32_t>((l - static_cast<float>(l0)) * 256.0f);
         const uint32_t a = sampleFilteredOne(sampleLevelOf(s, l0), s.minFilter, u, v);
-        out[i] = (l0 < maxLevel && f > 0) ? lerpTexel(a, sampleFilteredOne(sampleLevelOf(s, l0 + 1), s.minFilter, u, v), f)
-                                          : a;
+        out[i] = (l0 < maxLevel && f > 0)
+                     ? lerpTexel(a, sampleFilteredOne(sampleLevelOf(s, l0 + 1), s.minFilter, u, v), f)
+                     : a;
     }
 }
 
-}  // namespace plat::d3d9
+} // namespace plat::d3d9

@@ -13,7 +13,7 @@ namespace {
 using namespace d3dtest;
 
 class ProfileGuard {
-public:
+  public:
     explicit ProfileGuard(const AdapterProfile& p) { setAdapterProfile(p); }
     ~ProfileGuard() { resetAdapterProfile(); }
 };
@@ -68,7 +68,8 @@ TEST(Adapter, FormatChecksFollowTheProfile) {
         {kUsageRenderTarget, kRTypeTexture, kFmtL8, kErrNotAvailable},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(o->CheckDeviceFormat(0, kDevTypeHal, kFmtR5G6B5, c.usage, c.type, c.format), c.expected) << c.format;
+        EXPECT_EQ(o->CheckDeviceFormat(0, kDevTypeHal, kFmtR5G6B5, c.usage, c.type, c.format), c.expected)
+            << c.format;
     EXPECT_EQ(o->CheckDeviceFormat(0, kDevTypeHal, kFmtUnknown, kUsageDepthStencil, kRTypeSurface, kFmtD16),
               kErrNotAvailable);
     uint32_t quality = 9;
@@ -98,7 +99,7 @@ TEST(Device, CreationFillsAndChecksThePresentationParameters) {
     pp.autoDepthStencilFormat = kFmtD24S8;
     Device* d = nullptr;
     ASSERT_EQ(o->CreateDevice(0, kDevTypeHal, nullptr, kCreateSoftwareVertexProcessing, &pp, &d), kOk);
-    EXPECT_EQ(pp.backBufferFormat, kFmtX8R8G8B8);  // windowed: the desktop's format
+    EXPECT_EQ(pp.backBufferFormat, kFmtX8R8G8B8); // windowed: the desktop's format
     EXPECT_EQ(pp.backBufferCount, 1u);
     Surface* bb = nullptr;
     ASSERT_EQ(d->GetBackBuffer(0, 0, 0, &bb), kOk);
@@ -116,7 +117,8 @@ TEST(Device, CreationFillsAndChecksThePresentationParameters) {
         uint32_t format, depth, behavior, samples;
     } bad[] = {
         {"full screen, unknown format", 0, kFmtUnknown, kFmtD16, kCreateSoftwareVertexProcessing, 0},
-        {"depth format is not a depth format", 1, kFmtX8R8G8B8, kFmtX8R8G8B8, kCreateSoftwareVertexProcessing, 0},
+        {"depth format is not a depth format", 1, kFmtX8R8G8B8, kFmtX8R8G8B8, kCreateSoftwareVertexProcessing,
+         0},
         {"no vertex processing", 1, kFmtX8R8G8B8, kFmtD16, kCreateFpuPreserve, 0},
         {"two vertex processings", 1, kFmtX8R8G8B8, kFmtD16,
          kCreateSoftwareVertexProcessing | kCreateHardwareVertexProcessing, 0},
@@ -141,7 +143,8 @@ TEST(Device, CreationFillsAndChecksThePresentationParameters) {
     o = Direct3DCreate9(kSdkVersion);
     pp.windowed = 1;
     Device* dd = nullptr;
-    EXPECT_EQ(o->CreateDevice(0, kDevTypeHal, nullptr, kCreateSoftwareVertexProcessing, &pp, &dd), kErrNotAvailable);
+    EXPECT_EQ(o->CreateDevice(0, kDevTypeHal, nullptr, kCreateSoftwareVertexProcessing, &pp, &dd),
+              kErrNotAvailable);
     o->Release();
 }
 
@@ -149,10 +152,18 @@ TEST(Device, DefaultStatesAndStateRoundTrips) {
     DeviceFixture f;
     struct Case {
         uint32_t state, value;
-    } defaults[] = {{kRsZEnable, 1},          {kRsCullMode, kCullCcw},    {kRsZFunc, kCmpLessEqual},
-                    {kRsAlphaBlendEnable, 0}, {kRsSrcBlend, kBlendOne},   {kRsDestBlend, kBlendZero},
-                    {kRsLighting, 1},         {kRsColorWriteEnable, 0xF}, {kRsStencilMask, 0xFFFFFFFFu},
-                    {kRsTextureFactor, 0xFFFFFFFFu}, {kRsFogEnd, floatBits(1.0f)}, {kRsColorVertex, 1}};
+    } defaults[] = {{kRsZEnable, 1},
+                    {kRsCullMode, kCullCcw},
+                    {kRsZFunc, kCmpLessEqual},
+                    {kRsAlphaBlendEnable, 0},
+                    {kRsSrcBlend, kBlendOne},
+                    {kRsDestBlend, kBlendZero},
+                    {kRsLighting, 1},
+                    {kRsColorWriteEnable, 0xF},
+                    {kRsStencilMask, 0xFFFFFFFFu},
+                    {kRsTextureFactor, 0xFFFFFFFFu},
+                    {kRsFogEnd, floatBits(1.0f)},
+                    {kRsColorVertex, 1}};
     for (const Case& c : defaults) {
         uint32_t v = 0;
         EXPECT_EQ(f->GetRenderState(c.state, &v), kOk);
@@ -176,8 +187,10 @@ TEST(Device, DefaultStatesAndStateRoundTrips) {
     EXPECT_EQ(f->SetTransform(99, &(const Matrix&)identity()), kErrInvalidCall);
     // Only eight lights may be on at once.
     Light l;
-    for (uint32_t i = 0; i < 9; ++i) f->SetLight(i, &l);
-    for (uint32_t i = 0; i < 8; ++i) EXPECT_EQ(f->LightEnable(i, 1), kOk);
+    for (uint32_t i = 0; i < 9; ++i)
+        f->SetLight(i, &l);
+    for (uint32_t i = 0; i < 8; ++i)
+        EXPECT_EQ(f->LightEnable(i, 1), kOk);
     EXPECT_EQ(f->LightEnable(8, 1), kErrInvalidCall);
     EXPECT_EQ(f->LightEnable(7, 0), kOk);
     EXPECT_EQ(f->LightEnable(8, 1), kOk);
@@ -228,7 +241,7 @@ TEST(Device, StateBlockCapturesAndAppliesEverything) {
 }
 
 class RecordingWindow final : public plat::win::Window {
-public:
+  public:
     void presentFrame(const plat::win::Frame& frame) override {
         ++frames;
         width = frame.width;
@@ -250,11 +263,12 @@ TEST(Device, PresentShowsTheFrameAndFrontBufferReadsItBack) {
     pp.deviceWindow = &window;
     pp.backBufferFormat = kFmtR5G6B5;
     Device* d = nullptr;
-    ASSERT_EQ(o->CreateDevice(0, kDevTypeHal, &window, kCreateSoftwareVertexProcessing, &pp, &d), kErrInvalidCall)
+    ASSERT_EQ(o->CreateDevice(0, kDevTypeHal, &window, kCreateSoftwareVertexProcessing, &pp, &d),
+              kErrInvalidCall)
         << "a 16-bit back buffer on a 32-bit desktop is refused";
     pp.backBufferFormat = kFmtUnknown;
     ASSERT_EQ(o->CreateDevice(0, kDevTypeHal, &window, kCreateSoftwareVertexProcessing, &pp, &d), kOk);
-    EXPECT_EQ(pp.backBufferWidth, 200u);  // windowed, size 0: the window's client size
+    EXPECT_EQ(pp.backBufferWidth, 200u); // windowed, size 0: the window's client size
     d->Clear(0, nullptr, kClearTarget, 0xFF336699u, 1.0f, 0);
     EXPECT_EQ(d->Present(nullptr, nullptr, nullptr, nullptr), kOk);
     EXPECT_EQ(window.frames, 1);
@@ -262,7 +276,7 @@ TEST(Device, PresentShowsTheFrameAndFrontBufferReadsItBack) {
     EXPECT_EQ(window.first, 0x336699u);
     Surface* shot = nullptr;
     ASSERT_EQ(d->CreateOffscreenPlainSurface(200, 150, kFmtA8R8G8B8, kPoolSystemMem, &shot, nullptr), kOk);
-    d->Clear(0, nullptr, kClearTarget, 0xFF000000u, 1.0f, 0);  // the back buffer changes, the front does not
+    d->Clear(0, nullptr, kClearTarget, 0xFF000000u, 1.0f, 0); // the back buffer changes, the front does not
     ASSERT_EQ(d->GetFrontBufferData(0, shot), kOk);
     LockedRect lr;
     ASSERT_EQ(shot->LockRect(&lr, nullptr, kLockReadOnly | kLockNoSysLock), kOk);
@@ -283,26 +297,28 @@ TEST(Device, SixteenBitTargetsDrawAndPresent) {
     ProfileGuard guard(p);
     DeviceFixture f(64, 32, kFmtD16, kFmtR5G6B5);
     ASSERT_NE(f.device, nullptr);
-    EXPECT_EQ(f->Clear(0, nullptr, kClearStencil, 0, 1.0f, 0), kErrInvalidCall);  // D16 has no stencil
+    EXPECT_EQ(f->Clear(0, nullptr, kClearStencil, 0, 1.0f, 0), kErrInvalidCall); // D16 has no stencil
     EXPECT_EQ(f->Clear(0, nullptr, kClearTarget | kClearZBuffer, 0xFFFF8040u, 1.0f, 0), kOk);
     const Picture pic = f.present();
-    EXPECT_EQ(pic.at(5, 5), 0xFF8242u);  // 565 keeps 5/6/5 bits, expanded back
+    EXPECT_EQ(pic.at(5, 5), 0xFF8242u); // 565 keeps 5/6/5 bits, expanded back
 }
 
 TEST(Device, LossDuringAFrameAndReset) {
     DeviceFixture f(64, 48);
     Texture* managed = f.makeTexture(4, 4, 1, [](int, int, int) { return 0xFF00FF00u; });
     VertexBuffer* vb = nullptr;
-    ASSERT_EQ(f->CreateVertexBuffer(256, kUsageDynamic | kUsageWriteOnly, 0, kPoolDefault, &vb, nullptr), kOk);
+    ASSERT_EQ(f->CreateVertexBuffer(256, kUsageDynamic | kUsageWriteOnly, 0, kPoolDefault, &vb, nullptr),
+              kOk);
     Texture* target = nullptr;
-    ASSERT_EQ(f->CreateTexture(32, 32, 1, kUsageRenderTarget, kFmtX8R8G8B8, kPoolDefault, &target, nullptr), kOk);
+    ASSERT_EQ(f->CreateTexture(32, 32, 1, kUsageRenderTarget, kFmtX8R8G8B8, kPoolDefault, &target, nullptr),
+              kOk);
     f->SetStreamSource(0, vb, 0, 16);
     f->SetTexture(1, target);
 
     ASSERT_EQ(f->TestCooperativeLevel(), kOk);
     f->BeginScene();
     f->Clear(0, nullptr, kClearTarget, 0xFF0000FFu, 1.0f, 0);
-    f->injectLoss(kErrDeviceLost);  // lost in the middle of the frame
+    f->injectLoss(kErrDeviceLost); // lost in the middle of the frame
     EXPECT_EQ(f->Clear(0, nullptr, kClearTarget, 0xFFFF0000u, 1.0f, 0), kOk);
     EXPECT_EQ(f->EndScene(), kOk);
     EXPECT_EQ(f->Present(nullptr, nullptr, nullptr, nullptr), kErrDeviceLost);
@@ -355,7 +371,7 @@ TEST(Device, RenderIntoATextureThenSampleIt) {
     Surface* depth = nullptr;
     ASSERT_EQ(f->CreateDepthStencilSurface(256, 256, kFmtD24S8, 0, 0, 1, &depth, nullptr), kOk);
     f.owned.push_back(depth);
-    Surface* level = nullptr, *savedTarget = nullptr, *savedDepth = nullptr;
+    Surface *level = nullptr, *savedTarget = nullptr, *savedDepth = nullptr;
     rt->GetSurfaceLevel(0, &level);
     f->GetRenderTarget(0, &savedTarget);
     f->GetDepthStencilSurface(&savedDepth);
@@ -363,7 +379,7 @@ TEST(Device, RenderIntoATextureThenSampleIt) {
     ASSERT_EQ(f->SetDepthStencilSurface(depth), kOk);
     Viewport vp;
     f->GetViewport(&vp);
-    EXPECT_EQ(vp.width, 32u);  // the viewport follows the target
+    EXPECT_EQ(vp.width, 32u); // the viewport follows the target
     f->BeginScene();
     f->Clear(0, nullptr, kClearTarget | kClearZBuffer | kClearStencil, 0xFFFF0000u, 1.0f, 0);
     f->EndScene();
@@ -377,8 +393,10 @@ TEST(Device, RenderIntoATextureThenSampleIt) {
         float x, y, z, rhw;
         uint32_t c;
         float u, v;
-    } quad[4] = {{-0.5f, 63.5f, 0, 1, 0xFFFFFFFFu, 0, 1}, {-0.5f, -0.5f, 0, 1, 0xFFFFFFFFu, 0, 0},
-                 {63.5f, 63.5f, 0, 1, 0xFFFFFFFFu, 1, 1}, {63.5f, -0.5f, 0, 1, 0xFFFFFFFFu, 1, 0}};
+    } quad[4] = {{-0.5f, 63.5f, 0, 1, 0xFFFFFFFFu, 0, 1},
+                 {-0.5f, -0.5f, 0, 1, 0xFFFFFFFFu, 0, 0},
+                 {63.5f, 63.5f, 0, 1, 0xFFFFFFFFu, 1, 1},
+                 {63.5f, -0.5f, 0, 1, 0xFFFFFFFFu, 1, 0}};
     f.bindVertices(quad, sizeof(quad), sizeof(V), kFvfXyzRhw | kFvfDiffuse | kFvfTex1);
     f->SetTexture(0, rt);
     f->SetRenderState(kRsCullMode, kCullNone);
@@ -400,10 +418,10 @@ TEST(Device, RenderIntoATextureThenSampleIt) {
 
 TEST(Device, ResourcesKeepTheDeviceAliveAndBudgetsApply) {
     AdapterProfile p;
-    p.videoMemoryBytes = 128 * 96 * 9 + 4096;  // the swap chain and a little more
+    p.videoMemoryBytes = 128 * 96 * 9 + 4096; // the swap chain and a little more
     ProfileGuard guard(p);
     DeviceFixture f;
-    VertexBuffer* small = nullptr, *big = nullptr;
+    VertexBuffer *small = nullptr, *big = nullptr;
     EXPECT_EQ(f->CreateVertexBuffer(2048, 0, 0, kPoolDefault, &small, nullptr), kOk);
     EXPECT_EQ(f->CreateVertexBuffer(8192, 0, 0, kPoolDefault, &big, nullptr), kErrOutOfVideoMemory);
     EXPECT_EQ(big, nullptr);
@@ -428,4 +446,4 @@ TEST(Device, ResourcesKeepTheDeviceAliveAndBudgetsApply) {
     t->Release();
 }
 
-}  // namespace
+} // namespace

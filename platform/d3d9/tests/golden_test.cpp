@@ -67,18 +67,29 @@ std::vector<PosNormTex> cubeTriangles() {
     for (const auto& nn : n) {
         // Two axes spanning the face.
         float a[3] = {nn[1], nn[2], nn[0]}, b[3];
-        b[0] = nn[1] * a[2] - nn[2] * a[1], b[1] = nn[2] * a[0] - nn[0] * a[2], b[2] = nn[0] * a[1] - nn[1] * a[0];
+        b[0] = nn[1] * a[2] - nn[2] * a[1], b[1] = nn[2] * a[0] - nn[0] * a[2],
+        b[2] = nn[0] * a[1] - nn[1] * a[0];
         auto corner = [&](float s, float t, float u, float v) {
-            return PosNormTex{0.5f * (nn[0] + s * a[0] + t * b[0]), 0.5f * (nn[1] + s * a[1] + t * b[1]),
-                              0.5f * (nn[2] + s * a[2] + t * b[2]), nn[0], nn[1], nn[2], u, v};
+            return PosNormTex{0.5f * (nn[0] + s * a[0] + t * b[0]),
+                              0.5f * (nn[1] + s * a[1] + t * b[1]),
+                              0.5f * (nn[2] + s * a[2] + t * b[2]),
+                              nn[0],
+                              nn[1],
+                              nn[2],
+                              u,
+                              v};
         };
-        PosNormTex q[4] = {corner(-1, -1, 0, 0), corner(1, -1, 1, 0), corner(1, 1, 1, 1), corner(-1, 1, 0, 1)};
+        PosNormTex q[4] = {corner(-1, -1, 0, 0), corner(1, -1, 1, 0), corner(1, 1, 1, 1),
+                           corner(-1, 1, 0, 1)};
         const int tris[2][3] = {{0, 1, 2}, {0, 2, 3}};
         for (const auto& t : tris) {
             PosNormTex v0 = q[t[0]], v1 = q[t[1]], v2 = q[t[2]];
-            const float e1[3] = {v1.x - v0.x, v1.y - v0.y, v1.z - v0.z}, e2[3] = {v2.x - v0.x, v2.y - v0.y, v2.z - v0.z};
-            const float c[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2], e1[0] * e2[1] - e1[1] * e2[0]};
-            if (c[0] * nn[0] + c[1] * nn[1] + c[2] * nn[2] < 0) std::swap(v1, v2);
+            const float e1[3] = {v1.x - v0.x, v1.y - v0.y, v1.z - v0.z},
+                        e2[3] = {v2.x - v0.x, v2.y - v0.y, v2.z - v0.z};
+            const float c[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2],
+                                e1[0] * e2[1] - e1[1] * e2[0]};
+            if (c[0] * nn[0] + c[1] * nn[1] + c[2] * nn[2] < 0)
+                std::swap(v1, v2);
             out.push_back(v0), out.push_back(v1), out.push_back(v2);
         }
     }
@@ -160,10 +171,10 @@ Picture drawAlphaQuads() {
     f->SetRenderState(kRsLighting, 0);
     f->SetRenderState(kRsCullMode, kCullNone);
     std::vector<PosColor> v;
-    quad(v, -1.6f, -1.2f, 0.4f, 0.6f, 4.0f, 0x80FF0000u);  // far, translucent red
-    quad(v, -0.2f, -1.5f, 1.2f, 0.2f, 3.5f, 0xFF00A000u);  // opaque green
-    quad(v, -1.0f, -0.5f, 0.6f, 1.0f, 3.0f, 0x800000FFu);  // translucent blue
-    quad(v, 0.0f, -0.2f, 1.0f, 0.8f, 2.0f, 0x80FFFF00u);   // near, translucent yellow
+    quad(v, -1.6f, -1.2f, 0.4f, 0.6f, 4.0f, 0x80FF0000u); // far, translucent red
+    quad(v, -0.2f, -1.5f, 1.2f, 0.2f, 3.5f, 0xFF00A000u); // opaque green
+    quad(v, -1.0f, -0.5f, 0.6f, 1.0f, 3.0f, 0x800000FFu); // translucent blue
+    quad(v, 0.0f, -0.2f, 1.0f, 0.8f, 2.0f, 0x80FFFF00u);  // near, translucent yellow
     f.bindVertices(v.data(), v.size() * sizeof(PosColor), sizeof(PosColor), kFvfPosColor);
     // Without a texture the stage takes colour and alpha from the vertices.
     f->SetTextureStageState(0, kTssColorOp, kTopSelectArg1);
@@ -174,11 +185,11 @@ Picture drawAlphaQuads() {
     f->SetRenderState(kRsSrcBlend, kBlendSrcAlpha);
     f->SetRenderState(kRsDestBlend, kBlendInvSrcAlpha);
     f->SetRenderState(kRsZWriteEnable, 0);
-    f->DrawPrimitive(kPtTriangleList, 0, 2);  // red
+    f->DrawPrimitive(kPtTriangleList, 0, 2); // red
     f->SetRenderState(kRsZWriteEnable, 1);
-    f->DrawPrimitive(kPtTriangleList, 6, 2);  // green writes depth
+    f->DrawPrimitive(kPtTriangleList, 6, 2); // green writes depth
     f->SetRenderState(kRsZWriteEnable, 0);
-    f->DrawPrimitive(kPtTriangleList, 12, 4);  // blue then yellow
+    f->DrawPrimitive(kPtTriangleList, 12, 4); // blue then yellow
     // A quad behind the green one is hidden where they overlap.
     std::vector<PosColor> hidden;
     quad(hidden, 0.5f, -1.4f, 1.1f, -0.6f, 3.8f, 0xFFFF00FFu);
@@ -221,10 +232,10 @@ Picture drawFog() {
     f->SetRenderState(kRsFogEnd, floatBits(25.0f));
     f->SetRenderState(kRsFogVertexMode, kFogLinear);
     f->SetRenderState(kRsRangeFogEnable, 1);
-    f->DrawPrimitive(kPtTriangleList, 0, 2);  // left: vertex fog
+    f->DrawPrimitive(kPtTriangleList, 0, 2); // left: vertex fog
     f->SetRenderState(kRsFogVertexMode, kFogNone);
     f->SetRenderState(kRsFogTableMode, kFogLinear);
-    f->DrawPrimitive(kPtTriangleList, 6, 2);  // right: table fog
+    f->DrawPrimitive(kPtTriangleList, 6, 2); // right: table fog
     f->EndScene();
     return f.present();
 }
@@ -247,19 +258,24 @@ std::vector<float> shadowVolume() {
     const float drop[3] = {0.8f, -4.0f, 0.6f};
     float bottom[3][3];
     for (int i = 0; i < 3; ++i)
-        for (int c = 0; c < 3; ++c) bottom[i][c] = top[i][c] + drop[c];
+        for (int c = 0; c < 3; ++c)
+            bottom[i][c] = top[i][c] + drop[c];
     float centre[3] = {0, 0, 0};
     for (int i = 0; i < 3; ++i)
-        for (int c = 0; c < 3; ++c) centre[c] += (top[i][c] + bottom[i][c]) / 6.0f;
+        for (int c = 0; c < 3; ++c)
+            centre[c] += (top[i][c] + bottom[i][c]) / 6.0f;
     std::vector<float> out;
     auto tri = [&](const float* a, const float* b, const float* d) {
-        const float e1[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]}, e2[3] = {d[0] - a[0], d[1] - a[1], d[2] - a[2]};
-        const float n[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2], e1[0] * e2[1] - e1[1] * e2[0]};
+        const float e1[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]},
+                    e2[3] = {d[0] - a[0], d[1] - a[1], d[2] - a[2]};
+        const float n[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2],
+                            e1[0] * e2[1] - e1[1] * e2[0]};
         const float m[3] = {(a[0] + b[0] + d[0]) / 3 - centre[0], (a[1] + b[1] + d[1]) / 3 - centre[1],
                             (a[2] + b[2] + d[2]) / 3 - centre[2]};
         const bool outward = n[0] * m[0] + n[1] * m[1] + n[2] * m[2] > 0;
         const float* order[3] = {a, outward ? b : d, outward ? d : b};
-        for (const float* p : order) out.insert(out.end(), p, p + 3);
+        for (const float* p : order)
+            out.insert(out.end(), p, p + 3);
     };
     tri(top[0], top[1], top[2]);
     tri(bottom[0], bottom[1], bottom[2]);
@@ -282,10 +298,12 @@ Picture drawShadowScene(bool twoSided) {
     f->SetRenderState(kRsCullMode, kCullNone);
     std::vector<PosColor> ground;
     quad(ground, -4, 2, 4, 12, 0, 0xFFC0B090u);
-    for (PosColor& p : ground) std::swap(p.y, p.z), p.y -= 1.0f;  // lay it flat at y = -1
+    for (PosColor& p : ground)
+        std::swap(p.y, p.z), p.y -= 1.0f; // lay it flat at y = -1
     f.bindVertices(ground.data(), ground.size() * sizeof(PosColor), sizeof(PosColor), kFvfPosColor);
     f->DrawPrimitive(kPtTriangleList, 0, 2);
-    // Shadow-volume pass: depth test on, no depth or colour writes, front faces increment, back faces decrement.
+    // Shadow-volume pass: depth test on, no depth or colour writes, front faces increment, back faces
+    // decrement.
     f->SetRenderState(kRsZEnable, 1);
     f->SetRenderState(kRsZWriteEnable, 0);
     f->SetRenderState(kRsStencilEnable, 1);
@@ -335,8 +353,9 @@ Picture drawShadowScene(bool twoSided) {
     f->SetRenderState(kRsStencilRef, 1);
     f->SetRenderState(kRsStencilFunc, kCmpLessEqual);
     f->SetRenderState(kRsStencilPass, kStencilOpKeep);
-    const uint32_t shade = 51u << 24;  // black at 51/255
-    const ScreenColor overlay[4] = {{0, 96, 0, 1, shade}, {0, 0, 0, 1, shade}, {128, 96, 0, 1, shade}, {128, 0, 0, 1, shade}};
+    const uint32_t shade = 51u << 24; // black at 51/255
+    const ScreenColor overlay[4] = {
+        {0, 96, 0, 1, shade}, {0, 0, 0, 1, shade}, {128, 96, 0, 1, shade}, {128, 0, 0, 1, shade}};
     f.bindVertices(overlay, sizeof(overlay), sizeof(ScreenColor), kFvfScreenColor);
     f->DrawPrimitive(kPtTriangleStrip, 0, 2);
     f->EndScene();
@@ -349,15 +368,18 @@ TEST(GoldenScene, StencilShadowVolumeOverPlane) {
     EXPECT_EQ(two.pixels, one.pixels) << "one- and two-sided stencil must mark the same pixels";
     // Lit ground, shadowed ground (0.8 of the colour) and sky.
     size_t shadowed = 0;
-    for (uint32_t c : two.pixels) shadowed += c == 0x9A8D73u ? 1 : 0;
+    for (uint32_t c : two.pixels)
+        shadowed += c == 0x9A8D73u ? 1 : 0;
     EXPECT_GT(shadowed, 100u);
     expectGolden(two, "stencil_shadow");
 }
 
 uint32_t arrow(int, int x, int y) {
     // An asymmetric 8x8 pattern: a diagonal and a marked first column, so mirroring shows.
-    if (x == 0) return 0xFFFF0000u;
-    if (x == y) return 0xFF000000u;
+    if (x == 0)
+        return 0xFFFF0000u;
+    if (x == y)
+        return 0xFF000000u;
     return y < 4 ? 0xFFFFFFFFu : 0xFF00C0FFu;
 }
 
@@ -412,9 +434,9 @@ Picture drawMipLevels() {
     f.bindVertices(v.data(), v.size() * sizeof(PosColorTex), sizeof(PosColorTex), kFvfPosColorTex);
     f->SetTexture(0, f.makeTexture(64, 64, 0, levelColor));
     setSampler(f, 0, kTexfPoint, kTexfPoint, kTaddressWrap);
-    f->DrawPrimitive(kPtTriangleList, 0, 2);  // nearest level
+    f->DrawPrimitive(kPtTriangleList, 0, 2); // nearest level
     setSampler(f, 0, kTexfLinear, kTexfLinear, kTaddressWrap);
-    f->DrawPrimitive(kPtTriangleList, 6, 2);  // blended levels
+    f->DrawPrimitive(kPtTriangleList, 6, 2); // blended levels
     f->EndScene();
     return f.present();
 }
@@ -481,7 +503,7 @@ TEST(GoldenScene, ScreenSpaceOverlay) {
     // The panel's corners take their vertex colours (pixel centres sit on whole coordinates).
     EXPECT_EQ(p.at(10, 10), 0x00FF00u);
     EXPECT_EQ(p.at(9, 10), 0x202020u);
-    EXPECT_EQ(p.at(70, 10), 0x202020u);  // right and bottom edges are not filled
+    EXPECT_EQ(p.at(70, 10), 0x202020u); // right and bottom edges are not filled
     EXPECT_EQ(p.at(10, 80), 0x202020u);
     EXPECT_EQ(p.at(58, 38), 0xFFFF00u);
     expectGolden(p, "screen_overlay");
@@ -497,7 +519,8 @@ TEST(GoldenScene, LineList) {
     std::vector<uint16_t> idx;
     for (int i = 0; i < 16; ++i) {
         const float a = static_cast<float>(i) * 0.3926991f;
-        const uint32_t c = 0xFF000000u | (static_cast<uint32_t>(i * 16) << 16) | (static_cast<uint32_t>(255 - i * 16) << 8) | 0x80;
+        const uint32_t c = 0xFF000000u | (static_cast<uint32_t>(i * 16) << 16) |
+                           (static_cast<uint32_t>(255 - i * 16) << 8) | 0x80;
         v.push_back({0, 0, 3, c});
         v.push_back({1.5f * std::cos(a), 1.5f * std::sin(a), 3 + std::sin(a), c});
         idx.push_back(static_cast<uint16_t>(2 * i));
@@ -513,12 +536,14 @@ TEST(GoldenScene, LineList) {
     }
     f.bindVertices(v.data(), v.size() * sizeof(PosColor), sizeof(PosColor), kFvfPosColor);
     f.bindIndices(idx);
-    f->DrawIndexedPrimitive(kPtLineList, 0, 0, static_cast<uint32_t>(v.size()), 0, static_cast<uint32_t>(idx.size() / 2));
+    f->DrawIndexedPrimitive(kPtLineList, 0, 0, static_cast<uint32_t>(v.size()), 0,
+                            static_cast<uint32_t>(idx.size() / 2));
     f->EndScene();
     const Picture p = f.present();
     // A horizontal line (angle 0) is one pixel thick.
     int lit = 0;
-    for (int y = 0; y < 96; ++y) lit += p.at(90, y) != 0 && (p.at(90, y) & 0xFF) == 0x80 ? 1 : 0;
+    for (int y = 0; y < 96; ++y)
+        lit += p.at(90, y) != 0 && (p.at(90, y) & 0xFF) == 0x80 ? 1 : 0;
     EXPECT_GE(lit, 1);
     expectGolden(p, "line_list");
 }
@@ -535,4 +560,4 @@ TEST(GoldenScene, VectorVariantsDrawTheSamePictures) {
     }
 }
 
-}  // namespace
+} // namespace

@@ -39,9 +39,11 @@ TEST(Clipping, TriangleThroughNearPlane) {
     const int n = clipPolygon(m, in, 3, out, scratch, 1);
     ASSERT_EQ(n, 4);
     // v0 -> v1 crosses z = 0 half way, v2 -> v0 too.
-    const float expected[4][5] = {{0, 0, 0, 1.5f, 5}, {0, 0, 1, 2, 10}, {1, 0, 1, 2, 20}, {0.5f, 0, 0, 1.5f, 10}};
+    const float expected[4][5] = {
+        {0, 0, 0, 1.5f, 5}, {0, 0, 1, 2, 10}, {1, 0, 1, 2, 20}, {0.5f, 0, 0, 1.5f, 10}};
     for (int i = 0; i < 4; ++i) {
-        for (int k = 0; k < 4; ++k) EXPECT_FLOAT_EQ(out[i].pos[k], expected[i][k]) << i << "," << k;
+        for (int k = 0; k < 4; ++k)
+            EXPECT_FLOAT_EQ(out[i].pos[k], expected[i][k]) << i << "," << k;
         EXPECT_FLOAT_EQ(out[i].var[0], expected[i][4]);
     }
 }
@@ -58,11 +60,15 @@ TEST(Clipping, RejectsAndKeeps) {
         {"beyond the far plane", {cv(0, 0, 3, 2, 0), cv(1, 0, 3, 2, 0), cv(0, 1, 3, 2, 0)}, 0},
         {"inside", {cv(0, 0, 0.5f, 1, 0), cv(0.5f, 0, 0.5f, 1, 0), cv(0, 0.5f, 0.5f, 1, 0)}, 3},
         {"non-finite", {cv(NAN, 0, 0.5f, 1, 0), cv(0.5f, 0, 0.5f, 1, 0), cv(0, 0.5f, 0.5f, 1, 0)}, 0},
-        {"beyond the guard band", {cv(1e6f, 0, 0.5f, 1, 0), cv(2e6f, 0, 0.5f, 1, 0), cv(1e6f, 1, 0.5f, 1, 0)}, 0},
+        {"beyond the guard band",
+         {cv(1e6f, 0, 0.5f, 1, 0), cv(2e6f, 0, 0.5f, 1, 0), cv(1e6f, 1, 0.5f, 1, 0)},
+         0},
     };
-    for (const Case& c : cases) EXPECT_EQ(clipPolygon(m, c.v, 3, out, scratch, 1), c.count) << c.name;
+    for (const Case& c : cases)
+        EXPECT_EQ(clipPolygon(m, c.v, 3, out, scratch, 1), c.count) << c.name;
     // A huge triangle is cut to the guard band: every vertex ends up inside it.
-    const ClipVertex huge[3] = {cv(-1e6f, -1e6f, 0.5f, 1, 0), cv(1e6f, -1e6f, 0.5f, 1, 0), cv(0, 1e6f, 0.5f, 1, 0)};
+    const ClipVertex huge[3] = {cv(-1e6f, -1e6f, 0.5f, 1, 0), cv(1e6f, -1e6f, 0.5f, 1, 0),
+                                cv(0, 1e6f, 0.5f, 1, 0)};
     const int n = clipPolygon(m, huge, 3, out, scratch, 1);
     ASSERT_GE(n, 3);
     for (int i = 0; i < n; ++i) {
@@ -87,7 +93,7 @@ struct LightCase {
     const char* name;
     Light light;
     float pos[3], normal[3];
-    float diffuse[3];  // expected lit colour (emissive + ambient terms included)
+    float diffuse[3]; // expected lit colour (emissive + ambient terms included)
 };
 
 TEST(Lighting, MatchesHandComputedValues) {
@@ -98,7 +104,7 @@ TEST(Lighting, MatchesHandComputedValues) {
     base.matEmissive[0] = 0.1f;
     base.globalAmbient[0] = base.globalAmbient[1] = base.globalAmbient[2] = 0.5f;
     base.diffuseSource = kMcsMaterial;
-    const float ambientTerm[3] = {0.1f + 0.1f, 0.1f, 0.1f};  // emissive + 0.5 * 0.2
+    const float ambientTerm[3] = {0.1f + 0.1f, 0.1f, 0.1f}; // emissive + 0.5 * 0.2
 
     Light dir;
     dir.type = kLightDirectional;
@@ -110,7 +116,7 @@ TEST(Lighting, MatchesHandComputedValues) {
     point.position = {0, 0, 3};
     point.range = 5;
     point.attenuation0 = 1;
-    point.attenuation2 = 0.25f;  // at distance 2: 1 / (1 + 1) = 0.5
+    point.attenuation2 = 0.25f; // at distance 2: 1 / (1 + 1) = 0.5
     Light spot = point;
     spot.type = kLightSpot;
     spot.attenuation2 = 0;
@@ -120,16 +126,24 @@ TEST(Lighting, MatchesHandComputedValues) {
     spot.phi = 60.0f * 0.017453292f;
     spot.falloff = 1;
     const float a20 = 20.0f * 0.017453292f;
-    const float spotFactor = (std::cos(a20) - std::cos(0.5f * spot.phi)) / (std::cos(0.5f * spot.theta) - std::cos(0.5f * spot.phi));
+    const float spotFactor = (std::cos(a20) - std::cos(0.5f * spot.phi)) /
+                             (std::cos(0.5f * spot.theta) - std::cos(0.5f * spot.phi));
 
     const LightCase cases[] = {
         {"directional, facing", dir, {0, 0, 5}, {0, 0, -1}, {0.5f, 0.25f, 0.125f}},
-        {"directional, 60 degrees", dir, {0, 0, 5}, {0, std::sin(1.0471976f), -std::cos(1.0471976f)}, {0.25f, 0.125f, 0.0625f}},
+        {"directional, 60 degrees",
+         dir,
+         {0, 0, 5},
+         {0, std::sin(1.0471976f), -std::cos(1.0471976f)},
+         {0.25f, 0.125f, 0.0625f}},
         {"directional, from behind", dir, {0, 0, 5}, {0, 0, 1}, {0, 0, 0}},
         {"point, distance 2", point, {0, 0, 1}, {0, 0, 1}, {0.5f, 0.25f, 0.125f}},
         {"point, out of range", point, {0, 0, 9}, {0, 0, -1}, {0, 0, 0}},
         {"spot, inside the inner cone", spot, {0, 0, 4}, {0, 0, -1}, {1.0f, 0.5f, 0.25f}},
-        {"spot, between the cones", spot, {4 * std::sin(a20), 0, 4 * std::cos(a20)}, {-std::sin(a20), 0, -std::cos(a20)},
+        {"spot, between the cones",
+         spot,
+         {4 * std::sin(a20), 0, 4 * std::cos(a20)},
+         {-std::sin(a20), 0, -std::cos(a20)},
          {spotFactor, spotFactor * 0.5f, spotFactor * 0.25f}},
         {"spot, outside the outer cone", spot, {4, 0, 1}, {-1, 0, 0}, {0, 0, 0}},
     };
@@ -139,7 +153,9 @@ TEST(Lighting, MatchesHandComputedValues) {
         s.count = 1;
         float diffuse[4], specular[3];
         lightVertex(s, c.pos, c.normal, nullptr, nullptr, diffuse, specular);
-        for (int k = 0; k < 3; ++k) EXPECT_NEAR(diffuse[k], std::fmin(1.0f, ambientTerm[k] + c.diffuse[k]), 1e-5f) << c.name << " " << k;
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(diffuse[k], std::fmin(1.0f, ambientTerm[k] + c.diffuse[k]), 1e-5f)
+                << c.name << " " << k;
         EXPECT_FLOAT_EQ(diffuse[3], 0.7f) << c.name;
     }
 }
@@ -209,8 +225,9 @@ TEST(Coverage, SharedEdgesAreFilledOnce) {
         v.push_back({cx + 15 * std::cos(a0), cy + 15 * std::sin(a0), 0, 1, 0x10u});
         v.push_back({cx + 15 * std::cos(a1), cy + 15 * std::sin(a1), 0, 1, 0x10u});
     }
-    const ScreenColor q[6] = {{40, 40, 0, 1, 0x10u}, {60.5f, 40, 0, 1, 0x10u}, {60.5f, 61.25f, 0, 1, 0x10u},
-                              {40, 40, 0, 1, 0x10u}, {60.5f, 61.25f, 0, 1, 0x10u}, {40, 61.25f, 0, 1, 0x10u}};
+    const ScreenColor q[6] = {{40, 40, 0, 1, 0x10u},        {60.5f, 40, 0, 1, 0x10u},
+                              {60.5f, 61.25f, 0, 1, 0x10u}, {40, 40, 0, 1, 0x10u},
+                              {60.5f, 61.25f, 0, 1, 0x10u}, {40, 61.25f, 0, 1, 0x10u}};
     v.insert(v.end(), q, q + 6);
     f.bindVertices(v.data(), v.size() * sizeof(ScreenColor), sizeof(ScreenColor), kFvfScreenColor);
     f->DrawPrimitive(kPtTriangleList, 0, static_cast<uint32_t>(v.size() / 3));
@@ -237,12 +254,24 @@ TEST(Robustness, HostileGeometryIsDroppedNotDrawnWrongly) {
         uint32_t c;
     };
     std::vector<PosColor> v = {
-        {0, 0, 2, 1}, {0, 0, 2, 1}, {0, 0, 2, 1},                        // degenerate point
-        {0, 0, 2, 1}, {1, 1, 2, 1}, {2, 2, 2, 1},                        // collinear
-        {NAN, 0, 2, 1}, {1, 0, 2, 1}, {0, 1, 2, 1},                      // NaN
-        {inf, 0, 2, 1}, {1, 0, 2, 1}, {0, 1, 2, 1},                      // infinity
-        {1e30f, 1e30f, 2, 1}, {-1e30f, 1e30f, 2, 1}, {0, -1e30f, 2, 1},  // huge, covers everything
-        {-1e6f, -1e6f, 1e-7f, 1}, {1e6f, 0, -1e-7f, 1}, {0, 1e6f, 1e9f, 1},
+        {0, 0, 2, 1},
+        {0, 0, 2, 1},
+        {0, 0, 2, 1}, // degenerate point
+        {0, 0, 2, 1},
+        {1, 1, 2, 1},
+        {2, 2, 2, 1}, // collinear
+        {NAN, 0, 2, 1},
+        {1, 0, 2, 1},
+        {0, 1, 2, 1}, // NaN
+        {inf, 0, 2, 1},
+        {1, 0, 2, 1},
+        {0, 1, 2, 1}, // infinity
+        {1e30f, 1e30f, 2, 1},
+        {-1e30f, 1e30f, 2, 1},
+        {0, -1e30f, 2, 1}, // huge, covers everything
+        {-1e6f, -1e6f, 1e-7f, 1},
+        {1e6f, 0, -1e-7f, 1},
+        {0, 1e6f, 1e9f, 1},
     };
     f.bindVertices(v.data(), v.size() * sizeof(PosColor), sizeof(PosColor), kFvfXyz | kFvfDiffuse);
     const Matrix proj = perspective(1.0f, 4.0f / 3, 0.5f, 50.0f);
@@ -256,7 +285,8 @@ TEST(Robustness, HostileGeometryIsDroppedNotDrawnWrongly) {
     EXPECT_EQ(f->DrawPrimitive(kPtTriangleList, 0, 4), kOk);
     f->EndScene();
     Picture p = f.present();
-    for (uint32_t c : p.pixels) ASSERT_EQ(c, 0x0000FFu);  // nothing of the first four was drawn
+    for (uint32_t c : p.pixels)
+        ASSERT_EQ(c, 0x0000FFu); // nothing of the first four was drawn
     f->BeginScene();
     EXPECT_EQ(f->DrawPrimitive(kPtTriangleList, 12, 2), kOk);
     // Zero-area viewports draw and clear nothing.
@@ -266,7 +296,7 @@ TEST(Robustness, HostileGeometryIsDroppedNotDrawnWrongly) {
     EXPECT_EQ(f->Clear(0, nullptr, kClearTarget, 0, 1.0f, 0), kOk);
     f->EndScene();
     p = f.present();
-    EXPECT_EQ(p.at(32, 24), 0x000001u);  // the huge triangle was clipped and drawn
+    EXPECT_EQ(p.at(32, 24), 0x000001u); // the huge triangle was clipped and drawn
     // Lines with hostile ends, indices out of range, screen-space vertices with bad rhw.
     const Viewport full{0, 0, 64, 48, 0, 1};
     f->SetViewport(&full);
@@ -274,8 +304,9 @@ TEST(Robustness, HostileGeometryIsDroppedNotDrawnWrongly) {
     f->BeginScene();
     EXPECT_EQ(f->DrawIndexedPrimitive(kPtLineList, 0, 0, 18, 0, 4), kOk);
     EXPECT_EQ(f->DrawIndexedPrimitive(kPtTriangleList, 0, 0, 18, 0, 2), kOk);
-    ScreenColor bad[6] = {{1, 1, 0, 0, 0}, {50, 1, 0, -1, 0}, {1, 40, 0, NAN, 0},
-                          {-1e20f, -1e20f, 0, 1, 0xFFu}, {1e20f, 5, 0, 1, 0xFFu}, {5, 1e20f, 0.5f, 1, 0xFFu}};
+    ScreenColor bad[6] = {{1, 1, 0, 0, 0},         {50, 1, 0, -1, 0},
+                          {1, 40, 0, NAN, 0},      {-1e20f, -1e20f, 0, 1, 0xFFu},
+                          {1e20f, 5, 0, 1, 0xFFu}, {5, 1e20f, 0.5f, 1, 0xFFu}};
     f.bindVertices(bad, sizeof(bad), sizeof(ScreenColor), kFvfScreenColor);
     EXPECT_EQ(f->DrawPrimitive(kPtTriangleList, 0, 2), kOk);
     EXPECT_EQ(f->DrawPrimitive(kPtTriangleStrip, 0, 4), kOk);
@@ -300,10 +331,13 @@ TEST(Robustness, HostileTextureCoordinates) {
         float u, v;
     };
     const float big = 3e38f;
-    const V v[4] = {{0, 32, 0, 1, 0xFFFFFFFFu, NAN, big}, {0, 0, 0, 1, 0xFFFFFFFFu, -big, 0},
-                    {32, 32, 0, 1, 0xFFFFFFFFu, 1e9f, -1e9f}, {32, 0, 0, 1, 0xFFFFFFFFu, big, NAN}};
+    const V v[4] = {{0, 32, 0, 1, 0xFFFFFFFFu, NAN, big},
+                    {0, 0, 0, 1, 0xFFFFFFFFu, -big, 0},
+                    {32, 32, 0, 1, 0xFFFFFFFFu, 1e9f, -1e9f},
+                    {32, 0, 0, 1, 0xFFFFFFFFu, big, NAN}};
     f.bindVertices(v, sizeof(v), sizeof(V), kFvfXyzRhw | kFvfDiffuse | kFvfTex1);
-    f->SetTexture(0, f.makeTexture(16, 8, 0, [](int, int x, int y) { return 0xFF000000u | uint32_t(x * 16 + y); }));
+    f->SetTexture(
+        0, f.makeTexture(16, 8, 0, [](int, int x, int y) { return 0xFF000000u | uint32_t(x * 16 + y); }));
     f->SetRenderState(kRsLighting, 0);
     f->SetRenderState(kRsCullMode, kCullNone);
     for (uint32_t address : {kTaddressWrap, kTaddressMirror, kTaddressClamp}) {
@@ -321,7 +355,7 @@ TEST(Robustness, HostileTextureCoordinates) {
     }
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -329,20 +363,26 @@ struct NormalVertex {
     float x, y, z, nx, ny, nz, u, v;
 };
 
-// Reflection mapping: camera-space normals through the (0.5, -0.5) matrix pick the texel the normal points at.
+// Reflection mapping: camera-space normals through the (0.5, -0.5) matrix pick the texel the normal points
+// at.
 TEST(TextureStages, CameraSpaceNormalTexGen) {
     DeviceFixture f(32, 32);
-    Texture* t = f.makeTexture(4, 4, 1, [](int, int x, int y) { return 0xFF000000u | uint32_t(x * 60) << 16 | uint32_t(y * 60) << 8; });
+    Texture* t = f.makeTexture(4, 4, 1, [](int, int x, int y) {
+        return 0xFF000000u | uint32_t(x * 60) << 16 | uint32_t(y * 60) << 8;
+    });
     f->SetTexture(0, t);
     // A quad facing the camera whose normals lean right and up: u = 0.5 + 0.5 nx, v = 0.5 - 0.5 ny.
     const float nx = 0.6f, ny = 0.6f;
-    const NormalVertex q[4] = {{-1, -1, 2, nx, ny, -0.52f, 0, 0}, {-1, 1, 2, nx, ny, -0.52f, 0, 0},
-                               {1, -1, 2, nx, ny, -0.52f, 0, 0}, {1, 1, 2, nx, ny, -0.52f, 0, 0}};
+    const NormalVertex q[4] = {{-1, -1, 2, nx, ny, -0.52f, 0, 0},
+                               {-1, 1, 2, nx, ny, -0.52f, 0, 0},
+                               {1, -1, 2, nx, ny, -0.52f, 0, 0},
+                               {1, 1, 2, nx, ny, -0.52f, 0, 0}};
     f.bindVertices(q, sizeof(q), sizeof(NormalVertex), kFvfXyz | kFvfNormal | kFvfTex1);
     const Matrix proj = perspective(1.5f, 1.0f, 0.5f, 10.0f);
     f->SetTransform(kTsProjection, &proj);
     Matrix reflect;
-    reflect.m[0][0] = 0.5f, reflect.m[1][1] = -0.5f, reflect.m[2][2] = 1, reflect.m[3][0] = 0.5f, reflect.m[3][1] = 0.5f;
+    reflect.m[0][0] = 0.5f, reflect.m[1][1] = -0.5f, reflect.m[2][2] = 1, reflect.m[3][0] = 0.5f,
+    reflect.m[3][1] = 0.5f;
     reflect.m[3][3] = 1;
     f->SetTransform(kTsTexture0, &reflect);
     f->SetTextureStageState(0, kTssTexCoordIndex, 0 | kTciCameraSpaceNormal);
@@ -365,13 +405,16 @@ TEST(TextureStages, BumpEnvMapLuminance) {
         static uint32_t bumpTexel;
         bumpTexel = bump;
         f->SetTexture(0, f.makeTexture(2, 2, 1, [](int, int, int) { return bumpTexel; }));
-        f->SetTexture(1, f.makeTexture(2, 2, 1, [](int, int x, int) { return x ? 0xFF40C0FFu : 0xFFFFFFFFu; }));
+        f->SetTexture(1,
+                      f.makeTexture(2, 2, 1, [](int, int x, int) { return x ? 0xFF40C0FFu : 0xFFFFFFFFu; }));
         struct V {
             float x, y, z, rhw;
             uint32_t c;
             float u0, v0, u1, v1;
-        } q[4] = {{-0.5f, 15.5f, 0, 1, 0xFFFFFFFFu, 0, 1, 0.25f, 0.5f}, {-0.5f, -0.5f, 0, 1, 0xFFFFFFFFu, 0, 0, 0.25f, 0.5f},
-                  {15.5f, 15.5f, 0, 1, 0xFFFFFFFFu, 1, 1, 0.25f, 0.5f}, {15.5f, -0.5f, 0, 1, 0xFFFFFFFFu, 1, 0, 0.25f, 0.5f}};
+        } q[4] = {{-0.5f, 15.5f, 0, 1, 0xFFFFFFFFu, 0, 1, 0.25f, 0.5f},
+                  {-0.5f, -0.5f, 0, 1, 0xFFFFFFFFu, 0, 0, 0.25f, 0.5f},
+                  {15.5f, 15.5f, 0, 1, 0xFFFFFFFFu, 1, 1, 0.25f, 0.5f},
+                  {15.5f, -0.5f, 0, 1, 0xFFFFFFFFu, 1, 0, 0.25f, 0.5f}};
         f.bindVertices(q, sizeof(q), sizeof(V), kFvfXyzRhw | kFvfDiffuse | kFvfTex2);
         f->SetTextureStageState(0, kTssColorOp, kTopBumpEnvMapLuminance);
         f->SetTextureStageState(0, kTssBumpEnvMat00, floatBits(0.5f));
@@ -397,4 +440,4 @@ TEST(TextureStages, BumpEnvMapLuminance) {
     EXPECT_EQ(draw(0xFFFF80FFu), 0x40C0FFu);
 }
 
-}  // namespace
+} // namespace

@@ -20,8 +20,8 @@ DeviceFixture::DeviceFixture(int width, int height, uint32_t depthFormat, uint32
     pp.windowed = 0;
     pp.enableAutoDepthStencil = depthFormat != kFmtUnknown;
     pp.autoDepthStencilFormat = depthFormat;
-    EXPECT_EQ(object->CreateDevice(0, kDevTypeHal, nullptr, kCreateSoftwareVertexProcessing | kCreateFpuPreserve, &pp,
-                                   &device),
+    EXPECT_EQ(object->CreateDevice(0, kDevTypeHal, nullptr,
+                                   kCreateSoftwareVertexProcessing | kCreateFpuPreserve, &pp, &device),
               kOk);
 }
 
@@ -29,24 +29,30 @@ DeviceFixture::~DeviceFixture() {
     if (device) {
         device->SetStreamSource(0, nullptr, 0, 0);
         device->SetIndices(nullptr);
-        for (uint32_t i = 0; i < 8; ++i) device->SetTexture(i, nullptr);
+        for (uint32_t i = 0; i < 8; ++i)
+            device->SetTexture(i, nullptr);
     }
-    for (Unknown* u : owned) u->Release();
-    if (device) device->Release();
-    if (object) object->Release();
+    for (Unknown* u : owned)
+        u->Release();
+    if (device)
+        device->Release();
+    if (object)
+        object->Release();
 }
 
 Picture DeviceFixture::present() {
     EXPECT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), kOk);
     Picture p;
     const uint32_t* px = device->frontBuffer(&p.width, &p.height);
-    if (px) p.pixels.assign(px, px + static_cast<size_t>(p.width) * p.height);
+    if (px)
+        p.pixels.assign(px, px + static_cast<size_t>(p.width) * p.height);
     return p;
 }
 
 void DeviceFixture::bindVertices(const void* data, size_t bytes, uint32_t stride, uint32_t fvf) {
     VertexBuffer* vb = nullptr;
-    ASSERT_EQ(device->CreateVertexBuffer(static_cast<uint32_t>(bytes), kUsageWriteOnly, fvf, kPoolDefault, &vb, nullptr),
+    ASSERT_EQ(device->CreateVertexBuffer(static_cast<uint32_t>(bytes), kUsageWriteOnly, fvf, kPoolDefault,
+                                         &vb, nullptr),
               kOk);
     void* p = nullptr;
     ASSERT_EQ(vb->Lock(0, static_cast<uint32_t>(bytes), &p, kLockDiscard), kOk);
@@ -60,7 +66,8 @@ void DeviceFixture::bindVertices(const void* data, size_t bytes, uint32_t stride
 void DeviceFixture::bindIndices(const std::vector<uint16_t>& indices) {
     IndexBuffer* ib = nullptr;
     const uint32_t bytes = static_cast<uint32_t>(indices.size() * 2);
-    ASSERT_EQ(device->CreateIndexBuffer(bytes, kUsageWriteOnly, kFmtIndex16, kPoolDefault, &ib, nullptr), kOk);
+    ASSERT_EQ(device->CreateIndexBuffer(bytes, kUsageWriteOnly, kFmtIndex16, kPoolDefault, &ib, nullptr),
+              kOk);
     void* p = nullptr;
     ASSERT_EQ(ib->Lock(0, bytes, &p, kLockDiscard), kOk);
     std::memcpy(p, indices.data(), bytes);
@@ -72,9 +79,11 @@ void DeviceFixture::bindIndices(const std::vector<uint16_t>& indices) {
 Texture* DeviceFixture::makeTexture(int width, int height, int levels, uint32_t (*fn)(int, int, int)) {
     Texture* t = nullptr;
     EXPECT_EQ(device->CreateTexture(static_cast<uint32_t>(width), static_cast<uint32_t>(height),
-                                    static_cast<uint32_t>(levels), 0, kFmtA8R8G8B8, kPoolManaged, &t, nullptr),
+                                    static_cast<uint32_t>(levels), 0, kFmtA8R8G8B8, kPoolManaged, &t,
+                                    nullptr),
               kOk);
-    if (!t) return nullptr;
+    if (!t)
+        return nullptr;
     for (uint32_t l = 0; l < t->GetLevelCount(); ++l) {
         SurfaceDesc d;
         t->GetLevelDesc(l, &d);
@@ -82,7 +91,8 @@ Texture* DeviceFixture::makeTexture(int width, int height, int levels, uint32_t 
         EXPECT_EQ(t->LockRect(l, &r, nullptr, 0), kOk);
         for (uint32_t y = 0; y < d.height; ++y) {
             auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(r.bits) + y * r.pitch);
-            for (uint32_t x = 0; x < d.width; ++x) row[x] = fn(static_cast<int>(l), static_cast<int>(x), static_cast<int>(y));
+            for (uint32_t x = 0; x < d.width; ++x)
+                row[x] = fn(static_cast<int>(l), static_cast<int>(x), static_cast<int>(y));
         }
         t->UnlockRect(l);
     }
@@ -92,7 +102,8 @@ Texture* DeviceFixture::makeTexture(int width, int height, int levels, uint32_t 
 
 Matrix identity() {
     Matrix m;
-    for (int i = 0; i < 4; ++i) m.m[i][i] = 1;
+    for (int i = 0; i < 4; ++i)
+        m.m[i][i] = 1;
     return m;
 }
 
@@ -120,7 +131,8 @@ Matrix multiply(const Matrix& a, const Matrix& b) {
     Matrix r;
     for (int i = 0; i < 4; ++i)
         for (int j = 0; j < 4; ++j)
-            for (int k = 0; k < 4; ++k) r.m[i][j] += a.m[i][k] * b.m[k][j];
+            for (int k = 0; k < 4; ++k)
+                r.m[i][j] += a.m[i][k] * b.m[k][j];
     return r;
 }
 
@@ -145,15 +157,18 @@ namespace {
 
 bool readPpm(const std::string& path, Picture* p) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
+    if (!in)
+        return false;
     std::string magic;
     int maxv = 0;
     in >> magic >> p->width >> p->height >> maxv;
     in.get();
-    if (magic != "P6" || maxv != 255 || p->width <= 0 || p->height <= 0) return false;
+    if (magic != "P6" || maxv != 255 || p->width <= 0 || p->height <= 0)
+        return false;
     std::vector<unsigned char> bytes(static_cast<size_t>(p->width) * p->height * 3);
     in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!in) return false;
+    if (!in)
+        return false;
     p->pixels.resize(static_cast<size_t>(p->width) * p->height);
     for (size_t i = 0; i < p->pixels.size(); ++i)
         p->pixels[i] = uint32_t(bytes[3 * i]) << 16 | uint32_t(bytes[3 * i + 1]) << 8 | bytes[3 * i + 2];
@@ -169,11 +184,12 @@ void writePpm(const std::string& path, const Picture& p) {
     }
 }
 
-}  // namespace
+} // namespace
 
 void expectGolden(const Picture& picture, const std::string& name) {
     const std::string path = std::string(AIRHOST_D3D9_GOLDEN_DIR) + "/" + name + ".ppm";
-    if (const char* dump = std::getenv("AIRHOST_D3D9_DUMP")) writePpm(std::string(dump) + "/" + name + ".ppm", picture);
+    if (const char* dump = std::getenv("AIRHOST_D3D9_DUMP"))
+        writePpm(std::string(dump) + "/" + name + ".ppm", picture);
     Picture golden;
     if (!readPpm(path, &golden)) {
         writePpm(path, picture);
@@ -185,7 +201,8 @@ void expectGolden(const Picture& picture, const std::string& name) {
     size_t bad = 0;
     for (size_t i = 0; i < golden.pixels.size(); ++i) {
         for (int s = 0; s < 24; s += 8) {
-            const int d = static_cast<int>((golden.pixels[i] >> s) & 255) - static_cast<int>((picture.pixels[i] >> s) & 255);
+            const int d = static_cast<int>((golden.pixels[i] >> s) & 255) -
+                          static_cast<int>((picture.pixels[i] >> s) & 255);
             if (d > 3 || d < -3) {
                 ++bad;
                 break;
@@ -195,4 +212,4 @@ void expectGolden(const Picture& picture, const std::string& name) {
     EXPECT_LE(bad, golden.pixels.size() / 200) << name << ": " << bad << " pixels differ";
 }
 
-}  // namespace d3dtest
+} // namespace d3dtest
