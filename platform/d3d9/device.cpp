@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/d3d9/pixel_format.h"
+#include "platform/d3d9/raster_internal.h"
 #include "platform/d3d9/resources.h"
 #include "platform/d3d9/vertex_processing.h"
 #include "platform/win/window.h"
@@ -163,6 +164,7 @@ Result DeviceImpl::Reset(PresentParameters* params) {
             window ? static_cast<uint32_t>(std::max(1, window->clientHeight())) : profile_.desktop.height;
     }
     if (!isRenderTargetFormat(p.backBufferFormat) || p.backBufferWidth == 0 || p.backBufferHeight == 0 ||
+        p.backBufferWidth > kMaxTargetSize || p.backBufferHeight > kMaxTargetSize ||
         (p.enableAutoDepthStencil && !isDepthFormat(p.autoDepthStencilFormat))) {
         lossState_ = kErrDeviceNotReset;
         return kErrInvalidCall;
@@ -314,7 +316,8 @@ Result DeviceImpl::CreateTexture(uint32_t width, uint32_t height, uint32_t level
     if (format == kFmtDxt1 && !profile_.supportDxt1)
         return kErrInvalidCall;
     if (usage & kUsageRenderTarget) {
-        if (pool != kPoolDefault || !isRenderTargetFormat(format) || !profile_.supportRenderTargetTextures)
+        if (pool != kPoolDefault || !isRenderTargetFormat(format) || !profile_.supportRenderTargetTextures ||
+            width > kMaxTargetSize || height > kMaxTargetSize)
             return kErrInvalidCall;
     }
     if (pool > kPoolScratch)
@@ -372,7 +375,8 @@ Result DeviceImpl::CreateDepthStencilSurface(uint32_t width, uint32_t height, ui
     if (!surface)
         return kErrInvalidCall;
     *surface = nullptr;
-    if (width == 0 || height == 0 || width > 16384 || height > 16384 || !isDepthFormat(format))
+    if (width == 0 || height == 0 || width > kMaxTargetSize || height > kMaxTargetSize ||
+        !isDepthFormat(format))
         return kErrInvalidCall;
     if (!reserveDefaultPool(uint64_t(width) * height * 5))
         return kErrOutOfVideoMemory;

@@ -68,6 +68,17 @@ static inline V8u lerpv(V8u a, V8u b, V8u f) {
     return rb | ag;
 }
 
+// Eight texels by index (every index lies inside the level). Plain loads: the processors' gather
+// instructions are slower here.
+static inline V8u gather(const uint32_t* texels, V8i index) {
+    alignas(32) int32_t at[8];
+    std::memcpy(at, &index, sizeof(at));
+    alignas(32) uint32_t t[8];
+    for (int i = 0; i < 8; ++i)
+        t[i] = texels[at[i]];
+    return loadu(t);
+}
+
 // One power-of-two level addressed by masks, for all eight lanes.
 static inline V8u sampleWrapV(const SampleLevel& L, bool linear, V8f u, V8f v) {
     const V8f lo = splat(-4.0e6f), hi = splat(4.0e6f);
@@ -83,32 +94,15 @@ static inline V8u sampleWrapV(const SampleLevel& L, bool linear, V8f u, V8f v) {
     iv += fv < __builtin_convertvector(iv, V8f);
     const V8i wm = V8i{} + (L.w - 1), hm = V8i{} + (L.h - 1);
     const V8i x0 = iu & wm, y0 = (iv & hm) * L.w;
-    alignas(32) int32_t i0[8];
     const V8i a0 = x0 + y0;
-    std::memcpy(i0, &a0, sizeof(i0));
-    if (!linear) {
-        alignas(32) uint32_t t[8];
-        for (int i = 0; i < 8; ++i)
-            t[i] = L.texels[i0[i]];
-        return loadu(t);
-    }
+    if (!linear)
+        return gather(L.texels, a0);
     const V8i x1 = (iu + 1) & wm, y1 = ((iv + 1) & hm) * L.w;
-    const V8i wu = __builtin_convertvector((fu - __builtin_convertvector(iu, V8f)) * 256.0f, V8i);
-    const V8i wv = __builtin_convertvector((fv - __builtin_convertvector(iv, V8f)) * 256.0f, V8i);
-    alignas(32) int32_t i1[8], i2[8], i3[8];
-    const V8i a1 = x1 + y0, a2 = x0 + y1, a3 = x1 + y1;
-    std::memcpy(i1, &a1, sizeof(i1));
-    std::memcpy(i2, &a2, sizeof(i2));
-    std::memcpy(i3, &a3, sizeof(i3));
-    alignas(32) uint32_t t0[8], t1[8], t2[8], t3[8];
-    for (int i = 0; i < 8; ++i) {
-        t0[i] = L.texels[i0[i]];
-        t1[i] = L.texels[i1[i]];
-        t2[i] = L.texels[i2[i]];
-        t3[i] = L.texels[i3[i]];
-    }
-    const V8u fu8 = (V8u)wu, fv8 = (V8u)wv;
-    return lerpv(lerpv(loadu(t0), loadu(t1), fu8), lerpv(loadu(t2), loadu(t3), fu8), fv8);
+    const V8u wu = (V8u) __builtin_convertvector((fu - __builtin_convertvector(iu, V8f)) * 256.0f, V8i);
+    const V8u wv = (V8u) __builtin_convertvector((fv - __builtin_convertvector(iv, V8f)) * 256.0f, V8i);
+    const V8u t0 = gather(L.texels, a0), t1 = gather(L.texels, x1 + y0);
+    const V8u t2 = gather(L.texels, x0 + y1), t3 = gather(L.texels, x1 + y1);
+    return lerpv(lerpv(t0, t1, wu), lerpv(t2, t3, wu), wv);
 }
 
 // log2 as fastLog2 computes it, for eight lanes.

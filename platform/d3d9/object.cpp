@@ -9,6 +9,7 @@
 #include "platform/d3d9/d3d9.h"
 #include "platform/d3d9/device_impl.h"
 #include "platform/d3d9/pixel_format.h"
+#include "platform/d3d9/raster_internal.h"
 #include "platform/win/window.h"
 
 namespace plat::d3d9 {
@@ -205,8 +206,8 @@ class ObjectImpl final : public Object {
                                    p.windowed ? profile_.desktop.format : p.backBufferFormat,
                                    p.backBufferFormat, p.windowed)))
             return kErrInvalidCall;
-        if (p.backBufferWidth == 0 || p.backBufferHeight == 0 || p.backBufferWidth > 16384 ||
-            p.backBufferHeight > 16384)
+        if (p.backBufferWidth == 0 || p.backBufferHeight == 0 || p.backBufferWidth > kMaxTargetSize ||
+            p.backBufferHeight > kMaxTargetSize)
             return kErrInvalidCall;
         if (p.enableAutoDepthStencil && !depthSupported(profile_, p.autoDepthStencilFormat))
             return kErrInvalidCall;

@@ -34,8 +34,11 @@ struct ScreenMap {
     int planeCount = 0;
 };
 
-// Largest screen coordinate (pixels) that set-up accepts; clipping keeps triangles inside it.
-constexpr float kGuardBand = 8000.0f;
+// Largest screen coordinate (pixels) that set-up accepts; clipping keeps triangles inside it. With
+// 1/16-pixel vertices the edge functions of an 8x8 block then stay well inside 32 bits.
+constexpr float kGuardBand = 16000.0f;
+// Largest render target side (well inside the guard band).
+constexpr uint32_t kMaxTargetSize = 8192;
 
 // Builds the map and planes of a viewport (world-space draws) or of screen-space vertices.
 ScreenMap makeScreenMap(const Viewport& viewport, bool pretransformed);

@@ -287,7 +287,6 @@ struct RasterQueue {
     size_t triangles = 0;
     std::vector<ClearCmd> clears;
     std::deque<PixelState> states;
-    uint64_t stateVersion = ~uint64_t(0);
     std::vector<ClipVertex> vertices;
 
     bool empty() const { return triangles == 0 && clears.empty(); }
@@ -322,7 +321,6 @@ struct RasterQueue {
         triangles = 0;
         clears.clear();
         states.clear();
-        stateVersion = ~uint64_t(0);
     }
     void binRect(int x0, int y0, int x1, int y1, BinEntry entry) {
         const int tx0 = std::max(x0, 0) >> kTileShift, ty0 = std::max(y0, 0) >> kTileShift;
@@ -459,7 +457,6 @@ void Rasterizer::openQueue(SurfaceImpl* color, SurfaceImpl* depth) {
     q.tilesX = (q.width + kTileSize - 1) >> kTileShift;
     q.tilesY = (q.height + kTileSize - 1) >> kTileShift;
     q.bins.assign(static_cast<size_t>(q.tilesX) * q.tilesY, {});
-    q.stateVersion = ~uint64_t(0);
 }
 
 void Rasterizer::clear(SurfaceImpl* color, SurfaceImpl* depth, const Rect& rect, uint32_t flags,

@@ -323,6 +323,31 @@ TEST(Robustness, HostileGeometryIsDroppedNotDrawnWrongly) {
     f.present();
 }
 
+TEST(Robustness, WideTargetsAreCoveredToTheirEdge) {
+    // A triple-wide back buffer: a world-space triangle reaching past both sides still fills every column.
+    DeviceFixture f(5760, 16);
+    struct PosColor {
+        float x, y, z;
+        uint32_t c;
+    };
+    const PosColor tri[3] = {
+        {-1000, -10, 1, 0xFF00FF00u}, {1000, -10, 1, 0xFF00FF00u}, {0, 60, 1, 0xFF00FF00u}};
+    f.bindVertices(tri, sizeof(tri), sizeof(PosColor), kFvfXyz | kFvfDiffuse);
+    const Matrix proj = perspective(1.0f, 5760.0f / 16, 0.5f, 50.0f);
+    f->SetTransform(kTsProjection, &proj);
+    f->SetRenderState(kRsLighting, 0);
+    f->SetRenderState(kRsCullMode, kCullNone);
+    f->SetTextureStageState(0, kTssColorOp, kTopSelectArg1);
+    f->SetTextureStageState(0, kTssColorArg1, kTaDiffuse);
+    f->BeginScene();
+    f->Clear(0, nullptr, kClearTarget | kClearZBuffer, 0, 1.0f, 0);
+    f->DrawPrimitive(kPtTriangleList, 0, 1);
+    f->EndScene();
+    const Picture p = f.present();
+    EXPECT_EQ(p.at(0, 15), 0x00FF00u);
+    EXPECT_EQ(p.at(5759, 15), 0x00FF00u);
+}
+
 TEST(Robustness, HostileTextureCoordinates) {
     DeviceFixture f(32, 32);
     struct V {
