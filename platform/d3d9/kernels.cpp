@@ -99,9 +99,10 @@ void setRasterVectorExtensions(bool allowed) {
 
 void chooseKernel(PixelState& st) {
     st.kernel = &shadeGeneric;
-    if (st.target.colorFormat != kFmtA8R8G8B8 && st.target.colorFormat != kFmtX8R8G8B8)
+    if (st.target.colorFormat != kFmtA8R8G8B8 && st.target.colorFormat != kFmtX8R8G8B8 &&
+        st.target.colorFormat != kFmtR5G6B5)
         return;
-    if (st.stencilEnable || st.colorWriteMask != 0xF || st.specular)
+    if (st.stencilEnable || st.colorWriteMask != 0xF)
         return;
     if (st.zEnable && st.zFunc != kCmpLessEqual)
         return;

@@ -155,6 +155,7 @@ void fastKernel(const PixelState& st, const Tri& t, const float* planes, int bx,
                 const uint8_t* rowMask) {
     const V8f fx = V8f{0, 1, 2, 3, 4, 5, 6, 7} + static_cast<float>(bx - t.minX);
     const uint32_t alphaOr = st.target.colorFormat == kFmtX8R8G8B8 ? 0xFF000000u : 0u;
+    const bool target565 = st.target.colorFormat == kFmtR5G6B5;
     const StageState& stage = st.stages[0];
     const int uPlane = st.planeTex;
     const float* pz = planes + 3 * kPlaneZ;
@@ -234,6 +235,13 @@ void fastKernel(const PixelState& st, const Tri& t, const float* planes, int bx,
         } else if (st.fastAlphaSource == 3) {
             a = splat(st.tfactor[3]);
         }
+        if (st.specular) {
+            const float* ps = planes + 3 * st.planeSpecular;
+            const V8f one = splat(1.0f);
+            r += clampv(plane(ps, fx, fy) * w), g += clampv(plane(ps + 3, fx, fy) * w),
+                b += clampv(plane(ps + 6, fx, fy) * w);
+            r = r < one ? r : one, g = g < one ? g : one, b = b < one ? b : one;
+        }
         if (st.fogMode != 0) {
             V8f f;
             if (st.fogMode == 2) {
@@ -266,18 +274,37 @@ void fastKernel(const PixelState& st, const Tri& t, const float* planes, int bx,
             else
                 depthWrite(st, zz, depthIndex, live);
         }
-        uint32_t* row =
-            reinterpret_cast<uint32_t*>(st.target.color + static_cast<size_t>(y) * st.target.colorPitch) + bx;
+        uint8_t* rowBytes = st.target.color + static_cast<size_t>(y) * st.target.colorPitch;
+        uint32_t* row = reinterpret_cast<uint32_t*>(rowBytes) + bx;
+        uint16_t* row16 = reinterpret_cast<uint16_t*>(rowBytes) + bx;
         if (B != kBlendOff) {
-            const V8u dst = loadu(row); // may read past the row; only live lanes are written
+            // May read past the row; only live lanes are written.
+            V8u dst;
+            if (target565) {
+                const V8u v =
+                    V8u{row16[0], row16[1], row16[2], row16[3], row16[4], row16[5], row16[6], row16[7]};
+                const V8u r5 = (v >> 11) & 31u, g6 = (v >> 5) & 63u, b5 = v & 31u;
+                dst = 0xFF000000u | ((r5 << 3) | (r5 >> 2)) << 16 | ((g6 << 2) | (g6 >> 4)) << 8 |
+                      ((b5 << 3) | (b5 >> 2));
+            } else {
+                dst = loadu(row);
+            }
             const V8f dr = channel(dst, 16), dg = channel(dst, 8), db = channel(dst, 0);
-            const V8f da = alphaOr ? splat(1.0f) : channel(dst, 24);
+            const V8f da = alphaOr || target565 ? splat(1.0f) : channel(dst, 24);
             if (B == kBlendAlpha) {
                 const V8f ia = 1.0f - a;
                 r = r * a + dr * ia, g = g * a + dg * ia, b = b * a + db * ia, a = a * a + da * ia;
             } else {
                 r += dr, g += dg, b += db, a += da;
             }
+        }
+        if (target565) {
+            const V8u r8 = toBytes(r), g8 = toBytes(g), b8 = toBytes(b);
+            const V8u out = (r8 >> 3) << 11 | (g8 >> 2) << 5 | (b8 >> 3);
+            for (int i = 0; i < 8; ++i)
+                if ((live >> i) & 1)
+                    row16[i] = static_cast<uint16_t>(out[i]);
+            continue;
         }
         const V8u out = (toBytes(a) << 24 | toBytes(r) << 16 | toBytes(g) << 8 | toBytes(b)) | alphaOr;
         if (live == 0xFF) {

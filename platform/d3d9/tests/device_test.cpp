@@ -303,6 +303,43 @@ TEST(Device, SixteenBitTargetsDrawAndPresent) {
     EXPECT_EQ(pic.at(5, 5), 0xFF8242u); // 565 keeps 5/6/5 bits, expanded back
 }
 
+// The specialised and the general pixel loops agree on 16-bit targets (an always-passing stencil test
+// sends the same draw through the general loop).
+TEST(Device, SixteenBitBlendingMatchesTheGeneralLoop) {
+    AdapterProfile p;
+    p.desktop.format = kFmtR5G6B5;
+    ProfileGuard guard(p);
+    auto draw = [](bool general) {
+        DeviceFixture f(64, 32, kFmtD24S8, kFmtR5G6B5);
+        struct V {
+            float x, y, z, rhw;
+            uint32_t c;
+        } q[4] = {{0, 32, 0.5f, 1, 0x20FF0000u},
+                  {0, 0, 0.5f, 1, 0xFF00FF00u},
+                  {64, 32, 0.5f, 1, 0x800000FFu},
+                  {64, 0, 0.5f, 1, 0xC0FFFFFFu}};
+        f.bindVertices(q, sizeof(q), sizeof(V), kFvfXyzRhw | kFvfDiffuse);
+        f->SetRenderState(kRsLighting, 0);
+        f->SetRenderState(kRsCullMode, kCullNone);
+        f->SetRenderState(kRsAlphaBlendEnable, 1);
+        f->SetRenderState(kRsSrcBlend, kBlendSrcAlpha);
+        f->SetRenderState(kRsDestBlend, kBlendInvSrcAlpha);
+        f->SetTextureStageState(0, kTssColorOp, kTopSelectArg1);
+        f->SetTextureStageState(0, kTssColorArg1, kTaDiffuse);
+        f->SetTextureStageState(0, kTssAlphaOp, kTopSelectArg1);
+        f->SetTextureStageState(0, kTssAlphaArg1, kTaDiffuse);
+        f->SetRenderState(kRsStencilEnable, general ? 1 : 0);
+        f->BeginScene();
+        f->Clear(0, nullptr, kClearTarget | kClearZBuffer | kClearStencil, 0xFF3366CCu, 1.0f, 0);
+        f->DrawPrimitive(kPtTriangleStrip, 0, 2);
+        f->EndScene();
+        return f.present();
+    };
+    const Picture fast = draw(false), general = draw(true);
+    EXPECT_EQ(fast.pixels, general.pixels);
+    EXPECT_NE(fast.at(32, 16), 0x3366CCu);
+}
+
 TEST(Device, LossDuringAFrameAndReset) {
     DeviceFixture f(64, 48);
     Texture* managed = f.makeTexture(4, 4, 1, [](int, int, int) { return 0xFF00FF00u; });

@@ -96,7 +96,7 @@ std::vector<PosNormTex> cubeTriangles() {
     return out;
 }
 
-Picture drawLitCube(DeviceFixture& f) {
+Picture drawLitCube(DeviceFixture& f, bool generalLoop = false) {
     setCamera(f);
     f->BeginScene();
     f->Clear(0, nullptr, kClearTarget | kClearZBuffer | kClearStencil, 0xFF101830u, 1.0f, 0);
@@ -133,6 +133,8 @@ Picture drawLitCube(DeviceFixture& f) {
     f->SetRenderState(kRsSpecularEnable, 1);
     f->SetRenderState(kRsAmbient, 0xFF202020u);
     f->SetRenderState(kRsNormalizeNormals, 1);
+    // An always-passing stencil test sends the draw through the general pixel loop.
+    f->SetRenderState(kRsStencilEnable, generalLoop ? 1 : 0);
     f->DrawPrimitive(kPtTriangleList, 0, static_cast<uint32_t>(cube.size() / 3));
     f->EndScene();
     return f.present();
@@ -145,6 +147,11 @@ TEST(GoldenScene, LitTexturedCube) {
     EXPECT_EQ(p.at(2, 2), 0x101830u);
     EXPECT_NE(p.at(64, 48), 0x101830u);
     expectGolden(p, "lit_cube");
+}
+
+TEST(GoldenScene, SpecialisedAndGeneralLoopsAgree) {
+    DeviceFixture a, b;
+    EXPECT_EQ(drawLitCube(a).pixels, drawLitCube(b, true).pixels);
 }
 
 TEST(GoldenScene, SameResultForAnyThreadCount) {
