@@ -89,11 +89,6 @@ void DeviceImpl::releaseDefaultPool(uint64_t bytes) {
     defaultPoolBytes_ -= std::min(bytes, defaultPoolBytes_);
 }
 
-void DeviceImpl::forgetSurface(SurfaceImpl*) {
-    // Bound surfaces hold references, so a surface that goes away is never bound; queued work that
-    // used it was carried out by the flush that precedes every resource release.
-}
-
 void DeviceImpl::flush() {
     raster_.flush();
 }

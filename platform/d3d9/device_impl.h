@@ -100,8 +100,6 @@ class DeviceImpl final : public Device {
     // Default-pool accounting (bytes against the profile's budget).
     bool reserveDefaultPool(uint64_t bytes);
     void releaseDefaultPool(uint64_t bytes);
-    // A texture or surface is going away: drop it from the bound state.
-    void forgetSurface(SurfaceImpl* surface);
     void countDefaultPoolObject(int delta) { defaultPoolObjects_ += delta; }
 
   private:

@@ -114,8 +114,6 @@ struct PixelState {
     int stageCount = 0;
     StageState stages[8];
     bool flatShade = false;
-    bool needColor = true; // false: depth/stencil only
-    int varyings = kVarTex;
     // Plane layout of the triangles: z, 1/w, then the interpolated varyings in this order: diffuse
     // (4), specular (3, when used), fog (1, when used), (u, v) per stage. planeSource names the varying
     // of each plane from kPlaneVar on.

@@ -113,7 +113,6 @@ uint32_t SurfaceImpl::Release() {
     if (n == 0) {
         DeviceImpl* device = device_;
         const bool child = !implicit_;
-        device->forgetSurface(this);
         delete this;
         if (child)
             device->childDestroyed();
@@ -210,8 +209,6 @@ uint32_t TextureImpl::Release() {
     if (n == 0) {
         DeviceImpl* device = device_;
         device->flush();
-        for (auto& l : levels_)
-            device->forgetSurface(l.get());
         delete this;
         device->childDestroyed();
     }

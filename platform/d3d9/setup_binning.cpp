@@ -404,8 +404,6 @@ void buildPixelState(const DeviceState& s, SurfaceImpl* color, SurfaceImpl* dept
         if (st.textured)
             st.sampler = makeSampler(s, i, s.textures[i]);
     }
-    ps.needColor = ps.colorWriteMask != 0 || ps.alphaTest;
-    ps.varyings = kVarTex + 2 * ps.stageCount;
     // Only the varyings the pixel stage reads get planes.
     int n = kPlaneVar;
     auto add = [&](int var) { ps.planeSource[n++ - kPlaneVar] = static_cast<uint8_t>(var); };
