@@ -43,5 +43,8 @@ int rasterThreadCount();
 // Whether the specialised pixel loops may use the processor's wider vector instructions (AVX2) when
 // it has them (default true). Both variants compute the same pictures; tests compare them.
 void setRasterVectorExtensions(bool allowed);
+// Whether the specialised pixel loops are used at all (default true); without them every draw takes
+// the general loop. Both give the same pictures; tests compare them.
+void setRasterSpecialisedLoops(bool allowed);
 
 } // namespace plat::d3d9

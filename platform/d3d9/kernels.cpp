@@ -20,6 +20,7 @@ namespace {
 using namespace generic_kernels;
 
 std::atomic<bool> gVectorExtensions{true};
+std::atomic<bool> gFastPaths{true};
 
 const FastKernelTable& bestKernelTable() {
     static const bool avx2 = [] {
@@ -97,12 +98,18 @@ void setRasterVectorExtensions(bool allowed) {
     gVectorExtensions.store(allowed);
 }
 
+void setRasterSpecialisedLoops(bool allowed) {
+    gFastPaths.store(allowed);
+}
+
 void chooseKernel(PixelState& st) {
     st.kernel = &shadeGeneric;
     if (st.target.colorFormat != kFmtA8R8G8B8 && st.target.colorFormat != kFmtX8R8G8B8 &&
         st.target.colorFormat != kFmtR5G6B5)
         return;
-    if (st.stencilEnable || st.colorWriteMask != 0xF)
+    if (!gFastPaths.load(std::memory_order_relaxed))
+        return;
+    if (st.colorWriteMask != 0xF && st.colorWriteMask != 0)
         return;
     if (st.zEnable && st.zFunc != kCmpLessEqual)
         return;
@@ -124,7 +131,7 @@ void chooseKernel(PixelState& st) {
                                          s.sampler.minFilter != s.sampler.magFilter);
     }
     int blend = kBlendOff;
-    if (st.blend) {
+    if (st.blend && st.colorWriteMask != 0) {
         if (st.srcBlend == kBlendSrcAlpha && st.destBlend == kBlendInvSrcAlpha)
             blend = kBlendAlpha;
         else if (st.srcBlend == kBlendOne && st.destBlend == kBlendOne)

@@ -1,8 +1,9 @@
 // The specialised pixel kernels, compiled once per instruction-set variant: the including file
 // defines AIRHOST_KERNEL_NS (a namespace of its own, so that no inline code is shared between the
-// variants). Handled: 32-bit target, depth test less-or-equal (or none), no stencil, at most one
-// texture stage that selects or modulates the texture with the diffuse colour, no blending, alpha
-// blending or additive blending; fog and the alpha test are decided per row.
+// variants). Handled: 32- or 16-bit target, depth test less-or-equal (or none), at most one texture
+// stage that selects or modulates the texture with the diffuse colour, no blending, alpha blending or
+// additive blending, all colour channels or none written; specular, fog, alpha test and stencil are
+// decided per row.
 #pragma once
 
 #include <cstring>
@@ -156,6 +157,8 @@ void fastKernel(const PixelState& st, const Tri& t, const float* planes, int bx,
     const V8f fx = V8f{0, 1, 2, 3, 4, 5, 6, 7} + static_cast<float>(bx - t.minX);
     const uint32_t alphaOr = st.target.colorFormat == kFmtX8R8G8B8 ? 0xFF000000u : 0u;
     const bool target565 = st.target.colorFormat == kFmtR5G6B5;
+    const bool depthStencilOnly = st.colorWriteMask == 0 && !st.alphaTest;
+    const StencilFace& face = t.backFace ? st.back : st.front;
     const StageState& stage = st.stages[0];
     const int uPlane = st.planeTex;
     const float* pz = planes + 3 * kPlaneZ;
@@ -179,6 +182,7 @@ void fastKernel(const PixelState& st, const Tri& t, const float* planes, int bx,
         const float fy = static_cast<float>(y - t.minY);
         const size_t depthIndex = static_cast<size_t>(y) * st.target.depthPitch + bx;
         V8i zq{};
+        uint32_t zPass = 0xFF;
         if (Z != kZOff) {
             zq = __builtin_convertvector(clampv(plane(pz, fx, fy)) * st.depthScale + 0.5f, V8i);
             V8i stored;
@@ -188,9 +192,26 @@ void fastKernel(const PixelState& st, const Tri& t, const float* planes, int bx,
                 const uint16_t* d = st.target.depth16 + depthIndex;
                 stored = V8i{d[0], d[1], d[2], d[3], d[4], d[5], d[6], d[7]};
             }
-            live &= bits(zq <= stored);
+            zPass = bits(zq <= stored);
+        }
+        if (!st.stencilEnable) {
+            live &= zPass;
             if (!live)
                 continue;
+        }
+        if (depthStencilOnly) {
+            // No colour to write and no alpha test: only the depth and stencil updates.
+            if (st.stencilEnable) {
+                const uint32_t sPass = stencilTest(st, face, depthIndex, live);
+                stencilUpdate(st, face, depthIndex, live, sPass, zPass);
+                live &= sPass & zPass;
+            }
+            if (Z == kZTestWrite && live) {
+                alignas(32) uint32_t zz[8];
+                std::memcpy(zz, &zq, sizeof(zz));
+                depthWrite(st, zz, depthIndex, live);
+            }
+            continue;
         }
         const V8f q = plane(pq, fx, fy);
         const V8f w = q > 0.0f ? 1.0f / q : splat(0.0f);
@@ -263,6 +284,13 @@ void fastKernel(const PixelState& st, const Tri& t, const float* planes, int bx,
             alignas(32) float aa[8];
             std::memcpy(aa, &a, sizeof(aa));
             live &= alphaTestMask(st, aa);
+            if (!live)
+                continue;
+        }
+        if (st.stencilEnable) {
+            const uint32_t sPass = stencilTest(st, face, depthIndex, live);
+            stencilUpdate(st, face, depthIndex, live, sPass, zPass);
+            live &= sPass & zPass;
             if (!live)
                 continue;
         }

@@ -303,8 +303,7 @@ TEST(Device, SixteenBitTargetsDrawAndPresent) {
     EXPECT_EQ(pic.at(5, 5), 0xFF8242u); // 565 keeps 5/6/5 bits, expanded back
 }
 
-// The specialised and the general pixel loops agree on 16-bit targets (an always-passing stencil test
-// sends the same draw through the general loop).
+// The specialised and the general pixel loops agree on 16-bit targets.
 TEST(Device, SixteenBitBlendingMatchesTheGeneralLoop) {
     AdapterProfile p;
     p.desktop.format = kFmtR5G6B5;
@@ -328,7 +327,7 @@ TEST(Device, SixteenBitBlendingMatchesTheGeneralLoop) {
         f->SetTextureStageState(0, kTssColorArg1, kTaDiffuse);
         f->SetTextureStageState(0, kTssAlphaOp, kTopSelectArg1);
         f->SetTextureStageState(0, kTssAlphaArg1, kTaDiffuse);
-        f->SetRenderState(kRsStencilEnable, general ? 1 : 0);
+        setRasterSpecialisedLoops(!general);
         f->BeginScene();
         f->Clear(0, nullptr, kClearTarget | kClearZBuffer | kClearStencil, 0xFF3366CCu, 1.0f, 0);
         f->DrawPrimitive(kPtTriangleStrip, 0, 2);
@@ -336,6 +335,7 @@ TEST(Device, SixteenBitBlendingMatchesTheGeneralLoop) {
         return f.present();
     };
     const Picture fast = draw(false), general = draw(true);
+    setRasterSpecialisedLoops(true);
     EXPECT_EQ(fast.pixels, general.pixels);
     EXPECT_NE(fast.at(32, 16), 0x3366CCu);
 }

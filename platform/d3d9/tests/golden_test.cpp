@@ -96,7 +96,7 @@ std::vector<PosNormTex> cubeTriangles() {
     return out;
 }
 
-Picture drawLitCube(DeviceFixture& f, bool generalLoop = false) {
+Picture drawLitCube(DeviceFixture& f) {
     setCamera(f);
     f->BeginScene();
     f->Clear(0, nullptr, kClearTarget | kClearZBuffer | kClearStencil, 0xFF101830u, 1.0f, 0);
@@ -133,8 +133,6 @@ Picture drawLitCube(DeviceFixture& f, bool generalLoop = false) {
     f->SetRenderState(kRsSpecularEnable, 1);
     f->SetRenderState(kRsAmbient, 0xFF202020u);
     f->SetRenderState(kRsNormalizeNormals, 1);
-    // An always-passing stencil test sends the draw through the general pixel loop.
-    f->SetRenderState(kRsStencilEnable, generalLoop ? 1 : 0);
     f->DrawPrimitive(kPtTriangleList, 0, static_cast<uint32_t>(cube.size() / 3));
     f->EndScene();
     return f.present();
@@ -147,11 +145,6 @@ TEST(GoldenScene, LitTexturedCube) {
     EXPECT_EQ(p.at(2, 2), 0x101830u);
     EXPECT_NE(p.at(64, 48), 0x101830u);
     expectGolden(p, "lit_cube");
-}
-
-TEST(GoldenScene, SpecialisedAndGeneralLoopsAgree) {
-    DeviceFixture a, b;
-    EXPECT_EQ(drawLitCube(a).pixels, drawLitCube(b, true).pixels);
 }
 
 TEST(GoldenScene, SameResultForAnyThreadCount) {
@@ -462,7 +455,7 @@ uint32_t disc(int, int x, int y) {
     return dx * dx + dy * dy < 40 ? 0xFFFFFFFFu : 0x00FFFFFFu;
 }
 
-TEST(GoldenScene, ScreenSpaceOverlay) {
+Picture drawScreenOverlay() {
     DeviceFixture f;
     f->BeginScene();
     f->Clear(0, nullptr, kClearTarget, 0xFF202020u, 1.0f, 0);
@@ -506,7 +499,11 @@ TEST(GoldenScene, ScreenSpaceOverlay) {
     f.bindIndices({0, 1, 2, 3, 2, 1, 4, 5, 6, 7, 6, 5, 8, 9, 10, 11, 10, 9});
     f->DrawIndexedPrimitive(kPtTriangleList, 0, 0, 12, 0, 6);
     f->EndScene();
-    const Picture p = f.present();
+    return f.present();
+}
+
+TEST(GoldenScene, ScreenSpaceOverlay) {
+    const Picture p = drawScreenOverlay();
     // The panel's corners take their vertex colours (pixel centres sit on whole coordinates).
     EXPECT_EQ(p.at(10, 10), 0x00FF00u);
     EXPECT_EQ(p.at(9, 10), 0x202020u);
@@ -564,6 +561,23 @@ TEST(GoldenScene, VectorVariantsDrawTheSamePictures) {
         setRasterVectorExtensions(true);
         const Picture wide = scene();
         EXPECT_EQ(baseline.pixels, wide.pixels);
+    }
+}
+
+// The specialised pixel loops and the general one draw the same pictures.
+TEST(GoldenScene, SpecialisedAndGeneralLoopsAgree) {
+    auto cube = [] {
+        DeviceFixture f;
+        return drawLitCube(f);
+    };
+    auto shadow = [] { return drawShadowScene(true); };
+    Picture (*scenes[])() = {cube, shadow, drawAlphaQuads, drawFog, drawMipLevels, drawScreenOverlay};
+    for (auto scene : scenes) {
+        setRasterSpecialisedLoops(false);
+        const Picture general = scene();
+        setRasterSpecialisedLoops(true);
+        const Picture fast = scene();
+        EXPECT_EQ(general.pixels, fast.pixels);
     }
 }
 
