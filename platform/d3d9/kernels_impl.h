@@ -145,7 +145,11 @@ static inline bool sampleMipRow(const SamplerView& s, V8f u, V8f v, V8f lod, uin
     V8u tex = sampleWrapV(L0, linear, u, v);
     if (linearMip && base < maxLevel) {
         const V8u f = (V8u) __builtin_convertvector((l - __builtin_convertvector(l0, V8f)) * 256.0f, V8i);
-        tex = lerpv(tex, sampleWrapV(sampleLevelOf(s, base + 1), linear, u, v), f);
+        bool blend = false;
+        for (int i = 0; i < 8; ++i)
+            blend |= ((live >> i) & 1) && f[i] != 0;
+        if (blend) // a weight of 0 keeps the first level as it is
+            tex = lerpv(tex, sampleWrapV(sampleLevelOf(s, base + 1), linear, u, v), f);
     }
     *out = tex;
     return true;

@@ -23,6 +23,7 @@ constexpr int kPlaneVar = 2;
 struct ClipVertex {
     float pos[4]; // homogeneous clip position
     float var[kMaxVaryings];
+    uint32_t code; // outcode against the draw's clip planes (set after vertex processing)
 };
 
 // Maps clip space to the screen: screen = (p / w) * scale + offset; z to the depth range.

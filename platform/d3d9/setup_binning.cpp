@@ -181,7 +181,7 @@ void setupTriangle(const SetupContext& c, const ClipVertex& a, const ClipVertex&
             v[i] = &flat[i];
         }
     }
-    const uint32_t c0 = outcode(c.map, *v[0]), c1 = outcode(c.map, *v[1]), c2 = outcode(c.map, *v[2]);
+    const uint32_t c0 = a.code, c1 = b.code, c2 = d.code;
     if (c0 & c1 & c2)
         return;
     int cullSign = 0;
@@ -491,6 +491,7 @@ void Rasterizer::draw(const DeviceState& s, SurfaceImpl* color, SurfaceImpl* dep
     buildVertexProgram(s, in.fvf, ps.stageCount, &program);
     ThreadPool& pool = sharedThreadPool();
 
+    const ScreenMap map = makeScreenMap(vp, layout.pretransformed);
     // Vertex processing, in chunks on the workers for big ranges.
     q.vertices.resize(in.vertexCount);
     constexpr uint32_t kVertexChunk = 2048;
@@ -498,13 +499,15 @@ void Rasterizer::draw(const DeviceState& s, SurfaceImpl* color, SurfaceImpl* dep
     pool.run(vchunks, [&](int i) {
         const uint32_t first = static_cast<uint32_t>(i) * kVertexChunk;
         const uint32_t n = std::min(kVertexChunk, in.vertexCount - first);
-        processVertices(program, in.vertexData + static_cast<size_t>(first) * in.stride, in.stride, n,
-                        q.vertices.data() + first);
+        ClipVertex* out = q.vertices.data() + first;
+        processVertices(program, in.vertexData + static_cast<size_t>(first) * in.stride, in.stride, n, out);
+        for (uint32_t k = 0; k < n; ++k)
+            out[k].code = outcode(map, out[k]);
     });
 
     SetupContext ctx;
     ctx.state = &ps;
-    ctx.map = makeScreenMap(vp, layout.pretransformed);
+    ctx.map = map;
     ctx.varyings = program.varyings;
     ctx.cull = s.renderStates[kRsCullMode];
     const ClipVertex* verts = q.vertices.data();
