@@ -1,0 +1,221 @@
+// The software rasterizer: fill rate of full-screen layers at 1024x768 (textured and depth-tested,
+// alpha-blended) and the time of a 100k-triangle lit mesh, with one thread and with all of them.
+// Argument: rasterizer threads (0 = one per processor).
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "platform/d3d9/adapter_profile.h"
+#include "platform/d3d9/d3d9.h"
+#include "platform/os/sync.h"
+
+namespace {
+
+using namespace plat::d3d9;
+
+constexpr int kWidth = 1024, kHeight = 768;
+
+struct Rig {
+    Object* object = nullptr;
+    Device* device = nullptr;
+    std::vector<Unknown*> owned;
+
+    explicit Rig(int threads) {
+        setRasterThreadCount(threads);
+        object = Direct3DCreate9(kSdkVersion);
+        PresentParameters pp;
+        pp.backBufferWidth = kWidth, pp.backBufferHeight = kHeight, pp.backBufferFormat = kFmtX8R8G8B8;
+        pp.enableAutoDepthStencil = 1, pp.autoDepthStencilFormat = kFmtD24S8;
+        object->CreateDevice(0, kDevTypeHal, nullptr, kCreateSoftwareVertexProcessing, &pp, &device);
+    }
+    ~Rig() {
+        device->SetStreamSource(0, nullptr, 0, 0);
+        device->SetIndices(nullptr);
+        device->SetTexture(0, nullptr);
+        for (Unknown* u : owned)
+            u->Release();
+        device->Release();
+        object->Release();
+        setRasterThreadCount(0);
+    }
+    template <class T> void vertices(const std::vector<T>& v, uint32_t fvf) {
+        VertexBuffer* vb = nullptr;
+        device->CreateVertexBuffer(static_cast<uint32_t>(v.size() * sizeof(T)), 0, fvf, kPoolDefault, &vb,
+                                   nullptr);
+        void* p;
+        vb->Lock(0, 0, &p, kLockDiscard);
+        std::memcpy(p, v.data(), v.size() * sizeof(T));
+        vb->Unlock();
+        device->SetStreamSource(0, vb, 0, sizeof(T));
+        device->SetFVF(fvf);
+        owned.push_back(vb);
+    }
+    void texture(bool alpha) {
+        Texture* t = nullptr;
+        device->CreateTexture(256, 256, 0, 0, kFmtA8R8G8B8, kPoolManaged, &t, nullptr);
+        for (uint32_t l = 0; l < t->GetLevelCount(); ++l) {
+            SurfaceDesc d;
+            t->GetLevelDesc(l, &d);
+            LockedRect r;
+            t->LockRect(l, &r, nullptr, 0);
+            for (uint32_t y = 0; y < d.height; ++y)
+                for (uint32_t x = 0; x < d.width; ++x)
+                    reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(r.bits) + y * r.pitch)[x] =
+                        (alpha ? ((x * 3) & 255) << 24 : 0xFF000000u) |
+                        ((x * 0x10203u + y * 0x30201u) & 0xFFFFFFu);
+            t->UnlockRect(l);
+        }
+        device->SetTexture(0, t);
+        owned.push_back(t);
+    }
+    // Carries out the queued work (a lock of the back buffer waits for it).
+    void finish() {
+        Surface* bb = nullptr;
+        device->GetBackBuffer(0, 0, 0, &bb);
+        LockedRect r;
+        bb->LockRect(&r, nullptr, kLockReadOnly);
+        benchmark::DoNotOptimize(r.bits);
+        bb->UnlockRect();
+        bb->Release();
+    }
+};
+
+struct ScreenVertex {
+    float x, y, z, rhw;
+    uint32_t diffuse, specular;
+    float u, v;
+};
+
+void fillLayers(benchmark::State& state, bool blended, uint32_t filter) {
+    Rig rig(static_cast<int>(state.range(0)));
+    constexpr int kLayers = 4;
+    std::vector<ScreenVertex> v;
+    for (int i = 0; i < kLayers; ++i) {
+        const float z = 0.8f - 0.1f * i, w = kWidth - 0.5f, h = kHeight - 0.5f;
+        const uint32_t c = blended ? 0xC0FFFFFFu : 0xFFFFFFFFu;
+        v.push_back({-0.5f, h, z, 1, c, 0, 0, 3});
+        v.push_back({-0.5f, -0.5f, z, 1, c, 0, 0, 0});
+        v.push_back({w, h, z, 1, c, 0, 4, 3});
+        v.push_back({w, -0.5f, z, 1, c, 0, 4, 0});
+    }
+    rig.vertices(v, kFvfXyzRhw | kFvfDiffuse | kFvfSpecular | kFvfTex1);
+    rig.texture(blended);
+    Device* d = rig.device;
+    d->SetRenderState(kRsLighting, 0);
+    d->SetRenderState(kRsCullMode, kCullNone);
+    d->SetRenderState(kRsZEnable, 1);
+    d->SetRenderState(kRsZWriteEnable, blended ? 0 : 1);
+    d->SetRenderState(kRsAlphaBlendEnable, blended ? 1 : 0);
+    d->SetRenderState(kRsSrcBlend, kBlendSrcAlpha);
+    d->SetRenderState(kRsDestBlend, kBlendInvSrcAlpha);
+    d->SetTextureStageState(0, kTssColorOp, kTopModulate);
+    d->SetTextureStageState(0, kTssColorArg1, kTaTexture);
+    d->SetTextureStageState(0, kTssColorArg2, kTaDiffuse);
+    d->SetTextureStageState(0, kTssAlphaOp, kTopModulate);
+    d->SetTextureStageState(0, kTssAlphaArg1, kTaTexture);
+    d->SetTextureStageState(0, kTssAlphaArg2, kTaDiffuse);
+    d->SetSamplerState(0, kSampMagFilter, filter);
+    d->SetSamplerState(0, kSampMinFilter, filter);
+    for (auto _ : state) {
+        d->BeginScene();
+        d->Clear(0, nullptr, kClearZBuffer, 0, 1.0f, 0);
+        for (int i = 0; i < kLayers; ++i)
+            d->DrawPrimitive(kPtTriangleStrip, static_cast<uint32_t>(4 * i), 2);
+        d->EndScene();
+        rig.finish();
+    }
+    const double pixels = double(kWidth) * kHeight * kLayers * state.iterations();
+    state.counters["Mpixel/s"] = benchmark::Counter(pixels / 1e6, benchmark::Counter::kIsRate);
+    state.counters["threads"] = rasterThreadCount();
+}
+
+void BM_FillTexturedDepthTested(benchmark::State& state) {
+    fillLayers(state, false, kTexfLinear);
+}
+void BM_FillTexturedDepthTestedPoint(benchmark::State& state) {
+    fillLayers(state, false, kTexfPoint);
+}
+void BM_FillAlphaBlended(benchmark::State& state) {
+    fillLayers(state, true, kTexfLinear);
+}
+
+struct MeshVertex {
+    float x, y, z, nx, ny, nz, u, v;
+};
+
+void BM_LitMesh100k(benchmark::State& state) {
+    Rig rig(static_cast<int>(state.range(0)));
+    constexpr int kGrid = 224; // 224 * 224 * 2 = 100352 triangles
+    std::vector<MeshVertex> v;
+    for (int j = 0; j <= kGrid; ++j)
+        for (int i = 0; i <= kGrid; ++i) {
+            const float x = (i / float(kGrid) - 0.5f) * 2.6f, y = (j / float(kGrid) - 0.5f) * 2.0f;
+            const float z = 0.2f * std::sin(x * 5) * std::cos(y * 4);
+            v.push_back({x, y, z, -std::cos(x * 5) * std::cos(y * 4),
+                         std::sin(x * 5) * std::sin(y * 4) * 0.8f, -1.0f, i / 16.0f, j / 16.0f});
+        }
+    std::vector<uint16_t> idx;
+    std::vector<uint32_t> idx32;
+    for (int j = 0; j < kGrid; ++j)
+        for (int i = 0; i < kGrid; ++i) {
+            const uint32_t a = j * (kGrid + 1) + i, b = a + 1, c = a + kGrid + 1, d = c + 1;
+            for (uint32_t k : {a, c, b, b, c, d})
+                idx32.push_back(k);
+        }
+    rig.vertices(v, kFvfXyz | kFvfNormal | kFvfTex1);
+    IndexBuffer* ib = nullptr;
+    rig.device->CreateIndexBuffer(static_cast<uint32_t>(idx32.size() * 4), 0, kFmtIndex32, kPoolDefault, &ib,
+                                  nullptr);
+    void* p;
+    ib->Lock(0, 0, &p, kLockDiscard);
+    std::memcpy(p, idx32.data(), idx32.size() * 4);
+    ib->Unlock();
+    rig.device->SetIndices(ib);
+    rig.owned.push_back(ib);
+    rig.texture(false);
+    Device* d = rig.device;
+    Matrix proj;
+    proj.m[0][0] = 1.0f / std::tan(0.5f) / (4.0f / 3), proj.m[1][1] = 1.0f / std::tan(0.5f);
+    proj.m[2][2] = 100.0f / 99.5f, proj.m[2][3] = 1, proj.m[3][2] = -0.5f * 100.0f / 99.5f;
+    d->SetTransform(kTsProjection, &proj);
+    Matrix world;
+    for (int i = 0; i < 4; ++i)
+        world.m[i][i] = 1;
+    world.m[3][2] = 2.2f;
+    d->SetTransform(kTsWorld, &world);
+    Light l;
+    l.type = kLightDirectional;
+    l.diffuse = {1, 1, 1, 1};
+    l.direction = {0.3f, -0.5f, 1.0f};
+    d->SetLight(0, &l);
+    d->LightEnable(0, 1);
+    Material m;
+    m.diffuse = {1, 1, 1, 1};
+    m.ambient = {0.2f, 0.2f, 0.2f, 1};
+    d->SetMaterial(&m);
+    d->SetRenderState(kRsAmbient, 0xFF404040u);
+    d->SetRenderState(kRsCullMode, kCullNone);
+    d->SetSamplerState(0, kSampMagFilter, kTexfLinear);
+    d->SetSamplerState(0, kSampMinFilter, kTexfLinear);
+    d->SetSamplerState(0, kSampMipFilter, kTexfLinear);
+    const uint32_t triangles = kGrid * kGrid * 2;
+    for (auto _ : state) {
+        d->BeginScene();
+        d->Clear(0, nullptr, kClearTarget | kClearZBuffer, 0, 1.0f, 0);
+        d->DrawIndexedPrimitive(kPtTriangleList, 0, 0, static_cast<uint32_t>(v.size()), 0, triangles);
+        d->EndScene();
+        rig.finish();
+    }
+    state.counters["Mtri/s"] =
+        benchmark::Counter(double(triangles) * state.iterations() / 1e6, benchmark::Counter::kIsRate);
+    state.counters["threads"] = rasterThreadCount();
+}
+
+BENCHMARK(BM_FillTexturedDepthTested)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FillTexturedDepthTestedPoint)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FillAlphaBlended)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LitMesh100k)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace

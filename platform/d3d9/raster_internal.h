@@ -1,0 +1,155 @@
+// Records shared by the stages of the software rasterizer.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/d3d9/d3d9_types.h"
+
+namespace plat::d3d9 {
+
+// Varyings of a processed vertex: diffuse rgba, specular rgb, fog factor, then one (u, v) per stage.
+constexpr int kVarDiffuse = 0;
+constexpr int kVarSpecular = 4;
+constexpr int kVarFog = 7;
+constexpr int kVarTex = 8;
+constexpr int kMaxVaryings = kVarTex + 2 * 8;
+
+// Plane indices of a set-up triangle (see Tri).
+constexpr int kPlaneZ = 0;
+constexpr int kPlaneQ = 1;
+constexpr int kPlaneVar = 2;
+
+struct ClipVertex {
+    float pos[4]; // homogeneous clip position
+    float var[kMaxVaryings];
+};
+
+// Maps clip space to the screen: screen = (p / w) * scale + offset; z to the depth range.
+struct ScreenMap {
+    float sx = 1, ox = 0, sy = 1, oy = 0, sz = 1, oz = 0;
+    // Clip planes as (a, b, c, d) with a*x + b*y + c*z + d*w >= 0 inside.
+    float planes[6][4] = {};
+    int planeAxis[6] = {}; // the coordinate each plane bounds (0 x, 1 y, 2 z)
+    int planeCount = 0;
+};
+
+// Largest screen coordinate (pixels) that set-up accepts; clipping keeps triangles inside it. With
+// 1/16-pixel vertices the edge functions of an 8x8 block then stay well inside 32 bits.
+constexpr float kGuardBand = 16000.0f;
+// Largest render target side (well inside the guard band).
+constexpr uint32_t kMaxTargetSize = 8192;
+
+// Builds the map and planes of a viewport (world-space draws) or of screen-space vertices.
+ScreenMap makeScreenMap(const Viewport& viewport, bool pretransformed);
+
+// Clips a convex polygon (count vertices in `in`) against the planes; writes the result into out
+// (room for count + planeCount vertices) and returns its vertex count (0 when nothing is left).
+int clipPolygon(const ScreenMap& map, const ClipVertex* in, int count, ClipVertex* out, ClipVertex* scratch,
+                int varyings);
+// Clips a segment; false when nothing is left.
+bool clipLine(const ScreenMap& map, ClipVertex& a, ClipVertex& b, int varyings);
+// Outcode of a vertex: bit i set when it is outside plane i; all 6 bits when it has a non-finite value.
+uint32_t outcode(const ScreenMap& map, const ClipVertex& v);
+
+// ---- Pixel stage ----
+
+struct SamplerView {
+    const uint32_t* levels[16] = {};
+    int width[16] = {}, height[16] = {};
+    int levelCount = 0;
+    uint32_t addressU = kTaddressWrap, addressV = kTaddressWrap;
+    uint32_t magFilter = kTexfPoint, minFilter = kTexfPoint, mipFilter = kTexfNone;
+};
+
+struct StageState {
+    uint32_t colorOp = kTopDisable, colorArg1 = kTaTexture, colorArg2 = kTaCurrent;
+    uint32_t alphaOp = kTopDisable, alphaArg1 = kTaTexture, alphaArg2 = kTaCurrent;
+    float bump[4] = {};
+    float lumScale = 0, lumOffset = 0;
+    bool textured = false;
+    SamplerView sampler;
+};
+
+struct StencilFace {
+    uint32_t func = kCmpAlways, fail = kStencilOpKeep, zfail = kStencilOpKeep, pass = kStencilOpKeep;
+};
+
+struct Tri;
+struct PixelState;
+struct TargetView {
+    uint8_t* color = nullptr;
+    int colorPitch = 0; // bytes
+    uint32_t colorFormat = kFmtUnknown;
+    uint16_t* depth16 = nullptr;
+    uint32_t* depth24 = nullptr;
+    uint8_t* stencil = nullptr;
+    int depthPitch = 0; // elements
+};
+
+// Shades one 8x8 block at (bx, by); rowMask[j] has bit i set for pixel (bx + i, by + j) covered.
+using BlockKernel = void (*)(const PixelState& st, const Tri& tri, const float* planes, int bx, int by,
+                             const uint8_t* rowMask);
+
+struct PixelState {
+    TargetView target;
+    int clipX0 = 0, clipY0 = 0, clipX1 = 0, clipY1 = 0; // scissor, end exclusive
+    bool zEnable = false, zWrite = false;
+    uint32_t zFunc = kCmpLessEqual;
+    float depthBias = 0;
+    float depthScale = 0; // 65535 or 16777215; 0 without a depth buffer
+    bool stencilEnable = false, twoSided = false;
+    StencilFace front, back;
+    uint32_t stencilRef = 0, stencilMask = 0xFFFFFFFF, stencilWriteMask = 0xFFFFFFFF;
+    bool alphaTest = false;
+    uint32_t alphaFunc = kCmpAlways, alphaRef = 0;
+    bool blend = false;
+    uint32_t srcBlend = kBlendOne, destBlend = kBlendZero;
+    uint32_t colorWriteMask = 0xF;
+    int fogMode = 0; // 0 none, 1 per-vertex factor, 2 linear table fog on the eye depth
+    float fogColor[3] = {};
+    float fogStart = 0, fogEnd = 1;
+    bool specular = false;
+    float tfactor[4] = {1, 1, 1, 1};
+    int stageCount = 0;
+    StageState stages[8];
+    bool flatShade = false;
+    // Plane layout of the triangles: z, 1/w, then the interpolated varyings in this order: diffuse
+    // (4), specular (3, when used), fog (1, when used), (u, v) per stage. planeSource names the varying
+    // of each plane from kPlaneVar on.
+    int planeDiffuse = kPlaneVar, planeSpecular = -1, planeFog = -1, planeTex = kPlaneVar + 4;
+    int planeCount = kPlaneVar + 4;
+    uint8_t planeSource[kMaxVaryings] = {};
+    BlockKernel kernel = nullptr;
+    // Fast-path details (set by chooseKernel): where alpha comes from (0 diffuse, 1 texture,
+    // 2 texture x diffuse, 3 texture factor) and whether the texture needs a level of detail.
+    int fastAlphaSource = 0;
+    bool fastNeedsLod = false;
+};
+
+// Chooses the kernel for a state (specialised loops for the common cases) and fills st.kernel and
+// the fast-path fields.
+void chooseKernel(PixelState& st);
+
+// A set-up triangle: fixed-point vertices (1/16 pixel), pixel bounds, and per-attribute planes
+// value(x, y) = a * (x - minX) + b * (y - minY) + c at pixel centres. Planes: z, 1/w, varyings / w.
+struct Tri {
+    const PixelState* state;
+    int32_t x[3], y[3];
+    int32_t minX, minY, maxX, maxY; // inclusive pixel bounds (clipped to the scissor)
+    const float* planes;            // the attribute planes (see PixelState's plane layout)
+    bool backFace;
+};
+
+// Rasterises the part of a triangle inside the tile (x0, y0)-(x1, y1) (end exclusive).
+void rasterizeTriangle(const Tri& tri, int x0, int y0, int x1, int y1);
+
+// Texture sampling of 8 lanes (mask bit i = lane i in use); planes give the (u, v) derivatives.
+struct SampleInput {
+    const float* u;
+    const float* v;
+    const float* lod; // per lane level of detail (log2 of texels per pixel); null = level 0, magnification
+};
+void sampleTexture(const SamplerView& s, const SampleInput& in, uint32_t mask, uint32_t* out);
+
+} // namespace plat::d3d9

@@ -1,0 +1,661 @@
+// Draw processing on the calling thread (vertex processing and triangle set-up, split over the
+// workers for big draws), binning into 64x64 tiles, and the tile flush on the workers.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <deque>
+#include <vector>
+
+#include "platform/d3d9/raster.h"
+#include "platform/d3d9/raster_internal.h"
+#include "platform/d3d9/resources.h"
+#include "platform/d3d9/thread_pool.h"
+#include "platform/d3d9/vertex_processing.h"
+
+namespace plat::d3d9 {
+
+namespace {
+
+constexpr int kTileShift = 6;
+constexpr int kTileSize = 1 << kTileShift;
+// A bin entry: the address of a set-up output block (its list for the tile), or (clear index << 1) | 1.
+using BinEntry = uintptr_t;
+constexpr size_t kFlushTriangleCount = size_t(1) << 21;
+
+struct ClearCmd {
+    Rect rect;
+    uint32_t flags;
+    uint32_t argb;
+    float z;
+    uint32_t stencil;
+};
+
+float asFloat(uint32_t bits) {
+    float f;
+    std::memcpy(&f, &bits, 4);
+    return f;
+}
+
+void colorToFloats(uint32_t c, float* out) {
+    const float k = 1.0f / 255.0f;
+    out[0] = static_cast<float>((c >> 16) & 255) * k;
+    out[1] = static_cast<float>((c >> 8) & 255) * k;
+    out[2] = static_cast<float>(c & 255) * k;
+    out[3] = static_cast<float>(c >> 24) * k;
+}
+
+// Floor division by 16 of a fixed-point coordinate, for negative values too.
+int32_t floorDiv16(int32_t v) {
+    return v >> 4;
+}
+int32_t ceilDiv16(int32_t v) {
+    return -((-v) >> 4);
+}
+
+// The triangles one worker set up from a run of primitives, binned by tile.
+struct SetupOutput {
+    std::vector<Tri> tris;
+    std::vector<float> planes;
+    std::vector<size_t> offsets;                  // plane offset of each triangle while the pool grows
+    std::vector<std::vector<uint32_t>> tileLists; // per tile: indices into tris, in order
+    std::vector<int> touched;                     // tiles with a non-empty list
+    void clear(size_t tiles) {
+        tris.clear();
+        planes.clear();
+        offsets.clear();
+        for (int t : touched)
+            tileLists[static_cast<size_t>(t)].clear();
+        touched.clear();
+        if (tileLists.size() != tiles)
+            tileLists.assign(tiles, {});
+    }
+    // Points every triangle at its planes (after the last triangle was added).
+    void link() {
+        for (size_t i = 0; i < tris.size(); ++i)
+            tris[i].planes = planes.data() + offsets[i];
+    }
+};
+
+struct SetupContext {
+    const PixelState* state;
+    ScreenMap map;
+    int varyings;
+    uint32_t cull; // kCullNone / kCullCw / kCullCcw
+};
+
+struct ScreenVertex {
+    float x, y, z, q;
+};
+
+bool projectVertex(const SetupContext& c, const ClipVertex& v, ScreenVertex* s) {
+    const float w = v.pos[3];
+    if (!(w > 1e-30f) || !std::isfinite(w))
+        return false;
+    const float q = 1.0f / w;
+    s->x = v.pos[0] * q * c.map.sx + c.map.ox;
+    s->y = v.pos[1] * q * c.map.sy + c.map.oy;
+    s->z = v.pos[2] * q * c.map.sz + c.map.oz;
+    s->q = q;
+    return std::isfinite(s->x) && std::isfinite(s->y) && std::isfinite(s->z) &&
+           std::fabs(s->x) <= kGuardBand + 16 && std::fabs(s->y) <= kGuardBand + 16;
+}
+
+// Sets up one screen triangle; cullSign: +1 keep only clockwise, -1 only counter-clockwise, 0 both.
+void emitTriangle(const SetupContext& c, const ClipVertex* v[3], int cullSign, SetupOutput& out) {
+    ScreenVertex s[3];
+    for (int i = 0; i < 3; ++i)
+        if (!projectVertex(c, *v[i], &s[i]))
+            return;
+    int32_t fx[3], fy[3];
+    // Snap to 1/16 pixel, rounding half away from zero (projectVertex bounded the values).
+    for (int i = 0; i < 3; ++i) {
+        const float x = s[i].x * 16.0f, y = s[i].y * 16.0f;
+        fx[i] = static_cast<int32_t>(x + (x >= 0.0f ? 0.5f : -0.5f));
+        fy[i] = static_cast<int32_t>(y + (y >= 0.0f ? 0.5f : -0.5f));
+    }
+    const int64_t area = static_cast<int64_t>(fx[1] - fx[0]) * (fy[2] - fy[0]) -
+                         static_cast<int64_t>(fx[2] - fx[0]) * (fy[1] - fy[0]);
+    if (area == 0)
+        return;
+    const bool clockwise = area > 0;
+    if ((cullSign > 0 && !clockwise) || (cullSign < 0 && clockwise))
+        return;
+    const PixelState& st = *c.state;
+    int32_t minFx = std::min({fx[0], fx[1], fx[2]}), maxFx = std::max({fx[0], fx[1], fx[2]});
+    int32_t minFy = std::min({fy[0], fy[1], fy[2]}), maxFy = std::max({fy[0], fy[1], fy[2]});
+    Tri t;
+    t.state = c.state;
+    t.minX = std::max(ceilDiv16(minFx), st.clipX0);
+    t.maxX = std::min(floorDiv16(maxFx), st.clipX1 - 1);
+    t.minY = std::max(ceilDiv16(minFy), st.clipY0);
+    t.maxY = std::min(floorDiv16(maxFy), st.clipY1 - 1);
+    if (t.minX > t.maxX || t.minY > t.maxY)
+        return;
+    t.backFace = !clockwise;
+    // Edge functions want a positive area: swap the last two vertices of a counter-clockwise one.
+    const int order[3] = {0, clockwise ? 1 : 2, clockwise ? 2 : 1};
+    for (int i = 0; i < 3; ++i)
+        t.x[i] = fx[order[i]], t.y[i] = fy[order[i]];
+    const size_t planeOffset = out.planes.size();
+
+    // Attribute planes from the snapped positions.
+    const float x0 = fx[0] / 16.0f, y0 = fy[0] / 16.0f;
+    const float x1 = fx[1] / 16.0f - x0, y1 = fy[1] / 16.0f - y0;
+    const float x2 = fx[2] / 16.0f - x0, y2 = fy[2] / 16.0f - y0;
+    const float det = x1 * y2 - x2 * y1;
+    const float inv = 1.0f / det;
+    const float ox = static_cast<float>(t.minX) - x0, oy = static_cast<float>(t.minY) - y0;
+    const int count = st.planeCount;
+    out.planes.resize(out.planes.size() + 3 * static_cast<size_t>(count));
+    float* p = out.planes.data() + planeOffset;
+    t.planes = nullptr; // set once the chunk's plane pool stops growing
+    auto plane = [&](float f0, float f1, float f2, float* dst) {
+        const float d1 = f1 - f0, d2 = f2 - f0;
+        float a = (d1 * y2 - d2 * y1) * inv;
+        float b = (d2 * x1 - d1 * x2) * inv;
+        float cc = f0 + a * ox + b * oy;
+        if (!std::isfinite(a) || !std::isfinite(b) || !std::isfinite(cc))
+            a = 0, b = 0, cc = std::isfinite(f0) ? f0 : 0;
+        dst[0] = a, dst[1] = b, dst[2] = cc;
+    };
+    const float bias = st.depthBias;
+    plane(s[0].z + bias, s[1].z + bias, s[2].z + bias, p + 3 * kPlaneZ);
+    plane(s[0].q, s[1].q, s[2].q, p + 3 * kPlaneQ);
+    for (int k = kPlaneVar; k < count; ++k) {
+        const int var = st.planeSource[k - kPlaneVar];
+        plane(v[0]->var[var] * s[0].q, v[1]->var[var] * s[1].q, v[2]->var[var] * s[2].q, p + 3 * k);
+    }
+    out.tris.push_back(t);
+    out.offsets.push_back(planeOffset);
+}
+
+void setupTriangle(const SetupContext& c, const ClipVertex& a, const ClipVertex& b, const ClipVertex& d,
+                   SetupOutput& out) {
+    ClipVertex flat[3];
+    const ClipVertex* v[3] = {&a, &b, &d};
+    if (c.state->flatShade) {
+        // Flat shading: every vertex takes the colours of the first.
+        for (int i = 0; i < 3; ++i) {
+            flat[i] = *v[i];
+            std::memcpy(&flat[i].var[kVarDiffuse], &a.var[kVarDiffuse], 8 * sizeof(float));
+            v[i] = &flat[i];
+        }
+    }
+    const uint32_t c0 = outcode(c.map, *v[0]), c1 = outcode(c.map, *v[1]), c2 = outcode(c.map, *v[2]);
+    if (c0 & c1 & c2)
+        return;
+    int cullSign = 0;
+    if (c.cull == kCullCcw)
+        cullSign = 1;
+    if (c.cull == kCullCw)
+        cullSign = -1;
+    if ((c0 | c1 | c2) == 0) {
+        emitTriangle(c, v, cullSign, out);
+        return;
+    }
+    ClipVertex in[3] = {*v[0], *v[1], *v[2]};
+    ClipVertex poly[12], scratch[12];
+    const int n = clipPolygon(c.map, in, 3, poly, scratch, c.varyings);
+    if (n < 3)
+        return;
+    // Winding of the clipped polygon decides culling for all of its pieces.
+    double area = 0;
+    ScreenVertex sv[12];
+    for (int i = 0; i < n; ++i)
+        if (!projectVertex(c, poly[i], &sv[i]))
+            return;
+    for (int i = 1; i + 1 < n; ++i)
+        area += (static_cast<double>(sv[i].x) - sv[0].x) * (static_cast<double>(sv[i + 1].y) - sv[0].y) -
+                (static_cast<double>(sv[i + 1].x) - sv[0].x) * (static_cast<double>(sv[i].y) - sv[0].y);
+    if (area == 0)
+        return;
+    if ((cullSign > 0 && area < 0) || (cullSign < 0 && area > 0))
+        return;
+    for (int i = 1; i + 1 < n; ++i) {
+        const ClipVertex* tri[3] = {&poly[0], &poly[i], &poly[i + 1]};
+        emitTriangle(c, tri, 0, out);
+    }
+}
+
+void setupLine(const SetupContext& c, const ClipVertex& a0, const ClipVertex& b0, SetupOutput& out) {
+    ClipVertex a = a0, b = b0;
+    if (!clipLine(c.map, a, b, c.varyings))
+        return;
+    ScreenVertex sa, sb;
+    if (!projectVertex(c, a, &sa) || !projectVertex(c, b, &sb))
+        return;
+    // A one-pixel-wide quad along the major axis covers one pixel per column (or row).
+    const bool xMajor = std::fabs(sb.x - sa.x) >= std::fabs(sb.y - sa.y);
+    const float ox = xMajor ? 0.0f : 0.5f, oy = xMajor ? 0.5f : 0.0f;
+    ClipVertex q[4] = {a, a, b, b};
+    const float offs[4][2] = {{-ox, -oy}, {ox, oy}, {-ox, -oy}, {ox, oy}};
+    for (int i = 0; i < 4; ++i) {
+        const ScreenVertex& s = i < 2 ? sa : sb;
+        const float w = q[i].pos[3];
+        // Move the clip position so that it projects to the offset screen position.
+        q[i].pos[0] = ((s.x + offs[i][0] - c.map.ox) / c.map.sx) * w;
+        q[i].pos[1] = ((s.y + offs[i][1] - c.map.oy) / c.map.sy) * w;
+    }
+    const ClipVertex* t1[3] = {&q[0], &q[2], &q[1]};
+    const ClipVertex* t2[3] = {&q[1], &q[2], &q[3]};
+    emitTriangle(c, t1, 0, out);
+    emitTriangle(c, t2, 0, out);
+}
+
+// Number of leading texture stages in use.
+int activeStageCount(const DeviceState& s) {
+    int n = 0;
+    while (n < static_cast<int>(kMaxTextureStages) && s.stageStates[n][kTssColorOp] != kTopDisable)
+        ++n;
+    return n;
+}
+
+SamplerView makeSampler(const DeviceState& s, int stage, TextureImpl* tex) {
+    SamplerView v;
+    const uint32_t levels = std::min<uint32_t>(tex->GetLevelCount(), 16);
+    for (uint32_t i = 0; i < levels; ++i) {
+        LevelData& l = tex->levelSurface(i)->level();
+        v.levels[i] = l.samplePixels();
+        v.width[i] = static_cast<int>(l.width);
+        v.height[i] = static_cast<int>(l.height);
+    }
+    v.levelCount = static_cast<int>(levels);
+    const uint32_t* ss = s.samplerStates[stage];
+    auto address = [](uint32_t a) {
+        return (a == kTaddressMirror || a == kTaddressClamp) ? a : static_cast<uint32_t>(kTaddressWrap);
+    };
+    auto filter = [](uint32_t f) { return f >= kTexfLinear ? static_cast<uint32_t>(kTexfLinear) : f; };
+    v.addressU = address(ss[kSampAddressU]);
+    v.addressV = address(ss[kSampAddressV]);
+    v.magFilter = filter(ss[kSampMagFilter]) == kTexfLinear ? kTexfLinear : kTexfPoint;
+    v.minFilter = filter(ss[kSampMinFilter]) == kTexfLinear ? kTexfLinear : kTexfPoint;
+    v.mipFilter = filter(ss[kSampMipFilter]);
+    return v;
+}
+
+} // namespace
+
+struct RasterQueue {
+    SurfaceImpl* color = nullptr;
+    SurfaceImpl* depth = nullptr;
+    int width = 0, height = 0;
+    int tilesX = 0, tilesY = 0;
+    std::vector<std::vector<BinEntry>> bins;
+    // Set-up output blocks, reused from frame to frame; the first `used` hold queued triangles.
+    std::vector<std::unique_ptr<SetupOutput>> outputs;
+    size_t used = 0;
+    size_t triangles = 0;
+    std::vector<ClearCmd> clears;
+    std::deque<PixelState> states;
+    std::vector<ClipVertex> vertices;
+
+    bool empty() const { return triangles == 0 && clears.empty(); }
+    SetupOutput* takeOutput() {
+        if (used == outputs.size())
+            outputs.push_back(std::make_unique<SetupOutput>());
+        SetupOutput* o = outputs[used++].get();
+        o->clear(bins.size());
+        return o;
+    }
+    // Bins the output's triangles into its own per-tile lists (run by the worker that set them up).
+    void binOutput(SetupOutput& o) const {
+        for (uint32_t i = 0; i < o.tris.size(); ++i) {
+            const Tri& t = o.tris[i];
+            const int tx0 = std::max(t.minX, 0) >> kTileShift, ty0 = std::max(t.minY, 0) >> kTileShift;
+            const int tx1 = std::min(t.maxX, width - 1) >> kTileShift,
+                      ty1 = std::min(t.maxY, height - 1) >> kTileShift;
+            for (int ty = ty0; ty <= ty1; ++ty)
+                for (int tx = tx0; tx <= tx1; ++tx) {
+                    const int tile = ty * tilesX + tx;
+                    std::vector<uint32_t>& list = o.tileLists[static_cast<size_t>(tile)];
+                    if (list.empty())
+                        o.touched.push_back(tile);
+                    list.push_back(i);
+                }
+        }
+    }
+    void reset() {
+        for (auto& b : bins)
+            b.clear();
+        used = 0;
+        triangles = 0;
+        clears.clear();
+        states.clear();
+    }
+    void binRect(int x0, int y0, int x1, int y1, BinEntry entry) {
+        const int tx0 = std::max(x0, 0) >> kTileShift, ty0 = std::max(y0, 0) >> kTileShift;
+        const int tx1 = std::min(x1, width - 1) >> kTileShift, ty1 = std::min(y1, height - 1) >> kTileShift;
+        for (int ty = ty0; ty <= ty1; ++ty)
+            for (int tx = tx0; tx <= tx1; ++tx)
+                bins[static_cast<size_t>(ty * tilesX + tx)].push_back(entry);
+    }
+};
+
+namespace {
+
+void buildPixelState(const DeviceState& s, SurfaceImpl* color, SurfaceImpl* depth, PixelState& ps) {
+    const uint32_t* rs = s.renderStates;
+    LevelData& target = color->level();
+    ps.target.color = target.bytes.data();
+    ps.target.colorPitch = static_cast<int>(target.pitch);
+    ps.target.colorFormat = target.format;
+    int w = static_cast<int>(target.width), h = static_cast<int>(target.height);
+    const bool hasDepth = depth != nullptr;
+    if (hasDepth) {
+        ps.target.depthPitch = static_cast<int>(depth->desc().width);
+        ps.target.depth16 = depth->depthBits() == 16 ? depth->depth16().data() : nullptr;
+        ps.target.depth24 = depth->depthBits() == 24 ? depth->depth24().data() : nullptr;
+        ps.target.stencil = depth->hasStencil() ? depth->stencil().data() : nullptr;
+    }
+    const Viewport& vp = s.viewport;
+    ps.clipX0 = static_cast<int>(std::min<uint32_t>(vp.x, static_cast<uint32_t>(w)));
+    ps.clipY0 = static_cast<int>(std::min<uint32_t>(vp.y, static_cast<uint32_t>(h)));
+    ps.clipX1 = static_cast<int>(std::min<uint64_t>(uint64_t(vp.x) + vp.width, static_cast<uint64_t>(w)));
+    ps.clipY1 = static_cast<int>(std::min<uint64_t>(uint64_t(vp.y) + vp.height, static_cast<uint64_t>(h)));
+    ps.zEnable = hasDepth && rs[kRsZEnable] != 0;
+    ps.zWrite = hasDepth && rs[kRsZWriteEnable] != 0 && ps.zEnable;
+    ps.zFunc = rs[kRsZFunc];
+    ps.depthBias = asFloat(rs[kRsDepthBias]);
+    if (!std::isfinite(ps.depthBias))
+        ps.depthBias = 0;
+    ps.depthScale = !hasDepth ? 0.0f : (depth->depthBits() == 16 ? 65535.0f : 16777215.0f);
+    if (hasDepth) {
+        // The depth buffer bounds drawing too (a smaller one than the target is allowed).
+        ps.clipX1 = std::min(ps.clipX1, static_cast<int>(depth->desc().width));
+        ps.clipY1 = std::min(ps.clipY1, static_cast<int>(depth->desc().height));
+    }
+    ps.stencilEnable = rs[kRsStencilEnable] != 0 && ps.target.stencil != nullptr;
+    ps.twoSided = rs[kRsTwoSidedStencilMode] != 0;
+    ps.front = {rs[kRsStencilFunc], rs[kRsStencilFail], rs[kRsStencilZFail], rs[kRsStencilPass]};
+    ps.back = ps.twoSided ? StencilFace{rs[kRsCcwStencilFunc], rs[kRsCcwStencilFail], rs[kRsCcwStencilZFail],
+                                        rs[kRsCcwStencilPass]}
+                          : ps.front;
+    ps.stencilRef = rs[kRsStencilRef] & 0xFF;
+    ps.stencilMask = rs[kRsStencilMask] & 0xFF;
+    ps.stencilWriteMask = rs[kRsStencilWriteMask] & 0xFF;
+    ps.alphaTest = rs[kRsAlphaTestEnable] != 0;
+    ps.alphaFunc = rs[kRsAlphaFunc];
+    ps.alphaRef = rs[kRsAlphaRef] & 0xFF;
+    ps.blend = rs[kRsAlphaBlendEnable] != 0;
+    ps.srcBlend = rs[kRsSrcBlend];
+    ps.destBlend = rs[kRsDestBlend];
+    ps.colorWriteMask = rs[kRsColorWriteEnable] & 0xF;
+    ps.fogMode = 0;
+    if (rs[kRsFogEnable])
+        ps.fogMode = rs[kRsFogTableMode] == kFogLinear ? 2 : 1;
+    float fc[4];
+    colorToFloats(rs[kRsFogColor], fc);
+    ps.fogColor[0] = fc[0], ps.fogColor[1] = fc[1], ps.fogColor[2] = fc[2];
+    ps.fogStart = asFloat(rs[kRsFogStart]);
+    ps.fogEnd = asFloat(rs[kRsFogEnd]);
+    ps.specular = rs[kRsSpecularEnable] != 0;
+    colorToFloats(rs[kRsTextureFactor], ps.tfactor);
+    ps.flatShade = rs[kRsShadeMode] == kShadeFlat;
+    ps.stageCount = activeStageCount(s);
+    for (int i = 0; i < ps.stageCount; ++i) {
+        StageState& st = ps.stages[i];
+        const uint32_t* ts = s.stageStates[i];
+        st.colorOp = ts[kTssColorOp], st.colorArg1 = ts[kTssColorArg1], st.colorArg2 = ts[kTssColorArg2];
+        st.alphaOp = ts[kTssAlphaOp], st.alphaArg1 = ts[kTssAlphaArg1], st.alphaArg2 = ts[kTssAlphaArg2];
+        st.bump[0] = asFloat(ts[kTssBumpEnvMat00]), st.bump[1] = asFloat(ts[kTssBumpEnvMat01]);
+        st.bump[2] = asFloat(ts[kTssBumpEnvMat10]), st.bump[3] = asFloat(ts[kTssBumpEnvMat11]);
+        st.lumScale = asFloat(ts[kTssBumpEnvLScale]), st.lumOffset = asFloat(ts[kTssBumpEnvLOffset]);
+        st.textured = s.textures[i] != nullptr && s.textures[i]->GetLevelCount() > 0;
+        if (st.textured)
+            st.sampler = makeSampler(s, i, s.textures[i]);
+    }
+    // Only the varyings the pixel stage reads get planes.
+    int n = kPlaneVar;
+    auto add = [&](int var) { ps.planeSource[n++ - kPlaneVar] = static_cast<uint8_t>(var); };
+    ps.planeDiffuse = n;
+    for (int c = 0; c < 4; ++c)
+        add(kVarDiffuse + c);
+    bool specularUsed = ps.specular;
+    for (int i = 0; i < ps.stageCount; ++i) {
+        const StageState& st = ps.stages[i];
+        for (uint32_t arg : {st.colorArg1, st.colorArg2, st.alphaArg1, st.alphaArg2})
+            specularUsed |= (arg & kTaSelectMask) == kTaSpecular;
+    }
+    ps.planeSpecular = -1;
+    if (specularUsed) {
+        ps.planeSpecular = n;
+        for (int c = 0; c < 3; ++c)
+            add(kVarSpecular + c);
+    }
+    ps.planeFog = -1;
+    if (ps.fogMode == 1) {
+        ps.planeFog = n;
+        add(kVarFog);
+    }
+    ps.planeTex = n;
+    for (int i = 0; i < ps.stageCount; ++i)
+        add(kVarTex + 2 * i), add(kVarTex + 2 * i + 1);
+    ps.planeCount = n;
+    chooseKernel(ps);
+}
+
+} // namespace
+
+Rasterizer::Rasterizer() : queue_(std::make_unique<RasterQueue>()) {}
+Rasterizer::~Rasterizer() = default;
+
+bool Rasterizer::pending() const {
+    return !queue_->empty();
+}
+
+void Rasterizer::openQueue(SurfaceImpl* color, SurfaceImpl* depth) {
+    RasterQueue& q = *queue_;
+    if (q.color == color && q.depth == depth && q.width > 0)
+        return;
+    flush();
+    q.color = color;
+    q.depth = depth;
+    q.width = static_cast<int>(color->desc().width);
+    q.height = static_cast<int>(color->desc().height);
+    q.tilesX = (q.width + kTileSize - 1) >> kTileShift;
+    q.tilesY = (q.height + kTileSize - 1) >> kTileShift;
+    q.bins.assign(static_cast<size_t>(q.tilesX) * q.tilesY, {});
+}
+
+void Rasterizer::clear(SurfaceImpl* color, SurfaceImpl* depth, const Rect& rect, uint32_t flags,
+                       uint32_t argb, float z, uint32_t stencil) {
+    openQueue(color, depth);
+    RasterQueue& q = *queue_;
+    Rect r = rect;
+    r.left = std::max(r.left, 0), r.top = std::max(r.top, 0);
+    r.right = std::min(r.right, q.width), r.bottom = std::min(r.bottom, q.height);
+    if (r.left >= r.right || r.top >= r.bottom)
+        return;
+    const uint32_t index = static_cast<uint32_t>(q.clears.size());
+    q.clears.push_back({r, flags, argb, std::fmin(std::fmax(z, 0.0f), 1.0f), stencil & 0xFF});
+    q.binRect(r.left, r.top, r.right - 1, r.bottom - 1, (BinEntry(index) << 1) | 1);
+}
+
+void Rasterizer::draw(const DeviceState& s, SurfaceImpl* color, SurfaceImpl* depth, const DrawInput& in) {
+    const VertexLayout layout = vertexLayoutOf(in.fvf);
+    if (!layout.valid || in.vertexCount == 0 || in.primitiveCount == 0)
+        return;
+    const Viewport& vp = s.viewport;
+    if (vp.width == 0 || vp.height == 0)
+        return;
+    openQueue(color, depth);
+    RasterQueue& q = *queue_;
+    q.states.emplace_back();
+    PixelState& ps = q.states.back();
+    buildPixelState(s, color, depth, ps);
+    if (ps.clipX0 >= ps.clipX1 || ps.clipY0 >= ps.clipY1) {
+        q.states.pop_back();
+        return;
+    }
+    VertexProgram program;
+    buildVertexProgram(s, in.fvf, ps.stageCount, &program);
+    ThreadPool& pool = sharedThreadPool();
+
+    // Vertex processing, in chunks on the workers for big ranges.
+    q.vertices.resize(in.vertexCount);
+    constexpr uint32_t kVertexChunk = 2048;
+    const int vchunks = static_cast<int>((in.vertexCount + kVertexChunk - 1) / kVertexChunk);
+    pool.run(vchunks, [&](int i) {
+        const uint32_t first = static_cast<uint32_t>(i) * kVertexChunk;
+        const uint32_t n = std::min(kVertexChunk, in.vertexCount - first);
+        processVertices(program, in.vertexData + static_cast<size_t>(first) * in.stride, in.stride, n,
+                        q.vertices.data() + first);
+    });
+
+    SetupContext ctx;
+    ctx.state = &ps;
+    ctx.map = makeScreenMap(vp, layout.pretransformed);
+    ctx.varyings = program.varyings;
+    ctx.cull = s.renderStates[kRsCullMode];
+    const ClipVertex* verts = q.vertices.data();
+    const int64_t vcount = in.vertexCount;
+    auto vertexIndex = [&](uint32_t i, int64_t* out) {
+        int64_t v;
+        if (in.indices16)
+            v = static_cast<int64_t>(in.indices16[i]) - in.indexBias;
+        else if (in.indices32)
+            v = static_cast<int64_t>(in.indices32[i]) - in.indexBias;
+        else
+            v = static_cast<int64_t>(i);
+        *out = v;
+        return v >= 0 && v < vcount;
+    };
+    const uint32_t type = in.primitiveType;
+    const bool lines = type == kPtLineList || type == kPtLineStrip;
+    auto setupRange = [&](uint32_t first, uint32_t end, SetupOutput& out) {
+        for (uint32_t p = first; p < end; ++p) {
+            uint32_t i0, i1, i2 = 0;
+            switch (type) {
+            case kPtTriangleList:
+                i0 = 3 * p, i1 = 3 * p + 1, i2 = 3 * p + 2;
+                break;
+            case kPtTriangleStrip:
+                i0 = p, i1 = p + 1, i2 = p + 2;
+                if (p & 1)
+                    std::swap(i1, i2);
+                break;
+            case kPtTriangleFan:
+                i0 = 0, i1 = p + 1, i2 = p + 2;
+                break;
+            case kPtLineList:
+                i0 = 2 * p, i1 = 2 * p + 1;
+                break;
+            default:
+                i0 = p, i1 = p + 1;
+                break; // line strip
+            }
+            int64_t a, b, d = 0;
+            if (!vertexIndex(i0, &a) || !vertexIndex(i1, &b))
+                continue;
+            if (lines) {
+                setupLine(ctx, verts[a], verts[b], out);
+                continue;
+            }
+            if (!vertexIndex(i2, &d))
+                continue;
+            setupTriangle(ctx, verts[a], verts[b], verts[d], out);
+        }
+    };
+    constexpr uint32_t kPrimChunk = 4096;
+    const int pchunks = static_cast<int>((in.primitiveCount + kPrimChunk - 1) / kPrimChunk);
+    const size_t firstOutput = q.used;
+    for (int i = 0; i < pchunks; ++i)
+        q.takeOutput();
+    pool.run(pchunks, [&](int i) {
+        SetupOutput& out = *q.outputs[firstOutput + static_cast<size_t>(i)];
+        const uint32_t first = static_cast<uint32_t>(i) * kPrimChunk;
+        const uint32_t end = std::min(in.primitiveCount, first + kPrimChunk);
+        const size_t expected = (lines ? 2u : 1u) * (end - first);
+        out.tris.reserve(expected);
+        out.offsets.reserve(expected);
+        out.planes.reserve(expected * 3 * static_cast<size_t>(ps.planeCount));
+        setupRange(first, end, out);
+        out.link();
+        q.binOutput(out);
+    });
+    // Each tile gets the chunks that touch it, in chunk order.
+    for (int i = 0; i < pchunks; ++i) {
+        const SetupOutput& out = *q.outputs[firstOutput + static_cast<size_t>(i)];
+        for (int tile : out.touched)
+            q.bins[static_cast<size_t>(tile)].push_back(reinterpret_cast<BinEntry>(&out));
+        q.triangles += out.tris.size();
+    }
+    if (q.triangles > kFlushTriangleCount)
+        flush();
+}
+
+namespace {
+
+void runClear(const ClearCmd& c, SurfaceImpl* color, SurfaceImpl* depth, int x0, int y0, int x1, int y1) {
+    const int l = std::max(c.rect.left, x0), t = std::max(c.rect.top, y0);
+    const int r = std::min(c.rect.right, x1), b = std::min(c.rect.bottom, y1);
+    if (l >= r || t >= b)
+        return;
+    if (c.flags & kClearTarget) {
+        LevelData& lv = color->level();
+        for (int y = t; y < b; ++y) {
+            uint8_t* row = lv.bytes.data() + static_cast<size_t>(y) * lv.pitch;
+            if (lv.format == kFmtR5G6B5) {
+                const uint32_t v =
+                    ((c.argb >> 8) & 0xF800) | ((c.argb >> 5) & 0x07E0) | ((c.argb >> 3) & 0x001F);
+                uint16_t* p = reinterpret_cast<uint16_t*>(row);
+                std::fill(p + l, p + r, static_cast<uint16_t>(v));
+            } else {
+                const uint32_t v = lv.format == kFmtX8R8G8B8 ? (c.argb | 0xFF000000u) : c.argb;
+                uint32_t* p = reinterpret_cast<uint32_t*>(row);
+                std::fill(p + l, p + r, v);
+            }
+        }
+    }
+    if (!depth)
+        return;
+    const int dw = static_cast<int>(depth->desc().width), dh = static_cast<int>(depth->desc().height);
+    const int dr = std::min(r, dw), db = std::min(b, dh);
+    if (c.flags & kClearZBuffer) {
+        for (int y = t; y < db; ++y) {
+            const size_t row = static_cast<size_t>(y) * dw;
+            if (depth->depthBits() == 16)
+                std::fill(depth->depth16().begin() + row + l, depth->depth16().begin() + row + dr,
+                          static_cast<uint16_t>(c.z * 65535.0f + 0.5f));
+            else
+                std::fill(depth->depth24().begin() + row + l, depth->depth24().begin() + row + dr,
+                          static_cast<uint32_t>(c.z * 16777215.0f + 0.5f));
+        }
+    }
+    if ((c.flags & kClearStencil) && depth->hasStencil()) {
+        for (int y = t; y < db; ++y) {
+            const size_t row = static_cast<size_t>(y) * dw;
+            std::fill(depth->stencil().begin() + row + l, depth->stencil().begin() + row + dr,
+                      static_cast<uint8_t>(c.stencil));
+        }
+    }
+}
+
+} // namespace
+
+void Rasterizer::flush() {
+    RasterQueue& q = *queue_;
+    if (q.empty())
+        return;
+    ThreadPool& pool = sharedThreadPool();
+    pool.run(q.tilesX * q.tilesY, [&](int tile) {
+        const std::vector<BinEntry>& bin = q.bins[static_cast<size_t>(tile)];
+        if (bin.empty())
+            return;
+        const int x0 = (tile % q.tilesX) * kTileSize, y0 = (tile / q.tilesX) * kTileSize;
+        const int x1 = std::min(x0 + kTileSize, q.width), y1 = std::min(y0 + kTileSize, q.height);
+        for (BinEntry entry : bin) {
+            if (entry & 1) {
+                runClear(q.clears[entry >> 1], q.color, q.depth, x0, y0, x1, y1);
+                continue;
+            }
+            const SetupOutput& out = *reinterpret_cast<const SetupOutput*>(entry);
+            for (uint32_t index : out.tileLists[static_cast<size_t>(tile)])
+                rasterizeTriangle(out.tris[index], x0, y0, x1, y1);
+        }
+    });
+    q.color->markRendered();
+    q.reset();
+}
+
+} // namespace plat::d3d9
