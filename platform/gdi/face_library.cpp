@@ -30,14 +30,15 @@ Library& library() {
         return l;
     }();
     // The opened faces stay (fonts may be used until the very end); the font configuration, needed
-    // only to match names, is given back when the process ends.
+    // only to match names, is given back when the process ends (or the module holding this copy is
+    // unloaded). The font library's own process-wide state is left alone: other copies of this layer
+    // (in other modules) may still be using it.
     static struct ConfigRelease {
         ~ConfigRelease() {
             if (lib->config == nullptr)
                 return;
             FcConfigDestroy(lib->config);
             lib->config = nullptr;
-            FcFini();
         }
     } release;
     return *lib;
