@@ -8,6 +8,7 @@
 
 #include "graphics/imagefile/image.h"
 #include "platform/os/file.h"
+#include "testing/module_doubles.h"
 #include "testing/temp_dir.h"
 
 namespace {
@@ -20,6 +21,7 @@ uint32_t colorAt(Image& image, int x, int y) {
 }
 
 TEST(SampleArtTest, WrittenFilesReadBackWithTheirSizesAndKeyedEdges) {
+    testkit::CountingMem mem;
     testkit::TempDir dir;
     std::string error;
     ASSERT_TRUE(writeSampleArt(dir.path(), error)) << error;
@@ -61,6 +63,7 @@ TEST(SampleArtTest, WrittenFilesReadBackWithTheirSizesAndKeyedEdges) {
         image->release();
     }
     EXPECT_EQ(radarPictures.size(), static_cast<size_t>(kRadarFrames));  // every frame differs
+    EXPECT_EQ(mem.liveBlocks(), 0u);
 }
 
 }  // namespace
