@@ -82,7 +82,10 @@ TEST_F(DisplayManagerTest, BrightnessScalesTheSavedRampAndKeepsEntriesAboveZeroA
 }
 
 TEST_F(DisplayManagerTest, AFrameIsComposedOncePerIntervalAndIdleCallsScheduleAFullRedraw) {
-    startWithMode(320, 200);
+    start();
+    EXPECT_EQ(manager.dspUpdate(17), 0);  // no display mode yet: nothing to compose into
+    DisplayMode mode{32, 320, 200};
+    ASSERT_EQ(manager.dspSetDisplayMode(&mode), 1);
     std::string composed;
     std::string redraws;
     for (int i = 0; i < 4; ++i) {
@@ -247,6 +250,12 @@ TEST_F(DisplayManagerTest, DisplayListOrderAndDestroyingTheBackground) {
     EXPECT_EQ(order(), "bca");
     c->sendToBack();
     EXPECT_EQ(order(), "cba");
+    DspBitmapSurface* stale = c;
+    manager.dspDestroyPopupSurface(&c);
+    EXPECT_EQ(order(), "ba");
+    manager.dspDestroyPopupSurface(&stale);  // already gone: only the pointer is cleared
+    EXPECT_EQ(stale, nullptr);
+    EXPECT_EQ(order(), "ba");
 
     const int bad[2] = {0, 7};
     EXPECT_EQ(manager.dspCreatePopupSurface(bad), nullptr);
@@ -258,7 +267,12 @@ TEST_F(DisplayManagerTest, DisplayListOrderAndDestroyingTheBackground) {
     EXPECT_EQ(other, nullptr);
     EXPECT_EQ(manager.dspGetBackgroundSurface(), bg);
     EXPECT_TRUE(logged("DestroyBackgroundSurface called with surface other than the current background!"));
-    EXPECT_EQ(order(), "cba");
+    EXPECT_EQ(order(), "ba");
+    DspBitmapSurface* asPopup = bg;
+    manager.dspDestroyPopupSurface(&asPopup);  // the background, handed to the popup call
+    EXPECT_EQ(manager.dspGetBackgroundSurface(), nullptr);
+    EXPECT_NE(manager.dspCreateBackgroundSurface("none"), nullptr);
+    bg = manager.dspGetBackgroundSurface();
     manager.dspDestroyBackgroundSurface(&bg);
     EXPECT_EQ(bg, nullptr);
     EXPECT_EQ(manager.dspGetBackgroundSurface(), nullptr);
