@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "host/airhost/display_test_screen.h"
 #include "host/airhost/host_settings.h"
 #include "host/airhost/screen_fader.h"
 #include "host/airhost/test_screen.h"
@@ -17,6 +18,7 @@
 #include "platform/win/messages.h"
 #include "platform/win/window_factory.h"
 #include "support/interfaces/dll.h"
+#include "support/interfaces/dsp.h"
 #include "support/interfaces/fmg.h"
 #include "support/interfaces/im.h"
 #include "support/interfaces/mmg.h"
@@ -78,11 +80,29 @@ void onPump(void* context) {
 
 void setPresentLevel(void* context, float level) { static_cast<plat::win::BackendWindow*>(context)->setPresentLevel(level); }
 
-// The loop until the menu system takes over the front end: a test screen at up to 60 frames a second.
+// The loop until the menu system takes over the front end, at up to 60 frames a second: the front-end
+// test screen through the display module when one is loaded, else the plain test screen.
 void runTestScreen(HostRun& run) {
     FrameClock& clock = frameClock();
     clock.clkSetMinFramePeriod(16);
     clock.clkReset();
+    ImInterface* im = hostInterfaceManager();
+    DspInterface* dsp = nullptr;
+    if (imGet(im, "DSP", &dsp)) {
+        DisplayTestScreen screen(dsp);
+        if (screen.start(run.window->clientWidth(), run.window->clientHeight(),
+                         applicationService().appIsWindowed() != 0)) {
+            while (applicationService().appProcessMessages()) {
+                clock.clkTick();
+                screen.frame(static_cast<int>(clock.clkGetFrameMs()));
+            }
+            screen.stop();
+            imRelease(im, "DSP", &dsp);
+            return;
+        }
+        std::fprintf(stderr, "Airhost: the display mode cannot be set; showing the plain test screen\n");
+        imRelease(im, "DSP", &dsp);
+    }
     TestScreen screen(run.window->clientWidth(), run.window->clientHeight());
     while (applicationService().appProcessMessages()) {
         clock.clkTick();

@@ -2,7 +2,7 @@
 
 namespace plat::gdi {
 void DeviceContext::noteSelected(Object* object, int delta) {
-    if (object != nullptr && !object->isStock())
+    if (object != nullptr)
         object->selections_ += delta;
 }
 
@@ -10,7 +10,12 @@ DeviceContext::DeviceContext()
     : bitmap_(static_cast<Bitmap*>(getStockObject(StockObject::kDefaultBitmap))),
       font_(static_cast<Font*>(getStockObject(StockObject::kSystemFont))),
       pen_(static_cast<Pen*>(getStockObject(StockObject::kBlackPen))),
-      brush_(static_cast<Brush*>(getStockObject(StockObject::kWhiteBrush))) {}
+      brush_(static_cast<Brush*>(getStockObject(StockObject::kWhiteBrush))) {
+    noteSelected(bitmap_, +1);
+    noteSelected(font_, +1);
+    noteSelected(pen_, +1);
+    noteSelected(brush_, +1);
+}
 
 DeviceContext::~DeviceContext() {
     noteSelected(bitmap_, -1);

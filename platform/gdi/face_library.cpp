@@ -5,6 +5,8 @@
 #include <map>
 #include <memory>
 
+#include <dlfcn.h>
+
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -13,7 +15,7 @@
 namespace plat::gdi {
 namespace {
 
-// The process-wide font state. Never destroyed: fonts may live until the process ends.
+// The font state of this copy of the layer (each module that links it has its own).
 struct Library {
     FT_Library freetype = nullptr;
     FcConfig* config = nullptr;
@@ -21,26 +23,50 @@ struct Library {
     std::map<std::string, std::unique_ptr<FaceFile>> byFile; // "file|index" -> face
 };
 
-Library& library() {
+// Fonts alive that use faces of this copy (changed with fontMutex() held).
+int g_liveFonts = 0;
+
+// Fontconfig keeps process-wide caches that only FcFini gives back, and FcFini must not run while
+// another copy of this layer still uses fontconfig. So fontconfig stays loaded for the life of the
+// process (its caches stay reachable) even when the module that brought it in is unloaded.
+void keepFontconfigLoaded() {
+    Dl_info info;
+    if (dladdr(reinterpret_cast<void*>(&FcInitLoadConfigAndFonts), &info) != 0 && info.dli_fname != nullptr)
+        dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+}
+
+// Null once the library was given back (at the end of the process, or when the module holding this
+// copy is unloaded).
+Library* library() {
     static Library* lib = [] {
+        keepFontconfigLoaded();
         auto* l = new Library;
         if (FT_Init_FreeType(&l->freetype) != 0)
             l->freetype = nullptr;
         l->config = FcInitLoadConfigAndFonts();
         return l;
     }();
-    // The opened faces stay (fonts may be used until the very end); the font configuration, needed
-    // only to match names, is given back when the process ends.
-    static struct ConfigRelease {
-        ~ConfigRelease() {
-            if (lib->config == nullptr)
+    // Objects made after the first use of the library are destroyed before this runs. The faces
+    // stay while a font still uses them; the font configuration goes in any case.
+    static struct Release {
+        ~Release() {
+            if (lib == nullptr)
                 return;
-            FcConfigDestroy(lib->config);
+            if (lib->config != nullptr)
+                FcConfigDestroy(lib->config);
             lib->config = nullptr;
-            FcFini();
+            if (g_liveFonts > 0)
+                return;
+            for (auto& entry : lib->byFile)
+                if (entry.second != nullptr && entry.second->face != nullptr)
+                    FT_Done_Face(static_cast<FT_Face>(entry.second->face));
+            if (lib->freetype != nullptr)
+                FT_Done_FreeType(lib->freetype);
+            delete lib;
+            lib = nullptr;
         }
     } release;
-    return *lib;
+    return lib;
 }
 
 std::string lower(const std::string& s) {
@@ -97,10 +123,19 @@ std::unique_ptr<FaceFile> openFace(Library& lib, const std::string& file, int in
 
 } // namespace
 
+void faceLibraryFontCreated() {
+    ++g_liveFonts;
+}
+
+void faceLibraryFontDestroyed() {
+    --g_liveFonts;
+}
+
 const FaceFile* findFace(const std::string& name, int weight, bool italic) {
-    Library& lib = library();
-    if (lib.freetype == nullptr || lib.config == nullptr)
+    Library* libPointer = library();
+    if (libPointer == nullptr || libPointer->freetype == nullptr || libPointer->config == nullptr)
         return nullptr;
+    Library& lib = *libPointer;
     const bool wantBold = weight >= 600;
     const std::string key = lower(name) + (wantBold ? "|b" : "|r") + (italic ? "|i" : "|u");
     if (auto it = lib.byRequest.find(key); it != lib.byRequest.end())

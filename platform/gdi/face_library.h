@@ -1,5 +1,5 @@
 // The font library behind the fonts: face names matched through the font configuration, face files
-// opened once and kept for the life of the process.
+// opened once and kept until the process ends (or the module holding this copy is unloaded).
 #pragma once
 
 #include <string>
@@ -26,6 +26,12 @@ struct FaceFile {
     int strikeOutPosition = 0;
     int strikeOutSize = 0;
 };
+
+// Fonts tell the library while they use its faces (call with fontMutex() held): the faces are
+// given back when the process ends or the module holding this copy is unloaded, unless a font is
+// still alive then.
+void faceLibraryFontCreated();
+void faceLibraryFontDestroyed();
 
 // The face for a name, weight and slant, or null when none can be found or opened.
 // Call with fontMutex() held.

@@ -43,6 +43,7 @@ std::mutex& fontMutex() {
 }
 
 FontImpl::FontImpl(const LogFont& lf, const FaceFile& face) : logFont(lf), face_(face) {
+    faceLibraryFontCreated();
     auto* ftFace = static_cast<FT_Face>(face.face);
     const int weight = lf.weight <= 0 ? kFwNormal : std::min(lf.weight, 1000);
     syntheticBold_ = weight >= 600 && !face.bold;
@@ -94,10 +95,10 @@ FontImpl::FontImpl(const LogFont& lf, const FaceFile& face) : logFont(lf), face_
 }
 
 FontImpl::~FontImpl() {
-    if (size_ != nullptr) {
-        std::lock_guard<std::mutex> lock(fontMutex());
+    std::lock_guard<std::mutex> lock(fontMutex());
+    if (size_ != nullptr)
         FT_Done_Size(static_cast<FT_Size>(size_));
-    }
+    faceLibraryFontDestroyed();
 }
 
 const Glyph& FontImpl::glyph(unsigned char c) {

@@ -1,5 +1,7 @@
 #include "platform/gdi/objects.h"
 
+#include <vector>
+
 #include "platform/gdi/font.h"
 
 namespace plat::gdi {
@@ -46,6 +48,16 @@ Brush* createSolidBrush(Color color) {
     return brush;
 }
 
+// Deletes the stock objects that no device context holds any more.
+struct StockRelease {
+    std::vector<Object*> objects;
+    ~StockRelease() {
+        for (Object* object : objects)
+            if (object != nullptr && object->selections_.load() == 0)
+                delete object;
+    }
+};
+
 Object* getStockObject(StockObject which) {
     const auto markStock = [](auto* object) {
         if (object != nullptr)
@@ -66,6 +78,9 @@ Object* getStockObject(StockObject which) {
         static uint32_t pixel = 0;
         return markStock(createBitmapOnMemory(&pixel, 1, 1, 4));
     }();
+    // The stock objects go with this copy of the layer (at the end of the process, or when the
+    // module holding it is unloaded).
+    static StockRelease release{{whiteBrush, blackBrush, nullBrush, whitePen, blackPen, nullPen, defaultBitmap}};
     switch (which) {
     case StockObject::kWhiteBrush:
         return whiteBrush;
@@ -88,6 +103,7 @@ Object* getStockObject(StockObject which) {
             lf.faceName = "Arial";
             return markStock(createFont(lf));
         }();
+        static StockRelease releaseFont{{systemFont}};
         return systemFont;
     }
     }

@@ -28,12 +28,13 @@ class Object {
   private:
     friend bool deleteObject(Object* object);
     friend class DeviceContext;
+    friend struct StockRelease;
     friend Object* getStockObject(StockObject which);
 
     Kind kind_;
     bool stock_ = false;
     std::atomic<int> selections_{
-        0}; // device contexts this object is selected into (not counted for stock objects)
+        0}; // device contexts this object is selected into
 };
 
 // A 32-bit bitmap, 0x00RRGGBB per pixel, rows top-down, pitchBytes apart. Either owns its pixels or

@@ -20,7 +20,10 @@ int32_t atomicIncrement(int32_t* target) { return __atomic_add_fetch(target, 1, 
 int32_t atomicDecrement(int32_t* target) { return __atomic_sub_fetch(target, 1, __ATOMIC_SEQ_CST); }
 
 uint32_t currentThreadId() {
-    thread_local uint32_t id = 0;
+    // In the static TLS block even in a module: modules are unloaded while the process goes on, and
+    // a dynamic TLS block of an unloaded module is left behind in the thread's vector, where the
+    // leak checker of sanitizer builds trips over it.
+    static thread_local uint32_t id __attribute__((tls_model("initial-exec"))) = 0;
     if (id == 0) {
         id = static_cast<uint32_t>(::syscall(SYS_gettid));
         if (id == 0) id = 1;  // never 0: 0 means "no owner" to the locks

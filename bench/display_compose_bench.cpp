@@ -1,0 +1,102 @@
+// Composing an 800 x 600 front-end frame through the display manager: a background, four keyed
+// popups and a text surface; frames that redraw the whole background, and frames that restore only
+// the dirty rectangle of one moved popup.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+
+#include "devices/Surfacedev/display_manager.h"
+#include "support/interfaces/app.h"
+#include "support/module_globals.h"
+
+namespace {
+
+class ActiveWindowedApp final : public AppInterface {
+public:
+    int appProcessMessages() override { return 1; }
+    int appIsActive() override { return 1; }
+    void appSetActive(int) override {}
+    const char* appGetApplicationDirectory() override { return ".\\"; }
+    void appSetWindowed(int) override {}
+    int appIsWindowed() override { return 1; }
+    void appBringToForeground() override {}
+    void appSetWindowPosition(int, int, int, int) override {}
+    void appGetWindowRect(WindowRect* r) override { *r = WindowRect{0, 0, 800, 600}; }
+    void appMinimize() override {}
+    void appRestoreWindow() override {}
+    void appShowCursor(int) override {}
+    void appSetName(const char*) override {}
+    int appHasName() override { return 0; }
+    WindowHandle appGetWindowHandle() override { return nullptr; }
+    InstanceHandle appGetInstanceHandle() override { return nullptr; }
+    const WindowRect* appGetWindowRectRecord() override { return nullptr; }
+    void appEmpty17() override {}
+    void appEmpty18() override {}
+    void appAddMessageCallback(uint32_t, AppMessageCallback) override {}
+    void appRemoveMessageCallback(uint32_t, AppMessageCallback) override {}
+};
+
+struct FrontEnd {
+    FrontEnd() {
+        saved = moduleGlobals();
+        moduleGlobals().app = &app;
+        manager.start();
+        DisplayMode mode{32, 800, 600};
+        manager.dspSetDisplayMode(&mode);
+        manager.dspCreateBackgroundSurface("none")->fillWithColor(0x305080);
+        const int size[2] = {128, 96};
+        for (int i = 0; i < 4; ++i) {
+            popups[i] = manager.dspCreatePopupSurface(size);
+            popups[i]->fillWithColor(0xFF00FF);
+            const DspRectangle body{
+                8, 8, 120, 88, 2, 0xE0E0E0, 0x203050 + 0x101010u * static_cast<uint32_t>(i)};
+            popups[i]->dspDrawRectangle(&body);
+            popups[i]->setPosition(60 + 170 * i, 200);
+        }
+        TextSettings title{};
+        title.text = "AIRHOST";
+        std::strcpy(title.fontName, "Arial");
+        title.textSize = 40;
+        title.x = 400;
+        title.y = 40;
+        title.alignFlags = kDspAlignCenter | kDspAlignTop;
+        title.foregroundColor = 0xFFFFFF;
+        title.transparentBackground = 1;
+        title.backgroundColor = 0x305080;
+        manager.dspCreateTextSurface(&title)->setVisible(1);
+    }
+    ~FrontEnd() {
+        manager.stop();
+        moduleGlobals() = saved;
+    }
+    ActiveWindowedApp app;
+    ModuleGlobals saved;
+    DisplayManager manager;
+    DspBitmapSurface* popups[4] = {};
+};
+
+// Every composed frame draws the whole background (calls 10 ms apart: each idle call asks for it).
+void BM_ComposeFullFrame(benchmark::State& state) {
+    FrontEnd front;
+    for (auto _ : state) {
+        front.manager.dspUpdate(10);
+        front.manager.dspUpdate(10);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ComposeFullFrame)->Unit(benchmark::kMicrosecond);
+
+// Past the full redraws: one popup moves each frame, only its old place is restored.
+void BM_ComposeDirtyFrame(benchmark::State& state) {
+    FrontEnd front;
+    for (int i = 0; i < DisplayManager::kFullRedrawFrames + 2; ++i) front.manager.dspUpdate(17);
+    int x = 0;
+    for (auto _ : state) {
+        front.popups[1]->setPosition(230 + (x++ & 15), 200);
+        front.manager.dspUpdate(17);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ComposeDirtyFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

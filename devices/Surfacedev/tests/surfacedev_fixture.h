@@ -1,0 +1,190 @@
+// Shared pieces of the display module's tests: an APP and a window that record what the display
+// manager asks of them, picture files written by the tests, and a display manager started on the
+// test's module globals with the host core's file manager in a temporary folder.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "devices/Surfacedev/display_manager.h"
+#include "devices/Surfacedev/text_render.h"
+#include "devices/Surfacedev/text_surface.h"
+#include "graphics/imagefile/fmg_image_files.h"
+#include "graphics/imagefile/image.h"
+#include "host/core/file_manager.h"
+#include "platform/d3d9/adapter_profile.h"
+#include "platform/sd7/display.h"
+#include "platform/win/window.h"
+#include "support/interfaces/app.h"
+#include "support/module_globals.h"
+#include "testing/module_doubles.h"
+#include "testing/temp_dir.h"
+
+namespace dsptest {
+
+// Keeps every presented picture.
+class RecordingWindow final : public plat::win::Window {
+public:
+    struct Picture {
+        int width = 0;
+        int height = 0;
+        std::vector<uint32_t> pixels;
+        uint32_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x] & 0xFFFFFF; }
+    };
+    void presentFrame(const plat::win::Frame& frame) override {
+        Picture p;
+        p.width = frame.width;
+        p.height = frame.height;
+        for (int y = 0; y < frame.height; ++y) {
+            const auto* row = reinterpret_cast<const uint32_t*>(
+                reinterpret_cast<const uint8_t*>(frame.pixels) + static_cast<size_t>(y) * frame.pitchBytes);
+            p.pixels.insert(p.pixels.end(), row, row + frame.width);
+        }
+        pictures.push_back(std::move(p));
+    }
+    void addInputListener(plat::win::InputListener*) override {}
+    void removeInputListener(plat::win::InputListener*) override {}
+    int clientWidth() const override { return width; }
+    int clientHeight() const override { return height; }
+    int systemMetric(plat::win::SystemMetric metric) const override {
+        return metric == plat::win::kMetricScreenWidth    ? 1024
+               : metric == plat::win::kMetricScreenHeight ? 768
+                                                          : 0;
+    }
+    const Picture& last() const { return pictures.back(); }
+
+    int width = 320;
+    int height = 200;
+    std::vector<Picture> pictures;
+};
+
+// An APP with settable flags and rectangle that writes down the window calls.
+class RecordingApp final : public AppInterface {
+public:
+    int appProcessMessages() override { return 1; }
+    int appIsActive() override { return active; }
+    void appSetActive(int a) override { active = a; }
+    const char* appGetApplicationDirectory() override { return ".\\"; }
+    void appSetWindowed(int w) override { windowed = w; }
+    int appIsWindowed() override { return windowed; }
+    void appBringToForeground() override { calls += "F "; }
+    void appSetWindowPosition(int x, int y, int w, int h) override {
+        calls += "P" + std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(w) + "," +
+                 std::to_string(h) + " ";
+    }
+    void appGetWindowRect(WindowRect* r) override { *r = rect; }
+    void appMinimize() override {}
+    void appRestoreWindow() override { calls += "R "; }
+    void appShowCursor(int show) override { calls += "C" + std::to_string(show) + " "; }
+    void appSetName(const char*) override {}
+    int appHasName() override { return 0; }
+    WindowHandle appGetWindowHandle() override { return window; }
+    InstanceHandle appGetInstanceHandle() override { return window; }
+    const WindowRect* appGetWindowRectRecord() override { return &rect; }
+    void appEmpty17() override {}
+    void appEmpty18() override {}
+    void appAddMessageCallback(uint32_t, AppMessageCallback) override {}
+    void appRemoveMessageCallback(uint32_t, AppMessageCallback) override {}
+
+    int active = 1;
+    int windowed = 1;
+    WindowHandle window = nullptr;
+    WindowRect rect{0, 0, 320, 200};
+    std::string calls;
+};
+
+// A 24-bit BMP of width x height whose colour comes from a function of (x, y) (0x00RRGGBB),
+// written through the file manager.
+inline bool writeBmp24(const char* name, int width, int height,
+                       const std::function<uint32_t(int, int)>& color) {
+    Image* image = bmpImageCreate(width, height, 24);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            uint8_t* p = image->pixels() + y * image->rowPitch() + x * 3;
+            const uint32_t c = color(x, y);
+            p[0] = static_cast<uint8_t>(c);
+            p[1] = static_cast<uint8_t>(c >> 8);
+            p[2] = static_cast<uint8_t>(c >> 16);
+        }
+    FmgImageFiles files;
+    const bool ok = image->save(files, name) == 1;
+    image->release();
+    return ok;
+}
+
+inline uint32_t solid(uint32_t c, int, int) { return c; }
+
+// A display manager on this test's module globals: a recording APP and window, a counting MEM, a
+// recording DBG, the host core's file manager in a temporary working folder, and the display
+// layer's backend settings restored afterwards.
+class DisplayTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        saved = moduleGlobals();
+        savedDesktop = plat::sd7::desktopMode();
+        savedModes = plat::sd7::supportedModes();
+        plat::sd7::setDesktopMode({1024, 768, 32});
+        plat::sd7::setSupportedModes({{640, 480, 16}, {640, 480, 32}, {320, 200, 32}});
+        fileManagerInit();
+        ModuleGlobals& g = moduleGlobals();
+        g.fmg = &fileManager();
+        g.app = &app;
+        g.im = nullptr;
+        app.window = plat::win::windowHandle(&window);
+        g.windowHandle = app.window;
+    }
+    void TearDown() override {
+        if (started) manager.stop();
+        fileManagerShutdown();
+        moduleGlobals() = saved;
+        plat::sd7::setDesktopMode(savedDesktop);
+        plat::sd7::setSupportedModes(savedModes);
+    }
+    void start() {
+        ASSERT_EQ(manager.start(), 1);
+        started = true;
+    }
+    // Starts and sets a mode: windowed (the window's client size) or full screen.
+    void startWithMode(int width, int height, int bits = 32) {
+        start();
+        DisplayMode mode{bits, width, height};
+        ASSERT_EQ(manager.dspSetDisplayMode(&mode), 1);
+    }
+    // dspUpdate calls of 17 ms: every call composes a frame.
+    void frames(int count) {
+        for (int i = 0; i < count; ++i) manager.dspUpdate(17);
+    }
+    bool logged(const std::string& line) const { return log.contains(line); }
+
+    testkit::TempDir dir;
+    testkit::ScopedWorkingDir cwd{dir.path()};
+    testkit::CountingMem mem;
+    testkit::RecordingDbg log;
+    RecordingApp app;
+    RecordingWindow window;
+    DisplayManager manager;
+    ModuleGlobals saved;
+    plat::sd7::DisplayModeInfo savedDesktop;
+    std::vector<plat::sd7::DisplayModeInfo> savedModes;
+    bool started = false;
+};
+
+// The pixel of a bitmap surface as 0x00RRGGBB.
+inline uint32_t colorAt(DspBitmapSurface* surface, int x, int y) {
+    int pitch = 0;
+    auto* pixels = static_cast<uint8_t*>(surface->lockPixels(&pitch));
+    if (pixels == nullptr) return 0xDEADBEEF;
+    const int bytes = surface->getBitsPerPixel() / 8;
+    uint32_t pixel = 0;
+    for (int i = 0; i < bytes; ++i)
+        pixel |= static_cast<uint32_t>(pixels[y * pitch + x * bytes + i]) << (8 * i);
+    surface->unlockPixels();
+    return surface->pixelToColor(pixel);
+}
+
+}  // namespace dsptest
