@@ -8,37 +8,14 @@
 #include "devices/Surfacedev/display_manager.h"
 #include "support/interfaces/app.h"
 #include "support/module_globals.h"
+#include "testing/fake_app.h"
 
 namespace {
-
-class ActiveWindowedApp final : public AppInterface {
-public:
-    int appProcessMessages() override { return 1; }
-    int appIsActive() override { return 1; }
-    void appSetActive(int) override {}
-    const char* appGetApplicationDirectory() override { return ".\\"; }
-    void appSetWindowed(int) override {}
-    int appIsWindowed() override { return 1; }
-    void appBringToForeground() override {}
-    void appSetWindowPosition(int, int, int, int) override {}
-    void appGetWindowRect(WindowRect* r) override { *r = WindowRect{0, 0, 800, 600}; }
-    void appMinimize() override {}
-    void appRestoreWindow() override {}
-    void appShowCursor(int) override {}
-    void appSetName(const char*) override {}
-    int appHasName() override { return 0; }
-    WindowHandle appGetWindowHandle() override { return nullptr; }
-    InstanceHandle appGetInstanceHandle() override { return nullptr; }
-    const WindowRect* appGetWindowRectRecord() override { return nullptr; }
-    void appEmpty17() override {}
-    void appEmpty18() override {}
-    void appAddMessageCallback(uint32_t, AppMessageCallback) override {}
-    void appRemoveMessageCallback(uint32_t, AppMessageCallback) override {}
-};
 
 struct FrontEnd {
     FrontEnd() {
         saved = moduleGlobals();
+        app.rect = WindowRect{0, 0, 800, 600};
         moduleGlobals().app = &app;
         manager.start();
         DisplayMode mode{32, 800, 600};
@@ -69,7 +46,7 @@ struct FrontEnd {
         manager.stop();
         moduleGlobals() = saved;
     }
-    ActiveWindowedApp app;
+    testkit::FakeApp app;
     ModuleGlobals saved;
     DisplayManager manager;
     DspBitmapSurface* popups[4] = {};

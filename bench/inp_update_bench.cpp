@@ -4,7 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "devices/Inputdev/input_manager.h"
-#include "devices/Inputdev/tests/fake_app.h"
+#include "testing/fake_app.h"
 #include "platform/win/headless_window.h"
 #include "support/module_globals.h"
 
@@ -57,7 +57,7 @@ public:
     inputdev::InputManager manager;
 
 private:
-    inputdev::testing::FakeApp app_;
+    testkit::FakeApp app_;
     AppInterface* previous_ = nullptr;
 };
 

@@ -1,4 +1,4 @@
-// Small stand-ins of the host's APP and FMG services for the support library's tests.
+// A small stand-in of the host's FMG service for the support library's tests (APP: testing/fake_app.h).
 #pragma once
 
 #include <algorithm>
@@ -6,40 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "support/interfaces/app.h"
 #include "support/interfaces/fmg.h"
 
 namespace fakes {
-
-// An APP with fixed handles and rectangle; every other operation does nothing.
-class FakeApp final : public AppInterface {
-public:
-    int appProcessMessages() override { return 1; }
-    int appIsActive() override { return 1; }
-    void appSetActive(int) override {}
-    const char* appGetApplicationDirectory() override { return ".\\"; }
-    void appSetWindowed(int) override {}
-    int appIsWindowed() override { return 1; }
-    void appBringToForeground() override {}
-    void appSetWindowPosition(int, int, int, int) override {}
-    void appGetWindowRect(WindowRect* r) override { *r = rect; }
-    void appMinimize() override {}
-    void appRestoreWindow() override {}
-    void appShowCursor(int) override {}
-    void appSetName(const char*) override {}
-    int appHasName() override { return 0; }
-    WindowHandle appGetWindowHandle() override { return window; }
-    InstanceHandle appGetInstanceHandle() override { return instance; }
-    const WindowRect* appGetWindowRectRecord() override { return &rect; }
-    void appEmpty17() override {}
-    void appEmpty18() override {}
-    void appAddMessageCallback(uint32_t, AppMessageCallback) override {}
-    void appRemoveMessageCallback(uint32_t, AppMessageCallback) override {}
-
-    WindowHandle window = reinterpret_cast<WindowHandle>(0x5000);
-    InstanceHandle instance = reinterpret_cast<InstanceHandle>(0x6000);
-    WindowRect rect{10, 20, 650, 500};
-};
 
 // An FMG with one in-memory file behind every handle; reads may be cut short. Calls are logged.
 class FakeFmg final : public FmgInterface {

@@ -12,11 +12,21 @@
 #include "support/interfaces/dbg.h"
 #include "support/interfaces/mem.h"
 #include "support/tests/fake_services.h"
+#include "testing/fake_app.h"
 #include "testing/core_log.h"
 
 namespace {
 
 // The glue runs on this test's own module globals against the host core's interface manager.
+// An APP whose handles and rectangle are all different, so each copy made by the glue is seen.
+testkit::FakeApp distinctApp() {
+    testkit::FakeApp app;
+    app.windowHandle = reinterpret_cast<WindowHandle>(0x5000);
+    app.instanceHandle = reinterpret_cast<InstanceHandle>(0x6000);
+    app.rect = WindowRect{10, 20, 650, 500};
+    return app;
+}
+
 class ModuleEntryTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -42,7 +52,7 @@ protected:
 
     testkit::CoreLog log;
     ModuleGlobals saved;
-    fakes::FakeApp app;
+    testkit::FakeApp app = distinctApp();
     fakes::FakeFmg fmg;
     InterfaceManager* im = nullptr;
     size_t baselineBlocks = 0;
@@ -61,8 +71,8 @@ TEST_F(ModuleEntryTest, BindsToTheStandardServicesAndReleasesThemAll) {
     EXPECT_EQ(g.dll, nullptr);  // not registered: stays missing
     EXPECT_EQ(g.rnd, nullptr);
     for (const char* code : {"DBG", "MEM", "APP", "FMG"}) EXPECT_EQ(count(code), 1) << code;
-    EXPECT_EQ(g.instanceHandle, app.instance);
-    EXPECT_EQ(g.windowHandle, app.window);
+    EXPECT_EQ(g.instanceHandle, app.instanceHandle);
+    EXPECT_EQ(g.windowHandle, app.windowHandle);
     EXPECT_EQ(g.windowRect.right, 650);
     EXPECT_EQ(g.windowRect.bottom, 500);
     EXPECT_STREQ(modGetVersion(), "v07.05.05");

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "devices/Inputdev/tests/fake_app.h"
+#include "testing/fake_app.h"
 #include "platform/win/headless_window.h"
 #include "support/interfaces/inp.h"
 #include "testing/core_log.h"
@@ -58,7 +58,7 @@ public:
     std::unique_ptr<testkit::ScopedWorkingDir> cwd;
     testkit::CoreLog log;
     plat::win::HeadlessWindow window;
-    FakeApp app;
+    testkit::FakeApp app;
     InpInterface* inp = nullptr;
 };
 

@@ -21,6 +21,7 @@
 #include "platform/sd7/display.h"
 #include "platform/win/window.h"
 #include "support/interfaces/app.h"
+#include "testing/fake_app.h"
 #include "support/module_globals.h"
 #include "testing/module_doubles.h"
 #include "testing/temp_dir.h"
@@ -63,41 +64,6 @@ public:
     std::vector<Picture> pictures;
 };
 
-// An APP with settable flags and rectangle that writes down the window calls.
-class RecordingApp final : public AppInterface {
-public:
-    int appProcessMessages() override { return 1; }
-    int appIsActive() override { return active; }
-    void appSetActive(int a) override { active = a; }
-    const char* appGetApplicationDirectory() override { return ".\\"; }
-    void appSetWindowed(int w) override { windowed = w; }
-    int appIsWindowed() override { return windowed; }
-    void appBringToForeground() override { calls += "F "; }
-    void appSetWindowPosition(int x, int y, int w, int h) override {
-        calls += "P" + std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(w) + "," +
-                 std::to_string(h) + " ";
-    }
-    void appGetWindowRect(WindowRect* r) override { *r = rect; }
-    void appMinimize() override {}
-    void appRestoreWindow() override { calls += "R "; }
-    void appShowCursor(int show) override { calls += "C" + std::to_string(show) + " "; }
-    void appSetName(const char*) override {}
-    int appHasName() override { return 0; }
-    WindowHandle appGetWindowHandle() override { return window; }
-    InstanceHandle appGetInstanceHandle() override { return window; }
-    const WindowRect* appGetWindowRectRecord() override { return &rect; }
-    void appEmpty17() override {}
-    void appEmpty18() override {}
-    void appAddMessageCallback(uint32_t, AppMessageCallback) override {}
-    void appRemoveMessageCallback(uint32_t, AppMessageCallback) override {}
-
-    int active = 1;
-    int windowed = 1;
-    WindowHandle window = nullptr;
-    WindowRect rect{0, 0, 320, 200};
-    std::string calls;
-};
-
 // A 24-bit BMP of width x height whose colour comes from a function of (x, y) (0x00RRGGBB),
 // written through the file manager.
 inline bool writeBmp24(const char* name, int width, int height,
@@ -135,8 +101,10 @@ protected:
         g.fmg = &fileManager();
         g.app = &app;
         g.im = nullptr;
-        app.window = plat::win::windowHandle(&window);
-        g.windowHandle = app.window;
+        app.windowHandle = plat::win::windowHandle(&window);
+        app.instanceHandle = app.windowHandle;
+        app.rect = WindowRect{0, 0, 320, 200};
+        g.windowHandle = app.windowHandle;
     }
     void TearDown() override {
         if (started) manager.stop();
@@ -165,7 +133,7 @@ protected:
     testkit::ScopedWorkingDir cwd{dir.path()};
     testkit::CountingMem mem;
     testkit::RecordingDbg log;
-    RecordingApp app;
+    testkit::FakeApp app;
     RecordingWindow window;
     DisplayManager manager;
     ModuleGlobals saved;

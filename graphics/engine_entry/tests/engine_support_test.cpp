@@ -7,6 +7,7 @@
 
 #include "support/interfaces/app.h"
 #include "support/module_globals.h"
+#include "testing/fake_app.h"
 
 namespace {
 
@@ -59,38 +60,9 @@ TEST(EngineSupportTest, MaterialsEqualExceptForTheirIdsKeepTheirIds) {
     EXPECT_EQ(mtlEqual(&a, nullptr), 0);
 }
 
-// An APP that writes down the window calls the engine makes.
-class RecordingApp final : public AppInterface {
-public:
-    int appProcessMessages() override { return 1; }
-    int appIsActive() override { return 1; }
-    void appSetActive(int) override {}
-    const char* appGetApplicationDirectory() override { return ""; }
-    void appSetWindowed(int) override {}
-    int appIsWindowed() override { return 0; }
-    void appBringToForeground() override { calls += "F"; }
-    void appSetWindowPosition(int x, int y, int w, int h) override {
-        calls += "P" + std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(w) + "," +
-                 std::to_string(h);
-    }
-    void appGetWindowRect(WindowRect*) override {}
-    void appMinimize() override {}
-    void appRestoreWindow() override { calls += "R"; }
-    void appShowCursor(int show) override { calls += "C" + std::to_string(show); }
-    void appSetName(const char*) override {}
-    int appHasName() override { return 0; }
-    WindowHandle appGetWindowHandle() override { return nullptr; }
-    InstanceHandle appGetInstanceHandle() override { return nullptr; }
-    const WindowRect* appGetWindowRectRecord() override { return nullptr; }
-    void appEmpty17() override {}
-    void appEmpty18() override {}
-    void appAddMessageCallback(uint32_t, AppMessageCallback) override {}
-    void appRemoveMessageCallback(uint32_t, AppMessageCallback) override {}
-    std::string calls;
-};
-
 TEST(EngineSupportTest, WindowCallsGoThroughAppOnlyWhenItWasAcquired) {
-    RecordingApp app;
+    testkit::FakeApp app;
+    app.windowed = 0;
     AppInterface* saved = moduleGlobals().app;
     moduleGlobals().app = nullptr;
     modAppBringToForeground();
@@ -103,7 +75,7 @@ TEST(EngineSupportTest, WindowCallsGoThroughAppOnlyWhenItWasAcquired) {
     modAppRestoreWindow();
     modAppShowCursor(0);
     moduleGlobals().app = saved;
-    EXPECT_EQ(app.calls, "FP0,0,640,480RC0");
+    EXPECT_EQ(app.calls, "F P0,0,640,480 R C0 ");
 }
 
 }  // namespace
