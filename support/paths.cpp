@@ -157,6 +157,24 @@ char* pathGetDirectory(const char* path, char* out, int size) {
                  size);
 }
 
+int pathJoinPlain(const char* folder, const char* name, char* out, int size) {
+    if (out == nullptr || size <= 0) return 0;
+    std::string joined;
+    std::string_view n = view(name);
+    std::string_view f = view(folder);
+    if (n.find('\\') == std::string_view::npos && !f.empty()) {
+        joined = f;
+        if (joined.back() != '\\') joined += '\\';
+    }
+    joined += n;
+    if (joined.size() >= static_cast<size_t>(size)) {
+        out[0] = 0;
+        return 0;
+    }
+    std::memcpy(out, joined.c_str(), joined.size() + 1);
+    return 1;
+}
+
 char* pathGetFileName(const char* path, char* out, int size) {
     std::string_view p = view(path);
     return store(std::string(p.substr(fileNameStart(p))), out, size);

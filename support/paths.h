@@ -18,6 +18,10 @@ void pathAppendExtension(int size, char* path, const char* extension);
 // leading ".." components go up from the folder (above its first level they stay as ".."), "." is
 // skipped, and a leading "\" drops the folder.
 char* pathJoin(const char* folder, const char* name, char* out, int size);
+// The core services' plain join: a name with a "\" anywhere is used unchanged; otherwise the folder,
+// a "\" when the folder is not empty and does not end with one, and the name. 1 when the result
+// fits in size (terminator included); 0 otherwise (out then holds an empty text).
+int pathJoinPlain(const char* folder, const char* name, char* out, int size);
 // Copy of the name; when an extension is given and the file-name part has no ".", the extension.
 char* pathSetDefaultExtension(const char* name, const char* extension, char* out, int size);
 // pathJoin, then the default extension as in pathSetDefaultExtension.

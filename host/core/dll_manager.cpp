@@ -5,6 +5,7 @@
 #include "platform/os/library.h"
 #include "platform/os/sync.h"
 #include "support/module_globals.h"
+#include "support/paths.h"
 #include "support/strings.h"
 
 namespace {
@@ -58,13 +59,8 @@ const char* DllManager::dllGetLibraryPath() { return libraryPath; }
 bool DllManager::buildFileName(const char* name) {
     fileName[0] = 0;
     if (strIsEmpty(name)) return false;
-    char built[kPathSize * 2] = {};
-    if (std::strchr(name, '\\') == nullptr) {
-        strCopy(built, libraryPath, sizeof built);
-        size_t n = std::strlen(built);
-        if (n > 0 && built[n - 1] != '\\') strAppend(built, "\\", sizeof built);
-    }
-    strAppend(built, name, sizeof built);
+    char built[kPathSize * 2];
+    if (!pathJoinPlain(libraryPath, name, built, sizeof built)) return false;
     const char* filePart = std::strrchr(built, '\\');
     if (std::strchr(filePart ? filePart + 1 : built, '.') == nullptr) strAppend(built, ".DLL", sizeof built);
     if (std::strlen(built) >= static_cast<size_t>(kPathSize)) return false;

@@ -12,11 +12,13 @@
 #include "platform/os/find.h"
 #include "platform/os/path_resolver.h"
 #include "support/module_globals.h"
+#include "support/paths.h"
 #include "support/strings.h"
 
 namespace {
 
 FileManager g_fileManager;
+constexpr int kPathSize = 260;
 
 void boundedCopy(char* dst, const char* src, int size) {
     if (dst == nullptr || size <= 0) return;
@@ -24,23 +26,6 @@ void boundedCopy(char* dst, const char* src, int size) {
     if (src)
         for (; i + 1 < size && src[i]; ++i) dst[i] = src[i];
     dst[i] = 0;
-}
-
-const char* fileNamePart(const char* name) {
-    const char* slash = std::strrchr(name, '\\');
-    return slash ? slash + 1 : name;
-}
-
-// A name with a backslash is used as it stands; any other is put in the folder.
-std::string joinToFolder(const char* folder, const char* name) {
-    if (std::strchr(name, '\\') != nullptr || folder == nullptr || *folder == 0) return name;
-    std::string out = folder;
-    if (out.back() != '\\') out += '\\';
-    return out + name;
-}
-
-void upperInPlace(std::string& s) {
-    for (char& c : s) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
 int matchCatalogName(const void* data, const void* key) {
@@ -104,29 +89,31 @@ FileManager::Source FileManager::locate(const char* name, bool searchCatalogs, i
     *fd = -1;
     *catalog = nullptr;
     if (name == nullptr || *name == 0) return Source::kNone;
-    if (cacheEnabled) {
-        std::string path = joinToFolder(cacheFolder, fileNamePart(name));
-        int f = plat::os::fileOpen(path.c_str(), plat::os::kOpenRead);
+    char bare[kPathSize];
+    pathGetFileName(name, bare, sizeof bare);
+    char path[kPathSize];
+    if (cacheEnabled && pathJoinPlain(cacheFolder, bare, path, sizeof path)) {
+        int f = plat::os::fileOpen(path, plat::os::kOpenRead);
         if (f >= 0) {
-            dbgPrint("_OpenLocalFile: %s found in cache directory!", path.c_str());
+            dbgPrint("_OpenLocalFile: %s found in cache directory!", path);
             *fd = f;
             return Source::kLocal;
         }
     }
-    std::string path = joinToFolder(rootDirectory, name);
-    int f = plat::os::fileOpen(path.c_str(), plat::os::kOpenRead);
-    if (f >= 0) {
-        *fd = f;
-        return Source::kLocal;
+    if (pathJoinPlain(rootDirectory, name, path, sizeof path)) {
+        int f = plat::os::fileOpen(path, plat::os::kOpenRead);
+        if (f >= 0) {
+            *fd = f;
+            return Source::kLocal;
+        }
     }
     if (!searchCatalogs) return Source::kNone;
-    std::string bare = fileNamePart(name);
-    upperInPlace(bare);
-    size_t dot = bare.rfind('.');
-    std::string ext = dot == std::string::npos ? std::string() : bare.substr(dot + 1);
+    strToUpper(bare);
+    char ext[kPathSize];
+    pathGetExtension(bare, ext, sizeof ext);
     for (ListNode* n = catalogs.first(); n; n = n->next) {
         auto* cat = static_cast<CatalogFile*>(n->data);
-        if (cat && cat->catalogFind(bare.c_str(), ext.c_str())) {
+        if (cat && cat->catalogFind(bare, ext)) {
             *catalog = cat;
             return Source::kCatalog;
         }
@@ -242,10 +229,12 @@ int32_t FileManager::fmgSeekFile(int32_t handle, int32_t offset, int origin) {
 int32_t FileManager::fmgCreateFile(const char* name) {
     LockScope scope(lock);
     if (name == nullptr || *name == 0) return -1;
-    std::string path = joinToFolder(rootDirectory, name);
-    int fd = plat::os::fileOpen(path.c_str(), plat::os::kOpenWrite | plat::os::kOpenCreate | plat::os::kOpenTruncate);
+    char path[kPathSize];
+    int fd = pathJoinPlain(rootDirectory, name, path, sizeof path)
+                 ? plat::os::fileOpen(path, plat::os::kOpenWrite | plat::os::kOpenCreate | plat::os::kOpenTruncate)
+                 : -1;
     if (fd < 0) {
-        dbgPrint("Unable to create file %s!", path.c_str());
+        dbgPrint("Unable to create file %s!", path[0] ? path : name);
         return -1;
     }
     int32_t handle = addRecord(fd, nullptr);
@@ -345,19 +334,23 @@ int FileManager::fmgCacheFile(const char* name, const void* data, int32_t size) 
     // Without a cache folder there is nowhere to cache to: the game folder is never written here.
     if (!cacheEnabled || size <= 0 || data == nullptr || name == nullptr || *name == 0 || cacheFolder[0] == 0)
         return 0;
-    std::string path = joinToFolder(cacheFolder, fileNamePart(name));
-    int fd = plat::os::fileOpen(path.c_str(), plat::os::kOpenWrite | plat::os::kOpenCreate | plat::os::kOpenTruncate);
+    char bare[kPathSize];
+    char path[kPathSize];
+    pathGetFileName(name, bare, sizeof bare);
+    int fd = pathJoinPlain(cacheFolder, bare, path, sizeof path)
+                 ? plat::os::fileOpen(path, plat::os::kOpenWrite | plat::os::kOpenCreate | plat::os::kOpenTruncate)
+                 : -1;
     if (fd < 0) {
-        dbgPrint("Unable to create cache file %s!", path.c_str());
+        dbgPrint("Unable to create cache file %s!", path[0] ? path : bare);
         return 0;
     }
     bool ok = plat::os::fileWrite(fd, data, static_cast<uint64_t>(size)) == size;
     plat::os::fileClose(fd);
     if (!ok) {
-        dbgPrint("Unable to create cache file %s!", path.c_str());
+        dbgPrint("Unable to create cache file %s!", path);
         return 0;
     }
-    dbgPrint("...file cached as %s...", path.c_str());
+    dbgPrint("...file cached as %s...", path);
     return 1;
 }
 

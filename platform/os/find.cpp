@@ -8,12 +8,11 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/os/ascii_fold.h"
 #include "platform/os/path_resolver.h"
 
 namespace plat::os {
 namespace {
-
-char fold(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool matchFrom(const char* p, const char* n) {
     // Iterative "*"/"?" matching with one back-track point.
@@ -23,7 +22,7 @@ bool matchFrom(const char* p, const char* n) {
         if (*p == '*') {
             starP = p++;
             starN = n;
-        } else if (*p == '?' || (*p && fold(*p) == fold(*n))) {
+        } else if (*p == '?' || (*p && foldAscii(*p) == foldAscii(*n))) {
             ++p;
             ++n;
         } else if (starP) {
@@ -45,8 +44,8 @@ struct Listing {
 bool lessFolded(const std::string& a, const std::string& b) {
     size_t n = std::min(a.size(), b.size());
     for (size_t i = 0; i < n; ++i) {
-        unsigned char ca = static_cast<unsigned char>(fold(a[i]));
-        unsigned char cb = static_cast<unsigned char>(fold(b[i]));
+        unsigned char ca = static_cast<unsigned char>(foldAscii(a[i]));
+        unsigned char cb = static_cast<unsigned char>(foldAscii(b[i]));
         if (ca != cb) return ca < cb;
     }
     if (a.size() != b.size()) return a.size() < b.size();

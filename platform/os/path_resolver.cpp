@@ -10,10 +10,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/os/ascii_fold.h"
+
 namespace plat::os {
 namespace {
-
-char foldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 std::string foldName(std::string_view name) {
     std::string out(name);

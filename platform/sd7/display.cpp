@@ -4,8 +4,8 @@
 #include <mutex>
 #include <new>
 
-#include "platform/sd7/bmp_writer.h"
 #include "platform/sd7/display_state.h"
+#include "platform/win/frame_image.h"
 
 namespace plat::sd7 {
 namespace {
@@ -263,7 +263,12 @@ bool Display::savePresentedFrame(const char* path) const {
     int h = 0;
     if (path == nullptr || !presentedFrame(&pixels, &w, &h))
         return false;
-    return writeBmp24(path, pixels.data(), w, h);
+    plat::win::Frame frame;
+    frame.pixels = pixels.data();
+    frame.width = w;
+    frame.height = h;
+    frame.pitchBytes = w * 4;
+    return plat::win::writeFrameBmp(frame, path);
 }
 
 } // namespace plat::sd7

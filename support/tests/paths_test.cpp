@@ -189,3 +189,21 @@ TEST_F(PathFolders, FolderOperations) {
 }
 
 }  // namespace
+
+TEST(PathJoinPlain, NamesWithAFolderStandAndOthersJoinTheFolder) {
+    struct Case {
+        const char* folder;
+        const char* name;
+        const char* expected;
+    } cases[] = {
+        {".\\", "Sortiebook", ".\\Sortiebook"}, {"Modules", "A.DLL", "Modules\\A.DLL"},
+        {"Modules", "Data\\x.ini", "Data\\x.ini"}, {"", "x.ini", "x.ini"}, {nullptr, "x.ini", "x.ini"},
+    };
+    char out[64];
+    for (const Case& c : cases) {
+        ASSERT_EQ(pathJoinPlain(c.folder, c.name, out, sizeof out), 1) << c.name;
+        EXPECT_STREQ(out, c.expected) << c.name;
+    }
+    EXPECT_EQ(pathJoinPlain("Folder", "name", out, 11), 0);  // "Folder\name" needs 12 bytes
+    EXPECT_STREQ(out, "");
+}
