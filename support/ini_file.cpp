@@ -288,27 +288,25 @@ int IniFile::iniSectionExists(const char* section) { return findSection(section)
 
 int IniFile::iniKeyExists(const char* section, const char* key) { return findEntry(section, key) ? 1 : 0; }
 
-int IniFile::iniCountSections(const char* pattern) {
+int IniFile::countNumbered(const char* section, const char* pattern) {
     char name[260];
+    char previous[260] = {};
     int n = 0;
     for (;;) {
         formatChecked(name, sizeof name, pattern, "d", n + 1);
-        if (!iniSectionExists(name)) return n;
+        // A pattern without a number (or one the checker refused) names the same thing each time.
+        if (n > 0 && std::strcmp(name, previous) == 0) return n;
+        if (!(section ? iniKeyExists(section, name) : iniSectionExists(name))) return n;
+        std::memcpy(previous, name, sizeof name);
         ++n;
-        if (!formatPatternAccepts(pattern, "d") || std::strchr(pattern, '%') == nullptr) return n;
     }
 }
 
+int IniFile::iniCountSections(const char* pattern) { return countNumbered(nullptr, pattern); }
+
 int IniFile::iniCountKeys(const char* section, const char* pattern) {
     if (findSection(section) == nullptr) return 0;
-    char name[260];
-    int n = 0;
-    for (;;) {
-        formatChecked(name, sizeof name, pattern, "d", n + 1);
-        if (!iniKeyExists(section, name)) return n;
-        ++n;
-        if (!formatPatternAccepts(pattern, "d") || std::strchr(pattern, '%') == nullptr) return n;
-    }
+    return countNumbered(section, pattern);
 }
 
 int IniFile::iniGetKeyCount(const char* section) {

@@ -94,6 +94,8 @@ public:
 
 private:
     void loadText(const char* fileName, int depth);
+    // How many of pattern(1), pattern(2), ... exist in a row: keys of section, or sections (null).
+    int countNumbered(const char* section, const char* pattern);
     char* appendText(const char* text);
     IniEntry* makeEntry(char* key, int32_t type, char* text);
     void destroySection(IniSection* section);

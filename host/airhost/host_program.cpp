@@ -201,7 +201,8 @@ int runHost(const HostOptions& options, const HostHooks& hooks) {
         mmg->mmgUnloadAll();
         imRelease(im, "MMG", &mmg);
     }
-    for (const std::string& cat : settings.catalogs) host.fmg->fmgCloseCatalog(cat.c_str());
+    // The fader lives in this frame: the modules that hold FAD go before it is unregistered. The
+    // core's shut-down then closes the catalogs and takes the services down.
     host.dll->dllFreeAllLibraries();
     im->imUnregisterInterface("FAD");
     hostStopCoreServices();

@@ -141,6 +141,10 @@ TEST_F(IniFileTest, CountsNumberedSectionsAndKeysAndIteratesKeys) {
     EXPECT_EQ(ini.iniCountKeys("Nope", "Key%02d"), 0);
     EXPECT_EQ(ini.iniCountSections("Pilot%s"), 0);   // a text conversion is not formatted
     EXPECT_EQ(ini.iniCountSections("Keys"), 1);      // no conversion: counted once
+    EXPECT_EQ(ini.iniCountKeys("Keys", "Key0%%"), 0);  // formats to "Key0%", which is no key
+    dir.write("Percent.ini", "[P]\r\nKey%=1\r\n");
+    IniFile percent("Percent.ini", 0, 0, kIniReadReserve);
+    EXPECT_EQ(percent.iniCountKeys("P", "Key%%"), 1);  // the same name every time: counted once
     std::vector<std::string> names;
     char name[16];
     ini.iniRewindKeys("Keys");
