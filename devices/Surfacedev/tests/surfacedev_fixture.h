@@ -1,5 +1,5 @@
-// Shared pieces of the display module's tests: an APP and a window that record what the display
-// manager asks of them, picture files written by the tests, and a display manager started on the
+// Shared pieces of the display module's tests: a window that records what the display manager
+// presents (the APP double is testing/fake_app.h), picture files written by the tests, and a display manager started on the
 // test's module globals with the host core's file manager in a temporary folder.
 #pragma once
 
