@@ -34,13 +34,13 @@ struct Rig {
         device->SetStreamSource(0, nullptr, 0, 0);
         device->SetIndices(nullptr);
         device->SetTexture(0, nullptr);
-        for (Unknown* u : owned)
-            u->Release();
+        for (Unknown* u : owned) u->Release();
         device->Release();
         object->Release();
         setRasterThreadCount(0);
     }
-    template <class T> void vertices(const std::vector<T>& v, uint32_t fvf) {
+    template <class T>
+    void vertices(const std::vector<T>& v, uint32_t fvf) {
         VertexBuffer* vb = nullptr;
         device->CreateVertexBuffer(static_cast<uint32_t>(v.size() * sizeof(T)), 0, fvf, kPoolDefault, &vb,
                                    nullptr);
@@ -121,8 +121,7 @@ void fillLayers(benchmark::State& state, bool blended, uint32_t filter) {
     for (auto _ : state) {
         d->BeginScene();
         d->Clear(0, nullptr, kClearZBuffer, 0, 1.0f, 0);
-        for (int i = 0; i < kLayers; ++i)
-            d->DrawPrimitive(kPtTriangleStrip, static_cast<uint32_t>(4 * i), 2);
+        for (int i = 0; i < kLayers; ++i) d->DrawPrimitive(kPtTriangleStrip, static_cast<uint32_t>(4 * i), 2);
         d->EndScene();
         rig.finish();
     }
@@ -131,15 +130,9 @@ void fillLayers(benchmark::State& state, bool blended, uint32_t filter) {
     state.counters["threads"] = rasterThreadCount();
 }
 
-void BM_FillTexturedDepthTested(benchmark::State& state) {
-    fillLayers(state, false, kTexfLinear);
-}
-void BM_FillTexturedDepthTestedPoint(benchmark::State& state) {
-    fillLayers(state, false, kTexfPoint);
-}
-void BM_FillAlphaBlended(benchmark::State& state) {
-    fillLayers(state, true, kTexfLinear);
-}
+void BM_FillTexturedDepthTested(benchmark::State& state) { fillLayers(state, false, kTexfLinear); }
+void BM_FillTexturedDepthTestedPoint(benchmark::State& state) { fillLayers(state, false, kTexfPoint); }
+void BM_FillAlphaBlended(benchmark::State& state) { fillLayers(state, true, kTexfLinear); }
 
 struct MeshVertex {
     float x, y, z, nx, ny, nz, u, v;
@@ -147,7 +140,7 @@ struct MeshVertex {
 
 void BM_LitMesh100k(benchmark::State& state) {
     Rig rig(static_cast<int>(state.range(0)));
-    constexpr int kGrid = 224; // 224 * 224 * 2 = 100352 triangles
+    constexpr int kGrid = 224;  // 224 * 224 * 2 = 100352 triangles
     std::vector<MeshVertex> v;
     for (int j = 0; j <= kGrid; ++j)
         for (int i = 0; i <= kGrid; ++i) {
@@ -161,8 +154,7 @@ void BM_LitMesh100k(benchmark::State& state) {
     for (int j = 0; j < kGrid; ++j)
         for (int i = 0; i < kGrid; ++i) {
             const uint32_t a = j * (kGrid + 1) + i, b = a + 1, c = a + kGrid + 1, d = c + 1;
-            for (uint32_t k : {a, c, b, b, c, d})
-                idx32.push_back(k);
+            for (uint32_t k : {a, c, b, b, c, d}) idx32.push_back(k);
         }
     rig.vertices(v, kFvfXyz | kFvfNormal | kFvfTex1);
     IndexBuffer* ib = nullptr;
@@ -181,8 +173,7 @@ void BM_LitMesh100k(benchmark::State& state) {
     proj.m[2][2] = 100.0f / 99.5f, proj.m[2][3] = 1, proj.m[3][2] = -0.5f * 100.0f / 99.5f;
     d->SetTransform(kTsProjection, &proj);
     Matrix world;
-    for (int i = 0; i < 4; ++i)
-        world.m[i][i] = 1;
+    for (int i = 0; i < 4; ++i) world.m[i][i] = 1;
     world.m[3][2] = 2.2f;
     d->SetTransform(kTsWorld, &world);
     Light l;
@@ -218,4 +209,4 @@ BENCHMARK(BM_FillTexturedDepthTestedPoint)->Arg(1)->Arg(0)->Unit(benchmark::kMil
 BENCHMARK(BM_FillAlphaBlended)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LitMesh100k)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-} // namespace
+}  // namespace

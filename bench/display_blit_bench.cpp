@@ -59,12 +59,9 @@ void BM_Blit640x480(benchmark::State& state) {
     Scene scene(static_cast<int>(state.range(0)));
     const int kind = static_cast<int>(state.range(1));
     for (auto _ : state) {
-        if (kind == 0)
-            scene.dst->bltFast(0, 0, scene.src, nullptr, kBltFastWait);
-        if (kind == 1)
-            scene.dst->blt(nullptr, scene.src, nullptr, kBltKeySrc | kBltWait, nullptr);
-        if (kind == 2)
-            scene.dst->blt(nullptr, scene.half, nullptr, kBltWait, nullptr);
+        if (kind == 0) scene.dst->bltFast(0, 0, scene.src, nullptr, kBltFastWait);
+        if (kind == 1) scene.dst->blt(nullptr, scene.src, nullptr, kBltKeySrc | kBltWait, nullptr);
+        if (kind == 2) scene.dst->blt(nullptr, scene.half, nullptr, kBltWait, nullptr);
     }
     state.SetItemsProcessed(state.iterations() * 640 * 480);
 }
@@ -83,8 +80,7 @@ void BM_Flip640x480(benchmark::State& state) {
     d.backBufferCount = 1;
     Surface* front = nullptr;
     display->createSurface(d, &front);
-    for (auto _ : state)
-        front->flip(nullptr, kFlipWait);
+    for (auto _ : state) front->flip(nullptr, kFlipWait);
     front->release();
     display->release();
 }
@@ -102,11 +98,10 @@ void BM_TextOut(benchmark::State& state) {
     scene.dst->getDC(&dc);
     dc->selectObject(font);
     dc->setBkMode(plat::gdi::kTransparent);
-    for (auto _ : state)
-        dc->textOut(10, 10, "The quick brown fox jumps over the lazy", -1);
+    for (auto _ : state) dc->textOut(10, 10, "The quick brown fox jumps over the lazy", -1);
     scene.dst->releaseDC(dc);
     plat::gdi::deleteObject(font);
 }
 BENCHMARK(BM_TextOut);
 
-} // namespace
+}  // namespace

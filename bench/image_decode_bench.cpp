@@ -14,8 +14,7 @@ namespace {
 constexpr int kSide = 1024;
 
 std::vector<uint8_t> encoded(Image* image) {
-    for (int i = 0; i < image->dataSize(); ++i)
-        image->pixels()[i] = static_cast<uint8_t>(i * 31 + 7);
+    for (int i = 0; i < image->dataSize(); ++i) image->pixels()[i] = static_cast<uint8_t>(i * 31 + 7);
     std::vector<uint8_t> bytes;
     imageEncode(*image, bytes);
     image->release();
@@ -25,7 +24,7 @@ std::vector<uint8_t> encoded(Image* image) {
 // A TGA of the given depth; descriptor 0x20 is written top-down in one write, 0 row by row bottom-up.
 std::vector<uint8_t> tgaFile(int bits, bool bottomUp) {
     std::vector<uint8_t> bytes = encoded(tgaImageCreate(kSide, kSide, bits));
-    if (bottomUp) { // turn the top-down file into a bottom-up one
+    if (bottomUp) {  // turn the top-down file into a bottom-up one
         bytes[17] = 0;
         const size_t pitch = static_cast<size_t>(kSide) * bits / 8;
         for (size_t a = 0, b = kSide - 1; a < b; ++a, --b)
@@ -61,4 +60,4 @@ void BM_DecodeBmp(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeBmp)->Arg(24)->Arg(8)->ArgNames({"bits"});
 
-} // namespace
+}  // namespace

@@ -4,9 +4,9 @@
 #include <benchmark/benchmark.h>
 
 #include "devices/Inputdev/input_manager.h"
-#include "testing/fake_app.h"
 #include "platform/win/headless_window.h"
 #include "support/module_globals.h"
+#include "testing/fake_app.h"
 
 namespace {
 

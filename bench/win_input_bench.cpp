@@ -36,8 +36,7 @@ void BM_PumpRoundWithKeys(benchmark::State& state) {
             window.addEvent(e);
         }
         state.ResumeTiming();
-        while (window.peekMessage(&m, true))
-            benchmark::DoNotOptimize(m);
+        while (window.peekMessage(&m, true)) benchmark::DoNotOptimize(m);
         uint32_t count = 256;
         kb->getDeviceData(records.data(), &count, 0);
         benchmark::DoNotOptimize(count);
@@ -51,10 +50,9 @@ void BM_PresentFrame(benchmark::State& state) {
     plat::win::HeadlessWindow window;
     std::vector<uint32_t> pixels(1024 * 768, 0x00336699);
     plat::win::Frame frame{pixels.data(), 1024, 768, 1024 * 4};
-    for (auto _ : state)
-        window.presentFrame(frame);
+    for (auto _ : state) window.presentFrame(frame);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 1024 * 768 * 4);
 }
 BENCHMARK(BM_PresentFrame);
 
-} // namespace
+}  // namespace

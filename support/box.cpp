@@ -5,13 +5,9 @@
 
 namespace {
 
-float component(const Vec3& v, int axis) {
-    return axis == 0 ? v.x : (axis == 1 ? v.y : v.z);
-}
+float component(const Vec3& v, int axis) { return axis == 0 ? v.x : (axis == 1 ? v.y : v.z); }
 
-float dot(const Vec3& a, const Vec3& b) {
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
+float dot(const Vec3& a, const Vec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
 // Both ends on or beyond the same face on some axis.
 bool sameSideOfAFace(const Box3& box, const Vec3& to, const Vec3& from) {
@@ -20,8 +16,7 @@ bool sameSideOfAFace(const Box3& box, const Vec3& to, const Vec3& from) {
         const float lo = component(box.minimum, axis);
         const float a = component(to, axis);
         const float b = component(from, axis);
-        if ((a >= hi && b >= hi) || (a <= lo && b <= lo))
-            return true;
+        if ((a >= hi && b >= hi) || (a <= lo && b <= lo)) return true;
     }
     return false;
 }
@@ -34,23 +29,18 @@ void forEachFaceCrossing(const Box3& box, const Vec3& to, const Vec3& from, Visi
     const Vec3 d{to.x - from.x, to.y - from.y, to.z - from.z};
     for (int axis = 0; axis < 3; ++axis) {
         const float da = component(d, axis);
-        if (da >= -kGeometryEpsilon && da <= kGeometryEpsilon)
-            continue;
+        if (da >= -kGeometryEpsilon && da <= kGeometryEpsilon) continue;
         const float inverse = 1.0f / da;
         const int u = (axis + 1) % 3;
         const int v = (axis + 2) % 3;
         for (const float face : {component(box.maximum, axis), component(box.minimum, axis)}) {
             const float t = (face - component(from, axis)) * inverse;
-            if (t < 0.0f || t > 1.0f)
-                continue;
+            if (t < 0.0f || t > 1.0f) continue;
             const float pu = component(from, u) + t * component(d, u);
             const float pv = component(from, v) + t * component(d, v);
-            if (pu < component(box.minimum, u) || pu > component(box.maximum, u))
-                continue;
-            if (pv < component(box.minimum, v) || pv > component(box.maximum, v))
-                continue;
-            if (visit(t))
-                return;
+            if (pu < component(box.minimum, u) || pu > component(box.maximum, u)) continue;
+            if (pv < component(box.minimum, v) || pv > component(box.maximum, v)) continue;
+            if (visit(t)) return;
         }
     }
 }
@@ -62,11 +52,9 @@ Vec3 directionTo(const Vec3& a, const Vec3& b) {
     return u;
 }
 
-} // namespace
+}  // namespace
 
-void boxClear(Box3& box) {
-    box = Box3{{0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}};
-}
+void boxClear(Box3& box) { box = Box3{{0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}}; }
 
 void boxUnion(Box3& box, const Box3& other) {
     box.maximum = Vec3{std::max(box.maximum.x, other.maximum.x), std::max(box.maximum.y, other.maximum.y),
@@ -88,18 +76,15 @@ int boxContainsPoint(const Box3& box, const Vec3& p) {
 }
 
 int boxSegmentCrosses(const Box3& box, const Vec3& to, const Vec3& from) {
-    if (sameSideOfAFace(box, to, from))
-        return 0;
-    if (boxContainsPoint(box, to) || boxContainsPoint(box, from))
-        return 1;
+    if (sameSideOfAFace(box, to, from)) return 0;
+    if (boxContainsPoint(box, to) || boxContainsPoint(box, from)) return 1;
     bool crossed = false;
     forEachFaceCrossing(box, to, from, [&](float) { return crossed = true; });
     return crossed ? 1 : 0;
 }
 
 int boxIntersectSegment(const Box3& box, const Vec3& to, const Vec3& from, float* t) {
-    if (sameSideOfAFace(box, to, from))
-        return 0;
+    if (sameSideOfAFace(box, to, from)) return 0;
     if (boxContainsPoint(box, from)) {
         *t = 0.0f;
         return 1;
@@ -113,8 +98,7 @@ int boxIntersectSegment(const Box3& box, const Vec3& to, const Vec3& from, float
         }
         return false;
     });
-    if (!found)
-        return 0;
+    if (!found) return 0;
     *t = best;
     return 1;
 }
@@ -125,21 +109,18 @@ int quadListIntersectSegment(const QuadList& list, const Vec3& end, const Vec3& 
         const QuadRecord& q = list.quads[i];
         const float e = dot(q.normal, Vec3{start.x - q.p0.x, start.y - q.p0.y, start.z - q.p0.z});
         const float c = dot(q.normal, Vec3{end.x - q.p0.x, end.y - q.p0.y, end.z - q.p0.z});
-        if (!(e * c < 0.0f))
-            continue;
+        if (!(e * c < 0.0f)) continue;
         const float f = std::fabs(e / (c - e));
         const Vec3 hit{start.x + f * d.x, start.y + f * d.y, start.z + f * d.z};
 
         const Vec3 u = directionTo(q.p0, hit);
         const float cornerP0 = dot(q.e1, q.e2);
-        if (!(dot(u, q.e1) >= cornerP0 && dot(u, q.e2) >= cornerP0))
-            continue;
+        if (!(dot(u, q.e1) >= cornerP0 && dot(u, q.e2) >= cornerP0)) continue;
 
         const Vec3 u1 = directionTo(q.p1, hit);
         const Vec3 back{-q.e1.x, -q.e1.y, -q.e1.z};
         const float cornerP1 = dot(back, q.e3);
-        if (!(dot(u1, back) >= cornerP1 && dot(u1, q.e3) >= cornerP1))
-            continue;
+        if (!(dot(u1, back) >= cornerP1 && dot(u1, q.e3) >= cornerP1)) continue;
 
         *t = f;
         return 1;

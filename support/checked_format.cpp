@@ -10,8 +10,19 @@ namespace {
 
 char kindOf(char conversion) {
     switch (conversion) {
-    case 'd': case 'i': case 'u': case 'x': case 'X': case 'o': case 'c': return 'd';
-    case 'f': case 'F': case 'e': case 'E': case 'g': case 'G': return 'f';
+    case 'd':
+    case 'i':
+    case 'u':
+    case 'x':
+    case 'X':
+    case 'o':
+    case 'c': return 'd';
+    case 'f':
+    case 'F':
+    case 'e':
+    case 'E':
+    case 'g':
+    case 'G': return 'f';
     case 's': return 's';
     default: return 0;
     }
@@ -27,11 +38,11 @@ int formatPatternAccepts(const char* pattern, const char* kinds) {
         if (*p != '%') continue;
         ++p;
         if (*p == '%') continue;
-        while (*p && std::strchr("-+ #0", *p)) ++p;          // flags
-        while (*p >= '0' && *p <= '9') ++p;                   // width
+        while (*p && std::strchr("-+ #0", *p)) ++p;  // flags
+        while (*p >= '0' && *p <= '9') ++p;          // width
         if (*p == '.') {
             ++p;
-            while (*p >= '0' && *p <= '9') ++p;               // precision
+            while (*p >= '0' && *p <= '9') ++p;  // precision
         }
         char kind = kindOf(*p);
         if (kind == 0 || used >= available || kinds[used] != kind) return 0;

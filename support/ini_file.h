@@ -62,8 +62,8 @@ public:
     int iniNextKey(const char* section);
     char* iniGetCurrentKeyName(const char* section, char* buffer, int size);
 
-    const char* iniGetString(const char* section, const char* key, const char* defaultText, char* buffer, int size,
-                             int caseMode = kIniKeepCase);
+    const char* iniGetString(const char* section, const char* key, const char* defaultText, char* buffer,
+                             int size, int caseMode = kIniKeepCase);
     int32_t iniGetInt(const char* section, const char* key, int32_t defaultValue);
     float iniGetFloat(const char* section, const char* key, float defaultValue);
     int32_t iniGetBool(const char* section, const char* key, int32_t defaultValue);

@@ -15,8 +15,8 @@ class RndInterface;
 
 struct ModuleGlobals {
     ImInterface* im = nullptr;
-    char ownerTagText[8] = {};        // the module's code or short tag, at most 7 characters
-    const char* ownerTag = nullptr;   // points at ownerTagText once the module started
+    char ownerTagText[8] = {};       // the module's code or short tag, at most 7 characters
+    const char* ownerTag = nullptr;  // points at ownerTagText once the module started
     DbgInterface* dbg = nullptr;
     MemInterface* mem = nullptr;
     AppInterface* app = nullptr;

@@ -25,8 +25,9 @@ protected:
     explicit RecordArrayBase(size_t recordSize) : recordSize_(recordSize) {}
     ~RecordArrayBase() { blockArrayFree(); }
     void* at(int32_t index) const {
-        return index >= 0 && index < count_ ? static_cast<char*>(items_) + recordSize_ * static_cast<size_t>(index)
-                                            : nullptr;
+        return index >= 0 && index < count_
+                   ? static_cast<char*>(items_) + recordSize_ * static_cast<size_t>(index)
+                   : nullptr;
     }
     // Tests the current record first, then walks from index 0; the hit becomes current; -1 for none.
     int32_t findIndex(bool (*match)(const void* record, const void* key), const void* key);
@@ -70,5 +71,4 @@ public:
             &bound);
         return record(i);
     }
-
 };

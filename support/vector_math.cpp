@@ -13,27 +13,17 @@ namespace {
 // which keeps the results of ordinary angles exactly as they always were.
 constexpr float kWrapReduceLimit = 1024.0f;
 
-} // namespace
+}  // namespace
 
-void vecAdd(Vec3& out, const Vec3& a, const Vec3& b) {
-    out = Vec3{a.x + b.x, a.y + b.y, a.z + b.z};
-}
+void vecAdd(Vec3& out, const Vec3& a, const Vec3& b) { out = Vec3{a.x + b.x, a.y + b.y, a.z + b.z}; }
 
-void vecSubtract(Vec3& out, const Vec3& a, const Vec3& b) {
-    out = Vec3{a.x - b.x, a.y - b.y, a.z - b.z};
-}
+void vecSubtract(Vec3& out, const Vec3& a, const Vec3& b) { out = Vec3{a.x - b.x, a.y - b.y, a.z - b.z}; }
 
-void vecScale(Vec3& out, float s, const Vec3& v) {
-    out = Vec3{s * v.x, s * v.y, s * v.z};
-}
+void vecScale(Vec3& out, float s, const Vec3& v) { out = Vec3{s * v.x, s * v.y, s * v.z}; }
 
-void vecMulScalar(Vec3& out, const Vec3& v, float s) {
-    out = Vec3{v.x * s, v.y * s, v.z * s};
-}
+void vecMulScalar(Vec3& out, const Vec3& v, float s) { out = Vec3{v.x * s, v.y * s, v.z * s}; }
 
-void vecNegate(Vec3& out, const Vec3& v) {
-    out = Vec3{-v.x, -v.y, -v.z};
-}
+void vecNegate(Vec3& out, const Vec3& v) { out = Vec3{-v.x, -v.y, -v.z}; }
 
 void vecNormalize(Vec3& v) {
     const float length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
@@ -47,31 +37,23 @@ float vecFastLength(const Vec3& v) {
     float l = std::fabs(v.x);
     float m = std::fabs(v.y);
     float s = std::fabs(v.z);
-    if (m > l)
-        std::swap(l, m);
-    if (s > m)
-        std::swap(m, s);
-    if (m > l)
-        std::swap(l, m);
+    if (m > l) std::swap(l, m);
+    if (s > m) std::swap(m, s);
+    if (m > l) std::swap(l, m);
     if (s < kGeometryEpsilon) {
-        if (m < kGeometryEpsilon)
-            return l;
+        if (m < kGeometryEpsilon) return l;
         return 0.96f * l + 0.4f * m;
     }
     return 0.94f * l + 0.39f * m + 0.298f * s;
 }
 
-void dvecAdd(DVec3& out, const DVec3& a, const DVec3& b) {
-    out = DVec3{a.x + b.x, a.y + b.y, a.z + b.z};
-}
+void dvecAdd(DVec3& out, const DVec3& a, const DVec3& b) { out = DVec3{a.x + b.x, a.y + b.y, a.z + b.z}; }
 
 void dvecSubtract(DVec3& out, const DVec3& a, const DVec3& b) {
     out = DVec3{a.x - b.x, a.y - b.y, a.z - b.z};
 }
 
-void dvecScale(DVec3& out, double s, const DVec3& v) {
-    out = DVec3{s * v.x, s * v.y, s * v.z};
-}
+void dvecScale(DVec3& out, double s, const DVec3& v) { out = DVec3{s * v.x, s * v.y, s * v.z}; }
 
 void dvecNormalize(DVec3& v) {
     const double length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
@@ -100,38 +82,26 @@ void matTransposeMultiplyVector(Vec3& out, const Matrix3& m, const Vec3& v) {
 }
 
 float mathWrapAngle(float a) {
-    if (!std::isfinite(a))
-        return a;
-    if (std::fabs(a) > kWrapReduceLimit)
-        a = std::fmod(a, kTwoPiFloat);
-    while (a >= kPiFloat)
-        a -= kTwoPiFloat;
-    while (a <= -kPiFloat)
-        a += kTwoPiFloat;
+    if (!std::isfinite(a)) return a;
+    if (std::fabs(a) > kWrapReduceLimit) a = std::fmod(a, kTwoPiFloat);
+    while (a >= kPiFloat) a -= kTwoPiFloat;
+    while (a <= -kPiFloat) a += kTwoPiFloat;
     return a;
 }
 
 float mathWrapAnglePositive(float a) {
-    if (!std::isfinite(a))
-        return a;
-    if (std::fabs(a) > kWrapReduceLimit)
-        a = std::fmod(a, kTwoPiFloat);
-    while (a >= kTwoPiFloat)
-        a -= kTwoPiFloat;
-    while (a < 0.0f)
-        a += kTwoPiFloat;
+    if (!std::isfinite(a)) return a;
+    if (std::fabs(a) > kWrapReduceLimit) a = std::fmod(a, kTwoPiFloat);
+    while (a >= kTwoPiFloat) a -= kTwoPiFloat;
+    while (a < 0.0f) a += kTwoPiFloat;
     return a < kTwoPiFloat ? a : 0.0f;
 }
 
-float mathMax(float a, float b) {
-    return a >= b ? a : b;
-}
+float mathMax(float a, float b) { return a >= b ? a : b; }
 
 int chancePercent(int percent, RandomIntFn randomInt) {
-    if (percent >= 100)
-        return 1;
-    if (percent <= 0)
-        return 0;
+    if (percent >= 100) return 1;
+    if (percent <= 0) return 0;
     return percent >= randomInt(100) ? 1 : 0;
 }
 

@@ -11,7 +11,7 @@ namespace {
 constexpr int kFileHeaderBytes = 14;
 constexpr int kInfoHeaderBytes = 40;
 constexpr int kPaletteBytes = 256 * 4;
-constexpr uint16_t kBmpType = 0x4D42; // "BM"
+constexpr uint16_t kBmpType = 0x4D42;  // "BM"
 
 // The 14-byte file header.
 struct BmpFileHeader {
@@ -85,7 +85,7 @@ uint32_t writtenPixelOffset(int bits) {
 }
 
 class BmpImage final : public ImageBase {
-  public:
+public:
     void create(int width, int height, int bits);
     void load(ImageFileAccess& files, const char* name);
 
@@ -99,7 +99,7 @@ class BmpImage final : public ImageBase {
     int copyFromBuffer(const void* source, int sourcePitch, const PixelFormatDescriptor& format) override;
     uint8_t* palette() override { return palette_; }
 
-  private:
+private:
     void fillColorCube();
     // The palette colour of an index as 0x00RRGGBB.
     uint32_t paletteColor(uint8_t index) const {
@@ -140,8 +140,7 @@ void BmpImage::create(int width, int height, int bits) {
     info_.bitCount = static_cast<uint16_t>(bits);
     info_.imageSize = static_cast<uint32_t>(dataSize_);
     fillColorCube();
-    if (allocatePixels(".BMP"))
-        std::memset(pixels_, 0, static_cast<size_t>(dataSize_));
+    if (allocatePixels(".BMP")) std::memset(pixels_, 0, static_cast<size_t>(dataSize_));
 }
 
 void BmpImage::load(ImageFileAccess& files, const char* name) {
@@ -185,8 +184,7 @@ void BmpImage::load(ImageFileAccess& files, const char* name) {
         dbgPrint("...error reading .BMP file!");
         return;
     }
-    if (!allocatePixels(".BMP"))
-        return;
+    if (!allocatePixels(".BMP")) return;
     bool complete = files.seekFile(file.handle(), file_.pixelOffset) == 1;
     for (int row = height_ - 1; complete && row >= 0; --row)
         complete = file.read(pixels_ + static_cast<int64_t>(row) * pitch_, pitch_);
@@ -253,8 +251,7 @@ int BmpImage::copyRectToBuffer(void* destination, int destinationPitch, const Pi
         return 0;
     }
     CopyArea area;
-    if (!clipCopyArea(width_, height_, sourceRect, destinationPoint, area))
-        return 1;
+    if (!clipCopyArea(width_, height_, sourceRect, destinationPoint, area)) return 1;
 
     const int outBytes = destinationBits / 8;
     auto* out = static_cast<uint8_t*>(destination);
@@ -319,20 +316,18 @@ int BmpImage::copyFromBuffer(const void* source, int sourcePitch, const PixelFor
     return 1;
 }
 
-} // namespace
-} // namespace imagefile
+}  // namespace
+}  // namespace imagefile
 
 Image* bmpImageCreate(int width, int height, int bits) {
     auto* image = new (std::nothrow) imagefile::BmpImage();
-    if (image != nullptr)
-        image->create(width, height, bits);
+    if (image != nullptr) image->create(width, height, bits);
     return image;
 }
 
 Image* bmpImageLoad(ImageFileAccess& files, const char* fileName) {
     auto* image = new (std::nothrow) imagefile::BmpImage();
-    if (image != nullptr)
-        image->load(files, fileName);
+    if (image != nullptr) image->load(files, fileName);
     return image;
 }
 

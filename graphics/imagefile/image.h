@@ -29,7 +29,7 @@ struct ImagePoint {
 // Operations in table order. A failed load or creation leaves an image without pixels
 // (isValid() == 0), which the caller deletes.
 class Image {
-  public:
+public:
     // 1 when the image holds pixels.
     virtual int isValid() const = 0;
     // Frees the pixels and deletes the object.

@@ -23,19 +23,16 @@ bool clipCopyArea(int width, int height, const ImageRect* rect, const ImagePoint
 }
 
 int ImageBase::copyPixels(void* destination) {
-    if (pixels_ == nullptr || destination == nullptr)
-        return 0;
+    if (pixels_ == nullptr || destination == nullptr) return 0;
     std::memcpy(destination, pixels_, static_cast<size_t>(dataSize_));
     return 1;
 }
 
 bool ImageBase::setLayout(int64_t width, int64_t height, int bits, bool padRows) {
-    if (width < 1 || height < 1 || width > kMaxImageSide || height > kMaxImageSide)
-        return false;
+    if (width < 1 || height < 1 || width > kMaxImageSide || height > kMaxImageSide) return false;
     int64_t pitch = width * bits / 8;
-    if (padRows)
-        pitch = (pitch + 3) & ~int64_t{3};
-    const int64_t size = pitch * height; // at most 65536 x 16384 bytes: fits an int
+    if (padRows) pitch = (pitch + 3) & ~int64_t{3};
+    const int64_t size = pitch * height;  // at most 65536 x 16384 bytes: fits an int
     width_ = static_cast<int>(width);
     height_ = static_cast<int>(height);
     pitch_ = static_cast<int>(pitch);
@@ -54,9 +51,8 @@ bool ImageBase::allocatePixels(const char* fileKind) {
 }
 
 void ImageBase::freePixels() {
-    if (pixels_ != nullptr)
-        modFree(pixels_);
+    if (pixels_ != nullptr) modFree(pixels_);
     pixels_ = nullptr;
 }
 
-} // namespace imagefile
+}  // namespace imagefile

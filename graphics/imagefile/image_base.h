@@ -8,9 +8,7 @@
 
 namespace imagefile {
 
-inline uint16_t get16(const uint8_t* p) {
-    return static_cast<uint16_t>(p[0] | p[1] << 8);
-}
+inline uint16_t get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 inline uint32_t get32(const uint8_t* p) {
     return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
            static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
@@ -27,19 +25,17 @@ inline void put32(uint8_t* p, uint32_t v) {
 // A pixel of 1 to 4 bytes, little-endian.
 inline uint32_t loadPixel(const uint8_t* p, int bytes) {
     uint32_t v = 0;
-    for (int i = 0; i < bytes; ++i)
-        v |= static_cast<uint32_t>(p[i]) << (8 * i);
+    for (int i = 0; i < bytes; ++i) v |= static_cast<uint32_t>(p[i]) << (8 * i);
     return v;
 }
 inline void storePixel(uint8_t* p, int bytes, uint32_t v) {
-    for (int i = 0; i < bytes; ++i)
-        p[i] = static_cast<uint8_t>(v >> (8 * i));
+    for (int i = 0; i < bytes; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
 // The part of the image a copy reads and where it lands in the destination.
 struct CopyArea {
-    int left, top, right, bottom; // in the image, right and bottom exclusive
-    int x, y;                     // destination of the top-left pixel
+    int left, top, right, bottom;  // in the image, right and bottom exclusive
+    int x, y;                      // destination of the top-left pixel
 };
 // The source rectangle clipped to the image (the whole image for null) and the destination point
 // (0, 0 for null). false when nothing is left to copy.
@@ -47,11 +43,10 @@ bool clipCopyArea(int width, int height, const ImageRect* rect, const ImagePoint
 
 // A file handle closed when the scope ends.
 class OpenedFile {
-  public:
+public:
     OpenedFile(ImageFileAccess& files, int handle) : files_(files), handle_(handle) {}
     ~OpenedFile() {
-        if (handle_ >= 0)
-            files_.closeFile(handle_);
+        if (handle_ >= 0) files_.closeFile(handle_);
     }
     OpenedFile(const OpenedFile&) = delete;
     OpenedFile& operator=(const OpenedFile&) = delete;
@@ -63,13 +58,13 @@ class OpenedFile {
         return files_.writeFile(handle_, buffer, static_cast<int>(size)) == size;
     }
 
-  private:
+private:
     ImageFileAccess& files_;
     int handle_;
 };
 
 class ImageBase : public Image {
-  public:
+public:
     int isValid() const override { return pixels_ != nullptr ? 1 : 0; }
     void release() override { delete this; }
     int width() const override { return width_; }
@@ -83,7 +78,7 @@ class ImageBase : public Image {
     uint8_t* pixels() override { return pixels_; }
     ~ImageBase() override { freePixels(); }
 
-  protected:
+protected:
     // Takes the size when both sides are 1 .. kMaxImageSide: pitch = width x bits / 8, rounded up
     // to a multiple of 4 when padRows; data size = height x pitch. false otherwise.
     bool setLayout(int64_t width, int64_t height, int bits, bool padRows);
@@ -99,4 +94,4 @@ class ImageBase : public Image {
     uint8_t* pixels_ = nullptr;
 };
 
-} // namespace imagefile
+}  // namespace imagefile

@@ -9,7 +9,7 @@
 #include <vector>
 
 class ImageFileAccess {
-  public:
+public:
     virtual ~ImageFileAccess() = default;
     // A handle (>= 0) of the file opened for reading, or -1.
     virtual int openFile(const char* name) = 0;
@@ -29,7 +29,7 @@ class ImageFileAccess {
 
 // One read-only file over bytes held by the caller: every name opens it; nothing can be created.
 class SpanImageFile final : public ImageFileAccess {
-  public:
+public:
     explicit SpanImageFile(std::span<const uint8_t> bytes) : bytes_(bytes) {}
 
     int openFile(const char* name) override;
@@ -40,7 +40,7 @@ class SpanImageFile final : public ImageFileAccess {
     int64_t fileSize(int handle) override;
     void closeFile(int handle) override;
 
-  private:
+private:
     std::span<const uint8_t> bytes_;
     bool open_ = false;
     int64_t position_ = 0;
@@ -48,7 +48,7 @@ class SpanImageFile final : public ImageFileAccess {
 
 // Files held in memory by name (exact names); created files replace earlier ones when closed.
 class MemoryImageFiles final : public ImageFileAccess {
-  public:
+public:
     void put(const std::string& name, std::vector<uint8_t> bytes) { files_[name] = std::move(bytes); }
     // The bytes of a file, or null when there is none.
     const std::vector<uint8_t>* find(const std::string& name) const;
@@ -63,10 +63,10 @@ class MemoryImageFiles final : public ImageFileAccess {
     int64_t fileSize(int handle) override;
     void closeFile(int handle) override;
 
-  private:
+private:
     struct OpenFile {
         std::string name;
-        std::vector<uint8_t> bytes; // a copy while reading; the new contents while writing
+        std::vector<uint8_t> bytes;  // a copy while reading; the new contents while writing
         int64_t position = 0;
         bool writing = false;
         bool inUse = false;

@@ -9,11 +9,9 @@ uint8_t maskLoss(uint32_t mask) {
     return static_cast<uint8_t>(ones >= 8 ? 0 : 8 - ones);
 }
 
-uint8_t maskShift(uint32_t mask) {
-    return static_cast<uint8_t>(mask == 0 ? 0 : std::countr_zero(mask));
-}
+uint8_t maskShift(uint32_t mask) { return static_cast<uint8_t>(mask == 0 ? 0 : std::countr_zero(mask)); }
 
-} // namespace
+}  // namespace
 
 void pixelFormatInit(PixelFormatDescriptor& format, int32_t bits, uint32_t redMask, uint32_t greenMask,
                      uint32_t blueMask) {
@@ -31,27 +29,13 @@ void pixelFormatInit(PixelFormatDescriptor& format, int32_t bits, uint32_t redMa
 
 void pixelFormatFromCode(PixelFormatDescriptor& format, int32_t code) {
     switch (code) {
-    case kPixelFormatR3G3B2:
-        pixelFormatInit(format, 8, 0xE0, 0x1C, 0x03);
-        break;
-    case kPixelFormatR5G6B5:
-        pixelFormatInit(format, 16, 0xF800, 0x07E0, 0x001F);
-        break;
-    case kPixelFormatA1R5G5B5:
-        pixelFormatInit(format, 16, 0x7C00, 0x03E0, 0x001F);
-        break;
-    case kPixelFormatA4R4G4B4:
-        pixelFormatInit(format, 16, 0x0F00, 0x00F0, 0x000F);
-        break;
-    case kPixelFormatR8G8B8:
-        pixelFormatInit(format, 24, 0xFF0000, 0xFF00, 0xFF);
-        break;
-    case kPixelFormatA8R8G8B8:
-        pixelFormatInit(format, 32, 0xFF0000, 0xFF00, 0xFF);
-        break;
-    default:
-        format = PixelFormatDescriptor{};
-        break;
+    case kPixelFormatR3G3B2: pixelFormatInit(format, 8, 0xE0, 0x1C, 0x03); break;
+    case kPixelFormatR5G6B5: pixelFormatInit(format, 16, 0xF800, 0x07E0, 0x001F); break;
+    case kPixelFormatA1R5G5B5: pixelFormatInit(format, 16, 0x7C00, 0x03E0, 0x001F); break;
+    case kPixelFormatA4R4G4B4: pixelFormatInit(format, 16, 0x0F00, 0x00F0, 0x000F); break;
+    case kPixelFormatR8G8B8: pixelFormatInit(format, 24, 0xFF0000, 0xFF00, 0xFF); break;
+    case kPixelFormatA8R8G8B8: pixelFormatInit(format, 32, 0xFF0000, 0xFF00, 0xFF); break;
+    default: format = PixelFormatDescriptor{}; break;
     }
 }
 
@@ -81,9 +65,7 @@ uint32_t pixelToColor(uint32_t pixel, const PixelFormatDescriptor& format) {
 }
 
 uint32_t nextPowerOfTwo(uint32_t n) {
-    if (n < 2)
-        return 1;
-    if (n > 0x80000000u)
-        return 0x80000000u;
+    if (n < 2) return 1;
+    if (n > 0x80000000u) return 0x80000000u;
     return std::bit_ceil(n);
 }

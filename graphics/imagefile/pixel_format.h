@@ -6,7 +6,7 @@
 
 enum PixelFormatCode : int32_t {
     kPixelFormatNone = 0,
-    kPixelFormatP8 = 1, // paletted
+    kPixelFormatP8 = 1,  // paletted
     kPixelFormatA8 = 2,
     kPixelFormatL8 = 3,
     kPixelFormatR3G3B2 = 4,

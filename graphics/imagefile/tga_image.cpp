@@ -66,9 +66,7 @@ void encodeHeader(const TgaHeader& h, uint8_t* p) {
     p[17] = h.descriptor;
 }
 
-bool supportedDepth(int bits) {
-    return bits == 16 || bits == 24 || bits == 32;
-}
+bool supportedDepth(int bits) { return bits == 16 || bits == 24 || bits == 32; }
 
 // Mirrors a row of pixels of the given size in place.
 void reverseRow(uint8_t* row, int width, int bytes) {
@@ -77,7 +75,7 @@ void reverseRow(uint8_t* row, int width, int bytes) {
 }
 
 class TgaImage final : public ImageBase {
-  public:
+public:
     void create(int width, int height, int bits);
     void load(ImageFileAccess& files, const char* name);
 
@@ -85,14 +83,10 @@ class TgaImage final : public ImageBase {
     int bitsPerPixel() const override { return header_.pixelDepth; }
     int pixelFormatCode() const override {
         switch (header_.pixelDepth) {
-        case 16:
-            return kPixelFormatA1R5G5B5;
-        case 24:
-            return kPixelFormatR8G8B8;
-        case 32:
-            return kPixelFormatA8R8G8B8;
-        default:
-            return 0;
+        case 16: return kPixelFormatA1R5G5B5;
+        case 24: return kPixelFormatR8G8B8;
+        case 32: return kPixelFormatA8R8G8B8;
+        default: return 0;
         }
     }
     int copyRectToBuffer(void* destination, int destinationPitch, const PixelFormatDescriptor& format,
@@ -100,7 +94,7 @@ class TgaImage final : public ImageBase {
     int copyFromBuffer(const void* source, int sourcePitch, const PixelFormatDescriptor& format) override;
     uint8_t* palette() override { return nullptr; }
 
-  private:
+private:
     int pixelBytes() const { return header_.pixelDepth / 8; }
     uint8_t* row(int y) { return pixels_ + static_cast<int64_t>(y) * pitch_; }
 
@@ -122,8 +116,7 @@ void TgaImage::create(int width, int height, int bits) {
     header_.height = static_cast<uint16_t>(height);
     header_.pixelDepth = static_cast<uint8_t>(bits);
     header_.descriptor = kTopDown;
-    if (allocatePixels(".TGA"))
-        std::memset(pixels_, 0, static_cast<size_t>(dataSize_));
+    if (allocatePixels(".TGA")) std::memset(pixels_, 0, static_cast<size_t>(dataSize_));
 }
 
 void TgaImage::load(ImageFileAccess& files, const char* name) {
@@ -160,8 +153,7 @@ void TgaImage::load(ImageFileAccess& files, const char* name) {
         dbgPrint("...error reading .TGA file!");
         return;
     }
-    if (!allocatePixels(".TGA"))
-        return;
+    if (!allocatePixels(".TGA")) return;
 
     bool complete = skipped == 0 || files.seekFile(file.handle(), kHeaderBytes + skipped) == 1;
     const uint8_t origin = header_.descriptor & kOriginMask;
@@ -171,8 +163,7 @@ void TgaImage::load(ImageFileAccess& files, const char* name) {
         for (int i = 0; complete && i < height_; ++i) {
             uint8_t* target = row((origin & kTopDown) ? i : height_ - 1 - i);
             complete = file.read(target, pitch_);
-            if (complete && (origin & kRightToLeft))
-                reverseRow(target, width_, pixelBytes());
+            if (complete && (origin & kRightToLeft)) reverseRow(target, width_, pixelBytes());
         }
     }
     if (!complete) {
@@ -210,8 +201,7 @@ int TgaImage::save(ImageFileAccess& files, const char* fileName) {
         complete = file.write(pixels_, dataSize_);
     } else {
         std::vector<uint8_t> mirrored;
-        if (origin & kRightToLeft)
-            mirrored.resize(static_cast<size_t>(pitch_));
+        if (origin & kRightToLeft) mirrored.resize(static_cast<size_t>(pitch_));
         for (int i = 0; complete && i < height_; ++i) {
             const uint8_t* source = row((origin & kTopDown) ? i : height_ - 1 - i);
             if (origin & kRightToLeft) {
@@ -241,8 +231,7 @@ int TgaImage::copyRectToBuffer(void* destination, int destinationPitch, const Pi
         return 0;
     }
     CopyArea area;
-    if (!clipCopyArea(width_, height_, sourceRect, destinationPoint, area))
-        return 1;
+    if (!clipCopyArea(width_, height_, sourceRect, destinationPoint, area)) return 1;
 
     PixelFormatDescriptor own;
     pixelFormatFromCode(own, pixelFormatCode());
@@ -265,8 +254,7 @@ int TgaImage::copyFromBuffer(const void* source, int sourcePitch, const PixelFor
         return 0;
     }
     const int sourceBits = format.bitsPerPixel;
-    if (!supportedDepth(sourceBits))
-        return 1; // other depths change nothing
+    if (!supportedDepth(sourceBits)) return 1;  // other depths change nothing
 
     PixelFormatDescriptor own;
     pixelFormatFromCode(own, pixelFormatCode());
@@ -282,20 +270,18 @@ int TgaImage::copyFromBuffer(const void* source, int sourcePitch, const PixelFor
     return 1;
 }
 
-} // namespace
-} // namespace imagefile
+}  // namespace
+}  // namespace imagefile
 
 Image* tgaImageCreate(int width, int height, int bits) {
     auto* image = new (std::nothrow) imagefile::TgaImage();
-    if (image != nullptr)
-        image->create(width, height, bits);
+    if (image != nullptr) image->create(width, height, bits);
     return image;
 }
 
 Image* tgaImageLoad(ImageFileAccess& files, const char* fileName) {
     auto* image = new (std::nothrow) imagefile::TgaImage();
-    if (image != nullptr)
-        image->load(files, fileName);
+    if (image != nullptr) image->load(files, fileName);
     return image;
 }
 

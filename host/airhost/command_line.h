@@ -5,14 +5,14 @@
 #include <string>
 
 struct HostOptions {
-    std::string gameDir;     // --game DIR (default: the folder of the program)
-    bool headless = false;   // --headless
-    std::string inputFile;   // --input FILE (a script of input events; headless)
-    int64_t frames = -1;     // --frames N: stop after N frames
-    double seconds = -1;     // --seconds S: stop after S seconds
+    std::string gameDir;          // --game DIR (default: the folder of the program)
+    bool headless = false;        // --headless
+    std::string inputFile;        // --input FILE (a script of input events; headless)
+    int64_t frames = -1;          // --frames N: stop after N frames
+    double seconds = -1;          // --seconds S: stop after S seconds
     int64_t screenshotEvery = 0;  // --screenshot-every N: a screenshot every N frames
-    bool version = false;    // --version
-    bool help = false;       // --help
+    bool version = false;         // --version
+    bool help = false;            // --help
 };
 
 // Parses argv; false (with a message in error) for an unknown option or a bad value.

@@ -57,7 +57,8 @@ void saveScreenshot(HostRun& run) {
     if (frame.width <= 0) return;
     plat::os::makeDir("Screenshots");
     char name[64];
-    std::snprintf(name, sizeof name, "Screenshots\\shot%05lld.bmp", static_cast<long long>(run.screenshots++));
+    std::snprintf(name, sizeof name, "Screenshots\\shot%05lld.bmp",
+                  static_cast<long long>(run.screenshots++));
     if (!plat::win::writeFrameBmp(frame, name)) std::fprintf(stderr, "Airhost: cannot write %s\n", name);
 }
 
@@ -78,7 +79,9 @@ void onPump(void* context) {
     ++run->frame;
 }
 
-void setPresentLevel(void* context, float level) { static_cast<plat::win::BackendWindow*>(context)->setPresentLevel(level); }
+void setPresentLevel(void* context, float level) {
+    static_cast<plat::win::BackendWindow*>(context)->setPresentLevel(level);
+}
 
 // The loop until the menu system takes over the front end, at up to 60 frames a second: the front-end
 // test screen through the display module when one is loaded, else the plain test screen.
@@ -134,7 +137,8 @@ int runHost(const HostOptions& options, const HostHooks& hooks) {
     windowOptions.headless = options.headless;
     windowOptions.width = settings.windowWidth;
     windowOptions.height = settings.windowHeight;
-    windowOptions.headlessOptions.windowRect = plat::win::Rect{0, 0, settings.windowWidth, settings.windowHeight};
+    windowOptions.headlessOptions.windowRect =
+        plat::win::Rect{0, 0, settings.windowWidth, settings.windowHeight};
     std::unique_ptr<plat::win::BackendWindow> window = plat::win::createWindow(windowOptions);
     if (!window) {
         hostStopCoreServices();
@@ -148,7 +152,8 @@ int runHost(const HostOptions& options, const HostHooks& hooks) {
             auto* headless = static_cast<plat::win::HeadlessWindow*>(window.get());
             headless->loadScriptFile(options.inputFile.c_str(), &errors);
             for (const plat::win::ScriptError& e : errors)
-                std::fprintf(stderr, "Airhost: %s:%d: %s\n", options.inputFile.c_str(), e.line, e.message.c_str());
+                std::fprintf(stderr, "Airhost: %s:%d: %s\n", options.inputFile.c_str(), e.line,
+                             e.message.c_str());
         } else {
             std::fprintf(stderr, "Airhost: --input is read only by a headless run\n");
         }

@@ -10,7 +10,7 @@
 namespace plat::win {
 class Window;
 struct Message;
-}
+}  // namespace plat::win
 
 struct AppMessageCallbackRecord {
     uint32_t messageId;

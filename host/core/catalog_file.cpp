@@ -151,9 +151,9 @@ int CatalogFile::catalogOpen(const char* path) {
     std::memcpy(header_.tag, raw, 4);
     std::memcpy(header_.reserved, raw + 4, 12);
     auto le = [&](int off) {
-        return static_cast<int32_t>(static_cast<uint32_t>(raw[off]) | static_cast<uint32_t>(raw[off + 1]) << 8 |
-                                    static_cast<uint32_t>(raw[off + 2]) << 16 |
-                                    static_cast<uint32_t>(raw[off + 3]) << 24);
+        return static_cast<int32_t>(
+            static_cast<uint32_t>(raw[off]) | static_cast<uint32_t>(raw[off + 1]) << 8 |
+            static_cast<uint32_t>(raw[off + 2]) << 16 | static_cast<uint32_t>(raw[off + 3]) << 24);
     };
     header_.fileCount = le(16);
     header_.extensionCount = le(20);
@@ -264,7 +264,8 @@ int CatalogFile::catalogFind(const char* name, const char* extension) {
     if (fd_ < 0 || extensions_.count() == 0 || extension == nullptr || *extension == 0) return 0;
     if (cursorFind(extensions_, extension, [](void* p) { return static_cast<const char*>(p); }) < 0) return 0;
     if (headers_.count() == 0 || name == nullptr || *name == 0) return 0;
-    if (cursorFind(headers_, name, [](void* p) { return static_cast<const CatalogFileHeader*>(p)->name; }) < 0)
+    if (cursorFind(headers_, name, [](void* p) { return static_cast<const CatalogFileHeader*>(p)->name; }) <
+        0)
         return 0;
     found_ = 1;
     return 1;

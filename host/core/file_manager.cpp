@@ -85,7 +85,8 @@ void FileManager::removeCurrentRecord() {
     files.listRemoveCurrent();
 }
 
-FileManager::Source FileManager::locate(const char* name, bool searchCatalogs, int* fd, CatalogFile** catalog) {
+FileManager::Source FileManager::locate(const char* name, bool searchCatalogs, int* fd,
+                                        CatalogFile** catalog) {
     *fd = -1;
     *catalog = nullptr;
     if (name == nullptr || *name == 0) return Source::kNone;
@@ -212,7 +213,8 @@ int32_t FileManager::fmgReadFile(int32_t handle, void* buffer, int32_t size) {
     LockScope scope(lock);
     FileRecord* r = findRecord(handle);
     if (r == nullptr || buffer == nullptr || size <= 0) return 0;
-    if (r->stream) return r->stream->catalog ? r->stream->catalog->catalogReadEntry(r->stream, buffer, size) : 0;
+    if (r->stream)
+        return r->stream->catalog ? r->stream->catalog->catalogReadEntry(r->stream, buffer, size) : 0;
     int64_t got = plat::os::fileRead(r->fd, buffer, static_cast<uint64_t>(size));
     return got < 0 ? -1 : static_cast<int32_t>(got);
 }
@@ -230,9 +232,10 @@ int32_t FileManager::fmgCreateFile(const char* name) {
     LockScope scope(lock);
     if (name == nullptr || *name == 0) return -1;
     char path[kPathSize];
-    int fd = pathJoinPlain(rootDirectory, name, path, sizeof path)
-                 ? plat::os::fileOpen(path, plat::os::kOpenWrite | plat::os::kOpenCreate | plat::os::kOpenTruncate)
-                 : -1;
+    int fd =
+        pathJoinPlain(rootDirectory, name, path, sizeof path)
+            ? plat::os::fileOpen(path, plat::os::kOpenWrite | plat::os::kOpenCreate | plat::os::kOpenTruncate)
+            : -1;
     if (fd < 0) {
         dbgPrint("Unable to create file %s!", path[0] ? path : name);
         return -1;
@@ -337,9 +340,10 @@ int FileManager::fmgCacheFile(const char* name, const void* data, int32_t size) 
     char bare[kPathSize];
     char path[kPathSize];
     pathGetFileName(name, bare, sizeof bare);
-    int fd = pathJoinPlain(cacheFolder, bare, path, sizeof path)
-                 ? plat::os::fileOpen(path, plat::os::kOpenWrite | plat::os::kOpenCreate | plat::os::kOpenTruncate)
-                 : -1;
+    int fd =
+        pathJoinPlain(cacheFolder, bare, path, sizeof path)
+            ? plat::os::fileOpen(path, plat::os::kOpenWrite | plat::os::kOpenCreate | plat::os::kOpenTruncate)
+            : -1;
     if (fd < 0) {
         dbgPrint("Unable to create cache file %s!", path[0] ? path : bare);
         return 0;
@@ -402,7 +406,8 @@ uint32_t FileManager::fmgGetCheckSum(const char* name) {
 
 int FileManager::fmgValidateFile(const char* name, int32_t size, uint32_t crc) {
     LockScope scope(lock);
-    dbgPrint("fmgValidateFile %s, Size: %d, CRC-32: %08lX", logText(name), size, static_cast<unsigned long>(crc));
+    dbgPrint("fmgValidateFile %s, Size: %d, CRC-32: %08lX", logText(name), size,
+             static_cast<unsigned long>(crc));
     if (!fmgFileExists(name, 0)) {
         dbgPrint("...local file does not exist!");
         return 0;

@@ -135,7 +135,8 @@ void interfaceManagerShutdown() {
     for (ListNode* n = im.registry.first(); n; n = n->next) {
         auto* entry = static_cast<InterfaceEntry*>(n->data);
         if (entry == nullptr) continue;
-        if (entry->count > 0) dbgPrint("...Interface %s has reference count of %d.", entry->code, entry->count);
+        if (entry->count > 0)
+            dbgPrint("...Interface %s has reference count of %d.", entry->code, entry->count);
         freeEntry(entry);
         n->data = nullptr;
     }

@@ -9,10 +9,10 @@
 #include "support/reentrant_lock.h"
 
 struct InterfaceEntry {
-    char* code;       // the manager's own heap copy
-    void* object;     // as registered; never called, counted or freed by the manager
+    char* code;    // the manager's own heap copy
+    void* object;  // as registered; never called, counted or freed by the manager
     ModuleHandle owner;
-    int32_t count;    // acquisitions minus releases
+    int32_t count;  // acquisitions minus releases
 };
 
 class InterfaceManager final : public ImInterface {

@@ -15,7 +15,7 @@ struct AdapterProfile {
     uint32_t adapterCount = 1;
     std::string description = "Airhost software rasterizer";
     DisplayMode desktop{1920, 1080, 60, kFmtX8R8G8B8};
-    std::vector<DisplayMode> modes; // empty: the built-in list for R5G6B5 and X8R8G8B8
+    std::vector<DisplayMode> modes;  // empty: the built-in list for R5G6B5 and X8R8G8B8
     bool supportD16 = true;
     bool supportD24S8 = true;
     bool supportD24X8 = true;
@@ -23,12 +23,12 @@ struct AdapterProfile {
     bool supportDxt1 = true;
     bool supportRenderTargetTextures = true;
     bool twoSidedStencil = true;
-    uint32_t multiSampleMask = 0; // bit n set: n samples supported (2..16)
+    uint32_t multiSampleMask = 0;  // bit n set: n samples supported (2..16)
     uint32_t maxTextureSize = 4096;
     uint32_t textureStages = 8;
     bool createObjectFails = false;
-    Result createDeviceResult = kOk; // a failure here makes CreateDevice fail with it
-    uint64_t videoMemoryBytes = 0;   // default-pool budget; 0 = unlimited
+    Result createDeviceResult = kOk;  // a failure here makes CreateDevice fail with it
+    uint64_t videoMemoryBytes = 0;    // default-pool budget; 0 = unlimited
 };
 
 // The profile in force (a copy is taken by each query).
@@ -47,4 +47,4 @@ void setRasterVectorExtensions(bool allowed);
 // the general loop. Both give the same pictures; tests compare them.
 void setRasterSpecialisedLoops(bool allowed);
 
-} // namespace plat::d3d9
+}  // namespace plat::d3d9

@@ -12,10 +12,8 @@ float planeDistance(const float* plane, const float* p) {
 }
 
 void lerpVertex(const ClipVertex& a, const ClipVertex& b, float t, int varyings, ClipVertex& out) {
-    for (int i = 0; i < 4; ++i)
-        out.pos[i] = a.pos[i] + (b.pos[i] - a.pos[i]) * t;
-    for (int i = 0; i < varyings; ++i)
-        out.var[i] = a.var[i] + (b.var[i] - a.var[i]) * t;
+    for (int i = 0; i < 4; ++i) out.pos[i] = a.pos[i] + (b.pos[i] - a.pos[i]) * t;
+    for (int i = 0; i < varyings; ++i) out.var[i] = a.var[i] + (b.var[i] - a.var[i]) * t;
 }
 
 bool finite4(const float* p) {
@@ -39,13 +37,12 @@ void addAxisPlanes(ScreenMap& map, int axis, float lo, float hi) {
 // The range of p / w for which scale * (p / w) + offset stays inside the guard band.
 void guardRange(float scale, float offset, float* lo, float* hi) {
     float a = (-kGuardBand - offset) / scale, b = (kGuardBand - offset) / scale;
-    if (a > b)
-        std::swap(a, b);
+    if (a > b) std::swap(a, b);
     *lo = a;
     *hi = b;
 }
 
-} // namespace
+}  // namespace
 
 ScreenMap makeScreenMap(const Viewport& vp, bool pretransformed) {
     ScreenMap map;
@@ -69,18 +66,15 @@ ScreenMap makeScreenMap(const Viewport& vp, bool pretransformed) {
         guardRange(map.sy, map.oy, &lo, &hi);
         addAxisPlanes(map, 1, lo, hi);
     }
-    if (!pretransformed)
-        addAxisPlanes(map, 2, 0.0f, 1.0f); // near z >= 0, far z <= w
+    if (!pretransformed) addAxisPlanes(map, 2, 0.0f, 1.0f);  // near z >= 0, far z <= w
     return map;
 }
 
 uint32_t outcode(const ScreenMap& map, const ClipVertex& v) {
-    if (!finite4(v.pos))
-        return 0x3F;
+    if (!finite4(v.pos)) return 0x3F;
     uint32_t code = 0;
     for (int i = 0; i < map.planeCount; ++i)
-        if (planeDistance(map.planes[i], v.pos) < 0)
-            code |= 1u << i;
+        if (planeDistance(map.planes[i], v.pos) < 0) code |= 1u << i;
     return code;
 }
 
@@ -91,14 +85,12 @@ int clipPolygon(const ScreenMap& map, const ClipVertex* in, int count, ClipVerte
     ClipVertex* bufs[2] = {out, scratch};
     int which = 0;
     for (int i = 0; i < count; ++i)
-        if (!finite4(in[i].pos))
-            return 0;
+        if (!finite4(in[i].pos)) return 0;
     // The result must end up in out: start writing into the buffer that the last pass leaves in out.
     const int passes = map.planeCount;
     which = (passes % 2 == 0) ? 1 : 0;
     if (passes == 0) {
-        for (int i = 0; i < count; ++i)
-            out[i] = in[i];
+        for (int i = 0; i < count; ++i) out[i] = in[i];
         return count;
     }
     for (int p = 0; p < passes; ++p) {
@@ -109,8 +101,7 @@ int clipPolygon(const ScreenMap& map, const ClipVertex* in, int count, ClipVerte
             const ClipVertex& a = src[i];
             const ClipVertex& b = src[(i + 1) % count];
             const float da = planeDistance(plane, a.pos), db = planeDistance(plane, b.pos);
-            if (da >= 0)
-                dst[n++] = a;
+            if (da >= 0) dst[n++] = a;
             if ((da >= 0) != (db >= 0)) {
                 const float t = da / (da - db);
                 ClipVertex& v = dst[n++];
@@ -124,41 +115,32 @@ int clipPolygon(const ScreenMap& map, const ClipVertex* in, int count, ClipVerte
         count = n;
         src = dst;
         which ^= 1;
-        if (count < 3)
-            return 0;
+        if (count < 3) return 0;
     }
     return count;
 }
 
 bool clipLine(const ScreenMap& map, ClipVertex& a, ClipVertex& b, int varyings) {
-    if (!finite4(a.pos) || !finite4(b.pos))
-        return false;
+    if (!finite4(a.pos) || !finite4(b.pos)) return false;
     float t0 = 0, t1 = 1;
     for (int p = 0; p < map.planeCount; ++p) {
         const float da = planeDistance(map.planes[p], a.pos), db = planeDistance(map.planes[p], b.pos);
-        if (da < 0 && db < 0)
-            return false;
-        if (da < 0)
-            t0 = std::fmax(t0, da / (da - db));
-        if (db < 0)
-            t1 = std::fmin(t1, da / (da - db));
+        if (da < 0 && db < 0) return false;
+        if (da < 0) t0 = std::fmax(t0, da / (da - db));
+        if (db < 0) t1 = std::fmin(t1, da / (da - db));
     }
-    if (t0 > t1)
-        return false;
+    if (t0 > t1) return false;
     const ClipVertex a0 = a, b0 = b;
-    if (t0 > 0)
-        lerpVertex(a0, b0, t0, varyings, a);
-    if (t1 < 1)
-        lerpVertex(a0, b0, t1, varyings, b);
+    if (t0 > 0) lerpVertex(a0, b0, t0, varyings, a);
+    if (t1 < 1) lerpVertex(a0, b0, t1, varyings, b);
     // Keep the ends inside every plane despite rounding (see clipPolygon).
     for (int p = 0; p < map.planeCount; ++p) {
         const float* plane = map.planes[p];
         const int axis = map.planeAxis[p];
         for (ClipVertex* v : {&a, &b})
-            if (planeDistance(plane, v->pos) < 0)
-                v->pos[axis] = -plane[3] * v->pos[3] / plane[axis];
+            if (planeDistance(plane, v->pos) < 0) v->pos[axis] = -plane[3] * v->pos[3] / plane[axis];
     }
     return true;
 }
 
-} // namespace plat::d3d9
+}  // namespace plat::d3d9

@@ -11,11 +11,10 @@ void rasterizeTriangle(const Tri& t, int x0, int y0, int x1, int y1) {
     const float* planes = t.planes;
     const int minX = std::max(t.minX, x0), maxX = std::min(t.maxX, x1 - 1);
     const int minY = std::max(t.minY, y0), maxY = std::min(t.maxY, y1 - 1);
-    if (minX > maxX || minY > maxY)
-        return;
+    if (minX > maxX || minY > maxY) return;
     const PixelState& st = *t.state;
 
-    int64_t e0[3]; // edge value at pixel (0, 0), with the fill-rule bias
+    int64_t e0[3];  // edge value at pixel (0, 0), with the fill-rule bias
     int32_t stepX[3], stepY[3];
     for (int e = 0; e < 3; ++e) {
         const int a = e, b = (e + 1) % 3;
@@ -40,33 +39,28 @@ void rasterizeTriangle(const Tri& t, int x0, int y0, int x1, int y1) {
                     e0[e] + static_cast<int64_t>(stepX[e]) * bx + static_cast<int64_t>(stepY[e]) * by;
                 const int64_t lo = v + std::min(0, stepX[e] * 7) + std::min(0, stepY[e] * 7);
                 const int64_t hi = v + std::max(0, stepX[e] * 7) + std::max(0, stepY[e] * 7);
-                if (hi < 0)
-                    empty = true;
+                if (hi < 0) empty = true;
                 partial[e] = lo < 0;
                 base[e] = partial[e] ? static_cast<int32_t>(v) : 0;
             }
-            if (empty)
-                continue;
+            if (empty) continue;
             uint8_t rows[8] = {};
             bool any = false;
             for (int j = rowLo; j <= rowHi; ++j) {
                 uint32_t m = colMask;
                 for (int e = 0; e < 3; ++e) {
-                    if (!partial[e])
-                        continue;
+                    if (!partial[e]) continue;
                     const int32_t r = base[e] + stepY[e] * j;
                     uint32_t bits = 0;
-                    for (int i = 0; i < 8; ++i)
-                        bits |= static_cast<uint32_t>(r + stepX[e] * i >= 0) << i;
+                    for (int i = 0; i < 8; ++i) bits |= static_cast<uint32_t>(r + stepX[e] * i >= 0) << i;
                     m &= bits;
                 }
                 rows[j] = static_cast<uint8_t>(m);
                 any |= m != 0;
             }
-            if (any)
-                st.kernel(st, t, planes, bx, by, rows);
+            if (any) st.kernel(st, t, planes, bx, by, rows);
         }
     }
 }
 
-} // namespace plat::d3d9
+}  // namespace plat::d3d9

@@ -16,16 +16,16 @@ namespace plat::d3d9 {
 class Device;
 
 class Unknown {
-  public:
+public:
     virtual uint32_t AddRef() = 0;
     virtual uint32_t Release() = 0;
 
-  protected:
+protected:
     virtual ~Unknown() = default;
 };
 
 class Resource : public Unknown {
-  public:
+public:
     virtual Result GetDevice(Device** device) = 0;
     // Managed-pool hints: stored, no other effect in a software device.
     virtual uint32_t SetPriority(uint32_t priority) = 0;
@@ -37,14 +37,14 @@ class Resource : public Unknown {
 };
 
 class Surface : public Resource {
-  public:
+public:
     virtual Result GetDesc(SurfaceDesc* desc) = 0;
     virtual Result LockRect(LockedRect* locked, const Rect* rect, uint32_t flags) = 0;
     virtual Result UnlockRect() = 0;
 };
 
 class Texture : public Resource {
-  public:
+public:
     virtual uint32_t GetLevelCount() = 0;
     virtual Result GetLevelDesc(uint32_t level, SurfaceDesc* desc) = 0;
     virtual Result GetSurfaceLevel(uint32_t level, Surface** surface) = 0;
@@ -53,27 +53,27 @@ class Texture : public Resource {
 };
 
 class VertexBuffer : public Resource {
-  public:
+public:
     virtual Result Lock(uint32_t offset, uint32_t size, void** data, uint32_t flags) = 0;
     virtual Result Unlock() = 0;
     virtual uint32_t sizeBytes() const = 0;
 };
 
 class IndexBuffer : public Resource {
-  public:
+public:
     virtual Result Lock(uint32_t offset, uint32_t size, void** data, uint32_t flags) = 0;
     virtual Result Unlock() = 0;
     virtual uint32_t sizeBytes() const = 0;
 };
 
 class StateBlock : public Unknown {
-  public:
+public:
     virtual Result Capture() = 0;
     virtual Result Apply() = 0;
 };
 
 class Device : public Unknown {
-  public:
+public:
     // Life cycle and presentation.
     virtual Result TestCooperativeLevel() = 0;
     virtual Result Reset(PresentParameters* params) = 0;
@@ -130,7 +130,7 @@ class Device : public Unknown {
     virtual Result GetLightEnable(uint32_t index, int* enable) = 0;
 
     // Geometry.
-    virtual Result SetVertexShader(void* shader) = 0; // only null (fixed function) is accepted
+    virtual Result SetVertexShader(void* shader) = 0;  // only null (fixed function) is accepted
     virtual Result SetFVF(uint32_t fvf) = 0;
     virtual Result GetFVF(uint32_t* fvf) = 0;
     virtual Result SetStreamSource(uint32_t stream, VertexBuffer* buffer, uint32_t offsetBytes,
@@ -152,7 +152,7 @@ class Device : public Unknown {
 };
 
 class Object : public Unknown {
-  public:
+public:
     virtual uint32_t GetAdapterCount() = 0;
     virtual Result GetAdapterIdentifier(uint32_t adapter, uint32_t flags, AdapterIdentifier* identifier) = 0;
     virtual uint32_t GetAdapterModeCount(uint32_t adapter, uint32_t format) = 0;
@@ -172,4 +172,4 @@ class Object : public Unknown {
 // Creates the object; null when sdkVersion is not kSdkVersion or creation is switched off.
 Object* Direct3DCreate9(uint32_t sdkVersion);
 
-} // namespace plat::d3d9
+}  // namespace plat::d3d9

@@ -17,9 +17,7 @@ constexpr Result kErrDeviceLost = static_cast<int32_t>(0x88760868u);
 constexpr Result kErrDeviceNotReset = static_cast<int32_t>(0x88760869u);
 constexpr Result kErrOutOfVideoMemory = static_cast<int32_t>(0x8876017Cu);
 constexpr Result kErrNotFound = static_cast<int32_t>(0x88760866u);
-inline bool failed(Result r) {
-    return r < 0;
-}
+inline bool failed(Result r) { return r < 0; }
 
 constexpr uint32_t kSdkVersion = 32;
 
@@ -47,7 +45,7 @@ enum Format : uint32_t {
     kFmtD16 = 80,
     kFmtIndex16 = 101,
     kFmtIndex32 = 102,
-    kFmtDxt1 = 0x31545844u, // the four characters "DXT1"
+    kFmtDxt1 = 0x31545844u,  // the four characters "DXT1"
 };
 
 enum DeviceType : uint32_t { kDevTypeHal = 1, kDevTypeRef = 2, kDevTypeSw = 3 };
@@ -86,7 +84,7 @@ constexpr uint32_t kPresentFlagLockableBackBuffer = 0x1;
 constexpr uint32_t kPresentFlagDiscardDepthStencil = 0x2;
 constexpr uint32_t kPresentIntervalDefault = 0;
 
-enum MultiSampleType : uint32_t { kMultiSampleNone = 0, kMultiSampleNonMaskable = 1 }; // 2..16 = samples
+enum MultiSampleType : uint32_t { kMultiSampleNone = 0, kMultiSampleNonMaskable = 1 };  // 2..16 = samples
 
 // Clear flags.
 constexpr uint32_t kClearTarget = 0x1;
@@ -337,8 +335,8 @@ constexpr uint32_t kStencilCapsIncr = 0x40;
 constexpr uint32_t kStencilCapsDecr = 0x80;
 constexpr uint32_t kStencilCapsTwoSided = 0x100;
 
-constexpr uint32_t kBlendCapsAll = 0x7FF; // zero .. source-alpha-saturate
-constexpr uint32_t kCmpCapsAll = 0xFF;    // never .. always
+constexpr uint32_t kBlendCapsAll = 0x7FF;  // zero .. source-alpha-saturate
+constexpr uint32_t kCmpCapsAll = 0xFF;     // never .. always
 constexpr uint32_t kTextureCapsPerspective = 0x1;
 constexpr uint32_t kTextureCapsAlpha = 0x4;
 constexpr uint32_t kTextureCapsMipMap = 0x4000;
@@ -429,7 +427,7 @@ struct PresentParameters {
     uint32_t multiSampleType = kMultiSampleNone;
     uint32_t multiSampleQuality = 0;
     uint32_t swapEffect = kSwapEffectDiscard;
-    void* deviceWindow = nullptr; // a plat::win::Window*, or null for none
+    void* deviceWindow = nullptr;  // a plat::win::Window*, or null for none
     int32_t windowed = 0;
     int32_t enableAutoDepthStencil = 0;
     uint32_t autoDepthStencilFormat = kFmtUnknown;
@@ -458,4 +456,4 @@ struct Caps {
     uint32_t maxStreams = 0;
 };
 
-} // namespace plat::d3d9
+}  // namespace plat::d3d9

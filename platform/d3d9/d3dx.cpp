@@ -13,25 +13,19 @@ namespace plat::d3d9 {
 
 Result D3DXCreateTexture(Device* device, uint32_t width, uint32_t height, uint32_t levels, uint32_t usage,
                          uint32_t format, uint32_t pool, Texture** texture) {
-    if (!device || !texture)
-        return kErrInvalidCall;
+    if (!device || !texture) return kErrInvalidCall;
     Caps caps;
     device->GetDeviceCaps(&caps);
-    if (width == 0 || width == kXDefault)
-        width = 256;
-    if (height == 0 || height == kXDefault)
-        height = 256;
+    if (width == 0 || width == kXDefault) width = 256;
+    if (height == 0 || height == kXDefault) height = 256;
     width = std::min(width, caps.maxTextureWidth);
     height = std::min(height, caps.maxTextureHeight);
-    if (levels == kXDefault)
-        levels = 0;
+    if (levels == kXDefault) levels = 0;
     uint32_t full = 1;
     for (uint32_t w = width, h = height; w > 1 || h > 1; w = std::max(1u, w / 2), h = std::max(1u, h / 2))
         ++full;
-    if (levels > full)
-        levels = full;
-    if (format == kFmtUnknown)
-        format = kFmtA8R8G8B8;
+    if (levels > full) levels = full;
+    if (format == kFmtUnknown) format = kFmtA8R8G8B8;
     return device->CreateTexture(width, height, levels, usage, format, pool, texture, nullptr);
 }
 
@@ -39,7 +33,7 @@ namespace {
 
 struct FloatImage {
     int width = 0, height = 0;
-    std::vector<float> px; // r, g, b, a per pixel
+    std::vector<float> px;  // r, g, b, a per pixel
     float* at(int x, int y) { return &px[(static_cast<size_t>(y) * width + x) * 4]; }
 };
 
@@ -47,8 +41,7 @@ int edgeIndex(int i, int n, bool mirror) {
     if (mirror) {
         const int period = 2 * n;
         int k = i % period;
-        if (k < 0)
-            k += period;
+        if (k < 0) k += period;
         return k >= n ? period - 1 - k : k;
     }
     int k = i % n;
@@ -74,8 +67,7 @@ void resampleAxis(const FloatImage& in, FloatImage& out, bool horizontal, int ou
             const double a = o * scale, b = (o + 1) * scale;
             for (int i = static_cast<int>(a); i < inN && i < b; ++i) {
                 const double w = std::min<double>(b, i + 1) - std::max<double>(a, i);
-                if (w > 0)
-                    weights.push_back({i, w});
+                if (w > 0) weights.push_back({i, w});
             }
         } else {
             const double c = (o + 0.5) * scale - 0.5;
@@ -85,41 +77,34 @@ void resampleAxis(const FloatImage& in, FloatImage& out, bool horizontal, int ou
             weights.push_back({edgeIndex(i0 + 1, inN, mirror), f});
         }
         double total = 0;
-        for (auto& w : weights)
-            total += w.second;
+        for (auto& w : weights) total += w.second;
         for (int l = 0; l < lines; ++l) {
             double acc[4] = {0, 0, 0, 0};
             for (auto& w : weights) {
                 const int x = horizontal ? w.first : l, y = horizontal ? l : w.first;
                 const float* p = const_cast<FloatImage&>(in).at(x, y);
-                for (int c = 0; c < 4; ++c)
-                    acc[c] += p[c] * w.second;
+                for (int c = 0; c < 4; ++c) acc[c] += p[c] * w.second;
             }
             float* d = horizontal ? out.at(o, l) : out.at(l, o);
-            for (int c = 0; c < 4; ++c)
-                d[c] = static_cast<float>(acc[c] / total);
+            for (int c = 0; c < 4; ++c) d[c] = static_cast<float>(acc[c] / total);
         }
     }
 }
 
-} // namespace
+}  // namespace
 
 Result D3DXLoadSurfaceFromMemory(Surface* dest, const PaletteEntry*, const Rect* destRect,
                                  const void* srcMemory, uint32_t srcFormat, uint32_t srcPitch,
                                  const PaletteEntry* srcPalette, const Rect* srcRect, uint32_t filter,
                                  uint32_t colorKey) {
-    if (!dest || !srcMemory || !srcRect)
-        return kErrInvalidCall;
+    if (!dest || !srcMemory || !srcRect) return kErrInvalidCall;
     SurfaceDesc desc;
     dest->GetDesc(&desc);
-    if (!isColorStorageFormat(desc.format))
-        return kErrInvalidCall;
+    if (!isColorStorageFormat(desc.format)) return kErrInvalidCall;
     const int bpp = formatBytesPerPixel(srcFormat);
-    if (bpp == 0)
-        return kErrInvalidCall; // compressed and unknown sources are not read
+    if (bpp == 0) return kErrInvalidCall;  // compressed and unknown sources are not read
     const Rect sr = *srcRect;
-    if (sr.left < 0 || sr.top < 0 || sr.right <= sr.left || sr.bottom <= sr.top)
-        return kErrInvalidCall;
+    if (sr.left < 0 || sr.top < 0 || sr.right <= sr.left || sr.bottom <= sr.top) return kErrInvalidCall;
     Rect dr{0, 0, static_cast<int32_t>(desc.width), static_cast<int32_t>(desc.height)};
     if (destRect) {
         dr = *destRect;
@@ -127,8 +112,7 @@ Result D3DXLoadSurfaceFromMemory(Surface* dest, const PaletteEntry*, const Rect*
             dr.bottom > static_cast<int32_t>(desc.height) || dr.right <= dr.left || dr.bottom <= dr.top)
             return kErrInvalidCall;
     }
-    if (filter == kXDefault)
-        filter = kXFilterTriangle | kXFilterDither;
+    if (filter == kXDefault) filter = kXFilterTriangle | kXFilterDither;
     const uint32_t kind = filter & 0xFF;
     const bool mirrorU = (filter & kXFilterMirrorU) != 0, mirrorV = (filter & kXFilterMirrorV) != 0;
     const bool dither = (filter & kXFilterDither) != 0;
@@ -146,8 +130,7 @@ Result D3DXLoadSurfaceFromMemory(Surface* dest, const PaletteEntry*, const Rect*
         decodeRow(srcFormat, s, src.width, srcPalette, row.data());
         for (int x = 0; x < src.width; ++x) {
             uint32_t c = row[static_cast<size_t>(x)];
-            if (colorKey != 0 && c == colorKey)
-                c = 0;
+            if (colorKey != 0 && c == colorKey) c = 0;
             float* p = src.at(x, y);
             p[0] = static_cast<float>((c >> 16) & 255) * k;
             p[1] = static_cast<float>((c >> 8) & 255) * k;
@@ -174,11 +157,9 @@ Result D3DXLoadSurfaceFromMemory(Surface* dest, const PaletteEntry*, const Rect*
         lockRect = {dr.left & ~3, dr.top & ~3,
                     std::min<int32_t>((dr.right + 3) & ~3, static_cast<int32_t>(desc.width)),
                     std::min<int32_t>((dr.bottom + 3) & ~3, static_cast<int32_t>(desc.height))};
-        if (lockRect.left != dr.left || lockRect.top != dr.top)
-            return kErrInvalidCall;
+        if (lockRect.left != dr.left || lockRect.top != dr.top) return kErrInvalidCall;
     }
-    if (failed(dest->LockRect(&lr, &lockRect, 0)))
-        return kErrInvalidCall;
+    if (failed(dest->LockRect(&lr, &lockRect, 0))) return kErrInvalidCall;
     auto packed = [&](int x, int y) {
         const float* p = const_cast<FloatImage*>(cur)->at(x, y);
         uint32_t c = 0;
@@ -212,4 +193,4 @@ Result D3DXLoadSurfaceFromMemory(Surface* dest, const PaletteEntry*, const Rect*
     return kOk;
 }
 
-} // namespace plat::d3d9
+}  // namespace plat::d3d9

@@ -20,4 +20,4 @@ Result D3DXLoadSurfaceFromMemory(Surface* dest, const PaletteEntry* destPalette,
                                  const PaletteEntry* srcPalette, const Rect* srcRect, uint32_t filter,
                                  uint32_t colorKey);
 
-} // namespace plat::d3d9
+}  // namespace plat::d3d9

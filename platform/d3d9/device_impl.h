@@ -15,7 +15,7 @@ namespace plat::d3d9 {
 class SurfaceImpl;
 
 class DeviceImpl final : public Device {
-  public:
+public:
     DeviceImpl(const AdapterProfile& profile, uint32_t adapter, const PresentParameters& params);
     ~DeviceImpl() override;
     // Creates the implicit back buffer and depth-stencil surface; false when out of memory.
@@ -102,7 +102,7 @@ class DeviceImpl final : public Device {
     void releaseDefaultPool(uint64_t bytes);
     void countDefaultPoolObject(int delta) { defaultPoolObjects_ += delta; }
 
-  private:
+private:
     void destroyIfUnused();
     void unbindAll();
     bool isLost() const { return lossState_ != kOk; }
@@ -122,10 +122,10 @@ class DeviceImpl final : public Device {
     uint64_t swapChainBytes_ = 0;
 
     DeviceState state_;
-    SurfaceImpl* backBuffer_ = nullptr;   // implicit, owned
-    SurfaceImpl* autoDepth_ = nullptr;    // implicit, owned (null without one)
-    SurfaceImpl* renderTarget_ = nullptr; // holds a reference
-    SurfaceImpl* depthStencil_ = nullptr; // holds a reference
+    SurfaceImpl* backBuffer_ = nullptr;    // implicit, owned
+    SurfaceImpl* autoDepth_ = nullptr;     // implicit, owned (null without one)
+    SurfaceImpl* renderTarget_ = nullptr;  // holds a reference
+    SurfaceImpl* depthStencil_ = nullptr;  // holds a reference
     std::vector<uint32_t> front_;
     int frontWidth_ = 0, frontHeight_ = 0;
     Rasterizer raster_;
@@ -137,4 +137,4 @@ class DeviceImpl final : public Device {
 // The capabilities of an adapter with this profile.
 Caps capsForProfile(const AdapterProfile& profile, uint32_t adapter);
 
-} // namespace plat::d3d9
+}  // namespace plat::d3d9

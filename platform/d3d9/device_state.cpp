@@ -15,11 +15,10 @@ uint32_t floatBits(float f) {
 }
 Matrix identity() {
     Matrix m;
-    for (int i = 0; i < 4; ++i)
-        m.m[i][i] = 1.0f;
+    for (int i = 0; i < 4; ++i) m.m[i][i] = 1.0f;
     return m;
 }
-} // namespace
+}  // namespace
 
 void DeviceState::setDefaults(bool hasDepth, uint32_t width, uint32_t height) {
     releaseRefs();
@@ -62,7 +61,7 @@ void DeviceState::setDefaults(bool hasDepth, uint32_t width, uint32_t height) {
     rs[kRsMultiSampleAntialias] = 1;
     rs[kRsMultiSampleMask] = 0xFFFFFFFFu;
     rs[kRsColorWriteEnable] = 0xF;
-    rs[kRsBlendOp] = 1; // add
+    rs[kRsBlendOp] = 1;  // add
     rs[kRsCcwStencilFail] = kStencilOpKeep;
     rs[kRsCcwStencilZFail] = kStencilOpKeep;
     rs[kRsCcwStencilPass] = kStencilOpKeep;
@@ -94,22 +93,16 @@ void DeviceState::setDefaults(bool hasDepth, uint32_t width, uint32_t height) {
 
 void DeviceState::addRefs() const {
     for (TextureImpl* t : textures)
-        if (t)
-            t->AddRef();
-    if (stream)
-        stream->AddRef();
-    if (indices)
-        indices->AddRef();
+        if (t) t->AddRef();
+    if (stream) stream->AddRef();
+    if (indices) indices->AddRef();
 }
 
 void DeviceState::releaseRefs() const {
     for (TextureImpl* t : textures)
-        if (t)
-            t->Release();
-    if (stream)
-        stream->Release();
-    if (indices)
-        indices->Release();
+        if (t) t->Release();
+    if (stream) stream->Release();
+    if (indices) indices->Release();
 }
 
 StateBlockImpl::StateBlockImpl(DeviceImpl* device) : device_(device) {
@@ -118,13 +111,9 @@ StateBlockImpl::StateBlockImpl(DeviceImpl* device) : device_(device) {
     Capture();
 }
 
-StateBlockImpl::~StateBlockImpl() {
-    saved_.releaseRefs();
-}
+StateBlockImpl::~StateBlockImpl() { saved_.releaseRefs(); }
 
-uint32_t StateBlockImpl::AddRef() {
-    return ++refs_;
-}
+uint32_t StateBlockImpl::AddRef() { return ++refs_; }
 
 uint32_t StateBlockImpl::Release() {
     const uint32_t n = --refs_;
@@ -153,4 +142,4 @@ Result StateBlockImpl::Apply() {
     return kOk;
 }
 
-} // namespace plat::d3d9
+}  // namespace plat::d3d9

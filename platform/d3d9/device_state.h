@@ -9,16 +9,17 @@ namespace plat::d3d9 {
 
 class TextureImpl;
 class DeviceImpl;
-template <class I> class BufferImpl;
+template <class I>
+class BufferImpl;
 
-constexpr uint32_t kMaxLights = 64;      // light indices that can be set
-constexpr uint32_t kMaxActiveLights = 8; // lights enabled at once
+constexpr uint32_t kMaxLights = 64;       // light indices that can be set
+constexpr uint32_t kMaxActiveLights = 8;  // lights enabled at once
 
 struct DeviceState {
     uint32_t renderStates[kRenderStateCount] = {};
     uint32_t stageStates[kMaxTextureStages][kTextureStageStateCount] = {};
     uint32_t samplerStates[kMaxTextureStages][kSamplerStateCount] = {};
-    TextureImpl* textures[kMaxTextureStages] = {}; // each holds a reference
+    TextureImpl* textures[kMaxTextureStages] = {};  // each holds a reference
     Matrix world, view, projection;
     Matrix textureMatrices[kMaxTextureStages];
     Material material;
@@ -26,9 +27,9 @@ struct DeviceState {
     bool lightEnabled[kMaxLights] = {};
     Viewport viewport;
     uint32_t fvf = 0;
-    BufferImpl<VertexBuffer>* stream = nullptr; // holds a reference
+    BufferImpl<VertexBuffer>* stream = nullptr;  // holds a reference
     uint32_t streamOffset = 0, streamStride = 0;
-    BufferImpl<IndexBuffer>* indices = nullptr; // holds a reference
+    BufferImpl<IndexBuffer>* indices = nullptr;  // holds a reference
 
     // Default values; hasDepth selects the z-enable default.
     void setDefaults(bool hasDepth, uint32_t width, uint32_t height);
@@ -38,7 +39,7 @@ struct DeviceState {
 };
 
 class StateBlockImpl final : public StateBlock {
-  public:
+public:
     explicit StateBlockImpl(DeviceImpl* device);
     ~StateBlockImpl() override;
     uint32_t AddRef() override;
@@ -46,10 +47,10 @@ class StateBlockImpl final : public StateBlock {
     Result Capture() override;
     Result Apply() override;
 
-  private:
+private:
     DeviceImpl* device_;
     uint32_t refs_ = 1;
     DeviceState saved_;
 };
 
-} // namespace plat::d3d9
+}  // namespace plat::d3d9

@@ -27,106 +27,78 @@ const FastKernelTable& bestKernelTable() {
         __builtin_cpu_init();
         return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
     }();
-    if (avx2 && gVectorExtensions.load(std::memory_order_relaxed))
-        return *avx2KernelTable();
+    if (avx2 && gVectorExtensions.load(std::memory_order_relaxed)) return *avx2KernelTable();
     return generic_kernels::kernelTable();
 }
 
-bool isArg(uint32_t arg, uint32_t what) {
-    return arg == what;
-}
-bool isDiffuseLike(uint32_t arg) {
-    return arg == kTaDiffuse || arg == kTaCurrent;
-}
+bool isArg(uint32_t arg, uint32_t what) { return arg == what; }
+bool isDiffuseLike(uint32_t arg) { return arg == kTaDiffuse || arg == kTaCurrent; }
 
 // The fast colour mode of stage 0, or -1.
 int colorModeOf(const StageState& s) {
     switch (s.colorOp) {
     case kTopSelectArg1:
-        if (isArg(s.colorArg1, kTaTexture))
-            return kTexSelect;
-        if (isDiffuseLike(s.colorArg1))
-            return kTexNone;
+        if (isArg(s.colorArg1, kTaTexture)) return kTexSelect;
+        if (isDiffuseLike(s.colorArg1)) return kTexNone;
         return -1;
     case kTopSelectArg2:
-        if (isArg(s.colorArg2, kTaTexture))
-            return kTexSelect;
-        if (isDiffuseLike(s.colorArg2))
-            return kTexNone;
+        if (isArg(s.colorArg2, kTaTexture)) return kTexSelect;
+        if (isDiffuseLike(s.colorArg2)) return kTexNone;
         return -1;
     case kTopModulate:
         if ((isArg(s.colorArg1, kTaTexture) && isDiffuseLike(s.colorArg2)) ||
             (isArg(s.colorArg2, kTaTexture) && isDiffuseLike(s.colorArg1)))
             return kTexModulate;
         return -1;
-    default:
-        return -1;
+    default: return -1;
     }
 }
 
 // Alpha source of stage 0 (see PixelState::fastAlphaSource), or -1.
 int alphaSourceOf(const StageState& s) {
     auto single = [](uint32_t arg) {
-        if (arg == kTaTexture)
-            return 1;
-        if (isDiffuseLike(arg))
-            return 0;
-        if (arg == kTaTFactor)
-            return 3;
+        if (arg == kTaTexture) return 1;
+        if (isDiffuseLike(arg)) return 0;
+        if (arg == kTaTFactor) return 3;
         return -1;
     };
     switch (s.alphaOp) {
-    case kTopDisable:
-        return 0;
-    case kTopSelectArg1:
-        return single(s.alphaArg1);
-    case kTopSelectArg2:
-        return single(s.alphaArg2);
+    case kTopDisable: return 0;
+    case kTopSelectArg1: return single(s.alphaArg1);
+    case kTopSelectArg2: return single(s.alphaArg2);
     case kTopModulate:
         if ((s.alphaArg1 == kTaTexture && isDiffuseLike(s.alphaArg2)) ||
             (s.alphaArg2 == kTaTexture && isDiffuseLike(s.alphaArg1)))
             return 2;
         return -1;
-    default:
-        return -1;
+    default: return -1;
     }
 }
 
-} // namespace
+}  // namespace
 
-void setRasterVectorExtensions(bool allowed) {
-    gVectorExtensions.store(allowed);
-}
+void setRasterVectorExtensions(bool allowed) { gVectorExtensions.store(allowed); }
 
-void setRasterSpecialisedLoops(bool allowed) {
-    gFastPaths.store(allowed);
-}
+void setRasterSpecialisedLoops(bool allowed) { gFastPaths.store(allowed); }
 
 void chooseKernel(PixelState& st) {
     st.kernel = &shadeGeneric;
     if (st.target.colorFormat != kFmtA8R8G8B8 && st.target.colorFormat != kFmtX8R8G8B8 &&
         st.target.colorFormat != kFmtR5G6B5)
         return;
-    if (!gFastPaths.load(std::memory_order_relaxed))
-        return;
-    if (st.colorWriteMask != 0xF && st.colorWriteMask != 0)
-        return;
-    if (st.zEnable && st.zFunc != kCmpLessEqual)
-        return;
+    if (!gFastPaths.load(std::memory_order_relaxed)) return;
+    if (st.colorWriteMask != 0xF && st.colorWriteMask != 0) return;
+    if (st.zEnable && st.zFunc != kCmpLessEqual) return;
     int tex = kTexNone, alpha = 0;
-    if (st.stageCount > 1)
-        return;
+    if (st.stageCount > 1) return;
     if (st.stageCount == 1) {
         const StageState& s = st.stages[0];
         tex = colorModeOf(s);
         alpha = alphaSourceOf(s);
-        if (tex < 0 || alpha < 0)
-            return;
+        if (tex < 0 || alpha < 0) return;
         const bool usesTexture = tex != kTexNone || alpha == 1 || alpha == 2;
-        if (usesTexture && !s.textured)
-            return;
-        if (tex == kTexNone && (alpha == 1 || alpha == 2))
-            return;
+        if (usesTexture && !s.textured) return;
+        if (tex == kTexNone && (alpha == 1 || alpha == 2)) return;
         st.fastNeedsLod = s.textured && ((s.sampler.levelCount > 1 && s.sampler.mipFilter != kTexfNone) ||
                                          s.sampler.minFilter != s.sampler.magFilter);
     }
@@ -144,4 +116,4 @@ void chooseKernel(PixelState& st) {
     st.kernel = bestKernelTable()[z][tex][blend];
 }
 
-} // namespace plat::d3d9
+}  // namespace plat::d3d9

@@ -6,8 +6,6 @@
 
 namespace plat::d3d9 {
 
-const avx2_kernels::KernelTable* avx2KernelTable() {
-    return &avx2_kernels::kernelTable();
-}
+const avx2_kernels::KernelTable* avx2KernelTable() { return &avx2_kernels::kernelTable(); }
 
-} // namespace plat::d3d9
+}  // namespace plat::d3d9

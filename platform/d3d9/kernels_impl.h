@@ -23,9 +23,7 @@ typedef float V8f __attribute__((vector_size(32)));
 typedef int32_t V8i __attribute__((vector_size(32)));
 typedef uint32_t V8u __attribute__((vector_size(32)));
 
-static inline V8f splat(float v) {
-    return V8f{} + v;
-}
+static inline V8f splat(float v) { return V8f{} + v; }
 static inline V8f loadf(const float* p) {
     V8f v;
     std::memcpy(&v, p, sizeof(v));
@@ -42,16 +40,13 @@ static inline V8f clampv(V8f x) {
     x = x > zero ? x : zero;
     return x < one ? x : one;
 }
-static inline V8f plane(const float* p, V8f fx, float fy) {
-    return fx * p[0] + (p[1] * fy + p[2]);
-}
+static inline V8f plane(const float* p, V8f fx, float fy) { return fx * p[0] + (p[1] * fy + p[2]); }
 static inline uint32_t bits(V8i m) {
 #ifdef __AVX__
     return static_cast<uint32_t>(__builtin_ia32_movmskps256((V8f)m));
 #else
     uint32_t b = 0;
-    for (int i = 0; i < 8; ++i)
-        b |= static_cast<uint32_t>(m[i] & 1) << i;
+    for (int i = 0; i < 8; ++i) b |= static_cast<uint32_t>(m[i] & 1) << i;
     return b;
 #endif
 }
@@ -59,9 +54,7 @@ static inline uint32_t bits(V8i m) {
 static inline V8f channel(V8u px, int shift) {
     return __builtin_convertvector((V8i)((px >> shift) & 255u), V8f) * (1.0f / 255.0f);
 }
-static inline V8u toBytes(V8f x) {
-    return (V8u) __builtin_convertvector(clampv(x) * 255.0f + 0.5f, V8i);
-}
+static inline V8u toBytes(V8f x) { return (V8u) __builtin_convertvector(clampv(x) * 255.0f + 0.5f, V8i); }
 static inline V8u lerpv(V8u a, V8u b, V8u f) {
     const V8u g = 256u - f;
     const V8u rb = (((a & 0x00FF00FFu) * g + (b & 0x00FF00FFu) * f) >> 8) & 0x00FF00FFu;
@@ -75,8 +68,7 @@ static inline V8u gather(const uint32_t* texels, V8i index) {
     alignas(32) int32_t at[8];
     std::memcpy(at, &index, sizeof(at));
     alignas(32) uint32_t t[8];
-    for (int i = 0; i < 8; ++i)
-        t[i] = texels[at[i]];
+    for (int i = 0; i < 8; ++i) t[i] = texels[at[i]];
     return loadu(t);
 }
 
@@ -88,16 +80,15 @@ static inline V8u sampleWrapV(const SampleLevel& L, bool linear, V8f u, V8f v) {
     fu = fu < hi ? fu : hi;
     fv = fv > lo ? fv : lo;
     fv = fv < hi ? fv : hi;
-    if (linear)
-        fu -= 0.5f, fv -= 0.5f;
+    if (linear) fu -= 0.5f, fv -= 0.5f;
     V8i iu = __builtin_convertvector(fu, V8i), iv = __builtin_convertvector(fv, V8i);
-    iu += fu < __builtin_convertvector(iu, V8f); // floor: the comparison gives -1 where truncation rounded up
+    iu +=
+        fu < __builtin_convertvector(iu, V8f);  // floor: the comparison gives -1 where truncation rounded up
     iv += fv < __builtin_convertvector(iv, V8f);
     const V8i wm = V8i{} + (L.w - 1), hm = V8i{} + (L.h - 1);
     const V8i x0 = iu & wm, y0 = (iv & hm) * L.w;
     const V8i a0 = x0 + y0;
-    if (!linear)
-        return gather(L.texels, a0);
+    if (!linear) return gather(L.texels, a0);
     const V8i x1 = (iu + 1) & wm, y1 = ((iv + 1) & hm) * L.w;
     const V8u wu = (V8u) __builtin_convertvector((fu - __builtin_convertvector(iu, V8f)) * 256.0f, V8i);
     const V8u wv = (V8u) __builtin_convertvector((fv - __builtin_convertvector(iv, V8f)) * 256.0f, V8i);
@@ -129,26 +120,22 @@ static inline bool sampleMipRow(const SamplerView& s, V8f u, V8f v, V8f lod, uin
     const V8i l0 = __builtin_convertvector(l, V8i);
     int base = -1;
     for (int i = 0; i < 8; ++i) {
-        if (!((live >> i) & 1))
-            continue;
+        if (!((live >> i) & 1)) continue;
         if (base < 0)
             base = l0[i];
         else if (l0[i] != base)
             return false;
     }
-    if (base < 0)
-        base = 0;
+    if (base < 0) base = 0;
     const SampleLevel L0 = sampleLevelOf(s, base);
-    if (!L0.wrapMask)
-        return false;
+    if (!L0.wrapMask) return false;
     const bool linear = s.minFilter == kTexfLinear;
     V8u tex = sampleWrapV(L0, linear, u, v);
     if (linearMip && base < maxLevel) {
         const V8u f = (V8u) __builtin_convertvector((l - __builtin_convertvector(l0, V8f)) * 256.0f, V8i);
         bool blend = false;
-        for (int i = 0; i < 8; ++i)
-            blend |= ((live >> i) & 1) && f[i] != 0;
-        if (blend) // a weight of 0 keeps the first level as it is
+        for (int i = 0; i < 8; ++i) blend |= ((live >> i) & 1) && f[i] != 0;
+        if (blend)  // a weight of 0 keeps the first level as it is
             tex = lerpv(tex, sampleWrapV(sampleLevelOf(s, base + 1), linear, u, v), f);
     }
     *out = tex;
@@ -180,8 +167,7 @@ void fastKernel(const PixelState& st, const Tri& t, const float* planes, int bx,
                          sv.minFilter == sv.magFilter;
     for (int j = 0; j < 8; ++j) {
         uint32_t live = rowMask[j];
-        if (!live)
-            continue;
+        if (!live) continue;
         const int y = by + j;
         const float fy = static_cast<float>(y - t.minY);
         const size_t depthIndex = static_cast<size_t>(y) * st.target.depthPitch + bx;
@@ -200,8 +186,7 @@ void fastKernel(const PixelState& st, const Tri& t, const float* planes, int bx,
         }
         if (!st.stencilEnable) {
             live &= zPass;
-            if (!live)
-                continue;
+            if (!live) continue;
         }
         if (depthStencilOnly) {
             // No colour to write and no alpha test: only the depth and stencil updates.
@@ -288,15 +273,13 @@ void fastKernel(const PixelState& st, const Tri& t, const float* planes, int bx,
             alignas(32) float aa[8];
             std::memcpy(aa, &a, sizeof(aa));
             live &= alphaTestMask(st, aa);
-            if (!live)
-                continue;
+            if (!live) continue;
         }
         if (st.stencilEnable) {
             const uint32_t sPass = stencilTest(st, face, depthIndex, live);
             stencilUpdate(st, face, depthIndex, live, sPass, zPass);
             live &= sPass & zPass;
-            if (!live)
-                continue;
+            if (!live) continue;
         }
         if (Z == kZTestWrite) {
             alignas(32) uint32_t zz[8];
@@ -334,8 +317,7 @@ void fastKernel(const PixelState& st, const Tri& t, const float* planes, int bx,
             const V8u r8 = toBytes(r), g8 = toBytes(g), b8 = toBytes(b);
             const V8u out = (r8 >> 3) << 11 | (g8 >> 2) << 5 | (b8 >> 3);
             for (int i = 0; i < 8; ++i)
-                if ((live >> i) & 1)
-                    row16[i] = static_cast<uint16_t>(out[i]);
+                if ((live >> i) & 1) row16[i] = static_cast<uint16_t>(out[i]);
             continue;
         }
         const V8u out = (toBytes(a) << 24 | toBytes(r) << 16 | toBytes(g) << 8 | toBytes(b)) | alphaOr;
@@ -343,21 +325,22 @@ void fastKernel(const PixelState& st, const Tri& t, const float* planes, int bx,
             std::memcpy(row, &out, sizeof(out));
         } else {
             for (int i = 0; i < 8; ++i)
-                if ((live >> i) & 1)
-                    row[i] = out[i];
+                if ((live >> i) & 1) row[i] = out[i];
         }
     }
 }
 
 using KernelTable = BlockKernel[3][3][3];
 
-template <int Z, int T> void fillBlend(KernelTable& table) {
+template <int Z, int T>
+void fillBlend(KernelTable& table) {
     table[Z][T][kBlendOff] = &fastKernel<Z, T, kBlendOff>;
     table[Z][T][kBlendAlpha] = &fastKernel<Z, T, kBlendAlpha>;
     table[Z][T][kBlendAdd] = &fastKernel<Z, T, kBlendAdd>;
 }
 
-template <int Z> void fillTex(KernelTable& table) {
+template <int Z>
+void fillTex(KernelTable& table) {
     fillBlend<Z, kTexNone>(table);
     fillBlend<Z, kTexModulate>(table);
     fillBlend<Z, kTexSelect>(table);
@@ -376,4 +359,4 @@ inline const KernelTable& kernelTable() {
     return t.table;
 }
 
-} // namespace plat::d3d9::AIRHOST_KERNEL_NS
+}  // namespace plat::d3d9::AIRHOST_KERNEL_NS

@@ -6,32 +6,25 @@ namespace plat::d3d9 {
 
 namespace {
 
-float dot3(const float* a, const float* b) {
-    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
-}
+float dot3(const float* a, const float* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
 bool normalize3(float* v) {
     const float len = std::sqrt(dot3(v, v));
-    if (!(len > 1.1920929e-7f))
-        return false;
+    if (!(len > 1.1920929e-7f)) return false;
     v[0] /= len, v[1] /= len, v[2] /= len;
     return true;
 }
 
-float clamp01(float v) {
-    return std::fmin(std::fmax(v, 0.0f), 1.0f);
-}
+float clamp01(float v) { return std::fmin(std::fmax(v, 0.0f), 1.0f); }
 
 // The colour a material source picks: the material's own, or a vertex colour when present.
 const float* pick(uint32_t source, const float* material, const float* color1, const float* color2) {
-    if (source == kMcsColor1 && color1)
-        return color1;
-    if (source == kMcsColor2 && color2)
-        return color2;
+    if (source == kMcsColor1 && color1) return color1;
+    if (source == kMcsColor2 && color2) return color2;
     return material;
 }
 
-} // namespace
+}  // namespace
 
 LightSetup makeLightSetup(const Light& light, const Matrix& view) {
     LightSetup s;
@@ -63,11 +56,10 @@ void lightVertex(const LightingSetup& setup, const float* pos, const float* norm
 
     float ambient[3] = {setup.globalAmbient[0], setup.globalAmbient[1], setup.globalAmbient[2]};
     float diffuse[3] = {0, 0, 0}, specular[3] = {0, 0, 0};
-    float toViewer[3] = {0, 0, -1}; // a non-local viewer looks along +z
+    float toViewer[3] = {0, 0, -1};  // a non-local viewer looks along +z
     if (setup.localViewer) {
         toViewer[0] = -pos[0], toViewer[1] = -pos[1], toViewer[2] = -pos[2];
-        if (!normalize3(toViewer))
-            toViewer[0] = 0, toViewer[1] = 0, toViewer[2] = -1;
+        if (!normalize3(toViewer)) toViewer[0] = 0, toViewer[1] = 0, toViewer[2] = -1;
     }
     for (int i = 0; i < setup.count; ++i) {
         const LightSetup& l = setup.lights[i];
@@ -79,12 +71,10 @@ void lightVertex(const LightingSetup& setup, const float* pos, const float* norm
             toLight[0] = l.position[0] - pos[0], toLight[1] = l.position[1] - pos[1],
             toLight[2] = l.position[2] - pos[2];
             const float dist = std::sqrt(dot3(toLight, toLight));
-            if (dist > l.range)
-                continue;
+            if (dist > l.range) continue;
             const float denom = l.att0 + l.att1 * dist + l.att2 * dist * dist;
             atten = denom > 0 ? 1.0f / denom : 1.0f;
-            if (!normalize3(toLight))
-                toLight[0] = 0, toLight[1] = 0, toLight[2] = 0;
+            if (!normalize3(toLight)) toLight[0] = 0, toLight[1] = 0, toLight[2] = 0;
             if (l.type == kLightSpot) {
                 const float rho = -dot3(toLight, l.direction);
                 if (rho > l.cosHalfTheta) {
@@ -99,21 +89,17 @@ void lightVertex(const LightingSetup& setup, const float* pos, const float* norm
             }
         }
         const float scale = atten * spot;
-        for (int c = 0; c < 3; ++c)
-            ambient[c] += l.ambient[c] * scale;
+        for (int c = 0; c < 3; ++c) ambient[c] += l.ambient[c] * scale;
         const float ndotl = dot3(normal, toLight);
-        if (ndotl <= 0)
-            continue;
-        for (int c = 0; c < 3; ++c)
-            diffuse[c] += l.diffuse[c] * ndotl * scale;
+        if (ndotl <= 0) continue;
+        for (int c = 0; c < 3; ++c) diffuse[c] += l.diffuse[c] * ndotl * scale;
         if (setup.specularEnable) {
             float half[3] = {toLight[0] + toViewer[0], toLight[1] + toViewer[1], toLight[2] + toViewer[2]};
             if (normalize3(half)) {
                 const float ndoth = dot3(normal, half);
                 if (ndoth > 0) {
                     const float s = std::pow(ndoth, setup.power) * scale;
-                    for (int c = 0; c < 3; ++c)
-                        specular[c] += l.specular[c] * s;
+                    for (int c = 0; c < 3; ++c) specular[c] += l.specular[c] * s;
                 }
             }
         }
@@ -125,4 +111,4 @@ void lightVertex(const LightingSetup& setup, const float* pos, const float* norm
     outDiffuse[3] = clamp01(md[3]);
 }
 
-} // namespace plat::d3d9
+}  // namespace plat::d3d9

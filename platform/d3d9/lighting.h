@@ -10,8 +10,8 @@ namespace plat::d3d9 {
 struct LightSetup {
     uint32_t type = kLightDirectional;
     float diffuse[3] = {}, specular[3] = {}, ambient[3] = {};
-    float position[3] = {};  // camera space
-    float direction[3] = {}; // camera space, unit length, the way the light shines
+    float position[3] = {};   // camera space
+    float direction[3] = {};  // camera space, unit length, the way the light shines
     float range = 0, att0 = 1, att1 = 0, att2 = 0;
     float cosHalfTheta = 1, cosHalfPhi = 1, falloff = 1;
 };
@@ -37,4 +37,4 @@ LightSetup makeLightSetup(const Light& light, const Matrix& view);
 void lightVertex(const LightingSetup& setup, const float* pos, const float* normal, const float* color1,
                  const float* color2, float* outDiffuse, float* outSpecular);
 
-} // namespace plat::d3d9
+}  // namespace plat::d3d9

@@ -29,32 +29,24 @@ std::vector<DisplayMode> builtInModes() {
                                         {1920, 1080}, {1920, 1200}};
     std::vector<DisplayMode> modes;
     for (uint32_t format : {kFmtR5G6B5, kFmtX8R8G8B8})
-        for (const auto& s : sizes)
-            modes.push_back({s[0], s[1], 60, format});
+        for (const auto& s : sizes) modes.push_back({s[0], s[1], 60, format});
     return modes;
 }
 
-bool isDisplayFormat(uint32_t f) {
-    return f == kFmtX8R8G8B8 || f == kFmtR5G6B5;
-}
+bool isDisplayFormat(uint32_t f) { return f == kFmtX8R8G8B8 || f == kFmtR5G6B5; }
 
 bool depthSupported(const AdapterProfile& p, uint32_t f) {
     switch (f) {
-    case kFmtD16:
-        return p.supportD16;
-    case kFmtD24S8:
-        return p.supportD24S8;
-    case kFmtD24X8:
-        return p.supportD24X8;
-    case kFmtD15S1:
-        return p.supportD15S1;
-    default:
-        return false;
+    case kFmtD16: return p.supportD16;
+    case kFmtD24S8: return p.supportD24S8;
+    case kFmtD24X8: return p.supportD24X8;
+    case kFmtD15S1: return p.supportD15S1;
+    default: return false;
     }
 }
 
 class ObjectImpl final : public Object {
-  public:
+public:
     explicit ObjectImpl(const AdapterProfile& profile) : profile_(profile) {
         modes_ = profile_.modes.empty() ? builtInModes() : profile_.modes;
     }
@@ -62,16 +54,14 @@ class ObjectImpl final : public Object {
     uint32_t AddRef() override { return ++refs_; }
     uint32_t Release() override {
         const uint32_t n = --refs_;
-        if (n == 0)
-            delete this;
+        if (n == 0) delete this;
         return n;
     }
 
     uint32_t GetAdapterCount() override { return profile_.adapterCount; }
 
     Result GetAdapterIdentifier(uint32_t adapter, uint32_t, AdapterIdentifier* id) override {
-        if (adapter >= profile_.adapterCount || !id)
-            return kErrInvalidCall;
+        if (adapter >= profile_.adapterCount || !id) return kErrInvalidCall;
         *id = AdapterIdentifier();
         std::snprintf(id->driver, sizeof(id->driver), "airhost-soft");
         if (adapter == 0)
@@ -84,15 +74,13 @@ class ObjectImpl final : public Object {
     }
 
     uint32_t GetAdapterModeCount(uint32_t adapter, uint32_t format) override {
-        if (adapter >= profile_.adapterCount)
-            return 0;
+        if (adapter >= profile_.adapterCount) return 0;
         return static_cast<uint32_t>(std::count_if(modes_.begin(), modes_.end(),
                                                    [&](const DisplayMode& m) { return m.format == format; }));
     }
 
     Result EnumAdapterModes(uint32_t adapter, uint32_t format, uint32_t index, DisplayMode* mode) override {
-        if (adapter >= profile_.adapterCount || !mode)
-            return kErrInvalidCall;
+        if (adapter >= profile_.adapterCount || !mode) return kErrInvalidCall;
         for (const DisplayMode& m : modes_)
             if (m.format == format && index-- == 0) {
                 *mode = m;
@@ -102,98 +90,73 @@ class ObjectImpl final : public Object {
     }
 
     Result GetAdapterDisplayMode(uint32_t adapter, DisplayMode* mode) override {
-        if (adapter >= profile_.adapterCount || !mode)
-            return kErrInvalidCall;
+        if (adapter >= profile_.adapterCount || !mode) return kErrInvalidCall;
         *mode = profile_.desktop;
         return kOk;
     }
 
     Result CheckDeviceType(uint32_t adapter, uint32_t deviceType, uint32_t displayFormat,
                            uint32_t backBufferFormat, int windowed) override {
-        if (adapter >= profile_.adapterCount)
-            return kErrInvalidCall;
-        if (deviceType != kDevTypeHal || !isDisplayFormat(displayFormat))
-            return kErrNotAvailable;
-        if (windowed && backBufferFormat == kFmtUnknown)
-            return kOk;
-        if (backBufferFormat == displayFormat)
-            return kOk;
-        if (displayFormat == kFmtX8R8G8B8 && backBufferFormat == kFmtA8R8G8B8)
-            return kOk;
+        if (adapter >= profile_.adapterCount) return kErrInvalidCall;
+        if (deviceType != kDevTypeHal || !isDisplayFormat(displayFormat)) return kErrNotAvailable;
+        if (windowed && backBufferFormat == kFmtUnknown) return kOk;
+        if (backBufferFormat == displayFormat) return kOk;
+        if (displayFormat == kFmtX8R8G8B8 && backBufferFormat == kFmtA8R8G8B8) return kOk;
         return kErrNotAvailable;
     }
 
     Result CheckDeviceFormat(uint32_t adapter, uint32_t deviceType, uint32_t adapterFormat, uint32_t usage,
                              uint32_t resourceType, uint32_t format) override {
-        if (adapter >= profile_.adapterCount)
-            return kErrInvalidCall;
-        if (deviceType != kDevTypeHal || !isDisplayFormat(adapterFormat))
-            return kErrNotAvailable;
+        if (adapter >= profile_.adapterCount) return kErrInvalidCall;
+        if (deviceType != kDevTypeHal || !isDisplayFormat(adapterFormat)) return kErrNotAvailable;
         if (usage & kUsageDepthStencil)
             return resourceType == kRTypeSurface && depthSupported(profile_, format) ? kOk : kErrNotAvailable;
         if (usage & kUsageRenderTarget) {
-            if (!isRenderTargetFormat(format))
-                return kErrNotAvailable;
+            if (!isRenderTargetFormat(format)) return kErrNotAvailable;
             if (resourceType == kRTypeTexture)
                 return profile_.supportRenderTargetTextures ? kOk : kErrNotAvailable;
             return resourceType == kRTypeSurface ? kOk : kErrNotAvailable;
         }
-        if (resourceType != kRTypeTexture && resourceType != kRTypeSurface)
-            return kErrNotAvailable;
-        if (format == kFmtDxt1)
-            return profile_.supportDxt1 ? kOk : kErrNotAvailable;
-        if (format == kFmtP8)
-            return kErrNotAvailable;
+        if (resourceType != kRTypeTexture && resourceType != kRTypeSurface) return kErrNotAvailable;
+        if (format == kFmtDxt1) return profile_.supportDxt1 ? kOk : kErrNotAvailable;
+        if (format == kFmtP8) return kErrNotAvailable;
         return isColorStorageFormat(format) ? kOk : kErrNotAvailable;
     }
 
     Result CheckDeviceMultiSampleType(uint32_t adapter, uint32_t deviceType, uint32_t surfaceFormat, int,
                                       uint32_t type, uint32_t* qualityLevels) override {
-        if (adapter >= profile_.adapterCount)
-            return kErrInvalidCall;
-        if (deviceType != kDevTypeHal)
-            return kErrNotAvailable;
-        if (!isRenderTargetFormat(surfaceFormat) && !isDepthFormat(surfaceFormat))
-            return kErrNotAvailable;
+        if (adapter >= profile_.adapterCount) return kErrInvalidCall;
+        if (deviceType != kDevTypeHal) return kErrNotAvailable;
+        if (!isRenderTargetFormat(surfaceFormat) && !isDepthFormat(surfaceFormat)) return kErrNotAvailable;
         bool ok =
             type == kMultiSampleNone || (type >= 2 && type <= 16 && (profile_.multiSampleMask >> type) & 1u);
-        if (qualityLevels)
-            *qualityLevels = ok ? 1 : 0;
+        if (qualityLevels) *qualityLevels = ok ? 1 : 0;
         return ok ? kOk : kErrNotAvailable;
     }
 
     Result GetDeviceCaps(uint32_t adapter, uint32_t deviceType, Caps* caps) override {
-        if (adapter >= profile_.adapterCount || !caps)
-            return kErrInvalidCall;
-        if (deviceType != kDevTypeHal)
-            return kErrNotAvailable;
+        if (adapter >= profile_.adapterCount || !caps) return kErrInvalidCall;
+        if (deviceType != kDevTypeHal) return kErrNotAvailable;
         *caps = capsForProfile(profile_, adapter);
         return kOk;
     }
 
     Result CreateDevice(uint32_t adapter, uint32_t deviceType, void* focusWindow, uint32_t behaviorFlags,
                         PresentParameters* params, Device** device) override {
-        if (!device)
-            return kErrInvalidCall;
+        if (!device) return kErrInvalidCall;
         *device = nullptr;
-        if (adapter >= profile_.adapterCount || !params)
-            return kErrInvalidCall;
-        if (deviceType != kDevTypeHal)
-            return kErrNotAvailable;
-        if (failed(profile_.createDeviceResult))
-            return profile_.createDeviceResult;
+        if (adapter >= profile_.adapterCount || !params) return kErrInvalidCall;
+        if (deviceType != kDevTypeHal) return kErrNotAvailable;
+        if (failed(profile_.createDeviceResult)) return profile_.createDeviceResult;
         const uint32_t vp = behaviorFlags & (kCreateSoftwareVertexProcessing |
                                              kCreateHardwareVertexProcessing | kCreateMixedVertexProcessing);
-        if (vp == 0 || (vp & (vp - 1)) != 0)
-            return kErrInvalidCall;
+        if (vp == 0 || (vp & (vp - 1)) != 0) return kErrInvalidCall;
         PresentParameters p = *params;
-        if (p.backBufferCount == 0)
-            p.backBufferCount = 1;
+        if (p.backBufferCount == 0) p.backBufferCount = 1;
         if (p.backBufferCount > 3 || p.swapEffect < kSwapEffectDiscard || p.swapEffect > kSwapEffectCopy)
             return kErrInvalidCall;
         if (p.windowed) {
-            if (p.backBufferFormat == kFmtUnknown)
-                p.backBufferFormat = profile_.desktop.format;
+            if (p.backBufferFormat == kFmtUnknown) p.backBufferFormat = profile_.desktop.format;
             auto* window = static_cast<plat::win::Window*>(p.deviceWindow ? p.deviceWindow : focusWindow);
             if (p.backBufferWidth == 0)
                 p.backBufferWidth = window ? static_cast<uint32_t>(std::max(1, window->clientWidth()))
@@ -226,13 +189,13 @@ class ObjectImpl final : public Object {
         return kOk;
     }
 
-  private:
+private:
     std::atomic<uint32_t> refs_{1};
     AdapterProfile profile_;
     std::vector<DisplayMode> modes_;
 };
 
-} // namespace
+}  // namespace
 
 Caps capsForProfile(const AdapterProfile& p, uint32_t adapter) {
     Caps c;
@@ -274,15 +237,12 @@ void setAdapterProfile(const AdapterProfile& profile) {
     profileStorage() = profile;
 }
 
-void resetAdapterProfile() {
-    setAdapterProfile(AdapterProfile());
-}
+void resetAdapterProfile() { setAdapterProfile(AdapterProfile()); }
 
 Object* Direct3DCreate9(uint32_t sdkVersion) {
     const AdapterProfile profile = adapterProfile();
-    if (sdkVersion != kSdkVersion || profile.createObjectFails || profile.adapterCount == 0)
-        return nullptr;
+    if (sdkVersion != kSdkVersion || profile.createObjectFails || profile.adapterCount == 0) return nullptr;
     return new ObjectImpl(profile);
 }
 
-} // namespace plat::d3d9
+}  // namespace plat::d3d9

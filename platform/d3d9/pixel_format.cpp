@@ -10,26 +10,17 @@ namespace {
 uint32_t expand(uint32_t v, int bits) {
     // Replicates the high bits into the low ones so that full scale maps to 255.
     switch (bits) {
-    case 1:
-        return v ? 255 : 0;
-    case 2:
-        return v * 85;
-    case 3:
-        return (v << 5) | (v << 2) | (v >> 1);
-    case 4:
-        return v * 17;
-    case 5:
-        return (v << 3) | (v >> 2);
-    case 6:
-        return (v << 2) | (v >> 4);
-    default:
-        return v;
+    case 1: return v ? 255 : 0;
+    case 2: return v * 85;
+    case 3: return (v << 5) | (v << 2) | (v >> 1);
+    case 4: return v * 17;
+    case 5: return (v << 3) | (v >> 2);
+    case 6: return (v << 2) | (v >> 4);
+    default: return v;
     }
 }
 
-uint16_t load16(const uint8_t* p) {
-    return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
+uint16_t load16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 void store16(uint8_t* p, uint32_t v) {
     p[0] = static_cast<uint8_t>(v);
     p[1] = static_cast<uint8_t>(v >> 8);
@@ -63,28 +54,23 @@ uint32_t from565(uint32_t c) {
     return 0xFF000000u | expand((c >> 11) & 31, 5) << 16 | expand((c >> 5) & 63, 6) << 8 | expand(c & 31, 5);
 }
 
-} // namespace
+}  // namespace
 
 int formatBytesPerPixel(uint32_t format) {
     switch (format) {
     case kFmtA8R8G8B8:
-    case kFmtX8R8G8B8:
-        return 4;
-    case kFmtR8G8B8:
-        return 3;
+    case kFmtX8R8G8B8: return 4;
+    case kFmtR8G8B8: return 3;
     case kFmtR5G6B5:
     case kFmtX1R5G5B5:
     case kFmtA1R5G5B5:
     case kFmtA4R4G4B4:
-    case kFmtA8L8:
-        return 2;
+    case kFmtA8L8: return 2;
     case kFmtR3G3B2:
     case kFmtA8:
     case kFmtP8:
-    case kFmtL8:
-        return 1;
-    default:
-        return 0;
+    case kFmtL8: return 1;
+    default: return 0;
     }
 }
 
@@ -101,21 +87,16 @@ int formatDepthBits(uint32_t format) {
     switch (format) {
     case kFmtD16:
     case kFmtD16Lockable:
-    case kFmtD15S1:
-        return 16;
+    case kFmtD15S1: return 16;
     case kFmtD24S8:
     case kFmtD24X8:
     case kFmtD24X4S4:
-    case kFmtD32:
-        return 24;
-    default:
-        return 0;
+    case kFmtD32: return 24;
+    default: return 0;
     }
 }
 
-bool isColorStorageFormat(uint32_t format) {
-    return formatBytesPerPixel(format) > 0 || format == kFmtDxt1;
-}
+bool isColorStorageFormat(uint32_t format) { return formatBytesPerPixel(format) > 0 || format == kFmtDxt1; }
 
 bool isRenderTargetFormat(uint32_t format) {
     return format == kFmtA8R8G8B8 || format == kFmtX8R8G8B8 || format == kFmtR5G6B5;
@@ -135,9 +116,7 @@ void decodeRow(uint32_t format, const uint8_t* src, int count, const PaletteEntr
     for (int i = 0; i < count; ++i) {
         uint32_t c = 0;
         switch (format) {
-        case kFmtA8R8G8B8:
-            std::memcpy(&c, src + i * 4, 4);
-            break;
+        case kFmtA8R8G8B8: std::memcpy(&c, src + i * 4, 4); break;
         case kFmtX8R8G8B8:
             std::memcpy(&c, src + i * 4, 4);
             c |= 0xFF000000u;
@@ -146,9 +125,7 @@ void decodeRow(uint32_t format, const uint8_t* src, int count, const PaletteEntr
             c = 0xFF000000u | static_cast<uint32_t>(src[i * 3 + 2]) << 16 |
                 static_cast<uint32_t>(src[i * 3 + 1]) << 8 | src[i * 3];
             break;
-        case kFmtR5G6B5:
-            c = from565(load16(src + i * 2));
-            break;
+        case kFmtR5G6B5: c = from565(load16(src + i * 2)); break;
         case kFmtX1R5G5B5:
         case kFmtA1R5G5B5: {
             const uint32_t v = load16(src + i * 2);
@@ -167,15 +144,9 @@ void decodeRow(uint32_t format, const uint8_t* src, int count, const PaletteEntr
             c = 0xFF000000u | expand(v >> 5, 3) << 16 | expand((v >> 2) & 7, 3) << 8 | expand(v & 3, 2);
             break;
         }
-        case kFmtA8:
-            c = static_cast<uint32_t>(src[i]) << 24;
-            break;
-        case kFmtL8:
-            c = 0xFF000000u | src[i] * 0x010101u;
-            break;
-        case kFmtA8L8:
-            c = static_cast<uint32_t>(src[i * 2 + 1]) << 24 | src[i * 2] * 0x010101u;
-            break;
+        case kFmtA8: c = static_cast<uint32_t>(src[i]) << 24; break;
+        case kFmtL8: c = 0xFF000000u | src[i] * 0x010101u; break;
+        case kFmtA8L8: c = static_cast<uint32_t>(src[i * 2 + 1]) << 24 | src[i * 2] * 0x010101u; break;
         case kFmtP8:
             if (palette) {
                 const PaletteEntry& e = palette[src[i]];
@@ -185,9 +156,7 @@ void decodeRow(uint32_t format, const uint8_t* src, int count, const PaletteEntr
                 c = 0xFF000000u | src[i] * 0x010101u;
             }
             break;
-        default:
-            c = 0;
-            break;
+        default: c = 0; break;
         }
         out[i] = c;
     }
@@ -197,9 +166,7 @@ void encodePixel(uint32_t format, uint32_t argb, uint8_t* dst, int x, int y, boo
     const float t = dither ? kBayer[y & 3][x & 3] : 0.5f;
     const uint32_t a = argb >> 24, r = (argb >> 16) & 255, g = (argb >> 8) & 255, b = argb & 255;
     switch (format) {
-    case kFmtA8R8G8B8:
-        std::memcpy(dst, &argb, 4);
-        break;
+    case kFmtA8R8G8B8: std::memcpy(dst, &argb, 4); break;
     case kFmtX8R8G8B8: {
         const uint32_t v = argb | 0xFF000000u;
         std::memcpy(dst, &v, 4);
@@ -210,9 +177,7 @@ void encodePixel(uint32_t format, uint32_t argb, uint8_t* dst, int x, int y, boo
         dst[1] = static_cast<uint8_t>(g);
         dst[2] = static_cast<uint8_t>(r);
         break;
-    case kFmtR5G6B5:
-        store16(dst, reduce(r, 5, t) << 11 | reduce(g, 6, t) << 5 | reduce(b, 5, t));
-        break;
+    case kFmtR5G6B5: store16(dst, reduce(r, 5, t) << 11 | reduce(g, 6, t) << 5 | reduce(b, 5, t)); break;
     case kFmtX1R5G5B5:
     case kFmtA1R5G5B5: {
         const uint32_t abit = format == kFmtX1R5G5B5 ? 1u : (a >= 128 ? 1u : 0u);
@@ -225,18 +190,13 @@ void encodePixel(uint32_t format, uint32_t argb, uint8_t* dst, int x, int y, boo
     case kFmtR3G3B2:
         dst[0] = static_cast<uint8_t>(reduce(r, 3, t) << 5 | reduce(g, 3, t) << 2 | reduce(b, 2, t));
         break;
-    case kFmtA8:
-        dst[0] = static_cast<uint8_t>(a);
-        break;
-    case kFmtL8:
-        dst[0] = static_cast<uint8_t>(luminance(argb));
-        break;
+    case kFmtA8: dst[0] = static_cast<uint8_t>(a); break;
+    case kFmtL8: dst[0] = static_cast<uint8_t>(luminance(argb)); break;
     case kFmtA8L8:
         dst[0] = static_cast<uint8_t>(luminance(argb));
         dst[1] = static_cast<uint8_t>(a);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -258,12 +218,11 @@ void dxt1DecodeBlock(const uint8_t* block, uint32_t* argb16) {
         pal[3] = mix(1, 2, 3);
     } else {
         pal[2] = mix(1, 1, 2);
-        pal[3] = 0; // transparent black
+        pal[3] = 0;  // transparent black
     }
     const uint32_t bits = static_cast<uint32_t>(block[4]) | static_cast<uint32_t>(block[5]) << 8 |
                           static_cast<uint32_t>(block[6]) << 16 | static_cast<uint32_t>(block[7]) << 24;
-    for (int i = 0; i < 16; ++i)
-        argb16[i] = pal[(bits >> (2 * i)) & 3];
+    for (int i = 0; i < 16; ++i) argb16[i] = pal[(bits >> (2 * i)) & 3];
 }
 
 void dxt1EncodeBlock(const uint32_t* argb16, uint8_t* block) {
@@ -278,15 +237,12 @@ void dxt1EncodeBlock(const uint32_t* argb16, uint8_t* block) {
             continue;
         }
         const uint32_t l = luminance(argb16[i]);
-        if (lo < 0 || l < lumLo)
-            lo = i, lumLo = l;
-        if (hi < 0 || l > lumHi)
-            hi = i, lumHi = l;
+        if (lo < 0 || l < lumLo) lo = i, lumLo = l;
+        if (hi < 0 || l > lumHi) hi = i, lumHi = l;
     }
     uint16_t e0 = lo >= 0 ? to565(argb16[hi]) : 0, e1 = lo >= 0 ? to565(argb16[lo]) : 0;
     if (transparent) {
-        if (e0 > e1)
-            std::swap(e0, e1); // c0 <= c1 selects the three-colour mode
+        if (e0 > e1) std::swap(e0, e1);  // c0 <= c1 selects the three-colour mode
     } else if (e0 < e1) {
         std::swap(e0, e1);
     } else if (e0 == e1) {
@@ -326,8 +282,7 @@ void dxt1EncodeBlock(const uint32_t* argb16, uint8_t* block) {
                         static_cast<int>((argb16[i] >> s) & 255) - static_cast<int>((pal[k] >> s) & 255);
                     d += diff * diff;
                 }
-                if (d < best)
-                    best = d, index = static_cast<uint32_t>(k);
+                if (d < best) best = d, index = static_cast<uint32_t>(k);
             }
         }
         bits |= index << (2 * i);
@@ -338,4 +293,4 @@ void dxt1EncodeBlock(const uint32_t* argb16, uint8_t* block) {
     block[7] = static_cast<uint8_t>(bits >> 24);
 }
 
-} // namespace plat::d3d9
+}  // namespace plat::d3d9

@@ -28,4 +28,4 @@ void encodePixel(uint32_t format, uint32_t argb, uint8_t* dst, int x, int y, boo
 void dxt1DecodeBlock(const uint8_t* block, uint32_t* argb16);
 void dxt1EncodeBlock(const uint32_t* argb16, uint8_t* block);
 
-} // namespace plat::d3d9
+}  // namespace plat::d3d9

@@ -17,17 +17,17 @@ struct RasterQueue;
 struct DrawInput {
     uint32_t primitiveType = 0;
     uint32_t primitiveCount = 0;
-    const uint8_t* vertexData = nullptr; // first vertex of the range that may be referenced
-    uint32_t vertexCount = 0;            // vertices in that range
+    const uint8_t* vertexData = nullptr;  // first vertex of the range that may be referenced
+    uint32_t vertexCount = 0;             // vertices in that range
     uint32_t stride = 0;
     uint32_t fvf = 0;
-    const uint16_t* indices16 = nullptr; // null: sequential vertices
+    const uint16_t* indices16 = nullptr;  // null: sequential vertices
     const uint32_t* indices32 = nullptr;
-    int64_t indexBias = 0; // subtracted from each index to address the range
+    int64_t indexBias = 0;  // subtracted from each index to address the range
 };
 
 class Rasterizer {
-  public:
+public:
     Rasterizer();
     ~Rasterizer();
     Rasterizer(const Rasterizer&) = delete;
@@ -41,9 +41,9 @@ class Rasterizer {
     void flush();
     bool pending() const;
 
-  private:
+private:
     void openQueue(SurfaceImpl* color, SurfaceImpl* depth);
     std::unique_ptr<RasterQueue> queue_;
 };
 
-} // namespace plat::d3d9
+}  // namespace plat::d3d9

@@ -21,9 +21,9 @@ constexpr int kPlaneQ = 1;
 constexpr int kPlaneVar = 2;
 
 struct ClipVertex {
-    float pos[4]; // homogeneous clip position
+    float pos[4];  // homogeneous clip position
     float var[kMaxVaryings];
-    uint32_t code; // outcode against the draw's clip planes (set after vertex processing)
+    uint32_t code;  // outcode against the draw's clip planes (set after vertex processing)
 };
 
 // Maps clip space to the screen: screen = (p / w) * scale + offset; z to the depth range.
@@ -31,7 +31,7 @@ struct ScreenMap {
     float sx = 1, ox = 0, sy = 1, oy = 0, sz = 1, oz = 0;
     // Clip planes as (a, b, c, d) with a*x + b*y + c*z + d*w >= 0 inside.
     float planes[6][4] = {};
-    int planeAxis[6] = {}; // the coordinate each plane bounds (0 x, 1 y, 2 z)
+    int planeAxis[6] = {};  // the coordinate each plane bounds (0 x, 1 y, 2 z)
     int planeCount = 0;
 };
 
@@ -80,12 +80,12 @@ struct Tri;
 struct PixelState;
 struct TargetView {
     uint8_t* color = nullptr;
-    int colorPitch = 0; // bytes
+    int colorPitch = 0;  // bytes
     uint32_t colorFormat = kFmtUnknown;
     uint16_t* depth16 = nullptr;
     uint32_t* depth24 = nullptr;
     uint8_t* stencil = nullptr;
-    int depthPitch = 0; // elements
+    int depthPitch = 0;  // elements
 };
 
 // Shades one 8x8 block at (bx, by); rowMask[j] has bit i set for pixel (bx + i, by + j) covered.
@@ -94,11 +94,11 @@ using BlockKernel = void (*)(const PixelState& st, const Tri& tri, const float* 
 
 struct PixelState {
     TargetView target;
-    int clipX0 = 0, clipY0 = 0, clipX1 = 0, clipY1 = 0; // scissor, end exclusive
+    int clipX0 = 0, clipY0 = 0, clipX1 = 0, clipY1 = 0;  // scissor, end exclusive
     bool zEnable = false, zWrite = false;
     uint32_t zFunc = kCmpLessEqual;
     float depthBias = 0;
-    float depthScale = 0; // 65535 or 16777215; 0 without a depth buffer
+    float depthScale = 0;  // 65535 or 16777215; 0 without a depth buffer
     bool stencilEnable = false, twoSided = false;
     StencilFace front, back;
     uint32_t stencilRef = 0, stencilMask = 0xFFFFFFFF, stencilWriteMask = 0xFFFFFFFF;
@@ -107,7 +107,7 @@ struct PixelState {
     bool blend = false;
     uint32_t srcBlend = kBlendOne, destBlend = kBlendZero;
     uint32_t colorWriteMask = 0xF;
-    int fogMode = 0; // 0 none, 1 per-vertex factor, 2 linear table fog on the eye depth
+    int fogMode = 0;  // 0 none, 1 per-vertex factor, 2 linear table fog on the eye depth
     float fogColor[3] = {};
     float fogStart = 0, fogEnd = 1;
     bool specular = false;
@@ -137,8 +137,8 @@ void chooseKernel(PixelState& st);
 struct Tri {
     const PixelState* state;
     int32_t x[3], y[3];
-    int32_t minX, minY, maxX, maxY; // inclusive pixel bounds (clipped to the scissor)
-    const float* planes;            // the attribute planes (see PixelState's plane layout)
+    int32_t minX, minY, maxX, maxY;  // inclusive pixel bounds (clipped to the scissor)
+    const float* planes;             // the attribute planes (see PixelState's plane layout)
     bool backFace;
 };
 
@@ -149,8 +149,8 @@ void rasterizeTriangle(const Tri& tri, int x0, int y0, int x1, int y1);
 struct SampleInput {
     const float* u;
     const float* v;
-    const float* lod; // per lane level of detail (log2 of texels per pixel); null = level 0, magnification
+    const float* lod;  // per lane level of detail (log2 of texels per pixel); null = level 0, magnification
 };
 void sampleTexture(const SamplerView& s, const SampleInput& in, uint32_t mask, uint32_t* out);
 
-} // namespace plat::d3d9
+}  // namespace plat::d3d9

@@ -15,15 +15,13 @@ constexpr size_t kSpare = 8;
 uint64_t surfaceBytes(uint32_t format, uint32_t width, uint32_t height) {
     uint32_t pitch, rows;
     formatLayout(format, width, height, &pitch, &rows);
-    if (isDepthFormat(format))
-        return uint64_t(width) * height * 5;
+    if (isDepthFormat(format)) return uint64_t(width) * height * 5;
     return uint64_t(pitch) * rows;
 }
-} // namespace
+}  // namespace
 
 const uint32_t* LevelData::samplePixels() {
-    if (format == kFmtA8R8G8B8)
-        return reinterpret_cast<const uint32_t*>(bytes.data());
+    if (format == kFmtA8R8G8B8) return reinterpret_cast<const uint32_t*>(bytes.data());
     if (argbDirty) {
         argb.resize(static_cast<size_t>(width) * height + kSpare);
         if (format == kFmtDxt1) {
@@ -66,8 +64,7 @@ SurfaceImpl::SurfaceImpl(DeviceImpl* device, TextureImpl* container, uint32_t wi
             depth16_.assign(pixels + kSpare, 0xFFFF);
         else
             depth24_.assign(pixels + kSpare, 0xFFFFFF);
-        if (formatHasStencil(format))
-            stencil_.assign(pixels + kSpare, 0);
+        if (formatHasStencil(format)) stencil_.assign(pixels + kSpare, 0);
     } else {
         level_.format = format;
         level_.width = width;
@@ -82,8 +79,7 @@ SurfaceImpl::SurfaceImpl(DeviceImpl* device, TextureImpl* container, uint32_t wi
     }
     if (!container_ && !implicit_) {
         device_->childCreated();
-        if (pool == kPoolDefault)
-            device_->countDefaultPoolObject(1);
+        if (pool == kPoolDefault) device_->countDefaultPoolObject(1);
     }
 }
 
@@ -96,33 +92,27 @@ SurfaceImpl::~SurfaceImpl() {
     }
 }
 
-bool SurfaceImpl::isDepth() const {
-    return depthBits_ != 0;
-}
+bool SurfaceImpl::isDepth() const { return depthBits_ != 0; }
 
 uint32_t SurfaceImpl::AddRef() {
-    if (container_)
-        return container_->AddRef();
+    if (container_) return container_->AddRef();
     return ++refs_;
 }
 
 uint32_t SurfaceImpl::Release() {
-    if (container_)
-        return container_->Release();
+    if (container_) return container_->Release();
     const uint32_t n = --refs_;
     if (n == 0) {
         DeviceImpl* device = device_;
         const bool child = !implicit_;
         delete this;
-        if (child)
-            device->childDestroyed();
+        if (child) device->childDestroyed();
     }
     return n;
 }
 
 Result SurfaceImpl::GetDevice(Device** device) {
-    if (!device)
-        return kErrInvalidCall;
+    if (!device) return kErrInvalidCall;
     device_->AddRef();
     *device = device_;
     return kOk;
@@ -135,15 +125,13 @@ uint32_t SurfaceImpl::SetPriority(uint32_t priority) {
 }
 
 Result SurfaceImpl::GetDesc(SurfaceDesc* desc) {
-    if (!desc)
-        return kErrInvalidCall;
+    if (!desc) return kErrInvalidCall;
     *desc = desc_;
     return kOk;
 }
 
 Result SurfaceImpl::LockRect(LockedRect* locked, const Rect* rect, uint32_t) {
-    if (!locked || locked_ || isDepth())
-        return kErrInvalidCall;
+    if (!locked || locked_ || isDepth()) return kErrInvalidCall;
     Rect r{0, 0, static_cast<int32_t>(desc_.width), static_cast<int32_t>(desc_.height)};
     if (rect) {
         if (rect->left < 0 || rect->top < 0 || rect->right > r.right || rect->bottom > r.bottom ||
@@ -155,8 +143,7 @@ Result SurfaceImpl::LockRect(LockedRect* locked, const Rect* rect, uint32_t) {
     const int bpp = formatBytesPerPixel(desc_.format);
     size_t offset;
     if (desc_.format == kFmtDxt1) {
-        if ((r.left & 3) || (r.top & 3))
-            return kErrInvalidCall;
+        if ((r.left & 3) || (r.top & 3)) return kErrInvalidCall;
         offset = static_cast<size_t>(r.top / 4) * level_.pitch + static_cast<size_t>(r.left / 4) * 8;
     } else {
         offset = static_cast<size_t>(r.top) * level_.pitch + static_cast<size_t>(r.left) * bpp;
@@ -168,8 +155,7 @@ Result SurfaceImpl::LockRect(LockedRect* locked, const Rect* rect, uint32_t) {
 }
 
 Result SurfaceImpl::UnlockRect() {
-    if (!locked_)
-        return kErrInvalidCall;
+    if (!locked_) return kErrInvalidCall;
     locked_ = false;
     level_.argbDirty = true;
     return kOk;
@@ -181,8 +167,7 @@ TextureImpl::TextureImpl(DeviceImpl* device, uint32_t width, uint32_t height, ui
                          uint32_t format, uint32_t pool)
     : device_(device), pool_(pool) {
     device_->childCreated();
-    if (pool == kPoolDefault)
-        device_->countDefaultPoolObject(1);
+    if (pool == kPoolDefault) device_->countDefaultPoolObject(1);
     for (uint32_t i = 0; i < levels; ++i) {
         levels_.push_back(std::make_unique<SurfaceImpl>(device, this, width, height, format, usage, pool));
         width = std::max(1u, width / 2);
@@ -194,15 +179,12 @@ TextureImpl::~TextureImpl() {
     if (pool_ == kPoolDefault) {
         device_->countDefaultPoolObject(-1);
         uint64_t bytes = 0;
-        for (auto& l : levels_)
-            bytes += surfaceBytes(l->desc().format, l->desc().width, l->desc().height);
+        for (auto& l : levels_) bytes += surfaceBytes(l->desc().format, l->desc().width, l->desc().height);
         device_->releaseDefaultPool(bytes);
     }
 }
 
-uint32_t TextureImpl::AddRef() {
-    return ++refs_;
-}
+uint32_t TextureImpl::AddRef() { return ++refs_; }
 
 uint32_t TextureImpl::Release() {
     const uint32_t n = --refs_;
@@ -216,8 +198,7 @@ uint32_t TextureImpl::Release() {
 }
 
 Result TextureImpl::GetDevice(Device** device) {
-    if (!device)
-        return kErrInvalidCall;
+    if (!device) return kErrInvalidCall;
     device_->AddRef();
     *device = device_;
     return kOk;
@@ -230,29 +211,25 @@ uint32_t TextureImpl::SetPriority(uint32_t priority) {
 }
 
 Result TextureImpl::GetLevelDesc(uint32_t level, SurfaceDesc* desc) {
-    if (level >= levels_.size() || !desc)
-        return kErrInvalidCall;
+    if (level >= levels_.size() || !desc) return kErrInvalidCall;
     *desc = levels_[level]->desc();
     return kOk;
 }
 
 Result TextureImpl::GetSurfaceLevel(uint32_t level, Surface** surface) {
-    if (level >= levels_.size() || !surface)
-        return kErrInvalidCall;
+    if (level >= levels_.size() || !surface) return kErrInvalidCall;
     AddRef();
     *surface = levels_[level].get();
     return kOk;
 }
 
 Result TextureImpl::LockRect(uint32_t level, LockedRect* locked, const Rect* rect, uint32_t flags) {
-    if (level >= levels_.size())
-        return kErrInvalidCall;
+    if (level >= levels_.size()) return kErrInvalidCall;
     return levels_[level]->LockRect(locked, rect, flags);
 }
 
 Result TextureImpl::UnlockRect(uint32_t level) {
-    if (level >= levels_.size())
-        return kErrInvalidCall;
+    if (level >= levels_.size()) return kErrInvalidCall;
     return levels_[level]->UnlockRect();
 }
 
@@ -262,18 +239,19 @@ template <class I>
 BufferImpl<I>::BufferImpl(DeviceImpl* device, uint32_t length, uint32_t usage, uint32_t format, uint32_t pool)
     : device_(device), usage_(usage), format_(format), pool_(pool), data_(length, 0) {
     device_->childCreated();
-    if (pool == kPoolDefault)
-        device_->countDefaultPoolObject(1);
+    if (pool == kPoolDefault) device_->countDefaultPoolObject(1);
 }
 
-template <class I> BufferImpl<I>::~BufferImpl() {
+template <class I>
+BufferImpl<I>::~BufferImpl() {
     if (pool_ == kPoolDefault) {
         device_->countDefaultPoolObject(-1);
         device_->releaseDefaultPool(data_.size());
     }
 }
 
-template <class I> uint32_t BufferImpl<I>::Release() {
+template <class I>
+uint32_t BufferImpl<I>::Release() {
     const uint32_t n = --refs_;
     if (n == 0) {
         DeviceImpl* device = device_;
@@ -283,27 +261,29 @@ template <class I> uint32_t BufferImpl<I>::Release() {
     return n;
 }
 
-template <class I> Result BufferImpl<I>::GetDevice(Device** device) {
-    if (!device)
-        return kErrInvalidCall;
+template <class I>
+Result BufferImpl<I>::GetDevice(Device** device) {
+    if (!device) return kErrInvalidCall;
     device_->AddRef();
     *device = device_;
     return kOk;
 }
 
-template <class I> uint32_t BufferImpl<I>::SetPriority(uint32_t priority) {
+template <class I>
+uint32_t BufferImpl<I>::SetPriority(uint32_t priority) {
     const uint32_t old = priority_;
     priority_ = priority;
     return old;
 }
 
-template <class I> uint32_t BufferImpl<I>::GetType() {
+template <class I>
+uint32_t BufferImpl<I>::GetType() {
     return std::is_same_v<I, VertexBuffer> ? kRTypeVertexBuffer : kRTypeIndexBuffer;
 }
 
-template <class I> Result BufferImpl<I>::Lock(uint32_t offset, uint32_t size, void** data, uint32_t) {
-    if (!data || locked_)
-        return kErrInvalidCall;
+template <class I>
+Result BufferImpl<I>::Lock(uint32_t offset, uint32_t size, void** data, uint32_t) {
+    if (!data || locked_) return kErrInvalidCall;
     // Size 0 locks the whole buffer from offset.
     if (offset > data_.size() || (size != 0 && uint64_t(offset) + size > data_.size()))
         return kErrInvalidCall;
@@ -313,9 +293,9 @@ template <class I> Result BufferImpl<I>::Lock(uint32_t offset, uint32_t size, vo
     return kOk;
 }
 
-template <class I> Result BufferImpl<I>::Unlock() {
-    if (!locked_)
-        return kErrInvalidCall;
+template <class I>
+Result BufferImpl<I>::Unlock() {
+    if (!locked_) return kErrInvalidCall;
     locked_ = false;
     return kOk;
 }
@@ -323,4 +303,4 @@ template <class I> Result BufferImpl<I>::Unlock() {
 template class BufferImpl<VertexBuffer>;
 template class BufferImpl<IndexBuffer>;
 
-} // namespace plat::d3d9
+}  // namespace plat::d3d9

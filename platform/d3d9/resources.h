@@ -20,14 +20,14 @@ struct LevelData {
     uint32_t width = 0, height = 0;
     uint32_t pitch = 0, rows = 0;
     std::vector<uint8_t> bytes;
-    std::vector<uint32_t> argb; // decoded copy (unused for A8R8G8B8, which is sampled in place)
+    std::vector<uint32_t> argb;  // decoded copy (unused for A8R8G8B8, which is sampled in place)
     bool argbDirty = true;
     // Pixels for sampling, decoding first when needed.
     const uint32_t* samplePixels();
 };
 
 class SurfaceImpl final : public Surface {
-  public:
+public:
     // A standalone surface (refcount of its own) or a level of a texture (refcount of the texture).
     // Implicit surfaces (the back buffer and the automatic depth buffer) belong to the device and do not
     // keep it alive.
@@ -62,7 +62,7 @@ class SurfaceImpl final : public Surface {
     void markRendered() { level_.argbDirty = true; }
     uint32_t externalRefs() const { return refs_.load(); }
 
-  private:
+private:
     DeviceImpl* device_;
     TextureImpl* container_;
     std::atomic<uint32_t> refs_{1};
@@ -79,7 +79,7 @@ class SurfaceImpl final : public Surface {
 };
 
 class TextureImpl final : public Texture {
-  public:
+public:
     TextureImpl(DeviceImpl* device, uint32_t width, uint32_t height, uint32_t levels, uint32_t usage,
                 uint32_t format, uint32_t pool);
     ~TextureImpl() override;
@@ -101,7 +101,7 @@ class TextureImpl final : public Texture {
     SurfaceImpl* levelSurface(uint32_t level) { return levels_[level].get(); }
     uint32_t pool() const { return pool_; }
 
-  private:
+private:
     DeviceImpl* device_;
     std::atomic<uint32_t> refs_{1};
     uint32_t pool_;
@@ -110,8 +110,9 @@ class TextureImpl final : public Texture {
     uint32_t preloads_ = 0;
 };
 
-template <class Interface> class BufferImpl final : public Interface {
-  public:
+template <class Interface>
+class BufferImpl final : public Interface {
+public:
     BufferImpl(DeviceImpl* device, uint32_t length, uint32_t usage, uint32_t format, uint32_t pool);
     ~BufferImpl() override;
 
@@ -130,7 +131,7 @@ template <class Interface> class BufferImpl final : public Interface {
     const uint8_t* data() const { return data_.data(); }
     uint32_t format() const { return format_; }
 
-  private:
+private:
     DeviceImpl* device_;
     std::atomic<uint32_t> refs_{1};
     uint32_t usage_, format_, pool_;
@@ -143,4 +144,4 @@ template <class Interface> class BufferImpl final : public Interface {
 using VertexBufferImpl = BufferImpl<VertexBuffer>;
 using IndexBufferImpl = BufferImpl<IndexBuffer>;
 
-} // namespace plat::d3d9
+}  // namespace plat::d3d9

@@ -45,34 +45,27 @@ void colorToFloats(uint32_t c, float* out) {
 }
 
 // Floor division by 16 of a fixed-point coordinate, for negative values too.
-int32_t floorDiv16(int32_t v) {
-    return v >> 4;
-}
-int32_t ceilDiv16(int32_t v) {
-    return -((-v) >> 4);
-}
+int32_t floorDiv16(int32_t v) { return v >> 4; }
+int32_t ceilDiv16(int32_t v) { return -((-v) >> 4); }
 
 // The triangles one worker set up from a run of primitives, binned by tile.
 struct SetupOutput {
     std::vector<Tri> tris;
     std::vector<float> planes;
-    std::vector<size_t> offsets;                  // plane offset of each triangle while the pool grows
-    std::vector<std::vector<uint32_t>> tileLists; // per tile: indices into tris, in order
-    std::vector<int> touched;                     // tiles with a non-empty list
+    std::vector<size_t> offsets;                   // plane offset of each triangle while the pool grows
+    std::vector<std::vector<uint32_t>> tileLists;  // per tile: indices into tris, in order
+    std::vector<int> touched;                      // tiles with a non-empty list
     void clear(size_t tiles) {
         tris.clear();
         planes.clear();
         offsets.clear();
-        for (int t : touched)
-            tileLists[static_cast<size_t>(t)].clear();
+        for (int t : touched) tileLists[static_cast<size_t>(t)].clear();
         touched.clear();
-        if (tileLists.size() != tiles)
-            tileLists.assign(tiles, {});
+        if (tileLists.size() != tiles) tileLists.assign(tiles, {});
     }
     // Points every triangle at its planes (after the last triangle was added).
     void link() {
-        for (size_t i = 0; i < tris.size(); ++i)
-            tris[i].planes = planes.data() + offsets[i];
+        for (size_t i = 0; i < tris.size(); ++i) tris[i].planes = planes.data() + offsets[i];
     }
 };
 
@@ -80,7 +73,7 @@ struct SetupContext {
     const PixelState* state;
     ScreenMap map;
     int varyings;
-    uint32_t cull; // kCullNone / kCullCw / kCullCcw
+    uint32_t cull;  // kCullNone / kCullCw / kCullCcw
 };
 
 struct ScreenVertex {
@@ -89,8 +82,7 @@ struct ScreenVertex {
 
 bool projectVertex(const SetupContext& c, const ClipVertex& v, ScreenVertex* s) {
     const float w = v.pos[3];
-    if (!(w > 1e-30f) || !std::isfinite(w))
-        return false;
+    if (!(w > 1e-30f) || !std::isfinite(w)) return false;
     const float q = 1.0f / w;
     s->x = v.pos[0] * q * c.map.sx + c.map.ox;
     s->y = v.pos[1] * q * c.map.sy + c.map.oy;
@@ -104,8 +96,7 @@ bool projectVertex(const SetupContext& c, const ClipVertex& v, ScreenVertex* s) 
 void emitTriangle(const SetupContext& c, const ClipVertex* v[3], int cullSign, SetupOutput& out) {
     ScreenVertex s[3];
     for (int i = 0; i < 3; ++i)
-        if (!projectVertex(c, *v[i], &s[i]))
-            return;
+        if (!projectVertex(c, *v[i], &s[i])) return;
     int32_t fx[3], fy[3];
     // Snap to 1/16 pixel, rounding half away from zero (projectVertex bounded the values).
     for (int i = 0; i < 3; ++i) {
@@ -115,11 +106,9 @@ void emitTriangle(const SetupContext& c, const ClipVertex* v[3], int cullSign, S
     }
     const int64_t area = static_cast<int64_t>(fx[1] - fx[0]) * (fy[2] - fy[0]) -
                          static_cast<int64_t>(fx[2] - fx[0]) * (fy[1] - fy[0]);
-    if (area == 0)
-        return;
+    if (area == 0) return;
     const bool clockwise = area > 0;
-    if ((cullSign > 0 && !clockwise) || (cullSign < 0 && clockwise))
-        return;
+    if ((cullSign > 0 && !clockwise) || (cullSign < 0 && clockwise)) return;
     const PixelState& st = *c.state;
     int32_t minFx = std::min({fx[0], fx[1], fx[2]}), maxFx = std::max({fx[0], fx[1], fx[2]});
     int32_t minFy = std::min({fy[0], fy[1], fy[2]}), maxFy = std::max({fy[0], fy[1], fy[2]});
@@ -129,13 +118,11 @@ void emitTriangle(const SetupContext& c, const ClipVertex* v[3], int cullSign, S
     t.maxX = std::min(floorDiv16(maxFx), st.clipX1 - 1);
     t.minY = std::max(ceilDiv16(minFy), st.clipY0);
     t.maxY = std::min(floorDiv16(maxFy), st.clipY1 - 1);
-    if (t.minX > t.maxX || t.minY > t.maxY)
-        return;
+    if (t.minX > t.maxX || t.minY > t.maxY) return;
     t.backFace = !clockwise;
     // Edge functions want a positive area: swap the last two vertices of a counter-clockwise one.
     const int order[3] = {0, clockwise ? 1 : 2, clockwise ? 2 : 1};
-    for (int i = 0; i < 3; ++i)
-        t.x[i] = fx[order[i]], t.y[i] = fy[order[i]];
+    for (int i = 0; i < 3; ++i) t.x[i] = fx[order[i]], t.y[i] = fy[order[i]];
     const size_t planeOffset = out.planes.size();
 
     // Attribute planes from the snapped positions.
@@ -148,7 +135,7 @@ void emitTriangle(const SetupContext& c, const ClipVertex* v[3], int cullSign, S
     const int count = st.planeCount;
     out.planes.resize(out.planes.size() + 3 * static_cast<size_t>(count));
     float* p = out.planes.data() + planeOffset;
-    t.planes = nullptr; // set once the chunk's plane pool stops growing
+    t.planes = nullptr;  // set once the chunk's plane pool stops growing
     auto plane = [&](float f0, float f1, float f2, float* dst) {
         const float d1 = f1 - f0, d2 = f2 - f0;
         float a = (d1 * y2 - d2 * y1) * inv;
@@ -182,13 +169,10 @@ void setupTriangle(const SetupContext& c, const ClipVertex& a, const ClipVertex&
         }
     }
     const uint32_t c0 = a.code, c1 = b.code, c2 = d.code;
-    if (c0 & c1 & c2)
-        return;
+    if (c0 & c1 & c2) return;
     int cullSign = 0;
-    if (c.cull == kCullCcw)
-        cullSign = 1;
-    if (c.cull == kCullCw)
-        cullSign = -1;
+    if (c.cull == kCullCcw) cullSign = 1;
+    if (c.cull == kCullCw) cullSign = -1;
     if ((c0 | c1 | c2) == 0) {
         emitTriangle(c, v, cullSign, out);
         return;
@@ -196,21 +180,17 @@ void setupTriangle(const SetupContext& c, const ClipVertex& a, const ClipVertex&
     ClipVertex in[3] = {*v[0], *v[1], *v[2]};
     ClipVertex poly[12], scratch[12];
     const int n = clipPolygon(c.map, in, 3, poly, scratch, c.varyings);
-    if (n < 3)
-        return;
+    if (n < 3) return;
     // Winding of the clipped polygon decides culling for all of its pieces.
     double area = 0;
     ScreenVertex sv[12];
     for (int i = 0; i < n; ++i)
-        if (!projectVertex(c, poly[i], &sv[i]))
-            return;
+        if (!projectVertex(c, poly[i], &sv[i])) return;
     for (int i = 1; i + 1 < n; ++i)
         area += (static_cast<double>(sv[i].x) - sv[0].x) * (static_cast<double>(sv[i + 1].y) - sv[0].y) -
                 (static_cast<double>(sv[i + 1].x) - sv[0].x) * (static_cast<double>(sv[i].y) - sv[0].y);
-    if (area == 0)
-        return;
-    if ((cullSign > 0 && area < 0) || (cullSign < 0 && area > 0))
-        return;
+    if (area == 0) return;
+    if ((cullSign > 0 && area < 0) || (cullSign < 0 && area > 0)) return;
     for (int i = 1; i + 1 < n; ++i) {
         const ClipVertex* tri[3] = {&poly[0], &poly[i], &poly[i + 1]};
         emitTriangle(c, tri, 0, out);
@@ -219,11 +199,9 @@ void setupTriangle(const SetupContext& c, const ClipVertex& a, const ClipVertex&
 
 void setupLine(const SetupContext& c, const ClipVertex& a0, const ClipVertex& b0, SetupOutput& out) {
     ClipVertex a = a0, b = b0;
-    if (!clipLine(c.map, a, b, c.varyings))
-        return;
+    if (!clipLine(c.map, a, b, c.varyings)) return;
     ScreenVertex sa, sb;
-    if (!projectVertex(c, a, &sa) || !projectVertex(c, b, &sb))
-        return;
+    if (!projectVertex(c, a, &sa) || !projectVertex(c, b, &sb)) return;
     // A one-pixel-wide quad along the major axis covers one pixel per column (or row).
     const bool xMajor = std::fabs(sb.x - sa.x) >= std::fabs(sb.y - sa.y);
     const float ox = xMajor ? 0.0f : 0.5f, oy = xMajor ? 0.5f : 0.0f;
@@ -245,8 +223,7 @@ void setupLine(const SetupContext& c, const ClipVertex& a0, const ClipVertex& b0
 // Number of leading texture stages in use.
 int activeStageCount(const DeviceState& s) {
     int n = 0;
-    while (n < static_cast<int>(kMaxTextureStages) && s.stageStates[n][kTssColorOp] != kTopDisable)
-        ++n;
+    while (n < static_cast<int>(kMaxTextureStages) && s.stageStates[n][kTssColorOp] != kTopDisable) ++n;
     return n;
 }
 
@@ -273,7 +250,7 @@ SamplerView makeSampler(const DeviceState& s, int stage, TextureImpl* tex) {
     return v;
 }
 
-} // namespace
+}  // namespace
 
 struct RasterQueue {
     SurfaceImpl* color = nullptr;
@@ -291,8 +268,7 @@ struct RasterQueue {
 
     bool empty() const { return triangles == 0 && clears.empty(); }
     SetupOutput* takeOutput() {
-        if (used == outputs.size())
-            outputs.push_back(std::make_unique<SetupOutput>());
+        if (used == outputs.size()) outputs.push_back(std::make_unique<SetupOutput>());
         SetupOutput* o = outputs[used++].get();
         o->clear(bins.size());
         return o;
@@ -308,15 +284,13 @@ struct RasterQueue {
                 for (int tx = tx0; tx <= tx1; ++tx) {
                     const int tile = ty * tilesX + tx;
                     std::vector<uint32_t>& list = o.tileLists[static_cast<size_t>(tile)];
-                    if (list.empty())
-                        o.touched.push_back(tile);
+                    if (list.empty()) o.touched.push_back(tile);
                     list.push_back(i);
                 }
         }
     }
     void reset() {
-        for (auto& b : bins)
-            b.clear();
+        for (auto& b : bins) b.clear();
         used = 0;
         triangles = 0;
         clears.clear();
@@ -326,8 +300,7 @@ struct RasterQueue {
         const int tx0 = std::max(x0, 0) >> kTileShift, ty0 = std::max(y0, 0) >> kTileShift;
         const int tx1 = std::min(x1, width - 1) >> kTileShift, ty1 = std::min(y1, height - 1) >> kTileShift;
         for (int ty = ty0; ty <= ty1; ++ty)
-            for (int tx = tx0; tx <= tx1; ++tx)
-                bins[static_cast<size_t>(ty * tilesX + tx)].push_back(entry);
+            for (int tx = tx0; tx <= tx1; ++tx) bins[static_cast<size_t>(ty * tilesX + tx)].push_back(entry);
     }
 };
 
@@ -356,8 +329,7 @@ void buildPixelState(const DeviceState& s, SurfaceImpl* color, SurfaceImpl* dept
     ps.zWrite = hasDepth && rs[kRsZWriteEnable] != 0 && ps.zEnable;
     ps.zFunc = rs[kRsZFunc];
     ps.depthBias = asFloat(rs[kRsDepthBias]);
-    if (!std::isfinite(ps.depthBias))
-        ps.depthBias = 0;
+    if (!std::isfinite(ps.depthBias)) ps.depthBias = 0;
     ps.depthScale = !hasDepth ? 0.0f : (depth->depthBits() == 16 ? 65535.0f : 16777215.0f);
     if (hasDepth) {
         // The depth buffer bounds drawing too (a smaller one than the target is allowed).
@@ -381,8 +353,7 @@ void buildPixelState(const DeviceState& s, SurfaceImpl* color, SurfaceImpl* dept
     ps.destBlend = rs[kRsDestBlend];
     ps.colorWriteMask = rs[kRsColorWriteEnable] & 0xF;
     ps.fogMode = 0;
-    if (rs[kRsFogEnable])
-        ps.fogMode = rs[kRsFogTableMode] == kFogLinear ? 2 : 1;
+    if (rs[kRsFogEnable]) ps.fogMode = rs[kRsFogTableMode] == kFogLinear ? 2 : 1;
     float fc[4];
     colorToFloats(rs[kRsFogColor], fc);
     ps.fogColor[0] = fc[0], ps.fogColor[1] = fc[1], ps.fogColor[2] = fc[2];
@@ -401,15 +372,13 @@ void buildPixelState(const DeviceState& s, SurfaceImpl* color, SurfaceImpl* dept
         st.bump[2] = asFloat(ts[kTssBumpEnvMat10]), st.bump[3] = asFloat(ts[kTssBumpEnvMat11]);
         st.lumScale = asFloat(ts[kTssBumpEnvLScale]), st.lumOffset = asFloat(ts[kTssBumpEnvLOffset]);
         st.textured = s.textures[i] != nullptr && s.textures[i]->GetLevelCount() > 0;
-        if (st.textured)
-            st.sampler = makeSampler(s, i, s.textures[i]);
+        if (st.textured) st.sampler = makeSampler(s, i, s.textures[i]);
     }
     // Only the varyings the pixel stage reads get planes.
     int n = kPlaneVar;
     auto add = [&](int var) { ps.planeSource[n++ - kPlaneVar] = static_cast<uint8_t>(var); };
     ps.planeDiffuse = n;
-    for (int c = 0; c < 4; ++c)
-        add(kVarDiffuse + c);
+    for (int c = 0; c < 4; ++c) add(kVarDiffuse + c);
     bool specularUsed = ps.specular;
     for (int i = 0; i < ps.stageCount; ++i) {
         const StageState& st = ps.stages[i];
@@ -419,8 +388,7 @@ void buildPixelState(const DeviceState& s, SurfaceImpl* color, SurfaceImpl* dept
     ps.planeSpecular = -1;
     if (specularUsed) {
         ps.planeSpecular = n;
-        for (int c = 0; c < 3; ++c)
-            add(kVarSpecular + c);
+        for (int c = 0; c < 3; ++c) add(kVarSpecular + c);
     }
     ps.planeFog = -1;
     if (ps.fogMode == 1) {
@@ -428,25 +396,21 @@ void buildPixelState(const DeviceState& s, SurfaceImpl* color, SurfaceImpl* dept
         add(kVarFog);
     }
     ps.planeTex = n;
-    for (int i = 0; i < ps.stageCount; ++i)
-        add(kVarTex + 2 * i), add(kVarTex + 2 * i + 1);
+    for (int i = 0; i < ps.stageCount; ++i) add(kVarTex + 2 * i), add(kVarTex + 2 * i + 1);
     ps.planeCount = n;
     chooseKernel(ps);
 }
 
-} // namespace
+}  // namespace
 
 Rasterizer::Rasterizer() : queue_(std::make_unique<RasterQueue>()) {}
 Rasterizer::~Rasterizer() = default;
 
-bool Rasterizer::pending() const {
-    return !queue_->empty();
-}
+bool Rasterizer::pending() const { return !queue_->empty(); }
 
 void Rasterizer::openQueue(SurfaceImpl* color, SurfaceImpl* depth) {
     RasterQueue& q = *queue_;
-    if (q.color == color && q.depth == depth && q.width > 0)
-        return;
+    if (q.color == color && q.depth == depth && q.width > 0) return;
     flush();
     q.color = color;
     q.depth = depth;
@@ -464,8 +428,7 @@ void Rasterizer::clear(SurfaceImpl* color, SurfaceImpl* depth, const Rect& rect,
     Rect r = rect;
     r.left = std::max(r.left, 0), r.top = std::max(r.top, 0);
     r.right = std::min(r.right, q.width), r.bottom = std::min(r.bottom, q.height);
-    if (r.left >= r.right || r.top >= r.bottom)
-        return;
+    if (r.left >= r.right || r.top >= r.bottom) return;
     const uint32_t index = static_cast<uint32_t>(q.clears.size());
     q.clears.push_back({r, flags, argb, std::fmin(std::fmax(z, 0.0f), 1.0f), stencil & 0xFF});
     q.binRect(r.left, r.top, r.right - 1, r.bottom - 1, (BinEntry(index) << 1) | 1);
@@ -473,11 +436,9 @@ void Rasterizer::clear(SurfaceImpl* color, SurfaceImpl* depth, const Rect& rect,
 
 void Rasterizer::draw(const DeviceState& s, SurfaceImpl* color, SurfaceImpl* depth, const DrawInput& in) {
     const VertexLayout layout = vertexLayoutOf(in.fvf);
-    if (!layout.valid || in.vertexCount == 0 || in.primitiveCount == 0)
-        return;
+    if (!layout.valid || in.vertexCount == 0 || in.primitiveCount == 0) return;
     const Viewport& vp = s.viewport;
-    if (vp.width == 0 || vp.height == 0)
-        return;
+    if (vp.width == 0 || vp.height == 0) return;
     openQueue(color, depth);
     RasterQueue& q = *queue_;
     q.states.emplace_back();
@@ -501,8 +462,7 @@ void Rasterizer::draw(const DeviceState& s, SurfaceImpl* color, SurfaceImpl* dep
         const uint32_t n = std::min(kVertexChunk, in.vertexCount - first);
         ClipVertex* out = q.vertices.data() + first;
         processVertices(program, in.vertexData + static_cast<size_t>(first) * in.stride, in.stride, n, out);
-        for (uint32_t k = 0; k < n; ++k)
-            out[k].code = outcode(map, out[k]);
+        for (uint32_t k = 0; k < n; ++k) out[k].code = outcode(map, out[k]);
     });
 
     SetupContext ctx;
@@ -529,41 +489,29 @@ void Rasterizer::draw(const DeviceState& s, SurfaceImpl* color, SurfaceImpl* dep
         for (uint32_t p = first; p < end; ++p) {
             uint32_t i0, i1, i2 = 0;
             switch (type) {
-            case kPtTriangleList:
-                i0 = 3 * p, i1 = 3 * p + 1, i2 = 3 * p + 2;
-                break;
+            case kPtTriangleList: i0 = 3 * p, i1 = 3 * p + 1, i2 = 3 * p + 2; break;
             case kPtTriangleStrip:
                 i0 = p, i1 = p + 1, i2 = p + 2;
-                if (p & 1)
-                    std::swap(i1, i2);
+                if (p & 1) std::swap(i1, i2);
                 break;
-            case kPtTriangleFan:
-                i0 = 0, i1 = p + 1, i2 = p + 2;
-                break;
-            case kPtLineList:
-                i0 = 2 * p, i1 = 2 * p + 1;
-                break;
-            default:
-                i0 = p, i1 = p + 1;
-                break; // line strip
+            case kPtTriangleFan: i0 = 0, i1 = p + 1, i2 = p + 2; break;
+            case kPtLineList: i0 = 2 * p, i1 = 2 * p + 1; break;
+            default: i0 = p, i1 = p + 1; break;  // line strip
             }
             int64_t a, b, d = 0;
-            if (!vertexIndex(i0, &a) || !vertexIndex(i1, &b))
-                continue;
+            if (!vertexIndex(i0, &a) || !vertexIndex(i1, &b)) continue;
             if (lines) {
                 setupLine(ctx, verts[a], verts[b], out);
                 continue;
             }
-            if (!vertexIndex(i2, &d))
-                continue;
+            if (!vertexIndex(i2, &d)) continue;
             setupTriangle(ctx, verts[a], verts[b], verts[d], out);
         }
     };
     constexpr uint32_t kPrimChunk = 4096;
     const int pchunks = static_cast<int>((in.primitiveCount + kPrimChunk - 1) / kPrimChunk);
     const size_t firstOutput = q.used;
-    for (int i = 0; i < pchunks; ++i)
-        q.takeOutput();
+    for (int i = 0; i < pchunks; ++i) q.takeOutput();
     pool.run(pchunks, [&](int i) {
         SetupOutput& out = *q.outputs[firstOutput + static_cast<size_t>(i)];
         const uint32_t first = static_cast<uint32_t>(i) * kPrimChunk;
@@ -583,8 +531,7 @@ void Rasterizer::draw(const DeviceState& s, SurfaceImpl* color, SurfaceImpl* dep
             q.bins[static_cast<size_t>(tile)].push_back(reinterpret_cast<BinEntry>(&out));
         q.triangles += out.tris.size();
     }
-    if (q.triangles > kFlushTriangleCount)
-        flush();
+    if (q.triangles > kFlushTriangleCount) flush();
 }
 
 namespace {
@@ -592,8 +539,7 @@ namespace {
 void runClear(const ClearCmd& c, SurfaceImpl* color, SurfaceImpl* depth, int x0, int y0, int x1, int y1) {
     const int l = std::max(c.rect.left, x0), t = std::max(c.rect.top, y0);
     const int r = std::min(c.rect.right, x1), b = std::min(c.rect.bottom, y1);
-    if (l >= r || t >= b)
-        return;
+    if (l >= r || t >= b) return;
     if (c.flags & kClearTarget) {
         LevelData& lv = color->level();
         for (int y = t; y < b; ++y) {
@@ -610,8 +556,7 @@ void runClear(const ClearCmd& c, SurfaceImpl* color, SurfaceImpl* depth, int x0,
             }
         }
     }
-    if (!depth)
-        return;
+    if (!depth) return;
     const int dw = static_cast<int>(depth->desc().width), dh = static_cast<int>(depth->desc().height);
     const int dr = std::min(r, dw), db = std::min(b, dh);
     if (c.flags & kClearZBuffer) {
@@ -634,17 +579,15 @@ void runClear(const ClearCmd& c, SurfaceImpl* color, SurfaceImpl* depth, int x0,
     }
 }
 
-} // namespace
+}  // namespace
 
 void Rasterizer::flush() {
     RasterQueue& q = *queue_;
-    if (q.empty())
-        return;
+    if (q.empty()) return;
     ThreadPool& pool = sharedThreadPool();
     pool.run(q.tilesX * q.tilesY, [&](int tile) {
         const std::vector<BinEntry>& bin = q.bins[static_cast<size_t>(tile)];
-        if (bin.empty())
-            return;
+        if (bin.empty()) return;
         const int x0 = (tile % q.tilesX) * kTileSize, y0 = (tile / q.tilesX) * kTileSize;
         const int x1 = std::min(x0 + kTileSize, q.width), y1 = std::min(y0 + kTileSize, q.height);
         for (BinEntry entry : bin) {
@@ -661,4 +604,4 @@ void Rasterizer::flush() {
     q.reset();
 }
 
-} // namespace plat::d3d9
+}  // namespace plat::d3d9

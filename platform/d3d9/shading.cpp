@@ -21,36 +21,24 @@ const Lanes4* stageArg(uint32_t arg, const Lanes4& current, const Lanes4& diffus
                        const Lanes4& texel, const PixelState& st, Lanes4& scratch) {
     const Lanes4* src;
     switch (arg & kTaSelectMask) {
-    case kTaDiffuse:
-        src = &diffuse;
-        break;
-    case kTaTexture:
-        src = &texel;
-        break;
-    case kTaSpecular:
-        src = &specular;
-        break;
+    case kTaDiffuse: src = &diffuse; break;
+    case kTaTexture: src = &texel; break;
+    case kTaSpecular: src = &specular; break;
     case kTaTFactor:
         for (int c = 0; c < 4; ++c)
-            for (int i = 0; i < 8; ++i)
-                scratch.c[c][i] = st.tfactor[c];
+            for (int i = 0; i < 8; ++i) scratch.c[c][i] = st.tfactor[c];
         src = &scratch;
         break;
-    default:
-        src = &current;
-        break;
+    default: src = &current; break;
     }
-    if (!(arg & (kTaComplement | kTaAlphaReplicate)))
-        return src;
+    if (!(arg & (kTaComplement | kTaAlphaReplicate))) return src;
     Lanes4 tmp = *src;
     if (arg & kTaAlphaReplicate)
         for (int c = 0; c < 3; ++c)
-            for (int i = 0; i < 8; ++i)
-                tmp.c[c][i] = tmp.c[3][i];
+            for (int i = 0; i < 8; ++i) tmp.c[c][i] = tmp.c[3][i];
     if (arg & kTaComplement)
         for (int c = 0; c < 4; ++c)
-            for (int i = 0; i < 8; ++i)
-                tmp.c[c][i] = 1.0f - tmp.c[c][i];
+            for (int i = 0; i < 8; ++i) tmp.c[c][i] = 1.0f - tmp.c[c][i];
     scratch = tmp;
     return &scratch;
 }
@@ -64,48 +52,37 @@ void applyOp(uint32_t op, const Lanes4& a1, const Lanes4& a2, const Lanes4& texe
         const float* y = a2.c[c];
         switch (op) {
         case kTopSelectArg1:
-            for (int i = 0; i < 8; ++i)
-                r[i] = x[i];
+            for (int i = 0; i < 8; ++i) r[i] = x[i];
             break;
         case kTopSelectArg2:
-            for (int i = 0; i < 8; ++i)
-                r[i] = y[i];
+            for (int i = 0; i < 8; ++i) r[i] = y[i];
             break;
         case kTopModulate:
-            for (int i = 0; i < 8; ++i)
-                r[i] = x[i] * y[i];
+            for (int i = 0; i < 8; ++i) r[i] = x[i] * y[i];
             break;
         case kTopModulate2x:
-            for (int i = 0; i < 8; ++i)
-                r[i] = minf(2.0f * x[i] * y[i], 1.0f);
+            for (int i = 0; i < 8; ++i) r[i] = minf(2.0f * x[i] * y[i], 1.0f);
             break;
         case kTopModulate4x:
-            for (int i = 0; i < 8; ++i)
-                r[i] = minf(4.0f * x[i] * y[i], 1.0f);
+            for (int i = 0; i < 8; ++i) r[i] = minf(4.0f * x[i] * y[i], 1.0f);
             break;
         case kTopAdd:
-            for (int i = 0; i < 8; ++i)
-                r[i] = minf(x[i] + y[i], 1.0f);
+            for (int i = 0; i < 8; ++i) r[i] = minf(x[i] + y[i], 1.0f);
             break;
         case kTopBlendTextureAlpha:
-            for (int i = 0; i < 8; ++i)
-                r[i] = x[i] * texel.c[3][i] + y[i] * (1.0f - texel.c[3][i]);
+            for (int i = 0; i < 8; ++i) r[i] = x[i] * texel.c[3][i] + y[i] * (1.0f - texel.c[3][i]);
             break;
         case kTopBlendCurrentAlpha:
-            for (int i = 0; i < 8; ++i)
-                r[i] = x[i] * current.c[3][i] + y[i] * (1.0f - current.c[3][i]);
+            for (int i = 0; i < 8; ++i) r[i] = x[i] * current.c[3][i] + y[i] * (1.0f - current.c[3][i]);
             break;
         case kTopBlendDiffuseAlpha:
-            for (int i = 0; i < 8; ++i)
-                r[i] = x[i] * diffuse.c[3][i] + y[i] * (1.0f - diffuse.c[3][i]);
+            for (int i = 0; i < 8; ++i) r[i] = x[i] * diffuse.c[3][i] + y[i] * (1.0f - diffuse.c[3][i]);
             break;
         case kTopBlendFactorAlpha:
-            for (int i = 0; i < 8; ++i)
-                r[i] = x[i] * st.tfactor[3] + y[i] * (1.0f - st.tfactor[3]);
+            for (int i = 0; i < 8; ++i) r[i] = x[i] * st.tfactor[3] + y[i] * (1.0f - st.tfactor[3]);
             break;
-        default: // bump-map stages and unknown ops pass the current value on
-            for (int i = 0; i < 8; ++i)
-                r[i] = current.c[c][i];
+        default:  // bump-map stages and unknown ops pass the current value on
+            for (int i = 0; i < 8; ++i) r[i] = current.c[c][i];
             break;
         }
     }
@@ -126,7 +103,7 @@ void computeLod(const float* planes, int uPlane, const float* u, const float* v,
     }
 }
 
-} // namespace
+}  // namespace
 
 // The general kernel: every state combination.
 void shadeGeneric(const PixelState& st, const Tri& t, const float* planes, int bx, int by,
@@ -134,20 +111,17 @@ void shadeGeneric(const PixelState& st, const Tri& t, const float* planes, int b
     const TargetView& tv = st.target;
     const StencilFace& face = t.backFace ? st.back : st.front;
     alignas(32) float fx[8];
-    for (int i = 0; i < 8; ++i)
-        fx[i] = static_cast<float>(bx + i - t.minX);
+    for (int i = 0; i < 8; ++i) fx[i] = static_cast<float>(bx + i - t.minX);
     for (int j = 0; j < 8; ++j) {
         uint32_t mask = rowMask[j];
-        if (!mask)
-            continue;
+        if (!mask) continue;
         const int y = by + j;
         const float fy = static_cast<float>(y - t.minY);
         const size_t depthIndex = static_cast<size_t>(y) * st.target.depthPitch + bx;
 
         alignas(32) float q[8], w[8];
         evalPlane(planes + 3 * kPlaneQ, fx, fy, q);
-        for (int i = 0; i < 8; ++i)
-            w[i] = q[i] > 0 ? 1.0f / q[i] : 0.0f;
+        for (int i = 0; i < 8; ++i) w[i] = q[i] > 0 ? 1.0f / q[i] : 0.0f;
 
         Lanes4 diffuse, specular, current, texel, result;
         uint32_t zq[8] = {};
@@ -160,21 +134,17 @@ void shadeGeneric(const PixelState& st, const Tri& t, const float* planes, int b
         auto shade = [&](uint32_t lanes) {
             for (int c = 0; c < 4; ++c) {
                 evalPlane(planes + 3 * (st.planeDiffuse + c), fx, fy, diffuse.c[c]);
-                for (int i = 0; i < 8; ++i)
-                    diffuse.c[c][i] = clamp01(diffuse.c[c][i] * w[i]);
+                for (int i = 0; i < 8; ++i) diffuse.c[c][i] = clamp01(diffuse.c[c][i] * w[i]);
             }
             for (int c = 0; c < 3; ++c) {
                 if (st.planeSpecular < 0) {
-                    for (int i = 0; i < 8; ++i)
-                        specular.c[c][i] = 0.0f;
+                    for (int i = 0; i < 8; ++i) specular.c[c][i] = 0.0f;
                     continue;
                 }
                 evalPlane(planes + 3 * (st.planeSpecular + c), fx, fy, specular.c[c]);
-                for (int i = 0; i < 8; ++i)
-                    specular.c[c][i] = clamp01(specular.c[c][i] * w[i]);
+                for (int i = 0; i < 8; ++i) specular.c[c][i] = clamp01(specular.c[c][i] * w[i]);
             }
-            for (int i = 0; i < 8; ++i)
-                specular.c[3][i] = 1.0f;
+            for (int i = 0; i < 8; ++i) specular.c[3][i] = 1.0f;
             current = diffuse;
             float bumpDu[8] = {}, bumpDv[8] = {}, bumpLum[8] = {};
             bool bumpPending = false;
@@ -185,8 +155,7 @@ void shadeGeneric(const PixelState& st, const Tri& t, const float* planes, int b
                     const int up = st.planeTex + 2 * s;
                     evalPlane(planes + 3 * up, fx, fy, u);
                     evalPlane(planes + 3 * (up + 1), fx, fy, v);
-                    for (int i = 0; i < 8; ++i)
-                        u[i] *= w[i], v[i] *= w[i];
+                    for (int i = 0; i < 8; ++i) u[i] *= w[i], v[i] *= w[i];
                     computeLod(planes, up, u, v, w, ss.sampler.width[0], ss.sampler.height[0], lod);
                     if (bumpPending) {
                         const StageState& bs = st.stages[s - 1];
@@ -201,12 +170,10 @@ void shadeGeneric(const PixelState& st, const Tri& t, const float* planes, int b
                     unpackLanes(tex, texel.c);
                     if (bumpPending && st.stages[s - 1].colorOp == kTopBumpEnvMapLuminance)
                         for (int c = 0; c < 3; ++c)
-                            for (int i = 0; i < 8; ++i)
-                                texel.c[c][i] *= bumpLum[i];
+                            for (int i = 0; i < 8; ++i) texel.c[c][i] *= bumpLum[i];
                 } else {
                     for (int c = 0; c < 4; ++c)
-                        for (int i = 0; i < 8; ++i)
-                            texel.c[c][i] = 1.0f;
+                        for (int i = 0; i < 8; ++i) texel.c[c][i] = 1.0f;
                 }
                 bumpPending = false;
                 if (ss.colorOp == kTopBumpEnvMap || ss.colorOp == kTopBumpEnvMapLuminance) {
@@ -223,8 +190,7 @@ void shadeGeneric(const PixelState& st, const Tri& t, const float* planes, int b
                 const Lanes4* a2 = stageArg(ss.colorArg2, current, diffuse, specular, texel, st, s2);
                 applyOp(ss.colorOp, *a1, *a2, texel, current, diffuse, st, 0, 3, result);
                 if (ss.alphaOp == kTopDisable) {
-                    for (int i = 0; i < 8; ++i)
-                        result.c[3][i] = current.c[3][i];
+                    for (int i = 0; i < 8; ++i) result.c[3][i] = current.c[3][i];
                 } else {
                     a1 = stageArg(ss.alphaArg1, current, diffuse, specular, texel, st, s1);
                     a2 = stageArg(ss.alphaArg2, current, diffuse, specular, texel, st, s2);
@@ -245,8 +211,7 @@ void shadeGeneric(const PixelState& st, const Tri& t, const float* planes, int b
                                           : (w[i] < st.fogStart ? 1.0f : 0.0f);
                 } else {
                     evalPlane(planes + 3 * st.planeFog, fx, fy, f);
-                    for (int i = 0; i < 8; ++i)
-                        f[i] = clamp01(f[i] * w[i]);
+                    for (int i = 0; i < 8; ++i) f[i] = clamp01(f[i] * w[i]);
                 }
                 for (int c = 0; c < 3; ++c)
                     for (int i = 0; i < 8; ++i)
@@ -265,16 +230,12 @@ void shadeGeneric(const PixelState& st, const Tri& t, const float* planes, int b
             live &= sPass;
         }
         live &= zPass;
-        if (!live)
-            continue;
-        if (st.zWrite)
-            depthWrite(st, zq, depthIndex, live);
-        if (!st.colorWriteMask)
-            continue;
-        if (!st.alphaTest)
-            shade(live);
+        if (!live) continue;
+        if (st.zWrite) depthWrite(st, zq, depthIndex, live);
+        if (!st.colorWriteMask) continue;
+        if (!st.alphaTest) shade(live);
         writeColor(st, tv, current.c, bx, y, live);
     }
 }
 
-} // namespace plat::d3d9
+}  // namespace plat::d3d9

@@ -10,16 +10,10 @@
 namespace plat::d3d9 {
 
 // Minimum and maximum that compile to single instructions; a NaN first operand gives the second.
-static inline float minf(float a, float b) {
-    return a < b ? a : b;
-}
-static inline float maxf(float a, float b) {
-    return a > b ? a : b;
-}
+static inline float minf(float a, float b) { return a < b ? a : b; }
+static inline float maxf(float a, float b) { return a > b ? a : b; }
 // NaN becomes 0.
-static inline float clamp01(float v) {
-    return minf(maxf(v, 0.0f), 1.0f);
-}
+static inline float clamp01(float v) { return minf(maxf(v, 0.0f), 1.0f); }
 
 // log2 from the float's exponent and a linear mantissa (enough for mip selection); tiny or invalid
 // values give a large negative result.
@@ -36,8 +30,7 @@ static inline float fastLog2(float x) {
 
 static inline void evalPlane(const float* p, const float* fx, float fy, float* out) {
     const float base = p[1] * fy + p[2];
-    for (int i = 0; i < 8; ++i)
-        out[i] = p[0] * fx[i] + base;
+    for (int i = 0; i < 8; ++i) out[i] = p[0] * fx[i] + base;
 }
 
 static inline void unpackLanes(const uint32_t* px, float (*c)[8]) {
@@ -52,22 +45,14 @@ static inline void unpackLanes(const uint32_t* px, float (*c)[8]) {
 
 static inline bool compareValues(uint32_t func, uint32_t a, uint32_t b) {
     switch (func) {
-    case kCmpNever:
-        return false;
-    case kCmpLess:
-        return a < b;
-    case kCmpEqual:
-        return a == b;
-    case kCmpLessEqual:
-        return a <= b;
-    case kCmpGreater:
-        return a > b;
-    case kCmpNotEqual:
-        return a != b;
-    case kCmpGreaterEqual:
-        return a >= b;
-    default:
-        return true;
+    case kCmpNever: return false;
+    case kCmpLess: return a < b;
+    case kCmpEqual: return a == b;
+    case kCmpLessEqual: return a <= b;
+    case kCmpGreater: return a > b;
+    case kCmpNotEqual: return a != b;
+    case kCmpGreaterEqual: return a >= b;
+    default: return true;
     }
 }
 
@@ -86,12 +71,10 @@ static inline uint32_t depthTest(const PixelState& st, const uint32_t* zq, size_
     uint32_t pass = 0;
     if (st.target.depth16) {
         const uint16_t* d = st.target.depth16 + index;
-        for (int i = 0; i < 8; ++i)
-            pass |= static_cast<uint32_t>(compareValues(st.zFunc, zq[i], d[i])) << i;
+        for (int i = 0; i < 8; ++i) pass |= static_cast<uint32_t>(compareValues(st.zFunc, zq[i], d[i])) << i;
     } else {
         const uint32_t* d = st.target.depth24 + index;
-        for (int i = 0; i < 8; ++i)
-            pass |= static_cast<uint32_t>(compareValues(st.zFunc, zq[i], d[i])) << i;
+        for (int i = 0; i < 8; ++i) pass |= static_cast<uint32_t>(compareValues(st.zFunc, zq[i], d[i])) << i;
     }
     return pass;
 }
@@ -100,13 +83,11 @@ static inline void depthWrite(const PixelState& st, const uint32_t* zq, size_t i
     if (st.target.depth16) {
         uint16_t* d = st.target.depth16 + index;
         for (int i = 0; i < 8; ++i)
-            if (lanes & (1u << i))
-                d[i] = static_cast<uint16_t>(zq[i]);
+            if (lanes & (1u << i)) d[i] = static_cast<uint16_t>(zq[i]);
     } else {
         uint32_t* d = st.target.depth24 + index;
         for (int i = 0; i < 8; ++i)
-            if (lanes & (1u << i))
-                d[i] = zq[i];
+            if (lanes & (1u << i)) d[i] = zq[i];
     }
 }
 
@@ -122,22 +103,14 @@ static inline uint32_t stencilTest(const PixelState& st, const StencilFace& f, s
 
 static inline uint32_t stencilApply(uint32_t op, uint32_t v, uint32_t ref) {
     switch (op) {
-    case kStencilOpZero:
-        return 0;
-    case kStencilOpReplace:
-        return ref;
-    case kStencilOpIncrSat:
-        return v < 255 ? v + 1 : 255;
-    case kStencilOpDecrSat:
-        return v > 0 ? v - 1 : 0;
-    case kStencilOpInvert:
-        return ~v & 255;
-    case kStencilOpIncr:
-        return (v + 1) & 255;
-    case kStencilOpDecr:
-        return (v - 1) & 255;
-    default:
-        return v;
+    case kStencilOpZero: return 0;
+    case kStencilOpReplace: return ref;
+    case kStencilOpIncrSat: return v < 255 ? v + 1 : 255;
+    case kStencilOpDecrSat: return v > 0 ? v - 1 : 0;
+    case kStencilOpInvert: return ~v & 255;
+    case kStencilOpIncr: return (v + 1) & 255;
+    case kStencilOpDecr: return (v - 1) & 255;
+    default: return v;
     }
 }
 
@@ -147,11 +120,9 @@ static inline void stencilUpdate(const PixelState& st, const StencilFace& f, siz
     const uint32_t wm = st.stencilWriteMask;
     for (int i = 0; i < 8; ++i) {
         const uint32_t bit = 1u << i;
-        if (!(lanes & bit))
-            continue;
+        if (!(lanes & bit)) continue;
         const uint32_t op = !(sPass & bit) ? f.fail : (!(zPass & bit) ? f.zfail : f.pass);
-        if (op == kStencilOpKeep)
-            continue;
+        if (op == kStencilOpKeep) continue;
         const uint32_t v = stencilApply(op, s[i], st.stencilRef);
         s[i] = static_cast<uint8_t>((s[i] & ~wm) | (v & wm));
     }
@@ -168,30 +139,18 @@ static inline uint32_t alphaTestMask(const PixelState& st, const float* alpha) {
 
 static inline float blendFactorValue(uint32_t f, int c, float sc, float sa, float dc, float da) {
     switch (f) {
-    case kBlendZero:
-        return 0.0f;
-    case kBlendOne:
-        return 1.0f;
-    case kBlendSrcColor:
-        return c == 3 ? sa : sc;
-    case kBlendInvSrcColor:
-        return 1.0f - (c == 3 ? sa : sc);
-    case kBlendSrcAlpha:
-        return sa;
-    case kBlendInvSrcAlpha:
-        return 1.0f - sa;
-    case kBlendDestAlpha:
-        return da;
-    case kBlendInvDestAlpha:
-        return 1.0f - da;
-    case kBlendDestColor:
-        return c == 3 ? da : dc;
-    case kBlendInvDestColor:
-        return 1.0f - (c == 3 ? da : dc);
-    case kBlendSrcAlphaSat:
-        return c == 3 ? 1.0f : minf(sa, 1.0f - da);
-    default:
-        return c == 3 ? 1.0f : 0.0f;
+    case kBlendZero: return 0.0f;
+    case kBlendOne: return 1.0f;
+    case kBlendSrcColor: return c == 3 ? sa : sc;
+    case kBlendInvSrcColor: return 1.0f - (c == 3 ? sa : sc);
+    case kBlendSrcAlpha: return sa;
+    case kBlendInvSrcAlpha: return 1.0f - sa;
+    case kBlendDestAlpha: return da;
+    case kBlendInvDestAlpha: return 1.0f - da;
+    case kBlendDestColor: return c == 3 ? da : dc;
+    case kBlendInvDestColor: return 1.0f - (c == 3 ? da : dc);
+    case kBlendSrcAlphaSat: return c == 3 ? 1.0f : minf(sa, 1.0f - da);
+    default: return c == 3 ? 1.0f : 0.0f;
     }
 }
 
@@ -219,31 +178,24 @@ static inline void writeColor(const PixelState& st, const TargetView& tv, float 
     const bool is565 = tv.colorFormat == kFmtR5G6B5;
     alignas(32) uint32_t dst[8];
     for (int i = 0; i < 8; ++i) {
-        if (!(lanes & (1u << i)))
-            continue;
+        if (!(lanes & (1u << i))) continue;
         if (is565) {
             uint16_t v;
             std::memcpy(&v, row + 2 * (bx + i), 2);
             dst[i] = from565(v);
         } else {
             std::memcpy(&dst[i], row + 4 * (bx + i), 4);
-            if (tv.colorFormat == kFmtX8R8G8B8)
-                dst[i] |= 0xFF000000u;
+            if (tv.colorFormat == kFmtX8R8G8B8) dst[i] |= 0xFF000000u;
         }
     }
     uint32_t writeMask = 0;
-    if (st.colorWriteMask & 1)
-        writeMask |= 0x00FF0000u;
-    if (st.colorWriteMask & 2)
-        writeMask |= 0x0000FF00u;
-    if (st.colorWriteMask & 4)
-        writeMask |= 0x000000FFu;
-    if (st.colorWriteMask & 8)
-        writeMask |= 0xFF000000u;
+    if (st.colorWriteMask & 1) writeMask |= 0x00FF0000u;
+    if (st.colorWriteMask & 2) writeMask |= 0x0000FF00u;
+    if (st.colorWriteMask & 4) writeMask |= 0x000000FFu;
+    if (st.colorWriteMask & 8) writeMask |= 0xFF000000u;
     const float k = 1.0f / 255.0f;
     for (int i = 0; i < 8; ++i) {
-        if (!(lanes & (1u << i)))
-            continue;
+        if (!(lanes & (1u << i))) continue;
         float r = color[0][i], g = color[1][i], b = color[2][i], a = color[3][i];
         if (st.blend) {
             const float d[4] = {static_cast<float>((dst[i] >> 16) & 255) * k,
@@ -261,8 +213,7 @@ static inline void writeColor(const PixelState& st, const TargetView& tv, float 
             const uint16_t p = static_cast<uint16_t>(to565(v));
             std::memcpy(row + 2 * (bx + i), &p, 2);
         } else {
-            if (tv.colorFormat == kFmtX8R8G8B8)
-                v |= 0xFF000000u;
+            if (tv.colorFormat == kFmtX8R8G8B8) v |= 0xFF000000u;
             std::memcpy(row + 4 * (bx + i), &v, 4);
         }
     }
@@ -272,4 +223,4 @@ static inline void writeColor(const PixelState& st, const TargetView& tv, float 
 void shadeGeneric(const PixelState& st, const Tri& t, const float* planes, int bx, int by,
                   const uint8_t* rowMask);
 
-} // namespace plat::d3d9
+}  // namespace plat::d3d9

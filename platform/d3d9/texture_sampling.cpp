@@ -6,4 +6,4 @@ void sampleTexture(const SamplerView& s, const SampleInput& in, uint32_t mask, u
     sampleLanes(s, in, mask, out);
 }
 
-} // namespace plat::d3d9
+}  // namespace plat::d3d9

@@ -17,17 +17,14 @@ static inline int floorToInt(float f) {
 }
 
 static inline int addressCoord(int i, int n, uint32_t mode) {
-    if (mode == kTaddressClamp)
-        return i < 0 ? 0 : (i >= n ? n - 1 : i);
+    if (mode == kTaddressClamp) return i < 0 ? 0 : (i >= n ? n - 1 : i);
     if (mode == kTaddressMirror) {
         const int period = 2 * n;
         int k = i % period;
-        if (k < 0)
-            k += period;
+        if (k < 0) k += period;
         return k >= n ? period - 1 - k : k;
     }
-    if ((n & (n - 1)) == 0)
-        return i & (n - 1);
+    if ((n & (n - 1)) == 0) return i & (n - 1);
     const int k = i % n;
     return k < 0 ? k + n : k;
 }
@@ -48,7 +45,7 @@ struct SampleLevel {
     const uint32_t* texels;
     int w, h;
     uint32_t au, av;
-    bool wrapMask; // both wrap and power-of-two sizes: addressing by masks
+    bool wrapMask;  // both wrap and power-of-two sizes: addressing by masks
 };
 
 static inline SampleLevel sampleLevelOf(const SamplerView& s, int l) {
@@ -113,15 +110,12 @@ static inline void sampleWrapRow(const SampleLevel& L, bool linear, const float*
         i0[i] = y0 + x0, i1[i] = y0 + x1, i2[i] = y1 + x0, i3[i] = y1 + x1;
     }
     if (!linear) {
-        for (int i = 0; i < 8; ++i)
-            out[i] = L.texels[i0[i]];
+        for (int i = 0; i < 8; ++i) out[i] = L.texels[i0[i]];
         return;
     }
     alignas(32) uint32_t t0[8], t1[8], t2[8], t3[8];
-    for (int i = 0; i < 8; ++i)
-        t0[i] = L.texels[i0[i]], t1[i] = L.texels[i1[i]];
-    for (int i = 0; i < 8; ++i)
-        t2[i] = L.texels[i2[i]], t3[i] = L.texels[i3[i]];
+    for (int i = 0; i < 8; ++i) t0[i] = L.texels[i0[i]], t1[i] = L.texels[i1[i]];
+    for (int i = 0; i < 8; ++i) t2[i] = L.texels[i2[i]], t3[i] = L.texels[i3[i]];
     for (int i = 0; i < 8; ++i) {
         const uint32_t a = lerpTexel(t0[i], t1[i], wu[i]), b = lerpTexel(t2[i], t3[i], wu[i]);
         out[i] = lerpTexel(a, b, wv[i]);
@@ -138,11 +132,9 @@ static inline void sampleLanes(const SamplerView& s, const SampleInput& in, uint
         if (L.wrapMask) {
             sampleWrapRow(L, linear, in.u, in.v, out);
         } else if (linear) {
-            for (int i = 0; i < 8; ++i)
-                out[i] = (mask >> i) & 1 ? sampleBilinearOne(L, in.u[i], in.v[i]) : 0;
+            for (int i = 0; i < 8; ++i) out[i] = (mask >> i) & 1 ? sampleBilinearOne(L, in.u[i], in.v[i]) : 0;
         } else {
-            for (int i = 0; i < 8; ++i)
-                out[i] = (mask >> i) & 1 ? samplePointOne(L, in.u[i], in.v[i]) : 0;
+            for (int i = 0; i < 8; ++i) out[i] = (mask >> i) & 1 ? samplePointOne(L, in.u[i], in.v[i]) : 0;
         }
         return;
     }
@@ -165,8 +157,7 @@ static inline void sampleLanes(const SamplerView& s, const SampleInput& in, uint
                 l0 = static_cast<int>(l);
                 frac[i] = l - static_cast<float>(l0);
             }
-            if (!((mask >> i) & 1))
-                continue;
+            if (!((mask >> i) & 1)) continue;
             if (base < 0)
                 base = l0;
             else if (l0 != base)
@@ -214,4 +205,4 @@ static inline void sampleLanes(const SamplerView& s, const SampleInput& in, uint
     }
 }
 
-} // namespace plat::d3d9
+}  // namespace plat::d3d9

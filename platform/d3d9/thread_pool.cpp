@@ -9,8 +9,7 @@
 namespace plat::d3d9 {
 
 ThreadPool::ThreadPool(int threads) {
-    for (int i = 1; i < threads; ++i)
-        workers_.emplace_back([this] { workerLoop(); });
+    for (int i = 1; i < threads; ++i) workers_.emplace_back([this] { workerLoop(); });
 }
 
 ThreadPool::~ThreadPool() {
@@ -19,17 +18,14 @@ ThreadPool::~ThreadPool() {
         stop_ = true;
     }
     wake_.notify_all();
-    for (std::thread& t : workers_)
-        t.join();
+    for (std::thread& t : workers_) t.join();
 }
 
 void ThreadPool::run(int count, const std::function<void(int)>& job) {
-    if (count <= 0)
-        return;
+    if (count <= 0) return;
     std::lock_guard<std::mutex> runLock(runMutex_);
     if (workers_.empty() || count == 1) {
-        for (int i = 0; i < count; ++i)
-            job(i);
+        for (int i = 0; i < count; ++i) job(i);
         return;
     }
     std::unique_lock<std::mutex> lock(mutex_);
@@ -54,8 +50,7 @@ void ThreadPool::workerLoop() {
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
         wake_.wait(lock, [&] { return stop_ || generation_ != seen; });
-        if (stop_)
-            return;
+        if (stop_) return;
         seen = generation_;
         while (next_ < count_) {
             const int index = next_++;
@@ -63,8 +58,7 @@ void ThreadPool::workerLoop() {
             (*job_)(index);
             lock.lock();
         }
-        if (--active_ == 0)
-            done_.notify_all();
+        if (--active_ == 0) done_.notify_all();
     }
 }
 
@@ -72,7 +66,7 @@ namespace {
 std::mutex gPoolMutex;
 std::unique_ptr<ThreadPool> gPool;
 int gRequestedThreads = 0;
-} // namespace
+}  // namespace
 
 void setRasterThreadCount(int count) {
     std::lock_guard<std::mutex> lock(gPoolMutex);
@@ -84,15 +78,11 @@ int rasterThreadCount() {
     int n = gRequestedThreads;
     if (n <= 0) {
         const char* env = std::getenv("AIRHOST_RASTER_THREADS");
-        if (env)
-            n = std::atoi(env);
+        if (env) n = std::atoi(env);
     }
-    if (n <= 0)
-        n = static_cast<int>(plat::os::processorCount());
-    if (n < 1)
-        n = 1;
-    if (n > 64)
-        n = 64;
+    if (n <= 0) n = static_cast<int>(plat::os::processorCount());
+    if (n < 1) n = 1;
+    if (n > 64) n = 64;
     return n;
 }
 
@@ -106,4 +96,4 @@ ThreadPool& sharedThreadPool() {
     return *gPool;
 }
 
-} // namespace plat::d3d9
+}  // namespace plat::d3d9

@@ -13,7 +13,7 @@
 namespace plat::d3d9 {
 
 class ThreadPool {
-  public:
+public:
     explicit ThreadPool(int threads);
     ~ThreadPool();
     ThreadPool(const ThreadPool&) = delete;
@@ -22,11 +22,11 @@ class ThreadPool {
     int threadCount() const { return static_cast<int>(workers_.size()) + 1; }
     void run(int count, const std::function<void(int index)>& job);
 
-  private:
+private:
     void workerLoop();
 
     std::vector<std::thread> workers_;
-    std::mutex runMutex_; // one run at a time, whatever thread calls
+    std::mutex runMutex_;  // one run at a time, whatever thread calls
     std::mutex mutex_;
     std::condition_variable wake_;
     std::condition_variable done_;
@@ -41,4 +41,4 @@ class ThreadPool {
 // The shared pool, sized by rasterThreadCount(); re-created when that count changes.
 ThreadPool& sharedThreadPool();
 
-} // namespace plat::d3d9
+}  // namespace plat::d3d9

@@ -31,13 +31,10 @@ void colorFromPacked(uint32_t c, float* out) {
     out[3] = static_cast<float>(c >> 24) * k;
 }
 
-void copyColor(const ColorValue& c, float* out) {
-    out[0] = c.r, out[1] = c.g, out[2] = c.b, out[3] = c.a;
-}
+void copyColor(const ColorValue& c, float* out) { out[0] = c.r, out[1] = c.g, out[2] = c.b, out[3] = c.a; }
 
 float fogFactor(float d, float start, float end) {
-    if (end == start)
-        return d < start ? 1.0f : 0.0f;
+    if (end == start) return d < start ? 1.0f : 0.0f;
     return std::fmin(std::fmax((end - d) / (end - start), 0.0f), 1.0f);
 }
 
@@ -52,19 +49,17 @@ void normalMatrixOf(const float m[4][4], float out[3][3]) {
     const float det = a * c00 + b * c01 + c * c02;
     if (!(std::fabs(det) > 1e-20f)) {
         for (int r = 0; r < 3; ++r)
-            for (int k = 0; k < 3; ++k)
-                out[r][k] = r == k ? 1.0f : 0.0f;
+            for (int k = 0; k < 3; ++k) out[r][k] = r == k ? 1.0f : 0.0f;
         return;
     }
     // Row vectors: n' = n * (M^-1)^T; (M^-1)^T = cofactor matrix / det.
     const float inv = 1.0f / det;
     const float cof[3][3] = {{c00, c01, c02}, {c10, c11, c12}, {c20, c21, c22}};
     for (int r = 0; r < 3; ++r)
-        for (int k = 0; k < 3; ++k)
-            out[r][k] = cof[r][k] * inv;
+        for (int k = 0; k < 3; ++k) out[r][k] = cof[r][k] * inv;
 }
 
-} // namespace
+}  // namespace
 
 void multiplyMatrix(const Matrix& a, const Matrix& b, Matrix* out) {
     Matrix r;
@@ -85,27 +80,20 @@ VertexLayout vertexLayoutOf(uint32_t fvf) {
         offset = 16;
         l.pretransformed = true;
     } else {
-        return l; // blended positions and others are not offered
+        return l;  // blended positions and others are not offered
     }
     if (fvf & kFvfNormal) {
-        if (l.pretransformed)
-            return l;
+        if (l.pretransformed) return l;
         l.normal = offset;
         offset += 12;
     }
-    if (fvf & 0x020)
-        offset += 4; // point size
-    if (fvf & kFvfDiffuse)
-        l.diffuse = offset, offset += 4;
-    if (fvf & kFvfSpecular)
-        l.specular = offset, offset += 4;
+    if (fvf & 0x020) offset += 4;  // point size
+    if (fvf & kFvfDiffuse) l.diffuse = offset, offset += 4;
+    if (fvf & kFvfSpecular) l.specular = offset, offset += 4;
     l.texCount = static_cast<int>((fvf & kFvfTexCountMask) >> kFvfTexCountShift);
-    if (l.texCount > 8)
-        return l;
-    if ((fvf >> 16) != 0)
-        return l; // only two-component texture coordinates
-    if (l.texCount > 0)
-        l.tex = offset;
+    if (l.texCount > 8) return l;
+    if ((fvf >> 16) != 0) return l;  // only two-component texture coordinates
+    if (l.texCount > 0) l.tex = offset;
     offset += 8 * l.texCount;
     l.size = static_cast<uint32_t>(offset);
     l.valid = true;
@@ -126,8 +114,7 @@ void buildVertexProgram(const DeviceState& s, uint32_t fvf, int stageCount, Vert
         LightingSetup& ls = p->lights;
         ls.count = 0;
         for (uint32_t i = 0; i < kMaxLights && ls.count < 8; ++i)
-            if (s.lightEnabled[i])
-                ls.lights[ls.count++] = makeLightSetup(s.lights[i], s.view);
+            if (s.lightEnabled[i]) ls.lights[ls.count++] = makeLightSetup(s.lights[i], s.view);
         copyColor(s.material.diffuse, ls.matDiffuse);
         copyColor(s.material.ambient, ls.matAmbient);
         copyColor(s.material.specular, ls.matSpecular);
@@ -167,10 +154,8 @@ void processVertices(const VertexProgram& p, const uint8_t* data, uint32_t strid
         ClipVertex& o = out[n];
         const float x = loadFloat(v), y = loadFloat(v + 4), z = loadFloat(v + 8);
         float color1[4] = {1, 1, 1, 1}, color2[4] = {0, 0, 0, 0};
-        if (l.diffuse >= 0)
-            unpackColor(v + l.diffuse, color1);
-        if (l.specular >= 0)
-            unpackColor(v + l.specular, color2);
+        if (l.diffuse >= 0) unpackColor(v + l.diffuse, color1);
+        if (l.specular >= 0) unpackColor(v + l.specular, color2);
         float cam[3] = {0, 0, 0}, normal[3] = {0, 0, 0};
         if (l.pretransformed) {
             const float rhw = loadFloat(v + 12);
@@ -179,8 +164,7 @@ void processVertices(const VertexProgram& p, const uint8_t* data, uint32_t strid
             o.pos[0] = x * w, o.pos[1] = y * w, o.pos[2] = z * w, o.pos[3] = w;
         } else {
             const float(*m)[4] = p.worldView;
-            for (int c = 0; c < 3; ++c)
-                cam[c] = x * m[0][c] + y * m[1][c] + z * m[2][c] + m[3][c];
+            for (int c = 0; c < 3; ++c) cam[c] = x * m[0][c] + y * m[1][c] + z * m[2][c] + m[3][c];
             const float camW = x * m[0][3] + y * m[1][3] + z * m[2][3] + m[3][3];
             const float(*pr)[4] = p.projection;
             for (int c = 0; c < 4; ++c)
@@ -194,8 +178,7 @@ void processVertices(const VertexProgram& p, const uint8_t* data, uint32_t strid
                 if (p.normalizeNormals) {
                     const float len =
                         std::sqrt(normal[0] * normal[0] + normal[1] * normal[1] + normal[2] * normal[2]);
-                    if (len > 1.1920929e-7f)
-                        normal[0] /= len, normal[1] /= len, normal[2] /= len;
+                    if (len > 1.1920929e-7f) normal[0] /= len, normal[1] /= len, normal[2] /= len;
                 }
             }
         }
@@ -203,10 +186,8 @@ void processVertices(const VertexProgram& p, const uint8_t* data, uint32_t strid
             lightVertex(p.lights, cam, normal, l.diffuse >= 0 ? color1 : nullptr,
                         l.specular >= 0 ? color2 : nullptr, &o.var[kVarDiffuse], &o.var[kVarSpecular]);
         } else {
-            for (int c = 0; c < 4; ++c)
-                o.var[kVarDiffuse + c] = color1[c];
-            for (int c = 0; c < 3; ++c)
-                o.var[kVarSpecular + c] = color2[c];
+            for (int c = 0; c < 4; ++c) o.var[kVarDiffuse + c] = color1[c];
+            for (int c = 0; c < 3; ++c) o.var[kVarSpecular + c] = color2[c];
         }
         if (p.fogVertex) {
             const float d =
@@ -232,8 +213,7 @@ void processVertices(const VertexProgram& p, const uint8_t* data, uint32_t strid
             float u = in[0], w = in[1];
             if (st.transformFlags != kTtffDisable) {
                 // Two-component coordinates are taken as (u, v, 1, 0), three-component ones as (x, y, z, 1).
-                if (comps == 2)
-                    in[2] = 1, in[3] = 0;
+                if (comps == 2) in[2] = 1, in[3] = 0;
                 u = in[0] * st.matrix[0][0] + in[1] * st.matrix[1][0] + in[2] * st.matrix[2][0] +
                     in[3] * st.matrix[3][0];
                 w = in[0] * st.matrix[0][1] + in[1] * st.matrix[1][1] + in[2] * st.matrix[2][1] +
@@ -245,4 +225,4 @@ void processVertices(const VertexProgram& p, const uint8_t* data, uint32_t strid
     }
 }
 
-} // namespace plat::d3d9
+}  // namespace plat::d3d9

@@ -12,9 +12,9 @@ namespace plat::d3d9 {
 struct VertexLayout {
     bool valid = false;
     bool pretransformed = false;
-    int normal = -1, diffuse = -1, specular = -1, tex = -1; // byte offsets, -1 = absent
+    int normal = -1, diffuse = -1, specular = -1, tex = -1;  // byte offsets, -1 = absent
     int texCount = 0;
-    uint32_t size = 0; // bytes of one vertex
+    uint32_t size = 0;  // bytes of one vertex
 };
 VertexLayout vertexLayoutOf(uint32_t fvf);
 
@@ -28,7 +28,7 @@ struct VertexProgram {
     LightingSetup lights;
     bool fogVertex = false, rangeFog = false;
     float fogStart = 0, fogEnd = 1;
-    int stageCount = 0; // stages whose coordinates are produced
+    int stageCount = 0;  // stages whose coordinates are produced
     struct Stage {
         uint32_t set = 0, generate = 0, transformFlags = 0;
         float matrix[4][4] = {};
@@ -44,4 +44,4 @@ void processVertices(const VertexProgram& program, const uint8_t* data, uint32_t
 
 void multiplyMatrix(const Matrix& a, const Matrix& b, Matrix* out);
 
-} // namespace plat::d3d9
+}  // namespace plat::d3d9

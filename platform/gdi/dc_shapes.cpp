@@ -10,14 +10,13 @@
 namespace plat::gdi {
 namespace {
 
-constexpr int kMaxPenWidth = 255; // wider pens draw at this width
+constexpr int kMaxPenWidth = 255;  // wider pens draw at this width
 
-bool drawable(const Bitmap* bm) {
-    return bm != nullptr && !bm->isStock();
-}
+bool drawable(const Bitmap* bm) { return bm != nullptr && !bm->isStock(); }
 
 // Visits the pixels of the line from a to b (b itself only when withEnd).
-template <typename Plot> void walkLine(Point a, Point b, bool withEnd, Plot&& plot) {
+template <typename Plot>
+void walkLine(Point a, Point b, bool withEnd, Plot&& plot) {
     const int dx = std::abs(b.x - a.x);
     const int dy = -std::abs(b.y - a.y);
     const int sx = a.x < b.x ? 1 : -1;
@@ -27,11 +26,9 @@ template <typename Plot> void walkLine(Point a, Point b, bool withEnd, Plot&& pl
     int y = a.y;
     for (;;) {
         const bool atEnd = x == b.x && y == b.y;
-        if (atEnd && !withEnd)
-            return;
+        if (atEnd && !withEnd) return;
         plot(x, y);
-        if (atEnd)
-            return;
+        if (atEnd) return;
         const int e2 = 2 * err;
         if (e2 >= dy) {
             err += dy;
@@ -50,8 +47,7 @@ bool worthWalking(Point a, Point b, int width, int height, int margin) {
     constexpr int kFar = 1 << 28;
     if (std::abs(a.x) > kFar || std::abs(a.y) > kFar || std::abs(b.x) > kFar || std::abs(b.y) > kFar)
         return false;
-    if (std::max(a.x, b.x) < -margin || std::max(a.y, b.y) < -margin)
-        return false;
+    if (std::max(a.x, b.x) < -margin || std::max(a.y, b.y) < -margin) return false;
     return std::min(a.x, b.x) < width + margin && std::min(a.y, b.y) < height + margin;
 }
 
@@ -69,11 +65,10 @@ std::vector<Point> penTip(int width) {
     return tip;
 }
 
-} // namespace
+}  // namespace
 
 void DeviceContext::strokePath(const Point* points, int count, bool closed) {
-    if (pen_ == nullptr || pen_->style() == kPsNull || !drawable(bitmap_))
-        return;
+    if (pen_ == nullptr || pen_->style() == kPsNull || !drawable(bitmap_)) return;
     const Bitmap& bm = *bitmap_;
     const Color color = pen_->color();
     const int w = bm.width();
@@ -81,14 +76,12 @@ void DeviceContext::strokePath(const Point* points, int count, bool closed) {
     const int segments = closed ? count : count - 1;
     if (pen_->width() <= 1) {
         const auto plot = [&](int x, int y) {
-            if (x >= 0 && y >= 0 && x < w && y < h)
-                bm.row(y)[x] = color;
+            if (x >= 0 && y >= 0 && x < w && y < h) bm.row(y)[x] = color;
         };
         for (int i = 0; i < segments; ++i) {
             const Point& a = points[i];
             const Point& b = points[(i + 1) % count];
-            if (worthWalking(a, b, w, h, 0))
-                walkLine(a, b, false, plot);
+            if (worthWalking(a, b, w, h, 0)) walkLine(a, b, false, plot);
         }
         return;
     }
@@ -97,32 +90,26 @@ void DeviceContext::strokePath(const Point* points, int count, bool closed) {
         for (const Point& o : tip) {
             const int px = x + o.x;
             const int py = y + o.y;
-            if (px >= 0 && py >= 0 && px < w && py < h)
-                bm.row(py)[px] = color;
+            if (px >= 0 && py >= 0 && px < w && py < h) bm.row(py)[px] = color;
         }
     };
     for (int i = 0; i < segments; ++i) {
         const Point& a = points[i];
         const Point& b = points[(i + 1) % count];
-        if (worthWalking(a, b, w, h, pen_->width()))
-            walkLine(a, b, true, stamp);
+        if (worthWalking(a, b, w, h, pen_->width())) walkLine(a, b, true, stamp);
     }
 }
 
 bool DeviceContext::polyline(const Point* points, int count) {
-    if (points == nullptr || count < 2)
-        return false;
+    if (points == nullptr || count < 2) return false;
     strokePath(points, count, false);
     return true;
 }
 
 bool DeviceContext::rectangle(int left, int top, int right, int bottom) {
-    if (left > right)
-        std::swap(left, right);
-    if (top > bottom)
-        std::swap(top, bottom);
-    if (!drawable(bitmap_))
-        return true;
+    if (left > right) std::swap(left, right);
+    if (top > bottom) std::swap(top, bottom);
+    if (!drawable(bitmap_)) return true;
     if (brush_ != nullptr && !brush_->isNull())
         fillClipped(*bitmap_, intersect(bounds(*bitmap_), {left, top, right, bottom}), brush_->color());
     if (right - left >= 1 && bottom - top >= 1) {
@@ -133,10 +120,8 @@ bool DeviceContext::rectangle(int left, int top, int right, int bottom) {
 }
 
 bool DeviceContext::polygon(const Point* points, int count) {
-    if (points == nullptr || count < 2)
-        return false;
-    if (!drawable(bitmap_))
-        return true;
+    if (points == nullptr || count < 2) return false;
+    if (!drawable(bitmap_)) return true;
     const Bitmap& bm = *bitmap_;
     if (brush_ != nullptr && !brush_->isNull()) {
         int minY = points[0].y;
@@ -162,8 +147,7 @@ bool DeviceContext::polygon(const Point* points, int count) {
             for (size_t k = 0; k + 1 < xs.size(); k += 2) {
                 const int x0 = std::max(0, static_cast<int>(std::ceil(xs[k] - 0.5)));
                 const int x1 = std::min(bm.width(), static_cast<int>(std::ceil(xs[k + 1] - 0.5)));
-                if (x0 < x1)
-                    std::fill(bm.row(y) + x0, bm.row(y) + x1, brush_->color());
+                if (x0 < x1) std::fill(bm.row(y) + x0, bm.row(y) + x1, brush_->color());
             }
         }
     }
@@ -172,11 +156,10 @@ bool DeviceContext::polygon(const Point* points, int count) {
 }
 
 bool DeviceContext::fillRect(const Rect& rect, const Brush* brush) {
-    if (brush == nullptr)
-        return false;
+    if (brush == nullptr) return false;
     if (!brush->isNull() && drawable(bitmap_))
         fillClipped(*bitmap_, intersect(bounds(*bitmap_), rect), brush->color());
     return true;
 }
 
-} // namespace plat::gdi
+}  // namespace plat::gdi

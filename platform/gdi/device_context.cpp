@@ -2,8 +2,7 @@
 
 namespace plat::gdi {
 void DeviceContext::noteSelected(Object* object, int delta) {
-    if (object != nullptr)
-        object->selections_ += delta;
+    if (object != nullptr) object->selections_ += delta;
 }
 
 DeviceContext::DeviceContext()
@@ -25,30 +24,20 @@ DeviceContext::~DeviceContext() {
 }
 
 Object* DeviceContext::selectObject(Object* object) {
-    if (object == nullptr)
-        return nullptr;
+    if (object == nullptr) return nullptr;
     Object** slot = nullptr;
     switch (object->kind()) {
     case Object::Kind::kBitmap:
-        if (object == bitmap_)
-            return bitmap_;
-        if (!object->isStock() && object->selections_.load() > 0)
-            return nullptr; // one context at a time
+        if (object == bitmap_) return bitmap_;
+        if (!object->isStock() && object->selections_.load() > 0) return nullptr;  // one context at a time
         slot = reinterpret_cast<Object**>(&bitmap_);
         break;
-    case Object::Kind::kFont:
-        slot = reinterpret_cast<Object**>(&font_);
-        break;
-    case Object::Kind::kPen:
-        slot = reinterpret_cast<Object**>(&pen_);
-        break;
-    case Object::Kind::kBrush:
-        slot = reinterpret_cast<Object**>(&brush_);
-        break;
+    case Object::Kind::kFont: slot = reinterpret_cast<Object**>(&font_); break;
+    case Object::Kind::kPen: slot = reinterpret_cast<Object**>(&pen_); break;
+    case Object::Kind::kBrush: slot = reinterpret_cast<Object**>(&brush_); break;
     }
     Object* previous = *slot;
-    if (previous == object)
-        return previous;
+    if (previous == object) return previous;
     noteSelected(object, +1);
     noteSelected(previous, -1);
     *slot = object;
@@ -56,8 +45,7 @@ Object* DeviceContext::selectObject(Object* object) {
 }
 
 int DeviceContext::setMapMode(int mode) {
-    if (mode != kMmText)
-        return 0;
+    if (mode != kMmText) return 0;
     const int previous = mapMode_;
     mapMode_ = mode;
     return previous;
@@ -76,8 +64,7 @@ Color DeviceContext::setBkColor(Color color) {
 }
 
 int DeviceContext::setBkMode(int mode) {
-    if (mode != kTransparent && mode != kOpaque)
-        return 0;
+    if (mode != kTransparent && mode != kOpaque) return 0;
     const int previous = bkMode_;
     bkMode_ = mode;
     return previous;
@@ -89,15 +76,12 @@ uint32_t DeviceContext::setTextAlign(uint32_t align) {
     return previous;
 }
 
-DeviceContext* createCompatibleDc(DeviceContext* /*reference*/) {
-    return new DeviceContext;
-}
+DeviceContext* createCompatibleDc(DeviceContext* /*reference*/) { return new DeviceContext; }
 
 bool deleteDc(DeviceContext* dc) {
-    if (dc == nullptr)
-        return false;
+    if (dc == nullptr) return false;
     delete dc;
     return true;
 }
 
-} // namespace plat::gdi
+}  // namespace plat::gdi

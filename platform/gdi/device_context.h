@@ -12,7 +12,7 @@
 namespace plat::gdi {
 
 class DeviceContext {
-  public:
+public:
     DeviceContext();
     ~DeviceContext();
     DeviceContext(const DeviceContext&) = delete;
@@ -30,7 +30,7 @@ class DeviceContext {
     int setMapMode(int mode);
     Color setTextColor(Color color);
     Color setBkColor(Color color);
-    int setBkMode(int mode); // kTransparent or kOpaque; 0 for another value
+    int setBkMode(int mode);  // kTransparent or kOpaque; 0 for another value
     uint32_t setTextAlign(uint32_t align);
     int mapMode() const { return mapMode_; }
     Color textColor() const { return textColor_; }
@@ -60,7 +60,7 @@ class DeviceContext {
     // Fills left..right-1, top..bottom-1 with the brush (not the selected one).
     bool fillRect(const Rect& rect, const Brush* brush);
 
-  private:
+private:
     bool drawText(int x, int y, uint32_t options, const Rect* rect, const unsigned char* text, int count);
     void strokePath(const Point* points, int count, bool closed);
     static void noteSelected(Object* object, int delta);
@@ -82,4 +82,4 @@ DeviceContext* createCompatibleDc(DeviceContext* reference);
 // Deselects everything (the objects are not deleted) and destroys the context.
 bool deleteDc(DeviceContext* dc);
 
-} // namespace plat::gdi
+}  // namespace plat::gdi

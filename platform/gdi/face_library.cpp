@@ -19,8 +19,8 @@ namespace {
 struct Library {
     FT_Library freetype = nullptr;
     FcConfig* config = nullptr;
-    std::map<std::string, const FaceFile*> byRequest;        // "name|bold|italic" -> face (or null)
-    std::map<std::string, std::unique_ptr<FaceFile>> byFile; // "file|index" -> face
+    std::map<std::string, const FaceFile*> byRequest;         // "name|bold|italic" -> face (or null)
+    std::map<std::string, std::unique_ptr<FaceFile>> byFile;  // "file|index" -> face
 };
 
 // Fonts alive that use faces of this copy (changed with fontMutex() held).
@@ -41,8 +41,7 @@ Library* library() {
     static Library* lib = [] {
         keepFontconfigLoaded();
         auto* l = new Library;
-        if (FT_Init_FreeType(&l->freetype) != 0)
-            l->freetype = nullptr;
+        if (FT_Init_FreeType(&l->freetype) != 0) l->freetype = nullptr;
         l->config = FcInitLoadConfigAndFonts();
         return l;
     }();
@@ -50,18 +49,14 @@ Library* library() {
     // stay while a font still uses them; the font configuration goes in any case.
     static struct Release {
         ~Release() {
-            if (lib == nullptr)
-                return;
-            if (lib->config != nullptr)
-                FcConfigDestroy(lib->config);
+            if (lib == nullptr) return;
+            if (lib->config != nullptr) FcConfigDestroy(lib->config);
             lib->config = nullptr;
-            if (g_liveFonts > 0)
-                return;
+            if (g_liveFonts > 0) return;
             for (auto& entry : lib->byFile)
                 if (entry.second != nullptr && entry.second->face != nullptr)
                     FT_Done_Face(static_cast<FT_Face>(entry.second->face));
-            if (lib->freetype != nullptr)
-                FT_Done_FreeType(lib->freetype);
+            if (lib->freetype != nullptr) FT_Done_FreeType(lib->freetype);
             delete lib;
             lib = nullptr;
         }
@@ -78,8 +73,7 @@ std::string lower(const std::string& s) {
 std::unique_ptr<FaceFile> openFace(Library& lib, const std::string& file, int index,
                                    const std::string& family, bool bold, bool italic) {
     FT_Face face = nullptr;
-    if (FT_New_Face(lib.freetype, file.c_str(), index, &face) != 0)
-        return nullptr;
+    if (FT_New_Face(lib.freetype, file.c_str(), index, &face) != 0) return nullptr;
     if (!FT_IS_SCALABLE(face) || FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0) {
         FT_Done_Face(face);
         return nullptr;
@@ -116,20 +110,15 @@ std::unique_ptr<FaceFile> openFace(Library& lib, const std::string& file, int in
         f->strikeOutPosition = f->unitsPerEm * 3 / 10;
         f->strikeOutSize = std::max(1, f->unitsPerEm / 20);
     }
-    if (f->underlineThickness <= 0)
-        f->underlineThickness = std::max(1, f->unitsPerEm / 20);
+    if (f->underlineThickness <= 0) f->underlineThickness = std::max(1, f->unitsPerEm / 20);
     return f;
 }
 
-} // namespace
+}  // namespace
 
-void faceLibraryFontCreated() {
-    ++g_liveFonts;
-}
+void faceLibraryFontCreated() { ++g_liveFonts; }
 
-void faceLibraryFontDestroyed() {
-    --g_liveFonts;
-}
+void faceLibraryFontDestroyed() { --g_liveFonts; }
 
 const FaceFile* findFace(const std::string& name, int weight, bool italic) {
     Library* libPointer = library();
@@ -138,8 +127,7 @@ const FaceFile* findFace(const std::string& name, int weight, bool italic) {
     Library& lib = *libPointer;
     const bool wantBold = weight >= 600;
     const std::string key = lower(name) + (wantBold ? "|b" : "|r") + (italic ? "|i" : "|u");
-    if (auto it = lib.byRequest.find(key); it != lib.byRequest.end())
-        return it->second;
+    if (auto it = lib.byRequest.find(key); it != lib.byRequest.end()) return it->second;
 
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddString(pattern, FC_FAMILY,
@@ -171,11 +159,9 @@ const FaceFile* findFace(const std::string& name, int weight, bool italic) {
             if (it == lib.byFile.end()) {
                 auto face = openFace(lib, path, index, family ? reinterpret_cast<const char*>(family) : "",
                                      matchedWeight >= FC_WEIGHT_DEMIBOLD, matchedSlant != FC_SLANT_ROMAN);
-                if (face)
-                    it = lib.byFile.emplace(fileKey, std::move(face)).first;
+                if (face) it = lib.byFile.emplace(fileKey, std::move(face)).first;
             }
-            if (it != lib.byFile.end())
-                found = it->second.get();
+            if (it != lib.byFile.end()) found = it->second.get();
         }
         FcPatternDestroy(match);
     }
@@ -183,4 +169,4 @@ const FaceFile* findFace(const std::string& name, int weight, bool italic) {
     return found;
 }
 
-} // namespace plat::gdi
+}  // namespace plat::gdi

@@ -7,21 +7,21 @@
 namespace plat::gdi {
 
 struct FaceFile {
-    void* face = nullptr; // the opened face
+    void* face = nullptr;  // the opened face
     std::string family;
     std::string file;
-    bool bold = false;   // the file's own weight is bold or heavier
-    bool italic = false; // the file's own slant is italic or oblique
+    bool bold = false;    // the file's own weight is bold or heavier
+    bool italic = false;  // the file's own slant is italic or oblique
     // Design metrics in font units.
     int unitsPerEm = 0;
     int winAscent = 0;
     int winDescent = 0;
     int lineGap = 0;
     int hheaAscent = 0;
-    int hheaDescent = 0; // positive
+    int hheaDescent = 0;  // positive
     int avgCharWidth = 0;
     int maxAdvance = 0;
-    int underlinePosition = 0; // negative below the baseline
+    int underlinePosition = 0;  // negative below the baseline
     int underlineThickness = 0;
     int strikeOutPosition = 0;
     int strikeOutSize = 0;
@@ -37,4 +37,4 @@ void faceLibraryFontDestroyed();
 // Call with fontMutex() held.
 const FaceFile* findFace(const std::string& name, int weight, bool italic);
 
-} // namespace plat::gdi
+}  // namespace plat::gdi

@@ -20,22 +20,19 @@ constexpr int kDefaultCellHeight = 16;
 // Heights are limited to this many pixels (a glyph's coverage map grows with the square).
 constexpr int kMaxHeight = 2048;
 
-int roundToInt(double v) {
-    return static_cast<int>(std::lround(v));
-}
+int roundToInt(double v) { return static_cast<int>(std::lround(v)); }
 
 // Unicode code points of the 256 Windows-1252 bytes.
 const std::u32string& codePoints() {
     static const std::u32string table = [] {
         std::string bytes(256, '\0');
-        for (int i = 0; i < 256; ++i)
-            bytes[i] = static_cast<char>(i);
+        for (int i = 0; i < 256; ++i) bytes[i] = static_cast<char>(i);
         return plat::os::cp1252ToWide(bytes);
     }();
     return table;
 }
 
-} // namespace
+}  // namespace
 
 std::mutex& fontMutex() {
     static std::mutex m;
@@ -82,8 +79,7 @@ FontImpl::FontImpl(const LogFont& lf, const FaceFile& face) : logFont(lf), face_
     strikeOutPosition = std::max(1, roundToInt(face.strikeOutPosition * scale));
 
     FT_Size size = nullptr;
-    if (FT_New_Size(ftFace, &size) != 0)
-        return;
+    if (FT_New_Size(ftFace, &size) != 0) return;
     FT_Activate_Size(size);
     if (FT_Set_Char_Size(ftFace, 0, static_cast<FT_F26Dot6>(std::lround(em * 64.0)), 72, 72) != 0) {
         FT_Done_Size(size);
@@ -96,8 +92,7 @@ FontImpl::FontImpl(const LogFont& lf, const FaceFile& face) : logFont(lf), face_
 
 FontImpl::~FontImpl() {
     std::lock_guard<std::mutex> lock(fontMutex());
-    if (size_ != nullptr)
-        FT_Done_Size(static_cast<FT_Size>(size_));
+    if (size_ != nullptr) FT_Done_Size(static_cast<FT_Size>(size_));
     faceLibraryFontDestroyed();
 }
 
@@ -112,27 +107,21 @@ const Glyph& FontImpl::glyph(unsigned char c) {
 
 void FontImpl::advances(const unsigned char* text, int count, int* out) {
     std::lock_guard<std::mutex> lock(fontMutex());
-    for (int i = 0; i < count; ++i)
-        out[i] = glyph(text[i]).advance;
+    for (int i = 0; i < count; ++i) out[i] = glyph(text[i]).advance;
 }
 
 void FontImpl::render(unsigned char c, Glyph& out) {
-    if (size_ == nullptr)
-        return;
+    if (size_ == nullptr) return;
     auto* ftFace = static_cast<FT_Face>(face_.face);
     FT_Activate_Size(static_cast<FT_Size>(size_));
     const FT_UInt index = FT_Get_Char_Index(ftFace, codePoints()[c]);
     const FT_Int32 flags = FT_LOAD_NO_BITMAP | (mono_ ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_NORMAL);
-    if (FT_Load_Glyph(ftFace, index, flags) != 0)
-        return;
+    if (FT_Load_Glyph(ftFace, index, flags) != 0) return;
     FT_GlyphSlot slot = ftFace->glyph;
-    if (syntheticItalic_)
-        FT_GlyphSlot_Oblique(slot);
-    if (syntheticBold_)
-        FT_GlyphSlot_Embolden(slot);
+    if (syntheticItalic_) FT_GlyphSlot_Oblique(slot);
+    if (syntheticBold_) FT_GlyphSlot_Embolden(slot);
     out.advance = static_cast<int>((slot->advance.x + 32) >> 6);
-    if (FT_Render_Glyph(slot, mono_ ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL) != 0)
-        return;
+    if (FT_Render_Glyph(slot, mono_ ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL) != 0) return;
     const FT_Bitmap& bm = slot->bitmap;
     out.left = slot->bitmap_left;
     out.top = slot->bitmap_top;
@@ -155,31 +144,21 @@ void FontImpl::render(unsigned char c, Glyph& out) {
 Font::Font(std::unique_ptr<FontImpl> impl) : Object(Kind::kFont), impl_(std::move(impl)) {}
 Font::~Font() = default;
 
-const LogFont& Font::logFont() const {
-    return impl_->logFont;
-}
-const TextMetrics& Font::metrics() const {
-    return impl_->metrics;
-}
-const std::string& Font::familyName() const {
-    return impl_->face().family;
-}
-const std::string& Font::fileName() const {
-    return impl_->face().file;
-}
+const LogFont& Font::logFont() const { return impl_->logFont; }
+const TextMetrics& Font::metrics() const { return impl_->metrics; }
+const std::string& Font::familyName() const { return impl_->face().family; }
+const std::string& Font::fileName() const { return impl_->face().file; }
 
 Font* createFont(const LogFont& logFont) {
     std::unique_ptr<FontImpl> impl;
     {
         std::lock_guard<std::mutex> lock(fontMutex());
         const FaceFile* face = findFace(logFont.faceName, logFont.weight, logFont.italic);
-        if (face == nullptr)
-            return nullptr;
+        if (face == nullptr) return nullptr;
         impl = std::make_unique<FontImpl>(logFont, *face);
     }
-    if (!impl->valid())
-        return nullptr;
+    if (!impl->valid()) return nullptr;
     return new Font(std::move(impl));
 }
 
-} // namespace plat::gdi
+}  // namespace plat::gdi

@@ -15,21 +15,21 @@ namespace plat::gdi {
 struct LogFont {
     // > 0: cell height (ascent + descent) in pixels; < 0: character (em) height; 0: a 16-pixel cell.
     int32_t height = 0;
-    int32_t weight = kFwDontCare; // 100..900; 0 counts as normal (400); 600 and above are bold
+    int32_t weight = kFwDontCare;  // 100..900; 0 counts as normal (400); 600 and above are bold
     bool italic = false;
     bool underline = false;
     bool strikeOut = false;
-    uint8_t charSet = kAnsiCharset;    // accepted; text is always Windows-1252
-    uint8_t quality = kDefaultQuality; // kNonAntialiasedQuality and kDraftQuality draw without antialiasing
-    uint8_t pitchAndFamily = kDefaultPitch; // accepted; the face name decides
-    std::string faceName;                   // empty: the default sans-serif face
+    uint8_t charSet = kAnsiCharset;     // accepted; text is always Windows-1252
+    uint8_t quality = kDefaultQuality;  // kNonAntialiasedQuality and kDraftQuality draw without antialiasing
+    uint8_t pitchAndFamily = kDefaultPitch;  // accepted; the face name decides
+    std::string faceName;                    // empty: the default sans-serif face
 };
 
 struct TextMetrics {
-    int32_t height = 0; // ascent + descent
+    int32_t height = 0;  // ascent + descent
     int32_t ascent = 0;
     int32_t descent = 0;
-    int32_t internalLeading = 0; // height minus the em size
+    int32_t internalLeading = 0;  // height minus the em size
     int32_t externalLeading = 0;
     int32_t aveCharWidth = 0;
     int32_t maxCharWidth = 0;
@@ -42,7 +42,7 @@ struct TextMetrics {
 class FontImpl;
 
 class Font final : public Object {
-  public:
+public:
     ~Font() override;
 
     const LogFont& logFont() const;
@@ -53,7 +53,7 @@ class Font final : public Object {
 
     FontImpl& impl() const { return *impl_; }
 
-  private:
+private:
     friend Font* createFont(const LogFont& logFont);
     explicit Font(std::unique_ptr<FontImpl> impl);
 
@@ -63,4 +63,4 @@ class Font final : public Object {
 // A font for the description; null when no face can be found or loaded.
 Font* createFont(const LogFont& logFont);
 
-} // namespace plat::gdi
+}  // namespace plat::gdi

@@ -16,16 +16,16 @@ struct FaceFile;
 // One rendered character: an 8-bit coverage map placed relative to the pen position on the baseline.
 struct Glyph {
     bool ready = false;
-    int advance = 0; // pixels the pen moves
-    int left = 0;    // coverage map's left edge relative to the pen
-    int top = 0;     // coverage map's top edge above the baseline
+    int advance = 0;  // pixels the pen moves
+    int left = 0;     // coverage map's left edge relative to the pen
+    int top = 0;      // coverage map's top edge above the baseline
     int width = 0;
     int rows = 0;
-    std::vector<uint8_t> coverage; // width x rows, 0..255
+    std::vector<uint8_t> coverage;  // width x rows, 0..255
 };
 
 class FontImpl {
-  public:
+public:
     FontImpl(const LogFont& logFont, const FaceFile& face);
     ~FontImpl();
     FontImpl(const FontImpl&) = delete;
@@ -41,16 +41,16 @@ class FontImpl {
 
     LogFont logFont;
     TextMetrics metrics;
-    int underlinePosition = 0; // pixels below the baseline of the underline's top row
+    int underlinePosition = 0;  // pixels below the baseline of the underline's top row
     int underlineThickness = 1;
-    int strikeOutPosition = 0; // pixels above the baseline of the strike-out's top row
+    int strikeOutPosition = 0;  // pixels above the baseline of the strike-out's top row
     int strikeOutThickness = 1;
 
-  private:
+private:
     void render(unsigned char c, Glyph& out);
 
     const FaceFile& face_;
-    void* size_ = nullptr; // the face's size object for this font
+    void* size_ = nullptr;  // the face's size object for this font
     bool syntheticBold_ = false;
     bool syntheticItalic_ = false;
     bool mono_ = false;
@@ -60,4 +60,4 @@ class FontImpl {
 // Guards the font library, the shared faces and the glyph tables.
 std::mutex& fontMutex();
 
-} // namespace plat::gdi
+}  // namespace plat::gdi

@@ -32,8 +32,8 @@ struct Rect {
 };
 
 // Background mode of text output.
-constexpr int kTransparent = 1; // the text cell is not filled
-constexpr int kOpaque = 2;      // the text cell is filled with the background colour
+constexpr int kTransparent = 1;  // the text cell is not filled
+constexpr int kOpaque = 2;       // the text cell is filled with the background colour
 
 // Text alignment: how the reference point given to text output relates to the text.
 constexpr uint32_t kTaLeft = 0;
@@ -46,8 +46,8 @@ constexpr uint32_t kTaHorizontalMask = 6;
 constexpr uint32_t kTaVerticalMask = 24;
 
 // Options of extTextOut.
-constexpr uint32_t kEtoOpaque = 2;  // fill the given rectangle with the background colour
-constexpr uint32_t kEtoClipped = 4; // clip the text to the given rectangle
+constexpr uint32_t kEtoOpaque = 2;   // fill the given rectangle with the background colour
+constexpr uint32_t kEtoClipped = 4;  // clip the text to the given rectangle
 
 // Mapping modes (only pixels are supported).
 constexpr int kMmText = 1;
@@ -89,7 +89,7 @@ enum class StockObject {
     kBlackPen,
     kNullPen,
     kSystemFont,
-    kDefaultBitmap, // the 1 x 1 bitmap a new device context starts with; nothing is drawn into it
+    kDefaultBitmap,  // the 1 x 1 bitmap a new device context starts with; nothing is drawn into it
 };
 
-} // namespace plat::gdi
+}  // namespace plat::gdi

@@ -6,18 +6,15 @@
 
 namespace plat::gdi {
 Bitmap* createDibSection(int width, int height, void** bits) {
-    if (bits != nullptr)
-        *bits = nullptr;
-    if (width < 1 || height < 1 || width > 32768 || height > 32768)
-        return nullptr;
+    if (bits != nullptr) *bits = nullptr;
+    if (width < 1 || height < 1 || width > 32768 || height > 32768) return nullptr;
     auto* bitmap = new Bitmap;
     bitmap->storage_.assign(static_cast<size_t>(width) * height, 0);
     bitmap->pixels_ = bitmap->storage_.data();
     bitmap->width_ = width;
     bitmap->height_ = height;
     bitmap->pitchBytes_ = width * 4;
-    if (bits != nullptr)
-        *bits = bitmap->pixels_;
+    if (bits != nullptr) *bits = bitmap->pixels_;
     return bitmap;
 }
 
@@ -33,8 +30,7 @@ Bitmap* createBitmapOnMemory(uint32_t* pixels, int width, int height, int pitchB
 }
 
 Pen* createPen(int style, int width, Color color) {
-    if (style != kPsSolid && style != kPsNull)
-        return nullptr;
+    if (style != kPsSolid && style != kPsNull) return nullptr;
     auto* pen = new Pen;
     pen->style_ = style;
     pen->width_ = width < 1 ? 1 : width;
@@ -53,15 +49,13 @@ struct StockRelease {
     std::vector<Object*> objects;
     ~StockRelease() {
         for (Object* object : objects)
-            if (object != nullptr && object->selections_.load() == 0)
-                delete object;
+            if (object != nullptr && object->selections_.load() == 0) delete object;
     }
 };
 
 Object* getStockObject(StockObject which) {
     const auto markStock = [](auto* object) {
-        if (object != nullptr)
-            object->stock_ = true;
+        if (object != nullptr) object->stock_ = true;
         return object;
     };
     static Brush* const whiteBrush = markStock(createSolidBrush(rgb(255, 255, 255)));
@@ -80,22 +74,16 @@ Object* getStockObject(StockObject which) {
     }();
     // The stock objects go with this copy of the layer (at the end of the process, or when the
     // module holding it is unloaded).
-    static StockRelease release{{whiteBrush, blackBrush, nullBrush, whitePen, blackPen, nullPen, defaultBitmap}};
+    static StockRelease release{
+        {whiteBrush, blackBrush, nullBrush, whitePen, blackPen, nullPen, defaultBitmap}};
     switch (which) {
-    case StockObject::kWhiteBrush:
-        return whiteBrush;
-    case StockObject::kBlackBrush:
-        return blackBrush;
-    case StockObject::kNullBrush:
-        return nullBrush;
-    case StockObject::kWhitePen:
-        return whitePen;
-    case StockObject::kBlackPen:
-        return blackPen;
-    case StockObject::kNullPen:
-        return nullPen;
-    case StockObject::kDefaultBitmap:
-        return defaultBitmap;
+    case StockObject::kWhiteBrush: return whiteBrush;
+    case StockObject::kBlackBrush: return blackBrush;
+    case StockObject::kNullBrush: return nullBrush;
+    case StockObject::kWhitePen: return whitePen;
+    case StockObject::kBlackPen: return blackPen;
+    case StockObject::kNullPen: return nullPen;
+    case StockObject::kDefaultBitmap: return defaultBitmap;
     case StockObject::kSystemFont: {
         static Font* const systemFont = [&] {
             LogFont lf;
@@ -111,14 +99,11 @@ Object* getStockObject(StockObject which) {
 }
 
 bool deleteObject(Object* object) {
-    if (object == nullptr)
-        return false;
-    if (object->stock_)
-        return true;
-    if (object->selections_.load() > 0)
-        return false;
+    if (object == nullptr) return false;
+    if (object->stock_) return true;
+    if (object->selections_.load() > 0) return false;
     delete object;
     return true;
 }
 
-} // namespace plat::gdi
+}  // namespace plat::gdi

@@ -12,7 +12,7 @@
 namespace plat::gdi {
 
 class Object {
-  public:
+public:
     enum class Kind { kBitmap, kPen, kBrush, kFont };
 
     Object(const Object&) = delete;
@@ -21,11 +21,11 @@ class Object {
     Kind kind() const { return kind_; }
     bool isStock() const { return stock_; }
 
-  protected:
+protected:
     explicit Object(Kind kind) : kind_(kind) {}
     virtual ~Object() = default;
 
-  private:
+private:
     friend bool deleteObject(Object* object);
     friend class DeviceContext;
     friend struct StockRelease;
@@ -33,14 +33,13 @@ class Object {
 
     Kind kind_;
     bool stock_ = false;
-    std::atomic<int> selections_{
-        0}; // device contexts this object is selected into
+    std::atomic<int> selections_{0};  // device contexts this object is selected into
 };
 
 // A 32-bit bitmap, 0x00RRGGBB per pixel, rows top-down, pitchBytes apart. Either owns its pixels or
 // draws into memory that its creator owns.
 class Bitmap final : public Object {
-  public:
+public:
     int width() const { return width_; }
     int height() const { return height_; }
     int pitchBytes() const { return pitchBytes_; }
@@ -50,7 +49,7 @@ class Bitmap final : public Object {
                                            static_cast<intptr_t>(y) * pitchBytes_);
     }
 
-  private:
+private:
     friend Bitmap* createDibSection(int width, int height, void** bits);
     friend Bitmap* createBitmapOnMemory(uint32_t* pixels, int width, int height, int pitchBytes);
     friend Object* getStockObject(StockObject which);
@@ -64,12 +63,12 @@ class Bitmap final : public Object {
 };
 
 class Pen final : public Object {
-  public:
+public:
     int style() const { return style_; }
     int width() const { return width_; }
     Color color() const { return color_; }
 
-  private:
+private:
     friend Pen* createPen(int style, int width, Color color);
     friend Object* getStockObject(StockObject which);
     Pen() : Object(Kind::kPen) {}
@@ -80,11 +79,11 @@ class Pen final : public Object {
 };
 
 class Brush final : public Object {
-  public:
+public:
     bool isNull() const { return null_; }
     Color color() const { return color_; }
 
-  private:
+private:
     friend Brush* createSolidBrush(Color color);
     friend Object* getStockObject(StockObject which);
     Brush() : Object(Kind::kBrush) {}
@@ -106,4 +105,4 @@ Object* getStockObject(StockObject which);
 // Destroys an object; false (and nothing happens) when it is null or still selected somewhere.
 bool deleteObject(Object* object);
 
-} // namespace plat::gdi
+}  // namespace plat::gdi

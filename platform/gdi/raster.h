@@ -14,13 +14,9 @@ inline Rect intersect(const Rect& a, const Rect& b) {
             std::min(a.bottom, b.bottom)};
 }
 
-inline bool isEmpty(const Rect& r) {
-    return r.left >= r.right || r.top >= r.bottom;
-}
+inline bool isEmpty(const Rect& r) { return r.left >= r.right || r.top >= r.bottom; }
 
-inline Rect bounds(const Bitmap& bm) {
-    return {0, 0, bm.width(), bm.height()};
-}
+inline Rect bounds(const Bitmap& bm) { return {0, 0, bm.width(), bm.height()}; }
 
 // Fills the rectangle (already clipped) with a colour.
 inline void fillClipped(const Bitmap& bm, const Rect& r, Color color) {
@@ -30,8 +26,7 @@ inline void fillClipped(const Bitmap& bm, const Rect& r, Color color) {
 
 // Mixes color over dst with coverage 0..255.
 inline uint32_t blend(uint32_t dst, Color color, unsigned coverage) {
-    if (coverage >= 255)
-        return color & 0xFFFFFF;
+    if (coverage >= 255) return color & 0xFFFFFF;
     const unsigned inv = 255 - coverage;
     const auto mix = [&](int shift) {
         const unsigned d = (dst >> shift) & 0xFF;
@@ -41,4 +36,4 @@ inline uint32_t blend(uint32_t dst, Color color, unsigned coverage) {
     return mix(16) | mix(8) | mix(0);
 }
 
-} // namespace plat::gdi
+}  // namespace plat::gdi

@@ -11,7 +11,7 @@
 namespace plat::id8 {
 
 class DeviceBase : public Device, private win::InputListener {
-  public:
+public:
     DeviceBase(Input* input, const DeviceInstance& instance);
     virtual ~DeviceBase();
     DeviceBase(const DeviceBase&) = delete;
@@ -35,7 +35,7 @@ class DeviceBase : public Device, private win::InputListener {
     uint32_t addRef() override;
     uint32_t release() override;
 
-  protected:
+protected:
     // Kind-specific parts.
     virtual void fillCapabilities(Capabilities* out) const = 0;
     virtual void listObjects(std::vector<ObjectInstance>& out) const = 0;
@@ -58,7 +58,7 @@ class DeviceBase : public Device, private win::InputListener {
     win::Window* window() const { return window_; }
     const DeviceInstance& instance() const { return instance_; }
 
-  private:
+private:
     void onRawInput(const win::RawInputEvent& event) override;
     Result readable() const;
 
@@ -87,4 +87,4 @@ DeviceBase* newJoystickDevice(Input* input, int index);
 // Copies a name into a fixed buffer, cut and terminated.
 void copyName(char* out, size_t size, const char* text);
 
-} // namespace plat::id8
+}  // namespace plat::id8

@@ -9,28 +9,24 @@ namespace plat::id8 {
 // Results: 0 and above succeed, below 0 fail.
 using Result = int32_t;
 constexpr Result kOk = 0;
-constexpr Result kNoEffect = 1;       // nothing to do (already acquired, not attached, not polled)
-constexpr Result kBufferOverflow = 2; // buffered data came back, but some was lost before
+constexpr Result kNoEffect = 1;        // nothing to do (already acquired, not attached, not polled)
+constexpr Result kBufferOverflow = 2;  // buffered data came back, but some was lost before
 constexpr Result kErrGeneric = -1;
 constexpr Result kErrInvalidParam = -2;
-constexpr Result kErrNotInitialized = -3; // no data format set
-constexpr Result kErrAcquired = -4;       // not allowed while acquired
+constexpr Result kErrNotInitialized = -3;  // no data format set
+constexpr Result kErrAcquired = -4;        // not allowed while acquired
 constexpr Result kErrNotAcquired = -5;
-constexpr Result kErrInputLost = -6;        // the device was taken away; acquire it again
-constexpr Result kErrOtherHasPriority = -7; // a foreground device while the window is not in front
-constexpr Result kErrNotBuffered = -8;      // buffered data asked for with a buffer size of 0
+constexpr Result kErrInputLost = -6;         // the device was taken away; acquire it again
+constexpr Result kErrOtherHasPriority = -7;  // a foreground device while the window is not in front
+constexpr Result kErrNotBuffered = -8;       // buffered data asked for with a buffer size of 0
 constexpr Result kErrObjectNotFound = -9;
 constexpr Result kErrUnsupported = -10;
 constexpr Result kErrDeviceNotFound = -11;
 constexpr Result kErrUnplugged = -12;
 constexpr Result kErrBadVersion = -13;
 
-inline bool succeeded(Result r) {
-    return r >= 0;
-}
-inline bool failed(Result r) {
-    return r < 0;
-}
+inline bool succeeded(Result r) { return r >= 0; }
+inline bool failed(Result r) { return r < 0; }
 
 constexpr uint32_t kVersion = 0x0800;
 
@@ -53,17 +49,15 @@ constexpr int kEnumContinue = 1;
 constexpr uint32_t kSysKeyboard = 0x00010001;
 constexpr uint32_t kSysMouse = 0x00010002;
 constexpr uint32_t kJoystickBase = 0x00020000;
-inline constexpr uint32_t joystickInstance(int index) {
-    return kJoystickBase + static_cast<uint32_t>(index);
-}
+inline constexpr uint32_t joystickInstance(int index) { return kJoystickBase + static_cast<uint32_t>(index); }
 
 struct DeviceInstance {
     uint32_t instanceId = 0;
-    uint32_t type = 0; // DeviceType
+    uint32_t type = 0;  // DeviceType
     char instanceName[128] = {};
     char productName[128] = {};
-    int32_t controllerIndex = -1; // the window's controller index; -1 for keyboard and mouse
-    int32_t nativeId = -1;        // the window backend's own id of the controller (SDL instance id)
+    int32_t controllerIndex = -1;  // the window's controller index; -1 for keyboard and mouse
+    int32_t nativeId = -1;         // the window backend's own id of the controller (SDL instance id)
 };
 
 // The standard data formats.
@@ -76,7 +70,7 @@ constexpr uint32_t kKeyboardStateSize = 256;
 struct MouseState {
     int32_t x = 0;
     int32_t y = 0;
-    int32_t z = 0; // wheel
+    int32_t z = 0;  // wheel
     uint8_t buttons[4] = {};
 };
 static_assert(sizeof(MouseState) == 16);
@@ -92,7 +86,7 @@ struct JoystickState {
     int32_t ry = 0;
     int32_t rz = 0;
     int32_t sliders[2] = {};
-    uint32_t povs[4] = {}; // hundredths of a degree clockwise from north; kPovCentred when centred
+    uint32_t povs[4] = {};  // hundredths of a degree clockwise from north; kPovCentred when centred
     uint8_t buttons[32] = {};
 };
 static_assert(sizeof(JoystickState) == 80);
@@ -129,11 +123,11 @@ constexpr uint32_t kDataPeek = 0x1;
 constexpr uint32_t kMaxBufferSize = 65536;
 
 enum Property : uint32_t {
-    kPropBufferSize = 1, // records (whole device)
-    kPropRange = 2,      // joystick axes: min, max
-    kPropDeadZone = 3,   // joystick axes: 0..10000 of the half range
-    kPropSaturation = 4, // joystick axes: 0..10000 of the half range
-    kPropJoystickId = 5, // joystick: its controller index (read only)
+    kPropBufferSize = 1,  // records (whole device)
+    kPropRange = 2,       // joystick axes: min, max
+    kPropDeadZone = 3,    // joystick axes: 0..10000 of the half range
+    kPropSaturation = 4,  // joystick axes: 0..10000 of the half range
+    kPropJoystickId = 5,  // joystick: its controller index (read only)
 };
 // How a property names its object.
 enum PropertyHow : uint32_t { kHowDevice = 0, kHowByOffset = 1 };
@@ -163,11 +157,11 @@ enum ObjectKind : uint32_t {
 enum ObjectFilter : uint32_t { kObjAll = 0, kObjAxes = 0x1, kObjButtons = 0x2, kObjPovs = 0x4 };
 
 struct ObjectInstance {
-    uint32_t kind = 0;     // ObjectKind
-    uint32_t offset = 0;   // data offset in the device's state
-    uint32_t filter = 0;   // kObjAxes, kObjButtons (keys too) or kObjPovs
-    uint32_t instance = 0; // the object's number among those of its kind
+    uint32_t kind = 0;      // ObjectKind
+    uint32_t offset = 0;    // data offset in the device's state
+    uint32_t filter = 0;    // kObjAxes, kObjButtons (keys too) or kObjPovs
+    uint32_t instance = 0;  // the object's number among those of its kind
     char name[128] = {};
 };
 
-} // namespace plat::id8
+}  // namespace plat::id8

@@ -6,24 +6,18 @@
 namespace plat::id8 {
 
 Result createInput(void* instanceHandle, uint32_t version, Input** out) {
-    if (out == nullptr)
-        return kErrInvalidParam;
+    if (out == nullptr) return kErrInvalidParam;
     *out = nullptr;
-    if (version != kVersion)
-        return kErrBadVersion;
-    if (instanceHandle == nullptr)
-        return kErrInvalidParam;
+    if (version != kVersion) return kErrBadVersion;
+    if (instanceHandle == nullptr) return kErrInvalidParam;
     *out = new Input(win::windowFromHandle(instanceHandle));
     return kOk;
 }
 
-uint32_t Input::addRef() {
-    return ++refs_;
-}
+uint32_t Input::addRef() { return ++refs_; }
 
 uint32_t Input::release() {
-    if (--refs_ > 0)
-        return refs_;
+    if (--refs_ > 0) return refs_;
     delete this;
     return 0;
 }
@@ -41,25 +35,19 @@ Result Input::enumDevices(uint32_t deviceClass, EnumDevicesCallback callback, vo
             callback(mouseInstance(), context) == kEnumStop)
             return kOk;
     }
-    if (deviceClass != kClassAll && deviceClass != kClassGameController)
-        return kOk;
+    if (deviceClass != kClassAll && deviceClass != kClassGameController) return kOk;
     for (int i = 0; i < window_->controllerCount(); ++i) {
         win::ControllerInfo info;
-        if (!window_->controllerInfo(i, &info))
-            continue;
-        if ((flags & kEnumAttachedOnly) && !info.attached)
-            continue;
-        if (forceFeedbackOnly && !info.forceFeedback)
-            continue;
-        if (callback(controllerInstance(i, info), context) == kEnumStop)
-            break;
+        if (!window_->controllerInfo(i, &info)) continue;
+        if ((flags & kEnumAttachedOnly) && !info.attached) continue;
+        if (forceFeedbackOnly && !info.forceFeedback) continue;
+        if (callback(controllerInstance(i, info), context) == kEnumStop) break;
     }
     return kOk;
 }
 
 Result Input::createDevice(uint32_t instanceId, Device** out) {
-    if (out == nullptr)
-        return kErrInvalidParam;
+    if (out == nullptr) return kErrInvalidParam;
     *out = nullptr;
     DeviceBase* device = nullptr;
     if (instanceId == kSysKeyboard) {
@@ -70,18 +58,15 @@ Result Input::createDevice(uint32_t instanceId, Device** out) {
                instanceId - kJoystickBase < static_cast<uint32_t>(window_->controllerCount())) {
         win::ControllerInfo info;
         const int index = static_cast<int>(instanceId - kJoystickBase);
-        if (window_->controllerInfo(index, &info) && info.attached)
-            device = newJoystickDevice(this, index);
+        if (window_->controllerInfo(index, &info) && info.attached) device = newJoystickDevice(this, index);
     }
-    if (device == nullptr)
-        return kErrDeviceNotFound;
+    if (device == nullptr) return kErrDeviceNotFound;
     *out = device;
     return kOk;
 }
 
 Result Input::getDeviceStatus(uint32_t instanceId) {
-    if (instanceId == kSysKeyboard || instanceId == kSysMouse)
-        return kOk;
+    if (instanceId == kSysKeyboard || instanceId == kSysMouse) return kOk;
     win::ControllerInfo info;
     if (instanceId >= kJoystickBase &&
         window_->controllerInfo(static_cast<int>(instanceId - kJoystickBase), &info))
@@ -89,4 +74,4 @@ Result Input::getDeviceStatus(uint32_t instanceId) {
     return kErrDeviceNotFound;
 }
 
-} // namespace plat::id8
+}  // namespace plat::id8

@@ -20,7 +20,7 @@ using EnumDevicesCallback = int (*)(const DeviceInstance& device, void* context)
 using EnumObjectsCallback = int (*)(const ObjectInstance& object, void* context);
 
 class Input {
-  public:
+public:
     // Lists the devices of a class (keyboard, then mouse, then the controllers in the window's
     // order) until the callback answers kEnumStop.
     Result enumDevices(uint32_t deviceClass, EnumDevicesCallback callback, void* context, uint32_t flags);
@@ -35,7 +35,7 @@ class Input {
     win::Window* window() const { return window_; }
     uint32_t nextSequence() { return ++sequence_; }
 
-  private:
+private:
     friend Result createInput(void* instanceHandle, uint32_t version, Input** out);
     explicit Input(win::Window* window) : window_(window) {}
     ~Input() = default;
@@ -50,7 +50,7 @@ class Input {
 Result createInput(void* instanceHandle, uint32_t version, Input** out);
 
 class Device {
-  public:
+public:
     virtual Result getCapabilities(Capabilities* out) = 0;
     // Lists the device's objects (axes, buttons or keys, hats) of the filter until kEnumStop.
     virtual Result enumObjects(EnumObjectsCallback callback, void* context, uint32_t filter) = 0;
@@ -80,8 +80,8 @@ class Device {
     // Drops a reference; the last one unacquires the device, leaves the window and frees it.
     virtual uint32_t release() = 0;
 
-  protected:
+protected:
     ~Device() = default;
 };
 
-} // namespace plat::id8
+}  // namespace plat::id8

@@ -32,33 +32,28 @@ int32_t scaleAxis(int32_t raw, const AxisSettings& s) {
     } else {
         t = (part - s.deadZone) / (s.saturation - s.deadZone);
     }
-    if (unit < 0)
-        t = -t;
+    if (unit < 0) t = -t;
     const double centre = (static_cast<double>(s.min) + s.max) / 2.0;
     const double half = (static_cast<double>(s.max) - s.min) / 2.0;
     double v = std::round(centre + t * half);
-    if (v < s.min)
-        v = s.min;
-    if (v > s.max)
-        v = s.max;
+    if (v < s.min) v = s.min;
+    if (v > s.max) v = s.max;
     return static_cast<int32_t>(v);
 }
 
 class JoystickDevice final : public DeviceBase {
-  public:
+public:
     JoystickDevice(Input* input, int index, const win::ControllerInfo& info)
         : DeviceBase(input, controllerInstance(index, info)), index_(index), info_(info) {
-        for (uint32_t& p : hats_)
-            p = kPovCentred;
+        for (uint32_t& p : hats_) p = kPovCentred;
     }
 
-  private:
+private:
     void fillCapabilities(Capabilities* out) const override {
         out->axes = static_cast<uint32_t>(info_.axes);
         out->buttons = static_cast<uint32_t>(info_.buttons);
         out->povs = static_cast<uint32_t>(info_.hats);
-        if (info_.forceFeedback)
-            out->flags |= kCapsForceFeedback;
+        if (info_.forceFeedback) out->flags |= kCapsForceFeedback;
     }
 
     void listObjects(std::vector<ObjectInstance>& out) const override {
@@ -98,8 +93,7 @@ class JoystickDevice final : public DeviceBase {
         auto* state = static_cast<JoystickState*>(out);
         *state = JoystickState{};
         int32_t axes[8] = {};
-        for (int a = 0; a < info_.axes; ++a)
-            axes[a] = scaleAxis(raw_[a], axes_[a]);
+        for (int a = 0; a < info_.axes; ++a) axes[a] = scaleAxis(raw_[a], axes_[a]);
         state->x = axes[0];
         state->y = axes[1];
         state->z = axes[2];
@@ -108,40 +102,32 @@ class JoystickDevice final : public DeviceBase {
         state->rz = axes[5];
         state->sliders[0] = axes[6];
         state->sliders[1] = axes[7];
-        for (int h = 0; h < 4; ++h)
-            state->povs[h] = h < info_.hats ? hats_[h] : kPovCentred;
-        for (int b = 0; b < info_.buttons; ++b)
-            state->buttons[b] = buttons_[b] ? kPressed : 0;
+        for (int h = 0; h < 4; ++h) state->povs[h] = h < info_.hats ? hats_[h] : kPovCentred;
+        for (int b = 0; b < info_.buttons; ++b) state->buttons[b] = buttons_[b] ? kPressed : 0;
     }
 
     void handleRaw(const win::RawInputEvent& event) override {
         using K = win::RawInputEvent;
-        if (event.device != index_)
-            return;
+        if (event.device != index_) return;
         switch (event.kind) {
         case K::kJoyAxis:
-            if (event.code < 0 || event.code >= info_.axes)
-                return;
+            if (event.code < 0 || event.code >= info_.axes) return;
             raw_[event.code] = event.value < -32768 ? -32768 : event.value > 32767 ? 32767 : event.value;
             record(static_cast<uint32_t>(event.code) * 4,
                    static_cast<uint32_t>(scaleAxis(raw_[event.code], axes_[event.code])), event.timeMs);
             break;
         case K::kJoyButton: {
-            if (event.code < 0 || event.code >= info_.buttons)
-                return;
+            if (event.code < 0 || event.code >= info_.buttons) return;
             const bool down = event.value != 0;
-            if (buttons_[event.code] == down)
-                return;
+            if (buttons_[event.code] == down) return;
             buttons_[event.code] = down;
             record(kJoyButton0 + static_cast<uint32_t>(event.code), down ? kPressed : 0, event.timeMs);
             break;
         }
         case K::kJoyHat: {
-            if (event.code < 0 || event.code >= info_.hats)
-                return;
+            if (event.code < 0 || event.code >= info_.hats) return;
             const uint32_t value = event.value < 0 ? kPovCentred : static_cast<uint32_t>(event.value % 36000);
-            if (hats_[event.code] == value)
-                return;
+            if (hats_[event.code] == value) return;
             hats_[event.code] = value;
             record(kJoyPov0 + static_cast<uint32_t>(event.code) * 4, value, event.timeMs);
             break;
@@ -153,13 +139,11 @@ class JoystickDevice final : public DeviceBase {
         case K::kJoyAdded: {
             // Plugged in again at the same place: the controller's description may have changed.
             win::ControllerInfo info;
-            if (window()->controllerInfo(index_, &info))
-                info_ = info;
+            if (window()->controllerInfo(index_, &info)) info_ = info;
             attached_ = true;
             break;
         }
-        default:
-            break;
+        default: break;
         }
     }
 
@@ -173,16 +157,13 @@ class JoystickDevice final : public DeviceBase {
     // Which axes a property names: all of them (whole device) or the one at the offset.
     Result axesOf(uint32_t how, uint32_t object, int& first, int& last) const {
         if (how == kHowDevice) {
-            if (object != 0)
-                return kErrInvalidParam;
+            if (object != 0) return kErrInvalidParam;
             first = 0;
             last = 7;
             return kOk;
         }
-        if (how != kHowByOffset)
-            return kErrInvalidParam;
-        if (object % 4 != 0 || object / 4 >= static_cast<uint32_t>(info_.axes))
-            return kErrObjectNotFound;
+        if (how != kHowByOffset) return kErrInvalidParam;
+        if (object % 4 != 0 || object / 4 >= static_cast<uint32_t>(info_.axes)) return kErrObjectNotFound;
         first = last = static_cast<int>(object / 4);
         return kOk;
     }
@@ -190,8 +171,7 @@ class JoystickDevice final : public DeviceBase {
     Result setAxisProperty(uint32_t property, uint32_t how, uint32_t object, int32_t a, int32_t b) override {
         int first = 0, last = 0;
         Result r = axesOf(how, object, first, last);
-        if (failed(r))
-            return r;
+        if (failed(r)) return r;
         for (int i = first; i <= last; ++i) {
             if (property == kPropRange) {
                 axes_[i].min = a;
@@ -210,29 +190,22 @@ class JoystickDevice final : public DeviceBase {
     Result getAxisProperty(uint32_t property, uint32_t how, uint32_t object, int32_t* a,
                            int32_t* b) override {
         if (property == kPropJoystickId) {
-            if (how != kHowDevice || object != 0)
-                return kErrInvalidParam;
+            if (how != kHowDevice || object != 0) return kErrInvalidParam;
             *a = index_;
             return kOk;
         }
         int first = 0, last = 0;
         Result r = axesOf(how, object, first, last);
-        if (failed(r))
-            return r;
+        if (failed(r)) return r;
         const AxisSettings& s = axes_[first];
         switch (property) {
         case kPropRange:
             *a = s.min;
             *b = s.max;
             return kOk;
-        case kPropDeadZone:
-            *a = s.deadZone;
-            return kOk;
-        case kPropSaturation:
-            *a = s.saturation;
-            return kOk;
-        default:
-            return kErrUnsupported;
+        case kPropDeadZone: *a = s.deadZone; return kOk;
+        case kPropSaturation: *a = s.saturation; return kOk;
+        default: return kErrUnsupported;
         }
     }
 
@@ -245,7 +218,7 @@ class JoystickDevice final : public DeviceBase {
     AxisSettings axes_[8];
 };
 
-} // namespace
+}  // namespace
 
 DeviceInstance controllerInstance(int index, const win::ControllerInfo& info) {
     DeviceInstance d;
@@ -260,9 +233,8 @@ DeviceInstance controllerInstance(int index, const win::ControllerInfo& info) {
 
 DeviceBase* newJoystickDevice(Input* input, int index) {
     win::ControllerInfo info;
-    if (!input->window()->controllerInfo(index, &info))
-        return nullptr;
+    if (!input->window()->controllerInfo(index, &info)) return nullptr;
     return new JoystickDevice(input, index, info);
 }
 
-} // namespace plat::id8
+}  // namespace plat::id8

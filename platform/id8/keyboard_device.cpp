@@ -8,10 +8,10 @@ namespace plat::id8 {
 namespace {
 
 class KeyboardDevice final : public DeviceBase {
-  public:
+public:
     explicit KeyboardDevice(Input* input) : DeviceBase(input, keyboardInstance()) {}
 
-  private:
+private:
     void fillCapabilities(Capabilities* out) const override {
         out->buttons = static_cast<uint32_t>(win::currentKeyboardLayout().keyCount());
     }
@@ -19,8 +19,7 @@ class KeyboardDevice final : public DeviceBase {
     void listObjects(std::vector<ObjectInstance>& out) const override {
         const win::KeyboardLayout& layout = win::currentKeyboardLayout();
         for (uint32_t code = 0; code < 256; ++code) {
-            if (layout.virtualKey(code) == win::kVkNone)
-                continue;
+            if (layout.virtualKey(code) == win::kVkNone) continue;
             ObjectInstance o;
             o.kind = kObjKey;
             o.offset = code;
@@ -33,16 +32,13 @@ class KeyboardDevice final : public DeviceBase {
 
     void writeState(void* out) override {
         auto* bytes = static_cast<uint8_t*>(out);
-        for (int i = 0; i < 256; ++i)
-            bytes[i] = keys_[i] ? kPressed : 0;
+        for (int i = 0; i < 256; ++i) bytes[i] = keys_[i] ? kPressed : 0;
     }
 
     void handleRaw(const win::RawInputEvent& event) override {
-        if (event.kind != win::RawInputEvent::kKey || event.code < 0 || event.code > 255)
-            return;
+        if (event.kind != win::RawInputEvent::kKey || event.code < 0 || event.code > 255) return;
         const bool down = event.value != 0;
-        if (keys_[event.code] == down)
-            return; // auto-repeat: no change
+        if (keys_[event.code] == down) return;  // auto-repeat: no change
         keys_[event.code] = down;
         record(static_cast<uint32_t>(event.code), down ? kPressed : 0, event.timeMs);
     }
@@ -52,7 +48,7 @@ class KeyboardDevice final : public DeviceBase {
     bool keys_[256] = {};
 };
 
-} // namespace
+}  // namespace
 
 DeviceInstance keyboardInstance() {
     DeviceInstance d;
@@ -63,8 +59,6 @@ DeviceInstance keyboardInstance() {
     return d;
 }
 
-DeviceBase* newKeyboardDevice(Input* input) {
-    return new KeyboardDevice(input);
-}
+DeviceBase* newKeyboardDevice(Input* input) { return new KeyboardDevice(input); }
 
-} // namespace plat::id8
+}  // namespace plat::id8

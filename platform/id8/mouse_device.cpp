@@ -9,10 +9,10 @@ namespace {
 constexpr const char* kButtonNames[4] = {"Left Button", "Right Button", "Middle Button", "Button 4"};
 
 class MouseDevice final : public DeviceBase {
-  public:
+public:
     explicit MouseDevice(Input* input) : DeviceBase(input, mouseInstance()) {}
 
-  private:
+private:
     uint32_t buttonCount() const {
         return static_cast<uint32_t>(std::clamp(window()->systemMetric(win::kMetricMouseButtons), 0, 4));
     }
@@ -54,16 +54,14 @@ class MouseDevice final : public DeviceBase {
         state->x = moved_[0];
         state->y = moved_[1];
         state->z = moved_[2];
-        for (int b = 0; b < 4; ++b)
-            state->buttons[b] = buttons_[b] ? kPressed : 0;
+        for (int b = 0; b < 4; ++b) state->buttons[b] = buttons_[b] ? kPressed : 0;
         moved_[0] = moved_[1] = moved_[2] = 0;
     }
 
     void onAcquire() override { moved_[0] = moved_[1] = moved_[2] = 0; }
 
     void move(int axis, int32_t delta, uint32_t timeMs) {
-        if (!acquired())
-            return;
+        if (!acquired()) return;
         moved_[axis] += delta;
         record(static_cast<uint32_t>(axis) * 4, static_cast<uint32_t>(delta), timeMs);
     }
@@ -72,24 +70,18 @@ class MouseDevice final : public DeviceBase {
         using K = win::RawInputEvent;
         switch (event.kind) {
         case K::kMouseMove:
-            if (event.code == 0 || event.code == 1)
-                move(event.code, event.value, event.timeMs);
+            if (event.code == 0 || event.code == 1) move(event.code, event.value, event.timeMs);
             break;
-        case K::kMouseWheel:
-            move(2, event.value, event.timeMs);
-            break;
+        case K::kMouseWheel: move(2, event.value, event.timeMs); break;
         case K::kMouseButton: {
-            if (event.code < 0 || event.code > 3)
-                return;
+            if (event.code < 0 || event.code > 3) return;
             const bool down = event.value != 0;
-            if (buttons_[event.code] == down)
-                return;
+            if (buttons_[event.code] == down) return;
             buttons_[event.code] = down;
             record(kMouseButton0 + static_cast<uint32_t>(event.code), down ? kPressed : 0, event.timeMs);
             break;
         }
-        default:
-            break;
+        default: break;
         }
     }
 
@@ -99,7 +91,7 @@ class MouseDevice final : public DeviceBase {
     bool buttons_[4] = {};
 };
 
-} // namespace
+}  // namespace
 
 DeviceInstance mouseInstance() {
     DeviceInstance d;
@@ -110,8 +102,6 @@ DeviceInstance mouseInstance() {
     return d;
 }
 
-DeviceBase* newMouseDevice(Input* input) {
-    return new MouseDevice(input);
-}
+DeviceBase* newMouseDevice(Input* input) { return new MouseDevice(input); }
 
-} // namespace plat::id8
+}  // namespace plat::id8

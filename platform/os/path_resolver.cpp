@@ -78,8 +78,7 @@ enum class Strictness { kExisting, kCreate, kLiteral };
 bool resolveImpl(const char* path, std::string& out, Strictness strictness) {
     if (path == nullptr) return false;
     std::string_view p(path);
-    if (p.size() >= 2 && p[1] == ':' &&
-        ((p[0] >= 'A' && p[0] <= 'Z') || (p[0] >= 'a' && p[0] <= 'z')))
+    if (p.size() >= 2 && p[1] == ':' && ((p[0] >= 'A' && p[0] <= 'Z') || (p[0] >= 'a' && p[0] <= 'z')))
         return false;  // drive letters have no meaning here
 
     bool absolute = !p.empty() && (p[0] == '/' || p[0] == '\\');
@@ -137,10 +136,13 @@ bool resolveImpl(const char* path, std::string& out, Strictness strictness) {
 }  // namespace
 
 bool resolvePath(const char* path, std::string& out, ResolveMode mode) {
-    return resolveImpl(path, out, mode == ResolveMode::kExisting ? Strictness::kExisting : Strictness::kCreate);
+    return resolveImpl(path, out,
+                       mode == ResolveMode::kExisting ? Strictness::kExisting : Strictness::kCreate);
 }
 
-bool normalizePath(const char* path, std::string& out) { return resolveImpl(path, out, Strictness::kLiteral); }
+bool normalizePath(const char* path, std::string& out) {
+    return resolveImpl(path, out, Strictness::kLiteral);
+}
 
 void resolverFlushCache() {
     std::lock_guard<std::mutex> lock(g_cacheMutex);

@@ -8,14 +8,11 @@ namespace plat::sd7 {
 
 Clipper::Clipper(std::shared_ptr<DisplayState> state) : state_(std::move(state)) {}
 
-uint32_t Clipper::addRef() {
-    return ++refs_;
-}
+uint32_t Clipper::addRef() { return ++refs_; }
 
 uint32_t Clipper::release() {
     const uint32_t left = --refs_;
-    if (left == 0)
-        delete this;
+    if (left == 0) delete this;
     return left;
 }
 
@@ -26,19 +23,17 @@ Result Clipper::setHWnd(uint32_t /*flags*/, void* window) {
 }
 
 Result Clipper::getHWnd(void** out) const {
-    if (out == nullptr)
-        return kErrInvalidParams;
+    if (out == nullptr) return kErrInvalidParams;
     std::lock_guard<std::recursive_mutex> lock(state_->mutex);
     *out = window_;
     return kOk;
 }
 
 Result Clipper::setClipList(const Rect* rects, int count, uint32_t /*flags*/) {
-    if (count < 0 || (count > 0 && rects == nullptr))
-        return kErrInvalidParams;
+    if (count < 0 || (count > 0 && rects == nullptr)) return kErrInvalidParams;
     std::lock_guard<std::recursive_mutex> lock(state_->mutex);
     rects_.assign(rects, rects + count);
     return kOk;
 }
 
-} // namespace plat::sd7
+}  // namespace plat::sd7

@@ -15,7 +15,7 @@ namespace plat::sd7 {
 struct DisplayState;
 
 class Clipper {
-  public:
+public:
     Clipper(const Clipper&) = delete;
     Clipper& operator=(const Clipper&) = delete;
 
@@ -28,7 +28,7 @@ class Clipper {
     Result setClipList(const Rect* rects, int count, uint32_t flags);
     const std::vector<Rect>& clipList() const { return rects_; }
 
-  private:
+private:
     friend class Display;
     explicit Clipper(std::shared_ptr<DisplayState> state);
     ~Clipper() = default;
@@ -39,4 +39,4 @@ class Clipper {
     std::vector<Rect> rects_;
 };
 
-} // namespace plat::sd7
+}  // namespace plat::sd7

@@ -20,8 +20,7 @@ struct BackendSettings {
         const int sizes[][2] = {{640, 480},  {800, 600},   {1024, 768}, {1152, 864},  {1280, 720},
                                 {1280, 960}, {1280, 1024}, {1600, 900}, {1600, 1200}, {1920, 1080}};
         for (int bits : {16, 32})
-            for (const auto& s : sizes)
-                modes.push_back({s[0], s[1], bits});
+            for (const auto& s : sizes) modes.push_back({s[0], s[1], bits});
     }
 };
 
@@ -40,19 +39,17 @@ bool sameFormat(const PixelFormat& a, const PixelFormat& b) {
 }
 
 void restoreDesktop(DisplayState& state) {
-    if (sameMode(state.current, state.desktop))
-        return;
+    if (sameMode(state.current, state.desktop)) return;
     state.current = state.desktop;
     state.loseSurfaces();
 }
 
-} // namespace
+}  // namespace
 
 void setDesktopMode(const DisplayModeInfo& mode) {
     std::lock_guard<std::mutex> lock(settings().mutex);
     settings().desktop = mode;
-    if (mode.bitsPerPixel != 16)
-        settings().desktop.bitsPerPixel = 32; // the two depths the layer has
+    if (mode.bitsPerPixel != 16) settings().desktop.bitsPerPixel = 32;  // the two depths the layer has
 }
 
 DisplayModeInfo desktopMode() {
@@ -71,8 +68,7 @@ std::vector<DisplayModeInfo> supportedModes() {
 }
 
 Result createDisplay(Display** out) {
-    if (out == nullptr)
-        return kErrInvalidParams;
+    if (out == nullptr) return kErrInvalidParams;
     *out = new (std::nothrow) Display;
     return *out == nullptr ? kErrOutOfMemory : kOk;
 }
@@ -80,9 +76,7 @@ Result createDisplay(Display** out) {
 Display::Display() : state_(std::make_shared<DisplayState>()) {}
 Display::~Display() = default;
 
-uint32_t Display::addRef() {
-    return ++refs_;
-}
+uint32_t Display::addRef() { return ++refs_; }
 
 uint32_t Display::release() {
     const uint32_t left = --refs_;
@@ -103,12 +97,10 @@ Result Display::setCooperativeLevel(void* window, uint32_t flags) {
     const bool normal = (flags & kCoopNormal) != 0;
     const bool exclusive = (flags & kCoopExclusive) != 0;
     const bool fullscreen = (flags & kCoopFullscreen) != 0;
-    if (normal == exclusive || exclusive != fullscreen)
-        return kErrInvalidParams;
+    if (normal == exclusive || exclusive != fullscreen) return kErrInvalidParams;
     if (state_->coopFlags != 0 && window != state_->window && !state_->surfaces.empty())
         return kErrHwndAlreadySet;
-    if (state_->exclusive() && !exclusive)
-        restoreDesktop(*state_);
+    if (state_->exclusive() && !exclusive) restoreDesktop(*state_);
     state_->coopFlags = flags;
     state_->window = window;
     return kOk;
@@ -117,8 +109,7 @@ Result Display::setCooperativeLevel(void* window, uint32_t flags) {
 Result Display::setDisplayMode(int width, int height, int bitsPerPixel, int /*refreshRate*/,
                                uint32_t /*flags*/) {
     std::lock_guard<std::recursive_mutex> lock(state_->mutex);
-    if (!state_->exclusive())
-        return kErrNoExclusiveMode;
+    if (!state_->exclusive()) return kErrNoExclusiveMode;
     const DisplayModeInfo wanted{width, height, bitsPerPixel};
     const std::vector<DisplayModeInfo> modes = supportedModes();
     if (std::none_of(modes.begin(), modes.end(),
@@ -139,8 +130,7 @@ Result Display::restoreDisplayMode() {
 }
 
 Result Display::getDisplayMode(SurfaceDesc* out) {
-    if (out == nullptr)
-        return kErrInvalidParams;
+    if (out == nullptr) return kErrInvalidParams;
     std::lock_guard<std::recursive_mutex> lock(state_->mutex);
     *out = SurfaceDesc{};
     out->flags = kSdWidth | kSdHeight | kSdPitch | kSdPixelFormat | kSdRefreshRate;
@@ -153,22 +143,17 @@ Result Display::getDisplayMode(SurfaceDesc* out) {
 }
 
 Result Display::createSurface(const SurfaceDesc& desc, Surface** out) {
-    if (out == nullptr)
-        return kErrInvalidParams;
+    if (out == nullptr) return kErrInvalidParams;
     *out = nullptr;
     std::lock_guard<std::recursive_mutex> lock(state_->mutex);
-    if (state_->coopFlags == 0)
-        return kErrNoCooperativeLevelSet;
-    if ((desc.flags & kSdCaps) == 0)
-        return kErrInvalidParams;
+    if (state_->coopFlags == 0) return kErrNoCooperativeLevelSet;
+    if ((desc.flags & kSdCaps) == 0) return kErrInvalidParams;
     const uint32_t caps = desc.caps;
     try {
         if ((caps & kCapsPrimarySurface) != 0) {
-            if (state_->primary != nullptr)
-                return kErrPrimarySurfaceAlreadyExists;
+            if (state_->primary != nullptr) return kErrPrimarySurfaceAlreadyExists;
             const bool flipping = (caps & kCapsFlip) != 0;
-            if (flipping && !state_->exclusive())
-                return kErrNoExclusiveMode;
+            if (flipping && !state_->exclusive()) return kErrNoExclusiveMode;
             if (flipping && ((desc.flags & kSdBackBufferCount) == 0 || desc.backBufferCount != 1))
                 return kErrInvalidParams;
             const uint32_t common = kCapsVideoMemory | kCapsLocalVidMem | (caps & kCaps3DDevice) |
@@ -192,10 +177,8 @@ Result Display::createSurface(const SurfaceDesc& desc, Surface** out) {
             *out = front;
             return kOk;
         }
-        if ((caps & (kCapsFlip | kCapsBackBuffer | kCapsFrontBuffer)) != 0)
-            return kErrInvalidCaps;
-        if ((caps & kCapsSystemMemory) != 0 && (caps & kCapsVideoMemory) != 0)
-            return kErrInvalidCaps;
+        if ((caps & (kCapsFlip | kCapsBackBuffer | kCapsFrontBuffer)) != 0) return kErrInvalidCaps;
+        if ((caps & kCapsSystemMemory) != 0 && (caps & kCapsVideoMemory) != 0) return kErrInvalidCaps;
         if ((desc.flags & (kSdWidth | kSdHeight)) != (kSdWidth | kSdHeight) || desc.width < 1 ||
             desc.height < 1 || desc.width > kMaxSurfaceSide || desc.height > kMaxSurfaceSide)
             return kErrInvalidParams;
@@ -210,8 +193,7 @@ Result Display::createSurface(const SurfaceDesc& desc, Surface** out) {
         }
         uint32_t surfaceCaps =
             kCapsOffscreenPlain | (caps & (kCapsSystemMemory | kCapsVideoMemory | kCaps3DDevice));
-        if ((surfaceCaps & kCapsSystemMemory) == 0)
-            surfaceCaps |= kCapsVideoMemory | kCapsLocalVidMem;
+        if ((surfaceCaps & kCapsSystemMemory) == 0) surfaceCaps |= kCapsVideoMemory | kCapsLocalVidMem;
         *out = new Surface(state_, surfaceCaps, desc.width, desc.height, format);
         return kOk;
     } catch (const std::bad_alloc&) {
@@ -220,8 +202,7 @@ Result Display::createSurface(const SurfaceDesc& desc, Surface** out) {
 }
 
 Result Display::createClipper(uint32_t /*flags*/, Clipper** out) {
-    if (out == nullptr)
-        return kErrInvalidParams;
+    if (out == nullptr) return kErrInvalidParams;
     *out = new (std::nothrow) Clipper(state_);
     return *out == nullptr ? kErrOutOfMemory : kOk;
 }
@@ -229,8 +210,7 @@ Result Display::createClipper(uint32_t /*flags*/, Clipper** out) {
 Result Display::restoreAllSurfaces() {
     std::lock_guard<std::recursive_mutex> lock(state_->mutex);
     for (Surface* s : state_->surfaces)
-        if (s->lost_)
-            s->restore();
+        if (s->lost_) s->restore();
     return kOk;
 }
 
@@ -241,14 +221,10 @@ void Display::loseSurfaces() {
 
 bool Display::presentedFrame(std::vector<uint32_t>* pixels, int* width, int* height) const {
     std::lock_guard<std::recursive_mutex> lock(state_->mutex);
-    if (state_->presents == 0)
-        return false;
-    if (pixels != nullptr)
-        *pixels = state_->frame;
-    if (width != nullptr)
-        *width = state_->frameWidth;
-    if (height != nullptr)
-        *height = state_->frameHeight;
+    if (state_->presents == 0) return false;
+    if (pixels != nullptr) *pixels = state_->frame;
+    if (width != nullptr) *width = state_->frameWidth;
+    if (height != nullptr) *height = state_->frameHeight;
     return true;
 }
 
@@ -261,8 +237,7 @@ bool Display::savePresentedFrame(const char* path) const {
     std::vector<uint32_t> pixels;
     int w = 0;
     int h = 0;
-    if (path == nullptr || !presentedFrame(&pixels, &w, &h))
-        return false;
+    if (path == nullptr || !presentedFrame(&pixels, &w, &h)) return false;
     plat::win::Frame frame;
     frame.pixels = pixels.data();
     frame.width = w;
@@ -271,4 +246,4 @@ bool Display::savePresentedFrame(const char* path) const {
     return plat::win::writeFrameBmp(frame, path);
 }
 
-} // namespace plat::sd7
+}  // namespace plat::sd7

@@ -24,7 +24,7 @@ namespace plat::sd7 {
 struct DisplayState;
 
 class Display {
-  public:
+public:
     Display(const Display&) = delete;
     Display& operator=(const Display&) = delete;
 
@@ -62,7 +62,7 @@ class Display {
     // Writes the last presented picture as a 24-bit BMP file (a game path); false on failure.
     bool savePresentedFrame(const char* path) const;
 
-  private:
+private:
     friend Result createDisplay(Display** out);
     Display();
     ~Display();
@@ -81,4 +81,4 @@ DisplayModeInfo desktopMode();
 void setSupportedModes(const std::vector<DisplayModeInfo>& modes);
 std::vector<DisplayModeInfo> supportedModes();
 
-} // namespace plat::sd7
+}  // namespace plat::sd7

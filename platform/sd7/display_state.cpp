@@ -8,9 +8,7 @@
 
 namespace plat::sd7 {
 
-DisplayState::DisplayState() : desktop(desktopMode()), current(desktop) {
-    resetGamma();
-}
+DisplayState::DisplayState() : desktop(desktopMode()), current(desktop) { resetGamma(); }
 
 void DisplayState::resetGamma() {
     for (int i = 0; i < 256; ++i) {
@@ -29,14 +27,12 @@ void DisplayState::setGamma(const GammaRamp& ramp) {
 
 void DisplayState::loseSurfaces() {
     for (Surface* s : surfaces)
-        if ((s->caps_ & kCapsSystemMemory) == 0)
-            s->lost_ = true;
+        if ((s->caps_ & kCapsSystemMemory) == 0) s->lost_ = true;
 }
 
 void DisplayState::present() {
     Surface* front = primary;
-    if (front == nullptr || front->lost_)
-        return;
+    if (front == nullptr || front->lost_) return;
     Rect area{0, 0, front->width_, front->height_};
     plat::win::Window* win = plat::win::windowFromHandle(window);
     if (!exclusive()) {
@@ -49,8 +45,7 @@ void DisplayState::present() {
     }
     const int w = area.right - area.left;
     const int h = area.bottom - area.top;
-    if (w <= 0 || h <= 0)
-        return;
+    if (w <= 0 || h <= 0) return;
 
     uint8_t lutR[256];
     uint8_t lutG[256];
@@ -66,12 +61,10 @@ void DisplayState::present() {
     };
     const bool wide = front->format_.bitCount == 32;
     bool identity = true;
-    for (int i = 0; i < 256 && identity; ++i)
-        identity = lutR[i] == i && lutG[i] == i && lutB[i] == i;
+    for (int i = 0; i < 256 && identity; ++i) identity = lutR[i] == i && lutG[i] == i && lutB[i] == i;
     if (!wide && lut565.empty()) {
         lut565.resize(65536);
-        for (uint32_t p = 0; p < 65536; ++p)
-            lut565[p] = throughRamp(colorFrom565(p));
+        for (uint32_t p = 0; p < 65536; ++p) lut565[p] = throughRamp(colorFrom565(p));
     }
     frame.resize(static_cast<size_t>(w) * h);
     for (int y = 0; y < h; ++y) {
@@ -79,23 +72,19 @@ void DisplayState::present() {
         uint32_t* dst = frame.data() + static_cast<size_t>(y) * w;
         if (wide && identity) {
             const uint32_t* px = reinterpret_cast<const uint32_t*>(src) + area.left;
-            for (int x = 0; x < w; ++x)
-                dst[x] = px[x] & 0xFFFFFF;
+            for (int x = 0; x < w; ++x) dst[x] = px[x] & 0xFFFFFF;
         } else if (wide) {
             const uint32_t* px = reinterpret_cast<const uint32_t*>(src) + area.left;
-            for (int x = 0; x < w; ++x)
-                dst[x] = throughRamp(px[x]);
+            for (int x = 0; x < w; ++x) dst[x] = throughRamp(px[x]);
         } else {
             const uint16_t* px = reinterpret_cast<const uint16_t*>(src) + area.left;
-            for (int x = 0; x < w; ++x)
-                dst[x] = lut565[px[x]];
+            for (int x = 0; x < w; ++x) dst[x] = lut565[px[x]];
         }
     }
     frameWidth = w;
     frameHeight = h;
     ++presents;
-    if (win != nullptr)
-        win->presentFrame(plat::win::Frame{frame.data(), w, h, w * 4});
+    if (win != nullptr) win->presentFrame(plat::win::Frame{frame.data(), w, h, w * 4});
 }
 
-} // namespace plat::sd7
+}  // namespace plat::sd7

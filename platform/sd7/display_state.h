@@ -23,18 +23,18 @@ struct DisplayState {
     DisplayModeInfo desktop;
     DisplayModeInfo current;
 
-    std::vector<Surface*> surfaces; // live surfaces of this display
-    Surface* primary = nullptr;     // the front buffer, when there is one
+    std::vector<Surface*> surfaces;  // live surfaces of this display
+    Surface* primary = nullptr;      // the front buffer, when there is one
 
-    GammaRamp gamma;              // change through setGamma/resetGamma
-    std::vector<uint32_t> lut565; // 16-bit pixel -> presented colour through the ramp; empty when stale
+    GammaRamp gamma;               // change through setGamma/resetGamma
+    std::vector<uint32_t> lut565;  // 16-bit pixel -> presented colour through the ramp; empty when stale
 
     // The presented picture.
     std::vector<uint32_t> frame;
     int frameWidth = 0;
     int frameHeight = 0;
     uint64_t presents = 0;
-    Rect view; // normal mode: the area of the primary that is shown
+    Rect view;  // normal mode: the area of the primary that is shown
     bool viewSet = false;
 
     bool exclusive() const { return (coopFlags & kCoopExclusive) != 0; }
@@ -59,4 +59,4 @@ inline uint32_t colorTo565(uint32_t c) {
     return (((c >> 19) & 0x1F) << 11) | (((c >> 10) & 0x3F) << 5) | ((c >> 3) & 0x1F);
 }
 
-} // namespace plat::sd7
+}  // namespace plat::sd7

@@ -13,7 +13,7 @@ namespace plat::sd7 {
 struct DisplayState;
 
 class GammaControl {
-  public:
+public:
     GammaControl(const GammaControl&) = delete;
     GammaControl& operator=(const GammaControl&) = delete;
 
@@ -24,7 +24,7 @@ class GammaControl {
     // Takes the ramp and shows the current front buffer through it at once.
     Result setGammaRamp(uint32_t flags, const GammaRamp* ramp);
 
-  private:
+private:
     friend class Surface;
     explicit GammaControl(std::shared_ptr<DisplayState> state);
     ~GammaControl() = default;
@@ -33,4 +33,4 @@ class GammaControl {
     std::shared_ptr<DisplayState> state_;
 };
 
-} // namespace plat::sd7
+}  // namespace plat::sd7

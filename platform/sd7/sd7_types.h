@@ -18,15 +18,15 @@ constexpr Result kErrInvalidParams = -0x7789FF02;
 constexpr Result kErrOutOfMemory = -0x7789FF03;
 constexpr Result kErrUnsupported = -0x7789FF04;
 constexpr Result kErrSurfaceLost = -0x7789FF05;
-constexpr Result kErrWasStillDrawing = -0x7789FF06; // never returned: every operation completes at once
-constexpr Result kErrSurfaceBusy = -0x7789FF07;     // locked or its device context is out
+constexpr Result kErrWasStillDrawing = -0x7789FF06;  // never returned: every operation completes at once
+constexpr Result kErrSurfaceBusy = -0x7789FF07;      // locked or its device context is out
 constexpr Result kErrNotLocked = -0x7789FF08;
 constexpr Result kErrInvalidRect = -0x7789FF09;
 constexpr Result kErrInvalidPixelFormat = -0x7789FF0A;
 constexpr Result kErrInvalidCaps = -0x7789FF0B;
 constexpr Result kErrNoCooperativeLevelSet = -0x7789FF0C;
 constexpr Result kErrNoExclusiveMode = -0x7789FF0D;
-constexpr Result kErrHwndAlreadySet = -0x7789FF0E; // another window while surfaces exist
+constexpr Result kErrHwndAlreadySet = -0x7789FF0E;  // another window while surfaces exist
 constexpr Result kErrPrimarySurfaceAlreadyExists = -0x7789FF0F;
 constexpr Result kErrUnsupportedMode = -0x7789FF10;
 constexpr Result kErrNotFlippable = -0x7789FF11;
@@ -36,9 +36,7 @@ constexpr Result kErrDcAlreadyCreated = -0x7789FF14;
 constexpr Result kErrNoDc = -0x7789FF15;
 constexpr Result kErrBltFastCantClip = -0x7789FF16;
 
-inline bool failed(Result r) {
-    return r < 0;
-}
+inline bool failed(Result r) { return r < 0; }
 
 // Cooperative levels: kCoopNormal, or kCoopExclusive together with kCoopFullscreen.
 constexpr uint32_t kCoopNormal = 0x1;
@@ -80,9 +78,9 @@ constexpr uint32_t kColorKeySrcBlt = 0x1;
 constexpr uint32_t kBltWait = 0x1;
 constexpr uint32_t kBltDoNotWait = 0x2;
 constexpr uint32_t kBltAsync = 0x4;
-constexpr uint32_t kBltColorFill = 0x8;       // fill the destination with BltFx::fillColor (a pixel value)
-constexpr uint32_t kBltKeySrc = 0x10;         // skip source pixels equal to the source's colour key
-constexpr uint32_t kBltKeySrcOverride = 0x20; // ... to BltFx::srcColorKeyOverride
+constexpr uint32_t kBltColorFill = 0x8;        // fill the destination with BltFx::fillColor (a pixel value)
+constexpr uint32_t kBltKeySrc = 0x10;          // skip source pixels equal to the source's colour key
+constexpr uint32_t kBltKeySrcOverride = 0x20;  // ... to BltFx::srcColorKeyOverride
 
 // BltFast flags.
 constexpr uint32_t kBltFastNoColorKey = 0x0;
@@ -102,7 +100,7 @@ constexpr uint32_t kFlipWait = 0x1;
 constexpr uint32_t kFlipDoNotWait = 0x2;
 
 struct PixelFormat {
-    uint32_t flags = 0; // kPfRgb
+    uint32_t flags = 0;  // kPfRgb
     uint32_t bitCount = 0;
     uint32_t redMask = 0;
     uint32_t greenMask = 0;
@@ -117,16 +115,16 @@ struct ColorKey {
 };
 
 struct SurfaceDesc {
-    uint32_t flags = 0; // kSd* bits: which fields are valid (or wanted, for createSurface)
+    uint32_t flags = 0;  // kSd* bits: which fields are valid (or wanted, for createSurface)
     int32_t width = 0;
     int32_t height = 0;
-    int32_t pitch = 0; // bytes from one row to the next
+    int32_t pitch = 0;  // bytes from one row to the next
     uint32_t backBufferCount = 0;
     uint32_t refreshRate = 0;
-    void* surface = nullptr; // the locked memory
+    void* surface = nullptr;  // the locked memory
     ColorKey srcColorKey;
     PixelFormat pixelFormat;
-    uint32_t caps = 0; // kCaps* bits
+    uint32_t caps = 0;  // kCaps* bits
 };
 
 struct BltFx {
@@ -144,11 +142,11 @@ struct GammaRamp {
 struct DisplayModeInfo {
     int width = 0;
     int height = 0;
-    int bitsPerPixel = 0; // 16 (R5G6B5) or 32 (X8R8G8B8)
+    int bitsPerPixel = 0;  // 16 (R5G6B5) or 32 (X8R8G8B8)
 };
 
 // The two pixel formats of the layer.
 constexpr PixelFormat kFormatR5G6B5{kPfRgb, 16, 0xF800, 0x07E0, 0x001F, 0};
 constexpr PixelFormat kFormatX8R8G8B8{kPfRgb, 32, 0xFF0000, 0x00FF00, 0x0000FF, 0};
 
-} // namespace plat::sd7
+}  // namespace plat::sd7

@@ -16,7 +16,7 @@ int pitchFor(int width, const PixelFormat& format) {
     return (width * static_cast<int>(format.bitCount / 8) + 15) & ~15;
 }
 
-} // namespace
+}  // namespace
 
 Surface::Surface(std::shared_ptr<DisplayState> state, uint32_t caps, int width, int height,
                  const PixelFormat& format)
@@ -31,10 +31,8 @@ Surface::~Surface() {
         plat::gdi::deleteDc(dc_);
         plat::gdi::deleteObject(dcBitmap_);
     }
-    if (clipper_ != nullptr)
-        clipper_->release();
-    if (backBuffer_ != nullptr)
-        backBuffer_->release();
+    if (clipper_ != nullptr) clipper_->release();
+    if (backBuffer_ != nullptr) backBuffer_->release();
     auto& list = state_->surfaces;
     list.erase(std::remove(list.begin(), list.end(), this), list.end());
     if (state_->primary == this) {
@@ -44,9 +42,7 @@ Surface::~Surface() {
     }
 }
 
-uint32_t Surface::addRef() {
-    return ++refs_;
-}
+uint32_t Surface::addRef() { return ++refs_; }
 
 uint32_t Surface::release() {
     const uint32_t left = --refs_;
@@ -59,13 +55,10 @@ uint32_t Surface::release() {
 }
 
 Result Surface::lock(const Rect* rect, SurfaceDesc* desc, uint32_t flags) {
-    if (desc == nullptr)
-        return kErrInvalidParams;
+    if (desc == nullptr) return kErrInvalidParams;
     std::lock_guard<std::recursive_mutex> guard(state_->mutex);
-    if (lost_)
-        return kErrSurfaceLost;
-    if (busy())
-        return kErrSurfaceBusy;
+    if (lost_) return kErrSurfaceLost;
+    if (busy()) return kErrSurfaceBusy;
     const Rect r = rect != nullptr ? *rect : Rect{0, 0, width_, height_};
     if (r.left < 0 || r.top < 0 || r.right > width_ || r.bottom > height_ || r.left >= r.right ||
         r.top >= r.bottom)
@@ -80,17 +73,14 @@ Result Surface::lock(const Rect* rect, SurfaceDesc* desc, uint32_t flags) {
 
 Result Surface::unlock(const Rect* /*rect*/) {
     std::lock_guard<std::recursive_mutex> guard(state_->mutex);
-    if (!locked_)
-        return kErrNotLocked;
+    if (!locked_) return kErrNotLocked;
     locked_ = false;
-    if (!lockedReadOnly_)
-        changedFront(nullptr);
+    if (!lockedReadOnly_) changedFront(nullptr);
     return kOk;
 }
 
 Result Surface::getSurfaceDesc(SurfaceDesc* out) const {
-    if (out == nullptr)
-        return kErrInvalidParams;
+    if (out == nullptr) return kErrInvalidParams;
     std::lock_guard<std::recursive_mutex> guard(state_->mutex);
     *out = SurfaceDesc{};
     out->flags = kSdCaps | kSdWidth | kSdHeight | kSdPitch | kSdPixelFormat;
@@ -111,28 +101,23 @@ Result Surface::getSurfaceDesc(SurfaceDesc* out) const {
 }
 
 Result Surface::getPixelFormat(PixelFormat* out) const {
-    if (out == nullptr)
-        return kErrInvalidParams;
+    if (out == nullptr) return kErrInvalidParams;
     *out = format_;
     return kOk;
 }
 
 Result Surface::setColorKey(uint32_t flags, const ColorKey* key) {
-    if ((flags & kColorKeySrcBlt) == 0)
-        return kErrInvalidParams;
+    if ((flags & kColorKeySrcBlt) == 0) return kErrInvalidParams;
     std::lock_guard<std::recursive_mutex> guard(state_->mutex);
     hasKey_ = key != nullptr;
-    if (key != nullptr)
-        key_ = *key;
+    if (key != nullptr) key_ = *key;
     return kOk;
 }
 
 Result Surface::getColorKey(uint32_t flags, ColorKey* out) const {
-    if ((flags & kColorKeySrcBlt) == 0 || out == nullptr)
-        return kErrInvalidParams;
+    if ((flags & kColorKeySrcBlt) == 0 || out == nullptr) return kErrInvalidParams;
     std::lock_guard<std::recursive_mutex> guard(state_->mutex);
-    if (!hasKey_)
-        return kErrNoColorKey;
+    if (!hasKey_) return kErrNoColorKey;
     *out = key_;
     return kOk;
 }
@@ -153,42 +138,32 @@ Result Surface::restore() {
 
 Result Surface::flip(Surface* override, uint32_t /*flags*/) {
     std::lock_guard<std::recursive_mutex> guard(state_->mutex);
-    if (!isFront() || backBuffer_ == nullptr)
-        return kErrNotFlippable;
-    if (override != nullptr && override != backBuffer_)
-        return kErrInvalidParams;
-    if (lost_ || backBuffer_->lost_)
-        return kErrSurfaceLost;
-    if (busy() || backBuffer_->busy())
-        return kErrSurfaceBusy;
+    if (!isFront() || backBuffer_ == nullptr) return kErrNotFlippable;
+    if (override != nullptr && override != backBuffer_) return kErrInvalidParams;
+    if (lost_ || backBuffer_->lost_) return kErrSurfaceLost;
+    if (busy() || backBuffer_->busy()) return kErrSurfaceBusy;
     storage_.swap(backBuffer_->storage_);
     state_->present();
     return kOk;
 }
 
 Result Surface::getAttachedSurface(uint32_t caps, Surface** out) {
-    if (out == nullptr)
-        return kErrInvalidParams;
+    if (out == nullptr) return kErrInvalidParams;
     *out = nullptr;
     std::lock_guard<std::recursive_mutex> guard(state_->mutex);
-    if ((caps & kCapsBackBuffer) == 0 || backBuffer_ == nullptr)
-        return kErrNotFound;
+    if ((caps & kCapsBackBuffer) == 0 || backBuffer_ == nullptr) return kErrNotFound;
     backBuffer_->addRef();
     *out = backBuffer_;
     return kOk;
 }
 
 Result Surface::getDC(plat::gdi::DeviceContext** out) {
-    if (out == nullptr)
-        return kErrInvalidParams;
+    if (out == nullptr) return kErrInvalidParams;
     *out = nullptr;
     std::lock_guard<std::recursive_mutex> guard(state_->mutex);
-    if (dc_ != nullptr)
-        return kErrDcAlreadyCreated;
-    if (lost_)
-        return kErrSurfaceLost;
-    if (locked_)
-        return kErrSurfaceBusy;
+    if (dc_ != nullptr) return kErrDcAlreadyCreated;
+    if (lost_) return kErrSurfaceLost;
+    if (locked_) return kErrSurfaceBusy;
     plat::gdi::Bitmap* bitmap = nullptr;
     if (format_.bitCount == 32) {
         bitmap = plat::gdi::createBitmapOnMemory(storage_.data(), width_, height_, pitch_);
@@ -198,12 +173,10 @@ Result Surface::getDC(plat::gdi::DeviceContext** out) {
             for (int y = 0; y < height_; ++y) {
                 const auto* src = reinterpret_cast<const uint16_t*>(row(y));
                 uint32_t* dst = bitmap->row(y);
-                for (int x = 0; x < width_; ++x)
-                    dst[x] = colorFrom565(src[x]);
+                for (int x = 0; x < width_; ++x) dst[x] = colorFrom565(src[x]);
             }
     }
-    if (bitmap == nullptr)
-        return kErrOutOfMemory;
+    if (bitmap == nullptr) return kErrOutOfMemory;
     dc_ = plat::gdi::createCompatibleDc(nullptr);
     dcOldBitmap_ = dc_->selectObject(bitmap);
     dcBitmap_ = bitmap;
@@ -213,16 +186,13 @@ Result Surface::getDC(plat::gdi::DeviceContext** out) {
 
 Result Surface::releaseDC(plat::gdi::DeviceContext* dc) {
     std::lock_guard<std::recursive_mutex> guard(state_->mutex);
-    if (dc_ == nullptr)
-        return kErrNoDc;
-    if (dc != dc_)
-        return kErrInvalidParams;
+    if (dc_ == nullptr) return kErrNoDc;
+    if (dc != dc_) return kErrInvalidParams;
     if (format_.bitCount == 16)
         for (int y = 0; y < height_; ++y) {
             const uint32_t* src = dcBitmap_->row(y);
             auto* dst = reinterpret_cast<uint16_t*>(row(y));
-            for (int x = 0; x < width_; ++x)
-                dst[x] = static_cast<uint16_t>(colorTo565(src[x]));
+            for (int x = 0; x < width_; ++x) dst[x] = static_cast<uint16_t>(colorTo565(src[x]));
         }
     dc_->selectObject(dcOldBitmap_);
     plat::gdi::deleteDc(dc_);
@@ -236,38 +206,31 @@ Result Surface::releaseDC(plat::gdi::DeviceContext* dc) {
 
 Result Surface::setClipper(Clipper* clipper) {
     std::lock_guard<std::recursive_mutex> guard(state_->mutex);
-    if (clipper != nullptr)
-        clipper->addRef();
-    if (clipper_ != nullptr)
-        clipper_->release();
+    if (clipper != nullptr) clipper->addRef();
+    if (clipper_ != nullptr) clipper_->release();
     clipper_ = clipper;
     return kOk;
 }
 
 Result Surface::getClipper(Clipper** out) {
-    if (out == nullptr)
-        return kErrInvalidParams;
+    if (out == nullptr) return kErrInvalidParams;
     std::lock_guard<std::recursive_mutex> guard(state_->mutex);
     *out = clipper_;
-    if (clipper_ == nullptr)
-        return kErrNotFound;
+    if (clipper_ == nullptr) return kErrNotFound;
     clipper_->addRef();
     return kOk;
 }
 
 Result Surface::getGammaControl(GammaControl** out) {
-    if (out == nullptr)
-        return kErrInvalidParams;
+    if (out == nullptr) return kErrInvalidParams;
     *out = nullptr;
-    if (!isFront())
-        return kErrUnsupported;
+    if (!isFront()) return kErrUnsupported;
     *out = new GammaControl(state_);
     return kOk;
 }
 
 void Surface::changedFront(const Rect* blitArea) {
-    if (!isFront())
-        return;
+    if (!isFront()) return;
     if (blitArea != nullptr && !state_->exclusive()) {
         state_->view = *blitArea;
         state_->viewSet = true;
@@ -275,4 +238,4 @@ void Surface::changedFront(const Rect* blitArea) {
     state_->present();
 }
 
-} // namespace plat::sd7
+}  // namespace plat::sd7

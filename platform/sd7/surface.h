@@ -14,7 +14,7 @@ namespace plat::gdi {
 class Bitmap;
 class DeviceContext;
 class Object;
-} // namespace plat::gdi
+}  // namespace plat::gdi
 
 namespace plat::sd7 {
 
@@ -23,7 +23,7 @@ class GammaControl;
 struct DisplayState;
 
 class Surface {
-  public:
+public:
     Surface(const Surface&) = delete;
     Surface& operator=(const Surface&) = delete;
 
@@ -71,7 +71,7 @@ class Surface {
     // The gamma control of the primary surface (kErrUnsupported for other surfaces).
     Result getGammaControl(GammaControl** out);
 
-  private:
+private:
     friend struct DisplayState;
     friend class Display;
     Surface(std::shared_ptr<DisplayState> state, uint32_t caps, int width, int height,
@@ -111,4 +111,4 @@ class Surface {
     Surface* backBuffer_ = nullptr;
 };
 
-} // namespace plat::sd7
+}  // namespace plat::sd7

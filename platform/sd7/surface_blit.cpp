@@ -17,16 +17,14 @@ Rect intersect(const Rect& a, const Rect& b) {
             std::min(a.bottom, b.bottom)};
 }
 
-bool isEmpty(const Rect& r) {
-    return r.left >= r.right || r.top >= r.bottom;
-}
+bool isEmpty(const Rect& r) { return r.left >= r.right || r.top >= r.bottom; }
 
 // Source pixels as seen by a kernel: origin is the source rectangle's top-left pixel.
 struct Source {
     const uint8_t* origin;
     int pitch;
     int bits;
-    int width; // of the source rectangle
+    int width;  // of the source rectangle
     int height;
 };
 
@@ -36,13 +34,15 @@ struct Target {
     int bits;
 };
 
-template <typename T> T pixelAt(const uint8_t* row, int x) {
+template <typename T>
+T pixelAt(const uint8_t* row, int x) {
     T v;
     std::memcpy(&v, row + static_cast<size_t>(x) * sizeof(T), sizeof(T));
     return v;
 }
 
-template <typename S, typename D> D convertPixel(S p) {
+template <typename S, typename D>
+D convertPixel(S p) {
     if constexpr (sizeof(S) == sizeof(D))
         return static_cast<D>(p);
     else if constexpr (sizeof(D) == 2)
@@ -83,8 +83,7 @@ void copyArea(const Target& t, const Rect& dst, const Rect& clip, const Source& 
             const S p = pixelAt<S>(srow, stretch ? columns[x - clip.left] : sx0 + (x - clip.left));
             if (key != nullptr) {
                 const uint32_t k = p & keyMask;
-                if (k >= keyLow && k <= keyHigh)
-                    continue;
+                if (k >= keyLow && k <= keyHigh) continue;
             }
             const D out = convertPixel<S, D>(p);
             std::memcpy(drow + static_cast<size_t>(x) * sizeof(D), &out, sizeof(D));
@@ -93,29 +92,23 @@ void copyArea(const Target& t, const Rect& dst, const Rect& clip, const Source& 
 }
 
 void copy(const Target& t, const Rect& dst, const Rect& clip, const Source& s, const ColorKey* key) {
-    if (s.bits == 16 && t.bits == 16)
-        copyArea<uint16_t, uint16_t>(t, dst, clip, s, key);
-    if (s.bits == 16 && t.bits == 32)
-        copyArea<uint16_t, uint32_t>(t, dst, clip, s, key);
-    if (s.bits == 32 && t.bits == 16)
-        copyArea<uint32_t, uint16_t>(t, dst, clip, s, key);
-    if (s.bits == 32 && t.bits == 32)
-        copyArea<uint32_t, uint32_t>(t, dst, clip, s, key);
+    if (s.bits == 16 && t.bits == 16) copyArea<uint16_t, uint16_t>(t, dst, clip, s, key);
+    if (s.bits == 16 && t.bits == 32) copyArea<uint16_t, uint32_t>(t, dst, clip, s, key);
+    if (s.bits == 32 && t.bits == 16) copyArea<uint32_t, uint16_t>(t, dst, clip, s, key);
+    if (s.bits == 32 && t.bits == 32) copyArea<uint32_t, uint32_t>(t, dst, clip, s, key);
 }
 
 bool insideSurface(const Rect& r, int width, int height) {
     return r.left >= 0 && r.top >= 0 && r.right <= width && r.bottom <= height && !isEmpty(r);
 }
 
-} // namespace
+}  // namespace
 
 Result Surface::blitChecked(const Rect& dst, Surface& src, const Rect& srcArea, const ColorKey* key,
                             const Rect* clipTo) {
     Rect clip = intersect(dst, {0, 0, width_, height_});
-    if (clipTo != nullptr)
-        clip = intersect(clip, *clipTo);
-    if (isEmpty(clip))
-        return kOk;
+    if (clipTo != nullptr) clip = intersect(clip, *clipTo);
+    if (isEmpty(clip)) return kOk;
     const int bytes = static_cast<int>(src.format_.bitCount / 8);
     Source s{src.row(srcArea.top) + static_cast<size_t>(srcArea.left) * bytes, src.pitch_,
              static_cast<int>(src.format_.bitCount), srcArea.right - srcArea.left,
@@ -137,21 +130,16 @@ Result Surface::blitChecked(const Rect& dst, Surface& src, const Rect& srcArea, 
 
 Result Surface::blt(const Rect* dstRect, Surface* src, const Rect* srcRect, uint32_t flags, const BltFx* fx) {
     std::lock_guard<std::recursive_mutex> guard(state_->mutex);
-    if (lost_)
-        return kErrSurfaceLost;
-    if (busy())
-        return kErrSurfaceBusy;
+    if (lost_) return kErrSurfaceLost;
+    if (busy()) return kErrSurfaceBusy;
     const Rect whole{0, 0, width_, height_};
     const Rect dst = dstRect != nullptr ? *dstRect : whole;
-    if (isEmpty(dst))
-        return kErrInvalidRect;
+    if (isEmpty(dst)) return kErrInvalidRect;
     std::vector<Rect> areas{whole};
-    if (clipper_ != nullptr && !clipper_->clipList().empty())
-        areas = clipper_->clipList();
+    if (clipper_ != nullptr && !clipper_->clipList().empty()) areas = clipper_->clipList();
 
     if ((flags & kBltColorFill) != 0) {
-        if (fx == nullptr)
-            return kErrInvalidParams;
+        if (fx == nullptr) return kErrInvalidParams;
         for (const Rect& area : areas) {
             const Rect r = intersect(intersect(dst, whole), area);
             for (int y = r.top; y < r.bottom; ++y) {
@@ -167,28 +155,22 @@ Result Surface::blt(const Rect* dstRect, Surface* src, const Rect* srcRect, uint
         return kOk;
     }
 
-    if (src == nullptr)
-        return kErrInvalidParams;
-    if (src->lost_)
-        return kErrSurfaceLost;
-    if (src != this && src->busy())
-        return kErrSurfaceBusy;
+    if (src == nullptr) return kErrInvalidParams;
+    if (src->lost_) return kErrSurfaceLost;
+    if (src != this && src->busy()) return kErrSurfaceBusy;
     const Rect from = srcRect != nullptr ? *srcRect : Rect{0, 0, src->width_, src->height_};
-    if (!insideSurface(from, src->width_, src->height_))
-        return kErrInvalidRect;
+    if (!insideSurface(from, src->width_, src->height_)) return kErrInvalidRect;
     ColorKey key;
     const ColorKey* useKey = nullptr;
     if ((flags & kBltKeySrcOverride) != 0) {
-        if (fx == nullptr)
-            return kErrInvalidParams;
+        if (fx == nullptr) return kErrInvalidParams;
         key = fx->srcColorKeyOverride;
         useKey = &key;
     } else if ((flags & kBltKeySrc) != 0 && src->hasKey_) {
         key = src->key_;
         useKey = &key;
     }
-    for (const Rect& area : areas)
-        blitChecked(dst, *src, from, useKey, &area);
+    for (const Rect& area : areas) blitChecked(dst, *src, from, useKey, &area);
     const Rect shown = intersect(dst, whole);
     changedFront(isEmpty(shown) ? nullptr : &shown);
     return kOk;
@@ -196,17 +178,12 @@ Result Surface::blt(const Rect* dstRect, Surface* src, const Rect* srcRect, uint
 
 Result Surface::bltFast(int x, int y, Surface* src, const Rect* srcRect, uint32_t flags) {
     std::lock_guard<std::recursive_mutex> guard(state_->mutex);
-    if (clipper_ != nullptr)
-        return kErrBltFastCantClip;
-    if (src == nullptr)
-        return kErrInvalidParams;
-    if (lost_ || src->lost_)
-        return kErrSurfaceLost;
-    if (busy() || (src != this && src->busy()))
-        return kErrSurfaceBusy;
+    if (clipper_ != nullptr) return kErrBltFastCantClip;
+    if (src == nullptr) return kErrInvalidParams;
+    if (lost_ || src->lost_) return kErrSurfaceLost;
+    if (busy() || (src != this && src->busy())) return kErrSurfaceBusy;
     const Rect from = srcRect != nullptr ? *srcRect : Rect{0, 0, src->width_, src->height_};
-    if (!insideSurface(from, src->width_, src->height_))
-        return kErrInvalidRect;
+    if (!insideSurface(from, src->width_, src->height_)) return kErrInvalidRect;
     const ColorKey* useKey = (flags & kBltFastSrcColorKey) != 0 && src->hasKey_ ? &src->key_ : nullptr;
     const Rect dst{x, y, x + (from.right - from.left), y + (from.bottom - from.top)};
     blitChecked(dst, *src, from, useKey, nullptr);
@@ -215,4 +192,4 @@ Result Surface::bltFast(int x, int y, Surface* src, const Rect* srcRect, uint32_
     return kOk;
 }
 
-} // namespace plat::sd7
+}  // namespace plat::sd7

@@ -3,15 +3,13 @@
 namespace plat::tracker {
 
 Result ScriptedTracker::registerWindow(void* window) {
-    if (window == nullptr)
-        return kInvalidArgument;
+    if (window == nullptr) return kInvalidArgument;
     state_.window = window;
     return kOk;
 }
 
 Result ScriptedTracker::unregisterWindow() {
-    if (state_.window == nullptr)
-        return kNotRegistered;
+    if (state_.window == nullptr) return kNotRegistered;
     state_.window = nullptr;
     return kOk;
 }
@@ -22,8 +20,7 @@ Result ScriptedTracker::registerProfile(int16_t profile) {
 }
 
 Result ScriptedTracker::queryVersion(uint16_t* version) const {
-    if (version == nullptr)
-        return kInvalidArgument;
+    if (version == nullptr) return kInvalidArgument;
     *version = kVersion;
     return kOk;
 }
@@ -34,13 +31,10 @@ Result ScriptedTracker::requestData(uint16_t mask) {
 }
 
 Result ScriptedTracker::getData(DataFrame* frame) {
-    if (frame == nullptr)
-        return kInvalidArgument;
+    if (frame == nullptr) return kInvalidArgument;
     ++state_.getDataCalls;
-    if (failing_ || !state_.transmitting)
-        return kFailed;
-    if (state_.window == nullptr)
-        return kNotRegistered;
+    if (failing_ || !state_.transmitting) return kFailed;
+    if (state_.window == nullptr) return kNotRegistered;
     const uint16_t m = state_.requestMask;
     *frame = DataFrame{};
     frame->status = kStatusTracking;
@@ -85,4 +79,4 @@ void ScriptedTracker::reset() {
     failing_ = false;
 }
 
-} // namespace plat::tracker
+}  // namespace plat::tracker

@@ -9,16 +9,16 @@
 namespace plat::tracker {
 
 struct ScriptState {
-    void* window = nullptr; // the registered window, null when none
-    int32_t profile = -1;   // the registered profile, -1 when none
+    void* window = nullptr;  // the registered window, null when none
+    int32_t profile = -1;    // the registered profile, -1 when none
     uint16_t requestMask = 0;
-    int32_t transmitting = 0; // data transmission started
-    int32_t cursor = 1;       // cursor control on (the tracker's own default)
+    int32_t transmitting = 0;  // data transmission started
+    int32_t cursor = 1;        // cursor control on (the tracker's own default)
     int32_t getDataCalls = 0;
 };
 
 class ScriptedTracker {
-  public:
+public:
     static constexpr uint16_t kVersion = 0x0100;
 
     Result registerWindow(void* window);
@@ -39,10 +39,10 @@ class ScriptedTracker {
     const ScriptState& state() const { return state_; }
     void reset();
 
-  private:
+private:
     ScriptState state_;
     DataFrame pose_;
     bool failing_ = false;
 };
 
-} // namespace plat::tracker
+}  // namespace plat::tracker

@@ -19,10 +19,8 @@ namespace {
 
 std::string trim(const std::string& s) {
     size_t a = 0, b = s.size();
-    while (a < b && std::isspace(static_cast<unsigned char>(s[a])))
-        ++a;
-    while (b > a && std::isspace(static_cast<unsigned char>(s[b - 1])))
-        --b;
+    while (a < b && std::isspace(static_cast<unsigned char>(s[a]))) ++a;
+    while (b > a && std::isspace(static_cast<unsigned char>(s[b - 1]))) --b;
     return s.substr(a, b - a);
 }
 
@@ -35,11 +33,12 @@ bool equalNoCase(const std::string& a, const char* b) {
     return i == a.size() && b[i] == 0;
 }
 
-template <typename F> void lookUp(void* library, int index, F& out) {
+template <typename F>
+void lookUp(void* library, int index, F& out) {
     out = reinterpret_cast<F>(plat::os::librarySymbol(library, kEntryNames[index]));
 }
 
-} // namespace
+}  // namespace
 
 std::string configuredLibrary(const char* settingsPath) {
     std::string path;
@@ -51,12 +50,10 @@ std::string configuredLibrary(const char* settingsPath) {
     size_t pos = 0;
     while (pos < text.size()) {
         size_t eol = text.find('\n', pos);
-        if (eol == std::string::npos)
-            eol = text.size();
+        if (eol == std::string::npos) eol = text.size();
         std::string line = trim(text.substr(pos, eol - pos));
         pos = eol + 1;
-        if (line.empty() || line[0] == ';' || line[0] == '#')
-            continue;
+        if (line.empty() || line[0] == ';' || line[0] == '#') continue;
         if (line[0] == '[') {
             size_t close = line.find(']');
             inSection = close != std::string::npos && equalNoCase(trim(line.substr(1, close - 1)), "Tracker");
@@ -71,11 +68,9 @@ std::string configuredLibrary(const char* settingsPath) {
 
 std::unique_ptr<Client> Client::load(const char* settingsPath) {
     const std::string libraryPath = configuredLibrary(settingsPath);
-    if (libraryPath.empty())
-        return nullptr;
+    if (libraryPath.empty()) return nullptr;
     void* library = plat::os::libraryOpen(libraryPath.c_str());
-    if (library == nullptr)
-        return nullptr;
+    if (library == nullptr) return nullptr;
     std::unique_ptr<Client> client(new Client());
     client->library_ = library;
     EntryPoints& e = client->entry_;
@@ -99,34 +94,23 @@ std::unique_ptr<Client> Client::fromEntryPoints(const EntryPoints& entryPoints) 
 }
 
 Client::~Client() {
-    if (library_ != nullptr)
-        plat::os::libraryClose(library_);
+    if (library_ != nullptr) plat::os::libraryClose(library_);
 }
 
 Result Client::registerWindow(void* window) {
     return entry_.registerWindow ? entry_.registerWindow(window) : kFailed;
 }
-Result Client::unregisterWindow() {
-    return entry_.unregisterWindow ? entry_.unregisterWindow() : kFailed;
-}
+Result Client::unregisterWindow() { return entry_.unregisterWindow ? entry_.unregisterWindow() : kFailed; }
 Result Client::registerProfile(int16_t profile) {
     return entry_.registerProfile ? entry_.registerProfile(profile) : kFailed;
 }
 Result Client::queryVersion(uint16_t* version) {
     return entry_.queryVersion ? entry_.queryVersion(version) : kFailed;
 }
-Result Client::requestData(uint16_t mask) {
-    return entry_.requestData ? entry_.requestData(mask) : kFailed;
-}
-Result Client::getData(DataFrame* frame) {
-    return entry_.getData ? entry_.getData(frame) : kFailed;
-}
-Result Client::startCursor() {
-    return entry_.startCursor ? entry_.startCursor() : kFailed;
-}
-Result Client::stopCursor() {
-    return entry_.stopCursor ? entry_.stopCursor() : kFailed;
-}
+Result Client::requestData(uint16_t mask) { return entry_.requestData ? entry_.requestData(mask) : kFailed; }
+Result Client::getData(DataFrame* frame) { return entry_.getData ? entry_.getData(frame) : kFailed; }
+Result Client::startCursor() { return entry_.startCursor ? entry_.startCursor() : kFailed; }
+Result Client::stopCursor() { return entry_.stopCursor ? entry_.stopCursor() : kFailed; }
 Result Client::startDataTransmission() {
     return entry_.startDataTransmission ? entry_.startDataTransmission() : kFailed;
 }
@@ -134,4 +118,4 @@ Result Client::stopDataTransmission() {
     return entry_.stopDataTransmission ? entry_.stopDataTransmission() : kFailed;
 }
 
-} // namespace plat::tracker
+}  // namespace plat::tracker

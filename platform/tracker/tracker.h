@@ -71,7 +71,7 @@ constexpr const char* kSettingsFile = "Tracker.ini";
 std::string configuredLibrary(const char* settingsPath);
 
 class Client {
-  public:
+public:
     // Opens the configured tracker library; null when none is configured or it cannot be opened.
     static std::unique_ptr<Client> load(const char* settingsPath = kSettingsFile);
     // A client over entry points of this program (no library).
@@ -94,11 +94,11 @@ class Client {
     // The library handle (null for fromEntryPoints clients).
     void* library() const { return library_; }
 
-  private:
+private:
     Client() = default;
 
     EntryPoints entry_;
     void* library_ = nullptr;
 };
 
-} // namespace plat::tracker
+}  // namespace plat::tracker

@@ -13,7 +13,7 @@ namespace {
 constexpr int kLeftShift = 0x2A, kRightShift = 0x36, kLeftControl = 0x1D, kRightControl = 0x9D,
               kLeftAlt = 0x38, kRightAlt = 0xB8;
 
-} // namespace
+}  // namespace
 
 BackendWindow::BackendWindow() = default;
 BackendWindow::~BackendWindow() = default;
@@ -36,12 +36,9 @@ size_t BackendWindow::queuedMessages() const {
 
 uint32_t BackendWindow::heldModifiers() const {
     uint32_t bits = 0;
-    if (keys_[kLeftShift] || keys_[kRightShift])
-        bits |= kModShift;
-    if (keys_[kLeftControl] || keys_[kRightControl])
-        bits |= kModControl;
-    if (keys_[kLeftAlt] || keys_[kRightAlt])
-        bits |= kModAlt;
+    if (keys_[kLeftShift] || keys_[kRightShift]) bits |= kModShift;
+    if (keys_[kLeftControl] || keys_[kRightControl]) bits |= kModControl;
+    if (keys_[kLeftAlt] || keys_[kRightAlt]) bits |= kModAlt;
     return bits;
 }
 
@@ -74,8 +71,7 @@ void BackendWindow::setPresentLevel(float level) {
 }
 
 void BackendWindow::addInputListener(InputListener* listener) {
-    if (listener == nullptr)
-        return;
+    if (listener == nullptr) return;
     if (std::find(listeners_.begin(), listeners_.end(), listener) == listeners_.end())
         listeners_.push_back(listener);
 }
@@ -84,8 +80,7 @@ void BackendWindow::removeInputListener(InputListener* listener) {
     // A listener may leave while the listeners are being called: its slot is emptied and the list
     // is compacted once the delivery is over.
     auto it = std::find(listeners_.begin(), listeners_.end(), listener);
-    if (it != listeners_.end())
-        *it = nullptr;
+    if (it != listeners_.end()) *it = nullptr;
     if (deliveryDepth_ == 0)
         listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), nullptr), listeners_.end());
 }
@@ -102,40 +97,32 @@ void BackendWindow::beginRound() {
 }
 
 bool BackendWindow::takeMessage(Message* out, bool remove) {
-    if (!roundOpen_)
-        beginRound();
+    if (!roundOpen_) beginRound();
     std::lock_guard<std::mutex> lock(queueMutex_);
     if (queue_.empty()) {
         roundOpen_ = false;
         return false;
     }
-    if (out != nullptr)
-        *out = queue_.front();
-    if (remove)
-        queue_.pop_front();
+    if (out != nullptr) *out = queue_.front();
+    if (remove) queue_.pop_front();
     return true;
 }
 
-bool BackendWindow::peekMessage(Message* out, bool remove) {
-    return takeMessage(out, remove);
-}
+bool BackendWindow::peekMessage(Message* out, bool remove) { return takeMessage(out, remove); }
 
 int BackendWindow::getMessage(Message* out) {
     Message m;
     for (;;) {
         if (takeMessage(&m, true)) {
-            if (out != nullptr)
-                *out = m;
+            if (out != nullptr) *out = m;
             return m.id == kMsgQuit ? 0 : 1;
         }
-        if (!waitInput())
-            return -1;
+        if (!waitInput()) return -1;
     }
 }
 
 intptr_t BackendWindow::dispatchMessage(const Message& message) {
-    if (proc_ != nullptr)
-        return proc_(procContext_, message);
+    if (proc_ != nullptr) return proc_(procContext_, message);
     return defaultWindowProc(message);
 }
 
@@ -159,17 +146,14 @@ bool BackendWindow::enqueue(uint32_t id, uintptr_t wParam, intptr_t lParam) {
     {
         std::lock_guard<std::mutex> lock(queueMutex_);
         // The quit message always finds a place.
-        if (queue_.size() >= kQueueLimit && id != kMsgQuit)
-            return false;
+        if (queue_.size() >= kQueueLimit && id != kMsgQuit) return false;
         queue_.push_back(m);
     }
     queueSignal_.notify_all();
     return true;
 }
 
-void BackendWindow::notifyQueue() {
-    queueSignal_.notify_all();
-}
+void BackendWindow::notifyQueue() { queueSignal_.notify_all(); }
 
 bool BackendWindow::waitForPost(uint32_t timeoutMs) {
     std::unique_lock<std::mutex> lock(queueMutex_);
@@ -186,8 +170,7 @@ void BackendWindow::postQuitMessage(int exitCode) {
 }
 
 intptr_t BackendWindow::defaultWindowProc(const Message& message) {
-    if (message.id == kMsgClose)
-        postQuitMessage(0);
+    if (message.id == kMsgClose) postQuitMessage(0);
     return 0;
 }
 
@@ -205,25 +188,21 @@ CursorHandle BackendWindow::setCursor(CursorHandle cursor) {
 }
 
 bool BackendWindow::getCursorPosition(int* x, int* y) const {
-    if (x == nullptr || y == nullptr)
-        return false;
+    if (x == nullptr || y == nullptr) return false;
     *x = cursorX_;
     *y = cursorY_;
     return true;
 }
 
 bool BackendWindow::controllerInfo(int index, ControllerInfo* out) const {
-    if (out == nullptr || index < 0 || index >= static_cast<int>(controllers_.size()))
-        return false;
+    if (out == nullptr || index < 0 || index >= static_cast<int>(controllers_.size())) return false;
     *out = controllers_[static_cast<size_t>(index)];
     return true;
 }
 
 void BackendWindow::attachController(int index, const ControllerInfo& info, bool announce) {
-    if (index < 0)
-        return;
-    if (index >= static_cast<int>(controllers_.size()))
-        controllers_.resize(static_cast<size_t>(index) + 1);
+    if (index < 0) return;
+    if (index >= static_cast<int>(controllers_.size())) controllers_.resize(static_cast<size_t>(index) + 1);
     ControllerInfo& slot = controllers_[static_cast<size_t>(index)];
     slot = info;
     slot.attached = true;
@@ -231,8 +210,7 @@ void BackendWindow::attachController(int index, const ControllerInfo& info, bool
     slot.axes = std::clamp(slot.axes, 0, 8);
     slot.buttons = std::clamp(slot.buttons, 0, 32);
     slot.hats = std::clamp(slot.hats, 0, 4);
-    if (!announce)
-        return;
+    if (!announce) return;
     RawInputEvent e;
     e.kind = RawInputEvent::kJoyAdded;
     e.device = index;
@@ -240,10 +218,8 @@ void BackendWindow::attachController(int index, const ControllerInfo& info, bool
 }
 
 void BackendWindow::detachController(int index) {
-    if (index < 0 || index >= static_cast<int>(controllers_.size()))
-        return;
-    if (!controllers_[static_cast<size_t>(index)].attached)
-        return;
+    if (index < 0 || index >= static_cast<int>(controllers_.size())) return;
+    if (!controllers_[static_cast<size_t>(index)].attached) return;
     controllers_[static_cast<size_t>(index)].attached = false;
     RawInputEvent e;
     e.kind = RawInputEvent::kJoyRemoved;
@@ -252,8 +228,7 @@ void BackendWindow::detachController(int index) {
 }
 
 void BackendWindow::setForegroundState(bool foreground) {
-    if (foreground == foreground_)
-        return;
+    if (foreground == foreground_) return;
     foreground_ = foreground;
     enqueue(kMsgActivate, foreground ? 1 : 0, 0);
     enqueue(foreground ? kMsgSetFocus : kMsgKillFocus, 0, 0);
@@ -265,15 +240,13 @@ void BackendWindow::setForegroundState(bool foreground) {
 
 void BackendWindow::deliverInput(const RawInputEvent& input) {
     RawInputEvent event = input;
-    if (event.timeMs == 0)
-        event.timeMs = timeMs();
+    if (event.timeMs == 0) event.timeMs = timeMs();
     Rect rect;
     getWindowRect(&rect);
     const intptr_t position = packPoint(cursorX_ - rect.left, cursorY_ - rect.top);
     switch (event.kind) {
     case RawInputEvent::kKey: {
-        if (event.code < 0 || event.code > 255)
-            return;
+        if (event.code < 0 || event.code > 255) return;
         const auto code = static_cast<uint32_t>(event.code);
         const bool down = event.value != 0;
         const bool wasDown = keys_[code] != 0;
@@ -291,8 +264,7 @@ void BackendWindow::deliverInput(const RawInputEvent& input) {
         break;
     }
     case RawInputEvent::kMouseButton:
-        if (event.code < 0 || event.code > 3)
-            return;
+        if (event.code < 0 || event.code > 3) return;
         if (event.value != 0)
             buttons_ |= 1u << event.code;
         else
@@ -313,16 +285,14 @@ void BackendWindow::deliverInput(const RawInputEvent& input) {
         enqueue(kMsgDeviceChange, static_cast<uintptr_t>(event.device),
                 event.kind == RawInputEvent::kJoyAdded);
         break;
-    default:
-        break;
+    default: break;
     }
     ++deliveryDepth_;
     for (size_t i = 0; i < listeners_.size(); ++i) {
-        if (listeners_[i] != nullptr)
-            listeners_[i]->onRawInput(event);
+        if (listeners_[i] != nullptr) listeners_[i]->onRawInput(event);
     }
     if (--deliveryDepth_ == 0)
         listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), nullptr), listeners_.end());
 }
 
-} // namespace plat::win
+}  // namespace plat::win

@@ -14,7 +14,7 @@
 namespace plat::win {
 
 class BackendWindow : public Window {
-  public:
+public:
     enum class Backend { kHeadless, kSdl };
 
     BackendWindow();
@@ -59,7 +59,7 @@ class BackendWindow : public Window {
 
     static constexpr size_t kQueueLimit = 10000;
 
-  protected:
+protected:
     // Reads the devices (or the script) at the start of a pump round.
     virtual void readInput() = 0;
     // Called by getMessage when the queue is empty: waits for input (it may also start another
@@ -95,7 +95,7 @@ class BackendWindow : public Window {
 
     std::vector<ControllerInfo> controllers_;
 
-  private:
+private:
     bool takeMessage(Message* out, bool remove);
     void beginRound();
 
@@ -121,4 +121,4 @@ class BackendWindow : public Window {
     int frameHeight_ = 0;
 };
 
-} // namespace plat::win
+}  // namespace plat::win

@@ -17,7 +17,7 @@ void put32(std::vector<uint8_t>& out, size_t at, uint32_t v) {
     put16(out, at + 2, v >> 16);
 }
 
-} // namespace
+}  // namespace
 
 bool writeFrameBmp(const Frame& frame, const char* path) {
     if (frame.pixels == nullptr || frame.width <= 0 || frame.height <= 0 ||
@@ -36,7 +36,7 @@ bool writeFrameBmp(const Frame& frame, const char* path) {
     put16(out, 26, 1);
     put16(out, 28, 24);
     put32(out, 34, static_cast<uint32_t>(imageBytes));
-    put32(out, 38, 2835); // 72 dots per inch
+    put32(out, 38, 2835);  // 72 dots per inch
     put32(out, 42, 2835);
     const auto* src = reinterpret_cast<const uint8_t*>(frame.pixels);
     for (int y = 0; y < frame.height; ++y) {
@@ -53,4 +53,4 @@ bool writeFrameBmp(const Frame& frame, const char* path) {
     return plat::os::writeWholeFile(path, out.data(), out.size());
 }
 
-} // namespace plat::win
+}  // namespace plat::win

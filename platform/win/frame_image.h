@@ -9,4 +9,4 @@ namespace plat::win {
 // False when the frame is empty or the file cannot be written.
 bool writeFrameBmp(const Frame& frame, const char* path);
 
-} // namespace plat::win
+}  // namespace plat::win

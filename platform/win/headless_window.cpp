@@ -15,10 +15,8 @@ HeadlessWindow::HeadlessWindow(const HeadlessOptions& options)
 HeadlessWindow::~HeadlessWindow() = default;
 
 bool HeadlessWindow::loadScript(const InputScript& script) {
-    for (const ScriptDeclaredController& c : script.controllers)
-        addController(c.index, c.info);
-    for (const ScriptEvent& e : script.events)
-        addEvent(e);
+    for (const ScriptDeclaredController& c : script.controllers) addController(c.index, c.info);
+    for (const ScriptEvent& e : script.events) addEvent(e);
     return script.errors.empty();
 }
 
@@ -30,8 +28,7 @@ bool HeadlessWindow::loadScriptFile(const char* path, std::vector<ScriptError>* 
         return false;
     }
     InputScript script = parseInputScript(text);
-    if (errors != nullptr)
-        errors->insert(errors->end(), script.errors.begin(), script.errors.end());
+    if (errors != nullptr) errors->insert(errors->end(), script.errors.begin(), script.errors.end());
     return loadScript(script);
 }
 
@@ -46,8 +43,7 @@ void HeadlessWindow::addController(int index, const ControllerInfo& info) {
 }
 
 void HeadlessWindow::readInput() {
-    while (next_ < events_.size() && events_[next_].frame <= pumpRound())
-        play(events_[next_++]);
+    while (next_ < events_.size() && events_[next_].frame <= pumpRound()) play(events_[next_++]);
     // Played events are dropped now and then, so a long run does not keep them all.
     if (next_ >= 1024 && next_ * 2 >= events_.size()) {
         events_.erase(events_.begin(), events_.begin() + static_cast<std::ptrdiff_t>(next_));
@@ -58,16 +54,13 @@ void HeadlessWindow::readInput() {
 bool HeadlessWindow::waitInput() {
     // Time passes while waiting: the next round plays the script on. With the script over, only a
     // message posted by another thread could still come; the headless window does not wait for one.
-    if (next_ < events_.size())
-        return true;
+    if (next_ < events_.size()) return true;
     return waitForPost(0);
 }
 
 void HeadlessWindow::play(const ScriptEvent& event) {
     switch (event.kind) {
-    case ScriptEvent::kInput:
-        deliverInput(event.raw);
-        break;
+    case ScriptEvent::kInput: deliverInput(event.raw); break;
     case ScriptEvent::kMouseMove: {
         RawInputEvent move;
         move.kind = RawInputEvent::kMouseMove;
@@ -92,36 +85,20 @@ void HeadlessWindow::play(const ScriptEvent& event) {
         deliverInput(position);
         break;
     }
-    case ScriptEvent::kControllerAdd:
-        attachController(event.device, event.controller, true);
-        break;
-    case ScriptEvent::kControllerRemove:
-        detachController(event.device);
-        break;
-    case ScriptEvent::kFocus:
-        setForegroundState(event.value != 0);
-        break;
-    case ScriptEvent::kClose:
-        enqueue(kMsgClose, 0, 0);
-        break;
-    case ScriptEvent::kQuit:
-        postQuitMessage(event.value);
-        break;
-    default:
-        break;
+    case ScriptEvent::kControllerAdd: attachController(event.device, event.controller, true); break;
+    case ScriptEvent::kControllerRemove: detachController(event.device); break;
+    case ScriptEvent::kFocus: setForegroundState(event.value != 0); break;
+    case ScriptEvent::kClose: enqueue(kMsgClose, 0, 0); break;
+    case ScriptEvent::kQuit: postQuitMessage(event.value); break;
+    default: break;
     }
 }
 
-int HeadlessWindow::clientWidth() const {
-    return rect_.right - rect_.left;
-}
-int HeadlessWindow::clientHeight() const {
-    return rect_.bottom - rect_.top;
-}
+int HeadlessWindow::clientWidth() const { return rect_.right - rect_.left; }
+int HeadlessWindow::clientHeight() const { return rect_.bottom - rect_.top; }
 
 bool HeadlessWindow::setForeground() {
-    if (refusals_ < 0)
-        return false;
+    if (refusals_ < 0) return false;
     if (refusals_ > 0) {
         --refusals_;
         return false;
@@ -135,8 +112,7 @@ void HeadlessWindow::placeWindow(const Rect& rect) {
     const bool sized = rect.right - rect.left != rect_.right - rect_.left ||
                        rect.bottom - rect.top != rect_.bottom - rect_.top;
     rect_ = rect;
-    if (moved)
-        enqueue(kMsgMove, 0, packPoint(rect.left, rect.top));
+    if (moved) enqueue(kMsgMove, 0, packPoint(rect.left, rect.top));
     if (sized)
         enqueue(kMsgSize, maximized_ ? kSizeMaximized : kSizeRestored,
                 packPoint(rect.right - rect.left, rect.bottom - rect.top));
@@ -147,46 +123,38 @@ bool HeadlessWindow::showWindow(ShowCommand command) {
     switch (command) {
     case kShowHide:
         visible_ = false;
-        if (was)
-            enqueue(kMsgShow, 0, 0);
+        if (was) enqueue(kMsgShow, 0, 0);
         setForegroundState(false);
         break;
     case kShowNormal:
     case kShowRestore:
     case kShowMaximized: {
-        if (!minimized_ && !maximized_)
-            normalRect_ = rect_;
+        if (!minimized_ && !maximized_) normalRect_ = rect_;
         minimized_ = false;
         maximized_ = command == kShowMaximized;
         placeWindow(maximized_ ? Rect{0, 0, options_.screenWidth, options_.screenHeight} : normalRect_);
         visible_ = true;
-        if (!was)
-            enqueue(kMsgShow, 1, 0);
+        if (!was) enqueue(kMsgShow, 1, 0);
         // Showing a window makes it the foreground window unless the backend refuses the focus.
-        if (!isForeground() && refusals_ == 0)
-            setForegroundState(true);
+        if (!isForeground() && refusals_ == 0) setForegroundState(true);
         break;
     }
     case kShowMinimized:
-        if (!minimized_ && !maximized_)
-            normalRect_ = rect_;
+        if (!minimized_ && !maximized_) normalRect_ = rect_;
         minimized_ = true;
         maximized_ = false;
         visible_ = true;
-        if (!was)
-            enqueue(kMsgShow, 1, 0);
+        if (!was) enqueue(kMsgShow, 1, 0);
         enqueue(kMsgSize, kSizeMinimized, 0);
         setForegroundState(false);
         break;
-    default:
-        break;
+    default: break;
     }
     return was;
 }
 
 bool HeadlessWindow::setWindowPosition(int x, int y, int width, int height, uint32_t flags) {
-    if (!(flags & kPosNoSize) && (width < 0 || height < 0))
-        return false;
+    if (!(flags & kPosNoSize) && (width < 0 || height < 0)) return false;
     Rect rect = rect_;
     if (!(flags & kPosNoMove)) {
         rect.right = x + (rect_.right - rect_.left);
@@ -202,30 +170,24 @@ bool HeadlessWindow::setWindowPosition(int x, int y, int width, int height, uint
     maximized_ = false;
     placeWindow(rect);
     normalRect_ = rect_;
-    if (flags & kPosTopMost)
-        topMost_ = true;
+    if (flags & kPosTopMost) topMost_ = true;
     if ((flags & kPosShow) && !visible_) {
         visible_ = true;
         enqueue(kMsgShow, 1, 0);
     }
-    if (flags & kPosFrameChanged)
-        enqueue(kMsgPaint, 0, 0);
+    if (flags & kPosFrameChanged) enqueue(kMsgPaint, 0, 0);
     return true;
 }
 
 void HeadlessWindow::getWindowRect(Rect* out) const {
-    if (out != nullptr)
-        *out = rect_;
+    if (out != nullptr) *out = rect_;
 }
 
 void HeadlessWindow::getClientRect(Rect* out) const {
-    if (out != nullptr)
-        *out = Rect{0, 0, clientWidth(), clientHeight()};
+    if (out != nullptr) *out = Rect{0, 0, clientWidth(), clientHeight()};
 }
 
-void HeadlessWindow::updateWindow() {
-    sendMessage(kMsgPaint, 0, 0);
-}
+void HeadlessWindow::updateWindow() { sendMessage(kMsgPaint, 0, 0); }
 
 bool HeadlessWindow::setCursorPosition(int x, int y) {
     setCursorState(std::clamp(x, 0, options_.screenWidth - 1), std::clamp(y, 0, options_.screenHeight - 1));
@@ -234,21 +196,14 @@ bool HeadlessWindow::setCursorPosition(int x, int y) {
 
 int HeadlessWindow::systemMetric(SystemMetric metric) const {
     switch (metric) {
-    case kMetricScreenWidth:
-        return options_.screenWidth;
-    case kMetricScreenHeight:
-        return options_.screenHeight;
-    case kMetricSwapButtons:
-        return options_.swapButtons ? 1 : 0;
-    case kMetricMouseButtons:
-        return options_.mouseButtons;
-    default:
-        return 0;
+    case kMetricScreenWidth: return options_.screenWidth;
+    case kMetricScreenHeight: return options_.screenHeight;
+    case kMetricSwapButtons: return options_.swapButtons ? 1 : 0;
+    case kMetricMouseButtons: return options_.mouseButtons;
+    default: return 0;
     }
 }
 
-uint32_t HeadlessWindow::timeMs() const {
-    return pumpRound() * options_.msPerRound;
-}
+uint32_t HeadlessWindow::timeMs() const { return pumpRound() * options_.msPerRound; }
 
-} // namespace plat::win
+}  // namespace plat::win

@@ -23,7 +23,7 @@ struct HeadlessOptions {
 };
 
 class HeadlessWindow final : public BackendWindow {
-  public:
+public:
     explicit HeadlessWindow(const HeadlessOptions& options = HeadlessOptions());
     ~HeadlessWindow() override;
 
@@ -61,11 +61,11 @@ class HeadlessWindow final : public BackendWindow {
     int systemMetric(SystemMetric metric) const override;
     uint32_t timeMs() const override;
 
-  protected:
+protected:
     void readInput() override;
     bool waitInput() override;
 
-  private:
+private:
     void play(const ScriptEvent& event);
     void placeWindow(const Rect& rect);
 
@@ -82,4 +82,4 @@ class HeadlessWindow final : public BackendWindow {
     std::string title_;
 };
 
-} // namespace plat::win
+}  // namespace plat::win

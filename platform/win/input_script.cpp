@@ -12,36 +12,28 @@ namespace {
 
 bool equalNoCase(const std::string& a, const char* b) {
     size_t n = std::strlen(b);
-    if (a.size() != n)
-        return false;
+    if (a.size() != n) return false;
     for (size_t i = 0; i < n; ++i) {
         char x = a[i], y = b[i];
-        if (x >= 'a' && x <= 'z')
-            x = static_cast<char>(x - 'a' + 'A');
-        if (y >= 'a' && y <= 'z')
-            y = static_cast<char>(y - 'a' + 'A');
-        if (x != y)
-            return false;
+        if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
+        if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
+        if (x != y) return false;
     }
     return true;
 }
 
 // Reads a whole token as an integer (decimal, or 0x hexadecimal, optional sign) within limits.
 bool parseInt(const std::string& token, long long low, long long high, long long& out) {
-    if (token.empty())
-        return false;
+    if (token.empty()) return false;
     const char* begin = token.c_str();
     char* end = nullptr;
     errno = 0;
     long long v = std::strtoll(begin, &end, 0);
-    if (errno != 0 || end == begin || *end != 0)
-        return false;
+    if (errno != 0 || end == begin || *end != 0) return false;
     // Leading zeros would make strtoll read octal: refuse them to keep "010" from meaning 8.
     const char* digits = begin + ((*begin == '-' || *begin == '+') ? 1 : 0);
-    if (digits[0] == '0' && digits[1] >= '0' && digits[1] <= '9')
-        return false;
-    if (v < low || v > high)
-        return false;
+    if (digits[0] == '0' && digits[1] >= '0' && digits[1] <= '9') return false;
+    if (v < low || v > high) return false;
     out = v;
     return true;
 }
@@ -74,39 +66,35 @@ bool tokenize(const std::string& line, std::vector<std::string>& words, std::str
 }
 
 class LineParser {
-  public:
+public:
     LineParser(const std::vector<std::string>& words, size_t start) : words_(words), pos_(start) {}
 
     bool atEnd() const { return pos_ >= words_.size(); }
     const std::string& peek() const { return words_[pos_]; }
     bool word(std::string& out, const char* what) {
-        if (atEnd())
-            return fail(std::string("missing ") + what);
+        if (atEnd()) return fail(std::string("missing ") + what);
         out = words_[pos_++];
         return true;
     }
     bool number(long long low, long long high, long long& out, const char* what) {
         std::string w;
-        if (!word(w, what))
-            return false;
+        if (!word(w, what)) return false;
         if (!parseInt(w, low, high, out))
             return fail(std::string("bad ") + what + " '" + w + "' (" + std::to_string(low) + ".." +
                         std::to_string(high) + ")");
         return true;
     }
     bool end() {
-        if (!atEnd())
-            return fail("unexpected '" + words_[pos_] + "'");
+        if (!atEnd()) return fail("unexpected '" + words_[pos_] + "'");
         return true;
     }
     bool fail(const std::string& message) {
-        if (error_.empty())
-            error_ = message;
+        if (error_.empty()) error_ = message;
         return false;
     }
     const std::string& error() const { return error_; }
 
-  private:
+private:
     const std::vector<std::string>& words_;
     size_t pos_;
     std::string error_;
@@ -115,8 +103,7 @@ class LineParser {
 // down|up|tap -> 1, 0, 2.
 bool parseAction(LineParser& p, int& action) {
     std::string w;
-    if (!p.word(w, "down|up|tap"))
-        return false;
+    if (!p.word(w, "down|up|tap")) return false;
     if (equalNoCase(w, "down"))
         action = 1;
     else if (equalNoCase(w, "up"))
@@ -141,21 +128,17 @@ bool parseController(LineParser& p, ControllerInfo& info) {
         long long v = 0;
         if (equalNoCase(key, "name")) {
             std::string name;
-            if (!p.word(name, "name text"))
-                return false;
+            if (!p.word(name, "name text")) return false;
             std::memset(info.name, 0, sizeof(info.name));
             std::strncpy(info.name, name.c_str(), sizeof(info.name) - 1);
         } else if (equalNoCase(key, "axes")) {
-            if (!p.number(0, 8, v, "axis count"))
-                return false;
+            if (!p.number(0, 8, v, "axis count")) return false;
             info.axes = static_cast<int32_t>(v);
         } else if (equalNoCase(key, "buttons")) {
-            if (!p.number(0, 32, v, "button count"))
-                return false;
+            if (!p.number(0, 32, v, "button count")) return false;
             info.buttons = static_cast<int32_t>(v);
         } else if (equalNoCase(key, "hats")) {
-            if (!p.number(0, 4, v, "hat count"))
-                return false;
+            if (!p.number(0, 4, v, "hat count")) return false;
             info.hats = static_cast<int32_t>(v);
         } else if (equalNoCase(key, "ffb")) {
             info.forceFeedback = true;
@@ -183,32 +166,26 @@ ScriptEvent rawEvent(uint32_t frame, int32_t kind, int32_t device, int32_t code,
 void pushPress(std::vector<ScriptEvent>& out, uint32_t frame, int32_t kind, int32_t device, int32_t code,
                int action) {
     out.push_back(rawEvent(frame, kind, device, code, action == 0 ? 0 : 1));
-    if (action == 2)
-        out.push_back(rawEvent(frame + 1, kind, device, code, 0));
+    if (action == 2) out.push_back(rawEvent(frame + 1, kind, device, code, 0));
 }
 
 bool parseEvent(LineParser& p, uint32_t frame, std::vector<ScriptEvent>& out) {
     std::string what;
-    if (!p.word(what, "event"))
-        return false;
+    if (!p.word(what, "event")) return false;
     long long a = 0, b = 0;
     int action = 0;
     if (equalNoCase(what, "key")) {
         std::string key;
-        if (!parseAction(p, action) || !p.word(key, "key"))
-            return false;
+        if (!parseAction(p, action) || !p.word(key, "key")) return false;
         int code = scriptKeyCode(key);
-        if (code < 0)
-            return p.fail("unknown key '" + key + "'");
-        if (!p.end())
-            return false;
+        if (code < 0) return p.fail("unknown key '" + key + "'");
+        if (!p.end()) return false;
         pushPress(out, frame, RawInputEvent::kKey, 0, code, action);
         return true;
     }
     if (equalNoCase(what, "mouse")) {
         std::string sub;
-        if (!p.word(sub, "mouse event"))
-            return false;
+        if (!p.word(sub, "mouse event")) return false;
         if (equalNoCase(sub, "move")) {
             if (!p.number(-32768, 32767, a, "x movement") || !p.number(-32768, 32767, b, "y movement") ||
                 !p.end())
@@ -229,8 +206,7 @@ bool parseEvent(LineParser& p, uint32_t frame, std::vector<ScriptEvent>& out) {
             return true;
         }
         if (equalNoCase(sub, "wheel")) {
-            if (!p.number(-32768, 32767, a, "wheel movement") || !p.end())
-                return false;
+            if (!p.number(-32768, 32767, a, "wheel movement") || !p.end()) return false;
             out.push_back(rawEvent(frame, RawInputEvent::kMouseWheel, 0, 0, static_cast<int32_t>(a)));
             return true;
         }
@@ -243,8 +219,7 @@ bool parseEvent(LineParser& p, uint32_t frame, std::vector<ScriptEvent>& out) {
             act = 2;
         else
             return p.fail("unknown mouse event '" + sub + "'");
-        if (!p.number(0, 3, a, "mouse button") || !p.end())
-            return false;
+        if (!p.number(0, 3, a, "mouse button") || !p.end()) return false;
         pushPress(out, frame, RawInputEvent::kMouseButton, 0, static_cast<int32_t>(a), act);
         return true;
     }
@@ -262,22 +237,19 @@ bool parseEvent(LineParser& p, uint32_t frame, std::vector<ScriptEvent>& out) {
             return true;
         }
         if (equalNoCase(sub, "button")) {
-            if (!p.number(0, 31, a, "button") || !parseAction(p, action) || !p.end())
-                return false;
+            if (!p.number(0, 31, a, "button") || !parseAction(p, action) || !p.end()) return false;
             pushPress(out, frame, RawInputEvent::kJoyButton, dev, static_cast<int32_t>(a), action);
             return true;
         }
         if (equalNoCase(sub, "hat")) {
             std::string value;
-            if (!p.number(0, 3, a, "hat") || !p.word(value, "hat value"))
-                return false;
+            if (!p.number(0, 3, a, "hat") || !p.word(value, "hat value")) return false;
             if (equalNoCase(value, "center") || equalNoCase(value, "centre")) {
                 b = -1;
             } else if (!parseInt(value, 0, 35999, b)) {
                 return p.fail("bad hat value '" + value + "' (0..35999 or center)");
             }
-            if (!p.end())
-                return false;
+            if (!p.end()) return false;
             out.push_back(rawEvent(frame, RawInputEvent::kJoyHat, dev, static_cast<int32_t>(a),
                                    static_cast<int32_t>(b)));
             return true;
@@ -287,14 +259,12 @@ bool parseEvent(LineParser& p, uint32_t frame, std::vector<ScriptEvent>& out) {
             e.frame = frame;
             e.kind = ScriptEvent::kControllerAdd;
             e.device = dev;
-            if (!parseController(p, e.controller))
-                return false;
+            if (!parseController(p, e.controller)) return false;
             out.push_back(e);
             return true;
         }
         if (equalNoCase(sub, "remove")) {
-            if (!p.end())
-                return false;
+            if (!p.end()) return false;
             ScriptEvent e;
             e.frame = frame;
             e.kind = ScriptEvent::kControllerRemove;
@@ -306,13 +276,10 @@ bool parseEvent(LineParser& p, uint32_t frame, std::vector<ScriptEvent>& out) {
     }
     if (equalNoCase(what, "focus")) {
         std::string state;
-        if (!p.word(state, "on|off"))
-            return false;
+        if (!p.word(state, "on|off")) return false;
         int v = equalNoCase(state, "on") ? 1 : equalNoCase(state, "off") ? 0 : -1;
-        if (v < 0)
-            return p.fail("expected on or off, not '" + state + "'");
-        if (!p.end())
-            return false;
+        if (v < 0) return p.fail("expected on or off, not '" + state + "'");
+        if (!p.end()) return false;
         ScriptEvent e;
         e.frame = frame;
         e.kind = ScriptEvent::kFocus;
@@ -322,19 +289,15 @@ bool parseEvent(LineParser& p, uint32_t frame, std::vector<ScriptEvent>& out) {
     }
     if (equalNoCase(what, "lose")) {
         std::string device;
-        if (!p.word(device, "keyboard|mouse|joy"))
-            return false;
+        if (!p.word(device, "keyboard|mouse|joy")) return false;
         if (equalNoCase(device, "keyboard")) {
-            if (!p.end())
-                return false;
+            if (!p.end()) return false;
             out.push_back(rawEvent(frame, RawInputEvent::kDeviceLost, 0, 0, 0));
         } else if (equalNoCase(device, "mouse")) {
-            if (!p.end())
-                return false;
+            if (!p.end()) return false;
             out.push_back(rawEvent(frame, RawInputEvent::kDeviceLost, 0, 1, 0));
         } else if (equalNoCase(device, "joy")) {
-            if (!p.number(0, kMaxControllers, a, "controller index") || !p.end())
-                return false;
+            if (!p.number(0, kMaxControllers, a, "controller index") || !p.end()) return false;
             out.push_back(rawEvent(frame, RawInputEvent::kDeviceLost, static_cast<int32_t>(a), 2, 0));
         } else {
             return p.fail("expected keyboard, mouse or joy, not '" + device + "'");
@@ -346,19 +309,17 @@ bool parseEvent(LineParser& p, uint32_t frame, std::vector<ScriptEvent>& out) {
         e.frame = frame;
         e.kind = equalNoCase(what, "close") ? ScriptEvent::kClose : ScriptEvent::kQuit;
         if (e.kind == ScriptEvent::kQuit && !p.atEnd()) {
-            if (!p.number(-2147483647LL - 1, 2147483647LL, a, "exit code"))
-                return false;
+            if (!p.number(-2147483647LL - 1, 2147483647LL, a, "exit code")) return false;
             e.value = static_cast<int32_t>(a);
         }
-        if (!p.end())
-            return false;
+        if (!p.end()) return false;
         out.push_back(e);
         return true;
     }
     return p.fail("unknown event '" + what + "'");
 }
 
-} // namespace
+}  // namespace
 
 int scriptKeyCode(const std::string& token) {
     long long v = 0;
@@ -366,8 +327,7 @@ int scriptKeyCode(const std::string& token) {
         return parseInt(token, 0, 255, v) ? static_cast<int>(v) : -1;
     }
     for (const KeyCodeName& k : kKeyCodeNames) {
-        if (equalNoCase(token, k.name))
-            return k.code;
+        if (equalNoCase(token, k.name)) return k.code;
     }
     return -1;
 }
@@ -379,8 +339,7 @@ InputScript parseInputScript(const std::string& text) {
     size_t pos = 0;
     while (pos <= text.size()) {
         size_t eol = text.find('\n', pos);
-        if (eol == std::string::npos)
-            eol = text.size();
+        if (eol == std::string::npos) eol = text.size();
         std::string line = text.substr(pos, eol - pos);
         pos = eol + 1;
         ++lineNumber;
@@ -390,8 +349,7 @@ InputScript parseInputScript(const std::string& text) {
             script.errors.push_back({lineNumber, error});
             continue;
         }
-        if (words.empty())
-            continue;
+        if (words.empty()) continue;
         if (equalNoCase(words[0], "joystick")) {
             LineParser p(words, 1);
             long long index = 0;
@@ -422,8 +380,7 @@ InputScript parseInputScript(const std::string& text) {
             }
         }
         std::vector<ScriptEvent> events;
-        if (ok)
-            ok = parseEvent(p, static_cast<uint32_t>(frame), events);
+        if (ok) ok = parseEvent(p, static_cast<uint32_t>(frame), events);
         if (!ok) {
             script.errors.push_back({lineNumber, p.error()});
             continue;
@@ -436,4 +393,4 @@ InputScript parseInputScript(const std::string& text) {
     return script;
 }
 
-} // namespace plat::win
+}  // namespace plat::win

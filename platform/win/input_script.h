@@ -33,13 +33,13 @@ namespace plat::win {
 
 struct ScriptEvent {
     enum Kind : int32_t {
-        kInput = 1,        // raw: a raw input event (with its window messages)
-        kMouseMove,        // x, y: relative movement; the cursor follows
-        kControllerAdd,    // device, controller: a controller is plugged in
-        kControllerRemove, // device
-        kFocus,            // value 1 gained, 0 lost
-        kClose,            // the close message
-        kQuit,             // value: exit code
+        kInput = 1,         // raw: a raw input event (with its window messages)
+        kMouseMove,         // x, y: relative movement; the cursor follows
+        kControllerAdd,     // device, controller: a controller is plugged in
+        kControllerRemove,  // device
+        kFocus,             // value 1 gained, 0 lost
+        kClose,             // the close message
+        kQuit,              // value: exit code
     };
     uint32_t frame = 0;
     int32_t kind = kInput;
@@ -62,8 +62,8 @@ struct ScriptError {
 };
 
 struct InputScript {
-    std::vector<ScriptDeclaredController> controllers; // the joystick lines, in order
-    std::vector<ScriptEvent> events;                   // sorted by frame, file order kept within one
+    std::vector<ScriptDeclaredController> controllers;  // the joystick lines, in order
+    std::vector<ScriptEvent> events;                    // sorted by frame, file order kept within one
     std::vector<ScriptError> errors;
 };
 
@@ -73,4 +73,4 @@ InputScript parseInputScript(const std::string& text);
 // The key code named by a script token ("0x1C", "RETURN", "a", "1"); -1 when unknown.
 int scriptKeyCode(const std::string& token);
 
-} // namespace plat::win
+}  // namespace plat::win

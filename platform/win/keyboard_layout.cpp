@@ -9,8 +9,8 @@ namespace {
 struct KeyRow {
     uint32_t vk = kVkNone;
     const char* name = "";
-    char normal = 0;  // character typed without Shift (0: none)
-    char shifted = 0; // character typed with Shift (0: none)
+    char normal = 0;   // character typed without Shift (0: none)
+    char shifted = 0;  // character typed with Shift (0: none)
 };
 
 struct KeyDef {
@@ -152,68 +152,50 @@ const Table& table() {
 
 // The character Control makes of a key, or -1 for none.
 int controlCharacter(const KeyRow& row, bool shift) {
-    if (row.vk >= 'A' && row.vk <= 'Z')
-        return static_cast<int>(row.vk - 'A' + 1);
+    if (row.vk >= 'A' && row.vk <= 'Z') return static_cast<int>(row.vk - 'A' + 1);
     switch (row.vk) {
-    case kVkLeftBracket:
-        return shift ? -1 : 27;
+    case kVkLeftBracket: return shift ? -1 : 27;
     case kVkBackslash:
-    case kVkExtraBackslash:
-        return shift ? -1 : 28;
-    case kVkRightBracket:
-        return shift ? -1 : 29;
-    case '6':
-        return shift ? 30 : -1;
-    case kVkMinus:
-        return shift ? 31 : -1;
-    case kVkReturn:
-        return 10;
-    case kVkBack:
-        return 127;
-    case kVkSpace:
-        return ' ';
-    default:
-        return -1;
+    case kVkExtraBackslash: return shift ? -1 : 28;
+    case kVkRightBracket: return shift ? -1 : 29;
+    case '6': return shift ? 30 : -1;
+    case kVkMinus: return shift ? 31 : -1;
+    case kVkReturn: return 10;
+    case kVkBack: return 127;
+    case kVkSpace: return ' ';
+    default: return -1;
     }
 }
 
-} // namespace
+}  // namespace
 
 uint32_t KeyboardLayout::virtualKey(uint32_t keyCode) const {
     return keyCode < 256 ? table().rows[keyCode].vk : kVkNone;
 }
 
 uint32_t KeyboardLayout::keyCode(uint32_t virtualKey) const {
-    if (virtualKey == kVkNone)
-        return 0;
+    if (virtualKey == kVkNone) return 0;
     for (uint32_t code = 0; code < 256; ++code) {
-        if (table().rows[code].vk == virtualKey)
-            return code;
+        if (table().rows[code].vk == virtualKey) return code;
     }
     return 0;
 }
 
 int KeyboardLayout::translate(uint32_t virtualKey, uint32_t keyCode, uint32_t modifiers, char* out,
                               int size) const {
-    if (size > 0)
-        out[0] = 0;
-    if (keyCode >= 256)
-        return 0;
+    if (size > 0) out[0] = 0;
+    if (keyCode >= 256) return 0;
     const KeyRow& row = table().rows[keyCode];
-    if (row.vk == kVkNone || row.vk != virtualKey)
-        return 0;
+    if (row.vk == kVkNone || row.vk != virtualKey) return 0;
     const bool shift = (modifiers & kModShift) != 0;
     int ch = -1;
     if (modifiers & kModControl) {
-        if (!(modifiers & kModAlt))
-            ch = controlCharacter(row, shift);
+        if (!(modifiers & kModAlt)) ch = controlCharacter(row, shift);
     } else {
         const char c = shift ? row.shifted : row.normal;
-        if (c != 0)
-            ch = static_cast<unsigned char>(c);
+        if (c != 0) ch = static_cast<unsigned char>(c);
     }
-    if (ch < 0)
-        return 0;
+    if (ch < 0) return 0;
     if (size > 1) {
         out[0] = static_cast<char>(ch);
         out[1] = 0;
@@ -226,28 +208,22 @@ const char* KeyboardLayout::keyName(uint32_t keyCode) const {
 }
 
 int KeyboardLayout::keyNameText(uint32_t keyCode, char* out, int size) const {
-    if (out == nullptr || size <= 0)
-        return 0;
+    if (out == nullptr || size <= 0) return 0;
     const char* name = keyName(keyCode);
     int n = static_cast<int>(std::strlen(name));
-    if (n > size - 1)
-        n = size - 1;
+    if (n > size - 1) n = size - 1;
     std::memcpy(out, name, static_cast<size_t>(n));
     out[n] = 0;
     return n;
 }
 
-const char* KeyboardLayout::name() const {
-    return "en-US";
-}
+const char* KeyboardLayout::name() const { return "en-US"; }
 
-int KeyboardLayout::keyCount() const {
-    return table().count;
-}
+int KeyboardLayout::keyCount() const { return table().count; }
 
 const KeyboardLayout& currentKeyboardLayout() {
     static const KeyboardLayout kLayout;
     return kLayout;
 }
 
-} // namespace plat::win
+}  // namespace plat::win

@@ -16,8 +16,8 @@ enum VirtualKey : uint32_t {
     kVkReturn = 0x0D,
     kVkEscape = 0x1B,
     kVkSpace = 0x20,
-    kVk0 = 0x30, // '0' .. '9'
-    kVkA = 0x41, // 'A' .. 'Z'
+    kVk0 = 0x30,  // '0' .. '9'
+    kVkA = 0x41,  // 'A' .. 'Z'
     kVkLeftShift = 0x80,
     kVkRightShift,
     kVkLeftControl,
@@ -42,14 +42,14 @@ enum VirtualKey : uint32_t {
     kVkUp,
     kVkRight,
     kVkDown,
-    kVkNumpad0 = 0xA0, // .. kVkNumpad0 + 9
+    kVkNumpad0 = 0xA0,  // .. kVkNumpad0 + 9
     kVkMultiply = 0xAA,
     kVkAdd,
     kVkSubtract,
     kVkDecimal,
     kVkDivide,
     kVkNumpadEquals,
-    kVkF1 = 0xC0, // .. kVkF1 + 14 (F15)
+    kVkF1 = 0xC0,  // .. kVkF1 + 14 (F15)
     kVkMinus = 0xD0,
     kVkEquals,
     kVkLeftBracket,
@@ -61,14 +61,14 @@ enum VirtualKey : uint32_t {
     kVkComma,
     kVkPeriod,
     kVkSlash,
-    kVkExtraBackslash, // the additional key left of Z on 102-key keyboards
+    kVkExtraBackslash,  // the additional key left of Z on 102-key keyboards
 };
 
 // Modifier bits of translate (the same bits as the input messages' state).
 enum ModifierBits : uint32_t { kModShift = 0x10, kModControl = 0x20, kModAlt = 0x40 };
 
 class KeyboardLayout {
-  public:
+public:
     // The virtual key of a key code 0..255; kVkNone for codes without a key.
     uint32_t virtualKey(uint32_t keyCode) const;
     // The first key code (lowest) that gives the virtual key; 0 when none does.
@@ -92,4 +92,4 @@ class KeyboardLayout {
 // The current layout (the same object for every call).
 const KeyboardLayout& currentKeyboardLayout();
 
-} // namespace plat::win
+}  // namespace plat::win

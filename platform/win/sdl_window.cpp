@@ -14,85 +14,61 @@ constexpr Uint32 kSubsystems = SDL_INIT_VIDEO | SDL_INIT_JOYSTICK;
 
 int hatHundredths(Uint8 value) {
     switch (value) {
-    case SDL_HAT_UP:
-        return 0;
-    case SDL_HAT_RIGHTUP:
-        return 4500;
-    case SDL_HAT_RIGHT:
-        return 9000;
-    case SDL_HAT_RIGHTDOWN:
-        return 13500;
-    case SDL_HAT_DOWN:
-        return 18000;
-    case SDL_HAT_LEFTDOWN:
-        return 22500;
-    case SDL_HAT_LEFT:
-        return 27000;
-    case SDL_HAT_LEFTUP:
-        return 31500;
-    default:
-        return -1;
+    case SDL_HAT_UP: return 0;
+    case SDL_HAT_RIGHTUP: return 4500;
+    case SDL_HAT_RIGHT: return 9000;
+    case SDL_HAT_RIGHTDOWN: return 13500;
+    case SDL_HAT_DOWN: return 18000;
+    case SDL_HAT_LEFTDOWN: return 22500;
+    case SDL_HAT_LEFT: return 27000;
+    case SDL_HAT_LEFTUP: return 31500;
+    default: return -1;
     }
 }
 
 int mouseButton(Uint8 button) {
     switch (button) {
-    case SDL_BUTTON_LEFT:
-        return 0;
-    case SDL_BUTTON_RIGHT:
-        return 1;
-    case SDL_BUTTON_MIDDLE:
-        return 2;
-    case SDL_BUTTON_X1:
-        return 3;
-    default:
-        return -1;
+    case SDL_BUTTON_LEFT: return 0;
+    case SDL_BUTTON_RIGHT: return 1;
+    case SDL_BUTTON_MIDDLE: return 2;
+    case SDL_BUTTON_X1: return 3;
+    default: return -1;
     }
 }
 
-} // namespace
+}  // namespace
 
 std::unique_ptr<SdlWindow> SdlWindow::create(const char* title, int width, int height) {
     // Controllers are read whatever window has the focus; the input layer applies its own rules.
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
-    if (SDL_InitSubSystem(kSubsystems) != 0)
-        return nullptr;
+    if (SDL_InitSubSystem(kSubsystems) != 0) return nullptr;
     std::unique_ptr<SdlWindow> w(new SdlWindow());
     std::string utf8 = plat::os::cp1252ToUtf8(title ? title : "");
     w->window_ = SDL_CreateWindow(utf8.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                   SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
-    if (w->window_ == nullptr)
-        return nullptr; // the destructor ends the subsystems
+    if (w->window_ == nullptr) return nullptr;  // the destructor ends the subsystems
     w->renderer_ = SDL_CreateRenderer(w->window_, -1, 0);
-    if (w->renderer_ == nullptr)
-        w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
-    if (w->renderer_ == nullptr)
-        return nullptr;
+    if (w->renderer_ == nullptr) w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
+    if (w->renderer_ == nullptr) return nullptr;
     int x = 0, y = 0;
     SDL_GetGlobalMouseState(&x, &y);
     w->setCursorState(x, y);
     // Controllers present now are known before the first round, so an input layer started before
     // the message pump finds them.
-    for (int i = 0; i < SDL_NumJoysticks(); ++i)
-        w->openJoystick(i, false);
+    for (int i = 0; i < SDL_NumJoysticks(); ++i) w->openJoystick(i, false);
     return w;
 }
 
 SdlWindow::~SdlWindow() {
     for (SDL_Joystick* j : joysticks_) {
-        if (j != nullptr)
-            SDL_JoystickClose(j);
+        if (j != nullptr) SDL_JoystickClose(j);
     }
-    if (texture_ != nullptr)
-        SDL_DestroyTexture(texture_);
-    if (renderer_ != nullptr)
-        SDL_DestroyRenderer(renderer_);
-    if (window_ != nullptr)
-        SDL_DestroyWindow(window_);
+    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+    if (window_ != nullptr) SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(kSubsystems);
     // SDL's own global state (its D-Bus connection among others) goes once no part of it is in use.
-    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0)
-        SDL_Quit();
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
 }
 
 int SdlWindow::slotOf(int32_t instanceId) const {
@@ -104,17 +80,13 @@ int SdlWindow::slotOf(int32_t instanceId) const {
 }
 
 void SdlWindow::openJoystick(int deviceIndex, bool announce) {
-    if (slotOf(SDL_JoystickGetDeviceInstanceID(deviceIndex)) >= 0)
-        return; // already open
+    if (slotOf(SDL_JoystickGetDeviceInstanceID(deviceIndex)) >= 0) return;  // already open
     SDL_Joystick* j = SDL_JoystickOpen(deviceIndex);
-    if (j == nullptr)
-        return;
+    if (j == nullptr) return;
     // A free slot of an unplugged controller is used again; otherwise the list grows.
     size_t slot = 0;
-    while (slot < joysticks_.size() && joysticks_[slot] != nullptr)
-        ++slot;
-    if (slot == joysticks_.size())
-        joysticks_.push_back(nullptr);
+    while (slot < joysticks_.size() && joysticks_[slot] != nullptr) ++slot;
+    if (slot == joysticks_.size()) joysticks_.push_back(nullptr);
     joysticks_[slot] = j;
     ControllerInfo info;
     const char* name = SDL_JoystickName(j);
@@ -140,8 +112,7 @@ void SdlWindow::openJoystick(int deviceIndex, bool announce) {
 
 void SdlWindow::closeJoystick(int32_t instanceId) {
     int slot = slotOf(instanceId);
-    if (slot < 0)
-        return;
+    if (slot < 0) return;
     SDL_JoystickClose(joysticks_[static_cast<size_t>(slot)]);
     joysticks_[static_cast<size_t>(slot)] = nullptr;
     detachController(slot);
@@ -168,9 +139,7 @@ bool SdlWindow::setForeground() {
 bool SdlWindow::showWindow(ShowCommand command) {
     const bool was = isVisible();
     switch (command) {
-    case kShowHide:
-        SDL_HideWindow(window_);
-        break;
+    case kShowHide: SDL_HideWindow(window_); break;
     case kShowNormal:
     case kShowRestore:
         SDL_ShowWindow(window_);
@@ -180,48 +149,32 @@ bool SdlWindow::showWindow(ShowCommand command) {
         SDL_ShowWindow(window_);
         SDL_MaximizeWindow(window_);
         break;
-    case kShowMinimized:
-        SDL_MinimizeWindow(window_);
-        break;
-    default:
-        break;
+    case kShowMinimized: SDL_MinimizeWindow(window_); break;
+    default: break;
     }
     return was;
 }
 
-bool SdlWindow::isVisible() const {
-    return (SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN) != 0;
-}
-bool SdlWindow::isMinimized() const {
-    return (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0;
-}
-bool SdlWindow::isMaximized() const {
-    return (SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED) != 0;
-}
+bool SdlWindow::isVisible() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN) != 0; }
+bool SdlWindow::isMinimized() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0; }
+bool SdlWindow::isMaximized() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED) != 0; }
 
 bool SdlWindow::setWindowPosition(int x, int y, int width, int height, uint32_t flags) {
-    if (!(flags & kPosNoSize) && (width <= 0 || height <= 0))
-        return false;
-    if (isMaximized() || isMinimized())
-        SDL_RestoreWindow(window_);
-    if (!(flags & kPosNoMove))
-        SDL_SetWindowPosition(window_, x, y);
-    if (!(flags & kPosNoSize))
-        SDL_SetWindowSize(window_, width, height);
+    if (!(flags & kPosNoSize) && (width <= 0 || height <= 0)) return false;
+    if (isMaximized() || isMinimized()) SDL_RestoreWindow(window_);
+    if (!(flags & kPosNoMove)) SDL_SetWindowPosition(window_, x, y);
+    if (!(flags & kPosNoSize)) SDL_SetWindowSize(window_, width, height);
     if (flags & kPosTopMost) {
         SDL_SetWindowAlwaysOnTop(window_, SDL_TRUE);
         topMost_ = true;
     }
-    if (flags & kPosShow)
-        SDL_ShowWindow(window_);
-    if (flags & kPosFrameChanged)
-        enqueue(kMsgPaint, 0, 0);
+    if (flags & kPosShow) SDL_ShowWindow(window_);
+    if (flags & kPosFrameChanged) enqueue(kMsgPaint, 0, 0);
     return true;
 }
 
 void SdlWindow::getWindowRect(Rect* out) const {
-    if (out == nullptr)
-        return;
+    if (out == nullptr) return;
     int x = 0, y = 0, w = 0, h = 0;
     SDL_GetWindowPosition(window_, &x, &y);
     SDL_GetWindowSize(window_, &w, &h);
@@ -229,15 +182,13 @@ void SdlWindow::getWindowRect(Rect* out) const {
 }
 
 void SdlWindow::getClientRect(Rect* out) const {
-    if (out != nullptr)
-        *out = Rect{0, 0, clientWidth(), clientHeight()};
+    if (out != nullptr) *out = Rect{0, 0, clientWidth(), clientHeight()};
 }
 
 void SdlWindow::updateWindow() {
     sendMessage(kMsgPaint, 0, 0);
     Frame f = lastFrame();
-    if (f.width > 0)
-        showFrame(f);
+    if (f.width > 0) showFrame(f);
 }
 
 void SdlWindow::setTitle(const char* text) {
@@ -246,8 +197,7 @@ void SdlWindow::setTitle(const char* text) {
 }
 
 bool SdlWindow::setCursorPosition(int x, int y) {
-    if (SDL_WarpMouseGlobal(x, y) != 0)
-        return false;
+    if (SDL_WarpMouseGlobal(x, y) != 0) return false;
     setCursorState(x, y);
     return true;
 }
@@ -257,27 +207,19 @@ int SdlWindow::systemMetric(SystemMetric metric) const {
     int display = SDL_GetWindowDisplayIndex(window_);
     bool haveMode = SDL_GetDesktopDisplayMode(display < 0 ? 0 : display, &mode) == 0;
     switch (metric) {
-    case kMetricScreenWidth:
-        return haveMode ? mode.w : clientWidth();
-    case kMetricScreenHeight:
-        return haveMode ? mode.h : clientHeight();
-    case kMetricSwapButtons:
-        return 0;
-    case kMetricMouseButtons:
-        return 4;
-    default:
-        return 0;
+    case kMetricScreenWidth: return haveMode ? mode.w : clientWidth();
+    case kMetricScreenHeight: return haveMode ? mode.h : clientHeight();
+    case kMetricSwapButtons: return 0;
+    case kMetricMouseButtons: return 4;
+    default: return 0;
     }
 }
 
-uint32_t SdlWindow::timeMs() const {
-    return SDL_GetTicks();
-}
+uint32_t SdlWindow::timeMs() const { return SDL_GetTicks(); }
 
 void SdlWindow::readInput() {
     SDL_Event event;
-    while (SDL_PollEvent(&event) != 0)
-        handle(event);
+    while (SDL_PollEvent(&event) != 0) handle(event);
 }
 
 bool SdlWindow::waitInput() {
@@ -288,12 +230,10 @@ bool SdlWindow::waitInput() {
 
 void SdlWindow::showFrame(const Frame& frame) {
     if (texture_ == nullptr || textureWidth_ != frame.width || textureHeight_ != frame.height) {
-        if (texture_ != nullptr)
-            SDL_DestroyTexture(texture_);
+        if (texture_ != nullptr) SDL_DestroyTexture(texture_);
         texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
                                      frame.width, frame.height);
-        if (texture_ == nullptr)
-            return;
+        if (texture_ == nullptr) return;
         textureWidth_ = frame.width;
         textureHeight_ = frame.height;
     }
@@ -315,55 +255,40 @@ void SdlWindow::handle(const SDL_Event& event) {
     switch (event.type) {
     case SDL_QUIT:
         // Also sent after the window's own close event: one close message is enough.
-        if (!closeSent_)
-            enqueue(kMsgClose, 0, 0);
+        if (!closeSent_) enqueue(kMsgClose, 0, 0);
         closeSent_ = true;
         break;
     case SDL_WINDOWEVENT:
         switch (event.window.event) {
-        case SDL_WINDOWEVENT_FOCUS_GAINED:
-            setForegroundState(true);
-            break;
-        case SDL_WINDOWEVENT_FOCUS_LOST:
-            setForegroundState(false);
-            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: setForegroundState(true); break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: setForegroundState(false); break;
         case SDL_WINDOWEVENT_CLOSE:
-            if (!closeSent_)
-                enqueue(kMsgClose, 0, 0);
+            if (!closeSent_) enqueue(kMsgClose, 0, 0);
             closeSent_ = true;
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             enqueue(kMsgSize, isMaximized() ? kSizeMaximized : kSizeRestored,
                     packPoint(event.window.data1, event.window.data2));
             break;
-        case SDL_WINDOWEVENT_MINIMIZED:
-            enqueue(kMsgSize, kSizeMinimized, 0);
-            break;
+        case SDL_WINDOWEVENT_MINIMIZED: enqueue(kMsgSize, kSizeMinimized, 0); break;
         case SDL_WINDOWEVENT_MOVED:
             enqueue(kMsgMove, 0, packPoint(event.window.data1, event.window.data2));
             break;
-        case SDL_WINDOWEVENT_SHOWN:
-            enqueue(kMsgShow, 1, 0);
-            break;
-        case SDL_WINDOWEVENT_HIDDEN:
-            enqueue(kMsgShow, 0, 0);
-            break;
+        case SDL_WINDOWEVENT_SHOWN: enqueue(kMsgShow, 1, 0); break;
+        case SDL_WINDOWEVENT_HIDDEN: enqueue(kMsgShow, 0, 0); break;
         case SDL_WINDOWEVENT_EXPOSED: {
             enqueue(kMsgPaint, 0, 0);
             Frame f = lastFrame();
-            if (f.width > 0)
-                showFrame(f);
+            if (f.width > 0) showFrame(f);
             break;
         }
-        default:
-            break;
+        default: break;
         }
         break;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
         int code = keyCodeFromSdlScancode(event.key.keysym.scancode);
-        if (code == 0)
-            break;
+        if (code == 0) break;
         raw.kind = RawInputEvent::kKey;
         raw.code = code;
         raw.value = event.type == SDL_KEYDOWN ? 1 : 0;
@@ -390,8 +315,7 @@ void SdlWindow::handle(const SDL_Event& event) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
         int button = mouseButton(event.button.button);
-        if (button < 0)
-            break;
+        if (button < 0) break;
         raw.kind = RawInputEvent::kMouseButton;
         raw.code = button;
         raw.value = event.type == SDL_MOUSEBUTTONDOWN ? 1 : 0;
@@ -401,19 +325,13 @@ void SdlWindow::handle(const SDL_Event& event) {
     case SDL_MOUSEWHEEL:
         raw.kind = RawInputEvent::kMouseWheel;
         raw.value = event.wheel.y * 120 * (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1);
-        if (raw.value != 0)
-            deliverInput(raw);
+        if (raw.value != 0) deliverInput(raw);
         break;
-    case SDL_JOYDEVICEADDED:
-        openJoystick(event.jdevice.which, true);
-        break;
-    case SDL_JOYDEVICEREMOVED:
-        closeJoystick(event.jdevice.which);
-        break;
+    case SDL_JOYDEVICEADDED: openJoystick(event.jdevice.which, true); break;
+    case SDL_JOYDEVICEREMOVED: closeJoystick(event.jdevice.which); break;
     case SDL_JOYAXISMOTION:
         raw.device = slotOf(event.jaxis.which);
-        if (raw.device < 0 || event.jaxis.axis >= 8)
-            break;
+        if (raw.device < 0 || event.jaxis.axis >= 8) break;
         raw.kind = RawInputEvent::kJoyAxis;
         raw.code = event.jaxis.axis;
         raw.value = event.jaxis.value;
@@ -421,8 +339,7 @@ void SdlWindow::handle(const SDL_Event& event) {
         break;
     case SDL_JOYHATMOTION:
         raw.device = slotOf(event.jhat.which);
-        if (raw.device < 0 || event.jhat.hat >= 4)
-            break;
+        if (raw.device < 0 || event.jhat.hat >= 4) break;
         raw.kind = RawInputEvent::kJoyHat;
         raw.code = event.jhat.hat;
         raw.value = hatHundredths(event.jhat.value);
@@ -431,16 +348,14 @@ void SdlWindow::handle(const SDL_Event& event) {
     case SDL_JOYBUTTONDOWN:
     case SDL_JOYBUTTONUP:
         raw.device = slotOf(event.jbutton.which);
-        if (raw.device < 0 || event.jbutton.button >= 32)
-            break;
+        if (raw.device < 0 || event.jbutton.button >= 32) break;
         raw.kind = RawInputEvent::kJoyButton;
         raw.code = event.jbutton.button;
         raw.value = event.type == SDL_JOYBUTTONDOWN ? 1 : 0;
         deliverInput(raw);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
-} // namespace plat::win
+}  // namespace plat::win

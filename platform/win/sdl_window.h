@@ -17,7 +17,7 @@ union SDL_Event;
 namespace plat::win {
 
 class SdlWindow final : public BackendWindow {
-  public:
+public:
     // Starts SDL's video and joystick parts and creates the (hidden) window; null on failure.
     static std::unique_ptr<SdlWindow> create(const char* title, int width, int height);
     ~SdlWindow() override;
@@ -42,13 +42,13 @@ class SdlWindow final : public BackendWindow {
     int systemMetric(SystemMetric metric) const override;
     uint32_t timeMs() const override;
 
-  protected:
+protected:
     void readInput() override;
     bool waitInput() override;
     void showFrame(const Frame& frame) override;
     void cursorChanged() override;
 
-  private:
+private:
     SdlWindow() = default;
     void handle(const SDL_Event& event);
     void openJoystick(int deviceIndex, bool announce);
@@ -62,10 +62,10 @@ class SdlWindow final : public BackendWindow {
     int textureHeight_ = 0;
     bool topMost_ = false;
     bool closeSent_ = false;
-    std::vector<_SDL_Joystick*> joysticks_; // by controller slot (null when detached)
+    std::vector<_SDL_Joystick*> joysticks_;  // by controller slot (null when detached)
 };
 
 // The set-1 key code (0x80 for 0xE0 keys) of an SDL scan code; 0 for keys without one.
 int keyCodeFromSdlScancode(int scancode);
 
-} // namespace plat::win
+}  // namespace plat::win

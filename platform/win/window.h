@@ -25,19 +25,19 @@ struct Frame {
 // Raw device events as the window backend sees them; input devices listen to them.
 struct RawInputEvent {
     enum Kind : int32_t {
-        kKey = 1,           // code: set-1 scan code (0xE0-prefixed keys: code | 0x80); value 1 down, 0 up
-        kMouseMove = 2,     // code: axis 0 x, 1 y; value: relative movement in pixels
-        kMouseButton = 3,   // code: button 0..3; value 1 down, 0 up
-        kMouseWheel = 4,    // value: wheel movement (120 per notch)
-        kMousePosition = 5, // code: x, value: y (absolute client position)
-        kJoyAxis = 6,       // device: controller index; code: axis 0..7; value -32768..32767
-        kJoyButton = 7,     // device; code: button; value 1 down, 0 up
-        kJoyHat = 8,        // device; code: hat; value: hundredths of a degree, or -1 centred
-        kJoyAdded = 9,      // device
-        kJoyRemoved = 10,   // device
-        kFocus = 11,        // value 1: the window became the foreground window, 0: it lost that place
-        kDeviceLost = 12,   // code: 0 keyboard, 1 mouse, 2 controller (device: its index); the device
-                            // was taken away (as by another program); it can be acquired again
+        kKey = 1,            // code: set-1 scan code (0xE0-prefixed keys: code | 0x80); value 1 down, 0 up
+        kMouseMove = 2,      // code: axis 0 x, 1 y; value: relative movement in pixels
+        kMouseButton = 3,    // code: button 0..3; value 1 down, 0 up
+        kMouseWheel = 4,     // value: wheel movement (120 per notch)
+        kMousePosition = 5,  // code: x, value: y (absolute client position)
+        kJoyAxis = 6,        // device: controller index; code: axis 0..7; value -32768..32767
+        kJoyButton = 7,      // device; code: button; value 1 down, 0 up
+        kJoyHat = 8,         // device; code: hat; value: hundredths of a degree, or -1 centred
+        kJoyAdded = 9,       // device
+        kJoyRemoved = 10,    // device
+        kFocus = 11,         // value 1: the window became the foreground window, 0: it lost that place
+        kDeviceLost = 12,    // code: 0 keyboard, 1 mouse, 2 controller (device: its index); the device
+                             // was taken away (as by another program); it can be acquired again
     };
     int32_t kind = 0;
     int32_t device = 0;
@@ -47,10 +47,10 @@ struct RawInputEvent {
 };
 
 class InputListener {
-  public:
+public:
     virtual void onRawInput(const RawInputEvent& event) = 0;
 
-  protected:
+protected:
     ~InputListener() = default;
 };
 
@@ -65,27 +65,27 @@ struct Rect {
 // Commands of showWindow.
 enum ShowCommand : int32_t {
     kShowHide = 0,
-    kShowNormal = 1,    // visible, neither minimised nor maximised
-    kShowMaximized = 2, // visible and covering the screen
+    kShowNormal = 1,     // visible, neither minimised nor maximised
+    kShowMaximized = 2,  // visible and covering the screen
     kShowMinimized = 3,
-    kShowRestore = 4, // visible, back to the placement before minimising
+    kShowRestore = 4,  // visible, back to the placement before minimising
 };
 
 // Flags of setWindowPosition.
 enum PositionFlags : uint32_t {
-    kPosTopMost = 0x1,      // keep the window above other windows
-    kPosShow = 0x2,         // show the window as well
-    kPosFrameChanged = 0x4, // the frame style changed: redraw it
-    kPosNoMove = 0x8,       // keep the position
-    kPosNoSize = 0x10,      // keep the size
+    kPosTopMost = 0x1,       // keep the window above other windows
+    kPosShow = 0x2,          // show the window as well
+    kPosFrameChanged = 0x4,  // the frame style changed: redraw it
+    kPosNoMove = 0x8,        // keep the position
+    kPosNoSize = 0x10,       // keep the size
 };
 
 // Queries of systemMetric.
 enum SystemMetric : int32_t {
     kMetricScreenWidth = 0,
     kMetricScreenHeight = 1,
-    kMetricSwapButtons = 2,  // 1 when the primary and secondary mouse buttons are swapped
-    kMetricMouseButtons = 3, // number of mouse buttons, 0 without a mouse
+    kMetricSwapButtons = 2,   // 1 when the primary and secondary mouse buttons are swapped
+    kMetricMouseButtons = 3,  // number of mouse buttons, 0 without a mouse
 };
 
 // Cursor shapes (0: no cursor).
@@ -98,16 +98,16 @@ constexpr CursorHandle kCursorWait = 2;
 // controller that is unplugged keeps its place, marked not attached).
 struct ControllerInfo {
     char name[128] = {};
-    int32_t axes = 0;      // 0..8: X, Y, Z, X rotation, Y rotation, Z rotation, slider 1, slider 2
-    int32_t buttons = 0;   // 0..32
-    int32_t hats = 0;      // 0..4
-    int32_t nativeId = -1; // the backend's own id of the device (SDL joystick instance), -1 none
+    int32_t axes = 0;       // 0..8: X, Y, Z, X rotation, Y rotation, Z rotation, slider 1, slider 2
+    int32_t buttons = 0;    // 0..32
+    int32_t hats = 0;       // 0..4
+    int32_t nativeId = -1;  // the backend's own id of the device (SDL joystick instance), -1 none
     bool attached = false;
     bool forceFeedback = false;
 };
 
 class Window {
-  public:
+public:
     // Shows a picture in the window's client area (scaled when sizes differ). Headless backends keep it.
     virtual void presentFrame(const Frame& frame) = 0;
     // Input listeners get every raw event the backend reads, in order, on the thread that pumps messages.
@@ -159,13 +159,11 @@ class Window {
     }
     virtual bool isTopMost() const { return false; }
     virtual void getWindowRect(Rect* out) const {
-        if (out != nullptr)
-            *out = Rect{0, 0, clientWidth(), clientHeight()};
+        if (out != nullptr) *out = Rect{0, 0, clientWidth(), clientHeight()};
     }
     // The client area: (0, 0, client width, client height).
     virtual void getClientRect(Rect* out) const {
-        if (out != nullptr)
-            *out = Rect{0, 0, clientWidth(), clientHeight()};
+        if (out != nullptr) *out = Rect{0, 0, clientWidth(), clientHeight()};
     }
     // Paints at once (the paint message goes to the window procedure).
     virtual void updateWindow() {}
@@ -195,16 +193,12 @@ class Window {
     virtual int controllerCount() const { return 0; }
     virtual bool controllerInfo(int /*index*/, ControllerInfo* /*out*/) const { return false; }
 
-  protected:
+protected:
     ~Window() = default;
 };
 
 // A window handle is the window object's address.
-inline Window* windowFromHandle(void* handle) {
-    return static_cast<Window*>(handle);
-}
-inline void* windowHandle(Window* window) {
-    return window;
-}
+inline Window* windowFromHandle(void* handle) { return static_cast<Window*>(handle); }
+inline void* windowHandle(Window* window) { return window; }
 
-} // namespace plat::win
+}  // namespace plat::win

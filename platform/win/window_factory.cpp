@@ -17,11 +17,9 @@ bool displayNamed() {
     return (x != nullptr && *x != 0) || (wayland != nullptr && *wayland != 0);
 }
 
-} // namespace
+}  // namespace
 
-bool sdlBackendBuilt() {
-    return AIRHOST_HAVE_SDL2 != 0;
-}
+bool sdlBackendBuilt() { return AIRHOST_HAVE_SDL2 != 0; }
 
 bool sdlVideoStarted() {
 #if AIRHOST_HAVE_SDL2
@@ -33,13 +31,10 @@ bool sdlVideoStarted() {
 
 BackendWindow::Backend chooseBackend(bool headlessRequested) {
 #if AIRHOST_HAVE_SDL2
-    if (headlessRequested || !displayNamed())
-        return BackendWindow::Backend::kHeadless;
+    if (headlessRequested || !displayNamed()) return BackendWindow::Backend::kHeadless;
     const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-    if (started)
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0)
-        SDL_Quit();
+    if (started) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
     return started ? BackendWindow::Backend::kSdl : BackendWindow::Backend::kHeadless;
 #else
     (void)headlessRequested;
@@ -53,8 +48,7 @@ std::unique_ptr<BackendWindow> createWindow(const WindowOptions& options) {
     if (chooseBackend(options.headless) == BackendWindow::Backend::kSdl) {
         std::unique_ptr<SdlWindow> w =
             SdlWindow::create(options.title.c_str(), options.width, options.height);
-        if (w)
-            return w;
+        if (w) return w;
     }
 #endif
     HeadlessOptions headless = options.headlessOptions;
@@ -64,4 +58,4 @@ std::unique_ptr<BackendWindow> createWindow(const WindowOptions& options) {
     return w;
 }
 
-} // namespace plat::win
+}  // namespace plat::win

@@ -10,11 +10,11 @@
 namespace plat::win {
 
 struct WindowOptions {
-    bool headless = false; // the host's --headless
+    bool headless = false;  // the host's --headless
     std::string title = "Airhost";
-    int width = 640; // client size of a new window
+    int width = 640;  // client size of a new window
     int height = 480;
-    HeadlessOptions headlessOptions; // used by the headless backend
+    HeadlessOptions headlessOptions;  // used by the headless backend
 };
 
 // The SDL2 backend when it is built in, headless was not asked for, a display is named (DISPLAY or
@@ -30,4 +30,4 @@ bool sdlBackendBuilt();
 // True while SDL's video part is started in this process.
 bool sdlVideoStarted();
 
-} // namespace plat::win
+}  // namespace plat::win

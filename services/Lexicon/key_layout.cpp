@@ -4,7 +4,9 @@
 
 namespace {
 
-uint32_t platformVirtualKey(uint32_t keyCode) { return plat::win::currentKeyboardLayout().virtualKey(keyCode); }
+uint32_t platformVirtualKey(uint32_t keyCode) {
+    return plat::win::currentKeyboardLayout().virtualKey(keyCode);
+}
 
 int platformTranslate(uint32_t virtualKey, uint32_t keyCode, uint32_t modifiers, char* out, int size) {
     return plat::win::currentKeyboardLayout().translate(virtualKey, keyCode, modifiers, out, size);

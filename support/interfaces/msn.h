@@ -29,36 +29,36 @@ struct TargetTypeRecord;
 // Kinds of MissionEvent. Kinds 10 and above are never stored in the log; they only reach the
 // radio chatter.
 enum MissionEventKind : int32_t {
-    kMissionEventBurst = 0,           // object shooter; value gun type index
-    kMissionEventWeaponLaunched = 1,  // launcher, target; weapon type index
-    kMissionEventBulletHit = 2,       // shooter, object hit; gun type index
-    kMissionEventWeaponHit = 3,       // launcher, object hit; weapon type index; position hit
-    kMissionEventKill = 4,            // killer, victim; kill value
-    kMissionEventGroundBulletHit = 5, // shooter, ground target; gun type index
-    kMissionEventRunwayHit = 6,       // attacker, runway target; weapon value; area centre
-    kMissionEventTargetDestroyed = 7, // attacker, target; weapon value; area centre
-    kMissionEventEjection = 8,        // aircraft; where the pilot came down
-    kMissionEventCrash = 9,           // aircraft
+    kMissionEventBurst = 0,            // object shooter; value gun type index
+    kMissionEventWeaponLaunched = 1,   // launcher, target; weapon type index
+    kMissionEventBulletHit = 2,        // shooter, object hit; gun type index
+    kMissionEventWeaponHit = 3,        // launcher, object hit; weapon type index; position hit
+    kMissionEventKill = 4,             // killer, victim; kill value
+    kMissionEventGroundBulletHit = 5,  // shooter, ground target; gun type index
+    kMissionEventRunwayHit = 6,        // attacker, runway target; weapon value; area centre
+    kMissionEventTargetDestroyed = 7,  // attacker, target; weapon value; area centre
+    kMissionEventEjection = 8,         // aircraft; where the pilot came down
+    kMissionEventCrash = 9,            // aircraft
     kMissionEventMissionStart = 10,
     kMissionEventMissionEnd = 11,
-    kMissionEventFormationActivated = 12, // formation
-    kMissionEventWaypointReached = 13,    // formation; value waypoint index; formation's x, y
-    kMissionEventRadarDetection = 14,     // detector, detected object
-    kMissionEventTargetIdentified = 15,   // finder, object found
+    kMissionEventFormationActivated = 12,  // formation
+    kMissionEventWaypointReached = 13,     // formation; value waypoint index; formation's x, y
+    kMissionEventRadarDetection = 14,      // detector, detected object
+    kMissionEventTargetIdentified = 15,    // finder, object found
 };
 
 // One entry of the mission's event log, the argument of msnLogEvent and msnUpdateLogEvent
 // (48 bytes; also sent between peers in multiplayer).
 struct MissionEvent {
     int32_t kind;
-    int32_t count;  // merged repeats add up
-    int32_t object; // the actor's handle
-    int32_t other;  // the handle acted on, or a TargetHandle (kinds 5, 6, 7)
-    int32_t value;  // gun or weapon type index, kill value, weapon value, waypoint index
+    int32_t count;   // merged repeats add up
+    int32_t object;  // the actor's handle
+    int32_t other;   // the handle acted on, or a TargetHandle (kinds 5, 6, 7)
+    int32_t value;   // gun or weapon type index, kill value, weapon value, waypoint index
     int16_t reporterValue;
-    int16_t mergeFlag;  // nonzero lets a repeat of the last event merge into it
-    double position[2]; // x, y
-    float time;         // mission time, written by the log
+    int16_t mergeFlag;   // nonzero lets a repeat of the last event merge into it
+    double position[2];  // x, y
+    float time;          // mission time, written by the log
     int32_t reporterValue2;
 };
 static_assert(sizeof(MissionEvent) == 48);
@@ -67,28 +67,28 @@ static_assert(offsetof(MissionEvent, position) == 24 && offsetof(MissionEvent, t
 // One flight of the status block's flight array: aircraft-mission flights first, then
 // ground-mission flights (224 bytes).
 struct FlightRecord {
-    ObjectHandle formation;       // formation object, -1 when the flight was not created
-    int16_t alive;                // members alive
-    int16_t size;                 // members created
-    int32_t objectiveReference;   // a flight index, a target-area index or a waypoint index
-    int16_t ownObjectiveWaypoint; // first objective waypoint of the flight, -1
+    ObjectHandle formation;        // formation object, -1 when the flight was not created
+    int16_t alive;                 // members alive
+    int16_t size;                  // members created
+    int32_t objectiveReference;    // a flight index, a target-area index or a waypoint index
+    int16_t ownObjectiveWaypoint;  // first objective waypoint of the flight, -1
     int16_t targetCount;
-    int16_t objectiveKind;    // 1..8, 0 none
-    int16_t status;           // 0 pending, 1 achieved, 2 failed
-    int16_t decided;          // 1 when achieved or failed for good
-    int16_t threshold;        // RatingForSuccess of the mission
-    int16_t resultValue;      // percent, kind-specific
-    int16_t radioCallBits;    // radio calls already made for this flight
-    ObjectHandle members[32]; // by position, filled by the formation object
-    int16_t memberStates[32]; // DamageState at mission end; 4 and above means lost
-    int32_t flightVoice;      // the flight's radio voice
+    int16_t objectiveKind;     // 1..8, 0 none
+    int16_t status;            // 0 pending, 1 achieved, 2 failed
+    int16_t decided;           // 1 when achieved or failed for good
+    int16_t threshold;         // RatingForSuccess of the mission
+    int16_t resultValue;       // percent, kind-specific
+    int16_t radioCallBits;     // radio calls already made for this flight
+    ObjectHandle members[32];  // by position, filled by the formation object
+    int16_t memberStates[32];  // DamageState at mission end; 4 and above means lost
+    int32_t flightVoice;       // the flight's radio voice
 };
 static_assert(sizeof(FlightRecord) == 224);
 static_assert(offsetof(FlightRecord, members) == 28 && offsetof(FlightRecord, memberStates) == 156);
 
 // One member of the player's flight in the results, by position.
 struct PilotResultEntry {
-    int16_t fate; // 0 back unhurt .. 4 lost with the aircraft
+    int16_t fate;  // 0 back unhurt .. 4 lost with the aircraft
     int16_t damageState;
     int16_t airKills;
     int16_t groundKills;
@@ -105,7 +105,7 @@ static_assert(sizeof(FormationSlot) == 8);
 
 // The 128 operations in slot order.
 class MsnInterface {
-  public:
+public:
     // 0-9: speech concepts and missions.
     virtual void msnLoadSpeechConcepts(const char* fileName) = 0;
     virtual void msnFreeSpeechConcepts() = 0;
@@ -271,6 +271,6 @@ class MsnInterface {
     virtual void msnInit() = 0;
     virtual void msnShutdown() = 0;
 
-  protected:
+protected:
     ~MsnInterface() = default;
 };

@@ -31,7 +31,7 @@ TEST(BoxTest, ClearUnionTranslateAndContains) {
         {{0.5f, 0.5f, 0.5f}, 1},
         {{0, 0, 0}, 1},
         {{1, 1, 1}, 1},
-        {{1, 0.5f, 0}, 1}, // faces, corners
+        {{1, 0.5f, 0}, 1},  // faces, corners
         {{1.0001f, 0.5f, 0.5f}, 0},
         {{0.5f, -1e-6f, 0.5f}, 0},
         {{0.5f, 0.5f, 2}, 0},
@@ -46,7 +46,7 @@ TEST(BoxTest, SegmentTestsOnFacesEdgesAndCorners) {
         Vec3 from;
         Vec3 to;
         int hit;
-        float t; // entry fraction when hit
+        float t;  // entry fraction when hit
     };
     const Case cases[] = {
         {"through along x", {-1, 0.5f, 0.5f}, {2, 0.5f, 0.5f}, 1, 1.0f / 3},
@@ -62,7 +62,7 @@ TEST(BoxTest, SegmentTestsOnFacesEdgesAndCorners) {
         {"passes beside an edge", {0, 2.5f, 0.5f}, {2.5f, 0, 0.5f}, 0, 0},
         {"touches only a corner", {0, 2, 2}, {2, 0, 0}, 1, 0.5f},
         {"passes just beside a corner", {0, 2.01f, 2}, {2, 0.01f, 0}, 0, 0},
-        {"runs along an edge", {-1, 1, 1}, {2, 1, 1}, 0, 0}, // on the top face's plane: fast rejection
+        {"runs along an edge", {-1, 1, 1}, {2, 1, 1}, 0, 0},  // on the top face's plane: fast rejection
         {"ends on a corner from outside", {2, 2, 2}, {1, 1, 1}, 0, 0},
         {"leaves from a corner", {1, 1, 1}, {2, 2, 2}, 0, 0},
         {"enters through the y face, misses the x face", {1.1f, -1, 0.5f}, {0.1f, 3, 0.5f}, 1, 0.25f},
@@ -123,4 +123,4 @@ TEST(BoxTest, QuadListFindsTheFirstCrossedQuadInsideBothCornerWedges) {
     EXPECT_EQ(quadListIntersectSegment(QuadList{0, nullptr}, Vec3{0, 0, -1}, Vec3{0, 0, 1}, nullptr), 0);
 }
 
-} // namespace
+}  // namespace

@@ -24,24 +24,23 @@ protected:
 };
 
 TEST_F(IniFileTest, ReadsSectionsKeysAndTypedValues) {
-    dir.write("Game.ini",
-              "; leading comment\r\n"
-              "orphan=1\r\n"
-              "[Main]\r\n"
-              "  Name = Falcon One  \r\n"
-              "Count=42abc\r\n"
-              "Scale=0.5\r\n"
-              "Empty=\r\n"
-              "Flag=true\r\n"
-              "Other=yes\r\n"
-              "Pair=3,-4\r\n"
-              "Triple=1.5,2.5,3.5\r\n"
-              "Time=13:75\r\n"
-              "Date=2/30/1998\r\n"
-              "=nameless\r\n"
-              "no equals sign\r\n"
-              "[Open section\r\n"
-              "k=v\r\n");
+    dir.write("Game.ini", "; leading comment\r\n"
+                          "orphan=1\r\n"
+                          "[Main]\r\n"
+                          "  Name = Falcon One  \r\n"
+                          "Count=42abc\r\n"
+                          "Scale=0.5\r\n"
+                          "Empty=\r\n"
+                          "Flag=true\r\n"
+                          "Other=yes\r\n"
+                          "Pair=3,-4\r\n"
+                          "Triple=1.5,2.5,3.5\r\n"
+                          "Time=13:75\r\n"
+                          "Date=2/30/1998\r\n"
+                          "=nameless\r\n"
+                          "no equals sign\r\n"
+                          "[Open section\r\n"
+                          "k=v\r\n");
     IniFile ini("Game", 0, 0, kIniReadReserve);
     EXPECT_STREQ(ini.path(), ".\\Game.INI");
     char buf[64];
@@ -72,7 +71,7 @@ TEST_F(IniFileTest, ReadsSectionsKeysAndTypedValues) {
     EXPECT_EQ(date.month, 3);
     EXPECT_EQ(date.day, 2);
     EXPECT_EQ(date.year, 1998);
-    EXPECT_EQ(ini.iniGetKeyCount("Main"), 11);  // "=nameless" is a key with an empty name
+    EXPECT_EQ(ini.iniGetKeyCount("Main"), 11);   // "=nameless" is a key with an empty name
     EXPECT_FALSE(ini.iniKeyExists("Main", ""));  // which no lookup can name
     EXPECT_TRUE(ini.iniKeyExists("Open section", "k"));
     EXPECT_FALSE(ini.iniSectionExists("orphan"));
@@ -118,7 +117,8 @@ TEST_F(IniFileTest, RoundTripWithAddedDefaultsAndNormalisedValues) {
         EXPECT_FLOAT_EQ(ini.iniGetFloat("Graphics", "Gamma", 0), 0.5f);
         EXPECT_EQ(ini.iniGetBool("Graphics", "Shadows", 0), 1);
         char buf[16];
-        EXPECT_STREQ(ini.iniGetString("Graphics", "Mode", "windowed", buf, sizeof buf, kIniUpperCase), "windowed");
+        EXPECT_STREQ(ini.iniGetString("Graphics", "Mode", "windowed", buf, sizeof buf, kIniUpperCase),
+                     "windowed");
         EXPECT_EQ(ini.iniGetInt("Sound", "Volume", 80), 80);
         EXPECT_EQ(ini.iniGetBool("Sound", "Music", 0), 0);
         EXPECT_EQ(ini.iniSetString("Graphics", "Name", "new"), 1);
@@ -134,13 +134,14 @@ TEST_F(IniFileTest, RoundTripWithAddedDefaultsAndNormalisedValues) {
 }
 
 TEST_F(IniFileTest, CountsNumberedSectionsAndKeysAndIteratesKeys) {
-    dir.write("List.ini", "[Pilot001]\r\n[Pilot002]\r\n[Pilot004]\r\n[Keys]\r\nKey01=a\r\nKey02=b\r\nZ=c\r\n");
+    dir.write("List.ini",
+              "[Pilot001]\r\n[Pilot002]\r\n[Pilot004]\r\n[Keys]\r\nKey01=a\r\nKey02=b\r\nZ=c\r\n");
     IniFile ini("List.ini", 0, 0, kIniReadReserve);
     EXPECT_EQ(ini.iniCountSections("Pilot%03d"), 2);
     EXPECT_EQ(ini.iniCountKeys("Keys", "Key%02d"), 2);
     EXPECT_EQ(ini.iniCountKeys("Nope", "Key%02d"), 0);
-    EXPECT_EQ(ini.iniCountSections("Pilot%s"), 0);   // a text conversion is not formatted
-    EXPECT_EQ(ini.iniCountSections("Keys"), 1);      // no conversion: counted once
+    EXPECT_EQ(ini.iniCountSections("Pilot%s"), 0);     // a text conversion is not formatted
+    EXPECT_EQ(ini.iniCountSections("Keys"), 1);        // no conversion: counted once
     EXPECT_EQ(ini.iniCountKeys("Keys", "Key0%%"), 0);  // formats to "Key0%", which is no key
     dir.write("Percent.ini", "[P]\r\nKey%=1\r\n");
     IniFile percent("Percent.ini", 0, 0, kIniReadReserve);
@@ -175,10 +176,11 @@ TEST(CheckedFormat, OnlyTheExpectedConversionsAreFormatted) {
         const char* pattern;
         const char* expected;
     } cases[] = {
-        {"Pilot%03d", "Pilot007"}, {"%d%%", "7%"},       {"Plain", "Plain"},          {"%s crash", "%s crash"},
-        {"%d and %d", "%d and %d"}, {"%n", "%n"},        {"%*d", "%*d"},             {"%5.2x|", "   07|"},
+        {"Pilot%03d", "Pilot007"},  {"%d%%", "7%"}, {"Plain", "Plain"}, {"%s crash", "%s crash"},
+        {"%d and %d", "%d and %d"}, {"%n", "%n"},   {"%*d", "%*d"},     {"%5.2x|", "   07|"},
     };
-    for (const Case& c : cases) EXPECT_STREQ(formatChecked(out, sizeof out, c.pattern, "d", 7), c.expected) << c.pattern;
+    for (const Case& c : cases)
+        EXPECT_STREQ(formatChecked(out, sizeof out, c.pattern, "d", 7), c.expected) << c.pattern;
     EXPECT_STREQ(formatChecked(out, sizeof out, "%s-%03d.bmp", "sd", "Shot", 12), "Shot-012.bmp");
     EXPECT_STREQ(formatChecked(out, 6, "%s", "s", "truncated"), "trunc");
 }
@@ -210,8 +212,9 @@ namespace {
 TEST_F(IniFileTest, FilesAreFoundThroughTheFileManagerAlsoInsideCatalogs) {
     fileManagerInit();
     moduleGlobals().fmg = &fileManager();
-    ASSERT_TRUE(catalogWriteFile("Data.cat", {{"Packed.ini", "[Packed]\r\nValue=17\r\n#include Inner.ini\r\n"},
-                                              {"Inner.ini", "[Inner]\r\nValue=18\r\n"}}));
+    ASSERT_TRUE(
+        catalogWriteFile("Data.cat", {{"Packed.ini", "[Packed]\r\nValue=17\r\n#include Inner.ini\r\n"},
+                                      {"Inner.ini", "[Inner]\r\nValue=18\r\n"}}));
     ASSERT_EQ(fileManager().fmgOpenCatalog("Data.cat"), 1);
     {
         IniFile ini("Packed", 0, 0, kIniReadReserve);

@@ -12,8 +12,8 @@
 #include "support/interfaces/dbg.h"
 #include "support/interfaces/mem.h"
 #include "support/tests/fake_services.h"
-#include "testing/fake_app.h"
 #include "testing/core_log.h"
+#include "testing/fake_app.h"
 
 namespace {
 

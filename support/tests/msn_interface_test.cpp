@@ -11,7 +11,8 @@ namespace {
 
 // The vtable slot of a virtual member function (Itanium C++ ABI: the pointer holds 1 + the byte
 // offset of the slot).
-template <typename F> std::ptrdiff_t slotOf(F f) {
+template <typename F>
+std::ptrdiff_t slotOf(F f) {
     static_assert(sizeof(F) == 2 * sizeof(std::ptrdiff_t));
     std::ptrdiff_t rep[2];
     std::memcpy(rep, &f, sizeof rep);
@@ -23,9 +24,7 @@ struct Slot {
     std::ptrdiff_t slot;
 };
 #define MSN_SLOT(op)                                                                                         \
-    Slot {                                                                                                   \
-#op, slotOf(&MsnInterface::op)                                                                       \
-    }
+    Slot { #op, slotOf(&MsnInterface::op) }
 
 // Every operation that callers outside mission control use, with the arguments they pass.
 static_assert(requires(MsnInterface * m, const double p[3], double out[3], GameObject* object,
@@ -224,7 +223,7 @@ TEST(MsnInterfaceTest, FixedLayoutRecordsKeepTheirOffsets) {
 
     EXPECT_EQ(offsetof(FlightRecord, status), 18u);
     EXPECT_EQ(offsetof(FlightRecord, flightVoice), 220u);
-    EXPECT_EQ(sizeof(FlightRecord[2]), 448u); // arrays of flights stay packed
+    EXPECT_EQ(sizeof(FlightRecord[2]), 448u);  // arrays of flights stay packed
 }
 
-} // namespace
+}  // namespace

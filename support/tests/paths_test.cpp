@@ -196,8 +196,11 @@ TEST(PathJoinPlain, NamesWithAFolderStandAndOthersJoinTheFolder) {
         const char* name;
         const char* expected;
     } cases[] = {
-        {".\\", "Sortiebook", ".\\Sortiebook"}, {"Modules", "A.DLL", "Modules\\A.DLL"},
-        {"Modules", "Data\\x.ini", "Data\\x.ini"}, {"", "x.ini", "x.ini"}, {nullptr, "x.ini", "x.ini"},
+        {".\\", "Sortiebook", ".\\Sortiebook"},
+        {"Modules", "A.DLL", "Modules\\A.DLL"},
+        {"Modules", "Data\\x.ini", "Data\\x.ini"},
+        {"", "x.ini", "x.ini"},
+        {nullptr, "x.ini", "x.ini"},
     };
     char out[64];
     for (const Case& c : cases) {

@@ -18,9 +18,9 @@ TEST(Strings, EqualFollowsTheEmptyAndCaseRules) {
         int caseSensitive;
         int expected;
     } cases[] = {
-        {"Alpha", "alpha", 0, 1}, {"Alpha", "alpha", 1, 0}, {"", "", 0, 0},      {nullptr, "a", 0, 0},
+        {"Alpha", "alpha", 0, 1}, {"Alpha", "alpha", 1, 0}, {"", "", 0, 0},         {nullptr, "a", 0, 0},
         {"a", nullptr, 1, 0},     {"abc", "abcd", 0, 0},    {"\xC4", "\xE4", 0, 1},  // Latin-1 letters fold
-        {"\x8A", "\x9A", 0, 1},   {"\xD7", "\xF7", 0, 0},   // multiplication and division signs do not
+        {"\x8A", "\x9A", 0, 1},   {"\xD7", "\xF7", 0, 0},  // multiplication and division signs do not
     };
     for (const Case& c : cases)
         EXPECT_EQ(strEqual(c.a, c.b, c.caseSensitive), c.expected)
@@ -68,8 +68,7 @@ TEST(Strings, CopyIsBoundedAndAlwaysTerminated) {
 TEST(Strings, AppendKeepsWhatFits) {
     const BoundedCase cases[] = {
         {"abc", "defgh", 6, "abcde"},  // five characters to three with size 6: the first two
-        {"abc", "de", 16, "abcde"},
-        {"abc", nullptr, 16, "abc"},
+        {"abc", "de", 16, "abcde"},   {"abc", nullptr, 16, "abc"},
         {"abcde", "x", 6, "abcde"},  // already full
         {"abc", "x", 0, "abc"},
     };

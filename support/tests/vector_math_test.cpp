@@ -24,10 +24,8 @@ uint32_t bitsOf(float f) {
 
 // The plain stepping loop, the behaviour ordinary angles must keep bit for bit.
 float steppedWrap(float a) {
-    while (a >= kPiFloat)
-        a -= kTwoPiFloat;
-    while (a <= -kPiFloat)
-        a += kTwoPiFloat;
+    while (a >= kPiFloat) a -= kTwoPiFloat;
+    while (a <= -kPiFloat) a += kTwoPiFloat;
     return a;
 }
 
@@ -46,7 +44,7 @@ TEST(VectorMathTest, VectorOperationsAllowTheOutputToAliasAnInput) {
 
     DVec3 d{1e7, 2, 3};
     dvecAdd(d, d, DVec3{0.5, 0, 0});
-    EXPECT_DOUBLE_EQ(d.x, 10000000.5); // doubles keep the half metre a float would lose
+    EXPECT_DOUBLE_EQ(d.x, 10000000.5);  // doubles keep the half metre a float would lose
     dvecSubtract(d, d, DVec3{1e7, 2, 3});
     dvecScale(d, 4.0, d);
     EXPECT_DOUBLE_EQ(d.x, 2.0);
@@ -62,7 +60,7 @@ TEST(VectorMathTest, NormalizeLeavesLengthsAtOrBelowEpsilonAlone) {
     const Case cases[] = {
         {{0, 0, 1e-8f}, {0, 0, 1e-8f}},
         {{0, 0, 0}, {0, 0, 0}},
-        {{kGeometryEpsilon, 0, 0}, {kGeometryEpsilon, 0, 0}}, // exactly epsilon: still zero
+        {{kGeometryEpsilon, 0, 0}, {kGeometryEpsilon, 0, 0}},  // exactly epsilon: still zero
         {{3, 0, 4}, {0.6f, 0, 0.8f}},
         {{0, -2e-6f, 0}, {0, -1, 0}},
     };
@@ -82,16 +80,15 @@ TEST(VectorMathTest, FastLengthUsesTheSortedComponents) {
         float expected;
     };
     const Case cases[] = {
-        {{3, 4, 0}, 0.96f * 4 + 0.4f * 3}, // 5.04
+        {{3, 4, 0}, 0.96f * 4 + 0.4f * 3},  // 5.04
         {{0, -3, 4}, 0.96f * 4 + 0.4f * 3},
         {{-7, 0, 0}, 7},
-        {{0, 1e-8f, 2}, 2},                              // middle below epsilon
-        {{1, 2, 3}, 0.94f * 3 + 0.39f * 2 + 0.298f * 1}, // all three
-        {{2, 3, 1}, 0.94f * 3 + 0.39f * 2 + 0.298f * 1}, // any order
+        {{0, 1e-8f, 2}, 2},                               // middle below epsilon
+        {{1, 2, 3}, 0.94f * 3 + 0.39f * 2 + 0.298f * 1},  // all three
+        {{2, 3, 1}, 0.94f * 3 + 0.39f * 2 + 0.298f * 1},  // any order
         {{0, 0, 0}, 0},
     };
-    for (const Case& c : cases)
-        EXPECT_NEAR(vecFastLength(c.v), c.expected, kTol) << c.v.x << "," << c.v.y;
+    for (const Case& c : cases) EXPECT_NEAR(vecFastLength(c.v), c.expected, kTol) << c.v.x << "," << c.v.y;
 }
 
 TEST(VectorMathTest, MatrixFromAnglesGivesRightForwardUpRows) {
@@ -102,9 +99,9 @@ TEST(VectorMathTest, MatrixFromAnglesGivesRightForwardUpRows) {
     };
     const Case cases[] = {
         {0, 0, 0, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
-        {half, 0, 0, {0, -1, 0}, {1, 0, 0}, {0, 0, 1}}, // heading east: right points south
-        {0, half, 0, {1, 0, 0}, {0, 0, 1}, {0, -1, 0}}, // nose straight up
-        {0, 0, half, {0, 0, -1}, {0, 1, 0}, {1, 0, 0}}, // rolled right: right wing down
+        {half, 0, 0, {0, -1, 0}, {1, 0, 0}, {0, 0, 1}},  // heading east: right points south
+        {0, half, 0, {1, 0, 0}, {0, 0, 1}, {0, -1, 0}},  // nose straight up
+        {0, 0, half, {0, 0, -1}, {0, 1, 0}, {1, 0, 0}},  // rolled right: right wing down
     };
     for (const Case& c : cases) {
         Matrix3 m;
@@ -140,19 +137,18 @@ TEST(VectorMathTest, WrapAngleStepsByWholeTurns) {
         {-4.0f, -4.0f + kTwoPiFloat},
         {1.0f, 1.0f},
         {0.0f, 0.0f},
-        {3.14159f, 3.14159f}, // just below pi: unchanged
+        {3.14159f, 3.14159f},  // just below pi: unchanged
         {10.0f, (10.0f - kTwoPiFloat) - kTwoPiFloat},
         {-20.0f, ((-20.0f + kTwoPiFloat) + kTwoPiFloat) + kTwoPiFloat},
-        {kPiFloat, kPiFloat}, // +-pi cannot land strictly inside: both come back as +pi
+        {kPiFloat, kPiFloat},  // +-pi cannot land strictly inside: both come back as +pi
         {-kPiFloat, kPiFloat},
-        {std::nextafter(kPiFloat, 4.0f), std::nextafter(kPiFloat, 4.0f) - kTwoPiFloat}, // just beyond
-        {std::nextafter(kPiFloat, 0.0f), std::nextafter(kPiFloat, 0.0f)},               // just inside
+        {std::nextafter(kPiFloat, 4.0f), std::nextafter(kPiFloat, 4.0f) - kTwoPiFloat},  // just beyond
+        {std::nextafter(kPiFloat, 0.0f), std::nextafter(kPiFloat, 0.0f)},                // just inside
         {std::nextafter(-kPiFloat, -4.0f), std::nextafter(-kPiFloat, -4.0f) + kTwoPiFloat},
         {std::nextafter(-kPiFloat, 0.0f), std::nextafter(-kPiFloat, 0.0f)},
-        {3 * kPiFloat, 3 * kPiFloat - kTwoPiFloat}, // one turn: the float of 3 pi lands just inside
+        {3 * kPiFloat, 3 * kPiFloat - kTwoPiFloat},  // one turn: the float of 3 pi lands just inside
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(bitsOf(mathWrapAngle(c.in)), bitsOf(c.expected)) << c.in;
+    for (const Case& c : cases) EXPECT_EQ(bitsOf(mathWrapAngle(c.in)), bitsOf(c.expected)) << c.in;
 
     const Case positive[] = {
         {7.0f, 7.0f - kTwoPiFloat},
@@ -161,11 +157,10 @@ TEST(VectorMathTest, WrapAngleStepsByWholeTurns) {
         {kTwoPiFloat, 0.0f},
         {kPiFloat, kPiFloat},
         {-13.0f, (-13.0f + kTwoPiFloat) + kTwoPiFloat + kTwoPiFloat},
-        {-1e-9f, 0.0f}, // -1e-9 + 2 pi rounds to 2 pi, which is out of range
+        {-1e-9f, 0.0f},  // -1e-9 + 2 pi rounds to 2 pi, which is out of range
         {std::nextafter(kTwoPiFloat, 0.0f), std::nextafter(kTwoPiFloat, 0.0f)},
     };
-    for (const Case& c : positive)
-        EXPECT_EQ(bitsOf(mathWrapAnglePositive(c.in)), bitsOf(c.expected)) << c.in;
+    for (const Case& c : positive) EXPECT_EQ(bitsOf(mathWrapAnglePositive(c.in)), bitsOf(c.expected)) << c.in;
 }
 
 TEST(VectorMathTest, WrapAngleOfOrdinaryAnglesIsBitIdenticalToStepping) {
@@ -199,7 +194,7 @@ TEST(VectorMathTest, WrapAngleReturnsNonFiniteUnchangedAndReducesHugeValues) {
 TEST(VectorMathTest, MaxAndChancePercent) {
     EXPECT_EQ(mathMax(1, 2), 2);
     EXPECT_EQ(mathMax(2, 1), 2);
-    EXPECT_EQ(bitsOf(mathMax(-0.0f, 0.0f)), bitsOf(-0.0f)); // equal: the first
+    EXPECT_EQ(bitsOf(mathMax(-0.0f, 0.0f)), bitsOf(-0.0f));  // equal: the first
 
     static int draws;
     static int nextDraw;
@@ -226,4 +221,4 @@ TEST(VectorMathTest, MaxAndChancePercent) {
     }
 }
 
-} // namespace
+}  // namespace

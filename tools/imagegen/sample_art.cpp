@@ -56,9 +56,9 @@ Image* makeMenuBackground(int width, int height) {
                 c = {c.r + 90 * glow, c.g + 60 * glow, c.b + 25 * glow};
                 if (d < sunRadius) c = mix(c, Rgb{255, 236, 180}, std::min(1.0f, (sunRadius - d) * 0.5f));
                 // Hills in the haze along the horizon.
-                const float hill = height * (0.05f + 0.03f * std::sin(fx * 0.011f) +
-                                             0.017f * std::sin(fx * 0.027f + 1.3f) +
-                                             0.01f * std::sin(fx * 0.063f + 0.4f));
+                const float hill =
+                    height * (0.05f + 0.03f * std::sin(fx * 0.011f) + 0.017f * std::sin(fx * 0.027f + 1.3f) +
+                              0.01f * std::sin(fx * 0.063f + 0.4f));
                 if (fy >= horizon - hill) c = mix(Rgb{46, 56, 88}, c, 0.35f * (horizon - fy) / hill);
             } else {
                 const float depth = fy - horizon + 1.0f;
@@ -97,7 +97,8 @@ Image* makePopup(int width, int height) {
     const int margin = 4, radius = 12, frame = 2;
     // Inside the rounded rectangle: the distance from its edge (negative outside).
     auto inset = [&](int x, int y) {
-        const float left = margin, top = margin, right = width - margin - 1.0f, bottom = height - margin - 1.0f;
+        const float left = margin, top = margin, right = width - margin - 1.0f,
+                    bottom = height - margin - 1.0f;
         const float qx = std::max({left + radius - x, x - (right - radius), 0.0f});
         const float qy = std::max({top + radius - y, y - (bottom - radius), 0.0f});
         if (qx > 0 && qy > 0) return radius - std::hypot(qx, qy);
@@ -117,10 +118,10 @@ Image* makePopup(int width, int height) {
             const float d = inset(x, y);
             uint8_t index = kKey;
             if (d >= frame)
-                index = aircraft(x + 0.5f, y + 0.5f) ? kAccent
+                index = aircraft(x + 0.5f, y + 0.5f)   ? kAccent
                         : aircraft(x - 1.5f, y - 1.5f) ? kShade
-                        : y < height / 2              ? kLight
-                                                      : kDark;
+                        : y < height / 2               ? kLight
+                                                       : kDark;
             else if (d >= 0)
                 index = kFrame;
             image->pixels()[static_cast<ptrdiff_t>(y) * image->rowPitch() + x] = index;
@@ -145,8 +146,8 @@ Image* makeRadarFrame(int index, int count, int size) {
             behind = fraction(behind / (2.0f * kPi)) * 2.0f * kPi;
             const float trail = std::max(0.0f, 1.0f - behind / 1.2f);
             Rgb p{0, 36 + 200 * trail, 12 + 60 * trail};
-            if (std::fabs(r - radius * 0.33f) < 0.6f || std::fabs(r - radius * 0.66f) < 0.6f || r > radius - 1.5f ||
-                std::fabs(dx) <= 0.5f || std::fabs(dy) <= 0.5f)
+            if (std::fabs(r - radius * 0.33f) < 0.6f || std::fabs(r - radius * 0.66f) < 0.6f ||
+                r > radius - 1.5f || std::fabs(dx) <= 0.5f || std::fabs(dy) <= 0.5f)
                 p = mix(p, Rgb{40, 200, 90}, 0.6f);
             put24(*image, x, y, p);
         }

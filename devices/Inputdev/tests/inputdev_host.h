@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "testing/fake_app.h"
 #include "platform/win/headless_window.h"
 #include "support/interfaces/inp.h"
 #include "testing/core_log.h"
+#include "testing/fake_app.h"
 #include "testing/temp_dir.h"
 
 inline bool operator==(const InputMessage& a, const InputMessage& b) {

@@ -1,6 +1,6 @@
 // Shared pieces of the display module's tests: a window that records what the display manager
-// presents (the APP double is testing/fake_app.h), picture files written by the tests, and a display manager started on the
-// test's module globals with the host core's file manager in a temporary folder.
+// presents (the APP double is testing/fake_app.h), picture files written by the tests, and a display manager
+// started on the test's module globals with the host core's file manager in a temporary folder.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -21,8 +21,8 @@
 #include "platform/sd7/display.h"
 #include "platform/win/window.h"
 #include "support/interfaces/app.h"
-#include "testing/fake_app.h"
 #include "support/module_globals.h"
+#include "testing/fake_app.h"
 #include "testing/module_doubles.h"
 #include "testing/temp_dir.h"
 

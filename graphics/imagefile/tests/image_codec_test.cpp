@@ -10,13 +10,11 @@
 namespace imagetest {
 namespace {
 
-Bytes pixelsOf(Image* image) {
-    return Bytes(image->pixels(), image->pixels() + image->dataSize());
-}
+Bytes pixelsOf(Image* image) { return Bytes(image->pixels(), image->pixels() + image->dataSize()); }
 
 // Hides the file size, so the readers cannot refuse a short file before they allocate.
 class UnsizedFiles final : public ImageFileAccess {
-  public:
+public:
     explicit UnsizedFiles(MemoryImageFiles& inner) : inner_(inner) {}
     int openFile(const char* name) override { return inner_.openFile(name); }
     int createFile(const char* name) override { return inner_.createFile(name); }
@@ -26,7 +24,7 @@ class UnsizedFiles final : public ImageFileAccess {
     int64_t fileSize(int) override { return -1; }
     void closeFile(int h) override { inner_.closeFile(h); }
 
-  private:
+private:
     MemoryImageFiles& inner_;
 };
 
@@ -38,7 +36,7 @@ TEST_F(ImageCodecTest, TgaOfEveryDepthAndOriginLoadsTopDownAndSavesBackByteForBy
         for (int origin : {0x00, 0x10, 0x20, 0x30}) {
             TgaLayout layout;
             layout.depth = depth;
-            layout.descriptor = origin | (depth == 32 ? 8 : 0); // alpha bits are kept as they are
+            layout.descriptor = origin | (depth == 32 ? 8 : 0);  // alpha bits are kept as they are
             const Bytes file = makeTga(layout, topDown);
             files.put("in.tga", file);
             ImageHolder image(tgaImageLoad(files, "in.tga"));
@@ -66,7 +64,7 @@ TEST_F(ImageCodecTest, BmpOfBothDepthsLoadsTopDownWithPaddedRowsAndSavesBackByte
     };
     for (const Case& c : {Case{3, 2, 24, 12}, Case{4, 3, 24, 12}, Case{5, 2, 8, 8}, Case{1, 1, 8, 4}}) {
         BmpLayout layout{c.width, c.height, c.bits, 0};
-        const Bytes rows = picture(c.pitch, c.height, 1); // padding bytes included
+        const Bytes rows = picture(c.pitch, c.height, 1);  // padding bytes included
         const Bytes palette = testPalette();
         const Bytes file = makeBmp(layout, rows, palette);
         files.put("in.bmp", file);
@@ -78,12 +76,12 @@ TEST_F(ImageCodecTest, BmpOfBothDepthsLoadsTopDownWithPaddedRowsAndSavesBackByte
         EXPECT_EQ(pixelsOf(image.image), rows);
         if (c.bits == 8) {
             EXPECT_EQ(Bytes(image->palette(), image->palette() + 1024), palette);
-        } else { // 24 bits: the built-in colour cube
+        } else {  // 24 bits: the built-in colour cube
             const uint8_t* cube = image->palette();
             EXPECT_EQ(cube[4 * 0xFF + 0], 255);
-            EXPECT_EQ(cube[4 * 0x25 + 0], 85); // blue (1) * 255 / 3
-            EXPECT_EQ(cube[4 * 0x25 + 1], 36); // green (1) * 255 / 7
-            EXPECT_EQ(cube[4 * 0x25 + 2], 36); // red (1) * 255 / 7
+            EXPECT_EQ(cube[4 * 0x25 + 0], 85);  // blue (1) * 255 / 3
+            EXPECT_EQ(cube[4 * 0x25 + 1], 36);  // green (1) * 255 / 7
+            EXPECT_EQ(cube[4 * 0x25 + 2], 36);  // red (1) * 255 / 7
         }
         ASSERT_EQ(image->save(files, "out.bmp"), 1);
         EXPECT_EQ(*files.find("out.bmp"), file)
@@ -110,8 +108,7 @@ TEST_F(ImageCodecTest, CreatedImagesOfEveryFormatRoundTripThroughTheirFiles) {
         EXPECT_EQ(made->pixelFormatCode(), c.code);
         EXPECT_TRUE(
             std::all_of(made->pixels(), made->pixels() + made->dataSize(), [](uint8_t b) { return b == 0; }));
-        for (int i = 0; i < made->dataSize(); ++i)
-            made->pixels()[i] = static_cast<uint8_t>(i * 13 + 1);
+        for (int i = 0; i < made->dataSize(); ++i) made->pixels()[i] = static_cast<uint8_t>(i * 13 + 1);
         ASSERT_EQ(made->save(files, c.name), 1) << c.name;
         ImageHolder loaded(imageLoad(files, c.name));
         ASSERT_NE(loaded.image, nullptr) << c.name;
@@ -306,7 +303,7 @@ TEST_F(ImageCodecTest, SaveReportsTheFirstIncompleteWrite) {
 // Thousands of damaged files: every one is either refused or read into a consistent image,
 // without touching memory outside the buffers (run under the address sanitizer).
 TEST_F(ImageCodecTest, DamagedAndRandomInputsNeverReadOutsideTheirBuffers) {
-    std::vector<std::pair<bool, Bytes>> seeds; // (is BMP, file)
+    std::vector<std::pair<bool, Bytes>> seeds;  // (is BMP, file)
     seeds.emplace_back(true, makeBmp(BmpLayout{5, 3, 24, 0}, picture(16, 3, 1)));
     seeds.emplace_back(true, makeBmp(BmpLayout{6, 2, 8, 0}, picture(8, 2, 1), testPalette()));
     for (int origin : {0x00, 0x10, 0x20, 0x30}) {
@@ -338,24 +335,21 @@ TEST_F(ImageCodecTest, DamagedAndRandomInputsNeverReadOutsideTheirBuffers) {
         EXPECT_EQ(imageEncode(*image.image, saved), 1);
     };
     for (const auto& [isBmp, file] : seeds) {
-        for (size_t n = 0; n <= file.size(); ++n)
-            check(isBmp, Bytes(file.begin(), file.begin() + n));
+        for (size_t n = 0; n <= file.size(); ++n) check(isBmp, Bytes(file.begin(), file.begin() + n));
         for (int round = 0; round < 400; ++round) {
             Bytes damaged = file;
             const int flips = 1 + static_cast<int>(random() % 4);
             for (int f = 0; f < flips; ++f) {
-                const size_t at = random() % std::min<size_t>(damaged.size(), 80); // headers mostly
+                const size_t at = random() % std::min<size_t>(damaged.size(), 80);  // headers mostly
                 damaged[at] = static_cast<uint8_t>(random());
             }
-            if (random() % 3 == 0)
-                damaged.resize(random() % damaged.size());
+            if (random() % 3 == 0) damaged.resize(random() % damaged.size());
             check(isBmp, damaged);
         }
     }
     for (int round = 0; round < 1000; ++round) {
         Bytes noise(random() % 200);
-        for (auto& b : noise)
-            b = static_cast<uint8_t>(random());
+        for (auto& b : noise) b = static_cast<uint8_t>(random());
         check(round % 2 == 0, noise);
     }
     EXPECT_GT(valid, 100);
@@ -363,5 +357,5 @@ TEST_F(ImageCodecTest, DamagedAndRandomInputsNeverReadOutsideTheirBuffers) {
     EXPECT_EQ(mem.liveBlocks(), 0u);
 }
 
-} // namespace
-} // namespace imagetest
+}  // namespace
+}  // namespace imagetest

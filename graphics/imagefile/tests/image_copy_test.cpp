@@ -19,12 +19,12 @@ TEST_F(ImageCopyTest, CopyToBufferConvertsEachPixelForTheDestinationDepth) {
     // A 24-bit BMP, an 8-bit BMP and TGAs of each depth, each with one known pixel at (1, 0).
     ImageHolder bmp24(bmpImageCreate(3, 2, 24));
     uint8_t* p = bmp24->pixels() + 3;
-    p[0] = 0x40, p[1] = 0x80, p[2] = 0xFF; // blue, green, red: 0x00FF8040
+    p[0] = 0x40, p[1] = 0x80, p[2] = 0xFF;  // blue, green, red: 0x00FF8040
 
     ImageHolder bmp8(bmpImageCreate(3, 2, 8));
-    bmp8->pixels()[1] = 0x25; // colour cube: blue 85, green 36, red 36
+    bmp8->pixels()[1] = 0x25;  // colour cube: blue 85, green 36, red 36
     ImageHolder tga16(tgaImageCreate(3, 2, 16));
-    tga16->pixels()[2] = 0x1F, tga16->pixels()[3] = 0xFC; // A1R5G5B5 with alpha: red and blue full
+    tga16->pixels()[2] = 0x1F, tga16->pixels()[3] = 0xFC;  // A1R5G5B5 with alpha: red and blue full
     ImageHolder tga32(tgaImageCreate(3, 2, 32));
     tga32->pixels()[4] = 0x40, tga32->pixels()[5] = 0x80, tga32->pixels()[6] = 0xFF,
     tga32->pixels()[7] = 0x7F;
@@ -33,7 +33,7 @@ TEST_F(ImageCopyTest, CopyToBufferConvertsEachPixelForTheDestinationDepth) {
         const char* what;
         Image* image;
         int destinationCode;
-        std::vector<uint8_t> pixel; // the bytes written for pixel (1, 0)
+        std::vector<uint8_t> pixel;  // the bytes written for pixel (1, 0)
     };
     const Case cases[] = {
         {"bmp24 to 565", bmp24.image, 5, {0x08, 0xFC}},
@@ -41,7 +41,7 @@ TEST_F(ImageCopyTest, CopyToBufferConvertsEachPixelForTheDestinationDepth) {
         {"bmp24 to 32", bmp24.image, 10, {0x40, 0x80, 0xFF, 0x00}},
         {"bmp8 to 32", bmp8.image, 10, {85, 36, 36, 0}},
         {"bmp8 to 24", bmp8.image, 9, {85, 36, 36}},
-        {"bmp8 to 1555", bmp8.image, 6, {0x8A, 0x10}}, // (4 << 10) | (4 << 5) | 10
+        {"bmp8 to 1555", bmp8.image, 6, {0x8A, 0x10}},  // (4 << 10) | (4 << 5) | 10
         {"tga16 to 32", tga16.image, 10, {0xF8, 0x00, 0xF8, 0x00}},
         {"tga16 to 565", tga16.image, 5, {0x1F, 0xF8}},
         {"tga32 to 24", tga32.image, 9, {0x40, 0x80, 0xFF}},
@@ -76,14 +76,13 @@ TEST_F(ImageCopyTest, CopyToBufferConvertsEachPixelForTheDestinationDepth) {
 
 TEST_F(ImageCopyTest, SourceRectangleIsClippedAndLandsAtTheDestinationPoint) {
     ImageHolder image(tgaImageCreate(3, 2, 32));
-    for (int i = 0; i < 6; ++i)
-        reinterpret_cast<uint32_t*>(image->pixels())[i] = 0x010101u * (i + 1);
+    for (int i = 0; i < 6; ++i) reinterpret_cast<uint32_t*>(image->pixels())[i] = 0x010101u * (i + 1);
     const PixelFormatDescriptor argb = formatOf(10);
     struct Case {
         const char* what;
         ImageRect rect;
         ImagePoint point;
-        std::vector<uint32_t> expected; // a 4 x 3 destination, 0 = untouched
+        std::vector<uint32_t> expected;  // a 4 x 3 destination, 0 = untouched
     };
     const uint32_t a = 0x010101, b = 2 * a, c = 3 * a, d = 4 * a, e = 5 * a, f = 6 * a;
     const Case cases[] = {
@@ -108,7 +107,7 @@ TEST_F(ImageCopyTest, CopyFromBufferFillsTheWholeImage) {
 
     ImageHolder bmp(bmpImageCreate(2, 2, 24));
     ASSERT_EQ(bmp->copyFromBuffer(argb, 12, formatOf(10)), 1);
-    const uint8_t* px = bmp->pixels(); // pitch 8
+    const uint8_t* px = bmp->pixels();  // pitch 8
     EXPECT_EQ(std::vector<uint8_t>(px, px + 6), (std::vector<uint8_t>{0x40, 0x80, 0xFF, 0x03, 0x02, 0x01}));
     EXPECT_EQ(std::vector<uint8_t>(px + 8, px + 14),
               (std::vector<uint8_t>{0x30, 0x20, 0x10, 0xFF, 0xFF, 0xFF}));
@@ -120,7 +119,7 @@ TEST_F(ImageCopyTest, CopyFromBufferFillsTheWholeImage) {
     ImageHolder tga(tgaImageCreate(2, 2, 16));
     ASSERT_EQ(tga->copyFromBuffer(argb, 12, formatOf(10)), 1);
     const auto* t = reinterpret_cast<const uint16_t*>(tga->pixels());
-    EXPECT_EQ(t[0], 0x7E08); // A1R5G5B5 of 0xFF8040; the source alpha is not carried
+    EXPECT_EQ(t[0], 0x7E08);  // A1R5G5B5 of 0xFF8040; the source alpha is not carried
     EXPECT_EQ(t[3], 0x7FFF);
     std::vector<uint8_t> before(tga->pixels(), tga->pixels() + tga->dataSize());
     PixelFormatDescriptor eight{};
@@ -156,5 +155,5 @@ TEST_F(ImageCopyTest, ImagesWithoutPixelsRefuseEveryCopy) {
     EXPECT_EQ(buffer[5], 9);
 }
 
-} // namespace
-} // namespace imagetest
+}  // namespace
+}  // namespace imagetest

@@ -25,8 +25,7 @@ inline void put32(Bytes& b, uint32_t v) {
 // different from its neighbours.
 inline Bytes picture(int w, int h, int bytesPerPixel) {
     Bytes p(static_cast<size_t>(w) * h * bytesPerPixel);
-    for (size_t i = 0; i < p.size(); ++i)
-        p[i] = static_cast<uint8_t>(i * 37 + 11);
+    for (size_t i = 0; i < p.size(); ++i) p[i] = static_cast<uint8_t>(i * 37 + 11);
     return p;
 }
 
@@ -57,11 +56,9 @@ inline Bytes makeTga(const TgaLayout& s, const Bytes& topDown) {
     put16(b, static_cast<uint32_t>(s.height));
     b.push_back(static_cast<uint8_t>(s.depth));
     b.push_back(static_cast<uint8_t>(s.descriptor));
-    for (int i = 0; i < s.idLength; ++i)
-        b.push_back(static_cast<uint8_t>('A' + i));
+    for (int i = 0; i < s.idLength; ++i) b.push_back(static_cast<uint8_t>('A' + i));
     if (s.colorMapType != 0)
-        for (int i = 0; i < s.colorMapLength * ((s.colorMapDepth + 7) / 8); ++i)
-            b.push_back(0xEE);
+        for (int i = 0; i < s.colorMapLength * ((s.colorMapDepth + 7) / 8); ++i) b.push_back(0xEE);
     const int px = s.depth / 8;
     const bool topFirst = (s.descriptor & 0x20) != 0;
     const bool rightFirst = (s.descriptor & 0x10) != 0;
@@ -80,7 +77,7 @@ struct BmpLayout {
     int width = 3;
     int height = 2;
     int bits = 24;
-    uint32_t pixelOffset = 0; // 0: right after the headers and palette
+    uint32_t pixelOffset = 0;  // 0: right after the headers and palette
 };
 
 // A bottom-up BMP file of the top-down rows (each row given with its padding). Rows are written only
@@ -107,10 +104,8 @@ inline Bytes makeBmp(const BmpLayout& s, const Bytes& paddedTopDown, const Bytes
     put32(b, 2835);
     put32(b, 0);
     put32(b, 0);
-    if (s.bits == 8)
-        b.insert(b.end(), palette.begin(), palette.end());
-    if (offset < 1u << 20)
-        b.resize(offset, 0);
+    if (s.bits == 8) b.insert(b.end(), palette.begin(), palette.end());
+    if (offset < 1u << 20) b.resize(offset, 0);
     const int64_t given =
         pitch > 0 ? std::min<int64_t>(rows, static_cast<int64_t>(paddedTopDown.size()) / pitch) : 0;
     for (int64_t r = given - 1; r >= 0; --r) {
@@ -137,8 +132,7 @@ struct ImageHolder {
     Image* image = nullptr;
     explicit ImageHolder(Image* i) : image(i) {}
     ~ImageHolder() {
-        if (image)
-            image->release();
+        if (image) image->release();
     }
     ImageHolder(const ImageHolder&) = delete;
     ImageHolder& operator=(const ImageHolder&) = delete;
@@ -147,10 +141,10 @@ struct ImageHolder {
 
 // Module services for the images: counted allocations and a log that keeps its lines.
 class ImageTest : public ::testing::Test {
-  protected:
+protected:
     testkit::CountingMem mem;
     testkit::RecordingDbg log;
     MemoryImageFiles files;
 };
 
-} // namespace imagetest
+}  // namespace imagetest

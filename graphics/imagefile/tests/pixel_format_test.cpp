@@ -40,7 +40,7 @@ TEST(PixelFormatTest, DescriptorsOfTheFormatCodes) {
             EXPECT_EQ(d.redShift, c.redShift) << c.code;
             EXPECT_EQ(d.greenShift, c.greenShift) << c.code;
             EXPECT_EQ(d.blueShift, c.blueShift) << c.code;
-        } else { // the all-zero descriptor: every conversion gives 0
+        } else {  // the all-zero descriptor: every conversion gives 0
             EXPECT_EQ(pixelFromColor(0x00FFFFFF, d), 0u) << c.code;
             EXPECT_EQ(pixelToColor(0xFFFFFFFF, d), 0u) << c.code;
         }
@@ -53,7 +53,7 @@ TEST(PixelFormatTest, ConversionsDropLowBitsOneWayAndShiftThemBackTheOther) {
         int code;
         uint32_t color;
         uint32_t pixel;
-        uint32_t back; // pixelToColor of the pixel
+        uint32_t back;  // pixelToColor of the pixel
     };
     const Case cases[] = {
         {5, 0x00FF8040, 0xFC08, 0x00F88040},
@@ -63,7 +63,7 @@ TEST(PixelFormatTest, ConversionsDropLowBitsOneWayAndShiftThemBackTheOther) {
         {7, 0x00FF8040, 0x0F84, 0x00F08040},
         {4, 0x00FF8040, 0xF1, 0x00E08040},
         {9, 0x00123456, 0x123456, 0x00123456},
-        {10, 0xAB123456, 0x123456, 0x00123456}, // the top byte of a colour is ignored
+        {10, 0xAB123456, 0x123456, 0x00123456},  // the top byte of a colour is ignored
     };
     for (const Case& c : cases) {
         PixelFormatDescriptor d;
@@ -98,8 +98,7 @@ TEST(PixelFormatTest, NextPowerOfTwo) {
         {0x80000001u, 0x80000000u},
         {0xFFFFFFFFu, 0x80000000u},
     };
-    for (const auto& [n, expected] : cases)
-        EXPECT_EQ(nextPowerOfTwo(n), expected) << n;
+    for (const auto& [n, expected] : cases) EXPECT_EQ(nextPowerOfTwo(n), expected) << n;
 }
 
-} // namespace
+}  // namespace

@@ -9,8 +9,9 @@
 namespace {
 
 TEST(CommandLine, ParsesEveryOptionAndRefusesBadValues) {
-    const char* good[] = {"Airhost", "--game", "G", "--headless", "--input", "in.txt", "--frames", "100",
-                          "--seconds", "2.5", "--screenshot-every", "10", "--version"};
+    const char* good[] = {
+        "Airhost", "--game",    "G",   "--headless",         "--input", "in.txt",   "--frames",
+        "100",     "--seconds", "2.5", "--screenshot-every", "10",      "--version"};
     HostOptions o;
     std::string error;
     ASSERT_TRUE(parseCommandLine(13, good, o, error)) << error;
@@ -23,8 +24,8 @@ TEST(CommandLine, ParsesEveryOptionAndRefusesBadValues) {
     EXPECT_TRUE(o.version);
 
     const std::vector<std::vector<const char*>> bad = {
-        {"Airhost", "--frames"}, {"Airhost", "--frames", "-1"}, {"Airhost", "--frames", "10x"},
-        {"Airhost", "--seconds", "nan"}, {"Airhost", "--what"}, {"Airhost", "--game"}};
+        {"Airhost", "--frames"},         {"Airhost", "--frames", "-1"}, {"Airhost", "--frames", "10x"},
+        {"Airhost", "--seconds", "nan"}, {"Airhost", "--what"},         {"Airhost", "--game"}};
     for (const auto& args : bad) {
         HostOptions b;
         std::string e;
@@ -37,10 +38,11 @@ TEST(HostSettings, ReadsTheFoldersCatalogsAndModulesInOrder) {
     testkit::CountingMem mem;
     testkit::TempDir dir;
     testkit::ScopedWorkingDir cwd(dir.path());
-    dir.write("Airhost.ini",
-              "[Airhost]\r\nLibraryFolder=Modules\r\nWindowWidth=1024\r\nWindowHeight=99999\r\nWindowed=FALSE\r\n"
-              "[Catalogs]\r\nCatalog001=A.cat\r\nCatalog002=B.cat\r\n"
-              "[Modules]\r\nModule001=Surfacedev\r\nModule002=Inputdev\r\nModule004=Skipped\r\n");
+    dir.write(
+        "Airhost.ini",
+        "[Airhost]\r\nLibraryFolder=Modules\r\nWindowWidth=1024\r\nWindowHeight=99999\r\nWindowed=FALSE\r\n"
+        "[Catalogs]\r\nCatalog001=A.cat\r\nCatalog002=B.cat\r\n"
+        "[Modules]\r\nModule001=Surfacedev\r\nModule002=Inputdev\r\nModule004=Skipped\r\n");
     HostSettings s;
     ASSERT_TRUE(readHostSettings("Airhost.ini", s));
     EXPECT_EQ(s.libraryFolder, "Modules");

@@ -13,7 +13,7 @@
 namespace {
 
 struct Seen {
-    std::map<int64_t, int> keyA;       // frame -> key A down
+    std::map<int64_t, int> keyA;        // frame -> key A down
     std::map<int64_t, int> leftButton;  // frame -> left mouse button down
     bool inputManager = false;
 };
@@ -24,7 +24,7 @@ void onFrame(void* context, ImInterface* im, int64_t frame) {
     if (!imGet(im, "INP", &inp)) return;
     seen->inputManager = true;
     if (!inp->inpIsInitialized()) inp->inpInitialize(1);  // as the menu system does when it starts
-    inp->inpUpdate();  // what the menus or the control map do every frame
+    inp->inpUpdate();                                     // what the menus or the control map do every frame
     seen->keyA[frame] = inp->inpIsKeyDown(0x1E);
     seen->leftButton[frame] = inp->inpGetMouseButton(0);
     imRelease(im, "INP", &inp);
@@ -32,11 +32,10 @@ void onFrame(void* context, ImInterface* im, int64_t frame) {
 
 TEST(HostInput, AScriptGivenToTheHostReachesTheInputManager) {
     testkit::TempDir dir;
-    dir.write("keys.txt",
-              "frame 3 key down A\n"
-              "frame 6 key up A\n"
-              "frame 4 mouse down 0\n"
-              "frame 5 mouse up 0\n");
+    dir.write("keys.txt", "frame 3 key down A\n"
+                          "frame 6 key up A\n"
+                          "frame 4 mouse down 0\n"
+                          "frame 5 mouse up 0\n");
     HostOptions options;
     options.gameDir = AIRHOST_GAME_DIR;
     options.headless = true;

@@ -13,7 +13,8 @@
 namespace {
 
 void setInt(std::string& bytes, size_t at, int32_t v) {
-    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>((static_cast<uint32_t>(v) >> (8 * i)) & 0xFF);
+    for (int i = 0; i < 4; ++i)
+        bytes[at + i] = static_cast<char>((static_cast<uint32_t>(v) >> (8 * i)) & 0xFF);
 }
 
 class CatalogTest : public ::testing::Test {
@@ -125,8 +126,8 @@ TEST_F(CatalogTest, MalformedDirectoriesAreRefusedWithTheirLogLines) {
         {"offset outside", descending, "Error reading CatalogHeader for %s!", false},
         {"data size outside", hugeData, "Error reading CatalogHeader for %s!", false},
         {"truncated header", good.substr(0, 20), "Error reading CatalogHeader for %s!", false},
-        {"truncated name", good.substr(0, 28 + 8 + 3), "Error while reading catalog %s: unable to read filename 0!",
-         false},
+        {"truncated name", good.substr(0, 28 + 8 + 3),
+         "Error while reading catalog %s: unable to read filename 0!", false},
     };
     for (const Case& c : cases) {
         std::string path = write("case.cat", c.bytes);
@@ -186,7 +187,8 @@ TEST_F(CatalogTest, ClosingUnderOpenStreamsDetachesThem) {
     CatalogEntryStream* s = cat->catalogOpenEntry();
     ASSERT_NE(s, nullptr);
     cat->catalogClose();
-    EXPECT_TRUE(log.contains("Catalog file " + dir.file("Game.cat") + " is still in use! (OpenFileCount = 1)"));
+    EXPECT_TRUE(
+        log.contains("Catalog file " + dir.file("Game.cat") + " is still in use! (OpenFileCount = 1)"));
     char buf[8];
     EXPECT_EQ(cat->catalogReadEntry(s, buf, 8), 0);
     delete cat;

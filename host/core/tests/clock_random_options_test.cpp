@@ -141,7 +141,8 @@ TEST_F(OptionServiceTest, BorrowingAndSavingReloadOnlyAfterTheLastUser) {
     EXPECT_EQ(opt.optReleaseAndSaveOptions(&first), 1);
     EXPECT_EQ(first, nullptr);
     EXPECT_EQ(opt.file, loaded);  // still held by the second user: not reloaded
-    EXPECT_EQ(dir.read("Options.ini"), "[GraphicsOptions]\r\nGamma=2\r\n\r\n[SoundOptions]\r\nVolume=70\r\n\r\n");
+    EXPECT_EQ(dir.read("Options.ini"),
+              "[GraphicsOptions]\r\nGamma=2\r\n\r\n[SoundOptions]\r\nVolume=70\r\n\r\n");
 
     EXPECT_EQ(opt.optReleaseAndSaveOptions(&second), 1);
     EXPECT_EQ(opt.useCount, 0);

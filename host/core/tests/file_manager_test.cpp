@@ -73,8 +73,8 @@ TEST_F(FileManagerTest, AFolderInTheNameIsRelativeToTheWorkingFolderAndBareInCat
     dir.write("Root/Data/Mission.ini", "[Root]\r\n");
     fm.fmgSetRootDirectory("Root");
     EXPECT_EQ(readAll("Data\\Mission.ini"), "[Mission]\r\n");  // not Root\Data
-    EXPECT_EQ(readAll("Other\\only.dat"), "catalog only");      // by its bare name in the catalog
-    EXPECT_EQ(readAll("Mission.ini"), "[Catalog]\r\n");         // Root has no Mission.ini
+    EXPECT_EQ(readAll("Other\\only.dat"), "catalog only");     // by its bare name in the catalog
+    EXPECT_EQ(readAll("Mission.ini"), "[Catalog]\r\n");        // Root has no Mission.ini
     char buf[8];
     fm.fmgGetRootDirectory(buf, sizeof buf);
     EXPECT_STREQ(buf, "Root");
@@ -126,7 +126,7 @@ TEST_F(FileManagerTest, CatalogHandlesReadSeekButNeverWrite) {
     EXPECT_EQ(std::string(buf, 4), "file");
     fm.fmgCloseFile(a);
     EXPECT_EQ(fm.fmgReadFile(a, buf, 4), 0);  // closed
-    fm.fmgCloseFile(a);                        // twice: nothing
+    fm.fmgCloseFile(a);                       // twice: nothing
     fm.fmgCloseFile(b);
     fm.fmgCloseFile(local);
     EXPECT_EQ(fm.openFileCount(), 0);

@@ -5,13 +5,13 @@
 #include <cstdlib>
 
 #include "host/core/app_service.h"
+#include "host/core/debug_log.h"
 #include "host/core/interface_manager.h"
 #include "host/core/memory_manager.h"
 #include "platform/os/heap.h"
 #include "platform/win/headless_window.h"
 #include "platform/win/messages.h"
 #include "support/module_globals.h"
-#include "host/core/debug_log.h"
 #include "testing/core_log.h"
 #include "testing/module_doubles.h"
 
@@ -21,11 +21,14 @@ namespace {
 struct HostLog {
     std::vector<std::string> lines;
     HostLog() {
-        debugLogSetSink([](void* self, const char* line) { static_cast<HostLog*>(self)->lines.emplace_back(line); },
-                        this);
+        debugLogSetSink(
+            [](void* self, const char* line) { static_cast<HostLog*>(self)->lines.emplace_back(line); },
+            this);
     }
     ~HostLog() { debugLogSetSink(nullptr, nullptr); }
-    bool contains(const std::string& l) const { return std::find(lines.begin(), lines.end(), l) != lines.end(); }
+    bool contains(const std::string& l) const {
+        return std::find(lines.begin(), lines.end(), l) != lines.end();
+    }
 };
 
 TEST(HostServices, StartRegistersEveryServiceAndStopTakesThemAllDown) {
@@ -49,7 +52,8 @@ TEST(HostServices, StartRegistersEveryServiceAndStopTakesThemAllDown) {
     EXPECT_EQ(im->registry.count(), 8);
     // Registration order is the start-up order.
     std::vector<std::string> order;
-    for (ListNode* n = im->registry.first(); n; n = n->next) order.emplace_back(static_cast<InterfaceEntry*>(n->data)->code);
+    for (ListNode* n = im->registry.first(); n; n = n->next)
+        order.emplace_back(static_cast<InterfaceEntry*>(n->data)->code);
     EXPECT_EQ(order, (std::vector<std::string>{"DBG", "MEM", "DLL", "FMG", "RND", "CLK", "OPT", "APP"}));
     EXPECT_NE(moduleGlobals().fmg, nullptr);
     EXPECT_STREQ(hostBanner(), (std::string("Airhost ") + hostBuildVersionString()).c_str());
@@ -68,10 +72,12 @@ TEST(HostServices, StartRegistersEveryServiceAndStopTakesThemAllDown) {
     EXPECT_EQ(hostInterfaceManager(), nullptr);
     EXPECT_TRUE(log.contains("...Interface XYZ has reference count of 1."));
     for (const char* code : {"DBG", "MEM", "DLL", "FMG", "RND", "CLK", "OPT", "APP"})
-        EXPECT_FALSE(log.contains(std::string("...Interface ") + code + " has reference count of 1.")) << code;
-    for (const char* line : {"DLL Library Manager deinitialized...", "File Manager deinitialized...",
-                             "Memory Manager interface unregistered...", "Debug System interface unregistered...",
-                             "Interface Manager deinitialized...", "Debug System deinitialized..."})
+        EXPECT_FALSE(log.contains(std::string("...Interface ") + code + " has reference count of 1."))
+            << code;
+    for (const char* line :
+         {"DLL Library Manager deinitialized...", "File Manager deinitialized...",
+          "Memory Manager interface unregistered...", "Debug System interface unregistered...",
+          "Interface Manager deinitialized...", "Debug System deinitialized..."})
         EXPECT_TRUE(log.contains(line)) << line;
 
     void* after = hostAlloc(8);  // the C library again; the free is ignored
@@ -85,7 +91,9 @@ TEST(HostServices, VersionTextFromTheBuildDate) {
     struct Case {
         const char* date;
         const char* version;
-    } cases[] = {{"Dec 13 2026", "v12.13.26"}, {"Jan  5 2027", "v01.05.27"}, {"Xyz  1 2000", "v00.01.00"},
+    } cases[] = {{"Dec 13 2026", "v12.13.26"},
+                 {"Jan  5 2027", "v01.05.27"},
+                 {"Xyz  1 2000", "v00.01.00"},
                  {"", "v00.00.00"}};
     char out[16];
     for (const Case& c : cases) {

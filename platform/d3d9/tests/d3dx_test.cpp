@@ -16,7 +16,7 @@ TEST(PixelFormat, DecodeAndEncodeEachFormat) {
     struct Case {
         uint32_t format;
         std::vector<uint8_t> bytes;
-        uint32_t argb; // decoded value; encoding it gives the bytes back
+        uint32_t argb;  // decoded value; encoding it gives the bytes back
     } cases[] = {
         {kFmtA8R8G8B8, {0x44, 0x33, 0x22, 0x11}, 0x11223344u},
         {kFmtX8R8G8B8, {0x44, 0x33, 0x22, 0xFF}, 0xFF223344u},
@@ -48,13 +48,11 @@ TEST(PixelFormat, DecodeAndEncodeEachFormat) {
 
 TEST(PixelFormat, Dxt1BlocksRoundTrip) {
     uint32_t in[16], out[16];
-    for (int i = 0; i < 16; ++i)
-        in[i] = (i % 3 == 0) ? 0xFFFF0000u : 0xFF0000FFu; // two exact 565 colours
+    for (int i = 0; i < 16; ++i) in[i] = (i % 3 == 0) ? 0xFFFF0000u : 0xFF0000FFu;  // two exact 565 colours
     uint8_t block[8];
     dxt1EncodeBlock(in, block);
     dxt1DecodeBlock(block, out);
-    for (int i = 0; i < 16; ++i)
-        EXPECT_EQ(out[i], in[i]) << i;
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(out[i], in[i]) << i;
     // Transparent pixels use the three-colour mode's transparent index.
     in[5] = 0x00000000u;
     dxt1EncodeBlock(in, block);
@@ -111,13 +109,13 @@ TEST(D3dx, LoadSurfaceResamplesAndConverts) {
                                        0xFF080808u, 0xFF0C0C0Cu, 0xFF808080u, 0xFF000000u};
     auto out = load(f, src, 4, 2, 2, 1, kFmtA8R8G8B8, kXFilterTriangle | kXFilterMirror);
     EXPECT_EQ(out[0], 0xFF060606u);
-    EXPECT_EQ(out[1], 0xFF808080u); // (128 + 255 + 128 + 0) / 4 = 127.75
+    EXPECT_EQ(out[1], 0xFF808080u);  // (128 + 255 + 128 + 0) / 4 = 127.75
     // 2x1 -> 4x1 linear: wrap blends the far edge in, mirror repeats the edge sample.
     const std::vector<uint32_t> pair = {0xFF000000u, 0xFFFFFFFFu};
     auto wrapped = load(f, pair, 2, 1, 4, 1, kFmtA8R8G8B8, kXFilterLinear);
     auto mirrored = load(f, pair, 2, 1, 4, 1, kFmtA8R8G8B8, kXFilterLinear | kXFilterMirror);
     EXPECT_EQ(mirrored[0], 0xFF000000u);
-    EXPECT_EQ(wrapped[0], 0xFF404040u); // a quarter of the white neighbour across the edge
+    EXPECT_EQ(wrapped[0], 0xFF404040u);  // a quarter of the white neighbour across the edge
     EXPECT_EQ(mirrored[1], 0xFF404040u);
     // Point sampling picks samples; a 565 destination drops bits; dithering spreads the error.
     auto points = load(f, {0xFF112233u, 0xFF445566u}, 2, 1, 1, 1, kFmtA8R8G8B8, kXFilterPoint);
@@ -125,11 +123,9 @@ TEST(D3dx, LoadSurfaceResamplesAndConverts) {
     const std::vector<uint32_t> grey(16, 0xFF848484u);
     auto plain = load(f, grey, 4, 4, 4, 4, kFmtR5G6B5, kXFilterNone);
     auto dithered = load(f, grey, 4, 4, 4, 4, kFmtR5G6B5, kXFilterNone | kXFilterDither);
-    for (uint32_t c : plain)
-        EXPECT_EQ(c, plain[0]);
+    for (uint32_t c : plain) EXPECT_EQ(c, plain[0]);
     bool varies = false;
-    for (uint32_t c : dithered)
-        varies |= c != dithered[0];
+    for (uint32_t c : dithered) varies |= c != dithered[0];
     EXPECT_TRUE(varies);
     const std::vector<uint32_t> red(64, 0xFFFF0000u);
     EXPECT_EQ(load(f, red, 8, 8, 8, 8, kFmtR5G6B5, kXFilterNone)[63], 0xFFFF0000u);
@@ -185,4 +181,4 @@ TEST(D3dx, PalettedSourceAndBadArguments) {
     t->Release();
 }
 
-} // namespace
+}  // namespace

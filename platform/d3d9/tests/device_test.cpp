@@ -13,7 +13,7 @@ namespace {
 using namespace d3dtest;
 
 class ProfileGuard {
-  public:
+public:
     explicit ProfileGuard(const AdapterProfile& p) { setAdapterProfile(p); }
     ~ProfileGuard() { resetAdapterProfile(); }
 };
@@ -99,7 +99,7 @@ TEST(Device, CreationFillsAndChecksThePresentationParameters) {
     pp.autoDepthStencilFormat = kFmtD24S8;
     Device* d = nullptr;
     ASSERT_EQ(o->CreateDevice(0, kDevTypeHal, nullptr, kCreateSoftwareVertexProcessing, &pp, &d), kOk);
-    EXPECT_EQ(pp.backBufferFormat, kFmtX8R8G8B8); // windowed: the desktop's format
+    EXPECT_EQ(pp.backBufferFormat, kFmtX8R8G8B8);  // windowed: the desktop's format
     EXPECT_EQ(pp.backBufferCount, 1u);
     Surface* bb = nullptr;
     ASSERT_EQ(d->GetBackBuffer(0, 0, 0, &bb), kOk);
@@ -187,10 +187,8 @@ TEST(Device, DefaultStatesAndStateRoundTrips) {
     EXPECT_EQ(f->SetTransform(99, &(const Matrix&)identity()), kErrInvalidCall);
     // Only eight lights may be on at once.
     Light l;
-    for (uint32_t i = 0; i < 9; ++i)
-        f->SetLight(i, &l);
-    for (uint32_t i = 0; i < 8; ++i)
-        EXPECT_EQ(f->LightEnable(i, 1), kOk);
+    for (uint32_t i = 0; i < 9; ++i) f->SetLight(i, &l);
+    for (uint32_t i = 0; i < 8; ++i) EXPECT_EQ(f->LightEnable(i, 1), kOk);
     EXPECT_EQ(f->LightEnable(8, 1), kErrInvalidCall);
     EXPECT_EQ(f->LightEnable(7, 0), kOk);
     EXPECT_EQ(f->LightEnable(8, 1), kOk);
@@ -241,7 +239,7 @@ TEST(Device, StateBlockCapturesAndAppliesEverything) {
 }
 
 class RecordingWindow final : public plat::win::Window {
-  public:
+public:
     void presentFrame(const plat::win::Frame& frame) override {
         ++frames;
         width = frame.width;
@@ -268,7 +266,7 @@ TEST(Device, PresentShowsTheFrameAndFrontBufferReadsItBack) {
         << "a 16-bit back buffer on a 32-bit desktop is refused";
     pp.backBufferFormat = kFmtUnknown;
     ASSERT_EQ(o->CreateDevice(0, kDevTypeHal, &window, kCreateSoftwareVertexProcessing, &pp, &d), kOk);
-    EXPECT_EQ(pp.backBufferWidth, 200u); // windowed, size 0: the window's client size
+    EXPECT_EQ(pp.backBufferWidth, 200u);  // windowed, size 0: the window's client size
     d->Clear(0, nullptr, kClearTarget, 0xFF336699u, 1.0f, 0);
     EXPECT_EQ(d->Present(nullptr, nullptr, nullptr, nullptr), kOk);
     EXPECT_EQ(window.frames, 1);
@@ -276,7 +274,7 @@ TEST(Device, PresentShowsTheFrameAndFrontBufferReadsItBack) {
     EXPECT_EQ(window.first, 0x336699u);
     Surface* shot = nullptr;
     ASSERT_EQ(d->CreateOffscreenPlainSurface(200, 150, kFmtA8R8G8B8, kPoolSystemMem, &shot, nullptr), kOk);
-    d->Clear(0, nullptr, kClearTarget, 0xFF000000u, 1.0f, 0); // the back buffer changes, the front does not
+    d->Clear(0, nullptr, kClearTarget, 0xFF000000u, 1.0f, 0);  // the back buffer changes, the front does not
     ASSERT_EQ(d->GetFrontBufferData(0, shot), kOk);
     LockedRect lr;
     ASSERT_EQ(shot->LockRect(&lr, nullptr, kLockReadOnly | kLockNoSysLock), kOk);
@@ -297,10 +295,10 @@ TEST(Device, SixteenBitTargetsDrawAndPresent) {
     ProfileGuard guard(p);
     DeviceFixture f(64, 32, kFmtD16, kFmtR5G6B5);
     ASSERT_NE(f.device, nullptr);
-    EXPECT_EQ(f->Clear(0, nullptr, kClearStencil, 0, 1.0f, 0), kErrInvalidCall); // D16 has no stencil
+    EXPECT_EQ(f->Clear(0, nullptr, kClearStencil, 0, 1.0f, 0), kErrInvalidCall);  // D16 has no stencil
     EXPECT_EQ(f->Clear(0, nullptr, kClearTarget | kClearZBuffer, 0xFFFF8040u, 1.0f, 0), kOk);
     const Picture pic = f.present();
-    EXPECT_EQ(pic.at(5, 5), 0xFF8242u); // 565 keeps 5/6/5 bits, expanded back
+    EXPECT_EQ(pic.at(5, 5), 0xFF8242u);  // 565 keeps 5/6/5 bits, expanded back
 }
 
 // The specialised and the general pixel loops agree on 16-bit targets.
@@ -355,7 +353,7 @@ TEST(Device, LossDuringAFrameAndReset) {
     ASSERT_EQ(f->TestCooperativeLevel(), kOk);
     f->BeginScene();
     f->Clear(0, nullptr, kClearTarget, 0xFF0000FFu, 1.0f, 0);
-    f->injectLoss(kErrDeviceLost); // lost in the middle of the frame
+    f->injectLoss(kErrDeviceLost);  // lost in the middle of the frame
     EXPECT_EQ(f->Clear(0, nullptr, kClearTarget, 0xFFFF0000u, 1.0f, 0), kOk);
     EXPECT_EQ(f->EndScene(), kOk);
     EXPECT_EQ(f->Present(nullptr, nullptr, nullptr, nullptr), kErrDeviceLost);
@@ -416,7 +414,7 @@ TEST(Device, RenderIntoATextureThenSampleIt) {
     ASSERT_EQ(f->SetDepthStencilSurface(depth), kOk);
     Viewport vp;
     f->GetViewport(&vp);
-    EXPECT_EQ(vp.width, 32u); // the viewport follows the target
+    EXPECT_EQ(vp.width, 32u);  // the viewport follows the target
     f->BeginScene();
     f->Clear(0, nullptr, kClearTarget | kClearZBuffer | kClearStencil, 0xFFFF0000u, 1.0f, 0);
     f->EndScene();
@@ -455,7 +453,7 @@ TEST(Device, RenderIntoATextureThenSampleIt) {
 
 TEST(Device, ResourcesKeepTheDeviceAliveAndBudgetsApply) {
     AdapterProfile p;
-    p.videoMemoryBytes = 128 * 96 * 9 + 4096; // the swap chain and a little more
+    p.videoMemoryBytes = 128 * 96 * 9 + 4096;  // the swap chain and a little more
     ProfileGuard guard(p);
     DeviceFixture f;
     VertexBuffer *small = nullptr, *big = nullptr;
@@ -483,4 +481,4 @@ TEST(Device, ResourcesKeepTheDeviceAliveAndBudgetsApply) {
     t->Release();
 }
 
-} // namespace
+}  // namespace

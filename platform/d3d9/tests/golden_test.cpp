@@ -88,8 +88,7 @@ std::vector<PosNormTex> cubeTriangles() {
                         e2[3] = {v2.x - v0.x, v2.y - v0.y, v2.z - v0.z};
             const float c[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2],
                                 e1[0] * e2[1] - e1[1] * e2[0]};
-            if (c[0] * nn[0] + c[1] * nn[1] + c[2] * nn[2] < 0)
-                std::swap(v1, v2);
+            if (c[0] * nn[0] + c[1] * nn[1] + c[2] * nn[2] < 0) std::swap(v1, v2);
             out.push_back(v0), out.push_back(v1), out.push_back(v2);
         }
     }
@@ -171,10 +170,10 @@ Picture drawAlphaQuads() {
     f->SetRenderState(kRsLighting, 0);
     f->SetRenderState(kRsCullMode, kCullNone);
     std::vector<PosColor> v;
-    quad(v, -1.6f, -1.2f, 0.4f, 0.6f, 4.0f, 0x80FF0000u); // far, translucent red
-    quad(v, -0.2f, -1.5f, 1.2f, 0.2f, 3.5f, 0xFF00A000u); // opaque green
-    quad(v, -1.0f, -0.5f, 0.6f, 1.0f, 3.0f, 0x800000FFu); // translucent blue
-    quad(v, 0.0f, -0.2f, 1.0f, 0.8f, 2.0f, 0x80FFFF00u);  // near, translucent yellow
+    quad(v, -1.6f, -1.2f, 0.4f, 0.6f, 4.0f, 0x80FF0000u);  // far, translucent red
+    quad(v, -0.2f, -1.5f, 1.2f, 0.2f, 3.5f, 0xFF00A000u);  // opaque green
+    quad(v, -1.0f, -0.5f, 0.6f, 1.0f, 3.0f, 0x800000FFu);  // translucent blue
+    quad(v, 0.0f, -0.2f, 1.0f, 0.8f, 2.0f, 0x80FFFF00u);   // near, translucent yellow
     f.bindVertices(v.data(), v.size() * sizeof(PosColor), sizeof(PosColor), kFvfPosColor);
     // Without a texture the stage takes colour and alpha from the vertices.
     f->SetTextureStageState(0, kTssColorOp, kTopSelectArg1);
@@ -185,11 +184,11 @@ Picture drawAlphaQuads() {
     f->SetRenderState(kRsSrcBlend, kBlendSrcAlpha);
     f->SetRenderState(kRsDestBlend, kBlendInvSrcAlpha);
     f->SetRenderState(kRsZWriteEnable, 0);
-    f->DrawPrimitive(kPtTriangleList, 0, 2); // red
+    f->DrawPrimitive(kPtTriangleList, 0, 2);  // red
     f->SetRenderState(kRsZWriteEnable, 1);
-    f->DrawPrimitive(kPtTriangleList, 6, 2); // green writes depth
+    f->DrawPrimitive(kPtTriangleList, 6, 2);  // green writes depth
     f->SetRenderState(kRsZWriteEnable, 0);
-    f->DrawPrimitive(kPtTriangleList, 12, 4); // blue then yellow
+    f->DrawPrimitive(kPtTriangleList, 12, 4);  // blue then yellow
     // A quad behind the green one is hidden where they overlap.
     std::vector<PosColor> hidden;
     quad(hidden, 0.5f, -1.4f, 1.1f, -0.6f, 3.8f, 0xFFFF00FFu);
@@ -232,10 +231,10 @@ Picture drawFog() {
     f->SetRenderState(kRsFogEnd, floatBits(25.0f));
     f->SetRenderState(kRsFogVertexMode, kFogLinear);
     f->SetRenderState(kRsRangeFogEnable, 1);
-    f->DrawPrimitive(kPtTriangleList, 0, 2); // left: vertex fog
+    f->DrawPrimitive(kPtTriangleList, 0, 2);  // left: vertex fog
     f->SetRenderState(kRsFogVertexMode, kFogNone);
     f->SetRenderState(kRsFogTableMode, kFogLinear);
-    f->DrawPrimitive(kPtTriangleList, 6, 2); // right: table fog
+    f->DrawPrimitive(kPtTriangleList, 6, 2);  // right: table fog
     f->EndScene();
     return f.present();
 }
@@ -258,12 +257,10 @@ std::vector<float> shadowVolume() {
     const float drop[3] = {0.8f, -4.0f, 0.6f};
     float bottom[3][3];
     for (int i = 0; i < 3; ++i)
-        for (int c = 0; c < 3; ++c)
-            bottom[i][c] = top[i][c] + drop[c];
+        for (int c = 0; c < 3; ++c) bottom[i][c] = top[i][c] + drop[c];
     float centre[3] = {0, 0, 0};
     for (int i = 0; i < 3; ++i)
-        for (int c = 0; c < 3; ++c)
-            centre[c] += (top[i][c] + bottom[i][c]) / 6.0f;
+        for (int c = 0; c < 3; ++c) centre[c] += (top[i][c] + bottom[i][c]) / 6.0f;
     std::vector<float> out;
     auto tri = [&](const float* a, const float* b, const float* d) {
         const float e1[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]},
@@ -274,8 +271,7 @@ std::vector<float> shadowVolume() {
                             (a[2] + b[2] + d[2]) / 3 - centre[2]};
         const bool outward = n[0] * m[0] + n[1] * m[1] + n[2] * m[2] > 0;
         const float* order[3] = {a, outward ? b : d, outward ? d : b};
-        for (const float* p : order)
-            out.insert(out.end(), p, p + 3);
+        for (const float* p : order) out.insert(out.end(), p, p + 3);
     };
     tri(top[0], top[1], top[2]);
     tri(bottom[0], bottom[1], bottom[2]);
@@ -298,8 +294,7 @@ Picture drawShadowScene(bool twoSided) {
     f->SetRenderState(kRsCullMode, kCullNone);
     std::vector<PosColor> ground;
     quad(ground, -4, 2, 4, 12, 0, 0xFFC0B090u);
-    for (PosColor& p : ground)
-        std::swap(p.y, p.z), p.y -= 1.0f; // lay it flat at y = -1
+    for (PosColor& p : ground) std::swap(p.y, p.z), p.y -= 1.0f;  // lay it flat at y = -1
     f.bindVertices(ground.data(), ground.size() * sizeof(PosColor), sizeof(PosColor), kFvfPosColor);
     f->DrawPrimitive(kPtTriangleList, 0, 2);
     // Shadow-volume pass: depth test on, no depth or colour writes, front faces increment, back faces
@@ -353,7 +348,7 @@ Picture drawShadowScene(bool twoSided) {
     f->SetRenderState(kRsStencilRef, 1);
     f->SetRenderState(kRsStencilFunc, kCmpLessEqual);
     f->SetRenderState(kRsStencilPass, kStencilOpKeep);
-    const uint32_t shade = 51u << 24; // black at 51/255
+    const uint32_t shade = 51u << 24;  // black at 51/255
     const ScreenColor overlay[4] = {
         {0, 96, 0, 1, shade}, {0, 0, 0, 1, shade}, {128, 96, 0, 1, shade}, {128, 0, 0, 1, shade}};
     f.bindVertices(overlay, sizeof(overlay), sizeof(ScreenColor), kFvfScreenColor);
@@ -368,18 +363,15 @@ TEST(GoldenScene, StencilShadowVolumeOverPlane) {
     EXPECT_EQ(two.pixels, one.pixels) << "one- and two-sided stencil must mark the same pixels";
     // Lit ground, shadowed ground (0.8 of the colour) and sky.
     size_t shadowed = 0;
-    for (uint32_t c : two.pixels)
-        shadowed += c == 0x9A8D73u ? 1 : 0;
+    for (uint32_t c : two.pixels) shadowed += c == 0x9A8D73u ? 1 : 0;
     EXPECT_GT(shadowed, 100u);
     expectGolden(two, "stencil_shadow");
 }
 
 uint32_t arrow(int, int x, int y) {
     // An asymmetric 8x8 pattern: a diagonal and a marked first column, so mirroring shows.
-    if (x == 0)
-        return 0xFFFF0000u;
-    if (x == y)
-        return 0xFF000000u;
+    if (x == 0) return 0xFFFF0000u;
+    if (x == y) return 0xFF000000u;
     return y < 4 ? 0xFFFFFFFFu : 0xFF00C0FFu;
 }
 
@@ -434,9 +426,9 @@ Picture drawMipLevels() {
     f.bindVertices(v.data(), v.size() * sizeof(PosColorTex), sizeof(PosColorTex), kFvfPosColorTex);
     f->SetTexture(0, f.makeTexture(64, 64, 0, levelColor));
     setSampler(f, 0, kTexfPoint, kTexfPoint, kTaddressWrap);
-    f->DrawPrimitive(kPtTriangleList, 0, 2); // nearest level
+    f->DrawPrimitive(kPtTriangleList, 0, 2);  // nearest level
     setSampler(f, 0, kTexfLinear, kTexfLinear, kTaddressWrap);
-    f->DrawPrimitive(kPtTriangleList, 6, 2); // blended levels
+    f->DrawPrimitive(kPtTriangleList, 6, 2);  // blended levels
     f->EndScene();
     return f.present();
 }
@@ -507,7 +499,7 @@ TEST(GoldenScene, ScreenSpaceOverlay) {
     // The panel's corners take their vertex colours (pixel centres sit on whole coordinates).
     EXPECT_EQ(p.at(10, 10), 0x00FF00u);
     EXPECT_EQ(p.at(9, 10), 0x202020u);
-    EXPECT_EQ(p.at(70, 10), 0x202020u); // right and bottom edges are not filled
+    EXPECT_EQ(p.at(70, 10), 0x202020u);  // right and bottom edges are not filled
     EXPECT_EQ(p.at(10, 80), 0x202020u);
     EXPECT_EQ(p.at(58, 38), 0xFFFF00u);
     expectGolden(p, "screen_overlay");
@@ -546,8 +538,7 @@ TEST(GoldenScene, LineList) {
     const Picture p = f.present();
     // A horizontal line (angle 0) is one pixel thick.
     int lit = 0;
-    for (int y = 0; y < 96; ++y)
-        lit += p.at(90, y) != 0 && (p.at(90, y) & 0xFF) == 0x80 ? 1 : 0;
+    for (int y = 0; y < 96; ++y) lit += p.at(90, y) != 0 && (p.at(90, y) & 0xFF) == 0x80 ? 1 : 0;
     EXPECT_GE(lit, 1);
     expectGolden(p, "line_list");
 }
@@ -581,4 +572,4 @@ TEST(GoldenScene, SpecialisedAndGeneralLoopsAgree) {
     }
 }
 
-} // namespace
+}  // namespace

@@ -42,8 +42,7 @@ TEST(Clipping, TriangleThroughNearPlane) {
     const float expected[4][5] = {
         {0, 0, 0, 1.5f, 5}, {0, 0, 1, 2, 10}, {1, 0, 1, 2, 20}, {0.5f, 0, 0, 1.5f, 10}};
     for (int i = 0; i < 4; ++i) {
-        for (int k = 0; k < 4; ++k)
-            EXPECT_FLOAT_EQ(out[i].pos[k], expected[i][k]) << i << "," << k;
+        for (int k = 0; k < 4; ++k) EXPECT_FLOAT_EQ(out[i].pos[k], expected[i][k]) << i << "," << k;
         EXPECT_FLOAT_EQ(out[i].var[0], expected[i][4]);
     }
 }
@@ -64,8 +63,7 @@ TEST(Clipping, RejectsAndKeeps) {
          {cv(1e6f, 0, 0.5f, 1, 0), cv(2e6f, 0, 0.5f, 1, 0), cv(1e6f, 1, 0.5f, 1, 0)},
          0},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(clipPolygon(m, c.v, 3, out, scratch, 1), c.count) << c.name;
+    for (const Case& c : cases) EXPECT_EQ(clipPolygon(m, c.v, 3, out, scratch, 1), c.count) << c.name;
     // A huge triangle is cut to the guard band: every vertex ends up inside it.
     const ClipVertex huge[3] = {cv(-1e6f, -1e6f, 0.5f, 1, 0), cv(1e6f, -1e6f, 0.5f, 1, 0),
                                 cv(0, 1e6f, 0.5f, 1, 0)};
@@ -93,7 +91,7 @@ struct LightCase {
     const char* name;
     Light light;
     float pos[3], normal[3];
-    float diffuse[3]; // expected lit colour (emissive + ambient terms included)
+    float diffuse[3];  // expected lit colour (emissive + ambient terms included)
 };
 
 TEST(Lighting, MatchesHandComputedValues) {
@@ -104,7 +102,7 @@ TEST(Lighting, MatchesHandComputedValues) {
     base.matEmissive[0] = 0.1f;
     base.globalAmbient[0] = base.globalAmbient[1] = base.globalAmbient[2] = 0.5f;
     base.diffuseSource = kMcsMaterial;
-    const float ambientTerm[3] = {0.1f + 0.1f, 0.1f, 0.1f}; // emissive + 0.5 * 0.2
+    const float ambientTerm[3] = {0.1f + 0.1f, 0.1f, 0.1f};  // emissive + 0.5 * 0.2
 
     Light dir;
     dir.type = kLightDirectional;
@@ -116,7 +114,7 @@ TEST(Lighting, MatchesHandComputedValues) {
     point.position = {0, 0, 3};
     point.range = 5;
     point.attenuation0 = 1;
-    point.attenuation2 = 0.25f; // at distance 2: 1 / (1 + 1) = 0.5
+    point.attenuation2 = 0.25f;  // at distance 2: 1 / (1 + 1) = 0.5
     Light spot = point;
     spot.type = kLightSpot;
     spot.attenuation2 = 0;
@@ -256,19 +254,19 @@ TEST(Robustness, HostileGeometryIsDroppedNotDrawnWrongly) {
     std::vector<PosColor> v = {
         {0, 0, 2, 1},
         {0, 0, 2, 1},
-        {0, 0, 2, 1}, // degenerate point
+        {0, 0, 2, 1},  // degenerate point
         {0, 0, 2, 1},
         {1, 1, 2, 1},
-        {2, 2, 2, 1}, // collinear
+        {2, 2, 2, 1},  // collinear
         {NAN, 0, 2, 1},
         {1, 0, 2, 1},
-        {0, 1, 2, 1}, // NaN
+        {0, 1, 2, 1},  // NaN
         {inf, 0, 2, 1},
         {1, 0, 2, 1},
-        {0, 1, 2, 1}, // infinity
+        {0, 1, 2, 1},  // infinity
         {1e30f, 1e30f, 2, 1},
         {-1e30f, 1e30f, 2, 1},
-        {0, -1e30f, 2, 1}, // huge, covers everything
+        {0, -1e30f, 2, 1},  // huge, covers everything
         {-1e6f, -1e6f, 1e-7f, 1},
         {1e6f, 0, -1e-7f, 1},
         {0, 1e6f, 1e9f, 1},
@@ -285,8 +283,7 @@ TEST(Robustness, HostileGeometryIsDroppedNotDrawnWrongly) {
     EXPECT_EQ(f->DrawPrimitive(kPtTriangleList, 0, 4), kOk);
     f->EndScene();
     Picture p = f.present();
-    for (uint32_t c : p.pixels)
-        ASSERT_EQ(c, 0x0000FFu); // nothing of the first four was drawn
+    for (uint32_t c : p.pixels) ASSERT_EQ(c, 0x0000FFu);  // nothing of the first four was drawn
     f->BeginScene();
     EXPECT_EQ(f->DrawPrimitive(kPtTriangleList, 12, 2), kOk);
     // Zero-area viewports draw and clear nothing.
@@ -296,7 +293,7 @@ TEST(Robustness, HostileGeometryIsDroppedNotDrawnWrongly) {
     EXPECT_EQ(f->Clear(0, nullptr, kClearTarget, 0, 1.0f, 0), kOk);
     f->EndScene();
     p = f.present();
-    EXPECT_EQ(p.at(32, 24), 0x000001u); // the huge triangle was clipped and drawn
+    EXPECT_EQ(p.at(32, 24), 0x000001u);  // the huge triangle was clipped and drawn
     // Lines with hostile ends, indices out of range, screen-space vertices with bad rhw.
     const Viewport full{0, 0, 64, 48, 0, 1};
     f->SetViewport(&full);
@@ -380,7 +377,7 @@ TEST(Robustness, HostileTextureCoordinates) {
     }
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -465,4 +462,4 @@ TEST(TextureStages, BumpEnvMapLuminance) {
     EXPECT_EQ(draw(0xFFFF80FFu), 0x40C0FFu);
 }
 
-} // namespace
+}  // namespace

@@ -29,23 +29,18 @@ DeviceFixture::~DeviceFixture() {
     if (device) {
         device->SetStreamSource(0, nullptr, 0, 0);
         device->SetIndices(nullptr);
-        for (uint32_t i = 0; i < 8; ++i)
-            device->SetTexture(i, nullptr);
+        for (uint32_t i = 0; i < 8; ++i) device->SetTexture(i, nullptr);
     }
-    for (Unknown* u : owned)
-        u->Release();
-    if (device)
-        device->Release();
-    if (object)
-        object->Release();
+    for (Unknown* u : owned) u->Release();
+    if (device) device->Release();
+    if (object) object->Release();
 }
 
 Picture DeviceFixture::present() {
     EXPECT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), kOk);
     Picture p;
     const uint32_t* px = device->frontBuffer(&p.width, &p.height);
-    if (px)
-        p.pixels.assign(px, px + static_cast<size_t>(p.width) * p.height);
+    if (px) p.pixels.assign(px, px + static_cast<size_t>(p.width) * p.height);
     return p;
 }
 
@@ -82,8 +77,7 @@ Texture* DeviceFixture::makeTexture(int width, int height, int levels, uint32_t 
                                     static_cast<uint32_t>(levels), 0, kFmtA8R8G8B8, kPoolManaged, &t,
                                     nullptr),
               kOk);
-    if (!t)
-        return nullptr;
+    if (!t) return nullptr;
     for (uint32_t l = 0; l < t->GetLevelCount(); ++l) {
         SurfaceDesc d;
         t->GetLevelDesc(l, &d);
@@ -102,8 +96,7 @@ Texture* DeviceFixture::makeTexture(int width, int height, int levels, uint32_t 
 
 Matrix identity() {
     Matrix m;
-    for (int i = 0; i < 4; ++i)
-        m.m[i][i] = 1;
+    for (int i = 0; i < 4; ++i) m.m[i][i] = 1;
     return m;
 }
 
@@ -131,8 +124,7 @@ Matrix multiply(const Matrix& a, const Matrix& b) {
     Matrix r;
     for (int i = 0; i < 4; ++i)
         for (int j = 0; j < 4; ++j)
-            for (int k = 0; k < 4; ++k)
-                r.m[i][j] += a.m[i][k] * b.m[k][j];
+            for (int k = 0; k < 4; ++k) r.m[i][j] += a.m[i][k] * b.m[k][j];
     return r;
 }
 
@@ -157,18 +149,15 @@ namespace {
 
 bool readPpm(const std::string& path, Picture* p) {
     std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
+    if (!in) return false;
     std::string magic;
     int maxv = 0;
     in >> magic >> p->width >> p->height >> maxv;
     in.get();
-    if (magic != "P6" || maxv != 255 || p->width <= 0 || p->height <= 0)
-        return false;
+    if (magic != "P6" || maxv != 255 || p->width <= 0 || p->height <= 0) return false;
     std::vector<unsigned char> bytes(static_cast<size_t>(p->width) * p->height * 3);
     in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!in)
-        return false;
+    if (!in) return false;
     p->pixels.resize(static_cast<size_t>(p->width) * p->height);
     for (size_t i = 0; i < p->pixels.size(); ++i)
         p->pixels[i] = uint32_t(bytes[3 * i]) << 16 | uint32_t(bytes[3 * i + 1]) << 8 | bytes[3 * i + 2];
@@ -184,7 +173,7 @@ void writePpm(const std::string& path, const Picture& p) {
     }
 }
 
-} // namespace
+}  // namespace
 
 void expectGolden(const Picture& picture, const std::string& name) {
     const std::string path = std::string(AIRHOST_D3D9_GOLDEN_DIR) + "/" + name + ".ppm";
@@ -212,4 +201,4 @@ void expectGolden(const Picture& picture, const std::string& name) {
     EXPECT_LE(bad, golden.pixels.size() / 200) << name << ": " << bad << " pixels differ";
 }
 
-} // namespace d3dtest
+}  // namespace d3dtest

@@ -16,13 +16,13 @@ using namespace plat::d3d9;
 
 struct Picture {
     int width = 0, height = 0;
-    std::vector<uint32_t> pixels; // 0x00RRGGBB
+    std::vector<uint32_t> pixels;  // 0x00RRGGBB
     uint32_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
 };
 
 // A device on a headless back buffer of the given size (X8R8G8B8, D24S8 unless depthFormat says otherwise).
 class DeviceFixture {
-  public:
+public:
     explicit DeviceFixture(int width = 128, int height = 96, uint32_t depthFormat = kFmtD24S8,
                            uint32_t backFormat = kFmtX8R8G8B8);
     ~DeviceFixture();
@@ -53,4 +53,4 @@ uint32_t floatBits(float f);
 // it does not exist yet. Passes when at most 0.5% of the pixels differ by more than 3 in a channel.
 void expectGolden(const Picture& picture, const std::string& name);
 
-} // namespace d3dtest
+}  // namespace d3dtest

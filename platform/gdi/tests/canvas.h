@@ -10,20 +10,19 @@ namespace gditest {
 using namespace plat::gdi;
 
 struct Box {
-    int left = 0, top = 0, right = 0, bottom = 0; // right and bottom outside; empty when nothing found
+    int left = 0, top = 0, right = 0, bottom = 0;  // right and bottom outside; empty when nothing found
     bool empty() const { return left >= right || top >= bottom; }
     int width() const { return right - left; }
 };
 
 class Canvas {
-  public:
+public:
     Canvas(int width, int height, Color fill = 0) {
         dc = createCompatibleDc(nullptr);
         bitmap = createDibSection(width, height, nullptr);
         old = dc->selectObject(bitmap);
         for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-                bitmap->row(y)[x] = fill;
+            for (int x = 0; x < width; ++x) bitmap->row(y)[x] = fill;
     }
     ~Canvas() {
         dc->selectObject(old);
@@ -50,16 +49,15 @@ class Canvas {
     int count(Color color) const {
         int n = 0;
         for (int y = 0; y < bitmap->height(); ++y)
-            for (int x = 0; x < bitmap->width(); ++x)
-                n += at(x, y) == color;
+            for (int x = 0; x < bitmap->width(); ++x) n += at(x, y) == color;
         return n;
     }
 
     DeviceContext* dc = nullptr;
     Bitmap* bitmap = nullptr;
 
-  private:
+private:
     Object* old = nullptr;
 };
 
-} // namespace gditest
+}  // namespace gditest

@@ -14,7 +14,7 @@ constexpr Color kFill = rgb(0, 0, 200);
 
 // Selects a pen and a brush for the scope (null: the null stock objects).
 class UseTools {
-  public:
+public:
     UseTools(DeviceContext* dc, int penWidth, bool withPen, bool withBrush) : dc_(dc) {
         pen_ = withPen ? static_cast<Object*>(createPen(kPsSolid, penWidth, kPen))
                        : getStockObject(StockObject::kNullPen);
@@ -32,7 +32,7 @@ class UseTools {
     UseTools(const UseTools&) = delete;
     UseTools& operator=(const UseTools&) = delete;
 
-  private:
+private:
     DeviceContext* dc_;
     Object* pen_;
     Object* brush_;
@@ -47,11 +47,11 @@ TEST(GdiObjects, SelectionDeletionAndStockObjects) {
     ASSERT_NE(bm, nullptr);
     Object* first = a->selectObject(bm);
     EXPECT_EQ(first, getStockObject(StockObject::kDefaultBitmap));
-    EXPECT_EQ(b->selectObject(bm), nullptr); // a bitmap lives in one context at a time
-    EXPECT_FALSE(deleteObject(bm));          // still selected: refused, the object stays
+    EXPECT_EQ(b->selectObject(bm), nullptr);  // a bitmap lives in one context at a time
+    EXPECT_FALSE(deleteObject(bm));           // still selected: refused, the object stays
     EXPECT_EQ(a->selectObject(first), bm);
     EXPECT_NE(b->selectObject(bm), nullptr);
-    EXPECT_TRUE(deleteDc(b)); // deleting the context deselects its objects
+    EXPECT_TRUE(deleteDc(b));  // deleting the context deselects its objects
     EXPECT_TRUE(deleteObject(bm));
 
     Pen* pen = createPen(kPsSolid, 3, kPen);
@@ -60,7 +60,7 @@ TEST(GdiObjects, SelectionDeletionAndStockObjects) {
     EXPECT_EQ(createPen(42, 1, 0), nullptr);
     EXPECT_EQ(a->selectObject(getStockObject(StockObject::kBlackPen)), pen);
     EXPECT_TRUE(deleteObject(pen));
-    EXPECT_TRUE(deleteObject(getStockObject(StockObject::kWhiteBrush))); // stock: nothing happens
+    EXPECT_TRUE(deleteObject(getStockObject(StockObject::kWhiteBrush)));  // stock: nothing happens
     EXPECT_EQ(a->selectObject(getStockObject(StockObject::kWhiteBrush)),
               getStockObject(StockObject::kWhiteBrush));
     EXPECT_FALSE(deleteObject(nullptr));
@@ -73,7 +73,7 @@ TEST(GdiObjects, SelectionDeletionAndStockObjects) {
     }
     EXPECT_EQ(createBitmapOnMemory(nullptr, 2, 2, 8), nullptr);
     uint32_t mem[12] = {};
-    EXPECT_EQ(createBitmapOnMemory(mem, 4, 3, 8), nullptr); // pitch below the row width
+    EXPECT_EQ(createBitmapOnMemory(mem, 4, 3, 8), nullptr);  // pitch below the row width
     // Nothing is drawn into the default 1 x 1 bitmap.
     EXPECT_TRUE(a->rectangle(0, 0, 5, 5));
     EXPECT_EQ(*static_cast<Bitmap*>(getStockObject(StockObject::kDefaultBitmap))->pixels(), 0u);
@@ -82,7 +82,7 @@ TEST(GdiObjects, SelectionDeletionAndStockObjects) {
 }
 
 TEST(GdiShapes, DrawingOnCallerMemoryKeepsToThePitch) {
-    std::vector<uint32_t> mem(6 * 4, 0xABCDEF); // 4 x 4 pixels, rows of 6
+    std::vector<uint32_t> mem(6 * 4, 0xABCDEF);  // 4 x 4 pixels, rows of 6
     Bitmap* bm = createBitmapOnMemory(mem.data(), 4, 4, 24);
     ASSERT_NE(bm, nullptr);
     DeviceContext* dc = createCompatibleDc(nullptr);
@@ -90,8 +90,7 @@ TEST(GdiShapes, DrawingOnCallerMemoryKeepsToThePitch) {
     Brush* brush = createSolidBrush(kFill);
     EXPECT_TRUE(dc->fillRect({-10, -10, 10, 10}, brush));
     for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 6; ++x)
-            EXPECT_EQ(mem[y * 6 + x], x < 4 ? kFill : 0xABCDEFu) << x << "," << y;
+        for (int x = 0; x < 6; ++x) EXPECT_EQ(mem[y * 6 + x], x < 4 ? kFill : 0xABCDEFu) << x << "," << y;
     EXPECT_FALSE(dc->fillRect({0, 0, 1, 1}, nullptr));
     dc->selectObject(old);
     deleteObject(brush);
@@ -104,12 +103,11 @@ TEST(GdiShapes, ThinPolylinesLeaveOutTheLastPoint) {
     UseTools tools(c.dc, 1, true, true);
     const Point h[] = {{2, 3}, {7, 3}};
     ASSERT_TRUE(c.dc->polyline(h, 2));
-    for (int x = 2; x < 7; ++x)
-        EXPECT_EQ(c.at(x, 3), kPen) << x;
+    for (int x = 2; x < 7; ++x) EXPECT_EQ(c.at(x, 3), kPen) << x;
     EXPECT_EQ(c.at(7, 3), kBack);
     EXPECT_EQ(c.count(kPen), 5);
 
-    const Point path[] = {{10, 10}, {10, 15}, {15, 15}}; // the corner is drawn once, the end not at all
+    const Point path[] = {{10, 10}, {10, 15}, {15, 15}};  // the corner is drawn once, the end not at all
     ASSERT_TRUE(c.dc->polyline(path, 3));
     EXPECT_EQ(c.count(kPen), 15);
     EXPECT_EQ(c.at(10, 15), kPen);
@@ -117,12 +115,11 @@ TEST(GdiShapes, ThinPolylinesLeaveOutTheLastPoint) {
 
     const Point diagonal[] = {{0, 19}, {4, 15}};
     ASSERT_TRUE(c.dc->polyline(diagonal, 2));
-    for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(c.at(i, 19 - i), kPen);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(c.at(i, 19 - i), kPen);
     EXPECT_FALSE(c.dc->polyline(diagonal, 1));
     EXPECT_FALSE(c.dc->polyline(nullptr, 2));
     const Point far[] = {{-1000000000, 5}, {1000000000, 5}, {2000000000, -2000000000}};
-    EXPECT_TRUE(c.dc->polyline(far, 3)); // far-away points neither hang nor overflow
+    EXPECT_TRUE(c.dc->polyline(far, 3));  // far-away points neither hang nor overflow
 }
 
 TEST(GdiShapes, WidePensAreRoundAndCentred) {
@@ -131,14 +128,13 @@ TEST(GdiShapes, WidePensAreRoundAndCentred) {
         UseTools tools(c.dc, width, true, false);
         const Point h[] = {{10, 20}, {30, 20}};
         ASSERT_TRUE(c.dc->polyline(h, 2));
-        int column = 0; // thickness across the middle of the line
-        for (int y = 0; y < 40; ++y)
-            column += c.at(20, y) == kPen;
+        int column = 0;  // thickness across the middle of the line
+        for (int y = 0; y < 40; ++y) column += c.at(20, y) == kPen;
         EXPECT_EQ(column, width) << width;
         const Box ink = c.inkBox(kBack);
         EXPECT_LE(ink.top, 20);
         EXPECT_GT(ink.bottom, 20);
-        EXPECT_EQ(ink.right - ink.left, 20 + width) << width; // wide pens cover both end points
+        EXPECT_EQ(ink.right - ink.left, 20 + width) << width;  // wide pens cover both end points
     }
 }
 
@@ -150,12 +146,12 @@ TEST(GdiShapes, RectanglesFillInsideAndOutlineOnTheEdge) {
     for (const Case& k : cases) {
         Canvas c(20, 20, kBack);
         UseTools tools(c.dc, 1, k.pen, k.brush);
-        ASSERT_TRUE(c.dc->rectangle(12, 15, 2, 5)); // corners in any order
+        ASSERT_TRUE(c.dc->rectangle(12, 15, 2, 5));  // corners in any order
         EXPECT_EQ(c.at(2, 5), k.corner);
         EXPECT_EQ(c.at(11, 14), k.corner);
         EXPECT_EQ(c.at(3, 6), k.inside);
         EXPECT_EQ(c.at(10, 13), k.inside);
-        EXPECT_EQ(c.at(12, 10), kBack); // right and bottom stay outside
+        EXPECT_EQ(c.at(12, 10), kBack);  // right and bottom stay outside
         EXPECT_EQ(c.at(7, 15), kBack);
         EXPECT_EQ(c.at(1, 4), kBack);
         const Box ink = c.inkBox(kBack);
@@ -164,7 +160,7 @@ TEST(GdiShapes, RectanglesFillInsideAndOutlineOnTheEdge) {
     }
     Canvas c(10, 10, kBack);
     UseTools tools(c.dc, 1, true, true);
-    EXPECT_TRUE(c.dc->rectangle(-5, -5, 100, 100)); // clipped to the bitmap
+    EXPECT_TRUE(c.dc->rectangle(-5, -5, 100, 100));  // clipped to the bitmap
     EXPECT_EQ(c.count(kFill), 100);
 }
 
@@ -174,7 +170,7 @@ TEST(GdiShapes, PolygonsFillByTheEvenOddRuleAndCloseTheOutline) {
         UseTools tools(c.dc, 1, false, true);
         const Point square[] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
         ASSERT_TRUE(c.dc->polygon(square, 4));
-        EXPECT_EQ(c.count(kFill), 100); // pixels whose centres are inside
+        EXPECT_EQ(c.count(kFill), 100);  // pixels whose centres are inside
     }
     {
         Canvas s(40, 40, kBack);
@@ -192,11 +188,11 @@ TEST(GdiShapes, PolygonsFillByTheEvenOddRuleAndCloseTheOutline) {
         const Point triangle[] = {{5, 5}, {30, 5}, {5, 30}};
         ASSERT_TRUE(t.dc->polygon(triangle, 3));
         EXPECT_EQ(t.at(5, 5), kPen);
-        EXPECT_EQ(t.at(5, 30), kPen); // closed: the last edge reaches the first point
+        EXPECT_EQ(t.at(5, 30), kPen);  // closed: the last edge reaches the first point
         EXPECT_EQ(t.at(5, 20), kPen);
         EXPECT_EQ(t.at(10, 10), kBack);
         EXPECT_FALSE(t.dc->polygon(triangle, 1));
     }
 }
 
-} // namespace
+}  // namespace

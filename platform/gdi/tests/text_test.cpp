@@ -23,7 +23,7 @@ LogFont arial(int height, int weight = kFwNormal, bool italic = false) {
 
 // Selects a font into a device context for the scope.
 class UseFont {
-  public:
+public:
     UseFont(DeviceContext* dc, const LogFont& lf) : dc_(dc), font(createFont(lf)) {
         EXPECT_NE(font, nullptr);
         old_ = dc_->selectObject(font);
@@ -35,13 +35,13 @@ class UseFont {
     UseFont(const UseFont&) = delete;
     UseFont& operator=(const UseFont&) = delete;
 
-  private:
+private:
     DeviceContext* dc_;
 
-  public:
+public:
     Font* font;
 
-  private:
+private:
     Object* old_ = nullptr;
 };
 
@@ -56,7 +56,7 @@ TEST(GdiFont, FaceNamesResolveAndHeightsFollowTheRequest) {
     ASSERT_NE(font, nullptr);
     EXPECT_EQ(font->familyName(), "Liberation Sans");
     const TextMetrics& tm = font->metrics();
-    EXPECT_EQ(tm.height, 20); // a positive height is the cell height
+    EXPECT_EQ(tm.height, 20);  // a positive height is the cell height
     EXPECT_EQ(tm.ascent + tm.descent, tm.height);
     EXPECT_GT(tm.ascent, tm.descent);
     EXPECT_GT(tm.internalLeading, 0);
@@ -64,7 +64,7 @@ TEST(GdiFont, FaceNamesResolveAndHeightsFollowTheRequest) {
     EXPECT_GE(tm.maxCharWidth, tm.aveCharWidth);
     deleteObject(font);
 
-    Font* em = createFont(arial(-20)); // a negative height is the em: the cell is taller
+    Font* em = createFont(arial(-20));  // a negative height is the em: the cell is taller
     ASSERT_NE(em, nullptr);
     EXPECT_GT(em->metrics().height, 20);
     EXPECT_EQ(em->metrics().internalLeading, em->metrics().height - 20);
@@ -72,12 +72,12 @@ TEST(GdiFont, FaceNamesResolveAndHeightsFollowTheRequest) {
 
     LogFont unknown = arial(12);
     unknown.faceName = "No Such Face At All";
-    Font* fallback = createFont(unknown); // some face is always found
+    Font* fallback = createFont(unknown);  // some face is always found
     ASSERT_NE(fallback, nullptr);
     EXPECT_FALSE(fallback->familyName().empty());
     deleteObject(fallback);
 
-    for (int extreme : {1, -1, 100000, -100000, -2147483647 - 1}) { // sizes from data may be anything
+    for (int extreme : {1, -1, 100000, -100000, -2147483647 - 1}) {  // sizes from data may be anything
         Font* f = createFont(arial(extreme));
         ASSERT_NE(f, nullptr) << extreme;
         EXPECT_GE(f->metrics().height, 1);
@@ -102,9 +102,9 @@ TEST(GdiText, ExtentsGrowWithTextAndBoldIsWider) {
     EXPECT_EQ(size.cx, 0);
     EXPECT_EQ(size.cy, h);
     EXPECT_LT(textWidth(c.dc, "i"), textWidth(c.dc, "W"));
-    EXPECT_EQ(textWidth(c.dc, "ab"), textWidth(c.dc, "a") + textWidth(c.dc, "b")); // no kerning
+    EXPECT_EQ(textWidth(c.dc, "ab"), textWidth(c.dc, "a") + textWidth(c.dc, "b"));  // no kerning
     EXPECT_LT(textWidth(c.dc, "Hello"), textWidth(c.dc, "Hello World"));
-    ASSERT_TRUE(c.dc->getTextExtentPoint("Hello World", 5, &size)); // a count cuts the text
+    ASSERT_TRUE(c.dc->getTextExtentPoint("Hello World", 5, &size));  // a count cuts the text
     EXPECT_EQ(size.cx, textWidth(c.dc, "Hello"));
     EXPECT_FALSE(c.dc->getTextExtentPoint(nullptr, 3, &size));
     // Windows-1252 bytes beyond ASCII have glyphs of their own width.
@@ -123,13 +123,12 @@ TEST(GdiText, FitCountsAndPerCharacterExtents) {
     UseFont f(c.dc, arial(16));
     const char* text = "ABCDE";
     std::vector<int> each(5);
-    for (int i = 0; i < 5; ++i)
-        each[i] = textWidth(c.dc, std::string(1, text[i]).c_str());
+    for (int i = 0; i < 5; ++i) each[i] = textWidth(c.dc, std::string(1, text[i]).c_str());
     std::vector<int> extents(5, -1);
     int fit = -1;
     Size size;
     ASSERT_TRUE(c.dc->getTextExtentExPoint(text, 5, each[0] + each[1], &fit, extents.data(), &size));
-    EXPECT_EQ(fit, 2); // an extent exactly at the limit still fits
+    EXPECT_EQ(fit, 2);  // an extent exactly at the limit still fits
     int sum = 0;
     for (int i = 0; i < 5; ++i) {
         sum += each[i];
@@ -195,7 +194,7 @@ TEST(GdiText, BackgroundModesColoursAndAntialiasing) {
     const int h = f.font->metrics().height;
     c.dc->setTextColor(kBlue);
     c.dc->setBkColor(kRed);
-    EXPECT_EQ(c.dc->setBkMode(kOpaque), kOpaque); // the default mode is opaque
+    EXPECT_EQ(c.dc->setBkMode(kOpaque), kOpaque);  // the default mode is opaque
     ASSERT_TRUE(c.dc->textOut(10, 5, "Wax", -1));
     // The whole cell is painted, nothing outside it.
     const Box cell = c.inkBox(kGrey);
@@ -203,8 +202,8 @@ TEST(GdiText, BackgroundModesColoursAndAntialiasing) {
     EXPECT_EQ(cell.top, 5);
     EXPECT_EQ(cell.right, 10 + w);
     EXPECT_EQ(cell.bottom, 5 + h);
-    EXPECT_GT(c.count(kBlue), 10); // full coverage takes the text colour exactly
-    int mixed = 0;                 // antialiased edges mix text and background
+    EXPECT_GT(c.count(kBlue), 10);  // full coverage takes the text colour exactly
+    int mixed = 0;                  // antialiased edges mix text and background
     for (int y = cell.top; y < cell.bottom; ++y)
         for (int x = cell.left; x < cell.right; ++x) {
             const uint32_t p = c.at(x, y);
@@ -221,7 +220,7 @@ TEST(GdiText, BackgroundModesColoursAndAntialiasing) {
     EXPECT_EQ(t.dc->setBkMode(kTransparent), kOpaque);
     ASSERT_TRUE(t.dc->textOut(10, 5, "Wax", 3));
     EXPECT_GT(t.count(kBlue), 10);
-    EXPECT_EQ(t.count(kBlue) + t.count(kGrey), 120 * 40); // no cell fill, no mixed pixels
+    EXPECT_EQ(t.count(kBlue) + t.count(kGrey), 120 * 40);  // no cell fill, no mixed pixels
     EXPECT_EQ(t.dc->setBkMode(7), 0);
 }
 
@@ -271,13 +270,12 @@ TEST(GdiText, UnderlineAndStrikeOutSpanTheText) {
         c.dc->setBkMode(kTransparent);
         c.dc->setTextColor(kWhite);
         c.dc->setTextAlign(kTaLeft | kTaBaseline);
-        ASSERT_TRUE(c.dc->textOut(10, 30, "a  a", -1)); // the line crosses the spaces too
+        ASSERT_TRUE(c.dc->textOut(10, 30, "a  a", -1));  // the line crosses the spaces too
         const int w = textWidth(c.dc, "a  a");
         const int row =
             underline ? 30 + f.font->impl().underlinePosition : 30 - f.font->impl().strikeOutPosition;
         int lit = 0;
-        for (int x = 0; x < 160; ++x)
-            lit += c.at(x, row) == kWhite;
+        for (int x = 0; x < 160; ++x) lit += c.at(x, row) == kWhite;
         EXPECT_EQ(lit, w) << (underline ? "underline" : "strike-out");
         EXPECT_EQ(c.at(10, row), kWhite);
         EXPECT_EQ(c.at(10 + w, row), kBlack);
@@ -310,11 +308,11 @@ TEST(GdiText, GlyphAtlasWhiteOnBlackHasCoverageInTheLowByte) {
     for (int py = 0; py < 256; ++py)
         for (int px = 0; px < 256; ++px) {
             const uint32_t p = c.at(px, py);
-            ASSERT_EQ(p & 0xFF, (p >> 8) & 0xFF); // grey levels only
+            ASSERT_EQ(p & 0xFF, (p >> 8) & 0xFF);  // grey levels only
             inked += (p & 0xF0) != 0;
         }
     EXPECT_GT(inked, 2000);
-    EXPECT_LT(y + 18, 256); // 224 characters of 18 pixels fit into 256 x 256
+    EXPECT_LT(y + 18, 256);  // 224 characters of 18 pixels fit into 256 x 256
 }
 
-} // namespace
+}  // namespace

@@ -11,7 +11,7 @@ TEST(Acquisition, NeedsAFormatAndTheForegroundForForegroundDevices) {
     Rig rig;
     Device* kb = nullptr;
     ASSERT_EQ(rig.input->createDevice(kSysKeyboard, &kb), kOk);
-    EXPECT_EQ(kb->acquire(), kErrInvalidParam); // no data format yet
+    EXPECT_EQ(kb->acquire(), kErrInvalidParam);  // no data format yet
     uint8_t state[256];
     EXPECT_EQ(kb->getDeviceState(sizeof(state), state), kErrNotInitialized);
     EXPECT_EQ(kb->setDataFormat(kFormatMouse), kErrInvalidParam);
@@ -63,7 +63,7 @@ TEST(Acquisition, CooperativeLevels) {
 
 TEST(Acquisition, LostWithTheForegroundAndAcquiredAgain) {
     Rig rig("frame 2 focus off\n"
-            "frame 2 key down A\n" // typed while in the background: not buffered
+            "frame 2 key down A\n"  // typed while in the background: not buffered
             "frame 4 focus on\n"
             "frame 5 key down B\n");
     Device* kb = rig.open(kSysKeyboard, kFormatKeyboard);
@@ -74,13 +74,13 @@ TEST(Acquisition, LostWithTheForegroundAndAcquiredAgain) {
     uint32_t count = 10;
     EXPECT_EQ(kb->getDeviceData(nullptr, &count, 0), kErrInputLost);
     EXPECT_EQ(kb->poll(), kErrInputLost);
-    EXPECT_EQ(back->poll(), kNoEffect); // a background device keeps reading
+    EXPECT_EQ(back->poll(), kNoEffect);  // a background device keeps reading
     EXPECT_EQ(kb->acquire(), kErrOtherHasPriority);
     EXPECT_EQ(kb->getDeviceState(sizeof(state), state), kErrInputLost);
     rig.pump(2);
     ASSERT_EQ(kb->acquire(), kOk);
     ASSERT_EQ(kb->getDeviceState(sizeof(state), state), kOk);
-    EXPECT_EQ(state[0x1E], kPressed); // the state is the keyboard's, held keys included
+    EXPECT_EQ(state[0x1E], kPressed);  // the state is the keyboard's, held keys included
     EXPECT_TRUE(Rig::data(kb).empty());
     rig.pump();
     std::vector<DeviceObjectData> d = Rig::data(kb);
@@ -114,8 +114,7 @@ TEST(Acquisition, InjectedLossOfEachDevice) {
     EXPECT_EQ(j1->acquire(), kOk);
     EXPECT_EQ(j1->poll(), kOk);
     EXPECT_EQ(kb->getDeviceData(nullptr, &count, 0), kOk);
-    for (Device* d : {kb, mouse, j0, j1})
-        d->release();
+    for (Device* d : {kb, mouse, j0, j1}) d->release();
 }
 
 TEST(Acquisition, ReferencesKeepTheDeviceAndTheInputObject) {
@@ -129,8 +128,8 @@ TEST(Acquisition, ReferencesKeepTheDeviceAndTheInputObject) {
     rig.pump(2);
     EXPECT_EQ(Rig::data(kb).size(), 1u);
     EXPECT_EQ(kb->release(), 0u);
-    rig.pump(2); // the released device no longer listens
+    rig.pump(2);  // the released device no longer listens
 }
 
-} // namespace
-} // namespace plat::id8
+}  // namespace
+}  // namespace plat::id8

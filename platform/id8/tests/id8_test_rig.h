@@ -11,17 +11,16 @@
 namespace plat::id8::testing {
 
 class Rig {
-  public:
+public:
     explicit Rig(const char* script = "") {
         win::InputScript s = win::parseInputScript(script);
         EXPECT_TRUE(s.errors.empty()) << (s.errors.empty() ? "" : s.errors[0].message);
         window.loadScript(s);
-        window.showWindow(win::kShowNormal); // in front
+        window.showWindow(win::kShowNormal);  // in front
         EXPECT_EQ(createInput(&window, kVersion, &input), kOk);
     }
     ~Rig() {
-        if (input != nullptr)
-            input->release();
+        if (input != nullptr) input->release();
     }
 
     // Runs pump rounds (the script plays on), discarding the window messages.
@@ -38,8 +37,7 @@ class Rig {
                  uint32_t cooperative = kCoopNonExclusive | kCoopForeground) {
         Device* d = nullptr;
         EXPECT_EQ(input->createDevice(instanceId, &d), kOk);
-        if (d == nullptr)
-            return nullptr;
+        if (d == nullptr) return nullptr;
         EXPECT_EQ(d->setDataFormat(format), kOk);
         EXPECT_EQ(d->setCooperativeLevel(&window, cooperative), kOk);
         EXPECT_EQ(d->setProperty(kPropBufferSize, kHowDevice, 0, static_cast<int32_t>(bufferSize)), kOk);
@@ -51,8 +49,7 @@ class Rig {
         std::vector<DeviceObjectData> out(300);
         uint32_t count = 300;
         Result r = d->getDeviceData(out.data(), &count, 0);
-        if (result != nullptr)
-            *result = r;
+        if (result != nullptr) *result = r;
         out.resize(failed(r) ? 0 : count);
         return out;
     }
@@ -61,4 +58,4 @@ class Rig {
     Input* input = nullptr;
 };
 
-} // namespace plat::id8::testing
+}  // namespace plat::id8::testing

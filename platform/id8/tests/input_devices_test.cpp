@@ -44,7 +44,7 @@ TEST(Input, EnumeratesKeyboardMouseAndControllersInOrder) {
         {kClassAll, kEnumAttachedOnly, {"Keyboard", "Mouse", "Stick", "Wheel"}},
         {kClassKeyboard, 0, {"Keyboard"}},
         {kClassPointer, 0, {"Mouse"}},
-        {kClassGameController, 0, {"Stick", "", "Wheel"}}, // index 1 is an empty, unplugged place
+        {kClassGameController, 0, {"Stick", "", "Wheel"}},  // index 1 is an empty, unplugged place
         {kClassGameController, kEnumAttachedOnly, {"Stick", "Wheel"}},
         {kClassAll, kEnumForceFeedback, {"Wheel"}},
     };
@@ -79,7 +79,7 @@ TEST(Input, EnumeratesKeyboardMouseAndControllersInOrder) {
 TEST(Keyboard, BufferedKeysAndState) {
     Rig rig("frame 2 key down LSHIFT\n"
             "frame 2 key down A\n"
-            "frame 2 key down A\n" // auto-repeat: no change
+            "frame 2 key down A\n"  // auto-repeat: no change
             "frame 3 key up A\n"
             "frame 3 key down RALT\n"
             "frame 3 key up LSHIFT\n");
@@ -121,12 +121,12 @@ TEST(Keyboard, BufferedKeysAndState) {
 TEST(Keyboard, BufferSizeOverflowAndDiscard) {
     Rig rig("frame 2 key tap A\nframe 2 key tap B\nframe 5 key tap C\n");
     Device* kb = rig.open(kSysKeyboard, kFormatKeyboard, 3);
-    rig.pump(3); // A down, B down, A up, B up: the last one does not fit
+    rig.pump(3);  // A down, B down, A up, B up: the last one does not fit
     Result r = kOk;
     std::vector<DeviceObjectData> d = Rig::data(kb, &r);
     EXPECT_EQ(r, kBufferOverflow);
     ASSERT_EQ(d.size(), 3u);
-    EXPECT_EQ(d[2].offset, 0x1Eu); // the oldest changes stay
+    EXPECT_EQ(d[2].offset, 0x1Eu);  // the oldest changes stay
     Rig::data(kb, &r);
     EXPECT_EQ(r, kOk);
     rig.pump(3);
@@ -162,7 +162,7 @@ TEST(Mouse, RelativeAxesButtonsAndWheel) {
     EXPECT_EQ(s.buttons[0], kPressed);
     EXPECT_EQ(s.buttons[3], kPressed);
     ASSERT_EQ(mouse->getDeviceState(sizeof(s), &s), kOk);
-    EXPECT_EQ(s.x, 0); // movement since the last read
+    EXPECT_EQ(s.x, 0);  // movement since the last read
     EXPECT_EQ(s.buttons[0], kPressed);
     rig.pump();
     std::vector<DeviceObjectData> d = Rig::data(mouse);
@@ -192,12 +192,11 @@ TEST(Mouse, RelativeAxesButtonsAndWheel) {
 
 // A window that offers only what every window must; the rest keeps its defaults.
 class PlainWindow : public win::Window {
-  public:
+public:
     void presentFrame(const win::Frame&) override {}
     void addInputListener(win::InputListener* l) override { listener = l; }
     void removeInputListener(win::InputListener* l) override {
-        if (listener == l)
-            listener = nullptr;
+        if (listener == l) listener = nullptr;
     }
     int clientWidth() const override { return 320; }
     int clientHeight() const override { return 200; }
@@ -230,5 +229,5 @@ TEST(Input, WorksOverAPlainWindow) {
     input->release();
 }
 
-} // namespace
-} // namespace plat::id8
+}  // namespace
+}  // namespace plat::id8

@@ -30,7 +30,7 @@ TEST(Joystick, StateLayoutOfAxesHatsAndButtons) {
                          "frame 2 joy 0 hat 3 4500\n"
                          "frame 2 joy 0 button 0 down\n"
                          "frame 2 joy 0 button 31 down\n"
-                         "frame 2 joy 1 button 2 down\n" // another controller: not this one
+                         "frame 2 joy 1 button 2 down\n"  // another controller: not this one
                          "frame 2 joy 1 axis 0 -32768\n";
     Rig rig(script.c_str());
     Device* stick = rig.open(joystickInstance(0), kFormatJoystick);
@@ -67,17 +67,17 @@ TEST(Joystick, StateLayoutOfAxesHatsAndButtons) {
 
 TEST(Joystick, AbsentElementsAndCentredHats) {
     Rig rig(std::string(std::string(kFullStick) +
-                        "frame 2 joy 1 axis 2 30000\n" // the pad has two axes: ignored
+                        "frame 2 joy 1 axis 2 30000\n"  // the pad has two axes: ignored
                         "frame 2 joy 1 hat 0 27000\n"
                         "frame 3 joy 1 hat 0 center\n"
-                        "frame 3 joy 1 button 5 down\n") // the pad has three buttons
+                        "frame 3 joy 1 button 5 down\n")  // the pad has three buttons
                 .c_str());
     Device* pad = rig.open(joystickInstance(1), kFormatJoystick);
     rig.pump(2);
     JoystickState s;
     ASSERT_EQ(pad->getDeviceState(sizeof(s), &s), kOk);
     EXPECT_EQ(s.z, 0);
-    EXPECT_EQ(s.x, 32768); // the default range 0..65535, centred
+    EXPECT_EQ(s.x, 32768);  // the default range 0..65535, centred
     EXPECT_EQ(s.povs[0], 27000u);
     EXPECT_EQ(s.povs[1], kPovCentred);
     rig.pump();
@@ -95,7 +95,7 @@ TEST(Joystick, DeadZoneAndSaturation) {
         int32_t raw;
         int32_t deadZone;
         int32_t saturation;
-        int32_t expected; // in -10000..10000
+        int32_t expected;  // in -10000..10000
     } cases[] = {
         {0, 0, 10000, 0},          {32767, 0, 10000, 10000},   {-32768, 0, 10000, -10000},
         {16384, 0, 10000, 5000},   {3276, 1000, 10000, 0},     {-3276, 1000, 10000, 0},
@@ -129,7 +129,7 @@ TEST(Joystick, PropertiesCapabilitiesAndObjects) {
         {kPropDeadZone, kHowDevice, 0, 10001, kErrInvalidParam},
         {kPropSaturation, kHowDevice, 0, -1, kErrInvalidParam},
         {kPropSaturation, kHowByOffset, kJoyY, 9000, kOk},
-        {kPropSaturation, kHowByOffset, kJoyZ, 9000, kErrObjectNotFound}, // the pad has two axes
+        {kPropSaturation, kHowByOffset, kJoyZ, 9000, kErrObjectNotFound},  // the pad has two axes
         {kPropSaturation, kHowByOffset, 2, 9000, kErrObjectNotFound},
         {kPropDeadZone, kHowByOffset, kJoyButton0, 1, kErrObjectNotFound},
         {kPropDeadZone, 7, 0, 1, kErrInvalidParam},
@@ -185,7 +185,7 @@ TEST(Joystick, ObjectsByKindOffsetAndName) {
         EXPECT_EQ(axes[i].kind, kinds[i]);
         EXPECT_EQ(axes[i].offset, i * 4);
     }
-    EXPECT_EQ(axes[7].instance, 1u); // the second slider
+    EXPECT_EQ(axes[7].instance, 1u);  // the second slider
     std::vector<ObjectInstance> all;
     stick->enumObjects(collectObject, &all, kObjAll);
     EXPECT_EQ(all.size(), 8u + 4u + 32u);
@@ -232,5 +232,5 @@ TEST(Joystick, UnpluggedControllerIsLostUntilItComesBack) {
     stick->release();
 }
 
-} // namespace
-} // namespace plat::id8
+}  // namespace
+}  // namespace plat::id8

@@ -71,7 +71,8 @@ TEST_F(FileTest, CurrentFolderFollowsGamePaths) {
 }
 
 TEST_F(FileTest, ListingsMatchPatternsCaseInsensitivelyInSortedOrder) {
-    for (const char* name : {"pilot2.PLT", "Pilot1.plt", "notes.txt", "alpha.plt", "mission01.msn", "mission1.msn"})
+    for (const char* name :
+         {"pilot2.PLT", "Pilot1.plt", "notes.txt", "alpha.plt", "mission01.msn", "mission1.msn"})
         dir.write(name, "x");
     struct Case {
         const char* pattern;

@@ -6,7 +6,7 @@ namespace {
 using namespace sd7test;
 
 class BlitTest : public DisplayTest {
-  protected:
+protected:
     void SetUp() override {
         DisplayTest::SetUp();
         ASSERT_EQ(display->setCooperativeLevel(nullptr, kCoopNormal), kOk);
@@ -31,7 +31,7 @@ TEST_F(BlitTest, LockGivesPaddedPitchAndChecksItsState) {
         EXPECT_EQ(d.height, 5);
         EXPECT_GE(d.pitch, 3 * bits / 8);
         EXPECT_EQ(d.pitch % 16, 0);
-        EXPECT_NE(d.pitch, 3 * bits / 8); // callers that ignore the pitch are caught
+        EXPECT_NE(d.pitch, 3 * bits / 8);  // callers that ignore the pitch are caught
         EXPECT_EQ(d.pixelFormat.bitCount, static_cast<uint32_t>(bits));
         EXPECT_EQ(d.pixelFormat.redMask, bits == 16 ? 0xF800u : 0xFF0000u);
         EXPECT_NE(d.flags & kSdSurface, 0u);
@@ -91,8 +91,7 @@ TEST_F(BlitTest, SameSizeCopiesWithAndWithoutColourKeys) {
         ASSERT_EQ(src->setColorKey(kColorKeySrcBlt, &range), kOk);
         ASSERT_EQ(fill(dst, nullptr, 0x7), kOk);
         ASSERT_EQ(dst->blt(nullptr, src, nullptr, kBltKeySrc, nullptr), kOk);
-        for (int x = 0; x < 4; ++x)
-            EXPECT_EQ(get(dst, x, 1), 0x7u);
+        for (int x = 0; x < 4; ++x) EXPECT_EQ(get(dst, x, 1), 0x7u);
         EXPECT_EQ(get(dst, 0, 2), value(0, 2, bits));
         ASSERT_EQ(src->setColorKey(kColorKeySrcBlt, nullptr), kOk);
         EXPECT_EQ(src->getColorKey(kColorKeySrcBlt, &back), kErrNoColorKey);
@@ -109,20 +108,20 @@ TEST_F(BlitTest, StretchingTakesTheNearestSourcePixel) {
     pattern(src, 4, 4, 32);
     Surface* dst = offscreen(8, 8, 32);
     const Rect twoByTwo{1, 1, 3, 3};
-    ASSERT_EQ(dst->blt(nullptr, src, &twoByTwo, kBltWait, nullptr), kOk); // 2 x 2 -> 8 x 8
+    ASSERT_EQ(dst->blt(nullptr, src, &twoByTwo, kBltWait, nullptr), kOk);  // 2 x 2 -> 8 x 8
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 8; ++x)
             EXPECT_EQ(get(dst, x, y), value(1 + x / 4, 1 + y / 4, 32)) << x << "," << y;
 
     Surface* small = offscreen(2, 2, 32);
-    ASSERT_EQ(small->blt(nullptr, src, nullptr, kBltWait, nullptr), kOk); // 4 x 4 -> 2 x 2
+    ASSERT_EQ(small->blt(nullptr, src, nullptr, kBltWait, nullptr), kOk);  // 4 x 4 -> 2 x 2
     EXPECT_EQ(get(small, 0, 0), value(0, 0, 32));
     EXPECT_EQ(get(small, 1, 0), value(2, 0, 32));
     EXPECT_EQ(get(small, 1, 1), value(2, 2, 32));
 
     // Clipping a stretched copy keeps the mapping of the whole destination rectangle.
     ASSERT_EQ(fill(dst, nullptr, 0), kOk);
-    const Rect offEdge{-4, -4, 4, 4}; // 4 x 4 -> 8 x 8, left and top half outside
+    const Rect offEdge{-4, -4, 4, 4};  // 4 x 4 -> 8 x 8, left and top half outside
     ASSERT_EQ(dst->blt(&offEdge, src, nullptr, kBltWait, nullptr), kOk);
     EXPECT_EQ(get(dst, 0, 0), value(2, 2, 32));
     EXPECT_EQ(get(dst, 3, 3), value(3, 3, 32));
@@ -137,11 +136,11 @@ TEST_F(BlitTest, CopiesAreClippedToTheDestinationAndTheClipList) {
     pattern(src, 4, 4, 16);
     Surface* dst = offscreen(6, 6, 16);
     ASSERT_EQ(fill(dst, nullptr, 0xFFFF), kOk);
-    ASSERT_EQ(dst->bltFast(-2, 4, src, nullptr, 0), kOk); // only (2..3, 0..1) of the source lands
+    ASSERT_EQ(dst->bltFast(-2, 4, src, nullptr, 0), kOk);  // only (2..3, 0..1) of the source lands
     EXPECT_EQ(get(dst, 0, 4), value(2, 0, 16));
     EXPECT_EQ(get(dst, 1, 5), value(3, 1, 16));
     EXPECT_EQ(get(dst, 2, 4), 0xFFFFu);
-    EXPECT_EQ(dst->bltFast(100, 100, src, nullptr, 0), kOk); // wholly outside: nothing, no failure
+    EXPECT_EQ(dst->bltFast(100, 100, src, nullptr, 0), kOk);  // wholly outside: nothing, no failure
 
     const Rect outsideSource{2, 2, 5, 4};
     EXPECT_EQ(dst->blt(nullptr, src, &outsideSource, 0, nullptr), kErrInvalidRect);
@@ -157,7 +156,7 @@ TEST_F(BlitTest, CopiesAreClippedToTheDestinationAndTheClipList) {
     void* hwnd = nullptr;
     ASSERT_EQ(clipper->getHWnd(&hwnd), kOk);
     EXPECT_EQ(hwnd, &marker);
-    const Rect list[] = {{0, 0, 1, 6}, {5, 0, 6, 6}}; // the first and the last column
+    const Rect list[] = {{0, 0, 1, 6}, {5, 0, 6, 6}};  // the first and the last column
     ASSERT_EQ(clipper->setClipList(list, 2, 0), kOk);
     ASSERT_EQ(dst->setClipper(clipper), kOk);
     ASSERT_EQ(fill(dst, nullptr, 0x1111), kOk);
@@ -184,7 +183,7 @@ TEST_F(BlitTest, FillsConversionsAndOverlappingCopies) {
     Surface* s32 = offscreen(4, 4, 32);
     const Rect inner{1, 1, 3, 3};
     ASSERT_EQ(fill(s16, nullptr, 0), kOk);
-    ASSERT_EQ(fill(s16, &inner, 0x12345678), kOk); // a 16-bit fill keeps the low 16 bits
+    ASSERT_EQ(fill(s16, &inner, 0x12345678), kOk);  // a 16-bit fill keeps the low 16 bits
     EXPECT_EQ(get(s16, 1, 1), 0x5678u);
     EXPECT_EQ(get(s16, 3, 3), 0u);
     const Rect bigger{-5, -5, 50, 50};
@@ -194,7 +193,7 @@ TEST_F(BlitTest, FillsConversionsAndOverlappingCopies) {
 
     // 16 -> 32 widens the components; 32 -> 16 -> 32 comes back to the same value.
     put(s16, 0, 0, 0xFFFF);
-    put(s16, 1, 0, 0x8410); // 16, 32, 16
+    put(s16, 1, 0, 0x8410);  // 16, 32, 16
     ASSERT_EQ(s32->bltFast(0, 0, s16, nullptr, 0), kOk);
     EXPECT_EQ(get(s32, 0, 0), 0xFFFFFFu);
     EXPECT_EQ(get(s32, 1, 0), 0x848284u);
@@ -203,12 +202,10 @@ TEST_F(BlitTest, FillsConversionsAndOverlappingCopies) {
 
     // Copying a surface onto itself reads the source before writing.
     Surface* row = offscreen(6, 1, 32);
-    for (int x = 0; x < 6; ++x)
-        put(row, x, 0, static_cast<uint32_t>(x + 1));
+    for (int x = 0; x < 6; ++x) put(row, x, 0, static_cast<uint32_t>(x + 1));
     const Rect from{0, 0, 5, 1};
     ASSERT_EQ(row->bltFast(1, 0, row, &from, 0), kOk);
-    for (int x = 1; x < 6; ++x)
-        EXPECT_EQ(get(row, x, 0), static_cast<uint32_t>(x)) << x;
+    for (int x = 1; x < 6; ++x) EXPECT_EQ(get(row, x, 0), static_cast<uint32_t>(x)) << x;
     s16->release();
     s32->release();
     row->release();
@@ -217,7 +214,7 @@ TEST_F(BlitTest, FillsConversionsAndOverlappingCopies) {
 TEST_F(BlitTest, DeviceContextDrawsGdiOnBothDepths) {
     for (int bits : {16, 32}) {
         Surface* s = offscreen(80, 30, bits);
-        pattern(s, 16, 1, bits); // a row of distinct values that must survive the context unchanged
+        pattern(s, 16, 1, bits);  // a row of distinct values that must survive the context unchanged
         plat::gdi::DeviceContext* dc = nullptr;
         ASSERT_EQ(s->getDC(&dc), kOk);
         plat::gdi::DeviceContext* second = nullptr;
@@ -232,7 +229,7 @@ TEST_F(BlitTest, DeviceContextDrawsGdiOnBothDepths) {
         lf.weight = plat::gdi::kFwBold;
         lf.faceName = "Arial";
         plat::gdi::Font* font = plat::gdi::createFont(lf);
-        dc->selectObject(font); // left selected: releasing the context deselects it
+        dc->selectObject(font);  // left selected: releasing the context deselects it
         dc->setBkMode(plat::gdi::kTransparent);
         dc->setTextColor(plat::gdi::rgb(255, 255, 255));
         ASSERT_TRUE(dc->textOut(2, 4, "OK", 2));
@@ -246,8 +243,7 @@ TEST_F(BlitTest, DeviceContextDrawsGdiOnBothDepths) {
         const uint32_t white = bits == 16 ? 0xFFFFu : 0xFFFFFFu;
         int ink = 0;
         for (int y = 4; y < 24; ++y)
-            for (int x = 2; x < 40; ++x)
-                ink += get(s, x, y) == white;
+            for (int x = 2; x < 40; ++x) ink += get(s, x, y) == white;
         EXPECT_GT(ink, 20) << bits;
         EXPECT_EQ(get(s, 75, 25), bits == 16 ? 0x001Fu : 0x0000FFu);
         for (int x = 0; x < 16; ++x)
@@ -256,4 +252,4 @@ TEST_F(BlitTest, DeviceContextDrawsGdiOnBothDepths) {
     }
 }
 
-} // namespace
+}  // namespace

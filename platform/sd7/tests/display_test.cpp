@@ -25,13 +25,12 @@ TEST_F(DisplayTest, CooperativeLevelsAndWindowChanges) {
                  {kCoopNormal | kCoopExclusive | kCoopFullscreen, kErrInvalidParams},
                  {0, kErrInvalidParams}};
     RecordingWindow a;
-    for (const Case& k : cases)
-        EXPECT_EQ(display->setCooperativeLevel(&a, k.flags), k.result) << k.flags;
+    for (const Case& k : cases) EXPECT_EQ(display->setCooperativeLevel(&a, k.flags), k.result) << k.flags;
 
     ASSERT_EQ(display->setCooperativeLevel(&a, kCoopNormal), kOk);
     Surface* plain = offscreen(8, 8, 32);
     RecordingWindow b;
-    EXPECT_EQ(display->setCooperativeLevel(&b, kCoopNormal), kErrHwndAlreadySet); // surfaces exist
+    EXPECT_EQ(display->setCooperativeLevel(&b, kCoopNormal), kErrHwndAlreadySet);  // surfaces exist
     EXPECT_EQ(display->setCooperativeLevel(&a, kCoopNormal | kCoopMultithreaded), kOk);
     plain->release();
     EXPECT_EQ(display->setCooperativeLevel(&b, kCoopNormal), kOk);
@@ -39,7 +38,7 @@ TEST_F(DisplayTest, CooperativeLevelsAndWindowChanges) {
 
 TEST_F(DisplayTest, DisplayModesFallBackOnlyToSupportedOnes) {
     SurfaceDesc mode;
-    ASSERT_EQ(display->getDisplayMode(&mode), kOk); // the desktop's
+    ASSERT_EQ(display->getDisplayMode(&mode), kOk);  // the desktop's
     EXPECT_EQ(mode.width, 800);
     EXPECT_EQ(mode.pixelFormat.bitCount, 32u);
     EXPECT_EQ(display->setDisplayMode(640, 480, 16, 0, 0), kErrNoExclusiveMode);
@@ -48,11 +47,11 @@ TEST_F(DisplayTest, DisplayModesFallBackOnlyToSupportedOnes) {
     Surface* video = offscreen(4, 4, 32);
     Surface* system = offscreen(4, 4, 32, kCapsSystemMemory);
     EXPECT_EQ(display->setDisplayMode(1024, 768, 32, 0, 0),
-              kErrUnsupportedMode);  // no 32-bit mode of that size
-    EXPECT_EQ(video->isLost(), kOk); // a refused mode changes nothing
+              kErrUnsupportedMode);   // no 32-bit mode of that size
+    EXPECT_EQ(video->isLost(), kOk);  // a refused mode changes nothing
     EXPECT_EQ(display->setDisplayMode(1024, 768, 24, 0, 0), kErrUnsupportedMode);
     EXPECT_EQ(display->setDisplayMode(1024, 768, 16, 0, 0), kOk);
-    EXPECT_EQ(video->isLost(), kErrSurfaceLost); // a mode change loses video memory
+    EXPECT_EQ(video->isLost(), kErrSurfaceLost);  // a mode change loses video memory
     EXPECT_EQ(system->isLost(), kOk);
     ASSERT_EQ(display->getDisplayMode(&mode), kOk);
     EXPECT_EQ(mode.width, 1024);
@@ -71,7 +70,7 @@ TEST_F(DisplayTest, DisplayModesFallBackOnlyToSupportedOnes) {
     EXPECT_EQ(pf.bitCount, 16u);
     s->release();
     d.flags |= kSdPixelFormat;
-    d.pixelFormat = {kPfRgb, 32, 0xFF, 0xFF00, 0xFF0000, 0}; // blue and red swapped: not offered
+    d.pixelFormat = {kPfRgb, 32, 0xFF, 0xFF00, 0xFF0000, 0};  // blue and red swapped: not offered
     EXPECT_EQ(display->createSurface(d, &s), kErrInvalidPixelFormat);
     EXPECT_EQ(s, nullptr);
     d.flags = kSdCaps | kSdWidth;
@@ -110,17 +109,17 @@ TEST_F(DisplayTest, FlippingChainShowsTheBackBufferOnFlip) {
     EXPECT_EQ(fd.backBufferCount, 1u);
     EXPECT_NE(fd.caps & kCapsFrontBuffer, 0u);
 
-    ASSERT_EQ(fill(back, nullptr, 0xF800), kOk); // red
-    put(back, 5, 6, 0x001F);                     // one blue pixel
-    EXPECT_TRUE(window.pictures.empty());        // drawing into the back buffer shows nothing
+    ASSERT_EQ(fill(back, nullptr, 0xF800), kOk);  // red
+    put(back, 5, 6, 0x001F);                      // one blue pixel
+    EXPECT_TRUE(window.pictures.empty());         // drawing into the back buffer shows nothing
     ASSERT_EQ(front->flip(nullptr, kFlipWait), kOk);
     ASSERT_EQ(window.pictures.size(), 1u);
     const auto& pic = window.pictures[0];
     EXPECT_EQ(pic.width, 640);
     EXPECT_EQ(pic.height, 480);
-    EXPECT_EQ(pic.at(0, 0), 0xFF0000u); // 5-bit full scale widens to 255
+    EXPECT_EQ(pic.at(0, 0), 0xFF0000u);  // 5-bit full scale widens to 255
     EXPECT_EQ(pic.at(5, 6), 0x0000FFu);
-    EXPECT_EQ(get(back, 0, 0), 0u); // the old front buffer is the new back buffer
+    EXPECT_EQ(get(back, 0, 0), 0u);  // the old front buffer is the new back buffer
     EXPECT_EQ(get(front, 5, 6), 0x001Fu);
 
     EXPECT_EQ(back->flip(nullptr, 0), kErrNotFlippable);
@@ -130,8 +129,8 @@ TEST_F(DisplayTest, FlippingChainShowsTheBackBufferOnFlip) {
     EXPECT_EQ(front->flip(nullptr, kFlipWait), kErrSurfaceBusy);
     ASSERT_EQ(back->unlock(nullptr), kOk);
     back->release();
-    front->release();               // also drops the back buffer
-    Surface* next = primary(false); // a new primary may be made now
+    front->release();                // also drops the back buffer
+    Surface* next = primary(false);  // a new primary may be made now
     ASSERT_NE(next, nullptr);
     next->release();
 }
@@ -143,7 +142,7 @@ TEST_F(DisplayTest, WindowedPrimaryShowsTheAreaBlittedOntoIt) {
     Surface* back = offscreen(320, 200, 32);
     SurfaceDesc fd;
     ASSERT_EQ(front->getSurfaceDesc(&fd), kOk);
-    EXPECT_EQ(fd.width, 800); // the primary is the desktop
+    EXPECT_EQ(fd.width, 800);  // the primary is the desktop
     ASSERT_EQ(fill(back, nullptr, 0x123456), kOk);
     put(back, 319, 199, 0xABCDEF);
 
@@ -155,7 +154,7 @@ TEST_F(DisplayTest, WindowedPrimaryShowsTheAreaBlittedOntoIt) {
     EXPECT_EQ(window.pictures[0].at(319, 199), 0xABCDEFu);
 
     const Rect wide{0, 0, 640, 400};
-    ASSERT_EQ(front->blt(&wide, back, nullptr, kBltWait, nullptr), kOk); // a stretched copy
+    ASSERT_EQ(front->blt(&wide, back, nullptr, kBltWait, nullptr), kOk);  // a stretched copy
     ASSERT_EQ(window.pictures.size(), 2u);
     EXPECT_EQ(window.pictures[1].width, 640);
     EXPECT_EQ(window.pictures[1].at(639, 399), 0xABCDEFu);
@@ -183,8 +182,8 @@ TEST_F(DisplayTest, HeadlessFramesAreKeptAndSavedAsBmp) {
     EXPECT_FALSE(display->savePresentedFrame("never.bmp"));
     Surface* front = primary(false);
     Surface* back = offscreen(3, 2, 16);
-    ASSERT_EQ(fill(back, nullptr, 0x07E0), kOk); // green
-    put(back, 0, 0, 0xF800);                     // top-left red
+    ASSERT_EQ(fill(back, nullptr, 0x07E0), kOk);  // green
+    put(back, 0, 0, 0xF800);                      // top-left red
     ASSERT_EQ(front->bltFast(0, 0, back, nullptr, 0), kOk);
     int w = 0;
     int h = 0;
@@ -199,15 +198,15 @@ TEST_F(DisplayTest, HeadlessFramesAreKeptAndSavedAsBmp) {
     testkit::ScopedWorkingDir cwd(dir.path());
     ASSERT_TRUE(display->savePresentedFrame("Shot.bmp"));
     const std::string bmp = dir.read("Shot.bmp");
-    ASSERT_EQ(bmp.size(), 54u + 2 * 12); // rows of 9 bytes padded to 12
+    ASSERT_EQ(bmp.size(), 54u + 2 * 12);  // rows of 9 bytes padded to 12
     EXPECT_EQ(bmp.substr(0, 2), "BM");
-    EXPECT_EQ(static_cast<uint8_t>(bmp[18]), 3); // width
-    EXPECT_EQ(static_cast<uint8_t>(bmp[22]), 2); // height
+    EXPECT_EQ(static_cast<uint8_t>(bmp[18]), 3);  // width
+    EXPECT_EQ(static_cast<uint8_t>(bmp[22]), 2);  // height
     EXPECT_EQ(static_cast<uint8_t>(bmp[28]), 24);
     // Rows bottom-up, blue green red: the last row of the file holds the top-left red pixel.
     EXPECT_EQ(static_cast<uint8_t>(bmp[54 + 12 + 2]), 0xFF);
     EXPECT_EQ(static_cast<uint8_t>(bmp[54 + 12 + 1]), 0x00);
-    EXPECT_EQ(static_cast<uint8_t>(bmp[54 + 1]), 0xFF); // bottom-left is green
+    EXPECT_EQ(static_cast<uint8_t>(bmp[54 + 1]), 0xFF);  // bottom-left is green
     back->release();
     front->release();
 }
@@ -223,17 +222,16 @@ TEST_F(DisplayTest, GammaRampAppliesToPresentedFramesUntilThePrimaryGoes) {
     ASSERT_EQ(front->getGammaControl(&gamma), kOk);
     GammaRamp ramp;
     ASSERT_EQ(gamma->getGammaRamp(0, &ramp), kOk);
-    for (int i : {0, 1, 128, 255})
-        EXPECT_EQ(ramp.red[i], i * 257) << i;
+    for (int i : {0, 1, 128, 255}) EXPECT_EQ(ramp.red[i], i * 257) << i;
 
     ASSERT_EQ(fill(front, nullptr, 0x80FF40), kOk);
     ASSERT_EQ(window.pictures.back().at(0, 0), 0x80FF40u);
     for (int i = 0; i < 256; ++i) {
-        ramp.red[i] = static_cast<uint16_t>(i * 128); // half
-        ramp.green[i] = 0;                            // off
+        ramp.red[i] = static_cast<uint16_t>(i * 128);  // half
+        ramp.green[i] = 0;                             // off
     }
     const size_t before = window.pictures.size();
-    ASSERT_EQ(gamma->setGammaRamp(0, &ramp), kOk); // shown at once
+    ASSERT_EQ(gamma->setGammaRamp(0, &ramp), kOk);  // shown at once
     ASSERT_EQ(window.pictures.size(), before + 1);
     EXPECT_EQ(window.pictures.back().at(0, 0), 0x400040u);
     EXPECT_EQ(gamma->setGammaRamp(0, nullptr), kErrInvalidParams);
@@ -243,7 +241,7 @@ TEST_F(DisplayTest, GammaRampAppliesToPresentedFramesUntilThePrimaryGoes) {
     Surface* again = primary(true);
     ASSERT_EQ(again->getGammaControl(&gamma), kOk);
     ASSERT_EQ(gamma->getGammaRamp(0, &ramp), kOk);
-    EXPECT_EQ(ramp.green[255], 65535); // identity again
+    EXPECT_EQ(ramp.green[255], 65535);  // identity again
     gamma->release();
     again->release();
     plain->release();
@@ -260,8 +258,7 @@ TEST_F(DisplayTest, LostSurfacesRefuseWorkUntilRestored) {
     put(video, 1, 1, 0x1234);
     display->loseSurfaces();
 
-    for (Surface* s : {front, back, video})
-        EXPECT_EQ(s->isLost(), kErrSurfaceLost);
+    for (Surface* s : {front, back, video}) EXPECT_EQ(s->isLost(), kErrSurfaceLost);
     EXPECT_EQ(system->isLost(), kOk);
     SurfaceDesc d;
     EXPECT_EQ(video->lock(nullptr, &d, kLockWait), kErrSurfaceLost);
@@ -276,11 +273,10 @@ TEST_F(DisplayTest, LostSurfacesRefuseWorkUntilRestored) {
 
     EXPECT_EQ(video->restore(), kOk);
     EXPECT_EQ(video->isLost(), kOk);
-    EXPECT_EQ(get(video, 1, 1), 0u); // the contents are gone: the owner redraws
+    EXPECT_EQ(get(video, 1, 1), 0u);  // the contents are gone: the owner redraws
     EXPECT_EQ(front->isLost(), kErrSurfaceLost);
     EXPECT_EQ(display->restoreAllSurfaces(), kOk);
-    for (Surface* s : {front, back, video, system})
-        EXPECT_EQ(s->isLost(), kOk);
+    for (Surface* s : {front, back, video, system}) EXPECT_EQ(s->isLost(), kOk);
     EXPECT_EQ(front->flip(nullptr, kFlipWait), kOk);
     back->release();
     front->release();
@@ -294,7 +290,7 @@ TEST_F(DisplayTest, SurfacesOutliveTheDisplayObject) {
     Clipper* clipper = nullptr;
     ASSERT_EQ(display->createClipper(0, &clipper), kOk);
     EXPECT_EQ(s->setClipper(clipper), kOk);
-    EXPECT_EQ(clipper->release(), 1u); // the surface holds it
+    EXPECT_EQ(clipper->release(), 1u);  // the surface holds it
     EXPECT_EQ(display->addRef(), 2u);
     EXPECT_EQ(display->release(), 1u);
     display->release();
@@ -304,4 +300,4 @@ TEST_F(DisplayTest, SurfacesOutliveTheDisplayObject) {
     s->release();
 }
 
-} // namespace
+}  // namespace

@@ -15,7 +15,7 @@ namespace sd7test {
 using namespace plat::sd7;
 
 class RecordingWindow final : public plat::win::Window {
-  public:
+public:
     struct Picture {
         int width = 0;
         int height = 0;
@@ -46,7 +46,7 @@ class RecordingWindow final : public plat::win::Window {
 };
 
 class DisplayTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         savedDesktop_ = desktopMode();
         savedModes_ = supportedModes();
@@ -55,8 +55,7 @@ class DisplayTest : public ::testing::Test {
         ASSERT_EQ(createDisplay(&display), kOk);
     }
     void TearDown() override {
-        if (display != nullptr)
-            display->release();
+        if (display != nullptr) display->release();
         setDesktopMode(savedDesktop_);
         setSupportedModes(savedModes_);
     }
@@ -112,9 +111,9 @@ class DisplayTest : public ::testing::Test {
 
     Display* display = nullptr;
 
-  private:
+private:
     DisplayModeInfo savedDesktop_;
     std::vector<DisplayModeInfo> savedModes_;
 };
 
-} // namespace sd7test
+}  // namespace sd7test

@@ -38,7 +38,7 @@ TEST(TrackerSettings, LibraryKeyOfTheTrackerSection) {
 TEST(TrackerClient, AbsentUnlessALibraryIsConfiguredAndOpens) {
     testkit::TempDir dir;
     testkit::ScopedWorkingDir cwd(dir.path());
-    EXPECT_EQ(Client::load(), nullptr); // no settings file
+    EXPECT_EQ(Client::load(), nullptr);  // no settings file
     dir.write("TRACKER.INI", "[Tracker]\nLibrary=\n");
     EXPECT_EQ(Client::load(), nullptr);
     dir.write("TRACKER.INI", "[Tracker]\nLibrary=nowhere\\head.so\n");
@@ -58,14 +58,13 @@ TEST(TrackerClient, MissingEntryPointsAnswerFailure) {
                               client->requestData(6),          client->getData(&frame),
                               client->startCursor(),           client->stopCursor(),
                               client->startDataTransmission(), client->stopDataTransmission()};
-    for (Result r : results)
-        EXPECT_EQ(r, kFailed);
+    for (Result r : results) EXPECT_EQ(r, kFailed);
     EXPECT_EQ(client->library(), nullptr);
 }
 
 // The scripted tracker library, opened through a settings file as a game would.
 class ScriptedLibrary : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         dir_.write("Tracker.ini", std::string("[Tracker]\nLibrary=") + TRACKER_SCRIPTED_PATH + "\n");
         client_ = Client::load(dir_.file("Tracker.ini").c_str());
@@ -85,8 +84,7 @@ class ScriptedLibrary : public ::testing::Test {
     }
     void TearDown() override {
         client_.reset();
-        if (control_ != nullptr)
-            plat::os::libraryClose(control_);
+        if (control_ != nullptr) plat::os::libraryClose(control_);
     }
     ScriptState state() {
         ScriptState s;
@@ -113,7 +111,7 @@ TEST_F(ScriptedLibrary, SessionOfAGame) {
     EXPECT_EQ(client_->registerProfile(1234), kOk);
     EXPECT_EQ(client_->requestData(kDataPitch | kDataYaw), kOk);
     DataFrame frame;
-    EXPECT_EQ(client_->getData(&frame), kFailed); // no transmission yet
+    EXPECT_EQ(client_->getData(&frame), kFailed);  // no transmission yet
     EXPECT_EQ(client_->stopCursor(), kOk);
     EXPECT_EQ(client_->startDataTransmission(), kOk);
     ScriptState s = state();
@@ -127,7 +125,7 @@ TEST_F(ScriptedLibrary, SessionOfAGame) {
     ASSERT_EQ(client_->getData(&frame), kOk);
     EXPECT_FLOAT_EQ(frame.yaw, -500.5f);
     EXPECT_FLOAT_EQ(frame.pitch, 250.0f);
-    EXPECT_EQ(frame.roll, 0.0f); // not requested
+    EXPECT_EQ(frame.roll, 0.0f);  // not requested
     EXPECT_EQ(frame.x, 0.0f);
     const uint16_t first = frame.frameSignature;
     setPose_(10.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f);
@@ -146,5 +144,5 @@ TEST_F(ScriptedLibrary, SessionOfAGame) {
     EXPECT_EQ(state().getDataCalls, 4);
 }
 
-} // namespace
-} // namespace plat::tracker
+}  // namespace
+}  // namespace plat::tracker

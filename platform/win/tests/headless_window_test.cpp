@@ -18,20 +18,18 @@ namespace {
 std::vector<Message> pumpRound(Window& w) {
     std::vector<Message> out;
     Message m;
-    while (w.peekMessage(&m, true))
-        out.push_back(m);
+    while (w.peekMessage(&m, true)) out.push_back(m);
     return out;
 }
 
 std::vector<uint32_t> ids(const std::vector<Message>& messages) {
     std::vector<uint32_t> out;
-    for (const Message& m : messages)
-        out.push_back(m.id);
+    for (const Message& m : messages) out.push_back(m.id);
     return out;
 }
 
 class RecordingListener : public InputListener {
-  public:
+public:
     void onRawInput(const RawInputEvent& event) override { events.push_back(event); }
     std::vector<RawInputEvent> events;
 };
@@ -46,7 +44,7 @@ HeadlessWindow& scripted(HeadlessWindow& w, const char* text) {
 TEST(HeadlessWindow, ScriptedEventsArriveInTheirRound) {
     HeadlessWindow w;
     scripted(w, "frame 2 key down A\nframe 4 quit 7\n");
-    EXPECT_TRUE(pumpRound(w).empty()); // round 1
+    EXPECT_TRUE(pumpRound(w).empty());  // round 1
     EXPECT_EQ(w.pumpRound(), 1u);
     std::vector<Message> r2 = pumpRound(w);
     ASSERT_EQ(ids(r2), (std::vector<uint32_t>{kMsgKeyDown, kMsgChar}));
@@ -55,10 +53,10 @@ TEST(HeadlessWindow, ScriptedEventsArriveInTheirRound) {
     EXPECT_EQ(r2[0].window, static_cast<void*>(&w));
     EXPECT_EQ(r2[0].timeMs, 2u * 16u);
     EXPECT_EQ(r2[1].wParam, static_cast<uintptr_t>('a'));
-    EXPECT_TRUE(pumpRound(w).empty()); // round 3
+    EXPECT_TRUE(pumpRound(w).empty());  // round 3
     EXPECT_FALSE(w.scriptFinished());
     Message m;
-    EXPECT_EQ(w.getMessage(&m), 0); // round 4: the quit message
+    EXPECT_EQ(w.getMessage(&m), 0);  // round 4: the quit message
     EXPECT_EQ(m.id, kMsgQuit);
     EXPECT_EQ(m.wParam, 7u);
     EXPECT_TRUE(w.scriptFinished());
@@ -104,20 +102,17 @@ TEST(HeadlessWindow, WaitingRunsTheScriptOnToTheNextMessage) {
 TEST(HeadlessWindow, PostFromAnotherThreadIsQueuedInOrder) {
     HeadlessWindow w;
     std::thread t([&w] {
-        for (uint32_t i = 0; i < 100; ++i)
-            w.postMessage(kMsgUser + i, i, 0);
+        for (uint32_t i = 0; i < 100; ++i) w.postMessage(kMsgUser + i, i, 0);
     });
     t.join();
     std::vector<Message> r = pumpRound(w);
     ASSERT_EQ(r.size(), 100u);
-    for (uint32_t i = 0; i < 100; ++i)
-        EXPECT_EQ(r[i].id, kMsgUser + i);
+    for (uint32_t i = 0; i < 100; ++i) EXPECT_EQ(r[i].id, kMsgUser + i);
 }
 
 TEST(HeadlessWindow, QueueLimitKeepsRoomForQuit) {
     HeadlessWindow w;
-    for (size_t i = 0; i < BackendWindow::kQueueLimit; ++i)
-        ASSERT_TRUE(w.postMessage(kMsgUser, 0, 0));
+    for (size_t i = 0; i < BackendWindow::kQueueLimit; ++i) ASSERT_TRUE(w.postMessage(kMsgUser, 0, 0));
     EXPECT_FALSE(w.postMessage(kMsgUser, 0, 0));
     w.postQuitMessage(3);
     EXPECT_EQ(w.queuedMessages(), BackendWindow::kQueueLimit + 1);
@@ -145,7 +140,7 @@ TEST(HeadlessWindow, DispatchUsesTheWindowProcOrTheDefault) {
     EXPECT_EQ(w.sendMessage(kMsgPaint, 0, 0), 40 + kMsgPaint);
     w.updateWindow();
     EXPECT_EQ(seen, (std::vector<uint32_t>{kMsgClose, kMsgPaint, kMsgPaint}));
-    EXPECT_EQ(w.queuedMessages(), 0u); // the procedure did not post a quit
+    EXPECT_EQ(w.queuedMessages(), 0u);  // the procedure did not post a quit
 }
 
 TEST(HeadlessWindow, ForegroundCanBeRefused) {
@@ -161,8 +156,7 @@ TEST(HeadlessWindow, ForegroundCanBeRefused) {
         // Showing does not get past a refusing backend either.
         w.showWindow(kShowNormal);
         bool result = false;
-        for (int i = 0; i < c.attempts; ++i)
-            result = w.setForeground();
+        for (int i = 0; i < c.attempts; ++i) result = w.setForeground();
         EXPECT_EQ(result, c.granted) << c.refusals;
         EXPECT_EQ(w.isForeground(), c.granted) << c.refusals;
     }
@@ -175,7 +169,7 @@ TEST(HeadlessWindow, ActivationMessagesAndFocusEvents) {
     EXPECT_FALSE(w.showWindow(kShowNormal));
     EXPECT_TRUE(w.isForeground());
     EXPECT_EQ(ids(pumpRound(w)), (std::vector<uint32_t>{kMsgShow, kMsgActivate, kMsgSetFocus}));
-    EXPECT_TRUE(w.setForeground()); // already: no new messages
+    EXPECT_TRUE(w.setForeground());  // already: no new messages
     scripted(w, "frame 3 focus off\n");
     EXPECT_TRUE(pumpRound(w).empty());
     std::vector<Message> r = pumpRound(w);
@@ -252,12 +246,12 @@ TEST(HeadlessWindow, KeysMakeMessagesWithModifiersAndRepeats) {
     w.addInputListener(&l);
     scripted(w,
              "frame 1 key down LSHIFT\n"
-             "frame 1 key down 0x02\n" // Shift+1: '!'
-             "frame 1 key down 0x02\n" // held on: a repeat
+             "frame 1 key down 0x02\n"  // Shift+1: '!'
+             "frame 1 key down 0x02\n"  // held on: a repeat
              "frame 1 key up 0x02\n"
              "frame 1 key up LSHIFT\n"
              "frame 1 key down RCONTROL\n"
-             "frame 1 key down C\n"); // Ctrl+C: character 3
+             "frame 1 key down C\n");  // Ctrl+C: character 3
     std::vector<Message> r = pumpRound(w);
     ASSERT_EQ(ids(r), (std::vector<uint32_t>{kMsgKeyDown, kMsgKeyDown, kMsgChar, kMsgKeyDown, kMsgChar,
                                              kMsgKeyUp, kMsgKeyUp, kMsgKeyDown, kMsgKeyDown, kMsgChar}));
@@ -269,7 +263,7 @@ TEST(HeadlessWindow, KeysMakeMessagesWithModifiersAndRepeats) {
     EXPECT_EQ(r[7].lParam, 0x9D);
     EXPECT_EQ(r[9].wParam, 3u);
     EXPECT_EQ(w.heldModifiers(), static_cast<uint32_t>(0x20));
-    ASSERT_EQ(l.events.size(), 7u); // every raw event reaches the listener, repeats included
+    ASSERT_EQ(l.events.size(), 7u);  // every raw event reaches the listener, repeats included
     EXPECT_EQ(l.events[6].code, 0x2E);
     w.removeInputListener(&l);
 }
@@ -295,23 +289,22 @@ TEST(HeadlessWindow, MouseMovesFollowTheCursorAndStayOnScreen) {
     EXPECT_EQ(pointY(r[1].lParam), 17);
     EXPECT_EQ(r[2].wParam, 1u);
     EXPECT_EQ(static_cast<intptr_t>(r[3].wParam), -120);
-    EXPECT_EQ(pointX(r[4].lParam), -100); // the cursor stops at the screen's left edge
-    EXPECT_EQ(r[4].wParam, 2u);           // button 1 held while moving
+    EXPECT_EQ(pointX(r[4].lParam), -100);  // the cursor stops at the screen's left edge
+    EXPECT_EQ(r[4].wParam, 2u);            // button 1 held while moving
     int x = 0, y = 0;
     w.getCursorPosition(&x, &y);
     EXPECT_EQ(x, 0);
     EXPECT_EQ(y, 67);
     // Raw events: position, x move, y move, position, button, wheel, x move, position, button.
     std::vector<int32_t> kinds;
-    for (const RawInputEvent& e : l.events)
-        kinds.push_back(e.kind);
+    for (const RawInputEvent& e : l.events) kinds.push_back(e.kind);
     using K = RawInputEvent;
     EXPECT_EQ(kinds, (std::vector<int32_t>{K::kMousePosition, K::kMouseMove, K::kMouseMove, K::kMousePosition,
                                            K::kMouseButton, K::kMouseWheel, K::kMouseMove, K::kMousePosition,
                                            K::kMouseButton}));
     EXPECT_EQ(l.events[2].code, 1);
     EXPECT_EQ(l.events[2].value, -3);
-    EXPECT_EQ(l.events[6].value, -5000); // the raw movement is not clipped
+    EXPECT_EQ(l.events[6].value, -5000);  // the raw movement is not clipped
     w.removeInputListener(&l);
 }
 
@@ -329,9 +322,9 @@ TEST(HeadlessWindow, ControllersDeclaredAndHotPlugged) {
     EXPECT_STREQ(info.name, "Stick");
     EXPECT_TRUE(info.attached);
     ASSERT_TRUE(w.controllerInfo(0, &info));
-    EXPECT_FALSE(info.attached); // the gap before index 1
+    EXPECT_FALSE(info.attached);  // the gap before index 1
     EXPECT_FALSE(w.controllerInfo(2, &info));
-    EXPECT_TRUE(pumpRound(w).empty()); // declared controllers are not announced
+    EXPECT_TRUE(pumpRound(w).empty());  // declared controllers are not announced
     std::vector<Message> r2 = pumpRound(w);
     ASSERT_EQ(ids(r2), (std::vector<uint32_t>{kMsgDeviceChange}));
     EXPECT_EQ(r2[0].wParam, 0u);
@@ -339,7 +332,7 @@ TEST(HeadlessWindow, ControllersDeclaredAndHotPlugged) {
     ASSERT_TRUE(w.controllerInfo(0, &info));
     EXPECT_EQ(info.hats, 2);
     std::vector<Message> r3 = pumpRound(w);
-    ASSERT_EQ(r3.size(), 1u); // the second removal changes nothing
+    ASSERT_EQ(r3.size(), 1u);  // the second removal changes nothing
     EXPECT_EQ(r3[0].lParam, 0);
     ASSERT_TRUE(w.controllerInfo(1, &info));
     EXPECT_FALSE(info.attached);
@@ -351,7 +344,7 @@ TEST(HeadlessWindow, ControllersDeclaredAndHotPlugged) {
 
 // A listener that removes itself and another one while the event is delivered.
 class LeavingListener : public InputListener {
-  public:
+public:
     LeavingListener(Window& w, InputListener* other) : w_(w), other_(other) {}
     void onRawInput(const RawInputEvent&) override {
         ++calls;
@@ -360,7 +353,7 @@ class LeavingListener : public InputListener {
     }
     int calls = 0;
 
-  private:
+private:
     Window& w_;
     InputListener* other_;
 };
@@ -370,7 +363,7 @@ TEST(HeadlessWindow, ListenersMayLeaveDuringDelivery) {
     RecordingListener after;
     LeavingListener leaving(w, &after);
     w.addInputListener(&leaving);
-    w.addInputListener(&leaving); // once only
+    w.addInputListener(&leaving);  // once only
     w.addInputListener(&after);
     scripted(w, "frame 1 key down A\nframe 1 key up A\n");
     pumpRound(w);
@@ -386,7 +379,7 @@ TEST(HeadlessWindow, ScriptFileErrorsAndMissingFile) {
     EXPECT_FALSE(w.loadScriptFile(dir.file("input.txt").c_str(), &errors));
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].line, 2);
-    EXPECT_EQ(pumpRound(w).size(), 2u); // the good line plays
+    EXPECT_EQ(pumpRound(w).size(), 2u);  // the good line plays
     errors.clear();
     EXPECT_FALSE(w.loadScriptFile(dir.file("missing.txt").c_str(), &errors));
     ASSERT_EQ(errors.size(), 1u);
@@ -400,19 +393,19 @@ TEST(HeadlessWindow, KeepsTheLastFrameAndWritesIt) {
     uint32_t pixels[8] = {0x00FF0000, 0x0000FF00, 0x000000FF, 0xDEAD, 0x00010203, 0x00FFFFFF, 0, 0xBEEF};
     Frame f{pixels, 3, 2, 16};
     w.presentFrame(f);
-    pixels[0] = 0; // the window keeps its own copy
+    pixels[0] = 0;  // the window keeps its own copy
     Frame kept = w.lastFrame();
     ASSERT_EQ(kept.width, 3);
     EXPECT_EQ(kept.pitchBytes, 12);
     EXPECT_EQ(kept.pixels[0], 0x00FF0000u);
     EXPECT_EQ(kept.pixels[3], 0x00010203u);
-    w.presentFrame(Frame{pixels, 3, 2, 8}); // a pitch shorter than a row is refused
+    w.presentFrame(Frame{pixels, 3, 2, 8});  // a pitch shorter than a row is refused
     EXPECT_EQ(w.lastFrame().pixels[0], 0x00FF0000u);
 
     testkit::TempDir dir;
     ASSERT_TRUE(writeFrameBmp(kept, dir.file("shot.bmp").c_str()));
     std::string bmp = dir.read("shot.bmp");
-    ASSERT_EQ(bmp.size(), 54u + 2 * 12); // 9 bytes of a row padded to 12
+    ASSERT_EQ(bmp.size(), 54u + 2 * 12);  // 9 bytes of a row padded to 12
     EXPECT_EQ(bmp.substr(0, 2), "BM");
     EXPECT_EQ(static_cast<uint8_t>(bmp[18]), 3);
     EXPECT_EQ(static_cast<uint8_t>(bmp[28]), 24);
@@ -425,5 +418,5 @@ TEST(HeadlessWindow, KeepsTheLastFrameAndWritesIt) {
     EXPECT_FALSE(writeFrameBmp(Frame{}, dir.file("empty.bmp").c_str()));
 }
 
-} // namespace
-} // namespace plat::win
+}  // namespace
+}  // namespace plat::win

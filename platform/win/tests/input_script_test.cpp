@@ -23,7 +23,7 @@ TEST(InputScript, EventLinesBecomeRawEvents) {
         {"frame 10 key down 0x1C", 10, K::kKey, 0, 0x1C, 1},
         {"frame 10 key up return", 10, K::kKey, 0, 0x1C, 0},
         {"frame 3 key down RCONTROL", 3, K::kKey, 0, 157, 1},
-        {"frame 3 key down 1", 3, K::kKey, 0, 2, 1}, // the key "1", not code 1
+        {"frame 3 key down 1", 3, K::kKey, 0, 2, 1},  // the key "1", not code 1
         {"frame 3 key down 0xFF", 3, K::kKey, 0, 255, 1},
         {"frame 4 mouse down 3", 4, K::kMouseButton, 0, 3, 1},
         {"frame 4 mouse wheel -240", 4, K::kMouseWheel, 0, 0, -240},
@@ -87,9 +87,9 @@ TEST(InputScript, WindowAndControllerEvents) {
 
 TEST(InputScript, TapsRelativeFramesAndOrder) {
     InputScript s = parseInputScript("frame 10 key tap ESCAPE\n"
-                                     "frame +2 mouse tap 1\n"       // frame 12
-                                     "frame 5 joy 0 button 0 tap\n" // earlier frame: sorted before
-                                     "frame +1 key down A\n");      // relative to the line before: 6
+                                     "frame +2 mouse tap 1\n"        // frame 12
+                                     "frame 5 joy 0 button 0 tap\n"  // earlier frame: sorted before
+                                     "frame +1 key down A\n");       // relative to the line before: 6
     ASSERT_TRUE(s.errors.empty());
     ASSERT_EQ(s.events.size(), 7u);
     const uint32_t frames[] = {5, 6, 6, 10, 11, 12, 13};
@@ -98,7 +98,7 @@ TEST(InputScript, TapsRelativeFramesAndOrder) {
         EXPECT_EQ(s.events[i].frame, frames[i]) << i;
         EXPECT_EQ(s.events[i].raw.value, values[i]) << i;
     }
-    EXPECT_EQ(s.events[1].raw.kind, K::kJoyButton); // the tap's release keeps its place after the press
+    EXPECT_EQ(s.events[1].raw.kind, K::kJoyButton);  // the tap's release keeps its place after the press
     EXPECT_EQ(s.events[2].raw.kind, K::kKey);
 }
 
@@ -119,23 +119,23 @@ TEST(InputScript, ControllerDeclarations) {
 
 TEST(InputScript, MalformedLinesAreReportedAndSkipped) {
     const char* bad[] = {
-        "key down A",                   // no frame
-        "frame",                        // no number
-        "frame x key down A",           // bad number
-        "frame -1 key down A",          // negative frame
-        "frame 010 key down A",         // leading zero
-        "frame 1 key press A",          // unknown action
-        "frame 1 key down NOSUCHKEY",   // unknown key
-        "frame 1 key down 0x100",       // code out of range
-        "frame 1 key down A extra",     // trailing word
-        "frame 1 mouse down 4",         // button out of range
-        "frame 1 mouse move 5",         // missing y
-        "frame 1 joy 16 axis 0 0",      // controller out of range
-        "frame 1 joy 0 axis 8 0",       // axis out of range
-        "frame 1 joy 0 axis 0 40000",   // value out of range
-        "frame 1 joy 0 hat 0 36000",    // hat out of range
-        "frame 1 joy 0 add axes 9",     // too many axes
-        "frame 1 joy 0 add colour red", // unknown property
+        "key down A",                    // no frame
+        "frame",                         // no number
+        "frame x key down A",            // bad number
+        "frame -1 key down A",           // negative frame
+        "frame 010 key down A",          // leading zero
+        "frame 1 key press A",           // unknown action
+        "frame 1 key down NOSUCHKEY",    // unknown key
+        "frame 1 key down 0x100",        // code out of range
+        "frame 1 key down A extra",      // trailing word
+        "frame 1 mouse down 4",          // button out of range
+        "frame 1 mouse move 5",          // missing y
+        "frame 1 joy 16 axis 0 0",       // controller out of range
+        "frame 1 joy 0 axis 8 0",        // axis out of range
+        "frame 1 joy 0 axis 0 40000",    // value out of range
+        "frame 1 joy 0 hat 0 36000",     // hat out of range
+        "frame 1 joy 0 add axes 9",      // too many axes
+        "frame 1 joy 0 add colour red",  // unknown property
         "frame 1 focus maybe",
         "frame 1 lose printer",
         "frame 1 teleport",
@@ -143,9 +143,8 @@ TEST(InputScript, MalformedLinesAreReportedAndSkipped) {
         "bogus line",
     };
     std::string text = "frame 1 key down A\n";
-    for (const char* line : bad)
-        text += std::string(line) + "\n";
-    text += "frame 2 key up A"; // last line without a newline
+    for (const char* line : bad) text += std::string(line) + "\n";
+    text += "frame 2 key up A";  // last line without a newline
     InputScript s = parseInputScript(text);
     ASSERT_EQ(s.errors.size(), sizeof(bad) / sizeof(bad[0]));
     for (size_t i = 0; i < s.errors.size(); ++i) {
@@ -167,5 +166,5 @@ TEST(InputScript, KeyTokens) {
     EXPECT_EQ(scriptKeyCode("28"), -1);
 }
 
-} // namespace
-} // namespace plat::win
+}  // namespace
+}  // namespace plat::win

@@ -64,7 +64,7 @@ TEST(KeyboardLayout, KeysOfTheUsLayout) {
         EXPECT_STREQ(l.keyName(c.code), c.name);
         EXPECT_EQ(typed(c.code, 0), c.plain);
         EXPECT_EQ(typed(c.code, kModShift), c.shifted);
-        EXPECT_EQ(typed(c.code, kModAlt), c.plain); // Alt alone changes nothing
+        EXPECT_EQ(typed(c.code, kModAlt), c.plain);  // Alt alone changes nothing
     }
     EXPECT_EQ(l.virtualKey(256), kVkNone);
     EXPECT_STREQ(l.keyName(999), "");
@@ -74,25 +74,25 @@ TEST(KeyboardLayout, ControlCharactersAndNonPrintingKeys) {
     struct Case {
         uint32_t code;
         uint32_t modifiers;
-        int expected; // -1: nothing typed
+        int expected;  // -1: nothing typed
     } cases[] = {
-        {0x1E, kModControl, 1},              // Ctrl+A
-        {0x2C, kModControl | kModShift, 26}, // Ctrl+Shift+Z
-        {0x1A, kModControl, 27},             // Ctrl+[
-        {0x2B, kModControl, 28},             // Ctrl+backslash
-        {0x07, kModControl | kModShift, 30}, // Ctrl+^
-        {0x07, kModControl, -1},             // Ctrl+6
-        {0x0C, kModControl | kModShift, 31}, // Ctrl+_
-        {0x1C, kModControl, 10},             // Ctrl+Enter
-        {0x0E, kModControl, 127},            // Ctrl+Backspace
-        {0x02, kModControl, -1},             // Ctrl+1
-        {0x1E, kModControl | kModAlt, -1},   // Ctrl+Alt+A
-        {0x1C, 0, 13},                       // Enter
-        {0x9C, 0, 13},                       // numeric-pad Enter
-        {0x01, 0, 27},                       // Escape
-        {0x0E, 0, 8},                        // Backspace
-        {0x0F, kModShift, 9},                // Shift+Tab
-        {0xC7, 0, -1},                       // Home
+        {0x1E, kModControl, 1},               // Ctrl+A
+        {0x2C, kModControl | kModShift, 26},  // Ctrl+Shift+Z
+        {0x1A, kModControl, 27},              // Ctrl+[
+        {0x2B, kModControl, 28},              // Ctrl+backslash
+        {0x07, kModControl | kModShift, 30},  // Ctrl+^
+        {0x07, kModControl, -1},              // Ctrl+6
+        {0x0C, kModControl | kModShift, 31},  // Ctrl+_
+        {0x1C, kModControl, 10},              // Ctrl+Enter
+        {0x0E, kModControl, 127},             // Ctrl+Backspace
+        {0x02, kModControl, -1},              // Ctrl+1
+        {0x1E, kModControl | kModAlt, -1},    // Ctrl+Alt+A
+        {0x1C, 0, 13},                        // Enter
+        {0x9C, 0, 13},                        // numeric-pad Enter
+        {0x01, 0, 27},                        // Escape
+        {0x0E, 0, 8},                         // Backspace
+        {0x0F, kModShift, 9},                 // Shift+Tab
+        {0xC7, 0, -1},                        // Home
     };
     const KeyboardLayout& l = currentKeyboardLayout();
     for (const Case& c : cases) {
@@ -116,8 +116,7 @@ TEST(KeyboardLayout, VirtualKeyBackToKeyCodeAndNames) {
     int keys = 0;
     for (uint32_t code = 0; code < 256; ++code) {
         uint32_t vk = l.virtualKey(code);
-        if (vk == kVkNone)
-            continue;
+        if (vk == kVkNone) continue;
         ++keys;
         // Enter and numeric-pad Enter share their virtual key: the lower code wins.
         EXPECT_EQ(l.keyCode(vk), code == 0x9C ? 0x1Cu : code) << code;
@@ -133,5 +132,5 @@ TEST(KeyboardLayout, VirtualKeyBackToKeyCodeAndNames) {
     EXPECT_STREQ(l.name(), "en-US");
 }
 
-} // namespace
-} // namespace plat::win
+}  // namespace
+}  // namespace plat::win

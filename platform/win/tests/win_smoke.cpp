@@ -45,15 +45,13 @@ int main(int argc, char** argv) {
         window->presentFrame(Frame{pixels.data(), 160, 120, 160 * 4});
         Message m;
         while (window->peekMessage(&m, true)) {
-            if (m.id == kMsgQuit)
-                quit = true;
+            if (m.id == kMsgQuit) quit = true;
             if (m.id == kMsgKeyDown || m.id == kMsgButtonDown || m.id == kMsgActivate || m.id == kMsgClose)
                 std::printf("round %d: message %u (%lu, %ld)\n", r, m.id,
                             static_cast<unsigned long>(m.wParam), static_cast<long>(m.lParam));
             window->dispatchMessage(m);
         }
-        if (sdl)
-            plat::os::sleepMs(16);
+        if (sdl) plat::os::sleepMs(16);
     }
     if (bmp != nullptr && !writeFrameBmp(window->lastFrame(), bmp)) {
         std::printf("cannot write %s\n", bmp);

@@ -17,12 +17,11 @@ namespace {
 
 // Sets or clears an environment variable for the scope.
 class ScopedEnv {
-  public:
+public:
     ScopedEnv(const char* name, const char* value) : name_(name) {
         const char* old = std::getenv(name);
         had_ = old != nullptr;
-        if (had_)
-            old_ = old;
+        if (had_) old_ = old;
         if (value)
             setenv(name, value, 1);
         else
@@ -35,7 +34,7 @@ class ScopedEnv {
             unsetenv(name_);
     }
 
-  private:
+private:
     const char* name_;
     bool had_ = false;
     std::string old_;
@@ -77,8 +76,7 @@ TEST(WindowFactory, SdlScanCodesMapToKeyCodes) {
         {SDL_SCANCODE_KP_7, 0x47},  {SDL_SCANCODE_KP_DIVIDE, 0xB5}, {SDL_SCANCODE_PAUSE, 0xC5},
         {SDL_SCANCODE_UNKNOWN, 0},  {SDL_SCANCODE_F24, 0},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(keyCodeFromSdlScancode(c.scancode), c.code) << c.scancode;
+    for (const Case& c : cases) EXPECT_EQ(keyCodeFromSdlScancode(c.scancode), c.code) << c.scancode;
 }
 
 // Checks the SDL2 window where a display exists (scripts/xvfb-smoke provides one); without a display
@@ -97,16 +95,14 @@ TEST(WindowFactory, SdlWindowSmoke) {
     w->showWindow(kShowNormal);
     EXPECT_GT(w->systemMetric(kMetricScreenWidth), 0);
     uint32_t pixels[64 * 48];
-    for (uint32_t& p : pixels)
-        p = 0x00336699;
+    for (uint32_t& p : pixels) p = 0x00336699;
     w->presentFrame(Frame{pixels, 64, 48, 64 * 4});
     EXPECT_EQ(w->lastFrame().width, 64);
     w->postMessage(kMsgUser, 1, 2);
     Message m;
     bool sawPosted = false;
     for (int i = 0; i < 50 && !sawPosted; ++i) {
-        while (w->peekMessage(&m, true))
-            sawPosted = sawPosted || m.id == kMsgUser;
+        while (w->peekMessage(&m, true)) sawPosted = sawPosted || m.id == kMsgUser;
     }
     EXPECT_TRUE(sawPosted);
     w->showCursor(false);
@@ -116,5 +112,5 @@ TEST(WindowFactory, SdlWindowSmoke) {
 }
 #endif
 
-} // namespace
-} // namespace plat::win
+}  // namespace
+}  // namespace plat::win
