@@ -6,25 +6,13 @@
 #include <iterator>
 
 #include "support/interfaces/msn.h"
+#include "support/tests/vtable_slot.h"
 
 namespace {
 
-// The vtable slot of a virtual member function (Itanium C++ ABI: the pointer holds 1 + the byte
-// offset of the slot).
-template <typename F>
-std::ptrdiff_t slotOf(F f) {
-    static_assert(sizeof(F) == 2 * sizeof(std::ptrdiff_t));
-    std::ptrdiff_t rep[2];
-    std::memcpy(rep, &f, sizeof rep);
-    return (rep[0] & 1) ? (rep[0] - 1) / static_cast<std::ptrdiff_t>(sizeof(void*)) : -1;
-}
-
-struct Slot {
-    const char* name;
-    std::ptrdiff_t slot;
-};
-#define MSN_SLOT(op)                                                                                         \
-    Slot { #op, slotOf(&MsnInterface::op) }
+using slottest::Slot;
+using slottest::slotOf;
+#define MSN_SLOT(op) AIRHOST_SLOT(MsnInterface, op)
 
 // Every operation that callers outside mission control use, with the arguments they pass.
 static_assert(requires(MsnInterface * m, const double p[3], double out[3], GameObject* object,

@@ -1,0 +1,98 @@
+// A menu-code module run as the menu system runs it, on the host core with a headless window: the
+// MNU double registered, and the display module, the mission manager and the text manager loaded
+// for real from copies in the temporary game folder.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "host/core/app_service.h"
+#include "platform/os/library.h"
+#include "platform/win/headless_window.h"
+#include "support/interfaces/dsp.h"
+#include "support/menu_screen.h"
+#include "testing/core_services_fixture.h"
+#include "testing/recording_mnu.h"
+
+struct PilotProfile;
+
+namespace menutest {
+
+constexpr int kWidth = 320;
+constexpr int kHeight = 240;
+
+class MenuScreenTest : public testkit::CoreServicesTest {
+protected:
+    void SetUp() override {
+        CoreServicesTest::SetUp();
+        plat::win::HeadlessOptions options;
+        options.windowRect = plat::win::Rect{0, 0, kWidth, kHeight};
+        window = std::make_unique<plat::win::HeadlessWindow>(options);
+        appServiceAttachWindow(window.get(), &rect);
+        ApplicationService& app = applicationService();
+        app.foregroundSleepMs = 0;
+        app.appSetWindowed(1);
+        app.appSetActive(1);
+        install(TEST_MENU_MODULE, "Menus/Testmenucode.so");
+        for (const char* module : {"Surfacedev", "Sortiebook", "LexiconA"})
+            install(std::string(GAME_MODULE_DIR) + "/" + module + ".so", std::string(module) + ".so");
+    }
+    void TearDown() override {
+        if (screen != nullptr) exitMenuCode();
+        if (code != nullptr) plat::os::libraryClose(code);
+        if (dsp != nullptr) imRelease(im, "DSP", &dsp);
+        if (mnuRegistered) im->imUnregisterInterface("MNU");
+        CoreServicesTest::TearDown();
+        window.reset();
+    }
+    void registerMnu() {
+        ASSERT_EQ(im->imRegisterInterface("MNU", static_cast<MnuInterface*>(&mnu), nullptr), 1);
+        mnuRegistered = true;
+    }
+    void loadModule(const char* name) { ASSERT_EQ(dll->dllLoadLibrary(name), 1) << name; }
+    // The display in the mode the menu system sets before its first menu.
+    void startDisplay() {
+        loadModule("Surfacedev");
+        ASSERT_EQ(imGet(im, "DSP", &dsp), 1);
+        DisplayMode mode{32, kWidth, kHeight};
+        ASSERT_EQ(dsp->dspSetDisplayMode(&mode), 1);
+    }
+    // The menu-code module opened by its file name, as a menu definition names it.
+    void openCode() {
+        code = plat::os::libraryOpen("Menus\\Testmenucode.so");
+        ASSERT_NE(code, nullptr) << plat::os::libraryError();
+    }
+    template <typename F>
+    F symbol(const char* name) {
+        return reinterpret_cast<F>(plat::os::librarySymbol(code, name));
+    }
+    void initMenuCode() {
+        if (code == nullptr) openCode();
+        auto init = symbol<InitMenuCodeFunction>("InitMenuCode");
+        ASSERT_NE(init, nullptr);
+        init(im, &screen);
+        ASSERT_NE(screen, nullptr);
+    }
+    void exitMenuCode() {
+        symbol<ExitMenuCodeFunction>("ExitMenuCode")();
+        screen = nullptr;
+    }
+    int savePilot(const PilotProfile& record) {
+        if (code == nullptr) openCode();
+        return symbol<int (*)(const PilotProfile*)>("TestSavePilot")(&record);
+    }
+    int loadPilot(PilotProfile& record) {
+        if (code == nullptr) openCode();
+        return symbol<int (*)(PilotProfile*)>("TestLoadPilot")(&record);
+    }
+
+    std::unique_ptr<plat::win::HeadlessWindow> window;
+    WindowRect rect{0, 0, kWidth, kHeight};
+    testkit::RecordingMnu mnu;
+    bool mnuRegistered = false;
+    DspInterface* dsp = nullptr;
+    plat::os::LibraryHandle code = nullptr;
+    MenuScreen* screen = nullptr;
+};
+
+}  // namespace menutest
