@@ -140,6 +140,10 @@ int pilotSaveCurrent(const PilotProfile* record) {
     char section[kPathSize];
     char path[kPathSize];
     if (list.currentFile(section, path) == 0) return 0;
+    if (path[0] == 0) {
+        dbgPrint("...pilot section %s names no file, pilot record not saved!", section);
+        return 0;
+    }
 
     // The record goes into a file beside the pilot's file, which is replaced only when all of it was
     // written.

@@ -97,6 +97,13 @@ TEST_F(PilotRecordsTest, WithoutACurrentPilotSaveWritesNothingAndLoadReadsTheFir
     PilotProfile loaded{};
     ASSERT_EQ(loadPilot(loaded), 1);
     EXPECT_EQ(bytesOf(loaded), bytesOf(first));
+
+    // A current pilot whose section names no file is not saved anywhere.
+    dir.write("Pilots/Pilots.ini", "[CurrentPilot]\r\nPilotID=3\r\n[Pilot001]\r\nPilotID=3\r\n");
+    EXPECT_EQ(savePilot(first), 0);
+    EXPECT_EQ(loggedContaining("names no file"), 1);
+    EXPECT_FALSE(dir.exists(".new"));
+    EXPECT_FALSE(dir.exists("Pilots/.new"));
 }
 
 TEST_F(PilotRecordsTest, AShortOrMissingFileLeavesTheRecordAsItWas) {
