@@ -11,10 +11,9 @@
 #include "platform/win/headless_window.h"
 #include "support/interfaces/dsp.h"
 #include "support/menu_screen.h"
+#include "support/tests/modules/test_menu_code_api.h"
 #include "testing/core_services_fixture.h"
 #include "testing/recording_mnu.h"
-
-struct PilotProfile;
 
 namespace menutest {
 
@@ -39,6 +38,7 @@ protected:
     }
     void TearDown() override {
         if (screen != nullptr) exitMenuCode();
+        if (exchangeRegistered) im->imUnregisterInterface("PLX");
         if (code != nullptr) plat::os::libraryClose(code);
         if (dsp != nullptr) imRelease(im, "DSP", &dsp);
         if (mnuRegistered) im->imUnregisterInterface("MNU");
@@ -77,13 +77,23 @@ protected:
         symbol<ExitMenuCodeFunction>("ExitMenuCode")();
         screen = nullptr;
     }
+    // The screen saves or loads the current pilot when notified (its module's own interfaces).
     int savePilot(const PilotProfile& record) {
-        if (code == nullptr) openCode();
-        return symbol<int (*)(const PilotProfile*)>("TestSavePilot")(&record);
+        exchange.record = record;
+        exchange.result = -1;
+        screen->Notify(kNotifySavePilot);
+        return exchange.result;
     }
     int loadPilot(PilotProfile& record) {
-        if (code == nullptr) openCode();
-        return symbol<int (*)(PilotProfile*)>("TestLoadPilot")(&record);
+        exchange.record = record;
+        exchange.result = -1;
+        screen->Notify(kNotifyLoadPilot);
+        record = exchange.record;
+        return exchange.result;
+    }
+    void registerExchange() {
+        ASSERT_EQ(im->imRegisterInterface("PLX", &exchange, nullptr), 1);
+        exchangeRegistered = true;
     }
 
     std::unique_ptr<plat::win::HeadlessWindow> window;
@@ -93,6 +103,8 @@ protected:
     DspInterface* dsp = nullptr;
     plat::os::LibraryHandle code = nullptr;
     MenuScreen* screen = nullptr;
+    PilotExchange exchange{};
+    bool exchangeRegistered = false;
 };
 
 }  // namespace menutest

@@ -49,6 +49,7 @@ protected:
         ASSERT_EQ(imGet(im, "MMG", &mmg), 1);
         mmg->mmgSetPilotDirectory("Pilots");
         mmg->mmgSetPilotListFile("Pilots\\Pilots.ini");
+        registerExchange();
         initMenuCode();  // the routines run on the module's own interface pointers
     }
     void TearDown() override {
