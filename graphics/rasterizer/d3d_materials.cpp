@@ -1,9 +1,10 @@
 // Materials: ids, the material cache, the material's properties and the passes of its pass set with
 // the blend, colour and alpha op tables and the stages' textures and samplers.
+#include "graphics/rasterizer/d3d_rasterizer.h"
+
 #include <algorithm>
 #include <cstring>
 
-#include "graphics/rasterizer/d3d_rasterizer.h"
 #include "graphics/rasterizer/gfx_module_state.h"
 #include "platform/d3d9/d3d9.h"
 #include "support/material.h"

@@ -2,9 +2,10 @@
 // faces incrementing and back faces decrementing the stencil value (in one pass with two-sided
 // stencil, else in two); then one screen quad in the shadow colour darkens every pixel whose stencil
 // value is 1 or more.
+#include "graphics/rasterizer/d3d_rasterizer.h"
+
 #include <cstring>
 
-#include "graphics/rasterizer/d3d_rasterizer.h"
 #include "graphics/rasterizer/gfx_module_state.h"
 #include "graphics/rasterizer/vertex_format.h"
 #include "platform/d3d9/d3d9.h"

@@ -1,8 +1,9 @@
 // Default render states, the state caches (bind and world matrix), viewport, camera, fog, ambient
 // light, clears, antialiasing and lights.
+#include "graphics/rasterizer/d3d_rasterizer.h"
+
 #include <cstring>
 
-#include "graphics/rasterizer/d3d_rasterizer.h"
 #include "graphics/rasterizer/vertex_format.h"
 #include "platform/d3d9/d3d9.h"
 #include "support/interfaces/camera.h"
