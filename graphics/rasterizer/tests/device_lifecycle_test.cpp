@@ -34,14 +34,14 @@ TEST_F(DeviceLifecycle, CreationFollowsTheDesktopAndTheDepthFallbacks) {
         // Windowed devices take the desktop's depth, whatever was asked for, and never multisample.
         {"windowed on 32 bits", d3d::kFmtX8R8G8B8, 0, 16, 16, true, true, 0x4, 32, 24, d3d::kFmtX8R8G8B8, 1,
          d3d::kFmtD24S8, 1, d3d::kMultiSampleNone, 0},
-        {"windowed on 16 bits", d3d::kFmtR5G6B5, 0, 32, 24, true, true, 0x4, 16, 16, d3d::kFmtR5G6B5, 1, d3d::kFmtD16,
-         0, d3d::kMultiSampleNone, 0},
+        {"windowed on 16 bits", d3d::kFmtR5G6B5, 0, 32, 24, true, true, 0x4, 16, 16, d3d::kFmtR5G6B5, 1,
+         d3d::kFmtD16, 0, d3d::kMultiSampleNone, 0},
         {"full screen 32 bits, 2 samples", d3d::kFmtX8R8G8B8, 1, 32, 24, true, true, 0x4 | 0x10, 32, 24,
          d3d::kFmtX8R8G8B8, 1, d3d::kFmtD24S8, 1, 2, 1},
-        {"full screen without D24S8: D16", d3d::kFmtX8R8G8B8, 1, 32, 24, false, true, 0, 32, 16, d3d::kFmtX8R8G8B8, 1,
-         d3d::kFmtD16, 0, d3d::kMultiSampleNone, 0},
-        {"full screen without any depth", d3d::kFmtX8R8G8B8, 1, 16, 32, false, false, 0, 16, 16, d3d::kFmtR5G6B5, 0,
-         d3d::kFmtD24S8, 0, d3d::kMultiSampleNone, 0},
+        {"full screen without D24S8: D16", d3d::kFmtX8R8G8B8, 1, 32, 24, false, true, 0, 32, 16,
+         d3d::kFmtX8R8G8B8, 1, d3d::kFmtD16, 0, d3d::kMultiSampleNone, 0},
+        {"full screen without any depth", d3d::kFmtX8R8G8B8, 1, 16, 32, false, false, 0, 16, 16,
+         d3d::kFmtR5G6B5, 0, d3d::kFmtD24S8, 0, d3d::kMultiSampleNone, 0},
     };
     for (const CreationCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -118,7 +118,8 @@ TEST_F(DeviceLifecycle, EachCreationFailureLogsAndGivesZero) {
         {"device refused",
          [](d3d::AdapterProfile& p, DeviceSettings&) { p.createDeviceResult = d3d::kErrOutOfVideoMemory; },
          "...unable to create direct 3D device! <HRESULT: -2005532292>", 1},
-        {"full screen of 24 bits", [](d3d::AdapterProfile&, DeviceSettings& s) { s.fullScreen = 1, s.colorDepth = 24; },
+        {"full screen of 24 bits",
+         [](d3d::AdapterProfile&, DeviceSettings& s) { s.fullScreen = 1, s.colorDepth = 24; },
          "...unable to create direct 3D device! <HRESULT: -2005530516>", 1},
         {"no vertex buffers", [](d3d::AdapterProfile&, DeviceSettings& s) { s.maxVertices = 0; },
          "...error while creating vertex buffers!", 1},
@@ -191,8 +192,8 @@ TEST_F(DeviceLifecycle, LossMidFrameThenResetBringsEverythingBack) {
     make();
     registerTexture(raster, 3, TestImage::argb(16, 16, checker));
     ASSERT_EQ(raster->rastCreateRenderTargetTexture(5, 64, 64, 32), 1);
-    MaterialDefinition material = makeMaterial(kMaterialDepthBufferCheck | kMaterialDepthBufferWrite, kBlendOne,
-                                               {{3, kStageTexture, kStageTexture}});
+    MaterialDefinition material = makeMaterial(kMaterialDepthBufferCheck | kMaterialDepthBufferWrite,
+                                               kBlendOne, {{3, kStageTexture, kStageTexture}});
     const testkit::Picture before = drawSquare(raster, &material);
     ASSERT_EQ(before.width, 128);
     EXPECT_EQ(before.at(2, 2), 0x331919u);  // the clear colour around the square

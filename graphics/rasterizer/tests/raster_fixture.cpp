@@ -171,8 +171,8 @@ LightRecord pointLight(float x, float y, float z, float range, ColorRGB color) {
     return l;
 }
 
-LightRecord spotLight(float x, float y, float z, float dx, float dy, float dz, int inner, int outer, float range,
-                      ColorRGB color) {
+LightRecord spotLight(float x, float y, float z, float dx, float dy, float dz, int inner, int outer,
+                      float range, ColorRGB color) {
     LightRecord l = baseLight(kLightKindSpot, color);
     l.position[0] = x, l.position[1] = y, l.position[2] = z;
     l.direction[0] = dx, l.direction[1] = dy, l.direction[2] = dz;

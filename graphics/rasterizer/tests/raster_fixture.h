@@ -65,7 +65,8 @@ public:
     int rowPitch() const override { return width_ * bytesPerPixel_; }
     int dataSize() const override { return static_cast<int>(pixels_.size()); }
     int pixelFormatCode() const override { return code_; }
-    int copyRectToBuffer(void*, int, const PixelFormatDescriptor&, const ImageRect*, const ImagePoint*) override {
+    int copyRectToBuffer(void*, int, const PixelFormatDescriptor&, const ImageRect*,
+                         const ImagePoint*) override {
         return 0;
     }
     int copyToBuffer(void*, int, const PixelFormatDescriptor&) override { return 0; }
@@ -146,8 +147,8 @@ void setPass(MaterialDefinition& m, int pass, int blendOp, std::vector<int> stag
 
 LightRecord directionalLight(float dx, float dy, float dz, ColorRGB color);
 LightRecord pointLight(float x, float y, float z, float range, ColorRGB color);
-LightRecord spotLight(float x, float y, float z, float dx, float dy, float dz, int inner, int outer, float range,
-                      ColorRGB color);
+LightRecord spotLight(float x, float y, float z, float dx, float dy, float dz, int inner, int outer,
+                      float range, ColorRGB color);
 
 // Engine vertex layouts.
 struct NormalVertex {  // format 1

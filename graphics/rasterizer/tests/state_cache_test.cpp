@@ -29,7 +29,8 @@ protected:
     }
     void drawGrid() {
         raster->rastDrawMesh(kVertexNormalTex1, static_cast<int>(indices.size() / 3), vertices.data(),
-                             static_cast<int>(vertices.size()), indices.data(), static_cast<int>(indices.size()));
+                             static_cast<int>(vertices.size()), indices.data(),
+                             static_cast<int>(indices.size()));
     }
     uint32_t renderState(uint32_t state) {
         uint32_t v = 0;
@@ -199,7 +200,8 @@ TEST_F(StateCache, SceneAndExtraLights) {
     counting()->resetCounts();
     counting()->tracing = true;
     raster->rastSetExtraLights(&one);
-    EXPECT_EQ(counting()->traced(D3dCall::LightEnable), (std::vector<std::string>{"4,1", "5,0", "6,0", "7,0"}));
+    EXPECT_EQ(counting()->traced(D3dCall::LightEnable),
+              (std::vector<std::string>{"4,1", "5,0", "6,0", "7,0"}));
     d3d::Light point;
     counting()->inner()->GetLight(4, &point);
     EXPECT_EQ(point.type, d3d::kLightPoint);
@@ -257,8 +259,9 @@ TEST_F(StateCache, CameraViewportAndClears) {
 }
 
 TEST_F(StateCache, MaterialProperties) {
-    MaterialDefinition m = makeMaterial(kMaterialSpecularEnabled | kMaterialEmissiveEnabled | kMaterialFogEnabled |
-                                        kMaterialDepthBufferCheck | kMaterialAlphaTestEnabled | kMaterialLightEnabled);
+    MaterialDefinition m =
+        makeMaterial(kMaterialSpecularEnabled | kMaterialEmissiveEnabled | kMaterialFogEnabled |
+                     kMaterialDepthBufferCheck | kMaterialAlphaTestEnabled | kMaterialLightEnabled);
     m.specular[0] = 0.5f;
     m.specularLevel = 0.5f;
     m.emissive[2] = 0.25f;
