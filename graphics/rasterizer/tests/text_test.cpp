@@ -21,7 +21,7 @@ int g_deleted = 0;
 class RecordingFont final : public RasterFont {
 public:
     RecordingFont(const TextFontSettings& s, int height, int flags) : height_(height), flags_(flags) {
-        std::snprintf(face_, sizeof face_, "%s", s.fontName);
+        face_ = s.fontName;
     }
     ~RecordingFont() override { ++g_deleted; }
     int fontCreateDeviceObjects(plat::d3d9::Device* device) override {
@@ -53,16 +53,16 @@ public:
         *height = lines * height_;
         return 0;
     }
-    const char* fontFaceName() const override { return face_; }
+    const char* fontFaceName() const override { return face_.c_str(); }
     int fontPixelHeight() const override { return height_; }
     int fontFlags() const override { return flags_; }
 
 private:
     int note(const std::string& what) {
-        if (g_journal != nullptr) g_journal->push_back(std::string(face_) + " " + what);
+        if (g_journal != nullptr) g_journal->push_back(face_ + " " + what);
         return 0;
     }
-    char face_[64] = {};
+    std::string face_;
     int height_, flags_;
 };
 
