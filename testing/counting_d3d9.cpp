@@ -231,7 +231,7 @@ d3d::Result CountingDevice::EndScene() {
 d3d::Result CountingDevice::Present(const d3d::Rect* source, const d3d::Rect* dest, void* window,
                                     const void* dirty) {
     note(D3dCall::Present);
-    return inner_->Present(source, dest, window, dirty);
+    return drawsNothing ? d3d::kOk : inner_->Present(source, dest, window, dirty);
 }
 d3d::Result CountingDevice::GetFrontBufferData(uint32_t swapChain, d3d::Surface* dest) {
     note(D3dCall::GetFrontBufferData);
@@ -293,7 +293,7 @@ d3d::Result CountingDevice::GetDepthStencilSurface(d3d::Surface** surface) {
 d3d::Result CountingDevice::Clear(uint32_t count, const d3d::Rect* rects, uint32_t flags, uint32_t color,
                                   float z, uint32_t stencil) {
     note(D3dCall::Clear, flags, color, bitsOf(z));
-    return inner_->Clear(count, rects, flags, color, z, stencil);
+    return drawsNothing ? d3d::kOk : inner_->Clear(count, rects, flags, color, z, stencil);
 }
 d3d::Result CountingDevice::SetViewport(const d3d::Viewport* viewport) {
     if (viewport != nullptr)

@@ -85,7 +85,7 @@ public:
     std::vector<D3dTraceEntry> trace;
     // Calls of one kind in the trace, as "a,b" texts (for compact expectations).
     std::vector<std::string> traced(D3dCall call) const;
-    // While on, draws are counted but not handed to the stand-in.
+    // While on, draws, clears and presentations are counted but not handed to the stand-in.
     bool drawsNothing = false;
     plat::d3d9::Device* inner() const { return inner_; }
 
