@@ -145,10 +145,11 @@ void D3DRasterizer::rastSetViewport(const int32_t rect[4]) {
     if (device_ == nullptr) return;
     d3d::Viewport vp;
     if (rect != nullptr) {
+        // An inclusive rectangle; one the device cannot take is refused by the device.
         vp.x = static_cast<uint32_t>(rect[0]);
         vp.y = static_cast<uint32_t>(rect[1]);
-        vp.width = static_cast<uint32_t>(rect[2] - rect[0] + 1);
-        vp.height = static_cast<uint32_t>(rect[3] - rect[1] + 1);
+        vp.width = static_cast<uint32_t>(int64_t{rect[2]} - rect[0] + 1);
+        vp.height = static_cast<uint32_t>(int64_t{rect[3]} - rect[1] + 1);
     } else {
         vp.x = vp.y = 0;
         vp.width = present_.backBufferWidth;
