@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "graphics/rasterizer/tests/raster_fixture.h"
+#include "platform/win/headless_window.h"
+#include "support/module_globals.h"
 
 namespace rastertest {
 namespace {
@@ -145,6 +147,27 @@ TEST_F(DeviceLifecycle, EachCreationFailureLogsAndGivesZero) {
         raster = nullptr;
     }
     EXPECT_TRUE(logged("...failed to create normal vertex buffer, size 0! <HRESULT: -2005530516>"));
+}
+
+TEST_F(DeviceLifecycle, FramesArePresentedToTheWindowOfTheirScene) {
+    plat::win::HeadlessWindow main, device, other;
+    moduleGlobals().windowHandle = &main;  // the focus window
+    settings() = defaultSettings();
+    raster = static_cast<D3DRasterizer*>(rasterizerCreate());
+    ASSERT_EQ(raster->rastCreateDevice(&device), 1);
+    EXPECT_EQ(raster->presentParameters().deviceWindow, &device);
+    for (plat::win::HeadlessWindow* target : {&other, static_cast<plat::win::HeadlessWindow*>(nullptr)}) {
+        ASSERT_EQ(raster->rastBeginScene(target), 1);
+        const ColorRGB green{0, 1, 0};
+        raster->rastClear(&green, 1.0f);
+        raster->rastEndScene();
+        raster->rastPresent();
+    }
+    EXPECT_EQ(other.lastFrame().width, 128);
+    EXPECT_EQ(other.lastFrame().pixels[0], 0x00FF00u);
+    EXPECT_EQ(device.lastFrame().width, 128);  // no window given: the device's own
+    EXPECT_EQ(main.lastFrame().width, 0);
+    moduleGlobals().windowHandle = nullptr;
 }
 
 TEST_F(DeviceLifecycle, TheSharedObjectIsCountedByItsUsers) {
