@@ -61,11 +61,9 @@ int D3DRasterizer::rastClearTextureSlot(int id) {
         dbgPrint("Unable to RegisterTexture: Invalid Texture ID %d!", id);
         return 0;
     }
-    // The texture list empties a slot whose image it registers later; it does not own a texture here.
-    TextureSlot* slot = slots_.record(id);
-    slot->texture = nullptr;
-    slot->priority = -1;
-    slot->preloaded = 0;
+    // The texture list empties a fresh slot whose image it registers later. The slot is the only owner
+    // of its texture, so a texture still there is released rather than lost.
+    putSlotTexture(id, nullptr);
     return 1;
 }
 

@@ -34,6 +34,7 @@ void RasterTest::SetUp() {
 void RasterTest::TearDown() {
     delete raster;
     raster = nullptr;
+    EXPECT_EQ(mem.liveBlocks(), 0u);
     EXPECT_EQ(gfxModuleState().direct3DUsers, 0);
     EXPECT_EQ(gfxModuleState().direct3D, nullptr);
     gfxModuleState() = GfxModuleState();

@@ -47,6 +47,7 @@ protected:
     bool logged(const std::string& line) const { return log.contains(line); }
     int loggedCount(const std::string& line) const;
 
+    testkit::CountingMem mem;  // the rasterizer's tables come from MEM; none may be left
     testkit::RecordingDbg log;
     D3DRasterizer* raster = nullptr;
 };

@@ -138,9 +138,12 @@ TEST_F(Textures, PriorityOnceAndPreloadOnce) {
     t->AddRef();
     registerTexture(raster, 3, TestImage::argb(4, 4, [](int, int) { return 0xFF000000u; }));
     EXPECT_EQ(t->Release(), 0u);
-    // Clearing a slot only forgets its texture (the texture list owns nothing there).
+    // Clearing a slot that still holds a texture releases it.
+    t = raster->slotTexture(3);
+    t->AddRef();
     EXPECT_EQ(raster->rastClearTextureSlot(3), 1);
     EXPECT_EQ(raster->slotTexture(3), nullptr);
+    EXPECT_EQ(t->Release(), 0u);
 }
 
 TEST_F(Textures, RenderTargetTexturesAndSwitching) {
