@@ -428,5 +428,30 @@ TEST_F(StateCache, AntialiasStencilAndShadowColour) {
     EXPECT_EQ(quadColor(), 0x197F00FFu);
 }
 
+TEST_F(StateCache, NullArgumentsChangeNothing) {
+    counting()->resetCounts();
+    raster->rastClear(nullptr, 1.0f);
+    raster->rastClearTarget(nullptr);
+    raster->rastSetFogColor(nullptr);
+    raster->rastSetAmbientColor(nullptr);
+    raster->rastSetFadeColor(nullptr);
+    raster->rastSetShadowColor(nullptr);
+    raster->rastSetTextColor(nullptr);
+    raster->rastSetCamera(nullptr);
+    raster->rastSetWorldTransform(nullptr, kIdentity);
+    raster->rastRegisterMaterial(nullptr);
+    raster->rastSetReflectionTextures(5, 3, nullptr);
+    raster->rastDrawMesh(kVertexNormalTex1, 1, nullptr, 3, nullptr, 0);
+    raster->rastDrawShadowVolume(nullptr, 3);
+    raster->rastDrawText(nullptr, 0, 0, 0, 0);
+    raster->rastGetTextSize("x", nullptr, nullptr);
+    raster->rastUpdateSettings(nullptr);
+    EXPECT_EQ(raster->rastCreateFont(nullptr), -1);
+    EXPECT_EQ(counting()->stateAndDrawCalls(), 0);
+    raster->rastSetLights(nullptr);  // no lights
+    raster->rastSetExtraLights(nullptr);
+    EXPECT_EQ(lightEnabled(0), 0);
+}
+
 }  // namespace
 }  // namespace rastertest
