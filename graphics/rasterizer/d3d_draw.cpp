@@ -19,7 +19,6 @@ namespace d3d = plat::d3d9;
 
 namespace {
 
-constexpr uint32_t kDynamicUsage = d3d::kUsageDynamic | d3d::kUsageWriteOnly | d3d::kUsageSoftwareProcessing;
 constexpr uint32_t kScreenFvf = d3d::kFvfXyzRhw | d3d::kFvfDiffuse | d3d::kFvfSpecular;
 
 struct BufferKind {
@@ -107,13 +106,14 @@ int D3DRasterizer::createDynamicBuffers() {
         const int64_t bytes = count * size;
         return count > 0 && bytes <= (int64_t{1} << 30) ? static_cast<uint32_t>(bytes) : 0;
     };
+    const uint32_t usage = dynamicBufferUsage();
     int ok = 1;
     for (int i = 0; i < kDynamicBufferCount; ++i) {
         if (buffers_[i] != nullptr) continue;
         const BufferKind& kind = kBufferKinds[i];
         const uint32_t bytes = bytesFor(vertices, kind.stride);
-        const d3d::Result r = bytes ? device_->CreateVertexBuffer(bytes, kDynamicUsage, kind.fvf,
-                                                                  d3d::kPoolDefault, &buffers_[i], nullptr)
+        const d3d::Result r = bytes ? device_->CreateVertexBuffer(bytes, usage, kind.fvf, d3d::kPoolDefault,
+                                                                  &buffers_[i], nullptr)
                                     : d3d::kErrInvalidCall;
         if (d3d::failed(r) || buffers_[i] == nullptr) {
             dbgPrint(kind.failure, static_cast<int>(vertices), r);
@@ -123,7 +123,7 @@ int D3DRasterizer::createDynamicBuffers() {
     }
     if (indexBuffer_ == nullptr) {
         const uint32_t bytes = bytesFor(indices, 2);
-        const d3d::Result r = bytes ? device_->CreateIndexBuffer(bytes, kDynamicUsage, d3d::kFmtIndex16,
+        const d3d::Result r = bytes ? device_->CreateIndexBuffer(bytes, usage, d3d::kFmtIndex16,
                                                                  d3d::kPoolDefault, &indexBuffer_, nullptr)
                                     : d3d::kErrInvalidCall;
         if (d3d::failed(r) || indexBuffer_ == nullptr) {
@@ -135,6 +135,12 @@ int D3DRasterizer::createDynamicBuffers() {
     }
     createFadeQuad();
     return ok;
+}
+
+// Dynamic and write-only; for software vertex processing unless the device processes vertices itself.
+uint32_t D3DRasterizer::dynamicBufferUsage() const {
+    return d3d::kUsageDynamic | d3d::kUsageWriteOnly |
+           (hardwareVertexProcessing_ ? 0u : d3d::kUsageSoftwareProcessing);
 }
 
 void D3DRasterizer::noteSkipped(SkipKind kind, int count, int capacity) {

@@ -184,6 +184,7 @@ private:
 
     // d3d_draw.cpp
     int createDynamicBuffers();
+    uint32_t dynamicBufferUsage() const;
     void draw(bool screenSpace, int vertexFormat, int primitiveCount, const void* vertices, int vertexCount,
               const uint16_t* indices, int indexCount);
     void noteSkipped(SkipKind kind, int count, int capacity);

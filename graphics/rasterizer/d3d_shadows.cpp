@@ -47,11 +47,10 @@ void D3DRasterizer::createShadowBuffers() {
     if (shadowVolume_ == nullptr) {
         const int32_t vertices = gfxModuleState().deviceSettings.maxVertices;
         const d3d::Result r =
-            vertices > 0 ? device_->CreateVertexBuffer(
-                               static_cast<uint32_t>(vertices) * 12,
-                               d3d::kUsageDynamic | d3d::kUsageWriteOnly | d3d::kUsageSoftwareProcessing,
-                               d3d::kFvfXyz, d3d::kPoolDefault, &shadowVolume_, nullptr)
-                         : d3d::kErrInvalidCall;
+            vertices > 0
+                ? device_->CreateVertexBuffer(static_cast<uint32_t>(vertices) * 12, dynamicBufferUsage(),
+                                              d3d::kFvfXyz, d3d::kPoolDefault, &shadowVolume_, nullptr)
+                : d3d::kErrInvalidCall;
         if (d3d::failed(r) || shadowVolume_ == nullptr) {
             dbgPrint("...failed to create shadow volume vertex buffer, size %d! <HRESULT: %d>", vertices, r);
             shadowVolume_ = nullptr;
