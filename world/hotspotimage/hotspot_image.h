@@ -22,8 +22,9 @@ struct HotSpotImage {
 // Loads the image (freeing what it held); 1 on success, 0 with a log line otherwise, the image then
 // empty. The file is closed in every case.
 int hotSpotImageLoad(HotSpotImage* image, const char* fileName);
-// The palette index at (u, v) of the unit square (v = 1 the top row as shown, the first stored row
-// being the bottom): column round((width - 1) u), row round((height - 1) v), halves away from zero;
+// The palette index at (u, v) of the unit square: column round((width - 1) u), row
+// round((height - 1) v), halves away from zero, read from stored row height - 1 - row (so v = 1 is
+// the first row stored, the bottom of the picture, and v = 0 the last one);
 // -1 outside the image, for a point that is not finite, and for an image that is not loaded.
 int32_t hotSpotImageSample(const HotSpotImage* image, float u, float v);
 void hotSpotImageFree(HotSpotImage* image);
