@@ -14,7 +14,7 @@ const char* const kMaterialSections =
     "[NormalTextureMaterial]\r\nNumTextureStages=1\r\nTextureStage[01].MipMap=TRUE\r\n"
     "[WaterTextureMaterial]\r\nNumTextureStages=1\r\n"
     "[SolidObjectTextureMaterial]\r\nNumTextureStages=1\r\nTextureStage[01].MipMap=FALSE\r\n"
-    "[AlphaObjectTextureMaterial]\r\nNumTextureStages=1\r\nBlendOp=SRC_ALPHA\r\n";
+    "[AlphaObjectTextureMaterial]\r\nNumTextureStages=1\r\nBlendOp=BLEND_SRC_ALPHA\r\n";
 
 void writeTerrain(const testkit::TempDir& dir, const TerrainFiles& t) {
     const std::string folder = "Terrain/" + t.name + "/";
