@@ -24,11 +24,14 @@ namespace {
 struct HostLog {
     std::vector<std::string> lines;
     HostLog() {
-        debugLogSetSink([](void* self, const char* line) { static_cast<HostLog*>(self)->lines.emplace_back(line); },
-                        this);
+        debugLogSetSink(
+            [](void* self, const char* line) { static_cast<HostLog*>(self)->lines.emplace_back(line); },
+            this);
     }
     ~HostLog() { debugLogSetSink(nullptr, nullptr); }
-    bool contains(const std::string& l) const { return std::find(lines.begin(), lines.end(), l) != lines.end(); }
+    bool contains(const std::string& l) const {
+        return std::find(lines.begin(), lines.end(), l) != lines.end();
+    }
 };
 
 class LandscapeModuleTest : public ::testing::Test {
@@ -81,7 +84,8 @@ TEST_F(LandscapeModuleTest, TheSampleTerrainIsListedSelectedStartedAndReadBack) 
     ASSERT_EQ(ter->terInitTerrainSystem(&settings), 1);
     EXPECT_FALSE(log.contains("...unable to load Terrain Height Field SELKIE!"));
     EXPECT_FALSE(log.contains("...error reading HotSpot Image file!"));
-    for (const std::string& line : log.lines) EXPECT_EQ(line.find("unable to open"), std::string::npos) << line;
+    for (const std::string& line : log.lines)
+        EXPECT_EQ(line.find("unable to open"), std::string::npos) << line;
 
     EXPECT_EQ(ter->terGetWidth(), 32000.0f);
     EXPECT_EQ(ter->terGetLength(), 32000.0f);
@@ -90,8 +94,8 @@ TEST_F(LandscapeModuleTest, TheSampleTerrainIsListedSelectedStartedAndReadBack) 
     EXPECT_EQ(ter->terGetTileSize(), 400.0);
     // The airfield strip is level at 20 m with up normals.
     const double stripY = (selkie::kStripRow + 0.5) * selkie::kTileSize;
-    for (double x = selkie::kStripFirstColumn * selkie::kTileSize; x < (selkie::kStripFirstColumn + 5) * selkie::kTileSize;
-         x += 137.0) {
+    for (double x = selkie::kStripFirstColumn * selkie::kTileSize;
+         x < (selkie::kStripFirstColumn + 5) * selkie::kTileSize; x += 137.0) {
         EXPECT_FLOAT_EQ(ter->terGetSurfaceHeight(x, stripY), 20.0f) << x;
         float n[3];
         ter->terGetNormal(x, stripY, n);
