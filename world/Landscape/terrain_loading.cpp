@@ -51,7 +51,7 @@ int TerrainModule::loadFields(IniFile* data, const char* name, int32_t withTextu
             if (tile.texture >= textures.count()) tile.texture = 0;
             if (TerrainTexture* t = textures.at(tile.texture)) t->used = 1;
         }
-        TerrainGraphics* graphics = graphics_ ? graphics_ : &standInGraphics_;
+        TerrainGraphics* graphics = currentGraphics();
         graphics->beginLoad();
         textures.load(data, settings_, state_.noiseTable, graphics);
     }

@@ -60,7 +60,8 @@ int32_t TerrainModule::terGetCurrentTerrain(TerrainEntry** out) {
 
 int32_t TerrainModule::terInitTerrainSystem(const TerrainDetailSettings* settings) {
     // 1. The graphics binding and the flight's settings.
-    if (graphics_ == nullptr) graphics_ = terrainGraphicsAcquire(&standInGraphics_);
+    if (graphics_ == nullptr)
+        graphics_ = boundGraphics_ ? boundGraphics_ : terrainGraphicsAcquire(&standInGraphics_);
     if (settings == nullptr) {
         dbgPrint("Landscape: no terrain settings given!");
         return 0;
@@ -112,7 +113,7 @@ int32_t TerrainModule::terInitTerrainSystem(const TerrainDetailSettings* setting
 
 void TerrainModule::terCloseTerrain() {
     terUnloadTerrain();
-    if (graphics_) terrainGraphicsRelease(graphics_);
+    if (graphics_ && graphics_ != boundGraphics_) terrainGraphicsRelease(graphics_);
     graphics_ = nullptr;
 }
 
@@ -148,7 +149,7 @@ void TerrainModule::terUnloadTerrain() {
     terrainFreeRelief(state_);
     freeHeightField(&state_.heights);
     freeTileField(&state_.tiles);
-    state_.textures.clear(graphics_ ? graphics_ : &standInGraphics_);
+    state_.textures.clear(currentGraphics());
     state_.width = state_.length = 0.0f;
     loaded_ = false;
 }

@@ -87,6 +87,10 @@ public:
     TileRecord* terGetTileFieldData() override { return nullptr; }
     int32_t terGetNumTerrainTextures() override { return 0; }
 
+    // Binds the terrain to a graphics binding for the next flight starts and loads (null: the
+    // binding terrainGraphicsAcquire gives). Only between flights.
+    void useGraphics(TerrainGraphics* binding) { boundGraphics_ = binding; }
+
     // For tests and benchmarks of this module.
     const TerrainState& state() const { return state_; }
     const TerrainMeshSettings& meshSettings() const { return mesh_; }
@@ -101,6 +105,10 @@ private:
     // The data file's [TerrainMesh], [NonTexturedMesh] and [TexturedMesh] keys.
     void readMeshSettings(IniFile* data);
     int loadFields(IniFile* data, const char* name, int32_t withTextures);
+    // The binding a load or an unload uses: the flight's, else the bound one, else the stand-in.
+    TerrainGraphics* currentGraphics() {
+        return graphics_ ? graphics_ : (boundGraphics_ ? boundGraphics_ : &standInGraphics_);
+    }
 
     TerrainList list_;
     TerrainState state_;
@@ -108,6 +116,7 @@ private:
     TerrainDetailSettings settings_{};
     StandInGraphics standInGraphics_;
     TerrainGraphics* graphics_ = nullptr;  // held from terInitTerrainSystem to terCloseTerrain
+    TerrainGraphics* boundGraphics_ = nullptr;
     bool loaded_ = false;
     int32_t refreshRequested_ = 0;
     int32_t detailWindowSide_ = 0;

@@ -20,8 +20,9 @@ const char* const kTextures =
     "[Texture003]\r\nFilename=Pond.bmp\r\nHasWater=1\r\nHeightMap=POND.BMP\r\nHeightMapScale=40\r\n"
     "[Texture004]\r\nFilename=Sea.bmp\r\nHasWater=2\r\n"
     "[Texture005]\r\nFilename=Noise.bmp\r\n"
-    "[Texture006]\r\nFilename=Deep.bmp\r\nHeightMap=pond.bmp\r\nHeightMapScale=999\r\n";
-enum { kMap, kPlain, kPond, kSea, kNoise, kDeep };
+    "[Texture006]\r\nFilename=Deep.bmp\r\nHeightMap=pond.bmp\r\nHeightMapScale=999\r\n"
+    "[Texture007]\r\nFilename=Lagoon.bmp\r\nHasWater=2\r\nHeightMap=MAP.BMP\r\nHeightMapScale=256\r\n";
+enum { kMap, kPlain, kPond, kSea, kNoise, kDeep, kLagoon };
 
 TileRecord tile(int texture, int orientation, int kind) {
     return TileRecord{static_cast<uint16_t>(texture),
@@ -52,18 +53,20 @@ TerrainFiles reliefTerrain(const std::string& name, std::function<TileRecord(int
 
 class ReliefTest : public LandscapeTest {
 protected:
-    // Row 0: a map tile stored without relief, pond, sea, a plain tile stored with a height map,
-    // noise. Row 1: the map in orientations 0, 1, 2, 3, 0. Row 2: map, except deep at column 3.
+    // Row 0: a map tile stored without relief, pond, sea, a plain tile stored with relief kind 9 and
+    // orientation 7, noise. Row 1: the map in orientations 0, 1, 2, 3, 0. Row 2: lagoon (all water
+    // over a height map), the map stored with kind 9 and orientation 5, map, deep, map.
     void startOrientations() {
         writeTerrain(dir, reliefTerrain("Relief", [](int c, int r) {
-                         if (r == 0) {
-                             const TileRecord row0[5] = {tile(kMap, 0, 0), tile(kPond, 0, 2),
-                                                         tile(kSea, 0, 0), tile(kPlain, 0, 2),
-                                                         tile(kNoise, 0, 1)};
-                             return row0[c];
-                         }
-                         if (r == 1) return tile(kMap, c % 4, 2);
-                         return tile(c == 3 ? kDeep : kMap, 0, 2);
+                         const TileRecord rows[3][5] = {
+                             {tile(kMap, 0, 0), tile(kPond, 0, 2), tile(kSea, 0, 0), tile(kPlain, 7, 9),
+                              tile(kNoise, 0, 1)},
+                             {tile(kMap, 0, 2), tile(kMap, 1, 2), tile(kMap, 2, 2), tile(kMap, 3, 2),
+                              tile(kMap, 0, 2)},
+                             {tile(kLagoon, 0, 2), tile(kMap, 5, 9), tile(kMap, 0, 2), tile(kDeep, 0, 2),
+                              tile(kMap, 0, 2)},
+                         };
+                         return rows[r][c];
                      }));
         ASSERT_EQ(start("Relief", settingsWith(-2)), 1);  // N = 2
     }
@@ -91,7 +94,8 @@ TEST_F(ReliefTest, HeightMapsTurnWithTheTileAndKindsAreSetWhenTheTerrainStarts) 
         {"between two points", 10, 60, 72},                  // halfway from 21 to 23
         {"the other triangle", 30, 70, 50 + 34 - 0.5f - 5},  // from 34 toward 33 and 24
         {"stored kind 0, a height map", 0, 20, 71},
-        {"stored kind 2, no height map", 120, 20, 50},
+        {"stored kind 9, no height map", 120, 20, 50},
+        {"stored kind 9 and orientation 5: the map turned once", 40, 100, 51},
         {"sea", 90, 20, 50},
         {"border tile: no fade beside noise", 180, 44, 57},
         // The deep tile shares the pond's image and its scale 40: -10 at u = 0 rising to +10 at 0.5.
@@ -100,9 +104,12 @@ TEST_F(ReliefTest, HeightMapsTurnWithTheTileAndKindsAreSetWhenTheTerrainStarts) 
     for (const Case& c : cases)
         EXPECT_NEAR(terrain.terGetSurfaceHeight(c.x, c.y), c.expected, 1e-3) << c.what;
     EXPECT_EQ(terrain.state().textures.heightMapCount(), 2);
-    EXPECT_EQ(at(0, 0).reliefKind, 2);                // map 0
-    EXPECT_EQ(at(1, 0).reliefKind, 3);                // the pond's map is number 1
-    EXPECT_EQ(at(3, 0).reliefKind, 0);                // no height map: no relief
+    EXPECT_EQ(at(0, 0).reliefKind, 2);   // map 0
+    EXPECT_EQ(at(1, 0).reliefKind, 3);   // the pond's map is number 1
+    EXPECT_EQ(at(3, 0).reliefKind, 0);   // no height map: no relief
+    EXPECT_EQ(at(3, 0).orientation, 3);  // orientations are taken modulo 4
+    EXPECT_EQ(at(1, 2).reliefKind, 2);   // kind 9 counts as 0, then the map makes it 2
+    EXPECT_EQ(at(1, 2).orientation, 1);
     EXPECT_EQ(at(4, 0).reliefKind, 1);                // noise
     EXPECT_EQ(at(3, 2).reliefKind, 3);                // the deep tile uses the pond's grid
     EXPECT_EQ(at(1, 1).neighbourFlags, 0x40);         // the sea below right has no relief

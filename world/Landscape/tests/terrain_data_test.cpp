@@ -6,9 +6,12 @@
 #include <vector>
 
 #include <algorithm>
+#include <limits>
 
+#include "support/material.h"
 #include "support/module_globals.h"
 #include "world/Landscape/relief.h"
+#include "world/Landscape/terrain_graphics.h"
 #include "world/Landscape/tests/terrain_fixture.h"
 #include "world/terrainfiles/byte_stream.h"
 #include "world/terrainfiles/tile_objects.h"
@@ -248,6 +251,72 @@ TEST_F(LandscapeTest, SavedFieldsReadBackTheSame) {
     EXPECT_EQ(dir.read("Copy.TFD"), dir.read("Terrain/Farm/Farm.TFD"));
 }
 
+// A graphics binding that hands out texture numbers and records every call.
+class RecordingGraphics final : public TerrainGraphics {
+public:
+    int loadMaterial(MaterialDefinition* out, IniFile* ini, const char* section) override {
+        calls.push_back(std::string("material ") + section);
+        return mtlReadMaterial(out, ini, section);
+    }
+    int32_t loadTexture(const char* name, int keep, int levels) override {
+        calls.push_back("load " + std::string(name) + " " + std::to_string(keep) + " " +
+                        std::to_string(levels));
+        ++live;
+        return next++;
+    }
+    void releaseTexture(int32_t) override { --live; }
+    int32_t createGreyTexture(int32_t size, const uint8_t* greys) override {
+        calls.push_back("grey " + std::to_string(size) + " " +
+                        std::to_string(greys[0] >= 40 && greys[0] <= 220));
+        ++live;
+        return next++;
+    }
+    void beginLoad() override { calls.push_back("begin"); }
+    std::vector<std::string> calls;
+    int live = 0;
+    int32_t next = 100;
+};
+
+TEST_F(LandscapeTest, TexturesGoThroughTheGraphicsBindingAndComeBackAtTheEnd) {
+    writeTerrain(dir, farm());
+    RecordingGraphics graphics;
+    terrain.useGraphics(&graphics);
+    ASSERT_EQ(start("Farm", flightSettings(2)), 1);
+    const std::vector<std::string> expected = {
+        "begin",
+        "material NormalTextureMaterial",
+        "material WaterTextureMaterial",
+        "material SolidObjectTextureMaterial",
+        "material AlphaObjectTextureMaterial",
+        "load Forest.bmp 1 3",  // mip-mapped normal material: MipMapLevels
+        "load Trees.bmp 1 1",   // solid objects without MipMap: one level
+        "load Leaves.bmp 1 0",  // alpha objects with MipMap: 0
+        "load Field.bmp 1 0",
+        "grey 16 1",
+    };
+    EXPECT_EQ(graphics.calls, expected);
+    const TerrainTextureList& textures = terrain.state().textures;
+    EXPECT_EQ(textures.at(0)->normal.stages[0].textureIndex, 100);
+    EXPECT_EQ(textures.at(0)->solidMaterial.stages[0].textureIndex, 101);
+    EXPECT_EQ(textures.at(0)->water.stages[0].textureIndex, -1);   // no water
+    EXPECT_EQ(textures.at(1)->water.stages[0].textureIndex, 103);  // water shows the field's image
+    EXPECT_EQ(textures.at(1)->plain.stages[0].textureIndex, -1);
+    EXPECT_EQ(textures.noiseTexture, 104);
+    EXPECT_EQ(textures.noiseMaterial.stages[0].textureIndex, 104);
+    EXPECT_EQ(graphics.live, 5);
+    terrain.terCloseTerrain();
+    EXPECT_EQ(graphics.live, 0) << "every texture released";
+
+    // With WaterEffect off no water material shows a texture.
+    TerrainDetailSettings dry = flightSettings(2);
+    dry.WaterEffect = 0;
+    ASSERT_EQ(terrain.terInitTerrainSystem(&dry), 1);
+    EXPECT_EQ(terrain.state().textures.at(1)->water.stages[0].textureIndex, -1);
+    terrain.terCloseTerrain();
+    EXPECT_EQ(graphics.live, 0);
+    terrain.useGraphics(nullptr);
+}
+
 TEST(NoiseTextureTest, GreyLevelsAreClampedAndSpanTheRange) {
     testkit::CountingMem mem;
     NoiseTable noise;
@@ -265,6 +334,13 @@ TEST(NoiseTextureTest, GreyLevelsAreClampedAndSpanTheRange) {
     int distinct = 0;
     for (int g = 0; g < 256; ++g) distinct += std::count(plain.begin(), plain.end(), g) > 0;
     EXPECT_GT(distinct, 20);
+    // Coordinates that are not finite or far beyond any lattice give a value of the table.
+    for (float x :
+         {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), -3e38f, 3e38f}) {
+        const float n = noise.noise(x, 0.5f * x);
+        EXPECT_GE(n, -1.0f);
+        EXPECT_LE(n, 1.0f);
+    }
 }
 
 }  // namespace
