@@ -14,13 +14,13 @@
 // The seven words the flight engine hands to terInitTerrainSystem, taken from its start-up file's
 // detail sections and the player's options.
 struct TerrainDetailSettings {
-    float HorizonDistance;   // metres; 60000.0 when the start-up file has none
-    int32_t DetailLevel;     // relief subdivision 2^(DetailLevel + 3) per tile edge
-    int32_t DetailMeshSize;  // tiles of detail window on each side of the camera's tile
-    int32_t WaterEffect;     // nonzero: water surfaces show the tile texture
-    int32_t morphing;        // always 1 from the flight engine
-    int32_t NoiseTexture;    // nonzero: the noise overlay under a low camera
-    int32_t objectDensity;   // [GraphicsOptions] LandfixtureDensity; 0 places no tile objects
+    float HorizonDistance;       // metres; 60000.0 when the start-up file has none
+    int32_t DetailLevel;         // relief subdivision 2^(DetailLevel + 3) per tile edge
+    int32_t DetailMeshSize;      // tiles of detail window on each side of the camera's tile
+    int32_t WaterEffect;         // nonzero: water surfaces show the tile texture
+    int32_t morphing;            // always 1 from the flight engine
+    int32_t NoiseTexture;        // nonzero: the noise overlay under a low camera
+    int32_t LandfixtureDensity;  // the object density ([GraphicsOptions]); 0 places no tile objects
 };
 
 static_assert(sizeof(TerrainDetailSettings) == 28);

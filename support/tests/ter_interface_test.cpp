@@ -83,7 +83,7 @@ TEST(TerInterfaceTest, RecordsKeepTheirLayout) {
     // The segment result: flag, four spare bytes, the point at byte 8.
     EXPECT_EQ(offsetof(TerrainLineResult, point), 8u);
     // The detail settings are seven words, horizon first.
-    EXPECT_EQ(offsetof(TerrainDetailSettings, objectDensity), 24u);
+    EXPECT_EQ(offsetof(TerrainDetailSettings, LandfixtureDensity), 24u);
     // Tiles pack twelve bytes each, so a tile array is the file's tile block in memory order.
     EXPECT_EQ(sizeof(TileRecord[3]), 36u);
     EXPECT_EQ(offsetof(TileRecord, neighbourFlags), 6u);

@@ -84,7 +84,7 @@ int32_t TerrainModule::terInitTerrainSystem(const TerrainDetailSettings* setting
     if (!state_.textures.hasTileObjects) {
         mesh_.SolidObjectVertexCount = mesh_.SolidObjectIndexCount = 0;
         mesh_.AlphaObjectVertexCount = mesh_.AlphaObjectIndexCount = 0;
-        settings_.objectDensity = 0;
+        settings_.LandfixtureDensity = 0;
     }
     // 4. The detail window.
     int32_t n = settings_.DetailMeshSize;
@@ -102,7 +102,7 @@ int32_t TerrainModule::terInitTerrainSystem(const TerrainDetailSettings* setting
     if (!terrainPrepareRelief(state_, reliefSubdivision(settings_.DetailLevel)))
         dbgPrint("Landscape: no memory for the terrain relief, bare ground used");
     // 7. Fewer tile objects at low density.
-    if (settings_.objectDensity <= 1) {
+    if (settings_.LandfixtureDensity <= 1) {
         mesh_.SolidObjectVertexCount /= 2;
         mesh_.SolidObjectIndexCount /= 2;
         mesh_.AlphaObjectVertexCount /= 2;

@@ -133,11 +133,12 @@ void TerrainTextureList::loadTexture(IniFile* data, int32_t index, const Terrain
     t.HeightMapScale = iniFiniteFloat(data, section, "HeightMapScale", 0.0f);
 
     // Tile objects, read from the image's TOD file when the flight places any.
-    if (settings.objectDensity <= 0 || fileName[0] == 0) return;
+    if (settings.LandfixtureDensity <= 0 || fileName[0] == 0) return;
     char objectFile[260];
     pathReplaceExtension(fileName, "TOD", objectFile, sizeof objectFile);
     if (!fileExists(objectFile, 0)) return;
-    if (readTileObjects(objectFile, settings.objectDensity, &t.solidObjects, &t.alphaObjects) <= 0) return;
+    if (readTileObjects(objectFile, settings.LandfixtureDensity, &t.solidObjects, &t.alphaObjects) <= 0)
+        return;
     char objectTexture[260];
     struct Kind {
         const TileObjectArray& objects;

@@ -132,7 +132,7 @@ TEST_F(LandscapeTest, EveryKeyOfTheDataFileIsRead) {
     EXPECT_EQ(forest->solidObjects.record(0)->chance, 80);
     EXPECT_EQ(forest->alphaMaterial.blendOp, kBlendSrcAlpha);
     EXPECT_EQ(field->solidObjects.count(), 0);
-    EXPECT_EQ(terrain.detailSettings().objectDensity, 2);
+    EXPECT_EQ(terrain.detailSettings().LandfixtureDensity, 2);
     // The skipped textures are logged once per load.
     int skipped = 0;
     for (const std::string& line : log.lines)
@@ -163,7 +163,7 @@ TEST_F(LandscapeTest, TileObjectsFollowTheObjectDensity) {
     TerrainDetailSettings settings = flightSettings(3);
     settings.DetailMeshSize = 0;
     ASSERT_EQ(start("Bare", settings), 1);
-    EXPECT_EQ(terrain.detailSettings().objectDensity, 0);
+    EXPECT_EQ(terrain.detailSettings().LandfixtureDensity, 0);
     EXPECT_EQ(terrain.meshSettings().AlphaObjectVertexCount, 0);
     EXPECT_EQ(terrain.detailSettings().NoiseTexture, 0);
     EXPECT_EQ(terrain.detailCellCount(), 0);

@@ -76,7 +76,7 @@ TerrainDetailSettings settingsWith(int32_t detailLevel, int32_t objectDensity) {
     s.HorizonDistance = 60000.0f;
     s.DetailLevel = detailLevel;
     s.morphing = 1;
-    s.objectDensity = objectDensity;
+    s.LandfixtureDensity = objectDensity;
     return s;
 }
 
