@@ -20,7 +20,7 @@ int32_t StandInGraphics::createGreyTexture(int32_t, const uint8_t*) {
 void StandInGraphics::skipped() {
     if (logged_) return;
     logged_ = true;
-    dbgPrint("Landscape: no graphics engine, terrain textures are not created");
+    dbgPrint("Landscape: no graphics binding, terrain textures are not created");
 }
 
 TerrainGraphics* terrainGraphicsAcquire(StandInGraphics* standIn) { return standIn; }
