@@ -28,7 +28,7 @@ void put32(Bytes& b, size_t at, int32_t v) {
 
 // A bitmap file: headers, `colours` palette entries, rows bottom first padded with 0xEE. The pixel
 // of column c, row r counted from the top is pixel(c, r).
-struct BmpSpec {
+struct BmpLayout {
     int32_t width = 3;
     int32_t height = 3;
     int bits = 8;
@@ -37,7 +37,7 @@ struct BmpSpec {
     int colours = 256;
 };
 
-Bytes makeBmp(const BmpSpec& s, int (*pixel)(int c, int r)) {
+Bytes makeBmp(const BmpLayout& s, int (*pixel)(int c, int r)) {
     const int32_t stride = (s.width * (s.bits / 8) + 3) & ~3;
     const int32_t offset = 14 + 40 + 4 * s.colours;
     Bytes b(static_cast<size_t>(offset), 0);
@@ -91,7 +91,7 @@ protected:
 };
 
 TEST_F(HotSpotImageTest, RowsKeepTheirPaddingAndSamplesRoundToTheNearestPixel) {
-    BmpSpec five;
+    BmpLayout five;
     five.width = 5;
     five.height = 2;
     ASSERT_EQ(load(makeBmp(five, grid)), 1);
@@ -106,7 +106,7 @@ TEST_F(HotSpotImageTest, RowsKeepTheirPaddingAndSamplesRoundToTheNearestPixel) {
     for (float u = 0.0f; u <= 1.0f; u += 0.01f)
         for (float v = 0.0f; v <= 1.0f; v += 0.05f) EXPECT_NE(hotSpotImageSample(&image, u, v), 0xEE);
 
-    ASSERT_EQ(load(makeBmp(BmpSpec{}, grid)), 1);
+    ASSERT_EQ(load(makeBmp(BmpLayout{}, grid)), 1);
     EXPECT_EQ(hotSpotImageSample(&image, 0.5f, 0.5f), grid(1, 1));  // the middle of a 3 x 3 image
     const float nan = std::numeric_limits<float>::quiet_NaN();
     for (float u : {-0.3f, 1.3f, nan, std::numeric_limits<float>::infinity()}) {
@@ -114,7 +114,7 @@ TEST_F(HotSpotImageTest, RowsKeepTheirPaddingAndSamplesRoundToTheNearestPixel) {
         EXPECT_EQ(hotSpotImageSample(&image, 0.5f, u), -1) << u;
     }
     // A small palette: the pixels are found at the offset the header gives.
-    BmpSpec sixteen;
+    BmpLayout sixteen;
     sixteen.colours = 16;
     ASSERT_EQ(load(makeBmp(sixteen, grid)), 1);
     EXPECT_EQ(hotSpotImageSample(&image, 0.0f, 1.0f), grid(0, 2));
@@ -128,24 +128,24 @@ TEST_F(HotSpotImageTest, FilesThatAreNotPlainEightBitImagesAreRefused) {
         Bytes file;
         const char* line;
     };
-    auto with = [](void (*edit)(BmpSpec&)) {
-        BmpSpec s;
+    auto with = [](void (*edit)(BmpLayout&)) {
+        BmpLayout s;
         edit(s);
         return makeBmp(s, grid);
     };
-    Bytes good = makeBmp(BmpSpec{}, grid);
+    Bytes good = makeBmp(BmpLayout{}, grid);
     Bytes offsetBeyond = good;
     put32(offsetBeyond, 10, 5000);
     Bytes offsetInHeader = good;
     put32(offsetInHeader, 10, 30);
     const std::string info = "...error reading HotSpot Image file info!";
     const Case cases[] = {
-        {"24 bits", with([](BmpSpec& s) { s.bits = 24; }), "...HotSpot Image is 24-bit, it must be 8-bit!"},
-        {"a larger header", with([](BmpSpec& s) { s.infoSize = 108; }), info.c_str()},
-        {"run-length compressed", with([](BmpSpec& s) { s.compression = 1; }), info.c_str()},
-        {"top-down rows", with([](BmpSpec& s) { s.height = -3; }), info.c_str()},
-        {"width 0", with([](BmpSpec& s) { s.width = 0; }), info.c_str()},
-        {"too wide", with([](BmpSpec& s) {
+        {"24 bits", with([](BmpLayout& s) { s.bits = 24; }), "...HotSpot Image is 24-bit, it must be 8-bit!"},
+        {"a larger header", with([](BmpLayout& s) { s.infoSize = 108; }), info.c_str()},
+        {"run-length compressed", with([](BmpLayout& s) { s.compression = 1; }), info.c_str()},
+        {"top-down rows", with([](BmpLayout& s) { s.height = -3; }), info.c_str()},
+        {"width 0", with([](BmpLayout& s) { s.width = 0; }), info.c_str()},
+        {"too wide", with([](BmpLayout& s) {
              s.width = 20000;
              s.height = 1;
          }),
@@ -187,7 +187,7 @@ TEST_F(HotSpotImageTest, FilesThatAreNotPlainEightBitImagesAreRefused) {
 }
 
 TEST_F(HotSpotImageTest, MutatedFilesNeverReadOutsideTheirBuffers) {
-    const Bytes good = makeBmp(BmpSpec{}, grid);
+    const Bytes good = makeBmp(BmpLayout{}, grid);
     uint32_t seed = 99;
     auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
     for (int round = 0; round < 800; ++round) {
