@@ -23,6 +23,7 @@
 #include "support/interfaces/im.h"
 #include "support/interfaces/mmg.h"
 #include "support/interfaces/obj.h"
+#include "support/interfaces/ter.h"
 #include "support/module_globals.h"
 #include "support/paths.h"
 
@@ -211,6 +212,13 @@ int runHost(const HostOptions& options, const HostHooks& hooks) {
         mmg->mmgSetNetworkLayerName(settings.networkModule.c_str());
         mmg->mmgLoadMissionControlList(settings.missionControlList.c_str());
     }
+    // The terrain engine lists the terrains of the terrain folder once.
+    TerInterface* ter = nullptr;
+    if (imGet(im, "TER", &ter)) {
+        ter->terSetTerrainFolder(settings.terrainFolder.c_str());
+        ter->terLoadTerrainList();
+        dbgPrint("Terrain list: %d terrains", ter->terGetNumTerrains());
+    }
 
     ObjInterface* obj = loadObjectList(im, settings);
 
@@ -221,14 +229,18 @@ int runHost(const HostOptions& options, const HostHooks& hooks) {
     runTestScreen(run);
 
     app.setPumpObserver(nullptr, nullptr);
-    if (mmg) {
-        mmg->mmgUnloadAll();
-        imRelease(im, "MMG", &mmg);
-    }
     // The object-type modules go while the services they hold are still there.
     if (obj) {
         obj->objUnloadAll();
         imRelease(im, "OBJ", &obj);
+    }
+    if (ter) {
+        ter->terFreeTerrainList();
+        imRelease(im, "TER", &ter);
+    }
+    if (mmg) {
+        mmg->mmgUnloadAll();
+        imRelease(im, "MMG", &mmg);
     }
     // The fader lives in this frame: the modules that hold FAD go before it is unregistered. The
     // core's shut-down then closes the catalogs and takes the services down.
