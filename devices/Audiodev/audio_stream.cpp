@@ -197,8 +197,7 @@ bool AudioStream::fillRegion(uint8_t* out, uint32_t size, bool whole) {
         }
         if (done < size) {
             endReached_ = 1;
-            const uint8_t silence = reader_.format() && reader_.format()->bitsPerSample == 8 ? 128 : 0;
-            std::memset(out + done, silence, size - done);
+            std::memset(out + done, silence(), size - done);
         }
     }
     return true;
@@ -219,18 +218,22 @@ int AudioStream::handleNotification(int stopped) {
     buffer_->getCurrentPosition(&cursor, nullptr);
     bytesPlayed_ += (cursor + bufferSize_ - lastCursor_) % bufferSize_;
     lastCursor_ = cursor;
-    if (!endReached_) {
-        void* p = nullptr;
-        uint32_t n = 0;
-        const Result r = buffer_->lock(writeOffset_, blockSize_, &p, &n, nullptr, nullptr, 0);
-        if (failed(r)) {
-            dbgPrint("Unable to lock audio stream buffer in sndHandleNotification()! <HRESULT: %d>", r);
-        } else {
+    // The block just played gets the next part of the file; once the file has ended it gets
+    // silence, so that nothing played three seconds ago comes back before the buffer stops.
+    void* p = nullptr;
+    uint32_t n = 0;
+    const Result r = buffer_->lock(writeOffset_, blockSize_, &p, &n, nullptr, nullptr, 0);
+    if (failed(r)) {
+        dbgPrint("Unable to lock audio stream buffer in sndHandleNotification()! <HRESULT: %d>", r);
+    } else {
+        if (!endReached_) {
             fillRegion(static_cast<uint8_t*>(p), n, false);
-            buffer_->unlock(p, n, nullptr, 0);
+        } else {
+            std::memset(p, silence(), n);
         }
-        writeOffset_ = (writeOffset_ + blockSize_) % bufferSize_;
+        buffer_->unlock(p, n, nullptr, 0);
     }
+    writeOffset_ = (writeOffset_ + blockSize_) % bufferSize_;
     if (endReached_ && bytesPlayed_ >= stopAfter_) buffer_->stop();  // signals the stop event
     return 1;
 }

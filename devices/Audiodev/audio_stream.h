@@ -64,6 +64,8 @@ private:
     // what cannot be read is silence and marks the end. whole: the first fill (its log texts).
     bool fillRegion(uint8_t* out, uint32_t size, bool whole);
     void releaseBuffer();
+    // The silent sample byte of the file's format.
+    uint8_t silence() const { return reader_.format() && reader_.format()->bitsPerSample == 8 ? 128 : 0; }
     void joinFinishedThread();
 
     plat::ad8::Audio* audio_ = nullptr;
