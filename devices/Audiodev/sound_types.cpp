@@ -1,5 +1,6 @@
 // Sound types: the sound list, creation (from the type's own INI file, a caller's INI object or
 // another type), the buffer pools, release and look-ups.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -68,7 +69,8 @@ void SoundManager::readTypeKeys(IniFile& ini, const char* path, int default3D, S
                  : strEqual(text, "NORMAL", 0) ? kPriorityNormal
                                                : kPriorityLow;
     const bool looped = ini.iniGetBool(section, "Looped", 0) != 0;
-    t.numBuffers = ini.iniGetInt(section, "NumBuffers", 1);
+    // More copies than channels can never play at once: the pool is held to the channel limit.
+    t.numBuffers = std::clamp(ini.iniGetInt(section, "NumBuffers", 1), 0, kMaxChannels);
     t.is3D = ini.iniGetBool(section, "3DSound", default3D) != 0;
     t.playFlags = looped ? kPlayLooping : 0;
     if (t.is3D) {

@@ -164,7 +164,8 @@ TEST_F(SoundTest, TypesFromTheSoundListAndFromOtherTypes) {
     dir.write("Sounds/SoundList.ini",
               "[SoundList]\r\nSoundFile001=Jet\r\nSoundFile002=Click.wav\r\nSoundFile003=Missing\r\n"
               "[Jet]\r\n3DSound=TRUE\r\nLooped=TRUE\r\nMaxDist=5000\r\nPriority=HIGH\r\nNumBuffers=3\r\n"
-              "DopplerEffect=TRUE\r\n[Click]\r\nPriority=normal\r\nFrequencyControl=FALSE\r\n");
+              "DopplerEffect=TRUE\r\n[Click]\r\nPriority=normal\r\nFrequencyControl=FALSE\r\n"
+              "NumBuffers=2000000000\r\n");
     EXPECT_EQ(snd.sndLoadSoundList("Nowhere.ini"), 0);
     EXPECT_TRUE(logged("...Sound Type List Nowhere.ini not found!"));
     snd.sndSetSoundFolder("Sounds");
@@ -181,6 +182,7 @@ TEST_F(SoundTest, TypesFromTheSoundListAndFromOtherTypes) {
     EXPECT_EQ(snd.soundType(jet)->buffersCreated, 3);
     EXPECT_EQ(snd.soundType(jet)->baseFrequency, float(kRate));
     EXPECT_EQ(snd.soundType(click)->priority, audiodev::kPriorityNormal);
+    EXPECT_EQ(snd.soundType(click)->buffersCreated, 256);  // no more copies than channels
     EXPECT_EQ(snd.sndIsSoundType3D(click), 0);
     EXPECT_EQ(snd.sndGetSoundTypeRange(99), 0.0f);
 
