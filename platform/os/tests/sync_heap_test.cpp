@@ -90,7 +90,8 @@ TEST(Sync, WaitingForIdleThreadsReturnsOnceEverySetEventWasHandled) {
     EXPECT_EQ(threadJoin(t), 0u);
     EXPECT_TRUE(threadsWaitIdle(0));  // an ended thread does not count
     // A thread that runs outside an event wait is not idle.
-    static std::atomic<bool> release{false};
+    static std::atomic<bool> release;
+    release = false;
     Thread* spinner = threadStart(
         [](void*) -> uint32_t {
             while (!release) sleepMs(1);
