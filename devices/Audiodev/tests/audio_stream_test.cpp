@@ -94,6 +94,12 @@ TEST_F(SoundTest, TheSameFileGoesOnAndAnotherReplacesIt) {
     output.advanceMs(100);
     EXPECT_EQ(output.samples()[from * 2], 1234);
     EXPECT_EQ(peak(0, from), 1234);
+    // Stopped at once after each start: the stop waits for a thread that may not have run yet.
+    for (int i = 0; i < 20; ++i) {
+        ASSERT_EQ(snd.sndPlayStream(i % 2 ? "Music.wav" : "Other.wav", 0), 1);
+        snd.sndStopStream();
+        EXPECT_EQ(snd.sndIsStreamPlaying(), 0);
+    }
 }
 
 TEST_F(SoundTest, ALoopedStreamWithEmptyDataStops) {
