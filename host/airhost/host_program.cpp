@@ -23,6 +23,7 @@
 #include "support/interfaces/fmg.h"
 #include "support/interfaces/im.h"
 #include "support/interfaces/mmg.h"
+#include "support/interfaces/ter.h"
 #include "support/module_globals.h"
 
 namespace {
@@ -206,6 +207,13 @@ int runHost(const HostOptions& options, const HostHooks& hooks) {
         mmg->mmgSetNetworkLayerName(settings.networkModule.c_str());
         mmg->mmgLoadMissionControlList(settings.missionControlList.c_str());
     }
+    // The terrain engine lists the terrains of the terrain folder once.
+    TerInterface* ter = nullptr;
+    if (imGet(im, "TER", &ter)) {
+        ter->terSetTerrainFolder(settings.terrainFolder.c_str());
+        ter->terLoadTerrainList();
+        dbgPrint("Terrain list: %d terrains", ter->terGetNumTerrains());
+    }
 
     sound.startMusic(im, settings.menuMusic);
     window->showWindow(plat::win::kShowNormal);
@@ -216,6 +224,10 @@ int runHost(const HostOptions& options, const HostHooks& hooks) {
 
     app.setPumpObserver(nullptr, nullptr);
     sound.stopMusic(im);
+    if (ter) {
+        ter->terFreeTerrainList();
+        imRelease(im, "TER", &ter);
+    }
     if (mmg) {
         mmg->mmgUnloadAll();
         imRelease(im, "MMG", &mmg);
