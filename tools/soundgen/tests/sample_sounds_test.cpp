@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <set>
 
 #include "testing/temp_dir.h"
@@ -114,6 +115,30 @@ TEST(SampleSounds, FilesAreWrittenIntoTheirFolders) {
     EXPECT_EQ(jet.substr(0, 4), "RIFF");
     EXPECT_EQ(jet.size(), 44u + 2u * 2 * 22050);
     EXPECT_FALSE(soundgen::writeSampleSounds("/proc/no/such/folder", error));
+}
+
+}  // namespace
+
+namespace {
+
+// The sample game's speech file names only sounds the generator makes.
+TEST(SampleSounds, TheSpeechFileNamesGeneratedFragments) {
+    std::ifstream in(std::string(AIRHOST_SOURCE_DIR) + "/data/game/Speech.ini");
+    ASSERT_TRUE(in.good());
+    std::set<std::string> named;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.rfind("SpeechFormat=", 0) == 0) {
+            EXPECT_EQ(line.substr(line.size() - 11), "%d_%02d.wav") << line;
+            named.insert(line.substr(13, line.size() - 13 - 11));
+        } else if (line.rfind("NumVariation=", 0) == 0) {
+            EXPECT_EQ(line, "NumVariation=" + std::to_string(soundgen::kVariations));
+        }
+    }
+    std::set<std::string> made;
+    for (const soundgen::SpeechFragment& f : soundgen::speechFragments()) made.insert(f.name);
+    EXPECT_EQ(named, made);
 }
 
 }  // namespace
