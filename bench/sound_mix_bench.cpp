@@ -32,7 +32,7 @@ public:
         previous_ = moduleGlobals().fmg;
         moduleGlobals().fmg = &fileManager();
         for (int i = 0; i < kChannels; ++i) {
-            testkit::WaveSpec s;
+            testkit::WaveFields s;
             s.rate = 22050;
             s.samples = testkit::pcm16(testkit::sineSamples(200 + 37 * i, 12000, 22050, 22050));
             const std::string name = "engine" + std::to_string(i);
@@ -41,7 +41,7 @@ public:
                        "[" + name +
                            "]\r\nLooped=TRUE\r\nMaxDist=5000\r\nMinDist=20\r\nDopplerEffect=TRUE\r\n");
         }
-        testkit::WaveSpec music;
+        testkit::WaveFields music;
         music.channels = 2;
         music.rate = kRate;
         music.samples = testkit::pcm16(testkit::sineSamples(220, 10000, kRate, kRate * 4, 2));

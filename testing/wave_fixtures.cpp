@@ -35,21 +35,21 @@ std::string pcm16(const std::vector<int16_t>& samples) {
 
 std::string pcm8(const std::vector<uint8_t>& samples) { return std::string(samples.begin(), samples.end()); }
 
-std::string makeWave(const WaveSpec& spec) {
-    const uint32_t align =
-        spec.blockAlign >= 0 ? static_cast<uint32_t>(spec.blockAlign) : spec.channels * spec.bits / 8u;
+std::string makeWave(const WaveFields& fields) {
+    const uint32_t align = fields.blockAlign >= 0 ? static_cast<uint32_t>(fields.blockAlign)
+                                                  : fields.channels * fields.bits / 8u;
     std::string fmt;
-    put16(fmt, spec.formatTag);
-    put16(fmt, spec.channels);
-    put32(fmt, spec.rate);
-    put32(fmt, spec.rate * align);
+    put16(fmt, fields.formatTag);
+    put16(fmt, fields.channels);
+    put32(fmt, fields.rate);
+    put32(fmt, fields.rate * align);
     put16(fmt, align);
-    put16(fmt, spec.bits);
-    fmt.resize(spec.fmtSize, '\0');
-    std::string body(spec.form, 4);
+    put16(fmt, fields.bits);
+    fmt.resize(fields.fmtSize, '\0');
+    std::string body(fields.form, 4);
     body += riffChunk("fmt ", fmt);
-    body += spec.chunksBeforeData;
-    body += riffChunk("data", spec.samples, spec.dataSizeField);
+    body += fields.chunksBeforeData;
+    body += riffChunk("data", fields.samples, fields.dataSizeField);
     return riffChunk("RIFF", body);
 }
 

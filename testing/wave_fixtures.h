@@ -16,7 +16,7 @@ std::string riffChunk(const char* id, const std::string& body, int64_t sizeField
 std::string pcm16(const std::vector<int16_t>& samples);
 std::string pcm8(const std::vector<uint8_t>& samples);
 
-struct WaveSpec {
+struct WaveFields {
     uint16_t formatTag = 1;  // 1 PCM
     uint16_t channels = 1;
     uint32_t rate = 22050;
@@ -30,7 +30,7 @@ struct WaveSpec {
 };
 
 // The whole file: "RIFF", size, form type, "fmt ", the chunks before data, "data".
-std::string makeWave(const WaveSpec& spec);
+std::string makeWave(const WaveFields& fields);
 
 // A sine of the given frequency and amplitude (full scale 32767), frames x channels samples.
 std::vector<int16_t> sineSamples(double frequency, double amplitude, uint32_t rate, uint32_t frames,

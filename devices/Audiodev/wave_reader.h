@@ -1,6 +1,6 @@
 // The ".wav" reader: a RIFF file of form "WAVE" with a "fmt " chunk (at least 16 bytes; a format
 // other than PCM may carry extra bytes) and a "data" chunk, opened by name from the folders through
-// the RIFF layer (never from catalogs). It reads the samples in pieces (the stream) or loads them
+// the RIFF layer (never from catalogs). It reads the samples a block at a time (the stream) or loads them
 // whole (sound types). Failures are logged with the reader's own texts.
 #pragma once
 

@@ -289,7 +289,7 @@ SampleSound music() {
         }
         for (int v = 0; v < 3; ++v) note(c[v], start, 2.0, 0.12, (v - 1) * 0.3, 0.1);  // pad
     }
-    // The tails after eight seconds ring into the start: the piece repeats without a seam.
+    // The tails after eight seconds ring into the start: the tune repeats without a seam.
     for (size_t i = 0; i < tail; ++i) {
         left[i] += left[length + i];
         right[i] += right[length + i];

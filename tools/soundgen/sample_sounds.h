@@ -1,5 +1,5 @@
 // The sounds of the sample game, synthesised by code (no recordings): engine loops, weapons,
-// explosions, radio and warning tones, a menu click, a looping music piece and the speech fragments
+// explosions, radio and warning tones, a menu click, a looping tune and the speech fragments
 // of three speakers in several variations. Everything is deterministic: the same files every run.
 #pragma once
 

@@ -103,7 +103,7 @@ TEST_F(SoundTest, TheSameFileGoesOnAndAnotherReplacesIt) {
 }
 
 TEST_F(SoundTest, ALoopedStreamWithEmptyDataStops) {
-    testkit::WaveSpec empty;
+    testkit::WaveFields empty;
     empty.channels = 2;
     dir.write("Empty.wav", testkit::makeWave(empty));
     ASSERT_EQ(snd.sndPlayStream("Empty.wav", 1), 1);  // it plays silence...

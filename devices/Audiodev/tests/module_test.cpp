@@ -58,7 +58,7 @@ TEST(AudiodevModule, RegistersSndAndPlaysIntoTheWindowsOutput) {
     window.setAudioOutput(&output);
     ModuleHost host(&window);
     host.dir.write("Tone.wav", [] {
-        testkit::WaveSpec s;
+        testkit::WaveFields s;
         s.rate = kRate;
         s.samples = testkit::pcm16(testkit::sineSamples(441, 16000, kRate, kRate));
         return testkit::makeWave(s);

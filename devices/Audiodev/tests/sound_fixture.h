@@ -38,14 +38,14 @@ protected:
         moduleGlobals() = saved;
     }
 
-    // A mono 16-bit wave at kRate (or the spec's own settings) written into the test folder.
+    // A mono 16-bit wave at kRate (or the given settings) written into the test folder.
     void writeWave(const std::string& name, const std::vector<int16_t>& samples, uint16_t channels = 1,
                    uint32_t rate = kRate) {
-        testkit::WaveSpec spec;
-        spec.channels = channels;
-        spec.rate = rate;
-        spec.samples = testkit::pcm16(samples);
-        dir.write(name, testkit::makeWave(spec));
+        testkit::WaveFields fields;
+        fields.channels = channels;
+        fields.rate = rate;
+        fields.samples = testkit::pcm16(samples);
+        dir.write(name, testkit::makeWave(fields));
     }
     // A tone of a second, 441 Hz, amplitude 16000.
     void writeTone(const std::string& name, double hz = 441, uint32_t frames = kRate) {

@@ -6,12 +6,12 @@ namespace sndtest {
 namespace {
 
 using testkit::makeWave;
-using testkit::WaveSpec;
+using testkit::WaveFields;
 
 std::string samples(size_t frames) { return testkit::pcm16(testkit::sineSamples(441, 8000, kRate, frames)); }
 
-WaveSpec spec(std::string data = samples(4410)) {
-    WaveSpec s;
+WaveFields toneFields(std::string data = samples(4410)) {
+    WaveFields s;
     s.rate = kRate;
     s.samples = std::move(data);
     return s;
@@ -24,23 +24,23 @@ TEST_F(SoundTest, BadWaveFilesAreLoggedAndPlayNothing) {
         const char* typeLog;    // text of a line the sound type's load logs
         const char* streamLog;  // text of a line the stream logs; null: not offered to the stream
     };
-    WaveSpec small = spec();
+    WaveFields small = toneFields();
     small.fmtSize = 14;
-    WaveSpec compressed = spec();
+    WaveFields compressed = toneFields();
     compressed.formatTag = 2;
     compressed.fmtSize = 20;  // 16 + count + 2 bytes
-    WaveSpec wide = spec();
+    WaveFields wide = toneFields();
     wide.bits = 24;
-    WaveSpec noAlign = spec();
+    WaveFields noAlign = toneFields();
     noAlign.blockAlign = 0;
-    WaveSpec noRate = spec();
+    WaveFields noRate = toneFields();
     noRate.rate = 0;
-    WaveSpec longer = spec();
+    WaveFields longer = toneFields();
     longer.dataSizeField = 4 * kRate * 10;  // claims ten seconds
-    WaveSpec empty = spec("");
-    WaveSpec notWave = spec();
+    WaveFields empty = toneFields("");
+    WaveFields notWave = toneFields();
     notWave.form = "AVI ";
-    const std::string good = makeWave(spec());
+    const std::string good = makeWave(toneFields());
     const Case cases[] = {
         {"cut.wav", good.substr(0, 30), "Error while reading 'fmt ' chunk in",
          "Unable to open audio stream file"},
@@ -96,7 +96,7 @@ TEST_F(SoundTest, BadWaveFilesAreLoggedAndPlayNothing) {
 }
 
 TEST_F(SoundTest, WholeFilesLoadTheirSamplesAndNoMoreThanTheFileHolds) {
-    WaveSpec s = spec(std::string("\x01\x02\x03\x04\x05\x06", 6));
+    WaveFields s = toneFields(std::string("\x01\x02\x03\x04\x05\x06", 6));
     s.formatTag = 3;
     s.fmtSize = 22;  // a count of 4 extra bytes...
     std::string bytes = makeWave(s);
@@ -114,7 +114,7 @@ TEST_F(SoundTest, WholeFilesLoadTheirSamplesAndNoMoreThanTheFileHolds) {
     modFree(format);
     modFree(data);
     // A data chunk claiming 2 GB in a small file: the load fails before it allocates that much.
-    WaveSpec huge = spec(samples(10));
+    WaveFields huge = toneFields(samples(10));
     huge.dataSizeField = 0x7FFFFFF0;
     dir.write("huge.wav", makeWave(huge));
     EXPECT_FALSE(audiodev::waveLoadFile("huge.wav", &format, &data, &size));

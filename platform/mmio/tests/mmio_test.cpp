@@ -25,10 +25,10 @@ protected:
 };
 
 TEST_F(Mmio, ChunksAreFoundInsideTheirParentAndOddChunksArePadded) {
-    testkit::WaveSpec spec;
-    spec.samples = "abcdef";
-    spec.chunksBeforeData = riffChunk("LIST", std::string("INFOxyz", 7)) + riffChunk("junk", "123");
-    File* f = openFile(makeWave(spec) + riffChunk("tail", "after the RIFF chunk"));
+    testkit::WaveFields fields;
+    fields.samples = "abcdef";
+    fields.chunksBeforeData = riffChunk("LIST", std::string("INFOxyz", 7)) + riffChunk("junk", "123");
+    File* f = openFile(makeWave(fields) + riffChunk("tail", "after the RIFF chunk"));
     ASSERT_NE(f, nullptr);
 
     ChunkInfo riff;
@@ -71,7 +71,7 @@ TEST_F(Mmio, BrokenFilesEndTheSearchInsteadOfReadingPastTheirEnd) {
         Result first;
         Result second;
     };
-    const std::string ok = makeWave(testkit::WaveSpec{});
+    const std::string ok = makeWave(testkit::WaveFields{});
     const Case cases[] = {
         {"empty file", "", 0, kErrChunkNotFound, kOk},
         {"header cut short", "RIFF\x10\x00", 0, kErrChunkNotFound, kOk},
