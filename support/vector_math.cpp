@@ -125,3 +125,77 @@ int moduleRandomInt(int n) {
 }
 
 int chancePercent(int percent) { return chancePercent(percent, moduleRandomInt); }
+
+float randomFloat(float s) {
+    RndInterface* rnd = moduleGlobals().rnd;
+    return rnd ? rnd->rndRandomFloat(s) : 0.0f;
+}
+
+float vecLengthSquared(const Vec3& v) { return v.x * v.x + v.y * v.y + v.z * v.z; }
+
+float vecLength(const Vec3& v) { return std::sqrt(vecLengthSquared(v)); }
+
+double dvecLengthSquared(const DVec3& v) { return v.x * v.x + v.y * v.y + v.z * v.z; }
+
+float vecDot(const Vec3& a, const Vec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+
+void vecCross(Vec3& out, const Vec3& a, const Vec3& b) {
+    out = Vec3{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+
+void vecDivideScalar(Vec3& v, float s) {
+    if (s == 0.0f) return;
+    const float inverse = 1.0f / s;
+    v = Vec3{v.x * inverse, v.y * inverse, v.z * inverse};
+}
+
+void vecScaledInverse(Vec3& out, const Vec3& v, float s) {
+    out = s == 0.0f ? v : Vec3{v.x / s, v.y / s, v.z / s};
+}
+
+float vecFastLength2D(const Vec3& v) {
+    float a = std::fabs(v.x);
+    float b = std::fabs(v.y);
+    if (b > a) std::swap(a, b);
+    return b < kGeometryEpsilon ? a : 0.96f * a + 0.4f * b;
+}
+
+void vecFastNormalize(Vec3& v) {
+    const float length = vecFastLength(v);
+    if (length > kGeometryEpsilon) v = Vec3{v.x / length, v.y / length, v.z / length};
+}
+
+void vecExtrapolatedStep(float s, Vec3& out, const Vec3& a, const Vec3& b) {
+    const float h = 0.5f * s;
+    out = Vec3{h * (3.0f * a.x - b.x), h * (3.0f * a.y - b.y), h * (3.0f * a.z - b.z)};
+}
+
+float mathClamp(float lo, float hi, float v) {
+    if (v <= lo) return lo;
+    if (v >= hi) return hi;
+    return v;
+}
+
+float mathMin(float a, float b) { return a <= b ? a : b; }
+
+int mathSolveQuadratic(float a, float b, float c, float* r1, float* r2) {
+    const float discriminant = b * b - 4.0f * a * c;
+    if (!(discriminant > 0.0f) || a == 0.0f) return 0;
+    const float root = std::sqrt(discriminant);
+    *r1 = (-b - root) / (2.0f * a);
+    *r2 = (root - b) / (2.0f * a);
+    return 1;
+}
+
+float mathUnwrapAngle(float angle, float ref) {
+    float d = angle - ref;
+    if (!std::isfinite(d)) return angle;
+    if (d > -kPiFloat && d < kPiFloat) return angle;
+    if (std::fabs(d) > kWrapReduceLimit) d = std::fmod(d, kTwoPiFloat);
+    if (d > 0.0f) {
+        while (d >= kPiFloat) d -= kTwoPiFloat;
+    } else {
+        while (d <= -kPiFloat) d += kTwoPiFloat;
+    }
+    return ref + d;
+}

@@ -53,6 +53,38 @@ void dvecNormalize(DVec3& v);
 // vecFastLength on doubles: the same estimate and thresholds.
 double vec3FastLength(const DVec3& v);
 
+// Lengths and products.
+float vecLengthSquared(const Vec3& v);
+float vecLength(const Vec3& v);
+double dvecLengthSquared(const DVec3& v);
+float vecDot(const Vec3& a, const Vec3& b);
+// out = a x b.
+void vecCross(Vec3& out, const Vec3& a, const Vec3& b);
+inline void vecCrossCopy(Vec3& out, const Vec3& a, const Vec3& b) { vecCross(out, a, b); }
+// v *= 1 / s in place; v unchanged when s is 0.
+void vecDivideScalar(Vec3& v, float s);
+// out = v / s; out = v when s is 0.
+void vecScaledInverse(Vec3& out, const Vec3& v, float s);
+// With a the larger and b the smaller of |x| and |y|: a when b < epsilon, else 0.96 a + 0.4 b.
+float vecFastLength2D(const Vec3& v);
+// v /= vecFastLength(v) when that exceeds epsilon; otherwise unchanged.
+void vecFastNormalize(Vec3& v);
+// out = 0.5 s (3a - b): the position step of a body whose velocity went from b to a in s seconds.
+// (out = s v is vecScale.)
+void vecExtrapolatedStep(float s, Vec3& out, const Vec3& a, const Vec3& b);
+
+// lo when v <= lo; else hi when v >= hi; else v (a NaN comes back as it is).
+float mathClamp(float lo, float hi, float v);
+// The smaller; a when equal.
+float mathMin(float a, float b);
+// 0 unless b^2 > 4ac and a != 0 (a double root gives 0); else 1 with r1 = (-b - sqrt(D)) / 2a and
+// r2 = (sqrt(D) - b) / 2a.
+int mathSolveQuadratic(float a, float b, float c, float* r1, float* r2);
+// angle when -pi < angle - ref < pi; otherwise ref + d, d = angle - ref brought by whole turns into
+// [-pi, pi) from above or (-pi, pi] from below. Infinity and NaN (in either argument) give angle
+// unchanged; a huge difference is reduced with fmod first, so the result is always quick to get.
+float mathUnwrapAngle(float angle, float ref);
+
 // Orientation from heading h (from +y towards +x), pitch p (nose up) and roll r (right wing down).
 void matFromAngles(Matrix3& m, float h, float p, float r);
 // Body to world: out = v.x * right + v.y * forward + v.z * up.
@@ -78,3 +110,5 @@ int chancePercent(int percent, RandomIntFn randomInt);
 int chancePercent(int percent);
 // rndRandomInt(n) of the module's RND; 0 without one.
 int moduleRandomInt(int n);
+// rndRandomFloat(s) of the module's RND: [0, s); 0 without one.
+float randomFloat(float s);

@@ -8,7 +8,7 @@
 
 #include "support/interfaces/object_handle.h"
 
-// The creation record an object type receives (a fixed wire layout, owned by the object framework).
+// The creation record an object type receives (support/interfaces/object_create_params.h).
 struct ObjectCreateParams;
 
 // Kind numbers of getInterface. Operation 0 of every part interface is getInterface again, so any
@@ -33,30 +33,42 @@ enum InterfaceKind : int32_t {
     kInterfaceRadarMissile = 16,  // missile part seen by radars and warning receivers
 };
 
-// Operations in slot order. The root behaviour: getInterface answers kind 2 with the object and
-// every other kind with null and 0; an object is removable once it is inactive; destroyObject runs
-// onRelease and deletes the object through its destructor.
+// The root class of every object, operations in slot order. Derived classes keep these first and
+// append their own. The root behaviour (the object framework library, objects/, defines it; every
+// object-type module links that library): getInterface answers kind 2 with the object and every
+// other kind with null and 0; initObject runs onInit; destroyObject runs onRelease and deletes the
+// object through its destructor; an object is removable once it is inactive; setRemoved(0) makes it
+// active again. The object manager only calls these operations; it never constructs an object.
 class GameObject {
 public:
+    GameObject() = default;
+    GameObject(const GameObject&) = delete;
+    GameObject& operator=(const GameObject&) = delete;
+
     // 1 and the interface in *out for a kind the object knows; null and 0 otherwise.
-    virtual int getInterface(int32_t kind, void** out) = 0;
-    virtual void setObjectID(ObjectHandle id) = 0;
-    virtual ObjectHandle getObjectID() = 0;
-    // Runs onInit with the record.
-    virtual void initObject(const ObjectCreateParams* params) = 0;
-    // onRelease, then deletion.
-    virtual void destroyObject() = 0;
-    virtual int isActive() = 0;
-    virtual void setActive(int active) = 0;
-    virtual ObjectFlags getObjectFlags() = 0;
-    virtual void setObjectFlags(ObjectFlags flags) = 0;
-    virtual void update(float dt) = 0;
-    virtual void render(float frameTime) = 0;
-    virtual void renderSecond() = 0;
-    virtual int isRemovable() = 0;
-    // Root: active = (removed == 0); returns the new active value.
-    virtual int setRemoved(int removed) = 0;
-    virtual ~GameObject() = default;
-    virtual void onInit(const ObjectCreateParams* params) = 0;
-    virtual void onRelease() = 0;
+    virtual int getInterface(int32_t kind, void** out);
+    virtual void setObjectID(ObjectHandle id);
+    virtual ObjectHandle getObjectID();
+    // Runs onInit with the record; not overridden.
+    virtual void initObject(const ObjectCreateParams* params);
+    // onRelease, then deletion; not overridden.
+    virtual void destroyObject();
+    virtual int isActive();
+    virtual void setActive(int active);
+    virtual ObjectFlags getObjectFlags();
+    virtual void setObjectFlags(ObjectFlags flags);
+    virtual void update(float dt);
+    virtual void render(float frameTime);
+    virtual void renderSecond();
+    virtual int isRemovable();
+    // active = (removed == 0); returns the new active value.
+    virtual int setRemoved(int removed);
+    virtual ~GameObject();
+    virtual void onInit(const ObjectCreateParams* params);
+    virtual void onRelease();
+
+protected:
+    int32_t active_ = 0;  // the object is live while non-zero
+    ObjectHandle objectId_ = kNoObject;
+    ObjectFlags objectFlags_ = 0;
 };
