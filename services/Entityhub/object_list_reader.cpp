@@ -50,8 +50,7 @@ int ObjectService::objLoadObjectList(const char* iniName) {
             result = 1;
         }
     }
-    playerObject = kNoObject;
-    playerControl = nullptr;
+    clearPlayer();
     dirPop();
     return result;
 }
@@ -174,8 +173,6 @@ void ObjectService::unloadTypeModules() {
 }
 
 void ObjectService::objUnloadAll() {
-    playerObject = kNoObject;
-    playerControl = nullptr;
     destroyGroups();
     unloadTypeModules();
 }
