@@ -160,7 +160,7 @@ void ApplicationService::appRemoveMessageCallback(uint32_t messageId, AppMessage
     callbacks.listRemoveCurrent();
 }
 
-void appServiceInit() {
+void appServiceStart() {
     ApplicationService& a = g_app;
     a.active = 0;
     a.windowed = 0;
@@ -189,7 +189,12 @@ void appServiceAttachWindow(plat::win::Window* window, const WindowRect* rectRec
     }
 }
 
-void appServiceShutdown() {
+void appServiceClearHandles() {
+    g_app.windowHandle = nullptr;
+    g_app.instanceHandle = nullptr;
+}
+
+void appServiceStop() {
     ApplicationService& a = g_app;
     a.window = nullptr;
     a.windowHandle = nullptr;

@@ -77,8 +77,11 @@ private:
 
 ApplicationService& applicationService();
 // Host-side initialisation: flags 0, no window, no callbacks; start-up cursor and folder kept.
-void appServiceInit();
+void appServiceStart();
 // Attaches the host's main window and the record of its rectangle (kept up to date by the host).
 void appServiceAttachWindow(plat::win::Window* window, const WindowRect* rectRecord);
+// The window and instance handles answer null from now on (the host's shut-down clears them before
+// the modules go); the window stays attached for the message pump.
+void appServiceClearHandles();
 // Host-side unregistration work: handles cleared, callbacks dropped.
-void appServiceShutdown();
+void appServiceStop();

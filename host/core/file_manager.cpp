@@ -424,7 +424,7 @@ int FileManager::fmgValidateFile(const char* name, int32_t size, uint32_t crc) {
     return 1;
 }
 
-void fileManagerInit() {
+void fileManagerStart() {
     FileManager& f = g_fileManager;
     f.lock.init();
     f.lock.enter();
@@ -437,7 +437,7 @@ void fileManagerInit() {
     f.fmgSetRootDirectory(".\\");
 }
 
-void fileManagerShutdown() {
+void fileManagerStop() {
     FileManager& f = g_fileManager;
     dbgPrint("File Manager deinitialized...");
     LockScope scope(f.lock);

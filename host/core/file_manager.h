@@ -70,7 +70,7 @@ private:
 
 FileManager& fileManager();
 // Host-side start: lock, empty lists, cache off and unset, root ".\".
-void fileManagerInit();
+void fileManagerStart();
 // Host-side stop: "File Manager deinitialized..."; closes every file and catalog, frees the
 // directory stack without changing the working directory.
-void fileManagerShutdown();
+void fileManagerStop();

@@ -210,7 +210,7 @@ TEST_F(IniFileTest, RandomTextsNeverCrash) {
 namespace {
 
 TEST_F(IniFileTest, FilesAreFoundThroughTheFileManagerAlsoInsideCatalogs) {
-    fileManagerInit();
+    fileManagerStart();
     moduleGlobals().fmg = &fileManager();
     ASSERT_TRUE(
         catalogWriteFile("Data.cat", {{"Packed.ini", "[Packed]\r\nValue=17\r\n#include Inner.ini\r\n"},
@@ -225,7 +225,7 @@ TEST_F(IniFileTest, FilesAreFoundThroughTheFileManagerAlsoInsideCatalogs) {
     }
     EXPECT_EQ(dir.read("Packed.INI"), "[Packed]\r\nValue=19\r\n\r\n[Inner]\r\nValue=18\r\n\r\n");
     moduleGlobals().fmg = nullptr;
-    fileManagerShutdown();
+    fileManagerStop();
 }
 
 }  // namespace

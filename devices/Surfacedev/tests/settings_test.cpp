@@ -17,11 +17,11 @@ class SettingsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         savedFmg = moduleGlobals().fmg;
-        fileManagerInit();
+        fileManagerStart();
         moduleGlobals().fmg = &fileManager();
     }
     void TearDown() override {
-        fileManagerShutdown();
+        fileManagerStop();
         moduleGlobals().fmg = savedFmg;
     }
     IniFile& load(const std::string& text) {

@@ -18,11 +18,11 @@ class FmgImageFilesTest : public ImageTest {
 protected:
     void SetUp() override {
         saved = moduleGlobals().fmg;
-        fileManagerInit();
+        fileManagerStart();
         moduleGlobals().fmg = &fileManager();
     }
     void TearDown() override {
-        fileManagerShutdown();
+        fileManagerStop();
         moduleGlobals().fmg = saved;
     }
     testkit::TempDir dir;

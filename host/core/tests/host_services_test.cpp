@@ -11,6 +11,7 @@
 #include "platform/os/heap.h"
 #include "platform/win/headless_window.h"
 #include "platform/win/messages.h"
+#include "support/interfaces/rnd.h"
 #include "support/module_globals.h"
 #include "testing/core_log.h"
 #include "testing/module_doubles.h"
@@ -87,6 +88,38 @@ TEST(HostServices, StartRegistersEveryServiceAndStopTakesThemAllDown) {
     std::free(before);
 }
 
+TEST(HostServices, ASelectionLeavesServicesOutAndRegistersStandIns) {
+    HostLog log;
+    class StandInRandom final : public RndInterface {
+    public:
+        void rndSetSeed(uint32_t) override {}
+        uint32_t rndGetSeed() override { return 7; }
+        float rndRandomFloat(float) override { return 0; }
+        int rndRandomInt(int) override { return 0; }
+        int rndRandom() override { return 0; }
+    } random;
+    CoreServiceSelection selection;
+    selection.leftOut[kCoreOpt] = true;
+    selection.leftOut[kCoreDll] = true;
+    selection.standIn[kCoreRnd] = static_cast<RndInterface*>(&random);
+    ASSERT_EQ(hostStartCoreServices(selection), 1);
+    auto* im = static_cast<InterfaceManager*>(hostInterfaceManager());
+    std::vector<std::string> order;
+    for (ListNode* n = im->registry.first(); n; n = n->next)
+        order.emplace_back(static_cast<InterfaceEntry*>(n->data)->code);
+    EXPECT_EQ(order, (std::vector<std::string>{"DBG", "MEM", "FMG", "RND", "CLK", "APP"}));
+    EXPECT_EQ(im->findEntry("RND")->object, static_cast<RndInterface*>(&random));
+    EXPECT_EQ(moduleGlobals().rnd, &random);
+    EXPECT_EQ(moduleGlobals().dll, nullptr);
+    EXPECT_EQ(im->findEntry("RND")->count, 1);  // the host holds the stand-in like the service
+    log.lines.clear();
+    hostStopCoreServices();
+    EXPECT_FALSE(log.contains("DLL Library Manager deinitialized..."));  // never started
+    for (const std::string& line : log.lines)
+        EXPECT_EQ(line.find("reference count"), std::string::npos) << line;
+    EXPECT_TRUE(log.contains("Debug System deinitialized..."));
+}
+
 TEST(HostServices, VersionTextFromTheBuildDate) {
     struct Case {
         const char* date;
@@ -106,11 +139,11 @@ TEST(HostServices, VersionTextFromTheBuildDate) {
 class AppServiceTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        appServiceInit();
+        appServiceStart();
         applicationService().foregroundSleepMs = 0;
         appServiceAttachWindow(&window, &rect);
     }
-    void TearDown() override { appServiceShutdown(); }
+    void TearDown() override { appServiceStop(); }
     static void record(uintptr_t w, intptr_t l) { calls.push_back(static_cast<int>(w * 1000 + l)); }
     static inline std::vector<int> calls;
     testkit::CountingMem mem;

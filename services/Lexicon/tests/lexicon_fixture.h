@@ -44,13 +44,13 @@ class LexiconTest : public ::testing::Test {
 protected:
     void SetUp() override {
         savedFmg = moduleGlobals().fmg;
-        fileManagerInit();
+        fileManagerStart();
         moduleGlobals().fmg = &fileManager();
         manager.start(Language::kBritish);
     }
     void TearDown() override {
         manager.stop();
-        fileManagerShutdown();
+        fileManagerStop();
         moduleGlobals().fmg = savedFmg;
         EXPECT_EQ(mem.liveBlocks(), 0u) << "every block was freed";
     }
