@@ -416,28 +416,31 @@ int FileManager::fmgValidateFile(const char* name, int32_t size, uint32_t crc) {
     return 1;
 }
 
-void fileManagerStart() {
-    FileManager& f = g_fileManager;
-    f.lock.init();
-    f.lock.enter();
-    for (ListNode* n = f.files.first(); n; n = n->next) modFree(n->data);
-    f.files.listClear();
-    f.catalogs.listClear();
-    f.cacheEnabled = 0;
-    f.cacheFolder[0] = 0;
-    f.lock.leave();
-    f.fmgSetRootDirectory(".\\");
+void FileManager::start() {
+    lock.init();
+    {
+        LockScope scope(lock);
+        for (ListNode* n = files.first(); n; n = n->next) modFree(n->data);
+        files.listClear();
+        catalogs.listClear();
+        cacheEnabled = 0;
+        cacheFolder[0] = 0;
+    }
+    fmgSetRootDirectory(".\\");
 }
 
-void fileManagerStop() {
-    FileManager& f = g_fileManager;
+void FileManager::stop() {
     dbgPrint("File Manager deinitialized...");
-    LockScope scope(f.lock);
-    while (f.files.count() > 0) {  // files first, while their catalogs still exist
-        f.files.listRewind();
-        f.fmgCloseFile(static_cast<FileRecord*>(f.files.currentData())->handle);
+    LockScope scope(lock);
+    while (files.count() > 0) {  // files first, while their catalogs still exist
+        files.listRewind();
+        fmgCloseFile(static_cast<FileRecord*>(files.currentData())->handle);
     }
-    f.fmgCloseAllCatalogs();
-    while (void* dir = f.directories.arrPop()) modFree(dir);
-    f.directories.arrClear();
+    fmgCloseAllCatalogs();
+    while (void* dir = directories.arrPop()) modFree(dir);
+    directories.arrClear();
 }
+
+void fileManagerStart() { g_fileManager.start(); }
+
+void fileManagerStop() { g_fileManager.stop(); }

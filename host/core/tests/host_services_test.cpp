@@ -159,7 +159,7 @@ TEST_F(AppServiceTest, CallbacksAreKeptOncePerIdAndCalledInOrder) {
     app.appAddMessageCallback(plat::win::kMsgUser, record);
     EXPECT_TRUE(log.contains("Duplicate message callback! MsgID = 1024"));
     app.appAddMessageCallback(plat::win::kMsgUser + 1, record);
-    EXPECT_EQ(app.callbacks.count(), 2);
+    EXPECT_EQ(app.callbackCount(), 2);
     app.appSetActive(1);
     window.postMessage(plat::win::kMsgUser, 1, 2);
     window.postMessage(plat::win::kMsgUser + 1, 3, 4);
@@ -167,10 +167,10 @@ TEST_F(AppServiceTest, CallbacksAreKeptOncePerIdAndCalledInOrder) {
     EXPECT_EQ(calls, (std::vector<int>{1002, 3004}));
     app.appRemoveMessageCallback(plat::win::kMsgUser, record);
     app.appRemoveMessageCallback(plat::win::kMsgUser + 1, record);
-    EXPECT_EQ(app.callbacks.count(), 0);
+    EXPECT_EQ(app.callbackCount(), 0);
     EXPECT_EQ(mem.liveBlocks(), 0u);
     app.appAddMessageCallback(plat::win::kMsgUser, record);  // a new list
-    EXPECT_EQ(app.callbacks.count(), 1);
+    EXPECT_EQ(app.callbackCount(), 1);
 }
 
 TEST_F(AppServiceTest, PumpReturnsAtOnceWhenActiveAndZeroAfterQuit) {
@@ -180,7 +180,7 @@ TEST_F(AppServiceTest, PumpReturnsAtOnceWhenActiveAndZeroAfterQuit) {
     window.postQuitMessage(0);
     EXPECT_EQ(app.appProcessMessages(), 0);
     // Inactive with nothing that can ever come: the pump ends instead of waiting for ever.
-    app.active = 0;
+    app.appSetActive(0);
     EXPECT_EQ(app.appProcessMessages(), 1);
 }
 
