@@ -43,10 +43,15 @@ CoreServiceSelection selectionOf(const CoreOptions& options) {
 }  // namespace
 
 CoreBringup::CoreBringup(const CoreOptions& options)
-    : log(false), saved_(moduleGlobals()), hostGlobals_(options.hostGlobals) {
+    : log(false), saved_(moduleGlobals()), hostGlobals_(options.hostGlobals), registry_(options.registry) {
     if (options.gameFolder) cwd_ = std::make_unique<ScopedWorkingDir>(dir.path());
+    selection_ = selectionOf(options);
+    if (!registry_) {
+        startOnModuleGlobals();
+        return;
+    }
     moduleGlobals() = ModuleGlobals();
-    if (!hostStartCoreServices(selectionOf(options))) {
+    if (!hostStartCoreServices(selection_)) {
         ADD_FAILURE() << "the core services did not start";
         return;
     }
@@ -59,9 +64,39 @@ CoreBringup::CoreBringup(const CoreOptions& options)
     }
 }
 
-CoreBringup::~CoreBringup() {
+CoreBringup::~CoreBringup() { stop(); }
+
+void CoreBringup::startOnModuleGlobals() {
+    // The loader needs the registry; the debug log and the memory manager are the test's doubles.
+    selection_.leftOut[kCoreDll] = true;
+    ModuleGlobals& g = moduleGlobals();
+    for (int i = 0; i < kCoreServiceCount; ++i) {
+        const CoreService& s = coreService(i);
+        if (s.beforeRegistry || selection_.leftOut[i]) continue;
+        s.start(nullptr);
+        void* object = coreServiceObject(selection_, i);
+        if (i == kCoreFmg) g.fmg = static_cast<FmgInterface*>(object);
+        if (i == kCoreRnd) g.rnd = static_cast<RndInterface*>(object);
+        if (i == kCoreApp) g.app = static_cast<AppInterface*>(object);
+    }
+    started_ = true;
+}
+
+void CoreBringup::stop() {
+    if (!registry_) {
+        if (!started_) return;
+        started_ = false;
+        for (int i = kCoreServiceCount - 1; i >= 0; --i) {
+            const CoreService& s = coreService(i);
+            if (!s.beforeRegistry && !selection_.leftOut[i] && s.stop) s.stop();
+        }
+        moduleGlobals() = saved_;
+        return;
+    }
+    if (im_ == nullptr) return;
     if (!hostGlobals_) moduleGlobals() = host_;
     hostStopCoreServices();
+    im_ = nullptr;
     moduleGlobals() = saved_;
 }
 

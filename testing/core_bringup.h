@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "host/core/core_services.h"
 #include "support/module_globals.h"
 #include "testing/core_log.h"
 #include "testing/temp_dir.h"
@@ -58,6 +59,15 @@ struct CoreOptions {
         gameFolder = false;
         return *this;
     }
+    // For code that runs on the test's module globals with the doubles of testing/module_doubles.h
+    // as DBG and MEM (so that a test counts its blocks and can make allocations fail): no interface
+    // manager and no core debug log or memory manager; the other services start in table order
+    // (DLL, which needs the registry, is left out) and FMG, RND and APP (or their doubles) are put
+    // into the test's module globals. Declare the doubles before the bring-up.
+    CoreOptions& withoutRegistry() {
+        registry = false;
+        return *this;
+    }
 
     std::vector<std::string> leftOut;
     MemInterface* mem = nullptr;
@@ -68,6 +78,7 @@ struct CoreOptions {
     OptInterface* opt = nullptr;
     bool hostGlobals = true;
     bool gameFolder = true;
+    bool registry = true;
 
 private:
     template <typename T>
@@ -80,13 +91,16 @@ private:
 class CoreBringup {
 public:
     explicit CoreBringup(const CoreOptions& options = {});
-    // Frees the modules still loaded, stops the core and puts the test's module globals back.
     ~CoreBringup();
+    // Frees the modules still loaded, stops the core and puts the test's module globals back (the
+    // destructor does it when the test did not, for a leak check after the core is down).
+    void stop();
     CoreBringup(const CoreBringup&) = delete;
     CoreBringup& operator=(const CoreBringup&) = delete;
 
-    // True when the core started (a failed start is also reported as a test failure).
-    bool up() const { return im_ != nullptr; }
+    // True while the core is up (a failed start is also reported as a test failure).
+    bool up() const { return im_ != nullptr || started_; }
+    // The interface manager (not without the registry) and the module loader.
     InterfaceManager& im() const { return *im_; }
     DllManager& dll() const;
     // Blocks live on the core's heap: compare before and after to find a leak.
@@ -119,11 +133,15 @@ public:
 
 private:
     ImInterface* imInterface() const;
+    void startOnModuleGlobals();
 
     std::unique_ptr<ScopedWorkingDir> cwd_;
     ModuleGlobals saved_;
     ModuleGlobals host_;
     bool hostGlobals_ = true;
+    bool registry_ = true;
+    bool started_ = false;  // without the registry: the services are up
+    CoreServiceSelection selection_;
     InterfaceManager* im_ = nullptr;
 };
 

@@ -219,12 +219,12 @@ TEST_F(IniFileTest, RandomTextsKeepTheReadersBoundedAndTheFileUsable) {
 
 #include "host/core/catalog_writer.h"
 #include "host/core/file_manager.h"
+#include "testing/core_bringup.h"
 
 namespace {
 
 TEST_F(IniFileTest, FilesAreFoundThroughTheFileManagerAlsoInsideCatalogs) {
-    fileManagerStart();
-    moduleGlobals().fmg = &fileManager();
+    testkit::CoreBringup core{testkit::CoreOptions().withoutRegistry().inCurrentFolder()};
     ASSERT_TRUE(
         catalogWriteFile("Data.cat", {{"Packed.ini", "[Packed]\r\nValue=17\r\n#include Inner.ini\r\n"},
                                       {"Inner.ini", "[Inner]\r\nValue=18\r\n"}}));
@@ -237,8 +237,6 @@ TEST_F(IniFileTest, FilesAreFoundThroughTheFileManagerAlsoInsideCatalogs) {
         ASSERT_EQ(ini.iniWriteFile(nullptr), 1);  // written to the folder, never into the catalog
     }
     EXPECT_EQ(dir.read("Packed.INI"), "[Packed]\r\nValue=19\r\n\r\n[Inner]\r\nValue=18\r\n\r\n");
-    moduleGlobals().fmg = nullptr;
-    fileManagerStop();
 }
 
 }  // namespace
