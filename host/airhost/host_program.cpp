@@ -6,6 +6,7 @@
 
 #include "host/airhost/display_test_screen.h"
 #include "host/airhost/host_settings.h"
+#include "host/airhost/host_sound.h"
 #include "host/airhost/input_file.h"
 #include "host/airhost/screen_fader.h"
 #include "host/airhost/test_screen.h"
@@ -120,13 +121,16 @@ void runTestScreen(HostRun& run) {
 }  // namespace
 
 int runHost(const HostOptions& options, const HostHooks& hooks) {
-    // The script is read where the user named it, before the game folder becomes the working folder.
+    // Files named on the command line are relative to where the program was started: the script is
+    // read and the sound file's path made whole before the game folder becomes the working folder.
     plat::win::InputScript script;
     std::string message;
     if (!options.inputFile.empty() && !readInputFile(options.inputFile, &script, &message)) {
         std::fprintf(stderr, "Airhost: %s\n", message.c_str());
         return 2;
     }
+    std::string soundPath = options.soundWav;
+    if (!soundPath.empty() && soundPath[0] != '/') soundPath = plat::os::getCurrentDir() + "/" + soundPath;
     if (!options.gameDir.empty() && !plat::os::setCurrentDir(options.gameDir.c_str())) {
         std::fprintf(stderr, "Airhost: cannot open the game folder %s\n", options.gameDir.c_str());
         return 1;
@@ -136,6 +140,11 @@ int runHost(const HostOptions& options, const HostHooks& hooks) {
                      "Airhost: %s is no game folder: it holds no Airhost.ini (give one with --game DIR)\n",
                      plat::os::getCurrentDir().c_str());
         return 1;
+    }
+    HostSound sound;
+    if (!soundPath.empty() && !sound.openWav(soundPath)) {
+        std::fprintf(stderr, "Airhost: cannot write the sound file %s\n", options.soundWav.c_str());
+        return 2;
     }
     if (!hostStartCoreServices()) {
         hostStopCoreServices();
@@ -162,6 +171,7 @@ int runHost(const HostOptions& options, const HostHooks& hooks) {
         return 1;
     }
     run.window = window.get();
+    sound.attach(*window);
     if (!options.inputFile.empty()) {
         if (window->backend() == plat::win::BackendWindow::Backend::kHeadless) {
             static_cast<plat::win::HeadlessWindow*>(window.get())->loadScript(script);
@@ -213,6 +223,7 @@ int runHost(const HostOptions& options, const HostHooks& hooks) {
         dbgPrint("Terrain list: %d terrains", ter->terGetNumTerrains());
     }
 
+    sound.startMusic(im, settings.menuMusic);
     window->showWindow(plat::win::kShowNormal);
     app.appBringToForeground();
     if (hooks.started) hooks.started(hooks.context, im);
@@ -220,6 +231,7 @@ int runHost(const HostOptions& options, const HostHooks& hooks) {
     runTestScreen(run);
 
     app.setPumpObserver(nullptr, nullptr);
+    sound.stopMusic(im);
     if (ter) {
         ter->terFreeTerrainList();
         imRelease(im, "TER", &ter);
@@ -233,6 +245,7 @@ int runHost(const HostOptions& options, const HostHooks& hooks) {
     host.dll->dllFreeAllLibraries();
     im->imUnregisterInterface("FAD");
     hostStopCoreServices();
+    sound.finish();
     window.reset();  // after every module is gone: input devices listen to it
     // The last pump ends the loop (quit message) without a frame of its own.
     const long long frames = run.frame > 0 ? static_cast<long long>(run.frame - 1) : 0;
