@@ -1,6 +1,12 @@
 // The root behaviour of GameObject (support/interfaces/game_object.h).
 #include "support/interfaces/game_object.h"
 
+#include "support/module_globals.h"
+
+void* GameObject::operator new(size_t size) noexcept { return modAlloc(size); }
+
+void GameObject::operator delete(void* block) noexcept { modFree(block); }
+
 int GameObject::getInterface(int32_t kind, void** out) {
     if (out == nullptr) return 0;
     *out = kind == kInterfaceGameObject ? this : nullptr;

@@ -1,11 +1,11 @@
 #include "devices/Bindings/bindings_manager.h"
 
 #include <cstring>
-#include <new>
 
 #include "support/interfaces/inp.h"
 #include "support/interfaces/txt.h"
 #include "support/module_globals.h"
+#include "support/module_new.h"
 #include "support/strings.h"
 
 namespace {
@@ -100,8 +100,7 @@ void BindingsManager::destroyControl(Control* c) {
     if (c == nullptr) return;
     for (int32_t i = 0; i < c->bindings.count(); ++i) modFree(c->bindings.item(i));
     strFree(&c->name);
-    c->~Control();
-    modFree(c);
+    modDelete(c);
 }
 
 void BindingsManager::ctlClearBindings() {
@@ -411,15 +410,13 @@ int32_t BindingsManager::ctlAddControl(const char* name) {
     if (name == nullptr) return -1;
     const int32_t found = ctlFindControl(name);
     if (found >= 0) return found;
-    void* block = modAlloc(sizeof(Control));
-    char* copy = block != nullptr ? strDuplicate(name) : nullptr;
-    if (copy == nullptr) {
-        modFree(block);
+    Control* c = modNew<Control>();
+    if (c != nullptr) c->name = strDuplicate(name);
+    if (c == nullptr || c->name == nullptr) {
+        modDelete(c);
         dbgPrint("Unable to allocate memory for new control %s!", name);
         return -1;
     }
-    auto* c = new (block) Control;
-    c->name = copy;
     if (!controls_.arrPush(c)) {
         dbgPrint("Unable to append new control %s to the list!", name);
         destroyControl(c);

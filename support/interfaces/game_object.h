@@ -4,6 +4,7 @@
 // getInterface by kind number.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "support/interfaces/object_handle.h"
@@ -39,11 +40,17 @@ enum InterfaceKind : int32_t {
 // other kind with null and 0; initObject runs onInit; destroyObject runs onRelease and deletes the
 // object through its destructor; an object is removable once it is inactive; setRemoved(0) makes it
 // active again. The object manager only calls these operations; it never constructs an object.
+//
+// Objects live in their module's memory (MEM, with the module's owner tag): `new` of a class derived
+// from GameObject allocates there and gives null when there is no memory, and the deletion in
+// destroyObject frees there.
 class GameObject {
 public:
     GameObject() = default;
     GameObject(const GameObject&) = delete;
     GameObject& operator=(const GameObject&) = delete;
+    static void* operator new(size_t size) noexcept;
+    static void operator delete(void* block) noexcept;
 
     // 1 and the interface in *out for a kind the object knows; null and 0 otherwise.
     virtual int getInterface(int32_t kind, void** out);

@@ -95,7 +95,7 @@ TEST_F(ObjectOperationsTest, ObjectsThatNeverBecomeRemovableKeepTheirSlots) {
     for (int pass = 0; pass < 3; ++pass) obj->objRemoveDeadObjects();
     EXPECT_EQ(obj->objGetStateValue(), 0);
     EXPECT_NE(obj->objGetObject(0), nullptr);
-    EXPECT_EQ(count("Testtypea removed 00000000"), 0);
+    EXPECT_EQ(std::count(recorder.events.begin(), recorder.events.end(), "Testtypea removed 00000000"), 0);
 }
 
 TEST_F(ObjectOperationsTest, AGroupOfSizeZeroGrowsFromItsFirstObject) {

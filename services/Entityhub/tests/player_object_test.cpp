@@ -52,7 +52,7 @@ TEST_F(PlayerObjectTest, ControlsReachThePlayerWhileEnabled) {
     EXPECT_EQ(obj->objBindControl("Eject"), -1);
     EXPECT_EQ(obj->objFindControl("GEAR"), 2);
     EXPECT_EQ(ctl.countOf("ctlSetControlTarget"), 1);
-    EXPECT_EQ(useCount("CTL"), 0) << "acquired for each call only";
+    EXPECT_EQ(core.count("CTL"), 0) << "acquired for each call only";
 
     EXPECT_TRUE(ctl.fire(1, 1));  // no player yet
     obj->objSetPlayerObject(1);

@@ -158,7 +158,8 @@ public:
     GameObject* createObject(const void* params) override {
         note("create");
         auto* object = new TestObject;
-        if (params != nullptr) object->initObject(static_cast<const ObjectCreateParams*>(params));
+        if (object != nullptr && params != nullptr)
+            object->initObject(static_cast<const ObjectCreateParams*>(params));
         return object;
     }
     int deleteObject(GameObject** object) override {
