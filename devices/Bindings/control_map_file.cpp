@@ -27,16 +27,21 @@ float finiteFloat(IniFile& ini, const char* section, const char* key, float defa
     return std::isfinite(v) ? v : defaultValue;
 }
 
-// The working folder is the control-map folder for the life of the object.
+// The working folder is the control-map folder for the life of the object; entered() is false when
+// the folder cannot be entered (no map is then read or written anywhere else).
 class InFolder {
 public:
     explicit InFolder(const char* folder) {
         dirPush();
-        if (!strIsEmpty(folder)) pathChangeDirectory(folder);
+        entered_ = strIsEmpty(folder) || pathChangeDirectory(folder) != 0;
     }
     ~InFolder() { dirPop(); }
     InFolder(const InFolder&) = delete;
     InFolder& operator=(const InFolder&) = delete;
+    bool entered() const { return entered_; }
+
+private:
+    bool entered_;
 };
 
 }  // namespace
@@ -46,7 +51,7 @@ int BindingsManager::ctlLoadBindings(const char* file, int reserve) {
     InFolder folder(folder_);
     char path[kNameSize];
     pathMakeFileName(nullptr, file != nullptr ? file : "", "INI", path, sizeof path);
-    if (strIsEmpty(file) || !fileExists(path, 0)) {
+    if (strIsEmpty(file) || !folder.entered() || !fileExists(path, 0)) {
         dbgPrint("...Control Map File %s not found!", logText(file));
         return 0;
     }
@@ -211,6 +216,10 @@ int BindingsManager::ctlSaveBindings(const char* file) {
     MapSink counter(nullptr);
     emitMap(counter);
     InFolder folder(folder_);
+    if (!folder.entered()) {
+        dbgPrint("Unable to save Control Map File %s!", file);
+        return 0;
+    }
     IniFile ini(file, 0, 1, counter.bytes());
     MapSink writer(&ini);
     emitMap(writer);
