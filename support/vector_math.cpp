@@ -131,13 +131,7 @@ float randomFloat(float s) {
     return rnd ? rnd->rndRandomFloat(s) : 0.0f;
 }
 
-float vecLengthSquared(const Vec3& v) { return v.x * v.x + v.y * v.y + v.z * v.z; }
-
 float vecLength(const Vec3& v) { return std::sqrt(vecLengthSquared(v)); }
-
-double dvecLengthSquared(const DVec3& v) { return v.x * v.x + v.y * v.y + v.z * v.z; }
-
-float vecDot(const Vec3& a, const Vec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
 void vecCross(Vec3& out, const Vec3& a, const Vec3& b) {
     out = Vec3{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};

@@ -54,10 +54,10 @@ void dvecNormalize(DVec3& v);
 double vec3FastLength(const DVec3& v);
 
 // Lengths and products.
-float vecLengthSquared(const Vec3& v);
+inline float vecLengthSquared(const Vec3& v) { return v.x * v.x + v.y * v.y + v.z * v.z; }
 float vecLength(const Vec3& v);
-double dvecLengthSquared(const DVec3& v);
-float vecDot(const Vec3& a, const Vec3& b);
+inline double dvecLengthSquared(const DVec3& v) { return v.x * v.x + v.y * v.y + v.z * v.z; }
+inline float vecDot(const Vec3& a, const Vec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 // out = a x b.
 void vecCross(Vec3& out, const Vec3& a, const Vec3& b);
 inline void vecCrossCopy(Vec3& out, const Vec3& a, const Vec3& b) { vecCross(out, a, b); }
