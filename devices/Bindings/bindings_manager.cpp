@@ -1,5 +1,6 @@
 #include "devices/Bindings/bindings_manager.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "support/interfaces/inp.h"
@@ -227,6 +228,9 @@ void BindingsManager::ctlUpdate(float frameTime) {
     if (inp_ != nullptr) inp_->inpUpdate();
     LockScope scope(lock_);
     if (!(flags_ & kActive)) return;
+    // A frame time that is no number would leave every ranged value and the repeat timer NaN for
+    // good: such a frame moves nothing.
+    if (!std::isfinite(frameTime)) frameTime = 0.0f;
     for (ListNode* n = ranged_.first(); n != nullptr; n = n->next)
         advanceRanged(*static_cast<RangedControl*>(n->data), frameTime);
     textRepeat(frameTime);

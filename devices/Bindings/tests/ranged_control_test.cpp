@@ -52,6 +52,10 @@ TEST(BindingsRanged, KeysRaiseLowerAndCentreAValue) {
     // 1000 units a second with the keys; back towards 0 at 2000 a second.
     expectValues(host, "PITCH",
                  {{2, 125.0f}, {3, 250.0f}, {4, 375.0f}, {5, 125.0f}, {6, 0.0f}, {8, -125.0f}, {9, -250.0f}});
+    host.frames(1, std::nanf(""));  // a frame time that is no number moves nothing
+    EXPECT_FLOAT_EQ(host.ctl->ctlGetRangedValue(host.id("PITCH")), -250.0f);
+    host.frames(1);
+    EXPECT_FLOAT_EQ(host.ctl->ctlGetRangedValue(host.id("PITCH")), -375.0f);
 }
 
 TEST(BindingsRanged, AKeyOnlyControlMovesWhileHeldAndDriftsBack) {
