@@ -69,8 +69,9 @@ void vecScaledInverse(Vec3& out, const Vec3& v, float s);
 float vecFastLength2D(const Vec3& v);
 // v /= vecFastLength(v) when that exceeds epsilon; otherwise unchanged.
 void vecFastNormalize(Vec3& v);
+// out = s v (vecScale with the scale first).
+inline void vecScaleCopy(float s, Vec3& out, const Vec3& v) { vecScale(out, s, v); }
 // out = 0.5 s (3a - b): the position step of a body whose velocity went from b to a in s seconds.
-// (out = s v is vecScale.)
 void vecExtrapolatedStep(float s, Vec3& out, const Vec3& a, const Vec3& b);
 
 // lo when v <= lo; else hi when v >= hi; else v (a NaN comes back as it is).

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "support/interfaces/object_handle.h"
+#include "support/module_globals.h"
 
 // The creation record an object type receives (support/interfaces/object_create_params.h).
 struct ObjectCreateParams;
@@ -35,11 +36,15 @@ enum InterfaceKind : int32_t {
 };
 
 // The root class of every object, operations in slot order. Derived classes keep these first and
-// append their own. The root behaviour (the object framework library, objects/, defines it; every
-// object-type module links that library): getInterface answers kind 2 with the object and every
-// other kind with null and 0; initObject runs onInit; destroyObject runs onRelease and deletes the
-// object through its destructor; an object is removable once it is inactive; setRemoved(0) makes it
-// active again. The object manager only calls these operations; it never constructs an object.
+// append their own. The root behaviour: getInterface answers kind 2 with the object and every other
+// kind with null and 0; initObject runs onInit; destroyObject runs onRelease and deletes the object
+// through its destructor; an object is removable once it is inactive; setRemoved(0) makes it active
+// again, setRemoved(1) inactive. The object manager only calls these operations; it never constructs
+// an object.
+//
+// The behaviour is defined here, inline, so that every module that calls an object (not only the
+// object-type modules, which link the object framework in objects/) has the class's type
+// information of its own.
 //
 // Objects live in their module's memory (MEM, with the module's owner tag): `new` of a class derived
 // from GameObject allocates there and gives null when there is no memory, and the deletion in
@@ -49,30 +54,40 @@ public:
     GameObject() = default;
     GameObject(const GameObject&) = delete;
     GameObject& operator=(const GameObject&) = delete;
-    static void* operator new(size_t size) noexcept;
-    static void operator delete(void* block) noexcept;
+    static void* operator new(size_t size) noexcept { return modAlloc(size); }
+    static void operator delete(void* block) noexcept { modFree(block); }
 
     // 1 and the interface in *out for a kind the object knows; null and 0 otherwise.
-    virtual int getInterface(int32_t kind, void** out);
-    virtual void setObjectID(ObjectHandle id);
-    virtual ObjectHandle getObjectID();
+    virtual int getInterface(int32_t kind, void** out) {
+        if (out == nullptr) return 0;
+        *out = kind == kInterfaceGameObject ? this : nullptr;
+        return *out != nullptr ? 1 : 0;
+    }
+    virtual void setObjectID(ObjectHandle id) { objectId_ = id; }
+    virtual ObjectHandle getObjectID() { return objectId_; }
     // Runs onInit with the record; not overridden.
-    virtual void initObject(const ObjectCreateParams* params);
+    virtual void initObject(const ObjectCreateParams* params) { onInit(params); }
     // onRelease, then deletion; not overridden.
-    virtual void destroyObject();
-    virtual int isActive();
-    virtual void setActive(int active);
-    virtual ObjectFlags getObjectFlags();
-    virtual void setObjectFlags(ObjectFlags flags);
-    virtual void update(float dt);
-    virtual void render(float frameTime);
-    virtual void renderSecond();
-    virtual int isRemovable();
+    virtual void destroyObject() {
+        onRelease();
+        delete this;
+    }
+    virtual int isActive() { return active_; }
+    virtual void setActive(int active) { active_ = active; }
+    virtual ObjectFlags getObjectFlags() { return objectFlags_; }
+    virtual void setObjectFlags(ObjectFlags flags) { objectFlags_ = flags; }
+    virtual void update(float) {}
+    virtual void render(float) {}
+    virtual void renderSecond() {}
+    virtual int isRemovable() { return active_ == 0 ? 1 : 0; }
     // active = (removed == 0); returns the new active value.
-    virtual int setRemoved(int removed);
-    virtual ~GameObject();
-    virtual void onInit(const ObjectCreateParams* params);
-    virtual void onRelease();
+    virtual int setRemoved(int removed) {
+        active_ = removed == 0 ? 1 : 0;
+        return active_;
+    }
+    virtual ~GameObject() = default;
+    virtual void onInit(const ObjectCreateParams*) {}
+    virtual void onRelease() {}
 
 protected:
     int32_t active_ = 0;  // the object is live while non-zero
