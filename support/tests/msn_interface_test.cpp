@@ -45,7 +45,7 @@ static_assert(requires(MsnInterface * m, const double p[3], double out[3], GameO
     { m->msnGetMissionTime() } -> std::same_as<float>;
     { m->msnLogEvent(event) } -> std::same_as<int32_t>;
     { m->msnGetPlayerAircraftDataFile() } -> std::same_as<const char*>;
-    m->msnInit();
+    { m->msnInit() } -> std::same_as<int>;
     { m->msnFindTargetAt(p, 1) } -> std::same_as<TargetHandle>;
     { m->msnIntersectTargets(p, p, out) } -> std::same_as<TargetHandle>;
     m->msnHitTarget(0x40000001, p, 1500.0f, 25.0f, id, 3, 7);
