@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "missions/core/mission_control_base.h"
@@ -13,6 +14,7 @@
 #include "support/strings.h"
 #include "testing/core_bringup.h"
 #include "testing/module_doubles.h"
+#include "testing/recording_spc.h"
 
 namespace {
 
@@ -272,6 +274,57 @@ TEST_F(MissionSettingsTest, SquadronsOfThePilotFolderInFileOrder) {
     EXPECT_EQ(readSquadronList(none, &mmg), 0);
     EXPECT_EQ(readSquadronList(none, nullptr), 0);
     EXPECT_EQ(none.count(), 0);
+}
+
+TEST_F(MissionSettingsTest, TheSampleGameSettingsAreComplete) {
+    const std::string sample = SAMPLE_GAME_DIR;
+    core.install(sample + "/MissionControl.ini", "Control/MissionControl.ini");
+    core.install(sample + "/MissionSummary.ini", "Control/MissionSummary.ini");
+    core.install(sample + "/Pilots/SquadronList.ini", "Pilots/SquadronList.ini");
+    object.mmg = &mmg;
+    object.readMissionControlSettings();
+    EXPECT_EQ(object.status.events.count(), 512);
+    EXPECT_STREQ(object.formationFileName, "Formations.ini");
+    EXPECT_STREQ(object.nationListFileName, "Nations.ini");
+    EXPECT_FLOAT_EQ(object.radio.settings.speedUnit, 1.0f / 0.514444f);
+    EXPECT_FLOAT_EQ(object.radio.settings.distUnit, 1.0f / 1852.0f);
+    for (int n = 1; n < kPromotionSteps; ++n) {
+        EXPECT_GT(object.promotion[n].score, object.promotion[n - 1].score) << n;
+        EXPECT_GT(object.promotion[n].missions, object.promotion[n - 1].missions) << n;
+    }
+    EXPECT_GT(object.altitudes.veryHigh, object.altitudes.high);
+    EXPECT_GT(object.altitudes.normal, object.altitudes.low);
+    EXPECT_GT(object.altitudes.low, object.altitudes.veryLow);
+    EXPECT_STREQ(object.debriefingScreenName, "DebriefMenu");
+    for (int i = 0; i < kMapIconCount; ++i) EXPECT_NE(object.map.iconNames[i], nullptr) << i;
+    EXPECT_EQ(object.map.font.size, 10);
+    EXPECT_EQ(object.summaryTemplates.loaded, 1);
+    EXPECT_EQ(object.summaryTemplates.templates.record(4)->numLines, 3);  // STRIKE
+    EXPECT_EQ(object.squadrons.count(), 3);
+    EXPECT_STREQ(squadronListGet(object.squadrons, 2)->displayName, "Iron Kestrels");
+}
+
+TEST_F(MissionSettingsTest, TheSampleSpeechConceptsNameFragmentsOfTheSpeechFile) {
+    core.install(std::string(SAMPLE_GAME_DIR) + "/Speech.ini", "Speech.ini");
+    testkit::RecordingSpc spc;
+    {
+        IniFile speech("Speech.ini", 0, 0, kIniReadReserve);
+        char section[32];
+        char name[64];
+        for (int n = 1; n <= speech.iniCountSections("Fragment%03d"); ++n) {
+            std::snprintf(section, sizeof section, "Fragment%03d", n);
+            spc.fragments.emplace_back(speech.iniGetString(section, "Name", "", name, sizeof name));
+        }
+    }
+    SpeechConceptTable concepts;
+    ASSERT_GE(speechConceptsLoad(concepts, &spc, "Speech.ini"), 5);
+    for (const SpeechConcept* c = concepts.begin(); c != concepts.end(); ++c) {
+        SCOPED_TRACE(c - concepts.begin());
+        EXPECT_GE(c->callerFragment, 0);
+        EXPECT_GE(c->bodyCount, 1);
+        for (int i = 0; i < c->bodyCount; ++i) EXPECT_GE(c->body[i], 0) << i;
+    }
+    speechConceptsFree(concepts);
 }
 
 }  // namespace
