@@ -10,8 +10,12 @@ std::string text(const char* s) { return s != nullptr ? s : "(null)"; }
 
 }  // namespace
 
-void RecordingSpc::spcSetSpeechDirectory(const char* folder) { calls.push_back("spcSetSpeechDirectory " + text(folder)); }
-void RecordingSpc::spcLoadSpeechData(const char* iniFile) { calls.push_back("spcLoadSpeechData " + text(iniFile)); }
+void RecordingSpc::spcSetSpeechDirectory(const char* folder) {
+    calls.push_back("spcSetSpeechDirectory " + text(folder));
+}
+void RecordingSpc::spcLoadSpeechData(const char* iniFile) {
+    calls.push_back("spcLoadSpeechData " + text(iniFile));
+}
 void RecordingSpc::spcUnloadSpeechData() { calls.emplace_back("spcUnloadSpeechData"); }
 void RecordingSpc::spcShowSubtitles(int flag) { calls.push_back("spcShowSubtitles " + std::to_string(flag)); }
 
@@ -23,8 +27,8 @@ int RecordingSpc::spcFindFragment(const char* name) {
 }
 
 int RecordingSpc::spcBeginSentence(int sentenceTag, int placesNeeded, int speaker, const char* prefix) {
-    calls.push_back("spcBeginSentence " + std::to_string(sentenceTag) + " " + std::to_string(placesNeeded) + " " +
-                    std::to_string(speaker) + " " + text(prefix));
+    calls.push_back("spcBeginSentence " + std::to_string(sentenceTag) + " " + std::to_string(placesNeeded) +
+                    " " + std::to_string(speaker) + " " + text(prefix));
     return 1;
 }
 

@@ -8,26 +8,49 @@
 namespace {
 
 const char* const kWeather[] = {"RANDOM", "CLEAR", "SCATTERED", "BROKEN", "OVERCAST", "INCLEMENT"};
-const char* const kTargetKinds[] = {
-    "INVALID",      "CITY_BUILDING",   "COMMAND_BUILDING",       "RADIOCHAT_BUILDING",
-    "POWER_PLANT",  "NUCLEAR_POWER_PLANT", "LARGE_RUNWAY",       "MEDIUM_RUNWAY",
-    "SMALL_RUNWAY", "TOWER",           "HANGAR",                 "EW_RADAR",
-    "SAM_RADAR",    "SAM_LAUNCHER",    "AAA",                    "OIL_REFINERY",
-    "WEAPON_FACTORY", "VEHICLE_FACTORY", "AIRCRAFT_FACTORY",     "CHEMICAL_WEAPONS_PLANT",
-    "BIOLOGICAL_WEAPONS_PLANT", "NUCLEAR_WEAPONS_PLANT", "WAREHOUSE", "AMMO_STORAGE",
-    "FUEL_STORAGE", "RAIL_STATION",    "BRIDGE",                 "HARBOR",
-    "ARMY_BASE",    "NAVAL_BASE",      "WINDSOCK",               "MISC"};
+const char* const kTargetKinds[] = {"INVALID",
+                                    "CITY_BUILDING",
+                                    "COMMAND_BUILDING",
+                                    "RADIOCHAT_BUILDING",
+                                    "POWER_PLANT",
+                                    "NUCLEAR_POWER_PLANT",
+                                    "LARGE_RUNWAY",
+                                    "MEDIUM_RUNWAY",
+                                    "SMALL_RUNWAY",
+                                    "TOWER",
+                                    "HANGAR",
+                                    "EW_RADAR",
+                                    "SAM_RADAR",
+                                    "SAM_LAUNCHER",
+                                    "AAA",
+                                    "OIL_REFINERY",
+                                    "WEAPON_FACTORY",
+                                    "VEHICLE_FACTORY",
+                                    "AIRCRAFT_FACTORY",
+                                    "CHEMICAL_WEAPONS_PLANT",
+                                    "BIOLOGICAL_WEAPONS_PLANT",
+                                    "NUCLEAR_WEAPONS_PLANT",
+                                    "WAREHOUSE",
+                                    "AMMO_STORAGE",
+                                    "FUEL_STORAGE",
+                                    "RAIL_STATION",
+                                    "BRIDGE",
+                                    "HARBOR",
+                                    "ARMY_BASE",
+                                    "NAVAL_BASE",
+                                    "WINDSOCK",
+                                    "MISC"};
 // The mission types and then the subtypes: the summary templates walk them as one list.
 const char* const kMissionTypesAndSubTypes[] = {
-    "SWEEP",  "CAP",        "INTERCEPT",  "ESCORT",       "STRIKE",      "CAS",       "SEAD",
-    "ARMED_RECON", "ANTI_SHIP", "ANTI_SUB", "FAC",        "RECON",       "TRANSPORT", "AIR_ASSAULT",
-    "TRANSFER", "TRAINING", "SCRIPTED",   "NORMAL",       "SCRAMBLE",    "AMBUSH",    "SEAD_ESCORT",
-    "CAS_DEFENSIVE", "ESCORT_SHIP", "RECON_BDA"};
+    "SWEEP",     "CAP",         "INTERCEPT",   "ESCORT",        "STRIKE",      "CAS",
+    "SEAD",      "ARMED_RECON", "ANTI_SHIP",   "ANTI_SUB",      "FAC",         "RECON",
+    "TRANSPORT", "AIR_ASSAULT", "TRANSFER",    "TRAINING",      "SCRIPTED",    "NORMAL",
+    "SCRAMBLE",  "AMBUSH",      "SEAD_ESCORT", "CAS_DEFENSIVE", "ESCORT_SHIP", "RECON_BDA"};
 constexpr int kMissionTypeCount = 17;
-const char* const kWaypointTypes[] = {"WAYPOINT", "INITIAL_POINT", "OBJECTIVE_POINT", "MARSHAL_POINT",
-                                      "TAXI",     "TAKEOFF",       "DEPART",          "APPROACH",
+const char* const kWaypointTypes[] = {"WAYPOINT",    "INITIAL_POINT", "OBJECTIVE_POINT", "MARSHAL_POINT",
+                                      "TAXI",        "TAKEOFF",       "DEPART",          "APPROACH",
                                       "LAND_LINEUP", "LAND_TOUCHDOWN"};
-const char* const kGroundOrders[] = {"NONE",           "WAYPOINT",      "ATTACK_OBJECT", "ATTACK_POSITION",
+const char* const kGroundOrders[] = {"NONE",          "WAYPOINT",        "ATTACK_OBJECT", "ATTACK_POSITION",
                                      "DEFEND_OBJECT", "DEFEND_POSITION", "AMBUSH"};
 const char* const kSkills[] = {"EXCELLENT", "NORMAL", "POOR"};
 const char* const kRouteTypes[] = {"INVALID", "SHIPPING", "TRUCK", "TRAIN", "GROUND_ATTACK"};

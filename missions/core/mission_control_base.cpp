@@ -269,7 +269,9 @@ void MissionControlBase::msnDestroyObject(ObjectHandle handle) {
     if (obj != nullptr) obj->objDestroyObject(handle);
 }
 
-void MissionControlBase::msnEndMission() { strCopy(nextScreenName, debriefingScreenName, sizeof nextScreenName); }
+void MissionControlBase::msnEndMission() {
+    strCopy(nextScreenName, debriefingScreenName, sizeof nextScreenName);
+}
 
 // Screens: an empty place hands out none and calls nothing.
 int MissionControlBase::openScreen(int32_t place, void** out) {
@@ -295,12 +297,18 @@ void MissionControlBase::msnClosePlanningMapScreen() { closeScreen(kPlanningMapS
 int MissionControlBase::msnOpenLoadoutScreen(void** out) { return openScreen(kLoadoutScreen, out); }
 void MissionControlBase::msnCloseLoadoutScreen() { closeScreen(kLoadoutScreen); }
 
-void MissionControlBase::msnSetNextScreenName(const char* name) { strCopy(nextScreenName, name, sizeof nextScreenName); }
+void MissionControlBase::msnSetNextScreenName(const char* name) {
+    strCopy(nextScreenName, name, sizeof nextScreenName);
+}
 
-void MissionControlBase::msnGetNextScreenName(char* buffer, int32_t size) { strCopy(buffer, nextScreenName, size); }
+void MissionControlBase::msnGetNextScreenName(char* buffer, int32_t size) {
+    strCopy(buffer, nextScreenName, size);
+}
 
 // The theatre model's own answers.
-int32_t MissionControlBase::msnGetTargetAreaAlignment(int32_t area) { return targetModel.tamGetAreaAlignment(area); }
+int32_t MissionControlBase::msnGetTargetAreaAlignment(int32_t area) {
+    return targetModel.tamGetAreaAlignment(area);
+}
 
 int MissionControlBase::msnGetTargetAreaPosition(int32_t area, double out[3]) {
     double centre[2];
@@ -312,7 +320,9 @@ int MissionControlBase::msnGetTargetAreaPosition(int32_t area, double out[3]) {
 }
 
 int32_t MissionControlBase::msnGetTargetTypeCount() { return targetModel.tamGetTargetTypeCount(); }
-TargetTypeRecord* MissionControlBase::msnGetTargetType(int32_t index) { return targetModel.tamGetTargetType(index); }
+TargetTypeRecord* MissionControlBase::msnGetTargetType(int32_t index) {
+    return targetModel.tamGetTargetType(index);
+}
 int32_t MissionControlBase::msnGetTargetTypeIndex(TargetHandle target) {
     return targetModel.tamGetTargetTypeIndex(target);
 }

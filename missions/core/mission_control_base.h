@@ -137,7 +137,8 @@ public:
 
     // 67-77.
     int32_t msnFindFormationType(const char* name) override;
-    void msnGetFormationPosition(int32_t type, int32_t member, const int16_t choices[4], float out[3]) override;
+    void msnGetFormationPosition(int32_t type, int32_t member, const int16_t choices[4],
+                                 float out[3]) override;
     void msnGetFormationHeading(int32_t type, int32_t member, const int16_t choices[4], float* out) override;
     int32_t msnGetFormationLevelCount(int32_t type) override;
     int32_t msnGetFormationPositionCount(int32_t type, int32_t firstLevel) override;
@@ -155,7 +156,8 @@ public:
     void msnGetTheaterName(char* buffer, int32_t size) override;
     void msnGetTargetAreaName(int32_t area, char* buffer, int32_t size, int32_t ownName) override;
     void msnGetTargetAreaNationName(int32_t area, char* buffer, int32_t size) override;
-    void msnGetTargetAreaNameAt(const double position[3], char* buffer, int32_t size, int32_t ownName) override;
+    void msnGetTargetAreaNameAt(const double position[3], char* buffer, int32_t size,
+                                int32_t ownName) override;
     int32_t msnFindNearestTargetArea(const double position[3], int32_t alignmentMask) override;
     int32_t msnGetTargetAreaAlignment(int32_t area) override;
     int msnGetTargetAreaPosition(int32_t area, double out[3]) override;
@@ -165,7 +167,8 @@ public:
     TargetHandle msnFindTargetAt(const double position[3], int32_t areaOnly) override;
     TargetHandle msnIntersectTargets(const double a[3], const double b[3], double hit[3]) override;
     TargetHandle msnFindTargetOnSegment(const double a[3], const double b[3]) override;
-    void msnDamageTarget(TargetHandle target, float energy, ObjectHandle attacker, int32_t weaponValue) override;
+    void msnDamageTarget(TargetHandle target, float energy, ObjectHandle attacker,
+                         int32_t weaponValue) override;
     void msnHitTarget(TargetHandle target, const double position[3], float energy, float radiusSquared,
                       ObjectHandle attacker, int32_t weaponValue, int32_t warheadKind) override;
     int32_t msnGetTargetDamageLevel(TargetHandle target) override;

@@ -51,7 +51,9 @@ int32_t MissionControlBase::msnGetObjectEnemyAlignment(GameObject*) { return 0; 
 int32_t MissionControlBase::msnCompareAlignments(int32_t, int32_t) { return kUndeterminedRelation; }
 int32_t MissionControlBase::msnGetObjectIdRelationToPlayer(ObjectHandle) { return kUndeterminedRelation; }
 int32_t MissionControlBase::msnGetRelationToPlayer(GameObject*) { return kUndeterminedRelation; }
-int32_t MissionControlBase::msnGetObjectIdRelation(ObjectHandle, ObjectHandle) { return kUndeterminedRelation; }
+int32_t MissionControlBase::msnGetObjectIdRelation(ObjectHandle, ObjectHandle) {
+    return kUndeterminedRelation;
+}
 int32_t MissionControlBase::msnGetObjectRelation(GameObject*, GameObject*) { return kUndeterminedRelation; }
 
 // The nation list is empty until the nation files are read: every name is unknown.
@@ -61,9 +63,13 @@ void MissionControlBase::msnGetNationName(int32_t, char* buffer, int32_t size) {
 const char* MissionControlBase::msnGetNationDisplayName(int32_t) { return nullptr; }
 int32_t MissionControlBase::msnGetNationPlayerFlyable(int32_t) { return 0; }
 int32_t MissionControlBase::msnGetNationMercenary(int32_t) { return 0; }
-int32_t MissionControlBase::msnGetNationAlignment(const char*) { return static_cast<int32_t>(missionModule().neutral); }
+int32_t MissionControlBase::msnGetNationAlignment(const char*) {
+    return static_cast<int32_t>(missionModule().neutral);
+}
 int32_t MissionControlBase::msnGetNationRelation(const char*, int32_t) { return kUndeterminedRelation; }
-void MissionControlBase::msnGetRankName(const char*, int32_t, char* buffer, int32_t size) { strCopy(buffer, "", size); }
+void MissionControlBase::msnGetRankName(const char*, int32_t, char* buffer, int32_t size) {
+    strCopy(buffer, "", size);
+}
 
 void MissionControlBase::msnGetFormationPosition(int32_t, int32_t, const int16_t[4], float[3]) {}
 void MissionControlBase::msnGetFormationHeading(int32_t, int32_t, const int16_t[4], float*) {}
@@ -73,7 +79,9 @@ FormationSlot* MissionControlBase::msnGetFormationSlot(int32_t, int32_t) { retur
 void MissionControlBase::msnGetFlightMemberName(int32_t, int32_t, char* buffer, int32_t size) {
     strCopy(buffer, "", size);
 }
-void MissionControlBase::msnGetObjectShortName(ObjectHandle, char* buffer, int32_t size) { strCopy(buffer, "", size); }
+void MissionControlBase::msnGetObjectShortName(ObjectHandle, char* buffer, int32_t size) {
+    strCopy(buffer, "", size);
+}
 void MissionControlBase::msnGetFlightMemberShortName(int32_t, int32_t, char* buffer, int32_t size) {
     strCopy(buffer, "", size);
 }
@@ -87,7 +95,9 @@ void MissionControlBase::msnGetTheaterName(char* buffer, int32_t size) { strCopy
 void MissionControlBase::msnGetTargetAreaName(int32_t, char* buffer, int32_t size, int32_t) {
     strCopy(buffer, "", size);
 }
-void MissionControlBase::msnGetTargetAreaNationName(int32_t, char* buffer, int32_t size) { strCopy(buffer, "", size); }
+void MissionControlBase::msnGetTargetAreaNationName(int32_t, char* buffer, int32_t size) {
+    strCopy(buffer, "", size);
+}
 void MissionControlBase::msnGetTargetAreaNameAt(const double[3], char* buffer, int32_t size, int32_t) {
     strCopy(buffer, "", size);
 }
@@ -96,10 +106,13 @@ int32_t MissionControlBase::msnFindAirfieldAreaAt(const double[3]) { return -1; 
 float MissionControlBase::msnGetRunwayHeadingAt(const double[3]) { return -1.0f; }
 TargetHandle MissionControlBase::msnFindTargetUnder(const double[3], int32_t) { return -1; }
 TargetHandle MissionControlBase::msnFindTargetAt(const double[3], int32_t) { return -1; }
-TargetHandle MissionControlBase::msnIntersectTargets(const double[3], const double[3], double[3]) { return -1; }
+TargetHandle MissionControlBase::msnIntersectTargets(const double[3], const double[3], double[3]) {
+    return -1;
+}
 TargetHandle MissionControlBase::msnFindTargetOnSegment(const double[3], const double[3]) { return -1; }
 void MissionControlBase::msnDamageTarget(TargetHandle, float, ObjectHandle, int32_t) {}
-void MissionControlBase::msnHitTarget(TargetHandle, const double[3], float, float, ObjectHandle, int32_t, int32_t) {}
+void MissionControlBase::msnHitTarget(TargetHandle, const double[3], float, float, ObjectHandle, int32_t,
+                                      int32_t) {}
 int32_t MissionControlBase::msnGetTargetDamageLevel(TargetHandle) { return 0; }
 float MissionControlBase::msnGetTargetRadius(TargetHandle) { return 0.0f; }
 TargetHandle MissionControlBase::msnFindNearestTarget(int32_t, const double[3], double[3]) { return -1; }

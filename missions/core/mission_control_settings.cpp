@@ -30,7 +30,9 @@ void MissionControlBase::readMissionControlSettings() {
         readSpeechSettings(ini, radio.settings);
         readConvoySettings(
             ini, convoy,
-            [](void* self, const char* name) { return static_cast<MissionControlBase*>(self)->formationFind(name); },
+            [](void* self, const char* name) {
+                return static_cast<MissionControlBase*>(self)->formationFind(name);
+            },
             this);
         readMapSettings(ini, map);
     }

@@ -29,7 +29,7 @@ struct MissionWaypoint {
     int16_t command;
     int32_t spare;
     double position[3];
-    float size;        // arrival radius
+    float size;         // arrival radius
     float arrivalTime;  // planned, mission seconds
     float loiterTime;
     float speed;
@@ -97,11 +97,11 @@ enum MissionRecordFlag : int32_t {
 struct MissionRecordCommon {
     char name[64];
     int16_t nationId;
-    int16_t flightIndex;  // set when the mission objects are created
-    int16_t randomChance;  // percent chance that the flight is created
+    int16_t flightIndex;       // set when the mission objects are created
+    int16_t randomChance;      // percent chance that the flight is created
     int16_t ratingForSuccess;  // percent
-    int32_t alignment;    // FRIENDLY, ENEMY or NEUTRAL bits
-    int32_t objectiveId;  // a flight index, a target handle or a waypoint index by mission type; -1
+    int32_t alignment;         // FRIENDLY, ENEMY or NEUTRAL bits
+    int32_t objectiveId;       // a flight index, a target handle or a waypoint index by mission type; -1
     double position[3];
     float heading;
     float speed;
@@ -112,7 +112,7 @@ struct MissionRecordCommon {
     int16_t waypointCount;  // 0..16
     int16_t currentWaypoint;
     MissionWaypoint waypoints[kMissionWaypoints];
-    int16_t pilotTrainingStandard;  // 0 EXCELLENT, 1 NORMAL, 2 POOR
+    int16_t pilotTrainingStandard;       // 0 EXCELLENT, 1 NORMAL, 2 POOR
     FlightPilot* crew[kMissionMembers];  // valid while kMissionCrewAllocated is set
     int32_t flags;
     int32_t type;  // aircraft or ground type index, -1 none

@@ -12,8 +12,8 @@ namespace {
 
 constexpr float kDegreesToRadians = 0.017453292f;
 
-const char* const kIconKeys[kMapIconCount] = {"FriendlyIcon", "EnemyIcon",          "WaypointIcon",
-                                              "IPIcon",       "TargetIcon",         "FriendlyRunwayIcon",
+const char* const kIconKeys[kMapIconCount] = {"FriendlyIcon",   "EnemyIcon",  "WaypointIcon",
+                                              "IPIcon",         "TargetIcon", "FriendlyRunwayIcon",
                                               "EnemyRunwayIcon"};
 
 // 1 / the factor of the named unit.
@@ -97,7 +97,9 @@ void readResultModifiers(IniFile& ini, ResultModifiers& out) {
 
 void readSpeechSettings(IniFile& ini, SpeechSettings& out) {
     out = SpeechSettings{};
-    auto f = [&ini](const char* key, float defaultValue) { return ini.iniGetFloat("Speech", key, defaultValue); };
+    auto f = [&ini](const char* key, float defaultValue) {
+        return ini.iniGetFloat("Speech", key, defaultValue);
+    };
     out.normalDelay = f("NormalDelay", 0.0f);
     out.handOffDelay = f("HandOffDelay", 12.0f);
     out.speedUnit = reciprocalUnit(ini, "SpeedUnit");
@@ -112,8 +114,8 @@ void readSpeechSettings(IniFile& ini, SpeechSettings& out) {
     out.maxWingmanVoice = toInt16(ini.iniGetInt("Speech", "MaxWingmanVoice", 3));
 }
 
-void readConvoySettings(IniFile& ini, ConvoySettings& out, int32_t (*findFormation)(void* user, const char* name),
-                        void* user) {
+void readConvoySettings(IniFile& ini, ConvoySettings& out,
+                        int32_t (*findFormation)(void* user, const char* name), void* user) {
     char name[260];
     ini.iniGetString("Convoy", "TruckConvoyFormation", "", name, sizeof name);
     out.truckFormation = findFormation(user, name);

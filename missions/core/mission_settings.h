@@ -136,8 +136,8 @@ void readResultModifiers(IniFile& ini, ResultModifiers& out);
 // Clears the block, then reads it.
 void readSpeechSettings(IniFile& ini, SpeechSettings& out);
 // findFormation: the formation type index of a name, -1 when none has it.
-void readConvoySettings(IniFile& ini, ConvoySettings& out, int32_t (*findFormation)(void* user, const char* name),
-                        void* user);
+void readConvoySettings(IniFile& ini, ConvoySettings& out,
+                        int32_t (*findFormation)(void* user, const char* name), void* user);
 // Replaces the icon names (the old ones freed).
 void readMapSettings(IniFile& ini, MapSettings& out);
 // Frees the icon names.

@@ -12,10 +12,10 @@ class SpcInterface;
 inline constexpr int kConceptBodyFragments = 8;
 
 struct SpeechConcept {
-    int32_t priority;         // Priority (boolean)
-    int32_t callerFragment;   // CallerFragmentID's fragment index, -1 when empty
-    int32_t targetFragment;   // TargetFragmentID's, -1 when empty
-    int32_t bodyCount;        // BodyFragment001, 002, ... without a gap, at most 8
+    int32_t priority;                     // Priority (boolean)
+    int32_t callerFragment;               // CallerFragmentID's fragment index, -1 when empty
+    int32_t targetFragment;               // TargetFragmentID's, -1 when empty
+    int32_t bodyCount;                    // BodyFragment001, 002, ... without a gap, at most 8
     int32_t body[kConceptBodyFragments];  // fragment indices; -1 for unknown names and unused slots
 };
 static_assert(sizeof(SpeechConcept) == 48);

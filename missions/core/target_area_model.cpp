@@ -11,18 +11,43 @@
 namespace {
 
 // The feature bit of each kind; 0 for the kinds that set none of their own.
-constexpr uint32_t kKindFeature[kTargetKindCount] = {
-    0,                  kFeatureCity,         kFeatureCommand,       kFeatureRadio,
-    kFeaturePower,      kFeaturePower,        kFeatureLargeRunway,   kFeatureMediumRunway,
-    kFeatureSmallRunway, 0,                   0,                     kFeatureEwRadar,
-    0,                  0,                    0,                     kFeatureRefinery,
-    kFeatureFactory,    kFeatureFactory,      kFeatureFactory,       kFeatureWeaponsPlant,
-    kFeatureWeaponsPlant, kFeatureWeaponsPlant, kFeatureStorage,     kFeatureStorage,
-    kFeatureStorage,    kFeatureRailStation,  kFeatureBridge,        kFeatureHarbor,
-    kFeatureBase,       kFeatureBase,         0,                     0};
+constexpr uint32_t kKindFeature[kTargetKindCount] = {0,
+                                                     kFeatureCity,
+                                                     kFeatureCommand,
+                                                     kFeatureRadio,
+                                                     kFeaturePower,
+                                                     kFeaturePower,
+                                                     kFeatureLargeRunway,
+                                                     kFeatureMediumRunway,
+                                                     kFeatureSmallRunway,
+                                                     0,
+                                                     0,
+                                                     kFeatureEwRadar,
+                                                     0,
+                                                     0,
+                                                     0,
+                                                     kFeatureRefinery,
+                                                     kFeatureFactory,
+                                                     kFeatureFactory,
+                                                     kFeatureFactory,
+                                                     kFeatureWeaponsPlant,
+                                                     kFeatureWeaponsPlant,
+                                                     kFeatureWeaponsPlant,
+                                                     kFeatureStorage,
+                                                     kFeatureStorage,
+                                                     kFeatureStorage,
+                                                     kFeatureRailStation,
+                                                     kFeatureBridge,
+                                                     kFeatureHarbor,
+                                                     kFeatureBase,
+                                                     kFeatureBase,
+                                                     0,
+                                                     0};
 
 // Active, typed and not destroyed: the targets that count.
-bool targetIsLive(const TargetRecord* t) { return t != nullptr && t->active && t->type != nullptr && t->damage < 100; }
+bool targetIsLive(const TargetRecord* t) {
+    return t != nullptr && t->active && t->type != nullptr && t->damage < 100;
+}
 
 void freeAreaTargets(TargetAreaRecord& area) {
     modFree(area.targets.items);
@@ -36,7 +61,9 @@ void freePointList(List& list) {
 
 }  // namespace
 
-uint32_t targetKindFeature(int32_t kind) { return kind >= 0 && kind < kTargetKindCount ? kKindFeature[kind] : 0; }
+uint32_t targetKindFeature(int32_t kind) {
+    return kind >= 0 && kind < kTargetKindCount ? kKindFeature[kind] : 0;
+}
 
 void TargetAreaModel::tamFreeAll() {
     for (TargetAreaRecord* a = areas.begin(); a != areas.end(); ++a) freeAreaTargets(*a);
@@ -93,8 +120,9 @@ int32_t TargetAreaModel::tamGetAreaAlignment(int32_t area) {
 
 void TargetAreaModel::tamSetAreaAlignment(int32_t area, int32_t alignment) {
     if (TargetAreaRecord* a = areas.record(area))
-        a->alignment = static_cast<int32_t>((static_cast<uint32_t>(a->alignment) & ~missionModule().allSides) |
-                                            static_cast<uint32_t>(alignment));
+        a->alignment =
+            static_cast<int32_t>((static_cast<uint32_t>(a->alignment) & ~missionModule().allSides) |
+                                 static_cast<uint32_t>(alignment));
 }
 
 int32_t TargetAreaModel::tamGetAreaLocation(int32_t area) {
@@ -271,8 +299,9 @@ int TargetAreaModel::tamCreateCopy(TargetModelSnapshot** out) {
 int TargetAreaModel::tamCopyFrom(const TargetModelSnapshot* snapshot) {
     if (snapshot == nullptr) return 0;
     if (snapshot->areas.count() != areas.count() || snapshot->targets.count() != pool.count()) {
-        dbgPrint("...the target model snapshot belongs to another theatre (%d areas, %d targets; here %d, %d)!",
-                 snapshot->areas.count(), snapshot->targets.count(), areas.count(), pool.count());
+        dbgPrint(
+            "...the target model snapshot belongs to another theatre (%d areas, %d targets; here %d, %d)!",
+            snapshot->areas.count(), snapshot->targets.count(), areas.count(), pool.count());
         return 0;
     }
     for (int32_t i = 0; i < areas.count(); ++i) {

@@ -67,7 +67,9 @@ inline constexpr int32_t kTargetKindCount = 32;
 // Kind masks: bit k stands for kind k.
 inline constexpr uint32_t kKindMaskAirDefences = 0x7800;  // EW_RADAR, SAM_RADAR, SAM_LAUNCHER, AAA
 inline constexpr uint32_t kKindMaskRunways = 0x1C0;       // LARGE, MEDIUM and SMALL_RUNWAY
-inline constexpr bool targetKindIsAirDefence(int32_t kind) { return kind >= kKindEwRadar && kind <= kKindAaa; }
+inline constexpr bool targetKindIsAirDefence(int32_t kind) {
+    return kind >= kKindEwRadar && kind <= kKindAaa;
+}
 
 // Area feature bits, rebuilt by areaRecount from the area's live targets.
 enum AreaFeature : uint32_t {
@@ -127,7 +129,7 @@ struct TargetTypeRecord {
     int16_t collidable;
     float maxVisibleDist;
     float radius;
-    int32_t animation;  // AnimationID - 1, -1 none
+    int32_t animation;    // AnimationID - 1, -1 none
     float animationRate;  // cycles per second
     char effectName[64];
     int32_t effect;
@@ -144,7 +146,7 @@ struct TargetRecord {
     float x;                 // relative to the area centre
     float y;
     float heading;
-    float z;  // ground height, set when placed
+    float z;   // ground height, set when placed
     Box3 box;  // of the model, in area coordinates
     int16_t activeYear;
     int16_t inactiveYear;

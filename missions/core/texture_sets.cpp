@@ -16,14 +16,15 @@ constexpr int kPath = 260;
 // The type's folder: the list hands out the folder joined with the type's hangar image, loadout
 // file and loading screen; the first of them whose folder holds "<type name>.INI" names it.
 bool typeFolder(ObjectTypeList& list, int32_t type, const char* mainFile, char* folder) {
-    const char* (ObjectTypeList::*paths[])(int32_t) = {&ObjectTypeList::getTypePathA, &ObjectTypeList::getTypePathB,
-                                                       &ObjectTypeList::getTypePathC};
+    const char* (ObjectTypeList::*paths[])(int32_t) = {
+        &ObjectTypeList::getTypePathA, &ObjectTypeList::getTypePathB, &ObjectTypeList::getTypePathC};
     for (auto path : paths) {
         char joined[kPath];
         strCopy(joined, (list.*path)(type), sizeof joined);
         if (joined[0] == 0 || pathGetDirectory(joined, folder, kPath)[0] == 0) continue;
         char candidate[kPath];
-        if (pathJoinPlain(folder, mainFile, candidate, sizeof candidate) && fileExists(candidate, 0)) return true;
+        if (pathJoinPlain(folder, mainFile, candidate, sizeof candidate) && fileExists(candidate, 0))
+            return true;
     }
     return false;
 }

@@ -245,7 +245,8 @@ TEST_F(IniFileTest, TimesNeedAColonAndBooleansBecomeTexts) {
     struct Case {
         const char* key;
         int32_t h, m, s, days;
-    } cases[] = {{"Short", 7, 30, 0, 0}, {"NoColon", 0, 0, 0, 0}, {"Full", 23, 2, 3, -1}, {"Missing", 0, 0, 0, 0}};
+    } cases[] = {
+        {"Short", 7, 30, 0, 0}, {"NoColon", 0, 0, 0, 0}, {"Full", 23, 2, 3, -1}, {"Missing", 0, 0, 0, 0}};
     for (const Case& c : cases) {
         TimeOfDay t = ini.iniGetTime("T", c.key);
         EXPECT_TRUE(t.hours == c.h && t.minutes == c.m && t.seconds == c.s && t.days == c.days) << c.key;

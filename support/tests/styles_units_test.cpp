@@ -80,8 +80,8 @@ TEST_F(StylesTest, ColourBytesOfWholeNumbers) {
     struct Case {
         const char* key;
         uint32_t color;
-    } cases[] = {{"Clamped", 0x00FF0010u}, {"TwoParts", 0},          {"Signs", 0x000700FFu}, {"Words", 0x00000102u},
-                 {"Four", 0x00010203u},    {"Commas", 0},            {"Missing", 0}};
+    } cases[] = {{"Clamped", 0x00FF0010u}, {"TwoParts", 0}, {"Signs", 0x000700FFu}, {"Words", 0x00000102u},
+                 {"Four", 0x00010203u},    {"Commas", 0},   {"Missing", 0}};
     for (const Case& c : cases) EXPECT_EQ(iniGetColorBytes(&ini, "C", c.key), c.color) << c.key;
     EXPECT_EQ(iniGetColorBytes(nullptr, "C", "Clamped"), 0u);
 }

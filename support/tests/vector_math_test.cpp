@@ -264,11 +264,11 @@ TEST(VectorMathTest, QuadraticNeedsTwoDistinctRoots) {
         int result;
         float r1, r2;
     } cases[] = {
-        {1, -3, 2, 1, 1, 2},    // (x - 1)(x - 2)
-        {-1, 3, -2, 1, 2, 1},   // a negative a swaps the order
-        {1, -2, 1, 0, 9, 9},    // a double root
-        {1, 0, 1, 0, 9, 9},     // no real root
-        {0, 2, -4, 0, 9, 9},    // not a quadratic
+        {1, -3, 2, 1, 1, 2},   // (x - 1)(x - 2)
+        {-1, 3, -2, 1, 2, 1},  // a negative a swaps the order
+        {1, -2, 1, 0, 9, 9},   // a double root
+        {1, 0, 1, 0, 9, 9},    // no real root
+        {0, 2, -4, 0, 9, 9},   // not a quadratic
     };
     for (const Case& c : cases) {
         float r1 = 9, r2 = 9;

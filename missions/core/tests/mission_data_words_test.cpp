@@ -40,21 +40,21 @@ TEST_F(MissionDataTest, KeywordsAreLookedUpWithoutRegardToCase) {
         int32_t index;
     } cases[] = {
         {"Sead", iniGetMissionType, 6},
-        {"Seads", iniGetMissionType, 0},     // not a word of the table: SWEEP
+        {"Seads", iniGetMissionType, 0},  // not a word of the table: SWEEP
         {"Missing", iniGetMissionType, 0},
         {"Poor", iniGetSkill, 2},
-        {"NoSkill", iniGetSkill, 1},         // empty: NORMAL
+        {"NoSkill", iniGetSkill, 1},  // empty: NORMAL
         {"Missing", iniGetSkill, 1},
         {"Bda", iniGetMissionSubType, 6},
-        {"Sead", iniGetMissionSubType, 0},   // a type word is no subtype
+        {"Sead", iniGetMissionSubType, 0},  // a type word is no subtype
         {"Touchdown", iniGetWaypointType, 9},
         {"Ambush", iniGetGroundOrder, 6},
         {"Ambush", iniGetMissionSubType, 2},
         {"Inclement", iniGetWeatherType, 5},
-        {"Missing", iniGetWeatherType, 0},   // RANDOM
+        {"Missing", iniGetWeatherType, 0},  // RANDOM
         {"Misc", iniGetTargetKind, 31},
         {"Attack", iniGetRouteType, 4},
-        {"Padded", iniGetMissionType, 4},    // the reader trims the value
+        {"Padded", iniGetMissionType, 4},  // the reader trims the value
     };
     for (const Case& c : cases) EXPECT_EQ(c.reader(&ini, "W", c.key), c.index) << c.key;
     EXPECT_EQ(iniGetSkill(nullptr, "W", "Poor"), 1);

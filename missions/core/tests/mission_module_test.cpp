@@ -206,7 +206,8 @@ TEST_F(MissionModuleTest, ScreensOpenWhereTheModeCreatedThem) {
         const char* name;  // null for an empty place
     } cases[] = {
         {"briefing", &MsnInterface::msnOpenBriefingScreen, &MsnInterface::msnCloseBriefingScreen, "briefing"},
-        {"debriefing", &MsnInterface::msnOpenDebriefScreen, &MsnInterface::msnCloseDebriefScreen, "debriefing"},
+        {"debriefing", &MsnInterface::msnOpenDebriefScreen, &MsnInterface::msnCloseDebriefScreen,
+         "debriefing"},
         {"roster", &MsnInterface::msnOpenRosterScreen, &MsnInterface::msnCloseRosterScreen, nullptr},
         {"planning map", &MsnInterface::msnOpenPlanningMapScreen, &MsnInterface::msnClosePlanningMapScreen,
          nullptr},

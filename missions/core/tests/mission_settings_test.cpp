@@ -9,8 +9,8 @@
 #include "missions/core/mission_control_base.h"
 #include "missions/core/squadron_list.h"
 #include "support/ini_file.h"
-#include "support/module_entry.h"
 #include "support/interfaces/mmg.h"
+#include "support/module_entry.h"
 #include "support/strings.h"
 #include "testing/core_bringup.h"
 #include "testing/module_doubles.h"
@@ -24,7 +24,9 @@ public:
     void mmgLoadMissionControlList(const char*) override {}
     void mmgUnloadAll() override {}
     void mmgSetMissionControlDirectory(const char*) override {}
-    void mmgGetMissionControlDirectory(char* buffer, int size) override { strCopy(buffer, controlFolder, size); }
+    void mmgGetMissionControlDirectory(char* buffer, int size) override {
+        strCopy(buffer, controlFolder, size);
+    }
     int mmgIsMissionControlLoaded() override { return 0; }
     void mmgLoadMissionControl(const char*) override {}
     void mmgUnloadMissionControl() override {}

@@ -87,10 +87,22 @@ TEST_F(TargetModelTest, RecountFindsKnownSitesAirDefencesAndFeatures) {
         {"one detected AAA", {{A, 1}, {A, 0}}, 0, 1, 2, 0},
         {"two detected AAA", {{A, 1}, {A, 2}}, 0, 2, 2, 0x400},
         {"only destroyed targets", {{kKindCityBuilding, 0, 100}, {R, 1, 120}}, 0, 0, 0, 0},
-        {"inactive and untyped targets do not count", {{kKindBridge, 0, 0, 0}, {-1}, {L, 1, 0, 0}}, 0, 0, 0, 0},
+        {"inactive and untyped targets do not count",
+         {{kKindBridge, 0, 0, 0}, {-1}, {L, 1, 0, 0}},
+         0,
+         0,
+         0,
+         0},
         {"power plants share a bit, runways have their own",
-         {{kKindPowerPlant}, {kKindNuclearPowerPlant}, {kKindLargeRunway}, {kKindMediumRunway}, {kKindSmallRunway}},
-         0, 0, 0, 0x78},
+         {{kKindPowerPlant},
+          {kKindNuclearPowerPlant},
+          {kKindLargeRunway},
+          {kKindMediumRunway},
+          {kKindSmallRunway}},
+         0,
+         0,
+         0,
+         0x78},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -112,7 +124,8 @@ TEST_F(TargetModelTest, RecountFindsKnownSitesAirDefencesAndFeatures) {
 }
 
 TEST_F(TargetModelTest, SnapshotRestoresTheStateBeforeADayOfDamage) {
-    buildTheatre(model, {{{kKindSamRadar, 1}, {kKindSamLauncher, 1}, {kKindWarehouse}}, {{kKindAaa, 1}, {kKindAaa, 1}}});
+    buildTheatre(model, {{{kKindSamRadar, 1}, {kKindSamLauncher, 1}, {kKindWarehouse}},
+                         {{kKindAaa, 1}, {kKindAaa, 1}}});
     model.areas.record(1)->age = 2;
     TargetModelSnapshot* saved = nullptr;
     ASSERT_EQ(model.tamCreateCopy(&saved), 1);
