@@ -12,15 +12,15 @@
 
 namespace {
 
-using theatretest::TargetSpec;
+using theatretest::TargetSetup;
 
 constexpr int kAreas = 500;
 constexpr int kTargetsPerArea = 40;
 
 // Areas of buildings, runways and sites: every fifth target an air defence, a third of them found.
-std::vector<std::vector<TargetSpec>> largeTheatre() {
+std::vector<std::vector<TargetSetup>> largeTheatre() {
     std::mt19937 random(7);
-    std::vector<std::vector<TargetSpec>> areas(kAreas);
+    std::vector<std::vector<TargetSetup>> areas(kAreas);
     for (auto& area : areas) {
         for (int t = 0; t < kTargetsPerArea; ++t) {
             const int16_t kind = t % 5 == 0 ? static_cast<int16_t>(kKindEwRadar + random() % 4)

@@ -9,7 +9,7 @@
 namespace {
 
 using theatretest::buildTheatre;
-using theatretest::TargetSpec;
+using theatretest::TargetSetup;
 
 class TargetModelTest : public ::testing::Test {
 protected:
@@ -19,7 +19,7 @@ protected:
 };
 
 TEST_F(TargetModelTest, HandlesNameAnAreaAndATargetOfItsList) {
-    std::vector<std::vector<TargetSpec>> areas(4);
+    std::vector<std::vector<TargetSetup>> areas(4);
     areas[3] = {{1}, {2}, {3}, {4}, {5}, {kKindHangar}};
     areas[1] = {{kKindAaa}};
     buildTheatre(model, areas);
@@ -72,7 +72,7 @@ TEST_F(TargetModelTest, RecountFindsKnownSitesAirDefencesAndFeatures) {
     const int16_t R = kKindSamRadar, L = kKindSamLauncher, A = kKindAaa, E = kKindEwRadar;
     struct Case {
         const char* what;
-        std::vector<TargetSpec> targets;
+        std::vector<TargetSetup> targets;
         int16_t knownSam;
         int16_t knownAaa;
         int32_t defences;
@@ -116,7 +116,7 @@ TEST_F(TargetModelTest, RecountFindsKnownSitesAirDefencesAndFeatures) {
     }
 
     // Every kind once: the bits of the feature table.
-    std::vector<TargetSpec> all;
+    std::vector<TargetSetup> all;
     for (int16_t k = 0; k < kTargetKindCount; ++k) all.push_back({k});
     buildTheatre(model, {all});
     EXPECT_EQ(model.areas.record(0)->featureMask, 0x1DF17Fu);

@@ -11,14 +11,14 @@
 
 namespace theatretest {
 
-struct TargetSpec {
+struct TargetSetup {
     int16_t kind;  // -1: a target whose type name matched no type
     int16_t detection = 0;
     int16_t damage = 0;
     int16_t active = 1;
 };
 
-inline void buildTheatre(TargetAreaModel& model, const std::vector<std::vector<TargetSpec>>& areas) {
+inline void buildTheatre(TargetAreaModel& model, const std::vector<std::vector<TargetSetup>>& areas) {
     model.tamFreeAll();
     model.types.blockArrayAlloc(kTargetKindCount);
     for (TargetTypeRecord* type = model.types.begin(); type != model.types.end(); ++type) {
@@ -44,12 +44,12 @@ inline void buildTheatre(TargetAreaModel& model, const std::vector<std::vector<T
         if (areas[i].empty()) continue;
         model.areaTargetsAllocate(area, static_cast<int32_t>(areas[i].size()));
         for (size_t t = 0; t < areas[i].size(); ++t) {
-            const TargetSpec& spec = areas[i][t];
+            const TargetSetup& setup = areas[i][t];
             TargetRecord& target = *model.pool.record(next++);
-            target.active = spec.active;
-            target.detection = spec.detection;
-            target.damage = spec.damage;
-            target.type = spec.kind >= 0 ? model.types.record(spec.kind) : nullptr;
+            target.active = setup.active;
+            target.detection = setup.detection;
+            target.damage = setup.damage;
+            target.type = setup.kind >= 0 ? model.types.record(setup.kind) : nullptr;
             target.indexInArea = static_cast<int32_t>(t);
             target.groundObjectId = -1;
             target.effectHandle = -1;
