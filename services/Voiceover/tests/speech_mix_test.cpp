@@ -115,13 +115,16 @@ TEST_F(SpeechMixTest, ASentencesFragmentsPlayInOrderInTheRecordedMix) {
 
     // The flight's frames: speech, then the sound manager, then 10 ms of mixing.
     int frames = 0;
+    int lastFrameStillAudible = 0;  // frames with nothing queued while the last fragment plays
     for (; frames < 300 && (spc->spcIsSpeaking() || snd->sndIsStreamPlaying()); ++frames) {
         spc->spcUpdate();
         snd->sndUpdate();
         output.advanceMs(10);
+        if (!spc->spcIsSpeaking() && snd->sndIsStreamPlaying()) ++lastFrameStillAudible;
     }
     output.advanceMs(100);
     EXPECT_LT(frames, 300) << "the sentence ends";
+    EXPECT_GT(lastFrameStillAudible, 20) << "no longer speaking once the last file went to the stream";
 
     // Each tone whole, in the order added, the missing file passed over; between two fragments at
     // most the few windows the stream takes to notice the end and the next frame to start.
