@@ -1,6 +1,6 @@
 // The test mission-control module loaded as the menus load one: through the real mission manager,
-// with the real object manager and text manager, a terrain double under TER, and doubles of the
-// sound and speech systems.
+// with the real object manager, text manager and speech system, a terrain double under TER and a
+// recording double of the sound manager.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,10 +15,10 @@
 #include "support/interfaces/mmg.h"
 #include "support/interfaces/msn.h"
 #include "support/interfaces/obj.h"
+#include "support/interfaces/spc.h"
 #include "support/paths.h"
 #include "testing/core_bringup.h"
 #include "testing/recording_snd.h"
-#include "testing/recording_spc.h"
 #include "testing/terrain_double.h"
 
 namespace {
@@ -39,7 +39,7 @@ public:
 class MissionModuleTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (const char* module : {"Sortiebook", "Entityhub", "LexiconA"})
+        for (const char* module : {"Sortiebook", "Entityhub", "LexiconA", "Voiceover"})
             core.install(std::string(GAME_MODULE_DIR) + "/" + module + ".so");
         core.install(TEST_MISSION_MODULE, "MissionControl/Testmissioncontrol.so");
         core.install(std::string(SAMPLE_GAME_DIR) + "/ObjectList.ini", "ObjectList.ini");
@@ -47,11 +47,14 @@ protected:
         core.dir.write("MissionControl/MissionControl.ini", kSettings);
         core.dir.write("MissionControl/TestMode.ini", "[Mode]\r\nName=Test\r\n");
         core.dir.write("Pilots/SquadronList.ini", "[Squadron001]\r\nName=VF-1\r\n");
-        core.dir.write("Speech.ini", "[Concept001]\r\nCallerFragmentID=Lead\r\nBodyFragment001=Copy\r\n");
-        spc.fragments = {"Lead", "Copy"};
+        core.install(std::string(SAMPLE_GAME_DIR) + "/Speech.ini", "Speech.ini");
         im.imRegisterInterface("MCR", static_cast<ScreenRecorder*>(&recorder), nullptr);
     }
     void TearDown() override {
+        if (speech != nullptr) {
+            speech->spcUnloadSpeechData();
+            core.release("SPC", speech);
+        }
         if (msn != nullptr) core.release("MSN", msn);
         if (probe != nullptr) core.release("MCP", probe);
         if (mmg != nullptr) {
@@ -64,7 +67,7 @@ protected:
         }
         core.dll().dllFreeAllLibraries();
         EXPECT_FALSE(core.registered("MSN"));
-        for (const char* code : {"MCR", "TER", "SND", "SPC"}) im.imUnregisterInterface(code);
+        for (const char* code : {"MCR", "TER", "SND"}) im.imUnregisterInterface(code);
     }
     // The services a mission-control module starts on; each can be left out.
     void startServices(const std::vector<std::string>& without = {}) {
@@ -73,10 +76,13 @@ protected:
         };
         if (wanted("TER")) im.imRegisterInterface("TER", static_cast<TerInterface*>(&terrain), nullptr);
         if (wanted("SND")) im.imRegisterInterface("SND", static_cast<SndInterface*>(&snd), nullptr);
-        im.imRegisterInterface("SPC", static_cast<SpcInterface*>(&spc), nullptr);
         if (wanted("TXT")) {
             ASSERT_EQ(core.load("LexiconA"), 1);
         }
+        // The speech system with the sample game's fragments, as a flight loads it.
+        ASSERT_EQ(core.load("Voiceover"), 1);
+        speech = core.acquire<SpcInterface>("SPC");
+        speech->spcLoadSpeechData("Speech.ini");
         if (wanted("OBJ")) {
             ASSERT_EQ(core.load("Entityhub"), 1);
             obj = core.acquire<ObjInterface>("OBJ");
@@ -119,7 +125,6 @@ protected:
 
     testkit::FakeTerrain terrain;
     testkit::RecordingSnd snd;
-    testkit::RecordingSpc spc;
     Recorder recorder;
     testkit::CoreBringup core;
     InterfaceManager& im = core.im();
@@ -127,6 +132,7 @@ protected:
     MmgInterface* mmg = nullptr;
     MsnInterface* msn = nullptr;
     MissionControlProbe* probe = nullptr;
+    SpcInterface* speech = nullptr;
 };
 
 TEST_F(MissionModuleTest, StartsOnTheServicesAndStopsHoldingNothing) {
@@ -164,10 +170,22 @@ TEST_F(MissionModuleTest, StartsOnTheServicesAndStopsHoldingNothing) {
     EXPECT_EQ(msn->msnGetTargetAreaPosition(0, position), 0);  // no theatre: no area
     EXPECT_EQ(position[0], 7);
 
-    // The speech concepts through the speech system.
+    // The flight's speech concepts, their fragments found by the speech system.
+    core.log.clear();
     msn->msnLoadSpeechConcepts("Speech.ini");
-    EXPECT_EQ(spc.lookups, 2);
+    EXPECT_EQ(logIndex("not found"), -1);
+    ASSERT_EQ(probe->probeConceptCount(), 5);
+    for (int c = 0; c < 5; ++c) {
+        EXPECT_GE(probe->probeConceptFragment(c, -1), 0) << c;
+        EXPECT_GE(probe->probeConceptFragment(c, 0), 0) << c;
+    }
+    EXPECT_EQ(probe->probeConceptFragment(0, -1), speech->spcFindFragment("Two"));
+    EXPECT_EQ(probe->probeConceptFragment(0, -2), speech->spcFindFragment("Lead"));
+    EXPECT_EQ(probe->probeConceptFragment(0, 1), speech->spcFindFragment("Bandit"));
+    EXPECT_EQ(probe->probeConceptFragment(0, 2), -1);
+    EXPECT_EQ(probe->probeConceptFragment(1, -2), -1);
     msn->msnFreeSpeechConcepts();
+    EXPECT_EQ(probe->probeConceptCount(), 0);
 
     // The mission-control folder as the working folder, for the readers.
     const std::string cwd = plat::os::getCurrentDir();

@@ -54,6 +54,8 @@ public:
     int probeIsCurrent() override;
     int probeScreenCount() override;
     int probeEnterMissionControlDirectory() override { return enterMissionControlDirectory(); }
+    int probeConceptCount() override;
+    int probeConceptFragment(int index, int slot) override;
 };
 
 TestMissionControl g_control;
@@ -65,6 +67,14 @@ int Probe::probeScreenCount() {
     int n = 0;
     for (MenuScreen* screen : g_control.screens) n += screen != nullptr ? 1 : 0;
     return n;
+}
+
+int Probe::probeConceptCount() { return g_control.speechConcepts.count(); }
+
+int Probe::probeConceptFragment(int index, int slot) {
+    const SpeechConcept* c = g_control.speechConcepts.record(index);
+    if (c == nullptr || slot < -2 || slot >= kConceptBodyFragments) return -9;
+    return slot == -1 ? c->callerFragment : slot == -2 ? c->targetFragment : c->body[slot];
 }
 
 const ServiceModule kModule{"Testmissioncontrol",

@@ -21,6 +21,10 @@ public:
     virtual int probeScreenCount() = 0;
     // The mission-control folder as a support routine makes it the working folder (1/0).
     virtual int probeEnterMissionControlDirectory() = 0;
+    // The speech concepts read: how many, and a fragment of one (slot -1 the caller, -2 the one
+    // called, 0..7 the body); -9 outside the table.
+    virtual int probeConceptCount() = 0;
+    virtual int probeConceptFragment(int index, int slot) = 0;
 
 protected:
     ~MissionControlProbe() = default;
