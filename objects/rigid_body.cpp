@@ -2,8 +2,6 @@
 
 #include <cmath>
 
-#include "support/matrix_math.h"
-
 namespace {
 
 float limit(float v, float bound) { return mathClamp(-bound, bound, v); }

@@ -95,6 +95,93 @@ void matTransposeMultiplyVector(Vec3& out, const Matrix3& m, const Vec3& v) {
                v.x * m.right.z + v.y * m.forward.z + v.z * m.up.z};
 }
 
+void matFromDirection(Matrix3& out, const Vec3& d) {
+    Vec3 forward = d;
+    vecNormalize(forward);
+    Vec3 right{d.y, -d.x, 0.0f};
+    vecNormalize(right);
+    out.right = right;
+    out.forward = forward;
+    out.up = Vec3{right.y * forward.z - right.z * forward.y, right.z * forward.x - right.x * forward.z,
+                  right.x * forward.y - right.y * forward.x};
+}
+
+namespace {
+
+// one' = cos a one + sin a other, other' = cos a other - sin a one.
+void turnRows(Vec3& one, Vec3& other, float a) {
+    const float c = std::cos(a), s = std::sin(a);
+    const Vec3 o = one, t = other;
+    one = Vec3{c * o.x + s * t.x, c * o.y + s * t.y, c * o.z + s * t.z};
+    other = Vec3{c * t.x - s * o.x, c * t.y - s * o.y, c * t.z - s * o.z};
+}
+
+}  // namespace
+
+void matRotateAboutRow1(const Matrix3& m, Matrix3& out, float a) {
+    out = m;
+    turnRows(out.forward, out.up, a);
+}
+
+void matRotateAboutRow2(const Matrix3& m, Matrix3& out, float a) {
+    out = m;
+    turnRows(out.right, out.up, -a);
+}
+
+void matRotateAboutRow3(const Matrix3& m, Matrix3& out, float a) {
+    out = m;
+    turnRows(out.right, out.forward, -a);
+}
+
+void matMultiplyVector(Vec3& out, const Vec3& v, const Matrix3& m) {
+    out = Vec3{vecDot(m.right, v), vecDot(m.forward, v), vecDot(m.up, v)};
+}
+
+void matSetRows(Matrix3& m, const Vec3& r0, const Vec3& r1, const Vec3& r2) { m = Matrix3{r0, r1, r2}; }
+
+void matTranspose(Matrix3& out, const Matrix3& m) {
+    out = Matrix3{Vec3{m.right.x, m.forward.x, m.up.x}, Vec3{m.right.y, m.forward.y, m.up.y},
+                  Vec3{m.right.z, m.forward.z, m.up.z}};
+}
+
+void matMultiply(Matrix3& out, const Matrix3& a, const Matrix3& b) {
+    // Row i of the product is A's rows weighted by row i of B.
+    Vec3 rows[3];
+    const Vec3* weights[3] = {&b.right, &b.forward, &b.up};
+    for (int i = 0; i < 3; ++i) matTransposeMultiplyVector(rows[i], a, *weights[i]);
+    out = Matrix3{rows[0], rows[1], rows[2]};
+}
+
+void matSetFromAxes(Matrix3& m, const Vec3& forward, const Vec3& up) {
+    Vec3 f = forward;
+    Vec3 u = up;
+    vecNormalize(f);
+    vecNormalize(u);
+    Vec3 r;
+    vecCross(r, f, u);
+    m = Matrix3{r, f, u};
+}
+
+void anglesFromDirection(Vec3& out, const Vec3& d) {
+    out = Vec3{std::atan2(d.z, std::sqrt(d.x * d.x + d.y * d.y)), std::atan2(d.x, d.y), 0.0f};
+}
+
+void matOrthonormalize(Matrix3& m) {
+    vecNormalize(m.right);
+    vecCross(m.up, m.right, m.forward);
+    vecNormalize(m.up);
+    vecCross(m.forward, m.up, m.right);
+}
+
+int mathSolveQuadratic(float a, float b, float c, float* r1, float* r2) {
+    const float discriminant = b * b - 4.0f * a * c;
+    if (!(discriminant > 0.0f) || a == 0.0f) return 0;
+    const float root = std::sqrt(discriminant);
+    *r1 = (-b - root) / (2.0f * a);
+    *r2 = (root - b) / (2.0f * a);
+    return 1;
+}
+
 float mathWrapAngle(float a) {
     if (!std::isfinite(a)) return a;
     if (std::fabs(a) > kWrapReduceLimit) a = std::fmod(a, kTwoPiFloat);
@@ -171,15 +258,6 @@ float mathClamp(float lo, float hi, float v) {
 }
 
 float mathMin(float a, float b) { return a <= b ? a : b; }
-
-int mathSolveQuadratic(float a, float b, float c, float* r1, float* r2) {
-    const float discriminant = b * b - 4.0f * a * c;
-    if (!(discriminant > 0.0f) || a == 0.0f) return 0;
-    const float root = std::sqrt(discriminant);
-    *r1 = (-b - root) / (2.0f * a);
-    *r2 = (root - b) / (2.0f * a);
-    return 1;
-}
 
 float mathUnwrapAngle(float angle, float ref) {
     float d = angle - ref;

@@ -78,9 +78,6 @@ void vecExtrapolatedStep(float s, Vec3& out, const Vec3& a, const Vec3& b);
 float mathClamp(float lo, float hi, float v);
 // The smaller; a when equal.
 float mathMin(float a, float b);
-// 0 unless b^2 > 4ac and a != 0 (a double root gives 0); else 1 with r1 = (-b - sqrt(D)) / 2a and
-// r2 = (sqrt(D) - b) / 2a.
-int mathSolveQuadratic(float a, float b, float c, float* r1, float* r2);
 // angle when -pi < angle - ref < pi; otherwise ref + d, d = angle - ref brought by whole turns into
 // [-pi, pi) from above or (-pi, pi] from below. Infinity and NaN (in either argument) give angle
 // unchanged; a huge difference is reduced with fmod first, so the result is always quick to get.
@@ -90,6 +87,36 @@ float mathUnwrapAngle(float angle, float ref);
 void matFromAngles(Matrix3& m, float h, float p, float r);
 // Body to world: out = v.x * right + v.y * forward + v.z * up.
 void matTransposeMultiplyVector(Vec3& out, const Matrix3& m, const Vec3& v);
+// An orientation looking along d: forward = d (normalised when longer than kGeometryEpsilon),
+// right = (d.y, -d.x, 0) (normalised when longer than kGeometryEpsilon; zero for a vertical d),
+// up = right x forward.
+void matFromDirection(Matrix3& out, const Vec3& d);
+// The matrix turned by a about its own right row: forward' = cos a forward + sin a up,
+// up' = cos a up - sin a forward; right kept. out may be m.
+void matRotateAboutRow1(const Matrix3& m, Matrix3& out, float a);
+// The matrix turned by a about its own forward row: right' = cos a right - sin a up,
+// up' = sin a right + cos a up; forward kept. out may be m.
+void matRotateAboutRow2(const Matrix3& m, Matrix3& out, float a);
+// The matrix turned by a about its own up row: right' = cos a right - sin a forward,
+// forward' = sin a right + cos a forward; up kept. out may be m.
+void matRotateAboutRow3(const Matrix3& m, Matrix3& out, float a);
+// out = M v: each component the dot product of a row with v (world to body).
+void matMultiplyVector(Vec3& out, const Vec3& v, const Matrix3& m);
+void matSetRows(Matrix3& m, const Vec3& r0, const Vec3& r1, const Vec3& r2);
+void matTranspose(Matrix3& out, const Matrix3& m);
+// out = B A: row i of out = sum over j of B[i][j] x row j of A. out may be A or B.
+void matMultiply(Matrix3& out, const Matrix3& a, const Matrix3& b);
+// Forward and up rows from the two axes, each normalised when longer than epsilon; right =
+// forward x up (up is not made perpendicular).
+void matSetFromAxes(Matrix3& m, const Vec3& forward, const Vec3& up);
+// (pitch, heading, 0) of a direction: atan2(d.z, sqrt(d.x^2 + d.y^2)), atan2(d.x, d.y).
+void anglesFromDirection(Vec3& out, const Vec3& d);
+// Right normalised; up = right x forward normalised; forward = up x right (rows are normalised
+// only when longer than epsilon).
+void matOrthonormalize(Matrix3& m);
+// The roots of a x^2 + b x + c: 1 with r1 = (-b - sqrt(D)) / 2a and r2 = (sqrt(D) - b) / 2a for
+// D = b^2 - 4ac above 0 and a not 0; 0 otherwise (a double root included), r1 and r2 untouched.
+int mathSolveQuadratic(float a, float b, float c, float* r1, float* r2);
 
 // Brings an angle into (-pi, pi) by whole turns of kTwoPiFloat. Exactly +-pi comes back as +pi,
 // the one value that float steps cannot bring strictly inside. Infinity and NaN come back

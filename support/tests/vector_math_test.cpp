@@ -226,6 +226,58 @@ TEST(VectorMathTest, MaxAndChancePercent) {
     }
 }
 
+TEST(VectorMathTest, MatrixFromDirectionAndTurnsAboutItsOwnRows) {
+    Matrix3 m;
+    matFromDirection(m, Vec3{0, 2, 0});  // north
+    expectVec(m.forward, 0, 1, 0);
+    expectVec(m.right, 1, 0, 0);
+    expectVec(m.up, 0, 0, 1);
+    matFromDirection(m, Vec3{3, 0, 4});  // east and climbing: right stays horizontal
+    expectVec(m.forward, 0.6f, 0, 0.8f);
+    expectVec(m.right, 0, -1, 0);
+    expectVec(m.up, -0.8f, 0, 0.6f);
+    matFromDirection(m, Vec3{0, 0, -5});  // straight down: no horizontal right
+    expectVec(m.forward, 0, 0, -1);
+    expectVec(m.right, 0, 0, 0);
+    expectVec(m.up, 0, 0, 0);
+
+    const float half = kPiFloat / 2;
+    Matrix3 level;
+    matFromAngles(level, 0, 0, 0);
+    Matrix3 turned;
+    matRotateAboutRow1(level, turned, half);  // nose up a quarter turn
+    expectVec(turned.right, 1, 0, 0);
+    expectVec(turned.forward, 0, 0, 1);
+    expectVec(turned.up, 0, -1, 0);
+    matRotateAboutRow3(level, turned, half);  // a quarter turn about up
+    expectVec(turned.right, 0, -1, 0);
+    expectVec(turned.forward, 1, 0, 0);
+    expectVec(turned.up, 0, 0, 1);
+    matRotateAboutRow3(turned, turned, -half);  // in place, and back
+    expectVec(turned.right, 1, 0, 0);
+    expectVec(turned.forward, 0, 1, 0);
+}
+
+TEST(VectorMathTest, QuadraticNeedsTwoDistinctRoots) {
+    struct Case {
+        float a, b, c;
+        int result;
+        float r1, r2;
+    } cases[] = {
+        {1, -3, 2, 1, 1, 2},   // (x - 1)(x - 2)
+        {-1, 3, -2, 1, 2, 1},  // a negative a swaps the order
+        {1, -2, 1, 0, 9, 9},   // a double root
+        {1, 0, 1, 0, 9, 9},    // no real root
+        {0, 2, -4, 0, 9, 9},   // not a quadratic
+    };
+    for (const Case& c : cases) {
+        float r1 = 9, r2 = 9;
+        EXPECT_EQ(mathSolveQuadratic(c.a, c.b, c.c, &r1, &r2), c.result) << c.a << " " << c.b << " " << c.c;
+        EXPECT_NEAR(r1, c.r1, kTol);
+        EXPECT_NEAR(r2, c.r2, kTol);
+    }
+}
+
 TEST(VectorMathTest, LengthsProductsAndScalarRoutines) {
     const Vec3 v{3, 4, 12};
     EXPECT_FLOAT_EQ(vecLengthSquared(v), 169.0f);
@@ -263,27 +315,6 @@ TEST(VectorMathTest, LengthsProductsAndScalarRoutines) {
     EXPECT_EQ(randomFloat(5.0f), 0.0f) << "no RND";
 }
 
-TEST(VectorMathTest, QuadraticRootsNeedTwoDistinctOnes) {
-    struct Case {
-        float a, b, c;
-        int result;
-        float r1, r2;
-    };
-    const Case cases[] = {
-        {1, -3, 2, 1, 1, 2}, {1, 2, 1, 0, 0, 0}, {0, 1, 1, 0, 0, 0}, {1, 0, 1, 0, 0, 0}, {-1, 0, 4, 1, 2, -2},
-    };
-    for (const Case& c : cases) {
-        float r1 = -99, r2 = -99;
-        EXPECT_EQ(mathSolveQuadratic(c.a, c.b, c.c, &r1, &r2), c.result) << c.a << " " << c.b << " " << c.c;
-        if (c.result) {
-            EXPECT_FLOAT_EQ(r1, c.r1);
-            EXPECT_FLOAT_EQ(r2, c.r2);
-        } else {
-            EXPECT_EQ(r1, -99) << "roots untouched";
-        }
-    }
-}
-
 TEST(VectorMathTest, UnwrapAngleAroundAReference) {
     const float pi = kPiFloat;
     const float inf = std::numeric_limits<float>::infinity();
@@ -303,6 +334,61 @@ TEST(VectorMathTest, UnwrapAngleAroundAReference) {
     const float far = mathUnwrapAngle(1e30f, 0.0f);
     EXPECT_TRUE(far >= -pi && far < pi) << far;
     EXPECT_NEAR(mathUnwrapAngle(1000.0f * kTwoPiFloat + 0.5f, 0.0f), 0.5f, 2e-3f);
+}
+
+TEST(VectorMathTest, MatrixProductsTransposesAndRows) {
+    const Matrix3 east{{0, -1, 0}, {1, 0, 0}, {0, 0, 1}};  // a heading of 90 degrees
+    Vec3 w;
+    matMultiplyVector(w, Vec3{1, 0, 0}, east);
+    expectVec(w, 0, 1, 0);  // world x is straight ahead
+    Matrix3 t;
+    matTranspose(t, east);
+    expectVec(t.right, 0, 1, 0);
+    expectVec(t.forward, -1, 0, 0);
+    Matrix3 p;
+    matMultiply(p, east, t);  // t . east: the identity again
+    expectVec(p.right, 1, 0, 0);
+    expectVec(p.forward, 0, 1, 0);
+    expectVec(p.up, 0, 0, 1);
+    const Matrix3 scale{{2, 0, 0}, {0, 3, 0}, {0, 0, 4}};
+    matMultiply(p, east, scale);  // B . A: row i of out = sum B[i][j] row j of A
+    expectVec(p.right, 0, -2, 0);
+    expectVec(p.forward, 3, 0, 0);
+    expectVec(p.up, 0, 0, 4);
+    matMultiply(p, p, p);  // the output may be an input
+    expectVec(p.right, -6, 0, 0);
+    matSetRows(p, Vec3{1, 2, 3}, Vec3{4, 5, 6}, Vec3{7, 8, 9});
+    expectVec(p.forward, 4, 5, 6);
+}
+
+TEST(VectorMathTest, MatricesFromAxesTurnsAboutForwardAndOrthonormalising) {
+    Matrix3 m;
+    matSetFromAxes(m, Vec3{0, 2, 0}, Vec3{0, 0, 3});
+    expectVec(m.right, 1, 0, 0);
+    matSetFromAxes(m, Vec3{0, 1, 0}, Vec3{0, 1, 1});  // up is not made perpendicular
+    expectVec(m.up, 0, std::sqrt(0.5f), std::sqrt(0.5f));
+
+    Vec3 angles;
+    anglesFromDirection(angles, Vec3{1, 1, std::sqrt(2.0f)});
+    expectVec(angles, kPiFloat / 4, kPiFloat / 4, 0);
+
+    Matrix3 level;
+    matFromAngles(level, 0, 0, 0);
+    Matrix3 rolled;
+    matRotateAboutRow2(level, rolled, kPiFloat / 2);
+    expectVec(rolled.right, 0, 0, -1);
+    expectVec(rolled.forward, 0, 1, 0);
+    expectVec(rolled.up, 1, 0, 0);
+    expectVec(level.right, 1, 0, 0);  // the input is left alone
+
+    Matrix3 skewed{{2, 0, 0}, {0.1f, 1, 0}, {5, 5, 5}};
+    matOrthonormalize(skewed);
+    expectVec(skewed.right, 1, 0, 0);
+    expectVec(skewed.forward, 0, 1, 0);
+    expectVec(skewed.up, 0, 0, 1);
+    Matrix3 tiny{{0, 0, 0}, {0, 1, 0}, {0, 0, 1}};  // rows at or below epsilon are not scaled
+    matOrthonormalize(tiny);
+    expectVec(tiny.right, 0, 0, 0);
 }
 
 }  // namespace
