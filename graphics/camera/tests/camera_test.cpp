@@ -120,7 +120,7 @@ TEST_F(Cameras, TripleWideScreensAndOctants) {
     const struct {
         double x, y;
         int octant;
-    } directions[] = {{1, 2, 0},  {2, 1, 1},  {2, -1, 2}, {1, -2, 3}, {-1, -2, 4},
+    } directions[] = {{1, 2, 0},   {2, 1, 1},  {2, -1, 2}, {1, -2, 3}, {-1, -2, 4},
                       {-2, -1, 5}, {-2, 1, 6}, {-1, 2, 7}, {0, 1, 0},  {0, -1, 3}};
     for (const auto& d : directions)
         EXPECT_EQ(camera->cameraClassifyDirection(d.x, d.y), d.octant) << d.x << "," << d.y;
@@ -130,8 +130,8 @@ TEST_F(Cameras, TripleWideScreensAndOctants) {
     camera->cameraUpdateProjection();
     EXPECT_EQ(camera->cameraGetViewOctant(), 6);
     const int32_t* flags = camera->cameraGetOctantFlags();
-    EXPECT_EQ(std::string({char('0' + flags[0]), char('0' + flags[1]), char('0' + flags[5]), char('0' + flags[6]),
-                           char('0' + flags[7])}),
+    EXPECT_EQ(std::string({char('0' + flags[0]), char('0' + flags[1]), char('0' + flags[5]),
+                           char('0' + flags[6]), char('0' + flags[7])}),
               "00111");
 }
 
@@ -154,7 +154,8 @@ TEST_F(Cameras, ProjectionAndItsInverse) {
     const double position[3] = {1000.0, -2000.0, 50.0};
     const float east[9] = {0, -1, 0, 1, 0, 0, 0, 0, 1};  // forward +x, right -y
     for (CameraBase* camera :
-         {static_cast<CameraBase*>(p.get()), static_cast<CameraBase*>(makeCamera<OrthoCamera>(1024, 768, 60.0f).release())}) {
+         {static_cast<CameraBase*>(p.get()),
+          static_cast<CameraBase*>(makeCamera<OrthoCamera>(1024, 768, 60.0f).release())}) {
         camera->cameraSetPosition(position);
         camera->cameraSetOrientation(east);
         const double world[3] = {1020.0, -2003.0, 52.0};
@@ -177,14 +178,15 @@ TEST_F(Cameras, OnScreenTestsAndClamping) {
         float x, depth, y;
         int margin, onScreen;
     } points[] = {
-        {500, 1.0f, 300, 0, 1},      {500, -0.001f, 300, 0, 0}, {500, 1.001f, 300, 0, 0},
-        {-0.9f, 0.5f, 0, 0, 1},      {-1.0f, 0.5f, 0, 0, 0},    {1023.9f, 0.5f, 767.9f, 0, 1},
-        {1024, 0.5f, 10, 0, 0},      {1030, 0.5f, 10, 10, 1},   {kNaN, 0.5f, 10, 0, 0},
-        {500, kNaN, 10, 0, 0},       {kInf, 0.5f, 10, 100, 0},  {-3e9f, 0.5f, 10, 100, 0},
+        {500, 1.0f, 300, 0, 1}, {500, -0.001f, 300, 0, 0}, {500, 1.001f, 300, 0, 0},
+        {-0.9f, 0.5f, 0, 0, 1}, {-1.0f, 0.5f, 0, 0, 0},    {1023.9f, 0.5f, 767.9f, 0, 1},
+        {1024, 0.5f, 10, 0, 0}, {1030, 0.5f, 10, 10, 1},   {kNaN, 0.5f, 10, 0, 0},
+        {500, kNaN, 10, 0, 0},  {kInf, 0.5f, 10, 100, 0},  {-3e9f, 0.5f, 10, 100, 0},
     };
     for (const auto& pt : points) {
         const float s[3] = {pt.x, pt.depth, pt.y};
-        EXPECT_EQ(p->cameraIsOnScreenMargin(s, pt.margin), pt.onScreen) << pt.x << " " << pt.depth << " " << pt.y;
+        EXPECT_EQ(p->cameraIsOnScreenMargin(s, pt.margin), pt.onScreen)
+            << pt.x << " " << pt.depth << " " << pt.y;
     }
     float s[3] = {2000.0f, 0.5f, 383.5f + 100.0f};
     EXPECT_EQ(p->cameraClampToScreen(s), 1);
@@ -298,7 +300,8 @@ protected:
         rastertest::ColorVertex square[4];
         for (int i = 0; i < 4; ++i) {
             float v[3];
-            for (int k = 0; k < 3; ++k) v[k] = p[k] + corners[i][0] * half * o[k] + corners[i][1] * half * o[6 + k];
+            for (int k = 0; k < 3; ++k)
+                v[k] = p[k] + corners[i][0] * half * o[k] + corners[i][1] * half * o[6 + k];
             square[i] = {v[0], v[1], v[2], 1, 1, 1, 1, 0, 0};
         }
         const float origin[3] = {0, 0, 0}, identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
