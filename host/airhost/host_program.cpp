@@ -6,6 +6,7 @@
 
 #include "host/airhost/display_test_screen.h"
 #include "host/airhost/host_settings.h"
+#include "host/airhost/host_sound.h"
 #include "host/airhost/screen_fader.h"
 #include "host/airhost/test_screen.h"
 #include "host/core/app_service.h"
@@ -22,6 +23,7 @@
 #include "support/interfaces/fmg.h"
 #include "support/interfaces/im.h"
 #include "support/interfaces/mmg.h"
+#include "support/interfaces/ter.h"
 #include "support/module_globals.h"
 
 namespace {
@@ -117,6 +119,16 @@ void runTestScreen(HostRun& run) {
 }  // namespace
 
 int runHost(const HostOptions& options, const HostHooks& hooks) {
+    // The sound file is named relative to where the program was started, before the game folder.
+    HostSound sound;
+    if (!options.soundWav.empty()) {
+        std::string path = options.soundWav;
+        if (path[0] != '/') path = plat::os::getCurrentDir() + "/" + path;
+        if (!sound.openWav(path)) {
+            std::fprintf(stderr, "Airhost: cannot write the sound file %s\n", options.soundWav.c_str());
+            return 2;
+        }
+    }
     if (!options.gameDir.empty() && !plat::os::setCurrentDir(options.gameDir.c_str())) {
         std::fprintf(stderr, "Airhost: cannot open the game folder %s\n", options.gameDir.c_str());
         return 1;
@@ -146,6 +158,7 @@ int runHost(const HostOptions& options, const HostHooks& hooks) {
         return 1;
     }
     run.window = window.get();
+    sound.attach(*window);
     if (!options.inputFile.empty()) {
         if (window->backend() == plat::win::BackendWindow::Backend::kHeadless) {
             std::vector<plat::win::ScriptError> errors;
@@ -194,7 +207,15 @@ int runHost(const HostOptions& options, const HostHooks& hooks) {
         mmg->mmgSetNetworkLayerName(settings.networkModule.c_str());
         mmg->mmgLoadMissionControlList(settings.missionControlList.c_str());
     }
+    // The terrain engine lists the terrains of the terrain folder once.
+    TerInterface* ter = nullptr;
+    if (imGet(im, "TER", &ter)) {
+        ter->terSetTerrainFolder(settings.terrainFolder.c_str());
+        ter->terLoadTerrainList();
+        dbgPrint("Terrain list: %d terrains", ter->terGetNumTerrains());
+    }
 
+    sound.startMusic(im, settings.menuMusic);
     window->showWindow(plat::win::kShowNormal);
     app.appBringToForeground();
     if (hooks.started) hooks.started(hooks.context, im);
@@ -202,6 +223,11 @@ int runHost(const HostOptions& options, const HostHooks& hooks) {
     runTestScreen(run);
 
     app.setPumpObserver(nullptr, nullptr);
+    sound.stopMusic(im);
+    if (ter) {
+        ter->terFreeTerrainList();
+        imRelease(im, "TER", &ter);
+    }
     if (mmg) {
         mmg->mmgUnloadAll();
         imRelease(im, "MMG", &mmg);
@@ -211,6 +237,7 @@ int runHost(const HostOptions& options, const HostHooks& hooks) {
     host.dll->dllFreeAllLibraries();
     im->imUnregisterInterface("FAD");
     hostStopCoreServices();
+    sound.finish();
     window.reset();  // after every module is gone: input devices listen to it
     return 0;
 }

@@ -38,12 +38,12 @@ bool readHostSettings(const char* fileName, HostSettings& out) {
     out.flightFolder = text(ini, s, "FlightFolder", out.flightFolder);
     out.flightStartup = text(ini, s, "FlightStartup", out.flightStartup);
     out.terrainFolder = text(ini, s, "TerrainFolder", out.terrainFolder);
-    out.terrainList = text(ini, s, "TerrainList", out.terrainList);
     int w = ini.iniGetInt(s, "WindowWidth", out.windowWidth);
     int h = ini.iniGetInt(s, "WindowHeight", out.windowHeight);
     if (w >= 160 && w <= 8192) out.windowWidth = w;
     if (h >= 120 && h <= 8192) out.windowHeight = h;
     out.windowed = ini.iniGetBool(s, "Windowed", out.windowed ? 1 : 0) != 0;
+    out.menuMusic = text(ini, s, "MenuMusic", out.menuMusic);
     const char* m = "Missions";
     out.missionControlFolder = text(ini, m, "MissionControlFolder", out.missionControlFolder);
     out.missionControlList = text(ini, m, "MissionControlList", out.missionControlList);

@@ -9,11 +9,11 @@
 //   StartMenu=MainMenu
 //   FlightFolder=.\           working folder and start-up file of the flight engine
 //   FlightStartup=Flight.ini
-//   TerrainFolder=Terrain     terrain folder and terrain list
-//   TerrainList=TerrainList.ini
+//   TerrainFolder=Terrain     the terrain folder: one subfolder per terrain
 //   WindowWidth=800           client size of the window
 //   WindowHeight=600
 //   Windowed=TRUE
+//   MenuMusic=Music\Theme.wav  played in a loop by the sound module while the front end shows
 //   [Missions]                folders and files of the mission manager (MMG), when it is loaded
 //   MissionControlFolder=     MissionControlList=MissionControlList  MissionFolder=Missions
 //   CampaignFolder=Campaigns  PilotFolder=Pilots  PilotList=Pilots\Pilots.ini  NetworkModule=Netlink
@@ -36,10 +36,10 @@ struct HostSettings {
     std::string flightFolder = ".\\";
     std::string flightStartup = "Flight.ini";
     std::string terrainFolder = "Terrain";
-    std::string terrainList = "TerrainList.ini";
     int windowWidth = 800;
     int windowHeight = 600;
     bool windowed = true;
+    std::string menuMusic;
     std::string missionControlFolder;
     std::string missionControlList = "MissionControlList";
     std::string missionFolder = "Missions";
