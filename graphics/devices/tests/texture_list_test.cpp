@@ -13,9 +13,10 @@
 #include "graphics/rasterizer/gfx_module_state.h"
 #include "graphics/rasterizer/tests/raster_fixture.h"
 #include "host/core/catalog_writer.h"
-#include "host/core/file_manager.h"
+#include "support/interfaces/fmg.h"
 #include "support/module_globals.h"
 #include "support/paths.h"
+#include "testing/core_bringup.h"
 #include "testing/recording_rasterizer.h"
 #include "testing/temp_dir.h"
 
@@ -31,20 +32,15 @@ std::string tgaBytes(int width, int height, int bits) {
     return std::string(bytes.begin(), bytes.end());
 }
 
+// The file manager comes from the core bring-up (on this test's MEM and DBG doubles), in a temporary
+// game folder that is the working folder.
 class Textures : public rastertest::RasterTest {
 protected:
-    void SetUp() override {
-        RasterTest::SetUp();
-        savedFmg = moduleGlobals().fmg;
-        fileManagerInit();
-        moduleGlobals().fmg = &fileManager();
-    }
     void TearDown() override {
         textures.reset();
         devices.deviceListClear();
         gfxModuleState().rasterizer = nullptr;
-        fileManagerShutdown();
-        moduleGlobals().fmg = savedFmg;
+        core.stop();
         RasterTest::TearDown();
     }
     void start(const DeviceSettings& s = rastertest::defaultSettings()) {
@@ -60,9 +56,8 @@ protected:
         return path;
     }
 
-    testkit::TempDir dir;
-    testkit::ScopedWorkingDir cwd{dir.path()};
-    FmgInterface* savedFmg = nullptr;
+    testkit::CoreBringup core{testkit::CoreOptions().withoutRegistry()};
+    const testkit::TempDir& dir = core.dir;
     DeviceList devices;
     std::unique_ptr<TextureList> textures;
 };
@@ -106,7 +101,7 @@ TEST_F(Textures, LoadsAreKeyedByTheirFullPath) {
 TEST_F(Textures, ImagesComeThroughTheFileManagerFromCatalogs) {
     start();
     ASSERT_TRUE(catalogWriteFile(dir.file("Art.cat").c_str(), {{"PACKED.TGA", tgaBytes(32, 32, 32)}}));
-    ASSERT_EQ(fileManager().fmgOpenCatalog("Art.cat"), 1);
+    ASSERT_EQ(moduleGlobals().fmg->fmgOpenCatalog("Art.cat"), 1);
     EXPECT_EQ(textures->texListLoad("Packed", 0, 0), 0);
     EXPECT_NE(raster->slotTexture(0), nullptr);
 }

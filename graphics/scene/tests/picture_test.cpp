@@ -11,8 +11,7 @@
 #include "graphics/imagefile/image_file_access.h"
 #include "graphics/scene/gfx_picture.h"
 #include "graphics/scene/tests/scene_fixture.h"
-#include "host/core/file_manager.h"
-#include "support/module_globals.h"
+#include "testing/core_bringup.h"
 #include "testing/temp_dir.h"
 
 namespace scenetest {
@@ -147,12 +146,10 @@ TEST_F(Pictures, SampleGamePicturesAndTextures) {
     d3d::AdapterProfile profile;
     profile.maxTextureSize = 512;
     d3d::setAdapterProfile(profile);
-    FmgInterface* savedFmg = moduleGlobals().fmg;
-    fileManagerInit();
-    fileManager().fmgSetRootDirectory(AIRHOST_GAME_DIR);
-    moduleGlobals().fmg = &fileManager();
     {
+        // The file manager of the core bring-up, in the game folder.
         testkit::ScopedWorkingDir game(AIRHOST_GAME_DIR);
+        testkit::CoreBringup core{testkit::CoreOptions().withoutRegistry().inCurrentFolder()};
         start();
         GfxPicture loading("Loading");
         EXPECT_EQ(loading.pictureGetWidth(), 1024);
@@ -176,8 +173,6 @@ TEST_F(Pictures, SampleGamePicturesAndTextures) {
             EXPECT_NE(raster->slotTexture(id), nullptr) << t.name;
         }
     }
-    fileManagerShutdown();
-    moduleGlobals().fmg = savedFmg;
 }
 
 }  // namespace
