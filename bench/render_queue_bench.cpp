@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <memory>
 #include <vector>
 
 #include "graphics/camera/perspective_camera.h"
@@ -43,9 +42,8 @@ struct Scene {
         s.deviceSettings.maxIndices = 12288;
         s.deviceSettings.lightListSize = 16;
         s.shadowsAllowed = 1;
-        camera = std::make_unique<PerspectiveCamera>();
         CameraParams* p = nullptr;
-        camera->cameraGetParams(&p);
+        camera.cameraGetParams(&p);
         p->viewportRight = 1023;
         p->viewportBottom = 767;
         p->fieldOfView = 90.0f;
@@ -53,8 +51,8 @@ struct Scene {
         p->nearDistance = 1.0f;
         p->farDistance = 10000.0f;
         p->minPixelSize = 1.0f;
-        camera->cameraUpdateProjection();
-        s.camera = camera.get();
+        camera.cameraUpdateProjection();
+        s.camera = &camera;
         queue.queueInit();
     }
     ~Scene() {
@@ -62,7 +60,7 @@ struct Scene {
         gfxModuleState() = GfxModuleState();
     }
     testkit::RecordingRasterizer raster;
-    std::unique_ptr<PerspectiveCamera> camera;
+    PerspectiveCamera camera;
     MeshRenderQueue queue;
 };
 

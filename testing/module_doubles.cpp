@@ -18,6 +18,10 @@ void* CountingMem::memAllocate(size_t size, int, int, const char* owner) {
     lastOwner_ = owner ? owner : "";
     largest_ = std::max(largest_, size);
     if (size == 0 || fail_) return nullptr;
+    if (allowance_ >= 0) {
+        if (allowance_ == 0) return nullptr;
+        --allowance_;
+    }
     void* p = std::malloc(size + (size & 1));
     if (p) live_.insert(p);
     return p;

@@ -9,8 +9,9 @@
 #include <cstdint>
 
 #include "support/interfaces/camera.h"
+#include "support/module_new.h"
 
-class CameraBase : public CameraObject {
+class CameraBase : public CameraObject, public ModuleObject {
 public:
     void cameraGetParams(CameraParams** out) override;
     // A position that is not finite is refused with a log line.

@@ -1,7 +1,6 @@
 #include "graphics/scene/gfx_dynamic_mesh.h"
 
 #include <cstring>
-#include <new>
 
 #include "graphics/rasterizer/gfx_module_state.h"
 #include "graphics/scene/engine_calls.h"
@@ -18,7 +17,7 @@ constexpr int kMaxRecordCount = 32767;
 }  // namespace
 
 GfxDynamicMesh* dynamicMeshCreate(int vertexCount, int indexCount, int vertexFormat) {
-    return new (std::nothrow) GfxDynamicMesh(vertexCount, indexCount, vertexFormat);
+    return new GfxDynamicMesh(vertexCount, indexCount, vertexFormat);
 }
 
 GfxDynamicMesh::GfxDynamicMesh(int vertexCount, int indexCount, int vertexFormat) {

@@ -4,8 +4,9 @@
 #pragma once
 
 #include "support/interfaces/dynamic_mesh.h"
+#include "support/module_new.h"
 
-class GfxDynamicMesh final : public DynamicMesh {
+class GfxDynamicMesh final : public DynamicMesh, public ModuleObject {
 public:
     // Kind 3, flags 2 (test when drawn), no material. A count of 0 or less leaves its buffer absent;
     // counts beyond the 16-bit fields of the record, and buffers that cannot be had, leave the buffer

@@ -1,13 +1,12 @@
 #include "graphics/scene/gfx_light.h"
 
 #include <cstring>
-#include <new>
 
 #include "graphics/rasterizer/gfx_module_state.h"
 #include "graphics/scene/engine_calls.h"
 #include "support/interfaces/camera.h"
 
-GfxLight* lightCreate(int type) { return new (std::nothrow) GfxLight(type); }
+GfxLight* lightCreate(int type) { return new GfxLight(type); }
 
 GfxLight::GfxLight(int type) { record_.type = type; }
 

@@ -2,8 +2,9 @@
 #pragma once
 
 #include "support/interfaces/light.h"
+#include "support/module_new.h"
 
-class GfxLight final : public LightObject {
+class GfxLight final : public LightObject, public ModuleObject {
 public:
     // A record of zeros but for the type.
     explicit GfxLight(int type);

@@ -1,7 +1,6 @@
 #include "graphics/scene/gfx_picture.h"
 
 #include <cstring>
-#include <new>
 
 #include "graphics/devices/texture_list.h"
 #include "graphics/imagefile/image.h"
@@ -36,7 +35,7 @@ void copyRegion(Image& image, void* pixels, int pitch, const PixelFormatDescript
 
 }  // namespace
 
-GfxPicture* pictureCreate(const char* file) { return new (std::nothrow) GfxPicture(file); }
+GfxPicture* pictureCreate(const char* file) { return new GfxPicture(file); }
 
 GfxPicture::GfxPicture(const char* file) {
     if (file == nullptr || file[0] == 0) return;

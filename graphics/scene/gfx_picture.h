@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "support/interfaces/picture.h"
+#include "support/module_new.h"
 #include "support/pointer_array.h"
 
 struct PictureTile {
@@ -14,7 +15,7 @@ struct PictureTile {
     float fx, fy, fwidth, fheight;  // fractions of the image's width and height
 };
 
-class GfxPicture final : public PictureObject {
+class GfxPicture final : public PictureObject, public ModuleObject {
 public:
     // Loads the file (extension "TGA" when it has none) through the module's image files.
     explicit GfxPicture(const char* file);

@@ -51,7 +51,11 @@ protected:
         gfxModuleState().deviceSettings.width = 1024;
         gfxModuleState().deviceSettings.height = 768;
     }
-    void TearDown() override { gfxModuleState() = GfxModuleState(); }
+    void TearDown() override {
+        gfxModuleState() = GfxModuleState();
+        EXPECT_EQ(mem.liveBlocks(), 0u);  // cameras live in the module's memory
+    }
+    testkit::CountingMem mem;
     testkit::RecordingDbg log;
 };
 

@@ -47,16 +47,20 @@ TEST_F(SceneObjects, DynamicMeshBuffersAndCounts) {
         delete mesh;
     }
     EXPECT_TRUE(log.contains("...dynamic mesh of 40000 vertices and 6 indices is too large, no buffers!"));
-    // Buffers that cannot be had: no data and counts 0.
-    mem.failAllocations(true);
+    // Buffers that cannot be had (only the object itself can): no data and counts 0.
+    mem.failAllocationsAfter(1);
     GfxDynamicMesh* starved = dynamicMeshCreate(8, 12, kVertexNormalTex1);
-    mem.failAllocations(false);
+    mem.failAllocationsAfter(-1);
     ASSERT_NE(starved, nullptr);
     EXPECT_EQ(starved->record().vertices, nullptr);
     EXPECT_EQ(starved->record().vertexCount, 0);
     EXPECT_EQ(starved->record().indexCount, 0);
     EXPECT_EQ(starved->record().primitiveCount, 0);
     delete starved;
+    // No memory for the object: none.
+    mem.failAllocations(true);
+    EXPECT_EQ(dynamicMeshCreate(8, 12, kVertexNormalTex1), nullptr);
+    mem.failAllocations(false);
 }
 
 // Drawing registers the mesh with the engine after the camera's test (with or without rotation);
