@@ -47,16 +47,20 @@ TEST_F(SceneObjects, DynamicMeshBuffersAndCounts) {
         delete mesh;
     }
     EXPECT_TRUE(log.contains("...dynamic mesh of 40000 vertices and 6 indices is too large, no buffers!"));
-    // Buffers that cannot be had (only the object itself can): no data and counts 0.
-    mem.failAllocationsAfter(1);
-    GfxDynamicMesh* starved = dynamicMeshCreate(8, 12, kVertexNormalTex1);
-    mem.failAllocationsAfter(-1);
-    ASSERT_NE(starved, nullptr);
-    EXPECT_EQ(starved->record().vertices, nullptr);
-    EXPECT_EQ(starved->record().vertexCount, 0);
-    EXPECT_EQ(starved->record().indexCount, 0);
-    EXPECT_EQ(starved->record().primitiveCount, 0);
-    delete starved;
+    // A buffer that cannot be had: no data and its counts 0 (8 vertices of 32 bytes, 12 indices).
+    for (size_t failing : {size_t{256}, size_t{24}}) {
+        mem.failRequestsOf(failing);
+        GfxDynamicMesh* starved = dynamicMeshCreate(8, 12, kVertexNormalTex1);
+        mem.failRequestsOf(0);
+        ASSERT_NE(starved, nullptr);
+        const RenderMesh& r = starved->record();
+        EXPECT_EQ(r.vertices == nullptr, failing == 256);
+        EXPECT_EQ(r.vertexCount, failing == 256 ? 0 : 8);
+        EXPECT_EQ(r.indices == nullptr, failing == 24);
+        EXPECT_EQ(r.indexCount, failing == 24 ? 0 : 12);
+        EXPECT_EQ(r.primitiveCount, failing == 24 ? 0 : 4);
+        delete starved;
+    }
     // No memory for the object: none.
     mem.failAllocations(true);
     EXPECT_EQ(dynamicMeshCreate(8, 12, kVertexNormalTex1), nullptr);
