@@ -71,15 +71,15 @@ void MenuControlBase::PlaySelectionSound() {
 }
 
 void MenuControlBase::readControl(IniFile* ini, const char* section, const char* settingSection) {
-    MenuManager* manager = menuManager();
+    // The rectangle stays relative to the menu's origin, as the mouse positions the menu hands over;
+    // only the surfaces an item places on the screen get the origin added.
     int32_t x = 0, y = 0;
     ini->iniGetIntPair(section, "Position", x, y);
-    const int64_t left = static_cast<int64_t>(x) + (manager != nullptr ? manager->itemOffsetX : 0);
-    const int64_t top = static_cast<int64_t>(y) + (manager != nullptr ? manager->itemOffsetY : 0);
     const int64_t w = ini->iniGetInt(section, "Width", 0);
     const int64_t h = ini->iniGetInt(section, "Height", 0);
-    rect = DspRect{clampToInt(left), clampToInt(top), clampToInt(left + w), clampToInt(top + h)};
+    rect = DspRect{x, y, clampToInt(x + w), clampToInt(y + h)};
     sticky = ini->iniGetBool(section, "StickySelection", 0);
+    MenuManager* manager = menuManager();
     char sound[kMenuNameSize];
     const char* from = ini->iniKeyExists(section, "SelectionSound") ? section : settingSection;
     if (from != nullptr && readMenuName(ini, from, "SelectionSound", "", sound, sizeof sound) &&

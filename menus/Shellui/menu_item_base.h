@@ -72,8 +72,9 @@ public:
     void SetHelpText(const char*) override {}
     void SetInfoText(const char*) override {}
 
-    // The common control keys: Position (plus the item offset), Width, Height, StickySelection, and
-    // SelectionSound from the item's section when it has the key, else from the setting section.
+    // The common control keys: Position and Width, Height of the rectangle (relative to the menu's
+    // origin), StickySelection, and SelectionSound from the item's section when it has the key, else
+    // from the setting section.
     void readControl(IniFile* ini, const char* section, const char* settingSection);
     // The six state flags cleared (an inactive or disabled item shows no state).
     void clearStates();

@@ -218,12 +218,14 @@ TEST_F(ShelluiTest, APulldownClosesWhenTheLeftButtonIsHeldOutside) {
         manager.inp->inpSetMousePosition(position);
     };
     std::vector<size_t> stackSizes;
+    int hovered = 0;
     Schedule main{{2, [&](std::vector<MenuMessage>& posts) { posts.push_back(msg(MENU_OPEN, 4)); }}};
     Schedule pull{{2,
                    [&](std::vector<MenuMessage>&) {
-                       mouseTo(150, 100);  // inside Pull (100,60 .. 220,140)
+                       mouseTo(130, 110);  // inside Pull (100,60 .. 220,140), on its item (10,40 .. 50,60)
                        inject("mouse down 0");
                    }},
+                  {4, [&](std::vector<MenuMessage>&) { hovered = manager.mnuGetMouseOverItem(); }},
                   {5,
                    [&](std::vector<MenuMessage>&) {
                        stackSizes.push_back(stackNames().size());
@@ -249,6 +251,7 @@ TEST_F(ShelluiTest, APulldownClosesWhenTheLeftButtonIsHeldOutside) {
     };
     EXPECT_EQ(run(), 1);
     EXPECT_EQ(stackSizes, (std::vector<size_t>{2, 1}));
+    EXPECT_EQ(hovered, 1) << "item rectangles are relative to the menu's origin";
     // The pulldown's screen sees both presses (inside, outside) and the release between them.
     EXPECT_EQ(calls, (Calls{"Main init 0", "Main activate 0", "Pull init 0", "Pull input 1", "Pull input 0",
                             "Pull input 1", "Pull exit 0", "Main activate 1", "Main exit 0"}));

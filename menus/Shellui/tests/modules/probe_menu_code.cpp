@@ -59,9 +59,9 @@ int ProbeScreen::InputEvent(const InputMessage* message) {
 AIRHOST_EXPORT void InitMenuCode(ImInterface* im, MenuScreen** slot) {
     modInitGlue("PROB", im);
     auto* screen = new ProbeScreen();
-    if (screen == nullptr) return;
-    g_screens.push_back(screen);
+    g_screens.push_back(screen);  // also when null: ExitMenuCode pops it
     *slot = screen;
+    if (screen == nullptr) return;
     screen->InitMenuCode();
     screen->report("init", 0, nullptr);
 }
@@ -70,8 +70,10 @@ AIRHOST_EXPORT void ExitMenuCode() {
     if (!g_screens.empty()) {
         ProbeScreen* screen = g_screens.back();
         g_screens.pop_back();
-        screen->report("exit", 0, nullptr);
-        screen->ExitMenuCode();
+        if (screen != nullptr) {
+            screen->report("exit", 0, nullptr);
+            screen->ExitMenuCode();
+        }
         delete screen;
     }
     modExitGlue("PROB");
