@@ -183,7 +183,8 @@ Image* makeQuickMenu(int width, int height) {
 }
 
 Image* makeCursorFrame(int index, int count, int size) {
-    const float pulse = 0.5f + 0.5f * std::cos(2.0f * kPi * index / std::max(1, count));
+    // Half a step off the cycle, so that no two frames of it are alike.
+    const float pulse = 0.5f + 0.5f * std::cos(2.0f * kPi * (index + 0.25f) / std::max(1, count));
     return keyedFrame(size, [&](int x, int y, Rgb& c) {
         // An arrow from the top-left corner: the tip at (1, 1).
         const bool body = y >= 1 && x >= 1 && x <= y * 0.62f + 1 && y < size * 0.75f;
