@@ -111,9 +111,12 @@ public:
     ReentrantLock lock;
     MenuMessageQueue queue;
 
-    // The origin of the menu being loaded, added by the item readers to the positions they read.
+    // The origin of the menu being loaded, added by the item readers to the positions of the surfaces
+    // they place, and the text file that menu loaded for its items (null: none; the item readers
+    // look texts up there before the menu text file).
     int32_t itemOffsetX = 0;
     int32_t itemOffsetY = 0;
+    const char* itemTextFile = nullptr;
     // Set when a fade wait saw the window closing: the run then ends with quit.
     int32_t quitSeen = 0;
 

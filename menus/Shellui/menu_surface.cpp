@@ -28,27 +28,31 @@ int menuTypeOf(const char* text) {
     return kNormalMenu;
 }
 
-// The origin of a menu being loaded is the item offset while its items are read; the parent's comes
-// back afterwards.
-class ItemOffsetScope {
+// The origin and the text file of a menu being loaded are the item readers' while its items are
+// read; the parent's come back afterwards, so an embedded menu's do not leak into its parent's later
+// items.
+class ItemContextScope {
 public:
-    ItemOffsetScope(MenuManager* manager) : manager_(manager) {
+    explicit ItemContextScope(MenuManager* manager) : manager_(manager) {
         if (manager_ == nullptr) return;
         x_ = manager_->itemOffsetX;
         y_ = manager_->itemOffsetY;
+        textFile_ = manager_->itemTextFile;
     }
-    ~ItemOffsetScope() {
+    ~ItemContextScope() {
         if (manager_ == nullptr) return;
         manager_->itemOffsetX = x_;
         manager_->itemOffsetY = y_;
+        manager_->itemTextFile = textFile_;
     }
-    ItemOffsetScope(const ItemOffsetScope&) = delete;
-    ItemOffsetScope& operator=(const ItemOffsetScope&) = delete;
+    ItemContextScope(const ItemContextScope&) = delete;
+    ItemContextScope& operator=(const ItemContextScope&) = delete;
 
 private:
     MenuManager* manager_;
     int32_t x_ = 0;
     int32_t y_ = 0;
+    const char* textFile_ = nullptr;
 };
 
 }  // namespace
@@ -68,7 +72,7 @@ MenuSurface* MenuSurface::create(const char* name, IniFile* ini, int nesting) {
         dbgPrint("...sub menu [%s] is nested more than %d deep, left empty!", logText(name), kMaxMenuNesting);
         menu->ini = ini;
     } else {
-        ItemOffsetScope offset(manager);
+        ItemContextScope context(manager);
         if (menu->findSection(name, ini)) menu->load(name);
     }
     // A normal menu with a background and a cursor keeps the mouse where the whole cursor shows.
@@ -194,6 +198,8 @@ void MenuSurface::load(const char* name) {
         txt->txtLoadTextFile(textFile);
     else
         textFile[0] = 0;
+    // An embedded menu reads its items with its parent's text file.
+    if (manager != nullptr && menuType != kSubMenu) manager->itemTextFile = textFile[0] != 0 ? textFile : nullptr;
 
     loadItems(name);
 
