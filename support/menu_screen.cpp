@@ -1,9 +1,8 @@
 #include "support/menu_screen.h"
 
-#include <new>
-
 #include "support/interfaces/mnu.h"
 #include "support/module_globals.h"
+#include "support/module_new.h"
 #include "support/version_overlay.h"
 
 namespace {
@@ -34,11 +33,9 @@ int MenuScreen::InputEvent(const InputMessage* message) {
 void MenuScreen::InitMenuCode() {
     if (!imGet(moduleGlobals().im, "MNU", &mnu))
         dbgPrint("...no menu system: clicks on this screen lead nowhere!");
-    void* block = modAlloc(sizeof(VersionOverlay));
-    if (block == nullptr) return;
-    overlay = new (block) VersionOverlay{nullptr, nullptr};
-    if (overlayCreate(overlay) == 0) {
-        modFree(overlay);
+    overlay = modNew<VersionOverlay>();
+    if (overlay != nullptr && overlayCreate(overlay) == 0) {
+        modDelete(overlay);
         overlay = nullptr;
     }
 }
@@ -48,7 +45,7 @@ void MenuScreen::ExitMenuCode() {
     mnu = nullptr;  // also when MNU went away first
     if (overlay != nullptr) {
         overlayDestroy(overlay);
-        modFree(overlay);
+        modDelete(overlay);
         overlay = nullptr;
     }
 }

@@ -199,7 +199,8 @@ void MenuSurface::load(const char* name) {
     else
         textFile[0] = 0;
     // An embedded menu reads its items with its parent's text file.
-    if (manager != nullptr && menuType != kSubMenu) manager->itemTextFile = textFile[0] != 0 ? textFile : nullptr;
+    if (manager != nullptr && menuType != kSubMenu)
+        manager->itemTextFile = textFile[0] != 0 ? textFile : nullptr;
 
     loadItems(name);
 

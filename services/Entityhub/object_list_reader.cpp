@@ -1,6 +1,4 @@
 // Reading the object list and loading and unloading the object-type modules.
-#include <new>
-
 #include "platform/os/library.h"
 #include "services/Entityhub/object_service.h"
 #include "support/checked_format.h"
@@ -8,6 +6,7 @@
 #include "support/interfaces/fmg.h"
 #include "support/module_entry.h"
 #include "support/module_globals.h"
+#include "support/module_new.h"
 #include "support/paths.h"
 #include "support/strings.h"
 
@@ -29,11 +28,10 @@ int ObjectService::objLoadObjectList(const char* iniName) {
     if (strIsEmpty(iniName) || fmg == nullptr || fmg->fmgFileExists(iniName, 0) == 0) {
         dbgPrint("...Object List %s not found!", logText(iniName));
     } else {
-        void* block = modAlloc(sizeof(IniFile));
-        if (block == nullptr) {
+        IniFile* ini = modNew<IniFile>(iniName, 0, 0, kObjectListReserve);
+        if (ini == nullptr) {
             dbgPrint("...unable to read Object List %s: out of memory!", iniName);
         } else {
-            IniFile* ini = new (block) IniFile(iniName, 0, 0, kObjectListReserve);
             readStatusFlags(*ini);
             readTypes(*ini);
             readGroups(*ini);
@@ -45,8 +43,7 @@ int ObjectService::objLoadObjectList(const char* iniName) {
             else
                 strCopy(base, objectFolder, sizeof base);
             loadTypeModules(base);
-            ini->~IniFile();
-            modFree(ini);
+            modDelete(ini);
             result = 1;
         }
     }

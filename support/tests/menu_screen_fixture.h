@@ -3,16 +3,19 @@
 // for real from copies in the temporary game folder.
 #pragma once
 
-#include <memory>
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <string>
 
 #include "host/core/app_service.h"
+#include "host/core/interface_manager.h"
 #include "platform/os/library.h"
 #include "platform/win/headless_window.h"
 #include "support/interfaces/dsp.h"
 #include "support/menu_screen.h"
 #include "support/tests/modules/test_menu_code_api.h"
-#include "testing/core_services_fixture.h"
+#include "testing/core_bringup.h"
 #include "testing/recording_mnu.h"
 
 namespace menutest {
@@ -20,21 +23,23 @@ namespace menutest {
 constexpr int kWidth = 320;
 constexpr int kHeight = 240;
 
-class MenuScreenTest : public testkit::CoreServicesTest {
+inline plat::win::HeadlessOptions windowOptions() {
+    plat::win::HeadlessOptions options;
+    options.windowRect = plat::win::Rect{0, 0, kWidth, kHeight};
+    return options;
+}
+
+class MenuScreenTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        CoreServicesTest::SetUp();
-        plat::win::HeadlessOptions options;
-        options.windowRect = plat::win::Rect{0, 0, kWidth, kHeight};
-        window = std::make_unique<plat::win::HeadlessWindow>(options);
-        appServiceAttachWindow(window.get(), &rect);
+        appServiceAttachWindow(&window, &rect);
         ApplicationService& app = applicationService();
         app.foregroundSleepMs = 0;
         app.appSetWindowed(1);
         app.appSetActive(1);
-        install(TEST_MENU_MODULE, "Menus/Testmenucode.so");
+        core.install(TEST_MENU_MODULE, "Menus/Testmenucode.so");
         for (const char* module : {"Surfacedev", "Sortiebook", "LexiconA"})
-            install(std::string(GAME_MODULE_DIR) + "/" + module + ".so", std::string(module) + ".so");
+            core.install(std::string(GAME_MODULE_DIR) + "/" + module + ".so");
     }
     void TearDown() override {
         if (screen != nullptr) exitMenuCode();
@@ -42,14 +47,12 @@ protected:
         if (code != nullptr) plat::os::libraryClose(code);
         if (dsp != nullptr) imRelease(im, "DSP", &dsp);
         if (mnuRegistered) im->imUnregisterInterface("MNU");
-        CoreServicesTest::TearDown();
-        window.reset();
     }
     void registerMnu() {
         ASSERT_EQ(im->imRegisterInterface("MNU", static_cast<MnuInterface*>(&mnu), nullptr), 1);
         mnuRegistered = true;
     }
-    void loadModule(const char* name) { ASSERT_EQ(dll->dllLoadLibrary(name), 1) << name; }
+    void loadModule(const char* name) { ASSERT_EQ(core.load(name), 1) << name; }
     // The display in the mode the menu system sets before its first menu.
     void startDisplay() {
         loadModule("Surfacedev");
@@ -96,14 +99,25 @@ protected:
         exchangeRegistered = true;
     }
 
-    std::unique_ptr<plat::win::HeadlessWindow> window;
+    bool logged(const std::string& line) const { return core.log.contains(line); }
+    int loggedContaining(const std::string& text) const {
+        return static_cast<int>(
+            std::count_if(core.log.lines.begin(), core.log.lines.end(),
+                          [&](const std::string& l) { return l.find(text) != std::string::npos; }));
+    }
+
+    // Declared before the bring-up, so that they outlive the modules it unloads.
+    plat::win::HeadlessWindow window{windowOptions()};
     WindowRect rect{0, 0, kWidth, kHeight};
     testkit::RecordingMnu mnu;
+    PilotExchange exchange{};
+    testkit::CoreBringup core;
+    InterfaceManager* im = &core.im();
+    testkit::TempDir& dir = core.dir;
     bool mnuRegistered = false;
     DspInterface* dsp = nullptr;
     plat::os::LibraryHandle code = nullptr;
     MenuScreen* screen = nullptr;
-    PilotExchange exchange{};
     bool exchangeRegistered = false;
 };
 

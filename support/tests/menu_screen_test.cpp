@@ -74,9 +74,9 @@ TEST_F(MenuScreenTest, ClicksAndEscapeLeadToTheItemsDestinations) {
     EXPECT_EQ(screen->InputEvent(&escape), 0);
     EXPECT_TRUE(mnu.posted.empty());
 
-    const int uses = useCount("MNU");
+    const int uses = core.count("MNU");
     exitMenuCode();
-    EXPECT_EQ(useCount("MNU"), uses - 1);
+    EXPECT_EQ(core.count("MNU"), uses - 1);
 }
 
 TEST_F(MenuScreenTest, VersionAndBannerShowInTheBottomCornersUntilTheCodeExits) {
@@ -106,7 +106,7 @@ TEST_F(MenuScreenTest, VersionAndBannerShowInTheBottomCornersUntilTheCodeExits) 
 
     screen->Notify(1);  // the screen shows both
     dsp->dspUpdate(17);
-    plat::win::Frame frame = window->lastFrame();
+    plat::win::Frame frame = window.lastFrame();
     ASSERT_EQ(frame.width, kWidth);
     const int corner = 20;  // the texts are at most 16 pixels high
     EXPECT_GT(litPixels(frame, kWidth / 2, kHeight - corner, kWidth, kHeight), 10) << "version bottom right";
@@ -116,7 +116,7 @@ TEST_F(MenuScreenTest, VersionAndBannerShowInTheBottomCornersUntilTheCodeExits) 
     exitMenuCode();
     dsp->dspRedraw();  // as the menu system redraws once its menus changed
     dsp->dspUpdate(17);
-    frame = window->lastFrame();
+    frame = window.lastFrame();
     EXPECT_EQ(litPixels(frame, 0, 0, kWidth, kHeight), 0) << "both texts are gone";
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "support/ini_file.h"
@@ -46,14 +47,15 @@ protected:
         MenuScreenTest::SetUp();
         loadModule("Sortiebook");
         loadModule("LexiconA");
-        ASSERT_EQ(imGet(im, "MMG", &mmg), 1);
+        mmg = core.acquire<MmgInterface>("MMG");
+        ASSERT_NE(mmg, nullptr);
         mmg->mmgSetPilotDirectory("Pilots");
         mmg->mmgSetPilotListFile("Pilots\\Pilots.ini");
         registerExchange();
         initMenuCode();  // the routines run on the module's own interface pointers
     }
     void TearDown() override {
-        if (mmg != nullptr) imRelease(im, "MMG", &mmg);
+        if (mmg != nullptr) core.release("MMG", mmg);
         MenuScreenTest::TearDown();
     }
     std::string displayName(const char* section) {
@@ -135,8 +137,8 @@ TEST_F(PilotRecordsTest, AFailedWriteKeepsTheOldFileAndDisplayName) {
 
 TEST_F(PilotRecordsTest, WithoutTheMissionManagerNoPilotFileIsTouched) {
     dir.write("Pilots/Pilots.ini", pilotList(1));
-    imRelease(im, "MMG", &mmg);
-    ASSERT_EQ(dll->dllFreeLibrary("Sortiebook"), 1);
+    core.release("MMG", mmg);
+    ASSERT_EQ(core.unload("Sortiebook"), 1);
     PilotProfile record = makeProfile("A", "B", 1);
     EXPECT_EQ(savePilot(record), 0);
     EXPECT_EQ(loadPilot(record), 0);

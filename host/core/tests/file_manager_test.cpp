@@ -18,7 +18,7 @@ class FileManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         memoryManagerStart();
-        fileManagerInit();
+        fileManagerStart();
         dir.write("root.txt", "root file");
         dir.write("Data/Mission.ini", "[Mission]\r\n");
         ASSERT_TRUE(catalogWriteFile("Game.cat", {{"shared.txt", "from catalog"},
@@ -27,7 +27,7 @@ protected:
         ASSERT_TRUE(catalogWriteFile("Extra.cat", {{"shared.txt", "from extra"}, {"extra.txt", "extra"}}));
     }
     void TearDown() override {
-        fileManagerShutdown();
+        fileManagerStop();
         EXPECT_EQ(fm.openFileCount(), 0);
         EXPECT_EQ(plat::os::heapBlockCount(memoryManager().heap), 0u);  // nothing leaked
         memoryManagerStop();
@@ -227,10 +227,10 @@ TEST_F(FileManagerTest, ShutdownClosesFilesAndCatalogs) {
     ASSERT_NE(fm.fmgOpenFile("only.dat", 0), -1);
     ASSERT_NE(fm.fmgOpenFile("root.txt", 0), -1);
     log.clear();
-    fileManagerShutdown();
+    fileManagerStop();
     EXPECT_EQ(log.lines.front(), "File Manager deinitialized...");
     EXPECT_EQ(fm.catalogCount(), 0);
-    fileManagerInit();
+    fileManagerStart();
 }
 
 }  // namespace

@@ -157,7 +157,6 @@ void ShelluiTest::writeMenus(const std::string& extra, const std::string& shellu
 void ShelluiTest::setClockStep(uint32_t ms) { g_step = ms; }
 
 void ShelluiTest::SetUp() {
-    CoreServicesTest::SetUp();
     plat::win::HeadlessOptions options;
     options.windowRect = plat::win::Rect{0, 0, kWidth, kHeight};
     window = std::make_unique<plat::win::HeadlessWindow>(options);
@@ -167,11 +166,11 @@ void ShelluiTest::SetUp() {
     app.appSetWindowed(1);
     app.appSetActive(1);
     for (const char* module : {"Surfacedev", "Inputdev", "LexiconA"}) {
-        install(std::string(GAME_MODULE_DIR) + "/" + module + ".so", std::string(module) + ".so");
-        ASSERT_EQ(dll->dllLoadLibrary(module), 1) << module;
+        core.install(std::string(GAME_MODULE_DIR) + "/" + module + ".so");
+        ASSERT_EQ(core.load(module), 1) << module;
     }
-    install(std::string(GAME_MODULE_DIR) + "/MenuText.str", "MenuText.str");
-    install(PROBE_MENU_MODULE, "Probemenucode.so");
+    core.install(std::string(GAME_MODULE_DIR) + "/MenuText.str");
+    core.install(PROBE_MENU_MODULE, "Probemenucode.so");
     g_now = 0;
     g_step = 16;
     frameClockSetTimeSource(virtualNow);
@@ -194,8 +193,6 @@ void ShelluiTest::TearDown() {
     im->imUnregisterInterface("SND");
     im->imUnregisterInterface("FAD");
     frameClockSetTimeSource(nullptr);
-    CoreServicesTest::TearDown();
-    window.reset();
 }
 
 void ShelluiTest::pumpHook() {

@@ -6,18 +6,22 @@
 // can look at its stack, history and menus.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "host/core/interface_manager.h"
 #include "menus/Shellui/menu_manager.h"
 #include "menus/Shellui/menu_surface.h"
 #include "menus/Shellui/tests/modules/probe_screen_api.h"
 #include "platform/win/headless_window.h"
 #include "support/interfaces/app.h"
-#include "testing/core_services_fixture.h"
+#include "testing/core_bringup.h"
 #include "testing/recording_fad.h"
 #include "testing/recording_snd.h"
 
@@ -43,7 +47,7 @@ extern const char* const kMenus;
 // A screen call as the probe saw it: "<menu> <operation> <value>" ("Main init 0", "Pop activate 0").
 using Calls = std::vector<std::string>;
 
-class ShelluiTest : public testkit::CoreServicesTest, public ScreenProbe {
+class ShelluiTest : public ::testing::Test, public ScreenProbe {
 public:
     // The window's message pump ran (the application service's observer).
     void pumpHook();
@@ -91,12 +95,23 @@ protected:
     std::vector<int> clickedAtInput;     // mnuGetClickedItem while each of them was handled
     int pumps = 0;                       // in this run
 
+    bool logged(const std::string& line) const { return core.log.contains(line); }
+    int loggedContaining(const std::string& text) const {
+        return static_cast<int>(std::count_if(
+            log.begin(), log.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; }));
+    }
+
+    // Declared before the bring-up, so that they outlive the modules it unloads.
     std::unique_ptr<plat::win::HeadlessWindow> window;
     WindowRect rect{0, 0, kWidth, kHeight};
     testkit::RecordingFad fad;
     testkit::RecordingSnd snd;
     MenuManager manager;
     bool managerStarted = false;
+    testkit::CoreBringup core;
+    InterfaceManager* im = &core.im();
+    testkit::TempDir& dir = core.dir;
+    std::vector<std::string>& log = core.log.lines;
 };
 
 }  // namespace shelluitest

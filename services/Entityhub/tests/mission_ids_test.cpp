@@ -22,7 +22,7 @@ protected:
         standardObjectIds() = StandardObjectIds{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
     }
     void TearDown() override {
-        if (moduleObjectManager() != nullptr) imRelease(im, "OBJ", &moduleObjectManager());
+        if (moduleObjectManager() != nullptr) core.release("OBJ", moduleObjectManager());
         EntityhubTest::TearDown();
     }
 };
@@ -39,7 +39,8 @@ TEST_F(MissionIdsTest, StandardIdsResolveByNameWithoutTheFormationGroups) {
                              "[ObjectGroup002]\nGroupName=LandfixtureGroup\nGroupSize=8\n"
                              "[ObjectGroup003]\nGroupName=AircraftGroup\nGroupSize=8\n");
     ASSERT_EQ(obj->objLoadObjectList("Objects.ini"), 1);
-    ASSERT_EQ(imGet(im, "OBJ", &moduleObjectManager()), 1);  // as msnInit acquires it first
+    moduleObjectManager() = core.acquire<ObjInterface>("OBJ");  // as msnInit acquires it first
+    ASSERT_NE(moduleObjectManager(), nullptr);
     msnResolveObjectTypeIds();
     const StandardObjectIds& ids = standardObjectIds();
     const struct {
@@ -67,17 +68,17 @@ TEST_F(MissionIdsTest, AircraftTypeListComesFromThePlaneTypeAndLeavesTheUseCount
     writeList("Objects.ini",
               "[Object001]\nObjectDLLName=Landfixture\n[Object002]\nObjectDLLName=PLANEMODEL\n");
     ASSERT_EQ(obj->objLoadObjectList("Objects.ini"), 1);
-    const int uses = useCount("OBJ");
+    const int uses = core.count("OBJ");
     ObjectTypeList* list = getAircraftTypeList();
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->getTypeCount(), 1);
     EXPECT_STREQ(list->getTypeName(0), "Testplane");
-    EXPECT_EQ(useCount("OBJ"), uses);
+    EXPECT_EQ(core.count("OBJ"), uses);
 
     writeList("NoPlane.ini", "[Object001]\nObjectDLLName=Landfixture\n");
     ASSERT_EQ(obj->objLoadObjectList("NoPlane.ini"), 1);
     EXPECT_EQ(getAircraftTypeList(), nullptr);
-    EXPECT_EQ(useCount("OBJ"), uses);
+    EXPECT_EQ(core.count("OBJ"), uses);
 }
 
 TEST_F(MissionIdsTest, WithoutTheObjectManagerNothingIsLookedUp) {
@@ -85,9 +86,9 @@ TEST_F(MissionIdsTest, WithoutTheObjectManagerNothingIsLookedUp) {
     EXPECT_EQ(standardObjectIds().aircraftType, -1);
     EXPECT_EQ(loggedContaining("the standard object ids are not resolved"), 1);
 
-    imRelease(im, "OBJ", &obj);
-    ASSERT_EQ(dll->dllFreeLibrary("Entityhub"), 1);
-    ASSERT_EQ(im->findEntry("OBJ"), nullptr);
+    core.release("OBJ", obj);
+    ASSERT_EQ(core.unload("Entityhub"), 1);
+    ASSERT_FALSE(core.registered("OBJ"));
     EXPECT_EQ(getAircraftTypeList(), nullptr);
     EXPECT_TRUE(logged("Unable to get Interface OBJ!"));
     EXPECT_EQ(loggedContaining("no aircraft type list"), 1);
