@@ -8,6 +8,7 @@
 
 #include "menus/Shellui/tests/shellui_fixture.h"
 #include "support/interfaces/dsp.h"
+#include "support/interfaces/inp.h"
 #include "support/interfaces/menu_item.h"
 
 namespace shelluitest {
@@ -378,6 +379,79 @@ TEST_F(ShelluiTest, OperationsOnTheCurrentMenu) {
     manager.mnuClearMenuHistory();
     manager.mnuPopMenuHistory();
     EXPECT_TRUE(historyNames().empty());
+}
+
+}  // namespace
+}  // namespace shelluitest
+
+namespace shelluitest {
+namespace {
+
+// The wait cursor over the menu's cursor and back, a changed menu music with its fades, and a
+// normal menu on the shared background.
+TEST_F(ShelluiTest, CursorsMusicAndTheSharedBackground) {
+    for (const char* name : {"Arrow01.bmp", "Arrow02.bmp", "Busy01.bmp", "Busy02.bmp"})
+        dir.write(name, bmp24(8, 8, 0xFF00FF));
+    dir.write("Shared.bmp", bmp24(100, 80, 0x405060));
+    writeMenus("[Shared]\nUseSetBackground=TRUE\nBackgroundImage=Missing.bmp\nMouseAnimation=Arrow\n"
+               "MenuCodeDLL=Probemenucode.so\n"
+               "[Arrow]\nAnimationFilename=Arrow.bmp\nNumFrames=2\nTicksPerFrame=50\nLoopingAnimation=TRUE\n"
+               "[Busy]\nAnimationFilename=Busy.bmp\nNumFrames=2\nTicksPerFrame=50\nLoopingAnimation=TRUE\n",
+               kShellui + "WaitMouseCursor=Busy\n");
+    manager.mnuSetSharedBackground("Shared.bmp");
+    manager.mnuSetDefaultMenu("Shared");
+    std::vector<std::string> seen;
+    size_t musicMark = 0, fadeMark = 0;
+    onUpdate = [&](const std::string& menu, int update, std::vector<MenuMessage>& posts) {
+        if (menu == "Main" && update == 2) {
+            // The same music in other letters changes nothing; another one fades the old one out
+            // and the new one in.
+            musicMark = snd.calls.size();
+            fadeMark = fad.calls.size();
+            manager.mnuSetBackgroundMusic("music\\MAIN.wav");
+            seen.push_back(std::to_string(snd.calls.size() - musicMark) + " calls for the same music");
+            manager.mnuSetBackgroundMusic("Music\\Other.wav");
+            seen.insert(seen.end(), snd.calls.begin() + static_cast<std::ptrdiff_t>(musicMark),
+                        snd.calls.end());
+            std::vector<std::string> fades(fad.calls.begin() + static_cast<std::ptrdiff_t>(fadeMark),
+                                           fad.calls.end());
+            seen.push_back(std::to_string(std::count(fades.begin(), fades.end(), "fadFadeOutSecondary 0")) +
+                           " " +
+                           std::to_string(std::count(fades.begin(), fades.end(), "fadFadeInSecondary 0")));
+            posts.push_back(msg(MENU_SWITCH, -1));
+        } else if (menu == "Shared" && update == 2) {
+            seen.push_back("shared " + std::to_string(top()->width) + " x " + std::to_string(top()->height));
+            ASSERT_NE(top()->cursor, nullptr);
+            ASSERT_NE(manager.waitCursor, nullptr);
+            seen.push_back("cursors " + std::to_string(top()->cursor->isRunning()) +
+                           std::to_string(manager.waitCursor->isRunning()));
+            manager.mnuShowWaitCursor();
+            seen.push_back("wait shown " + std::to_string(top()->cursor->isRunning()) +
+                           std::to_string(manager.waitCursor->isRunning()));
+            const int position[2] = {30, 40};
+            manager.inp->inpSetMousePosition(position);
+        } else if (menu == "Shared" && update == 3) {
+            int x = 0, y = 0;
+            manager.waitCursor->getPosition(&x, &y);
+            seen.push_back("wait at " + std::to_string(x) + "," + std::to_string(y));
+            manager.mnuHideWaitCursor();
+            seen.push_back("wait hidden " + std::to_string(top()->cursor->isRunning()) +
+                           std::to_string(manager.waitCursor->isRunning()));
+            manager.mnuHideMenuCursor();
+            seen.push_back("menu cursor " + std::to_string(top()->cursor->isRunning()));
+            EXPECT_EQ(manager.mnuMessageBox("Sure?", 3), -1);
+            char out[8] = "x";
+            EXPECT_EQ(manager.mnuInputBox("Name", "", out, sizeof out, nullptr), 0);
+            EXPECT_STREQ(out, "x");
+            posts.push_back(msg(MENU_EXIT, 2));
+        }
+    };
+    EXPECT_EQ(run(), 1);
+    EXPECT_EQ(seen, (std::vector<std::string>{"0 calls for the same music", "sndStopStream",
+                                              "sndPlayStream Music\\Other.wav 1", "1 1", "shared 100 x 80",
+                                              "cursors 10", "wait shown 01", "wait at 30,40",
+                                              "wait hidden 10", "menu cursor 0"}));
+    EXPECT_TRUE(logged("...destination menu name not specified...  using Shared isntead..."));
 }
 
 }  // namespace
