@@ -201,7 +201,8 @@ int MenuManager::runFrame() {
 int MenuManager::destinationOf(int id, char* out, int size) {
     out[0] = 0;
     const char* name = current != nullptr ? current->destination(id) : nullptr;
-    if (!strIsEmpty(name)) return copyMenuName(out, name, size, "destination menu name") ? 1 : 0;
+    // A name that does not fit counts as none.
+    if (!strIsEmpty(name) && copyMenuName(out, name, size, "destination menu name")) return 1;
     if (defaultMenuName[0] == 0) return 0;
     dbgPrint("...destination menu name not specified...  using %s isntead...", defaultMenuName);
     strCopy(out, defaultMenuName, size);
