@@ -6,7 +6,8 @@
 plat::os::LibraryHandle menuCodeLoad(const char* fileName) {
     plat::os::LibraryHandle module = plat::os::libraryOpen(fileName);
     if (module == nullptr)
-        dbgPrint("...unable to load menu code DLL %s! (%s)", logText(fileName), logText(plat::os::libraryError()));
+        dbgPrint("...unable to load menu code DLL %s! (%s)", logText(fileName),
+                 logText(plat::os::libraryError()));
     return module;
 }
 

@@ -127,6 +127,20 @@ TEST(HostMenus, WithoutTheStartupFileTheRunEndsAtOnce) {
     EXPECT_TRUE(run.probe.calls.empty());
 }
 
+struct Shot {
+    testkit::Picture shot, menu;
+    bool read = false;
+};
+
+// The pictures are read while the core runs: their memory comes from its memory manager.
+void readShot(void* context, ImInterface*, int64_t frame) {
+    auto* s = static_cast<Shot*>(context);
+    if (frame != 44) return;
+    s->read =
+        testkit::readGoldenPicture(std::string(AIRHOST_GAME_DIR) + "/Screenshots/shot00000.bmp", &s->shot) &&
+        testkit::readGoldenPicture(std::string(AIRHOST_GAME_DIR) + "/MainMenu.bmp", &s->menu);
+}
+
 TEST(HostMenus, AHeadlessRunOfTheSampleGameShowsTheMainMenu) {
     HostOptions options;
     options.gameDir = AIRHOST_GAME_DIR;
@@ -134,15 +148,17 @@ TEST(HostMenus, AHeadlessRunOfTheSampleGameShowsTheMainMenu) {
     options.frames = 45;
     options.screenshotEvery = 40;
     fs::remove(std::string(AIRHOST_GAME_DIR) + "/Screenshots/shot00000.bmp");
-    ASSERT_EQ(runHost(options), 0);
-    testkit::Picture shot, menu;
-    ASSERT_TRUE(
-        testkit::readGoldenPicture(std::string(AIRHOST_GAME_DIR) + "/Screenshots/shot00000.bmp", &shot));
-    ASSERT_TRUE(testkit::readGoldenPicture(std::string(AIRHOST_GAME_DIR) + "/MainMenu.bmp", &menu));
-    ASSERT_EQ(shot.width, menu.width);
-    ASSERT_EQ(shot.height, menu.height);
+    Shot pictures;
+    HostHooks hooks;
+    hooks.frame = readShot;
+    hooks.context = &pictures;
+    ASSERT_EQ(runHost(options, hooks), 0);
+    ASSERT_TRUE(pictures.read);
+    const testkit::Picture& shot = pictures.shot;
+    ASSERT_EQ(shot.width, pictures.menu.width);
+    ASSERT_EQ(shot.height, pictures.menu.height);
     // The background at full brightness; 16-bit colour and the cursor make the few differences.
-    EXPECT_LT(testkit::countDifferentPixels(shot, menu, 8), shot.pixels.size() / 100);
+    EXPECT_LT(testkit::countDifferentPixels(shot, pictures.menu, 8), shot.pixels.size() / 100);
 }
 
 }  // namespace
