@@ -21,9 +21,11 @@
 #include "platform/win/window_factory.h"
 #include "support/interfaces/dll.h"
 #include "support/interfaces/dsp.h"
+#include "support/interfaces/flt.h"
 #include "support/interfaces/fmg.h"
 #include "support/interfaces/im.h"
 #include "support/interfaces/mmg.h"
+#include "support/interfaces/mnu.h"
 #include "support/interfaces/obj.h"
 #include "support/interfaces/ter.h"
 #include "support/module_globals.h"
@@ -135,6 +137,25 @@ void runTestScreen(HostRun& run) {
     }
 }
 
+// The front end and the flights in turn, at up to 60 frames a second: the menus until the player
+// quits (1) or asks to fly (0); a flight through the flight engine when one is loaded, else back to
+// the menus. Closing the window or a frame or time limit ends the menus with quit.
+void runFrontEnd(MnuInterface* mnu, const HostSettings& settings) {
+    frameClock().clkSetMinFramePeriod(16);
+    ImInterface* im = hostInterfaceManager();
+    while (mnu->mnuRunMenus(settings.menuFolder.c_str(), settings.menuStartup.c_str(),
+                            settings.startMenu.c_str()) == 0) {
+        FltInterface* flt = nullptr;
+        if (!imGet(im, "FLT", &flt)) {
+            dbgPrint("Airhost: no flight engine (FLT) to fly the prepared mission, back to the menus");
+            continue;
+        }
+        const int quit = flt->fltRunFlight(settings.flightFolder.c_str(), settings.flightStartup.c_str());
+        imRelease(im, "FLT", &flt);
+        if (quit != 0) break;
+    }
+}
+
 }  // namespace
 
 int runHost(const HostOptions& options, const HostHooks& hooks) {
@@ -241,13 +262,20 @@ int runHost(const HostOptions& options, const HostHooks& hooks) {
     }
     ObjInterface* obj = loadObjectList(im, settings);
 
-    sound.startMusic(im, settings.menuMusic);
+    // With the menu system the menus play their own music; the test screen plays the host's.
+    MnuInterface* mnu = nullptr;
+    if (!imGet(im, "MNU", &mnu)) sound.startMusic(im, settings.menuMusic);
 
     window->showWindow(plat::win::kShowNormal);
     app.appBringToForeground();
     if (hooks.started) hooks.started(hooks.context, im);
     run.startUs = plat::os::monotonicUs();
-    runTestScreen(run);
+    if (mnu != nullptr) {
+        runFrontEnd(mnu, settings);
+        imRelease(im, "MNU", &mnu);
+    } else {
+        runTestScreen(run);
+    }
 
     app.setPumpObserver(nullptr, nullptr);
     sound.stopMusic(im);

@@ -13,7 +13,8 @@
 //   WindowWidth=800           client size of the window
 //   WindowHeight=600
 //   Windowed=TRUE
-//   MenuMusic=Music\Theme.wav  played in a loop by the sound module while the front end shows
+//   MenuMusic=Music\Theme.wav  played in a loop by the sound module while the host's test screen shows
+//                             (without a menu system; the menus play their own BackgroundMusic)
 //   [Missions]                folders and files of the mission manager (MMG), when it is loaded
 //   MissionControlFolder=     MissionControlList=MissionControlList  MissionFolder=Missions
 //   CampaignFolder=Campaigns  PilotFolder=Pilots  PilotList=Pilots\Pilots.ini  NetworkModule=Netlink
