@@ -2,7 +2,10 @@
 
 set(AIRHOST_WARNINGS -Wall -Wextra)
 
-if(AIRHOST_SANITIZE)
+if(AIRHOST_SANITIZE STREQUAL "thread")
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+elseif(AIRHOST_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()
