@@ -6,7 +6,9 @@
 
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/os/file.h"
@@ -43,7 +45,11 @@ bool AtomicFile::open(const char* path) {
         fail("cannot create", ENOENT);
         return false;
     }
+    // A link stays a link: the file it points to is the one replaced.
     struct stat st;
+    char real[PATH_MAX];
+    if (::lstat(target_.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && ::realpath(target_.c_str(), real))
+        target_ = real;
     const bool exists = ::stat(target_.c_str(), &st) == 0;
     if (exists && S_ISDIR(st.st_mode)) {
         fail("cannot create", EISDIR);

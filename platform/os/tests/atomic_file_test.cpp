@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <string>
@@ -56,11 +57,19 @@ TEST_F(SafeWriteTest, ReplacesTheFileOfAnyLetterCaseAndKeepsItsPermissions) {
     dir.write("Options.ini", "old");
     ASSERT_EQ(::chmod(dir.file("Options.ini").c_str(), 0640), 0);
     ASSERT_TRUE(writeWholeFile("OPTIONS.INI", "new", 3));
-    EXPECT_EQ(listing(), std::vector<std::string>{"Options.ini"});
+    EXPECT_EQ(listing("Options*"), std::vector<std::string>{"Options.ini"});
     EXPECT_EQ(dir.read("Options.ini"), "new");
     struct stat st;
     ASSERT_EQ(::stat(dir.file("Options.ini").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
+    // A link keeps pointing at the file it named, which gets the new contents.
+    dir.write("Real.ini", "old");
+    ASSERT_EQ(::symlink("Real.ini", dir.file("Link.ini").c_str()), 0);
+    ASSERT_TRUE(writeWholeFile("Link.ini", "linked", 6));
+    EXPECT_EQ(dir.read("Real.ini"), "linked");
+    struct stat link;
+    ASSERT_EQ(::lstat(dir.file("Link.ini").c_str(), &link), 0);
+    EXPECT_TRUE(S_ISLNK(link.st_mode));
     // A new file in a folder of the game path.
     ASSERT_TRUE(makeDir("Sub"));
     ASSERT_TRUE(writeWholeFile("sub\\New.txt", "", 0));
