@@ -66,7 +66,8 @@ int main(int argc, char** argv) {
         for (const fs::path& path : paths) count += runPath(path);
     } else {
         for (const auto& seed : seeds) count += runOne(seed.second);
-        count += runPath(AIRHOST_FUZZ_REGRESSIONS);
+        std::error_code ec;
+        if (fs::exists(AIRHOST_FUZZ_REGRESSIONS, ec)) count += runPath(AIRHOST_FUZZ_REGRESSIONS);
     }
     std::printf("%d inputs passed\n", count);
     return 0;
