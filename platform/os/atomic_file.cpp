@@ -19,14 +19,6 @@ namespace {
 
 std::atomic<uint32_t> g_temporaryCounter{0};
 
-// Flushes a folder's entry list, so that a rename survives a crash; errors do not matter here.
-void syncFolder(const std::string& folder) {
-    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
 }  // namespace
 
 AtomicFile::~AtomicFile() { abandon(); }
@@ -102,9 +94,9 @@ bool AtomicFile::commit() {
         temporary_.clear();
         return false;
     }
+    // The folder itself is not flushed: after a crash the rename may be lost, and the previous
+    // file is then still there whole, which is all a reader needs.
     temporary_.clear();
-    const size_t slash = target_.rfind('/');
-    syncFolder(slash == std::string::npos ? std::string(".") : target_.substr(0, slash + 1));
     return true;
 }
 
