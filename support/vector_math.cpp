@@ -47,6 +47,20 @@ float vecFastLength(const Vec3& v) {
     return 0.94f * l + 0.39f * m + 0.298f * s;
 }
 
+double vec3FastLength(const DVec3& v) {
+    double l = std::fabs(v.x);
+    double m = std::fabs(v.y);
+    double s = std::fabs(v.z);
+    if (m > l) std::swap(l, m);
+    if (s > m) std::swap(m, s);
+    if (m > l) std::swap(l, m);
+    if (s < kGeometryEpsilon) {
+        if (m < kGeometryEpsilon) return l;
+        return 0.96 * l + 0.4 * m;
+    }
+    return 0.94 * l + 0.39 * m + 0.298 * s;
+}
+
 void dvecAdd(DVec3& out, const DVec3& a, const DVec3& b) { out = DVec3{a.x + b.x, a.y + b.y, a.z + b.z}; }
 
 void dvecSubtract(DVec3& out, const DVec3& a, const DVec3& b) {

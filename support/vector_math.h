@@ -50,6 +50,8 @@ void dvecAdd(DVec3& out, const DVec3& a, const DVec3& b);
 void dvecSubtract(DVec3& out, const DVec3& a, const DVec3& b);
 void dvecScale(DVec3& out, double s, const DVec3& v);
 void dvecNormalize(DVec3& v);
+// vecFastLength on doubles: the same estimate and thresholds.
+double vec3FastLength(const DVec3& v);
 
 // Orientation from heading h (from +y towards +x), pitch p (nose up) and roll r (right wing down).
 void matFromAngles(Matrix3& m, float h, float p, float r);

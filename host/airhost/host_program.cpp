@@ -24,6 +24,7 @@
 #include "support/interfaces/fmg.h"
 #include "support/interfaces/im.h"
 #include "support/interfaces/mmg.h"
+#include "support/interfaces/ter.h"
 #include "support/module_globals.h"
 
 namespace {
@@ -229,6 +230,13 @@ int runHost(const HostOptions& options, const HostHooks& hooks) {
         mmg->mmgSetNetworkLayerName(settings.networkModule.c_str());
         mmg->mmgLoadMissionControlList(settings.missionControlList.c_str());
     }
+    // The terrain engine lists the terrains of the terrain folder once.
+    TerInterface* ter = nullptr;
+    if (imGet(im, "TER", &ter)) {
+        ter->terSetTerrainFolder(settings.terrainFolder.c_str());
+        ter->terLoadTerrainList();
+        dbgPrint("Terrain list: %d terrains", ter->terGetNumTerrains());
+    }
 
     window->showWindow(plat::win::kShowNormal);
     app.appBringToForeground();
@@ -237,6 +245,10 @@ int runHost(const HostOptions& options, const HostHooks& hooks) {
     runTestScreen(run);
 
     app.setPumpObserver(nullptr, nullptr);
+    if (ter) {
+        ter->terFreeTerrainList();
+        imRelease(im, "TER", &ter);
+    }
     if (mmg) {
         mmg->mmgUnloadAll();
         imRelease(im, "MMG", &mmg);

@@ -9,8 +9,7 @@
 //   StartMenu=MainMenu
 //   FlightFolder=.\           working folder and start-up file of the flight engine
 //   FlightStartup=Flight.ini
-//   TerrainFolder=Terrain     terrain folder and terrain list
-//   TerrainList=TerrainList.ini
+//   TerrainFolder=Terrain     the terrain folder: one subfolder per terrain
 //   WindowWidth=800           client size of the window
 //   WindowHeight=600
 //   Windowed=TRUE
@@ -36,7 +35,6 @@ struct HostSettings {
     std::string flightFolder = ".\\";
     std::string flightStartup = "Flight.ini";
     std::string terrainFolder = "Terrain";
-    std::string terrainList = "TerrainList.ini";
     int windowWidth = 800;
     int windowHeight = 600;
     bool windowed = true;

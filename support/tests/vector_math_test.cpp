@@ -88,7 +88,12 @@ TEST(VectorMathTest, FastLengthUsesTheSortedComponents) {
         {{2, 3, 1}, 0.94f * 3 + 0.39f * 2 + 0.298f * 1},  // any order
         {{0, 0, 0}, 0},
     };
-    for (const Case& c : cases) EXPECT_NEAR(vecFastLength(c.v), c.expected, kTol) << c.v.x << "," << c.v.y;
+    for (const Case& c : cases) {
+        EXPECT_NEAR(vecFastLength(c.v), c.expected, kTol) << c.v.x << "," << c.v.y;
+        // The double form gives the same estimate (and keeps large world distances exact).
+        EXPECT_NEAR(vec3FastLength(DVec3{c.v.x, c.v.y, c.v.z}), c.expected, kTol) << c.v.x << "," << c.v.y;
+    }
+    EXPECT_DOUBLE_EQ(vec3FastLength(DVec3{40000.0, 0.0, 3e-8}), 40000.0);
 }
 
 TEST(VectorMathTest, MatrixFromAnglesGivesRightForwardUpRows) {
