@@ -29,11 +29,14 @@ public:
     // When set, the next allocations fail (to test no-memory paths).
     void failAllocations(bool fail) { fail_ = fail; }
     const std::string& lastOwner() const { return lastOwner_; }
+    // The largest size asked for so far.
+    size_t largestRequest() const { return largest_; }
 
 private:
     std::set<void*> live_;
     bool fail_ = false;
     std::string lastOwner_;
+    size_t largest_ = 0;
     MemInterface* previous_;
 };
 

@@ -6,6 +6,7 @@
 
 #include "host/airhost/display_test_screen.h"
 #include "host/airhost/host_settings.h"
+#include "host/airhost/host_sound.h"
 #include "host/airhost/screen_fader.h"
 #include "host/airhost/test_screen.h"
 #include "host/core/app_service.h"
@@ -141,6 +142,16 @@ void runTestScreen(HostRun& run) {
 }  // namespace
 
 int runHost(const HostOptions& options, const HostHooks& hooks) {
+    // The sound file is named relative to where the program was started, before the game folder.
+    HostSound sound;
+    if (!options.soundWav.empty()) {
+        std::string path = options.soundWav;
+        if (path[0] != '/') path = plat::os::getCurrentDir() + "/" + path;
+        if (!sound.openWav(path)) {
+            std::fprintf(stderr, "Airhost: cannot write the sound file %s\n", options.soundWav.c_str());
+            return 2;
+        }
+    }
     if (!options.gameDir.empty() && !plat::os::setCurrentDir(options.gameDir.c_str())) {
         std::fprintf(stderr, "Airhost: cannot open the game folder %s\n", options.gameDir.c_str());
         return 1;
@@ -174,6 +185,7 @@ int runHost(const HostOptions& options, const HostHooks& hooks) {
         return 1;
     }
     run.window = window.get();
+    sound.attach(*window);
     if (!options.inputFile.empty()) {
         if (window->backend() == plat::win::BackendWindow::Backend::kHeadless) {
             std::vector<plat::win::ScriptError> errors;
@@ -238,6 +250,7 @@ int runHost(const HostOptions& options, const HostHooks& hooks) {
         dbgPrint("Terrain list: %d terrains", ter->terGetNumTerrains());
     }
 
+    sound.startMusic(im, settings.menuMusic);
     window->showWindow(plat::win::kShowNormal);
     app.appBringToForeground();
     if (hooks.started) hooks.started(hooks.context, im);
@@ -245,6 +258,7 @@ int runHost(const HostOptions& options, const HostHooks& hooks) {
     runTestScreen(run);
 
     app.setPumpObserver(nullptr, nullptr);
+    sound.stopMusic(im);
     if (ter) {
         ter->terFreeTerrainList();
         imRelease(im, "TER", &ter);
@@ -258,6 +272,7 @@ int runHost(const HostOptions& options, const HostHooks& hooks) {
     host.dll->dllFreeAllLibraries();
     im->imUnregisterInterface("FAD");
     hostStopCoreServices();
+    sound.finish();
     window.reset();  // after every module is gone: input devices listen to it
     return 0;
 }

@@ -19,5 +19,6 @@ struct HostHooks {
     void* context = nullptr;
 };
 
-// The process exit code: 0 after an orderly run, 1 when the core or the window cannot start.
+// The process exit code: 0 after an orderly run, 1 when the core or the window cannot start, 2 when
+// the sound file of --sound-wav cannot be written.
 int runHost(const HostOptions& options, const HostHooks& hooks = HostHooks());

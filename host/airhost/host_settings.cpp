@@ -74,6 +74,7 @@ bool readHostSettings(const char* fileName, HostSettings& out, std::string* prob
     if (w >= 160 && w <= 8192) out.windowWidth = w;
     if (h >= 120 && h <= 8192) out.windowHeight = h;
     out.windowed = ini.iniGetBool(s, "Windowed", out.windowed ? 1 : 0) != 0;
+    out.menuMusic = text(ini, s, "MenuMusic", out.menuMusic);
     const char* m = "Missions";
     out.missionControlFolder = text(ini, m, "MissionControlFolder", out.missionControlFolder);
     out.missionControlList = text(ini, m, "MissionControlList", out.missionControlList);

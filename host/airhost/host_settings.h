@@ -13,6 +13,7 @@
 //   WindowWidth=800           client size of the window
 //   WindowHeight=600
 //   Windowed=TRUE
+//   MenuMusic=Music\Theme.wav  played in a loop by the sound module while the front end shows
 //   [Missions]                folders and files of the mission manager (MMG), when it is loaded
 //   MissionControlFolder=     MissionControlList=MissionControlList  MissionFolder=Missions
 //   CampaignFolder=Campaigns  PilotFolder=Pilots  PilotList=Pilots\Pilots.ini  NetworkModule=Netlink
@@ -38,6 +39,7 @@ struct HostSettings {
     int windowWidth = 800;
     int windowHeight = 600;
     bool windowed = true;
+    std::string menuMusic;
     std::string missionControlFolder;
     std::string missionControlList = "MissionControlList";
     std::string missionFolder = "Missions";
