@@ -28,7 +28,7 @@ constexpr int kChannels = 16;
 class SoundRig {
 public:
     SoundRig() : cwd_(dir_.path()) {
-        fileManagerInit();
+        fileManagerStart();
         previous_ = moduleGlobals().fmg;
         moduleGlobals().fmg = &fileManager();
         for (int i = 0; i < kChannels; ++i) {
@@ -62,7 +62,7 @@ public:
     }
     ~SoundRig() {
         snd.exit();
-        fileManagerShutdown();
+        fileManagerStop();
         moduleGlobals().fmg = previous_;
     }
 

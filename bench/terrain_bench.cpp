@@ -25,7 +25,7 @@ public:
     SampleTerrain() {
         previous_ = plat::os::getCurrentDir();
         plat::os::setCurrentDir(AIRHOST_GAME_DIR);
-        fileManagerInit();
+        fileManagerStart();
         moduleGlobals().fmg = &fileManager();
         randomTableStart();
         moduleGlobals().rnd = &randomTable();
@@ -38,7 +38,7 @@ public:
     }
     ~SampleTerrain() {
         terrain.stop();
-        fileManagerShutdown();
+        fileManagerStop();
         moduleGlobals().fmg = nullptr;
         moduleGlobals().rnd = nullptr;
         plat::os::setCurrentDir(previous_.c_str());

@@ -31,14 +31,23 @@ function(airhost_library name)
 endfunction()
 
 # A deliverable module: <Name>.so without the lib prefix, in the given output folder
-# (the game folder unless OUTPUT_DIR says otherwise). Only its extern "C" entry points are exported.
+# (the game folder unless OUTPUT_DIR says otherwise). Only its extern "C" entry points are exported:
+# the version script cmake/module_exports.map (or EXPORT_MAP for a library of another kind) keeps
+# every other symbol local.
+set(AIRHOST_MODULE_EXPORTS ${CMAKE_CURRENT_LIST_DIR}/module_exports.map)
 function(airhost_module name)
-  cmake_parse_arguments(ARG "" "OUTPUT_DIR" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "OUTPUT_DIR;EXPORT_MAP" "SOURCES;LIBS" ${ARGN})
   add_library(${name} SHARED ${ARG_SOURCES})
   airhost_target_defaults(${name})
   if(NOT ARG_OUTPUT_DIR)
     set(ARG_OUTPUT_DIR ${AIRHOST_GAME_DIR})
+    set_property(GLOBAL APPEND PROPERTY AIRHOST_GAME_MODULES ${name})
   endif()
+  if(NOT ARG_EXPORT_MAP)
+    set(ARG_EXPORT_MAP ${AIRHOST_MODULE_EXPORTS})
+  endif()
+  target_link_options(${name} PRIVATE -Wl,--version-script=${ARG_EXPORT_MAP})
+  set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${ARG_EXPORT_MAP})
   set_target_properties(${name} PROPERTIES
     PREFIX ""
     OUTPUT_NAME ${name}
@@ -50,6 +59,19 @@ function(airhost_module name)
   target_link_options(${name} PRIVATE -Wl,-Bsymbolic -Wl,--no-undefined)
   if(ARG_LIBS)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  endif()
+endfunction()
+
+# Makes a target depend on every module of the game folder, also on those of folders added after
+# the caller's (the list is complete once the top-level folder is processed).
+function(airhost_depends_on_game_modules target)
+  # The arguments of a deferred call are read when it runs: the target's name is written in now.
+  cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY \"${CMAKE_SOURCE_DIR}\" CALL airhost_add_game_module_dependencies ${target})")
+endfunction()
+function(airhost_add_game_module_dependencies target)
+  get_property(modules GLOBAL PROPERTY AIRHOST_GAME_MODULES)
+  if(modules)
+    add_dependencies(${target} ${modules})
   endif()
 endfunction()
 

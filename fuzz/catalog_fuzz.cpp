@@ -12,7 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::writeScratchFile("Fuzz.cat", std::string_view(reinterpret_cast<const char*>(data), size));
     FileManager& fm = fileManager();
     if (!fm.fmgOpenCatalog("Fuzz.cat")) return 0;
-    auto* catalog = static_cast<CatalogFile*>(fm.catalogs.last()->data);
+    CatalogFile listing("Fuzz.cat");  // the names of the entries, as the file manager sees them
+    CatalogFile* catalog = &listing;
     const int32_t count = catalog->entryCount();
     for (int32_t i = 0; i < count && i < 64; ++i) {
         const CatalogFileHeader* entry = catalog->entry(i);

@@ -13,6 +13,7 @@
 #include "support/dates.h"
 #include "support/interfaces/fmg.h"
 #include "support/module_globals.h"
+#include "support/module_new.h"
 #include "support/paths.h"
 #include "support/strings.h"
 #include "support/vector_math.h"
@@ -124,8 +125,7 @@ IniFile::~IniFile() {
 void IniFile::destroySection(IniSection* section) {
     if (section == nullptr) return;
     for (ListNode* n = section->keys.first(); n; n = n->next) modFree(n->data);
-    section->~IniSection();
-    modFree(section);
+    modDelete(section);
 }
 
 void IniFile::iniClear() {
@@ -199,9 +199,9 @@ void IniFile::loadText(const char* fileName, int depth) {
                 dbgPrint("Deleting duplicate section %s from %s...", name, fileName);
                 continue;
             }
-            void* mem = modAlloc(sizeof(IniSection));
-            if (mem == nullptr) return;
-            auto* section = new (mem) IniSection{name, {}};
+            auto* section = modNew<IniSection>();
+            if (section == nullptr) return;
+            section->name = name;
             // The keys: up to the next "[" or "#" line, which is not consumed.
             while (line < end) {
                 char* k = trimInPlace(line);
@@ -568,12 +568,12 @@ int IniFile::iniAddEntry(const char* section, IniEntry* entry) {
             modFree(entry);
             return 0;
         }
-        void* mem = modAlloc(sizeof(IniSection));
-        if (mem == nullptr) {
+        s = modNew<IniSection>();
+        if (s == nullptr) {
             modFree(entry);
             return 0;
         }
-        s = new (mem) IniSection{name, {}};
+        s->name = name;
         if (!sections_.listAppend(s)) {
             dbgPrint("Unable to append section %s to the list!", name);
             destroySection(s);

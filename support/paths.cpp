@@ -202,6 +202,10 @@ char* pathReplaceExtension(const char* path, const char* extension, char* out, i
     return store(result, out, size);
 }
 
+char* pathStripExtension(const char* path, char* out, int size) {
+    return pathReplaceExtension(path, nullptr, out, size);
+}
+
 int pathChangeDirectory(const char* path) {
     if (strIsEmpty(path)) return 0;
     return plat::os::setCurrentDir(path) ? 1 : 0;

@@ -7,6 +7,7 @@
 #include "host/airhost/display_test_screen.h"
 #include "host/airhost/host_settings.h"
 #include "host/airhost/host_sound.h"
+#include "host/airhost/input_file.h"
 #include "host/airhost/screen_fader.h"
 #include "host/airhost/test_screen.h"
 #include "host/core/app_service.h"
@@ -118,8 +119,9 @@ void runTestScreen(HostRun& run) {
     DspInterface* dsp = nullptr;
     if (imGet(im, "DSP", &dsp)) {
         DisplayTestScreen screen(dsp);
+        const bool headless = run.window->backend() == plat::win::BackendWindow::Backend::kHeadless;
         if (screen.start(run.window->clientWidth(), run.window->clientHeight(),
-                         applicationService().appIsWindowed() != 0)) {
+                         applicationService().appIsWindowed() != 0, headless)) {
             while (applicationService().appProcessMessages()) {
                 clock.clkTick();
                 screen.frame(static_cast<int>(clock.clkGetFrameMs()));
@@ -142,19 +144,30 @@ void runTestScreen(HostRun& run) {
 }  // namespace
 
 int runHost(const HostOptions& options, const HostHooks& hooks) {
-    // The sound file is named relative to where the program was started, before the game folder.
-    HostSound sound;
-    if (!options.soundWav.empty()) {
-        std::string path = options.soundWav;
-        if (path[0] != '/') path = plat::os::getCurrentDir() + "/" + path;
-        if (!sound.openWav(path)) {
-            std::fprintf(stderr, "Airhost: cannot write the sound file %s\n", options.soundWav.c_str());
-            return 2;
-        }
+    // Files named on the command line are relative to where the program was started: the script is
+    // read and the sound file's path made whole before the game folder becomes the working folder.
+    plat::win::InputScript script;
+    std::string message;
+    if (!options.inputFile.empty() && !readInputFile(options.inputFile, &script, &message)) {
+        std::fprintf(stderr, "Airhost: %s\n", message.c_str());
+        return 2;
     }
+    std::string soundPath = options.soundWav;
+    if (!soundPath.empty() && soundPath[0] != '/') soundPath = plat::os::getCurrentDir() + "/" + soundPath;
     if (!options.gameDir.empty() && !plat::os::setCurrentDir(options.gameDir.c_str())) {
         std::fprintf(stderr, "Airhost: cannot open the game folder %s\n", options.gameDir.c_str());
         return 1;
+    }
+    if (!plat::os::fileExists("Airhost.ini")) {
+        std::fprintf(stderr,
+                     "Airhost: %s is no game folder: it holds no Airhost.ini (give one with --game DIR)\n",
+                     plat::os::getCurrentDir().c_str());
+        return 1;
+    }
+    HostSound sound;
+    if (!soundPath.empty() && !sound.openWav(soundPath)) {
+        std::fprintf(stderr, "Airhost: cannot write the sound file %s\n", options.soundWav.c_str());
+        return 2;
     }
     if (!hostStartCoreServices()) {
         hostStopCoreServices();
@@ -188,12 +201,7 @@ int runHost(const HostOptions& options, const HostHooks& hooks) {
     sound.attach(*window);
     if (!options.inputFile.empty()) {
         if (window->backend() == plat::win::BackendWindow::Backend::kHeadless) {
-            std::vector<plat::win::ScriptError> errors;
-            auto* headless = static_cast<plat::win::HeadlessWindow*>(window.get());
-            headless->loadScriptFile(options.inputFile.c_str(), &errors);
-            for (const plat::win::ScriptError& e : errors)
-                std::fprintf(stderr, "Airhost: %s:%d: %s\n", options.inputFile.c_str(), e.line,
-                             e.message.c_str());
+            static_cast<plat::win::HeadlessWindow*>(window.get())->loadScript(script);
         } else {
             std::fprintf(stderr, "Airhost: --input is read only by a headless run\n");
         }
@@ -274,5 +282,12 @@ int runHost(const HostOptions& options, const HostHooks& hooks) {
     hostStopCoreServices();
     sound.finish();
     window.reset();  // after every module is gone: input devices listen to it
+    // The last pump ends the loop (quit message) without a frame of its own.
+    const long long frames = run.frame > 0 ? static_cast<long long>(run.frame - 1) : 0;
+    if (run.screenshots > 0)
+        std::printf("Airhost: %lld frames ran; %lld screenshots in %s/Screenshots\n", frames,
+                    static_cast<long long>(run.screenshots), plat::os::getCurrentDir().c_str());
+    else
+        std::printf("Airhost: %lld frames ran; no screenshots\n", frames);
     return 0;
 }

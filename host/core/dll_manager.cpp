@@ -170,7 +170,7 @@ void DllManager::unload(LoadedModule* record) {
     modFree(record);
 }
 
-DllManager* dllManagerInit(ImInterface* im) {
+DllManager* dllManagerStart(ImInterface* im) {
     DllManager& m = g_dllManager;
     m.lock.init();
     {
@@ -179,16 +179,16 @@ DllManager* dllManagerInit(ImInterface* im) {
         strCopy(m.libraryPath, ".\\", DllManager::kPathSize);
         m.fileName[0] = 0;
     }
-    if (im) im->imRegisterInterface("DLL", static_cast<DllInterface*>(&m), nullptr);
     dbgPrint("DLL Library Manager initialized...");
     return &m;
 }
 
 const char* dllLastLoadError() { return g_dllManager.loadError; }
 
-void dllManagerShutdown() {
+DllManager& dllManager() { return g_dllManager; }
+
+void dllManagerStop() {
     DllManager& m = g_dllManager;
     dbgPrint("DLL Library Manager deinitialized...");
     m.dllFreeAllLibraries();
-    if (m.im) m.im->imUnregisterInterface("DLL");
 }

@@ -43,11 +43,12 @@ private:
     void unload(LoadedModule* record);
 };
 
-// Host-side start: folder ".\", no modules; registers DLL (owner 0) with the interface manager and
-// logs "DLL Library Manager initialized...". Returns the loader.
-DllManager* dllManagerInit(ImInterface* im);
+DllManager& dllManager();
+// Host-side start: folder ".\", no modules, the interface manager kept for the unload checks;
+// "DLL Library Manager initialized...". Returns the loader (the host registers it as DLL).
+DllManager* dllManagerStart(ImInterface* im);
 // Why the last dllLoadLibrary that failed did so ("Surfacedev.so: file too short"); empty before.
 const char* dllLastLoadError();
-// Host-side stop: "DLL Library Manager deinitialized...", dllFreeAllLibraries, unregisters DLL.
-// Modules that still cannot be freed stay loaded (and listed) until the process ends.
-void dllManagerShutdown();
+// Host-side stop: "DLL Library Manager deinitialized...", dllFreeAllLibraries. Modules that still
+// cannot be freed stay loaded (and listed) until the process ends.
+void dllManagerStop();

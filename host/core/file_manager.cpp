@@ -21,14 +21,6 @@ namespace {
 FileManager g_fileManager;
 constexpr int kPathSize = 260;
 
-void boundedCopy(char* dst, const char* src, int size) {
-    if (dst == nullptr || size <= 0) return;
-    int i = 0;
-    if (src)
-        for (; i + 1 < size && src[i]; ++i) dst[i] = src[i];
-    dst[i] = 0;
-}
-
 int matchCatalogName(const void* data, const void* key) {
     return strEqual(static_cast<const CatalogFile*>(data)->path(), static_cast<const char*>(key), 0);
 }
@@ -296,12 +288,12 @@ int32_t FileManager::fmgGetFileSize(const char* name) {
 
 void FileManager::fmgSetRootDirectory(const char* path) {
     LockScope scope(lock);
-    boundedCopy(rootDirectory, path && *path ? path : ".\\", sizeof rootDirectory);
+    strCopy(rootDirectory, path && *path ? path : ".\\", sizeof rootDirectory);
 }
 
 void FileManager::fmgGetRootDirectory(char* buffer, int size) {
     LockScope scope(lock);
-    boundedCopy(buffer, rootDirectory, size);
+    strCopy(buffer, rootDirectory, size);
 }
 
 int FileManager::fmgPushDirectory() {
@@ -332,14 +324,14 @@ void FileManager::fmgPopDirectory() {
 void FileManager::fmgSetCacheFolder(const char* path) {
     LockScope scope(lock);
     // No text means no cache folder (never the working folder, whose files fmgClearCache would delete).
-    boundedCopy(cacheFolder, path && *path ? path : "", sizeof cacheFolder);
+    strCopy(cacheFolder, path && *path ? path : "", sizeof cacheFolder);
     if (cacheFolder[0] != 0 && !plat::os::dirExists(cacheFolder)) plat::os::makeDir(cacheFolder);
     dbgPrint("fmgSetCacheFolder: local cache directory set to %s", cacheFolder);
 }
 
 void FileManager::fmgGetCacheFolder(char* buffer, int size) {
     LockScope scope(lock);
-    boundedCopy(buffer, cacheFolder, size);
+    strCopy(buffer, cacheFolder, size);
 }
 
 void FileManager::fmgEnableCache(int enable) {
@@ -436,28 +428,31 @@ int FileManager::fmgValidateFile(const char* name, int32_t size, uint32_t crc) {
     return 1;
 }
 
-void fileManagerInit() {
-    FileManager& f = g_fileManager;
-    f.lock.init();
-    f.lock.enter();
-    for (ListNode* n = f.files.first(); n; n = n->next) modFree(n->data);
-    f.files.listClear();
-    f.catalogs.listClear();
-    f.cacheEnabled = 0;
-    f.cacheFolder[0] = 0;
-    f.lock.leave();
-    f.fmgSetRootDirectory(".\\");
+void FileManager::start() {
+    lock.init();
+    {
+        LockScope scope(lock);
+        for (ListNode* n = files.first(); n; n = n->next) modFree(n->data);
+        files.listClear();
+        catalogs.listClear();
+        cacheEnabled = 0;
+        cacheFolder[0] = 0;
+    }
+    fmgSetRootDirectory(".\\");
 }
 
-void fileManagerShutdown() {
-    FileManager& f = g_fileManager;
+void FileManager::stop() {
     dbgPrint("File Manager deinitialized...");
-    LockScope scope(f.lock);
-    while (f.files.count() > 0) {  // files first, while their catalogs still exist
-        f.files.listRewind();
-        f.fmgCloseFile(static_cast<FileRecord*>(f.files.currentData())->handle);
+    LockScope scope(lock);
+    while (files.count() > 0) {  // files first, while their catalogs still exist
+        files.listRewind();
+        fmgCloseFile(static_cast<FileRecord*>(files.currentData())->handle);
     }
-    f.fmgCloseAllCatalogs();
-    while (void* dir = f.directories.arrPop()) modFree(dir);
-    f.directories.arrClear();
+    fmgCloseAllCatalogs();
+    while (void* dir = directories.arrPop()) modFree(dir);
+    directories.arrClear();
 }
+
+void fileManagerStart() { g_fileManager.start(); }
+
+void fileManagerStop() { g_fileManager.stop(); }

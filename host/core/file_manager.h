@@ -57,13 +57,9 @@ public:
     int32_t catalogCount() const { return catalogs.count(); }
     int32_t directoryDepth() const { return directories.count(); }
 
-    int32_t cacheEnabled = 0;
-    char cacheFolder[260] = {};
-    char rootDirectory[260] = {};
-    List catalogs;
-    List files;
-    PointerArray directories{0x7FFF};
-    ReentrantLock lock;
+    // Host-side start and stop (fileManagerStart, fileManagerStop).
+    void start();
+    void stop();
 
 private:
     enum class Source { kNone, kLocal, kCatalog };
@@ -72,11 +68,19 @@ private:
     FileRecord* findRecord(int32_t handle);
     int32_t addRecord(int fd, CatalogEntryStream* stream);
     void removeCurrentRecord();
+
+    int32_t cacheEnabled = 0;
+    char cacheFolder[260] = {};
+    char rootDirectory[260] = {};
+    List catalogs;
+    List files;
+    PointerArray directories{0x7FFF};
+    ReentrantLock lock;
 };
 
 FileManager& fileManager();
 // Host-side start: lock, empty lists, cache off and unset, root ".\".
-void fileManagerInit();
+void fileManagerStart();
 // Host-side stop: "File Manager deinitialized..."; closes every file and catalog, frees the
 // directory stack without changing the working directory.
-void fileManagerShutdown();
+void fileManagerStop();

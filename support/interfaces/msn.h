@@ -62,7 +62,8 @@ struct MissionEvent {
     int32_t reporterValue2;
 };
 static_assert(sizeof(MissionEvent) == 48);
-static_assert(offsetof(MissionEvent, position) == 24 && offsetof(MissionEvent, time) == 40);
+static_assert(offsetof(MissionEvent, kind) == 0 && offsetof(MissionEvent, position) == 24 &&
+              offsetof(MissionEvent, time) == 40);
 
 // One flight of the status block's flight array: aircraft-mission flights first, then
 // ground-mission flights (224 bytes).
@@ -84,7 +85,8 @@ struct FlightRecord {
     int32_t flightVoice;       // the flight's radio voice
 };
 static_assert(sizeof(FlightRecord) == 224);
-static_assert(offsetof(FlightRecord, members) == 28 && offsetof(FlightRecord, memberStates) == 156);
+static_assert(offsetof(FlightRecord, status) == 18 && offsetof(FlightRecord, members) == 28 &&
+              offsetof(FlightRecord, memberStates) == 156 && offsetof(FlightRecord, flightVoice) == 220);
 
 // One member of the player's flight in the results, by position.
 struct PilotResultEntry {

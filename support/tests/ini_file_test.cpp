@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
 #include <random>
 #include <string>
 
@@ -245,9 +246,10 @@ TEST(CheckedFormat, OnlyTheExpectedConversionsAreFormatted) {
     EXPECT_STREQ(formatChecked(out, 6, "%s", "s", "truncated"), "trunc");
 }
 
-TEST_F(IniFileTest, RandomTextsNeverCrash) {
+TEST_F(IniFileTest, RandomTextsKeepTheReadersBoundedAndTheFileUsable) {
     std::mt19937 rng(99);
     const char alphabet[] = "[]=;#\r\n \"abcKEY12include.";
+    int stored = 0;
     for (int round = 0; round < 2000; ++round) {
         std::string text;
         size_t n = rng() % 200;
@@ -255,23 +257,34 @@ TEST_F(IniFileTest, RandomTextsNeverCrash) {
         dir.write("Fuzz.ini", text);
         IniFile ini("Fuzz.ini", round % 2, 0, static_cast<int32_t>(rng() % 64));
         char buf[16];
+        std::memset(buf, 'z', sizeof buf);
         ini.iniGetString("abc", "KEY", "d", buf, sizeof buf);
-        ini.iniGetInt("a", "b", 1);
-        ini.iniCountSections("KEY%d");
-        ini.iniSetString("new", "k", "value");
+        ASSERT_LT(std::strlen(buf), sizeof buf) << text;
+        EXPECT_GE(ini.iniCountSections("KEY%d"), 0);
+        // Whatever was read, a new key that fits the buffer (file size plus the extra bytes) can be
+        // set and read back, and survives a write.
+        if (ini.iniSetString("new", "k", "value") != 1) continue;
+        ++stored;
+        EXPECT_STREQ(ini.iniGetString("new", "k", "", buf, sizeof buf), "value") << text;
+        if (stored % 100 == 1) {
+            ASSERT_EQ(ini.iniWriteFile("Fuzzed.ini"), 1) << text;
+            IniFile back("Fuzzed.ini", 0, 0, kIniReadReserve);
+            EXPECT_STREQ(back.iniGetString("new", "k", "", buf, sizeof buf), "value") << text;
+        }
     }
+    EXPECT_GT(stored, 1000);  // most rounds have room for it
 }
 
 }  // namespace
 
 #include "host/core/catalog_writer.h"
 #include "host/core/file_manager.h"
+#include "testing/core_bringup.h"
 
 namespace {
 
 TEST_F(IniFileTest, FilesAreFoundThroughTheFileManagerAlsoInsideCatalogs) {
-    fileManagerInit();
-    moduleGlobals().fmg = &fileManager();
+    testkit::CoreBringup core{testkit::CoreOptions().withoutRegistry().inCurrentFolder()};
     ASSERT_TRUE(
         catalogWriteFile("Data.cat", {{"Packed.ini", "[Packed]\r\nValue=17\r\n#include Inner.ini\r\n"},
                                       {"Inner.ini", "[Inner]\r\nValue=18\r\n"}}));
@@ -284,8 +297,6 @@ TEST_F(IniFileTest, FilesAreFoundThroughTheFileManagerAlsoInsideCatalogs) {
         ASSERT_EQ(ini.iniWriteFile(nullptr), 1);  // written to the folder, never into the catalog
     }
     EXPECT_EQ(dir.read("Packed.INI"), "[Packed]\r\nValue=19\r\n\r\n[Inner]\r\nValue=18\r\n\r\n");
-    moduleGlobals().fmg = nullptr;
-    fileManagerShutdown();
 }
 
 }  // namespace

@@ -1,55 +1,30 @@
 // The Audiodev module loaded for real by the host core, on a window with a recording output, and
 // on no window at all.
-#include <filesystem>
-
 #include "devices/Audiodev/tests/sound_fixture.h"
-#include "host/core/debug_log.h"
 #include "host/core/dll_manager.h"
-#include "host/core/interface_manager.h"
-#include "host/core/memory_manager.h"
-#include "testing/core_log.h"
+#include "testing/core_bringup.h"
 #include "testing/fake_app.h"
 
 namespace sndtest {
 namespace {
 
+// The core of the shared bring-up with a fake APP over the window (or without one).
 struct ModuleHost {
-    explicit ModuleHost(plat::win::HeadlessWindow* window) : app(window) {
-        std::filesystem::copy_file(AUDIODEV_MODULE, dir.file("Audiodev.so"));
-        memoryManagerStart();
-        im = interfaceManagerInit();
-        im->imRegisterInterface("DBG", static_cast<DbgInterface*>(&debugLog()), nullptr);
-        im->imRegisterInterface("MEM", static_cast<MemInterface*>(&memoryManager()), nullptr);
-        im->imRegisterInterface("APP", static_cast<AppInterface*>(&app), nullptr);
-        dll = dllManagerInit(im);
-        fileManagerInit();
-        im->imRegisterInterface("FMG", static_cast<FmgInterface*>(&fileManager()), nullptr);
-    }
-    ~ModuleHost() {
-        dllManagerShutdown();
-        fileManagerShutdown();
-        for (const char* code : {"FMG", "APP", "MEM", "DBG"}) im->imUnregisterInterface(code);
-        interfaceManagerShutdown();
-        memoryManagerStop();
-    }
+    explicit ModuleHost(plat::win::HeadlessWindow* window) : app(window) { core.install(AUDIODEV_MODULE); }
     SndInterface* load() {
-        EXPECT_EQ(dll->dllLoadLibrary("Audiodev"), 1);
-        SndInterface* snd = nullptr;
-        imGet(im, "SND", &snd);
-        return snd;
+        EXPECT_EQ(core.load("Audiodev"), 1);
+        return core.acquire<SndInterface>("SND");
     }
     void unload(SndInterface** snd) {
-        imRelease(im, "SND", snd);
-        EXPECT_EQ(dll->dllFreeLibrary("Audiodev"), 1);
-        EXPECT_EQ(dll->moduleCount(), 0);
+        core.release("SND", *snd);
+        EXPECT_EQ(core.unload("Audiodev"), 1);
+        EXPECT_EQ(core.dll().moduleCount(), 0);
     }
 
-    testkit::TempDir dir;
-    testkit::ScopedWorkingDir cwd{dir.path()};
-    testkit::CoreLog log;
     testkit::FakeApp app;
-    ImInterface* im = nullptr;
-    DllManager* dll = nullptr;
+    testkit::CoreBringup core{testkit::CoreOptions().use(&app)};
+    testkit::TempDir& dir = core.dir;
+    testkit::CoreLog& log = core.log;
 };
 
 TEST(AudiodevModule, RegistersSndAndPlaysIntoTheWindowsOutput) {

@@ -1,6 +1,7 @@
 // A sound manager on this test's module globals: a counting MEM, a recording DBG, the host core's
-// file manager in a temporary working folder, and a headless window whose audio goes to a recording
-// output on a virtual clock. Wave files are written by the tests (testing/wave_fixtures.h).
+// file manager in a temporary working folder (the shared bring-up without the registry), and a headless
+// window whose audio goes to a recording output on a virtual clock. Wave files are written by the tests
+// (testing/wave_fixtures.h).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,12 +12,10 @@
 #include <vector>
 
 #include "devices/Audiodev/sound_manager.h"
-#include "host/core/file_manager.h"
 #include "platform/ad8/recording_output.h"
 #include "platform/win/headless_window.h"
-#include "support/module_globals.h"
+#include "testing/core_bringup.h"
 #include "testing/module_doubles.h"
-#include "testing/temp_dir.h"
 #include "testing/wave_fixtures.h"
 
 namespace sndtest {
@@ -26,17 +25,10 @@ constexpr uint32_t kRate = 44100;
 class SoundTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        saved = moduleGlobals();
-        fileManagerInit();
-        moduleGlobals().fmg = &fileManager();
         window.setAudioOutput(&output);
         ASSERT_EQ(snd.start(&window), 1);
     }
-    void TearDown() override {
-        snd.exit();
-        fileManagerShutdown();
-        moduleGlobals() = saved;
-    }
+    void TearDown() override { snd.exit(); }
 
     // A mono 16-bit wave at kRate (or the given settings) written into the test folder.
     void writeWave(const std::string& name, const std::vector<int16_t>& samples, uint16_t channels = 1,
@@ -88,14 +80,13 @@ protected:
         return n;
     }
 
-    testkit::TempDir dir;
-    testkit::ScopedWorkingDir cwd{dir.path()};
     testkit::CountingMem mem;
     testkit::RecordingDbg log;
+    testkit::CoreBringup core{testkit::CoreOptions().withoutRegistry()};
+    testkit::TempDir& dir = core.dir;
     plat::ad8::RecordingOutput output;
     plat::win::HeadlessWindow window;
     audiodev::SoundManager snd;
-    ModuleGlobals saved;
 };
 
 }  // namespace sndtest

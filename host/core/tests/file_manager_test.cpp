@@ -19,7 +19,7 @@ class FileManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         memoryManagerStart();
-        fileManagerInit();
+        fileManagerStart();
         dir.write("root.txt", "root file");
         dir.write("Data/Mission.ini", "[Mission]\r\n");
         ASSERT_TRUE(catalogWriteFile("Game.cat", {{"shared.txt", "from catalog"},
@@ -28,7 +28,7 @@ protected:
         ASSERT_TRUE(catalogWriteFile("Extra.cat", {{"shared.txt", "from extra"}, {"extra.txt", "extra"}}));
     }
     void TearDown() override {
-        fileManagerShutdown();
+        fileManagerStop();
         EXPECT_EQ(fm.openFileCount(), 0);
         EXPECT_EQ(plat::os::heapBlockCount(memoryManager().heap), 0u);  // nothing leaked
         memoryManagerStop();
@@ -169,9 +169,9 @@ TEST_F(FileManagerTest, ACreatedFileReplacesTheOldOneOnlyWhenClosedAfterEveryWri
     // A file still open when the file manager stops is closed like any other.
     h = fm.fmgCreateFile("Last.bin");
     EXPECT_EQ(fm.fmgWriteFile(h, "last", 4), 4);
-    fileManagerShutdown();
+    fileManagerStop();
     EXPECT_EQ(dir.read("Last.bin"), "last");
-    fileManagerInit();
+    fileManagerStart();
 }
 
 TEST_F(FileManagerTest, ChecksumsAndValidation) {
@@ -253,10 +253,10 @@ TEST_F(FileManagerTest, ShutdownClosesFilesAndCatalogs) {
     ASSERT_NE(fm.fmgOpenFile("only.dat", 0), -1);
     ASSERT_NE(fm.fmgOpenFile("root.txt", 0), -1);
     log.clear();
-    fileManagerShutdown();
+    fileManagerStop();
     EXPECT_EQ(log.lines.front(), "File Manager deinitialized...");
     EXPECT_EQ(fm.catalogCount(), 0);
-    fileManagerInit();
+    fileManagerStart();
 }
 
 }  // namespace

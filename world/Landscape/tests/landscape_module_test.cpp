@@ -3,46 +3,27 @@
 // every block it took given back.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
-#include <vector>
 
-#include "host/core/debug_log.h"
 #include "host/core/file_manager.h"
-#include "host/core/host_services.h"
-#include "host/core/memory_manager.h"
-#include "platform/os/heap.h"
+#include "host/core/interface_manager.h"
 #include "support/interfaces/dll.h"
 #include "support/interfaces/im.h"
 #include "support/interfaces/ter.h"
 #include "support/module_globals.h"
+#include "testing/core_bringup.h"
 #include "testing/temp_dir.h"
 #include "tools/terraingen/sample_terrain.h"
 
 namespace {
 
-struct HostLog {
-    std::vector<std::string> lines;
-    HostLog() {
-        debugLogSetSink(
-            [](void* self, const char* line) { static_cast<HostLog*>(self)->lines.emplace_back(line); },
-            this);
-    }
-    ~HostLog() { debugLogSetSink(nullptr, nullptr); }
-    bool contains(const std::string& l) const {
-        return std::find(lines.begin(), lines.end(), l) != lines.end();
-    }
-};
-
 class LandscapeModuleTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_EQ(hostStartCoreServices(), 1);
-        im = hostInterfaceManager();
         moduleGlobals().dll->dllSetLibraryPath(LANDSCAPE_GAME_DIR);
         fileManager().fmgPushDirectory();  // the folder stack keeps its block once it has one
         fileManager().fmgPopDirectory();
-        baseline = plat::os::heapBlockCount(memoryManager().heap);
+        baseline = core.heapBlocks();
         ASSERT_EQ(moduleGlobals().dll->dllLoadLibrary("Landscape"), 1);
         ASSERT_EQ(im->imGetInterface("TER", reinterpret_cast<void**>(&ter)), 1);
     }
@@ -51,12 +32,12 @@ protected:
         EXPECT_EQ(moduleGlobals().dll->dllFreeLibrary("Landscape"), 1);
         EXPECT_TRUE(log.contains("Landscape DLL Deinitialized..."));
         EXPECT_EQ(fileManager().catalogCount(), 0) << "the module closes its terrain's catalog";
-        EXPECT_EQ(plat::os::heapBlockCount(memoryManager().heap), baseline) << "every block given back";
-        hostStopCoreServices();
+        EXPECT_EQ(core.heapBlocks(), baseline) << "every block given back";
     }
-    HostLog log;
     testkit::ScopedWorkingDir cwd{LANDSCAPE_GAME_DIR};
-    ImInterface* im = nullptr;
+    testkit::CoreBringup core{testkit::CoreOptions().inCurrentFolder()};
+    testkit::CoreLog& log = core.log;
+    ImInterface* im = &core.im();
     TerInterface* ter = nullptr;
     size_t baseline = 0;
 };
@@ -79,7 +60,7 @@ TEST_F(LandscapeModuleTest, TheSampleTerrainIsListedSelectedStartedAndReadBack) 
     EXPECT_EQ(entry->GridType, 1);
     EXPECT_EQ(entry->NumZoomLevels, 3);
 
-    const size_t beforeStart = plat::os::heapBlockCount(memoryManager().heap);
+    const size_t beforeStart = core.heapBlocks();
     TerrainDetailSettings settings{60000.0f, 1, 3, 1, 1, 1, 2};
     ASSERT_EQ(ter->terInitTerrainSystem(&settings), 1);
     EXPECT_FALSE(log.contains("...unable to load Terrain Height Field SELKIE!"));
@@ -121,7 +102,7 @@ TEST_F(LandscapeModuleTest, TheSampleTerrainIsListedSelectedStartedAndReadBack) 
     EXPECT_EQ(ter->terLineOfSight(highWest, highEast), 1);
 
     ter->terCloseTerrain();
-    EXPECT_EQ(plat::os::heapBlockCount(memoryManager().heap), beforeStart) << "the terrain's blocks are back";
+    EXPECT_EQ(core.heapBlocks(), beforeStart) << "the terrain's blocks are back";
     EXPECT_EQ(ter->terGetWidth(), 0.0f);
     ter->terFreeTerrainList();
 }

@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "host/core/file_manager.h"
-#include "host/core/random_table.h"
 #include "support/module_globals.h"
 #include "world/terrainfiles/byte_stream.h"
 #include "world/terrainfiles/terrain_fields.h"
@@ -80,24 +79,14 @@ TerrainDetailSettings settingsWith(int32_t detailLevel, int32_t objectDensity) {
     return s;
 }
 
-void LandscapeTest::SetUp() {
-    fileManagerInit();
-    savedFmg = moduleGlobals().fmg;
-    moduleGlobals().fmg = &fileManager();
-    randomTableStart();
-    savedRnd = moduleGlobals().rnd;
-    moduleGlobals().rnd = &randomTable();
-    terrain.start();
-}
+void LandscapeTest::SetUp() { terrain.start(); }
 
 void LandscapeTest::TearDown() {
     terrain.stop();
     EXPECT_EQ(fileManager().catalogCount(), 0);
     EXPECT_EQ(fileManager().openFileCount(), 0);
-    fileManagerShutdown();  // its folder stack comes from the same allocator
+    core.stop();  // the file manager's folder stack comes from the same allocator
     EXPECT_EQ(mem.liveBlocks(), 0u) << "the terrain frees everything it allocated";
-    moduleGlobals().fmg = savedFmg;
-    moduleGlobals().rnd = savedRnd;
 }
 
 int32_t LandscapeTest::start(const std::string& name, const TerrainDetailSettings& settings) {

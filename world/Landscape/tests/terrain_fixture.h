@@ -13,6 +13,7 @@
 #include "support/interfaces/fmg.h"
 #include "support/interfaces/rnd.h"
 #include "support/interfaces/ter.h"
+#include "testing/core_bringup.h"
 #include "testing/module_doubles.h"
 #include "testing/temp_dir.h"
 #include "world/Landscape/terrain_module.h"
@@ -57,12 +58,10 @@ protected:
     // Lists the terrains of "Terrain", selects the name and starts it; the result of the start.
     int32_t start(const std::string& name, const TerrainDetailSettings& settings);
 
-    testkit::TempDir dir;
-    testkit::ScopedWorkingDir cwd{dir.path()};
     testkit::CountingMem mem;
     testkit::RecordingDbg log;
-    FmgInterface* savedFmg = nullptr;
-    RndInterface* savedRnd = nullptr;
+    testkit::CoreBringup core{testkit::CoreOptions().withoutRegistry()};  // FMG and RND
+    testkit::TempDir& dir = core.dir;
     TerrainModule terrain;
 };
 

@@ -13,8 +13,8 @@
 
 #include "host/core/file_manager.h"
 #include "support/module_globals.h"
+#include "testing/core_bringup.h"
 #include "testing/module_doubles.h"
-#include "testing/temp_dir.h"
 
 namespace {
 
@@ -65,28 +65,20 @@ int grid(int c, int r) { return 10 * r + c; }
 
 class HotSpotImageTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        fileManagerInit();
-        saved = moduleGlobals().fmg;
-        moduleGlobals().fmg = &fileManager();
-    }
     void TearDown() override {
         hotSpotImageFree(&image);
         EXPECT_EQ(mem.liveBlocks(), 0u);
         EXPECT_EQ(fileManager().openFileCount(), 0) << "the file is closed in every case";
-        fileManagerShutdown();
-        moduleGlobals().fmg = saved;
     }
     int load(const Bytes& file) {
         dir.write("Map.bmp", std::string(file.begin(), file.end()));
         log.lines.clear();
         return hotSpotImageLoad(&image, "Map.bmp");
     }
-    testkit::TempDir dir;
-    testkit::ScopedWorkingDir cwd{dir.path()};
     testkit::CountingMem mem;
     testkit::RecordingDbg log;
-    FmgInterface* saved = nullptr;
+    testkit::CoreBringup core{testkit::CoreOptions().withoutRegistry()};
+    testkit::TempDir& dir = core.dir;
     HotSpotImage image;
 };
 

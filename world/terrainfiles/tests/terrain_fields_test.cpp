@@ -11,6 +11,7 @@
 
 #include "host/core/file_manager.h"
 #include "support/module_globals.h"
+#include "testing/core_bringup.h"
 #include "testing/module_doubles.h"
 #include "testing/temp_dir.h"
 #include "world/terrainfiles/byte_stream.h"
@@ -148,11 +149,8 @@ TEST_F(TerrainFieldsTest, BadHeadersAndShortFilesAreRefusedBeforeAnythingIsAlloc
 }
 
 TEST_F(TerrainFieldsTest, FieldsAreReadAndWrittenThroughTheFileManager) {
-    testkit::TempDir dir;
-    testkit::ScopedWorkingDir cwd(dir.path());
-    fileManagerInit();
-    FmgInterface* saved = moduleGlobals().fmg;
-    moduleGlobals().fmg = &fileManager();
+    testkit::CoreBringup core{testkit::CoreOptions().withoutRegistry()};
+    const testkit::TempDir& dir = core.dir;
     dir.write("Isle.HFD", std::string(kHeightFile.begin(), kHeightFile.end()));
 
     HeightField heights;
@@ -171,8 +169,6 @@ TEST_F(TerrainFieldsTest, FieldsAreReadAndWrittenThroughTheFileManager) {
     EXPECT_TRUE(log.contains("Unable to create file No\\Such\\Folder\\Copy.HFD!"));
 
     freeHeightField(&heights);
-    fileManagerShutdown();
-    moduleGlobals().fmg = saved;
 }
 
 // Deterministic mutations of a valid file: byte changes, cuts and grown headers. The readers either

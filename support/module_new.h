@@ -1,0 +1,23 @@
+// Objects in the module's memory: construction and destruction over modAlloc and modFree, so that
+// the module's objects live in MEM's blocks as everything else it allocates does.
+#pragma once
+
+#include <new>
+#include <utility>
+
+#include "support/module_globals.h"
+
+// A T built in a block of modAlloc; null when there is no memory.
+template <typename T, typename... Args>
+T* modNew(Args&&... args) {
+    void* block = modAlloc(sizeof(T));
+    return block != nullptr ? new (block) T(std::forward<Args>(args)...) : nullptr;
+}
+
+// Destroys an object of modNew and frees its block; null is ignored.
+template <typename T>
+void modDelete(T* object) {
+    if (object == nullptr) return;
+    object->~T();
+    modFree(object);
+}
