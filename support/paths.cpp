@@ -269,3 +269,8 @@ int fileMove(const char* newName, const char* existingName) {
     if (strIsEmpty(newName) || strIsEmpty(existingName)) return 0;
     return plat::os::renameFile(existingName, newName) ? 1 : 0;
 }
+
+int fileReplace(const char* newName, const char* existingName) {
+    if (strIsEmpty(newName) || strIsEmpty(existingName)) return 0;
+    return plat::os::replaceFile(existingName, newName) ? 1 : 0;
+}

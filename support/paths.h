@@ -60,3 +60,5 @@ int dirListSubdirectories(PackedStringBuffer* buffer);
 // Deletes a file; renames existingName to newName (fails when newName exists). 1 on success.
 int fileDelete(const char* name);
 int fileMove(const char* newName, const char* existingName);
+// Renames existingName to newName in one step, replacing newName when it exists. 1 on success.
+int fileReplace(const char* newName, const char* existingName);

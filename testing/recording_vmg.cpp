@@ -64,7 +64,7 @@ int32_t RecordingVmg::vmgSetView(int32_t index, int32_t argument) {
     return activate(index, nullptr);
 }
 
-int32_t RecordingVmg::vmgSetViewObjects(int32_t index, int32_t focusObject, int32_t reset) {
+int32_t RecordingVmg::vmgSetViewObjects(int32_t index, ObjectHandle focusObject, int32_t reset) {
     call("vmgSetViewObjects " + std::to_string(index) + " " + std::to_string(focusObject) + " " +
          std::to_string(reset));
     return activate(index, &focusObject);
@@ -98,7 +98,7 @@ float RecordingVmg::vmgGetViewFOVByIndex(int32_t index) {
     return v ? v->camera.fieldOfView : kDefaultViewFieldOfView;
 }
 
-int32_t RecordingVmg::vmgGetViewObjectByIndex(int32_t index) {
+ObjectHandle RecordingVmg::vmgGetViewObjectByIndex(int32_t index) {
     View* v = view(index);
     return v ? v->camera.focusObject : -1;
 }

@@ -33,7 +33,7 @@ public:
     int32_t vmgFindView(const char* name) override;
     int32_t vmgGetCurrentView() override { return current; }
     int32_t vmgSetView(int32_t index, int32_t argument) override;
-    int32_t vmgSetViewObjects(int32_t index, int32_t focusObject, int32_t reset) override;
+    int32_t vmgSetViewObjects(int32_t index, ObjectHandle focusObject, int32_t reset) override;
     void vmgHandleControl(int32_t control) override;
     int32_t vmgIsViewControl(int32_t control) override;
     void vmgSetEnabled(int32_t flag) override;
@@ -42,7 +42,7 @@ public:
     int32_t vmgIsInsideView() override;
     void vmgSetShowCockpit(int32_t flag) override;
     float vmgGetViewFOVByIndex(int32_t index) override;
-    int32_t vmgGetViewObjectByIndex(int32_t index) override;
+    ObjectHandle vmgGetViewObjectByIndex(int32_t index) override;
     void vmgGetViewPositionByIndex(int32_t index, double out[3]) override;
     void vmgGetViewVelocityByIndex(int32_t index, float out[3]) override;
     void vmgGetViewMatrixByIndex(int32_t index, float out[9]) override;
@@ -52,7 +52,7 @@ public:
     void vmgSetViewMatrixByIndex(int32_t index, const float matrix[9]) override;
     void vmgSetViewAnglesByIndex(int32_t index, const float angles[3]) override;
     float vmgGetViewFOV() override { return vmgGetViewFOVByIndex(current); }
-    int32_t vmgGetViewObject() override { return vmgGetViewObjectByIndex(current); }
+    ObjectHandle vmgGetViewObject() override { return vmgGetViewObjectByIndex(current); }
     void vmgGetViewPosition(double out[3]) override { vmgGetViewPositionByIndex(current, out); }
     float* vmgGetViewVelocity(float out[3]) override;
     void vmgGetViewMatrix(float out[9]) override { vmgGetViewMatrixByIndex(current, out); }

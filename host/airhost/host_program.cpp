@@ -24,8 +24,10 @@
 #include "support/interfaces/fmg.h"
 #include "support/interfaces/im.h"
 #include "support/interfaces/mmg.h"
+#include "support/interfaces/obj.h"
 #include "support/interfaces/ter.h"
 #include "support/module_globals.h"
+#include "support/paths.h"
 
 namespace {
 
@@ -80,6 +82,21 @@ void onPump(void* context) {
     }
     if (run->hooks->frame) run->hooks->frame(run->hooks->context, hostInterfaceManager(), run->frame);
     ++run->frame;
+}
+
+// The object manager gets its module folder (under the game folder) and reads the object list, which
+// loads the object-type modules; null when OBJ is not loaded.
+ObjInterface* loadObjectList(ImInterface* im, const HostSettings& settings) {
+    ObjInterface* obj = nullptr;
+    if (!imGet(im, "OBJ", &obj)) return nullptr;
+    char game[260];
+    char folder[260];
+    pathGetCurrentDirectory(game, sizeof game);
+    pathJoin(game, settings.objectFolder.c_str(), folder, sizeof folder);
+    obj->objSetObjectDLLDirectory(folder);
+    if (!obj->objLoadObjectList(settings.objectList.c_str()))
+        std::fprintf(stderr, "Airhost: the object list %s cannot be read\n", settings.objectList.c_str());
+    return obj;
 }
 
 void setPresentLevel(void* context, float level) {
@@ -222,8 +239,10 @@ int runHost(const HostOptions& options, const HostHooks& hooks) {
         ter->terLoadTerrainList();
         dbgPrint("Terrain list: %d terrains", ter->terGetNumTerrains());
     }
+    ObjInterface* obj = loadObjectList(im, settings);
 
     sound.startMusic(im, settings.menuMusic);
+
     window->showWindow(plat::win::kShowNormal);
     app.appBringToForeground();
     if (hooks.started) hooks.started(hooks.context, im);
@@ -232,6 +251,11 @@ int runHost(const HostOptions& options, const HostHooks& hooks) {
 
     app.setPumpObserver(nullptr, nullptr);
     sound.stopMusic(im);
+    // The object-type modules go while the services they hold are still there.
+    if (obj) {
+        obj->objUnloadAll();
+        imRelease(im, "OBJ", &obj);
+    }
     if (ter) {
         ter->terFreeTerrainList();
         imRelease(im, "TER", &ter);

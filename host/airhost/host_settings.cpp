@@ -52,6 +52,8 @@ bool readHostSettings(const char* fileName, HostSettings& out) {
     out.pilotFolder = text(ini, m, "PilotFolder", out.pilotFolder);
     out.pilotList = text(ini, m, "PilotList", out.pilotList);
     out.networkModule = text(ini, m, "NetworkModule", out.networkModule);
+    out.objectFolder = text(ini, "Objects", "ObjectFolder", out.objectFolder);
+    out.objectList = text(ini, "Objects", "ObjectList", out.objectList);
     out.catalogs = numbered(ini, "Catalogs", "Catalog%03d");
     out.modules = numbered(ini, "Modules", "Module%03d");
     return true;

@@ -17,6 +17,9 @@
 //   [Missions]                folders and files of the mission manager (MMG), when it is loaded
 //   MissionControlFolder=     MissionControlList=MissionControlList  MissionFolder=Missions
 //   CampaignFolder=Campaigns  PilotFolder=Pilots  PilotList=Pilots\Pilots.ini  NetworkModule=Netlink
+//   [Objects]                 the object manager (OBJ), when it is loaded
+//   ObjectFolder=.\           object-type modules and the object list (relative to the game folder)
+//   ObjectList=ObjectList.ini
 //   [Catalogs]                catalogs opened at start, in search order
 //   Catalog001=Data.cat
 //   [Modules]                 service modules loaded in this order
@@ -47,6 +50,8 @@ struct HostSettings {
     std::string pilotFolder = "Pilots";
     std::string pilotList = "Pilots\\Pilots.ini";
     std::string networkModule = "Netlink";
+    std::string objectFolder = ".\\";
+    std::string objectList = "ObjectList.ini";
     std::vector<std::string> catalogs;
     std::vector<std::string> modules;
 };

@@ -143,6 +143,13 @@ bool renameFile(const char* from, const char* to) {
     return ::rename(realFrom.c_str(), realTo.c_str()) == 0;
 }
 
+bool replaceFile(const char* from, const char* to) {
+    std::string realFrom, realTo;
+    if (!resolvePath(from, realFrom)) return false;
+    if (!resolvePath(to, realTo, ResolveMode::kCreate)) return false;
+    return ::rename(realFrom.c_str(), realTo.c_str()) == 0;
+}
+
 std::string getCurrentDir() {
     char buffer[PATH_MAX];
     if (::getcwd(buffer, sizeof buffer) == nullptr) return std::string();

@@ -36,6 +36,9 @@ bool removeFile(const char* path);
 bool removeDir(const char* path);
 // Renames a file; fails when the target exists.
 bool renameFile(const char* from, const char* to);
+// Renames a file over the target in one step (the target, when it exists, is replaced); a reader
+// sees either the old or the new file, never a part of one.
+bool replaceFile(const char* from, const char* to);
 
 // The working folder as an absolute native path ("/" separators).
 std::string getCurrentDir();

@@ -11,8 +11,8 @@
 #include <cstddef>
 #include <cstdint>
 
-// An object of the object manager: group number (7 bits) << 24 | index in the group; -1 none.
-using ObjectHandle = int32_t;
+#include "support/interfaces/object_handle.h"
+
 // A ground target: ((target index | 0x4000) << 16) | target-area index; -1 none. Bit 30 is set in
 // every handle that names a target.
 using TargetHandle = int32_t;

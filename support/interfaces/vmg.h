@@ -7,14 +7,16 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "support/interfaces/object_handle.h"
+
 // What a view hands out.
 struct CameraState {
-    double position[3];    // world
-    float velocity[3];     // world, m/s
-    float orientation[9];  // rows right, forward, up
-    float angles[3];       // pitch, heading, roll in radians
-    float fieldOfView;     // degrees
-    int32_t focusObject;   // object handle, -1 none
+    double position[3];        // world
+    float velocity[3];         // world, m/s
+    float orientation[9];      // rows right, forward, up
+    float angles[3];           // pitch, heading, roll in radians
+    float fieldOfView;         // degrees
+    ObjectHandle focusObject;  // -1 none
 };
 
 static_assert(offsetof(CameraState, velocity) == 24 && offsetof(CameraState, orientation) == 36 &&
@@ -36,7 +38,7 @@ public:
     virtual int32_t vmgGetCurrentView() = 0;
     // Activates a view (it becomes current): 1; 0 when it refuses or the index is outside.
     virtual int32_t vmgSetView(int32_t index, int32_t argument) = 0;
-    virtual int32_t vmgSetViewObjects(int32_t index, int32_t focusObject, int32_t reset) = 0;
+    virtual int32_t vmgSetViewObjects(int32_t index, ObjectHandle focusObject, int32_t reset) = 0;
     // Dispatches a view control (nothing while disabled).
     virtual void vmgHandleControl(int32_t control) = 0;
     // 1 when the control is some view's goto control.
@@ -51,7 +53,7 @@ public:
     // By index: field of view (45.0), focus object (-1), position (the world centre), velocity
     // (zero), orientation (identity), angles (zero).
     virtual float vmgGetViewFOVByIndex(int32_t index) = 0;
-    virtual int32_t vmgGetViewObjectByIndex(int32_t index) = 0;
+    virtual ObjectHandle vmgGetViewObjectByIndex(int32_t index) = 0;
     virtual void vmgGetViewPositionByIndex(int32_t index, double out[3]) = 0;
     virtual void vmgGetViewVelocityByIndex(int32_t index, float out[3]) = 0;
     virtual void vmgGetViewMatrixByIndex(int32_t index, float out[9]) = 0;
@@ -63,7 +65,7 @@ public:
     virtual void vmgSetViewAnglesByIndex(int32_t index, const float angles[3]) = 0;
     // The current view, with the same fallbacks when there is none.
     virtual float vmgGetViewFOV() = 0;
-    virtual int32_t vmgGetViewObject() = 0;
+    virtual ObjectHandle vmgGetViewObject() = 0;
     virtual void vmgGetViewPosition(double out[3]) = 0;
     // Returns out.
     virtual float* vmgGetViewVelocity(float out[3]) = 0;

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "support/interfaces/msn.h"
+#include "support/tests/vtable_slot.h"
 
 namespace {
 
