@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "support/paths.h"
+#include "testing/module_doubles.h"
 #include "world/Skyweather/star_file.h"
 #include "world/Skyweather/tests/sky_fixture.h"
 #include "world/terrainfiles/byte_stream.h"
@@ -28,6 +30,7 @@ const std::vector<StarFileRecord> kThree = {
 };
 
 TEST(StarFileTest, RecordsAreSixteenLittleEndianBytesAfterTheCount) {
+    testkit::CountingMem mem;
     const std::vector<uint8_t> bytes = starBytes(kThree, 3);
     ASSERT_EQ(bytes.size(), 4u + 3 * 16u);
     const uint8_t head[] = {3, 0, 0,    0,    0x00, 0x00, 0xB4, 0x42, 0,   0,
@@ -60,6 +63,7 @@ TEST(StarFileTest, ClassesAreMatchedCaseSensitivelyByTheirFirstLetter) {
 }
 
 TEST(StarFileTest, CountsAreBoundedByTheBytesThatFollow) {
+    testkit::CountingMem mem;
     struct Case {
         int32_t claimed;
         size_t cut;  // bytes dropped from the end
@@ -81,6 +85,8 @@ TEST(StarFileTest, CountsAreBoundedByTheBytesThatFollow) {
     StarList list;
     SpanReader in(two, 2);
     EXPECT_EQ(list.decode(in), 0);
+    list.clear();
+    EXPECT_EQ(mem.liveBlocks(), 0u);
 }
 
 using StarLoadTest = SkyweatherTest;
@@ -94,6 +100,24 @@ TEST_F(StarLoadTest, TheEnvironmentFileLoadsItsStarsFromTheWorkingFolder) {
     // A reload replaces them; an unload frees them.
     ASSERT_EQ(load("[Stars]\n"), 1);
     EXPECT_EQ(env.starList().count(), 0);
+}
+
+TEST_F(StarLoadTest, TheStarsAndTexturesComeFromTheFolderOfTheFirstLoad) {
+    std::vector<uint8_t> bytes = starBytes(kThree, 3);
+    core.dir.write("Stars.dat", std::string(bytes.begin(), bytes.end()));
+    ASSERT_EQ(load("[Stars]\nStarDataFile=Stars.dat\n"), 1);
+    const std::string folder = env.textureFolder();
+    // A later load from another working folder still finds them in the first one, and leaves the
+    // working folder as it found it.
+    core.dir.write("Other/Sky.ini", "[Stars]\nStarDataFile=Stars.dat\n");
+    testkit::ScopedWorkingDir other(core.dir.file("Other"));
+    ASSERT_EQ(ienv.envLoadEnvironmentData("Sky.ini"), 1);
+    EXPECT_EQ(env.starList().count(), 3);
+    EXPECT_EQ(env.textureFolder(), folder);
+    char now[260];
+    pathGetCurrentDirectory(now, sizeof now);
+    EXPECT_NE(std::string(now), folder);
+    EXPECT_EQ(std::string(now).substr(std::string(now).size() - 5), "Other");
 }
 
 // Mutated copies of an environment file and a star file: every load returns, reads only what is

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "support/interfaces/rnd.h"
+#include "testing/module_doubles.h"
 #include "testing/scripted_rnd.h"
 #include "world/Skyweather/tests/sky_fixture.h"
 #include "world/Skyweather/wind.h"
@@ -61,6 +62,7 @@ protected:
         c->DirectionAmount = v.directionAmount;
         return *c;
     }
+    testkit::CountingMem mem;  // the changes' block comes from the module's memory
     testkit::ScriptedRnd rnd;
     WindState wind;
 };
