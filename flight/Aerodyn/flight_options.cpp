@@ -20,9 +20,10 @@ constexpr const char* kGraphics = "GraphicsOptions";
 void applyNetworkOverride(IniFile* ini, const NetworkSession& session) {
     if (!session.networkFlight) return;
     ini->iniSetInt(kGraphics, "TerrainDetail", 0);
-    if (session.hostGameOptions == nullptr) return;
+    if (session.sessionData == nullptr || session.sessionDataSize < kHostGameOptionCount) return;
+    const auto* bytes = static_cast<const uint8_t*>(session.sessionData);
     for (int i = 0; i < kHostGameOptionCount; ++i)
-        ini->iniSetInt(kGameplay, kHostGameOptionKeys[i], session.hostGameOptions[i]);
+        ini->iniSetInt(kGameplay, kHostGameOptionKeys[i], bytes[i]);
 }
 
 }  // namespace

@@ -17,10 +17,13 @@ constexpr int kHostGameOptionCount = 11;
 extern const char* const kHostGameOptionKeys[kHostGameOptionCount];
 
 // What the option reading needs of the network session. The flight engine fills it from the
-// network layer's session description; a local flight leaves it empty.
+// network layer's session description (its application data and that data's size); a local flight
+// leaves it empty. The host's game options are the data's first kHostGameOptionCount bytes; data
+// that is missing or shorter (a peer's block is not trusted further than its size) carries none.
 struct NetworkSession {
     int32_t networkFlight = 0;
-    const uint8_t* hostGameOptions = nullptr;  // kHostGameOptionCount bytes, or null when none
+    const void* sessionData = nullptr;
+    int32_t sessionDataSize = 0;
 };
 
 // Borrows the option file from OPT, applies the network override and reads the option keys into

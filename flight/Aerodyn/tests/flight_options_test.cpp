@@ -62,9 +62,18 @@ TEST(FlightOptions, ANetworkFlightTakesTheHostsGameOptionsAndNoTerrainDetail) {
     EXPECT_FALSE(ini->iniKeyExists("GameplayOptions", "FuelUsage"));
     host.opt->optReleaseOptions(&ini);
 
-    // With them: the eleven keys, in order, each from one byte.
-    const uint8_t hostOptions[12] = {2, 1, 0, 1, 2, 0, 1, 1, 0, 255, 3, 99};
-    session.hostGameOptions = hostOptions;
+    // Session data too short to hold them carries none (and is not read past its size).
+    const uint8_t hostOptions[12] = {2, 1, 0, 1, 2, 0, 1, 1, 0, 255, 3, 0};
+    session.sessionData = hostOptions;
+    session.sessionDataSize = 10;
+    ASSERT_EQ(readFlightOptions(host.opt, session, &o), 1);
+    ASSERT_EQ(host.opt->optGetOptions(&ini), 1);
+    EXPECT_EQ(ini->iniGetInt("GameplayOptions", "EnemySkill", -1), 1);
+    EXPECT_FALSE(ini->iniKeyExists("GameplayOptions", "FuelUsage"));
+    host.opt->optReleaseOptions(&ini);
+
+    // With them (the session's 12-byte block): the eleven keys, in order, each from one byte.
+    session.sessionDataSize = 12;
     ASSERT_EQ(readFlightOptions(host.opt, session, &o), 1);
     ASSERT_EQ(host.opt->optGetOptions(&ini), 1);
     for (int i = 0; i < aerodyn::kHostGameOptionCount; ++i)
