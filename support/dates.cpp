@@ -137,16 +137,16 @@ int32_t normalizeDate(CalendarDate& d, int64_t day) {
 
 int32_t CalendarDate::dateNormalize() { return normalizeDate(*this, day); }
 
-void CalendarDate::datePlusDays(int32_t n) { normalizeDate(*this, static_cast<int64_t>(day) + n); }
+int32_t CalendarDate::datePlusDays(int32_t n) { return normalizeDate(*this, static_cast<int64_t>(day) + n); }
 
-int timeIsAfter(const TimeOfDay& a, const TimeOfDay& b) { return compareTime(a, b) > 0; }
-int timeIsOnOrAfter(const TimeOfDay& a, const TimeOfDay& b) { return compareTime(a, b) >= 0; }
-int timeIsBefore(const TimeOfDay& a, const TimeOfDay& b) { return compareTime(a, b) < 0; }
-int timeIsOnOrBefore(const TimeOfDay& a, const TimeOfDay& b) { return compareTime(a, b) <= 0; }
-int dateIsAfter(const CalendarDate& a, const CalendarDate& b) { return compareDate(a, b) > 0; }
-int dateIsOnOrAfter(const CalendarDate& a, const CalendarDate& b) { return compareDate(a, b) >= 0; }
-int dateIsBefore(const CalendarDate& a, const CalendarDate& b) { return compareDate(a, b) < 0; }
-int dateIsOnOrBefore(const CalendarDate& a, const CalendarDate& b) { return compareDate(a, b) <= 0; }
+int dateGreater(const TimeOfDay& a, const TimeOfDay& b) { return compareTime(a, b) > 0; }
+int dateGreaterEqual(const TimeOfDay& a, const TimeOfDay& b) { return compareTime(a, b) >= 0; }
+int dateLess(const TimeOfDay& a, const TimeOfDay& b) { return compareTime(a, b) < 0; }
+int dateLessEqual(const TimeOfDay& a, const TimeOfDay& b) { return compareTime(a, b) <= 0; }
+int dateGreater(const CalendarDate& a, const CalendarDate& b) { return compareDate(a, b) > 0; }
+int dateGreaterEqual(const CalendarDate& a, const CalendarDate& b) { return compareDate(a, b) >= 0; }
+int dateLess(const CalendarDate& a, const CalendarDate& b) { return compareDate(a, b) < 0; }
+int dateLessEqual(const CalendarDate& a, const CalendarDate& b) { return compareDate(a, b) <= 0; }
 
 int timeRead(TimeOfDay& time, int32_t handle) {
     int32_t f[3];

@@ -95,6 +95,48 @@ void matTransposeMultiplyVector(Vec3& out, const Matrix3& m, const Vec3& v) {
                v.x * m.right.z + v.y * m.forward.z + v.z * m.up.z};
 }
 
+void matFromDirection(Matrix3& out, const Vec3& d) {
+    Vec3 forward = d;
+    vecNormalize(forward);
+    Vec3 right{d.y, -d.x, 0.0f};
+    vecNormalize(right);
+    out.right = right;
+    out.forward = forward;
+    out.up = Vec3{right.y * forward.z - right.z * forward.y, right.z * forward.x - right.x * forward.z,
+                  right.x * forward.y - right.y * forward.x};
+}
+
+namespace {
+
+// one' = cos a one + sin a other, other' = cos a other - sin a one.
+void turnRows(Vec3& one, Vec3& other, float a) {
+    const float c = std::cos(a), s = std::sin(a);
+    const Vec3 o = one, t = other;
+    one = Vec3{c * o.x + s * t.x, c * o.y + s * t.y, c * o.z + s * t.z};
+    other = Vec3{c * t.x - s * o.x, c * t.y - s * o.y, c * t.z - s * o.z};
+}
+
+}  // namespace
+
+void matRotateAboutRow1(const Matrix3& m, Matrix3& out, float a) {
+    out = m;
+    turnRows(out.forward, out.up, a);
+}
+
+void matRotateAboutRow3(const Matrix3& m, Matrix3& out, float a) {
+    out = m;
+    turnRows(out.right, out.forward, -a);
+}
+
+int mathSolveQuadratic(float a, float b, float c, float* r1, float* r2) {
+    const float discriminant = b * b - 4.0f * a * c;
+    if (!(discriminant > 0.0f) || a == 0.0f) return 0;
+    const float root = std::sqrt(discriminant);
+    *r1 = (-b - root) / (2.0f * a);
+    *r2 = (root - b) / (2.0f * a);
+    return 1;
+}
+
 float mathWrapAngle(float a) {
     if (!std::isfinite(a)) return a;
     if (std::fabs(a) > kWrapReduceLimit) a = std::fmod(a, kTwoPiFloat);

@@ -270,7 +270,9 @@ public:
     // 125-127: life cycle.
     // Tears the object down; frees it when bit 0 of flags is set.
     virtual void msnDestroy(int32_t flags) = 0;
-    virtual void msnInit() = 0;
+    // Module start: 1 when the object is ready, 0 when it is not usable (a service it needs is not
+    // registered); a mode's own start calls the base first and returns its result.
+    virtual int msnInit() = 0;
     virtual void msnShutdown() = 0;
 
 protected:

@@ -15,6 +15,7 @@ TEST(Dates, TimeNormalisationCarriesIntoDays) {
         int32_t eh, em, es, days;
     } cases[] = {
         {25, 0, 0, 1, 0, 0, 1},
+        {25, 61, -1, 2, 0, 59, 1},
         {0, 0, -1, 23, 59, 59, -1},
         {0, 61, 61, 1, 2, 1, 0},
         {-25, 0, 0, 23, 0, 0, -2},
@@ -49,6 +50,10 @@ TEST(Dates, TimeNormalisationCarriesIntoDays) {
     EXPECT_EQ(out.minutes, 29);
     EXPECT_EQ(out.seconds, 45);
     EXPECT_EQ(out.days, -1);
+    a.timeSet(1, 0, 0);
+    b.timeSet(1, 0, 1);
+    timeSubtract(a, b, out);
+    EXPECT_TRUE(out.hours == 23 && out.minutes == 59 && out.seconds == 59 && out.days == -1);
 }
 
 TEST(Dates, LeapYears) {
@@ -85,8 +90,11 @@ TEST(Dates, DateNormalisationWalksMonths) {
     EXPECT_EQ(d.month, 1);
     EXPECT_EQ(d.day, 1);
     d = {2003, 12, 31};
-    d.dateNextDay();
+    EXPECT_EQ(d.dateNextDay(), 31);  // the length of the month it lands in
     EXPECT_TRUE(d.year == 2004 && d.month == 1 && d.day == 1);
+    d = {2000, 2, 28};
+    EXPECT_EQ(d.dateNextDay(), 29);
+    EXPECT_TRUE(d.year == 2000 && d.month == 2 && d.day == 29);
     d = {2004, 2, 28};
     d.datePlusDays(366);
     EXPECT_TRUE(d.year == 2005 && d.month == 2 && d.day == 28);
@@ -104,15 +112,15 @@ TEST(Dates, Comparisons) {
                  {{2003, 12, 31}, {2004, 1, 1}, -1},
                  {{2004, 2, 1}, {2004, 1, 31}, 1}};
     for (const Case& c : cases) {
-        EXPECT_EQ(dateIsAfter(c.a, c.b), c.order > 0);
-        EXPECT_EQ(dateIsOnOrAfter(c.a, c.b), c.order >= 0);
-        EXPECT_EQ(dateIsBefore(c.a, c.b), c.order < 0);
-        EXPECT_EQ(dateIsOnOrBefore(c.a, c.b), c.order <= 0);
+        EXPECT_EQ(dateGreater(c.a, c.b), c.order > 0);
+        EXPECT_EQ(dateGreaterEqual(c.a, c.b), c.order >= 0);
+        EXPECT_EQ(dateLess(c.a, c.b), c.order < 0);
+        EXPECT_EQ(dateLessEqual(c.a, c.b), c.order <= 0);
         TimeOfDay ta{c.a.year, c.a.month, c.a.day, 0}, tb{c.b.year, c.b.month, c.b.day, 5};  // days ignored
-        EXPECT_EQ(timeIsAfter(ta, tb), c.order > 0);
-        EXPECT_EQ(timeIsOnOrAfter(ta, tb), c.order >= 0);
-        EXPECT_EQ(timeIsBefore(ta, tb), c.order < 0);
-        EXPECT_EQ(timeIsOnOrBefore(ta, tb), c.order <= 0);
+        EXPECT_EQ(dateGreater(ta, tb), c.order > 0);
+        EXPECT_EQ(dateGreaterEqual(ta, tb), c.order >= 0);
+        EXPECT_EQ(dateLess(ta, tb), c.order < 0);
+        EXPECT_EQ(dateLessEqual(ta, tb), c.order <= 0);
     }
 }
 

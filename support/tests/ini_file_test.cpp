@@ -239,4 +239,26 @@ TEST_F(IniFileTest, FilesAreFoundThroughTheFileManagerAlsoInsideCatalogs) {
     EXPECT_EQ(dir.read("Packed.INI"), "[Packed]\r\nValue=19\r\n\r\n[Inner]\r\nValue=18\r\n\r\n");
 }
 
+TEST_F(IniFileTest, TimesNeedAColonAndBooleansBecomeTexts) {
+    dir.write("Times.ini", "[T]\r\nShort=7:30\r\nNoColon=730\r\nFull=-1:2:3\r\nFlag=1\r\n");
+    IniFile ini("Times", 0, 0, kIniReadReserve);
+    struct Case {
+        const char* key;
+        int32_t h, m, s, days;
+    } cases[] = {
+        {"Short", 7, 30, 0, 0}, {"NoColon", 0, 0, 0, 0}, {"Full", 23, 2, 3, -1}, {"Missing", 0, 0, 0, 0}};
+    for (const Case& c : cases) {
+        TimeOfDay t = ini.iniGetTime("T", c.key);
+        EXPECT_TRUE(t.hours == c.h && t.minutes == c.m && t.seconds == c.s && t.days == c.days) << c.key;
+    }
+    // An existing entry takes the shared text and becomes a text entry; a new one is added.
+    EXPECT_EQ(ini.iniSetBool("T", "Flag", 0), 1);
+    IniEntry* flag = ini.findEntry("T", "Flag");
+    ASSERT_NE(flag, nullptr);
+    EXPECT_STREQ(flag->text, "FALSE");
+    EXPECT_EQ(flag->type, kIniString);
+    EXPECT_EQ(ini.iniSetBool("New", "On", 1), 1);
+    EXPECT_EQ(ini.iniGetBool("New", "On", 0), 1);
+}
+
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <cstring>
+#include <type_traits>
+#include <utility>
 
 #include "support/interfaces/msn.h"
 #include "support/tests/vtable_slot.h"
@@ -20,6 +22,9 @@ std::ptrdiff_t slotOf(F f) {
     return (rep[0] & 1) ? (rep[0] - 1) / static_cast<std::ptrdiff_t>(sizeof(void*)) : -1;
 }
 
+// A mode's start reports whether the object is usable.
+static_assert(std::is_same_v<decltype(std::declval<MsnInterface&>().msnInit()), int>);
+
 TEST(MsnInterfaceTest, OperationsCalledByNumberSitAtThatNumber) {
     struct Case {
         const char* name;
@@ -34,6 +39,7 @@ TEST(MsnInterfaceTest, OperationsCalledByNumberSitAtThatNumber) {
         {"msnGetNationRelation", slotOf(&MsnInterface::msnGetNationRelation), 65},
         {"msnGetTheaterName", slotOf(&MsnInterface::msnGetTheaterName), 81},
         {"msnBuildMissionSummary", slotOf(&MsnInterface::msnBuildMissionSummary), 113},
+        {"msnInit", slotOf(&MsnInterface::msnInit), 126},
         {"msnShutdown", slotOf(&MsnInterface::msnShutdown), 127},
     };
     for (const Case& c : cases) EXPECT_EQ(c.slot, c.number) << c.name;
