@@ -7,6 +7,7 @@
 
 #include "support/interfaces/aircraft_type.h"
 #include "support/interfaces/ctl.h"
+#include "support/interfaces/ffb.h"
 #include "support/interfaces/game_object.h"
 #include "support/interfaces/mnu.h"
 #include "support/interfaces/net.h"
@@ -274,6 +275,19 @@ TEST(InterfaceSlotsTest, ObjectParts) {
         {AIRHOST_SLOT(PlayerControlPart, getInterface), AIRHOST_SLOT(PlayerControlPart, setPlayerControl),
          AIRHOST_SLOT(PlayerControlPart, onControl), AIRHOST_SLOT(PlayerControlPart, getControlValue),
          AIRHOST_SLOT(PlayerControlPart, setControlValue)});
+}
+
+TEST(InterfaceSlotsTest, ForceFeedback) {
+    const std::vector<Slot> slots = {
+        AIRHOST_SLOT(FfbInterface, ffbLoadEffects),     AIRHOST_SLOT(FfbInterface, ffbUnloadEffects),
+        AIRHOST_SLOT(FfbInterface, ffbIsAvailable),     AIRHOST_SLOT(FfbInterface, ffbIsForceFeedbackControl),
+        AIRHOST_SLOT(FfbInterface, ffbSelectDevice),    AIRHOST_SLOT(FfbInterface, ffbFindEffect),
+        AIRHOST_SLOT(FfbInterface, ffbStartEffect),     AIRHOST_SLOT(FfbInterface, ffbStopEffect),
+        AIRHOST_SLOT(FfbInterface, ffbIsEffectPlaying), AIRHOST_SLOT(FfbInterface, ffbSetEffectGain),
+        AIRHOST_SLOT(FfbInterface, ffbStopAllEffects),
+    };
+    ASSERT_EQ(slots.size(), 11u);
+    expectInOrder(slots);
 }
 
 }  // namespace
