@@ -97,15 +97,17 @@ int TargetAreaModel::tamLoadTheater(const char* name) {
     pathJoin(entry->folder, entry->MovementFile, movementPath, sizeof movementPath);
     pathGetDirectory(targetPath, folder, sizeof folder);
 
-    // 4. The theatre's folder is the working folder while its files are read.
-    dirPush();
-    pathChangeDirectory(folder);
+    // 4. The files are opened where the entry names them (its folder may be relative); the theatre's
+    // folder is the working folder while they are read, for the airfield files they name.
     {
         IniFile targets(targetPath, 0, 0, kIniReadReserve);
+        IniFile typeFile(typePath, 0, 0, kIniReadReserve);
+        IniFile movement(movementPath, 0, 0, kIniReadReserve);
+        dirPush();
+        pathChangeDirectory(folder);
 
         // 5. The target types.
         {
-            IniFile typeFile(typePath, 0, 0, kIniReadReserve);
             const int32_t typeCount = typeFile.iniCountSections("TargetType%03d");
             if (typeCount > 0 && types.blockArrayAlloc(typeCount)) {
                 char section[32];
@@ -150,11 +152,10 @@ int TargetAreaModel::tamLoadTheater(const char* name) {
         strCopy(theatreFolder, folder, sizeof theatreFolder);
 
         // 10. The front line and the routes.
-        IniFile movement(movementPath, 0, 0, kIniReadReserve);
         readFrontLine(*this, movement);
         readRoutes(*this, movement);
+        dirPop();
     }
-    dirPop();
     return 1;
 }
 

@@ -163,7 +163,8 @@ void readTargetArea(TargetAreaModel& model, TargetAreaRecord& area, IniFile& ini
             model.pool.setCurrentIndex(-1);
         std::snprintf(prefix, sizeof prefix, "Target[%03d].", t);
         readTarget(model, *target, ini, section, prefix);
-        if (runway != nullptr) targetRotateAboutArea(*target, runwayHeading);
+        // An untyped target keeps its zeros: nothing uses it.
+        if (runway != nullptr && target->type != nullptr) targetRotateAboutArea(*target, runwayHeading);
         area.targets.items[placed++] = target;
         target->indexInArea = t - 1;
         const float d = std::sqrt(target->x * target->x + target->y * target->y);
