@@ -31,15 +31,16 @@ const char* nationGetMedalName(NationRecord& nation, uint32_t mask, char* buffer
     if (medal == nullptr) return nullptr;
     if (medal->displayName == nullptr) {
         const char* text = nullptr;
-        bool loaded = false;
+        const bool lookUp = txt != nullptr && !strIsEmpty(nation.medalTextFile) && !strIsEmpty(medal->name);
         dirPush();
         enterMissionControlDirectory();
-        if (txt != nullptr && !strIsEmpty(nation.medalTextFile) && !strIsEmpty(medal->name)) {
-            loaded = txt->txtLoadTextFile(nation.medalTextFile) != 0;
-            if (loaded) text = txt->txtGetText(nation.medalTextFile, medal->name);
+        // A table already loaded only has its count raised: the unload below gives it back either way.
+        if (lookUp) {
+            txt->txtLoadTextFile(nation.medalTextFile);
+            text = txt->txtGetText(nation.medalTextFile, medal->name);
         }
         medal->displayName = strDuplicate(text != nullptr ? text : medal->name);
-        if (loaded) txt->txtUnloadTextFile(nation.medalTextFile);
+        if (lookUp) txt->txtUnloadTextFile(nation.medalTextFile);
         dirPop();
     }
     if (buffer != nullptr) strCopy(buffer, medal->displayName, size);
