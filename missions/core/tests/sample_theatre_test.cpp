@@ -66,8 +66,8 @@ TEST_F(SampleTheatreTest, AreasTargetsAndDrawDistancesAsWritten) {
     EXPECT_EQ(model.tamGetTargetType(7)->groundObjectType, -1) << "no ground type list yet";
     EXPECT_FLOAT_EQ(model.tamGetTargetType(4)->animationRate, 1.0f / 2.5f);
 
-    // Location 1 of the file is owner 0. Radius as written (no target lies beyond it); the draw reach is the farthest target's offset
-    // plus its type's visible distance.
+    // Location 1 of the file is owner 0. Radius as written (no target lies beyond it); the draw reach is the
+    // farthest target's offset plus its type's visible distance.
     const struct {
         const char* name;
         int32_t targets;
@@ -75,12 +75,9 @@ TEST_F(SampleTheatreTest, AreasTargetsAndDrawDistancesAsWritten) {
         float drawReach;
         int32_t location;
     } areas[] = {
-        {"Selkie Field", 7, 1200, 12000, 0},
-        {"Gull Strip", 4, 800, 8000, 1},
-        {"Selkie Harbour", 3, 500, 6150, 0},
-        {"Ben Mor Radar", 1, 200, 7000, 0},
-        {"Rubha Missile Site", 4, 400, 6120, 1},
-        {"Gull Camp", 3, 400, 5090, 1},
+        {"Selkie Field", 7, 1200, 12000, 0},     {"Gull Strip", 4, 800, 8000, 1},
+        {"Selkie Harbour", 3, 500, 6150, 0},     {"Ben Mor Radar", 1, 200, 7000, 0},
+        {"Rubha Missile Site", 4, 400, 6120, 1}, {"Gull Camp", 3, 400, 5090, 1},
     };
     ASSERT_EQ(model.tamGetAreaCount(), 6);
     for (int32_t i = 0; i < 6; ++i) {
