@@ -132,6 +132,7 @@ TEST_F(SampleTheatreTest, AirfieldsParentsFrontLineAndRoutes) {
     EXPECT_NEAR(approach.direction[0], -1.0f, 1e-5f);
     EXPECT_NEAR(approach.direction[1], 0.0f, 1e-5f);
     EXPECT_FLOAT_EQ(approach.lightThreshold, 0.35f);
+    EXPECT_EQ(fileManager().fmgFileExists("RunwayLight.bmp", 0), 1) << "the lights' texture, in the catalog";
 
     EXPECT_EQ(model.friendlyBase, model.tamGetArea(0));
     EXPECT_EQ(model.enemyBase, model.tamGetArea(1));
