@@ -9,12 +9,14 @@
 #include "host/core/file_manager.h"
 #include "host/core/interface_manager.h"
 #include "missions/core/formation_list.h"
+#include "missions/core/medals.h"
 #include "missions/core/nation_list.h"
 #include "missions/core/pilot_names.h"
 #include "missions/core/target_area_model.h"
 #include "support/interfaces/dll.h"
 #include "support/interfaces/im.h"
 #include "support/interfaces/ter.h"
+#include "support/interfaces/txt.h"
 #include "support/module_globals.h"
 #include "testing/core_bringup.h"
 #include "testing/temp_dir.h"
@@ -194,6 +196,16 @@ TEST_F(SampleTheatreTest, NationsListsAndFormationsOfTheMissionControlFolder) {
     EXPECT_GE(callsignPickFAC(north, text, sizeof text), 0);
     EXPECT_GE(callsignPickGround(north, text, sizeof text), 0);
     EXPECT_GE(callsignPickTACC(north, text, sizeof text), 0);
+
+    // Medal names from the generated medal text table, through the real text manager.
+    ASSERT_EQ(core.load("LexiconA"), 1);
+    auto* txt = core.acquire<TxtInterface>("TXT");
+    ASSERT_NE(txt, nullptr);
+    EXPECT_STREQ(nationGetMedalName(north, 0x6u, text, sizeof text, txt), "Marksman's Bar");
+    EXPECT_STREQ(nationGetMedalName(*nations.nations.record(1), 0x1u, nullptr, 0, txt),
+                 "Star of the Republic");
+    core.release("TXT", txt);
+    EXPECT_EQ(core.unload("LexiconA"), 1);
 }
 
 }  // namespace
