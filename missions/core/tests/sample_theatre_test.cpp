@@ -78,7 +78,7 @@ TEST_F(SampleTheatreTest, AreasTargetsAndDrawDistancesAsWritten) {
         int32_t location;
     } areas[] = {
         {"Selkie Field", 7, 1200, 12000, 0},     {"Gull Strip", 4, 800, 8000, 1},
-        {"Selkie Harbour", 3, 500, 6150, 0},     {"Ben Mor Radar", 1, 200, 7000, 0},
+        {"Selkie Harbour", 3, 500, 6300, 0},     {"Ben Mor Radar", 1, 200, 7000, 0},
         {"Rubha Missile Site", 4, 400, 6120, 1}, {"Gull Camp", 3, 400, 5090, 1},
     };
     ASSERT_EQ(model.tamGetAreaCount(), 6);
@@ -97,6 +97,21 @@ TEST_F(SampleTheatreTest, AreasTargetsAndDrawDistancesAsWritten) {
     EXPECT_NEAR(hangar.y, 120.0f, 1e-3f);
     EXPECT_NEAR(hangar.heading, 180 * kRad, 1e-5f);
 
+    // Every area's centre and every target but the harbour's pier lie on dry land of the island.
+    TerrainDetailSettings settings{60000.0f, 1, 3, 1, 1, 1, 2};
+    ASSERT_EQ(ter->terInitTerrainSystem(&settings), 1);
+    for (int32_t i = 0; i < 6; ++i) {
+        const double* p = area(i).position;
+        EXPECT_GT(ter->terGetHeight(p[0], p[1]), 0.0f) << area(i).name;
+        EXPECT_EQ(ter->terIsWater(p[0], p[1]), 0) << area(i).name;
+        for (int32_t t = 0; t < area(i).targets.count; ++t) {
+            const TargetRecord& target = *area(i).targets.items[t];
+            if (std::string(target.type->name) == "Pier") continue;
+            EXPECT_EQ(ter->terIsWater(p[0] + target.x, p[1] + target.y), 0) << area(i).name << " " << t;
+        }
+    }
+    ter->terCloseTerrain();
+
     // The same name in another case keeps what was read.
     const TargetAreaRecord* first = model.tamGetArea(0);
     ASSERT_EQ(model.tamLoadTheater("SELKIE"), 1);
@@ -110,10 +125,9 @@ TEST_F(SampleTheatreTest, AirfieldsParentsFrontLineAndRoutes) {
     ASSERT_EQ(model.tamGetAirfieldCount(), 2);
     const AirfieldRecord& field = *area(0).airfield;
     const AirfieldRecord& strip = *area(1).airfield;
-    // Whole kilometres: the harbour (1.9 km) ties with the radar (1.8 km) and comes first; the
-    // missile site (1.6 km) ties with the camp (1.0 km) likewise.
+    // Whole kilometres: the harbour 0.97 km away; the camp 0.4 km away.
     EXPECT_EQ(field.parentArea, 2);
-    EXPECT_EQ(strip.parentArea, 4);
+    EXPECT_EQ(strip.parentArea, 5);
     EXPECT_EQ(field.squadronCount, 2);
     EXPECT_EQ(strip.squadronCount, 1);
     EXPECT_STREQ(field.modelName, "FIELD09");
