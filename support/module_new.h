@@ -21,3 +21,11 @@ void modDelete(T* object) {
     object->~T();
     modFree(object);
 }
+
+// A base for objects handed out through an interface and deleted through it (the deleting
+// destructor): new and delete of the class and of its derived classes use the module's memory, and
+// new gives null when there is none.
+struct ModuleObject {
+    static void* operator new(size_t size) noexcept { return modAlloc(size); }
+    static void operator delete(void* block) noexcept { modFree(block); }
+};

@@ -293,6 +293,7 @@ int D3DRasterizer::rastBeginScene(WindowHandle window) {
 void D3DRasterizer::rastEndScene() {
     if (!ready_) return;
     flushFonts();
+    drawFadeQuad();
     device_->EndScene();
 }
 
@@ -339,6 +340,3 @@ int D3DRasterizer::rastGetAdapterCount() {
 
 // The Direct3D rasterizer keeps the settings its device was made with.
 void D3DRasterizer::rastUpdateSettings(const DeviceSettings*) {}
-
-// Screen capture is not part of this rasterizer yet: no file is written.
-int D3DRasterizer::rastTakeScreenShot(const char*) { return 0; }

@@ -5,7 +5,8 @@
 // Its work is split by role: d3d_device.cpp (creation, loss, reset, frames), d3d_states.cpp (default
 // states, caches, lights, camera, clears), d3d_materials.cpp (materials and passes),
 // d3d_shadows.cpp (stencil shadows), d3d_textures.cpp (texture slots, render targets),
-// d3d_draw.cpp (buffers and draws), d3d_text.cpp (fonts, text and the fade quad).
+// d3d_draw.cpp (buffers and draws), d3d_text.cpp (fonts, text and the fade quad),
+// d3d_screenshot.cpp (screen capture).
 #pragma once
 
 #include <cstdint>
@@ -126,6 +127,7 @@ public:
     int hasDepthBuffer() const { return depthBuffer_; }
     int supportsDxt1() const { return dxt1_; }
     int fadeLevel() const { return fadeLevel_; }
+    const ColorRGBA& fadeColor() const { return fadeColor_; }
     plat::d3d9::VertexBuffer* fadeQuadBuffer() const { return fadeQuad_; }
     plat::d3d9::VertexBuffer* shadowQuadBuffer() const { return shadowQuad_; }
     plat::d3d9::Texture* slotTexture(int id) const;
@@ -192,6 +194,7 @@ private:
     // d3d_text.cpp
     void rebuildFadeQuad();
     void createFadeQuad();
+    void drawFadeQuad();
     void flushFonts();
 
     // Device.

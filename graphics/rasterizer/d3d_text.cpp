@@ -93,13 +93,17 @@ void D3DRasterizer::flushFonts() {
 // ---- Fade quad ----
 
 // Made after the dynamic buffers (its failure is not one of the device objects'); the colour starts
-// transparent black.
+// transparent black. The quad is written at once from the kept level, so that a fade in progress
+// when the device was reset shows at the next frame; the rebuilt flag stays clear, as after every
+// creation of the device objects.
 void D3DRasterizer::createFadeQuad() {
     if (fadeQuad_ != nullptr) return;
     if (d3d::failed(device_->CreateVertexBuffer(80, d3d::kUsageWriteOnly, d3d::kFvfXyzRhw | d3d::kFvfDiffuse,
                                                 d3d::kPoolDefault, &fadeQuad_, nullptr)))
         fadeQuad_ = nullptr;
     fadeColor_ = {0.0f, 0.0f, 0.0f, 0.0f};
+    rebuildFadeQuad();
+    fadeRebuilt_ = 0;
 }
 
 void D3DRasterizer::rastSetFadeLevel(int level) {
@@ -143,4 +147,44 @@ void D3DRasterizer::rebuildFadeQuad() {
     }
     fadeQuad_->Unlock();
     fadeRebuilt_ = 1;
+}
+
+// At the end of a frame, over everything drawn (scene, screen-space drawing and text): once after a
+// change, and in every frame while the colour has alpha or the level fades.
+void D3DRasterizer::drawFadeQuad() {
+    if (fadeQuad_ == nullptr || !(fadeRebuilt_ || fadeColor_.a > 0.0f || fadeLevel_ < 100)) return;
+    setRenderState(d3d::kRsZEnable, 0);
+    setRenderState(d3d::kRsZWriteEnable, 0);
+    setRenderState(d3d::kRsStencilEnable, 0);
+    setRenderState(d3d::kRsDepthBias, 0);
+    setRenderState(d3d::kRsShadeMode, d3d::kShadeFlat);
+    setRenderState(d3d::kRsCullMode, d3d::kCullNone);
+    setRenderState(d3d::kRsMultiSampleAntialias, 0);
+    setRenderState(d3d::kRsLighting, 0);
+    setRenderState(d3d::kRsFogEnable, 0);
+    setRenderState(d3d::kRsSpecularEnable, 0);
+    setRenderState(d3d::kRsAlphaBlendEnable, 1);
+    setRenderState(d3d::kRsSrcBlend, d3d::kBlendSrcAlpha);
+    setRenderState(d3d::kRsDestBlend, d3d::kBlendInvSrcAlpha);
+    setRenderState(d3d::kRsAlphaTestEnable, 0);
+    setRenderState(d3d::kRsIndexedVertexBlendEnable, 0);
+    device_->SetTexture(0, nullptr);
+    device_->SetTextureStageState(0, d3d::kTssColorOp, d3d::kTopSelectArg2);
+    device_->SetTextureStageState(0, d3d::kTssColorArg2, d3d::kTaDiffuse);
+    device_->SetTextureStageState(0, d3d::kTssAlphaOp, d3d::kTopSelectArg2);
+    device_->SetTextureStageState(0, d3d::kTssAlphaArg2, d3d::kTaDiffuse);
+    device_->SetTextureStageState(0, d3d::kTssTextureTransformFlags, d3d::kTtffDisable);
+    device_->SetSamplerState(0, d3d::kSampMinFilter, d3d::kTexfPoint);
+    device_->SetSamplerState(0, d3d::kSampMagFilter, d3d::kTexfPoint);
+    device_->SetSamplerState(0, d3d::kSampMipFilter, d3d::kTexfNone);
+    device_->SetTextureStageState(1, d3d::kTssColorOp, d3d::kTopDisable);
+    device_->SetTextureStageState(1, d3d::kTssAlphaOp, d3d::kTopDisable);
+    bind(fadeQuad_, nullptr, d3d::kFvfXyzRhw | d3d::kFvfDiffuse, 20);
+    device_->DrawPrimitive(d3d::kPtTriangleStrip, 0, 2);
+    primitiveCount_ += 2;
+    fadeRebuilt_ = 0;
+    // The overlay left its own states and stages on the device.
+    currentMaterialId_ = -1;
+    currentMaterial_ = nullptr;
+    currentPassSet_ = nullptr;
 }

@@ -7,6 +7,11 @@ GfxModuleState& gfxModuleState() {
     return state;
 }
 
+ImageFileAccess& GfxImageFiles::files() {
+    ImageFileAccess* own = gfxModuleState().imageFiles;
+    return own != nullptr ? *own : moduleFiles_;
+}
+
 plat::d3d9::Object* gfxAcquireDirect3D() {
     GfxModuleState& s = gfxModuleState();
     if (s.direct3D == nullptr) {

@@ -13,7 +13,8 @@
 //   WindowWidth=800           client size of the window
 //   WindowHeight=600
 //   Windowed=TRUE
-//   MenuMusic=Music\Theme.wav  played in a loop by the sound module while the front end shows
+//   MenuMusic=Music\Theme.wav  played in a loop by the sound module while the host's test screen shows
+//                             (without a menu system; the menus play their own BackgroundMusic)
 //   [Missions]                folders and files of the mission manager (MMG), when it is loaded
 //   MissionControlFolder=     MissionControlList=MissionControlList  MissionFolder=Missions
 //   CampaignFolder=Campaigns  PilotFolder=Pilots  PilotList=Pilots\Pilots.ini  NetworkModule=Netlink
@@ -57,5 +58,6 @@ struct HostSettings {
 };
 
 // Reads the file (through the file manager when the core runs); false when it cannot be read
-// (the defaults stay).
-bool readHostSettings(const char* fileName, HostSettings& out);
+// (the defaults stay), with what is wrong in *problem when given: the file is not found, cannot
+// be read (the system's reason), or holds none of the sections above.
+bool readHostSettings(const char* fileName, HostSettings& out, std::string* problem = nullptr);
