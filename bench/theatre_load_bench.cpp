@@ -140,7 +140,7 @@ void BM_AirfieldDrawAtNight(benchmark::State& state) {
         airfieldSetup(airfield, 20.0f, &gfx);
     }
     dirPop();
-    airfieldtest::FixedLight night(0.0f);
+    testkit::RecordingEnv night = airfieldtest::atLightLevel(0.0f);
     for (auto _ : state) {
         for (int i = 0; i < kAirfields; ++i) airfieldDraw(airfields[i], 500.0f * i, 2000.0f, &gfx, &night);
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "support/interfaces/env.h"
 #include "support/material.h"
 #include "support/module_globals.h"
 #include "support/vector_math.h"
@@ -102,7 +103,7 @@ void airfieldSetup(AirfieldRecord& airfield, float groundHeight, AirfieldGraphic
 }
 
 void airfieldDraw(AirfieldRecord& airfield, float offsetX, float offsetY, AirfieldGraphics* graphics,
-                  AirfieldEnvironment* environment) {
+                  EnvInterface* environment) {
     if (graphics == nullptr) return;
     const float lightLevel = environment != nullptr ? environment->envGetLightLevel() : 1.0f;
     double cameraPosition[3];

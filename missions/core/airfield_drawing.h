@@ -1,6 +1,6 @@
 // The airfield model and the runway lights at night. What the drawing needs of the graphics engine
-// (models and their instances, dynamic meshes, material textures, the camera) and of the
-// environment (the light level) sits behind the two small seams below; without a graphics binding
+// (models and their instances, dynamic meshes, material textures, the camera) sits behind the
+// small seam below; the light level comes from the environment ENV. Without a graphics binding
 // nothing is created or drawn, and the records only take their ground heights.
 #pragma once
 
@@ -8,6 +8,7 @@
 
 #include "missions/core/target_records.h"
 
+class EnvInterface;
 struct MaterialDefinition;
 
 // The graphics engine as the airfields use it.
@@ -35,14 +36,6 @@ public:
     virtual void cameraFrame(double position[3], float orientation[9]) = 0;
 };
 
-// The environment as the airfields use it (the names of its operations).
-class AirfieldEnvironment {
-public:
-    virtual ~AirfieldEnvironment() = default;
-    // 0 dark .. 1 bright.
-    virtual float envGetLightLevel() = 0;
-};
-
 // A mesh holds at most this many lights: its vertex and index counts are 16-bit.
 inline constexpr int32_t kMaxLightsPerMesh = 32767 / 6;
 
@@ -55,6 +48,6 @@ void airfieldSetup(AirfieldRecord& airfield, float groundHeight, AirfieldGraphic
 // directional set, while the camera looks against its direction: one quad a light facing the camera,
 // sized by distance and light level. Without an environment it is day: no lights.
 void airfieldDraw(AirfieldRecord& airfield, float offsetX, float offsetY, AirfieldGraphics* graphics,
-                  AirfieldEnvironment* environment);
+                  EnvInterface* environment);
 // Deletes the model instance and releases the meshes.
 void airfieldRelease(AirfieldRecord& airfield, AirfieldGraphics* graphics);

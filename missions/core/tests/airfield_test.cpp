@@ -17,7 +17,7 @@
 
 namespace {
 
-using airfieldtest::FixedLight;
+using airfieldtest::atLightLevel;
 using airfieldtest::RecordedMesh;
 using airfieldtest::RecordingAirfieldGraphics;
 
@@ -272,7 +272,7 @@ TEST_F(AirfieldDrawingTest, SetupMakesTheModelInstanceAndOneMeshPerSet) {
 TEST_F(AirfieldDrawingTest, LightsAtNightFaceTheCameraAndGrowWithDistance) {
     airfieldSetup(airfield, 20.0f, &gfx);
     gfx.cameraPosition[2] = 22.0;  // the lights' height: flat offsets
-    FixedLight night(0.0f);
+    testkit::RecordingEnv night = atLightLevel(0.0f);
     airfieldDraw(airfield, 0.0f, 0.0f, &gfx, &night);
     ASSERT_EQ(gfx.modelDraws.size(), 1u);
     EXPECT_EQ(gfx.modelDraws[0][2], -2.0f) << "the model at the ground height below the camera";
@@ -297,7 +297,7 @@ TEST_F(AirfieldDrawingTest, LightsAtNightFaceTheCameraAndGrowWithDistance) {
     // Looking south the quads turn with the camera; at light level 0.4 they shrink to 0.8.
     const float south[9] = {-1, 0, 0, 0, -1, 0, 0, 0, 1};
     std::memcpy(gfx.cameraOrientation, south, sizeof south);
-    FixedLight dusk(0.4f);
+    testkit::RecordingEnv dusk = atLightLevel(0.4f);
     airfieldDraw(airfield, 100.0f, 0.0f, &gfx, &dusk);
     const LightVertex* q = &lamps.vertices[8];
     EXPECT_NEAR(q[0].position[0], 110.0f + 0.8f * 5.0f, 1e-4);
@@ -308,13 +308,13 @@ TEST_F(AirfieldDrawingTest, LightsAtNightFaceTheCameraAndGrowWithDistance) {
 
 TEST_F(AirfieldDrawingTest, ByDayOnlyTheModel) {
     airfieldSetup(airfield, 0.0f, &gfx);
-    FixedLight day(0.5f);  // at the first set's threshold
+    testkit::RecordingEnv day = atLightLevel(0.5f);  // at the first set's threshold
     airfieldDraw(airfield, 0.0f, 0.0f, &gfx, &day);
     airfieldDraw(airfield, 0.0f, 0.0f, &gfx, nullptr);
     EXPECT_EQ(gfx.modelDraws.size(), 2u);
     EXPECT_EQ(mesh(0).draws, 0);
     EXPECT_EQ(mesh(1).draws, 2) << "a threshold above 1 lights the set by day; without ENV it is day";
-    FixedLight notANumber(NAN);
+    testkit::RecordingEnv notANumber = atLightLevel(NAN);
     airfieldDraw(airfield, 0.0f, 0.0f, &gfx, &notANumber);
     EXPECT_EQ(mesh(0).draws, 0);
 }
@@ -348,7 +348,7 @@ TEST_F(AirfieldDrawingTest, AMeshKeepsTheLightsItsCountsHold) {
     EXPECT_LE(mesh(0).indexCount, 32767);
     EXPECT_EQ(set(0).meshLights, kMaxLightsPerMesh);
     EXPECT_TRUE(log.contains("...a light set of 5561 lights keeps 5461: a mesh holds no more"));
-    FixedLight night(0.0f);
+    testkit::RecordingEnv night = atLightLevel(0.0f);
     airfieldDraw(airfield, 0.0f, 0.0f, &gfx, &night);
     EXPECT_EQ(mesh(0).draws, 1);
 }

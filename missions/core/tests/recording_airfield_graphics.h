@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "missions/core/airfield_drawing.h"
+#include "testing/recording_env.h"
 
 namespace airfieldtest {
 
@@ -88,12 +89,11 @@ public:
     int released = 0;
 };
 
-// A light level the test sets.
-class FixedLight final : public AirfieldEnvironment {
-public:
-    explicit FixedLight(float level) : level(level) {}
-    float envGetLightLevel() override { return level; }
-    float level;
-};
+// The environment double at a light level the test sets.
+inline testkit::RecordingEnv atLightLevel(float level) {
+    testkit::RecordingEnv env;
+    env.lightLevel = level;
+    return env;
+}
 
 }  // namespace airfieldtest
