@@ -36,8 +36,8 @@ private:
 
 void writeMesh(Out& out, const MeshDesc& mesh) {
     MeshHeader header{static_cast<uint16_t>(mesh.kind), static_cast<uint16_t>(mesh.format),
-                      mesh.forcedVertexCount >= 0 ? mesh.forcedVertexCount : mesh.vertexCount(),
-                      mesh.forcedIndexCount >= 0 ? mesh.forcedIndexCount : static_cast<int32_t>(mesh.indices.size())};
+                      mesh.forcedVertexCount != -1 ? mesh.forcedVertexCount : mesh.vertexCount(),
+                      mesh.forcedIndexCount != -1 ? mesh.forcedIndexCount : static_cast<int32_t>(mesh.indices.size())};
     uint8_t b[kMeshHeaderSize];
     encodeMeshHeader(header, b);
     out.raw(b, sizeof b);
