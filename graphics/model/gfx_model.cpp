@@ -82,11 +82,7 @@ void sphereMerge(float a[4], const float b[4]) {
     a[3] = r;
 }
 
-void triangleListFree(TriangleList* list) {
-    if (list == nullptr) return;
-    modFree(list->records);
-    modFree(list);
-}
+void triangleListFree(TriangleList* list) { modFree(list); }
 
 GfxModel::GfxModel() = default;
 
@@ -633,11 +629,11 @@ void GfxModel::modelSetCastShadow(int flag) {
     flags = flag ? (flags | kModelCastShadow) : (flags & ~kModelCastShadow);
 }
 
-GfxModel* GfxModel::modelGetSourceModel() { return source; }
+ModelObject* GfxModel::modelGetSourceModel() { return source; }
 
 // ---- detaching ----
 
-GfxModel* GfxModel::modelDetachNode(int number) {
+ModelObject* GfxModel::modelDetachNode(int number) {
     ModelNode* n = node(number);
     if (n == nullptr || detachedPart) return nullptr;
     auto* part = new GfxModel;
@@ -682,10 +678,6 @@ GfxModel* GfxModel::modelDetachNode(int number) {
 
 TriangleList* GfxModel::modelBuildTriangleList() {
     if (root == nullptr) return nullptr;
-    auto* list = static_cast<TriangleList*>(modAlloc(sizeof(TriangleList)));
-    if (list == nullptr) return nullptr;
-    list->count = 0;
-    list->records = nullptr;
     std::vector<ModelNode*> all{root};
     walkBelow(root, [&](ModelNode* m) { all.push_back(m); });
     for (ModelNode* s = root->nextSibling; s != nullptr; s = s->nextSibling) {
@@ -701,10 +693,12 @@ TriangleList* GfxModel::modelBuildTriangleList() {
     size_t total = 0;
     for (const ModelNode* m : all)
         if (usable(m)) total += static_cast<size_t>(m->levels[last].indexCount / 3);
-    if (total == 0) return list;
-    list->records = static_cast<float*>(modAlloc(total * 18 * sizeof(float)));
-    if (list->records == nullptr) return list;
-    float* out = list->records;
+    // One block: the header, then the records.
+    auto* list = static_cast<TriangleList*>(modAlloc(sizeof(TriangleList) + total * sizeof(TriangleRecord)));
+    if (list == nullptr) return nullptr;
+    list->count = 0;
+    list->triangles = reinterpret_cast<TriangleRecord*>(list + 1);
+    float* out = &list->triangles[0].normal[0];
     for (const ModelNode* m : all) {
         if (!usable(m)) continue;
         const RenderMesh& mesh = m->levels[last];

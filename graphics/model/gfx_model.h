@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "graphics/meshfile/mesh_records.h"
+#include "support/interfaces/model_object.h"
 #include "support/module_new.h"
 
 class ModelList;
@@ -32,74 +33,68 @@ enum ModelFlag : uint32_t {
 
 inline constexpr int kModelSequenceSlots = 20;
 
-// modelBuildTriangleList's result, owned by the caller (triangleListFree).
-struct TriangleList {
-    int32_t count;
-    // count records of 18 floats: unit face normal, vertex 0, vertex 1, unit (v1 - v0), unit (v2 - v0),
-    // unit (v2 - v1), in the node's own frame.
-    float* records;
-};
+// Frees a list of modelBuildTriangleList (one MEM block).
 void triangleListFree(TriangleList* list);
 
-class GfxModel : public ModuleObject {
+class GfxModel final : public ModelObject, public ModuleObject {
 public:
     GfxModel();
-    virtual ~GfxModel();
+    ~GfxModel() override;
     GfxModel(const GfxModel&) = delete;
     GfxModel& operator=(const GfxModel&) = delete;
 
     // The 52 operations, in table order.
-    void modelSetPosition(const float pos[3]);
-    void modelSetRotation(const float m[9]);
-    void modelGetWorldPosition(double out[3]);
-    void modelGetRotation(float out[9]);
-    void modelGetBoundingBox(float out[6]);
-    void modelGetBoundingSphere(float out[4]);
-    int modelFindNode(const char* name);
-    int modelIsNodeVisible(int node);
-    void modelSetNodeVisible(int node, int flag);
-    void modelSetNodeSelected(int node, int flag);
-    void modelGetNodeWorldPosition(int node, double out[3]);
-    void modelGetNodeWorldRotation(int node, float out[9]);
-    void modelGetNodePosition(int node, float out[3]);
-    void modelGetNodeRotation(int node, float out[9]);
-    void modelSetNodePosition(int node, const float pos[3]);
-    void modelSetNodeRotation(int node, const float m[9]);
-    void modelRotateNode(int node, const float m[9]);
-    void modelRotateNodeX(int node, float radians);
-    void modelRotateNodeZ(int node, float radians);
-    void modelRotateNodeY(int node, float radians);
-    void modelOffsetNode(int node, const float d[3]);
-    void modelCreateNodeDamagedMesh(int node);
-    void modelShowNodeDamaged(int node, int16_t flag);
-    void modelCreateNodeDestroyedMesh(int node);
-    void modelShowNodeDestroyed(int node, int16_t flag);
-    void modelGetNodeBoundingBox(int node, float out[6]);
-    void modelGetNodeBoundingSphere(int node, float out[4]);
-    int modelGetAnimationCount();
-    int modelGetLastAnimation();
-    int modelHasAnimation(int slot);
-    void modelSetAnimationTime(int slot, float t);
-    void modelSetTransformDirty(int flag);
-    void modelSetDrawAllNodes(int flag);
-    void modelClearNodeSelection();
-    int modelDrawAt(const float pos[3], const float m[9]);
-    int modelDrawAtPosition(const float pos[3]);
-    int modelDraw();
-    int modelQueueAt(const float pos[3], const float m[9]);
-    int modelQueueAtPosition(const float pos[3]);
-    int modelQueue();
-    void modelUpdateTransforms();
-    int modelGetNodeCount();
-    GfxModel* modelDetachNode(int node);
-    MaterialDefinition* modelGetNodeMaterial(int node);
-    int modelGetMaterialCount();
-    MaterialDefinition* modelGetMaterial(int i);
-    int modelIsWithinVisibleDistance(float squaredDistance);
-    void modelSetCastShadow(int flag);
-    TriangleList* modelBuildTriangleList();
-    GfxModel* modelGetSourceModel();
-    void modelOffsetNodeTexCoords(int node, const float d[2]);
+    void modelSetPosition(const float pos[3]) override;
+    void modelSetRotation(const float m[9]) override;
+    void modelGetWorldPosition(double out[3]) override;
+    void modelGetRotation(float out[9]) override;
+    void modelGetBoundingBox(float out[6]) override;
+    void modelGetBoundingSphere(float out[4]) override;
+    int modelFindNode(const char* name) override;
+    int modelIsNodeVisible(int node) override;
+    void modelSetNodeVisible(int node, int flag) override;
+    void modelSetNodeSelected(int node, int flag) override;
+    void modelGetNodeWorldPosition(int node, double out[3]) override;
+    void modelGetNodeWorldRotation(int node, float out[9]) override;
+    void modelGetNodePosition(int node, float out[3]) override;
+    void modelGetNodeRotation(int node, float out[9]) override;
+    void modelSetNodePosition(int node, const float pos[3]) override;
+    void modelSetNodeRotation(int node, const float m[9]) override;
+    void modelRotateNode(int node, const float m[9]) override;
+    void modelRotateNodeX(int node, float radians) override;
+    void modelRotateNodeZ(int node, float radians) override;
+    void modelRotateNodeY(int node, float radians) override;
+    void modelOffsetNode(int node, const float d[3]) override;
+    void modelCreateNodeDamagedMesh(int node) override;
+    void modelShowNodeDamaged(int node, int16_t flag) override;
+    void modelCreateNodeDestroyedMesh(int node) override;
+    void modelShowNodeDestroyed(int node, int16_t flag) override;
+    void modelGetNodeBoundingBox(int node, float out[6]) override;
+    void modelGetNodeBoundingSphere(int node, float out[4]) override;
+    int modelGetAnimationCount() override;
+    int modelGetLastAnimation() override;
+    int modelHasAnimation(int slot) override;
+    void modelSetAnimationTime(int slot, float t) override;
+    void modelSetTransformDirty(int flag) override;
+    void modelSetDrawAllNodes(int flag) override;
+    void modelClearNodeSelection() override;
+    int modelDrawAt(const float pos[3], const float m[9]) override;
+    int modelDrawAtPosition(const float pos[3]) override;
+    int modelDraw() override;
+    int modelQueueAt(const float pos[3], const float m[9]) override;
+    int modelQueueAtPosition(const float pos[3]) override;
+    int modelQueue() override;
+    void modelUpdateTransforms() override;
+    int modelGetNodeCount() override;
+    ModelObject* modelDetachNode(int node) override;
+    MaterialDefinition* modelGetNodeMaterial(int node) override;
+    int modelGetMaterialCount() override;
+    MaterialDefinition* modelGetMaterial(int i) override;
+    int modelIsWithinVisibleDistance(float squaredDistance) override;
+    void modelSetCastShadow(int flag) override;
+    TriangleList* modelBuildTriangleList() override;
+    ModelObject* modelGetSourceModel() override;
+    void modelOffsetNodeTexCoords(int node, const float d[2]) override;
 
     // The node of a number, null when out of range or emptied.
     ModelNode* node(int number) const;

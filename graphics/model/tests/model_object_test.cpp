@@ -166,7 +166,7 @@ TEST_F(ModelObjectTest, TurningAnInstanceStartsFromItsSource) {
 
 TEST_F(ModelObjectTest, DetachingCutsTheSubTreeOut) {
     instance->modelUpdateTransforms();
-    GfxModel* part = instance->modelDetachNode(1);
+    auto* part = static_cast<GfxModel*>(instance->modelDetachNode(1));
     ASSERT_NE(part, nullptr);
     EXPECT_EQ(instance->nodes[1], nullptr);
     EXPECT_EQ(instance->nodes[0]->firstChild, instance->nodes[2]);  // the sibling takes its place
@@ -182,9 +182,9 @@ TEST_F(ModelObjectTest, DetachingCutsTheSubTreeOut) {
     triangles = instance->modelBuildTriangleList();
     EXPECT_EQ(triangles->count, 24);
     // Record layout: unit normal, v0, v1, unit edges. Triangle 0 of the body: (0, 2, 3) on -z.
-    EXPECT_FLOAT_EQ(triangles->records[2], -1.0f);
-    EXPECT_FLOAT_EQ(triangles->records[3], -2.0f);
-    EXPECT_FLOAT_EQ(triangles->records[10], 1.0f);  // unit (v1 - v0) = (0, 1, 0)
+    EXPECT_FLOAT_EQ(triangles->triangles[0].normal[2], -1.0f);
+    EXPECT_FLOAT_EQ(triangles->triangles[0].p0[0], -2.0f);
+    EXPECT_FLOAT_EQ(triangles->triangles[0].e01[1], 1.0f);  // unit (v1 - v0) = (0, 1, 0)
     triangleListFree(triangles);
 }
 
