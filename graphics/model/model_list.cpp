@@ -14,6 +14,7 @@
 #include "support/interfaces/fmg.h"
 #include "support/material.h"
 #include "support/module_globals.h"
+#include "support/paths.h"
 #include "support/strings.h"
 
 ModelList::ModelList() = default;
@@ -135,6 +136,7 @@ GfxModel* ModelList::makeInstance(GfxModel* model, const int16_t* decalNumbers) 
     if (decalNumbers != nullptr && moduleGlobals().fmg != nullptr) {
         FmgInterface* fmg = moduleGlobals().fmg;
         fmg->fmgPushDirectory();
+        if (!dataPath_.empty()) pathChangeDirectory(dataPath_.c_str());
         for (ModelNode* n : instance->nodes)
             if (n != nullptr) nodeLoadDecalTextures(n, this, decalNumbers);
         fmg->fmgPopDirectory();

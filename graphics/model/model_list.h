@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "graphics/model/model_reader.h"
@@ -37,6 +38,9 @@ public:
     // The material of nodes whose material index names none of the file's (shared, white, lit).
     MaterialDefinition* defaultMaterial();
 
+    // The engine's data path (gfxSetDataPath): instances look for their decal textures there; empty:
+    // the current folder.
+    void setDataPath(const char* path) { dataPath_ = path != nullptr ? path : ""; }
     // The object detail level of the engine settings: 0 low, 1 medium, 2 or more high.
     void setDetailLevel(int level) { detailLevel_ = level; }
     int detailLevel() const { return detailLevel_; }
@@ -59,6 +63,7 @@ private:
     std::vector<GfxModel*> instances_;
     int32_t current_ = 0;
     int detailLevel_ = 2;
+    std::string dataPath_;
 };
 
 // gfxLoadMaterial: the material of an INI section with its textures; 0 with "Unable to read material

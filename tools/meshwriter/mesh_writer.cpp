@@ -143,7 +143,7 @@ MaterialDefinition texturedMaterial(const char* texture, float r, float g, float
     m.flags = kMaterialLightEnabled | kMaterialFogEnabled | kMaterialDepthBufferCheck | kMaterialDepthBufferWrite;
     const float colour[3] = {r, g, b};
     for (int k = 0; k < 3; ++k) m.ambient[k] = m.diffuse[k] = colour[k];
-    m.cullMode = kCullCounterClockwise;
+    m.cullMode = kCullNone;
     for (TextureStage& s : m.stages) s.textureIndex = -1;
     if (texture != nullptr && *texture != 0) {
         std::snprintf(m.stages[0].textureName, sizeof m.stages[0].textureName, "%s", texture);
