@@ -7,6 +7,7 @@
 #include "graphics/meshfile/model_node.h"
 #include "graphics/model/gfx_model.h"
 #include "graphics/model/model_list.h"
+#include "graphics/model/model_reader.h"
 #include "graphics/model/tests/model_fixture.h"
 #include "graphics/rasterizer/gfx_module_state.h"
 
@@ -208,6 +209,82 @@ TEST_F(ModelObjectTest, AMissingLastLevelGivesAnEmptyTriangleListAndScrollingCop
     EXPECT_FLOAT_EQ(mine[0], theirs[0]);
     loaded->modelOffsetNodeTexCoords(0, d);  // loaded models do not scroll
     EXPECT_FLOAT_EQ(theirs[6], mine[6] - 0.5f);
+}
+
+}  // namespace
+
+// Queueing through the real render queue over the recording rasterizer: meshes of the chosen level,
+// overlays at level 0 only when shown, shadow casters only with the engine's shadows on.
+#include "graphics/rasterizer/tests/raster_fixture.h"
+#include "graphics/scene/mesh_render_queue.h"
+#include "testing/recording_rasterizer.h"
+
+namespace {
+
+class ModelQueueTest : public ModelObjectTest {
+protected:
+    void SetUp() override {
+        ModelObjectTest::SetUp();
+        DeviceSettings s = rastertest::defaultSettings();
+        s.maxVertices = 4096;
+        s.maxIndices = 12288;
+        gfxModuleState().deviceSettings = s;
+        gfxModuleState().rasterizer = &raster;
+        gfxModuleState().shadowsAllowed = 1;
+        queue = std::make_unique<MeshRenderQueue>();
+        ASSERT_EQ(queue->queueInit(), 1);
+        gfxModuleState().queue = queue.get();
+        sun = rastertest::directionalLight(0, 0, -1, {1, 1, 1});
+        queue->queueSetLights(&sun, 1);
+    }
+    void TearDown() override {
+        gfxModuleState().queue = nullptr;
+        queue.reset();
+        ModelObjectTest::TearDown();
+    }
+
+    testkit::RecordingRasterizer raster;
+    std::unique_ptr<MeshRenderQueue> queue;
+    LightRecord sun{};
+};
+
+TEST_F(ModelQueueTest, QueuedNodesOverlaysAndShadowCasters) {
+    meshwriter::ShdDesc shd;
+    shd.records = {{"Body", modeltest::boxMesh(1, 2.0f)}, {"Gear", modeltest::boxMesh(1, 0.5f)}};
+    write("PLANE.SHD", meshwriter::writeShd(shd));
+    GfxModel* loaded = list.modelListGet(index);
+    ASSERT_EQ(modelReadShadowFile(loaded, "PLANE"), 1);
+    GfxModel* jet = list.modelListCreateInstance(index);
+    jet->shadowDistance = 1.0e6f;
+    jet->modelSetCastShadow(1);
+    const float ahead[3] = {0, 40, 0};
+    const float identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+
+    EXPECT_EQ(jet->modelQueueAt(ahead, identity), 1);  // the engine's shadows are off
+    EXPECT_EQ(queue->opaqueCount(), 3);
+    EXPECT_EQ(queue->casterCount(), 0);
+    for (ModelNode* n : jet->nodes) EXPECT_NE(n->flags & kNodeQueued, 0u);
+    queue->queueRender(0);
+
+    gfxModuleState().shadowsEnabled = 1;
+    jet->modelSetNodeVisible(2, 0);
+    RenderMesh overlay = jet->nodes[0]->levels[0];  // a stand-in overlay
+    jet->nodes[0]->damagedMesh = &overlay;
+    jet->modelShowNodeDamaged(0, 1);
+    EXPECT_EQ(jet->modelQueue(), 2);
+    EXPECT_EQ(queue->opaqueCount(), 3);  // body, its overlay, gear; not the hidden canopy
+    EXPECT_EQ(queue->casterCount(), 2);
+    EXPECT_EQ(jet->nodes[2]->flags & kNodeQueued, 0u);
+    queue->queueRender(1);
+    jet->nodes[0]->damagedMesh = nullptr;
+
+    jet->modelSetDrawAllNodes(0);  // only selected nodes now
+    jet->modelSetNodeSelected(1, 1);
+    EXPECT_EQ(jet->modelQueue(), 2);
+    EXPECT_EQ(queue->opaqueCount(), 1);
+    EXPECT_EQ(queue->casterCount(), 1);  // the gear's
+    queue->queueRender(1);
+    list.modelListDeleteInstance(&jet);
 }
 
 }  // namespace
