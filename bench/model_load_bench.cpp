@@ -34,7 +34,8 @@ void BM_LoadModelWithShadow(benchmark::State& state) {
         benchmark::DoNotOptimize(model.sphere[3]);
     }
     state.counters["triangles"] = kTriangles;
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(lod.size() + shd.size()));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>(lod.size() + shd.size()));
 }
 BENCHMARK(BM_LoadModelWithShadow)->Unit(benchmark::kMillisecond);
 

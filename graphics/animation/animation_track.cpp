@@ -31,9 +31,12 @@ class PositionTrack : public AnimationTrack, public ModuleObject {
 public:
     using AnimationTrack::AnimationTrack;
     void bind(ModelNode*, int) override {}
-    int read(MeshSource& source) override { return readFloats(source, &keys_[0][0], 3 * kAnimationKeys) ? 1 : 0; }
+    int read(MeshSource& source) override {
+        return readFloats(source, &keys_[0][0], 3 * kAnimationKeys) ? 1 : 0;
+    }
     void interpolate(ModelNode* node, int k, float f) override {
-        for (int i = 0; i < 3; ++i) node->localPosition[i] = keys_[k][i] + f * (keys_[k + 1][i] - keys_[k][i]);
+        for (int i = 0; i < 3; ++i)
+            node->localPosition[i] = keys_[k][i] + f * (keys_[k + 1][i] - keys_[k][i]);
     }
     void setKey(ModelNode* node, int k) override { std::memcpy(node->localPosition, keys_[k], 12); }
 
@@ -44,7 +47,9 @@ class RotationTrack : public AnimationTrack, public ModuleObject {
 public:
     using AnimationTrack::AnimationTrack;
     void bind(ModelNode*, int) override {}
-    int read(MeshSource& source) override { return readFloats(source, &keys_[0].w, 4 * kAnimationKeys) ? 1 : 0; }
+    int read(MeshSource& source) override {
+        return readFloats(source, &keys_[0].w, 4 * kAnimationKeys) ? 1 : 0;
+    }
     void interpolate(ModelNode* node, int k, float f) override {
         setRotation(node, quatSlerp(keys_[k], keys_[k + 1], f));
     }
@@ -152,7 +157,9 @@ public:
     void interpolate(ModelNode* node, int k, float f) override {
         blend(node, first_, second_, (static_cast<float>(k) + f) / 9.0f);
     }
-    void setKey(ModelNode* node, int k) override { blend(node, first_, second_, static_cast<float>(k) / 9.0f); }
+    void setKey(ModelNode* node, int k) override {
+        blend(node, first_, second_, static_cast<float>(k) / 9.0f);
+    }
 
     float* first_ = nullptr;
     float* second_ = nullptr;

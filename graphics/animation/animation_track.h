@@ -14,7 +14,8 @@ struct RenderMesh;
 
 class AnimationTrack {
 public:
-    AnimationTrack(int32_t nodeNumber, int32_t kind, int shadow) : node_(nodeNumber), kind_(kind), shadow_(shadow) {}
+    AnimationTrack(int32_t nodeNumber, int32_t kind, int shadow)
+        : node_(nodeNumber), kind_(kind), shadow_(shadow) {}
     virtual ~AnimationTrack() = default;
     AnimationTrack(const AnimationTrack&) = delete;
     AnimationTrack& operator=(const AnimationTrack&) = delete;

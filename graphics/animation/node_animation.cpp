@@ -12,12 +12,8 @@ NodeAnimation::NodeAnimation(int32_t slot, int32_t trackCapacity, int shadow)
 }
 
 NodeAnimation::NodeAnimation(const NodeAnimation& source, ModelNode* const* nodes, int32_t nodeCount)
-    : slot_(source.slot_),
-      ownsTracks_(0),
-      shadow_(source.shadow_),
-      currentKey_(source.currentKey_),
-      time_(source.time_),
-      tracks_(source.tracks_) {
+    : slot_(source.slot_), ownsTracks_(0), shadow_(source.shadow_), currentKey_(source.currentKey_),
+      time_(source.time_), tracks_(source.tracks_) {
     animBind(nodes, nodeCount);
 }
 

@@ -69,7 +69,8 @@ int meshReadBlock(MeshSource& source, RenderMesh* mesh) {
         for (int32_t i = 0; i < header.indexCount; ++i) {
             const auto index = static_cast<uint16_t>(getI16(raw + 2 * static_cast<size_t>(i)));
             if (index >= header.vertexCount) {
-                dbgPrint("...vertex index %d out of range in a mesh of %d vertices!", index, header.vertexCount);
+                dbgPrint("...vertex index %d out of range in a mesh of %d vertices!", index,
+                         header.vertexCount);
                 modFree(vertices);
                 modFree(indices);
                 return 0;

@@ -27,7 +27,8 @@ void transformPoint(const float p[3], const float rot[9], const float pos[3], fl
 void multiply(const float a[9], const float b[9], float out[9]) {
     float r[9];
     for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) r[3 * i + j] = a[3 * i] * b[j] + a[3 * i + 1] * b[3 + j] + a[3 * i + 2] * b[6 + j];
+        for (int j = 0; j < 3; ++j)
+            r[3 * i + j] = a[3 * i] * b[j] + a[3 * i + 1] * b[3 + j] + a[3 * i + 2] * b[6 + j];
     std::memcpy(out, r, sizeof r);
 }
 
@@ -117,8 +118,10 @@ void GfxModel::linkNodes() {
         ModelNode* node = nodes[static_cast<size_t>(i)];
         if (node == nullptr) continue;
         const HierarchyRecord& r = hierarchy[static_cast<size_t>(i)];
-        node->nextSibling = r.nextSibling >= 0 && r.nextSibling < n ? nodes[static_cast<size_t>(r.nextSibling)] : nullptr;
-        node->firstChild = r.firstChild >= 0 && r.firstChild < n ? nodes[static_cast<size_t>(r.firstChild)] : nullptr;
+        node->nextSibling =
+            r.nextSibling >= 0 && r.nextSibling < n ? nodes[static_cast<size_t>(r.nextSibling)] : nullptr;
+        node->firstChild =
+            r.firstChild >= 0 && r.firstChild < n ? nodes[static_cast<size_t>(r.firstChild)] : nullptr;
     }
     root = nodes.empty() ? nullptr : nodes[0];
 }
@@ -329,7 +332,9 @@ void GfxModel::modelSetNodeVisible(int number, int flag) {
 void GfxModel::modelSetNodeSelected(int number, int flag) {
     ModelNode* n = node(number);
     if (n == nullptr) return;
-    auto set = [flag](ModelNode* m) { m->flags = flag ? (m->flags | kNodeSelected) : (m->flags & ~kNodeSelected); };
+    auto set = [flag](ModelNode* m) {
+        m->flags = flag ? (m->flags | kNodeSelected) : (m->flags & ~kNodeSelected);
+    };
     set(n);
     walkBelow(n, set);
 }
@@ -515,7 +520,8 @@ int GfxModel::modelDrawAtPosition(const float pos[3]) {
 int GfxModel::modelDraw() {
     if ((flags & kModelTransformDirty) != 0) modelUpdateTransforms();
     CameraObject* camera = gfxModuleState().camera;
-    if (root == nullptr || camera == nullptr || !camera->cameraSphereVisible(sphere, position, rotation)) return 0;
+    if (root == nullptr || camera == nullptr || !camera->cameraSphereVisible(sphere, position, rotation))
+        return 0;
     return gDrawHook != nullptr ? gDrawHook(this) : 0;
 }
 
@@ -569,8 +575,8 @@ void GfxModel::recordShadows(ModelNode* start) {
         if ((n->flags & kNodeVisible) == 0) continue;
         if (n->firstChild != nullptr) stack.push_back(n->firstChild);
         if ((n->flags & kNodeQueued) != 0 && n->shadowMesh != nullptr && n->shadowEdges != nullptr)
-            queue->queueAddShadowCaster(n->shadowMesh, n->shadowEdges, n->worldPosition, n->worldRotation, shadowType,
-                                        shadowCastDistance);
+            queue->queueAddShadowCaster(n->shadowMesh, n->shadowEdges, n->worldPosition, n->worldRotation,
+                                        shadowType, shadowCastDistance);
     }
 }
 

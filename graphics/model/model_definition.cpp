@@ -7,9 +7,9 @@
 
 #include "graphics/animation/node_animation.h"
 #include "graphics/devices/texture_list.h"
+#include "graphics/meshfile/model_node.h"
 #include "graphics/model/gfx_model.h"
 #include "graphics/model/model_list.h"
-#include "graphics/meshfile/model_node.h"
 #include "graphics/model/model_reader.h"
 #include "graphics/rasterizer/gfx_module_state.h"
 #include "graphics/rasterizer/vertex_format.h"
@@ -49,7 +49,8 @@ struct DirectoryScope {
 void fitLevels(ModelNode* n, int last) {
     for (int level = 0; level <= last && level < kModelMaxLevels; ++level) {
         n->levels[level].material = n->material;
-        if ((n->flags & (kNodeOwnsVertices | kNodePrivateVertices)) != 0) meshSetVertexFormatForMaterial(&n->levels[level]);
+        if ((n->flags & (kNodeOwnsVertices | kNodePrivateVertices)) != 0)
+            meshSetVertexFormatForMaterial(&n->levels[level]);
     }
 }
 
@@ -82,7 +83,8 @@ void modelFinish(GfxModel* model, ModelList* list) {
     model->modelUpdateTransforms();
 }
 
-int modelReadDefinition(GfxModel* model, ModelList* list, const char* modelName, const char* lodFile, int mipMap) {
+int modelReadDefinition(GfxModel* model, ModelList* list, const char* modelName, const char* lodFile,
+                        int mipMap) {
     DirectoryScope scope;
     char base[260];
     pathGetBaseName(modelName, base, sizeof base);
@@ -184,7 +186,8 @@ bool copyWithPrivateVertices(GfxModel* target, GfxModel* source, ModelList* list
         }
         for (RenderMesh& level : copy->levels) {
             if (level.vertices == nullptr) continue;
-            const size_t bytes = static_cast<size_t>(vertexFormatSize(level.vertexFormat)) * level.vertexCount;
+            const size_t bytes =
+                static_cast<size_t>(vertexFormatSize(level.vertexFormat)) * level.vertexCount;
             void* vertices = modAlloc(bytes);
             if (vertices == nullptr) {
                 level.vertices = nullptr;
@@ -251,7 +254,8 @@ int modelReadTextureSet(GfxModel* newModel, GfxModel* source, ModelList* list, i
         }
         if (((m.flags & 0x20000000) == 0 && reflection == 0.0f) || detail <= 1) {
             m.reflectivity = 0.0f;
-            if (m.stageCount > 0 && (m.stages[m.stageCount - 1].flags & kStageReflectionMapping) != 0) --m.stageCount;
+            if (m.stageCount > 0 && (m.stages[m.stageCount - 1].flags & kStageReflectionMapping) != 0)
+                --m.stageCount;
         }
         if (m.stageCount > 0 && m.stages[0].textureName[0] != 0 && haveDirectory) {
             char joined[260];
@@ -334,7 +338,8 @@ void projectDecal(ModelNode* node, const ModelDecal& decal, int stage) {
     for (int level = 0; level <= lastLevel && level < node->levelCount && level < kModelMaxLevels; ++level) {
         RenderMesh& mesh = node->levels[level];
         const int format = mesh.vertexFormat;
-        const bool fits = (format == 1 && stage == 0) || (format == 2 && stage <= 1) || (format == 3 && stage < 8);
+        const bool fits =
+            (format == 1 && stage == 0) || (format == 2 && stage <= 1) || (format == 3 && stage < 8);
         if (!fits || mesh.vertices == nullptr || mesh.indices == nullptr) continue;
         auto* v = static_cast<float*>(mesh.vertices);
         const size_t stride = static_cast<size_t>(vertexFormatSize(format) / 4);
@@ -344,7 +349,8 @@ void projectDecal(ModelNode* node, const ModelDecal& decal, int stage) {
                            v + mesh.indices[t + 2] * stride};
             const float a[3] = {p[1][0] - p[0][0], p[1][1] - p[0][1], p[1][2] - p[0][2]};
             const float b[3] = {p[2][0] - p[0][0], p[2][1] - p[0][1], p[2][2] - p[0][2]};
-            const float n[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+            const float n[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2],
+                                a[0] * b[1] - a[1] * b[0]};
             const float along = n[0] * r[axis] + n[1] * r[3 + axis] + n[2] * r[6 + axis];
             if (!(sign * along > kGeometryEpsilon)) continue;
             for (float* q : p) {
@@ -353,12 +359,35 @@ void projectDecal(ModelNode* node, const ModelDecal& decal, int stage) {
                     w[k] = node->worldPosition[k] + q[0] * r[k] + q[1] * r[3 + k] + q[2] * r[6 + k];
                 float da, db;
                 switch (decal.facing) {
-                case 0: case 7: da = -(decal.u - w[1]); db = decal.v - w[2]; break;
-                case 1: case 6: da = decal.u - w[1]; db = decal.v - w[2]; break;
-                case 2: case 8: da = decal.u - w[0]; db = decal.v - w[2]; break;
-                case 3: case 9: da = -(decal.u - w[0]); db = decal.v - w[2]; break;
-                case 4: case 11: da = -(decal.u - w[0]); db = decal.v - w[1]; break;
-                default: da = decal.u - w[0]; db = decal.v - w[1]; break;
+                case 0:
+                case 7:
+                    da = -(decal.u - w[1]);
+                    db = decal.v - w[2];
+                    break;
+                case 1:
+                case 6:
+                    da = decal.u - w[1];
+                    db = decal.v - w[2];
+                    break;
+                case 2:
+                case 8:
+                    da = decal.u - w[0];
+                    db = decal.v - w[2];
+                    break;
+                case 3:
+                case 9:
+                    da = -(decal.u - w[0]);
+                    db = decal.v - w[2];
+                    break;
+                case 4:
+                case 11:
+                    da = -(decal.u - w[0]);
+                    db = decal.v - w[1];
+                    break;
+                default:
+                    da = decal.u - w[0];
+                    db = decal.v - w[1];
+                    break;
                 }
                 q[6 + 2 * stage] = (da * c - db * s) * decal.inverseScale + 0.5f;
                 q[7 + 2 * stage] = (da * s + db * c) * decal.inverseScale + 0.5f;
@@ -447,8 +476,8 @@ void modelCreateOverlay(GfxModel* model, ModelList* list, int number, int destro
     const ModelNode* from = n->source != nullptr ? n->source : n;
     const RenderMesh& mesh = from->levels[0];
     const MaterialDefinition* material = mesh.material;
-    if (mesh.vertices == nullptr || mesh.vertexFormat != 1 || material == nullptr || material->stageCount < 1 ||
-        material->stages[0].textureName[0] == 0)
+    if (mesh.vertices == nullptr || mesh.vertexFormat != 1 || material == nullptr ||
+        material->stageCount < 1 || material->stages[0].textureName[0] == 0)
         return;
     DirectoryScope scope;
     pathChangeDirectory(model->folder.c_str());

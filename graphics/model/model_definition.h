@@ -20,9 +20,17 @@ struct ModelDecal {
     float inverseScale;  // 1 / Scale
 };
 
-enum DecalFacing : int16_t { kFacingRight, kFacingLeft, kFacingFront, kFacingBack, kFacingTop, kFacingBottom };
+enum DecalFacing : int16_t {
+    kFacingRight,
+    kFacingLeft,
+    kFacingFront,
+    kFacingBack,
+    kFacingTop,
+    kFacingBottom
+};
 
-int modelReadDefinition(GfxModel* model, ModelList* list, const char* modelName, const char* lodFile, int mipMap);
+int modelReadDefinition(GfxModel* model, ModelList* list, const char* modelName, const char* lodFile,
+                        int mipMap);
 // Finishes a read model: root and links, sequences bound, materials on nodes and levels, vertex
 // formats fitted, placed at the origin, transforms computed.
 void modelFinish(GfxModel* model, ModelList* list);

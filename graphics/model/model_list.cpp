@@ -6,9 +6,9 @@
 #include "graphics/animation/node_animation.h"
 #include "graphics/devices/texture_list.h"
 #include "graphics/engine_entry/engine_support.h"
+#include "graphics/meshfile/model_node.h"
 #include "graphics/model/gfx_model.h"
 #include "graphics/model/model_definition.h"
-#include "graphics/meshfile/model_node.h"
 #include "graphics/rasterizer/gfx_module_state.h"
 #include "graphics/rasterizer/vertex_format.h"
 #include "support/interfaces/fmg.h"
@@ -93,7 +93,8 @@ void ModelList::modelListUnload(int index) {
 }
 
 GfxModel* ModelList::modelListGet(int index) const {
-    return index >= 0 && static_cast<size_t>(index) < models_.size() ? models_[static_cast<size_t>(index)] : nullptr;
+    return index >= 0 && static_cast<size_t>(index) < models_.size() ? models_[static_cast<size_t>(index)]
+                                                                     : nullptr;
 }
 
 int ModelList::modelListFindNode(int index, const char* nodeName) {
@@ -215,8 +216,8 @@ uint32_t byteOf(float c) { return colorComponentByte(c); }
 
 // A 1 x 1 texture of the ambient colour with the transparency as alpha.
 void giveColourTexture(MaterialDefinition& m) {
-    std::snprintf(m.stages[0].textureName, sizeof m.stages[0].textureName, "%02x%02x%02x%02x", byteOf(m.ambient[0]),
-                  byteOf(m.ambient[1]), byteOf(m.ambient[2]), byteOf(m.transparency));
+    std::snprintf(m.stages[0].textureName, sizeof m.stages[0].textureName, "%02x%02x%02x%02x",
+                  byteOf(m.ambient[0]), byteOf(m.ambient[1]), byteOf(m.ambient[2]), byteOf(m.transparency));
     m.stages[0].flags = 0;
     m.stages[0].colorOp = kStageTextureModulateDiffuse;
     m.stages[0].alphaOp = kStageTexture;
@@ -229,7 +230,8 @@ void giveColourTexture(MaterialDefinition& m) {
     void* pixels = nullptr;
     if (textures->texListLock(index, &pixels) && pixels != nullptr) {
         const uint32_t colour = byteOf(m.ambient[0]) << 16 | byteOf(m.ambient[1]) << 8 | byteOf(m.ambient[2]);
-        const uint32_t pixel = (textures->texListColorToPixel(index, colour) & 0x00FFFFFF) | byteOf(m.transparency) << 24;
+        const uint32_t pixel =
+            (textures->texListColorToPixel(index, colour) & 0x00FFFFFF) | byteOf(m.transparency) << 24;
         std::memcpy(pixels, &pixel, sizeof pixel);
         textures->texListUnlock(index, &pixels);
     }
@@ -315,7 +317,8 @@ MaterialDefinition* ModelList::modelListShareMaterial(const MaterialDefinition* 
 
 MaterialDefinition* ModelList::defaultMaterial() {
     MaterialDefinition m{};
-    m.flags = kMaterialLightEnabled | kMaterialFogEnabled | kMaterialDepthBufferCheck | kMaterialDepthBufferWrite;
+    m.flags =
+        kMaterialLightEnabled | kMaterialFogEnabled | kMaterialDepthBufferCheck | kMaterialDepthBufferWrite;
     for (int k = 0; k < 3; ++k) m.ambient[k] = m.diffuse[k] = 1.0f;
     m.cullMode = kCullCounterClockwise;
     for (TextureStage& stage : m.stages) stage.textureIndex = -1;
@@ -333,16 +336,19 @@ int gfxLoadMaterial(MaterialDefinition* material, IniFile* ini, const char* sect
 
 int gfxLoadMaterialTextures(MaterialDefinition* material) {
     if (material == nullptr) return 0;
-    const int priority =
-        (material->flags & kMaterialPriority1) != 0 ? 1 : (material->flags & kMaterialPriority2) != 0 ? 2 : 0;
+    const int priority = (material->flags & kMaterialPriority1) != 0   ? 1
+                         : (material->flags & kMaterialPriority2) != 0 ? 2
+                                                                       : 0;
     const int count = material->stageCount < 0 ? 0 : material->stageCount > 8 ? 8 : material->stageCount;
     TextureList* textures = gfxModuleState().textures;
     for (int i = 0; i < count; ++i) {
         TextureStage& stage = material->stages[i];
         if (stage.textureIndex != -1 || textures == nullptr) continue;
-        stage.textureIndex = textures->texListLoad(stage.textureName, 1, (stage.flags & kStageMipMap) != 0 ? 0 : 1);
+        stage.textureIndex =
+            textures->texListLoad(stage.textureName, 1, (stage.flags & kStageMipMap) != 0 ? 0 : 1);
         if (stage.textureIndex != -1)
-            textures->texListSetPriority(stage.textureIndex, priority, (material->flags & 0x100000) != 0 ? 1 : 0);
+            textures->texListSetPriority(stage.textureIndex, priority,
+                                         (material->flags & 0x100000) != 0 ? 1 : 0);
     }
     for (int i = count; i < kMaterialMaxStages; ++i) material->stages[i].textureIndex = -1;
     material->materialId = -1;

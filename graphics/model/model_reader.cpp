@@ -10,8 +10,8 @@
 #include "graphics/meshfile/mesh_block.h"
 #include "graphics/meshfile/mesh_records.h"
 #include "graphics/meshfile/mesh_source.h"
-#include "graphics/model/gfx_model.h"
 #include "graphics/meshfile/model_node.h"
+#include "graphics/model/gfx_model.h"
 #include "graphics/scene/shadow_edge_table.h"
 #include "support/material.h"
 #include "support/module_globals.h"
@@ -188,7 +188,8 @@ int readLevel0(GfxModel* model, MeshSource& source, const char* fileName, Materi
     }
     model->hierarchy.resize(static_cast<size_t>(n));
     for (int32_t i = 0; i < n; ++i)
-        model->hierarchy[static_cast<size_t>(i)] = decodeHierarchy(&table[static_cast<size_t>(i) * kHierarchyRecordSize]);
+        model->hierarchy[static_cast<size_t>(i)] =
+            decodeHierarchy(&table[static_cast<size_t>(i) * kHierarchyRecordSize]);
     if (!hierarchyIsTree(model->hierarchy, fileName)) return 0;
     model->nodes.reserve(static_cast<size_t>(n));
     for (int32_t i = 0; i < n; ++i) {
@@ -245,7 +246,8 @@ int nodeReadLodMesh(ModelNode* node, MeshSource& source, int level) {
         for (int i = 0; i < 3; ++i)
             node->localPosition[i] = std::isfinite(head.position[i]) ? head.position[i] : 0.0f;
         float* r = node->localRotation;
-        for (int i = 0; i < 9; ++i) r[i] = std::isfinite(head.rows[i]) ? head.rows[i] : (i % 4 == 0 ? 1.0f : 0.0f);
+        for (int i = 0; i < 9; ++i)
+            r[i] = std::isfinite(head.rows[i]) ? head.rows[i] : (i % 4 == 0 ? 1.0f : 0.0f);
         normalizeRow(r);
         cross(r, r + 3, r + 6);
         normalizeRow(r + 6);

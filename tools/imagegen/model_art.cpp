@@ -26,7 +26,8 @@ void put(Image& image, int x, int y, Rgb c, float alpha = 255.0f) {
 }
 
 float hash(int x, int y, uint32_t seed) {
-    uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u + seed * 2246822519u;
+    uint32_t h =
+        static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u + seed * 2246822519u;
     h = (h ^ (h >> 13)) * 1274126177u;
     return static_cast<float>((h ^ (h >> 16)) & 0xFFFF) / 65536.0f;
 }
@@ -70,7 +71,8 @@ Image* makeDamageOverlay(int size, bool destroyed) {
         for (int x = 0; x < size; ++x) {
             float cover = destroyed ? 0.35f : 0.0f;
             for (int i = 0; i < blotches; ++i) {
-                const float d = std::hypot(static_cast<float>(x) - cx[i], static_cast<float>(y) - cy[i]) / radius[i];
+                const float d =
+                    std::hypot(static_cast<float>(x) - cx[i], static_cast<float>(y) - cy[i]) / radius[i];
                 cover = std::max(cover, 1.0f - d);
             }
             const float alpha = std::clamp(cover * 1.6f, 0.0f, 1.0f) * 255.0f;

@@ -37,7 +37,8 @@ private:
 void writeMesh(Out& out, const MeshDesc& mesh) {
     MeshHeader header{static_cast<uint16_t>(mesh.kind), static_cast<uint16_t>(mesh.format),
                       mesh.forcedVertexCount != -1 ? mesh.forcedVertexCount : mesh.vertexCount(),
-                      mesh.forcedIndexCount != -1 ? mesh.forcedIndexCount : static_cast<int32_t>(mesh.indices.size())};
+                      mesh.forcedIndexCount != -1 ? mesh.forcedIndexCount
+                                                  : static_cast<int32_t>(mesh.indices.size())};
     uint8_t b[kMeshHeaderSize];
     encodeMeshHeader(header, b);
     out.raw(b, sizeof b);
@@ -111,14 +112,16 @@ std::vector<uint8_t> writeLod(const LodDesc& lod) {
         out.raw(b, sizeof b);
     }
     writeSequences(out, lod.sequences,
-                   lod.forcedSequenceCount != -1 ? lod.forcedSequenceCount : static_cast<int32_t>(lod.sequences.size()));
+                   lod.forcedSequenceCount != -1 ? lod.forcedSequenceCount
+                                                 : static_cast<int32_t>(lod.sequences.size()));
     return bytes;
 }
 
 std::vector<uint8_t> writeShd(const ShdDesc& shd) {
     std::vector<uint8_t> bytes;
     Out out(bytes);
-    out.i32(static_cast<int32_t>((shd.records.size() & kShadowHeaderCountMask) | (shd.animated ? kShadowHeaderAnimated : 0)));
+    out.i32(static_cast<int32_t>((shd.records.size() & kShadowHeaderCountMask) |
+                                 (shd.animated ? kShadowHeaderAnimated : 0)));
     for (const ShadowRecordDesc& r : shd.records) {
         out.name(r.name);
         const ShadowTransform transform{{0, 0, 0}, {1, 0, 0, 0, 1, 0, 0, 0, 1}};
@@ -140,7 +143,8 @@ bool saveFile(const std::string& path, const std::vector<uint8_t>& bytes) {
 
 MaterialDefinition texturedMaterial(const char* texture, float r, float g, float b) {
     MaterialDefinition m{};
-    m.flags = kMaterialLightEnabled | kMaterialFogEnabled | kMaterialDepthBufferCheck | kMaterialDepthBufferWrite;
+    m.flags =
+        kMaterialLightEnabled | kMaterialFogEnabled | kMaterialDepthBufferCheck | kMaterialDepthBufferWrite;
     const float colour[3] = {r, g, b};
     for (int k = 0; k < 3; ++k) m.ambient[k] = m.diffuse[k] = colour[k];
     m.cullMode = kCullNone;

@@ -38,8 +38,8 @@ struct TrackDesc {
     int32_t kindBits = 0;
     PositionKeys positions{};
     RotationKeys rotations{};
-    std::vector<float> vertexList;                 // kind 4: C x 3 floats
-    std::vector<float> frames[kAnimationKeys];     // kind 8: C x 3 floats each
+    std::vector<float> vertexList;              // kind 4: C x 3 floats
+    std::vector<float> frames[kAnimationKeys];  // kind 8: C x 3 floats each
 };
 
 struct SequenceDesc {

@@ -37,7 +37,8 @@ RotationKeys turn(float radians, int axis) {
     RotationKeys keys{};
     for (int k = 0; k < kAnimationKeys; ++k) {
         const float half = radians * static_cast<float>(k) / 9.0f / 2.0f;
-        keys.q[k] = {std::cos(half), axis == 0 ? std::sin(half) : 0.0f, 0.0f, axis == 2 ? std::sin(half) : 0.0f};
+        keys.q[k] = {std::cos(half), axis == 0 ? std::sin(half) : 0.0f, 0.0f,
+                     axis == 2 ? std::sin(half) : 0.0f};
     }
     return keys;
 }
@@ -62,7 +63,8 @@ LodDesc swift(int level) {
     const Box canopy{{-0.45f, -0.9f, 0.0f}, {0.45f, 0.9f, 0.5f}};
     const Box leg{{-0.08f, -0.08f, -1.3f}, {0.08f, 0.08f, 0.0f}};
     const Box wheel{{-0.12f, -0.3f, -1.6f}, {0.12f, 0.3f, -1.2f}};
-    const float noseAt[3] = {0, 3.8f, -0.5f}, leftAt[3] = {-1.6f, -0.6f, -0.2f}, rightAt[3] = {1.6f, -0.6f, -0.2f};
+    const float noseAt[3] = {0, 3.8f, -0.5f}, leftAt[3] = {-1.6f, -0.6f, -0.2f},
+                rightAt[3] = {1.6f, -0.6f, -0.2f};
     const float canopyAt[3] = {0, 2.2f, 0.7f};
     if (level == 2) {
         lod.nodes.push_back(node("Fuselage", {0, -1, -1, 1}, kOrigin, flatBox(fuselage)));
@@ -118,8 +120,10 @@ LodDesc warden() {
                              flatBoxes({{{-1.5f, -3.0f, 0.3f}, {1.5f, 3.0f, 1.2f}},
                                         {{-1.7f, -3.2f, 0.0f}, {-1.2f, 3.2f, 0.6f}},
                                         {{1.2f, -3.2f, 0.0f}, {1.7f, 3.2f, 0.6f}}})));
-    lod.nodes.push_back(node("Turret", {0, 0, -1, 2}, turretAt, flatBox({{-1.0f, -1.2f, 0.0f}, {1.0f, 1.0f, 0.7f}})));
-    lod.nodes.push_back(node("Gun", {0, 1, -1, -1}, gunAt, flatBox({{-0.1f, 0.0f, -0.1f}, {0.1f, 3.0f, 0.1f}})));
+    lod.nodes.push_back(
+        node("Turret", {0, 0, -1, 2}, turretAt, flatBox({{-1.0f, -1.2f, 0.0f}, {1.0f, 1.0f, 0.7f}})));
+    lod.nodes.push_back(
+        node("Gun", {0, 1, -1, -1}, gunAt, flatBox({{-0.1f, 0.0f, -0.1f}, {0.1f, 3.0f, 0.1f}})));
     lod.materials.push_back(meshwriter::texturedMaterial("WARDEN.TGA", 1, 1, 1));
     TrackDesc sweep;
     sweep.node = 1;
@@ -140,8 +144,10 @@ ShdDesc wardenShadow() {
 LodDesc tower() {
     LodDesc lod;
     const float cabAt[3] = {0, 0, 12.0f};
-    lod.nodes.push_back(node("Shaft", {0, -1, -1, 1}, kOrigin, flatBox({{-2.0f, -2.0f, 0.0f}, {2.0f, 2.0f, 12.0f}})));
-    lod.nodes.push_back(node("Cab", {0, 0, -1, -1}, cabAt, flatBox({{-3.0f, -3.0f, 0.0f}, {3.0f, 3.0f, 3.0f}}), 0));
+    lod.nodes.push_back(
+        node("Shaft", {0, -1, -1, 1}, kOrigin, flatBox({{-2.0f, -2.0f, 0.0f}, {2.0f, 2.0f, 12.0f}})));
+    lod.nodes.push_back(
+        node("Cab", {0, 0, -1, -1}, cabAt, flatBox({{-3.0f, -3.0f, 0.0f}, {3.0f, 3.0f, 3.0f}}), 0));
     lod.materials.push_back(meshwriter::texturedMaterial("TOWER.TGA", 1, 1, 1));
     return lod;
 }
@@ -163,9 +169,11 @@ LodDesc cutter(int level) {
     lod.nodes.push_back(node("Bridge", {0, 0, static_cast<int16_t>(level == 0 ? 2 : -1), -1}, bridgeAt,
                              flatBox({{-2.0f, -3.0f, 0.0f}, {2.0f, 1.5f, 3.0f}})));
     if (level == 0) {
-        lod.nodes.push_back(node("Mast", {0, 0, 3, -1}, mastAt, flatBox({{-0.15f, -0.15f, 0.0f}, {0.15f, 0.15f, 5.0f}})));
+        lod.nodes.push_back(
+            node("Mast", {0, 0, 3, -1}, mastAt, flatBox({{-0.15f, -0.15f, 0.0f}, {0.15f, 0.15f, 5.0f}})));
         lod.nodes.push_back(node("DeckGun", {0, 0, -1, -1}, gunAt,
-                                 flatBoxes({{{-0.8f, -0.8f, 0.0f}, {0.8f, 0.8f, 0.8f}}, {{-0.1f, 0.0f, 0.3f}, {0.1f, 3.0f, 0.5f}}})));
+                                 flatBoxes({{{-0.8f, -0.8f, 0.0f}, {0.8f, 0.8f, 0.8f}},
+                                            {{-0.1f, 0.0f, 0.3f}, {0.1f, 3.0f, 0.5f}}})));
         lod.materials.push_back(meshwriter::texturedMaterial("CUTTER.TGA", 1, 1, 1));
     }
     return lod;
@@ -185,7 +193,9 @@ FileJob mesh(const std::string& name, std::function<std::vector<uint8_t>()> byte
 }
 
 FileJob picture(const std::string& name, std::function<Image*()> make) {
-    return {name, [make](const std::string& path, std::string& error) { return writeModelArt(make(), path, error); }};
+    return {name, [make](const std::string& path, std::string& error) {
+                return writeModelArt(make(), path, error);
+            }};
 }
 
 std::vector<FileJob> jobs() {
@@ -197,7 +207,8 @@ std::vector<FileJob> jobs() {
         picture("Models/Swift/SWIFT.TGA", [] { return makeModelSkin(SkinKind::kAircraft, kTextureSize); }),
         picture("Models/Swift/SWIFT_DMG.TGA", [] { return makeDamageOverlay(kTextureSize, false); }),
         picture("Models/Swift/SWIFT_DST.TGA", [] { return makeDamageOverlay(kTextureSize, true); }),
-        picture("Models/Swift/Navy/SWIFT.TGA", [] { return makeModelSkin(SkinKind::kAircraftNavy, kTextureSize); }),
+        picture("Models/Swift/Navy/SWIFT.TGA",
+                [] { return makeModelSkin(SkinKind::kAircraftNavy, kTextureSize); }),
         mesh("Models/Warden/WARDEN.LOD", [] { return meshwriter::writeLod(warden()); }),
         mesh("Models/Warden/WARDEN.SHD", [] { return meshwriter::writeShd(wardenShadow()); }),
         picture("Models/Warden/WARDEN.TGA", [] { return makeModelSkin(SkinKind::kVehicle, kTextureSize); }),

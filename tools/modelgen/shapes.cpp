@@ -15,7 +15,8 @@ void appendFlatBox(MeshDesc& mesh, const Box& b, float uvScale) {
         float sign;
         int u, v;
     };
-    const Face faces[6] = {{0, 1, 1, 2}, {0, -1, 1, 2}, {1, 1, 0, 2}, {1, -1, 0, 2}, {2, 1, 0, 1}, {2, -1, 0, 1}};
+    const Face faces[6] = {{0, 1, 1, 2},  {0, -1, 1, 2}, {1, 1, 0, 2},
+                           {1, -1, 0, 2}, {2, 1, 0, 1},  {2, -1, 0, 1}};
     for (const Face& f : faces) {
         const auto base = static_cast<uint16_t>(mesh.vertices.size() / 8);
         const float fixed = f.sign > 0 ? b.max[f.axis] : b.min[f.axis];
@@ -27,17 +28,19 @@ void appendFlatBox(MeshDesc& mesh, const Box& b, float uvScale) {
             p[f.v] = c[1] == 0 ? b.min[f.v] : b.max[f.v];
             float n[3] = {0, 0, 0};
             n[f.axis] = f.sign;
-            mesh.vertices.insert(mesh.vertices.end(), {p[0], p[1], p[2], n[0], n[1], n[2], p[f.u] / uvScale,
-                                                       p[f.v] / uvScale});
+            mesh.vertices.insert(mesh.vertices.end(),
+                                 {p[0], p[1], p[2], n[0], n[1], n[2], p[f.u] / uvScale, p[f.v] / uvScale});
         }
         // Counter-clockwise seen from outside: flip the winding on the faces whose (u, v, n) is left-handed.
         const bool rightHanded = ((f.u + 1) % 3 == f.v) == (f.sign > 0);
         if (rightHanded)
-            mesh.indices.insert(mesh.indices.end(), {base, static_cast<uint16_t>(base + 1), static_cast<uint16_t>(base + 2),
-                                                     base, static_cast<uint16_t>(base + 2), static_cast<uint16_t>(base + 3)});
+            mesh.indices.insert(mesh.indices.end(),
+                                {base, static_cast<uint16_t>(base + 1), static_cast<uint16_t>(base + 2), base,
+                                 static_cast<uint16_t>(base + 2), static_cast<uint16_t>(base + 3)});
         else
-            mesh.indices.insert(mesh.indices.end(), {base, static_cast<uint16_t>(base + 2), static_cast<uint16_t>(base + 1),
-                                                     base, static_cast<uint16_t>(base + 3), static_cast<uint16_t>(base + 2)});
+            mesh.indices.insert(mesh.indices.end(),
+                                {base, static_cast<uint16_t>(base + 2), static_cast<uint16_t>(base + 1), base,
+                                 static_cast<uint16_t>(base + 3), static_cast<uint16_t>(base + 2)});
     }
 }
 

@@ -103,11 +103,11 @@ TEST_F(AnimationTest, VertexTracksBlendOnlyMatchingMeshes) {
     const auto* canopy = static_cast<const float*>(instance->nodes[2]->levels[0].vertices);
     EXPECT_FLOAT_EQ(canopy[0], 7.0f);
     EXPECT_NE(instance->nodes[2]->flags & kNodePrivateVertices, 0u);
-    EXPECT_FLOAT_EQ(loaded[0], before);  // the loaded model's buffer is untouched
+    EXPECT_FLOAT_EQ(loaded[0], before);        // the loaded model's buffer is untouched
     instance->modelSetAnimationTime(0, 1.0f);  // key 9: the mesh's own positions
     EXPECT_FLOAT_EQ(canopy[0], before);
     const auto* body = static_cast<const float*>(instance->nodes[0]->levels[0].vertices);
-    EXPECT_NE(body[0], 42.0f);  // count differs: nothing changes
+    EXPECT_NE(body[0], 42.0f);                             // count differs: nothing changes
     EXPECT_EQ(body, model->nodes[0]->levels[0].vertices);  // and no private copy was made
     list.modelListDeleteInstance(&instance);
 }

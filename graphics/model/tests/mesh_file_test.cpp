@@ -195,7 +195,8 @@ TEST_F(MeshFileTest, ReaderEdgeCases) {
     // A node twice in one SHD file keeps its first shadow mesh; the records after it are read.
     ASSERT_EQ(readLod(meshwriter::writeLod(modeltest::threeNodeModel())), 1);
     ShdDesc twice;
-    twice.records = {{"Gear", modeltest::boxMesh(1, 1.0f)}, {"Gear", modeltest::boxMesh(1, 5.0f)},
+    twice.records = {{"Gear", modeltest::boxMesh(1, 1.0f)},
+                     {"Gear", modeltest::boxMesh(1, 5.0f)},
                      {"Canopy", modeltest::triangleMesh(1)}};
     ASSERT_EQ(readShd(meshwriter::writeShd(twice)), 1);
     EXPECT_TRUE(logged("...shadow LOD node already allocated!"));
@@ -245,7 +246,8 @@ TEST_F(MeshFileTest, BadInputIsRefusedWithALogLine) {
         {"no nodes", [](LodDesc& l) { l.nodes.clear(); }, "invalid node count 0"},
         {"vertex count over 32767", [](LodDesc& l) { l.nodes[1].mesh.forcedVertexCount = 40000; },
          "invalid mesh counts, vertices 40000"},
-        {"negative index count", [](LodDesc& l) { l.nodes[1].mesh.forcedIndexCount = -3; }, "invalid mesh counts"},
+        {"negative index count", [](LodDesc& l) { l.nodes[1].mesh.forcedIndexCount = -3; },
+         "invalid mesh counts"},
         {"index count not a multiple of 3", [](LodDesc& l) { l.nodes[1].mesh.indices.resize(35); },
          "invalid mesh counts, vertices 8, indices 35"},
         {"index beyond the vertices", [](LodDesc& l) { l.nodes[2].mesh.indices[4] = 8; },

@@ -61,8 +61,10 @@ protected:
 };
 
 TEST_F(MeshFuzzTest, EveryTruncationIsSafe) {
-    for (size_t n = 0; n < lodBytes.size(); n += 3) replay({lodBytes.begin(), lodBytes.begin() + static_cast<long>(n)}, shdBytes);
-    for (size_t n = 0; n < shdBytes.size(); n += 3) replay(lodBytes, {shdBytes.begin(), shdBytes.begin() + static_cast<long>(n)});
+    for (size_t n = 0; n < lodBytes.size(); n += 3)
+        replay({lodBytes.begin(), lodBytes.begin() + static_cast<long>(n)}, shdBytes);
+    for (size_t n = 0; n < shdBytes.size(); n += 3)
+        replay(lodBytes, {shdBytes.begin(), shdBytes.begin() + static_cast<long>(n)});
     SUCCEED();
 }
 

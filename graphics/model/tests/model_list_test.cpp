@@ -89,8 +89,8 @@ TEST_F(ModelListTest, MaterialsShareButForTextureIndicesAndTransparentOnesGetACo
 TEST_F(ModelListTest, DefinitionLevelsDistancesAndShadow) {
     std::string ini;
     for (int i = 1; i <= 10; ++i)
-        ini += "[LOD" + std::string(i < 10 ? "00" : "0") + std::to_string(i) + "]\r\nFilename=PLANE.LOD\r\nDistance=" +
-               std::to_string(100 * i) + "\r\n";
+        ini += "[LOD" + std::string(i < 10 ? "00" : "0") + std::to_string(i) +
+               "]\r\nFilename=PLANE.LOD\r\nDistance=" + std::to_string(100 * i) + "\r\n";
     writeModel("TEN", ini);
     const int ten = list.modelListLoad("TEN", nullptr, 0);
     ASSERT_GE(ten, 0);
@@ -99,10 +99,11 @@ TEST_F(ModelListTest, DefinitionLevelsDistancesAndShadow) {
 
     list.setDetailLevel(0);
     gfxModuleState().shadowsAllowed = 1;
-    writeModel("LOW",
-               "[LOD001]\r\nFilename=PLANE.LOD\r\nDistance=100\r\n[LOD002]\r\nFilename=PLANE.LOD\r\nDistance=400\r\n"
-               "[LOD003]\r\nFilename=PLANE.LOD\r\nDistance=1000\r\n[Shadow]\r\nCastShadow=TRUE\r\n"
-               "MaxVisibleDistance=50\r\nShadowLOD=MISSING\r\nShadowType=1\r\n");
+    writeModel(
+        "LOW",
+        "[LOD001]\r\nFilename=PLANE.LOD\r\nDistance=100\r\n[LOD002]\r\nFilename=PLANE.LOD\r\nDistance=400\r\n"
+        "[LOD003]\r\nFilename=PLANE.LOD\r\nDistance=1000\r\n[Shadow]\r\nCastShadow=TRUE\r\n"
+        "MaxVisibleDistance=50\r\nShadowLOD=MISSING\r\nShadowType=1\r\n");
     const int low = list.modelListLoad("LOW", nullptr, 0);
     ASSERT_GE(low, 0);
     const GfxModel* m = list.modelListGet(low);
@@ -136,8 +137,8 @@ TEST_F(ModelListTest, TextureSetsAreCachedFallBackToSetZeroAndArePurgedOnUnload)
     EXPECT_EQ(a->source, b->source);  // the set was read once
     const MaterialDefinition* desert = a->nodes[0]->material;
     EXPECT_STREQ(desert->stages[0].textureName, "DESERT\\SKIN.TGA");
-    EXPECT_FLOAT_EQ(desert->specularLevel, 1.0f);  // clamped
-    EXPECT_FLOAT_EQ(desert->specularPower, 30.0f);  // Glossiness x 100, once
+    EXPECT_FLOAT_EQ(desert->specularLevel, 1.0f);                   // clamped
+    EXPECT_FLOAT_EQ(desert->specularPower, 30.0f);                  // Glossiness x 100, once
     GfxModel* c = list.modelListCreateInstanceEx(jet, 7, nullptr);  // no such set: set 0, cached as 7
     EXPECT_EQ(list.cacheCount(), 2);
     EXPECT_STREQ(c->nodes[0]->material->stages[0].textureName, "DESERT\\SKIN.TGA");

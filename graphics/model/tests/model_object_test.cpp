@@ -173,7 +173,7 @@ TEST_F(ModelObjectTest, DetachingCutsTheSubTreeOut) {
     EXPECT_EQ(instance->nodes[0]->firstChild, instance->nodes[2]);  // the sibling takes its place
     EXPECT_EQ(part->modelGetNodeCount(), 0);
     EXPECT_EQ(part->modelDetachNode(0), nullptr);  // a detached part cannot be cut again
-    EXPECT_FLOAT_EQ(part->position[2], -2.0f);      // where the node was
+    EXPECT_FLOAT_EQ(part->position[2], -2.0f);     // where the node was
     EXPECT_EQ(part->modelGetSourceModel(), instance);
     TriangleList* triangles = part->modelBuildTriangleList();
     ASSERT_NE(triangles, nullptr);

@@ -32,7 +32,8 @@ TEST(SampleModels, LoadWithTheirDefinitions) {
         EXPECT_EQ(m->modelGetAnimationCount(), 2);
         EXPECT_GT(m->shadowDistance, 0.0f);
         EXPECT_NE(m->nodes[static_cast<size_t>(m->modelFindNode("Wings"))]->shadowMesh, nullptr);
-        for (const char* name : {"Warden", "Tower", "Cutter"}) EXPECT_GE(list.modelListLoad(name, nullptr, 0), 0) << name;
+        for (const char* name : {"Warden", "Tower", "Cutter"})
+            EXPECT_GE(list.modelListLoad(name, nullptr, 0), 0) << name;
         EXPECT_NE(list.modelListGet(3)->nodes[0]->levels[1].vertices, nullptr);  // the Cutter's second level
 
         GfxModel* jet = list.modelListCreateInstance(swift);
@@ -67,7 +68,8 @@ TEST(SampleModels, TheGeneratorIsDeterministic) {
     std::string error;
     ASSERT_TRUE(modelgen::writeSampleModels(a.path(), error)) << error;
     ASSERT_TRUE(modelgen::writeSampleModels(b.path(), error)) << error;
-    for (const std::string& name : modelgen::sampleModelFileNames()) EXPECT_EQ(a.read(name), b.read(name)) << name;
+    for (const std::string& name : modelgen::sampleModelFileNames())
+        EXPECT_EQ(a.read(name), b.read(name)) << name;
 }
 
 }  // namespace
