@@ -34,7 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         model->modelQueueAtPosition(at);
         TriangleList* triangles = model->modelBuildTriangleList();
         fuzz::fuzzCheck(triangles != nullptr, "a read model gives a triangle list");
-        fuzz::fuzzCheck(triangles->count <= 32767 * static_cast<int>(model->nodes.size()), "triangles beyond the meshes");
+        fuzz::fuzzCheck(triangles->count <= 32767 * static_cast<int>(model->nodes.size()),
+                        "triangles beyond the meshes");
         triangleListFree(triangles);
     }
     delete model;
@@ -44,7 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 void fuzzSeeds(FuzzSeeds& seeds) {
     auto both = [](const meshwriter::LodDesc& lod, const meshwriter::ShdDesc& shd) {
         const std::vector<uint8_t> a = meshwriter::writeLod(lod), b = meshwriter::writeShd(shd);
-        return std::string(a.begin(), a.end()) + std::string(fuzz::kPartSeparator) + std::string(b.begin(), b.end());
+        return std::string(a.begin(), a.end()) + std::string(fuzz::kPartSeparator) +
+               std::string(b.begin(), b.end());
     };
     meshwriter::ShdDesc swiftShadow;
     swiftShadow.records = {{"Fuselage", modelgen::gridShadow(10).records[0].mesh}};

@@ -1,5 +1,6 @@
 #include "graphics/model/model_definition.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -46,11 +47,39 @@ struct DirectoryScope {
     }
 };
 
+int pairsOf(int format) { return format == 1 || format == 4 ? 1 : format == 2 || format == 5 ? 2 : 8; }
+
+// The vertex format with one coordinate pair per stage of the mesh's material (1, 2 or 3; 4, 5 or 6
+// for the coloured formats); the vertices are copied into it with their existing pairs kept as far
+// as the new format has room and new pairs 0, 0. Format 7 and the position-only format stay.
+void meshFitVertexFormat(RenderMesh* mesh) {
+    if (mesh->material == nullptr || mesh->vertices == nullptr || mesh->vertexCount <= 0) return;
+    const int format = mesh->vertexFormat;
+    if (format < 1 || format > 6) return;
+    const int stages = mesh->material->stageCount;
+    const int base = format <= 3 ? 1 : 4;
+    const int wanted = base + (stages <= 1 ? 0 : stages == 2 ? 1 : 2);
+    if (wanted == format) return;
+    const size_t count = static_cast<size_t>(mesh->vertexCount);
+    const size_t from = static_cast<size_t>(vertexFormatSize(format) / 4),
+                 to = static_cast<size_t>(vertexFormatSize(wanted) / 4);
+    auto* fresh = static_cast<float*>(modAlloc(count * to * sizeof(float)));
+    if (fresh == nullptr) return;
+    std::memset(fresh, 0, count * to * sizeof(float));
+    const size_t head =
+        (base == 1 ? 6 : 7) + 2 * static_cast<size_t>(std::min(pairsOf(format), pairsOf(wanted)));
+    const auto* old = static_cast<const float*>(mesh->vertices);
+    for (size_t i = 0; i < count; ++i) std::memcpy(fresh + i * to, old + i * from, head * sizeof(float));
+    modFree(mesh->vertices);
+    mesh->vertices = fresh;
+    mesh->vertexFormat = static_cast<int16_t>(wanted);
+}
+
 void fitLevels(ModelNode* n, int last) {
     for (int level = 0; level <= last && level < kModelMaxLevels; ++level) {
         n->levels[level].material = n->material;
         if ((n->flags & (kNodeOwnsVertices | kNodePrivateVertices)) != 0)
-            meshSetVertexFormatForMaterial(&n->levels[level]);
+            meshFitVertexFormat(&n->levels[level]);
     }
 }
 

@@ -163,6 +163,28 @@ TEST_F(ModelListTest, TextureSetsAreCachedFallBackToSetZeroAndArePurgedOnUnload)
     list.modelListDeleteInstance(&d);
 }
 
+// A second decal texture on a node widens its mesh to eight pairs; the first decal's coordinates
+// stay in their pair.
+TEST_F(ModelListTest, DecalsProjectIntoTheirStagesPair) {
+    writeModel("MARKED", "[LOD001]\r\nFilename=PLANE.LOD\r\n[TextureSet001]\r\nDirectory=Marks\r\n");
+    core.dir.write("MARKED/Marks/Decals.ini",
+                   "[Decal001]\r\nMeshName=Body\r\nDecalFacing=RIGHT\r\nFilenameFormat=MARK\r\nScale=2\r\n"
+                   "[Decal002]\r\nMeshName=Body\r\nDecalFacing=LEFT\r\nFilenameFormat=STAR\r\nScale=2\r\n");
+    const int marked = list.modelListLoad("MARKED", nullptr, 0);
+    GfxModel* instance = list.modelListCreateInstanceEx(marked, 0, nullptr);
+    ASSERT_NE(instance, nullptr);
+    const RenderMesh& body = instance->nodes[0]->levels[0];
+    ASSERT_EQ(body.vertexFormat, 3);
+    ASSERT_EQ(instance->nodes[0]->material->stageCount, 3);
+    const auto* v = static_cast<const float*>(body.vertices);
+    EXPECT_FLOAT_EQ(v[22 + 8], -0.5f);  // vertex 1 (2, -2, -2) on the right face: u of stage 1
+    EXPECT_FLOAT_EQ(v[22 + 9], 1.5f);
+    EXPECT_FLOAT_EQ(v[10], 1.5f);  // vertex 0 (-2, -2, -2) on the left face: u of stage 2
+    EXPECT_EQ(instance->nodes[0]->decalStage[0], 1);
+    EXPECT_EQ(instance->nodes[0]->decalStage[1], 2);
+    list.modelListDeleteInstance(&instance);
+}
+
 TEST_F(ModelListTest, DamageOverlaysNeedTheirTexture) {
     writeModel("TANK", "[LOD001]\r\nFilename=PLANE.LOD\r\n[DamageTexture]\r\nDamagedPostFix=_D\r\n");
     core.dir.write("TANK/SKIN_D.TGA", "x");
