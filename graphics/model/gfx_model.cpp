@@ -234,17 +234,7 @@ int GfxModel::placeAndMove(const float pos[3]) {
 
 // ---- bounds ----
 
-void GfxModel::modelGetBoundingBox(float out[6]) {
-    if (root == nullptr) {
-        zero(out, 6);
-        return;
-    }
-    const int number = root->number;
-    if (node(number) == root)
-        modelGetNodeBoundingBox(number, out);
-    else
-        zero(out, 6);
-}
+void GfxModel::modelGetBoundingBox(float out[6]) { subtreeBox(root, out); }
 
 void GfxModel::modelGetBoundingSphere(float out[4]) {
     zero(out, 4);
@@ -265,9 +255,12 @@ void GfxModel::modelGetBoundingSphere(float out[4]) {
     walkBelow(root, add);
 }
 
-void GfxModel::modelGetNodeBoundingBox(int number, float out[6]) {
+void GfxModel::modelGetNodeBoundingBox(int number, float out[6]) { subtreeBox(node(number), out); }
+
+// The box of a node's sub-tree: its own mesh box and those of the nodes below it, visible nodes
+// only, level-0 meshes turned into the model frame.
+void GfxModel::subtreeBox(ModelNode* start, float out[6]) {
     zero(out, 6);
-    ModelNode* start = node(number);
     if (start == nullptr) return;
     bool first = true;
     auto add = [&](ModelNode* n) {

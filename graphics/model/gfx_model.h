@@ -133,6 +133,7 @@ private:
     int queueNodes(ModelNode* node, int level);
     void recordShadows(ModelNode* node);
     void computeSphere();
+    void subtreeBox(ModelNode* start, float out[6]);
     ModelNode* rotationTarget(int number, float base[9]);
     void setNodeRotationFrom(ModelNode* n, const float m[9]);
 };

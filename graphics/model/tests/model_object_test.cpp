@@ -179,6 +179,11 @@ TEST_F(ModelObjectTest, DetachingCutsTheSubTreeOut) {
     ASSERT_NE(triangles, nullptr);
     EXPECT_EQ(triangles->count, 12);
     triangleListFree(triangles);
+    float box[6];
+    part->modelUpdateTransforms();
+    part->modelGetBoundingBox(box);  // the part's own tree, where the node was
+    EXPECT_FLOAT_EQ(box[2], -2.5f);
+    EXPECT_FLOAT_EQ(box[5], -1.5f);
     delete part;
     triangles = instance->modelBuildTriangleList();
     EXPECT_EQ(triangles->count, 24);
