@@ -122,7 +122,7 @@ TEST_F(ModelListTest, DefinitionLevelsDistancesAndShadow) {
 TEST_F(ModelListTest, TextureSetsAreCachedFallBackToSetZeroAndArePurgedOnUnload) {
     writeModel("JET", "[LOD001]\r\nFilename=PLANE.LOD\r\nDistance=1000\r\n"
                       "[TextureSet001]\r\nDirectory=Desert\r\nSpecular=2\r\nGlossiness=0.3\r\n"
-                      "[TextureSet002]\r\nDirectory=Navy\r\n");
+                      "[TextureSet002]\r\nDirectory=Navy\r\n[TextureSet003]\r\nDirectory=Nowhere\r\n");
     core.dir.write("JET/Desert/SKIN.TGA", "x");
     core.dir.write("JET/Navy/Decals.ini",
                    "[Decal001]\r\nMeshName=Body\r\nDecalFacing=RIGHT\r\nFilenameFormat=MARK\r\nScale=2\r\n"
@@ -152,7 +152,16 @@ TEST_F(ModelListTest, TextureSetsAreCachedFallBackToSetZeroAndArePurgedOnUnload)
     EXPECT_EQ(navy->nodes[0]->levels[0].vertexFormat, 2);  // a pair for the decal's stage
     EXPECT_EQ(navy->nodes[1]->material->stageCount, 1);
 
-    for (GfxModel* i : {a, b, c, navy}) list.modelListDeleteInstance(&i);
+    // A Directory that does not exist keeps the source's texture names.
+    GfxModel* plain = list.modelListCreateInstanceEx(jet, 2, nullptr);
+    EXPECT_STREQ(plain->nodes[0]->material->stages[0].textureName, "SKIN.TGA");
+    // A name with a folder part uses its base name for the definition and the folder.
+    const int next = list.modelCount();
+    EXPECT_EQ(list.modelListLoad("Some\\Where\\JET", nullptr, 0), next);
+    EXPECT_EQ(list.modelListGet(list.modelCount() - 1)->levelCount, 1);
+    EXPECT_FLOAT_EQ(list.modelListGet(list.modelCount() - 1)->levelDistance[0], 1000000.0f);
+
+    for (GfxModel* i : {a, b, c, navy, plain}) list.modelListDeleteInstance(&i);
     list.modelListUnload(jet);
     EXPECT_EQ(list.cacheCount(), 0);  // the next model at this index must not get them
     write("OTHER.LOD", meshwriter::writeLod(modeltest::threeNodeModel()));
