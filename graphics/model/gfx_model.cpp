@@ -6,6 +6,7 @@
 
 #include "graphics/animation/node_animation.h"
 #include "graphics/meshfile/model_node.h"
+#include "graphics/model/model_list.h"
 #include "graphics/rasterizer/gfx_module_state.h"
 #include "graphics/rasterizer/vertex_format.h"
 #include "graphics/scene/mesh_render_queue.h"
@@ -16,8 +17,6 @@
 #include "support/vector_math.h"
 
 namespace {
-
-ModelDrawHook gDrawHook = nullptr;
 
 void transformPoint(const float p[3], const float rot[9], const float pos[3], float out[3]) {
     for (int k = 0; k < 3; ++k) out[k] = pos[k] + p[0] * rot[k] + p[1] * rot[3 + k] + p[2] * rot[6 + k];
@@ -56,8 +55,6 @@ float unitInPlace(float v[3]) {
 }
 
 }  // namespace
-
-void setModelDrawHook(ModelDrawHook hook) { gDrawHook = hook; }
 
 float approximateLength(float x, float y, float z) {
     float a[3] = {std::fabs(x), std::fabs(y), std::fabs(z)};
@@ -515,7 +512,7 @@ int GfxModel::modelDraw() {
     CameraObject* camera = gfxModuleState().camera;
     if (root == nullptr || camera == nullptr || !camera->cameraSphereVisible(sphere, position, rotation))
         return 0;
-    return gDrawHook != nullptr ? gDrawHook(this) : 0;
+    return owner != nullptr ? owner->drawModel(this) : 0;
 }
 
 int GfxModel::modelQueueAt(const float pos[3], const float m[9]) {
@@ -659,6 +656,7 @@ ModelObject* GfxModel::modelDetachNode(int number) {
             if (entry == m) entry = nullptr;
     }
     part->source = this;
+    part->owner = owner;
     part->detachedPart = true;
     part->root = n;
     part->levelCount = levelCount;

@@ -138,10 +138,6 @@ private:
     void setNodeRotationFrom(ModelNode* n, const float m[9]);
 };
 
-// What modelDraw hands a visible model to (the engine's model draw list); its result is returned.
-using ModelDrawHook = int (*)(GfxModel* model);
-void setModelDrawHook(ModelDrawHook hook);
-
 // Merges sphere b into a (the engine's approximate merge).
 void sphereMerge(float a[4], const float b[4]);
 // The engine's cheap length: sorted |components|, 0.94 max + 0.39 mid + 0.298 min (or fewer terms

@@ -14,6 +14,10 @@ class GfxModel;
 class IniFile;
 struct MaterialDefinition;
 
+// What modelDraw hands a model the camera may see (the engine's model draw list); its result is
+// modelDraw's.
+using ModelDrawHook = int (*)(void* engine, GfxModel* model);
+
 class ModelList final : public MaterialStore {
 public:
     ModelList();
@@ -38,6 +42,12 @@ public:
     // The material of nodes whose material index names none of the file's (shared, white, lit).
     MaterialDefinition* defaultMaterial();
 
+    // Where modelDraw of this list's models goes; none: modelDraw gives 0.
+    void setDrawHook(ModelDrawHook hook, void* engine) {
+        drawHook_ = hook;
+        drawEngine_ = engine;
+    }
+    int drawModel(GfxModel* model) { return drawHook_ != nullptr ? drawHook_(drawEngine_, model) : 0; }
     // The engine's data path (gfxSetDataPath): instances look for their decal textures there; empty:
     // the current folder.
     void setDataPath(const char* path) { dataPath_ = path != nullptr ? path : ""; }
@@ -64,6 +74,8 @@ private:
     int32_t current_ = 0;
     int detailLevel_ = 2;
     std::string dataPath_;
+    ModelDrawHook drawHook_ = nullptr;
+    void* drawEngine_ = nullptr;
 };
 
 // gfxLoadMaterial: the material of an INI section with its textures; 0 with "Unable to read material

@@ -16,7 +16,7 @@ namespace {
 using modeltest::ModelTest;
 
 int gDrawn = 0;
-int countDraw(GfxModel*) { return ++gDrawn; }
+int countDraw(void*, GfxModel*) { return ++gDrawn; }
 
 class ModelObjectTest : public ModelTest {
 protected:
@@ -34,17 +34,14 @@ protected:
         p->minPixelSize = 2.0f;
         camera->cameraUpdateProjection();
         gfxModuleState().camera = camera.get();
-        setModelDrawHook(countDraw);
+        list.setDrawHook(countDraw, nullptr);
         write("PLANE.LOD", meshwriter::writeLod(modeltest::threeNodeModel()));
         index = list.modelListLoad("PLANE", "PLANE.LOD", 0);
         ASSERT_GE(index, 0);
         instance = list.modelListCreateInstance(index);
         ASSERT_NE(instance, nullptr);
     }
-    void TearDown() override {
-        setModelDrawHook(nullptr);
-        gfxModuleState() = GfxModuleState();
-    }
+    void TearDown() override { gfxModuleState() = GfxModuleState(); }
 
     std::unique_ptr<PerspectiveCamera> camera;
     ModelList list;
