@@ -13,6 +13,7 @@
 #include "graphics/rasterizer/gfx_module_state.h"
 #include "support/material.h"
 #include "testing/core_bringup.h"
+#include "testing/module_doubles.h"
 #include "testing/temp_dir.h"
 #include "tools/modelgen/sample_models.h"
 
@@ -64,6 +65,7 @@ TEST(SampleModels, LoadWithTheirDefinitions) {
 }
 
 TEST(SampleModels, TheGeneratorIsDeterministic) {
+    testkit::CountingMem mem;  // the pictures' memory, counted
     testkit::TempDir a, b;
     std::string error;
     ASSERT_TRUE(modelgen::writeSampleModels(a.path(), error)) << error;
