@@ -34,7 +34,8 @@ void AnimationItem::SetFrame(int frame) {
 }
 
 void AnimationItem::Update(int elapsedMs) {
-    if (enabled) elapsed = static_cast<int32_t>(std::min<int64_t>(INT_MAX, int64_t{elapsed} + std::max(0, elapsedMs)));
+    if (enabled)
+        elapsed = static_cast<int32_t>(std::min<int64_t>(INT_MAX, int64_t{elapsed} + std::max(0, elapsedMs)));
     const bool playing = animation != nullptr && animation->isRunning();
     if (playing) {
         if (!active || !enabled || (stopTime != -1 && elapsed > stopTime)) animation->startStop(0);
@@ -48,7 +49,7 @@ void AnimationItem::Update(int elapsedMs) {
             elapsed = 0;
         }
     }
-    playedLastFrame = animation != nullptr && animation->isRunning() ? 1 : 0;
+    playedLastFrame = playing || (animation != nullptr && animation->isRunning()) ? 1 : 0;
     setAnimationRunning(disabledAnimation, active && !enabled);
     MenuItemBase::Update(elapsedMs);
 }

@@ -73,7 +73,8 @@ void EditItem::SetSelected(int flag) {
 
 int EditItem::boundaryAt(int x) {
     const int length = static_cast<int>(text.size());
-    if (surface == nullptr || !hasSettings || firstVisible >= length) return std::clamp(firstVisible, 0, length);
+    if (surface == nullptr || !hasSettings || firstVisible >= length)
+        return std::clamp(firstVisible, 0, length);
     std::vector<int> extents(static_cast<size_t>(length - firstVisible) + 1, 0);
     const std::string visible = text.substr(static_cast<size_t>(firstVisible));
     TextSettings measure = settings;
@@ -127,8 +128,8 @@ void EditItem::pressKey(const InputMessage& message) {
     case kKeyEnd:
     case kKeyLeft:
     case kKeyRight: {
-        const int to = message.code == kKeyHome  ? 0
-                       : message.code == kKeyEnd ? length
+        const int to = message.code == kKeyHome   ? 0
+                       : message.code == kKeyEnd  ? length
                        : message.code == kKeyLeft ? std::max(0, cursor - 1)
                                                   : std::min(length, cursor + 1);
         cursor = to;
@@ -138,7 +139,8 @@ void EditItem::pressKey(const InputMessage& message) {
     default: {
         MenuManager* manager = menuManager();
         char typed[16] = {};
-        if (manager != nullptr && manager->txt != nullptr) manager->txt->txtGetKeyText(&message, typed, sizeof typed);
+        if (manager != nullptr && manager->txt != nullptr)
+            manager->txt->txtGetKeyText(&message, typed, sizeof typed);
         typeText(typed);
         break;
     }
@@ -150,7 +152,8 @@ void EditItem::pressKey(const InputMessage& message) {
 
 int EditItem::confirm(int answer) {
     MenuManager* manager = menuManager();
-    if (generateEvent && userValue != -1 && manager != nullptr) manager->mnuPostMessage(MENU_NOTIFY, userValue);
+    if (generateEvent && userValue != -1 && manager != nullptr)
+        manager->mnuPostMessage(MENU_NOTIFY, userValue);
     SetSelected(0);
     return answer;
 }
@@ -251,8 +254,8 @@ void EditItem::Update(int elapsedMs) {
             dirty = 1;
         }
     }
-    const uint32_t color = !enabled ? disabledColor
-                           : selected ? selectedColor
+    const uint32_t color = !enabled    ? disabledColor
+                           : selected  ? selectedColor
                            : mouseOver ? mouseOverColor
                                        : settings.foregroundColor;
     if (color != drawnColor) dirty = 1;
@@ -279,7 +282,8 @@ void EditItem::draw() {
     TextSettings measure = settings;
     std::vector<int> extents(static_cast<size_t>(length) + 1, 0);
     for (;;) {
-        const std::string part = text.substr(static_cast<size_t>(firstVisible), static_cast<size_t>(cursor - firstVisible));
+        const std::string part =
+            text.substr(static_cast<size_t>(firstVisible), static_cast<size_t>(cursor - firstVisible));
         measure.text = part.c_str();
         int fit = 0, width = 0;
         surface->measureText(&measure, 1 << 20, &fit, nullptr, &width);
@@ -292,7 +296,8 @@ void EditItem::draw() {
     surface->measureText(&measure, 1 << 20, &fit, extents.data(), &width);
     auto xOf = [&](int index) {
         const int i = index - firstVisible;
-        return margin + (i <= 0 ? 0 : extents[static_cast<size_t>(std::min(i, static_cast<int>(visible.size())) - 1)]);
+        return margin +
+               (i <= 0 ? 0 : extents[static_cast<size_t>(std::min(i, static_cast<int>(visible.size())) - 1)]);
     };
     TextSettings draw = settings;
     draw.text = visible.c_str();
@@ -317,10 +322,15 @@ void EditItem::draw() {
         const int x = xOf(cursor);
         const int thick = std::max(1, cursorLineSize);
         const DspRectangle line =
-            insertMode ? DspRectangle{x, margin, x + thick, height - margin, 0, 0, cursorColor}
-                       : DspRectangle{x, margin + settings.textSize - thick,
-                                      cursor < length ? xOf(cursor + 1) : x + std::max(4, settings.textSize / 2),
-                                      margin + settings.textSize, 0, 0, cursorColor};
+            insertMode
+                ? DspRectangle{x, margin, x + thick, height - margin, 0, 0, cursorColor}
+                : DspRectangle{x,
+                               margin + settings.textSize - thick,
+                               cursor < length ? xOf(cursor + 1) : x + std::max(4, settings.textSize / 2),
+                               margin + settings.textSize,
+                               0,
+                               0,
+                               cursorColor};
         surface->dspDrawRectangle(&line);
     }
 }
@@ -363,7 +373,8 @@ MenuItem* createEditItem(const ItemSource& source) {
     const char* from = setting[0] != 0 && ini->iniSectionExists(setting) ? setting : nullptr;
     item->readControl(ini, section, from);
     item->generateEvent = ini->iniGetBool(section, "GenerateEventMessage", 0);
-    item->bufferBytes = std::clamp<int64_t>(int64_t{ini->iniGetInt(section, "TextBufferSize", 256)} + 1, 1, 256);
+    item->bufferBytes =
+        std::clamp<int64_t>(int64_t{ini->iniGetInt(section, "TextBufferSize", 256)} + 1, 1, 256);
     item->numberOnly = ini->iniGetBool(section, "NumberOnly", 0);
     item->tabSelectable = ini->iniGetBool(section, "TabSelectable", 0);
     DspInterface* dsp = itemDisplay();

@@ -87,7 +87,8 @@ MenuItem* createHotSpotItem(const ItemSource& source) {
             settings.y = py + oy;
         }
         item->animations[state] = dsp->dspCreateAnimationSurface(&settings);
-        if (item->animations[state] == nullptr) dbgPrint("...unable to create animation %s of %s!", name, section);
+        if (item->animations[state] == nullptr)
+            dbgPrint("...unable to create animation %s of %s!", name, section);
     }
     const DspRect& r = item->rect;
     if (!item->useHotSpotImage && (r.left >= r.right || r.top >= r.bottom)) {

@@ -15,7 +15,8 @@ bool lookupItemText(const char* key, char* out, int size) {
     out[0] = 0;
     if (strIsEmpty(key)) return false;
     if (std::strlen(key) > static_cast<size_t>(kTextIdMaxLength)) {
-        dbgPrint("...text string id %s is longer than %d characters, not used!", logText(key), kTextIdMaxLength);
+        dbgPrint("...text string id %s is longer than %d characters, not used!", logText(key),
+                 kTextIdMaxLength);
         return false;
     }
     MenuManager* manager = menuManager();

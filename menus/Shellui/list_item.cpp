@@ -150,7 +150,8 @@ void ListItem::closeDropDown() {
 int ListItem::choose(int row, int answer) {
     SetSelection(row);
     MenuManager* manager = menuManager();
-    if (generateEvent && userValue != -1 && manager != nullptr) manager->mnuPostMessage(MENU_NOTIFY, userValue);
+    if (generateEvent && userValue != -1 && manager != nullptr)
+        manager->mnuPostMessage(MENU_NOTIFY, userValue);
     SetSelected(0);
     return answer;
 }
@@ -214,8 +215,8 @@ void ListItem::Update(int elapsedMs) {
         if (arrow->isRunning() != active) arrow->startStop(active);
         arrow->setFrame(!enabled ? 3 : selected ? 2 : mouseOver ? 1 : 0);
     }
-    const uint32_t color = !enabled ? disabledColor
-                           : selected ? selectedColor
+    const uint32_t color = !enabled    ? disabledColor
+                           : selected  ? selectedColor
                            : mouseOver ? mouseOverColor
                                        : settings.foregroundColor;
     if (color != drawnColor) dirty = dropDirty = 1;
@@ -333,7 +334,8 @@ MenuItem* createListItem(const ItemSource& source) {
         item->separatorColor = iniGetColorBytes(ini, from, "ScrollBarSeparatorColor");
         char arrowName[kMenuNameSize];
         AnimationSettings animation{};
-        if (dsp != nullptr && readMenuName(ini, from, "DownArrowAnimation", "", arrowName, sizeof arrowName) &&
+        if (dsp != nullptr &&
+            readMenuName(ini, from, "DownArrowAnimation", "", arrowName, sizeof arrowName) &&
             arrowName[0] != 0 && readAnimationSettings(ini, arrowName, 0, 0, &animation)) {
             item->arrow = dsp->dspCreateAnimationSurface(&animation);
             if (item->arrow != nullptr) {

@@ -85,12 +85,13 @@ void MenuControlBase::readControl(IniFile* ini, const char* section, const char*
     const int64_t w = ini->iniGetInt(keySection(ini, section, settingSection, "Width"), "Width", 0);
     const int64_t h = ini->iniGetInt(keySection(ini, section, settingSection, "Height"), "Height", 0);
     rect = DspRect{x, y, clampToInt(x + w), clampToInt(y + h)};
-    sticky = ini->iniGetBool(keySection(ini, section, settingSection, "StickySelection"), "StickySelection", 0);
+    sticky =
+        ini->iniGetBool(keySection(ini, section, settingSection, "StickySelection"), "StickySelection", 0);
     // Help, Info and DisabledInfo texts stand at their own screen positions (no menu origin).
     readItemText(ini, keySection(ini, section, settingSection, "HelpTextSetting"), "Help", false, &helpText);
     readItemText(ini, keySection(ini, section, settingSection, "InfoTextSetting"), "Info", false, &infoText);
-    readItemText(ini, keySection(ini, section, settingSection, "DisabledInfoTextSetting"), "DisabledInfo", false,
-                 &disabledInfoText);
+    readItemText(ini, keySection(ini, section, settingSection, "DisabledInfoTextSetting"), "DisabledInfo",
+                 false, &disabledInfoText);
     MenuManager* manager = menuManager();
     char sound[kMenuNameSize];
     const char* from = ini->iniKeyExists(section, "SelectionSound") ? section : settingSection;
@@ -102,8 +103,10 @@ void MenuControlBase::readControl(IniFile* ini, const char* section, const char*
 }
 
 void MenuControlBase::clearStates() {
+    // The DisabledInfo flag stays: it is set for a disabled item, which would otherwise never show
+    // that text (the frame's end clears it).
     mouseOver = mouseDown = selected = 0;
-    showHelp = showInfo = showDisabledInfo = 0;
+    showHelp = showInfo = 0;
 }
 
 namespace {

@@ -84,7 +84,7 @@ public:
     // section when it has it.
     static const char* keySection(IniFile* ini, const char* section, const char* settingSection,
                                   const char* key);
-    // The six state flags cleared (an inactive or disabled item shows no state).
+    // The state flags cleared but the DisabledInfo flag (an inactive or disabled item shows no state).
     void clearStates();
     // After the item drew its frame: the Help, Info and DisabledInfo texts shown while their flags are
     // set (raised, the manager's helpShown / infoShown marked), then the flags the menu sets anew

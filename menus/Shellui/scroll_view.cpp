@@ -14,7 +14,8 @@
 
 namespace {
 
-constexpr int kKeyHome = 199, kKeyUp = 200, kKeyPageUp = 201, kKeyEnd = 207, kKeyDown = 208, kKeyPageDown = 209;
+constexpr int kKeyHome = 199, kKeyUp = 200, kKeyPageUp = 201, kKeyEnd = 207, kKeyDown = 208,
+              kKeyPageDown = 209;
 
 int mouseWheel() {
     MenuManager* manager = menuManager();
@@ -165,7 +166,8 @@ int ScrollView::zoneAt(int x, int y) const {
             const DspRect thumb = thumbRect();
             if (inside(thumb, x, y)) return kThumb;
             if (inside(DspRect{bar.left, trackTop_ - 1, bar.right, thumb.top + 1}, x, y)) return kTrackAbove;
-            if (inside(DspRect{bar.left, thumb.bottom - 1, bar.right, trackBottom_ + 1}, x, y)) return kTrackBelow;
+            if (inside(DspRect{bar.left, thumb.bottom - 1, bar.right, trackBottom_ + 1}, x, y))
+                return kTrackBelow;
         }
     }
     if (hasExtra && inside(extra, x, y)) return kExtra;
@@ -245,8 +247,8 @@ bool ScrollView::handleInput(const InputMessage* message, int mx, int my) {
         const int64_t step = std::max(1, wheelStep);
         if (std::llabs(d) > step) {
             const int64_t rows = std::llabs(d) / step;
-            setFirstRow(static_cast<int>(std::clamp<int64_t>(first_ + (d > 0 ? -rows : rows), INT32_MIN / 2,
-                                                             INT32_MAX / 2)));
+            setFirstRow(static_cast<int>(
+                std::clamp<int64_t>(first_ + (d > 0 ? -rows : rows), INT32_MIN / 2, INT32_MAX / 2)));
             lastWheel = static_cast<int32_t>(lastWheel + (d > 0 ? rows * step : -rows * step));
         }
     } else if (message->type == kControlMouseButton && message->code == 0) {
@@ -313,8 +315,8 @@ void ScrollView::drawBar() {
     const DspRect bar = barRect();
     if (hasScrollBar) {
         if (!transparentBackground) {
-            const DspRectangle track{bar.left - ox, trackTop_ - oy, bar.right - ox, trackBottom_ - oy, 0, 0,
-                                     barBackgroundColor};
+            const DspRectangle track{
+                bar.left - ox, trackTop_ - oy, bar.right - ox, trackBottom_ - oy, 0, 0, barBackgroundColor};
             surface_->dspDrawRectangle(&track);
         }
         const DspRect t = thumbRect();
@@ -322,8 +324,9 @@ void ScrollView::drawBar() {
         surface_->dspDrawRectangle(&thumb);
     }
     if (separatorWidth > 0) {
-        const DspRectangle line{bar.left - ox, bar.top - oy, bar.left - ox + separatorWidth, bar.bottom - oy, 0, 0,
-                                separatorColor};
+        const DspRectangle line{
+            bar.left - ox, bar.top - oy, bar.left - ox + separatorWidth, bar.bottom - oy, 0, 0,
+            separatorColor};
         surface_->dspDrawRectangle(&line);
     }
     for (DspAnimationSurface* arrow : {upArrow_, downArrow_}) {

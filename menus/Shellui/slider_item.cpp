@@ -1,8 +1,8 @@
 #include "menus/Shellui/slider_item.h"
 
 #include <algorithm>
-#include <cmath>
 #include <climits>
+#include <cmath>
 
 #include "menus/Shellui/image_item.h"
 #include "menus/Shellui/menu_manager.h"
@@ -51,14 +51,16 @@ void SliderItem::SetStepCount(int count) {
 int SliderItem::GetValue() {
     const double length = static_cast<double>(trackEnd) - trackStart;
     if (!(length > 0.0)) return minValue;
-    return toInt(minValue + std::trunc((knob - trackStart) / length * (static_cast<double>(maxValue) - minValue)));
+    return toInt(minValue +
+                 std::trunc((knob - trackStart) / length * (static_cast<double>(maxValue) - minValue)));
 }
 
 void SliderItem::SetValue(int value) {
     const double range = static_cast<double>(maxValue) - minValue;
     const double length = static_cast<double>(trackEnd) - trackStart;
-    const double target = range != 0.0 ? trackStart + std::trunc((value - static_cast<double>(minValue)) / range * length)
-                                       : trackStart;
+    const double target =
+        range != 0.0 ? trackStart + std::trunc((value - static_cast<double>(minValue)) / range * length)
+                     : trackStart;
     snapTo(static_cast<float>(target));
     place();
 }
@@ -80,8 +82,10 @@ void SliderItem::snapTo(float target) {
 }
 
 int SliderItem::IsMouseOver() {
-    return mouseX > rect.left - half && mouseX < rect.right + half && mouseY > rect.top && mouseY < rect.bottom ? 1
-                                                                                                                : 0;
+    return mouseX > rect.left - half && mouseX < rect.right + half && mouseY > rect.top &&
+                   mouseY < rect.bottom
+               ? 1
+               : 0;
 }
 
 int SliderItem::HandleInput(const InputMessage*) { return selected && leftButtonDown() ? 1 : 0; }
@@ -111,7 +115,8 @@ void SliderItem::Update(int elapsedMs) {
         if (dragging && !selected) {
             dragging = 0;
             MenuManager* manager = menuManager();
-            if (generateEvent && userValue != -1 && manager != nullptr) manager->mnuPostMessage(MENU_NOTIFY, userValue);
+            if (generateEvent && userValue != -1 && manager != nullptr)
+                manager->mnuPostMessage(MENU_NOTIFY, userValue);
         }
         int show = kKnobNormal;
         if (!enabled && knobs[kKnobDisabled] != nullptr) {
@@ -124,7 +129,8 @@ void SliderItem::Update(int elapsedMs) {
             showHelp = 1;
         }
         for (int k = 0; k < 4; ++k)
-            if (knobs[k] != nullptr && knobs[k]->isVisible() != (k == show ? 1 : 0)) knobs[k]->setVisible(k == show);
+            if (knobs[k] != nullptr && knobs[k]->isVisible() != (k == show ? 1 : 0))
+                knobs[k]->setVisible(k == show);
         place();
     } else {
         for (DspBitmapSurface* k : knobs)
@@ -171,7 +177,8 @@ MenuItem* createSliderItem(const ItemSource& source) {
             *pictures[i] = dsp->dspCreatePopupSurface(size);
             if (*pictures[i] == nullptr || !copyPictureInto(*pictures[i], name))
                 dbgPrint("...unable to load slider picture %s of %s!", name, section);
-            if (*pictures[i] != nullptr) (*pictures[i])->setPosition(r.left + item->offsetX, r.top + item->offsetY);
+            if (*pictures[i] != nullptr)
+                (*pictures[i])->setPosition(r.left + item->offsetX, r.top + item->offsetY);
         }
     }
     if (from != nullptr && dsp != nullptr && readMenuName(ini, from, "KnobNormal", "", name, sizeof name) &&

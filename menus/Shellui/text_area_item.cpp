@@ -216,7 +216,8 @@ void TextAreaItem::LoadTextFile(const char* name) {
                 flags = kAlignRight;
             }
         } else {
-            const int made = line.empty() ? 0 : wrap(line.c_str(), static_cast<int>(line.size()), x, y, flags);
+            const int made =
+                line.empty() ? 0 : wrap(line.c_str(), static_cast<int>(line.size()), x, y, flags);
             y += lineHeight * std::max(1, made);
         }
         if (end == file.size()) break;
@@ -358,7 +359,8 @@ MenuItem* createTextAreaItem(const ItemSource& source) {
             item->surface->setPosition(item->area.left, item->area.top);
             if (item->hasBackground) {
                 item->RefreshSurfaces();
-                if (item->clearCopy == nullptr) dbgPrint("Unable to create background surface for %s!", section);
+                if (item->clearCopy == nullptr)
+                    dbgPrint("Unable to create background surface for %s!", section);
             } else {
                 item->surface->fillWithColor(kMagenta);
             }

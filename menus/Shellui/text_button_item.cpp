@@ -72,7 +72,8 @@ MenuItem* createTextButtonItem(const ItemSource& source) {
         labelRect = DspRect{labelRect.left - spacing, labelRect.top - spacing, labelRect.right + spacing,
                             labelRect.bottom + spacing};
     }
-    item->rect = DspRect{labelRect.left - ox, labelRect.top - oy, labelRect.right - ox, labelRect.bottom - oy};
+    item->rect =
+        DspRect{labelRect.left - ox, labelRect.top - oy, labelRect.right - ox, labelRect.bottom - oy};
     item->readFlags(ini, section);
     return item;
 }

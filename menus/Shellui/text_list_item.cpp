@@ -45,11 +45,13 @@ void TextListItem::Clear() {
     dirty = 1;
 }
 
-void TextListItem::setCell(int row, int column, const char* text, int alignFlags, int selectable, bool append) {
+void TextListItem::setCell(int row, int column, const char* text, int alignFlags, int selectable,
+                           bool append) {
     if (strIsEmpty(text) || column < 0 || column >= static_cast<int>(columns.size())) return;
     const bool exists = row >= 0 && row < static_cast<int>(rows.size());
     if (!exists && (!append || static_cast<int>(rows.size()) >= kMaxRows)) {
-        dbgPrint(append ? "Unable to get TextList TextRow to add %s!" : "Unable to get TextList TextRow to set %s!",
+        dbgPrint(append ? "Unable to get TextList TextRow to add %s!"
+                        : "Unable to get TextList TextRow to set %s!",
                  text);
         return;
     }
@@ -134,7 +136,8 @@ void TextListItem::Update(int elapsedMs) {
         const bool onBar = scroll.isAttached() && mx >= rowsArea.right;
         if (over && !onBar && rowHeight > 0) {
             const int row = scroll.firstRow() + (my - area.top - spacing) / rowHeight;
-            if (my >= area.top && row < scroll.firstRow() + std::max(1, visibleRows) && rowSelectable(row)) hover = row;
+            if (my >= area.top && row < scroll.firstRow() + std::max(1, visibleRows) && rowSelectable(row))
+                hover = row;
         }
         if (over) {
             if (leftDown && !leftWasDown && hover != -1) {
@@ -197,7 +200,7 @@ void TextListItem::draw() {
                                  : horizontal == kDspAlignRight ? cell.x - cell.limit
                                                                 : cell.x;
                 const DspRect clip{left, y, left + cell.limit, y + rowHeight};
-                text.x = horizontal == kDspAlignCenter ? left + cell.limit / 2
+                text.x = horizontal == kDspAlignCenter  ? left + cell.limit / 2
                          : horizontal == kDspAlignRight ? left + cell.limit
                                                         : left;
                 text.alignFlags = horizontal | kDspAlignTop;
