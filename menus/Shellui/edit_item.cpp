@@ -271,7 +271,7 @@ void EditItem::draw() {
     if (restore != nullptr)
         surface->copyFrom(restore, 0);
     else
-        surface->fillWithColor(kMagenta);
+        surface->makePanel(nullptr);
     if (!hasSettings) return;
     const int length = static_cast<int>(text.size());
     cursor = std::clamp(cursor, 0, length);

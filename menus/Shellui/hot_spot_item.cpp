@@ -90,6 +90,8 @@ MenuItem* createHotSpotItem(const ItemSource& source) {
         if (item->animations[state] == nullptr)
             dbgPrint("...unable to create animation %s of %s!", name, section);
     }
+    // The label lies on the state animations.
+    item->RaiseSurfaces();
     const DspRect& r = item->rect;
     if (!item->useHotSpotImage && (r.left >= r.right || r.top >= r.bottom)) {
         for (DspAnimationSurface* animation : item->animations) {

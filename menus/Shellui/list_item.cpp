@@ -238,7 +238,7 @@ void ListItem::drawField() {
     if (hasBackground)
         surface->makePanel(&panel);
     else
-        surface->fillWithColor(kMagenta);
+        surface->makePanel(nullptr);
     const int w = field.right - field.left, h = field.bottom - field.top;
     if (separatorWidth > 0) {
         const DspRectangle line{w - arrowWidth - separatorWidth, 0, w - arrowWidth, h, 0, 0, separatorColor};
@@ -261,7 +261,7 @@ void ListItem::drawDropDown() {
     if (hasBackground)
         dropDown->makePanel(&panel);
     else
-        dropDown->fillWithColor(kMagenta);
+        dropDown->makePanel(nullptr);
     const DspRect rows = scroll.rowsRect();
     const int count = static_cast<int>(strings.size());
     TextSettings draw = settings;

@@ -95,9 +95,10 @@ void SliderItem::place() {
     for (DspBitmapSurface* k : knobs)
         if (k != nullptr) k->setPosition(x, rect.top + offsetY);
     if (fill != nullptr) {
-        const int width = rect.right - rect.left;
+        int width = 0, height = 0;
+        fill->getSize(&width, &height);
         const int shown = std::clamp(toInt(knob - trackStart), 0, width);
-        fill->setSourceRect(0, 0, shown, rect.bottom - rect.top);
+        fill->setSourceRect(0, 0, shown, height);
     }
 }
 

@@ -268,7 +268,7 @@ void TextAreaItem::redrawArea() {
     } else if (clearCopy != nullptr) {
         surface->copyFrom(clearCopy, 0);
     } else {
-        surface->fillWithColor(kMagenta);
+        surface->makePanel(nullptr);
     }
     const int height = area.bottom - area.top;
     const int shift = scroll.firstRow() * lineHeight;
@@ -362,7 +362,7 @@ MenuItem* createTextAreaItem(const ItemSource& source) {
                 if (item->clearCopy == nullptr)
                     dbgPrint("Unable to create background surface for %s!", section);
             } else {
-                item->surface->fillWithColor(kMagenta);
+                item->surface->makePanel(nullptr);
             }
         }
     }
@@ -370,6 +370,10 @@ MenuItem* createTextAreaItem(const ItemSource& source) {
     if (readMenuName(ini, section, "ScrollBarSetting", "", bar, sizeof bar)) item->scroll.read(ini, bar);
     item->scroll.rowHeight = item->lineHeight;
     item->cursorX = item->cursorY = item->margin;
+    // A text file named by the definition is loaded at once (screens may load others).
+    char file[kMenuNameSize];
+    if (readMenuName(ini, section, "HtmlFile", "", file, sizeof file) && file[0] != 0)
+        item->LoadTextFile(file);
     item->readFlags(ini, section);
     return item;
 }

@@ -2,8 +2,8 @@
 // line height (text height + 2 x margin) and scrolled by a scroll view (ScrollBarSetting) when it is
 // taller than the area. Keys: TextSetting, Position, Width, Height, HasBackground (the panel settings
 // of the section drawn behind the text; otherwise the area is transparent), Spacing (0, plus the
-// panel border), ScrollBarSetting. Texts live in a packed buffer of 0x40000 bytes. Parts: kinds 0, 1
-// and 10 (MenuTextArea).
+// panel border), ScrollBarSetting, HtmlFile (a text file loaded when the item is made). Texts live in a
+// packed buffer of 0x40000 bytes. Parts: kinds 0, 1 and 10 (MenuTextArea).
 #pragma once
 
 #include <vector>
@@ -80,5 +80,5 @@ MenuItem* createTextAreaItem(const ItemSource& source);
 bool leftButtonDown();
 // The mouse position on the screen through INP.
 void screenMouse(int* x, int* y);
-// Transparent fill of item surfaces.
+// The colour key of item surfaces.
 inline constexpr uint32_t kMagenta = 0xFF00FF;

@@ -174,7 +174,7 @@ void TextListItem::Update(int elapsedMs) {
 void TextListItem::draw() {
     dirty = 0;
     if (surface == nullptr) return;
-    surface->fillWithColor(kMagenta);
+    surface->makePanel(nullptr);
     const int total = static_cast<int>(rows.size());
     const int first = scroll.isAttached() ? scroll.firstRow() : 0;
     TextSettings text = settings;
