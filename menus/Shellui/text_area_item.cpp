@@ -117,16 +117,16 @@ void TextAreaItem::AddTextAt(const char* text, int x, int y, int flags) {
     if (text == nullptr) return;
     if (flags & kUpHalf) y -= lineHeight / 2;
     if (flags & kUpWhole) y -= lineHeight;
-    const char* piece = text;
+    const char* segment = text;
     for (;;) {
-        // A piece ends at a newline or at the two characters "\n".
-        const char* end = piece;
+        // A segment ends at a newline or at the two characters "\n".
+        const char* end = segment;
         while (*end != 0 && *end != '\n' && !(end[0] == '\\' && end[1] == 'n')) ++end;
-        const int length = static_cast<int>(end - piece);
-        const int made = length > 0 ? wrap(piece, length, x, y, flags) : 0;
+        const int length = static_cast<int>(end - segment);
+        const int made = length > 0 ? wrap(segment, length, x, y, flags) : 0;
         y += lineHeight * std::max(1, made);
         if (*end == 0) break;
-        piece = end + (*end == '\n' ? 1 : 2);
+        segment = end + (*end == '\n' ? 1 : 2);
     }
     cursorX = x;
     cursorY = y;
