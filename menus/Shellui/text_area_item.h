@@ -43,7 +43,7 @@ public:
     void Update(int elapsedMs) override;
     void RefreshSurfaces() override;
 
-    // Word-wraps one piece at (x, y); the number of rows it made.
+    // Word-wraps one line of text at (x, y); the number of rows it made.
     int wrap(const char* text, int length, int x, int y, int flags);
     void redrawArea();
     void updateBar();
