@@ -77,6 +77,21 @@ TEST_F(ItemsTest, TheWheelScrollsOnlyWhenTheDifferenceExceedsTheStep) {
     EXPECT_EQ(firstRows, (std::vector<int>{0, 0, 2, 0}));
 }
 
+// 30 lines of 12 pixels in an area 60 high: 31 rows, 5 visible, a thumb of 10 on a track of 60, so
+// 50 / 26 pixels per row; a drag of 48 pixels moves 24 rows, and the rows stay after the release.
+TEST_F(ItemsTest, TheThumbIsDraggedAlongTheTrack) {
+    std::vector<int> firstRows;
+    auto first = [&] { firstRows.push_back(item<TextAreaItem>(kArea)->scroll.firstRow()); };
+    runSteps({[&] {
+                  auto* area = part<MenuTextArea>(kArea, kItemTextArea);
+                  for (int i = 0; i < 30; ++i) area->AddText(("line " + std::to_string(i)).c_str(), 2);
+                  mouseTo(146, 115);
+              },
+              [] {}, [] {}, first, [&] { inject("mouse down 0"); }, [] {}, [&] { mouseTo(146, 115 + 48); },
+              [] {}, first, [&] { inject("mouse up 0"); }, [] {}, [&] { mouseTo(60, 140); }, [] {}, first});
+    EXPECT_EQ(firstRows, (std::vector<int>{0, 24, 24}));
+}
+
 // Zero sizes and rates from data: a line of one pixel, steps of one.
 TEST_F(ItemsTest, ZeroHeightsStepsAndRatesCountAsOne) {
     const std::string extra =
