@@ -15,6 +15,28 @@
 namespace shelluitest {
 namespace {
 
+// GetInterface through a part of the given kind.
+int partGetInterface(int kind, void* part, int wanted, void** out) {
+    switch (kind) {
+    case kItemMenuItem: return static_cast<MenuItem*>(part)->GetInterface(wanted, out);
+    case kItemControl: return static_cast<MenuControl*>(part)->GetInterface(wanted, out);
+    case kItemDestination: return static_cast<MenuDestination*>(part)->GetInterface(wanted, out);
+    case kItemHotSpot:
+    case kItemTextButton:
+    case kItemAmbientNoise: return static_cast<MenuHotSpot*>(part)->GetInterface(wanted, out);
+    case kItemText: return static_cast<MenuText*>(part)->GetInterface(wanted, out);
+    case kItemAnimation: return static_cast<MenuAnimation*>(part)->GetInterface(wanted, out);
+    case kItemSubMenu: return static_cast<MenuSubMenu*>(part)->GetInterface(wanted, out);
+    case kItemEdit: return static_cast<MenuEdit*>(part)->GetInterface(wanted, out);
+    case kItemList: return static_cast<MenuList*>(part)->GetInterface(wanted, out);
+    case kItemTextArea: return static_cast<MenuTextArea*>(part)->GetInterface(wanted, out);
+    case kItemImage: return static_cast<MenuImage*>(part)->GetInterface(wanted, out);
+    case kItemSlider: return static_cast<MenuSlider*>(part)->GetInterface(wanted, out);
+    case kItemTextList: return static_cast<MenuTextList*>(part)->GetInterface(wanted, out);
+    default: return 0;
+    }
+}
+
 TEST_F(ItemsTest, EveryTypeAnswersItsKindsAndAnUnknownTypeEndsTheList) {
     const std::vector<std::pair<int, std::set<int>>> kinds = {
         {kButton, {0, 1, 2, 3}},   {kTextButton, {0, 1, 2, 9}}, {kText, {0, 4}},     {kImage, {0, 11}},
@@ -34,7 +56,7 @@ TEST_F(ItemsTest, EveryTypeAnswersItsKindsAndAnUnknownTypeEndsTheList) {
                     answered.insert(kind);
                     // Any part leads back to every other.
                     void* back = nullptr;
-                    EXPECT_EQ(static_cast<MenuHotSpot*>(out)->GetInterface(0, &back), 1);
+                    EXPECT_EQ(partGetInterface(kind, out, 0, &back), 1);
                     EXPECT_EQ(back, static_cast<void*>(top()->item(id))) << id << " kind " << kind;
                 } else {
                     EXPECT_EQ(out, nullptr);
