@@ -10,6 +10,7 @@
 
 #include "framework_fixture.h"
 #include "objects/object_message.h"
+#include "objects/object_system.h"
 
 namespace frameworktest {
 namespace {
@@ -147,6 +148,34 @@ TEST_F(ObjectMessages, MalformedMessagesChangeNothing) {
     EXPECT_EQ(copy->state.damageState, kDamageRemoved);
     copy->handleNetworkMessage(8, le({static_cast<uint32_t>(-3)}).data(), 4);
     EXPECT_EQ(copy->state.damageState, kDamageNone);
+}
+
+class Flap final : public MovingSurfaceSystem {
+public:
+    Flap(SystemData* record, ObjectState* owner) : MovingSurfaceSystem(record, owner) { modelNodeIndex = 6; }
+};
+
+ObjectSystem* makeFlap(SystemData* record, ObjectState* owner) { return new Flap(record, owner); }
+
+TEST_F(ObjectMessages, MovingSurfaceLostOnTheOwnerIsLostOnTheCopy) {
+    objectModuleState().systemFactory = makeFlap;
+    addSystem(wing, 3.0f);
+    addSystem(wing, 3.0f);
+    TestObject* owner = makeObject({hull, wing}, &ownerModel, kNetObject);
+    TestObject* copy = makeObject({hull, wing}, &copyModel, kRemoteObject);
+    owner->render(0.02f);
+    owner->component(1)->getSystem(1)->destroySystem(1, 1);
+    EXPECT_EQ(owner->state.damageState, kDamageHeavy);
+    EXPECT_EQ(ownerModel.calls, (std::vector<std::string>{"damaged 6 1", "detach 6"}));
+    ASSERT_EQ(obj.created.size(), 1u);  // the surface thrown as system debris
+    ASSERT_EQ(net.objectMessages.size(), 1u);
+    EXPECT_EQ(net.objectMessages[0].type, 4);
+    EXPECT_EQ(net.objectMessages[0].payload, le({1, 1, 1}));
+    deliver(copy);
+    EXPECT_EQ(copy->component(1)->getSystem(1)->isActive(), 0);
+    EXPECT_EQ(copy->component(1)->getSystem(0)->isActive(), 1);
+    EXPECT_EQ(copy->state.damageState, kDamageHeavy);
+    EXPECT_TRUE(net.objectMessages.empty());  // the copy does not send it on
 }
 
 TEST_F(ObjectMessages, CollisionOfACopyGoesToTheOwner) {
