@@ -80,6 +80,41 @@ TEST(DamageModel, ComponentRecordFromItsSection) {
     objectModuleState() = ObjectModuleState{};
 }
 
+TEST(DamageModel, SystemArmourAndExtent) {
+    testkit::TempDir dir;
+    dir.write("s.ini", "[Gun]\nMaxExtentPosition=2,2,2\nMinExtentPosition=0,0,0\nHasArmor=FALSE\n"
+                       "[Tank]\nHasArmor=TRUE\nArmor[TOP].Thickness=1\nArmorMaterial=GLASS\n");
+    testkit::ScopedWorkingDir cwd(dir.path());
+    IniFile ini("s.ini", 0, 0, kIniReadReserve);
+    objectModuleState().settings.volumeStructurePoint = 2.0f;
+    SystemData gun;
+    readSystemArmor(ini, "Gun", &gun, nullptr, 3.0f);  // a default armour above 0 means armour
+    EXPECT_EQ(gun.hasArmor, 1);
+    EXPECT_FLOAT_EQ(gun.armor[kArmorRear], 3.0f);
+    EXPECT_FLOAT_EQ(gun.strength, 0.0f);  // the extent is read only once it is known
+    gun.extentKnown = 1;
+    const Vec3 offset{1, 0, 0};
+    readSystemArmor(ini, "Gun", &gun, &offset, 3.0f);
+    EXPECT_FLOAT_EQ(gun.centre.x, 0.0f);
+    EXPECT_FLOAT_EQ(gun.strength, 8.0f * 2.0f);
+    SystemData tank;
+    readSystemArmor(ini, "Tank", &tank, nullptr, 0.0f);
+    EXPECT_EQ(tank.hasArmor, 1);
+    EXPECT_FLOAT_EQ(tank.armor[kArmorTop], 4.0f);
+
+    frameworktest::FakeModel model;
+    SystemData fromNode;
+    systemExtentFromNode(&fromNode, &model, 2, &offset);
+    EXPECT_EQ(fromNode.extentKnown, 1);
+    EXPECT_FLOAT_EQ(fromNode.centre.x, 0.0f);  // the node at (1, 0, 0) less the offset
+    EXPECT_FLOAT_EQ(fromNode.box.maximum.x, 0.0f);
+    EXPECT_FLOAT_EQ(fromNode.strength, 16.0f);
+    fromNode.centre.x = 9.0f;
+    systemExtentFromNode(&fromNode, &model, 2, nullptr);  // known already: unchanged
+    EXPECT_FLOAT_EQ(fromNode.centre.x, 9.0f);
+    objectModuleState() = ObjectModuleState{};
+}
+
 TEST(DamageModel, DebrisSpreadAndShrapnelCounts) {
     testkit::ScriptedRnd rnd{0.75f, 0.25f, 0.5f};
     RndInterface* previous = moduleGlobals().rnd;
