@@ -6,6 +6,8 @@
 #include <cmath>
 
 #include "framework_fixture.h"
+#include "objects/debris.h"
+#include "objects/rigid_body.h"
 
 namespace frameworktest {
 namespace {
@@ -165,6 +167,44 @@ TEST_F(Components, ThreatsOnlyFromHostileSidesAndNoControllerIsInactive) {
     EXPECT_EQ(o->getTargetID(), kNoObject);
     o->update(0.1f);  // no controller: the step runs without one
     EXPECT_EQ(o->state.damageState, kDamageNone);
+}
+
+TEST_F(Components, DebrisDrawsInOrderAndBouncesOffTheGround) {
+    DebrisData& debris = objectModuleState().settings.componentDebris;
+    debris.speed = 10.0f;
+    debris.velocityDeviation = 1.0f;
+    debris.angleRateFactor = 1.0f;
+    debris.debrisType = 7;
+    RigidBody body;
+    body.worldVelocity = Vec3{0, 0, -20};
+    ObjectState owner{};
+    owner.body = &body;
+    owner.stateBits = kStateOnGround;
+    FakeModel model;
+    // Spread x, y, z (U[0, 2)), then the spin of y, x, z (U[0, 2 pi)).
+    script({0.5f, 0.5f, 0.25f, 0.5f, 0.25f, 0.75f});
+    debris.createDebris(&model, &owner, Vec3{0, 0, 0}, kTrailSmoke);
+    ASSERT_EQ(obj.created.size(), 1u);
+    const DebrisParams& p = obj.created[0].params;
+    // velocity.z = -20 + 10 x (0.5 - 1) = -25, turned up at 0.4 on the ground.
+    EXPECT_FLOAT_EQ(p.velocity.x, 0.0f);
+    EXPECT_FLOAT_EQ(p.velocity.z, 10.0f);
+    EXPECT_NEAR(p.angularRates.y, 0.0f, 1e-5f);
+    EXPECT_NEAR(p.angularRates.x, 3.14159265f * 0.5f, 1e-5f);
+    EXPECT_NEAR(p.angularRates.z, -3.14159265f * 0.5f, 1e-5f);
+    EXPECT_EQ(p.sourceObject, -1);
+    EXPECT_TRUE(rnd.script.empty());
+
+    DebrisData& shrapnel = objectModuleState().settings.shrapnelDebris;
+    shrapnel.speed = 10.0f;
+    shrapnel.velocityDeviation = 1.5f;  // no spread: only the three spin draws
+    shrapnel.prepareShrapnel(&owner, Vec3{0, 0, -2});
+    script({0.5f, 0.5f, 0.5f});
+    shrapnel.spawnShrapnel();
+    // The object's own downward velocity is turned up at full size; the burst flies down from it.
+    EXPECT_FLOAT_EQ(obj.created[1].params.velocity.z, 20.0f - 10.0f);
+    EXPECT_EQ(obj.created[1].params.model, nullptr);
+    EXPECT_TRUE(rnd.script.empty());
 }
 
 }  // namespace
