@@ -169,5 +169,24 @@ TEST_F(DamageableObjectTest, SoundsStopAFrameAfterTheirRequestEnds) {
     EXPECT_EQ(o->state.sounds[0].channel, -1);
 }
 
+TEST_F(DamageableObjectTest, MotionFallsUnderTheComponentsWeightUnlessRemoteOrStopped) {
+    objectModuleState().gravityVector = Vec3{0, 0, -10};
+    TestObject* owner = makeObject({hull}, &model);
+    TestObject* copy = makeObject({hull}, &model, kRemoteObject);
+    TestObject* stopped = makeObject({hull}, &model);
+    stopped->resetMotion();
+    for (TestObject* o : {owner, copy, stopped}) {
+        o->body.setMass(10.0f);
+        o->body.forceSum = Vec3{0, 50, 0};
+        o->update(0.1f);  // the component step sums the mass (10)
+        o->integrateMotion();
+    }
+    EXPECT_LT(owner->body.worldVelocity.z, 0.0f);
+    EXPECT_GT(owner->body.worldVelocity.y, 0.0f);
+    EXPECT_FLOAT_EQ(copy->body.worldVelocity.y, 0.0f);  // a copy's force sums are cleared
+    EXPECT_FLOAT_EQ(stopped->body.worldVelocity.z, 0.0f);
+    EXPECT_EQ(wld.cellUpdates, 3 + 2);  // finishInit of each, then the two that moved
+}
+
 }  // namespace
 }  // namespace frameworktest
