@@ -32,6 +32,7 @@ TEST(DamageModel, ArmorSideFromDirection) {
 }
 
 TEST(DamageModel, ReadersOfArmourAndDamageState) {
+    testkit::CountingMem mem;  // module memory: the reader's copies are freed
     testkit::TempDir dir;
     dir.write("armor.ini",
               "[Hull]\nArmorMaterial=steel\nArmor[FRONT].Thickness=0.5\nArmor[REAR].Thickness=0.5\n"
@@ -51,6 +52,7 @@ TEST(DamageModel, ReadersOfArmourAndDamageState) {
 }
 
 TEST(DamageModel, ComponentRecordFromItsSection) {
+    testkit::CountingMem mem;  // module memory: the reader's copies are freed
     testkit::TempDir dir;
     dir.write("c.ini", "[A]\nMaxExtentPosition=1,1,1\nMinExtentPosition=-1,-1,-1\nStructuralFactor=2\n"
                        "DetachNode[001]=flap\nDetachNode[002]=\nDetachNode[003]=gear\nRemoveNode[001]=pylon\n"
@@ -81,6 +83,7 @@ TEST(DamageModel, ComponentRecordFromItsSection) {
 }
 
 TEST(DamageModel, SystemArmourAndExtent) {
+    testkit::CountingMem mem;  // module memory: the reader's copies are freed
     testkit::TempDir dir;
     dir.write("s.ini", "[Gun]\nMaxExtentPosition=2,2,2\nMinExtentPosition=0,0,0\nHasArmor=FALSE\n"
                        "[Tank]\nHasArmor=TRUE\nArmor[TOP].Thickness=1\nArmorMaterial=GLASS\n");
