@@ -194,6 +194,24 @@ TEST_F(DamageRules, DestroyedSystemPassesOnTheRestAndRaisesHeavy) {
     EXPECT_TRUE(rnd.script.empty());
 }
 
+TEST_F(DamageRules, PointDamageFeedsTheSystemsASmallShare) {
+    ComponentData* hull = record({-1, -1, -1}, {1, 1, 1}, -1);
+    addSystem(hull, 100.0f);
+    TestObject* o = makeObject({hull}, nullptr);
+    ObjectComponent* c = o->component(0);
+    // Armour kept and U(0); the system's share r = U[0, 0.05 x 6) = 0.2; its own roll U[0, 0.2) =
+    // 0.1 and the 25 % roll (kept); the structure takes the remaining 5.8.
+    script({0.99f, 0.0f, 2.0f / 3.0f, 0.5f, 0.99f});
+    c->applyPointDamage({0, 0, 3}, 6.0f);
+    EXPECT_NEAR(c->getSystem(0)->strength, 99.9f, 1e-4f);
+    EXPECT_NEAR(c->strength, 8.0f - 5.8f, 1e-4f);
+    EXPECT_EQ(o->state.damageState, kDamageHeavy);  // below half its strength on an undamaged object
+    EXPECT_TRUE(rnd.script.empty());
+    script({0.99f, 0.0f, 0.5f, 0.5f, 0.99f});
+    c->applyPointDamage({0, 0, 3}, 6.0f);  // 5.85 >= 2.2: destroyed
+    EXPECT_EQ(c->isAlive(), 0);
+}
+
 TEST_F(DamageRules, BlastFallsOffOnlyBeyondOne) {
     struct Case {
         Vec3 at;
