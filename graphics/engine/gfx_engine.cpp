@@ -171,7 +171,8 @@ void GfxEngine::rollBackInitialize(int stage) {
         state.queue = nullptr;
     }
     if (stage >= kStageRasterizer) {
-        if (stage >= kStageDevice) state.rasterizer->rastReleaseDevice();
+        // Also what a device creation that failed half-way made.
+        state.rasterizer->rastReleaseDevice();
         delete state.rasterizer;
         state.rasterizer = nullptr;
     }
