@@ -11,10 +11,12 @@
 #include "host/airhost/screen_fader.h"
 #include "host/airhost/test_screen.h"
 #include "host/core/app_service.h"
+#include "host/core/dll_manager.h"
 #include "host/core/frame_clock.h"
 #include "host/core/host_services.h"
 #include "host/core/option_service.h"
 #include "platform/os/file.h"
+#include "platform/os/find.h"
 #include "platform/os/sync.h"
 #include "platform/win/frame_image.h"
 #include "platform/win/messages.h"
@@ -41,7 +43,7 @@ struct HostRun {
     int64_t frame = 0;
     uint64_t startUs = 0;
     bool limitReached = false;
-    int64_t screenshots = 0;
+    int64_t screenshots = -1;  // the number of the next screenshot, found at the first one
 };
 
 intptr_t windowProc(void* context, const plat::win::Message& message) {
@@ -59,14 +61,35 @@ intptr_t windowProc(void* context, const plat::win::Message& message) {
     }
 }
 
+// The number after the highest "shotNNNNN.bmp" already in the folder, so that a run never writes
+// over the pictures of an earlier one.
+int64_t nextScreenshotNumber() {
+    int64_t next = 0;
+    plat::os::FindData data;
+    plat::os::FindHandle h = plat::os::findFirst("Screenshots\\shot*.bmp", data);
+    if (h == -1) return next;
+    do {
+        const std::string& n = data.name;
+        if (n.size() <= 8 || n.size() > 8 + 15) continue;
+        int64_t number = 0;
+        size_t i = 4;
+        for (; i < n.size() - 4 && n[i] >= '0' && n[i] <= '9'; ++i) number = number * 10 + (n[i] - '0');
+        if (i == n.size() - 4 && number >= next) next = number + 1;
+    } while (plat::os::findNext(h, data));
+    plat::os::findClose(h);
+    return next;
+}
+
 void saveScreenshot(HostRun& run) {
     plat::win::Frame frame = run.window->lastFrame();
     if (frame.width <= 0) return;
     plat::os::makeDir("Screenshots");
+    if (run.screenshots < 0) run.screenshots = nextScreenshotNumber();
     char name[64];
     std::snprintf(name, sizeof name, "Screenshots\\shot%05lld.bmp",
                   static_cast<long long>(run.screenshots++));
-    if (!plat::win::writeFrameBmp(frame, name)) std::fprintf(stderr, "Airhost: cannot write %s\n", name);
+    std::string why;
+    if (!plat::win::writeFrameBmp(frame, name, &why)) std::fprintf(stderr, "Airhost: %s\n", why.c_str());
 }
 
 // Every frame pumps messages once: the host counts frames here, takes the screenshots and ends the
@@ -191,7 +214,11 @@ int runHost(const HostOptions& options, const HostHooks& hooks) {
     }
     ModuleGlobals& host = moduleGlobals();
     HostSettings settings;
-    if (!readHostSettings("Airhost.ini", settings)) dbgPrint("Airhost.ini not found: defaults used");
+    std::string settingsProblem;
+    if (!readHostSettings("Airhost.ini", settings, &settingsProblem)) {
+        dbgPrint("%s: defaults used", settingsProblem.c_str());
+        std::fprintf(stderr, "Airhost: %s; the defaults are used\n", settingsProblem.c_str());
+    }
 
     HostRun run;
     run.options = &options;
@@ -238,9 +265,17 @@ int runHost(const HostOptions& options, const HostHooks& hooks) {
     for (const std::string& cat : settings.catalogs) host.fmg->fmgOpenCatalog(cat.c_str());
     optionService().optLoadOptions(settings.optionFile.c_str());
     host.dll->dllSetLibraryPath(settings.libraryFolder.c_str());
-    for (const std::string& module : settings.modules)
-        if (!host.dll->dllLoadLibrary(module.c_str()))
-            std::fprintf(stderr, "Airhost: the module %s cannot be loaded\n", module.c_str());
+    int modulesLoaded = 0;
+    for (const std::string& module : settings.modules) {
+        if (host.dll->dllLoadLibrary(module.c_str()))
+            ++modulesLoaded;
+        else
+            std::fprintf(stderr, "Airhost: the module %s cannot be loaded: %s\n", module.c_str(),
+                         dllLastLoadError());
+    }
+    if (modulesLoaded == 0)
+        std::fprintf(stderr, "Airhost: no module is loaded (%s)\n",
+                     settings.modules.empty() ? "Airhost.ini names none" : "none of those named could be");
 
     // The mission manager gets its folders and reads the list of mission-control modules once.
     MmgInterface* mmg = nullptr;

@@ -58,5 +58,6 @@ struct HostSettings {
 };
 
 // Reads the file (through the file manager when the core runs); false when it cannot be read
-// (the defaults stay).
-bool readHostSettings(const char* fileName, HostSettings& out);
+// (the defaults stay), with what is wrong in *problem when given: the file is not found, cannot
+// be read (the system's reason), or holds none of the sections above.
+bool readHostSettings(const char* fileName, HostSettings& out, std::string* problem = nullptr);

@@ -8,6 +8,7 @@
 
 #include "host/core/catalog_file.h"
 #include "host/core/crc32.h"
+#include "platform/os/atomic_file.h"
 #include "platform/os/file.h"
 #include "platform/os/find.h"
 #include "platform/os/path_resolver.h"
@@ -52,6 +53,7 @@ int32_t FileManager::addRecord(int fd, CatalogEntryStream* stream) {
     }
     record->fd = fd;
     record->stream = stream;
+    record->written = nullptr;
     record->handle = stream ? stream->streamId : fd;
     if (!files.listAppend(record)) {
         modFree(record);
@@ -70,6 +72,11 @@ void FileManager::removeCurrentRecord() {
         else
             catalogForgetStream(record->stream);
         modFree(record->stream);
+    } else if (record->written) {
+        // Only a file whose every write succeeded replaces the one it is named after.
+        if (!record->written->commit())
+            dbgPrint("Unable to write file: %s", record->written->error().c_str());
+        delete record->written;
     } else {
         plat::os::fileClose(record->fd);
     }
@@ -224,16 +231,20 @@ int32_t FileManager::fmgCreateFile(const char* name) {
     LockScope scope(lock);
     if (name == nullptr || *name == 0) return -1;
     char path[kPathSize];
-    int fd =
-        pathJoinPlain(rootDirectory, name, path, sizeof path)
-            ? plat::os::fileOpen(path, plat::os::kOpenWrite | plat::os::kOpenCreate | plat::os::kOpenTruncate)
-            : -1;
-    if (fd < 0) {
-        dbgPrint("Unable to create file %s!", path[0] ? path : name);
+    auto* file = new (std::nothrow) plat::os::AtomicFile;
+    bool joined = pathJoinPlain(rootDirectory, name, path, sizeof path);
+    if (file == nullptr || !joined || !file->open(path)) {
+        dbgPrint("Unable to create file %s!", joined ? path : name);
+        if (file && joined) dbgPrint("...%s", file->error().c_str());
+        delete file;
         return -1;
     }
-    int32_t handle = addRecord(fd, nullptr);
-    if (handle == -1) plat::os::fileClose(fd);
+    int32_t handle = addRecord(file->descriptor(), nullptr);
+    if (handle == -1) {
+        delete file;  // abandons the new file
+        return -1;
+    }
+    findRecord(handle)->written = file;
     return handle;
 }
 
@@ -241,6 +252,11 @@ int32_t FileManager::fmgWriteFile(int32_t handle, const void* buffer, int32_t si
     LockScope scope(lock);
     FileRecord* r = findRecord(handle);
     if (r == nullptr || r->stream != nullptr || buffer == nullptr || size <= 0) return 0;
+    if (r->written) {
+        if (r->written->write(buffer, static_cast<uint64_t>(size))) return size;
+        dbgPrint("Unable to write file: %s", r->written->error().c_str());
+        return -1;
+    }
     int64_t n = plat::os::fileWrite(r->fd, buffer, static_cast<uint64_t>(size));
     return n < 0 ? -1 : static_cast<int32_t>(n);
 }
@@ -332,18 +348,14 @@ int FileManager::fmgCacheFile(const char* name, const void* data, int32_t size) 
     char bare[kPathSize];
     char path[kPathSize];
     pathGetFileName(name, bare, sizeof bare);
-    int fd =
-        pathJoinPlain(cacheFolder, bare, path, sizeof path)
-            ? plat::os::fileOpen(path, plat::os::kOpenWrite | plat::os::kOpenCreate | plat::os::kOpenTruncate)
-            : -1;
-    if (fd < 0) {
-        dbgPrint("Unable to create cache file %s!", path[0] ? path : bare);
+    if (!pathJoinPlain(cacheFolder, bare, path, sizeof path)) {
+        dbgPrint("Unable to create cache file %s!", bare);
         return 0;
     }
-    bool ok = plat::os::fileWrite(fd, data, static_cast<uint64_t>(size)) == size;
-    plat::os::fileClose(fd);
-    if (!ok) {
+    std::string why;
+    if (!plat::os::writeWholeFile(path, data, static_cast<uint64_t>(size), &why)) {
         dbgPrint("Unable to create cache file %s!", path);
+        dbgPrint("...%s", why.c_str());
         return 0;
     }
     dbgPrint("...file cached as %s...", path);

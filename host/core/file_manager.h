@@ -13,12 +13,18 @@
 
 class CatalogFile;
 struct CatalogEntryStream;
+namespace plat::os {
+class AtomicFile;
+}
 
-// One open handle: a local descriptor (stream null) or a catalog entry stream.
+// One open handle: a local descriptor (stream null) or a catalog entry stream. A created file is
+// written under a temporary name (written) and replaces the named file only when it is closed
+// after every write succeeded.
 struct FileRecord {
     int32_t handle;  // first, so that the list's id search finds records by handle
     int fd;
     CatalogEntryStream* stream;
+    plat::os::AtomicFile* written;
 };
 
 class FileManager final : public FmgInterface {

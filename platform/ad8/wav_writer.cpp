@@ -2,7 +2,10 @@
 
 #include <unistd.h>
 
+#include <cstring>
 #include <vector>
+
+#include "platform/os/file.h"
 
 namespace plat::ad8 {
 
@@ -47,15 +50,12 @@ void encodeWavHeader(const WaveFormat& format, uint32_t dataBytes, uint8_t out[k
 }
 
 bool writeWavFile(const char* path, const WaveFormat& format, const void* data, uint32_t bytes) {
-    if (path == nullptr || bytes > kMaxDataBytes) return false;
-    std::FILE* f = std::fopen(path, "wb");
-    if (f == nullptr) return false;
-    uint8_t header[kWavHeaderSize];
-    encodeWavHeader(format, bytes, header);
-    bool ok = std::fwrite(header, 1, sizeof header, f) == sizeof header;
-    if (ok && bytes > 0) ok = std::fwrite(data, 1, bytes, f) == bytes;
-    if (ok && (bytes & 1)) ok = std::fputc(0, f) == 0;  // pad byte
-    return std::fclose(f) == 0 && ok;
+    if (path == nullptr || bytes > kMaxDataBytes || (data == nullptr && bytes > 0)) return false;
+    std::vector<uint8_t> file(kWavHeaderSize + static_cast<size_t>(bytes) + (bytes & 1), 0);  // pad byte
+    encodeWavHeader(format, bytes, file.data());
+    if (bytes > 0) std::memcpy(file.data() + kWavHeaderSize, data, bytes);
+    // Replaced only once whole: a failed write keeps the previous file.
+    return plat::os::writeWholeFile(path, file.data(), file.size());
 }
 
 namespace {

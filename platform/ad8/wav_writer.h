@@ -1,6 +1,7 @@
 // WAV files written field by field: a 44-byte header ("RIFF", "WAVE", a 16-byte "fmt " chunk,
 // "data") and PCM samples. WavWriter takes mixed frames as they come (the host's --sound-wav) and
-// fixes the sizes when it closes; writeWavFile writes a whole file at once (the sample generator).
+// fixes the sizes when it closes; writeWavFile writes a whole file at once (the sample generator),
+// replacing the previous one only once the new one is whole.
 // Paths are the operating system's own.
 #pragma once
 

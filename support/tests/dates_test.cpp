@@ -103,6 +103,63 @@ TEST(Dates, DateNormalisationWalksMonths) {
     EXPECT_TRUE(d.year == 2004 && d.month == 2 && d.day == 29);
 }
 
+// The month-by-month walk the normalisation must agree with (slow for large counts).
+int32_t walkNormalize(CalendarDate& d) {
+    int64_t day = d.day;
+    d.dateNormalizeMonth();
+    int32_t length = CalendarDate::dateMonthLength(d.year, d.month);
+    while (day < 1) {
+        --d.month;
+        d.dateNormalizeMonth();
+        length = CalendarDate::dateMonthLength(d.year, d.month);
+        day += length;
+    }
+    while (day > length) {
+        day -= length;
+        ++d.month;
+        d.dateNormalizeMonth();
+        length = CalendarDate::dateMonthLength(d.year, d.month);
+    }
+    d.day = static_cast<int32_t>(day);
+    return length;
+}
+
+TEST(Dates, DateNormalisationAgreesWithTheMonthWalkAcrossCalendarChanges) {
+    const int32_t years[] = {-401, -5, 0, 1, 3, 4, 100, 1580, 1581, 1582, 1599, 1600, 1700, 1900, 2000, 2100};
+    const int32_t months[] = {-25, -13, -1, 0, 1, 2, 3, 12, 13, 14, 25};
+    const int32_t days[] = {-1500, -366, -365, -31, -1, 0, 1, 28, 29, 30, 31, 32, 60, 365, 366, 1461, 5000};
+    for (int32_t year : years)
+        for (int32_t month : months)
+            for (int32_t day : days) {
+                CalendarDate fast{year, month, day};
+                CalendarDate slow{year, month, day};
+                const int32_t length = fast.dateNormalize();
+                ASSERT_EQ(length, walkNormalize(slow)) << year << "/" << month << "/" << day;
+                ASSERT_TRUE(fast.year == slow.year && fast.month == slow.month && fast.day == slow.day)
+                    << year << "/" << month << "/" << day << " gives " << fast.year << "/" << fast.month
+                    << "/" << fast.day << ", the walk " << slow.year << "/" << slow.month << "/" << slow.day;
+            }
+}
+
+TEST(Dates, HugeDayAndMonthCountsNormaliseAtOnce) {
+    // 400 Gregorian years are 146,097 days: a huge count is that many cycles and a small rest.
+    const int64_t cycles = (INT32_MAX - 1) / 146097;
+    CalendarDate huge{1998, 1, INT32_MAX};
+    CalendarDate rest{1998, 1, static_cast<int32_t>(INT32_MAX - cycles * 146097)};
+    huge.dateNormalize();
+    walkNormalize(rest);
+    EXPECT_EQ(huge.year, rest.year + cycles * 400);
+    EXPECT_EQ(huge.month, rest.month);
+    EXPECT_EQ(huge.day, rest.day);
+    CalendarDate months{1998, INT32_MAX, 1};  // 178,956,970 years on, month 7
+    months.dateNormalize();
+    EXPECT_TRUE(months.year == 1998 + 178956970 && months.month == 7 && months.day == 1);
+    CalendarDate back{0, 1, INT32_MIN};  // every year before 1 has 365 days
+    back.dateNormalize();
+    const int64_t before = -static_cast<int64_t>(INT32_MIN) + 1;  // days before 0/01/01, counted down
+    EXPECT_EQ(back.year, -((before + 364) / 365));
+}
+
 TEST(Dates, Comparisons) {
     struct Case {
         CalendarDate a, b;

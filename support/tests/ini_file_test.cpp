@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 #include <random>
 #include <string>
+
+#include "platform/os/file.h"
 
 #include "support/checked_format.h"
 #include "support/dates.h"
@@ -12,6 +15,7 @@
 #include "support/strings.h"
 #include "support/vector_math.h"
 #include "testing/module_doubles.h"
+#include "testing/small_tmpfs.h"
 #include "testing/temp_dir.h"
 
 namespace {
@@ -134,6 +138,50 @@ TEST_F(IniFileTest, RoundTripWithAddedDefaultsAndNormalisedValues) {
     EXPECT_EQ(again.iniGetBool("Graphics", "Shadows", 0), 1);
 }
 
+// Options of many keys: a file well beyond the 8 KiB that a buffered write would put out first.
+std::string manyOptions(int keys) {
+    std::string text = "[Options]\r\n";
+    for (int i = 0; i < keys; ++i)
+        text += "Option" + std::to_string(i) + "=" + std::to_string(i * 7) + "\r\n";
+    return text + "\r\n";
+}
+
+TEST_F(IniFileTest, AWriteThatFailsKeepsThePreviousFileByteForByteAndLogsWhy) {
+    const std::string previous = manyOptions(800);
+    ASSERT_GT(previous.size(), 12000u);
+    dir.write("Options.ini", previous);
+    IniFile ini("Options.ini", 0, 0, kIniReadReserve);
+    ini.iniSetInt("Options", "Option1", 99);
+    plat::os::fileInjectWriteFailure(8192, ENOSPC);
+    EXPECT_EQ(ini.iniWriteFile(nullptr), 0);
+    plat::os::fileInjectWriteFailure(-1, 0);
+    EXPECT_TRUE(dir.read("Options.ini") == previous);
+    EXPECT_TRUE(
+        log.contains("Unable to write INI file: cannot write .\\Options.ini: No space left on device"));
+    EXPECT_EQ(ini.iniWriteFile(nullptr), 1);
+    EXPECT_NE(dir.read("Options.ini").find("Option1=99\r\n"), std::string::npos);
+}
+
+TEST(IniFileFullDisk, OptionsOnAFullFileSystemStayAsTheyWere) {
+    testkit::CountingMem mem;
+    testkit::RecordingDbg log;
+    // Room for the options once, not for the new file beside them.
+    testkit::SmallTmpfs disk(64 * 1024);
+    if (!disk.available()) GTEST_SKIP() << disk.reason();
+    testkit::ScopedWorkingDir cwd(disk.path());
+    const std::string previous = manyOptions(2400);
+    ASSERT_GT(previous.size(), 36 * 1024u);
+    ASSERT_TRUE(plat::os::writeWholeFile("Options.ini", previous.data(), previous.size()));
+    IniFile ini("Options.ini", 0, 0, kIniReadReserve);
+    ini.iniSetInt("Options", "Option1", 99);
+    EXPECT_EQ(ini.iniWriteFile(nullptr), 0);
+    std::string kept;
+    ASSERT_TRUE(plat::os::readWholeFile("Options.ini", kept));
+    EXPECT_TRUE(kept == previous);
+    EXPECT_TRUE(
+        log.contains("Unable to write INI file: cannot write .\\Options.ini: No space left on device"));
+}
+
 TEST_F(IniFileTest, CountsNumberedSectionsAndKeysAndIteratesKeys) {
     dir.write("List.ini",
               "[Pilot001]\r\n[Pilot002]\r\n[Pilot004]\r\n[Keys]\r\nKey01=a\r\nKey02=b\r\nZ=c\r\n");
@@ -177,11 +225,23 @@ TEST(CheckedFormat, OnlyTheExpectedConversionsAreFormatted) {
         const char* pattern;
         const char* expected;
     } cases[] = {
-        {"Pilot%03d", "Pilot007"},  {"%d%%", "7%"}, {"Plain", "Plain"}, {"%s crash", "%s crash"},
-        {"%d and %d", "%d and %d"}, {"%n", "%n"},   {"%*d", "%*d"},     {"%5.2x|", "   07|"},
+        {"Pilot%03d", "Pilot007"},
+        {"%d%%", "7%"},
+        {"Plain", "Plain"},
+        {"%s crash", "%s crash"},
+        {"%d and %d", "%d and %d"},
+        {"%n", "%n"},
+        {"%*d", "%*d"},
+        {"%5.2x|", "   07|"},
+        // Widths and precisions the C library would spend seconds or gigabytes on are refused.
+        {"%.2000000000d", "%.2000000000d"},
+        {"%513d", "%513d"},
     };
     for (const Case& c : cases)
         EXPECT_STREQ(formatChecked(out, sizeof out, c.pattern, "d", 7), c.expected) << c.pattern;
+    EXPECT_EQ(std::string(formatChecked(out, sizeof out, "%.512d|", "d", 7)),
+              std::string(63, '0'));  // the bound
+    EXPECT_STREQ(formatChecked(out, sizeof out, "%8444.888E", "f", 1.0), "%8444.888E");
     EXPECT_STREQ(formatChecked(out, sizeof out, "%s-%03d.bmp", "sd", "Shot", 12), "Shot-012.bmp");
     EXPECT_STREQ(formatChecked(out, 6, "%s", "s", "truncated"), "trunc");
 }

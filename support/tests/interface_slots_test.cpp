@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "support/interfaces/aircraft_type.h"
+#include "support/interfaces/ffb.h"
 #include "support/interfaces/game_object.h"
 #include "support/interfaces/mnu.h"
 #include "support/interfaces/obj.h"
@@ -134,6 +135,19 @@ TEST(InterfaceSlotsTest, AircraftTypeListAndCockpit) {
     };
     ASSERT_EQ(cockpit.size(), 15u);
     expectInOrder(cockpit, {0, 1});
+}
+
+TEST(InterfaceSlotsTest, ForceFeedback) {
+    const std::vector<Slot> slots = {
+        AIRHOST_SLOT(FfbInterface, ffbLoadEffects),     AIRHOST_SLOT(FfbInterface, ffbUnloadEffects),
+        AIRHOST_SLOT(FfbInterface, ffbIsAvailable),     AIRHOST_SLOT(FfbInterface, ffbIsForceFeedbackControl),
+        AIRHOST_SLOT(FfbInterface, ffbSelectDevice),    AIRHOST_SLOT(FfbInterface, ffbFindEffect),
+        AIRHOST_SLOT(FfbInterface, ffbStartEffect),     AIRHOST_SLOT(FfbInterface, ffbStopEffect),
+        AIRHOST_SLOT(FfbInterface, ffbIsEffectPlaying), AIRHOST_SLOT(FfbInterface, ffbSetEffectGain),
+        AIRHOST_SLOT(FfbInterface, ffbStopAllEffects),
+    };
+    ASSERT_EQ(slots.size(), 11u);
+    expectInOrder(slots);
 }
 
 }  // namespace

@@ -262,6 +262,39 @@ TEST_F(DllManagerTest, FileNamesFromFolderNameAndExtension) {
     }
 }
 
+TEST_F(DllManagerTest, AModuleCutShortIsRefusedWithTheReasonNeverASignal) {
+    std::string whole = dir.read("Testprovider.so");
+    // Cuts inside the headers, the program header table and the mapped segments: the system loader
+    // would map pages the file does not have, and touching them is a bus error.
+    for (size_t length : {0, 20, 64, 100, 1024, 4096, 8192, 12288}) {
+        SCOPED_TRACE(length);
+        dir.write("Cut.so", whole.substr(0, length));
+        log.clear();
+        ASSERT_EQ(dll->dllLoadLibrary("Cut.so"), 0);
+        const std::string why = dllLastLoadError();
+        EXPECT_EQ(why.rfind("./Cut.so: ", 0), 0u) << why;
+        EXPECT_TRUE(why.find(length < 64 ? "file too short" : "cut short") != std::string::npos) << why;
+        EXPECT_TRUE(log.contains("..." + why));
+        EXPECT_EQ(dll->moduleCount(), 0);
+    }
+    struct Case {
+        const char* name;
+        const char* contents;
+        const char* why;
+    } cases[] = {
+        {"Text.so", "not a module at all, but long enough to hold an ELF header of 64 bytes....",
+         "./Text.so: not a module (no ELF header)"},
+        {"Missing.so", nullptr, ".\\Missing.so: not found"},
+    };
+    for (const Case& c : cases) {
+        if (c.contents) dir.write(c.name, c.contents);
+        EXPECT_EQ(dll->dllLoadLibrary(c.name), 0);
+        EXPECT_STREQ(dllLastLoadError(), c.why);
+    }
+    EXPECT_EQ(dll->dllLoadLibrary("Testprovider.so"), 1);  // the whole file still loads
+    EXPECT_EQ(dll->dllFreeLibrary("Testprovider.so"), 1);
+}
+
 TEST_F(DllManagerTest, TwoModulesKeepTheirOwnGlobalsOwnerTagsAndInterfacePointers) {
     ASSERT_EQ(dll->dllLoadLibrary("Testprovider"), 1);
     ASSERT_EQ(dll->dllLoadLibrary("Testconsumer"), 1);

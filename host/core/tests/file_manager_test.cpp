@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 
 #include "host/core/catalog_writer.h"
@@ -146,6 +147,31 @@ TEST_F(FileManagerTest, CreatesAndWritesLocalFilesUnderTheRoot) {
     EXPECT_EQ(fm.fmgCreateFile(""), -1);
     EXPECT_EQ(fm.fmgCreateFile("NoFolder\\x.bin"), -1);
     EXPECT_TRUE(log.contains("Unable to create file NoFolder\\x.bin!"));
+}
+
+TEST_F(FileManagerTest, ACreatedFileReplacesTheOldOneOnlyWhenClosedAfterEveryWriteSucceeded) {
+    dir.write("Pilot.plt", "previous pilot");
+    int32_t h = fm.fmgCreateFile("Pilot.plt");
+    ASSERT_NE(h, -1);
+    EXPECT_EQ(fm.fmgWriteFile(h, "new ", 4), 4);
+    EXPECT_EQ(dir.read("Pilot.plt"), "previous pilot");  // written beside it until closed
+    plat::os::fileInjectWriteFailure(3, ENOSPC);
+    EXPECT_EQ(fm.fmgWriteFile(h, "pilot", 5), -1);
+    plat::os::fileInjectWriteFailure(-1, 0);
+    fm.fmgCloseFile(h);
+    EXPECT_EQ(dir.read("Pilot.plt"), "previous pilot");
+    EXPECT_TRUE(log.contains("Unable to write file: cannot write .\\Pilot.plt: No space left on device"));
+
+    h = fm.fmgCreateFile("Pilot.plt");
+    EXPECT_EQ(fm.fmgWriteFile(h, "new pilot", 9), 9);
+    fm.fmgCloseFile(h);
+    EXPECT_EQ(dir.read("Pilot.plt"), "new pilot");
+    // A file still open when the file manager stops is closed like any other.
+    h = fm.fmgCreateFile("Last.bin");
+    EXPECT_EQ(fm.fmgWriteFile(h, "last", 4), 4);
+    fileManagerStop();
+    EXPECT_EQ(dir.read("Last.bin"), "last");
+    fileManagerStart();
 }
 
 TEST_F(FileManagerTest, ChecksumsAndValidation) {
