@@ -88,7 +88,7 @@ int GfxEngine::gfxInitialize(const DeviceSettings* deviceSettings, const EngineS
     engineSettings_ = *engineSettings;
     state.textureSizeLimit = engineSettings_.textureSizeLimit;
     state.shadowsAllowed = engineSettings_.shadowsAllowed;
-    state.objectDetailLevel = engineSettings_.objectDetailLevel;
+    state.objectDetailLevel = engineSettings_.objectDetail;
     state.engine = this;
     state.gfx = this;
     const bool fullScreen = deviceSettings->fullScreen != 0;

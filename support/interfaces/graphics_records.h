@@ -132,16 +132,6 @@ enum VertexFormat : int32_t {
     kVertexLine = 7,
 };
 
-// The five words of the engine's settings handed to gfxInitialize with DeviceSettings.
-struct EngineSettings {
-    int32_t textureSizeLimit;   // largest texture side for registrations; 0 = no limit
-    int32_t reserved1;          // kept without being read
-    int32_t reserved2;          // kept without being read
-    int32_t objectDetailLevel;  // 0 low .. 2 high: what model materials keep
-    int32_t shadowsAllowed;     // 0: no stencil shadows whatever the scene says
-};
-static_assert(sizeof(EngineSettings) == 5 * 4);
-
 // The vertices of the primitive batcher: format 4 for triangles and images, format 7 for lines. A
 // screen-space position is (x pixels, depth, y pixels); a world-space one is camera-relative.
 struct PrimitiveVertex {
