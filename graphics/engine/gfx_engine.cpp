@@ -3,6 +3,7 @@
 #include "graphics/engine/gfx_engine.h"
 
 #include <cstring>
+#include <initializer_list>
 
 #include "graphics/engine_entry/engine_support.h"
 #include "graphics/font/glyph_font.h"
@@ -272,6 +273,18 @@ int GfxEngine::engineAddDrawModel(ModelObject* model) {
     if (model == nullptr) return 0;
     // The model list grows (doubling below its slot limit) rather than drop a model.
     return modelDraws_.arrPush(model);
+}
+
+// A mesh or model deleted after it was drawn in this frame would otherwise be queued from its freed
+// memory by the next gfxRenderObjects.
+void GfxEngine::forgetDrawn(const void* object) {
+    for (PointerArray* list : {&earlyMeshes_, &lateMeshes_, &modelDraws_}) {
+        int32_t kept = 0;
+        for (int32_t i = 0; i < list->count(); ++i)
+            if (list->item(i) != object) list->setItem(kept++, list->item(i));
+        while (list->count() > kept) list->arrPop();
+        list->setCurrentIndex(kept - 1);
+    }
 }
 
 // ---- Frame ----

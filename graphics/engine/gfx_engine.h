@@ -189,6 +189,8 @@ private:
     ModelObject* modelListCreateInstanceEx(int model, int textureSet, const int16_t decals[4]);
     void modelListDeleteInstance(ModelObject** instance);
 
+    // Takes an object that is being deleted out of this frame's draw lists.
+    void forgetDrawn(const void* object);
     // Undoes a failed start in reverse order.
     void rollBackInitialize(int stage);
     void freeFrameLists();

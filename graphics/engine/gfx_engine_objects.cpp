@@ -35,7 +35,10 @@ void GfxEngine::gfxReleasePicture(PictureObject** picture) { releaseObject(pictu
 DynamicMesh* GfxEngine::gfxCreateMesh(int vertexCount, int indexCount, int vertexFormat) {
     return dynamicMeshCreate(vertexCount, indexCount, vertexFormat);
 }
-void GfxEngine::gfxReleaseMesh(DynamicMesh** mesh) { releaseObject(mesh); }
+void GfxEngine::gfxReleaseMesh(DynamicMesh** mesh) {
+    if (mesh != nullptr && *mesh != nullptr) forgetDrawn(*mesh);
+    releaseObject(mesh);
+}
 
 LightObject* GfxEngine::gfxCreateLight(int type) { return lightCreate(type); }
 void GfxEngine::gfxReleaseLight(LightObject** light) { releaseObject(light); }
@@ -80,7 +83,10 @@ ModelObject* GfxEngine::gfxCreateModelInstanceEx(int model, int textureSet, cons
     return modelListCreateInstanceEx(model, textureSet, decals);
 }
 ModelObject* GfxEngine::gfxCreateModelInstance(int model) { return modelListCreateInstance(model); }
-void GfxEngine::gfxDeleteModelInstance(ModelObject** instance) { modelListDeleteInstance(instance); }
+void GfxEngine::gfxDeleteModelInstance(ModelObject** instance) {
+    if (instance != nullptr && *instance != nullptr) forgetDrawn(*instance);
+    modelListDeleteInstance(instance);
+}
 
 // ---- Textures and materials ----
 

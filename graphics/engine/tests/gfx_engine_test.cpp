@@ -241,6 +241,16 @@ TEST_F(GfxEngineTest, DrawListsAreQueuedInEverySliceAndEmptiedAtTheEndOfTheFrame
     EXPECT_EQ(engine->peakMeshesPerScene(), 2);
     EXPECT_EQ(engine->peakModelsPerScene(), 3);
 
+    // A mesh released after it was drawn is not queued from freed memory.
+    ASSERT_EQ(engine->gfxBeginScene(), 1);
+    engine->engineAddDrawMesh(meshes[1], 0);
+    engine->engineAddDrawMesh(meshes[2], 0);
+    engine->gfxReleaseMesh(&meshes[1]);
+    EXPECT_EQ(engine->lateMeshCount(), 1);
+    engine->gfxRenderObjects();
+    engine->gfxEndFrameStatistics();
+    engine->gfxEndScene();
+
     for (DynamicMesh*& m : meshes) engine->gfxReleaseMesh(&m);
     engine->gfxReleaseCamera(&camera);
     engine->gfxShutdown();
