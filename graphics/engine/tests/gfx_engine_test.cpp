@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -311,6 +313,50 @@ TEST_F(GfxEngineTest, SmallOperations) {
     EXPECT_EQ(engine->gfxGetModel(0), nullptr);
     EXPECT_EQ(engine->gfxCreateModelInstance(0), nullptr);
     EXPECT_EQ(engine->gfxFindModelNode(0, "Gear"), -1);
+}
+
+// The screen drawings of the batcher through the engine: filled, blended and outlined rectangles, a
+// line, a batch of quads, an image, a rotated image with alpha and a camera-space line.
+TEST_F(GfxEngineTest, ScreenDrawingGolden) {
+    start();
+    const int texture = engine->gfxCreateTexture(16, 32, 1);
+    void* pixels = nullptr;
+    ASSERT_EQ(engine->gfxLockTexture(texture, &pixels), 1);
+    auto* p = static_cast<uint32_t*>(pixels);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) p[y * 16 + x] = ((x / 4 + y / 4) % 2) ? 0xFFFFC000u : 0xFF2040FFu;
+    engine->gfxUnlockTexture(texture, &pixels);
+    const ColorRGB background{0.1f, 0.1f, 0.15f};
+    engine->gfxSetBackgroundColor(&background);
+
+    ASSERT_EQ(engine->gfxBeginScene(), 1);
+    engine->gfxClearBackground();
+    const ColorRGBA red{1, 0, 0, 1}, green{0, 1, 0, 0.5f}, white{1, 1, 1, 1};
+    const float f1[2] = {0.05f, 0.1f}, f2[2] = {0.4f, 0.45f};
+    engine->gfxFillRectangleRel(f1, f2, &red);
+    const int b1[2] = {30, 20}, b2[2] = {70, 60};
+    engine->gfxFillRectangle(b1, b2, &green);
+    engine->gfxDrawRectangle(b1, b2, &white);
+    const int l1[2] = {0, 95}, l2[2] = {127, 60};
+    engine->gfxDrawLine(l1, l2, &white);
+    PrimitiveVertex quads[8];
+    for (int q = 0; q < 2; ++q) {
+        const float x = 80.0f + 22.0f * q, y = 8.0f;
+        const float corners[4][2] = {{x, y}, {x + 18, y}, {x + 18, y + 18}, {x, y + 18}};
+        for (int c = 0; c < 4; ++c)
+            quads[4 * q + c] = {
+                {corners[c][0], 0.0f, corners[c][1]}, {0.2f * c, 0.5f, 1.0f - 0.3f * q, 1.0f}, 0, 0};
+    }
+    engine->gfxSetPrimitiveMaterial(nullptr);
+    engine->gfxBeginPrimitives(kPrimitiveBatchTriangles);
+    engine->gfxAddQuads(2, quads);
+    engine->gfxEndPrimitives();
+    engine->gfxDrawImage(80, 40, 32, 32, texture, 0);
+    engine->gfxDrawImageRotatedAlpha(20, 62, 40, 24, texture, 0.6f, 0.5f);
+    engine->gfxEndScene();
+    engine->gfxPresent();
+    testkit::expectGoldenPicture(presented(), std::string(AIRHOST_ENGINE_GOLDEN_DIR) + "/screen_drawing.bmp",
+                                 std::getenv("AIRHOST_GOLDEN_DUMP"));
 }
 
 TEST_F(GfxEngineTest, TheFrameDrawsWithTheRenderWordAndRestoresTheKeptOne) {
