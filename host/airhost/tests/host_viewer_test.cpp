@@ -12,9 +12,12 @@
 
 namespace {
 
+// The screenshots are read back while the host's memory manager still runs.
 struct Shots {
     bool early = false;
     bool late = false;
+    testkit::Picture earlyPicture;
+    testkit::Picture latePicture;
 };
 
 constexpr int64_t kLateFrame = 90;  // at least 1.4 s at the viewer's 16 ms frames: the fade is over
@@ -24,17 +27,18 @@ void onFrame(void* context, ImInterface* im, int64_t frame) {
     if (frame != 2 && frame != kLateFrame) return;
     GfxInterface* gfx = nullptr;
     if (!imGet(im, "GFX", &gfx)) return;
-    const bool taken = gfx->gfxTakeScreenShot(frame == 2 ? "ViewerTestEarly.bmp" : "ViewerTestLate.bmp") != 0;
+    const char* name = frame == 2 ? "ViewerTestEarly.bmp" : "ViewerTestLate.bmp";
+    const bool taken =
+        gfx->gfxTakeScreenShot(name) != 0 &&
+        testkit::readGoldenPicture(name, frame == 2 ? &shots->earlyPicture : &shots->latePicture);
     (frame == 2 ? shots->early : shots->late) = taken;
+    std::remove(name);
     imRelease(im, "GFX", &gfx);
 }
 
 TEST(HostViewer, TheViewerShowsTheSceneAfterItsFadeIn) {
-    const std::string dir = AIRHOST_GAME_DIR;
-    std::remove((dir + "/ViewerTestEarly.bmp").c_str());
-    std::remove((dir + "/ViewerTestLate.bmp").c_str());
     HostOptions options;
-    options.gameDir = dir;
+    options.gameDir = AIRHOST_GAME_DIR;
     options.headless = true;
     options.viewer = true;
     options.frames = kLateFrame + 2;
@@ -45,11 +49,8 @@ TEST(HostViewer, TheViewerShowsTheSceneAfterItsFadeIn) {
     ASSERT_EQ(runHost(options, hooks), 0);
     ASSERT_TRUE(shots.early && shots.late) << "Rendercore is not in the sample game's module list";
 
-    testkit::Picture early, late;
-    ASSERT_TRUE(testkit::readGoldenPicture(dir + "/ViewerTestEarly.bmp", &early));
-    ASSERT_TRUE(testkit::readGoldenPicture(dir + "/ViewerTestLate.bmp", &late));
-    std::remove((dir + "/ViewerTestEarly.bmp").c_str());
-    std::remove((dir + "/ViewerTestLate.bmp").c_str());
+    const testkit::Picture& early = shots.earlyPicture;
+    const testkit::Picture& late = shots.latePicture;
     ASSERT_EQ(late.width, 800);
     ASSERT_EQ(late.height, 600);
     auto brightness = [](uint32_t c) { return ((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF); };
