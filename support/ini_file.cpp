@@ -584,3 +584,19 @@ int IniFile::iniAddEntry(const char* section, IniEntry* entry) {
     if (s->keys.listFind(matchKey, entry->key) || !s->keys.listAppend(entry)) modFree(entry);
     return 1;
 }
+
+int IniFile::iniRenameSection(const char* section, const char* newName) {
+    IniSection* s = findSection(section);
+    if (s == nullptr || newName == nullptr) return 0;
+    char* name = appendText(newName);
+    if (name == nullptr) return 0;
+    s->name = name;
+    return 1;
+}
+
+void IniFile::iniRemoveSection(const char* section) {
+    IniSection* s = findSection(section);
+    if (s == nullptr) return;
+    sections_.listRemoveCurrent();
+    destroySection(s);
+}

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -128,17 +130,32 @@ TEST(HostMenus, WithoutTheStartupFileTheRunEndsAtOnce) {
 }
 
 struct Shot {
+    std::string file;  // the screenshot this run takes first
     testkit::Picture shot, menu;
     bool read = false;
 };
+
+// Screenshot numbers go on after the highest file already in the folder, so the run's first
+// picture is the one after it.
+std::string nextShotName(const std::string& folder) {
+    int highest = -1;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() == 13 && name.rfind("shot", 0) == 0 && name.substr(9) == ".bmp")
+            highest = std::max(highest, std::atoi(name.substr(4, 5).c_str()));
+    }
+    char name[32];
+    std::snprintf(name, sizeof name, "/shot%05d.bmp", highest + 1);
+    return folder + name;
+}
 
 // The pictures are read while the core runs: their memory comes from its memory manager.
 void readShot(void* context, ImInterface*, int64_t frame) {
     auto* s = static_cast<Shot*>(context);
     if (frame != 44) return;
-    s->read =
-        testkit::readGoldenPicture(std::string(AIRHOST_GAME_DIR) + "/Screenshots/shot00000.bmp", &s->shot) &&
-        testkit::readGoldenPicture(std::string(AIRHOST_GAME_DIR) + "/MainMenu.bmp", &s->menu);
+    s->read = testkit::readGoldenPicture(s->file, &s->shot) &&
+              testkit::readGoldenPicture(std::string(AIRHOST_GAME_DIR) + "/MainMenu.bmp", &s->menu);
 }
 
 TEST(HostMenus, AHeadlessRunOfTheSampleGameShowsTheMainMenu) {
@@ -147,8 +164,8 @@ TEST(HostMenus, AHeadlessRunOfTheSampleGameShowsTheMainMenu) {
     options.headless = true;
     options.frames = 45;
     options.screenshotEvery = 40;
-    fs::remove(std::string(AIRHOST_GAME_DIR) + "/Screenshots/shot00000.bmp");
     Shot pictures;
+    pictures.file = nextShotName(std::string(AIRHOST_GAME_DIR) + "/Screenshots");
     HostHooks hooks;
     hooks.frame = readShot;
     hooks.context = &pictures;
