@@ -251,6 +251,7 @@ void GfxEngine::gfxSetDataPath(const char* path) {
         strCopy(dataPath_, ".\\", sizeof dataPath_);
     else
         strCopy(dataPath_, path, sizeof dataPath_);
+    models_.setDataPath(dataPath_);
 }
 
 int GfxEngine::engineEnterDataPath() {

@@ -14,6 +14,7 @@
 #include "graphics/devices/device_list.h"
 #include "graphics/devices/texture_list.h"
 #include "graphics/engine_entry/fpu_control.h"
+#include "graphics/model/model_list.h"
 #include "graphics/scene/engine_calls.h"
 #include "support/interfaces/gfx.h"
 #include "support/pointer_array.h"
@@ -178,7 +179,7 @@ public:
     const FpuControl& fpu() const { return fpu_; }
 
 private:
-    // The model list (GFX slots 7-13 forward here), started and cleared with the engine.
+    // The model list (GFX slots 7-13 forward to it), started and cleared with the engine.
     void modelListStart(int32_t size);
     void modelListShutdown();
     int modelListLoad(const char* name, const char* lodFile, int mipMaps);
@@ -207,6 +208,7 @@ private:
     LightRecord* lights_ = nullptr;
     PrimitiveBatcher batcher_;
     TextureList textures_{mlt};
+    ModelList models_;
     MeshRenderQueue* queue_ = nullptr;
     SceneSettings defaults_{};
     SceneSettings* settings_ = &defaults_;

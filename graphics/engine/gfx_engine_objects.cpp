@@ -137,32 +137,13 @@ void GfxEngine::gfxPixelToColor(uint32_t* color, int texture, uint32_t pixel) {
     textures_.texListPixelToColor(color, texture, pixel);
 }
 
+// The model list's material loading (the same the models use).
 int GfxEngine::gfxLoadMaterial(MaterialDefinition* material, IniFile* ini, const char* section) {
-    if (material == nullptr || !mtlReadMaterial(material, ini, section)) {
-        dbgPrint("Unable to read material data %s!", logText(section));
-        return 0;
-    }
-    return gfxLoadMaterialTextures(material);
+    return ::gfxLoadMaterial(material, ini, section);
 }
 
 int GfxEngine::gfxLoadMaterialTextures(MaterialDefinition* material) {
-    if (material == nullptr) return 0;
-    const int32_t flags = material->flags;
-    const int priority = (flags & 0x20000) ? 1 : (flags & 0x40000) ? 2 : 0;
-    const int preload = (flags & 0x100000) ? 1 : 0;
-    for (int i = 0; i < kMaterialMaxStages; ++i) {
-        TextureStage& stage = material->stages[i];
-        if (i >= material->stageCount) {
-            stage.textureIndex = -1;
-            continue;
-        }
-        if (stage.textureIndex != -1) continue;
-        stage.textureIndex =
-            textures_.texListLoad(stage.textureName, 1, (stage.flags & kStageMipMap) ? 0 : 1);
-        if (stage.textureIndex != -1) textures_.texListSetPriority(stage.textureIndex, priority, preload);
-    }
-    material->materialId = -1;
-    return 1;
+    return ::gfxLoadMaterialTextures(material);
 }
 
 void GfxEngine::gfxRegisterMaterial(MaterialDefinition* material) {
