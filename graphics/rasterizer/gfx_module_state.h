@@ -16,6 +16,7 @@ class Object;
 }
 class CameraObject;
 class GfxEngineCalls;
+class GfxInterface;
 class MeshRenderQueue;
 class Rasterizer;
 class TextureList;
@@ -44,6 +45,12 @@ struct GfxModuleState {
     // What the engine hands the scene objects (its frame light and mesh lists, screen images); null:
     // lights and mesh draws are dropped and pictures draw nothing.
     GfxEngineCalls* engine = nullptr;
+    // The engine's own GFX table, for the parts of the module that call its operations (model
+    // materials load their textures through it); null before the engine starts.
+    GfxInterface* gfx = nullptr;
+    // The in-scene flag: the result of the last gfxBeginScene, cleared by gfxEndScene and
+    // gfxClearScreen. Drawing operations do nothing while it is 0.
+    int32_t inScene = 0;
     TextureList* textures = nullptr;
     MeshRenderQueue* queue = nullptr;
     // Where images are read and screenshots written; null: the module's file manager (FMG).
@@ -52,6 +59,8 @@ struct GfxModuleState {
     // allowed at all.
     int32_t textureSizeLimit = 0;
     int32_t shadowsAllowed = 0;
+    // EngineSettings' object detail level (0 low .. 2 high): what shared model materials keep.
+    int32_t objectDetailLevel = 0;
     // gfxSetShadowsEnabled: models record shadow casters only while it is on.
     int32_t shadowsEnabled = 0;
     // What cameras and fonts scale against.

@@ -30,7 +30,7 @@ bool parseSeconds(const char* text, double& out) {
 
 const char* commandLineUsage() {
     return "Usage: Airhost [--game DIR] [--headless] [--input FILE] [--frames N] [--seconds S]\n"
-           "               [--screenshot-every N] [--sound-wav FILE] [--version]\n";
+           "               [--screenshot-every N] [--sound-wav FILE] [--viewer] [--version]\n";
 }
 
 bool parseCommandLine(int argc, const char* const* argv, HostOptions& out, std::string& error) {
@@ -47,6 +47,8 @@ bool parseCommandLine(int argc, const char* const* argv, HostOptions& out, std::
             out.headless = true;
         } else if (std::strcmp(a, "--version") == 0) {
             out.version = true;
+        } else if (std::strcmp(a, "--viewer") == 0) {
+            out.viewer = true;
         } else if (std::strcmp(a, "--help") == 0 || std::strcmp(a, "-h") == 0) {
             out.help = true;
         } else if (std::strcmp(a, "--game") == 0) {

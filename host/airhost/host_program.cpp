@@ -8,6 +8,7 @@
 #include "host/airhost/host_settings.h"
 #include "host/airhost/host_sound.h"
 #include "host/airhost/input_file.h"
+#include "host/airhost/model_viewer.h"
 #include "host/airhost/screen_fader.h"
 #include "host/airhost/test_screen.h"
 #include "host/core/app_service.h"
@@ -320,7 +321,11 @@ int runHost(const HostOptions& options, const HostHooks& hooks) {
     app.appBringToForeground();
     if (hooks.started) hooks.started(hooks.context, im);
     run.startUs = plat::os::monotonicUs();
-    if (mnu != nullptr) {
+    int viewerResult = 0;
+    if (options.viewer) {
+        viewerResult = runModelViewer(im, kViewerFile, run.window->clientWidth(), run.window->clientHeight());
+        if (mnu != nullptr) imRelease(im, "MNU", &mnu);
+    } else if (mnu != nullptr) {
         runFrontEnd(mnu, settings);
         imRelease(im, "MNU", &mnu);
     } else {
@@ -356,5 +361,5 @@ int runHost(const HostOptions& options, const HostHooks& hooks) {
                     static_cast<long long>(run.screenshots), plat::os::getCurrentDir().c_str());
     else
         std::printf("Airhost: %lld frames ran; no screenshots\n", frames);
-    return 0;
+    return viewerResult;
 }

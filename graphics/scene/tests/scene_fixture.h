@@ -29,12 +29,18 @@ class RecordingEngine final : public GfxEngineCalls {
 public:
     void engineAddLight(const LightRecord* light) override { lights.push_back(*light); }
     void engineAddDrawMesh(DynamicMesh* mesh, int early) override { meshes.push_back({mesh, early}); }
+    int engineAddDrawModel(ModelObject* model) override {
+        models.push_back(model);
+        return 1;
+    }
+    int engineEnterDataPath() override { return 1; }
     void gfxDrawImage(int x, int y, int w, int h, int texture, int filter) override;
     void gfxDrawImageRel(float x, float y, float w, float h, int texture, int filter) override;
 
     std::vector<LightRecord> lights;
     std::vector<std::pair<DynamicMesh*, int>> meshes;
     std::vector<std::string> images;
+    std::vector<ModelObject*> models;
 };
 
 // A perspective camera over a width x height viewport: 90 degrees across, near 1, far 1000,

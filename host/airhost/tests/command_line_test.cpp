@@ -12,10 +12,11 @@ TEST(CommandLine, ParsesEveryOptionAndRefusesBadValues) {
     const char* good[] = {
         "Airhost", "--game",    "G",   "--headless",         "--input", "in.txt",    "--frames",
         "100",     "--seconds", "2.5", "--screenshot-every", "10",      "--version", "--sound-wav",
-        "mix.wav"};
+        "mix.wav", "--viewer"};
     HostOptions o;
     std::string error;
-    ASSERT_TRUE(parseCommandLine(15, good, o, error)) << error;
+    ASSERT_TRUE(parseCommandLine(16, good, o, error)) << error;
+    EXPECT_TRUE(o.viewer);
     EXPECT_EQ(o.soundWav, "mix.wav");
     EXPECT_EQ(o.gameDir, "G");
     EXPECT_TRUE(o.headless);
