@@ -3,12 +3,13 @@
 // fields. Operation 0 of every part forwards to the object's getInterface, so a holder of any part
 // reaches every other kind (kind 2 gives the object, not the part). Operations in slot order.
 //
-// These are the parts the object manager and the framework's shared routines call; the others come
-// with the damageable and vehicle objects.
+// The damageable object (objects/) answers kinds 3, 4, 8, 9, 10, 12 and 14; the vehicle object adds
+// 6, 7 and 11.
 #pragma once
 
 #include <cstdint>
 
+#include "support/interfaces/object_handle.h"
 #include "support/vector_math.h"
 
 // Kind 3: name, speed, heading and the object type's typed queries.
@@ -74,4 +75,178 @@ public:
 
 protected:
     ~PlayerControlPart() = default;
+};
+
+// Kind 6: forces and motion values of a vehicle's rigid body; vectors in the body frame unless said
+// otherwise.
+class VehiclePart {
+public:
+    virtual int getInterface(int32_t kind, void** out) = 0;
+    virtual void setPresetForce(const Vec3* force) = 0;
+    virtual void addForce(const Vec3* force) = 0;
+    virtual void addForceAtPoint(const Vec3* force, const Vec3* point) = 0;
+    virtual void addMoment(const Vec3* moment) = 0;
+    // World acceleration of the last step.
+    virtual void getWorldAcceleration(Vec3* out) = 0;
+    virtual void getBodyVelocity(Vec3* out) = 0;
+    virtual void getBodyAcceleration(Vec3* out) = 0;
+    virtual void getAngularVelocity(Vec3* out) = 0;
+    virtual void getAngularAcceleration(Vec3* out) = 0;
+    virtual void setBodyVelocity(const Vec3* velocity) = 0;
+    virtual void setAngularVelocity(const Vec3* rate) = 0;
+
+protected:
+    ~VehiclePart() = default;
+};
+
+// Kind 8: the collision shape the world grid tests. Points are world positions.
+class CollisionPart {
+public:
+    virtual int getInterface(int32_t kind, void** out) = 0;
+    // Non-zero: the world grid tests this object against the others in its cell.
+    virtual int checksCollisions() = 0;
+    virtual float getBoundingRadius() = 0;
+    virtual int containsPoint(const DVec3* world) = 0;
+    // 1 and the hit nearest `from` in out; 0 and out untouched.
+    virtual int intersectSegment(const DVec3* to, const DVec3* from, DVec3* out) = 0;
+    virtual int segmentCrosses(const DVec3* to, const DVec3* from) = 0;
+    virtual int acceptsCollision(ObjectHandle other) = 0;
+    virtual void onCollision(ObjectHandle other) = 0;
+
+protected:
+    ~CollisionPart() = default;
+};
+
+// Kind 9: the damage receiver that hits and blasts reach. Points are world positions.
+class DamagePart {
+public:
+    virtual int getInterface(int32_t kind, void** out) = 0;
+    virtual int32_t getDamageState() = 0;
+    virtual void setDamageState(int32_t state) = 0;
+    // Damage state REMOVED.
+    virtual void markRemoved() = 0;
+    virtual void applyHit(const DVec3* point, const DVec3* from, float damage, ObjectHandle attacker,
+                          int32_t weapon) = 0;
+    virtual void applyBlast(const DVec3* position, float energy, float maxDistanceSquared,
+                            ObjectHandle attacker, int32_t weapon, int32_t extra) = 0;
+    virtual int isInvulnerable() = 0;
+    virtual void setInvulnerable(int flag) = 0;
+
+protected:
+    ~DamagePart() = default;
+};
+
+// Kind 10: orders and queries for the object's AI controller (objects/ai_controller.h). The
+// operations from 10 on pass their arguments to the controller operation named in the comment.
+class AIOrderPart {
+public:
+    virtual int getInterface(int32_t kind, void** out) = 0;
+    // The mission kind of a group; -1 unless the type answers.
+    virtual int32_t getGroupMissionKind() = 0;
+    virtual int giveOrder(int32_t order, int32_t value) = 0;
+    // The current order; the order's value through `value` where the controller gives one.
+    virtual int32_t getOrder(int32_t* value) = 0;
+    // The object type's order entry (radio menu, flight engine); 0 unless the type answers.
+    virtual int32_t executeCommand(int32_t code, int32_t object, void* argument) = 0;
+    virtual int changeTarget(ObjectHandle target) = 0;
+    // Offers a hostile object to the controller as a threat.
+    virtual void offerThreat(ObjectHandle other) = 0;
+    virtual ObjectHandle getTargetID() = 0;
+    virtual ObjectHandle getSecondTargetID() = 0;
+    // The mission target; -1 unless the type answers.
+    virtual int32_t getMissionTarget() = 0;
+    virtual int32_t groupQuery() = 0;  // controller: groupQuery
+    virtual void setWaypoint(int32_t index) = 0;
+    virtual int32_t getWaypoint() = 0;
+    virtual int32_t groupQueryA(int32_t a, int32_t b) = 0;
+    virtual int32_t groupQueryB(int32_t a, int32_t b) = 0;
+    virtual int32_t groupQueryC(int32_t a, int32_t b) = 0;
+    virtual float groupValueA(int32_t a) = 0;
+    virtual float groupValueB(int32_t a) = 0;
+    virtual int32_t routeQueryA(int32_t x) = 0;
+    virtual int32_t routeQueryB(int32_t x) = 0;
+    virtual float groupValueC() = 0;
+    virtual float groupValueD() = 0;
+    virtual void setWaypointSource(ObjectHandle source) = 0;
+    virtual void setVector(const float value[3]) = 0;
+    virtual void setValue(float value) = 0;
+    virtual float getMaximumRange() = 0;
+    virtual float getSecondMaximum() = 0;
+    virtual int32_t scoreTargetByID(ObjectHandle id) = 0;
+    virtual int32_t scoreThreatByID(ObjectHandle id) = 0;
+
+protected:
+    ~AIOrderPart() = default;
+};
+
+// Kind 11: what the views and the flight engine need of the viewed vehicle (its cockpit's eye).
+class ViewPart {
+public:
+    virtual int getInterface(int32_t kind, void** out) = 0;
+    virtual void getViewOrientation(float out[9]) = 0;
+    virtual void getEyePosition(double out[3]) = 0;
+    // Draws the cockpit when the flag is non-zero.
+    virtual void drawCockpit(int32_t value, int32_t flag) = 0;
+    // 0 without a seat; otherwise the seat's view limits for the look angles, and 1.
+    virtual int getViewLimits(const float angles[3], float* a, float* b, float* c, float* d) = 0;
+
+protected:
+    ~ViewPart() = default;
+};
+
+// Kind 12: what sensors and seekers read of a target (object types override most of it).
+class SensorTargetPart {
+public:
+    virtual int getInterface(int32_t kind, void** out) = 0;
+    // The bounding sphere's centre in the world.
+    virtual void getTargetCentre(double out[3]) = 0;
+    // The body point (0, 0, top of the bounding box) in the world.
+    virtual void getSensorPoint(double out[3]) = 0;
+    virtual void getAimPoint(double out[3], int32_t which) = 0;
+    virtual void getTargetPosition(double out[3], int32_t which) = 0;
+    virtual float getVisibleDistance() = 0;
+    virtual float getCloseVisibleDistance() = 0;
+    virtual float getSignatureA(int32_t kind) = 0;
+    virtual float getSignatureB(int32_t kind) = 0;
+    virtual float getSignatureC(int32_t kind) = 0;
+    virtual int32_t getSensorStateA() = 0;
+    virtual int32_t getSensorStateB() = 0;
+    virtual int32_t getTrackedObject() = 0;
+    virtual void setSensorPair(int32_t a, int32_t b) = 0;
+    // Detection time = the mission time, last detected position = the position, DETECTED set.
+    virtual void markDetected() = 0;
+    // 1 and the position when DETECTED is set; 0 and out untouched otherwise.
+    virtual int getLastDetectedPosition(double out[3]) = 0;
+    virtual int32_t getSensorStateC() = 0;
+    virtual float getSignatureD(int32_t kind) = 0;
+    virtual float getSignatureE(int32_t kind) = 0;
+    virtual void offerDecoyA(int32_t tracked, int32_t kind, int32_t decoy) = 0;
+    virtual void offerDecoyB(int32_t tracked, int32_t kind, int32_t decoy) = 0;
+
+protected:
+    ~SensorTargetPart() = default;
+};
+
+// Kind 14: the part the network layer drives to replicate the object and deliver its messages.
+class NetworkObjectPart {
+public:
+    virtual int getInterface(int32_t kind, void** out) = 0;
+    // Applies an object message of `size` payload bytes; short, unknown and out-of-range messages
+    // change nothing (objects/object_messages.h).
+    virtual void handleNetworkMessage(int32_t type, const void* payload, int32_t size) = 0;
+    virtual int32_t getStateSizeA() = 0;
+    // Non-zero: the block is to be sent.
+    virtual int writeStateA(void* buffer) = 0;
+    virtual void readStateA(const void* buffer) = 0;
+    virtual int32_t getStateSizeB() = 0;
+    // Asked with null: 0 drops the object's network entry.
+    virtual int writeStateB(void* buffer) = 0;
+    virtual void readStateB(const void* buffer) = 0;
+    virtual void markNetworkObject() = 0;
+    virtual void markRemoteObject() = 0;
+    // Seconds between motion updates; 0 sends none.
+    virtual float getUpdateInterval() = 0;
+
+protected:
+    ~NetworkObjectPart() = default;
 };
