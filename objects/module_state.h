@@ -4,8 +4,18 @@
 #pragma once
 
 #include "support/interfaces/object_handle.h"
+#include "support/vector_math.h"
 
 class ObjInterface;
+class GfxInterface;
+class PtsInterface;
+class SndInterface;
+class WldInterface;
+class EnvInterface;
+class TerInterface;
+class MsnInterface;
+class MsgInterface;
+class NetInterface;
 
 // The sixteen status bits the framework tests, by name; a name the object list does not define
 // gives 0, and every test on it is then false.
@@ -31,6 +41,19 @@ struct ObjectStatusBits {
 struct ObjectModuleState {
     ObjInterface* obj;
     ObjectStatusBits status;
+    float gravity;       // acceleration from the environment (envGetGravity), m/s^2
+    Vec3 gravityVector;  // envGetGravityVector, copied
+    // The other services the objects call; null when not registered (only NET may be missing while
+    // objects exist).
+    GfxInterface* gfx;
+    PtsInterface* pts;
+    SndInterface* snd;
+    WldInterface* wld;
+    EnvInterface* env;
+    TerInterface* ter;
+    MsnInterface* msn;
+    MsgInterface* msg;
+    NetInterface* net;
 };
 
 ObjectModuleState& objectModuleState();
