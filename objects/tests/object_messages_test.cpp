@@ -7,6 +7,10 @@
 #include <limits>
 #include <vector>
 
+#include "support/interfaces/game_object.h"
+#include "support/interfaces/object_parts.h"
+#include "testing/recording_net.h"
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -140,6 +144,69 @@ TEST(ObjectMessages, DamageStateIsClampedToRemoved) {
             decodeObjectMessage(kMsgDamageState, buf, encodeMessage(DamageStateMessage{c.sent}, buf), &m));
         EXPECT_EQ(m.damageState.state, c.applied) << c.sent;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// An object that keeps the messages its network part receives, and answers one with another.
+class Receiver final : public GameObject, public NetworkObjectPart {
+public:
+    int getInterface(int32_t kind, void** out) override {
+        if (kind != kInterfaceNetworkObject) return GameObject::getInterface(kind, out);
+        *out = static_cast<NetworkObjectPart*>(this);
+        return 1;
+    }
+    void handleNetworkMessage(int32_t type, const void* payload, int32_t size) override {
+        ObjectMessage m{};
+        received.push_back(decodeObjectMessage(type, payload, size, &m) ? type : -type);
+        if (answer != 0 && net != nullptr) net->netSendToObjectOwner(getObjectID(), answer, 0, nullptr);
+        answer = 0;
+    }
+    int32_t getStateSizeA() override { return 0; }
+    int writeStateA(void*) override { return 0; }
+    void readStateA(const void*) override {}
+    int32_t getStateSizeB() override { return 0; }
+    int writeStateB(void*) override { return 0; }
+    void readStateB(const void*) override {}
+    void markNetworkObject() override {}
+    void markRemoteObject() override {}
+    float getUpdateInterval() override { return 0.0f; }
+
+    std::vector<int32_t> received;  // decoded types; a refused one negated
+    int32_t answer = 0;
+    NetInterface* net = nullptr;
+};
+
+// The network double carries messages between an owner and its copy in one process: what the copy
+// sends reaches the owner, what the owner sends reaches the copy, each at the next pump, with its
+// payload size; an answer sent during the pump arrives in the same pump.
+TEST(ObjectMessageLoopback, CarriesMessagesBetweenOwnerAndCopy) {
+    testkit::RecordingNet net;
+    Receiver owner;
+    Receiver copy;
+    owner.setObjectID(objectHandleMake(1, 0));
+    copy.setObjectID(objectHandleMake(1, 1));
+    owner.net = &net;
+    net.loopback(owner.getObjectID(), &owner, copy.getObjectID(), &copy);
+
+    NetObjectRef ref{};
+    ASSERT_EQ(net.netGetNetworkObjectId(copy.getObjectID(), &ref), 1);
+    EXPECT_EQ(ref.objectId, owner.getObjectID());
+
+    uint8_t buf[kObjectMessageMaxSize];
+    const HitMessage hit{5.0f, {0, 1, 0}, {0, 2, 0}, 3, {1u, -1}};
+    net.netSendToObjectOwner(copy.getObjectID(), kMsgHit, encodeMessage(hit, buf), buf);
+    net.netSendToObjectOwner(copy.getObjectID(), kMsgHit, kHitSize - 1, buf);  // short
+    owner.answer = kMsgExplode;
+    EXPECT_TRUE(owner.received.empty());  // nothing before the pump
+    EXPECT_EQ(net.deliverObjectMessages(), 3);
+    EXPECT_EQ(owner.received, (std::vector<int32_t>{kMsgHit, -kMsgHit}));
+    EXPECT_EQ(copy.received, (std::vector<int32_t>{kMsgExplode}));
+    EXPECT_EQ(net.deliverObjectMessages(), 0);
+    ASSERT_EQ(net.objectMessages.size(), 3u);  // still recorded whole
+    EXPECT_EQ(net.objectMessages[0].payload, Bytes(buf, buf + kHitSize));
 }
 
 }  // namespace
