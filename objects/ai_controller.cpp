@@ -134,11 +134,11 @@ int32_t AIController::groupQueryB(int32_t a, int32_t b) {
 int32_t AIController::groupQueryC(int32_t a, int32_t b) {
     return groupPart_ != nullptr ? groupPart_->groupQueryC(a, b) : -1;
 }
-float AIController::groupValueA(int32_t a) {
-    return groupPart_ != nullptr ? groupPart_->groupValueA(a) : 0.0f;
+float AIController::groupFloatA(int32_t a) {
+    return groupPart_ != nullptr ? groupPart_->groupFloatA(a) : 0.0f;
 }
-float AIController::groupValueB(int32_t a) {
-    return groupPart_ != nullptr ? groupPart_->groupValueB(a) : 0.0f;
+float AIController::groupFloatB(int32_t a) {
+    return groupPart_ != nullptr ? groupPart_->groupFloatB(a) : 0.0f;
 }
 
 int32_t AIController::routeQueryA(int32_t x) {
@@ -153,8 +153,8 @@ int32_t AIController::routeQueryB(int32_t x) {
     return 0;
 }
 
-float AIController::groupValueC() { return groupPart_ != nullptr ? groupPart_->groupValueC() : 0.0f; }
-float AIController::groupValueD() { return groupPart_ != nullptr ? groupPart_->groupValueD() : 0.0f; }
+float AIController::groupFloatC() { return groupPart_ != nullptr ? groupPart_->groupFloatC() : 0.0f; }
+float AIController::groupFloatD() { return groupPart_ != nullptr ? groupPart_->groupFloatD() : 0.0f; }
 
 void AIController::setWaypointSource(ObjectHandle source) {
     routeSourcePart_ = nullptr;

@@ -39,7 +39,7 @@ public:
     virtual void addStateBits(uint32_t mask) { stateBits_ |= mask; }
     virtual void clearStateBits(uint32_t mask) { stateBits_ &= ~mask; }
     // 1 accepted, 0 refused.
-    virtual int giveOrder(int32_t order, int32_t value) = 0;
+    virtual int32_t giveOrder(int32_t order, int32_t value) = 0;
     virtual int32_t getOrder(int32_t* value);
     // A request of another object or of mission control; 0 here.
     virtual int32_t handleRequest(int32_t request, int32_t a, void* b);
@@ -58,12 +58,12 @@ public:
     virtual int32_t groupQueryA(int32_t a, int32_t b);
     virtual int32_t groupQueryB(int32_t a, int32_t b);
     virtual int32_t groupQueryC(int32_t a, int32_t b);
-    virtual float groupValueA(int32_t a);
-    virtual float groupValueB(int32_t a);
+    virtual float groupFloatA(int32_t a);
+    virtual float groupFloatB(int32_t a);
     virtual int32_t routeQueryA(int32_t x);
     virtual int32_t routeQueryB(int32_t x);
-    virtual float groupValueC();
-    virtual float groupValueD();
+    virtual float groupFloatC();
+    virtual float groupFloatD();
     // The object with that handle and its order part become the route source (both forgotten when
     // either is missing).
     virtual void setWaypointSource(ObjectHandle source);

@@ -4,7 +4,7 @@
 
 namespace {
 
-ObjectModuleState g_state{};
+ObjectModuleState g_state;
 
 }  // namespace
 

@@ -6,11 +6,11 @@
 #include <cmath>
 #include <vector>
 
-#include "objects/controller_order_part.h"
 #include "objects/creator_link.h"
 #include "objects/module_state.h"
 #include "objects/object_state.h"
 #include "objects/rigid_body.h"
+#include "objects/tests/forwarding_order_part.h"
 #include "support/interfaces/game_object.h"
 #include "testing/fake_obj.h"
 #include "testing/module_doubles.h"
@@ -21,7 +21,7 @@ namespace {
 // A controller that counts its decisions and steps and keeps the orders it is given.
 class CountingController final : public AIController {
 public:
-    int giveOrder(int32_t order, int32_t) override {
+    int32_t giveOrder(int32_t order, int32_t) override {
         order_ = order;
         return 1;
     }
@@ -32,7 +32,7 @@ public:
 };
 
 // An object with a rigid body, its MotionState and the order part of its controller.
-class Body final : public GameObject, public MotionState, public ControllerOrderPart {
+class Body final : public GameObject, public MotionState, public ForwardingOrderPart {
 public:
     Body() { active_ = 1; }
     int getInterface(int32_t kind, void** out) override {
@@ -66,7 +66,6 @@ public:
 
 protected:
     AIController* orderController() override { return controller; }
-    ObjectHandle orderObjectId() override { return getObjectID(); }
 };
 
 class Link final : public CreatorLink {
@@ -213,7 +212,7 @@ TEST_F(AIControllerTest, GroupAndRouteQueriesWithoutLinksAnswerTheirDefaults) {
     EXPECT_EQ(ai.groupQueryA(1, 2), 0);
     EXPECT_EQ(ai.groupQueryB(1, 2), 0);
     EXPECT_EQ(ai.groupQueryC(1, 2), -1);
-    EXPECT_EQ(ai.groupValueA(1), 0.0f);
+    EXPECT_EQ(ai.groupFloatA(1), 0.0f);
     EXPECT_EQ(ai.routeQueryA(1), 0);
     EXPECT_EQ(ai.routeQueryB(1), 0);
     ai.raiseMaximumRange(500.0f);

@@ -103,13 +103,13 @@ protected:
 class CollisionPart {
 public:
     virtual int getInterface(int32_t kind, void** out) = 0;
-    // Non-zero: the world grid tests this object against the others in its cell.
+    // The grid tests a pair only when one of the two answers non-zero.
     virtual int checksCollisions() = 0;
     virtual float getBoundingRadius() = 0;
-    virtual int containsPoint(const DVec3* world) = 0;
-    // 1 and the hit nearest `from` in out; 0 and out untouched.
-    virtual int intersectSegment(const DVec3* to, const DVec3* from, DVec3* out) = 0;
-    virtual int segmentCrosses(const DVec3* to, const DVec3* from) = 0;
+    virtual int containsPoint(const double world[3]) = 0;
+    // 1 with out = the hit nearest `from`; 0 and out untouched on a miss.
+    virtual int intersectSegment(const double to[3], const double from[3], double out[3]) = 0;
+    virtual int segmentCrosses(const double to[3], const double from[3]) = 0;
     virtual int acceptsCollision(ObjectHandle other) = 0;
     virtual void onCollision(ObjectHandle other) = 0;
 
@@ -117,18 +117,18 @@ protected:
     ~CollisionPart() = default;
 };
 
-// Kind 9: the damage receiver that hits and blasts reach. Points are world positions.
+// Kind 9: the damage receiver that rounds and blasts reach. Points are world positions.
 class DamagePart {
 public:
     virtual int getInterface(int32_t kind, void** out) = 0;
-    virtual int32_t getDamageState() = 0;
-    virtual void setDamageState(int32_t state) = 0;
+    virtual int getDamageState() = 0;
+    virtual void setDamageState(int state) = 0;
     // Damage state REMOVED.
     virtual void markRemoved() = 0;
-    virtual void applyHit(const DVec3* point, const DVec3* from, float damage, ObjectHandle attacker,
-                          int32_t weapon) = 0;
-    virtual void applyBlast(const DVec3* position, float energy, float maxDistanceSquared,
-                            ObjectHandle attacker, int32_t weapon, int32_t extra) = 0;
+    virtual void applyHit(const double point[3], const double from[3], float damage, ObjectHandle attacker,
+                          int weapon) = 0;
+    virtual void applyBlast(const double position[3], float energy, float maxDistanceSquared,
+                            ObjectHandle attacker, int weapon, int extra) = 0;
     virtual int isInvulnerable() = 0;
     virtual void setInvulnerable(int flag) = 0;
 
@@ -136,40 +136,46 @@ protected:
     ~DamagePart() = default;
 };
 
-// Kind 10: orders and queries for the object's AI controller (objects/ai_controller.h). The
-// operations from 10 on pass their arguments to the controller operation named in the comment.
+// Kind 10: orders and queries for the object's AI controller. Most operations hand their arguments
+// to one operation of the controller and give back its answer.
 class AIOrderPart {
 public:
     virtual int getInterface(int32_t kind, void** out) = 0;
-    // The mission kind of a group; -1 unless the type answers.
-    virtual int32_t getGroupMissionKind() = 0;
-    virtual int giveOrder(int32_t order, int32_t value) = 0;
-    // The current order; the order's value through `value` where the controller gives one.
+    // -1 unless the type answers.
+    virtual int32_t getOrderKind() = 0;
+    // 1 accepted, 0 refused.
+    virtual int32_t giveOrder(int32_t order, int32_t value) = 0;
+    // The current order; its value through `value` where the controller gives one.
     virtual int32_t getOrder(int32_t* value) = 0;
-    // The object type's order entry (radio menu, flight engine); 0 unless the type answers.
-    virtual int32_t executeCommand(int32_t code, int32_t object, void* argument) = 0;
-    virtual int changeTarget(ObjectHandle target) = 0;
-    // Offers a hostile object to the controller as a threat.
-    virtual void offerThreat(ObjectHandle other) = 0;
+    // The object type's order entry (code, -1 or an object id, an argument or null); 0 unless the
+    // type answers.
+    virtual int32_t executeCommand(int32_t code, int32_t objectId, void* argument) = 0;
+    virtual int32_t changeTarget(ObjectHandle target) = 0;
+    // Reaches the controller only when the two sides are hostile.
+    virtual int32_t offerThreat(ObjectHandle other) = 0;
     virtual ObjectHandle getTargetID() = 0;
     virtual ObjectHandle getSecondTargetID() = 0;
-    // The mission target; -1 unless the type answers.
-    virtual int32_t getMissionTarget() = 0;
-    virtual int32_t groupQuery() = 0;  // controller: groupQuery
+    // -1 unless the type answers.
+    virtual ObjectHandle getPlayerTargetID() = 0;
+    // 10: group and route queries of the controller.
+    virtual int32_t groupQuery() = 0;
     virtual void setWaypoint(int32_t index) = 0;
     virtual int32_t getWaypoint() = 0;
     virtual int32_t groupQueryA(int32_t a, int32_t b) = 0;
     virtual int32_t groupQueryB(int32_t a, int32_t b) = 0;
+    // 15
     virtual int32_t groupQueryC(int32_t a, int32_t b) = 0;
-    virtual float groupValueA(int32_t a) = 0;
-    virtual float groupValueB(int32_t a) = 0;
+    virtual float groupFloatA(int32_t a) = 0;
+    virtual float groupFloatB(int32_t a) = 0;
     virtual int32_t routeQueryA(int32_t x) = 0;
     virtual int32_t routeQueryB(int32_t x) = 0;
-    virtual float groupValueC() = 0;
-    virtual float groupValueD() = 0;
+    // 20
+    virtual float groupFloatC() = 0;
+    virtual float groupFloatD() = 0;
     virtual void setWaypointSource(ObjectHandle source) = 0;
-    virtual void setVector(const float value[3]) = 0;
+    virtual void setVector(const float v[3]) = 0;
     virtual void setValue(float value) = 0;
+    // 25
     virtual float getMaximumRange() = 0;
     virtual float getSecondMaximum() = 0;
     virtual int32_t scoreTargetByID(ObjectHandle id) = 0;
@@ -194,57 +200,62 @@ protected:
     ~ViewPart() = default;
 };
 
-// Kind 12: what sensors and seekers read of a target (object types override most of it).
+// Kind 12: what sensors and seekers read of a target. Most answers belong to the object types.
 class SensorTargetPart {
 public:
     virtual int getInterface(int32_t kind, void** out) = 0;
-    // The bounding sphere's centre in the world.
+    // The world centre of the bounding sphere.
     virtual void getTargetCentre(double out[3]) = 0;
-    // The body point (0, 0, top of the bounding box) in the world.
-    virtual void getSensorPoint(double out[3]) = 0;
-    virtual void getAimPoint(double out[3], int32_t which) = 0;
-    virtual void getTargetPosition(double out[3], int32_t which) = 0;
-    virtual float getVisibleDistance() = 0;
-    virtual float getCloseVisibleDistance() = 0;
-    virtual float getSignatureA(int32_t kind) = 0;
-    virtual float getSignatureB(int32_t kind) = 0;
-    virtual float getSignatureC(int32_t kind) = 0;
-    virtual int32_t getSensorStateA() = 0;
-    virtual int32_t getSensorStateB() = 0;
-    virtual int32_t getTrackedObject() = 0;
-    virtual void setSensorPair(int32_t a, int32_t b) = 0;
-    // Detection time = the mission time, last detected position = the position, DETECTED set.
+    // The world point above the body origin at the top of the bounding box.
+    virtual void getTargetTop(double out[3]) = 0;
+    virtual void getTargetPointA(double out[3], int32_t unused) = 0;
+    virtual void getTargetPointB(double out[3], int32_t unused) = 0;
+    // 5
+    virtual float getSignatureA() = 0;
+    virtual float getSignatureB() = 0;
+    virtual float getSignatureFactorA(int32_t a) = 0;
+    virtual float getSignatureFactorB(int32_t a) = 0;
+    virtual float getSignatureC(int32_t a) = 0;
+    // 10
+    virtual int32_t getTargetFlagsA() = 0;
+    virtual int32_t getTargetFlagsB() = 0;
+    virtual int32_t getTargetKind() = 0;
+    virtual void setTargetValues(int32_t a, int32_t b) = 0;
+    // Detection time = the mission time, last detected position = the position, flags |= DETECTED.
     virtual void markDetected() = 0;
-    // 1 and the position when DETECTED is set; 0 and out untouched otherwise.
+    // 15: 1 and out when the object carries DETECTED; 0 and out untouched otherwise.
     virtual int getLastDetectedPosition(double out[3]) = 0;
-    virtual int32_t getSensorStateC() = 0;
-    virtual float getSignatureD(int32_t kind) = 0;
-    virtual float getSignatureE(int32_t kind) = 0;
-    virtual void offerDecoyA(int32_t tracked, int32_t kind, int32_t decoy) = 0;
-    virtual void offerDecoyB(int32_t tracked, int32_t kind, int32_t decoy) = 0;
+    virtual int32_t getTargetFlagsC() = 0;
+    virtual float getTargetValueA(int32_t a) = 0;
+    virtual float getTargetValueB(int32_t a) = 0;
+    virtual void noticeA(int32_t a, int32_t b, int32_t c) = 0;
+    // 20
+    virtual void noticeB(int32_t a, int32_t b, int32_t c) = 0;
 
 protected:
     ~SensorTargetPart() = default;
 };
 
-// Kind 14: the part the network layer drives to replicate the object and deliver its messages.
+// Kind 14: what the network layer drives to replicate an object and deliver its messages.
 class NetworkObjectPart {
 public:
     virtual int getInterface(int32_t kind, void** out) = 0;
-    // Applies an object message of `size` payload bytes; short, unknown and out-of-range messages
-    // change nothing (objects/object_messages.h).
+    // An object network message with its payload size in bytes; short or malformed payloads are
+    // dropped.
     virtual void handleNetworkMessage(int32_t type, const void* payload, int32_t size) = 0;
+    // Two state blocks: sizes, the owner's writes (non-zero: send it) and the copies' reads.
     virtual int32_t getStateSizeA() = 0;
-    // Non-zero: the block is to be sent.
-    virtual int writeStateA(void* buffer) = 0;
+    virtual int32_t writeStateA(void* buffer) = 0;
     virtual void readStateA(const void* buffer) = 0;
+    // 5
     virtual int32_t getStateSizeB() = 0;
-    // Asked with null: 0 drops the object's network entry.
-    virtual int writeStateB(void* buffer) = 0;
+    // 0 for a null buffer drops the object's network entry.
+    virtual int32_t writeStateB(void* buffer) = 0;
     virtual void readStateB(const void* buffer) = 0;
+    // Object flags |= NETOBJECT, REMOTEOBJECT.
     virtual void markNetworkObject() = 0;
     virtual void markRemoteObject() = 0;
-    // Seconds between motion updates; 0 sends none.
+    // 10: seconds between motion updates; 0 sends none.
     virtual float getUpdateInterval() = 0;
 
 protected:

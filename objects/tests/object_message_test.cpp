@@ -1,4 +1,4 @@
-#include "objects/object_messages.h"
+#include "objects/object_message.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +27,7 @@ Bytes encoded(const M& m) {
 // Every payload against its bytes, written out by hand: field order, widths and little-endian.
 TEST(ObjectMessages, PayloadsEqualTheirByteFixtures) {
     EXPECT_EQ(encoded(ComponentDestroyedMessage{2, 1}), (Bytes{2, 0, 0, 0, 1, 0, 0, 0}));
-    EXPECT_EQ(encoded(SurfaceDestroyedMessage{1, 3, -1}),
+    EXPECT_EQ(encoded(SystemDestroyedMessage{1, 3, -1}),
               (Bytes{1, 0, 0, 0, 3, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF}));
     // 1.0f = 00 00 80 3F, 2.0f = 00 00 00 40, -0.5f = 00 00 00 BF.
     HitMessage hit{1.0f, {2.0f, 0.0f, -0.5f}, {0.0f, 1.0f, 0.0f}, 7, {0x01020304u, 0x05000001}};
@@ -38,7 +38,7 @@ TEST(ObjectMessages, PayloadsEqualTheirByteFixtures) {
               (Bytes{0,    0,    0, 0x40, 0, 0, 0x80, 0x3F, 0, 0, 0, 0, 0, 0, 0,    0,    0,    0,
                      0x80, 0x3F, 3, 0,    0, 0, 9,    0,    0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF}));
     EXPECT_EQ(encoded(DamageStateMessage{4}), (Bytes{4, 0, 0, 0}));
-    EXPECT_EQ(encoded(ShowDamagedMessage{15}), (Bytes{15, 0, 0, 0}));
+    EXPECT_EQ(encoded(DamagedLookMessage{15}), (Bytes{15, 0, 0, 0}));
     CollisionMessage collision{{-0.5f, 0.0f, 2.0f}, {2u, 0x100}};
     EXPECT_EQ(encoded(collision), (Bytes{0, 0, 0, 0xBF, 0, 0, 0, 0, 0, 0, 0, 0x40, 2, 0, 0, 0, 0, 1, 0, 0}));
 }
@@ -56,8 +56,8 @@ TEST(ObjectMessages, DecodesWhatWasEncoded) {
     uint8_t buf[kObjectMessageMaxSize];
     HitMessage hit{12.5f, {1, 2, 3}, {4, 5, 6}, 42, {9u, objectHandleMake(3, 7)}};
     ObjectMessage m{};
-    ASSERT_TRUE(decodeObjectMessage(kMsgHit, buf, encodeMessage(hit, buf), &m));
-    EXPECT_EQ(m.type, kMsgHit);
+    ASSERT_TRUE(decodeObjectMessage(kObjectMessageHit, buf, encodeMessage(hit, buf), &m));
+    EXPECT_EQ(m.type, kObjectMessageHit);
     EXPECT_EQ(m.hit.damage, 12.5f);
     EXPECT_EQ(m.hit.point.y, 2.0f);
     EXPECT_EQ(m.hit.from.z, 6.0f);
@@ -66,28 +66,28 @@ TEST(ObjectMessages, DecodesWhatWasEncoded) {
     EXPECT_EQ(m.hit.attacker.objectId, objectHandleMake(3, 7));
 
     BlastMessage blast{100.0f, 25.0f, {1, -1, 0.5f}, 4, 77, {1u, 5}};
-    ASSERT_TRUE(decodeObjectMessage(kMsgBlast, buf, encodeMessage(blast, buf), &m));
+    ASSERT_TRUE(decodeObjectMessage(kObjectMessageBlast, buf, encodeMessage(blast, buf), &m));
     EXPECT_EQ(m.blast.maxDistanceSquared, 25.0f);
     EXPECT_EQ(m.blast.position.z, 0.5f);
     EXPECT_EQ(m.blast.extra, 77);
     EXPECT_EQ(m.blast.attacker.objectId, 5);
 
-    SurfaceDestroyedMessage surface{2, 1, 1};
-    ASSERT_TRUE(decodeObjectMessage(kMsgSurfaceDestroyed, buf, encodeMessage(surface, buf), &m));
-    EXPECT_EQ(m.surfaceDestroyed.system, 1);
+    SystemDestroyedMessage surface{2, 1, 1};
+    ASSERT_TRUE(decodeObjectMessage(kObjectMessageSystemDestroyed, buf, encodeMessage(surface, buf), &m));
+    EXPECT_EQ(m.systemDestroyed.system, 1);
 
     CollisionMessage collision{{3, 0, -2}, {6u, 8}};
-    ASSERT_TRUE(decodeObjectMessage(kMsgCollision, buf, encodeMessage(collision, buf), &m));
+    ASSERT_TRUE(decodeObjectMessage(kObjectMessageCollision, buf, encodeMessage(collision, buf), &m));
     EXPECT_EQ(m.collision.offset.z, -2.0f);
     EXPECT_EQ(m.collision.other.owner, 6u);
 
     // The explosion carries nothing; a null payload is fine for it, and a longer payload is read
     // up to the type's size.
-    ASSERT_TRUE(decodeObjectMessage(kMsgExplode, nullptr, 0, &m));
-    EXPECT_EQ(m.type, kMsgExplode);
+    ASSERT_TRUE(decodeObjectMessage(kObjectMessageExploded, nullptr, 0, &m));
+    EXPECT_EQ(m.type, kObjectMessageExploded);
     const uint8_t longer[8] = {3, 0, 0, 0, 0xAA, 0xBB, 0xCC, 0xDD};
-    ASSERT_TRUE(decodeObjectMessage(kMsgShowDamaged, longer, 8, &m));
-    EXPECT_EQ(m.showDamaged.component, 3);
+    ASSERT_TRUE(decodeObjectMessage(kObjectMessageDamagedLook, longer, 8, &m));
+    EXPECT_EQ(m.damagedLook.component, 3);
 }
 
 // A payload one byte short of its type, a null payload and an unknown type leave the output alone.
@@ -118,17 +118,18 @@ TEST(ObjectMessages, NonFiniteFloatsAreRefused) {
             float* fields[] = {&hit.damage, &hit.point.x, &hit.point.y, &hit.point.z,
                                &hit.from.x, &hit.from.y,  &hit.from.z};
             *fields[field] = f;
-            EXPECT_FALSE(decodeObjectMessage(kMsgHit, buf, encodeMessage(hit, buf), &m)) << field;
+            EXPECT_FALSE(decodeObjectMessage(kObjectMessageHit, buf, encodeMessage(hit, buf), &m)) << field;
         }
         for (int field = 0; field < 5; ++field) {
             BlastMessage blast{1.0f, 1.0f, {0, 0, 0}, 1, 0, {0u, -1}};
             float* fields[] = {&blast.energy, &blast.maxDistanceSquared, &blast.position.x, &blast.position.y,
                                &blast.position.z};
             *fields[field] = f;
-            EXPECT_FALSE(decodeObjectMessage(kMsgBlast, buf, encodeMessage(blast, buf), &m)) << field;
+            EXPECT_FALSE(decodeObjectMessage(kObjectMessageBlast, buf, encodeMessage(blast, buf), &m))
+                << field;
         }
         CollisionMessage collision{{0, f, 0}, {0u, -1}};
-        EXPECT_FALSE(decodeObjectMessage(kMsgCollision, buf, encodeMessage(collision, buf), &m));
+        EXPECT_FALSE(decodeObjectMessage(kObjectMessageCollision, buf, encodeMessage(collision, buf), &m));
     }
 }
 
@@ -140,8 +141,8 @@ TEST(ObjectMessages, DamageStateIsClampedToRemoved) {
     uint8_t buf[4];
     for (const auto& c : cases) {
         ObjectMessage m{};
-        ASSERT_TRUE(
-            decodeObjectMessage(kMsgDamageState, buf, encodeMessage(DamageStateMessage{c.sent}, buf), &m));
+        ASSERT_TRUE(decodeObjectMessage(kObjectMessageDamageState, buf,
+                                        encodeMessage(DamageStateMessage{c.sent}, buf), &m));
         EXPECT_EQ(m.damageState.state, c.applied) << c.sent;
     }
 }
@@ -197,16 +198,16 @@ TEST(ObjectMessageLoopback, CarriesMessagesBetweenOwnerAndCopy) {
 
     uint8_t buf[kObjectMessageMaxSize];
     const HitMessage hit{5.0f, {0, 1, 0}, {0, 2, 0}, 3, {1u, -1}};
-    net.netSendToObjectOwner(copy.getObjectID(), kMsgHit, encodeMessage(hit, buf), buf);
-    net.netSendToObjectOwner(copy.getObjectID(), kMsgHit, kHitSize - 1, buf);  // short
-    owner.answer = kMsgExplode;
+    net.netSendToObjectOwner(copy.getObjectID(), kObjectMessageHit, encodeMessage(hit, buf), buf);
+    net.netSendToObjectOwner(copy.getObjectID(), kObjectMessageHit, kHitMessageSize - 1, buf);  // short
+    owner.answer = kObjectMessageExploded;
     EXPECT_TRUE(owner.received.empty());  // nothing before the pump
     EXPECT_EQ(net.deliverObjectMessages(), 3);
-    EXPECT_EQ(owner.received, (std::vector<int32_t>{kMsgHit, -kMsgHit}));
-    EXPECT_EQ(copy.received, (std::vector<int32_t>{kMsgExplode}));
+    EXPECT_EQ(owner.received, (std::vector<int32_t>{kObjectMessageHit, -kObjectMessageHit}));
+    EXPECT_EQ(copy.received, (std::vector<int32_t>{kObjectMessageExploded}));
     EXPECT_EQ(net.deliverObjectMessages(), 0);
     ASSERT_EQ(net.objectMessages.size(), 3u);  // still recorded whole
-    EXPECT_EQ(net.objectMessages[0].payload, Bytes(buf, buf + kHitSize));
+    EXPECT_EQ(net.objectMessages[0].payload, Bytes(buf, buf + kHitMessageSize));
 }
 
 }  // namespace

@@ -24,21 +24,21 @@
 #include "support/vector_math.h"
 
 enum ObjectMessageType : int32_t {
-    kMsgComponentDestroyed = 3,
-    kMsgSurfaceDestroyed = 4,
-    kMsgHit = 6,
-    kMsgBlast = 7,
-    kMsgDamageState = 8,
-    kMsgExplode = 11,
-    kMsgShowDamaged = 12,
-    kMsgCollision = 13,
+    kObjectMessageComponentDestroyed = 3,
+    kObjectMessageSystemDestroyed = 4,
+    kObjectMessageHit = 6,
+    kObjectMessageBlast = 7,
+    kObjectMessageDamageState = 8,
+    kObjectMessageExploded = 11,
+    kObjectMessageDamagedLook = 12,
+    kObjectMessageCollision = 13,
 };
 
 struct ComponentDestroyedMessage {
     int32_t component;
     int32_t cause;
 };
-struct SurfaceDestroyedMessage {
+struct SystemDestroyedMessage {
     int32_t component;
     int32_t system;  // index of the system in the component
     int32_t cause;
@@ -61,7 +61,7 @@ struct BlastMessage {
 struct DamageStateMessage {
     int32_t state;
 };
-struct ShowDamagedMessage {
+struct DamagedLookMessage {
     int32_t component;
 };
 struct CollisionMessage {
@@ -74,23 +74,23 @@ struct ObjectMessage {
     int32_t type;
     union {
         ComponentDestroyedMessage componentDestroyed;
-        SurfaceDestroyedMessage surfaceDestroyed;
+        SystemDestroyedMessage systemDestroyed;
         HitMessage hit;
         BlastMessage blast;
         DamageStateMessage damageState;
-        ShowDamagedMessage showDamaged;
+        DamagedLookMessage damagedLook;
         CollisionMessage collision;
     };
 };
 
-inline constexpr int32_t kComponentDestroyedSize = 8;
-inline constexpr int32_t kSurfaceDestroyedSize = 12;
-inline constexpr int32_t kHitSize = 40;
-inline constexpr int32_t kBlastSize = 36;
-inline constexpr int32_t kDamageStateSize = 4;
-inline constexpr int32_t kExplodeSize = 0;
-inline constexpr int32_t kShowDamagedSize = 4;
-inline constexpr int32_t kCollisionSize = 20;
+inline constexpr int32_t kComponentMessageSize = 8;
+inline constexpr int32_t kSystemMessageSize = 12;
+inline constexpr int32_t kHitMessageSize = 40;
+inline constexpr int32_t kBlastMessageSize = 36;
+inline constexpr int32_t kDamageStateMessageSize = 4;
+inline constexpr int32_t kExplodedMessageSize = 0;
+inline constexpr int32_t kDamagedLookMessageSize = 4;
+inline constexpr int32_t kCollisionMessageSize = 20;
 inline constexpr int32_t kObjectMessageMaxSize = 40;
 
 // The payload size of a type; -1 for a type that is not an object message.
@@ -98,12 +98,28 @@ int32_t objectMessageSize(int32_t type);
 
 // Each writes its type's payload into out (at least the type's size) and gives that size.
 int32_t encodeMessage(const ComponentDestroyedMessage& m, uint8_t* out);
-int32_t encodeMessage(const SurfaceDestroyedMessage& m, uint8_t* out);
+int32_t encodeMessage(const SystemDestroyedMessage& m, uint8_t* out);
 int32_t encodeMessage(const HitMessage& m, uint8_t* out);
 int32_t encodeMessage(const BlastMessage& m, uint8_t* out);
 int32_t encodeMessage(const DamageStateMessage& m, uint8_t* out);
-int32_t encodeMessage(const ShowDamagedMessage& m, uint8_t* out);
+int32_t encodeMessage(const DamagedLookMessage& m, uint8_t* out);
 int32_t encodeMessage(const CollisionMessage& m, uint8_t* out);
+
+// The damageable object's named forms of the same codecs.
+inline void encodeHitMessage(const HitMessage& m, uint8_t out[kHitMessageSize]) { encodeMessage(m, out); }
+inline void encodeBlastMessage(const BlastMessage& m, uint8_t out[kBlastMessageSize]) {
+    encodeMessage(m, out);
+}
+inline void encodeCollisionMessage(const CollisionMessage& m, uint8_t out[kCollisionMessageSize]) {
+    encodeMessage(m, out);
+}
+bool decodeHitMessage(const uint8_t* in, int32_t size, HitMessage* out);
+bool decodeBlastMessage(const uint8_t* in, int32_t size, BlastMessage* out);
+bool decodeCollisionMessage(const uint8_t* in, int32_t size, CollisionMessage* out);
+
+// The network id of a local object, {0, -1} when the network layer does not know it (or there is
+// no network module).
+NetObjectRef networkObjectId(ObjectHandle localId);
 
 // Decodes a received payload of `size` bytes; false (out as it was) for an unknown type, a short or
 // null payload, or a float that is not finite.

@@ -1,7 +1,8 @@
-#include "objects/object_messages.h"
+#include "objects/object_message.h"
 
 #include <cmath>
 
+#include "objects/module_state.h"
 #include "objects/wire_bytes.h"
 
 namespace {
@@ -11,14 +12,14 @@ constexpr int32_t kI = 4;
 constexpr int32_t kF = 4;
 constexpr int32_t kVec = 3 * kF;
 constexpr int32_t kRef = 8;
-static_assert(kComponentDestroyedSize == 2 * kI);
-static_assert(kSurfaceDestroyedSize == 3 * kI);
-static_assert(kHitSize == kF + 2 * kVec + kI + kRef);
-static_assert(kBlastSize == 2 * kF + kVec + 2 * kI + kRef);
-static_assert(kDamageStateSize == kI);
-static_assert(kShowDamagedSize == kI);
-static_assert(kCollisionSize == kVec + kRef);
-static_assert(kObjectMessageMaxSize == kHitSize);
+static_assert(kComponentMessageSize == 2 * kI);
+static_assert(kSystemMessageSize == 3 * kI);
+static_assert(kHitMessageSize == kF + 2 * kVec + kI + kRef);
+static_assert(kBlastMessageSize == 2 * kF + kVec + 2 * kI + kRef);
+static_assert(kDamageStateMessageSize == kI);
+static_assert(kDamagedLookMessageSize == kI);
+static_assert(kCollisionMessageSize == kVec + kRef);
+static_assert(kObjectMessageMaxSize == kHitMessageSize);
 
 constexpr int32_t kLastDamageState = 5;  // REMOVED
 
@@ -52,14 +53,14 @@ int32_t written(const WireWriter& w, const uint8_t* out) { return static_cast<in
 
 int32_t objectMessageSize(int32_t type) {
     switch (type) {
-    case kMsgComponentDestroyed: return kComponentDestroyedSize;
-    case kMsgSurfaceDestroyed: return kSurfaceDestroyedSize;
-    case kMsgHit: return kHitSize;
-    case kMsgBlast: return kBlastSize;
-    case kMsgDamageState: return kDamageStateSize;
-    case kMsgExplode: return kExplodeSize;
-    case kMsgShowDamaged: return kShowDamagedSize;
-    case kMsgCollision: return kCollisionSize;
+    case kObjectMessageComponentDestroyed: return kComponentMessageSize;
+    case kObjectMessageSystemDestroyed: return kSystemMessageSize;
+    case kObjectMessageHit: return kHitMessageSize;
+    case kObjectMessageBlast: return kBlastMessageSize;
+    case kObjectMessageDamageState: return kDamageStateMessageSize;
+    case kObjectMessageExploded: return kExplodedMessageSize;
+    case kObjectMessageDamagedLook: return kDamagedLookMessageSize;
+    case kObjectMessageCollision: return kCollisionMessageSize;
     default: return -1;
     }
 }
@@ -71,7 +72,7 @@ int32_t encodeMessage(const ComponentDestroyedMessage& m, uint8_t* out) {
     return written(w, out);
 }
 
-int32_t encodeMessage(const SurfaceDestroyedMessage& m, uint8_t* out) {
+int32_t encodeMessage(const SystemDestroyedMessage& m, uint8_t* out) {
     WireWriter w(out);
     w.i32(m.component);
     w.i32(m.system);
@@ -106,7 +107,7 @@ int32_t encodeMessage(const DamageStateMessage& m, uint8_t* out) {
     return written(w, out);
 }
 
-int32_t encodeMessage(const ShowDamagedMessage& m, uint8_t* out) {
+int32_t encodeMessage(const DamagedLookMessage& m, uint8_t* out) {
     WireWriter w(out);
     w.i32(m.component);
     return written(w, out);
@@ -126,16 +127,16 @@ bool decodeObjectMessage(int32_t type, const void* payload, int32_t size, Object
     ObjectMessage m{};
     m.type = type;
     switch (type) {
-    case kMsgComponentDestroyed:
+    case kObjectMessageComponentDestroyed:
         m.componentDestroyed.component = r.i32();
         m.componentDestroyed.cause = r.i32();
         break;
-    case kMsgSurfaceDestroyed:
-        m.surfaceDestroyed.component = r.i32();
-        m.surfaceDestroyed.system = r.i32();
-        m.surfaceDestroyed.cause = r.i32();
+    case kObjectMessageSystemDestroyed:
+        m.systemDestroyed.component = r.i32();
+        m.systemDestroyed.system = r.i32();
+        m.systemDestroyed.cause = r.i32();
         break;
-    case kMsgHit:
+    case kObjectMessageHit:
         m.hit.damage = r.f32();
         m.hit.point = getVec(r);
         m.hit.from = getVec(r);
@@ -143,7 +144,7 @@ bool decodeObjectMessage(int32_t type, const void* payload, int32_t size, Object
         m.hit.attacker = getRef(r);
         if (!std::isfinite(m.hit.damage) || !finite(m.hit.point) || !finite(m.hit.from)) return false;
         break;
-    case kMsgBlast:
+    case kObjectMessageBlast:
         m.blast.energy = r.f32();
         m.blast.maxDistanceSquared = r.f32();
         m.blast.position = getVec(r);
@@ -154,14 +155,14 @@ bool decodeObjectMessage(int32_t type, const void* payload, int32_t size, Object
             !finite(m.blast.position))
             return false;
         break;
-    case kMsgDamageState: {
+    case kObjectMessageDamageState: {
         const int32_t state = r.i32();
         m.damageState.state = state < 0 ? 0 : (state > kLastDamageState ? kLastDamageState : state);
         break;
     }
-    case kMsgExplode: break;
-    case kMsgShowDamaged: m.showDamaged.component = r.i32(); break;
-    case kMsgCollision:
+    case kObjectMessageExploded: break;
+    case kObjectMessageDamagedLook: m.damagedLook.component = r.i32(); break;
+    case kObjectMessageCollision:
         m.collision.offset = getVec(r);
         m.collision.other = getRef(r);
         if (!finite(m.collision.offset)) return false;
@@ -169,4 +170,31 @@ bool decodeObjectMessage(int32_t type, const void* payload, int32_t size, Object
     }
     *out = m;
     return true;
+}
+
+bool decodeHitMessage(const uint8_t* in, int32_t size, HitMessage* out) {
+    ObjectMessage m{};
+    if (out == nullptr || !decodeObjectMessage(kObjectMessageHit, in, size, &m)) return false;
+    *out = m.hit;
+    return true;
+}
+
+bool decodeBlastMessage(const uint8_t* in, int32_t size, BlastMessage* out) {
+    ObjectMessage m{};
+    if (out == nullptr || !decodeObjectMessage(kObjectMessageBlast, in, size, &m)) return false;
+    *out = m.blast;
+    return true;
+}
+
+bool decodeCollisionMessage(const uint8_t* in, int32_t size, CollisionMessage* out) {
+    ObjectMessage m{};
+    if (out == nullptr || !decodeObjectMessage(kObjectMessageCollision, in, size, &m)) return false;
+    *out = m.collision;
+    return true;
+}
+
+NetObjectRef networkObjectId(ObjectHandle localId) {
+    NetObjectRef ref{0, kNoObject};
+    if (NetInterface* net = objectModuleState().net) net->netGetNetworkObjectId(localId, &ref);
+    return ref;
 }
