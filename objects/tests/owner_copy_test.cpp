@@ -19,6 +19,7 @@
 #include "testing/recording_net.h"
 #include "testing/recording_wld.h"
 #include "testing/scripted_rnd.h"
+#include "testing/test_systems.h"
 
 namespace {
 
@@ -45,9 +46,21 @@ struct Layout {
         wing.modelNodeIndex = 1;
         wing.box = Box3{{-3.0f, 1.0f, 0.5f}, {-6.0f, -1.0f, -0.5f}};
         wing.strength = 10.0f;
+        // The wing carries an aileron (a moving surface on node 1), a stepped system and one the
+        // factory leaves out.
+        aileron.systemType = 5;
+        aileron.hasArmor = 1;
+        pump.systemType = 0;
+        unknown.systemType = 9;
+        wing.systems.arrPush(&aileron);
+        wing.systems.arrPush(&pump);
+        wing.systems.arrPush(&unknown);
     }
     ComponentData hull;
     ComponentData wing;
+    SystemData aileron;
+    SystemData pump;
+    SystemData unknown;
 };
 
 class OwnerCopyTest : public ::testing::Test {
@@ -60,7 +73,9 @@ protected:
         s.wld = &wld;
         s.msn = &msn;
         s.net = &net;
+        s.systemFactory = testkit::testSystemFactory;
         statusFlagsInit();
+        testkit::testSystemLog().clear();
         make(owner, ownerModel, objectHandleMake(1, 0), "NETOBJECT");
         make(copy, copyModel, objectHandleMake(1, 1), "REMOTEOBJECT");
         // The copy stands elsewhere, turned a quarter left (facing +x), so that its body frame
@@ -202,6 +217,8 @@ TEST_F(OwnerCopyTest, ShortUnknownAndOutOfRangeMessagesChangeNothing) {
     const uint8_t componentMinus[8] = {0xFF, 0xFF, 0xFF, 0xFF, 1, 0, 0, 0};
     const uint8_t componentZero[8] = {0, 0, 0, 0, 1, 0, 0, 0};
     const uint8_t systemOfHull[12] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0};
+    const uint8_t systemOfWing[12] = {1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0};
+    const uint8_t systemThreeOfWing[12] = {1, 0, 0, 0, 3, 0, 0, 0, 1, 0, 0, 0};
     uint8_t badHit[kHitMessageSize];
     encodeHitMessage(HitMessage{std::numeric_limits<float>::quiet_NaN(), {}, {}, 1, {0u, -1}}, badHit);
     uint8_t goodHit[kHitMessageSize];
@@ -218,6 +235,9 @@ TEST_F(OwnerCopyTest, ShortUnknownAndOutOfRangeMessagesChangeNothing) {
         {"component message cut short", &copy, kObjectMessageComponentDestroyed, componentZero, 7},
         {"component message to the owner", &owner, kObjectMessageComponentDestroyed, componentZero, 8},
         {"no system in the hull", &copy, kObjectMessageSystemDestroyed, systemOfHull, 12},
+        {"system 3 of the wing's 2", &copy, kObjectMessageSystemDestroyed, systemThreeOfWing, 12},
+        {"system message cut short", &copy, kObjectMessageSystemDestroyed, systemOfWing, 11},
+        {"system message to the owner", &owner, kObjectMessageSystemDestroyed, systemOfWing, 12},
         {"look of component 2", &copy, kObjectMessageDamagedLook, componentTwo, 4},
         {"look cut short", &copy, kObjectMessageDamagedLook, componentZero, 3},
         {"explosion to the owner", &owner, kObjectMessageExploded, nullptr, 0},
@@ -236,10 +256,12 @@ TEST_F(OwnerCopyTest, ShortUnknownAndOutOfRangeMessagesChangeNothing) {
             EXPECT_EQ(p->component(1)->isAlive(), 1) << c.name;
             EXPECT_EQ(p->getDamageState(), 0) << c.name;
             EXPECT_EQ(p->explosions, 0) << c.name;
+            EXPECT_EQ(p->component(1)->getSystem(0)->isActive(), 1) << c.name;
         }
     }
     EXPECT_TRUE(rnd.draws.empty());
-    EXPECT_TRUE(ownerModel.calls.empty() || ownerModel.countOf("modelShowNodeDamaged") == 0);
+    EXPECT_EQ(ownerModel.countOf("modelShowNodeDamaged"), 0);
+    EXPECT_EQ(copyModel.countOf("modelShowNodeDamaged"), 0);
 
     // The damage state of message 8 is clamped into 0 .. 5, and only a copy takes it.
     const struct {
@@ -256,6 +278,28 @@ TEST_F(OwnerCopyTest, ShortUnknownAndOutOfRangeMessagesChangeNothing) {
         copy.handleNetworkMessage(kObjectMessageDamageState, payload, 3);  // short: kept
         EXPECT_EQ(copy.getDamageState(), s.copyState) << s.sent;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The systems of the test factory run their hooks from the steps; a moving surface destroyed at the
+// owner is destroyed at the copy through message 4.
+TEST_F(OwnerCopyTest, SystemsStepAndAMovingSurfaceIsDestroyedAtTheCopy) {
+    ASSERT_EQ(owner.component(1)->getSystemCount(), 2);  // type 9 has no class
+    owner.update(0.1f);
+    EXPECT_EQ(testkit::testSystemLog(), (std::vector<std::string>{"step 1.0", "step 1.1"}));
+
+    owner.component(1)->getSystem(0)->destroySystem(1, 1);
+    EXPECT_EQ(typesSentBy(owner), (std::vector<int32_t>{kObjectMessageSystemDestroyed}));
+    EXPECT_EQ(ownerModel.nodes[1].damaged, 1);
+    EXPECT_EQ(payloadOf(owner, kObjectMessageSystemDestroyed), (Bytes{1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0}));
+    EXPECT_EQ(owner.getDamageState(), 2);  // HEAVY
+    net.deliverObjectMessages();
+    EXPECT_EQ(copy.component(1)->getSystem(0)->isActive(), 0);
+    EXPECT_EQ(copy.component(1)->getSystem(1)->isActive(), 1);
+    EXPECT_EQ(copyModel.nodes[1].damaged, 1);
 }
 
 }  // namespace
