@@ -182,9 +182,7 @@ void DamageableObject::updateComponentDamage() {
     effect.angles[0] = body.angles.x;
     effect.angles[1] = body.angles.y;
     effect.angles[2] = body.angles.z;
-    int32_t counted = 0;
-    for (int32_t i = 0; i < components.count() && i < kMaxObjectComponents; ++i)
-        if (state.componentActive[i] != 0) ++counted;
+    const int32_t counted = components.count();
     const int32_t working = runComponents(false);
     if (counted >= 2 && working <= 1 && !isRemoteCopy()) state.stateBits |= kStateKilled;
     if ((state.stateBits & kStateKilled) != 0) {

@@ -95,11 +95,13 @@ void RecordingWld::wldAddHitEvent(const HitEvent* event) {
 
 float RecordingWld::wldGetGroundHeight(double, double) { return groundHeight; }
 
-void RecordingWld::wldGetGroundHeightAndNormal(double, double, float outNormal[3]) {
-    if (outNormal == nullptr) return;
-    outNormal[0] = 0.0f;
-    outNormal[1] = 0.0f;
-    outNormal[2] = 1.0f;
+float RecordingWld::wldGetGroundHeightAndNormal(double, double, float outNormal[3]) {
+    if (outNormal != nullptr) {
+        outNormal[0] = 0.0f;
+        outNormal[1] = 0.0f;
+        outNormal[2] = 1.0f;
+    }
+    return groundHeight;
 }
 
 void RecordingWld::wldAddHeightProvider(GameObject*) { note("wldAddHeightProvider"); }

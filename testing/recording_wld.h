@@ -36,7 +36,7 @@ public:
     int32_t wldTerrainQuery(const double a[3], const double b[3]) override;
     void wldAddHitEvent(const HitEvent* event) override;
     float wldGetGroundHeight(double x, double y) override;
-    void wldGetGroundHeightAndNormal(double x, double y, float outNormal[3]) override;
+    float wldGetGroundHeightAndNormal(double x, double y, float outNormal[3]) override;
     void wldAddHeightProvider(GameObject* object) override;
     void wldRemoveHeightProvider(GameObject* object) override;
     int wldIsOverHeightProvider(double x, double y) override;

@@ -69,7 +69,8 @@ public:
     virtual int32_t wldTerrainQuery(const double a[3], const double b[3]) = 0;
     virtual void wldAddHitEvent(const HitEvent* event) = 0;
     virtual float wldGetGroundHeight(double x, double y) = 0;
-    virtual void wldGetGroundHeightAndNormal(double x, double y, float outNormal[3]) = 0;
+    // The height, and the ground normal in outNormal.
+    virtual float wldGetGroundHeightAndNormal(double x, double y, float outNormal[3]) = 0;
     virtual void wldAddHeightProvider(GameObject* object) = 0;
     virtual void wldRemoveHeightProvider(GameObject* object) = 0;
     virtual int wldIsOverHeightProvider(double x, double y) = 0;
