@@ -133,8 +133,7 @@ ModelObject* RecordingGfx::gfxCreateModelInstance(int model) {
 void RecordingGfx::gfxDeleteModelInstance(ModelObject** instance) {
     call("gfxDeleteModelInstance", ptr(instance ? *instance : nullptr));
     if (instance == nullptr) return;
-    auto* piece = dynamic_cast<RecordingModel*>(*instance);
-    if (piece != nullptr && piece->detachedPiece) delete piece;
+    RecordingModel::deleteIfPiece(*instance);
     *instance = nullptr;
 }
 

@@ -2,13 +2,25 @@
 
 #include <algorithm>
 #include <cstring>
+#include <set>
 #include <strings.h>
 
 namespace testkit {
 
 namespace {
 int g_alive = 0;
+// The pieces made by modelDetachNode that are still alive.
+std::set<const ModelObject*>& pieces() {
+    static std::set<const ModelObject*> set;
+    return set;
+}
 }  // namespace
+
+bool RecordingModel::deleteIfPiece(ModelObject* model) {
+    if (model == nullptr || pieces().count(model) == 0) return false;
+    delete model;
+    return true;
+}
 
 RecordingModel::RecordingModel() { ++g_alive; }
 
@@ -21,7 +33,10 @@ RecordingModel::RecordingModel(std::vector<std::string> nodeNames) {
     ++g_alive;
 }
 
-RecordingModel::~RecordingModel() { --g_alive; }
+RecordingModel::~RecordingModel() {
+    --g_alive;
+    pieces().erase(this);
+}
 
 int RecordingModel::alive() { return g_alive; }
 
@@ -63,7 +78,7 @@ ModelObject* RecordingModel::modelDetachNode(int node) {
     if (refuseDetach || !validNode(node)) return nullptr;
     detached.push_back(node);
     auto* piece = new RecordingModel({nodes[static_cast<size_t>(node)].name});
-    piece->detachedPiece = true;
+    pieces().insert(piece);
     return piece;
 }
 

@@ -2,7 +2,7 @@
 // instance lists): named nodes (modelFindNode answers the index of the name, -1 otherwise), each
 // node's visible, damaged and destroyed look kept, every call written down ("modelShowNodeDamaged 2"
 // with the node where there is one), detached nodes made as new models of their own (owned by the
-// caller, listed in `detached`; gfxDeleteModelInstance of the GFX double deletes them; `refuseDetach` makes
+// caller, listed in `detached`; gfxDeleteModelInstance of the GFX double deletes them (found by address); `refuseDetach` makes
 // the cut fail), and the answers a test sets: animations, visible distance, boxes and spheres of the model
 // and of its nodes, world positions.
 #pragma once
@@ -75,6 +75,9 @@ public:
     int countOf(const std::string& operation) const;
     // The number of RecordingModel objects alive in the process (detached pieces included).
     static int alive();
+    // Deletes the model when it is a detached piece still alive (found by address, never touched
+    // otherwise): true when it was one.
+    static bool deleteIfPiece(ModelObject* model);
 
     struct Node {
         std::string name;
@@ -99,9 +102,6 @@ public:
     float lastDrawPosition[3] = {};
     bool refuseDetach = false;
     std::vector<int> detached;  // nodes cut out, in order
-    // Set on a piece made by modelDetachNode: RecordingGfx::gfxDeleteModelInstance deletes such a
-    // piece, as the engine deletes an instance (the other models belong to the test).
-    bool detachedPiece = false;
 
 private:
     bool validNode(int node) const { return node >= 0 && node < static_cast<int>(nodes.size()); }
