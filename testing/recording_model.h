@@ -2,9 +2,9 @@
 // instance lists): named nodes (modelFindNode answers the index of the name, -1 otherwise), each
 // node's visible, damaged and destroyed look kept, every call written down ("modelShowNodeDamaged 2"
 // with the node where there is one), detached nodes made as new models of their own (owned by the
-// caller, listed in `detached`; gfxDeleteModelInstance of the GFX double deletes them (found by address); `refuseDetach` makes
-// the cut fail), and the answers a test sets: animations, visible distance, boxes and spheres of the model
-// and of its nodes, world positions.
+// caller, listed in `detached`; gfxDeleteModelInstance of the GFX double deletes them (found by address);
+// `refuseDetach` makes the cut fail), and the answers a test sets: animations, visible distance, boxes and
+// spheres of the model and of its nodes, world positions.
 #pragma once
 
 #include <cstdint>
