@@ -348,7 +348,7 @@ void DamageableObject::onRelease() {
         for (int32_t i = 0; i < soundSlotCount && i < kObjectSoundSlots; ++i)
             if (state.sounds[i].channel != -1) s.snd->sndStopSound(&state.sounds[i].channel);
     if (state.controller != nullptr) {
-        state.controller->releaseController();
+        state.controller->releaseHook();
         state.controller = nullptr;
     }
     if (worldCell != -1 && s.wld != nullptr) s.wld->wldRemoveObjectFromCell(this, &worldCell);

@@ -118,8 +118,8 @@ public:
 
     // --- AIOrderPart (kind 10)
     int32_t getOrderKind() override { return -1; }
-    int32_t giveOrder(int32_t order, int32_t a, int32_t b) override;
-    int32_t getOrder(int32_t unused) override;
+    int32_t giveOrder(int32_t order, int32_t value) override;
+    int32_t getOrder(int32_t* value) override;
     int32_t executeCommand(int32_t, int32_t, void*) override { return 0; }
     int32_t changeTarget(ObjectHandle target) override;
     int32_t offerThreat(ObjectHandle other) override;

@@ -147,10 +147,10 @@ void DamageableObject::applyBlast(const double position[3], float energy, float 
     AIController* c = state.controller;                                                                      \
     return c != nullptr ? c->expr : fallback
 
-int32_t DamageableObject::giveOrder(int32_t order, int32_t a, int32_t b) {
-    AIRHOST_CONTROLLER_CALL(giveOrder(order, a, b), 0);
+int32_t DamageableObject::giveOrder(int32_t order, int32_t value) {
+    AIRHOST_CONTROLLER_CALL(giveOrder(order, value), 0);
 }
-int32_t DamageableObject::getOrder(int32_t unused) { AIRHOST_CONTROLLER_CALL(getOrder(unused), 0); }
+int32_t DamageableObject::getOrder(int32_t* value) { AIRHOST_CONTROLLER_CALL(getOrder(value), 0); }
 int32_t DamageableObject::changeTarget(ObjectHandle target) {
     AIRHOST_CONTROLLER_CALL(changeTarget(target), 0);
 }

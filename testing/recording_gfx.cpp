@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "support/text_style.h"
+#include "testing/recording_model.h"
 
 namespace testkit {
 
@@ -109,7 +110,9 @@ int RecordingGfx::gfxLoadModel(const char* name, const char* lodFile, int mipMap
 
 int RecordingGfx::gfxFindModelNode(int model, const char* nodeName) {
     call("gfxFindModelNode", num(model), str(nodeName));
-    return -1;
+    // The node of the model object a test put at that index (its modelFindNode).
+    if (model < 0 || model >= static_cast<int>(models.size()) || models[model] == nullptr) return -1;
+    return models[model]->modelFindNode(nodeName);
 }
 
 ModelObject* RecordingGfx::gfxGetModel(int model) {
@@ -129,7 +132,9 @@ ModelObject* RecordingGfx::gfxCreateModelInstance(int model) {
 
 void RecordingGfx::gfxDeleteModelInstance(ModelObject** instance) {
     call("gfxDeleteModelInstance", ptr(instance ? *instance : nullptr));
-    if (instance) *instance = nullptr;
+    if (instance == nullptr) return;
+    RecordingModel::deleteIfPiece(*instance);
+    *instance = nullptr;
 }
 
 DynamicMesh* RecordingGfx::gfxCreateMesh(int vertexCount, int indexCount, int vertexFormat) {

@@ -4,6 +4,8 @@
 // test names (modelNames with their objects), scenes begin while beginSceneResult says so, text is
 // measured at a fixed pixel size per character, and the objects that create operations hand out are
 // the ones a test puts in (null by default). Rel positions use the device settings' screen size.
+// gfxFindModelNode asks the model object at that index (testing/recording_model.h keeps named
+// nodes); gfxDeleteModelInstance deletes the pieces that RecordingModel cut out of itself.
 #pragma once
 
 #include <string>

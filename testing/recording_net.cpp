@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "support/interfaces/game_object.h"
+#include "support/interfaces/object_parts.h"
+
 namespace testkit {
 
 namespace {
@@ -143,6 +146,9 @@ void RecordingNet::netSendToObjectOwner(ObjectHandle localObjectId, int32_t appT
                                         const void* data) {
     note("netSendToObjectOwner " + num(localObjectId) + " " + num(appType) + " " + num(size));
     objectMessages.push_back(ObjectMessage{localObjectId, appType, bytesOf(data, size)});
+    for (const Pair& pair : pairs_)
+        if (pair.owner == localObjectId || pair.copy == localObjectId)
+            pending_.push_back(objectMessages.back());
 }
 int RecordingNet::netGetNetworkObjectId(ObjectHandle localObjectId, NetObjectRef* out) {
     if (out == nullptr) return 0;
@@ -185,5 +191,32 @@ int RecordingNet::netRequestFile(const char* path) {
 }
 void RecordingNet::netSendGameState(uint8_t value) { note("netSendGameState " + num(value)); }
 int RecordingNet::netIsGameStateSet() { return 0; }
+
+void RecordingNet::loopback(ObjectHandle owner, GameObject* ownerObject, ObjectHandle copy,
+                            GameObject* copyObject, uint32_t ownerPlayer) {
+    pairs_.push_back(Pair{owner, ownerObject, copy, copyObject});
+    networkIds[owner] = NetObjectRef{ownerPlayer, owner};
+    networkIds[copy] = NetObjectRef{ownerPlayer, owner};
+}
+
+int RecordingNet::deliverObjectMessages() {
+    int delivered = 0;
+    for (size_t i = 0; i < pending_.size(); ++i) {
+        const ObjectMessage message = pending_[i];
+        for (const Pair& pair : pairs_) {
+            GameObject* target = message.object == pair.copy    ? pair.ownerObject
+                                 : message.object == pair.owner ? pair.copyObject
+                                                                : nullptr;
+            void* part = nullptr;
+            if (target == nullptr || target->getInterface(kInterfaceNetworkObject, &part) == 0) continue;
+            const int32_t size = static_cast<int32_t>(message.payload.size());
+            static_cast<NetworkObjectPart*>(part)->handleNetworkMessage(
+                message.type, size > 0 ? message.payload.data() : nullptr, size);
+            ++delivered;
+        }
+    }
+    pending_.clear();
+    return delivered;
+}
 
 }  // namespace testkit

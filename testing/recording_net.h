@@ -2,6 +2,11 @@
 // flight engine): every call is written down in `calls` with its arguments ("netSendChat hello -1 5");
 // object messages sent to an owner are kept whole in `objectMessages`; network object ids come from
 // the table a test fills (`networkIds`); the other answers are fields a test sets. No network.
+//
+// Loopback: `loopback` pairs an owner object with its copy in the same process (both get the
+// owner's network id); what either sends with netSendToObjectOwner is then queued, and
+// `deliverObjectMessages` (the network layer's per-frame pump) hands it to the other side's
+// NetworkObjectPart with its type, payload and size, as the owner's and the copy's machines would.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +15,8 @@
 #include <vector>
 
 #include "support/interfaces/net.h"
+
+class GameObject;
 
 namespace testkit {
 
@@ -94,6 +101,12 @@ public:
     // The number of recorded calls of an operation.
     int countOf(const std::string& operation) const;
 
+    // Pairs the owner object and its copy (network id {ownerPlayer, owner} for both).
+    void loopback(ObjectHandle owner, GameObject* ownerObject, ObjectHandle copy, GameObject* copyObject,
+                  uint32_t ownerPlayer = 1);
+    // Delivers the queued messages in order (also those sent while delivering); the number delivered.
+    int deliverObjectMessages();
+
     std::vector<std::string> calls;
     std::vector<ObjectMessage> objectMessages;        // netSendToObjectOwner, in order
     std::vector<ObjectMessage> messagesToAll;         // netSendToAll (object -1)
@@ -106,7 +119,15 @@ public:
     int inSession = 0;
 
 private:
+    struct Pair {
+        ObjectHandle owner;
+        GameObject* ownerObject;
+        ObjectHandle copy;
+        GameObject* copyObject;
+    };
     void note(const std::string& call) { calls.push_back(call); }
+    std::vector<Pair> pairs_;
+    std::vector<ObjectMessage> pending_;
 };
 
 }  // namespace testkit

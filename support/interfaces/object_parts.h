@@ -3,8 +3,8 @@
 // fields. Operation 0 of every part forwards to the object's getInterface, so a holder of any part
 // reaches every other kind (kind 2 gives the object, not the part). Operations in slot order.
 //
-// These are the parts the object manager and the framework's shared routines call; the others come
-// with the damageable and vehicle objects.
+// The damageable object (objects/) answers kinds 3, 4, 8, 9, 10, 12 and 14; the vehicle object adds
+// 6, 7 and 11.
 #pragma once
 
 #include <cstdint>
@@ -77,6 +77,28 @@ protected:
     ~PlayerControlPart() = default;
 };
 
+// Kind 6: forces and motion values of a vehicle's rigid body; vectors in the body frame unless said
+// otherwise.
+class VehiclePart {
+public:
+    virtual int getInterface(int32_t kind, void** out) = 0;
+    virtual void setPresetForce(const Vec3* force) = 0;
+    virtual void addForce(const Vec3* force) = 0;
+    virtual void addForceAtPoint(const Vec3* force, const Vec3* point) = 0;
+    virtual void addMoment(const Vec3* moment) = 0;
+    // World acceleration of the last step.
+    virtual void getWorldAcceleration(Vec3* out) = 0;
+    virtual void getBodyVelocity(Vec3* out) = 0;
+    virtual void getBodyAcceleration(Vec3* out) = 0;
+    virtual void getAngularVelocity(Vec3* out) = 0;
+    virtual void getAngularAcceleration(Vec3* out) = 0;
+    virtual void setBodyVelocity(const Vec3* velocity) = 0;
+    virtual void setAngularVelocity(const Vec3* rate) = 0;
+
+protected:
+    ~VehiclePart() = default;
+};
+
 // Kind 8: the collision shape the world grid tests. Points are world positions.
 class CollisionPart {
 public:
@@ -121,8 +143,10 @@ public:
     virtual int getInterface(int32_t kind, void** out) = 0;
     // -1 unless the type answers.
     virtual int32_t getOrderKind() = 0;
-    virtual int32_t giveOrder(int32_t order, int32_t a, int32_t b) = 0;
-    virtual int32_t getOrder(int32_t unused) = 0;
+    // 1 accepted, 0 refused.
+    virtual int32_t giveOrder(int32_t order, int32_t value) = 0;
+    // The current order; its value through `value` where the controller gives one.
+    virtual int32_t getOrder(int32_t* value) = 0;
     // The object type's order entry (code, -1 or an object id, an argument or null); 0 unless the
     // type answers.
     virtual int32_t executeCommand(int32_t code, int32_t objectId, void* argument) = 0;
@@ -159,6 +183,21 @@ public:
 
 protected:
     ~AIOrderPart() = default;
+};
+
+// Kind 11: what the views and the flight engine need of the viewed vehicle (its cockpit's eye).
+class ViewPart {
+public:
+    virtual int getInterface(int32_t kind, void** out) = 0;
+    virtual void getViewOrientation(float out[9]) = 0;
+    virtual void getEyePosition(double out[3]) = 0;
+    // Draws the cockpit when the flag is non-zero.
+    virtual void drawCockpit(int32_t value, int32_t flag) = 0;
+    // 0 without a seat; otherwise the seat's view limits for the look angles, and 1.
+    virtual int getViewLimits(const float angles[3], float* a, float* b, float* c, float* d) = 0;
+
+protected:
+    ~ViewPart() = default;
 };
 
 // Kind 12: what sensors and seekers read of a target. Most answers belong to the object types.

@@ -1,0 +1,41 @@
+#include "objects/tests/forwarding_order_part.h"
+
+#include "objects/ai_controller.h"
+
+#define FORWARD(expr, fallback)                                                                              \
+    AIController* c = orderController();                                                                     \
+    return c != nullptr ? c->expr : fallback
+
+int32_t ForwardingOrderPart::giveOrder(int32_t order, int32_t value) { FORWARD(giveOrder(order, value), 0); }
+int32_t ForwardingOrderPart::getOrder(int32_t* value) { FORWARD(getOrder(value), 0); }
+int32_t ForwardingOrderPart::changeTarget(ObjectHandle target) { FORWARD(changeTarget(target), 0); }
+int32_t ForwardingOrderPart::offerThreat(ObjectHandle other) { FORWARD(offerThreat(other), 0); }
+ObjectHandle ForwardingOrderPart::getTargetID() { FORWARD(getTargetID(), kNoObject); }
+ObjectHandle ForwardingOrderPart::getSecondTargetID() { FORWARD(getSecondTargetID(), kNoObject); }
+int32_t ForwardingOrderPart::groupQuery() { FORWARD(groupQuery(), 0); }
+void ForwardingOrderPart::setWaypoint(int32_t index) {
+    if (AIController* c = orderController()) c->setWaypoint(index);
+}
+int32_t ForwardingOrderPart::getWaypoint() { FORWARD(getWaypoint(), -1); }
+int32_t ForwardingOrderPart::groupQueryA(int32_t a, int32_t b) { FORWARD(groupQueryA(a, b), 0); }
+int32_t ForwardingOrderPart::groupQueryB(int32_t a, int32_t b) { FORWARD(groupQueryB(a, b), 0); }
+int32_t ForwardingOrderPart::groupQueryC(int32_t a, int32_t b) { FORWARD(groupQueryC(a, b), -1); }
+float ForwardingOrderPart::groupFloatA(int32_t a) { FORWARD(groupFloatA(a), 0.0f); }
+float ForwardingOrderPart::groupFloatB(int32_t a) { FORWARD(groupFloatB(a), 0.0f); }
+int32_t ForwardingOrderPart::routeQueryA(int32_t x) { FORWARD(routeQueryA(x), 0); }
+int32_t ForwardingOrderPart::routeQueryB(int32_t x) { FORWARD(routeQueryB(x), 0); }
+float ForwardingOrderPart::groupFloatC() { FORWARD(groupFloatC(), 0.0f); }
+float ForwardingOrderPart::groupFloatD() { FORWARD(groupFloatD(), 0.0f); }
+void ForwardingOrderPart::setWaypointSource(ObjectHandle source) {
+    if (AIController* c = orderController()) c->setWaypointSource(source);
+}
+void ForwardingOrderPart::setVector(const float value[3]) {
+    if (AIController* c = orderController()) c->setVector(value);
+}
+void ForwardingOrderPart::setValue(float value) {
+    if (AIController* c = orderController()) c->setValue(value);
+}
+float ForwardingOrderPart::getMaximumRange() { FORWARD(getMaximumRange(), 0.0f); }
+float ForwardingOrderPart::getSecondMaximum() { FORWARD(getSecondMaximum(), 0.0f); }
+int32_t ForwardingOrderPart::scoreTargetByID(ObjectHandle id) { FORWARD(scoreTargetByID(id), 0); }
+int32_t ForwardingOrderPart::scoreThreatByID(ObjectHandle id) { FORWARD(scoreThreatByID(id), 0); }

@@ -1,0 +1,522 @@
+#include "testing/recording_msn.h"
+
+#include <algorithm>
+
+namespace testkit {
+
+int RecordingMsn::countOf(const std::string& operation) const {
+    return static_cast<int>(std::count(calls.begin(), calls.end(), operation));
+}
+
+int32_t RecordingMsn::msnLogEvent(const MissionEvent* event) {
+    note("msnLogEvent");
+    if (event == nullptr) return -1;
+    events.push_back(*event);
+    return static_cast<int32_t>(events.size()) - 1;
+}
+
+float RecordingMsn::msnGetMissionTime() {
+    note("msnGetMissionTime");
+    return missionTime;
+}
+
+int32_t RecordingMsn::msnGetObjectIdRelation(ObjectHandle a, ObjectHandle b) {
+    note("msnGetObjectIdRelation");
+    auto it = relations.find({a, b});
+    if (it == relations.end()) it = relations.find({b, a});
+    return it != relations.end() ? it->second : defaultRelation;
+}
+
+ObjectHandle RecordingMsn::msnGetPlayerObject() {
+    note("msnGetPlayerObject");
+    return playerObject;
+}
+
+int RecordingMsn::msnIsMultiplayer() {
+    note("msnIsMultiplayer");
+    return multiplayer;
+}
+
+void RecordingMsn::msnLoadSpeechConcepts(const char*) { note("msnLoadSpeechConcepts"); }
+
+void RecordingMsn::msnFreeSpeechConcepts() { note("msnFreeSpeechConcepts"); }
+
+void RecordingMsn::msnLoadMission(const char*) { note("msnLoadMission"); }
+
+void RecordingMsn::msnNoOp3(int32_t) { note("msnNoOp3"); }
+
+int RecordingMsn::msnReadMissionHeader(const char*, MissionParams*) {
+    note("msnReadMissionHeader");
+    return 0;
+}
+
+IniFile* RecordingMsn::msnGetModeIni() {
+    note("msnGetModeIni");
+    return nullptr;
+}
+
+void RecordingMsn::msnCreateMission(MissionParams*) { note("msnCreateMission"); }
+
+void RecordingMsn::msnGetMissionData(void** out) {
+    note("msnGetMissionData");
+    if (out != nullptr) *out = nullptr;
+}
+
+void RecordingMsn::msnGetMissionStatus(void** out) {
+    note("msnGetMissionStatus");
+    if (out != nullptr) *out = nullptr;
+}
+
+void RecordingMsn::msnNoOp9(int32_t) { note("msnNoOp9"); }
+
+void RecordingMsn::msnUpdate(float) { note("msnUpdate"); }
+
+void RecordingMsn::msnNoOp11() { note("msnNoOp11"); }
+
+void RecordingMsn::msnUpdateTargets() { note("msnUpdateTargets"); }
+
+void RecordingMsn::msnDrawMap() { note("msnDrawMap"); }
+
+void RecordingMsn::msnStartMission() { note("msnStartMission"); }
+
+void RecordingMsn::msnEndMission() { note("msnEndMission"); }
+
+int16_t RecordingMsn::msnGetFlightStatus(int32_t) {
+    note("msnGetFlightStatus");
+    return 0;
+}
+
+int32_t RecordingMsn::msnGetMissionState() {
+    note("msnGetMissionState");
+    return 0;
+}
+
+void RecordingMsn::msnSetFlightStatus(int32_t, int16_t, int16_t) { note("msnSetFlightStatus"); }
+
+void RecordingMsn::msnSetMissionState(int32_t) { note("msnSetMissionState"); }
+
+void RecordingMsn::msnSetMissionTime(float) { note("msnSetMissionTime"); }
+
+int RecordingMsn::msnCanPause() {
+    note("msnCanPause");
+    return 0;
+}
+
+int RecordingMsn::msnCanChangeTimeCompression() {
+    note("msnCanChangeTimeCompression");
+    return 0;
+}
+
+int RecordingMsn::msnCanChangeTimeOfDay() {
+    note("msnCanChangeTimeOfDay");
+    return 0;
+}
+
+int RecordingMsn::msnCanSkipTime() {
+    note("msnCanSkipTime");
+    return 0;
+}
+
+void RecordingMsn::msnSkipTime() { note("msnSkipTime"); }
+
+const char* RecordingMsn::msnGetPlayerAircraftDataFile() {
+    note("msnGetPlayerAircraftDataFile");
+    return nullptr;
+}
+
+const char* RecordingMsn::msnGetMissionMap() {
+    note("msnGetMissionMap");
+    return nullptr;
+}
+
+void RecordingMsn::msnGetMissionDate(CalendarDate*) { note("msnGetMissionDate"); }
+
+void RecordingMsn::msnGetStartTime(TimeOfDay*) { note("msnGetStartTime"); }
+
+void RecordingMsn::msnGetTimeOfDay(TimeOfDay*) { note("msnGetTimeOfDay"); }
+
+int RecordingMsn::msnCreateMissionObjects() {
+    note("msnCreateMissionObjects");
+    return 0;
+}
+
+void RecordingMsn::msnDestroyMissionObjects() { note("msnDestroyMissionObjects"); }
+
+ObjectHandle RecordingMsn::msnCreateObject(int32_t, int32_t, void*) {
+    note("msnCreateObject");
+    return 0;
+}
+
+ObjectHandle RecordingMsn::msnCreateObjectDefault(int32_t, void*) {
+    note("msnCreateObjectDefault");
+    return 0;
+}
+
+void RecordingMsn::msnDestroyObject(ObjectHandle) { note("msnDestroyObject"); }
+
+void RecordingMsn::msnUpdateLogEvent(int32_t, const MissionEvent*) { note("msnUpdateLogEvent"); }
+
+int RecordingMsn::msnIsObjectInFlight(ObjectHandle, int32_t) {
+    note("msnIsObjectInFlight");
+    return 0;
+}
+
+int32_t RecordingMsn::msnGetObjectTypeIndex(ObjectHandle) {
+    note("msnGetObjectTypeIndex");
+    return 0;
+}
+
+int RecordingMsn::msnIsMissionTarget(ObjectHandle, int32_t) {
+    note("msnIsMissionTarget");
+    return 0;
+}
+
+int RecordingMsn::msnSendRadioMessage(ObjectHandle, ObjectHandle, int32_t, const void*) {
+    note("msnSendRadioMessage");
+    return 0;
+}
+
+int RecordingMsn::msnRadioCall(ObjectHandle, ObjectHandle, int32_t) {
+    note("msnRadioCall");
+    return 0;
+}
+
+ObjectHandle RecordingMsn::msnGetLastRadioSpeaker() {
+    note("msnGetLastRadioSpeaker");
+    return 0;
+}
+
+ObjectHandle RecordingMsn::msnGetLastRadioListener() {
+    note("msnGetLastRadioListener");
+    return 0;
+}
+
+int32_t RecordingMsn::msnGetPlayerAlignment() {
+    note("msnGetPlayerAlignment");
+    return 0;
+}
+
+int32_t RecordingMsn::msnGetObjectAlignment(GameObject*) {
+    note("msnGetObjectAlignment");
+    return 0;
+}
+
+int32_t RecordingMsn::msnGetObjectAlignmentOrNeutral(GameObject*) {
+    note("msnGetObjectAlignmentOrNeutral");
+    return 0;
+}
+
+int32_t RecordingMsn::msnGetOpposingAlignment(int32_t) {
+    note("msnGetOpposingAlignment");
+    return 0;
+}
+
+int32_t RecordingMsn::msnGetObjectEnemyAlignment(GameObject*) {
+    note("msnGetObjectEnemyAlignment");
+    return 0;
+}
+
+int32_t RecordingMsn::msnCompareAlignments(int32_t, int32_t) {
+    note("msnCompareAlignments");
+    return 0;
+}
+
+int32_t RecordingMsn::msnGetObjectIdRelationToPlayer(ObjectHandle) {
+    note("msnGetObjectIdRelationToPlayer");
+    return 0;
+}
+
+int32_t RecordingMsn::msnGetRelationToPlayer(GameObject*) {
+    note("msnGetRelationToPlayer");
+    return 0;
+}
+
+int32_t RecordingMsn::msnGetObjectRelation(GameObject*, GameObject*) {
+    note("msnGetObjectRelation");
+    return 0;
+}
+
+int32_t RecordingMsn::msnGetNationCount() {
+    note("msnGetNationCount");
+    return 0;
+}
+
+int32_t RecordingMsn::msnGetNationID(const char*) {
+    note("msnGetNationID");
+    return 0;
+}
+
+void RecordingMsn::msnGetNationName(int32_t, char*, int32_t) { note("msnGetNationName"); }
+
+const char* RecordingMsn::msnGetNationDisplayName(int32_t) {
+    note("msnGetNationDisplayName");
+    return nullptr;
+}
+
+int32_t RecordingMsn::msnGetNationPlayerFlyable(int32_t) {
+    note("msnGetNationPlayerFlyable");
+    return 0;
+}
+
+int32_t RecordingMsn::msnGetNationMercenary(int32_t) {
+    note("msnGetNationMercenary");
+    return 0;
+}
+
+int32_t RecordingMsn::msnGetNationAlignment(const char*) {
+    note("msnGetNationAlignment");
+    return 0;
+}
+
+int32_t RecordingMsn::msnGetNationRelation(const char*, int32_t) {
+    note("msnGetNationRelation");
+    return 0;
+}
+
+void RecordingMsn::msnGetRankName(const char*, int32_t, char*, int32_t) { note("msnGetRankName"); }
+
+int32_t RecordingMsn::msnFindFormationType(const char*) {
+    note("msnFindFormationType");
+    return 0;
+}
+
+void RecordingMsn::msnGetFormationPosition(int32_t, int32_t, const int16_t*, float*) {
+    note("msnGetFormationPosition");
+}
+
+void RecordingMsn::msnGetFormationHeading(int32_t, int32_t, const int16_t*, float*) {
+    note("msnGetFormationHeading");
+}
+
+int32_t RecordingMsn::msnGetFormationLevelCount(int32_t) {
+    note("msnGetFormationLevelCount");
+    return 0;
+}
+
+int32_t RecordingMsn::msnGetFormationPositionCount(int32_t, int32_t) {
+    note("msnGetFormationPositionCount");
+    return 0;
+}
+
+FormationSlot* RecordingMsn::msnGetFormationSlot(int32_t, int32_t) {
+    note("msnGetFormationSlot");
+    return nullptr;
+}
+
+void RecordingMsn::msnGetFlightMemberName(int32_t, int32_t, char*, int32_t) {
+    note("msnGetFlightMemberName");
+}
+
+void RecordingMsn::msnGetObjectShortName(ObjectHandle, char*, int32_t) { note("msnGetObjectShortName"); }
+
+void RecordingMsn::msnGetFlightMemberShortName(int32_t, int32_t, char*, int32_t) {
+    note("msnGetFlightMemberShortName");
+}
+
+int RecordingMsn::msnGetObjectTypeName(ObjectHandle, char*, int32_t) {
+    note("msnGetObjectTypeName");
+    return 0;
+}
+
+int RecordingMsn::msnGetFlightMemberTypeName(int32_t, int32_t, char*, int32_t) {
+    note("msnGetFlightMemberTypeName");
+    return 0;
+}
+
+int RecordingMsn::msnGetTargetName(TargetHandle, char*, int32_t) {
+    note("msnGetTargetName");
+    return 0;
+}
+
+int RecordingMsn::msnGetTargetPosition(TargetHandle, double*) {
+    note("msnGetTargetPosition");
+    return 0;
+}
+
+float RecordingMsn::msnGetTargetMaxVisibleDist(TargetHandle) {
+    note("msnGetTargetMaxVisibleDist");
+    return 0.0f;
+}
+
+void RecordingMsn::msnGetTheaterName(char*, int32_t) { note("msnGetTheaterName"); }
+
+void RecordingMsn::msnGetTargetAreaName(int32_t, char*, int32_t, int32_t) { note("msnGetTargetAreaName"); }
+
+void RecordingMsn::msnGetTargetAreaNationName(int32_t, char*, int32_t) { note("msnGetTargetAreaNationName"); }
+
+void RecordingMsn::msnGetTargetAreaNameAt(const double*, char*, int32_t, int32_t) {
+    note("msnGetTargetAreaNameAt");
+}
+
+int32_t RecordingMsn::msnFindNearestTargetArea(const double*, int32_t) {
+    note("msnFindNearestTargetArea");
+    return 0;
+}
+
+int32_t RecordingMsn::msnGetTargetAreaAlignment(int32_t) {
+    note("msnGetTargetAreaAlignment");
+    return 0;
+}
+
+int RecordingMsn::msnGetTargetAreaPosition(int32_t, double*) {
+    note("msnGetTargetAreaPosition");
+    return 0;
+}
+
+int32_t RecordingMsn::msnFindAirfieldAreaAt(const double*) {
+    note("msnFindAirfieldAreaAt");
+    return 0;
+}
+
+float RecordingMsn::msnGetRunwayHeadingAt(const double*) {
+    note("msnGetRunwayHeadingAt");
+    return 0.0f;
+}
+
+TargetHandle RecordingMsn::msnFindTargetUnder(const double*, int32_t) {
+    note("msnFindTargetUnder");
+    return 0;
+}
+
+TargetHandle RecordingMsn::msnFindTargetAt(const double*, int32_t) {
+    note("msnFindTargetAt");
+    return 0;
+}
+
+TargetHandle RecordingMsn::msnIntersectTargets(const double*, const double*, double*) {
+    note("msnIntersectTargets");
+    return 0;
+}
+
+TargetHandle RecordingMsn::msnFindTargetOnSegment(const double*, const double*) {
+    note("msnFindTargetOnSegment");
+    return 0;
+}
+
+void RecordingMsn::msnDamageTarget(TargetHandle, float, ObjectHandle, int32_t) { note("msnDamageTarget"); }
+
+void RecordingMsn::msnHitTarget(TargetHandle, const double*, float, float, ObjectHandle, int32_t, int32_t) {
+    note("msnHitTarget");
+}
+
+int32_t RecordingMsn::msnGetTargetDamageLevel(TargetHandle) {
+    note("msnGetTargetDamageLevel");
+    return 0;
+}
+
+float RecordingMsn::msnGetTargetRadius(TargetHandle) {
+    note("msnGetTargetRadius");
+    return 0.0f;
+}
+
+TargetHandle RecordingMsn::msnFindNearestTarget(int32_t, const double*, double*) {
+    note("msnFindNearestTarget");
+    return 0;
+}
+
+int32_t RecordingMsn::msnCountAreaTargets(int32_t, int32_t) {
+    note("msnCountAreaTargets");
+    return 0;
+}
+
+ObjectHandle RecordingMsn::msnGetAreaTarget(int32_t, int32_t, int32_t) {
+    note("msnGetAreaTarget");
+    return 0;
+}
+
+int RecordingMsn::msnOpenDebriefScreen(void** out) {
+    note("msnOpenDebriefScreen");
+    if (out != nullptr) *out = nullptr;
+    return 0;
+}
+
+void RecordingMsn::msnCloseDebriefScreen() { note("msnCloseDebriefScreen"); }
+
+int RecordingMsn::msnOpenBriefingScreen(void** out) {
+    note("msnOpenBriefingScreen");
+    if (out != nullptr) *out = nullptr;
+    return 0;
+}
+
+void RecordingMsn::msnCloseBriefingScreen() { note("msnCloseBriefingScreen"); }
+
+int RecordingMsn::msnOpenRosterScreen(void** out) {
+    note("msnOpenRosterScreen");
+    if (out != nullptr) *out = nullptr;
+    return 0;
+}
+
+void RecordingMsn::msnCloseRosterScreen() { note("msnCloseRosterScreen"); }
+
+int RecordingMsn::msnOpenPlanningMapScreen(void** out) {
+    note("msnOpenPlanningMapScreen");
+    if (out != nullptr) *out = nullptr;
+    return 0;
+}
+
+void RecordingMsn::msnClosePlanningMapScreen() { note("msnClosePlanningMapScreen"); }
+
+int RecordingMsn::msnOpenLoadoutScreen(void** out) {
+    note("msnOpenLoadoutScreen");
+    if (out != nullptr) *out = nullptr;
+    return 0;
+}
+
+void RecordingMsn::msnCloseLoadoutScreen() { note("msnCloseLoadoutScreen"); }
+
+void RecordingMsn::msnSetNextScreenName(const char*) { note("msnSetNextScreenName"); }
+
+void RecordingMsn::msnGetNextScreenName(char*, int32_t) { note("msnGetNextScreenName"); }
+
+void RecordingMsn::msnBuildMissionSummary() { note("msnBuildMissionSummary"); }
+
+void RecordingMsn::msnUpdatePilotRecord() { note("msnUpdatePilotRecord"); }
+
+int32_t RecordingMsn::msnGetTargetTypeCount() {
+    note("msnGetTargetTypeCount");
+    return 0;
+}
+
+TargetTypeRecord* RecordingMsn::msnGetTargetType(int32_t) {
+    note("msnGetTargetType");
+    return nullptr;
+}
+
+int32_t RecordingMsn::msnGetTargetTypeIndex(TargetHandle) {
+    note("msnGetTargetTypeIndex");
+    return 0;
+}
+
+void RecordingMsn::msnAddTargetAtViewPoint(int32_t, float) { note("msnAddTargetAtViewPoint"); }
+
+TargetHandle RecordingMsn::msnFindTargetOnViewLine() {
+    note("msnFindTargetOnViewLine");
+    return 0;
+}
+
+void RecordingMsn::msnSetTargetHeading(TargetHandle, float) { note("msnSetTargetHeading"); }
+
+float RecordingMsn::msnGetTargetHeading(TargetHandle) {
+    note("msnGetTargetHeading");
+    return 0.0f;
+}
+
+void RecordingMsn::msnMoveTargetToViewPoint(TargetHandle) { note("msnMoveTargetToViewPoint"); }
+
+void RecordingMsn::msnSetTargetType(TargetHandle, int32_t) { note("msnSetTargetType"); }
+
+int32_t RecordingMsn::msnGetTargetAreaCount() {
+    note("msnGetTargetAreaCount");
+    return 0;
+}
+
+void RecordingMsn::msnDestroy(int32_t) { note("msnDestroy"); }
+
+int RecordingMsn::msnInit() {
+    note("msnInit");
+    return 0;
+}
+
+void RecordingMsn::msnShutdown() { note("msnShutdown"); }
+
+}  // namespace testkit

@@ -1,0 +1,168 @@
+// A double of the mission-control object MSN for the tests of object code and of the flight: every
+// call is written down by name in `calls`; the events logged with msnLogEvent are kept whole; the
+// mission time, the player object, the multiplayer flag and the relation of two objects' sides
+// (hostile 0 unless the test sets a pair or the default) come from fields a test sets. Every other
+// operation answers 0, null or nothing (an out pointer of void** is set to null).
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "support/interfaces/msn.h"
+
+namespace testkit {
+
+class RecordingMsn final : public MsnInterface {
+public:
+    void msnLoadSpeechConcepts(const char* fileName) override;
+    void msnFreeSpeechConcepts() override;
+    void msnLoadMission(const char* missionName) override;
+    void msnNoOp3(int32_t unused) override;
+    int msnReadMissionHeader(const char* missionName, MissionParams* out) override;
+    IniFile* msnGetModeIni() override;
+    void msnCreateMission(MissionParams* params) override;
+    void msnGetMissionData(void** out) override;
+    void msnGetMissionStatus(void** out) override;
+    void msnNoOp9(int32_t unused) override;
+    void msnUpdate(float dt) override;
+    void msnNoOp11() override;
+    void msnUpdateTargets() override;
+    void msnDrawMap() override;
+    void msnStartMission() override;
+    void msnEndMission() override;
+    int16_t msnGetFlightStatus(int32_t flight) override;
+    int32_t msnGetMissionState() override;
+    void msnSetFlightStatus(int32_t flight, int16_t status, int16_t value) override;
+    void msnSetMissionState(int32_t state) override;
+    float msnGetMissionTime() override;
+    void msnSetMissionTime(float time) override;
+    int msnIsMultiplayer() override;
+    int msnCanPause() override;
+    int msnCanChangeTimeCompression() override;
+    int msnCanChangeTimeOfDay() override;
+    int msnCanSkipTime() override;
+    void msnSkipTime() override;
+    const char* msnGetPlayerAircraftDataFile() override;
+    const char* msnGetMissionMap() override;
+    void msnGetMissionDate(CalendarDate* out) override;
+    void msnGetStartTime(TimeOfDay* out) override;
+    void msnGetTimeOfDay(TimeOfDay* out) override;
+    int msnCreateMissionObjects() override;
+    void msnDestroyMissionObjects() override;
+    ObjectHandle msnCreateObject(int32_t type, int32_t group, void* params) override;
+    ObjectHandle msnCreateObjectDefault(int32_t type, void* params) override;
+    void msnDestroyObject(ObjectHandle handle) override;
+    ObjectHandle msnGetPlayerObject() override;
+    int32_t msnLogEvent(const MissionEvent* event) override;
+    void msnUpdateLogEvent(int32_t index, const MissionEvent* event) override;
+    int msnIsObjectInFlight(ObjectHandle handle, int32_t flight) override;
+    int32_t msnGetObjectTypeIndex(ObjectHandle handle) override;
+    int msnIsMissionTarget(ObjectHandle handle, int32_t flight) override;
+    int msnSendRadioMessage(ObjectHandle speaker, ObjectHandle listener, int32_t conceptCode,
+                            const void* data) override;
+    int msnRadioCall(ObjectHandle speaker, ObjectHandle listener, int32_t conceptCode) override;
+    ObjectHandle msnGetLastRadioSpeaker() override;
+    ObjectHandle msnGetLastRadioListener() override;
+    int32_t msnGetPlayerAlignment() override;
+    int32_t msnGetObjectAlignment(GameObject* object) override;
+    int32_t msnGetObjectAlignmentOrNeutral(GameObject* object) override;
+    int32_t msnGetOpposingAlignment(int32_t alignment) override;
+    int32_t msnGetObjectEnemyAlignment(GameObject* object) override;
+    int32_t msnCompareAlignments(int32_t a, int32_t b) override;
+    int32_t msnGetObjectIdRelationToPlayer(ObjectHandle handle) override;
+    int32_t msnGetRelationToPlayer(GameObject* object) override;
+    int32_t msnGetObjectIdRelation(ObjectHandle a, ObjectHandle b) override;
+    int32_t msnGetObjectRelation(GameObject* a, GameObject* b) override;
+    int32_t msnGetNationCount() override;
+    int32_t msnGetNationID(const char* name) override;
+    void msnGetNationName(int32_t id, char* buffer, int32_t size) override;
+    const char* msnGetNationDisplayName(int32_t id) override;
+    int32_t msnGetNationPlayerFlyable(int32_t id) override;
+    int32_t msnGetNationMercenary(int32_t id) override;
+    int32_t msnGetNationAlignment(const char* name) override;
+    int32_t msnGetNationRelation(const char* name, int32_t alignment) override;
+    void msnGetRankName(const char* nationName, int32_t rank, char* buffer, int32_t size) override;
+    int32_t msnFindFormationType(const char* name) override;
+    void msnGetFormationPosition(int32_t type, int32_t member, const int16_t choices[4],
+                                 float out[3]) override;
+    void msnGetFormationHeading(int32_t type, int32_t member, const int16_t choices[4], float* out) override;
+    int32_t msnGetFormationLevelCount(int32_t type) override;
+    int32_t msnGetFormationPositionCount(int32_t type, int32_t firstLevel) override;
+    FormationSlot* msnGetFormationSlot(int32_t type, int32_t member) override;
+    void msnGetFlightMemberName(int32_t flight, int32_t member, char* buffer, int32_t size) override;
+    void msnGetObjectShortName(ObjectHandle handle, char* buffer, int32_t size) override;
+    void msnGetFlightMemberShortName(int32_t flight, int32_t member, char* buffer, int32_t size) override;
+    int msnGetObjectTypeName(ObjectHandle handle, char* buffer, int32_t size) override;
+    int msnGetFlightMemberTypeName(int32_t flight, int32_t member, char* buffer, int32_t size) override;
+    int msnGetTargetName(TargetHandle target, char* buffer, int32_t size) override;
+    int msnGetTargetPosition(TargetHandle target, double out[3]) override;
+    float msnGetTargetMaxVisibleDist(TargetHandle target) override;
+    void msnGetTheaterName(char* buffer, int32_t size) override;
+    void msnGetTargetAreaName(int32_t area, char* buffer, int32_t size, int32_t ownName) override;
+    void msnGetTargetAreaNationName(int32_t area, char* buffer, int32_t size) override;
+    void msnGetTargetAreaNameAt(const double position[3], char* buffer, int32_t size,
+                                int32_t ownName) override;
+    int32_t msnFindNearestTargetArea(const double position[3], int32_t alignmentMask) override;
+    int32_t msnGetTargetAreaAlignment(int32_t area) override;
+    int msnGetTargetAreaPosition(int32_t area, double out[3]) override;
+    int32_t msnFindAirfieldAreaAt(const double position[3]) override;
+    float msnGetRunwayHeadingAt(const double position[3]) override;
+    TargetHandle msnFindTargetUnder(const double position[3], int32_t areaOnly) override;
+    TargetHandle msnFindTargetAt(const double position[3], int32_t areaOnly) override;
+    TargetHandle msnIntersectTargets(const double a[3], const double b[3], double hit[3]) override;
+    TargetHandle msnFindTargetOnSegment(const double a[3], const double b[3]) override;
+    void msnDamageTarget(TargetHandle target, float energy, ObjectHandle attacker,
+                         int32_t weaponValue) override;
+    void msnHitTarget(TargetHandle target, const double position[3], float energy, float radiusSquared,
+                      ObjectHandle attacker, int32_t weaponValue, int32_t warheadKind) override;
+    int32_t msnGetTargetDamageLevel(TargetHandle target) override;
+    float msnGetTargetRadius(TargetHandle target) override;
+    TargetHandle msnFindNearestTarget(int32_t kindMask, const double position[3], double out[3]) override;
+    int32_t msnCountAreaTargets(int32_t area, int32_t kindMask) override;
+    ObjectHandle msnGetAreaTarget(int32_t area, int32_t kindMask, int32_t n) override;
+    int msnOpenDebriefScreen(void** out) override;
+    void msnCloseDebriefScreen() override;
+    int msnOpenBriefingScreen(void** out) override;
+    void msnCloseBriefingScreen() override;
+    int msnOpenRosterScreen(void** out) override;
+    void msnCloseRosterScreen() override;
+    int msnOpenPlanningMapScreen(void** out) override;
+    void msnClosePlanningMapScreen() override;
+    int msnOpenLoadoutScreen(void** out) override;
+    void msnCloseLoadoutScreen() override;
+    void msnSetNextScreenName(const char* name) override;
+    void msnGetNextScreenName(char* buffer, int32_t size) override;
+    void msnBuildMissionSummary() override;
+    void msnUpdatePilotRecord() override;
+    int32_t msnGetTargetTypeCount() override;
+    TargetTypeRecord* msnGetTargetType(int32_t index) override;
+    int32_t msnGetTargetTypeIndex(TargetHandle target) override;
+    void msnAddTargetAtViewPoint(int32_t typeIndex, float heading) override;
+    TargetHandle msnFindTargetOnViewLine() override;
+    void msnSetTargetHeading(TargetHandle target, float heading) override;
+    float msnGetTargetHeading(TargetHandle target) override;
+    void msnMoveTargetToViewPoint(TargetHandle target) override;
+    void msnSetTargetType(TargetHandle target, int32_t typeIndex) override;
+    int32_t msnGetTargetAreaCount() override;
+    void msnDestroy(int32_t flags) override;
+    int msnInit() override;
+    void msnShutdown() override;
+    int countOf(const std::string& operation) const;
+
+    std::vector<std::string> calls;
+    std::vector<MissionEvent> events;  // msnLogEvent, in order
+    // msnGetObjectIdRelation: the pair's answer (either order), else the default.
+    std::map<std::pair<ObjectHandle, ObjectHandle>, int32_t> relations;
+    int32_t defaultRelation = 0;
+    float missionTime = 0.0f;
+    ObjectHandle playerObject = kNoObject;
+    int multiplayer = 0;
+
+private:
+    void note(const char* call) { calls.emplace_back(call); }
+};
+
+}  // namespace testkit
