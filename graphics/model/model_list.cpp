@@ -320,6 +320,7 @@ MaterialDefinition* ModelList::defaultMaterial() {
     m.flags =
         kMaterialLightEnabled | kMaterialFogEnabled | kMaterialDepthBufferCheck | kMaterialDepthBufferWrite;
     for (int k = 0; k < 3; ++k) m.ambient[k] = m.diffuse[k] = 1.0f;
+    m.blendOp = kBlendOne;  // opaque; the zero value (ZERO) would leave the frame buffer as it was
     m.cullMode = kCullCounterClockwise;
     for (TextureStage& stage : m.stages) stage.textureIndex = -1;
     m.materialId = -1;

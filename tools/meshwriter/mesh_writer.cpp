@@ -147,6 +147,8 @@ MaterialDefinition texturedMaterial(const char* texture, float r, float g, float
         kMaterialLightEnabled | kMaterialFogEnabled | kMaterialDepthBufferCheck | kMaterialDepthBufferWrite;
     const float colour[3] = {r, g, b};
     for (int k = 0; k < 3; ++k) m.ambient[k] = m.diffuse[k] = colour[k];
+    // Opaque: the zero value of the blend op is ZERO, which keeps the frame buffer and draws nothing.
+    m.blendOp = kBlendOne;
     m.cullMode = kCullNone;
     for (TextureStage& s : m.stages) s.textureIndex = -1;
     if (texture != nullptr && *texture != 0) {

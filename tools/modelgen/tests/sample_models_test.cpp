@@ -1,6 +1,6 @@
 // The generated sample models load through the model list from the built game folder with their
-// definitions: levels, shadows, sequences, damage overlays and the navy scheme's decals; and the
-// generator writes the same bytes every time.
+// definitions: levels, shadows, sequences, damage overlays, the navy scheme's decals and materials
+// that draw; and the generator writes the same bytes every time.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -36,6 +36,15 @@ TEST(SampleModels, LoadWithTheirDefinitions) {
         for (const char* name : {"Warden", "Tower", "Cutter"})
             EXPECT_GE(list.modelListLoad(name, nullptr, 0), 0) << name;
         EXPECT_NE(list.modelListGet(3)->nodes[0]->levels[1].vertices, nullptr);  // the Cutter's second level
+        // Every material draws: opaque ones replace the frame buffer (ONE), the glass blends by its
+        // alpha; ZERO, the blend op's zero value, would keep the frame buffer and hide the surface.
+        for (int i = 0; i < 4; ++i)
+            for (const MaterialDefinition* material : list.modelListGet(i)->materials) {
+                ASSERT_NE(material, nullptr);
+                EXPECT_TRUE(material->blendOp == kBlendOne || material->blendOp == kBlendSrcAlpha)
+                    << "model " << i << " blend op " << material->blendOp;
+                EXPECT_EQ(material->passSets[0].passes[0].blendOp, material->blendOp) << "model " << i;
+            }
 
         GfxModel* jet = list.modelListCreateInstance(swift);
         jet->modelSetAnimationTime(0, 1.0f);  // gear up
