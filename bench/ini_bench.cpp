@@ -40,9 +40,14 @@ struct BenchFile {
             for (int k = 0; k < kKeys; ++k) {
                 switch (k % 4) {
                 case 0: std::snprintf(line, sizeof line, "Key%d=%d\r\n", k, s * 7 + k); break;
-                case 1: std::snprintf(line, sizeof line, "Key%d = %d.%03d\r\n", k, s % 97, k * 13); break;
+                case 1:
+                    std::snprintf(line, sizeof line, "Key%d = %d.%03d      \r\n", k, s % 97, k * 13);
+                    break;
                 case 2: std::snprintf(line, sizeof line, "Key%d=%d,%d,%d\r\n", k, s, -k, s + k); break;
-                default: std::snprintf(line, sizeof line, "Key%d = Text of key %d in %d\r\n", k, k, s); break;
+                default:
+                    std::snprintf(line, sizeof line,
+                                  "Key%d = Text of key %d in section %05d of the test file\r\n", k, k, s);
+                    break;
                 }
                 text += line;
             }
