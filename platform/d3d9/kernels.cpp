@@ -14,6 +14,8 @@ namespace plat::d3d9 {
 // The same kernels compiled for AVX2 (kernels_avx2.cpp); null when not built.
 using FastKernelTable = BlockKernel[3][3][3];
 const FastKernelTable* avx2KernelTable();
+// The sixteen-lane kernels for AVX-512 (kernels_wide.cpp).
+const FastKernelTable* wideKernelTable();
 
 namespace {
 
@@ -21,13 +23,23 @@ using namespace generic_kernels;
 
 std::atomic<bool> gVectorExtensions{true};
 std::atomic<bool> gFastPaths{true};
+std::atomic<bool> gReferenceKernels{false};
 
 const FastKernelTable& bestKernelTable() {
     static const bool avx2 = [] {
         __builtin_cpu_init();
         return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
     }();
-    if (avx2 && gVectorExtensions.load(std::memory_order_relaxed)) return *avx2KernelTable();
+    static const bool avx512 = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+               __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512dq") &&
+               __builtin_cpu_supports("avx512vbmi");
+    }();
+    if (gVectorExtensions.load(std::memory_order_relaxed)) {
+        if (avx512 && !gReferenceKernels.load(std::memory_order_relaxed)) return *wideKernelTable();
+        if (avx2) return *avx2KernelTable();
+    }
     return generic_kernels::kernelTable();
 }
 
@@ -80,6 +92,8 @@ int alphaSourceOf(const StageState& s) {
 void setRasterVectorExtensions(bool allowed) { gVectorExtensions.store(allowed); }
 
 void setRasterSpecialisedLoops(bool allowed) { gFastPaths.store(allowed); }
+
+void setRasterReferenceKernels(bool reference) { gReferenceKernels.store(reference); }
 
 void chooseKernel(PixelState& st) {
     st.kernel = &shadeGeneric;

@@ -1,6 +1,7 @@
 // Draw processing on the calling thread (vertex processing and triangle set-up, split over the
 // workers for big draws), binning into 64x64 tiles, and the tile flush on the workers.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <deque>
@@ -247,6 +248,16 @@ SamplerView makeSampler(const DeviceState& s, int stage, TextureImpl* tex) {
     v.magFilter = filter(ss[kSampMagFilter]) == kTexfLinear ? kTexfLinear : kTexfPoint;
     v.minFilter = filter(ss[kSampMinFilter]) == kTexfLinear ? kTexfLinear : kTexfPoint;
     v.mipFilter = filter(ss[kSampMipFilter]);
+    v.pow2Wrap = levels > 0 && v.addressU == kTaddressWrap && v.addressV == kTaddressWrap;
+    for (uint32_t i = 0; i < levels; ++i) {
+        const int w = v.width[i], h = v.height[i];
+        v.widthF[i] = static_cast<float>(w);
+        v.heightF[i] = static_cast<float>(h);
+        v.maskW[i] = w - 1;
+        v.maskH[i] = h - 1;
+        v.shiftW[i] = w > 0 ? std::countr_zero(static_cast<uint32_t>(w)) : 0;
+        v.pow2Wrap = v.pow2Wrap && w > 0 && h > 0 && (w & (w - 1)) == 0 && (h & (h - 1)) == 0;
+    }
     return v;
 }
 
