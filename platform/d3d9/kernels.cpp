@@ -14,8 +14,9 @@ namespace plat::d3d9 {
 // The same kernels compiled for AVX2 (kernels_avx2.cpp); null when not built.
 using FastKernelTable = BlockKernel[3][3][3];
 const FastKernelTable* avx2KernelTable();
-// The sixteen-lane kernels for AVX-512 (kernels_wide.cpp).
+// The sixteen-lane kernels for AVX-512 (kernels_wide.cpp), by block and by triangle.
 const FastKernelTable* wideKernelTable();
+const TriangleKernel (*wideTriangleTable())[3][3][3];
 
 namespace {
 
@@ -25,21 +26,24 @@ std::atomic<bool> gVectorExtensions{true};
 std::atomic<bool> gFastPaths{true};
 std::atomic<bool> gReferenceKernels{false};
 
-const FastKernelTable& bestKernelTable() {
-    static const bool avx2 = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-    }();
+bool hasWideKernels() {
     static const bool avx512 = [] {
         __builtin_cpu_init();
         return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
                __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512dq") &&
                __builtin_cpu_supports("avx512vbmi");
     }();
-    if (gVectorExtensions.load(std::memory_order_relaxed)) {
-        if (avx512 && !gReferenceKernels.load(std::memory_order_relaxed)) return *wideKernelTable();
-        if (avx2) return *avx2KernelTable();
-    }
+    return avx512 && gVectorExtensions.load(std::memory_order_relaxed) &&
+           !gReferenceKernels.load(std::memory_order_relaxed);
+}
+
+const FastKernelTable& bestKernelTable() {
+    static const bool avx2 = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+    }();
+    if (hasWideKernels()) return *wideKernelTable();
+    if (avx2 && gVectorExtensions.load(std::memory_order_relaxed)) return *avx2KernelTable();
     return generic_kernels::kernelTable();
 }
 
@@ -128,6 +132,7 @@ void chooseKernel(PixelState& st) {
     const int z = !st.zEnable ? kZOff : (st.zWrite ? kZTestWrite : kZTest);
     st.fastAlphaSource = alpha;
     st.kernel = bestKernelTable()[z][tex][blend];
+    if (hasWideKernels()) st.triangleKernel = (*wideTriangleTable())[z][tex][blend];
 }
 
 }  // namespace plat::d3d9

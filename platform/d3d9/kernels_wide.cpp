@@ -42,7 +42,7 @@ constexpr V16f kColumn = {0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 2, 3, 4, 5, 6, 7};
 
 WIDE_INLINE V16f splat(float v) { return V16f{} + v; }
 WIDE_INLINE V16i splati(int32_t v) { return V16i{} + v; }
-WIDE_INLINE V16f rows(float first, float second) { return kSecondRow != 0 ? splat(second) : splat(first); }
+WIDE_INLINE V16f rows2(float first, float second) { return kSecondRow != 0 ? splat(second) : splat(first); }
 WIDE_INLINE V16i cvtt(V16f x) { return __builtin_convertvector(x, V16i); }
 WIDE_INLINE V16f cvt(V16i x) { return __builtin_convertvector(x, V16f); }
 WIDE_INLINE __m512i raw(V16i v) { return (__m512i)v; }
@@ -57,21 +57,6 @@ WIDE_INLINE V16f minv(V16f x, V16f y) { return (V16f)_mm512_min_ps((__m512)x, (_
 // Clamp to 0..1; NaN becomes 0.
 WIDE_INLINE V16f clampv(V16f x) { return minv(maxv(x, splat(0.0f)), splat(1.0f)); }
 WIDE_INLINE V16u toBytes(V16f x) { return (V16u)cvtt(clampv(x) * 255.0f + 0.5f); }
-
-// A plane's value on the row pair: the column part (fx * a, once per block) plus the row part. A
-// flat plane (a and b zero) has one value on every covered pixel: fx and fy are not negative there,
-// so fx * a and fy * b are zeros of the signs of a and b.
-struct PlaneRows {
-    V16f column;
-    const float* p;
-    bool flat;
-    V16f value;  // of a flat plane
-    WIDE_MEMBER V16f at(V16f fy) const { return flat ? value : column + (p[1] * fy + p[2]); }
-};
-WIDE_INLINE PlaneRows planeOf(const float* p, V16f fx) {
-    const bool flat = p[0] == 0.0f && p[1] == 0.0f;
-    return PlaneRows{fx * p[0], p, flat, flat ? splat(p[0] * 0.0f + (p[1] * 0.0f + p[2])) : V16f{}};
-}
 
 // Two rows of eight values from memory (only the lanes of live are read).
 WIDE_INLINE V16i loadRows32(const uint32_t* row0, const uint32_t* row1, uint32_t live) {
@@ -195,10 +180,14 @@ WIDE_INLINE __m512i fetchTexels(const LevelPointers& at, const int32_t* index) {
     return _mm512_inserti64x4(_mm512_castsi256_si512(a), b, 1);
 }
 
-// One sample per lane of a power-of-two wrapped texture at the lane's level (uniform: level 0 for
-// every lane), as sampleWrapV computes it for a whole row.
+// Fewer live lanes than this fetch their texels one by one (the other lanes stay zero); more fetch
+// every lane, which assembles the registers without going through memory.
+constexpr int kSparseLanes = 6;
+
+// One sample per lane of a power-of-two wrapped texture at the lane's level, as sampleWrapV
+// computes it for a whole row. Only the live lanes' results are used.
 template <bool Linear>
-WIDE_INLINE Planes sampleLevels(const SamplerView& s, LevelChoice choice, V16f u, V16f v) {
+WIDE_INLINE Planes sampleLevels(const SamplerView& s, LevelChoice choice, V16f u, V16f v, uint32_t live) {
     V16f fw, fh;
     V16i wm, hm, shift;
     const bool uniform = choice.uniform >= 0;
@@ -229,7 +218,16 @@ WIDE_INLINE Planes sampleLevels(const SamplerView& s, LevelChoice choice, V16f u
     const LevelPointers at{uniform ? s.levels + choice.uniform : s.levels, uniform ? nullptr : levels};
     alignas(64) int32_t top[16];
     _mm512_store_si512(top, raw(row0 + x0));
-    if (!Linear) return planesOfTexels(fetchTexels(at, top));
+    const bool sparse = __builtin_popcount(live) < kSparseLanes;
+    if (!Linear) {
+        if (!sparse) return planesOfTexels(fetchTexels(at, top));
+        alignas(64) uint32_t texels[16] = {};
+        for (uint32_t m = live; m; m &= m - 1) {
+            const int i = __builtin_ctz(m);
+            texels[i] = at.of(i)[top[i]];
+        }
+        return planesOfTexels(_mm512_load_si512(texels));
+    }
 
     const V16i row1 = ints(_mm512_sllv_epi32(raw((iv + 1) & hm), raw(shift)));
     alignas(64) int32_t bottom[16];
@@ -238,25 +236,45 @@ WIDE_INLINE Planes sampleLevels(const SamplerView& s, LevelChoice choice, V16f u
     const V16i wv = cvtt((fv - cvt(iv)) * 256.0f);
     // Each lane's texel and its right neighbour in one 64-bit load; a lane in the last column takes
     // its neighbour from the first column instead (wrap).
-    __m512i t01[2] = {fetchPairs(at, top, 0), fetchPairs(at, top, 8)};
-    __m512i t23[2] = {fetchPairs(at, bottom, 0), fetchPairs(at, bottom, 8)};
     const __mmask16 edge = _mm512_cmpeq_epi32_mask(raw(x0), raw(wm));
-    if (edge) {
+    __m512i t01[2], t23[2];
+    if (sparse) {
         alignas(64) int32_t first0[16], first1[16];
         _mm512_store_si512(first0, raw(row0));
         _mm512_store_si512(first1, raw(row1));
-        for (int half = 0; half < 2; ++half) {
-            alignas(64) uint32_t patch0[16] = {}, patch1[16] = {};
-            __mmask16 odd = 0;
-            for (int k = 0; k < 8; ++k) {
-                const int i = 8 * half + k;
-                if (!((edge >> i) & 1)) continue;
-                patch0[2 * k + 1] = at.of(i)[first0[i]];
-                patch1[2 * k + 1] = at.of(i)[first1[i]];
-                odd = static_cast<__mmask16>(odd | (1u << (2 * k + 1)));
+        alignas(64) uint64_t upper[16] = {}, lower[16] = {};
+        for (uint32_t m = live; m; m &= m - 1) {
+            const int i = __builtin_ctz(m);
+            const uint32_t* texels = at.of(i);
+            upper[i] = load64(texels + top[i]);
+            lower[i] = load64(texels + bottom[i]);
+            if ((edge >> i) & 1) {
+                upper[i] = (upper[i] & 0xFFFFFFFFu) | static_cast<uint64_t>(texels[first0[i]]) << 32;
+                lower[i] = (lower[i] & 0xFFFFFFFFu) | static_cast<uint64_t>(texels[first1[i]]) << 32;
             }
-            t01[half] = _mm512_mask_load_epi32(t01[half], odd, patch0);
-            t23[half] = _mm512_mask_load_epi32(t23[half], odd, patch1);
+        }
+        t01[0] = _mm512_load_si512(upper), t01[1] = _mm512_load_si512(upper + 8);
+        t23[0] = _mm512_load_si512(lower), t23[1] = _mm512_load_si512(lower + 8);
+    } else {
+        t01[0] = fetchPairs(at, top, 0), t01[1] = fetchPairs(at, top, 8);
+        t23[0] = fetchPairs(at, bottom, 0), t23[1] = fetchPairs(at, bottom, 8);
+        if (edge) {
+            alignas(64) int32_t first0[16], first1[16];
+            _mm512_store_si512(first0, raw(row0));
+            _mm512_store_si512(first1, raw(row1));
+            for (int half = 0; half < 2; ++half) {
+                alignas(64) uint32_t patch0[16] = {}, patch1[16] = {};
+                __mmask16 odd = 0;
+                for (int k = 0; k < 8; ++k) {
+                    const int i = 8 * half + k;
+                    if (!((edge >> i) & 1)) continue;
+                    patch0[2 * k + 1] = at.of(i)[first0[i]];
+                    patch1[2 * k + 1] = at.of(i)[first1[i]];
+                    odd = static_cast<__mmask16>(odd | (1u << (2 * k + 1)));
+                }
+                t01[half] = _mm512_mask_load_epi32(t01[half], odd, patch0);
+                t23[half] = _mm512_mask_load_epi32(t23[half], odd, patch1);
+            }
         }
     }
     // Planes of the four texels of each lane: left and right of the top row, of the bottom row.
@@ -270,13 +288,14 @@ WIDE_INLINE Planes sampleLevels(const SamplerView& s, LevelChoice choice, V16f u
                       _mm512_cvtepu8_epi16(_mm512_extracti64x4_epi64(bytes, 1))};
     };
     const __m512i fu16 = weightWords(wu), fv16 = weightWords(wv);
-    const Planes upper = lerpPlanes(planes(b0), planes(b1), fu16);
-    const Planes lower = lerpPlanes(planes(b2), planes(b3), fu16);
-    return lerpPlanes(upper, lower, fv16);
+    const Planes upperPlanes = lerpPlanes(planes(b0), planes(b1), fu16);
+    const Planes lowerPlanes = lerpPlanes(planes(b2), planes(b3), fu16);
+    return lerpPlanes(upperPlanes, lowerPlanes, fv16);
 }
 
-WIDE_INLINE Planes sampleLevelsAs(const SamplerView& s, bool linear, LevelChoice choice, V16f u, V16f v) {
-    return linear ? sampleLevels<true>(s, choice, u, v) : sampleLevels<false>(s, choice, u, v);
+WIDE_INLINE Planes sampleLevelsAs(const SamplerView& s, bool linear, LevelChoice choice, V16f u, V16f v,
+                                  uint32_t live) {
+    return linear ? sampleLevels<true>(s, choice, u, v, live) : sampleLevels<false>(s, choice, u, v, live);
 }
 
 // log2 as fastLog2 computes it.
@@ -305,7 +324,7 @@ WIDE_INLINE Planes sampleMip(const SamplerView& s, V16f u, V16f v, V16f lod, uin
     const bool same =
         _mm512_mask_cmpneq_epi32_mask(static_cast<__mmask16>(live), raw(l0), raw(splati(first))) == 0;
     const bool linear = s.minFilter == kTexfLinear;
-    Planes tex = sampleLevelsAs(s, linear, LevelChoice{l0, same ? first : -1}, u, v);
+    Planes tex = sampleLevelsAs(s, linear, LevelChoice{l0, same ? first : -1}, u, v, live);
     if (linearMip) {
         const V16i f = cvtt((l - cvt(l0)) * 256.0f);
         // A weight of 0 keeps the first level as it is; a lane at the last level has weight 0.
@@ -313,13 +332,121 @@ WIDE_INLINE Planes sampleMip(const SamplerView& s, V16f u, V16f v, V16f lod, uin
             const V16i next = l0 + 1;
             const V16i l1 = next < maxLevel ? next : splati(maxLevel);
             const int uniform = same && first < maxLevel ? first + 1 : -1;
-            tex = lerpPlanes(tex, sampleLevelsAs(s, linear, LevelChoice{l1, uniform}, u, v), weightWords(f));
+            tex = lerpPlanes(tex, sampleLevelsAs(s, linear, LevelChoice{l1, uniform}, u, v, live),
+                             weightWords(f));
         }
     }
     return tex;
 }
 
-// ---- The kernel ----
+// ---- Shading ----
+
+// Plane slots of a triangle: depth, 1/w, diffuse, texture coordinates, specular and fog.
+enum Slot {
+    kSlotZ,
+    kSlotQ,
+    kSlotR,
+    kSlotG,
+    kSlotB,
+    kSlotA,
+    kSlotU,
+    kSlotV,
+    kSlotS0,
+    kSlotS1,
+    kSlotS2,
+    kSlotFog,
+    kSlots
+};
+
+// A plane of the triangle. A flat plane (a and b zero) has one value on every covered pixel: fx and
+// fy are not negative there, so fx * a and fy * b are zeros of the signs of a and b.
+struct Plane {
+    const float* p = nullptr;
+    bool flat = true;
+    float value = 0;
+};
+
+// What the pixels of one triangle share, worked out once for it.
+struct Setup {
+    const PixelState* st;
+    const Tri* t;
+    const float* planes;
+    Plane plane[kSlots];
+    uint32_t alphaOr;
+    bool target565, depthStencilOnly, needAlpha, textureAlpha, singleLevel, wrapRows, mipRows, linear;
+    bool flatW, flatColor;
+    V16f blockW, colorR, colorG, colorB, colorA;
+    V16i flatZ;
+    const StencilFace* face;
+};
+
+template <int Z, int T, int B>
+WIDE_INLINE void makeSetup(Setup& s, const PixelState& st, const Tri& t, const float* planes) {
+    s.st = &st, s.t = &t, s.planes = planes;
+    auto use = [&](Slot slot, const float* p) {
+        s.plane[slot] = Plane{p, p[0] == 0.0f && p[1] == 0.0f, p[0] * 0.0f + (p[1] * 0.0f + p[2])};
+    };
+    use(kSlotZ, planes + 3 * kPlaneZ);
+    use(kSlotQ, planes + 3 * kPlaneQ);
+    const float* pd = planes + 3 * st.planeDiffuse;
+    for (int c = 0; c < 4; ++c) use(static_cast<Slot>(kSlotR + c), pd + 3 * c);
+    if (T != kTexNone) {
+        use(kSlotU, planes + 3 * st.planeTex);
+        use(kSlotV, planes + 3 * st.planeTex + 3);
+    }
+    if (st.specular)
+        for (int c = 0; c < 3; ++c) use(static_cast<Slot>(kSlotS0 + c), planes + 3 * (st.planeSpecular + c));
+    if (st.fogMode == 1) use(kSlotFog, planes + 3 * st.planeFog);
+    s.alphaOr = st.target.colorFormat == kFmtX8R8G8B8 ? 0xFF000000u : 0u;
+    s.target565 = st.target.colorFormat == kFmtR5G6B5;
+    s.depthStencilOnly = st.colorWriteMask == 0 && !st.alphaTest;
+    s.face = t.backFace ? &st.back : &st.front;
+    const SamplerView& sv = st.stages[0].sampler;
+    // How the texture is read: one level for every lane, each lane's mip level(s), or lane by lane.
+    s.singleLevel = T != kTexNone && !st.fastNeedsLod;
+    s.wrapRows = T != kTexNone && sv.pow2Wrap;
+    s.mipRows = s.wrapRows && st.fastNeedsLod && sv.mipFilter != kTexfNone && sv.levelCount > 1 &&
+                sv.minFilter == sv.magFilter;
+    s.linear = sv.magFilter == kTexfLinear;
+    // Alpha only matters for blending, the alpha test and targets that keep it (an X8R8G8B8 target
+    // sets it to opaque, R5G6B5 has none).
+    s.needAlpha = B != kBlendOff || st.alphaTest || (!s.target565 && !s.alphaOr);
+    s.textureAlpha = s.needAlpha && (st.fastAlphaSource == 1 || st.fastAlphaSource == 2);
+    // Flat planes are evaluated once: depth, 1/w and, with 1/w flat, the diffuse colour.
+    s.flatW = s.plane[kSlotQ].flat;
+    s.flatColor = s.flatW && s.plane[kSlotR].flat && s.plane[kSlotG].flat && s.plane[kSlotB].flat &&
+                  s.plane[kSlotA].flat;
+    if (s.flatW) {
+        const V16f q = splat(s.plane[kSlotQ].value);
+        s.blockW = q > 0.0f ? 1.0f / q : splat(0.0f);
+    }
+    if (s.flatColor) {
+        s.colorR = clampv(splat(s.plane[kSlotR].value) * s.blockW);
+        s.colorG = clampv(splat(s.plane[kSlotG].value) * s.blockW);
+        s.colorB = clampv(splat(s.plane[kSlotB].value) * s.blockW);
+        s.colorA = clampv(splat(s.plane[kSlotA].value) * s.blockW);
+    }
+    if (Z != kZOff && s.plane[kSlotZ].flat)
+        s.flatZ = cvtt(clampv(splat(s.plane[kSlotZ].value)) * st.depthScale + 0.5f);
+}
+
+// The column parts fx * a of the planes a group evaluates (flat planes need none).
+struct Columns {
+    V16f fx;
+    V16f v[kSlots];
+};
+
+WIDE_INLINE void makeColumns(const Setup& s, V16f fx, Columns& c) {
+    c.fx = fx;
+    for (int k = 0; k < kSlots; ++k)
+        if (s.plane[k].p && !s.plane[k].flat) c.v[k] = fx * s.plane[k].p[0];
+}
+
+// fx * a + (b * fy + c) on the group's lanes.
+WIDE_INLINE V16f at(const Setup& s, const Columns& c, Slot slot, V16f fy) {
+    const Plane& pl = s.plane[slot];
+    return pl.flat ? splat(pl.value) : c.v[slot] + (pl.p[1] * fy + pl.p[2]);
+}
 
 WIDE_INLINE uint32_t alphaTestPass(const PixelState& st, V16f a) {
     const __m512i a8 = raw(cvtt(clampv(a) * 255.0f + 0.5f)),
@@ -336,250 +463,433 @@ WIDE_INLINE uint32_t alphaTestPass(const PixelState& st, V16f a) {
     }
 }
 
-// The stencil test and update of the live lanes of both rows; returns the lanes that pass both tests.
-WIDE_INLINE uint32_t stencilRows(const PixelState& st, const StencilFace& face, size_t index, uint32_t live,
-                                 uint32_t zPass) {
-    const size_t pitch = static_cast<size_t>(st.target.depthPitch);
-    uint32_t pass = 0;
-    for (int r = 0; r < 2; ++r) {
-        const uint32_t lanes = (live >> (8 * r)) & 0xFF, z = (zPass >> (8 * r)) & 0xFF;
-        if (!lanes) continue;
-        const uint32_t sPass = stencilTest(st, face, index + r * pitch, lanes);
-        stencilUpdate(st, face, index + r * pitch, lanes, sPass, z);
-        pass |= (lanes & sPass & z) << (8 * r);
+// Two rows of eight pixels of a block: row y in lanes 0..7, row y + 1 in lanes 8..15, columns
+// bx .. bx + 7. Only the live lanes' memory is read or written.
+struct RowPairLanes {
+    const PixelState& st;
+    size_t depthIndex;  // of (bx, y)
+    uint8_t* color;     // row y
+    size_t colorPitch, depthPitch;
+    int bx;
+    RowPairLanes(const PixelState& s, int x, int y)
+        : st(s), depthIndex(static_cast<size_t>(y) * static_cast<size_t>(s.target.depthPitch) + x),
+          color(s.target.color + static_cast<size_t>(y) * static_cast<size_t>(s.target.colorPitch)),
+          colorPitch(static_cast<size_t>(s.target.colorPitch)),
+          depthPitch(static_cast<size_t>(s.target.depthPitch)), bx(x) {}
+    WIDE_MEMBER V16i loadDepth(uint32_t live) const {
+        if (st.target.depth24)
+            return loadRows32(st.target.depth24 + depthIndex, st.target.depth24 + depthIndex + depthPitch,
+                              live);
+        return loadRows16(st.target.depth16 + depthIndex, st.target.depth16 + depthIndex + depthPitch, live);
     }
-    return pass;
+    WIDE_MEMBER void storeDepth(uint32_t live, V16i z) const {
+        if (st.target.depth24)
+            storeRows32(st.target.depth24 + depthIndex, st.target.depth24 + depthIndex + depthPitch, live, z);
+        else
+            storeRows16(st.target.depth16 + depthIndex, st.target.depth16 + depthIndex + depthPitch, live, z);
+    }
+    WIDE_MEMBER uint32_t* row32(size_t r) const {
+        return reinterpret_cast<uint32_t*>(color + r * colorPitch) + bx;
+    }
+    WIDE_MEMBER uint16_t* row16(size_t r) const {
+        return reinterpret_cast<uint16_t*>(color + r * colorPitch) + bx;
+    }
+    WIDE_MEMBER V16u loadColor32(uint32_t live) const { return (V16u)loadRows32(row32(0), row32(1), live); }
+    WIDE_MEMBER V16u loadColor16(uint32_t live) const { return (V16u)loadRows16(row16(0), row16(1), live); }
+    WIDE_MEMBER void storeColor32(uint32_t live, V16u v) const {
+        storeRows32(row32(0), row32(1), live, (V16i)v);
+    }
+    WIDE_MEMBER void storeColor16(uint32_t live, V16u v) const {
+        storeRows16(row16(0), row16(1), live, (V16i)v);
+    }
+    // The stencil test and update of the live lanes of both rows; the lanes that pass both tests.
+    WIDE_MEMBER uint32_t stencil(const StencilFace& face, uint32_t live, uint32_t zPass) const {
+        uint32_t pass = 0;
+        for (int r = 0; r < 2; ++r) {
+            const uint32_t lanes = (live >> (8 * r)) & 0xFF, z = (zPass >> (8 * r)) & 0xFF;
+            if (!lanes) continue;
+            const uint32_t sPass = stencilTest(st, face, depthIndex + r * depthPitch, lanes);
+            stencilUpdate(st, face, depthIndex + r * depthPitch, lanes, sPass, z);
+            pass |= (lanes & sPass & z) << (8 * r);
+        }
+        return pass;
+    }
+};
+
+// Up to sixteen pixels of one triangle anywhere in the target, lane i at (x[i], y[i]); never used
+// with the stencil test.
+struct ScatteredLanes {
+    const PixelState& st;
+    alignas(64) int32_t depthIndex[16];
+    alignas(64) int32_t colorIndex[16];  // pixels from the start of the colour buffer, pitch in pixels
+    ScatteredLanes(const PixelState& s, V16i x, V16i y, int bytesPerPixel) : st(s) {
+        _mm512_store_si512(depthIndex, raw(y * s.target.depthPitch + x));
+        _mm512_store_si512(colorIndex, raw(y * (s.target.colorPitch / bytesPerPixel) + x));
+    }
+    template <class E>
+    WIDE_MEMBER V16i load(const E* base, const int32_t* index, uint32_t live) const {
+        alignas(64) int32_t v[16] = {};
+        for (uint32_t m = live; m; m &= m - 1) {
+            const int i = __builtin_ctz(m);
+            v[i] = static_cast<int32_t>(base[index[i]]);
+        }
+        return ints(_mm512_load_si512(v));
+    }
+    template <class E>
+    WIDE_MEMBER void store(E* base, const int32_t* index, uint32_t live, V16i value) const {
+        alignas(64) int32_t v[16];
+        _mm512_store_si512(v, raw(value));
+        for (uint32_t m = live; m; m &= m - 1) {
+            const int i = __builtin_ctz(m);
+            base[index[i]] = static_cast<E>(v[i]);
+        }
+    }
+    WIDE_MEMBER V16i loadDepth(uint32_t live) const {
+        return st.target.depth24 ? load(st.target.depth24, depthIndex, live)
+                                 : load(st.target.depth16, depthIndex, live);
+    }
+    WIDE_MEMBER void storeDepth(uint32_t live, V16i z) const {
+        if (st.target.depth24)
+            store(st.target.depth24, depthIndex, live, z);
+        else
+            store(st.target.depth16, depthIndex, live, z);
+    }
+    WIDE_MEMBER V16u loadColor32(uint32_t live) const {
+        return (V16u)load(reinterpret_cast<const uint32_t*>(st.target.color), colorIndex, live);
+    }
+    WIDE_MEMBER V16u loadColor16(uint32_t live) const {
+        return (V16u)load(reinterpret_cast<const uint16_t*>(st.target.color), colorIndex, live);
+    }
+    WIDE_MEMBER void storeColor32(uint32_t live, V16u v) const {
+        store(reinterpret_cast<uint32_t*>(st.target.color), colorIndex, live, (V16i)v);
+    }
+    WIDE_MEMBER void storeColor16(uint32_t live, V16u v) const {
+        store(reinterpret_cast<uint16_t*>(st.target.color), colorIndex, live, (V16i)v);
+    }
+    WIDE_MEMBER uint32_t stencil(const StencilFace&, uint32_t live, uint32_t zPass) const {
+        return live & zPass;
+    }
+};
+
+// Shades the live lanes of a group, exactly as the specialised kernels shade a row: depth and
+// stencil tests, colour, texture, specular, fog, alpha test, blending and the writes.
+template <int Z, int T, int B, class Lanes>
+WIDE_INLINE void shade(const Setup& s, const Columns& c, const Lanes& lanes, V16f fy, uint32_t live) {
+    const PixelState& st = *s.st;
+    V16i zq{};
+    uint32_t zPass = 0xFFFF;
+    if (Z != kZOff) {
+        zq = s.plane[kSlotZ].flat ? s.flatZ : cvtt(clampv(at(s, c, kSlotZ, fy)) * st.depthScale + 0.5f);
+        zPass = _mm512_cmple_epi32_mask(raw(zq), raw(lanes.loadDepth(live)));
+    }
+    if (!st.stencilEnable) {
+        live &= zPass;
+        if (!live) return;
+    }
+    if (s.depthStencilOnly) {
+        // No colour to write and no alpha test: only the depth and stencil updates.
+        if (st.stencilEnable) live = lanes.stencil(*s.face, live, zPass);
+        if (Z == kZTestWrite && live) lanes.storeDepth(live, zq);
+        return;
+    }
+    V16f w = s.blockW;
+    if (!s.flatW) {
+        const V16f q = at(s, c, kSlotQ, fy);
+        w = q > 0.0f ? 1.0f / q : splat(0.0f);
+    }
+    V16f r = s.colorR, g = s.colorG, b = s.colorB, a = s.colorA;
+    if (!s.flatColor) {
+        r = clampv(at(s, c, kSlotR, fy) * w), g = clampv(at(s, c, kSlotG, fy) * w);
+        b = clampv(at(s, c, kSlotB, fy) * w);
+        if (s.needAlpha) a = clampv(at(s, c, kSlotA, fy) * w);
+    }
+    if (T != kTexNone) {
+        const SamplerView& sv = st.stages[0].sampler;
+        const V16f u = at(s, c, kSlotU, fy) * w, v = at(s, c, kSlotV, fy) * w;
+        V16f lodv{};
+        if (st.fastNeedsLod) {
+            const float tw = static_cast<float>(sv.width[0]), th = static_cast<float>(sv.height[0]);
+            const float* pu = s.plane[kSlotU].p;
+            const float* pv = s.plane[kSlotV].p;
+            const float* pq = s.plane[kSlotQ].p;
+            const V16f dudx = (pu[0] - u * pq[0]) * w * tw, dvdx = (pv[0] - v * pq[0]) * w * th;
+            const V16f dudy = (pu[1] - u * pq[1]) * w * tw, dvdy = (pv[1] - v * pq[1]) * w * th;
+            const V16f x2 = dudx * dudx + dvdx * dvdx, y2 = dudy * dudy + dvdy * dvdy;
+            lodv = 0.5f * log2v(maxv(x2, y2));
+        }
+        Channels tc;
+        if (s.singleLevel && s.wrapRows) {
+            tc = channelsOf(sampleLevelsAs(sv, s.linear, LevelChoice{V16i{}, 0}, u, v, live), s.textureAlpha);
+        } else if (s.mipRows) {
+            tc = channelsOf(sampleMip(sv, u, v, lodv, live), s.textureAlpha);
+        } else {
+            // Any other sampler: lane by lane, eight at a time as the specialised kernels sample a row.
+            alignas(64) float uu[16], vv[16], lod[16];
+            std::memcpy(uu, &u, sizeof uu);
+            std::memcpy(vv, &v, sizeof vv);
+            std::memcpy(lod, &lodv, sizeof lod);
+            alignas(64) uint32_t texels[16];
+            for (int half = 0; half < 2; ++half)
+                sampleLanes(
+                    sv, SampleInput{uu + 8 * half, vv + 8 * half, st.fastNeedsLod ? lod + 8 * half : nullptr},
+                    (live >> (8 * half)) & 0xFF, texels + 8 * half);
+            tc = channelsOf(planesOfTexels(_mm512_load_si512(texels)), s.textureAlpha);
+        }
+        if (T == kTexModulate) {
+            r *= tc.r, g *= tc.g, b *= tc.b;
+        } else {
+            r = tc.r, g = tc.g, b = tc.b;
+        }
+        if (st.fastAlphaSource == 1)
+            a = tc.a;
+        else if (st.fastAlphaSource == 2)
+            a *= tc.a;
+        else if (st.fastAlphaSource == 3)
+            a = splat(st.tfactor[3]);
+    } else if (st.fastAlphaSource == 3) {
+        a = splat(st.tfactor[3]);
+    }
+    if (st.specular) {
+        const V16f one = splat(1.0f);
+        r += clampv(at(s, c, kSlotS0, fy) * w), g += clampv(at(s, c, kSlotS1, fy) * w),
+            b += clampv(at(s, c, kSlotS2, fy) * w);
+        r = minv(r, one), g = minv(g, one), b = minv(b, one);
+    }
+    if (st.fogMode != 0) {
+        V16f f;
+        if (st.fogMode == 2) {
+            const float range = st.fogEnd - st.fogStart;
+            if (range != 0) {
+                f = clampv((st.fogEnd - w) * (1.0f / range));
+            } else {
+                f = w < st.fogStart ? splat(1.0f) : splat(0.0f);
+            }
+        } else {
+            f = clampv(at(s, c, kSlotFog, fy) * w);
+        }
+        const V16f nf = 1.0f - f;
+        r = r * f + st.fogColor[0] * nf;
+        g = g * f + st.fogColor[1] * nf;
+        b = b * f + st.fogColor[2] * nf;
+    }
+    if (st.alphaTest) {
+        live &= alphaTestPass(st, a);
+        if (!live) return;
+    }
+    if (st.stencilEnable) {
+        live = lanes.stencil(*s.face, live, zPass);
+        if (!live) return;
+    }
+    if (Z == kZTestWrite) lanes.storeDepth(live, zq);
+    if (B != kBlendOff) {
+        V16u dst;
+        if (s.target565) {
+            const V16u v = lanes.loadColor16(live);
+            const V16u r5 = (v >> 11) & 31u, g6 = (v >> 5) & 63u, b5 = v & 31u;
+            dst = 0xFF000000u | ((r5 << 3) | (r5 >> 2)) << 16 | ((g6 << 2) | (g6 >> 4)) << 8 |
+                  ((b5 << 3) | (b5 >> 2));
+        } else {
+            dst = lanes.loadColor32(live);
+        }
+        auto channel = [](V16u px, int shift) { return cvt((V16i)((px >> shift) & 255u)) * (1.0f / 255.0f); };
+        const V16f dr = channel(dst, 16), dg = channel(dst, 8), db = channel(dst, 0);
+        const V16f da = s.alphaOr || s.target565 ? splat(1.0f) : channel(dst, 24);
+        if (B == kBlendAlpha) {
+            const V16f ia = 1.0f - a;
+            r = r * a + dr * ia, g = g * a + dg * ia, b = b * a + db * ia, a = a * a + da * ia;
+        } else {
+            r += dr, g += dg, b += db, a += da;
+        }
+    }
+    if (s.target565) {
+        const V16u r8 = toBytes(r), g8 = toBytes(g), b8 = toBytes(b);
+        lanes.storeColor16(live, (r8 >> 3) << 11 | (g8 >> 2) << 5 | (b8 >> 3));
+        return;
+    }
+    lanes.storeColor32(live,
+                       (toBytes(a) << 24 | toBytes(r) << 16 | toBytes(g) << 8 | toBytes(b)) | s.alphaOr);
+}
+
+// The covered pixels of an 8x8 block, two rows at a time (rows[j] bit i: pixel (bx + i, by + j)).
+template <int Z, int T, int B>
+WIDE_INLINE void shadeBlock(const Setup& s, int bx, int by, const uint8_t* rows) {
+    const Tri& t = *s.t;
+    Columns c;
+    makeColumns(s, kColumn + static_cast<float>(bx - t.minX), c);
+    for (int j = 0; j < 8; j += 2) {
+        const uint32_t live = rows[j] | static_cast<uint32_t>(rows[j + 1]) << 8;
+        if (!live) continue;
+        const int y = by + j;
+        const V16f fy = rows2(static_cast<float>(y - t.minY), static_cast<float>(y + 1 - t.minY));
+        shade<Z, T, B>(s, c, RowPairLanes(*s.st, bx, y), fy, live);
+    }
 }
 
 template <int Z, int T, int B>
 void wideKernel(const PixelState& st, const Tri& t, const float* planes, int bx, int by,
                 const uint8_t* rowMask) {
-    const V16f fx = kColumn + static_cast<float>(bx - t.minX);
-    const uint32_t alphaOr = st.target.colorFormat == kFmtX8R8G8B8 ? 0xFF000000u : 0u;
-    const bool target565 = st.target.colorFormat == kFmtR5G6B5;
-    const bool depthStencilOnly = st.colorWriteMask == 0 && !st.alphaTest;
-    const StencilFace& face = t.backFace ? st.back : st.front;
-    const SamplerView& sv = st.stages[0].sampler;
-    const size_t depthPitch = static_cast<size_t>(st.target.depthPitch);
-    const size_t colorPitch = static_cast<size_t>(st.target.colorPitch);
-    const float* pqRaw = planes + 3 * kPlaneQ;
-    const float* puRaw = planes + 3 * st.planeTex;
-    const PlaneRows pz = planeOf(planes + 3 * kPlaneZ, fx), pq = planeOf(pqRaw, fx);
-    const float* pd = planes + 3 * st.planeDiffuse;
-    const PlaneRows pr = planeOf(pd, fx), pg = planeOf(pd + 3, fx), pb = planeOf(pd + 6, fx),
-                    pa = planeOf(pd + 9, fx);
-    PlaneRows pu{}, pv{};
-    if (T != kTexNone) pu = planeOf(puRaw, fx), pv = planeOf(puRaw + 3, fx);
-    // How the texture is read: one level for every lane, each lane's mip level(s), or lane by lane.
-    const bool singleLevel = T != kTexNone && !st.fastNeedsLod;
-    const bool wrapRows = T != kTexNone && sv.pow2Wrap;
-    const bool mipRows = wrapRows && st.fastNeedsLod && sv.mipFilter != kTexfNone && sv.levelCount > 1 &&
-                         sv.minFilter == sv.magFilter;
-    const bool linear = sv.magFilter == kTexfLinear;
-    // Alpha only matters for blending, the alpha test and targets that keep it (an X8R8G8B8 target
-    // sets it to opaque, R5G6B5 has none).
-    const bool needAlpha = B != kBlendOff || st.alphaTest || (!target565 && !alphaOr);
-    const bool textureAlpha = needAlpha && (st.fastAlphaSource == 1 || st.fastAlphaSource == 2);
-    // Flat planes are evaluated once for the block: z, 1/w and, with 1/w flat, the diffuse colour.
-    const bool flatW = pq.flat;
-    const V16f flatQ = pq.value;
-    const V16f blockW = flatQ > 0.0f ? 1.0f / flatQ : splat(0.0f);
-    const bool flatColor = flatW && pr.flat && pg.flat && pb.flat && pa.flat;
-    const V16f colorR = clampv(pr.value * blockW), colorG = clampv(pg.value * blockW);
-    const V16f colorB = clampv(pb.value * blockW), colorA = clampv(pa.value * blockW);
-    const V16i flatZ = cvtt(clampv(pz.value) * st.depthScale + 0.5f);
+    Setup s;
+    makeSetup<Z, T, B>(s, st, t, planes);
+    shadeBlock<Z, T, B>(s, bx, by, rowMask);
+}
 
-    for (int j = 0; j < 8; j += 2) {
-        uint32_t live = rowMask[j] | static_cast<uint32_t>(rowMask[j + 1]) << 8;
-        if (!live) continue;
-        const int y = by + j;
-        const V16f fy = rows(static_cast<float>(y - t.minY), static_cast<float>(y + 1 - t.minY));
-        const size_t depthIndex = static_cast<size_t>(y) * depthPitch + bx;
-        V16i zq{};
-        uint32_t zPass = 0xFFFF;
-        if (Z != kZOff) {
-            zq = pz.flat ? flatZ : cvtt(clampv(pz.at(fy)) * st.depthScale + 0.5f);
-            const V16i stored = st.target.depth24
-                                    ? loadRows32(st.target.depth24 + depthIndex,
-                                                 st.target.depth24 + depthIndex + depthPitch, live)
-                                    : loadRows16(st.target.depth16 + depthIndex,
-                                                 st.target.depth16 + depthIndex + depthPitch, live);
-            zPass = _mm512_cmple_epi32_mask(raw(zq), raw(stored));
-        }
-        auto writeDepth = [&](uint32_t lanes) {
-            if (st.target.depth24)
-                storeRows32(st.target.depth24 + depthIndex, st.target.depth24 + depthIndex + depthPitch,
-                            lanes, zq);
-            else
-                storeRows16(st.target.depth16 + depthIndex, st.target.depth16 + depthIndex + depthPitch,
-                            lanes, zq);
-        };
-        if (!st.stencilEnable) {
-            live &= zPass;
-            if (!live) continue;
-        }
-        if (depthStencilOnly) {
-            // No colour to write and no alpha test: only the depth and stencil updates.
-            if (st.stencilEnable) live = stencilRows(st, face, depthIndex, live, zPass);
-            if (Z == kZTestWrite && live) writeDepth(live);
-            continue;
-        }
-        V16f w = blockW;
-        if (!flatW) {
-            const V16f q = pq.at(fy);
-            w = q > 0.0f ? 1.0f / q : splat(0.0f);
-        }
-        V16f r = colorR, g = colorG, b = colorB, a = colorA;
-        if (!flatColor) {
-            r = clampv(pr.at(fy) * w), g = clampv(pg.at(fy) * w), b = clampv(pb.at(fy) * w);
-            if (needAlpha) a = clampv(pa.at(fy) * w);
-        }
-        if (T != kTexNone) {
-            const V16f u = pu.at(fy) * w, v = pv.at(fy) * w;
-            V16f lodv{};
-            if (st.fastNeedsLod) {
-                const float tw = static_cast<float>(sv.width[0]), th = static_cast<float>(sv.height[0]);
-                const float* pvRaw = puRaw + 3;
-                const V16f dudx = (puRaw[0] - u * pqRaw[0]) * w * tw,
-                           dvdx = (pvRaw[0] - v * pqRaw[0]) * w * th;
-                const V16f dudy = (puRaw[1] - u * pqRaw[1]) * w * tw,
-                           dvdy = (pvRaw[1] - v * pqRaw[1]) * w * th;
-                const V16f x2 = dudx * dudx + dvdx * dvdx, y2 = dudy * dudy + dvdy * dvdy;
-                lodv = 0.5f * log2v(maxv(x2, y2));
-            }
-            Channels tc;
-            if (singleLevel && wrapRows) {
-                tc = channelsOf(sampleLevelsAs(sv, linear, LevelChoice{V16i{}, 0}, u, v), textureAlpha);
-            } else if (mipRows) {
-                tc = channelsOf(sampleMip(sv, u, v, lodv, live), textureAlpha);
-            } else {
-                // Any other sampler: lane by lane, each row as the specialised kernels sample it.
-                alignas(64) float uu[16], vv[16], lod[16];
-                std::memcpy(uu, &u, sizeof uu);
-                std::memcpy(vv, &v, sizeof vv);
-                std::memcpy(lod, &lodv, sizeof lod);
-                alignas(64) uint32_t texels[16];
-                for (int r2 = 0; r2 < 2; ++r2)
-                    sampleLanes(
-                        sv, SampleInput{uu + 8 * r2, vv + 8 * r2, st.fastNeedsLod ? lod + 8 * r2 : nullptr},
-                        (live >> (8 * r2)) & 0xFF, texels + 8 * r2);
-                tc = channelsOf(planesOfTexels(_mm512_load_si512(texels)), textureAlpha);
-            }
-            if (T == kTexModulate) {
-                r *= tc.r, g *= tc.g, b *= tc.b;
-            } else {
-                r = tc.r, g = tc.g, b = tc.b;
-            }
-            if (st.fastAlphaSource == 1)
-                a = tc.a;
-            else if (st.fastAlphaSource == 2)
-                a *= tc.a;
-            else if (st.fastAlphaSource == 3)
-                a = splat(st.tfactor[3]);
-        } else if (st.fastAlphaSource == 3) {
-            a = splat(st.tfactor[3]);
-        }
-        if (st.specular) {
-            const float* ps = planes + 3 * st.planeSpecular;
-            const V16f one = splat(1.0f);
-            r += clampv(planeOf(ps, fx).at(fy) * w), g += clampv(planeOf(ps + 3, fx).at(fy) * w),
-                b += clampv(planeOf(ps + 6, fx).at(fy) * w);
-            r = minv(r, one), g = minv(g, one), b = minv(b, one);
-        }
-        if (st.fogMode != 0) {
-            V16f f;
-            if (st.fogMode == 2) {
-                const float range = st.fogEnd - st.fogStart;
-                if (range != 0) {
-                    f = clampv((st.fogEnd - w) * (1.0f / range));
-                } else {
-                    f = w < st.fogStart ? splat(1.0f) : splat(0.0f);
-                }
-            } else {
-                f = clampv(planeOf(planes + 3 * st.planeFog, fx).at(fy) * w);
-            }
-            const V16f nf = 1.0f - f;
-            r = r * f + st.fogColor[0] * nf;
-            g = g * f + st.fogColor[1] * nf;
-            b = b * f + st.fogColor[2] * nf;
-        }
-        if (st.alphaTest) {
-            live &= alphaTestPass(st, a);
-            if (!live) continue;
-        }
-        if (st.stencilEnable) {
-            live = stencilRows(st, face, depthIndex, live, zPass);
-            if (!live) continue;
-        }
-        if (Z == kZTestWrite) writeDepth(live);
-        uint8_t* rowBytes = st.target.color + static_cast<size_t>(y) * colorPitch;
-        uint32_t* row0 = reinterpret_cast<uint32_t*>(rowBytes) + bx;
-        uint32_t* row1 = reinterpret_cast<uint32_t*>(rowBytes + colorPitch) + bx;
-        uint16_t* row16a = reinterpret_cast<uint16_t*>(rowBytes) + bx;
-        uint16_t* row16b = reinterpret_cast<uint16_t*>(rowBytes + colorPitch) + bx;
-        if (B != kBlendOff) {
-            V16u dst;
-            if (target565) {
-                const V16u v = (V16u)loadRows16(row16a, row16b, live);
-                const V16u r5 = (v >> 11) & 31u, g6 = (v >> 5) & 63u, b5 = v & 31u;
-                dst = 0xFF000000u | ((r5 << 3) | (r5 >> 2)) << 16 | ((g6 << 2) | (g6 >> 4)) << 8 |
-                      ((b5 << 3) | (b5 >> 2));
-            } else {
-                dst = (V16u)loadRows32(row0, row1, live);
-            }
-            auto channel = [](V16u px, int shift) {
-                return cvt((V16i)((px >> shift) & 255u)) * (1.0f / 255.0f);
-            };
-            const V16f dr = channel(dst, 16), dg = channel(dst, 8), db = channel(dst, 0);
-            const V16f da = alphaOr || target565 ? splat(1.0f) : channel(dst, 24);
-            if (B == kBlendAlpha) {
-                const V16f ia = 1.0f - a;
-                r = r * a + dr * ia, g = g * a + dg * ia, b = b * a + db * ia, a = a * a + da * ia;
-            } else {
-                r += dr, g += dg, b += db, a += da;
-            }
-        }
-        if (target565) {
-            const V16u r8 = toBytes(r), g8 = toBytes(g), b8 = toBytes(b);
-            storeRows16(row16a, row16b, live, (V16i)((r8 >> 3) << 11 | (g8 >> 2) << 5 | (b8 >> 3)));
-            continue;
-        }
-        const V16u out = (toBytes(a) << 24 | toBytes(r) << 16 | toBytes(g) << 8 | toBytes(b)) | alphaOr;
-        storeRows32(row0, row1, live, (V16i)out);
+// ---- Triangles ----
+
+// Blocks with at least this many covered pixels are shaded two rows at a time; sparser blocks put
+// their pixels in a queue that is shaded sixteen at a time (a triangle's pixels are independent).
+constexpr int kDenseBlock = 40;
+
+// Lane i of a row pair: column i % 8, row i / 8.
+constexpr V16i kLaneColumn = {0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 2, 3, 4, 5, 6, 7};
+constexpr V16i kLaneRow = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1};
+
+// Lanes past the count hold zeros or older pixels: they are shaded but never read or written.
+struct PixelQueue {
+    alignas(64) int32_t x[32] = {};
+    alignas(64) int32_t y[32] = {};
+    int count = 0;
+};
+
+template <int Z, int T, int B>
+WIDE_INLINE void shadeQueued(const Setup& s, const PixelQueue& q, int count) {
+    const Tri& t = *s.t;
+    const V16i x = ints(_mm512_load_si512(q.x)), y = ints(_mm512_load_si512(q.y));
+    Columns c;
+    makeColumns(s, cvt(x - t.minX), c);
+    const uint32_t live = count >= 16 ? 0xFFFF : (1u << count) - 1;
+    shade<Z, T, B>(s, c, ScatteredLanes(*s.st, x, y, s.target565 ? 2 : 4), cvt(y - t.minY), live);
+}
+
+// Rasterises the part of a triangle inside the tile (x0, y0)-(x1, y1) with the same edge functions,
+// fill rule and bounds as rasterizeTriangle, and shades what it covers.
+template <int Z, int T, int B>
+void wideTriangle(const Tri& t, int x0, int y0, int x1, int y1) {
+    const int minX = t.minX > x0 ? t.minX : x0, maxX = t.maxX < x1 - 1 ? t.maxX : x1 - 1;
+    const int minY = t.minY > y0 ? t.minY : y0, maxY = t.maxY < y1 - 1 ? t.maxY : y1 - 1;
+    if (minX > maxX || minY > maxY) return;
+    const PixelState& st = *t.state;
+    Setup s;
+    makeSetup<Z, T, B>(s, st, t, t.planes);
+    const bool queue = !st.stencilEnable;
+
+    int64_t e0[3];  // edge value at pixel (0, 0), with the fill-rule bias
+    int32_t stepX[3], stepY[3];
+    V16u laneStep[3];  // edge change from a row pair's first pixel to each lane
+    for (int e = 0; e < 3; ++e) {
+        const int a = e, b = (e + 1) % 3;
+        const int32_t dx = t.x[b] - t.x[a], dy = t.y[b] - t.y[a];
+        const bool topLeft = dy < 0 || (dy == 0 && dx > 0);
+        stepX[e] = -dy * 16;
+        stepY[e] = dx * 16;
+        e0[e] =
+            static_cast<int64_t>(dx) * (-t.y[a]) - static_cast<int64_t>(dy) * (-t.x[a]) + (topLeft ? 0 : -1);
+        laneStep[e] = (V16u)(kLaneColumn * stepX[e] + kLaneRow * stepY[e]);
     }
+    PixelQueue q;
+    for (int by = minY & ~7; by <= maxY; by += 8) {
+        const int rowLo = minY - by > 0 ? minY - by : 0, rowHi = maxY - by < 7 ? maxY - by : 7;
+        for (int bx = minX & ~7; bx <= maxX; bx += 8) {
+            const int colLo = minX - bx > 0 ? minX - bx : 0, colHi = maxX - bx < 7 ? maxX - bx : 7;
+            const uint32_t colMask = (0xFFu >> (7 - colHi)) & (0xFFu << colLo);
+            bool partial[3];
+            int32_t base[3];
+            bool empty = false;
+            for (int e = 0; e < 3 && !empty; ++e) {
+                const int64_t v =
+                    e0[e] + static_cast<int64_t>(stepX[e]) * bx + static_cast<int64_t>(stepY[e]) * by;
+                const int64_t sx = static_cast<int64_t>(stepX[e]) * 7,
+                              sy = static_cast<int64_t>(stepY[e]) * 7;
+                const int64_t lo = v + (sx < 0 ? sx : 0) + (sy < 0 ? sy : 0);
+                const int64_t hi = v + (sx > 0 ? sx : 0) + (sy > 0 ? sy : 0);
+                if (hi < 0) empty = true;
+                partial[e] = lo < 0;
+                base[e] = partial[e] ? static_cast<int32_t>(v) : 0;
+            }
+            if (empty) continue;
+            // Coverage of the four row pairs.
+            uint32_t pairs[4];
+            int covered = 0;
+            for (int p = 0; p < 4; ++p) {
+                const int j = 2 * p;
+                uint32_t m = (j >= rowLo && j <= rowHi ? colMask : 0) |
+                             (j + 1 >= rowLo && j + 1 <= rowHi ? colMask << 8 : 0);
+                for (int e = 0; e < 3 && m; ++e) {
+                    if (!partial[e]) continue;
+                    const V16u value = laneStep[e] + static_cast<uint32_t>(base[e] + stepY[e] * j);
+                    m &= _mm512_cmpge_epi32_mask(raw(value), _mm512_setzero_si512());
+                }
+                pairs[p] = m;
+                covered += __builtin_popcount(m);
+            }
+            if (!covered) continue;
+            if (!queue || covered >= kDenseBlock) {
+                uint8_t rows[8];
+                for (int p = 0; p < 4; ++p) {
+                    rows[2 * p] = static_cast<uint8_t>(pairs[p]);
+                    rows[2 * p + 1] = static_cast<uint8_t>(pairs[p] >> 8);
+                }
+                shadeBlock<Z, T, B>(s, bx, by, rows);
+                continue;
+            }
+            for (int p = 0; p < 4; ++p) {
+                if (!pairs[p]) continue;
+                const __mmask16 m = static_cast<__mmask16>(pairs[p]);
+                const V16i px = kLaneColumn + bx, py = kLaneRow + (by + 2 * p);
+                _mm512_storeu_si512(q.x + q.count, _mm512_maskz_compress_epi32(m, raw(px)));
+                _mm512_storeu_si512(q.y + q.count, _mm512_maskz_compress_epi32(m, raw(py)));
+                q.count += __builtin_popcount(pairs[p]);
+                if (q.count >= 16) {
+                    shadeQueued<Z, T, B>(s, q, 16);
+                    q.count -= 16;
+                    _mm512_store_si512(q.x, _mm512_loadu_si512(q.x + 16));
+                    _mm512_store_si512(q.y, _mm512_loadu_si512(q.y + 16));
+                }
+            }
+        }
+    }
+    if (q.count > 0) shadeQueued<Z, T, B>(s, q, q.count);
 }
 
 using KernelTable = BlockKernel[3][3][3];
+using TriangleTable = TriangleKernel[3][3][3];
 
 template <int Z, int T>
-void fillBlend(KernelTable& table) {
-    table[Z][T][kBlendOff] = &wideKernel<Z, T, kBlendOff>;
-    table[Z][T][kBlendAlpha] = &wideKernel<Z, T, kBlendAlpha>;
-    table[Z][T][kBlendAdd] = &wideKernel<Z, T, kBlendAdd>;
+void fillBlend(KernelTable& kernels, TriangleTable& triangles) {
+    kernels[Z][T][kBlendOff] = &wideKernel<Z, T, kBlendOff>;
+    kernels[Z][T][kBlendAlpha] = &wideKernel<Z, T, kBlendAlpha>;
+    kernels[Z][T][kBlendAdd] = &wideKernel<Z, T, kBlendAdd>;
+    triangles[Z][T][kBlendOff] = &wideTriangle<Z, T, kBlendOff>;
+    triangles[Z][T][kBlendAlpha] = &wideTriangle<Z, T, kBlendAlpha>;
+    triangles[Z][T][kBlendAdd] = &wideTriangle<Z, T, kBlendAdd>;
 }
 
 template <int Z>
-void fillTex(KernelTable& table) {
-    fillBlend<Z, kTexNone>(table);
-    fillBlend<Z, kTexModulate>(table);
-    fillBlend<Z, kTexSelect>(table);
+void fillTex(KernelTable& kernels, TriangleTable& triangles) {
+    fillBlend<Z, kTexNone>(kernels, triangles);
+    fillBlend<Z, kTexModulate>(kernels, triangles);
+    fillBlend<Z, kTexSelect>(kernels, triangles);
 }
 
-struct Table {
-    KernelTable table{};
-    Table() {
-        fillTex<kZOff>(table);
-        fillTex<kZTest>(table);
-        fillTex<kZTestWrite>(table);
+struct Tables {
+    KernelTable kernels{};
+    TriangleTable triangles{};
+    Tables() {
+        fillTex<kZOff>(kernels, triangles);
+        fillTex<kZTest>(kernels, triangles);
+        fillTex<kZTestWrite>(kernels, triangles);
     }
 };
+
+const Tables& tables() {
+    static const Tables t;
+    return t;
+}
 
 }  // namespace
 }  // namespace wide_kernels
 
-const BlockKernel (*wideKernelTable())[3][3][3] {
-    static const wide_kernels::Table t;
-    return &t.table;
-}
+const BlockKernel (*wideKernelTable())[3][3][3] { return &wide_kernels::tables().kernels; }
+
+const TriangleKernel (*wideTriangleTable())[3][3][3] { return &wide_kernels::tables().triangles; }
 
 }  // namespace plat::d3d9

@@ -97,6 +97,8 @@ struct TargetView {
 // Shades one 8x8 block at (bx, by); rowMask[j] has bit i set for pixel (bx + i, by + j) covered.
 using BlockKernel = void (*)(const PixelState& st, const Tri& tri, const float* planes, int bx, int by,
                              const uint8_t* rowMask);
+// Rasterises and shades the part of a triangle inside a tile (x0, y0)-(x1, y1), end exclusive.
+using TriangleKernel = void (*)(const Tri& tri, int x0, int y0, int x1, int y1);
 
 struct PixelState {
     TargetView target;
@@ -128,6 +130,8 @@ struct PixelState {
     int planeCount = kPlaneVar + 4;
     uint8_t planeSource[kMaxVaryings] = {};
     BlockKernel kernel = nullptr;
+    // When set, triangles go to it whole (coverage and shading) instead of block by block to kernel.
+    TriangleKernel triangleKernel = nullptr;
     // Fast-path details (set by chooseKernel): where alpha comes from (0 diffuse, 1 texture,
     // 2 texture x diffuse, 3 texture factor) and whether the texture needs a level of detail.
     int fastAlphaSource = 0;
