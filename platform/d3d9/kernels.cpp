@@ -31,7 +31,7 @@ bool hasWideKernels() {
         __builtin_cpu_init();
         return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
                __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512dq") &&
-               __builtin_cpu_supports("avx512vbmi");
+               __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("bmi2");
     }();
     return avx512 && gVectorExtensions.load(std::memory_order_relaxed) &&
            !gReferenceKernels.load(std::memory_order_relaxed);

@@ -341,7 +341,7 @@ WIDE_INLINE Planes sampleMip(const SamplerView& s, V16f u, V16f v, V16f lod, uin
 
 // ---- Shading ----
 
-// Plane slots of a triangle: depth, 1/w, diffuse, texture coordinates, specular and fog.
+// Plane slots: depth, 1/w, diffuse, texture coordinates, specular and fog.
 enum Slot {
     kSlotZ,
     kSlotQ,
@@ -358,20 +358,19 @@ enum Slot {
     kSlots
 };
 
-// A plane of the triangle. A flat plane (a and b zero) has one value on every covered pixel: fx and
+// A plane of one triangle. A flat plane (a and b zero) has one value on every covered pixel: fx and
 // fy are not negative there, so fx * a and fy * b are zeros of the signs of a and b.
 struct Plane {
     const float* p = nullptr;
-    bool flat = true;
+    bool flat = false;
     float value = 0;
 };
 
-// What the pixels of one triangle share, worked out once for it.
+// What the pixels of one state (and, for a single triangle, of that triangle) share.
 struct Setup {
     const PixelState* st;
-    const Tri* t;
-    const float* planes;
-    Plane plane[kSlots];
+    bool used[kSlots];
+    Plane plane[kSlots];  // of a single triangle; not flat when the lanes come from several
     uint32_t alphaOr;
     bool target565, depthStencilOnly, needAlpha, textureAlpha, singleLevel, wrapRows, mipRows, linear;
     bool flatW, flatColor;
@@ -381,26 +380,17 @@ struct Setup {
 };
 
 template <int Z, int T, int B>
-WIDE_INLINE void makeSetup(Setup& s, const PixelState& st, const Tri& t, const float* planes) {
-    s.st = &st, s.t = &t, s.planes = planes;
-    auto use = [&](Slot slot, const float* p) {
-        s.plane[slot] = Plane{p, p[0] == 0.0f && p[1] == 0.0f, p[0] * 0.0f + (p[1] * 0.0f + p[2])};
-    };
-    use(kSlotZ, planes + 3 * kPlaneZ);
-    use(kSlotQ, planes + 3 * kPlaneQ);
-    const float* pd = planes + 3 * st.planeDiffuse;
-    for (int c = 0; c < 4; ++c) use(static_cast<Slot>(kSlotR + c), pd + 3 * c);
-    if (T != kTexNone) {
-        use(kSlotU, planes + 3 * st.planeTex);
-        use(kSlotV, planes + 3 * st.planeTex + 3);
-    }
-    if (st.specular)
-        for (int c = 0; c < 3; ++c) use(static_cast<Slot>(kSlotS0 + c), planes + 3 * (st.planeSpecular + c));
-    if (st.fogMode == 1) use(kSlotFog, planes + 3 * st.planeFog);
+WIDE_INLINE void makeStateSetup(Setup& s, const PixelState& st) {
+    s.st = &st;
+    for (int k = 0; k < kSlots; ++k) s.used[k] = false, s.plane[k] = Plane{};
+    for (int k = kSlotZ; k <= kSlotA; ++k) s.used[k] = true;
+    if (T != kTexNone) s.used[kSlotU] = s.used[kSlotV] = true;
+    if (st.specular) s.used[kSlotS0] = s.used[kSlotS1] = s.used[kSlotS2] = true;
+    if (st.fogMode == 1) s.used[kSlotFog] = true;
     s.alphaOr = st.target.colorFormat == kFmtX8R8G8B8 ? 0xFF000000u : 0u;
     s.target565 = st.target.colorFormat == kFmtR5G6B5;
     s.depthStencilOnly = st.colorWriteMask == 0 && !st.alphaTest;
-    s.face = t.backFace ? &st.back : &st.front;
+    s.face = &st.front;
     const SamplerView& sv = st.stages[0].sampler;
     // How the texture is read: one level for every lane, each lane's mip level(s), or lane by lane.
     s.singleLevel = T != kTexNone && !st.fastNeedsLod;
@@ -412,7 +402,33 @@ WIDE_INLINE void makeSetup(Setup& s, const PixelState& st, const Tri& t, const f
     // sets it to opaque, R5G6B5 has none).
     s.needAlpha = B != kBlendOff || st.alphaTest || (!s.target565 && !s.alphaOr);
     s.textureAlpha = s.needAlpha && (st.fastAlphaSource == 1 || st.fastAlphaSource == 2);
-    // Flat planes are evaluated once: depth, 1/w and, with 1/w flat, the diffuse colour.
+    s.flatW = s.flatColor = false;
+}
+
+// The planes of one triangle; flat ones are evaluated once: depth, 1/w and, with 1/w flat, the
+// diffuse colour.
+template <int Z>
+WIDE_INLINE void setTriangle(Setup& s, const Tri& t) {
+    const PixelState& st = *s.st;
+    const float* planes = t.planes;
+    const int first[kSlots] = {kPlaneZ,
+                               kPlaneQ,
+                               st.planeDiffuse,
+                               st.planeDiffuse + 1,
+                               st.planeDiffuse + 2,
+                               st.planeDiffuse + 3,
+                               st.planeTex,
+                               st.planeTex + 1,
+                               st.planeSpecular,
+                               st.planeSpecular + 1,
+                               st.planeSpecular + 2,
+                               st.planeFog};
+    for (int k = 0; k < kSlots; ++k) {
+        if (!s.used[k]) continue;
+        const float* p = planes + 3 * first[k];
+        s.plane[k] = Plane{p, p[0] == 0.0f && p[1] == 0.0f, p[0] * 0.0f + (p[1] * 0.0f + p[2])};
+    }
+    s.face = t.backFace ? &st.back : &st.front;
     s.flatW = s.plane[kSlotQ].flat;
     s.flatColor = s.flatW && s.plane[kSlotR].flat && s.plane[kSlotG].flat && s.plane[kSlotB].flat &&
                   s.plane[kSlotA].flat;
@@ -430,22 +446,31 @@ WIDE_INLINE void makeSetup(Setup& s, const PixelState& st, const Tri& t, const f
         s.flatZ = cvtt(clampv(splat(s.plane[kSlotZ].value)) * st.depthScale + 0.5f);
 }
 
-// The column parts fx * a of the planes a group evaluates (flat planes need none).
+// The planes on a group's lanes: value = column + (row * fy + constant), column = fx * a, each
+// lane with its own triangle's a, b and c (the same for every lane when they come from one).
+// The a and b of u, v and 1/w also give the texture's level of detail.
 struct Columns {
-    V16f fx;
-    V16f v[kSlots];
+    V16f column[kSlots], row[kSlots], constant[kSlots];
+    V16f a[kSlots], b[kSlots];
 };
 
-WIDE_INLINE void makeColumns(const Setup& s, V16f fx, Columns& c) {
-    c.fx = fx;
-    for (int k = 0; k < kSlots; ++k)
-        if (s.plane[k].p && !s.plane[k].flat) c.v[k] = fx * s.plane[k].p[0];
+WIDE_INLINE void oneTriangleColumns(const Setup& s, V16f fx, Columns& c) {
+    for (int k = 0; k < kSlots; ++k) {
+        if (!s.used[k] || s.plane[k].flat) continue;
+        const float* p = s.plane[k].p;
+        c.column[k] = fx * p[0];
+        c.row[k] = splat(p[1]);
+        c.constant[k] = splat(p[2]);
+    }
+    const Slot derivatives[3] = {kSlotU, kSlotV, kSlotQ};
+    for (Slot k : derivatives)
+        if (s.used[k]) c.a[k] = splat(s.plane[k].p[0]), c.b[k] = splat(s.plane[k].p[1]);
 }
 
-// fx * a + (b * fy + c) on the group's lanes.
+// p[1] * fy + p[2] as the specialised kernels compute it (one rounding for each operation).
 WIDE_INLINE V16f at(const Setup& s, const Columns& c, Slot slot, V16f fy) {
     const Plane& pl = s.plane[slot];
-    return pl.flat ? splat(pl.value) : c.v[slot] + (pl.p[1] * fy + pl.p[2]);
+    return pl.flat ? splat(pl.value) : c.column[slot] + (c.row[slot] * fy + c.constant[slot]);
 }
 
 WIDE_INLINE uint32_t alphaTestPass(const PixelState& st, V16f a) {
@@ -609,11 +634,10 @@ WIDE_INLINE void shade(const Setup& s, const Columns& c, const Lanes& lanes, V16
         V16f lodv{};
         if (st.fastNeedsLod) {
             const float tw = static_cast<float>(sv.width[0]), th = static_cast<float>(sv.height[0]);
-            const float* pu = s.plane[kSlotU].p;
-            const float* pv = s.plane[kSlotV].p;
-            const float* pq = s.plane[kSlotQ].p;
-            const V16f dudx = (pu[0] - u * pq[0]) * w * tw, dvdx = (pv[0] - v * pq[0]) * w * th;
-            const V16f dudy = (pu[1] - u * pq[1]) * w * tw, dvdy = (pv[1] - v * pq[1]) * w * th;
+            const V16f dudx = (c.a[kSlotU] - u * c.a[kSlotQ]) * w * tw,
+                       dvdx = (c.a[kSlotV] - v * c.a[kSlotQ]) * w * th;
+            const V16f dudy = (c.b[kSlotU] - u * c.b[kSlotQ]) * w * tw,
+                       dvdy = (c.b[kSlotV] - v * c.b[kSlotQ]) * w * th;
             const V16f x2 = dudx * dudx + dvdx * dvdx, y2 = dudy * dudy + dvdy * dvdy;
             lodv = 0.5f * log2v(maxv(x2, y2));
         }
@@ -710,12 +734,12 @@ WIDE_INLINE void shade(const Setup& s, const Columns& c, const Lanes& lanes, V16
                        (toBytes(a) << 24 | toBytes(r) << 16 | toBytes(g) << 8 | toBytes(b)) | s.alphaOr);
 }
 
-// The covered pixels of an 8x8 block, two rows at a time (rows[j] bit i: pixel (bx + i, by + j)).
+// The covered pixels of an 8x8 block of one triangle, two rows at a time (rows[j] bit i: pixel
+// (bx + i, by + j)).
 template <int Z, int T, int B>
-WIDE_INLINE void shadeBlock(const Setup& s, int bx, int by, const uint8_t* rows) {
-    const Tri& t = *s.t;
+WIDE_INLINE void shadeBlock(const Setup& s, const Tri& t, int bx, int by, const uint8_t* rows) {
     Columns c;
-    makeColumns(s, kColumn + static_cast<float>(bx - t.minX), c);
+    oneTriangleColumns(s, kColumn + static_cast<float>(bx - t.minX), c);
     for (int j = 0; j < 8; j += 2) {
         const uint32_t live = rows[j] | static_cast<uint32_t>(rows[j + 1]) << 8;
         if (!live) continue;
@@ -726,58 +750,121 @@ WIDE_INLINE void shadeBlock(const Setup& s, int bx, int by, const uint8_t* rows)
 }
 
 template <int Z, int T, int B>
-void wideKernel(const PixelState& st, const Tri& t, const float* planes, int bx, int by,
-                const uint8_t* rowMask) {
+void wideKernel(const PixelState& st, const Tri& t, const float*, int bx, int by, const uint8_t* rowMask) {
     Setup s;
-    makeSetup<Z, T, B>(s, st, t, planes);
-    shadeBlock<Z, T, B>(s, bx, by, rowMask);
+    makeStateSetup<Z, T, B>(s, st);
+    setTriangle<Z>(s, t);
+    shadeBlock<Z, T, B>(s, t, bx, by, rowMask);
 }
 
 // ---- Triangles ----
 
-// Blocks with at least this many covered pixels are shaded two rows at a time; sparser blocks put
-// their pixels in a queue that is shaded sixteen at a time (a triangle's pixels are independent).
+// Blocks with at least this many covered pixels are shaded two rows at a time; the pixels of
+// sparser blocks join a batch that is shaded sixteen at a time, lanes from one triangle or from
+// several consecutive ones. Pixels of different triangles only share a batch when they are
+// different pixels, so the order in which the batch is shaded does not matter.
 constexpr int kDenseBlock = 40;
+constexpr int kBatchTriangles = 16;
 
 // Lane i of a row pair: column i % 8, row i / 8.
 constexpr V16i kLaneColumn = {0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 2, 3, 4, 5, 6, 7};
 constexpr V16i kLaneRow = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1};
 
-// Lanes past the count hold zeros or older pixels: they are shaded but never read or written.
-struct PixelQueue {
-    alignas(64) int32_t x[32] = {};
-    alignas(64) int32_t y[32] = {};
-    int count = 0;
+struct Batch {
+    void (*shadeAll)(Batch&);  // the kernel of the pixels waiting
+    const PixelState* st;
+    int count, triangles;
+    int tileX, tileY;
+    int rowLo, rowHi;  // rows of the tile with waiting pixels
+    alignas(64) int32_t x[32];
+    alignas(64) int32_t y[32];
+    alignas(64) int32_t slot[32];  // each lane's triangle
+    // By triangle: the a, b and c of each plane, and the pixel the planes start from.
+    alignas(64) float coefficient[kSlots][3][kBatchTriangles];
+    alignas(64) int32_t minX[kBatchTriangles];
+    alignas(64) int32_t minY[kBatchTriangles];
+    uint64_t occupied[64];  // waiting pixels, by row and column of the tile
 };
+static_assert(sizeof(Batch) <= sizeof(TriangleBatch::storage), "the batch does not fit its storage");
+static_assert(alignof(Batch) <= alignof(TriangleBatch), "the batch is aligned more than its storage");
 
+// Shades the waiting pixels (at most sixteen) and empties the batch.
 template <int Z, int T, int B>
-WIDE_INLINE void shadeQueued(const Setup& s, const PixelQueue& q, int count) {
-    const Tri& t = *s.t;
-    const V16i x = ints(_mm512_load_si512(q.x)), y = ints(_mm512_load_si512(q.y));
-    Columns c;
-    makeColumns(s, cvt(x - t.minX), c);
-    const uint32_t live = count >= 16 ? 0xFFFF : (1u << count) - 1;
-    shade<Z, T, B>(s, c, ScatteredLanes(*s.st, x, y, s.target565 ? 2 : 4), cvt(y - t.minY), live);
+void shadeBatch(Batch& b) {
+    if (b.count > 0) {
+        const PixelState& st = *b.st;
+        Setup s;
+        makeStateSetup<Z, T, B>(s, st);
+        const __m512i slot = _mm512_load_si512(b.slot);
+        const V16i x = ints(_mm512_load_si512(b.x)), y = ints(_mm512_load_si512(b.y));
+        const V16f fx = cvt(x - ints(_mm512_permutexvar_epi32(slot, _mm512_load_si512(b.minX))));
+        const V16f fy = cvt(y - ints(_mm512_permutexvar_epi32(slot, _mm512_load_si512(b.minY))));
+        Columns c;
+        auto lanes = [&](int k, int i) {
+            return (V16f)_mm512_permutexvar_ps(slot, _mm512_load_ps(b.coefficient[k][i]));
+        };
+        for (int k = 0; k < kSlots; ++k) {
+            if (!s.used[k]) continue;
+            c.a[k] = lanes(k, 0), c.b[k] = lanes(k, 1);
+            c.column[k] = fx * c.a[k];
+            c.row[k] = c.b[k];
+            c.constant[k] = lanes(k, 2);
+        }
+        const uint32_t live = b.count >= 16 ? 0xFFFF : (1u << b.count) - 1;
+        shade<Z, T, B>(s, c, ScatteredLanes(st, x, y, s.target565 ? 2 : 4), fy, live);
+    }
+    for (int r = b.rowLo; r <= b.rowHi; ++r) b.occupied[r] = 0;
+    b.count = b.triangles = 0;
+    b.rowLo = 64, b.rowHi = -1;
+}
+
+void finishBatch(TriangleBatch& storage) {
+    Batch& b = *reinterpret_cast<Batch*>(storage.storage);
+    if (b.count > 0) b.shadeAll(b);
+}
+
+// The batch of the tile's loop, made on first use.
+WIDE_INLINE Batch& batchOf(TriangleBatch& storage) {
+    if (storage.finish == nullptr) {
+        // The storage's bytes hold the batch from now on (it is a plain record).
+        Batch* b = reinterpret_cast<Batch*>(storage.storage);
+        b->count = b->triangles = 0;
+        b->rowLo = 64, b->rowHi = -1;
+        for (uint64_t& row : b->occupied) row = 0;
+        storage.finish = &finishBatch;
+    }
+    return *reinterpret_cast<Batch*>(storage.storage);
 }
 
 // Rasterises the part of a triangle inside the tile (x0, y0)-(x1, y1) with the same edge functions,
-// fill rule and bounds as rasterizeTriangle, and shades what it covers.
+// fill rule and bounds as rasterizeTriangle, and shades what it covers (now or with the batch).
 template <int Z, int T, int B>
-void wideTriangle(const Tri& t, int x0, int y0, int x1, int y1) {
+void wideTriangle(const Tri& t, int x0, int y0, int x1, int y1, TriangleBatch& storage) {
     const int minX = t.minX > x0 ? t.minX : x0, maxX = t.maxX < x1 - 1 ? t.maxX : x1 - 1;
     const int minY = t.minY > y0 ? t.minY : y0, maxY = t.maxY < y1 - 1 ? t.maxY : y1 - 1;
     if (minX > maxX || minY > maxY) return;
     const PixelState& st = *t.state;
+    Batch& b = batchOf(storage);
+    // Pixels of another state or tile are shaded first; the stencil test needs rows of eight.
+    if (b.count > 0 && (b.st != &st || b.shadeAll != &shadeBatch<Z, T, B> || b.tileX != x0 || b.tileY != y0))
+        b.shadeAll(b);
+    b.st = &st, b.shadeAll = &shadeBatch<Z, T, B>, b.tileX = x0, b.tileY = y0;
+    const bool batch = !st.stencilEnable && x1 - x0 <= 64 && y1 - y0 <= 64;
     Setup s;
-    makeSetup<Z, T, B>(s, st, t, t.planes);
-    const bool queue = !st.stencilEnable;
+    makeStateSetup<Z, T, B>(s, st);
+    setTriangle<Z>(s, t);
+    int slot = -1;  // this triangle's place in the batch
+    auto flush = [&] {
+        shadeBatch<Z, T, B>(b);
+        slot = -1;
+    };
 
     int64_t e0[3];  // edge value at pixel (0, 0), with the fill-rule bias
     int32_t stepX[3], stepY[3];
     V16u laneStep[3];  // edge change from a row pair's first pixel to each lane
     for (int e = 0; e < 3; ++e) {
-        const int a = e, b = (e + 1) % 3;
-        const int32_t dx = t.x[b] - t.x[a], dy = t.y[b] - t.y[a];
+        const int a = e, bb = (e + 1) % 3;
+        const int32_t dx = t.x[bb] - t.x[a], dy = t.y[bb] - t.y[a];
         const bool topLeft = dy < 0 || (dy == 0 && dx > 0);
         stepX[e] = -dy * 16;
         stepY[e] = dx * 16;
@@ -785,7 +872,6 @@ void wideTriangle(const Tri& t, int x0, int y0, int x1, int y1) {
             static_cast<int64_t>(dx) * (-t.y[a]) - static_cast<int64_t>(dy) * (-t.x[a]) + (topLeft ? 0 : -1);
         laneStep[e] = (V16u)(kLaneColumn * stepX[e] + kLaneRow * stepY[e]);
     }
-    PixelQueue q;
     for (int by = minY & ~7; by <= maxY; by += 8) {
         const int rowLo = minY - by > 0 ? minY - by : 0, rowHi = maxY - by < 7 ? maxY - by : 7;
         for (int bx = minX & ~7; bx <= maxX; bx += 8) {
@@ -822,32 +908,65 @@ void wideTriangle(const Tri& t, int x0, int y0, int x1, int y1) {
                 covered += __builtin_popcount(m);
             }
             if (!covered) continue;
-            if (!queue || covered >= kDenseBlock) {
+            // Waiting pixels of earlier triangles under these ones go first.
+            const int shift = bx - x0;
+            auto overlaps = [&](int p) {
+                const int r = by + 2 * p - y0;
+                return ((b.occupied[r] >> shift) & (pairs[p] & 0xFF)) ||
+                       (r + 1 < 64 && ((b.occupied[r + 1] >> shift) & (pairs[p] >> 8)));
+            };
+            if (!batch || covered >= kDenseBlock) {
+                if (b.count > 0 && batch)
+                    for (int p = 0; p < 4; ++p)
+                        if (pairs[p] && overlaps(p)) {
+                            flush();
+                            break;
+                        }
                 uint8_t rows[8];
                 for (int p = 0; p < 4; ++p) {
                     rows[2 * p] = static_cast<uint8_t>(pairs[p]);
                     rows[2 * p + 1] = static_cast<uint8_t>(pairs[p] >> 8);
                 }
-                shadeBlock<Z, T, B>(s, bx, by, rows);
+                shadeBlock<Z, T, B>(s, t, bx, by, rows);
                 continue;
             }
             for (int p = 0; p < 4; ++p) {
-                if (!pairs[p]) continue;
-                const __mmask16 m = static_cast<__mmask16>(pairs[p]);
+                uint32_t m = pairs[p];
+                if (!m) continue;
+                if (b.count > 0 && overlaps(p)) flush();
+                const int r = by + 2 * p - y0;
                 const V16i px = kLaneColumn + bx, py = kLaneRow + (by + 2 * p);
-                _mm512_storeu_si512(q.x + q.count, _mm512_maskz_compress_epi32(m, raw(px)));
-                _mm512_storeu_si512(q.y + q.count, _mm512_maskz_compress_epi32(m, raw(py)));
-                q.count += __builtin_popcount(pairs[p]);
-                if (q.count >= 16) {
-                    shadeQueued<Z, T, B>(s, q, 16);
-                    q.count -= 16;
-                    _mm512_store_si512(q.x, _mm512_loadu_si512(q.x + 16));
-                    _mm512_store_si512(q.y, _mm512_loadu_si512(q.y + 16));
+                while (m) {
+                    if (slot < 0) {
+                        if (b.triangles == kBatchTriangles) flush();
+                        slot = b.triangles++;
+                        for (int k = 0; k < kSlots; ++k) {
+                            if (!s.used[k]) continue;
+                            const float* pl = s.plane[k].p;
+                            b.coefficient[k][0][slot] = pl[0];
+                            b.coefficient[k][1][slot] = pl[1];
+                            b.coefficient[k][2][slot] = pl[2];
+                        }
+                        b.minX[slot] = t.minX;
+                        b.minY[slot] = t.minY;
+                    }
+                    const int room = 16 - b.count;
+                    const uint32_t take = __builtin_popcount(m) <= room ? m : _pdep_u32((1u << room) - 1, m);
+                    const __mmask16 k = static_cast<__mmask16>(take);
+                    _mm512_storeu_si512(b.x + b.count, _mm512_maskz_compress_epi32(k, raw(px)));
+                    _mm512_storeu_si512(b.y + b.count, _mm512_maskz_compress_epi32(k, raw(py)));
+                    _mm512_storeu_si512(b.slot + b.count, _mm512_set1_epi32(slot));
+                    b.occupied[r] |= static_cast<uint64_t>(take & 0xFF) << shift;
+                    if (r + 1 < 64) b.occupied[r + 1] |= static_cast<uint64_t>(take >> 8) << shift;
+                    b.rowLo = r < b.rowLo ? r : b.rowLo;
+                    b.rowHi = r + 1 > b.rowHi ? (r + 1 < 64 ? r + 1 : 63) : b.rowHi;
+                    b.count += __builtin_popcount(take);
+                    m &= ~take;
+                    if (b.count == 16) flush();
                 }
             }
         }
     }
-    if (q.count > 0) shadeQueued<Z, T, B>(s, q, q.count);
 }
 
 using KernelTable = BlockKernel[3][3][3];

@@ -97,8 +97,17 @@ struct TargetView {
 // Shades one 8x8 block at (bx, by); rowMask[j] has bit i set for pixel (bx + i, by + j) covered.
 using BlockKernel = void (*)(const PixelState& st, const Tri& tri, const float* planes, int bx, int by,
                              const uint8_t* rowMask);
+// Pixels of small triangles that wait to be shaded together (the AVX-512 kernels fill it). A tile's
+// loop keeps one: it finishes it before a clear and at the end of the tile.
+struct alignas(64) TriangleBatch {
+    void (*finish)(TriangleBatch& batch) = nullptr;  // set by the kernels that use it
+    alignas(64) unsigned char storage[4096];
+    void finishAll() {
+        if (finish) finish(*this);
+    }
+};
 // Rasterises and shades the part of a triangle inside a tile (x0, y0)-(x1, y1), end exclusive.
-using TriangleKernel = void (*)(const Tri& tri, int x0, int y0, int x1, int y1);
+using TriangleKernel = void (*)(const Tri& tri, int x0, int y0, int x1, int y1, TriangleBatch& batch);
 
 struct PixelState {
     TargetView target;
@@ -152,8 +161,9 @@ struct Tri {
     bool backFace;
 };
 
-// Rasterises the part of a triangle inside the tile (x0, y0)-(x1, y1) (end exclusive).
-void rasterizeTriangle(const Tri& tri, int x0, int y0, int x1, int y1);
+// Rasterises the part of a triangle inside the tile (x0, y0)-(x1, y1) (end exclusive); its pixels
+// may wait in the tile's batch.
+void rasterizeTriangle(const Tri& tri, int x0, int y0, int x1, int y1, TriangleBatch& batch);
 
 // Texture sampling of 8 lanes (mask bit i = lane i in use); planes give the (u, v) derivatives.
 struct SampleInput {

@@ -601,15 +601,18 @@ void Rasterizer::flush() {
         if (bin.empty()) return;
         const int x0 = (tile % q.tilesX) * kTileSize, y0 = (tile / q.tilesX) * kTileSize;
         const int x1 = std::min(x0 + kTileSize, q.width), y1 = std::min(y0 + kTileSize, q.height);
+        TriangleBatch batch;
         for (BinEntry entry : bin) {
             if (entry & 1) {
+                batch.finishAll();
                 runClear(q.clears[entry >> 1], q.color, q.depth, x0, y0, x1, y1);
                 continue;
             }
             const SetupOutput& out = *reinterpret_cast<const SetupOutput*>(entry);
             for (uint32_t index : out.tileLists[static_cast<size_t>(tile)])
-                rasterizeTriangle(out.tris[index], x0, y0, x1, y1);
+                rasterizeTriangle(out.tris[index], x0, y0, x1, y1, batch);
         }
+        batch.finishAll();
     });
     q.color->markRendered();
     q.reset();
