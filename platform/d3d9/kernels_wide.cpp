@@ -370,6 +370,7 @@ struct Plane {
 struct Setup {
     const PixelState* st;
     bool used[kSlots];
+    int offset[kSlots];   // of each used plane in a triangle's planes
     Plane plane[kSlots];  // of a single triangle; not flat when the lanes come from several
     uint32_t alphaOr;
     bool target565, depthStencilOnly, needAlpha, textureAlpha, singleLevel, wrapRows, mipRows, linear;
@@ -387,6 +388,19 @@ WIDE_INLINE void makeStateSetup(Setup& s, const PixelState& st) {
     if (T != kTexNone) s.used[kSlotU] = s.used[kSlotV] = true;
     if (st.specular) s.used[kSlotS0] = s.used[kSlotS1] = s.used[kSlotS2] = true;
     if (st.fogMode == 1) s.used[kSlotFog] = true;
+    const int first[kSlots] = {kPlaneZ,
+                               kPlaneQ,
+                               st.planeDiffuse,
+                               st.planeDiffuse + 1,
+                               st.planeDiffuse + 2,
+                               st.planeDiffuse + 3,
+                               st.planeTex,
+                               st.planeTex + 1,
+                               st.planeSpecular,
+                               st.planeSpecular + 1,
+                               st.planeSpecular + 2,
+                               st.planeFog};
+    for (int k = 0; k < kSlots; ++k) s.offset[k] = s.used[k] ? 3 * first[k] : 0;
     s.alphaOr = st.target.colorFormat == kFmtX8R8G8B8 ? 0xFF000000u : 0u;
     s.target565 = st.target.colorFormat == kFmtR5G6B5;
     s.depthStencilOnly = st.colorWriteMask == 0 && !st.alphaTest;
@@ -410,22 +424,9 @@ WIDE_INLINE void makeStateSetup(Setup& s, const PixelState& st) {
 template <int Z>
 WIDE_INLINE void setTriangle(Setup& s, const Tri& t) {
     const PixelState& st = *s.st;
-    const float* planes = t.planes;
-    const int first[kSlots] = {kPlaneZ,
-                               kPlaneQ,
-                               st.planeDiffuse,
-                               st.planeDiffuse + 1,
-                               st.planeDiffuse + 2,
-                               st.planeDiffuse + 3,
-                               st.planeTex,
-                               st.planeTex + 1,
-                               st.planeSpecular,
-                               st.planeSpecular + 1,
-                               st.planeSpecular + 2,
-                               st.planeFog};
     for (int k = 0; k < kSlots; ++k) {
         if (!s.used[k]) continue;
-        const float* p = planes + 3 * first[k];
+        const float* p = t.planes + s.offset[k];
         s.plane[k] = Plane{p, p[0] == 0.0f && p[1] == 0.0f, p[0] * 0.0f + (p[1] * 0.0f + p[2])};
     }
     s.face = t.backFace ? &st.back : &st.front;
@@ -771,6 +772,7 @@ constexpr V16i kLaneColumn = {0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 2, 3, 4, 5, 6, 7};
 constexpr V16i kLaneRow = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1};
 
 struct Batch {
+    Setup state;               // of the state below, for that kernel
     void (*shadeAll)(Batch&);  // the kernel of the pixels waiting
     const PixelState* st;
     int count, triangles;
@@ -793,8 +795,7 @@ template <int Z, int T, int B>
 void shadeBatch(Batch& b) {
     if (b.count > 0) {
         const PixelState& st = *b.st;
-        Setup s;
-        makeStateSetup<Z, T, B>(s, st);
+        const Setup& s = b.state;
         const __m512i slot = _mm512_load_si512(b.slot);
         const V16i x = ints(_mm512_load_si512(b.x)), y = ints(_mm512_load_si512(b.y));
         const V16f fx = cvt(x - ints(_mm512_permutexvar_epi32(slot, _mm512_load_si512(b.minX))));
@@ -828,6 +829,8 @@ WIDE_INLINE Batch& batchOf(TriangleBatch& storage) {
     if (storage.finish == nullptr) {
         // The storage's bytes hold the batch from now on (it is a plain record).
         Batch* b = reinterpret_cast<Batch*>(storage.storage);
+        b->shadeAll = nullptr;
+        b->st = nullptr;
         b->count = b->triangles = 0;
         b->rowLo = 64, b->rowHi = -1;
         for (uint64_t& row : b->occupied) row = 0;
@@ -846,13 +849,14 @@ void wideTriangle(const Tri& t, int x0, int y0, int x1, int y1, TriangleBatch& s
     const PixelState& st = *t.state;
     Batch& b = batchOf(storage);
     // Pixels of another state or tile are shaded first; the stencil test needs rows of eight.
-    if (b.count > 0 && (b.st != &st || b.shadeAll != &shadeBatch<Z, T, B> || b.tileX != x0 || b.tileY != y0))
-        b.shadeAll(b);
+    const bool sameState = b.st == &st && b.shadeAll == &shadeBatch<Z, T, B>;
+    if (b.count > 0 && (!sameState || b.tileX != x0 || b.tileY != y0)) b.shadeAll(b);
+    if (!sameState) makeStateSetup<Z, T, B>(b.state, st);
     b.st = &st, b.shadeAll = &shadeBatch<Z, T, B>, b.tileX = x0, b.tileY = y0;
     const bool batch = !st.stencilEnable && x1 - x0 <= 64 && y1 - y0 <= 64;
+    // The triangle's own set-up (flat planes) only for blocks shaded at once.
     Setup s;
-    makeStateSetup<Z, T, B>(s, st);
-    setTriangle<Z>(s, t);
+    bool triangleSetUp = false;
     int slot = -1;  // this triangle's place in the batch
     auto flush = [&] {
         shadeBatch<Z, T, B>(b);
@@ -927,6 +931,11 @@ void wideTriangle(const Tri& t, int x0, int y0, int x1, int y1, TriangleBatch& s
                     rows[2 * p] = static_cast<uint8_t>(pairs[p]);
                     rows[2 * p + 1] = static_cast<uint8_t>(pairs[p] >> 8);
                 }
+                if (!triangleSetUp) {
+                    s = b.state;
+                    setTriangle<Z>(s, t);
+                    triangleSetUp = true;
+                }
                 shadeBlock<Z, T, B>(s, t, bx, by, rows);
                 continue;
             }
@@ -941,8 +950,8 @@ void wideTriangle(const Tri& t, int x0, int y0, int x1, int y1, TriangleBatch& s
                         if (b.triangles == kBatchTriangles) flush();
                         slot = b.triangles++;
                         for (int k = 0; k < kSlots; ++k) {
-                            if (!s.used[k]) continue;
-                            const float* pl = s.plane[k].p;
+                            if (!b.state.used[k]) continue;
+                            const float* pl = t.planes + b.state.offset[k];
                             b.coefficient[k][0][slot] = pl[0];
                             b.coefficient[k][1][slot] = pl[1];
                             b.coefficient[k][2][slot] = pl[2];

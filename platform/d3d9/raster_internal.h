@@ -101,7 +101,7 @@ using BlockKernel = void (*)(const PixelState& st, const Tri& tri, const float* 
 // loop keeps one: it finishes it before a clear and at the end of the tile.
 struct alignas(64) TriangleBatch {
     void (*finish)(TriangleBatch& batch) = nullptr;  // set by the kernels that use it
-    alignas(64) unsigned char storage[4096];
+    alignas(64) unsigned char storage[8192];
     void finishAll() {
         if (finish) finish(*this);
     }

@@ -70,34 +70,66 @@ struct SetupOutput {
     }
 };
 
+struct ScreenVertex {
+    float x, y, z, q;
+};
+
+// A draw's processed vertices, projected once each: the screen position, whether the projection is
+// usable, and the varyings the planes interpolate multiplied by 1/w (in plane order).
+struct ProjectedVertices {
+    const ClipVertex* first = nullptr;
+    uint32_t count = 0;
+    const ScreenVertex* screen = nullptr;
+    const uint8_t* usable = nullptr;
+    const float* varyings = nullptr;
+    int stride = 0;  // varyings of a vertex
+    // The index of a vertex of the draw's array, or -1 for another one (made by clipping).
+    int64_t indexOf(const ClipVertex* v) const {
+        const auto at = reinterpret_cast<uintptr_t>(v), begin = reinterpret_cast<uintptr_t>(first);
+        if (first == nullptr || at < begin || at >= begin + count * sizeof(ClipVertex)) return -1;
+        return static_cast<int64_t>((at - begin) / sizeof(ClipVertex));
+    }
+};
+
 struct SetupContext {
     const PixelState* state;
     ScreenMap map;
     int varyings;
     uint32_t cull;  // kCullNone / kCullCw / kCullCcw
+    ProjectedVertices projected;
 };
 
-struct ScreenVertex {
-    float x, y, z, q;
-};
-
-bool projectVertex(const SetupContext& c, const ClipVertex& v, ScreenVertex* s) {
+bool projectVertex(const ScreenMap& map, const ClipVertex& v, ScreenVertex* s) {
     const float w = v.pos[3];
     if (!(w > 1e-30f) || !std::isfinite(w)) return false;
     const float q = 1.0f / w;
-    s->x = v.pos[0] * q * c.map.sx + c.map.ox;
-    s->y = v.pos[1] * q * c.map.sy + c.map.oy;
-    s->z = v.pos[2] * q * c.map.sz + c.map.oz;
+    s->x = v.pos[0] * q * map.sx + map.ox;
+    s->y = v.pos[1] * q * map.sy + map.oy;
+    s->z = v.pos[2] * q * map.sz + map.oz;
     s->q = q;
     return std::isfinite(s->x) && std::isfinite(s->y) && std::isfinite(s->z) &&
            std::fabs(s->x) <= kGuardBand + 16 && std::fabs(s->y) <= kGuardBand + 16;
 }
 
+bool projectVertex(const SetupContext& c, const ClipVertex& v, ScreenVertex* s) {
+    return projectVertex(c.map, v, s);
+}
+
 // Sets up one screen triangle; cullSign: +1 keep only clockwise, -1 only counter-clockwise, 0 both.
 void emitTriangle(const SetupContext& c, const ClipVertex* v[3], int cullSign, SetupOutput& out) {
     ScreenVertex s[3];
-    for (int i = 0; i < 3; ++i)
-        if (!projectVertex(c, *v[i], &s[i])) return;
+    const float* varyings[3];  // the vertex's varyings / w in plane order, when projected beforehand
+    for (int i = 0; i < 3; ++i) {
+        const int64_t index = c.projected.indexOf(v[i]);
+        if (index >= 0) {
+            if (!c.projected.usable[index]) return;
+            s[i] = c.projected.screen[index];
+            varyings[i] = c.projected.varyings + index * c.projected.stride;
+        } else {
+            if (!projectVertex(c, *v[i], &s[i])) return;
+            varyings[i] = nullptr;
+        }
+    }
     int32_t fx[3], fy[3];
     // Snap to 1/16 pixel, rounding half away from zero (projectVertex bounded the values).
     for (int i = 0; i < 3; ++i) {
@@ -151,7 +183,9 @@ void emitTriangle(const SetupContext& c, const ClipVertex* v[3], int cullSign, S
     plane(s[0].q, s[1].q, s[2].q, p + 3 * kPlaneQ);
     for (int k = kPlaneVar; k < count; ++k) {
         const int var = st.planeSource[k - kPlaneVar];
-        plane(v[0]->var[var] * s[0].q, v[1]->var[var] * s[1].q, v[2]->var[var] * s[2].q, p + 3 * k);
+        float f[3];
+        for (int i = 0; i < 3; ++i) f[i] = varyings[i] ? varyings[i][k - kPlaneVar] : v[i]->var[var] * s[i].q;
+        plane(f[0], f[1], f[2], p + 3 * k);
     }
     out.tris.push_back(t);
     out.offsets.push_back(planeOffset);
@@ -276,6 +310,9 @@ struct RasterQueue {
     std::vector<ClearCmd> clears;
     std::deque<PixelState> states;
     std::vector<ClipVertex> vertices;
+    std::vector<ScreenVertex> screen;  // the vertices projected
+    std::vector<uint8_t> usable;
+    std::vector<float> varyings;
 
     bool empty() const { return triangles == 0 && clears.empty(); }
     SetupOutput* takeOutput() {
@@ -466,6 +503,11 @@ void Rasterizer::draw(const DeviceState& s, SurfaceImpl* color, SurfaceImpl* dep
     const ScreenMap map = makeScreenMap(vp, layout.pretransformed);
     // Vertex processing, in chunks on the workers for big ranges.
     q.vertices.resize(in.vertexCount);
+    // Each vertex is projected once, with its varyings / w as the planes take them.
+    const int stride = ps.planeCount - kPlaneVar;
+    q.screen.resize(in.vertexCount);
+    q.usable.resize(in.vertexCount);
+    q.varyings.resize(static_cast<size_t>(in.vertexCount) * static_cast<size_t>(stride));
     constexpr uint32_t kVertexChunk = 2048;
     const int vchunks = static_cast<int>((in.vertexCount + kVertexChunk - 1) / kVertexChunk);
     pool.run(vchunks, [&](int i) {
@@ -473,7 +515,15 @@ void Rasterizer::draw(const DeviceState& s, SurfaceImpl* color, SurfaceImpl* dep
         const uint32_t n = std::min(kVertexChunk, in.vertexCount - first);
         ClipVertex* out = q.vertices.data() + first;
         processVertices(program, in.vertexData + static_cast<size_t>(first) * in.stride, in.stride, n, out);
-        for (uint32_t k = 0; k < n; ++k) out[k].code = outcode(map, out[k]);
+        for (uint32_t k = 0; k < n; ++k) {
+            const ClipVertex& v = out[k];
+            out[k].code = outcode(map, v);
+            ScreenVertex& sv = q.screen[first + k];
+            sv = ScreenVertex{};
+            q.usable[first + k] = projectVertex(map, v, &sv) ? 1 : 0;
+            float* vq = q.varyings.data() + static_cast<size_t>(first + k) * static_cast<size_t>(stride);
+            for (int p = 0; p < stride; ++p) vq[p] = v.var[ps.planeSource[p]] * sv.q;
+        }
     });
 
     SetupContext ctx;
@@ -481,6 +531,10 @@ void Rasterizer::draw(const DeviceState& s, SurfaceImpl* color, SurfaceImpl* dep
     ctx.map = map;
     ctx.varyings = program.varyings;
     ctx.cull = s.renderStates[kRsCullMode];
+    // Flat shading gives the triangles copies of their vertices: those are projected as they come.
+    if (!ps.flatShade)
+        ctx.projected = ProjectedVertices{q.vertices.data(), in.vertexCount,    q.screen.data(),
+                                          q.usable.data(),   q.varyings.data(), stride};
     const ClipVertex* verts = q.vertices.data();
     const int64_t vcount = in.vertexCount;
     auto vertexIndex = [&](uint32_t i, int64_t* out) {
