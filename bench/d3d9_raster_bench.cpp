@@ -4,6 +4,7 @@
 // pixel loops, 0 the fastest this processor has (the same pictures either way).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -207,9 +208,13 @@ void BM_LitMesh100k(benchmark::State& state) {
     state.counters["threads"] = rasterThreadCount();
 }
 
+// On a shared machine the fastest repetition is the steadiest figure: with
+// --benchmark_repetitions=N each case also reports its minimum.
 void rasterArgs(benchmark::internal::Benchmark* b) {
     b->ArgsProduct({{1, 0}, {1, 0}})->ArgNames({"threads", "reference"});
     b->Unit(benchmark::kMillisecond)->UseRealTime();
+    b->ComputeStatistics("min",
+                         [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
 }
 BENCHMARK(BM_FillTexturedDepthTested)->Apply(rasterArgs);
 BENCHMARK(BM_FillTexturedDepthTestedPoint)->Apply(rasterArgs);

@@ -180,6 +180,42 @@ WIDE_INLINE __m512i fetchTexels(const LevelPointers& at, const int32_t* index) {
     return _mm512_inserti64x4(_mm512_castsi256_si512(a), b, 1);
 }
 
+// The texels at index (and, with Pairs, index + 1) of one level for every lane, when each row of
+// eight lanes reads inside sixteen neighbouring texels (a texture drawn about one texel a pixel along
+// its rows): two loads and a permute instead of sixteen fetches. The window of a row starts seven
+// texels before its first lane's, so that rows running either way fit. False when a lane falls
+// outside; the level has `count` texels and the spare ones behind them.
+template <bool Pairs>
+WIDE_INLINE bool windowFetch(const uint32_t* texels, int32_t count, V16i index, __m512i& first,
+                             __m512i& second) {
+    int base0 = _mm_cvtsi128_si32(_mm512_castsi512_si128(raw(index))) - 7;
+    int base1 = _mm_cvtsi128_si32(_mm512_extracti32x4_epi32(raw(index), 2)) - 7;
+    base0 = base0 > 0 ? base0 : 0, base1 = base1 > 0 ? base1 : 0;
+    // Sixteen texels from each base stay inside the level and its spare texels.
+    if (base0 > count - 8 || base1 > count - 8) return false;
+    const __m512i base = raw(kSecondRow != 0 ? splati(base1 - 16) : splati(base0));
+    const __m512i at = _mm512_sub_epi32(raw(index), base);  // 0..15 in the first row, 16..31 in the second
+    const __m512i top = raw(kSecondRow != 0 ? splati(Pairs ? 30 : 31) : splati(Pairs ? 14 : 15));
+    if (_mm512_cmpgt_epu32_mask(at, top) | _mm512_cmplt_epu32_mask(at, raw(kSecondRow & 16))) return false;
+    const __m512i w0 = _mm512_loadu_si512(texels + base0), w1 = _mm512_loadu_si512(texels + base1);
+    first = _mm512_permutex2var_epi32(w0, at, w1);
+    if (Pairs) second = _mm512_permutex2var_epi32(w0, _mm512_add_epi32(at, _mm512_set1_epi32(1)), w1);
+    return true;
+}
+
+// The bilinear filter of the four texels of each lane, given as channel planes of bytes (left and
+// right texel of the top row, of the bottom row) and the weights of the lanes.
+WIDE_INLINE Planes filterPlanes(__m512i b0, __m512i b1, __m512i b2, __m512i b3, V16i wu, V16i wv) {
+    auto planes = [](__m512i bytes) {
+        return Planes{_mm512_cvtepu8_epi16(_mm512_castsi512_si256(bytes)),
+                      _mm512_cvtepu8_epi16(_mm512_extracti64x4_epi64(bytes, 1))};
+    };
+    const __m512i fu16 = weightWords(wu), fv16 = weightWords(wv);
+    const Planes upperPlanes = lerpPlanes(planes(b0), planes(b1), fu16);
+    const Planes lowerPlanes = lerpPlanes(planes(b2), planes(b3), fu16);
+    return lerpPlanes(upperPlanes, lowerPlanes, fv16);
+}
+
 // Fewer live lanes than this fetch their texels one by one (the other lanes stay zero); more fetch
 // every lane, which assembles the registers without going through memory.
 constexpr int kSparseLanes = 6;
@@ -220,6 +256,11 @@ WIDE_INLINE Planes sampleLevels(const SamplerView& s, LevelChoice choice, V16f u
     _mm512_store_si512(top, raw(row0 + x0));
     const bool sparse = __builtin_popcount(live) < kSparseLanes;
     if (!Linear) {
+        __m512i window, unused;
+        if (uniform &&
+            windowFetch<false>(at.levels[0], (s.maskW[choice.uniform] + 1) * (s.maskH[choice.uniform] + 1),
+                               row0 + x0, window, unused))
+            return planesOfTexels(window);
         if (!sparse) return planesOfTexels(fetchTexels(at, top));
         alignas(64) uint32_t texels[16] = {};
         for (uint32_t m = live; m; m &= m - 1) {
@@ -237,6 +278,18 @@ WIDE_INLINE Planes sampleLevels(const SamplerView& s, LevelChoice choice, V16f u
     // Each lane's texel and its right neighbour in one 64-bit load; a lane in the last column takes
     // its neighbour from the first column instead (wrap).
     const __mmask16 edge = _mm512_cmpeq_epi32_mask(raw(x0), raw(wm));
+    const __m512i texelOrder = planarOrder<4, 0>();
+    __m512i b0, b1, b2, b3;  // planes of the left and right texels of the top row, of the bottom row
+    if (uniform && !sparse && !edge) {
+        const int32_t count = (s.maskW[choice.uniform] + 1) * (s.maskH[choice.uniform] + 1);
+        __m512i t0, t1, t2, t3;
+        if (windowFetch<true>(at.levels[0], count, row0 + x0, t0, t1) &&
+            windowFetch<true>(at.levels[0], count, row1 + x0, t2, t3)) {
+            b0 = _mm512_permutexvar_epi8(texelOrder, t0), b1 = _mm512_permutexvar_epi8(texelOrder, t1);
+            b2 = _mm512_permutexvar_epi8(texelOrder, t2), b3 = _mm512_permutexvar_epi8(texelOrder, t3);
+            return filterPlanes(b0, b1, b2, b3, wu, wv);
+        }
+    }
     __m512i t01[2], t23[2];
     if (sparse) {
         alignas(64) int32_t first0[16], first1[16];
@@ -277,20 +330,13 @@ WIDE_INLINE Planes sampleLevels(const SamplerView& s, LevelChoice choice, V16f u
             }
         }
     }
-    // Planes of the four texels of each lane: left and right of the top row, of the bottom row.
+    // The pairs' left and right texels.
     const __m512i left = planarOrder<8, 0>(), right = planarOrder<8, 4>();
-    const __m512i b0 = _mm512_permutex2var_epi8(t01[0], left, t01[1]);
-    const __m512i b1 = _mm512_permutex2var_epi8(t01[0], right, t01[1]);
-    const __m512i b2 = _mm512_permutex2var_epi8(t23[0], left, t23[1]);
-    const __m512i b3 = _mm512_permutex2var_epi8(t23[0], right, t23[1]);
-    auto planes = [](__m512i bytes) {
-        return Planes{_mm512_cvtepu8_epi16(_mm512_castsi512_si256(bytes)),
-                      _mm512_cvtepu8_epi16(_mm512_extracti64x4_epi64(bytes, 1))};
-    };
-    const __m512i fu16 = weightWords(wu), fv16 = weightWords(wv);
-    const Planes upperPlanes = lerpPlanes(planes(b0), planes(b1), fu16);
-    const Planes lowerPlanes = lerpPlanes(planes(b2), planes(b3), fu16);
-    return lerpPlanes(upperPlanes, lowerPlanes, fv16);
+    b0 = _mm512_permutex2var_epi8(t01[0], left, t01[1]);
+    b1 = _mm512_permutex2var_epi8(t01[0], right, t01[1]);
+    b2 = _mm512_permutex2var_epi8(t23[0], left, t23[1]);
+    b3 = _mm512_permutex2var_epi8(t23[0], right, t23[1]);
+    return filterPlanes(b0, b1, b2, b3, wu, wv);
 }
 
 WIDE_INLINE Planes sampleLevelsAs(const SamplerView& s, bool linear, LevelChoice choice, V16f u, V16f v,
@@ -750,6 +796,19 @@ WIDE_INLINE void shadeBlock(const Setup& s, const Tri& t, int bx, int by, const 
     }
 }
 
+// A block of one triangle shaded at once; the triangle's own set-up is made on its first such block.
+// Out of line, so that the loop over small triangles stays small.
+template <int Z, int T, int B>
+__attribute__((noinline)) void shadeDenseBlock(const Setup& state, Setup& s, bool& setUp, const Tri& t,
+                                               int bx, int by, const uint8_t* rows) {
+    if (!setUp) {
+        s = state;
+        setTriangle<Z>(s, t);
+        setUp = true;
+    }
+    shadeBlock<Z, T, B>(s, t, bx, by, rows);
+}
+
 template <int Z, int T, int B>
 void wideKernel(const PixelState& st, const Tri& t, const float*, int bx, int by, const uint8_t* rowMask) {
     Setup s;
@@ -931,12 +990,7 @@ void wideTriangle(const Tri& t, int x0, int y0, int x1, int y1, TriangleBatch& s
                     rows[2 * p] = static_cast<uint8_t>(pairs[p]);
                     rows[2 * p + 1] = static_cast<uint8_t>(pairs[p] >> 8);
                 }
-                if (!triangleSetUp) {
-                    s = b.state;
-                    setTriangle<Z>(s, t);
-                    triangleSetUp = true;
-                }
-                shadeBlock<Z, T, B>(s, t, bx, by, rows);
+                shadeDenseBlock<Z, T, B>(b.state, s, triangleSetUp, t, bx, by, rows);
                 continue;
             }
             for (int p = 0; p < 4; ++p) {

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 #include <deque>
+#include <limits>
+#include <memory>
 #include <vector>
 
 #include "platform/d3d9/raster.h"
@@ -50,9 +52,35 @@ int32_t floorDiv16(int32_t v) { return v >> 4; }
 int32_t ceilDiv16(int32_t v) { return -((-v) >> 4); }
 
 // The triangles one worker set up from a run of primitives, binned by tile.
+// Floats added at the end without being zeroed first (every one is written once).
+class FloatPool {
+public:
+    void clear() { size_ = 0; }
+    void reserve(size_t n) {
+        if (n <= capacity_) return;
+        std::unique_ptr<float[]> bigger(new float[n]);
+        if (size_) std::memcpy(bigger.get(), data_.get(), size_ * sizeof(float));
+        data_ = std::move(bigger);
+        capacity_ = n;
+    }
+    // Room for n more floats at the end; returns their offset.
+    size_t grow(size_t n) {
+        if (size_ + n > capacity_) reserve(std::max(2 * capacity_, size_ + n));
+        const size_t at = size_;
+        size_ += n;
+        return at;
+    }
+    float* data() const { return data_.get(); }
+    size_t size() const { return size_; }
+
+private:
+    std::unique_ptr<float[]> data_;
+    size_t size_ = 0, capacity_ = 0;
+};
+
 struct SetupOutput {
     std::vector<Tri> tris;
-    std::vector<float> planes;
+    FloatPool planes;
     std::vector<size_t> offsets;                   // plane offset of each triangle while the pool grows
     std::vector<std::vector<uint32_t>> tileLists;  // per tile: indices into tris, in order
     std::vector<int> touched;                      // tiles with a non-empty list
@@ -156,8 +184,6 @@ void emitTriangle(const SetupContext& c, const ClipVertex* v[3], int cullSign, S
     // Edge functions want a positive area: swap the last two vertices of a counter-clockwise one.
     const int order[3] = {0, clockwise ? 1 : 2, clockwise ? 2 : 1};
     for (int i = 0; i < 3; ++i) t.x[i] = fx[order[i]], t.y[i] = fy[order[i]];
-    const size_t planeOffset = out.planes.size();
-
     // Attribute planes from the snapped positions.
     const float x0 = fx[0] / 16.0f, y0 = fy[0] / 16.0f;
     const float x1 = fx[1] / 16.0f - x0, y1 = fy[1] / 16.0f - y0;
@@ -166,26 +192,34 @@ void emitTriangle(const SetupContext& c, const ClipVertex* v[3], int cullSign, S
     const float inv = 1.0f / det;
     const float ox = static_cast<float>(t.minX) - x0, oy = static_cast<float>(t.minY) - y0;
     const int count = st.planeCount;
-    out.planes.resize(out.planes.size() + 3 * static_cast<size_t>(count));
+    const size_t planeOffset = out.planes.grow(3 * static_cast<size_t>(count));
     float* p = out.planes.data() + planeOffset;
     t.planes = nullptr;  // set once the chunk's plane pool stops growing
-    auto plane = [&](float f0, float f1, float f2, float* dst) {
-        const float d1 = f1 - f0, d2 = f2 - f0;
-        float a = (d1 * y2 - d2 * y1) * inv;
-        float b = (d2 * x1 - d1 * x2) * inv;
-        float cc = f0 + a * ox + b * oy;
-        if (!std::isfinite(a) || !std::isfinite(b) || !std::isfinite(cc))
-            a = 0, b = 0, cc = std::isfinite(f0) ? f0 : 0;
-        dst[0] = a, dst[1] = b, dst[2] = cc;
-    };
+    // The values at the three vertices, then every plane at once: a * (x - minX) + b * (y - minY) + c,
+    // all zero but c (the first vertex's value, or 0) when anything is not finite.
+    float f0[kPlaneVar + kMaxVaryings], f1[kPlaneVar + kMaxVaryings], f2[kPlaneVar + kMaxVaryings];
     const float bias = st.depthBias;
-    plane(s[0].z + bias, s[1].z + bias, s[2].z + bias, p + 3 * kPlaneZ);
-    plane(s[0].q, s[1].q, s[2].q, p + 3 * kPlaneQ);
-    for (int k = kPlaneVar; k < count; ++k) {
-        const int var = st.planeSource[k - kPlaneVar];
-        float f[3];
-        for (int i = 0; i < 3; ++i) f[i] = varyings[i] ? varyings[i][k - kPlaneVar] : v[i]->var[var] * s[i].q;
-        plane(f[0], f[1], f[2], p + 3 * k);
+    f0[kPlaneZ] = s[0].z + bias, f1[kPlaneZ] = s[1].z + bias, f2[kPlaneZ] = s[2].z + bias;
+    f0[kPlaneQ] = s[0].q, f1[kPlaneQ] = s[1].q, f2[kPlaneQ] = s[2].q;
+    float* f[3] = {f0, f1, f2};
+    for (int i = 0; i < 3; ++i) {
+        if (varyings[i]) {
+            for (int k = kPlaneVar; k < count; ++k) f[i][k] = varyings[i][k - kPlaneVar];
+        } else {
+            for (int k = kPlaneVar; k < count; ++k)
+                f[i][k] = v[i]->var[st.planeSource[k - kPlaneVar]] * s[i].q;
+        }
+    }
+    auto finite = [](float x) { return std::fabs(x) <= std::numeric_limits<float>::max(); };
+    for (int k = 0; k < count; ++k) {
+        const float d1 = f1[k] - f0[k], d2 = f2[k] - f0[k];
+        const float a = (d1 * y2 - d2 * y1) * inv;
+        const float b = (d2 * x1 - d1 * x2) * inv;
+        const float cc = f0[k] + a * ox + b * oy;
+        const bool ok = finite(a) && finite(b) && finite(cc);
+        p[3 * k] = ok ? a : 0.0f;
+        p[3 * k + 1] = ok ? b : 0.0f;
+        p[3 * k + 2] = ok ? cc : (finite(f0[k]) ? f0[k] : 0.0f);
     }
     out.tris.push_back(t);
     out.offsets.push_back(planeOffset);
