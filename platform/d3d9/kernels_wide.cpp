@@ -935,6 +935,69 @@ void wideTriangle(const Tri& t, int x0, int y0, int x1, int y1, TriangleBatch& s
             static_cast<int64_t>(dx) * (-t.y[a]) - static_cast<int64_t>(dy) * (-t.x[a]) + (topLeft ? 0 : -1);
         laneStep[e] = (V16u)(kLaneColumn * stepX[e] + kLaneRow * stepY[e]);
     }
+    // Adds the covered lanes m of a row pair (lane i at (x + i % 8, y + i / 8)) to the batch; waiting
+    // pixels of earlier triangles under them are shaded first.
+    auto enqueue = [&](uint32_t m, int x, int y) {
+        const int r = y - y0, shift = x - x0;
+        if (b.count > 0 && (((b.occupied[r] >> shift) & (m & 0xFF)) ||
+                            (r + 1 < 64 && ((b.occupied[r + 1] >> shift) & (m >> 8)))))
+            flush();
+        const V16i px = kLaneColumn + x, py = kLaneRow + y;
+        while (m) {
+            if (slot < 0) {
+                if (b.triangles == kBatchTriangles) flush();
+                slot = b.triangles++;
+                for (int k = 0; k < kSlots; ++k) {
+                    if (!b.state.used[k]) continue;
+                    const float* pl = t.planes + b.state.offset[k];
+                    b.coefficient[k][0][slot] = pl[0];
+                    b.coefficient[k][1][slot] = pl[1];
+                    b.coefficient[k][2][slot] = pl[2];
+                }
+                b.minX[slot] = t.minX;
+                b.minY[slot] = t.minY;
+            }
+            const int room = 16 - b.count;
+            const uint32_t take = __builtin_popcount(m) <= room ? m : _pdep_u32((1u << room) - 1, m);
+            const __mmask16 k = static_cast<__mmask16>(take);
+            _mm512_storeu_si512(b.x + b.count, _mm512_maskz_compress_epi32(k, raw(px)));
+            _mm512_storeu_si512(b.y + b.count, _mm512_maskz_compress_epi32(k, raw(py)));
+            _mm512_storeu_si512(b.slot + b.count, _mm512_set1_epi32(slot));
+            b.occupied[r] |= static_cast<uint64_t>(take & 0xFF) << shift;
+            if (r + 1 < 64) b.occupied[r + 1] |= static_cast<uint64_t>(take >> 8) << shift;
+            b.rowLo = r < b.rowLo ? r : b.rowLo;
+            b.rowHi = r + 1 > b.rowHi ? (r + 1 < 64 ? r + 1 : 63) : b.rowHi;
+            b.count += __builtin_popcount(take);
+            m &= ~take;
+            if (b.count == 16) flush();
+        }
+    };
+
+    // A triangle inside eight columns and eight rows (most small ones): its rows two at a time from
+    // its first column, with the edge values of its first pixel when they and their steps are small.
+    if (batch && maxX - minX < 8 && maxY - minY < 8) {
+        int32_t first[3];
+        bool small = true;
+        for (int e = 0; e < 3; ++e) {
+            const int64_t v =
+                e0[e] + static_cast<int64_t>(stepX[e]) * minX + static_cast<int64_t>(stepY[e]) * minY;
+            small = small && v > -(int64_t{1} << 29) && v < (int64_t{1} << 29) && stepX[e] > -(1 << 24) &&
+                    stepX[e] < (1 << 24) && stepY[e] > -(1 << 24) && stepY[e] < (1 << 24);
+            first[e] = static_cast<int32_t>(v);
+        }
+        if (small) {
+            const uint32_t columns = (1u << (maxX - minX + 1)) - 1;
+            for (int y = minY; y <= maxY; y += 2) {
+                uint32_t m = columns | (y + 1 <= maxY ? columns << 8 : 0);
+                for (int e = 0; e < 3 && m; ++e) {
+                    const V16u value = laneStep[e] + static_cast<uint32_t>(first[e] + stepY[e] * (y - minY));
+                    m &= _mm512_cmpge_epi32_mask(raw(value), _mm512_setzero_si512());
+                }
+                if (m) enqueue(m, minX, y);
+            }
+            return;
+        }
+    }
     for (int by = minY & ~7; by <= maxY; by += 8) {
         const int rowLo = minY - by > 0 ? minY - by : 0, rowHi = maxY - by < 7 ? maxY - by : 7;
         for (int bx = minX & ~7; bx <= maxX; bx += 8) {
@@ -993,41 +1056,8 @@ void wideTriangle(const Tri& t, int x0, int y0, int x1, int y1, TriangleBatch& s
                 shadeDenseBlock<Z, T, B>(b.state, s, triangleSetUp, t, bx, by, rows);
                 continue;
             }
-            for (int p = 0; p < 4; ++p) {
-                uint32_t m = pairs[p];
-                if (!m) continue;
-                if (b.count > 0 && overlaps(p)) flush();
-                const int r = by + 2 * p - y0;
-                const V16i px = kLaneColumn + bx, py = kLaneRow + (by + 2 * p);
-                while (m) {
-                    if (slot < 0) {
-                        if (b.triangles == kBatchTriangles) flush();
-                        slot = b.triangles++;
-                        for (int k = 0; k < kSlots; ++k) {
-                            if (!b.state.used[k]) continue;
-                            const float* pl = t.planes + b.state.offset[k];
-                            b.coefficient[k][0][slot] = pl[0];
-                            b.coefficient[k][1][slot] = pl[1];
-                            b.coefficient[k][2][slot] = pl[2];
-                        }
-                        b.minX[slot] = t.minX;
-                        b.minY[slot] = t.minY;
-                    }
-                    const int room = 16 - b.count;
-                    const uint32_t take = __builtin_popcount(m) <= room ? m : _pdep_u32((1u << room) - 1, m);
-                    const __mmask16 k = static_cast<__mmask16>(take);
-                    _mm512_storeu_si512(b.x + b.count, _mm512_maskz_compress_epi32(k, raw(px)));
-                    _mm512_storeu_si512(b.y + b.count, _mm512_maskz_compress_epi32(k, raw(py)));
-                    _mm512_storeu_si512(b.slot + b.count, _mm512_set1_epi32(slot));
-                    b.occupied[r] |= static_cast<uint64_t>(take & 0xFF) << shift;
-                    if (r + 1 < 64) b.occupied[r + 1] |= static_cast<uint64_t>(take >> 8) << shift;
-                    b.rowLo = r < b.rowLo ? r : b.rowLo;
-                    b.rowHi = r + 1 > b.rowHi ? (r + 1 < 64 ? r + 1 : 63) : b.rowHi;
-                    b.count += __builtin_popcount(take);
-                    m &= ~take;
-                    if (b.count == 16) flush();
-                }
-            }
+            for (int p = 0; p < 4; ++p)
+                if (pairs[p]) enqueue(pairs[p], bx, by + 2 * p);
         }
     }
 }
