@@ -61,12 +61,12 @@ struct GameFiles {
     testkit::ScopedWorkingDir cwd{folder().dir.path()};
     GameFiles() {
         memoryManagerStart();
-        fileManagerInit();
+        fileManagerStart();
         moduleGlobals().fmg = &fileManager();
     }
     ~GameFiles() {
         moduleGlobals().fmg = nullptr;
-        fileManagerShutdown();
+        fileManagerStop();
         memoryManagerStop();
     }
 };

@@ -11,7 +11,7 @@ namespace {
 
 void BM_GetRelease(benchmark::State& state) {
     memoryManagerStart();
-    InterfaceManager* im = interfaceManagerInit();
+    InterfaceManager* im = interfaceManagerStart();
     std::vector<std::string> codes;
     static int objects[40];
     for (int i = 0; i < 40; ++i) {
@@ -28,7 +28,7 @@ void BM_GetRelease(benchmark::State& state) {
         im->imReleaseInterface(code.c_str(), &p);
         ++i;
     }
-    interfaceManagerShutdown();
+    interfaceManagerStop();
     memoryManagerStop();
 }
 BENCHMARK(BM_GetRelease)->Arg(0)->Arg(1)->ArgNames({"spread"});

@@ -27,7 +27,7 @@ void BM_TextByName(benchmark::State& state) {
     strTableWriteFile((folder / "Bench.str").string().c_str(), entries);
     const std::string previous = plat::os::getCurrentDir();
     plat::os::setCurrentDir(folder.string().c_str());
-    fileManagerInit();
+    fileManagerStart();
     moduleGlobals().fmg = &fileManager();
     TextManager manager;
     manager.start(Language::kBritish);
@@ -37,7 +37,7 @@ void BM_TextByName(benchmark::State& state) {
     int i = 0;
     for (auto _ : state) benchmark::DoNotOptimize(manager.txtGetText("Bench", names[i++ & 1].c_str()));
     manager.stop();
-    fileManagerShutdown();
+    fileManagerStop();
     moduleGlobals().fmg = nullptr;
     plat::os::setCurrentDir(previous.c_str());
     fs::remove_all(folder);

@@ -2,7 +2,10 @@
 
 set(AIRHOST_WARNINGS -Wall -Wextra)
 
-if(AIRHOST_SANITIZE)
+if(AIRHOST_SANITIZE STREQUAL "thread")
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+elseif(AIRHOST_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()
@@ -18,7 +21,7 @@ function(airhost_library name)
   add_library(${name} STATIC ${ARG_SOURCES})
   airhost_target_defaults(${name})
   # Static libraries end up inside modules: keep their symbols hidden there.
-  target_compile_options(${name} PRIVATE -fvisibility=hidden -fvisibility-inlines-hidden -fno-gnu-unique)
+  target_compile_options(${name} PRIVATE -fvisibility=hidden -fvisibility-inlines-hidden $<$<CXX_COMPILER_ID:GNU>:-fno-gnu-unique>)
   if(ARG_LIBS)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS})
   endif()
@@ -28,14 +31,23 @@ function(airhost_library name)
 endfunction()
 
 # A deliverable module: <Name>.so without the lib prefix, in the given output folder
-# (the game folder unless OUTPUT_DIR says otherwise). Only its extern "C" entry points are exported.
+# (the game folder unless OUTPUT_DIR says otherwise). Only its extern "C" entry points are exported:
+# the version script cmake/module_exports.map (or EXPORT_MAP for a library of another kind) keeps
+# every other symbol local.
+set(AIRHOST_MODULE_EXPORTS ${CMAKE_CURRENT_LIST_DIR}/module_exports.map)
 function(airhost_module name)
-  cmake_parse_arguments(ARG "" "OUTPUT_DIR" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "OUTPUT_DIR;EXPORT_MAP" "SOURCES;LIBS" ${ARGN})
   add_library(${name} SHARED ${ARG_SOURCES})
   airhost_target_defaults(${name})
   if(NOT ARG_OUTPUT_DIR)
     set(ARG_OUTPUT_DIR ${AIRHOST_GAME_DIR})
+    set_property(GLOBAL APPEND PROPERTY AIRHOST_GAME_MODULES ${name})
   endif()
+  if(NOT ARG_EXPORT_MAP)
+    set(ARG_EXPORT_MAP ${AIRHOST_MODULE_EXPORTS})
+  endif()
+  target_link_options(${name} PRIVATE -Wl,--version-script=${ARG_EXPORT_MAP})
+  set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${ARG_EXPORT_MAP})
   set_target_properties(${name} PROPERTIES
     PREFIX ""
     OUTPUT_NAME ${name}
@@ -43,10 +55,23 @@ function(airhost_module name)
     C_VISIBILITY_PRESET hidden
     CXX_VISIBILITY_PRESET hidden
     VISIBILITY_INLINES_HIDDEN ON)
-  target_compile_options(${name} PRIVATE -fno-gnu-unique)
+  target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-fno-gnu-unique>)
   target_link_options(${name} PRIVATE -Wl,-Bsymbolic -Wl,--no-undefined)
   if(ARG_LIBS)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  endif()
+endfunction()
+
+# Makes a target depend on every module of the game folder, also on those of folders added after
+# the caller's (the list is complete once the top-level folder is processed).
+function(airhost_depends_on_game_modules target)
+  # The arguments of a deferred call are read when it runs: the target's name is written in now.
+  cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY \"${CMAKE_SOURCE_DIR}\" CALL airhost_add_game_module_dependencies ${target})")
+endfunction()
+function(airhost_add_game_module_dependencies target)
+  get_property(modules GLOBAL PROPERTY AIRHOST_GAME_MODULES)
+  if(modules)
+    add_dependencies(${target} ${modules})
   endif()
 endfunction()
 
@@ -62,3 +87,4 @@ function(airhost_test name)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY ${ARG_WORKING_DIRECTORY}
                        PROPERTIES TIMEOUT 300)
 endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/AirhostFuzz.cmake)

@@ -127,3 +127,19 @@ int quadListIntersectSegment(const QuadList& list, const Vec3& end, const Vec3& 
     }
     return 0;
 }
+
+int meshHitInFrameAt(const QuadList* mesh, const Matrix3& m, const Vec3& p, const Vec3& q, float* fraction) {
+    if (mesh == nullptr || mesh->quads == nullptr) return 0;
+    // A row vector times m is the body-to-world product.
+    Vec3 a, b;
+    matTransposeMultiplyVector(a, m, q);
+    matTransposeMultiplyVector(b, m, p);
+    float t = 0.0f;
+    if (!quadListIntersectSegment(*mesh, b, a, &t)) return 0;
+    if (fraction != nullptr) *fraction = t;
+    return 1;
+}
+
+int meshHitInFrame(const QuadList* mesh, const Matrix3& m, const Vec3& p, const Vec3& q) {
+    return meshHitInFrameAt(mesh, m, p, q, nullptr);
+}

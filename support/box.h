@@ -50,3 +50,11 @@ int boxIntersectSegment(const Box3& box, const Vec3& to, const Vec3& from, float
 // crosses strictly, at a point inside both corner wedges: 1 with *t the crossing fraction from
 // start. A segment that only touches a plane at one end crosses nothing.
 int quadListIntersectSegment(const QuadList& list, const Vec3& end, const Vec3& start, float* t);
+
+// A model's collision triangles (QuadList records: face normal, vertex 0, vertex 1 and the unit
+// edge directions v1 - v0, v2 - v0, v2 - v1) hit by a segment given in another frame: the points are
+// taken into the model's frame as row vectors times m (component j = sum over i of p_i m[i][j]), and
+// the list's segment test runs from q's image to p's image. 0 for a null list. The At form also
+// writes the hit fraction.
+int meshHitInFrame(const QuadList* mesh, const Matrix3& m, const Vec3& p, const Vec3& q);
+int meshHitInFrameAt(const QuadList* mesh, const Matrix3& m, const Vec3& p, const Vec3& q, float* fraction);

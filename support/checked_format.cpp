@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "support/c_locale.h"
+#include "support/module_globals.h"
 
 namespace {
 
@@ -28,10 +29,17 @@ char kindOf(char conversion) {
     }
 }
 
-}  // namespace
+// Reads the digits of a width or precision, saturating; steps past them.
+int readCount(const char*& p) {
+    int value = 0;
+    for (; *p >= '0' && *p <= '9'; ++p) value = value > kMaxFormatCount ? value : value * 10 + (*p - '0');
+    return value;
+}
 
-int formatPatternAccepts(const char* pattern, const char* kinds) {
-    if (pattern == nullptr) return 0;
+enum class Check { kAccepted, kRefused, kTooWide };
+
+Check checkPattern(const char* pattern, const char* kinds) {
+    if (pattern == nullptr) return Check::kRefused;
     size_t used = 0;
     size_t available = kinds ? std::strlen(kinds) : 0;
     for (const char* p = pattern; *p; ++p) {
@@ -39,16 +47,23 @@ int formatPatternAccepts(const char* pattern, const char* kinds) {
         ++p;
         if (*p == '%') continue;
         while (*p && std::strchr("-+ #0", *p)) ++p;  // flags
-        while (*p >= '0' && *p <= '9') ++p;          // width
+        bool tooWide = readCount(p) > kMaxFormatCount;
         if (*p == '.') {
             ++p;
-            while (*p >= '0' && *p <= '9') ++p;  // precision
+            tooWide = readCount(p) > kMaxFormatCount || tooWide;
         }
         char kind = kindOf(*p);
-        if (kind == 0 || used >= available || kinds[used] != kind) return 0;
+        if (kind == 0 || used >= available || kinds[used] != kind) return Check::kRefused;
+        if (tooWide) return Check::kTooWide;
         ++used;
     }
-    return 1;
+    return Check::kAccepted;
+}
+
+}  // namespace
+
+int formatPatternAccepts(const char* pattern, const char* kinds) {
+    return checkPattern(pattern, kinds) == Check::kAccepted ? 1 : 0;
 }
 
 char* formatChecked(char* out, int size, const char* pattern, const char* kinds, ...) {
@@ -57,7 +72,10 @@ char* formatChecked(char* out, int size, const char* pattern, const char* kinds,
         out[0] = 0;
         return out;
     }
-    if (!formatPatternAccepts(pattern, kinds)) {
+    Check check = checkPattern(pattern, kinds);
+    if (check != Check::kAccepted) {
+        if (check == Check::kTooWide)
+            dbgPrint("Format %s refused: a width or precision above %d", pattern, kMaxFormatCount);
         std::snprintf(out, static_cast<size_t>(size), "%s", pattern);
         return out;
     }

@@ -113,40 +113,74 @@ void CalendarDate::dateNormalizeMonth() {
 
 namespace {
 
-// The month walk of the normalisation, with the day in 64 bits so that adding days cannot overflow.
+// Leap years in 1..y: every fourth year before 1582, the Gregorian rule from 1582 on (the first
+// century it drops is 1700); none at or before year 0.
+int64_t leapYearsThrough(int64_t y) {
+    if (y <= 0) return 0;
+    int64_t count = y / 4;
+    if (y >= 1600) count -= (y / 100 - 15) - (y / 400 - 3);
+    return count;
+}
+
+// Days from the first day of year 1 to the first day of year y (negative before it).
+int64_t daysBeforeYear(int64_t y) { return 365 * (y - 1) + leapYearsThrough(y - 1); }
+
+bool isLeap(int64_t y) {
+    if (y <= 0 || y % 4 != 0) return false;
+    return y < 1582 || y % 100 != 0 || y % 400 == 0;
+}
+
+int32_t monthLength(int64_t y, int32_t month) {
+    return month == 2 && isLeap(y) ? 29 : kMonthLength[month - 1];
+}
+
+int64_t daysBeforeMonth(int64_t y, int32_t month) {
+    int64_t days = 0;
+    for (int32_t m = 1; m < month; ++m) days += monthLength(y, m);
+    return days;
+}
+
+// The normalisation: the month first carries into the year, then the day (day 0 is the last day
+// of the previous month) is counted from the start of year 1 and turned back into a date. Constant
+// time for any month and day count; years beyond the int32 range wrap as the field does.
 int32_t normalizeDate(CalendarDate& d, int64_t day) {
-    d.dateNormalizeMonth();
-    int32_t length = CalendarDate::dateMonthLength(d.year, d.month);
-    while (day < 1) {
-        --d.month;
-        d.dateNormalizeMonth();
-        length = CalendarDate::dateMonthLength(d.year, d.month);
-        day += length;
+    const int64_t months = static_cast<int64_t>(d.month) - 1;
+    const int64_t yearCarry = floorDiv(months, 12);
+    int64_t year = static_cast<int64_t>(d.year) + yearCarry;
+    int32_t month = static_cast<int32_t>(months - yearCarry * 12 + 1);
+    const int64_t number = daysBeforeYear(year) + daysBeforeMonth(year, month) + day - 1;
+    // Years up to 0 have 365 days; from year 1 the mean year is 365.2425 days, which the estimate
+    // uses and the two corrections below put right (by a few years at most).
+    year = number < 0 ? floorDiv(number, 365) + 1 : number * 400 / 146097 + 1;
+    while (daysBeforeYear(year) > number) --year;
+    while (daysBeforeYear(year + 1) <= number) ++year;
+    int64_t rest = number - daysBeforeYear(year);
+    month = 1;
+    for (;; ++month) {
+        const int32_t length = monthLength(year, month);
+        if (rest < length || month == 12) break;
+        rest -= length;
     }
-    while (day > length) {
-        day -= length;
-        ++d.month;
-        d.dateNormalizeMonth();
-        length = CalendarDate::dateMonthLength(d.year, d.month);
-    }
-    d.day = static_cast<int32_t>(day);
-    return length;
+    d.year = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(year)));
+    d.month = month;
+    d.day = static_cast<int32_t>(rest + 1);
+    return monthLength(year, month);
 }
 
 }  // namespace
 
 int32_t CalendarDate::dateNormalize() { return normalizeDate(*this, day); }
 
-void CalendarDate::datePlusDays(int32_t n) { normalizeDate(*this, static_cast<int64_t>(day) + n); }
+int32_t CalendarDate::datePlusDays(int32_t n) { return normalizeDate(*this, static_cast<int64_t>(day) + n); }
 
-int timeIsAfter(const TimeOfDay& a, const TimeOfDay& b) { return compareTime(a, b) > 0; }
-int timeIsOnOrAfter(const TimeOfDay& a, const TimeOfDay& b) { return compareTime(a, b) >= 0; }
-int timeIsBefore(const TimeOfDay& a, const TimeOfDay& b) { return compareTime(a, b) < 0; }
-int timeIsOnOrBefore(const TimeOfDay& a, const TimeOfDay& b) { return compareTime(a, b) <= 0; }
-int dateIsAfter(const CalendarDate& a, const CalendarDate& b) { return compareDate(a, b) > 0; }
-int dateIsOnOrAfter(const CalendarDate& a, const CalendarDate& b) { return compareDate(a, b) >= 0; }
-int dateIsBefore(const CalendarDate& a, const CalendarDate& b) { return compareDate(a, b) < 0; }
-int dateIsOnOrBefore(const CalendarDate& a, const CalendarDate& b) { return compareDate(a, b) <= 0; }
+int dateGreater(const TimeOfDay& a, const TimeOfDay& b) { return compareTime(a, b) > 0; }
+int dateGreaterEqual(const TimeOfDay& a, const TimeOfDay& b) { return compareTime(a, b) >= 0; }
+int dateLess(const TimeOfDay& a, const TimeOfDay& b) { return compareTime(a, b) < 0; }
+int dateLessEqual(const TimeOfDay& a, const TimeOfDay& b) { return compareTime(a, b) <= 0; }
+int dateGreater(const CalendarDate& a, const CalendarDate& b) { return compareDate(a, b) > 0; }
+int dateGreaterEqual(const CalendarDate& a, const CalendarDate& b) { return compareDate(a, b) >= 0; }
+int dateLess(const CalendarDate& a, const CalendarDate& b) { return compareDate(a, b) < 0; }
+int dateLessEqual(const CalendarDate& a, const CalendarDate& b) { return compareDate(a, b) <= 0; }
 
 int timeRead(TimeOfDay& time, int32_t handle) {
     int32_t f[3];

@@ -37,23 +37,25 @@ struct CalendarDate {
     // Brings month and day into range (day 0 is the last day of the previous month); returns the
     // length of the resulting month.
     int32_t dateNormalize();
-    // day + n (or + 1), normalised.
-    void datePlusDays(int32_t n);
-    void dateNextDay() { datePlusDays(1); }
+    // day + n (or + 1), normalised; returns the length of the resulting month.
+    int32_t datePlusDays(int32_t n);
+    int32_t dateNextDay() { return datePlusDays(1); }
 };
 
 // out = a - b field by field, normalised (a negative result borrows: negative day carry).
 void timeSubtract(const TimeOfDay& a, const TimeOfDay& b, TimeOfDay& out);
 
-// Comparisons in the order hours, minutes, seconds / year, month, day.
-int timeIsAfter(const TimeOfDay& a, const TimeOfDay& b);
-int timeIsOnOrAfter(const TimeOfDay& a, const TimeOfDay& b);
-int timeIsBefore(const TimeOfDay& a, const TimeOfDay& b);
-int timeIsOnOrBefore(const TimeOfDay& a, const TimeOfDay& b);
-int dateIsAfter(const CalendarDate& a, const CalendarDate& b);
-int dateIsOnOrAfter(const CalendarDate& a, const CalendarDate& b);
-int dateIsBefore(const CalendarDate& a, const CalendarDate& b);
-int dateIsOnOrBefore(const CalendarDate& a, const CalendarDate& b);
+// Comparisons of the first three fields in order (hours, minutes, seconds / year, month, day): the
+// first difference decides. dateGreater: a after b; dateGreaterEqual: a not before b; dateLess: a
+// before b; dateLessEqual: a not after b. A time's day carry takes no part.
+int dateGreater(const TimeOfDay& a, const TimeOfDay& b);
+int dateGreaterEqual(const TimeOfDay& a, const TimeOfDay& b);
+int dateLess(const TimeOfDay& a, const TimeOfDay& b);
+int dateLessEqual(const TimeOfDay& a, const TimeOfDay& b);
+int dateGreater(const CalendarDate& a, const CalendarDate& b);
+int dateGreaterEqual(const CalendarDate& a, const CalendarDate& b);
+int dateLess(const CalendarDate& a, const CalendarDate& b);
+int dateLessEqual(const CalendarDate& a, const CalendarDate& b);
 
 // Read or write the first three fields as three little-endian int32 through the module's file
 // manager; 1 only when all 12 bytes were transferred (0 without FMG). A short read leaves the

@@ -1,5 +1,6 @@
 #include "support/ini_colors.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #include "support/c_locale.h"
@@ -45,4 +46,22 @@ int iniGetColor4(float out[4], IniFile* ini, const char* section, const char* ke
     for (int i = 0; i < 3; ++i) out[i] = v[i];
     out[3] = parts >= 4 ? clampUnit(v[3]) : 1.0f;
     return 1;
+}
+
+uint32_t iniGetColorBytes(IniFile* ini, const char* section, const char* key) {
+    const char* text = ini ? ini->iniGetString(section, key, "", nullptr, 0) : nullptr;
+    if (text == nullptr) return 0;
+    const char* parts[3] = {text, nullptr, nullptr};
+    for (int i = 1; i < 3; ++i) {
+        const char* comma = std::strchr(parts[i - 1], ',');
+        if (comma == nullptr) return 0;
+        parts[i] = comma + 1;
+    }
+    uint32_t color = 0;
+    for (const char* part : parts) {
+        long long v = std::strtoll(part, nullptr, 10);
+        v = v < 0 ? 0 : (v > 255 ? 255 : v);
+        color = (color << 8) | static_cast<uint32_t>(v);
+    }
+    return color;
 }

@@ -338,7 +338,11 @@ int IniFile::iniWriteFile(const char* newName) {
         }
         out += "\r\n";
     }
-    return plat::os::writeWholeFile(path_, out.data(), out.size()) ? 1 : 0;
+    // A write that fails part-way keeps the previous file whole.
+    std::string why;
+    if (plat::os::writeWholeFile(path_, out.data(), out.size(), &why)) return 1;
+    dbgPrint("Unable to write INI file: %s", why.c_str());
+    return 0;
 }
 
 IniSection* IniFile::lookUpSection(const char* section, int32_t* ordinal) {

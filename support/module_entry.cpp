@@ -142,8 +142,9 @@ int modServiceInit(const ServiceModule& module, ModuleHandle handle, ImInterface
     modInitGlue(module.code, im);
     if (first) {
         if (module.start) module.start();
+        const bool ready = module.startChecked == nullptr || module.startChecked() != 0;
         moduleGlobals().registeredCodes = 0;
-        if (im) {
+        if (im && ready) {
             if (im->imRegisterInterface(module.code, module.object, handle))
                 moduleGlobals().registeredCodes |= 1;
             if (module.secondCode && im->imRegisterInterface(module.secondCode, module.secondObject, handle))

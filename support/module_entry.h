@@ -56,9 +56,12 @@ struct ServiceModule {
     void* secondObject = nullptr;
     void (*start)() = nullptr;  // the module object's start: acquires what the module needs
     void (*stop)() = nullptr;   // the module object's exit: releases it and frees its data
+    // A start that may find the module unusable (after start, when given): 0 registers nothing.
+    int (*startChecked)() = nullptr;
 };
 
-// InitDLL: glue, start, registration(s) with the module handle, log line; returns 3.
+// InitDLL: glue, start, registration(s) with the module handle (none when the checked start refused),
+// log line; returns 3.
 int modServiceInit(const ServiceModule& module, ModuleHandle handle, ImInterface* im);
 // ExitDLL: debug state 0, log line, stop, unregistration (second code first) of the codes its start
 // did register (a code another module had registered first stays that module's), exit glue.

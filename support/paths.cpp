@@ -202,6 +202,10 @@ char* pathReplaceExtension(const char* path, const char* extension, char* out, i
     return store(result, out, size);
 }
 
+char* pathStripExtension(const char* path, char* out, int size) {
+    return pathReplaceExtension(path, nullptr, out, size);
+}
+
 int pathChangeDirectory(const char* path) {
     if (strIsEmpty(path)) return 0;
     return plat::os::setCurrentDir(path) ? 1 : 0;
@@ -264,4 +268,9 @@ int fileDelete(const char* name) {
 int fileMove(const char* newName, const char* existingName) {
     if (strIsEmpty(newName) || strIsEmpty(existingName)) return 0;
     return plat::os::renameFile(existingName, newName) ? 1 : 0;
+}
+
+int fileReplace(const char* newName, const char* existingName) {
+    if (strIsEmpty(newName) || strIsEmpty(existingName)) return 0;
+    return plat::os::replaceFile(existingName, newName) ? 1 : 0;
 }

@@ -37,6 +37,8 @@ char* pathGetBaseName(const char* path, char* out, int size);
 char* pathGetExtension(const char* path, char* out, int size);
 // The path without the extension of its file-name part, then the extension when one is given.
 char* pathReplaceExtension(const char* path, const char* extension, char* out, int size);
+// The path cut at the last "." of its file-name part; unchanged when that part has no ".".
+char* pathStripExtension(const char* path, char* out, int size);
 
 // Working folder and folders: 1 on success, 0 for an empty path or a failure.
 int pathChangeDirectory(const char* path);
@@ -58,3 +60,5 @@ int dirListSubdirectories(PackedStringBuffer* buffer);
 // Deletes a file; renames existingName to newName (fails when newName exists). 1 on success.
 int fileDelete(const char* name);
 int fileMove(const char* newName, const char* existingName);
+// Renames existingName to newName in one step, replacing newName when it exists. 1 on success.
+int fileReplace(const char* newName, const char* existingName);

@@ -30,6 +30,12 @@ void RecordArrayBase::blockArrayFree() {
     currentIndex_ = -1;
 }
 
+void RecordArrayBase::blockArrayTruncate(int32_t n) {
+    if (n < 0 || n >= count_) return;
+    count_ = n;
+    if (currentIndex_ >= n) currentIndex_ = -1;
+}
+
 int32_t RecordArrayBase::findIndex(bool (*match)(const void* record, const void* key), const void* key) {
     if (void* cur = at(currentIndex_); cur && match(cur, key)) return currentIndex_;
     for (int32_t i = 0; i < count_; ++i) {

@@ -15,6 +15,9 @@ public:
     // and leaves the array empty. Returns 1 when records were allocated.
     int blockArrayAlloc(int32_t n);
     void blockArrayFree();
+    // Keeps only the first n records (0 <= n < count); the block stays as it is. A current index
+    // beyond the new count becomes -1.
+    void blockArrayTruncate(int32_t n);
     void recArrayClear() { blockArrayFree(); }
 
     int32_t currentIndex() const { return currentIndex_; }

@@ -47,6 +47,20 @@ float vecFastLength(const Vec3& v) {
     return 0.94f * l + 0.39f * m + 0.298f * s;
 }
 
+double vec3FastLength(const DVec3& v) {
+    double l = std::fabs(v.x);
+    double m = std::fabs(v.y);
+    double s = std::fabs(v.z);
+    if (m > l) std::swap(l, m);
+    if (s > m) std::swap(m, s);
+    if (m > l) std::swap(l, m);
+    if (s < kGeometryEpsilon) {
+        if (m < kGeometryEpsilon) return l;
+        return 0.96 * l + 0.4 * m;
+    }
+    return 0.94 * l + 0.39 * m + 0.298 * s;
+}
+
 void dvecAdd(DVec3& out, const DVec3& a, const DVec3& b) { out = DVec3{a.x + b.x, a.y + b.y, a.z + b.z}; }
 
 void dvecSubtract(DVec3& out, const DVec3& a, const DVec3& b) {
@@ -79,6 +93,48 @@ void matTransposeMultiplyVector(Vec3& out, const Matrix3& m, const Vec3& v) {
     out = Vec3{v.x * m.right.x + v.y * m.forward.x + v.z * m.up.x,
                v.x * m.right.y + v.y * m.forward.y + v.z * m.up.y,
                v.x * m.right.z + v.y * m.forward.z + v.z * m.up.z};
+}
+
+void matFromDirection(Matrix3& out, const Vec3& d) {
+    Vec3 forward = d;
+    vecNormalize(forward);
+    Vec3 right{d.y, -d.x, 0.0f};
+    vecNormalize(right);
+    out.right = right;
+    out.forward = forward;
+    out.up = Vec3{right.y * forward.z - right.z * forward.y, right.z * forward.x - right.x * forward.z,
+                  right.x * forward.y - right.y * forward.x};
+}
+
+namespace {
+
+// one' = cos a one + sin a other, other' = cos a other - sin a one.
+void turnRows(Vec3& one, Vec3& other, float a) {
+    const float c = std::cos(a), s = std::sin(a);
+    const Vec3 o = one, t = other;
+    one = Vec3{c * o.x + s * t.x, c * o.y + s * t.y, c * o.z + s * t.z};
+    other = Vec3{c * t.x - s * o.x, c * t.y - s * o.y, c * t.z - s * o.z};
+}
+
+}  // namespace
+
+void matRotateAboutRow1(const Matrix3& m, Matrix3& out, float a) {
+    out = m;
+    turnRows(out.forward, out.up, a);
+}
+
+void matRotateAboutRow3(const Matrix3& m, Matrix3& out, float a) {
+    out = m;
+    turnRows(out.right, out.forward, -a);
+}
+
+int mathSolveQuadratic(float a, float b, float c, float* r1, float* r2) {
+    const float discriminant = b * b - 4.0f * a * c;
+    if (!(discriminant > 0.0f) || a == 0.0f) return 0;
+    const float root = std::sqrt(discriminant);
+    *r1 = (-b - root) / (2.0f * a);
+    *r2 = (root - b) / (2.0f * a);
+    return 1;
 }
 
 float mathWrapAngle(float a) {

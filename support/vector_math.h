@@ -50,11 +50,26 @@ void dvecAdd(DVec3& out, const DVec3& a, const DVec3& b);
 void dvecSubtract(DVec3& out, const DVec3& a, const DVec3& b);
 void dvecScale(DVec3& out, double s, const DVec3& v);
 void dvecNormalize(DVec3& v);
+// vecFastLength on doubles: the same estimate and thresholds.
+double vec3FastLength(const DVec3& v);
 
 // Orientation from heading h (from +y towards +x), pitch p (nose up) and roll r (right wing down).
 void matFromAngles(Matrix3& m, float h, float p, float r);
 // Body to world: out = v.x * right + v.y * forward + v.z * up.
 void matTransposeMultiplyVector(Vec3& out, const Matrix3& m, const Vec3& v);
+// An orientation looking along d: forward = d (normalised when longer than kGeometryEpsilon),
+// right = (d.y, -d.x, 0) (normalised when longer than kGeometryEpsilon; zero for a vertical d),
+// up = right x forward.
+void matFromDirection(Matrix3& out, const Vec3& d);
+// The matrix turned by a about its own right row: forward' = cos a forward + sin a up,
+// up' = cos a up - sin a forward; right kept. out may be m.
+void matRotateAboutRow1(const Matrix3& m, Matrix3& out, float a);
+// The matrix turned by a about its own up row: right' = cos a right - sin a forward,
+// forward' = sin a right + cos a forward; up kept. out may be m.
+void matRotateAboutRow3(const Matrix3& m, Matrix3& out, float a);
+// The roots of a x^2 + b x + c: 1 with r1 = (-b - sqrt(D)) / 2a and r2 = (sqrt(D) - b) / 2a for
+// D = b^2 - 4ac above 0 and a not 0; 0 otherwise (a double root included), r1 and r2 untouched.
+int mathSolveQuadratic(float a, float b, float c, float* r1, float* r2);
 
 // Brings an angle into (-pi, pi) by whole turns of kTwoPiFloat. Exactly +-pi comes back as +pi,
 // the one value that float steps cannot bring strictly inside. Infinity and NaN come back

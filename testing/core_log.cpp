@@ -10,13 +10,13 @@ namespace {
 void record(void* user, const char* line) { static_cast<CoreLog*>(user)->lines.emplace_back(line); }
 }  // namespace
 
-CoreLog::CoreLog() {
+CoreLog::CoreLog(bool startDebugLog) : started_(startDebugLog) {
     debugLogSetSink(record, this);
-    debugLogStart();
+    if (started_) debugLogStart();
 }
 
 CoreLog::~CoreLog() {
-    debugLogStop();
+    if (started_) debugLogStop();
     debugLogSetSink(nullptr, nullptr);
 }
 

@@ -1,5 +1,6 @@
 // Keeps the host core's log lines for a test: starts the debug log with a sink that records every
-// line, and stops it again at the end of the scope.
+// line, and stops it again at the end of the scope. With startDebugLog false it only installs the
+// sink, for a test whose core start-up starts the debug log itself (the bring-up does).
 #pragma once
 
 #include <string>
@@ -9,7 +10,7 @@ namespace testkit {
 
 class CoreLog {
 public:
-    CoreLog();
+    explicit CoreLog(bool startDebugLog = true);
     ~CoreLog();
     CoreLog(const CoreLog&) = delete;
     CoreLog& operator=(const CoreLog&) = delete;
@@ -19,6 +20,9 @@ public:
     int countOf(const std::string& line) const;
     void clear() { lines.clear(); }
     std::vector<std::string> lines;
+
+private:
+    bool started_;
 };
 
 }  // namespace testkit

@@ -16,7 +16,8 @@ CountingMem::~CountingMem() {
 
 void* CountingMem::memAllocate(size_t size, int, int, const char* owner) {
     lastOwner_ = owner ? owner : "";
-    if (size == 0 || fail_) return nullptr;
+    largest_ = std::max(largest_, size);
+    if (size == 0 || fail_ || (failSize_ != 0 && size == failSize_)) return nullptr;
     void* p = std::malloc(size + (size & 1));
     if (p) live_.insert(p);
     return p;

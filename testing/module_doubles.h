@@ -28,12 +28,18 @@ public:
     size_t liveBlocks() const { return live_.size(); }
     // When set, the next allocations fail (to test no-memory paths).
     void failAllocations(bool fail) { fail_ = fail; }
+    // When set (not 0), requests of exactly that many bytes fail (to hit one allocation among many).
+    void failRequestsOf(size_t size) { failSize_ = size; }
     const std::string& lastOwner() const { return lastOwner_; }
+    // The largest size asked for so far.
+    size_t largestRequest() const { return largest_; }
 
 private:
     std::set<void*> live_;
     bool fail_ = false;
+    size_t failSize_ = 0;
     std::string lastOwner_;
+    size_t largest_ = 0;
     MemInterface* previous_;
 };
 

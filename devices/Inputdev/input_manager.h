@@ -169,8 +169,10 @@ private:
     void runAxisRule(InputEventFunction function, AxisMotion& motion, int32_t value, int32_t threshold,
                      int32_t type, int32_t device, int32_t code);
 
-    // Queries (input_queries.cpp).
+    // Queries (input_queries.cpp): whether a control file may bind the element (keys and the two
+    // tracker axes always); whether it exists on a device at hand and can be read; its value.
     int available(const ControlDescriptor& control) const;
+    int readable(const ControlDescriptor& control) const;
     int value(const ControlDescriptor& control) const;
 
     int32_t initialized_ = 0;

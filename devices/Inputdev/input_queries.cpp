@@ -1,6 +1,6 @@
 // Queries by control descriptor: availability, value and the display names of devices and
-// elements. A descriptor counts only when its element exists: codes and controller indices from
-// control files are checked before they index anything.
+// elements. Codes and controller indices from control files are checked before they index
+// anything: a value is read only from an element that exists on a device at hand.
 #include <cstdio>
 
 #include "devices/Inputdev/input_manager.h"
@@ -23,6 +23,16 @@ int copyOut(char* out, int size, const char* text) {
 }  // namespace
 
 int InputManager::available(const ControlDescriptor& c) const {
+    // A key is always there, and so are the two tracker axes, with or without the device: a control
+    // file may bind them on any machine. The other elements must exist on a device at hand.
+    switch (c.type) {
+    case kControlKey: return 1;
+    case kControlTrackerAxis: return inRange(c.code, 2);
+    default: return readable(c);
+    }
+}
+
+int InputManager::readable(const ControlDescriptor& c) const {
     switch (c.type) {
     case kControlKey: return keyboard_.device != nullptr && inRange(c.code, 256);
     case kControlMouseAxis:
@@ -45,7 +55,7 @@ int InputManager::available(const ControlDescriptor& c) const {
 }
 
 int InputManager::value(const ControlDescriptor& c) const {
-    if (!available(c)) return 0;
+    if (!readable(c)) return 0;
     switch (c.type) {
     case kControlKey: return keyboard_.keys[c.code];
     case kControlMouseAxis: return mouse_.position[c.code];

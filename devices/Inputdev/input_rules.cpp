@@ -3,24 +3,26 @@
 #include <cmath>
 #include <limits>
 
+#include "support/interfaces/input_records.h"
+
 namespace inputdev {
 
 int32_t modifierBits(const uint8_t keys[256]) {
     int32_t bits = 0;
-    if (keys[kKeyLeftShift] || keys[kKeyRightShift]) bits |= 0x10;
-    if (keys[kKeyLeftControl] || keys[kKeyRightControl]) bits |= 0x20;
-    if (keys[kKeyLeftAlt] || keys[kKeyRightAlt]) bits |= 0x40;
+    if (keys[kKeyLeftShift] || keys[kKeyRightShift]) bits |= kModifierShift;
+    if (keys[kKeyLeftControl] || keys[kKeyRightControl]) bits |= kModifierCtrl;
+    if (keys[kKeyLeftAlt] || keys[kKeyRightAlt]) bits |= kModifierAlt;
     return bits;
 }
 
 int32_t ownModifierBit(int keyCode) {
     switch (keyCode) {
     case kKeyLeftShift:
-    case kKeyRightShift: return 0x10;
+    case kKeyRightShift: return kModifierShift;
     case kKeyLeftControl:
-    case kKeyRightControl: return 0x20;
+    case kKeyRightControl: return kModifierCtrl;
     case kKeyLeftAlt:
-    case kKeyRightAlt: return 0x40;
+    case kKeyRightAlt: return kModifierAlt;
     default: return 0;
     }
 }

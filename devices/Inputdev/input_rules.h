@@ -14,7 +14,7 @@ constexpr int kKeyRightControl = 157;
 constexpr int kKeyLeftAlt = 56;
 constexpr int kKeyRightAlt = 184;
 
-// The modifier bits (0x10 Shift, 0x20 Ctrl, 0x40 Alt) held in 256 key states (0 or 1).
+// The modifier bits (kModifierShift, kModifierCtrl, kModifierAlt) held in 256 key states (0 or 1).
 int32_t modifierBits(const uint8_t keys[256]);
 // The modifier bit of a key's own pair (0 for the other keys): a key event leaves it out.
 int32_t ownModifierBit(int keyCode);

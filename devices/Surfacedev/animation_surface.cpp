@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <new>
 
+#include "support/module_new.h"
 #include "support/paths.h"
 #include "support/strings.h"
 

@@ -8,6 +8,7 @@
 #include "platform/gdi/device_context.h"
 #include "platform/gdi/objects.h"
 #include "platform/sd7/surface.h"
+#include "support/module_globals.h"
 
 namespace gdi = plat::gdi;
 namespace sd7 = plat::sd7;
@@ -209,7 +210,8 @@ int BitmapSurface::measureText(const TextSettings* settings, int maxExtent, int*
 
 int BitmapSurface::makePanel(const PanelSettings* settings) {
     if (surface_ == nullptr) return 0;
-    BitmapSurface* background = host_ != nullptr ? host_->backgroundSurface() : nullptr;
+    // Every bitmap surface of the module is one.
+    auto* background = static_cast<BitmapSurface*>(host_ != nullptr ? host_->backgroundSurface() : nullptr);
     if (background != nullptr && background != this && background->surface_ != nullptr) {
         // The background under the drawn part, into the source rectangle.
         const int sw = source_.right - source_.left;

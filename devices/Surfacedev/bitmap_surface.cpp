@@ -6,6 +6,7 @@
 #include "graphics/imagefile/image.h"
 #include "platform/sd7/display.h"
 #include "platform/sd7/surface.h"
+#include "support/module_new.h"
 #include "support/paths.h"
 #include "support/strings.h"
 

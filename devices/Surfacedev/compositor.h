@@ -2,18 +2,12 @@
 // needs of the display manager (the surface host).
 #pragma once
 
-#include <new>
-#include <utility>
-
 #include "support/interfaces/dsp.h"
-#include "support/module_globals.h"
 
 namespace plat::sd7 {
 class Display;
 class Surface;
 }  // namespace plat::sd7
-
-class BitmapSurface;
 
 // Operations in slot order.
 class DspCompositor {
@@ -46,22 +40,8 @@ public:
     virtual void moveToFront(DspCompositor* surface) = 0;
     virtual void moveToBack(DspCompositor* surface) = 0;
     // The background, for panels; null when there is none.
-    virtual BitmapSurface* backgroundSurface() = 0;
+    virtual DspBitmapSurface* backgroundSurface() = 0;
 
 protected:
     ~SurfaceHost() = default;
 };
-
-// Objects of the module live in MEM's blocks, as everything else the module allocates.
-template <typename T, typename... Args>
-T* modNew(Args&&... args) {
-    void* block = modAlloc(sizeof(T));
-    return block != nullptr ? new (block) T(std::forward<Args>(args)...) : nullptr;
-}
-
-template <typename T>
-void modDelete(T* object) {
-    if (object == nullptr) return;
-    object->~T();
-    modFree(object);
-}

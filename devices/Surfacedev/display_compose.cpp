@@ -6,6 +6,7 @@
 #include "devices/Surfacedev/display_manager.h"
 #include "platform/sd7/display.h"
 #include "platform/sd7/surface.h"
+#include "support/module_globals.h"
 
 namespace sd7 = plat::sd7;
 

@@ -29,6 +29,8 @@ void releaseObject(T*& object) {
 
 AppInterface* DisplayManager::app() const { return moduleGlobals().app; }
 
+DspBitmapSurface* DisplayManager::backgroundSurface() { return background_; }
+
 int DisplayManager::start() {
     lock_.init();
     list_.clear();

@@ -17,6 +17,8 @@ class Clipper;
 class GammaControl;
 }  // namespace plat::sd7
 
+class BitmapSurface;
+
 class DisplayManager final : public DspInterface, public SurfaceHost {
 public:
     // Frames are composed at most once per this many milliseconds.
@@ -63,7 +65,7 @@ public:
     plat::sd7::Display* surfaceDisplay() override { return display_; }
     void moveToFront(DspCompositor* surface) override;
     void moveToBack(DspCompositor* surface) override;
-    BitmapSurface* backgroundSurface() override { return background_; }
+    DspBitmapSurface* backgroundSurface() override;
 
     // For the module, the host and tests.
     AdapterList& adapterList() { return adapters_; }

@@ -2,6 +2,7 @@
 // adapter list D3D is registered without an owner by the display manager's start.
 #include "devices/Surfacedev/display_manager.h"
 #include "support/module_entry.h"
+#include "support/module_globals.h"
 
 namespace {
 

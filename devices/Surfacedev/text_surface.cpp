@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "devices/Surfacedev/text_render.h"
+#include "support/module_new.h"
 #include "support/strings.h"
 
 TextSurface* TextSurface::create(SurfaceHost* host, const TextSettings& settings) {

@@ -124,6 +124,21 @@ const char* controlKeyName(int32_t code) {
     return code >= 0 && code < 256 ? kKeyTable[static_cast<size_t>(code)].data() : nullptr;
 }
 
+int controlTextHolds(const ControlDescriptor* control) {
+    if (control == nullptr) return 0;
+    const int64_t device = static_cast<int64_t>(control->device) + 1;
+    const int64_t number = static_cast<int64_t>(control->code) + 1;
+    switch (control->type) {
+    case kControlMouseButton: return number >= 1 && number <= kControlTextMaxNumber;
+    case kControlJoystickAxis: return device >= 1 && device <= kControlTextMaxNumber;
+    case kControlJoystickButton:
+    case kControlJoystickHat:
+        return device >= 1 && device <= kControlTextMaxNumber && number >= 1 &&
+               number <= kControlTextMaxNumber;
+    default: return 1;
+    }
+}
+
 char* controlToText(const ControlDescriptor* control, char* out, int size) {
     if (out == nullptr || size <= 0) return out;
     *out = 0;
@@ -134,7 +149,15 @@ char* controlToText(const ControlDescriptor* control, char* out, int size) {
                   flags & kModifierCtrl ? "CTRL+" : "", flags & kModifierShift ? "SHIFT+" : "");
     const size_t n = static_cast<size_t>(size);
     const int32_t code = control->code;
-    const int32_t device = control->device + 1;
+    // Numbers are written counted from 1, computed in 64 bits so that no field can overflow. The
+    // reader takes two digits for a controller (and a hat) number: a descriptor whose number the text
+    // cannot hold would read back as another control, so it gets the prefix alone, as type 0 does.
+    const int64_t device = static_cast<int64_t>(control->device) + 1;
+    const int64_t number = static_cast<int64_t>(code) + 1;
+    if (!controlTextHolds(control)) {
+        std::snprintf(out, n, "%s", prefix);
+        return out;
+    }
     switch (control->type) {
     case kControlKey: {
         const char* name = controlKeyName(code);
@@ -142,17 +165,21 @@ char* controlToText(const ControlDescriptor* control, char* out, int size) {
         break;
     }
     case kControlMouseAxis: std::snprintf(out, n, "%sMOUSE_%s", prefix, nameAt(code, kMouseAxes)); break;
-    case kControlMouseButton: std::snprintf(out, n, "%sMOUSE_BUTTON%02d", prefix, code + 1); break;
+    case kControlMouseButton:
+        std::snprintf(out, n, "%sMOUSE_BUTTON%02lld", prefix, static_cast<long long>(number));
+        break;
     case kControlJoystickAxis:
-        std::snprintf(out, n, "%sJOYSTICK%02d_%s", prefix, device, nameAt(code, kJoystickAxes));
+        std::snprintf(out, n, "%sJOYSTICK%02lld_%s", prefix, static_cast<long long>(device),
+                      nameAt(code, kJoystickAxes));
         break;
     case kControlJoystickButton:
-        std::snprintf(out, n, "%sJOYSTICK%02d_BUTTON%02d", prefix, device, code + 1);
+        std::snprintf(out, n, "%sJOYSTICK%02lld_BUTTON%02lld", prefix, static_cast<long long>(device),
+                      static_cast<long long>(number));
         break;
     case kControlJoystickHat: {
         const char* direction = nameAt((flags & kControlLowBitsMask) - 1, kHatDirections);
-        std::snprintf(out, n, "%sJOYSTICK%02d_POV%02d%s%s", prefix, device, code + 1, *direction ? "_" : "",
-                      direction);
+        std::snprintf(out, n, "%sJOYSTICK%02lld_POV%02lld%s%s", prefix, static_cast<long long>(device),
+                      static_cast<long long>(number), *direction ? "_" : "", direction);
         break;
     }
     case kControlTrackerAxis:
@@ -210,7 +237,9 @@ int controlIsBindable(const ControlDescriptor* control) {
     case kControlTrackerAxis: count = 2; break;
     default: return 0;
     }
-    if (control->code < 0 || control->code >= count || control->device < 0) return 0;
+    if (control->code < 0 || control->code >= count || control->device < 0 ||
+        control->device >= kControlTextMaxNumber)
+        return 0;
     if (control->type == kControlJoystickHat) {
         int32_t direction = control->flags & kControlLowBitsMask;
         if (direction < kHatUp || direction > kHatUpLeft) return 0;

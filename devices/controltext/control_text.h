@@ -15,9 +15,18 @@ constexpr int kControlTextSize = 64;
 // and two upper-case hex digits for codes without a name. Null outside 0..255.
 const char* controlKeyName(int32_t code);
 
-// The text of a descriptor, cut to size and terminated; returns out. Types 0 and above 7, and key
-// codes outside the table, give the modifier prefix alone; an axis, hat direction or tracker axis
-// without a name gives the element's head alone ("MOUSE_", "JOYSTICK01_", "JOYSTICK01_POV01").
+// The highest number the text form holds for a controller, a button or a hat (two digits; the
+// reader takes exactly two before a controller's element).
+constexpr int32_t kControlTextMaxNumber = 99;
+
+// 1 when the text form can hold the descriptor's numbers: mouse buttons, controllers, their buttons
+// and hats are written counted from 1 in two digits, so index 0..98 (1 for other types).
+int controlTextHolds(const ControlDescriptor* control);
+
+// The text of a descriptor, cut to size and terminated; returns out. Types 0 and above 7, key
+// codes outside the table, and descriptors whose numbers the text cannot hold (controlTextHolds)
+// give the modifier prefix alone; an axis, hat direction or tracker axis without a name gives the
+// element's head alone ("MOUSE_", "JOYSTICK01_", "JOYSTICK01_POV01").
 char* controlToText(const ControlDescriptor* control, char* out, int size);
 
 // Fills all four fields from a text (letter case ignored) and returns out (null for a null out).
@@ -28,5 +37,6 @@ ControlDescriptor* textToControl(ControlDescriptor* out, const char* text);
 
 // 1 when the descriptor names an element a binding may hold: type 1..7, a code inside the type's
 // range (keys 0..255, mouse axes 0..2, mouse buttons 0..3, controller axes 0..7, buttons 0..31,
-// hats 0..3, tracker axes 0..1), a controller index >= 0 and, for a hat, a direction 1..8.
+// hats 0..3, tracker axes 0..1), a controller index 0..98 (one the text form holds) and, for a
+// hat, a direction 1..8.
 int controlIsBindable(const ControlDescriptor* control);

@@ -29,7 +29,3 @@ void modAppRestoreWindow() {
 void modAppShowCursor(int show) {
     if (AppInterface* app = moduleGlobals().app) app->appShowCursor(show);
 }
-
-char* pathStripExtension(const char* path, char* out, int size) {
-    return pathReplaceExtension(path, nullptr, out, size);
-}

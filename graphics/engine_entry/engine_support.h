@@ -1,10 +1,8 @@
 // Support routines that the graphics engine keeps with its module entry: material comparison for
-// sharing equal materials, the window calls it makes around full-screen devices, and the path
-// helpers of its file readers.
+// sharing equal materials and the window calls it makes around full-screen devices.
 #pragma once
 
 #include "support/material.h"
-#include "support/paths.h"  // pathGetExtension: the text after the last "." of the file-name part
 
 // 1 when the two records are equal byte for byte, their material ids left out of the comparison
 // (neither record is changed); 0 otherwise, and for a null record.
@@ -15,7 +13,3 @@ void modAppBringToForeground();
 void modAppSetWindowPosition(int x, int y, int width, int height);
 void modAppRestoreWindow();
 void modAppShowCursor(int show);
-
-// A bounded copy of the path cut at the last "." of its file-name part (the part after the last
-// "\"); the path unchanged when that part has no "."; an empty text for an empty path.
-char* pathStripExtension(const char* path, char* out, int size);

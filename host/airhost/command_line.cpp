@@ -30,7 +30,7 @@ bool parseSeconds(const char* text, double& out) {
 
 const char* commandLineUsage() {
     return "Usage: Airhost [--game DIR] [--headless] [--input FILE] [--frames N] [--seconds S]\n"
-           "               [--screenshot-every N] [--version]\n";
+           "               [--screenshot-every N] [--sound-wav FILE] [--version]\n";
 }
 
 bool parseCommandLine(int argc, const char* const* argv, HostOptions& out, std::string& error) {
@@ -57,6 +57,14 @@ bool parseCommandLine(int argc, const char* const* argv, HostOptions& out, std::
             const char* v = value(a);
             if (v == nullptr) return false;
             out.inputFile = v;
+        } else if (std::strcmp(a, "--sound-wav") == 0) {
+            const char* v = value(a);
+            if (v == nullptr) return false;
+            if (*v == 0) {
+                error = "--sound-wav needs a file name";
+                return false;
+            }
+            out.soundWav = v;
         } else if (std::strcmp(a, "--frames") == 0) {
             const char* v = value(a);
             if (v == nullptr || !parseInt(v, out.frames)) {

@@ -11,6 +11,7 @@ struct HostOptions {
     int64_t frames = -1;          // --frames N: stop after N frames
     double seconds = -1;          // --seconds S: stop after S seconds
     int64_t screenshotEvery = 0;  // --screenshot-every N: a screenshot every N frames
+    std::string soundWav;         // --sound-wav FILE: every mixed sound frame also goes to this WAV file
     bool version = false;         // --version
     bool help = false;            // --help
 };

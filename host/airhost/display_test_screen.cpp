@@ -31,7 +31,7 @@ DspTextSurface* showText(DspInterface* dsp, IniFile& styles, const char* section
 
 }  // namespace
 
-bool DisplayTestScreen::start(int clientWidth, int clientHeight, bool windowed) {
+bool DisplayTestScreen::start(int clientWidth, int clientHeight, bool windowed, bool headless) {
     DisplayMode mode{32, clientWidth, clientHeight};
     if (!windowed) {
         IniFile* options = nullptr;
@@ -79,7 +79,8 @@ bool DisplayTestScreen::start(int clientWidth, int clientHeight, bool windowed) 
     radar.transparent = 1;
     radar_ = dsp_->dspCreateAnimationSurface(&radar);
     if (radar_ != nullptr) radar_->startStop(1);
-    showText(dsp_, styles, "StatusText", "Close the window to quit", width_, height_);
+    showText(dsp_, styles, "StatusText", headless ? "Headless run" : "Close the window to quit", width_,
+             height_);
     frame(0);
     return true;
 }

@@ -16,8 +16,9 @@ public:
     DisplayTestScreen& operator=(const DisplayTestScreen&) = delete;
 
     // Sets the display mode (the window's client size when windowed, else the option file's display
-    // size and depth) and makes the surfaces; false when the mode cannot be set.
-    bool start(int clientWidth, int clientHeight, bool windowed);
+    // size and depth) and makes the surfaces; false when the mode cannot be set. A headless run has
+    // no window to close, and its status line does not ask for it.
+    bool start(int clientWidth, int clientHeight, bool windowed, bool headless);
     // Moves the popup and lets the display manager compose and present a frame.
     void frame(int elapsedMs);
     // Shuts the display down (every surface goes with it).

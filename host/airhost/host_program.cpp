@@ -6,23 +6,32 @@
 
 #include "host/airhost/display_test_screen.h"
 #include "host/airhost/host_settings.h"
+#include "host/airhost/host_sound.h"
+#include "host/airhost/input_file.h"
 #include "host/airhost/screen_fader.h"
 #include "host/airhost/test_screen.h"
 #include "host/core/app_service.h"
+#include "host/core/dll_manager.h"
 #include "host/core/frame_clock.h"
 #include "host/core/host_services.h"
 #include "host/core/option_service.h"
 #include "platform/os/file.h"
+#include "platform/os/find.h"
 #include "platform/os/sync.h"
 #include "platform/win/frame_image.h"
 #include "platform/win/messages.h"
 #include "platform/win/window_factory.h"
 #include "support/interfaces/dll.h"
 #include "support/interfaces/dsp.h"
+#include "support/interfaces/flt.h"
 #include "support/interfaces/fmg.h"
 #include "support/interfaces/im.h"
 #include "support/interfaces/mmg.h"
+#include "support/interfaces/mnu.h"
+#include "support/interfaces/obj.h"
+#include "support/interfaces/ter.h"
 #include "support/module_globals.h"
+#include "support/paths.h"
 
 namespace {
 
@@ -34,7 +43,7 @@ struct HostRun {
     int64_t frame = 0;
     uint64_t startUs = 0;
     bool limitReached = false;
-    int64_t screenshots = 0;
+    int64_t screenshots = -1;  // the number of the next screenshot, found at the first one
 };
 
 intptr_t windowProc(void* context, const plat::win::Message& message) {
@@ -52,14 +61,35 @@ intptr_t windowProc(void* context, const plat::win::Message& message) {
     }
 }
 
+// The number after the highest "shotNNNNN.bmp" already in the folder, so that a run never writes
+// over the pictures of an earlier one.
+int64_t nextScreenshotNumber() {
+    int64_t next = 0;
+    plat::os::FindData data;
+    plat::os::FindHandle h = plat::os::findFirst("Screenshots\\shot*.bmp", data);
+    if (h == -1) return next;
+    do {
+        const std::string& n = data.name;
+        if (n.size() <= 8 || n.size() > 8 + 15) continue;
+        int64_t number = 0;
+        size_t i = 4;
+        for (; i < n.size() - 4 && n[i] >= '0' && n[i] <= '9'; ++i) number = number * 10 + (n[i] - '0');
+        if (i == n.size() - 4 && number >= next) next = number + 1;
+    } while (plat::os::findNext(h, data));
+    plat::os::findClose(h);
+    return next;
+}
+
 void saveScreenshot(HostRun& run) {
     plat::win::Frame frame = run.window->lastFrame();
     if (frame.width <= 0) return;
     plat::os::makeDir("Screenshots");
+    if (run.screenshots < 0) run.screenshots = nextScreenshotNumber();
     char name[64];
     std::snprintf(name, sizeof name, "Screenshots\\shot%05lld.bmp",
                   static_cast<long long>(run.screenshots++));
-    if (!plat::win::writeFrameBmp(frame, name)) std::fprintf(stderr, "Airhost: cannot write %s\n", name);
+    std::string why;
+    if (!plat::win::writeFrameBmp(frame, name, &why)) std::fprintf(stderr, "Airhost: %s\n", why.c_str());
 }
 
 // Every frame pumps messages once: the host counts frames here, takes the screenshots and ends the
@@ -79,6 +109,21 @@ void onPump(void* context) {
     ++run->frame;
 }
 
+// The object manager gets its module folder (under the game folder) and reads the object list, which
+// loads the object-type modules; null when OBJ is not loaded.
+ObjInterface* loadObjectList(ImInterface* im, const HostSettings& settings) {
+    ObjInterface* obj = nullptr;
+    if (!imGet(im, "OBJ", &obj)) return nullptr;
+    char game[260];
+    char folder[260];
+    pathGetCurrentDirectory(game, sizeof game);
+    pathJoin(game, settings.objectFolder.c_str(), folder, sizeof folder);
+    obj->objSetObjectDLLDirectory(folder);
+    if (!obj->objLoadObjectList(settings.objectList.c_str()))
+        std::fprintf(stderr, "Airhost: the object list %s cannot be read\n", settings.objectList.c_str());
+    return obj;
+}
+
 void setPresentLevel(void* context, float level) {
     static_cast<plat::win::BackendWindow*>(context)->setPresentLevel(level);
 }
@@ -93,8 +138,9 @@ void runTestScreen(HostRun& run) {
     DspInterface* dsp = nullptr;
     if (imGet(im, "DSP", &dsp)) {
         DisplayTestScreen screen(dsp);
+        const bool headless = run.window->backend() == plat::win::BackendWindow::Backend::kHeadless;
         if (screen.start(run.window->clientWidth(), run.window->clientHeight(),
-                         applicationService().appIsWindowed() != 0)) {
+                         applicationService().appIsWindowed() != 0, headless)) {
             while (applicationService().appProcessMessages()) {
                 clock.clkTick();
                 screen.frame(static_cast<int>(clock.clkGetFrameMs()));
@@ -114,12 +160,52 @@ void runTestScreen(HostRun& run) {
     }
 }
 
+// The front end and the flights in turn, at up to 60 frames a second: the menus until the player
+// quits (1) or asks to fly (0); a flight through the flight engine when one is loaded, else back to
+// the menus. Closing the window or a frame or time limit ends the menus with quit.
+void runFrontEnd(MnuInterface* mnu, const HostSettings& settings) {
+    frameClock().clkSetMinFramePeriod(16);
+    ImInterface* im = hostInterfaceManager();
+    while (mnu->mnuRunMenus(settings.menuFolder.c_str(), settings.menuStartup.c_str(),
+                            settings.startMenu.c_str()) == 0) {
+        FltInterface* flt = nullptr;
+        if (!imGet(im, "FLT", &flt)) {
+            dbgPrint("Airhost: no flight engine (FLT) to fly the prepared mission, back to the menus");
+            continue;
+        }
+        const int quit = flt->fltRunFlight(settings.flightFolder.c_str(), settings.flightStartup.c_str());
+        imRelease(im, "FLT", &flt);
+        if (quit != 0) break;
+    }
+}
+
 }  // namespace
 
 int runHost(const HostOptions& options, const HostHooks& hooks) {
+    // Files named on the command line are relative to where the program was started: the script is
+    // read and the sound file's path made whole before the game folder becomes the working folder.
+    plat::win::InputScript script;
+    std::string message;
+    if (!options.inputFile.empty() && !readInputFile(options.inputFile, &script, &message)) {
+        std::fprintf(stderr, "Airhost: %s\n", message.c_str());
+        return 2;
+    }
+    std::string soundPath = options.soundWav;
+    if (!soundPath.empty() && soundPath[0] != '/') soundPath = plat::os::getCurrentDir() + "/" + soundPath;
     if (!options.gameDir.empty() && !plat::os::setCurrentDir(options.gameDir.c_str())) {
         std::fprintf(stderr, "Airhost: cannot open the game folder %s\n", options.gameDir.c_str());
         return 1;
+    }
+    if (!plat::os::fileExists("Airhost.ini")) {
+        std::fprintf(stderr,
+                     "Airhost: %s is no game folder: it holds no Airhost.ini (give one with --game DIR)\n",
+                     plat::os::getCurrentDir().c_str());
+        return 1;
+    }
+    HostSound sound;
+    if (!soundPath.empty() && !sound.openWav(soundPath)) {
+        std::fprintf(stderr, "Airhost: cannot write the sound file %s\n", options.soundWav.c_str());
+        return 2;
     }
     if (!hostStartCoreServices()) {
         hostStopCoreServices();
@@ -128,7 +214,11 @@ int runHost(const HostOptions& options, const HostHooks& hooks) {
     }
     ModuleGlobals& host = moduleGlobals();
     HostSettings settings;
-    if (!readHostSettings("Airhost.ini", settings)) dbgPrint("Airhost.ini not found: defaults used");
+    std::string settingsProblem;
+    if (!readHostSettings("Airhost.ini", settings, &settingsProblem)) {
+        dbgPrint("%s: defaults used", settingsProblem.c_str());
+        std::fprintf(stderr, "Airhost: %s; the defaults are used\n", settingsProblem.c_str());
+    }
 
     HostRun run;
     run.options = &options;
@@ -146,14 +236,10 @@ int runHost(const HostOptions& options, const HostHooks& hooks) {
         return 1;
     }
     run.window = window.get();
+    sound.attach(*window);
     if (!options.inputFile.empty()) {
         if (window->backend() == plat::win::BackendWindow::Backend::kHeadless) {
-            std::vector<plat::win::ScriptError> errors;
-            auto* headless = static_cast<plat::win::HeadlessWindow*>(window.get());
-            headless->loadScriptFile(options.inputFile.c_str(), &errors);
-            for (const plat::win::ScriptError& e : errors)
-                std::fprintf(stderr, "Airhost: %s:%d: %s\n", options.inputFile.c_str(), e.line,
-                             e.message.c_str());
+            static_cast<plat::win::HeadlessWindow*>(window.get())->loadScript(script);
         } else {
             std::fprintf(stderr, "Airhost: --input is read only by a headless run\n");
         }
@@ -179,9 +265,17 @@ int runHost(const HostOptions& options, const HostHooks& hooks) {
     for (const std::string& cat : settings.catalogs) host.fmg->fmgOpenCatalog(cat.c_str());
     optionService().optLoadOptions(settings.optionFile.c_str());
     host.dll->dllSetLibraryPath(settings.libraryFolder.c_str());
-    for (const std::string& module : settings.modules)
-        if (!host.dll->dllLoadLibrary(module.c_str()))
-            std::fprintf(stderr, "Airhost: the module %s cannot be loaded\n", module.c_str());
+    int modulesLoaded = 0;
+    for (const std::string& module : settings.modules) {
+        if (host.dll->dllLoadLibrary(module.c_str()))
+            ++modulesLoaded;
+        else
+            std::fprintf(stderr, "Airhost: the module %s cannot be loaded: %s\n", module.c_str(),
+                         dllLastLoadError());
+    }
+    if (modulesLoaded == 0)
+        std::fprintf(stderr, "Airhost: no module is loaded (%s)\n",
+                     settings.modules.empty() ? "Airhost.ini names none" : "none of those named could be");
 
     // The mission manager gets its folders and reads the list of mission-control modules once.
     MmgInterface* mmg = nullptr;
@@ -194,14 +288,41 @@ int runHost(const HostOptions& options, const HostHooks& hooks) {
         mmg->mmgSetNetworkLayerName(settings.networkModule.c_str());
         mmg->mmgLoadMissionControlList(settings.missionControlList.c_str());
     }
+    // The terrain engine lists the terrains of the terrain folder once.
+    TerInterface* ter = nullptr;
+    if (imGet(im, "TER", &ter)) {
+        ter->terSetTerrainFolder(settings.terrainFolder.c_str());
+        ter->terLoadTerrainList();
+        dbgPrint("Terrain list: %d terrains", ter->terGetNumTerrains());
+    }
+    ObjInterface* obj = loadObjectList(im, settings);
+
+    // With the menu system the menus play their own music; the test screen plays the host's.
+    MnuInterface* mnu = nullptr;
+    if (!imGet(im, "MNU", &mnu)) sound.startMusic(im, settings.menuMusic);
 
     window->showWindow(plat::win::kShowNormal);
     app.appBringToForeground();
     if (hooks.started) hooks.started(hooks.context, im);
     run.startUs = plat::os::monotonicUs();
-    runTestScreen(run);
+    if (mnu != nullptr) {
+        runFrontEnd(mnu, settings);
+        imRelease(im, "MNU", &mnu);
+    } else {
+        runTestScreen(run);
+    }
 
     app.setPumpObserver(nullptr, nullptr);
+    sound.stopMusic(im);
+    // The object-type modules go while the services they hold are still there.
+    if (obj) {
+        obj->objUnloadAll();
+        imRelease(im, "OBJ", &obj);
+    }
+    if (ter) {
+        ter->terFreeTerrainList();
+        imRelease(im, "TER", &ter);
+    }
     if (mmg) {
         mmg->mmgUnloadAll();
         imRelease(im, "MMG", &mmg);
@@ -211,6 +332,14 @@ int runHost(const HostOptions& options, const HostHooks& hooks) {
     host.dll->dllFreeAllLibraries();
     im->imUnregisterInterface("FAD");
     hostStopCoreServices();
+    sound.finish();
     window.reset();  // after every module is gone: input devices listen to it
+    // The last pump ends the loop (quit message) without a frame of its own.
+    const long long frames = run.frame > 0 ? static_cast<long long>(run.frame - 1) : 0;
+    if (run.screenshots > 0)
+        std::printf("Airhost: %lld frames ran; %lld screenshots in %s/Screenshots\n", frames,
+                    static_cast<long long>(run.screenshots), plat::os::getCurrentDir().c_str());
+    else
+        std::printf("Airhost: %lld frames ran; no screenshots\n", frames);
     return 0;
 }

@@ -19,5 +19,8 @@ struct HostHooks {
     void* context = nullptr;
 };
 
-// The process exit code: 0 after an orderly run, 1 when the core or the window cannot start.
+// The process exit code: 0 after an orderly run (ended by a line saying how many frames ran and
+// where the screenshots are); 1 when the game folder cannot be opened or holds no Airhost.ini, or
+// when the core or the window cannot start; 2 when the input script of --input cannot be read or
+// has bad lines (checked before anything starts) or the sound file of --sound-wav cannot be written.
 int runHost(const HostOptions& options, const HostHooks& hooks = HostHooks());

@@ -9,14 +9,18 @@
 //   StartMenu=MainMenu
 //   FlightFolder=.\           working folder and start-up file of the flight engine
 //   FlightStartup=Flight.ini
-//   TerrainFolder=Terrain     terrain folder and terrain list
-//   TerrainList=TerrainList.ini
+//   TerrainFolder=Terrain     the terrain folder: one subfolder per terrain
 //   WindowWidth=800           client size of the window
 //   WindowHeight=600
 //   Windowed=TRUE
+//   MenuMusic=Music\Theme.wav  played in a loop by the sound module while the host's test screen shows
+//                             (without a menu system; the menus play their own BackgroundMusic)
 //   [Missions]                folders and files of the mission manager (MMG), when it is loaded
 //   MissionControlFolder=     MissionControlList=MissionControlList  MissionFolder=Missions
 //   CampaignFolder=Campaigns  PilotFolder=Pilots  PilotList=Pilots\Pilots.ini  NetworkModule=Netlink
+//   [Objects]                 the object manager (OBJ), when it is loaded
+//   ObjectFolder=.\           object-type modules and the object list (relative to the game folder)
+//   ObjectList=ObjectList.ini
 //   [Catalogs]                catalogs opened at start, in search order
 //   Catalog001=Data.cat
 //   [Modules]                 service modules loaded in this order
@@ -36,10 +40,10 @@ struct HostSettings {
     std::string flightFolder = ".\\";
     std::string flightStartup = "Flight.ini";
     std::string terrainFolder = "Terrain";
-    std::string terrainList = "TerrainList.ini";
     int windowWidth = 800;
     int windowHeight = 600;
     bool windowed = true;
+    std::string menuMusic;
     std::string missionControlFolder;
     std::string missionControlList = "MissionControlList";
     std::string missionFolder = "Missions";
@@ -47,10 +51,13 @@ struct HostSettings {
     std::string pilotFolder = "Pilots";
     std::string pilotList = "Pilots\\Pilots.ini";
     std::string networkModule = "Netlink";
+    std::string objectFolder = ".\\";
+    std::string objectList = "ObjectList.ini";
     std::vector<std::string> catalogs;
     std::vector<std::string> modules;
 };
 
 // Reads the file (through the file manager when the core runs); false when it cannot be read
-// (the defaults stay).
-bool readHostSettings(const char* fileName, HostSettings& out);
+// (the defaults stay), with what is wrong in *problem when given: the file is not found, cannot
+// be read (the system's reason), or holds none of the sections above.
+bool readHostSettings(const char* fileName, HostSettings& out, std::string* problem = nullptr);

@@ -160,40 +160,51 @@ void ApplicationService::appRemoveMessageCallback(uint32_t messageId, AppMessage
     callbacks.listRemoveCurrent();
 }
 
-void appServiceInit() {
-    ApplicationService& a = g_app;
-    a.active = 0;
-    a.windowed = 0;
-    a.nameSet = 0;
-    a.name[0] = 0;
-    a.window = nullptr;
-    a.windowHandle = nullptr;
-    a.instanceHandle = nullptr;
-    a.rectRecord = nullptr;
-    a.startCursor = plat::win::kCursorArrow;
-    a.savedRect = WindowRect{};
-    pathGetCurrentDirectory(a.applicationDirectory, sizeof a.applicationDirectory);
+void ApplicationService::start() {
+    active = 0;
+    windowed = 0;
+    nameSet = 0;
+    name[0] = 0;
+    window = nullptr;
+    windowHandle = nullptr;
+    instanceHandle = nullptr;
+    rectRecord = nullptr;
+    startCursor = plat::win::kCursorArrow;
+    savedRect = WindowRect{};
+    pathGetCurrentDirectory(applicationDirectory, sizeof applicationDirectory);
 }
 
-void appServiceAttachWindow(plat::win::Window* window, const WindowRect* rectRecord) {
-    ApplicationService& a = g_app;
-    a.window = window;
-    a.windowHandle = window;
-    a.instanceHandle = window;  // the input layer reaches the window's devices through it
-    a.rectRecord = rectRecord;
-    if (window) {
-        a.startCursor = window->getCursor();
+void ApplicationService::attachWindow(plat::win::Window* mainWindow, const WindowRect* rect) {
+    window = mainWindow;
+    windowHandle = mainWindow;
+    instanceHandle = mainWindow;  // the input layer reaches the window's devices through it
+    rectRecord = rect;
+    if (mainWindow) {
+        startCursor = mainWindow->getCursor();
         plat::win::Rect r;
-        window->getWindowRect(&r);
-        a.savedRect = WindowRect{r.left, r.top, r.right, r.bottom};
+        mainWindow->getWindowRect(&r);
+        savedRect = WindowRect{r.left, r.top, r.right, r.bottom};
     }
 }
 
-void appServiceShutdown() {
-    ApplicationService& a = g_app;
-    a.window = nullptr;
-    a.windowHandle = nullptr;
-    a.instanceHandle = nullptr;
-    for (ListNode* n = a.callbacks.first(); n; n = n->next) modFree(n->data);
-    a.callbacks.listClear();
+void ApplicationService::clearHandles() {
+    windowHandle = nullptr;
+    instanceHandle = nullptr;
 }
+
+void ApplicationService::stop() {
+    window = nullptr;
+    clearHandles();
+    for (ListNode* n = callbacks.first(); n; n = n->next) modFree(n->data);
+    callbacks.listClear();
+}
+
+void appServiceStart() { g_app.start(); }
+
+void appServiceAttachWindow(plat::win::Window* window, const WindowRect* rectRecord) {
+    g_app.attachWindow(window, rectRecord);
+}
+
+void appServiceClearHandles() { g_app.clearHandles(); }
+
+void appServiceStop() { g_app.stop(); }

@@ -48,12 +48,28 @@ public:
         pumpObserver = observer;
         pumpContext = context;
     }
+    int callbackCount() const { return callbacks.count(); }
+
+    // Host-side operations (appServiceStart, appServiceAttachWindow, appServiceClearHandles,
+    // appServiceStop).
+    void start();
+    void attachWindow(plat::win::Window* mainWindow, const WindowRect* rect);
+    void clearHandles();
+    void stop();
+
+    // How often appBringToForeground asks for the foreground before it gives up, and how long it
+    // waits between asks (tests set 0).
+    static constexpr int kForegroundTries = 10;
+    uint32_t foregroundSleepMs = 100;
+
+private:
+    // Handles one message: callbacks, then the window procedure. True for the quit message.
+    bool handle(const plat::win::Message& message);
+    // Handles what is waiting without waiting for more (the foreground loop uses it).
+    void pumpWaiting();
+
     PumpObserver pumpObserver = nullptr;
     void* pumpContext = nullptr;
-
-    // How often appBringToForeground asks for the foreground before it gives up.
-    static constexpr int kForegroundTries = 10;
-
     int32_t active = 0;
     int32_t windowed = 0;
     int32_t nameSet = 0;
@@ -66,19 +82,15 @@ public:
     uintptr_t startCursor = 1;
     WindowRect savedRect;
     List callbacks;
-    uint32_t foregroundSleepMs = 100;
-
-private:
-    // Handles one message: callbacks, then the window procedure. True for the quit message.
-    bool handle(const plat::win::Message& message);
-    // Handles what is waiting without waiting for more (the foreground loop uses it).
-    void pumpWaiting();
 };
 
 ApplicationService& applicationService();
 // Host-side initialisation: flags 0, no window, no callbacks; start-up cursor and folder kept.
-void appServiceInit();
+void appServiceStart();
 // Attaches the host's main window and the record of its rectangle (kept up to date by the host).
 void appServiceAttachWindow(plat::win::Window* window, const WindowRect* rectRecord);
+// The window and instance handles answer null from now on (the host's shut-down clears them before
+// the modules go); the window stays attached for the message pump.
+void appServiceClearHandles();
 // Host-side unregistration work: handles cleared, callbacks dropped.
-void appServiceShutdown();
+void appServiceStop();

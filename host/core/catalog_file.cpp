@@ -239,8 +239,7 @@ int CatalogFile::catalogOpen(const char* path) {
     headers_.setCurrentIndex(-1);
     extensions_.setCurrentIndex(-1);
 
-    std::strncpy(path_, path, sizeof path_ - 1);
-    path_[sizeof path_ - 1] = 0;
+    strCopy(path_, path, sizeof path_);
     fd_ = fd;
     lastReader_ = -1;
     found_ = 0;

@@ -1,5 +1,4 @@
-// Builds catalog archives in the layout CatalogFile reads: used by the tests, the sample-data
-// generator and the patch tool.
+// Builds catalog archives in the layout CatalogFile reads (used by the tests).
 #pragma once
 
 #include <string>

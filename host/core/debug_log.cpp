@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "support/module_globals.h"
+#include "support/strings.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ void debugLogStart() {
     log.lock.init();
     log.openFlag = 0;
     log.stream = nullptr;
-    std::strncpy(log.fileName, "debug.out", sizeof log.fileName - 1);
+    strCopy(log.fileName, "debug.out", sizeof log.fileName);
     log.debugLevel = 4;
     sinkFromEnvironment();
     moduleGlobals().dbg = &log;

@@ -78,7 +78,10 @@ int DllManager::dllLoadLibrary(const char* name) {
     }
     plat::os::LibraryHandle handle = buildFileName(name) ? plat::os::libraryOpen(fileName) : nullptr;
     if (handle == nullptr) {
+        strCopy(loadError, fileName[0] ? plat::os::libraryError() : "the name makes no file name that fits",
+                sizeof loadError);
         dbgPrint("...unable to load DLL library %s!", logText(name));
+        dbgPrint("...%s", loadError);
         return 0;
     }
     // Thread attach and detach notifications do not exist for shared objects here: nothing to turn off.
@@ -87,6 +90,7 @@ int DllManager::dllLoadLibrary(const char* name) {
     if (copy == nullptr) {
         modFree(record);
         dbgPrint("...unable to allocate memory for DLL library %s!", name);
+        strCopy(loadError, "no memory for the module record", sizeof loadError);
         plat::os::libraryClose(handle);
         dbgPrint("...unable to load DLL library %s!", name);
         return 0;
@@ -94,6 +98,7 @@ int DllManager::dllLoadLibrary(const char* name) {
     *record = LoadedModule{nullptr, copy, 0, 0};
     if (!modules.listAppend(record)) {
         dbgPrint("...unable to append DLL library %s to the list!", name);
+        strCopy(loadError, "the module list is full", sizeof loadError);
         strFree(&record->name);
         modFree(record);
         plat::os::libraryClose(handle);
@@ -165,7 +170,7 @@ void DllManager::unload(LoadedModule* record) {
     modFree(record);
 }
 
-DllManager* dllManagerInit(ImInterface* im) {
+DllManager* dllManagerStart(ImInterface* im) {
     DllManager& m = g_dllManager;
     m.lock.init();
     {
@@ -174,14 +179,16 @@ DllManager* dllManagerInit(ImInterface* im) {
         strCopy(m.libraryPath, ".\\", DllManager::kPathSize);
         m.fileName[0] = 0;
     }
-    if (im) im->imRegisterInterface("DLL", static_cast<DllInterface*>(&m), nullptr);
     dbgPrint("DLL Library Manager initialized...");
     return &m;
 }
 
-void dllManagerShutdown() {
+const char* dllLastLoadError() { return g_dllManager.loadError; }
+
+DllManager& dllManager() { return g_dllManager; }
+
+void dllManagerStop() {
     DllManager& m = g_dllManager;
     dbgPrint("DLL Library Manager deinitialized...");
     m.dllFreeAllLibraries();
-    if (m.im) m.im->imUnregisterInterface("DLL");
 }

@@ -32,6 +32,7 @@ public:
 
     char libraryPath[kPathSize] = {};
     char fileName[kPathSize] = {};  // the full file name of the module being loaded
+    char loadError[512] = {};       // why the last load failed (the loader's reason)
     ReentrantLock lock;
     List modules;  // LoadedModule records in load order
     ImInterface* im = nullptr;
@@ -42,9 +43,12 @@ private:
     void unload(LoadedModule* record);
 };
 
-// Host-side start: folder ".\", no modules; registers DLL (owner 0) with the interface manager and
-// logs "DLL Library Manager initialized...". Returns the loader.
-DllManager* dllManagerInit(ImInterface* im);
-// Host-side stop: "DLL Library Manager deinitialized...", dllFreeAllLibraries, unregisters DLL.
-// Modules that still cannot be freed stay loaded (and listed) until the process ends.
-void dllManagerShutdown();
+DllManager& dllManager();
+// Host-side start: folder ".\", no modules, the interface manager kept for the unload checks;
+// "DLL Library Manager initialized...". Returns the loader (the host registers it as DLL).
+DllManager* dllManagerStart(ImInterface* im);
+// Why the last dllLoadLibrary that failed did so ("Surfacedev.so: file too short"); empty before.
+const char* dllLastLoadError();
+// Host-side stop: "DLL Library Manager deinitialized...", dllFreeAllLibraries. Modules that still
+// cannot be freed stay loaded (and listed) until the process ends.
+void dllManagerStop();

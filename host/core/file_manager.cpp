@@ -8,6 +8,7 @@
 
 #include "host/core/catalog_file.h"
 #include "host/core/crc32.h"
+#include "platform/os/atomic_file.h"
 #include "platform/os/file.h"
 #include "platform/os/find.h"
 #include "platform/os/path_resolver.h"
@@ -19,14 +20,6 @@ namespace {
 
 FileManager g_fileManager;
 constexpr int kPathSize = 260;
-
-void boundedCopy(char* dst, const char* src, int size) {
-    if (dst == nullptr || size <= 0) return;
-    int i = 0;
-    if (src)
-        for (; i + 1 < size && src[i]; ++i) dst[i] = src[i];
-    dst[i] = 0;
-}
 
 int matchCatalogName(const void* data, const void* key) {
     return strEqual(static_cast<const CatalogFile*>(data)->path(), static_cast<const char*>(key), 0);
@@ -60,6 +53,7 @@ int32_t FileManager::addRecord(int fd, CatalogEntryStream* stream) {
     }
     record->fd = fd;
     record->stream = stream;
+    record->written = nullptr;
     record->handle = stream ? stream->streamId : fd;
     if (!files.listAppend(record)) {
         modFree(record);
@@ -78,6 +72,11 @@ void FileManager::removeCurrentRecord() {
         else
             catalogForgetStream(record->stream);
         modFree(record->stream);
+    } else if (record->written) {
+        // Only a file whose every write succeeded replaces the one it is named after.
+        if (!record->written->commit())
+            dbgPrint("Unable to write file: %s", record->written->error().c_str());
+        delete record->written;
     } else {
         plat::os::fileClose(record->fd);
     }
@@ -232,16 +231,20 @@ int32_t FileManager::fmgCreateFile(const char* name) {
     LockScope scope(lock);
     if (name == nullptr || *name == 0) return -1;
     char path[kPathSize];
-    int fd =
-        pathJoinPlain(rootDirectory, name, path, sizeof path)
-            ? plat::os::fileOpen(path, plat::os::kOpenWrite | plat::os::kOpenCreate | plat::os::kOpenTruncate)
-            : -1;
-    if (fd < 0) {
-        dbgPrint("Unable to create file %s!", path[0] ? path : name);
+    auto* file = new (std::nothrow) plat::os::AtomicFile;
+    bool joined = pathJoinPlain(rootDirectory, name, path, sizeof path);
+    if (file == nullptr || !joined || !file->open(path)) {
+        dbgPrint("Unable to create file %s!", joined ? path : name);
+        if (file && joined) dbgPrint("...%s", file->error().c_str());
+        delete file;
         return -1;
     }
-    int32_t handle = addRecord(fd, nullptr);
-    if (handle == -1) plat::os::fileClose(fd);
+    int32_t handle = addRecord(file->descriptor(), nullptr);
+    if (handle == -1) {
+        delete file;  // abandons the new file
+        return -1;
+    }
+    findRecord(handle)->written = file;
     return handle;
 }
 
@@ -249,6 +252,11 @@ int32_t FileManager::fmgWriteFile(int32_t handle, const void* buffer, int32_t si
     LockScope scope(lock);
     FileRecord* r = findRecord(handle);
     if (r == nullptr || r->stream != nullptr || buffer == nullptr || size <= 0) return 0;
+    if (r->written) {
+        if (r->written->write(buffer, static_cast<uint64_t>(size))) return size;
+        dbgPrint("Unable to write file: %s", r->written->error().c_str());
+        return -1;
+    }
     int64_t n = plat::os::fileWrite(r->fd, buffer, static_cast<uint64_t>(size));
     return n < 0 ? -1 : static_cast<int32_t>(n);
 }
@@ -280,12 +288,12 @@ int32_t FileManager::fmgGetFileSize(const char* name) {
 
 void FileManager::fmgSetRootDirectory(const char* path) {
     LockScope scope(lock);
-    boundedCopy(rootDirectory, path && *path ? path : ".\\", sizeof rootDirectory);
+    strCopy(rootDirectory, path && *path ? path : ".\\", sizeof rootDirectory);
 }
 
 void FileManager::fmgGetRootDirectory(char* buffer, int size) {
     LockScope scope(lock);
-    boundedCopy(buffer, rootDirectory, size);
+    strCopy(buffer, rootDirectory, size);
 }
 
 int FileManager::fmgPushDirectory() {
@@ -316,14 +324,14 @@ void FileManager::fmgPopDirectory() {
 void FileManager::fmgSetCacheFolder(const char* path) {
     LockScope scope(lock);
     // No text means no cache folder (never the working folder, whose files fmgClearCache would delete).
-    boundedCopy(cacheFolder, path && *path ? path : "", sizeof cacheFolder);
+    strCopy(cacheFolder, path && *path ? path : "", sizeof cacheFolder);
     if (cacheFolder[0] != 0 && !plat::os::dirExists(cacheFolder)) plat::os::makeDir(cacheFolder);
     dbgPrint("fmgSetCacheFolder: local cache directory set to %s", cacheFolder);
 }
 
 void FileManager::fmgGetCacheFolder(char* buffer, int size) {
     LockScope scope(lock);
-    boundedCopy(buffer, cacheFolder, size);
+    strCopy(buffer, cacheFolder, size);
 }
 
 void FileManager::fmgEnableCache(int enable) {
@@ -340,18 +348,14 @@ int FileManager::fmgCacheFile(const char* name, const void* data, int32_t size) 
     char bare[kPathSize];
     char path[kPathSize];
     pathGetFileName(name, bare, sizeof bare);
-    int fd =
-        pathJoinPlain(cacheFolder, bare, path, sizeof path)
-            ? plat::os::fileOpen(path, plat::os::kOpenWrite | plat::os::kOpenCreate | plat::os::kOpenTruncate)
-            : -1;
-    if (fd < 0) {
-        dbgPrint("Unable to create cache file %s!", path[0] ? path : bare);
+    if (!pathJoinPlain(cacheFolder, bare, path, sizeof path)) {
+        dbgPrint("Unable to create cache file %s!", bare);
         return 0;
     }
-    bool ok = plat::os::fileWrite(fd, data, static_cast<uint64_t>(size)) == size;
-    plat::os::fileClose(fd);
-    if (!ok) {
+    std::string why;
+    if (!plat::os::writeWholeFile(path, data, static_cast<uint64_t>(size), &why)) {
         dbgPrint("Unable to create cache file %s!", path);
+        dbgPrint("...%s", why.c_str());
         return 0;
     }
     dbgPrint("...file cached as %s...", path);
@@ -424,28 +428,31 @@ int FileManager::fmgValidateFile(const char* name, int32_t size, uint32_t crc) {
     return 1;
 }
 
-void fileManagerInit() {
-    FileManager& f = g_fileManager;
-    f.lock.init();
-    f.lock.enter();
-    for (ListNode* n = f.files.first(); n; n = n->next) modFree(n->data);
-    f.files.listClear();
-    f.catalogs.listClear();
-    f.cacheEnabled = 0;
-    f.cacheFolder[0] = 0;
-    f.lock.leave();
-    f.fmgSetRootDirectory(".\\");
+void FileManager::start() {
+    lock.init();
+    {
+        LockScope scope(lock);
+        for (ListNode* n = files.first(); n; n = n->next) modFree(n->data);
+        files.listClear();
+        catalogs.listClear();
+        cacheEnabled = 0;
+        cacheFolder[0] = 0;
+    }
+    fmgSetRootDirectory(".\\");
 }
 
-void fileManagerShutdown() {
-    FileManager& f = g_fileManager;
+void FileManager::stop() {
     dbgPrint("File Manager deinitialized...");
-    LockScope scope(f.lock);
-    while (f.files.count() > 0) {  // files first, while their catalogs still exist
-        f.files.listRewind();
-        f.fmgCloseFile(static_cast<FileRecord*>(f.files.currentData())->handle);
+    LockScope scope(lock);
+    while (files.count() > 0) {  // files first, while their catalogs still exist
+        files.listRewind();
+        fmgCloseFile(static_cast<FileRecord*>(files.currentData())->handle);
     }
-    f.fmgCloseAllCatalogs();
-    while (void* dir = f.directories.arrPop()) modFree(dir);
-    f.directories.arrClear();
+    fmgCloseAllCatalogs();
+    while (void* dir = directories.arrPop()) modFree(dir);
+    directories.arrClear();
 }
+
+void fileManagerStart() { g_fileManager.start(); }
+
+void fileManagerStop() { g_fileManager.stop(); }

@@ -13,12 +13,18 @@
 
 class CatalogFile;
 struct CatalogEntryStream;
+namespace plat::os {
+class AtomicFile;
+}
 
-// One open handle: a local descriptor (stream null) or a catalog entry stream.
+// One open handle: a local descriptor (stream null) or a catalog entry stream. A created file is
+// written under a temporary name (written) and replaces the named file only when it is closed
+// after every write succeeded.
 struct FileRecord {
     int32_t handle;  // first, so that the list's id search finds records by handle
     int fd;
     CatalogEntryStream* stream;
+    plat::os::AtomicFile* written;
 };
 
 class FileManager final : public FmgInterface {
@@ -51,13 +57,9 @@ public:
     int32_t catalogCount() const { return catalogs.count(); }
     int32_t directoryDepth() const { return directories.count(); }
 
-    int32_t cacheEnabled = 0;
-    char cacheFolder[260] = {};
-    char rootDirectory[260] = {};
-    List catalogs;
-    List files;
-    PointerArray directories{0x7FFF};
-    ReentrantLock lock;
+    // Host-side start and stop (fileManagerStart, fileManagerStop).
+    void start();
+    void stop();
 
 private:
     enum class Source { kNone, kLocal, kCatalog };
@@ -66,11 +68,19 @@ private:
     FileRecord* findRecord(int32_t handle);
     int32_t addRecord(int fd, CatalogEntryStream* stream);
     void removeCurrentRecord();
+
+    int32_t cacheEnabled = 0;
+    char cacheFolder[260] = {};
+    char rootDirectory[260] = {};
+    List catalogs;
+    List files;
+    PointerArray directories{0x7FFF};
+    ReentrantLock lock;
 };
 
 FileManager& fileManager();
 // Host-side start: lock, empty lists, cache off and unset, root ".\".
-void fileManagerInit();
+void fileManagerStart();
 // Host-side stop: "File Manager deinitialized..."; closes every file and catalog, frees the
 // directory stack without changing the working directory.
-void fileManagerShutdown();
+void fileManagerStop();

@@ -5,14 +5,7 @@
 #include <cstring>
 
 #include "host/core/app_service.h"
-#include "host/core/debug_log.h"
-#include "host/core/dll_manager.h"
-#include "host/core/file_manager.h"
-#include "host/core/frame_clock.h"
 #include "host/core/interface_manager.h"
-#include "host/core/memory_manager.h"
-#include "host/core/option_service.h"
-#include "host/core/random_table.h"
 #include "support/interfaces/dll.h"
 #include "support/interfaces/fmg.h"
 #include "support/interfaces/rnd.h"
@@ -22,6 +15,7 @@
 namespace {
 
 InterfaceManager* g_im = nullptr;
+CoreServiceSelection g_selection;
 char* g_banner = nullptr;
 char* g_version = nullptr;
 
@@ -54,36 +48,17 @@ const char* hostBuildVersionString() {
     return version;
 }
 
-int hostStartCoreServices() {
-    debugLogStart();
-    memoryManagerStart();
-    g_im = interfaceManagerInit();
-    if (g_im == nullptr) {
-        dbgPrint("Unable to Initialize Interface Manager!");
-        return 0;
-    }
-    ModuleGlobals& host = moduleGlobals();
-    host.im = g_im;
+int hostStartCoreServices() { return hostStartCoreServices(CoreServiceSelection{}); }
 
-    g_im->imRegisterInterface("DBG", static_cast<DbgInterface*>(&debugLog()), nullptr);
-    dbgPrint("Debug System interface registered...");
-    g_im->imRegisterInterface("MEM", static_cast<MemInterface*>(&memoryManager()), nullptr);
-    dbgPrint("Memory Manager interface registered...");
-    dllManagerInit(g_im);  // registers DLL
-    fileManagerInit();
-    g_im->imRegisterInterface("FMG", static_cast<FmgInterface*>(&fileManager()), nullptr);
-    dbgPrint("FileManager initialized...");
-    randomTableStart();
-    g_im->imRegisterInterface("RND", static_cast<RndInterface*>(&randomTable()), nullptr);
-    frameClockStart();
-    g_im->imRegisterInterface("CLK", static_cast<ClkInterface*>(&frameClock()), nullptr);
-    optionServiceInit();
-    g_im->imRegisterInterface("OPT", static_cast<OptInterface*>(&optionService()), nullptr);
-    appServiceInit();
-    g_im->imRegisterInterface("APP", static_cast<AppInterface*>(&applicationService()), nullptr);
+int hostStartCoreServices(const CoreServiceSelection& selection) {
+    g_selection = selection;
+    g_im = coreServicesStart(selection);
+    if (g_im == nullptr) return 0;
 
     // The host's own use of the services.
-    host.app = &applicationService();
+    ModuleGlobals& host = moduleGlobals();
+    host.im = g_im;
+    host.app = static_cast<AppInterface*>(coreServiceObject(selection, kCoreApp));
     imGet(g_im, "DLL", &host.dll);
     imGet(g_im, "FMG", &host.fmg);
     imGet(g_im, "RND", &host.rnd);
@@ -97,11 +72,9 @@ int hostStartCoreServices() {
 int hostStopCoreServices() {
     ModuleGlobals& host = moduleGlobals();
     if (g_im != nullptr) {
-        // APP first: the host gives back what it holds, and every module still loaded is freed
-        // while all the services it releases are still there.
-        ApplicationService& app = applicationService();
-        app.windowHandle = nullptr;
-        app.instanceHandle = nullptr;
+        // The host gives back what it holds first, and every module still loaded is freed while all
+        // the services it releases are still there.
+        if (!g_selection.leftOut[kCoreApp]) appServiceClearHandles();
         strFree(&g_banner);
         strFree(&g_version);
         host.app = nullptr;
@@ -109,25 +82,10 @@ int hostStopCoreServices() {
         imRelease(g_im, "FMG", &host.fmg);
         if (host.dll) host.dll->dllFreeAllLibraries();
         imRelease(g_im, "DLL", &host.dll);
-        appServiceShutdown();
-        g_im->imUnregisterInterface("APP");
-
-        optionServiceShutdown();
-        g_im->imUnregisterInterface("OPT");
-        frameClockStop();
-        g_im->imUnregisterInterface("CLK");
-        g_im->imUnregisterInterface("RND");
-        fileManagerShutdown();
-        g_im->imUnregisterInterface("FMG");
-        dllManagerShutdown();  // unregisters DLL
-        g_im->imUnregisterInterface("MEM");
-        dbgPrint("Memory Manager interface unregistered...");
-        g_im->imUnregisterInterface("DBG");
-        dbgPrint("Debug System interface unregistered...");
-        interfaceManagerShutdown();
-        g_im = nullptr;
-        host.im = nullptr;
     }
-    memoryManagerStop();
-    return debugLogStop();
+    const int result = coreServicesStop(g_im, g_selection);
+    g_im = nullptr;
+    host.im = nullptr;
+    g_selection = CoreServiceSelection{};
+    return result;
 }

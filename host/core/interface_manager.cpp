@@ -119,7 +119,7 @@ int InterfaceManager::imCanUnloadOwner(ModuleHandle owner) {
     return 1;
 }
 
-InterfaceManager* interfaceManagerInit() {
+InterfaceManager* interfaceManagerStart() {
     InterfaceManager& im = g_interfaceManager;
     im.lock.init();
     im.lock.enter();
@@ -129,7 +129,7 @@ InterfaceManager* interfaceManagerInit() {
     return &im;
 }
 
-void interfaceManagerShutdown() {
+void interfaceManagerStop() {
     InterfaceManager& im = g_interfaceManager;
     im.lock.enter();
     for (ListNode* n = im.registry.first(); n; n = n->next) {

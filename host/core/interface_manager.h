@@ -34,6 +34,6 @@ private:
 };
 
 // Host-side initialisation: brings the static manager to its working state; null on failure.
-InterfaceManager* interfaceManagerInit();
+InterfaceManager* interfaceManagerStart();
 // Host-side shutdown: reports every entry still held and frees every entry.
-void interfaceManagerShutdown();
+void interfaceManagerStop();

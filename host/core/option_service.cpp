@@ -63,13 +63,13 @@ int OptionService::optSetReadOnly(int flag) {
     return previous;
 }
 
-void optionServiceInit() {
+void optionServiceStart() {
     g_options.file = nullptr;
     g_options.useCount = 0;
     g_options.readOnly = 0;
 }
 
-void optionServiceShutdown() {
+void optionServiceStop() {
     if (g_options.useCount > 0) dbgPrint("Reference count for OptionIniFile is %d!", g_options.useCount);
     delete g_options.file;
     g_options.file = nullptr;

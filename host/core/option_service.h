@@ -25,6 +25,6 @@ private:
 };
 
 OptionService& optionService();
-void optionServiceInit();
+void optionServiceStart();
 // "Reference count for OptionIniFile is %d!" while held, then destroys the file object.
-void optionServiceShutdown();
+void optionServiceStop();

@@ -532,7 +532,8 @@ void Rasterizer::draw(const DeviceState& s, SurfaceImpl* color, SurfaceImpl* dep
     }
     VertexProgram program;
     buildVertexProgram(s, in.fvf, ps.stageCount, &program);
-    ThreadPool& pool = sharedThreadPool();
+    const std::shared_ptr<ThreadPool> held = sharedThreadPool();  // kept alive while this draw uses it
+    ThreadPool& pool = *held;
 
     const ScreenMap map = makeScreenMap(vp, layout.pretransformed);
     // Vertex processing, in chunks on the workers for big ranges.
@@ -683,7 +684,8 @@ void runClear(const ClearCmd& c, SurfaceImpl* color, SurfaceImpl* depth, int x0,
 void Rasterizer::flush() {
     RasterQueue& q = *queue_;
     if (q.empty()) return;
-    ThreadPool& pool = sharedThreadPool();
+    const std::shared_ptr<ThreadPool> held = sharedThreadPool();  // kept alive while this draw uses it
+    ThreadPool& pool = *held;
     pool.run(q.tilesX * q.tilesY, [&](int tile) {
         const std::vector<BinEntry>& bin = q.bins[static_cast<size_t>(tile)];
         if (bin.empty()) return;

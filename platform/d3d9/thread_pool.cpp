@@ -1,7 +1,6 @@
 #include "platform/d3d9/thread_pool.h"
 
 #include <cstdlib>
-#include <memory>
 
 #include "platform/d3d9/adapter_profile.h"
 #include "platform/os/sync.h"
@@ -64,17 +63,10 @@ void ThreadPool::workerLoop() {
 
 namespace {
 std::mutex gPoolMutex;
-std::unique_ptr<ThreadPool> gPool;
+std::shared_ptr<ThreadPool> gPool;
 int gRequestedThreads = 0;
-}  // namespace
 
-void setRasterThreadCount(int count) {
-    std::lock_guard<std::mutex> lock(gPoolMutex);
-    gRequestedThreads = count < 0 ? 0 : count;
-}
-
-int rasterThreadCount() {
-    std::lock_guard<std::mutex> lock(gPoolMutex);
+int threadCountLocked() {
     int n = gRequestedThreads;
     if (n <= 0) {
         const char* env = std::getenv("AIRHOST_RASTER_THREADS");
@@ -85,15 +77,27 @@ int rasterThreadCount() {
     if (n > 64) n = 64;
     return n;
 }
+}  // namespace
 
-ThreadPool& sharedThreadPool() {
-    const int n = rasterThreadCount();
+void setRasterThreadCount(int count) {
     std::lock_guard<std::mutex> lock(gPoolMutex);
+    gRequestedThreads = count < 0 ? 0 : count;
+}
+
+int rasterThreadCount() {
+    std::lock_guard<std::mutex> lock(gPoolMutex);
+    return threadCountLocked();
+}
+
+std::shared_ptr<ThreadPool> sharedThreadPool() {
+    std::shared_ptr<ThreadPool> previous;  // released after the lock: its workers are joined then
+    std::lock_guard<std::mutex> lock(gPoolMutex);
+    const int n = threadCountLocked();
     if (!gPool || gPool->threadCount() != n) {
-        gPool.reset();
-        gPool = std::make_unique<ThreadPool>(n);
+        previous = std::move(gPool);
+        gPool = std::make_shared<ThreadPool>(n);
     }
-    return *gPool;
+    return gPool;
 }
 
 }  // namespace plat::d3d9

@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -38,7 +39,9 @@ private:
     bool stop_ = false;
 };
 
-// The shared pool, sized by rasterThreadCount(); re-created when that count changes.
-ThreadPool& sharedThreadPool();
+// The shared pool, sized by rasterThreadCount(); a new one is made when that count changes. The
+// caller holds it for as long as it draws with it: a pool replaced meanwhile by another thread is
+// destroyed only after its last holder let go.
+std::shared_ptr<ThreadPool> sharedThreadPool();
 
 }  // namespace plat::d3d9

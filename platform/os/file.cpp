@@ -4,14 +4,30 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 
+#include "platform/os/atomic_file.h"
 #include "platform/os/path_resolver.h"
 
 namespace plat::os {
 namespace {
+
+// The bytes writes may still pass before the injected failure (-1: no failure injected).
+std::atomic<int64_t> g_writeBudget{-1};
+std::atomic<int> g_writeError{ENOSPC};
+
+// How much of a write of size bytes the injected failure lets through.
+uint64_t writeAllowance(uint64_t size) {
+    int64_t budget = g_writeBudget.load();
+    while (budget >= 0) {
+        const uint64_t pass = size < static_cast<uint64_t>(budget) ? size : static_cast<uint64_t>(budget);
+        if (g_writeBudget.compare_exchange_weak(budget, budget - static_cast<int64_t>(pass))) return pass;
+    }
+    return size;
+}
 
 int nativeFlags(int flags) {
     int native = 0;
@@ -66,8 +82,13 @@ int64_t fileWrite(int fd, const void* buffer, uint64_t size) {
     if (fd < 0 || (buffer == nullptr && size > 0)) return -1;
     uint64_t total = 0;
     const auto* in = static_cast<const char*>(buffer);
+    const uint64_t allowed = writeAllowance(size);
     while (total < size) {
-        ssize_t n = ::write(fd, in + total, size - total);
+        if (total >= allowed) {
+            errno = g_writeError.load();
+            return -1;
+        }
+        ssize_t n = ::write(fd, in + total, allowed - total);
         if (n < 0) {
             if (errno == EINTR) continue;
             return -1;
@@ -143,6 +164,13 @@ bool renameFile(const char* from, const char* to) {
     return ::rename(realFrom.c_str(), realTo.c_str()) == 0;
 }
 
+bool replaceFile(const char* from, const char* to) {
+    std::string realFrom, realTo;
+    if (!resolvePath(from, realFrom)) return false;
+    if (!resolvePath(to, realTo, ResolveMode::kCreate)) return false;
+    return ::rename(realFrom.c_str(), realTo.c_str()) == 0;
+}
+
 std::string getCurrentDir() {
     char buffer[PATH_MAX];
     if (::getcwd(buffer, sizeof buffer) == nullptr) return std::string();
@@ -168,11 +196,16 @@ bool readWholeFile(const char* path, std::string& out) {
     return ok;
 }
 
-bool writeWholeFile(const char* path, const void* data, uint64_t size) {
-    int fd = fileOpen(path, kOpenWrite | kOpenCreate | kOpenTruncate);
-    if (fd < 0) return false;
-    bool ok = fileWrite(fd, data, size) == static_cast<int64_t>(size);
-    return fileClose(fd) == 0 && ok;
+bool writeWholeFile(const char* path, const void* data, uint64_t size, std::string* error) {
+    AtomicFile file;
+    if (file.open(path) && file.write(data, size) && file.commit()) return true;
+    if (error) *error = file.error();
+    return false;
+}
+
+void fileInjectWriteFailure(int64_t bytes, int error) {
+    g_writeError.store(error);
+    g_writeBudget.store(bytes < 0 ? -1 : bytes);
 }
 
 }  // namespace plat::os

@@ -36,6 +36,9 @@ bool removeFile(const char* path);
 bool removeDir(const char* path);
 // Renames a file; fails when the target exists.
 bool renameFile(const char* from, const char* to);
+// Renames a file over the target in one step (the target, when it exists, is replaced); a reader
+// sees either the old or the new file, never a part of one.
+bool replaceFile(const char* from, const char* to);
 
 // The working folder as an absolute native path ("/" separators).
 std::string getCurrentDir();
@@ -44,7 +47,13 @@ bool setCurrentDir(const char* path);
 
 // Reads a whole file into out; false when it cannot be opened or read.
 bool readWholeFile(const char* path, std::string& out);
-// Writes a whole file (created or truncated); false on failure.
-bool writeWholeFile(const char* path, const void* data, uint64_t size);
+// Writes a whole file safely (AtomicFile): the previous file stays as it was unless every byte
+// reached the disk. False on failure, with the reason in *error when given
+// ("cannot write Options.ini: No space left on device").
+bool writeWholeFile(const char* path, const void* data, uint64_t size, std::string* error = nullptr);
+
+// Test hook for full disks: the next `bytes` bytes that fileWrite is given go through, every
+// write after them fails with `error` (ENOSPC for a full disk). A negative count turns it off.
+void fileInjectWriteFailure(int64_t bytes, int error);
 
 }  // namespace plat::os

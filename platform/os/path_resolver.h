@@ -12,8 +12,9 @@ enum class ResolveMode {
 };
 
 // Turns a game path into a path the operating system understands:
-//  - "\" and "/" are both separators; "." components are dropped, ".." goes up one level
-//    (never above the start of a relative path: such a path is refused);
+//  - "\" and "/" are both separators; "." components are dropped, ".." goes up one level (a
+//    relative path may go above the working folder: its leading ".." are kept; an absolute one
+//    stops at "/");
 //  - a drive letter ("C:...") is refused;
 //  - each component is matched against the real folder exactly first, then case-insensitively
 //    (a cached folder scan, refreshed when the folder changes); a component that does not

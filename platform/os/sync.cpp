@@ -3,11 +3,13 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <new>
 #include <thread>
+#include <vector>
 
 namespace plat::os {
 
@@ -41,18 +43,61 @@ uint64_t monotonicUs() {
 
 uint32_t monotonicMs() { return static_cast<uint32_t>(monotonicUs() / 1000u); }
 
+// All events share one mutex and condition variable, which makes waiting for any of several
+// events simple; events are set rarely, so the shared wake-ups cost nothing that matters. The same
+// mutex guards the list of running threads and what each of them waits for.
+namespace {
+std::mutex g_eventMutex;
+std::condition_variable g_eventChanged;
+}  // namespace
+
 struct Thread {
     std::thread thread;
     uint32_t result = 0;
+    // While the thread is blocked in an event wait: the events it waits for (under g_eventMutex).
+    Event* const* waitEvents = nullptr;
+    int waitCount = 0;
 };
+
+namespace {
+
+std::vector<Thread*> g_runningThreads;  // started by threadStart and not yet ended
+
+// The calling thread's record when threadStart started it (static TLS, as currentThreadId).
+Thread*& selfThread() {
+    static thread_local Thread* self __attribute__((tls_model("initial-exec"))) = nullptr;
+    return self;
+}
+
+void forgetThread(Thread* t) {
+    {
+        std::lock_guard<std::mutex> lock(g_eventMutex);
+        g_runningThreads.erase(std::remove(g_runningThreads.begin(), g_runningThreads.end(), t),
+                               g_runningThreads.end());
+    }
+    g_eventChanged.notify_all();
+}
+
+}  // namespace
 
 Thread* threadStart(ThreadFunction function, void* argument) {
     if (function == nullptr) return nullptr;
     auto* t = new (std::nothrow) Thread;
     if (t == nullptr) return nullptr;
+    {
+        // Listed before it runs, so that a wait for idle threads never misses a thread just started.
+        std::lock_guard<std::mutex> lock(g_eventMutex);
+        g_runningThreads.push_back(t);
+    }
     try {
-        t->thread = std::thread([t, function, argument] { t->result = function(argument); });
+        t->thread = std::thread([t, function, argument] {
+            selfThread() = t;
+            t->result = function(argument);
+            selfThread() = nullptr;
+            forgetThread(t);
+        });
     } catch (...) {
+        forgetThread(t);
         delete t;
         return nullptr;
     }
@@ -71,13 +116,6 @@ uint32_t processorCount() {
     unsigned n = std::thread::hardware_concurrency();
     return n == 0 ? 1u : n;
 }
-
-// All events share one mutex and condition variable, which makes waiting for any of several
-// events simple; events are set rarely, so the shared wake-ups cost nothing that matters.
-namespace {
-std::mutex g_eventMutex;
-std::condition_variable g_eventChanged;
-}  // namespace
 
 struct Event {
     bool set = false;
@@ -106,29 +144,63 @@ void eventReset(Event* event) {
     event->set = false;
 }
 
+namespace {
+
+// Takes the first set event of the list (auto-reset); -1 when none is set. Under g_eventMutex.
+int takeSetEvent(Event* const* events, int count) {
+    for (int i = 0; i < count; ++i) {
+        if (events[i] && events[i]->set) {
+            events[i]->set = false;
+            return i;
+        }
+    }
+    return -1;
+}
+
+// Marks the calling thread (when threadStart started it) as blocked on the events, or as running
+// again (count 0). Under g_eventMutex; a thread that starts to wait wakes threadsWaitIdle.
+void markWaiting(Event* const* events, int count) {
+    Thread* self = selfThread();
+    if (self == nullptr) return;
+    const bool starts = self->waitEvents == nullptr && count > 0;
+    self->waitEvents = count > 0 ? events : nullptr;
+    self->waitCount = count;
+    if (starts) g_eventChanged.notify_all();
+}
+
+}  // namespace
+
 int eventWaitAny(Event* const* events, int count, uint32_t timeoutMs) {
     if (events == nullptr || count <= 0) return -1;
     std::unique_lock<std::mutex> lock(g_eventMutex);
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
-        for (int i = 0; i < count; ++i) {
-            if (events[i] && events[i]->set) {
-                events[i]->set = false;  // auto-reset
-                return i;
-            }
+        int taken = takeSetEvent(events, count);
+        if (taken >= 0) {
+            markWaiting(nullptr, 0);
+            return taken;
         }
+        markWaiting(events, count);
         if (timeoutMs == kWaitInfinite) {
             g_eventChanged.wait(lock);
         } else if (g_eventChanged.wait_until(lock, deadline) == std::cv_status::timeout) {
-            for (int i = 0; i < count; ++i) {
-                if (events[i] && events[i]->set) {
-                    events[i]->set = false;
-                    return i;
-                }
-            }
-            return -1;
+            markWaiting(nullptr, 0);
+            return takeSetEvent(events, count);
         }
     }
+}
+
+bool threadsWaitIdle(uint32_t timeoutMs) {
+    std::unique_lock<std::mutex> lock(g_eventMutex);
+    auto idle = [] {
+        for (const Thread* t : g_runningThreads) {
+            if (t->waitEvents == nullptr) return false;
+            for (int i = 0; i < t->waitCount; ++i)
+                if (t->waitEvents[i] && t->waitEvents[i]->set) return false;
+        }
+        return true;
+    };
+    return g_eventChanged.wait_for(lock, std::chrono::milliseconds(timeoutMs), idle);
 }
 
 bool eventWait(Event* event, uint32_t timeoutMs) { return eventWaitAny(&event, 1, timeoutMs) == 0; }

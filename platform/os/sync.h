@@ -30,6 +30,11 @@ Thread* threadStart(ThreadFunction function, void* argument);
 uint32_t threadJoin(Thread* thread);
 // Number of processors available.
 uint32_t processorCount();
+// Waits until every thread started with threadStart (and not yet ended) is blocked in eventWait or
+// eventWaitAny on events none of which is set: the threads have handled every event set so far and
+// wait for the next. Tests that drive a virtual clock use it as their handshake with worker
+// threads. False when timeoutMs passed first.
+bool threadsWaitIdle(uint32_t timeoutMs);
 
 // Auto-reset events.
 struct Event;

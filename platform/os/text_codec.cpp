@@ -87,6 +87,10 @@ std::string utf8ToCp1252(const std::string& text) {
             }
             cp = (cp << 6) | (cc & 0x3F);
         }
+        // An over-long form (the NUL of C0 80, a slash hidden in three bytes) is no character: a
+        // decoder that took it would let bytes through that a check on the text never saw.
+        static constexpr char32_t kShortest[5] = {0, 0, 0x80, 0x800, 0x10000};
+        if (valid && cp < kShortest[len]) valid = false;
         if (!valid) {
             out += '?';
             ++i;

@@ -7,7 +7,7 @@ namespace plat::os {
 
 // Windows-1252 bytes to UTF-8 (for file names on the real system and for displayed text).
 std::string cp1252ToUtf8(const std::string& text);
-// UTF-8 to Windows-1252; characters without a mapping become '?'.
+// UTF-8 to Windows-1252; characters without a mapping, broken and over-long sequences become '?'.
 std::string utf8ToCp1252(const std::string& text);
 // Windows-1252 to UTF-32 code points and back.
 std::u32string cp1252ToWide(const std::string& text);

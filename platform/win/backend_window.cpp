@@ -36,9 +36,9 @@ size_t BackendWindow::queuedMessages() const {
 
 uint32_t BackendWindow::heldModifiers() const {
     uint32_t bits = 0;
-    if (keys_[kLeftShift] || keys_[kRightShift]) bits |= kModShift;
-    if (keys_[kLeftControl] || keys_[kRightControl]) bits |= kModControl;
-    if (keys_[kLeftAlt] || keys_[kRightAlt]) bits |= kModAlt;
+    if (keys_[kLeftShift] || keys_[kRightShift]) bits |= kModifierShift;
+    if (keys_[kLeftControl] || keys_[kRightControl]) bits |= kModifierCtrl;
+    if (keys_[kLeftAlt] || keys_[kRightAlt]) bits |= kModifierAlt;
     return bits;
 }
 

@@ -56,6 +56,9 @@ public:
     bool getCursorPosition(int* x, int* y) const override;
     int controllerCount() const override { return static_cast<int>(controllers_.size()); }
     bool controllerInfo(int index, ControllerInfo* out) const override;
+    // The output the owner (the host, a test) hands to the sound layer; null by default.
+    void setAudioOutput(plat::ad8::AudioOutput* output) { audioOutput_ = output; }
+    plat::ad8::AudioOutput* audioOutput() override { return audioOutput_; }
 
     static constexpr size_t kQueueLimit = 10000;
 
@@ -119,6 +122,7 @@ private:
     float presentLevel_ = 1.0f;
     int frameWidth_ = 0;
     int frameHeight_ = 0;
+    plat::ad8::AudioOutput* audioOutput_ = nullptr;
 };
 
 }  // namespace plat::win

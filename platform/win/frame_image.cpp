@@ -19,10 +19,12 @@ void put32(std::vector<uint8_t>& out, size_t at, uint32_t v) {
 
 }  // namespace
 
-bool writeFrameBmp(const Frame& frame, const char* path) {
+bool writeFrameBmp(const Frame& frame, const char* path, std::string* error) {
     if (frame.pixels == nullptr || frame.width <= 0 || frame.height <= 0 ||
-        frame.pitchBytes < frame.width * 4 || path == nullptr)
+        frame.pitchBytes < frame.width * 4 || path == nullptr) {
+        if (error) *error = "no picture to write";
         return false;
+    }
     const size_t rowBytes = (static_cast<size_t>(frame.width) * 3 + 3) & ~static_cast<size_t>(3);
     const size_t imageBytes = rowBytes * static_cast<size_t>(frame.height);
     std::vector<uint8_t> out(54 + imageBytes, 0);
@@ -50,7 +52,7 @@ bool writeFrameBmp(const Frame& frame, const char* path) {
             dst[x * 3 + 2] = static_cast<uint8_t>(p >> 16);
         }
     }
-    return plat::os::writeWholeFile(path, out.data(), out.size());
+    return plat::os::writeWholeFile(path, out.data(), out.size(), error);
 }
 
 }  // namespace plat::win

@@ -187,10 +187,10 @@ int KeyboardLayout::translate(uint32_t virtualKey, uint32_t keyCode, uint32_t mo
     if (keyCode >= 256) return 0;
     const KeyRow& row = table().rows[keyCode];
     if (row.vk == kVkNone || row.vk != virtualKey) return 0;
-    const bool shift = (modifiers & kModShift) != 0;
+    const bool shift = (modifiers & kModifierShift) != 0;
     int ch = -1;
-    if (modifiers & kModControl) {
-        if (!(modifiers & kModAlt)) ch = controlCharacter(row, shift);
+    if (modifiers & kModifierCtrl) {
+        if (!(modifiers & kModifierAlt)) ch = controlCharacter(row, shift);
     } else {
         const char c = shift ? row.shifted : row.normal;
         if (c != 0) ch = static_cast<unsigned char>(c);

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "support/interfaces/input_records.h"  // the modifier bits of translate: a message's state bits
+
 namespace plat::win {
 
 // Virtual keys: letters and digits are their upper-case ASCII codes; the keys that type a control
@@ -63,9 +65,6 @@ enum VirtualKey : uint32_t {
     kVkSlash,
     kVkExtraBackslash,  // the additional key left of Z on 102-key keyboards
 };
-
-// Modifier bits of translate (the same bits as the input messages' state).
-enum ModifierBits : uint32_t { kModShift = 0x10, kModControl = 0x20, kModAlt = 0x40 };
 
 class KeyboardLayout {
 public:

@@ -12,6 +12,10 @@
 
 #include "platform/win/messages.h"
 
+namespace plat::ad8 {
+class AudioOutput;
+}
+
 namespace plat::win {
 
 // A picture in X8R8G8B8 (0x00RRGGBB per pixel), rows pitchBytes apart.
@@ -192,6 +196,12 @@ public:
     // --- Game controllers ---
     virtual int controllerCount() const { return 0; }
     virtual bool controllerInfo(int /*index*/, ControllerInfo* /*out*/) const { return false; }
+
+    // --- Sound ---
+    // Where the sound layer of a module plays its mix: the host's audio output (SDL2 audio, or a
+    // silent one on the real clock), or a test's recording output. Null: the sound layer keeps a
+    // silent output of its own.
+    virtual plat::ad8::AudioOutput* audioOutput() { return nullptr; }
 
 protected:
     ~Window() = default;

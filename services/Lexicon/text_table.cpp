@@ -5,6 +5,7 @@
 
 #include "support/interfaces/fmg.h"
 #include "support/module_globals.h"
+#include "support/module_new.h"
 #include "support/strings.h"
 
 namespace {
@@ -69,9 +70,8 @@ int readOpenFile(TextTable* table, FmgInterface* fmg, int32_t handle, const char
 }  // namespace
 
 TextTable* textTableCreate(const char* name) {
-    void* block = modAlloc(sizeof(TextTable));
-    if (block == nullptr) return nullptr;
-    auto* table = new (block) TextTable();
+    auto* table = modNew<TextTable>();
+    if (table == nullptr) return nullptr;
     table->name = strDuplicate(name ? name : "");
     if (table->name == nullptr) textTableDestroy(&table);
     return table;
@@ -83,8 +83,7 @@ void textTableDestroy(TextTable** table) {
     freeAndClear(&t->entries);
     t->buffer.strbufFree();
     strFree(&t->name);
-    t->~TextTable();
-    modFree(t);
+    modDelete(t);
     *table = nullptr;
 }
 

@@ -9,6 +9,7 @@
 #include "support/interfaces/msn.h"
 #include "support/module_entry.h"
 #include "support/module_globals.h"
+#include "support/module_new.h"
 #include "support/paths.h"
 #include "support/strings.h"
 
@@ -238,14 +239,12 @@ void MissionManager::mmgSetPilotListFile(const char* iniName) { setText(&pilotLi
 
 int MissionManager::mmgOpenPilotList(IniFile** out) {
     if (out == nullptr) return 0;
-    void* block = modAlloc(sizeof(IniFile));
-    *out = block ? new (block) IniFile(pilotListFile_, 0, 0, kIniReadReserve) : nullptr;
+    *out = modNew<IniFile>(pilotListFile_, 0, 0, kIniReadReserve);
     return *out != nullptr ? 1 : 0;
 }
 
 void MissionManager::mmgReleasePilotList(IniFile** ini) {
     if (ini == nullptr || *ini == nullptr) return;
-    (*ini)->~IniFile();
-    modFree(*ini);
+    modDelete(*ini);
     *ini = nullptr;
 }

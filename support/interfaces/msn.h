@@ -11,8 +11,8 @@
 #include <cstddef>
 #include <cstdint>
 
-// An object of the object manager: group number (7 bits) << 24 | index in the group; -1 none.
-using ObjectHandle = int32_t;
+#include "support/interfaces/object_handle.h"
+
 // A ground target: ((target index | 0x4000) << 16) | target-area index; -1 none. Bit 30 is set in
 // every handle that names a target.
 using TargetHandle = int32_t;
@@ -62,7 +62,8 @@ struct MissionEvent {
     int32_t reporterValue2;
 };
 static_assert(sizeof(MissionEvent) == 48);
-static_assert(offsetof(MissionEvent, position) == 24 && offsetof(MissionEvent, time) == 40);
+static_assert(offsetof(MissionEvent, kind) == 0 && offsetof(MissionEvent, position) == 24 &&
+              offsetof(MissionEvent, time) == 40);
 
 // One flight of the status block's flight array: aircraft-mission flights first, then
 // ground-mission flights (224 bytes).
@@ -84,7 +85,8 @@ struct FlightRecord {
     int32_t flightVoice;       // the flight's radio voice
 };
 static_assert(sizeof(FlightRecord) == 224);
-static_assert(offsetof(FlightRecord, members) == 28 && offsetof(FlightRecord, memberStates) == 156);
+static_assert(offsetof(FlightRecord, status) == 18 && offsetof(FlightRecord, members) == 28 &&
+              offsetof(FlightRecord, memberStates) == 156 && offsetof(FlightRecord, flightVoice) == 220);
 
 // One member of the player's flight in the results, by position.
 struct PilotResultEntry {
@@ -268,7 +270,9 @@ public:
     // 125-127: life cycle.
     // Tears the object down; frees it when bit 0 of flags is set.
     virtual void msnDestroy(int32_t flags) = 0;
-    virtual void msnInit() = 0;
+    // Module start: 1 when the object is ready, 0 when it is not usable (a service it needs is not
+    // registered); a mode's own start calls the base first and returns its result.
+    virtual int msnInit() = 0;
     virtual void msnShutdown() = 0;
 
 protected:

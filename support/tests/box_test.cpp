@@ -123,4 +123,35 @@ TEST(BoxTest, QuadListFindsTheFirstCrossedQuadInsideBothCornerWedges) {
     EXPECT_EQ(quadListIntersectSegment(QuadList{0, nullptr}, Vec3{0, 0, -1}, Vec3{0, 0, 1}, nullptr), 0);
 }
 
+TEST(BoxTest, MeshHitInAnotherFrame) {
+    // One triangle (0,0,0), (1,0,0), (0,1,0): normal, v0, v1, unit(v1 - v0), unit(v2 - v0), unit(v2 - v1).
+    const float r = 0.70710678f;
+    const QuadRecord triangle{{0, 0, 1}, {0, 0, 0}, {1, 0, 0}, {1, 0, 0}, {0, 1, 0}, {-r, r, 0}};
+    const QuadList mesh{1, &triangle};
+    Matrix3 identity;
+    matFromAngles(identity, 0, 0, 0);
+    // The frame maps world y onto model z: a segment along world y crosses the model's plane.
+    Matrix3 swap{{1, 0, 0}, {0, 0, 1}, {0, 1, 0}};
+    struct Case {
+        const char* what;
+        const QuadList* mesh;
+        const Matrix3* m;
+        Vec3 p, q;
+        int hit;
+        float fraction;  // from q's image towards p's
+    } cases[] = {
+        {"inside", &mesh, &identity, {0.2f, 0.2f, -1}, {0.2f, 0.2f, 3}, 1, 0.75f},
+        {"outside the hypotenuse", &mesh, &identity, {0.8f, 0.8f, -1}, {0.8f, 0.8f, 1}, 0, 0},
+        {"turned frame", &mesh, &swap, {0.2f, 3, 0.2f}, {0.2f, -1, 0.2f}, 1, 0.25f},
+        {"turned frame, unturned points", &mesh, &swap, {0.2f, 0.2f, -1}, {0.2f, 0.2f, 1}, 0, 0},
+        {"no triangle list", nullptr, &identity, {0.2f, 0.2f, -1}, {0.2f, 0.2f, 1}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        float fraction = -7;
+        EXPECT_EQ(meshHitInFrameAt(c.mesh, *c.m, c.p, c.q, &fraction), c.hit) << c.what;
+        EXPECT_EQ(meshHitInFrame(c.mesh, *c.m, c.p, c.q), c.hit) << c.what;
+        EXPECT_NEAR(fraction, c.hit ? c.fraction : -7.0f, 1e-6f) << c.what;
+    }
+}
+
 }  // namespace

@@ -138,6 +138,16 @@ TEST_F(ContainersTest, RecordArrayAllocatesZeroedRecordsAndFinds) {
     EXPECT_EQ(recs.currentIndex(), 1);
     EXPECT_EQ(recs.record(3), nullptr);
 
+    // Truncating keeps the first records; a current index beyond them is dropped.
+    recs.setCurrentIndex(2);
+    recs.blockArrayTruncate(2);
+    EXPECT_EQ(recs.count(), 2);
+    EXPECT_EQ(recs.currentIndex(), -1);
+    EXPECT_EQ(recs.record(1)->id, 101);
+    EXPECT_EQ(recs.record(2), nullptr);
+    recs.blockArrayTruncate(5);  // not a truncation: nothing changes
+    EXPECT_EQ(recs.count(), 2);
+
     mem.failAllocations(true);
     EXPECT_EQ(recs.blockArrayAlloc(5), 0);
     EXPECT_TRUE(log.contains("Unable to allocate block memory of size 5!"));

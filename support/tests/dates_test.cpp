@@ -15,6 +15,7 @@ TEST(Dates, TimeNormalisationCarriesIntoDays) {
         int32_t eh, em, es, days;
     } cases[] = {
         {25, 0, 0, 1, 0, 0, 1},
+        {25, 61, -1, 2, 0, 59, 1},
         {0, 0, -1, 23, 59, 59, -1},
         {0, 61, 61, 1, 2, 1, 0},
         {-25, 0, 0, 23, 0, 0, -2},
@@ -49,6 +50,10 @@ TEST(Dates, TimeNormalisationCarriesIntoDays) {
     EXPECT_EQ(out.minutes, 29);
     EXPECT_EQ(out.seconds, 45);
     EXPECT_EQ(out.days, -1);
+    a.timeSet(1, 0, 0);
+    b.timeSet(1, 0, 1);
+    timeSubtract(a, b, out);
+    EXPECT_TRUE(out.hours == 23 && out.minutes == 59 && out.seconds == 59 && out.days == -1);
 }
 
 TEST(Dates, LeapYears) {
@@ -85,14 +90,74 @@ TEST(Dates, DateNormalisationWalksMonths) {
     EXPECT_EQ(d.month, 1);
     EXPECT_EQ(d.day, 1);
     d = {2003, 12, 31};
-    d.dateNextDay();
+    EXPECT_EQ(d.dateNextDay(), 31);  // the length of the month it lands in
     EXPECT_TRUE(d.year == 2004 && d.month == 1 && d.day == 1);
+    d = {2000, 2, 28};
+    EXPECT_EQ(d.dateNextDay(), 29);
+    EXPECT_TRUE(d.year == 2000 && d.month == 2 && d.day == 29);
     d = {2004, 2, 28};
     d.datePlusDays(366);
     EXPECT_TRUE(d.year == 2005 && d.month == 2 && d.day == 28);
     d = {2004, 3, 1};
     d.datePlusDays(-1);
     EXPECT_TRUE(d.year == 2004 && d.month == 2 && d.day == 29);
+}
+
+// The month-by-month walk the normalisation must agree with (slow for large counts).
+int32_t walkNormalize(CalendarDate& d) {
+    int64_t day = d.day;
+    d.dateNormalizeMonth();
+    int32_t length = CalendarDate::dateMonthLength(d.year, d.month);
+    while (day < 1) {
+        --d.month;
+        d.dateNormalizeMonth();
+        length = CalendarDate::dateMonthLength(d.year, d.month);
+        day += length;
+    }
+    while (day > length) {
+        day -= length;
+        ++d.month;
+        d.dateNormalizeMonth();
+        length = CalendarDate::dateMonthLength(d.year, d.month);
+    }
+    d.day = static_cast<int32_t>(day);
+    return length;
+}
+
+TEST(Dates, DateNormalisationAgreesWithTheMonthWalkAcrossCalendarChanges) {
+    const int32_t years[] = {-401, -5, 0, 1, 3, 4, 100, 1580, 1581, 1582, 1599, 1600, 1700, 1900, 2000, 2100};
+    const int32_t months[] = {-25, -13, -1, 0, 1, 2, 3, 12, 13, 14, 25};
+    const int32_t days[] = {-1500, -366, -365, -31, -1, 0, 1, 28, 29, 30, 31, 32, 60, 365, 366, 1461, 5000};
+    for (int32_t year : years)
+        for (int32_t month : months)
+            for (int32_t day : days) {
+                CalendarDate fast{year, month, day};
+                CalendarDate slow{year, month, day};
+                const int32_t length = fast.dateNormalize();
+                ASSERT_EQ(length, walkNormalize(slow)) << year << "/" << month << "/" << day;
+                ASSERT_TRUE(fast.year == slow.year && fast.month == slow.month && fast.day == slow.day)
+                    << year << "/" << month << "/" << day << " gives " << fast.year << "/" << fast.month
+                    << "/" << fast.day << ", the walk " << slow.year << "/" << slow.month << "/" << slow.day;
+            }
+}
+
+TEST(Dates, HugeDayAndMonthCountsNormaliseAtOnce) {
+    // 400 Gregorian years are 146,097 days: a huge count is that many cycles and a small rest.
+    const int64_t cycles = (INT32_MAX - 1) / 146097;
+    CalendarDate huge{1998, 1, INT32_MAX};
+    CalendarDate rest{1998, 1, static_cast<int32_t>(INT32_MAX - cycles * 146097)};
+    huge.dateNormalize();
+    walkNormalize(rest);
+    EXPECT_EQ(huge.year, rest.year + cycles * 400);
+    EXPECT_EQ(huge.month, rest.month);
+    EXPECT_EQ(huge.day, rest.day);
+    CalendarDate months{1998, INT32_MAX, 1};  // 178,956,970 years on, month 7
+    months.dateNormalize();
+    EXPECT_TRUE(months.year == 1998 + 178956970 && months.month == 7 && months.day == 1);
+    CalendarDate back{0, 1, INT32_MIN};  // every year before 1 has 365 days
+    back.dateNormalize();
+    const int64_t before = -static_cast<int64_t>(INT32_MIN) + 1;  // days before 0/01/01, counted down
+    EXPECT_EQ(back.year, -((before + 364) / 365));
 }
 
 TEST(Dates, Comparisons) {
@@ -104,15 +169,15 @@ TEST(Dates, Comparisons) {
                  {{2003, 12, 31}, {2004, 1, 1}, -1},
                  {{2004, 2, 1}, {2004, 1, 31}, 1}};
     for (const Case& c : cases) {
-        EXPECT_EQ(dateIsAfter(c.a, c.b), c.order > 0);
-        EXPECT_EQ(dateIsOnOrAfter(c.a, c.b), c.order >= 0);
-        EXPECT_EQ(dateIsBefore(c.a, c.b), c.order < 0);
-        EXPECT_EQ(dateIsOnOrBefore(c.a, c.b), c.order <= 0);
+        EXPECT_EQ(dateGreater(c.a, c.b), c.order > 0);
+        EXPECT_EQ(dateGreaterEqual(c.a, c.b), c.order >= 0);
+        EXPECT_EQ(dateLess(c.a, c.b), c.order < 0);
+        EXPECT_EQ(dateLessEqual(c.a, c.b), c.order <= 0);
         TimeOfDay ta{c.a.year, c.a.month, c.a.day, 0}, tb{c.b.year, c.b.month, c.b.day, 5};  // days ignored
-        EXPECT_EQ(timeIsAfter(ta, tb), c.order > 0);
-        EXPECT_EQ(timeIsOnOrAfter(ta, tb), c.order >= 0);
-        EXPECT_EQ(timeIsBefore(ta, tb), c.order < 0);
-        EXPECT_EQ(timeIsOnOrBefore(ta, tb), c.order <= 0);
+        EXPECT_EQ(dateGreater(ta, tb), c.order > 0);
+        EXPECT_EQ(dateGreaterEqual(ta, tb), c.order >= 0);
+        EXPECT_EQ(dateLess(ta, tb), c.order < 0);
+        EXPECT_EQ(dateLessEqual(ta, tb), c.order <= 0);
     }
 }
 

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <random>
 #include <string>
+
+#include "platform/os/file.h"
 
 #include "support/checked_format.h"
 #include "support/dates.h"
@@ -11,6 +15,7 @@
 #include "support/strings.h"
 #include "support/vector_math.h"
 #include "testing/module_doubles.h"
+#include "testing/small_tmpfs.h"
 #include "testing/temp_dir.h"
 
 namespace {
@@ -133,6 +138,50 @@ TEST_F(IniFileTest, RoundTripWithAddedDefaultsAndNormalisedValues) {
     EXPECT_EQ(again.iniGetBool("Graphics", "Shadows", 0), 1);
 }
 
+// Options of many keys: a file well beyond the 8 KiB that a buffered write would put out first.
+std::string manyOptions(int keys) {
+    std::string text = "[Options]\r\n";
+    for (int i = 0; i < keys; ++i)
+        text += "Option" + std::to_string(i) + "=" + std::to_string(i * 7) + "\r\n";
+    return text + "\r\n";
+}
+
+TEST_F(IniFileTest, AWriteThatFailsKeepsThePreviousFileByteForByteAndLogsWhy) {
+    const std::string previous = manyOptions(800);
+    ASSERT_GT(previous.size(), 12000u);
+    dir.write("Options.ini", previous);
+    IniFile ini("Options.ini", 0, 0, kIniReadReserve);
+    ini.iniSetInt("Options", "Option1", 99);
+    plat::os::fileInjectWriteFailure(8192, ENOSPC);
+    EXPECT_EQ(ini.iniWriteFile(nullptr), 0);
+    plat::os::fileInjectWriteFailure(-1, 0);
+    EXPECT_TRUE(dir.read("Options.ini") == previous);
+    EXPECT_TRUE(
+        log.contains("Unable to write INI file: cannot write .\\Options.ini: No space left on device"));
+    EXPECT_EQ(ini.iniWriteFile(nullptr), 1);
+    EXPECT_NE(dir.read("Options.ini").find("Option1=99\r\n"), std::string::npos);
+}
+
+TEST(IniFileFullDisk, OptionsOnAFullFileSystemStayAsTheyWere) {
+    testkit::CountingMem mem;
+    testkit::RecordingDbg log;
+    // Room for the options once, not for the new file beside them.
+    testkit::SmallTmpfs disk(64 * 1024);
+    if (!disk.available()) GTEST_SKIP() << disk.reason();
+    testkit::ScopedWorkingDir cwd(disk.path());
+    const std::string previous = manyOptions(2400);
+    ASSERT_GT(previous.size(), 36 * 1024u);
+    ASSERT_TRUE(plat::os::writeWholeFile("Options.ini", previous.data(), previous.size()));
+    IniFile ini("Options.ini", 0, 0, kIniReadReserve);
+    ini.iniSetInt("Options", "Option1", 99);
+    EXPECT_EQ(ini.iniWriteFile(nullptr), 0);
+    std::string kept;
+    ASSERT_TRUE(plat::os::readWholeFile("Options.ini", kept));
+    EXPECT_TRUE(kept == previous);
+    EXPECT_TRUE(
+        log.contains("Unable to write INI file: cannot write .\\Options.ini: No space left on device"));
+}
+
 TEST_F(IniFileTest, CountsNumberedSectionsAndKeysAndIteratesKeys) {
     dir.write("List.ini",
               "[Pilot001]\r\n[Pilot002]\r\n[Pilot004]\r\n[Keys]\r\nKey01=a\r\nKey02=b\r\nZ=c\r\n");
@@ -176,18 +225,31 @@ TEST(CheckedFormat, OnlyTheExpectedConversionsAreFormatted) {
         const char* pattern;
         const char* expected;
     } cases[] = {
-        {"Pilot%03d", "Pilot007"},  {"%d%%", "7%"}, {"Plain", "Plain"}, {"%s crash", "%s crash"},
-        {"%d and %d", "%d and %d"}, {"%n", "%n"},   {"%*d", "%*d"},     {"%5.2x|", "   07|"},
+        {"Pilot%03d", "Pilot007"},
+        {"%d%%", "7%"},
+        {"Plain", "Plain"},
+        {"%s crash", "%s crash"},
+        {"%d and %d", "%d and %d"},
+        {"%n", "%n"},
+        {"%*d", "%*d"},
+        {"%5.2x|", "   07|"},
+        // Widths and precisions the C library would spend seconds or gigabytes on are refused.
+        {"%.2000000000d", "%.2000000000d"},
+        {"%513d", "%513d"},
     };
     for (const Case& c : cases)
         EXPECT_STREQ(formatChecked(out, sizeof out, c.pattern, "d", 7), c.expected) << c.pattern;
+    EXPECT_EQ(std::string(formatChecked(out, sizeof out, "%.512d|", "d", 7)),
+              std::string(63, '0'));  // the bound
+    EXPECT_STREQ(formatChecked(out, sizeof out, "%8444.888E", "f", 1.0), "%8444.888E");
     EXPECT_STREQ(formatChecked(out, sizeof out, "%s-%03d.bmp", "sd", "Shot", 12), "Shot-012.bmp");
     EXPECT_STREQ(formatChecked(out, 6, "%s", "s", "truncated"), "trunc");
 }
 
-TEST_F(IniFileTest, RandomTextsNeverCrash) {
+TEST_F(IniFileTest, RandomTextsKeepTheReadersBoundedAndTheFileUsable) {
     std::mt19937 rng(99);
     const char alphabet[] = "[]=;#\r\n \"abcKEY12include.";
+    int stored = 0;
     for (int round = 0; round < 2000; ++round) {
         std::string text;
         size_t n = rng() % 200;
@@ -195,23 +257,34 @@ TEST_F(IniFileTest, RandomTextsNeverCrash) {
         dir.write("Fuzz.ini", text);
         IniFile ini("Fuzz.ini", round % 2, 0, static_cast<int32_t>(rng() % 64));
         char buf[16];
+        std::memset(buf, 'z', sizeof buf);
         ini.iniGetString("abc", "KEY", "d", buf, sizeof buf);
-        ini.iniGetInt("a", "b", 1);
-        ini.iniCountSections("KEY%d");
-        ini.iniSetString("new", "k", "value");
+        ASSERT_LT(std::strlen(buf), sizeof buf) << text;
+        EXPECT_GE(ini.iniCountSections("KEY%d"), 0);
+        // Whatever was read, a new key that fits the buffer (file size plus the extra bytes) can be
+        // set and read back, and survives a write.
+        if (ini.iniSetString("new", "k", "value") != 1) continue;
+        ++stored;
+        EXPECT_STREQ(ini.iniGetString("new", "k", "", buf, sizeof buf), "value") << text;
+        if (stored % 100 == 1) {
+            ASSERT_EQ(ini.iniWriteFile("Fuzzed.ini"), 1) << text;
+            IniFile back("Fuzzed.ini", 0, 0, kIniReadReserve);
+            EXPECT_STREQ(back.iniGetString("new", "k", "", buf, sizeof buf), "value") << text;
+        }
     }
+    EXPECT_GT(stored, 1000);  // most rounds have room for it
 }
 
 }  // namespace
 
 #include "host/core/catalog_writer.h"
 #include "host/core/file_manager.h"
+#include "testing/core_bringup.h"
 
 namespace {
 
 TEST_F(IniFileTest, FilesAreFoundThroughTheFileManagerAlsoInsideCatalogs) {
-    fileManagerInit();
-    moduleGlobals().fmg = &fileManager();
+    testkit::CoreBringup core{testkit::CoreOptions().withoutRegistry().inCurrentFolder()};
     ASSERT_TRUE(
         catalogWriteFile("Data.cat", {{"Packed.ini", "[Packed]\r\nValue=17\r\n#include Inner.ini\r\n"},
                                       {"Inner.ini", "[Inner]\r\nValue=18\r\n"}}));
@@ -224,8 +297,28 @@ TEST_F(IniFileTest, FilesAreFoundThroughTheFileManagerAlsoInsideCatalogs) {
         ASSERT_EQ(ini.iniWriteFile(nullptr), 1);  // written to the folder, never into the catalog
     }
     EXPECT_EQ(dir.read("Packed.INI"), "[Packed]\r\nValue=19\r\n\r\n[Inner]\r\nValue=18\r\n\r\n");
-    moduleGlobals().fmg = nullptr;
-    fileManagerShutdown();
+}
+
+TEST_F(IniFileTest, TimesNeedAColonAndBooleansBecomeTexts) {
+    dir.write("Times.ini", "[T]\r\nShort=7:30\r\nNoColon=730\r\nFull=-1:2:3\r\nFlag=1\r\n");
+    IniFile ini("Times", 0, 0, kIniReadReserve);
+    struct Case {
+        const char* key;
+        int32_t h, m, s, days;
+    } cases[] = {
+        {"Short", 7, 30, 0, 0}, {"NoColon", 0, 0, 0, 0}, {"Full", 23, 2, 3, -1}, {"Missing", 0, 0, 0, 0}};
+    for (const Case& c : cases) {
+        TimeOfDay t = ini.iniGetTime("T", c.key);
+        EXPECT_TRUE(t.hours == c.h && t.minutes == c.m && t.seconds == c.s && t.days == c.days) << c.key;
+    }
+    // An existing entry takes the shared text and becomes a text entry; a new one is added.
+    EXPECT_EQ(ini.iniSetBool("T", "Flag", 0), 1);
+    IniEntry* flag = ini.findEntry("T", "Flag");
+    ASSERT_NE(flag, nullptr);
+    EXPECT_STREQ(flag->text, "FALSE");
+    EXPECT_EQ(flag->type, kIniString);
+    EXPECT_EQ(ini.iniSetBool("New", "On", 1), 1);
+    EXPECT_EQ(ini.iniGetBool("New", "On", 0), 1);
 }
 
 }  // namespace

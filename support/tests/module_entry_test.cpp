@@ -8,11 +8,8 @@
 #include "host/core/debug_log.h"
 #include "host/core/interface_manager.h"
 #include "host/core/memory_manager.h"
-#include "platform/os/heap.h"
-#include "support/interfaces/dbg.h"
-#include "support/interfaces/mem.h"
 #include "support/tests/fake_services.h"
-#include "testing/core_log.h"
+#include "testing/core_bringup.h"
 #include "testing/fake_app.h"
 
 namespace {
@@ -27,34 +24,32 @@ testkit::FakeApp distinctApp() {
     return app;
 }
 
+// DLL and RND are left out; FMG is a double that the host does not hold.
 class ModuleEntryTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        saved = moduleGlobals();
-        memoryManagerStart();
-        im = interfaceManagerInit();
-        im->imRegisterInterface("DBG", static_cast<DbgInterface*>(&debugLog()), nullptr);
-        im->imRegisterInterface("MEM", static_cast<MemInterface*>(&memoryManager()), nullptr);
-        im->imRegisterInterface("APP", static_cast<AppInterface*>(&app), nullptr);
         im->imRegisterInterface("FMG", static_cast<FmgInterface*>(&fmg), nullptr);
         baselineBlocks = blocks();
-    }
-    void TearDown() override {
-        interfaceManagerShutdown();
-        memoryManagerStop();
-        moduleGlobals() = saved;
     }
     int count(const char* code) {
         const InterfaceEntry* e = im->findEntry(code);
         return e ? e->count : -99;
     }
-    size_t blocks() { return plat::os::heapBlockCount(memoryManager().heap); }
+    size_t blocks() { return core.heapBlocks(); }
 
-    testkit::CoreLog log;
-    ModuleGlobals saved;
     testkit::FakeApp app = distinctApp();
     fakes::FakeFmg fmg;
-    InterfaceManager* im = nullptr;
+    testkit::CoreBringup core{testkit::CoreOptions()
+                                  .without("DLL")
+                                  .without("FMG")
+                                  .without("RND")
+                                  .without("CLK")
+                                  .without("OPT")
+                                  .use(&app)
+                                  .asModule()
+                                  .inCurrentFolder()};
+    testkit::CoreLog& log = core.log;
+    InterfaceManager* im = &core.im();
     size_t baselineBlocks = 0;
 };
 

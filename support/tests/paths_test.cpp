@@ -124,6 +124,32 @@ TEST(Paths, PartsOfAPath) {
     }
 }
 
+TEST(Paths, ExtensionAndStrippedPathLookOnlyAtTheFileNamePart) {
+    struct Case {
+        const char* path;
+        const char* extension;
+        const char* stripped;
+    };
+    const Case cases[] = {
+        {"dir.old\\file", "", "dir.old\\file"},
+        {"a\\b.c.tga", "tga", "a\\b.c"},
+        {"models\\jet.lod", "lod", "models\\jet"},
+        {"plain", "", "plain"},
+        {"name.", "", "name"},
+        {".\\x.bmp", "bmp", ".\\x"},
+        {"", "", ""},
+    };
+    for (const Case& c : cases) {
+        char ext[16] = "junk";
+        char stripped[64] = "junk";
+        EXPECT_STREQ(pathGetExtension(c.path, ext, sizeof ext), c.extension) << c.path;
+        EXPECT_STREQ(pathStripExtension(c.path, stripped, sizeof stripped), c.stripped) << c.path;
+    }
+    char small[4];
+    EXPECT_STREQ(pathStripExtension("abcdef.x", small, sizeof small), "abc");
+    EXPECT_STREQ(pathGetExtension("a.longext", small, sizeof small), "lon");
+}
+
 class PathFolders : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -19,21 +19,25 @@ TEST(ReentrantLock, OwnerReentersAndASecondThreadWaitsForDepthZero) {
     EXPECT_EQ(lock.depth, 3);
     EXPECT_EQ(lock.owner, static_cast<int32_t>(plat::os::currentThreadId()));
 
-    std::atomic<bool> entered{false};
+    // The other thread says when it goes for the lock, and on getting in reads whether the owner had
+    // already made its last leave: getting in any earlier (at depth 2 or 1) would read false.
+    std::atomic<bool> trying{false};
+    std::atomic<bool> lastLeaveDone{false};
+    std::atomic<int> sawLastLeave{-1};
     std::thread other([&] {
+        trying = true;
         lock.enter();
-        entered = true;
+        sawLastLeave = lastLeaveDone ? 1 : 0;
         lock.leave();
     });
-    plat::os::sleepMs(30);
-    EXPECT_FALSE(entered);
+    while (!trying) std::this_thread::yield();
     lock.leave();
     lock.leave();
-    plat::os::sleepMs(30);
-    EXPECT_FALSE(entered);  // depth 1: still owned
+    EXPECT_EQ(sawLastLeave, -1);  // depth 1: still owned
+    lastLeaveDone = true;
     lock.leave();
     other.join();
-    EXPECT_TRUE(entered);
+    EXPECT_EQ(sawLastLeave, 1);
     EXPECT_EQ(lock.depth, 0);
     EXPECT_EQ(lock.owner, 0);
     EXPECT_EQ(lock.lockWord, 0);

@@ -68,6 +68,24 @@ TEST_F(StylesTest, ColoursOfThreeAndFourParts) {
     EXPECT_EQ(rgb[0], kKept);
 }
 
+TEST_F(StylesTest, ColourBytesOfWholeNumbers) {
+    dir.write("Bytes.ini", "[C]\r\n"
+                           "Clamped=300,-5,16\r\n"
+                           "TwoParts=12,34\r\n"
+                           "Signs=+7,-0,255\r\n"
+                           "Words=red,1x,2.9\r\n"
+                           "Four=1,2,3,4\r\n"
+                           "Commas=,,\r\n");
+    IniFile ini("Bytes", 0, 0, kIniReadReserve);
+    struct Case {
+        const char* key;
+        uint32_t color;
+    } cases[] = {{"Clamped", 0x00FF0010u}, {"TwoParts", 0}, {"Signs", 0x000700FFu}, {"Words", 0x00000102u},
+                 {"Four", 0x00010203u},    {"Commas", 0},   {"Missing", 0}};
+    for (const Case& c : cases) EXPECT_EQ(iniGetColorBytes(&ini, "C", c.key), c.color) << c.key;
+    EXPECT_EQ(iniGetColorBytes(nullptr, "C", "Clamped"), 0u);
+}
+
 TEST_F(StylesTest, TextFontsFromSections) {
     const std::string longName(260, 'f');
     dir.write("Fonts.ini",

@@ -88,7 +88,12 @@ TEST(VectorMathTest, FastLengthUsesTheSortedComponents) {
         {{2, 3, 1}, 0.94f * 3 + 0.39f * 2 + 0.298f * 1},  // any order
         {{0, 0, 0}, 0},
     };
-    for (const Case& c : cases) EXPECT_NEAR(vecFastLength(c.v), c.expected, kTol) << c.v.x << "," << c.v.y;
+    for (const Case& c : cases) {
+        EXPECT_NEAR(vecFastLength(c.v), c.expected, kTol) << c.v.x << "," << c.v.y;
+        // The double form gives the same estimate (and keeps large world distances exact).
+        EXPECT_NEAR(vec3FastLength(DVec3{c.v.x, c.v.y, c.v.z}), c.expected, kTol) << c.v.x << "," << c.v.y;
+    }
+    EXPECT_DOUBLE_EQ(vec3FastLength(DVec3{40000.0, 0.0, 3e-8}), 40000.0);
 }
 
 TEST(VectorMathTest, MatrixFromAnglesGivesRightForwardUpRows) {
@@ -218,6 +223,58 @@ TEST(VectorMathTest, MaxAndChancePercent) {
         nextDraw = c.draw;
         EXPECT_EQ(chancePercent(c.percent, fake), c.expected) << c.percent << " draw " << c.draw;
         EXPECT_EQ(draws, c.drawsMade) << c.percent;
+    }
+}
+
+TEST(VectorMathTest, MatrixFromDirectionAndTurnsAboutItsOwnRows) {
+    Matrix3 m;
+    matFromDirection(m, Vec3{0, 2, 0});  // north
+    expectVec(m.forward, 0, 1, 0);
+    expectVec(m.right, 1, 0, 0);
+    expectVec(m.up, 0, 0, 1);
+    matFromDirection(m, Vec3{3, 0, 4});  // east and climbing: right stays horizontal
+    expectVec(m.forward, 0.6f, 0, 0.8f);
+    expectVec(m.right, 0, -1, 0);
+    expectVec(m.up, -0.8f, 0, 0.6f);
+    matFromDirection(m, Vec3{0, 0, -5});  // straight down: no horizontal right
+    expectVec(m.forward, 0, 0, -1);
+    expectVec(m.right, 0, 0, 0);
+    expectVec(m.up, 0, 0, 0);
+
+    const float half = kPiFloat / 2;
+    Matrix3 level;
+    matFromAngles(level, 0, 0, 0);
+    Matrix3 turned;
+    matRotateAboutRow1(level, turned, half);  // nose up a quarter turn
+    expectVec(turned.right, 1, 0, 0);
+    expectVec(turned.forward, 0, 0, 1);
+    expectVec(turned.up, 0, -1, 0);
+    matRotateAboutRow3(level, turned, half);  // a quarter turn about up
+    expectVec(turned.right, 0, -1, 0);
+    expectVec(turned.forward, 1, 0, 0);
+    expectVec(turned.up, 0, 0, 1);
+    matRotateAboutRow3(turned, turned, -half);  // in place, and back
+    expectVec(turned.right, 1, 0, 0);
+    expectVec(turned.forward, 0, 1, 0);
+}
+
+TEST(VectorMathTest, QuadraticNeedsTwoDistinctRoots) {
+    struct Case {
+        float a, b, c;
+        int result;
+        float r1, r2;
+    } cases[] = {
+        {1, -3, 2, 1, 1, 2},   // (x - 1)(x - 2)
+        {-1, 3, -2, 1, 2, 1},  // a negative a swaps the order
+        {1, -2, 1, 0, 9, 9},   // a double root
+        {1, 0, 1, 0, 9, 9},    // no real root
+        {0, 2, -4, 0, 9, 9},   // not a quadratic
+    };
+    for (const Case& c : cases) {
+        float r1 = 9, r2 = 9;
+        EXPECT_EQ(mathSolveQuadratic(c.a, c.b, c.c, &r1, &r2), c.result) << c.a << " " << c.b << " " << c.c;
+        EXPECT_NEAR(r1, c.r1, kTol);
+        EXPECT_NEAR(r2, c.r2, kTol);
     }
 }
 

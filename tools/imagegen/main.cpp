@@ -1,11 +1,13 @@
-// airhost_imagegen FOLDER: writes the sample game's front-end pictures into the folder.
+// airhost_imagegen FOLDER: writes the sample game's front-end, menu and scene pictures into the folder.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "support/interfaces/mem.h"
 #include "support/module_globals.h"
+#include "tools/imagegen/menu_art.h"
 #include "tools/imagegen/sample_art.h"
+#include "tools/imagegen/scene_art.h"
 
 namespace {
 
@@ -29,7 +31,8 @@ int main(int argc, char** argv) {
     LibcMem mem;
     moduleGlobals().mem = &mem;
     std::string error;
-    const bool written = writeSampleArt(argv[1], error);
+    const bool written =
+        writeSampleArt(argv[1], error) && writeSceneArt(argv[1], error) && writeMenuArt(argv[1], error);
     moduleGlobals().mem = nullptr;
     if (!written) {
         std::fprintf(stderr, "%s\n", error.c_str());

@@ -50,6 +50,10 @@ bool parseTextSource(const std::string& utf8, std::vector<StrTableEntry>& entrie
         if (trimmed.empty() || trimmed[0] == ';' || trimmed[0] == '#') continue;
         size_t eq = row.find('=');
         std::string where = "line " + std::to_string(line) + ": ";
+        if (row.find('\0') != std::string::npos) {  // a table's names and texts end at a NUL
+            error = where + "a NUL character";
+            return false;
+        }
         if (eq == std::string::npos) {
             error = where + "no \"=\"";
             return false;

@@ -11,5 +11,5 @@
 #include "services/Lexicon/str_writer.h"
 
 // false with a message naming the line for: a line without "=", an empty name, a name longer than
-// 31 characters, a name given twice (letter case ignored).
+// 31 characters, a name given twice (letter case ignored), a NUL character.
 bool parseTextSource(const std::string& utf8, std::vector<StrTableEntry>& entries, std::string& error);

@@ -1,20 +1,18 @@
-// A test host for the Inputdev module: the core services (debug log with a kept log, memory,
-// interface manager, module loader, file manager), a fake APP over a headless window playing an
-// input script, and the module loaded for real from a game folder of the test.
+// A test host for the Inputdev module: the core services of the shared bring-up with a fake APP over
+// a headless window playing an input script, and the module loaded for real from the bring-up's
+// game folder.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "platform/win/headless_window.h"
 #include "support/interfaces/inp.h"
-#include "testing/core_log.h"
+#include "testing/core_bringup.h"
 #include "testing/fake_app.h"
-#include "testing/temp_dir.h"
 
 inline bool operator==(const InputMessage& a, const InputMessage& b) {
     return a.type == b.type && a.device == b.device && a.code == b.code && a.state == b.state;
@@ -54,11 +52,10 @@ public:
     static int recordEvent(const InputMessage* message);
     static int recordAxisEvent(const InputMessage* message);
 
-    testkit::TempDir dir;
-    std::unique_ptr<testkit::ScopedWorkingDir> cwd;
-    testkit::CoreLog log;
     plat::win::HeadlessWindow window;
     testkit::FakeApp app;
+    testkit::CoreBringup core;
+    testkit::CoreLog& log = core.log;
     InpInterface* inp = nullptr;
 };
 

@@ -56,7 +56,7 @@ TEST(InputdevModule, WithoutAWindowEveryDeviceIsAbsentAndQueriesAnswerZero) {
     EXPECT_EQ(inp->inpHasMouse(), 0);
     EXPECT_EQ(inp->inpGetNumJoysticks(), 0);
     const ControlDescriptor key{kControlKey, 0, 30, 1};
-    EXPECT_EQ(inp->inpIsControlAvailable(&key), 0);
+    EXPECT_EQ(inp->inpIsControlAvailable(&key), 1);  // a key may always be bound
     EXPECT_EQ(inp->inpGetControlValue(&key), 0);
     char name[32] = "unchanged";
     EXPECT_EQ(inp->inpGetControlName(&key, name, sizeof name), 0);

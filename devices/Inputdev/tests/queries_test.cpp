@@ -19,13 +19,13 @@ HostOptions threeButtonMouse(const std::string& script) {
     return o;
 }
 
-TEST(InputQueries, AvailabilityOnlyForElementsThatExist) {
+TEST(InputQueries, AvailabilityForKeysAndTrackerAxesAlwaysElseOnlyForElementsThatExist) {
     InputdevHost host(threeButtonMouse(kDevices));
     const struct {
         ControlDescriptor control;
         int available;
     } cases[] = {
-        {{1, 0, 30, 1}, 1}, {{1, 0, 255, 1}, 1}, {{1, 0, 256, 1}, 0},  {{1, 0, -1, 1}, 0},
+        {{1, 0, 30, 1}, 1}, {{1, 0, 255, 1}, 1}, {{1, 0, 256, 1}, 1},  {{1, 0, -1, 1}, 1},
         {{2, 0, 0, 0}, 1},  {{2, 0, 2, 0}, 1},   {{2, 0, 3, 0}, 0},    {{2, 0, -1, 0}, 0},
         {{3, 0, 2, 1}, 1},  {{3, 0, 3, 1}, 0},   {{3, 0, -1, 1}, 0},  // three buttons
         {{4, 0, 3, 0}, 1},  {{4, 0, 4, 0}, 0},   {{4, 0, 8, 0}, 0},    {{4, 0, -1, 0}, 0},
@@ -33,7 +33,8 @@ TEST(InputQueries, AvailabilityOnlyForElementsThatExist) {
         {{5, 0, 11, 1}, 1}, {{5, 0, 12, 1}, 0},  {{5, 0, -1, 1}, 0},   {{5, 1, 3, 1}, 1},
         {{6, 0, 0, 1}, 1},  {{6, 0, 0, 8}, 1},   {{6, 0, 0, 0x18}, 1}, {{6, 0, 0, 0}, 0},
         {{6, 0, 0, 9}, 0},  {{6, 0, 1, 1}, 0},   {{6, 0, -1, 1}, 0},   {{6, 1, 0, 1}, 0},
-        {{7, 0, 0, 0}, 0},  {{0, 0, 0, 0}, 0},   {{8, 0, 0, 0}, 0},    {{-1, 0, 0, 0}, 0},
+        {{7, 0, 0, 0}, 1},  {{7, 0, 1, 0}, 1},   {{7, 0, 2, 0}, 0},    {{7, 0, -1, 0}, 0},  // no tracker
+        {{0, 0, 0, 0}, 0},  {{8, 0, 0, 0}, 0},   {{-1, 0, 0, 0}, 0},
     };
     for (const auto& c : cases) {
         const ControlDescriptor& d = c.control;
@@ -41,6 +42,10 @@ TEST(InputQueries, AvailabilityOnlyForElementsThatExist) {
             << d.type << " " << d.device << " " << d.code << " " << d.flags;
     }
     EXPECT_EQ(host.inp->inpIsControlAvailable(nullptr), 0);
+    // Keys outside the key table and tracker axes without a tracker may be bound but read nothing.
+    for (const ControlDescriptor d :
+         {ControlDescriptor{1, 0, 256, 1}, ControlDescriptor{1, 0, -1, 1}, ControlDescriptor{7, 0, 1, 0}})
+        EXPECT_EQ(host.inp->inpGetControlValue(&d), 0) << d.type << " " << d.code;
     // Texts naming element -1 or a hat without a direction name nothing available.
     for (const char* text : {"MOUSE_BUTTON00", "JOYSTICK01_BUTTON00", "JOYSTICK00_X-AXIS", "JOYSTICK01_POV01",
                              "JOYSTICK01_POV01_CENTER", "JOYSTICK01_POV00_UP", "MOUSE_BUTTON"}) {

@@ -123,7 +123,8 @@ TEST(InputTracker, AbsentWhenTheSettingsNameNoUsableLibrary) {
     EXPECT_EQ(host.inp->inpGetTrackIRValue(0), 0);
     host.frames(2);
     const ControlDescriptor yaw{7, 0, 0, 0};
-    EXPECT_EQ(host.inp->inpIsControlAvailable(&yaw), 0);
+    EXPECT_EQ(host.inp->inpIsControlAvailable(&yaw), 1);  // a tracker axis may always be bound
+    EXPECT_EQ(host.inp->inpGetControlValue(&yaw), 0);
 }
 
 }  // namespace

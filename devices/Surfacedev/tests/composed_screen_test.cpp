@@ -6,16 +6,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "devices/Surfacedev/tests/surfacedev_fixture.h"
 #include "host/core/app_service.h"
-#include "host/core/debug_log.h"
-#include "host/core/dll_manager.h"
-#include "host/core/host_services.h"
 #include "host/core/interface_manager.h"
 #include "platform/win/frame_image.h"
 #include "platform/win/headless_window.h"
@@ -23,8 +20,6 @@
 
 namespace dsptest {
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr int kWidth = 240;
 constexpr int kHeight = 150;
@@ -89,45 +84,33 @@ bool readPicture(const std::string& path, RecordingWindow::Picture* out) {
     return true;
 }
 
+plat::win::HeadlessOptions windowOptions() {
+    plat::win::HeadlessOptions options;
+    options.windowRect = plat::win::Rect{0, 0, kWidth, kHeight};
+    return options;
+}
+
 class SurfacedevModuleTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        debugLogSetSink(
-            [](void* self, const char* line) {
-                static_cast<SurfacedevModuleTest*>(self)->log.emplace_back(line);
-            },
-            this);
-        ASSERT_EQ(hostStartCoreServices(), 1);
-        plat::win::HeadlessOptions options;
-        options.windowRect = plat::win::Rect{0, 0, kWidth, kHeight};
-        window = std::make_unique<plat::win::HeadlessWindow>(options);
-        appServiceAttachWindow(window.get(), &rect);
+        appServiceAttachWindow(&window, &rect);
         ApplicationService& app = applicationService();
         app.foregroundSleepMs = 0;
         app.appSetWindowed(1);
         app.appSetActive(1);
-        fs::copy_file(std::string(SURFACEDEV_MODULE_DIR) + "/Surfacedev.so", dir.file("Surfacedev.so"),
-                      fs::copy_options::overwrite_existing);
-        im = static_cast<InterfaceManager*>(hostInterfaceManager());
-        ASSERT_EQ(moduleGlobals().dll->dllLoadLibrary("Surfacedev"), 1);
+        core.install(std::string(SURFACEDEV_MODULE_DIR) + "/Surfacedev.so");
+        ASSERT_EQ(core.load("Surfacedev"), 1);
         ASSERT_EQ(imGet(im, "DSP", &dsp), 1);
     }
     void TearDown() override {
         if (dsp != nullptr) imRelease(im, "DSP", &dsp);
-        hostStopCoreServices();
-        window.reset();
-        debugLogSetSink(nullptr, nullptr);
     }
-    bool logged(const std::string& line) const {
-        return std::find(log.begin(), log.end(), line) != log.end();
-    }
+    bool logged(const std::string& line) const { return core.log.contains(line); }
 
-    std::vector<std::string> log;
-    testkit::TempDir dir;
-    testkit::ScopedWorkingDir cwd{dir.path()};
-    std::unique_ptr<plat::win::HeadlessWindow> window;
+    plat::win::HeadlessWindow window{windowOptions()};
     WindowRect rect{0, 0, kWidth, kHeight};
-    InterfaceManager* im = nullptr;
+    testkit::CoreBringup core;
+    InterfaceManager* im = &core.im();
     DspInterface* dsp = nullptr;
 };
 
@@ -163,7 +146,7 @@ TEST_F(SurfacedevModuleTest, AdaptersAndModesThroughD3dWhichNeverKeepsTheModuleL
     imRelease(im, "DSP", &dsp);
     EXPECT_EQ(im->imCanUnloadOwner(module), 1);  // D3D does not count
     imRelease(im, "D3D", &d3d);
-    EXPECT_EQ(moduleGlobals().dll->dllFreeLibrary("Surfacedev"), 1);
+    EXPECT_EQ(core.unload("Surfacedev"), 1);
     EXPECT_EQ(im->findEntry("D3D"), nullptr);
     EXPECT_EQ(im->findEntry("DSP"), nullptr);
     EXPECT_TRUE(logged("DisplayManager DLL (Surfacedev) Deinitialized..."));
@@ -232,7 +215,7 @@ TEST_F(SurfacedevModuleTest, ComposedScreenMatchesTheStoredPicture) {
     for (int i = 0; i < 8; ++i) ASSERT_EQ(dsp->dspUpdate(17), 1);  // 136 ms: the second lamp frame
     EXPECT_EQ(anim->getCurrentFrame(), 1);
 
-    const plat::win::Frame frame = window->lastFrame();
+    const plat::win::Frame frame = window.lastFrame();
     ASSERT_EQ(frame.width, kWidth);
     ASSERT_EQ(frame.height, kHeight);
     RecordingWindow::Picture shot;

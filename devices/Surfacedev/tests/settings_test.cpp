@@ -5,35 +5,23 @@
 #include <string>
 
 #include "devices/Surfacedev/surface_settings.h"
-#include "host/core/file_manager.h"
 #include "support/ini_file.h"
-#include "support/module_globals.h"
+#include "testing/core_bringup.h"
 #include "testing/module_doubles.h"
-#include "testing/temp_dir.h"
 
 namespace {
 
 class SettingsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        savedFmg = moduleGlobals().fmg;
-        fileManagerInit();
-        moduleGlobals().fmg = &fileManager();
-    }
-    void TearDown() override {
-        fileManagerShutdown();
-        moduleGlobals().fmg = savedFmg;
-    }
     IniFile& load(const std::string& text) {
         dir.write("Styles.ini", text);
         ini = std::make_unique<IniFile>("Styles.ini", 0, 0, kIniReadReserve);
         return *ini;
     }
 
-    testkit::TempDir dir;
-    testkit::ScopedWorkingDir cwd{dir.path()};
     testkit::CountingMem mem;
-    FmgInterface* savedFmg = nullptr;
+    testkit::CoreBringup core{testkit::CoreOptions().withoutRegistry()};
+    testkit::TempDir& dir = core.dir;
     std::unique_ptr<IniFile> ini;
 };
 

@@ -1,12 +1,11 @@
-// Shared pieces of the display module's tests: a window that records what the display manager
-// presents (the APP double is testing/fake_app.h), picture files written by the tests, and a display manager
-// started on the test's module globals with the host core's file manager in a temporary folder.
+// Shared pieces of the display module's tests: picture files written by the tests, and a display
+// manager started on the test's module globals over the shared core bring-up, with the APP double of
+// testing/fake_app.h and the recording window of testing/recording_window.h.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -16,53 +15,18 @@
 #include "devices/Surfacedev/text_surface.h"
 #include "graphics/imagefile/fmg_image_files.h"
 #include "graphics/imagefile/image.h"
-#include "host/core/file_manager.h"
 #include "platform/d3d9/adapter_profile.h"
 #include "platform/sd7/display.h"
 #include "platform/win/window.h"
 #include "support/interfaces/app.h"
 #include "support/module_globals.h"
+#include "testing/core_bringup.h"
 #include "testing/fake_app.h"
-#include "testing/module_doubles.h"
-#include "testing/temp_dir.h"
+#include "testing/recording_window.h"
 
 namespace dsptest {
 
-// Keeps every presented picture.
-class RecordingWindow final : public plat::win::Window {
-public:
-    struct Picture {
-        int width = 0;
-        int height = 0;
-        std::vector<uint32_t> pixels;
-        uint32_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x] & 0xFFFFFF; }
-    };
-    void presentFrame(const plat::win::Frame& frame) override {
-        Picture p;
-        p.width = frame.width;
-        p.height = frame.height;
-        for (int y = 0; y < frame.height; ++y) {
-            const auto* row = reinterpret_cast<const uint32_t*>(
-                reinterpret_cast<const uint8_t*>(frame.pixels) + static_cast<size_t>(y) * frame.pitchBytes);
-            p.pixels.insert(p.pixels.end(), row, row + frame.width);
-        }
-        pictures.push_back(std::move(p));
-    }
-    void addInputListener(plat::win::InputListener*) override {}
-    void removeInputListener(plat::win::InputListener*) override {}
-    int clientWidth() const override { return width; }
-    int clientHeight() const override { return height; }
-    int systemMetric(plat::win::SystemMetric metric) const override {
-        return metric == plat::win::kMetricScreenWidth    ? 1024
-               : metric == plat::win::kMetricScreenHeight ? 768
-                                                          : 0;
-    }
-    const Picture& last() const { return pictures.back(); }
-
-    int width = 320;
-    int height = 200;
-    std::vector<Picture> pictures;
-};
+using RecordingWindow = testkit::RecordingWindow;
 
 // A 24-bit BMP of width x height whose colour comes from a function of (x, y) (0x00RRGGBB),
 // written through the file manager.
@@ -85,31 +49,23 @@ inline bool writeBmp24(const char* name, int width, int height,
 
 inline uint32_t solid(uint32_t c, int, int) { return c; }
 
-// A display manager on this test's module globals: a recording APP and window, a counting MEM, a
-// recording DBG, the host core's file manager in a temporary working folder, and the display
-// layer's backend settings restored afterwards.
+// A display manager on this test's module globals, which are the host's of the shared bring-up
+// with a recording APP over a recording window; the display layer's backend settings are restored
+// afterwards.
 class DisplayTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        saved = moduleGlobals();
         savedDesktop = plat::sd7::desktopMode();
         savedModes = plat::sd7::supportedModes();
         plat::sd7::setDesktopMode({1024, 768, 32});
         plat::sd7::setSupportedModes({{640, 480, 16}, {640, 480, 32}, {320, 200, 32}});
-        fileManagerInit();
-        ModuleGlobals& g = moduleGlobals();
-        g.fmg = &fileManager();
-        g.app = &app;
-        g.im = nullptr;
         app.windowHandle = plat::win::windowHandle(&window);
         app.instanceHandle = app.windowHandle;
         app.rect = WindowRect{0, 0, 320, 200};
-        g.windowHandle = app.windowHandle;
+        moduleGlobals().windowHandle = app.windowHandle;
     }
     void TearDown() override {
         if (started) manager.stop();
-        fileManagerShutdown();
-        moduleGlobals() = saved;
         plat::sd7::setDesktopMode(savedDesktop);
         plat::sd7::setSupportedModes(savedModes);
     }
@@ -129,14 +85,12 @@ protected:
     }
     bool logged(const std::string& line) const { return log.contains(line); }
 
-    testkit::TempDir dir;
-    testkit::ScopedWorkingDir cwd{dir.path()};
-    testkit::CountingMem mem;
-    testkit::RecordingDbg log;
     testkit::FakeApp app;
     RecordingWindow window;
+    testkit::CoreBringup core{testkit::CoreOptions().use(&app)};
+    testkit::CoreLog& log = core.log;
+    testkit::TempDir& dir = core.dir;
     DisplayManager manager;
-    ModuleGlobals saved;
     plat::sd7::DisplayModeInfo savedDesktop;
     std::vector<plat::sd7::DisplayModeInfo> savedModes;
     bool started = false;

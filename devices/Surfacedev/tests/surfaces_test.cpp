@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "devices/Surfacedev/animation_surface.h"
 #include "devices/Surfacedev/tests/surfacedev_fixture.h"

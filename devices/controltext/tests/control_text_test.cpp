@@ -170,7 +170,7 @@ TEST(ControlTextTest, OnlyElementsThatExistCanBeBound) {
     const ControlDescriptor refused[] = {
         {0, 0, 0, 0},    {8, 0, 0, 0}, {1, 0, -1, 1}, {1, 0, 256, 1}, {2, 0, 3, 0},  {3, 0, -1, 1},
         {3, 0, 4, 1},    {4, 0, 8, 0}, {4, -1, 0, 0}, {5, 0, 32, 1},  {5, -1, 0, 1}, {6, 0, 4, 1},
-        {6, 0, 0, 0x10}, {6, 0, 0, 9}, {7, 0, 2, 0},  {7, 0, -1, 0},
+        {6, 0, 0, 0x10}, {6, 0, 0, 9}, {7, 0, 2, 0},  {7, 0, -1, 0},  {5, 99, 0, 1}, {4, 99, 0, 0},
     };
     for (const ControlDescriptor& c : refused) EXPECT_FALSE(controlIsBindable(&c)) << show(c);
     EXPECT_FALSE(controlIsBindable(nullptr));
@@ -178,6 +178,27 @@ TEST(ControlTextTest, OnlyElementsThatExistCanBeBound) {
     ControlDescriptor far = parse("JOYSTICK01_BUTTON99");
     EXPECT_EQ(far.code, 98);
     EXPECT_FALSE(controlIsBindable(&far));
+}
+
+TEST(ControlTextTest, NumbersTheTextCannotHoldGiveThePrefixAlone) {
+    // Controller 99 would be "JOYSTICK100_...", which reads back as another control; INT32_MAX
+    // would overflow the + 1 of the numbers counted from 1.
+    const ControlDescriptor refused[] = {
+        {4, 99, 0, 0x40},     {5, 99, 0, 1},        {6, 99, 0, 1},
+        {5, 0, 99, 1},        {6, 0, 99, 1},        {3, 0, 99, 1},
+        {4, INT32_MAX, 0, 0}, {5, 0, INT32_MAX, 1}, {6, INT32_MAX, INT32_MAX, 1},
+        {3, 0, INT32_MAX, 1}, {5, -1, 0, 1},        {5, 0, INT32_MIN, 1},
+    };
+    for (const ControlDescriptor& c : refused) {
+        EXPECT_FALSE(controlTextHolds(&c)) << show(c);
+        EXPECT_EQ(text(c), c.flags & 0x40 ? "ALT+" : "") << show(c);
+    }
+    const ControlDescriptor highest[] = {{5, 98, 98, 1}, {6, 98, 98, 3}, {3, 0, 98, 1}, {4, 98, 7, 0}};
+    for (const ControlDescriptor& c : highest) {
+        ASSERT_TRUE(controlTextHolds(&c)) << show(c);
+        EXPECT_TRUE(parse(text(c).c_str()) == c) << text(c);
+    }
+    EXPECT_EQ(text({5, 98, 98, 1}), "JOYSTICK99_BUTTON99");
 }
 
 }  // namespace

@@ -2,13 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "host/core/debug_log.h"
 #include "host/core/interface_manager.h"
-#include "host/core/memory_manager.h"
-#include "support/interfaces/dbg.h"
-#include "support/interfaces/mem.h"
 #include "support/module_globals.h"
-#include "testing/core_log.h"
+#include "testing/core_bringup.h"
 
 namespace {
 
@@ -17,27 +13,14 @@ int g_stops = 0;
 int g_engine = 0;
 int g_mlt = 0;
 
-// The entry runs on this test's module globals against the host core's interface manager.
+// The entry runs on this test's module globals, empty as a loaded module's, against the host core.
 class EngineModuleTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        saved = moduleGlobals();
-        moduleGlobals() = ModuleGlobals();
-        memoryManagerStart();
-        im = interfaceManagerInit();
-        im->imRegisterInterface("DBG", static_cast<DbgInterface*>(&debugLog()), nullptr);
-        im->imRegisterInterface("MEM", static_cast<MemInterface*>(&memoryManager()), nullptr);
-        g_starts = g_stops = 0;
-    }
-    void TearDown() override {
-        interfaceManagerShutdown();
-        memoryManagerStop();
-        moduleGlobals() = saved;
-    }
+    void SetUp() override { g_starts = g_stops = 0; }
 
-    testkit::CoreLog log;
-    ModuleGlobals saved;
-    InterfaceManager* im = nullptr;
+    testkit::CoreBringup core{testkit::CoreOptions().asModule().inCurrentFolder()};
+    testkit::CoreLog& log = core.log;
+    InterfaceManager* im = &core.im();
     const EngineModule module{&g_engine, &g_mlt, [] { ++g_starts; }, [] { ++g_stops; }};
     ModuleHandle handle = reinterpret_cast<ModuleHandle>(0x4000);
 };

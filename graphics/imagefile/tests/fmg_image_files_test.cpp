@@ -8,26 +8,15 @@
 #include "graphics/imagefile/tests/image_fixtures.h"
 #include "host/core/catalog_writer.h"
 #include "host/core/file_manager.h"
-#include "support/module_globals.h"
-#include "testing/temp_dir.h"
+#include "testing/core_bringup.h"
 
 namespace imagetest {
 namespace {
 
 class FmgImageFilesTest : public ImageTest {
 protected:
-    void SetUp() override {
-        saved = moduleGlobals().fmg;
-        fileManagerInit();
-        moduleGlobals().fmg = &fileManager();
-    }
-    void TearDown() override {
-        fileManagerShutdown();
-        moduleGlobals().fmg = saved;
-    }
-    testkit::TempDir dir;
-    testkit::ScopedWorkingDir cwd{dir.path()};
-    FmgInterface* saved = nullptr;
+    testkit::CoreBringup core{testkit::CoreOptions().withoutRegistry()};
+    testkit::TempDir& dir = core.dir;
     FmgImageFiles fmgFiles{&fileManager()};
 };
 

@@ -10,11 +10,13 @@ namespace {
 
 TEST(CommandLine, ParsesEveryOptionAndRefusesBadValues) {
     const char* good[] = {
-        "Airhost", "--game",    "G",   "--headless",         "--input", "in.txt",   "--frames",
-        "100",     "--seconds", "2.5", "--screenshot-every", "10",      "--version"};
+        "Airhost", "--game",    "G",   "--headless",         "--input", "in.txt",    "--frames",
+        "100",     "--seconds", "2.5", "--screenshot-every", "10",      "--version", "--sound-wav",
+        "mix.wav"};
     HostOptions o;
     std::string error;
-    ASSERT_TRUE(parseCommandLine(13, good, o, error)) << error;
+    ASSERT_TRUE(parseCommandLine(15, good, o, error)) << error;
+    EXPECT_EQ(o.soundWav, "mix.wav");
     EXPECT_EQ(o.gameDir, "G");
     EXPECT_TRUE(o.headless);
     EXPECT_EQ(o.inputFile, "in.txt");
@@ -25,7 +27,8 @@ TEST(CommandLine, ParsesEveryOptionAndRefusesBadValues) {
 
     const std::vector<std::vector<const char*>> bad = {
         {"Airhost", "--frames"},         {"Airhost", "--frames", "-1"}, {"Airhost", "--frames", "10x"},
-        {"Airhost", "--seconds", "nan"}, {"Airhost", "--what"},         {"Airhost", "--game"}};
+        {"Airhost", "--seconds", "nan"}, {"Airhost", "--what"},         {"Airhost", "--game"},
+        {"Airhost", "--sound-wav"},      {"Airhost", "--sound-wav", ""}};
     for (const auto& args : bad) {
         HostOptions b;
         std::string e;

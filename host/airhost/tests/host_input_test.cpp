@@ -6,6 +6,7 @@
 #include <string>
 
 #include "host/airhost/host_program.h"
+#include "host/airhost/input_file.h"
 #include "support/interfaces/im.h"
 #include "support/interfaces/inp.h"
 #include "testing/temp_dir.h"
@@ -56,6 +57,55 @@ TEST(HostInput, AScriptGivenToTheHostReachesTheInputManager) {
     EXPECT_EQ(seen.leftButton[3], 0);
     EXPECT_EQ(seen.leftButton[4], 1);
     EXPECT_EQ(seen.leftButton[5], 0);
+}
+
+TEST(HostInput, AMissingOrBadScriptOrGameFolderIsRefusedBeforeTheRun) {
+    testkit::TempDir dir;
+    dir.write("bad.txt", "frame 1 key down A\nframe x key down A\n\x01\xFE\n");
+    dir.write("NoGame/readme.txt", "not a game folder");
+    testkit::ScopedWorkingDir back(dir.path());  // runHost enters the game folder
+    struct Case {
+        const char* input;
+        const char* game;
+        int exit;
+    } cases[] = {
+        {"missing.txt", AIRHOST_GAME_DIR, 2},
+        {"bad.txt", AIRHOST_GAME_DIR, 2},
+        {"", "NoGame", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.input) + " " + c.game);
+        HostOptions options;
+        options.headless = true;
+        options.frames = 1;
+        options.gameDir = c.game[0] == '/' ? c.game : dir.file(c.game);
+        if (*c.input) options.inputFile = dir.file(c.input);
+        EXPECT_EQ(runHost(options), c.exit);
+    }
+}
+
+TEST(HostInput, TheRefusalNamesTheFirstBadLinesInPrintableText) {
+    testkit::TempDir dir;
+    std::string text = "frame 1 key down A\n";
+    for (int i = 0; i < 50; ++i) text += std::string("\x7F\x1B[2J frame ") + std::string(300, 'x') + "\n";
+    dir.write("noise.txt", text);
+    plat::win::InputScript script;
+    std::string message;
+    ASSERT_FALSE(readInputFile(dir.file("noise.txt"), &script, &message));
+    EXPECT_NE(message.find(" has 50 bad lines"), std::string::npos);
+    EXPECT_NE(message.find("\n  line 2: "), std::string::npos);
+    EXPECT_NE(message.find("\n  line 4: "), std::string::npos);
+    EXPECT_EQ(message.find("line 5:"), std::string::npos);  // the first three only
+    EXPECT_NE(message.find("(and 47 more)"), std::string::npos);
+    EXPECT_LT(message.size(), 600u);
+    for (unsigned char c : message) EXPECT_TRUE(c == '\n' || (c >= 0x20 && c < 0x7F)) << static_cast<int>(c);
+    EXPECT_NE(message.find("\\x7F\\x1B[2J"), std::string::npos);
+
+    EXPECT_FALSE(readInputFile(dir.file("absent.txt"), &script, &message));
+    EXPECT_EQ(message, "cannot read the input script " + dir.file("absent.txt"));
+    dir.write("good.txt", "frame 2 key tap RETURN\n");
+    EXPECT_TRUE(readInputFile(dir.file("good.txt"), &script, &message));
+    EXPECT_EQ(script.events.size(), 2u);
 }
 
 }  // namespace

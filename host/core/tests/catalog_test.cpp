@@ -214,7 +214,7 @@ TEST_F(CatalogTest, RandomAndTruncatedArchivesNeverReadOutOfBounds) {
             setInt(bytes, 16 + 4 * (rng() % 3), static_cast<int32_t>(rng()));
             if (rng() % 2) setInt(bytes, 28 + 8 * (rng() % 2), static_cast<int32_t>(rng()));
         }
-        ASSERT_TRUE(plat::os::writeWholeFile(path.c_str(), bytes.data(), bytes.size()));
+        dir.write("fuzz.cat", bytes);  // a plain write: thousands of flushed replacements take seconds
         CatalogFile cat(path.c_str());
         if (!cat.isOpen()) continue;
         for (int32_t i = 0; i < cat.entryCount(); ++i) {

@@ -115,9 +115,9 @@ class OptionServiceTest : public ::testing::Test {
 protected:
     void SetUp() override {
         dir.write("Options.ini", "[GraphicsOptions]\r\nGamma=1\r\n");
-        optionServiceInit();
+        optionServiceStart();
     }
-    void TearDown() override { optionServiceShutdown(); }
+    void TearDown() override { optionServiceStop(); }
     testkit::CountingMem mem;
     testkit::TempDir dir;
     testkit::ScopedWorkingDir cwd{dir.path()};
@@ -158,7 +158,7 @@ TEST_F(OptionServiceTest, BorrowingAndSavingReloadOnlyAfterTheLastUser) {
     IniFile* held = nullptr;
     opt.optGetOptions(&held);
     log.clear();
-    optionServiceShutdown();
+    optionServiceStop();
     EXPECT_TRUE(log.contains("Reference count for OptionIniFile is 1!"));
 }
 

@@ -6,15 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "host/core/debug_log.h"
 #include "host/core/interface_manager.h"
 #include "host/core/memory_manager.h"
 #include "host/core/tests/modules/test_module_api.h"
 #include "platform/os/heap.h"
 #include "platform/os/library.h"
 #include "support/module_globals.h"
-#include "testing/core_log.h"
-#include "testing/temp_dir.h"
+#include "testing/core_bringup.h"
 
 namespace {
 
@@ -44,35 +42,26 @@ public:
 
 using Events = std::vector<std::string>;
 
+// The loader on the shared core bring-up; modules allocate through a MEM that records owner tags.
 class DllManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        memoryManagerStart();
-        im = interfaceManagerInit();
-        im->imRegisterInterface("DBG", static_cast<DbgInterface*>(&debugLog()), nullptr);
-        im->imRegisterInterface("MEM", static_cast<MemInterface*>(&mem), nullptr);
         im->imRegisterInterface("REC", static_cast<RecorderInterface*>(&recorder), nullptr);
-        dll = dllManagerInit(im);
         install("Testprovider.so", "Testprovider.so");
         install("Testconsumer.so", "Testconsumer.so");
         install("Testloader.so", "Testloader.so");
-        baselineBlocks = plat::os::heapBlockCount(memoryManager().heap);
+        baselineBlocks = core.heapBlocks();
     }
     void TearDown() override {
-        dllManagerShutdown();
-        for (const char* code : {"REC", "MEM", "DBG"}) {
-            const InterfaceEntry* e = im->findEntry(code);
-            EXPECT_EQ(e ? e->count : -1, 0) << code << ": every acquisition was released";
-        }
+        dll->dllFreeAllLibraries();
+        for (const char* code : {"REC", "MEM", "DBG"})
+            EXPECT_EQ(core.count(code), 0) << code << ": every acquisition was released";
         EXPECT_EQ(dll->moduleCount(), 0);
-        interfaceManagerShutdown();
-        memoryManagerStop();
+        im->imUnregisterInterface("REC");
     }
     // Copies a built test module into the game folder of the test.
     void install(const std::string& module, const std::string& target) {
-        fs::create_directories(fs::path(dir.file(target)).parent_path());
-        fs::copy_file(std::string(TEST_MODULE_DIR) + "/" + module, dir.file(target),
-                      fs::copy_options::overwrite_existing);
+        core.install(std::string(TEST_MODULE_DIR) + "/" + module, target);
     }
     template <typename T>
     T* get(const char* code) {
@@ -90,13 +79,13 @@ protected:
     }
     bool registered(const char* code) { return im->findEntry(code) != nullptr; }
 
-    testkit::CoreLog log;
-    testkit::TempDir dir;
-    testkit::ScopedWorkingDir cwd{dir.path()};
     Recorder recorder;
     OwnerRecordingMem mem;
-    InterfaceManager* im = nullptr;
-    DllManager* dll = nullptr;
+    testkit::CoreBringup core{testkit::CoreOptions().use(&mem)};
+    testkit::CoreLog& log = core.log;
+    testkit::TempDir& dir = core.dir;
+    InterfaceManager* im = &core.im();
+    DllManager* dll = &core.dll();
     size_t baselineBlocks = 0;
 };
 
@@ -134,7 +123,7 @@ TEST_F(DllManagerTest, UseCountsAndOneInitAndExitPerLoad) {
     EXPECT_EQ(log.countOf("Testprovider DLL Deinitialized..."), 1);
     EXPECT_FALSE(registered("TPA"));
     EXPECT_EQ(dll->moduleCount(), 0);
-    EXPECT_EQ(plat::os::heapBlockCount(memoryManager().heap), baselineBlocks);  // record, name, texts freed
+    EXPECT_EQ(core.heapBlocks(), baselineBlocks);  // record, name, texts freed
 
     EXPECT_EQ(dll->dllFreeLibrary("Testprovider"), 0);
     EXPECT_TRUE(log.contains("...unable to free DLL library Testprovider."));
@@ -166,7 +155,7 @@ TEST_F(DllManagerTest, OneFileUnderSeveralNamesKeepsItsBindingUntilTheLastRecord
     EXPECT_EQ(recorder.events, (Events{"TPA start", "TPA InitDLL", "TPA InitDLL", "TPA InitDLL",
                                        "TPA ExitDLL", "TPA ExitDLL", "TPA ExitDLL", "TPA stop"}));
     EXPECT_FALSE(registered("TPA"));
-    EXPECT_EQ(plat::os::heapBlockCount(memoryManager().heap), baselineBlocks);
+    EXPECT_EQ(core.heapBlocks(), baselineBlocks);
 }
 
 TEST_F(DllManagerTest, AModuleWhoseInterfaceIsHeldCannotBeFreed) {
@@ -271,6 +260,39 @@ TEST_F(DllManagerTest, FileNamesFromFolderNameAndExtension) {
             EXPECT_EQ(dll->moduleCount(), 0);
         }
     }
+}
+
+TEST_F(DllManagerTest, AModuleCutShortIsRefusedWithTheReasonNeverASignal) {
+    std::string whole = dir.read("Testprovider.so");
+    // Cuts inside the headers, the program header table and the mapped segments: the system loader
+    // would map pages the file does not have, and touching them is a bus error.
+    for (size_t length : {0, 20, 64, 100, 1024, 4096, 8192, 12288}) {
+        SCOPED_TRACE(length);
+        dir.write("Cut.so", whole.substr(0, length));
+        log.clear();
+        ASSERT_EQ(dll->dllLoadLibrary("Cut.so"), 0);
+        const std::string why = dllLastLoadError();
+        EXPECT_EQ(why.rfind("./Cut.so: ", 0), 0u) << why;
+        EXPECT_TRUE(why.find(length < 64 ? "file too short" : "cut short") != std::string::npos) << why;
+        EXPECT_TRUE(log.contains("..." + why));
+        EXPECT_EQ(dll->moduleCount(), 0);
+    }
+    struct Case {
+        const char* name;
+        const char* contents;
+        const char* why;
+    } cases[] = {
+        {"Text.so", "not a module at all, but long enough to hold an ELF header of 64 bytes....",
+         "./Text.so: not a module (no ELF header)"},
+        {"Missing.so", nullptr, ".\\Missing.so: not found"},
+    };
+    for (const Case& c : cases) {
+        if (c.contents) dir.write(c.name, c.contents);
+        EXPECT_EQ(dll->dllLoadLibrary(c.name), 0);
+        EXPECT_STREQ(dllLastLoadError(), c.why);
+    }
+    EXPECT_EQ(dll->dllLoadLibrary("Testprovider.so"), 1);  // the whole file still loads
+    EXPECT_EQ(dll->dllFreeLibrary("Testprovider.so"), 1);
 }
 
 TEST_F(DllManagerTest, TwoModulesKeepTheirOwnGlobalsOwnerTagsAndInterfacePointers) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 
 #include "host/core/catalog_writer.h"
@@ -18,7 +19,7 @@ class FileManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         memoryManagerStart();
-        fileManagerInit();
+        fileManagerStart();
         dir.write("root.txt", "root file");
         dir.write("Data/Mission.ini", "[Mission]\r\n");
         ASSERT_TRUE(catalogWriteFile("Game.cat", {{"shared.txt", "from catalog"},
@@ -27,7 +28,7 @@ protected:
         ASSERT_TRUE(catalogWriteFile("Extra.cat", {{"shared.txt", "from extra"}, {"extra.txt", "extra"}}));
     }
     void TearDown() override {
-        fileManagerShutdown();
+        fileManagerStop();
         EXPECT_EQ(fm.openFileCount(), 0);
         EXPECT_EQ(plat::os::heapBlockCount(memoryManager().heap), 0u);  // nothing leaked
         memoryManagerStop();
@@ -148,6 +149,31 @@ TEST_F(FileManagerTest, CreatesAndWritesLocalFilesUnderTheRoot) {
     EXPECT_TRUE(log.contains("Unable to create file NoFolder\\x.bin!"));
 }
 
+TEST_F(FileManagerTest, ACreatedFileReplacesTheOldOneOnlyWhenClosedAfterEveryWriteSucceeded) {
+    dir.write("Pilot.plt", "previous pilot");
+    int32_t h = fm.fmgCreateFile("Pilot.plt");
+    ASSERT_NE(h, -1);
+    EXPECT_EQ(fm.fmgWriteFile(h, "new ", 4), 4);
+    EXPECT_EQ(dir.read("Pilot.plt"), "previous pilot");  // written beside it until closed
+    plat::os::fileInjectWriteFailure(3, ENOSPC);
+    EXPECT_EQ(fm.fmgWriteFile(h, "pilot", 5), -1);
+    plat::os::fileInjectWriteFailure(-1, 0);
+    fm.fmgCloseFile(h);
+    EXPECT_EQ(dir.read("Pilot.plt"), "previous pilot");
+    EXPECT_TRUE(log.contains("Unable to write file: cannot write .\\Pilot.plt: No space left on device"));
+
+    h = fm.fmgCreateFile("Pilot.plt");
+    EXPECT_EQ(fm.fmgWriteFile(h, "new pilot", 9), 9);
+    fm.fmgCloseFile(h);
+    EXPECT_EQ(dir.read("Pilot.plt"), "new pilot");
+    // A file still open when the file manager stops is closed like any other.
+    h = fm.fmgCreateFile("Last.bin");
+    EXPECT_EQ(fm.fmgWriteFile(h, "last", 4), 4);
+    fileManagerStop();
+    EXPECT_EQ(dir.read("Last.bin"), "last");
+    fileManagerStart();
+}
+
 TEST_F(FileManagerTest, ChecksumsAndValidation) {
     ASSERT_EQ(fm.fmgOpenCatalog("Game.cat"), 1);
     dir.write("empty.txt", "");
@@ -227,10 +253,10 @@ TEST_F(FileManagerTest, ShutdownClosesFilesAndCatalogs) {
     ASSERT_NE(fm.fmgOpenFile("only.dat", 0), -1);
     ASSERT_NE(fm.fmgOpenFile("root.txt", 0), -1);
     log.clear();
-    fileManagerShutdown();
+    fileManagerStop();
     EXPECT_EQ(log.lines.front(), "File Manager deinitialized...");
     EXPECT_EQ(fm.catalogCount(), 0);
-    fileManagerInit();
+    fileManagerStart();
 }
 
 }  // namespace

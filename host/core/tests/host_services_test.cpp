@@ -11,6 +11,7 @@
 #include "platform/os/heap.h"
 #include "platform/win/headless_window.h"
 #include "platform/win/messages.h"
+#include "support/interfaces/rnd.h"
 #include "support/module_globals.h"
 #include "testing/core_log.h"
 #include "testing/module_doubles.h"
@@ -87,6 +88,38 @@ TEST(HostServices, StartRegistersEveryServiceAndStopTakesThemAllDown) {
     std::free(before);
 }
 
+TEST(HostServices, ASelectionLeavesServicesOutAndRegistersStandIns) {
+    HostLog log;
+    class StandInRandom final : public RndInterface {
+    public:
+        void rndSetSeed(uint32_t) override {}
+        uint32_t rndGetSeed() override { return 7; }
+        float rndRandomFloat(float) override { return 0; }
+        int rndRandomInt(int) override { return 0; }
+        int rndRandom() override { return 0; }
+    } random;
+    CoreServiceSelection selection;
+    selection.leftOut[kCoreOpt] = true;
+    selection.leftOut[kCoreDll] = true;
+    selection.standIn[kCoreRnd] = static_cast<RndInterface*>(&random);
+    ASSERT_EQ(hostStartCoreServices(selection), 1);
+    auto* im = static_cast<InterfaceManager*>(hostInterfaceManager());
+    std::vector<std::string> order;
+    for (ListNode* n = im->registry.first(); n; n = n->next)
+        order.emplace_back(static_cast<InterfaceEntry*>(n->data)->code);
+    EXPECT_EQ(order, (std::vector<std::string>{"DBG", "MEM", "FMG", "RND", "CLK", "APP"}));
+    EXPECT_EQ(im->findEntry("RND")->object, static_cast<RndInterface*>(&random));
+    EXPECT_EQ(moduleGlobals().rnd, &random);
+    EXPECT_EQ(moduleGlobals().dll, nullptr);
+    EXPECT_EQ(im->findEntry("RND")->count, 1);  // the host holds the stand-in like the service
+    log.lines.clear();
+    hostStopCoreServices();
+    EXPECT_FALSE(log.contains("DLL Library Manager deinitialized..."));  // never started
+    for (const std::string& line : log.lines)
+        EXPECT_EQ(line.find("reference count"), std::string::npos) << line;
+    EXPECT_TRUE(log.contains("Debug System deinitialized..."));
+}
+
 TEST(HostServices, VersionTextFromTheBuildDate) {
     struct Case {
         const char* date;
@@ -106,11 +139,11 @@ TEST(HostServices, VersionTextFromTheBuildDate) {
 class AppServiceTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        appServiceInit();
+        appServiceStart();
         applicationService().foregroundSleepMs = 0;
         appServiceAttachWindow(&window, &rect);
     }
-    void TearDown() override { appServiceShutdown(); }
+    void TearDown() override { appServiceStop(); }
     static void record(uintptr_t w, intptr_t l) { calls.push_back(static_cast<int>(w * 1000 + l)); }
     static inline std::vector<int> calls;
     testkit::CountingMem mem;
@@ -126,7 +159,7 @@ TEST_F(AppServiceTest, CallbacksAreKeptOncePerIdAndCalledInOrder) {
     app.appAddMessageCallback(plat::win::kMsgUser, record);
     EXPECT_TRUE(log.contains("Duplicate message callback! MsgID = 1024"));
     app.appAddMessageCallback(plat::win::kMsgUser + 1, record);
-    EXPECT_EQ(app.callbacks.count(), 2);
+    EXPECT_EQ(app.callbackCount(), 2);
     app.appSetActive(1);
     window.postMessage(plat::win::kMsgUser, 1, 2);
     window.postMessage(plat::win::kMsgUser + 1, 3, 4);
@@ -134,10 +167,10 @@ TEST_F(AppServiceTest, CallbacksAreKeptOncePerIdAndCalledInOrder) {
     EXPECT_EQ(calls, (std::vector<int>{1002, 3004}));
     app.appRemoveMessageCallback(plat::win::kMsgUser, record);
     app.appRemoveMessageCallback(plat::win::kMsgUser + 1, record);
-    EXPECT_EQ(app.callbacks.count(), 0);
+    EXPECT_EQ(app.callbackCount(), 0);
     EXPECT_EQ(mem.liveBlocks(), 0u);
     app.appAddMessageCallback(plat::win::kMsgUser, record);  // a new list
-    EXPECT_EQ(app.callbacks.count(), 1);
+    EXPECT_EQ(app.callbackCount(), 1);
 }
 
 TEST_F(AppServiceTest, PumpReturnsAtOnceWhenActiveAndZeroAfterQuit) {
@@ -147,7 +180,7 @@ TEST_F(AppServiceTest, PumpReturnsAtOnceWhenActiveAndZeroAfterQuit) {
     window.postQuitMessage(0);
     EXPECT_EQ(app.appProcessMessages(), 0);
     // Inactive with nothing that can ever come: the pump ends instead of waiting for ever.
-    app.active = 0;
+    app.appSetActive(0);
     EXPECT_EQ(app.appProcessMessages(), 1);
 }
 

@@ -12,11 +12,11 @@ class InterfaceManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         memoryManagerStart();
-        im = interfaceManagerInit();
+        im = interfaceManagerStart();
         ASSERT_NE(im, nullptr);
     }
     void TearDown() override {
-        interfaceManagerShutdown();
+        interfaceManagerStop();
         memoryManagerStop();
     }
     int objA = 1, objB = 2;
@@ -108,13 +108,13 @@ TEST_F(InterfaceManagerTest, UnregisterWithAHeldCountAndTheShutdownReport) {
     EXPECT_EQ(im->imGetInterface("TX2", &p), 1);      // the search still finds the others
 
     log.clear();
-    interfaceManagerShutdown();
+    interfaceManagerStop();
     EXPECT_EQ(log.lines, (std::vector<std::string>{"...Interface TXT has reference count of 2.",
                                                    "...Interface TX2 has reference count of 1.",
                                                    "Interface Manager deinitialized..."}));
     EXPECT_EQ(im->registry.count(), 0);
     EXPECT_EQ(plat::os::heapBlockCount(memoryManager().heap), 0u);  // every entry freed
-    im = interfaceManagerInit();
+    im = interfaceManagerStart();
 }
 
 TEST_F(InterfaceManagerTest, UnregisterKeepsTheSearchWorkingFromAnyPosition) {

@@ -61,7 +61,7 @@ TEST(MemoryManager, CompactionPlanAndRun) {
     memoryManagerStop();
 }
 
-TEST(DebugLog, StartsWithItsFileNameAndLevelAndLogsTheSpecLines) {
+TEST(DebugLog, StartsAsDebugOutAtLevelFourWithPrintsThatWriteNothing) {
     {
         testkit::CoreLog log;
         EXPECT_STREQ(debugLog().fileName, "debug.out");

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/d3d9/tests/render_fixture.h"
-#include "platform/win/window.h"
+#include "testing/recording_window.h"
 
 namespace {
 
@@ -238,23 +238,10 @@ TEST(Device, StateBlockCapturesAndAppliesEverything) {
     EXPECT_EQ(f->defaultPoolObjectCount(), 0);
 }
 
-class RecordingWindow final : public plat::win::Window {
-public:
-    void presentFrame(const plat::win::Frame& frame) override {
-        ++frames;
-        width = frame.width;
-        first = frame.pixels[0];
-    }
-    void addInputListener(plat::win::InputListener*) override {}
-    void removeInputListener(plat::win::InputListener*) override {}
-    int clientWidth() const override { return 200; }
-    int clientHeight() const override { return 150; }
-    int frames = 0, width = 0;
-    uint32_t first = 0;
-};
-
 TEST(Device, PresentShowsTheFrameAndFrontBufferReadsItBack) {
-    RecordingWindow window;
+    testkit::RecordingWindow window;
+    window.width = 200;
+    window.height = 150;
     Object* o = Direct3DCreate9(kSdkVersion);
     PresentParameters pp;
     pp.windowed = 1;
@@ -269,9 +256,9 @@ TEST(Device, PresentShowsTheFrameAndFrontBufferReadsItBack) {
     EXPECT_EQ(pp.backBufferWidth, 200u);  // windowed, size 0: the window's client size
     d->Clear(0, nullptr, kClearTarget, 0xFF336699u, 1.0f, 0);
     EXPECT_EQ(d->Present(nullptr, nullptr, nullptr, nullptr), kOk);
-    EXPECT_EQ(window.frames, 1);
-    EXPECT_EQ(window.width, 200);
-    EXPECT_EQ(window.first, 0x336699u);
+    ASSERT_EQ(window.pictures.size(), 1u);
+    EXPECT_EQ(window.last().width, 200);
+    EXPECT_EQ(window.last().pixels[0], 0x336699u);
     Surface* shot = nullptr;
     ASSERT_EQ(d->CreateOffscreenPlainSurface(200, 150, kFmtA8R8G8B8, kPoolSystemMem, &shot, nullptr), kOk);
     d->Clear(0, nullptr, kClearTarget, 0xFF000000u, 1.0f, 0);  // the back buffer changes, the front does not

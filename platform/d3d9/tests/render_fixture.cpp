@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 
 namespace d3dtest {
 
@@ -145,60 +144,9 @@ uint32_t floatBits(float f) {
     return b;
 }
 
-namespace {
-
-bool readPpm(const std::string& path, Picture* p) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::string magic;
-    int maxv = 0;
-    in >> magic >> p->width >> p->height >> maxv;
-    in.get();
-    if (magic != "P6" || maxv != 255 || p->width <= 0 || p->height <= 0) return false;
-    std::vector<unsigned char> bytes(static_cast<size_t>(p->width) * p->height * 3);
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!in) return false;
-    p->pixels.resize(static_cast<size_t>(p->width) * p->height);
-    for (size_t i = 0; i < p->pixels.size(); ++i)
-        p->pixels[i] = uint32_t(bytes[3 * i]) << 16 | uint32_t(bytes[3 * i + 1]) << 8 | bytes[3 * i + 2];
-    return true;
-}
-
-void writePpm(const std::string& path, const Picture& p) {
-    std::ofstream out(path, std::ios::binary);
-    out << "P6\n" << p.width << " " << p.height << "\n255\n";
-    for (uint32_t c : p.pixels) {
-        const char rgb[3] = {static_cast<char>(c >> 16), static_cast<char>(c >> 8), static_cast<char>(c)};
-        out.write(rgb, 3);
-    }
-}
-
-}  // namespace
-
 void expectGolden(const Picture& picture, const std::string& name) {
-    const std::string path = std::string(AIRHOST_D3D9_GOLDEN_DIR) + "/" + name + ".ppm";
-    if (const char* dump = std::getenv("AIRHOST_D3D9_DUMP"))
-        writePpm(std::string(dump) + "/" + name + ".ppm", picture);
-    Picture golden;
-    if (!readPpm(path, &golden)) {
-        writePpm(path, picture);
-        std::printf("golden picture %s written\n", path.c_str());
-        return;
-    }
-    ASSERT_EQ(golden.width, picture.width);
-    ASSERT_EQ(golden.height, picture.height);
-    size_t bad = 0;
-    for (size_t i = 0; i < golden.pixels.size(); ++i) {
-        for (int s = 0; s < 24; s += 8) {
-            const int d = static_cast<int>((golden.pixels[i] >> s) & 255) -
-                          static_cast<int>((picture.pixels[i] >> s) & 255);
-            if (d > 3 || d < -3) {
-                ++bad;
-                break;
-            }
-        }
-    }
-    EXPECT_LE(bad, golden.pixels.size() / 200) << name << ": " << bad << " pixels differ";
+    testkit::expectGoldenPicture(picture, std::string(AIRHOST_D3D9_GOLDEN_DIR) + "/" + name + ".ppm",
+                                 std::getenv("AIRHOST_D3D9_DUMP"));
 }
 
 }  // namespace d3dtest

@@ -9,16 +9,13 @@
 
 #include "platform/d3d9/adapter_profile.h"
 #include "platform/d3d9/d3d9.h"
+#include "testing/golden_picture.h"
 
 namespace d3dtest {
 
 using namespace plat::d3d9;
 
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<uint32_t> pixels;  // 0x00RRGGBB
-    uint32_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
-};
+using Picture = testkit::Picture;
 
 // A device on a headless back buffer of the given size (X8R8G8B8, D24S8 unless depthFormat says otherwise).
 class DeviceFixture {

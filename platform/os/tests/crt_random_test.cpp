@@ -26,9 +26,10 @@ TEST(TextCodec, Windows1252RoundTrip) {
     std::string all;
     for (int c = 1; c < 256; ++c) all += static_cast<char>(c);
     EXPECT_EQ(plat::os::utf8ToCp1252(plat::os::cp1252ToUtf8(all)), all);
-    EXPECT_EQ(plat::os::cp1252ToUtf8("\x80"), "\xE2\x82\xAC");  // euro sign
-    EXPECT_EQ(plat::os::utf8ToCp1252("\xE4\xB8\xAD"), "?");     // no mapping
-    EXPECT_EQ(plat::os::utf8ToCp1252("\xC3"), "?");             // truncated sequence
+    EXPECT_EQ(plat::os::cp1252ToUtf8("\x80"), "\xE2\x82\xAC");             // euro sign
+    EXPECT_EQ(plat::os::utf8ToCp1252("\xE4\xB8\xAD"), "?");                // no mapping
+    EXPECT_EQ(plat::os::utf8ToCp1252("\xC3"), "?");                        // truncated sequence
+    EXPECT_EQ(plat::os::utf8ToCp1252("\xC0\x80x\xE0\x80\xAF"), "??x???");  // over-long NUL and "/"
 }
 
 }  // namespace

@@ -60,6 +60,18 @@ TEST_F(FileTest, RenameRefusesAnExistingTargetAndStatReportsFolders) {
     EXPECT_EQ(st.size, 1);
 }
 
+TEST_F(FileTest, ReplaceRenamesOverAnExistingTargetOfAnyCase) {
+    dir.write("new.tmp", "new");
+    dir.write("Old.dat", "old");
+    EXPECT_TRUE(replaceFile("NEW.TMP", "old.DAT"));
+    EXPECT_FALSE(fileExists("new.tmp"));
+    EXPECT_EQ(dir.read("Old.dat"), "new");             // the existing file's name is kept
+    EXPECT_TRUE(replaceFile("Old.dat", "fresh.dat"));  // no target yet
+    EXPECT_EQ(dir.read("fresh.dat"), "new");
+    EXPECT_FALSE(replaceFile("missing.tmp", "fresh.dat"));
+    EXPECT_EQ(dir.read("fresh.dat"), "new");
+}
+
 TEST_F(FileTest, CurrentFolderFollowsGamePaths) {
     ASSERT_TRUE(makeDir("Inner"));
     std::string before = getCurrentDir();

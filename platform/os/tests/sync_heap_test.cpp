@@ -66,6 +66,46 @@ TEST(Sync, AutoResetEventsWakeAWaiterOnce) {
     eventDestroy(p.reply);
 }
 
+// A worker that counts the events it handles until the stop event comes.
+struct Worker {
+    Event* events[2];  // 0 work, 1 stop
+    int handled = 0;
+};
+
+uint32_t countWork(void* arg) {
+    auto* w = static_cast<Worker*>(arg);
+    while (eventWaitAny(w->events, 2, kWaitInfinite) == 0) ++w->handled;
+    return 0;
+}
+
+TEST(Sync, WaitingForIdleThreadsReturnsOnceEverySetEventWasHandled) {
+    Worker w{{eventCreate(false), eventCreate(false)}};
+    Thread* t = threadStart(countWork, &w);
+    for (int i = 1; i <= 50; ++i) {
+        eventSet(w.events[0]);
+        ASSERT_TRUE(threadsWaitIdle(5000));
+        EXPECT_EQ(w.handled, i);  // no other synchronisation: the wait alone makes this safe
+    }
+    eventSet(w.events[1]);
+    EXPECT_EQ(threadJoin(t), 0u);
+    EXPECT_TRUE(threadsWaitIdle(0));  // an ended thread does not count
+    // A thread that runs outside an event wait is not idle.
+    static std::atomic<bool> release;
+    release = false;
+    Thread* spinner = threadStart(
+        [](void*) -> uint32_t {
+            while (!release) sleepMs(1);
+            return 0;
+        },
+        nullptr);
+    EXPECT_FALSE(threadsWaitIdle(20));
+    release = true;
+    threadJoin(spinner);
+    EXPECT_TRUE(threadsWaitIdle(0));
+    eventDestroy(w.events[0]);
+    eventDestroy(w.events[1]);
+}
+
 TEST(Heap, DestroyFreesEveryBlockAndForeignPointersAreRefused) {
     Heap* heap = heapCreate();
     ASSERT_NE(heap, nullptr);

@@ -1,5 +1,5 @@
-// Shared pieces of the display tests: a window that records presented frames, backend settings
-// restored after each test, and pixel access through lock/unlock.
+// Shared pieces of the display tests: the recording window of testing/, backend settings restored
+// after each test, and pixel access through lock/unlock.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,42 +8,13 @@
 #include <vector>
 
 #include "platform/sd7/display.h"
-#include "platform/win/window.h"
+#include "testing/recording_window.h"
 
 namespace sd7test {
 
 using namespace plat::sd7;
 
-class RecordingWindow final : public plat::win::Window {
-public:
-    struct Picture {
-        int width = 0;
-        int height = 0;
-        std::vector<uint32_t> pixels;
-        uint32_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
-    };
-
-    void presentFrame(const plat::win::Frame& frame) override {
-        Picture p;
-        p.width = frame.width;
-        p.height = frame.height;
-        for (int y = 0; y < frame.height; ++y) {
-            const auto* row =
-                reinterpret_cast<const uint8_t*>(frame.pixels) + static_cast<size_t>(y) * frame.pitchBytes;
-            const auto* px = reinterpret_cast<const uint32_t*>(row);
-            p.pixels.insert(p.pixels.end(), px, px + frame.width);
-        }
-        pictures.push_back(std::move(p));
-    }
-    void addInputListener(plat::win::InputListener*) override {}
-    void removeInputListener(plat::win::InputListener*) override {}
-    int clientWidth() const override { return width; }
-    int clientHeight() const override { return height; }
-
-    int width = 320;
-    int height = 200;
-    std::vector<Picture> pictures;
-};
+using RecordingWindow = testkit::RecordingWindow;
 
 class DisplayTest : public ::testing::Test {
 protected:

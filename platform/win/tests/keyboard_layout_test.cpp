@@ -63,8 +63,8 @@ TEST(KeyboardLayout, KeysOfTheUsLayout) {
         EXPECT_EQ(l.virtualKey(c.code), c.vk);
         EXPECT_STREQ(l.keyName(c.code), c.name);
         EXPECT_EQ(typed(c.code, 0), c.plain);
-        EXPECT_EQ(typed(c.code, kModShift), c.shifted);
-        EXPECT_EQ(typed(c.code, kModAlt), c.plain);  // Alt alone changes nothing
+        EXPECT_EQ(typed(c.code, kModifierShift), c.shifted);
+        EXPECT_EQ(typed(c.code, kModifierAlt), c.plain);  // Alt alone changes nothing
     }
     EXPECT_EQ(l.virtualKey(256), kVkNone);
     EXPECT_STREQ(l.keyName(999), "");
@@ -76,23 +76,23 @@ TEST(KeyboardLayout, ControlCharactersAndNonPrintingKeys) {
         uint32_t modifiers;
         int expected;  // -1: nothing typed
     } cases[] = {
-        {0x1E, kModControl, 1},               // Ctrl+A
-        {0x2C, kModControl | kModShift, 26},  // Ctrl+Shift+Z
-        {0x1A, kModControl, 27},              // Ctrl+[
-        {0x2B, kModControl, 28},              // Ctrl+backslash
-        {0x07, kModControl | kModShift, 30},  // Ctrl+^
-        {0x07, kModControl, -1},              // Ctrl+6
-        {0x0C, kModControl | kModShift, 31},  // Ctrl+_
-        {0x1C, kModControl, 10},              // Ctrl+Enter
-        {0x0E, kModControl, 127},             // Ctrl+Backspace
-        {0x02, kModControl, -1},              // Ctrl+1
-        {0x1E, kModControl | kModAlt, -1},    // Ctrl+Alt+A
-        {0x1C, 0, 13},                        // Enter
-        {0x9C, 0, 13},                        // numeric-pad Enter
-        {0x01, 0, 27},                        // Escape
-        {0x0E, 0, 8},                         // Backspace
-        {0x0F, kModShift, 9},                 // Shift+Tab
-        {0xC7, 0, -1},                        // Home
+        {0x1E, kModifierCtrl, 1},                    // Ctrl+A
+        {0x2C, kModifierCtrl | kModifierShift, 26},  // Ctrl+Shift+Z
+        {0x1A, kModifierCtrl, 27},                   // Ctrl+[
+        {0x2B, kModifierCtrl, 28},                   // Ctrl+backslash
+        {0x07, kModifierCtrl | kModifierShift, 30},  // Ctrl+^
+        {0x07, kModifierCtrl, -1},                   // Ctrl+6
+        {0x0C, kModifierCtrl | kModifierShift, 31},  // Ctrl+_
+        {0x1C, kModifierCtrl, 10},                   // Ctrl+Enter
+        {0x0E, kModifierCtrl, 127},                  // Ctrl+Backspace
+        {0x02, kModifierCtrl, -1},                   // Ctrl+1
+        {0x1E, kModifierCtrl | kModifierAlt, -1},    // Ctrl+Alt+A
+        {0x1C, 0, 13},                               // Enter
+        {0x9C, 0, 13},                               // numeric-pad Enter
+        {0x01, 0, 27},                               // Escape
+        {0x0E, 0, 8},                                // Backspace
+        {0x0F, kModifierShift, 9},                   // Shift+Tab
+        {0xC7, 0, -1},                               // Home
     };
     const KeyboardLayout& l = currentKeyboardLayout();
     for (const Case& c : cases) {

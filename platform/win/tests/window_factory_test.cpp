@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -80,12 +79,10 @@ TEST(WindowFactory, SdlScanCodesMapToKeyCodes) {
 }
 
 // Checks the SDL2 window where a display exists (scripts/xvfb-smoke provides one); without a display
-// there is nothing to check and the test only says so, so that headless test runs stay clean.
+// it cannot run and is skipped.
 TEST(WindowFactory, SdlWindowSmoke) {
-    if (chooseBackend(false) != BackendWindow::Backend::kSdl) {
-        std::printf("no display: the SDL2 window is checked by scripts/xvfb-smoke\n");
-        return;
-    }
+    if (chooseBackend(false) != BackendWindow::Backend::kSdl)
+        GTEST_SKIP() << "no display: the SDL2 window is checked by scripts/xvfb-smoke";
     WindowOptions o;
     o.width = 160;
     o.height = 120;

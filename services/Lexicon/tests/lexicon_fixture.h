@@ -1,5 +1,5 @@
-// A text manager on the host core's file manager in a temporary game folder, with a counting MEM
-// and a recording DBG installed in the test's module globals.
+// A text manager on the host core's file manager (the shared bring-up without the registry) in a
+// temporary game folder, with a counting MEM and a recording DBG in the test's module globals.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -7,12 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "host/core/file_manager.h"
 #include "services/Lexicon/str_writer.h"
 #include "services/Lexicon/text_manager.h"
-#include "support/module_globals.h"
+#include "testing/core_bringup.h"
 #include "testing/module_doubles.h"
-#include "testing/temp_dir.h"
 
 namespace lexicon_test {
 
@@ -42,16 +40,10 @@ inline std::vector<StrTableEntry> englishTimeDate() {
 
 class LexiconTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        savedFmg = moduleGlobals().fmg;
-        fileManagerInit();
-        moduleGlobals().fmg = &fileManager();
-        manager.start(Language::kBritish);
-    }
+    void SetUp() override { manager.start(Language::kBritish); }
     void TearDown() override {
         manager.stop();
-        fileManagerShutdown();
-        moduleGlobals().fmg = savedFmg;
+        core.stop();
         EXPECT_EQ(mem.liveBlocks(), 0u) << "every block was freed";
     }
     void writeTable(const std::string& file, const std::vector<StrTableEntry>& entries) {
@@ -59,11 +51,10 @@ protected:
     }
     bool logged(const std::string& line) const { return log.contains(line); }
 
-    testkit::TempDir dir;
-    testkit::ScopedWorkingDir cwd{dir.path()};
     testkit::CountingMem mem;
     testkit::RecordingDbg log;
-    FmgInterface* savedFmg = nullptr;
+    testkit::CoreBringup core{testkit::CoreOptions().withoutRegistry()};
+    testkit::TempDir& dir = core.dir;
     TextManager manager;
 };
 

@@ -1,65 +1,32 @@
 // The five language builds, loaded for real through the module loader on the host core.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
-#include "host/core/debug_log.h"
 #include "host/core/dll_manager.h"
-#include "host/core/file_manager.h"
-#include "host/core/interface_manager.h"
-#include "host/core/memory_manager.h"
-#include "platform/os/heap.h"
 #include "services/Lexicon/str_writer.h"
 #include "services/Lexicon/tests/lexicon_fixture.h"
 #include "support/dates.h"
 #include "support/interfaces/txt.h"
-#include "testing/core_log.h"
-#include "testing/temp_dir.h"
+#include "testing/core_bringup.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 class LexiconModuleTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        memoryManagerStart();
-        im = interfaceManagerInit();
-        im->imRegisterInterface("DBG", static_cast<DbgInterface*>(&debugLog()), nullptr);
-        im->imRegisterInterface("MEM", static_cast<MemInterface*>(&memoryManager()), nullptr);
-        fileManagerInit();
-        im->imRegisterInterface("FMG", static_cast<FmgInterface*>(&fileManager()), nullptr);
-        dll = dllManagerInit(im);
-        ASSERT_TRUE(strTableWriteFile(dir.file("TimeDate.str").c_str(), lexicon_test::englishTimeDate()));
         ASSERT_TRUE(
-            strTableWriteFile(dir.file("MenuText.str").c_str(), {{"TXT_QUIT", "Quit"}, {"TXT_FLY", "Fly"}}));
-    }
-    void TearDown() override {
-        dllManagerShutdown();
-        fileManagerShutdown();
-        interfaceManagerShutdown();
-        memoryManagerStop();
+            strTableWriteFile(core.dir.file("TimeDate.str").c_str(), lexicon_test::englishTimeDate()));
+        ASSERT_TRUE(strTableWriteFile(core.dir.file("MenuText.str").c_str(),
+                                      {{"TXT_QUIT", "Quit"}, {"TXT_FLY", "Fly"}}));
     }
     void install(const std::string& module) {
-        fs::copy_file(std::string(LEXICON_MODULE_DIR) + "/" + module + ".so", dir.file(module + ".so"),
-                      fs::copy_options::overwrite_existing);
+        core.install(std::string(LEXICON_MODULE_DIR) + "/" + module + ".so");
     }
-    TxtInterface* get(const char* code) {
-        TxtInterface* p = nullptr;
-        im->imGetInterface(code, reinterpret_cast<void**>(&p));
-        return p;
-    }
-    void release(const char* code, TxtInterface* p) {
-        im->imReleaseInterface(code, reinterpret_cast<void**>(&p));
-    }
-    bool registered(const char* code) { return im->findEntry(code) != nullptr; }
 
-    testkit::CoreLog log;
-    testkit::TempDir dir;
-    testkit::ScopedWorkingDir cwd{dir.path()};
-    InterfaceManager* im = nullptr;
-    DllManager* dll = nullptr;
+    testkit::CoreBringup core;
+    testkit::CoreLog& log = core.log;
+    DllManager* dll = &core.dll();
 };
 
 TEST_F(LexiconModuleTest, EachBuildRegistersTxtAndTx2AndSpeaksItsLanguage) {
@@ -77,12 +44,12 @@ TEST_F(LexiconModuleTest, EachBuildRegistersTxtAndTx2AndSpeaksItsLanguage) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.module);
         install(c.module);
-        const size_t baseline = plat::os::heapBlockCount(memoryManager().heap);
+        const size_t baseline = core.heapBlocks();
         log.clear();
         ASSERT_EQ(dll->dllLoadLibrary(c.module), 1);
         EXPECT_TRUE(log.contains("TextManager DLL Initialized..."));
-        TxtInterface* txt = get("TXT");
-        TxtInterface* tx2 = get("TX2");
+        TxtInterface* txt = core.acquire<TxtInterface>("TXT");
+        TxtInterface* tx2 = core.acquire<TxtInterface>("TX2");
         ASSERT_NE(txt, nullptr);
         EXPECT_EQ(txt, tx2);
 
@@ -102,27 +69,27 @@ TEST_F(LexiconModuleTest, EachBuildRegistersTxtAndTx2AndSpeaksItsLanguage) {
         EXPECT_EQ(txt->txtGetYesNoKey(&no), 0);
 
         // The tables stay loaded: the module's exit destroys them.
-        release("TX2", tx2);
-        release("TXT", txt);
+        core.release("TX2", tx2);
+        core.release("TXT", txt);
         ASSERT_EQ(dll->dllFreeLibrary(c.module), 1);
         EXPECT_TRUE(log.contains("TextManager DLL Deinitialized..."));
-        EXPECT_FALSE(registered("TXT"));
-        EXPECT_FALSE(registered("TX2"));
+        EXPECT_FALSE(core.registered("TXT"));
+        EXPECT_FALSE(core.registered("TX2"));
         EXPECT_EQ(dll->moduleCount(), 0);
-        EXPECT_EQ(plat::os::heapBlockCount(memoryManager().heap), baseline);
+        EXPECT_EQ(core.heapBlocks(), baseline);
     }
 }
 
 TEST_F(LexiconModuleTest, AHeldInterfaceKeepsTheModuleLoaded) {
     install("LexiconB");
     ASSERT_EQ(dll->dllLoadLibrary("LexiconB"), 1);
-    TxtInterface* tx2 = get("TX2");
+    TxtInterface* tx2 = core.acquire<TxtInterface>("TX2");
     ASSERT_NE(tx2, nullptr);
     EXPECT_EQ(dll->dllFreeLibrary("LexiconB"), 0);
-    EXPECT_TRUE(registered("TXT"));
-    release("TX2", tx2);
+    EXPECT_TRUE(core.registered("TXT"));
+    core.release("TX2", tx2);
     EXPECT_EQ(dll->dllFreeLibrary("LexiconB"), 1);
-    EXPECT_FALSE(registered("TXT"));
+    EXPECT_FALSE(core.registered("TXT"));
 }
 
 }  // namespace

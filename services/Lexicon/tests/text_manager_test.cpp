@@ -6,6 +6,7 @@
 #include <string>
 
 #include "host/core/catalog_writer.h"
+#include "host/core/file_manager.h"
 #include "services/Lexicon/tests/lexicon_fixture.h"
 #include "support/dates.h"
 

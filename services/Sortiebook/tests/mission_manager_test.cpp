@@ -1,28 +1,23 @@
-// The mission manager loaded for real: the test is the host (interface manager, memory, debug log,
-// module loader and file manager), loads Sortiebook through DLL and drives MMG against small
-// mission-control modules that register MSN.
+// The mission manager loaded for real: the test is the host (the core services of the shared
+// bring-up), loads Sortiebook through DLL and drives MMG against small mission-control modules that
+// register MSN.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "host/core/debug_log.h"
 #include "host/core/dll_manager.h"
-#include "host/core/file_manager.h"
 #include "host/core/interface_manager.h"
-#include "host/core/memory_manager.h"
 #include "platform/os/file.h"
-#include "platform/os/heap.h"
 #include "services/Sortiebook/tests/modules/test_mission_api.h"
 #include "support/ini_file.h"
+#include "support/interfaces/fmg.h"
 #include "support/interfaces/mmg.h"
-#include "testing/core_log.h"
-#include "testing/temp_dir.h"
+#include "support/module_globals.h"
+#include "testing/core_bringup.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using Events = std::vector<std::string>;
 
 class Recorder final : public MissionRecorder {
@@ -43,15 +38,7 @@ constexpr const char* kList = "[MissionControl001]\r\nDLLName=Testmissiona\r\n"
 class MissionManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        memoryManagerStart();
-        im = interfaceManagerInit();
-        im->imRegisterInterface("DBG", static_cast<DbgInterface*>(&debugLog()), nullptr);
-        im->imRegisterInterface("MEM", static_cast<MemInterface*>(&memoryManager()), nullptr);
         im->imRegisterInterface("REC", static_cast<MissionRecorder*>(&recorder), nullptr);
-        dll = dllManagerInit(im);
-        fileManagerInit();
-        im->imRegisterInterface("FMG", static_cast<FmgInterface*>(&fileManager()), nullptr);
-
         install(SORTIEBOOK_MODULE, "Sortiebook.so");
         for (const char* m : {"Testmissiona", "Testmissionb", "Testnomission"})
             install(std::string(TEST_MODULE_DIR) + "/" + m + ".so",
@@ -60,9 +47,9 @@ protected:
         dir.write("MissionControl/List.ini", kList);
         dir.write("Other/Second.ini", "[MissionControl001]\r\nDLLName=..\\MissionControl\\Testmissionb\r\n");
 
-        fileManager().fmgPushDirectory();  // the directory stack keeps its block once it has one
-        fileManager().fmgPopDirectory();
-        baselineBlocks = plat::os::heapBlockCount(memoryManager().heap);
+        moduleGlobals().fmg->fmgPushDirectory();  // the directory stack keeps its block once it has one
+        moduleGlobals().fmg->fmgPopDirectory();
+        baselineBlocks = core.heapBlocks();
         ASSERT_EQ(dll->dllLoadLibrary("Sortiebook"), 1);
         ASSERT_EQ(im->imGetInterface("MMG", reinterpret_cast<void**>(&mmg)), 1);
         sortiebook = dll->findModule("Sortiebook")->handle;
@@ -78,17 +65,10 @@ protected:
         dll->dllFreeAllLibraries();
         EXPECT_EQ(dll->moduleCount(), 0);
         EXPECT_EQ(im->findEntry("MSN"), nullptr);
-        EXPECT_EQ(plat::os::heapBlockCount(memoryManager().heap), baselineBlocks) << "nothing leaked";
-        im->imUnregisterInterface("FMG");
-        fileManagerShutdown();
-        dllManagerShutdown();
-        interfaceManagerShutdown();
-        memoryManagerStop();
+        EXPECT_EQ(core.heapBlocks(), baselineBlocks) << "nothing leaked";
+        im->imUnregisterInterface("REC");
     }
-    void install(const std::string& from, const std::string& target) {
-        fs::create_directories(fs::path(dir.file(target)).parent_path());
-        fs::copy_file(from, dir.file(target), fs::copy_options::overwrite_existing);
-    }
+    void install(const std::string& from, const std::string& target) { core.install(from, target); }
     // The loader's record of a module whose name ends with the given file name.
     const LoadedModule* module(const std::string& file) {
         for (ListNode* n = dll->modules.first(); n; n = n->next) {
@@ -138,12 +118,12 @@ protected:
         EXPECT_EQ(msnOwnerName(), held.empty() ? "<none>" : held);
         EXPECT_EQ(im->imCanUnloadOwner(sortiebook), 0);  // the test holds MMG
     }
-    testkit::CoreLog log;
-    testkit::TempDir dir;
-    testkit::ScopedWorkingDir workDir{dir.path()};
+    testkit::CoreBringup core;
+    testkit::CoreLog& log = core.log;
+    testkit::TempDir& dir = core.dir;
     Recorder recorder;
-    InterfaceManager* im = nullptr;
-    DllManager* dll = nullptr;
+    InterfaceManager* im = &core.im();
+    DllManager* dll = &core.dll();
     MmgInterface* mmg = nullptr;
     ModuleHandle sortiebook = nullptr;
     size_t baselineBlocks = 0;

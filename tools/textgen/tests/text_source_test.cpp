@@ -48,6 +48,10 @@ TEST(TextSourceTest, MistakesNameTheirLine) {
         EXPECT_EQ(error, message);
         EXPECT_EQ(entries.size(), 1u);  // untouched
     }
+    std::vector<StrTableEntry> entries;
+    std::string error;
+    EXPECT_FALSE(parseTextSource(std::string("A=1\nB=x\0y\n", 10), entries, error));
+    EXPECT_EQ(error, "line 2: a NUL character");
 }
 
 }  // namespace

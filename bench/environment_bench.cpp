@@ -1,0 +1,121 @@
+// The environment with the sample environment file (Selkie's sky): the air-data queries that the
+// flight models ask many times a step (density, temperature, speed of sound and its inverse, the
+// density ratio root at altitudes spread over 0 .. 40 km), and one envUpdate of a flight's frame
+// (the camera from the views, the wind's changes stepped, the scene state handed to a graphics
+// binding that does nothing), below an inclement layer with its effects kept alive.
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "host/core/file_manager.h"
+#include "host/core/random_table.h"
+#include "platform/os/file.h"
+#include "support/module_globals.h"
+#include "testing/recording_pts.h"
+#include "testing/recording_vmg.h"
+#include "world/Skyweather/environment_module.h"
+
+namespace {
+
+// A graphics binding that takes every call and does nothing.
+class QuietSkyGraphics final : public SkyGraphics {
+public:
+    int loadMaterial(MaterialDefinition*, IniFile*, const char*) override { return 0; }
+    int loadMaterialTextures(MaterialDefinition*) override { return 1; }
+    int32_t loadTexture(const char*, int, int) override { return -1; }
+    void releaseTexture(int32_t) override {}
+    LightObject* createLight(int32_t) override { return nullptr; }
+    void releaseLight(LightObject** light) override { *light = nullptr; }
+    int currentCamera(double[3], float[9]) override { return 0; }
+    void setFogRange(float start, float end) override { sink += start + end; }
+    void setBackgroundColor(const float c[3]) override { sink += c[0]; }
+    void setFogColor(const float c[3]) override { sink += c[1]; }
+    void setShadowsEnabled(int32_t e) override { sink += static_cast<float>(e); }
+    void setShadowAlpha(float a) override { sink += a; }
+    float sink = 0.0f;
+};
+
+class SampleSky {
+public:
+    SampleSky() {
+        previous_ = plat::os::getCurrentDir();
+        plat::os::setCurrentDir(AIRHOST_GAME_DIR);
+        fileManagerStart();
+        moduleGlobals().fmg = &fileManager();
+        randomTableStart();
+        moduleGlobals().rnd = &randomTable();
+        env.useGraphics(&graphics);
+        env.start();
+        vmg.addView("Chase");
+        vmg.current = 0;
+        pts.effectTypes = {"Rain"};
+        env.useViews(&vmg);
+        env.useParticles(&pts);
+        ok = env.envLoadEnvironmentData("Terrain\\Selkie\\SelkieSky.ini") == 1;
+    }
+    ~SampleSky() {
+        env.stop();
+        fileManagerStop();
+        moduleGlobals().fmg = nullptr;
+        moduleGlobals().rnd = nullptr;
+        plat::os::setCurrentDir(previous_.c_str());
+    }
+    QuietSkyGraphics graphics;
+    testkit::RecordingVmg vmg;
+    testkit::RecordingPts pts;
+    EnvironmentModule env;
+    bool ok = false;
+
+private:
+    std::string previous_;
+};
+
+std::vector<float> altitudes() {
+    std::vector<float> out;
+    uint32_t seed = 7;
+    for (int i = 0; i < 4096; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        out.push_back(static_cast<float>((seed >> 8) % 40000000) / 1000.0f);
+    }
+    return out;
+}
+
+void BM_EnvironmentAirData(benchmark::State& state) {
+    SampleSky sky;
+    if (!sky.ok) return state.SkipWithError("the sample environment file does not load");
+    EnvInterface& env = sky.env;
+    const std::vector<float> h = altitudes();
+    size_t i = 0;
+    for (auto _ : state) {
+        const float z = h[i++ & 4095];
+        benchmark::DoNotOptimize(env.envGetAirDensity(z));
+        benchmark::DoNotOptimize(env.envGetAirTemperature(z));
+        benchmark::DoNotOptimize(env.envGetSpeedOfSound(z));
+        benchmark::DoNotOptimize(env.envGetInverseSpeedOfSound(z));
+        benchmark::DoNotOptimize(env.envGetDensityRatioRoot(z));
+    }
+    state.SetItemsProcessed(state.iterations() * 5);  // queries
+}
+BENCHMARK(BM_EnvironmentAirData);
+
+void BM_EnvironmentUpdate(benchmark::State& state) {
+    SampleSky sky;
+    if (!sky.ok) return state.SkipWithError("the sample environment file does not load");
+    WeatherBlock weather{kWeatherInclement, 0, 3000.0f, 400.0f, 0.0f, 0.6f, 9000.0f, 1.0f, 6.0f, 1.0f};
+    sky.env.envSetOptions(&weather);
+    sky.env.envSetWind(1.0f, 6.0f, 1.0f);
+    CameraState* camera = sky.vmg.camera();
+    camera->position[2] = 1500.0;
+    camera->velocity[1] = 120.0f;
+    for (auto _ : state) {
+        camera->position[1] += 2.0;  // 120 m/s at 60 frames a second
+        sky.env.envUpdate(1.0f / 60.0f);
+        if (sky.pts.starts.size() > 4096) sky.pts.starts.clear();  // the recorder's list, not the update
+    }
+    benchmark::DoNotOptimize(sky.graphics.sink);
+    state.SetItemsProcessed(state.iterations());  // frames
+}
+BENCHMARK(BM_EnvironmentUpdate);
+
+}  // namespace

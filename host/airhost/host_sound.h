@@ -1,0 +1,43 @@
+// The host's sound: the audio output it gives its window (SDL2 audio in a window, silent on the real
+// clock when headless), the WAV file of --sound-wav that every mixed frame also goes to, and the
+// menu music the host plays through the sound module (SND) while it shows its front end.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/ad8/audio_output.h"
+#include "platform/ad8/wav_writer.h"
+
+class ImInterface;
+class SndInterface;
+namespace plat::win {
+class BackendWindow;
+}
+
+class HostSound {
+public:
+    HostSound();
+    ~HostSound();
+    HostSound(const HostSound&) = delete;
+    HostSound& operator=(const HostSound&) = delete;
+
+    // Creates the WAV file (a path of this machine); false when it cannot be written.
+    bool openWav(const std::string& path);
+    // Gives the window its output (before the modules start).
+    void attach(plat::win::BackendWindow& window);
+    // When SND is registered, plays the music file in a loop (an empty name plays nothing).
+    void startMusic(ImInterface* im, const std::string& music);
+    // Stops the music and releases SND (before the modules are freed).
+    void stopMusic(ImInterface* im);
+    // Closes the WAV file (after the modules are freed: nothing is mixed any more).
+    void finish();
+    // What plays the sound: "sdl" or "silent" (after attach).
+    const char* kind() const { return output_ ? output_->kind() : "none"; }
+
+private:
+    std::unique_ptr<plat::ad8::HostOutput> output_;
+    plat::ad8::WavWriter wav_;
+    bool wavOpen_ = false;
+    SndInterface* snd_ = nullptr;
+};

@@ -1,0 +1,41 @@
+// The host program in-process on the sample game: the terrain engine it loaded lists the sample
+// terrain from the terrain folder of Airhost.ini, and the list is gone before the modules stop.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "host/airhost/host_program.h"
+#include "support/interfaces/im.h"
+#include "support/interfaces/ter.h"
+
+namespace {
+
+struct Listed {
+    int count = -1;
+    std::string name;
+};
+
+void onStarted(void* context, ImInterface* im) {
+    auto* listed = static_cast<Listed*>(context);
+    TerInterface* ter = nullptr;
+    if (!imGet(im, "TER", &ter)) return;
+    listed->count = ter->terGetNumTerrains();
+    if (const char* name = ter->terGetTerrainName(0)) listed->name = name;
+    imRelease(im, "TER", &ter);
+}
+
+TEST(HostTerrain, TheHostListsTheSampleTerrain) {
+    HostOptions options;
+    options.gameDir = AIRHOST_GAME_DIR;
+    options.headless = true;
+    options.frames = 2;
+    Listed listed;
+    HostHooks hooks;
+    hooks.started = onStarted;
+    hooks.context = &listed;
+    ASSERT_EQ(runHost(options, hooks), 0);
+    EXPECT_EQ(listed.count, 1) << "the sample game did not load Landscape";
+    EXPECT_EQ(listed.name, "SELKIE");
+}
+
+}  // namespace

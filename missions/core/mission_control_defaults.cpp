@@ -1,0 +1,130 @@
+// The operations whose behaviour comes with later parts of the core: until then each answers the
+// plain default of a look-up that names nothing (none, 0, -1, -1.0, 2 for a flight status or a
+// relation that cannot be told, an empty text) and changes nothing.
+#include "missions/core/mission_control_base.h"
+#include "missions/core/module_values.h"
+#include "support/strings.h"
+
+namespace {
+
+// Flight statuses and relations that cannot be told.
+constexpr int16_t kUnknownFlightStatus = 2;
+constexpr int32_t kUndeterminedRelation = 2;
+
+}  // namespace
+
+void MissionControlBase::msnLoadMission(const char*) {}
+int MissionControlBase::msnReadMissionHeader(const char*, MissionParams*) { return 0; }
+void MissionControlBase::msnCreateMission(MissionParams*) {}
+
+void MissionControlBase::msnUpdate(float) {}
+void MissionControlBase::msnUpdateTargets() {}
+void MissionControlBase::msnDrawMap() {}
+void MissionControlBase::msnStartMission() {}
+int16_t MissionControlBase::msnGetFlightStatus(int32_t) { return kUnknownFlightStatus; }
+void MissionControlBase::msnSetFlightStatus(int32_t, int16_t, int16_t) {}
+int MissionControlBase::msnCanSkipTime() { return 0; }
+void MissionControlBase::msnSkipTime() {}
+const char* MissionControlBase::msnGetPlayerAircraftDataFile() { return ""; }
+const char* MissionControlBase::msnGetMissionMap() { return ""; }
+void MissionControlBase::msnGetMissionDate(CalendarDate*) {}
+void MissionControlBase::msnGetStartTime(TimeOfDay*) {}
+void MissionControlBase::msnGetTimeOfDay(TimeOfDay*) {}
+int MissionControlBase::msnCreateMissionObjects() { return 0; }
+void MissionControlBase::msnDestroyMissionObjects() {}
+
+int32_t MissionControlBase::msnLogEvent(const MissionEvent*) { return -1; }
+void MissionControlBase::msnUpdateLogEvent(int32_t, const MissionEvent*) {}
+int MissionControlBase::msnIsObjectInFlight(ObjectHandle, int32_t) { return 0; }
+int32_t MissionControlBase::msnGetObjectTypeIndex(ObjectHandle) { return -1; }
+int MissionControlBase::msnIsMissionTarget(ObjectHandle, int32_t) { return 0; }
+int MissionControlBase::msnSendRadioMessage(ObjectHandle, ObjectHandle, int32_t, const void*) { return 0; }
+int MissionControlBase::msnRadioCall(ObjectHandle, ObjectHandle, int32_t) { return 0; }
+ObjectHandle MissionControlBase::msnGetLastRadioSpeaker() { return radio.lastSpeaker; }
+ObjectHandle MissionControlBase::msnGetLastRadioListener() { return radio.lastListener; }
+
+int32_t MissionControlBase::msnGetPlayerAlignment() { return playerAlignment; }
+int32_t MissionControlBase::msnGetObjectAlignment(GameObject*) { return 0; }
+int32_t MissionControlBase::msnGetObjectAlignmentOrNeutral(GameObject*) { return 0; }
+int32_t MissionControlBase::msnGetOpposingAlignment(int32_t) { return 0; }
+int32_t MissionControlBase::msnGetObjectEnemyAlignment(GameObject*) { return 0; }
+int32_t MissionControlBase::msnCompareAlignments(int32_t, int32_t) { return kUndeterminedRelation; }
+int32_t MissionControlBase::msnGetObjectIdRelationToPlayer(ObjectHandle) { return kUndeterminedRelation; }
+int32_t MissionControlBase::msnGetRelationToPlayer(GameObject*) { return kUndeterminedRelation; }
+int32_t MissionControlBase::msnGetObjectIdRelation(ObjectHandle, ObjectHandle) {
+    return kUndeterminedRelation;
+}
+int32_t MissionControlBase::msnGetObjectRelation(GameObject*, GameObject*) { return kUndeterminedRelation; }
+
+// The nation list is empty until the nation files are read: every name is unknown.
+int32_t MissionControlBase::msnGetNationCount() { return 0; }
+int32_t MissionControlBase::msnGetNationID(const char*) { return -1; }
+void MissionControlBase::msnGetNationName(int32_t, char* buffer, int32_t size) { strCopy(buffer, "", size); }
+const char* MissionControlBase::msnGetNationDisplayName(int32_t) { return nullptr; }
+int32_t MissionControlBase::msnGetNationPlayerFlyable(int32_t) { return 0; }
+int32_t MissionControlBase::msnGetNationMercenary(int32_t) { return 0; }
+int32_t MissionControlBase::msnGetNationAlignment(const char*) {
+    return static_cast<int32_t>(missionModule().neutral);
+}
+int32_t MissionControlBase::msnGetNationRelation(const char*, int32_t) { return kUndeterminedRelation; }
+void MissionControlBase::msnGetRankName(const char*, int32_t, char* buffer, int32_t size) {
+    strCopy(buffer, "", size);
+}
+
+void MissionControlBase::msnGetFormationPosition(int32_t, int32_t, const int16_t[4], float[3]) {}
+void MissionControlBase::msnGetFormationHeading(int32_t, int32_t, const int16_t[4], float*) {}
+int32_t MissionControlBase::msnGetFormationLevelCount(int32_t) { return 0; }
+int32_t MissionControlBase::msnGetFormationPositionCount(int32_t, int32_t) { return 0; }
+FormationSlot* MissionControlBase::msnGetFormationSlot(int32_t, int32_t) { return nullptr; }
+void MissionControlBase::msnGetFlightMemberName(int32_t, int32_t, char* buffer, int32_t size) {
+    strCopy(buffer, "", size);
+}
+void MissionControlBase::msnGetObjectShortName(ObjectHandle, char* buffer, int32_t size) {
+    strCopy(buffer, "", size);
+}
+void MissionControlBase::msnGetFlightMemberShortName(int32_t, int32_t, char* buffer, int32_t size) {
+    strCopy(buffer, "", size);
+}
+int MissionControlBase::msnGetObjectTypeName(ObjectHandle, char*, int32_t) { return 0; }
+int MissionControlBase::msnGetFlightMemberTypeName(int32_t, int32_t, char*, int32_t) { return 0; }
+
+int MissionControlBase::msnGetTargetName(TargetHandle, char*, int32_t) { return 0; }
+int MissionControlBase::msnGetTargetPosition(TargetHandle, double[3]) { return 0; }
+float MissionControlBase::msnGetTargetMaxVisibleDist(TargetHandle) { return 0.0f; }
+void MissionControlBase::msnGetTheaterName(char* buffer, int32_t size) { strCopy(buffer, "", size); }
+void MissionControlBase::msnGetTargetAreaName(int32_t, char* buffer, int32_t size, int32_t) {
+    strCopy(buffer, "", size);
+}
+void MissionControlBase::msnGetTargetAreaNationName(int32_t, char* buffer, int32_t size) {
+    strCopy(buffer, "", size);
+}
+void MissionControlBase::msnGetTargetAreaNameAt(const double[3], char* buffer, int32_t size, int32_t) {
+    strCopy(buffer, "", size);
+}
+int32_t MissionControlBase::msnFindNearestTargetArea(const double[3], int32_t) { return -1; }
+int32_t MissionControlBase::msnFindAirfieldAreaAt(const double[3]) { return -1; }
+float MissionControlBase::msnGetRunwayHeadingAt(const double[3]) { return -1.0f; }
+TargetHandle MissionControlBase::msnFindTargetUnder(const double[3], int32_t) { return -1; }
+TargetHandle MissionControlBase::msnFindTargetAt(const double[3], int32_t) { return -1; }
+TargetHandle MissionControlBase::msnIntersectTargets(const double[3], const double[3], double[3]) {
+    return -1;
+}
+TargetHandle MissionControlBase::msnFindTargetOnSegment(const double[3], const double[3]) { return -1; }
+void MissionControlBase::msnDamageTarget(TargetHandle, float, ObjectHandle, int32_t) {}
+void MissionControlBase::msnHitTarget(TargetHandle, const double[3], float, float, ObjectHandle, int32_t,
+                                      int32_t) {}
+int32_t MissionControlBase::msnGetTargetDamageLevel(TargetHandle) { return 0; }
+float MissionControlBase::msnGetTargetRadius(TargetHandle) { return 0.0f; }
+TargetHandle MissionControlBase::msnFindNearestTarget(int32_t, const double[3], double[3]) { return -1; }
+int32_t MissionControlBase::msnCountAreaTargets(int32_t, int32_t) { return 0; }
+ObjectHandle MissionControlBase::msnGetAreaTarget(int32_t, int32_t, int32_t) { return -1; }
+
+void MissionControlBase::msnBuildMissionSummary() {}
+void MissionControlBase::msnUpdatePilotRecord() {}
+
+void MissionControlBase::msnAddTargetAtViewPoint(int32_t, float) {}
+TargetHandle MissionControlBase::msnFindTargetOnViewLine() { return -1; }
+void MissionControlBase::msnSetTargetHeading(TargetHandle, float) {}
+float MissionControlBase::msnGetTargetHeading(TargetHandle) { return 0.0f; }
+void MissionControlBase::msnMoveTargetToViewPoint(TargetHandle) {}
+void MissionControlBase::msnSetTargetType(TargetHandle, int32_t) {}

@@ -1,0 +1,128 @@
+// The theatre model: mission control's picture of the ground war. Target types, target areas
+// (towns, airfields, bases, sites), the targets placed in them (one pool, area after area), the
+// airfields, the ground routes and the front line. The theatre reader fills it; the ground-target
+// code works on it during a flight; the campaign and the mission screens call it between flights.
+//
+// Every accessor checks its index or handle and answers its default (none, 0 or -1) without a
+// message. An accessor that returns a record makes its index the array's current one.
+#pragma once
+
+#include <cstdint>
+
+#include "missions/core/target_records.h"
+#include "support/list.h"
+#include "support/record_array.h"
+
+// The state a campaign keeps to undo what a flight changed.
+struct AreaStateEntry {
+    int32_t active;
+    int32_t alignment;
+    int32_t age;
+};
+struct TargetStateEntry {
+    int16_t active;
+    int16_t detection;
+    int16_t damage;
+    int16_t repairProgress;
+};
+struct TargetModelSnapshot {
+    RecordArray<AreaStateEntry> areas;
+    RecordArray<TargetStateEntry> targets;
+};
+
+class TargetAreaModel {
+public:
+    TargetAreaModel() = default;
+    ~TargetAreaModel() { tamFreeAll(); }
+    TargetAreaModel(const TargetAreaModel&) = delete;
+    TargetAreaModel& operator=(const TargetAreaModel&) = delete;
+
+    // Frees the airfield, pool, area, type and route arrays (with each area's target list and each
+    // route's points) and both point lists.
+    void tamFreeAll();
+    // An area's target list of n empty references (the old one freed); 0 without memory or for n
+    // outside 1..16384 (the list then stays empty).
+    int areaTargetsAllocate(TargetAreaRecord& area, int32_t n);
+
+    // Areas.
+    TargetAreaRecord* tamGetArea(int32_t area);
+    int32_t tamGetAreaCount() const { return areas.count(); }
+    // The first area named so (without regard to case), the current area tried first; -1 if none or
+    // for an empty name.
+    int32_t tamFindArea(const char* name);
+    int32_t tamIsAreaActive(int32_t area);
+    int32_t tamGetAreaAlignment(int32_t area);
+    // Replaces the area's side bits (FRIENDLY, ENEMY, NEUTRAL) with the given ones.
+    void tamSetAreaAlignment(int32_t area, int32_t alignment);
+    int32_t tamGetAreaLocation(int32_t area);
+    // 1 and the centre (x, y); 0 (out untouched) when out of range.
+    int tamGetAreaPosition(int32_t area, double out[2]);
+    AirfieldRecord* tamGetAreaAirfield(int32_t area);
+    int32_t tamIsCarrierStation(int32_t area);
+    int32_t tamGetAreaAge(int32_t area);
+    void tamClearAreaAge(int32_t area);
+    int32_t tamGetAreaAirDefenceCount(int32_t area);
+
+    // Target types.
+    int32_t tamGetTargetTypeCount() const { return types.count(); }
+    TargetTypeRecord* tamGetTargetType(int32_t index);
+
+    // Targets by handle.
+    TargetRecord* tamGetTargetRecord(TargetHandle handle);
+    // The index of the target's type in the type array; -1 when the handle or the type is invalid.
+    int32_t tamGetTargetTypeIndex(TargetHandle handle);
+    int32_t tamGetTargetAlignment(TargetHandle handle);
+    void tamMarkMissionTarget(TargetHandle handle);
+    void tamClearMissionTargets();
+    int32_t tamGetTargetValue(TargetHandle handle);
+
+    // Airfields.
+    int32_t tamGetAirfieldCount() const { return airfields.count(); }
+    AirfieldRecord* tamGetAirfieldRecord(int32_t index);
+    int32_t tamGetAirfieldArea(int32_t index);
+    int32_t tamFindAirfieldOfArea(int32_t area);
+    void tamMarkAllAirfields();
+
+    // Rebuilds one area's counts of known SAM sites, known AAA and live air defences, and its
+    // feature mask, from its active, typed targets below 100 damage.
+    void areaRecount(TargetAreaRecord& area);
+    void tamRecountAll();
+
+    // Snapshots: a new one replaces (and frees) the one *out refers to; 1, or 0 without memory
+    // (*out then none).
+    int tamCreateCopy(TargetModelSnapshot** out);
+    // Writes a snapshot back and recounts every area: 1. A snapshot of another theatre (a different
+    // area or target count) is refused: 0, nothing changed.
+    int tamCopyFrom(const TargetModelSnapshot* snapshot);
+
+    char theatreName[260] = {};
+    char theatreFolder[260] = {};
+    int32_t currentYear = 0;
+    List frontLine;  // PlanarPoint*
+    int32_t frontShowFrom = 0;
+    int32_t frontShowUntil = 0;
+    List frontLineSnapshot;  // PlanarPoint*
+    int32_t snapshotShowFrom = 0;
+    int32_t snapshotShowUntil = 0;
+    int32_t plainModelsForNonMissionTargets = 0;
+    int32_t noGroundObjects = 0;
+    int32_t groundObjectsMaySleep = 1;
+    float lastFrameTime = 0.0f;
+    RecordArray<RouteRecord> routes;
+    TargetAreaRecord* friendlyBase = nullptr;
+    TargetAreaRecord* enemyBase = nullptr;
+    RecordArray<TargetTypeRecord> types;
+    RecordArray<TargetAreaRecord> areas;
+    RecordArray<TargetRecord> pool;
+    RecordArray<AirfieldRecord> airfields;
+    float distanceScale = 1.0f;
+    int32_t changed = 0;
+};
+
+// x, y of the target turned by a about the area centre; heading + a.
+void targetRotateAboutArea(TargetRecord& target, float a);
+
+// Frees both arrays of a snapshot; tamDestroySnapshot also frees the snapshot and clears the
+// reference.
+void tamFreeSnapshot(TargetModelSnapshot* snapshot);
+void tamDestroySnapshot(TargetModelSnapshot** snapshot);

@@ -1,0 +1,82 @@
+// The rasterizer's thread count changed while other threads draw: every draw keeps the pool it
+// started with, so the pictures stay those of any thread count and the run ends.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "platform/d3d9/tests/render_fixture.h"
+
+namespace {
+
+using namespace d3dtest;
+
+struct ScreenColor {
+    float x, y, z, rhw;
+    uint32_t diffuse;
+};
+constexpr uint32_t kFvfScreenColor = kFvfXyzRhw | kFvfDiffuse;
+
+// A grid of small triangles, enough vertices for the vertex work to be split over the workers too.
+std::vector<ScreenColor> grid() {
+    std::vector<ScreenColor> v;
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 32; ++x) {
+            const float x0 = x * 4.0f, y0 = y * 4.0f, x1 = x0 + 4.0f, y1 = y0 + 4.0f;
+            const uint32_t c =
+                0xFF000000u | static_cast<uint32_t>(x * 8) << 16 | static_cast<uint32_t>(y * 10) << 8;
+            v.insert(v.end(), {{x0, y0, 0.5f, 1, c}, {x1, y0, 0.5f, 1, c}, {x0, y1, 0.5f, 1, c}});
+            v.insert(v.end(),
+                     {{x1, y0, 0.5f, 1, ~c | 0xFF000000u}, {x1, y1, 0.5f, 1, c}, {x0, y1, 0.5f, 1, c}});
+        }
+    return v;
+}
+
+Picture draw(DeviceFixture& f, const std::vector<ScreenColor>& vertices) {
+    f->BeginScene();
+    f->Clear(0, nullptr, kClearTarget | kClearZBuffer, 0xFF102030u, 1.0f, 0);
+    f->SetRenderState(kRsLighting, 0);
+    f->SetRenderState(kRsCullMode, kCullNone);
+    f->SetTextureStageState(0, kTssColorOp, kTopSelectArg2);
+    f->SetTextureStageState(0, kTssColorArg2, kTaDiffuse);
+    f->DrawPrimitive(kPtTriangleList, 0, static_cast<uint32_t>(vertices.size() / 3));
+    f->EndScene();
+    return f.present();
+}
+
+TEST(RasterThreads, TheCountChangesWhileTwoDevicesDraw) {
+    const std::vector<ScreenColor> vertices = grid();
+    setRasterThreadCount(1);
+    DeviceFixture reference;
+    reference.bindVertices(vertices.data(), vertices.size() * sizeof(ScreenColor), sizeof(ScreenColor),
+                           kFvfScreenColor);
+    const Picture expected = draw(reference, vertices);
+
+    DeviceFixture devices[2];
+    for (DeviceFixture& f : devices)
+        f.bindVertices(vertices.data(), vertices.size() * sizeof(ScreenColor), sizeof(ScreenColor),
+                       kFvfScreenColor);
+    constexpr int kFrames = 25;
+    std::atomic<int> drawing{2};
+    std::vector<Picture> pictures[2];
+    std::vector<std::thread> threads;
+    for (int d = 0; d < 2; ++d)
+        threads.emplace_back([&, d] {
+            for (int frame = 0; frame < kFrames; ++frame) pictures[d].push_back(draw(devices[d], vertices));
+            drawing.fetch_sub(1);
+        });
+    // Each change makes the next draw build a new pool while the others may still run on the old one.
+    for (int count = 0; drawing.load() > 0; ++count) {
+        setRasterThreadCount(1 + count % 4);
+        std::this_thread::yield();
+    }
+    for (std::thread& t : threads) t.join();
+    setRasterThreadCount(0);
+    for (int d = 0; d < 2; ++d) {
+        ASSERT_EQ(pictures[d].size(), static_cast<size_t>(kFrames));
+        for (const Picture& p : pictures[d]) EXPECT_TRUE(p.pixels == expected.pixels) << "device " << d;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,61 @@
+#include "services/Entityhub/group_slots.h"
+
+#include <cstring>
+
+#include "support/module_globals.h"
+
+namespace {
+
+constexpr int32_t kFirstCapacity = 8;
+constexpr int64_t kGrowthLimit = 0xFFFF;
+
+// Moves the slots into new blocks of the given capacity.
+int resize(GroupSlots& slots, int32_t capacity) {
+    const size_t n = static_cast<size_t>(capacity);
+    auto** objects = static_cast<GameObject**>(modAlloc(n * sizeof(GameObject*)));
+    auto* states = static_cast<uint8_t*>(modAlloc(n));
+    if (objects == nullptr || states == nullptr) {
+        modFree(objects);
+        modFree(states);
+        return 0;
+    }
+    std::memset(objects, 0, n * sizeof(GameObject*));
+    std::memset(states, 0, n);
+    if (slots.count > 0) {
+        std::memcpy(objects, slots.objects, static_cast<size_t>(slots.count) * sizeof(GameObject*));
+        std::memcpy(states, slots.states, static_cast<size_t>(slots.count));
+    }
+    modFree(slots.objects);
+    modFree(slots.states);
+    slots.objects = objects;
+    slots.states = states;
+    slots.capacity = capacity;
+    return 1;
+}
+
+}  // namespace
+
+int slotsReserve(GroupSlots& slots, int32_t n) {
+    slotsFree(slots);
+    if (n <= 0 || resize(slots, n) == 0) return 0;
+    slots.fixed = 1;
+    return 1;
+}
+
+int slotsAppend(GroupSlots& slots, GameObject* object, uint8_t state) {
+    if (slots.count >= slots.capacity) {
+        if (slots.fixed) return 0;
+        const int64_t next = slots.capacity == 0 ? kFirstCapacity : int64_t{slots.capacity} * 2;
+        if (next >= kGrowthLimit || resize(slots, static_cast<int32_t>(next)) == 0) return 0;
+    }
+    slots.objects[slots.count] = object;
+    slots.states[slots.count] = state;
+    ++slots.count;
+    return 1;
+}
+
+void slotsFree(GroupSlots& slots) {
+    modFree(slots.objects);
+    modFree(slots.states);
+    slots = GroupSlots{0, 0, 0, nullptr, nullptr};
+}

@@ -1,0 +1,30 @@
+// The slots of an object group: the object pointer of every slot (null allowed) and, parallel to it,
+// the slot's state. Read from the object list, a group's slots are reserved with exactly its size and
+// do not grow; once freed, the next append starts again with 8 slots and doubles while the doubled
+// count stays below 65,535.
+#pragma once
+
+#include <cstdint>
+
+class GameObject;
+
+enum SlotState : uint8_t {
+    kSlotFree = 0,
+    kSlotInUse = 1,
+    kSlotRemovalPending = 2,
+};
+
+struct GroupSlots {
+    int32_t count;
+    int32_t capacity;
+    int32_t fixed;  // 1 after a reservation: appending fails once full
+    GameObject** objects;
+    uint8_t* states;
+};
+
+// Replaces the slots by an empty, fixed block of exactly n slots (n > 0); 0 when there is no memory.
+int slotsReserve(GroupSlots& slots, int32_t n);
+// Appends a slot; 0 when the slots are fixed and full, cannot grow further, or there is no memory.
+int slotsAppend(GroupSlots& slots, GameObject* object, uint8_t state);
+// Frees both blocks; no slots, not fixed.
+void slotsFree(GroupSlots& slots);

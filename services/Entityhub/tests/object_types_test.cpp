@@ -1,0 +1,112 @@
+// The per-flight set-up and release of the object types: types loaded in order, the objects of static
+// groups created in advance with their handles, and everything destroyed again at the flight's end.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "services/Entityhub/tests/entityhub_fixture.h"
+
+namespace entityhub_test {
+namespace {
+
+constexpr const char* kList = "[StatusFlags]\nStatusFlag01=GROUND\n"
+                              "[Object001]\nObjectDLLName=Testtypea\n"
+                              "[Object002]\nObjectDLLName=Testnoinit\n"
+                              "[Object003]\nObjectDLLName=Missingtype\n"
+                              "[Object004]\nObjectDLLName=Testtypeb\n"
+                              "[ObjectGroup001]\nGroupName=AircraftGroup\nGroupSize=4\n"
+                              "[ObjectGroup002]\nGroupName=LandfixtureGroup\nGroupSize=3\nStaticGroup=TRUE\n"
+                              "StaticObjectType=Testtypea\nObjectFlags=GROUND\n"
+                              "[ObjectGroup003]\nGroupName=WreckGroup\nGroupSize=2\nStaticGroup=TRUE\n"
+                              "StaticObjectType=Missingtype\n"
+                              "[ObjectGroup004]\nGroupName=DebrisGroup\nGroupSize=0\nStaticGroup=TRUE\n"
+                              "StaticObjectType=Testtypeb\n";
+
+class ObjectTypesTest : public EntityhubTest {
+protected:
+    void SetUp() override {
+        EntityhubTest::SetUp();
+        installType("Testtypea", "Objects/Testtypea");
+        installType("Testnoinit", "Objects/Testnoinit");
+        installType("Testtypeb", "Objects/Testtypeb");
+        writeList("Objects.ini", kList);
+        ASSERT_EQ(obj->objLoadObjectList("Objects.ini"), 1);
+        recorder.events.clear();
+    }
+};
+
+TEST_F(ObjectTypesTest, AFlightPreCreatesStaticGroupsAndItsEndLeavesNoHandleBehind) {
+    const ObjectHandle staticHandles[] = {0x01000000, 0x01000001, 0x01000002};
+    for (int flight = 0; flight < 2; ++flight) {
+        SCOPED_TRACE("flight " + std::to_string(flight + 1));
+        recorder.events.clear();
+        obj->objInitObjectTypes();
+        EXPECT_EQ(recorder.events, (std::vector<std::string>{"Testtypea load", "Testtypeb load",
+                                                             "Testtypea create", "Testtypea id 01000000",
+                                                             "Testtypea create", "Testtypea id 01000001",
+                                                             "Testtypea create", "Testtypea id 01000002"}));
+        for (ObjectHandle handle : staticHandles) {
+            GameObject* object = obj->objGetObject(handle);
+            ASSERT_NE(object, nullptr) << std::hex << handle;
+            EXPECT_EQ(object->getObjectID(), handle);
+            EXPECT_EQ(object->isActive(), 0) << "pre-created objects wait inactive";
+            void* part = reinterpret_cast<void*>(1);
+            obj->objGetObjectInterface(handle, kInterfaceGameObject, &part);
+            EXPECT_EQ(part, object);
+            obj->objGetObjectInterface(handle, kInterfaceMotionState, &part);
+            EXPECT_EQ(part, nullptr);
+        }
+        EXPECT_EQ(obj->objGetObject(static_cast<ObjectHandle>(0x81000001u)), obj->objGetObject(0x01000001))
+            << "the top bit of a handle is not part of the group";
+        // Slots of a static group whose module is missing exist without objects; other handles name
+        // nothing.
+        for (ObjectHandle handle :
+             {0x02000000, 0x02000001, 0x01000003, 0x00000000, 0x03000000, 0x04000000, -1})
+            EXPECT_EQ(obj->objGetObject(handle), nullptr) << std::hex << handle;
+
+        recorder.events.clear();
+        obj->objReleaseObjectTypes();
+        EXPECT_EQ(
+            recorder.events,
+            (std::vector<std::string>{"Testtypea destroy 01000000", "Testtypea destroy 01000001",
+                                      "Testtypea destroy 01000002", "Testtypea unload", "Testtypeb unload"}));
+        for (ObjectHandle handle : staticHandles)
+            EXPECT_EQ(obj->objGetObject(handle), nullptr) << std::hex << handle;
+        void* part = reinterpret_cast<void*>(1);
+        obj->objGetObjectInterface(staticHandles[0], kInterfaceGameObject, &part);
+        EXPECT_EQ(part, nullptr);
+    }
+}
+
+TEST_F(ObjectTypesTest, UnloadingDestroysTheObjectsOfAFlightStillRunning) {
+    obj->objInitObjectTypes();
+    recorder.events.clear();
+    obj->objUnloadAll();
+    EXPECT_EQ(recorder.events,
+              (std::vector<std::string>{"Testtypea destroy 01000000", "Testtypea destroy 01000001",
+                                        "Testtypea destroy 01000002", "Testtypea exit", "Testtypeb exit"}))
+        << "types are not unloaded, only their modules";
+    EXPECT_EQ(obj->objGetObject(0x01000000), nullptr);
+    EXPECT_EQ(obj->objFindObjectType("Testtypea"), -1);
+    EXPECT_EQ(obj->objGetPlayerObject(), -1);
+}
+
+TEST_F(ObjectTypesTest, ObjectOperationsOfLaterWorkRefuseForNow) {
+    obj->objInitObjectTypes();
+    EXPECT_EQ(obj->objCreateObject(0, 1, nullptr), -1);
+    EXPECT_EQ(obj->objCreateObjectDefaultGroup(0, nullptr), -1);
+    ObjectQuery query{};
+    EXPECT_EQ(obj->objFindObject(-1, 1, &query), -1);
+    EXPECT_EQ(obj->objBindControl("Fire"), -1);
+    EXPECT_EQ(obj->objFindControl("Fire"), -1);
+    EXPECT_EQ(obj->objSetPlayerObject(0x01000000), 0);
+    EXPECT_EQ(obj->objGetPlayerObject(), -1);
+    EXPECT_EQ(obj->objIsPlayerControlEnabled(), 1);
+    obj->objEnablePlayerControl(0);
+    EXPECT_EQ(obj->objIsPlayerControlEnabled(), 0);
+    EXPECT_EQ(obj->objGetStateValue(), 0);
+    obj->objReleaseObjectTypes();
+}
+
+}  // namespace
+}  // namespace entityhub_test

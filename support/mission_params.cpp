@@ -1,0 +1,9 @@
+#include "support/mission_params.h"
+
+MissionParams* missionParamsInit(MissionParams* record) {
+    record->startTime.timeInit();
+    record->startDate.dateInit();
+    return record;
+}
+
+void missionParamsFree(MissionParams*) {}

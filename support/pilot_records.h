@@ -1,0 +1,20 @@
+// The current pilot's record: found through the pilot list that the mission manager opens, read from
+// and written to its ".plt" file in the mission manager's pilot folder. Several screens and mission
+// modes share these routines.
+#pragma once
+
+class IniFile;
+struct PilotProfile;
+
+// The section of the current pilot ([CurrentPilot] PilotID, default 1) among Pilot001, Pilot002, ...
+// in out (size bytes): 1 when found; otherwise "Pilot001" and 0.
+int pilotFindCurrentSection(IniFile* list, char* out, int size);
+
+// Reads the current pilot's file (the first pilot section's when none is current) into the record.
+// The record changes only when the whole record was read: 1; 0 otherwise (logged).
+int pilotLoadCurrent(PilotProfile* record);
+
+// Writes the record to the current pilot's file and stores the pilot's DisplayName ("First Last") in
+// the pilot list; nothing without a current pilot. The file is written beside the old one and renamed
+// over it, so a failed write keeps the old file and the old DisplayName. 1 when written.
+int pilotSaveCurrent(const PilotProfile* record);

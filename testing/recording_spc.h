@@ -1,0 +1,34 @@
+// A double of the speech system SPC for the tests of modules that look speech fragments up or
+// speak: a list of fragment names that the test sets (spcFindFragment finds them without regard to
+// case), and a line written down for every call ("spcBeginSentence 3 2 1 Lead").
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "support/interfaces/spc.h"
+
+namespace testkit {
+
+class RecordingSpc final : public SpcInterface {
+public:
+    void spcSetSpeechDirectory(const char* folder) override;
+    void spcLoadSpeechData(const char* iniFile) override;
+    void spcUnloadSpeechData() override;
+    void spcShowSubtitles(int flag) override;
+    int spcFindFragment(const char* name) override;
+    int spcBeginSentence(int sentenceTag, int placesNeeded, int speaker, const char* prefix) override;
+    void spcAddFragment(int fragment, int variation) override;
+    void spcEndSentence() override;
+    void spcUpdate() override;
+    int spcIsSpeaking() override { return speaking; }
+
+    // The fragments by index.
+    std::vector<std::string> fragments;
+    std::vector<std::string> calls;
+    int speaking = 0;
+    // How many look-ups were made.
+    int lookups = 0;
+};
+
+}  // namespace testkit

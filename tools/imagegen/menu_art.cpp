@@ -1,0 +1,250 @@
+#include "tools/imagegen/menu_art.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+
+#include "graphics/imagefile/image.h"
+#include "platform/os/file.h"
+#include "tools/imagegen/sample_art.h"
+
+namespace {
+
+constexpr float kPi = 3.14159265f;
+
+struct Rgb {
+    float r, g, b;
+};
+
+uint8_t channel(float v) { return static_cast<uint8_t>(std::clamp(v + 0.5f, 0.0f, 255.0f)); }
+
+Rgb get24(Image& image, int x, int y) {
+    const uint8_t* p = image.pixels() + static_cast<ptrdiff_t>(y) * image.rowPitch() + x * 3;
+    return {static_cast<float>(p[2]), static_cast<float>(p[1]), static_cast<float>(p[0])};
+}
+
+void put24(Image& image, int x, int y, Rgb c) {
+    uint8_t* p = image.pixels() + static_cast<ptrdiff_t>(y) * image.rowPitch() + x * 3;
+    p[0] = channel(c.b);
+    p[1] = channel(c.g);
+    p[2] = channel(c.r);
+}
+
+Rgb mix(Rgb a, Rgb b, float t) {
+    t = std::clamp(t, 0.0f, 1.0f);
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
+}
+
+bool inside(const ArtRect& r, int x, int y) {
+    return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+}
+
+// Icons in a unit square around their centre (u, v in -1 .. 1): true where the icon is drawn.
+bool barsIcon(float u, float v) {
+    return std::fabs(u) < 0.8f &&
+           (std::fabs(v + 0.5f) < 0.12f || std::fabs(v) < 0.12f || std::fabs(v - 0.5f) < 0.12f);
+}
+
+bool gearIcon(float u, float v) {
+    const float r = std::hypot(u, v);
+    const float a = std::atan2(v, u);
+    const float teeth = 0.72f + 0.16f * (std::cos(8.0f * a) > 0.3f ? 1.0f : 0.0f);
+    return r < teeth && r > 0.3f;
+}
+
+bool arrowIcon(float u, float v) {
+    const bool head = u > -0.85f && u < -0.1f && std::fabs(v) < (u + 0.85f) * 0.9f;
+    const bool shaft = u >= -0.1f && u < 0.8f && std::fabs(v) < 0.18f;
+    return head || shaft;
+}
+
+// A button panel: darkened, tinted interior, light frame, the icon at its left.
+void drawButton(Image& image, const ArtRect& r, const std::function<bool(float, float)>& icon) {
+    const float iconX = r.left + (r.bottom - r.top) * 0.5f, iconY = (r.top + r.bottom) * 0.5f;
+    const float iconScale = (r.bottom - r.top) * 0.32f;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x) {
+            const bool frame = x < r.left + 2 || x >= r.right - 2 || y < r.top + 2 || y >= r.bottom - 2;
+            Rgb c = mix(get24(image, x, y), Rgb{16, 28, 70}, 0.7f);
+            if (y < (r.top + r.bottom) / 2) c = mix(c, Rgb{80, 110, 180}, 0.2f);
+            if (icon((x - iconX) / iconScale, (y - iconY) / iconScale)) c = Rgb{255, 200, 80};
+            // A row of light stripes stands for the label.
+            if (x > r.left + (r.bottom - r.top) && x < r.right - 16 &&
+                std::abs(y - static_cast<int>(iconY)) < 4 && (x / 6) % 4 != 3)
+                c = Rgb{232, 236, 244};
+            if (frame) c = Rgb{200, 214, 236};
+            put24(image, x, y, c);
+        }
+}
+
+Image* paletted(int width, int height, const std::vector<Rgb>& colours) {
+    Image* image = bmpImageCreate(width, height, 8);
+    if (image == nullptr || !image->isValid()) return image;
+    uint8_t* pal = image->palette();
+    for (size_t i = 0; i < colours.size() && i < 256; ++i) {
+        pal[4 * i] = channel(colours[i].b);
+        pal[4 * i + 1] = channel(colours[i].g);
+        pal[4 * i + 2] = channel(colours[i].r);
+        pal[4 * i + 3] = 0;
+    }
+    return image;
+}
+
+void put8(Image& image, int x, int y, uint8_t index) {
+    image.pixels()[static_cast<ptrdiff_t>(y) * image.rowPitch() + x] = index;
+}
+
+Image* keyedFrame(int size, const std::function<bool(int, int, Rgb&)>& shade) {
+    Image* image = bmpImageCreate(size, size, 24);
+    if (image == nullptr || !image->isValid()) return image;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            Rgb c{255, 0, 255};
+            shade(x, y, c);
+            put24(*image, x, y, c);
+        }
+    return image;
+}
+
+}  // namespace
+
+Image* makeMainMenu(int width, int height) {
+    Image* image = makeMenuBackground(width, height);
+    if (image == nullptr || !image->isValid()) return image;
+    // A banner across the top.
+    for (int y = 40; y < 120 && y < height; ++y)
+        for (int x = 0; x < width; ++x) put24(*image, x, y, mix(get24(*image, x, y), Rgb{10, 16, 40}, 0.55f));
+    drawButton(*image, kMainQuickButton, barsIcon);
+    drawButton(*image, kMainOptionsButton, gearIcon);
+    return image;
+}
+
+Image* makeMainMenuHotSpots(int width, int height) {
+    Image* image = paletted(width, height, {{0, 0, 0}, {255, 0, 0}, {0, 255, 0}});
+    if (image == nullptr || !image->isValid()) return image;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            put8(*image, x, y, inside(kMainQuickButton, x, y) ? 1 : inside(kMainOptionsButton, x, y) ? 2 : 0);
+    return image;
+}
+
+Image* makeOptionsPage(int width, int height) {
+    Image* image = bmpImageCreate(width, height, 24);
+    if (image == nullptr || !image->isValid()) return image;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            Rgb c = mix(Rgb{30, 40, 62}, Rgb{10, 14, 24}, static_cast<float>(y) / height);
+            if (x % 40 == 0 || y % 40 == 0) c = mix(c, Rgb{70, 90, 130}, 0.35f);
+            const bool panel = x >= 300 && x < width - 40 && y >= 70 && y < height - 60;
+            if (panel) c = mix(c, Rgb{52, 66, 100}, 0.6f);
+            if (panel && (y - 100) % 60 < 6 && y > 100) c = Rgb{120, 140, 180};  // option rows
+            put24(*image, x, y, c);
+        }
+    drawButton(*image, kOptionsQuickButton, barsIcon);
+    drawButton(*image, kOptionsBackButton, arrowIcon);
+    return image;
+}
+
+Image* makeQuickMenu(int width, int height) {
+    enum : uint8_t { kKey, kFrame, kBody, kIcon, kStripe, kDivider };
+    Image* image = paletted(
+        width, height,
+        {{255, 0, 255}, {200, 214, 236}, {22, 32, 66}, {255, 200, 80}, {232, 236, 244}, {90, 110, 160}});
+    if (image == nullptr || !image->isValid()) return image;
+    const int half = height / 2;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            // Cut corners are keyed.
+            const int corner =
+                std::min(std::min(x, width - 1 - x), 6) + std::min(std::min(y, height - 1 - y), 6);
+            uint8_t index = kBody;
+            if (corner < 6) {
+                index = kKey;
+            } else if (x < 2 || x >= width - 2 || y < 2 || y >= height - 2) {
+                index = kFrame;
+            } else if (std::abs(y - half) < 1) {
+                index = kDivider;
+            } else {
+                const int rowTop = y < half ? 0 : half;
+                const float cx = half * 0.5f, cy = rowTop + half * 0.5f, s = half * 0.3f;
+                const bool icon =
+                    y < half ? gearIcon((x - cx) / s, (y - cy) / s) : arrowIcon((x - cx) / s, (y - cy) / s);
+                if (icon)
+                    index = kIcon;
+                else if (x > half && x < width - 14 && std::abs(y - static_cast<int>(cy)) < 4 &&
+                         (x / 6) % 4 != 3)
+                    index = kStripe;
+            }
+            put8(*image, x, y, index);
+        }
+    return image;
+}
+
+Image* makeCursorFrame(int index, int count, int size) {
+    // Half a step off the cycle, so that no two frames of it are alike.
+    const float pulse = 0.5f + 0.5f * std::cos(2.0f * kPi * (index + 0.25f) / std::max(1, count));
+    return keyedFrame(size, [&](int x, int y, Rgb& c) {
+        // An arrow from the top-left corner: the tip at (1, 1).
+        const bool body = y >= 1 && x >= 1 && x <= y * 0.62f + 1 && y < size * 0.75f;
+        const bool tail = x >= y * 0.35f && x <= y * 0.35f + 4 && y >= size * 0.45f && y < size - 1;
+        if (!body && !tail) return false;
+        const bool edge =
+            x == 1 || std::fabs(x - (y * 0.62f + 1)) < 1.0f || y == static_cast<int>(size * 0.75f) - 1;
+        c = edge ? Rgb{20, 20, 30} : mix(Rgb{255, 255, 255}, Rgb{255, 196, 64}, pulse);
+        return true;
+    });
+}
+
+Image* makeWaitFrame(int index, int count, int size) {
+    return keyedFrame(size, [&](int x, int y, Rgb& c) {
+        const float cx = (size - 1) * 0.5f, radius = size * 0.34f;
+        for (int dot = 0; dot < 8; ++dot) {
+            const float a = 2.0f * kPi * dot / 8.0f;
+            const float dx = x - (cx + radius * std::cos(a)), dy = y - (cx + radius * std::sin(a));
+            if (std::hypot(dx, dy) > size * 0.1f) continue;
+            const int behind = (index * 8 / std::max(1, count) - dot + 16) % 8;
+            c = mix(Rgb{255, 220, 120}, Rgb{70, 80, 110}, behind / 5.0f);
+            return true;
+        }
+        return false;
+    });
+}
+
+std::vector<std::string> menuArtFileNames() {
+    std::vector<std::string> names{"MainMenu.bmp", "MainMenuHotSpots.bmp", "OptionsPage.bmp",
+                                   "QuickMenu.bmp"};
+    char name[32];
+    for (int i = 1; i <= kCursorFrames; ++i) {
+        std::snprintf(name, sizeof name, "Cursor%02d.bmp", i);
+        names.emplace_back(name);
+    }
+    for (int i = 1; i <= kWaitFrames; ++i) {
+        std::snprintf(name, sizeof name, "Wait%02d.bmp", i);
+        names.emplace_back(name);
+    }
+    return names;
+}
+
+bool writeMenuArt(const std::string& folder, std::string& error) {
+    const std::vector<std::string> names = menuArtFileNames();
+    for (size_t i = 0; i < names.size(); ++i) {
+        const int n = static_cast<int>(i);
+        Image* image = n == 0                  ? makeMainMenu(kBackgroundWidth, kBackgroundHeight)
+                       : n == 1                ? makeMainMenuHotSpots(kBackgroundWidth, kBackgroundHeight)
+                       : n == 2                ? makeOptionsPage(kBackgroundWidth, kBackgroundHeight)
+                       : n == 3                ? makeQuickMenu(kQuickMenuWidth, kQuickMenuHeight)
+                       : n < 4 + kCursorFrames ? makeCursorFrame(n - 4, kCursorFrames, kCursorSize)
+                                               : makeWaitFrame(n - 4 - kCursorFrames, kWaitFrames, kWaitSize);
+        std::vector<uint8_t> bytes;
+        const bool encoded = image != nullptr && image->isValid() && imageEncode(*image, bytes) == 1;
+        if (image != nullptr) image->release();
+        const std::string path = folder + "/" + names[i];
+        if (!encoded || !plat::os::writeWholeFile(path.c_str(), bytes.data(), bytes.size())) {
+            error = path + ": cannot write";
+            return false;
+        }
+    }
+    return true;
+}

@@ -1,0 +1,76 @@
+// The sample terrain has what the game and the tests rely on: a sea field of 32 km, an island of a
+// few square kilometres with hills, a river with water to the coast, a level 2 km strip, tile
+// objects in two files; and it comes out the same on every run.
+#include "tools/terraingen/sample_terrain.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+#include "testing/module_doubles.h"
+
+namespace {
+
+using namespace selkie;
+
+uint16_t at(const std::vector<uint16_t>& s, int c, int r) { return s[static_cast<size_t>(r) * kSamples + c]; }
+
+TEST(SampleTerrainTest, TheIslandItsRiverAndItsAirfield) {
+    const std::vector<uint16_t> samples = heightSamples();
+    const std::vector<TileRecord> tileRecords = tiles(samples);
+    EXPECT_EQ(kSamples * kSpacing, 32000.0);
+    EXPECT_EQ(kTiles * kTileSize, 32000.0);
+
+    const long land = std::count_if(samples.begin(), samples.end(), [](uint16_t h) { return h > 0; });
+    const double landKm2 = land * kSpacing * kSpacing / 1e6;
+    EXPECT_GT(landKm2, 5.0);
+    EXPECT_LT(landKm2, 15.0);
+    const uint16_t highest = *std::max_element(samples.begin(), samples.end());
+    EXPECT_GT(highest, 300);
+    EXPECT_LT(highest, 450);
+    // The borders are open sea.
+    for (int i = 0; i < kSamples; ++i) {
+        EXPECT_EQ(at(samples, i, 0), 0);
+        EXPECT_EQ(at(samples, 0, i), 0);
+    }
+    // The strip and a sample around it are level.
+    for (int r = kStripRow * 4 - 1; r <= kStripRow * 4 + 5; ++r)
+        for (int c = kStripFirstColumn * 4 - 1; c <= (kStripFirstColumn + 5) * 4 + 1; ++c)
+            ASSERT_EQ(at(samples, c, r), kStripHeight) << c << ", " << r;
+
+    std::set<int> textures, orientations;
+    int river = 0, shore = 0, strip = 0;
+    for (const TileRecord& t : tileRecords) {
+        textures.insert(t.texture);
+        orientations.insert(t.orientation);
+        river += t.texture == kRiver;
+        shore += t.texture == kShore;
+        strip += t.texture == kAirfield;
+        EXPECT_EQ(t.reliefKind, t.texture == kSea || t.texture == kAirfield
+                                    ? 0
+                                    : (t.texture == kGrass || t.texture == kForest ? 1 : 2));
+    }
+    EXPECT_EQ(textures.size(), 7u);
+    EXPECT_EQ(orientations.size(), 4u);
+    EXPECT_GE(river, 3);
+    EXPECT_GT(shore, 10);
+    EXPECT_EQ(strip, 5);  // 2 km of 400 m tiles
+}
+
+TEST(SampleTerrainTest, FilesAreTheSameOnEveryRun) {
+    testkit::CountingMem mem;
+    std::vector<OutputFile> first, second;
+    std::string error;
+    ASSERT_TRUE(makeFiles(first, error)) << error;
+    ASSERT_TRUE(makeFiles(second, error)) << error;
+    ASSERT_EQ(first.size(), 4u);
+    for (size_t i = 0; i < first.size(); ++i) {
+        EXPECT_EQ(first[i].name, second[i].name);
+        EXPECT_EQ(first[i].bytes, second[i].bytes) << first[i].name;
+    }
+    EXPECT_EQ(first[0].bytes.size(), 16u + 2u * kSamples * kSamples);
+    EXPECT_EQ(mem.liveBlocks(), 0u);
+}
+
+}  // namespace
