@@ -701,3 +701,29 @@ int IniFile::addEntry(const char* section, IniEntry* entry, bool pooled) {
     if (!pooled) foreignEntries_.push_back(entry);
     return 1;
 }
+
+int IniFile::iniRenameSection(const char* section, const char* newName) {
+    int32_t ordinal;
+    IniSection* s = lookUpSection(section, &ordinal);
+    if (s == nullptr || newName == nullptr) return 0;
+    char* name = appendText(newName);
+    if (name == nullptr) return 0;
+    s->name = name;
+    if (ordinal >= 0)
+        index_.renameSection(ordinal, name);
+    else
+        index_.disable();
+    return 1;
+}
+
+void IniFile::iniRemoveSection(const char* section) {
+    int32_t ordinal;
+    IniSection* s = lookUpSection(section, &ordinal);
+    if (s == nullptr) return;
+    sections_.listRemoveCurrent();
+    if (ordinal >= 0)
+        index_.removeSection(ordinal);
+    else
+        index_.disable();
+    destroySection(s);
+}

@@ -91,6 +91,11 @@ public:
     int iniSetString(const char* section, const char* key, const char* text);
     int iniSetBool(const char* section, const char* key, int32_t flag);
     int iniAddEntry(const char* section, IniEntry* entry);
+    // Gives a section another name (the new name goes into the text buffer): non-zero on success, 0
+    // when there is no such section or the buffer is full.
+    int iniRenameSection(const char* section, const char* newName);
+    // Removes the section with its keys; nothing when it is absent.
+    void iniRemoveSection(const char* section);
 
     const char* path() const { return path_; }
     int addMissing() const { return addMissing_; }

@@ -54,6 +54,7 @@ void IniIndex::Table::insert(uint32_t hash, uint32_t ref) {
 }
 
 void IniIndex::clear() {
+    disabled_ = false;
     sections_.clear();
     sectionTable_ = Table{};
 }
@@ -67,14 +68,30 @@ int32_t IniIndex::addSection(IniSection* section, ListNode* node) {
     return ordinal;
 }
 
-void IniIndex::dropLastSection() {
-    if (sections_.empty()) return;
-    sections_.pop_back();
-    // Rare (only when memory runs out): the section table is built again without it.
+void IniIndex::rebuildSectionTable() {
+    // In list order, so that of two sections of one name the first is met first, as in the list.
     sectionTable_ = Table{};
     for (size_t i = 0; i < sections_.size(); ++i)
         if (!emptyName(sections_[i].name))
             sectionTable_.insert(sections_[i].hash, static_cast<uint32_t>(i) + 1);
+}
+
+void IniIndex::dropLastSection() {
+    if (sections_.empty()) return;
+    sections_.pop_back();
+    rebuildSectionTable();  // only when memory runs out
+}
+
+void IniIndex::renameSection(int32_t ordinal, const char* name) {
+    Section& s = sections_[index(ordinal)];
+    s.name = name;
+    s.hash = emptyName(name) ? 0 : hashName(name);
+    rebuildSectionTable();
+}
+
+void IniIndex::removeSection(int32_t ordinal) {
+    sections_.erase(sections_.begin() + ordinal);
+    rebuildSectionTable();
 }
 
 int32_t IniIndex::findSection(const char* name) const {

@@ -29,6 +29,12 @@ public:
     void setSectionNode(int32_t ordinal, ListNode* node) { sections_[index(ordinal)].node = node; }
     // Forgets the last section and its keys (one that could not be appended to the list after all).
     void dropLastSection();
+    // A section's new name; the section removed from the list (the later ones move down by one).
+    // Both build the section table again: they are rare.
+    void renameSection(int32_t ordinal, const char* name);
+    void removeSection(int32_t ordinal);
+    // From now on the lists are searched as they stand (a change the index cannot follow).
+    void disable() { clear(), disabled_ = true; }
     // The ordinal of the section of that name, or -1.
     int32_t findSection(const char* name) const;
     IniSection* section(int32_t ordinal) const { return sections_[index(ordinal)].section; }
@@ -45,7 +51,7 @@ public:
     }
 
     // True when the index holds as many sections, or keys of a section, as the lists do.
-    bool matchesSections(int32_t listCount) const { return listCount == sectionCount(); }
+    bool matchesSections(int32_t listCount) const { return !disabled_ && listCount == sectionCount(); }
     bool matchesKeys(int32_t section, int32_t listCount) const {
         return static_cast<size_t>(listCount) == sections_[index(section)].keys.size();
     }
@@ -72,6 +78,9 @@ private:
         std::vector<KeyRef> keys;  // in list order
     };
 
+    void rebuildSectionTable();
+
     std::vector<Section> sections_;
     Table sectionTable_;
+    bool disabled_ = false;
 };

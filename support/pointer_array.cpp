@@ -55,6 +55,17 @@ int PointerArray::arrPush(void* item) {
     return 1;
 }
 
+int PointerArray::arrInsertAt(void* item) {
+    if (count_ == 0) return arrPush(item);
+    if (currentIndex_ < 0 || currentIndex_ > count_) return 0;
+    if (count_ >= capacity_ && !arrGrow()) return 0;
+    std::memmove(items_ + currentIndex_ + 1, items_ + currentIndex_,
+                 sizeof(void*) * static_cast<size_t>(count_ - currentIndex_));
+    items_[currentIndex_] = item;
+    ++count_;
+    return 1;
+}
+
 int PointerArray::arrReserve(int32_t capacity) {
     fixed_ = 1;
     if (items_ == nullptr) return arrInit(capacity);

@@ -16,6 +16,10 @@ public:
 
     int arrInit(int32_t capacity);
     int arrPush(void* item);
+    // Inserts at the current index (0 .. count): the items from there on move up by one. The first
+    // use allocates 8 slots; an empty array takes the item at 0 and makes 0 current. 0 when the
+    // array cannot grow or the current index lies outside 0 .. count.
+    int arrInsertAt(void* item);
     int arrGrow();
     int arrReserve(int32_t capacity);
     void arrClear();

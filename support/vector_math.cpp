@@ -123,9 +123,54 @@ void matRotateAboutRow1(const Matrix3& m, Matrix3& out, float a) {
     turnRows(out.forward, out.up, a);
 }
 
+void matRotateAboutRow2(const Matrix3& m, Matrix3& out, float a) {
+    out = m;
+    turnRows(out.right, out.up, -a);
+}
+
 void matRotateAboutRow3(const Matrix3& m, Matrix3& out, float a) {
     out = m;
     turnRows(out.right, out.forward, -a);
+}
+
+void matMultiplyVector(Vec3& out, const Vec3& v, const Matrix3& m) {
+    out = Vec3{vecDot(m.right, v), vecDot(m.forward, v), vecDot(m.up, v)};
+}
+
+void matSetRows(Matrix3& m, const Vec3& r0, const Vec3& r1, const Vec3& r2) { m = Matrix3{r0, r1, r2}; }
+
+void matTranspose(Matrix3& out, const Matrix3& m) {
+    out = Matrix3{Vec3{m.right.x, m.forward.x, m.up.x}, Vec3{m.right.y, m.forward.y, m.up.y},
+                  Vec3{m.right.z, m.forward.z, m.up.z}};
+}
+
+void matMultiply(Matrix3& out, const Matrix3& a, const Matrix3& b) {
+    // Row i of the product is A's rows weighted by row i of B.
+    Vec3 rows[3];
+    const Vec3* weights[3] = {&b.right, &b.forward, &b.up};
+    for (int i = 0; i < 3; ++i) matTransposeMultiplyVector(rows[i], a, *weights[i]);
+    out = Matrix3{rows[0], rows[1], rows[2]};
+}
+
+void matSetFromAxes(Matrix3& m, const Vec3& forward, const Vec3& up) {
+    Vec3 f = forward;
+    Vec3 u = up;
+    vecNormalize(f);
+    vecNormalize(u);
+    Vec3 r;
+    vecCross(r, f, u);
+    m = Matrix3{r, f, u};
+}
+
+void anglesFromDirection(Vec3& out, const Vec3& d) {
+    out = Vec3{std::atan2(d.z, std::sqrt(d.x * d.x + d.y * d.y)), std::atan2(d.x, d.y), 0.0f};
+}
+
+void matOrthonormalize(Matrix3& m) {
+    vecNormalize(m.right);
+    vecCross(m.up, m.right, m.forward);
+    vecNormalize(m.up);
+    vecCross(m.forward, m.up, m.right);
 }
 
 int mathSolveQuadratic(float a, float b, float c, float* r1, float* r2) {
@@ -167,3 +212,62 @@ int moduleRandomInt(int n) {
 }
 
 int chancePercent(int percent) { return chancePercent(percent, moduleRandomInt); }
+
+float randomFloat(float s) {
+    RndInterface* rnd = moduleGlobals().rnd;
+    return rnd ? rnd->rndRandomFloat(s) : 0.0f;
+}
+
+float vecLength(const Vec3& v) { return std::sqrt(vecLengthSquared(v)); }
+
+void vecCross(Vec3& out, const Vec3& a, const Vec3& b) {
+    out = Vec3{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+
+void vecDivideScalar(Vec3& v, float s) {
+    if (s == 0.0f) return;
+    const float inverse = 1.0f / s;
+    v = Vec3{v.x * inverse, v.y * inverse, v.z * inverse};
+}
+
+void vecScaledInverse(Vec3& out, const Vec3& v, float s) {
+    out = s == 0.0f ? v : Vec3{v.x / s, v.y / s, v.z / s};
+}
+
+float vecFastLength2D(const Vec3& v) {
+    float a = std::fabs(v.x);
+    float b = std::fabs(v.y);
+    if (b > a) std::swap(a, b);
+    return b < kGeometryEpsilon ? a : 0.96f * a + 0.4f * b;
+}
+
+void vecFastNormalize(Vec3& v) {
+    const float length = vecFastLength(v);
+    if (length > kGeometryEpsilon) v = Vec3{v.x / length, v.y / length, v.z / length};
+}
+
+void vecExtrapolatedStep(float s, Vec3& out, const Vec3& a, const Vec3& b) {
+    const float h = 0.5f * s;
+    out = Vec3{h * (3.0f * a.x - b.x), h * (3.0f * a.y - b.y), h * (3.0f * a.z - b.z)};
+}
+
+float mathClamp(float lo, float hi, float v) {
+    if (v <= lo) return lo;
+    if (v >= hi) return hi;
+    return v;
+}
+
+float mathMin(float a, float b) { return a <= b ? a : b; }
+
+float mathUnwrapAngle(float angle, float ref) {
+    float d = angle - ref;
+    if (!std::isfinite(d)) return angle;
+    if (d > -kPiFloat && d < kPiFloat) return angle;
+    if (std::fabs(d) > kWrapReduceLimit) d = std::fmod(d, kTwoPiFloat);
+    if (d > 0.0f) {
+        while (d >= kPiFloat) d -= kTwoPiFloat;
+    } else {
+        while (d <= -kPiFloat) d += kTwoPiFloat;
+    }
+    return ref + d;
+}

@@ -53,6 +53,36 @@ void dvecNormalize(DVec3& v);
 // vecFastLength on doubles: the same estimate and thresholds.
 double vec3FastLength(const DVec3& v);
 
+// Lengths and products.
+inline float vecLengthSquared(const Vec3& v) { return v.x * v.x + v.y * v.y + v.z * v.z; }
+float vecLength(const Vec3& v);
+inline double dvecLengthSquared(const DVec3& v) { return v.x * v.x + v.y * v.y + v.z * v.z; }
+inline float vecDot(const Vec3& a, const Vec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+// out = a x b.
+void vecCross(Vec3& out, const Vec3& a, const Vec3& b);
+inline void vecCrossCopy(Vec3& out, const Vec3& a, const Vec3& b) { vecCross(out, a, b); }
+// v *= 1 / s in place; v unchanged when s is 0.
+void vecDivideScalar(Vec3& v, float s);
+// out = v / s; out = v when s is 0.
+void vecScaledInverse(Vec3& out, const Vec3& v, float s);
+// With a the larger and b the smaller of |x| and |y|: a when b < epsilon, else 0.96 a + 0.4 b.
+float vecFastLength2D(const Vec3& v);
+// v /= vecFastLength(v) when that exceeds epsilon; otherwise unchanged.
+void vecFastNormalize(Vec3& v);
+// out = s v (vecScale with the scale first).
+inline void vecScaleCopy(float s, Vec3& out, const Vec3& v) { vecScale(out, s, v); }
+// out = 0.5 s (3a - b): the position step of a body whose velocity went from b to a in s seconds.
+void vecExtrapolatedStep(float s, Vec3& out, const Vec3& a, const Vec3& b);
+
+// lo when v <= lo; else hi when v >= hi; else v (a NaN comes back as it is).
+float mathClamp(float lo, float hi, float v);
+// The smaller; a when equal.
+float mathMin(float a, float b);
+// angle when -pi < angle - ref < pi; otherwise ref + d, d = angle - ref brought by whole turns into
+// [-pi, pi) from above or (-pi, pi] from below. Infinity and NaN (in either argument) give angle
+// unchanged; a huge difference is reduced with fmod first, so the result is always quick to get.
+float mathUnwrapAngle(float angle, float ref);
+
 // Orientation from heading h (from +y towards +x), pitch p (nose up) and roll r (right wing down).
 void matFromAngles(Matrix3& m, float h, float p, float r);
 // Body to world: out = v.x * right + v.y * forward + v.z * up.
@@ -64,9 +94,26 @@ void matFromDirection(Matrix3& out, const Vec3& d);
 // The matrix turned by a about its own right row: forward' = cos a forward + sin a up,
 // up' = cos a up - sin a forward; right kept. out may be m.
 void matRotateAboutRow1(const Matrix3& m, Matrix3& out, float a);
+// The matrix turned by a about its own forward row: right' = cos a right - sin a up,
+// up' = sin a right + cos a up; forward kept. out may be m.
+void matRotateAboutRow2(const Matrix3& m, Matrix3& out, float a);
 // The matrix turned by a about its own up row: right' = cos a right - sin a forward,
 // forward' = sin a right + cos a forward; up kept. out may be m.
 void matRotateAboutRow3(const Matrix3& m, Matrix3& out, float a);
+// out = M v: each component the dot product of a row with v (world to body).
+void matMultiplyVector(Vec3& out, const Vec3& v, const Matrix3& m);
+void matSetRows(Matrix3& m, const Vec3& r0, const Vec3& r1, const Vec3& r2);
+void matTranspose(Matrix3& out, const Matrix3& m);
+// out = B A: row i of out = sum over j of B[i][j] x row j of A. out may be A or B.
+void matMultiply(Matrix3& out, const Matrix3& a, const Matrix3& b);
+// Forward and up rows from the two axes, each normalised when longer than epsilon; right =
+// forward x up (up is not made perpendicular).
+void matSetFromAxes(Matrix3& m, const Vec3& forward, const Vec3& up);
+// (pitch, heading, 0) of a direction: atan2(d.z, sqrt(d.x^2 + d.y^2)), atan2(d.x, d.y).
+void anglesFromDirection(Vec3& out, const Vec3& d);
+// Right normalised; up = right x forward normalised; forward = up x right (rows are normalised
+// only when longer than epsilon).
+void matOrthonormalize(Matrix3& m);
 // The roots of a x^2 + b x + c: 1 with r1 = (-b - sqrt(D)) / 2a and r2 = (sqrt(D) - b) / 2a for
 // D = b^2 - 4ac above 0 and a not 0; 0 otherwise (a double root included), r1 and r2 untouched.
 int mathSolveQuadratic(float a, float b, float c, float* r1, float* r2);
@@ -91,3 +138,5 @@ int chancePercent(int percent, RandomIntFn randomInt);
 int chancePercent(int percent);
 // rndRandomInt(n) of the module's RND; 0 without one.
 int moduleRandomInt(int n);
+// rndRandomFloat(s) of the module's RND: [0, s); 0 without one.
+float randomFloat(float s);

@@ -371,6 +371,11 @@ JoystickRecord* InputManager::record(int joystick) const {
     return static_cast<JoystickRecord*>(joysticks_.item(joystick));
 }
 
+plat::id8::Device* InputManager::controllerDevice(int joystick) const {
+    JoystickRecord* r = record(joystick);
+    return r != nullptr ? r->device : nullptr;
+}
+
 JoystickRecord* InputManager::usable(int joystick) const {
     JoystickRecord* r = record(joystick);
     return r != nullptr && r->valid && r->device != nullptr ? r : nullptr;

@@ -138,6 +138,12 @@ public:
     int inpHasTrackIR() override;
     int inpGetTrackIRValue(int axis) override;
 
+    // For force feedback, which the module registers next to INP: the input object (null when it
+    // could not be created) and a controller's device (null outside the list or when its set-up
+    // failed).
+    plat::id8::Input* inputObject() const { return input_; }
+    plat::id8::Device* controllerDevice(int joystick) const;
+
 private:
     // Set-up (input_manager.cpp).
     void setUpKeyboard();

@@ -21,6 +21,7 @@
 #include "platform/win/frame_image.h"
 #include "platform/win/messages.h"
 #include "platform/win/window_factory.h"
+#include "support/interfaces/ctl.h"
 #include "support/interfaces/dll.h"
 #include "support/interfaces/dsp.h"
 #include "support/interfaces/flt.h"
@@ -122,6 +123,19 @@ ObjInterface* loadObjectList(ImInterface* im, const HostSettings& settings) {
     if (!obj->objLoadObjectList(settings.objectList.c_str()))
         std::fprintf(stderr, "Airhost: the object list %s cannot be read\n", settings.objectList.c_str());
     return obj;
+}
+
+// The control map gets its folder of control map files (under the game folder); nothing else
+// names that folder.
+void setControlFolder(ImInterface* im, const HostSettings& settings) {
+    CtlInterface* ctl = nullptr;
+    if (!imGet(im, "CTL", &ctl)) return;
+    char game[260];
+    char folder[260];
+    pathGetCurrentDirectory(game, sizeof game);
+    pathJoin(game, settings.controlFolder.c_str(), folder, sizeof folder);
+    ctl->ctlSetControlFolder(folder);
+    imRelease(im, "CTL", &ctl);
 }
 
 void setPresentLevel(void* context, float level) {
@@ -296,6 +310,7 @@ int runHost(const HostOptions& options, const HostHooks& hooks) {
         dbgPrint("Terrain list: %d terrains", ter->terGetNumTerrains());
     }
     ObjInterface* obj = loadObjectList(im, settings);
+    setControlFolder(im, settings);
 
     // With the menu system the menus play their own music; the test screen plays the host's.
     MnuInterface* mnu = nullptr;

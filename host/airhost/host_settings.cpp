@@ -85,6 +85,7 @@ bool readHostSettings(const char* fileName, HostSettings& out, std::string* prob
     out.networkModule = text(ini, m, "NetworkModule", out.networkModule);
     out.objectFolder = text(ini, "Objects", "ObjectFolder", out.objectFolder);
     out.objectList = text(ini, "Objects", "ObjectList", out.objectList);
+    out.controlFolder = text(ini, "Controls", "ControlFolder", out.controlFolder);
     out.catalogs = numbered(ini, "Catalogs", "Catalog%03d");
     out.modules = numbered(ini, "Modules", "Module%03d");
     return true;

@@ -21,6 +21,8 @@
 //   [Objects]                 the object manager (OBJ), when it is loaded
 //   ObjectFolder=.\           object-type modules and the object list (relative to the game folder)
 //   ObjectList=ObjectList.ini
+//   [Controls]                the control map (CTL), when it is loaded
+//   ControlFolder=Controls    folder of the control map files (relative to the game folder)
 //   [Catalogs]                catalogs opened at start, in search order
 //   Catalog001=Data.cat
 //   [Modules]                 service modules loaded in this order
@@ -53,6 +55,7 @@ struct HostSettings {
     std::string networkModule = "Netlink";
     std::string objectFolder = ".\\";
     std::string objectList = "ObjectList.ini";
+    std::string controlFolder = ".\\";
     std::vector<std::string> catalogs;
     std::vector<std::string> modules;
 };

@@ -42,6 +42,12 @@ void HeadlessWindow::addController(int index, const ControllerInfo& info) {
     attachController(index, info, false);
 }
 
+HapticDevice* HeadlessWindow::openHaptic(int controller) {
+    ControllerInfo info;
+    if (!controllerInfo(controller, &info) || !info.attached || !info.forceFeedback) return nullptr;
+    return new RecordingHapticDevice(&haptics_, controller);
+}
+
 void HeadlessWindow::readInput() {
     while (next_ < events_.size() && events_[next_].frame <= pumpRound()) play(events_[next_++]);
     // Played events are dropped now and then, so a long run does not keep them all.

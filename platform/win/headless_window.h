@@ -8,6 +8,7 @@
 
 #include "platform/win/backend_window.h"
 #include "platform/win/input_script.h"
+#include "platform/win/recording_haptics.h"
 
 namespace plat::win {
 
@@ -42,6 +43,13 @@ public:
     // True when every scripted event was delivered.
     bool scriptFinished() const { return next_ >= events_.size(); }
     void setForegroundRefusals(int count) { refusals_ = count; }
+    // Force feedback: a controller declared with it opens recording motors; what they were asked to
+    // do, in order (platform/win/haptics.h).
+    HapticDevice* openHaptic(int controller) override;
+    const std::vector<HapticRecord>& hapticRecords() const { return haptics_.records; }
+    void clearHapticRecords() { haptics_.records.clear(); }
+    // The motors refuse to start effects (the calls are still written down).
+    void refuseHapticStarts(bool refuse) { haptics_.refuseStarts = refuse; }
 
     int clientWidth() const override;
     int clientHeight() const override;
@@ -80,6 +88,7 @@ private:
     Rect rect_;
     Rect normalRect_;
     std::string title_;
+    HapticJournal haptics_;
 };
 
 }  // namespace plat::win

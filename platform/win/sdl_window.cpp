@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/os/text_codec.h"
+#include "platform/win/sdl_haptics.h"
 
 namespace plat::win {
 namespace {
@@ -43,6 +44,8 @@ std::unique_ptr<SdlWindow> SdlWindow::create(const char* title, int width, int h
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     if (SDL_InitSubSystem(kSubsystems) != 0) return nullptr;
     std::unique_ptr<SdlWindow> w(new SdlWindow());
+    // Force feedback is optional: without SDL's haptic part no controller reports motors.
+    w->haptics_ = SDL_InitSubSystem(SDL_INIT_HAPTIC) == 0;
     std::string utf8 = plat::os::cp1252ToUtf8(title ? title : "");
     w->window_ = SDL_CreateWindow(utf8.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                   SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
@@ -66,6 +69,7 @@ SdlWindow::~SdlWindow() {
     if (texture_ != nullptr) SDL_DestroyTexture(texture_);
     if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
     if (window_ != nullptr) SDL_DestroyWindow(window_);
+    if (haptics_) SDL_QuitSubSystem(SDL_INIT_HAPTIC);
     SDL_QuitSubSystem(kSubsystems);
     // SDL's own global state (its D-Bus connection among others) goes once no part of it is in use.
     if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
@@ -96,7 +100,7 @@ void SdlWindow::openJoystick(int deviceIndex, bool announce) {
     info.buttons = std::min(SDL_JoystickNumButtons(j), 32);
     info.hats = std::min(SDL_JoystickNumHats(j), 4);
     info.nativeId = SDL_JoystickInstanceID(j);
-    info.forceFeedback = SDL_JoystickIsHaptic(j) == SDL_TRUE;
+    info.forceFeedback = haptics_ && SDL_JoystickIsHaptic(j) == SDL_TRUE;
     info.attached = true;
     attachController(static_cast<int>(slot), info, announce);
     // Report where the axes stand now; the events only tell changes.
@@ -116,6 +120,11 @@ void SdlWindow::closeJoystick(int32_t instanceId) {
     SDL_JoystickClose(joysticks_[static_cast<size_t>(slot)]);
     joysticks_[static_cast<size_t>(slot)] = nullptr;
     detachController(slot);
+}
+
+HapticDevice* SdlWindow::openHaptic(int controller) {
+    if (!haptics_ || controller < 0 || static_cast<size_t>(controller) >= joysticks_.size()) return nullptr;
+    return openSdlHaptic(joysticks_[static_cast<size_t>(controller)]);
 }
 
 int SdlWindow::clientWidth() const {

@@ -41,6 +41,7 @@ public:
     bool setCursorPosition(int x, int y) override;
     int systemMetric(SystemMetric metric) const override;
     uint32_t timeMs() const override;
+    HapticDevice* openHaptic(int controller) override;
 
 protected:
     void readInput() override;
@@ -62,6 +63,7 @@ private:
     int textureHeight_ = 0;
     bool topMost_ = false;
     bool closeSent_ = false;
+    bool haptics_ = false;                   // SDL's haptic part started
     std::vector<_SDL_Joystick*> joysticks_;  // by controller slot (null when detached)
 };
 

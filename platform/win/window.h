@@ -18,6 +18,8 @@ class AudioOutput;
 
 namespace plat::win {
 
+class HapticDevice;
+
 // A picture in X8R8G8B8 (0x00RRGGBB per pixel), rows pitchBytes apart.
 struct Frame {
     const uint32_t* pixels = nullptr;
@@ -196,6 +198,9 @@ public:
     // --- Game controllers ---
     virtual int controllerCount() const { return 0; }
     virtual bool controllerInfo(int /*index*/, ControllerInfo* /*out*/) const { return false; }
+    // The force-feedback motors of an attached controller that has them (platform/win/haptics.h);
+    // null otherwise. The caller releases the device.
+    virtual HapticDevice* openHaptic(int /*controller*/) { return nullptr; }
 
     // --- Sound ---
     // Where the sound layer of a module plays its mix: the host's audio output (SDL2 audio, or a

@@ -47,8 +47,7 @@ int ObjectService::objLoadObjectList(const char* iniName) {
             result = 1;
         }
     }
-    playerObject = kNoObject;
-    playerControl = nullptr;
+    clearPlayer();
     dirPop();
     return result;
 }
@@ -171,8 +170,6 @@ void ObjectService::unloadTypeModules() {
 }
 
 void ObjectService::objUnloadAll() {
-    playerObject = kNoObject;
-    playerControl = nullptr;
     destroyGroups();
     unloadTypeModules();
 }

@@ -23,8 +23,6 @@ void ObjectService::start() {
 }
 
 void ObjectService::stop() {
-    playerObject = kNoObject;
-    playerControl = nullptr;
     destroyGroups();
     unloadTypeModules();
     for (int i = 0; i < statusFlagCount; ++i) strFree(&statusFlags.record(i)->name);
@@ -120,6 +118,8 @@ void ObjectService::objReleaseObjectTypes() {
 }
 
 void ObjectService::emptyGroups() {
+    // Every object goes: the player's control part with them.
+    clearPlayer();
     for (ObjectGroup* group = groups.begin(); group != groups.end(); ++group) {
         for (int32_t i = 0; i < group->slots.count; ++i) {
             GameObject* object = group->slots.objects[i];
@@ -161,20 +161,3 @@ void ObjectService::objGetObjectInterface(ObjectHandle handle, int32_t kind, voi
     GroupSlots* slots = slotsOf(handle, &index);
     if (slots != nullptr) slots->objects[index]->getInterface(kind, out);
 }
-
-// Creation, destruction, searches, the player object and its controls and the frame loops come with
-// the objects themselves; until then they refuse.
-ObjectHandle ObjectService::objCreateObject(int32_t, int32_t, const void*) { return kNoObject; }
-ObjectHandle ObjectService::objCreateObjectDefaultGroup(int32_t, const void*) { return kNoObject; }
-void ObjectService::objDestroyObject(ObjectHandle) {}
-ObjectHandle ObjectService::objFindObject(ObjectHandle, int32_t, const ObjectQuery*) { return kNoObject; }
-int ObjectService::objSetPlayerObject(ObjectHandle) { return 0; }
-int32_t ObjectService::objBindControl(const char*) { return -1; }
-int32_t ObjectService::objFindControl(const char*) { return -1; }
-void ObjectService::objSendPlayerControl(int32_t, int32_t) {}
-void ObjectService::objSetGroupUpdate(int32_t, int) {}
-void ObjectService::objSetGroupRender(int32_t, int) {}
-void ObjectService::objUpdateObjects(float) {}
-void ObjectService::objRenderObjects(float) {}
-void ObjectService::objPostRenderObjects() {}
-void ObjectService::objRemoveDeadObjects() {}

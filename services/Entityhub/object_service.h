@@ -7,6 +7,7 @@
 
 #include "services/Entityhub/group_slots.h"
 #include "support/interfaces/obj.h"
+#include "support/interfaces/object_parts.h"
 #include "support/record_array.h"
 #include "support/reentrant_lock.h"
 
@@ -87,7 +88,7 @@ public:
     int32_t playerControlEnabled = 1;
     ObjectHandle playerObject = kNoObject;
     int32_t statusFlagCount = 0;
-    void* playerControl = nullptr;
+    PlayerControlPart* playerControl = nullptr;
     int32_t removalCount = 0;
     ReentrantLock lock;
 
@@ -105,4 +106,23 @@ private:
     void unloadTypeModules();
     // The slot a handle names, null when it names none.
     GroupSlots* slotsOf(ObjectHandle handle, int32_t* index);
+    // No player object and no control part (without switching the part off).
+    void clearPlayer() {
+        playerObject = kNoObject;
+        playerControl = nullptr;
+    }
+    // Destroys the object of a slot that is about to be reused or emptied; the player goes with it.
+    void destroySlotObject(GroupSlots& slots, int32_t group, int32_t index);
+    // The creation steps of a static and of a dynamic group; the slot index or -1.
+    int32_t createInStaticGroup(ObjectGroup& group, int32_t type, const void* params);
+    int32_t createInDynamicGroup(ObjectGroup& group, int32_t groupNumber, int32_t type, const void* params);
+    // The search kinds of objFindObject over the n slots of a group.
+    int32_t findNext(const GroupSlots& slots, int32_t n, ObjectHandle start, int32_t step,
+                     const ObjectQuery& q);
+    int32_t findNearest(const GroupSlots& slots, int32_t n, const ObjectQuery& q);
+    int32_t findBestDirection(const GroupSlots& slots, int32_t n, const ObjectQuery& q);
+    // Calls visit(object) for every active object of the groups whose flag is set, in group and slot
+    // order.
+    template <typename Visit>
+    void forEachActive(int32_t ObjectGroup::*flag, Visit visit);
 };

@@ -112,10 +112,10 @@ int32_t controlTableFind(const ControlTable* table, int32_t controlId);
 // state 0/1.
 void controlTableUpdate(const ControlTable* table, float values[]);
 
-// Track states of an aircraft's sensor: 0 none, 1 searching, 2 acquired, 3 tracked.
-// The track state when it is 1, 2 or 3, else 0.
-int32_t radarGetTrackState(const AircraftSensorState* sensor);
-// The illumination of a world point by the search radar: 0 at or beyond the search range, behind
-// the aircraft, outside the azimuth or elevation limit or without a line of sight; otherwise
+// An aircraft's sensor record is a RadarSensor of the object framework (objects/radar_signal.h):
+// its track state word (0 none, 1 searching, 2 acquired, 3 tracked) and this search signal are what
+// the framework's radarGetTrackState and radarGetSignalAt read. The search signal is the
+// illumination of a world point by the search radar: 0 at or beyond the search range, behind the
+// aircraft, outside the azimuth or elevation limit or without a line of sight; otherwise
 // (1 - distance^2 / range^2) x the search strength.
 float radarSearchSignal(const AircraftSensorState* sensor, const double point[3]);

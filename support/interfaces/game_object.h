@@ -4,11 +4,13 @@
 // getInterface by kind number.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "support/interfaces/object_handle.h"
+#include "support/module_globals.h"
 
-// The creation record an object type receives (a fixed wire layout, owned by the object framework).
+// The creation record an object type receives (support/interfaces/object_create_params.h).
 struct ObjectCreateParams;
 
 // Kind numbers of getInterface. Operation 0 of every part interface is getInterface again, so any
@@ -33,30 +35,62 @@ enum InterfaceKind : int32_t {
     kInterfaceRadarMissile = 16,  // missile part seen by radars and warning receivers
 };
 
-// Operations in slot order. The root behaviour: getInterface answers kind 2 with the object and
-// every other kind with null and 0; an object is removable once it is inactive; destroyObject runs
-// onRelease and deletes the object through its destructor.
+// The root class of every object, operations in slot order. Derived classes keep these first and
+// append their own. The root behaviour: getInterface answers kind 2 with the object and every other
+// kind with null and 0; initObject runs onInit; destroyObject runs onRelease and deletes the object
+// through its destructor; an object is removable once it is inactive; setRemoved(0) makes it active
+// again, setRemoved(1) inactive. The object manager only calls these operations; it never constructs
+// an object.
+//
+// The behaviour is defined here, inline, so that every module that calls an object (not only the
+// object-type modules, which link the object framework in objects/) has the class's type
+// information of its own.
+//
+// Objects live in their module's memory (MEM, with the module's owner tag): `new` of a class derived
+// from GameObject allocates there and gives null when there is no memory, and the deletion in
+// destroyObject frees there.
 class GameObject {
 public:
+    GameObject() = default;
+    GameObject(const GameObject&) = delete;
+    GameObject& operator=(const GameObject&) = delete;
+    static void* operator new(size_t size) noexcept { return modAlloc(size); }
+    static void operator delete(void* block) noexcept { modFree(block); }
+
     // 1 and the interface in *out for a kind the object knows; null and 0 otherwise.
-    virtual int getInterface(int32_t kind, void** out) = 0;
-    virtual void setObjectID(ObjectHandle id) = 0;
-    virtual ObjectHandle getObjectID() = 0;
-    // Runs onInit with the record.
-    virtual void initObject(const ObjectCreateParams* params) = 0;
-    // onRelease, then deletion.
-    virtual void destroyObject() = 0;
-    virtual int isActive() = 0;
-    virtual void setActive(int active) = 0;
-    virtual ObjectFlags getObjectFlags() = 0;
-    virtual void setObjectFlags(ObjectFlags flags) = 0;
-    virtual void update(float dt) = 0;
-    virtual void render(float frameTime) = 0;
-    virtual void renderSecond() = 0;
-    virtual int isRemovable() = 0;
-    // Root: active = (removed == 0); returns the new active value.
-    virtual int setRemoved(int removed) = 0;
+    virtual int getInterface(int32_t kind, void** out) {
+        if (out == nullptr) return 0;
+        *out = kind == kInterfaceGameObject ? this : nullptr;
+        return *out != nullptr ? 1 : 0;
+    }
+    virtual void setObjectID(ObjectHandle id) { objectId_ = id; }
+    virtual ObjectHandle getObjectID() { return objectId_; }
+    // Runs onInit with the record; not overridden.
+    virtual void initObject(const ObjectCreateParams* params) { onInit(params); }
+    // onRelease, then deletion; not overridden.
+    virtual void destroyObject() {
+        onRelease();
+        delete this;
+    }
+    virtual int isActive() { return active_; }
+    virtual void setActive(int active) { active_ = active; }
+    virtual ObjectFlags getObjectFlags() { return objectFlags_; }
+    virtual void setObjectFlags(ObjectFlags flags) { objectFlags_ = flags; }
+    virtual void update(float) {}
+    virtual void render(float) {}
+    virtual void renderSecond() {}
+    virtual int isRemovable() { return active_ == 0 ? 1 : 0; }
+    // active = (removed == 0); returns the new active value.
+    virtual int setRemoved(int removed) {
+        active_ = removed == 0 ? 1 : 0;
+        return active_;
+    }
     virtual ~GameObject() = default;
-    virtual void onInit(const ObjectCreateParams* params) = 0;
-    virtual void onRelease() = 0;
+    virtual void onInit(const ObjectCreateParams*) {}
+    virtual void onRelease() {}
+
+protected:
+    int32_t active_ = 0;  // the object is live while non-zero
+    ObjectHandle objectId_ = kNoObject;
+    ObjectFlags objectFlags_ = 0;
 };

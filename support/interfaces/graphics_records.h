@@ -1,5 +1,5 @@
-// Records of the 3-D graphics engine that cross module boundaries: the device settings handed to
-// gfxInitialize, colours, the scene settings, the camera parameters, the light record, the text
+// Records of the 3-D graphics engine that cross module boundaries: the device and engine settings
+// handed to gfxInitialize, colours, the scene settings, the camera parameters, the light record, the text
 // alignment flags and the vertex format codes of meshes.
 #pragma once
 
@@ -40,6 +40,16 @@ struct DeviceSettings {
     int32_t lightListSize;
 };
 static_assert(sizeof(DeviceSettings) == 14 * 4);
+
+// The five words of the engine's settings, gfxInitialize's second argument.
+struct EngineSettings {
+    int32_t textureSizeLimit;  // largest texture edge in texels; 0: no limit
+    int32_t reserved1;         // kept by the engine, never read (the flight engine passes 0)
+    int32_t reserved2;         // kept by the engine, never read (the flight engine passes 0)
+    int32_t objectDetail;      // the ObjectDetail option: model detail level
+    int32_t shadowsAllowed;    // the Shadow option: nonzero allows stencil shadows
+};
+static_assert(sizeof(EngineSettings) == 5 * 4);
 
 // The scene switches and colours; the engine keeps a default block and a camera may carry its own.
 struct SceneSettings {

@@ -48,8 +48,9 @@ protected:
 using InitObjectDllFunction = void (*)(ImInterface* im, ObjectType** typeObject);
 using ExitObjectDllFunction = int (*)();
 
-// A candidate filter of objFindObject: non-zero accepts.
-using ObjectQueryFilter = int (*)(GameObject* object, int32_t userValue);
+// A candidate filter of objFindObject: non-zero accepts. The user value is pointer-sized: callers
+// hand in the address of a record of their own.
+using ObjectQueryFilter = int (*)(GameObject* object, intptr_t userValue);
 
 // Kinds of ObjectQuery.
 enum ObjectQueryKind : int32_t {
@@ -66,9 +67,9 @@ struct ObjectQuery {
     double maxDistance;      // above 0 limits the distance from the position
     float minDot;            // best direction only
     double position[3];
-    float direction[3];  // best direction only; a unit vector
-    ObjectQueryFilter filter;
-    int32_t userValue;
+    float direction[3];        // best direction only; a unit vector
+    ObjectQueryFilter filter;  // null accepts every candidate
+    intptr_t userValue;
 };
 
 class ObjInterface {

@@ -113,6 +113,35 @@ TEST_F(ContainersTest, PointerArrayGrowsByDoublingUntilFixed) {
     EXPECT_EQ(host.arrGrow(), 0);  // 0x8000 would pass the host's limit
 }
 
+TEST_F(ContainersTest, PointerArrayInsertsAtTheCurrentIndex) {
+    int items[12];
+    PointerArray arr;
+    ASSERT_EQ(arr.arrInsertAt(&items[0]), 1);  // the first use: 8 slots, item at 0, 0 current
+    EXPECT_EQ(arr.capacity(), 8);
+    EXPECT_EQ(arr.currentIndex(), 0);
+    ASSERT_EQ(arr.arrInsertAt(&items[1]), 1);  // before item 0
+    arr.setCurrentIndex(2);
+    ASSERT_EQ(arr.arrInsertAt(&items[2]), 1);  // at the end: index = count
+    arr.setCurrentIndex(1);
+    for (int i = 3; i < 10; ++i) ASSERT_EQ(arr.arrInsertAt(&items[i]), 1);  // the ninth grows the array
+    EXPECT_EQ(arr.capacity(), 16);
+    const void* expected[] = {&items[1], &items[9], &items[8], &items[7], &items[6],
+                              &items[5], &items[4], &items[3], &items[0], &items[2]};
+    ASSERT_EQ(arr.count(), 10);
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(arr.item(i), expected[i]) << i;
+
+    arr.setCurrentIndex(11);  // outside 0 .. count
+    EXPECT_EQ(arr.arrInsertAt(&items[10]), 0);
+    arr.setCurrentIndex(-1);
+    EXPECT_EQ(arr.arrInsertAt(&items[10]), 0);
+    PointerArray fixed;
+    ASSERT_EQ(fixed.arrReserve(1), 1);
+    ASSERT_EQ(fixed.arrInsertAt(&items[0]), 1);
+    fixed.setCurrentIndex(0);
+    EXPECT_EQ(fixed.arrInsertAt(&items[1]), 0) << "a full fixed array cannot grow";
+    EXPECT_EQ(fixed.count(), 1);
+}
+
 TEST_F(ContainersTest, RecordArrayAllocatesZeroedRecordsAndFinds) {
     struct Rec {
         int32_t id;

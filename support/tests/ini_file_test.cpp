@@ -219,6 +219,24 @@ TEST_F(IniFileTest, AFullBufferRefusesSetsAndAFileThatFillsItStaysInside) {
     EXPECT_TRUE(exact.iniSectionExists("S"));
 }
 
+TEST_F(IniFileTest, SectionsAreRenamedAndRemovedWithTheirKeys) {
+    dir.write("Sections.ini", "[First]\r\nA=1\r\n[Second]\r\nB=2\r\n[Third]\r\nC=3\r\n");
+    IniFile ini("Sections", 0, 0, 16);
+    EXPECT_EQ(ini.iniRenameSection("second", "Renamed"), 1);
+    EXPECT_EQ(ini.iniGetInt("Renamed", "B", 0), 2);
+    EXPECT_FALSE(ini.iniSectionExists("Second"));
+    EXPECT_EQ(ini.iniRenameSection("Missing", "X"), 0);
+    EXPECT_EQ(ini.iniRenameSection("First", "A name longer than the room left in the buffer"), 0);
+    EXPECT_TRUE(ini.iniSectionExists("First")) << "a name that does not fit changes nothing";
+
+    ini.iniRemoveSection("FIRST");
+    ini.iniRemoveSection("Missing");
+    EXPECT_FALSE(ini.iniSectionExists("First"));
+    EXPECT_EQ(ini.iniGetInt("Third", "C", 0), 3);
+    ASSERT_EQ(ini.iniWriteFile("Out"), 1);
+    EXPECT_EQ(dir.read("Out.INI"), "[Renamed]\r\nB=2\r\n\r\n[Third]\r\nC=3\r\n\r\n");
+}
+
 TEST(CheckedFormat, OnlyTheExpectedConversionsAreFormatted) {
     char out[64];
     struct Case {

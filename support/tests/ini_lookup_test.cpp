@@ -280,4 +280,53 @@ TEST_F(IniLookupTest, AddedKeysAndSectionsAreFoundAndWrittenInOrder) {
     EXPECT_NE(out.find("K73=again\r\n"), std::string::npos);
 }
 
+// Renamed, removed and later added sections are found as the list holds them: the index follows
+// every change, and a section added after a removal is not taken for the removed one.
+TEST_F(IniLookupTest, RenamedRemovedAndAddedSectionsMatchThePlainReading) {
+    const std::string text = generatedFile(4);
+    dir.write("Gen.ini", text);
+    std::vector<RefSection> ref = referenceRead(text);
+    IniFile ini("Gen.ini", 1, 0, kIniReadReserve);
+    std::mt19937 rng(4);
+    for (int round = 0; round < 60; ++round) {
+        const size_t pick = rng() % ref.size();
+        const std::string old = ref[pick].name;
+        if (old.empty()) continue;
+        switch (round % 3) {
+        case 0: {
+            const std::string renamed = "Renamed" + std::to_string(round);
+            ASSERT_EQ(ini.iniRenameSection(old.c_str(), renamed.c_str()), 1);
+            ref[pick].name = renamed;
+            break;
+        }
+        case 1:
+            ini.iniRemoveSection(old.c_str());
+            ref.erase(ref.begin() + static_cast<std::ptrdiff_t>(pick));
+            break;
+        default: {
+            const std::string added = "Added" + std::to_string(round);
+            ASSERT_EQ(ini.iniSetString(added.c_str(), "Key", "v"), 1);
+            ref.push_back({added, {{"Key", "v"}}});
+        }
+        }
+        if (round % 3 != 2) {
+            EXPECT_EQ(ini.iniSectionExists(old.c_str()), 0) << old;
+        }
+    }
+    ASSERT_EQ(ini.sections().count(), static_cast<int32_t>(ref.size()));
+    char buffer[256];
+    for (const RefSection& s : ref) {
+        if (s.name.empty()) continue;
+        ASSERT_EQ(ini.iniSectionExists(s.name.c_str()), 1) << s.name;
+        EXPECT_EQ(ini.sections().currentIndex(), static_cast<int32_t>(&s - ref.data()));
+        ASSERT_EQ(ini.iniGetKeyCount(s.name.c_str()), static_cast<int>(s.keys.size())) << s.name;
+        for (const RefKey& key : s.keys) {
+            if (key.name.empty()) continue;
+            ASSERT_STREQ(
+                ini.iniGetString(s.name.c_str(), key.name.c_str(), "<missing>", buffer, sizeof buffer),
+                key.value.c_str());
+        }
+    }
+}
+
 }  // namespace

@@ -6,9 +6,13 @@
 #include <vector>
 
 #include "support/interfaces/aircraft_type.h"
+#include "support/interfaces/ctl.h"
+#include "support/interfaces/ffb.h"
 #include "support/interfaces/game_object.h"
 #include "support/interfaces/mnu.h"
+#include "support/interfaces/net.h"
 #include "support/interfaces/obj.h"
+#include "support/interfaces/object_parts.h"
 #include "support/menu_screen.h"
 #include "support/tests/vtable_slot.h"
 
@@ -134,6 +138,156 @@ TEST(InterfaceSlotsTest, AircraftTypeListAndCockpit) {
     };
     ASSERT_EQ(cockpit.size(), 15u);
     expectInOrder(cockpit, {0, 1});
+}
+
+TEST(InterfaceSlotsTest, NetworkLayer) {
+    const std::vector<Slot> slots = {
+        AIRHOST_SLOT(NetInterface, netIsAvailable),
+        AIRHOST_SLOT(NetInterface, netCloseSession),
+        AIRHOST_SLOT(NetInterface, netSync),
+        AIRHOST_SLOT(NetInterface, netSetReportingMode),
+        AIRHOST_SLOT(NetInterface, netSetLocalPlayerData),
+        AIRHOST_SLOT(NetInterface, netSetPlayerName),
+        AIRHOST_SLOT(NetInterface, netSetPlayerColor),
+        AIRHOST_SLOT(NetInterface, netSetPlayerTeam),
+        AIRHOST_SLOT(NetInterface, netGetPlayerName),
+        AIRHOST_SLOT(NetInterface, netGetLocalPlayer),
+        AIRHOST_SLOT(NetInterface, netEnterLobby),
+        AIRHOST_SLOT(NetInterface, netLeaveLobby),
+        AIRHOST_SLOT(NetInterface, netEnumSessions),
+        AIRHOST_SLOT(NetInterface, netGetDeviceAddress),
+        AIRHOST_SLOT(NetInterface, netGetVersionText),
+        AIRHOST_SLOT(NetInterface, netHostSession),
+        AIRHOST_SLOT(NetInterface, netJoinSession),
+        AIRHOST_SLOT(NetInterface, netCloseSessionAlias),
+        AIRHOST_SLOT(NetInterface, netGetSessionDesc),
+        AIRHOST_SLOT(NetInterface, netGetJoinResult),
+        AIRHOST_SLOT(NetInterface, netSetSessionData),
+        AIRHOST_SLOT(NetInterface, netUpdateSessionData),
+        AIRHOST_SLOT(NetInterface, netGetSessionData),
+        AIRHOST_SLOT(NetInterface, netSetSessionDataCallback),
+        AIRHOST_SLOT(NetInterface, netStartGame),
+        AIRHOST_SLOT(NetInterface, netEndGame),
+        AIRHOST_SLOT(NetInterface, netCreateObject),
+        AIRHOST_SLOT(NetInterface, netDestroyObject),
+        AIRHOST_SLOT(NetInterface, netSetObjectsReady),
+        AIRHOST_SLOT(NetInterface, netUpdate),
+        AIRHOST_SLOT(NetInterface, netIsHost),
+        AIRHOST_SLOT(NetInterface, netLockSession),
+        AIRHOST_SLOT(NetInterface, netGetSessionName),
+        AIRHOST_SLOT(NetInterface, netHasPlayers),
+        AIRHOST_SLOT(NetInterface, netGetNumPlayers),
+        AIRHOST_SLOT(NetInterface, netEnumPlayers),
+        AIRHOST_SLOT(NetInterface, netGetPlayerData),
+        AIRHOST_SLOT(NetInterface, netUpdatePlayerData),
+        AIRHOST_SLOT(NetInterface, netSendChat),
+        AIRHOST_SLOT(NetInterface, netAddChatLine),
+        AIRHOST_SLOT(NetInterface, netHasNewChatLines),
+        AIRHOST_SLOT(NetInterface, netEnumChatLines),
+        AIRHOST_SLOT(NetInterface, netClearChatLines),
+        AIRHOST_SLOT(NetInterface, netSetPlayerReady),
+        AIRHOST_SLOT(NetInterface, netAreAllPlayersReady),
+        AIRHOST_SLOT(NetInterface, netSetGameLaunched),
+        AIRHOST_SLOT(NetInterface, netClearGameLaunched),
+        AIRHOST_SLOT(NetInterface, netIsGameLaunched),
+        AIRHOST_SLOT(NetInterface, netSetMessageHandler),
+        AIRHOST_SLOT(NetInterface, netSendToAll),
+        AIRHOST_SLOT(NetInterface, netSendToObjectOwner),
+        AIRHOST_SLOT(NetInterface, netGetNetworkObjectId),
+        AIRHOST_SLOT(NetInterface, netGetLocalObjectId),
+        AIRHOST_SLOT(NetInterface, netSetPlayerObject),
+        AIRHOST_SLOT(NetInterface, netIsPlayer),
+        AIRHOST_SLOT(NetInterface, netGetPlayerDpnid),
+        AIRHOST_SLOT(NetInterface, netGetPlayerRecord),
+        AIRHOST_SLOT(NetInterface, netGetPlayerColor),
+        AIRHOST_SLOT(NetInterface, netResetClock),
+        AIRHOST_SLOT(NetInterface, netUpdateClock),
+        AIRHOST_SLOT(NetInterface, netGetFrameTimeMs),
+        AIRHOST_SLOT(NetInterface, netGetFrameTime),
+        AIRHOST_SLOT(NetInterface, netCompareFileWithHost),
+        AIRHOST_SLOT(NetInterface, netSyncFileFromHost),
+        AIRHOST_SLOT(NetInterface, netRequestFile),
+        AIRHOST_SLOT(NetInterface, netSendGameState),
+        AIRHOST_SLOT(NetInterface, netIsGameStateSet),
+    };
+    ASSERT_EQ(slots.size(), 67u);
+    expectInOrder(slots);
+}
+
+TEST(InterfaceSlotsTest, ControlMap) {
+    const std::vector<Slot> slots = {
+        AIRHOST_SLOT(CtlInterface, ctlSetControlFolder),
+        AIRHOST_SLOT(CtlInterface, ctlGetControlFolder),
+        AIRHOST_SLOT(CtlInterface, ctlLoadBindings),
+        AIRHOST_SLOT(CtlInterface, ctlClearBindings),
+        AIRHOST_SLOT(CtlInterface, ctlSaveBindings),
+        AIRHOST_SLOT(CtlInterface, ctlActivate),
+        AIRHOST_SLOT(CtlInterface, ctlGetControlForInput),
+        AIRHOST_SLOT(CtlInterface, ctlFindControl),
+        AIRHOST_SLOT(CtlInterface, ctlSetControlTarget),
+        AIRHOST_SLOT(CtlInterface, ctlSetControlTargetByName),
+        AIRHOST_SLOT(CtlInterface, ctlProcessInput),
+        AIRHOST_SLOT(CtlInterface, ctlIsControlActive),
+        AIRHOST_SLOT(CtlInterface, ctlGetRangedValue),
+        AIRHOST_SLOT(CtlInterface, ctlUpdate),
+        AIRHOST_SLOT(CtlInterface, ctlSetKeyRepeat),
+        AIRHOST_SLOT(CtlInterface, ctlSetTextMode),
+        AIRHOST_SLOT(CtlInterface, ctlIsTextMode),
+        AIRHOST_SLOT(CtlInterface, ctlClearText),
+        AIRHOST_SLOT(CtlInterface, ctlSetText),
+        AIRHOST_SLOT(CtlInterface, ctlGetText),
+        AIRHOST_SLOT(CtlInterface, ctlSetInputHook),
+        AIRHOST_SLOT(CtlInterface, ctlAddListener),
+        AIRHOST_SLOT(CtlInterface, ctlRemoveListener),
+        AIRHOST_SLOT(CtlInterface, ctlGetRangedParams),
+        AIRHOST_SLOT(CtlInterface, ctlSetRangedParams),
+        AIRHOST_SLOT(CtlInterface, ctlSetRangedSaturation),
+        AIRHOST_SLOT(CtlInterface, ctlSetRangedDeadZone),
+        AIRHOST_SLOT(CtlInterface, ctlIsInputBound),
+        AIRHOST_SLOT(CtlInterface, ctlAddBinding),
+        AIRHOST_SLOT(CtlInterface, ctlRemoveBindings),
+        AIRHOST_SLOT(CtlInterface, ctlGetNumControls),
+        AIRHOST_SLOT(CtlInterface, ctlAddControl),
+        AIRHOST_SLOT(CtlInterface, ctlRemoveControl),
+        AIRHOST_SLOT(CtlInterface, ctlGetControlName),
+        AIRHOST_SLOT(CtlInterface, ctlGetBoundInput),
+        AIRHOST_SLOT(CtlInterface, ctlAddRangedControl),
+        AIRHOST_SLOT(CtlInterface, ctlEnableTrackIR),
+        AIRHOST_SLOT(CtlInterface, ctlIsTrackIREnabled),
+    };
+    ASSERT_EQ(slots.size(), 38u);
+    expectInOrder(slots);
+}
+
+TEST(InterfaceSlotsTest, ObjectParts) {
+    expectInOrder({AIRHOST_SLOT(ObjectInfo, getInterface), AIRHOST_SLOT(ObjectInfo, getName),
+                   AIRHOST_SLOT(ObjectInfo, getTypeFullName), AIRHOST_SLOT(ObjectInfo, getInfoId),
+                   AIRHOST_SLOT(ObjectInfo, getTypeRecord), AIRHOST_SLOT(ObjectInfo, getForwardSpeed),
+                   AIRHOST_SLOT(ObjectInfo, getHeading), AIRHOST_SLOT(ObjectInfo, getFloatValue),
+                   AIRHOST_SLOT(ObjectInfo, getProperty), AIRHOST_SLOT(ObjectInfo, queryValue),
+                   AIRHOST_SLOT(ObjectInfo, queryPair)});
+    expectInOrder({AIRHOST_SLOT(MotionState, getInterface), AIRHOST_SLOT(MotionState, getPosition),
+                   AIRHOST_SLOT(MotionState, getVelocity), AIRHOST_SLOT(MotionState, getOrientation),
+                   AIRHOST_SLOT(MotionState, getForwardVector), AIRHOST_SLOT(MotionState, getAngles),
+                   AIRHOST_SLOT(MotionState, setPosition), AIRHOST_SLOT(MotionState, setVelocity),
+                   AIRHOST_SLOT(MotionState, setOrientationMatrix), AIRHOST_SLOT(MotionState, setAngles)});
+    expectInOrder(
+        {AIRHOST_SLOT(PlayerControlPart, getInterface), AIRHOST_SLOT(PlayerControlPart, setPlayerControl),
+         AIRHOST_SLOT(PlayerControlPart, onControl), AIRHOST_SLOT(PlayerControlPart, getControlValue),
+         AIRHOST_SLOT(PlayerControlPart, setControlValue)});
+}
+
+TEST(InterfaceSlotsTest, ForceFeedback) {
+    const std::vector<Slot> slots = {
+        AIRHOST_SLOT(FfbInterface, ffbLoadEffects),     AIRHOST_SLOT(FfbInterface, ffbUnloadEffects),
+        AIRHOST_SLOT(FfbInterface, ffbIsAvailable),     AIRHOST_SLOT(FfbInterface, ffbIsForceFeedbackControl),
+        AIRHOST_SLOT(FfbInterface, ffbSelectDevice),    AIRHOST_SLOT(FfbInterface, ffbFindEffect),
+        AIRHOST_SLOT(FfbInterface, ffbStartEffect),     AIRHOST_SLOT(FfbInterface, ffbStopEffect),
+        AIRHOST_SLOT(FfbInterface, ffbIsEffectPlaying), AIRHOST_SLOT(FfbInterface, ffbSetEffectGain),
+        AIRHOST_SLOT(FfbInterface, ffbStopAllEffects),
+    };
+    ASSERT_EQ(slots.size(), 11u);
+    expectInOrder(slots);
 }
 
 }  // namespace

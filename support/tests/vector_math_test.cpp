@@ -278,4 +278,117 @@ TEST(VectorMathTest, QuadraticNeedsTwoDistinctRoots) {
     }
 }
 
+TEST(VectorMathTest, LengthsProductsAndScalarRoutines) {
+    const Vec3 v{3, 4, 12};
+    EXPECT_FLOAT_EQ(vecLengthSquared(v), 169.0f);
+    EXPECT_FLOAT_EQ(vecLength(v), 13.0f);
+    EXPECT_DOUBLE_EQ(dvecLengthSquared(DVec3{1e6, 0, 1}), 1e12 + 1.0);
+    Vec3 c;
+    vecCrossCopy(c, Vec3{1, 0, 0}, Vec3{0, 1, 0});
+    expectVec(c, 0, 0, 1);
+    EXPECT_FLOAT_EQ(vecFastLength2D(Vec3{3, 4, 99}), 0.96f * 4 + 0.4f * 3);
+    EXPECT_FLOAT_EQ(vecFastLength2D(Vec3{-7, 0, 0}), 7.0f) << "the smaller below epsilon";
+
+    Vec3 d{2, 4, 6};
+    vecDivideScalar(d, 0.0f);
+    expectVec(d, 2, 4, 6);
+    vecDivideScalar(d, 2.0f);
+    expectVec(d, 1, 2, 3);
+    vecScaledInverse(c, Vec3{2, 4, 6}, 0.0f);
+    expectVec(c, 2, 4, 6);
+    vecScaledInverse(c, Vec3{2, 4, 6}, 4.0f);
+    expectVec(c, 0.5f, 1, 1.5f);
+    Vec3 f{0, 0, 1e-8f};
+    vecFastNormalize(f);
+    expectVec(f, 0, 0, 1e-8f);
+    f = Vec3{0, 0, -5};
+    vecFastNormalize(f);
+    expectVec(f, 0, 0, -1);
+    vecExtrapolatedStep(0.1f, c, Vec3{2, 0, 0}, Vec3{1, 0, 0});
+    expectVec(c, 0.25f, 0, 0);  // 0.5 s (3a - b)
+
+    // The clamp tests the low end first; the minimum keeps the first of two equals.
+    EXPECT_EQ(mathClamp(0, 1, -1), 0);
+    EXPECT_EQ(mathClamp(0, 1, 2), 1);
+    EXPECT_EQ(mathClamp(1, 0, 0.5f), 1) << "a reversed range answers lo";
+    EXPECT_EQ(bitsOf(mathMin(-0.0f, 0.0f)), bitsOf(-0.0f));
+    EXPECT_EQ(randomFloat(5.0f), 0.0f) << "no RND";
+}
+
+TEST(VectorMathTest, UnwrapAngleAroundAReference) {
+    const float pi = kPiFloat;
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        float angle, ref, expected;
+    };
+    const Case cases[] = {
+        {3 * pi / 2, 0, -pi / 2}, {-3 * pi / 2, 0, pi / 2}, {pi, 0, -pi}, {-pi, 0, pi}, {1.0f, 0, 1.0f},
+        {7.0f, 6.0f, 7.0f},       {0.5f, 6.0f, 6.7831855f},
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(mathUnwrapAngle(c.angle, c.ref), c.expected, 1e-5f) << c.angle << " around " << c.ref;
+    // Non-finite values come back unchanged, and huge ones quickly.
+    EXPECT_TRUE(std::isnan(mathUnwrapAngle(std::nanf(""), 0)));
+    EXPECT_EQ(mathUnwrapAngle(inf, 0), inf);
+    EXPECT_EQ(mathUnwrapAngle(1.0f, inf), 1.0f);
+    const float far = mathUnwrapAngle(1e30f, 0.0f);
+    EXPECT_TRUE(far >= -pi && far < pi) << far;
+    EXPECT_NEAR(mathUnwrapAngle(1000.0f * kTwoPiFloat + 0.5f, 0.0f), 0.5f, 2e-3f);
+}
+
+TEST(VectorMathTest, MatrixProductsTransposesAndRows) {
+    const Matrix3 east{{0, -1, 0}, {1, 0, 0}, {0, 0, 1}};  // a heading of 90 degrees
+    Vec3 w;
+    matMultiplyVector(w, Vec3{1, 0, 0}, east);
+    expectVec(w, 0, 1, 0);  // world x is straight ahead
+    Matrix3 t;
+    matTranspose(t, east);
+    expectVec(t.right, 0, 1, 0);
+    expectVec(t.forward, -1, 0, 0);
+    Matrix3 p;
+    matMultiply(p, east, t);  // t . east: the identity again
+    expectVec(p.right, 1, 0, 0);
+    expectVec(p.forward, 0, 1, 0);
+    expectVec(p.up, 0, 0, 1);
+    const Matrix3 scale{{2, 0, 0}, {0, 3, 0}, {0, 0, 4}};
+    matMultiply(p, east, scale);  // B . A: row i of out = sum B[i][j] row j of A
+    expectVec(p.right, 0, -2, 0);
+    expectVec(p.forward, 3, 0, 0);
+    expectVec(p.up, 0, 0, 4);
+    matMultiply(p, p, p);  // the output may be an input
+    expectVec(p.right, -6, 0, 0);
+    matSetRows(p, Vec3{1, 2, 3}, Vec3{4, 5, 6}, Vec3{7, 8, 9});
+    expectVec(p.forward, 4, 5, 6);
+}
+
+TEST(VectorMathTest, MatricesFromAxesTurnsAboutForwardAndOrthonormalising) {
+    Matrix3 m;
+    matSetFromAxes(m, Vec3{0, 2, 0}, Vec3{0, 0, 3});
+    expectVec(m.right, 1, 0, 0);
+    matSetFromAxes(m, Vec3{0, 1, 0}, Vec3{0, 1, 1});  // up is not made perpendicular
+    expectVec(m.up, 0, std::sqrt(0.5f), std::sqrt(0.5f));
+
+    Vec3 angles;
+    anglesFromDirection(angles, Vec3{1, 1, std::sqrt(2.0f)});
+    expectVec(angles, kPiFloat / 4, kPiFloat / 4, 0);
+
+    Matrix3 level;
+    matFromAngles(level, 0, 0, 0);
+    Matrix3 rolled;
+    matRotateAboutRow2(level, rolled, kPiFloat / 2);
+    expectVec(rolled.right, 0, 0, -1);
+    expectVec(rolled.forward, 0, 1, 0);
+    expectVec(rolled.up, 1, 0, 0);
+    expectVec(level.right, 1, 0, 0);  // the input is left alone
+
+    Matrix3 skewed{{2, 0, 0}, {0.1f, 1, 0}, {5, 5, 5}};
+    matOrthonormalize(skewed);
+    expectVec(skewed.right, 1, 0, 0);
+    expectVec(skewed.forward, 0, 1, 0);
+    expectVec(skewed.up, 0, 0, 1);
+    Matrix3 tiny{{0, 0, 0}, {0, 1, 0}, {0, 0, 1}};  // rows at or below epsilon are not scaled
+    matOrthonormalize(tiny);
+    expectVec(tiny.right, 0, 0, 0);
+}
+
 }  // namespace

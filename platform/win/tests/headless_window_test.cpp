@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/win/frame_image.h"
+#include "platform/win/haptics.h"
 #include "platform/win/keyboard_layout.h"
 #include "platform/win/window_factory.h"
 #include "testing/temp_dir.h"
@@ -416,6 +417,49 @@ TEST(HeadlessWindow, KeepsTheLastFrameAndWritesIt) {
     // Top row: pixel (0, 0) = red.
     EXPECT_EQ(static_cast<uint8_t>(bmp[54 + 12 + 2]), 0xFF);
     EXPECT_FALSE(writeFrameBmp(Frame{}, dir.file("empty.bmp").c_str()));
+}
+
+TEST(HeadlessWindow, ForceFeedbackControllersHaveRecordingMotors) {
+    HeadlessWindow w;
+    ControllerInfo plain;
+    ControllerInfo motors;
+    motors.forceFeedback = true;
+    w.addController(0, plain);
+    w.addController(1, motors);
+    EXPECT_EQ(w.openHaptic(0), nullptr);
+    EXPECT_EQ(w.openHaptic(2), nullptr);
+    EXPECT_EQ(w.openHaptic(-1), nullptr);
+    HapticDevice* device = w.openHaptic(1);
+    ASSERT_NE(device, nullptr);
+    HapticEffect wave;
+    wave.kind = kHapticSine;
+    wave.periodMs = 50;
+    const int id = device->createEffect(wave);
+    EXPECT_EQ(id, 0);
+    EXPECT_TRUE(device->startEffect(id, 3));
+    EXPECT_TRUE(device->setEffectGain(id, 20000));  // clamped
+    EXPECT_TRUE(device->stopEffect(id));
+    EXPECT_FALSE(device->startEffect(7, 1));  // no such effect: not written down
+    w.refuseHapticStarts(true);
+    EXPECT_FALSE(device->startEffect(id, 1));
+    device->release();  // destroys what is left, then closes
+    using R = HapticRecord;
+    const std::vector<int32_t> ops = {R::kOpen, R::kCreate, R::kStart,   R::kGain,
+                                      R::kStop, R::kStart,  R::kDestroy, R::kClose};
+    ASSERT_EQ(w.hapticRecords().size(), ops.size());
+    for (size_t i = 0; i < ops.size(); ++i) {
+        EXPECT_EQ(w.hapticRecords()[i].op, ops[i]) << i;
+        EXPECT_EQ(w.hapticRecords()[i].controller, 1);
+    }
+    EXPECT_EQ(w.hapticRecords()[1].shape.periodMs, 50);
+    EXPECT_EQ(w.hapticRecords()[2].value, 3);
+    EXPECT_EQ(w.hapticRecords()[3].value, 10000);
+    // An unplugged controller opens nothing.
+    w.loadScript(parseInputScript("frame 1 joy 1 remove\n"));
+    Message m;
+    while (w.peekMessage(&m, true)) {
+    }
+    EXPECT_EQ(w.openHaptic(1), nullptr);
 }
 
 }  // namespace

@@ -53,7 +53,7 @@ TEST_F(ObjectTypesTest, AFlightPreCreatesStaticGroupsAndItsEndLeavesNoHandleBehi
             void* part = reinterpret_cast<void*>(1);
             obj->objGetObjectInterface(handle, kInterfaceGameObject, &part);
             EXPECT_EQ(part, object);
-            obj->objGetObjectInterface(handle, kInterfaceMotionState, &part);
+            obj->objGetObjectInterface(handle, kInterfaceCollision, &part);
             EXPECT_EQ(part, nullptr);
         }
         EXPECT_EQ(obj->objGetObject(static_cast<ObjectHandle>(0x81000001u)), obj->objGetObject(0x01000001))
@@ -89,23 +89,6 @@ TEST_F(ObjectTypesTest, UnloadingDestroysTheObjectsOfAFlightStillRunning) {
     EXPECT_EQ(obj->objGetObject(0x01000000), nullptr);
     EXPECT_EQ(obj->objFindObjectType("Testtypea"), -1);
     EXPECT_EQ(obj->objGetPlayerObject(), -1);
-}
-
-TEST_F(ObjectTypesTest, ObjectOperationsOfLaterWorkRefuseForNow) {
-    obj->objInitObjectTypes();
-    EXPECT_EQ(obj->objCreateObject(0, 1, nullptr), -1);
-    EXPECT_EQ(obj->objCreateObjectDefaultGroup(0, nullptr), -1);
-    ObjectQuery query{};
-    EXPECT_EQ(obj->objFindObject(-1, 1, &query), -1);
-    EXPECT_EQ(obj->objBindControl("Fire"), -1);
-    EXPECT_EQ(obj->objFindControl("Fire"), -1);
-    EXPECT_EQ(obj->objSetPlayerObject(0x01000000), 0);
-    EXPECT_EQ(obj->objGetPlayerObject(), -1);
-    EXPECT_EQ(obj->objIsPlayerControlEnabled(), 1);
-    obj->objEnablePlayerControl(0);
-    EXPECT_EQ(obj->objIsPlayerControlEnabled(), 0);
-    EXPECT_EQ(obj->objGetStateValue(), 0);
-    obj->objReleaseObjectTypes();
 }
 
 }  // namespace

@@ -1,0 +1,231 @@
+// Control map files (INI files of the control-map folder): ControlSet001, ControlSet002, ... with a
+// key per control and a control text as value (ControlSet001 creates the controls, later sets only
+// add further bindings), and RangedControl001, ... with the parameters of one ranged control each.
+#include <cmath>
+#include <cstring>
+
+#include "devices/Bindings/bindings_manager.h"
+#include "support/checked_format.h"
+#include "support/ini_file.h"
+#include "support/interfaces/inp.h"
+#include "support/module_entry.h"
+#include "support/module_globals.h"
+#include "support/paths.h"
+#include "support/strings.h"
+#include "support/vector_math.h"
+
+namespace {
+
+constexpr int kNameSize = 260;
+constexpr int kSectionSize = 32;
+
+void sectionName(char* out, const char* pattern, int n) { formatChecked(out, kSectionSize, pattern, "d", n); }
+
+// A float key; a value that is not a finite number reads as the default.
+float finiteFloat(IniFile& ini, const char* section, const char* key, float defaultValue) {
+    const float v = ini.iniGetFloat(section, key, defaultValue);
+    return std::isfinite(v) ? v : defaultValue;
+}
+
+// The working folder is the control-map folder for the life of the object; entered() is false when
+// the folder cannot be entered (no map is then read or written anywhere else).
+class InFolder {
+public:
+    explicit InFolder(const char* folder) {
+        dirPush();
+        entered_ = strIsEmpty(folder) || pathChangeDirectory(folder) != 0;
+    }
+    ~InFolder() { dirPop(); }
+    InFolder(const InFolder&) = delete;
+    InFolder& operator=(const InFolder&) = delete;
+    bool entered() const { return entered_; }
+
+private:
+    bool entered_;
+};
+
+}  // namespace
+
+int BindingsManager::ctlLoadBindings(const char* file, int reserve) {
+    LockScope scope(lock_);
+    InFolder folder(folder_);
+    char path[kNameSize];
+    pathMakeFileName(nullptr, file != nullptr ? file : "", "INI", path, sizeof path);
+    if (strIsEmpty(file) || !folder.entered() || !fileExists(path, 0)) {
+        dbgPrint("...Control Map File %s not found!", logText(file));
+        return 0;
+    }
+    IniFile ini(path, 0, 0, kIniReadReserve);
+    readControlSets(ini, reserve);
+    readRangedSections(ini);
+    return 1;
+}
+
+void BindingsManager::readControlSets(IniFile& ini, int reserve) {
+    char section[kSectionSize];
+    if (reserve) {
+        sectionName(section, "ControlSet%03d", 1);
+        const int32_t keys = ini.iniGetKeyCount(section);
+        const int32_t room = keys > controls_.capacity() ? keys : controls_.capacity();
+        if (room > 0) controls_.arrReserve(room);
+    }
+    const int sets = ini.iniCountSections("ControlSet%03d");
+    for (int n = 1; n <= sets; ++n) {
+        sectionName(section, "ControlSet%03d", n);
+        const IniSection* s = ini.findSection(section);
+        for (ListNode* k = s != nullptr ? s->keys.first() : nullptr; k != nullptr; k = k->next) {
+            const auto* entry = static_cast<const IniEntry*>(k->data);
+            const int32_t id = n == 1 ? ctlAddControl(entry->key) : ctlFindControl(entry->key);
+            if (id < 0) {
+                if (n == 1) dbgPrint("Unable to add control %s!", entry->key);
+                continue;
+            }
+            if (strIsEmpty(entry->text) || inp_ == nullptr) continue;
+            ControlDescriptor input{};
+            inp_->inpTextToControl(&input, entry->text);
+            if (inp_->inpIsControlAvailable(&input)) ctlAddBinding(id, &input);
+        }
+    }
+}
+
+void BindingsManager::readRangedSections(IniFile& ini) {
+    const int count = ini.iniCountSections("RangedControl%03d");
+    for (int n = 1; n <= count; ++n) {
+        char s[kSectionSize];
+        sectionName(s, "RangedControl%03d", n);
+        auto idOf = [&](const char* key) {
+            char name[kNameSize];
+            ini.iniGetString(s, key, "", name, sizeof name);
+            return name[0] != 0 ? ctlFindControl(name) : -1;
+        };
+        RangedControlParams p{};
+        p.axisControl = idOf("AxisControl");
+        if (rangedFor(p.axisControl) != nullptr) continue;
+        p.limitValue = ini.iniGetBool(s, "LimitValue", 1);
+        p.defaultValue = finiteFloat(ini, s, "DefaultValue", 0.0f);
+        p.maxValue = finiteFloat(ini, s, "MaxValue", 1000.0f);
+        p.minValue = finiteFloat(ini, s, "MinValue", -1000.0f);
+        p.deadZone = mathClamp(0.0f, 100.0f, finiteFloat(ini, s, "DeadZone", 5.0f));
+        p.saturation = mathClamp(0.0f, 100.0f, finiteFloat(ini, s, "Saturation", 95.0f));
+        p.reverseJoystick = ini.iniGetBool(s, "ReverseJoystick", 0);
+        p.mouseScale = finiteFloat(ini, s, "MouseScale", 1.0f);
+        p.selfCenterRate = finiteFloat(ini, s, "SelfCenterRate", 1.0f);
+        p.useMouseRate = ini.iniGetBool(s, "UseMouseRate", 0);
+        p.reverseMouse = ini.iniGetBool(s, "ReverseMouse", 0);
+        p.useTrackIR = ini.iniGetBool(s, "UseTrackIR", 0);
+        p.allowKeyControl = ini.iniGetBool(s, "AllowKeyControl", 0);
+        p.increaseControl = idOf("IncreaseControl");
+        p.decreaseControl = idOf("DecreaseControl");
+        p.centerControl = idOf("CenterControl");
+        p.keyControlRate = finiteFloat(ini, s, "KeyControlRate", 2.0f);
+        ctlAddRangedControl(&p);
+    }
+}
+
+// Where the saved map goes: first counted (so that the writer's text buffer is sized from the
+// content), then written.
+class MapSink {
+public:
+    explicit MapSink(IniFile* ini) : ini_(ini) {}
+    void text(const char* section, const char* key, const char* value) {
+        if (ini_ == nullptr)
+            count(section, key, value);
+        else
+            ok_ = ini_->iniSetString(section, key, value) != 0 && ok_;
+    }
+    void number(const char* section, const char* key, float value) {
+        if (ini_ == nullptr)
+            count(section, key, nullptr);
+        else
+            ok_ = ini_->iniSetFloat(section, key, value) != 0 && ok_;
+    }
+    void truth(const char* section, const char* key, int32_t value) {
+        if (ini_ == nullptr)
+            count(section, key, nullptr);
+        else
+            ok_ = ini_->iniSetBool(section, key, value) != 0 && ok_;
+    }
+    int32_t bytes() const { return bytes_ < INT32_MAX ? static_cast<int32_t>(bytes_) : INT32_MAX; }
+    bool ok() const { return ok_; }
+
+private:
+    void count(const char* section, const char* key, const char* value) {
+        bytes_ += std::strlen(section) + std::strlen(key) + (value != nullptr ? std::strlen(value) : 0) + 3;
+    }
+    IniFile* ini_;
+    int64_t bytes_ = 0;
+    bool ok_ = true;
+};
+
+void BindingsManager::controlTextOf(const ControlDescriptor* input, char* out, int size) {
+    const char* text = input != nullptr && inp_ != nullptr ? inp_->inpControlToText(input) : nullptr;
+    strCopy(out, text != nullptr ? text : "", size);
+}
+
+void BindingsManager::emitMap(MapSink& out) {
+    char section[kSectionSize];
+    char value[kNameSize];
+    // Set n holds the n-th binding of every control that has one (set 1 every control); the first
+    // set that would be empty ends the sets.
+    for (int32_t n = 1;; ++n) {
+        bool any = false;
+        sectionName(section, "ControlSet%03d", n);
+        for (int32_t id = 0; id < controls_.count(); ++id) {
+            const Control* c = control(id);
+            if (n > 1 && c->bindings.count() < n) continue;
+            controlTextOf(static_cast<const ControlDescriptor*>(c->bindings.item(n - 1)), value,
+                          sizeof value);
+            out.text(section, c->name, value);
+            any = true;
+        }
+        if (!any) break;
+    }
+    int32_t index = 0;
+    for (ListNode* node = ranged_.first(); node != nullptr; node = node->next) {
+        const RangedControlParams& p = static_cast<const RangedControl*>(node->data)->params;
+        sectionName(section, "RangedControl%03d", ++index);
+        auto name = [&](int32_t id) {
+            const char* text = ctlGetControlName(id);
+            return text != nullptr ? text : "";
+        };
+        out.text(section, "AxisControl", name(p.axisControl));
+        out.number(section, "MaxValue", p.maxValue);
+        out.number(section, "MinValue", p.minValue);
+        out.number(section, "DeadZone", p.deadZone);
+        out.number(section, "Saturation", p.saturation);
+        out.truth(section, "ReverseJoystick", p.reverseJoystick);
+        out.number(section, "MouseScale", p.mouseScale);
+        out.truth(section, "UseMouseRate", p.useMouseRate);
+        out.truth(section, "ReverseMouse", p.reverseMouse);
+        out.truth(section, "LimitValue", p.limitValue);
+        out.number(section, "SelfCenterRate", p.selfCenterRate);
+        out.number(section, "KeyControlRate", p.keyControlRate);
+        out.truth(section, "AllowKeyControl", p.allowKeyControl);
+        out.text(section, "IncreaseControl", name(p.increaseControl));
+        out.text(section, "DecreaseControl", name(p.decreaseControl));
+        out.text(section, "CenterControl", name(p.centerControl));
+    }
+}
+
+int BindingsManager::ctlSaveBindings(const char* file) {
+    LockScope scope(lock_);
+    if (strIsEmpty(file)) {
+        dbgPrint("Unable to save Control Map File %s!", logText(file));
+        return 0;
+    }
+    MapSink counter(nullptr);
+    emitMap(counter);
+    InFolder folder(folder_);
+    if (!folder.entered()) {
+        dbgPrint("Unable to save Control Map File %s!", file);
+        return 0;
+    }
+    IniFile ini(file, 0, 1, counter.bytes());
+    MapSink writer(&ini);
+    emitMap(writer);
+    if (!writer.ok() || !ini.iniWriteFile(nullptr)) {
+        dbgPrint("Unable to save Control Map File %s!", file);
+        return 0;
+    }
+    return 1;
+}

@@ -1,0 +1,192 @@
+// Control map files: the sample map saved and read back, a map larger than the old fixed writer,
+// missing, unwritable and malformed files, the reserve flag, and a hat-driven ranged control.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "devices/Bindings/tests/bindings_host.h"
+
+static bool operator==(const ControlDescriptor& a, const ControlDescriptor& b) {
+    return a.type == b.type && a.device == b.device && a.code == b.code && a.flags == b.flags;
+}
+
+namespace bindings_test {
+namespace {
+
+constexpr const char* kStick = "joystick 0 name \"Stick\" axes 3 buttons 4 hats 1\n";
+
+// Everything a map holds, in order.
+struct Snapshot {
+    struct Entry {
+        std::string name;
+        std::vector<ControlDescriptor> bindings;
+    };
+    std::vector<Entry> controls;
+    std::vector<RangedControlParams> ranged;  // by the axis controls' ids, in control order
+};
+
+Snapshot snapshot(CtlInterface* ctl) {
+    Snapshot s;
+    for (int32_t id = 0; id < ctl->ctlGetNumControls(); ++id) {
+        Snapshot::Entry e{ctl->ctlGetControlName(id), {}};
+        // The bindings one by one: each is taken off the front and put back at the end.
+        const int32_t count = [&] {
+            int32_t n = 0;
+            for (const ControlDescriptor* b; (b = ctl->ctlGetBoundInput(id)) != nullptr && n < 64; ++n) {
+                const ControlDescriptor copy = *b;
+                e.bindings.push_back(copy);
+                ctl->ctlRemoveBindings(id, &copy);
+            }
+            return n;
+        }();
+        for (int32_t i = 0; i < count; ++i) ctl->ctlAddBinding(id, &e.bindings[static_cast<size_t>(i)]);
+        s.controls.push_back(e);
+        RangedControlParams p{};
+        if (ctl->ctlGetRangedParams(id, &p)) s.ranged.push_back(p);
+    }
+    return s;
+}
+
+TEST(BindingsMapFile, ASavedMapReadsBackTheSameButForDefaultValueAndTracker) {
+    BindingsHost host(kStick);
+    RangedControlParams pitch{};
+    ASSERT_EQ(host.ctl->ctlGetRangedParams(host.id("PITCH"), &pitch), 1);
+    pitch.defaultValue = 100.0f;  // neither is written to the file
+    pitch.useTrackIR = 1;
+    ASSERT_EQ(host.ctl->ctlSetRangedParams(host.id("PITCH"), &pitch), 1);
+    Snapshot before = snapshot(host.ctl);
+    ASSERT_EQ(before.controls.size(), 30u);
+    ASSERT_EQ(before.controls[static_cast<size_t>(host.id("FIRE_GUN"))].bindings.size(), 2u);
+    ASSERT_EQ(before.ranged.size(), 4u);
+
+    ASSERT_EQ(host.ctl->ctlSaveBindings("Saved"), 1);
+    EXPECT_TRUE(std::filesystem::exists(host.core.dir.file("Controls/Saved.INI")));
+    host.ctl->ctlClearBindings();
+    EXPECT_EQ(host.ctl->ctlGetNumControls(), 0);
+    ASSERT_EQ(host.ctl->ctlLoadBindings("Saved", 0), 1);
+    Snapshot after = snapshot(host.ctl);
+
+    before.ranged[0].defaultValue = 0.0f;
+    before.ranged[0].useTrackIR = 0;
+    ASSERT_EQ(after.controls.size(), before.controls.size());
+    for (size_t i = 0; i < before.controls.size(); ++i) {
+        EXPECT_EQ(after.controls[i].name, before.controls[i].name);
+        EXPECT_EQ(after.controls[i].bindings, before.controls[i].bindings) << before.controls[i].name;
+    }
+    ASSERT_EQ(after.ranged.size(), before.ranged.size());
+    for (size_t i = 0; i < before.ranged.size(); ++i)
+        EXPECT_EQ(std::memcmp(&after.ranged[i], &before.ranged[i], sizeof(RangedControlParams)), 0) << i;
+}
+
+TEST(BindingsMapFile, AMapLargerThanAFixedWriterIsSavedWhole) {
+    BindingsHost host("", false);
+    host.ctl->ctlSetControlFolder("Controls");
+    const ControlDescriptor key{kControlKey, 0, 30, 1};  // A
+    const std::string stem(64, 'N');
+    for (int i = 0; i < 1000; ++i) {
+        const std::string name = std::to_string(i) + stem;  // names that differ early
+        ASSERT_EQ(host.ctl->ctlAddControl(name.c_str()), i);
+        host.ctl->ctlAddBinding(i, &key);
+    }
+    ASSERT_EQ(host.ctl->ctlSaveBindings("Large"), 1);
+    EXPECT_GT(std::filesystem::file_size(host.core.dir.file("Controls/Large.INI")), 61440u);
+    host.ctl->ctlClearBindings();
+    ASSERT_EQ(host.ctl->ctlLoadBindings("Large.ini", 0), 1);
+    ASSERT_EQ(host.ctl->ctlGetNumControls(), 1000);
+    ASSERT_NE(host.ctl->ctlGetBoundInput(999), nullptr);
+    EXPECT_EQ(host.ctl->ctlGetBoundInput(999)->code, 30);
+}
+
+TEST(BindingsMapFile, MissingAndUnwritableFilesAreRefusedWithALogLine) {
+    BindingsHost host("");
+    const int32_t count = host.ctl->ctlGetNumControls();
+    EXPECT_EQ(host.ctl->ctlLoadBindings("Missing.ini", 0), 0);
+    EXPECT_TRUE(host.core.log.contains("...Control Map File Missing.ini not found!"));
+    EXPECT_EQ(host.ctl->ctlGetNumControls(), count);
+
+    std::filesystem::create_directories(host.core.dir.file("Controls/Blocked.INI"));  // a folder in the way
+    EXPECT_EQ(host.ctl->ctlSaveBindings("Blocked"), 0);
+    EXPECT_TRUE(host.core.log.contains("Unable to save Control Map File Blocked!"));
+
+    host.ctl->ctlSetControlFolder("NoSuchFolder");
+    EXPECT_EQ(host.ctl->ctlSaveBindings("Default"), 0) << "not written into another folder";
+    EXPECT_EQ(host.ctl->ctlLoadBindings("Default.ini", 0), 0);
+    host.ctl->ctlSetControlFolder(nullptr);
+    char folder[8];
+    host.ctl->ctlGetControlFolder(folder, sizeof folder);
+    EXPECT_STREQ(folder, ".\\");
+}
+
+TEST(BindingsMapFile, MalformedEntriesReadAsNothingOrTheirDefaults) {
+    BindingsHost host(kStick, false);
+    host.core.dir.write("Odd.ini", "[ControlSet001]\r\n"
+                                   "FOO=NOT_A_KEY\r\n"
+                                   "BAR=JOYSTICK99_BUTTON01\r\n"
+                                   "BAZ=JOYSTICK00_BUTTON00\r\n"
+                                   "[ControlSet002]\r\n"
+                                   "UNKNOWN=G\r\n"
+                                   "FOO=G\r\n"
+                                   "[RangedControl001]\r\n"
+                                   "AxisControl=FOO\r\n"
+                                   "MaxValue=nan\r\n"
+                                   "MinValue=-inf\r\n"
+                                   "DeadZone=500\r\n"
+                                   "Saturation=-3\r\n"
+                                   "IncreaseControl=NOWHERE\r\n"
+                                   "[RangedControl002]\r\n"
+                                   "AxisControl=foo\r\n"
+                                   "MaxValue=5\r\n"
+                                   "[RangedControl004]\r\n"
+                                   "AxisControl=BAR\r\n");
+    ASSERT_EQ(host.ctl->ctlLoadBindings("Odd", 0), 1);
+    ASSERT_EQ(host.ctl->ctlGetNumControls(), 3) << "UNKNOWN of a later set creates nothing";
+    EXPECT_EQ(host.ctl->ctlGetBoundInput(host.id("FOO"))->code, 34) << "only G, from the second set";
+    EXPECT_EQ(host.ctl->ctlGetBoundInput(host.id("BAR")), nullptr);
+    EXPECT_EQ(host.ctl->ctlGetBoundInput(host.id("BAZ")), nullptr);
+    RangedControlParams p{};
+    ASSERT_EQ(host.ctl->ctlGetRangedParams(host.id("FOO"), &p), 1);
+    EXPECT_EQ(p.maxValue, 1000.0f);
+    EXPECT_EQ(p.minValue, -1000.0f);
+    EXPECT_EQ(p.deadZone, 100.0f);
+    EXPECT_EQ(p.saturation, 0.0f);
+    EXPECT_EQ(p.increaseControl, -1);
+    EXPECT_EQ(host.ctl->ctlGetRangedParams(host.id("BAR"), &p), 0) << "behind the gap";
+}
+
+TEST(BindingsMapFile, TheReserveFlagFixesTheRoomForControls) {
+    BindingsHost host("", false);
+    host.ctl->ctlSetControlFolder("Controls");
+    ASSERT_EQ(host.ctl->ctlLoadBindings("Default.ini", 1), 1);
+    EXPECT_EQ(host.ctl->ctlGetNumControls(), 30);
+    EXPECT_EQ(host.ctl->ctlAddControl("EXTRA"), -1);
+    EXPECT_TRUE(host.core.log.contains("Unable to append new control EXTRA to the list!"));
+    EXPECT_EQ(host.ctl->ctlAddControl("gear"), host.id("GEAR")) << "existing names are found";
+}
+
+TEST(BindingsMapFile, AHatDrivesItsRangedControlBothWays) {
+    BindingsHost host(std::string(kStick) + "frame 2 joy 0 hat 0 0\n"
+                                            "frame 4 joy 0 hat 0 center\n"
+                                            "frame 6 joy 0 hat 0 18000\n",
+                      false);
+    host.core.dir.write("Hat.ini", "[ControlSet001]\r\nLOOK=JOYSTICK01_POV01_UP\r\n"
+                                   "[RangedControl001]\r\nAxisControl=LOOK\r\nKeyControlRate=1\r\n"
+                                   "SelfCenterRate=0\r\n");
+    ASSERT_EQ(host.ctl->ctlLoadBindings("Hat", 0), 1);
+    host.ctl->ctlActivate(1);
+    // 1000 units a second up while the hat points up, held while centred, down while it points down.
+    const struct {
+        int frame;
+        float value;
+    } rows[] = {{2, 125.0f}, {3, 250.0f}, {5, 250.0f}, {6, 125.0f}, {7, 0.0f}, {8, -125.0f}};
+    for (const auto& r : rows) {
+        host.runTo(r.frame);
+        EXPECT_FLOAT_EQ(host.ctl->ctlGetRangedValue(host.id("LOOK")), r.value) << "frame " << r.frame;
+    }
+}
+
+}  // namespace
+}  // namespace bindings_test

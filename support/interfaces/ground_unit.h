@@ -1,0 +1,25 @@
+// What the object framework relies on of the ground, naval and weapon object types: the ground-unit
+// system factory, which the ground units' component class uses as its system factory. The factory
+// lives in the ground-unit code; the records passed by pointer belong to the object framework.
+#pragma once
+
+#include <cstdint>
+
+struct SystemData;   // the type-level record of one system
+struct ObjectState;  // the owner record of a damageable object
+class ObjectSystem;  // the system base of the object framework
+
+// System types the ground units build; the factory answers null for every other type.
+enum GroundSystemType : int32_t {
+    kGroundSystemEngine = 0,
+    kGroundSystemGun = 1,
+    kGroundSystemMissile = 2,
+    kGroundSystemRadar = 3,
+    kGroundSystemFlightDeck = 9,
+    kGroundSystemCatapult = 10,
+    kGroundSystemArresterCable = 11,
+};
+
+// A new ground-unit system of the class the record's system type names (owned by the caller); null
+// for the other types or when memory runs out.
+ObjectSystem* createGroundSystem(SystemData* data, ObjectState* owner);

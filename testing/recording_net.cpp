@@ -1,0 +1,189 @@
+#include "testing/recording_net.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace testkit {
+
+namespace {
+
+std::string textOf(const char* s) { return s != nullptr ? s : "(null)"; }
+std::string num(int64_t v) { return std::to_string(v); }
+
+void copyOut(const char* value, char* out, int32_t size) {
+    if (out == nullptr || size <= 0) return;
+    const size_t n = std::min(std::strlen(value), static_cast<size_t>(size - 1));
+    std::memcpy(out, value, n);
+    out[n] = 0;
+}
+
+std::vector<uint8_t> bytesOf(const void* data, int32_t size) {
+    if (data == nullptr || size <= 0) return {};
+    const auto* p = static_cast<const uint8_t*>(data);
+    return std::vector<uint8_t>(p, p + size);
+}
+
+}  // namespace
+
+int RecordingNet::countOf(const std::string& operation) const {
+    return static_cast<int>(std::count_if(calls.begin(), calls.end(), [&](const std::string& c) {
+        return c.compare(0, operation.size(), operation) == 0 &&
+               (c.size() == operation.size() || c[operation.size()] == ' ');
+    }));
+}
+
+int RecordingNet::netIsAvailable() {
+    note("netIsAvailable");
+    return 1;
+}
+void RecordingNet::netCloseSession() {
+    note("netCloseSession");
+    inSession = 0;
+}
+void RecordingNet::netSync() { note("netSync"); }
+void RecordingNet::netSetReportingMode(int32_t mode, const ReporterStart*) {
+    note("netSetReportingMode " + num(mode));
+}
+void RecordingNet::netSetLocalPlayerData(int32_t size, const void*) {
+    note("netSetLocalPlayerData " + num(size));
+}
+void RecordingNet::netSetPlayerName(const char* name) { note("netSetPlayerName " + textOf(name)); }
+void RecordingNet::netSetPlayerColor(uint32_t rgb) { note("netSetPlayerColor " + num(rgb)); }
+void RecordingNet::netSetPlayerTeam(int32_t team) { note("netSetPlayerTeam " + num(team)); }
+void RecordingNet::netGetPlayerName(char* out, int32_t size) {
+    note("netGetPlayerName");
+    copyOut("", out, size);
+}
+uint32_t RecordingNet::netGetLocalPlayer() { return inSession ? localPlayer : 0; }
+int RecordingNet::netEnterLobby() {
+    note("netEnterLobby");
+    return 0;
+}
+void RecordingNet::netLeaveLobby() { note("netLeaveLobby"); }
+int RecordingNet::netEnumSessions(SessionEnumCallback) {
+    note("netEnumSessions");
+    return 1;
+}
+void RecordingNet::netGetDeviceAddress(char* out, int32_t size) { copyOut("", out, size); }
+void RecordingNet::netGetVersionText(char* out, int32_t size) { copyOut("", out, size); }
+int RecordingNet::netHostSession(const SessionInfo* desc) {
+    note("netHostSession " + textOf(desc != nullptr ? desc->name : nullptr));
+    return 0;
+}
+int RecordingNet::netJoinSession(const SessionInfo* desc) {
+    note("netJoinSession " + textOf(desc != nullptr ? desc->name : nullptr));
+    return 0;
+}
+void RecordingNet::netCloseSessionAlias() {
+    note("netCloseSessionAlias");
+    inSession = 0;
+}
+int RecordingNet::netGetSessionDesc(SessionInfo* out) {
+    if (out != nullptr) std::memset(out, 0, sizeof *out);
+    return 0;
+}
+int32_t RecordingNet::netGetJoinResult() { return kJoinOk; }
+void RecordingNet::netSetSessionData(int32_t size, const void*) { note("netSetSessionData " + num(size)); }
+int RecordingNet::netUpdateSessionData(const void*) {
+    note("netUpdateSessionData");
+    return 0;
+}
+int RecordingNet::netGetSessionData(void*) { return 0; }
+void RecordingNet::netSetSessionDataCallback(SessionDataCallback callback) {
+    note("netSetSessionDataCallback");
+    sessionDataCallback = callback;
+}
+void RecordingNet::netStartGame() { note("netStartGame"); }
+void RecordingNet::netEndGame() { note("netEndGame"); }
+int RecordingNet::netCreateObject(int32_t objectType, int32_t group, ObjectHandle localObjectId,
+                                  int32_t paramSize, const void*) {
+    note("netCreateObject " + num(objectType) + " " + num(group) + " " + num(localObjectId) + " " +
+         num(paramSize));
+    return 1;
+}
+void RecordingNet::netDestroyObject(ObjectHandle localObjectId) {
+    note("netDestroyObject " + num(localObjectId));
+}
+void RecordingNet::netSetObjectsReady() { note("netSetObjectsReady"); }
+void RecordingNet::netUpdate() { note("netUpdate"); }
+int RecordingNet::netIsHost() { return inSession && host; }
+void RecordingNet::netLockSession() { note("netLockSession"); }
+void RecordingNet::netGetSessionName(char* out, int32_t size) { copyOut("", out, size); }
+int RecordingNet::netHasPlayers() { return 0; }
+int32_t RecordingNet::netGetNumPlayers() { return 0; }
+int RecordingNet::netEnumPlayers(PlayerEnumCallback) { return 0; }
+int RecordingNet::netGetPlayerData(void*) { return 1; }
+void RecordingNet::netUpdatePlayerData(const void*) { note("netUpdatePlayerData"); }
+int RecordingNet::netSendChat(const char* text, int32_t teamSelector, ObjectHandle playerObjectId) {
+    note("netSendChat " + textOf(text) + " " + num(teamSelector) + " " + num(playerObjectId));
+    return inSession;
+}
+int RecordingNet::netAddChatLine(const char* text) {
+    note("netAddChatLine " + textOf(text));
+    return 1;
+}
+int RecordingNet::netHasNewChatLines() { return 0; }
+int RecordingNet::netEnumChatLines(int32_t, ChatEnumCallback, int) { return 0; }
+void RecordingNet::netClearChatLines() { note("netClearChatLines"); }
+void RecordingNet::netSetPlayerReady(int32_t ready) { note("netSetPlayerReady " + num(ready)); }
+int RecordingNet::netAreAllPlayersReady() { return 0; }
+void RecordingNet::netSetGameLaunched() { note("netSetGameLaunched"); }
+void RecordingNet::netClearGameLaunched() { note("netClearGameLaunched"); }
+int RecordingNet::netIsGameLaunched() { return 0; }
+void RecordingNet::netSetMessageHandler(int32_t, NetMessageHandler handler) {
+    note("netSetMessageHandler");
+    messageHandler = handler;
+}
+void RecordingNet::netSendToAll(int32_t appType, int32_t size, const void* data) {
+    note("netSendToAll " + num(appType) + " " + num(size));
+    messagesToAll.push_back(ObjectMessage{kNoObject, appType, bytesOf(data, size)});
+}
+void RecordingNet::netSendToObjectOwner(ObjectHandle localObjectId, int32_t appType, int32_t size,
+                                        const void* data) {
+    note("netSendToObjectOwner " + num(localObjectId) + " " + num(appType) + " " + num(size));
+    objectMessages.push_back(ObjectMessage{localObjectId, appType, bytesOf(data, size)});
+}
+int RecordingNet::netGetNetworkObjectId(ObjectHandle localObjectId, NetObjectRef* out) {
+    if (out == nullptr) return 0;
+    *out = NetObjectRef{0, kNoObject};
+    auto it = networkIds.find(localObjectId);
+    if (it == networkIds.end()) return 0;
+    *out = it->second;
+    return 1;
+}
+ObjectHandle RecordingNet::netGetLocalObjectId(const NetObjectRef* ref) {
+    if (ref == nullptr) return kNoObject;
+    for (const auto& [local, id] : networkIds)
+        if (id.owner == ref->owner && id.objectId == ref->objectId) return local;
+    return kNoObject;
+}
+void RecordingNet::netSetPlayerObject(ObjectHandle objectId) { note("netSetPlayerObject " + num(objectId)); }
+int RecordingNet::netIsPlayer(ObjectHandle) { return 0; }
+uint32_t RecordingNet::netGetPlayerDpnid(ObjectHandle) { return 0; }
+PlayerRecord* RecordingNet::netGetPlayerRecord(ObjectHandle) { return nullptr; }
+NetPlayerColor RecordingNet::netGetPlayerColor(ObjectHandle) { return NetPlayerColor{1.0f, 1.0f, 1.0f}; }
+void RecordingNet::netResetClock() { note("netResetClock"); }
+void RecordingNet::netUpdateClock() { note("netUpdateClock"); }
+uint32_t RecordingNet::netGetFrameTimeMs() {
+    const float ms = std::round(frameTime * 1000.0f);
+    return ms > 0.0f && ms < 4.0e9f ? static_cast<uint32_t>(ms) : 0;
+}
+float RecordingNet::netGetFrameTime() { return frameTime; }
+int RecordingNet::netCompareFileWithHost(const char* path) {
+    note("netCompareFileWithHost " + textOf(path));
+    return 0;
+}
+int RecordingNet::netSyncFileFromHost(const char* path, int* inCache) {
+    note("netSyncFileFromHost " + textOf(path));
+    if (inCache != nullptr) *inCache = 0;
+    return 0;
+}
+int RecordingNet::netRequestFile(const char* path) {
+    note("netRequestFile " + textOf(path));
+    return 0;
+}
+void RecordingNet::netSendGameState(uint8_t value) { note("netSendGameState " + num(value)); }
+int RecordingNet::netIsGameStateSet() { return 0; }
+
+}  // namespace testkit

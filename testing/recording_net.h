@@ -1,0 +1,112 @@
+// A double of the network layer NET for tests of code that calls it (the object framework, the
+// flight engine): every call is written down in `calls` with its arguments ("netSendChat hello -1 5");
+// object messages sent to an owner are kept whole in `objectMessages`; network object ids come from
+// the table a test fills (`networkIds`); the other answers are fields a test sets. No network.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "support/interfaces/net.h"
+
+namespace testkit {
+
+class RecordingNet final : public NetInterface {
+public:
+    int netIsAvailable() override;
+    void netCloseSession() override;
+    void netSync() override;
+    void netSetReportingMode(int32_t mode, const ReporterStart* start) override;
+    void netSetLocalPlayerData(int32_t size, const void* data) override;
+    void netSetPlayerName(const char* name) override;
+    void netSetPlayerColor(uint32_t rgb) override;
+    void netSetPlayerTeam(int32_t team) override;
+    void netGetPlayerName(char* out, int32_t size) override;
+    uint32_t netGetLocalPlayer() override;
+    int netEnterLobby() override;
+    void netLeaveLobby() override;
+    int netEnumSessions(SessionEnumCallback callback) override;
+    void netGetDeviceAddress(char* out, int32_t size) override;
+    void netGetVersionText(char* out, int32_t size) override;
+    int netHostSession(const SessionInfo* desc) override;
+    int netJoinSession(const SessionInfo* desc) override;
+    void netCloseSessionAlias() override;
+    int netGetSessionDesc(SessionInfo* out) override;
+    int32_t netGetJoinResult() override;
+    void netSetSessionData(int32_t size, const void* data) override;
+    int netUpdateSessionData(const void* data) override;
+    int netGetSessionData(void* out) override;
+    void netSetSessionDataCallback(SessionDataCallback callback) override;
+    void netStartGame() override;
+    void netEndGame() override;
+    int netCreateObject(int32_t objectType, int32_t group, ObjectHandle localObjectId, int32_t paramSize,
+                        const void* params) override;
+    void netDestroyObject(ObjectHandle localObjectId) override;
+    void netSetObjectsReady() override;
+    void netUpdate() override;
+    int netIsHost() override;
+    void netLockSession() override;
+    void netGetSessionName(char* out, int32_t size) override;
+    int netHasPlayers() override;
+    int32_t netGetNumPlayers() override;
+    int netEnumPlayers(PlayerEnumCallback callback) override;
+    int netGetPlayerData(void* out) override;
+    void netUpdatePlayerData(const void* data) override;
+    int netSendChat(const char* text, int32_t teamSelector, ObjectHandle playerObjectId) override;
+    int netAddChatLine(const char* text) override;
+    int netHasNewChatLines() override;
+    int netEnumChatLines(int32_t maxLines, ChatEnumCallback callback, int clear) override;
+    void netClearChatLines() override;
+    void netSetPlayerReady(int32_t ready) override;
+    int netAreAllPlayersReady() override;
+    void netSetGameLaunched() override;
+    void netClearGameLaunched() override;
+    int netIsGameLaunched() override;
+    void netSetMessageHandler(int32_t ignored, NetMessageHandler handler) override;
+    void netSendToAll(int32_t appType, int32_t size, const void* data) override;
+    void netSendToObjectOwner(ObjectHandle localObjectId, int32_t appType, int32_t size,
+                              const void* data) override;
+    int netGetNetworkObjectId(ObjectHandle localObjectId, NetObjectRef* out) override;
+    ObjectHandle netGetLocalObjectId(const NetObjectRef* ref) override;
+    void netSetPlayerObject(ObjectHandle objectId) override;
+    int netIsPlayer(ObjectHandle objectId) override;
+    uint32_t netGetPlayerDpnid(ObjectHandle objectId) override;
+    PlayerRecord* netGetPlayerRecord(ObjectHandle objectId) override;
+    NetPlayerColor netGetPlayerColor(ObjectHandle objectId) override;
+    void netResetClock() override;
+    void netUpdateClock() override;
+    uint32_t netGetFrameTimeMs() override;
+    float netGetFrameTime() override;
+    int netCompareFileWithHost(const char* path) override;
+    int netSyncFileFromHost(const char* path, int* inCache) override;
+    int netRequestFile(const char* path) override;
+    void netSendGameState(uint8_t value) override;
+    int netIsGameStateSet() override;
+
+    struct ObjectMessage {
+        ObjectHandle object;
+        int32_t type;
+        std::vector<uint8_t> payload;
+    };
+
+    // The number of recorded calls of an operation.
+    int countOf(const std::string& operation) const;
+
+    std::vector<std::string> calls;
+    std::vector<ObjectMessage> objectMessages;        // netSendToObjectOwner, in order
+    std::vector<ObjectMessage> messagesToAll;         // netSendToAll (object -1)
+    std::map<ObjectHandle, NetObjectRef> networkIds;  // local object -> network object
+    NetMessageHandler messageHandler = nullptr;
+    SessionDataCallback sessionDataCallback = nullptr;
+    float frameTime = 0.0f;
+    uint32_t localPlayer = 0;
+    int host = 0;
+    int inSession = 0;
+
+private:
+    void note(const std::string& call) { calls.push_back(call); }
+};
+
+}  // namespace testkit
