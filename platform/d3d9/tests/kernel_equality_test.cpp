@@ -23,7 +23,8 @@ struct ScreenVertex {
 constexpr uint32_t kFvfScreen = kFvfXyzRhw | kFvfDiffuse | kFvfSpecular | kFvfTex1;
 
 uint32_t noiseTexel(int level, int x, int y) {
-    uint32_t h = static_cast<uint32_t>(level * 7919 + x * 73856093 + y * 19349663);
+    uint32_t h = static_cast<uint32_t>(level) * 7919u + static_cast<uint32_t>(x) * 73856093u +
+                 static_cast<uint32_t>(y) * 19349663u;
     h ^= h >> 13;
     h *= 0x5BD1E995u;
     return h ^ (h >> 15);
