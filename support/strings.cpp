@@ -59,7 +59,9 @@ int strEqual(const char* a, const char* b, int caseSensitive) {
     if (caseSensitive) {
         while (*a && *a == *b) ++a, ++b;
     } else {
-        while (*a && strFoldCase(*a) == strFoldCase(*b)) ++a, ++b;
+        // Equal bytes need no folding; only differing ones are folded (the INI and list lookups
+        // compare many keys that share long prefixes).
+        while (*a && (*a == *b || strFoldCase(*a) == strFoldCase(*b))) ++a, ++b;
     }
     return *a == 0 && *b == 0 ? 1 : 0;
 }

@@ -1,6 +1,6 @@
 #include "graphics/scene/shadow_edge_table.h"
 
-#include <unordered_map>
+#include <vector>
 
 #include "support/interfaces/render_mesh.h"
 #include "support/module_globals.h"
@@ -30,22 +30,46 @@ ShadowEdgeTable* shadowEdgeTableBuild(const RenderMesh* mesh) {
     }
     table->triangleCount = triangles;
     table->edges = reinterpret_cast<uint16_t*>(table + 1);
-    std::unordered_map<uint32_t, uint32_t> numbers;
-    numbers.reserve(static_cast<size_t>(triangles) * 2);
+    // Edges grouped by their lower vertex: a bucket per vertex (counted first), searched for the
+    // higher vertex. A vertex has few edges, so each search is short.
+    const int32_t uses = 3 * triangles;
+    uint32_t highest = 0;
+    for (int32_t i = 0; i < uses; ++i) highest = mesh->indices[i] > highest ? mesh->indices[i] : highest;
+    std::vector<uint32_t> start(static_cast<size_t>(highest) + 2, 0);
+    for (int32_t t = 0; t < triangles; ++t)
+        for (int e = 0; e < 3; ++e) {
+            const uint16_t a = mesh->indices[3 * t + e], b = mesh->indices[3 * t + (e + 1) % 3];
+            ++start[(a < b ? a : b) + 1u];
+        }
+    for (size_t i = 1; i < start.size(); ++i) start[i] += start[i - 1];
+    std::vector<uint32_t> filled(start.begin(), start.end() - 1);
+    struct Entry {
+        uint32_t other;
+        uint32_t number;
+    };
+    std::vector<Entry> entries(static_cast<size_t>(uses));
     uint32_t next = 0;
     for (int32_t t = 0; t < triangles; ++t) {
         const uint16_t* v = mesh->indices + 3 * t;
         for (int e = 0; e < 3; ++e) {
             const uint32_t a = v[e], b = v[(e + 1) % 3];
-            const uint32_t key = a < b ? a << 16 | b : b << 16 | a;
-            auto [it, added] = numbers.try_emplace(key, next);
-            if (added) ++next;
-            if (it->second > 0xFFFF) {
+            const uint32_t low = a < b ? a : b, high = a < b ? b : a;
+            uint32_t number = 0xFFFFFFFF;
+            for (uint32_t k = start[low]; k < filled[low]; ++k)
+                if (entries[k].other == high) {
+                    number = entries[k].number;
+                    break;
+                }
+            if (number == 0xFFFFFFFF) {
+                number = next++;
+                entries[filled[low]++] = {high, number};
+            }
+            if (number > 0xFFFF) {
                 dbgPrint("...shadow mesh has more than 65536 edges, no edge table!");
                 modFree(table);
                 return nullptr;
             }
-            table->edges[3 * t + e] = static_cast<uint16_t>(it->second);
+            table->edges[3 * t + e] = static_cast<uint16_t>(number);
         }
     }
     table->edgeCount = static_cast<int32_t>(next);

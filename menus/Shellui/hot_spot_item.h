@@ -1,23 +1,28 @@
 // HOTSPOT: a region of the menu that leads to another menu. It is hovered through its rectangle, or,
-// with UseHotSpotImage, only through the menu's hot-spot image. Keys read: the common control keys
-// (SelectionSound falls back to the ButtonSetting section), DestinationMenu, UseHotSpotImage, Active,
-// Enabled. Parts: kinds 0 (MenuItem), 1 (MenuControl) and 2 (MenuDestination).
+// with UseHotSpotImage, only through the menu's hot-spot image. Keys read: the button keys
+// (menu_button_base.h), NormalAnimation, MouseOverAnimation, MouseDownAnimation, SelectedAnimation,
+// DisabledAnimation (animation settings sections; placed at the item's Position when it has one),
+// UseHotSpotImage, GenerateEventMessage, Active, Enabled. Without a rectangle (and without the image)
+// the first state animation gives it. Parts: kinds 0, 1, 2 and 3 (MenuHotSpot).
 #pragma once
 
-#include "menus/Shellui/item_factory.h"
-#include "menus/Shellui/menu_item_base.h"
+#include "menus/Shellui/menu_button_base.h"
 
-class HotSpotItem final : public MenuItemBase, public MenuControlBase, public MenuDestination {
+class DspAnimationSurface;
+
+class HotSpotItem final : public MenuButtonBase {
 public:
-    int GetInterface(int kind, void** out) override;
+    enum State { kNormal, kMouseOver, kMouseDown, kSelected, kDisabled, kStateCount };
+
     // 0 with UseHotSpotImage: such an item is found only through the menu's hot-spot image.
     int IsMouseOver() override;
-    // An inactive or disabled item shows no state; the per-frame states are cleared after the frame.
+    // State animations, the label's colour, the event on release and the control texts.
     void Update(int elapsedMs) override;
-    const char* GetDestinationMenu() override { return destination; }
 
-    char* destination = nullptr;
+    DspAnimationSurface* animations[kStateCount] = {};
     int32_t useHotSpotImage = 0;
+    int32_t generateEvent = 0;
+    int32_t pressNoted = 0;
 
 private:
     friend MenuItem* createHotSpotItem(const ItemSource& source);
@@ -27,3 +32,6 @@ private:
 
 // "Unable to allocate memory for hotspot %s!" and null when it cannot be allocated.
 MenuItem* createHotSpotItem(const ItemSource& source);
+
+// Runs or stops an animation surface, only when that changes it.
+void setAnimationRunning(DspAnimationSurface* animation, int run);

@@ -17,7 +17,7 @@ using ItemCreateFunction = MenuItem* (*)(const ItemSource& source);
 
 struct MenuItemClass {
     const char* typeName;
-    ItemCreateFunction create;  // null: the type is known but has no class in this build
+    ItemCreateFunction create;
 };
 
 // The class of a MenuItemType (compared without regard to case); null for any other text.

@@ -8,6 +8,7 @@
 #include "support/ini_file.h"
 #include "support/interfaces/snd.h"
 #include "support/module_globals.h"
+#include "support/strings.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ int32_t clampToInt(int64_t value) {
 }  // namespace
 
 int MenuItemBase::GetInterface(int kind, void** out) {
-    void* part = kind == kItemMenuItem ? static_cast<MenuItem*>(this) : nullptr;
+    void* part = kind == kItemMenuItem ? static_cast<void*>(static_cast<MenuItem*>(this)) : nullptr;
     if (out != nullptr) *out = part;
     return part != nullptr ? 1 : 0;
 }
@@ -70,15 +71,27 @@ void MenuControlBase::PlaySelectionSound() {
     manager->snd->sndPlaySound(&handle, selectionSound, 0);
 }
 
+const char* MenuControlBase::keySection(IniFile* ini, const char* section, const char* settingSection,
+                                        const char* key) {
+    if (ini->iniKeyExists(section, key) || settingSection == nullptr) return section;
+    return ini->iniKeyExists(settingSection, key) ? settingSection : section;
+}
+
 void MenuControlBase::readControl(IniFile* ini, const char* section, const char* settingSection) {
     // The rectangle stays relative to the menu's origin, as the mouse positions the menu hands over;
     // only the surfaces an item places on the screen get the origin added.
     int32_t x = 0, y = 0;
-    ini->iniGetIntPair(section, "Position", x, y);
-    const int64_t w = ini->iniGetInt(section, "Width", 0);
-    const int64_t h = ini->iniGetInt(section, "Height", 0);
+    ini->iniGetIntPair(keySection(ini, section, settingSection, "Position"), "Position", x, y);
+    const int64_t w = ini->iniGetInt(keySection(ini, section, settingSection, "Width"), "Width", 0);
+    const int64_t h = ini->iniGetInt(keySection(ini, section, settingSection, "Height"), "Height", 0);
     rect = DspRect{x, y, clampToInt(x + w), clampToInt(y + h)};
-    sticky = ini->iniGetBool(section, "StickySelection", 0);
+    sticky =
+        ini->iniGetBool(keySection(ini, section, settingSection, "StickySelection"), "StickySelection", 0);
+    // Help, Info and DisabledInfo texts stand at their own screen positions (no menu origin).
+    readItemText(ini, keySection(ini, section, settingSection, "HelpTextSetting"), "Help", false, &helpText);
+    readItemText(ini, keySection(ini, section, settingSection, "InfoTextSetting"), "Info", false, &infoText);
+    readItemText(ini, keySection(ini, section, settingSection, "DisabledInfoTextSetting"), "DisabledInfo",
+                 false, &disabledInfoText);
     MenuManager* manager = menuManager();
     char sound[kMenuNameSize];
     const char* from = ini->iniKeyExists(section, "SelectionSound") ? section : settingSection;
@@ -90,11 +103,50 @@ void MenuControlBase::readControl(IniFile* ini, const char* section, const char*
 }
 
 void MenuControlBase::clearStates() {
+    // The DisabledInfo flag stays: it is set for a disabled item, which would otherwise never show
+    // that text (the frame's end clears it).
     mouseOver = mouseDown = selected = 0;
+    showHelp = showInfo = 0;
+}
+
+namespace {
+
+// Shows or hides a control text; true when it is shown.
+bool showText(ItemText& text, int flag) {
+    if (text.surface == nullptr) return false;
+    if (text.surface->isVisible() != (flag ? 1 : 0)) text.surface->setVisible(flag ? 1 : 0);
+    if (flag) text.surface->bringToFront();
+    return flag != 0;
+}
+
+}  // namespace
+
+void MenuControlBase::endFrame() {
+    MenuManager* manager = menuManager();
+    if (showText(helpText, showHelp) && manager != nullptr) manager->helpShown = 1;
+    const bool info = showText(infoText, showInfo);
+    const bool disabledInfo = showText(disabledInfoText, showDisabledInfo);
+    if ((info || disabledInfo) && manager != nullptr) manager->infoShown = 1;
+    mouseOver = mouseDown = 0;
     showHelp = showInfo = showDisabledInfo = 0;
 }
 
-void MenuControlBase::endFrame() {
-    mouseOver = mouseDown = 0;
-    showHelp = showInfo = showDisabledInfo = 0;
+void MenuControlBase::hideControlTexts() {
+    showText(helpText, 0);
+    showText(infoText, 0);
+    showText(disabledInfoText, 0);
+}
+
+void MenuControlBase::SetHelpText(const char* text) {
+    if (!strIsEmpty(text) && helpText.defined) remakeItemText(&helpText, text);
+}
+
+void MenuControlBase::SetInfoText(const char* text) {
+    if (!strIsEmpty(text) && infoText.defined) remakeItemText(&infoText, text);
+}
+
+void MenuControlBase::freeControl() {
+    freeItemText(&helpText);
+    freeItemText(&infoText);
+    freeItemText(&disabledInfoText);
 }

@@ -8,8 +8,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "menus/Shellui/item_texts.h"
 #include "support/interfaces/dsp.h"
 #include "support/interfaces/menu_item.h"
+#include "support/interfaces/mnu.h"
 
 class IniFile;
 
@@ -69,17 +71,29 @@ public:
     int IsSelected() override { return selected; }
     // Once, when a selection sound was created.
     void PlaySelectionSound() override;
-    void SetHelpText(const char*) override {}
-    void SetInfoText(const char*) override {}
+    // A new surface with the same settings (hidden until shown); nothing for an empty text or without
+    // the text's settings.
+    void SetHelpText(const char* text) override;
+    void SetInfoText(const char* text) override;
 
     // The common control keys: Position and Width, Height of the rectangle (relative to the menu's
-    // origin), StickySelection, and SelectionSound from the item's section when it has the key, else
-    // from the setting section.
+    // origin), StickySelection, the Help, Info and DisabledInfo texts, and SelectionSound. Each is read
+    // from the item's section when it has the key, else from the setting section (when named).
     void readControl(IniFile* ini, const char* section, const char* settingSection);
-    // The six state flags cleared (an inactive or disabled item shows no state).
+    // The item's section when it has the key or there is no setting section, else the setting
+    // section when it has it.
+    static const char* keySection(IniFile* ini, const char* section, const char* settingSection,
+                                  const char* key);
+    // The state flags cleared but the DisabledInfo flag (an inactive or disabled item shows no state).
     void clearStates();
-    // After the item drew its frame: the flags the menu sets anew every frame are cleared.
+    // After the item drew its frame: the Help, Info and DisabledInfo texts shown while their flags are
+    // set (raised, the manager's helpShown / infoShown marked), then the flags the menu sets anew
+    // every frame are cleared.
     void endFrame();
+    // The texts hidden (an item made invisible).
+    void hideControlTexts();
+    // The control's surfaces freed (from the item's destructor).
+    void freeControl();
 
     DspRect rect{0, 0, 0, 0};  // relative to the menu's origin
     int32_t mouseX = 0;
@@ -92,6 +106,9 @@ public:
     int32_t showDisabledInfo = 0;
     int32_t selectionSound = -1;
     int32_t sticky = 0;
+    ItemText helpText;
+    ItemText infoText;
+    ItemText disabledInfoText;
 
 protected:
     ~MenuControlBase() override = default;

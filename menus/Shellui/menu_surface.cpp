@@ -247,10 +247,6 @@ void MenuSurface::loadItems(const char* name) {
             dbgPrint("...unknown menu item type %s of menu item %s!", type, section);
             break;
         }
-        if (itemClass->create == nullptr) {
-            dbgPrint("...menu item type %s of menu item %s is not available, item skipped!", type, section);
-            continue;
-        }
         MenuItem* item = itemClass->create(ItemSource{ini, section, nesting});
         if (item == nullptr) continue;
         item->SetUserValue(idCount);

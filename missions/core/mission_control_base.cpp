@@ -117,6 +117,7 @@ int MissionControlBase::msnInit() {
 
     // 7. This object is the module's mission control.
     g_values.targetModel = &targetModel;
+    targetModel.terrain = ter;
     g_values.savedTargetModel = &savedTargetModel;
     g_values.current = this;
     ambientSoundType = -1;
@@ -167,6 +168,7 @@ void MissionControlBase::releaseServices() {
     ter = nullptr;
     obj = nullptr;
     if (moduleObjectManager() != nullptr) moduleObjectManager() = nullptr;
+    targetModel.terrain = nullptr;
 }
 
 void MissionControlBase::releaseMembers() {
@@ -175,7 +177,10 @@ void MissionControlBase::releaseMembers() {
     freeSummaryTemplates(summaryTemplates);
     freeMapSettings(map);
     msnClearMissions();
-    targetModel.tamFreeAll();
+    targetModel.tamReleaseTheater();
+    nations.nationListFree();
+    nations.theaterDataFree();
+    formations.formationListFree();
     status.events.blockArrayFree();
     strFree(&ambientSoundName);
 }
@@ -327,10 +332,3 @@ int32_t MissionControlBase::msnGetTargetTypeIndex(TargetHandle target) {
     return targetModel.tamGetTargetTypeIndex(target);
 }
 int32_t MissionControlBase::msnGetTargetAreaCount() { return targetModel.tamGetAreaCount(); }
-
-int32_t MissionControlBase::formationFind(const char*) {
-    // The formation-type list is empty until the formation file is read.
-    return -1;
-}
-
-int32_t MissionControlBase::msnFindFormationType(const char* name) { return formationFind(name); }

@@ -16,8 +16,10 @@
 
 #include <cstdint>
 
+#include "missions/core/formation_list.h"
 #include "missions/core/mission_records.h"
 #include "missions/core/mission_settings.h"
+#include "missions/core/nation_list.h"
 #include "missions/core/speech_concepts.h"
 #include "missions/core/summary_templates.h"
 #include "missions/core/target_area_model.h"
@@ -257,6 +259,8 @@ public:
     void* modeData = nullptr;
     MissionStatus status;
     TargetAreaModel targetModel;
+    NationList nations;
+    FormationList formations;
     IniFile* modeIni = nullptr;
     RadioChatter radio;
     WaypointSettings waypoints{};
@@ -277,7 +281,7 @@ public:
     int32_t ambientSoundChannel = -1;
     int32_t nearestHostileFlight = -1;
     float nearestHostileDistance = 0.0f;
-    // The nation list and formation files named by the settings; read by the theatre-file readers.
+    // The formation type and nation list files named by the settings.
     char formationFileName[260] = {};
     char nationListFileName[260] = {};
 

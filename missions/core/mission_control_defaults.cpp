@@ -56,13 +56,6 @@ int32_t MissionControlBase::msnGetObjectIdRelation(ObjectHandle, ObjectHandle) {
 }
 int32_t MissionControlBase::msnGetObjectRelation(GameObject*, GameObject*) { return kUndeterminedRelation; }
 
-// The nation list is empty until the nation files are read: every name is unknown.
-int32_t MissionControlBase::msnGetNationCount() { return 0; }
-int32_t MissionControlBase::msnGetNationID(const char*) { return -1; }
-void MissionControlBase::msnGetNationName(int32_t, char* buffer, int32_t size) { strCopy(buffer, "", size); }
-const char* MissionControlBase::msnGetNationDisplayName(int32_t) { return nullptr; }
-int32_t MissionControlBase::msnGetNationPlayerFlyable(int32_t) { return 0; }
-int32_t MissionControlBase::msnGetNationMercenary(int32_t) { return 0; }
 int32_t MissionControlBase::msnGetNationAlignment(const char*) {
     return static_cast<int32_t>(missionModule().neutral);
 }
@@ -71,11 +64,6 @@ void MissionControlBase::msnGetRankName(const char*, int32_t, char* buffer, int3
     strCopy(buffer, "", size);
 }
 
-void MissionControlBase::msnGetFormationPosition(int32_t, int32_t, const int16_t[4], float[3]) {}
-void MissionControlBase::msnGetFormationHeading(int32_t, int32_t, const int16_t[4], float*) {}
-int32_t MissionControlBase::msnGetFormationLevelCount(int32_t) { return 0; }
-int32_t MissionControlBase::msnGetFormationPositionCount(int32_t, int32_t) { return 0; }
-FormationSlot* MissionControlBase::msnGetFormationSlot(int32_t, int32_t) { return nullptr; }
 void MissionControlBase::msnGetFlightMemberName(int32_t, int32_t, char* buffer, int32_t size) {
     strCopy(buffer, "", size);
 }
@@ -91,11 +79,7 @@ int MissionControlBase::msnGetFlightMemberTypeName(int32_t, int32_t, char*, int3
 int MissionControlBase::msnGetTargetName(TargetHandle, char*, int32_t) { return 0; }
 int MissionControlBase::msnGetTargetPosition(TargetHandle, double[3]) { return 0; }
 float MissionControlBase::msnGetTargetMaxVisibleDist(TargetHandle) { return 0.0f; }
-void MissionControlBase::msnGetTheaterName(char* buffer, int32_t size) { strCopy(buffer, "", size); }
 void MissionControlBase::msnGetTargetAreaName(int32_t, char* buffer, int32_t size, int32_t) {
-    strCopy(buffer, "", size);
-}
-void MissionControlBase::msnGetTargetAreaNationName(int32_t, char* buffer, int32_t size) {
     strCopy(buffer, "", size);
 }
 void MissionControlBase::msnGetTargetAreaNameAt(const double[3], char* buffer, int32_t size, int32_t) {

@@ -13,11 +13,12 @@ void MissionControlBase::readMissionControlSettings() {
     pathChangeDirectory(folder);
     {
         IniFile ini("MissionControl.ini", 0, 0, kIniReadReserve);
-        // The formation and nation files are read by the theatre-file readers; their names are kept.
         ini.iniGetString("MissionControl", "FormationFile", "", formationFileName, sizeof formationFileName);
+        formations.readFormationFile(formationFileName);
         ini.iniGetString("MissionControl", "NationList", "", nationListFileName, sizeof nationListFileName);
+        nations.readNationList(nationListFileName, &formations);
         status.events.blockArrayAlloc(ini.iniGetInt("MissionControl", "MaxEventLog", 0));
-        targetModel.tamFreeAll();
+        targetModel.tamReleaseTheater();
         readAltitudeSettings(ini, altitudes);
         readWaypointSettings(ini, waypoints);
         readPromotionSteps(ini, promotion);
@@ -45,5 +46,8 @@ void MissionControlBase::freeMissionControlSettings() {
     freeSquadronList(squadrons);
     status.events.blockArrayFree();
     freeSummaryTemplates(summaryTemplates);
-    targetModel.tamFreeAll();
+    nations.nationListFree();
+    nations.theaterDataFree();
+    formations.formationListFree();
+    targetModel.tamReleaseTheater();
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "missions/core/airfield_reader.h"
 #include "missions/core/module_values.h"
 #include "support/module_globals.h"
 #include "support/strings.h"
@@ -67,6 +68,7 @@ uint32_t targetKindFeature(int32_t kind) {
 
 void TargetAreaModel::tamFreeAll() {
     for (TargetAreaRecord* a = areas.begin(); a != areas.end(); ++a) freeAreaTargets(*a);
+    for (AirfieldRecord* f = airfields.begin(); f != airfields.end(); ++f) airfieldFree(*f);
     for (RouteRecord* r = routes.begin(); r != routes.end(); ++r) modFree(r->positions);
     airfields.blockArrayFree();
     pool.blockArrayFree();

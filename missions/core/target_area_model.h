@@ -13,6 +13,8 @@
 #include "support/list.h"
 #include "support/record_array.h"
 
+class TerInterface;
+
 // The state a campaign keeps to undo what a flight changed.
 struct AreaStateEntry {
     int32_t active;
@@ -36,6 +38,15 @@ public:
     ~TargetAreaModel() { tamFreeAll(); }
     TargetAreaModel(const TargetAreaModel&) = delete;
     TargetAreaModel& operator=(const TargetAreaModel&) = delete;
+
+    // Loads the theatre of that name from the files the terrain list names for the terrain of that
+    // name, which becomes the current terrain; nothing happens when it is the theatre already loaded
+    // (any letter case). Another theatre is released first. Without a terrain of that name (or
+    // without the terrain engine) nothing is loaded: 0 and a log line. 1 when the files were read
+    // (a missing file reads as an empty one).
+    int tamLoadTheater(const char* name);
+    // Empties the model: routes, areas with their targets and airfields, types, front line, name.
+    void tamReleaseTheater();
 
     // Frees the airfield, pool, area, type and route arrays (with each area's target list and each
     // route's points) and both point lists.
@@ -82,6 +93,12 @@ public:
     int32_t tamGetAirfieldArea(int32_t index);
     int32_t tamFindAirfieldOfArea(int32_t area);
     void tamMarkAllAirfields();
+    // The runway in use of every active area's airfield for the wind (radians, the direction the wind
+    // blows toward).
+    void tamChooseRunways(float windDirection);
+    // The nearest other area (whole kilometres between centres, the first of equals) that holds no
+    // runway target, active or not; -1 when none.
+    int32_t tamFindParentArea(int32_t area);
 
     // Rebuilds one area's counts of known SAM sites, known AAA and live air defences, and its
     // feature mask, from its active, typed targets below 100 damage.
@@ -117,6 +134,8 @@ public:
     RecordArray<AirfieldRecord> airfields;
     float distanceScale = 1.0f;
     int32_t changed = 0;
+    // The terrain engine that names the theatre's files; set by the mission-control object.
+    TerInterface* terrain = nullptr;
 };
 
 // x, y of the target turned by a about the area centre; heading + a.

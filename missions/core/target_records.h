@@ -10,6 +10,7 @@
 
 #include "support/box.h"
 #include "support/interfaces/msn.h"
+#include "support/material.h"
 
 class GameObject;
 class ModelObject;  // a graphics model instance
@@ -168,11 +169,86 @@ struct TargetRefArray {
     TargetRecord** items;
 };
 
-// One airfield: its areas (the runway, model and light fields come with the airfield reader).
+// A parking or taxi point of a runway: heading (radians) and place, in the area frame.
+struct AirfieldPoint {
+    float heading;
+    float x;
+    float y;
+};
+
+inline constexpr int kMaxRunways = 4;
+inline constexpr int kMaxRunwayPoints = 16;
+
+// One Runway%03d section of an airfield data file, turned into the area frame.
+struct RunwayRecord {
+    float heading;  // radians
+    float length;   // metres
+    float width;
+    float offset[2];
+    float touchDownHead[2];
+    float touchDownTail[2];
+    float takeOffHead[2];
+    float takeOffTail[2];
+    int32_t parkingCount;
+    int32_t taxiHeadCount;
+    int32_t taxiTailCount;
+    AirfieldPoint parking[kMaxRunwayPoints];
+    AirfieldPoint taxiHead[kMaxRunwayPoints];
+    AirfieldPoint taxiTail[kMaxRunwayPoints];
+};
+
+// One vertex of a light quad, as the graphics engine's coloured, textured vertices are laid out.
+struct LightVertex {
+    float position[3];  // relative to the camera
+    float color[4];
+    float texture[2];
+};
+static_assert(sizeof(LightVertex) == 36);
+
+class DynamicMesh;  // a graphics mesh the caller fills every frame
+
+// One row of runway lights (LightSet%03d). The mesh holds four vertices and six indices a light.
+struct LightSet {
+    float color[3];
+    float height;  // above the airfield's ground height
+    float size;    // base half size of one light
+    int32_t directional;
+    float direction[3];  // the side a directional set is seen from
+    int32_t lightCount;
+    float* positions;  // lightCount pairs x, y relative to the area centre
+    DynamicMesh* mesh;
+    LightVertex* vertices;  // the mesh's storage, while it exists
+    uint16_t* indices;
+    int32_t meshLights;  // lights the mesh holds (at most lightCount)
+    MaterialDefinition material;
+    float groundHeight;
+    float lightThreshold;  // drawn while the light level is below it
+};
+
+// The light sets of an airfield, in file order.
+struct LightSetList {
+    int32_t current;
+    int32_t count;
+    LightSet** items;
+};
+
+// One airfield: the area that holds it, its runways, its model and its runway lights.
 struct AirfieldRecord {
     int32_t ownerArea;
-    int32_t parentArea;  // the nearest area without a runway target, -1 none
-    int32_t marked;
+    int32_t parentArea;   // the nearest area without a runway target, -1 none
+    int16_t runwayInUse;  // chosen for the wind, -1 none
+    int16_t reversed;     // 1: used against its heading
+    int16_t runwayCount;
+    int16_t squadronCount;
+    RunwayRecord runways[kMaxRunways];
+    int16_t marked;
+    int16_t reserved;
+    float heading;       // the runway target's heading, radians
+    float groundHeight;  // terrain height at the area centre, set when placed
+    char* modelName;     // DRMModel for the heading, or none
+    ModelObject* modelInstance;
+    TargetRecord* runwayTarget;
+    LightSetList lightSets;
 };
 
 struct TargetAreaRecord {

@@ -131,3 +131,19 @@ enum VertexFormat : int32_t {
     kVertexColorTex8 = 6,
     kVertexLine = 7,
 };
+
+// The vertices of the primitive batcher: format 4 for triangles and images, format 7 for lines. A
+// screen-space position is (x pixels, depth, y pixels); a world-space one is camera-relative.
+struct PrimitiveVertex {
+    float position[3];
+    ColorRGBA color;
+    float u;
+    float v;
+};
+static_assert(sizeof(PrimitiveVertex) == 36);
+
+struct LineVertex {
+    float position[3];
+    ColorRGBA color;
+};
+static_assert(sizeof(LineVertex) == 28);

@@ -5,6 +5,7 @@
 
 #include "support/interfaces/mem.h"
 #include "support/module_globals.h"
+#include "tools/imagegen/item_art.h"
 #include "tools/imagegen/menu_art.h"
 #include "tools/imagegen/sample_art.h"
 #include "tools/imagegen/scene_art.h"
@@ -31,8 +32,8 @@ int main(int argc, char** argv) {
     LibcMem mem;
     moduleGlobals().mem = &mem;
     std::string error;
-    const bool written =
-        writeSampleArt(argv[1], error) && writeSceneArt(argv[1], error) && writeMenuArt(argv[1], error);
+    const bool written = writeSampleArt(argv[1], error) && writeSceneArt(argv[1], error) &&
+                         writeMenuArt(argv[1], error) && writeItemArt(argv[1], error);
     moduleGlobals().mem = nullptr;
     if (!written) {
         std::fprintf(stderr, "%s\n", error.c_str());

@@ -126,7 +126,11 @@ Image* makeMainMenuHotSpots(int width, int height) {
     if (image == nullptr || !image->isValid()) return image;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            put8(*image, x, y, inside(kMainQuickButton, x, y) ? 1 : inside(kMainOptionsButton, x, y) ? 2 : 0);
+            put8(*image, x, y,
+                 inside(kMainQuickButton, x, y)     ? 1
+                 : inside(kMainOptionsButton, x, y) ? 2
+                 : inside(kMainEmblem, x, y)        ? 10
+                                                    : 0);
     return image;
 }
 

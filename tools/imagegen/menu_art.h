@@ -16,6 +16,8 @@ struct ArtRect {
 };
 inline constexpr ArtRect kMainQuickButton{40, 200, 260, 260};
 inline constexpr ArtRect kMainOptionsButton{40, 290, 260, 350};
+// The emblem of the main menu (an IMAGE item); the hot-spot map gives it the value 10 (a disabled item).
+inline constexpr ArtRect kMainEmblem{660, 20, 756, 116};
 inline constexpr ArtRect kOptionsQuickButton{540, 10, 760, 50};
 inline constexpr ArtRect kOptionsBackButton{40, 520, 260, 580};
 inline constexpr int kQuickMenuWidth = 220;
@@ -27,7 +29,7 @@ inline constexpr int kWaitFrames = 8;
 
 // 24-bit: the menu background with the quick-menu and options button panels.
 Image* makeMainMenu(int width, int height);
-// 8-bit: 1 inside the quick-menu button, 2 inside the options button, 0 elsewhere.
+// 8-bit: 1 inside the quick-menu button, 2 inside the options button, 10 over the emblem, 0 elsewhere.
 Image* makeMainMenuHotSpots(int width, int height);
 // 24-bit: the options page, a dark panel with a quick-menu button (top right) and a back button.
 Image* makeOptionsPage(int width, int height);

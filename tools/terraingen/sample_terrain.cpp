@@ -331,6 +331,14 @@ bool makeFiles(std::vector<OutputFile>& out, std::string& error) {
          }},
         {"TREES.BMP", [](int x, int y) { return y < 20 ? 0x6B4A2A : shade(0x2F6B2A, (x * 7 + y) % 18); }},
         {"SHEDS.BMP", [](int x, int y) { return (x % 16 == 0 || y % 16 == 0) ? 0x8A8A8A : 0xB0A890; }},
+        // The runway lights' glow: white in the middle fading to black, drawn added to the scene.
+        {"RUNWAYLIGHT.BMP",
+         [](int x, int y) {
+             const double d = std::hypot(x - 31.5, y - 31.5) / 32.0;
+             const int level =
+                 static_cast<int>(255.0 * std::clamp(1.0 - d, 0.0, 1.0) * std::clamp(1.0 - d, 0.0, 1.0));
+             return static_cast<uint32_t>(level * 0x010101);
+         }},
     };
     for (const Art& a : art) {
         std::vector<uint8_t> bytes;

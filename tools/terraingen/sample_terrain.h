@@ -5,8 +5,9 @@
 // Written into Terrain/Selkie/ of the game folder: the height field (SELKIE.HFD, 320 x 320 samples
 // 100 m apart), the tile field (SELKIE.TFD, 80 x 80 tiles of 400 m), the tile-object file of the
 // airfield (AIRFIELD.TOD, sheds), and the catalog SELKIE.CAT holding the tile and object textures
-// (24-bit BMPs), the height maps (8-bit BMPs) and the forest's tile objects (FOREST.TOD, trees).
-// The description INI and the data file are written by hand in data/game/Terrain/Selkie/.
+// (24-bit BMPs; also the runway lights' glow), the height maps (8-bit BMPs) and the forest's tile objects
+// (FOREST.TOD, trees). The description INI and the data file are written by hand in
+// data/game/Terrain/Selkie/.
 #pragma once
 
 #include <cstdint>

@@ -2,8 +2,8 @@
 // lights, the current camera (when there is no view manager) and the scene state it sets every
 // frame (fog range and colour, background colour, shadows).
 //
-// The binding to the graphics engine's GFX interface sits behind this seam. Until that interface is
-// declared in this tree the environment runs with the stand-in below: materials are read from the
+// The binding to the graphics engine's GFX interface sits behind this seam. Until the environment
+// acquires that interface it runs with the stand-in below: materials are read from the
 // environment file with mtlReadMaterial, no texture or light is made, there is no camera, and the
 // scene calls are skipped; the first skipped call after the module starts (and after each file
 // load) logs one line.

@@ -116,10 +116,10 @@ TEST_F(ShelluiTest, WhatAMenuReads) {
          "Spot\n" +
              spot,
          2, 2, 0, 0, false, nullptr},
-        {"DefaultSelection is an id: after a skipped item it maps to the list",
+        {"DefaultSelection is an id: 2 names the second item of any type",
          "[M]\nMenuType=POPUP_MENU\nDefaultSelection=2\nMenuItem001=Slide\nMenuItem002=Spot\n" + spot +
              "[Slide]\nMenuItemType=SLIDER\n",
-         1, 2, 0, -1, false, "...menu item type SLIDER of menu item Slide is not available, item skipped!"},
+         2, 2, 1, -1, false, nullptr},
         {"DefaultSelection and AlwaysFocusItem out of range name nothing",
          "[M]\nMenuType=POPUP_MENU\nDefaultSelection=3\nAlwaysFocusItem=2\nMenuItem001=Spot\nMenuItem002="
          "Spot\n" +

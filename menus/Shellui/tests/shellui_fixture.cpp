@@ -4,6 +4,7 @@
 
 #include "host/core/app_service.h"
 #include "host/core/frame_clock.h"
+#include "platform/os/library.h"
 #include "platform/win/input_script.h"
 
 namespace shelluitest {
@@ -167,7 +168,8 @@ void ShelluiTest::SetUp() {
     app.appSetActive(1);
     for (const char* module : {"Surfacedev", "Inputdev", "LexiconA"}) {
         core.install(std::string(GAME_MODULE_DIR) + "/" + module + ".so");
-        ASSERT_EQ(core.load(module), 1) << module;
+        ASSERT_EQ(core.load(module), 1) << module << ": " << (log.empty() ? std::string() : log.back()) << " "
+                                        << plat::os::libraryError();
     }
     core.install(std::string(GAME_MODULE_DIR) + "/MenuText.str");
     core.install(PROBE_MENU_MODULE, "Probemenucode.so");

@@ -175,6 +175,49 @@ TEST_F(MissionSettingsTest, ValuesAreStoredInTheirUnits) {
     EXPECT_EQ(object.map.font.flags, kTextBold);
 }
 
+TEST_F(MissionSettingsTest, FormationsAndNationsAnswerThroughTheOperations) {
+    core.dir.write("Control/Forms.ini",
+                   "[FormationType001]\r\nName=Column\r\nLevel[01].Name=Line\r\n"
+                   "Level[01].Size=3\r\nLevel[01].Formation[01]=Trail\r\n"
+                   "[Trail]\r\nPosition[01].Offset=0,0,0\r\nPosition[02].Offset=0,-40,0\r\n"
+                   "Position[02].Heading=90\r\n");
+    core.dir.write("Control/Sides.ini", "[NationData]\r\nGenericNationName=Any\r\n"
+                                        "[Nation001]\r\nName=North\r\nDisplayName=The North\r\n"
+                                        "PlayerFlyable=TRUE\r\nFormation.Tank=column\r\n"
+                                        "[Nation002]\r\nName=South\r\nMercenary=TRUE\r\n");
+    read("[MissionControl]\r\nFormationFile=Forms.ini\r\nNationList=Sides.ini\r\n"
+         "[Convoy]\r\nTruckConvoyFormation=COLUMN\r\nShipConvoyFormation=Line\r\n");
+    EXPECT_EQ(object.convoy.truckFormation, 0);
+    EXPECT_EQ(object.convoy.shipFormation, -1);
+    MsnInterface& msn = object;
+    EXPECT_EQ(msn.msnFindFormationType("column"), 0);
+    EXPECT_EQ(msn.msnGetFormationLevelCount(0), 1);
+    EXPECT_EQ(msn.msnGetFormationPositionCount(0, 0), 3);
+    ASSERT_NE(msn.msnGetFormationSlot(0, 2), nullptr);
+    EXPECT_EQ(msn.msnGetFormationSlot(0, 2)->levelPosition[0], 2);
+    const int16_t choices[4] = {0, 0, 0, 0};
+    float offset[3];
+    float heading = 0;
+    msn.msnGetFormationPosition(0, 1, choices, offset);
+    msn.msnGetFormationHeading(0, 1, choices, &heading);
+    EXPECT_EQ(offset[1], -40.0f);
+    EXPECT_FLOAT_EQ(heading, 1.5707963f);
+    EXPECT_EQ(msn.msnGetNationCount(), 2);
+    EXPECT_EQ(msn.msnGetNationID("SOUTH"), 2);
+    char name[32];
+    msn.msnGetNationName(1, name, sizeof name);
+    EXPECT_STREQ(name, "North");
+    EXPECT_STREQ(msn.msnGetNationDisplayName(1), "The North");
+    EXPECT_EQ(msn.msnGetNationPlayerFlyable(1), 1);
+    EXPECT_EQ(msn.msnGetNationMercenary(2), 1);
+    EXPECT_EQ(object.nations.nations.record(0)->formations[kFormationTank], 0);
+    // The theatre's name and owners come with a theatre's nations file.
+    msn.msnGetTheaterName(name, sizeof name);
+    EXPECT_STREQ(name, "");
+    msn.msnGetTargetAreaNationName(0, name, sizeof name);
+    EXPECT_STREQ(name, "");
+}
+
 TEST_F(MissionSettingsTest, EventLogThatCannotBeAllocatedStaysEmpty) {
     mem.failRequestsOf(size_t{2000000000} * sizeof(MissionEvent));
     read("[MissionControl]\r\nMaxEventLog=2000000000\r\n");

@@ -230,8 +230,10 @@ TEST_F(TargetModelTest, AreaAccessorsAnswerTheirDefaultsOutOfRange) {
 TEST_F(TargetModelTest, AirfieldsBelongToTheirAreas) {
     buildTheatre(model, {{}, {}, {}});
     ASSERT_EQ(model.airfields.blockArrayAlloc(2), 1);
-    *model.airfields.record(0) = AirfieldRecord{2, -1, 0};
-    *model.airfields.record(1) = AirfieldRecord{0, 1, 0};
+    model.airfields.record(0)->ownerArea = 2;
+    model.airfields.record(0)->parentArea = -1;
+    model.airfields.record(1)->ownerArea = 0;
+    model.airfields.record(1)->parentArea = 1;
     model.areas.record(2)->airfield = model.airfields.record(0);
     model.areas.record(0)->airfield = model.airfields.record(1);
     EXPECT_EQ(model.tamGetAirfieldCount(), 2);

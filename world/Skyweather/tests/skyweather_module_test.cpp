@@ -63,6 +63,8 @@ protected:
 TEST_F(SkyweatherModuleTest, TakesTheViewsAndParticlesAndReadsTheSampleFile) {
     start(true);
     EXPECT_TRUE(core.log.contains("Skyweather DLL Initialized..."));
+    EXPECT_FALSE(core.log.contains("Skyweather: no memory for the atmosphere tables"));
+    EXPECT_FLOAT_EQ(env->envGetAirDensity(750.0f), (1.225f + 1.0581f) / 2) << "the module's own tables";
     EXPECT_EQ(core.count("VMG"), 1);
     EXPECT_EQ(core.count("PTS"), 1);
 

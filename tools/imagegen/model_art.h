@@ -1,0 +1,22 @@
+// The textures of the sample models, drawn by code: a skin per model (24-bit TGA), the damaged and
+// destroyed overlays of the aircraft (32-bit, mostly clear with scorch and char), the second paint
+// scheme's skin and the decal markings with their numbers (32-bit, clear around the mark).
+// Everything is deterministic.
+#pragma once
+
+#include <string>
+
+class Image;
+
+enum class SkinKind { kAircraft, kAircraftNavy, kVehicle, kBuilding, kShip };
+
+// A size x size skin: panels and a tint by kind.
+Image* makeModelSkin(SkinKind kind, int size);
+// A size x size overlay: clear, with scorch blotches (destroyed: denser, darker, larger).
+Image* makeDamageOverlay(int size, bool destroyed);
+// A size x size roundel on a clear ground; number 0 gives the plain mark, 1.. a ring of that many
+// light segments around it.
+Image* makeRoundel(int size, int number);
+// Encodes and writes an image made above; false with a message when it cannot be written. The image
+// is released.
+bool writeModelArt(Image* image, const std::string& path, std::string& error);

@@ -1,0 +1,269 @@
+#include "tools/modelgen/sample_models.h"
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <system_error>
+
+#include "tools/imagegen/model_art.h"
+#include "tools/modelgen/shapes.h"
+
+namespace modelgen {
+
+using meshwriter::LodDesc;
+using meshwriter::NodeDesc;
+using meshwriter::SequenceDesc;
+using meshwriter::ShdDesc;
+using meshwriter::TrackDesc;
+
+namespace {
+
+constexpr int kTextureSize = 64;
+
+NodeDesc node(const char* name, HierarchyRecord links, const float position[3], meshwriter::MeshDesc mesh,
+              int material = 0) {
+    NodeDesc n;
+    n.name = name;
+    n.links = links;
+    n.material = material;
+    for (int k = 0; k < 3; ++k) n.position[k] = position[k];
+    n.mesh = std::move(mesh);
+    return n;
+}
+
+// Keys turning about the node's x axis (axis 0) or z axis (axis 2) from 0 to the angle.
+RotationKeys turn(float radians, int axis) {
+    RotationKeys keys{};
+    for (int k = 0; k < kAnimationKeys; ++k) {
+        const float half = radians * static_cast<float>(k) / 9.0f / 2.0f;
+        keys.q[k] = {std::cos(half), axis == 0 ? std::sin(half) : 0.0f, 0.0f,
+                     axis == 2 ? std::sin(half) : 0.0f};
+    }
+    return keys;
+}
+
+PositionKeys slide(const float from[3], const float to[3]) {
+    PositionKeys keys{};
+    for (int k = 0; k < kAnimationKeys; ++k)
+        for (int i = 0; i < 3; ++i) keys.p[k][i] = from[i] + static_cast<float>(k) / 9.0f * (to[i] - from[i]);
+    return keys;
+}
+
+const float kOrigin[3] = {0, 0, 0};
+
+// The aircraft: fuselage along y, wings, fin, canopy and three gear legs (children of the fuselage,
+// chained as siblings). Level 1 drops the gear detail, level 2 is the fuselage and wings only.
+LodDesc swift(int level) {
+    LodDesc lod;
+    const Box fuselage{{-0.6f, -5.0f, -0.5f}, {0.6f, 5.0f, 0.7f}};
+    const Box wings{{-5.5f, -1.5f, -0.1f}, {5.5f, 1.2f, 0.1f}};
+    const Box fin{{-0.08f, -5.0f, 0.7f}, {0.08f, -3.6f, 2.4f}};
+    const Box stabiliser{{-2.0f, -5.0f, 0.0f}, {2.0f, -4.0f, 0.1f}};
+    const Box canopy{{-0.45f, -0.9f, 0.0f}, {0.45f, 0.9f, 0.5f}};
+    const Box leg{{-0.08f, -0.08f, -1.3f}, {0.08f, 0.08f, 0.0f}};
+    const Box wheel{{-0.12f, -0.3f, -1.6f}, {0.12f, 0.3f, -1.2f}};
+    const float noseAt[3] = {0, 3.8f, -0.5f}, leftAt[3] = {-1.6f, -0.6f, -0.2f},
+                rightAt[3] = {1.6f, -0.6f, -0.2f};
+    const float canopyAt[3] = {0, 2.2f, 0.7f};
+    if (level == 2) {
+        lod.nodes.push_back(node("Fuselage", {0, -1, -1, 1}, kOrigin, flatBox(fuselage)));
+        lod.nodes.push_back(node("Wings", {0, 0, -1, -1}, kOrigin, flatBox(wings)));
+        return lod;
+    }
+    auto gear = [&](const Box&) { return level == 0 ? flatBoxes({leg, wheel}) : flatBox(wheel); };
+    lod.nodes.push_back(node("Fuselage", {0, -1, -1, 1}, kOrigin, flatBoxes({fuselage, fin, stabiliser})));
+    lod.nodes.push_back(node("Wings", {0, 0, 2, -1}, kOrigin, flatBox(wings)));
+    lod.nodes.push_back(node("Canopy", {0, 0, 3, -1}, canopyAt, flatBox(canopy, 1.0f), 1));
+    lod.nodes.push_back(node("GearNose", {0, 0, 4, -1}, noseAt, gear(leg)));
+    lod.nodes.push_back(node("GearLeft", {0, 0, 5, -1}, leftAt, gear(leg)));
+    lod.nodes.push_back(node("GearRight", {0, 0, -1, -1}, rightAt, gear(leg)));
+    if (level != 0) return lod;
+    lod.materials.push_back(meshwriter::texturedMaterial("SWIFT.TGA", 1, 1, 1));
+    MaterialDefinition glass = meshwriter::texturedMaterial("", 0.3f, 0.45f, 0.6f);
+    glass.transparency = 0.5f;
+    glass.blendOp = kBlendSrcAlpha;
+    lod.materials.push_back(glass);
+    // Slot 0: the gear folds up (t = 0 down, t = 1 up); slot 1: the canopy slides back and tilts.
+    SequenceDesc gearUp{0, {}};
+    for (int n = 3; n <= 5; ++n) {
+        TrackDesc t;
+        t.node = n;
+        t.kindBits = kTrackRotation;
+        t.rotations = turn(n == 3 ? -1.5707964f : 1.5707964f, 0);
+        gearUp.tracks.push_back(t);
+    }
+    SequenceDesc canopyOpen{1, {}};
+    TrackDesc c;
+    c.node = 2;
+    c.kindBits = kTrackPositionRotation;
+    const float back[3] = {0, 1.4f, 0.9f};
+    c.positions = slide(canopyAt, back);
+    c.rotations = turn(0.35f, 0);
+    canopyOpen.tracks.push_back(c);
+    lod.sequences = {gearUp, canopyOpen};
+    return lod;
+}
+
+ShdDesc swiftShadow() {
+    ShdDesc shd;
+    shd.records.push_back({"Fuselage", closedBox({{-0.6f, -5.0f, -0.5f}, {0.6f, 5.0f, 0.7f}})});
+    shd.records.push_back({"Wings", closedBox({{-5.5f, -1.5f, -0.1f}, {5.5f, 1.2f, 0.1f}})});
+    return shd;
+}
+
+// The ground vehicle: hull, turret (turned by the game, and swept by slot 0), gun on the turret.
+LodDesc warden() {
+    LodDesc lod;
+    const float turretAt[3] = {0, -0.3f, 1.2f}, gunAt[3] = {0, 1.0f, 0.35f};
+    lod.nodes.push_back(node("Hull", {0, -1, -1, 1}, kOrigin,
+                             flatBoxes({{{-1.5f, -3.0f, 0.3f}, {1.5f, 3.0f, 1.2f}},
+                                        {{-1.7f, -3.2f, 0.0f}, {-1.2f, 3.2f, 0.6f}},
+                                        {{1.2f, -3.2f, 0.0f}, {1.7f, 3.2f, 0.6f}}})));
+    lod.nodes.push_back(
+        node("Turret", {0, 0, -1, 2}, turretAt, flatBox({{-1.0f, -1.2f, 0.0f}, {1.0f, 1.0f, 0.7f}})));
+    lod.nodes.push_back(
+        node("Gun", {0, 1, -1, -1}, gunAt, flatBox({{-0.1f, 0.0f, -0.1f}, {0.1f, 3.0f, 0.1f}})));
+    lod.materials.push_back(meshwriter::texturedMaterial("WARDEN.TGA", 1, 1, 1));
+    TrackDesc sweep;
+    sweep.node = 1;
+    sweep.kindBits = kTrackRotation;
+    sweep.rotations = turn(6.2831853f, 2);
+    lod.sequences = {{0, {sweep}}};
+    return lod;
+}
+
+ShdDesc wardenShadow() {
+    ShdDesc shd;
+    shd.records.push_back({"Hull", closedBox({{-1.7f, -3.2f, 0.0f}, {1.7f, 3.2f, 1.2f}})});
+    shd.records.push_back({"Turret", closedBox({{-1.0f, -1.2f, 0.0f}, {1.0f, 1.0f, 0.7f}})});
+    return shd;
+}
+
+// The control tower: a shaft and a glazed cab on top.
+LodDesc tower() {
+    LodDesc lod;
+    const float cabAt[3] = {0, 0, 12.0f};
+    lod.nodes.push_back(
+        node("Shaft", {0, -1, -1, 1}, kOrigin, flatBox({{-2.0f, -2.0f, 0.0f}, {2.0f, 2.0f, 12.0f}})));
+    lod.nodes.push_back(
+        node("Cab", {0, 0, -1, -1}, cabAt, flatBox({{-3.0f, -3.0f, 0.0f}, {3.0f, 3.0f, 3.0f}}), 0));
+    lod.materials.push_back(meshwriter::texturedMaterial("TOWER.TGA", 1, 1, 1));
+    return lod;
+}
+
+ShdDesc towerShadow() {
+    ShdDesc shd;
+    shd.records.push_back({"Shaft", closedBox({{-2.0f, -2.0f, 0.0f}, {2.0f, 2.0f, 12.0f}})});
+    shd.records.push_back({"Cab", closedBox({{-3.0f, -3.0f, 0.0f}, {3.0f, 3.0f, 3.0f}})});
+    return shd;
+}
+
+// The patrol boat: hull, bridge, mast and a deck gun; the second level is the hull and bridge.
+LodDesc cutter(int level) {
+    LodDesc lod;
+    const float bridgeAt[3] = {0, -2.0f, 2.0f}, mastAt[3] = {0, -2.5f, 5.0f}, gunAt[3] = {0, 7.0f, 2.0f};
+    const Box hull{{-2.5f, -12.0f, -1.0f}, {2.5f, 12.0f, 2.0f}};
+    const Box bow{{-1.5f, 12.0f, -0.5f}, {1.5f, 15.0f, 2.0f}};
+    lod.nodes.push_back(node("Hull", {0, -1, -1, 1}, kOrigin, flatBoxes({hull, bow})));
+    lod.nodes.push_back(node("Bridge", {0, 0, static_cast<int16_t>(level == 0 ? 2 : -1), -1}, bridgeAt,
+                             flatBox({{-2.0f, -3.0f, 0.0f}, {2.0f, 1.5f, 3.0f}})));
+    if (level == 0) {
+        lod.nodes.push_back(
+            node("Mast", {0, 0, 3, -1}, mastAt, flatBox({{-0.15f, -0.15f, 0.0f}, {0.15f, 0.15f, 5.0f}})));
+        lod.nodes.push_back(node("DeckGun", {0, 0, -1, -1}, gunAt,
+                                 flatBoxes({{{-0.8f, -0.8f, 0.0f}, {0.8f, 0.8f, 0.8f}},
+                                            {{-0.1f, 0.0f, 0.3f}, {0.1f, 3.0f, 0.5f}}})));
+        lod.materials.push_back(meshwriter::texturedMaterial("CUTTER.TGA", 1, 1, 1));
+    }
+    return lod;
+}
+
+struct FileJob {
+    std::string name;
+    std::function<bool(const std::string& path, std::string& error)> write;
+};
+
+FileJob mesh(const std::string& name, std::function<std::vector<uint8_t>()> bytes) {
+    return {name, [bytes](const std::string& path, std::string& error) {
+                if (meshwriter::saveFile(path, bytes())) return true;
+                error = path + ": cannot write";
+                return false;
+            }};
+}
+
+FileJob picture(const std::string& name, std::function<Image*()> make) {
+    return {name, [make](const std::string& path, std::string& error) {
+                return writeModelArt(make(), path, error);
+            }};
+}
+
+std::vector<FileJob> jobs() {
+    std::vector<FileJob> list = {
+        mesh("Models/Swift/SWIFT1.LOD", [] { return meshwriter::writeLod(swift(0)); }),
+        mesh("Models/Swift/SWIFT2.LOD", [] { return meshwriter::writeLod(swift(1)); }),
+        mesh("Models/Swift/SWIFT3.LOD", [] { return meshwriter::writeLod(swift(2)); }),
+        mesh("Models/Swift/SWIFT.SHD", [] { return meshwriter::writeShd(swiftShadow()); }),
+        picture("Models/Swift/SWIFT.TGA", [] { return makeModelSkin(SkinKind::kAircraft, kTextureSize); }),
+        picture("Models/Swift/SWIFT_DMG.TGA", [] { return makeDamageOverlay(kTextureSize, false); }),
+        picture("Models/Swift/SWIFT_DST.TGA", [] { return makeDamageOverlay(kTextureSize, true); }),
+        picture("Models/Swift/Navy/SWIFT.TGA",
+                [] { return makeModelSkin(SkinKind::kAircraftNavy, kTextureSize); }),
+        mesh("Models/Warden/WARDEN.LOD", [] { return meshwriter::writeLod(warden()); }),
+        mesh("Models/Warden/WARDEN.SHD", [] { return meshwriter::writeShd(wardenShadow()); }),
+        picture("Models/Warden/WARDEN.TGA", [] { return makeModelSkin(SkinKind::kVehicle, kTextureSize); }),
+        mesh("Models/Tower/TOWER.LOD", [] { return meshwriter::writeLod(tower()); }),
+        mesh("Models/Tower/TOWER.SHD", [] { return meshwriter::writeShd(towerShadow()); }),
+        picture("Models/Tower/TOWER.TGA", [] { return makeModelSkin(SkinKind::kBuilding, kTextureSize); }),
+        mesh("Models/Cutter/CUTTER1.LOD", [] { return meshwriter::writeLod(cutter(0)); }),
+        mesh("Models/Cutter/CUTTER2.LOD", [] { return meshwriter::writeLod(cutter(1)); }),
+        picture("Models/Cutter/CUTTER.TGA", [] { return makeModelSkin(SkinKind::kShip, kTextureSize); }),
+    };
+    // The decal markings: the plain mark and one per squadron number 1 to 4, in the models' folder
+    // (the engine's data path while instances get their decal textures).
+    list.push_back(picture("Models/ROUNDEL.TGA", [] { return makeRoundel(kTextureSize, 0); }));
+    for (int i = 1; i <= 4; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "Models/ROUNDEL%03d.TGA", i);
+        list.push_back(picture(name, [i] { return makeRoundel(kTextureSize, i); }));
+    }
+    return list;
+}
+
+}  // namespace
+
+LodDesc swiftLevel0() { return swift(0); }
+
+LodDesc gridModel(int triangles) {
+    const int columns = 100, rows = (triangles + 2 * columns - 1) / (2 * columns);
+    LodDesc lod;
+    lod.nodes.push_back(node("Grid", {0, -1, -1, -1}, kOrigin, waveGrid(columns, rows, 50.0f)));
+    lod.materials.push_back(meshwriter::texturedMaterial("GRID.TGA", 1, 1, 1));
+    return lod;
+}
+
+ShdDesc gridShadow(int triangles) {
+    const int columns = 100, rows = (triangles + 2 * columns - 1) / (2 * columns);
+    ShdDesc shd;
+    shd.records.push_back({"Grid", waveGrid(columns, rows, 50.0f)});
+    return shd;
+}
+
+std::vector<std::string> sampleModelFileNames() {
+    std::vector<std::string> names;
+    for (const FileJob& job : jobs()) names.push_back(job.name);
+    return names;
+}
+
+bool writeSampleModels(const std::string& gameFolder, std::string& error) {
+    for (const FileJob& job : jobs()) {
+        const std::string path = gameFolder + "/" + job.name;
+        const size_t slash = path.find_last_of('/');
+        std::error_code ignored;
+        std::filesystem::create_directories(path.substr(0, slash), ignored);
+        if (!job.write(path, error)) return false;
+    }
+    return true;
+}
+
+}  // namespace modelgen
