@@ -1,8 +1,10 @@
 // The software rasterizer: fill rate of full-screen layers at 1024x768 (textured and depth-tested,
 // alpha-blended) and the time of a 100k-triangle lit mesh, with one thread and with all of them.
-// Argument: rasterizer threads (0 = one per processor).
+// Arguments: rasterizer threads (0 = one per processor); kernels: 1 the reference (baseline/AVX2)
+// pixel loops, 0 the fastest this processor has (the same pictures either way).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -22,8 +24,9 @@ struct Rig {
     Device* device = nullptr;
     std::vector<Unknown*> owned;
 
-    explicit Rig(int threads) {
-        setRasterThreadCount(threads);
+    explicit Rig(const benchmark::State& state) {
+        setRasterThreadCount(static_cast<int>(state.range(0)));
+        setRasterReferenceKernels(state.range(1) != 0);
         object = Direct3DCreate9(kSdkVersion);
         PresentParameters pp;
         pp.backBufferWidth = kWidth, pp.backBufferHeight = kHeight, pp.backBufferFormat = kFmtX8R8G8B8;
@@ -38,6 +41,7 @@ struct Rig {
         device->Release();
         object->Release();
         setRasterThreadCount(0);
+        setRasterReferenceKernels(false);
     }
     template <class T>
     void vertices(const std::vector<T>& v, uint32_t fvf) {
@@ -89,7 +93,7 @@ struct ScreenVertex {
 };
 
 void fillLayers(benchmark::State& state, bool blended, uint32_t filter) {
-    Rig rig(static_cast<int>(state.range(0)));
+    Rig rig(state);
     constexpr int kLayers = 4;
     std::vector<ScreenVertex> v;
     for (int i = 0; i < kLayers; ++i) {
@@ -139,7 +143,7 @@ struct MeshVertex {
 };
 
 void BM_LitMesh100k(benchmark::State& state) {
-    Rig rig(static_cast<int>(state.range(0)));
+    Rig rig(state);
     constexpr int kGrid = 224;  // 224 * 224 * 2 = 100352 triangles
     std::vector<MeshVertex> v;
     for (int j = 0; j <= kGrid; ++j)
@@ -204,9 +208,17 @@ void BM_LitMesh100k(benchmark::State& state) {
     state.counters["threads"] = rasterThreadCount();
 }
 
-BENCHMARK(BM_FillTexturedDepthTested)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_FillTexturedDepthTestedPoint)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_FillAlphaBlended)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_LitMesh100k)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+// On a shared machine the fastest repetition is the steadiest figure: with
+// --benchmark_repetitions=N each case also reports its minimum.
+void rasterArgs(benchmark::internal::Benchmark* b) {
+    b->ArgsProduct({{1, 0}, {1, 0}})->ArgNames({"threads", "reference"});
+    b->Unit(benchmark::kMillisecond)->UseRealTime();
+    b->ComputeStatistics("min",
+                         [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
+}
+BENCHMARK(BM_FillTexturedDepthTested)->Apply(rasterArgs);
+BENCHMARK(BM_FillTexturedDepthTestedPoint)->Apply(rasterArgs);
+BENCHMARK(BM_FillAlphaBlended)->Apply(rasterArgs);
+BENCHMARK(BM_LitMesh100k)->Apply(rasterArgs);
 
 }  // namespace

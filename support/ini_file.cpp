@@ -13,7 +13,6 @@
 #include "support/dates.h"
 #include "support/interfaces/fmg.h"
 #include "support/module_globals.h"
-#include "support/module_new.h"
 #include "support/paths.h"
 #include "support/strings.h"
 #include "support/vector_math.h"
@@ -44,6 +43,45 @@ int32_t floatToInt(double v) {
     if (v >= 2147483647.0) return INT32_MAX;
     if (v <= -2147483648.0) return INT32_MIN;
     return static_cast<int32_t>(v);
+}
+
+// Trims a line in place as trimInPlace does, given the zero that ends it; the end of the trimmed text
+// comes back in end.
+char* trimLine(char* text, char*& end) {
+    while (isSpace(*text)) ++text;
+    while (end > text && isSpace(end[-1])) *--end = 0;
+    return text;
+}
+
+// The integer (strtoll, limited to int32) and float (strtod in the "C" locale) readings of a value
+// written as plain decimal digits with an optional sign and fraction and at most 15 digits, which
+// are exact in a double: the division by a power of ten rounds once, as strtod does. False for any
+// other text (exponents, hexadecimal, spaces, words), which the C library then reads.
+bool readPlainNumber(const char* text, int32_t& integer, float& value) {
+    static constexpr double kPowers[16] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                           1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const char* p = text;
+    const bool negative = *p == '-';
+    if (*p == '-' || *p == '+') ++p;
+    uint64_t digits = 0;
+    int count = 0, fraction = 0;
+    auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    for (; isDigit(*p) && count <= 15; ++p, ++count) digits = digits * 10 + static_cast<uint64_t>(*p - '0');
+    const uint64_t whole = digits;
+    if (*p == '.') {
+        for (++p; isDigit(*p) && count <= 15; ++p, ++count, ++fraction)
+            digits = digits * 10 + static_cast<uint64_t>(*p - '0');
+    }
+    if (count == 0 || count > 15 || isDigit(*p) || *p == 'e' || *p == 'E' || *p == 'x' || *p == 'X')
+        return false;
+    const int64_t signedWhole = negative ? -static_cast<int64_t>(whole) : static_cast<int64_t>(whole);
+    integer = signedWhole > INT32_MAX
+                  ? INT32_MAX
+                  : (signedWhole < INT32_MIN ? INT32_MIN : static_cast<int32_t>(signedWhole));
+    double v = static_cast<double>(digits);
+    if (fraction > 0) v /= kPowers[fraction];
+    value = static_cast<float>(negative ? -v : v);
+    return true;
 }
 
 int32_t textToInt(const char* text) {
@@ -103,6 +141,7 @@ int splitNumbers(const char* text, double* out, int count) {
 }  // namespace
 
 IniFile::IniFile(const char* fileName, int addMissing, int doNotLoad, int32_t extraBytes) {
+    sections_.listSetNodeSource(&nodePool_);
     pathMakeFileName(nullptr, fileName, "INI", path_, sizeof path_);
     int64_t size = static_cast<int64_t>(sizeOf(path_)) + (extraBytes > 0 ? extraBytes : 0);
     if (size > INT32_MAX - 2) size = INT32_MAX - 2;
@@ -122,15 +161,28 @@ IniFile::~IniFile() {
     strings_.strbufFree();
 }
 
+IniSection* IniFile::makeSection(char* name) {
+    void* mem = sectionPool_.take();
+    if (mem == nullptr) return nullptr;
+    auto* section = new (mem) IniSection{name, {}};
+    section->keys.listSetNodeSource(&nodePool_);
+    return section;
+}
+
+// The section's memory, entries and nodes go back with the pools.
 void IniFile::destroySection(IniSection* section) {
-    if (section == nullptr) return;
-    for (ListNode* n = section->keys.first(); n; n = n->next) modFree(n->data);
-    modDelete(section);
+    if (section != nullptr) section->~IniSection();
 }
 
 void IniFile::iniClear() {
     for (ListNode* n = sections_.first(); n; n = n->next) destroySection(static_cast<IniSection*>(n->data));
     sections_.listClear();
+    for (IniEntry* e : foreignEntries_) modFree(e);
+    foreignEntries_.clear();
+    nodePool_.release();
+    entryPool_.release();
+    sectionPool_.release();
+    index_.clear();
     strings_.strbufReset();
 }
 
@@ -153,13 +205,17 @@ int IniFile::iniLoad(const char* fileName) {
 }
 
 IniEntry* IniFile::makeEntry(char* key, int32_t type, char* text) {
-    auto* e = static_cast<IniEntry*>(modAlloc(sizeof(IniEntry)));
+    auto* e = static_cast<IniEntry*>(entryPool_.take());
     if (e == nullptr) return nullptr;
     e->key = key;
     e->type = type;
     e->text = text;
-    e->integer = text ? textToInt(text) : 0;
-    e->value = text ? static_cast<float>(parseDoubleC(text)) : 0.0f;
+    e->integer = 0;
+    e->value = 0.0f;
+    if (text != nullptr && !readPlainNumber(text, e->integer, e->value)) {
+        e->integer = textToInt(text);
+        e->value = static_cast<float>(parseDoubleC(text));
+    }
     return e;
 }
 
@@ -183,46 +239,58 @@ void IniFile::loadText(const char* fileName, int depth) {
     for (char* p = text; p < end; ++p)
         if (*p == '\r' || *p == '\n') *p = 0;
 
+    // Each line is trimmed in place (trailing spaces become zeros) and stepped over from the zero
+    // that ended it before the trim.
     std::vector<std::string> includes;
     char* line = text;
-    auto nextLine = [&](char* l) { return l + std::strlen(l) + 1; };
     while (line < end) {
-        char* raw = line;
-        line = nextLine(line);
-        char* t = trimInPlace(raw);
+        char* tEnd = line + std::strlen(line);
+        char* t = trimLine(line, tEnd);
+        line += std::strlen(line) + 1;
         if (*t == 0) continue;
         if (*t == '[') {
             char* name = t + 1;
-            size_t n = std::strlen(name);
-            if (n > 0 && name[n - 1] == ']') name[n - 1] = 0;
-            if (sections_.listFind(matchSection, name)) {
+            if (tEnd > name && tEnd[-1] == ']') tEnd[-1] = 0;
+            int32_t ordinal = -1;
+            if (lookUpSection(name, &ordinal)) {
                 dbgPrint("Deleting duplicate section %s from %s...", name, fileName);
                 continue;
             }
-            auto* section = modNew<IniSection>();
+            IniSection* section = makeSection(name);
             if (section == nullptr) return;
-            section->name = name;
+            // The index learns the section now (it is appended to the list once its keys are read).
+            if (ordinal >= 0) ordinal = index_.addSection(section, nullptr);
             // The keys: up to the next "[" or "#" line, which is not consumed.
             while (line < end) {
-                char* k = trimInPlace(line);
+                char* const lineEnd = line + std::strlen(line);
+                char* kEnd = lineEnd;
+                char* k = trimLine(line, kEnd);
                 if (*k == '[' || *k == '#') break;
-                line = nextLine(line);
+                line = lineEnd + 1;
                 if (*k == 0 || *k == ';') continue;
-                char* eq = std::strchr(k, '=');
+                auto* eq = static_cast<char*>(std::memchr(k, '=', static_cast<size_t>(kEnd - k)));
                 if (eq == nullptr) continue;
                 *eq = 0;
-                char* key = trimInPlace(k);
-                char* value = trimInPlace(eq + 1);
-                if (section->keys.listFind(matchKey, key)) {
+                char* keyEnd = eq;
+                char* key = trimLine(k, keyEnd);
+                char* value = eq + 1;
+                while (isSpace(*value)) ++value;  // the line's trailing spaces are gone already
+                const uint32_t hash = IniIndex::hashName(key);
+                if (lookUpKey(section, ordinal, key, hash)) {
                     dbgPrint("Deleting duplicate key %s from %s...", key, fileName);
                     continue;
                 }
                 IniEntry* e = makeEntry(key, kIniString, *value ? value : nullptr);
-                if (e == nullptr || !section->keys.listAppend(e)) modFree(e);
+                if (e != nullptr && section->keys.listAppend(e) && ordinal >= 0) {
+                    index_.addKey(ordinal, key, hash, section->keys.last());
+                }
             }
             if (!sections_.listAppend(section)) {
                 dbgPrint("Unable to append section %s to the list, file %s!", name, fileName);
+                if (ordinal >= 0) index_.dropLastSection();
                 destroySection(section);
+            } else if (ordinal >= 0) {
+                index_.setSectionNode(ordinal, sections_.last());
             }
             continue;
         }
@@ -277,15 +345,52 @@ int IniFile::iniWriteFile(const char* newName) {
     return 0;
 }
 
+IniSection* IniFile::lookUpSection(const char* section, int32_t* ordinal) {
+    *ordinal = -1;
+    if (section == nullptr) return nullptr;
+    if (!index_.matchesSections(sections_.count())) {
+        if (!sections_.listFind(matchSection, section)) return nullptr;
+        return static_cast<IniSection*>(sections_.currentData());
+    }
+    // Names are unique in the list, so the cursor search would find the same node from anywhere:
+    // it ends on that node, or on none after a miss.
+    const int32_t found = index_.findSection(section);
+    if (found < 0) {
+        if (sections_.first()) sections_.listSetCurrent(nullptr, -1);
+        *ordinal = index_.sectionCount();  // where a new section will go
+        return nullptr;
+    }
+    *ordinal = found;
+    sections_.listSetCurrent(index_.sectionNode(found), found);
+    return index_.section(found);
+}
+
+IniEntry* IniFile::lookUpKey(IniSection* section, int32_t ordinal, const char* key, uint32_t hash) {
+    List& keys = section->keys;
+    if (ordinal < 0 || !index_.matchesKeys(ordinal, keys.count())) {
+        if (!keys.listFind(matchKey, key)) return nullptr;
+        return static_cast<IniEntry*>(keys.currentData());
+    }
+    const int32_t position = index_.findKey(ordinal, key, hash);
+    if (position < 0) {
+        if (keys.first()) keys.listSetCurrent(nullptr, -1);
+        return nullptr;
+    }
+    ListNode* node = index_.key(ordinal, position).node;
+    keys.listSetCurrent(node, position);
+    return static_cast<IniEntry*>(node->data);
+}
+
 IniSection* IniFile::findSection(const char* section) {
-    if (section == nullptr || !sections_.listFind(matchSection, section)) return nullptr;
-    return static_cast<IniSection*>(sections_.currentData());
+    int32_t ordinal;
+    return lookUpSection(section, &ordinal);
 }
 
 IniEntry* IniFile::findEntry(const char* section, const char* key) {
-    IniSection* s = findSection(section);
-    if (s == nullptr || key == nullptr || !s->keys.listFind(matchKey, key)) return nullptr;
-    return static_cast<IniEntry*>(s->keys.currentData());
+    int32_t ordinal;
+    IniSection* s = lookUpSection(section, &ordinal);
+    if (s == nullptr || key == nullptr) return nullptr;
+    return lookUpKey(s, ordinal, key, IniIndex::hashName(key));
 }
 
 int IniFile::iniSectionExists(const char* section) { return findSection(section) ? 1 : 0; }
@@ -498,7 +603,7 @@ int IniFile::iniSetInt(const char* section, const char* key, int32_t value) {
     if (e == nullptr) return 0;
     e->integer = value;
     e->value = static_cast<float>(value);
-    return iniAddEntry(section, e);
+    return addEntry(section, e, true);
 }
 
 int IniFile::iniSetFloat(const char* section, const char* key, float value) {
@@ -516,7 +621,7 @@ int IniFile::iniSetFloat(const char* section, const char* key, float value) {
     if (e == nullptr) return 0;
     e->value = value;
     e->integer = floatToInt(value);
-    return iniAddEntry(section, e);
+    return addEntry(section, e, true);
 }
 
 int IniFile::iniSetString(const char* section, const char* key, const char* text) {
@@ -539,7 +644,7 @@ int IniFile::iniSetString(const char* section, const char* key, const char* text
         return 0;
     }
     IniEntry* e = makeEntry(name, kIniString, stored);
-    return e ? iniAddEntry(section, e) : 0;
+    return e ? addEntry(section, e, true) : 0;
 }
 
 int IniFile::iniSetBool(const char* section, const char* key, int32_t flag) {
@@ -555,48 +660,70 @@ int IniFile::iniSetBool(const char* section, const char* key, int32_t flag) {
         return 0;
     }
     IniEntry* e = makeEntry(name, kIniString, text);
-    return e ? iniAddEntry(section, e) : 0;
+    return e ? addEntry(section, e, true) : 0;
 }
 
-int IniFile::iniAddEntry(const char* section, IniEntry* entry) {
+int IniFile::iniAddEntry(const char* section, IniEntry* entry) { return addEntry(section, entry, false); }
+
+int IniFile::addEntry(const char* section, IniEntry* entry, bool pooled) {
     if (entry == nullptr) return 0;
-    IniSection* s = findSection(section);
+    auto drop = [&] {
+        if (!pooled) modFree(entry);
+    };
+    int32_t ordinal;
+    IniSection* s = lookUpSection(section, &ordinal);
     if (s == nullptr) {
         char* name = appendText(section);
         if (name == nullptr) {
             dbgPrint("Unable to append string %s to the buffer!", logText(section));
-            modFree(entry);
+            drop();
             return 0;
         }
-        s = modNew<IniSection>();
+        s = makeSection(name);
         if (s == nullptr) {
-            modFree(entry);
+            drop();
             return 0;
         }
-        s->name = name;
         if (!sections_.listAppend(s)) {
             dbgPrint("Unable to append section %s to the list!", name);
             destroySection(s);
-            modFree(entry);
+            drop();
             return 0;
         }
+        if (ordinal >= 0) ordinal = index_.addSection(s, sections_.last());
     }
-    if (s->keys.listFind(matchKey, entry->key) || !s->keys.listAppend(entry)) modFree(entry);
+    const uint32_t hash = IniIndex::hashName(entry->key);
+    if (lookUpKey(s, ordinal, entry->key, hash) || !s->keys.listAppend(entry)) {
+        drop();
+        return 1;
+    }
+    if (ordinal >= 0) index_.addKey(ordinal, entry->key, hash, s->keys.last());
+    if (!pooled) foreignEntries_.push_back(entry);
     return 1;
 }
 
 int IniFile::iniRenameSection(const char* section, const char* newName) {
-    IniSection* s = findSection(section);
+    int32_t ordinal;
+    IniSection* s = lookUpSection(section, &ordinal);
     if (s == nullptr || newName == nullptr) return 0;
     char* name = appendText(newName);
     if (name == nullptr) return 0;
     s->name = name;
+    if (ordinal >= 0)
+        index_.renameSection(ordinal, name);
+    else
+        index_.disable();
     return 1;
 }
 
 void IniFile::iniRemoveSection(const char* section) {
-    IniSection* s = findSection(section);
+    int32_t ordinal;
+    IniSection* s = lookUpSection(section, &ordinal);
     if (s == nullptr) return;
     sections_.listRemoveCurrent();
+    if (ordinal >= 0)
+        index_.removeSection(ordinal);
+    else
+        index_.disable();
     destroySection(s);
 }

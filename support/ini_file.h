@@ -6,12 +6,20 @@
 // All text lives in one buffer sized when the object is made (file size + the caller's reserve);
 // entries point into it, and it never grows. Files are read through FMG, so they may lie in the
 // cache folder, the game folder or a catalog.
+//
+// Names are found through a hash index beside the lists (ini_index.h); the lists' cursors move as
+// the lists' own cursor searches would move them, so key iteration after a look-up is unchanged.
+// The file's own sections, entries and list nodes come from pools freed all at once by iniClear;
+// an entry handed in through iniAddEntry stays the caller's allocation and is freed on its own.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
+#include "support/ini_index.h"
 #include "support/list.h"
 #include "support/packed_string_buffer.h"
+#include "support/record_pool.h"
 
 struct TimeOfDay;
 struct Vec3;
@@ -98,16 +106,31 @@ public:
     IniSection* findSection(const char* section);
 
 private:
+    // findSection, also giving the section's ordinal in the index (-1 when the index does not
+    // cover the section list).
+    IniSection* lookUpSection(const char* section, int32_t* ordinal);
+    // The section's entry of that name as its key list's cursor search finds it (moving the cursor
+    // the same way); ordinal as lookUpSection gave it, hash IniIndex::hashName(key).
+    IniEntry* lookUpKey(IniSection* section, int32_t ordinal, const char* key, uint32_t hash);
     void loadText(const char* fileName, int depth);
     // How many of pattern(1), pattern(2), ... exist in a row: keys of section, or sections (null).
     int countNumbered(const char* section, const char* pattern);
     char* appendText(const char* text);
     IniEntry* makeEntry(char* key, int32_t type, char* text);
+    IniSection* makeSection(char* name);
     void destroySection(IniSection* section);
+    // iniAddEntry for an entry of the pool (pooled) or one allocated by the caller.
+    int addEntry(const char* section, IniEntry* entry, bool pooled);
 
     char path_[260] = {};
+    // Declared before the lists that use them, so that they outlive them.
+    ListNodePool nodePool_;
+    RecordPool entryPool_{sizeof(IniEntry)};
+    RecordPool sectionPool_{sizeof(IniSection)};
+    std::vector<IniEntry*> foreignEntries_;  // appended through iniAddEntry
     List sections_;
     PackedStringBuffer strings_;
+    IniIndex index_;
     int32_t addMissing_ = 0;
     char* empty_ = nullptr;
     char* trueText_ = nullptr;

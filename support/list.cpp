@@ -4,7 +4,7 @@
 #include "support/strings.h"
 
 ListNode* List::listCreateNode(void* data) {
-    auto* node = static_cast<ListNode*>(modAlloc(sizeof(ListNode)));
+    auto* node = nodeSource_ ? nodeSource_->takeNode() : static_cast<ListNode*>(modAlloc(sizeof(ListNode)));
     if (node == nullptr) return nullptr;
     node->next = nullptr;
     node->previous = nullptr;
@@ -28,7 +28,7 @@ int List::listAppend(void* data) {
 }
 
 void List::listClear() {
-    ListNode* node = first_;
+    ListNode* node = nodeSource_ ? nullptr : first_;  // nodes of a source are not freed one by one
     while (node) {
         ListNode* next = node->next;
         modFree(node);
@@ -58,7 +58,7 @@ void List::listRemoveCurrent() {
     }
     --count_;
     if (current_ == nullptr) currentIndex_ = -1;
-    modFree(node);
+    if (nodeSource_ == nullptr) modFree(node);
 }
 
 void List::listNext() {

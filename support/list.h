@@ -11,6 +11,17 @@ struct ListNode {
     void* data;
 };
 
+// Where a list takes its nodes from instead of allocating each one (for lists whose nodes all go
+// away together, such as an INI file's): nodes taken are never given back one by one.
+class ListNodeSource {
+public:
+    // An uninitialised node; null when no memory.
+    virtual ListNode* takeNode() = 0;
+
+protected:
+    ~ListNodeSource() = default;
+};
+
 class List {
 public:
     List() = default;
@@ -20,6 +31,9 @@ public:
 
     // Allocates an unlinked node for data and counts it (the caller links it); null when no memory.
     ListNode* listCreateNode(void* data);
+    // Nodes come from the source from now on and are not freed by the list (null: modAlloc and
+    // modFree again). Set while the list is empty.
+    void listSetNodeSource(ListNodeSource* source) { nodeSource_ = source; }
     // Appends data; the new node becomes current. 0 when no memory.
     int listAppend(void* data);
     // Unlinks and frees every node (not the data).
@@ -29,6 +43,12 @@ public:
     void listRemoveCurrent();
     void listNext();
     void listRewind();
+    // Makes a node of this list current, index being its position (or none: null and -1), for
+    // callers that keep an index of the nodes beside the list.
+    void listSetCurrent(ListNode* node, int32_t index) {
+        current_ = node;
+        currentIndex_ = node ? index : -1;
+    }
     // Makes the node at index current and returns it; null when out of range.
     ListNode* listSeek(int32_t index);
     // Cursor searches; records begin with a text pointer / an int32 id.
@@ -50,4 +70,5 @@ private:
     ListNode* last_ = nullptr;
     int32_t count_ = 0;
     int32_t currentIndex_ = -1;
+    ListNodeSource* nodeSource_ = nullptr;
 };

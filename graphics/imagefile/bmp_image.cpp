@@ -3,6 +3,7 @@
 #include <new>
 
 #include "graphics/imagefile/image_base.h"
+#include "graphics/imagefile/pixel_rows.h"
 #include "support/module_globals.h"
 
 namespace imagefile {
@@ -185,9 +186,9 @@ void BmpImage::load(ImageFileAccess& files, const char* name) {
         return;
     }
     if (!allocatePixels(".BMP")) return;
-    bool complete = files.seekFile(file.handle(), file_.pixelOffset) == 1;
-    for (int row = height_ - 1; complete && row >= 0; --row)
-        complete = file.read(pixels_ + static_cast<int64_t>(row) * pitch_, pitch_);
+    // The rows are bottom-up in the file: read in one piece, then turned over in memory.
+    bool complete = files.seekFile(file.handle(), file_.pixelOffset) == 1 && file.read(pixels_, dataSize_);
+    if (complete) flipRows(pixels_, pitch_, height_);
     if (!complete) {
         dbgPrint("...error reading .BMP file!");
         freePixels();
@@ -254,31 +255,31 @@ int BmpImage::copyRectToBuffer(void* destination, int destinationPitch, const Pi
     if (!clipCopyArea(width_, height_, sourceRect, destinationPoint, area)) return 1;
 
     const int outBytes = destinationBits / 8;
+    const int inBytes = bits / 8;
+    const int count = area.right - area.left;
+    // 24 bits: the bytes are the colour (blue, green, red), so the image's own layout is R8G8B8.
+    // Paletted: each index through a table of its 256 destination pixels (the palette's blue,
+    // green and red bytes for 24 bits).
+    PixelFormatDescriptor own;
+    pixelFormatFromCode(own, kPixelFormatR8G8B8);
+    const PixelRowConverter convert(3, own, outBytes, destinationBits == 24 ? own : format);
+    uint32_t table[256];
+    if (bits == 8 && destinationBits != 8)
+        for (int i = 0; i < 256; ++i)
+            table[i] = destinationBits == 24 ? paletteColor(static_cast<uint8_t>(i))
+                                             : pixelFromColor(paletteColor(static_cast<uint8_t>(i)), format);
     auto* out = static_cast<uint8_t*>(destination);
     for (int y = area.top; y < area.bottom; ++y) {
-        const uint8_t* in = pixels_ + static_cast<int64_t>(y) * pitch_;
+        const uint8_t* in =
+            pixels_ + static_cast<int64_t>(y) * pitch_ + static_cast<int64_t>(area.left) * inBytes;
         uint8_t* row = out + static_cast<int64_t>(area.y + y - area.top) * destinationPitch +
                        static_cast<int64_t>(area.x) * outBytes;
-        for (int x = area.left; x < area.right; ++x, row += outBytes) {
-            if (bits == 24) {
-                const uint8_t* p = in + 3 * x;
-                if (destinationBits == 24) {
-                    std::memcpy(row, p, 3);
-                } else {
-                    const uint32_t color =
-                        static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[1]) << 8 | p[0];
-                    storePixel(row, outBytes, pixelFromColor(color, format));
-                }
-            } else {
-                const uint8_t index = in[x];
-                if (destinationBits == 8)
-                    row[0] = index;
-                else if (destinationBits == 24)
-                    std::memcpy(row, palette_ + 4 * index, 3);
-                else
-                    storePixel(row, outBytes, pixelFromColor(paletteColor(index), format));
-            }
-        }
+        if (bits == 24)
+            convert.convert(in, row, count);
+        else if (destinationBits == 8)
+            std::memcpy(row, in, static_cast<size_t>(count));
+        else
+            convertIndexedRow(in, table, outBytes, row, count);
     }
     return 1;
 }
@@ -297,21 +298,18 @@ int BmpImage::copyFromBuffer(const void* source, int sourcePitch, const PixelFor
         dbgPrint("...buffer color depth of %d is unsupported!", sourceBits);
         return 0;
     }
-    const int inBytes = sourceBits / 8;
+    // The colour's blue, green and red bytes: the R8G8B8 layout.
+    PixelFormatDescriptor own;
+    pixelFormatFromCode(own, kPixelFormatR8G8B8);
+    const PixelRowConverter convert(sourceBits / 8, format, 3, own);
     const auto* in = static_cast<const uint8_t*>(source);
     for (int y = 0; y < height_; ++y) {
         const uint8_t* src = in + static_cast<int64_t>(y) * sourcePitch;
         uint8_t* dst = pixels_ + static_cast<int64_t>(y) * pitch_;
-        if (sourceBits == 24) {
+        if (sourceBits == 24)
             std::memcpy(dst, src, static_cast<size_t>(width_) * 3);
-            continue;
-        }
-        for (int x = 0; x < width_; ++x, src += inBytes, dst += 3) {
-            const uint32_t color = pixelToColor(loadPixel(src, inBytes), format);
-            dst[0] = static_cast<uint8_t>(color);
-            dst[1] = static_cast<uint8_t>(color >> 8);
-            dst[2] = static_cast<uint8_t>(color >> 16);
-        }
+        else
+            convert.convert(src, dst, width_);
     }
     return 1;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "graphics/imagefile/image_base.h"
+#include "graphics/imagefile/pixel_rows.h"
 #include "support/module_globals.h"
 
 namespace imagefile {
@@ -155,17 +156,12 @@ void TgaImage::load(ImageFileAccess& files, const char* name) {
     }
     if (!allocatePixels(".TGA")) return;
 
+    // All rows in one read, then turned into the top-down, left-to-right order in memory.
     bool complete = skipped == 0 || files.seekFile(file.handle(), kHeaderBytes + skipped) == 1;
+    complete = complete && file.read(pixels_, dataSize_);
     const uint8_t origin = header_.descriptor & kOriginMask;
-    if (origin == kTopDown) {
-        complete = complete && file.read(pixels_, dataSize_);
-    } else {
-        for (int i = 0; complete && i < height_; ++i) {
-            uint8_t* target = row((origin & kTopDown) ? i : height_ - 1 - i);
-            complete = file.read(target, pitch_);
-            if (complete && (origin & kRightToLeft)) reverseRow(target, width_, pixelBytes());
-        }
-    }
+    if (complete && !(origin & kTopDown)) flipRows(pixels_, pitch_, height_);
+    if (complete && (origin & kRightToLeft)) mirrorRows(pixels_, pitch_, height_, width_, pixelBytes());
     if (!complete) {
         dbgPrint("...error reading .TGA file!");
         freePixels();
@@ -237,13 +233,13 @@ int TgaImage::copyRectToBuffer(void* destination, int destinationPitch, const Pi
     pixelFormatFromCode(own, pixelFormatCode());
     const int inBytes = pixelBytes();
     const int outBytes = destinationBits / 8;
+    const PixelRowConverter convert(inBytes, own, outBytes, format);
     auto* out = static_cast<uint8_t*>(destination);
     for (int y = area.top; y < area.bottom; ++y) {
         const uint8_t* in = row(y) + static_cast<int64_t>(area.left) * inBytes;
         uint8_t* dst = out + static_cast<int64_t>(area.y + y - area.top) * destinationPitch +
                        static_cast<int64_t>(area.x) * outBytes;
-        for (int x = area.left; x < area.right; ++x, in += inBytes, dst += outBytes)
-            storePixel(dst, outBytes, pixelFromColor(pixelToColor(loadPixel(in, inBytes), own), format));
+        convert.convert(in, dst, area.right - area.left);
     }
     return 1;
 }
@@ -258,15 +254,10 @@ int TgaImage::copyFromBuffer(const void* source, int sourcePitch, const PixelFor
 
     PixelFormatDescriptor own;
     pixelFormatFromCode(own, pixelFormatCode());
-    const int inBytes = sourceBits / 8;
-    const int outBytes = pixelBytes();
+    const PixelRowConverter convert(sourceBits / 8, format, pixelBytes(), own);
     const auto* in = static_cast<const uint8_t*>(source);
-    for (int y = 0; y < height_; ++y) {
-        const uint8_t* src = in + static_cast<int64_t>(y) * sourcePitch;
-        uint8_t* dst = row(y);
-        for (int x = 0; x < width_; ++x, src += inBytes, dst += outBytes)
-            storePixel(dst, outBytes, pixelFromColor(pixelToColor(loadPixel(src, inBytes), format), own));
-    }
+    for (int y = 0; y < height_; ++y)
+        convert.convert(in + static_cast<int64_t>(y) * sourcePitch, row(y), width_);
     return 1;
 }
 

@@ -46,5 +46,9 @@ void setRasterVectorExtensions(bool allowed);
 // Whether the specialised pixel loops are used at all (default true); without them every draw takes
 // the general loop. Both give the same pictures; tests compare them.
 void setRasterSpecialisedLoops(bool allowed);
+// Whether the specialised loops are the reference ones (baseline and AVX2) even where the processor
+// has AVX-512, whose sixteen-lane loops are otherwise used (default false). Both give the same
+// pictures; tests and benchmarks compare them.
+void setRasterReferenceKernels(bool reference);
 
 }  // namespace plat::d3d9

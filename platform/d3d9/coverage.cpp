@@ -7,7 +7,13 @@
 
 namespace plat::d3d9 {
 
-void rasterizeTriangle(const Tri& t, int x0, int y0, int x1, int y1) {
+void rasterizeTriangle(const Tri& t, int x0, int y0, int x1, int y1, TriangleBatch& batch) {
+    if (t.state->triangleKernel) {
+        t.state->triangleKernel(t, x0, y0, x1, y1, batch);
+        return;
+    }
+    // A block kernel writes at once: pixels waiting in the batch go first.
+    batch.finishAll();
     const float* planes = t.planes;
     const int minX = std::max(t.minX, x0), maxX = std::min(t.maxX, x1 - 1);
     const int minY = std::max(t.minY, y0), maxY = std::min(t.maxY, y1 - 1);

@@ -6,6 +6,8 @@
 #include "platform/d3d9/kernels_impl.h"
 
 #include <atomic>
+#include <cstdlib>
+#include <cstring>
 
 #include "platform/d3d9/adapter_profile.h"
 
@@ -14,6 +16,9 @@ namespace plat::d3d9 {
 // The same kernels compiled for AVX2 (kernels_avx2.cpp); null when not built.
 using FastKernelTable = BlockKernel[3][3][3];
 const FastKernelTable* avx2KernelTable();
+// The sixteen-lane kernels for AVX-512 (kernels_wide.cpp), by block and by triangle.
+const FastKernelTable* wideKernelTable();
+const TriangleKernel (*wideTriangleTable())[3][3][3];
 
 namespace {
 
@@ -21,12 +26,42 @@ using namespace generic_kernels;
 
 std::atomic<bool> gVectorExtensions{true};
 std::atomic<bool> gFastPaths{true};
+std::atomic<bool> gReferenceKernels{false};
+
+// The widest instructions the loops may use, whatever the processor has: AIRHOST_RASTER_ISA
+// "baseline", "avx2" or "avx512" (the default, everything the processor has). It lets a machine
+// with AVX-512 run the narrower loops, so that their pictures are checked there too.
+enum IsaCap { kIsaBaseline, kIsaAvx2, kIsaAvx512 };
+
+IsaCap isaCap() {
+    static const IsaCap cap = [] {
+        const char* env = std::getenv("AIRHOST_RASTER_ISA");
+        if (env == nullptr) return kIsaAvx512;
+        if (std::strcmp(env, "baseline") == 0) return kIsaBaseline;
+        if (std::strcmp(env, "avx2") == 0) return kIsaAvx2;
+        return kIsaAvx512;
+    }();
+    return cap;
+}
+
+bool hasWideKernels() {
+    static const bool avx512 = [] {
+        __builtin_cpu_init();
+        return isaCap() >= kIsaAvx512 && __builtin_cpu_supports("avx512f") &&
+               __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl") &&
+               __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512vbmi") &&
+               __builtin_cpu_supports("bmi2");
+    }();
+    return avx512 && gVectorExtensions.load(std::memory_order_relaxed) &&
+           !gReferenceKernels.load(std::memory_order_relaxed);
+}
 
 const FastKernelTable& bestKernelTable() {
     static const bool avx2 = [] {
         __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+        return isaCap() >= kIsaAvx2 && __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
     }();
+    if (hasWideKernels()) return *wideKernelTable();
     if (avx2 && gVectorExtensions.load(std::memory_order_relaxed)) return *avx2KernelTable();
     return generic_kernels::kernelTable();
 }
@@ -81,6 +116,8 @@ void setRasterVectorExtensions(bool allowed) { gVectorExtensions.store(allowed);
 
 void setRasterSpecialisedLoops(bool allowed) { gFastPaths.store(allowed); }
 
+void setRasterReferenceKernels(bool reference) { gReferenceKernels.store(reference); }
+
 void chooseKernel(PixelState& st) {
     st.kernel = &shadeGeneric;
     if (st.target.colorFormat != kFmtA8R8G8B8 && st.target.colorFormat != kFmtX8R8G8B8 &&
@@ -114,6 +151,7 @@ void chooseKernel(PixelState& st) {
     const int z = !st.zEnable ? kZOff : (st.zWrite ? kZTestWrite : kZTest);
     st.fastAlphaSource = alpha;
     st.kernel = bestKernelTable()[z][tex][blend];
+    if (hasWideKernels()) st.triangleKernel = (*wideTriangleTable())[z][tex][blend];
 }
 
 }  // namespace plat::d3d9

@@ -61,6 +61,12 @@ struct SamplerView {
     int levelCount = 0;
     uint32_t addressU = kTaddressWrap, addressV = kTaddressWrap;
     uint32_t magFilter = kTexfPoint, minFilter = kTexfPoint, mipFilter = kTexfNone;
+    // Per level, for the samplers that address every lane's level at once: the sides as floats, the
+    // wrap masks (side - 1) and log2 of the width. pow2Wrap: both addresses wrap and every side of
+    // every level is a power of two (the masks and shifts then address the texels).
+    float widthF[16] = {}, heightF[16] = {};
+    int32_t maskW[16] = {}, maskH[16] = {}, shiftW[16] = {};
+    bool pow2Wrap = false;
 };
 
 struct StageState {
@@ -91,6 +97,17 @@ struct TargetView {
 // Shades one 8x8 block at (bx, by); rowMask[j] has bit i set for pixel (bx + i, by + j) covered.
 using BlockKernel = void (*)(const PixelState& st, const Tri& tri, const float* planes, int bx, int by,
                              const uint8_t* rowMask);
+// Pixels of small triangles that wait to be shaded together (the AVX-512 kernels fill it). A tile's
+// loop keeps one: it finishes it before a clear and at the end of the tile.
+struct alignas(64) TriangleBatch {
+    void (*finish)(TriangleBatch& batch) = nullptr;  // set by the kernels that use it
+    alignas(64) unsigned char storage[8192];
+    void finishAll() {
+        if (finish) finish(*this);
+    }
+};
+// Rasterises and shades the part of a triangle inside a tile (x0, y0)-(x1, y1), end exclusive.
+using TriangleKernel = void (*)(const Tri& tri, int x0, int y0, int x1, int y1, TriangleBatch& batch);
 
 struct PixelState {
     TargetView target;
@@ -122,6 +139,8 @@ struct PixelState {
     int planeCount = kPlaneVar + 4;
     uint8_t planeSource[kMaxVaryings] = {};
     BlockKernel kernel = nullptr;
+    // When set, triangles go to it whole (coverage and shading) instead of block by block to kernel.
+    TriangleKernel triangleKernel = nullptr;
     // Fast-path details (set by chooseKernel): where alpha comes from (0 diffuse, 1 texture,
     // 2 texture x diffuse, 3 texture factor) and whether the texture needs a level of detail.
     int fastAlphaSource = 0;
@@ -142,8 +161,9 @@ struct Tri {
     bool backFace;
 };
 
-// Rasterises the part of a triangle inside the tile (x0, y0)-(x1, y1) (end exclusive).
-void rasterizeTriangle(const Tri& tri, int x0, int y0, int x1, int y1);
+// Rasterises the part of a triangle inside the tile (x0, y0)-(x1, y1) (end exclusive); its pixels
+// may wait in the tile's batch.
+void rasterizeTriangle(const Tri& tri, int x0, int y0, int x1, int y1, TriangleBatch& batch);
 
 // Texture sampling of 8 lanes (mask bit i = lane i in use); planes give the (u, v) derivatives.
 struct SampleInput {

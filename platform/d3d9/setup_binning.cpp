@@ -1,9 +1,12 @@
 // Draw processing on the calling thread (vertex processing and triangle set-up, split over the
 // workers for big draws), binning into 64x64 tiles, and the tile flush on the workers.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <deque>
+#include <limits>
+#include <memory>
 #include <vector>
 
 #include "platform/d3d9/raster.h"
@@ -49,9 +52,35 @@ int32_t floorDiv16(int32_t v) { return v >> 4; }
 int32_t ceilDiv16(int32_t v) { return -((-v) >> 4); }
 
 // The triangles one worker set up from a run of primitives, binned by tile.
+// Floats added at the end without being zeroed first (every one is written once).
+class FloatPool {
+public:
+    void clear() { size_ = 0; }
+    void reserve(size_t n) {
+        if (n <= capacity_) return;
+        std::unique_ptr<float[]> bigger(new float[n]);
+        if (size_) std::memcpy(bigger.get(), data_.get(), size_ * sizeof(float));
+        data_ = std::move(bigger);
+        capacity_ = n;
+    }
+    // Room for n more floats at the end; returns their offset.
+    size_t grow(size_t n) {
+        if (size_ + n > capacity_) reserve(std::max(2 * capacity_, size_ + n));
+        const size_t at = size_;
+        size_ += n;
+        return at;
+    }
+    float* data() const { return data_.get(); }
+    size_t size() const { return size_; }
+
+private:
+    std::unique_ptr<float[]> data_;
+    size_t size_ = 0, capacity_ = 0;
+};
+
 struct SetupOutput {
     std::vector<Tri> tris;
-    std::vector<float> planes;
+    FloatPool planes;
     std::vector<size_t> offsets;                   // plane offset of each triangle while the pool grows
     std::vector<std::vector<uint32_t>> tileLists;  // per tile: indices into tris, in order
     std::vector<int> touched;                      // tiles with a non-empty list
@@ -69,34 +98,66 @@ struct SetupOutput {
     }
 };
 
+struct ScreenVertex {
+    float x, y, z, q;
+};
+
+// A draw's processed vertices, projected once each: the screen position, whether the projection is
+// usable, and the varyings the planes interpolate multiplied by 1/w (in plane order).
+struct ProjectedVertices {
+    const ClipVertex* first = nullptr;
+    uint32_t count = 0;
+    const ScreenVertex* screen = nullptr;
+    const uint8_t* usable = nullptr;
+    const float* varyings = nullptr;
+    int stride = 0;  // varyings of a vertex
+    // The index of a vertex of the draw's array, or -1 for another one (made by clipping).
+    int64_t indexOf(const ClipVertex* v) const {
+        const auto at = reinterpret_cast<uintptr_t>(v), begin = reinterpret_cast<uintptr_t>(first);
+        if (first == nullptr || at < begin || at >= begin + count * sizeof(ClipVertex)) return -1;
+        return static_cast<int64_t>((at - begin) / sizeof(ClipVertex));
+    }
+};
+
 struct SetupContext {
     const PixelState* state;
     ScreenMap map;
     int varyings;
     uint32_t cull;  // kCullNone / kCullCw / kCullCcw
+    ProjectedVertices projected;
 };
 
-struct ScreenVertex {
-    float x, y, z, q;
-};
-
-bool projectVertex(const SetupContext& c, const ClipVertex& v, ScreenVertex* s) {
+bool projectVertex(const ScreenMap& map, const ClipVertex& v, ScreenVertex* s) {
     const float w = v.pos[3];
     if (!(w > 1e-30f) || !std::isfinite(w)) return false;
     const float q = 1.0f / w;
-    s->x = v.pos[0] * q * c.map.sx + c.map.ox;
-    s->y = v.pos[1] * q * c.map.sy + c.map.oy;
-    s->z = v.pos[2] * q * c.map.sz + c.map.oz;
+    s->x = v.pos[0] * q * map.sx + map.ox;
+    s->y = v.pos[1] * q * map.sy + map.oy;
+    s->z = v.pos[2] * q * map.sz + map.oz;
     s->q = q;
     return std::isfinite(s->x) && std::isfinite(s->y) && std::isfinite(s->z) &&
            std::fabs(s->x) <= kGuardBand + 16 && std::fabs(s->y) <= kGuardBand + 16;
 }
 
+bool projectVertex(const SetupContext& c, const ClipVertex& v, ScreenVertex* s) {
+    return projectVertex(c.map, v, s);
+}
+
 // Sets up one screen triangle; cullSign: +1 keep only clockwise, -1 only counter-clockwise, 0 both.
 void emitTriangle(const SetupContext& c, const ClipVertex* v[3], int cullSign, SetupOutput& out) {
     ScreenVertex s[3];
-    for (int i = 0; i < 3; ++i)
-        if (!projectVertex(c, *v[i], &s[i])) return;
+    const float* varyings[3];  // the vertex's varyings / w in plane order, when projected beforehand
+    for (int i = 0; i < 3; ++i) {
+        const int64_t index = c.projected.indexOf(v[i]);
+        if (index >= 0) {
+            if (!c.projected.usable[index]) return;
+            s[i] = c.projected.screen[index];
+            varyings[i] = c.projected.varyings + index * c.projected.stride;
+        } else {
+            if (!projectVertex(c, *v[i], &s[i])) return;
+            varyings[i] = nullptr;
+        }
+    }
     int32_t fx[3], fy[3];
     // Snap to 1/16 pixel, rounding half away from zero (projectVertex bounded the values).
     for (int i = 0; i < 3; ++i) {
@@ -123,8 +184,6 @@ void emitTriangle(const SetupContext& c, const ClipVertex* v[3], int cullSign, S
     // Edge functions want a positive area: swap the last two vertices of a counter-clockwise one.
     const int order[3] = {0, clockwise ? 1 : 2, clockwise ? 2 : 1};
     for (int i = 0; i < 3; ++i) t.x[i] = fx[order[i]], t.y[i] = fy[order[i]];
-    const size_t planeOffset = out.planes.size();
-
     // Attribute planes from the snapped positions.
     const float x0 = fx[0] / 16.0f, y0 = fy[0] / 16.0f;
     const float x1 = fx[1] / 16.0f - x0, y1 = fy[1] / 16.0f - y0;
@@ -133,24 +192,34 @@ void emitTriangle(const SetupContext& c, const ClipVertex* v[3], int cullSign, S
     const float inv = 1.0f / det;
     const float ox = static_cast<float>(t.minX) - x0, oy = static_cast<float>(t.minY) - y0;
     const int count = st.planeCount;
-    out.planes.resize(out.planes.size() + 3 * static_cast<size_t>(count));
+    const size_t planeOffset = out.planes.grow(3 * static_cast<size_t>(count));
     float* p = out.planes.data() + planeOffset;
     t.planes = nullptr;  // set once the chunk's plane pool stops growing
-    auto plane = [&](float f0, float f1, float f2, float* dst) {
-        const float d1 = f1 - f0, d2 = f2 - f0;
-        float a = (d1 * y2 - d2 * y1) * inv;
-        float b = (d2 * x1 - d1 * x2) * inv;
-        float cc = f0 + a * ox + b * oy;
-        if (!std::isfinite(a) || !std::isfinite(b) || !std::isfinite(cc))
-            a = 0, b = 0, cc = std::isfinite(f0) ? f0 : 0;
-        dst[0] = a, dst[1] = b, dst[2] = cc;
-    };
+    // The values at the three vertices, then every plane at once: a * (x - minX) + b * (y - minY) + c,
+    // all zero but c (the first vertex's value, or 0) when anything is not finite.
+    float f0[kPlaneVar + kMaxVaryings], f1[kPlaneVar + kMaxVaryings], f2[kPlaneVar + kMaxVaryings];
     const float bias = st.depthBias;
-    plane(s[0].z + bias, s[1].z + bias, s[2].z + bias, p + 3 * kPlaneZ);
-    plane(s[0].q, s[1].q, s[2].q, p + 3 * kPlaneQ);
-    for (int k = kPlaneVar; k < count; ++k) {
-        const int var = st.planeSource[k - kPlaneVar];
-        plane(v[0]->var[var] * s[0].q, v[1]->var[var] * s[1].q, v[2]->var[var] * s[2].q, p + 3 * k);
+    f0[kPlaneZ] = s[0].z + bias, f1[kPlaneZ] = s[1].z + bias, f2[kPlaneZ] = s[2].z + bias;
+    f0[kPlaneQ] = s[0].q, f1[kPlaneQ] = s[1].q, f2[kPlaneQ] = s[2].q;
+    float* f[3] = {f0, f1, f2};
+    for (int i = 0; i < 3; ++i) {
+        if (varyings[i]) {
+            for (int k = kPlaneVar; k < count; ++k) f[i][k] = varyings[i][k - kPlaneVar];
+        } else {
+            for (int k = kPlaneVar; k < count; ++k)
+                f[i][k] = v[i]->var[st.planeSource[k - kPlaneVar]] * s[i].q;
+        }
+    }
+    auto finite = [](float x) { return std::fabs(x) <= std::numeric_limits<float>::max(); };
+    for (int k = 0; k < count; ++k) {
+        const float d1 = f1[k] - f0[k], d2 = f2[k] - f0[k];
+        const float a = (d1 * y2 - d2 * y1) * inv;
+        const float b = (d2 * x1 - d1 * x2) * inv;
+        const float cc = f0[k] + a * ox + b * oy;
+        const bool ok = finite(a) && finite(b) && finite(cc);
+        p[3 * k] = ok ? a : 0.0f;
+        p[3 * k + 1] = ok ? b : 0.0f;
+        p[3 * k + 2] = ok ? cc : (finite(f0[k]) ? f0[k] : 0.0f);
     }
     out.tris.push_back(t);
     out.offsets.push_back(planeOffset);
@@ -247,6 +316,16 @@ SamplerView makeSampler(const DeviceState& s, int stage, TextureImpl* tex) {
     v.magFilter = filter(ss[kSampMagFilter]) == kTexfLinear ? kTexfLinear : kTexfPoint;
     v.minFilter = filter(ss[kSampMinFilter]) == kTexfLinear ? kTexfLinear : kTexfPoint;
     v.mipFilter = filter(ss[kSampMipFilter]);
+    v.pow2Wrap = levels > 0 && v.addressU == kTaddressWrap && v.addressV == kTaddressWrap;
+    for (uint32_t i = 0; i < levels; ++i) {
+        const int w = v.width[i], h = v.height[i];
+        v.widthF[i] = static_cast<float>(w);
+        v.heightF[i] = static_cast<float>(h);
+        v.maskW[i] = w - 1;
+        v.maskH[i] = h - 1;
+        v.shiftW[i] = w > 0 ? std::countr_zero(static_cast<uint32_t>(w)) : 0;
+        v.pow2Wrap = v.pow2Wrap && w > 0 && h > 0 && (w & (w - 1)) == 0 && (h & (h - 1)) == 0;
+    }
     return v;
 }
 
@@ -265,6 +344,9 @@ struct RasterQueue {
     std::vector<ClearCmd> clears;
     std::deque<PixelState> states;
     std::vector<ClipVertex> vertices;
+    std::vector<ScreenVertex> screen;  // the vertices projected
+    std::vector<uint8_t> usable;
+    std::vector<float> varyings;
 
     bool empty() const { return triangles == 0 && clears.empty(); }
     SetupOutput* takeOutput() {
@@ -456,6 +538,11 @@ void Rasterizer::draw(const DeviceState& s, SurfaceImpl* color, SurfaceImpl* dep
     const ScreenMap map = makeScreenMap(vp, layout.pretransformed);
     // Vertex processing, in chunks on the workers for big ranges.
     q.vertices.resize(in.vertexCount);
+    // Each vertex is projected once, with its varyings / w as the planes take them.
+    const int stride = ps.planeCount - kPlaneVar;
+    q.screen.resize(in.vertexCount);
+    q.usable.resize(in.vertexCount);
+    q.varyings.resize(static_cast<size_t>(in.vertexCount) * static_cast<size_t>(stride));
     constexpr uint32_t kVertexChunk = 2048;
     const int vchunks = static_cast<int>((in.vertexCount + kVertexChunk - 1) / kVertexChunk);
     pool.run(vchunks, [&](int i) {
@@ -463,7 +550,15 @@ void Rasterizer::draw(const DeviceState& s, SurfaceImpl* color, SurfaceImpl* dep
         const uint32_t n = std::min(kVertexChunk, in.vertexCount - first);
         ClipVertex* out = q.vertices.data() + first;
         processVertices(program, in.vertexData + static_cast<size_t>(first) * in.stride, in.stride, n, out);
-        for (uint32_t k = 0; k < n; ++k) out[k].code = outcode(map, out[k]);
+        for (uint32_t k = 0; k < n; ++k) {
+            const ClipVertex& v = out[k];
+            out[k].code = outcode(map, v);
+            ScreenVertex& sv = q.screen[first + k];
+            sv = ScreenVertex{};
+            q.usable[first + k] = projectVertex(map, v, &sv) ? 1 : 0;
+            float* vq = q.varyings.data() + static_cast<size_t>(first + k) * static_cast<size_t>(stride);
+            for (int p = 0; p < stride; ++p) vq[p] = v.var[ps.planeSource[p]] * sv.q;
+        }
     });
 
     SetupContext ctx;
@@ -471,6 +566,10 @@ void Rasterizer::draw(const DeviceState& s, SurfaceImpl* color, SurfaceImpl* dep
     ctx.map = map;
     ctx.varyings = program.varyings;
     ctx.cull = s.renderStates[kRsCullMode];
+    // Flat shading gives the triangles copies of their vertices: those are projected as they come.
+    if (!ps.flatShade)
+        ctx.projected = ProjectedVertices{q.vertices.data(), in.vertexCount,    q.screen.data(),
+                                          q.usable.data(),   q.varyings.data(), stride};
     const ClipVertex* verts = q.vertices.data();
     const int64_t vcount = in.vertexCount;
     auto vertexIndex = [&](uint32_t i, int64_t* out) {
@@ -592,15 +691,18 @@ void Rasterizer::flush() {
         if (bin.empty()) return;
         const int x0 = (tile % q.tilesX) * kTileSize, y0 = (tile / q.tilesX) * kTileSize;
         const int x1 = std::min(x0 + kTileSize, q.width), y1 = std::min(y0 + kTileSize, q.height);
+        TriangleBatch batch;
         for (BinEntry entry : bin) {
             if (entry & 1) {
+                batch.finishAll();
                 runClear(q.clears[entry >> 1], q.color, q.depth, x0, y0, x1, y1);
                 continue;
             }
             const SetupOutput& out = *reinterpret_cast<const SetupOutput*>(entry);
             for (uint32_t index : out.tileLists[static_cast<size_t>(tile)])
-                rasterizeTriangle(out.tris[index], x0, y0, x1, y1);
+                rasterizeTriangle(out.tris[index], x0, y0, x1, y1, batch);
         }
+        batch.finishAll();
     });
     q.color->markRendered();
     q.reset();

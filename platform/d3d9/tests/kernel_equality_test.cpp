@@ -1,0 +1,174 @@
+// The fastest pixel loops of this processor against the reference ones, bit for bit, on generated
+// scenes: random triangles from a pixel to the whole target, every state the specialised loops take
+// (depth modes, blending, texture filters, mip modes and addressing, alpha sources, alpha test, fog,
+// specular, stencil, colour write mask) on 32- and 16-bit targets, and any thread count.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "platform/d3d9/tests/render_fixture.h"
+
+namespace {
+
+using namespace d3dtest;
+
+struct ScreenVertex {
+    float x, y, z, rhw;
+    uint32_t diffuse, specular;
+    float u, v;
+};
+constexpr uint32_t kFvfScreen = kFvfXyzRhw | kFvfDiffuse | kFvfSpecular | kFvfTex1;
+
+uint32_t noiseTexel(int level, int x, int y) {
+    uint32_t h = static_cast<uint32_t>(level) * 7919u + static_cast<uint32_t>(x) * 73856093u +
+                 static_cast<uint32_t>(y) * 19349663u;
+    h ^= h >> 13;
+    h *= 0x5BD1E995u;
+    return h ^ (h >> 15);
+}
+
+struct Scene {
+    int width, height;
+    uint32_t targetFormat, depthFormat;  // A8R8G8B8: a render-target texture, read back with its alpha
+    uint32_t seed;
+};
+
+std::vector<uint32_t> drawScene(const Scene& scene) {
+    const bool texture = scene.targetFormat == kFmtA8R8G8B8;
+    DeviceFixture f(scene.width, scene.height, texture ? kFmtD24S8 : scene.depthFormat,
+                    texture ? kFmtX8R8G8B8 : scene.targetFormat);
+    Texture* target = nullptr;
+    Surface* level = nullptr;
+    if (texture) {
+        EXPECT_EQ(f->CreateTexture(static_cast<uint32_t>(scene.width), static_cast<uint32_t>(scene.height), 1,
+                                   kUsageRenderTarget, kFmtA8R8G8B8, kPoolDefault, &target, nullptr),
+                  kOk);
+        f.owned.push_back(target);
+        Surface* depth = nullptr;
+        EXPECT_EQ(f->CreateDepthStencilSurface(static_cast<uint32_t>(scene.width),
+                                               static_cast<uint32_t>(scene.height), scene.depthFormat, 0, 0,
+                                               1, &depth, nullptr),
+                  kOk);
+        f.owned.push_back(depth);
+        target->GetSurfaceLevel(0, &level);
+        f->SetRenderTarget(0, level);
+        f->SetDepthStencilSurface(depth);
+    }
+    std::mt19937 rng(scene.seed);
+    auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+    auto pick = [&](std::initializer_list<uint32_t> values) { return values.begin()[rng() % values.size()]; };
+    const Texture* textures[] = {f.makeTexture(64, 32, 0, noiseTexel), f.makeTexture(256, 256, 0, noiseTexel),
+                                 f.makeTexture(24, 10, 1, noiseTexel), f.makeTexture(1, 4, 0, noiseTexel)};
+    f->BeginScene();
+    f->Clear(0, nullptr, kClearTarget | kClearZBuffer | kClearStencil, 0xFF203040u, 1.0f, 0);
+    f->SetRenderState(kRsLighting, 0);
+    f->SetRenderState(kRsCullMode, kCullNone);
+    std::vector<ScreenVertex> v;
+    for (int draw = 0; draw < 60; ++draw) {
+        // Triangles of a few pixels, tens of pixels or the whole target; pixel centres on or off
+        // whole coordinates; depth and 1/w varying or flat.
+        const float size = pick({3, 12, 60, 400}) * uniform(0.3f, 1.0f);
+        const bool flat = rng() % 3 == 0;
+        const float cx = uniform(-20, scene.width + 20.0f), cy = uniform(-20, scene.height + 20.0f);
+        const float uvScale = pick({1, 4, 40});
+        const float uvShift = std::initializer_list<float>{0, 0, -3, 1000}.begin()[rng() % 4];
+        const int count = 1 + static_cast<int>(rng() % 12);
+        v.clear();
+        for (int i = 0; i < 3 * count; ++i) {
+            ScreenVertex s;
+            s.x = cx + uniform(-size, size);
+            s.y = cy + uniform(-size, size);
+            s.z = flat ? 0.5f : uniform(0.0f, 1.0f);
+            s.rhw = flat ? 1.0f : uniform(0.2f, 2.0f);
+            s.diffuse = flat && rng() % 2 ? 0xFFFFFFFFu : static_cast<uint32_t>(rng());
+            s.specular = static_cast<uint32_t>(rng()) & 0x00FFFFFFu;
+            s.u = uniform(-1, 1) * uvScale + uvShift;
+            s.v = uniform(-1, 1) * uvScale + uvShift;
+            v.push_back(s);
+        }
+        f.bindVertices(v.data(), v.size() * sizeof(ScreenVertex), sizeof(ScreenVertex), kFvfScreen);
+        f->SetTexture(0, const_cast<Texture*>(textures[rng() % 4]));
+        const uint32_t filter = pick({kTexfPoint, kTexfLinear});
+        f->SetSamplerState(0, kSampMagFilter, filter);
+        f->SetSamplerState(0, kSampMinFilter, rng() % 4 ? filter : pick({kTexfPoint, kTexfLinear}));
+        f->SetSamplerState(0, kSampMipFilter, pick({kTexfNone, kTexfPoint, kTexfLinear}));
+        f->SetSamplerState(0, kSampAddressU,
+                           rng() % 3 ? kTaddressWrap : pick({kTaddressClamp, kTaddressMirror}));
+        f->SetSamplerState(0, kSampAddressV,
+                           rng() % 3 ? kTaddressWrap : pick({kTaddressClamp, kTaddressMirror}));
+        f->SetTextureStageState(0, kTssColorOp,
+                                pick({kTopModulate, kTopModulate, kTopSelectArg1, kTopSelectArg2}));
+        f->SetTextureStageState(0, kTssColorArg1, kTaTexture);
+        f->SetTextureStageState(0, kTssColorArg2, kTaDiffuse);
+        f->SetTextureStageState(0, kTssAlphaOp,
+                                pick({kTopModulate, kTopSelectArg1, kTopSelectArg2, kTopDisable}));
+        f->SetTextureStageState(0, kTssAlphaArg1, pick({kTaTexture, kTaTFactor}));
+        f->SetTextureStageState(0, kTssAlphaArg2, kTaDiffuse);
+        f->SetRenderState(kRsTextureFactor, static_cast<uint32_t>(rng()));
+        f->SetRenderState(kRsZEnable, rng() % 4 ? 1 : 0);
+        f->SetRenderState(kRsZWriteEnable, rng() % 3 ? 1 : 0);
+        f->SetRenderState(kRsAlphaBlendEnable, rng() % 2);
+        const bool additive = rng() % 3 == 0;
+        f->SetRenderState(kRsSrcBlend, additive ? kBlendOne : kBlendSrcAlpha);
+        f->SetRenderState(kRsDestBlend, additive ? kBlendOne : kBlendInvSrcAlpha);
+        f->SetRenderState(kRsAlphaTestEnable, rng() % 4 == 0);
+        f->SetRenderState(kRsAlphaFunc, pick({kCmpGreater, kCmpLessEqual, kCmpNotEqual, kCmpGreaterEqual}));
+        f->SetRenderState(kRsAlphaRef, rng() % 256);
+        f->SetRenderState(kRsSpecularEnable, rng() % 4 == 0);
+        const uint32_t fog = rng() % 6;
+        f->SetRenderState(kRsFogEnable, fog < 2);
+        f->SetRenderState(kRsFogTableMode, fog == 0 ? kFogLinear : kFogNone);
+        f->SetRenderState(kRsFogColor, static_cast<uint32_t>(rng()));
+        f->SetRenderState(kRsFogStart, floatBits(uniform(0.0f, 1.0f)));
+        f->SetRenderState(kRsFogEnd, floatBits(uniform(1.0f, 5.0f)));
+        const bool stencil = rng() % 6 == 0;
+        f->SetRenderState(kRsStencilEnable, stencil);
+        f->SetRenderState(kRsStencilFunc, pick({kCmpAlways, kCmpEqual, kCmpGreater}));
+        f->SetRenderState(kRsStencilPass, pick({kStencilOpIncr, kStencilOpReplace, kStencilOpKeep}));
+        f->SetRenderState(kRsStencilZFail, pick({kStencilOpDecr, kStencilOpKeep}));
+        f->SetRenderState(kRsStencilRef, rng() % 4);
+        f->SetRenderState(kRsColorWriteEnable, rng() % 10 ? 0xFu : 0u);
+        f->DrawPrimitive(kPtTriangleList, 0, static_cast<uint32_t>(count));
+    }
+    f->EndScene();
+    if (!texture) return f.present().pixels;
+    LockedRect locked;
+    EXPECT_EQ(level->LockRect(&locked, nullptr, kLockReadOnly), kOk);
+    std::vector<uint32_t> pixels;
+    for (int y = 0; y < scene.height; ++y) {
+        const auto* row =
+            reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(locked.bits) + y * locked.pitch);
+        pixels.insert(pixels.end(), row, row + scene.width);
+    }
+    level->UnlockRect();
+    level->Release();
+    return pixels;
+}
+
+TEST(KernelEquality, FastestAndReferenceLoopsDrawTheSamePictures) {
+    const Scene scenes[] = {
+        {203, 150, kFmtX8R8G8B8, kFmtD24S8, 1}, {128, 96, kFmtA8R8G8B8, kFmtD16, 2},
+        {203, 150, kFmtR5G6B5, kFmtD24S8, 3},   {64, 64, kFmtX8R8G8B8, kFmtD24X8, 4},
+        {331, 77, kFmtA8R8G8B8, kFmtD24S8, 5},  {203, 150, kFmtX8R8G8B8, kFmtD24S8, 6},
+    };
+    for (const Scene& scene : scenes) {
+        setRasterReferenceKernels(true);
+        setRasterThreadCount(1);
+        const std::vector<uint32_t> reference = drawScene(scene);
+        setRasterReferenceKernels(false);
+        setRasterThreadCount(3);
+        const std::vector<uint32_t> fastest = drawScene(scene);
+        setRasterThreadCount(0);
+        ASSERT_EQ(reference.size(), fastest.size());
+        size_t differ = 0, first = reference.size();
+        for (size_t i = 0; i < reference.size(); ++i)
+            if (reference[i] != fastest[i]) first = std::min(first, i), ++differ;
+        EXPECT_EQ(differ, 0u) << "seed " << scene.seed << ": first at " << first % scene.width << ", "
+                              << first / scene.width;
+    }
+}
+
+}  // namespace
