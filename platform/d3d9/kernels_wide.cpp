@@ -11,7 +11,9 @@
 // baseline copies elsewhere.
 // GCC 12's AVX-512 intrinsics fill unused parts from _mm*_undefined_*(), which its uninitialised
 // value checks report once they are inlined here.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #pragma GCC diagnostic ignored "-Wuninitialized"
 #include <immintrin.h>
 
@@ -48,7 +50,7 @@ WIDE_INLINE V16f cvt(V16i x) { return __builtin_convertvector(x, V16f); }
 WIDE_INLINE __m512i raw(V16i v) { return (__m512i)v; }
 WIDE_INLINE __m512i raw(V16u v) { return (__m512i)v; }
 WIDE_INLINE V16i ints(__m512i v) { return (V16i)v; }
-WIDE_INLINE V16u uints(__m512i v) { return (V16u)v; }
+[[maybe_unused]] WIDE_INLINE V16u uints(__m512i v) { return (V16u)v; }
 
 // x > y ? x : y and x < y ? x : y in one instruction each (a NaN x gives y, as the comparisons do).
 WIDE_INLINE V16f maxv(V16f x, V16f y) { return (V16f)_mm512_max_ps((__m512)x, (__m512)y); }
