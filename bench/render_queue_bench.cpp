@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "graphics/camera/perspective_camera.h"
+#include "graphics/camera/frustum_camera.h"
 #include "graphics/rasterizer/gfx_module_state.h"
 #include "graphics/scene/mesh_render_queue.h"
 #include "graphics/scene/shadow_edge_table.h"

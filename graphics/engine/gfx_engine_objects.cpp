@@ -3,8 +3,8 @@
 // the module that does the work.
 #include <cmath>
 
+#include "graphics/camera/frustum_camera.h"
 #include "graphics/camera/ortho_camera.h"
-#include "graphics/camera/perspective_camera.h"
 #include "graphics/engine/gfx_engine.h"
 #include "graphics/rasterizer/gfx_module_state.h"
 #include "graphics/rasterizer/rasterizer.h"

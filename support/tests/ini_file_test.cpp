@@ -167,14 +167,18 @@ TEST(IniFileFullDisk, OptionsOnAFullFileSystemStayAsTheyWere) {
     testkit::RecordingDbg log;
     // Room for the options once, not for the new file beside them.
     testkit::SmallTmpfs disk(64 * 1024);
-    if (!disk.available()) GTEST_SKIP() << disk.reason();
-    testkit::ScopedWorkingDir cwd(disk.path());
+    testkit::TempDir plain;
+    // Where mounting is refused, an injected failure stands in for the full disk.
+    const bool injected = !disk.available();
+    testkit::ScopedWorkingDir cwd(injected ? plain.path() : disk.path());
     const std::string previous = manyOptions(2400);
     ASSERT_GT(previous.size(), 36 * 1024u);
     ASSERT_TRUE(plat::os::writeWholeFile("Options.ini", previous.data(), previous.size()));
     IniFile ini("Options.ini", 0, 0, kIniReadReserve);
     ini.iniSetInt("Options", "Option1", 99);
+    if (injected) plat::os::fileInjectWriteFailure(64 * 1024 - static_cast<int64_t>(previous.size()), ENOSPC);
     EXPECT_EQ(ini.iniWriteFile(nullptr), 0);
+    if (injected) plat::os::fileInjectWriteFailure(-1, 0);
     std::string kept;
     ASSERT_TRUE(plat::os::readWholeFile("Options.ini", kept));
     EXPECT_TRUE(kept == previous);

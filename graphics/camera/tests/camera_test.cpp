@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "graphics/camera/frustum_camera.h"
 #include "graphics/camera/ortho_camera.h"
-#include "graphics/camera/perspective_camera.h"
 #include "graphics/rasterizer/gfx_module_state.h"
 #include "graphics/rasterizer/tests/raster_fixture.h"
 #include "testing/module_doubles.h"

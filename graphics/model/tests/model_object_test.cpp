@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "graphics/camera/perspective_camera.h"
+#include "graphics/camera/frustum_camera.h"
 #include "graphics/meshfile/model_node.h"
 #include "graphics/model/gfx_model.h"
 #include "graphics/model/model_list.h"

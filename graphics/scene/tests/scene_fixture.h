@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "graphics/camera/perspective_camera.h"
+#include "graphics/camera/frustum_camera.h"
 #include "graphics/devices/device_list.h"
 #include "graphics/devices/texture_list.h"
 #include "graphics/rasterizer/gfx_module_state.h"

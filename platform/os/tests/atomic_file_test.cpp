@@ -107,13 +107,17 @@ TEST_F(SafeWriteTest, OnlyACommitReplacesTheTarget) {
 
 TEST(SafeWriteFullDisk, AFullFileSystemKeepsThePreviousFile) {
     testkit::SmallTmpfs disk(64 * 1024);
-    if (!disk.available()) GTEST_SKIP() << disk.reason();
-    testkit::ScopedWorkingDir cwd(disk.path());
+    testkit::TempDir plain;
+    // Where mounting is refused, an injected failure stands in for the full disk.
+    const bool injected = !disk.available();
+    testkit::ScopedWorkingDir cwd(injected ? plain.path() : disk.path());
     const std::string previous(16 * 1024, 'p');
     ASSERT_TRUE(writeWholeFile("Data.bin", previous.data(), previous.size()));
     const std::string next(128 * 1024, 'n');
     std::string why;
+    if (injected) fileInjectWriteFailure(48 * 1024, ENOSPC);
     EXPECT_FALSE(writeWholeFile("Data.bin", next.data(), next.size(), &why));
+    if (injected) fileInjectWriteFailure(-1, 0);
     EXPECT_EQ(why, "cannot write Data.bin: No space left on device");
     std::string kept;
     ASSERT_TRUE(readWholeFile("Data.bin", kept));

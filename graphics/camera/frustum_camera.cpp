@@ -1,4 +1,4 @@
-#include "graphics/camera/perspective_camera.h"
+#include "graphics/camera/frustum_camera.h"
 
 void PerspectiveCamera::cameraUpdateProjection() {
     if (!updateShared(params_.tripleWide != 0)) return;
