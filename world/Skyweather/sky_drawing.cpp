@@ -46,8 +46,8 @@ DynamicMesh* makeMesh(GfxInterface* g, int vertices, int indices, RenderMesh** r
 }
 
 // Rings of n + 1 vertices joined cell by cell with the diagonal alternating, then (when apex >= 0)
-// the last ring to the apex. Returns the number of indices written.
-int joinRings(uint16_t* out, int rings, int n, int apex) {
+// the ring capRing to the apex. Returns the number of indices written.
+int joinRings(uint16_t* out, int rings, int n, int apex, int capRing) {
     int k = 0;
     for (int r = 0; r + 1 < rings; ++r)
         for (int j = 0; j < n; ++j) {
@@ -64,7 +64,7 @@ int joinRings(uint16_t* out, int rings, int n, int apex) {
         }
     if (apex >= 0)
         for (int j = 0; j < n; ++j) {
-            const int base = (rings - 1) * (n + 1) + j;
+            const int base = capRing * (n + 1) + j;
             out[k++] = static_cast<uint16_t>(base);
             out[k++] = static_cast<uint16_t>(apex);
             out[k++] = static_cast<uint16_t>(base + 1);
@@ -123,11 +123,13 @@ void EnvironmentModule::buildDome() {
                     p.v = 1.0f - rings[r];
                 }
             PrimitiveVertex& last = v[3 * (n + 1)];
-            last = PrimitiveVertex{{0.0f, 0.0f, part == 0 ? sky.radius : sky.SkyHeightPosition - sky.SkyPanelHeight},
-                                   {1, 1, 1, 1},
-                                   0.5f,
-                                   part == 0 ? 0.0f : 1.0f};
-            rec->primitiveCount = static_cast<int16_t>(joinRings(rec->indices, 3, n, 3 * (n + 1)) / 3);
+            last = PrimitiveVertex{
+                {0.0f, 0.0f, part == 0 ? sky.radius : sky.SkyHeightPosition - sky.SkyPanelHeight},
+                {1, 1, 1, 1},
+                0.5f,
+                part == 0 ? 0.0f : 1.0f};
+            rec->primitiveCount =
+                static_cast<int16_t>(joinRings(rec->indices, 3, n, 3 * (n + 1), part == 0 ? 0 : 2) / 3);
             rec->kind = kMeshKindIndexed;
             rec->material = &sky.SkyMaterial;
             mesh->meshUpdateBounds();
@@ -149,7 +151,8 @@ void EnvironmentModule::colorDome() {
     auto facing = [&](const PrimitiveVertex& p) {
         const float r = std::hypot(p.position[0], p.position[1]);
         if (glow <= 0.0f || r <= 0.0f || sunLength <= 0.0f) return 0.0f;
-        const float c = (p.position[0] * sunDirection_[0] + p.position[1] * sunDirection_[1]) / (r * sunLength);
+        const float c =
+            (p.position[0] * sunDirection_[0] + p.position[1] * sunDirection_[1]) / (r * sunLength);
         return c > 0.0f ? glow * c * c : 0.0f;
     };
     auto paint = [&](PrimitiveVertex& p, const float color[3], float glowShare) {
@@ -220,7 +223,7 @@ void EnvironmentModule::buildHorizonBand(int32_t level) {
                 p.u = static_cast<float>(j) / n;
                 p.v = 1.0f - e;
             }
-        rec->primitiveCount = static_cast<int16_t>(joinRings(rec->indices, 2, n, -1) / 3);
+        rec->primitiveCount = static_cast<int16_t>(joinRings(rec->indices, 2, n, -1, 0) / 3);
         rec->kind = kMeshKindIndexed;
         rec->material = &material;
         mesh->meshUpdateBounds();
@@ -427,7 +430,8 @@ void EnvironmentModule::envRender() {
     for (int s = 0; s < kSectors; ++s) {
         if (!visible[s]) continue;
         RenderMesh* rec = nullptr;
-        if (lower_[s] && (lower_[s]->meshGetRecord(&rec), rec) && camera->cameraSphereVisibleAt(rec->sphere, dome))
+        if (lower_[s] && (lower_[s]->meshGetRecord(&rec), rec) &&
+            camera->cameraSphereVisibleAt(rec->sphere, dome))
             lower_[s]->meshQueueAtPosition(dome);
         if (belowClouds_ && horizon_[s]) horizon_[s]->meshQueueAtPosition(dome);
     }
@@ -441,7 +445,8 @@ void EnvironmentModule::drawSun(CameraObject* camera) {
     CameraParams* params = nullptr;
     camera->cameraGetParams(&params);
     const double d = data_.sky.radius * kSpriteDistance;
-    const double world[3] = {camera_.position[0] + sunDirection_[0] * d, camera_.position[1] + sunDirection_[1] * d,
+    const double world[3] = {camera_.position[0] + sunDirection_[0] * d,
+                             camera_.position[1] + sunDirection_[1] * d,
                              camera_.position[2] + sunDirection_[2] * d};
     float screen[3] = {};
     camera->cameraProjectWorld(screen, world);
@@ -507,7 +512,8 @@ void EnvironmentModule::drawStars(CameraObject*) {
         PrimitiveVertex quad[4];
         for (int c = 0; c < 4; ++c) {
             for (int k = 0; k < 3; ++k)
-                quad[c].position[k] = star.direction[k] * d + (corners[c][0] * right[k] + corners[c][1] * up[k]) * h;
+                quad[c].position[k] =
+                    star.direction[k] * d + (corners[c][0] * right[k] + corners[c][1] * up[k]) * h;
             quad[c].color = {color[0], color[1], color[2], color[3]};
             quad[c].u = corners[c][0] > 0 ? uv : 0.0f;
             quad[c].v = corners[c][1] > 0 ? 0.0f : uv;

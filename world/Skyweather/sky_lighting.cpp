@@ -14,7 +14,7 @@
 namespace {
 
 constexpr float kPi = 3.14159265f;
-constexpr float kRadiansPerDay = 0.017214207f;       // 2 pi / 365
+constexpr float kRadiansPerDay = 0.017214207f;        // 2 pi / 365
 constexpr float kRadiansPerSecond = 0.000072722054f;  // 2 pi / 86400
 constexpr float kRadiansPerDegree = 0.017453292f;
 constexpr int32_t kDaysBeforeMonth[12] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
@@ -23,7 +23,8 @@ constexpr int32_t kDaysBeforeMonth[12] = {0, 31, 59, 90, 120, 151, 181, 212, 243
 void multiply(const float a[9], const float b[9], float out[9]) {
     float r[9];
     for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) r[i * 3 + j] = a[i * 3] * b[j] + a[i * 3 + 1] * b[3 + j] + a[i * 3 + 2] * b[6 + j];
+        for (int j = 0; j < 3; ++j)
+            r[i * 3 + j] = a[i * 3] * b[j] + a[i * 3 + 1] * b[3 + j] + a[i * 3 + 2] * b[6 + j];
     std::memcpy(out, r, sizeof r);
 }
 
@@ -249,7 +250,8 @@ void EnvironmentModule::refreshStars(float dt, bool all) {
         float size = ((0.6f - lighting_.SunLightLevel) * 10.0f - star.magnitude) * s.SizeFactor;
         if (size > s.MinSize) {
             applyTransposed(skyMatrix_, star.skyVector, star.direction);
-            if (star.direction[2] < s.MinHeight && s.MinHeight > 0.0f) size *= star.direction[2] / s.MinHeight;
+            if (star.direction[2] < s.MinHeight && s.MinHeight > 0.0f)
+                size *= star.direction[2] / s.MinHeight;
         }
         star.size = size;
     }

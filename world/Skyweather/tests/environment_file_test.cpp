@@ -126,12 +126,15 @@ TEST_F(EnvironmentFileTest, EverySectionIsReadBack) {
 TEST_F(EnvironmentFileTest, MaterialsTexturesAndLightsAreTakenThroughGfx) {
     ASSERT_EQ(load(kFullEnvironmentFile), 1);
     const std::vector<std::string> materials = {
-        "gfxLoadMaterial (ptr) (ptr) MoonSprite",  "gfxLoadMaterial (ptr) (ptr) SunSprite",   "gfxLoadMaterial (ptr) (ptr) SunSprite",
-        "gfxLoadMaterial (ptr) (ptr) FlareSprite", "gfxLoadMaterial (ptr) (ptr) FlareSprite", "gfxLoadMaterial (ptr) (ptr) FlareSprite",
-        "gfxLoadMaterial (ptr) (ptr) FlareSprite", "gfxLoadMaterial (ptr) (ptr) SkyDome",     "gfxLoadMaterial (ptr) (ptr) HorizonBand",
-        "gfxLoadMaterial (ptr) (ptr) StarSprite",  "gfxLoadMaterial (ptr) (ptr) CloudPuff",   "gfxLoadMaterial (ptr) (ptr) CloudDeck"};
+        "gfxLoadMaterial (ptr) (ptr) MoonSprite",  "gfxLoadMaterial (ptr) (ptr) SunSprite",
+        "gfxLoadMaterial (ptr) (ptr) SunSprite",   "gfxLoadMaterial (ptr) (ptr) FlareSprite",
+        "gfxLoadMaterial (ptr) (ptr) FlareSprite", "gfxLoadMaterial (ptr) (ptr) FlareSprite",
+        "gfxLoadMaterial (ptr) (ptr) FlareSprite", "gfxLoadMaterial (ptr) (ptr) SkyDome",
+        "gfxLoadMaterial (ptr) (ptr) HorizonBand", "gfxLoadMaterial (ptr) (ptr) StarSprite",
+        "gfxLoadMaterial (ptr) (ptr) CloudPuff",   "gfxLoadMaterial (ptr) (ptr) CloudDeck"};
     EXPECT_EQ(gfx.callsOf("gfxLoadMaterial "), materials);
-    EXPECT_EQ(gfx.callsOf("gfxCreateLight"), (std::vector<std::string>{"gfxCreateLight 0", "gfxCreateLight 0"}));
+    EXPECT_EQ(gfx.callsOf("gfxCreateLight"),
+              (std::vector<std::string>{"gfxCreateLight 0", "gfxCreateLight 0"}));
     // The reflection textures of the three weather classes, two light levels and two reflection
     // levels, kept images with one mip level.
     std::vector<std::string> reflections;

@@ -32,9 +32,10 @@ TEST_F(EnvironmentUpdateTest, TheSceneStateFollowsTheDayRecordAndTheClearFogRang
     gfx.calls.clear();
     ienv.envUpdate(0.1f);
     // Fog 0.25 and 0.8 of the 50 km sky; the Day record's sky and fog colours; shadows at its light.
-    EXPECT_EQ(sceneCalls(gfx), (std::vector<std::string>{
-                                   "gfxSetFogRange 12500 40000", "gfxSetBackgroundColor 0.3,0.5,0.9",
-                                   "gfxSetFogColor 0.6,0.7,0.8", "gfxSetShadowsEnabled 1", "gfxSetShadowAlpha 0.9"}));
+    EXPECT_EQ(sceneCalls(gfx),
+              (std::vector<std::string>{"gfxSetFogRange 12500 40000", "gfxSetBackgroundColor 0.3,0.5,0.9",
+                                        "gfxSetFogColor 0.6,0.7,0.8", "gfxSetShadowsEnabled 1",
+                                        "gfxSetShadowAlpha 0.9"}));
     // The light level adds what the moon gives while the sun leaves room for it.
     EXPECT_FLOAT_EQ(ienv.envGetLightLevel(), 0.9f + 0.1f * env.moonBrightness());
     EXPECT_EQ(ienv.envGetSunLight(), env.data().sun.light);

@@ -11,10 +11,10 @@
 #include "support/checked_format.h"
 #include "support/ini_file.h"
 #include "testing/core_bringup.h"
+#include "testing/recording_gfx.h"
 #include "testing/temp_dir.h"
 #include "tools/skygen/sky_art.h"
 #include "world/Skyweather/environment_module.h"
-#include "testing/recording_gfx.h"
 
 namespace skytest {
 namespace {
