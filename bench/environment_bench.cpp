@@ -22,7 +22,8 @@ namespace {
 
 class SampleSky {
 public:
-    SampleSky() {
+    // Without graphics the scene calls are skipped: the module's own cost.
+    explicit SampleSky(bool withGraphics = true) {
         previous_ = plat::os::getCurrentDir();
         plat::os::setCurrentDir(AIRHOST_GAME_DIR);
         fileManagerStart();
@@ -30,7 +31,7 @@ public:
         randomTableStart();
         moduleGlobals().rnd = &randomTable();
         graphics.readMaterials = graphics.makeLights = true;
-        env.useGraphics(&graphics);
+        if (withGraphics) env.useGraphics(&graphics);
         env.start();
         vmg.addView("Chase");
         vmg.current = 0;
@@ -84,8 +85,9 @@ void BM_EnvironmentAirData(benchmark::State& state) {
 }
 BENCHMARK(BM_EnvironmentAirData);
 
+// Argument 1: through the recording GFX (its call lines cost most of the frame); 0: without GFX.
 void BM_EnvironmentUpdate(benchmark::State& state) {
-    SampleSky sky;
+    SampleSky sky(state.range(0) != 0);
     if (!sky.ok) return state.SkipWithError("the sample environment file does not load");
     WeatherBlock weather{kWeatherInclement, 0, 3000.0f, 400.0f, 0.0f, 0.6f, 9000.0f, 1.0f, 6.0f, 1.0f};
     sky.env.envSetOptions(&weather);
@@ -101,10 +103,10 @@ void BM_EnvironmentUpdate(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations());  // frames
 }
-BENCHMARK(BM_EnvironmentUpdate);
+BENCHMARK(BM_EnvironmentUpdate)->Arg(0)->Arg(1);
 
 void BM_EnvironmentRecompute(benchmark::State& state) {
-    SampleSky sky;
+    SampleSky sky(state.range(0) != 0);
     if (!sky.ok) return state.SkipWithError("the sample environment file does not load");
     int32_t second = 0;
     for (auto _ : state) {
@@ -115,6 +117,6 @@ void BM_EnvironmentRecompute(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations());  // recomputations
 }
-BENCHMARK(BM_EnvironmentRecompute);
+BENCHMARK(BM_EnvironmentRecompute)->Arg(0)->Arg(1);
 
 }  // namespace
