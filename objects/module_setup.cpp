@@ -1,4 +1,5 @@
-// objectModuleLoad and objectModuleUnload: the per-flight set-up of the framework's module state.
+// objectModuleLoad and objectModuleUnload: the per-flight set-up of the framework's module state;
+// objectModulePreRender: the frame's camera.
 #include "objects/module_state.h"
 
 #include <cstring>
@@ -98,4 +99,11 @@ void objectModuleUnload() {
     imRelease(im, "SND", &s.snd);
     imRelease(im, "PTS", &s.pts);
     imRelease(im, "GFX", &s.gfx);
+    // The flight's cameras go with it.
+    s.camera = nullptr;
+}
+
+void objectModulePreRender() {
+    ObjectModuleState& s = objectModuleState();
+    s.camera = s.gfx != nullptr ? s.gfx->gfxGetCamera() : nullptr;
 }

@@ -90,3 +90,6 @@ void statusFlagsInit();
 void objectModuleLoad();
 // From the object type's unload, after every object of the flight is gone.
 void objectModuleUnload();
+// From the object type's preRender, before the objects of a frame render: the frame's camera is
+// GFX's current one (null without GFX or a camera; the objects' camera offsets are then zero).
+void objectModulePreRender();

@@ -294,6 +294,9 @@ int modelReadTextureSet(GfxModel* newModel, GfxModel* source, ModelList* list, i
                 strCopy(m.stages[0].textureName, joined, sizeof m.stages[0].textureName);
                 for (char* c = m.stages[0].textureName; *c != 0; ++c)
                     if (*c >= 'a' && *c <= 'z') *c = static_cast<char>(*c - 'a' + 'A');
+                // The source's texture may be loaded already (an instance of it was made first);
+                // the set's own file is loaded in its place.
+                m.stages[0].textureIndex = -1;
             }
         }
         MaterialDefinition* shared = list->modelListShareMaterial(&m);

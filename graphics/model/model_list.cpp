@@ -134,12 +134,25 @@ GfxModel* ModelList::makeInstance(GfxModel* model, const int16_t* decalNumbers) 
     instance->shadowType = model->shadowType;
     instance->shadowDistance = model->shadowDistance;
     instance->shadowCastDistance = model->shadowCastDistance;
-    if (decalNumbers != nullptr && moduleGlobals().fmg != nullptr) {
-        FmgInterface* fmg = moduleGlobals().fmg;
+    if (FmgInterface* fmg = moduleGlobals().fmg; fmg != nullptr) {
         fmg->fmgPushDirectory();
-        if (!dataPath_.empty()) pathChangeDirectory(dataPath_.c_str());
-        for (ModelNode* n : instance->nodes)
-            if (n != nullptr) nodeLoadDecalTextures(n, this, decalNumbers);
+        if (decalNumbers != nullptr) {
+            if (!dataPath_.empty()) pathChangeDirectory(dataPath_.c_str());
+            for (ModelNode* n : instance->nodes)
+                if (n != nullptr) nodeLoadDecalTextures(n, this, decalNumbers);
+        }
+        // The level meshes' textures are named relative to the model's own folder; a shared
+        // material loads them once, for the first instance that uses it.
+        if (!model->folder.empty()) pathChangeDirectory(model->folder.c_str());
+        for (ModelNode* n : instance->nodes) {
+            if (n == nullptr) continue;
+            for (RenderMesh& level : n->levels) {
+                MaterialDefinition* m = level.material;
+                if (m != nullptr && m->stageCount > 0 && m->stages[0].textureName[0] != 0 &&
+                    m->stages[0].textureIndex == -1)
+                    gfxLoadMaterialTextures(m);
+            }
+        }
         fmg->fmgPopDirectory();
     }
     instance->flags |= kModelTransformDirty | kModelBoundsDirty | kModelDrawAllNodes;

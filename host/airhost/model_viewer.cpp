@@ -220,6 +220,7 @@ int runModelViewer(ImInterface* im, const char* viewerFile, int windowWidth, int
         lookAt(settings.camera, settings.target, orientation);
         camera->cameraSetPosition(settings.camera);
         camera->cameraSetOrientation(orientation);
+        camera->cameraUpdateProjection();  // the first frame's visibility tests need the frustum
     }
     gfx->gfxSetCamera(camera);
     LightObject* sun = gfx->gfxCreateLight(kLightKindDirectional);

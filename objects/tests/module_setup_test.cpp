@@ -13,6 +13,7 @@
 #include "support/interfaces/im.h"
 #include "support/interfaces/light.h"
 #include "support/module_globals.h"
+#include "testing/placed_camera.h"
 #include "testing/recording_env.h"
 
 namespace frameworktest {
@@ -114,9 +115,16 @@ TEST_F(ModuleSetup, LoadAndUnloadWithoutANetworkModule) {
     EXPECT_EQ(light.record.specularOn, 0);
     EXPECT_EQ(light.record.unused, 0);
 
+    // The frame's camera comes from GFX at every pre-render, and is forgotten with the flight.
+    testkit::PlacedCamera camera(0.0, 0.0, 0.0);
+    gfx.camera = &camera;
+    objectModulePreRender();
+    EXPECT_EQ(s.camera, &camera);
+
     im.calls.clear();
     objectModuleUnload();
     EXPECT_EQ(objectModuleState().light, nullptr);
+    EXPECT_EQ(objectModuleState().camera, nullptr);
     const std::vector<std::string> released = {"release MSG", "release MSN", "release TER",
                                                "release ENV", "release WLD", "release OBJ",
                                                "release SND", "release PTS", "release GFX"};

@@ -1,8 +1,14 @@
 // The model list and definition files: loading by name, index reuse, instances, the texture-set
 // cache and its purge, shared materials, colour textures, levels and their distances, texture sets,
 // decals and damage overlays.
+#include <cctype>
 #include <cstring>
+#include <string>
+#include <vector>
 
+#include "graphics/devices/device_list.h"
+#include "graphics/devices/texture_list.h"
+#include "graphics/imagefile/image.h"
 #include "graphics/meshfile/model_node.h"
 #include "graphics/model/gfx_model.h"
 #include "graphics/model/model_definition.h"
@@ -10,6 +16,7 @@
 #include "graphics/model/tests/model_fixture.h"
 #include "graphics/rasterizer/gfx_module_state.h"
 #include "support/material.h"
+#include "testing/recording_rasterizer.h"
 
 namespace {
 
@@ -209,6 +216,64 @@ TEST_F(ModelListTest, DamageOverlaysNeedTheirTexture) {
     instance->modelCreateNodeDestroyedMesh(0);  // no suffix: nothing
     EXPECT_EQ(instance->nodes[0]->destroyedMesh, nullptr);
     list.modelListDeleteInstance(&instance);
+}
+
+// Instances load their level meshes' textures relative to the model's folder (a texture set's
+// directory included) through the shared material, once; a missing file leaves the stage untextured.
+// The texture set is made after a plain instance loaded the source's texture: it still gets its own.
+TEST_F(ModelListTest, InstancesLoadTheTexturesOfTheirMaterials) {
+    testkit::RecordingRasterizer raster;
+    DeviceList devices;
+    TextureList textures(devices);
+    textures.texListInit(8);
+    gfxModuleState().rasterizer = &raster;
+    gfxModuleState().textures = &textures;
+    auto tga = [this](const std::string& path) {
+        Image* image = tgaImageCreate(2, 2, 24);
+        std::vector<uint8_t> bytes;
+        ASSERT_EQ(imageEncode(*image, bytes), 1);
+        image->release();
+        write(path, bytes);
+    };
+    writeModel("JET", "[LOD001]\r\nFilename=PLANE.LOD\r\n[TextureSet001]\r\nDirectory=Desert\r\n");
+    tga("JET/SKIN.TGA");
+    tga("JET/Desert/SKIN.TGA");
+    meshwriter::LodDesc bare = modeltest::threeNodeModel();
+    bare.materials[0] = meshwriter::texturedMaterial("NONE.TGA", 1, 1, 1);  // no such file
+    write("BARE/PLANE.LOD", meshwriter::writeLod(bare));
+    core.dir.write("BARE/BARE.INI", "[LOD001]\r\nFilename=PLANE.LOD\r\n");
+    const int jet = list.modelListLoad("JET", nullptr, 0);
+    const int bareModel = list.modelListLoad("BARE", nullptr, 0);
+    ASSERT_GE(jet, 0);
+    ASSERT_GE(bareModel, 0);
+
+    GfxModel* plain = list.modelListCreateInstance(jet);
+    GfxModel* again = list.modelListCreateInstance(jet);
+    GfxModel* desert = list.modelListCreateInstanceEx(jet, 0, nullptr);
+    GfxModel* untextured = list.modelListCreateInstance(bareModel);
+    ASSERT_TRUE(plain && again && desert && untextured);
+    const int skin = plain->nodes[0]->levels[0].material->stages[0].textureIndex;
+    const int desertSkin = desert->nodes[0]->levels[0].material->stages[0].textureIndex;
+    ASSERT_GE(skin, 0);
+    ASSERT_GE(desertSkin, 0);
+    EXPECT_NE(skin, desertSkin);
+    auto upper = [&](int index) {
+        std::string name = textures.entry(index)->name;
+        for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        return name;
+    };
+    EXPECT_NE(upper(skin).find("JET"), std::string::npos);
+    EXPECT_NE(upper(desertSkin).find("DESERT"), std::string::npos);
+    EXPECT_EQ(plain->nodes[2]->levels[0].material->stages[0].textureIndex, skin);  // shared material
+    EXPECT_EQ(again->nodes[0]->levels[0].material->stages[0].textureIndex, skin);
+    EXPECT_EQ(raster.callsOf("rastRegisterTexture").size(), 2u);  // each file once
+    EXPECT_EQ(untextured->nodes[0]->levels[0].material->stages[0].textureIndex, -1);
+    EXPECT_TRUE(logged("Failed to load texture"));
+
+    for (GfxModel* i : {plain, again, desert, untextured}) list.modelListDeleteInstance(&i);
+    list.modelListUnload(jet);
+    list.modelListUnload(bareModel);
+    textures.texListReleaseAll();
 }
 
 }  // namespace
