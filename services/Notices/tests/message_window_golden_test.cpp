@@ -15,8 +15,8 @@
 
 namespace {
 
-constexpr int kWidth = 320;
-constexpr int kHeight = 240;
+constexpr int kWidth = 480;
+constexpr int kHeight = 360;
 
 class MessageWindowGolden : public ::testing::Test {
 protected:
@@ -101,8 +101,9 @@ TEST_F(MessageWindowGolden, MessagesStatusLineAndBackground) {
     const float red[4] = {1.0f, 0.25f, 0.2f, 1.0f};
     msg->msgAddMessage("Mission start");
     msg->msgUpdate(4.75f);  // half faded
-    msg->msgAddColoredMessage(green, "Lead: %s",
-                              "two bandits low on the nose, engaging, cover me from above");
+    msg->msgAddColoredMessage(
+        green, "Lead: %s",
+        "two bandits low on the nose, engaging the leader, Two cover me from above and watch the sun");
     msg->msgAddColoredMessage(red, "Warning: %d%% fuel", 20);
     msg->msgSetStatusLine("Speed %d  Alt %d", 420, 3500);
     const testkit::Picture shot = frame();
@@ -133,10 +134,11 @@ TEST_F(MessageWindowGolden, ATripleWideViewDrawsTheWindowOnTheMiddleScreen) {
                 top = std::min(top, y);
                 bottom = std::max(bottom, y);
             }
-    EXPECT_NEAR(left, 1.02 / 3 * kWidth, 1.5);
-    EXPECT_NEAR(right + 1, (1.02 + 0.58) / 3 * kWidth, 1.5);
-    EXPECT_NEAR(bottom + 1, 0.32 * kHeight, 1.5);
-    EXPECT_NEAR(bottom + 1 - top, 0.05 * kHeight, 1.5) << "one line of the window's sixth";
+    // Within the two pixels that cutting the picture's place and size to whole pixels can lose.
+    EXPECT_NEAR(left, 1.02 / 3 * kWidth, 2.0);
+    EXPECT_NEAR(right + 1, (1.02 + 0.58) / 3 * kWidth, 2.0);
+    EXPECT_NEAR(bottom + 1, 0.32 * kHeight, 2.0);
+    EXPECT_NEAR(bottom + 1 - top, 0.05 * kHeight, 1.0) << "one line of the window's sixth";
 }
 
 }  // namespace

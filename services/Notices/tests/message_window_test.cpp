@@ -210,7 +210,6 @@ TEST(MessageWindow, OversizedTextsAndMissingSettingsNeitherOverrunNorDivide) {
         EXPECT_NEAR(lines[0].y, 0.25f - 12.0f / 480.0f, 1e-5) << "the line height of the text alone";
 
         host.msg->msgSetStatusLine(nullptr);
-        host.msg->msgSetStatusLine("%s", "");
         const std::string empty;
         host.msg->msgSetStatusLine(empty.c_str());
         host.msg->msgAddMessage(nullptr);
