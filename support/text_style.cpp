@@ -27,3 +27,15 @@ int iniGetTextFont(TextFontSettings* out, IniFile* ini, const char* section) {
         if (ini->iniGetBool(section, f.key, 0)) out->flags |= f.flag;
     return out->size > 0 ? 1 : 0;
 }
+
+int iniGetTextAlignment(int32_t* out, IniFile* ini, const char* section) {
+    char horizontal[32] = {}, vertical[32] = {};
+    if (ini != nullptr) {
+        ini->iniGetString(section, "HorizontalAlignment", "", horizontal, sizeof horizontal);
+        ini->iniGetString(section, "VerticalAlignment", "", vertical, sizeof vertical);
+    }
+    int32_t flags = strEqual(horizontal, "CENTER", 0) ? 0x1 : strEqual(horizontal, "RIGHT", 0) ? 0x4 : 0x2;
+    flags |= strEqual(vertical, "CENTER", 0) ? 0x10 : strEqual(vertical, "BOTTOM", 0) ? 0x40 : 0x20;
+    if (out != nullptr) *out = flags;
+    return 1;
+}

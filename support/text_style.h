@@ -24,3 +24,8 @@ struct TextFontSettings {
 // TextUnderline, TextStrikeOut. The record is filled in any case; 0 when the size is 0 or less. A
 // font name too long for its field is left empty rather than cut into another name.
 int iniGetTextFont(TextFontSettings* out, IniFile* ini, const char* section);
+
+// The alignment flags of a text (TextAlignFlags) from HorizontalAlignment ("CENTER" 1, "RIGHT" 4,
+// anything else 2) and VerticalAlignment ("CENTER" 16, "BOTTOM" 64, anything else 32), the words
+// compared without regard to case. Returns 1.
+int iniGetTextAlignment(int32_t* out, IniFile* ini, const char* section);

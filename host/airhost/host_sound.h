@@ -10,7 +10,10 @@
 #include "platform/ad8/wav_writer.h"
 
 class ImInterface;
+class IniFile;
+class MsgInterface;
 class SndInterface;
+class SpcInterface;
 namespace plat::win {
 class BackendWindow;
 }
@@ -40,4 +43,37 @@ private:
     plat::ad8::WavWriter wav_;
     bool wavOpen_ = false;
     SndInterface* snd_ = nullptr;
+};
+
+// The viewer's sound and texts: an engine loop circling the listener (the camera) and, once, a
+// spoken sentence whose subtitle the message window shows. Read from the [Sound] section of the
+// viewer file; each service (SND, SPC, MSG) is used when it is registered.
+class ViewerSound {
+public:
+    ViewerSound() = default;
+    ~ViewerSound() = default;
+    ViewerSound(const ViewerSound&) = delete;
+    ViewerSound& operator=(const ViewerSound&) = delete;
+
+    // After the graphics device and its camera are set up (the message window makes its font).
+    void start(ImInterface* im, IniFile& viewerFile);
+    // One frame: the listener at the camera, the engine on its circle, the sentence when due, the
+    // speech queue, the messages' ageing, then the sound manager.
+    void frame(float frameSeconds, float seconds, const double listener[3], const float orientation[9]);
+    // Inside the scene, with the frame's other 2-D drawing.
+    void render();
+    void stop(ImInterface* im);
+
+private:
+    SndInterface* snd_ = nullptr;
+    SpcInterface* spc_ = nullptr;
+    MsgInterface* msg_ = nullptr;
+    int engineType_ = -1;
+    int engineHandle_ = -1;
+    float engineRadius_ = 0.0f;
+    float engineTurnSeconds_ = 0.0f;
+    float sentenceDelay_ = 0.0f;
+    int speaker_ = 0;
+    bool spoken_ = false;
+    std::string sentence_;
 };

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "host/airhost/host_sound.h"
 #include "host/core/app_service.h"
 #include "host/core/frame_clock.h"
 #include "support/checked_format.h"
@@ -204,6 +205,8 @@ int runModelViewer(ImInterface* im, const char* viewerFile, int windowWidth, int
 
     CameraObject* camera = gfx->gfxCreateCamera(kCameraPerspective);
     CameraParams* params = nullptr;
+    float orientation[9];
+    lookAt(settings.camera, settings.target, orientation);
     if (camera != nullptr) camera->cameraGetParams(&params);
     if (params != nullptr) {
         params->viewportLeft = 0;
@@ -216,8 +219,6 @@ int runModelViewer(ImInterface* im, const char* viewerFile, int windowWidth, int
         params->nearDistance = 1.0f;
         params->farDistance = settings.farDistance;
         params->minPixelSize = 1.0f;
-        float orientation[9];
-        lookAt(settings.camera, settings.target, orientation);
         camera->cameraSetPosition(settings.camera);
         camera->cameraSetOrientation(orientation);
         camera->cameraUpdateProjection();  // the first frame's visibility tests need the frustum
@@ -243,6 +244,10 @@ int runModelViewer(ImInterface* im, const char* viewerFile, int windowWidth, int
     font.size = 16;
     const int fontIndex = gfx->gfxCreateFont(&font);
 
+    // The camera is the listener; the message window shows the spoken sentence's subtitle.
+    ViewerSound sound;
+    sound.start(im, ini);
+
     const ColorRGB sky{0.55f, 0.65f, 0.8f}, ambient{0.35f, 0.35f, 0.4f};
     const ColorRGBA white{1, 1, 1, 1}, black{0, 0, 0, 0};
     gfx->gfxSetScreenFadeColor(&black);
@@ -252,7 +257,9 @@ int runModelViewer(ImInterface* im, const char* viewerFile, int windowWidth, int
     float seconds = 0.0f;
     while (applicationService().appProcessMessages()) {
         clock.clkTick();
-        seconds += static_cast<float>(clock.clkGetFrameMs()) / 1000.0f;
+        const float frameSeconds = static_cast<float>(clock.clkGetFrameMs()) / 1000.0f;
+        seconds += frameSeconds;
+        sound.frame(frameSeconds, seconds, settings.camera, orientation);
         const float fade = settings.fadeSeconds > 0.0f ? seconds / settings.fadeSeconds : 1.0f;
         gfx->gfxSetScreenFadeLevel(fade >= 1.0f ? 100 : static_cast<int>(fade * 100.0f));
         gfx->gfxSetLightingEnabled(1);
@@ -292,11 +299,13 @@ int runModelViewer(ImInterface* im, const char* viewerFile, int windowWidth, int
                 gfx->gfxDrawTextRel(settings.text, 0.02f, 0.03f, 0, kTextAlignLeft | kTextAlignTop);
                 gfx->gfxEndText();
             }
+            sound.render();
             gfx->gfxEndScene();
         }
         gfx->gfxPresent();
     }
 
+    sound.stop(im);
     for (ViewerModel& m : settings.models)
         if (m.instance != nullptr) gfx->gfxDeleteModelInstance(&m.instance);
     gfx->gfxReleaseMesh(&ground.mesh);

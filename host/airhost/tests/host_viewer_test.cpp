@@ -2,6 +2,9 @@
 // of Viewer.ini; a screenshot after the fade-in shows the sky, the fogged ground and the text line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -9,6 +12,7 @@
 #include "support/interfaces/gfx.h"
 #include "support/interfaces/im.h"
 #include "testing/golden_picture.h"
+#include "testing/temp_dir.h"
 
 namespace {
 
@@ -64,6 +68,80 @@ TEST(HostViewer, TheViewerShowsTheSceneAfterItsFadeIn) {
     for (int y = 15; y < 45; ++y)
         for (int x = 10; x < 170; ++x) white += late.at(x, y) == 0xFFFFFFu ? 1 : 0;
     EXPECT_GT(white, 30);
+}
+
+// A screenshot taken two seconds into the run (the viewer runs on the real clock): the sentence was
+// spoken at 1.2 s and its subtitle lives 5.5 s.
+struct SubtitleShot {
+    std::chrono::steady_clock::time_point start;
+    bool started = false;
+    bool taken = false;
+    testkit::Picture picture;
+};
+
+void onSubtitleFrame(void* context, ImInterface* im, int64_t) {
+    auto* shot = static_cast<SubtitleShot*>(context);
+    const auto now = std::chrono::steady_clock::now();
+    if (!shot->started) {
+        shot->started = true;
+        shot->start = now;
+    }
+    if (shot->taken || now - shot->start < std::chrono::milliseconds(2000)) return;
+    GfxInterface* gfx = nullptr;
+    if (!imGet(im, "GFX", &gfx)) return;
+    shot->taken = gfx->gfxTakeScreenShot("ViewerTestSubtitle.bmp") != 0 &&
+                  testkit::readGoldenPicture("ViewerTestSubtitle.bmp", &shot->picture);
+    std::remove("ViewerTestSubtitle.bmp");
+    imRelease(im, "GFX", &gfx);
+}
+
+TEST(HostViewer, TheEngineCirclesTheListenerAndTheSpokenSentenceIsSubtitled) {
+    testkit::TempDir dir;
+    HostOptions options;
+    options.gameDir = AIRHOST_GAME_DIR;
+    options.headless = true;
+    options.viewer = true;
+    options.seconds = 3.0;
+    options.soundWav = dir.file("viewer.wav");
+    SubtitleShot shot;
+    HostHooks hooks;
+    hooks.frame = onSubtitleFrame;
+    hooks.context = &shot;
+    ASSERT_EQ(runHost(options, hooks), 0);
+
+    // The subtitle: white text in the message window's line above its bottom edge (0.22 of 600).
+    ASSERT_TRUE(shot.taken);
+    int white = 0;
+    for (int y = 100; y < 132; ++y)
+        for (int x = 10; x < 480; ++x) white += shot.picture.at(x, y) == 0xFFFFFFu ? 1 : 0;
+    EXPECT_GT(white, 30) << "no subtitle in the message window";
+
+    // 16-bit stereo at 44.1 kHz: the engine starts on the listener's right and turns left, so the
+    // right channel leads first and the left one later.
+    const std::string wav = dir.read("viewer.wav");
+    ASSERT_GT(wav.size(), 44u + 4 * 44100u);
+    auto sample = [&](size_t frame, int channel) {
+        const size_t at = 44 + frame * 4 + static_cast<size_t>(channel) * 2;
+        return static_cast<int16_t>(static_cast<uint8_t>(wav[at]) | static_cast<uint8_t>(wav[at + 1]) << 8);
+    };
+    const size_t frames = (wav.size() - 44) / 4;
+    constexpr size_t kWindow = 44100 / 8;
+    int rightFirst = -1, leftLater = -1, peak = 0;
+    for (size_t w = 0; (w + 1) * kWindow <= frames; ++w) {
+        double left = 0, right = 0;
+        for (size_t i = w * kWindow; i < (w + 1) * kWindow; ++i) {
+            left += std::abs(sample(i, 0));
+            right += std::abs(sample(i, 1));
+            peak = std::max(
+                {peak, std::abs(static_cast<int>(sample(i, 0))), std::abs(static_cast<int>(sample(i, 1)))});
+        }
+        if (rightFirst < 0 && right > 1.3 * left && right > 100.0 * kWindow) rightFirst = static_cast<int>(w);
+        if (rightFirst >= 0 && leftLater < 0 && left > 1.3 * right && left > 100.0 * kWindow)
+            leftLater = static_cast<int>(w);
+    }
+    EXPECT_GT(peak, 2000) << "the mix is not silent";
+    EXPECT_GE(rightFirst, 0) << "the engine was never heard on the right";
+    EXPECT_GT(leftLater, rightFirst) << "the engine did not move to the left";
 }
 
 }  // namespace
