@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "graphics/imagefile/pixel_format.h"
 #include "support/interfaces/gfx.h"
 
 namespace testkit {
@@ -167,8 +168,13 @@ public:
     CameraObject* camera = nullptr;
     // Vertices of the batch calls, in order (line vertices with u = v = 0).
     std::vector<PrimitiveVertex> vertices;
+    // Textures made by gfxCreateTexture have pixels of this depth (16, 24 or 32; colours converted as
+    // 565, 888 and x888) that gfxLockTexture hands out; 0: no pixel format and no lock.
+    int createdTextureBits = 0;
+    std::vector<std::vector<uint8_t>> texturePixels;  // by index, for the created textures
 
 private:
+    PixelFormatDescriptor format_{};
     template <typename... Parts>
     void call(const char* name, const Parts&... parts) {
         std::string line = name;
