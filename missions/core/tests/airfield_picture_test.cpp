@@ -63,6 +63,8 @@ protected:
         airfieldSetup(airfield, 0.0f, &binding);
         ASSERT_NE(airfield.modelInstance, nullptr);
         ASSERT_NE(airfield.lightSets.items[0]->mesh, nullptr);
+        for (const std::string& line : core.log.lines)
+            EXPECT_EQ(line.find("nable"), std::string::npos) << line;  // every file found
 
         camera = gfx->gfxCreateCamera(0);
         ASSERT_NE(camera, nullptr);
@@ -72,7 +74,7 @@ protected:
         params->viewportTop = 0;
         params->viewportRight = kWidth - 1;
         params->viewportBottom = kHeight - 1;
-        params->fieldOfView = 50.0f;
+        params->fieldOfView = 20.0f;
         params->aspect = static_cast<float>(kWidth) / kHeight;
         params->nearDistance = 1.0f;
         params->farDistance = 6000.0f;
@@ -89,16 +91,17 @@ protected:
         moduleGlobals().fmg->fmgCloseCatalog("SELKIE.CAT");
     }
 
-    // A camera 60 m up on the airfield's axis at the distance d along it (negative: south of the
-    // centre), looking along the runway towards the centre and a little down.
+    // A camera 250 m up on the airfield's axis at the distance d along it (negative: south of the
+    // centre), looking along the runway down at the centre.
     void placeCamera(float d) {
-        const float h = 20.0f * kRad, pitch = -2.0f * kRad;
+        const float h = 20.0f * kRad, height = 250.0f;
+        const float pitch = -std::atan(height / std::fabs(d));
         const float along[2] = {std::sin(h), std::cos(h)};
         const float look = d < 0.0f ? 1.0f : -1.0f;
-        const double position[3] = {d * along[0], d * along[1], 60.0};
+        const double position[3] = {d * along[0], d * along[1], height};
         const float forward[3] = {look * along[0] * std::cos(pitch), look * along[1] * std::cos(pitch),
                                   std::sin(pitch)};
-        const float right[3] = {forward[1] / std::cos(pitch), -forward[0] / std::cos(pitch), 0.0f};
+        const float right[3] = {look * along[1], -look * along[0], 0.0f};
         const float up[3] = {right[1] * forward[2] - right[2] * forward[1],
                              right[2] * forward[0] - right[0] * forward[2],
                              right[0] * forward[1] - right[1] * forward[0]};
@@ -146,7 +149,7 @@ protected:
         int n = 0;
         for (uint32_t c : p.pixels) {
             const int r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
-            n += red ? (r > 120 && g < r / 2 && b < r / 2) : (r > 150 && g > 120 && b > 60);
+            n += red ? (r > 90 && g < r / 2 && b < r / 2) : (r > 110 && g > 90 && b > 40 && r > b + 30);
         }
         return n;
     }
@@ -161,7 +164,7 @@ protected:
 };
 
 TEST_F(AirfieldPictureTest, AtNightTheModelAndTheLightsByDayTheModelAlone) {
-    placeCamera(-1800.0f);
+    placeCamera(-2600.0f);
 
     const testkit::Picture night = frame(0.1f, "night");
     testkit::expectGoldenPicture(night, golden + "/airfield_night.bmp");
@@ -173,7 +176,7 @@ TEST_F(AirfieldPictureTest, AtNightTheModelAndTheLightsByDayTheModelAlone) {
     EXPECT_EQ(countPixels(day, true), 0) << "no lights by day";
 
     // From the far end the directional approach lights turn their backs: only the edge lights.
-    placeCamera(1800.0f);
+    placeCamera(2600.0f);
     const testkit::Picture behind = frame(0.1f, "behind");
     testkit::expectGoldenPicture(behind, golden + "/airfield_night_behind.bmp");
     EXPECT_GT(countPixels(behind, false), 20);

@@ -32,11 +32,6 @@ protected:
     void TearDown() override {
         if (ter) im->imReleaseInterface("TER", reinterpret_cast<void**>(&ter));
         EXPECT_EQ(moduleGlobals().dll->dllFreeLibrary("Landscape"), 1);
-        if (gfx != nullptr) {
-            gfx->gfxShutdown();
-            core.release("GFX", gfx);
-            EXPECT_EQ(core.unload("Rendercore"), 1);
-        }
         EXPECT_TRUE(log.contains("Landscape DLL Deinitialized..."));
         EXPECT_EQ(fileManager().catalogCount(), 0) << "the module closes its terrain's catalog";
         EXPECT_EQ(core.heapBlocks(), baseline) << "every block given back";
@@ -45,7 +40,8 @@ protected:
     testkit::CoreBringup core{testkit::CoreOptions().inCurrentFolder()};
     testkit::CoreLog& log = core.log;
     ImInterface* im = &core.im();
-    // Rendercore loaded and started on a small headless screen.
+    // Rendercore loaded and started on a small headless screen (before Landscape, as the host
+    // loads them).
     void startGraphics() {
         ASSERT_EQ(core.load("Rendercore"), 1);
         gfx = core.acquire<GfxInterface>("GFX");
@@ -79,9 +75,24 @@ protected:
     size_t baseline = 0;
 };
 
-TEST_F(LandscapeModuleTest, TheSampleTerrainIsListedSelectedStartedAndReadBack) {
+// The same over the real graphics engine, which stays up while the blocks are compared.
+class LandscapeOverGraphicsTest : public LandscapeModuleTest {
+protected:
+    void SetUp() override {
+        startGraphics();
+        LandscapeModuleTest::SetUp();
+    }
+    void TearDown() override {
+        LandscapeModuleTest::TearDown();
+        if (gfx == nullptr) return;
+        gfx->gfxShutdown();
+        core.release("GFX", gfx);
+        EXPECT_EQ(core.unload("Rendercore"), 1);
+    }
+};
+
+TEST_F(LandscapeOverGraphicsTest, TheSampleTerrainIsListedSelectedStartedAndReadBack) {
     EXPECT_TRUE(log.contains("Landscape DLL Initialized..."));
-    startGraphics();
     ter->terSetTerrainFolder("Terrain");
     ter->terLoadTerrainList();
     ASSERT_EQ(ter->terGetNumTerrains(), 1);

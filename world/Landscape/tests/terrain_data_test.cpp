@@ -124,7 +124,7 @@ TEST_F(LandscapeTest, EveryKeyOfTheDataFileIsRead) {
     EXPECT_EQ(forest->plain.stageCount, 0);
     EXPECT_EQ(field->plain.ambient[0], 0.0f) << "a colour of two parts is not read";
     EXPECT_EQ(forest->normal.stageCount, 1);
-    EXPECT_EQ(forest->normal.stages[0].textureIndex, -1) << "no graphics binding: no texture";
+    EXPECT_EQ(forest->normal.stages[0].textureIndex, -1) << "no graphics engine: no texture";
     // Tile objects of the forest, with the solid and alpha materials.
     EXPECT_TRUE(s.textures.hasTileObjects);
     EXPECT_EQ(forest->solidObjects.count(), 1);
@@ -136,7 +136,7 @@ TEST_F(LandscapeTest, EveryKeyOfTheDataFileIsRead) {
     // The skipped textures are logged once per load.
     int skipped = 0;
     for (const std::string& line : log.lines)
-        skipped += line == "Landscape: no graphics binding, terrain textures are not created";
+        skipped += line == "Landscape: no graphics engine, terrain textures are not created";
     EXPECT_EQ(skipped, 1);
 }
 
