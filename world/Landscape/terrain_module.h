@@ -6,10 +6,10 @@
 #include <cstdint>
 
 #include "support/interfaces/ter.h"
-
-class GfxInterface;
 #include "world/Landscape/terrain_list.h"
 #include "world/Landscape/terrain_state.h"
+
+class GfxInterface;
 
 // The [TerrainMesh] budgets and thresholds and the two HeightOffset values of the data file.
 struct TerrainMeshSettings {

@@ -220,12 +220,14 @@ void TerrainTextureList::loadNoiseTexture(IniFile* data, const NoiseTable& noise
         void* pixels = nullptr;
         const PixelFormatDescriptor* format = gfx->gfxGetTexturePixelFormat(noiseTexture);
         auto* greys = static_cast<uint8_t*>(modAlloc(static_cast<size_t>(size) * size));
-        if (greys != nullptr && format != nullptr && gfx->gfxLockTexture(noiseTexture, &pixels) && pixels) {
+        const int locked =
+            greys != nullptr && format != nullptr ? gfx->gfxLockTexture(noiseTexture, &pixels) : 0;
+        if (locked && pixels != nullptr) {
             noiseTextureGreys(noise, size, minColor, maxColor, frequency, greys);
             noiseTextureFill(*gfx, noiseTexture, format->bitsPerPixel, size, greys,
                              static_cast<uint8_t*>(pixels));
-            gfx->gfxUnlockTexture(noiseTexture, &pixels);
         }
+        if (locked) gfx->gfxUnlockTexture(noiseTexture, &pixels);
         modFree(greys);
     }
     ResolutionFactor = iniFiniteFloat(data, "NoiseTexture", "ResolutionFactor", 0.0f);
