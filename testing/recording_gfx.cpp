@@ -251,12 +251,20 @@ int RecordingGfx::gfxCreateTextureFromImage(Image* image, int mipLevels) {
 int RecordingGfx::gfxCreateTexture(int size, int bits, int mipLevels) {
     call("gfxCreateTexture", num(size), num(bits), num(mipLevels));
     textures.push_back("(created)");
-    return static_cast<int>(textures.size()) - 1;
+    const int index = static_cast<int>(textures.size()) - 1;
+    if (createdTextureBits > 0 && size > 0) {
+        texturePixels.resize(textures.size());
+        texturePixels[index].assign(static_cast<size_t>(size) * size * createdTextureBits / 8, 0);
+    }
+    return index;
 }
 
 const PixelFormatDescriptor* RecordingGfx::gfxGetTexturePixelFormat(int texture) {
     call("gfxGetTexturePixelFormat", num(texture));
-    return nullptr;
+    if (createdTextureBits <= 0) return nullptr;
+    format_ = PixelFormatDescriptor{};
+    format_.bitsPerPixel = createdTextureBits;
+    return &format_;
 }
 
 void RecordingGfx::gfxGetTextureSize(int texture, int* width, int* height) {
@@ -268,7 +276,10 @@ void RecordingGfx::gfxGetTextureSize(int texture, int* width, int* height) {
 int RecordingGfx::gfxLockTexture(int texture, void** pixels) {
     call("gfxLockTexture", num(texture));
     if (pixels) *pixels = nullptr;
-    return 0;
+    if (texture < 0 || static_cast<size_t>(texture) >= texturePixels.size() || texturePixels[texture].empty())
+        return 0;
+    if (pixels) *pixels = texturePixels[texture].data();
+    return 1;
 }
 
 void RecordingGfx::gfxUnlockTexture(int texture, void** pixels) {
@@ -278,6 +289,7 @@ void RecordingGfx::gfxUnlockTexture(int texture, void** pixels) {
 
 uint32_t RecordingGfx::gfxColorToPixel(int texture, uint32_t c) {
     call("gfxColorToPixel", num(texture), num(c));
+    if (createdTextureBits == 16) return ((c >> 8) & 0xF800u) | ((c >> 5) & 0x07E0u) | ((c >> 3) & 0x001Fu);
     return c;
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "graphics/imagefile/pixel_format.h"
 #include "support/interfaces/gfx.h"
 
 namespace testkit {
@@ -173,6 +174,10 @@ public:
     CameraObject* camera = nullptr;
     // Vertices of the batch calls, in order (line vertices with u = v = 0).
     std::vector<PrimitiveVertex> vertices;
+    // Textures made by gfxCreateTexture have pixels of this depth (16, 24 or 32; colours converted as
+    // 565, 888 and x888) that gfxLockTexture hands out; 0: no pixel format and no lock.
+    int createdTextureBits = 0;
+    std::vector<std::vector<uint8_t>> texturePixels;  // by index, for the created textures
 
     // Uses of each texture index: a load adds one, a release takes one. A file named in
     // missingTextures (letter case ignored) does not load (-1).
@@ -191,6 +196,7 @@ public:
     int liveLights() const;
 
 private:
+    PixelFormatDescriptor format_{};
     template <typename... Parts>
     void call(const char* name, const Parts&... parts) {
         std::string line = name;

@@ -1,7 +1,8 @@
 // The airfield model and the runway lights at night. What the drawing needs of the graphics engine
 // (models and their instances, dynamic meshes, material textures, the camera) sits behind the
-// small seam below; the light level comes from the environment ENV. Without a graphics binding
-// nothing is created or drawn, and the records only take their ground heights.
+// small seam below, which airfield_gfx.h binds to GFX (tests bind a recording one); the light
+// level comes from the environment ENV. Without a graphics binding nothing is created or drawn,
+// and the records only take their ground heights.
 #pragma once
 
 #include <cstdint>

@@ -51,9 +51,7 @@ int TerrainModule::loadFields(IniFile* data, const char* name, int32_t withTextu
             if (tile.texture >= textures.count()) tile.texture = 0;
             if (TerrainTexture* t = textures.at(tile.texture)) t->used = 1;
         }
-        TerrainGraphics* graphics = currentGraphics();
-        graphics->beginLoad();
-        textures.load(data, settings_, state_.noiseTable, graphics);
+        textures.load(data, settings_, state_.noiseTable, currentGraphics());
     }
     return 1;
 }

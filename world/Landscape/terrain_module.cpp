@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "support/interfaces/gfx.h"
+#include "support/interfaces/im.h"
 #include "support/module_globals.h"
 #include "world/Landscape/height_queries.h"
 #include "world/Landscape/line_tests.h"
@@ -59,9 +61,8 @@ int32_t TerrainModule::terGetCurrentTerrain(TerrainEntry** out) {
 }
 
 int32_t TerrainModule::terInitTerrainSystem(const TerrainDetailSettings* settings) {
-    // 1. The graphics binding and the flight's settings.
-    if (graphics_ == nullptr)
-        graphics_ = boundGraphics_ ? boundGraphics_ : terrainGraphicsAcquire(&standInGraphics_);
+    // 1. The graphics engine (its absence only costs the textures) and the flight's settings.
+    if (gfx_ == nullptr && boundGfx_ == nullptr) imGet(moduleGlobals().im, "GFX", &gfx_);
     if (settings == nullptr) {
         dbgPrint("Landscape: no terrain settings given!");
         return 0;
@@ -113,8 +114,8 @@ int32_t TerrainModule::terInitTerrainSystem(const TerrainDetailSettings* setting
 
 void TerrainModule::terCloseTerrain() {
     terUnloadTerrain();
-    if (graphics_ && graphics_ != boundGraphics_) terrainGraphicsRelease(graphics_);
-    graphics_ = nullptr;
+    if (gfx_ != nullptr) imRelease(moduleGlobals().im, "GFX", &gfx_);
+    gfx_ = nullptr;
 }
 
 float TerrainModule::terGetHeight(double x, double y) { return terrainBareHeight(state_, x, y); }

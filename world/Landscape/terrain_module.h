@@ -6,9 +6,10 @@
 #include <cstdint>
 
 #include "support/interfaces/ter.h"
-#include "world/Landscape/terrain_graphics.h"
 #include "world/Landscape/terrain_list.h"
 #include "world/Landscape/terrain_state.h"
+
+class GfxInterface;
 
 // The [TerrainMesh] budgets and thresholds and the two HeightOffset values of the data file.
 struct TerrainMeshSettings {
@@ -87,9 +88,9 @@ public:
     TileRecord* terGetTileFieldData() override { return nullptr; }
     int32_t terGetNumTerrainTextures() override { return 0; }
 
-    // Binds the terrain to a graphics binding for the next flight starts and loads (null: the
-    // binding terrainGraphicsAcquire gives). Only between flights.
-    void useGraphics(TerrainGraphics* binding) { boundGraphics_ = binding; }
+    // For tests and tools without an interface manager: a graphics engine that flight starts and
+    // loads use instead of acquiring GFX (null: acquire it again). Only between flights.
+    void useGraphics(GfxInterface* gfx) { boundGfx_ = gfx; }
 
     // For tests and benchmarks of this module.
     const TerrainState& state() const { return state_; }
@@ -105,18 +106,16 @@ private:
     // The data file's [TerrainMesh], [NonTexturedMesh] and [TexturedMesh] keys.
     void readMeshSettings(IniFile* data);
     int loadFields(IniFile* data, const char* name, int32_t withTextures);
-    // The binding a load or an unload uses: the flight's, else the bound one, else the stand-in.
-    TerrainGraphics* currentGraphics() {
-        return graphics_ ? graphics_ : (boundGraphics_ ? boundGraphics_ : &standInGraphics_);
-    }
+    // The graphics engine a load or an unload uses: the flight's, else the one given by
+    // useGraphics; null without either (textures are then skipped).
+    GfxInterface* currentGraphics() { return gfx_ ? gfx_ : boundGfx_; }
 
     TerrainList list_;
     TerrainState state_;
     TerrainMeshSettings mesh_;
     TerrainDetailSettings settings_{};
-    StandInGraphics standInGraphics_;
-    TerrainGraphics* graphics_ = nullptr;  // held from terInitTerrainSystem to terCloseTerrain
-    TerrainGraphics* boundGraphics_ = nullptr;
+    GfxInterface* gfx_ = nullptr;  // acquired by terInitTerrainSystem, released by terCloseTerrain
+    GfxInterface* boundGfx_ = nullptr;
     bool loaded_ = false;
     int32_t refreshRequested_ = 0;
     int32_t detailWindowSide_ = 0;

@@ -6,15 +6,16 @@
 #include <initializer_list>
 #include <new>
 
+#include "graphics/imagefile/pixel_format.h"
 #include "support/ini_colors.h"
 #include "support/ini_file.h"
+#include "support/interfaces/gfx.h"
 #include "support/interfaces/ter.h"
 #include "support/module_entry.h"
 #include "support/module_globals.h"
 #include "support/paths.h"
 #include "support/strings.h"
 #include "world/Landscape/relief.h"
-#include "world/Landscape/terrain_graphics.h"
 
 namespace {
 
@@ -26,9 +27,9 @@ const char* const kMaterialSections[4] = {"NormalTextureMaterial", "WaterTexture
 
 int32_t clampGrey(int32_t value) { return value < 0 ? 0 : (value > 255 ? 255 : value); }
 
-void releaseStage(TerrainGraphics* graphics, MaterialDefinition& material) {
+void releaseStage(GfxInterface* gfx, MaterialDefinition& material) {
     int32_t& index = material.stages[0].textureIndex;
-    if (graphics && index >= 0) graphics->releaseTexture(index);
+    if (gfx && index >= 0) gfx->gfxReleaseTexture(index);
     index = -1;
 }
 
@@ -64,12 +65,12 @@ int TerrainTextureList::allocate(int32_t count) {
     return 1;
 }
 
-void TerrainTextureList::clear(TerrainGraphics* graphics) {
+void TerrainTextureList::clear(GfxInterface* gfx) {
     for (int32_t i = 0; i < count_; ++i) {
         TerrainTexture& t = records_[i];
-        releaseStage(graphics, t.normal);
-        releaseStage(graphics, t.solidMaterial);
-        releaseStage(graphics, t.alphaMaterial);
+        releaseStage(gfx, t.normal);
+        releaseStage(gfx, t.solidMaterial);
+        releaseStage(gfx, t.alphaMaterial);
         freeTileObjects(&t.solidObjects);
         freeTileObjects(&t.alphaObjects);
         t.~TerrainTexture();
@@ -85,7 +86,7 @@ void TerrainTextureList::clear(TerrainGraphics* graphics) {
     heightMapNames_.arrClear();
     modFree(heightMaps_);
     heightMaps_ = nullptr;
-    if (graphics && noiseTexture >= 0) graphics->releaseTexture(noiseTexture);
+    if (gfx && noiseTexture >= 0) gfx->gfxReleaseTexture(noiseTexture);
     noiseTexture = -1;
     std::memset(&noiseMaterial, 0, sizeof noiseMaterial);
     resetTextureIndices(noiseMaterial);
@@ -105,7 +106,7 @@ int32_t TerrainTextureList::heightMapIndex(const char* name) {
 }
 
 void TerrainTextureList::loadTexture(IniFile* data, int32_t index, const TerrainDetailSettings& settings,
-                                     const MaterialDefinition materials[4], TerrainGraphics* graphics) {
+                                     const MaterialDefinition materials[4], GfxInterface* gfx) {
     TerrainTexture& t = records_[index];
     char section[32];
     std::snprintf(section, sizeof section, "Texture%03d", index + 1);
@@ -117,7 +118,7 @@ void TerrainTextureList::loadTexture(IniFile* data, int32_t index, const Terrain
     t.water = materials[1];
     const bool mipMapped = (t.normal.stages[0].flags & kStageMipMap) != 0;
     const int32_t levels = mipMapped ? data->iniGetInt(section, "MipMapLevels", 0) : 1;
-    if (fileName[0]) t.normal.stages[0].textureIndex = graphics->loadTexture(fileName, 1, levels);
+    if (fileName[0]) t.normal.stages[0].textureIndex = loadImage(gfx, fileName, levels);
     t.HasWater = static_cast<uint8_t>(data->iniGetInt(section, "HasWater", 0));
     t.water.stages[0].textureIndex =
         settings.WaterEffect != 0 && t.HasWater != 0 ? t.normal.stages[0].textureIndex : -1;
@@ -153,21 +154,23 @@ void TerrainTextureList::loadTexture(IniFile* data, int32_t index, const Terrain
         k.material = k.source;
         data->iniGetString(section, k.key, "", objectTexture, sizeof objectTexture);
         const int32_t objectLevels = (k.material.stages[0].flags & kStageMipMap) ? 0 : 1;
-        if (objectTexture[0])
-            k.material.stages[0].textureIndex = graphics->loadTexture(objectTexture, 1, objectLevels);
+        if (objectTexture[0]) k.material.stages[0].textureIndex = loadImage(gfx, objectTexture, objectLevels);
         hasTileObjects = true;
     }
 }
 
 void TerrainTextureList::load(IniFile* data, const TerrainDetailSettings& settings, const NoiseTable& noise,
-                              TerrainGraphics* graphics) {
+                              GfxInterface* gfx) {
+    skipLogged_ = false;
+    // The materials' own stage textures are never loaded: each record puts its tile image into the
+    // first stage, so only the settings are read.
     MaterialDefinition materials[4];
     for (int i = 0; i < 4; ++i) {
-        graphics->loadMaterial(&materials[i], data, kMaterialSections[i]);
+        mtlReadMaterial(&materials[i], data, kMaterialSections[i]);
         resetTextureIndices(materials[i]);
     }
     for (int32_t i = 0; i < count_; ++i)
-        if (records_[i].used) loadTexture(data, i, settings, materials, graphics);
+        if (records_[i].used) loadTexture(data, i, settings, materials, gfx);
 
     const int32_t maps = heightMapNames_.count();
     if (maps > 0) {
@@ -179,28 +182,77 @@ void TerrainTextureList::load(IniFile* data, const TerrainDetailSettings& settin
             }
         }
     }
-    if (settings.NoiseTexture) loadNoiseTexture(data, noise, graphics);
+    if (settings.NoiseTexture) loadNoiseTexture(data, noise, gfx);
     StartFadeDistance = iniFiniteFloat(data, "NoiseTexture", "StartFadeDistance", 0.0f);
     EndFadeDistance = iniFiniteFloat(data, "NoiseTexture", "EndFadeDistance", 0.0f);
     loaded = true;
 }
 
-void TerrainTextureList::loadNoiseTexture(IniFile* data, const NoiseTable& noise, TerrainGraphics* graphics) {
+int32_t TerrainTextureList::loadImage(GfxInterface* gfx, const char* fileName, int32_t mipLevels) {
+    if (gfx == nullptr) {
+        skipped();
+        return -1;
+    }
+    return gfx->gfxLoadTexture(fileName, 1, mipLevels);
+}
+
+void TerrainTextureList::skipped() {
+    if (skipLogged_) return;
+    skipLogged_ = true;
+    dbgPrint("Landscape: no graphics engine, terrain textures are not created");
+}
+
+void TerrainTextureList::loadNoiseTexture(IniFile* data, const NoiseTable& noise, GfxInterface* gfx) {
     mtlReadMaterial(&noiseMaterial, data, "NoiseTextureMaterial");
     resetTextureIndices(noiseMaterial);
     const int32_t size = data->iniGetInt("NoiseTexture", "Size", 0);
     const int32_t minColor = data->iniGetInt("NoiseTexture", "MinColor", 0);
     const int32_t maxColor = data->iniGetInt("NoiseTexture", "MaxColor", 0);
     const float frequency = iniFiniteFloat(data, "NoiseTexture", "Frequency", 0.0f);
-    if (size <= 0 || size > kMaxNoiseTextureSize) {
+    if (gfx == nullptr) {
+        skipped();
+    } else if (size <= 0 || size > kMaxNoiseTextureSize ||
+               (noiseTexture = gfx->gfxCreateTexture(size, 24, 1)) < 0) {
+        noiseTexture = -1;
         dbgPrint("...unable to create noise texture!");
-    } else if (auto* greys = static_cast<uint8_t*>(modAlloc(static_cast<size_t>(size) * size))) {
-        noiseTextureGreys(noise, size, minColor, maxColor, frequency, greys);
-        noiseTexture = graphics->createGreyTexture(size, greys);
+    } else {
         noiseMaterial.stages[0].textureIndex = noiseTexture;
+        void* pixels = nullptr;
+        const PixelFormatDescriptor* format = gfx->gfxGetTexturePixelFormat(noiseTexture);
+        auto* greys = static_cast<uint8_t*>(modAlloc(static_cast<size_t>(size) * size));
+        const int locked =
+            greys != nullptr && format != nullptr ? gfx->gfxLockTexture(noiseTexture, &pixels) : 0;
+        if (locked && pixels != nullptr) {
+            noiseTextureGreys(noise, size, minColor, maxColor, frequency, greys);
+            noiseTextureFill(*gfx, noiseTexture, format->bitsPerPixel, size, greys,
+                             static_cast<uint8_t*>(pixels));
+        }
+        if (locked) gfx->gfxUnlockTexture(noiseTexture, &pixels);
         modFree(greys);
     }
     ResolutionFactor = iniFiniteFloat(data, "NoiseTexture", "ResolutionFactor", 0.0f);
+}
+
+void noiseTextureFill(GfxInterface& gfx, int32_t texture, int32_t bits, int32_t size, const uint8_t* greys,
+                      uint8_t* pixels) {
+    const size_t pitch = static_cast<size_t>(size) * static_cast<size_t>(bits) / 8;
+    for (int32_t i = 0; i < size; ++i) {
+        uint8_t* row = pixels + pitch * static_cast<size_t>(i);
+        for (int32_t j = 0; j < size; ++j) {
+            const uint8_t grey = greys[static_cast<size_t>(i) * size + j];
+            if (bits == 24) {
+                row[3 * j] = row[3 * j + 1] = row[3 * j + 2] = grey;
+                continue;
+            }
+            const uint32_t pixel = gfx.gfxColorToPixel(texture, 0x010101u * grey);
+            if (bits == 32)
+                std::memcpy(row + 4 * j, &pixel, 4);
+            else if (bits == 16) {
+                const uint16_t p16 = static_cast<uint16_t>(pixel);
+                std::memcpy(row + 2 * j, &p16, 2);
+            }
+        }
+    }
 }
 
 void noiseTextureGreys(const NoiseTable& noise, int32_t size, int32_t minColor, int32_t maxColor,

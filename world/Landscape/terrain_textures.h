@@ -11,7 +11,7 @@
 #include "world/terrainfiles/tile_objects.h"
 
 class IniFile;
-class TerrainGraphics;
+class GfxInterface;
 struct NoiseTable;
 struct TerrainDetailSettings;
 
@@ -40,9 +40,9 @@ public:
     // count zeroed records (number i, no height map, texture indices -1); the old ones are freed.
     // 0 for a count of 0 or less (the list is then empty) or no memory.
     int allocate(int32_t count);
-    // Releases every texture through the graphics binding (null: none to release), frees the tile
+    // Releases every texture through the graphics engine (null: none to release), frees the tile
     // objects, height maps, records and the noise texture.
-    void clear(TerrainGraphics* graphics);
+    void clear(GfxInterface* gfx);
 
     int32_t count() const { return count_; }
     // Null for an index outside the list.
@@ -58,9 +58,11 @@ public:
     }
 
     // Loads what the used textures need (Texture%03d sections of the data file), then the height
-    // maps, then (NoiseTexture on) the noise texture.
+    // maps, then (NoiseTexture on) the noise texture. Materials are read from the data file; the
+    // images go to the graphics engine. Without one (null) no texture is made (index -1) and the
+    // first skipped texture logs one line.
     void load(IniFile* data, const TerrainDetailSettings& settings, const NoiseTable& noise,
-              TerrainGraphics* graphics);
+              GfxInterface* gfx);
 
     MaterialDefinition noiseMaterial{};
     int32_t noiseTexture = -1;
@@ -72,16 +74,25 @@ public:
 
 private:
     void loadTexture(IniFile* data, int32_t index, const TerrainDetailSettings& settings,
-                     const MaterialDefinition materials[4], TerrainGraphics* graphics);
+                     const MaterialDefinition materials[4], GfxInterface* gfx);
     int32_t heightMapIndex(const char* name);
-    void loadNoiseTexture(IniFile* data, const NoiseTable& noise, TerrainGraphics* graphics);
+    void loadNoiseTexture(IniFile* data, const NoiseTable& noise, GfxInterface* gfx);
+    // gfxLoadTexture, or -1 (logged once a load) without a graphics engine.
+    int32_t loadImage(GfxInterface* gfx, const char* fileName, int32_t mipLevels);
+    void skipped();
 
     TerrainTexture* records_ = nullptr;
     int32_t count_ = 0;
     PointerArray heightMapNames_;
     HotSpotImage* heightMaps_ = nullptr;
+    bool skipLogged_ = false;
 };
 
+// Writes the grey levels into a locked texture of the given bits per pixel, rows size x bits / 8
+// bytes apart: at 24 bits the three bytes take the grey; at 16 or 32 the grey colour goes through
+// gfxColorToPixel. Other depths are left as they are.
+void noiseTextureFill(GfxInterface& gfx, int32_t texture, int32_t bits, int32_t size, const uint8_t* greys,
+                      uint8_t* pixels);
 // The grey levels of the noise texture, size x size, row after row: three octaves of value noise
 // (the first at frequency, the others at 1024 / size and 256 / size) multiplied, mapped from
 // minColor (noise 0) to maxColor (noise 1), both clamped to 0 .. 255.

@@ -1,6 +1,7 @@
 // Landscape.so loaded for real through the module loader by the host core, with the sample game's
-// terrain: listed, selected with its catalog, started for a flight and read back, then closed with
-// every block it took given back.
+// terrain: listed, selected with its catalog, started for a flight over the real graphics engine
+// (Rendercore on the headless device) and read back, then closed with every block, texture and
+// GFX acquisition it took given back; and without a graphics engine, the fields alone.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,6 +9,7 @@
 #include "host/core/file_manager.h"
 #include "host/core/interface_manager.h"
 #include "support/interfaces/dll.h"
+#include "support/interfaces/gfx.h"
 #include "support/interfaces/im.h"
 #include "support/interfaces/ter.h"
 #include "support/module_globals.h"
@@ -38,11 +40,58 @@ protected:
     testkit::CoreBringup core{testkit::CoreOptions().inCurrentFolder()};
     testkit::CoreLog& log = core.log;
     ImInterface* im = &core.im();
+    // Rendercore loaded and started on a small headless screen (before Landscape, as the host
+    // loads them).
+    void startGraphics() {
+        ASSERT_EQ(core.load("Rendercore"), 1);
+        gfx = core.acquire<GfxInterface>("GFX");
+        ASSERT_NE(gfx, nullptr);
+        DeviceSettings s{};
+        s.width = 160;
+        s.height = 120;
+        s.colorDepth = 32;
+        s.depthBufferWanted = 1;
+        s.depthBits = 24;
+        s.maxVertices = 1024;
+        s.maxIndices = 3072;
+        s.textureListSize = 32;
+        s.modelListSize = 8;
+        s.maxMeshesPerScene = 16;
+        s.maxModelsPerScene = 16;
+        s.lightListSize = 8;
+        const EngineSettings e{0, 0, 0, 2, 1};
+        ASSERT_EQ(gfx->gfxInitialize(&s, &e), 1);
+    }
+    void selectSample() {
+        ter->terSetTerrainFolder("Terrain");
+        ter->terLoadTerrainList();
+        ASSERT_EQ(ter->terSelectTerrain("SELKIE"), 1);
+    }
+    // Whether the engine holds a texture at the index.
+    bool textureExists(int texture) { return gfx->gfxGetTexturePixelFormat(texture) != nullptr; }
+
     TerInterface* ter = nullptr;
+    GfxInterface* gfx = nullptr;
     size_t baseline = 0;
 };
 
-TEST_F(LandscapeModuleTest, TheSampleTerrainIsListedSelectedStartedAndReadBack) {
+// The same over the real graphics engine, which stays up while the blocks are compared.
+class LandscapeOverGraphicsTest : public LandscapeModuleTest {
+protected:
+    void SetUp() override {
+        startGraphics();
+        LandscapeModuleTest::SetUp();
+    }
+    void TearDown() override {
+        LandscapeModuleTest::TearDown();
+        if (gfx == nullptr) return;
+        gfx->gfxShutdown();
+        core.release("GFX", gfx);
+        EXPECT_EQ(core.unload("Rendercore"), 1);
+    }
+};
+
+TEST_F(LandscapeOverGraphicsTest, TheSampleTerrainIsListedSelectedStartedAndReadBack) {
     EXPECT_TRUE(log.contains("Landscape DLL Initialized..."));
     ter->terSetTerrainFolder("Terrain");
     ter->terLoadTerrainList();
@@ -61,8 +110,13 @@ TEST_F(LandscapeModuleTest, TheSampleTerrainIsListedSelectedStartedAndReadBack) 
     EXPECT_EQ(entry->NumZoomLevels, 3);
 
     const size_t beforeStart = core.heapBlocks();
+    const int gfxUses = core.count("GFX");
     TerrainDetailSettings settings{60000.0f, 1, 3, 1, 1, 1, 2};
     ASSERT_EQ(ter->terInitTerrainSystem(&settings), 1);
+    EXPECT_EQ(core.count("GFX"), gfxUses + 1) << "the terrain holds GFX for the flight";
+    EXPECT_FALSE(log.contains("Unable to get Interface GFX!"));
+    EXPECT_FALSE(log.contains("Landscape: no graphics engine, terrain textures are not created"));
+    EXPECT_FALSE(log.contains("...unable to create noise texture!"));
     EXPECT_FALSE(log.contains("...unable to load Terrain Height Field SELKIE!"));
     EXPECT_FALSE(log.contains("...error reading HotSpot Image file!"));
     for (const std::string& line : log.lines)
@@ -101,9 +155,33 @@ TEST_F(LandscapeModuleTest, TheSampleTerrainIsListedSelectedStartedAndReadBack) 
     const double highWest[3] = {13000, 16300, 800}, highEast[3] = {17500, 16300, 800};
     EXPECT_EQ(ter->terLineOfSight(highWest, highEast), 1);
 
+    // The engine holds the tile images (kept), the tree image and the noise texture.
+    int textures = 0;
+    for (int i = 0; i < 32; ++i) textures += textureExists(i) ? 1 : 0;
+    EXPECT_GE(textures, 9) << "seven tile images, the trees and the noise";
+
     ter->terCloseTerrain();
+    EXPECT_EQ(core.count("GFX"), gfxUses) << "GFX released with the terrain";
+    for (int i = 0; i < 32; ++i) EXPECT_FALSE(textureExists(i)) << "texture " << i << " released";
     EXPECT_EQ(core.heapBlocks(), beforeStart) << "the terrain's blocks are back";
     EXPECT_EQ(ter->terGetWidth(), 0.0f);
+    ter->terFreeTerrainList();
+}
+
+TEST_F(LandscapeModuleTest, WithoutAGraphicsEngineTheFieldsLoadAndTexturesAreSkipped) {
+    selectSample();
+    const size_t beforeStart = core.heapBlocks();
+    TerrainDetailSettings settings{60000.0f, 1, 3, 1, 1, 1, 2};
+    ASSERT_EQ(ter->terInitTerrainSystem(&settings), 1);
+    EXPECT_TRUE(log.contains("Unable to get Interface GFX!"));
+    int skipped = 0;
+    for (const std::string& line : log.lines)
+        skipped += line == "Landscape: no graphics engine, terrain textures are not created" ? 1 : 0;
+    EXPECT_EQ(skipped, 1) << "logged once a load";
+    EXPECT_EQ(ter->terGetWidth(), 32000.0f);
+    EXPECT_EQ(ter->terIsWater(3000, 5000), 1);
+    ter->terCloseTerrain();
+    EXPECT_EQ(core.heapBlocks(), beforeStart);
     ter->terFreeTerrainList();
 }
 

@@ -10,8 +10,8 @@
 
 #include "support/material.h"
 #include "support/module_globals.h"
+#include "testing/recording_gfx.h"
 #include "world/Landscape/relief.h"
-#include "world/Landscape/terrain_graphics.h"
 #include "world/Landscape/tests/terrain_fixture.h"
 #include "world/terrainfiles/byte_stream.h"
 #include "world/terrainfiles/tile_objects.h"
@@ -124,7 +124,7 @@ TEST_F(LandscapeTest, EveryKeyOfTheDataFileIsRead) {
     EXPECT_EQ(forest->plain.stageCount, 0);
     EXPECT_EQ(field->plain.ambient[0], 0.0f) << "a colour of two parts is not read";
     EXPECT_EQ(forest->normal.stageCount, 1);
-    EXPECT_EQ(forest->normal.stages[0].textureIndex, -1) << "no graphics binding: no texture";
+    EXPECT_EQ(forest->normal.stages[0].textureIndex, -1) << "no graphics engine: no texture";
     // Tile objects of the forest, with the solid and alpha materials.
     EXPECT_TRUE(s.textures.hasTileObjects);
     EXPECT_EQ(forest->solidObjects.count(), 1);
@@ -136,7 +136,7 @@ TEST_F(LandscapeTest, EveryKeyOfTheDataFileIsRead) {
     // The skipped textures are logged once per load.
     int skipped = 0;
     for (const std::string& line : log.lines)
-        skipped += line == "Landscape: no graphics binding, terrain textures are not created";
+        skipped += line == "Landscape: no graphics engine, terrain textures are not created";
     EXPECT_EQ(skipped, 1);
 }
 
@@ -251,61 +251,46 @@ TEST_F(LandscapeTest, SavedFieldsReadBackTheSame) {
     EXPECT_EQ(dir.read("Copy.TFD"), dir.read("Terrain/Farm/Farm.TFD"));
 }
 
-// A graphics binding that hands out texture numbers and records every call.
-class RecordingGraphics final : public TerrainGraphics {
-public:
-    int loadMaterial(MaterialDefinition* out, IniFile* ini, const char* section) override {
-        calls.push_back(std::string("material ") + section);
-        return mtlReadMaterial(out, ini, section);
-    }
-    int32_t loadTexture(const char* name, int keep, int levels) override {
-        calls.push_back("load " + std::string(name) + " " + std::to_string(keep) + " " +
-                        std::to_string(levels));
-        ++live;
-        return next++;
-    }
-    void releaseTexture(int32_t) override { --live; }
-    int32_t createGreyTexture(int32_t size, const uint8_t* greys) override {
-        calls.push_back("grey " + std::to_string(size) + " " +
-                        std::to_string(greys[0] >= 40 && greys[0] <= 220));
-        ++live;
-        return next++;
-    }
-    void beginLoad() override { calls.push_back("begin"); }
-    std::vector<std::string> calls;
-    int live = 0;
-    int32_t next = 100;
-};
+// The release calls must balance the loads and creations: the recording engine counts no uses.
+int liveTextures(const testkit::RecordingGfx& gfx) {
+    return gfx.count("gfxLoadTexture") + gfx.count("gfxCreateTexture") - gfx.count("gfxReleaseTexture");
+}
 
-TEST_F(LandscapeTest, TexturesGoThroughTheGraphicsBindingAndComeBackAtTheEnd) {
+TEST_F(LandscapeTest, TexturesGoThroughTheGraphicsEngineAndComeBackAtTheEnd) {
     writeTerrain(dir, farm());
-    RecordingGraphics graphics;
-    terrain.useGraphics(&graphics);
+    testkit::RecordingGfx gfx;
+    gfx.createdTextureBits = 24;
+    terrain.useGraphics(&gfx);
     ASSERT_EQ(start("Farm", flightSettings(2)), 1);
     const std::vector<std::string> expected = {
-        "begin",
-        "material NormalTextureMaterial",
-        "material WaterTextureMaterial",
-        "material SolidObjectTextureMaterial",
-        "material AlphaObjectTextureMaterial",
-        "load Forest.bmp 1 3",  // mip-mapped normal material: MipMapLevels
-        "load Trees.bmp 1 1",   // solid objects without MipMap: one level
-        "load Leaves.bmp 1 0",  // alpha objects with MipMap: 0
-        "load Field.bmp 1 0",
-        "grey 16 1",
+        "gfxLoadTexture Forest.bmp 1 3",  // mip-mapped normal material: MipMapLevels
+        "gfxLoadTexture Trees.bmp 1 1",   // solid objects without MipMap: one level
+        "gfxLoadTexture Leaves.bmp 1 0",  // alpha objects with MipMap: 0
+        "gfxLoadTexture Field.bmp 1 0",
+        "gfxCreateTexture 16 24 1",  // the noise texture, filled while locked
+        "gfxGetTexturePixelFormat 4",    "gfxLockTexture 4", "gfxUnlockTexture 4",
     };
-    EXPECT_EQ(graphics.calls, expected);
+    EXPECT_EQ(gfx.calls, expected);
     const TerrainTextureList& textures = terrain.state().textures;
-    EXPECT_EQ(textures.at(0)->normal.stages[0].textureIndex, 100);
-    EXPECT_EQ(textures.at(0)->solidMaterial.stages[0].textureIndex, 101);
-    EXPECT_EQ(textures.at(0)->water.stages[0].textureIndex, -1);   // no water
-    EXPECT_EQ(textures.at(1)->water.stages[0].textureIndex, 103);  // water shows the field's image
+    EXPECT_EQ(textures.at(0)->normal.stages[0].textureIndex, 0);
+    EXPECT_EQ(textures.at(0)->solidMaterial.stages[0].textureIndex, 1);
+    EXPECT_EQ(textures.at(0)->water.stages[0].textureIndex, -1);  // no water
+    EXPECT_EQ(textures.at(1)->water.stages[0].textureIndex, 3);   // water shows the field's image
     EXPECT_EQ(textures.at(1)->plain.stages[0].textureIndex, -1);
-    EXPECT_EQ(textures.noiseTexture, 104);
-    EXPECT_EQ(textures.noiseMaterial.stages[0].textureIndex, 104);
-    EXPECT_EQ(graphics.live, 5);
+    EXPECT_EQ(textures.noiseTexture, 4);
+    EXPECT_EQ(textures.noiseMaterial.stages[0].textureIndex, 4);
+    // Each 24-bit pixel holds its grey three times, within MinColor .. MaxColor.
+    const std::vector<uint8_t>& pixels = gfx.texturePixels.at(4);
+    ASSERT_EQ(pixels.size(), 16u * 16u * 3u);
+    for (size_t i = 0; i < pixels.size(); i += 3) {
+        EXPECT_EQ(pixels[i], pixels[i + 1]);
+        EXPECT_EQ(pixels[i], pixels[i + 2]);
+        EXPECT_GE(pixels[i], 40);
+        EXPECT_LE(pixels[i], 220);
+    }
+    EXPECT_EQ(liveTextures(gfx), 5);
     terrain.terCloseTerrain();
-    EXPECT_EQ(graphics.live, 0) << "every texture released";
+    EXPECT_EQ(liveTextures(gfx), 0) << "every texture released";
 
     // With WaterEffect off no water material shows a texture.
     TerrainDetailSettings dry = flightSettings(2);
@@ -313,8 +298,28 @@ TEST_F(LandscapeTest, TexturesGoThroughTheGraphicsBindingAndComeBackAtTheEnd) {
     ASSERT_EQ(terrain.terInitTerrainSystem(&dry), 1);
     EXPECT_EQ(terrain.state().textures.at(1)->water.stages[0].textureIndex, -1);
     terrain.terCloseTerrain();
-    EXPECT_EQ(graphics.live, 0);
+    EXPECT_EQ(liveTextures(gfx), 0);
     terrain.useGraphics(nullptr);
+}
+
+TEST(NoiseTextureTest, SixteenAndThirtyTwoBitPixelsGoThroughTheEnginesConversion) {
+    testkit::RecordingGfx gfx;
+    const uint8_t greys[4] = {0, 255, 128, 8};
+    struct Case {
+        int bits;
+        std::vector<uint8_t> expected;  // little-endian pixels, rows of 2
+    } cases[] = {
+        {16, {0x00, 0x00, 0xFF, 0xFF, 0x10, 0x84, 0x41, 0x08}},
+        {32, {0, 0, 0, 0, 255, 255, 255, 0, 128, 128, 128, 0, 8, 8, 8, 0}},
+        {24, {0, 0, 0, 255, 255, 255, 128, 128, 128, 8, 8, 8}},
+        {8, {0, 0, 0, 0}},  // another depth is left alone
+    };
+    for (const Case& c : cases) {
+        gfx.createdTextureBits = c.bits;
+        std::vector<uint8_t> pixels(c.expected.size(), 0);
+        noiseTextureFill(gfx, 0, c.bits, 2, greys, pixels.data());
+        EXPECT_EQ(pixels, c.expected) << c.bits;
+    }
 }
 
 TEST(NoiseTextureTest, GreyLevelsAreClampedAndSpanTheRange) {
