@@ -228,11 +228,11 @@ void WorldManager::wldUpdate(float dt) {
         }
     }
     updating_ = false;
-    // The timed list keeps its pending events, each once, at its front.
+    // The timed list keeps its pending events (those not activated), each once, at its front.
     int32_t kept = 0;
     for (int32_t i = 0; i < timedCount_; ++i) {
         const HitEvent& e = *timed_.record(i);
-        if (e.delay > 0.0f) {
+        if (!(e.delay <= 0.0f)) {
             if (kept != i) *timed_.record(kept) = e;
             ++kept;
         }
