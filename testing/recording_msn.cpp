@@ -380,12 +380,14 @@ TargetHandle RecordingMsn::msnFindTargetUnder(const double*, int32_t) {
 
 TargetHandle RecordingMsn::msnFindTargetAt(const double*, int32_t) {
     note("msnFindTargetAt");
-    return 0;
+    return targetAt;
 }
 
-TargetHandle RecordingMsn::msnIntersectTargets(const double*, const double*, double*) {
+TargetHandle RecordingMsn::msnIntersectTargets(const double*, const double*, double* hit) {
     note("msnIntersectTargets");
-    return 0;
+    if (segmentTarget != -1 && hit != nullptr)
+        for (int k = 0; k < 3; ++k) hit[k] = segmentPoint[k];
+    return segmentTarget;
 }
 
 TargetHandle RecordingMsn::msnFindTargetOnSegment(const double*, const double*) {
@@ -395,8 +397,14 @@ TargetHandle RecordingMsn::msnFindTargetOnSegment(const double*, const double*) 
 
 void RecordingMsn::msnDamageTarget(TargetHandle, float, ObjectHandle, int32_t) { note("msnDamageTarget"); }
 
-void RecordingMsn::msnHitTarget(TargetHandle, const double*, float, float, ObjectHandle, int32_t, int32_t) {
+void RecordingMsn::msnHitTarget(TargetHandle target, const double* position, float energy,
+                                float radiusSquared, ObjectHandle attacker, int32_t weaponValue,
+                                int32_t warheadKind) {
     note("msnHitTarget");
+    TargetHit hit{target, {0.0, 0.0, 0.0}, energy, radiusSquared, attacker, weaponValue, warheadKind};
+    if (position != nullptr)
+        for (int k = 0; k < 3; ++k) hit.position[k] = position[k];
+    targetHits.push_back(hit);
 }
 
 int32_t RecordingMsn::msnGetTargetDamageLevel(TargetHandle) {

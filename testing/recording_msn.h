@@ -160,6 +160,21 @@ public:
     float missionTime = 0.0f;
     ObjectHandle playerObject = kNoObject;
     int multiplayer = 0;
+    // The world manager's target hooks: what msnFindTargetAt and msnIntersectTargets answer (the
+    // latter's hit point from segmentPoint), and every msnHitTarget in order.
+    TargetHandle targetAt = -1;
+    TargetHandle segmentTarget = -1;
+    double segmentPoint[3] = {0.0, 0.0, 0.0};
+    struct TargetHit {
+        TargetHandle target;
+        double position[3];
+        float energy;
+        float radiusSquared;
+        ObjectHandle attacker;
+        int32_t weaponValue;
+        int32_t warheadKind;
+    };
+    std::vector<TargetHit> targetHits;
 
 private:
     void note(const char* call) { calls.emplace_back(call); }

@@ -261,3 +261,21 @@ public:
 protected:
     ~NetworkObjectPart() = default;
 };
+
+// Kind 15: a surface an object carries (a ship's flight deck) that the world manager asks for the
+// ground height before the terrain.
+class HeightProviderPart {
+public:
+    virtual int getInterface(int32_t kind, void** out) = 0;
+    // 1 when the point lies over the surface.
+    virtual int isOverDeck(double x, double y) = 0;
+    // The height the world takes as the ground at points over the surface.
+    virtual float getDeckHeight() = 0;
+    // The surface's up axis; out is left untouched by a provider without a surface.
+    virtual void getDeckNormal(float out[3]) = 0;
+    // The surface's top height (the largest of these is wldGetMaxProviderHeight).
+    virtual float getDeckValue() = 0;
+
+protected:
+    ~HeightProviderPart() = default;
+};
