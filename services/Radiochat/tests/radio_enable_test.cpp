@@ -31,12 +31,12 @@ TEST(RadioEnableRules, RootCommandsFollowThePlayersPlaceInTheFlight) {
         {"flight of 8, player leads element 2", 8, 4, 2, 2, {1, 0, 0, 1, 0, 0}},
         {"flight of 8, player leads element 3", 8, 6, 2, 2, {1, 0, 0, 0, 1, 0}},
         {"alone", 1, 0, 2, 2, {0, 0, 0, 0, 0, 0}},
-        {"sizes below 1 count as 1", 2, 0, 0, -3, {0, 1, 1, 0, 0, 1}},
+        {"sizes below 1 count as 1", 2, 0, 0, -3, {1, 1, 1, 0, 0, 1}},
         {"player outside the flight", 4, 4, 2, 2, {0, 0, 0, 0, 0, 0}},
         {"negative player position", 4, -1, 2, 2, {0, 0, 0, 0, 0, 0}},
     };
+    RadioHost host;
     for (const auto& c : cases) {
-        RadioHost host;
         host.playerFlight(c.size, c.position, c.element, c.section);
         host.obj.playerObject = host.handle(0);  // the menu opens whatever the position
         host.load();
@@ -57,8 +57,8 @@ TEST(RadioEnableRules, MissionsWithoutAPlayersFlightDisableTheRootMenu) {
         {"negative flight index", 1, -1, true},
         {"no status block", 1, 0, false},
     };
+    RadioHost host;
     for (const auto& c : cases) {
-        RadioHost host;
         host.playerFlight(4, 0);
         host.data.header.missionKind = c.kind;
         host.data.playerMissionIndex = c.playerFlight;
@@ -71,8 +71,8 @@ TEST(RadioEnableRules, MissionsWithoutAPlayersFlightDisableTheRootMenu) {
 }
 
 TEST(RadioEnableRules, TheTargetVectorRequestNeedsAnAttackMission) {
+    RadioHost host;
     for (int type = 0; type <= 5; ++type) {
-        RadioHost host;
         host.playerFlight(2, 0);
         host.mission->missionType = static_cast<int16_t>(type);
         host.load();

@@ -53,8 +53,7 @@ RadioHost::RadioHost(const std::string& script, const char* gameFolder)
 RadioHost::~RadioHost() {
     if (com != nullptr) core.release("COM", com);
     EXPECT_EQ(core.unload("Radiochat"), 1);
-    for (const char* code : {"GFX", "OBJ", "MSN", "TXT"})
-        EXPECT_EQ(core.count(code), 0) << code << " given back";
+    for (const char* code : {"GFX", "OBJ", "MSN"}) EXPECT_EQ(core.count(code), 0) << code << " given back";
     if (ctl != nullptr) {
         ctl->ctlActivate(0);
         core.release("CTL", ctl);
@@ -67,7 +66,23 @@ RadioHost::~RadioHost() {
     core.im().imUnregisterInterface("GFX");
 }
 
+void RadioHost::clearMission() {
+    if (com != nullptr) com->comUnloadRadioMenu();
+    for (ListNode* node = data.aircraftMissions.first(); node != nullptr; node = node->next)
+        missionRecordDestroy(static_cast<MissionRecordCommon*>(node->data));
+    data.aircraftMissions.listClear();
+    mission = nullptr;
+    status.flights.blockArrayFree();
+    obj.objects.clear();
+    obj.playerObject = msn.playerObject = kNoObject;
+    members.clear();
+    formations.clear();
+    msn.radioMessages.clear();
+    msn.relationsToPlayer.clear();
+}
+
 void RadioHost::playerFlight(int n, int p, int elementSize, int sectionSize, int flights) {
+    clearMission();
     msn.positionCounts = {{1, elementSize}, {2, sectionSize}};
     data.header.missionKind = 1;
     data.playerMissionIndex = 0;

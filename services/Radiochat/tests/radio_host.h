@@ -35,6 +35,7 @@ public:
     RadioHost(const RadioHost&) = delete;
     RadioHost& operator=(const RadioHost&) = delete;
 
+    // A new mission (the menu unloaded, objects, flights and messages of the last one gone).
     // The player's flight is flight 0 of `flights`: n members (objects at member(i)), the player at
     // position p, a single mission (kind 1) and the formation's element and section sizes.
     void playerFlight(int n, int p, int elementSize = 2, int sectionSize = 2, int flights = 1);
@@ -55,6 +56,10 @@ public:
     std::vector<std::vector<int32_t>> ordersByMember() const;
     void writeFile(const std::string& name, const std::string& text) const;
 
+private:
+    void clearMission();
+
+public:
     std::unique_ptr<testkit::ScopedWorkingDir> cwd;
     plat::win::HeadlessWindow window;
     testkit::FakeApp app{&window};

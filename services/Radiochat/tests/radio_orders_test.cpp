@@ -50,8 +50,8 @@ TEST(RadioOrders, TheWingmanAnswersBySectionCommandAndState) {
         {"clear while busy", 8, {{36, 1}}, {}, {79}},
         {"clear", 8, {}, {{42, kNoObject, -1}}, {83}},
     };
+    RadioHost host;
     for (const auto& c : cases) {
-        RadioHost host;
         host.playerFlight(2, 0);
         host.member(0).targetId = 0x01000007;
         host.member(1).answers = c.answers;
@@ -69,8 +69,8 @@ TEST(RadioOrders, TheWingmanAnswersBySectionCommandAndState) {
 }
 
 TEST(RadioOrders, TheEngageOrderTakesThePlayersTargetFromTheRightQuery) {
+    RadioHost host;
     for (const bool known : {true, false}) {
-        RadioHost host;
         host.playerFlight(2, 0);
         host.member(0).targetId = 0x01000007;
         host.member(0).playerTargetId = 0x01000009;
@@ -79,7 +79,6 @@ TEST(RadioOrders, TheEngageOrderTakesThePlayersTargetFromTheRightQuery) {
         host.pick({1, 1});
         EXPECT_EQ(host.member(1).orders.back(), (Order{37, kNoObject, known ? 0x01000009 : 0x01000007}));
     }
-    RadioHost host;
     host.playerFlight(2, 0);
     host.load();
     host.pick({1, 1});
@@ -102,8 +101,8 @@ TEST(RadioOrders, MembersThatCannotTakeOrdersArePassedOver) {
              h.status.flights.record(0)->members[objectHandleIndex(m.getObjectID()) - 1] = kNoObject;
          }},
     };
+    RadioHost host;
     for (const auto& c : cases) {
-        RadioHost host;
         host.playerFlight(4, 0);
         c.spoil(host, host.member(2));
         host.load();
@@ -156,8 +155,8 @@ TEST(RadioOrders, ElementsPairUpAroundThePlayersSection) {
          {{}, {{44, -1, -1}}, {{38, 0x01000002, -1}}, {{44, -1, -1}}, {{38, 0x01000004, -1}}, {{44, -1, -1}}},
          {1, 3}},
     };
+    RadioHost host;
     for (const auto& c : cases) {
-        RadioHost host;
         host.playerFlight(c.size, 0, c.element, c.section);
         host.load();
         host.pick({6, 1});  // every element pairs up
@@ -188,8 +187,8 @@ TEST(RadioOrders, AnElementAnswersWithTheFirstMemberThatTookTheOrder) {
         {4, 40, {0, 0}, {0x01000003, kNoObject, 76, kNoObject}},
         {8, 42, {0, 0}, {0x01000003, kNoObject, 83, kNoObject}},
     };
+    RadioHost host;
     for (const auto& c : cases) {
-        RadioHost host;
         host.playerFlight(4, 0);
         host.member(2).answers[c.code] = c.results[0];
         host.member(3).answers[c.code] = c.results[1];
@@ -199,7 +198,6 @@ TEST(RadioOrders, AnElementAnswersWithTheFirstMemberThatTookTheOrder) {
             << "command " << c.command;
         EXPECT_EQ(host.said(), std::vector<Said>{c.answer}) << "command " << c.command;
     }
-    RadioHost host;
     host.playerFlight(4, 0);
     host.load();
     host.pick({3, 7});
@@ -245,8 +243,8 @@ TEST(RadioOrders, RequestsAreSpokenByThePlayer) {
         {"help", 1, 0, 11},          {"vector to base", 4, 0, 16}, {"status achieved", 5, 1, 17},
         {"status failed", 5, 2, 18}, {"status pending", 5, 0, 19},
     };
+    RadioHost host;
     for (const auto& c : cases) {
-        RadioHost host;
         host.playerFlight(2, 0);
         host.status.flights.record(0)->status = c.status;
         host.load();

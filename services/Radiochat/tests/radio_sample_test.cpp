@@ -20,6 +20,7 @@ TEST(RadioSample, TheFlightStartUpFileNamesTheSampleFile) {
 TEST(RadioSample, ThirteenMenusEachWithTitleAndTexts) {
     RadioHost host("", AIRHOST_GAME_DIR);
     host.playerFlight(8, 0);
+    host.mission->missionType = 2;  // an attack mission: the target vector request is allowed too
     host.load("Radiochat.ini");
     // Menus 1 to 10 from the root menu's items 1 to 10; 11 and 12 from menu 10's first two items.
     const std::vector<std::vector<int>> paths = {{},  {1}, {2}, {3},  {4},     {5},    {6},
