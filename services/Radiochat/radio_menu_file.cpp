@@ -252,10 +252,11 @@ void RadioMenuService::applyEnableRules() {
     sectionSize_ = msn_->msnGetFormationPositionCount(formation, 2);
     if (elementSize_ < 1) elementSize_ = 1;
     if (sectionSize_ < 1) sectionSize_ = 1;
-    const int32_t e = elementSize_;
-    const int32_t q = p / e;
-    const int32_t r = p % e;
-    const auto leads = [&](int32_t k) { return p == 0 || (q == k && r == 0); };
+    // Group sizes come from the formation data: products are taken wide so that none overflows.
+    const int64_t e = elementSize_;
+    const int64_t q = p / e;
+    const int64_t r = p % e;
+    const auto leads = [&](int64_t k) { return p == 0 || (q == k && r == 0); };
     sectionLead_ = n >= 2 && p % sectionSize_ == 0 ? 1 : 0;
 
     setDisabled(0, 1, sectionLead_ == 0);

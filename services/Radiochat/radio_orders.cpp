@@ -1,6 +1,8 @@
 // What a picked item does, by the menu that holds it: orders to the player's section, to an element
 // or to every element of the flight, orders to the player's own flight as a formation, and requests
 // to the mission. Wingmen take orders through their AI order part and answer over the radio.
+#include <algorithm>
+
 #include "missions/core/mission_records.h"
 #include "services/Radiochat/radio_menu.h"
 #include "support/interfaces/game_object.h"
@@ -100,7 +102,9 @@ void RadioMenuService::giveOrder(const RadioMenuItem& item) {
 void RadioMenuService::sectionOrder(int32_t c) {
     if (!sectionLead_) return;
     const int32_t p = playerPosition_;
-    for (int32_t i = p + 1; i <= p + sectionSize_ - 1; ++i) {
+    // The rest of the section, within the positions the flight record holds ids for.
+    const int64_t last = std::min<int64_t>(int64_t{p} + sectionSize_ - 1, kRadioFlightMembers - 1);
+    for (int32_t i = p + 1; i <= last; ++i) {
         const ObjectHandle id = memberId(i);
         AIOrderPart* member = eligibleMember(id);
         if (member == nullptr) continue;
@@ -170,9 +174,9 @@ void RadioMenuService::sectionOrder(int32_t c) {
 
 void RadioMenuService::elementOrder(int32_t k, int32_t c) {
     if (!sectionLead_) return;
-    const int32_t e = elementSize_;
+    const int64_t e = elementSize_;
     const int32_t p = playerPosition_;
-    const int32_t end = flightSize_ < e * (k + 1) ? flightSize_ : e * (k + 1);
+    const int32_t end = static_cast<int32_t>(std::min<int64_t>(flightSize_, e * (k + 1)));
     bool passedPlayer = false;
     int32_t afterSection = -1;  // the first position after the player's section, once passed
     ObjectHandle leader = kNoObject;
@@ -186,13 +190,13 @@ void RadioMenuService::elementOrder(int32_t k, int32_t c) {
             answer = concept_;
         }
     };
-    for (int32_t i = e * k; i < end; ++i) {
+    for (int32_t i = static_cast<int32_t>(std::min<int64_t>(e * k, end)); i < end; ++i) {
         if (i == p) {
             passedPlayer = true;
-            afterSection = flightSize_ < e * k + sectionSize_ ? flightSize_ : e * k + sectionSize_;
+            afterSection = static_cast<int32_t>(std::min<int64_t>(flightSize_, e * k + sectionSize_));
             continue;
         }
-        if (passedPlayer && i > p && i <= p + sectionSize_ - 1) continue;
+        if (passedPlayer && i > p && i <= int64_t{p} + sectionSize_ - 1) continue;
         const ObjectHandle id = memberId(i);
         AIOrderPart* member = eligibleMember(id);
         if (member == nullptr) continue;
