@@ -27,6 +27,10 @@ inline constexpr int32_t kRadioLastKey = 11;
 // Member ids a flight record holds.
 inline constexpr int32_t kRadioFlightMembers = 32;
 
+// The key listener the menu registers for the key codes 2 to 11: picks the item of that key in the
+// module's menu.
+void radioMenuKeyListener(int32_t keyCode, int32_t unused, intptr_t userValue);
+
 struct RadioMenuItem {
     char* lineText;         // "<command number mod 10>. <text>"
     char* subMenuName;      // Menu, null for none

@@ -18,8 +18,6 @@
 #include "support/strings.h"
 #include "support/text_style.h"
 
-void radioMenuKeyListener(int32_t keyCode, int32_t, intptr_t);
-
 namespace {
 
 constexpr const char* kMenuSection = "Menu%03d";

@@ -5,9 +5,9 @@
 
 #include <cstdio>
 
-#include "graphics/camera/frustum_camera.h"
 #include "services/Lexicon/str_writer.h"
 #include "services/Radiochat/tests/radio_host.h"
+#include "testing/fixed_camera.h"
 
 namespace radiotest {
 namespace {
@@ -113,11 +113,8 @@ TEST_F(SmallMenu, DisplayTimeZeroClosesAtTheFirstUpdate) {
 }
 
 TEST_F(SmallMenu, TripleWideScreensPutTheWindowOnTheMiddleScreen) {
-    PerspectiveCamera camera;
-    CameraParams* params = nullptr;
-    camera.cameraGetParams(&params);
-    ASSERT_NE(params, nullptr);
-    params->tripleWide = 1;
+    testkit::FixedCamera camera;
+    camera.params.tripleWide = 1;
     host.gfx.camera = &camera;
     host.playerFlight(4, 0);
     host.load("Radio.ini");
