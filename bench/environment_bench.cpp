@@ -1,8 +1,9 @@
 // The environment with the sample environment file (Selkie's sky): the air-data queries that the
 // flight models ask many times a step (density, temperature, speed of sound and its inverse, the
 // density ratio root at altitudes spread over 0 .. 40 km), and one envUpdate of a flight's frame
-// (the camera from the views, the wind's changes stepped, the scene state handed to a graphics
-// binding that does nothing), below an inclement layer with its effects kept alive.
+// (the camera from the views, the wind's changes stepped, the scene state handed to the recording GFX
+// double, whose call lines are part of the figure), below an inclement layer with its effects kept
+// alive; and a frame that turns the sky and recomputes the lighting (after a new time of day).
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -12,40 +13,25 @@
 #include "host/core/random_table.h"
 #include "platform/os/file.h"
 #include "support/module_globals.h"
+#include "testing/recording_gfx.h"
 #include "testing/recording_pts.h"
 #include "testing/recording_vmg.h"
 #include "world/Skyweather/environment_module.h"
 
 namespace {
 
-// A graphics binding that takes every call and does nothing.
-class QuietSkyGraphics final : public SkyGraphics {
-public:
-    int loadMaterial(MaterialDefinition*, IniFile*, const char*) override { return 0; }
-    int loadMaterialTextures(MaterialDefinition*) override { return 1; }
-    int32_t loadTexture(const char*, int, int) override { return -1; }
-    void releaseTexture(int32_t) override {}
-    LightObject* createLight(int32_t) override { return nullptr; }
-    void releaseLight(LightObject** light) override { *light = nullptr; }
-    int currentCamera(double[3], float[9]) override { return 0; }
-    void setFogRange(float start, float end) override { sink += start + end; }
-    void setBackgroundColor(const float c[3]) override { sink += c[0]; }
-    void setFogColor(const float c[3]) override { sink += c[1]; }
-    void setShadowsEnabled(int32_t e) override { sink += static_cast<float>(e); }
-    void setShadowAlpha(float a) override { sink += a; }
-    float sink = 0.0f;
-};
-
 class SampleSky {
 public:
-    SampleSky() {
+    // Without graphics the scene calls are skipped: the module's own cost.
+    explicit SampleSky(bool withGraphics = true) {
         previous_ = plat::os::getCurrentDir();
         plat::os::setCurrentDir(AIRHOST_GAME_DIR);
         fileManagerStart();
         moduleGlobals().fmg = &fileManager();
         randomTableStart();
         moduleGlobals().rnd = &randomTable();
-        env.useGraphics(&graphics);
+        graphics.readMaterials = graphics.makeLights = true;
+        if (withGraphics) env.useGraphics(&graphics);
         env.start();
         vmg.addView("Chase");
         vmg.current = 0;
@@ -61,7 +47,7 @@ public:
         moduleGlobals().rnd = nullptr;
         plat::os::setCurrentDir(previous_.c_str());
     }
-    QuietSkyGraphics graphics;
+    testkit::RecordingGfx graphics;
     testkit::RecordingVmg vmg;
     testkit::RecordingPts pts;
     EnvironmentModule env;
@@ -99,8 +85,9 @@ void BM_EnvironmentAirData(benchmark::State& state) {
 }
 BENCHMARK(BM_EnvironmentAirData);
 
+// Argument 1: through the recording GFX (its call lines cost most of the frame); 0: without GFX.
 void BM_EnvironmentUpdate(benchmark::State& state) {
-    SampleSky sky;
+    SampleSky sky(state.range(0) != 0);
     if (!sky.ok) return state.SkipWithError("the sample environment file does not load");
     WeatherBlock weather{kWeatherInclement, 0, 3000.0f, 400.0f, 0.0f, 0.6f, 9000.0f, 1.0f, 6.0f, 1.0f};
     sky.env.envSetOptions(&weather);
@@ -111,11 +98,25 @@ void BM_EnvironmentUpdate(benchmark::State& state) {
     for (auto _ : state) {
         camera->position[1] += 2.0;  // 120 m/s at 60 frames a second
         sky.env.envUpdate(1.0f / 60.0f);
-        if (sky.pts.starts.size() > 4096) sky.pts.starts.clear();  // the recorder's list, not the update
+        if (sky.pts.starts.size() > 4096) sky.pts.starts.clear();  // the recorders' lists, not the update
+        if (sky.graphics.calls.size() > 4096) sky.graphics.calls.clear();
     }
-    benchmark::DoNotOptimize(sky.graphics.sink);
     state.SetItemsProcessed(state.iterations());  // frames
 }
-BENCHMARK(BM_EnvironmentUpdate);
+BENCHMARK(BM_EnvironmentUpdate)->Arg(0)->Arg(1);
+
+void BM_EnvironmentRecompute(benchmark::State& state) {
+    SampleSky sky(state.range(0) != 0);
+    if (!sky.ok) return state.SkipWithError("the sample environment file does not load");
+    int32_t second = 0;
+    for (auto _ : state) {
+        const TimeOfDay time{18, 0, second++ % 3600, 0};
+        sky.env.envSetTime(&time);
+        sky.env.envUpdate(1.0f / 60.0f);
+        if (sky.graphics.calls.size() > 4096) sky.graphics.calls.clear();
+    }
+    state.SetItemsProcessed(state.iterations());  // recomputations
+}
+BENCHMARK(BM_EnvironmentRecompute)->Arg(0)->Arg(1);
 
 }  // namespace

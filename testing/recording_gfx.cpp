@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "support/interfaces/light.h"
+#include "support/material.h"
 #include "support/text_style.h"
 #include "testing/recording_model.h"
 
@@ -52,9 +54,49 @@ T* takeNext(T*& next) {
 
 }  // namespace
 
+// A light of the double: its record, and its submissions written down in the double's calls.
+class RecordingLight final : public LightObject {
+public:
+    explicit RecordingLight(RecordingGfx* owner, int type) : owner_(owner) { record_.type = type; }
+    void lightGetRecord(LightRecord** out) override {
+        if (out) *out = &record_;
+    }
+    void lightAddAt(const float pos[3], const float m[9]) override {
+        if (pos) std::memcpy(record_.position, pos, sizeof record_.position);
+        if (m) std::memcpy(record_.direction, m + 3, sizeof record_.direction);
+        lightAdd();
+    }
+    void lightAddAtPosition(const float pos[3]) override {
+        if (pos) std::memcpy(record_.position, pos, sizeof record_.position);
+        lightAdd();
+    }
+    void lightAdd() override {
+        owner_->call("lightAdd", rgb(&record_.diffuse), nums(record_.direction, 3), num(record_.specularOn));
+    }
+    bool released = false;
+
+private:
+    RecordingGfx* owner_;
+    LightRecord record_{};
+};
+
 RecordingGfx::RecordingGfx() {
     device.width = 1024;
     device.height = 768;
+}
+
+RecordingGfx::~RecordingGfx() = default;
+
+int RecordingGfx::liveTextures() const {
+    int n = 0;
+    for (int uses : textureUses) n += uses > 0 ? 1 : 0;
+    return n;
+}
+
+int RecordingGfx::liveLights() const {
+    int n = 0;
+    for (const auto& light : lights_) n += light->released ? 0 : 1;
+    return n;
 }
 
 std::vector<std::string> RecordingGfx::callsOf(const std::string& prefix) const {
@@ -149,12 +191,17 @@ void RecordingGfx::gfxReleaseMesh(DynamicMesh** mesh) {
 
 LightObject* RecordingGfx::gfxCreateLight(int type) {
     call("gfxCreateLight", num(type));
-    return takeNext(nextLight);
+    if (nextLight != nullptr || !makeLights) return takeNext(nextLight);
+    lights_.push_back(std::make_unique<RecordingLight>(this, type));
+    return lights_.back().get();
 }
 
 void RecordingGfx::gfxReleaseLight(LightObject** light) {
     call("gfxReleaseLight", ptr(light ? *light : nullptr));
-    if (light) *light = nullptr;
+    if (light == nullptr) return;
+    for (auto& own : lights_)
+        if (own.get() == *light) own->released = true;
+    *light = nullptr;
 }
 
 CameraObject* RecordingGfx::gfxCreateCamera(int kind) {
@@ -181,9 +228,16 @@ int RecordingGfx::gfxGetMaxTextureStages() { return maxTextureStages; }
 int RecordingGfx::gfxLoadTexture(const char* file, int discard, int mipLevels) {
     call("gfxLoadTexture", str(file), num(discard), num(mipLevels));
     if (!file || !*file) return -1;
+    for (const std::string& missing : missingTextures)
+        if (strcasecmp(missing.c_str(), file) == 0) return -1;
+    textureUses.resize(textures.size());
     for (size_t i = 0; i < textures.size(); ++i)
-        if (strcasecmp(textures[i].c_str(), file) == 0) return static_cast<int>(i);
+        if (strcasecmp(textures[i].c_str(), file) == 0) {
+            ++textureUses[i];
+            return static_cast<int>(i);
+        }
     textures.push_back(file);
+    textureUses.push_back(1);
     return static_cast<int>(textures.size()) - 1;
 }
 
@@ -234,11 +288,19 @@ void RecordingGfx::gfxPixelToColor(uint32_t* c, int texture, uint32_t pixel) {
 
 int RecordingGfx::gfxLoadMaterial(MaterialDefinition* material, IniFile* ini, const char* section) {
     call("gfxLoadMaterial", ptr(material), ptr(ini), str(section));
-    return material && ini ? 1 : 0;
+    if (!readMaterials) return material && ini ? 1 : 0;
+    if (!material || !ini || !mtlReadMaterial(material, ini, section)) return 0;
+    gfxLoadMaterialTextures(material);
+    return 1;
 }
 
 int RecordingGfx::gfxLoadMaterialTextures(MaterialDefinition* material) {
     call("gfxLoadMaterialTextures", ptr(material));
+    if (!readMaterials || material == nullptr) return 1;
+    for (int i = 0; i < material->stageCount && i < kMaterialMaxStages; ++i) {
+        TextureStage& stage = material->stages[i];
+        if (stage.textureIndex < 0) stage.textureIndex = gfxLoadTexture(stage.textureName, 1, 0);
+    }
     return 1;
 }
 
@@ -341,7 +403,11 @@ void RecordingGfx::gfxSetTextureSizeLimit(int size) { call("gfxSetTextureSizeLim
 
 void RecordingGfx::gfxSetTextureCompression(int on) { call("gfxSetTextureCompression", num(on)); }
 
-void RecordingGfx::gfxReleaseTexture(int texture) { call("gfxReleaseTexture", num(texture)); }
+void RecordingGfx::gfxReleaseTexture(int texture) {
+    call("gfxReleaseTexture", num(texture));
+    if (texture >= 0 && texture < static_cast<int>(textureUses.size()) && textureUses[texture] > 0)
+        --textureUses[texture];
+}
 
 void RecordingGfx::gfxReleaseAllTextures() { call("gfxReleaseAllTextures"); }
 

@@ -8,6 +8,7 @@
 // nodes); gfxDeleteModelInstance deletes the pieces that RecordingModel cut out of itself.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,9 +16,14 @@
 
 namespace testkit {
 
+class RecordingLight;
+
 class RecordingGfx final : public GfxInterface {
 public:
     RecordingGfx();
+    ~RecordingGfx();
+    RecordingGfx(const RecordingGfx&) = delete;
+    RecordingGfx& operator=(const RecordingGfx&) = delete;
 
     int gfxInitialize(const DeviceSettings* deviceSettings, const EngineSettings* engineSettings) override;
     void gfxGetDeviceSettings(DeviceSettings* out) override;
@@ -168,6 +174,22 @@ public:
     // Vertices of the batch calls, in order (line vertices with u = v = 0).
     std::vector<PrimitiveVertex> vertices;
 
+    // Uses of each texture index: a load adds one, a release takes one. A file named in
+    // missingTextures (letter case ignored) does not load (-1).
+    std::vector<int> textureUses;
+    std::vector<std::string> missingTextures;
+    // Textures with uses left.
+    int liveTextures() const;
+    // On: gfxLoadMaterial reads the section (mtlReadMaterial; 0 when it is missing) and loads its
+    // stages' textures through gfxLoadTexture, and gfxLoadMaterialTextures loads those of the stages
+    // without one.
+    bool readMaterials = false;
+    // On: gfxCreateLight hands out a light of the double when nextLight is null; each lightAdd is
+    // written down as "lightAdd <diffuse r,g,b> <direction x,y,z> <specular on>".
+    bool makeLights = false;
+    // Lights of the double not released yet.
+    int liveLights() const;
+
 private:
     template <typename... Parts>
     void call(const char* name, const Parts&... parts) {
@@ -175,6 +197,8 @@ private:
         ((line += " ", line += parts), ...);
         calls.push_back(line);
     }
+    std::vector<std::unique_ptr<RecordingLight>> lights_;
+    friend class RecordingLight;
 };
 
 }  // namespace testkit

@@ -1,6 +1,6 @@
 // envLoadEnvironmentData and envUnloadEnvironmentData: the environment file, read section by
 // section in its reading order, every key with its default; the materials, textures and lights it
-// names through the graphics binding; the star file; the inclement effect through PTS.
+// names through GFX; the star file; the inclement effect through PTS.
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -8,6 +8,7 @@
 #include "support/checked_format.h"
 #include "support/ini_colors.h"
 #include "support/ini_file.h"
+#include "support/interfaces/gfx.h"
 #include "support/interfaces/pts.h"
 #include "support/module_entry.h"
 #include "support/module_globals.h"
@@ -109,7 +110,7 @@ int32_t EnvironmentModule::envLoadEnvironmentData(const char* fileName) {
     if (textureFolder_[0] == '\0') pathGetCurrentDirectory(textureFolder_, sizeof textureFolder_);
     IniFile ini(fileName, 0, 0, kIniReadReserve);
     clock_.restart();
-    graphics()->beginLoad();
+    skipLogged_ = false;
     // Textures and the star file are found from the texture folder.
     const int pushed = dirPush();
     pathChangeDirectory(textureFolder_);
@@ -129,13 +130,22 @@ int32_t EnvironmentModule::envLoadEnvironmentData(const char* fileName) {
     readClouds(ini);
     readCloudLayer(ini);
     readInclementEffect(ini);
+    // A weather set before the file gets its horizon band and cloud layer now.
+    if (weather_.level() > 0) buildHorizonBand(weather_.level());
+    if (weather_.hasCloudLayer()) buildCloudLayer(weather_.level());
     if (pushed) dirPop();
     loaded_ = true;
     return 1;
 }
 
 void EnvironmentModule::envUnloadEnvironmentData() {
-    SkyGraphics* g = graphics();
+    GfxInterface* g = gfx();
+    releaseSkyMeshes();
+    releaseCloudLayer();
+    if (moonPhaseTexture_ >= 0 && g) g->gfxReleaseTexture(moonPhaseTexture_);
+    moonPhaseTexture_ = moonPhaseIndex_ = -1;
+    moonPhaseDone_ = false;
+    reflectionGroup_ = -1;
     releaseMaterial(&data_.moon.material);
     releaseMaterial(&data_.sun.dayMaterial);
     releaseMaterial(&data_.sun.twilightMaterial);
@@ -159,12 +169,15 @@ void EnvironmentModule::envUnloadEnvironmentData() {
     if (r.textures) {
         const int32_t n = 3 * r.NumSunLightLevel * r.NumReflectionLevel;
         for (int32_t i = 0; i < n; ++i)
-            if (r.textures[i] >= 0) g->releaseTexture(r.textures[i]);
+            if (r.textures[i] >= 0 && g) g->gfxReleaseTexture(r.textures[i]);
         modFree(r.textures);
         r.textures = nullptr;
     }
-    g->releaseLight(&data_.moon.light);
-    g->releaseLight(&data_.sun.light);
+    if (g) {
+        g->gfxReleaseLight(&data_.moon.light);
+        g->gfxReleaseLight(&data_.sun.light);
+    }
+    data_.moon.light = data_.sun.light = nullptr;
     modFree(data_.clouds.clouds);
     data_.clouds.clouds = nullptr;
     stars_.clear();
@@ -179,14 +192,19 @@ void EnvironmentModule::readMaterial(IniFile& ini, const char* section, const ch
     getText(ini, section, key, name);
     std::memset(out, 0, sizeof *out);
     out->materialId = -1;
-    if (name[0] != '\0') graphics()->loadMaterial(out, &ini, name);
+    if (name[0] == '\0') return;
+    // Without the graphics engine the values are read all the same; no texture is loaded.
+    if (GfxInterface* g = gfxOrSkip())
+        g->gfxLoadMaterial(out, &ini, name);
+    else
+        mtlReadMaterial(out, &ini, name);
 }
 
 void EnvironmentModule::releaseMaterial(MaterialDefinition* material) {
     const int n = material->stageCount < 0 ? 0 : material->stageCount;
     for (int i = 0; i < n && i < kMaterialMaxStages; ++i) {
         TextureStage& stage = material->stages[i];
-        if (stage.textureIndex >= 0) graphics()->releaseTexture(stage.textureIndex);
+        if (stage.textureIndex >= 0 && gfx()) gfx()->gfxReleaseTexture(stage.textureIndex);
         stage.textureIndex = -1;
     }
     material->stageCount = 0;
@@ -280,7 +298,7 @@ void EnvironmentModule::readMoon(IniFile& ini) {
                                  kDefaultNumMoonPhase, "NumMoonPhase");
     m.NewMoonDate = ini.iniGetDate("Moon", "NewMoonDate");
     getText(ini, "Moon", "MoonTextureFormat", m.MoonTextureFormat);
-    m.light = graphics()->createLight(0);
+    if (GfxInterface* g = gfxOrSkip()) m.light = g->gfxCreateLight(kLightKindDirectional);
 }
 
 void EnvironmentModule::readSun(IniFile& ini) {
@@ -301,7 +319,7 @@ void EnvironmentModule::readSun(IniFile& ini) {
                 MaterialDefinition& frame = s.frames[k];
                 copyMaterial(&frame, s.twilightMaterial);
                 formatChecked(frame.stages[0].textureName, kTextureNameSize, s.TwilightSunFormat, "d", k + 1);
-                graphics()->loadMaterialTextures(&frame);
+                if (GfxInterface* g = gfxOrSkip()) g->gfxLoadMaterialTextures(&frame);
             }
         }
     }
@@ -315,7 +333,7 @@ void EnvironmentModule::readSun(IniFile& ini) {
     s.TwilightSunFlareObliqueness = getFloat(ini, "Sun", "TwilightSunFlareObliqueness", 1.0f);
     s.OvercastAmbientModifier = getFloat(ini, "Sun", "OvercastAmbientModifier", 0.0f);
     s.OvercastDirectModifier = getFloat(ini, "Sun", "OvercastDirectModifier", 0.0f);
-    s.light = graphics()->createLight(0);
+    if (GfxInterface* g = gfxOrSkip()) s.light = g->gfxCreateLight(kLightKindDirectional);
 }
 
 void EnvironmentModule::readLensFlares(IniFile& ini) {
@@ -360,6 +378,7 @@ void EnvironmentModule::readSky(IniFile& ini) {
     readMaterial(ini, "Sky", "SkyMaterial", &s.SkyMaterial);
     readMaterial(ini, "Sky", "HorizonCloud", &s.HorizonCloud);
     getText(ini, "Sky", "HorizonCloudTexture", s.HorizonCloudTexture);
+    buildDome();
 }
 
 void EnvironmentModule::readWind(IniFile& ini) {
@@ -412,7 +431,8 @@ void EnvironmentModule::readReflection(IniFile& ini) {
             for (int k = 0; k < r.NumReflectionLevel; ++k) {
                 char name[kPatternSize];
                 formatChecked(name, sizeof name, r.TextureNameFormat, "ddd", i, j, k);
-                *t++ = graphics()->loadTexture(name, 1, 1);
+                GfxInterface* g = gfxOrSkip();
+                *t++ = g ? g->gfxLoadTexture(name, 1, 1) : -1;
             }
 }
 

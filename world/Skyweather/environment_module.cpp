@@ -3,10 +3,14 @@
 #include <cmath>
 #include <cstring>
 
+#include "support/interfaces/camera.h"
+#include "support/interfaces/gfx.h"
 #include "support/interfaces/im.h"
 #include "support/interfaces/pts.h"
 #include "support/interfaces/vmg.h"
+#include "support/module_entry.h"
 #include "support/module_globals.h"
+#include "support/paths.h"
 
 namespace {
 
@@ -34,8 +38,9 @@ EnvironmentModule::EnvironmentModule() { resetData(); }
 EnvironmentModule::~EnvironmentModule() = default;
 
 void EnvironmentModule::start() {
-    graphics_ = skyGraphicsAcquire(&standInGraphics_);
     ImInterface* im = moduleGlobals().im;
+    imGet(im, "GFX", &acquiredGfx_);
+    skipLogged_ = false;
     if (imGet(im, "VMG", &acquiredVmg_)) vmg_ = acquiredVmg_;
     if (imGet(im, "PTS", &acquiredPts_)) pts_ = acquiredPts_;
     // The sprite quad of the sun, moon, star and flare sprites: white, full alpha, one texture.
@@ -57,9 +62,28 @@ void EnvironmentModule::stop() {
     if (acquiredVmg_) imRelease(im, "VMG", &acquiredVmg_);
     pts_ = nullptr;
     vmg_ = nullptr;
-    skyGraphicsRelease(graphics_);
-    graphics_ = &standInGraphics_;
+    if (acquiredGfx_) imRelease(im, "GFX", &acquiredGfx_);
+    acquiredGfx_ = nullptr;
     atmosphere_.free();
+}
+
+GfxInterface* EnvironmentModule::gfxOrSkip() {
+    GfxInterface* g = gfx();
+    if (g == nullptr && !skipLogged_) {
+        skipLogged_ = true;
+        dbgPrint("Skyweather: no graphics engine, the sky's textures, lights and drawing are skipped");
+    }
+    return g;
+}
+
+int32_t EnvironmentModule::loadSkyTexture(const char* name, int keepImage, int mipLevels) {
+    GfxInterface* g = gfxOrSkip();
+    if (g == nullptr || name == nullptr || name[0] == '\0') return -1;
+    const int pushed = textureFolder_[0] != '\0' ? dirPush() : 0;
+    if (pushed) pathChangeDirectory(textureFolder_);
+    const int32_t texture = g->gfxLoadTexture(name, keepImage, mipLevels);
+    if (pushed) dirPop();
+    return texture;
 }
 
 void EnvironmentModule::envSetSkyDistance(float distance) {
@@ -73,7 +97,14 @@ void EnvironmentModule::envSetSkyDistance(float distance) {
 
 void EnvironmentModule::envSetOptions(const WeatherBlock* weather) {
     if (weather == nullptr) return;
-    weather_.set(*weather);
+    const int32_t oldLevel = weather_.level();
+    if (!weather_.set(*weather)) return;
+    // The horizon band follows the level; the cloud layer is rebuilt at the new altitude.
+    if (weather_.level() > 0 && weather_.level() != oldLevel) buildHorizonBand(weather_.level());
+    if (weather_.hasCloudLayer())
+        buildCloudLayer(weather_.level());
+    else
+        releaseCloudLayer();
 }
 
 void EnvironmentModule::envSetTime(const TimeOfDay* time) {
@@ -146,15 +177,22 @@ void EnvironmentModule::envUpdate(float frameTime) {
     refreshCamera();
     // 3. The side of the cloud layer.
     if (weather_.updateSide(camera_.position[2])) clock_.requestRecompute();
-    // 4. The time takes the whole seconds and the lighting is recomputed when asked or due.
+    // 4. The time takes the whole seconds; the sky turns and the lighting is recomputed when asked
+    // or due.
+    bool recomputed = false;
     if (clock_.recomputeRequested() || clock_.secondsSinceRecompute() > data_.UpdateRate) {
         clock_.takeWholeSeconds();
+        rotateSky();
         recomputeLighting();
+        recomputed = true;
     }
+    // 5. The stars while the sun does not outshine them.
+    if (lighting_.SunLightLevel < 1.0f) refreshStars(dt, recomputed);
     // 6. The wind.
     wind_.step(dt, moduleGlobals().rnd);
-    // 7. The scene state of the graphics engine.
+    // 7. The scene state of the graphics engine; 8. the reflection textures of the light level.
     setSceneState();
+    chooseReflectionTextures();
     // 9. Rain and snow around the camera under an inclement layer.
     moveInclementEffects();
 }
@@ -167,26 +205,27 @@ void EnvironmentModule::refreshCamera() {
         return;
     }
     // Without views the graphics engine's camera, without either the last camera stays.
-    if (graphics()->currentCamera(camera_.position, camera_.orientation))
-        camera_.velocity[0] = camera_.velocity[1] = camera_.velocity[2] = 0.0f;
-}
-
-void EnvironmentModule::recomputeLighting() {
-    lighting_ = data_.timeOfDay[kDay];
-    fogStart_ = data_.fog.StartClear * skyDistance_;
-    fogEnd_ = data_.fog.EndClear * skyDistance_;
+    GfxInterface* g = gfxOrSkip();
+    CameraObject* camera = g ? g->gfxGetCamera() : nullptr;
+    if (camera == nullptr) return;
+    camera->cameraGetPosition(camera_.position);
+    camera->cameraGetOrientation(camera_.orientation);
+    camera_.velocity[0] = camera_.velocity[1] = camera_.velocity[2] = 0.0f;
 }
 
 void EnvironmentModule::setSceneState() {
-    SkyGraphics* g = graphics();
-    g->setFogRange(fogStart_, fogEnd_);
-    g->setBackgroundColor(lighting_.SkyColor);
-    g->setFogColor(lighting_.FogColor);
+    GfxInterface* g = gfxOrSkip();
+    if (g == nullptr) return;
+    g->gfxSetFogRange(fogStart_, fogEnd_);
+    const ColorRGB sky{lighting_.SkyColor[0], lighting_.SkyColor[1], lighting_.SkyColor[2]};
+    const ColorRGB fog{lighting_.FogColor[0], lighting_.FogColor[1], lighting_.FogColor[2]};
+    g->gfxSetBackgroundColor(&sky);
+    g->gfxSetFogColor(&fog);
     if (lighting_.SunLightLevel > 0.0f) {
-        g->setShadowsEnabled(1);
-        g->setShadowAlpha(lighting_.SunLightLevel);
+        g->gfxSetShadowsEnabled(1);
+        g->gfxSetShadowAlpha(lighting_.SunLightLevel);
     } else {
-        g->setShadowsEnabled(0);
+        g->gfxSetShadowsEnabled(0);
     }
 }
 

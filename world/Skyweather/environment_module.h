@@ -3,11 +3,9 @@
 // environment file's sky, sun, moon, stars and clouds. Entered from the game thread only; it takes
 // no lock.
 //
-// The sky's rotation, the lighting blended by the sun's height, the moon, the stars' refresh, the
-// reflection textures' choice and the three draw passes come with the sky drawing. Until then a
-// recomputation sets the lighting state to the file's Day record with the clear-weather fog range,
-// the sun's direction is the one envSetSunDirection gave (straight up before), and the passes draw
-// nothing.
+// Everything it draws, loads and lights goes through the graphics engine's GFX, acquired at start.
+// Without it (or without a camera to draw for) the graphics calls are skipped and the first skip
+// after the start and after each file load is logged once; the values are kept all the same.
 #pragma once
 
 #include <cstdint>
@@ -17,11 +15,13 @@
 #include "world/Skyweather/atmosphere.h"
 #include "world/Skyweather/environment_data.h"
 #include "world/Skyweather/sky_clock.h"
-#include "world/Skyweather/sky_graphics.h"
 #include "world/Skyweather/star_file.h"
 #include "world/Skyweather/weather.h"
 #include "world/Skyweather/wind.h"
 
+class CameraObject;
+class DynamicMesh;
+class GfxInterface;
 class IniFile;
 class PtsInterface;
 class VmgInterface;
@@ -51,10 +51,10 @@ public:
     EnvironmentModule(const EnvironmentModule&) = delete;
     EnvironmentModule& operator=(const EnvironmentModule&) = delete;
 
-    // Module start: acquires VMG and PTS (either may be missing) and binds the graphics; the camera
-    // at the origin with the identity orientation, no weather, no inclement effect, no texture folder.
+    // Module start: acquires GFX, VMG and PTS (any may be missing); the camera at the origin with
+    // the identity orientation, no weather, no inclement effect, no texture folder.
     void start();
-    // Module exit: the environment data freed, PTS and VMG released, then the graphics.
+    // Module exit: the environment data and every graphics object freed, PTS and VMG released, then GFX.
     void stop();
 
     int32_t envLoadEnvironmentData(const char* fileName) override;
@@ -63,10 +63,9 @@ public:
     void envSetLatitude2(int32_t, float degrees) override { envSetLatitude(degrees); }
     void envSetOptions(const WeatherBlock* weather) override;
     void envUpdate(float frameTime) override;
-    // The passes draw nothing yet.
-    void envRenderBackground() override {}
-    void envRender() override {}
-    void envRenderOverlay() override {}
+    void envRenderBackground() override;
+    void envRender() override;
+    void envRenderOverlay() override;
     void envSetTime(const TimeOfDay* time) override;
     void envSetDate(const CalendarDate* date) override;
     TimeOfDay* envGetTime(TimeOfDay* out) override;
@@ -76,7 +75,7 @@ public:
     void envSetLatitude(float degrees) override;
     void envSetInclination(float degrees) override;
     void envSetSunDirection(const float direction[3]) override;
-    float envGetLightLevel() override { return lighting_.SunLightLevel; }
+    float envGetLightLevel() override { return lighting_.SunLightLevel + moonLight(); }
     void envGetSunDirection(float out[3]) override;
     LightObject* envGetSunLight() override;
     void envSetWind(float direction, float speed, float gusting) override;
@@ -97,9 +96,9 @@ public:
     float envGetGravity() override { return data_.gravity; }
     float* envGetGravityVector(float out[3]) override;
 
-    // Binds other providers than the ones start acquires (tests): a graphics binding (null: the
+    // Binds other providers than the ones start acquires (tests): a graphics engine (null: the
     // acquired one), the view manager and the particle system (null: none).
-    void useGraphics(SkyGraphics* binding) { boundGraphics_ = binding; }
+    void useGraphics(GfxInterface* gfx) { boundGfx_ = gfx; }
     void useViews(VmgInterface* views) { vmg_ = views; }
     void useParticles(PtsInterface* particles) { pts_ = particles; }
 
@@ -121,14 +120,53 @@ public:
     const EffectHandle* inclementHandles() const { return inclementHandles_; }
     const char* textureFolder() const { return textureFolder_; }
     bool loaded() const { return loaded_; }
+    const float* skyMatrix() const { return skyMatrix_; }
+    const float* moonDirection() const { return moonDirection_; }
+    float moonPhaseOffset() const { return moonPhaseOffset_; }
+    float moonBrightness() const { return moonBrightness_; }
+    int32_t moonPhaseTexture() const { return moonPhaseTexture_; }
+    float visibility() const { return visibility_; }
+    int32_t reflectionGroup() const { return reflectionGroup_; }
+    // Graphics objects the environment holds now: meshes and lights.
+    int32_t meshCount() const;
 
 private:
-    SkyGraphics* graphics() { return boundGraphics_ ? boundGraphics_ : graphics_; }
+    // The graphics engine: the one bound by a test, else the acquired one; null without.
+    GfxInterface* gfx() const { return boundGfx_ ? boundGfx_ : acquiredGfx_; }
+    // The same, and when there is none the first skip since the start or the last load is logged.
+    GfxInterface* gfxOrSkip();
+    // A texture of the texture folder (loaded from there whatever the working folder); -1 without.
+    int32_t loadSkyTexture(const char* name, int keepImage, int mipLevels);
+    // The light of the moon now: (1 - SunLightLevel) x its brightness.
+    float moonLight() const;
+
     // envUpdate's steps.
     void refreshCamera();
     void recomputeLighting();
     void setSceneState();
     void moveInclementEffects();
+
+    // The sky's turn and the lighting (sky_lighting.cpp).
+    void rotateSky();
+    void updateMoonPhase();
+    void blendTimeOfDay(const float sky[3], const float horizon[3], const float fog[3], bool belowOvercast);
+    void refreshStars(float dt, bool all);
+    void chooseReflectionTextures();
+    void applyAmbientAndLights();
+
+    // The dome, the horizon band, the cloud layer, sprites and the passes (sky_drawing.cpp).
+    void buildDome();
+    void colorDome();
+    void buildHorizonBand(int32_t level);
+    void buildCloudLayer(int32_t level);
+    void colorCloudLayer();
+    void releaseCloudLayer();
+    void releaseSkyMeshes();
+    void drawSprite(MaterialDefinition* material, const float direction[3], float size, const float color[4]);
+    void drawSun(CameraObject* camera);
+    void drawStars(CameraObject* camera);
+    bool sectorVisible(CameraObject* camera, int sector) const;
+    void queueCloudLayer(DynamicMesh* mesh, bool now);
 
     // The reader's sections, in reading order (environment_file.cpp).
     void resetData();
@@ -172,9 +210,38 @@ private:
     char textureFolder_[kPatternSize] = {};
     bool loaded_ = false;
 
-    StandInSkyGraphics standInGraphics_;
-    SkyGraphics* graphics_ = &standInGraphics_;
-    SkyGraphics* boundGraphics_ = nullptr;
+    // The sky's turn, the moon and the lighting's by-products.
+    float skyMatrix_[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    float moonDirection_[3] = {0.0f, 0.0f, -1.0f};
+    float moonPhaseOffset_ = 0.0f;
+    float moonBrightness_ = 0.0f;
+    int32_t moonPhaseTexture_ = -1;
+    int32_t moonPhaseIndex_ = -1;
+    CalendarDate moonPhaseDate_{};
+    bool moonPhaseDone_ = false;
+    float visibility_ = 1.0f;
+    int32_t reflectionGroup_ = -1;
+    int32_t starCursor_ = 0;
+    float starCarry_ = 0.0f;
+    bool aboveClouds_ = true;
+    bool belowClouds_ = true;
+    float glare_ = 0.0f;
+    float sunScreen_[2] = {};
+    bool sunOnScreen_ = false;
+
+    // Meshes of the sky: per 45-degree sector the upper and lower dome and the horizon band.
+    static constexpr int kSectors = 8;
+    DynamicMesh* upper_[kSectors] = {};
+    DynamicMesh* lower_[kSectors] = {};
+    DynamicMesh* horizon_[kSectors] = {};
+    MaterialDefinition horizonMaterials_[kSectors]{};
+    int32_t horizonLevel_ = 0;
+    DynamicMesh* cloudNear_ = nullptr;
+    DynamicMesh* cloudFar_ = nullptr;
+
+    bool skipLogged_ = false;
+    GfxInterface* acquiredGfx_ = nullptr;
+    GfxInterface* boundGfx_ = nullptr;
     VmgInterface* vmg_ = nullptr;
     PtsInterface* pts_ = nullptr;
     // What start acquired, released by stop whatever the tests bound meanwhile.

@@ -123,36 +123,39 @@ TEST_F(EnvironmentFileTest, EverySectionIsReadBack) {
     EXPECT_EQ(env.inclementEffectType(), 1);
 }
 
-TEST_F(EnvironmentFileTest, MaterialsTexturesAndLightsAreTakenThroughTheGraphicsBinding) {
+TEST_F(EnvironmentFileTest, MaterialsTexturesAndLightsAreTakenThroughGfx) {
     ASSERT_EQ(load(kFullEnvironmentFile), 1);
     const std::vector<std::string> materials = {
-        "loadMaterial MoonSprite",  "loadMaterial SunSprite",   "loadMaterial SunSprite",
-        "loadMaterial FlareSprite", "loadMaterial FlareSprite", "loadMaterial FlareSprite",
-        "loadMaterial FlareSprite", "loadMaterial SkyDome",     "loadMaterial HorizonBand",
-        "loadMaterial StarSprite",  "loadMaterial CloudPuff",   "loadMaterial CloudDeck"};
-    EXPECT_EQ(gfx.callsOf("loadMaterial"), materials);
-    EXPECT_EQ(gfx.callsOf("createLight"), (std::vector<std::string>{"createLight 0", "createLight 0"}));
+        "gfxLoadMaterial (ptr) (ptr) MoonSprite",  "gfxLoadMaterial (ptr) (ptr) SunSprite",
+        "gfxLoadMaterial (ptr) (ptr) SunSprite",   "gfxLoadMaterial (ptr) (ptr) FlareSprite",
+        "gfxLoadMaterial (ptr) (ptr) FlareSprite", "gfxLoadMaterial (ptr) (ptr) FlareSprite",
+        "gfxLoadMaterial (ptr) (ptr) FlareSprite", "gfxLoadMaterial (ptr) (ptr) SkyDome",
+        "gfxLoadMaterial (ptr) (ptr) HorizonBand", "gfxLoadMaterial (ptr) (ptr) StarSprite",
+        "gfxLoadMaterial (ptr) (ptr) CloudPuff",   "gfxLoadMaterial (ptr) (ptr) CloudDeck"};
+    EXPECT_EQ(gfx.callsOf("gfxLoadMaterial "), materials);
+    EXPECT_EQ(gfx.callsOf("gfxCreateLight"),
+              (std::vector<std::string>{"gfxCreateLight 0", "gfxCreateLight 0"}));
     // The reflection textures of the three weather classes, two light levels and two reflection
     // levels, kept images with one mip level.
     std::vector<std::string> reflections;
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 2; ++j)
             for (int k = 0; k < 2; ++k)
-                reflections.push_back("loadTexture Reflect" + std::to_string(i) + "_" + std::to_string(j) +
+                reflections.push_back("gfxLoadTexture Reflect" + std::to_string(i) + "_" + std::to_string(j) +
                                       "_" + std::to_string(k) + ".tga 1 1");
-    EXPECT_EQ(gfx.callsOf("loadTexture Reflect"), reflections);
+    EXPECT_EQ(gfx.callsOf("gfxLoadTexture Reflect"), reflections);
     EXPECT_EQ(env.data().reflection.textures[11] - env.data().reflection.textures[0], 11);
-    EXPECT_EQ(gfx.callsOf("loadTexture SunFrame").size(), 3u);
+    EXPECT_EQ(gfx.callsOf("gfxLoadTexture SunFrame").size(), 3u);
 
     // Unloading gives every texture and light back; a second unload finds nothing to give.
     EXPECT_GT(gfx.liveTextures(), 0);
     ienv.envUnloadEnvironmentData();
     EXPECT_EQ(gfx.liveTextures(), 0);
     EXPECT_EQ(gfx.liveLights(), 0);
-    const size_t calls = gfx.calls.size();
+    const int releases = gfx.count("gfxReleaseTexture");
+    EXPECT_EQ(releases, gfx.count("gfxLoadTexture"));
     ienv.envUnloadEnvironmentData();
-    EXPECT_EQ(gfx.callsOf("releaseTexture").size(), gfx.textureNames().size());
-    EXPECT_EQ(gfx.calls.size(), calls + 2) << "only the two light releases, of null lights";
+    EXPECT_EQ(gfx.count("gfxReleaseTexture"), releases) << "nothing given back twice";
 }
 
 TEST_F(EnvironmentFileTest, AFileWithoutSectionsGivesEveryDefault) {
@@ -179,7 +182,7 @@ TEST_F(EnvironmentFileTest, AFileWithoutSectionsGivesEveryDefault) {
     EXPECT_EQ(env.starList().count(), 0);
     EXPECT_EQ(env.inclementEffectType(), -1);
     EXPECT_EQ(env.wind().changeCount(), 0);
-    EXPECT_TRUE(gfx.callsOf("loadMaterial").empty()) << "no material named, none read";
+    EXPECT_TRUE(gfx.callsOf("gfxLoadMaterial ").empty()) << "no material named, none read";
 }
 
 TEST_F(EnvironmentFileTest, ValuesThatWouldDivideByZeroOrMisleadTakeTheirDefaults) {
@@ -226,7 +229,7 @@ TEST_F(EnvironmentFileTest, NoLightLevelsMeanNoReflectionTexturesAndCountsAreKep
         EXPECT_EQ(env.data().reflection.textures, nullptr) << levels;
         EXPECT_EQ(env.data().reflection.NumSunLightLevel, 0) << levels;
     }
-    EXPECT_TRUE(gfx.callsOf("loadTexture").empty());
+    EXPECT_TRUE(gfx.callsOf("gfxLoadTexture").empty());
     // Huge counts of twilight frames and 3-D clouds are cut or refused with a log line.
     core.log.clear();
     ASSERT_EQ(
@@ -249,10 +252,10 @@ TEST_F(EnvironmentFileTest, DataPatternsGoThroughTheCheckedFormatter) {
                    "[S]\nNumTextureStages=1\nTextureStage[01].TextureName=Base.tga\n"),
               1);
     EXPECT_STREQ(env.data().sun.frames[1].stages[0].textureName, "Sun%s%n.tga");
-    EXPECT_EQ(gfx.callsOf("loadTexture R").front(), "loadTexture R%d_%d_%s.tga 1 1");
+    EXPECT_EQ(gfx.callsOf("gfxLoadTexture R").front(), "gfxLoadTexture R%d_%d_%s.tga 1 1");
     ASSERT_EQ(
         load("[Reflection]\nNumSunLightLevel=1\nNumReflectionLevel=2\nTextureNameFormat=R%d_%03d.tga\n"), 1);
-    EXPECT_EQ(gfx.callsOf("loadTexture R").back(), "loadTexture R2_000.tga 1 1")
+    EXPECT_EQ(gfx.callsOf("gfxLoadTexture R").back(), "gfxLoadTexture R2_000.tga 1 1")
         << "a prefix of the three numbers";
 }
 

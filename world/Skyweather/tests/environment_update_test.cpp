@@ -1,4 +1,4 @@
-// envUpdate: the lighting state and the scene state it hands the graphics binding, where the camera
+// envUpdate: the lighting state and the scene state it hands GFX, where the camera
 // comes from, and the inclement effect around the camera through the particle system.
 #include <gtest/gtest.h>
 
@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "graphics/camera/frustum_camera.h"
 #include "world/Skyweather/tests/sky_fixture.h"
 
 namespace skytest {
@@ -13,40 +14,67 @@ namespace {
 
 using EnvironmentUpdateTest = SkyweatherTest;
 
-std::vector<std::string> sceneCalls(const RecordingSkyGraphics& gfx) {
+std::vector<std::string> sceneCalls(const testkit::RecordingGfx& gfx) {
     std::vector<std::string> out;
     for (const std::string& line : gfx.calls)
-        if (line.rfind("set", 0) == 0) out.push_back(line);
+        if (line.rfind("gfxSetFog", 0) == 0 || line.rfind("gfxSetBackground", 0) == 0 ||
+            line.rfind("gfxSetShadow", 0) == 0)
+            out.push_back(line);
     return out;
 }
 
 TEST_F(EnvironmentUpdateTest, TheSceneStateFollowsTheDayRecordAndTheClearFogRange) {
     ASSERT_EQ(load(kFullEnvironmentFile), 1);
+    const CalendarDate midsummer{2004, 6, 21};
+    const TimeOfDay noon{12, 0, 0, 0};
+    ienv.envSetDate(&midsummer);
+    ienv.envSetTime(&noon);
     gfx.calls.clear();
     ienv.envUpdate(0.1f);
     // Fog 0.25 and 0.8 of the 50 km sky; the Day record's sky and fog colours; shadows at its light.
-    EXPECT_EQ(sceneCalls(gfx), (std::vector<std::string>{
-                                   "setFogRange 12500 40000", "setBackgroundColor 0.3,0.5,0.9",
-                                   "setFogColor 0.6,0.7,0.8", "setShadowsEnabled 1", "setShadowAlpha 0.9"}));
-    EXPECT_EQ(ienv.envGetLightLevel(), 0.9f);
+    EXPECT_EQ(sceneCalls(gfx),
+              (std::vector<std::string>{"gfxSetFogRange 12500 40000", "gfxSetBackgroundColor 0.3,0.5,0.9",
+                                        "gfxSetFogColor 0.6,0.7,0.8", "gfxSetShadowsEnabled 1",
+                                        "gfxSetShadowAlpha 0.9"}));
+    // The light level adds what the moon gives while the sun leaves room for it.
+    EXPECT_FLOAT_EQ(ienv.envGetLightLevel(), 0.9f + 0.1f * env.moonBrightness());
     EXPECT_EQ(ienv.envGetSunLight(), env.data().sun.light);
     EXPECT_NE(ienv.envGetSunLight(), nullptr);
 
     // A Day without light: shadows off, no sun light.
     ASSERT_EQ(load("[Day]\nSunLightLevel=0\nSkyColor=0.1, 0.1, 0.2\n[Fog]\nStartClear=0.1\nEndClear=0.5\n"),
               1);
+    ienv.envSetTime(&noon);
     gfx.calls.clear();
     ienv.envUpdate(0.1f);
     EXPECT_EQ(sceneCalls(gfx),
-              (std::vector<std::string>{"setFogRange 8000 40000", "setBackgroundColor 0.1,0.1,0.2",
-                                        "setFogColor 0,0,0", "setShadowsEnabled 0"}));
+              (std::vector<std::string>{"gfxSetFogRange 8000 40000", "gfxSetBackgroundColor 0.1,0.1,0.2",
+                                        "gfxSetFogColor 0,0,0", "gfxSetShadowsEnabled 0"}));
     EXPECT_EQ(ienv.envGetSunLight(), nullptr);
 }
 
-TEST_F(EnvironmentUpdateTest, TheSunPointsStraightUpUntilItIsSet) {
+TEST_F(EnvironmentUpdateTest, TheSunTurnsWithTheTimeOfDayAndCanBeSetUntilTheNextTurn) {
     float sun[3] = {};
     ienv.envGetSunDirection(sun);
-    EXPECT_EQ(sun[2], 1.0f);
+    EXPECT_EQ(sun[2], 1.0f) << "straight up before the first turn";
+    // At latitude 0 and inclination 0 the sun moves in the x-z plane: up at noon, rising in the east
+    // at six, setting in the west at six in the evening, straight down at midnight.
+    ienv.envSetLatitude(0.0f);
+    ienv.envSetInclination(0.0f);
+    const struct {
+        int hours;
+        float x, z;
+    } cases[] = {{12, 0, 1}, {6, 1, 0}, {18, -1, 0}, {0, 0, -1}};
+    for (const auto& c : cases) {
+        const TimeOfDay time{c.hours, 0, 0, 0};
+        ienv.envSetTime(&time);
+        ienv.envUpdate(0.0f);
+        ienv.envGetSunDirection(sun);
+        EXPECT_NEAR(sun[0], c.x, 1e-4) << c.hours;
+        EXPECT_NEAR(sun[1], 0.0f, 1e-6) << c.hours;
+        EXPECT_NEAR(sun[2], c.z, 1e-4) << c.hours;
+    }
+    // A direction set by hand holds until the sky turns again; bad ones are refused.
     const float east[3] = {1, 0, 0}, bad[3] = {0, NAN, 1};
     ienv.envSetSunDirection(east);
     ienv.envSetSunDirection(bad);
@@ -70,14 +98,15 @@ TEST_F(EnvironmentUpdateTest, TheCameraComesFromTheViewsElseTheGraphicsCameraEls
 
     // Without views: the graphics engine's camera (no velocity); without that too, the last one.
     env.useViews(nullptr);
-    gfx.hasCamera = true;
-    gfx.cameraPosition[2] = 1200.0;
+    PerspectiveCamera camera;
+    const double at[3] = {0.0, 0.0, 1200.0};
+    camera.cameraSetPosition(at);
+    gfx.camera = &camera;
     ienv.envUpdate(0.1f);
     EXPECT_EQ(env.camera().position[2], 1200.0);
     EXPECT_EQ(env.camera().velocity[0], 0.0f);
     EXPECT_EQ(env.camera().orientation[4], 1.0f);
-    gfx.hasCamera = false;
-    gfx.cameraPosition[2] = 5.0;
+    gfx.camera = nullptr;
     ienv.envUpdate(0.1f);
     EXPECT_EQ(env.camera().position[2], 1200.0);
 }
@@ -164,7 +193,7 @@ TEST_F(EnvironmentAloneTest, StartsWithoutViewsAndParticlesAndUpdates) {
     setWeather(kWeatherInclement);
     ienv.envUpdate(0.1f);
     EXPECT_EQ(env.camera().orientation[0], 1.0f) << "the start's identity camera stays";
-    EXPECT_EQ(gfx.callsOf("setFogRange").size(), 1u);
+    EXPECT_EQ(gfx.callsOf("gfxSetFogRange").size(), 1u);
 }
 
 }  // namespace

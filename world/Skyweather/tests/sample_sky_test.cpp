@@ -11,10 +11,10 @@
 #include "support/checked_format.h"
 #include "support/ini_file.h"
 #include "testing/core_bringup.h"
+#include "testing/recording_gfx.h"
 #include "testing/temp_dir.h"
 #include "tools/skygen/sky_art.h"
 #include "world/Skyweather/environment_module.h"
-#include "world/Skyweather/tests/recording_sky_graphics.h"
 
 namespace skytest {
 namespace {
@@ -24,6 +24,7 @@ const char* const kSampleFile = "Terrain\\Selkie\\SelkieSky.ini";
 class SampleSkyTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        gfx.readMaterials = gfx.makeLights = true;
         env.useGraphics(&gfx);
         env.start();
         core.log.clear();  // the start's missing view manager and particle system
@@ -34,7 +35,7 @@ protected:
         EXPECT_EQ(gfx.liveLights(), 0);
     }
     testkit::ScopedWorkingDir cwd{AIRHOST_GAME_DIR};
-    RecordingSkyGraphics gfx;
+    testkit::RecordingGfx gfx;
     testkit::CoreBringup core{testkit::CoreOptions().inCurrentFolder()};
     EnvironmentModule env;
 };
@@ -120,7 +121,7 @@ TEST_F(SampleSkyTest, LoadsWithNothingMissingAndNamesOnlyGeneratedFiles) {
     EXPECT_EQ(d.moon.NewMoonDate.year, 2000);
 
     // The textures loaded now, and the ones the sky will load from the file's patterns.
-    std::vector<std::string> names = gfx.textureNames();
+    std::vector<std::string> names = gfx.textures;
     char name[kPatternSize];
     for (int g = 2; g < d.moon.NumMoonPhase; ++g)
         names.emplace_back(formatChecked(name, sizeof name, d.moon.MoonTextureFormat, "d", g));

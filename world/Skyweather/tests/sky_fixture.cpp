@@ -203,6 +203,7 @@ void SkyweatherTest::SetUp() {
         pts.effectTypes = {"Smoke", "Rain"};
         ASSERT_EQ(core.im().imRegisterInterface("PTS", static_cast<PtsInterface*>(&pts), nullptr), 1);
     }
+    gfx.readMaterials = gfx.makeLights = true;
     env.useGraphics(&gfx);
     env.start();
 }

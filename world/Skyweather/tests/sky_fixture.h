@@ -1,6 +1,6 @@
 // The environment module run inside the test over the host core's file manager, with a scripted
-// random source, a recording graphics binding, and recording view and particle doubles registered
-// as VMG and PTS (so that the module's start acquires them).
+// random source, the recording GFX double (materials read, lights handed out), and recording view
+// and particle doubles registered as VMG and PTS (so that the module's start acquires them).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,11 +8,11 @@
 #include <string>
 
 #include "testing/core_bringup.h"
+#include "testing/recording_gfx.h"
 #include "testing/recording_pts.h"
 #include "testing/recording_vmg.h"
 #include "testing/scripted_rnd.h"
 #include "world/Skyweather/environment_module.h"
-#include "world/Skyweather/tests/recording_sky_graphics.h"
 
 namespace skytest {
 
@@ -36,7 +36,7 @@ protected:
     bool registerParticles = true;
 
     testkit::ScriptedRnd rnd;
-    RecordingSkyGraphics gfx;
+    testkit::RecordingGfx gfx;
     testkit::RecordingVmg vmg;
     testkit::RecordingPts pts;
     testkit::CoreBringup core{testkit::CoreOptions().use(&rnd)};

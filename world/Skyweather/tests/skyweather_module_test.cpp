@@ -106,10 +106,13 @@ TEST_F(SkyweatherModuleTest, StartsWithoutTheOptionalInterfaces) {
     EXPECT_TRUE(core.log.contains("...Environment File NoSuchSky.ini not found!"));
     ASSERT_EQ(env->envLoadEnvironmentData("Terrain\\Selkie\\SelkieSky.ini"), 1);
     env->envUpdate(0.1f);
-    EXPECT_TRUE(core.log.contains(
-        "Skyweather: no graphics binding, the sky's textures, lights and scene state are skipped"));
+    env->envRenderBackground();
+    env->envRender();
+    env->envRenderOverlay();
+    // Without the graphics engine every graphics call is skipped, logged once.
+    EXPECT_TRUE(core.log.contains("Unable to get Interface GFX!"));
     EXPECT_EQ(core.log.countOf(
-                  "Skyweather: no graphics binding, the sky's textures, lights and scene state are skipped"),
+                  "Skyweather: no graphics engine, the sky's textures, lights and drawing are skipped"),
               1);
 }
 
