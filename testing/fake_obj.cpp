@@ -124,4 +124,30 @@ int FakeObj::countOf(const std::string& operation) const {
     }));
 }
 
+int OrderedObject::getInterface(int32_t kind, void** out) {
+    if (out == nullptr) return 0;
+    *out = nullptr;
+    if (kind == kInterfaceAIOrder && hasOrderPart)
+        *out = static_cast<AIOrderPart*>(this);
+    else if (kind == kInterfaceMotionState && hasMotionState)
+        *out = static_cast<MotionState*>(this);
+    else
+        return GameObject::getInterface(kind, out);
+    return 1;
+}
+
+int32_t OrderedObject::executeCommand(int32_t code, int32_t objectId, void* argument) {
+    orders.push_back(
+        Order{code, objectId, argument != nullptr ? *static_cast<const int32_t*>(argument) : -1});
+    const auto it = answers.find(code);
+    return it != answers.end() ? it->second : 0;
+}
+
+std::vector<int32_t> OrderedObject::orderCodes(const std::vector<int32_t>& quiet) const {
+    std::vector<int32_t> codes;
+    for (const Order& o : orders)
+        if (std::find(quiet.begin(), quiet.end(), o.code) == quiet.end()) codes.push_back(o.code);
+    return codes;
+}
+
 }  // namespace testkit

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "support/interfaces/game_object.h"
+
 namespace testkit {
 
 int RecordingMsn::countOf(const std::string& operation) const {
@@ -59,12 +61,12 @@ void RecordingMsn::msnCreateMission(MissionParams*) { note("msnCreateMission"); 
 
 void RecordingMsn::msnGetMissionData(void** out) {
     note("msnGetMissionData");
-    if (out != nullptr) *out = nullptr;
+    if (out != nullptr) *out = missionData;
 }
 
 void RecordingMsn::msnGetMissionStatus(void** out) {
     note("msnGetMissionStatus");
-    if (out != nullptr) *out = nullptr;
+    if (out != nullptr) *out = missionStatus;
 }
 
 void RecordingMsn::msnNoOp9(int32_t) { note("msnNoOp9"); }
@@ -171,8 +173,12 @@ int RecordingMsn::msnIsMissionTarget(ObjectHandle, int32_t) {
     return 0;
 }
 
-int RecordingMsn::msnSendRadioMessage(ObjectHandle, ObjectHandle, int32_t, const void*) {
+int RecordingMsn::msnSendRadioMessage(ObjectHandle speaker, ObjectHandle listener, int32_t conceptCode,
+                                      const void* data) {
     note("msnSendRadioMessage");
+    radioMessages.push_back(
+        RadioMessage{speaker, listener, conceptCode,
+                     data != nullptr ? *static_cast<const ObjectHandle*>(data) : kNoObject});
     return 0;
 }
 
@@ -226,9 +232,11 @@ int32_t RecordingMsn::msnGetObjectIdRelationToPlayer(ObjectHandle) {
     return 0;
 }
 
-int32_t RecordingMsn::msnGetRelationToPlayer(GameObject*) {
+int32_t RecordingMsn::msnGetRelationToPlayer(GameObject* object) {
     note("msnGetRelationToPlayer");
-    return 0;
+    if (object == nullptr) return 0;
+    const auto it = relationsToPlayer.find(object->getObjectID());
+    return it != relationsToPlayer.end() ? it->second : 0;
 }
 
 int32_t RecordingMsn::msnGetObjectRelation(GameObject*, GameObject*) {
@@ -293,9 +301,10 @@ int32_t RecordingMsn::msnGetFormationLevelCount(int32_t) {
     return 0;
 }
 
-int32_t RecordingMsn::msnGetFormationPositionCount(int32_t, int32_t) {
+int32_t RecordingMsn::msnGetFormationPositionCount(int32_t, int32_t level) {
     note("msnGetFormationPositionCount");
-    return 0;
+    const auto it = positionCounts.find(level);
+    return it != positionCounts.end() ? it->second : 0;
 }
 
 FormationSlot* RecordingMsn::msnGetFormationSlot(int32_t, int32_t) {

@@ -1,8 +1,10 @@
 // A double of the mission-control object MSN for the tests of object code and of the flight: every
 // call is written down by name in `calls`; the events logged with msnLogEvent are kept whole; the
-// mission time, the player object, the multiplayer flag and the relation of two objects' sides
-// (hostile 0 unless the test sets a pair or the default) come from fields a test sets. Every other
-// operation answers 0, null or nothing (an out pointer of void** is set to null).
+// mission time, the player object, the multiplayer flag, the relation of two objects' sides
+// (hostile 0 unless the test sets a pair or the default), the mission data and status records, the
+// formation position counts by level and the relation of an object to the player come from fields a
+// test sets; radio messages are kept whole. Every other operation answers 0, null or nothing (an out
+// pointer of void** is set to null).
 #pragma once
 
 #include <cstdint>
@@ -152,6 +154,18 @@ public:
     void msnShutdown() override;
     int countOf(const std::string& operation) const;
 
+    // One msnSendRadioMessage: the object id its data points to (-1 without data).
+    struct RadioMessage {
+        ObjectHandle speaker;
+        ObjectHandle listener;
+        int32_t conceptCode;
+        ObjectHandle dataId;
+        bool operator==(const RadioMessage& o) const {
+            return speaker == o.speaker && listener == o.listener && conceptCode == o.conceptCode &&
+                   dataId == o.dataId;
+        }
+    };
+
     std::vector<std::string> calls;
     std::vector<MissionEvent> events;  // msnLogEvent, in order
     // msnGetObjectIdRelation: the pair's answer (either order), else the default.
@@ -175,6 +189,13 @@ public:
         int32_t warheadKind;
     };
     std::vector<TargetHit> targetHits;
+    void* missionData = nullptr;    // msnGetMissionData
+    void* missionStatus = nullptr;  // msnGetMissionStatus
+    // msnGetFormationPositionCount by level, whatever the formation type; 0 for other levels.
+    std::map<int32_t, int32_t> positionCounts;
+    // msnGetRelationToPlayer by the object's id; 0 (hostile) for others.
+    std::map<ObjectHandle, int32_t> relationsToPlayer;
+    std::vector<RadioMessage> radioMessages;
 
 private:
     void note(const char* call) { calls.emplace_back(call); }
