@@ -83,10 +83,12 @@ bool readHostSettings(const char* fileName, HostSettings& out, std::string* prob
     out.pilotFolder = text(ini, m, "PilotFolder", out.pilotFolder);
     out.pilotList = text(ini, m, "PilotList", out.pilotList);
     out.networkModule = text(ini, m, "NetworkModule", out.networkModule);
+    out.flightMissionControl = text(ini, m, "FlightMissionControl", out.flightMissionControl);
     out.objectFolder = text(ini, "Objects", "ObjectFolder", out.objectFolder);
     out.objectList = text(ini, "Objects", "ObjectList", out.objectList);
     out.controlFolder = text(ini, "Controls", "ControlFolder", out.controlFolder);
     out.catalogs = numbered(ini, "Catalogs", "Catalog%03d");
     out.modules = numbered(ini, "Modules", "Module%03d");
+    out.missionModules = numbered(ini, "MissionModules", "Module%03d");
     return true;
 }
