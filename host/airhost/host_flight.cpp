@@ -41,7 +41,8 @@ FlightResult hostFlyOnce(ImInterface* im, const HostSettings& settings) {
         imRelease(im, "FLT", &flt);
         result = quit != 0 ? FlightResult::kQuit : FlightResult::kExited;
     } else {
-        report("no flight engine (FLT) is loaded: [MissionModules] of Airhost.ini names none that registers it");
+        report(
+            "no flight engine (FLT) is loaded: [MissionModules] of Airhost.ini names none that registers it");
     }
     for (auto it = loaded.rbegin(); it != loaded.rend(); ++it) dll->dllFreeLibrary(it->c_str());
     return result;

@@ -31,6 +31,7 @@
 #include "support/interfaces/mmg.h"
 #include "support/interfaces/mnu.h"
 #include "support/interfaces/obj.h"
+#include "support/interfaces/spc.h"
 #include "support/interfaces/ter.h"
 #include "support/module_globals.h"
 #include "support/paths.h"
@@ -45,7 +46,7 @@ struct HostRun {
     int64_t frame = 0;
     uint64_t startUs = 0;
     bool limitReached = false;
-    bool closed = false;  // the player asked to close the window
+    bool closed = false;       // the player asked to close the window
     int64_t screenshots = -1;  // the number of the next screenshot, found at the first one
 };
 
@@ -139,6 +140,15 @@ void setControlFolder(ImInterface* im, const HostSettings& settings) {
     pathJoin(game, settings.controlFolder.c_str(), folder, sizeof folder);
     ctl->ctlSetControlFolder(folder);
     imRelease(im, "CTL", &ctl);
+}
+
+// The speech system gets the folder of its speech sound files; the speech file names the fragments'
+// files and its text table relative to it.
+void setSpeechFolder(ImInterface* im, const HostSettings& settings) {
+    SpcInterface* spc = nullptr;
+    if (settings.speechFolder.empty() || !imGet(im, "SPC", &spc)) return;
+    spc->spcSetSpeechDirectory(settings.speechFolder.c_str());
+    imRelease(im, "SPC", &spc);
 }
 
 void setPresentLevel(void* context, float level) {
@@ -321,6 +331,7 @@ int runHost(const HostOptions& options, const HostHooks& hooks) {
     }
     ObjInterface* obj = loadObjectList(im, settings);
     setControlFolder(im, settings);
+    setSpeechFolder(im, settings);
 
     // With the menu system the menus play their own music; the test screen plays the host's.
     MnuInterface* mnu = nullptr;

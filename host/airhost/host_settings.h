@@ -10,6 +10,7 @@
 //   FlightFolder=.\           working folder and start-up file of the flight engine
 //   FlightStartup=Flight.ini
 //   TerrainFolder=Terrain     the terrain folder: one subfolder per terrain
+//   SpeechFolder=Speech       the speech system's folder of speech sound files (SPC), when it is loaded
 //   WindowWidth=800           client size of the window
 //   WindowHeight=600
 //   Windowed=TRUE
@@ -47,6 +48,7 @@ struct HostSettings {
     std::string flightFolder = ".\\";
     std::string flightStartup = "Flight.ini";
     std::string terrainFolder = "Terrain";
+    std::string speechFolder;
     int windowWidth = 800;
     int windowHeight = 600;
     bool windowed = true;

@@ -47,7 +47,7 @@ struct StationLoad {
 // One aircraft of an aircraft mission: the aircraft's creation record.
 struct AircraftRecord {
     ObjectCreateParams head;  // name, place, heading, speed, status flags, creator link
-    int32_t aircraftType;  // index in the aircraft type list, -1 none
+    int32_t aircraftType;     // index in the aircraft type list, -1 none
     int32_t spare;
     int16_t onGround;
     int16_t textureSet;
@@ -65,8 +65,8 @@ struct AircraftRecord {
 // ground mission set-up).
 struct GroundObjectRecord {
     ObjectCreateParams head;  // name, place, heading, speed, status flags, creator link
-    int32_t groundType;  // index in the ground type list, -1 none
-    int16_t placement;   // set to -1 when the unit is placed
+    int32_t groundType;       // index in the ground type list, -1 none
+    int16_t placement;        // set to -1 when the unit is placed
     int16_t spare;
 };
 

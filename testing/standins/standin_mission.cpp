@@ -27,7 +27,8 @@ public:
             dbgPrint("...stand-in mission: no memory for the mission!");
             return 0;
         }
-        if (!ter->terSelectTerrain(kTerrain)) dbgPrint("...stand-in mission: terrain %s not found!", kTerrain);
+        if (!ter->terSelectTerrain(kTerrain))
+            dbgPrint("...stand-in mission: terrain %s not found!", kTerrain);
         return 1;
     }
 
@@ -110,14 +111,9 @@ private:
 
 StandinMission g_control;
 
-const ServiceModule kModule{"Standinmission",
-                            "MSN",
-                            static_cast<MsnInterface*>(&g_control),
-                            nullptr,
-                            nullptr,
-                            nullptr,
-                            [] { g_control.msnShutdown(); },
-                            [] { return g_control.msnInit(); }};
+const ServiceModule kModule{
+    "Standinmission", "MSN",   static_cast<MsnInterface*>(&g_control), nullptr,
+    nullptr,          nullptr, [] { g_control.msnShutdown(); },        [] { return g_control.msnInit(); }};
 
 }  // namespace
 

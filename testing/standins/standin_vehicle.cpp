@@ -186,7 +186,8 @@ public:
         if (vehicle == nullptr) return nullptr;
         vehicle->initObject(static_cast<const ObjectCreateParams*>(params));
         if (!vehicle->build()) {
-            dbgPrint("...stand-in vehicle: %s cannot be built!", static_cast<const ObjectCreateParams*>(params)->name);
+            dbgPrint("...stand-in vehicle: %s cannot be built!",
+                     static_cast<const ObjectCreateParams*>(params)->name);
             vehicle->destroyObject();
             return nullptr;
         }

@@ -39,7 +39,9 @@ public:
     int32_t vmgIsInsideView() override { return 0; }
     void vmgSetShowCockpit(int32_t) override {}
 
-    float vmgGetViewFOVByIndex(int32_t index) override { return index == 0 ? kFieldOfView : kDefaultViewFieldOfView; }
+    float vmgGetViewFOVByIndex(int32_t index) override {
+        return index == 0 ? kFieldOfView : kDefaultViewFieldOfView;
+    }
     ObjectHandle vmgGetViewObjectByIndex(int32_t index) override { return index == 0 ? focus_ : kNoObject; }
     void vmgGetViewPositionByIndex(int32_t index, double out[3]) override {
         const CameraState c = at(index);
@@ -162,8 +164,8 @@ void stop() {
     if (g_views.obj != nullptr) imRelease(moduleGlobals().im, "OBJ", &g_views.obj);
 }
 
-const ServiceModule kModule{"Standinviews", "VMG", static_cast<VmgInterface*>(&g_views), nullptr, nullptr, start,
-                            stop};
+const ServiceModule kModule{"Standinviews", "VMG", static_cast<VmgInterface*>(&g_views), nullptr, nullptr,
+                            start,          stop};
 
 }  // namespace
 

@@ -32,8 +32,8 @@ TEST(CommandLine, ParsesEveryOptionAndRefusesBadValues) {
     EXPECT_FALSE(f.viewer);
 
     const std::vector<std::vector<const char*>> bad = {
-        {"Airhost", "--frames"},         {"Airhost", "--frames", "-1"}, {"Airhost", "--frames", "10x"},
-        {"Airhost", "--seconds", "nan"}, {"Airhost", "--what"},         {"Airhost", "--game"},
+        {"Airhost", "--frames"},         {"Airhost", "--frames", "-1"},  {"Airhost", "--frames", "10x"},
+        {"Airhost", "--seconds", "nan"}, {"Airhost", "--what"},          {"Airhost", "--game"},
         {"Airhost", "--sound-wav"},      {"Airhost", "--sound-wav", ""}, {"Airhost", "--viewer", "--flight"}};
     for (const auto& args : bad) {
         HostOptions b;

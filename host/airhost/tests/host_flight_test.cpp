@@ -28,16 +28,17 @@ void makeGame(const testkit::TempDir& dir, const std::string& missions, const st
         fs::create_symlink(entry.path(), fs::path(dir.path()) / name);
     }
     fs::create_symlink(TEST_FLIGHT_MODULE, fs::path(dir.path()) / "Testflight.so");
-    dir.write("Airhost.ini", "[Airhost]\r\nFlightStartup=" + startup +
-                                 "\r\nTerrainFolder=Terrain\r\n"
-                                 "[Missions]\r\nMissionControlList=MissionControlList\r\n" +
-                                 missions +
-                                 "[Modules]\r\nModule001=Sortiebook\r\nModule002=LexiconA\r\nModule003=Inputdev\r\n"
-                                 "Module004=Surfacedev\r\nModule005=Landscape\r\nModule006=Audiodev\r\n"
-                                 "Module007=Entityhub\r\nModule008=Voiceover\r\nModule009=Skyweather\r\n"
-                                 "Module010=Rendercore\r\n"
-                                 "[MissionModules]\r\n" +
-                                 missionModules + "[Objects]\r\nObjectList=ObjectList.ini\r\n");
+    dir.write("Airhost.ini",
+              "[Airhost]\r\nFlightStartup=" + startup +
+                  "\r\nTerrainFolder=Terrain\r\nSpeechFolder=Speech\r\n"
+                  "[Missions]\r\nMissionControlList=MissionControlList\r\n" +
+                  missions +
+                  "[Modules]\r\nModule001=Sortiebook\r\nModule002=LexiconA\r\nModule003=Inputdev\r\n"
+                  "Module004=Surfacedev\r\nModule005=Landscape\r\nModule006=Audiodev\r\n"
+                  "Module007=Entityhub\r\nModule008=Voiceover\r\nModule009=Skyweather\r\n"
+                  "Module010=Rendercore\r\n"
+                  "[MissionModules]\r\n" +
+                  missionModules + "[Objects]\r\nObjectList=ObjectList.ini\r\n");
 }
 
 // The index of the first line that equals text, -1 when none.
@@ -70,18 +71,50 @@ TEST(HostFlight, TheFlightRunsBetweenItsModulesUntilTheFrameLimit) {
     const int mission = lineOf(log, "Standinmission DLL Initialized...");
     const int particles = lineOf(log, "Standinparticles DLL Initialized...");
     const int views = lineOf(log, "Standinviews DLL Initialized...");
+    const int held = lineOf(log, "Testflight: mission control held");  // its start, before the line below
     const int engine = lineOf(log, "Testflight DLL Initialized...");
-    const int held = lineOf(log, "Testflight: mission control held");
     const int flight = lineOf(log, "Testflight: flight .\\ Flight.ini");
     const int frames = lineOf(log, "Testflight: 5 frames");
     const int engineGone = lineOf(log, "Testflight DLL Deinitialized...");
     const int viewsGone = lineOf(log, "Standinviews DLL Deinitialized...");
     const int particlesGone = lineOf(log, "Standinparticles DLL Deinitialized...");
     const int missionGone = lineOf(log, "Standinmission DLL Deinitialized...");
-    const std::vector<int> order = {mission, particles, views,     engine,        held,      flight,
+    const std::vector<int> order = {mission, particles,  views,     held,          engine,     flight,
                                     frames,  engineGone, viewsGone, particlesGone, missionGone};
     for (size_t i = 0; i < order.size(); ++i) EXPECT_GE(order[i], 0) << "step " << i << " is missing";
-    EXPECT_TRUE(std::is_sorted(order.begin(), order.end()));
+    for (size_t i = 1; i < order.size(); ++i) EXPECT_LT(order[i - 1], order[i]) << "step " << i;
+    EXPECT_FALSE(anyHeld(log));
+}
+
+// The stand-ins serve a flight: the mission control read the sample settings (the event log holds
+// MaxEventLog records) and the flight's speech concepts without a missing file, created the player's
+// vehicle, which flies north at its creation speed and height, and the view follows it from behind.
+TEST(HostFlight, TheStandinsServeTheFlight) {
+    testkit::TempDir dir;
+    makeGame(dir, kStandinMission, kAllModules, "Probe.ini");
+    testkit::CoreLog log(false);
+    HostOptions options;
+    options.gameDir = dir.path();
+    options.headless = true;
+    options.flight = true;
+    options.frames = 20;
+    ASSERT_EQ(runHost(options), 0);
+    EXPECT_GE(lineOf(log, "Testflight: graphics 1"), 0);
+    EXPECT_GE(lineOf(log, "Testflight: event log 512"), 0);
+    EXPECT_GE(lineOf(log, "Testflight: mission objects 1"), 0);
+    EXPECT_GE(lineOf(log, "Testflight: 20 frames"), 0);
+    EXPECT_GE(lineOf(log, "Testflight: start 16000.0 8000.0 600.0"), 0);
+    EXPECT_GE(lineOf(log, "Testflight: end 16000.0 8120.0 600.0"), 0);  // 20 steps of 0.05 s at 120 m/s
+    EXPECT_GE(lineOf(log, "Testflight: view 16000.0 8090.0 608.0"), 0);
+    const int from = lineOf(log, "Testflight: concepts");
+    const int to = lineOf(log, "Testflight: concepts loaded");
+    ASSERT_GE(from, 0);
+    ASSERT_GT(to, from);
+    for (int i = from + 1; i < to; ++i) ADD_FAILURE() << "while the concepts load: " << log.lines[i];
+    for (const std::string& line : log.lines) {
+        EXPECT_EQ(line.find("not found"), std::string::npos) << line;
+        EXPECT_EQ(line.find("stand-in"), std::string::npos) << line;
+    }
     EXPECT_FALSE(anyHeld(log));
 }
 
@@ -112,10 +145,12 @@ TEST(HostFlight, NoFlightWithoutItsEngineOrMissionControl) {
         const char* line;
     } cases[] = {
         {kStandinMission, "Module001=Standinparticles\r\nModule002=Standinviews\r\n",
-         "Airhost: no flight engine (FLT) is loaded: [MissionModules] of Airhost.ini names none that registers "
+         "Airhost: no flight engine (FLT) is loaded: [MissionModules] of Airhost.ini names none that "
+         "registers "
          "it"},
         {"", kAllModules,
-         "Airhost: Airhost.ini names no mission-control module for a flight ([Missions] FlightMissionControl)"},
+         "Airhost: Airhost.ini names no mission-control module for a flight ([Missions] "
+         "FlightMissionControl)"},
         {"FlightMissionControl=Nosuchmission\r\n", kAllModules,
          "Airhost: the mission-control module Nosuchmission cannot be loaded"},
     };
