@@ -30,7 +30,7 @@ bool parseSeconds(const char* text, double& out) {
 
 const char* commandLineUsage() {
     return "Usage: Airhost [--game DIR] [--headless] [--input FILE] [--frames N] [--seconds S]\n"
-           "               [--screenshot-every N] [--sound-wav FILE] [--viewer] [--version]\n";
+           "               [--screenshot-every N] [--sound-wav FILE] [--viewer | --flight] [--version]\n";
 }
 
 bool parseCommandLine(int argc, const char* const* argv, HostOptions& out, std::string& error) {
@@ -49,6 +49,8 @@ bool parseCommandLine(int argc, const char* const* argv, HostOptions& out, std::
             out.version = true;
         } else if (std::strcmp(a, "--viewer") == 0) {
             out.viewer = true;
+        } else if (std::strcmp(a, "--flight") == 0) {
+            out.flight = true;
         } else if (std::strcmp(a, "--help") == 0 || std::strcmp(a, "-h") == 0) {
             out.help = true;
         } else if (std::strcmp(a, "--game") == 0) {
@@ -89,6 +91,10 @@ bool parseCommandLine(int argc, const char* const* argv, HostOptions& out, std::
             error = std::string("unknown option ") + a;
             return false;
         }
+    }
+    if (out.viewer && out.flight) {
+        error = "--viewer and --flight cannot be given together";
+        return false;
     }
     return true;
 }

@@ -12,6 +12,7 @@ struct HostOptions {
     double seconds = -1;          // --seconds S: stop after S seconds
     int64_t screenshotEvery = 0;  // --screenshot-every N: a screenshot every N frames
     bool viewer = false;          // --viewer: the graphics engine shows the sample models
+    bool flight = false;          // --flight: one flight from the flight start-up file, no menus
     std::string soundWav;         // --sound-wav FILE: every mixed sound frame also goes to this WAV file
     bool version = false;         // --version
     bool help = false;            // --help

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "host/airhost/display_test_screen.h"
+#include "host/airhost/host_flight.h"
 #include "host/airhost/host_settings.h"
 #include "host/airhost/host_sound.h"
 #include "host/airhost/input_file.h"
@@ -25,12 +26,12 @@
 #include "support/interfaces/ctl.h"
 #include "support/interfaces/dll.h"
 #include "support/interfaces/dsp.h"
-#include "support/interfaces/flt.h"
 #include "support/interfaces/fmg.h"
 #include "support/interfaces/im.h"
 #include "support/interfaces/mmg.h"
 #include "support/interfaces/mnu.h"
 #include "support/interfaces/obj.h"
+#include "support/interfaces/spc.h"
 #include "support/interfaces/ter.h"
 #include "support/module_globals.h"
 #include "support/paths.h"
@@ -45,6 +46,7 @@ struct HostRun {
     int64_t frame = 0;
     uint64_t startUs = 0;
     bool limitReached = false;
+    bool closed = false;       // the player asked to close the window
     int64_t screenshots = -1;  // the number of the next screenshot, found at the first one
 };
 
@@ -52,6 +54,7 @@ intptr_t windowProc(void* context, const plat::win::Message& message) {
     auto* run = static_cast<HostRun*>(context);
     switch (message.id) {
     case plat::win::kMsgActivate: applicationService().appSetActive(message.wParam != 0 ? 1 : 0); return 0;
+    case plat::win::kMsgClose: run->closed = true; return run->window->defaultWindowProc(message);
     case plat::win::kMsgMove:
     case plat::win::kMsgSize: {
         plat::win::Rect r;
@@ -139,6 +142,15 @@ void setControlFolder(ImInterface* im, const HostSettings& settings) {
     imRelease(im, "CTL", &ctl);
 }
 
+// The speech system gets the folder of its speech sound files; the speech file names the fragments'
+// files and its text table relative to it.
+void setSpeechFolder(ImInterface* im, const HostSettings& settings) {
+    SpcInterface* spc = nullptr;
+    if (settings.speechFolder.empty() || !imGet(im, "SPC", &spc)) return;
+    spc->spcSetSpeechDirectory(settings.speechFolder.c_str());
+    imRelease(im, "SPC", &spc);
+}
+
 void setPresentLevel(void* context, float level) {
     static_cast<plat::win::BackendWindow*>(context)->setPresentLevel(level);
 }
@@ -176,22 +188,29 @@ void runTestScreen(HostRun& run) {
 }
 
 // The front end and the flights in turn, at up to 60 frames a second: the menus until the player
-// quits (1) or asks to fly (0); a flight through the flight engine when one is loaded, else back to
-// the menus. Closing the window or a frame or time limit ends the menus with quit.
+// quits (1) or asks to fly (0); then a flight with the mission modules (back to the menus when no
+// flight engine is among them). Closing the window or a frame or time limit ends the menus with quit.
 void runFrontEnd(MnuInterface* mnu, const HostSettings& settings) {
     frameClock().clkSetMinFramePeriod(16);
     ImInterface* im = hostInterfaceManager();
     while (mnu->mnuRunMenus(settings.menuFolder.c_str(), settings.menuStartup.c_str(),
                             settings.startMenu.c_str()) == 0) {
-        FltInterface* flt = nullptr;
-        if (!imGet(im, "FLT", &flt)) {
-            dbgPrint("Airhost: no flight engine (FLT) to fly the prepared mission, back to the menus");
-            continue;
-        }
-        const int quit = flt->fltRunFlight(settings.flightFolder.c_str(), settings.flightStartup.c_str());
-        imRelease(im, "FLT", &flt);
-        if (quit != 0) break;
+        if (hostFlyOnce(im, settings) == FlightResult::kQuit) break;
     }
+}
+
+// --flight: one flight without the menus. The exit code is 0 when the flight ran: it ended with
+// the exit code, or the host's frame or time limit or the closed window ended it; 1 when it could
+// not fly or ended with the quit code of its own.
+int runOneFlight(const HostRun& run, const HostSettings& settings) {
+    frameClock().clkSetMinFramePeriod(16);
+    const FlightResult result = hostRunSingleFlight(hostInterfaceManager(), settings);
+    if (result == FlightResult::kNotFlown) return 1;
+    if (result == FlightResult::kQuit && !run.limitReached && !run.closed) {
+        std::fprintf(stderr, "Airhost: the flight could not be loaded or ended with the quit code\n");
+        return 1;
+    }
+    return 0;
 }
 
 }  // namespace
@@ -312,18 +331,22 @@ int runHost(const HostOptions& options, const HostHooks& hooks) {
     }
     ObjInterface* obj = loadObjectList(im, settings);
     setControlFolder(im, settings);
+    setSpeechFolder(im, settings);
 
     // With the menu system the menus play their own music; the test screen plays the host's.
     MnuInterface* mnu = nullptr;
-    if (!imGet(im, "MNU", &mnu)) sound.startMusic(im, settings.menuMusic);
+    if (!imGet(im, "MNU", &mnu) && !options.flight) sound.startMusic(im, settings.menuMusic);
 
     window->showWindow(plat::win::kShowNormal);
     app.appBringToForeground();
     if (hooks.started) hooks.started(hooks.context, im);
     run.startUs = plat::os::monotonicUs();
-    int viewerResult = 0;
+    int exitCode = 0;
     if (options.viewer) {
-        viewerResult = runModelViewer(im, kViewerFile, run.window->clientWidth(), run.window->clientHeight());
+        exitCode = runModelViewer(im, kViewerFile, run.window->clientWidth(), run.window->clientHeight());
+        if (mnu != nullptr) imRelease(im, "MNU", &mnu);
+    } else if (options.flight) {
+        exitCode = runOneFlight(run, settings);
         if (mnu != nullptr) imRelease(im, "MNU", &mnu);
     } else if (mnu != nullptr) {
         runFrontEnd(mnu, settings);
@@ -361,5 +384,5 @@ int runHost(const HostOptions& options, const HostHooks& hooks) {
                     static_cast<long long>(run.screenshots), plat::os::getCurrentDir().c_str());
     else
         std::printf("Airhost: %lld frames ran; no screenshots\n", frames);
-    return viewerResult;
+    return exitCode;
 }

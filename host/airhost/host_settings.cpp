@@ -69,6 +69,7 @@ bool readHostSettings(const char* fileName, HostSettings& out, std::string* prob
     out.flightFolder = text(ini, s, "FlightFolder", out.flightFolder);
     out.flightStartup = text(ini, s, "FlightStartup", out.flightStartup);
     out.terrainFolder = text(ini, s, "TerrainFolder", out.terrainFolder);
+    out.speechFolder = text(ini, s, "SpeechFolder", out.speechFolder);
     int w = ini.iniGetInt(s, "WindowWidth", out.windowWidth);
     int h = ini.iniGetInt(s, "WindowHeight", out.windowHeight);
     if (w >= 160 && w <= 8192) out.windowWidth = w;
@@ -83,10 +84,12 @@ bool readHostSettings(const char* fileName, HostSettings& out, std::string* prob
     out.pilotFolder = text(ini, m, "PilotFolder", out.pilotFolder);
     out.pilotList = text(ini, m, "PilotList", out.pilotList);
     out.networkModule = text(ini, m, "NetworkModule", out.networkModule);
+    out.flightMissionControl = text(ini, m, "FlightMissionControl", out.flightMissionControl);
     out.objectFolder = text(ini, "Objects", "ObjectFolder", out.objectFolder);
     out.objectList = text(ini, "Objects", "ObjectList", out.objectList);
     out.controlFolder = text(ini, "Controls", "ControlFolder", out.controlFolder);
     out.catalogs = numbered(ini, "Catalogs", "Catalog%03d");
     out.modules = numbered(ini, "Modules", "Module%03d");
+    out.missionModules = numbered(ini, "MissionModules", "Module%03d");
     return true;
 }

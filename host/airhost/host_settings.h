@@ -10,6 +10,7 @@
 //   FlightFolder=.\           working folder and start-up file of the flight engine
 //   FlightStartup=Flight.ini
 //   TerrainFolder=Terrain     the terrain folder: one subfolder per terrain
+//   SpeechFolder=Speech       the speech system's folder of speech sound files (SPC), when it is loaded
 //   WindowWidth=800           client size of the window
 //   WindowHeight=600
 //   Windowed=TRUE
@@ -18,6 +19,8 @@
 //   [Missions]                folders and files of the mission manager (MMG), when it is loaded
 //   MissionControlFolder=     MissionControlList=MissionControlList  MissionFolder=Missions
 //   CampaignFolder=Campaigns  PilotFolder=Pilots  PilotList=Pilots\Pilots.ini  NetworkModule=Netlink
+//   FlightMissionControl=     the mission-control module that --flight loads through MMG (a DLLName
+//                             of the mission-control list)
 //   [Objects]                 the object manager (OBJ), when it is loaded
 //   ObjectFolder=.\           object-type modules and the object list (relative to the game folder)
 //   ObjectList=ObjectList.ini
@@ -27,6 +30,9 @@
 //   Catalog001=Data.cat
 //   [Modules]                 service modules loaded in this order
 //   Module001=Surfacedev
+//   [MissionModules]          the modules that acquire MSN when they start (world manager, flight
+//   Module001=Aerodyn         engine, views...): loaded in this order for each flight, once a
+//                             mission-control module is loaded, and freed in reverse after it
 #pragma once
 
 #include <string>
@@ -42,6 +48,7 @@ struct HostSettings {
     std::string flightFolder = ".\\";
     std::string flightStartup = "Flight.ini";
     std::string terrainFolder = "Terrain";
+    std::string speechFolder;
     int windowWidth = 800;
     int windowHeight = 600;
     bool windowed = true;
@@ -53,11 +60,13 @@ struct HostSettings {
     std::string pilotFolder = "Pilots";
     std::string pilotList = "Pilots\\Pilots.ini";
     std::string networkModule = "Netlink";
+    std::string flightMissionControl;
     std::string objectFolder = ".\\";
     std::string objectList = "ObjectList.ini";
     std::string controlFolder = ".\\";
     std::vector<std::string> catalogs;
     std::vector<std::string> modules;
+    std::vector<std::string> missionModules;
 };
 
 // Reads the file (through the file manager when the core runs); false when it cannot be read

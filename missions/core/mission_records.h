@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "support/interfaces/msn.h"
+#include "support/interfaces/object_create_params.h"
 #include "support/list.h"
 #include "support/mission_params.h"
 #include "support/record_array.h"
@@ -43,22 +44,10 @@ struct StationLoad {
     int16_t spare;
 };
 
-// The head of every object's creation record, which the object framework reads: name, place,
-// heading (radians), forward speed, the new object's status flags and the creator link (meaningful
-// only on the machine that made the record).
-struct CreationRecordHead {
-    char name[128];
-    double position[3];
-    float heading;
-    float speed;
-    uint32_t flags;
-    void* creatorLink;
-};
-
 // One aircraft of an aircraft mission: the aircraft's creation record.
 struct AircraftRecord {
-    CreationRecordHead head;
-    int32_t aircraftType;  // index in the aircraft type list, -1 none
+    ObjectCreateParams head;  // name, place, heading, speed, status flags, creator link
+    int32_t aircraftType;     // index in the aircraft type list, -1 none
     int32_t spare;
     int16_t onGround;
     int16_t textureSet;
@@ -75,9 +64,9 @@ struct AircraftRecord {
 // One unit of a ground mission: the ground unit's creation record (its further fields come with the
 // ground mission set-up).
 struct GroundObjectRecord {
-    CreationRecordHead head;
-    int32_t groundType;  // index in the ground type list, -1 none
-    int16_t placement;   // set to -1 when the unit is placed
+    ObjectCreateParams head;  // name, place, heading, speed, status flags, creator link
+    int32_t groundType;       // index in the ground type list, -1 none
+    int16_t placement;        // set to -1 when the unit is placed
     int16_t spare;
 };
 

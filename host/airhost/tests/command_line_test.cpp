@@ -25,11 +25,16 @@ TEST(CommandLine, ParsesEveryOptionAndRefusesBadValues) {
     EXPECT_DOUBLE_EQ(o.seconds, 2.5);
     EXPECT_EQ(o.screenshotEvery, 10);
     EXPECT_TRUE(o.version);
+    const char* flight[] = {"Airhost", "--flight"};
+    HostOptions f;
+    ASSERT_TRUE(parseCommandLine(2, flight, f, error)) << error;
+    EXPECT_TRUE(f.flight);
+    EXPECT_FALSE(f.viewer);
 
     const std::vector<std::vector<const char*>> bad = {
-        {"Airhost", "--frames"},         {"Airhost", "--frames", "-1"}, {"Airhost", "--frames", "10x"},
-        {"Airhost", "--seconds", "nan"}, {"Airhost", "--what"},         {"Airhost", "--game"},
-        {"Airhost", "--sound-wav"},      {"Airhost", "--sound-wav", ""}};
+        {"Airhost", "--frames"},         {"Airhost", "--frames", "-1"},  {"Airhost", "--frames", "10x"},
+        {"Airhost", "--seconds", "nan"}, {"Airhost", "--what"},          {"Airhost", "--game"},
+        {"Airhost", "--sound-wav"},      {"Airhost", "--sound-wav", ""}, {"Airhost", "--viewer", "--flight"}};
     for (const auto& args : bad) {
         HostOptions b;
         std::string e;
@@ -46,7 +51,9 @@ TEST(HostSettings, ReadsTheFoldersCatalogsAndModulesInOrder) {
         "Airhost.ini",
         "[Airhost]\r\nLibraryFolder=Modules\r\nWindowWidth=1024\r\nWindowHeight=99999\r\nWindowed=FALSE\r\n"
         "[Catalogs]\r\nCatalog001=A.cat\r\nCatalog002=B.cat\r\n"
-        "[Modules]\r\nModule001=Surfacedev\r\nModule002=Inputdev\r\nModule004=Skipped\r\n");
+        "[Missions]\r\nFlightMissionControl=Standinmission\r\n"
+        "[Modules]\r\nModule001=Surfacedev\r\nModule002=Inputdev\r\nModule004=Skipped\r\n"
+        "[MissionModules]\r\nModule001=Worldgrid\r\nModule002=Aerodyn\r\n");
     HostSettings s;
     ASSERT_TRUE(readHostSettings("Airhost.ini", s));
     EXPECT_EQ(s.libraryFolder, "Modules");
@@ -55,6 +62,8 @@ TEST(HostSettings, ReadsTheFoldersCatalogsAndModulesInOrder) {
     EXPECT_FALSE(s.windowed);
     EXPECT_EQ(s.catalogs, (std::vector<std::string>{"A.cat", "B.cat"}));
     EXPECT_EQ(s.modules, (std::vector<std::string>{"Surfacedev", "Inputdev"}));
+    EXPECT_EQ(s.missionModules, (std::vector<std::string>{"Worldgrid", "Aerodyn"}));
+    EXPECT_EQ(s.flightMissionControl, "Standinmission");
     EXPECT_EQ(s.optionFile, "Options.ini");
     HostSettings none;
     EXPECT_FALSE(readHostSettings("Missing.ini", none));

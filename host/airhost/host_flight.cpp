@@ -1,0 +1,70 @@
+#include "host/airhost/host_flight.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "host/airhost/host_settings.h"
+#include "host/core/dll_manager.h"
+#include "support/interfaces/dll.h"
+#include "support/interfaces/flt.h"
+#include "support/interfaces/im.h"
+#include "support/interfaces/mmg.h"
+#include "support/module_globals.h"
+
+namespace {
+
+// A line for the player (standard error) and the same in the debug log.
+template <typename... Args>
+void report(const char* format, Args... args) {
+    char line[512];
+    std::snprintf(line, sizeof line, format, args...);
+    std::fprintf(stderr, "Airhost: %s\n", line);
+    dbgPrint("Airhost: %s", line);
+}
+
+}  // namespace
+
+FlightResult hostFlyOnce(ImInterface* im, const HostSettings& settings) {
+    DllInterface* dll = moduleGlobals().dll;
+    std::vector<std::string> loaded;
+    for (const std::string& module : settings.missionModules) {
+        if (dll != nullptr && dll->dllLoadLibrary(module.c_str()))
+            loaded.push_back(module);
+        else
+            report("the mission module %s cannot be loaded: %s", module.c_str(), dllLastLoadError());
+    }
+    FlightResult result = FlightResult::kNotFlown;
+    FltInterface* flt = nullptr;
+    if (imGet(im, "FLT", &flt)) {
+        const int quit = flt->fltRunFlight(settings.flightFolder.c_str(), settings.flightStartup.c_str());
+        imRelease(im, "FLT", &flt);
+        result = quit != 0 ? FlightResult::kQuit : FlightResult::kExited;
+    } else {
+        report(
+            "no flight engine (FLT) is loaded: [MissionModules] of Airhost.ini names none that registers it");
+    }
+    for (auto it = loaded.rbegin(); it != loaded.rend(); ++it) dll->dllFreeLibrary(it->c_str());
+    return result;
+}
+
+FlightResult hostRunSingleFlight(ImInterface* im, const HostSettings& settings) {
+    MmgInterface* mmg = nullptr;
+    if (!imGet(im, "MMG", &mmg)) {
+        report("no mission manager (MMG) is loaded to load the flight's mission control");
+        return FlightResult::kNotFlown;
+    }
+    FlightResult result = FlightResult::kNotFlown;
+    if (settings.flightMissionControl.empty()) {
+        report("Airhost.ini names no mission-control module for a flight ([Missions] FlightMissionControl)");
+    } else {
+        mmg->mmgLoadMissionControl(settings.flightMissionControl.c_str());
+        if (mmg->mmgIsMissionControlLoaded())
+            result = hostFlyOnce(im, settings);
+        else
+            report("the mission-control module %s cannot be loaded", settings.flightMissionControl.c_str());
+        mmg->mmgUnloadMissionControl();
+    }
+    imRelease(im, "MMG", &mmg);
+    return result;
+}

@@ -1,0 +1,25 @@
+// Flights in the host. The modules that acquire MSN when they start (the world manager, the flight
+// engine, the view manager...) are named by the [MissionModules] list of Airhost.ini: for each
+// flight they are loaded, in order, once a mission-control module is loaded, and freed in reverse
+// before it may go. --flight flies once without the menus, with the mission-control module that
+// Airhost.ini names.
+#pragma once
+
+struct HostSettings;
+class ImInterface;
+
+// What a flight gave.
+enum class FlightResult {
+    kNotFlown,  // no flight engine (FLT), or no mission-control module for --flight; logged
+    kExited,    // fltRunFlight returned 0 (the exit code)
+    kQuit,      // fltRunFlight returned 1 (quit code, closed window, or a flight that did not load)
+};
+
+// Loads the mission modules (one that cannot be loaded is logged and left out), acquires FLT and
+// runs one flight from the flight folder's start-up file, then releases FLT and frees the modules
+// in reverse order.
+FlightResult hostFlyOnce(ImInterface* im, const HostSettings& settings);
+
+// --flight: loads the mission-control module FlightMissionControl through MMG, flies once as above
+// and unloads the mission-control module last.
+FlightResult hostRunSingleFlight(ImInterface* im, const HostSettings& settings);

@@ -1,0 +1,173 @@
+// One flight without the menus (--flight), in-process: a copy of the sample game whose Airhost.ini
+// names the stand-in mission control and a list of mission modules ending with a small flight
+// engine of the test's. The host loads the mission control through the mission manager, then the
+// mission modules in order, flies, frees the modules in reverse and the mission control last; a
+// missing flight engine or mission control is said and ends the run with 1.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "host/airhost/host_program.h"
+#include "testing/core_log.h"
+#include "testing/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The sample game's files as links, the test's flight engine beside them and an Airhost.ini of
+// the test's.
+void makeGame(const testkit::TempDir& dir, const std::string& missions, const std::string& missionModules,
+              const std::string& startup) {
+    for (const fs::directory_entry& entry : fs::directory_iterator(AIRHOST_GAME_DIR)) {
+        const std::string name = entry.path().filename().string();
+        if (name == "Airhost.ini" || name == "Screenshots") continue;
+        fs::create_symlink(entry.path(), fs::path(dir.path()) / name);
+    }
+    fs::create_symlink(TEST_FLIGHT_MODULE, fs::path(dir.path()) / "Testflight.so");
+    dir.write("Airhost.ini",
+              "[Airhost]\r\nFlightStartup=" + startup +
+                  "\r\nTerrainFolder=Terrain\r\nSpeechFolder=Speech\r\n"
+                  "[Missions]\r\nMissionControlList=MissionControlList\r\n" +
+                  missions +
+                  "[Modules]\r\nModule001=Sortiebook\r\nModule002=LexiconA\r\nModule003=Inputdev\r\n"
+                  "Module004=Surfacedev\r\nModule005=Landscape\r\nModule006=Audiodev\r\n"
+                  "Module007=Entityhub\r\nModule008=Voiceover\r\nModule009=Skyweather\r\n"
+                  "Module010=Rendercore\r\n"
+                  "[MissionModules]\r\n" +
+                  missionModules + "[Objects]\r\nObjectList=ObjectList.ini\r\n");
+}
+
+// The index of the first line that equals text, -1 when none.
+int lineOf(const testkit::CoreLog& log, const std::string& text) {
+    auto it = std::find(log.lines.begin(), log.lines.end(), text);
+    return it == log.lines.end() ? -1 : static_cast<int>(it - log.lines.begin());
+}
+
+bool anyHeld(const testkit::CoreLog& log) {
+    return std::any_of(log.lines.begin(), log.lines.end(), [](const std::string& line) {
+        return line.find("has reference count") != std::string::npos;
+    });
+}
+
+const char* kStandinMission = "FlightMissionControl=Standinmission\r\n";
+const char* kAllModules = "Module001=Standinparticles\r\nModule002=Standinviews\r\nModule003=Testflight\r\n";
+
+TEST(HostFlight, TheFlightRunsBetweenItsModulesUntilTheFrameLimit) {
+    testkit::TempDir dir;
+    makeGame(dir, kStandinMission, kAllModules, "Flight.ini");
+    testkit::CoreLog log(false);
+    HostOptions options;
+    options.gameDir = dir.path();
+    options.headless = true;
+    options.flight = true;
+    options.frames = 5;
+    ASSERT_EQ(runHost(options), 0);
+
+    // Loaded in order, the flight engine with mission control held; freed in reverse.
+    const int mission = lineOf(log, "Standinmission DLL Initialized...");
+    const int particles = lineOf(log, "Standinparticles DLL Initialized...");
+    const int views = lineOf(log, "Standinviews DLL Initialized...");
+    const int held = lineOf(log, "Testflight: mission control held");  // its start, before the line below
+    const int engine = lineOf(log, "Testflight DLL Initialized...");
+    const int flight = lineOf(log, "Testflight: flight .\\ Flight.ini");
+    const int frames = lineOf(log, "Testflight: 5 frames");
+    const int engineGone = lineOf(log, "Testflight DLL Deinitialized...");
+    const int viewsGone = lineOf(log, "Standinviews DLL Deinitialized...");
+    const int particlesGone = lineOf(log, "Standinparticles DLL Deinitialized...");
+    const int missionGone = lineOf(log, "Standinmission DLL Deinitialized...");
+    const std::vector<int> order = {mission, particles,  views,     held,          engine,     flight,
+                                    frames,  engineGone, viewsGone, particlesGone, missionGone};
+    for (size_t i = 0; i < order.size(); ++i) EXPECT_GE(order[i], 0) << "step " << i << " is missing";
+    for (size_t i = 1; i < order.size(); ++i) EXPECT_LT(order[i - 1], order[i]) << "step " << i;
+    EXPECT_FALSE(anyHeld(log));
+}
+
+// The stand-ins serve a flight: the mission control read the sample settings (the event log holds
+// MaxEventLog records) and the flight's speech concepts without a missing file, created the player's
+// vehicle, which flies north at its creation speed and height, and the view follows it from behind.
+TEST(HostFlight, TheStandinsServeTheFlight) {
+    testkit::TempDir dir;
+    makeGame(dir, kStandinMission, kAllModules, "Probe.ini");
+    testkit::CoreLog log(false);
+    HostOptions options;
+    options.gameDir = dir.path();
+    options.headless = true;
+    options.flight = true;
+    options.frames = 20;
+    ASSERT_EQ(runHost(options), 0);
+    EXPECT_GE(lineOf(log, "Testflight: graphics 1"), 0);
+    EXPECT_GE(lineOf(log, "Testflight: event log 512"), 0);
+    EXPECT_GE(lineOf(log, "Testflight: mission objects 1"), 0);
+    EXPECT_GE(lineOf(log, "Testflight: 20 frames"), 0);
+    EXPECT_GE(lineOf(log, "Testflight: start 16000.0 8000.0 600.0"), 0);
+    EXPECT_GE(lineOf(log, "Testflight: end 16000.0 8120.0 600.0"), 0);  // 20 steps of 0.05 s at 120 m/s
+    EXPECT_GE(lineOf(log, "Testflight: view 16000.0 8090.0 608.0"), 0);
+    const int from = lineOf(log, "Testflight: concepts");
+    const int to = lineOf(log, "Testflight: concepts loaded");
+    ASSERT_GE(from, 0);
+    ASSERT_GT(to, from);
+    for (int i = from + 1; i < to; ++i) ADD_FAILURE() << "while the concepts load: " << log.lines[i];
+    for (const std::string& line : log.lines) {
+        EXPECT_EQ(line.find("not found"), std::string::npos) << line;
+        EXPECT_EQ(line.find("stand-in"), std::string::npos) << line;
+    }
+    EXPECT_FALSE(anyHeld(log));
+}
+
+TEST(HostFlight, ItsOwnEndDecidesTheExitCode) {
+    struct Case {
+        const char* startup;  // the test engine reads "ExitN"/"QuitN" as an end after N frames
+        int exitCode;
+    } cases[] = {{"Exit3.ini", 0}, {"Quit3.ini", 1}};
+    for (const Case& c : cases) {
+        testkit::TempDir dir;
+        makeGame(dir, kStandinMission, kAllModules, c.startup);
+        testkit::CoreLog log(false);
+        HostOptions options;
+        options.gameDir = dir.path();
+        options.headless = true;
+        options.flight = true;
+        options.frames = 50;
+        EXPECT_EQ(runHost(options), c.exitCode) << c.startup;
+        EXPECT_GE(lineOf(log, "Testflight: 3 frames"), 0) << c.startup;
+        EXPECT_FALSE(anyHeld(log));
+    }
+}
+
+TEST(HostFlight, NoFlightWithoutItsEngineOrMissionControl) {
+    struct Case {
+        const char* missions;
+        const char* modules;
+        const char* line;
+    } cases[] = {
+        {kStandinMission, "Module001=Standinparticles\r\nModule002=Standinviews\r\n",
+         "Airhost: no flight engine (FLT) is loaded: [MissionModules] of Airhost.ini names none that "
+         "registers "
+         "it"},
+        {"", kAllModules,
+         "Airhost: Airhost.ini names no mission-control module for a flight ([Missions] "
+         "FlightMissionControl)"},
+        {"FlightMissionControl=Nosuchmission\r\n", kAllModules,
+         "Airhost: the mission-control module Nosuchmission cannot be loaded"},
+    };
+    for (const Case& c : cases) {
+        testkit::TempDir dir;
+        makeGame(dir, c.missions, c.modules, "Flight.ini");
+        testkit::CoreLog log(false);
+        HostOptions options;
+        options.gameDir = dir.path();
+        options.headless = true;
+        options.flight = true;
+        options.frames = 5;
+        EXPECT_EQ(runHost(options), 1) << c.line;
+        EXPECT_GE(lineOf(log, c.line), 0) << c.line;
+        EXPECT_LT(lineOf(log, "Testflight: flight .\\ Flight.ini"), 0);
+        EXPECT_FALSE(anyHeld(log));
+    }
+}
+
+}  // namespace

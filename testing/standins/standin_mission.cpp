@@ -1,0 +1,120 @@
+// Standinmission: a mission-control module (MSN, loaded through MMG) on the mission-control core
+// with one fixed mission: a generated single mission (kind 1) over the sample terrain Selkie, with
+// one flight of one aircraft, the player's, flying north at 600 m. Everything else is the core's:
+// the settings file MissionControl.ini and the squadron list read at start, the speech concepts of
+// the flight, the mission data and status records, and the plain answers of the other operations.
+// Pausing, time compression, changing the time of day and skipping time are all allowed.
+#include "missions/core/mission_control_base.h"
+#include "missions/core/mission_records.h"
+#include "support/interfaces/obj.h"
+#include "support/interfaces/ter.h"
+#include "support/module_entry.h"
+#include "support/strings.h"
+
+namespace {
+
+constexpr const char* kTerrain = "Selkie";
+constexpr const char* kVehicleType = "Standinvehicle";
+constexpr const char* kVehicleGroup = "AircraftGroup";
+constexpr double kStart[3] = {16000.0, 8000.0, 600.0};
+constexpr float kStartSpeed = 120.0f;  // m/s
+
+class StandinMission final : public MissionControlBase {
+public:
+    int msnInit() override {
+        if (!MissionControlBase::msnInit()) return 0;
+        if (!buildMission()) {
+            dbgPrint("...stand-in mission: no memory for the mission!");
+            return 0;
+        }
+        if (!ter->terSelectTerrain(kTerrain))
+            dbgPrint("...stand-in mission: terrain %s not found!", kTerrain);
+        return 1;
+    }
+
+    int msnCanSkipTime() override { return 1; }
+    const char* msnGetMissionMap() override { return kTerrain; }
+    void msnGetMissionDate(CalendarDate* out) override {
+        if (out != nullptr) *out = missionData.header.startDate;
+    }
+    void msnGetStartTime(TimeOfDay* out) override {
+        if (out != nullptr) *out = missionData.header.startTime;
+    }
+    void msnGetTimeOfDay(TimeOfDay* out) override { msnGetStartTime(out); }
+
+    // The player's aircraft through the object manager; 0 (the load stops) without its type.
+    int msnCreateMissionObjects() override {
+        AircraftMissionRecord* flight = msnGetAircraftMission(0);
+        FlightRecord* record = flightListGetAt(status.flights, 0);
+        const int32_t type = obj->objFindObjectType(kVehicleType);
+        if (flight == nullptr || record == nullptr || type < 0) {
+            dbgPrint("...stand-in mission: object type %s not found!", kVehicleType);
+            return 0;
+        }
+        const ObjectHandle handle =
+            obj->objCreateObject(type, obj->objFindObjectGroup(kVehicleGroup), &flight->members[0].head);
+        if (handle == kNoObject) return 0;
+        playerObject = handle;
+        record->members[0] = handle;
+        record->size = 1;
+        record->alive = 1;
+        return 1;
+    }
+
+    void msnDestroyMissionObjects() override {
+        if (playerObject != kNoObject && obj->objGetObject(playerObject) != nullptr)
+            obj->objDestroyObject(playerObject);
+        playerObject = kNoObject;
+        if (FlightRecord* record = flightListGetAt(status.flights, 0)) {
+            record->members[0] = kNoObject;
+            record->alive = 0;
+        }
+    }
+
+private:
+    bool buildMission() {
+        msnClearMissions();
+        MissionParams& header = missionData.header;
+        header.missionKind = 1;
+        strCopy(header.mapName, kTerrain, sizeof header.mapName);
+        strCopy(header.aircraftTypeName, kVehicleType, sizeof header.aircraftTypeName);
+        header.startTime = TimeOfDay{10, 30, 0, 0};
+        header.startDate = CalendarDate{2026, 6, 21};
+        strCopy(missionData.name, "Stand-in flight", sizeof missionData.name);
+
+        AircraftMissionRecord* flight = aircraftMissionCreate();
+        if (flight == nullptr) return false;
+        strCopy(flight->name, "Stand-in", sizeof flight->name);
+        flight->size = 1;
+        flight->flightIndex = 0;
+        flight->alignment = static_cast<int32_t>(obj->objGetStatusFlags("FRIENDLY"));
+        flight->speed = kStartSpeed;
+        for (int i = 0; i < 3; ++i) flight->position[i] = kStart[i];
+        ObjectCreateParams& head = flight->members[0].head;
+        strCopy(head.name, "Stand-in 1", sizeof head.name);
+        head.position = DVec3{kStart[0], kStart[1], kStart[2]};
+        head.heading = 0.0f;
+        head.speed = kStartSpeed;
+        head.flags = obj->objGetStatusFlags("AIR+FRIENDLY");
+        if (!missionData.aircraftMissions.listAppend(flight)) {
+            missionRecordDestroy(flight);
+            return false;
+        }
+        missionData.playerMissionIndex = 0;
+        missionData.playerPosition = 0;
+        if (!status.flights.blockArrayAlloc(1)) return false;
+        flightRecordInit(*status.flights.record(0));
+        status.firstGroundFlight = 1;
+        return true;
+    }
+};
+
+StandinMission g_control;
+
+const ServiceModule kModule{
+    "Standinmission", "MSN",   static_cast<MsnInterface*>(&g_control), nullptr,
+    nullptr,          nullptr, [] { g_control.msnShutdown(); },        [] { return g_control.msnInit(); }};
+
+}  // namespace
+
+AIRHOST_SERVICE_MODULE(kModule)

@@ -1,0 +1,224 @@
+// Standinvehicle: an object-type module with one vehicle type. Its objects are VehicleObjects with
+// the sample aircraft model Swift, one root component (the data file's first component), a pilot
+// that holds the creation speed, heading and height, a cockpit without seats and no state controls.
+// The framework's sections come from the data file Objects\Standin.ini (read once per flight when
+// the type loads).
+#include <cstring>
+
+#include "objects/ai_controller.h"
+#include "objects/component_data.h"
+#include "objects/game_object_data.h"
+#include "objects/module_state.h"
+#include "objects/object_component.h"
+#include "objects/vehicle_module.h"
+#include "objects/vehicle_object.h"
+#include "support/ini_file.h"
+#include "support/interfaces/aircraft_type.h"
+#include "support/interfaces/gfx.h"
+#include "support/interfaces/model_object.h"
+#include "support/interfaces/obj.h"
+#include "support/interfaces/object_create_params.h"
+#include "support/interfaces/vmg.h"
+#include "support/module_entry.h"
+#include "support/paths.h"
+
+namespace {
+
+constexpr const char* kTag = "SVEH";
+constexpr const char* kDataFile = "Objects\\Standin.ini";
+constexpr const char* kModelFolder = "Models";
+constexpr const char* kModelName = "Swift";
+constexpr const char* kRootSection = "Component001";
+
+// The type's shared data, set by load and freed by unload.
+struct TypeData {
+    ComponentData* root = nullptr;
+    int model = -1;
+    bool loaded = false;
+};
+TypeData g_data;
+
+// A cockpit without seats: no model, no instruments; the eye is the owner's position and the view
+// its orientation.
+class SeatlessCockpit final : public CockpitView {
+public:
+    void attach(RecordArray<CockpitSeatData*>*, ObjectState* owner) override { owner_ = owner; }
+    void detach() override { owner_ = nullptr; }
+    int selectSeat(int32_t) override { return 0; }
+    void releaseModel() override {}
+    int resetHead() override { return 0; }
+    void changeSeat(int32_t) override {}
+    void getOrientation(float out[9]) override {
+        const float identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+        if (owner_ != nullptr && owner_->body != nullptr)
+            std::memcpy(out, &owner_->body->orientation, sizeof(float) * 9);
+        else
+            std::memcpy(out, identity, sizeof identity);
+    }
+    void getEyePosition(double out[3]) override {
+        const DVec3 p = owner_ != nullptr && owner_->body != nullptr ? owner_->body->position : DVec3{};
+        out[0] = p.x;
+        out[1] = p.y;
+        out[2] = p.z;
+    }
+    void setHeadScale(float) override {}
+    void setShake(float, float) override {}
+    int getViewLimits(const float[3], float*, float*, float*, float*) override { return 0; }
+    void updateHead() override {}
+    void draw(int) override {}
+    void updateInstruments() override {}
+    void drawGunsight(const float[9], int) override {}
+
+private:
+    ObjectState* owner_ = nullptr;
+};
+
+// The pilot: flies straight and level. Each step (its own or the player's) it sets the body's
+// velocity back to the creation speed along the nose, the attitude level at the creation heading
+// and the turn rates to 0; it takes no orders.
+class LevelPilot final : public AIController {
+public:
+    void hold(float heading, float speed) {
+        heading_ = heading;
+        speed_ = speed;
+    }
+    int32_t giveOrder(int32_t, int32_t) override { return 0; }
+    void step() override { level(); }
+    void playerStep() override { level(); }
+
+private:
+    void level() {
+        if (owner_ == nullptr || owner_->body == nullptr) return;
+        RigidBody& body = *owner_->body;
+        body.setAngles(Vec3{0.0f, heading_, 0.0f});
+        body.setBodyVelocity(Vec3{0.0f, speed_, 0.0f});
+        body.angularVelocity = Vec3{0.0f, 0.0f, 0.0f};
+    }
+    float heading_ = 0.0f;
+    float speed_ = 0.0f;
+};
+
+class StandinVehicle final : public VehicleObject {
+public:
+    void onInit(const ObjectCreateParams* params) override {
+        VehicleObject::onInit(params);
+        if (params != nullptr) pilot_.hold(params->heading, params->speed);
+    }
+    // The wing carries the weight: a lift equal to it, then the framework's integration.
+    void integrateMotion() override {
+        Vec3 weight;
+        vecScale(weight, -state.massSum, objectModuleState().gravityVector);
+        Vec3 lift;
+        body.worldToBodyVector(lift, weight);
+        body.addForce(lift);
+        VehicleObject::integrateMotion();
+    }
+    // Model, root component, pilot and cockpit; false when the model cannot be made.
+    bool build() {
+        GfxInterface* gfx = objectModuleState().gfx;
+        state.model = gfx != nullptr ? gfx->gfxCreateModelInstance(g_data.model) : nullptr;
+        if (state.model == nullptr) return false;
+        auto* root = new ObjectComponent(g_data.root, &state);
+        if (root == nullptr || !addComponent(root)) {
+            delete root;
+            return false;
+        }
+        setController(&pilot_, nullptr);
+        setControllerLink(&pilot_, nullptr);
+        setPilot(&cockpit_, nullptr);
+        finishInit();
+        return true;
+    }
+
+private:
+    LevelPilot pilot_;
+    SeatlessCockpit cockpit_;
+};
+
+class StandinVehicleType final : public ObjectType {
+public:
+    int attach() override { return 1; }
+    void detach() override {}
+    int load() override {
+        IniFile ini(kDataFile, 0, 0, kIniReadReserve);
+        readGameObjectData(ini);
+        objectModuleLoad();
+        ObjectModuleState& s = objectModuleState();
+        g_data.root = new ComponentData;
+        readComponentData(ini, kRootSection, g_data.root, nullptr, 0.0f);
+        g_data.root->ownIndex = 0;
+        g_data.root->parentIndex = -1;
+        g_data.root->parentName[0] = 0;
+        if (s.gfx != nullptr) {
+            dirPush();
+            pathChangeDirectory(kModelFolder);
+            g_data.model = s.gfx->gfxLoadModel(kModelName, nullptr, 1);
+            dirPop();
+        }
+        if (g_data.model < 0) dbgPrint("...stand-in vehicle: model %s not loaded!", kModelName);
+        resolveComponentNodes(g_data.root, g_data.model);
+        VehicleModuleState& v = vehicleModuleState();
+        v = VehicleModuleState{};
+        imGet(moduleGlobals().im, "VMG", &v.vmg);
+        g_data.loaded = true;
+        return 1;
+    }
+    int unload() override {
+        if (!g_data.loaded) return 1;
+        VehicleModuleState& v = vehicleModuleState();
+        if (v.vmg != nullptr) imRelease(moduleGlobals().im, "VMG", &v.vmg);
+        v = VehicleModuleState{};
+        releaseComponentList(g_data.root);
+        delete g_data.root;
+        g_data.root = nullptr;
+        ObjectModuleState& s = objectModuleState();
+        if (s.gfx != nullptr && g_data.model >= 0) s.gfx->gfxUnloadModel(g_data.model);
+        g_data.model = -1;
+        objectModuleUnload();
+        releaseGameObjectData();
+        g_data.loaded = false;
+        return 1;
+    }
+    void* getTypeList(void* value) override { return value; }
+    GameObject* createObject(const void* params) override {
+        if (params == nullptr || !g_data.loaded) return nullptr;
+        auto* vehicle = new StandinVehicle;
+        if (vehicle == nullptr) return nullptr;
+        vehicle->initObject(static_cast<const ObjectCreateParams*>(params));
+        if (!vehicle->build()) {
+            dbgPrint("...stand-in vehicle: %s cannot be built!",
+                     static_cast<const ObjectCreateParams*>(params)->name);
+            vehicle->destroyObject();
+            return nullptr;
+        }
+        return vehicle;
+    }
+    int deleteObject(GameObject** object) override {
+        if (object == nullptr || *object == nullptr) return 0;
+        (*object)->destroyObject();
+        *object = nullptr;
+        return 1;
+    }
+    void preRender() override {
+        ObjectModuleState& s = objectModuleState();
+        s.camera = s.gfx != nullptr ? s.gfx->gfxGetCamera() : nullptr;
+    }
+    void postRender() override {}
+    void postRenderSecond() override {}
+};
+
+StandinVehicleType g_type;
+
+}  // namespace
+
+AIRHOST_EXPORT void InitObjectDLL(ImInterface* im, ObjectType** typeObject) {
+    modInitGlue(kTag, im);
+    dbgPrint("Standinvehicle DLL Initialized...");
+    *typeObject = &g_type;
+}
+
+AIRHOST_EXPORT int ExitObjectDLL() {
+    g_type.unload();
+    dbgPrint("Standinvehicle DLL Deinitialized...");
+    return modExitGlue(kTag);
+}
