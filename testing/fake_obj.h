@@ -59,6 +59,11 @@ public:
     std::map<std::string, int32_t> types;            // objFindObjectType answers; -1 otherwise
     std::vector<std::string> calls;
     ObjectHandle playerObject = kNoObject;
+    // The per-frame loops (objUpdateObjects and the render and removal loops) and the player
+    // control switch are written down only when set.
+    bool recordLoops = false;
+    std::vector<float> updates;  // the time of every objUpdateObjects, in order
+    int playerControl = 1;       // the last objEnablePlayerControl
 
 private:
     void note(const std::string& call) { calls.push_back(call); }

@@ -164,6 +164,11 @@ public:
     DynamicMesh* nextMesh = nullptr;
     LightObject* nextLight = nullptr;
     CameraObject* nextCamera = nullptr;
+    // Cameras handed out in order once nextCamera is used up (null when none is left).
+    std::vector<CameraObject*> cameraQueue;
+    // What gfxGetTextureSize answers for every index.
+    int textureWidth = 0;
+    int textureHeight = 0;
     CameraObject* camera = nullptr;
     // Vertices of the batch calls, in order (line vertices with u = v = 0).
     std::vector<PrimitiveVertex> vertices;

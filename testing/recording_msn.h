@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/dates.h"
 #include "support/interfaces/msn.h"
 
 namespace testkit {
@@ -160,6 +161,17 @@ public:
     float missionTime = 0.0f;
     ObjectHandle playerObject = kNoObject;
     int multiplayer = 0;
+    // Answers of the flight's questions (0 refuses, as by default).
+    std::vector<float> updates;  // the time of every msnUpdate, in order
+    int canPause = 0;
+    int canChangeTimeCompression = 0;
+    int canChangeTimeOfDay = 0;
+    int canSkipTime = 0;
+    int createMissionObjectsResult = 0;
+    void* missionData = nullptr;  // msnGetMissionData
+    const char* aircraftDataFile = nullptr;
+    CalendarDate missionDate{2001, 6, 21};
+    TimeOfDay timeOfDay{};
 
 private:
     void note(const char* call) { calls.emplace_back(call); }

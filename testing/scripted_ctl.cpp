@@ -93,7 +93,10 @@ void ScriptedCtl::ctlSetControlTargetByName(const char* name, ControlHandler han
     ctlSetControlTarget(ctlFindControl(name), handler, userValue);
 }
 
-void ScriptedCtl::ctlProcessInput(const InputMessage*) { calls.push_back("ctlProcessInput"); }
+void ScriptedCtl::ctlProcessInput(const InputMessage* message) {
+    calls.push_back("ctlProcessInput");
+    if (message != nullptr) processed.push_back(*message);
+}
 
 int ScriptedCtl::ctlIsControlActive(int32_t id) {
     Control* c = control(id);
@@ -105,7 +108,10 @@ float ScriptedCtl::ctlGetRangedValue(int32_t axisControl) {
     return active && it != rangedValues.end() ? it->second : 0.0f;
 }
 
-void ScriptedCtl::ctlUpdate(float) { calls.push_back("ctlUpdate"); }
+void ScriptedCtl::ctlUpdate(float) {
+    calls.push_back("ctlUpdate");
+    if (onUpdate) onUpdate();
+}
 
 void ScriptedCtl::ctlSetKeyRepeat(float rate, float delay) {
     calls.push_back("ctlSetKeyRepeat " + std::to_string(rate) + " " + std::to_string(delay));
@@ -115,7 +121,10 @@ void ScriptedCtl::ctlSetTextMode(int on) { textMode = on != 0; }
 
 void ScriptedCtl::ctlGetText(char* out, int32_t size) { copyOut(text, out, size); }
 
-void ScriptedCtl::ctlSetInputHook(ControlHandler) { calls.push_back("ctlSetInputHook"); }
+void ScriptedCtl::ctlSetInputHook(ControlHandler hook) {
+    calls.push_back("ctlSetInputHook");
+    inputHook = hook;
+}
 
 void ScriptedCtl::ctlAddListener(int32_t keyCode, ControlHandler) {
     calls.push_back("ctlAddListener " + std::to_string(keyCode));
@@ -151,7 +160,10 @@ const char* ScriptedCtl::ctlGetControlName(int32_t id) {
     return c != nullptr ? c->name.c_str() : nullptr;
 }
 
-const ControlDescriptor* ScriptedCtl::ctlGetBoundInput(int32_t) { return nullptr; }
+const ControlDescriptor* ScriptedCtl::ctlGetBoundInput(int32_t id) {
+    auto it = boundInputs.find(id);
+    return it != boundInputs.end() ? &it->second : nullptr;
+}
 void ScriptedCtl::ctlAddRangedControl(const RangedControlParams*) {}
 int ScriptedCtl::ctlEnableTrackIR(int) { return 0; }
 int ScriptedCtl::ctlIsTrackIREnabled(int32_t) { return 0; }

@@ -4,6 +4,7 @@
 // Every call is written down in `calls` ("ctlFindControl Fire", "ctlSetControlTarget 2" ...).
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -69,7 +70,12 @@ public:
     int32_t countOf(const std::string& operation) const;
 
     std::vector<Control> controls;
-    std::map<int32_t, float> rangedValues;  // by axis control id
+    std::map<int32_t, float> rangedValues;             // by axis control id
+    std::map<int32_t, ControlDescriptor> boundInputs;  // ctlGetBoundInput answers, by control id
+    std::vector<InputMessage> processed;               // ctlProcessInput, in order
+    ControlHandler inputHook = nullptr;                // the last ctlSetInputHook
+    // Called by every ctlUpdate (after its line), as the poll of bound inputs would fire controls.
+    std::function<void()> onUpdate;
     std::vector<std::string> calls;
     std::string folder = ".\\";
     std::string text;
