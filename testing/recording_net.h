@@ -114,6 +114,7 @@ public:
     NetMessageHandler messageHandler = nullptr;
     SessionDataCallback sessionDataCallback = nullptr;
     float frameTime = 0.0f;
+    std::vector<PlayerRecord> players;  // netHasPlayers and netEnumPlayers answer these
     uint32_t localPlayer = 0;
     int host = 0;
     int inSession = 0;
