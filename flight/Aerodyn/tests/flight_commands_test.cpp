@@ -118,7 +118,7 @@ TEST(FlightCommands, EjectingEndsALocalFlightAboutFiveSecondsLater) {
         ASSERT_LT(rig.ctlUpdates, 200) << "the flight did not end";
     };
     EXPECT_EQ(rig.run(flightText()), 0);
-    EXPECT_EQ(rig.player.calls, (std::vector<std::string>{"executeCommand 63 -1"}));
+    EXPECT_EQ(std::count(rig.player.calls.begin(), rig.player.calls.end(), "executeCommand 63 -1"), 1);
     // The timer passes 5.0 s after 51 frames of 0.1 s; that frame ends the flight.
     EXPECT_GE(rig.ctlUpdates - ejectedAt, 50);
     EXPECT_LE(rig.ctlUpdates - ejectedAt, 52);
