@@ -178,10 +178,13 @@ TEST(FlightCommands, ChatLinesAreSentToTheChosenSideAndEmptyOnesAreNot) {
     PlayerRig rig(true);
     rig.net.frameTime = 0.1f;
     rig.core.dir.write("ChatText.str", "");
-    ASSERT_TRUE(strTableWriteFile(rig.core.dir.file("ChatText.str").c_str(),
-                                  {{"ALL", "All: "}, {"ENEMY", "Enemy: "}, {"FRIEND", "Team: "}, {"TGT", "To: "}}));
-    rig.fly(12, [&](int n) {
-        switch (n) {
+    ASSERT_TRUE(
+        strTableWriteFile(rig.core.dir.file("ChatText.str").c_str(),
+                          {{"ALL", "All: "}, {"ENEMY", "Enemy: "}, {"FRIEND", "Team: "}, {"TGT", "To: "}}));
+    rig.fly(
+        12,
+        [&](int n) {
+            switch (n) {
             case 1: rig.fire("CHAT_ENEMY"); break;
             case 2:  // the line opened this frame
                 EXPECT_EQ(rig.ctl.textMode, 1);
@@ -189,12 +192,12 @@ TEST(FlightCommands, ChatLinesAreSentToTheChosenSideAndEmptyOnesAreNot) {
                 break;
             case 3: rig.ctl.textMode = 0; break;  // enter
             case 4: rig.fire("CHAT_ALL"); break;
-            case 6: rig.ctl.textMode = 0; break;  // nothing typed
+            case 6: rig.ctl.textMode = 0; break;     // nothing typed
             case 7: rig.fire("CHAT_TARGET"); break;  // no target: no line
             case 8: EXPECT_EQ(rig.ctl.textMode, 0); break;
-        }
-    },
-            "", "[InFlightChat]\r\nTargetText=ChatText.str\r\nCursorString=_\r\n");
+            }
+        },
+        "", "[InFlightChat]\r\nTargetText=ChatText.str\r\nCursorString=_\r\n");
     EXPECT_EQ(rig.net.countOf("netSendChat"), 1);
     EXPECT_NE(std::find(rig.net.calls.begin(), rig.net.calls.end(), "netSendChat 100% on %s 0 -1"),
               rig.net.calls.end());

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <utility>
@@ -63,7 +64,6 @@ inline std::string flightText(const std::string& extraAerodyn = "", const std::s
            "[NearSceneClip]\r\nFarClipDistance=40\r\nNearClipDistance=0.5\r\n"
            "[MapSettings]\r\nMapMaxSize=60000\r\nMapMinSize=2000\r\nMapInitSize=20000\r\nMapScaleRate=2\r\n"
            "ZoomControl=MAP_ZOOM\r\n"
-           "[ScreenShot]\r\nFilenameFormat=Shot%03d.bmp\r\nMaxScreenShot=999\r\n"
            "[TextStrings]\r\nGamePaused=TXT_PAUSED\r\nGameUnpaused=TXT_UNPAUSED\r\n"
            "TimeCompress=TXT_COMPRESS\r\nNormalTime=TXT_NORMAL\r\nTimeSet=TXT_TIME_SET\r\n"
            "StartFlight=TXT_START\r\nWaitJoin=TXT_WAIT\r\n"
@@ -76,7 +76,9 @@ class FlightRig {
 public:
     // network: NET is registered before the engine starts and mission control calls the flight a
     // network flight.
-    explicit FlightRig(bool network = false) : core(testkit::CoreOptions().use(&app).use(&clk)) {
+    // without: codes of services left unregistered.
+    explicit FlightRig(bool network = false, std::vector<std::string> without = {})
+        : without_(std::move(without)), core(testkit::CoreOptions().use(&app).use(&clk)) {
         core.install(std::string(AIRHOST_GAME_DIR) + "/LexiconA.so");
         core.install(std::string(AIRHOST_GAME_DIR) + "/Aerodyn.so");
         core.install(STUB_MODULE, "Hud.so");
@@ -157,6 +159,7 @@ public:
     int32_t control(const char* name) { return ctl.ctlFindControl(name); }
     void fire(const char* name) { ctl.fire(control(name)); }
 
+    std::vector<std::string> without_;
     testkit::FakeApp app;
     testkit::ScriptedClk clk;
     testkit::RecordingGfx gfx;
@@ -186,13 +189,19 @@ public:
 
 private:
     std::vector<std::pair<const char*, void*>> services() {
-        return {{"GFX", static_cast<GfxInterface*>(&gfx)}, {"TER", static_cast<TerInterface*>(&ter)},
-                {"OBJ", static_cast<ObjInterface*>(&obj)}, {"WLD", static_cast<WldInterface*>(&wld)},
-                {"SND", static_cast<SndInterface*>(&snd)}, {"CTL", static_cast<CtlInterface*>(&ctl)},
-                {"VMG", static_cast<VmgInterface*>(&vmg)}, {"PTS", static_cast<PtsInterface*>(&pts)},
-                {"ENV", static_cast<EnvInterface*>(&env)}, {"MSN", static_cast<MsnInterface*>(&msn)},
-                {"MSG", static_cast<MsgInterface*>(&msg)}, {"SPC", static_cast<SpcInterface*>(&spc)},
-                {"FAD", static_cast<FadInterface*>(&fad)}};
+        std::vector<std::pair<const char*, void*>> all = {
+            {"GFX", static_cast<GfxInterface*>(&gfx)}, {"TER", static_cast<TerInterface*>(&ter)},
+            {"OBJ", static_cast<ObjInterface*>(&obj)}, {"WLD", static_cast<WldInterface*>(&wld)},
+            {"SND", static_cast<SndInterface*>(&snd)}, {"CTL", static_cast<CtlInterface*>(&ctl)},
+            {"VMG", static_cast<VmgInterface*>(&vmg)}, {"PTS", static_cast<PtsInterface*>(&pts)},
+            {"ENV", static_cast<EnvInterface*>(&env)}, {"MSN", static_cast<MsnInterface*>(&msn)},
+            {"MSG", static_cast<MsgInterface*>(&msg)}, {"SPC", static_cast<SpcInterface*>(&spc)},
+            {"FAD", static_cast<FadInterface*>(&fad)}};
+        std::vector<std::pair<const char*, void*>> out;
+        for (const auto& service : all)
+            if (std::find(without_.begin(), without_.end(), service.first) == without_.end())
+                out.push_back(service);
+        return out;
     }
     std::vector<const char*> extra_;
 };
