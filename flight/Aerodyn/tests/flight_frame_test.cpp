@@ -34,6 +34,64 @@ std::vector<std::vector<float>> stepsOf(FlightRig& rig, const std::vector<float>
     return out;
 }
 
+// The operation names of the call lines from the last one named `from` to the end.
+std::vector<std::string> lastFrom(const std::vector<std::string>& calls, const std::string& from) {
+    size_t start = 0;
+    for (size_t i = 0; i < calls.size(); ++i)
+        if (calls[i].compare(0, from.size(), from) == 0) start = i;
+    std::vector<std::string> out;
+    for (size_t i = start; i < calls.size(); ++i) out.push_back(calls[i].substr(0, calls[i].find(' ')));
+    return out;
+}
+
+TEST(FlightFrame, AFrameCallsTheServicesInTheirOrder) {
+    FlightRig rig;
+    rig.withFlightModules();
+    rig.msn.playerObject = 7;
+    rig.vmg.views[0].insideView = 1;
+    rig.obj.recordLoops = true;
+    rig.clk.frameTimes = {0.05f};
+    rig.ctl.onUpdate = [&] {
+        rig.flt->fltEndFlight(1);
+        for (auto* calls : {&rig.gfx.calls, &rig.env.calls, &rig.msn.calls, &rig.obj.calls, &rig.hud.calls,
+                            &rig.snd.calls, &rig.pts.calls, &rig.com.calls, &rig.ter.calls})
+            calls->clear();
+    };
+    EXPECT_EQ(rig.run(flightText("ShowCockpit=TRUE\r\n")), 0);
+    // The third frame, from its step on: objects, mission, camera, listener, services, the scene in
+    // slices, the cockpit, the overlays, presentation.
+    EXPECT_EQ(
+        lastFrom(rig.gfx.calls, "gfxSetCamera"),
+        (std::vector<std::string>{
+            "gfxSetCamera", "gfxBeginScene", "gfxSetLightingEnabled", "gfxSetFogEnabled", "gfxSetAntialias",
+            "gfxSetShadowsEnabled", "gfxClearBackground", "gfxSetFPUControl",              // hand-off
+            "gfxSetShadowsEnabled", "gfxSetupView", "gfxEnableLights", "gfxRenderMeshes",  // far
+            "gfxClearZBuffer", "gfxRenderObjects",                                         // normal
+            "gfxSetShadowsEnabled", "gfxClearZBuffer", "gfxRenderObjects", "gfxSetShadowsEnabled",  // near
+            "gfxSetFogEnabled", "gfxSetupView", "gfxClearZBuffer", "gfxRenderMeshes",               // cockpit
+            "gfxRenderMeshes", "gfxDisableLights", "gfxEndFrameStatistics", "gfxSetAntialias", "gfxSetupView",
+            "gfxClearZBuffer", "gfxRenderMeshes", "gfxEndScene", "gfxPresent",
+            // unloading
+            "gfxReleaseCamera", "gfxReleaseCamera", "gfxShutdown"}));
+    EXPECT_EQ(lastFrom(rig.env.calls, "envUpdate"),
+              (std::vector<std::string>{"envUpdate", "envRenderBackground", "envRender", "envRenderOverlay",
+                                        "envUnloadEnvironmentData"}));
+    EXPECT_EQ(lastFrom(rig.obj.calls, "objUpdateObjects"),
+              (std::vector<std::string>{"objUpdateObjects", "objRenderObjects", "objPostRenderObjects",
+                                        "objRemoveDeadObjects", "objReleaseObjectTypes"}));
+    EXPECT_EQ(lastFrom(rig.hud.calls, "hudSetViewPosition"),
+              (std::vector<std::string>{"hudSetViewPosition", "hudSetViewOrientation", "hudDrawHUD",
+                                        "hudReleaseHUD"}));
+    EXPECT_EQ(lastFrom(rig.ter.calls, "terUpdateView"),
+              (std::vector<std::string>{"terUpdateView", "terRender", "terCloseTerrain"}));
+    EXPECT_EQ(lastFrom(rig.com.calls, "comUpdate"),
+              (std::vector<std::string>{"comUpdate", "comRender", "comUnloadRadioMenu"}));
+    EXPECT_EQ(lastFrom(rig.pts.calls, "ptsUpdate"),
+              (std::vector<std::string>{"ptsUpdate", "ptsSetCameraPosition", "ptsSetCameraVelocity",
+                                        "ptsSetCameraOrientation", "ptsSetWind", "ptsSetLightLevel",
+                                        "ptsRender", "ptsUnloadSparkfxData"}));
+}
+
 TEST(FlightFrame, TheSimulatedTimeIsCutIntoFixedSteps) {
     struct Case {
         const char* what;
