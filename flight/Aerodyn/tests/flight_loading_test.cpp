@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "flight/Aerodyn/tests/flight_rig.h"
+#include "support/interfaces/ter.h"
 
 namespace aerodyntest {
 namespace {
@@ -193,6 +195,47 @@ TEST(FlightLoading, MissingOptionalModulesLeaveTheirPartsOut) {
         EXPECT_TRUE(rig.com.calls.empty());
         EXPECT_EQ(linesStarting(rig, "Unable to load"), 0);
     }
+}
+
+TEST(FlightLoading, AFlightRunsWithoutParticlesOrViews) {
+    FlightRig rig(false, {"PTS", "VMG"});
+    rig.withFlightModules();
+    rig.clk.frameTimes = {0.05f};
+    rig.endAfterUpdates(3);
+    const int msn = rig.core.count("MSN");
+    EXPECT_EQ(rig.run(flightText("ShowCockpit=TRUE\r\n")), 0);
+    EXPECT_EQ(rig.obj.updates.size(), 3u);
+    EXPECT_EQ(rig.core.count("MSN"), msn);
+    EXPECT_EQ(linesStarting(rig, "Unable to load"), 0);
+}
+
+TEST(FlightLoading, TheRealTerrainAndEnvironmentModulesServeAFlight) {
+    namespace fs = std::filesystem;
+    auto realWorld = [](FlightRig& r) {
+        for (const char* folder : {"Terrain", "Sky"})
+            fs::copy(fs::path(AIRHOST_GAME_DIR) / folder, r.core.dir.file(folder),
+                     fs::copy_options::recursive);
+        r.core.install(std::string(AIRHOST_GAME_DIR) + "/Landscape.so");
+        r.core.install(std::string(AIRHOST_GAME_DIR) + "/Skyweather.so");
+        EXPECT_EQ(r.core.load("Landscape"), 1);
+        EXPECT_EQ(r.core.load("Skyweather"), 1);
+        TerInterface* ter = r.core.acquire<TerInterface>("TER");
+        ASSERT_NE(ter, nullptr);
+        ter->terSetTerrainFolder("Terrain");
+        ter->terLoadTerrainList();
+        EXPECT_NE(ter->terSelectTerrain("SELKIE"), 0);
+        r.core.release("TER", ter);
+    };
+    FlightRig rig(false, {"TER", "ENV"}, realWorld);
+    rig.clk.frameTimes = {0.05f};
+    rig.endAfterUpdates(3);
+    const int ter = rig.core.count("TER");
+    const int env = rig.core.count("ENV");
+    EXPECT_EQ(rig.run(flightText("", "[LowDetailOption]\r\nHorizonDistance=20000\r\nDetailLevel=1\r\n")), 0);
+    EXPECT_EQ(rig.obj.updates.size(), 3u);
+    EXPECT_EQ(rig.core.count("TER"), ter);
+    EXPECT_EQ(rig.core.count("ENV"), env);
+    EXPECT_FALSE(rig.core.log.contains("...error while loading terrain!"));
 }
 
 TEST(FlightLoading, TheTerrainsEnvironmentFileComesFirstAndTheStartupOnesIsTheFallback) {

@@ -77,7 +77,10 @@ public:
     // network: NET is registered before the engine starts and mission control calls the flight a
     // network flight.
     // without: codes of services left unregistered.
-    explicit FlightRig(bool network = false, std::vector<std::string> without = {})
+    // beforeLoad: runs after the doubles are registered and before the engine is loaded (a test
+    // loads real modules in place of doubles it left out).
+    explicit FlightRig(bool network = false, std::vector<std::string> without = {},
+                       const std::function<void(FlightRig&)>& beforeLoad = {})
         : without_(std::move(without)), core(testkit::CoreOptions().use(&app).use(&clk)) {
         core.install(std::string(AIRHOST_GAME_DIR) + "/LexiconA.so");
         core.install(std::string(AIRHOST_GAME_DIR) + "/Aerodyn.so");
@@ -107,6 +110,7 @@ public:
             extra_.push_back("NET");
             msn.multiplayer = 1;
         }
+        if (beforeLoad) beforeLoad(*this);
         EXPECT_EQ(core.load("Aerodyn"), 1);
         flt = core.acquire<FltInterface>("FLT");
         EXPECT_NE(flt, nullptr);
