@@ -31,13 +31,18 @@ public:
     int countOf(const std::string& operation) const;
 
     std::vector<std::string> calls;
+    // When set, every call line also goes here: one order across several doubles.
+    std::vector<std::string>* journal = nullptr;
     GameObject* owner = nullptr;
     int radarMode = kRadarOff;
     int targetId = -1;
     float targetRange = -1.0f;
 
 private:
-    void note(const std::string& call) { calls.push_back(call); }
+    void note(const std::string& call) {
+        if (journal != nullptr) journal->emplace_back(call);
+        calls.emplace_back(call);
+    }
 };
 
 }  // namespace testkit

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/interfaces/com.h"
@@ -12,15 +13,21 @@ namespace testkit {
 class RecordingCom final : public ComInterface {
 public:
     void comLoadRadioMenu(const char* dataFile) override;
-    void comUnloadRadioMenu() override { calls.emplace_back("comUnloadRadioMenu"); }
+    void comUnloadRadioMenu() override { record("comUnloadRadioMenu"); }
     void comToggleMenu() override;
     void comSelectItem(int keyCode) override;
     void comUpdate(float seconds) override;
-    void comRender() override { calls.emplace_back("comRender"); }
+    void comRender() override { record("comRender"); }
 
     int countOf(const std::string& operation) const;
 
     std::vector<std::string> calls;
+    // When set, every call line also goes here: one order across several doubles.
+    std::vector<std::string>* journal = nullptr;
+    void record(std::string line) {
+        if (journal != nullptr) journal->push_back(line);
+        calls.push_back(std::move(line));
+    }
     int open = 0;
 };
 

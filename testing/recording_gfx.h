@@ -140,6 +140,8 @@ public:
     int count(const std::string& name) const;
 
     std::vector<std::string> calls;
+    // When set, every call line also goes here: one order across several doubles.
+    std::vector<std::string>* journal = nullptr;
     DeviceSettings device{};  // gfxInitialize copies its argument here; 1024 x 768 until then
     EngineSettings engine{};
     int initialized = 0;
@@ -178,6 +180,7 @@ private:
     void call(const char* name, const Parts&... parts) {
         std::string line = name;
         ((line += " ", line += parts), ...);
+        if (journal != nullptr) journal->push_back(line);
         calls.push_back(line);
     }
 };

@@ -4,20 +4,20 @@
 
 namespace testkit {
 
-void RecordingHud::hudInitHUD(const char* dataFile) { calls.push_back("hudInitHUD " + callText(dataFile)); }
-void RecordingHud::hudReleaseHUD() { calls.emplace_back("hudReleaseHUD"); }
+void RecordingHud::hudInitHUD(const char* dataFile) { record("hudInitHUD " + callText(dataFile)); }
+void RecordingHud::hudReleaseHUD() { record("hudReleaseHUD"); }
 void RecordingHud::hudSetViewPosition(const double p[3]) {
-    calls.push_back("hudSetViewPosition " + callVector(p));
+    record("hudSetViewPosition " + callVector(p));
     if (p != nullptr)
         for (int i = 0; i < 3; ++i) position[i] = p[i];
 }
 void RecordingHud::hudSetViewOrientation(const float m[9]) {
-    calls.push_back("hudSetViewOrientation " + callVector(m, 9));
+    record("hudSetViewOrientation " + callVector(m, 9));
     if (m != nullptr)
         for (int i = 0; i < 9; ++i) orientation[i] = m[i];
 }
-void RecordingHud::hudDrawHUD() { calls.emplace_back("hudDrawHUD"); }
-void RecordingHud::hudDrawOverlay() { calls.emplace_back("hudDrawOverlay"); }
-void RecordingHud::hudNotify(int value) { calls.push_back("hudNotify " + callNumber(value)); }
+void RecordingHud::hudDrawHUD() { record("hudDrawHUD"); }
+void RecordingHud::hudDrawOverlay() { record("hudDrawOverlay"); }
+void RecordingHud::hudNotify(int value) { record("hudNotify " + callNumber(value)); }
 
 }  // namespace testkit

@@ -154,6 +154,8 @@ public:
     int countOf(const std::string& operation) const;
 
     std::vector<std::string> calls;
+    // When set, every call line also goes here: one order across several doubles.
+    std::vector<std::string>* journal = nullptr;
     std::vector<MissionEvent> events;  // msnLogEvent, in order
     // msnGetObjectIdRelation: the pair's answer (either order), else the default.
     std::map<std::pair<ObjectHandle, ObjectHandle>, int32_t> relations;
@@ -174,7 +176,10 @@ public:
     TimeOfDay timeOfDay{};
 
 private:
-    void note(const char* call) { calls.emplace_back(call); }
+    void note(const char* call) {
+        if (journal != nullptr) journal->emplace_back(call);
+        calls.emplace_back(call);
+    }
 };
 
 }  // namespace testkit

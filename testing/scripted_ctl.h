@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/interfaces/ctl.h"
@@ -77,6 +78,12 @@ public:
     // Called by every ctlUpdate (after its line), as the poll of bound inputs would fire controls.
     std::function<void()> onUpdate;
     std::vector<std::string> calls;
+    // When set, every call line also goes here: one order across several doubles.
+    std::vector<std::string>* journal = nullptr;
+    void record(std::string line) {
+        if (journal != nullptr) journal->push_back(line);
+        calls.push_back(std::move(line));
+    }
     std::string folder = ".\\";
     std::string text;
     int active = 0;

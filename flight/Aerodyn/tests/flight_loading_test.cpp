@@ -10,6 +10,7 @@
 
 #include "flight/Aerodyn/tests/flight_rig.h"
 #include "support/interfaces/ter.h"
+#include "testing/fake_player.h"
 
 namespace aerodyntest {
 namespace {
@@ -134,6 +135,142 @@ TEST(FlightLoading, AFullFlightTakesUpTheFlightModulesAndGivesEverythingBack) {
             << name;
     }
     EXPECT_TRUE(rig.core.log.contains("Aerodyn DLL Initialized..."));
+}
+
+// The operation names of a journal from the last line starting with `from` through the last one
+// starting with `to` (to the end when empty), leaving out the names in `drop`.
+std::vector<std::string> span(const std::vector<std::string>& journal, const std::string& from,
+                              const std::string& to, const std::vector<std::string>& drop = {}) {
+    const std::vector<std::string> all = names(journal);
+    size_t first = 0;
+    size_t last = all.size();
+    for (size_t i = 0; i < all.size(); ++i) {
+        if (all[i] == from) first = i;
+        if (all[i] == to) last = i + 1;
+    }
+    std::vector<std::string> out;
+    for (size_t i = first; i < last; ++i)
+        if (std::find(drop.begin(), drop.end(), all[i]) == drop.end()) out.push_back(all[i]);
+    return out;
+}
+
+TEST(FlightLoading, LoadingAFrameAndUnloadingCallTheServicesInOneOrder) {
+    FlightRig rig;
+    rig.withFlightModules();
+    rig.msn.playerObject = 7;
+    testkit::FakePlayer player;
+    rig.obj.add(7, &player);
+    rig.obj.recordLoops = true;
+    rig.clk.frameTimes = {0.05f};
+    rig.endAfterUpdates(1);
+    std::vector<std::string> journal;
+    rig.journalInto(&journal);
+    EXPECT_EQ(rig.run(flightText()), 0);
+    rig.obj.add(7, nullptr);
+
+    // Loading, without the loading screen's own drawing and fades and the commands' registration.
+    const std::vector<std::string> screen = {
+        "gfxBeginScene", "gfxClearBackground", "gfxSetAntialias",    "gfxEndText", "gfxEndScene",
+        "gfxPresent",    "gfxCreateFont",      "fadSetFadeTime",     "fadFadeIn",  "fadFadeOut",
+        "fadUpdate",     "ctlFindControl",     "ctlSetControlTarget"};
+    EXPECT_EQ(span(journal, "msnIsMultiplayer", "ctlSetInputHook", screen),
+              (std::vector<std::string>{"msnIsMultiplayer",
+                                        "gfxInitialize",
+                                        "gfxClearScreen",
+                                        "gfxGetDeviceSettings",
+                                        "gfxCreateCamera",
+                                        "gfxSetCamera",
+                                        "sndSetOutputFormat",
+                                        "gfxSetTextureSizeLimit",
+                                        "gfxSetTextureCompression",
+                                        "msnGetPlayerAircraftDataFile",
+                                        "gfxCreateCamera",  // map
+                                        "msgLoadSettings",
+                                        "sndLoadSoundList",
+                                        "sndResetListener",
+                                        "spcLoadSpeechData",
+                                        "spcShowSubtitles",
+                                        "ptsLoadSparkfxData",
+                                        "envSetSkyDistance",
+                                        "envLoadEnvironmentData",
+                                        "ctlLoadBindings",
+                                        "ctlSetKeyRepeat",
+                                        "vmgLoadViewData",
+                                        "objInitObjectTypes",
+                                        "gfxSetTextureSizeLimit",
+                                        "terInitTerrainSystem",
+                                        "wldCreateGrid",
+                                        "wldSetWorldLimits",
+                                        "gfxSetTextureSizeLimit",
+                                        "gfxSetTextureCompression",
+                                        "msnCreateMissionObjects",
+                                        "msnGetPlayerObject",
+                                        "gfxSetTextureSizeLimit",
+                                        "gfxSetTextureCompression",
+                                        "objSetPlayerObject",
+                                        "msnLoadSpeechConcepts",
+                                        "hudInitHUD",
+                                        "comLoadRadioMenu",
+                                        "vmgFindView",
+                                        "vmgSetViewObjects",
+                                        "vmgUpdate",
+                                        "msnGetMissionDate",
+                                        "envSetDate",
+                                        "msnGetTimeOfDay",
+                                        "envSetTime",
+                                        "gfxSetTextureCompression",
+                                        "objEnablePlayerControl",
+                                        "ctlActivate",
+                                        "msnGetMissionData",
+                                        "vmgSetEnabled",
+                                        "ctlSetInputHook"}));
+
+    // The third frame, the first that steps.
+    EXPECT_EQ(
+        span(journal, "fadAdvance", "gfxPresent"),
+        (std::vector<std::string>{
+            "fadAdvance", "ctlUpdate", "objUpdateObjects", "wldUpdate", "ptsUpdate", "msnGetPlayerObject",
+            "msnUpdate", "spcUpdate", "vmgUpdate", "gfxSetCamera", "sndSetListenerPosition",
+            "sndSetListenerVelocity", "sndSetListenerOrientation", "ptsSetCameraPosition",
+            "ptsSetCameraVelocity", "ptsSetCameraOrientation", "envUpdate", "msgUpdate", "comUpdate",
+            "ptsSetWind", "ptsSetLightLevel", "gfxBeginScene", "avnDrawRadarDisplay", "gfxSetLightingEnabled",
+            "gfxSetFogEnabled", "gfxSetAntialias", "gfxSetShadowsEnabled", "gfxClearBackground",
+            // hand-off
+            "envRenderBackground", "terUpdateView", "msnUpdateTargets", "ptsRender", "objRenderObjects",
+            "objPostRenderObjects", "gfxSetFPUControl",
+            // far slice
+            "gfxSetShadowsEnabled", "gfxSetupView", "gfxEnableLights", "envRender", "terRender", "msnNoOp11",
+            "gfxRenderMeshes",
+            // normal and near slices
+            "gfxClearZBuffer", "gfxRenderObjects", "gfxSetShadowsEnabled", "gfxClearZBuffer",
+            "gfxRenderObjects", "gfxSetShadowsEnabled", "gfxSetFogEnabled",
+            // overlay, closing of the scene, head-up display, messages, radio menu
+            "envRenderOverlay", "gfxRenderMeshes", "gfxDisableLights", "gfxEndFrameStatistics",
+            "gfxSetAntialias", "gfxSetupView", "gfxClearZBuffer", "hudSetViewPosition",
+            "hudSetViewOrientation", "hudDrawHUD", "msgRender", "comRender", "gfxRenderMeshes", "gfxEndScene",
+            "objRemoveDeadObjects", "gfxPresent"}));
+
+    EXPECT_EQ(span(journal, "sndStopStream", ""), (std::vector<std::string>{"sndStopStream",
+                                                                            "sndStopAllSounds",
+                                                                            "sndFreeAllSoundTypes",
+                                                                            "ctlActivate",
+                                                                            "ctlClearBindings",
+                                                                            "msnEndMission",
+                                                                            "hudReleaseHUD",
+                                                                            "comUnloadRadioMenu",
+                                                                            "wldDestroyGrid",
+                                                                            "vmgUnloadViewData",
+                                                                            "msnFreeSpeechConcepts",
+                                                                            "msnDestroyMissionObjects",
+                                                                            "objReleaseObjectTypes",
+                                                                            "spcUnloadSpeechData",
+                                                                            "ptsUnloadSparkfxData",
+                                                                            "terCloseTerrain",
+                                                                            "envUnloadEnvironmentData",
+                                                                            "gfxReleaseCamera",
+                                                                            "gfxReleaseCamera",
+                                                                            "gfxShutdown",
+                                                                            "msgUnloadSettings"}));
 }
 
 TEST(FlightLoading, EachFailureIsLoggedUnloadsWhatWasLoadedAndGivesOne) {

@@ -160,6 +160,12 @@ public:
             if (onFrame) onFrame(ctlUpdates);
         };
     }
+    // Every double writes its call lines into one list as well, in the order they came.
+    void journalInto(std::vector<std::string>* lines) {
+        gfx.journal = ter.journal = obj.journal = wld.journal = snd.journal = ctl.journal = vmg.journal =
+            pts.journal = env.journal = msn.journal = msg.journal = spc.journal = fad.journal = hud.journal =
+                avn.journal = com.journal = net.journal = lines;
+    }
     int32_t control(const char* name) { return ctl.ctlFindControl(name); }
     void fire(const char* name) { ctl.fire(control(name)); }
 
