@@ -157,6 +157,65 @@ TEST(FlightCommands, AViewKeyLeavesTheMapAndChangesTheView) {
     EXPECT_EQ(std::count(rig.ter.calls.begin(), rig.ter.calls.end(), "terRenderVisibleArea"), 1);
 }
 
+TEST(FlightCommands, TheMapZoomIsClampedOnlyWithAZoomControl) {
+    struct Case {
+        const char* what;
+        const char* zoomControl;
+        const char* initSize;
+        float zoom;  // the zoom control's value
+        float far;   // the map camera's far distance: half the map size
+    };
+    const Case cases[] = {
+        {"still", "MAP_ZOOM", "20000", 0.0f, 10000.0f},
+        {"zoomed in over two frames", "MAP_ZOOM", "20000", 25000.0f, 5000.0f},
+        {"to the smallest", "MAP_ZOOM", "20000", 1e6f, 1000.0f},
+        {"to the largest", "MAP_ZOOM", "20000", -1e6f, 30000.0f},
+        {"no zoom control keeps a size above the largest", "NO_SUCH_CONTROL", "90000", 1e6f, 45000.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PlayerRig rig;
+        rig.ctl.rangedValues[rig.control("MAP_ZOOM")] = c.zoom;
+        rig.onFrame = [&](int n) {
+            if (n == 1) rig.fire("MAP");
+        };
+        rig.endAfterUpdates(2);
+        std::string text = flightText();
+        text.replace(text.find("ZoomControl=MAP_ZOOM"), 20, std::string("ZoomControl=") + c.zoomControl);
+        text.replace(text.find("MapInitSize=20000"), 17, std::string("MapInitSize=") + c.initSize);
+        EXPECT_EQ(rig.run(text), 0);
+        EXPECT_EQ(rig.msn.countOf("msnDrawMap"), 2);
+        EXPECT_FLOAT_EQ(rig.mapCamera.params.farDistance, c.far);
+        EXPECT_FLOAT_EQ(rig.mapCamera.params.nearDistance, c.far * 0.1f);
+    }
+}
+
+TEST(FlightCommands, ANetworkFlightThatLosesTheWindowGoesOnAlone) {
+    PlayerRig rig(true);
+    rig.net.frameTime = 0.1f;
+    // The window goes inactive at the clock's tick of the frame after the first scripted one and
+    // comes back at the next tick.
+    int deactivate = 0;
+    rig.clk.onTick = [&] {
+        if (rig.app.active == 0) {
+            rig.app.active = 1;
+        } else if (deactivate == 1) {
+            rig.app.active = 0;
+            deactivate = 2;
+        }
+    };
+    int closedAt = -1;
+    rig.fly(3, [&](int n) {
+        if (n == 1) deactivate = 1;
+        if (n == 2) closedAt = static_cast<int>(rig.net.calls.size());
+    });
+    EXPECT_EQ(rig.net.countOf("netCloseSessionAlias"), 1);
+    // The flight ran on to its end as a local one: no network clock after the close.
+    EXPECT_EQ(rig.ctlUpdates, 3);
+    ASSERT_GE(closedAt, 0);
+    EXPECT_EQ(std::count(rig.net.calls.begin() + closedAt, rig.net.calls.end(), "netUpdateClock"), 0);
+}
+
 TEST(FlightCommands, CommandsNeedAPlayerThatHasNotEjected) {
     PlayerRig rig;
     rig.withFlightModules();
