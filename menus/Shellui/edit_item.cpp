@@ -369,8 +369,7 @@ MenuItem* createEditItem(const ItemSource& source) {
     IniFile* ini = source.ini;
     const char* section = source.section;
     char setting[kMenuNameSize];
-    if (!readMenuName(ini, section, "EditFieldSetting", "", setting, sizeof setting)) setting[0] = 0;
-    const char* from = setting[0] != 0 && ini->iniSectionExists(setting) ? setting : nullptr;
+    const char* from = readSettingSection(ini, section, "EditFieldSetting", setting, sizeof setting);
     item->readControl(ini, section, from);
     item->generateEvent = ini->iniGetBool(section, "GenerateEventMessage", 0);
     item->bufferBytes =

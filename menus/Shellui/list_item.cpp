@@ -306,8 +306,7 @@ MenuItem* createListItem(const ItemSource& source) {
     IniFile* ini = source.ini;
     const char* section = source.section;
     char setting[kMenuNameSize];
-    if (!readMenuName(ini, section, "ListFieldSetting", "", setting, sizeof setting)) setting[0] = 0;
-    const char* from = setting[0] != 0 && ini->iniSectionExists(setting) ? setting : nullptr;
+    const char* from = readSettingSection(ini, section, "ListFieldSetting", setting, sizeof setting);
     item->readControl(ini, section, from);
     item->generateEvent = ini->iniGetBool(section, "GenerateEventMessage", 0);
     item->dropDownSize = std::max(1, ini->iniGetInt(section, "DropDownListSize", 5));

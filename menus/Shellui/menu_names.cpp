@@ -27,6 +27,11 @@ bool readMenuName(IniFile* ini, const char* section, const char* key, const char
     return copyMenuName(out, text, size, key);
 }
 
+const char* readSettingSection(IniFile* ini, const char* section, const char* key, char* out, int size) {
+    if (!readMenuName(ini, section, key, "", out, size)) out[0] = 0;
+    return out[0] != 0 && ini->iniSectionExists(out) ? out : nullptr;
+}
+
 bool makeMenuPath(const char* folder, const char* name, const char* extension, char* out, int size) {
     if (out == nullptr || size <= 0) return false;
     out[0] = 0;

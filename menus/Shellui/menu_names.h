@@ -9,6 +9,9 @@ bool copyMenuName(char* out, const char* name, int size, const char* what);
 // The text of the key (the default when missing), as copyMenuName copies it.
 bool readMenuName(IniFile* ini, const char* section, const char* key, const char* defaultText, char* out,
                   int size);
+// The settings section an item's key names: out holds the name; the result is out when that section
+// exists in the file, else null (no key, a name that does not fit, or no such section).
+const char* readSettingSection(IniFile* ini, const char* section, const char* key, char* out, int size);
 // pathMakeFileName of folder, name and default extension; false, out empty and a log line when the
 // result would not fit.
 bool makeMenuPath(const char* folder, const char* name, const char* extension, char* out, int size);
