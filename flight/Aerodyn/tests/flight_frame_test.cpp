@@ -106,6 +106,7 @@ TEST(FlightFrame, TheSimulatedTimeIsCutIntoFixedSteps) {
         {"two whole steps", 0.1f, 0.2f, 1.0f, {0.1f, 0.1f}},
         {"one whole step", 0.1f, 0.1f, 1.0f, {0.1f}},
         {"no time at all", 0.1f, 0.0f, 1.0f, {0.0f}},
+        {"no compression: one step of nothing", 0.1f, 0.1f, 0.0f, {0.0f}},
         {"eight exact steps",
          0.125f,
          0.25f,
