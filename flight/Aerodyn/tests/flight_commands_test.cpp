@@ -64,6 +64,22 @@ TEST(FlightCommands, TimeCompressionDoublesUpToTheMaximumThenGoesBack) {
     EXPECT_FLOAT_EQ(rig.msn.updates[4], 0.4f);
 }
 
+TEST(FlightCommands, MessageTextsThatAskForOtherValuesAreShownAsTheyStand) {
+    PlayerRig rig;
+    ASSERT_TRUE(
+        strTableWriteFile(rig.core.dir.file("FlightText.str").c_str(), {{"TXT_PAUSED", "Paused %s%n"},
+                                                                        {"TXT_UNPAUSED", "Resumed"},
+                                                                        {"TXT_COMPRESS", "Time x%s"},
+                                                                        {"TXT_NORMAL", "Normal time"},
+                                                                        {"TXT_TIME_SET", "Time set to %d"},
+                                                                        {"TXT_START", "All pilots ready"},
+                                                                        {"TXT_WAIT", "Waiting for"}}));
+    rig.fly(3, [&](int n) {
+        rig.fire(n == 1 ? "PAUSE_FLIGHT" : n == 2 ? "TIME_COMPRESSION" : "CHANGE_TIME");
+    });
+    EXPECT_EQ(rig.msg.texts(), (std::vector<std::string>{"Paused %s%n", "Time x%s", "Time set to %d"}));
+}
+
 TEST(FlightCommands, TheTimeChangeAdvancesTheClockAndSaysTheNewTime) {
     PlayerRig rig;
     rig.env.time = TimeOfDay{10, 0, 0, 0};
