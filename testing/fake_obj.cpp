@@ -99,14 +99,26 @@ int FakeObj::objSetPlayerObject(ObjectHandle handle) {
 int32_t FakeObj::objBindControl(const char*) { return -1; }
 int32_t FakeObj::objFindControl(const char*) { return -1; }
 void FakeObj::objSendPlayerControl(int32_t, int32_t) {}
-void FakeObj::objEnablePlayerControl(int) {}
+void FakeObj::objEnablePlayerControl(int flag) {
+    playerControl = flag;
+    if (recordLoops) note("objEnablePlayerControl " + std::to_string(flag));
+}
 int FakeObj::objIsPlayerControlEnabled() { return 1; }
 void FakeObj::objSetGroupUpdate(int32_t, int) {}
 void FakeObj::objSetGroupRender(int32_t, int) {}
-void FakeObj::objUpdateObjects(float) {}
-void FakeObj::objRenderObjects(float) {}
-void FakeObj::objPostRenderObjects() {}
-void FakeObj::objRemoveDeadObjects() {}
+void FakeObj::objUpdateObjects(float dt) {
+    updates.push_back(dt);
+    if (recordLoops) note("objUpdateObjects");
+}
+void FakeObj::objRenderObjects(float) {
+    if (recordLoops) note("objRenderObjects");
+}
+void FakeObj::objPostRenderObjects() {
+    if (recordLoops) note("objPostRenderObjects");
+}
+void FakeObj::objRemoveDeadObjects() {
+    if (recordLoops) note("objRemoveDeadObjects");
+}
 int32_t FakeObj::objGetStateValue() { return 0; }
 
 void FakeObj::add(ObjectHandle handle, GameObject* object) {

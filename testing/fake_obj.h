@@ -60,10 +60,20 @@ public:
     std::map<std::string, int32_t> groups;           // objFindObjectGroup answers; -1 otherwise
     std::map<std::string, int32_t> types;            // objFindObjectType answers; -1 otherwise
     std::vector<std::string> calls;
+    // When set, every call line also goes here: one order across several doubles.
+    std::vector<std::string>* journal = nullptr;
     ObjectHandle playerObject = kNoObject;
+    // The per-frame loops (objUpdateObjects and the render and removal loops) and the player
+    // control switch are written down only when set.
+    bool recordLoops = false;
+    std::vector<float> updates;  // the time of every objUpdateObjects, in order
+    int playerControl = 1;       // the last objEnablePlayerControl
 
 private:
-    void note(const std::string& call) { calls.push_back(call); }
+    void note(const std::string& call) {
+        if (journal != nullptr) journal->push_back(call);
+        calls.push_back(call);
+    }
 };
 
 // An object that takes orders, for the tests of code that orders objects about: an active game

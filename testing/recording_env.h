@@ -54,6 +54,8 @@ public:
     std::vector<std::string> callsOf(const std::string& prefix) const;
 
     std::vector<std::string> calls;
+    // When set, every call line also goes here: one order across several doubles.
+    std::vector<std::string>* journal = nullptr;
     int32_t loadResult = 1;
     // What the queries answer; the setters change the matching fields.
     float lightLevel = 1.0f;
@@ -78,7 +80,10 @@ public:
     CalendarDate date{2000, 1, 1};
 
 private:
-    void call(const std::string& line) { calls.push_back(line); }
+    void call(const std::string& line) {
+        if (journal != nullptr) journal->emplace_back(line);
+        calls.emplace_back(line);
+    }
 };
 
 }  // namespace testkit

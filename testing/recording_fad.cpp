@@ -7,12 +7,12 @@ namespace testkit {
 void RecordingFad::fadSetFadeTime(float seconds) {
     char line[64];
     std::snprintf(line, sizeof line, "fadSetFadeTime %g", seconds);
-    calls.push_back(line);
+    record(line);
     fadeTime = seconds;
 }
 
 void RecordingFad::start(const char* name, int mode, float target) {
-    calls.push_back(std::string(name) + " " + std::to_string(mode));
+    record(std::string(name) + " " + std::to_string(mode));
     fading = true;
     target_ = target;
     elapsedMs_ = 0;
@@ -26,13 +26,13 @@ void RecordingFad::fadFadeInSecondary(int mode) { start("fadFadeInSecondary", mo
 void RecordingFad::fadSetLevel(float value) {
     char line[64];
     std::snprintf(line, sizeof line, "fadSetLevel %g", value);
-    calls.push_back(line);
+    record(line);
     fading = false;
     level = value;
 }
 
 int RecordingFad::fadUpdate(int milliseconds) {
-    calls.push_back("fadUpdate " + std::to_string(milliseconds));
+    record("fadUpdate " + std::to_string(milliseconds));
     if (!fading) return neverComplete ? 0 : 1;
     elapsedMs_ += milliseconds;
     if (!neverComplete && elapsedMs_ >= fadeTime * 1000.0) {
@@ -45,7 +45,7 @@ int RecordingFad::fadUpdate(int milliseconds) {
 void RecordingFad::fadAdvance(float seconds) {
     char line[64];
     std::snprintf(line, sizeof line, "fadAdvance %g", seconds);
-    calls.push_back(line);
+    record(line);
     if (!fading) return;
     elapsedMs_ += seconds * 1000.0;
     if (elapsedMs_ >= fadeTime * 1000.0) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/interfaces/fad.h"
@@ -31,6 +32,12 @@ public:
     std::vector<std::string> fadeCalls() const;
 
     std::vector<std::string> calls;
+    // When set, every call line also goes here: one order across several doubles.
+    std::vector<std::string>* journal = nullptr;
+    void record(std::string line) {
+        if (journal != nullptr) journal->push_back(line);
+        calls.push_back(std::move(line));
+    }
     float fadeTime = 0.0f;
     float level = 1.0f;
     bool fading = false;

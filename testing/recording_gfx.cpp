@@ -206,7 +206,13 @@ void RecordingGfx::gfxReleaseLight(LightObject** light) {
 
 CameraObject* RecordingGfx::gfxCreateCamera(int kind) {
     call("gfxCreateCamera", num(kind));
-    return kind == 0 || kind == 1 ? takeNext(nextCamera) : nullptr;
+    if (kind != 0 && kind != 1) return nullptr;
+    if (nextCamera == nullptr && !cameraQueue.empty()) {
+        CameraObject* queued = cameraQueue.front();
+        cameraQueue.erase(cameraQueue.begin());
+        return queued;
+    }
+    return takeNext(nextCamera);
 }
 
 void RecordingGfx::gfxReleaseCamera(CameraObject** cam) {
@@ -269,8 +275,8 @@ const PixelFormatDescriptor* RecordingGfx::gfxGetTexturePixelFormat(int texture)
 
 void RecordingGfx::gfxGetTextureSize(int texture, int* width, int* height) {
     call("gfxGetTextureSize", num(texture));
-    if (width) *width = 0;
-    if (height) *height = 0;
+    if (width) *width = textureWidth;
+    if (height) *height = textureHeight;
 }
 
 int RecordingGfx::gfxLockTexture(int texture, void** pixels) {

@@ -147,6 +147,8 @@ public:
     int count(const std::string& name) const;
 
     std::vector<std::string> calls;
+    // When set, every call line also goes here: one order across several doubles.
+    std::vector<std::string>* journal = nullptr;
     DeviceSettings device{};  // gfxInitialize copies its argument here; 1024 x 768 until then
     EngineSettings engine{};
     int initialized = 0;
@@ -171,6 +173,11 @@ public:
     DynamicMesh* nextMesh = nullptr;
     LightObject* nextLight = nullptr;
     CameraObject* nextCamera = nullptr;
+    // Cameras handed out in order once nextCamera is used up (null when none is left).
+    std::vector<CameraObject*> cameraQueue;
+    // What gfxGetTextureSize answers for every index.
+    int textureWidth = 0;
+    int textureHeight = 0;
     CameraObject* camera = nullptr;
     // Vertices of the batch calls, in order (line vertices with u = v = 0).
     std::vector<PrimitiveVertex> vertices;
@@ -201,6 +208,7 @@ private:
     void call(const char* name, const Parts&... parts) {
         std::string line = name;
         ((line += " ", line += parts), ...);
+        if (journal != nullptr) journal->push_back(line);
         calls.push_back(line);
     }
     std::vector<std::unique_ptr<RecordingLight>> lights_;

@@ -15,21 +15,19 @@ constexpr float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 void RecordingMsg::add(std::vector<Message>& to, const char* operation, const float* color,
                        const char* format, va_list args) {
     if (format == nullptr || format[0] == '\0') {
-        calls.push_back(std::string(operation) + " (empty)");
+        record(std::string(operation) + " (empty)");
         return;
     }
     char buffer[4096];
     std::vsnprintf(buffer, sizeof buffer, format, args);
     Message m{format, buffer, {color[0], color[1], color[2], color[3]}};
-    calls.push_back(std::string(operation) + " " + m.text);
+    record(std::string(operation) + " " + m.text);
     to.push_back(std::move(m));
 }
 
-void RecordingMsg::msgLoadSettings(const char* iniFile) {
-    calls.push_back("msgLoadSettings " + text(iniFile));
-}
+void RecordingMsg::msgLoadSettings(const char* iniFile) { record("msgLoadSettings " + text(iniFile)); }
 
-void RecordingMsg::msgUnloadSettings() { calls.push_back("msgUnloadSettings"); }
+void RecordingMsg::msgUnloadSettings() { record("msgUnloadSettings"); }
 
 void RecordingMsg::msgAddColoredMessage(const float* color, const char* format, ...) {
     va_list args;
@@ -62,11 +60,11 @@ void RecordingMsg::msgSetStatusLine(const char* format, ...) {
 int RecordingMsg::msgUpdate(float seconds) {
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%g", seconds);
-    calls.push_back(std::string("msgUpdate ") + buffer);
+    record(std::string("msgUpdate ") + buffer);
     return static_cast<int>(messages.size());
 }
 
-void RecordingMsg::msgRender() { calls.push_back("msgRender"); }
+void RecordingMsg::msgRender() { record("msgRender"); }
 
 std::vector<std::string> RecordingMsg::texts() const {
     std::vector<std::string> out;

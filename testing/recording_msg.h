@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdarg>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/interfaces/msg.h"
@@ -34,6 +35,12 @@ public:
     std::vector<std::string> texts() const;
 
     std::vector<std::string> calls;
+    // When set, every call line also goes here: one order across several doubles.
+    std::vector<std::string>* journal = nullptr;
+    void record(std::string line) {
+        if (journal != nullptr) journal->push_back(line);
+        calls.push_back(std::move(line));
+    }
     std::vector<Message> messages;
     std::vector<Message> statusLines;
 

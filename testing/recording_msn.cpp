@@ -71,7 +71,10 @@ void RecordingMsn::msnGetMissionStatus(void** out) {
 
 void RecordingMsn::msnNoOp9(int32_t) { note("msnNoOp9"); }
 
-void RecordingMsn::msnUpdate(float) { note("msnUpdate"); }
+void RecordingMsn::msnUpdate(float dt) {
+    note("msnUpdate");
+    updates.push_back(dt);
+}
 
 void RecordingMsn::msnNoOp11() { note("msnNoOp11"); }
 
@@ -101,29 +104,29 @@ void RecordingMsn::msnSetMissionTime(float) { note("msnSetMissionTime"); }
 
 int RecordingMsn::msnCanPause() {
     note("msnCanPause");
-    return 0;
+    return canPause;
 }
 
 int RecordingMsn::msnCanChangeTimeCompression() {
     note("msnCanChangeTimeCompression");
-    return 0;
+    return canChangeTimeCompression;
 }
 
 int RecordingMsn::msnCanChangeTimeOfDay() {
     note("msnCanChangeTimeOfDay");
-    return 0;
+    return canChangeTimeOfDay;
 }
 
 int RecordingMsn::msnCanSkipTime() {
     note("msnCanSkipTime");
-    return 0;
+    return canSkipTime;
 }
 
 void RecordingMsn::msnSkipTime() { note("msnSkipTime"); }
 
 const char* RecordingMsn::msnGetPlayerAircraftDataFile() {
     note("msnGetPlayerAircraftDataFile");
-    return nullptr;
+    return aircraftDataFile;
 }
 
 const char* RecordingMsn::msnGetMissionMap() {
@@ -131,15 +134,21 @@ const char* RecordingMsn::msnGetMissionMap() {
     return nullptr;
 }
 
-void RecordingMsn::msnGetMissionDate(CalendarDate*) { note("msnGetMissionDate"); }
+void RecordingMsn::msnGetMissionDate(CalendarDate* out) {
+    note("msnGetMissionDate");
+    if (out != nullptr) *out = missionDate;
+}
 
 void RecordingMsn::msnGetStartTime(TimeOfDay*) { note("msnGetStartTime"); }
 
-void RecordingMsn::msnGetTimeOfDay(TimeOfDay*) { note("msnGetTimeOfDay"); }
+void RecordingMsn::msnGetTimeOfDay(TimeOfDay* out) {
+    note("msnGetTimeOfDay");
+    if (out != nullptr) *out = timeOfDay;
+}
 
 int RecordingMsn::msnCreateMissionObjects() {
     note("msnCreateMissionObjects");
-    return 0;
+    return createMissionObjectsResult;
 }
 
 void RecordingMsn::msnDestroyMissionObjects() { note("msnDestroyMissionObjects"); }

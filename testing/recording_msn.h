@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/dates.h"
 #include "support/interfaces/msn.h"
 
 namespace testkit {
@@ -167,6 +168,8 @@ public:
     };
 
     std::vector<std::string> calls;
+    // When set, every call line also goes here: one order across several doubles.
+    std::vector<std::string>* journal = nullptr;
     std::vector<MissionEvent> events;  // msnLogEvent, in order
     // msnGetObjectIdRelation: the pair's answer (either order), else the default.
     std::map<std::pair<ObjectHandle, ObjectHandle>, int32_t> relations;
@@ -196,9 +199,22 @@ public:
     // msnGetRelationToPlayer by the object's id; 0 (hostile) for others.
     std::map<ObjectHandle, int32_t> relationsToPlayer;
     std::vector<RadioMessage> radioMessages;
+    // Answers of the flight's questions (0 refuses, as by default).
+    std::vector<float> updates;  // the time of every msnUpdate, in order
+    int canPause = 0;
+    int canChangeTimeCompression = 0;
+    int canChangeTimeOfDay = 0;
+    int canSkipTime = 0;
+    int createMissionObjectsResult = 0;
+    const char* aircraftDataFile = nullptr;
+    CalendarDate missionDate{2001, 6, 21};
+    TimeOfDay timeOfDay{};
 
 private:
-    void note(const char* call) { calls.emplace_back(call); }
+    void note(const char* call) {
+        if (journal != nullptr) journal->emplace_back(call);
+        calls.emplace_back(call);
+    }
 };
 
 }  // namespace testkit

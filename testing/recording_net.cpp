@@ -113,9 +113,14 @@ void RecordingNet::netUpdate() { note("netUpdate"); }
 int RecordingNet::netIsHost() { return inSession && host; }
 void RecordingNet::netLockSession() { note("netLockSession"); }
 void RecordingNet::netGetSessionName(char* out, int32_t size) { copyOut("", out, size); }
-int RecordingNet::netHasPlayers() { return 0; }
+int RecordingNet::netHasPlayers() { return players.empty() ? 0 : 1; }
 int32_t RecordingNet::netGetNumPlayers() { return 0; }
-int RecordingNet::netEnumPlayers(PlayerEnumCallback) { return 0; }
+int RecordingNet::netEnumPlayers(PlayerEnumCallback callback) {
+    note("netEnumPlayers");
+    for (PlayerRecord& player : players)
+        if (callback != nullptr && callback(&player) == 0) break;
+    return players.empty() ? 0 : 1;
+}
 int RecordingNet::netGetPlayerData(void*) { return 1; }
 void RecordingNet::netUpdatePlayerData(const void*) { note("netUpdatePlayerData"); }
 int RecordingNet::netSendChat(const char* text, int32_t teamSelector, ObjectHandle playerObjectId) {

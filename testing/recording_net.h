@@ -108,12 +108,15 @@ public:
     int deliverObjectMessages();
 
     std::vector<std::string> calls;
+    // When set, every call line also goes here: one order across several doubles.
+    std::vector<std::string>* journal = nullptr;
     std::vector<ObjectMessage> objectMessages;        // netSendToObjectOwner, in order
     std::vector<ObjectMessage> messagesToAll;         // netSendToAll (object -1)
     std::map<ObjectHandle, NetObjectRef> networkIds;  // local object -> network object
     NetMessageHandler messageHandler = nullptr;
     SessionDataCallback sessionDataCallback = nullptr;
     float frameTime = 0.0f;
+    std::vector<PlayerRecord> players;  // netHasPlayers and netEnumPlayers answer these
     uint32_t localPlayer = 0;
     int host = 0;
     int inSession = 0;
@@ -125,7 +128,10 @@ private:
         ObjectHandle copy;
         GameObject* copyObject;
     };
-    void note(const std::string& call) { calls.push_back(call); }
+    void note(const std::string& call) {
+        if (journal != nullptr) journal->push_back(call);
+        calls.push_back(call);
+    }
     std::vector<Pair> pairs_;
     std::vector<ObjectMessage> pending_;
 };

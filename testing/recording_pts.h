@@ -54,6 +54,8 @@ public:
     std::vector<std::string> effectTypes;
     std::vector<Start> starts;
     std::vector<std::string> calls;
+    // When set, every call line also goes here: one order across several doubles.
+    std::vector<std::string>* journal = nullptr;
     std::vector<EffectHandle> live;
     bool refuseStarts = false;
     int32_t loadResult = 1;
@@ -68,7 +70,10 @@ private:
     int32_t start(bool effect, EffectHandle* handle, int32_t typeIndex, const EffectStartRecord* record,
                   float timeOffset);
     static int32_t find(const std::vector<std::string>& names, const char* name);
-    void call(const std::string& line) { calls.push_back(line); }
+    void call(const std::string& line) {
+        if (journal != nullptr) journal->emplace_back(line);
+        calls.emplace_back(line);
+    }
     EffectHandle nextHandle_ = 0x10000;
 };
 

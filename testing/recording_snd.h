@@ -59,6 +59,8 @@ public:
     std::vector<std::string> callsOf(const std::string& prefix) const;
 
     std::vector<std::string> calls;
+    // When set, every call line also goes here: one order across several doubles.
+    std::vector<std::string>* journal = nullptr;
     std::vector<std::string> types;    // names by id
     std::vector<std::string> streams;  // every file sndPlayStream started
     std::vector<int> playing;          // valid handles
@@ -67,7 +69,10 @@ public:
     int updates = 0;
 
 private:
-    void call(const std::string& line) { calls.push_back(line); }
+    void call(const std::string& line) {
+        if (journal != nullptr) journal->emplace_back(line);
+        calls.emplace_back(line);
+    }
     int nextHandle_ = 1;
 };
 

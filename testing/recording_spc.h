@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/interfaces/spc.h"
@@ -26,6 +27,12 @@ public:
     // The fragments by index.
     std::vector<std::string> fragments;
     std::vector<std::string> calls;
+    // When set, every call line also goes here: one order across several doubles.
+    std::vector<std::string>* journal = nullptr;
+    void record(std::string line) {
+        if (journal != nullptr) journal->push_back(line);
+        calls.push_back(std::move(line));
+    }
     int speaking = 0;
     // How many look-ups were made.
     int lookups = 0;

@@ -72,6 +72,8 @@ public:
     int32_t loadResult = 1;
     double worldCenter[3] = {0.0, 0.0, 0.0};
     std::vector<std::string> calls;
+    // When set, every call line also goes here: one order across several doubles.
+    std::vector<std::string>* journal = nullptr;
     // How many times each getter of the current camera was asked (position, matrix, velocity).
     int positionReads = 0;
     int matrixReads = 0;
@@ -81,7 +83,10 @@ private:
     View* view(int32_t index);
     // Makes the view current (with a new focus object when given): 1; 0 when it refuses or is outside.
     int32_t activate(int32_t index, const int32_t* focusObject);
-    void call(const std::string& line) { calls.push_back(line); }
+    void call(const std::string& line) {
+        if (journal != nullptr) journal->emplace_back(line);
+        calls.emplace_back(line);
+    }
 };
 
 }  // namespace testkit

@@ -50,6 +50,8 @@ public:
     };
 
     std::vector<std::string> calls;
+    // When set, every call line also goes here: one order across several doubles.
+    std::vector<std::string>* journal = nullptr;
     std::map<GameObject*, Position> cells;
     std::vector<HitEvent> hitEvents;
     // Area limits: x and y are clamped into them once `limited` is set.
@@ -61,7 +63,10 @@ public:
     HitResult hit{};
 
 private:
-    void note(const std::string& call) { calls.push_back(call); }
+    void note(const std::string& call) {
+        if (journal != nullptr) journal->emplace_back(call);
+        calls.emplace_back(call);
+    }
     int32_t nextHandle_ = 1;
 };
 

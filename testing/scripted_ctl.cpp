@@ -45,44 +45,44 @@ int32_t ScriptedCtl::countOf(const std::string& operation) const {
 }
 
 void ScriptedCtl::ctlSetControlFolder(const char* value) {
-    calls.push_back("ctlSetControlFolder " + textOf(value));
+    record("ctlSetControlFolder " + textOf(value));
     folder = strIsEmpty(value) ? ".\\" : value;
 }
 
 void ScriptedCtl::ctlGetControlFolder(char* out, int32_t size) { copyOut(folder, out, size); }
 
 int ScriptedCtl::ctlLoadBindings(const char* file, int reserve) {
-    calls.push_back("ctlLoadBindings " + textOf(file) + " " + std::to_string(reserve));
+    record("ctlLoadBindings " + textOf(file) + " " + std::to_string(reserve));
     return 1;
 }
 
 void ScriptedCtl::ctlClearBindings() {
-    calls.push_back("ctlClearBindings");
+    record("ctlClearBindings");
     controls.clear();
     rangedValues.clear();
 }
 
 int ScriptedCtl::ctlSaveBindings(const char* file) {
-    calls.push_back("ctlSaveBindings " + textOf(file));
+    record("ctlSaveBindings " + textOf(file));
     return 1;
 }
 
 void ScriptedCtl::ctlActivate(int on) {
-    calls.push_back("ctlActivate " + std::to_string(on));
+    record("ctlActivate " + std::to_string(on));
     active = on != 0;
 }
 
 int32_t ScriptedCtl::ctlGetControlForInput(const ControlDescriptor*) { return -1; }
 
 int32_t ScriptedCtl::ctlFindControl(const char* name) {
-    calls.push_back("ctlFindControl " + textOf(name));
+    record("ctlFindControl " + textOf(name));
     for (size_t i = 0; i < controls.size(); ++i)
         if (strEqual(controls[i].name.c_str(), name, 0)) return static_cast<int32_t>(i);
     return -1;
 }
 
 void ScriptedCtl::ctlSetControlTarget(int32_t id, ControlHandler handler, intptr_t userValue) {
-    calls.push_back("ctlSetControlTarget " + std::to_string(id));
+    record("ctlSetControlTarget " + std::to_string(id));
     if (Control* c = control(id)) {
         c->handler = handler;
         c->userValue = userValue;
@@ -93,7 +93,10 @@ void ScriptedCtl::ctlSetControlTargetByName(const char* name, ControlHandler han
     ctlSetControlTarget(ctlFindControl(name), handler, userValue);
 }
 
-void ScriptedCtl::ctlProcessInput(const InputMessage*) { calls.push_back("ctlProcessInput"); }
+void ScriptedCtl::ctlProcessInput(const InputMessage* message) {
+    record("ctlProcessInput");
+    if (message != nullptr) processed.push_back(*message);
+}
 
 int ScriptedCtl::ctlIsControlActive(int32_t id) {
     Control* c = control(id);
@@ -105,24 +108,30 @@ float ScriptedCtl::ctlGetRangedValue(int32_t axisControl) {
     return active && it != rangedValues.end() ? it->second : 0.0f;
 }
 
-void ScriptedCtl::ctlUpdate(float) { calls.push_back("ctlUpdate"); }
+void ScriptedCtl::ctlUpdate(float) {
+    record("ctlUpdate");
+    if (onUpdate) onUpdate();
+}
 
 void ScriptedCtl::ctlSetKeyRepeat(float rate, float delay) {
-    calls.push_back("ctlSetKeyRepeat " + std::to_string(rate) + " " + std::to_string(delay));
+    record("ctlSetKeyRepeat " + std::to_string(rate) + " " + std::to_string(delay));
 }
 
 void ScriptedCtl::ctlSetTextMode(int on) { textMode = on != 0; }
 
 void ScriptedCtl::ctlGetText(char* out, int32_t size) { copyOut(text, out, size); }
 
-void ScriptedCtl::ctlSetInputHook(ControlHandler) { calls.push_back("ctlSetInputHook"); }
+void ScriptedCtl::ctlSetInputHook(ControlHandler hook) {
+    record("ctlSetInputHook");
+    inputHook = hook;
+}
 
 void ScriptedCtl::ctlAddListener(int32_t keyCode, ControlHandler) {
-    calls.push_back("ctlAddListener " + std::to_string(keyCode));
+    record("ctlAddListener " + std::to_string(keyCode));
 }
 
 void ScriptedCtl::ctlRemoveListener(int32_t keyCode, ControlHandler) {
-    calls.push_back("ctlRemoveListener " + std::to_string(keyCode));
+    record("ctlRemoveListener " + std::to_string(keyCode));
 }
 
 int ScriptedCtl::ctlGetRangedParams(int32_t, RangedControlParams*) { return 0; }
@@ -151,7 +160,10 @@ const char* ScriptedCtl::ctlGetControlName(int32_t id) {
     return c != nullptr ? c->name.c_str() : nullptr;
 }
 
-const ControlDescriptor* ScriptedCtl::ctlGetBoundInput(int32_t) { return nullptr; }
+const ControlDescriptor* ScriptedCtl::ctlGetBoundInput(int32_t id) {
+    auto it = boundInputs.find(id);
+    return it != boundInputs.end() ? &it->second : nullptr;
+}
 void ScriptedCtl::ctlAddRangedControl(const RangedControlParams*) {}
 int ScriptedCtl::ctlEnableTrackIR(int) { return 0; }
 int ScriptedCtl::ctlIsTrackIREnabled(int32_t) { return 0; }

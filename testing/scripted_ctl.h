@@ -4,8 +4,10 @@
 // Every call is written down in `calls` ("ctlFindControl Fire", "ctlSetControlTarget 2" ...).
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/interfaces/ctl.h"
@@ -69,8 +71,19 @@ public:
     int32_t countOf(const std::string& operation) const;
 
     std::vector<Control> controls;
-    std::map<int32_t, float> rangedValues;  // by axis control id
+    std::map<int32_t, float> rangedValues;             // by axis control id
+    std::map<int32_t, ControlDescriptor> boundInputs;  // ctlGetBoundInput answers, by control id
+    std::vector<InputMessage> processed;               // ctlProcessInput, in order
+    ControlHandler inputHook = nullptr;                // the last ctlSetInputHook
+    // Called by every ctlUpdate (after its line), as the poll of bound inputs would fire controls.
+    std::function<void()> onUpdate;
     std::vector<std::string> calls;
+    // When set, every call line also goes here: one order across several doubles.
+    std::vector<std::string>* journal = nullptr;
+    void record(std::string line) {
+        if (journal != nullptr) journal->push_back(line);
+        calls.push_back(std::move(line));
+    }
     std::string folder = ".\\";
     std::string text;
     int active = 0;

@@ -22,7 +22,7 @@ const char* FakeTerrain::terGetTerrainName(int32_t index) { return index == 0 ? 
 int32_t FakeTerrain::terFindTerrain(const char* name) { return strEqual(name, name_, 0) ? 0 : -1; }
 
 int32_t FakeTerrain::terSelectTerrain(const char* name) {
-    calls.emplace_back("terSelectTerrain");
+    record("terSelectTerrain");
     if (terFindTerrain(name) != 0) return 0;
     selected_ = true;
     return 1;
@@ -34,7 +34,7 @@ int32_t FakeTerrain::terGetCurrentTerrain(TerrainEntry** out) {
 }
 
 int32_t FakeTerrain::terInitTerrainSystem(const TerrainDetailSettings* settings) {
-    calls.emplace_back("terInitTerrainSystem");
+    record("terInitTerrainSystem");
     if (settings) lastSettings = *settings;
     return initResult;
 }

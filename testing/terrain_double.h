@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/interfaces/ter.h"
@@ -37,13 +38,19 @@ public:
     TerrainDetailSettings lastSettings{};
     // Every non-query call by name ("terInitTerrainSystem", "terUpdateView", ...), in order.
     std::vector<std::string> calls;
+    // When set, every call line also goes here: one order across several doubles.
+    std::vector<std::string>* journal = nullptr;
+    void record(std::string line) {
+        if (journal != nullptr) journal->push_back(line);
+        calls.push_back(std::move(line));
+    }
     int queryCount = 0;
 
     bool inside(double x, double y) const { return x >= 0 && y >= 0 && x <= width && y <= length; }
 
-    void terLoadTerrainList() override { calls.emplace_back("terLoadTerrainList"); }
-    void terFreeTerrainList() override { calls.emplace_back("terFreeTerrainList"); }
-    void terSetTerrainFolder(const char*) override { calls.emplace_back("terSetTerrainFolder"); }
+    void terLoadTerrainList() override { record("terLoadTerrainList"); }
+    void terFreeTerrainList() override { record("terFreeTerrainList"); }
+    void terSetTerrainFolder(const char*) override { record("terSetTerrainFolder"); }
     int32_t terGetNumTerrains() override { return 1; }
     const char* terGetTerrainFullName(int32_t index) override;
     const char* terGetTerrainName(int32_t index) override;
@@ -53,7 +60,7 @@ public:
     int32_t terGetTerrainFilePath(char*, int32_t) override { return 0; }
     int32_t terGetCurrentTerrain(TerrainEntry** out) override;
     int32_t terInitTerrainSystem(const TerrainDetailSettings* settings) override;
-    void terCloseTerrain() override { calls.emplace_back("terCloseTerrain"); }
+    void terCloseTerrain() override { record("terCloseTerrain"); }
     float terGetHeight(double x, double y) override { return terGetSurfaceHeight(x, y); }
     float terGetGridHeight(double x, double y) override { return terGetSurfaceHeight(x, y); }
     float terGetSurfaceHeight(double x, double y) override;
@@ -61,10 +68,10 @@ public:
     // From the height function by central differences of 1 m.
     void terGetNormal(double x, double y, float out[3]) override;
     void terGetSurfaceMatrix(double x, double y, float out[9]) override;
-    void terUpdateView() override { calls.emplace_back("terUpdateView"); }
-    void terRender() override { calls.emplace_back("terRender"); }
-    void terRequestMeshRefresh() override { calls.emplace_back("terRequestMeshRefresh"); }
-    void terRenderVisibleArea() override { calls.emplace_back("terRenderVisibleArea"); }
+    void terUpdateView() override { record("terUpdateView"); }
+    void terRender() override { record("terRender"); }
+    void terRequestMeshRefresh() override { record("terRequestMeshRefresh"); }
+    void terRenderVisibleArea() override { record("terRenderVisibleArea"); }
     float terGetWidth() override { return width; }
     float terGetLength() override { return length; }
     int32_t terGetHeightFieldWidth() override { return 0; }
@@ -80,7 +87,7 @@ public:
     int32_t terIsWater(double x, double y) override;
     float terGetHeightAlias(double x, double y) override { return terGetSurfaceHeight(x, y); }
     int32_t terLoadTerrainData(const char*, int32_t) override { return 0; }
-    void terUnloadTerrain() override { calls.emplace_back("terUnloadTerrain"); }
+    void terUnloadTerrain() override { record("terUnloadTerrain"); }
     void terSaveTerrainFields(const char*) override {}
     int32_t terCreateTerrainFields(float, float, float, float, float) override { return 0; }
     void terRebuildHeightField() override {}
