@@ -10,6 +10,7 @@
 #include "support/interfaces/flt.h"
 #include "support/interfaces/im.h"
 #include "support/interfaces/mmg.h"
+#include "support/interfaces/snd.h"
 #include "support/module_globals.h"
 
 namespace {
@@ -21,6 +22,15 @@ void report(const char* format, Args... args) {
     std::snprintf(line, sizeof line, format, args...);
     std::fprintf(stderr, "Airhost: %s\n", line);
     dbgPrint("Airhost: %s", line);
+}
+
+// The flight's sound list names its files in the sound folder; the menus name theirs from the game
+// folder, so the folder is set for the flight only.
+void setSoundFolder(ImInterface* im, const char* folder) {
+    SndInterface* snd = nullptr;
+    if (!imGet(im, "SND", &snd)) return;
+    snd->sndSetSoundFolder(folder);
+    imRelease(im, "SND", &snd);
 }
 
 }  // namespace
@@ -37,7 +47,9 @@ FlightResult hostFlyOnce(ImInterface* im, const HostSettings& settings) {
     FlightResult result = FlightResult::kNotFlown;
     FltInterface* flt = nullptr;
     if (imGet(im, "FLT", &flt)) {
+        if (!settings.soundFolder.empty()) setSoundFolder(im, settings.soundFolder.c_str());
         const int quit = flt->fltRunFlight(settings.flightFolder.c_str(), settings.flightStartup.c_str());
+        if (!settings.soundFolder.empty()) setSoundFolder(im, "");
         imRelease(im, "FLT", &flt);
         result = quit != 0 ? FlightResult::kQuit : FlightResult::kExited;
     } else {

@@ -70,6 +70,7 @@ bool readHostSettings(const char* fileName, HostSettings& out, std::string* prob
     out.flightStartup = text(ini, s, "FlightStartup", out.flightStartup);
     out.terrainFolder = text(ini, s, "TerrainFolder", out.terrainFolder);
     out.speechFolder = text(ini, s, "SpeechFolder", out.speechFolder);
+    out.soundFolder = text(ini, s, "SoundFolder", out.soundFolder);
     int w = ini.iniGetInt(s, "WindowWidth", out.windowWidth);
     int h = ini.iniGetInt(s, "WindowHeight", out.windowHeight);
     if (w >= 160 && w <= 8192) out.windowWidth = w;

@@ -11,9 +11,8 @@
 //   FlightStartup=Flight.ini
 //   TerrainFolder=Terrain     the terrain folder: one subfolder per terrain
 //   SpeechFolder=Speech       the speech system's folder of speech sound files (SPC), when it is loaded
-//   WindowWidth=800           client size of the window
-//   WindowHeight=600
-//   Windowed=TRUE
+//   SoundFolder=Sounds        the sound module's folder during a flight (the flight's sound list names its
+//   files in it) WindowWidth=800           client size of the window WindowHeight=600 Windowed=TRUE
 //   MenuMusic=Music\Theme.wav  played in a loop by the sound module while the host's test screen shows
 //                             (without a menu system; the menus play their own BackgroundMusic)
 //   [Missions]                folders and files of the mission manager (MMG), when it is loaded
@@ -49,6 +48,7 @@ struct HostSettings {
     std::string flightStartup = "Flight.ini";
     std::string terrainFolder = "Terrain";
     std::string speechFolder;
+    std::string soundFolder;
     int windowWidth = 800;
     int windowHeight = 600;
     bool windowed = true;

@@ -171,3 +171,33 @@ TEST(HostFlight, NoFlightWithoutItsEngineOrMissionControl) {
 }
 
 }  // namespace
+
+// The sample game as it ships: its own Airhost.ini and mission modules, the real flight engine and
+// world manager. The flight loads, flies to the frame limit, takes its screenshots and unloads with
+// no interface still held.
+TEST(HostFlight, TheSampleGameFliesWithItsRealFlightEngine) {
+    testkit::TempDir dir;
+    for (const fs::directory_entry& entry : fs::directory_iterator(AIRHOST_GAME_DIR)) {
+        const std::string name = entry.path().filename().string();
+        if (name != "Screenshots") fs::create_symlink(entry.path(), fs::path(dir.path()) / name);
+    }
+    testkit::CoreLog log(false);
+    HostOptions options;
+    options.gameDir = dir.path();
+    options.headless = true;
+    options.flight = true;
+    options.frames = 30;
+    options.screenshotEvery = 10;
+    ASSERT_EQ(runHost(options), 0);
+    for (const char* line :
+         {"Theatre DLL Initialized...", "Aerodyn DLL Initialized...", "Radiochat DLL Initialized...",
+          "Aerodyn DLL Deinitialized...", "Standinmission DLL Deinitialized..."})
+        EXPECT_GE(lineOf(log, line), 0) << line;
+    for (const std::string& line : log.lines)
+        EXPECT_EQ(line.find("Unable to load sound"), std::string::npos) << line;
+    EXPECT_FALSE(anyHeld(log));
+    EXPECT_TRUE(fs::exists(fs::path(dir.path()) / "Screenshots"));
+    EXPECT_GE(
+        std::distance(fs::directory_iterator(fs::path(dir.path()) / "Screenshots"), fs::directory_iterator{}),
+        3);
+}
