@@ -27,8 +27,14 @@ public:
             dbgPrint("...stand-in mission: no memory for the mission!");
             return 0;
         }
-        if (!ter->terSelectTerrain(kTerrain))
-            dbgPrint("...stand-in mission: terrain %s not found!", kTerrain);
+        // The theatre of the sample terrain: its targets, types, movement and airfields; loading it
+        // selects the terrain.
+        if (!targetModel.tamLoadTheater(kTerrain))
+            dbgPrint("...stand-in mission: theatre %s not loaded!", kTerrain);
+        else
+            dbgPrint("Stand-in mission: theatre %s, %d areas, %d target types, %d airfields", kTerrain,
+                     targetModel.tamGetAreaCount(), targetModel.tamGetTargetTypeCount(),
+                     targetModel.tamGetAirfieldCount());
         return 1;
     }
 

@@ -193,8 +193,16 @@ TEST(HostFlight, TheSampleGameFliesWithItsRealFlightEngine) {
          {"Theatre DLL Initialized...", "Aerodyn DLL Initialized...", "Radiochat DLL Initialized...",
           "Aerodyn DLL Deinitialized...", "Standinmission DLL Deinitialized..."})
         EXPECT_GE(lineOf(log, line), 0) << line;
-    for (const std::string& line : log.lines)
+    // The stand-in mission control loaded the sample theatre (6 areas, 13 target types, 2 airfields);
+    // no theatre, nation, list or formation file is missing, and every sound of the list loaded.
+    EXPECT_GE(lineOf(log, "Stand-in mission: theatre Selkie, 6 areas, 13 target types, 2 airfields"), 0);
+    for (const std::string& line : log.lines) {
         EXPECT_EQ(line.find("Unable to load sound"), std::string::npos) << line;
+        EXPECT_EQ(line.find("theatre Selkie not"), std::string::npos) << line;
+        EXPECT_TRUE(line.find("not found") == std::string::npos ||
+                    line.find("MenuClick.INI") != std::string::npos)
+            << line;
+    }
     EXPECT_FALSE(anyHeld(log));
     EXPECT_TRUE(fs::exists(fs::path(dir.path()) / "Screenshots"));
     EXPECT_GE(
