@@ -12,6 +12,7 @@
 #include "support/interfaces/msg.h"
 #include "testing/core_bringup.h"
 #include "testing/golden_picture.h"
+#include "testing/headless_device.h"
 
 namespace {
 
@@ -29,19 +30,7 @@ protected:
         msg = core.acquire<MsgInterface>("MSG");
         ASSERT_NE(gfx, nullptr);
         ASSERT_NE(msg, nullptr);
-        DeviceSettings s{};
-        s.width = kWidth;
-        s.height = kHeight;
-        s.colorDepth = 32;
-        s.depthBufferWanted = 1;
-        s.depthBits = 24;
-        s.maxVertices = 1024;
-        s.maxIndices = 3072;
-        s.textureListSize = 16;
-        s.modelListSize = 4;
-        s.maxMeshesPerScene = 4;
-        s.maxModelsPerScene = 4;
-        s.lightListSize = 2;
+        const DeviceSettings s = testkit::headlessDeviceSettings(kWidth, kHeight);
         const EngineSettings e{0, 0, 0, 2, 1};
         ASSERT_EQ(gfx->gfxInitialize(&s, &e), 1);
     }

@@ -14,6 +14,7 @@
 #include "support/interfaces/ter.h"
 #include "support/module_globals.h"
 #include "testing/core_bringup.h"
+#include "testing/headless_device.h"
 #include "testing/temp_dir.h"
 #include "tools/terraingen/sample_terrain.h"
 
@@ -46,19 +47,7 @@ protected:
         ASSERT_EQ(core.load("Rendercore"), 1);
         gfx = core.acquire<GfxInterface>("GFX");
         ASSERT_NE(gfx, nullptr);
-        DeviceSettings s{};
-        s.width = 160;
-        s.height = 120;
-        s.colorDepth = 32;
-        s.depthBufferWanted = 1;
-        s.depthBits = 24;
-        s.maxVertices = 1024;
-        s.maxIndices = 3072;
-        s.textureListSize = 32;
-        s.modelListSize = 8;
-        s.maxMeshesPerScene = 16;
-        s.maxModelsPerScene = 16;
-        s.lightListSize = 8;
+        const DeviceSettings s = testkit::headlessDeviceSettings(160, 120);
         const EngineSettings e{0, 0, 0, 2, 1};
         ASSERT_EQ(gfx->gfxInitialize(&s, &e), 1);
     }

@@ -17,6 +17,7 @@
 #include "support/module_globals.h"
 #include "testing/core_bringup.h"
 #include "testing/golden_picture.h"
+#include "testing/headless_device.h"
 #include "testing/temp_dir.h"
 
 namespace {
@@ -33,19 +34,7 @@ protected:
         ASSERT_EQ(core.load("Rendercore"), 1);
         gfx = core.acquire<GfxInterface>("GFX");
         ASSERT_NE(gfx, nullptr);
-        DeviceSettings s{};
-        s.width = kWidth;
-        s.height = kHeight;
-        s.colorDepth = 32;
-        s.depthBufferWanted = 1;
-        s.depthBits = 24;
-        s.maxVertices = 4096;
-        s.maxIndices = 8192;
-        s.textureListSize = 128;
-        s.modelListSize = 8;
-        s.maxMeshesPerScene = 64;
-        s.maxModelsPerScene = 8;
-        s.lightListSize = 8;
+        const DeviceSettings s = testkit::headlessDeviceSettings(kWidth, kHeight);
         const EngineSettings e{0, 0, 0, 2, 1};
         ASSERT_EQ(gfx->gfxInitialize(&s, &e), 1);
         camera = gfx->gfxCreateCamera(kCameraPerspective);
