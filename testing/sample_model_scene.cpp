@@ -13,6 +13,7 @@
 #include "support/material.h"
 #include "support/paths.h"
 #include "support/text_style.h"
+#include "support/vector_math.h"
 
 namespace testkit {
 
@@ -23,22 +24,12 @@ const char* const kModels[4] = {"Swift", "Warden", "Tower", "Cutter"};
 const float kTurnRates[4] = {25.0f, -15.0f, 0.0f, 10.0f};  // degrees a second
 const float kHeights[4] = {6.0f, 0.0f, 0.0f, 0.0f};        // the Swift flies low over its place
 
-void normalize(float v[3]) {
-    const float l = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-    if (l > 1e-7f)
-        for (int i = 0; i < 3; ++i) v[i] /= l;
-}
-
 // Rows right, forward, up of a view from eye to target with z up.
 void lookAt(const double eye[3], const double target[3], float out[9]) {
-    float f[3] = {static_cast<float>(target[0] - eye[0]), static_cast<float>(target[1] - eye[1]),
-                  static_cast<float>(target[2] - eye[2])};
-    normalize(f);
-    float r[3] = {f[1], -f[0], 0.0f};
-    normalize(r);
-    const float u[3] = {r[1] * f[2] - r[2] * f[1], r[2] * f[0] - r[0] * f[2], r[0] * f[1] - r[1] * f[0]};
-    const float m[9] = {r[0], r[1], r[2], f[0], f[1], f[2], u[0], u[1], u[2]};
-    std::memcpy(out, m, sizeof m);
+    Matrix3 m;
+    matFromDirection(m, Vec3{static_cast<float>(target[0] - eye[0]), static_cast<float>(target[1] - eye[1]),
+                             static_cast<float>(target[2] - eye[2])});
+    std::memcpy(out, &m, sizeof m);
 }
 
 DeviceSettings deviceFor(const SampleSceneSettings& s) {
@@ -180,9 +171,9 @@ bool SampleModelScene::start(GfxInterface* gfx, const std::string& modelFolder,
     if (light != nullptr) {
         light->diffuse = {1.0f, 0.95f, 0.85f};
         light->specular = {0.5f, 0.5f, 0.5f};
-        float direction[3] = {0.5f, 0.6f, -0.8f};
-        normalize(direction);
-        std::memcpy(light->direction, direction, sizeof direction);
+        Vec3 direction{0.5f, 0.6f, -0.8f};
+        vecNormalize(direction);
+        std::memcpy(light->direction, &direction, sizeof direction);
         light->specularOn = 1;
     }
     TextFontSettings font{};
