@@ -213,9 +213,10 @@ int runOneFlight(const HostRun& run, const HostSettings& settings) {
     return 0;
 }
 
-// A headless flight runs on stepped time: each frame is the host's frame period exactly, so that a
-// flight driven by an input script flies the same way on every machine and under any load. A
-// window's flight keeps the real clock.
+// A headless --flight run keeps stepped time from the core's start to its stop: each frame is the
+// host's frame period exactly, so that a flight driven by an input script flies the same way on
+// every machine and under any load. Windows and the menus keep the real clock (switching the source
+// in the middle of a run would make one frame jump).
 class SteppedTimeScope {
 public:
     explicit SteppedTimeScope(bool on) : on_(on) {
