@@ -256,5 +256,49 @@ TEST_F(QueryEquivalenceTest, ReusedSlotsMatchThePlainScan) {
     EXPECT_GT(asked_, 40 * 40);
 }
 
+// Values at the edges: offsets too short to normalise, offsets whose squares overflow a float, a
+// position that is not a number; directions that are not unit vectors or not finite; minimum dots
+// and limits that are not finite.
+TEST_F(QueryEquivalenceTest, EdgeValuesMatchThePlainScan) {
+    const double nan = std::nan("");
+    const double inf = HUGE_VAL;
+    const DVec3 positions[] = {{1e20, 0, 0},    {-1e20, 1e20, 0}, {-1e-8, 0, 0}, {0.5, 0, 0},
+                               {-0.3, -0.3, 0}, {0, nan, 0},      {3, 4, 0},     {-2, 0, 1e-9}};
+    for (const DVec3& p : positions) obj->objCreateObject(kTypeA, kDebrisGroup, &params("edge", p, kAir));
+    const ReferenceScan reference(obj, kDebrisGroup, slotCount(kDebrisGroup));
+    const float fnan = std::nanf("");
+    const float finf = HUGE_VALF;
+    const Vec3 directions[] = {{1, 0, 0}, {-1, 0, 0}, {2, 0, 0}, {0, fnan, 0}, {finf, 0, 0}, {0, 0, 0}};
+    const float minDots[] = {-0.5f, -1.5f, 0.0f, 0.5f, 0.99f, fnan, finf, -finf};
+    const double limits[] = {0.0, 1.0, 1e-9, 1e30, inf, nan};
+    int count = 0;
+    for (int32_t kind : {kQueryNextMatch, kQueryNearest, kQueryBestDirection})
+        for (const Vec3& d : directions)
+            for (float minDot : minDots)
+                for (double limit : limits) {
+                    ObjectQuery q{};
+                    q.kind = kind;
+                    q.group = kDebrisGroup;
+                    q.maxDistance = limit;
+                    q.minDot = minDot;
+                    q.direction[0] = d.x;
+                    q.direction[1] = d.y;
+                    q.direction[2] = d.z;
+                    FilterLog fastLog, plainLog;
+                    q.filter = loggingFilter;
+                    q.userValue = reinterpret_cast<intptr_t>(&fastLog);
+                    const ObjectHandle fast = obj->objFindObject(kNoObject, 1, &q);
+                    q.userValue = reinterpret_cast<intptr_t>(&plainLog);
+                    ASSERT_EQ(fast, reference.find(kNoObject, 1, q))
+                        << "kind " << kind << " direction " << d.x << " " << d.y << " " << d.z << " minimum "
+                        << minDot << " limit " << limit;
+                    ASSERT_EQ(fastLog.asked, plainLog.asked)
+                        << "kind " << kind << " direction " << d.x << " " << d.y << " minimum " << minDot
+                        << " limit " << limit;
+                    count += fast != kNoObject;
+                }
+    EXPECT_GT(count, 100);
+}
+
 }  // namespace
 }  // namespace entityhub_test
