@@ -1,8 +1,9 @@
 // The slots of an object group: the object pointer of every slot (null allowed) and, parallel to it,
 // the slot's state and the motion state its object answered when it was placed in the slot (or
-// initialised there again), so that searches reach positions without asking for the part each time. Read from
-// the object list, a group's slots are reserved with exactly its size and do not grow; once freed, the next
-// append starts again with 8 slots and doubles while the doubled count stays below 65,535.
+// initialised there again), so that searches reach positions without asking for the part each
+// time. Read from the object list, a group's slots are reserved with exactly its size and do not
+// grow; once freed, the next append starts again with 8 slots and doubles while the doubled count
+// stays below 65,535.
 #pragma once
 
 #include <cstdint>
