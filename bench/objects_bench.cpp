@@ -1,7 +1,7 @@
 // The object manager's frame over 600 objects of a framework-based type, loaded for real (Entityhub
 // and the test object type): one update of every object (a rigid-body step each), the queries of 100
 // aircraft-like objects (each a nearest and a best-direction search over 500 ground objects), the
-// removal pass, and the three together as one frame.
+// removal pass, and the three together as one frame; and the queries once more with a filter.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -59,8 +59,9 @@ public:
         core.release("OBJ", obj);
         core.unload("Entityhub");
     }
-    // Every aircraft asks for the nearest ground object and the one best in front of it.
-    int queries() {
+    // Every aircraft asks for the nearest ground object and the one best in front of it, with or
+    // without a filter (one that accepts every object it is asked about).
+    int queries(ObjectQueryFilter filter = nullptr) {
         int found = 0;
         for (ObjectHandle a : aircraft) {
             void* part = nullptr;
@@ -76,6 +77,7 @@ public:
             q.position[0] = position.x;
             q.position[1] = position.y;
             q.position[2] = position.z;
+            q.filter = filter;
             q.kind = kQueryNearest;
             found += obj->objFindObject(-1, 1, &q) != kNoObject;
             q.kind = kQueryBestDirection;
@@ -107,6 +109,15 @@ void BM_ObjFindObjectQueries(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 2 * kAircraft);
 }
 BENCHMARK(BM_ObjFindObjectQueries)->Unit(benchmark::kMicrosecond);
+
+int acceptAll(GameObject*, intptr_t) { return 1; }
+
+void BM_ObjFindObjectQueriesFiltered(benchmark::State& state) {
+    ObjectWorld world;
+    for (auto _ : state) benchmark::DoNotOptimize(world.queries(acceptAll));
+    state.SetItemsProcessed(state.iterations() * 2 * kAircraft);
+}
+BENCHMARK(BM_ObjFindObjectQueriesFiltered)->Unit(benchmark::kMicrosecond);
 
 void BM_ObjRemoveDeadObjects(benchmark::State& state) {
     ObjectWorld world;

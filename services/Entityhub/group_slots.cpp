@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "support/interfaces/game_object.h"
+#include "support/interfaces/object_parts.h"
 #include "support/module_globals.h"
 
 namespace {
@@ -14,21 +16,27 @@ int resize(GroupSlots& slots, int32_t capacity) {
     const size_t n = static_cast<size_t>(capacity);
     auto** objects = static_cast<GameObject**>(modAlloc(n * sizeof(GameObject*)));
     auto* states = static_cast<uint8_t*>(modAlloc(n));
-    if (objects == nullptr || states == nullptr) {
+    auto** motion = static_cast<MotionState**>(modAlloc(n * sizeof(MotionState*)));
+    if (objects == nullptr || states == nullptr || motion == nullptr) {
         modFree(objects);
         modFree(states);
+        modFree(motion);
         return 0;
     }
     std::memset(objects, 0, n * sizeof(GameObject*));
     std::memset(states, 0, n);
+    std::memset(motion, 0, n * sizeof(MotionState*));
     if (slots.count > 0) {
         std::memcpy(objects, slots.objects, static_cast<size_t>(slots.count) * sizeof(GameObject*));
         std::memcpy(states, slots.states, static_cast<size_t>(slots.count));
+        std::memcpy(motion, slots.motion, static_cast<size_t>(slots.count) * sizeof(MotionState*));
     }
     modFree(slots.objects);
     modFree(slots.states);
+    modFree(slots.motion);
     slots.objects = objects;
     slots.states = states;
+    slots.motion = motion;
     slots.capacity = capacity;
     return 1;
 }
@@ -48,8 +56,8 @@ int slotsAppend(GroupSlots& slots, GameObject* object, uint8_t state) {
         const int64_t next = slots.capacity == 0 ? kFirstCapacity : int64_t{slots.capacity} * 2;
         if (next >= kGrowthLimit || resize(slots, static_cast<int32_t>(next)) == 0) return 0;
     }
-    slots.objects[slots.count] = object;
     slots.states[slots.count] = state;
+    slotsPlace(slots, slots.count, object);
     ++slots.count;
     return 1;
 }
@@ -57,5 +65,17 @@ int slotsAppend(GroupSlots& slots, GameObject* object, uint8_t state) {
 void slotsFree(GroupSlots& slots) {
     modFree(slots.objects);
     modFree(slots.states);
-    slots = GroupSlots{0, 0, 0, nullptr, nullptr};
+    modFree(slots.motion);
+    slots = GroupSlots{0, 0, 0, nullptr, nullptr, nullptr};
+}
+
+void slotsPlace(GroupSlots& slots, int32_t i, GameObject* object) {
+    slots.objects[i] = object;
+    slotsRefreshMotion(slots, i);
+}
+
+void slotsRefreshMotion(GroupSlots& slots, int32_t i) {
+    void* part = nullptr;
+    if (slots.objects[i] != nullptr) slots.objects[i]->getInterface(kInterfaceMotionState, &part);
+    slots.motion[i] = static_cast<MotionState*>(part);
 }

@@ -15,7 +15,7 @@ bool reusable(const GroupSlots& slots, int32_t i) {
 
 void ObjectService::destroySlotObject(GroupSlots& slots, int32_t group, int32_t index) {
     GameObject* object = slots.objects[index];
-    slots.objects[index] = nullptr;
+    slotsPlace(slots, index, nullptr);
     if (object == nullptr) return;
     // A player whose slot is taken over would leave the service holding the control part of a
     // destroyed object.
@@ -31,6 +31,7 @@ int32_t ObjectService::createInStaticGroup(ObjectGroup& group, int32_t type, con
         GameObject* object = slots.objects[i];
         object->initObject(static_cast<const ObjectCreateParams*>(params));
         object->setObjectFlags(object->getObjectFlags() | group.flags);
+        slotsRefreshMotion(slots, i);  // initialised anew: it may answer another motion state
         slots.states[i] = kSlotInUse;
         group.nextFree = i + 1;
         return i;
@@ -51,7 +52,7 @@ int32_t ObjectService::createInDynamicGroup(ObjectGroup& group, int32_t groupNum
     for (int32_t i = 0; i < slots.count; ++i) {
         if (!reusable(slots, i)) continue;
         destroySlotObject(slots, groupNumber, i);
-        slots.objects[i] = object;
+        slotsPlace(slots, i, object);
         slots.states[i] = kSlotInUse;
         return i;
     }

@@ -123,7 +123,7 @@ void ObjectService::emptyGroups() {
     for (ObjectGroup* group = groups.begin(); group != groups.end(); ++group) {
         for (int32_t i = 0; i < group->slots.count; ++i) {
             GameObject* object = group->slots.objects[i];
-            group->slots.objects[i] = nullptr;
+            slotsPlace(group->slots, i, nullptr);
             if (object != nullptr) object->destroyObject();
         }
         slotsFree(group->slots);
