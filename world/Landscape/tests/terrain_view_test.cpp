@@ -255,7 +255,9 @@ TEST_F(TerrainViewTest, FarMeshesOfTilesBeyondTheFieldAreNeverDrawn) {
         if (f->dx < 0 || f->dy < 0) {
             EXPECT_FALSE(f->drawn) << f->dx << "," << f->dy;
             EXPECT_EQ(recorded(f->mesh).queues, 0) << f->dx << "," << f->dy;
-            if (i < view.ringMeshCount()) EXPECT_TRUE(f->state & kFarOutside) << f->dx << "," << f->dy;
+            if (i < view.ringMeshCount()) {
+                EXPECT_TRUE(f->state & kFarOutside) << f->dx << "," << f->dy;
+            }
         }
         drawn += f->drawn ? 1 : 0;
     }
