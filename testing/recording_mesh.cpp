@@ -12,16 +12,11 @@ namespace {
 
 int strideOf(int format) {
     switch (format) {
-    case 1:
-        return 32;
-    case 2:
-        return 40;
-    case 4:
-        return 36;
-    case 5:
-        return 44;
-    default:
-        return 12;
+    case 1: return 32;
+    case 2: return 40;
+    case 4: return 36;
+    case 5: return 44;
+    default: return 12;
     }
 }
 
@@ -63,7 +58,8 @@ void RecordingMesh::meshUpdateBounds() {
     for (int k = 0; k < 3; ++k) record.sphere[k] = (lo[k] + hi[k]) * 0.5f;
     for (int i = 0; i < record.vertexCount; ++i) {
         float d = 0.0f;
-        for (int k = 0; k < 3; ++k) d += (v[i * stride + k] - record.sphere[k]) * (v[i * stride + k] - record.sphere[k]);
+        for (int k = 0; k < 3; ++k)
+            d += (v[i * stride + k] - record.sphere[k]) * (v[i * stride + k] - record.sphere[k]);
         r = std::max(r, d);
     }
     record.sphere[3] = std::sqrt(r);

@@ -100,7 +100,8 @@ bool TerrainBatches::add(int32_t batch, const RenderMesh& source, int32_t mode, 
         b.mode = mode;
         std::memcpy(b.position, position, sizeof b.position);
     }
-    if (b.vertices + source.vertexCount >= vertexCapacity_ || b.indices + source.indexCount >= indexCapacity_) {
+    if (b.vertices + source.vertexCount >= vertexCapacity_ ||
+        b.indices + source.indexCount >= indexCapacity_) {
         if (queueWhenFull) return false;
         draw(batch, target);
         b.started = true;
@@ -110,7 +111,8 @@ bool TerrainBatches::add(int32_t batch, const RenderMesh& source, int32_t mode, 
     }
     RenderMesh* r = currentRecord(b);
     if (r == nullptr) {
-        if (!chainLogged_) dbgPrint("Landscape: terrain batch %d drawn too often in one frame, the rest left out", batch);
+        if (!chainLogged_)
+            dbgPrint("Landscape: terrain batch %d drawn too often in one frame, the rest left out", batch);
         chainLogged_ = true;
         return false;
     }

@@ -44,8 +44,8 @@ public:
     // Appends the mesh's used vertices and indices to the batch. A batch not yet started takes the
     // draw position and the mode. When the counts would reach the capacity: with queueWhenFull the
     // mesh is left out (false); otherwise the batch is drawn first.
-    bool add(int32_t batch, const RenderMesh& source, int32_t mode, const float position[3], bool queueWhenFull,
-             BatchTarget target);
+    bool add(int32_t batch, const RenderMesh& source, int32_t mode, const float position[3],
+             bool queueWhenFull, BatchTarget target);
     // Draws a started batch that has content; it is then empty and not started.
     void draw(int32_t batch, BatchTarget target);
     void drawAll(BatchTarget target);

@@ -25,7 +25,8 @@ TerrainVertex* vertexAt(const MeshFill& fill, int32_t i) {
 int32_t vertexFor(MeshFill& fill, float x, float y, float u, float v) {
     int32_t* slot = nullptr;
     if (fill.gridVertices != nullptr) {
-        const float gx = (x - fill.gridOrigin[0]) / fill.gridStep, gy = (y - fill.gridOrigin[1]) / fill.gridStep;
+        const float gx = (x - fill.gridOrigin[0]) / fill.gridStep,
+                    gy = (y - fill.gridOrigin[1]) / fill.gridStep;
         const int32_t c = static_cast<int32_t>(std::lround(std::clamp(gx, 0.0f, float(fill.gridSide))));
         const int32_t r = static_cast<int32_t>(std::lround(std::clamp(gy, 0.0f, float(fill.gridSide))));
         slot = &fill.gridVertices[r * (fill.gridSide + 1) + c];
@@ -55,16 +56,11 @@ const char* trianglesOf(int32_t flags) {
                : flags == kEdgeHighX ? "MBAMCBMAD"
                : flags == kEdgeHighY ? "MADMBAMDC"
                                      : "MCBMBAMDC";
-    case kEdgeLowX | kEdgeHighY:
-        return "MDNMADNDCNBM";
-    case kEdgeLowX | kEdgeLowY:
-        return "NCMMCBNDCMAN";
-    case kEdgeHighX | kEdgeHighY:
-        return "NAMNBAMADMCN";
-    case kEdgeHighX | kEdgeLowY:
-        return "MBNMCBNBANDM";
-    default:
-        return "DBADCB";
+    case kEdgeLowX | kEdgeHighY: return "MDNMADNDCNBM";
+    case kEdgeLowX | kEdgeLowY: return "NCMMCBNDCMAN";
+    case kEdgeHighX | kEdgeHighY: return "NAMNBAMADMCN";
+    case kEdgeHighX | kEdgeLowY: return "MBNMCBNBANDM";
+    default: return "DBADCB";
     }
 }
 
@@ -130,7 +126,9 @@ bool addQuad(MeshFill& fill, float a, float b, float d, float tu, float tv, floa
     if (flags & kEdgeLowX) flags &= ~kEdgeHighX;
     if (flags & kEdgeLowY) flags &= ~kEdgeHighY;
     flags &= kEdgeLowX | kEdgeHighX | kEdgeHighY | kEdgeLowY;
-    auto at = [&](float x, float y) { return vertexFor(fill, x, y, tu + (x - a) / d * s, tv + (y - b) / d * s); };
+    auto at = [&](float x, float y) {
+        return vertexFor(fill, x, y, tu + (x - a) / d * s, tv + (y - b) / d * s);
+    };
     const float h = d * 0.5f;
     int32_t corner[6] = {at(a, b), at(a, b + d), at(a + d, b + d), at(a + d, b), -1, -1};
     // The midpoints in the table's order: with two flags the x edge's midpoint comes first.
@@ -164,18 +162,10 @@ void finishMesh(DynamicMesh* mesh, MeshFill& fill, uint16_t flags) {
 
 void orientTexture(int32_t orientation, float u, float v, float* outU, float* outV) {
     switch (orientation & 3) {
-    case 0:
-        *outU = u, *outV = 1.0f - v;
-        break;
-    case 1:
-        *outU = 1.0f - v, *outV = 1.0f - u;
-        break;
-    case 2:
-        *outU = 1.0f - u, *outV = v;
-        break;
-    default:
-        *outU = v, *outV = u;
-        break;
+    case 0: *outU = u, *outV = 1.0f - v; break;
+    case 1: *outU = 1.0f - v, *outV = 1.0f - u; break;
+    case 2: *outU = 1.0f - u, *outV = v; break;
+    default: *outU = v, *outV = u; break;
     }
 }
 
@@ -186,12 +176,14 @@ bool farMeshBuild(FarMesh& far, int32_t edgeFlags, const MeshContext& context) {
     if (far.level > 4) far.level = 4;
     const int32_t e = farMeshCells(far.level);
     const int32_t flags = far.level >= 4 ? 0 : edgeFlags & 0xF;
-    const int32_t flagged = ((flags & (kEdgeLowX | kEdgeHighX)) ? 1 : 0) + ((flags & (kEdgeLowY | kEdgeHighY)) ? 1 : 0);
+    const int32_t flagged =
+        ((flags & (kEdgeLowX | kEdgeHighX)) ? 1 : 0) + ((flags & (kEdgeLowY | kEdgeHighY)) ? 1 : 0);
     const int32_t vertexCapacity = (e + 1) * (e + 1) + e * flagged;
     const int32_t indexCapacity = 6 * e * e + 3 * e * flagged;
     far.mesh = context.gfx->gfxCreateMesh(vertexCapacity, indexCapacity, 1);
     far.record = meshRecordOf(far.mesh);
-    if (far.record == nullptr || far.record->vertices == nullptr || far.record->indices == nullptr) return false;
+    if (far.record == nullptr || far.record->vertices == nullptr || far.record->indices == nullptr)
+        return false;
     far.sampleOffsets = static_cast<int16_t*>(modAlloc(sizeof(int16_t) * 2 * size_t(vertexCapacity)));
     far.baseTexture = static_cast<float*>(modAlloc(sizeof(float) * 2 * size_t(vertexCapacity)));
     if (far.sampleOffsets == nullptr || far.baseTexture == nullptr) return false;
@@ -209,8 +201,8 @@ bool farMeshBuild(FarMesh& far, int32_t edgeFlags, const MeshContext& context) {
             if (i == e - 1) cellFlags |= flags & kEdgeHighX;
             if (j == 0) cellFlags |= flags & kEdgeLowY;
             if (j == e - 1) cellFlags |= flags & kEdgeHighY;
-            if (!addQuad(fill, ox + float(i) * d, oy + float(j) * d, d, float(i) * step, float(j) * step, step,
-                         cellFlags))
+            if (!addQuad(fill, ox + float(i) * d, oy + float(j) * d, d, float(i) * step, float(j) * step,
+                         step, cellFlags))
                 return false;
         }
     }
@@ -247,7 +239,8 @@ bool farMeshPlace(FarMesh& far, int32_t originColumn, int32_t originRow, const M
     const int32_t column = originColumn + far.dx, row = originRow + far.dy;
     far.state |= kFarRangeComputed;
     far.texture = nullptr;
-    if (column < 0 || row < 0 || column >= s.tiles.width || row >= s.tiles.length || s.tiles.tiles == nullptr) {
+    if (column < 0 || row < 0 || column >= s.tiles.width || row >= s.tiles.length ||
+        s.tiles.tiles == nullptr) {
         far.state |= kFarOutside;
         return false;
     }
@@ -300,10 +293,12 @@ void farMeshFill(FarMesh& far, int32_t originColumn, int32_t originRow, int32_t 
 bool detailCellBuild(DetailCell& cell, const MeshContext& context, const int32_t objectCapacity[4]) {
     const int32_t n = context.subdivision;
     const int32_t vertexCount = (n + 1) * (n + 1), indexCount = 6 * n * n;
-    if (context.gfx == nullptr || n < 1 || vertexCount > kMaxMeshCount || indexCount > kMaxMeshCount) return false;
+    if (context.gfx == nullptr || n < 1 || vertexCount > kMaxMeshCount || indexCount > kMaxMeshCount)
+        return false;
     cell.mesh = context.gfx->gfxCreateMesh(vertexCount, indexCount, 1);
     cell.record = meshRecordOf(cell.mesh);
-    if (cell.record == nullptr || cell.record->vertices == nullptr || cell.record->indices == nullptr) return false;
+    if (cell.record == nullptr || cell.record->vertices == nullptr || cell.record->indices == nullptr)
+        return false;
     cell.morph = static_cast<MorphVertex*>(modAlloc(sizeof(MorphVertex) * size_t(vertexCount)));
     cell.gridIndex = static_cast<int32_t*>(modAlloc(sizeof(int32_t) * size_t(vertexCount)));
     cell.border = static_cast<uint8_t*>(modAlloc(size_t(vertexCount)));
@@ -369,10 +364,11 @@ void detailCellFree(DetailCell& cell, GfxInterface* gfx) {
     cell.baseTexture = nullptr;
 }
 
-void detailCellFill(DetailCell& cell, int32_t column, int32_t row, const MeshContext& context, float* scratch) {
+void detailCellFill(DetailCell& cell, int32_t column, int32_t row, const MeshContext& context,
+                    float* scratch) {
     const TerrainState& s = *context.state;
-    if (cell.record == nullptr || s.tiles.tiles == nullptr || column < 0 || row < 0 || column >= s.tiles.width ||
-        row >= s.tiles.length)
+    if (cell.record == nullptr || s.tiles.tiles == nullptr || column < 0 || row < 0 ||
+        column >= s.tiles.width || row >= s.tiles.length)
         return;
     const int32_t n = context.subdivision, points = n + 3;
     const double t = context.tileSize, size = t / n;
@@ -428,8 +424,7 @@ void detailCellFill(DetailCell& cell, int32_t column, int32_t row, const MeshCon
         normalAt(bare, g, m.coarseNormal);
         m.fineZ = fine[g];
         normalAt(fine, g, m.fineNormal);
-        if (relief && cell.border[i])
-            m.fineZ = terrainSurfaceHeight(s, x0 + vertex[i].x, y0 + vertex[i].y);
+        if (relief && cell.border[i]) m.fineZ = terrainSurfaceHeight(s, x0 + vertex[i].x, y0 + vertex[i].y);
         if (!relief) m.fineZ = m.coarseZ;
         TerrainVertex& v = vertex[i];
         v.z = m.fineZ;

@@ -80,7 +80,7 @@ struct FarMesh {
     int16_t dx = 0;
     int16_t dy = 0;
     int8_t level = 0;
-    uint8_t state = 0;  // FarMeshState bits
+    uint8_t state = 0;   // FarMeshState bits
     bool drawn = false;  // in this frame's draw pass (for the water pass)
     float centreHeight = 0.0f;
     const TerrainTexture* texture = nullptr;  // of the tile under it at this window position

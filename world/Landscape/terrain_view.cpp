@@ -45,7 +45,8 @@ bool TerrainView::build(const TerrainState& state, const TerrainDetailSettings& 
     context_.nonTexturedHeightOffset = mesh.nonTexturedHeightOffset;
     context_.waterEffect = settings.WaterEffect != 0;
     context_.morphing = settings.morphing != 0;
-    context_.subdivision = state.subdivision > 0 ? state.subdivision : reliefSubdivision(settings.DetailLevel);
+    context_.subdivision =
+        state.subdivision > 0 ? state.subdivision : reliefSubdivision(settings.DetailLevel);
     waterEffect_ = settings.WaterEffect;
     objectDensity_ = settings.LandfixtureDensity;
     // Height samples per tile edge; a data file without it gets the fields' own ratio.
@@ -56,10 +57,12 @@ bool TerrainView::build(const TerrainState& state, const TerrainDetailSettings& 
     int32_t n = std::clamp(settings.DetailMeshSize, 0, kMaxDetailMeshSize);
     const int32_t cells = context_.subdivision;
     if (n > 0 && ((cells + 1) * (cells + 1) > kMaxMeshCount || 6 * cells * cells > kMaxMeshCount)) {
-        dbgPrint("Landscape: %d relief cells per tile are too many for a detail mesh, no detail window", cells);
+        dbgPrint("Landscape: %d relief cells per tile are too many for a detail mesh, no detail window",
+                 cells);
         n = 0;
     }
-    const float horizon = std::isfinite(settings.HorizonDistance) ? std::max(settings.HorizonDistance, 0.0f) : 0.0f;
+    const float horizon =
+        std::isfinite(settings.HorizonDistance) ? std::max(settings.HorizonDistance, 0.0f) : 0.0f;
     const int32_t e = static_cast<int32_t>(std::min(std::ceil(double(horizon) / t), double(kMaxReach)));
     detailSize_ = std::min(std::max(e - 1, 0), n);
     buildLevels(horizon, static_cast<float>(t), detailSize_, mesh);
@@ -122,7 +125,8 @@ int32_t TerrainView::edgeFlagsAt(int32_t dx, int32_t dy) const {
 
 void TerrainView::buildLevels(float horizon, float tileSize, int32_t n, const TerrainMeshSettings& mesh) {
     const TerrainState& s = *state_;
-    const int32_t e = static_cast<int32_t>(std::min(std::ceil(double(horizon) / tileSize), double(kMaxReach)));
+    const int32_t e =
+        static_cast<int32_t>(std::min(std::ceil(double(horizon) / tileSize), double(kMaxReach)));
     // Offsets farther than the tile field is wide only ever fall outside it: no map, no mesh.
     reach_ = std::clamp(std::min(e, std::max<int32_t>(s.tiles.width, s.tiles.length) - 1), 0, kMaxReach);
     const int32_t side = 2 * reach_ + 1;
@@ -136,7 +140,8 @@ void TerrainView::buildLevels(float horizon, float tileSize, int32_t n, const Te
     std::memset(edges_, 0, size_t(side) * size_t(side));
     const double h = horizon, t = tileSize;
     auto sq = [](double v) { return v * v; };
-    const double limit[5] = {sq(h), sq(mesh.TextureThreshold * h), sq(std::min(h * mesh.LowDetailMeshThreshold, 4.0 * n * t)),
+    const double limit[5] = {sq(h), sq(mesh.TextureThreshold * h),
+                             sq(std::min(h * mesh.LowDetailMeshThreshold, 4.0 * n * t)),
                              sq(std::min(h * mesh.MedDetailMeshThreshold, 2.0 * n * t)), 0.0};
     for (int32_t dy = -reach_; dy <= reach_; ++dy)
         for (int32_t dx = -reach_; dx <= reach_; ++dx) {
@@ -204,7 +209,8 @@ void TerrainView::classify(CameraObject* camera) {
         const int32_t dx = far.dx, dy = far.dy;
         far.directionClass = -1;
         if (camera == nullptr || dx * dx + dy * dy <= 16) continue;
-        if (far.level >= 4 && (std::abs(dx) < 2 || std::abs(dy) < 2 || std::abs(dx - dy) < 2 || std::abs(dx + dy) <= 1))
+        if (far.level >= 4 &&
+            (std::abs(dx) < 2 || std::abs(dy) < 2 || std::abs(dx - dy) < 2 || std::abs(dx + dy) <= 1))
             continue;
         far.directionClass = static_cast<int16_t>(camera->cameraClassifyDirection(dx * t, dy * t) & 7);
     }
@@ -218,13 +224,9 @@ bool TerrainView::buildDetailCells(const TerrainMeshSettings& mesh) {
     const int32_t points = context_.subdivision + 3;
     scratch_ = static_cast<float*>(modAlloc(sizeof(float) * 2 * size_t(points) * size_t(points)));
     if (cells_ == nullptr || occupied_ == nullptr || scratch_ == nullptr) return false;
-    int32_t capacity[4] = {0, 0, 0, 0};
-    if (objectDensity_ > 0) {
-        capacity[0] = std::min(mesh.SolidObjectVertexCount, kMaxMeshCount);
-        capacity[1] = std::min(mesh.SolidObjectIndexCount, kMaxMeshCount);
-        capacity[2] = std::min(mesh.AlphaObjectVertexCount, kMaxMeshCount);
-        capacity[3] = std::min(mesh.AlphaObjectIndexCount, kMaxMeshCount);
-    }
+    // Tile objects are not placed yet: their meshes are not made.
+    const int32_t capacity[4] = {0, 0, 0, 0};
+    (void)mesh;
     for (int32_t dy = -detailSize_; dy <= detailSize_; ++dy)
         for (int32_t dx = -detailSize_; dx <= detailSize_; ++dx) {
             DetailCell& cell = *new (&cells_[cellCount_++]) DetailCell();
@@ -380,14 +382,16 @@ void TerrainView::render() {
         far.drawn = false;
         if (!farVisible(far, camera, true)) continue;
         fill(far);
-        far.drawn = batches_.add(far.texture->number, *far.record, kBatchFar, cameraOffset_, false, kBatchToQueue);
+        far.drawn =
+            batches_.add(far.texture->number, *far.record, kBatchFar, cameraOffset_, false, kBatchToQueue);
     }
     batches_.drawAll(kBatchToQueue);
     if (waterEffect_ == 0) return;
     for (int32_t i = 0; i < drawCount_; ++i) {
         FarMesh& far = far_[i];
         if (far.drawn && far.waterRecord != nullptr && far.texture != nullptr && far.texture->HasWater != 0)
-            batches_.add(far.texture->number, *far.waterRecord, kBatchWater, cameraOffset_, false, kBatchToQueue);
+            batches_.add(far.texture->number, *far.waterRecord, kBatchWater, cameraOffset_, false,
+                         kBatchToQueue);
     }
     batches_.drawAll(kBatchToQueue);
 }
@@ -423,13 +427,15 @@ void TerrainView::renderVisibleArea() {
             for (int32_t column = c0; column <= c1; ++column) {
                 const TileRecord& tile = s.tiles.tiles[row * s.tiles.width + column];
                 if (tile.texture != k) continue;
-                const float x0 = static_cast<float>(column * t - p[0]), y0 = static_cast<float>(row * t - p[1]);
+                const float x0 = static_cast<float>(column * t - p[0]),
+                            y0 = static_cast<float>(row * t - p[1]);
                 const float x1 = x0 + static_cast<float>(t), y1 = y0 + static_cast<float>(t);
                 const float corners[4][2] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
                 const float* uv = kTexture[tile.orientation & 3];
                 PrimitiveVertex quad[4];
                 for (int c = 0; c < 4; ++c)
-                    quad[c] = PrimitiveVertex{{corners[c][0], corners[c][1], 0.0f}, {1, 1, 1, 1}, uv[2 * c], uv[2 * c + 1]};
+                    quad[c] = PrimitiveVertex{
+                        {corners[c][0], corners[c][1], 0.0f}, {1, 1, 1, 1}, uv[2 * c], uv[2 * c + 1]};
                 gfx_->gfxAddQuads(1, quad);
             }
         gfx_->gfxEndPrimitives();

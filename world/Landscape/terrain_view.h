@@ -24,8 +24,8 @@ public:
 
     // Level rings, far meshes, detail cells and batches for a started terrain. Logs the mesh
     // counts. False when nothing could be built (the terrain is then not drawn).
-    bool build(const TerrainState& state, const TerrainDetailSettings& settings, const TerrainMeshSettings& mesh,
-               GfxInterface* gfx);
+    bool build(const TerrainState& state, const TerrainDetailSettings& settings,
+               const TerrainMeshSettings& mesh, GfxInterface* gfx);
     // Every mesh, cell and batch given back; the window unset.
     void release();
 

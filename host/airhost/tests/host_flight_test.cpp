@@ -226,7 +226,8 @@ TEST(HostFlight, TheSampleGameFliesWithItsRealFlightEngine) {
         for (int y = p.height * 6 / 10; y < p.height * 9 / 10; y += 4)
             for (int x = 0; x < p.width; x += 8) {
                 bool sky = false;
-                for (int above = 0; above < p.height * 4 / 10 && !sky; above += 2) sky = near(p.at(x, y), p.at(x, above));
+                for (int above = 0; above < p.height * 4 / 10 && !sky; above += 2)
+                    sky = near(p.at(x, y), p.at(x, above));
                 ground += sky ? 0 : 1;
                 ++counted;
             }

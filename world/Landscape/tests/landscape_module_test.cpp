@@ -10,10 +10,10 @@
 
 #include "host/core/file_manager.h"
 #include "host/core/interface_manager.h"
+#include "support/interfaces/camera.h"
 #include "support/interfaces/dll.h"
 #include "support/interfaces/gfx.h"
 #include "support/interfaces/im.h"
-#include "support/interfaces/camera.h"
 #include "support/interfaces/ter.h"
 #include "support/module_globals.h"
 #include "testing/core_bringup.h"

@@ -31,8 +31,9 @@ TEST(QuadBuilder, EachEdgeFlagAddsItsMidpointAndEveryTriangleTurnsTheSameWay) {
         int flags;
         int vertices;
         int triangles;
-    } cases[] = {{0, 4, 2},  {kEdgeLowX, 5, 3}, {kEdgeHighX, 5, 3}, {kEdgeHighY, 5, 3}, {kEdgeLowY, 5, 3},
-                 {5, 6, 4},  {9, 6, 4},         {6, 6, 4},          {10, 6, 4},         {3, 5, 3} /* low x wins */};
+    } cases[] = {{0, 4, 2},         {kEdgeLowX, 5, 3}, {kEdgeHighX, 5, 3}, {kEdgeHighY, 5, 3},
+                 {kEdgeLowY, 5, 3}, {5, 6, 4},         {9, 6, 4},          {6, 6, 4},
+                 {10, 6, 4},        {3, 5, 3} /* low x wins */};
     for (const Case& c : cases) {
         testkit::RecordingMesh mesh(8, 16, 1);
         MeshFill fill{&mesh.record, 8, 16};
@@ -79,7 +80,8 @@ protected:
                  "MedDetailMeshThreshold=0.125\r\nTileToHeightGridRatio=4\r\nRenderMeshVertexCount=4000\r\n"
                  "RenderMeshIndexCount=6000\r\n"
                  "[Texture001]\r\nFilename=Grass.bmp\r\n"
-                 "[Texture002]\r\nFilename=Shore.bmp\r\nHasWater=1\r\nHeightMap=ShoreHM.bmp\r\nHeightMapScale=8\r\n";
+                 "[Texture002]\r\nFilename=Shore.bmp\r\nHasWater=1\r\nHeightMap=ShoreHM."
+                 "bmp\r\nHeightMapScale=8\r\n";
         t.width = t.length = kTiles * 4;
         t.spacing = 10.0;
         t.sample = [](int c, int r) { return static_cast<uint16_t>(10 + c + 2 * r); };
@@ -206,14 +208,16 @@ TEST_F(TerrainViewTest, AHighCameraDrawsTheFallbackMeshesInsteadOfTheDetailCells
     EXPECT_FALSE(view.octantCulling());
     for (int32_t i = view.ringMeshCount(); i < view.farMeshCount(); ++i)
         EXPECT_EQ(recorded(view.farMesh(i)->mesh).queues, 1) << "fallback " << i;
-    for (int32_t i = 0; i < view.detailCellCount(); ++i) EXPECT_EQ(recorded(view.detailCell(i)->mesh).draws, 0);
+    for (int32_t i = 0; i < view.detailCellCount(); ++i)
+        EXPECT_EQ(recorded(view.detailCell(i)->mesh).draws, 0);
 
     place(8.5, 8.5, 100);
     frame();
     EXPECT_TRUE(view.detailActive());
     for (int32_t i = view.ringMeshCount(); i < view.farMeshCount(); ++i)
         EXPECT_EQ(recorded(view.farMesh(i)->mesh).queues, 1) << "not drawn again " << i;
-    for (int32_t i = 0; i < view.detailCellCount(); ++i) EXPECT_EQ(recorded(view.detailCell(i)->mesh).draws, 1);
+    for (int32_t i = 0; i < view.detailCellCount(); ++i)
+        EXPECT_EQ(recorded(view.detailCell(i)->mesh).draws, 1);
 }
 
 TEST_F(TerrainViewTest, MovingOneTileKeepsTheCellsStillInTheWindowAndFillsOnlyTheNewColumn) {
