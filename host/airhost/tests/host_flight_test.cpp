@@ -14,6 +14,7 @@
 #include "host/airhost/host_program.h"
 #include "testing/core_log.h"
 #include "testing/golden_picture.h"
+#include "testing/module_doubles.h"
 #include "testing/temp_dir.h"
 
 namespace {
@@ -212,6 +213,7 @@ TEST(HostFlight, TheSampleGameFliesWithItsRealFlightEngine) {
         3);
     // The screenshots show ground under the sky: most of the picture's lower part has colours that
     // the sky above it in the same column does not have; and the three pictures differ.
+    testkit::CountingMem pictureMemory;  // the host's MEM is gone: the picture reader's blocks come back here
     testkit::Picture shots[3];
     for (int i = 0; i < 3; ++i) {
         const std::string file = dir.path() + "/Screenshots/shot0000" + std::to_string(i) + ".bmp";
