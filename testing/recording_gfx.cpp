@@ -8,6 +8,7 @@
 #include "support/interfaces/light.h"
 #include "support/material.h"
 #include "support/text_style.h"
+#include "testing/recording_mesh.h"
 #include "testing/recording_model.h"
 
 namespace testkit {
@@ -181,11 +182,22 @@ void RecordingGfx::gfxDeleteModelInstance(ModelObject** instance) {
 
 DynamicMesh* RecordingGfx::gfxCreateMesh(int vertexCount, int indexCount, int vertexFormat) {
     call("gfxCreateMesh", num(vertexCount), num(indexCount), num(vertexFormat));
-    return takeNext(nextMesh);
+    if (nextMesh != nullptr || !makeMeshes) return takeNext(nextMesh);
+    meshes.push_back(std::make_unique<RecordingMesh>(vertexCount, indexCount, vertexFormat));
+    return meshes.back().get();
+}
+
+int RecordingGfx::liveMeshes() const {
+    int n = 0;
+    for (const auto& mesh : meshes) n += mesh->released ? 0 : 1;
+    return n;
 }
 
 void RecordingGfx::gfxReleaseMesh(DynamicMesh** mesh) {
     call("gfxReleaseMesh", ptr(mesh ? *mesh : nullptr));
+    if (mesh != nullptr)
+        for (auto& own : meshes)
+            if (own.get() == *mesh) own->released = true;
     if (mesh) *mesh = nullptr;
 }
 

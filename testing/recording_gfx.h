@@ -18,6 +18,7 @@
 namespace testkit {
 
 class RecordingLight;
+class RecordingMesh;
 
 class RecordingGfx final : public GfxInterface {
 public:
@@ -201,6 +202,11 @@ public:
     bool makeLights = false;
     // Lights of the double not released yet.
     int liveLights() const;
+    // On: gfxCreateMesh hands out a mesh of the double (testing/recording_mesh.h) when nextMesh is
+    // null; the meshes stay owned by the double (released ones are marked).
+    bool makeMeshes = false;
+    std::vector<std::unique_ptr<RecordingMesh>> meshes;
+    int liveMeshes() const;
 
 private:
     PixelFormatDescriptor format_{};

@@ -63,6 +63,7 @@ int32_t TerrainModule::terGetCurrentTerrain(TerrainEntry** out) {
 int32_t TerrainModule::terInitTerrainSystem(const TerrainDetailSettings* settings) {
     // 1. The graphics engine (its absence only costs the textures) and the flight's settings.
     if (gfx_ == nullptr && boundGfx_ == nullptr) imGet(moduleGlobals().im, "GFX", &gfx_);
+    view_.release();
     if (settings == nullptr) {
         dbgPrint("Landscape: no terrain settings given!");
         return 0;
@@ -109,6 +110,8 @@ int32_t TerrainModule::terInitTerrainSystem(const TerrainDetailSettings* setting
         mesh_.AlphaObjectVertexCount /= 2;
         mesh_.AlphaObjectIndexCount /= 2;
     }
+    // 8. Level rings, far meshes, detail cells and batches (none without a graphics engine).
+    if (GfxInterface* gfx = currentGraphics()) view_.build(state_, settings_, mesh_, gfx);
     return 1;
 }
 
@@ -147,6 +150,7 @@ int32_t TerrainModule::terLineOfSight(const double p0[3], const double p1[3]) {
 int32_t TerrainModule::terIsWater(double x, double y) { return terrainIsWater(state_, x, y); }
 
 void TerrainModule::terUnloadTerrain() {
+    view_.release();
     terrainFreeRelief(state_);
     freeHeightField(&state_.heights);
     freeTileField(&state_.tiles);

@@ -8,6 +8,7 @@
 #include "support/interfaces/ter.h"
 #include "world/Landscape/terrain_list.h"
 #include "world/Landscape/terrain_state.h"
+#include "world/Landscape/terrain_view.h"
 
 class GfxInterface;
 
@@ -59,11 +60,11 @@ public:
     float terGetTileValue(double x, double y) override;
     void terGetNormal(double x, double y, float out[3]) override;
     void terGetSurfaceMatrix(double x, double y, float out[9]) override;
-    // The drawing operations wait for the terrain meshes: they do nothing yet.
-    void terUpdateView() override {}
-    void terRender() override {}
-    void terRequestMeshRefresh() override { refreshRequested_ = 1; }
-    void terRenderVisibleArea() override {}
+    void terUpdateView() override { view_.updateView(); }
+    void terRender() override { view_.render(); }
+    // Tile objects already placed stay as they are; the flag is cleared by the next detail pass.
+    void terRequestMeshRefresh() override { view_.requestRefresh(); }
+    void terRenderVisibleArea() override { view_.renderVisibleArea(); }
     float terGetWidth() override { return state_.width; }
     float terGetLength() override { return state_.length; }
     int32_t terGetHeightFieldWidth() override { return state_.heights.width; }
@@ -97,6 +98,7 @@ public:
     const TerrainMeshSettings& meshSettings() const { return mesh_; }
     const TerrainDetailSettings& detailSettings() const { return settings_; }
     const TerrainList& list() const { return list_; }
+    const TerrainView& view() const { return view_; }
     bool loaded() const { return loaded_; }
     // Detail window: 2n + 1 cells on a side and (2n + 1)^2 cells for n = DetailMeshSize > 0.
     int32_t detailWindowSide() const { return detailWindowSide_; }
@@ -116,8 +118,8 @@ private:
     TerrainDetailSettings settings_{};
     GfxInterface* gfx_ = nullptr;  // acquired by terInitTerrainSystem, released by terCloseTerrain
     GfxInterface* boundGfx_ = nullptr;
+    TerrainView view_;
     bool loaded_ = false;
-    int32_t refreshRequested_ = 0;
     int32_t detailWindowSide_ = 0;
     int32_t detailCellCount_ = 0;
     // Where the terrain meshes follow the camera: unset (-1) until the first view update.

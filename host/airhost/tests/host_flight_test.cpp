@@ -8,12 +8,15 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "host/airhost/host_program.h"
 #include "testing/core_log.h"
+#include "testing/golden_picture.h"
+#include "testing/module_doubles.h"
 #include "testing/temp_dir.h"
 
 namespace {
@@ -218,6 +221,27 @@ TEST(HostFlight, TheSampleGameFliesWithItsRealFlightEngine) {
     EXPECT_GE(
         std::distance(fs::directory_iterator(fs::path(dir.path()) / "Screenshots"), fs::directory_iterator{}),
         3);
+    // The screenshots show ground under the sky, whatever the hour: below the horizon, above the
+    // vehicle, the island's sand, grass and hills are redder or greener than they are blue, which
+    // no sky or sea colour is; and the three pictures differ.
+    testkit::CountingMem pictureMemory;  // the host's MEM is gone: the picture reader's blocks come back here
+    testkit::Picture shots[3];
+    for (int i = 0; i < 3; ++i) {
+        const std::string file = dir.path() + "/Screenshots/shot0000" + std::to_string(i) + ".bmp";
+        ASSERT_TRUE(testkit::readGoldenPicture(file, &shots[i])) << file;
+        const testkit::Picture& p = shots[i];
+        int land = 0, counted = 0;
+        for (int y = p.height / 2; y < p.height * 72 / 100; y += 2)
+            for (int x = 0; x < p.width; x += 2) {
+                const uint32_t c = p.at(x, y);
+                const int r = (c >> 16) & 255, g = (c >> 8) & 255, b = c & 255;
+                land += (r > b + 4 || g > b + 4) ? 1 : 0;
+                ++counted;
+            }
+        EXPECT_GT(land * 50, counted) << "screenshot " << i << " shows land below the horizon";
+    }
+    EXPECT_GT(testkit::countDifferentPixels(shots[0], shots[1]), 0u);
+    EXPECT_GT(testkit::countDifferentPixels(shots[1], shots[2]), 0u);
 }
 
 namespace {

@@ -4,16 +4,20 @@
 // GFX acquisition it took given back; and without a graphics engine, the fields alone.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "host/core/file_manager.h"
 #include "host/core/interface_manager.h"
+#include "support/interfaces/camera.h"
 #include "support/interfaces/dll.h"
 #include "support/interfaces/gfx.h"
 #include "support/interfaces/im.h"
 #include "support/interfaces/ter.h"
 #include "support/module_globals.h"
 #include "testing/core_bringup.h"
+#include "testing/golden_picture.h"
 #include "testing/headless_device.h"
 #include "testing/temp_dir.h"
 #include "tools/terraingen/sample_terrain.h"
@@ -154,6 +158,61 @@ TEST_F(LandscapeOverGraphicsTest, TheSampleTerrainIsListedSelectedStartedAndRead
     for (int i = 0; i < 32; ++i) EXPECT_FALSE(textureExists(i)) << "texture " << i << " released";
     EXPECT_EQ(core.heapBlocks(), beforeStart) << "the terrain's blocks are back";
     EXPECT_EQ(ter->terGetWidth(), 0.0f);
+    ter->terFreeTerrainList();
+}
+
+// The island from a camera south of it, 700 m up and looking north and down, drawn through the
+// real engine: far meshes, detail cells and water, compared with the stored picture.
+TEST_F(LandscapeOverGraphicsTest, TheIslandSeenFromTheSouthMatchesItsGoldenPicture) {
+    selectSample();
+    TerrainDetailSettings settings{60000.0f, 2, 3, 1, 1, 0, 0};
+    ASSERT_EQ(ter->terInitTerrainSystem(&settings), 1);
+    CameraObject* camera = gfx->gfxCreateCamera(kCameraPerspective);
+    ASSERT_NE(camera, nullptr);
+    CameraParams* p = nullptr;
+    camera->cameraGetParams(&p);
+    p->viewportLeft = p->viewportTop = 0;
+    p->viewportRight = 159;
+    p->viewportBottom = 119;
+    p->fieldOfView = 70.0f;
+    p->aspect = 160.0f / 120.0f;
+    p->nearDistance = 20.0f;
+    p->farDistance = 60000.0f;
+    const double position[3] = {16000.0, 12500.0, 700.0};
+    const float c = std::cos(0.3f), s = std::sin(0.3f);
+    const float orientation[9] = {1, 0, 0, 0, c, -s, 0, s, c};
+    camera->cameraSetPosition(position);
+    camera->cameraSetOrientation(orientation);
+    camera->cameraUpdateProjection();
+    gfx->gfxSetCamera(camera);
+    const ColorRGB white{1, 1, 1}, background{0.5f, 0.6f, 0.9f};
+    gfx->gfxSetAmbientColor(&white);
+    gfx->gfxSetBackgroundColor(&background);
+    gfx->gfxSetFogEnabled(0);
+    ASSERT_EQ(gfx->gfxBeginScene(), 1);
+    gfx->gfxClearBackground();
+    ter->terUpdateView();
+    gfx->gfxSetupView();
+    ter->terRender();
+    gfx->gfxRenderMeshes();
+    gfx->gfxClearZBuffer();
+    gfx->gfxRenderObjects();
+    EXPECT_GT(gfx->gfxGetTriangleCount(), 1000);
+    gfx->gfxEndFrameStatistics();
+    gfx->gfxEndScene();
+    gfx->gfxPresent();
+    ASSERT_EQ(gfx->gfxTakeScreenShot("island.bmp"), 1);
+    testkit::Picture shot;
+    ASSERT_TRUE(testkit::readGoldenPicture("island.bmp", &shot));
+    std::remove("island.bmp");
+    int sky = 0;
+    for (int x = 0; x < shot.width; ++x) sky += shot.at(x, shot.height - 1) == shot.at(0, 0) ? 1 : 0;
+    EXPECT_EQ(sky, 0) << "the bottom row shows ground, not the background";
+    testkit::expectGoldenPicture(shot, std::string(LANDSCAPE_GOLDEN_DIR) + "/island.bmp",
+                                 std::getenv("AIRHOST_GOLDEN_DUMP"));
+    gfx->gfxSetCamera(nullptr);
+    gfx->gfxReleaseCamera(&camera);
+    ter->terCloseTerrain();
     ter->terFreeTerrainList();
 }
 

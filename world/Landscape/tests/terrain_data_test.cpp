@@ -270,7 +270,10 @@ TEST_F(LandscapeTest, TexturesGoThroughTheGraphicsEngineAndComeBackAtTheEnd) {
         "gfxCreateTexture 16 24 1",  // the noise texture, filled while locked
         "gfxGetTexturePixelFormat 4",    "gfxLockTexture 4", "gfxUnlockTexture 4",
     };
-    EXPECT_EQ(gfx.calls, expected);
+    std::vector<std::string> textureCalls;  // the terrain's meshes follow
+    for (const std::string& call : gfx.calls)
+        if (call.rfind("gfxCreateMesh", 0) != 0) textureCalls.push_back(call);
+    EXPECT_EQ(textureCalls, expected);
     const TerrainTextureList& textures = terrain.state().textures;
     EXPECT_EQ(textures.at(0)->normal.stages[0].textureIndex, 0);
     EXPECT_EQ(textures.at(0)->solidMaterial.stages[0].textureIndex, 1);
