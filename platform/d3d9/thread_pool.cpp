@@ -1,5 +1,6 @@
 #include "platform/d3d9/thread_pool.h"
 
+#include <chrono>
 #include <cstdlib>
 
 #include "platform/d3d9/adapter_profile.h"
@@ -62,10 +63,38 @@ void ThreadPool::work(uint32_t generation, int count, const std::function<void(i
     }
 }
 
+namespace {
+
+void pause() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}
+
+}  // namespace
+
+bool ThreadPool::awaitRun(uint32_t seen) const {
+    // The runs of one draw, and the draws of a frame, follow each other closely: a worker that
+    // watches for a little while starts at once instead of waiting to be woken.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(kWatchMicroseconds);
+    for (;;) {
+        for (int i = 0; i < 64; ++i) {
+            if (static_cast<uint32_t>(claim_.load(std::memory_order_relaxed) >> 32) != seen) return true;
+            pause();
+        }
+        if (std::chrono::steady_clock::now() >= until) return false;
+    }
+}
+
 void ThreadPool::workerLoop() {
     uint32_t seen = 0;
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
+        if (generation_ == seen && !stop_) {
+            lock.unlock();
+            awaitRun(seen);
+            lock.lock();
+        }
         wake_.wait(lock, [&] { return stop_ || generation_ != seen; });
         if (stop_) return;
         seen = generation_;

@@ -5,7 +5,8 @@
 // The indices are claimed from one atomic word that also holds the run's generation, so a worker
 // that wakes late (or is still finishing the previous run) can never take an index of a run it has
 // not seen. run() waits only for the indices to be done, not for every worker to wake: on a busy
-// machine a worker that is not scheduled costs nothing but its share of the work.
+// machine a worker that is not scheduled costs nothing but its share of the work. Between runs a
+// worker watches the counter for a few tens of microseconds before it sleeps.
 #pragma once
 
 #include <atomic>
@@ -34,6 +35,9 @@ private:
 
     std::vector<std::thread> workers_;
     std::mutex runMutex_;  // one run at a time, whatever thread calls
+    // Watches for a run after `seen` for a short while; true when one started.
+    bool awaitRun(uint32_t seen) const;
+    static constexpr int kWatchMicroseconds = 50;
     // Claims and runs indices of the run `generation` until none is left.
     void work(uint32_t generation, int count, const std::function<void(int)>& job);
 
