@@ -1,5 +1,5 @@
 // The software rasterizer: fill rate of full-screen layers at 1024x768 (textured and depth-tested,
-// alpha-blended) and the time of a 100k-triangle lit mesh, with one thread and with all of them.
+// alpha-blended) and the time of a 100k-triangle lit mesh, on 1, 2, 4 and 8 threads and on all of them.
 // Arguments: rasterizer threads (0 = one per processor); kernels: 1 the reference (baseline/AVX2)
 // pixel loops, 0 the fastest this processor has (the same pictures either way).
 #include <benchmark/benchmark.h>
@@ -208,10 +208,13 @@ void BM_LitMesh100k(benchmark::State& state) {
     state.counters["threads"] = rasterThreadCount();
 }
 
+// Scaling shows per thread count (0 = one per processor); the reference loops run on one thread.
 // On a shared machine the fastest repetition is the steadiest figure: with
 // --benchmark_repetitions=N each case also reports its minimum.
 void rasterArgs(benchmark::internal::Benchmark* b) {
-    b->ArgsProduct({{1, 0}, {1, 0}})->ArgNames({"threads", "reference"});
+    b->ArgNames({"threads", "reference"});
+    for (int threads : {1, 2, 4, 8, 0}) b->Args({threads, 0});
+    b->Args({1, 1});
     b->Unit(benchmark::kMillisecond)->UseRealTime();
     b->ComputeStatistics("min",
                          [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });

@@ -371,14 +371,13 @@ IniEntry* IniFile::lookUpKey(IniSection* section, int32_t ordinal, const char* k
         if (!keys.listFind(matchKey, key)) return nullptr;
         return static_cast<IniEntry*>(keys.currentData());
     }
-    const int32_t position = index_.findKey(ordinal, key, hash);
-    if (position < 0) {
+    const IniIndex::KeySlot* found = index_.findKey(ordinal, key, hash);
+    if (found == nullptr) {
         if (keys.first()) keys.listSetCurrent(nullptr, -1);
         return nullptr;
     }
-    ListNode* node = index_.key(ordinal, position).node;
-    keys.listSetCurrent(node, position);
-    return static_cast<IniEntry*>(node->data);
+    keys.listSetCurrent(found->node, found->position());
+    return static_cast<IniEntry*>(found->data);
 }
 
 IniSection* IniFile::findSection(const char* section) {

@@ -1,6 +1,9 @@
 #include "support/ini_index.h"
 
+#include <cstring>
+
 #include "support/ini_file.h"
+#include "support/list.h"
 #include "support/strings.h"
 
 namespace {
@@ -30,6 +33,24 @@ uint32_t IniIndex::hashName(const char* name) {
         h = (h ^ fold[*p]) * 16777619u;
     h ^= h >> 15;
     return h;
+}
+
+bool IniIndex::foldName(const char* name, ShortName* out, uint32_t* hash) {
+    const unsigned char* fold = foldTable().fold;
+    unsigned char text[16] = {};
+    uint32_t h = 2166136261u;
+    size_t n = 0;
+    for (const auto* p = reinterpret_cast<const unsigned char*>(name); *p; ++p, ++n) {
+        const unsigned char c = fold[*p];
+        if (n < 16) text[n] = c;
+        h = (h ^ c) * 16777619u;
+    }
+    h ^= h >> 15;
+    *hash = h;
+    const bool fits = n < 16;
+    if (!fits) text[15] = 1;
+    std::memcpy(out->half, text, sizeof text);
+    return fits;
 }
 
 void IniIndex::Table::insert(uint32_t hash, uint32_t ref) {
@@ -62,9 +83,13 @@ void IniIndex::clear() {
 int32_t IniIndex::addSection(IniSection* section, ListNode* node) {
     const auto ordinal = static_cast<int32_t>(sections_.size());
     const char* name = section->name;
-    const uint32_t hash = emptyName(name) ? 0 : hashName(name);
-    sections_.push_back(Section{section, node, name, hash, {}, {}});
-    if (!emptyName(name)) sectionTable_.insert(hash, static_cast<uint32_t>(ordinal) + 1);
+    Section& s = sections_.emplace_back();
+    s.section = section, s.node = node, s.name = name;
+    s.hash = 0, s.keyMask = 0, s.keyCount = 0, s.keyUsed = 0, s.shortName = ShortName{{0, 0}};
+    if (!emptyName(name)) {
+        foldName(name, &s.shortName, &s.hash);
+        sectionTable_.insert(s.hash, static_cast<uint32_t>(ordinal) + 1);
+    }
     return ordinal;
 }
 
@@ -85,7 +110,8 @@ void IniIndex::dropLastSection() {
 void IniIndex::renameSection(int32_t ordinal, const char* name) {
     Section& s = sections_[index(ordinal)];
     s.name = name;
-    s.hash = emptyName(name) ? 0 : hashName(name);
+    s.hash = 0, s.shortName = ShortName{{0, 0}};
+    if (!emptyName(name)) foldName(name, &s.shortName, &s.hash);
     rebuildSectionTable();
 }
 
@@ -96,30 +122,51 @@ void IniIndex::removeSection(int32_t ordinal) {
 
 int32_t IniIndex::findSection(const char* name) const {
     if (emptyName(name) || sectionTable_.slots.empty()) return -1;
-    const uint32_t hash = hashName(name);
+    ShortName folded;
+    uint32_t hash;
+    const bool isShort = foldName(name, &folded, &hash);
     const size_t mask = sectionTable_.slots.size() - 1;
     for (size_t i = hash & mask;; i = (i + 1) & mask) {
         const Slot& s = sectionTable_.slots[i];
         if (s.ref == 0) return -1;
-        if (s.hash == hash && strEqual(sections_[s.ref - 1].name, name, 0))
+        if (s.hash != hash) continue;
+        const Section& candidate = sections_[s.ref - 1];
+        if (isShort ? candidate.shortName == folded : strEqual(candidate.name, name, 0) != 0)
             return static_cast<int32_t>(s.ref) - 1;
     }
 }
 
 void IniIndex::addKey(int32_t section, const char* name, uint32_t hash, ListNode* node) {
     Section& s = sections_[index(section)];
-    s.keys.push_back(KeyRef{name, node});
-    if (!emptyName(name)) s.keyTable.insert(hash, static_cast<uint32_t>(s.keys.size()));
+    const uint32_t ref = ++s.keyCount;
+    if (emptyName(name)) return;
+    const uint32_t capacity = s.keySlots ? s.keyMask + 1 : 0;
+    if ((s.keyUsed + 1) * 4 > capacity * 3) {
+        // Grow to keep the table at most three quarters full, rehashing with the kept hashes.
+        const uint32_t bigger = capacity == 0 ? 8 : capacity * 2;
+        std::unique_ptr<KeySlot[]> slots(new KeySlot[bigger]());
+        for (uint32_t i = 0; i < capacity; ++i) {
+            const KeySlot& k = s.keySlots[i];
+            if (k.ref == 0) continue;
+            uint32_t j = k.hash & (bigger - 1);
+            while (slots[j].ref != 0) j = (j + 1) & (bigger - 1);
+            slots[j] = k;
+        }
+        s.keySlots = std::move(slots);
+        s.keyMask = bigger - 1;
+    }
+    uint32_t i = hash & s.keyMask;
+    while (s.keySlots[i].ref != 0) i = (i + 1) & s.keyMask;
+    s.keySlots[i] = KeySlot{hash, ref, node, name, node->data};
+    ++s.keyUsed;
 }
 
-int32_t IniIndex::findKey(int32_t section, const char* name, uint32_t hash) const {
+const IniIndex::KeySlot* IniIndex::findKey(int32_t section, const char* name, uint32_t hash) const {
     const Section& s = sections_[index(section)];
-    if (emptyName(name) || s.keyTable.slots.empty()) return -1;
-    const size_t mask = s.keyTable.slots.size() - 1;
-    for (size_t i = hash & mask;; i = (i + 1) & mask) {
-        const Slot& slot = s.keyTable.slots[i];
-        if (slot.ref == 0) return -1;
-        if (slot.hash == hash && strEqual(s.keys[slot.ref - 1].name, name, 0))
-            return static_cast<int32_t>(slot.ref) - 1;
+    if (emptyName(name) || !s.keySlots) return nullptr;
+    for (uint32_t i = hash & s.keyMask;; i = (i + 1) & s.keyMask) {
+        const KeySlot& k = s.keySlots[i];
+        if (k.ref == 0) return nullptr;
+        if (k.hash == hash && strEqual(k.name, name, 0)) return &k;
     }
 }

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "platform/d3d9/d3d9.h"
@@ -14,13 +16,32 @@ namespace plat::d3d9 {
 class DeviceImpl;
 class TextureImpl;
 
+// Pixel storage starts on a cache line: the rasterizer's tiles are 64 pixels wide, so with an
+// aligned start two tiles drawn at once on different threads never write to the same line.
+template <class T>
+struct CacheLineAllocator {
+    using value_type = T;
+    static constexpr std::align_val_t kAlign{64};
+    CacheLineAllocator() = default;
+    template <class U>
+    CacheLineAllocator(const CacheLineAllocator<U>&) {}
+    T* allocate(size_t n) { return static_cast<T*>(::operator new(n * sizeof(T), kAlign)); }
+    void deallocate(T* p, size_t) { ::operator delete(p, kAlign); }
+    template <class U>
+    bool operator==(const CacheLineAllocator<U>&) const {
+        return true;
+    }
+};
+template <class T>
+using PixelVector = std::vector<T, CacheLineAllocator<T>>;
+
 // Pixels of one colour level, in its own format, plus a 0xAARRGGBB copy for sampling.
 struct LevelData {
     uint32_t format = kFmtUnknown;
     uint32_t width = 0, height = 0;
     uint32_t pitch = 0, rows = 0;
-    std::vector<uint8_t> bytes;
-    std::vector<uint32_t> argb;  // decoded copy (unused for A8R8G8B8, which is sampled in place)
+    PixelVector<uint8_t> bytes;
+    PixelVector<uint32_t> argb;  // decoded copy (unused for A8R8G8B8, which is sampled in place)
     bool argbDirty = true;
     // Pixels for sampling, decoding first when needed.
     const uint32_t* samplePixels();
@@ -54,9 +75,9 @@ public:
     LevelData& level() { return level_; }
     // Depth-stencil storage (depth 16 or 24 bits in uint16/uint32, stencil bytes).
     int depthBits() const { return depthBits_; }
-    std::vector<uint16_t>& depth16() { return depth16_; }
-    std::vector<uint32_t>& depth24() { return depth24_; }
-    std::vector<uint8_t>& stencil() { return stencil_; }
+    PixelVector<uint16_t>& depth16() { return depth16_; }
+    PixelVector<uint32_t>& depth24() { return depth24_; }
+    PixelVector<uint8_t>& stencil() { return stencil_; }
     bool hasStencil() const { return !stencil_.empty(); }
     // The rasterizer wrote into this colour surface: the sampling copy is stale.
     void markRendered() { level_.argbDirty = true; }
@@ -69,9 +90,9 @@ private:
     SurfaceDesc desc_;
     LevelData level_;
     int depthBits_ = 0;
-    std::vector<uint16_t> depth16_;
-    std::vector<uint32_t> depth24_;
-    std::vector<uint8_t> stencil_;
+    PixelVector<uint16_t> depth16_;
+    PixelVector<uint32_t> depth24_;
+    PixelVector<uint8_t> stencil_;
     bool locked_ = false;
     bool implicit_ = false;
     uint32_t priority_ = 0;

@@ -47,6 +47,14 @@ void colorToFloats(uint32_t c, float* out) {
     out[3] = static_cast<float>(c >> 24) * k;
 }
 
+// Items per piece when a draw's vertices or primitives are split over the workers: about four
+// pieces per thread, so that threads that finish early find more, within these bounds. The
+// pieces' outputs are joined in order, so the split does not change the picture.
+uint32_t pieceSize(uint32_t items, int threads, uint32_t smallest, uint32_t largest) {
+    const uint32_t pieces = static_cast<uint32_t>(std::max(threads, 1)) * 4;
+    return std::clamp((items + pieces - 1) / pieces, smallest, largest);
+}
+
 // Floor division by 16 of a fixed-point coordinate, for negative values too.
 int32_t floorDiv16(int32_t v) { return v >> 4; }
 int32_t ceilDiv16(int32_t v) { return -((-v) >> 4); }
@@ -342,6 +350,8 @@ struct RasterQueue {
     size_t used = 0;
     size_t triangles = 0;
     std::vector<ClearCmd> clears;
+    std::vector<int> tileOrder;      // the order in which flush hands out the tiles
+    std::vector<size_t> tileWeight;  // work per tile, for that order
     std::deque<PixelState> states;
     std::vector<ClipVertex> vertices;
     std::vector<ScreenVertex> screen;  // the vertices projected
@@ -543,11 +553,11 @@ void Rasterizer::draw(const DeviceState& s, SurfaceImpl* color, SurfaceImpl* dep
     q.screen.resize(in.vertexCount);
     q.usable.resize(in.vertexCount);
     q.varyings.resize(static_cast<size_t>(in.vertexCount) * static_cast<size_t>(stride));
-    constexpr uint32_t kVertexChunk = 2048;
-    const int vchunks = static_cast<int>((in.vertexCount + kVertexChunk - 1) / kVertexChunk);
+    const uint32_t vertexChunk = pieceSize(in.vertexCount, pool.threadCount(), 256, 2048);
+    const int vchunks = static_cast<int>((in.vertexCount + vertexChunk - 1) / vertexChunk);
     pool.run(vchunks, [&](int i) {
-        const uint32_t first = static_cast<uint32_t>(i) * kVertexChunk;
-        const uint32_t n = std::min(kVertexChunk, in.vertexCount - first);
+        const uint32_t first = static_cast<uint32_t>(i) * vertexChunk;
+        const uint32_t n = std::min(vertexChunk, in.vertexCount - first);
         ClipVertex* out = q.vertices.data() + first;
         processVertices(program, in.vertexData + static_cast<size_t>(first) * in.stride, in.stride, n, out);
         for (uint32_t k = 0; k < n; ++k) {
@@ -608,14 +618,14 @@ void Rasterizer::draw(const DeviceState& s, SurfaceImpl* color, SurfaceImpl* dep
             setupTriangle(ctx, verts[a], verts[b], verts[d], out);
         }
     };
-    constexpr uint32_t kPrimChunk = 4096;
-    const int pchunks = static_cast<int>((in.primitiveCount + kPrimChunk - 1) / kPrimChunk);
+    const uint32_t primChunk = pieceSize(in.primitiveCount, pool.threadCount(), 512, 4096);
+    const int pchunks = static_cast<int>((in.primitiveCount + primChunk - 1) / primChunk);
     const size_t firstOutput = q.used;
     for (int i = 0; i < pchunks; ++i) q.takeOutput();
     pool.run(pchunks, [&](int i) {
         SetupOutput& out = *q.outputs[firstOutput + static_cast<size_t>(i)];
-        const uint32_t first = static_cast<uint32_t>(i) * kPrimChunk;
-        const uint32_t end = std::min(in.primitiveCount, first + kPrimChunk);
+        const uint32_t first = static_cast<uint32_t>(i) * primChunk;
+        const uint32_t end = std::min(in.primitiveCount, first + primChunk);
         const size_t expected = (lines ? 2u : 1u) * (end - first);
         out.tris.reserve(expected);
         out.offsets.reserve(expected);
@@ -686,7 +696,26 @@ void Rasterizer::flush() {
     if (q.empty()) return;
     const std::shared_ptr<ThreadPool> held = sharedThreadPool();  // kept alive while this draw uses it
     ThreadPool& pool = *held;
-    pool.run(q.tilesX * q.tilesY, [&](int tile) {
+    // The tiles are handed out busiest first (by their count of triangles and clears), so that the
+    // last ones to start are short and the threads finish together.
+    const int tiles = q.tilesX * q.tilesY;
+    q.tileOrder.resize(static_cast<size_t>(tiles));
+    q.tileWeight.resize(static_cast<size_t>(tiles));
+    for (int tile = 0; tile < tiles; ++tile) {
+        size_t weight = 0;
+        for (BinEntry entry : q.bins[static_cast<size_t>(tile)])
+            weight += (entry & 1) ? 1
+                                  : reinterpret_cast<const SetupOutput*>(entry)
+                                        ->tileLists[static_cast<size_t>(tile)]
+                                        .size();
+        q.tileWeight[static_cast<size_t>(tile)] = weight;
+        q.tileOrder[static_cast<size_t>(tile)] = tile;
+    }
+    std::stable_sort(q.tileOrder.begin(), q.tileOrder.end(), [&](int a, int b) {
+        return q.tileWeight[static_cast<size_t>(a)] > q.tileWeight[static_cast<size_t>(b)];
+    });
+    pool.run(tiles, [&](int slot) {
+        const int tile = q.tileOrder[static_cast<size_t>(slot)];
         const std::vector<BinEntry>& bin = q.bins[static_cast<size_t>(tile)];
         if (bin.empty()) return;
         const int x0 = (tile % q.tilesX) * kTileSize, y0 = (tile / q.tilesX) * kTileSize;

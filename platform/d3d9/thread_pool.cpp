@@ -1,5 +1,6 @@
 #include "platform/d3d9/thread_pool.h"
 
+#include <chrono>
 #include <cstdlib>
 
 #include "platform/d3d9/adapter_profile.h"
@@ -27,37 +28,82 @@ void ThreadPool::run(int count, const std::function<void(int)>& job) {
         for (int i = 0; i < count; ++i) job(i);
         return;
     }
-    std::unique_lock<std::mutex> lock(mutex_);
-    job_ = &job;
-    count_ = count;
-    next_ = 0;
-    active_ = static_cast<int>(workers_.size());
-    ++generation_;
-    wake_.notify_all();
-    while (next_ < count_) {
-        const int index = next_++;
-        lock.unlock();
-        job(index);
-        lock.lock();
+    uint32_t generation;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        generation = ++generation_;
+        job_ = &job;
+        count_ = count;
+        finished_.store(0, std::memory_order_relaxed);
+        claim_.store(uint64_t(generation) << 32, std::memory_order_release);
     }
-    done_.wait(lock, [this] { return active_ == 0; });
-    job_ = nullptr;
+    wake_.notify_all();
+    work(generation, count, job);
+    if (finished_.load(std::memory_order_acquire) == count) return;
+    std::unique_lock<std::mutex> lock(mutex_);
+    done_.wait(lock, [&] { return finished_.load(std::memory_order_acquire) == count; });
+}
+
+void ThreadPool::work(uint32_t generation, int count, const std::function<void(int)>& job) {
+    const uint64_t tag = uint64_t(generation) << 32;
+    uint64_t seen = claim_.load(std::memory_order_acquire);
+    for (;;) {
+        if ((seen & ~uint64_t(0xFFFFFFFF)) != tag || static_cast<int64_t>(seen & 0xFFFFFFFF) >= count) return;
+        if (!claim_.compare_exchange_weak(seen, seen + 1, std::memory_order_acq_rel,
+                                          std::memory_order_acquire))
+            continue;
+        job(static_cast<int>(seen & 0xFFFFFFFF));
+        if (finished_.fetch_add(1, std::memory_order_acq_rel) + 1 == count) {
+            // The caller may be asleep: wake it under the lock so that it cannot miss the news.
+            std::lock_guard<std::mutex> lock(mutex_);
+            done_.notify_all();
+            return;
+        }
+        seen = claim_.load(std::memory_order_acquire);
+    }
+}
+
+namespace {
+
+void pause() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}
+
+}  // namespace
+
+bool ThreadPool::awaitRun(uint32_t seen) const {
+    // The runs of one draw, and the draws of a frame, follow each other closely: a worker that
+    // watches for a little while starts at once instead of waiting to be woken.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(kWatchMicroseconds);
+    for (;;) {
+        for (int i = 0; i < 64; ++i) {
+            if (static_cast<uint32_t>(claim_.load(std::memory_order_relaxed) >> 32) != seen) return true;
+            pause();
+        }
+        if (std::chrono::steady_clock::now() >= until) return false;
+    }
 }
 
 void ThreadPool::workerLoop() {
-    uint64_t seen = 0;
+    uint32_t seen = 0;
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
+        if (generation_ == seen && !stop_) {
+            lock.unlock();
+            awaitRun(seen);
+            lock.lock();
+        }
         wake_.wait(lock, [&] { return stop_ || generation_ != seen; });
         if (stop_) return;
         seen = generation_;
-        while (next_ < count_) {
-            const int index = next_++;
-            lock.unlock();
-            (*job_)(index);
-            lock.lock();
-        }
-        if (--active_ == 0) done_.notify_all();
+        const std::function<void(int)>* job = job_;
+        const int count = count_;
+        lock.unlock();
+        // A claimed index proves that this run is still going on, so its job is still alive.
+        work(seen, count, *job);
+        lock.lock();
     }
 }
 

@@ -1,8 +1,15 @@
 // Worker threads of the rasterizer. run() hands indices 0..count-1 to the workers and the calling
 // thread, and returns when all are done. Which thread handles which index does not affect results:
 // every index owns its own output.
+//
+// The indices are claimed from one atomic word that also holds the run's generation, so a worker
+// that wakes late (or is still finishing the previous run) can never take an index of a run it has
+// not seen. run() waits only for the indices to be done, not for every worker to wake: on a busy
+// machine a worker that is not scheduled costs nothing but its share of the work. Between runs a
+// worker watches the counter for a few tens of microseconds before it sleeps.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -28,15 +35,24 @@ private:
 
     std::vector<std::thread> workers_;
     std::mutex runMutex_;  // one run at a time, whatever thread calls
+    // Watches for a run after `seen` for a short while; true when one started.
+    bool awaitRun(uint32_t seen) const;
+    static constexpr int kWatchMicroseconds = 50;
+    // Claims and runs indices of the run `generation` until none is left.
+    void work(uint32_t generation, int count, const std::function<void(int)>& job);
+
     std::mutex mutex_;
     std::condition_variable wake_;
     std::condition_variable done_;
+    // Published under mutex_ for the workers that wake: the current run.
     const std::function<void(int)>* job_ = nullptr;
     int count_ = 0;
-    int next_ = 0;
-    int active_ = 0;
-    uint64_t generation_ = 0;
+    uint32_t generation_ = 0;
     bool stop_ = false;
+    // (generation << 32) | next index to hand out.
+    alignas(64) std::atomic<uint64_t> claim_{0};
+    // Indices of the current run that are done.
+    alignas(64) std::atomic<int> finished_{0};
 };
 
 // The shared pool, sized by rasterThreadCount(); a new one is made when that count changes. The

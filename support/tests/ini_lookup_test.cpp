@@ -251,6 +251,40 @@ TEST_F(IniLookupTest, EveryLookUpMatchesAPlainReading) {
     }
 }
 
+// Section names around 16 characters, where the index stops keeping a folded copy of the name
+// and compares with the name itself: each is found in any letter case, and a name that only
+// differs after its 15th character (or is one character longer or shorter) is not taken for it.
+TEST_F(IniLookupTest, NamesAroundSixteenCharactersAreFoundExactly) {
+    const char* const names[] = {"FifteenLetters1",
+                                 "SixteenLetters12",
+                                 "SixteenLetters13",
+                                 "Seventeen_Letters",
+                                 "AVeryLongSectionNameOfTheFile\xC4",
+                                 "AVeryLongSectionNameOfTheFile\xC5"};
+    std::string text;
+    for (const char* n : names) text += std::string("[") + n + "]\r\nkey=" + n + "\r\n";
+    dir.write("Long.ini", text);
+    IniFile ini("Long.ini", 0, 0, kIniReadReserve);
+    char buffer[64];
+    for (const char* n : names) {
+        std::string lower = n, upper = n;
+        for (char& c : lower) c = strFoldCase(c);
+        for (char& c : upper) c = strUpperCase(c);
+        for (const std::string& asked : {std::string(n), lower, upper}) {
+            EXPECT_STREQ(ini.iniGetString(asked.c_str(), "KEY", "<missing>", buffer, sizeof buffer), n)
+                << asked;
+            EXPECT_STREQ(ini.iniGetString(asked.c_str(), "Key", "<missing>", buffer, sizeof buffer), n)
+                << asked;
+        }
+    }
+    for (const char* missing :
+         {"FifteenLetters", "FifteenLetters12", "SixteenLetters1", "SixteenLetters123", "Seventeen_LetterS_",
+          "AVeryLongSectionNameOfTheFile", "AVeryLongSectionNameOfTheFile\xC6"})
+        EXPECT_EQ(ini.iniSectionExists(missing), 0) << missing;
+    EXPECT_EQ(ini.iniSectionExists("fifteenletters1"), 1);
+    EXPECT_EQ(ini.iniSectionExists("avERYlongsectionnameofthefile\xE4"), 1);
+}
+
 // Keys added after loading are found like loaded ones, in new and old sections, and a key that
 // exists already is not added twice.
 TEST_F(IniLookupTest, AddedKeysAndSectionsAreFoundAndWrittenInOrder) {

@@ -79,4 +79,31 @@ TEST(RasterThreads, TheCountChangesWhileTwoDevicesDraw) {
     }
 }
 
+// A big draw is split into more pieces the more threads there are, and the tiles are drawn in
+// another order; overlapping blended triangles show any piece or triangle taken out of order.
+TEST(RasterThreads, BigDrawsSplitForAnyThreadCountDrawTheSamePicture) {
+    std::vector<ScreenColor> v;
+    for (int i = 0; i < 7000; ++i) {
+        const float x = static_cast<float>((i * 37) % 250) - 4.0f,
+                    y = static_cast<float>((i * 53) % 190) - 4.0f;
+        const float size = 3.0f + static_cast<float>(i % 13);
+        const uint32_t c = 0x80000000u | (static_cast<uint32_t>(i) * 0x9E3779B1u & 0xFFFFFFu);
+        v.insert(v.end(), {{x, y, 0.5f, 1, c}, {x + size, y + 1, 0.5f, 1, c}, {x + 2, y + size, 0.5f, 1, c}});
+    }
+    Picture pictures[4];
+    const int counts[4] = {1, 2, 5, 8};
+    for (int k = 0; k < 4; ++k) {
+        setRasterThreadCount(counts[k]);
+        DeviceFixture f(256, 192);
+        f.bindVertices(v.data(), v.size() * sizeof(ScreenColor), sizeof(ScreenColor), kFvfScreenColor);
+        f->SetRenderState(kRsAlphaBlendEnable, 1);
+        f->SetRenderState(kRsSrcBlend, kBlendSrcAlpha);
+        f->SetRenderState(kRsDestBlend, kBlendInvSrcAlpha);
+        pictures[k] = draw(f, v);
+    }
+    setRasterThreadCount(0);
+    for (int k = 1; k < 4; ++k)
+        EXPECT_TRUE(pictures[k].pixels == pictures[0].pixels) << counts[k] << " threads";
+}
+
 }  // namespace
