@@ -113,8 +113,13 @@ uint32_t threadJoin(Thread* thread) {
 }
 
 uint32_t processorCount() {
-    unsigned n = std::thread::hardware_concurrency();
-    return n == 0 ? 1u : n;
+    // Asking the system opens and reads a file each time, and the rasterizer asks on every draw;
+    // the count does not change while the program runs.
+    static const uint32_t count = [] {
+        const unsigned n = std::thread::hardware_concurrency();
+        return n == 0 ? 1u : n;
+    }();
+    return count;
 }
 
 struct Event {
