@@ -8,7 +8,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/os/path_resolver.h"
@@ -16,7 +18,17 @@
 namespace plat::os {
 namespace {
 
-thread_local std::string t_lastError;
+// The text of the last refused open. Not thread_local: a thread_local string registers its
+// destructor with the thread, and the loader then keeps the module that holds it loaded (with all
+// its state) until the thread ends, which for the game thread is never. Modules are loaded on the
+// game thread only.
+std::mutex g_lastErrorMutex;
+std::string g_lastError;
+
+void setLastError(std::string text) {
+    std::lock_guard<std::mutex> lock(g_lastErrorMutex);
+    g_lastError = std::move(text);
+}
 
 bool readAt(int fd, uint64_t offset, void* buffer, size_t size) {
     auto* out = static_cast<char*>(buffer);
@@ -79,27 +91,27 @@ bool endsWithDll(const std::string& name) {
 
 LibraryHandle libraryOpen(const char* path) {
     if (path == nullptr || *path == 0) {
-        t_lastError = "empty library name";
+        setLastError("empty library name");
         return nullptr;
     }
     std::string name(path);
     if (endsWithDll(name)) name = name.substr(0, name.size() - 4) + ".so";
     std::string real;
     if (!resolvePath(name.c_str(), real)) {
-        t_lastError = name + ": not found";
+        setLastError(name + ": not found");
         return nullptr;
     }
     // A path without a folder would make the system search its own library folders.
     if (real.find('/') == std::string::npos) real = "./" + real;
     std::string refused = checkModuleFile(real);
     if (!refused.empty()) {
-        t_lastError = refused;
+        setLastError(refused);
         return nullptr;
     }
     void* handle = ::dlopen(real.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) {
         const char* err = ::dlerror();
-        t_lastError = err ? err : "dlopen failed";
+        setLastError(err ? err : "dlopen failed");
     }
     return handle;
 }
@@ -111,6 +123,9 @@ void* librarySymbol(LibraryHandle handle, const char* name) {
 
 bool libraryClose(LibraryHandle handle) { return handle != nullptr && ::dlclose(handle) == 0; }
 
-const char* libraryError() { return t_lastError.c_str(); }
+const char* libraryError() {
+    std::lock_guard<std::mutex> lock(g_lastErrorMutex);
+    return g_lastError.c_str();
+}
 
 }  // namespace plat::os

@@ -14,7 +14,8 @@ LibraryHandle libraryOpen(const char* path);
 void* librarySymbol(LibraryHandle handle, const char* name);
 // Closes a library handle; false on failure.
 bool libraryClose(LibraryHandle handle);
-// The reason of the last failure of this thread, naming the file (for the log and the player).
+// The reason of the last failure (modules are loaded on the game thread), naming the file (for the
+// log and the player).
 const char* libraryError();
 
 }  // namespace plat::os

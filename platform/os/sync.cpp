@@ -1,11 +1,13 @@
 #include "platform/os/sync.h"
 
+#include <pthread.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <mutex>
 #include <new>
 #include <thread>
@@ -21,14 +23,49 @@ int32_t atomicIncrement(int32_t* target) { return __atomic_add_fetch(target, 1, 
 
 int32_t atomicDecrement(int32_t* target) { return __atomic_sub_fetch(target, 1, __ATOMIC_SEQ_CST); }
 
+namespace {
+
+// The thread identity is kept per thread in a key of the threads library rather than in a
+// thread_local variable. Every module links its own copy of this file: a thread_local there would
+// either take room in the process's small static TLS block, which the loader gives back only when
+// the module unloaded last is the one loaded last (so a host that loads and frees its modules a few
+// times runs out and can no longer load one), or leave a dynamic TLS block of an unloaded module in
+// the thread's vector. A key holds a plain number, needs no block and is deleted with the module.
+class ThreadIdKey {
+public:
+    ThreadIdKey() { ok_ = ::pthread_key_create(&key_, nullptr) == 0; }
+    ~ThreadIdKey() {
+        if (ok_) ::pthread_key_delete(key_);
+    }
+    ThreadIdKey(const ThreadIdKey&) = delete;
+    ThreadIdKey& operator=(const ThreadIdKey&) = delete;
+
+    uint32_t get() const {
+        return ok_ ? static_cast<uint32_t>(reinterpret_cast<uintptr_t>(::pthread_getspecific(key_))) : 0;
+    }
+    void set(uint32_t id) const {
+        if (ok_) ::pthread_setspecific(key_, reinterpret_cast<void*>(static_cast<uintptr_t>(id)));
+    }
+
+private:
+    pthread_key_t key_{};
+    bool ok_ = false;
+};
+
+const ThreadIdKey& threadIdKey() {
+    static const ThreadIdKey key;
+    return key;
+}
+
+}  // namespace
+
 uint32_t currentThreadId() {
-    // In the static TLS block even in a module: modules are unloaded while the process goes on, and
-    // a dynamic TLS block of an unloaded module is left behind in the thread's vector, where the
-    // leak checker of sanitizer builds trips over it.
-    static thread_local uint32_t id __attribute__((tls_model("initial-exec"))) = 0;
+    const ThreadIdKey& key = threadIdKey();
+    uint32_t id = key.get();
     if (id == 0) {
         id = static_cast<uint32_t>(::syscall(SYS_gettid));
         if (id == 0) id = 1;  // never 0: 0 means "no owner" to the locks
+        key.set(id);
     }
     return id;
 }
@@ -54,6 +91,7 @@ std::condition_variable g_eventChanged;
 struct Thread {
     std::thread thread;
     uint32_t result = 0;
+    uint32_t id = 0;  // currentThreadId of the thread, set when it starts (under g_eventMutex)
     // While the thread is blocked in an event wait: the events it waits for (under g_eventMutex).
     Event* const* waitEvents = nullptr;
     int waitCount = 0;
@@ -63,10 +101,13 @@ namespace {
 
 std::vector<Thread*> g_runningThreads;  // started by threadStart and not yet ended
 
-// The calling thread's record when threadStart started it (static TLS, as currentThreadId).
-Thread*& selfThread() {
-    static thread_local Thread* self __attribute__((tls_model("initial-exec"))) = nullptr;
-    return self;
+// The calling thread's record when threadStart started it, found by its identity. Under
+// g_eventMutex.
+Thread* selfThread() {
+    const uint32_t id = currentThreadId();
+    for (Thread* t : g_runningThreads)
+        if (t->id == id) return t;
+    return nullptr;
 }
 
 void forgetThread(Thread* t) {
@@ -91,9 +132,11 @@ Thread* threadStart(ThreadFunction function, void* argument) {
     }
     try {
         t->thread = std::thread([t, function, argument] {
-            selfThread() = t;
+            {
+                std::lock_guard<std::mutex> lock(g_eventMutex);
+                t->id = currentThreadId();
+            }
             t->result = function(argument);
-            selfThread() = nullptr;
             forgetThread(t);
         });
     } catch (...) {

@@ -1,5 +1,6 @@
 #include "host/core/dll_manager.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -342,6 +343,25 @@ TEST_F(DllManagerTest, EntryPointsCalledDirectlyReturnTheirResults) {
     EXPECT_EQ(exit(), 0);  // a second exit finds nothing to undo
     EXPECT_EQ(recorder.events, (Events{"TPA start", "TPA InitDLL", "TPA ExitDLL", "TPA stop"}));
     EXPECT_TRUE(plat::os::libraryClose(h));
+}
+
+// Modules opened and closed again and again, not in last-in-first-out order, each asking for the
+// thread's identity and a refused open's reason at load: every open succeeds, and each closed module
+// is really gone (a module that leaves per-thread state behind either stays loaded or uses up the
+// process's small static TLS room after a few hundred loads).
+TEST(ModuleUnload, ModulesOpenedAndClosedOutOfOrderLeaveNothingBehind) {
+    const std::string provider = std::string(TEST_MODULE_DIR) + "/Testprovider.so";
+    const std::string consumer = std::string(TEST_MODULE_DIR) + "/Testconsumer.so";
+    for (int round = 0; round < 400; ++round) {
+        plat::os::LibraryHandle first = plat::os::libraryOpen(provider.c_str());
+        ASSERT_NE(first, nullptr) << "round " << round << ": " << plat::os::libraryError();
+        plat::os::LibraryHandle second = plat::os::libraryOpen(consumer.c_str());
+        ASSERT_NE(second, nullptr) << "round " << round << ": " << plat::os::libraryError();
+        ASSERT_TRUE(plat::os::libraryClose(first));
+        ASSERT_TRUE(plat::os::libraryClose(second));
+    }
+    for (const std::string& path : {provider, consumer})
+        EXPECT_EQ(::dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD), nullptr) << path << " is still loaded";
 }
 
 }  // namespace

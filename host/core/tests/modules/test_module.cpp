@@ -2,10 +2,25 @@
 // "Testconsumer" registers TPB and holds TPA while it runs; "Testloader" registers TPC, loads
 // Testprovider itself through DLL when it starts, holds TPA, and frees Testprovider when it stops.
 #include "host/core/tests/modules/test_module_api.h"
+#include "platform/os/library.h"
+#include "platform/os/sync.h"
 #include "support/interfaces/dll.h"
 #include "support/module_entry.h"
 
 namespace {
+
+// At load the module asks for the thread's identity and for the reason of a refused open, as the
+// game's modules do (their locks, their own module loads), so that the loader tests see what those
+// leave behind once the module is gone.
+struct LoadTimeQuestions {
+    LoadTimeQuestions() {
+        threadId = plat::os::currentThreadId();
+        plat::os::libraryOpen("");
+        refused = plat::os::libraryError()[0] != 0;
+    }
+    uint32_t threadId = 0;
+    bool refused = false;
+} g_loadTimeQuestions;
 
 RecorderInterface* g_recorder = nullptr;
 ProbeInterface* g_held = nullptr;
