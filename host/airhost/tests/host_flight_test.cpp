@@ -200,8 +200,8 @@ TEST(HostFlight, TheSampleGameFliesWithItsRealFlightEngine) {
     options.gameDir = dir.path();
     options.headless = true;
     options.flight = true;
-    options.frames = 30;
-    options.screenshotEvery = 10;
+    options.frames = 150;  // by frame 150 the view has moved to where a gap between slices would show
+    options.screenshotEvery = 50;
     ASSERT_EQ(runHost(options), 0);
     for (const char* line :
          {"Theatre DLL Initialized...", "Aerodyn DLL Initialized...", "Radiochat DLL Initialized...",
@@ -239,6 +239,18 @@ TEST(HostFlight, TheSampleGameFliesWithItsRealFlightEngine) {
                 ++counted;
             }
         EXPECT_GT(land * 50, counted) << "screenshot " << i << " shows land below the horizon";
+        // The ground goes on down to the picture's bottom edge: the nearest ground, drawn by the
+        // terrain's detail window in the near slice and its far meshes in the far slice, leaves no
+        // band of the pale blue the picture is cleared with. Every bottom pixel is land (redder or
+        // greener than blue) or the dark sea.
+        int pale = 0;
+        for (int y = p.height - 8; y < p.height; ++y)
+            for (int x = 0; x < p.width; ++x) {
+                const uint32_t c = p.at(x, y);
+                const int r = (c >> 16) & 255, g = (c >> 8) & 255, b = c & 255;
+                pale += (r > b + 4 || g > b + 4 || r + g + b < 400) ? 0 : 1;
+            }
+        EXPECT_EQ(pale, 0) << "screenshot " << i << ": pale pixels along the bottom edge";
     }
     EXPECT_GT(testkit::countDifferentPixels(shots[0], shots[1]), 0u);
     EXPECT_GT(testkit::countDifferentPixels(shots[1], shots[2]), 0u);
