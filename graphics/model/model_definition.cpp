@@ -466,7 +466,8 @@ void nodeAddDecal(ModelNode* node, ModelList* list, const ModelDecal& decal) {
     projectDecal(node, decal, stage);
 }
 
-void nodeLoadDecalTextures(ModelNode* node, ModelList* list, const int16_t decalNumbers[4]) {
+void nodeLoadDecalTextures(ModelNode* node, ModelList* list, const int16_t decalNumbers[4],
+                           const char* modelFolder) {
     if (node->material == nullptr) return;
     MaterialDefinition m = *node->material;
     bool any = false;
@@ -490,7 +491,8 @@ void nodeLoadDecalTextures(ModelNode* node, ModelList* list, const int16_t decal
         any = true;
     }
     if (!any) return;
-    MaterialDefinition* shared = list->modelListShareMaterial(&m);
+    // The decal files were found here, but the other stages still load from the model's folder.
+    MaterialDefinition* shared = list->modelListShareMaterial(&m, modelFolder);
     if (shared == nullptr) return;
     node->material = shared;
     for (int level = 0; level <= node->lastDecalLevel && level < kModelMaxLevels; ++level)

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <utility>
 
 #include "graphics/animation/node_animation.h"
 #include "graphics/devices/texture_list.h"
@@ -35,7 +37,7 @@ void ModelList::modelListClear() {
         model = nullptr;
     }
     models_.clear();
-    for (MaterialDefinition* m : materials_) modFree(m);
+    for (SharedMaterial& shared : materials_) modFree(shared.material);
     materials_.clear();
     current_ = 0;
 }
@@ -139,7 +141,7 @@ GfxModel* ModelList::makeInstance(GfxModel* model, const int16_t* decalNumbers) 
         if (decalNumbers != nullptr) {
             if (!dataPath_.empty()) pathChangeDirectory(dataPath_.c_str());
             for (ModelNode* n : instance->nodes)
-                if (n != nullptr) nodeLoadDecalTextures(n, this, decalNumbers);
+                if (n != nullptr) nodeLoadDecalTextures(n, this, decalNumbers, model->folder.c_str());
         }
         // The level meshes' textures are named relative to the model's own folder; a shared
         // material loads them once, for the first instance that uses it.
@@ -216,6 +218,17 @@ bool sameMaterial(MaterialDefinition* a, MaterialDefinition* b) {
         b->stages[i].textureIndex = keptB[i];
     }
     return equal != 0;
+}
+
+// Whether a stage below the stage count names a texture.
+bool namesTextures(const MaterialDefinition& m) {
+    for (int i = 0; i < m.stageCount; ++i)
+        if (m.stages[i].textureName[0] != 0) return true;
+    return false;
+}
+
+bool sameFolder(const std::string& a, const std::string& b) {
+    return a.empty() ? b.empty() : strEqual(a.c_str(), b.c_str(), 0) != 0;
 }
 
 void removeStage(MaterialDefinition& m, int stage) {
@@ -298,10 +311,19 @@ void adjustPasses(MaterialDefinition& m) {
 
 }  // namespace
 
-MaterialDefinition* ModelList::modelListShareMaterial(const MaterialDefinition* material) {
+MaterialDefinition* ModelList::modelListShareMaterial(const MaterialDefinition* material,
+                                                      const char* folder) {
     if (material == nullptr) return nullptr;
     MaterialDefinition copy = *material;
     if (copy.stageCount < 0 || copy.stageCount > kMaterialMaxStages) return nullptr;
+    // Texture names are relative to the folder they are loaded from: the same name in two model
+    // folders is two textures, so such materials are shared within one folder only.
+    std::string from;
+    if (namesTextures(copy)) {
+        char current[260];
+        if (folder == nullptr) pathGetCurrentDirectory(current, sizeof current);
+        from = folder != nullptr ? folder : current;
+    }
     if (detailLevel_ <= 0) {
         copy.flags &= ~kMaterialSpecularEnabled;
         std::memset(copy.specular, 0, sizeof copy.specular);
@@ -319,12 +341,12 @@ MaterialDefinition* ModelList::modelListShareMaterial(const MaterialDefinition* 
     adjustPasses(copy);
     copy.flags |= kMaterialPriority1;
     copy.materialId = -1;
-    for (MaterialDefinition* shared : materials_)
-        if (sameMaterial(shared, &copy)) return shared;
+    for (SharedMaterial& shared : materials_)
+        if (sameFolder(shared.folder, from) && sameMaterial(shared.material, &copy)) return shared.material;
     auto* stored = static_cast<MaterialDefinition*>(modAlloc(sizeof(MaterialDefinition)));
     if (stored == nullptr) return nullptr;
     *stored = copy;
-    materials_.push_back(stored);
+    materials_.push_back({stored, std::move(from)});
     return stored;
 }
 

@@ -276,4 +276,61 @@ TEST_F(ModelListTest, InstancesLoadTheTexturesOfTheirMaterials) {
     textures.texListReleaseAll();
 }
 
+// Texture names are relative to their model's folder: two folders that both hold a SKIN.TGA (and
+// its damaged overlay) give their models two textures, while the nodes of one model still share.
+TEST_F(ModelListTest, TheSameTextureNameInTwoModelFoldersIsTwoTextures) {
+    testkit::RecordingRasterizer raster;
+    DeviceList devices;
+    TextureList textures(devices);
+    textures.texListInit(8);
+    gfxModuleState().rasterizer = &raster;
+    gfxModuleState().textures = &textures;
+    auto tga = [this](const std::string& path, int side) {
+        Image* image = tgaImageCreate(side, side, 24);
+        std::vector<uint8_t> bytes;
+        ASSERT_EQ(imageEncode(*image, bytes), 1);
+        image->release();
+        write(path, bytes);
+    };
+    const std::string ini = "[LOD001]\r\nFilename=PLANE.LOD\r\n[DamageTexture]\r\nDamagedPostFix=_D\r\n";
+    writeModel("ALPHA", ini);
+    writeModel("BRAVO", ini);
+    tga("ALPHA/SKIN.TGA", 2);
+    tga("ALPHA/SKIN_D.TGA", 2);
+    tga("BRAVO/SKIN.TGA", 4);
+    tga("BRAVO/SKIN_D.TGA", 4);
+    const int alpha = list.modelListLoad("ALPHA", nullptr, 0);
+    const int bravo = list.modelListLoad("BRAVO", nullptr, 0);
+    ASSERT_GE(alpha, 0);
+    ASSERT_GE(bravo, 0);
+    GfxModel* a = list.modelListCreateInstance(alpha);
+    GfxModel* b = list.modelListCreateInstance(bravo);
+    ASSERT_TRUE(a && b);
+    a->modelCreateNodeDamagedMesh(0);
+    b->modelCreateNodeDamagedMesh(0);
+    ASSERT_TRUE(a->nodes[0]->damagedMesh && b->nodes[0]->damagedMesh);
+
+    auto fileOf = [&](const GfxModel* instance, bool damaged) {
+        const RenderMesh* mesh = damaged ? instance->nodes[0]->damagedMesh : &instance->nodes[0]->levels[0];
+        const int index = mesh->material->stages[0].textureIndex;
+        const TextureEntry* e = textures.entry(index);
+        std::string name = e != nullptr ? e->name : "";
+        for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        return name;
+    };
+    for (bool damaged : {false, true}) {
+        SCOPED_TRACE(damaged ? "damaged overlay" : "level mesh");
+        EXPECT_NE(fileOf(a, damaged).find("ALPHA"), std::string::npos) << fileOf(a, damaged);
+        EXPECT_NE(fileOf(b, damaged).find("BRAVO"), std::string::npos) << fileOf(b, damaged);
+    }
+    EXPECT_NE(a->nodes[0]->levels[0].material, b->nodes[0]->levels[0].material);
+    EXPECT_EQ(a->nodes[2]->levels[0].material, a->nodes[0]->levels[0].material);  // within a folder
+    EXPECT_EQ(raster.callsOf("rastRegisterTexture").size(), 4u);
+
+    for (GfxModel* i : {a, b}) list.modelListDeleteInstance(&i);
+    list.modelListUnload(alpha);
+    list.modelListUnload(bravo);
+    textures.texListReleaseAll();
+}
+
 }  // namespace
