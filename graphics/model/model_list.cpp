@@ -5,7 +5,6 @@
 #include <string>
 #include <utility>
 
-#include "graphics/animation/node_animation.h"
 #include "graphics/devices/texture_list.h"
 #include "graphics/engine_entry/engine_support.h"
 #include "graphics/meshfile/model_node.h"
@@ -108,12 +107,7 @@ int ModelList::modelListFindNode(int index, const char* nodeName) {
 GfxModel* ModelList::makeInstance(GfxModel* model, const int16_t* decalNumbers) {
     auto* instance = new GfxModel;
     if (instance == nullptr) return nullptr;
-    instance->source = model;
-    instance->owner = this;
-    instance->flags = model->flags & ~kModelOwnsNames;
-    instance->levelCount = model->levelCount;
-    std::memcpy(instance->levelDistance, model->levelDistance, sizeof model->levelDistance);
-    instance->hierarchy = model->hierarchy;
+    instance->copySettingsOf(model, this);
     instance->nodes.reserve(model->nodes.size());
     for (const ModelNode* n : model->nodes) {
         ModelNode* copy = n != nullptr ? nodeCopy(n) : nullptr;
@@ -124,18 +118,7 @@ GfxModel* ModelList::makeInstance(GfxModel* model, const int16_t* decalNumbers) 
         instance->nodes.push_back(copy);
     }
     instance->linkNodes();
-    for (int i = 0; i < kModelSequenceSlots; ++i)
-        if (model->sequences[i] != nullptr)
-            instance->sequences[i] = new NodeAnimation(*model->sequences[i], instance->nodes.data(),
-                                                       static_cast<int32_t>(instance->nodes.size()));
-    instance->name = model->name;
-    instance->folder = model->folder;
-    instance->definitionFile = model->definitionFile;
-    instance->damagedSuffix = model->damagedSuffix;
-    instance->destroyedSuffix = model->destroyedSuffix;
-    instance->shadowType = model->shadowType;
-    instance->shadowDistance = model->shadowDistance;
-    instance->shadowCastDistance = model->shadowCastDistance;
+    instance->copySequencesOf(*model);
     if (FmgInterface* fmg = moduleGlobals().fmg; fmg != nullptr) {
         fmg->fmgPushDirectory();
         if (decalNumbers != nullptr) {
