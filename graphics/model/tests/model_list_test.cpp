@@ -35,6 +35,31 @@ protected:
         core.dir.write(name + "/" + name + ".INI", ini);
     }
 
+    // The engine's texture list on a recording rasterizer, for tests that load textures.
+    void useTextures() {
+        textures.texListInit(8);
+        gfxModuleState().rasterizer = &raster;
+        gfxModuleState().textures = &textures;
+    }
+    // A side x side TGA file of 24 bits.
+    void writeTga(const std::string& path, int side) {
+        Image* image = tgaImageCreate(side, side, 24);
+        std::vector<uint8_t> bytes;
+        ASSERT_EQ(imageEncode(*image, bytes), 1);
+        image->release();
+        write(path, bytes);
+    }
+    // The upper-cased name of a texture entry; empty for none.
+    std::string textureName(int index) const {
+        const TextureEntry* e = textures.entry(index);
+        std::string name = e != nullptr ? e->name : "";
+        for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        return name;
+    }
+
+    testkit::RecordingRasterizer raster;
+    DeviceList devices;
+    TextureList textures{devices};
     ModelList list;
 };
 
@@ -222,22 +247,10 @@ TEST_F(ModelListTest, DamageOverlaysNeedTheirTexture) {
 // directory included) through the shared material, once; a missing file leaves the stage untextured.
 // The texture set is made after a plain instance loaded the source's texture: it still gets its own.
 TEST_F(ModelListTest, InstancesLoadTheTexturesOfTheirMaterials) {
-    testkit::RecordingRasterizer raster;
-    DeviceList devices;
-    TextureList textures(devices);
-    textures.texListInit(8);
-    gfxModuleState().rasterizer = &raster;
-    gfxModuleState().textures = &textures;
-    auto tga = [this](const std::string& path) {
-        Image* image = tgaImageCreate(2, 2, 24);
-        std::vector<uint8_t> bytes;
-        ASSERT_EQ(imageEncode(*image, bytes), 1);
-        image->release();
-        write(path, bytes);
-    };
+    useTextures();
     writeModel("JET", "[LOD001]\r\nFilename=PLANE.LOD\r\n[TextureSet001]\r\nDirectory=Desert\r\n");
-    tga("JET/SKIN.TGA");
-    tga("JET/Desert/SKIN.TGA");
+    writeTga("JET/SKIN.TGA", 2);
+    writeTga("JET/Desert/SKIN.TGA", 2);
     meshwriter::LodDesc bare = modeltest::threeNodeModel();
     bare.materials[0] = meshwriter::texturedMaterial("NONE.TGA", 1, 1, 1);  // no such file
     write("BARE/PLANE.LOD", meshwriter::writeLod(bare));
@@ -257,13 +270,8 @@ TEST_F(ModelListTest, InstancesLoadTheTexturesOfTheirMaterials) {
     ASSERT_GE(skin, 0);
     ASSERT_GE(desertSkin, 0);
     EXPECT_NE(skin, desertSkin);
-    auto upper = [&](int index) {
-        std::string name = textures.entry(index)->name;
-        for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        return name;
-    };
-    EXPECT_NE(upper(skin).find("JET"), std::string::npos);
-    EXPECT_NE(upper(desertSkin).find("DESERT"), std::string::npos);
+    EXPECT_NE(textureName(skin).find("JET"), std::string::npos);
+    EXPECT_NE(textureName(desertSkin).find("DESERT"), std::string::npos);
     EXPECT_EQ(plain->nodes[2]->levels[0].material->stages[0].textureIndex, skin);  // shared material
     EXPECT_EQ(again->nodes[0]->levels[0].material->stages[0].textureIndex, skin);
     EXPECT_EQ(raster.callsOf("rastRegisterTexture").size(), 2u);  // each file once
@@ -279,26 +287,14 @@ TEST_F(ModelListTest, InstancesLoadTheTexturesOfTheirMaterials) {
 // Texture names are relative to their model's folder: two folders that both hold a SKIN.TGA (and
 // its damaged overlay) give their models two textures, while the nodes of one model still share.
 TEST_F(ModelListTest, TheSameTextureNameInTwoModelFoldersIsTwoTextures) {
-    testkit::RecordingRasterizer raster;
-    DeviceList devices;
-    TextureList textures(devices);
-    textures.texListInit(8);
-    gfxModuleState().rasterizer = &raster;
-    gfxModuleState().textures = &textures;
-    auto tga = [this](const std::string& path, int side) {
-        Image* image = tgaImageCreate(side, side, 24);
-        std::vector<uint8_t> bytes;
-        ASSERT_EQ(imageEncode(*image, bytes), 1);
-        image->release();
-        write(path, bytes);
-    };
+    useTextures();
     const std::string ini = "[LOD001]\r\nFilename=PLANE.LOD\r\n[DamageTexture]\r\nDamagedPostFix=_D\r\n";
     writeModel("ALPHA", ini);
     writeModel("BRAVO", ini);
-    tga("ALPHA/SKIN.TGA", 2);
-    tga("ALPHA/SKIN_D.TGA", 2);
-    tga("BRAVO/SKIN.TGA", 4);
-    tga("BRAVO/SKIN_D.TGA", 4);
+    writeTga("ALPHA/SKIN.TGA", 2);
+    writeTga("ALPHA/SKIN_D.TGA", 2);
+    writeTga("BRAVO/SKIN.TGA", 4);
+    writeTga("BRAVO/SKIN_D.TGA", 4);
     const int alpha = list.modelListLoad("ALPHA", nullptr, 0);
     const int bravo = list.modelListLoad("BRAVO", nullptr, 0);
     ASSERT_GE(alpha, 0);
@@ -312,11 +308,7 @@ TEST_F(ModelListTest, TheSameTextureNameInTwoModelFoldersIsTwoTextures) {
 
     auto fileOf = [&](const GfxModel* instance, bool damaged) {
         const RenderMesh* mesh = damaged ? instance->nodes[0]->damagedMesh : &instance->nodes[0]->levels[0];
-        const int index = mesh->material->stages[0].textureIndex;
-        const TextureEntry* e = textures.entry(index);
-        std::string name = e != nullptr ? e->name : "";
-        for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        return name;
+        return textureName(mesh->material->stages[0].textureIndex);
     };
     for (bool damaged : {false, true}) {
         SCOPED_TRACE(damaged ? "damaged overlay" : "level mesh");
