@@ -148,6 +148,10 @@ TEST(RendercoreCycleTest, InitShutdownAndUnloadLeaveNoBlockBehind) {
         ASSERT_NE(gfx, nullptr);
         ASSERT_EQ(gfx->gfxInitialize(&s, &e), 1);
         EXPECT_GE(gfx->gfxCreateTexture(32, 32, 1), 0);
+        TextFontSettings font{};
+        std::snprintf(font.fontName, sizeof font.fontName, "Arial");
+        font.size = 20;
+        EXPECT_GE(gfx->gfxCreateFont(&font), 0);  // the engine's lists keep it until the shut-down
         gfx->gfxShutdown();
         core.release("GFX", gfx);
         ASSERT_EQ(core.unload("Rendercore"), 1);
