@@ -320,12 +320,19 @@ MaterialDefinition* ModelList::modelListShareMaterial(const MaterialDefinition* 
                 break;
             }
     }
-    if (copy.stageCount == 0 && copy.transparency != 0.0f) giveColourTexture(copy);
+    const bool coloured = copy.stageCount == 0 && copy.transparency != 0.0f;
+    if (coloured) giveColourTexture(copy);
     adjustPasses(copy);
     copy.flags |= kMaterialPriority1;
     copy.materialId = -1;
     for (SharedMaterial& shared : materials_)
-        if (sameFolder(shared.folder, from) && sameMaterial(shared.material, &copy)) return shared.material;
+        if (sameFolder(shared.folder, from) && sameMaterial(shared.material, &copy)) {
+            // The record found has its colour texture already; the one just made would stay unused.
+            const int made = copy.stages[0].textureIndex;
+            if (coloured && made >= 0 && made != shared.material->stages[0].textureIndex)
+                if (TextureList* textures = gfxModuleState().textures) textures->texListRelease(made);
+            return shared.material;
+        }
     auto* stored = static_cast<MaterialDefinition*>(modAlloc(sizeof(MaterialDefinition)));
     if (stored == nullptr) return nullptr;
     *stored = copy;

@@ -104,6 +104,20 @@ TEST_F(ModelListTest, MaterialsShareButForTextureIndicesAndTransparentOnesGetACo
     EXPECT_EQ(glass->stageCount, 1);
     EXPECT_EQ(glass->stages[0].colorOp, kStageTextureModulateDiffuse);
 
+    // An equal transparent material shares the record and its colour texture: the second colour
+    // texture made for the comparison is given back.
+    useTextures();
+    MaterialDefinition blue = meshwriter::texturedMaterial("", 0, 0, 1);
+    blue.transparency = 0.25f;
+    const MaterialDefinition* tinted = list.modelListShareMaterial(&blue);
+    const int colour = tinted->stages[0].textureIndex;
+    ASSERT_GE(colour, 0);
+    EXPECT_EQ(list.modelListShareMaterial(&blue), tinted);
+    EXPECT_EQ(tinted->stages[0].textureIndex, colour);
+    int live = 0;
+    for (int i = 0; i < textures.count(); ++i) live += textures.texListIsValid(i);
+    EXPECT_EQ(live, 1);
+
     // Low detail: no specular, no reflection stage.
     list.setDetailLevel(0);
     MaterialDefinition shiny = meshwriter::texturedMaterial("S.TGA", 1, 1, 1);
