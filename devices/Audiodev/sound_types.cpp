@@ -238,7 +238,9 @@ int SoundManager::sndCreateSoundType(int* id, const char* name) {
     return createType(id, name, [this](SoundType& t) {
         char ini[kPathSize];
         pathReplaceExtension(t.file, "INI", ini, sizeof ini);
-        IniFile file(ini, 0, 0, kIniReadReserve);
+        // The sound's own settings file is optional: without it the keys take their defaults, and
+        // nothing is opened (the file manager would log every missing file).
+        IniFile file(ini, 0, fileExists(ini, 0) ? 0 : 1, kIniReadReserve);
         readTypeKeys(file, t.file, 1, t);
         return true;
     });

@@ -213,6 +213,25 @@ int runOneFlight(const HostRun& run, const HostSettings& settings) {
     return 0;
 }
 
+// A headless --flight run keeps stepped time from the core's start to its stop: each frame is the
+// host's frame period exactly, so that a flight driven by an input script flies the same way on
+// every machine and under any load. Windows and the menus keep the real clock (switching the source
+// in the middle of a run would make one frame jump).
+class SteppedTimeScope {
+public:
+    explicit SteppedTimeScope(bool on) : on_(on) {
+        if (on_) frameClockSetSteppedTime(true);
+    }
+    ~SteppedTimeScope() {
+        if (on_) frameClockSetSteppedTime(false);
+    }
+    SteppedTimeScope(const SteppedTimeScope&) = delete;
+    SteppedTimeScope& operator=(const SteppedTimeScope&) = delete;
+
+private:
+    bool on_;
+};
+
 }  // namespace
 
 int runHost(const HostOptions& options, const HostHooks& hooks) {
@@ -241,6 +260,7 @@ int runHost(const HostOptions& options, const HostHooks& hooks) {
         std::fprintf(stderr, "Airhost: cannot write the sound file %s\n", options.soundWav.c_str());
         return 2;
     }
+    const SteppedTimeScope steppedTime(options.headless && options.flight);
     if (!hostStartCoreServices()) {
         hostStopCoreServices();
         std::fprintf(stderr, "Airhost: the core services cannot start\n");

@@ -9,8 +9,14 @@ namespace {
 
 FrameClock g_clock;
 ClockTimeSource g_timeSource = nullptr;
+bool g_stepped = false;
+uint32_t g_steppedNow = 0;
 
-uint32_t now() { return g_timeSource ? g_timeSource() : plat::os::monotonicMs(); }
+uint32_t now() {
+    if (g_timeSource) return g_timeSource();
+    if (g_stepped) return ++g_steppedNow;
+    return plat::os::monotonicMs();
+}
 
 // The system timer's finest and coarsest periods: the monotonic clock resolves milliseconds.
 constexpr uint32_t kTimerMinPeriod = 1;
@@ -21,6 +27,11 @@ constexpr uint32_t kTimerMaxPeriod = 1000000;
 FrameClock& frameClock() { return g_clock; }
 
 void frameClockSetTimeSource(ClockTimeSource source) { g_timeSource = source; }
+
+void frameClockSetSteppedTime(bool on) {
+    if (on && !g_stepped) g_steppedNow = plat::os::monotonicMs();
+    g_stepped = on;
+}
 
 void FrameClock::tick() {
     frame = 0;

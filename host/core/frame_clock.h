@@ -49,3 +49,8 @@ void frameClockStart();
 void frameClockStop();
 // Installs a time source (null restores the platform's).
 void frameClockSetTimeSource(ClockTimeSource source);
+// Stepped time for runs that must repeat themselves (a headless flight): the time moves on 1 ms
+// each time the clock reads it, from the platform's time when it is switched on, so every tick ends
+// exactly at the minimum frame period (or the fixed step) and no frame waits on the real clock. An
+// installed time source still comes first.
+void frameClockSetSteppedTime(bool on);

@@ -6,7 +6,9 @@
 // Pausing, time compression, changing the time of day and skipping time are all allowed.
 #include "missions/core/mission_control_base.h"
 #include "missions/core/mission_records.h"
+#include "support/interfaces/game_object.h"
 #include "support/interfaces/obj.h"
+#include "support/interfaces/object_parts.h"
 #include "support/interfaces/ter.h"
 #include "support/module_entry.h"
 #include "support/strings.h"
@@ -38,6 +40,20 @@ public:
         return 1;
     }
 
+    // Every tenth frame of a flight the debug log gets the frame's simulated time and where the
+    // player is, so that a scripted run can show how far it flew.
+    void msnUpdate(float dt) override {
+        MissionControlBase::msnUpdate(dt);
+        const int frame = frame_++;
+        if (frame == 0 || frame % kPositionEvery != 0 || playerObject == kNoObject) return;
+        MotionState* motion = nullptr;
+        obj->objGetObjectInterface(playerObject, kInterfaceMotionState, reinterpret_cast<void**>(&motion));
+        if (motion == nullptr) return;
+        DVec3 p;
+        motion->getPosition(&p);
+        dbgPrint("Stand-in mission: frame %d, time %.4f, player at %.3f %.3f %.3f", frame, dt, p.x, p.y, p.z);
+    }
+
     int msnCanSkipTime() override { return 1; }
     const char* msnGetMissionMap() override { return kTerrain; }
     void msnGetMissionDate(CalendarDate* out) override {
@@ -61,6 +77,7 @@ public:
             obj->objCreateObject(type, obj->objFindObjectGroup(kVehicleGroup), &flight->members[0].head);
         if (handle == kNoObject) return 0;
         playerObject = handle;
+        frame_ = 0;
         record->members[0] = handle;
         record->size = 1;
         record->alive = 1;
@@ -78,6 +95,9 @@ public:
     }
 
 private:
+    static constexpr int kPositionEvery = 10;
+    int frame_ = 0;  // the flight's frames so far
+
     bool buildMission() {
         msnClearMissions();
         MissionParams& header = missionData.header;

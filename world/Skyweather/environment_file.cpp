@@ -107,6 +107,7 @@ int32_t EnvironmentModule::envLoadEnvironmentData(const char* fileName) {
     }
     // A second load replaces the first.
     envUnloadEnvironmentData();
+    acquireFlightProviders();
     if (textureFolder_[0] == '\0') pathGetCurrentDirectory(textureFolder_, sizeof textureFolder_);
     IniFile ini(fileName, 0, 0, kIniReadReserve);
     clock_.restart();
@@ -184,6 +185,7 @@ void EnvironmentModule::envUnloadEnvironmentData() {
     wind_.freeChanges();
     inclementType_ = -1;
     loaded_ = false;
+    releaseFlightProviders();
 }
 
 void EnvironmentModule::readMaterial(IniFile& ini, const char* section, const char* key,

@@ -67,6 +67,26 @@ void EnvironmentModule::stop() {
     atmosphere_.free();
 }
 
+void EnvironmentModule::acquireFlightProviders() {
+    ImInterface* im = moduleGlobals().im;
+    if (vmg_ == nullptr && loadedVmg_ == nullptr && imGet(im, "VMG", &loadedVmg_)) vmg_ = loadedVmg_;
+    if (pts_ == nullptr && loadedPts_ == nullptr && imGet(im, "PTS", &loadedPts_)) pts_ = loadedPts_;
+}
+
+void EnvironmentModule::releaseFlightProviders() {
+    ImInterface* im = moduleGlobals().im;
+    if (loadedPts_ != nullptr) {
+        if (pts_ == loadedPts_) pts_ = nullptr;
+        // The effects went with the particle system's data.
+        inclementHandles_[0] = inclementHandles_[1] = kNoEffect;
+        imRelease(im, "PTS", &loadedPts_);
+    }
+    if (loadedVmg_ != nullptr) {
+        if (vmg_ == loadedVmg_) vmg_ = nullptr;
+        imRelease(im, "VMG", &loadedVmg_);
+    }
+}
+
 GfxInterface* EnvironmentModule::gfxOrSkip() {
     GfxInterface* g = gfx();
     if (g == nullptr && !skipLogged_) {

@@ -57,6 +57,9 @@ public:
     // Module exit: the environment data and every graphics object freed, PTS and VMG released, then GFX.
     void stop();
 
+    // Loads the environment file. The view manager and the particle system, when start found none,
+    // are acquired here (a flight loads its environment after they started) and released by the
+    // unload, so that a flight's modules can go when it ends.
     int32_t envLoadEnvironmentData(const char* fileName) override;
     void envUnloadEnvironmentData() override;
     void envSetSkyDistance(float distance) override;
@@ -247,4 +250,12 @@ private:
     // What start acquired, released by stop whatever the tests bound meanwhile.
     VmgInterface* acquiredVmg_ = nullptr;
     PtsInterface* acquiredPts_ = nullptr;
+    // What a load acquired because start found no provider: the views and particles are flight
+    // modules that start after this service; held until the data is unloaded.
+    VmgInterface* loadedVmg_ = nullptr;
+    PtsInterface* loadedPts_ = nullptr;
+
+    // The load's and the unload's halves of the above.
+    void acquireFlightProviders();
+    void releaseFlightProviders();
 };

@@ -158,6 +158,20 @@ TEST_F(SoundTest, StopsReleasesAndHandles) {
     EXPECT_EQ(h, -1);
 }
 
+// A sound's own settings file is optional: without it the type takes the defaults (a 3-D sound) and
+// nothing is logged; with it its keys hold.
+TEST_F(SoundTest, ASoundsOwnSettingsFileIsOptional) {
+    writeTone("plain.wav");
+    writeTone("looped.wav");
+    const int plain = makeType("plain.wav");
+    const int looped = makeType("looped.wav", "3DSound=FALSE\r\nLooped=TRUE\r\n");
+    EXPECT_EQ(snd.sndIsSoundType3D(plain), 1);
+    EXPECT_EQ(snd.sndIsSoundTypeLooped(plain), 0);
+    EXPECT_EQ(snd.sndIsSoundType3D(looped), 0);
+    EXPECT_EQ(snd.sndIsSoundTypeLooped(looped), 1);
+    EXPECT_FALSE(logHas("not found")) << "a missing settings file is no fault";
+}
+
 TEST_F(SoundTest, TypesFromTheSoundListAndFromOtherTypes) {
     writeTone("Sounds/Jet.wav");
     writeTone("Sounds/Click.wav");

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -175,12 +177,21 @@ TEST(HostFlight, NoFlightWithoutItsEngineOrMissionControl) {
 // The sample game as it ships: its own Airhost.ini and mission modules, the real flight engine and
 // world manager. The flight loads, flies to the frame limit, takes its screenshots and unloads with
 // no interface still held.
-TEST(HostFlight, TheSampleGameFliesWithItsRealFlightEngine) {
-    testkit::TempDir dir;
+namespace {
+
+// The sample game as it ships, its files as links (its screenshots left out).
+void linkSampleGame(const testkit::TempDir& dir) {
     for (const fs::directory_entry& entry : fs::directory_iterator(AIRHOST_GAME_DIR)) {
         const std::string name = entry.path().filename().string();
         if (name != "Screenshots") fs::create_symlink(entry.path(), fs::path(dir.path()) / name);
     }
+}
+
+}  // namespace
+
+TEST(HostFlight, TheSampleGameFliesWithItsRealFlightEngine) {
+    testkit::TempDir dir;
+    linkSampleGame(dir);
     testkit::CoreLog log(false);
     HostOptions options;
     options.gameDir = dir.path();
@@ -194,18 +205,104 @@ TEST(HostFlight, TheSampleGameFliesWithItsRealFlightEngine) {
           "Aerodyn DLL Deinitialized...", "Standinmission DLL Deinitialized..."})
         EXPECT_GE(lineOf(log, line), 0) << line;
     // The stand-in mission control loaded the sample theatre (6 areas, 13 target types, 2 airfields);
-    // no theatre, nation, list or formation file is missing, and every sound of the list loaded.
+    // no theatre, nation, list or formation file is missing (nor the screenshot sound's optional
+    // settings file, which is not looked for when it is not there), and every sound of the list loaded.
     EXPECT_GE(lineOf(log, "Stand-in mission: theatre Selkie, 6 areas, 13 target types, 2 airfields"), 0);
     for (const std::string& line : log.lines) {
         EXPECT_EQ(line.find("Unable to load sound"), std::string::npos) << line;
         EXPECT_EQ(line.find("theatre Selkie not"), std::string::npos) << line;
-        EXPECT_TRUE(line.find("not found") == std::string::npos ||
-                    line.find("MenuClick.INI") != std::string::npos)
-            << line;
+        EXPECT_EQ(line.find("not found"), std::string::npos) << line;
     }
     EXPECT_FALSE(anyHeld(log));
     EXPECT_TRUE(fs::exists(fs::path(dir.path()) / "Screenshots"));
     EXPECT_GE(
         std::distance(fs::directory_iterator(fs::path(dir.path()) / "Screenshots"), fs::directory_iterator{}),
         3);
+}
+
+namespace {
+
+// Where the stand-in mission control logged the player in a frame, with the frame's simulated time.
+struct PlayerFix {
+    int frame = 0;
+    double time = 0;
+    double position[3] = {};
+};
+
+std::vector<PlayerFix> playerFixes(const testkit::CoreLog& log) {
+    std::vector<PlayerFix> fixes;
+    for (const std::string& line : log.lines) {
+        PlayerFix f;
+        if (std::sscanf(line.c_str(), "Stand-in mission: frame %d, time %lf, player at %lf %lf %lf", &f.frame,
+                        &f.time, &f.position[0], &f.position[1], &f.position[2]) == 5)
+            fixes.push_back(f);
+    }
+    return fixes;
+}
+
+}  // namespace
+
+// The sample game flown headless with an input script through its control map: at first the
+// vehicle flies at its speed; the pause key (P) holds it where it is; P again lets it go on; the
+// compression key (PGUP) doubles the simulated time, so it covers twice the distance per second of
+// frame time. A headless flight's frames are all of the host's frame period, so the run repeats
+// itself exactly.
+TEST(HostFlight, AnInputScriptPausesTheSampleFlightAndDoublesItsTimeCompression) {
+    testkit::TempDir dir;
+    linkSampleGame(dir);
+    dir.write("pause_and_compress.txt", "frame 150 key tap P\nframe 210 key tap P\nframe 270 key tap PGUP\n");
+    testkit::CoreLog log(false);
+    HostOptions options;
+    options.gameDir = dir.path();
+    options.headless = true;
+    options.flight = true;
+    options.frames = 340;
+    options.inputFile = dir.file("pause_and_compress.txt");
+    ASSERT_EQ(runHost(options), 0);
+    EXPECT_FALSE(anyHeld(log));
+
+    // Pairs of fixes with the same simulated time: the time of the frames between them. The frame
+    // time is the simulated time at compression 1, the smallest one above 0.
+    const std::vector<PlayerFix> fixes = playerFixes(log);
+    ASSERT_GE(fixes.size(), 20u);
+    double frameTime = 0;
+    for (const PlayerFix& f : fixes)
+        if (f.time > 0 && (frameTime == 0 || f.time < frameTime)) frameTime = f.time;
+    ASSERT_GT(frameTime, 0);
+    struct Regime {
+        double compression;
+        int pairs = 0;
+        int firstFrame = -1;
+    } regimes[] = {{1.0}, {0.0}, {2.0}};
+    for (size_t i = 1; i < fixes.size(); ++i) {
+        const PlayerFix& a = fixes[i - 1];
+        const PlayerFix& b = fixes[i];
+        if (a.time != b.time) continue;
+        const double dx = b.position[0] - a.position[0], dy = b.position[1] - a.position[1],
+                     dz = b.position[2] - a.position[2];
+        const double distance = std::sqrt(dx * dx + dy * dy + dz * dz);
+        const double perFrameSecond = distance / ((b.frame - a.frame) * frameTime);
+        bool known = false;
+        for (Regime& r : regimes) {
+            if (std::fabs(a.time - r.compression * frameTime) > 1e-6) continue;
+            known = true;
+            ++r.pairs;
+            if (r.firstFrame < 0) r.firstFrame = a.frame;
+            if (r.compression == 0) {
+                for (int k = 0; k < 3; ++k)
+                    EXPECT_EQ(a.position[k], b.position[k]) << "paused, frame " << b.frame;
+            } else {
+                // 120 m/s north, level, at compression 1; twice that per second of frame time at 2.
+                EXPECT_NEAR(perFrameSecond, 120.0 * r.compression, 0.005 * 120.0 * r.compression)
+                    << "frames " << a.frame << " to " << b.frame;
+                EXPECT_NEAR(dx, 0.0, 1e-3);
+                EXPECT_NEAR(dz, 0.0, 1e-3);
+            }
+        }
+        EXPECT_TRUE(known) << "simulated time " << a.time << " at frame " << a.frame;
+    }
+    for (const Regime& r : regimes) EXPECT_GE(r.pairs, 2) << "compression " << r.compression;
+    // In the script's order: compression 1, paused, compression 2.
+    EXPECT_LT(regimes[0].firstFrame, regimes[1].firstFrame);
+    EXPECT_LT(regimes[1].firstFrame, regimes[2].firstFrame);
 }

@@ -83,6 +83,32 @@ TEST_F(ClockTest, MinimumPeriodFrameRateAndReset) {
     EXPECT_LE(clock.clkGetElapsedMs(), 2u);
 }
 
+// Stepped time: every frame is exactly the minimum period or the fixed step, however long the
+// frame's work took on the real clock, and no tick waits on it.
+TEST(SteppedClock, EveryFrameIsExactlyThePeriodOrTheStep) {
+    frameClockSetSteppedTime(true);
+    frameClockStart();
+    FrameClock& clock = frameClock();
+    clock.clkSetMinFramePeriod(16);
+    clock.clkReset();
+    for (int i = 0; i < 3; ++i) {
+        clock.clkTick();
+        EXPECT_EQ(clock.clkGetFrameMs(), 16u) << i;
+    }
+    EXPECT_FLOAT_EQ(clock.clkGetFrameSeconds(), 0.016f);
+    clock.clkWait(5);  // reads of a wait between ticks do not lengthen the next frame
+    clock.clkTick();
+    EXPECT_EQ(clock.clkGetFrameMs(), 16u);
+    clock.clkSetFixedStep(1, 25);
+    clock.clkTick();
+    EXPECT_EQ(clock.clkGetFrameMs(), 25u);
+    clock.clkSetFixedStep(0, 0);
+    const uint32_t elapsed = clock.clkGetElapsedMs();
+    clock.clkTick();
+    EXPECT_EQ(clock.clkGetElapsedMs(), elapsed + 16);
+    frameClockSetSteppedTime(false);
+}
+
 TEST(RandomTable, DrawsAreRepeatableAndInRange) {
     RandomTable& rnd = randomTable();
     randomTableStart();

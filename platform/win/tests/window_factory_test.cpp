@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #if AIRHOST_HAVE_SDL2
@@ -78,15 +79,27 @@ TEST(WindowFactory, SdlScanCodesMapToKeyCodes) {
     for (const Case& c : cases) EXPECT_EQ(keyCodeFromSdlScancode(c.scancode), c.code) << c.scancode;
 }
 
-// Checks the SDL2 window where a display exists (scripts/xvfb-smoke provides one); without a display
-// it cannot run and is skipped.
+// Checks the SDL2 window: through the factory where a display exists (scripts/xvfb-smoke provides
+// one), else directly on SDL's offscreen video driver, which needs no display.
 TEST(WindowFactory, SdlWindowSmoke) {
-    if (chooseBackend(false) != BackendWindow::Backend::kSdl)
-        GTEST_SKIP() << "no display: the SDL2 window is checked by scripts/xvfb-smoke";
+    const bool onDisplay = chooseBackend(false) == BackendWindow::Backend::kSdl;
+    const char* previousDriver = std::getenv("SDL_VIDEODRIVER");
+    const std::string savedDriver = previousDriver != nullptr ? previousDriver : "";
+    if (!onDisplay) setenv("SDL_VIDEODRIVER", "offscreen", 1);
     WindowOptions o;
     o.width = 160;
     o.height = 120;
-    auto w = createWindow(o);
+    std::unique_ptr<BackendWindow> w;
+    if (onDisplay)
+        w = createWindow(o);
+    else
+        w = SdlWindow::create("smoke", o.width, o.height);
+    if (!onDisplay) {
+        if (previousDriver != nullptr)
+            setenv("SDL_VIDEODRIVER", savedDriver.c_str(), 1);
+        else
+            unsetenv("SDL_VIDEODRIVER");
+    }
     ASSERT_TRUE(w);
     ASSERT_EQ(w->backend(), BackendWindow::Backend::kSdl);
     w->showWindow(kShowNormal);

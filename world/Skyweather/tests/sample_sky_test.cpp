@@ -105,6 +105,8 @@ TEST_F(SampleSkyTest, EverySectionAndKeyHasAValue) {
 TEST_F(SampleSkyTest, LoadsWithNothingMissingAndNamesOnlyGeneratedFiles) {
     ASSERT_EQ(env.envLoadEnvironmentData(kSampleFile), 1);
     for (const std::string& line : core.log.lines) {
+        // No views or particles run here; the load looks for them, as a flight's does.
+        if (line == "Unable to get Interface VMG!" || line == "Unable to get Interface PTS!") continue;
         EXPECT_EQ(line.find("not above 0"), std::string::npos) << line;
         EXPECT_EQ(line.find("Unable to"), std::string::npos) << line;
         EXPECT_EQ(line.find("star file"), std::string::npos) << line;

@@ -1,6 +1,7 @@
 // Skyweather.so loaded for real through the module loader by the host core in the build's game
 // folder: its start and exit with their log lines, the view manager and particle system taken when
-// they are there and given back, and the sample environment file read back through ENV.
+// they are there and given back (at start, or by the load of a flight when they came later), and the
+// sample environment file read back through ENV.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -114,6 +115,45 @@ TEST_F(SkyweatherModuleTest, StartsWithoutTheOptionalInterfaces) {
     EXPECT_EQ(core.log.countOf(
                   "Skyweather: no graphics engine, the sky's textures, lights and drawing are skipped"),
               1);
+}
+
+// The views and particles of a flight start after the environment service: the flight's load takes
+// them, a second load keeps the one acquisition, and the unload gives them back so that their modules
+// can go when the flight ends.
+TEST_F(SkyweatherModuleTest, AFlightsLoadTakesTheViewsAndParticlesThatCameLater) {
+    start(false);
+    vmg.addView("Cockpit");
+    vmg.current = 0;
+    pts.effectTypes = {"Rain"};
+    ASSERT_EQ(core.im().imRegisterInterface("VMG", static_cast<VmgInterface*>(&vmg), nullptr), 1);
+    ASSERT_EQ(core.im().imRegisterInterface("PTS", static_cast<PtsInterface*>(&pts), nullptr), 1);
+    for (int flight = 0; flight < 2; ++flight) {
+        ASSERT_EQ(env->envLoadEnvironmentData("Terrain\\Selkie\\SelkieSky.ini"), 1);
+        ASSERT_EQ(env->envLoadEnvironmentData("Terrain\\Selkie\\SelkieSky.ini"), 1);  // replaces the first
+        EXPECT_EQ(core.count("VMG"), 1) << flight;
+        EXPECT_EQ(core.count("PTS"), 1) << flight;
+        WeatherBlock weather{kWeatherInclement, 0, 3000.0f, 400.0f, 0.0f, 0.8f, 9000.0f, 0.0f, 0.0f, 0.0f};
+        env->envSetOptions(&weather);
+        const int reads = vmg.positionReads;
+        const size_t starts = pts.effectStarts().size();
+        env->envUpdate(0.1f);
+        EXPECT_GT(vmg.positionReads, reads) << flight;
+        EXPECT_EQ(pts.effectStarts().size(), starts + 2) << "the rain through the particles " << flight;
+        env->envUnloadEnvironmentData();
+        EXPECT_EQ(core.count("VMG"), 0) << flight;
+        EXPECT_EQ(core.count("PTS"), 0) << flight;
+    }
+    // A flight still loaded when the module goes: its exit gives them back.
+    ASSERT_EQ(env->envLoadEnvironmentData("Terrain\\Selkie\\SelkieSky.ini"), 1);
+    EXPECT_EQ(core.count("VMG"), 1);
+    core.release("ENV", env);
+    env = nullptr;
+    EXPECT_EQ(core.unload("Skyweather"), 1);
+    EXPECT_EQ(core.count("VMG"), 0);
+    EXPECT_EQ(core.count("PTS"), 0);
+    core.im().imUnregisterInterface("VMG");
+    core.im().imUnregisterInterface("PTS");
+    ASSERT_EQ(core.load("Skyweather"), 1);  // for the fixture's own unload
 }
 
 }  // namespace
