@@ -21,13 +21,22 @@ namespace {
 // The text of the last refused open. Not thread_local: a thread_local string registers its
 // destructor with the thread, and the loader then keeps the module that holds it loaded (with all
 // its state) until the thread ends, which for the game thread is never. Modules are loaded on the
-// game thread only.
-std::mutex g_lastErrorMutex;
-std::string g_lastError;
+// game thread only. Made on first use, since a module's static constructors may open libraries
+// before this file's globals would be constructed.
+struct LastError {
+    std::mutex mutex;
+    std::string text;
+};
+
+LastError& lastError() {
+    static LastError error;
+    return error;
+}
 
 void setLastError(std::string text) {
-    std::lock_guard<std::mutex> lock(g_lastErrorMutex);
-    g_lastError = std::move(text);
+    LastError& e = lastError();
+    std::lock_guard<std::mutex> lock(e.mutex);
+    e.text = std::move(text);
 }
 
 bool readAt(int fd, uint64_t offset, void* buffer, size_t size) {
@@ -124,8 +133,9 @@ void* librarySymbol(LibraryHandle handle, const char* name) {
 bool libraryClose(LibraryHandle handle) { return handle != nullptr && ::dlclose(handle) == 0; }
 
 const char* libraryError() {
-    std::lock_guard<std::mutex> lock(g_lastErrorMutex);
-    return g_lastError.c_str();
+    LastError& e = lastError();
+    std::lock_guard<std::mutex> lock(e.mutex);
+    return e.text.c_str();
 }
 
 }  // namespace plat::os
