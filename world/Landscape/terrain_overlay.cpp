@@ -14,6 +14,11 @@
 
 namespace {
 
+// The overlay lies on the same surface as the detail cells under it, but its positions come from
+// another origin: rounded apart by a hair, the two would fight in the depth buffer. It is lifted
+// by a height no picture shows.
+constexpr float kOverlayLift = 0.1f;
+
 OverlayVertex* verticesOf(DynamicMesh* mesh) {
     RenderMesh* r = meshRecordOf(mesh);
     return r != nullptr ? static_cast<OverlayVertex*>(r->vertices) : nullptr;
@@ -108,7 +113,7 @@ void NoiseOverlay::fillHeights(const TerrainState& state, int32_t column, int32_
         if (v == nullptr) continue;
         float highest = 0.0f;
         for (int32_t i = 0; i < r->vertexCount; ++i) {
-            v[i].z = terrainSurfaceHeight(state, x0 + v[i].x, y0 + v[i].y);
+            v[i].z = terrainSurfaceHeight(state, x0 + v[i].x, y0 + v[i].y) + kOverlayLift;
             highest = i == 0 ? v[i].z : std::max(highest, v[i].z);
         }
         r->sphere[2] = highest * 0.5f;

@@ -30,7 +30,8 @@ public:
     void release(GfxInterface* gfx);
     bool built() const { return built_; }
 
-    // Heights of every vertex from the surface under it, for the sample cell (column, row).
+    // Heights of every vertex from the surface under it (lifted by 0.1 m), for the sample cell
+    // (column, row).
     void fillHeights(const TerrainState& state, int32_t column, int32_t row);
     // Colours faded by each vertex's distance from the camera; cameraOffset is the sample cell's
     // corner relative to the camera.

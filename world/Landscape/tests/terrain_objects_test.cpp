@@ -350,8 +350,8 @@ TEST_F(NoiseOverlayTest, HeightsFollowTheSurfaceAndAreRefilledOnlyWhenTheSampleC
         ASSERT_EQ(r->vertexCount, 9) << "N = 8: two cells a side";
         const OverlayVertex* v = static_cast<const OverlayVertex*>(r->vertices);
         for (int i = 0; i < r->vertexCount; ++i)
-            EXPECT_FLOAT_EQ(v[i].z, terrainSurfaceHeight(terrain.state(), x0 + v[i].x, y0 + v[i].y))
-                << k << "/" << i;
+            EXPECT_FLOAT_EQ(v[i].z, terrainSurfaceHeight(terrain.state(), x0 + v[i].x, y0 + v[i].y) + 0.1f)
+                << "10 cm above the ground, " << k << "/" << i;
         // The nine meshes of a layer cover the 3 x 3 sample cells around the camera's.
         EXPECT_FLOAT_EQ(v[0].x, float((k % 9) % 3 - 1) * float(s)) << k;
         EXPECT_FLOAT_EQ(v[0].y, float((k % 9) / 3 - 1) * float(s)) << k;
