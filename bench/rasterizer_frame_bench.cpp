@@ -14,6 +14,7 @@
 #include "support/interfaces/camera.h"
 #include "support/material.h"
 #include "testing/counting_d3d9.h"
+#include "testing/fixed_camera.h"
 
 namespace {
 
@@ -43,41 +44,6 @@ void makeCube(std::vector<CubeVertex>* vertices, std::vector<uint16_t>* indices)
                                          static_cast<uint16_t>(base + 3), static_cast<uint16_t>(base + 2)});
     }
 }
-
-class Camera final : public CameraObject {
-public:
-    CameraParams params{};
-    float o[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-    void cameraGetParams(CameraParams** out) override { *out = &params; }
-    void cameraSetPosition(const double*) override {}
-    void cameraSetOrientation(const float*) override {}
-    void cameraGetPosition(double*) override {}
-    void cameraGetOrientation(float* out) override { std::memcpy(out, o, sizeof o); }
-    void cameraGetForward(float*) override {}
-    void cameraScaleSize(float, float*, float*) override {}
-    float cameraScaleByZoom(float v) override { return v; }
-    float cameraGetAspectFactor() override { return 1; }
-    float cameraGetZoom() override { return 1; }
-    float cameraGetMaxVisibleDistance(float r) override { return r; }
-    int cameraClassifyDirection(double, double) override { return 0; }
-    int cameraGetViewOctant() override { return 0; }
-    const int32_t* cameraGetOctantFlags() override { return nullptr; }
-    void cameraToRelative(float*, const double*) override {}
-    void cameraProjectWorld(float*, const double*) override {}
-    void cameraProject(float*, const float*) override {}
-    void cameraUnproject(float*, const float*, float) override {}
-    int cameraIsOnScreenMargin(const float*, int) override { return 1; }
-    int cameraIsOnScreen(const float*) override { return 1; }
-    int cameraClampToScreenMargin(float*, int) override { return 0; }
-    int cameraClampToScreen(float*) override { return 0; }
-    int cameraSphereVisible(const float*, const float*, const float*) override { return 1; }
-    int cameraSphereVisibleAt(const float*, const float*) override { return 1; }
-    int cameraSphereInDepth(const float*, const float*, const float*) override { return 1; }
-    int cameraSphereInDepthAt(const float*, const float*) override { return 1; }
-    int cameraBoxVisible(const float*, const float*, const float*) override { return 1; }
-    int cameraBoxVisibleAt(const float*, const float*) override { return 1; }
-    void cameraUpdateProjection() override {}
-};
 
 void rasterizerFrame(benchmark::State& state) {
     const bool drawsNothing = state.range(0) != 0;
@@ -128,7 +94,7 @@ void rasterizerFrame(benchmark::State& state) {
         positions.push_back(static_cast<float>(i / 50 - 20) * 1.2f);
     }
     const float rotation[9] = {0.8f, 0.6f, 0, -0.6f, 0.8f, 0, 0, 0, 1};
-    Camera camera;
+    testkit::FixedCamera camera;
     camera.params.viewportRight = 639, camera.params.viewportBottom = 479;
     camera.params.nearDistance = 1, camera.params.farDistance = 200;
     camera.params.xProjection = 1, camera.params.yProjection = 4.0f / 3.0f;

@@ -147,10 +147,14 @@ int modServiceInit(const ServiceModule& module, ModuleHandle handle, ImInterface
         if (im && ready) {
             if (im->imRegisterInterface(module.code, module.object, handle))
                 moduleGlobals().registeredCodes |= 1;
-            if (module.secondCode && im->imRegisterInterface(module.secondCode, module.secondObject, handle))
+            if (module.secondCode && im->imRegisterInterface(module.secondCode, module.secondObject,
+                                                             module.secondWithoutOwner ? nullptr : handle))
                 moduleGlobals().registeredCodes |= 2;
         }
-        dbgPrint("%s DLL Initialized...", logText(module.name));
+        if (module.logName != nullptr)
+            dbgPrint("%s Initialized...", module.logName);
+        else
+            dbgPrint("%s DLL Initialized...", logText(module.name));
     }
     return modSetDebugState(3);
 }
@@ -160,7 +164,10 @@ int modServiceExit(const ServiceModule& module) {
     if (g.initDepth == 0) return 0;                        // never started
     if (g.initDepth > 1) return modExitGlue(module.code);  // another load of this file is live
     modSetDebugState(0);
-    dbgPrint("%s DLL Deinitialized...", logText(module.name));
+    if (module.logName != nullptr)
+        dbgPrint("%s Deinitialized...", module.logName);
+    else
+        dbgPrint("%s DLL Deinitialized...", logText(module.name));
     if (module.stop) module.stop();
     if (g.im) {
         if (module.secondCode && (g.registeredCodes & 2)) g.im->imUnregisterInterface(module.secondCode);

@@ -58,6 +58,12 @@ struct ServiceModule {
     void (*stop)() = nullptr;   // the module object's exit: releases it and frees its data
     // A start that may find the module unusable (after start, when given): 0 registers nothing.
     int (*startChecked)() = nullptr;
+    // The second code is registered without an owner, so that its users never keep the module
+    // loaded (an object that only the host acquires).
+    bool secondWithoutOwner = false;
+    // When given, the log lines are "<logName> Initialized..." / "<logName> Deinitialized..." in
+    // place of the ones made from the name (modules whose lines name their manager).
+    const char* logName = nullptr;
 };
 
 // InitDLL: glue, start, registration(s) with the module handle (none when the checked start refused),

@@ -13,6 +13,7 @@
 #include "support/interfaces/game_object.h"
 #include "support/interfaces/obj.h"
 #include "support/interfaces/object_parts.h"
+#include "testing/part_doubles.h"
 
 namespace testkit {
 
@@ -81,7 +82,7 @@ private:
 // int32 its argument points to, -1 without one) and answers from a table by code (0 for codes the
 // table lacks), target ids a test sets, and a motion state at a position a test sets. Either part
 // can be taken away (getInterface then answers null for its kind).
-class OrderedObject final : public GameObject, public AIOrderPart, public MotionState {
+class OrderedObject final : public GameObject, public IdleOrderPart, public StoredMotion {
 public:
     OrderedObject() { active_ = 1; }
 
@@ -99,51 +100,14 @@ public:
     std::vector<int32_t> orderCodes(const std::vector<int32_t>& quiet = {}) const;
 
     // AIOrderPart
-    int32_t getOrderKind() override { return -1; }
-    int32_t giveOrder(int32_t, int32_t) override { return 0; }
-    int32_t getOrder(int32_t*) override { return 0; }
     int32_t executeCommand(int32_t code, int32_t objectId, void* argument) override;
-    int32_t changeTarget(ObjectHandle) override { return 0; }
-    int32_t offerThreat(ObjectHandle) override { return 0; }
     ObjectHandle getTargetID() override { return targetId; }
-    ObjectHandle getSecondTargetID() override { return kNoObject; }
     ObjectHandle getPlayerTargetID() override { return playerTargetId; }
-    int32_t groupQuery() override { return 0; }
-    void setWaypoint(int32_t) override {}
-    int32_t getWaypoint() override { return 0; }
-    int32_t groupQueryA(int32_t, int32_t) override { return 0; }
-    int32_t groupQueryB(int32_t, int32_t) override { return 0; }
-    int32_t groupQueryC(int32_t, int32_t) override { return 0; }
-    float groupFloatA(int32_t) override { return 0.0f; }
-    float groupFloatB(int32_t) override { return 0.0f; }
-    int32_t routeQueryA(int32_t) override { return 0; }
-    int32_t routeQueryB(int32_t) override { return 0; }
-    float groupFloatC() override { return 0.0f; }
-    float groupFloatD() override { return 0.0f; }
-    void setWaypointSource(ObjectHandle) override {}
-    void setVector(const float*) override {}
-    void setValue(float) override {}
-    float getMaximumRange() override { return 0.0f; }
-    float getSecondMaximum() override { return 0.0f; }
-    int32_t scoreTargetByID(ObjectHandle) override { return 0; }
-    int32_t scoreThreatByID(ObjectHandle) override { return 0; }
-
-    // MotionState
-    void getPosition(DVec3* out) override { *out = position; }
-    void getVelocity(Vec3* out) override { *out = Vec3{}; }
-    void getOrientation(Matrix3* out) override { *out = Matrix3{}; }
-    void getForwardVector(Vec3* out) override { *out = Vec3{}; }
-    void getAngles(Vec3* out) override { *out = Vec3{}; }
-    void setPosition(const DVec3* value) override { position = *value; }
-    void setVelocity(const Vec3*) override {}
-    void setOrientationMatrix(const Matrix3*) override {}
-    void setAngles(const Vec3*) override {}
 
     std::map<int32_t, int32_t> answers;  // executeCommand's answer by code
     std::vector<Order> orders;
     ObjectHandle targetId = kNoObject;
     ObjectHandle playerTargetId = kNoObject;
-    DVec3 position{};
     bool hasOrderPart = true;
     bool hasMotionState = true;
 };

@@ -9,7 +9,7 @@
 
 namespace testkit {
 
-class FixedCamera final : public CameraObject {
+class FixedCamera : public CameraObject {
 public:
     void cameraGetParams(CameraParams** out) override { *out = &params; }
     void cameraSetPosition(const double p[3]) override { std::memcpy(position, p, sizeof position); }

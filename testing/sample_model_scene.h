@@ -8,14 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "graphics/showcase/showcase_scene.h"
 #include "support/interfaces/graphics_records.h"
 
 class GfxInterface;
-class CameraObject;
-class DynamicMesh;
-class LightObject;
 class ModelObject;
-struct MaterialDefinition;
 
 namespace testkit {
 
@@ -55,12 +52,8 @@ private:
     SampleSceneSettings settings_;
     std::vector<Placed> placed_;
     std::vector<int> models_;
-    MaterialDefinition* groundMaterial_ = nullptr;
-    DynamicMesh* ground_ = nullptr;
-    CameraObject* camera_ = nullptr;
-    LightObject* sun_ = nullptr;
-    double eye_[3] = {};
-    int font_ = -1;
+    ShowcaseScene scene_;
+    float fogFar_ = 0.0f;
 };
 
 }  // namespace testkit

@@ -39,6 +39,11 @@ void TextureList::texListReleaseAll() {
         if (auto* e = static_cast<TextureEntry*>(entries_.item(i))) destroy(e);
 }
 
+void TextureList::texListShutdown() {
+    texListReleaseAll();
+    entries_.arrClear();
+}
+
 TextureEntry* TextureList::at(int index) const { return static_cast<TextureEntry*>(entries_.item(index)); }
 
 const TextureEntry* TextureList::entry(int index) const { return at(index); }

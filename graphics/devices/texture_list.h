@@ -35,6 +35,9 @@ public:
     void texListInit(int32_t size);
     // Destroys every entry; indices are not handed out again.
     void texListReleaseAll();
+    // Destroys every entry and gives the array back (the engine's shut-down); texListInit starts
+    // the list again.
+    void texListShutdown();
 
     // A file relative to the current folder ("TGA" when the name has no extension), keyed by its full
     // path: a second load of the same path only counts one more use. discard: the image is dropped

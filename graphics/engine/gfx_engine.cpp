@@ -206,7 +206,7 @@ void GfxEngine::gfxShutdown() {
     freeFrameLists();
     batcher_.batchShutdown();
     modelListShutdown();
-    textures_.texListReleaseAll();
+    textures_.texListShutdown();
     state.textures = nullptr;
     if (queue_ != nullptr) {
         queue_->queueShutdown();

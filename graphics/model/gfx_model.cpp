@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "graphics/animation/node_animation.h"
 #include "graphics/meshfile/model_node.h"
@@ -42,6 +44,34 @@ void walkBelow(ModelNode* node, Visit visit) {
         visit(n);
         if (n->nextSibling != nullptr) stack.push_back(n->nextSibling);
         if (n->firstChild != nullptr) stack.push_back(n->firstChild);
+    }
+}
+
+struct NoVisit {
+    void operator()(ModelNode*) const {}
+};
+
+// The visible nodes from a start node on: the start's sibling chain and, below every visible node,
+// its children's chains; an invisible node hides its own sub-tree. visit(node, parent) sees every
+// parent before its children; parent is the given one for the start's chain. reached(node) sees
+// every node the walk comes to, the invisible ones included, before it is visited.
+template <typename Visit, typename Reach = NoVisit>
+void walkVisible(ModelNode* start, ModelNode* parent, Visit visit, Reach reached = {}) {
+    struct Item {
+        ModelNode* node;
+        ModelNode* parent;
+    };
+    std::vector<Item> stack;
+    if (start != nullptr) stack.push_back({start, parent});
+    while (!stack.empty()) {
+        const Item item = stack.back();
+        stack.pop_back();
+        ModelNode* n = item.node;
+        if (n->nextSibling != nullptr) stack.push_back({n->nextSibling, item.parent});
+        reached(n);
+        if ((n->flags & kNodeVisible) == 0) continue;
+        visit(n, item.parent);
+        if (n->firstChild != nullptr) stack.push_back({n->firstChild, n});
     }
 }
 
@@ -123,6 +153,30 @@ void GfxModel::linkNodes() {
     root = nodes.empty() ? nullptr : nodes[0];
 }
 
+void GfxModel::copySettingsOf(GfxModel* model, ModelList* list) {
+    source = model;
+    owner = list;
+    flags = model->flags & ~kModelOwnsNames;
+    levelCount = model->levelCount;
+    std::memcpy(levelDistance, model->levelDistance, sizeof levelDistance);
+    hierarchy = model->hierarchy;
+    name = model->name;
+    folder = model->folder;
+    definitionFile = model->definitionFile;
+    damagedSuffix = model->damagedSuffix;
+    destroyedSuffix = model->destroyedSuffix;
+    shadowType = model->shadowType;
+    shadowDistance = model->shadowDistance;
+    shadowCastDistance = model->shadowCastDistance;
+}
+
+void GfxModel::copySequencesOf(const GfxModel& model) {
+    for (int i = 0; i < kModelSequenceSlots; ++i)
+        if (model.sequences[i] != nullptr)
+            sequences[i] =
+                new NodeAnimation(*model.sequences[i], nodes.data(), static_cast<int32_t>(nodes.size()));
+}
+
 void GfxModel::bindSequences() {
     for (NodeAnimation* sequence : sequences)
         if (sequence != nullptr) sequence->animBind(nodes.data(), static_cast<int32_t>(nodes.size()));
@@ -147,27 +201,15 @@ void GfxModel::modelGetRotation(float out[9]) { std::memcpy(out, rotation, sizeo
 
 // Sibling chains and children from the root; an invisible node keeps its own sub-tree's transforms.
 void GfxModel::modelUpdateTransforms() {
-    struct Item {
-        ModelNode* node;
-        const ModelNode* parent;
-    };
-    std::vector<Item> stack;
-    if (root != nullptr) stack.push_back({root, nullptr});
-    while (!stack.empty()) {
-        const Item item = stack.back();
-        stack.pop_back();
-        ModelNode* n = item.node;
-        if (n->nextSibling != nullptr) stack.push_back({n->nextSibling, item.parent});
-        if ((n->flags & kNodeVisible) == 0) continue;
-        const float* parentPos = item.parent != nullptr ? item.parent->worldPosition : position;
-        const float* parentRot = item.parent != nullptr ? item.parent->worldRotation : rotation;
+    walkVisible(root, nullptr, [this](ModelNode* n, const ModelNode* parent) {
+        const float* parentPos = parent != nullptr ? parent->worldPosition : position;
+        const float* parentRot = parent != nullptr ? parent->worldRotation : rotation;
         if ((n->flags & kNodeIdentity) != 0)
             std::memcpy(n->worldRotation, parentRot, sizeof n->worldRotation);
         else
             multiply(n->localRotation, parentRot, n->worldRotation);
         transformPoint(n->localPosition, parentRot, parentPos, n->worldPosition);
-        if (n->firstChild != nullptr) stack.push_back({n->firstChild, n});
-    }
+    });
     if ((flags & kModelBoundsDirty) != 0) {
         computeSphere();
         flags &= ~kModelBoundsDirty;
@@ -179,41 +221,24 @@ void GfxModel::modelUpdateTransforms() {
 // children's merged into it, merged into its parent's; the top-level ones into the model's.
 void GfxModel::computeSphere() {
     zero(sphere, 4);
-    struct Item {
-        ModelNode* node;
-        ModelNode* parent;
-    };
-    std::vector<Item> order, stack;
-    if (root != nullptr) stack.push_back({root, nullptr});
-    while (!stack.empty()) {
-        const Item item = stack.back();
-        stack.pop_back();
-        ModelNode* n = item.node;
-        if (n->nextSibling != nullptr) stack.push_back({n->nextSibling, item.parent});
-        if ((n->flags & kNodeVisible) == 0) continue;
+    std::vector<std::pair<ModelNode*, ModelNode*>> order;  // node, parent
+    walkVisible(root, nullptr, [&order](ModelNode* n, ModelNode* parent) {
         const RenderMesh& mesh = n->levels[0];
         if (mesh.vertices != nullptr)
             std::memcpy(n->sphere, mesh.sphere, sizeof n->sphere);
         else
             zero(n->sphere, 4);
         for (int k = 0; k < 3; ++k) n->sphere[k] += n->localPosition[k];
-        order.push_back(item);
-        if (n->firstChild != nullptr) stack.push_back({n->firstChild, n});
-    }
+        order.emplace_back(n, parent);
+    });
     for (auto it = order.rbegin(); it != order.rend(); ++it)
-        sphereMerge(it->parent != nullptr ? it->parent->sphere : sphere, it->node->sphere);
+        sphereMerge(it->second != nullptr ? it->second->sphere : sphere, it->first->sphere);
 }
 
 void GfxModel::shiftWalk(ModelNode* start, const float d[3]) {
-    std::vector<ModelNode*> stack{start};
-    while (!stack.empty()) {
-        ModelNode* n = stack.back();
-        stack.pop_back();
-        if (n->nextSibling != nullptr) stack.push_back(n->nextSibling);
-        if ((n->flags & kNodeVisible) == 0) continue;
+    walkVisible(start, nullptr, [d](ModelNode* n, ModelNode*) {
         for (int k = 0; k < 3; ++k) n->worldPosition[k] += d[k];
-        if (n->firstChild != nullptr) stack.push_back(n->firstChild);
-    }
+    });
 }
 
 // Moves without a full update unless the transforms are marked.
@@ -233,24 +258,7 @@ int GfxModel::placeAndMove(const float pos[3]) {
 
 void GfxModel::modelGetBoundingBox(float out[6]) { subtreeBox(root, out); }
 
-void GfxModel::modelGetBoundingSphere(float out[4]) {
-    zero(out, 4);
-    if (root == nullptr) return;
-    bool first = true;
-    auto add = [&](ModelNode* n) {
-        if ((n->flags & kNodeVisible) == 0 || n->levels[0].vertices == nullptr) return;
-        float s[4];
-        for (int k = 0; k < 3; ++k) s[k] = n->levels[0].sphere[k] + n->worldPosition[k];
-        s[3] = n->levels[0].sphere[3];
-        if (first)
-            std::memcpy(out, s, sizeof s);
-        else
-            sphereMerge(out, s);
-        first = false;
-    };
-    add(root);
-    walkBelow(root, add);
-}
+void GfxModel::modelGetBoundingSphere(float out[4]) { subtreeSphere(root, out); }
 
 void GfxModel::modelGetNodeBoundingBox(int number, float out[6]) { subtreeBox(node(number), out); }
 
@@ -281,9 +289,12 @@ void GfxModel::subtreeBox(ModelNode* start, float out[6]) {
     walkBelow(start, add);
 }
 
-void GfxModel::modelGetNodeBoundingSphere(int number, float out[4]) {
+void GfxModel::modelGetNodeBoundingSphere(int number, float out[4]) { subtreeSphere(node(number), out); }
+
+// The sphere round a node's sub-tree: the level-0 mesh spheres of its visible nodes, placed at the
+// nodes' positions and merged.
+void GfxModel::subtreeSphere(ModelNode* start, float out[4]) {
     zero(out, 4);
-    ModelNode* start = node(number);
     if (start == nullptr) return;
     bool first = true;
     auto add = [&](ModelNode* n) {
@@ -384,47 +395,27 @@ void GfxModel::modelRotateNode(int number, const float m[9]) {
     setNodeRotationFrom(n, out);
 }
 
-void GfxModel::modelRotateNodeX(int number, float radians) {
+// A turn within the plane of two rows of the base orientation: row p becomes c p - s q and row q
+// becomes s p + c q; the third row stays.
+void GfxModel::turnNode(int number, float radians, int p, int q) {
     float b[9];
     ModelNode* n = rotationTarget(number, b);
     if (n == nullptr) return;
     const float c = std::cos(radians), s = std::sin(radians);
     float out[9];
+    std::memcpy(out, b, sizeof out);
     for (int k = 0; k < 3; ++k) {
-        out[k] = b[k];
-        out[3 + k] = c * b[3 + k] + s * b[6 + k];
-        out[6 + k] = -s * b[3 + k] + c * b[6 + k];
+        out[3 * p + k] = c * b[3 * p + k] - s * b[3 * q + k];
+        out[3 * q + k] = s * b[3 * p + k] + c * b[3 * q + k];
     }
     setNodeRotationFrom(n, out);
 }
 
-void GfxModel::modelRotateNodeZ(int number, float radians) {
-    float b[9];
-    ModelNode* n = rotationTarget(number, b);
-    if (n == nullptr) return;
-    const float c = std::cos(radians), s = std::sin(radians);
-    float out[9];
-    for (int k = 0; k < 3; ++k) {
-        out[k] = c * b[k] - s * b[3 + k];
-        out[3 + k] = s * b[k] + c * b[3 + k];
-        out[6 + k] = b[6 + k];
-    }
-    setNodeRotationFrom(n, out);
-}
+void GfxModel::modelRotateNodeX(int number, float radians) { turnNode(number, radians, 2, 1); }
 
-void GfxModel::modelRotateNodeY(int number, float radians) {
-    float b[9];
-    ModelNode* n = rotationTarget(number, b);
-    if (n == nullptr) return;
-    const float c = std::cos(radians), s = std::sin(radians);
-    float out[9];
-    for (int k = 0; k < 3; ++k) {
-        out[k] = c * b[k] - s * b[6 + k];
-        out[3 + k] = b[3 + k];
-        out[6 + k] = s * b[k] + c * b[6 + k];
-    }
-    setNodeRotationFrom(n, out);
-}
+void GfxModel::modelRotateNodeZ(int number, float radians) { turnNode(number, radians, 0, 1); }
+
+void GfxModel::modelRotateNodeY(int number, float radians) { turnNode(number, radians, 0, 2); }
 
 void GfxModel::modelOffsetNode(int number, const float d[3]) {
     ModelNode* n = node(number);
@@ -530,26 +521,21 @@ int GfxModel::modelQueueAtPosition(const float pos[3]) {
 int GfxModel::queueNodes(ModelNode* start, int level) {
     MeshRenderQueue* queue = gfxModuleState().queue;
     int queued = 0;
-    std::vector<ModelNode*> stack{start};
-    while (!stack.empty()) {
-        ModelNode* n = stack.back();
-        stack.pop_back();
-        if (n->nextSibling != nullptr) stack.push_back(n->nextSibling);
-        n->flags &= ~kNodeQueued;
-        if ((n->flags & kNodeVisible) == 0) continue;
-        if (n->firstChild != nullptr) stack.push_back(n->firstChild);
+    auto queueNode = [&](ModelNode* n, ModelNode*) {
         const bool drawn = (flags & kModelDrawAllNodes) != 0 || (n->flags & kNodeSelected) != 0;
         RenderMesh* mesh = &n->levels[level];
-        if (!drawn || mesh->vertices == nullptr || queue == nullptr) continue;
-        if (!queue->queueMesh(mesh, n->worldPosition, n->worldRotation, 1)) continue;
+        if (!drawn || mesh->vertices == nullptr || queue == nullptr) return;
+        if (!queue->queueMesh(mesh, n->worldPosition, n->worldRotation, 1)) return;
         n->flags |= kNodeQueued;
         ++queued;
-        if (level != 0) continue;
+        if (level != 0) return;
         if (n->showDamaged && n->damagedMesh != nullptr)
             queue->queueMesh(n->damagedMesh, n->worldPosition, n->worldRotation, 1);
         if (n->showDestroyed && n->destroyedMesh != nullptr)
             queue->queueMesh(n->destroyedMesh, n->worldPosition, n->worldRotation, 1);
-    }
+    };
+    // A hidden node loses its mark of the last frame too.
+    walkVisible(start, nullptr, queueNode, [](ModelNode* n) { n->flags &= ~kNodeQueued; });
     return queued;
 }
 
@@ -557,17 +543,11 @@ int GfxModel::queueNodes(ModelNode* start, int level) {
 void GfxModel::recordShadows(ModelNode* start) {
     MeshRenderQueue* queue = gfxModuleState().queue;
     if (queue == nullptr) return;
-    std::vector<ModelNode*> stack{start};
-    while (!stack.empty()) {
-        ModelNode* n = stack.back();
-        stack.pop_back();
-        if (n->nextSibling != nullptr) stack.push_back(n->nextSibling);
-        if ((n->flags & kNodeVisible) == 0) continue;
-        if (n->firstChild != nullptr) stack.push_back(n->firstChild);
+    walkVisible(start, nullptr, [&](ModelNode* n, ModelNode*) {
         if ((n->flags & kNodeQueued) != 0 && n->shadowMesh != nullptr && n->shadowEdges != nullptr)
             queue->queueAddShadowCaster(n->shadowMesh, n->shadowEdges, n->worldPosition, n->worldRotation,
                                         shadowType, shadowCastDistance);
-    }
+    });
 }
 
 int GfxModel::modelQueue() {

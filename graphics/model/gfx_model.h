@@ -104,6 +104,12 @@ public:
     void bindSequences();
     // Frees nodes, sequences and lists (the destructor's work).
     void clear();
+    // For a copy of a model made by the list (an instance, a texture-set model): the model as its
+    // source, its flags without the owns-names mark, levels, hierarchy, names, damage suffixes and
+    // shadow settings; not its nodes.
+    void copySettingsOf(GfxModel* model, ModelList* list);
+    // Copies of the model's sequences, bound to this object's nodes (copied first).
+    void copySequencesOf(const GfxModel& model);
 
     // Fields (the readers, the model list and the definition reader fill them).
     GfxModel* source = nullptr;
@@ -127,14 +133,15 @@ public:
     ModelList* owner = nullptr;  // the list that shares its materials (damage overlays)
 
 private:
-    void updateWalk(ModelNode* node, const float parentPos[3], const float parentRot[9]);
     void shiftWalk(ModelNode* node, const float d[3]);
     int placeAndMove(const float pos[3]);
     int queueNodes(ModelNode* node, int level);
     void recordShadows(ModelNode* node);
     void computeSphere();
     void subtreeBox(ModelNode* start, float out[6]);
+    void subtreeSphere(ModelNode* start, float out[4]);
     ModelNode* rotationTarget(int number, float base[9]);
+    void turnNode(int number, float radians, int p, int q);
     void setNodeRotationFrom(ModelNode* n, const float m[9]);
 };
 

@@ -6,7 +6,6 @@
 #include <cstring>
 #include <string>
 
-#include "graphics/animation/node_animation.h"
 #include "graphics/devices/texture_list.h"
 #include "graphics/meshfile/model_node.h"
 #include "graphics/model/gfx_model.h"
@@ -192,20 +191,7 @@ namespace {
 // The source's nodes with private copies of every level's vertices (decals change them), its
 // hierarchy, levels, names, shadow settings and sequences.
 bool copyWithPrivateVertices(GfxModel* target, GfxModel* source, ModelList* list) {
-    target->source = source;
-    target->owner = list;
-    target->flags = source->flags & ~kModelOwnsNames;
-    target->levelCount = source->levelCount;
-    std::memcpy(target->levelDistance, source->levelDistance, sizeof source->levelDistance);
-    target->hierarchy = source->hierarchy;
-    target->name = source->name;
-    target->folder = source->folder;
-    target->definitionFile = source->definitionFile;
-    target->damagedSuffix = source->damagedSuffix;
-    target->destroyedSuffix = source->destroyedSuffix;
-    target->shadowType = source->shadowType;
-    target->shadowDistance = source->shadowDistance;
-    target->shadowCastDistance = source->shadowCastDistance;
+    target->copySettingsOf(source, list);
     for (const ModelNode* n : source->nodes) {
         ModelNode* copy = n != nullptr ? nodeCopy(n) : nullptr;
         target->nodes.push_back(copy);
@@ -228,10 +214,7 @@ bool copyWithPrivateVertices(GfxModel* target, GfxModel* source, ModelList* list
         copy->flags |= kNodeOwnsVertices;
     }
     target->linkNodes();
-    for (int i = 0; i < kModelSequenceSlots; ++i)
-        if (source->sequences[i] != nullptr)
-            target->sequences[i] = new NodeAnimation(*source->sequences[i], target->nodes.data(),
-                                                     static_cast<int32_t>(target->nodes.size()));
+    target->copySequencesOf(*source);
     return true;
 }
 
@@ -466,7 +449,8 @@ void nodeAddDecal(ModelNode* node, ModelList* list, const ModelDecal& decal) {
     projectDecal(node, decal, stage);
 }
 
-void nodeLoadDecalTextures(ModelNode* node, ModelList* list, const int16_t decalNumbers[4]) {
+void nodeLoadDecalTextures(ModelNode* node, ModelList* list, const int16_t decalNumbers[4],
+                           const char* modelFolder) {
     if (node->material == nullptr) return;
     MaterialDefinition m = *node->material;
     bool any = false;
@@ -490,7 +474,8 @@ void nodeLoadDecalTextures(ModelNode* node, ModelList* list, const int16_t decal
         any = true;
     }
     if (!any) return;
-    MaterialDefinition* shared = list->modelListShareMaterial(&m);
+    // The decal files were found here, but the other stages still load from the model's folder.
+    MaterialDefinition* shared = list->modelListShareMaterial(&m, modelFolder);
     if (shared == nullptr) return;
     node->material = shared;
     for (int level = 0; level <= node->lastDecalLevel && level < kModelMaxLevels; ++level)

@@ -41,4 +41,5 @@ void nodeAddDecal(ModelNode* node, ModelList* list, const ModelDecal& decal);
 // Builds a node's damaged (destroyed = 0) or destroyed overlay once, when its texture exists.
 void modelCreateOverlay(GfxModel* model, ModelList* list, int node, int destroyed);
 // Decal textures of an instance's node for its decal numbers, when an instance is made.
-void nodeLoadDecalTextures(ModelNode* node, ModelList* list, const int16_t decalNumbers[4]);
+void nodeLoadDecalTextures(ModelNode* node, ModelList* list, const int16_t decalNumbers[4],
+                           const char* modelFolder);

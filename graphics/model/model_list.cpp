@@ -2,8 +2,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <utility>
 
-#include "graphics/animation/node_animation.h"
 #include "graphics/devices/texture_list.h"
 #include "graphics/engine_entry/engine_support.h"
 #include "graphics/meshfile/model_node.h"
@@ -35,7 +36,7 @@ void ModelList::modelListClear() {
         model = nullptr;
     }
     models_.clear();
-    for (MaterialDefinition* m : materials_) modFree(m);
+    for (SharedMaterial& shared : materials_) modFree(shared.material);
     materials_.clear();
     current_ = 0;
 }
@@ -106,12 +107,7 @@ int ModelList::modelListFindNode(int index, const char* nodeName) {
 GfxModel* ModelList::makeInstance(GfxModel* model, const int16_t* decalNumbers) {
     auto* instance = new GfxModel;
     if (instance == nullptr) return nullptr;
-    instance->source = model;
-    instance->owner = this;
-    instance->flags = model->flags & ~kModelOwnsNames;
-    instance->levelCount = model->levelCount;
-    std::memcpy(instance->levelDistance, model->levelDistance, sizeof model->levelDistance);
-    instance->hierarchy = model->hierarchy;
+    instance->copySettingsOf(model, this);
     instance->nodes.reserve(model->nodes.size());
     for (const ModelNode* n : model->nodes) {
         ModelNode* copy = n != nullptr ? nodeCopy(n) : nullptr;
@@ -122,24 +118,13 @@ GfxModel* ModelList::makeInstance(GfxModel* model, const int16_t* decalNumbers) 
         instance->nodes.push_back(copy);
     }
     instance->linkNodes();
-    for (int i = 0; i < kModelSequenceSlots; ++i)
-        if (model->sequences[i] != nullptr)
-            instance->sequences[i] = new NodeAnimation(*model->sequences[i], instance->nodes.data(),
-                                                       static_cast<int32_t>(instance->nodes.size()));
-    instance->name = model->name;
-    instance->folder = model->folder;
-    instance->definitionFile = model->definitionFile;
-    instance->damagedSuffix = model->damagedSuffix;
-    instance->destroyedSuffix = model->destroyedSuffix;
-    instance->shadowType = model->shadowType;
-    instance->shadowDistance = model->shadowDistance;
-    instance->shadowCastDistance = model->shadowCastDistance;
+    instance->copySequencesOf(*model);
     if (FmgInterface* fmg = moduleGlobals().fmg; fmg != nullptr) {
         fmg->fmgPushDirectory();
         if (decalNumbers != nullptr) {
             if (!dataPath_.empty()) pathChangeDirectory(dataPath_.c_str());
             for (ModelNode* n : instance->nodes)
-                if (n != nullptr) nodeLoadDecalTextures(n, this, decalNumbers);
+                if (n != nullptr) nodeLoadDecalTextures(n, this, decalNumbers, model->folder.c_str());
         }
         // The level meshes' textures are named relative to the model's own folder; a shared
         // material loads them once, for the first instance that uses it.
@@ -216,6 +201,17 @@ bool sameMaterial(MaterialDefinition* a, MaterialDefinition* b) {
         b->stages[i].textureIndex = keptB[i];
     }
     return equal != 0;
+}
+
+// Whether a stage below the stage count names a texture.
+bool namesTextures(const MaterialDefinition& m) {
+    for (int i = 0; i < m.stageCount; ++i)
+        if (m.stages[i].textureName[0] != 0) return true;
+    return false;
+}
+
+bool sameFolder(const std::string& a, const std::string& b) {
+    return a.empty() ? b.empty() : strEqual(a.c_str(), b.c_str(), 0) != 0;
 }
 
 void removeStage(MaterialDefinition& m, int stage) {
@@ -298,10 +294,19 @@ void adjustPasses(MaterialDefinition& m) {
 
 }  // namespace
 
-MaterialDefinition* ModelList::modelListShareMaterial(const MaterialDefinition* material) {
+MaterialDefinition* ModelList::modelListShareMaterial(const MaterialDefinition* material,
+                                                      const char* folder) {
     if (material == nullptr) return nullptr;
     MaterialDefinition copy = *material;
     if (copy.stageCount < 0 || copy.stageCount > kMaterialMaxStages) return nullptr;
+    // Texture names are relative to the folder they are loaded from: the same name in two model
+    // folders is two textures, so such materials are shared within one folder only.
+    std::string from;
+    if (namesTextures(copy)) {
+        char current[260];
+        if (folder == nullptr) pathGetCurrentDirectory(current, sizeof current);
+        from = folder != nullptr ? folder : current;
+    }
     if (detailLevel_ <= 0) {
         copy.flags &= ~kMaterialSpecularEnabled;
         std::memset(copy.specular, 0, sizeof copy.specular);
@@ -315,16 +320,23 @@ MaterialDefinition* ModelList::modelListShareMaterial(const MaterialDefinition* 
                 break;
             }
     }
-    if (copy.stageCount == 0 && copy.transparency != 0.0f) giveColourTexture(copy);
+    const bool coloured = copy.stageCount == 0 && copy.transparency != 0.0f;
+    if (coloured) giveColourTexture(copy);
     adjustPasses(copy);
     copy.flags |= kMaterialPriority1;
     copy.materialId = -1;
-    for (MaterialDefinition* shared : materials_)
-        if (sameMaterial(shared, &copy)) return shared;
+    for (SharedMaterial& shared : materials_)
+        if (sameFolder(shared.folder, from) && sameMaterial(shared.material, &copy)) {
+            // The record found has its colour texture already; the one just made would stay unused.
+            const int made = copy.stages[0].textureIndex;
+            if (coloured && made >= 0 && made != shared.material->stages[0].textureIndex)
+                if (TextureList* textures = gfxModuleState().textures) textures->texListRelease(made);
+            return shared.material;
+        }
     auto* stored = static_cast<MaterialDefinition*>(modAlloc(sizeof(MaterialDefinition)));
     if (stored == nullptr) return nullptr;
     *stored = copy;
-    materials_.push_back(stored);
+    materials_.push_back({stored, std::move(from)});
     return stored;
 }
 

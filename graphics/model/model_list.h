@@ -38,7 +38,13 @@ public:
     GfxModel* modelListCreateInstance(int index);
     GfxModel* modelListCreateInstanceEx(int index, int textureSet, const int16_t decalNumbers[4]);
     void modelListDeleteInstance(GfxModel** instance);
-    MaterialDefinition* modelListShareMaterial(const MaterialDefinition* material) override;
+    // A shared record equal to the material (texture indices aside), made when there is none. A
+    // material that names texture files is shared only with materials of the same folder, the one
+    // its names are loaded from: the current folder unless one is given.
+    MaterialDefinition* modelListShareMaterial(const MaterialDefinition* material) override {
+        return modelListShareMaterial(material, nullptr);
+    }
+    MaterialDefinition* modelListShareMaterial(const MaterialDefinition* material, const char* folder);
     // The material of nodes whose material index names none of the file's (shared, white, lit).
     MaterialDefinition* defaultMaterial();
 
@@ -65,11 +71,15 @@ private:
         int32_t model;
         GfxModel* texturedModel;
     };
+    struct SharedMaterial {
+        MaterialDefinition* material;
+        std::string folder;  // where its texture names are loaded from; empty when it names none
+    };
     GfxModel* makeInstance(GfxModel* model, const int16_t* decalNumbers);
 
     std::vector<GfxModel*> models_;
     std::vector<CacheEntry> cache_;
-    std::vector<MaterialDefinition*> materials_;
+    std::vector<SharedMaterial> materials_;
     std::vector<GfxModel*> instances_;
     int32_t current_ = 0;
     int detailLevel_ = 2;

@@ -3,6 +3,7 @@
 #include "graphics/rasterizer/d3d_rasterizer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "graphics/rasterizer/gfx_module_state.h"
@@ -13,12 +14,6 @@
 namespace d3d = plat::d3d9;
 
 namespace {
-
-uint32_t floatBits(float f) {
-    uint32_t bits;
-    std::memcpy(&bits, &f, sizeof bits);
-    return bits;
-}
 
 // Maps the texture coordinates of a reflection-mapped stage (camera-space normals) into the texture.
 const d3d::Matrix kReflectionMatrix = {{{0.5f, 0.0f, 0.0f, 0.0f},
@@ -200,12 +195,12 @@ void D3DRasterizer::applyColorOp(uint32_t stage, int op) {
     if (s.arg1 != kNoArg) device_->SetTextureStageState(stage, d3d::kTssColorArg1, s.arg1);
     if (s.arg2 != kNoArg) device_->SetTextureStageState(stage, d3d::kTssColorArg2, s.arg2);
     if (op == kStageBumpMap) {
-        device_->SetTextureStageState(stage, d3d::kTssBumpEnvMat00, floatBits(0.5f));
-        device_->SetTextureStageState(stage, d3d::kTssBumpEnvMat01, floatBits(0.0f));
-        device_->SetTextureStageState(stage, d3d::kTssBumpEnvMat10, floatBits(0.0f));
-        device_->SetTextureStageState(stage, d3d::kTssBumpEnvMat11, floatBits(0.5f));
-        device_->SetTextureStageState(stage, d3d::kTssBumpEnvLScale, floatBits(1.0f));
-        device_->SetTextureStageState(stage, d3d::kTssBumpEnvLOffset, floatBits(0.0f));
+        device_->SetTextureStageState(stage, d3d::kTssBumpEnvMat00, std::bit_cast<uint32_t>(0.5f));
+        device_->SetTextureStageState(stage, d3d::kTssBumpEnvMat01, std::bit_cast<uint32_t>(0.0f));
+        device_->SetTextureStageState(stage, d3d::kTssBumpEnvMat10, std::bit_cast<uint32_t>(0.0f));
+        device_->SetTextureStageState(stage, d3d::kTssBumpEnvMat11, std::bit_cast<uint32_t>(0.5f));
+        device_->SetTextureStageState(stage, d3d::kTssBumpEnvLScale, std::bit_cast<uint32_t>(1.0f));
+        device_->SetTextureStageState(stage, d3d::kTssBumpEnvLOffset, std::bit_cast<uint32_t>(0.0f));
     }
 }
 

@@ -2,6 +2,7 @@
 // light, clears, antialiasing and lights.
 #include "graphics/rasterizer/d3d_rasterizer.h"
 
+#include <bit>
 #include <cstring>
 
 #include "graphics/rasterizer/vertex_format.h"
@@ -12,12 +13,6 @@
 namespace d3d = plat::d3d9;
 
 namespace {
-
-uint32_t floatBits(float f) {
-    uint32_t bits;
-    std::memcpy(&bits, &f, sizeof bits);
-    return bits;
-}
 
 // Set when the device objects are made and at every frame's start, in this order.
 constexpr uint32_t kDefaultStates[][2] = {
@@ -166,8 +161,8 @@ void D3DRasterizer::rastSetFogColor(const ColorRGB* color) {
 
 void D3DRasterizer::rastSetFogRange(float start, float end) {
     if (device_ == nullptr) return;
-    setRenderState(d3d::kRsFogStart, floatBits(start));
-    setRenderState(d3d::kRsFogEnd, floatBits(end));
+    setRenderState(d3d::kRsFogStart, std::bit_cast<uint32_t>(start));
+    setRenderState(d3d::kRsFogEnd, std::bit_cast<uint32_t>(end));
 }
 
 void D3DRasterizer::rastSetAmbientColor(const ColorRGB* color) {

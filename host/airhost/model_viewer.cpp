@@ -1,26 +1,20 @@
 #include "host/airhost/model_viewer.h"
 
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
+#include "graphics/showcase/showcase_scene.h"
 #include "host/airhost/host_sound.h"
 #include "host/core/app_service.h"
 #include "host/core/frame_clock.h"
 #include "support/checked_format.h"
 #include "support/ini_file.h"
-#include "support/interfaces/camera.h"
-#include "support/interfaces/dynamic_mesh.h"
 #include "support/interfaces/gfx.h"
 #include "support/interfaces/im.h"
-#include "support/interfaces/light.h"
 #include "support/interfaces/model_object.h"
-#include "support/material.h"
 #include "support/module_globals.h"
 #include "support/paths.h"
-#include "support/text_style.h"
-#include "support/vector_math.h"
 
 namespace {
 
@@ -91,64 +85,6 @@ void readSettings(IniFile& ini, int width, int height, ViewerSettings& out) {
     }
 }
 
-// Rows right, forward, up of a view from eye to target with z up.
-void lookAt(const double eye[3], const double target[3], float out[9]) {
-    Matrix3 m;
-    matFromDirection(m, Vec3{static_cast<float>(target[0] - eye[0]), static_cast<float>(target[1] - eye[1]),
-                             static_cast<float>(target[2] - eye[2])});
-    std::memcpy(out, &m, sizeof m);
-}
-
-// A turn about z by a heading (rows right, forward, up).
-void headingMatrix(float heading, float out[9]) {
-    const float c = std::cos(heading), s = std::sin(heading);
-    const float m[9] = {c, -s, 0, s, c, 0, 0, 0, 1};
-    std::memcpy(out, m, sizeof m);
-}
-
-struct Ground {
-    struct Vertex {
-        float position[3];
-        float normal[3];
-        float u, v;
-    };
-    MaterialDefinition material{};
-    DynamicMesh* mesh = nullptr;
-
-    void make(GfxInterface* gfx, float size) {
-        material.flags = kMaterialLightEnabled | kMaterialFogEnabled | kMaterialDepthBufferCheck |
-                         kMaterialDepthBufferWrite;
-        const float colour[3] = {0.35f, 0.45f, 0.3f};
-        std::memcpy(material.ambient, colour, sizeof colour);
-        std::memcpy(material.diffuse, colour, sizeof colour);
-        material.blendOp = kBlendOne;
-        material.cullMode = kCullNone;
-        for (TextureStage& s : material.stages) s.textureIndex = -1;
-        material.materialId = -1;
-        mtlBuildPasses(&material);
-        mesh = gfx->gfxCreateMesh(4, 6, kVertexNormalTex1);
-        if (mesh == nullptr) return;
-        RenderMesh* r = nullptr;
-        mesh->meshGetRecord(&r);
-        if (r == nullptr || r->vertices == nullptr || r->indices == nullptr) return;
-        const float h = size / 2;
-        const Vertex v[4] = {{{-h, -h, 0}, {0, 0, 1}, 0, 0},
-                             {{h, -h, 0}, {0, 0, 1}, 1, 0},
-                             {{h, h, 0}, {0, 0, 1}, 1, 1},
-                             {{-h, h, 0}, {0, 0, 1}, 0, 1}};
-        std::memcpy(r->vertices, v, sizeof v);
-        const uint16_t idx[6] = {0, 1, 2, 0, 2, 3};
-        std::memcpy(r->indices, idx, sizeof idx);
-        r->kind = kMeshKindIndexed;
-        r->vertexCount = 4;
-        r->indexCount = 6;
-        r->primitiveCount = 2;
-        r->flags = kMeshDrawEarly;
-        r->material = &material;
-        mesh->meshUpdateBounds();
-    }
-};
-
 }  // namespace
 
 int runModelViewer(ImInterface* im, const char* viewerFile, int windowWidth, int windowHeight) {
@@ -194,54 +130,21 @@ int runModelViewer(ImInterface* im, const char* viewerFile, int windowWidth, int
     }
     pathChangeDirectory(game);
 
-    CameraObject* camera = gfx->gfxCreateCamera(kCameraPerspective);
-    CameraParams* params = nullptr;
-    float orientation[9];
-    lookAt(settings.camera, settings.target, orientation);
-    if (camera != nullptr) camera->cameraGetParams(&params);
-    if (params != nullptr) {
-        params->viewportLeft = 0;
-        params->viewportTop = 0;
-        params->viewportRight = settings.device.width - 1;
-        params->viewportBottom = settings.device.height - 1;
-        params->fieldOfView = settings.fieldOfView;
-        params->aspect =
-            static_cast<float>(settings.device.width) / static_cast<float>(settings.device.height);
-        params->nearDistance = 1.0f;
-        params->farDistance = settings.farDistance;
-        params->minPixelSize = 1.0f;
-        camera->cameraSetPosition(settings.camera);
-        camera->cameraSetOrientation(orientation);
-        camera->cameraUpdateProjection();  // the first frame's visibility tests need the frustum
-    }
-    gfx->gfxSetCamera(camera);
-    LightObject* sun = gfx->gfxCreateLight(kLightKindDirectional);
-    if (sun != nullptr) {
-        LightRecord* r = nullptr;
-        sun->lightGetRecord(&r);
-        if (r != nullptr) {
-            r->diffuse = {1.0f, 0.95f, 0.85f};
-            r->specular = {0.5f, 0.5f, 0.5f};
-            Vec3 direction{0.5f, 0.6f, -0.8f};
-            vecNormalize(direction);
-            std::memcpy(r->direction, &direction, sizeof direction);
-            r->specularOn = 1;
-        }
-    }
-    Ground ground;
-    ground.make(gfx, settings.groundSize);
-    TextFontSettings font{};
-    std::snprintf(font.fontName, sizeof font.fontName, "Arial");
-    font.size = 16;
-    const int fontIndex = gfx->gfxCreateFont(&font);
+    ShowcaseView view;
+    std::memcpy(view.eye, settings.camera, sizeof view.eye);
+    std::memcpy(view.target, settings.target, sizeof view.target);
+    view.width = settings.device.width;
+    view.height = settings.device.height;
+    view.fieldOfView = settings.fieldOfView;
+    view.farDistance = settings.farDistance;
+    view.groundHalfSize = settings.groundSize / 2;
+    ShowcaseScene scene;
+    scene.create(gfx, view);
 
     // The camera is the listener; the message window shows the spoken sentence's subtitle.
     ViewerSound sound;
     sound.start(im, ini);
 
-    const ColorRGB sky{0.55f, 0.65f, 0.8f}, ambient{0.35f, 0.35f, 0.4f};
-    const ColorRGBA white{1, 1, 1, 1}, black{0, 0, 0, 0};
-    gfx->gfxSetScreenFadeColor(&black);
     FrameClock& clock = frameClock();
     clock.clkSetMinFramePeriod(16);
     clock.clkReset();
@@ -250,46 +153,13 @@ int runModelViewer(ImInterface* im, const char* viewerFile, int windowWidth, int
         clock.clkTick();
         const float frameSeconds = static_cast<float>(clock.clkGetFrameMs()) / 1000.0f;
         seconds += frameSeconds;
-        sound.frame(frameSeconds, seconds, settings.camera, orientation);
+        sound.frame(frameSeconds, seconds, settings.camera, scene.orientation());
         const float fade = settings.fadeSeconds > 0.0f ? seconds / settings.fadeSeconds : 1.0f;
-        gfx->gfxSetScreenFadeLevel(fade >= 1.0f ? 100 : static_cast<int>(fade * 100.0f));
-        gfx->gfxSetLightingEnabled(1);
-        gfx->gfxSetAmbientColor(&ambient);
-        gfx->gfxSetBackgroundColor(&sky);
-        gfx->gfxSetFogEnabled(1);
-        gfx->gfxSetFogColor(&sky);
-        gfx->gfxSetFogRange(settings.farDistance * 0.3f, settings.farDistance);
-        gfx->gfxSetShadowsEnabled(1);
-        gfx->gfxSetShadowAlpha(0.45f);
-        if (gfx->gfxBeginScene()) {
-            gfx->gfxClearBackground();
-            if (sun != nullptr) sun->lightAdd();
-            // Everything drawn is given relative to the camera.
-            const float origin[3] = {static_cast<float>(-settings.camera[0]),
-                                     static_cast<float>(-settings.camera[1]),
-                                     static_cast<float>(-settings.camera[2])};
-            const float identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-            if (ground.mesh != nullptr) ground.mesh->meshDrawAt(origin, identity);
-            for (ViewerModel& m : settings.models) {
-                if (m.instance == nullptr) continue;
-                float rotation[9];
-                headingMatrix(m.heading + m.turnRate * seconds, rotation);
-                const float at[3] = {origin[0] + m.position[0], origin[1] + m.position[1],
-                                     origin[2] + m.position[2]};
-                m.instance->modelDrawAt(at, rotation);
-            }
-            gfx->gfxSetFPUControl();
-            gfx->gfxEnableLights();
-            gfx->gfxRenderObjects();
-            gfx->gfxDisableLights();
-            gfx->gfxEndFrameStatistics();
-            if (fontIndex >= 0) {
-                gfx->gfxSelectFont(fontIndex);
-                gfx->gfxSetTextColor(&white);
-                gfx->gfxBeginText();
-                gfx->gfxDrawTextRel(settings.text, 0.02f, 0.03f, 0, kTextAlignLeft | kTextAlignTop);
-                gfx->gfxEndText();
-            }
+        const int fadeLevel = fade >= 1.0f ? 100 : static_cast<int>(fade * 100.0f);
+        if (scene.beginFrame(fadeLevel, settings.farDistance * 0.3f, settings.farDistance)) {
+            for (ViewerModel& m : settings.models)
+                scene.drawModel(m.instance, m.position, m.heading + m.turnRate * seconds);
+            scene.renderObjects(settings.text);
             sound.render();
             gfx->gfxEndScene();
         }
@@ -299,10 +169,7 @@ int runModelViewer(ImInterface* im, const char* viewerFile, int windowWidth, int
     sound.stop(im);
     for (ViewerModel& m : settings.models)
         if (m.instance != nullptr) gfx->gfxDeleteModelInstance(&m.instance);
-    gfx->gfxReleaseMesh(&ground.mesh);
-    gfx->gfxReleaseLight(&sun);
-    gfx->gfxSetCamera(nullptr);
-    gfx->gfxReleaseCamera(&camera);
+    scene.release();
     gfx->gfxShutdown();
     imRelease(im, "GFX", &gfx);
     return 0;

@@ -8,21 +8,15 @@
 
 #include "graphics/imagefile/image.h"
 #include "platform/os/file.h"
+#include "tools/imagegen/art_pixels.h"
 
 namespace {
 
-struct Rgb {
-    float r, g, b;
-};
+using art::channel;
+using art::mix;
+using art::Rgb;
 
 constexpr Rgb kKey{255, 0, 255};
-
-uint8_t channel(float v) { return static_cast<uint8_t>(std::clamp(v + 0.5f, 0.0f, 255.0f)); }
-
-Rgb mix(Rgb a, Rgb b, float t) {
-    t = std::clamp(t, 0.0f, 1.0f);
-    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
-}
 
 // A 24-bit picture shaded pixel by pixel.
 Image* draw(int width, int height, const std::function<Rgb(int x, int y)>& shade) {
@@ -143,14 +137,7 @@ bool writeItemArt(const std::string& folder, std::string& error) {
                        : n < knobs  ? makeSliderTrack(n == track + 1)
                        : n < arrows ? makeKnob(n - knobs)
                                     : makeArrowFrame(n - arrows < kArrowFrames, (n - arrows) % kArrowFrames);
-        std::vector<uint8_t> bytes;
-        const bool encoded = image != nullptr && image->isValid() && imageEncode(*image, bytes) == 1;
-        if (image != nullptr) image->release();
-        const std::string path = folder + "/" + names[i];
-        if (!encoded || !plat::os::writeWholeFile(path.c_str(), bytes.data(), bytes.size())) {
-            error = path + ": cannot write";
-            return false;
-        }
+        if (!art::writeArtImage(image, folder + "/" + names[i], error)) return false;
     }
     return true;
 }

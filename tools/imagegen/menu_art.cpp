@@ -8,33 +8,21 @@
 
 #include "graphics/imagefile/image.h"
 #include "platform/os/file.h"
+#include "tools/imagegen/art_pixels.h"
 #include "tools/imagegen/sample_art.h"
 
 namespace {
 
+using art::channel;
+using art::mix;
+using art::put24;
+using art::Rgb;
+
 constexpr float kPi = 3.14159265f;
-
-struct Rgb {
-    float r, g, b;
-};
-
-uint8_t channel(float v) { return static_cast<uint8_t>(std::clamp(v + 0.5f, 0.0f, 255.0f)); }
 
 Rgb get24(Image& image, int x, int y) {
     const uint8_t* p = image.pixels() + static_cast<ptrdiff_t>(y) * image.rowPitch() + x * 3;
     return {static_cast<float>(p[2]), static_cast<float>(p[1]), static_cast<float>(p[0])};
-}
-
-void put24(Image& image, int x, int y, Rgb c) {
-    uint8_t* p = image.pixels() + static_cast<ptrdiff_t>(y) * image.rowPitch() + x * 3;
-    p[0] = channel(c.b);
-    p[1] = channel(c.g);
-    p[2] = channel(c.r);
-}
-
-Rgb mix(Rgb a, Rgb b, float t) {
-    t = std::clamp(t, 0.0f, 1.0f);
-    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
 }
 
 bool inside(const ArtRect& r, int x, int y) {
@@ -241,14 +229,7 @@ bool writeMenuArt(const std::string& folder, std::string& error) {
                        : n == 3                ? makeQuickMenu(kQuickMenuWidth, kQuickMenuHeight)
                        : n < 4 + kCursorFrames ? makeCursorFrame(n - 4, kCursorFrames, kCursorSize)
                                                : makeWaitFrame(n - 4 - kCursorFrames, kWaitFrames, kWaitSize);
-        std::vector<uint8_t> bytes;
-        const bool encoded = image != nullptr && image->isValid() && imageEncode(*image, bytes) == 1;
-        if (image != nullptr) image->release();
-        const std::string path = folder + "/" + names[i];
-        if (!encoded || !plat::os::writeWholeFile(path.c_str(), bytes.data(), bytes.size())) {
-            error = path + ": cannot write";
-            return false;
-        }
+        if (!art::writeArtImage(image, folder + "/" + names[i], error)) return false;
     }
     return true;
 }

@@ -7,23 +7,13 @@
 
 #include "graphics/imagefile/image.h"
 #include "platform/os/file.h"
+#include "tools/imagegen/art_pixels.h"
 
 namespace {
 
-struct Rgb {
-    float r, g, b;
-};
-
-uint8_t channel(float v) { return static_cast<uint8_t>(std::clamp(v + 0.5f, 0.0f, 255.0f)); }
-
-void put(Image& image, int x, int y, Rgb c, float alpha = 255.0f) {
-    const int bytes = image.bitsPerPixel() / 8;
-    uint8_t* p = image.pixels() + static_cast<ptrdiff_t>(y) * image.rowPitch() + x * bytes;
-    p[0] = channel(c.b);
-    p[1] = channel(c.g);
-    p[2] = channel(c.r);
-    if (bytes == 4) p[3] = channel(alpha);
-}
+using art::channel;
+using art::put;
+using art::Rgb;
 
 float hash(int x, int y, uint32_t seed) {
     uint32_t h =
@@ -106,15 +96,4 @@ Image* makeRoundel(int size, int number) {
             put(*image, x, y, colour, alpha);
         }
     return image;
-}
-
-bool writeModelArt(Image* image, const std::string& path, std::string& error) {
-    std::vector<uint8_t> bytes;
-    const bool encoded = image != nullptr && image->isValid() && imageEncode(*image, bytes) == 1;
-    if (image != nullptr) image->release();
-    if (!encoded || !plat::os::writeWholeFile(path.c_str(), bytes.data(), bytes.size())) {
-        error = path + ": cannot write";
-        return false;
-    }
-    return true;
 }

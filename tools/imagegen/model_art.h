@@ -17,6 +17,3 @@ Image* makeDamageOverlay(int size, bool destroyed);
 // A size x size roundel on a clear ground; number 0 gives the plain mark, 1.. a ring of that many
 // light segments around it.
 Image* makeRoundel(int size, int number);
-// Encodes and writes an image made above; false with a message when it cannot be written. The image
-// is released.
-bool writeModelArt(Image* image, const std::string& path, std::string& error);

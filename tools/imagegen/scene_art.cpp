@@ -6,29 +6,14 @@
 
 #include "graphics/imagefile/image.h"
 #include "platform/os/file.h"
+#include "tools/imagegen/art_pixels.h"
 
 namespace {
 
-struct Rgb {
-    float r, g, b;
-};
-
-Rgb mix(Rgb a, Rgb b, float t) {
-    t = std::clamp(t, 0.0f, 1.0f);
-    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
-}
-
-uint8_t channel(float v) { return static_cast<uint8_t>(std::clamp(v + 0.5f, 0.0f, 255.0f)); }
-
-// Blue, green, red (and alpha) in the image's byte order.
-void put(Image& image, int x, int y, Rgb c, float alpha = 255.0f) {
-    const int bytes = image.bitsPerPixel() / 8;
-    uint8_t* p = image.pixels() + static_cast<ptrdiff_t>(y) * image.rowPitch() + x * bytes;
-    p[0] = channel(c.b);
-    p[1] = channel(c.g);
-    p[2] = channel(c.r);
-    if (bytes == 4) p[3] = channel(alpha);
-}
+using art::channel;
+using art::mix;
+using art::put;
+using art::Rgb;
 
 // A smooth value noise in [0, 1) from integer hashing, repeating every period cells.
 float hash(int x, int y) {
@@ -146,14 +131,7 @@ bool writeSceneArt(const std::string& folder, std::string& error) {
                        : i == 1 ? makeCamouflage(kCamouflageSize)
                        : i == 2 ? makeCanopy(kCanopySize)
                                 : makeHangarWall(kHangarSize);
-        std::vector<uint8_t> bytes;
-        const bool encoded = image != nullptr && image->isValid() && imageEncode(*image, bytes) == 1;
-        if (image != nullptr) image->release();
-        const std::string path = folder + "/" + names[i];
-        if (!encoded || !plat::os::writeWholeFile(path.c_str(), bytes.data(), bytes.size())) {
-            error = path + ": cannot write";
-            return false;
-        }
+        if (!art::writeArtImage(image, folder + "/" + names[i], error)) return false;
     }
     return true;
 }

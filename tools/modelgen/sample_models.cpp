@@ -8,6 +8,7 @@
 #include <string>
 #include <system_error>
 
+#include "tools/imagegen/art_pixels.h"
 #include "tools/imagegen/model_art.h"
 #include "tools/modelgen/shapes.h"
 
@@ -212,7 +213,7 @@ FileJob mesh(const std::string& name, std::function<std::vector<uint8_t>()> byte
 
 FileJob picture(const std::string& name, std::function<Image*()> make) {
     return {name, [make](const std::string& path, std::string& error) {
-                return writeModelArt(make(), path, error);
+                return art::writeArtImage(make(), path, error);
             }};
 }
 

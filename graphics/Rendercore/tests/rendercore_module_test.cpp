@@ -25,6 +25,8 @@ protected:
     void TearDown() override {
         if (gfx != nullptr) core.release("GFX", gfx);
     }
+
+public:
     static DeviceSettings settings() {
         DeviceSettings s{};
         s.width = 160;
@@ -42,6 +44,7 @@ protected:
         return s;
     }
 
+protected:
     testkit::CoreBringup core;
     GfxInterface* gfx = nullptr;
 };
@@ -129,6 +132,31 @@ TEST_F(RendercoreTest, AFrameOfScreenDrawingTextAndFade) {
     // The engine starts again after a shut-down.
     ASSERT_EQ(gfx->gfxInitialize(&s, &e), 1);
     gfx->gfxShutdown();
+}
+
+// Starting, shutting down and unloading the engine gives every core-heap block back, so a host
+// that brings the engine up and down for each flight does not grow its heap.
+TEST(RendercoreCycleTest, InitShutdownAndUnloadLeaveNoBlockBehind) {
+    testkit::CoreBringup core;
+    core.install(std::string(AIRHOST_GAME_DIR) + "/Rendercore.so");
+    const size_t baseline = core.heapBlocks();
+    const DeviceSettings s = RendercoreTest::settings();
+    const EngineSettings e{0, 0, 0, 2, 1};
+    for (int cycle = 1; cycle <= 3; ++cycle) {
+        ASSERT_EQ(core.load("Rendercore"), 1);
+        auto* gfx = core.acquire<GfxInterface>("GFX");
+        ASSERT_NE(gfx, nullptr);
+        ASSERT_EQ(gfx->gfxInitialize(&s, &e), 1);
+        EXPECT_GE(gfx->gfxCreateTexture(32, 32, 1), 0);
+        TextFontSettings font{};
+        std::snprintf(font.fontName, sizeof font.fontName, "Arial");
+        font.size = 20;
+        EXPECT_GE(gfx->gfxCreateFont(&font), 0);  // the engine's lists keep it until the shut-down
+        gfx->gfxShutdown();
+        core.release("GFX", gfx);
+        ASSERT_EQ(core.unload("Rendercore"), 1);
+        EXPECT_EQ(core.heapBlocks(), baseline) << "after cycle " << cycle;
+    }
 }
 
 }  // namespace

@@ -17,19 +17,12 @@
 #include "support/interfaces/light.h"
 #include "support/text_style.h"
 #include "testing/null_model_object.h"
+#include "testing/recording_fpu_word.h"
 
 namespace {
 
 // A control word in memory with a record of every load.
-struct WordPort {
-    static inline uint16_t word = 0;
-    static inline std::vector<uint16_t> loads;
-    static uint16_t read() { return word; }
-    static void load(uint16_t w) {
-        word = w;
-        loads.push_back(w);
-    }
-};
+using WordPort = testkit::RecordingFpuWord;
 
 // A font that writes down where text is drawn.
 class PlacesFont final : public RasterFont {

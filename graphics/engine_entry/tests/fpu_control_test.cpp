@@ -4,22 +4,12 @@
 
 #include <vector>
 
+#include "testing/recording_fpu_word.h"
+
 namespace {
 
 // A control word in memory with a record of every load.
-struct FakeUnit {
-    static inline uint16_t word = 0;
-    static inline std::vector<uint16_t> loads;
-    static uint16_t read() { return word; }
-    static void load(uint16_t w) {
-        word = w;
-        loads.push_back(w);
-    }
-    static FpuPort port() {
-        loads.clear();
-        return FpuPort{read, load};
-    }
-};
+using FakeUnit = testkit::RecordingFpuWord;
 
 TEST(FpuControlTest, DrawingWordClearsPrecisionAndRoundingAndMasksEverythingElseKept) {
     struct Case {

@@ -35,6 +35,31 @@ protected:
         core.dir.write(name + "/" + name + ".INI", ini);
     }
 
+    // The engine's texture list on a recording rasterizer, for tests that load textures.
+    void useTextures() {
+        textures.texListInit(8);
+        gfxModuleState().rasterizer = &raster;
+        gfxModuleState().textures = &textures;
+    }
+    // A side x side TGA file of 24 bits.
+    void writeTga(const std::string& path, int side) {
+        Image* image = tgaImageCreate(side, side, 24);
+        std::vector<uint8_t> bytes;
+        ASSERT_EQ(imageEncode(*image, bytes), 1);
+        image->release();
+        write(path, bytes);
+    }
+    // The upper-cased name of a texture entry; empty for none.
+    std::string textureName(int index) const {
+        const TextureEntry* e = textures.entry(index);
+        std::string name = e != nullptr ? e->name : "";
+        for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        return name;
+    }
+
+    testkit::RecordingRasterizer raster;
+    DeviceList devices;
+    TextureList textures{devices};
     ModelList list;
 };
 
@@ -78,6 +103,20 @@ TEST_F(ModelListTest, MaterialsShareButForTextureIndicesAndTransparentOnesGetACo
     EXPECT_STREQ(glass->stages[0].textureName, "ff00007f");
     EXPECT_EQ(glass->stageCount, 1);
     EXPECT_EQ(glass->stages[0].colorOp, kStageTextureModulateDiffuse);
+
+    // An equal transparent material shares the record and its colour texture: the second colour
+    // texture made for the comparison is given back.
+    useTextures();
+    MaterialDefinition blue = meshwriter::texturedMaterial("", 0, 0, 1);
+    blue.transparency = 0.25f;
+    const MaterialDefinition* tinted = list.modelListShareMaterial(&blue);
+    const int colour = tinted->stages[0].textureIndex;
+    ASSERT_GE(colour, 0);
+    EXPECT_EQ(list.modelListShareMaterial(&blue), tinted);
+    EXPECT_EQ(tinted->stages[0].textureIndex, colour);
+    int live = 0;
+    for (int i = 0; i < textures.count(); ++i) live += textures.texListIsValid(i);
+    EXPECT_EQ(live, 1);
 
     // Low detail: no specular, no reflection stage.
     list.setDetailLevel(0);
@@ -222,22 +261,10 @@ TEST_F(ModelListTest, DamageOverlaysNeedTheirTexture) {
 // directory included) through the shared material, once; a missing file leaves the stage untextured.
 // The texture set is made after a plain instance loaded the source's texture: it still gets its own.
 TEST_F(ModelListTest, InstancesLoadTheTexturesOfTheirMaterials) {
-    testkit::RecordingRasterizer raster;
-    DeviceList devices;
-    TextureList textures(devices);
-    textures.texListInit(8);
-    gfxModuleState().rasterizer = &raster;
-    gfxModuleState().textures = &textures;
-    auto tga = [this](const std::string& path) {
-        Image* image = tgaImageCreate(2, 2, 24);
-        std::vector<uint8_t> bytes;
-        ASSERT_EQ(imageEncode(*image, bytes), 1);
-        image->release();
-        write(path, bytes);
-    };
+    useTextures();
     writeModel("JET", "[LOD001]\r\nFilename=PLANE.LOD\r\n[TextureSet001]\r\nDirectory=Desert\r\n");
-    tga("JET/SKIN.TGA");
-    tga("JET/Desert/SKIN.TGA");
+    writeTga("JET/SKIN.TGA", 2);
+    writeTga("JET/Desert/SKIN.TGA", 2);
     meshwriter::LodDesc bare = modeltest::threeNodeModel();
     bare.materials[0] = meshwriter::texturedMaterial("NONE.TGA", 1, 1, 1);  // no such file
     write("BARE/PLANE.LOD", meshwriter::writeLod(bare));
@@ -257,13 +284,8 @@ TEST_F(ModelListTest, InstancesLoadTheTexturesOfTheirMaterials) {
     ASSERT_GE(skin, 0);
     ASSERT_GE(desertSkin, 0);
     EXPECT_NE(skin, desertSkin);
-    auto upper = [&](int index) {
-        std::string name = textures.entry(index)->name;
-        for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        return name;
-    };
-    EXPECT_NE(upper(skin).find("JET"), std::string::npos);
-    EXPECT_NE(upper(desertSkin).find("DESERT"), std::string::npos);
+    EXPECT_NE(textureName(skin).find("JET"), std::string::npos);
+    EXPECT_NE(textureName(desertSkin).find("DESERT"), std::string::npos);
     EXPECT_EQ(plain->nodes[2]->levels[0].material->stages[0].textureIndex, skin);  // shared material
     EXPECT_EQ(again->nodes[0]->levels[0].material->stages[0].textureIndex, skin);
     EXPECT_EQ(raster.callsOf("rastRegisterTexture").size(), 2u);  // each file once
@@ -273,6 +295,47 @@ TEST_F(ModelListTest, InstancesLoadTheTexturesOfTheirMaterials) {
     for (GfxModel* i : {plain, again, desert, untextured}) list.modelListDeleteInstance(&i);
     list.modelListUnload(jet);
     list.modelListUnload(bareModel);
+    textures.texListReleaseAll();
+}
+
+// Texture names are relative to their model's folder: two folders that both hold a SKIN.TGA (and
+// its damaged overlay) give their models two textures, while the nodes of one model still share.
+TEST_F(ModelListTest, TheSameTextureNameInTwoModelFoldersIsTwoTextures) {
+    useTextures();
+    const std::string ini = "[LOD001]\r\nFilename=PLANE.LOD\r\n[DamageTexture]\r\nDamagedPostFix=_D\r\n";
+    writeModel("ALPHA", ini);
+    writeModel("BRAVO", ini);
+    writeTga("ALPHA/SKIN.TGA", 2);
+    writeTga("ALPHA/SKIN_D.TGA", 2);
+    writeTga("BRAVO/SKIN.TGA", 4);
+    writeTga("BRAVO/SKIN_D.TGA", 4);
+    const int alpha = list.modelListLoad("ALPHA", nullptr, 0);
+    const int bravo = list.modelListLoad("BRAVO", nullptr, 0);
+    ASSERT_GE(alpha, 0);
+    ASSERT_GE(bravo, 0);
+    GfxModel* a = list.modelListCreateInstance(alpha);
+    GfxModel* b = list.modelListCreateInstance(bravo);
+    ASSERT_TRUE(a && b);
+    a->modelCreateNodeDamagedMesh(0);
+    b->modelCreateNodeDamagedMesh(0);
+    ASSERT_TRUE(a->nodes[0]->damagedMesh && b->nodes[0]->damagedMesh);
+
+    auto fileOf = [&](const GfxModel* instance, bool damaged) {
+        const RenderMesh* mesh = damaged ? instance->nodes[0]->damagedMesh : &instance->nodes[0]->levels[0];
+        return textureName(mesh->material->stages[0].textureIndex);
+    };
+    for (bool damaged : {false, true}) {
+        SCOPED_TRACE(damaged ? "damaged overlay" : "level mesh");
+        EXPECT_NE(fileOf(a, damaged).find("ALPHA"), std::string::npos) << fileOf(a, damaged);
+        EXPECT_NE(fileOf(b, damaged).find("BRAVO"), std::string::npos) << fileOf(b, damaged);
+    }
+    EXPECT_NE(a->nodes[0]->levels[0].material, b->nodes[0]->levels[0].material);
+    EXPECT_EQ(a->nodes[2]->levels[0].material, a->nodes[0]->levels[0].material);  // within a folder
+    EXPECT_EQ(raster.callsOf("rastRegisterTexture").size(), 4u);
+
+    for (GfxModel* i : {a, b}) list.modelListDeleteInstance(&i);
+    list.modelListUnload(alpha);
+    list.modelListUnload(bravo);
     textures.texListReleaseAll();
 }
 

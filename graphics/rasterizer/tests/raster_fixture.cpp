@@ -108,10 +108,6 @@ FixedCamera::FixedCamera(int width, int height) {
     params.yProjection = params.aspect;
 }
 
-void FixedCamera::cameraSetOrientation(const float* m) { std::memcpy(orientation, m, sizeof orientation); }
-void FixedCamera::cameraGetOrientation(float* out) { std::memcpy(out, orientation, sizeof orientation); }
-void FixedCamera::cameraGetForward(float* out) { std::memcpy(out, orientation + 3, 3 * sizeof(float)); }
-
 // ---- Materials ----
 
 MaterialDefinition makeMaterial(int flags, int blendOp, std::vector<StageSpec> stages) {

@@ -18,6 +18,7 @@
 #include "support/material.h"
 #include "support/pointer_array.h"
 #include "testing/counting_d3d9.h"
+#include "testing/fixed_camera.h"
 #include "testing/golden_picture.h"
 #include "testing/module_doubles.h"
 
@@ -92,46 +93,12 @@ private:
 // rasterizer refuses it.
 void registerTexture(Rasterizer* raster, int id, Image* image, int mipLevels = 1);
 
-// A camera double: its parameters and orientation as the test sets them. Perspective by default, a
-// 90-degree horizontal field over the whole viewport, near 0.5, far 100, looking along world +y.
-class FixedCamera final : public CameraObject {
+// The camera double of testing/ set up as a perspective camera: a 90-degree horizontal field over
+// the whole viewport, near 0.5, far 100, looking along world +y; the test may change its parameters
+// and orientation.
+class FixedCamera final : public testkit::FixedCamera {
 public:
     FixedCamera(int width, int height);
-    CameraParams params{};
-    float orientation[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-
-    void cameraGetParams(CameraParams** out) override { *out = &params; }
-    void cameraSetPosition(const double*) override {}
-    void cameraSetOrientation(const float* m) override;
-    void cameraGetPosition(double* out) override { out[0] = out[1] = out[2] = 0; }
-    void cameraGetOrientation(float* out) override;
-    void cameraGetForward(float* out) override;
-    void cameraScaleSize(float, float*, float*) override {}
-    float cameraScaleByZoom(float v) override { return v; }
-    float cameraGetAspectFactor() override { return 1; }
-    float cameraGetZoom() override { return 1; }
-    float cameraGetMaxVisibleDistance(float r) override { return r; }
-    int cameraClassifyDirection(double, double) override { return 0; }
-    int cameraGetViewOctant() override { return 0; }
-    const int32_t* cameraGetOctantFlags() override { return octants_; }
-    void cameraToRelative(float*, const double*) override {}
-    void cameraProjectWorld(float*, const double*) override {}
-    void cameraProject(float*, const float*) override {}
-    void cameraUnproject(float*, const float*, float) override {}
-    int cameraIsOnScreenMargin(const float*, int) override { return 1; }
-    int cameraIsOnScreen(const float*) override { return 1; }
-    int cameraClampToScreenMargin(float*, int) override { return 0; }
-    int cameraClampToScreen(float*) override { return 0; }
-    int cameraSphereVisible(const float*, const float*, const float*) override { return 1; }
-    int cameraSphereVisibleAt(const float*, const float*) override { return 1; }
-    int cameraSphereInDepth(const float*, const float*, const float*) override { return 1; }
-    int cameraSphereInDepthAt(const float*, const float*) override { return 1; }
-    int cameraBoxVisible(const float*, const float*, const float*) override { return 1; }
-    int cameraBoxVisibleAt(const float*, const float*) override { return 1; }
-    void cameraUpdateProjection() override {}
-
-private:
-    int32_t octants_[8] = {};
 };
 
 // A material with every pass set built from its stages (one pass of the blend op over the first
