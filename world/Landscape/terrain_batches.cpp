@@ -78,6 +78,13 @@ void TerrainBatches::beginFrame() {
     draws_ = 0;
 }
 
+void TerrainBatches::restart(int32_t batch) {
+    if (batch < 0 || batch >= count_) return;
+    batches_[batch].current = 0;
+    batches_[batch].started = false;
+    batches_[batch].vertices = batches_[batch].indices = 0;
+}
+
 RenderMesh* TerrainBatches::currentRecord(Batch& b) {
     if (b.meshes == nullptr || b.current >= kMaxChain) return nullptr;
     if (b.current >= b.meshCount) {

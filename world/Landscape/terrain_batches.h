@@ -41,6 +41,9 @@ public:
     int32_t extraBatch() const { return count_ - 1; }
     // Every batch starts again from its first mesh, none started.
     void beginFrame();
+    // The batch starts again from its first mesh, not started (a batch filled once a frame
+    // outside the pass that calls beginFrame).
+    void restart(int32_t batch);
     // Appends the mesh's used vertices and indices to the batch. A batch not yet started takes the
     // draw position and the mode. When the counts would reach the capacity: with queueWhenFull the
     // mesh is left out (false); otherwise the batch is drawn first.

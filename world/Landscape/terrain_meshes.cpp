@@ -338,21 +338,15 @@ bool detailCellBuild(DetailCell& cell, const MeshContext& context, const int32_t
         cell.waterRecord = meshRecordOf(cell.water);
         shareRecord(cell.waterRecord, cell.record, nullptr);
     }
-    if (objectCapacity[0] > 0 && objectCapacity[1] > 0)
-        cell.solidObjects = context.gfx->gfxCreateMesh(objectCapacity[0], objectCapacity[1], 1);
-    if (objectCapacity[2] > 0 && objectCapacity[3] > 0)
-        cell.alphaObjects = context.gfx->gfxCreateMesh(objectCapacity[2], objectCapacity[3], 1);
-    for (DynamicMesh* objects : {cell.solidObjects, cell.alphaObjects})
-        if (RenderMesh* r = meshRecordOf(objects)) r->flags = 3;
+    tileObjectsCreate(cell.objects, context.gfx, context.tileSize, objectCapacity);
     return true;
 }
 
 void detailCellFree(DetailCell& cell, GfxInterface* gfx) {
     releaseShared(gfx, &cell.water, cell.waterRecord);
-    for (DynamicMesh** mesh : {&cell.mesh, &cell.solidObjects, &cell.alphaObjects}) {
-        if (*mesh != nullptr && gfx != nullptr) gfx->gfxReleaseMesh(mesh);
-        *mesh = nullptr;
-    }
+    if (cell.mesh != nullptr && gfx != nullptr) gfx->gfxReleaseMesh(&cell.mesh);
+    cell.mesh = nullptr;
+    tileObjectsFree(cell.objects, gfx);
     cell.record = cell.waterRecord = nullptr;
     modFree(cell.morph);
     modFree(cell.gridIndex);

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "world/Landscape/terrain_objects.h"
+
 class DynamicMesh;
 class GfxInterface;
 struct RenderMesh;
@@ -139,7 +141,7 @@ struct DetailCell {
     uint8_t state = 0;  // DetailCellState bits
     bool morphActive = false;
     bool allFine = false;
-    bool objectsBuilt = false;
+    bool visible = false;  // passed this frame's sphere test
     float centreHeight = 0.0f;
     float offset[3] = {0, 0, 0};  // the cell's origin relative to the camera
     const TerrainTexture* texture = nullptr;
@@ -152,10 +154,8 @@ struct DetailCell {
     int32_t* gridIndex = nullptr;  // per vertex: its relief-grid point
     uint8_t* border = nullptr;     // per vertex: on the tile's border
     float* baseTexture = nullptr;  // per vertex: u, v over the tile
-    // Tile objects placed on the cell's tile (null without object density).
-    DynamicMesh* solidObjects = nullptr;
-    DynamicMesh* alphaObjects = nullptr;
-    int32_t objectFlags = 0;  // bit 0 solid mesh has content, bit 1 alpha mesh
+    // Tile objects placed on the cell's tile (no meshes without object density).
+    TileObjectHolder objects;
 };
 
 enum DetailCellState : uint8_t {
@@ -164,7 +164,8 @@ enum DetailCellState : uint8_t {
 };
 
 // Builds a detail cell's mesh (N x N plain cells of the tile), its water mesh with WaterEffect and
-// its tile-object meshes when the capacities are above 0. False when a mesh or block is missing.
+// its tile-object meshes (solid vertices, indices, alpha vertices, indices) when the capacities are
+// above 0. False when a mesh or block is missing.
 bool detailCellBuild(DetailCell& cell, const MeshContext& context, const int32_t objectCapacity[4]);
 void detailCellFree(DetailCell& cell, GfxInterface* gfx);
 // Fills the cell's heights for the tile at (column, row); scratch holds (N + 3)^2 floats twice.

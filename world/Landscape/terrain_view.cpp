@@ -21,6 +21,8 @@ constexpr int32_t kMaxReach = 2000;
 constexpr double kHalfDegree = 0.008726646259971648;
 // A camera this far from the origin is treated as having no place on the terrain.
 constexpr double kMaxCoordinate = 1.0e9;
+// A window or overlay origin not yet set (no camera column reaches it).
+constexpr int32_t kUnset = -(1 << 30);
 
 int32_t clampedFloor(double v) { return static_cast<int32_t>(std::clamp(std::floor(v), -1.0e6, 1.0e6)); }
 
@@ -78,6 +80,11 @@ bool TerrainView::build(const TerrainState& state, const TerrainDetailSettings& 
     }
     dbgPrint("Terrain mesh list: normal = %d, detail = %d", farCount_, cellCount_);
     batches_.create(gfx, state.textures.count(), mesh.RenderMeshVertexCount, mesh.RenderMeshIndexCount);
+    // The overlay lies over the detail cells: none without a detail window.
+    if (settings.NoiseTexture != 0 && cellCount_ > 0 && !overlay_.build(state, gfx, context_.subdivision))
+        dbgPrint("Landscape: no meshes for the noise overlay, the ground is drawn without it");
+    overlayColumn_ = overlayRow_ = kUnset;
+    overlayFrames_ = overlayAdded_ = objectPlacements_ = 0;
 
     const float nt = float(detailSize_) * context_.tileSize, half = context_.tileSize * 0.5f;
     morphFar_ = nt * nt;
@@ -93,6 +100,8 @@ void TerrainView::release() {
     for (int32_t i = 0; i < farCount_; ++i) farMeshFree(far_[i], gfx_);
     for (int32_t i = 0; i < cellCount_; ++i) detailCellFree(cells_[i], gfx_);
     batches_.release(gfx_);
+    overlay_.release(gfx_);
+    overlayColumn_ = overlayRow_ = kUnset;
     modFree(far_);
     modFree(cells_);
     modFree(levels_);
@@ -224,9 +233,14 @@ bool TerrainView::buildDetailCells(const TerrainMeshSettings& mesh) {
     const int32_t points = context_.subdivision + 3;
     scratch_ = static_cast<float*>(modAlloc(sizeof(float) * 2 * size_t(points) * size_t(points)));
     if (cells_ == nullptr || occupied_ == nullptr || scratch_ == nullptr) return false;
-    // Tile objects are not placed yet: their meshes are not made.
-    const int32_t capacity[4] = {0, 0, 0, 0};
-    (void)mesh;
+    // Tile objects only with object density; the capacities are then the data file's.
+    int32_t capacity[4] = {0, 0, 0, 0};
+    if (objectDensity_ > 0) {
+        capacity[0] = mesh.SolidObjectVertexCount;
+        capacity[1] = mesh.SolidObjectIndexCount;
+        capacity[2] = mesh.AlphaObjectVertexCount;
+        capacity[3] = mesh.AlphaObjectIndexCount;
+    }
     for (int32_t dy = -detailSize_; dy <= detailSize_; ++dy)
         for (int32_t dx = -detailSize_; dx <= detailSize_; ++dx) {
             DetailCell& cell = *new (&cells_[cellCount_++]) DetailCell();
@@ -242,8 +256,7 @@ void TerrainView::shiftWindow(int32_t deltaX, int32_t deltaY) {
     if (cells_ == nullptr) return;
     auto clearCell = [](DetailCell& c) {
         c.state = 0;
-        c.objectsBuilt = false;
-        c.objectFlags = 0;
+        tileObjectsDrop(c.objects);
     };
     if (std::abs(deltaX) > m || std::abs(deltaY) > m) {
         for (int32_t i = 0; i < cellCount_; ++i) clearCell(cells_[i]);
@@ -316,6 +329,33 @@ void TerrainView::updateView() {
     drawCount_ = ringCount_;
     detailActive_ = true;
     detailPass(camera);
+    overlayPass(p, w);
+    objectsPass();
+}
+
+void TerrainView::overlayPass(const double camera[3], float aboveGround) {
+    const double spacing = state_->heights.spacing;
+    if (!overlay_.built() || !(aboveGround < 2.0 * spacing)) return;
+    const int32_t column = clampedFloor(camera[0] / spacing), row = clampedFloor(camera[1] / spacing);
+    const float offset[3] = {static_cast<float>(column * spacing - camera[0]),
+                             static_cast<float>(row * spacing - camera[1]), static_cast<float>(-camera[2])};
+    if (column != overlayColumn_ || row != overlayRow_) {
+        overlay_.fillHeights(*state_, column, row);
+        overlayColumn_ = column;
+        overlayRow_ = row;
+    }
+    overlay_.fade(offset);
+    const int32_t extra = batches_.extraBatch();
+    batches_.restart(extra);
+    overlayAdded_ = overlay_.addTo(batches_, extra, offset);
+    batches_.draw(extra, kBatchToDrawList);
+    ++overlayFrames_;
+}
+
+void TerrainView::objectsPass() {
+    if (objectDensity_ <= 0) return;
+    for (int32_t i = 0; i < cellCount_; ++i)
+        if (cells_[i].visible) tileObjectsDraw(cells_[i].objects, cells_[i].offset);
 }
 
 void TerrainView::detailPass(CameraObject* camera) {
@@ -323,6 +363,7 @@ void TerrainView::detailPass(CameraObject* camera) {
     const float t = context_.tileSize;
     for (int32_t i = 0; i < cellCount_; ++i) {
         DetailCell& cell = cells_[i];
+        cell.visible = false;
         cell.offset[0] = cameraOffset_[0] + float(cell.dx) * t;
         cell.offset[1] = cameraOffset_[1] + float(cell.dy) * t;
         cell.offset[2] = cameraOffset_[2];
@@ -345,6 +386,18 @@ void TerrainView::detailPass(CameraObject* camera) {
         cell.mesh->meshDrawAtPosition(cell.offset);
         if (waterEffect_ != 0 && cell.water != nullptr && cell.texture->HasWater != 0)
             cell.water->meshDrawAtPosition(cell.offset);
+        cell.visible = true;
+        // Tile objects stand only on the tiles next to the camera's; a refresh request leaves the
+        // ones already placed as they are.
+        if (objectDensity_ <= 0) continue;
+        if (std::abs(cell.dx) <= 2 && std::abs(cell.dy) <= 2) {
+            if (cell.objects.tileIndex != row * s.tiles.width + column) {
+                tileObjectsPlace(cell.objects, s, column, row, gfx_);
+                ++objectPlacements_;
+            }
+        } else {
+            tileObjectsDrop(cell.objects);
+        }
     }
     refreshRequested_ = false;
 }

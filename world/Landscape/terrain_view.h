@@ -1,6 +1,7 @@
 // The terrain's drawing state for a flight: the level rings around the camera's tile, the far
 // meshes of every offset within the horizon, the detail window that follows the camera, the
-// per-texture batches, and the passes that draw them each frame (terUpdateView, terRender) and the
+// per-texture batches, the noise overlay under a low camera, the tile objects next to the camera,
+// and the passes that draw them each frame (terUpdateView, terRender) and the
 // flat map of the tiles (terRenderVisibleArea).
 #pragma once
 
@@ -8,6 +9,7 @@
 
 #include "world/Landscape/terrain_batches.h"
 #include "world/Landscape/terrain_meshes.h"
+#include "world/Landscape/terrain_overlay.h"
 
 class CameraObject;
 class GfxInterface;
@@ -51,6 +53,12 @@ public:
     int32_t farFills() const { return farFills_; }
     int32_t cellFills() const { return cellFills_; }
     const TerrainBatches& batches() const { return batches_; }
+    const NoiseOverlay& overlay() const { return overlay_; }
+    // Frames the overlay was added to the extra batch since build, and the meshes added last.
+    int32_t overlayFrames() const { return overlayFrames_; }
+    int32_t overlayMeshesAdded() const { return overlayAdded_; }
+    // Tile-object placements since build.
+    int32_t objectPlacements() const { return objectPlacements_; }
     int32_t windowColumn() const { return originColumn_; }
     int32_t windowRow() const { return originRow_; }
 
@@ -62,6 +70,8 @@ private:
     void shiftWindow(int32_t deltaX, int32_t deltaY);
     void detailPass(CameraObject* camera);
     bool farVisible(FarMesh& far, CameraObject* camera, bool useOctants);
+    void overlayPass(const double camera[3], float aboveGround);
+    void objectsPass();
 
     MeshContext context_;
     TerrainBatches batches_;
@@ -100,4 +110,11 @@ private:
     bool centresPending_ = true;
     int32_t farFills_ = 0;
     int32_t cellFills_ = 0;
+
+    NoiseOverlay overlay_;
+    int32_t overlayColumn_ = 0;  // the overlay's sample cell, unset until its first fill
+    int32_t overlayRow_ = 0;
+    int32_t overlayFrames_ = 0;
+    int32_t overlayAdded_ = 0;
+    int32_t objectPlacements_ = 0;
 };
