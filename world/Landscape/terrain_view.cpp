@@ -460,7 +460,11 @@ void TerrainView::renderVisibleArea() {
     camera->cameraGetPosition(p);
     const double hx = std::tan(double(params->fieldOfView) * kHalfDegree) * params->farDistance;
     const double hy = params->aspect != 0.0f ? hx / params->aspect : 0.0;
-    if (!finite3(p) || !std::isfinite(hx) || !std::isfinite(hy)) return;
+    // The map camera looks straight down through an orthographic projection whose near plane lies
+    // a tenth of its far distance below it, so a plane through the camera itself would be clipped;
+    // the tiles lie halfway between the near and far planes, where depth does not change the picture.
+    const float z = -0.5f * (params->nearDistance + params->farDistance);
+    if (!finite3(p) || !std::isfinite(hx) || !std::isfinite(hy) || !std::isfinite(z)) return;
     const double t = s.tiles.tileSize;
     const int32_t c0 = std::max(0, clampedFloor((p[0] - std::fabs(hx)) / t));
     const int32_t c1 = std::min(s.tiles.width - 1, clampedFloor((p[0] + std::fabs(hx)) / t));
@@ -488,7 +492,7 @@ void TerrainView::renderVisibleArea() {
                 PrimitiveVertex quad[4];
                 for (int c = 0; c < 4; ++c)
                     quad[c] = PrimitiveVertex{
-                        {corners[c][0], corners[c][1], 0.0f}, {1, 1, 1, 1}, uv[2 * c], uv[2 * c + 1]};
+                        {corners[c][0], corners[c][1], z}, {1, 1, 1, 1}, uv[2 * c], uv[2 * c + 1]};
                 gfx_->gfxAddQuads(1, quad);
             }
         gfx_->gfxEndPrimitives();

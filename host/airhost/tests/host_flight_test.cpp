@@ -342,3 +342,35 @@ TEST(HostFlight, AnInputScriptPausesTheSampleFlightAndDoublesItsTimeCompression)
     EXPECT_LT(regimes[0].firstFrame, regimes[1].firstFrame);
     EXPECT_LT(regimes[1].firstFrame, regimes[2].firstFrame);
 }
+
+// The map key (M) in the sample flight: the terrain draws its tiles flat, seen from above through
+// the map camera, so the map screenshot shows the sea and the island's land, not an empty picture.
+TEST(HostFlight, TheMapViewShowsTheTerrainsTiles) {
+    testkit::TempDir dir;
+    linkSampleGame(dir);
+    dir.write("map.txt", "frame 120 key tap M\n");
+    testkit::CoreLog log(false);
+    HostOptions options;
+    options.gameDir = dir.path();
+    options.headless = true;
+    options.flight = true;
+    options.frames = 160;
+    options.screenshotEvery = 150;
+    options.inputFile = dir.file("map.txt");
+    ASSERT_EQ(runHost(options), 0);
+    EXPECT_FALSE(anyHeld(log));
+    testkit::CountingMem pictureMemory;  // the host's MEM is gone: the picture reader's blocks come back here
+    testkit::Picture map;
+    ASSERT_TRUE(testkit::readGoldenPicture(dir.path() + "/Screenshots/shot00000.bmp", &map));
+    int sea = 0, land = 0, counted = 0;
+    for (int y = 0; y < map.height; y += 2)
+        for (int x = 0; x < map.width; x += 2) {
+            const uint32_t c = map.at(x, y);
+            const int r = (c >> 16) & 255, g = (c >> 8) & 255, b = c & 255;
+            sea += (b > r + 16 && b > g) ? 1 : 0;
+            land += (r > b + 4 || g > b + 4) ? 1 : 0;
+            ++counted;
+        }
+    EXPECT_GT(sea * 2, counted) << "the map shows the sea around the island";
+    EXPECT_GT(land, 0) << "the map shows the island's land";
+}
