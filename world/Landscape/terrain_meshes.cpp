@@ -81,6 +81,19 @@ void shareRecord(RenderMesh* water, const RenderMesh* land, MaterialDefinition* 
     water->material = material;
 }
 
+// A mesh record takes its tile texture's land material, and the shared water record its water one.
+void applyTileMaterials(GfxInterface* gfx, const TerrainTexture* texture, RenderMesh* land,
+                        RenderMesh* water) {
+    MaterialDefinition* normal = const_cast<MaterialDefinition*>(&texture->normal);
+    registerMaterial(gfx, normal);
+    land->material = normal;
+    if (water != nullptr) {
+        MaterialDefinition* material = const_cast<MaterialDefinition*>(&texture->water);
+        registerMaterial(gfx, material);
+        shareRecord(water, land, material);
+    }
+}
+
 // A water mesh's record points at its land mesh's buffers: cleared before the engine frees it.
 void releaseShared(GfxInterface* gfx, DynamicMesh** water, RenderMesh* record) {
     if (*water == nullptr) return;
@@ -279,14 +292,7 @@ void farMeshFill(FarMesh& far, int32_t originColumn, int32_t originRow, int32_t 
         else
             orientTexture(orientation, u, w, &v[i].u, &v[i].v);
     }
-    MaterialDefinition* normal = const_cast<MaterialDefinition*>(&far.texture->normal);
-    registerMaterial(context.gfx, normal);
-    far.record->material = normal;
-    if (far.waterRecord != nullptr) {
-        MaterialDefinition* water = const_cast<MaterialDefinition*>(&far.texture->water);
-        registerMaterial(context.gfx, water);
-        shareRecord(far.waterRecord, far.record, water);
-    }
+    applyTileMaterials(context.gfx, far.texture, far.record, far.waterRecord);
     far.state |= kFarHeightsFilled;
 }
 
@@ -425,16 +431,7 @@ void detailCellFill(DetailCell& cell, int32_t column, int32_t row, const MeshCon
         v.nx = m.fineNormal[0], v.ny = m.fineNormal[1], v.nz = m.fineNormal[2];
         orientTexture(tile.orientation, cell.baseTexture[2 * i], cell.baseTexture[2 * i + 1], &v.u, &v.v);
     }
-    if (cell.texture != nullptr) {
-        MaterialDefinition* normal = const_cast<MaterialDefinition*>(&cell.texture->normal);
-        registerMaterial(context.gfx, normal);
-        cell.record->material = normal;
-        if (cell.waterRecord != nullptr) {
-            MaterialDefinition* w = const_cast<MaterialDefinition*>(&cell.texture->water);
-            registerMaterial(context.gfx, w);
-            shareRecord(cell.waterRecord, cell.record, w);
-        }
-    }
+    if (cell.texture != nullptr) applyTileMaterials(context.gfx, cell.texture, cell.record, cell.waterRecord);
     cell.state |= kCellHeightsFilled;
 }
 

@@ -47,6 +47,22 @@ void makeGame(const testkit::TempDir& dir, const std::string& missions, const st
 }
 
 // The index of the first line that equals text, -1 when none.
+// A headless flight of the game in the folder, to the frame limit.
+HostOptions headlessFlight(const testkit::TempDir& dir, int frames) {
+    HostOptions options;
+    options.gameDir = dir.path();
+    options.headless = true;
+    options.flight = true;
+    options.frames = frames;
+    return options;
+}
+
+// Sand, grass and hills are redder or greener than they are blue, which no sky or sea colour is.
+bool landColoured(uint32_t c) {
+    const int r = (c >> 16) & 255, g = (c >> 8) & 255, b = c & 255;
+    return r > b + 4 || g > b + 4;
+}
+
 int lineOf(const testkit::CoreLog& log, const std::string& text) {
     auto it = std::find(log.lines.begin(), log.lines.end(), text);
     return it == log.lines.end() ? -1 : static_cast<int>(it - log.lines.begin());
@@ -65,11 +81,7 @@ TEST(HostFlight, TheFlightRunsBetweenItsModulesUntilTheFrameLimit) {
     testkit::TempDir dir;
     makeGame(dir, kStandinMission, kAllModules, "Flight.ini");
     testkit::CoreLog log(false);
-    HostOptions options;
-    options.gameDir = dir.path();
-    options.headless = true;
-    options.flight = true;
-    options.frames = 5;
+    HostOptions options = headlessFlight(dir, 5);
     ASSERT_EQ(runHost(options), 0);
 
     // Loaded in order, the flight engine with mission control held; freed in reverse.
@@ -98,11 +110,7 @@ TEST(HostFlight, TheStandinsServeTheFlight) {
     testkit::TempDir dir;
     makeGame(dir, kStandinMission, kAllModules, "Probe.ini");
     testkit::CoreLog log(false);
-    HostOptions options;
-    options.gameDir = dir.path();
-    options.headless = true;
-    options.flight = true;
-    options.frames = 20;
+    HostOptions options = headlessFlight(dir, 20);
     ASSERT_EQ(runHost(options), 0);
     EXPECT_GE(lineOf(log, "Testflight: graphics 1"), 0);
     EXPECT_GE(lineOf(log, "Testflight: event log 512"), 0);
@@ -132,11 +140,7 @@ TEST(HostFlight, ItsOwnEndDecidesTheExitCode) {
         testkit::TempDir dir;
         makeGame(dir, kStandinMission, kAllModules, c.startup);
         testkit::CoreLog log(false);
-        HostOptions options;
-        options.gameDir = dir.path();
-        options.headless = true;
-        options.flight = true;
-        options.frames = 50;
+        HostOptions options = headlessFlight(dir, 50);
         EXPECT_EQ(runHost(options), c.exitCode) << c.startup;
         EXPECT_GE(lineOf(log, "Testflight: 3 frames"), 0) << c.startup;
         EXPECT_FALSE(anyHeld(log));
@@ -163,11 +167,7 @@ TEST(HostFlight, NoFlightWithoutItsEngineOrMissionControl) {
         testkit::TempDir dir;
         makeGame(dir, c.missions, c.modules, "Flight.ini");
         testkit::CoreLog log(false);
-        HostOptions options;
-        options.gameDir = dir.path();
-        options.headless = true;
-        options.flight = true;
-        options.frames = 5;
+        HostOptions options = headlessFlight(dir, 5);
         EXPECT_EQ(runHost(options), 1) << c.line;
         EXPECT_GE(lineOf(log, c.line), 0) << c.line;
         EXPECT_LT(lineOf(log, "Testflight: flight .\\ Flight.ini"), 0);
@@ -196,11 +196,8 @@ TEST(HostFlight, TheSampleGameFliesWithItsRealFlightEngine) {
     testkit::TempDir dir;
     linkSampleGame(dir);
     testkit::CoreLog log(false);
-    HostOptions options;
-    options.gameDir = dir.path();
-    options.headless = true;
-    options.flight = true;
-    options.frames = 150;  // by frame 150 the view has moved to where a gap between slices would show
+    // By frame 150 the view has moved to where a gap between the depth slices would show.
+    HostOptions options = headlessFlight(dir, 150);
     options.screenshotEvery = 50;
     ASSERT_EQ(runHost(options), 0);
     for (const char* line :
@@ -233,9 +230,7 @@ TEST(HostFlight, TheSampleGameFliesWithItsRealFlightEngine) {
         int land = 0, counted = 0;
         for (int y = p.height / 2; y < p.height * 72 / 100; y += 2)
             for (int x = 0; x < p.width; x += 2) {
-                const uint32_t c = p.at(x, y);
-                const int r = (c >> 16) & 255, g = (c >> 8) & 255, b = c & 255;
-                land += (r > b + 4 || g > b + 4) ? 1 : 0;
+                land += landColoured(p.at(x, y)) ? 1 : 0;
                 ++counted;
             }
         EXPECT_GT(land * 50, counted) << "screenshot " << i << " shows land below the horizon";
@@ -247,8 +242,8 @@ TEST(HostFlight, TheSampleGameFliesWithItsRealFlightEngine) {
         for (int y = p.height - 8; y < p.height; ++y)
             for (int x = 0; x < p.width; ++x) {
                 const uint32_t c = p.at(x, y);
-                const int r = (c >> 16) & 255, g = (c >> 8) & 255, b = c & 255;
-                pale += (r > b + 4 || g > b + 4 || r + g + b < 400) ? 0 : 1;
+                const int sum = ((c >> 16) & 255) + ((c >> 8) & 255) + (c & 255);
+                pale += (landColoured(c) || sum < 400) ? 0 : 1;
             }
         EXPECT_EQ(pale, 0) << "screenshot " << i << ": pale pixels along the bottom edge";
     }
@@ -288,11 +283,7 @@ TEST(HostFlight, AnInputScriptPausesTheSampleFlightAndDoublesItsTimeCompression)
     linkSampleGame(dir);
     dir.write("pause_and_compress.txt", "frame 150 key tap P\nframe 210 key tap P\nframe 270 key tap PGUP\n");
     testkit::CoreLog log(false);
-    HostOptions options;
-    options.gameDir = dir.path();
-    options.headless = true;
-    options.flight = true;
-    options.frames = 340;
+    HostOptions options = headlessFlight(dir, 340);
     options.inputFile = dir.file("pause_and_compress.txt");
     ASSERT_EQ(runHost(options), 0);
     EXPECT_FALSE(anyHeld(log));
@@ -350,11 +341,7 @@ TEST(HostFlight, TheMapViewShowsTheTerrainsTiles) {
     linkSampleGame(dir);
     dir.write("map.txt", "frame 120 key tap M\n");
     testkit::CoreLog log(false);
-    HostOptions options;
-    options.gameDir = dir.path();
-    options.headless = true;
-    options.flight = true;
-    options.frames = 160;
+    HostOptions options = headlessFlight(dir, 160);
     options.screenshotEvery = 150;
     options.inputFile = dir.file("map.txt");
     ASSERT_EQ(runHost(options), 0);
@@ -368,7 +355,7 @@ TEST(HostFlight, TheMapViewShowsTheTerrainsTiles) {
             const uint32_t c = map.at(x, y);
             const int r = (c >> 16) & 255, g = (c >> 8) & 255, b = c & 255;
             sea += (b > r + 16 && b > g) ? 1 : 0;
-            land += (r > b + 4 || g > b + 4) ? 1 : 0;
+            land += landColoured(c) ? 1 : 0;
             ++counted;
         }
     EXPECT_GT(sea * 2, counted) << "the map shows the sea around the island";
