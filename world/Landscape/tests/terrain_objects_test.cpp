@@ -25,30 +25,30 @@ constexpr int kTiles = 16;
 
 // One object of the TOD file: a fan of `vertices` vertices around the anchor, `indices` indices
 // (all 0), its number in every vertex's u so that the mesh shows which objects stand.
-struct ObjectSpec {
+struct ObjectShape {
     int chance;
     int vertices;
     int indices;
     float anchor[2];
 };
 
-void makeObject(TileObject* o, const ObjectSpec& spec, int number) {
+void makeObject(TileObject* o, const ObjectShape& shape, int number) {
     *o = TileObject{};
-    o->chance = spec.chance;
-    o->vertexCount = static_cast<int16_t>(spec.vertices);
-    o->indexCount = static_cast<int16_t>(spec.indices);
-    o->triangleCount = static_cast<int16_t>(spec.indices / 3);
-    o->vertices = static_cast<TileObjectVertex*>(modAlloc(sizeof(TileObjectVertex) * spec.vertices));
-    o->indices = static_cast<uint16_t*>(modAlloc(sizeof(uint16_t) * std::max(spec.indices, 1)));
-    for (int i = 0; i < spec.vertices; ++i)
+    o->chance = shape.chance;
+    o->vertexCount = static_cast<int16_t>(shape.vertices);
+    o->indexCount = static_cast<int16_t>(shape.indices);
+    o->triangleCount = static_cast<int16_t>(shape.indices / 3);
+    o->vertices = static_cast<TileObjectVertex*>(modAlloc(sizeof(TileObjectVertex) * shape.vertices));
+    o->indices = static_cast<uint16_t*>(modAlloc(sizeof(uint16_t) * std::max(shape.indices, 1)));
+    for (int i = 0; i < shape.vertices; ++i)
         o->vertices[i] =
-            TileObjectVertex{spec.anchor[0] + i, spec.anchor[1], 2.0f + i, 1, 0, 0, float(number), 0};
-    for (int i = 0; i < spec.indices; ++i) o->indices[i] = static_cast<uint16_t>(i % spec.vertices);
-    o->anchorX = spec.anchor[0];
-    o->anchorY = spec.anchor[1];
+            TileObjectVertex{shape.anchor[0] + i, shape.anchor[1], 2.0f + i, 1, 0, 0, float(number), 0};
+    for (int i = 0; i < shape.indices; ++i) o->indices[i] = static_cast<uint16_t>(i % shape.vertices);
+    o->anchorX = shape.anchor[0];
+    o->anchorY = shape.anchor[1];
 }
 
-std::string todFile(const std::vector<ObjectSpec>& solid, const std::vector<ObjectSpec>& alpha) {
+std::string todFile(const std::vector<ObjectShape>& solid, const std::vector<ObjectShape>& alpha) {
     TileObjectArray s, a;
     EXPECT_TRUE(s.blockArrayAlloc(static_cast<int32_t>(solid.size())) || solid.empty());
     EXPECT_TRUE(a.blockArrayAlloc(static_cast<int32_t>(alpha.size())) || alpha.empty());
@@ -85,8 +85,8 @@ std::vector<int> numbersIn(const DynamicMesh* mesh) {
 }
 
 struct Options {
-    std::vector<ObjectSpec> solid;
-    std::vector<ObjectSpec> alpha;
+    std::vector<ObjectShape> solid;
+    std::vector<ObjectShape> alpha;
     int solidVertices = 2048, solidIndices = 3072, alphaVertices = 1024, alphaIndices = 1536;
     int batchVertices = 4000;
 };
