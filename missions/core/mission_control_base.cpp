@@ -161,12 +161,6 @@ void MissionControlBase::releaseServices() {
     imRelease(im, "MMG", &mmg);
     imRelease(im, "TER", &ter);
     imRelease(im, "OBJ", &obj);
-    spc = nullptr;
-    snd = nullptr;
-    txt = nullptr;
-    mmg = nullptr;
-    ter = nullptr;
-    obj = nullptr;
     if (moduleObjectManager() != nullptr) moduleObjectManager() = nullptr;
     targetModel.terrain = nullptr;
 }

@@ -41,12 +41,6 @@ void RadioMenuService::stop() {
     imRelease(im, "MSN", &msn_);
     imRelease(im, "OBJ", &obj_);
     imRelease(im, "GFX", &gfx_);
-    ctl_ = nullptr;
-    txt_ = nullptr;
-    clk_ = nullptr;
-    msn_ = nullptr;
-    obj_ = nullptr;
-    gfx_ = nullptr;
 }
 
 const RadioMenuItem* RadioMenuService::item(int32_t menuIndex, int32_t itemIndex) const {

@@ -44,11 +44,6 @@ void WorldManager::stop() {
     imRelease(im, "TER", &ter_);
     imRelease(im, "SND", &snd_);
     imRelease(im, "PTS", &pts_);
-    msn_ = nullptr;
-    obj_ = nullptr;
-    ter_ = nullptr;
-    snd_ = nullptr;
-    pts_ = nullptr;
 }
 
 // --- limits

@@ -26,7 +26,11 @@ template <typename T>
 int imGet(ImInterface* im, const char* code, T** pointer) {
     return im ? im->imGetInterface(code, reinterpret_cast<void**>(pointer)) : 0;
 }
+// Clears *pointer in every case, so a caller never keeps a released interface (without a manager,
+// nothing was counted and there is nothing to lower).
 template <typename T>
 int imRelease(ImInterface* im, const char* code, T** pointer) {
-    return im ? im->imReleaseInterface(code, reinterpret_cast<void**>(pointer)) : 0;
+    if (im != nullptr) return im->imReleaseInterface(code, reinterpret_cast<void**>(pointer));
+    if (pointer != nullptr) *pointer = nullptr;
+    return 0;
 }
