@@ -15,24 +15,18 @@
 #include "graphics/rasterizer/gfx_module_state.h"
 #include "platform/d3d9/adapter_profile.h"
 #include "support/text_style.h"
+#include "testing/headless_device.h"
 #include "testing/recording_rasterizer.h"
 
 namespace {
 
+// The tests' headless screen, with room for the benchmark's larger scenes.
 DeviceSettings screen(int width, int height) {
-    DeviceSettings s{};
-    s.width = width;
-    s.height = height;
-    s.colorDepth = 32;
-    s.depthBufferWanted = 1;
-    s.depthBits = 24;
-    s.maxVertices = 4096;
+    DeviceSettings s = testkit::headlessDeviceSettings(width, height);
     s.maxIndices = 12288;
     s.textureListSize = 64;
     s.modelListSize = 16;
-    s.maxMeshesPerScene = 64;
     s.maxModelsPerScene = 64;
-    s.lightListSize = 8;
     return s;
 }
 

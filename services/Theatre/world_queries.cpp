@@ -14,6 +14,14 @@ namespace {
 
 bool namesTarget(TargetHandle target) { return target != -1 && (target & 0x40000000) != 0; }
 
+// The collision part of an object the hit tests may hit: active, not the one ignored; else null.
+CollisionPart* hittablePart(GameObject* o, ObjectHandle ignore) {
+    if (o == nullptr || !o->isActive() || (ignore != kNoObject && o->getObjectID() == ignore)) return nullptr;
+    void* part = nullptr;
+    o->getInterface(kInterfaceCollision, &part);
+    return static_cast<CollisionPart*>(part);
+}
+
 }  // namespace
 
 void WorldManager::setResult(HitResult* out, int32_t kind, int32_t id, const double point[3]) {
@@ -41,11 +49,8 @@ int WorldManager::wldCheckPointHit(const double point[3], HitResult* out, Object
             const WorldCell& c = *cells_.record(searched[k]);
             for (int32_t i = 0; i < c.slotCount; ++i) {
                 GameObject* o = c.slots[i];
-                if (o == nullptr || !o->isActive() || (ignore != kNoObject && o->getObjectID() == ignore))
-                    continue;
-                void* part = nullptr;
-                o->getInterface(kInterfaceCollision, &part);
-                if (part == nullptr || !static_cast<CollisionPart*>(part)->containsPoint(point)) continue;
+                CollisionPart* part = hittablePart(o, ignore);
+                if (part == nullptr || !part->containsPoint(point)) continue;
                 setResult(out, kHitObject, o->getObjectID(), point);
                 return 1;
             }
@@ -86,13 +91,9 @@ int WorldManager::wldCheckSegmentHit(const double to[3], const double from[3], H
         const WorldCell& c = *cells_.record(index);
         for (int32_t i = 0; i < c.slotCount; ++i) {
             GameObject* o = c.slots[i];
-            if (o == nullptr || !o->isActive() || (ignore != kNoObject && o->getObjectID() == ignore))
-                continue;
-            void* part = nullptr;
-            o->getInterface(kInterfaceCollision, &part);
+            CollisionPart* part = hittablePart(o, ignore);
             double hit[3];
-            if (part == nullptr || !static_cast<CollisionPart*>(part)->intersectSegment(to, from, hit))
-                continue;
+            if (part == nullptr || !part->intersectSegment(to, from, hit)) continue;
             setResult(out, kHitObject, o->getObjectID(), hit);
             return 1;
         }
