@@ -1,5 +1,6 @@
 #include "platform/d3d9/thread_pool.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 
@@ -8,8 +9,8 @@
 
 namespace plat::d3d9 {
 
-ThreadPool::ThreadPool(int threads) {
-    for (int i = 1; i < threads; ++i) workers_.emplace_back([this] { workerLoop(); });
+ThreadPool::ThreadPool(int threads) : ranges_(new Range[static_cast<size_t>(std::max(threads, 1))]) {
+    for (int i = 1; i < threads; ++i) workers_.emplace_back([this, i] { workerLoop(i); });
 }
 
 ThreadPool::~ThreadPool() {
@@ -35,31 +36,45 @@ void ThreadPool::run(int count, const std::function<void(int)>& job) {
         job_ = &job;
         count_ = count;
         finished_.store(0, std::memory_order_relaxed);
-        claim_.store(uint64_t(generation) << 32, std::memory_order_release);
+        const uint64_t tag = uint64_t(generation) << 32;
+        const int ranges = threadCount();
+        for (int r = 0; r < ranges; ++r) {
+            ranges_[r].end.store(tag | uint32_t(rangeBegin(count, ranges, r + 1)), std::memory_order_relaxed);
+            ranges_[r].claim.store(tag | uint32_t(rangeBegin(count, ranges, r)), std::memory_order_relaxed);
+        }
+        published_.store(generation, std::memory_order_release);
     }
     wake_.notify_all();
-    work(generation, count, job);
+    work(generation, 0, count, job);
     if (finished_.load(std::memory_order_acquire) == count) return;
     std::unique_lock<std::mutex> lock(mutex_);
     done_.wait(lock, [&] { return finished_.load(std::memory_order_acquire) == count; });
 }
 
-void ThreadPool::work(uint32_t generation, int count, const std::function<void(int)>& job) {
-    const uint64_t tag = uint64_t(generation) << 32;
-    uint64_t seen = claim_.load(std::memory_order_acquire);
-    for (;;) {
-        if ((seen & ~uint64_t(0xFFFFFFFF)) != tag || static_cast<int64_t>(seen & 0xFFFFFFFF) >= count) return;
-        if (!claim_.compare_exchange_weak(seen, seen + 1, std::memory_order_acq_rel,
-                                          std::memory_order_acquire))
-            continue;
-        job(static_cast<int>(seen & 0xFFFFFFFF));
-        if (finished_.fetch_add(1, std::memory_order_acq_rel) + 1 == count) {
-            // The caller may be asleep: wake it under the lock so that it cannot miss the news.
-            std::lock_guard<std::mutex> lock(mutex_);
-            done_.notify_all();
-            return;
+void ThreadPool::work(uint32_t generation, int self, int count, const std::function<void(int)>& job) {
+    const uint64_t tag = uint64_t(generation) << 32, tagMask = ~uint64_t(0xFFFFFFFF);
+    const int ranges = threadCount();
+    for (int k = 0; k < ranges; ++k) {
+        Range& range = ranges_[(self + k) % ranges];
+        // An end of this generation proves which indices the range holds in this run; a claim of
+        // this generation below it proves that the run is still going on, so its job is alive.
+        const uint64_t end = range.end.load(std::memory_order_acquire);
+        if ((end & tagMask) != tag) return;  // a later run began: this one is over
+        uint64_t seen = range.claim.load(std::memory_order_acquire);
+        for (;;) {
+            if ((seen & tagMask) != tag || (seen & 0xFFFFFFFF) >= (end & 0xFFFFFFFF)) break;
+            if (!range.claim.compare_exchange_weak(seen, seen + 1, std::memory_order_acq_rel,
+                                                   std::memory_order_acquire))
+                continue;
+            job(static_cast<int>(seen & 0xFFFFFFFF));
+            if (finished_.fetch_add(1, std::memory_order_acq_rel) + 1 == count) {
+                // The caller may be asleep: wake it under the lock so that it cannot miss the news.
+                std::lock_guard<std::mutex> lock(mutex_);
+                done_.notify_all();
+                return;
+            }
+            seen = range.claim.load(std::memory_order_acquire);
         }
-        seen = claim_.load(std::memory_order_acquire);
     }
 }
 
@@ -79,14 +94,14 @@ bool ThreadPool::awaitRun(uint32_t seen) const {
     const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(kWatchMicroseconds);
     for (;;) {
         for (int i = 0; i < 64; ++i) {
-            if (static_cast<uint32_t>(claim_.load(std::memory_order_relaxed) >> 32) != seen) return true;
+            if (published_.load(std::memory_order_relaxed) != seen) return true;
             pause();
         }
         if (std::chrono::steady_clock::now() >= until) return false;
     }
 }
 
-void ThreadPool::workerLoop() {
+void ThreadPool::workerLoop(int self) {
     uint32_t seen = 0;
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
@@ -102,7 +117,7 @@ void ThreadPool::workerLoop() {
         const int count = count_;
         lock.unlock();
         // A claimed index proves that this run is still going on, so its job is still alive.
-        work(seen, count, *job);
+        work(seen, self, count, *job);
         lock.lock();
     }
 }

@@ -2,11 +2,17 @@
 // thread, and returns when all are done. Which thread handles which index does not affect results:
 // every index owns its own output.
 //
-// The indices are claimed from one atomic word that also holds the run's generation, so a worker
-// that wakes late (or is still finishing the previous run) can never take an index of a run it has
-// not seen. run() waits only for the indices to be done, not for every worker to wake: on a busy
-// machine a worker that is not scheduled costs nothing but its share of the work. Between runs a
-// worker watches the counter for a few tens of microseconds before it sleeps.
+// The indices are split into one range per thread (rangeBegin), and each thread takes the indices
+// of its own range first, then those left in the others. The tile flush numbers its tiles so that a
+// range is a block of the target: from frame to frame a thread then finds its tiles in its own
+// caches, and threads work on parts of memory far from each other.
+//
+// Each range is claimed from an atomic word that also holds the run's generation, beside a word
+// holding the generation and the range's end, so a worker that wakes late (or is still finishing
+// the previous run) can never take an index of a run it has not seen. run() waits only for the
+// indices to be done, not for every worker to wake: on a busy machine a worker that is not
+// scheduled costs nothing but its share of the work. Between runs a worker watches for the next
+// run for a few tens of microseconds before it sleeps.
 #pragma once
 
 #include <atomic>
@@ -29,17 +35,22 @@ public:
 
     int threadCount() const { return static_cast<int>(workers_.size()) + 1; }
     void run(int count, const std::function<void(int index)>& job);
+    // The first index of range `range` of a run of `count` indices over `ranges` threads.
+    static int rangeBegin(int count, int ranges, int range) {
+        return static_cast<int>(int64_t(count) * range / ranges);
+    }
 
 private:
-    void workerLoop();
+    void workerLoop(int self);
 
     std::vector<std::thread> workers_;
     std::mutex runMutex_;  // one run at a time, whatever thread calls
     // Watches for a run after `seen` for a short while; true when one started.
     bool awaitRun(uint32_t seen) const;
     static constexpr int kWatchMicroseconds = 50;
-    // Claims and runs indices of the run `generation` until none is left.
-    void work(uint32_t generation, int count, const std::function<void(int)>& job);
+    // Claims and runs indices of the run `generation` until none is left, starting with the range
+    // of thread `self` (0 the caller, 1.. the workers).
+    void work(uint32_t generation, int self, int count, const std::function<void(int)>& job);
 
     std::mutex mutex_;
     std::condition_variable wake_;
@@ -49,8 +60,14 @@ private:
     int count_ = 0;
     uint32_t generation_ = 0;
     bool stop_ = false;
-    // (generation << 32) | next index to hand out.
-    alignas(64) std::atomic<uint64_t> claim_{0};
+    // The generation of the latest run, published once its ranges are set.
+    alignas(64) std::atomic<uint32_t> published_{0};
+    // Per thread's range: (generation << 32) | next index to hand out, and (generation << 32) | end.
+    struct alignas(64) Range {
+        std::atomic<uint64_t> claim{0};
+        std::atomic<uint64_t> end{0};
+    };
+    std::unique_ptr<Range[]> ranges_;
     // Indices of the current run that are done.
     alignas(64) std::atomic<int> finished_{0};
 };

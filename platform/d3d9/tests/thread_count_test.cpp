@@ -1,12 +1,15 @@
 // The rasterizer's thread count changed while other threads draw: every draw keeps the pool it
-// started with, so the pictures stay those of any thread count and the run ends.
+// started with, so the pictures stay those of any thread count and the run ends. The pool itself
+// runs every index of a run once, whatever the counts.
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 #include <vector>
 
 #include "platform/d3d9/tests/render_fixture.h"
+#include "platform/d3d9/thread_pool.h"
 
 namespace {
 
@@ -104,6 +107,32 @@ TEST(RasterThreads, BigDrawsSplitForAnyThreadCountDrawTheSamePicture) {
     setRasterThreadCount(0);
     for (int k = 1; k < 4; ++k)
         EXPECT_TRUE(pictures[k].pixels == pictures[0].pixels) << counts[k] << " threads";
+}
+
+// Runs of every size back to back, fewer indices than threads among them, some with an index that
+// takes long (its range's owner is late, so the others take the rest of that range): every index
+// runs exactly once, and a run returns only when all of its indices are done. Workers still busy
+// with one run while the next starts must not take the new run's indices under the old job.
+TEST(RasterThreads, ThePoolRunsEveryIndexOnceForAnyCount) {
+    for (int threads : {2, 3, 8}) {
+        plat::d3d9::ThreadPool pool(threads);
+        std::vector<std::atomic<int>> hits(200);
+        for (int run = 0; run < 3000; ++run) {
+            const int count = run % 67 == 0 ? 200 : run % 13;
+            for (int i = 0; i < count; ++i) hits[static_cast<size_t>(i)].store(0);
+            std::atomic<int> done{0};
+            pool.run(count, [&](int i) {
+                if (run % 101 == 0 && i == count / 2)
+                    std::this_thread::sleep_for(std::chrono::microseconds(200));
+                hits[static_cast<size_t>(i)].fetch_add(1);
+                done.fetch_add(1);
+            });
+            ASSERT_EQ(done.load(), count) << "threads " << threads << ", run " << run;
+            for (int i = 0; i < count; ++i)
+                ASSERT_EQ(hits[static_cast<size_t>(i)].load(), 1)
+                    << "threads " << threads << ", run " << run << ", index " << i;
+        }
+    }
 }
 
 }  // namespace
