@@ -222,8 +222,8 @@ WIDE_INLINE Planes filterPlanes(__m512i b0, __m512i b1, __m512i b2, __m512i b3, 
 // every lane, which assembles the registers without going through memory.
 constexpr int kSparseLanes = 6;
 
-// One sample per lane of a power-of-two wrapped texture at the lane's level, as sampleWrapV
-// computes it for a whole row. Only the live lanes' results are used.
+// One sample per lane of a power-of-two texture whose addresses wrap or clamp, at the lane's level,
+// as sampleLanes computes it lane by lane. Only the live lanes' results are used.
 template <bool Linear>
 WIDE_INLINE Planes sampleLevels(const SamplerView& s, LevelChoice choice, V16f u, V16f v, uint32_t live) {
     V16f fw, fh;
@@ -249,8 +249,18 @@ WIDE_INLINE Planes sampleLevels(const SamplerView& s, LevelChoice choice, V16f u
     V16i iu = cvtt(fu), iv = cvtt(fv);
     iu += fu < cvt(iu);  // floor: the comparison gives -1 where truncation rounded up
     iv += fv < cvt(iv);
-    const V16i x0 = iu & wm;
-    const V16i row0 = ints(_mm512_sllv_epi32(raw(iv & hm), raw(shift)));
+    // A column or row of the level: wrapped by the mask, or clamped to the first and last.
+    const bool clampU = s.addressU == kTaddressClamp, clampV = s.addressV == kTaddressClamp;
+    const V16i zero = splati(0);
+    auto column = [&](V16i i) {
+        return clampU ? ints(_mm512_min_epi32(_mm512_max_epi32(raw(i), raw(zero)), raw(wm))) : i & wm;
+    };
+    auto rowStart = [&](V16i i) {
+        const V16i y = clampV ? ints(_mm512_min_epi32(_mm512_max_epi32(raw(i), raw(zero)), raw(hm))) : i & hm;
+        return ints(_mm512_sllv_epi32(raw(y), raw(shift)));
+    };
+    const V16i x0 = column(iu);
+    const V16i row0 = rowStart(iv);
     alignas(64) int32_t levels[16];
     if (!uniform) _mm512_store_si512(levels, raw(choice.level));
     const LevelPointers at{uniform ? s.levels + choice.uniform : s.levels, uniform ? nullptr : levels};
@@ -272,14 +282,16 @@ WIDE_INLINE Planes sampleLevels(const SamplerView& s, LevelChoice choice, V16f u
         return planesOfTexels(_mm512_load_si512(texels));
     }
 
-    const V16i row1 = ints(_mm512_sllv_epi32(raw((iv + 1) & hm), raw(shift)));
+    const V16i row1 = rowStart(iv + 1);
     alignas(64) int32_t bottom[16];
     _mm512_store_si512(bottom, raw(row1 + x0));
     const V16i wu = cvtt((fu - cvt(iu)) * 256.0f);
     const V16i wv = cvtt((fv - cvt(iv)) * 256.0f);
-    // Each lane's texel and its right neighbour in one 64-bit load; a lane in the last column takes
-    // its neighbour from the first column instead (wrap).
-    const __mmask16 edge = _mm512_cmpeq_epi32_mask(raw(x0), raw(wm));
+    // Each lane's texel and its right neighbour in one 64-bit load; a lane whose neighbour is not the
+    // next texel (the last column wrapping to the first, or a clamped edge repeating its texel)
+    // takes the neighbour's own texel instead.
+    const V16i x1 = column(iu + 1);
+    const __mmask16 edge = _mm512_cmpneq_epi32_mask(raw(x1), raw(x0 + 1));
     const __m512i texelOrder = planarOrder<4, 0>();
     __m512i b0, b1, b2, b3;  // planes of the left and right texels of the top row, of the bottom row
     if (uniform && !sparse && !edge) {
@@ -295,8 +307,8 @@ WIDE_INLINE Planes sampleLevels(const SamplerView& s, LevelChoice choice, V16f u
     __m512i t01[2], t23[2];
     if (sparse) {
         alignas(64) int32_t first0[16], first1[16];
-        _mm512_store_si512(first0, raw(row0));
-        _mm512_store_si512(first1, raw(row1));
+        _mm512_store_si512(first0, raw(row0 + x1));
+        _mm512_store_si512(first1, raw(row1 + x1));
         alignas(64) uint64_t upper[16] = {}, lower[16] = {};
         for (uint32_t m = live; m; m &= m - 1) {
             const int i = __builtin_ctz(m);
@@ -315,8 +327,8 @@ WIDE_INLINE Planes sampleLevels(const SamplerView& s, LevelChoice choice, V16f u
         t23[0] = fetchPairs(at, bottom, 0), t23[1] = fetchPairs(at, bottom, 8);
         if (edge) {
             alignas(64) int32_t first0[16], first1[16];
-            _mm512_store_si512(first0, raw(row0));
-            _mm512_store_si512(first1, raw(row1));
+            _mm512_store_si512(first0, raw(row0 + x1));
+            _mm512_store_si512(first1, raw(row1 + x1));
             for (int half = 0; half < 2; ++half) {
                 alignas(64) uint32_t patch0[16] = {}, patch1[16] = {};
                 __mmask16 odd = 0;
@@ -356,7 +368,7 @@ WIDE_INLINE V16f log2v(V16f x) {
     return e + (m - 1.0f);
 }
 
-// Mip-mapped sampling with equal filters of a power-of-two wrapped texture, each lane at its own
+// Mip-mapped sampling with equal filters of a power-of-two wrapped or clamped texture, each lane at its own
 // level(s) as sampleMipRow and sampleLanes choose them.
 WIDE_INLINE Planes sampleMip(const SamplerView& s, V16f u, V16f v, V16f lod, uint32_t live) {
     const int maxLevel = s.levelCount - 1;
@@ -456,7 +468,7 @@ WIDE_INLINE void makeStateSetup(Setup& s, const PixelState& st) {
     const SamplerView& sv = st.stages[0].sampler;
     // How the texture is read: one level for every lane, each lane's mip level(s), or lane by lane.
     s.singleLevel = T != kTexNone && !st.fastNeedsLod;
-    s.wrapRows = T != kTexNone && sv.pow2Wrap;
+    s.wrapRows = T != kTexNone && sv.pow2Rows;
     s.mipRows = s.wrapRows && st.fastNeedsLod && sv.mipFilter != kTexfNone && sv.levelCount > 1 &&
                 sv.minFilter == sv.magFilter;
     s.linear = sv.magFilter == kTexfLinear;

@@ -62,11 +62,12 @@ struct SamplerView {
     uint32_t addressU = kTaddressWrap, addressV = kTaddressWrap;
     uint32_t magFilter = kTexfPoint, minFilter = kTexfPoint, mipFilter = kTexfNone;
     // Per level, for the samplers that address every lane's level at once: the sides as floats, the
-    // wrap masks (side - 1) and log2 of the width. pow2Wrap: both addresses wrap and every side of
-    // every level is a power of two (the masks and shifts then address the texels).
+    // last column and row (side - 1, the wrap masks) and log2 of the width. pow2Rows: each address
+    // wraps or clamps and every side of every level is a power of two (the masks, limits and shifts
+    // then address the texels).
     float widthF[16] = {}, heightF[16] = {};
     int32_t maskW[16] = {}, maskH[16] = {}, shiftW[16] = {};
-    bool pow2Wrap = false;
+    bool pow2Rows = false;
 };
 
 struct StageState {

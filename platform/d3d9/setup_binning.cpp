@@ -324,7 +324,7 @@ SamplerView makeSampler(const DeviceState& s, int stage, TextureImpl* tex) {
     v.magFilter = filter(ss[kSampMagFilter]) == kTexfLinear ? kTexfLinear : kTexfPoint;
     v.minFilter = filter(ss[kSampMinFilter]) == kTexfLinear ? kTexfLinear : kTexfPoint;
     v.mipFilter = filter(ss[kSampMipFilter]);
-    v.pow2Wrap = levels > 0 && v.addressU == kTaddressWrap && v.addressV == kTaddressWrap;
+    v.pow2Rows = levels > 0 && v.addressU != kTaddressMirror && v.addressV != kTaddressMirror;
     for (uint32_t i = 0; i < levels; ++i) {
         const int w = v.width[i], h = v.height[i];
         v.widthF[i] = static_cast<float>(w);
@@ -332,7 +332,7 @@ SamplerView makeSampler(const DeviceState& s, int stage, TextureImpl* tex) {
         v.maskW[i] = w - 1;
         v.maskH[i] = h - 1;
         v.shiftW[i] = w > 0 ? std::countr_zero(static_cast<uint32_t>(w)) : 0;
-        v.pow2Wrap = v.pow2Wrap && w > 0 && h > 0 && (w & (w - 1)) == 0 && (h & (h - 1)) == 0;
+        v.pow2Rows = v.pow2Rows && w > 0 && h > 0 && (w & (w - 1)) == 0 && (h & (h - 1)) == 0;
     }
     return v;
 }
