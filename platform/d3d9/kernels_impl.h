@@ -34,6 +34,20 @@ static inline V8u loadu(const uint32_t* p) {
     std::memcpy(&v, p, sizeof(v));
     return v;
 }
+// Eight values from p of which only the first n are read (all eight when n >= 8); the others are 0.
+// A block at the end of a row whose width is not a multiple of eight would otherwise read the next
+// row's first pixels, which another thread may be drawing.
+static inline V8u loadRow(const uint32_t* p, int n) {
+    if (n >= 8) return loadu(p);
+    V8u v{};
+    for (int i = 0; i < n; ++i) v[i] = p[i];
+    return v;
+}
+static inline V8u loadRow(const uint16_t* p, int n) {
+    V8u v{};
+    for (int i = 0; i < 8 && i < n; ++i) v[i] = p[i];
+    return v;
+}
 // Clamp to 0..1; NaN becomes 0.
 static inline V8f clampv(V8f x) {
     const V8f zero = splat(0.0f), one = splat(1.0f);
@@ -148,6 +162,9 @@ void fastKernel(const PixelState& st, const Tri& t, const float* planes, int bx,
     const V8f fx = V8f{0, 1, 2, 3, 4, 5, 6, 7} + static_cast<float>(bx - t.minX);
     const uint32_t alphaOr = st.target.colorFormat == kFmtX8R8G8B8 ? 0xFF000000u : 0u;
     const bool target565 = st.target.colorFormat == kFmtR5G6B5;
+    // Pixels of this block inside the depth and colour rows.
+    const int depthLanes = st.target.depthPitch - bx;
+    const int colorLanes = st.target.colorPitch / (target565 ? 2 : 4) - bx;
     const bool depthStencilOnly = st.colorWriteMask == 0 && !st.alphaTest;
     const StencilFace& face = t.backFace ? st.back : st.front;
     const StageState& stage = st.stages[0];
@@ -176,12 +193,10 @@ void fastKernel(const PixelState& st, const Tri& t, const float* planes, int bx,
         if (Z != kZOff) {
             zq = __builtin_convertvector(clampv(plane(pz, fx, fy)) * st.depthScale + 0.5f, V8i);
             V8i stored;
-            if (st.target.depth24) {
-                stored = (V8i)loadu(st.target.depth24 + depthIndex);
-            } else {
-                const uint16_t* d = st.target.depth16 + depthIndex;
-                stored = V8i{d[0], d[1], d[2], d[3], d[4], d[5], d[6], d[7]};
-            }
+            if (st.target.depth24)
+                stored = (V8i)loadRow(st.target.depth24 + depthIndex, depthLanes);
+            else
+                stored = (V8i)loadRow(st.target.depth16 + depthIndex, depthLanes);
             zPass = bits(zq <= stored);
         }
         if (!st.stencilEnable) {
@@ -293,16 +308,15 @@ void fastKernel(const PixelState& st, const Tri& t, const float* planes, int bx,
         uint32_t* row = reinterpret_cast<uint32_t*>(rowBytes) + bx;
         uint16_t* row16 = reinterpret_cast<uint16_t*>(rowBytes) + bx;
         if (B != kBlendOff) {
-            // May read past the row; only live lanes are written.
+            // Only live lanes are written.
             V8u dst;
             if (target565) {
-                const V8u v =
-                    V8u{row16[0], row16[1], row16[2], row16[3], row16[4], row16[5], row16[6], row16[7]};
+                const V8u v = loadRow(row16, colorLanes);
                 const V8u r5 = (v >> 11) & 31u, g6 = (v >> 5) & 63u, b5 = v & 31u;
                 dst = 0xFF000000u | ((r5 << 3) | (r5 >> 2)) << 16 | ((g6 << 2) | (g6 >> 4)) << 8 |
                       ((b5 << 3) | (b5 >> 2));
             } else {
-                dst = loadu(row);
+                dst = loadRow(row, colorLanes);
             }
             const V8f dr = channel(dst, 16), dg = channel(dst, 8), db = channel(dst, 0);
             const V8f da = alphaOr || target565 ? splat(1.0f) : channel(dst, 24);

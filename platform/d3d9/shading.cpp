@@ -128,7 +128,7 @@ void shadeGeneric(const PixelState& st, const Tri& t, const float* planes, int b
         uint32_t zPass = 0xFF;
         if (st.zEnable) {
             depthValues(st, planes, fx, fy, zq);
-            zPass = depthTest(st, zq, depthIndex);
+            zPass = depthTest(st, zq, depthIndex, mask);
         }
         // Shading is needed for colour writes and the alpha test.
         auto shade = [&](uint32_t lanes) {

@@ -66,15 +66,18 @@ static inline void depthValues(const PixelState& st, const float* planes, const 
         zq[i] = static_cast<uint32_t>(static_cast<int32_t>(clamp01(z[i]) * scale + 0.5f));
 }
 
-// Lanes whose depth passes (bit mask).
-static inline uint32_t depthTest(const PixelState& st, const uint32_t* zq, size_t index) {
+// Lanes of `lanes` whose depth passes (bit mask). Only those lanes' depths are read: the others may
+// lie beyond the target's row, in pixels another thread is drawing.
+static inline uint32_t depthTest(const PixelState& st, const uint32_t* zq, size_t index, uint32_t lanes) {
     uint32_t pass = 0;
     if (st.target.depth16) {
         const uint16_t* d = st.target.depth16 + index;
-        for (int i = 0; i < 8; ++i) pass |= static_cast<uint32_t>(compareValues(st.zFunc, zq[i], d[i])) << i;
+        for (int i = 0; i < 8; ++i)
+            if (lanes & (1u << i)) pass |= static_cast<uint32_t>(compareValues(st.zFunc, zq[i], d[i])) << i;
     } else {
         const uint32_t* d = st.target.depth24 + index;
-        for (int i = 0; i < 8; ++i) pass |= static_cast<uint32_t>(compareValues(st.zFunc, zq[i], d[i])) << i;
+        for (int i = 0; i < 8; ++i)
+            if (lanes & (1u << i)) pass |= static_cast<uint32_t>(compareValues(st.zFunc, zq[i], d[i])) << i;
     }
     return pass;
 }
