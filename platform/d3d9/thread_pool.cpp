@@ -14,13 +14,34 @@ ThreadPool::ThreadPool(int threads) : ranges_(new Range[static_cast<size_t>(std:
 }
 
 ThreadPool::~ThreadPool() {
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        stop_ = true;
-    }
-    wake_.notify_all();
+    stop_.store(true, std::memory_order_relaxed);
+    published_.fetch_add(1, std::memory_order_release);
+    published_.notify_all();
     for (std::thread& t : workers_) t.join();
 }
+
+namespace {
+
+void pause() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}
+
+// Watches `word` for a short while; true once `done` says yes of a value it read (with acquire).
+template <class T, class Done>
+bool watch(const std::atomic<T>& word, Done done, int microseconds) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(microseconds);
+    for (;;) {
+        for (int i = 0; i < 64; ++i) {
+            if (done(word.load(std::memory_order_acquire))) return true;
+            pause();
+        }
+        if (std::chrono::steady_clock::now() >= until) return false;
+    }
+}
+
+}  // namespace
 
 void ThreadPool::run(int count, const std::function<void(int)>& job) {
     if (count <= 0) return;
@@ -29,26 +50,25 @@ void ThreadPool::run(int count, const std::function<void(int)>& job) {
         for (int i = 0; i < count; ++i) job(i);
         return;
     }
-    uint32_t generation;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        generation = ++generation_;
-        job_ = &job;
-        count_ = count;
-        finished_.store(0, std::memory_order_relaxed);
-        const uint64_t tag = uint64_t(generation) << 32;
-        const int ranges = threadCount();
-        for (int r = 0; r < ranges; ++r) {
-            ranges_[r].end.store(tag | uint32_t(rangeBegin(count, ranges, r + 1)), std::memory_order_relaxed);
-            ranges_[r].claim.store(tag | uint32_t(rangeBegin(count, ranges, r)), std::memory_order_relaxed);
-        }
-        published_.store(generation, std::memory_order_release);
+    const uint32_t generation = published_.load(std::memory_order_relaxed) + 1;
+    job_.store(&job, std::memory_order_relaxed);
+    count_.store(count, std::memory_order_relaxed);
+    finished_.store(0, std::memory_order_relaxed);
+    const uint64_t tag = uint64_t(generation) << 32;
+    const int ranges = threadCount();
+    for (int r = 0; r < ranges; ++r) {
+        ranges_[r].end.store(tag | uint32_t(rangeBegin(count, ranges, r + 1)), std::memory_order_relaxed);
+        ranges_[r].claim.store(tag | uint32_t(rangeBegin(count, ranges, r)), std::memory_order_relaxed);
     }
-    wake_.notify_all();
+    published_.store(generation, std::memory_order_release);
+    published_.notify_all();
     work(generation, 0, count, job);
-    if (finished_.load(std::memory_order_acquire) == count) return;
-    std::unique_lock<std::mutex> lock(mutex_);
-    done_.wait(lock, [&] { return finished_.load(std::memory_order_acquire) == count; });
+    // The others finish their last indices soon after the caller: watch before going to sleep.
+    auto allDone = [count](int finished) { return finished == count; };
+    if (watch(finished_, allDone, kWatchMicroseconds)) return;
+    for (int finished = finished_.load(std::memory_order_acquire); finished != count;
+         finished = finished_.load(std::memory_order_acquire))
+        finished_.wait(finished, std::memory_order_acquire);
 }
 
 void ThreadPool::work(uint32_t generation, int self, int count, const std::function<void(int)>& job) {
@@ -68,9 +88,7 @@ void ThreadPool::work(uint32_t generation, int self, int count, const std::funct
                 continue;
             job(static_cast<int>(seen & 0xFFFFFFFF));
             if (finished_.fetch_add(1, std::memory_order_acq_rel) + 1 == count) {
-                // The caller may be asleep: wake it under the lock so that it cannot miss the news.
-                std::lock_guard<std::mutex> lock(mutex_);
-                done_.notify_all();
+                finished_.notify_all();  // the caller may be asleep
                 return;
             }
             seen = range.claim.load(std::memory_order_acquire);
@@ -78,47 +96,24 @@ void ThreadPool::work(uint32_t generation, int self, int count, const std::funct
     }
 }
 
-namespace {
-
-void pause() {
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#endif
-}
-
-}  // namespace
-
-bool ThreadPool::awaitRun(uint32_t seen) const {
-    // The runs of one draw, and the draws of a frame, follow each other closely: a worker that
-    // watches for a little while starts at once instead of waiting to be woken.
-    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(kWatchMicroseconds);
-    for (;;) {
-        for (int i = 0; i < 64; ++i) {
-            if (published_.load(std::memory_order_relaxed) != seen) return true;
-            pause();
-        }
-        if (std::chrono::steady_clock::now() >= until) return false;
-    }
-}
-
 void ThreadPool::workerLoop(int self) {
     uint32_t seen = 0;
-    std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-        if (generation_ == seen && !stop_) {
-            lock.unlock();
-            awaitRun(seen);
-            lock.lock();
+        const uint32_t now = published_.load(std::memory_order_acquire);
+        if (now == seen) {
+            // The runs of one draw, and the draws of a frame, follow each other closely: a worker
+            // that watches for a little while starts at once instead of waiting to be woken.
+            if (!watch(
+                    published_, [seen](uint32_t g) { return g != seen; }, kWatchMicroseconds))
+                published_.wait(seen, std::memory_order_acquire);
+            continue;
         }
-        wake_.wait(lock, [&] { return stop_ || generation_ != seen; });
-        if (stop_) return;
-        seen = generation_;
-        const std::function<void(int)>* job = job_;
-        const int count = count_;
-        lock.unlock();
+        if (stop_.load(std::memory_order_relaxed)) return;
+        seen = now;
+        const std::function<void(int)>* job = job_.load(std::memory_order_relaxed);
+        const int count = count_.load(std::memory_order_relaxed);
         // A claimed index proves that this run is still going on, so its job is still alive.
         work(seen, self, count, *job);
-        lock.lock();
     }
 }
 

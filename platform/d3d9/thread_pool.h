@@ -12,11 +12,12 @@
 // the previous run) can never take an index of a run it has not seen. run() waits only for the
 // indices to be done, not for every worker to wake: on a busy machine a worker that is not
 // scheduled costs nothing but its share of the work. Between runs a worker watches for the next
-// run for a few tens of microseconds before it sleeps.
+// run for a few tens of microseconds before it sleeps; the caller, done with its share, likewise
+// watches for the others to finish before it sleeps. Sleeping and waking go through waits on the
+// atomic words themselves: one system call wakes every sleeping worker, and no lock is shared.
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -45,22 +46,19 @@ private:
 
     std::vector<std::thread> workers_;
     std::mutex runMutex_;  // one run at a time, whatever thread calls
-    // Watches for a run after `seen` for a short while; true when one started.
-    bool awaitRun(uint32_t seen) const;
     static constexpr int kWatchMicroseconds = 50;
     // Claims and runs indices of the run `generation` until none is left, starting with the range
     // of thread `self` (0 the caller, 1.. the workers).
     void work(uint32_t generation, int self, int count, const std::function<void(int)>& job);
 
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::condition_variable done_;
-    // Published under mutex_ for the workers that wake: the current run.
-    const std::function<void(int)>* job_ = nullptr;
-    int count_ = 0;
-    uint32_t generation_ = 0;
-    bool stop_ = false;
-    // The generation of the latest run, published once its ranges are set.
+    // The current run, for the workers that see its generation published. A worker reads them
+    // after it saw the generation; it uses them only once it claimed an index of that generation,
+    // which proves the run still goes on (so they are still that run's).
+    std::atomic<const std::function<void(int)>*> job_{nullptr};
+    std::atomic<int> count_{0};
+    std::atomic<bool> stop_{false};
+    // The generation of the latest run, published once its ranges are set (and moved on once more
+    // to stop the workers). Sleeping workers wait on it.
     alignas(64) std::atomic<uint32_t> published_{0};
     // Per thread's range: (generation << 32) | next index to hand out, and (generation << 32) | end.
     struct alignas(64) Range {
@@ -68,7 +66,7 @@ private:
         std::atomic<uint64_t> end{0};
     };
     std::unique_ptr<Range[]> ranges_;
-    // Indices of the current run that are done.
+    // Indices of the current run that are done; a caller that sleeps waits on it.
     alignas(64) std::atomic<int> finished_{0};
 };
 
