@@ -166,6 +166,14 @@ TEST(HostMenus, AHeadlessRunOfTheSampleGameShowsTheMainMenu) {
     options.screenshotEvery = 40;
     Shot pictures;
     pictures.file = nextShotName(std::string(AIRHOST_GAME_DIR) + "/Screenshots");
+    // The picture is the test's own: it does not stay among the player's screenshots.
+    struct RemoveShot {
+        std::string file;
+        ~RemoveShot() {
+            std::error_code ec;
+            fs::remove(file, ec);
+        }
+    } removeShot{pictures.file};
     HostHooks hooks;
     hooks.frame = readShot;
     hooks.context = &pictures;
