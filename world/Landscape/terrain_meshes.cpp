@@ -107,6 +107,16 @@ void releaseShared(GfxInterface* gfx, DynamicMesh** water, RenderMesh* record) {
     *water = nullptr;
 }
 
+// The water mesh of a land mesh, when the terrain draws water: an empty engine mesh whose record
+// shares the land mesh's buffers (releaseShared gives it back).
+void createShared(const MeshContext& context, const RenderMesh* land, DynamicMesh** water,
+                  RenderMesh** record) {
+    if (!context.waterEffect) return;
+    *water = context.gfx->gfxCreateMesh(0, 0, 1);
+    *record = meshRecordOf(*water);
+    shareRecord(*record, land, nullptr);
+}
+
 // Normal of the bare height field at a sample, with neighbours held inside the field.
 void sampleNormal(const HeightField& h, int32_t c, int32_t r, float out[3]) {
     out[0] = out[1] = 0.0f;
@@ -228,11 +238,7 @@ bool farMeshBuild(FarMesh& far, int32_t edgeFlags, const MeshContext& context) {
         far.baseTexture[2 * i + 1] = v->v;
     }
     finishMesh(far.mesh, fill, kTerrainMeshFlags);
-    if (context.waterEffect) {
-        far.water = context.gfx->gfxCreateMesh(0, 0, 1);
-        far.waterRecord = meshRecordOf(far.water);
-        shareRecord(far.waterRecord, far.record, nullptr);
-    }
+    createShared(context, far.record, &far.water, &far.waterRecord);
     return true;
 }
 
@@ -339,11 +345,7 @@ bool detailCellBuild(DetailCell& cell, const MeshContext& context, const int32_t
         cell.baseTexture[2 * i + 1] = v->v;
     }
     finishMesh(cell.mesh, fill, kTerrainMeshFlags);
-    if (context.waterEffect) {
-        cell.water = context.gfx->gfxCreateMesh(0, 0, 1);
-        cell.waterRecord = meshRecordOf(cell.water);
-        shareRecord(cell.waterRecord, cell.record, nullptr);
-    }
+    createShared(context, cell.record, &cell.water, &cell.waterRecord);
     tileObjectsCreate(cell.objects, context.gfx, context.tileSize, objectCapacity);
     return true;
 }

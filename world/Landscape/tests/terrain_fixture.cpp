@@ -70,6 +70,16 @@ std::string heightMapBmp(int width, int height, const std::function<int(int c, i
     return b;
 }
 
+TerrainFiles slopedField(int tiles, double tileSize) {
+    TerrainFiles t;
+    t.width = t.length = tiles * 4;
+    t.spacing = tileSize / 4;
+    t.sample = [](int c, int r) { return static_cast<uint16_t>(10 + c + 2 * r); };
+    t.tileWidth = t.tileLength = tiles;
+    t.tileSize = tileSize;
+    return t;
+}
+
 TerrainDetailSettings settingsWith(int32_t detailLevel, int32_t objectDensity) {
     TerrainDetailSettings s{};
     s.HorizonDistance = 60000.0f;

@@ -42,6 +42,11 @@ struct TerrainFiles {
 
 void writeTerrain(const testkit::TempDir& dir, const TerrainFiles& terrain);
 
+// A square field of `tiles` x `tiles` tiles of `tileSize` metres, four height samples a tile side,
+// rising gently to the east and north (sample 10 + c + 2 r); the test adds the data file and the
+// tile records.
+TerrainFiles slopedField(int tiles, double tileSize);
+
 // An 8-bit BMP of palette indices index(c, storedRow), rows stored bottom first.
 std::string heightMapBmp(int width, int height, const std::function<int(int c, int storedRow)>& index);
 

@@ -108,7 +108,7 @@ protected:
     // A 16 x 16 tile terrain sloping up to the north-east; tile (c, r) turned by c % 4. Texture 0
     // carries the objects; its fade distances are 20 m and 40 m, the finer layer twice as fine.
     void write(const Options& o) {
-        TerrainFiles t;
+        TerrainFiles t = slopedField(kTiles, kTile);
         t.data =
             std::string(kMaterialSections) +
             "[TerrainMesh]\r\nTileToHeightGridRatio=4\r\nRenderMeshVertexCount=" +
@@ -122,11 +122,6 @@ protected:
             "[NoiseTexture]\r\nStartFadeDistance=20\r\nEndFadeDistance=40\r\nSize=8\r\nMinColor=0\r\n"
             "MaxColor=255\r\nFrequency=0.1\r\nResolutionFactor=2\r\n[NoiseTextureMaterial]\r\n"
             "NumTextureStages=1\r\n";
-        t.width = t.length = kTiles * 4;
-        t.spacing = 10.0;
-        t.sample = [](int c, int r) { return static_cast<uint16_t>(10 + c + 2 * r); };
-        t.tileWidth = t.tileLength = kTiles;
-        t.tileSize = kTile;
         t.tile = [](int c, int) {
             TileRecord tile{};
             tile.orientation = static_cast<uint8_t>(c % 4);

@@ -74,7 +74,7 @@ protected:
         camera.params.aspect = 1.0f;
         camera.params.farDistance = 40.0f;
         terrain.useGraphics(&gfx);
-        TerrainFiles t;
+        TerrainFiles t = slopedField(kTiles, kTile);
         t.data = std::string(kMaterialSections) +
                  "[TerrainMesh]\r\nTextureThreshold=0.5\r\nLowDetailMeshThreshold=0.25\r\n"
                  "MedDetailMeshThreshold=0.125\r\nTileToHeightGridRatio=4\r\nRenderMeshVertexCount=4000\r\n"
@@ -82,11 +82,6 @@ protected:
                  "[Texture001]\r\nFilename=Grass.bmp\r\n"
                  "[Texture002]\r\nFilename=Shore.bmp\r\nHasWater=1\r\nHeightMap=ShoreHM."
                  "bmp\r\nHeightMapScale=8\r\n";
-        t.width = t.length = kTiles * 4;
-        t.spacing = 10.0;
-        t.sample = [](int c, int r) { return static_cast<uint16_t>(10 + c + 2 * r); };
-        t.tileWidth = t.tileLength = kTiles;
-        t.tileSize = kTile;
         t.tile = [](int c, int r) {
             TileRecord tile{};
             if (c == kWaterColumn && r == kWaterRow) tile.texture = 1, tile.reliefKind = 2;
