@@ -80,6 +80,7 @@ TEST(AvionicsFlight, ThePlayerLocksAnEnemyOfTheSampleFlightAndBreaksTheLock) {
     EXPECT_GT(freed, broken);
     for (const std::string& line : log.lines) {
         EXPECT_EQ(line.find("has reference count"), std::string::npos) << line;
+        EXPECT_EQ(line.find("Register count for Interface"), std::string::npos) << line;
         EXPECT_EQ(line.find("Unable to load Avionics"), std::string::npos) << line;
         EXPECT_EQ(line.find("Wingman"), std::string::npos) << "the friendly abeam is never tracked: " << line;
     }

@@ -2,11 +2,13 @@
 // widened by a fast step, the contact ring, detection events, the cursor, boresight capture, lock-on
 // under both signal models, tracking and track loss.
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "avionics/Avionics/tests/radar_rig.h"
 #include "avionics/shared/avionics_services.h"
+#include "objects/module_state.h"
 #include "objects/radar_signal.h"
 
 namespace radartest {
@@ -296,6 +298,68 @@ TEST_F(RadarSearchTest, TheCursorMovesToTheSelectedContactAndBackToRest) {
     EXPECT_FLOAT_EQ(radar.cursorX(), restX);
     EXPECT_FLOAT_EQ(radar.cursorY(), restY);
     EXPECT_EQ(radar.cursorOnContact(), 0);
+}
+
+// Command 31 locks only in SEARCH, at a range where locks are allowed, with the cursor on a
+// selected contact that is alive and whose object the object manager still has.
+TEST_F(RadarSearchTest, ALockNeedsItsEveryCondition) {
+    struct Case {
+        const char* name;
+        bool select;
+        bool waitForCursor;
+        std::function<void(testkit::OrderedObject&)> spoil;
+        int32_t mode;  // after command 31
+    };
+    const auto nothing = [](testkit::OrderedObject&) {};
+    const Case cases[] = {
+        {"every condition", true, true, nothing, kRadarAcquisition},
+        {"no selection", false, true, nothing, kRadarSearch},
+        {"the cursor still on its way", true, false, nothing, kRadarSearch},
+        {"the object gone from the flight", true, true,
+         [&](testkit::OrderedObject& t) { obj.add(t.getObjectID(), nullptr); }, kRadarSearch},
+        {"the contact dead", true, true,
+         [&](testkit::OrderedObject& t) {
+             obj.add(t.getObjectID(), nullptr);
+             radar.avnUpdate(0.05f);
+         },
+         kRadarSearch},
+        {"no lock at the range", true, true,
+         [&](testkit::OrderedObject&) {
+             radar.avnHandleCommand(kAvionicsNextRange);  // 80 km
+             radar.avnUpdate(0.05f);
+         },
+         kRadarSearch},
+        {"the radar off", true, true,
+         [&](testkit::OrderedObject&) { radar.avnHandleCommand(kAvionicsPower); }, kRadarOff},
+    };
+    for (const Case& c : cases) {
+        load({kWideStillBeam});
+        attachOwner();
+        testkit::OrderedObject& target = aircraftAt(1, 0.2f, 10000.0f);
+        radar.avnUpdate(0.05f);
+        ASSERT_EQ(radar.contactCount(), 1);
+        if (c.select) radar.avnHandleCommand(kAvionicsNextTarget);
+        wld.lineOfSight = 0;
+        for (int i = 0; c.waitForCursor && i < 40 && !radar.cursorOnContact(); ++i) radar.avnUpdate(0.05f);
+        c.spoil(target);
+        radar.avnHandleCommand(kAvionicsLockSelected);
+        EXPECT_EQ(radar.avnGetRadarMode(), c.mode) << c.name;
+        wld.lineOfSight = 1;
+        radar.avnSetOwnerObject(nullptr);
+        obj.objects.clear();
+        objects.clear();
+    }
+}
+
+// An object list without the DETECTED flag cannot tell a first detection: no event is logged.
+TEST_F(RadarSearchTest, WithoutTheDetectedFlagNoDetectionIsLogged) {
+    objectModuleState().status.detected = 0;
+    load({kWideStillBeam});
+    attachOwner();
+    aircraftAt(1, 0.0f, 5000.0f);
+    step(3, 0.05f);
+    EXPECT_EQ(radar.contactCount(), 1);
+    EXPECT_TRUE(msn.events.empty());
 }
 
 // With the fixed signal (option below 2) the lock completes on the first acquisition step.
