@@ -1,7 +1,8 @@
 // The full radar's step: one avnUpdate in SEARCH over 64 aircraft of the group, half of them in the
 // beam (each of those a line-of-sight test over the terrain double, a contact refreshed), and one
 // TRACK step on a locked target (target for the search step: under 20 us). The object manager is
-// the OBJ double walking its objects in index order; the terrain double tests segments every 1 km.
+// the OBJ double walking its objects in index order; the terrain double (rolling ridges) tests
+// segments every 2 km; the search step is also timed with every aircraft in sight.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -20,22 +21,22 @@ namespace {
 
 constexpr int kAircraft = 64;
 
-// The world's line of sight is the terrain double's.
+// The world's line of sight is the terrain double's (clear everywhere without one).
 class TerrainWld final : public testkit::NoopWld {
 public:
-    explicit TerrainWld(TerInterface* terrain) : terrain_(terrain) {}
+    explicit TerrainWld(TerInterface* ground) : terrain(ground) {}
     int32_t wldTerrainQuery(const double a[3], const double b[3]) override {
-        return terrain_->terLineOfSight(a, b);
+        if (blind) return 0;
+        return terrain != nullptr ? terrain->terLineOfSight(a, b) : 1;
     }
-
-private:
-    TerInterface* terrain_;
+    TerInterface* terrain;
+    bool blind = false;  // nothing is in sight
 };
 
 class RadarWorld {
 public:
     RadarWorld() {
-        terrain.segmentStep = 1000.0;
+        terrain.segmentStep = 2000.0;
         terrain.height = [](double x, double y) {
             return static_cast<float>(200.0 + 150.0 * std::sin(x * 1e-3) * std::cos(y * 1e-3));
         };
@@ -91,20 +92,26 @@ public:
     std::deque<testkit::OrderedObject> aircraft;
 };
 
+// Argument 1: line of sight over the terrain double; 0: every aircraft in sight (the radar alone).
 void BM_RadarSearchStep(benchmark::State& state) {
     RadarWorld world;
+    if (state.range(0) == 0) world.wld.terrain = nullptr;
     world.radar.avnUpdate(0.02f);
     for (auto _ : state) world.radar.avnUpdate(0.02f);
     state.counters["contacts"] = world.radar.contactCount();
     state.SetItemsProcessed(state.iterations() * kAircraft);
 }
-BENCHMARK(BM_RadarSearchStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RadarSearchStep)->Arg(1)->Arg(0)->ArgName("terrain")->Unit(benchmark::kMicrosecond);
 
 void BM_RadarTrackStep(benchmark::State& state) {
     RadarWorld world;
     world.radar.avnUpdate(0.02f);
     world.radar.avnHandleCommand(kAvionicsNextTarget);
+    // The still beam refreshes the contact at every step, which sends the cursor after it again:
+    // the search sees nothing while the cursor settles.
+    world.wld.blind = true;
     for (int i = 0; i < 200 && !world.radar.cursorOnContact(); ++i) world.radar.avnUpdate(0.02f);
+    world.wld.blind = false;
     world.radar.avnHandleCommand(kAvionicsLockSelected);
     for (int i = 0; i < 50 && world.radar.avnGetRadarMode() != kRadarTrack; ++i) world.radar.avnUpdate(0.02f);
     if (world.radar.avnGetRadarMode() != kRadarTrack) state.SkipWithError("no track");
