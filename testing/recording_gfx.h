@@ -187,8 +187,8 @@ public:
     int createdTextureBits = 0;
     std::vector<std::vector<uint8_t>> texturePixels;  // by index, for the created textures
 
-    // Uses of each texture index: a load adds one, a release takes one. A file named in
-    // missingTextures (letter case ignored) does not load (-1).
+    // Uses of each texture index: a load, a creation or a render target adds one, a release takes one. A file
+    // named in missingTextures (letter case ignored) does not load (-1).
     std::vector<int> textureUses;
     std::vector<std::string> missingTextures;
     // Textures with uses left.
