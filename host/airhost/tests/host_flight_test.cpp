@@ -75,7 +75,7 @@ bool anyHeld(const testkit::CoreLog& log) {
 }
 
 const char* kStandinMission = "FlightMissionControl=Standinmission\r\n";
-const char* kAllModules = "Module001=Standinparticles\r\nModule002=Standinviews\r\nModule003=Testflight\r\n";
+const char* kAllModules = "Module001=Sparkfx\r\nModule002=Standinviews\r\nModule003=Testflight\r\n";
 
 TEST(HostFlight, TheFlightRunsBetweenItsModulesUntilTheFrameLimit) {
     testkit::TempDir dir;
@@ -86,7 +86,7 @@ TEST(HostFlight, TheFlightRunsBetweenItsModulesUntilTheFrameLimit) {
 
     // Loaded in order, the flight engine with mission control held; freed in reverse.
     const int mission = lineOf(log, "Standinmission DLL Initialized...");
-    const int particles = lineOf(log, "Standinparticles DLL Initialized...");
+    const int particles = lineOf(log, "Sparkfx DLL Initialized...");
     const int views = lineOf(log, "Standinviews DLL Initialized...");
     const int held = lineOf(log, "Testflight: mission control held");  // its start, before the line below
     const int engine = lineOf(log, "Testflight DLL Initialized...");
@@ -94,7 +94,7 @@ TEST(HostFlight, TheFlightRunsBetweenItsModulesUntilTheFrameLimit) {
     const int frames = lineOf(log, "Testflight: 5 frames");
     const int engineGone = lineOf(log, "Testflight DLL Deinitialized...");
     const int viewsGone = lineOf(log, "Standinviews DLL Deinitialized...");
-    const int particlesGone = lineOf(log, "Standinparticles DLL Deinitialized...");
+    const int particlesGone = lineOf(log, "Sparkfx DLL Deinitialized...");
     const int missionGone = lineOf(log, "Standinmission DLL Deinitialized...");
     const std::vector<int> order = {mission, particles,  views,     held,          engine,     flight,
                                     frames,  engineGone, viewsGone, particlesGone, missionGone};
@@ -153,7 +153,7 @@ TEST(HostFlight, NoFlightWithoutItsEngineOrMissionControl) {
         const char* modules;
         const char* line;
     } cases[] = {
-        {kStandinMission, "Module001=Standinparticles\r\nModule002=Standinviews\r\n",
+        {kStandinMission, "Module001=Sparkfx\r\nModule002=Standinviews\r\n",
          "Airhost: no flight engine (FLT) is loaded: [MissionModules] of Airhost.ini names none that "
          "registers "
          "it"},
