@@ -228,7 +228,9 @@ void ParticleSystem::renderEmitter(EmitterInstance& e, CameraObject* camera) {
                 // A joint is drawn only where the ribbon runs on smoothly: in front of the camera
                 // (camera-facing), longer than a pixel, turned by less than 45 degrees, and not so
                 // short against its size that the turn would fold it.
-                const float along[2] = {d[0], flat ? d[1] : d[2]};
+                // The segment in the side's terms: world x and y flat; across and up (screen y
+                // grows downward) facing the camera.
+                const float along[2] = {d[0], flat ? d[1] : -d[2]};
                 const float e2 = dot2(along, previousSide);
                 const float turn = dot2(side, previousSide);
                 const bool front = flat || screen[1] > 0.0f;

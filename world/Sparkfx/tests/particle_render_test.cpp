@@ -148,10 +148,12 @@ class RibbonTest : public ParticleRenderTest {
 protected:
     // A held emitter that leaves a particle at each of the points in turn (the oldest first), then
     // is moved on to the last point without an update: the ribbon runs from there back along them.
-    void ribbon(const std::string& kind, const std::vector<std::array<double, 3>>& points) {
+    void ribbon(const std::string& kind, const std::vector<std::array<double, 3>>& points,
+                float size = 1.0f) {
         startOne("ParticleRenderType=" + kind +
                      "\nEmissionType=POINT_EMITTER\nEmissionRate=0.1\nParticleLifeTime=100\nLifeTime=100\n"
-                     "ParticleSize=1",
+                     "ParticleSize=" +
+                     std::to_string(size),
                  points[0][0], points[0][1], points[0][2]);
         for (size_t i = 1; i < points.size(); ++i) {
             const EffectStartRecord r = at(points[i][0], points[i][1], points[i][2]);
@@ -190,6 +192,32 @@ TEST_F(RibbonTest, AJointTurnedByMoreThanFortyFiveDegreesIsTransparent) {
         EXPECT_FLOAT_EQ(v[7].color.a, c.jointAlpha) << c.what;
         EXPECT_EQ(v[8].color.a, 0.0f) << c.what << ": the ribbon's end";
         EXPECT_EQ(v[9].color.a, 0.0f) << c.what;
+    }
+}
+
+// Segments short against the ribbon's width (here 4 pixels for 5 m) keep their joints only while
+// the next segment runs on along the last one: a straight chain slanting across the screen keeps
+// every joint but the first after the emitter, one that bends by 30 degrees at each joint loses them.
+TEST_F(RibbonTest, ShortSegmentsKeepTheirJointsWhileTheRibbonRunsStraight) {
+    const struct {
+        const char* what;
+        double bend;  // radians turned at each joint
+        float alpha;
+    } cases[] = {{"straight", 0.0, 0.8f}, {"bending", 0.5235988, 0.0f}};
+    for (const auto& c : cases) {
+        std::vector<std::array<double, 3>> points;
+        double x = 0.0, z = 0.0, heading = 0.7853982;  // up and to the right on the screen
+        for (int i = 0; i < 6; ++i) {
+            points.push_back({x, 100.0, z});
+            x += 0.03 * std::cos(heading);
+            z += 0.03 * std::sin(heading);
+            heading -= c.bend;
+        }
+        ribbon("CONNECTED_SPRITE", points, 5.0f);
+        ASSERT_EQ(rec().vertexCount, 12) << c.what;
+        const PrimitiveVertex* v = quads(0);
+        for (int pair = 3; pair < 5; ++pair)
+            EXPECT_FLOAT_EQ(v[2 * pair].color.a, c.alpha) << c.what << " " << pair;
     }
 }
 
