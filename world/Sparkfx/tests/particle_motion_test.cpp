@@ -116,6 +116,26 @@ TEST_F(ParticleMotionTest, StepsThatAreNotFiniteOrBelowZeroAreIgnored) {
     }
 }
 
+// An emitter that ran out its life inside a long step owes the rest of the step to its next
+// emission. Held again and stepped by no time at all, it has no path to spread that emission along:
+// its particles stay where it was, not at positions divided by the zero step.
+TEST_F(ParticleMotionTest, AStepOfNoTimeSpreadsNoParticlesAlongAPath) {
+    loadType("EmissionType=POINT_EMITTER\nEmissionRate=0.1\nParticleLifeTime=5\nLifeTime=1");
+    EffectHandle h = kNoEffect;
+    EffectStartRecord r = at(0, 0, 0);
+    ASSERT_EQ(pts.ptsStartEmitter(&h, 0, &r, 0.0f), 1);
+    pts.ptsUpdate(0.0f);
+    pts.ptsUpdate(2.0f);
+    ASSERT_LT(ps.emitter(0)->emissionTimer, 0.0f);
+    r.position[0] = 5.0;
+    ASSERT_EQ(pts.ptsStartEmitter(&h, 0, &r, 0.0f), 1);
+    pts.ptsUpdate(0.0f);
+    const EmitterInstance& e = *ps.emitter(0);
+    for (int32_t i = 0; i < e.usedSlots; ++i)
+        for (int k = 0; k < 3; ++k) EXPECT_TRUE(std::isfinite(particle(0, i).position[k])) << i;
+    EXPECT_TRUE(std::isfinite(e.record.position[0]));
+}
+
 TEST_F(ParticleMotionTest, EmittersLiveByTheirLifeOrWhileTheyAreHeld) {
     // A POINT emitter without a life, not started again: only its start particle, then it ends.
     loadType("EmissionType=POINT_EMITTER\nEmissionRate=0.1\nParticleLifeTime=1");
