@@ -72,6 +72,7 @@ public:
         lightAdd();
     }
     void lightAdd() override {
+        owner_->lightsAdded.push_back(record_);
         owner_->call("lightAdd", rgb(&record_.diffuse), nums(record_.direction, 3), num(record_.specularOn));
     }
     bool released = false;

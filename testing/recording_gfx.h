@@ -202,6 +202,8 @@ public:
     bool makeLights = false;
     // Lights of the double not released yet.
     int liveLights() const;
+    // A copy of the record at each lightAdd of the double's lights, in order.
+    std::vector<LightRecord> lightsAdded;
     // On: gfxCreateMesh hands out a mesh of the double (testing/recording_mesh.h) when nextMesh is
     // null; the meshes stay owned by the double (released ones are marked).
     bool makeMeshes = false;

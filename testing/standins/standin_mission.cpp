@@ -1,9 +1,10 @@
 // Standinmission: a mission-control module (MSN, loaded through MMG) on the mission-control core
 // with one fixed mission: a generated single mission (kind 1) over the sample terrain Selkie, with
 // one flight of one aircraft, the player's, flying north at 600 m, a friendly aircraft abeam of it
-// and an enemy pair 25 km ahead flying towards it at 1500 m. Everything else is the core's:
-// the settings file MissionControl.ini and the squadron list read at start, the speech concepts of
-// the flight, the mission data and status records, and the plain answers of the other operations.
+// and an enemy pair 25 km ahead flying towards it at 1500 m, under scattered clouds, whose weather it
+// hands to the environment when the flight's objects are made. Everything else is the core's: the
+// settings file MissionControl.ini and the squadron list read at start, the speech concepts of the
+// flight, the mission data and status records, and the plain answers of the other operations.
 // Pausing, time compression, changing the time of day and skipping time are all allowed.
 #include <cmath>
 #include <cstdio>
@@ -16,6 +17,7 @@
 #include "support/interfaces/ter.h"
 #include "support/module_entry.h"
 #include "support/strings.h"
+#include "testing/standins/standin_weather.h"
 
 namespace {
 
@@ -84,9 +86,14 @@ public:
     }
     void msnGetTimeOfDay(TimeOfDay* out) override { msnGetStartTime(out); }
 
-    // The aircraft of every flight through the object manager, the player's first; 0 (the load
-    // stops) without their type or when the player's cannot be made.
+    // The mission's weather to the environment, then the aircraft of every flight through the object
+    // manager, the player's first; 0 (the load stops) without their type or when the player's cannot
+    // be made.
     int msnCreateMissionObjects() override {
+        const MissionWeather& w = missionData.weather;
+        standinHandWeatherToEnvironment({w.weatherType, w.hasHighLayer, w.weatherAlt, w.weatherThickness,
+                                         w.highLayerAlt, w.fogAmount, w.contrailAlt, w.startWindDirection,
+                                         w.startWindSpeed, w.windGustingAmount});
         const int32_t type = obj->objFindObjectType(kVehicleType);
         if (type < 0) {
             dbgPrint("...stand-in mission: object type %s not found!", kVehicleType);
@@ -138,6 +145,9 @@ private:
         header.startTime = TimeOfDay{10, 30, 0, 0};
         header.startDate = CalendarDate{2026, 6, 21};
         strCopy(missionData.name, "Stand-in flight", sizeof missionData.name);
+        // Scattered clouds (a horizon band, no layer) at 2,500 m, a light breeze from the south-west.
+        missionData.weather = MissionWeather{kWeatherScattered, 0,          2500.0f, 400.0f, 0.0f, 0.1f,
+                                             8000.0f,           0.7853982f, 5.0f,    0.2f};
 
         for (int f = 0; f < kFlightCount; ++f)
             if (!addFlight(kFlights[f], f)) return false;

@@ -1,8 +1,9 @@
-// airhost_imagegen FOLDER: writes the sample game's front-end, menu, scene and radar pictures into the
-// folder.
+// airhost_imagegen FOLDER: writes the sample game's front-end, menu, scene, radar and particle
+// pictures into the folder.
 #include <string>
 
 #include "tools/common/generator_main.h"
+#include "tools/imagegen/effect_art.h"
 #include "tools/imagegen/item_art.h"
 #include "tools/imagegen/menu_art.h"
 #include "tools/imagegen/radar_art.h"
@@ -12,6 +13,6 @@
 int main(int argc, char** argv) {
     return toolmain::runGenerator(argc, argv, "FOLDER", [](const char* folder, std::string& error) {
         return writeSampleArt(folder, error) && writeSceneArt(folder, error) && writeMenuArt(folder, error) &&
-               writeItemArt(folder, error) && writeRadarArt(folder, error);
+               writeItemArt(folder, error) && writeRadarArt(folder, error) && writeEffectArt(folder, error);
     });
 }
