@@ -6,7 +6,8 @@
 //
 // Until the aircraft type is loaded, the type also hands out a list of aircraft types for mission
 // control: the type folders under Models that [AircraftTypes] of Objects\Standin.ini names, each
-// with its main file's AircraftFullName and LoadoutFile ([AircraftData]); no type records.
+// with its main file's AircraftFullName and LoadoutFile ([AircraftData]); no type records. The list
+// is read when the module starts and when the type is attached.
 #include <cstdio>
 #include <cstring>
 
@@ -301,11 +302,13 @@ StandinVehicleType g_type;
 AIRHOST_EXPORT void InitObjectDLL(ImInterface* im, ObjectType** typeObject) {
     modInitGlue(kTag, im);
     dbgPrint("Standinvehicle DLL Initialized...");
+    g_typeList.read();
     *typeObject = &g_type;
 }
 
 AIRHOST_EXPORT int ExitObjectDLL() {
     g_type.unload();
+    g_typeList.clear();
     dbgPrint("Standinvehicle DLL Deinitialized...");
     return modExitGlue(kTag);
 }

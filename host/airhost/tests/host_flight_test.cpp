@@ -465,7 +465,7 @@ TEST(HostFlight, TheAirStartCopyFliesFromItsPlaceOnTheRoute) {
     const double dx = b.position[0] - a.position[0], dy = b.position[1] - a.position[1];
     EXPECT_NEAR(std::atan2(dx, dy), start.heading, 1e-3);
     EXPECT_NEAR(b.position[2], a.position[2], 1e-3);
-    EXPECT_GT(std::hypot(dx, dy), 100.0);
+    EXPECT_NEAR(std::hypot(dx, dy), 150.0 * (b.frame - a.frame) * a.time, 1.0) << "150 m/s over the frames between";
     EXPECT_FALSE(anyHeld(log));
 }
 

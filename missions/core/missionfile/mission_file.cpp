@@ -26,22 +26,16 @@ constexpr int32_t kFac = 10;
 constexpr int32_t kCas = 5;
 constexpr int32_t kRandomWeather = 0;  // the word's index; the others are stored one less
 
-// The working folder in the mission folder of the mission manager, the mission's file name with
-// the default extension, and back again when it goes.
-class MissionFolder {
-public:
-    MissionFolder(MmgInterface* mmg, const char* name) {
-        dirPush();
-        char folder[260] = {};
-        if (mmg != nullptr) mmg->mmgGetMissionDirectory(folder, sizeof folder);
-        pathChangeDirectory(folder);
-        pathSetDefaultExtension(name, "MSN", fileName, sizeof fileName);
-    }
-    ~MissionFolder() { dirPop(); }
-    MissionFolder(const MissionFolder&) = delete;
-    MissionFolder& operator=(const MissionFolder&) = delete;
-    char fileName[260] = {};
-};
+// The working folder in the mission folder of the mission manager (the caller's again with
+// leaveMissionFolder), and the mission's file name with the default extension.
+void enterMissionFolder(MmgInterface* mmg, const char* name, char* fileName, int size) {
+    dirPush();
+    char folder[260] = {};
+    if (mmg != nullptr) mmg->mmgGetMissionDirectory(folder, sizeof folder);
+    pathChangeDirectory(folder);
+    pathSetDefaultExtension(name, "MSN", fileName, size);
+}
+void leaveMissionFolder() { dirPop(); }
 
 void readWeather(IniFile& ini, MissionWeather& weather, bool* random) {
     weather = MissionWeather{};
@@ -119,13 +113,18 @@ void MissionControlBase::msnLoadMission(const char* missionName) {
         return;
     }
 
-    // 2, 3. The file in the mission folder.
-    MissionFolder folder(mmg, missionName);
-    IniFile ini(folder.fileName, 0, 0, kIniReadReserve);
-
-    // 4, 5. The header and the player's aircraft type.
+    // 2 to 4. The file, read whole in the mission folder, and its header (a summary file lies beside
+    // it). What the mission names beyond it (the theatre, the mission-control folder's lists, the
+    // aircraft types' files) is found from the caller's working folder, where the folders of the
+    // mission manager and the terrain list are relative to.
+    char fileName[260];
+    enterMissionFolder(mmg, missionName, fileName, sizeof fileName);
+    IniFile ini(fileName, 0, 0, kIniReadReserve);
     readMissionHeaderSection(ini, "MissionHeader", &data.header, data.summary, sizeof data.summary);
+    leaveMissionFolder();
     data.header.missionKind = 1;
+
+    // 5. The player's aircraft type.
     data.playerAircraftType = aircraftTypeFind(data.header.aircraftTypeName);
 
     // 6. Mission-wide data.
@@ -242,8 +241,12 @@ int MissionControlBase::msnReadMissionHeader(const char* missionName, MissionPar
         dbgPrint("...the mission name %s is no plain file name of the mission folder", logText(missionName));
         return 0;
     }
-    MissionFolder folder(mmg, missionName);
-    IniFile ini(folder.fileName, 0, 0, kIniReadReserve);
-    readMissionHeaderSection(ini, "MissionHeader", out, headerSummary, sizeof headerSummary);
+    char fileName[260];
+    enterMissionFolder(mmg, missionName, fileName, sizeof fileName);
+    {
+        IniFile ini(fileName, 0, 0, kIniReadReserve);
+        readMissionHeaderSection(ini, "MissionHeader", out, headerSummary, sizeof headerSummary);
+    }
+    leaveMissionFolder();
     return 1;
 }

@@ -1,8 +1,9 @@
 // A mission-control object for the fuzz target and the benchmarks of the mission file, on the
-// caller's module globals without the other modules: an object manager that knows the status flags
-// by name, a terrain engine with one terrain whose theatre files lie in a folder, the aircraft type
-// double with one type, and mission control's look-ups bound to it (and to a table of weapon names).
-// The settings file and the lists it names are read from the working folder. Header only.
+// caller's module globals without the other modules: the object manager double with the status flags
+// of the sample object list, the terrain double naming one terrain whose theatre files lie in a
+// folder, the aircraft type double with one type, and mission control's look-ups bound to it (and to
+// a table of weapon names). The settings file and the lists it names are read from the working
+// folder. Header only; link testing_support.
 #pragma once
 
 #include <cstring>
@@ -16,52 +17,10 @@
 #include "support/standard_object_ids.h"
 #include "support/strings.h"
 #include "testing/aircraft_types_double.h"
-#include "testing/noop_services.h"
+#include "testing/fake_obj.h"
+#include "testing/terrain_double.h"
 
 namespace missiontest {
-
-// The status flags of the sample object list's names, one bit each; "A+B" is the union.
-class FlagObj final : public testkit::NoopObj {
-public:
-    ObjectFlags objGetStatusFlags(const char* names) override {
-        static const char* const kNames[] = {"GROUND", "AIR", "FRIENDLY", "ENEMY", "NEUTRAL", "ASLEEP"};
-        ObjectFlags flags = 0;
-        std::string text = names != nullptr ? names : "";
-        size_t from = 0;
-        while (from <= text.size()) {
-            size_t to = text.find('+', from);
-            if (to == std::string::npos) to = text.size();
-            const std::string name = text.substr(from, to - from);
-            for (size_t i = 0; i < sizeof kNames / sizeof kNames[0]; ++i)
-                if (strEqual(name.c_str(), kNames[i], 0)) flags |= ObjectFlags{1} << i;
-            from = to + 1;
-        }
-        return flags;
-    }
-};
-
-// One terrain of that name whose target, type and movement files lie in the folder.
-class NamedTerrain final : public testkit::NoopTer {
-public:
-    NamedTerrain(const std::string& name, const std::string& folder, const std::string& prefix)
-        : name_(name), folder_(folder), targets_(prefix + "Targets.ini"), types_(prefix + "TargetTypes.ini"),
-          movement_(prefix + "Movement.ini") {
-        entry_.name = name_.data();
-        entry_.folder = folder_.data();
-        entry_.TargetFile = targets_.data();
-        entry_.TargetTypeFile = types_.data();
-        entry_.MovementFile = movement_.data();
-    }
-    int32_t terSelectTerrain(const char* name) override { return strEqual(name, name_.c_str(), 0); }
-    int32_t terGetCurrentTerrain(TerrainEntry** out) override {
-        *out = &entry_;
-        return 1;
-    }
-
-private:
-    std::string name_, folder_, targets_, types_, movement_;
-    TerrainEntry entry_{};
-};
 
 class HarnessControl final : public MissionControlBase {
 public:
@@ -75,7 +34,15 @@ public:
     // airfield files; typeFolder the aircraft type's main file and loadout file ("\" separators).
     MissionHarness(const std::string& terrainName, const std::string& theatreFolder, const std::string& prefix,
                    const std::string& typeName, const std::string& typeFolder, const std::string& loadoutFile)
-        : terrain(terrainName, theatreFolder, prefix) {
+        : folder_(theatreFolder), targets_(prefix + "Targets.ini"), types_(prefix + "TargetTypes.ini"),
+          movement_(prefix + "Movement.ini") {
+        for (const char* name : {"GROUND", "AIR", "FRIENDLY", "ENEMY", "NEUTRAL", "ASLEEP"})
+            obj.objRegisterStatusFlag(name);
+        terrain.rename(terrainName.c_str());
+        terrain.entry.folder = folder_.data();
+        terrain.entry.TargetFile = targets_.data();
+        terrain.entry.TargetTypeFile = types_.data();
+        terrain.entry.MovementFile = movement_.data();
         MissionModuleValues& values = missionModule();
         saved_ = values;
         values.friendly = obj.objGetStatusFlags("FRIENDLY");
@@ -120,13 +87,14 @@ public:
     MissionHarness(const MissionHarness&) = delete;
     MissionHarness& operator=(const MissionHarness&) = delete;
 
-    FlagObj obj;
-    NamedTerrain terrain;
+    testkit::FakeObj obj;
+    testkit::FakeTerrain terrain;
     testkit::FakeAircraftTypes types;
     std::vector<std::string> weapons = {"Dart", "Lance", "B250", "B500", "Twin Rack", "Drop Tank", "Rocket Pod", "Hound"};
     HarnessControl control;
 
 private:
+    std::string folder_, targets_, types_, movement_;
     MissionModuleValues saved_;
 };
 
