@@ -58,7 +58,8 @@ void BM_LoadSampleMission(benchmark::State& state) {
     for (auto _ : state) {
         h.control.targetModel.tamReleaseTheater();
         h.control.msnLoadMission("SelkieStrike");
-        if (h.control.missionData.aircraftMissions.count() != 5 || h.control.targetModel.tamGetAreaCount() != 6) {
+        if (h.control.missionData.aircraftMissions.count() != 5 ||
+            h.control.targetModel.tamGetAreaCount() != 6) {
             state.SkipWithError("the sample mission did not load");
             break;
         }
@@ -83,41 +84,54 @@ public:
             const bool airfield = a % 10 == 0;
             if (airfield) areas += "AirfieldDataFile=Field.ini\r\n";
             for (int t = 0; t < 5; ++t)
-                areas += format("Target[%03.0f].Type=", t + 1) + (airfield && t == 0 ? "Runway" : t % 2 ? "Gun" : "Depot") +
+                areas += format("Target[%03.0f].Type=", t + 1) +
+                         (airfield && t == 0 ? "Runway"
+                          : t % 2            ? "Gun"
+                                             : "Depot") +
                          format("\r\nTarget[%03.0f].Offset=%.0f,0\r\n", t + 1, 50.0 * t);
         }
         dir_.write("Theatre/TargetTypes.ini", types);
         dir_.write("Theatre/Targets.ini", areas);
-        dir_.write("Theatre/Movement.ini", "[FrontLine]\r\nPosition[001]=0,30000\r\nPosition[002]=60000,30000\r\n");
-        dir_.write("Theatre/Field.ini", "[Runway001]\r\nHeading=0\r\nLength=1000\r\nWidth=30\r\nTakeOffTail=0,-950\r\n"
-                                        "TaxiTail[01].Heading=0\r\nTaxiTail[01].Offset=-40,-980\r\n");
-        dir_.write("MissionControl.ini", "[MissionControl]\r\nFormationFile=Formations.ini\r\nNationList=Nations.ini\r\n"
-                                         "[Waypoint]\r\nTaxiTime=120\r\nTakeoffTime=60\r\nInitialClimbDist=9000\r\n"
-                                         "[Callsign]\r\nCallsignPerSet=4\r\n");
-        dir_.write("Formations.ini", "[FormationType001]\r\nName=Pair\r\nLevel[01].Size=2\r\nLevel[01].Formation[01]=P\r\n"
-                                     "[P]\r\nPosition[01].Offset=0,0,0\r\nPosition[02].Offset=40,-40,0\r\n");
+        dir_.write("Theatre/Movement.ini",
+                   "[FrontLine]\r\nPosition[001]=0,30000\r\nPosition[002]=60000,30000\r\n");
+        dir_.write("Theatre/Field.ini",
+                   "[Runway001]\r\nHeading=0\r\nLength=1000\r\nWidth=30\r\nTakeOffTail=0,-950\r\n"
+                   "TaxiTail[01].Heading=0\r\nTaxiTail[01].Offset=-40,-980\r\n");
+        dir_.write("MissionControl.ini",
+                   "[MissionControl]\r\nFormationFile=Formations.ini\r\nNationList=Nations.ini\r\n"
+                   "[Waypoint]\r\nTaxiTime=120\r\nTakeoffTime=60\r\nInitialClimbDist=9000\r\n"
+                   "[Callsign]\r\nCallsignPerSet=4\r\n");
+        dir_.write("Formations.ini",
+                   "[FormationType001]\r\nName=Pair\r\nLevel[01].Size=2\r\nLevel[01].Formation[01]=P\r\n"
+                   "[P]\r\nPosition[01].Offset=0,0,0\r\nPosition[02].Offset=40,-40,0\r\n");
         dir_.write("Nations.ini", "[Nation001]\r\nName=Blue\r\nAlignment=FRIENDLY\r\nCallsignList=Calls\r\n"
                                   "[Nation002]\r\nName=Red\r\nAlignment=ENEMY\r\nCallsignList=Calls\r\n");
         dir_.write("Calls.lst", "[DefaultCallsign]\r\nOne\r\n[CallsignSet001]\r\nTwo\r\nThree\r\n");
         dir_.write("Jet/Jet.ini", "[TextureSet001]\r\nDirectory=\r\n");
-        dir_.write("Jet/Loadouts.ini", "[AirToAir]\r\nLoadout[01].WeaponType=Dart\r\nLoadout[02].WeaponType=Dart\r\n"
-                                       "[Strike]\r\nLoadout[03].WeaponType=B250\r\nLoadout[03].Quantity=2\r\n");
-        std::string mission = "[MissionHeader]\r\nAircraftType=Jet\r\nMissionMap=Generated\r\nStartDate=1/1/1990\r\n"
-                              "[MissionData]\r\nFriendlyAirDefenseActivity=2\r\nEnemyAirDefenseActivity=3\r\n"
-                              "[Weather]\r\nWeatherType=CLEAR\r\n";
+        dir_.write("Jet/Loadouts.ini",
+                   "[AirToAir]\r\nLoadout[01].WeaponType=Dart\r\nLoadout[02].WeaponType=Dart\r\n"
+                   "[Strike]\r\nLoadout[03].WeaponType=B250\r\nLoadout[03].Quantity=2\r\n");
+        std::string mission =
+            "[MissionHeader]\r\nAircraftType=Jet\r\nMissionMap=Generated\r\nStartDate=1/1/1990\r\n"
+            "[MissionData]\r\nFriendlyAirDefenseActivity=2\r\nEnemyAirDefenseActivity=3\r\n"
+            "[Weather]\r\nWeatherType=CLEAR\r\n";
         for (int f = 0; f < kFlights; ++f) {
-            mission += format("[AircraftMission%03.0f]\r\nAircraftType=Jet\r\n", f + 1) +
-                       (f % 2 ? "Nation=Red\r\nAlignment=ENEMY\r\nMissionType=CAP\r\n"
-                              : "Nation=Blue\r\nAlignment=FRIENDLY\r\nMissionType=STRIKE\r\nStartOnGround=TRUE\r\n") +
-                       "Name=Two\r\nSize=4\r\nFormationType=Pair\r\nSpeed=200\r\n" +
-                       format("Position=%.0f,%.0f,0\r\n", 1000.0 + 6000.0 * (f % 10), 1000.0 + 3000.0 * (f / 10));
+            mission +=
+                format("[AircraftMission%03.0f]\r\nAircraftType=Jet\r\n", f + 1) +
+                (f % 2
+                     ? "Nation=Red\r\nAlignment=ENEMY\r\nMissionType=CAP\r\n"
+                     : "Nation=Blue\r\nAlignment=FRIENDLY\r\nMissionType=STRIKE\r\nStartOnGround=TRUE\r\n") +
+                "Name=Two\r\nSize=4\r\nFormationType=Pair\r\nSpeed=200\r\n" +
+                format("Position=%.0f,%.0f,0\r\n", 1000.0 + 6000.0 * (f % 10), 1000.0 + 3000.0 * (f / 10));
             for (int w = 0; w < kWaypoints; ++w)
-                mission += format("Waypoint[%02.0f].Position=%.0f,%.0f,2000\r\n", w + 1, 2000.0 * w, 1500.0 * f) +
-                           (w == 8 ? format("Waypoint[%02.0f].Command=OBJECTIVE_POINT\r\n", w + 1) : "");
+                mission +=
+                    format("Waypoint[%02.0f].Position=%.0f,%.0f,2000\r\n", w + 1, 2000.0 * w, 1500.0 * f) +
+                    (w == 8 ? format("Waypoint[%02.0f].Command=OBJECTIVE_POINT\r\n", w + 1) : "");
         }
         for (int g = 0; g < kFlights; ++g) {
-            mission += format("[GroundMission%03.0f]\r\nName=Group %.0f\r\nSize=4\r\nSpeed=10\r\n", g + 1, g + 1) +
-                       (g % 2 ? "Alignment=ENEMY\r\n" : "Alignment=FRIENDLY\r\n");
+            mission +=
+                format("[GroundMission%03.0f]\r\nName=Group %.0f\r\nSize=4\r\nSpeed=10\r\n", g + 1, g + 1) +
+                (g % 2 ? "Alignment=ENEMY\r\n" : "Alignment=FRIENDLY\r\n");
             for (int w = 0; w < kWaypoints; ++w)
                 mission += format("Waypoint[%02.0f].Position=%.0f,%.0f,0\r\n", w + 1, 500.0 * w, 900.0 * g) +
                            format("Waypoint[%02.0f].Command=WAYPOINT\r\n", w + 1);
@@ -157,7 +171,8 @@ void BM_TamUpdate500Areas(benchmark::State& state) {
     std::vector<std::vector<theatretest::TargetSetup>> areas(
         kUpdateAreas, {{kKindAaa}, {kKindWarehouse}, {kKindWarehouse}, {kKindSamRadar}});
     theatretest::buildTheatre(model, areas);
-    for (TargetTypeRecord* type = model.types.begin(); type != model.types.end(); ++type) type->useLandfixture = 1;
+    for (TargetTypeRecord* type = model.types.begin(); type != model.types.end(); ++type)
+        type->useLandfixture = 1;
     std::vector<GameObject> units(kUpdateAreas * 4);
     for (int a = 0; a < kUpdateAreas; ++a) {
         TargetAreaRecord& area = *model.areas.record(a);

@@ -34,7 +34,8 @@ missiontest::MissionHarness& harness() {
         std::string typeFolder = folder;
         for (char& c : typeFolder)
             if (c == '/') c = '\\';
-        return new missiontest::MissionHarness("SELKIE", "", "Selkie", "Swift", typeFolder, "SwiftLoadouts.ini");
+        return new missiontest::MissionHarness("SELKIE", "", "Selkie", "Swift", typeFolder,
+                                               "SwiftLoadouts.ini");
     }();
     return *h;
 }
@@ -51,13 +52,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::fuzzCheck(flights <= 512 && d.groundMissions.count() <= 512, "too many flights");
     if (flights > 0) {
         const AircraftMissionRecord* player = control.msnGetAircraftMission(d.playerMissionIndex);
-        fuzz::fuzzCheck(player != nullptr && control.playerNation != nullptr, "a loaded mission without its player");
+        fuzz::fuzzCheck(player != nullptr && control.playerNation != nullptr,
+                        "a loaded mission without its player");
     }
     for (const ListNode* n = d.aircraftMissions.first(); n != nullptr; n = n->next) {
         const auto* m = static_cast<const AircraftMissionRecord*>(n->data);
         fuzz::fuzzCheck(m->size >= 0 && m->size <= 31, "a flight's size beyond its members");
         fuzz::fuzzCheck(m->waypointCount >= 0 && m->waypointCount <= 16, "a route beyond its waypoints");
-        fuzz::fuzzCheck(m->currentWaypoint >= 0 && (m->currentWaypoint == 0 || m->currentWaypoint < m->waypointCount),
+        fuzz::fuzzCheck(m->currentWaypoint >= 0 &&
+                            (m->currentWaypoint == 0 || m->currentWaypoint < m->waypointCount),
                         "a start waypoint off the route");
         fuzz::fuzzCheck(m->targetArea >= -1 && m->targetArea < control.targetModel.tamGetAreaCount(),
                         "a target area the theatre does not have");
@@ -69,7 +72,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     MissionParams header;
     missionParamsInit(&header);
     control.msnReadMissionHeader("FUZZ", &header);
-    fuzz::fuzzCheck(header.summary == nullptr || std::strlen(header.summary) < 260, "a summary beyond its key");
+    fuzz::fuzzCheck(header.summary == nullptr || std::strlen(header.summary) < 260,
+                    "a summary beyond its key");
     control.msnClearMissions();
     fuzz::fuzzCheck(d.aircraftMissions.count() == 0 && d.groundMissions.count() == 0, "records left behind");
     return 0;

@@ -54,7 +54,9 @@ public:
     uint32_t hasRole(int32_t, int32_t, int) override { return 0; }
     int checkTypeValue(int32_t i, const int32_t*) override { return at(i) ? 1 : 0; }
     const char* getTypePathA(int32_t i) override { return path(i, ""); }
-    const char* getTypePathB(int32_t i) override { return at(i) ? path(i, at(i)->loadoutFile.c_str()) : nullptr; }
+    const char* getTypePathB(int32_t i) override {
+        return at(i) ? path(i, at(i)->loadoutFile.c_str()) : nullptr;
+    }
     const char* getTypePathC(int32_t i) override { return path(i, ""); }
     int32_t markTypeUsed(int32_t i) override {
         marked.push_back(i);

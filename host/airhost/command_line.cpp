@@ -81,7 +81,8 @@ bool parseCommandLine(int argc, const char* const* argv, HostOptions& out, std::
             const char* v = value(a);
             if (v == nullptr) return false;
             if (!isMissionName(v)) {
-                error = "--mission needs the name of a mission of the mission folder, without a folder or drive";
+                error =
+                    "--mission needs the name of a mission of the mission folder, without a folder or drive";
                 return false;
             }
             out.mission = v;

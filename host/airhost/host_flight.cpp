@@ -56,7 +56,8 @@ bool hasPlayerFlight(const void* missionData) {
 bool loadFlightMission(ImInterface* im, MmgInterface* mmg, const std::string& mission) {
     if (mission.empty()) return true;
     if (!isMissionName(mission.c_str())) {
-        report("the mission %s is no file name of the mission folder ([Missions] FlightMission)", mission.c_str());
+        report("the mission %s is no file name of the mission folder ([Missions] FlightMission)",
+               mission.c_str());
         return false;
     }
     char folder[260] = {};

@@ -40,8 +40,10 @@ public:
         IniFile* mode = enterMissionControlDirectory() ? openModeIni(kModeFile) : nullptr;
         dirPop();
         if (mode != nullptr) {
-            mode->iniGetString("Standin", "AircraftObjectType", "Standinvehicle", objectType_, sizeof objectType_);
-            mode->iniGetString("Standin", "AircraftObjectGroup", "AircraftGroup", objectGroup_, sizeof objectGroup_);
+            mode->iniGetString("Standin", "AircraftObjectType", "Standinvehicle", objectType_,
+                               sizeof objectType_);
+            mode->iniGetString("Standin", "AircraftObjectGroup", "AircraftGroup", objectGroup_,
+                               sizeof objectGroup_);
         }
         // The aircraft types: the aircraft type's list when it is loaded, else the named object type's.
         MissionModuleValues& values = missionModule();
@@ -55,12 +57,12 @@ public:
 
     void msnLoadMission(const char* missionName) override {
         MissionControlBase::msnLoadMission(missionName);
-        dbgPrint("Stand-in mission: theatre %s, %d areas, %d target types, %d airfields", targetModel.theatreName,
-                 targetModel.tamGetAreaCount(), targetModel.tamGetTargetTypeCount(),
+        dbgPrint("Stand-in mission: theatre %s, %d areas, %d target types, %d airfields",
+                 targetModel.theatreName, targetModel.tamGetAreaCount(), targetModel.tamGetTargetTypeCount(),
                  targetModel.tamGetAirfieldCount());
         dbgPrint("Stand-in mission: mission %s, %d aircraft flights, %d ground flights, player flight %d",
-                 logText(missionName), missionData.aircraftMissions.count(), missionData.groundMissions.count(),
-                 missionData.playerMissionIndex + 1);
+                 logText(missionName), missionData.aircraftMissions.count(),
+                 missionData.groundMissions.count(), missionData.playerMissionIndex + 1);
     }
 
     // Every tenth frame of a flight the debug log gets the frame's simulated time and where the
@@ -115,11 +117,12 @@ public:
         // The stand-in vehicle does not meet the ground by itself: one on the ground starts on it.
         if (member.onGround && ter != nullptr)
             member.head.position.z = ter->terGetHeight(member.head.position.x, member.head.position.y);
-        const ObjectHandle handle = obj->objCreateObject(type, obj->objFindObjectGroup(objectGroup_), &member);
+        const ObjectHandle handle =
+            obj->objCreateObject(type, obj->objFindObjectGroup(objectGroup_), &member);
         if (handle == kNoObject) return 0;
-        dbgPrint("Stand-in mission: player %s member %d at %.3f %.3f %.3f heading %.4f speed %.2f", flight->name,
-                 position + 1, member.head.position.x, member.head.position.y, member.head.position.z,
-                 member.head.heading, member.head.speed);
+        dbgPrint("Stand-in mission: player %s member %d at %.3f %.3f %.3f heading %.4f speed %.2f",
+                 flight->name, position + 1, member.head.position.x, member.head.position.y,
+                 member.head.position.z, member.head.heading, member.head.speed);
         playerObject = handle;
         frame_ = 0;
         record->members[position] = handle;
@@ -153,7 +156,9 @@ private:
         const int32_t count = m->waypointCount < kMissionWaypoints ? m->waypointCount : kMissionWaypoints;
         if (count <= 0) return 0.0f;
         int32_t k = 0;
-        while (k < count && !(m->waypoints[k].objective || m->waypoints[k].command == kWaypointObjectivePoint)) ++k;
+        while (k < count &&
+               !(m->waypoints[k].objective || m->waypoints[k].command == kWaypointObjectivePoint))
+            ++k;
         float clock = k > 0 && k < count ? m->waypoints[k - 1].arrivalTime : 0.0f;
         if (arrivesEarly(m->missionType)) clock -= waypoints.arrivalTimeDiff;
         return clock;

@@ -374,10 +374,12 @@ namespace {
 
 // The sample game as it ships, with a mission folder of its own holding the sample's missions and
 // the test's.
-void linkSampleGameWithMissions(const testkit::TempDir& dir, const std::vector<std::pair<std::string, std::string>>& missions) {
+void linkSampleGameWithMissions(const testkit::TempDir& dir,
+                                const std::vector<std::pair<std::string, std::string>>& missions) {
     for (const fs::directory_entry& entry : fs::directory_iterator(AIRHOST_GAME_DIR)) {
         const std::string name = entry.path().filename().string();
-        if (name != "Screenshots" && name != "Missions") fs::create_symlink(entry.path(), fs::path(dir.path()) / name);
+        if (name != "Screenshots" && name != "Missions")
+            fs::create_symlink(entry.path(), fs::path(dir.path()) / name);
     }
     fs::create_directory(fs::path(dir.path()) / "Missions");
     for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(AIRHOST_GAME_DIR) / "Missions"))
@@ -395,8 +397,9 @@ bool playerStart(const testkit::CoreLog& log, PlayerStart* out) {
     for (const std::string& line : log.lines) {
         char name[64];
         int member = 0;
-        if (std::sscanf(line.c_str(), "Stand-in mission: player %63s member %d at %lf %lf %lf heading %lf speed %lf",
-                        name, &member, &out->position[0], &out->position[1], &out->position[2], &out->heading,
+        if (std::sscanf(line.c_str(),
+                        "Stand-in mission: player %63s member %d at %lf %lf %lf heading %lf speed %lf", name,
+                        &member, &out->position[0], &out->position[1], &out->position[2], &out->heading,
                         &out->speed) == 7)
             return true;
     }
@@ -414,7 +417,11 @@ TEST(HostFlight, TheSampleMissionStandsThePlayerOnTheRunway) {
     ASSERT_EQ(runHost(options), 0);
     EXPECT_FALSE(anyHeld(log));
     EXPECT_GE(lineOf(log, "Airhost: mission SelkieStrike loaded"), 0);
-    EXPECT_GE(lineOf(log, "Stand-in mission: mission SelkieStrike, 5 aircraft flights, 2 ground flights, player flight 1"), 0);
+    EXPECT_GE(
+        lineOf(
+            log,
+            "Stand-in mission: mission SelkieStrike, 5 aircraft flights, 2 ground flights, player flight 1"),
+        0);
     // The wind blows towards the west, so the main runway is used eastwards: the runway target of
     // Selkie Field (16200, 15400) lies at 90 degrees and the runway's take-off tail point is 950 m
     // behind its centre, at (15250, 15400); the aircraft stands there facing east, at rest.
@@ -432,7 +439,9 @@ TEST(HostFlight, TheSampleMissionStandsThePlayerOnTheRunway) {
         EXPECT_NEAR(f.position[1], start.position[1], 0.01) << "frame " << f.frame;
         EXPECT_NEAR(f.position[2], start.position[2], 0.01) << "frame " << f.frame;
     }
-    EXPECT_EQ(std::distance(fs::directory_iterator(fs::path(dir.path()) / "Screenshots"), fs::directory_iterator{}), 2);
+    EXPECT_EQ(
+        std::distance(fs::directory_iterator(fs::path(dir.path()) / "Screenshots"), fs::directory_iterator{}),
+        2);
     for (const std::string& line : log.lines) EXPECT_EQ(line.find("not found"), std::string::npos) << line;
 }
 
@@ -465,7 +474,8 @@ TEST(HostFlight, TheAirStartCopyFliesFromItsPlaceOnTheRoute) {
     const double dx = b.position[0] - a.position[0], dy = b.position[1] - a.position[1];
     EXPECT_NEAR(std::atan2(dx, dy), start.heading, 1e-3);
     EXPECT_NEAR(b.position[2], a.position[2], 1e-3);
-    EXPECT_NEAR(std::hypot(dx, dy), 150.0 * (b.frame - a.frame) * a.time, 1.0) << "150 m/s over the frames between";
+    EXPECT_NEAR(std::hypot(dx, dy), 150.0 * (b.frame - a.frame) * a.time, 1.0)
+        << "150 m/s over the frames between";
     EXPECT_FALSE(anyHeld(log));
 }
 
@@ -494,9 +504,12 @@ TEST(HostFlight, AMissionThatCannotBeFlownEndsTheRun) {
     }
     // A FlightMission of Airhost.ini with a folder is refused before it is looked for.
     testkit::TempDir dir;
-    makeGame(dir, "FlightMissionControl=Standinmission\r\nFlightMission=..\\Flight\r\n", kAllModules, "Flight.ini");
+    makeGame(dir, "FlightMissionControl=Standinmission\r\nFlightMission=..\\Flight\r\n", kAllModules,
+             "Flight.ini");
     testkit::CoreLog log(false);
     EXPECT_EQ(runHost(headlessFlight(dir, 5)), 1);
-    EXPECT_GE(lineOf(log, "Airhost: the mission ..\\Flight is no file name of the mission folder ([Missions] FlightMission)"), 0);
+    EXPECT_GE(lineOf(log, "Airhost: the mission ..\\Flight is no file name of the mission folder ([Missions] "
+                          "FlightMission)"),
+              0);
     EXPECT_LT(lineOf(log, "Testflight DLL Initialized..."), 0);
 }

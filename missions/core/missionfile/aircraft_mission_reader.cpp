@@ -137,12 +137,14 @@ int readAircraftMission(MissionControlBase& control, IniFile& ini, const char* s
     record.alignment = readAlignment(control.obj, ini, section, "Alignment");
 
     // 6, 7. The route and where on it the flight starts.
-    record.waypointCount =
-        static_cast<int16_t>(readMissionWaypoints(ini, section, record.waypoints, record.speed, iniGetWaypointType));
+    record.waypointCount = static_cast<int16_t>(
+        readMissionWaypoints(ini, section, record.waypoints, record.speed, iniGetWaypointType));
     if (record.waypointCount > 2) {
         const int32_t start = ini.iniGetInt(section, "StartWaypoint", 1) - 1;
         record.currentWaypoint =
-            static_cast<int16_t>(start < 0 ? 0 : start > record.waypointCount - 1 ? record.waypointCount - 1 : start);
+            static_cast<int16_t>(start < 0                          ? 0
+                                 : start > record.waypointCount - 1 ? record.waypointCount - 1
+                                                                    : start);
     }
 
     // 8, 9. Target area, bases and objective.
@@ -177,9 +179,11 @@ int readAircraftMission(MissionControlBase& control, IniFile& ini, const char* s
     char key[48];
     for (int32_t n = 1; n <= size; ++n) {
         std::snprintf(key, sizeof key, "Aircraft[%02d].AircraftNumber", static_cast<int>(n));
-        if (ini.iniKeyExists(section, key)) record.members[n - 1].aircraftNumber = readInt16(ini, section, key, 0);
+        if (ini.iniKeyExists(section, key))
+            record.members[n - 1].aircraftNumber = readInt16(ini, section, key, 0);
         std::snprintf(key, sizeof key, "Aircraft[%02d].KillMarking", static_cast<int>(n));
-        if (ini.iniKeyExists(section, key)) record.members[n - 1].killMarking = readInt16(ini, section, key, 0);
+        if (ini.iniKeyExists(section, key))
+            record.members[n - 1].killMarking = readInt16(ini, section, key, 0);
     }
 
     // 13, 14. Skill, the name in capitals and the callsign it makes.
@@ -190,7 +194,9 @@ int readAircraftMission(MissionControlBase& control, IniFile& ini, const char* s
         int32_t entry = 0, set = -1;
         callsignFind(*nation, record.name, &entry, &set);
         const int64_t number = static_cast<int64_t>(set + 1) * control.callsigns.callsignPerSet + entry;
-        record.callsign = static_cast<int16_t>(number > INT16_MAX ? INT16_MAX : number < INT16_MIN ? INT16_MIN : number);
+        record.callsign = static_cast<int16_t>(number > INT16_MAX   ? INT16_MAX
+                                               : number < INT16_MIN ? INT16_MIN
+                                                                    : number);
     }
     return record.size > 0 ? 1 : 0;
 }

@@ -8,7 +8,8 @@
 #include "missions/core/reader_values.h"
 #include "support/ini_file.h"
 
-int readGroundMission(MissionControlBase& control, IniFile& ini, const char* section, GroundMissionRecord& record) {
+int readGroundMission(MissionControlBase& control, IniFile& ini, const char* section,
+                      GroundMissionRecord& record) {
     record.size = 0;
     record.flags = 0;
     record.currentWaypoint = 0;
@@ -34,8 +35,8 @@ int readGroundMission(MissionControlBase& control, IniFile& ini, const char* sec
     record.startTime = readFiniteFloat(ini, section, "StartTime", 0.0f);
     record.alignment = readAlignment(control.obj, ini, section, "Alignment");
 
-    record.waypointCount =
-        static_cast<int16_t>(readMissionWaypoints(ini, section, record.waypoints, record.speed, iniGetGroundOrder));
+    record.waypointCount = static_cast<int16_t>(
+        readMissionWaypoints(ini, section, record.waypoints, record.speed, iniGetGroundOrder));
     groundMissionSetupObjects(control, record);
     record.pilotTrainingStandard = static_cast<int16_t>(iniGetSkill(&ini, section, "PilotTrainingStandard"));
     return record.size > 0 ? 1 : 0;

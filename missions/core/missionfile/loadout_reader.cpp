@@ -16,18 +16,18 @@ constexpr const char* kNoLoadout = "None";
 
 // The candidate sections of each mission type, in order (SWEEP .. RECON); null ends a list.
 const char* const kCandidates[][4] = {
-    {"AirToAirLongRange", "AirToAir", nullptr},   // SWEEP
-    {"AirToAir", nullptr},                        // CAP
-    {"AirToAir", nullptr},                        // INTERCEPT
-    {"AirToAirLongRange", "AirToAir", nullptr},   // ESCORT
-    {"Strike", nullptr},                          // STRIKE
-    {"Attack", nullptr},                          // CAS
-    {"AntiRadar", "SEAD", "Attack", nullptr},     // SEAD
-    {"Attack", nullptr},                          // ARMED_RECON
-    {"Anti-Ship", "Strike", nullptr},             // ANTI_SHIP
-    {"Anti-Sub", "Strike", nullptr},              // ANTI_SUB
-    {"FAC", "SEAD", "Attack", nullptr},           // FAC
-    {"Recon", "AirToAirLongRange", "AirToAir"},   // RECON
+    {"AirToAirLongRange", "AirToAir", nullptr},  // SWEEP
+    {"AirToAir", nullptr},                       // CAP
+    {"AirToAir", nullptr},                       // INTERCEPT
+    {"AirToAirLongRange", "AirToAir", nullptr},  // ESCORT
+    {"Strike", nullptr},                         // STRIKE
+    {"Attack", nullptr},                         // CAS
+    {"AntiRadar", "SEAD", "Attack", nullptr},    // SEAD
+    {"Attack", nullptr},                         // ARMED_RECON
+    {"Anti-Ship", "Strike", nullptr},            // ANTI_SHIP
+    {"Anti-Sub", "Strike", nullptr},             // ANTI_SUB
+    {"FAC", "SEAD", "Attack", nullptr},          // FAC
+    {"Recon", "AirToAirLongRange", "AirToAir"},  // RECON
 };
 constexpr int32_t kSead = 6;
 
@@ -68,7 +68,8 @@ void readLoadoutEntries(IniFile& ini, const char* section, StationLoad loads[kSt
 
 const char* missionTypeGetName(const AircraftMissionRecord& record, IniFile& loadoutFile) {
     const int32_t type = record.missionType;
-    if (type < 0 || type >= static_cast<int32_t>(sizeof kCandidates / sizeof kCandidates[0])) return kNoLoadout;
+    if (type < 0 || type >= static_cast<int32_t>(sizeof kCandidates / sizeof kCandidates[0]))
+        return kNoLoadout;
     for (const char* section : kCandidates[type]) {
         if (section == nullptr) break;
         // Anti-radar stores only for a flight against radar defences.

@@ -21,4 +21,5 @@ const char* missionTypeGetName(const AircraftMissionRecord& record, IniFile& loa
 // The loads of the chosen or the named section of the record type's loadout file: 1 when the file
 // was read, 0 when the type has no loadout file.
 int aircraftMissionDefaultLoadout(MissionControlBase& control, AircraftMissionRecord& record);
-int aircraftMissionNamedLoadout(MissionControlBase& control, const char* section, AircraftMissionRecord& record);
+int aircraftMissionNamedLoadout(MissionControlBase& control, const char* section,
+                                AircraftMissionRecord& record);

@@ -49,7 +49,8 @@ void readWeather(IniFile& ini, MissionWeather& weather, bool* random) {
     if (weather.hasHighLayer) weather.highLayerAlt = readFiniteFloat(ini, "Weather", "HighLayerAlt", 0.0f);
     weather.fogAmount = readFiniteFloat(ini, "Weather", "FogAmount", 0.0f);
     weather.contrailAlt = readFiniteFloat(ini, "Weather", "ContrailAlt", 0.0f);
-    weather.startWindDirection = readFiniteFloat(ini, "Weather", "StartWindDirection", 0.0f) * kDegreesToRadians;
+    weather.startWindDirection =
+        readFiniteFloat(ini, "Weather", "StartWindDirection", 0.0f) * kDegreesToRadians;
     weather.startWindSpeed = readFiniteFloat(ini, "Weather", "StartWindSpeed", 0.0f);
     weather.windGustingAmount = readFiniteFloat(ini, "Weather", "WindGustingAmount", 0.0f);
 }
@@ -67,7 +68,8 @@ char* readPlainName(IniFile& ini, const char* key, const char* what) {
 int32_t countSections(IniFile& ini, const char* pattern) {
     const int32_t count = ini.iniCountSections(pattern);
     if (count > kMaxMissionFileFlights) {
-        dbgPrint("...the mission has %d %s sections, the first %d are read", count, pattern, kMaxMissionFileFlights);
+        dbgPrint("...the mission has %d %s sections, the first %d are read", count, pattern,
+                 kMaxMissionFileFlights);
         return kMaxMissionFileFlights;
     }
     return count < 0 ? 0 : count;
@@ -199,7 +201,8 @@ void MissionControlBase::msnLoadMission(const char* missionName) {
         player != nullptr && player->nationId >= 0 ? nations.nationListGetById(player->nationId) : nullptr;
     if (nation == nullptr) {
         dbgPrint("...the mission %s has %s: not loadable", missionName,
-                 player == nullptr ? "no player flight (PlayerMissionID)" : "no nation for the player's flight");
+                 player == nullptr ? "no player flight (PlayerMissionID)"
+                                   : "no nation for the player's flight");
         strFree(&script);
         strFree(&ambientSoundName);
         msnClearMissions();

@@ -21,7 +21,8 @@ int16_t readInt16(IniFile& ini, const char* section, const char* key, int32_t de
     return static_cast<int16_t>(v > INT16_MAX ? INT16_MAX : v < INT16_MIN ? INT16_MIN : v);
 }
 
-int32_t readMissionWaypoints(IniFile& ini, const char* section, MissionWaypoint* waypoints, float defaultSpeed,
+int32_t readMissionWaypoints(IniFile& ini, const char* section, MissionWaypoint* waypoints,
+                             float defaultSpeed,
                              int32_t (*readCommand)(IniFile* ini, const char* section, const char* key)) {
     int32_t count = ini.iniCountKeys(section, "Waypoint[%02d].Position");
     if (count > kMissionWaypoints) count = kMissionWaypoints;

@@ -17,7 +17,8 @@ int16_t readInt16(IniFile& ini, const char* section, const char* key, int32_t de
 // The count of Waypoint[01].Position, Waypoint[02].Position, ... present in a row, limited to 16,
 // and each one's Position, Size, Objective, Command (the caller's keyword reader) and Speed (default
 // the section's speed). Returns the count.
-int32_t readMissionWaypoints(IniFile& ini, const char* section, MissionWaypoint* waypoints, float defaultSpeed,
+int32_t readMissionWaypoints(IniFile& ini, const char* section, MissionWaypoint* waypoints,
+                             float defaultSpeed,
                              int32_t (*readCommand)(IniFile* ini, const char* section, const char* key));
 // The object status flags named by the key's value ("A+B"); 0 without the object manager or a value.
 int32_t readAlignment(ObjInterface* obj, IniFile& ini, const char* section, const char* key);

@@ -15,4 +15,5 @@ int readAircraftMission(MissionControlBase& control, IniFile& ini, const char* s
                         AircraftMissionRecord& record);
 // The caller clears the record. Reads type, name, objective, size, formation, unit kinds, start,
 // route (ground orders) and skill; 1 when Size is above 0.
-int readGroundMission(MissionControlBase& control, IniFile& ini, const char* section, GroundMissionRecord& record);
+int readGroundMission(MissionControlBase& control, IniFile& ini, const char* section,
+                      GroundMissionRecord& record);

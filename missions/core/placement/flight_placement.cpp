@@ -23,14 +23,18 @@ int16_t limitSize(AircraftMissionRecord& record) {
 
 bool isGroundCommand(int16_t command) { return command == kWaypointTaxi || command == kWaypointTakeoff; }
 
-bool isObjective(const MissionWaypoint& w) { return w.objective != 0 || w.command == kWaypointObjectivePoint; }
+bool isObjective(const MissionWaypoint& w) {
+    return w.objective != 0 || w.command == kWaypointObjectivePoint;
+}
 
-int32_t nearestAirfield(MissionControlBase& control, const AircraftMissionRecord& record, const double at[2]) {
+int32_t nearestAirfield(MissionControlBase& control, const AircraftMissionRecord& record,
+                        const double at[2]) {
     return tamFindNearestAreaAt(control.targetModel, kFeatureAnyRunway, record.alignment, at);
 }
 
 // The member at (x, y) on the ground, at rest.
-void standOnGround(const AircraftMissionRecord& record, AircraftRecord& member, double x, double y, float heading) {
+void standOnGround(const AircraftMissionRecord& record, AircraftRecord& member, double x, double y,
+                   float heading) {
     strCopy(member.head.name, record.name, sizeof member.head.name);
     member.head.position = DVec3{x, y, 0.0};
     member.head.heading = heading;
@@ -135,7 +139,8 @@ void aircraftMissionPlaceAtTime(MissionControlBase& control, AircraftMissionReco
     if (i < count && i > 0) {
         const MissionWaypoint& a = w[i - 1];
         const MissionWaypoint& b = w[i];
-        const double f = (static_cast<double>(time) - a.arrivalTime) / (static_cast<double>(b.arrivalTime) - a.arrivalTime);
+        const double f = (static_cast<double>(time) - a.arrivalTime) /
+                         (static_cast<double>(b.arrivalTime) - a.arrivalTime);
         double d[3];
         for (int k = 0; k < 3; ++k) {
             d[k] = b.position[k] - a.position[k];
@@ -148,7 +153,8 @@ void aircraftMissionPlaceAtTime(MissionControlBase& control, AircraftMissionReco
         for (int k = 0; k < 3; ++k) record.position[k] = w[0].position[k];
         // A route of one waypoint has no leg to follow: the flight keeps its heading.
         if (count > 1)
-            record.heading = headingOf(w[1].position[0] - w[0].position[0], w[1].position[1] - w[0].position[1]);
+            record.heading =
+                headingOf(w[1].position[0] - w[0].position[0], w[1].position[1] - w[0].position[1]);
         record.speed = w[0].speed;
     }
     record.currentWaypoint = static_cast<int16_t>(i);
@@ -163,7 +169,8 @@ void aircraftMissionPlaceAtTime(MissionControlBase& control, AircraftMissionReco
     if (record.flightIndex != control.missionData.playerMissionIndex || control.missionStartMode != 0) return;
     for (int32_t j = 0; j < count; ++j) {
         if (!isObjective(w[j])) continue;
-        record.heading = headingOf(w[j].position[0] - record.position[0], w[j].position[1] - record.position[1]);
+        record.heading =
+            headingOf(w[j].position[0] - record.position[0], w[j].position[1] - record.position[1]);
         record.currentWaypoint = static_cast<int16_t>(j);
         return;
     }
@@ -226,10 +233,12 @@ void aircraftMissionPlaceOnGround(MissionControlBase& control, AircraftMissionRe
     }
 }
 
-void aircraftMissionStackAboveBase(MissionControlBase& control, AircraftMissionRecord& record, int32_t stackIndex) {
+void aircraftMissionStackAboveBase(MissionControlBase& control, AircraftMissionRecord& record,
+                                   int32_t stackIndex) {
     const int32_t count = record.waypointCount < kMissionWaypoints ? record.waypointCount : kMissionWaypoints;
     if (count <= 0 || !isGroundCommand(record.waypoints[0].command)) return;
-    const double altitude = stackIndex * static_cast<double>(control.waypoints.stackAltDiff) + control.altitudes.low;
+    const double altitude =
+        stackIndex * static_cast<double>(control.waypoints.stackAltDiff) + control.altitudes.low;
     int32_t j = 0;
     while (j < count && isGroundCommand(record.waypoints[j].command)) ++j;
     const int32_t last = j < count ? j : count - 1;

@@ -55,7 +55,8 @@ void aircraftMissionPlaceInFormation(MissionControlBase& control, AircraftMissio
 void aircraftMissionPlaceOnGround(MissionControlBase& control, AircraftMissionRecord& record);
 // A ground start turned into an air start in the holding stack above the base: the route's take-off
 // waypoints up to the first other one lifted to stack index x StackAltDiff above the Low altitude.
-void aircraftMissionStackAboveBase(MissionControlBase& control, AircraftMissionRecord& record, int32_t stackIndex);
+void aircraftMissionStackAboveBase(MissionControlBase& control, AircraftMissionRecord& record,
+                                   int32_t stackIndex);
 
 // The heading of a horizontal vector: pi/2 - atan2(dy, dx).
 float headingOf(double dx, double dy);

@@ -24,7 +24,8 @@ bool isObjective(const MissionWaypoint& w) { return w.objective != 0 || w.comman
 
 }  // namespace
 
-double waypointLegTime(const WaypointSettings& settings, const MissionWaypoint& waypoint, const double previous[2]) {
+double waypointLegTime(const WaypointSettings& settings, const MissionWaypoint& waypoint,
+                       const double previous[2]) {
     const double k = waypoint.speed > 1.0f ? 1.0 / waypoint.speed : 1.0;
     switch (waypoint.command) {
     case kTaxi: return settings.taxiTime;
@@ -61,11 +62,13 @@ void waypointsTimeFromObjective(const WaypointSettings& settings, int32_t count,
     if (k == count) return;
     waypoints[k].arrivalTime = time;
     for (int32_t j = k - 1; j >= 0; --j)
-        waypoints[j].arrivalTime = static_cast<float>(
-            waypoints[j + 1].arrivalTime - waypointLegTime(settings, waypoints[j + 1], waypoints[j].position));
+        waypoints[j].arrivalTime =
+            static_cast<float>(waypoints[j + 1].arrivalTime -
+                               waypointLegTime(settings, waypoints[j + 1], waypoints[j].position));
     for (int32_t j = k + 1; j < count; ++j)
-        waypoints[j].arrivalTime = static_cast<float>(
-            waypoints[j - 1].arrivalTime + waypointLegTime(settings, waypoints[j], waypoints[j - 1].position));
+        waypoints[j].arrivalTime =
+            static_cast<float>(waypoints[j - 1].arrivalTime +
+                               waypointLegTime(settings, waypoints[j], waypoints[j - 1].position));
 }
 
 void aircraftMissionComputeTimes(MissionControlBase& control, int32_t index) {

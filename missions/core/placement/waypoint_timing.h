@@ -13,7 +13,8 @@ class MissionControlBase;
 // Seconds of the leg that ends at the waypoint, from the previous horizontal position: fixed times
 // for TAXI and TAKEOFF, fixed lengths for DEPART, LAND_LINEUP and LAND_TOUCHDOWN, the distance
 // otherwise; lengths over the waypoint's speed (speeds of 1 m/s or less count metres as seconds).
-double waypointLegTime(const WaypointSettings& settings, const MissionWaypoint& waypoint, const double previous[2]);
+double waypointLegTime(const WaypointSettings& settings, const MissionWaypoint& waypoint,
+                       const double previous[2]);
 // Arrival times counted from 0 at the start position (x, y); count is limited to 0..16.
 void waypointsComputeTimes(const WaypointSettings& settings, int32_t count, MissionWaypoint* waypoints,
                            const double start[2]);

@@ -82,7 +82,8 @@ TEST_F(AreaStateTest, TargetsOfAYear) {
     TargetTypeRecord& type = *model.types.record(kKindHangar);
     type.startDetectChance = 40;
     type.startIdentifiedChance = 20;
-    const float draws[][2] = {{passing(40), failing(20)}, {failing(40), passing(20)}, {failing(40), failing(20)}};
+    const float draws[][2] = {
+        {passing(40), failing(20)}, {failing(40), passing(20)}, {failing(40), failing(20)}};
     const int16_t detection[] = {1, 2, 0};
     for (int i = 0; i < 3; ++i) {
         rnd.push({draws[i][0], draws[i][1]});
@@ -130,7 +131,8 @@ TEST_F(AreaStateTest, AirDefencesAtADensityLevel) {
     // Twelve guns; three SAM sites (a radar and two launchers each); an EW radar and a hangar.
     std::vector<theatretest::TargetSetup> guns(12, {kKindAaa});
     std::vector<theatretest::TargetSetup> sites;
-    for (int s = 0; s < 3; ++s) sites.insert(sites.end(), {{kKindSamRadar}, {kKindSamLauncher}, {kKindSamLauncher}});
+    for (int s = 0; s < 3; ++s)
+        sites.insert(sites.end(), {{kKindSamRadar}, {kKindSamLauncher}, {kKindSamLauncher}});
     theatretest::buildTheatre(model, {guns, sites, {{kKindEwRadar}, {kKindHangar}, {kKindAaa}}});
     TargetAreaRecord& gunArea = *model.tamGetArea(0);
     TargetAreaRecord& siteArea = *model.tamGetArea(1);
@@ -182,7 +184,9 @@ TEST_F(AreaStateTest, ThreatLevelsAndRadarDefences) {
         {{{kKindAaa, 1}, {kKindAaa, 1}, {kKindAaa, 1}, {kKindAaa, 1}}, 2, 0},
         {{{kKindSamRadar, 1}}, 2, 1},
         {{{kKindSamRadar, 1}, {kKindAaa, 1}, {kKindAaa, 1}}, 3, 1},
-        {{{kKindSamRadar, 1}, {kKindAaa}, {kKindSamLauncher, 1}}, 3, 1},  // two sites: the launcher after a gun
+        {{{kKindSamRadar, 1}, {kKindAaa}, {kKindSamLauncher, 1}},
+         3,
+         1},  // two sites: the launcher after a gun
         {{{kKindEwRadar}}, 1, 1},
         {{{kKindSamLauncher, 0, 100}}, 1, 0},
         {std::vector<theatretest::TargetSetup>(8, {kKindAaa, 2}), 3, 0},
@@ -199,7 +203,8 @@ TEST_F(AreaStateTest, ThreatLevelsAndRadarDefences) {
 TEST_F(AreaStateTest, GroundUnitsWakeAndSleepWithThePlayer) {
     // A gun, a truck and a mission-target truck, each a ground unit; the area at (0, 0).
     theatretest::buildTheatre(model, {{{kKindAaa}, {kKindWarehouse}, {kKindWarehouse}}});
-    for (TargetTypeRecord* type = model.types.begin(); type != model.types.end(); ++type) type->useLandfixture = 1;
+    for (TargetTypeRecord* type = model.types.begin(); type != model.types.end(); ++type)
+        type->useLandfixture = 1;
     TargetAreaRecord& area = *model.tamGetArea(0);
     GameObject units[3];
     for (int i = 0; i < 3; ++i) {

@@ -33,8 +33,8 @@ protected:
         for (const MissionWaypoint& w : points) record->waypoints[n++] = w;
         record->waypointCount = n;
     }
-    static MissionWaypoint at(double x, double y, double z, int16_t command = kWaypointRoute, float time = 0.0f,
-                              float speed = 100.0f, int16_t objective = 0) {
+    static MissionWaypoint at(double x, double y, double z, int16_t command = kWaypointRoute,
+                              float time = 0.0f, float speed = 100.0f, int16_t objective = 0) {
         MissionWaypoint w{};
         w.position[0] = x;
         w.position[1] = y;
@@ -100,14 +100,27 @@ TEST_F(PlacementTest, TargetAreasAndBases) {
         {"ground start: the nearest friendly airfield", {}, kMissionStartOnGround, {1500, 900}, 0, 0, 0},
         {"first waypoint TAKEOFF", {at(1100, 900, 0, kWaypointTakeoff)}, 0, {8000, 5000}, 2, 0, 0},
         {"last waypoint LAND_TOUCHDOWN",
-         {at(5000, 5000, 2000), at(1000, 5900, 1000, kWaypointObjectivePoint), at(900, 1000, 0, kWaypointLandTouchdown)},
+         {at(5000, 5000, 2000), at(1000, 5900, 1000, kWaypointObjectivePoint),
+          at(900, 1000, 0, kWaypointLandTouchdown)},
          0,
          {7000, 1000},
          1,
          0,
          0},
-        {"in the air without bases: the nearest to the start", {at(1000, 6100, 500, kWaypointRoute, 0, 100, 1)}, 0, {1200, 1500}, 1, 0, 0},
-        {"a carrier flight keeps none", {}, kMissionCarrierBased | kMissionStartOnGround, {1000, 1000}, 0, -1, -1},
+        {"in the air without bases: the nearest to the start",
+         {at(1000, 6100, 500, kWaypointRoute, 0, 100, 1)},
+         0,
+         {1200, 1500},
+         1,
+         0,
+         0},
+        {"a carrier flight keeps none",
+         {},
+         kMissionCarrierBased | kMissionStartOnGround,
+         {1000, 1000},
+         0,
+         -1,
+         -1},
     };
     for (const Case& c : cases) {
         record.reset(aircraftMissionCreate());
@@ -193,7 +206,8 @@ TEST_F(PlacementTest, AlongTheRouteAtATime) {
     for (int32_t mode : {0, 1}) {
         f.control.missionStartMode = mode;
         route({at(0, 0, 500, kWaypointRoute, 0), at(0, 1000, 500, kWaypointRoute, 10),
-               at(1000, 1000, 500, kWaypointObjectivePoint, 20), at(0, 5000, 500, kWaypointRoute, 30, 100, 1)});
+               at(1000, 1000, 500, kWaypointObjectivePoint, 20),
+               at(0, 5000, 500, kWaypointRoute, 30, 100, 1)});
         aircraftMissionPlaceAtTime(f.control, *record, 5.0f);
         EXPECT_NEAR(record->position[1], 500.0, 1e-9);
         EXPECT_NEAR(record->heading, mode == 0 ? std::atan2(1000.0, 500.0) : 0.0, 1e-6) << mode;
@@ -230,7 +244,8 @@ TEST_F(PlacementTest, InFormation) {
     EXPECT_NEAR(wing.head.position.z, 305.0, 1e-9);
     EXPECT_EQ(wing.head.speed, 150.0f);
     EXPECT_EQ(wing.onGround, 0);
-    EXPECT_NEAR(record->members[30].head.position.x, 100.0, 1e-9) << "slots beyond the formation's: no offset";
+    EXPECT_NEAR(record->members[30].head.position.x, 100.0, 1e-9)
+        << "slots beyond the formation's: no offset";
 }
 
 TEST_F(PlacementTest, OnTheAirfieldAndOnCarriers) {
@@ -263,14 +278,30 @@ TEST_F(PlacementTest, OnTheAirfieldAndOnCarriers) {
         int16_t reversed;
         std::vector<std::array<double, 3>> expected;  // x, y, heading; heading -1: in the air
     } cases[] = {
-        {"on the take-off point and the tail taxi points", 3, kMissionStartOnGround, 0,
+        {"on the take-off point and the tail taxi points",
+         3,
+         kMissionStartOnGround,
+         0,
          {{cx - 950, cy, kPi / 2}, {cx - 980, cy + 40, 1.5}, {cx - 960, cy + 20, 1.5}}},
-        {"used the other way", 2, kMissionStartOnGround, 1, {{cx + 950, cy, kPi / 2 + kPi}, {cx + 980, cy - 40, 4.0}}},
-        {"taxi start: parking", 2, kMissionStartOnGround | kMissionTaxiStart, 0,
+        {"used the other way",
+         2,
+         kMissionStartOnGround,
+         1,
+         {{cx + 950, cy, kPi / 2 + kPi}, {cx + 980, cy - 40, 4.0}}},
+        {"taxi start: parking",
+         2,
+         kMissionStartOnGround | kMissionTaxiStart,
+         0,
          {{cx - 320, cy + 90, 1.0}, {cx - 280, cy + 90, 1.0}}},
-        {"beyond the parking points: in the air above the field", 3, kMissionStartOnGround | kMissionTaxiStart, 0,
+        {"beyond the parking points: in the air above the field",
+         3,
+         kMissionStartOnGround | kMissionTaxiStart,
+         0,
          {{cx - 320, cy + 90, 1.0}, {cx - 280, cy + 90, 1.0}, {cx, cy, -1}}},
-        {"beyond the taxi points", 4, kMissionStartOnGround, 1,
+        {"beyond the taxi points",
+         4,
+         kMissionStartOnGround,
+         1,
          {{cx + 950, cy, kPi / 2 + kPi}, {cx + 980, cy - 40, 4.0}, {cx, cy, -1}, {cx, cy, -1}}},
     };
     for (const Case& c : cases) {
@@ -335,13 +366,16 @@ TEST_F(PlacementTest, LiftedIntoTheHoldingStack) {
         float speed;
     } cases[] = {
         {"up to the first airborne waypoint",
-         {at(0, 0, 0, kWaypointTaxi, 0, 8), at(0, 10, 0, kWaypointTakeoff, 0, 60), at(0, 900, 900, kWaypointDepart, 0, 170),
-          at(0, 5000, 2000, kWaypointRoute, 0, 200)},
+         {at(0, 0, 0, kWaypointTaxi, 0, 8), at(0, 10, 0, kWaypointTakeoff, 0, 60),
+          at(0, 900, 900, kWaypointDepart, 0, 170), at(0, 5000, 2000, kWaypointRoute, 0, 200)},
          2,
          {{1200, 0}, {1200, 0}, {1200, 0}, {2000, 0}},
          170.0f},
-        {"only take-off waypoints", {at(0, 0, 0, kWaypointTaxi, 0, 8), at(0, 10, 0, kWaypointTakeoff, 0, 60)}, 0,
-         {{600, 0}, {600, 0}}, 0.0f},
+        {"only take-off waypoints",
+         {at(0, 0, 0, kWaypointTaxi, 0, 8), at(0, 10, 0, kWaypointTakeoff, 0, 60)},
+         0,
+         {{600, 0}, {600, 0}},
+         0.0f},
         {"an air start is left as it is", {at(0, 0, 900, kWaypointRoute, 0, 150)}, 1, {{900, 0}}, 0.0f},
     };
     for (const Case& c : cases) {
@@ -373,16 +407,17 @@ TEST_F(PlacementTest, LegTimesAndArrivalTimes) {
         float speed;
         double seconds;
     } cases[] = {
-        {kWaypointTaxi, 100, 120},          {kWaypointTakeoff, 100, 180},      {kWaypointDepart, 150, 60},
-        {kWaypointLandLineup, 100, 105},    {kWaypointLandTouchdown, 50, 150}, {kWaypointRoute, 100, 50},
-        {kWaypointRoute, 1.0f, 5000},       {kWaypointApproach, 0.5f, 5000},
+        {kWaypointTaxi, 100, 120},       {kWaypointTakeoff, 100, 180},      {kWaypointDepart, 150, 60},
+        {kWaypointLandLineup, 100, 105}, {kWaypointLandTouchdown, 50, 150}, {kWaypointRoute, 100, 50},
+        {kWaypointRoute, 1.0f, 5000},    {kWaypointApproach, 0.5f, 5000},
     };
     for (const Case& c : cases)
         EXPECT_NEAR(waypointLegTime(s, at(3000, 4000, 0, c.command, 0, c.speed), origin), c.seconds, 1e-9)
             << c.command << " at " << c.speed;
 
     MissionWaypoint w[4] = {at(0, 0, 0, kWaypointTaxi), at(0, 0, 0, kWaypointTakeoff),
-                            at(3000, 4000, 0, kWaypointRoute, 0, 100, 1), at(3000, 5000, 0, kWaypointRoute, 0, 50)};
+                            at(3000, 4000, 0, kWaypointRoute, 0, 100, 1),
+                            at(3000, 5000, 0, kWaypointRoute, 0, 50)};
     waypointsComputeTimes(s, 4, w, origin);
     const float from0[] = {120, 300, 350, 370};
     for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(w[i].arrivalTime, from0[i]) << i;

@@ -104,10 +104,10 @@ TEST_F(MissionFileTest, WaypointCountsAndTheStartWaypoint) {
         EXPECT_EQ(r->currentWaypoint, c.start) << c.what;
     }
     // A waypoint's keys: command words, speeds defaulting to the section's, objectives.
-    const AircraftMissionRecord* r =
-        readAircraft(kJet + "Speed=140\r\n" + waypoints(3) +
-                     "Waypoint[02].Command=OBJECTIVE_POINT\r\nWaypoint[02].Objective=TRUE\r\nWaypoint[02].Speed=90\r\n"
-                     "Waypoint[03].Command=HOVER\r\nWaypoint[03].Size=250\r\n");
+    const AircraftMissionRecord* r = readAircraft(
+        kJet + "Speed=140\r\n" + waypoints(3) +
+        "Waypoint[02].Command=OBJECTIVE_POINT\r\nWaypoint[02].Objective=TRUE\r\nWaypoint[02].Speed=90\r\n"
+        "Waypoint[03].Command=HOVER\r\nWaypoint[03].Size=250\r\n");
     EXPECT_EQ(r->waypoints[0].command, 0);
     EXPECT_FLOAT_EQ(r->waypoints[0].speed, 140.0f);
     EXPECT_EQ(r->waypoints[1].command, 2);
@@ -130,8 +130,8 @@ TEST_F(MissionFileTest, TargetAreasObjectivesAndRatings) {
         {"by name", "TargetArea=area004\r\n", 3, -1, 50, 0},
         {"by number", "TargetArea=3\r\n", 2, -1, 50, 0},
         {"naming no area, TargetAreaID 5", "TargetArea=Nowhere\r\nTargetAreaID=5\r\n", 4, -1, 50, 0},
-        {"beyond the areas: filled from the start position", "TargetArea=99\r\nPosition=29000,29500,0\r\n", 7, -1,
-         50, 0},
+        {"beyond the areas: filled from the start position", "TargetArea=99\r\nPosition=29000,29500,0\r\n", 7,
+         -1, 50, 0},
         {"from the first objective waypoint (areas with no feature are not found)",
          "Position=1000,1000,0\r\nWaypoint[01].Position=1000,9000,0\r\nWaypoint[02].Position=5100,8950,0\r\n"
          "Waypoint[02].Command=OBJECTIVE_POINT\r\nWaypoint[03].Position=20000,20000,0\r\n"
@@ -141,8 +141,8 @@ TEST_F(MissionFileTest, TargetAreasObjectivesAndRatings) {
          "MissionType=STRIKE\r\nTargetArea=Area008\r\nObjectiveID=2\r\n", 7, 0x40010007, 50, 0},
         {"SEAD with 50 against 3 live defences and radar: 3 and 2",
          "MissionType=SEAD\r\nTargetArea=Area007\r\nRatingForSuccess=50\r\n", 6, 3, 2, kMissionSeadDefences},
-        {"SEAD against a site: the rating rounded up", "MissionType=SEAD\r\nTargetArea=Area003\r\nRatingForSuccess=40\r\n",
-         2, 3, 2, kMissionSeadDefences},
+        {"SEAD against a site: the rating rounded up",
+         "MissionType=SEAD\r\nTargetArea=Area003\r\nRatingForSuccess=40\r\n", 2, 3, 2, kMissionSeadDefences},
         {"SEAD where nothing defends", "MissionType=SEAD\r\nTargetArea=Area002\r\n", 1, 0, 0, 0},
     };
     // Area 7: its radar and two guns are live, the third gun destroyed.
@@ -235,8 +235,8 @@ TEST_F(MissionFileTest, TypesNationsAndBadNumbers) {
     }
     // Numbers that are no finite numbers take their defaults.
     const AircraftMissionRecord* r =
-        readAircraft(kJet + "Heading=nan\r\nSpeed=inf\r\nPosition=1e999,5,nan\r\nStartTime=-inf\r\n" + waypoints(1) +
-                     "Waypoint[01].Speed=nan\r\n");
+        readAircraft(kJet + "Heading=nan\r\nSpeed=inf\r\nPosition=1e999,5,nan\r\nStartTime=-inf\r\n" +
+                     waypoints(1) + "Waypoint[01].Speed=nan\r\n");
     EXPECT_EQ(r->heading, 0.0f);
     EXPECT_EQ(r->speed, 0.0f);
     EXPECT_EQ(r->startTime, 0.0f);
@@ -256,16 +256,17 @@ TEST_F(MissionFileTest, TypesNationsAndBadNumbers) {
 }
 
 TEST_F(MissionFileTest, LoadoutsNamedOrChosenByTheMissionType) {
-    core.dir.write("Aircraft/Jet/Loadouts.ini",
-                   "[AirToAir]\r\nLoadout[01].WeaponType=Dart\r\n"
-                   "[Strike]\r\nLoadout[02].WeaponType=B250\r\nLoadout[02].Quantity=2\r\n"
-                   "Loadout[02].RackType=Twin Rack\r\nLoadout[05].WeaponType=Dart\r\n"
-                   "Loadout[06].WeaponType=Unknown\r\nLoadout[07].WeaponType=Lance\r\nLoadout[07].RackType=Shelf\r\n"
-                   "[SEAD]\r\nLoadout[03].WeaponType=Rocket Pod\r\n"
-                   "[AntiRadar]\r\nLoadout[03].WeaponType=Hound\r\n"
-                   "[None]\r\nLoadout[32].WeaponType=Lance\r\n");
+    core.dir.write(
+        "Aircraft/Jet/Loadouts.ini",
+        "[AirToAir]\r\nLoadout[01].WeaponType=Dart\r\n"
+        "[Strike]\r\nLoadout[02].WeaponType=B250\r\nLoadout[02].Quantity=2\r\n"
+        "Loadout[02].RackType=Twin Rack\r\nLoadout[05].WeaponType=Dart\r\n"
+        "Loadout[06].WeaponType=Unknown\r\nLoadout[07].WeaponType=Lance\r\nLoadout[07].RackType=Shelf\r\n"
+        "[SEAD]\r\nLoadout[03].WeaponType=Rocket Pod\r\n"
+        "[AntiRadar]\r\nLoadout[03].WeaponType=Hound\r\n"
+        "[None]\r\nLoadout[32].WeaponType=Lance\r\n");
     const AircraftMissionRecord* r = readAircraft(kJet + "Loadout=Strike\r\n");
-    const StationLoad expected[] = {{-1, -1, 0, 0}, {2, 3, 2, 0}, {-1, -1, 0, 0}, {-1, -1, 0, 0},
+    const StationLoad expected[] = {{-1, -1, 0, 0}, {2, 3, 2, 0},   {-1, -1, 0, 0}, {-1, -1, 0, 0},
                                     {0, -1, 1, 0},  {-1, -1, 0, 0}, {1, -1, 1, 0}};
     for (int i = 0; i < 7; ++i) {
         EXPECT_EQ(r->loads[i].weaponType, expected[i].weaponType) << i;
@@ -328,8 +329,10 @@ TEST_F(MissionFileTest, GroundSections) {
         EXPECT_EQ(ground_->type, -1) << "no ground type list";
     }
     const GroundMissionRecord* g = readGround(
-        "Name=Column\r\nFormationType=Pair\r\nSpeed=12\r\nHeading=180\r\nAlignment=ENEMY\r\nObjectiveID=3\r\n" +
-        waypoints(3) + "Waypoint[02].Command=ATTACK_OBJECT\r\nWaypoint[03].Command=FLY\r\nWaypoint[03].Speed=4\r\n");
+        "Name=Column\r\nFormationType=Pair\r\nSpeed=12\r\nHeading=180\r\nAlignment=ENEMY\r\nObjectiveID="
+        "3\r\n" +
+        waypoints(3) +
+        "Waypoint[02].Command=ATTACK_OBJECT\r\nWaypoint[03].Command=FLY\r\nWaypoint[03].Speed=4\r\n");
     EXPECT_STREQ(g->name, "Column");
     EXPECT_EQ(g->formationType, 0);
     EXPECT_EQ(g->objectiveId, 2);
@@ -345,7 +348,9 @@ TEST_F(MissionFileTest, GroundSections) {
     EXPECT_EQ(g->currentWaypoint, 0);
 
     // A ground type list finds its types.
-    missionTypeLookups().groundFind = [](void*, const char* name) { return strEqual(name, "Truck", 0) ? 4 : -1; };
+    missionTypeLookups().groundFind = [](void*, const char* name) {
+        return strEqual(name, "Truck", 0) ? 4 : -1;
+    };
     EXPECT_EQ(readGround("LandfixtureType=truck\r\n")->type, 4);
     EXPECT_EQ(readGround("LandfixtureType=Tank\r\n")->type, -1);
 }
@@ -370,8 +375,7 @@ const std::string kFlights =
     "MissionType=FAC\r\nAlignment=FRIENDLY\r\n"
     "[AircraftMission005]\r\nAircraftType=Jet\r\nNation=Southmark\r\nMissionType=CAS\r\nAlignment=ENEMY\r\n"
     "[AircraftMission007]\r\n" +
-    kJet +
-    "[GroundMission001]\r\nSize=4\r\n[GroundMission002]\r\nSize=0\r\n[GroundMission003]\r\nSize=1\r\n";
+    kJet + "[GroundMission001]\r\nSize=4\r\n[GroundMission002]\r\nSize=0\r\n[GroundMission003]\r\nSize=1\r\n";
 
 TEST_F(MissionFileTest, TheMissionFileInItsOrder) {
     load("Help.MSN",
@@ -448,12 +452,12 @@ TEST_F(MissionFileTest, MissionsThatCannotBeFlownLeaveNothing) {
         std::string text;
         const char* line;
     } cases[] = {
-        {"only a header", "Header.MSN", mission("", ""), "...the mission Header.MSN has no player flight (PlayerMissionID): not loadable"},
+        {"only a header", "Header.MSN", mission("", ""),
+         "...the mission Header.MSN has no player flight (PlayerMissionID): not loadable"},
         {"a player beyond the flights", "Beyond.MSN", mission("PlayerMissionID=9\r\n", kFlights),
          "...the mission Beyond.MSN has no player flight (PlayerMissionID): not loadable"},
         {"a player of no nation", "Stateless.MSN",
-         mission("", "[AircraftMission001]\r\nAircraftType=Jet\r\nNation=Northland\r\n"),
-         nullptr},
+         mission("", "[AircraftMission001]\r\nAircraftType=Jet\r\nNation=Northland\r\n"), nullptr},
     };
     for (const Case& c : cases) {
         load("Good.MSN", mission("AmbientSound=Surf.wav\r\n", kFlights));
@@ -470,7 +474,8 @@ TEST_F(MissionFileTest, MissionsThatCannotBeFlownLeaveNothing) {
             EXPECT_TRUE(log.contains(c.line)) << c.what;
         }
     }
-    EXPECT_TRUE(log.contains("...the mission Stateless.MSN has no nation for the player's flight: not loadable"));
+    EXPECT_TRUE(
+        log.contains("...the mission Stateless.MSN has no nation for the player's flight: not loadable"));
 }
 
 TEST_F(MissionFileTest, MissionNamesAndFiles) {
@@ -480,9 +485,8 @@ TEST_F(MissionFileTest, MissionNamesAndFiles) {
         const char* name;
         int32_t flights;
     } cases[] = {
-        {"Plain", 5},       {"plain.msn", 5}, {"Other.dat", 5}, {"Missing", 0},
-        {"..\\Plain", 0},   {"sub/Plain", 0}, {"C:Plain", 0},   {"..", 0},
-        {"", 0},
+        {"Plain", 5},     {"plain.msn", 5}, {"Other.dat", 5}, {"Missing", 0}, {"..\\Plain", 0},
+        {"sub/Plain", 0}, {"C:Plain", 0},   {"..", 0},        {"", 0},
     };
     for (const Case& c : cases) {
         f.control.msnLoadMission(c.name);
@@ -491,7 +495,8 @@ TEST_F(MissionFileTest, MissionNamesAndFiles) {
             EXPECT_STREQ(f.control.missionData.name, c.name);
         }
     }
-    EXPECT_TRUE(log.contains("...the mission name ..\\Plain is no plain file name of the mission folder: nothing loaded"));
+    EXPECT_TRUE(log.contains(
+        "...the mission name ..\\Plain is no plain file name of the mission folder: nothing loaded"));
     EXPECT_TRUE(isPlainFileName("a..b.MSN"));
     EXPECT_FALSE(isPlainFileName("..."));
 }
@@ -517,8 +522,9 @@ TEST_F(MissionFileTest, WeatherWordsAndSummaries) {
 
     // The header for the lists: its summary text apart from the loaded mission's.
     core.dir.write("Briefing.txt", "A long story.");
-    core.dir.write("Listed.MSN", "[MissionHeader]\r\nAircraftType=Lifter\r\nMissionMap=far\r\nMissionType=recon\r\n"
-                                 "MissionSummary=Briefing.txt\r\n");
+    core.dir.write("Listed.MSN",
+                   "[MissionHeader]\r\nAircraftType=Lifter\r\nMissionMap=far\r\nMissionType=recon\r\n"
+                   "MissionSummary=Briefing.txt\r\n");
     load("Loaded.MSN", mission("", kFlights));
     const MissionData& d = f.control.missionData;
     const std::string summaryBefore = d.summary;

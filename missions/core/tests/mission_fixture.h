@@ -29,10 +29,9 @@ inline constexpr const char* kFormations =
 inline constexpr const char* kNations =
     "[Nation001]\r\nName=Northland\r\nAlignment=FRIENDLY\r\nCallsignList=NorthCalls\r\n"
     "[Nation002]\r\nName=Southmark\r\nAlignment=ENEMY\r\nCallsignList=SouthCalls\r\n";
-inline constexpr const char* kNorthCalls =
-    "[DefaultCallsign]\r\nHeron\r\nOsprey\r\n"
-    "[CallsignSet001]\r\nGannet\r\nPuffin\r\n"
-    "[CallsignSet002]\r\nFalcon\r\nMerlin\r\nHobby\r\nKestrel\r\n";
+inline constexpr const char* kNorthCalls = "[DefaultCallsign]\r\nHeron\r\nOsprey\r\n"
+                                           "[CallsignSet001]\r\nGannet\r\nPuffin\r\n"
+                                           "[CallsignSet002]\r\nFalcon\r\nMerlin\r\nHobby\r\nKestrel\r\n";
 inline constexpr const char* kSouthCalls = "[DefaultCallsign]\r\nRaven\r\n";
 
 // The theatre's areas: index, name, centre, side, and whether it is an airfield.
@@ -77,7 +76,8 @@ public:
         control.altitudes.low = 600.0;
         addSquadron("VF-21");
         addSquadron("VA-7");
-        types.types.push_back({"Jet", "Test Jet", folder("Aircraft\\Jet"), "Loadouts.ini", "Southmark", 1, 150, 300});
+        types.types.push_back(
+            {"Jet", "Test Jet", folder("Aircraft\\Jet"), "Loadouts.ini", "Southmark", 1, 150, 300});
         types.types.push_back({"Lifter", "Test Lifter", folder("Aircraft\\Lifter"), "", "", 3, 0, 0});
         bindLookups();
     }

@@ -32,8 +32,9 @@ class MissionHarness {
 public:
     // theatreFolder holds <prefix>Targets.ini, <prefix>TargetTypes.ini, <prefix>Movement.ini and the
     // airfield files; typeFolder the aircraft type's main file and loadout file ("\" separators).
-    MissionHarness(const std::string& terrainName, const std::string& theatreFolder, const std::string& prefix,
-                   const std::string& typeName, const std::string& typeFolder, const std::string& loadoutFile)
+    MissionHarness(const std::string& terrainName, const std::string& theatreFolder,
+                   const std::string& prefix, const std::string& typeName, const std::string& typeFolder,
+                   const std::string& loadoutFile)
         : folder_(theatreFolder), targets_(prefix + "Targets.ini"), types_(prefix + "TargetTypes.ini"),
           movement_(prefix + "Movement.ini") {
         for (const char* name : {"GROUND", "AIR", "FRIENDLY", "ENEMY", "NEUTRAL", "ASLEEP"})
@@ -90,7 +91,8 @@ public:
     testkit::FakeObj obj;
     testkit::FakeTerrain terrain;
     testkit::FakeAircraftTypes types;
-    std::vector<std::string> weapons = {"Dart", "Lance", "B250", "B500", "Twin Rack", "Drop Tank", "Rocket Pod", "Hound"};
+    std::vector<std::string> weapons = {"Dart",      "Lance",     "B250",       "B500",
+                                        "Twin Rack", "Drop Tank", "Rocket Pod", "Hound"};
     HarnessControl control;
 
 private:

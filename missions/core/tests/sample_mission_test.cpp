@@ -36,7 +36,8 @@ protected:
         fileManager().fmgPushDirectory();  // the folder stack keeps its block once it has one
         fileManager().fmgPopDirectory();
         baseline = core.heapBlocks();
-        for (const char* module : kModules) ASSERT_EQ(moduleGlobals().dll->dllLoadLibrary(module), 1) << module;
+        for (const char* module : kModules)
+            ASSERT_EQ(moduleGlobals().dll->dllLoadLibrary(module), 1) << module;
         ter = core.acquire<TerInterface>("TER");
         ter->terSetTerrainFolder("Terrain");
         ter->terLoadTerrainList();
@@ -52,7 +53,8 @@ protected:
         std::string folder = std::string(SAMPLE_GAME_DIR) + "/Models/Swift";
         for (char& c : folder)
             if (c == '/') c = '\\';
-        types.types.push_back({"Swift", "Swift", folder, "SwiftLoadouts.ini", "Northern Air Arm", 1, 200, 400});
+        types.types.push_back(
+            {"Swift", "Swift", folder, "SwiftLoadouts.ini", "Northern Air Arm", 1, 200, 400});
         missionModule().aircraftTypes = &types;
         MissionTypeLookups& l = missionTypeLookups();
         l.weaponContext = &weapons;

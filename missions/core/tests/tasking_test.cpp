@@ -11,9 +11,9 @@
 #include "missions/core/theatre/routes.h"
 #include "missions/core/theatre/target_choice.h"
 #include "missions/core/theatre/weighted_list.h"
+#include "support/module_globals.h"
 #include "testing/core_bringup.h"
 #include "testing/module_doubles.h"
-#include "support/module_globals.h"
 #include "testing/scripted_rnd.h"
 
 namespace {
@@ -63,10 +63,16 @@ TEST_F(TaskingTest, RoutesFromTheAreasEnd) {
         {"TRUCK asked for area 9: reversed", 9, 2, 1, {200, 100, 0}},
         {"TRUCK asked for area 4: in file order, the earlier route", 4, 2, 1, {0, 100, 200}},
         {"TRUCK asked for area 7", 7, 2, 1, {0, 100, 200, 300, 400}},
-        {"20 points: the first 15 and the end", 2, 3, 1, {0, 100, 200, 300, 400, 500, 600, 700, 800, 900, 1000, 1100,
-                                                          1200, 1300, 1400, 1900}},
-        {"20 points from their end", 3, 3, 1, {1900, 1800, 1700, 1600, 1500, 1400, 1300, 1200, 1100, 1000, 900, 800,
-                                                700, 600, 500, 0}},
+        {"20 points: the first 15 and the end",
+         2,
+         3,
+         1,
+         {0, 100, 200, 300, 400, 500, 600, 700, 800, 900, 1000, 1100, 1200, 1300, 1400, 1900}},
+        {"20 points from their end",
+         3,
+         3,
+         1,
+         {1900, 1800, 1700, 1600, 1500, 1400, 1300, 1200, 1100, 1000, 900, 800, 700, 600, 500, 0}},
         {"no route of the type", 9, 4, 0, {}},
     };
     for (const Case& c : cases) {
@@ -83,8 +89,10 @@ TEST_F(TaskingTest, RoutesFromTheAreasEnd) {
         }
         const int32_t n = static_cast<int32_t>(c.xs.size());
         ASSERT_EQ(record->waypointCount, n) << c.what;
-        for (int32_t i = 0; i < n; ++i) EXPECT_EQ(record->waypoints[i].position[0], c.xs[i]) << c.what << " " << i;
-        for (int32_t i = 0; i < n; ++i) EXPECT_EQ(record->waypoints[i].objective, i == n - 1 ? 1 : 0) << c.what;
+        for (int32_t i = 0; i < n; ++i)
+            EXPECT_EQ(record->waypoints[i].position[0], c.xs[i]) << c.what << " " << i;
+        for (int32_t i = 0; i < n; ++i)
+            EXPECT_EQ(record->waypoints[i].objective, i == n - 1 ? 1 : 0) << c.what;
         EXPECT_EQ(record->objectiveId, n - 1) << c.what;
         EXPECT_EQ(record->flags & kMissionMobileObject, kMissionMobileObject) << c.what;
         EXPECT_EQ(record->position[0], c.xs[0]) << c.what;
@@ -112,7 +120,8 @@ TEST_F(TaskingTest, DistancesToTheFront) {
     EXPECT_EQ(tamGetAreaFrontDistanceKm(model, 1), 0) << "999 m";
     EXPECT_EQ(tamGetAreaFrontDistanceKm(model, 7), 0);
     const double p[2] = {0.0, 4000.0};
-    EXPECT_DOUBLE_EQ(frontLineDistance(model.frontLineSnapshot, p), 1000.0) << "to the points, not the segments";
+    EXPECT_DOUBLE_EQ(frontLineDistance(model.frontLineSnapshot, p), 1000.0)
+        << "to the points, not the segments";
     double mid[2];
     const double a[2] = {0, 10}, b[2] = {4, -2};
     EXPECT_EQ(pointMidpoint(a, b, mid), 1);
@@ -178,8 +187,9 @@ TEST_F(TaskingTest, DrawsAtTheEndsOfTheTotal) {
 
 TEST_F(TaskingTest, TargetsOfAnArea) {
     using T = theatretest::TargetSetup;
-    theatretest::buildTheatre(model, {{T{kKindAaa, 2}, T{kKindSamRadar, 1}, T{kKindWarehouse, 0}, T{kKindBridge, 1},
-                                       T{kKindWarehouse, 2, 100}, T{kKindWarehouse, 0, 0, 0}, T{-1}}});
+    theatretest::buildTheatre(model,
+                              {{T{kKindAaa, 2}, T{kKindSamRadar, 1}, T{kKindWarehouse, 0}, T{kKindBridge, 1},
+                                T{kKindWarehouse, 2, 100}, T{kKindWarehouse, 0, 0, 0}, T{-1}}});
     struct Case {
         const char* what;
         uint32_t mask;
@@ -213,8 +223,11 @@ TEST_F(TaskingTest, TargetsOfAnArea) {
 
 TEST_F(TaskingTest, AreasAroundAHomeArea) {
     // Home at the origin; airfields 150 km and 50 km east; the front 30 km from everything.
-    theatretest::buildTheatre(model, {{{kKindHangar}}, {{kKindLargeRunway}}, {{kKindLargeRunway}},
-                                      {{kKindSmallRunway}}, {{kKindWarehouse}}});
+    theatretest::buildTheatre(model, {{{kKindHangar}},
+                                      {{kKindLargeRunway}},
+                                      {{kKindLargeRunway}},
+                                      {{kKindSmallRunway}},
+                                      {{kKindWarehouse}}});
     const double xs[] = {0, 150000, 50000, 250000, 10000};
     for (int32_t i = 0; i < 5; ++i) {
         TargetAreaRecord& a = *model.areas.record(i);
@@ -227,7 +240,8 @@ TEST_F(TaskingTest, AreasAroundAHomeArea) {
     // Age 2 x 500; without the front rule a front 30 km away takes 70 off the weight: 930.
     tamPickArea(model, kFeatureAnyRunway, 0x1, 0, 0, 100, 200, 500, 0, 0, 0, 0);
     const WeightedList& list = tamCandidateList();
-    EXPECT_EQ(weightedListGetWeight(list, 1), 930 / 16 / 2) << "(1 - 150/200)^2 of the weight, halved beyond far";
+    EXPECT_EQ(weightedListGetWeight(list, 1), 930 / 16 / 2)
+        << "(1 - 150/200)^2 of the weight, halved beyond far";
     EXPECT_EQ(weightedListGetWeight(list, 2), static_cast<int32_t>(930 * 0.5625));
     EXPECT_EQ(weightedListGetWeight(list, 3), -1) << "beyond most";
     EXPECT_EQ(weightedListGetWeight(list, 4), -1) << "no runway";
@@ -254,7 +268,8 @@ TEST_F(TaskingTest, AreasAroundAHomeArea) {
 
 TEST_F(TaskingTest, StrikeAreasWeightedByTheFront) {
     // Targets 30 km and 260 km from the front, both on a TRUCK route, 20 km from a friendly base.
-    theatretest::buildTheatre(model, {{{kKindWarehouse}}, {{kKindWarehouse}}, {{kKindLargeRunway}}, {{kKindWarehouse}}});
+    theatretest::buildTheatre(
+        model, {{{kKindWarehouse}}, {{kKindWarehouse}}, {{kKindLargeRunway}}, {{kKindWarehouse}}});
     const double positions[][2] = {{0, 0}, {1000000, 0}, {0, 20000}, {1000000, 20000}};
     const int32_t sides[] = {0x2, 0x2, 0x1, 0x1};
     for (int32_t i = 0; i < 4; ++i) {

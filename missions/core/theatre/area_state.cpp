@@ -11,7 +11,9 @@
 
 namespace {
 
-bool isLive(const TargetRecord* t) { return t != nullptr && t->active && t->type != nullptr && t->damage < 100; }
+bool isLive(const TargetRecord* t) {
+    return t != nullptr && t->active && t->type != nullptr && t->damage < 100;
+}
 
 // A target whose type is a ground unit and that has its unit.
 bool hasGroundObject(const TargetRecord* t) {
@@ -146,7 +148,8 @@ void areaSetAirDefences(TargetAreaModel& model, TargetAreaRecord& area, int32_t 
     bool afterRadar = false;
     for (int32_t i = 0; i < area.targets.count; ++i) {
         TargetRecord* t = area.targets.items[i];
-        const int32_t kind = t != nullptr && t->type != nullptr ? t->type->kind : static_cast<int32_t>(kKindInvalid);
+        const int32_t kind =
+            t != nullptr && t->type != nullptr ? t->type->kind : static_cast<int32_t>(kKindInvalid);
         if (kind != kKindSamRadar && kind != kKindSamLauncher && kind != kKindAaa) {
             afterRadar = false;
             continue;
@@ -211,7 +214,9 @@ void areaUpdate(TargetAreaRecord& area, float timeStep, int32_t sleepManagement)
     };
     if (!area.groundObjectsAwake) {
         if (!sleepManagement || !(distanceSquared < kAreaWakeDistanceSquared)) return;
-        forUnits([&](TargetRecord&, GameObject& object) { object.setObjectFlags(object.getObjectFlags() & ~asleep); });
+        forUnits([&](TargetRecord&, GameObject& object) {
+            object.setObjectFlags(object.getObjectFlags() & ~asleep);
+        });
         area.groundObjectsAwake = 1;
         area.sleepTimer = 0.0f;
     }
@@ -237,7 +242,8 @@ void areaUpdate(TargetAreaRecord& area, float timeStep, int32_t sleepManagement)
 
 void tamResetForYear(TargetAreaModel& model, int32_t year) {
     model.currentYear = year;
-    for (TargetAreaRecord* a = model.areas.begin(); a != model.areas.end(); ++a) areaResetForYear(model, *a, year);
+    for (TargetAreaRecord* a = model.areas.begin(); a != model.areas.end(); ++a)
+        areaResetForYear(model, *a, year);
     freePoints(model.frontLineSnapshot);
     for (ListNode* n = model.frontLine.first(); n != nullptr; n = n->next) {
         auto* copy = static_cast<PlanarPoint*>(modAlloc(sizeof(PlanarPoint)));

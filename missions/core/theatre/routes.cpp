@@ -45,8 +45,8 @@ int routeCopyToGroundMission(const RouteRecord& route, GroundMissionRecord& reco
     record.position[1] = w0.position[1];
     record.waypointCount = static_cast<int16_t>(count);
     record.flags |= kMissionMobileObject;
-    record.heading = static_cast<float>(kHalfPi - std::atan2(w1.position[1] - w0.position[1],
-                                                                     w1.position[0] - w0.position[0]));
+    record.heading = static_cast<float>(
+        kHalfPi - std::atan2(w1.position[1] - w0.position[1], w1.position[0] - w0.position[0]));
     record.waypoints[count - 1].objective = 1;
     record.objectiveId = count - 1;
     return 1;

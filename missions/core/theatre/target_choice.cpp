@@ -11,7 +11,9 @@
 
 namespace {
 
-bool isLive(const TargetRecord* t) { return t != nullptr && t->active && t->type != nullptr && t->damage < 100; }
+bool isLive(const TargetRecord* t) {
+    return t != nullptr && t->active && t->type != nullptr && t->damage < 100;
+}
 
 bool kindInMask(uint32_t mask, int32_t kind) {
     return kind >= 0 && kind < 32 && (mask & (1u << static_cast<uint32_t>(kind))) != 0;
@@ -91,8 +93,8 @@ TargetHandle tamPickAreaTarget(TargetAreaModel& model, int32_t area, uint32_t ki
     return drawTarget(area);
 }
 
-TargetHandle tamPickAreaTargetKnown(TargetAreaModel& model, int32_t area, uint32_t kindMask, int32_t leastValue,
-                                    int32_t leastDetection) {
+TargetHandle tamPickAreaTargetKnown(TargetAreaModel& model, int32_t area, uint32_t kindMask,
+                                    int32_t leastValue, int32_t leastDetection) {
     WeightedList& list = tamCandidateList();
     weightedListClear(list);
     const TargetAreaRecord* a = model.areas.record(area);
@@ -119,7 +121,8 @@ int32_t tamPickStrikeArea(TargetAreaModel& model, uint32_t featureMask, int32_t 
         // The nearest base that could fly against it.
         int32_t d = -1;
         for (const TargetAreaRecord* b = model.areas.begin(); b != model.areas.end(); ++b) {
-            if (b == a || b->activeYear > model.currentYear || !sharesAlignment(*b, baseAlignmentMask)) continue;
+            if (b == a || b->activeYear > model.currentYear || !sharesAlignment(*b, baseAlignmentMask))
+                continue;
             if ((b->featureMask & kFeatureAnyRunway) == 0 && !(carrier && b->carrierStation)) continue;
             const int32_t km = areaDistanceKm(*a, *b);
             if (d < 0 || km < d) d = km;
@@ -235,7 +238,8 @@ int32_t tamFindNearestAreaWithFeature(TargetAreaModel& model, uint32_t featureMa
                                       int32_t homeArea, int32_t mostKm) {
     int32_t nearest = -1, nearestKm = 0;
     for (TargetAreaRecord* a = model.areas.begin(); a != model.areas.end(); ++a) {
-        if (!a->active || (a->featureMask & featureMask) == 0 || !sharesAlignment(*a, alignmentMask)) continue;
+        if (!a->active || (a->featureMask & featureMask) == 0 || !sharesAlignment(*a, alignmentMask))
+            continue;
         const int32_t d = kmFromHome(model, *a, homeArea);
         if (d < mostKm && (nearest < 0 || d < nearestKm)) {
             nearest = areaIndex(model, a);
@@ -250,7 +254,8 @@ int32_t tamFindNearestAreaAt(TargetAreaModel& model, uint32_t featureMask, int32
     int32_t nearest = -1;
     double nearestDistance = 0.0;
     for (TargetAreaRecord* a = model.areas.begin(); a != model.areas.end(); ++a) {
-        if (!a->active || (a->featureMask & featureMask) == 0 || !sharesAlignment(*a, alignmentMask)) continue;
+        if (!a->active || (a->featureMask & featureMask) == 0 || !sharesAlignment(*a, alignmentMask))
+            continue;
         const double d = areaDistance(*a, position);
         if (nearest < 0 || d < nearestDistance) {
             nearest = areaIndex(model, a);

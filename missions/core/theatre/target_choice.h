@@ -26,8 +26,8 @@ uint32_t tamAreaHasRunwayFor(TargetAreaModel& model, int32_t area, int32_t aircr
 // invalid.
 TargetHandle tamPickAreaTarget(TargetAreaModel& model, int32_t area, uint32_t kindMask, int32_t leastValue);
 // The same among the targets detected at least at that level.
-TargetHandle tamPickAreaTargetKnown(TargetAreaModel& model, int32_t area, uint32_t kindMask, int32_t leastValue,
-                                    int32_t leastDetection);
+TargetHandle tamPickAreaTargetKnown(TargetAreaModel& model, int32_t area, uint32_t kindMask,
+                                    int32_t leastValue, int32_t leastDetection);
 // An enemy area for a strike from a friendly base: areas with a feature of the mask, an alignment of
 // the target mask and a route of the type, weighted by the distance to their nearest base (an area of
 // the base mask that exists this year with a runway, or a carrier station with the carrier flag) and
