@@ -32,8 +32,8 @@ int32_t readTargetArea(TargetAreaModel& model, IniFile& ini, const char* section
     char name[260];
     ini.iniGetString(section, "TargetArea", "", name, sizeof name);
     int32_t area = model.tamFindArea(name);
-    if (area == -1) area = knownArea(model, ini.iniGetInt(section, "TargetArea", 0) - 1);
-    if (area == -1) area = knownArea(model, ini.iniGetInt(section, "TargetAreaID", 0) - 1);
+    if (area == -1) area = knownArea(model, readOneBased(ini, section, "TargetArea", 0));
+    if (area == -1) area = knownArea(model, readOneBased(ini, section, "TargetAreaID", 0));
     return area;
 }
 
@@ -63,8 +63,8 @@ int16_t readTextureSet(IniFile& ini, const char* section, int32_t type) {
     char directory[260];
     ini.iniGetString(section, "Texture", "", directory, sizeof directory);
     int32_t set = textureSetFind(type, directory);
-    if (set == -1) set = ini.iniGetInt(section, "Texture", 0) - 1;
-    if (set == -1) set = ini.iniGetInt(section, "TextureSet", 1) - 1;
+    if (set == -1) set = readOneBased(ini, section, "Texture", 0);
+    if (set == -1) set = readOneBased(ini, section, "TextureSet", 1);
     return static_cast<int16_t>(set > INT16_MAX ? INT16_MAX : set < INT16_MIN ? INT16_MIN : set);
 }
 
@@ -123,7 +123,7 @@ int readAircraftMission(MissionControlBase& control, IniFile& ini, const char* s
     record.missionType = static_cast<int16_t>(iniGetMissionType(&ini, section, "MissionType"));
     record.missionSubType = static_cast<int16_t>(iniGetMissionSubType(&ini, section, "MissionSubType"));
     record.targetArea = readTargetArea(control.targetModel, ini, section);
-    record.objectiveId = ini.iniGetInt(section, "ObjectiveID", 0) - 1;
+    record.objectiveId = readOneBased(ini, section, "ObjectiveID", 0);
     record.ratingForSuccess = readInt16(ini, section, "RatingForSuccess", 50);
     record.size = readInt16(ini, section, "Size", 1);
     ini.iniGetString(section, "FormationType", "", text, sizeof text);
@@ -140,7 +140,7 @@ int readAircraftMission(MissionControlBase& control, IniFile& ini, const char* s
     record.waypointCount = static_cast<int16_t>(
         readMissionWaypoints(ini, section, record.waypoints, record.speed, iniGetWaypointType));
     if (record.waypointCount > 2) {
-        const int32_t start = ini.iniGetInt(section, "StartWaypoint", 1) - 1;
+        const int32_t start = readOneBased(ini, section, "StartWaypoint", 1);
         record.currentWaypoint =
             static_cast<int16_t>(start < 0                          ? 0
                                  : start > record.waypointCount - 1 ? record.waypointCount - 1

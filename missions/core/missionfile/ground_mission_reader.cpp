@@ -20,7 +20,7 @@ int readGroundMission(MissionControlBase& control, IniFile& ini, const char* sec
     record.type = groundTypeFind(text);
     ini.iniGetString(section, "Name", "", record.name, sizeof record.name);
     record.randomChance = readInt16(ini, section, "RandomChance", 100);
-    record.objectiveId = ini.iniGetInt(section, "ObjectiveID", 0) - 1;
+    record.objectiveId = readOneBased(ini, section, "ObjectiveID", 0);
     record.ratingForSuccess = readInt16(ini, section, "RatingForSuccess", 50);
     record.size = readInt16(ini, section, "Size", 1);
     char formation[260];

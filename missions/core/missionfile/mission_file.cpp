@@ -134,8 +134,8 @@ void MissionControlBase::msnLoadMission(const char* missionName) {
     enemyAirActivity = readInt16(ini, "MissionData", "EnemyAirActivity", 0);
     friendlyAirDefenseActivity = readInt16(ini, "MissionData", "FriendlyAirDefenseActivity", 0);
     enemyAirDefenseActivity = readInt16(ini, "MissionData", "EnemyAirDefenseActivity", 0);
-    data.playerMissionIndex = ini.iniGetInt("MissionData", "PlayerMissionID", 1) - 1;
-    data.playerPosition = ini.iniGetInt("MissionData", "PlayerPositionID", 1) - 1;
+    data.playerMissionIndex = readOneBased(ini, "MissionData", "PlayerMissionID", 1);
+    data.playerPosition = readOneBased(ini, "MissionData", "PlayerPositionID", 1);
     data.missionNumber = ini.iniGetInt("MissionData", "MissionNumber", 1);
     data.adjustStartPosition = ini.iniGetBool("MissionData", "AdjustStartPosition", 0) ? 1 : 0;
     data.adjustBaseWaypoint = ini.iniGetBool("MissionData", "AdjustBaseWaypoint", 0) ? 1 : 0;
@@ -190,9 +190,9 @@ void MissionControlBase::msnLoadMission(const char* missionName) {
     }
 
     // 11. Callsigns of the controllers.
-    data.callsigns.ground = ini.iniGetInt("Callsign", "GroundCallsignID", 1) - 1;
-    data.callsigns.fac = ini.iniGetInt("Callsign", "FACCallsignID", 1) - 1;
-    data.callsigns.tacc = ini.iniGetInt("Callsign", "TACCCallsignID", 1) - 1;
+    data.callsigns.ground = readOneBased(ini, "Callsign", "GroundCallsignID", 1);
+    data.callsigns.fac = readOneBased(ini, "Callsign", "FACCallsignID", 1);
+    data.callsigns.tacc = readOneBased(ini, "Callsign", "TACCCallsignID", 1);
 
     // 12. The player's flight gives the player's side and nation; a mission without either cannot
     // be flown.

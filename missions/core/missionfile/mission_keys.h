@@ -12,6 +12,8 @@ class ObjInterface;
 
 // "x,y,z" as doubles; a part that is not finite reads as 0 (all 0 without the key).
 void readFinitePosition(IniFile& ini, const char* section, const char* key, double out[3]);
+// A number counted from 1 in the file, less 1 (the smallest int32 stays as it is).
+int32_t readOneBased(IniFile& ini, const char* section, const char* key, int32_t defaultValue);
 // An integer key, limited to the int16 range.
 int16_t readInt16(IniFile& ini, const char* section, const char* key, int32_t defaultValue);
 // The count of Waypoint[01].Position, Waypoint[02].Position, ... present in a row, limited to 16,

@@ -170,7 +170,7 @@ int32_t tamPickArea(TargetAreaModel& model, uint32_t featureMask, int32_t alignm
         const int32_t index = areaIndex(model, a);
         const int32_t d = kmFromHome(model, *a, homeArea);
         if (leastKm <= d && d < mostKm) {
-            int32_t w = ageFactor == 0 ? 100 : a->age * ageFactor;
+            int32_t w = ageFactor == 0 ? 100 : truncToInt32(static_cast<double>(a->age) * ageFactor);
             const int32_t f = tamGetAreaFrontDistanceKm(model, index);
             if (!frontRule) {
                 if (f < 100) w = w + f - 100;
