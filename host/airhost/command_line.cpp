@@ -28,9 +28,17 @@ bool parseSeconds(const char* text, double& out) {
 
 }  // namespace
 
+bool isMissionName(const char* text) {
+    if (text == nullptr || *text == 0 || std::strpbrk(text, "\\/:") != nullptr) return false;
+    return std::strspn(text, ".") != std::strlen(text);
+}
+
 const char* commandLineUsage() {
     return "Usage: Airhost [--game DIR] [--headless] [--input FILE] [--frames N] [--seconds S]\n"
-           "               [--screenshot-every N] [--sound-wav FILE] [--viewer | --flight] [--version]\n";
+           "               [--screenshot-every N] [--sound-wav FILE] [--viewer | --flight] [--version]\n"
+           "Trial options:\n"
+           "  --mission NAME      with --flight: the prepared mission of the mission folder to fly, in\n"
+           "                      place of [Missions] FlightMission of Airhost.ini\n";
 }
 
 bool parseCommandLine(int argc, const char* const* argv, HostOptions& out, std::string& error) {
@@ -69,6 +77,15 @@ bool parseCommandLine(int argc, const char* const* argv, HostOptions& out, std::
                 return false;
             }
             out.soundWav = v;
+        } else if (std::strcmp(a, "--mission") == 0) {
+            const char* v = value(a);
+            if (v == nullptr) return false;
+            if (!isMissionName(v)) {
+                error =
+                    "--mission needs the name of a mission of the mission folder, without a folder or drive";
+                return false;
+            }
+            out.mission = v;
         } else if (std::strcmp(a, "--frames") == 0) {
             const char* v = value(a);
             if (v == nullptr || !parseInt(v, out.frames)) {
@@ -94,6 +111,10 @@ bool parseCommandLine(int argc, const char* const* argv, HostOptions& out, std::
     }
     if (out.viewer && out.flight) {
         error = "--viewer and --flight cannot be given together";
+        return false;
+    }
+    if (!out.mission.empty() && !out.flight) {
+        error = "--mission is flown by --flight: give both";
         return false;
     }
     return true;

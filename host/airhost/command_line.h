@@ -14,6 +14,7 @@ struct HostOptions {
     bool viewer = false;          // --viewer: the graphics engine shows the sample models
     bool flight = false;          // --flight: one flight from the flight start-up file, no menus
     std::string soundWav;         // --sound-wav FILE: every mixed sound frame also goes to this WAV file
+    std::string mission;          // --mission NAME: the prepared mission --flight loads (a trial option)
     bool version = false;         // --version
     bool help = false;            // --help
 };
@@ -21,3 +22,5 @@ struct HostOptions {
 // Parses argv; false (with a message in error) for an unknown option or a bad value.
 bool parseCommandLine(int argc, const char* const* argv, HostOptions& out, std::string& error);
 const char* commandLineUsage();
+// A file name of the mission folder: not empty, no folder, drive or "..".
+bool isMissionName(const char* text);

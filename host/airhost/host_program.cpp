@@ -204,7 +204,8 @@ void runFrontEnd(MnuInterface* mnu, const HostSettings& settings) {
 // not fly or ended with the quit code of its own.
 int runOneFlight(const HostRun& run, const HostSettings& settings) {
     frameClock().clkSetMinFramePeriod(16);
-    const FlightResult result = hostRunSingleFlight(hostInterfaceManager(), settings);
+    const std::string& mission = run.options->mission.empty() ? settings.flightMission : run.options->mission;
+    const FlightResult result = hostRunSingleFlight(hostInterfaceManager(), settings, mission);
     if (result == FlightResult::kNotFlown) return 1;
     if (result == FlightResult::kQuit && !run.limitReached && !run.closed) {
         std::fprintf(stderr, "Airhost: the flight could not be loaded or ended with the quit code\n");

@@ -271,6 +271,9 @@ public:
     MenuScreen* screens[kMissionScreenCount] = {};
     char debriefingScreenName[260] = {};
     char nextScreenName[260] = {};
+    // The summary text of the last header read for the mission lists (msnReadMissionHeader), apart
+    // from the loaded mission's.
+    char headerSummary[4096] = {};
     SummaryTemplateTable summaryTemplates;
     MapSettings map{};
     int32_t casOrderPending = 0;

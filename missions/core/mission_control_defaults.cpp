@@ -13,8 +13,6 @@ constexpr int32_t kUndeterminedRelation = 2;
 
 }  // namespace
 
-void MissionControlBase::msnLoadMission(const char*) {}
-int MissionControlBase::msnReadMissionHeader(const char*, MissionParams*) { return 0; }
 void MissionControlBase::msnCreateMission(MissionParams*) {}
 
 void MissionControlBase::msnUpdate(float) {}

@@ -3,6 +3,12 @@
 // that holds the creation speed, heading and height, a cockpit without seats and no state controls.
 // The framework's sections come from the data file Objects\Standin.ini (read once per flight when
 // the type loads).
+//
+// Until the aircraft type is loaded, the type also hands out a list of aircraft types for mission
+// control: the type folders under Models that [AircraftTypes] of Objects\Standin.ini names, each
+// with its main file's AircraftFullName and LoadoutFile ([AircraftData]); no type records. The list
+// is read when the module starts and when the type is attached.
+#include <cstdio>
 #include <cstring>
 
 #include "objects/ai_controller.h"
@@ -21,6 +27,7 @@
 #include "support/interfaces/vmg.h"
 #include "support/module_entry.h"
 #include "support/paths.h"
+#include "support/strings.h"
 
 namespace {
 
@@ -135,10 +142,88 @@ private:
     SeatlessCockpit cockpit_;
 };
 
+// The aircraft types of the stand-in, read when the type is attached.
+class StandinTypeList final : public ObjectTypeList {
+public:
+    static constexpr int kMaxTypes = 8;
+    struct Entry {
+        char name[64];
+        char fullName[128];
+        char folder[260];
+        char loadoutFile[64];
+    };
+
+    void read() {
+        count_ = 0;
+        IniFile ini(kDataFile, 0, 0, kIniReadReserve);
+        char base[260];
+        pathGetCurrentDirectory(base, sizeof base);
+        char key[32], folder[260], mainFile[260];
+        for (int i = 1; count_ < kMaxTypes; ++i) {
+            std::snprintf(key, sizeof key, "Type%03d", i);
+            if (!ini.iniKeyExists("AircraftTypes", key)) break;
+            Entry& e = entries_[count_];
+            ini.iniGetString("AircraftTypes", key, "", e.name, sizeof e.name);
+            pathJoin(kModelFolder, e.name, folder, sizeof folder);
+            pathJoin(base, folder, e.folder, sizeof e.folder);
+            pathJoin(folder, e.name, mainFile, sizeof mainFile);
+            IniFile main(mainFile, 0, 0, kIniReadReserve);
+            main.iniGetString("AircraftData", "AircraftFullName", e.name, e.fullName, sizeof e.fullName);
+            main.iniGetString("AircraftData", "LoadoutFile", "", e.loadoutFile, sizeof e.loadoutFile);
+            ++count_;
+        }
+    }
+    void clear() { count_ = 0; }
+
+    int32_t getTypeCount() override { return count_; }
+    const char* getTypeFullName(int32_t i) override { return at(i) ? at(i)->fullName : nullptr; }
+    const char* getTypeName(int32_t i) override { return at(i) ? at(i)->name : nullptr; }
+    int32_t findType(const char* name) override {
+        for (int32_t i = 0; i < count_; ++i)
+            if (strEqual(entries_[i].name, name, 0)) return i;
+        return -1;
+    }
+    int getType(int32_t, AircraftTypeRecord** out) override {
+        if (out != nullptr) *out = nullptr;
+        return 0;
+    }
+    int findTypeRecord(const char*, AircraftTypeRecord**) override { return 0; }
+    const char* getDataFileName() override { return kDataFile; }
+    int reloadTypeData(int32_t, const char*) override { return 0; }
+    int getTypeValue(int32_t) override { return 0; }
+    uint32_t hasRole(int32_t, int32_t, int) override { return 0; }
+    int checkTypeValue(int32_t i, const int32_t*) override { return at(i) ? 1 : 0; }
+    // No hangar image and no loading screen: empty paths.
+    const char* getTypePathA(int32_t i) override { return path(i, ""); }
+    const char* getTypePathB(int32_t i) override { return at(i) ? path(i, at(i)->loadoutFile) : nullptr; }
+    const char* getTypePathC(int32_t i) override { return path(i, ""); }
+    int32_t markTypeUsed(int32_t i) override { return i; }
+    void loadTypes() override {}
+    int loadType(ObjectCreateParams*) override { return 0; }
+
+private:
+    Entry* at(int32_t i) { return i >= 0 && i < count_ ? &entries_[i] : nullptr; }
+    // The type folder joined with a file name (empty for none), in one buffer that the next call
+    // overwrites.
+    const char* path(int32_t i, const char* file) {
+        if (at(i) == nullptr) return nullptr;
+        pathJoin(entries_[i].folder, file, path_, sizeof path_);
+        return path_;
+    }
+    Entry entries_[kMaxTypes] = {};
+    int32_t count_ = 0;
+    char path_[260] = {};
+};
+
+StandinTypeList g_typeList;
+
 class StandinVehicleType final : public ObjectType {
 public:
-    int attach() override { return 1; }
-    void detach() override {}
+    int attach() override {
+        g_typeList.read();
+        return 1;
+    }
+    void detach() override { g_typeList.clear(); }
     int load() override {
         IniFile ini(kDataFile, 0, 0, kIniReadReserve);
         readGameObjectData(ini);
@@ -179,7 +264,10 @@ public:
         g_data.loaded = false;
         return 1;
     }
-    void* getTypeList(void* value) override { return value; }
+    void* getTypeList(void* value) override {
+        if (value != nullptr) *static_cast<ObjectTypeList**>(value) = &g_typeList;
+        return value;
+    }
     GameObject* createObject(const void* params) override {
         if (params == nullptr || !g_data.loaded) return nullptr;
         auto* vehicle = new StandinVehicle;
@@ -214,11 +302,13 @@ StandinVehicleType g_type;
 AIRHOST_EXPORT void InitObjectDLL(ImInterface* im, ObjectType** typeObject) {
     modInitGlue(kTag, im);
     dbgPrint("Standinvehicle DLL Initialized...");
+    g_typeList.read();
     *typeObject = &g_type;
 }
 
 AIRHOST_EXPORT int ExitObjectDLL() {
     g_type.unload();
+    g_typeList.clear();
     dbgPrint("Standinvehicle DLL Deinitialized...");
     return modExitGlue(kTag);
 }

@@ -43,6 +43,27 @@ TEST(CommandLine, ParsesEveryOptionAndRefusesBadValues) {
     }
 }
 
+TEST(CommandLine, TheMissionOfAFlightIsAFileNameOfTheMissionFolder) {
+    const char* good[] = {"Airhost", "--flight", "--mission", "SelkieStrike.MSN"};
+    HostOptions o;
+    std::string error;
+    ASSERT_TRUE(parseCommandLine(4, good, o, error)) << error;
+    EXPECT_EQ(o.mission, "SelkieStrike.MSN");
+    const std::vector<std::vector<const char*>> bad = {
+        {"Airhost", "--mission", "SelkieStrike"},          {"Airhost", "--flight", "--mission"},
+        {"Airhost", "--flight", "--mission", "..\\Other"}, {"Airhost", "--flight", "--mission", "Sub/Other"},
+        {"Airhost", "--flight", "--mission", "C:Other"},   {"Airhost", "--flight", "--mission", ".."},
+        {"Airhost", "--flight", "--mission", ""},          {"Airhost", "--viewer", "--mission", "Other"}};
+    for (const auto& args : bad) {
+        HostOptions b;
+        std::string e;
+        EXPECT_FALSE(parseCommandLine(static_cast<int>(args.size()), args.data(), b, e)) << args.back();
+        EXPECT_FALSE(e.empty()) << args.back();
+    }
+    const std::string usage = commandLineUsage();
+    EXPECT_NE(usage.find("Trial options:\n  --mission NAME"), std::string::npos) << usage;
+}
+
 TEST(HostSettings, ReadsTheFoldersCatalogsAndModulesInOrder) {
     testkit::CountingMem mem;
     testkit::TempDir dir;
@@ -51,7 +72,7 @@ TEST(HostSettings, ReadsTheFoldersCatalogsAndModulesInOrder) {
         "Airhost.ini",
         "[Airhost]\r\nLibraryFolder=Modules\r\nWindowWidth=1024\r\nWindowHeight=99999\r\nWindowed=FALSE\r\n"
         "[Catalogs]\r\nCatalog001=A.cat\r\nCatalog002=B.cat\r\n"
-        "[Missions]\r\nFlightMissionControl=Standinmission\r\n"
+        "[Missions]\r\nFlightMissionControl=Standinmission\r\nFlightMission=SelkieStrike\r\n"
         "[Modules]\r\nModule001=Surfacedev\r\nModule002=Inputdev\r\nModule004=Skipped\r\n"
         "[MissionModules]\r\nModule001=Worldgrid\r\nModule002=Aerodyn\r\n");
     HostSettings s;
@@ -64,6 +85,7 @@ TEST(HostSettings, ReadsTheFoldersCatalogsAndModulesInOrder) {
     EXPECT_EQ(s.modules, (std::vector<std::string>{"Surfacedev", "Inputdev"}));
     EXPECT_EQ(s.missionModules, (std::vector<std::string>{"Worldgrid", "Aerodyn"}));
     EXPECT_EQ(s.flightMissionControl, "Standinmission");
+    EXPECT_EQ(s.flightMission, "SelkieStrike");
     EXPECT_EQ(s.optionFile, "Options.ini");
     HostSettings none;
     EXPECT_FALSE(readHostSettings("Missing.ini", none));

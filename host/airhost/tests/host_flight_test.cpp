@@ -74,7 +74,9 @@ bool anyHeld(const testkit::CoreLog& log) {
     });
 }
 
-const char* kStandinMission = "FlightMissionControl=Standinmission\r\n";
+// The sample game's patrol: the player's aircraft in the air at (16000, 8000, 600), flying north at
+// 120 m/s.
+const char* kStandinMission = "FlightMissionControl=Standinmission\r\nFlightMission=SouthernPatrol\r\n";
 const char* kAllModules = "Module001=Sparkfx\r\nModule002=Standinviews\r\nModule003=Testflight\r\n";
 
 TEST(HostFlight, TheFlightRunsBetweenItsModulesUntilTheFrameLimit) {
@@ -190,6 +192,19 @@ void linkSampleGame(const testkit::TempDir& dir) {
     }
 }
 
+void linkSampleGameWithMissions(const testkit::TempDir& dir,
+                                const std::vector<std::pair<std::string, std::string>>& missions) {
+    for (const fs::directory_entry& entry : fs::directory_iterator(AIRHOST_GAME_DIR)) {
+        const std::string name = entry.path().filename().string();
+        if (name != "Screenshots" && name != "Missions")
+            fs::create_symlink(entry.path(), fs::path(dir.path()) / name);
+    }
+    fs::create_directory(fs::path(dir.path()) / "Missions");
+    for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(AIRHOST_GAME_DIR) / "Missions"))
+        fs::create_symlink(entry.path(), fs::path(dir.path()) / "Missions" / entry.path().filename());
+    for (const auto& [name, text] : missions) dir.write("Missions/" + name, text);
+}
+
 }  // namespace
 
 TEST(HostFlight, TheSampleGameFliesWithItsRealFlightEngine) {
@@ -199,18 +214,19 @@ TEST(HostFlight, TheSampleGameFliesWithItsRealFlightEngine) {
     // By frame 150 the view has moved to where a gap between the depth slices would show.
     HostOptions options = headlessFlight(dir, 150);
     options.screenshotEvery = 50;
+    options.mission = "SouthernPatrol";
     ASSERT_EQ(runHost(options), 0);
     for (const char* line :
          {"Theatre DLL Initialized...", "Aerodyn DLL Initialized...", "Radiochat DLL Initialized...",
           "Aerodyn DLL Deinitialized...", "Standinmission DLL Deinitialized..."})
         EXPECT_GE(lineOf(log, line), 0) << line;
-    // The stand-in mission control loaded the sample theatre (6 areas, 13 target types, 2 airfields);
+    // The stand-in mission control loaded the patrol's theatre (6 areas, 13 target types, 2 airfields);
     // no theatre, nation, list or formation file is missing (nor the screenshot sound's optional
     // settings file, which is not looked for when it is not there), and every sound of the list loaded.
-    EXPECT_GE(lineOf(log, "Stand-in mission: theatre Selkie, 6 areas, 13 target types, 2 airfields"), 0);
+    EXPECT_GE(lineOf(log, "Stand-in mission: theatre SELKIE, 6 areas, 13 target types, 2 airfields"), 0);
     for (const std::string& line : log.lines) {
         EXPECT_EQ(line.find("Unable to load sound"), std::string::npos) << line;
-        EXPECT_EQ(line.find("theatre Selkie not"), std::string::npos) << line;
+        EXPECT_EQ(line.find("theatre SELKIE not"), std::string::npos) << line;
         EXPECT_EQ(line.find("not found"), std::string::npos) << line;
     }
     EXPECT_FALSE(anyHeld(log));
@@ -284,6 +300,7 @@ TEST(HostFlight, AnInputScriptPausesTheSampleFlightAndDoublesItsTimeCompression)
     dir.write("pause_and_compress.txt", "frame 150 key tap P\nframe 210 key tap P\nframe 270 key tap PGUP\n");
     testkit::CoreLog log(false);
     HostOptions options = headlessFlight(dir, 340);
+    options.mission = "SouthernPatrol";
     options.inputFile = dir.file("pause_and_compress.txt");
     ASSERT_EQ(runHost(options), 0);
     EXPECT_FALSE(anyHeld(log));
@@ -341,7 +358,16 @@ TEST(HostFlight, AnInputScriptPausesTheSampleFlightAndDoublesItsTimeCompression)
 // missing.
 TEST(HostFlight, ThePressesOfTheTimeKeyTurnTheSkyThroughADay) {
     testkit::TempDir dir;
-    linkSampleGame(dir);
+    // A lone aircraft flying north over the sea at 600 m on 21 June, under scattered clouds.
+    linkSampleGameWithMissions(
+        dir,
+        {{"SkyDay.MSN", "[MissionHeader]\r\nAircraftType=Swift\r\nMissionMap=Selkie\r\nStartTime=10:30:00\r\n"
+                        "StartDate=6/21/2026\r\nMissionType=CAP\r\n[MissionData]\r\nPlayerMissionID=1\r\n"
+                        "PlayerPositionID=1\r\n[Weather]\r\nWeatherType=SCATTERED\r\nWeatherAlt=2500\r\n"
+                        "WeatherThickness=400\r\n[AircraftMission001]\r\nAircraftType=Swift\r\n"
+                        "Nation=Northern Air Arm\r\nName=Gannet\r\nMissionType=CAP\r\nSize=1\r\n"
+                        "Position=16000,8000,600\r\nHeading=0\r\nSpeed=120\r\nAlignment=FRIENDLY\r\n"
+                        "Waypoint[01].Position=16000,60000,600\r\n"}});
     std::string script = "# Shift+T every fourth round from round 20, a screenshot every sixteenth\n";
     for (int press = 0; press < 96; ++press) {
         const int frame = 20 + 4 * press;
@@ -353,6 +379,7 @@ TEST(HostFlight, ThePressesOfTheTimeKeyTurnTheSkyThroughADay) {
     HostOptions options = headlessFlight(dir, 20 + 4 * 96 + 24);
     options.screenshotEvery = 16;
     options.inputFile = dir.file("day.txt");
+    options.mission = "SkyDay";
     ASSERT_EQ(runHost(options), 0);
     EXPECT_FALSE(anyHeld(log));
     for (const std::string& line : log.lines) {
@@ -421,6 +448,7 @@ TEST(HostFlight, TheMapViewShowsTheTerrainsTiles) {
     dir.write("map.txt", "frame 120 key tap M\n");
     testkit::CoreLog log(false);
     HostOptions options = headlessFlight(dir, 160);
+    options.mission = "SouthernPatrol";
     options.screenshotEvery = 150;
     options.inputFile = dir.file("map.txt");
     ASSERT_EQ(runHost(options), 0);
@@ -439,4 +467,138 @@ TEST(HostFlight, TheMapViewShowsTheTerrainsTiles) {
         }
     EXPECT_GT(sea * 2, counted) << "the map shows the sea around the island";
     EXPECT_GT(land, 0) << "the map shows the island's land";
+}
+
+// The prepared mission of a --flight: the sample strike (FlightMission of the sample's Airhost.ini)
+// stands the player's aircraft on Selkie Field's runway; its air-start copy puts it on its route; a
+// mission that cannot be found or has no player flight ends the run with 1 and a message.
+namespace {
+
+// The sample game as it ships, with a mission folder of its own holding the sample's missions and
+// the test's.
+// The line the stand-in mission control logs for the player's aircraft it created.
+struct PlayerStart {
+    double position[3] = {};
+    double heading = 0;
+    double speed = 0;
+};
+bool playerStart(const testkit::CoreLog& log, PlayerStart* out) {
+    for (const std::string& line : log.lines) {
+        char name[64];
+        int member = 0;
+        if (std::sscanf(line.c_str(),
+                        "Stand-in mission: player %63s member %d at %lf %lf %lf heading %lf speed %lf", name,
+                        &member, &out->position[0], &out->position[1], &out->position[2], &out->heading,
+                        &out->speed) == 7)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+TEST(HostFlight, TheSampleMissionStandsThePlayerOnTheRunway) {
+    testkit::TempDir dir;
+    linkSampleGame(dir);
+    testkit::CoreLog log(false);
+    HostOptions options = headlessFlight(dir, 200);
+    options.screenshotEvery = 100;
+    ASSERT_EQ(runHost(options), 0);
+    EXPECT_FALSE(anyHeld(log));
+    EXPECT_GE(lineOf(log, "Airhost: mission SelkieStrike loaded"), 0);
+    EXPECT_GE(
+        lineOf(
+            log,
+            "Stand-in mission: mission SelkieStrike, 5 aircraft flights, 2 ground flights, player flight 1"),
+        0);
+    // The wind blows towards the west, so the main runway is used eastwards: the runway target of
+    // Selkie Field (16200, 15400) lies at 90 degrees and the runway's take-off tail point is 950 m
+    // behind its centre, at (15250, 15400); the aircraft stands there facing east, at rest.
+    PlayerStart start;
+    ASSERT_TRUE(playerStart(log, &start));
+    EXPECT_NEAR(start.position[0], 15250.0, 0.01);
+    EXPECT_NEAR(start.position[1], 15400.0, 0.01);
+    EXPECT_GT(start.position[2], 0.0) << "on the island's ground";
+    EXPECT_NEAR(start.heading, 1.5708, 1e-3);
+    EXPECT_EQ(start.speed, 0.0);
+    const std::vector<PlayerFix> fixes = playerFixes(log);
+    ASSERT_GE(fixes.size(), 10u);
+    for (const PlayerFix& f : fixes) {
+        EXPECT_NEAR(f.position[0], start.position[0], 0.01) << "frame " << f.frame;
+        EXPECT_NEAR(f.position[1], start.position[1], 0.01) << "frame " << f.frame;
+        EXPECT_NEAR(f.position[2], start.position[2], 0.01) << "frame " << f.frame;
+    }
+    EXPECT_EQ(
+        std::distance(fs::directory_iterator(fs::path(dir.path()) / "Screenshots"), fs::directory_iterator{}),
+        2);
+    for (const std::string& line : log.lines) EXPECT_EQ(line.find("not found"), std::string::npos) << line;
+}
+
+TEST(HostFlight, TheAirStartCopyFliesFromItsPlaceOnTheRoute) {
+    testkit::TempDir dir;
+    linkSampleGame(dir);
+    testkit::CoreLog log(false);
+    HostOptions options = headlessFlight(dir, 60);
+    options.mission = "SelkieStrikeAir";
+    ASSERT_EQ(runHost(options), 0);
+    EXPECT_GE(lineOf(log, "Airhost: mission SelkieStrikeAir loaded"), 0);
+    // Two minutes (ArrivalTimeDiff) before the initial point: the route's times from TaxiTime 120,
+    // TakeoffTime 60, InitialClimbDist 9000 and the legs' lengths and speeds put the initial point at
+    // 475.548 s, so the flight starts at 355.548 s, 92.58 percent along the climb-out from the runway
+    // (15250, 15400, 0) to the DEPART point (17150, 15400, 600), at its 150 m/s, turned towards the
+    // objective (17800, 16000).
+    PlayerStart start;
+    ASSERT_TRUE(playerStart(log, &start));
+    const double along = (475.548 - 120.0 - 300.0) / 60.0;
+    EXPECT_NEAR(start.position[0], 15250.0 + 1900.0 * along, 1.0);
+    EXPECT_NEAR(start.position[1], 15400.0, 1e-6);
+    EXPECT_NEAR(start.position[2], 600.0 * along, 1.0);
+    EXPECT_EQ(start.speed, 150.0);
+    EXPECT_NEAR(start.heading, std::atan2(17800.0 - start.position[0], 16000.0 - start.position[1]), 1e-3);
+    // It flies on from there at its speed, along its heading, level.
+    const std::vector<PlayerFix> fixes = playerFixes(log);
+    ASSERT_GE(fixes.size(), 3u);
+    const PlayerFix& a = fixes.front();
+    const PlayerFix& b = fixes.back();
+    const double dx = b.position[0] - a.position[0], dy = b.position[1] - a.position[1];
+    EXPECT_NEAR(std::atan2(dx, dy), start.heading, 1e-3);
+    EXPECT_NEAR(b.position[2], a.position[2], 1e-3);
+    EXPECT_NEAR(std::hypot(dx, dy), 150.0 * (b.frame - a.frame) * a.time, 1.0)
+        << "150 m/s over the frames between";
+    EXPECT_FALSE(anyHeld(log));
+}
+
+TEST(HostFlight, AMissionThatCannotBeFlownEndsTheRun) {
+    struct Case {
+        const char* mission;
+        const char* line;
+    } cases[] = {
+        {"Nowhere", "Airhost: the mission Nowhere cannot be found in the mission folder Missions"},
+        {"Headless", "Airhost: the mission Headless has no player flight to fly"},
+        {"Typeless", "Airhost: the mission Typeless has no player flight to fly"},
+    };
+    for (const Case& c : cases) {
+        testkit::TempDir dir;
+        linkSampleGameWithMissions(
+            dir, {{"Headless.MSN", "[MissionHeader]\r\nAircraftType=Swift\r\nMissionMap=Selkie\r\n"},
+                  {"Typeless.MSN", "[MissionHeader]\r\nMissionMap=Selkie\r\n[AircraftMission001]\r\n"
+                                   "AircraftType=Glider\r\nNation=Northern Air Arm\r\n"}});
+        testkit::CoreLog log(false);
+        HostOptions options = headlessFlight(dir, 5);
+        options.mission = c.mission;
+        EXPECT_EQ(runHost(options), 1) << c.mission;
+        EXPECT_GE(lineOf(log, c.line), 0) << c.line;
+        EXPECT_LT(lineOf(log, "Aerodyn DLL Initialized..."), 0) << "no flight engine loaded";
+        EXPECT_FALSE(anyHeld(log));
+    }
+    // A FlightMission of Airhost.ini with a folder is refused before it is looked for.
+    testkit::TempDir dir;
+    makeGame(dir, "FlightMissionControl=Standinmission\r\nFlightMission=..\\Flight\r\n", kAllModules,
+             "Flight.ini");
+    testkit::CoreLog log(false);
+    EXPECT_EQ(runHost(headlessFlight(dir, 5)), 1);
+    EXPECT_GE(lineOf(log, "Airhost: the mission ..\\Flight is no file name of the mission folder ([Missions] "
+                          "FlightMission)"),
+              0);
+    EXPECT_LT(lineOf(log, "Testflight DLL Initialized..."), 0);
 }
