@@ -1,11 +1,19 @@
 // Standinmission: a mission-control module (MSN, loaded through MMG) on the mission-control core
 // with one fixed mission: a generated single mission (kind 1) over the sample terrain Selkie, with
-// one flight of one aircraft, the player's, flying north at 600 m. Everything else is the core's:
-// the settings file MissionControl.ini and the squadron list read at start, the speech concepts of
-// the flight, the mission data and status records, and the plain answers of the other operations.
-// Pausing, time compression, changing the time of day and skipping time are all allowed.
+// one flight of one aircraft, the player's, flying north low over the sea towards Selkie Field.
+// Everything else is the core's: the settings file MissionControl.ini and the squadron list read at
+// start, the speech concepts of the flight, the mission data and status records, the theatre's
+// ground targets (placed when the flight loads, drawn every frame, released at its end), and the
+// plain answers of the other operations. Pausing, time compression, changing the time of day and
+// skipping time are all allowed.
 #include "missions/core/mission_control_base.h"
 #include "missions/core/mission_records.h"
+#include "missions/core/module_values.h"
+#include "support/ini_file.h"
+#include "support/interfaces/env.h"
+#include "support/interfaces/gfx.h"
+#include "support/interfaces/opt.h"
+#include "support/interfaces/pts.h"
 #include "support/interfaces/game_object.h"
 #include "support/interfaces/obj.h"
 #include "support/interfaces/object_parts.h"
@@ -18,7 +26,8 @@ namespace {
 constexpr const char* kTerrain = "Selkie";
 constexpr const char* kVehicleType = "Standinvehicle";
 constexpr const char* kVehicleGroup = "AircraftGroup";
-constexpr double kStart[3] = {16000.0, 8000.0, 600.0};
+// 1.4 km south of the hangars of Selkie Field, 60 m over the sea.
+constexpr double kStart[3] = {15950.0, 14100.0, 60.0};
 constexpr float kStartSpeed = 120.0f;  // m/s
 
 class StandinMission final : public MissionControlBase {
@@ -44,6 +53,7 @@ public:
     // player is, so that a scripted run can show how far it flew.
     void msnUpdate(float dt) override {
         MissionControlBase::msnUpdate(dt);
+        targetModel.lastFrameTime = dt;
         const int frame = frame_++;
         if (frame == 0 || frame % kPositionEvery != 0 || playerObject == kNoObject) return;
         MotionState* motion = nullptr;
@@ -81,10 +91,12 @@ public:
         record->members[0] = handle;
         record->size = 1;
         record->alive = 1;
+        placeTargets();
         return 1;
     }
 
     void msnDestroyMissionObjects() override {
+        releaseTargets();
         if (playerObject != kNoObject && obj->objGetObject(playerObject) != nullptr)
             obj->objDestroyObject(playerObject);
         playerObject = kNoObject;
@@ -95,6 +107,35 @@ public:
     }
 
 private:
+    // The theatre's targets for the flight: the graphics engine, particles and environment held
+    // while it lasts, the shadow option, every target placed.
+    void placeTargets() {
+        ImInterface* im = moduleGlobals().im;
+        imGet(im, "GFX", &gfx_);
+        imGet(im, "PTS", &pts_);
+        imGet(im, "ENV", &env_);
+        OptInterface* opt = nullptr;
+        imGet(im, "OPT", &opt);
+        IniFile* options = nullptr;
+        if (opt != nullptr) opt->optGetOptions(&options);
+        missionModule().shadows = options != nullptr && options->iniGetInt("GraphicsOptions", "Shadow", 0) > 1;
+        if (options != nullptr) opt->optReleaseOptions(&options);
+        if (opt != nullptr) imRelease(im, "OPT", &opt);
+        targetsBindFlight(gfx_, pts_, env_);
+        targetModel.tamLoadFlightResources();
+    }
+    void releaseTargets() {
+        targetModel.tamReleaseFlightResources();
+        targetsBindFlight(nullptr, nullptr, nullptr);
+        ImInterface* im = moduleGlobals().im;
+        if (env_ != nullptr) imRelease(im, "ENV", &env_);
+        if (pts_ != nullptr) imRelease(im, "PTS", &pts_);
+        if (gfx_ != nullptr) imRelease(im, "GFX", &gfx_);
+    }
+
+    GfxInterface* gfx_ = nullptr;
+    PtsInterface* pts_ = nullptr;
+    EnvInterface* env_ = nullptr;
     static constexpr int kPositionEvery = 10;
     int frame_ = 0;  // the flight's frames so far
 
