@@ -10,7 +10,6 @@
 #include "missions/core/mission_records.h"
 #include "missions/core/module_values.h"
 #include "support/ini_file.h"
-#include "support/interfaces/env.h"
 #include "support/interfaces/gfx.h"
 #include "support/interfaces/opt.h"
 #include "support/interfaces/pts.h"
@@ -20,6 +19,8 @@
 #include "support/interfaces/ter.h"
 #include "support/module_entry.h"
 #include "support/strings.h"
+
+class EnvInterface;
 
 namespace {
 
@@ -40,12 +41,14 @@ public:
         }
         // The theatre of the sample terrain: its targets, types, movement and airfields; loading it
         // selects the terrain.
-        if (!targetModel.tamLoadTheater(kTerrain))
+        if (!targetModel.tamLoadTheater(kTerrain)) {
             dbgPrint("...stand-in mission: theatre %s not loaded!", kTerrain);
-        else
+        } else {
             dbgPrint("Stand-in mission: theatre %s, %d areas, %d target types, %d airfields", kTerrain,
                      targetModel.tamGetAreaCount(), targetModel.tamGetTargetTypeCount(),
                      targetModel.tamGetAirfieldCount());
+            activateTheatre(missionData.header.startDate.year);
+        }
         return 1;
     }
 
@@ -107,6 +110,27 @@ public:
     }
 
 private:
+    // Every area and target that exists in the mission's year is there, with the side the file gives
+    // it (the theatre's state over the years is not kept yet).
+    void activateTheatre(int32_t year) {
+        for (int32_t i = 0; i < targetModel.tamGetAreaCount(); ++i) {
+            TargetAreaRecord& area = *targetModel.tamGetArea(i);
+            area.alignment = area.alignmentAsRead;
+            int32_t live = 0;
+            for (int32_t k = 0; k < area.targets.count; ++k) {
+                TargetRecord* t = area.targets.items[k];
+                if (t == nullptr) continue;
+                t->active = (t->activeYear <= year && (t->inactiveYear == 0 || t->inactiveYear > year) &&
+                             (t->type == nullptr || t->type->activeYear <= year))
+                                ? 1
+                                : 0;
+                live += t->active;
+            }
+            area.active = area.activeYear <= year && live > 0 ? 1 : 0;
+        }
+        targetModel.tamRecountAll();
+    }
+
     // The theatre's targets for the flight: the graphics engine, particles and environment held
     // while it lasts, the shadow option, every target placed.
     void placeTargets() {

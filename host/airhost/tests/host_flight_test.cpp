@@ -251,6 +251,34 @@ TEST(HostFlight, TheSampleGameFliesWithItsRealFlightEngine) {
     EXPECT_GT(testkit::countDifferentPixels(shots[1], shots[2]), 0u);
 }
 
+// The sample flight towards Selkie Field, as `Airhost --headless --flight --frames 300
+// --screenshot-every 100` runs it: the static ground module starts with the sample's ground types, the
+// theatre's targets are placed with every model and type file found, and the last screenshot shows
+// the field's hangars, tower and windsock as the golden picture does.
+TEST(HostFlight, TheSampleFlightReachesSelkieFieldsTargets) {
+    testkit::TempDir dir;
+    linkSampleGame(dir);
+    testkit::CoreLog log(false);
+    HostOptions options = headlessFlight(dir, 300);
+    options.screenshotEvery = 100;
+    ASSERT_EQ(runHost(options), 0);
+    auto logged = [&log](const std::string& part) {
+        return std::count_if(log.lines.begin(), log.lines.end(),
+                             [&part](const std::string& l) { return l.find(part) != std::string::npos; });
+    };
+    EXPECT_GE(lineOf(log, "Landfixture DLL Initialized..."), 0);
+    EXPECT_EQ(logged("Landfixture: 4 ground types from"), 1);
+    EXPECT_EQ(logged("Theatre Selkie: 22 targets placed in 6 areas"), 1);
+    EXPECT_GE(lineOf(log, "Landfixture DLL Deinitialized..."), 0);
+    for (const char* missing : {"not loaded", "not found", "names no component", "Unable to load"})
+        EXPECT_EQ(logged(missing), 0) << missing;
+    EXPECT_FALSE(anyHeld(log));
+    testkit::CountingMem pictureMemory;  // the host's MEM is gone: the picture reader's blocks come back here
+    testkit::Picture shot;
+    ASSERT_TRUE(testkit::readGoldenPicture(dir.path() + "/Screenshots/shot00002.bmp", &shot));
+    testkit::expectGoldenPicture(shot, std::string(FLIGHT_GOLDEN_DIR) + "/selkie_field_flight.bmp");
+}
+
 namespace {
 
 // Where the stand-in mission control logged the player in a frame, with the frame's simulated time.

@@ -73,6 +73,26 @@ Matrix3 worldToModel(const TargetRecord& t) {
     return out;
 }
 
+// The world extent of a segment, for a quick test against each area's bounds before the exact one.
+struct SegmentExtent {
+    double lo[3];
+    double hi[3];
+    SegmentExtent(const double a[3], const double b[3]) {
+        for (int k = 0; k < 3; ++k) {
+            lo[k] = a[k] < b[k] ? a[k] : b[k];
+            hi[k] = a[k] < b[k] ? b[k] : a[k];
+        }
+    }
+    // False when the segment lies wholly beyond one face of the area's bounds (the exact test would
+    // miss as well).
+    bool mayCross(const TargetAreaRecord& area) const {
+        const Box3& b = area.bounds;
+        const double x = area.position[0], y = area.position[1];
+        return !(lo[0] - x > b.maximum.x || hi[0] - x < b.minimum.x || lo[1] - y > b.maximum.y ||
+                 hi[1] - y < b.minimum.y || lo[2] > b.maximum.z || hi[2] < b.minimum.z);
+    }
+};
+
 // The segment a-b (area frame) against one target: its box, then its collision triangles when the
 // type has them. With t, the entry fraction from b towards a.
 bool segmentHitsTarget(const TargetRecord& target, const Vec3& a, const Vec3& b, float* t) {
@@ -250,9 +270,14 @@ TargetHandle TargetAreaModel::tamFindTargetAt(const double position[3], int32_t 
 
 TargetHandle TargetAreaModel::tamIntersectTargets(const double a[3], const double b[3], double hit[3]) {
     if (!finite3(a) || !finite3(b) || hit == nullptr) return -1;
+    const SegmentExtent extent(a, b);
+    // Each area's search starts with hit at its centre: after a miss, the last active area's.
+    const TargetAreaRecord* last = nullptr;
     for (int32_t i = 0; i < areas.count(); ++i) {
         const TargetAreaRecord& area = *areas.record(i);
         if (!area.active) continue;
+        last = &area;
+        if (!extent.mayCross(area)) continue;
         hit[0] = area.position[0];
         hit[1] = area.position[1];
         hit[2] = 0.0;
@@ -273,14 +298,20 @@ TargetHandle TargetAreaModel::tamIntersectTargets(const double a[3], const doubl
             return targetHandleMake(i, area.airfield->runwayTarget->indexInArea);
         }
     }
+    if (last != nullptr) {
+        hit[0] = last->position[0];
+        hit[1] = last->position[1];
+        hit[2] = 0.0;
+    }
     return -1;
 }
 
 TargetHandle TargetAreaModel::tamFindTargetOnSegment(const double a[3], const double b[3]) {
     if (!finite3(a) || !finite3(b)) return -1;
+    const SegmentExtent extent(a, b);
     for (int32_t i = 0; i < areas.count(); ++i) {
         const TargetAreaRecord& area = *areas.record(i);
-        if (!area.active) continue;
+        if (!area.active || !extent.mayCross(area)) continue;
         const Vec3 pa = relative(area, a), pb = relative(area, b);
         if (!boxSegmentCrosses(area.bounds, pa, pb)) continue;
         for (int32_t k = 0; k < area.targets.count; ++k) {
