@@ -30,7 +30,7 @@ constexpr int kAreas = 200;
 constexpr int kTargetsPerArea = 50;
 constexpr int kNearAreas = 20;
 
-class CountingInstance final : public NullModelObject {
+class CountingInstance final : public testkit::NullModelObject {
 public:
     int modelDrawAtPosition(const float*) override { return ++draws; }
     int draws = 0;

@@ -27,8 +27,8 @@ namespace {
 constexpr const char* kTerrain = "Selkie";
 constexpr const char* kVehicleType = "Standinvehicle";
 constexpr const char* kVehicleGroup = "AircraftGroup";
-// 1.4 km south of the hangars of Selkie Field, 60 m over the sea.
-constexpr double kStart[3] = {15950.0, 14100.0, 60.0};
+// Off the south shore of Selkie Island, 1 km south of Selkie Field's hangars and 60 m up.
+constexpr double kStart[3] = {15850.0, 14550.0, 60.0};
 constexpr float kStartSpeed = 120.0f;  // m/s
 
 class StandinMission final : public MissionControlBase {

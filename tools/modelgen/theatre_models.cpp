@@ -122,10 +122,10 @@ LodDesc tower() {
 
 // The windsock: a pole and the sock streaming back (-y) from its top; sequence 0 swings the sock.
 LodDesc windsock() {
-    LodDesc lod = model({part("Pole", {0, -1, -1, 1}, {box(-0.1f, -0.1f, 0, 0.1f, 0.1f, 6)}),
+    LodDesc lod = model({part("Pole", {0, -1, -1, 1}, {box(-0.25f, -0.25f, 0, 0.25f, 0.25f, 9)}),
                          part("Sock", {0, 0, -1, -1},
-                              {box(-0.4f, -1.2f, -0.4f, 0.4f, 0, 0.4f), box(-0.3f, -2.6f, -0.3f, 0.3f, -1.2f, 0.3f)},
-                              1, 0, 0, 5.6f)},
+                              {box(-0.9f, -2.2f, -0.9f, 0.9f, 0, 0.9f), box(-0.7f, -4.8f, -0.7f, 0.7f, -2.2f, 0.7f)},
+                              1, 0, 0, 8.5f)},
                         {kWhite, kOrange});
     lod.sequences.push_back(swing(1, [](int k) { return 0.25f * std::sin(kTwoPi * static_cast<float>(k) / 9.0f); }));
     return lod;

@@ -116,9 +116,9 @@ TEST(HostFlight, TheStandinsServeTheFlight) {
     EXPECT_GE(lineOf(log, "Testflight: event log 512"), 0);
     EXPECT_GE(lineOf(log, "Testflight: mission objects 1"), 0);
     EXPECT_GE(lineOf(log, "Testflight: 20 frames"), 0);
-    EXPECT_GE(lineOf(log, "Testflight: start 16000.0 8000.0 600.0"), 0);
-    EXPECT_GE(lineOf(log, "Testflight: end 16000.0 8120.0 600.0"), 0);  // 20 steps of 0.05 s at 120 m/s
-    EXPECT_GE(lineOf(log, "Testflight: view 16000.0 8090.0 608.0"), 0);
+    EXPECT_GE(lineOf(log, "Testflight: start 15850.0 14550.0 60.0"), 0);
+    EXPECT_GE(lineOf(log, "Testflight: end 15850.0 14670.0 60.0"), 0);  // 20 steps of 0.05 s at 120 m/s
+    EXPECT_GE(lineOf(log, "Testflight: view 15850.0 14640.0 68.0"), 0);
     const int from = lineOf(log, "Testflight: concepts");
     const int to = lineOf(log, "Testflight: concepts loaded");
     ASSERT_GE(from, 0);
@@ -253,8 +253,8 @@ TEST(HostFlight, TheSampleGameFliesWithItsRealFlightEngine) {
 
 // The sample flight towards Selkie Field, as `Airhost --headless --flight --frames 300
 // --screenshot-every 100` runs it: the static ground module starts with the sample's ground types, the
-// theatre's targets are placed with every model and type file found, and the last screenshot shows
-// the field's hangars, tower and windsock as the golden picture does.
+// theatre's targets are placed with every model and type file found, and the second screenshot (frame
+// 200) shows the field's hangars, tower and windsock as the golden picture does.
 TEST(HostFlight, TheSampleFlightReachesSelkieFieldsTargets) {
     testkit::TempDir dir;
     linkSampleGame(dir);
@@ -268,14 +268,15 @@ TEST(HostFlight, TheSampleFlightReachesSelkieFieldsTargets) {
     };
     EXPECT_GE(lineOf(log, "Landfixture DLL Initialized..."), 0);
     EXPECT_EQ(logged("Landfixture: 4 ground types from"), 1);
-    EXPECT_EQ(logged("Theatre Selkie: 22 targets placed in 6 areas"), 1);
+    // Every plain target of the six areas; the air defences' ground units are not made yet.
+    EXPECT_EQ(logged("Theatre Selkie: 16 targets placed in 6 areas"), 1);
     EXPECT_GE(lineOf(log, "Landfixture DLL Deinitialized..."), 0);
     for (const char* missing : {"not loaded", "not found", "names no component", "Unable to load"})
         EXPECT_EQ(logged(missing), 0) << missing;
     EXPECT_FALSE(anyHeld(log));
     testkit::CountingMem pictureMemory;  // the host's MEM is gone: the picture reader's blocks come back here
     testkit::Picture shot;
-    ASSERT_TRUE(testkit::readGoldenPicture(dir.path() + "/Screenshots/shot00002.bmp", &shot));
+    ASSERT_TRUE(testkit::readGoldenPicture(dir.path() + "/Screenshots/shot00001.bmp", &shot));
     testkit::expectGoldenPicture(shot, std::string(FLIGHT_GOLDEN_DIR) + "/selkie_field_flight.bmp");
 }
 

@@ -49,8 +49,8 @@ protected:
         core.release("OBJ", obj);
         EXPECT_EQ(core.unload("Entityhub"), 1);
         EXPECT_EQ(core.count("GFX"), 0) << "the flight's interfaces were given back";
-        core.im().imUnregisterInterface("GFX");
         EXPECT_EQ(core.heapBlocks(), baseline) << "the type list and every record were freed";
+        core.im().imUnregisterInterface("GFX");
     }
     int logged(const std::string& part) const {
         return static_cast<int>(std::count_if(core.log.lines.begin(), core.log.lines.end(), [&](const std::string& l) {

@@ -10,11 +10,13 @@
 #include <string>
 
 #include "host/core/interface_manager.h"
-#include "missions/core/mission_control_base.h"
 #include "missions/core/module_values.h"
+#include "missions/core/target_area_model.h"
+#include "missions/core/targets/tests/sample_control.h"
 #include "support/interfaces/camera.h"
 #include "support/interfaces/fmg.h"
 #include "support/interfaces/gfx.h"
+#include "support/interfaces/model_object.h"
 #include "support/module_globals.h"
 #include "support/target_damage.h"
 #include "testing/core_bringup.h"
@@ -26,9 +28,6 @@
 #include "testing/terrain_double.h"
 
 namespace targettest {
-
-// The mission-control object of the sample tests: the core's, as it stands.
-class SampleControl final : public MissionControlBase {};
 
 class SampleFieldTest : public ::testing::Test {
 protected:
@@ -58,27 +57,27 @@ protected:
         v.flags = MissionStatusFlags{};
         v.groundTypes = nullptr;
         v.shadows = 0;
-        control.targetModel.terrain = &terrain;
-        ASSERT_EQ(control.targetModel.tamLoadTheater("FAKE"), 1);
-        ASSERT_EQ(control.targetModel.tamGetAreaCount(), 6);
+        model().terrain = &terrain;
+        ASSERT_EQ(model().tamLoadTheater("FAKE"), 1);
+        ASSERT_EQ(model().tamGetAreaCount(), 6);
         // Every area and target is there (as in a mission of today's year).
         for (TargetAreaRecord* a = model().areas.begin(); a != model().areas.end(); ++a) {
             a->active = 1;
             for (int32_t k = 0; k < a->targets.count; ++k) a->targets.items[k]->active = 1;
         }
         pts.effectTypes = {"BuildingFire", "FuelExplosion", "BlackSmoke", "RunwayCrater"};
-        control.targetsBindFlight(gfx, &pts, &env);
-        control.targetModel.flight.msn = &events;
-        control.targetModel.tamLoadFlightResources();
+        control.bindFlight(gfx, &pts, &env);
+        model().flight.msn = &events;
+        model().tamLoadFlightResources();
         for (const std::string& line : core.log.lines) {
             EXPECT_EQ(line.find("not loaded"), std::string::npos) << line;
             EXPECT_EQ(line.find("nable to"), std::string::npos) << line;
         }
     }
     void TearDown() override {
-        control.targetModel.tamReleaseFlightResources();
-        control.targetsBindFlight(nullptr, nullptr, nullptr);
-        control.targetModel.tamReleaseTheater();
+        model().tamReleaseFlightResources();
+        control.bindFlight(nullptr, nullptr, nullptr);
+        model().tamReleaseTheater();
         if (camera != nullptr) gfx->gfxReleaseCamera(&camera);
         if (gfx != nullptr) {
             gfx->gfxShutdown();
@@ -87,7 +86,7 @@ protected:
         moduleGlobals().fmg->fmgCloseCatalog("SELKIE.CAT");
     }
 
-    TargetAreaModel& model() { return control.targetModel; }
+    TargetAreaModel& model() { return control.model(); }
     TargetRecord& target(int32_t a, int32_t t) { return *model().areas.record(a)->targets.items[t]; }
     double worldX(int32_t a, int32_t t) { return model().areas.record(a)->position[0] + target(a, t).x; }
     double worldY(int32_t a, int32_t t) { return model().areas.record(a)->position[1] + target(a, t).y; }

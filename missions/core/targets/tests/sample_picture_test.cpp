@@ -15,8 +15,8 @@ using targettest::SampleFieldTest;
 class SamplePictureTest : public SampleFieldTest {
 protected:
     SamplePictureTest() {
-        width = 320;
-        height = 240;
+        width = 400;
+        height = 300;
     }
     void SetUp() override {
         SampleFieldTest::SetUp();
@@ -29,15 +29,16 @@ protected:
         params->viewportTop = 0;
         params->viewportRight = width - 1;
         params->viewportBottom = height - 1;
-        params->fieldOfView = 40.0f;
+        params->fieldOfView = 75.0f;
         params->aspect = static_cast<float>(width) / static_cast<float>(height);
         params->nearDistance = 1.0f;
         params->farDistance = 6000.0f;
         params->minPixelSize = 1.0f;
         gfx->gfxSetCamera(camera);
-        // South-west of the hangars, 60 m up, looking at the tower's foot.
-        const double eye[3] = {15980.0, 15180.0, 60.0};
-        const double at[3] = {16150.0, 15540.0, kGround};
+        // 90 m up over the runway's south edge, looking north down across it: the two hangars on the
+        // left, the tower, the fuel tank on the right.
+        const double eye[3] = {16175.0, 15100.0, 90.0};
+        const double at[3] = {16175.0, 15560.0, kGround};
         float forward[3] = {static_cast<float>(at[0] - eye[0]), static_cast<float>(at[1] - eye[1]),
                             static_cast<float>(at[2] - eye[2])};
         const float length = std::sqrt(forward[0] * forward[0] + forward[1] * forward[1] + forward[2] * forward[2]);

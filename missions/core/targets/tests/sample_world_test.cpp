@@ -21,7 +21,7 @@ protected:
         ASSERT_FALSE(HasFatalFailure());
         core.install(std::string(AIRHOST_GAME_DIR) + "/Theatre.so");
         reg("TER", static_cast<TerInterface*>(&terrain));
-        reg("MSN", static_cast<MsnInterface*>(&control));
+        reg("MSN", control.msn());
         reg("PTS", static_cast<PtsInterface*>(&pts));
         reg("SND", static_cast<SndInterface*>(&snd));
         ASSERT_EQ(core.load("Theatre"), 1);
@@ -73,8 +73,9 @@ TEST_F(SampleWorldTest, SegmentsMeetTheHangarsMeshNotItsBox) {
     ASSERT_NE(model().types.record(2)->collisionTriangles, nullptr);
     EXPECT_NEAR(target(0, 1).box.maximum.z, kGround + 16.0f, 0.01f) << "the box holds the mast";
 
+    // Down onto the roof a little off its middle (the middle lies on the roof's diagonal).
     HitResult out{};
-    const double above[3] = {x, y, kGround + 50.0}, inside[3] = {x, y, kGround + 2.0};
+    const double above[3] = {x + 3.0, y + 1.0, kGround + 50.0}, inside[3] = {x + 3.0, y + 1.0, kGround + 2.0};
     ASSERT_EQ(wld->wldCheckSegmentHit(inside, above, &out, kNoObject), 1);
     EXPECT_EQ(out.kind, kHitMissionTarget);
     EXPECT_EQ(out.id, hangar);
@@ -116,7 +117,7 @@ TEST_F(SampleWorldTest, TwoBlastsDamageThenDestroyTheHangar) {
     EXPECT_NEAR(pts.effectStarts()[1].record.position[2], kGround, 1e-3);
 
     // The ruin is no longer a target of the hit tests.
-    const double above[3] = {x, y, kGround + 50.0}, inside[3] = {x, y, kGround + 2.0};
+    const double above[3] = {x + 3.0, y + 1.0, kGround + 50.0}, inside[3] = {x + 3.0, y + 1.0, kGround + 2.0};
     HitResult out{};
     EXPECT_EQ(wld->wldCheckSegmentHit(inside, above, &out, kNoObject), 0);
 }
