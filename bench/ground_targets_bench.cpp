@@ -46,8 +46,8 @@ public:
 // more away; every target a model instance seen to 1 km, its box 10 m square.
 struct BenchTheatre {
     BenchTheatre() : instances(kAreas * kTargetsPerArea) {
-        std::vector<std::vector<theatretest::TargetSetup>> layout(kAreas,
-                                                                  std::vector<theatretest::TargetSetup>(kTargetsPerArea, {kKindHangar}));
+        std::vector<std::vector<theatretest::TargetSetup>> layout(
+            kAreas, std::vector<theatretest::TargetSetup>(kTargetsPerArea, {kKindHangar}));
         theatretest::buildTheatre(model, layout);
         TargetTypeRecord& hangar = *model.types.record(kKindHangar);
         hangar.maxVisibleDist = 1000.0f;

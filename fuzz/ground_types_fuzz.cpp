@@ -23,18 +23,21 @@ bool ends(const char* text, size_t size) { return std::memchr(text, 0, size) != 
 
 void checkType(const GroundTypeRecord& r, int32_t index) {
     fuzz::fuzzCheck(r.index == index, "consecutive type indices");
-    fuzz::fuzzCheck(ends(r.name, sizeof r.name) && ends(r.fullName, sizeof r.fullName), "names end in their fields");
+    fuzz::fuzzCheck(ends(r.name, sizeof r.name) && ends(r.fullName, sizeof r.fullName),
+                    "names end in their fields");
     fuzz::fuzzCheck(ends(r.damagedModel, sizeof r.damagedModel) && ends(r.weapon.pitchNodeName, 64) &&
                         ends(r.movement.emitterName, 64) && ends(r.mission.nation, 64),
                     "texts end in their fields");
-    fuzz::fuzzCheck(r.components.count >= 1 && r.components.count <= kGroundMaxComponents, "1 to 16 components");
+    fuzz::fuzzCheck(r.components.count >= 1 && r.components.count <= kGroundMaxComponents,
+                    "1 to 16 components");
     for (int32_t i = 0; i < r.components.count; ++i) {
         const ComponentData* c = r.components.items[i];
         fuzz::fuzzCheck(c != nullptr, "an entry per component key");
         fuzz::fuzzCheck(c->parentIndex >= -1 && c->parentIndex < r.components.count && c->parentIndex != i,
                         "parents name another component");
     }
-    for (int32_t o : r.componentOrder) fuzz::fuzzCheck(o >= -1 && o < r.components.count, "orders name components");
+    for (int32_t o : r.componentOrder)
+        fuzz::fuzzCheck(o >= -1 && o < r.components.count, "orders name components");
 }
 
 }  // namespace
@@ -62,13 +65,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     // The list from the scratch folder, each entry naming the type file.
-    fuzz::writeScratchFile("Landfixture.ini", "[LandfixtureData]\nDataDirectory=.\nLandfixtureTypeList=List.ini\n");
+    fuzz::writeScratchFile("Landfixture.ini",
+                           "[LandfixtureData]\nDataDirectory=.\nLandfixtureTypeList=List.ini\n");
     GroundTypes types;
     const int32_t n = readGroundTypeList(types);
     fuzz::fuzzCheck(n == types.count(), "the count read");
     for (int32_t i = 0; i < n; ++i) {
         checkType(*types.at(i), i);
-        fuzz::fuzzCheck(types.findType(types.getTypeName(i)) <= i, "a type's name finds it or an earlier one");
+        fuzz::fuzzCheck(types.findType(types.getTypeName(i)) <= i,
+                        "a type's name finds it or an earlier one");
         types.markTypeUsed(i);
     }
     GroundUnitCreateParams record{};
@@ -95,10 +100,12 @@ void fuzzSeeds(FuzzSeeds& seeds) {
                               {"AaaGun.ini", "AAAGUN"},
                               {"EwRadar.ini", "EWRADAR"}};
     for (const auto& f : files) {
-        const std::string list = "[Object001]\nObjectName=" + std::string(f[1]) +
-                                 "\nObjectFullName=Sample\nObjectDataFile=Type.ini\n[Object002]\nObjectName=" +
-                                 f[1] + "\nObjectDataFile=Missing.ini\n";
-        const std::string type = fuzz::sourceFile((std::string("data/game/Objects/Landfixture/") + f[0]).c_str());
+        const std::string list =
+            "[Object001]\nObjectName=" + std::string(f[1]) +
+            "\nObjectFullName=Sample\nObjectDataFile=Type.ini\n[Object002]\nObjectName=" + f[1] +
+            "\nObjectDataFile=Missing.ini\n";
+        const std::string type =
+            fuzz::sourceFile((std::string("data/game/Objects/Landfixture/") + f[0]).c_str());
         seeds.emplace_back(std::string("ground_") + f[1], module + cut + list + cut + type);
     }
     seeds.emplace_back("ground_list", fuzz::sourceFile("data/game/Objects/Landfixture/GroundTypes.ini"));

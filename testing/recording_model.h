@@ -98,11 +98,11 @@ public:
     float sphere[4] = {};
     double worldPosition[3] = {};
     std::vector<float> animationTimes = std::vector<float>(10, 0.0f);
-    int drawCount = 0;          // modelDrawAt calls
-    int positionDrawCount = 0;  // modelDrawAtPosition calls
-    float lastDrawPosition[3] = {};  // of either
+    int drawCount = 0;                                // modelDrawAt calls
+    int positionDrawCount = 0;                        // modelDrawAtPosition calls
+    float lastDrawPosition[3] = {};                   // of either
     float rotation[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};  // modelSetRotation, modelGetRotation
-    int castShadow = -1;                             // the last modelSetCastShadow
+    int castShadow = -1;                              // the last modelSetCastShadow
     // What modelBuildTriangleList hands out (one module-memory block the caller frees); none when
     // empty.
     std::vector<TriangleRecord> triangles;

@@ -3,8 +3,8 @@
 // mission time, the player object, the multiplayer flag, the relation of two objects' sides
 // (hostile 0 unless the test sets a pair or the default), the mission data and status records, the
 // formation position counts by level and the relation of an object to the player come from fields a
-// test sets; radio messages are kept whole; object creation goes to a hook a test may set. Every other operation answers 0, null or nothing (an out
-// pointer of void** is set to null).
+// test sets; radio messages are kept whole; object creation goes to a hook a test may set. Every other
+// operation answers 0, null or nothing (an out pointer of void** is set to null).
 #pragma once
 
 #include <cstdint>

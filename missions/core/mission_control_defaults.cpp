@@ -75,7 +75,6 @@ void MissionControlBase::msnGetFlightMemberShortName(int32_t, int32_t, char* buf
 int MissionControlBase::msnGetObjectTypeName(ObjectHandle, char*, int32_t) { return 0; }
 int MissionControlBase::msnGetFlightMemberTypeName(int32_t, int32_t, char*, int32_t) { return 0; }
 
-
 void MissionControlBase::msnBuildMissionSummary() {}
 void MissionControlBase::msnUpdatePilotRecord() {}
 

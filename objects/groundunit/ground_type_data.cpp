@@ -19,15 +19,17 @@ namespace {
 constexpr float kDegreesToRadians = 0.017453292f;
 constexpr const char* kTypeSection = "LandfixtureData";
 
-constexpr const char* kRoleNames[kGroundRoleCount] = {
-    "TANK",       "TROOP",      "APC",       "RECON",    "ARTILLERY",  "TRANSPORT",   "MOBILE_AAA", "STATIC_AAA",
-    "MOBILE_SAM", "STATIC_SAM", "EW_RADAR",  "SAM_RADAR", "COMMAND",   "CARGO_SHIP",  "PATROL_BOAT", "WARSHIP"};
+constexpr const char* kRoleNames[kGroundRoleCount] = {"TANK",       "TROOP",      "APC",         "RECON",
+                                                      "ARTILLERY",  "TRANSPORT",  "MOBILE_AAA",  "STATIC_AAA",
+                                                      "MOBILE_SAM", "STATIC_SAM", "EW_RADAR",    "SAM_RADAR",
+                                                      "COMMAND",    "CARGO_SHIP", "PATROL_BOAT", "WARSHIP"};
 
-constexpr const char* kSystemNames[] = {"ENGINE", "GUN",          "MISSILE",     "RADAR",
-                                        "FUEL_TANK", "AMMO",      "TRACK",       "WHEEL",
+constexpr const char* kSystemNames[] = {"ENGINE",       "GUN",         "MISSILE",  "RADAR",
+                                        "FUEL_TANK",    "AMMO",        "TRACK",    "WHEEL",
                                         "SEARCH_LIGHT", "FLIGHT_DECK", "CATAPULT", "ARRESTER_CABLE"};
 
-constexpr const char* kRadarNames[] = {"SEARCH", "SEARCH_AND_TRACK", "TRACK", "HEIGHT_FINDER", "FIRE_CONTROL"};
+constexpr const char* kRadarNames[] = {"SEARCH", "SEARCH_AND_TRACK", "TRACK", "HEIGHT_FINDER",
+                                       "FIRE_CONTROL"};
 
 // The index of a name in a table (case ignored), -1 when it is not there.
 template <size_t N>
@@ -160,7 +162,8 @@ SystemData* readSystem(IniFile& ini, const char* section, uint32_t& typeFlags) {
         r->endPosition = vector(ini, section, "EndPosition");
         r->launchTime = finite(ini, section, "LaunchTime", 1.0f);
         if (!(r->launchTime > 0.0f)) {
-            dbgPrint("...%s LaunchTime %g is not above 0, 1 used", section, static_cast<double>(r->launchTime));
+            dbgPrint("...%s LaunchTime %g is not above 0, 1 used", section,
+                     static_cast<double>(r->launchTime));
             r->launchTime = 1.0f;
         }
         text(ini, section, "CatapultEffect", r->catapultEffect, sizeof r->catapultEffect);

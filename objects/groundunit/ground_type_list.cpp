@@ -7,8 +7,8 @@
 #include "objects/groundunit/ground_type_data.h"
 #include "objects/module_state.h"
 #include "support/ini_file.h"
-#include "support/interfaces/ground_unit.h"
 #include "support/interfaces/gfx.h"
+#include "support/interfaces/ground_unit.h"
 #include "support/interfaces/pts.h"
 #include "support/interfaces/snd.h"
 #include "support/module_entry.h"
@@ -105,7 +105,8 @@ void GroundTypes::loadMarkedTypes() {
 
 void GroundTypes::requestType(GroundUnitCreateParams* params) {
     if (params == nullptr) return;
-    if (params->groundType == -1 && !strIsEmpty(params->typeName)) params->groundType = findType(params->typeName);
+    if (params->groundType == -1 && !strIsEmpty(params->typeName))
+        params->groundType = findType(params->typeName);
     GroundTypeRecord* r = at(params->groundType);
     if (r == nullptr || r->modelId != -1) return;
     r->used = 1;

@@ -155,12 +155,12 @@ struct GroundTypeRecord {
     char damagedModel[64];
     char destroyedModel[64];
     char destroyedEffect[64];
-    int32_t used;  // needed in the current flight
+    int32_t used;     // needed in the current flight
     int32_t modelId;  // graphics model indices, -1 until loaded
     int32_t damagedModelId;
     int32_t destroyedModelId;
     int32_t destroyedEffectId;  // effect type, -1 until loaded
-    float sinkTime;  // s
+    float sinkTime;             // s
     float sinkTimeVariation;
     GroundComponentList components;
     int32_t componentOrder[kGroundMaxComponents];  // by descending height of the centre, at load

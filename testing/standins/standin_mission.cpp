@@ -10,12 +10,12 @@
 #include "missions/core/mission_records.h"
 #include "missions/core/module_values.h"
 #include "support/ini_file.h"
-#include "support/interfaces/gfx.h"
-#include "support/interfaces/opt.h"
-#include "support/interfaces/pts.h"
 #include "support/interfaces/game_object.h"
+#include "support/interfaces/gfx.h"
 #include "support/interfaces/obj.h"
 #include "support/interfaces/object_parts.h"
+#include "support/interfaces/opt.h"
+#include "support/interfaces/pts.h"
 #include "support/interfaces/ter.h"
 #include "support/module_entry.h"
 #include "support/strings.h"
@@ -142,7 +142,8 @@ private:
         imGet(im, "OPT", &opt);
         IniFile* options = nullptr;
         if (opt != nullptr) opt->optGetOptions(&options);
-        missionModule().shadows = options != nullptr && options->iniGetInt("GraphicsOptions", "Shadow", 0) > 1;
+        missionModule().shadows =
+            options != nullptr && options->iniGetInt("GraphicsOptions", "Shadow", 0) > 1;
         if (options != nullptr) opt->optReleaseOptions(&options);
         if (opt != nullptr) imRelease(im, "OPT", &opt);
         targetsBindFlight(gfx_, pts_, env_);

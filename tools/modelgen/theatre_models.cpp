@@ -34,7 +34,9 @@ constexpr Colour kDark{0.22f, 0.23f, 0.22f};
 constexpr Colour kChar{0.12f, 0.11f, 0.10f};
 constexpr Colour kOrange{0.95f, 0.45f, 0.10f};
 
-Box box(float x0, float y0, float z0, float x1, float y1, float z1) { return Box{{x0, y0, z0}, {x1, y1, z1}}; }
+Box box(float x0, float y0, float z0, float x1, float y1, float z1) {
+    return Box{{x0, y0, z0}, {x1, y1, z1}};
+}
 
 // One node of one material; links {flags, parent, next sibling, first child}.
 NodeDesc part(const char* name, HierarchyRecord links, std::initializer_list<Box> boxes, int material = 0,
@@ -122,28 +124,32 @@ LodDesc tower() {
 
 // The windsock: a pole and the sock streaming back (-y) from its top; sequence 0 swings the sock.
 LodDesc windsock() {
-    LodDesc lod = model({part("Pole", {0, -1, -1, 1}, {box(-0.25f, -0.25f, 0, 0.25f, 0.25f, 9)}),
-                         part("Sock", {0, 0, -1, -1},
-                              {box(-0.9f, -2.2f, -0.9f, 0.9f, 0, 0.9f), box(-0.7f, -4.8f, -0.7f, 0.7f, -2.2f, 0.7f)},
-                              1, 0, 0, 8.5f)},
-                        {kWhite, kOrange});
-    lod.sequences.push_back(swing(1, [](int k) { return 0.25f * std::sin(kTwoPi * static_cast<float>(k) / 9.0f); }));
+    LodDesc lod =
+        model({part("Pole", {0, -1, -1, 1}, {box(-0.25f, -0.25f, 0, 0.25f, 0.25f, 9)}),
+               part("Sock", {0, 0, -1, -1},
+                    {box(-0.9f, -2.2f, -0.9f, 0.9f, 0, 0.9f), box(-0.7f, -4.8f, -0.7f, 0.7f, -2.2f, 0.7f)}, 1,
+                    0, 0, 8.5f)},
+              {kWhite, kOrange});
+    lod.sequences.push_back(
+        swing(1, [](int k) { return 0.25f * std::sin(kTwoPi * static_cast<float>(k) / 9.0f); }));
     return lod;
 }
 
 LodDesc fuelTank() {
     return model({part("Tank", {0, -1, -1, -1},
-                       {box(-6, -6, 0, 6, 6, 7), box(-4.5f, -4.5f, 7, 4.5f, 4.5f, 8), box(-7, -0.5f, 0, -6, 0.5f, 8)})},
+                       {box(-6, -6, 0, 6, 6, 7), box(-4.5f, -4.5f, 7, 4.5f, 4.5f, 8),
+                        box(-7, -0.5f, 0, -6, 0.5f, 8)})},
                  {kSilver});
 }
 
 // The early-warning radar: its cabin, a mast and the antenna on top, turned once round by
 // sequence 0.
 LodDesc ewRadar(const char* baseName) {
-    LodDesc lod = model({part(baseName, {0, -1, -1, 1}, {box(-3, -4, 0, 3, 4, 3), box(-0.4f, -0.4f, 3, 0.4f, 0.4f, 10)}),
-                         part("Antenna", {0, 0, -1, -1}, {box(-5, -0.3f, 0, 5, 0.3f, 2), box(-0.3f, -1, 0, 0.3f, 0, 1)}, 1,
-                              0, 0, 10)},
-                        {kConcrete, kWhite});
+    LodDesc lod = model(
+        {part(baseName, {0, -1, -1, 1}, {box(-3, -4, 0, 3, 4, 3), box(-0.4f, -0.4f, 3, 0.4f, 0.4f, 10)}),
+         part("Antenna", {0, 0, -1, -1}, {box(-5, -0.3f, 0, 5, 0.3f, 2), box(-0.3f, -1, 0, 0.3f, 0, 1)}, 1, 0,
+              0, 10)},
+        {kConcrete, kWhite});
     lod.sequences.push_back(swing(1, [](int k) { return kTwoPi * static_cast<float>(k) / 9.0f; }));
     return lod;
 }
@@ -152,7 +158,8 @@ LodDesc ewRadar(const char* baseName) {
 // above the airfield layout's slab.
 LodDesc runwayMarkings() {
     std::vector<Box> boxes;
-    for (float y = -880.0f; y < 880.0f; y += 80.0f) boxes.push_back(box(-0.5f, y, 0.2f, 0.5f, y + 30.0f, 0.28f));
+    for (float y = -880.0f; y < 880.0f; y += 80.0f)
+        boxes.push_back(box(-0.5f, y, 0.2f, 0.5f, y + 30.0f, 0.28f));
     for (float x = -12.0f; x <= 10.0f; x += 4.0f) {
         boxes.push_back(box(x, -990.0f, 0.2f, x + 2.0f, -950.0f, 0.28f));
         boxes.push_back(box(x, 950.0f, 0.2f, x + 2.0f, 990.0f, 0.28f));
@@ -196,24 +203,27 @@ LodDesc samRadar() {
 LodDesc samLauncher() {
     return model({part("Base", {0, -1, -1, 1}, {box(-1.5f, -1.5f, 0, 1.5f, 1.5f, 1.2f)}),
                   part("Turret", {0, 0, -1, 2}, {box(-0.8f, -0.8f, 0, 0.8f, 0.8f, 0.6f)}, 0, 0, 0, 1.2f),
-                  part("Rail", {0, 1, -1, -1}, {box(-0.2f, -2, 0, 0.2f, 4, 0.3f), box(-0.25f, -1.5f, 0.3f, 0.25f, 3.5f, 0.7f)}, 1,
-                       0, 0, 0.6f)},
+                  part("Rail", {0, 1, -1, -1},
+                       {box(-0.2f, -2, 0, 0.2f, 4, 0.3f), box(-0.25f, -1.5f, 0.3f, 0.25f, 3.5f, 0.7f)}, 1, 0,
+                       0, 0.6f)},
                  {kOlive, kWhite});
 }
 
 LodDesc aaaGun() {
-    return model({part("Base", {0, -1, -1, 1}, {box(-1.6f, -2.5f, 0, 1.6f, 2.5f, 1)}),
-                  part("Turret", {0, 0, -1, 2}, {box(-1.2f, -1, 0, 1.2f, 1.2f, 1.2f)}, 0, 0, 0, 1),
-                  part("Guns", {0, 1, -1, -1}, {box(-0.5f, 0, -0.1f, -0.3f, 3.6f, 0.1f), box(0.3f, 0, -0.1f, 0.5f, 3.6f, 0.1f)},
-                       1, 0, 0, 1)},
-                 {kOlive, kDark});
+    return model(
+        {part("Base", {0, -1, -1, 1}, {box(-1.6f, -2.5f, 0, 1.6f, 2.5f, 1)}),
+         part("Turret", {0, 0, -1, 2}, {box(-1.2f, -1, 0, 1.2f, 1.2f, 1.2f)}, 0, 0, 0, 1),
+         part("Guns", {0, 1, -1, -1},
+              {box(-0.5f, 0, -0.1f, -0.3f, 3.6f, 0.1f), box(0.3f, 0, -0.1f, 0.5f, 3.6f, 0.1f)}, 1, 0, 0, 1)},
+        {kOlive, kDark});
 }
 
 // A ground unit's damaged form: its base scorched, the top knocked askew.
 LodDesc unitDamaged(float sx, float sy, float h) {
-    return model({part("Base", {0, -1, -1, -1},
-                       {box(-sx, -sy, 0, sx, sy, h), box(-0.5f * sx, -0.2f * sy, h, 0.3f * sx, 0.4f * sy, 1.4f * h)})},
-                 {kDark});
+    return model(
+        {part("Base", {0, -1, -1, -1},
+              {box(-sx, -sy, 0, sx, sy, h), box(-0.5f * sx, -0.2f * sy, h, 0.3f * sx, 0.4f * sy, 1.4f * h)})},
+        {kDark});
 }
 
 }  // namespace
@@ -224,8 +234,9 @@ LodDesc airfieldLayout() {
     runway.name = "Runway";
     runway.links = {0, -1, -1, -1};
     runway.material = 0;
-    runway.mesh = flatBoxes({box(-15.0f, -1000.0f, 0.0f, 15.0f, 1000.0f, 0.2f), box(-48.0f, -980.0f, 0.0f, -36.0f, 980.0f, 0.2f)},
-                            20.0f);
+    runway.mesh = flatBoxes(
+        {box(-15.0f, -1000.0f, 0.0f, 15.0f, 1000.0f, 0.2f), box(-48.0f, -980.0f, 0.0f, -36.0f, 980.0f, 0.2f)},
+        20.0f);
     lod.nodes.push_back(std::move(runway));
     lod.materials.push_back(meshwriter::texturedMaterial("FIELD.TGA", 1, 1, 1));
     return lod;
@@ -246,9 +257,11 @@ std::vector<ModelFile> theatreModels() {
         {t + "FuelTank/FUELTANK.LOD", fuelTank()},
         {t + "FuelTankRuin/FUELTANKRUIN.LOD", ruin("Rubble", 6, 6, 3)},
         {t + "EwRadar/EWRADAR.LOD", ewRadar("Cabin")},
-        {t + "Barracks/BARRACKS.LOD", blocks("Block", {box(-6, -20, 0, 6, 20, 5), box(-5, -20, 5, 5, 20, 6.5f)}, kBrick)},
+        {t + "Barracks/BARRACKS.LOD",
+         blocks("Block", {box(-6, -20, 0, 6, 20, 5), box(-5, -20, 5, 5, 20, 6.5f)}, kBrick)},
         {t + "BarracksRuin/BARRACKSRUIN.LOD", ruin("Rubble", 6, 20, 3)},
-        {t + "Warehouse/WAREHOUSE.LOD", blocks("Shed", {box(-12, -18, 0, 12, 18, 8), box(-10, -18, 8, 10, 18, 9.5f)}, kRust)},
+        {t + "Warehouse/WAREHOUSE.LOD",
+         blocks("Shed", {box(-12, -18, 0, 12, 18, 8), box(-10, -18, 8, 10, 18, 9.5f)}, kRust)},
         {t + "WarehouseRuin/WAREHOUSERUIN.LOD", ruin("Rubble", 12, 18, 3)},
         {t + "Pier/PIER.LOD", blocks("Deck", {box(-5, -60, 0, 5, 60, 1.5f)}, kTimber)},
     };

@@ -80,8 +80,11 @@ void MissionControlBase::msnHitTarget(TargetHandle target, const double position
 int32_t MissionControlBase::msnGetTargetDamageLevel(TargetHandle target) {
     return targetModel.tamGetTargetDamageLevel(target);
 }
-float MissionControlBase::msnGetTargetRadius(TargetHandle target) { return targetModel.tamGetTargetRadius(target); }
-TargetHandle MissionControlBase::msnFindNearestTarget(int32_t kindMask, const double position[3], double out[3]) {
+float MissionControlBase::msnGetTargetRadius(TargetHandle target) {
+    return targetModel.tamGetTargetRadius(target);
+}
+TargetHandle MissionControlBase::msnFindNearestTarget(int32_t kindMask, const double position[3],
+                                                      double out[3]) {
     return targetModel.tamFindNearestTarget(static_cast<uint32_t>(kindMask), position, out);
 }
 int32_t MissionControlBase::msnCountAreaTargets(int32_t area, int32_t kindMask) {
@@ -98,7 +101,9 @@ TargetHandle MissionControlBase::msnFindTargetOnViewLine() { return targetModel.
 void MissionControlBase::msnSetTargetHeading(TargetHandle target, float heading) {
     targetModel.tamSetTargetHeading(target, heading);
 }
-float MissionControlBase::msnGetTargetHeading(TargetHandle target) { return targetModel.tamGetTargetHeading(target); }
+float MissionControlBase::msnGetTargetHeading(TargetHandle target) {
+    return targetModel.tamGetTargetHeading(target);
+}
 void MissionControlBase::msnMoveTargetToViewPoint(TargetHandle target) {
     targetModel.tamMoveTargetToViewPoint(target);
 }

@@ -66,7 +66,8 @@ void TargetAreaModel::tamDamageTarget(TargetHandle handle, float energy, ObjectH
 
 int TargetAreaModel::targetApplyEnergy(TargetRecord& target, float energy) {
     const TargetTypeRecord* type = target.type;
-    if (type == nullptr || type->useLandfixture != 0 || type->collidable != 1 || type->armorType >= 2) return 0;
+    if (type == nullptr || type->useLandfixture != 0 || type->collidable != 1 || type->armorType >= 2)
+        return 0;
     const float e = randomFloat(energy) - type->armorValue;
     if (!(e > 0.0f)) return 0;
     const float d = e * type->damageFactor * 100.0f;
@@ -96,14 +97,15 @@ void TargetAreaModel::tamHitTargets(TargetHandle handle, const double position[3
         frame.effectPosition.position[1] = area->position[1];
         frame.effectPosition.position[2] = 0.0;
         if (targetApplyBlast(*t, p, energy, reachSquared, warheadKind))
-            logTargetEvent(flight.msn, kMissionEventTargetDestroyed, *area, attacker, targetHandleMake(areaIndex, k),
-                           weaponValue);
+            logTargetEvent(flight.msn, kMissionEventTargetDestroyed, *area, attacker,
+                           targetHandleMake(areaIndex, k), weaponValue);
     }
 
     // The runway: a hit on it is logged whatever its state; its model and effects stay.
     const float w = warheadEntry(warheadKind).runwayFactor;
     const AirfieldRecord* field = area->airfield;
-    if (!(w > 0.0f) || field == nullptr || field->runwayTarget == nullptr || !airfieldIsOnRunway(*field, p[0], p[1]))
+    if (!(w > 0.0f) || field == nullptr || field->runwayTarget == nullptr ||
+        !airfieldIsOnRunway(*field, p[0], p[1]))
         return;
     TargetRecord& runway = *field->runwayTarget;
     const TargetHandle runwayHandle = targetHandleMake(areaIndex, runway.indexInArea);
@@ -120,8 +122,8 @@ void TargetAreaModel::tamHitTargets(TargetHandle handle, const double position[3
     }
 }
 
-int TargetAreaModel::targetApplyBlast(TargetRecord& target, const float p[3], float energy, float reachSquared,
-                                      int32_t warheadKind) {
+int TargetAreaModel::targetApplyBlast(TargetRecord& target, const float p[3], float energy,
+                                      float reachSquared, int32_t warheadKind) {
     const TargetTypeRecord* type = target.type;
     if (type == nullptr || type->useLandfixture != 0 || type->collidable != 1) return 0;
     const TargetDamageParams& c = warheadEntry(warheadKind);
@@ -213,8 +215,9 @@ void TargetAreaModel::targetUpdateShownModel(TargetRecord& target) {
     if (target.damage < 100) {
         if (target.shownModel == 1) return;
         target.shownModel = 1;
-        ModelObject* instance =
-            gfx != nullptr && type->damagedModel != -1 ? gfx->gfxCreateModelInstance(type->damagedModel) : nullptr;
+        ModelObject* instance = gfx != nullptr && type->damagedModel != -1
+                                    ? gfx->gfxCreateModelInstance(type->damagedModel)
+                                    : nullptr;
         if (instance == nullptr) return;
         if (target.modelInstance != nullptr) gfx->gfxDeleteModelInstance(&target.modelInstance);
         targetSetupInstance(target, instance, rotation);
@@ -225,8 +228,9 @@ void TargetAreaModel::targetUpdateShownModel(TargetRecord& target) {
     target.shownModel = 2;
     if (gfx != nullptr && target.modelInstance != nullptr) gfx->gfxDeleteModelInstance(&target.modelInstance);
     target.modelInstance = nullptr;
-    ModelObject* instance =
-        gfx != nullptr && type->destroyedModel != -1 ? gfx->gfxCreateModelInstance(type->destroyedModel) : nullptr;
+    ModelObject* instance = gfx != nullptr && type->destroyedModel != -1
+                                ? gfx->gfxCreateModelInstance(type->destroyedModel)
+                                : nullptr;
     if (instance != nullptr) targetSetupInstance(target, instance, rotation);
 }
 

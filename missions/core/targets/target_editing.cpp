@@ -26,7 +26,8 @@ constexpr double kViewLineLength = 8000.0;
 // The far end of the view line.
 void viewLineEnd(const TargetFrameState& frame, double out[3]) {
     for (int k = 0; k < 3; ++k)
-        out[k] = frame.cameraPosition[k] + kViewLineLength * static_cast<double>(frame.cameraOrientation[3 + k]);
+        out[k] =
+            frame.cameraPosition[k] + kViewLineLength * static_cast<double>(frame.cameraOrientation[3 + k]);
 }
 
 // Where the view line meets the ground, nearest the camera; false when it stays clear.
@@ -158,7 +159,8 @@ void TargetAreaModel::tamSetTargetType(TargetHandle handle, int32_t typeIndex) {
     changed = 1;
     if (n.target == nullptr) return;
     TargetRecord& t = *n.target;
-    if (t.modelInstance != nullptr && flight.gfx != nullptr) flight.gfx->gfxDeleteModelInstance(&t.modelInstance);
+    if (t.modelInstance != nullptr && flight.gfx != nullptr)
+        flight.gfx->gfxDeleteModelInstance(&t.modelInstance);
     t.modelInstance = nullptr;
     t.groundObject = nullptr;
     t.type = types.record(typeIndex);

@@ -171,7 +171,8 @@ void TargetAreaModel::areaPlaceTargets(TargetAreaRecord& area, int32_t plainMode
         if (t->type != nullptr && t->type->kind == kKindBridge) {
             const double x = area.position[0] + t->x, y = area.position[1] + t->y;
             float h = surfaceHeight(terrain, x, y);
-            if (terrain != nullptr && !terrain->terIsWater(x, y)) h = (terrain->terGetGridHeight(x, y) + h) * 0.5f;
+            if (terrain != nullptr && !terrain->terIsWater(x, y))
+                h = (terrain->terGetGridHeight(x, y) + h) * 0.5f;
             if (!frame.bridgeRun || h > frame.deckHeight) {
                 frame.deckHeight = h;
                 frame.bridgeRun = 1;
@@ -203,8 +204,8 @@ void TargetAreaModel::areaPlaceTargets(TargetAreaRecord& area, int32_t plainMode
     area.groundObjectsAwake = 0;
 }
 
-void TargetAreaModel::targetPlace(TargetRecord& target, const double centre[2], Box3& bounds, int32_t alignment,
-                                  int32_t plainModels, int32_t noObjects) {
+void TargetAreaModel::targetPlace(TargetRecord& target, const double centre[2], Box3& bounds,
+                                  int32_t alignment, int32_t plainModels, int32_t noObjects) {
     // 1. Nothing placed yet.
     target.modelInstance = nullptr;
     target.shownModel = 0;
@@ -224,7 +225,8 @@ void TargetAreaModel::targetPlace(TargetRecord& target, const double centre[2], 
 
     // 4. A ground unit: the type's own, or one of the side's for an air defence.
     int32_t g = -1;
-    if (type->useLandfixture == 1 && type->groundObjectType != -1 && (target.missionTarget || plainModels == 0))
+    if (type->useLandfixture == 1 && type->groundObjectType != -1 &&
+        (target.missionTarget || plainModels == 0))
         g = type->groundObjectType;
     else if (values.groundTypes != nullptr && targetKindIsAirDefence(type->kind)) {
         g = pickAirDefenceUnit(flight, type->kind, alignment);
@@ -243,8 +245,11 @@ void TargetAreaModel::targetPlace(TargetRecord& target, const double centre[2], 
         record.placement = -1;
         const StandardObjectIds& ids = standardObjectIds();
         const ObjectHandle handle =
-            flight.msn != nullptr ? flight.msn->msnCreateObject(ids.groundUnitType, ids.groundUnitGroup, &record) : -1;
-        GameObject* object = handle != -1 && flight.obj != nullptr ? flight.obj->objGetObject(handle) : nullptr;
+            flight.msn != nullptr
+                ? flight.msn->msnCreateObject(ids.groundUnitType, ids.groundUnitGroup, &record)
+                : -1;
+        GameObject* object =
+            handle != -1 && flight.obj != nullptr ? flight.obj->objGetObject(handle) : nullptr;
         if (object == nullptr) return;
         if (type->kind == kKindSamRadar) {
             frame.lastSamRadar = object;
@@ -253,14 +258,16 @@ void TargetAreaModel::targetPlace(TargetRecord& target, const double centre[2], 
                 void* part = nullptr;
                 object->getInterface(kInterfaceAIOrder, &part);
                 if (part != nullptr)
-                    static_cast<AIOrderPart*>(part)->executeCommand(kJoinRadarCommand, -1, frame.lastSamRadar);
+                    static_cast<AIOrderPart*>(part)->executeCommand(kJoinRadarCommand, -1,
+                                                                    frame.lastSamRadar);
             }
         } else {
             frame.lastSamRadar = nullptr;
         }
         target.groundObjectId = handle;
         target.groundObject = object;
-        target.groundTypeName = values.groundTypes != nullptr ? values.groundTypes->getTypeFullName(g) : nullptr;
+        target.groundTypeName =
+            values.groundTypes != nullptr ? values.groundTypes->getTypeFullName(g) : nullptr;
         return;
     }
 
@@ -290,7 +297,8 @@ void TargetAreaModel::targetPlace(TargetRecord& target, const double centre[2], 
     boxUnion(bounds, target.box);
 }
 
-void TargetAreaModel::targetSetupInstance(TargetRecord& target, ModelObject* instance, const float rotation[9]) {
+void TargetAreaModel::targetSetupInstance(TargetRecord& target, ModelObject* instance,
+                                          const float rotation[9]) {
     instance->modelSetCastShadow(missionModule().shadows);
     instance->modelSetRotation(rotation);
     // The type's depth offset and flat look (ZBufferOffset, FlatObject) have no node settings in
@@ -324,7 +332,8 @@ void TargetAreaModel::areaReleaseInstances(TargetAreaRecord& area) {
     for (int32_t k = 0; k < area.targets.count; ++k) {
         TargetRecord* t = area.targets.items[k];
         if (t == nullptr) continue;
-        if (t->modelInstance != nullptr && flight.gfx != nullptr) flight.gfx->gfxDeleteModelInstance(&t->modelInstance);
+        if (t->modelInstance != nullptr && flight.gfx != nullptr)
+            flight.gfx->gfxDeleteModelInstance(&t->modelInstance);
         t->modelInstance = nullptr;
         t->groundObject = nullptr;
     }

@@ -324,7 +324,8 @@ TargetHandle TargetAreaModel::tamFindTargetOnSegment(const double a[3], const do
     return -1;
 }
 
-TargetHandle TargetAreaModel::tamFindNearestTarget(uint32_t kindMask, const double position[3], double out[3]) {
+TargetHandle TargetAreaModel::tamFindNearestTarget(uint32_t kindMask, const double position[3],
+                                                   double out[3]) {
     if (!finite3(position)) return -1;
     TargetHandle best = -1;
     double bestDistance = -1.0;

@@ -23,15 +23,17 @@ protected:
     void SetUp() override {
         core.install(ENTITYHUB_MODULE, "Entityhub.so");
         core.install(LANDFIXTURE_MODULE, "Objects/Landfixture.so");
-        core.dir.write("Objects/Objects.ini",
-                       "[StatusFlags]\r\nStatusFlag01=GROUND\r\n[Object001]\r\nObjectDLLName=Landfixture\r\n"
-                       "[ObjectGroup001]\r\nGroupName=LandfixtureGroup\r\nGroupSize=8\r\nObjectFlags=GROUND\r\n");
+        core.dir.write(
+            "Objects/Objects.ini",
+            "[StatusFlags]\r\nStatusFlag01=GROUND\r\n[Object001]\r\nObjectDLLName=Landfixture\r\n"
+            "[ObjectGroup001]\r\nGroupName=LandfixtureGroup\r\nGroupSize=8\r\nObjectFlags=GROUND\r\n");
         core.dir.write("Objects/Landfixture.ini",
                        "[LandfixtureData]\r\nDataDirectory=Ground\r\nLandfixtureTypeList=Types.ini\r\n"
                        "[GameObjectData]\r\nVolumeStructurePoint=60\r\n");
-        core.dir.write("Objects/Ground/Types.ini",
-                       "[Object001]\r\nObjectName=SITE\r\nObjectFullName=Gun Site\r\nObjectDataFile=Site.ini\r\n"
-                       "[Object002]\r\nObjectName=OTHER\r\nObjectDataFile=Site.ini\r\n");
+        core.dir.write(
+            "Objects/Ground/Types.ini",
+            "[Object001]\r\nObjectName=SITE\r\nObjectFullName=Gun Site\r\nObjectDataFile=Site.ini\r\n"
+            "[Object002]\r\nObjectName=OTHER\r\nObjectDataFile=Site.ini\r\n");
         core.dir.write("Objects/Ground/Site.ini", "[LandfixtureData]\r\nComponent[001]=Base\r\n[Base]\r\n");
         gfx.modelNames = {"SITE"};
         gfx.models = {nullptr};
@@ -53,9 +55,9 @@ protected:
         core.im().imUnregisterInterface("GFX");
     }
     int logged(const std::string& part) const {
-        return static_cast<int>(std::count_if(core.log.lines.begin(), core.log.lines.end(), [&](const std::string& l) {
-            return l.find(part) != std::string::npos;
-        }));
+        return static_cast<int>(
+            std::count_if(core.log.lines.begin(), core.log.lines.end(),
+                          [&](const std::string& l) { return l.find(part) != std::string::npos; }));
     }
 
     testkit::RecordingGfx gfx;

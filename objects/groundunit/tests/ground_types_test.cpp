@@ -30,8 +30,9 @@ constexpr float kRad = 0.017453292f;
 
 std::string components(int n, const char* extra = "") {
     std::string text = "[LandfixtureData]\r\n";
-    for (int i = 1; i <= n; ++i) text += "Component[" + std::string(i < 10 ? "00" : "0") + std::to_string(i) + "]=C" +
-                                         std::to_string(i) + "\r\n";
+    for (int i = 1; i <= n; ++i)
+        text += "Component[" + std::string(i < 10 ? "00" : "0") + std::to_string(i) + "]=C" +
+                std::to_string(i) + "\r\n";
     for (int i = 1; i <= n; ++i) text += "[C" + std::to_string(i) + "]\r\nModelNodeName=N\r\n";
     return text + extra;
 }
@@ -110,12 +111,12 @@ TEST_F(GroundTypesTest, ComponentsByKeyCountAndPosition) {
     EXPECT_TRUE(logged("has 20 components, the first 16 are kept"));
 
     // The third key's section is missing: the parents still resolve by key position.
-    GroundTypeRecord& gap = type(
-        "[LandfixtureData]\r\nEmptyMass=5000\r\nComponent[001]=Hull\r\nComponent[002]=Lost\r\n"
-        "Component[003]=Turret\r\nComponent[004]=Gun\r\n"
-        "[Hull]\r\nMaxExtentPosition=1,1,3\r\nMinExtentPosition=-1,-1,1\r\n"
-        "[Turret]\r\nParentComponentName=hull\r\nMaxExtentPosition=1,1,4\r\n"
-        "[Gun]\r\nParentComponentName=Turret\r\n");
+    GroundTypeRecord& gap =
+        type("[LandfixtureData]\r\nEmptyMass=5000\r\nComponent[001]=Hull\r\nComponent[002]=Lost\r\n"
+             "Component[003]=Turret\r\nComponent[004]=Gun\r\n"
+             "[Hull]\r\nMaxExtentPosition=1,1,3\r\nMinExtentPosition=-1,-1,1\r\n"
+             "[Turret]\r\nParentComponentName=hull\r\nMaxExtentPosition=1,1,4\r\n"
+             "[Gun]\r\nParentComponentName=Turret\r\n");
     ASSERT_EQ(gap.components.count, 4);
     const ComponentData* const* c = gap.components.items;
     EXPECT_EQ(c[1]->ownIndex, -1) << "a missing section is never created";
@@ -145,14 +146,16 @@ TEST_F(GroundTypesTest, SensorsWeaponsAndMovementInTheirOrder) {
              EXPECT_FLOAT_EQ(r.detect.radarCrossSection, 1.0f) << "not finite: the default";
          }},
         {"a search radar of 3000 m and strength 100",
-         components(1, "[DetectSystem]\r\nTargetType=air\r\nRadarSearchRange=3000\r\nRadarSearchStrength=100\r\n"
-                       "BackupOptics=TRUE\r\nVisualRange=0\r\nNightSight=TRUE\r\n"),
+         components(1,
+                    "[DetectSystem]\r\nTargetType=air\r\nRadarSearchRange=3000\r\nRadarSearchStrength=100\r\n"
+                    "BackupOptics=TRUE\r\nVisualRange=0\r\nNightSight=TRUE\r\n"),
          [](const GroundTypeRecord& r) {
              EXPECT_FLOAT_EQ(r.detect.searchStrength, 3000.0f * 3000.0f * 3000.0f * 3000.0f * 0.25f);
              EXPECT_EQ(r.detect.flags, 1u | kDetectRadar | kDetectSearchRadar) << "no track radar: no optics";
          }},
         {"gun keys without a GUN system",
-         components(1, "[WeaponSystem]\r\nGunRange=3000\r\nGunStabilization=TRUE\r\nMaxYaw=45\r\nMaxPitch=80\r\n"),
+         components(
+             1, "[WeaponSystem]\r\nGunRange=3000\r\nGunStabilization=TRUE\r\nMaxYaw=45\r\nMaxPitch=80\r\n"),
          [](const GroundTypeRecord& r) {
              EXPECT_EQ(r.weapon.flags, 0u);
              EXPECT_FLOAT_EQ(r.weapon.gunRange, 0.0f);
@@ -185,7 +188,8 @@ TEST_F(GroundTypesTest, SensorsWeaponsAndMovementInTheirOrder) {
              EXPECT_NEAR(r.movement.maxTurnRate, 9.0f * kRad, 1e-6);
          }},
         {"the deck length from its misspelt key",
-         "[LandfixtureData]\r\nComponent[001]=Hull\r\n[Hull]\r\nSystemName[001]=Deck\r\nSystemName[002]=Tank\r\n"
+         "[LandfixtureData]\r\nComponent[001]=Hull\r\n[Hull]\r\nSystemName[001]=Deck\r\nSystemName[002]="
+         "Tank\r\n"
          "SystemName[003]=Nowhere\r\n[Deck]\r\nSystemType=FLIGHT_DECK\r\nFlightDeckLenght=200\r\n"
          "FlightDeckWidth=30\r\n[Tank]\r\nSystemType=FUEL_TANK\r\n",
          [](const GroundTypeRecord& r) {
@@ -222,14 +226,16 @@ TEST_F(GroundTypesTest, SensorsWeaponsAndMovementInTheirOrder) {
              EXPECT_EQ(r.mission.exportAvailability, 2);
          }},
         {"radars and catapults",
-         "[LandfixtureData]\r\nComponent[001]=Hull\r\n[Hull]\r\nSystemName[001]=Radar\r\nSystemName[002]=Cat\r\n"
+         "[LandfixtureData]\r\nComponent[001]=Hull\r\n[Hull]\r\nSystemName[001]=Radar\r\nSystemName[002]="
+         "Cat\r\n"
          "SystemName[003]=Track\r\n[Radar]\r\nSystemType=RADAR\r\nRadarType=SEARCH\r\nRadarSearchTime=4\r\n"
          "[Track]\r\nSystemType=RADAR\r\nRadarType=TRACK\r\nRadarSearchTime=4\r\n"
          "[Cat]\r\nSystemType=CATAPULT\r\nStartPosition=0,0,0\r\nEndPosition=30,0,0\r\nLaunchTime=0\r\n",
          [](const GroundTypeRecord& r) {
              const ComponentData& hull = *r.components.items[0];
              ASSERT_EQ(hull.systems.count(), 3);
-             EXPECT_FLOAT_EQ(static_cast<const GroundRadarData*>(hull.systems.item(0))->turnsPerSecond, 0.25f);
+             EXPECT_FLOAT_EQ(static_cast<const GroundRadarData*>(hull.systems.item(0))->turnsPerSecond,
+                             0.25f);
              EXPECT_FLOAT_EQ(static_cast<const GroundRadarData*>(hull.systems.item(2))->turnsPerSecond, -1.0f)
                  << "a tracking radar has no antenna turn";
              const auto* cat = static_cast<const CatapultData*>(hull.systems.item(1));

@@ -41,11 +41,13 @@ protected:
         const double at[3] = {16175.0, 15560.0, kGround};
         float forward[3] = {static_cast<float>(at[0] - eye[0]), static_cast<float>(at[1] - eye[1]),
                             static_cast<float>(at[2] - eye[2])};
-        const float length = std::sqrt(forward[0] * forward[0] + forward[1] * forward[1] + forward[2] * forward[2]);
+        const float length =
+            std::sqrt(forward[0] * forward[0] + forward[1] * forward[1] + forward[2] * forward[2]);
         for (float& f : forward) f /= length;
         const float across = std::sqrt(forward[0] * forward[0] + forward[1] * forward[1]);
         const float right[3] = {forward[1] / across, -forward[0] / across, 0.0f};
-        const float up[3] = {right[1] * forward[2] - right[2] * forward[1], right[2] * forward[0] - right[0] * forward[2],
+        const float up[3] = {right[1] * forward[2] - right[2] * forward[1],
+                             right[2] * forward[0] - right[0] * forward[2],
                              right[0] * forward[1] - right[1] * forward[0]};
         const float rows[9] = {right[0],   right[1], right[2], forward[0], forward[1],
                                forward[2], up[0],    up[1],    up[2]};

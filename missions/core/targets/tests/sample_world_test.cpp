@@ -82,7 +82,8 @@ TEST_F(SampleWorldTest, SegmentsMeetTheHangarsMeshNotItsBox) {
     EXPECT_NEAR(out.point[2], kGround + 10.0, 0.05) << "on the roof";
 
     // Across the box 13 m up, over the hall and beside the mast: the mesh is not met, nor the ground.
-    const double south[3] = {x + 5.0, y - 40.0, kGround + 13.0}, north[3] = {x + 5.0, y + 40.0, kGround + 13.0};
+    const double south[3] = {x + 5.0, y - 40.0, kGround + 13.0},
+                 north[3] = {x + 5.0, y + 40.0, kGround + 13.0};
     EXPECT_EQ(wld->wldCheckSegmentHit(north, south, &out, kNoObject), 0);
 }
 

@@ -66,10 +66,10 @@ TEST_F(TargetDamageTest, DirectHitsBeatTheArmourOrDoNothing) {
         {"destroyed, the chance of the second effect missed", 95, 0, 100, 0.15f, true, true, 50, 0.9f, 100,
          "M10RUIN", 1, 1, 1},
         {"95 and 4.9 points: 99", 95, 0, 100, 0.149f, true, true, 0, 0, 99, "M10DMG", 0, 0, 1},
-        {"20 points without a damaged model: the intact one", 0, 0, 100, 0.3f, false, true, 0, 0, 20, "M10", 0,
-         0, 1},
-        {"destroyed without a destroyed model: none shown", 0, 0, 1000, 0.9f, true, false, 0, 0, 100, "", 1, 1,
-         1},
+        {"20 points without a damaged model: the intact one", 0, 0, 100, 0.3f, false, true, 0, 0, 20, "M10",
+         0, 0, 1},
+        {"destroyed without a destroyed model: none shown", 0, 0, 1000, 0.9f, true, false, 0, 0, 100, "", 1,
+         1, 1},
         {"an energy that is not a number", 0, 0, std::nanf(""), 0.9f, true, true, 0, 0, 0, "M10", 0, 0, 0},
         {"an infinite energy", 95, 0, kInf, 0.9f, true, true, 0, 0, 95, "M10DMG", 0, 0, 0},
     };
@@ -202,7 +202,8 @@ TEST_F(TargetDamageTest, RunwayHitsAreLoggedAlwaysAndDestroyOnce) {
     const double onRunway[3] = {100, 300, 1}, offRunway[3] = {300, 300, 1};
 
     // Kind 7: runway factor 10; d = (0.5 draw + 0.5) x 10 x 10 x 0.01 x 100 = 50 per hit.
-    for (int hit = 0; hit < 3; ++hit) model.tamHitTargets(targetHandleMake(0, 1), onRunway, 10.0f, 1.0f, kAttacker, 9, 7);
+    for (int hit = 0; hit < 3; ++hit)
+        model.tamHitTargets(targetHandleMake(0, 1), onRunway, 10.0f, 1.0f, kAttacker, 9, 7);
     ASSERT_EQ(msn.events.size(), 4u);
     const int32_t kinds[4] = {kMissionEventRunwayHit, kMissionEventRunwayHit, kMissionEventTargetDestroyed,
                               kMissionEventRunwayHit};
@@ -222,11 +223,18 @@ TEST_F(TargetDamageTest, RunwayHitsAreLoggedAlwaysAndDestroyOnce) {
 }
 
 TEST_F(TargetDamageTest, DamageLevels) {
-    build({{{kKindHangar, 0, 0}, {kKindHangar, 0, 1}, {kKindHangar, 0, 49}, {kKindHangar, 0, 50},
-            {kKindHangar, 0, 99}, {kKindHangar, 0, 100}, {kKindAaa, 0, 60}, {-1}}});
+    build({{{kKindHangar, 0, 0},
+            {kKindHangar, 0, 1},
+            {kKindHangar, 0, 49},
+            {kKindHangar, 0, 50},
+            {kKindHangar, 0, 99},
+            {kKindHangar, 0, 100},
+            {kKindAaa, 0, 60},
+            {-1}}});
     type(kKindAaa).useLandfixture = 1;
     const int32_t levels[] = {0, 1, 1, 2, 2, 4, 0, 0};
-    for (int32_t t = 0; t < 8; ++t) EXPECT_EQ(model.tamGetTargetDamageLevel(targetHandleMake(0, t)), levels[t]) << t;
+    for (int32_t t = 0; t < 8; ++t)
+        EXPECT_EQ(model.tamGetTargetDamageLevel(targetHandleMake(0, t)), levels[t]) << t;
     EXPECT_EQ(model.tamGetTargetDamageLevel(-1), 0);
     area(0).active = 0;
     EXPECT_EQ(model.tamGetTargetDamageLevel(targetHandleMake(0, 5)), 0);

@@ -64,7 +64,9 @@ protected:
     }
 
     // The fixture theatre; each area's centre at (1000 i, -500 i), active.
-    void build(const std::vector<std::vector<TargetSetup>>& areas) { theatretest::buildTheatre(model, areas); }
+    void build(const std::vector<std::vector<TargetSetup>>& areas) {
+        theatretest::buildTheatre(model, areas);
+    }
     TargetAreaRecord& area(int32_t i) { return *model.areas.record(i); }
     TargetRecord& target(int32_t a, int32_t t) { return *area(a).targets.items[t]; }
     TargetTypeRecord& type(int32_t kind) { return *model.types.record(kind); }

@@ -136,7 +136,8 @@ TEST_F(TargetPlacementTest, TypesLoadTheirModelsEffectsAndCollisionTriangles) {
     model.tamReleaseFlightResources();
     EXPECT_EQ(hangar.model, -1);
     EXPECT_EQ(hangar.collisionTriangles, nullptr);
-    EXPECT_EQ(static_cast<int>(gfx.callsOf("gfxUnloadModel").size()), 4) << "three of the hangar, one windsock";
+    EXPECT_EQ(static_cast<int>(gfx.callsOf("gfxUnloadModel").size()), 4)
+        << "three of the hangar, one windsock";
 }
 
 TEST_F(TargetPlacementTest, EachTargetGetsTheModelOfItsDamage) {
@@ -191,7 +192,12 @@ TEST_F(TargetPlacementTest, ARunOfBridgesLiesAtItsHighestDeck) {
 TEST_F(TargetPlacementTest, AirDefencesOfAPlainTypeBecomeGroundUnitsOfTheirSide) {
     missionModule().groundTypes = &groundTypes;
     pickAnswers = {{7, 4}, {6, 5}, {11, 2}, {9, 3}};
-    build({{{kKindAaa}, {kKindAaa}, {kKindSamRadar}, {kKindSamLauncher}, {kKindSamLauncher}, {kKindHangar},
+    build({{{kKindAaa},
+            {kKindAaa},
+            {kKindSamRadar},
+            {kKindSamLauncher},
+            {kKindSamLauncher},
+            {kKindHangar},
             {kKindSamLauncher}}});
     area(0).alignment = 0x40;
     target(0, 1).missionTarget = 1;
@@ -351,7 +357,8 @@ TEST_F(TargetDrawingTest, WindsocksBillboardsAnimationsAndLoopingEffects) {
     pts.effectTypes = {"Steam"};
     for (const char* name : {"M30", "M31", "M11", "M11DMG"})
         for (size_t i = 0; i < gfx.modelNames.size(); ++i)
-            if (gfx.modelNames[i] == name) static_cast<testkit::RecordingModel*>(gfx.models[i])->lastAnimation = 0;
+            if (gfx.modelNames[i] == name)
+                static_cast<testkit::RecordingModel*>(gfx.models[i])->lastAnimation = 0;
     rnd.push({0.0f, 0.0f, 0.9f, 0.0f});  // the phases
     target(0, 2).heading = 90.0f * kRad;
     target(0, 2).x = 10;

@@ -164,7 +164,11 @@ TEST_F(TargetQueryTest, PointAndBoxTestsSeeOnlyLiveCollidablePlainTargets) {
         {"a destroyed target", {100, 0, 5}, 0, -1, -1},
         {"a ground unit's target", {200, 0, 5}, 0, -1, -1},
         {"the tower", {300, 0, 5}, 0, targetHandleMake(0, 3), targetHandleMake(0, 3)},
-        {"in the bounds, no target: area only", {390, 0, 5}, 1, targetHandleMake(0, 0), targetHandleMake(0, 0)},
+        {"in the bounds, no target: area only",
+         {390, 0, 5},
+         1,
+         targetHandleMake(0, 0),
+         targetHandleMake(0, 0)},
         {"the same without the flag", {390, 0, 5}, 0, -1, -1},
         {"the second area", {1000, -500, 25}, 0, targetHandleMake(1, 0), targetHandleMake(1, 0)},
         {"nowhere", {5000, 5000, 0}, 1, -1, -1},
@@ -200,14 +204,23 @@ TEST_F(TargetQueryTest, SegmentsHitBoxesTrianglesAndRunwaysFromTheirSecondPoint)
         double point[3];  // the hit point, or where the miss leaves it
     } cases[] = {
         {"down through the hangar", {100, 0, 0}, {100, 0, 30}, targetHandleMake(0, 1), {100, 0, 10}},
-        {"the other way: entering from its floor", {100, 0, 30}, {100, 0, -5}, targetHandleMake(0, 1),
+        {"the other way: entering from its floor",
+         {100, 0, 30},
+         {100, 0, -5},
+         targetHandleMake(0, 1),
          {100, 0, 0}},
-        {"along the row from the east: the first of the list, not the nearest", {0, 0, 5}, {250, 0, 5},
-         targetHandleMake(0, 1), {105, 0, 5}},
+        {"along the row from the east: the first of the list, not the nearest",
+         {0, 0, 5},
+         {250, 0, 5},
+         targetHandleMake(0, 1),
+         {105, 0, 5}},
         {"onto the runway", {30, 96, -8}, {30, 96, 12}, targetHandleMake(0, 0), {30, 96, 2}},
         {"ending at the runway's height", {30, 96, 2}, {30, 96, 12}, -1, {1000, -500, 0}},
         {"beside the runway", {-300, 100, -8}, {-300, 100, 12}, -1, {1000, -500, 0}},
-        {"the second area's tower", {1000, -500, 0}, {1000, -500, 30}, targetHandleMake(1, 0),
+        {"the second area's tower",
+         {1000, -500, 0},
+         {1000, -500, 30},
+         targetHandleMake(1, 0),
          {1000, -500, 10}},
         {"nothing at all", {5000, 5000, 0}, {5000, 5000, 30}, -1, {1000, -500, 0}},
     };
@@ -291,8 +304,10 @@ TEST_F(TargetQueryTest, NearestCountsAndNthObject) {
     EXPECT_EQ(model.tamFindNearestTarget(1u << kKindAaa, here, out), targetHandleMake(0, 1))
         << "damage is not tested";
     EXPECT_DOUBLE_EQ(out[0], 10.0);
-    EXPECT_EQ(model.tamFindNearestTarget(kKindMaskAirDefences & ~(1u << kKindAaa), here, out), targetHandleMake(0, 0));
-    EXPECT_EQ(model.tamFindNearestTarget(1u, here, out), targetHandleMake(1, 1)) << "untyped counts as kind 0";
+    EXPECT_EQ(model.tamFindNearestTarget(kKindMaskAirDefences & ~(1u << kKindAaa), here, out),
+              targetHandleMake(0, 0));
+    EXPECT_EQ(model.tamFindNearestTarget(1u, here, out), targetHandleMake(1, 1))
+        << "untyped counts as kind 0";
     EXPECT_EQ(model.tamFindNearestTarget(1u << kKindBridge, here, out), -1);
 
     EXPECT_EQ(model.tamCountAreaTargets(0, kKindMaskAirDefences), 2) << "live and active only";
