@@ -43,14 +43,14 @@ public:
 };
 
 // 200 areas of 50 hangars: the first 20 in a ring 1.5 km round the camera, the others 20 km and
-// more away; every target a model instance seen to 1 km, its box 10 m square.
+// more away; every target a model instance seen to 2 km, its box 10 m square.
 struct BenchTheatre {
     BenchTheatre() : instances(kAreas * kTargetsPerArea) {
         std::vector<std::vector<theatretest::TargetSetup>> layout(
             kAreas, std::vector<theatretest::TargetSetup>(kTargetsPerArea, {kKindHangar}));
         theatretest::buildTheatre(model, layout);
         TargetTypeRecord& hangar = *model.types.record(kKindHangar);
-        hangar.maxVisibleDist = 1000.0f;
+        hangar.maxVisibleDist = 2000.0f;
         hangar.collidable = 1;
         hangar.animation = -1;
         hangar.effect = -1;
