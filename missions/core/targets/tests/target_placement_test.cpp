@@ -8,6 +8,8 @@
 #include <string>
 
 #include "missions/core/targets/tests/target_fixture.h"
+#include "missions/core/theatre_reader.h"
+#include "support/ini_file.h"
 #include "support/interfaces/ground_types.h"
 #include "support/interfaces/ground_unit.h"
 #include "testing/part_doubles.h"
@@ -29,7 +31,11 @@ public:
         return index >= 0 && index < 8 ? names[index] : nullptr;
     }
     const char* getTypeName(int32_t index) override { return getTypeFullName(index); }
-    int32_t findType(const char*) override { return -1; }
+    int32_t findType(const char* name) override {
+        for (int32_t i = 0; i < 8; ++i)
+            if (name != nullptr && std::strcmp(getTypeName(i), name) == 0) return i;
+        return -1;
+    }
     GroundTypeRecord* getType(int32_t, GroundTypeRecord** out) override {
         if (out != nullptr) *out = nullptr;
         return nullptr;
@@ -299,6 +305,33 @@ TEST_F(TargetPlacementTest, GroundUnitTypesAndTheTwoFlags) {
     load();
     EXPECT_TRUE(records.empty());
     EXPECT_EQ(target(0, 0).modelInstance, nullptr) << "neither a ground unit nor a model";
+}
+
+TEST_F(TargetPlacementTest, TheTheatreReaderNamesGroundUnitTypesThroughTheList) {
+    IniFile ini("Types.ini", 0, 1, 4096);
+    ini.iniSetString("TargetType001", "Name", "Guns");
+    ini.iniSetString("TargetType001", "UseLandfixture", "TRUE");
+    ini.iniSetString("TargetType001", "LandfixtureType", "Twin Gun");
+    ini.iniSetString("TargetType002", "Name", "Plain");
+    ini.iniSetString("TargetType002", "LandfixtureType", "Twin Gun");
+    ini.iniSetString("TargetType003", "Name", "Unknown");
+    ini.iniSetString("TargetType003", "UseLandfixture", "TRUE");
+    ini.iniSetString("TargetType003", "LandfixtureType", "Nothing");
+    TargetTypeRecord types[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        char section[32];
+        std::snprintf(section, sizeof section, "TargetType%03d", i + 1);
+        readTargetType(ini, section, types[i], 1.0f);
+        EXPECT_EQ(types[i].groundObjectType, -1) << "without the list: none";
+    }
+    missionModule().groundTypes = &groundTypes;
+    const int32_t expected[3] = {4, -1, -1};
+    for (int i = 0; i < 3; ++i) {
+        char section[32];
+        std::snprintf(section, sizeof section, "TargetType%03d", i + 1);
+        readTargetType(ini, section, types[i], 1.0f);
+        EXPECT_EQ(types[i].groundObjectType, expected[i]) << section;
+    }
 }
 
 class TargetDrawingTest : public TargetPlacementTest {
