@@ -410,7 +410,7 @@ TEST_F(TargetDrawingTest, WindsocksBillboardsAnimationsAndLoopingEffects) {
     EXPECT_NEAR(instance(0, 2).animationTimes[0], 0.9f + 0.15f - 1.0f, 1e-5) << "wrapped past 1";
     EXPECT_FLOAT_EQ(instance(0, 3).animationTimes[0], 0.0f) << "a damaged target does not animate";
     ASSERT_EQ(pts.effectStarts().size(), 1u) << "a damaged target keeps no effect";
-    const auto& start = pts.effectStarts()[0];
+    const testkit::RecordingPts::Start start = pts.effectStarts()[0];
     EXPECT_NEAR(start.record.position[0], 12.0, 1e-4) << "the offset turned with the instance";
     EXPECT_NEAR(start.record.position[1], 0.0, 1e-4);
 
