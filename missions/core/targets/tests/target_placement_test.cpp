@@ -190,9 +190,16 @@ TEST_F(TargetPlacementTest, ARunOfBridgesLiesAtItsHighestDeck) {
         const double local = x - 1000.0;
         return local < 15 ? 10.0f : local < 25 ? 14.0f : local < 35 ? 12.0f : local < 55 ? 8.0f : 6.0f;
     };
+    modelType(kKindBridge, false, false);
     load();
     const float z[6] = {14, 14, 14, 8, 8, 8};
-    for (int i = 0; i < 6; ++i) EXPECT_FLOAT_EQ(target(0, i).z, z[i]) << i;
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_FLOAT_EQ(target(0, i).z, z[i]) << i;
+        if (i != 3) {
+            EXPECT_FLOAT_EQ(target(0, i).box.minimum.z, z[i]) << "the box goes with bridge " << i;
+        }
+    }
+    EXPECT_FLOAT_EQ(area(0).bounds.maximum.z, 24.0f) << "the bounds hold the lifted bridges";
 }
 
 TEST_F(TargetPlacementTest, AirDefencesOfAPlainTypeBecomeGroundUnitsOfTheirSide) {

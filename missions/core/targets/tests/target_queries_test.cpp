@@ -388,6 +388,8 @@ TEST_F(TargetEditorTest, AnAddedTargetJoinsTheNearestAreaAndGoesWithIt) {
     EXPECT_FLOAT_EQ(added.animationPhase, 0.25f);
     EXPECT_EQ(model.changed, 1);
     EXPECT_EQ(model.tamFindTargetInView(), targetHandleMake(0, 1)) << "on the view line";
+    const float reach = std::sqrt(added.x * added.x + added.y * added.y) + 5000.0f;
+    EXPECT_NEAR(area(0).drawDistanceSquared, reach * reach, 1.0f) << "the area is drawn as far as it is seen";
 
     // Invalid types add nothing; an area with every handle taken takes no more.
     model.tamAddTargetAtViewPoint(kTargetKindCount, 0.5f);
