@@ -164,19 +164,49 @@ ModelObject* RecordingGfx::gfxGetModel(int model) {
     return model >= 0 && model < static_cast<int>(models.size()) ? models[model] : nullptr;
 }
 
+ModelObject* RecordingGfx::newInstance(int model) {
+    if (makeInstances) {
+        if (model < 0 || model >= static_cast<int>(modelNames.size())) return nullptr;
+        auto made = std::make_unique<RecordingModel>();
+        const auto* offered =
+            model < static_cast<int>(models.size()) ? dynamic_cast<RecordingModel*>(models[model]) : nullptr;
+        if (offered != nullptr) {
+            made->nodes = offered->nodes;
+            std::memcpy(made->box, offered->box, sizeof made->box);
+            std::memcpy(made->sphere, offered->sphere, sizeof made->sphere);
+            made->lastAnimation = offered->lastAnimation;
+        }
+        instanceModels[made.get()] = model;
+        madeInstances.push_back(std::move(made));
+        return madeInstances.back().get();
+    }
+    return model >= 0 && model < static_cast<int>(instances.size()) ? instances[model] : nullptr;
+}
+
+int RecordingGfx::modelOfInstance(const ModelObject* instance) const {
+    const auto it = instanceModels.find(instance);
+    return it != instanceModels.end() ? it->second : -1;
+}
+
 ModelObject* RecordingGfx::gfxCreateModelInstanceEx(int model, int textureSet, const int16_t decals[4]) {
     call("gfxCreateModelInstanceEx", num(model), num(textureSet), nums(decals, 4));
-    return model >= 0 && model < static_cast<int>(instances.size()) ? instances[model] : nullptr;
+    return newInstance(model);
 }
 
 ModelObject* RecordingGfx::gfxCreateModelInstance(int model) {
     call("gfxCreateModelInstance", num(model));
-    return model >= 0 && model < static_cast<int>(instances.size()) ? instances[model] : nullptr;
+    return newInstance(model);
 }
 
 void RecordingGfx::gfxDeleteModelInstance(ModelObject** instance) {
     call("gfxDeleteModelInstance", ptr(instance ? *instance : nullptr));
     if (instance == nullptr) return;
+    if (instanceModels.erase(*instance) != 0)
+        for (auto it = madeInstances.begin(); it != madeInstances.end(); ++it)
+            if (it->get() == *instance) {
+                madeInstances.erase(it);
+                break;
+            }
     RecordingModel::deleteIfPiece(*instance);
     *instance = nullptr;
 }

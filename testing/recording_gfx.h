@@ -8,6 +8,7 @@
 // nodes); gfxDeleteModelInstance deletes the pieces that RecordingModel cut out of itself.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@ namespace testkit {
 
 class RecordingLight;
 class RecordingMesh;
+class RecordingModel;
 
 class RecordingGfx final : public GfxInterface {
 public:
@@ -209,8 +211,18 @@ public:
     bool makeMeshes = false;
     std::vector<std::unique_ptr<RecordingMesh>> meshes;
     int liveMeshes() const;
+    // On: gfxCreateModelInstance(Ex) of an offered model name makes a new RecordingModel per call
+    // (with the box, sphere, animations and node names of the RecordingModel offered in `models` at
+    // that index, when there is one), owned by the double until gfxDeleteModelInstance.
+    bool makeInstances = false;
+    std::vector<std::unique_ptr<RecordingModel>> madeInstances;
+    std::map<const ModelObject*, int> instanceModels;  // each made instance's model index
+    int liveInstances() const { return static_cast<int>(madeInstances.size()); }
+    // The model index of a made instance, -1 for anything else.
+    int modelOfInstance(const ModelObject* instance) const;
 
 private:
+    ModelObject* newInstance(int model);
     PixelFormatDescriptor format_{};
     template <typename... Parts>
     void call(const char* name, const Parts&... parts) {

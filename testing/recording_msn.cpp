@@ -153,9 +153,9 @@ int RecordingMsn::msnCreateMissionObjects() {
 
 void RecordingMsn::msnDestroyMissionObjects() { note("msnDestroyMissionObjects"); }
 
-ObjectHandle RecordingMsn::msnCreateObject(int32_t, int32_t, void*) {
+ObjectHandle RecordingMsn::msnCreateObject(int32_t type, int32_t group, void* params) {
     note("msnCreateObject");
-    return 0;
+    return onCreate ? onCreate(type, group, params) : 0;
 }
 
 ObjectHandle RecordingMsn::msnCreateObjectDefault(int32_t, void*) {

@@ -3,11 +3,12 @@
 // mission time, the player object, the multiplayer flag, the relation of two objects' sides
 // (hostile 0 unless the test sets a pair or the default), the mission data and status records, the
 // formation position counts by level and the relation of an object to the player come from fields a
-// test sets; radio messages are kept whole. Every other operation answers 0, null or nothing (an out
-// pointer of void** is set to null).
+// test sets; radio messages are kept whole; object creation goes to a hook a test may set. Every other
+// operation answers 0, null or nothing (an out pointer of void** is set to null).
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -192,6 +193,8 @@ public:
         int32_t warheadKind;
     };
     std::vector<TargetHit> targetHits;
+    // msnCreateObject: (type, group, record) -> handle when set, else 0.
+    std::function<ObjectHandle(int32_t, int32_t, void*)> onCreate;
     void* missionData = nullptr;    // msnGetMissionData
     void* missionStatus = nullptr;  // msnGetMissionStatus
     // msnGetFormationPositionCount by level, whatever the formation type; 0 for other levels.

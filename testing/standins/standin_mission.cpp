@@ -8,7 +8,8 @@
 // aircraft's own unless the file names another). The
 // map, date and time of the flight are the loaded mission's. Everything else is the core's: the
 // settings file MissionControl.ini and the squadron list read at start, the speech concepts of the
-// flight, the mission data and status records, and the plain answers of the other operations.
+// flight, the mission data and status records, the theatre's ground targets (placed when the flight
+// loads, drawn every frame, released at its end), and the plain answers of the other operations.
 // Pausing, time compression, changing the time of day and skipping time are all allowed.
 #include <cstdio>
 
@@ -20,8 +21,11 @@
 #include "support/ini_file.h"
 #include "support/interfaces/aircraft_type.h"
 #include "support/interfaces/game_object.h"
+#include "support/interfaces/gfx.h"
 #include "support/interfaces/obj.h"
 #include "support/interfaces/object_parts.h"
+#include "support/interfaces/opt.h"
+#include "support/interfaces/pts.h"
 #include "support/interfaces/ter.h"
 #include "support/mission_control_folder.h"
 #include "support/module_entry.h"
@@ -78,6 +82,7 @@ public:
     // player is, so that a scripted run can show how far it flew.
     void msnUpdate(float dt) override {
         MissionControlBase::msnUpdate(dt);
+        targetModel.lastFrameTime = dt;
         const int frame = frame_++;
         if (frame == 0 || frame % kPositionEvery != 0 || playerObject == kNoObject) return;
         MotionState* motion = nullptr;
@@ -160,10 +165,12 @@ public:
             }
             record->size = static_cast<int16_t>(size);
         }
+        placeTargets();
         return 1;
     }
 
     void msnDestroyMissionObjects() override {
+        releaseTargets();
         for (int32_t f = 0; f < status.flights.count(); ++f) {
             FlightRecord* record = flightListGetAt(status.flights, f);
             if (record == nullptr) continue;
@@ -179,6 +186,36 @@ public:
     }
 
 private:
+    // The theatre's targets for the flight: the graphics engine, particles and environment held
+    // while it lasts, the shadow option, every target placed.
+    void placeTargets() {
+        ImInterface* im = moduleGlobals().im;
+        imGet(im, "GFX", &gfx_);
+        imGet(im, "PTS", &pts_);
+        imGet(im, "ENV", &env_);
+        OptInterface* opt = nullptr;
+        imGet(im, "OPT", &opt);
+        IniFile* options = nullptr;
+        if (opt != nullptr) opt->optGetOptions(&options);
+        missionModule().shadows =
+            options != nullptr && options->iniGetInt("GraphicsOptions", "Shadow", 0) > 1;
+        if (options != nullptr) opt->optReleaseOptions(&options);
+        if (opt != nullptr) imRelease(im, "OPT", &opt);
+        targetsBindFlight(gfx_, pts_, env_);
+        targetModel.tamLoadFlightResources();
+    }
+    void releaseTargets() {
+        targetModel.tamReleaseFlightResources();
+        targetsBindFlight(nullptr, nullptr, nullptr);
+        ImInterface* im = moduleGlobals().im;
+        if (env_ != nullptr) imRelease(im, "ENV", &env_);
+        if (pts_ != nullptr) imRelease(im, "PTS", &pts_);
+        if (gfx_ != nullptr) imRelease(im, "GFX", &gfx_);
+    }
+
+    GfxInterface* gfx_ = nullptr;
+    PtsInterface* pts_ = nullptr;
+    EnvInterface* env_ = nullptr;
     static constexpr int kPositionEvery = 10;
 
     // The start clock with the mission start option 0: the time of the waypoint before the player's

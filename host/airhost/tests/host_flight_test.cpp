@@ -267,6 +267,46 @@ TEST(HostFlight, TheSampleGameFliesWithItsRealFlightEngine) {
     EXPECT_GT(testkit::countDifferentPixels(shots[1], shots[2]), 0u);
 }
 
+// The sample flight towards Selkie Field, as `Airhost --headless --flight --frames 300
+// --screenshot-every 100` runs it: the static ground module starts with the sample's ground types, the
+// theatre's targets are placed with every model and type file found, and the second screenshot (frame
+// 200) shows the field's hangars, tower and windsock as the golden picture does.
+TEST(HostFlight, TheSampleFlightReachesSelkieFieldsTargets) {
+    testkit::TempDir dir;
+    // A lone aircraft off the south shore, 1 km south of Selkie Field's hangars and 60 m up, flying
+    // north at 120 m/s on 21 June 2026.
+    linkSampleGameWithMissions(
+        dir, {{"FieldRun.MSN",
+               "[MissionHeader]\r\nAircraftType=Swift\r\nMissionMap=Selkie\r\nStartTime=10:30:00\r\n"
+               "StartDate=6/21/2026\r\nMissionType=CAP\r\n[MissionData]\r\nPlayerMissionID=1\r\n"
+               "PlayerPositionID=1\r\n[Weather]\r\nWeatherType=CLEAR\r\n[AircraftMission001]\r\n"
+               "AircraftType=Swift\r\nNation=Northern Air Arm\r\nName=Gannet\r\nMissionType=CAP\r\n"
+               "Size=1\r\nPosition=15850,14550,60\r\nHeading=0\r\nSpeed=120\r\nAlignment=FRIENDLY\r\n"
+               "Waypoint[01].Position=15850,40000,60\r\n"}});
+    testkit::CoreLog log(false);
+    HostOptions options = headlessFlight(dir, 300);
+    options.screenshotEvery = 100;
+    options.mission = "FieldRun";
+    ASSERT_EQ(runHost(options), 0);
+    auto logged = [&log](const std::string& part) {
+        return std::count_if(log.lines.begin(), log.lines.end(),
+                             [&part](const std::string& l) { return l.find(part) != std::string::npos; });
+    };
+    EXPECT_GE(lineOf(log, "Landfixture DLL Initialized..."), 0);
+    EXPECT_EQ(logged("Landfixture: 4 ground types from"), 1);
+    // The targets of the six areas that the theatre's state for the mission's year leaves standing; the
+    // air defences' ground units are not made yet.
+    EXPECT_EQ(logged("Theatre SELKIE: 15 targets placed in 6 areas"), 1);
+    EXPECT_GE(lineOf(log, "Landfixture DLL Deinitialized..."), 0);
+    for (const char* missing : {"not loaded", "not found", "names no component", "Unable to load"})
+        EXPECT_EQ(logged(missing), 0) << missing;
+    EXPECT_FALSE(anyHeld(log));
+    testkit::CountingMem pictureMemory;  // the host's MEM is gone: the picture reader's blocks come back here
+    testkit::Picture shot;
+    ASSERT_TRUE(testkit::readGoldenPicture(dir.path() + "/Screenshots/shot00001.bmp", &shot));
+    testkit::expectGoldenPicture(shot, std::string(FLIGHT_GOLDEN_DIR) + "/selkie_field_flight.bmp");
+}
+
 namespace {
 
 // Where the stand-in mission control logged the player in a frame, with the frame's simulated time.
