@@ -19,6 +19,7 @@
 class GameObject;
 class AIOrderPart;
 struct ObjectState;
+struct MissionWaypoint;  // a route point of mission control
 
 class AIController {
 public:
@@ -55,13 +56,13 @@ public:
     virtual int32_t groupQuery();
     virtual void setWaypoint(int32_t index);
     virtual int32_t getWaypoint();
-    virtual int32_t groupQueryA(int32_t a, int32_t b);
-    virtual int32_t groupQueryB(int32_t a, int32_t b);
-    virtual int32_t groupQueryC(int32_t a, int32_t b);
+    virtual int32_t groupQueryA(int32_t index, const double* position);
+    virtual int32_t groupQueryB(int32_t index, double* out);
+    virtual int32_t groupQueryC(int32_t index, MissionWaypoint** out);
     virtual float groupFloatA(int32_t a);
     virtual float groupFloatB(int32_t a);
-    virtual int32_t routeQueryA(int32_t x);
-    virtual int32_t routeQueryB(int32_t x);
+    virtual int32_t routeQueryA(double* out);
+    virtual int32_t routeQueryB(MissionWaypoint** out);
     virtual float groupFloatC();
     virtual float groupFloatD();
     // The object with that handle and its order part become the route source (both forgotten when

@@ -119,6 +119,9 @@ public:
     ObjectHandle getPlayerTargetID() override { return playerTargetId; }
 
     std::map<int32_t, int32_t> answers;  // executeCommand's answer by code
+    // When set, runs after an order is written down and before the answer, with the order's code
+    // and argument (a double that writes through its argument, as a carrier answers its aircraft).
+    std::function<void(int32_t, void*)> onCommand;
     std::vector<Order> orders;
     ObjectHandle targetId = kNoObject;
     ObjectHandle playerTargetId = kNoObject;

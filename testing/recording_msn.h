@@ -7,6 +7,7 @@
 // operation answers 0, null or nothing (an out pointer of void** is set to null).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -199,6 +200,10 @@ public:
     void* missionStatus = nullptr;  // msnGetMissionStatus
     // msnGetFormationPositionCount by level, whatever the formation type; 0 for other levels.
     std::map<int32_t, int32_t> positionCounts;
+    // msnGetFormationSlot and msnGetFormationPosition by member, whatever the formation type (none
+    // and the offset left as it was beyond them).
+    std::vector<FormationSlot> formationSlots;
+    std::vector<std::array<float, 3>> formationPositions;
     // msnGetRelationToPlayer by the object's id; 0 (hostile) for others.
     std::map<ObjectHandle, int32_t> relationsToPlayer;
     std::vector<RadioMessage> radioMessages;

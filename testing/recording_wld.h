@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -60,6 +61,12 @@ public:
     bool limited = false;
     double minX = 0.0, maxX = 0.0, minY = 0.0, maxY = 0.0;
     float groundHeight = 0.0f;
+    // When set, the ground height at (x, y) in place of groundHeight.
+    std::function<float(double, double)> heightAt;
+    // The height provider (a carrier's deck) that wldGetHeightProviderInfo hands out, and where
+    // wldIsOverHeightProvider finds one (never without overProvider).
+    GameObject* heightProvider = nullptr;
+    std::function<int(double, double)> overProvider;
     int32_t lineOfSight = 1;
     // When set, wldTerrainQuery answers its terLineOfSight instead of lineOfSight.
     TerInterface* terrain = nullptr;

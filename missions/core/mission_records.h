@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "support/interfaces/env.h"
 #include "support/interfaces/ground_unit.h"
 #include "support/interfaces/msn.h"
 #include "support/interfaces/object_create_params.h"
@@ -60,6 +61,10 @@ struct AircraftRecord {
     int16_t tracerMixRatio;
     int16_t fuelPercent;
     StationLoad loads[kStationLoads];
+    // Set by the flight's formation when it makes the aircraft, for the aircraft object: the crew
+    // object of the member's position (none without crews) and the formation itself.
+    FlightPilot* crew;
+    GameObject* formation;
 };
 
 // One unit of a ground mission: the ground unit's creation record.
@@ -139,16 +144,9 @@ struct StoreEntry {
     int32_t count;
 };
 
-enum WeatherType : int32_t {
-    kWeatherClear = 0,
-    kWeatherScattered = 1,
-    kWeatherBroken = 2,
-    kWeatherOvercast = 3,
-    kWeatherInclement = 4,
-};
-
+// The mission's weather block: the environment's WeatherBlock word for word (support/interfaces/env.h).
 struct MissionWeather {
-    int32_t weatherType;
+    int32_t weatherType;  // WeatherType
     int32_t hasHighLayer;
     float weatherAlt;
     float weatherThickness;

@@ -209,12 +209,16 @@ TEST_F(AIControllerTest, TargetsAndLinksOfLostObjectsAreDropped) {
 TEST_F(AIControllerTest, GroupAndRouteQueriesWithoutLinksAnswerTheirDefaults) {
     ai.initAI(&owner, nullptr);
     EXPECT_EQ(ai.groupQuery(), 0);
-    EXPECT_EQ(ai.groupQueryA(1, 2), 0);
-    EXPECT_EQ(ai.groupQueryB(1, 2), 0);
-    EXPECT_EQ(ai.groupQueryC(1, 2), -1);
+    double position[3] = {1.0, 2.0, 3.0};
+    MissionWaypoint* waypoint = nullptr;
+    EXPECT_EQ(ai.groupQueryA(1, position), 0);
+    EXPECT_EQ(ai.groupQueryB(1, position), 0);
+    EXPECT_EQ(ai.groupQueryC(1, &waypoint), -1);
     EXPECT_EQ(ai.groupFloatA(1), 0.0f);
-    EXPECT_EQ(ai.routeQueryA(1), 0);
-    EXPECT_EQ(ai.routeQueryB(1), 0);
+    EXPECT_EQ(ai.routeQueryA(position), 0);
+    EXPECT_EQ(ai.routeQueryB(&waypoint), 0);
+    EXPECT_EQ(position[0], 1.0);
+    EXPECT_EQ(waypoint, nullptr);
     ai.raiseMaximumRange(500.0f);
     ai.raiseMaximumRange(200.0f);
     EXPECT_EQ(ai.getMaximumRange(), 500.0f);

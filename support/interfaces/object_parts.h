@@ -12,6 +12,9 @@
 #include "support/interfaces/object_handle.h"
 #include "support/vector_math.h"
 
+// One point of a flight's or group's route (mission control's record, missions/core/mission_records.h).
+struct MissionWaypoint;
+
 // Kind 3: name, speed, heading and the object type's typed queries.
 class ObjectInfo {
 public:
@@ -157,18 +160,21 @@ public:
     virtual ObjectHandle getSecondTargetID() = 0;
     // -1 unless the type answers.
     virtual ObjectHandle getPlayerTargetID() = 0;
-    // 10: group and route queries of the controller.
+    // 10: group and route queries of the controller (a formation answers them from its route).
     virtual int32_t groupQuery() = 0;
     virtual void setWaypoint(int32_t index) = 0;
     virtual int32_t getWaypoint() = 0;
-    virtual int32_t groupQueryA(int32_t a, int32_t b) = 0;
-    virtual int32_t groupQueryB(int32_t a, int32_t b) = 0;
-    // 15
-    virtual int32_t groupQueryC(int32_t a, int32_t b) = 0;
+    // Whether the waypoint at the index is reached from the position (double[3]).
+    virtual int32_t groupQueryA(int32_t index, const double* position) = 0;
+    // 1 and the waypoint's position (double[3]); 0 outside the route.
+    virtual int32_t groupQueryB(int32_t index, double* out) = 0;
+    // 15: the waypoint's kind, and its record through out when out is given; -1 outside the route.
+    virtual int32_t groupQueryC(int32_t index, MissionWaypoint** out) = 0;
     virtual float groupFloatA(int32_t a) = 0;
     virtual float groupFloatB(int32_t a) = 0;
-    virtual int32_t routeQueryA(int32_t x) = 0;
-    virtual int32_t routeQueryB(int32_t x) = 0;
+    // groupQueryB and groupQueryC of the current waypoint.
+    virtual int32_t routeQueryA(double* out) = 0;
+    virtual int32_t routeQueryB(MissionWaypoint** out) = 0;
     // 20
     virtual float groupFloatC() = 0;
     virtual float groupFloatD() = 0;
