@@ -1,8 +1,8 @@
 // A double of the aircraft type's list (ObjectTypeList) for the tests of mission control: types a
 // test lists with their full name, folder and loadout file, and the [MissionData] facts of their
-// records (nation name, role, mission radii) that the test hands to mission control's look-ups
-// until the aircraft type record is declared. Marks are counted; getType hands out no record.
-// Header only, so that fuzz targets and benchmarks may use it without the test libraries.
+// records (nation name, role, mission radii, stall, cruise and climb speeds) that the test hands to mission
+// control's look-ups until the aircraft type record is declared. Marks are counted; getType hands out no
+// record. Header only, so that fuzz targets and benchmarks may use it without the test libraries.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +26,10 @@ public:
         int16_t role = 0;         // FIGHTER 0, ATTACK 1, BOMBER 2, TRANSPORT 3
         int16_t normalMissionRadius = 0;
         int16_t maxMissionRadius = 0;
+        // [FlightControl], metres a second.
+        float stallSpeed = 0.0f;
+        float cruiseSpeed = 0.0f;
+        float climbSpeed = 0.0f;
     };
 
     std::vector<Type> types;

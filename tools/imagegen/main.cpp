@@ -1,10 +1,11 @@
-// airhost_imagegen FOLDER: writes the sample game's front-end, menu, scene, radar and particle
+// airhost_imagegen FOLDER: writes the sample game's front-end, menu, scene, radar, particle and map
 // pictures into the folder.
 #include <string>
 
 #include "tools/common/generator_main.h"
 #include "tools/imagegen/effect_art.h"
 #include "tools/imagegen/item_art.h"
+#include "tools/imagegen/map_art.h"
 #include "tools/imagegen/menu_art.h"
 #include "tools/imagegen/radar_art.h"
 #include "tools/imagegen/sample_art.h"
@@ -13,6 +14,7 @@
 int main(int argc, char** argv) {
     return toolmain::runGenerator(argc, argv, "FOLDER", [](const char* folder, std::string& error) {
         return writeSampleArt(folder, error) && writeSceneArt(folder, error) && writeMenuArt(folder, error) &&
-               writeItemArt(folder, error) && writeRadarArt(folder, error) && writeEffectArt(folder, error);
+               writeItemArt(folder, error) && writeRadarArt(folder, error) && writeEffectArt(folder, error) &&
+               writeMapArt(folder, error);
     });
 }

@@ -592,7 +592,9 @@ TEST(HostFlight, TheAirStartCopyFliesFromItsPlaceOnTheRoute) {
     const double along = (475.548 - 120.0 - 300.0) / 60.0;
     EXPECT_NEAR(start.position[0], 15250.0 + 1900.0 * along, 1.0);
     EXPECT_NEAR(start.position[1], 15400.0, 1e-6);
-    EXPECT_NEAR(start.position[2], 600.0 * along, 1.0);
+    // Below 2000 m a flight's altitude counts from the ground under it: the island's, tens of metres.
+    EXPECT_GT(start.position[2], 600.0 * along + 1.0);
+    EXPECT_LT(start.position[2], 600.0 * along + 100.0);
     EXPECT_EQ(start.speed, 150.0);
     EXPECT_NEAR(start.heading, std::atan2(17800.0 - start.position[0], 16000.0 - start.position[1]), 1e-3);
     // It flies on from there at its speed, along its heading, level.
