@@ -96,6 +96,7 @@ void GroupObject::update(float dt) {
     // 2. Woken: every time the group wakes, the mission hears of it.
     if (!awake_) {
         setAwake(1);
+        dbgPrint("Formation %s: awake at %.1f s", getName(), static_cast<double>(s.missionTime));
         logEvent(kMissionEventFormationActivated, 0, 0, false);
     }
     // 3. Nothing left to follow.
@@ -142,8 +143,11 @@ void GroupObject::update(float dt) {
     }
     objectFlags_ |= seen;
     // 7. A waypoint passed (not the last one, which finishes the route).
-    if (route_ != nullptr && route_->update(position_, dt))
-        logEvent(kMissionEventWaypointReached, 1, route_->getCurrentWaypoint() - 1, true);
+    if (route_ != nullptr && route_->update(position_, dt)) {
+        const int32_t passed = route_->getCurrentWaypoint() - 1;
+        dbgPrint("Formation %s: waypoint %d passed at %.0f %.0f", getName(), passed + 1, position_[0], position_[1]);
+        logEvent(kMissionEventWaypointReached, 1, passed, true);
+    }
 }
 
 void GroupObject::setAwake(int32_t flag) {

@@ -365,6 +365,23 @@ TEST_F(FlightgroupTest, TheTakeOffQueueMovesUpAtFiftyMetresAndLaunchesTheNextAtT
     EXPECT_EQ(commands(m[2]), (std::vector<int32_t>{32, 33, 32, 33}));
 }
 
+TEST_F(FlightgroupTest, AMemberThatVanishesWhileTakingOffNoLongerHoldsTheRunway) {
+    AircraftMissionRecord* r = flight("GONE", 3, {1000, 1000, 0}, {waypoint(1000, 1000, 0, 25, kTakeoff)});
+    r->flags |= kMissionStartOnGround;
+    for (int32_t i = 0; i < 3; ++i) r->members[i].head.speed = 0.0f;
+    const ObjectHandle f = create(r);
+    ObjectHandle m[3];
+    for (int32_t i = 0; i < 3; ++i) m[i] = members(f)->getMember(i);
+    step();
+    obj->objDestroyObject(m[0]);
+    step();  // the queue moves up behind it
+    step();  // and the next one goes
+    EXPECT_EQ(commands(m[1]), (std::vector<int32_t>{32, 33, 30}));
+    planes->clearEvents();
+    orders(f)->executeCommand(30, -1, nullptr);
+    EXPECT_EQ(commands(m[1]), (std::vector<int32_t>{30})) << "the second one is the one taking off now";
+}
+
 TEST_F(FlightgroupTest, ACarrierFlightsLineupFollowsTheDeckHeading) {
     testkit::OrderedObject carrier;
     carrier.position = DVec3{5000, 5000, 20};

@@ -303,6 +303,7 @@ TEST_F(LifecycleTest, TheStartClockFollowsTheMissionStartMode) {
         {kMissionTypeCap, 0, 3, 1, 0.0f, "mode 3"},
         {kMissionTypeCap, kMissionSubTypeScramble, 0, 1, 0.0f, "a scramble is mode 2 whatever the option"},
         {kMissionTypeStrike, 0, 0, 0, 0.0f, "without AdjustStartPosition the clock stays 0"},
+        {kMissionTypeIntercept, 0, 0, 1, 0.0f, "an intercept of a flight that is not there: 0"},
     };
     for (const Case& c : cases) {
         control.msnClearMissions();
@@ -315,7 +316,7 @@ TEST_F(LifecycleTest, TheStartClockFollowsTheMissionStartMode) {
         route(partner, 900.0f);
         player.missionType = c.type;
         player.missionSubType = c.subType;
-        player.objectiveId = 1;
+        player.objectiveId = c.type == kMissionTypeIntercept ? 9 : 1;
         control.missionData.adjustStartPosition = c.adjust;
         ASSERT_EQ(load(), 1);
         EXPECT_FLOAT_EQ(control.startClock, c.clock) << c.what;
