@@ -94,7 +94,8 @@ void BM_CreateSampleMissionObjects(benchmark::State& state) {
         control.msnInit();
         core.im().imRegisterInterface("MSN", static_cast<MsnInterface*>(&control), nullptr);
         control.msnLoadMission("SelkieStrike");
-        if (control.missionData.aircraftMissions.count() != 5) state.SkipWithError("the sample mission did not load");
+        if (control.missionData.aircraftMissions.count() != 5)
+            state.SkipWithError("the sample mission did not load");
         for (auto _ : state) {
             obj->objInitObjectTypes();
             if (control.msnCreateMissionObjects() != 1 || control.msnGetPlayerObject() == kNoObject) {
@@ -114,7 +115,8 @@ void BM_CreateSampleMissionObjects(benchmark::State& state) {
     obj->objUnloadAll();
     core.release("OBJ", obj);
     core.release("TER", ter);
-    for (const char* module : {"Sortiebook", "Entityhub", "LexiconA", "Landscape"}) dll->dllFreeLibrary(module);
+    for (const char* module : {"Sortiebook", "Entityhub", "LexiconA", "Landscape"})
+        dll->dllFreeLibrary(module);
 }
 BENCHMARK(BM_CreateSampleMissionObjects)->Unit(benchmark::kMillisecond);
 
