@@ -515,6 +515,40 @@ TEST_F(FlightgroupTest, ASleepingMemberCountsAliveAndMayLeadWhileALostOneLeavesI
     EXPECT_EQ(copied[0], first);
 }
 
+TEST_F(FlightgroupTest, MembersReportThemselvesAirborneAndFlyInTrail) {
+    AircraftMissionRecord* r = flight("ROLL", 3, {1000, 1000, 0}, {waypoint(1000, 1000, 0, 25, kTakeoff)});
+    r->flags |= kMissionStartOnGround;
+    for (int32_t i = 0; i < 3; ++i) r->members[i].head.speed = 0.0f;
+    const ObjectHandle f = create(r);
+    ObjectHandle m[3];
+    for (int32_t i = 0; i < 3; ++i) m[i] = members(f)->getMember(i);
+    step();
+    msn.playerObject = m[0];
+    struct Report {
+        ObjectHandle member;
+        int32_t result;  // an alive member follows it
+    } reports[] = {{m[0], 1}, {m[1], 1}, {m[2], 0}};
+    for (const Report& c : reports) EXPECT_EQ(orders(f)->executeCommand(29, c.member, nullptr), c.result);
+    // The player leads: the wingmen's reports go to the radio with their slot.
+    ASSERT_EQ(msn.radioMessages.size(), 2u);
+    EXPECT_EQ(msn.radioMessages[0], (testkit::RecordingMsn::RadioMessage{m[1], kNoObject, 66, 1}));
+    EXPECT_EQ(msn.radioMessages[1], (testkit::RecordingMsn::RadioMessage{m[2], kNoObject, 66, 2}));
+    // Everybody up: no take-off orders any more.
+    planes->clearEvents();
+    step();
+    EXPECT_TRUE(events(kNoObject, kPlaneCommand).empty());
+    // In trail: each behind the one before it, the excluded one too, but not told itself.
+    EXPECT_EQ(orders(f)->executeCommand(22, m[1], nullptr), 1);
+    EXPECT_TRUE(events(m[0]).empty());
+    EXPECT_TRUE(events(m[1]).empty()) << "excluded";
+    const std::vector<TestPlaneEvent> third = events(m[2]);
+    ASSERT_EQ(third.size(), 3u);
+    EXPECT_EQ(third[0].a, m[1]) << "behind the one before it, excluded or not";
+    EXPECT_EQ(third[1].point[1], -200.0);
+    EXPECT_EQ(third[2].call, kPlaneOrder);
+    EXPECT_EQ(third[2].code, 13);
+}
+
 TEST_F(FlightgroupTest, BadFlightsNeverCrash) {
     // Size 0: an inactive formation with nothing made; Size 40: 32 slots; a one-waypoint route is
     // finished when it is reached.
