@@ -551,6 +551,13 @@ TEST(HostFlight, TheSampleMissionStandsThePlayerOnTheRunway) {
             log,
             "Stand-in mission: mission SelkieStrike, 5 aircraft flights, 2 ground flights, player flight 1"),
         0);
+    // Every flight of aircraft appears, each made by its formation with all its members.
+    for (const char* line : {"Flightgroup: formation FALCON with 2 of 2 aircraft",
+                             "Flightgroup: formation HOBBY with 2 of 2 aircraft",
+                             "Flightgroup: formation STORM with 2 of 2 aircraft",
+                             "Flightgroup: formation KESTREL with 1 of 1 aircraft",
+                             "Flightgroup: formation HARRIER with 2 of 2 aircraft"})
+        EXPECT_GE(lineOf(log, line), 0) << line;
     // The wind blows towards the west, so the main runway is used eastwards: the runway target of
     // Selkie Field (16200, 15400) lies at 90 degrees and the runway's take-off tail point is 950 m
     // behind its centre, at (15250, 15400); the aircraft stands there facing east, at rest.
