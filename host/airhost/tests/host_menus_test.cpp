@@ -115,17 +115,14 @@ TEST(HostMenus, AnInputScriptDrivesTheMenus) {
     EXPECT_NE(std::find(run.log.begin(), run.log.end(), "Shellui DLL Initialized..."), run.log.end());
 }
 
+// The host finds the start-up file missing before the menus start: the run ends with 1 at once (the
+// words a player reads are in host_failures_test.cpp).
 TEST(HostMenus, WithoutTheStartupFileTheRunEndsAtOnce) {
     testkit::TempDir dir;
     makeGame(dir, "");
     MenuRun run;
-    EXPECT_EQ(runGame(dir.path(), run), 0);
+    EXPECT_EQ(runGame(dir.path(), run), 1);
     EXPECT_EQ(run.frames, 0);
-    bool logged = false;
-    for (const std::string& line : run.log)
-        logged = logged || (line.rfind("...menu system start-up file ", 0) == 0 &&
-                            line.find("Menus.ini not found!.") != std::string::npos);
-    EXPECT_TRUE(logged);
     EXPECT_TRUE(run.probe.calls.empty());
 }
 
