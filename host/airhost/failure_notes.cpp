@@ -15,8 +15,8 @@ std::string lower(const std::string& text) {
 }
 
 // The words of the log lines that report a failure.
-const char* const kFailureWords[] = {"not found", "unable to", "cannot",  "can't",    "error",
-                                     "invalid",   "failed",    "missing", "too short"};
+const char* const kFailureWords[] = {"not found", "unable to", "cannot",  "can't",   "error",
+                                     "invalid",   "failed",    "missing", " needs ", "too short"};
 
 // The flight engine's lines for a flight that could not be loaded.
 const char* const kFlightLoadFailures[] = {

@@ -195,7 +195,8 @@ TEST(HostMenus, AHeadlessRunOfTheSampleGameShowsTheMainMenu) {
     // The painted buttons carry their labels right of their icons, drawn over the picture.
     for (int top : {215, 305}) {
         const testkit::Picture label = part(shot, 110, top, 240, top + 30);
-        EXPECT_GT(testkit::countDifferentPixels(label, part(pictures.menu, 110, top, 240, top + 30), 24), 100u)
+        EXPECT_GT(testkit::countDifferentPixels(label, part(pictures.menu, 110, top, 240, top + 30), 24),
+                  100u)
             << "the label of the painted button at " << top;
     }
 }
