@@ -48,6 +48,10 @@ void makeArgumentsWhole(int* argc, char*** argv) {
 
 }  // namespace
 
+// Leaks of the system's libraries, not ours: fontconfig loses a few blocks of its own while it parses
+// the system's configuration (in its XML callbacks), once per process, whatever the caller does.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     if (argc != nullptr && argv != nullptr) makeArgumentsWhole(argc, argv);
     const char* folder = std::getenv("AIRHOST_FUZZ_WRITE_SEEDS");
