@@ -208,6 +208,9 @@ TEST_F(SystemReaderTest, PropellerSpeedsAndDivisors) {
     EXPECT_NEAR(p->lowOilPressTempFactor, 400.0f / 12.0f, 1e-4f);
     EXPECT_FLOAT_EQ(tableLookup(&p->AltitudeTable, 5000.0f), 1.0f);  // no data
     EXPECT_FLOAT_EQ(p->minPowerAnimationTime, 0.0f);                 // no animation
+    // A negative power has no static thrust (its power 0.6667 would not be a number).
+    p = read<PropEngineData>("SystemType=PROP_ENGINE\nSLPowerDry=-500\n");
+    EXPECT_EQ(p->staticThrustBound, 0.0f);
 }
 
 TEST_F(SystemReaderTest, JetSettingsNormalisedAndTheirDivisorsChecked) {

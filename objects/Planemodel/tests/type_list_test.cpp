@@ -161,6 +161,7 @@ TEST_F(TypeListTest, NamesAndPathsOfAType) {
         "Jet", dataText(),
         mainText("AircraftFullName=Jet Trainer\nBaypage=Bay.bmp\nLoadoutFile=Loads.ini\nLoadingScreen=" +
                  std::string(63, 'S') + "\nAvionicsDLL=Radar\n"));
+    writeType("Prop", dataText(), mainText("Baypage=Hangar.bmp\n"));
     ASSERT_EQ(readList(), 1);
     AircraftTypeRecord* r = type(0);
     ASSERT_NE(r, nullptr);
@@ -171,9 +172,10 @@ TEST_F(TypeListTest, NamesAndPathsOfAType) {
     const char* a = list.getTypePathA(0);
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(std::string(a), folder + "\\Bay.bmp");
-    const char* b = list.getTypePathB(0);
-    EXPECT_EQ(a, b);  // one buffer, overwritten by the next call
-    EXPECT_EQ(std::string(a), folder + "\\Loads.ini");
+    const char* again = list.getTypePathA(1);
+    EXPECT_EQ(a, again);  // one buffer, overwritten by the next call
+    EXPECT_EQ(std::string(a), std::string(list.dataFolder()) + "\\Prop\\Hangar.bmp");
+    EXPECT_EQ(std::string(list.getTypePathB(0)), folder + "\\Loads.ini");
     // A path that does not fit in 260 characters is no path at all.
     const bool fits = folder.size() + 1 + 63 < 260;
     const char* c = list.getTypePathC(0);
