@@ -13,13 +13,17 @@
 
 #include "missions/core/texture_sets.h"
 #include "objects/Planemodel/typedata/aircraft_type_record.h"
+#include "objects/Planemodel/typedata/control_table.h"
 #include "objects/Planemodel/typedata/system_records.h"
 #include "platform/os/file.h"
+#include "support/ini_file.h"
 #include "support/interfaces/aircraft_type.h"
 #include "support/interfaces/ctl.h"
 #include "support/interfaces/obj.h"
 #include "support/standard_object_ids.h"
 #include "testing/core_bringup.h"
+#include "testing/module_doubles.h"
+#include "testing/temp_dir.h"
 
 namespace {
 
@@ -233,6 +237,40 @@ TEST_F(SampleAircraftTest, TheSwiftAsItsFilesDescribeIt) {
     obj->objInitObjectTypes();
     obj->objReleaseObjectTypes();
     EXPECT_EQ(list->getTypeCount(), 1);
+}
+
+// The sample's control table lists the controls at the places the aircraft refers to them by, with
+// the names of the sample control map; the first fourteen are state controls.
+TEST(SampleControlTable, ControlsAtThePlacesTheAircraftUses) {
+    testkit::CountingMem mem;  // module memory: the table's blocks are counted and given back
+    testkit::RecordingDbg log;
+    testkit::ScopedWorkingDir cwd(AIRHOST_GAME_DIR);
+    IniFile ini("Planemodel.ini", 0, 0, kIniReadReserve);
+    const size_t held = mem.liveBlocks();
+    ControlTable table;
+    readControlTable(&table, ini);
+    EXPECT_EQ(table.entries.count(), 69);
+    EXPECT_EQ(table.stateControlCount, 14);
+    const struct {
+        int32_t index;
+        const char* name;
+        int32_t kind;
+    } places[] = {
+        {0, "PITCH", kControlRangedState},           {1, "ROLL", kControlRangedState},
+        {2, "RUDDER", kControlRangedState},          {3, "THROTTLE", kControlRangedState},
+        {8, "THRUST_VECTOR", kControlRangedState},   {12, "FIRE_GUN", kControlSingleState},
+        {17, "FIRE_WEAPON", kControlSingleEvent},    {22, "GEAR", kControlSingleEvent},
+        {54, "LIGHTS", kControlSingleEvent},         {55, "AI_CONTROL", kControlSingleEvent},
+        {56, "JETTISON_TANKS", kControlSingleEvent}, {57, "WHEEL_BRAKES", kControlSingleEvent},
+        {60, "BOMB_BAY", kControlSingleEvent},       {61, "JETTISON_ALL", kControlSingleEvent},
+        {68, "AUTOPILOT", kControlSingleEvent},
+    };
+    for (const auto& p : places) {
+        EXPECT_EQ(controlTableIndexOf(&table, p.name), p.index) << p.name;
+        EXPECT_EQ(table.entries.record(p.index)->kind, p.kind) << p.name;
+    }
+    freeControlTable(&table);
+    EXPECT_EQ(mem.liveBlocks(), held);
 }
 
 }  // namespace
