@@ -147,26 +147,26 @@ public:
     int32_t scoreThreatByID(ObjectHandle id) override;
 
     // --- SensorTargetPart (kind 12)
-    void getTargetCentre(double out[3]) override;
-    void getTargetTop(double out[3]) override;
-    void getTargetPointA(double out[3], int32_t) override { getTargetCentre(out); }
-    void getTargetPointB(double out[3], int32_t) override { getTargetCentre(out); }
-    float getSignatureA() override { return 0.0f; }
-    float getSignatureB() override { return 0.0f; }
-    float getSignatureFactorA(int32_t) override { return 1.0f; }
-    float getSignatureFactorB(int32_t) override { return 1.0f; }
-    float getSignatureC(int32_t) override { return 0.0f; }
-    int32_t getTargetFlagsA() override { return 0; }
+    void getTargetPosition(double out[3]) override;
+    void getSensorPoint(double out[3]) override;
+    void getHeatSourcePosition(const double[3], double out[3]) override { getTargetPosition(out); }
+    void getAimPoint(double out[3], const double[3]) override { getTargetPosition(out); }
+    float getVisibleDistance() override { return 0.0f; }
+    float getCloseVisibleDistance() override { return 0.0f; }
+    float getInfraredSignature(const double[3]) override { return 1.0f; }
+    float getRadarCrossSection(const double[3]) override { return 1.0f; }
+    float getRadarSignalAt(const double[3]) override { return 0.0f; }
+    int32_t getTrackState() override { return 0; }
     int32_t getTargetFlagsB() override { return 0; }
-    int32_t getTargetKind() override { return -1; }
-    void setTargetValues(int32_t, int32_t) override {}
+    ObjectHandle getTrackedObjectId() override { return kNoObject; }
+    void notifyRadarIllumination(ObjectHandle, int32_t) override {}
     void markDetected() override;
     int getLastDetectedPosition(double out[3]) override;
-    int32_t getTargetFlagsC() override { return 0; }
-    float getTargetValueA(int32_t) override { return 0.0f; }
-    float getTargetValueB(int32_t) override { return 0.0f; }
+    int32_t isJammerOn() override { return 0; }
+    float getNoiseJamming(const double[3]) override { return 0.0f; }
+    float getDeceptiveJamming(const double[3]) override { return 0.0f; }
     void noticeA(int32_t, int32_t, int32_t) override {}
-    void noticeB(int32_t, int32_t, int32_t) override {}
+    void offerDecoy(ObjectHandle, int32_t, ObjectHandle) override {}
 
     // --- NetworkObjectPart (kind 14)
     void handleNetworkMessage(int32_t type, const void* payload, int32_t size) override;

@@ -202,7 +202,7 @@ int32_t DamageableObject::scoreThreatByID(ObjectHandle id) {
 
 // --- SensorTargetPart
 
-void DamageableObject::getTargetCentre(double out[3]) {
+void DamageableObject::getTargetPosition(double out[3]) {
     DVec3 w;
     body.bodyToWorldPoint(w, sphere.centre);
     out[0] = w.x;
@@ -210,7 +210,7 @@ void DamageableObject::getTargetCentre(double out[3]) {
     out[2] = w.z;
 }
 
-void DamageableObject::getTargetTop(double out[3]) {
+void DamageableObject::getSensorPoint(double out[3]) {
     DVec3 w;
     body.bodyToWorldPoint(w, Vec3{0.0f, 0.0f, box.maximum.z});
     out[0] = w.x;

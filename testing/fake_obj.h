@@ -1,8 +1,9 @@
 // A double of the object manager OBJ for the tests of object code: objects a test adds under their
-// handles (objGetObject, objGetObjectInterface), status flags by name (each new name gets the next
-// bit; "A+B" gives the union), groups and types by name from tables a test fills, creations handed
-// to a hook a test sets, the player object, controls by name and the calls written down. No object types are
-// loaded.
+// handles (objGetObject, objGetObjectInterface; objFindObject's next-match walk over the objects of
+// a group, in index order, with the status mask, distance limit and filter), status flags by name
+// (each new name gets the next bit; "A+B" gives the union), groups, types and controls by name from
+// tables a test fills, creations handed to a hook a test sets, the player object and the calls
+// written down. No object types are loaded.
 #pragma once
 
 #include <cstdint>
@@ -85,8 +86,14 @@ private:
 // object with an AI order part that writes down every executeCommand (code, object id, and the
 // int32 its argument points to, -1 without one) and answers from a table by code (0 for codes the
 // table lacks), target ids a test sets, and a motion state at a position a test sets. Either part
-// can be taken away (getInterface then answers null for its kind).
-class OrderedObject final : public GameObject, public IdleOrderPart, public StoredMotion {
+// can be taken away (getInterface then answers null for its kind). On request it also answers an
+// information part with values from tables (hasInfo) and a sensor-target part at its motion
+// state's position (hasSensorTarget; the answers a test sets, illuminations written down).
+class OrderedObject final : public GameObject,
+                            public IdleOrderPart,
+                            public StoredMotion,
+                            public TableInfo,
+                            public AnsweringTarget {
 public:
     OrderedObject() { active_ = 1; }
 
@@ -100,6 +107,12 @@ public:
     };
 
     int getInterface(int32_t kind, void** out) override;
+    // The sensor-target position is the motion state's.
+    void getTargetPosition(double out[3]) override {
+        out[0] = position.x;
+        out[1] = position.y;
+        out[2] = position.z;
+    }
     // Codes of the orders given, in order, leaving out the ones in `quiet` (such as queries).
     std::vector<int32_t> orderCodes(const std::vector<int32_t>& quiet = {}) const;
 
@@ -114,6 +127,8 @@ public:
     ObjectHandle playerTargetId = kNoObject;
     bool hasOrderPart = true;
     bool hasMotionState = true;
+    bool hasInfo = false;
+    bool hasSensorTarget = false;
 };
 
 }  // namespace testkit

@@ -72,6 +72,7 @@ public:
         lightAdd();
     }
     void lightAdd() override {
+        owner_->lightsAdded.push_back(record_);
         owner_->call("lightAdd", rgb(&record_.diffuse), nums(record_.direction, 3), num(record_.specularOn));
     }
     bool released = false;
@@ -268,7 +269,9 @@ int RecordingGfx::gfxCreateTextureFromImage(Image* image, int mipLevels) {
 
 int RecordingGfx::gfxCreateTexture(int size, int bits, int mipLevels) {
     call("gfxCreateTexture", num(size), num(bits), num(mipLevels));
+    textureUses.resize(textures.size());
     textures.push_back("(created)");
+    textureUses.push_back(1);
     const int index = static_cast<int>(textures.size()) - 1;
     if (createdTextureBits > 0 && size > 0) {
         texturePixels.resize(textures.size());
@@ -336,7 +339,9 @@ int RecordingGfx::gfxLoadMaterialTextures(MaterialDefinition* material) {
 
 int RecordingGfx::gfxCreateRenderTarget(int width, int height, int format) {
     call("gfxCreateRenderTarget", num(width), num(height), num(format));
+    textureUses.resize(textures.size());
     textures.push_back("RENDERTARGET");
+    textureUses.push_back(1);
     return static_cast<int>(textures.size()) - 1;
 }
 

@@ -187,8 +187,8 @@ public:
     int createdTextureBits = 0;
     std::vector<std::vector<uint8_t>> texturePixels;  // by index, for the created textures
 
-    // Uses of each texture index: a load adds one, a release takes one. A file named in
-    // missingTextures (letter case ignored) does not load (-1).
+    // Uses of each texture index: a load, a creation or a render target adds one, a release takes one. A file
+    // named in missingTextures (letter case ignored) does not load (-1).
     std::vector<int> textureUses;
     std::vector<std::string> missingTextures;
     // Textures with uses left.
@@ -202,6 +202,8 @@ public:
     bool makeLights = false;
     // Lights of the double not released yet.
     int liveLights() const;
+    // A copy of the record at each lightAdd of the double's lights, in order.
+    std::vector<LightRecord> lightsAdded;
     // On: gfxCreateMesh hands out a mesh of the double (testing/recording_mesh.h) when nextMesh is
     // null; the meshes stay owned by the double (released ones are marked).
     bool makeMeshes = false;

@@ -200,37 +200,46 @@ protected:
     ~ViewPart() = default;
 };
 
-// Kind 12: what sensors and seekers read of a target. Most answers belong to the object types.
+// Kind 12: what sensors and seekers read of a target. Most answers belong to the object types; the
+// comments give the damageable object's. Points are world positions.
 class SensorTargetPart {
 public:
     virtual int getInterface(int32_t kind, void** out) = 0;
-    // The world centre of the bounding sphere.
-    virtual void getTargetCentre(double out[3]) = 0;
+    // The position as sensors see it (the world centre of the bounding sphere).
+    virtual void getTargetPosition(double out[3]) = 0;
     // The world point above the body origin at the top of the bounding box.
-    virtual void getTargetTop(double out[3]) = 0;
-    virtual void getTargetPointA(double out[3], int32_t unused) = 0;
-    virtual void getTargetPointB(double out[3], int32_t unused) = 0;
-    // 5
-    virtual float getSignatureA() = 0;
-    virtual float getSignatureB() = 0;
-    virtual float getSignatureFactorA(int32_t a) = 0;
-    virtual float getSignatureFactorB(int32_t a) = 0;
-    virtual float getSignatureC(int32_t a) = 0;
-    // 10
-    virtual int32_t getTargetFlagsA() = 0;
+    virtual void getSensorPoint(double out[3]) = 0;
+    // The heat source seen from the observer (the target position).
+    virtual void getHeatSourcePosition(const double observer[3], double out[3]) = 0;
+    // The point a viewer aims at (the target position).
+    virtual void getAimPoint(double out[3], const double viewer[3]) = 0;
+    // 5: metres (0).
+    virtual float getVisibleDistance() = 0;
+    virtual float getCloseVisibleDistance() = 0;
+    // Toward the observer (1).
+    virtual float getInfraredSignature(const double observer[3]) = 0;
+    virtual float getRadarCrossSection(const double observer[3]) = 0;
+    // The signal the object's own radar puts on the point (0).
+    virtual float getRadarSignalAt(const double point[3]) = 0;
+    // 10: its own radar's track state: 0 none, 1 searching, 2 and 3 tracking or locked (0).
+    virtual int32_t getTrackState() = 0;
     virtual int32_t getTargetFlagsB() = 0;
-    virtual int32_t getTargetKind() = 0;
-    virtual void setTargetValues(int32_t a, int32_t b) = 0;
+    // The object its radar tracks (-1).
+    virtual ObjectHandle getTrackedObjectId() = 0;
+    // A radar of the emitter sees the object: level 1 search, 2 and 3 track or lock (nothing).
+    virtual void notifyRadarIllumination(ObjectHandle emitter, int32_t level) = 0;
     // Detection time = the mission time, last detected position = the position, flags |= DETECTED.
     virtual void markDetected() = 0;
     // 15: 1 and out when the object carries DETECTED; 0 and out untouched otherwise.
     virtual int getLastDetectedPosition(double out[3]) = 0;
-    virtual int32_t getTargetFlagsC() = 0;
-    virtual float getTargetValueA(int32_t a) = 0;
-    virtual float getTargetValueB(int32_t a) = 0;
+    // Non-zero while it runs a jammer (0).
+    virtual int32_t isJammerOn() = 0;
+    // Jamming strengths at the point (0).
+    virtual float getNoiseJamming(const double point[3]) = 0;
+    virtual float getDeceptiveJamming(const double point[3]) = 0;
     virtual void noticeA(int32_t a, int32_t b, int32_t c) = 0;
-    // 20
-    virtual void noticeB(int32_t a, int32_t b, int32_t c) = 0;
+    // 20: a decoy for the object's own tracking radar (nothing).
+    virtual void offerDecoy(ObjectHandle tracked, int32_t decoyKind, ObjectHandle decoy) = 0;
 
 protected:
     ~SensorTargetPart() = default;

@@ -75,7 +75,7 @@ bool anyHeld(const testkit::CoreLog& log) {
 }
 
 const char* kStandinMission = "FlightMissionControl=Standinmission\r\n";
-const char* kAllModules = "Module001=Standinparticles\r\nModule002=Standinviews\r\nModule003=Testflight\r\n";
+const char* kAllModules = "Module001=Sparkfx\r\nModule002=Standinviews\r\nModule003=Testflight\r\n";
 
 TEST(HostFlight, TheFlightRunsBetweenItsModulesUntilTheFrameLimit) {
     testkit::TempDir dir;
@@ -86,7 +86,7 @@ TEST(HostFlight, TheFlightRunsBetweenItsModulesUntilTheFrameLimit) {
 
     // Loaded in order, the flight engine with mission control held; freed in reverse.
     const int mission = lineOf(log, "Standinmission DLL Initialized...");
-    const int particles = lineOf(log, "Standinparticles DLL Initialized...");
+    const int particles = lineOf(log, "Sparkfx DLL Initialized...");
     const int views = lineOf(log, "Standinviews DLL Initialized...");
     const int held = lineOf(log, "Testflight: mission control held");  // its start, before the line below
     const int engine = lineOf(log, "Testflight DLL Initialized...");
@@ -94,7 +94,7 @@ TEST(HostFlight, TheFlightRunsBetweenItsModulesUntilTheFrameLimit) {
     const int frames = lineOf(log, "Testflight: 5 frames");
     const int engineGone = lineOf(log, "Testflight DLL Deinitialized...");
     const int viewsGone = lineOf(log, "Standinviews DLL Deinitialized...");
-    const int particlesGone = lineOf(log, "Standinparticles DLL Deinitialized...");
+    const int particlesGone = lineOf(log, "Sparkfx DLL Deinitialized...");
     const int missionGone = lineOf(log, "Standinmission DLL Deinitialized...");
     const std::vector<int> order = {mission, particles,  views,     held,          engine,     flight,
                                     frames,  engineGone, viewsGone, particlesGone, missionGone};
@@ -153,7 +153,7 @@ TEST(HostFlight, NoFlightWithoutItsEngineOrMissionControl) {
         const char* modules;
         const char* line;
     } cases[] = {
-        {kStandinMission, "Module001=Standinparticles\r\nModule002=Standinviews\r\n",
+        {kStandinMission, "Module001=Sparkfx\r\nModule002=Standinviews\r\n",
          "Airhost: no flight engine (FLT) is loaded: [MissionModules] of Airhost.ini names none that "
          "registers "
          "it"},
@@ -339,6 +339,85 @@ TEST(HostFlight, AnInputScriptPausesTheSampleFlightAndDoublesItsTimeCompression)
     // In the script's order: compression 1, paused, compression 2.
     EXPECT_LT(regimes[0].firstFrame, regimes[1].firstFrame);
     EXPECT_LT(regimes[1].firstFrame, regimes[2].firstFrame);
+}
+
+// The time-of-day key (Shift+T, a quarter of an hour a press) pressed 96 times through the sample
+// flight, an hour between screenshots: the sky turns through a whole day. The sky's top rows darken
+// in the night's shots and brighten again toward the next morning; the night's shots hold stars,
+// points brighter than the sky around them; the particle data and its effects load with nothing
+// missing.
+TEST(HostFlight, ThePressesOfTheTimeKeyTurnTheSkyThroughADay) {
+    testkit::TempDir dir;
+    linkSampleGame(dir);
+    std::string script = "# Shift+T every fourth round from round 20, a screenshot every sixteenth\n";
+    for (int press = 0; press < 96; ++press) {
+        const int frame = 20 + 4 * press;
+        script += "frame " + std::to_string(frame) + " key down LSHIFT\nframe " + std::to_string(frame + 1) +
+                  " key tap T\nframe " + std::to_string(frame + 3) + " key up LSHIFT\n";
+    }
+    dir.write("day.txt", script);
+    testkit::CoreLog log(false);
+    HostOptions options = headlessFlight(dir, 20 + 4 * 96 + 24);
+    options.screenshotEvery = 16;
+    options.inputFile = dir.file("day.txt");
+    ASSERT_EQ(runHost(options), 0);
+    EXPECT_FALSE(anyHeld(log));
+    for (const std::string& line : log.lines) {
+        EXPECT_EQ(line.find("...Particle System"), std::string::npos) << line;
+        EXPECT_EQ(line.find("not found!"), std::string::npos) << line;
+    }
+    EXPECT_GE(lineOf(log, "Sparkfx DLL Initialized..."), 0);
+
+    testkit::CountingMem pictureMemory;  // the host's MEM is gone: the picture reader's blocks come back here
+    struct Shot {
+        double top = 0;  // mean of r + g + b over the top 16 rows
+        int stars = 0;   // points of the upper third far brighter than the sky 4 pixels around them
+    };
+    auto brightness = [](const testkit::Picture& p, int x, int y) {
+        const uint32_t c = p.at(x, y);
+        return static_cast<int>(((c >> 16) & 255) + ((c >> 8) & 255) + (c & 255));
+    };
+    std::vector<Shot> shots;
+    for (int i = 0;; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/Screenshots/shot%05d.bmp", i);
+        testkit::Picture p;
+        if (!testkit::readGoldenPicture(dir.path() + name, &p)) break;
+        Shot shot;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < p.width; ++x) {
+                const uint32_t c = p.at(x, y);
+                shot.top += ((c >> 16) & 255) + ((c >> 8) & 255) + (c & 255);
+            }
+        shot.top /= 16.0 * p.width;
+        // Right of the flight's messages (the top-left corner).
+        for (int y = 4; y < p.height / 3; ++y)
+            for (int x = p.width * 11 / 40; x < p.width - 4; ++x) {
+                const int around = (brightness(p, x - 4, y) + brightness(p, x + 4, y) +
+                                    brightness(p, x, y - 4) + brightness(p, x, y + 4)) /
+                                   4;
+                shot.stars += brightness(p, x, y) > around + 60 ? 1 : 0;
+            }
+        shots.push_back(shot);
+    }
+    ASSERT_GE(shots.size(), 24u) << "an hour a shot through the day";
+    double brightest = 0;
+    for (const Shot& s : shots) brightest = std::max(brightest, s.top);
+    // The night's shots: the top rows at less than a fifth of the day's brightest. (The first shot is
+    // darker too: the flight fades in from black.)
+    std::vector<size_t> night;
+    for (size_t i = 0; i < shots.size(); ++i) {
+        if (shots[i].top < brightest / 5.0) night.push_back(i);
+        if (shots[i].top > brightest / 2.0) {
+            EXPECT_EQ(shots[i].stars, 0) << "no stars by day, shot " << i;
+        }
+    }
+    ASSERT_GE(night.size(), 2u) << "the sky darkens at night";
+    EXPECT_EQ(night.back() - night.front() + 1, night.size()) << "one night, in one piece";
+    EXPECT_GT(night.front(), 2u) << "the flight starts in the morning";
+    EXPECT_LT(night.back() + 3, shots.size()) << "and the day comes back";
+    EXPECT_GT(shots.back().top, brightest / 2.0);
+    for (size_t i : night) EXPECT_GE(shots[i].stars, 3) << "stars in the night's shot " << i;
 }
 
 // The map key (M) in the sample flight: the terrain draws its tiles flat, seen from above through
