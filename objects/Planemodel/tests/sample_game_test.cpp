@@ -240,7 +240,8 @@ TEST_F(SampleAircraftTest, TheSwiftAsItsFilesDescribeIt) {
 }
 
 // The sample's control table lists the controls at the places the aircraft refers to them by, with
-// the names of the sample control map; the first fourteen are state controls.
+// the names of the sample control map (the radar's 24 to 33 as the avionics commands name them); the
+// first fourteen are state controls.
 TEST(SampleControlTable, ControlsAtThePlacesTheAircraftUses) {
     testkit::CountingMem mem;  // module memory: the table's blocks are counted and given back
     testkit::RecordingDbg log;
@@ -256,13 +257,22 @@ TEST(SampleControlTable, ControlsAtThePlacesTheAircraftUses) {
         const char* name;
         int32_t kind;
     } places[] = {
-        {0, "PITCH", kControlRangedState},           {1, "ROLL", kControlRangedState},
-        {2, "RUDDER", kControlRangedState},          {3, "THROTTLE", kControlRangedState},
-        {8, "THRUST_VECTOR", kControlRangedState},   {12, "FIRE_GUN", kControlSingleState},
-        {17, "FIRE_WEAPON", kControlSingleEvent},    {22, "GEAR", kControlSingleEvent},
-        {54, "LIGHTS", kControlSingleEvent},         {55, "AI_CONTROL", kControlSingleEvent},
-        {56, "JETTISON_TANKS", kControlSingleEvent}, {57, "WHEEL_BRAKES", kControlSingleEvent},
-        {60, "BOMB_BAY", kControlSingleEvent},       {61, "JETTISON_ALL", kControlSingleEvent},
+        {0, "PITCH", kControlRangedState},
+        {1, "ROLL", kControlRangedState},
+        {2, "RUDDER", kControlRangedState},
+        {3, "THROTTLE", kControlRangedState},
+        {8, "THRUST_VECTOR", kControlRangedState},
+        {12, "FIRE_GUN", kControlSingleState},
+        {17, "FIRE_WEAPON", kControlSingleEvent},
+        {24, "RADAR_POWER", kControlSingleEvent},
+        {33, "RADAR_BREAK_LOCK", kControlSingleEvent},
+        {22, "GEAR", kControlSingleEvent},
+        {54, "LIGHTS", kControlSingleEvent},
+        {55, "AI_CONTROL", kControlSingleEvent},
+        {56, "JETTISON_TANKS", kControlSingleEvent},
+        {57, "WHEEL_BRAKES", kControlSingleEvent},
+        {60, "BOMB_BAY", kControlSingleEvent},
+        {61, "JETTISON_ALL", kControlSingleEvent},
         {68, "AUTOPILOT", kControlSingleEvent},
     };
     for (const auto& p : places) {
