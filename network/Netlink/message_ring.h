@@ -5,6 +5,7 @@
 // what it drops).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 
@@ -48,14 +49,9 @@ public:
         }
     }
 
-    int count() {
-        std::lock_guard<std::mutex> guard(lock_);
-        return count_;
-    }
-    bool full() {
-        std::lock_guard<std::mutex> guard(lock_);
-        return count_ >= slots_;
-    }
+    // Read without the lock (a pump that finds nothing takes no lock).
+    int count() const { return count_.load(std::memory_order_acquire); }
+    bool full() const { return count() >= slots_; }
     int capacity() const { return slots_; }
     bool enabled() const { return enabled_; }
 
@@ -67,7 +63,7 @@ private:
     std::mutex lock_;
     bool enabled_ = false;
     bool encode_ = false;
-    int count_ = 0;
+    std::atomic<int> count_{0};  // changed under the lock
     int head_ = 0;
     int slots_ = 0;
     uint8_t* buffer_ = nullptr;    // slots × 8192 bytes

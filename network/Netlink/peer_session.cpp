@@ -298,14 +298,15 @@ void PeerSession::flushSends() {
 }
 
 void PeerSession::pump() {
-    {
+    if (!ready_) return;
+    if (send_.count() > 0) {
         Guard guard(lock_);
         if (!ready_) return;
         flushSends();
     }
     int budget = kPumpBudget;
     for (MessageRing* ring : {&receive_, &overflow_}) {
-        while (budget > 0) {
+        while (budget > 0 && ring->count() > 0) {
             NetMessageHeader h;
             uint32_t sender = 0;
             const MessageRing::Pop result = ring->pop(&h, &sender, scratch_);
@@ -323,6 +324,7 @@ void PeerSession::pump() {
             if (!ready_) return;  // a handler closed the session
         }
     }
+    if (send_.count() == 0) return;
     Guard guard(lock_);
     if (ready_) flushSends();
 }

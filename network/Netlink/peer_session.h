@@ -61,7 +61,7 @@ public:
     // Not ready; rings emptied and freed; addresses released; the peer closed (its worker joined)
     // and released; events closed.
     void close();
-    int ready() const { return ready_; }
+    int ready() const { return ready_.load(); }
 
     int publishPeerInfo(const PeerInfo* info);
     int host(SessionRecord* record);
@@ -111,7 +111,7 @@ private:
     plat::nl8::Address* deviceAddress_ = nullptr;
     plat::nl8::Address* hostAddress_ = nullptr;
     std::recursive_mutex lock_;  // the layer's lock (taken by the game thread and the handler)
-    int ready_ = 0;
+    std::atomic<int> ready_{0};
     int32_t minimumWait_ = 0;
     uint32_t hostId_ = 0;
     uint32_t localId_ = 0;
