@@ -12,6 +12,7 @@
 #include "network/Netlink/run_length.h"
 #include "network/Netlink/tests/net_fixture.h"
 #include "platform/nl8/nl8_types.h"
+#include "services/Lexicon/str_writer.h"
 
 namespace {
 
@@ -127,6 +128,19 @@ TEST_F(NetworkSessionTest, JoinResultsFollowTheSessionFound) {
         }
     }
     EXPECT_TRUE(pumpUntil({&guarded, &joiner}, [&] { return guarded->netGetNumPlayers() == 2; }));
+    // The host checks the limit too: a session that filled up after it was found refuses the join.
+    Player pairHost("Pair"), second("Second");
+    ASSERT_EQ(pairHost.host("Pair", 2), 1);
+    BareSession late;
+    SessionInfo info{};
+    info.name = "Pair";
+    info.hostAddress = "127.0.0.1";
+    recordFromSessionInfo(&late.record, info);
+    ASSERT_EQ(late.session.findSession(&late.record, 0), 1);
+    late.session.cancelEnumeration();
+    ASSERT_EQ(second.join("Pair"), 1);
+    EXPECT_EQ(late.session.connect(&late.record), 0);
+    EXPECT_EQ(late.session.lastConnectResult(), plat::nl8::kErrSessionFull);
     // Enumeration while in a game session: nothing.
     EXPECT_EQ(joiner->netEnumSessions([](const SessionInfo*) { ADD_FAILURE() << "called in a game"; }), 0);
 }
@@ -468,6 +482,77 @@ TEST_F(DispatchTest, ApplicationMessagesCarryTheirSizeAndSender) {
     b->session()->handleMessage(nl8::kMsgTerminateSession, &t);
     b->netUpdate();
     EXPECT_EQ(b->state(), NetworkLayer::kInGame);
+}
+
+TEST_F(NetworkSessionTest, WhatIsSentAndWhatNot) {
+    Player host("Hoster"), nameless("");
+    BareSession watcher;
+    nameless->netSetPlayerColor(0x00102030);
+    ASSERT_EQ(host.host("Quiet"), 1);
+    ASSERT_EQ(watcher.join("Quiet"), 1);
+    ASSERT_EQ(nameless.join("Quiet"), 1);
+    auto countOf = [&](uint32_t type) {
+        int n = 0;
+        for (const BareSession::Message& m : watcher.messages)
+            n += m.header.type == type && !m.payload.empty() ? 1 : 0;
+        return n;
+    };
+    ASSERT_TRUE(pumpBare({&watcher}, [&] {
+        host->netUpdate();
+        nameless->netUpdate();
+        return watcher.players.size() >= 3 && host->netGetNumPlayers() == 3 &&
+               nameless->netGetNumPlayers() == 3;
+    }));
+    // Player data: setting it sends nothing; updating sends only once there is data.
+    host->netUpdatePlayerData("ignored");
+    host->netSetLocalPlayerData(3, "abc");
+    host->netUpdatePlayerData("xyz");
+    host->netAddChatLine("marker");
+    ASSERT_TRUE(pumpBare({&watcher}, [&] { return countOf(kNetTextLine) >= 1; }));
+    EXPECT_EQ(countOf(kNetPlayerData), 1) << [&] {
+        std::string all;
+        for (const BareSession::Message& m : watcher.messages)
+            all += std::to_string(m.header.type) + " from " + std::to_string(m.sender) + " '" + m.payload +
+                   "'\n";
+        return all;
+    }();
+    // A player without a name chats as the bare text, in its colour.
+    host->netClearChatLines();
+    nameless->netSendChat("anonymous", -1, -1);
+    static int32_t color;
+    ASSERT_TRUE(pumpUntil({&host, &nameless}, [&] {
+        static std::string text;
+        text.clear();
+        host->netEnumChatLines(
+            0,
+            [](ChatLine* l) {
+                text = l->text;
+                color = l->color;
+                return 1;
+            },
+            0);
+        return text == "anonymous";
+    }));
+    EXPECT_EQ(color, 0x00102030);
+    // Another reporting mode empties the queue; the same mode leaves it.
+    host->netSetReportingMode(0, nullptr);
+    EXPECT_EQ(host.chat().size(), 1u);
+    host->netSetReportingMode(1, nullptr);
+    EXPECT_TRUE(host.chat().empty());
+}
+
+TEST_F(NetworkSessionTest, NoticePatternsGoThroughTheCheckedFormatter) {
+    ASSERT_TRUE(
+        strTableWriteFile((core.dir.path() + "/Network.str").c_str(),
+                          {{"NET_TXT_JOIN_SESSION", "%d%n joined"}, {"NET_TXT_LEFT_SESSION", "%s %s left"}}));
+    Player a("Alice"), b("Bob");
+    ASSERT_EQ(a.host("Patterns"), 1);
+    ASSERT_EQ(b.join("Patterns"), 1);
+    ASSERT_TRUE(pumpUntil({&a, &b}, [&] { return has(a.chat(), "%d%n joined"); }));
+    b->netCloseSession();
+    ASSERT_TRUE(pumpUntil({&a}, [&] { return has(a.chat(), "%s %s left"); }));
+    b->netSetPlayerName("Bobby");  // outside a session: no notice, nothing sent
+    EXPECT_FALSE(has(a.chat(), "Bob is now Bobby"));
 }
 
 TEST_F(NetworkSessionTest, TheSessionLayerKeepsOrderCountsDropsAndStampsSenders) {
