@@ -15,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         wire::Frame f;
         const wire::FrameStatus s = wire::nextFrame(data + pos, size - pos, &f);
         if (s != wire::FrameStatus::kFrame) break;
-        fuzz::fuzzCheck(f.consumed >= wire::kFrameHeader + 1 && f.consumed <= size - pos, "a frame beyond the bytes");
+        fuzz::fuzzCheck(f.consumed >= wire::kFrameHeader + 1 && f.consumed <= size - pos,
+                        "a frame beyond the bytes");
         fuzz::fuzzCheck(f.contentSize + 1 + wire::kFrameHeader == f.consumed, "a frame's length");
         pos += f.consumed;
         switch (f.kind) {
@@ -32,7 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         case wire::kJoinRequest: {
             wire::JoinRequest v;
             if (wire::readJoinRequest(f, &v))
-                fuzz::fuzzCheck(v.name.size() <= plat::nl8::kMaxPlayerName && v.name.find('\0') == std::string::npos,
+                fuzz::fuzzCheck(v.name.size() <= plat::nl8::kMaxPlayerName &&
+                                    v.name.find('\0') == std::string::npos,
                                 "a player name beyond its limits");
             break;
         }
@@ -44,13 +46,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         case wire::kAccept: {
             wire::Accept v;
             if (wire::readAccept(f, &v))
-                fuzz::fuzzCheck(v.desc.reserved.size() <= plat::nl8::kMaxReservedData, "reserved data too long");
+                fuzz::fuzzCheck(v.desc.reserved.size() <= plat::nl8::kMaxReservedData,
+                                "reserved data too long");
             break;
         }
         case wire::kPlayerEntry:
         case wire::kPlayerJoined: {
             wire::PlayerEntry v;
-            if (wire::readPlayer(f, &v)) fuzz::fuzzCheck(v.data.size() <= plat::nl8::kMaxPlayerData, "player data");
+            if (wire::readPlayer(f, &v))
+                fuzz::fuzzCheck(v.data.size() <= plat::nl8::kMaxPlayerData, "player data");
             break;
         }
         case wire::kMeshHello: {
@@ -70,7 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         case wire::kAppDesc: {
             wire::SessionDesc v;
-            if (wire::readAppDesc(f, &v)) fuzz::fuzzCheck(v.name.size() <= plat::nl8::kMaxSessionName, "name");
+            if (wire::readAppDesc(f, &v))
+                fuzz::fuzzCheck(v.name.size() <= plat::nl8::kMaxSessionName, "name");
             break;
         }
         default: break;
@@ -82,7 +87,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (wire::decodeEnumResponse(data, size, &response)) {
         // What reads back is written again the same way.
         const std::vector<uint8_t> again = wire::encodeEnumResponse(response);
-        fuzz::fuzzCheck(again.size() == size && std::memcmp(again.data(), data, size) == 0, "an answer re-encoded");
+        fuzz::fuzzCheck(again.size() == size && std::memcmp(again.data(), data, size) == 0,
+                        "an answer re-encoded");
     }
     return 0;
 }

@@ -23,7 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     PlayerList::overwriteData(r, data, static_cast<int32_t>(size));
     ChatQueue chat;
     chat.add("hello", r);
-    chat.read(0, [](ChatLine* line) { return line->text[sizeof line->text - 1] == 0 ? 1 : 0; }, 1);
+    chat.read(
+        0, [](ChatLine* line) { return line->text[sizeof line->text - 1] == 0 ? 1 : 0; }, 1);
     peerColor(r->block);
     return 0;
 }
