@@ -43,6 +43,7 @@ NetworkLayer::~NetworkLayer() { stop(); }
 int NetworkLayer::start() {
     lock_.init(5);
     LockScope scope(lock_);
+    started_ = true;  // from here on, stop() gives back what start took, also after a failure
     ImInterface* im = moduleGlobals().im;
     imGet(im, "OBJ", &obj_);
     if (txt_ == nullptr && imGet(im, "TXT", &txt_)) ownTxt_ = true;
@@ -67,12 +68,11 @@ int NetworkLayer::start() {
     }
     chat_.clear();
     session_->create();
-    started_ = true;
     return 1;
 }
 
 void NetworkLayer::stop() {
-    if (!started_ && session_ == nullptr) return;
+    if (!started_) return;
     LockScope scope(lock_);
     reset(false);
     chat_.clear();

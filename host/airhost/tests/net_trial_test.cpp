@@ -3,6 +3,7 @@
 // input scripts on each other's logs; the test only starts them in order and reads their logs.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -46,10 +47,22 @@ std::vector<std::string> transportEnvironment() {
             "AIRHOST_NL8_KEEPALIVE_TIMEOUT_MS=10000"};
 }
 
+// A started Airhost; one the test did not wait for (it failed early) is killed at the end.
 struct Process {
     pid_t pid = -1;
     std::string log;
     std::string errors;
+    Process() = default;
+    Process(Process&& other) noexcept : pid(other.pid), log(other.log), errors(other.errors) {
+        other.pid = -1;
+    }
+    Process& operator=(Process&&) = delete;
+    ~Process() {
+        if (pid > 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    }
 };
 
 // Starts Airhost headless on the folder with the arguments; its log and standard error go to files
@@ -81,9 +94,11 @@ Process launch(const testkit::TempDir& dir, const std::string& name, const std::
     return run;
 }
 
-int exitCode(const Process& run) {
+int exitCode(Process& run) {
     int status = 0;
-    if (waitpid(run.pid, &status, 0) != run.pid) return -1;
+    const pid_t pid = run.pid;
+    run.pid = -1;
+    if (pid <= 0 || waitpid(pid, &status, 0) != pid) return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 

@@ -265,6 +265,7 @@ TEST(Nl8Session, OldestPeerTakesOverWhenTheHostCloses) {
 }
 
 TEST(Nl8Session, OldestPeerTakesOverWhenTheHostIsKilled) {
+    testSettings();  // the port range of this process, before the child has a process id of its own
     int ready[2];
     ASSERT_EQ(pipe(ready), 0);
     const pid_t child = fork();
@@ -278,6 +279,16 @@ TEST(Nl8Session, OldestPeerTakesOverWhenTheHostIsKilled) {
         for (;;) pause();
     }
     ::close(ready[1]);
+    // The child goes whatever the test finds.
+    struct Reaper {
+        pid_t pid;
+        ~Reaper() {
+            if (pid > 0) {
+                kill(pid, SIGKILL);
+                waitpid(pid, nullptr, 0);
+            }
+        }
+    } reaper{child};
     char answer = 0;
     ASSERT_EQ(read(ready[0], &answer, 1), 1);
     ::close(ready[0]);
@@ -290,6 +301,7 @@ TEST(Nl8Session, OldestPeerTakesOverWhenTheHostIsKilled) {
     const PlayerId idB = b.localId();
     kill(child, SIGKILL);
     waitpid(child, nullptr, 0);
+    reaper.pid = 0;
     for (TestPeer* p : {&b, &c})
         EXPECT_TRUE(
             p->waitFor([&](const std::vector<Event>& e) { return hasDestroyThenMigrate(e, host, idB); }));
