@@ -13,6 +13,7 @@
 #include "network/Netlink/player_list.h"
 #include "network/Netlink/run_length.h"
 #include "network/Netlink/session_record.h"
+#include "testing/core_bringup.h"
 
 namespace {
 
@@ -283,6 +284,7 @@ TEST(NetReservedBlock, BlocksReadBackAndRefuseWhatDoesNotFit) {
 }
 
 TEST(NetMessageRing, HoldsItsSlotsInOrderAndRefusesWhatDoesNotFit) {
+    testkit::CoreBringup core;  // the rings' memory comes from MEM
     MessageRing send, receive;
     ASSERT_EQ(send.allocate(4, true), 1);
     ASSERT_EQ(receive.allocate(4, false), 1);

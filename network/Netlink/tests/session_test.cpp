@@ -36,7 +36,10 @@ struct BareSession final : PeerSessionOwner {
     std::function<void(const Message&)> onEach;
 
     BareSession() { EXPECT_EQ(session.create(), 1); }
-    ~BareSession() { session.close(); }
+    ~BareSession() {
+        session.close();
+        recordReset(&record, false);
+    }
     void onPlayerInfo(uint32_t player, bool, bool, PeerInfo*) override { players.push_back(player); }
     void onPlayerDestroyed(uint32_t, bool, bool) override {}
     void onHostMigrated(uint32_t) override {}

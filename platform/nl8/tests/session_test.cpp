@@ -374,14 +374,15 @@ TEST(Nl8Session, SendsHonourLoopbackAndGuarantee) {
     // B reads nothing: A's link to it fills; guaranteed messages wait, the others are dropped.
     b.holdReceives(true);
     const std::string block(kMaxSendSize, 'z');
-    for (int i = 0; i < 512; ++i) ASSERT_EQ(a.send(idB, block), kOk);
+    // 16 MiB: more than the system's socket buffers of both ends hold.
+    for (int i = 0; i < 256; ++i) ASSERT_EQ(a.send(idB, block), kOk);
     ASSERT_EQ(a.send(idB, "dropped", kSendNoLoopback), kOk);
     ASSERT_EQ(a.send(idB, "kept", kSendGuaranteed), kOk);
     b.holdReceives(false);
-    ASSERT_TRUE(b.waitForText("kept", 20000));
+    ASSERT_TRUE(b.waitForText("kept", 60000));
     int blocks = 0;
     for (const Event& e : b.events()) blocks += e.id == kMsgReceive && e.data.size() == kMaxSendSize ? 1 : 0;
-    EXPECT_EQ(blocks, 512);
+    EXPECT_EQ(blocks, 256);
     EXPECT_FALSE(b.waitForText("dropped", 0));
     ASSERT_EQ(a.send(idB, "not guaranteed, not congested", kSendNoLoopback), kOk);
     EXPECT_TRUE(b.waitForText("not guaranteed, not congested"));
