@@ -141,8 +141,18 @@ int FakeObj::objSetPlayerObject(ObjectHandle handle) {
     return 1;
 }
 
-int32_t FakeObj::objBindControl(const char*) { return -1; }
-int32_t FakeObj::objFindControl(const char*) { return -1; }
+int32_t FakeObj::objBindControl(const char* controlName) {
+    const std::string name = controlName != nullptr ? controlName : "";
+    note("objBindControl " + name);
+    auto it = controls.find(name);
+    return it != controls.end() ? it->second : -1;
+}
+int32_t FakeObj::objFindControl(const char* controlName) {
+    const std::string name = controlName != nullptr ? controlName : "";
+    note("objFindControl " + name);
+    auto it = controls.find(name);
+    return it != controls.end() ? it->second : -1;
+}
 void FakeObj::objSendPlayerControl(int32_t, int32_t) {}
 void FakeObj::objEnablePlayerControl(int flag) {
     playerControl = flag;

@@ -210,6 +210,9 @@ void linkSampleGameWithMissions(const testkit::TempDir& dir,
 TEST(HostFlight, TheSampleGameFliesWithItsRealFlightEngine) {
     testkit::TempDir dir;
     linkSampleGame(dir);
+    const std::string swift = dir.file("Models/Swift/Swift.ini");
+    const std::string swiftText = dir.read("Models/Swift/Swift.ini");
+    const fs::file_time_type swiftTime = fs::last_write_time(swift);
     testkit::CoreLog log(false);
     // By frame 150 the view has moved to where a gap between the depth slices would show.
     HostOptions options = headlessFlight(dir, 150);
@@ -218,8 +221,12 @@ TEST(HostFlight, TheSampleGameFliesWithItsRealFlightEngine) {
     ASSERT_EQ(runHost(options), 0);
     for (const char* line :
          {"Theatre DLL Initialized...", "Aerodyn DLL Initialized...", "Radiochat DLL Initialized...",
-          "Aerodyn DLL Deinitialized...", "Standinmission DLL Deinitialized..."})
+          "Planemodel DLL Initialized...", "Aerodyn DLL Deinitialized...",
+          "Standinmission DLL Deinitialized...", "Planemodel DLL Deinitialized..."})
         EXPECT_GE(lineOf(log, line), 0) << line;
+    // The aircraft type read its main file, which was in step with its paint schemes: not rewritten.
+    EXPECT_EQ(dir.read("Models/Swift/Swift.ini"), swiftText);
+    EXPECT_TRUE(fs::last_write_time(swift) == swiftTime) << "Swift.ini was rewritten";
     // The stand-in mission control loaded the patrol's theatre (6 areas, 13 target types, 2 airfields);
     // no theatre, nation, list or formation file is missing (nor the screenshot sound's optional
     // settings file, which is not looked for when it is not there), and every sound of the list loaded.
