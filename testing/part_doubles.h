@@ -26,13 +26,13 @@ public:
     int32_t groupQuery() override { return 0; }
     void setWaypoint(int32_t) override {}
     int32_t getWaypoint() override { return 0; }
-    int32_t groupQueryA(int32_t, int32_t) override { return 0; }
-    int32_t groupQueryB(int32_t, int32_t) override { return 0; }
-    int32_t groupQueryC(int32_t, int32_t) override { return 0; }
+    int32_t isWaypointReached(int32_t, const double[3]) override { return 0; }
+    int32_t getWaypointPosition(int32_t, double[3]) override { return 0; }
+    int32_t getWaypointRecord(int32_t, void**) override { return 0; }
     float groupFloatA(int32_t) override { return 0.0f; }
     float groupFloatB(int32_t) override { return 0.0f; }
-    int32_t routeQueryA(int32_t) override { return 0; }
-    int32_t routeQueryB(int32_t) override { return 0; }
+    int32_t getCurrentWaypointPosition(double[3]) override { return 0; }
+    int32_t getCurrentWaypointRecord(void**) override { return 0; }
     float groupFloatC() override { return 0.0f; }
     float groupFloatD() override { return 0.0f; }
     void setWaypointSource(ObjectHandle) override {}
