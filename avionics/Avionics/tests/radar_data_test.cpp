@@ -218,6 +218,8 @@ TEST_F(RadarDataTest, LoadingMakesTheTexturesAndReleasingGivesThemBack) {
         "gfxLoadTexture Scope.tga 0 1",  // no RadarAGTexture: the radar background serves the ground modes
         "gfxCreateTexture 128 32 1",        "gfxLoadTexture Camera.tga 1 0", "gfxLoadTexture Bar.tga 1 1",
         "gfxLoadTexture Dot.tga 1 1",       "gfxLoadTexture Gone.tga 1 1",
+        "gfxCreateFont  0",  // the radar font of a file without [RadarFont], then the radar camera
+        "gfxCreateCamera 0",
     };
     EXPECT_EQ(made, expected);
     EXPECT_EQ(radar.avnGetRadarTexture(), 0) << "the render target";
