@@ -66,7 +66,8 @@ void RadarAvionics::avnDrawRadarDisplay() {
             gfx->gfxSetupView();
             gfx->gfxSetPrimitiveTransformed(1);
             const bool groundMode = mode_ == kRadarGroundMap || mode_ == kRadarTerrainAvoidance;
-            const int background = groundMode && radarGroundTexture_ >= 0 ? radarGroundTexture_ : radarTexture_;
+            const int background =
+                groundMode && radarGroundTexture_ >= 0 ? radarGroundTexture_ : radarTexture_;
             if (background >= 0) radarDrawSprite(background, 0.0f, 0.0f, 1.0f, 1.0f);
             if (dynamicTexture_ >= 0) radarDrawSprite(dynamicTexture_, 0.0f, 0.0f, 1.0f, 1.0f);
             const RadarModeDisplay& list = display_.modes[mode_];
@@ -91,7 +92,8 @@ bool RadarAvionics::leadDirection(float out[2]) {
     Vec3 v{};
     motion->getPosition(&position);
     motion->getVelocity(&v);
-    const Vec3 rel{static_cast<float>(position.x - ownerPosition_.x), static_cast<float>(position.y - ownerPosition_.y),
+    const Vec3 rel{static_cast<float>(position.x - ownerPosition_.x),
+                   static_cast<float>(position.y - ownerPosition_.y),
                    static_cast<float>(position.z - ownerPosition_.z)};
     const float distance = vecLength(rel);
     const float d = distance * 0.001f;
@@ -110,7 +112,8 @@ bool RadarAvionics::leadDirection(float out[2]) {
     }
     if (t > d) t = d;
     Vec3 lead{rel.x + v.x * t, rel.y + v.y * t, rel.z + v.z * t};
-    Vec3 body{vecDot(orientation_.right, lead), vecDot(orientation_.forward, lead), vecDot(orientation_.up, lead)};
+    Vec3 body{vecDot(orientation_.right, lead), vecDot(orientation_.forward, lead),
+              vecDot(orientation_.up, lead)};
     vecNormalize(body);
     const float k = display_.aimSymbolScale;
     out[0] = finiteOr(body.x * k, 0.0f);

@@ -29,7 +29,8 @@ int32_t limited(int32_t value, int32_t low, int32_t high) {
 }
 
 // The part of the segment inside the rectangle (Liang-Barsky); false when none of it is.
-bool clipSegment(float& x0, float& y0, float& x1, float& y1, float left, float top, float right, float bottom) {
+bool clipSegment(float& x0, float& y0, float& x1, float& y1, float left, float top, float right,
+                 float bottom) {
     float t0 = 0.0f, t1 = 1.0f;
     const float dx = x1 - x0, dy = y1 - y0;
     const float p[4] = {-dx, dx, -dy, dy};
@@ -212,7 +213,8 @@ void RadarAvionics::updatePicture(float dt) {
         }
     }
     const RadarModeDisplay& list = display_.modes[mode_];
-    for (int32_t i = 0; i < list.symbolCount && i < kRadarMaxModeSymbols; ++i) paintSymbol(list.symbols[i], fade);
+    for (int32_t i = 0; i < list.symbolCount && i < kRadarMaxModeSymbols; ++i)
+        paintSymbol(list.symbols[i], fade);
     previousSweepAzimuth_ = sweepAzimuth_;
 }
 
@@ -314,8 +316,8 @@ void RadarAvionics::paintClutter(int32_t column, int32_t previous) {
     const float elevation = pitch_ + shownElevation_;
     const float azimuth = heading_ + half * 2.0f * static_cast<float>(column) / static_cast<float>(kW) - half;
     const double reach = static_cast<double>(currentRange_) * 0.9;
-    const double direction[3] = {std::cos(elevation) * std::sin(azimuth), std::cos(elevation) * std::cos(azimuth),
-                                 std::sin(elevation)};
+    const double direction[3] = {std::cos(elevation) * std::sin(azimuth),
+                                 std::cos(elevation) * std::cos(azimuth), std::sin(elevation)};
     const double radar[3] = {radarPosition_.x, radarPosition_.y, radarPosition_.z};
     double end[3];
     for (int i = 0; i < 3; ++i) end[i] = radar[i] + direction[i] * reach;
@@ -375,15 +377,18 @@ void RadarAvionics::paintDitheredSweep() {
 void RadarAvionics::paintAcquisitionSymbol() {
     if (!lockAllowed_) return;
     const PictureLimits l = pictureLimitsOf(display_);
-    const int32_t m = l.top + pictureTrunc(static_cast<float>(l.bottom - l.top) * mathClamp(-8.0f, 8.0f, cursorY_));
-    const int32_t t = l.left + pictureTrunc(static_cast<float>(l.right - l.left) * mathClamp(-8.0f, 8.0f, cursorX_));
+    const int32_t m =
+        l.top + pictureTrunc(static_cast<float>(l.bottom - l.top) * mathClamp(-8.0f, 8.0f, cursorY_));
+    const int32_t t =
+        l.left + pictureTrunc(static_cast<float>(l.right - l.left) * mathClamp(-8.0f, 8.0f, cursorX_));
     const int32_t half = display_.acquisitionSymbolHeight / 2;
     const int32_t top = m - half < l.top ? l.top : m - half;
     const int32_t bottom = m + half > l.bottom ? l.bottom : m + half;
     const int32_t bars[2] = {t - display_.acquisitionSymbolSize / 2, t + display_.acquisitionSymbolSize / 2};
     for (int32_t x : bars) {
         if (x < l.left || x > l.right) continue;
-        for (int32_t y = top; y <= bottom; ++y) pictureApproach(&picture_[y * kW + x], display_.strobeIntensity);
+        for (int32_t y = top; y <= bottom; ++y)
+            pictureApproach(&picture_[y * kW + x], display_.strobeIntensity);
     }
 }
 

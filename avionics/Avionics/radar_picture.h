@@ -30,8 +30,8 @@ int32_t pictureTrunc(float value);
 int32_t pictureRound(float value);
 
 // Adds the intensity along a line (see radar_picture.cpp); pixels outside the limits stay as they are.
-void pictureAddLine(float* picture, const PictureLimits& limits, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
-                    float intensity);
+void pictureAddLine(float* picture, const PictureLimits& limits, int32_t x0, int32_t y0, int32_t x1,
+                    int32_t y1, float intensity);
 // The pixel gains the value when it lies inside the limits.
 void pictureAdd(float* picture, const PictureLimits& limits, int32_t x, int32_t y, float value);
 // The pixel approaches the level: p += (level - p) x level while level - p > 0.

@@ -72,7 +72,8 @@ void HudSystem::endBox() { hudServices().gfx->gfxEndText(); }
 void HudSystem::flightLines(ObjectInfo* info, bool targeted) {
     GfxInterface* gfx = hudServices().gfx;
     char line[kLineSize];
-    boxLine(formatText(line, sizeof line, kHudTextSpeed, "f", info->getFloatValue(3) * kKnots) ? line : nullptr);
+    boxLine(formatText(line, sizeof line, kHudTextSpeed, "f", info->getFloatValue(3) * kKnots) ? line
+                                                                                               : nullptr);
     const float height = info->getFloatValue(1);
     bool drawn;
     if (height <= aglStart_) {
@@ -97,7 +98,8 @@ void HudSystem::flightLines(ObjectInfo* info, bool targeted) {
 
 void HudSystem::groundLines(ObjectInfo* info, bool targeted) {
     char line[kLineSize];
-    boxLine(formatText(line, sizeof line, kHudTextSpeed, "f", info->getForwardSpeed() * kKnots) ? line : nullptr);
+    boxLine(formatText(line, sizeof line, kHudTextSpeed, "f", info->getForwardSpeed() * kKnots) ? line
+                                                                                                : nullptr);
     double heading = static_cast<double>(info->getHeading()) * kDegrees;
     if (std::isfinite(heading)) {
         heading = std::fmod(heading, 360.0);
@@ -112,8 +114,9 @@ void HudSystem::rangeLine(double range) {
     char line[kLineSize];
     if (range > 0.0) {
         const double nm = range * kNauticalMiles;
-        boxLine(formatText(line, sizeof line, nm < 10.0 ? kHudTextRangeNear : kHudTextRangeFar, "f", nm) ? line
-                                                                                                        : nullptr);
+        boxLine(formatText(line, sizeof line, nm < 10.0 ? kHudTextRangeNear : kHudTextRangeFar, "f", nm)
+                    ? line
+                    : nullptr);
     } else {
         boxLine(text(kHudTextNoRange));
     }

@@ -20,9 +20,11 @@
 
 const char kHudDisplayTypeNames[kHudDisplayTypeCount][kHudNameLength] = {"DIRECTOR", "RADAR"};
 const char kHudObjectTypeNames[kHudObjectTypeCount][kHudNameLength] = {
-    "PLAYER", "TARGET_ENEMY", "TARGET_FRIENDLY", "TARGET_UNKNOWN", "NEXT_WAYPOINT", "MISSILE_TARGET", "RADAR_TARGET",
+    "PLAYER",        "TARGET_ENEMY",   "TARGET_FRIENDLY", "TARGET_UNKNOWN",
+    "NEXT_WAYPOINT", "MISSILE_TARGET", "RADAR_TARGET",
 };
-const char kHudBoxTypeNames[kHudBoxTypeCount][kHudBoxNameLength] = {"SQUARE", "DIAMOND", "TRIANGLE", "CIRCLE"};
+const char kHudBoxTypeNames[kHudBoxTypeCount][kHudBoxNameLength] = {"SQUARE", "DIAMOND", "TRIANGLE",
+                                                                    "CIRCLE"};
 
 namespace {
 
@@ -81,7 +83,9 @@ GameObject* liveObject(ObjectHandle handle) {
 
 }  // namespace
 
-int32_t hudDisplayTypeByName(const char* name) { return findName(kHudDisplayTypeNames, kHudDisplayTypeCount, name); }
+int32_t hudDisplayTypeByName(const char* name) {
+    return findName(kHudDisplayTypeNames, kHudDisplayTypeCount, name);
+}
 
 // --- Director
 
@@ -98,8 +102,8 @@ HudDirectorDisplay::HudDirectorDisplay(HudSystem& hud, IniFile& ini, const char*
     boxType_ = findName(kHudBoxTypeNames, kHudBoxTypeCount, text);
     if (boxType_ < 0) boxType_ = kHudBoxSquare;
     float color[4] = {boxColor_.r, boxColor_.g, boxColor_.b, boxColor_.a};
-    if (iniGetColor4(color, &ini, section, "BoxColor") && std::isfinite(color[0]) && std::isfinite(color[1]) &&
-        std::isfinite(color[2]) && std::isfinite(color[3]))
+    if (iniGetColor4(color, &ini, section, "BoxColor") && std::isfinite(color[0]) &&
+        std::isfinite(color[1]) && std::isfinite(color[2]) && std::isfinite(color[3]))
         boxColor_ = ColorRGBA{color[0], color[1], color[2], color[3]};
     drawColor_ = boxColor_;
     ini.iniGetString(section, "ConeModelName", "", text, sizeof text);
@@ -264,9 +268,11 @@ HudRadarDisplay::HudRadarDisplay(HudSystem& hud, IniFile& ini, const char* secti
     AvnInterface* avn = hudServices().avn;
     if (avn == nullptr) return;
     texture_ = avn->avnGetRadarTexture();
+    // A number that is not finite gives the default; others are cut to a million screens.
     auto number = [&](const char* key, float defaultValue) {
         const float v = ini.iniGetFloat(section, key, defaultValue);
-        return std::isfinite(v) ? v : defaultValue;
+        if (!std::isfinite(v)) return defaultValue;
+        return v > kPixelReach ? kPixelReach : (v < -kPixelReach ? -kPixelReach : v);
     };
     x_ = number("PosX", 0.0f);
     y_ = number("PosY", 0.0f);
@@ -282,7 +288,8 @@ HudRadarDisplay::HudRadarDisplay(HudSystem& hud, IniFile& ini, const char* secti
 
 void HudRadarDisplay::draw() {
     HudServices& s = hudServices();
-    if (texture_ == -1 || s.avn == nullptr || s.vmg == nullptr || s.obj == nullptr || s.gfx == nullptr) return;
+    if (texture_ == -1 || s.avn == nullptr || s.vmg == nullptr || s.obj == nullptr || s.gfx == nullptr)
+        return;
     if (s.vmg->vmgGetViewObject() != s.obj->objGetPlayerObject()) return;
     if (s.avn->avnIsRadarOn()) {
         level_ += fadeRate_;
@@ -298,5 +305,6 @@ void HudRadarDisplay::draw() {
         return;
     }
     const float w = level_ * width_, h = level_ * height_;
-    s.gfx->gfxDrawImageAlphaRel(x_ + (width_ - w) / 2.0f, y_ + (height_ - h) / 2.0f, w, h, texture_, alpha_, 1);
+    s.gfx->gfxDrawImageAlphaRel(x_ + (width_ - w) / 2.0f, y_ + (height_ - h) / 2.0f, w, h, texture_, alpha_,
+                                1);
 }

@@ -28,7 +28,13 @@ enum HudObjectType : int32_t {
     kHudObjectRadarTarget = 6,
     kHudObjectTypeCount
 };
-enum HudBoxType : int32_t { kHudBoxSquare = 0, kHudBoxDiamond = 1, kHudBoxTriangle = 2, kHudBoxCircle = 3, kHudBoxTypeCount };
+enum HudBoxType : int32_t {
+    kHudBoxSquare = 0,
+    kHudBoxDiamond = 1,
+    kHudBoxTriangle = 2,
+    kHudBoxCircle = 3,
+    kHudBoxTypeCount
+};
 
 extern const char kHudDisplayTypeNames[kHudDisplayTypeCount][kHudNameLength];
 extern const char kHudObjectTypeNames[kHudObjectTypeCount][kHudNameLength];

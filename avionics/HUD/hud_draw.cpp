@@ -38,18 +38,56 @@ constexpr int32_t kWaypointMargin = 10;
 constexpr int32_t kFriendly = 1;
 
 const char kActionNames[kActionCount][32] = {
-    "LEVEL_FLIGHT",    "WAYPOINT",          "FORMATION",      "ORBIT_POSITION",   "MERGE",
-    "GUN_ATTACK",      "ATA_ROCKET_ATTACK", "RQ_IRM_ATTACK",  "AS_IRM_ATTACK",    "RHM_ATTACK",
-    "LEAD_PURSUIT",    "LAG_PURSUIT",       "INVERT_ROLL",    "SEARCH_LAST_TARGET", "DEFENSIVE_TURN",
-    "BREAK_TURN",      "HARD_TURN",         "IMMELMAN",       "SPLIT_S",          "STALL_RECOVERY",
-    "EXTEND",          "EXTEND_UNLOAD",     "EXTEND_CLIMB",   "EXTEND_SPLIT_S",   "COMBAT_FORMATION",
-    "JINK",            "LEVEL_BOMB",        "DIVE_BOMB",      "ATG_LEVEL_BOMB",   "ATG_DIVE_BOMB",
-    "ATG_ROCKET_ATTACK", "ATG_STRAFE",      "ATG_ARM",        "ATG_AGM",          "TORPEDO_ATTACK",
-    "TAXI",            "TAXI_ROTATE",       "WAIT_TAKE_OFF",  "TAKE_OFF",         "TAKE_OFF_ROTATE",
-    "LAND_LINEUP",     "LAND_TOUCHDOWN",    "LAND_STOP",      "AVOID_GROUND",     "DESTROYED",
-    "RTB",             "FAC",
+    "LEVEL_FLIGHT",
+    "WAYPOINT",
+    "FORMATION",
+    "ORBIT_POSITION",
+    "MERGE",
+    "GUN_ATTACK",
+    "ATA_ROCKET_ATTACK",
+    "RQ_IRM_ATTACK",
+    "AS_IRM_ATTACK",
+    "RHM_ATTACK",
+    "LEAD_PURSUIT",
+    "LAG_PURSUIT",
+    "INVERT_ROLL",
+    "SEARCH_LAST_TARGET",
+    "DEFENSIVE_TURN",
+    "BREAK_TURN",
+    "HARD_TURN",
+    "IMMELMAN",
+    "SPLIT_S",
+    "STALL_RECOVERY",
+    "EXTEND",
+    "EXTEND_UNLOAD",
+    "EXTEND_CLIMB",
+    "EXTEND_SPLIT_S",
+    "COMBAT_FORMATION",
+    "JINK",
+    "LEVEL_BOMB",
+    "DIVE_BOMB",
+    "ATG_LEVEL_BOMB",
+    "ATG_DIVE_BOMB",
+    "ATG_ROCKET_ATTACK",
+    "ATG_STRAFE",
+    "ATG_ARM",
+    "ATG_AGM",
+    "TORPEDO_ATTACK",
+    "TAXI",
+    "TAXI_ROTATE",
+    "WAIT_TAKE_OFF",
+    "TAKE_OFF",
+    "TAKE_OFF_ROTATE",
+    "LAND_LINEUP",
+    "LAND_TOUCHDOWN",
+    "LAND_STOP",
+    "AVOID_GROUND",
+    "DESTROYED",
+    "RTB",
+    "FAC",
 };
-const char kDamageStateNames[kDamageStateCount][16] = {"NONE", "LIGHT", "HEAVY", "DISABLED", "DESTROYED", "REMOVED"};
+const char kDamageStateNames[kDamageStateCount][16] = {"NONE",     "LIGHT",     "HEAVY",
+                                                       "DISABLED", "DESTROYED", "REMOVED"};
 
 template <typename T>
 T* partOf(GameObject* object, int32_t kind) {
@@ -123,7 +161,8 @@ void HudSystem::hudDrawHUD() {
         const ObjectFlags flags = viewed->getObjectFlags();
         const bool air = (flags & s.air) != 0;
         if (!air && (flags & s.ground) != 0) {
-            const bool friendly = s.msn != nullptr && s.msn->msnGetObjectIdRelationToPlayer(viewedId) == kFriendly;
+            const bool friendly =
+                s.msn != nullptr && s.msn->msnGetObjectIdRelationToPlayer(viewedId) == kFriendly;
             groundBox(viewed, friendly, false, bottomLeft_);
         } else if (air) {
             if (debug_) y = flightDebugLines(viewed, y);
@@ -194,7 +233,8 @@ float HudSystem::statusLines(float y) {
         }
         double waypoint[3] = {0.0, 0.0, 0.0};
         // Orders without a next waypoint show no waypoint line and no marker.
-        if (showWaypoints_ && !overlayPass_ && orders != nullptr && orders->getCurrentWaypointPosition(waypoint)) {
+        if (showWaypoints_ && !overlayPass_ && orders != nullptr &&
+            orders->getCurrentWaypointPosition(waypoint)) {
             const double dx = waypoint[0] - playerPosition_[0], dy = waypoint[1] - playerPosition_[1];
             const double distance = std::sqrt(dx * dx + dy * dy) * kNauticalMiles;
             const int number = orders->getWaypoint() + 1;
@@ -218,7 +258,8 @@ float HudSystem::statusLines(float y) {
         }
     }
     const float compression = s.flt != nullptr ? s.flt->fltGetTimeCompression() : 1.0f;
-    if (compression > 1.0f && formatText(buffer, sizeof buffer, kHudTextCompression, "f", compression)) line(buffer);
+    if (compression > 1.0f && formatText(buffer, sizeof buffer, kHudTextCompression, "f", compression))
+        line(buffer);
     if (info != nullptr) {
         if (info->getProperty(29) != 0)
             line(text(kHudTextValue29));
@@ -313,7 +354,8 @@ float HudSystem::flightDebugLines(GameObject* viewed, float y) {
 
 void HudSystem::remotePlayerCheck(GameObject* object) {
     HudServices& s = hudServices();
-    if (!network_ || s.net == nullptr || object == nullptr || (object->getObjectFlags() & s.remoteObject) == 0)
+    if (!network_ || s.net == nullptr || object == nullptr ||
+        (object->getObjectFlags() & s.remoteObject) == 0)
         return;
     const ObjectHandle id = object->getObjectID();
     if (!s.net->netIsPlayer(id)) return;
@@ -354,7 +396,8 @@ void HudSystem::targetSection() {
             at[1] = p.y;
             at[2] = p.z;
         }
-        const double dx = at[0] - playerPosition_[0], dy = at[1] - playerPosition_[1], dz = at[2] - playerPosition_[2];
+        const double dx = at[0] - playerPosition_[0], dy = at[1] - playerPosition_[1],
+                     dz = at[2] - playerPosition_[2];
         const double d = std::sqrt(dx * dx + dy * dy + dz * dz);
         if (targeting_ < 2) {
             targetKnown_ = true;
@@ -421,9 +464,13 @@ void HudSystem::groundCrosshair(float y) {
     float size = 0.0f, unused = 0.0f;
     s.camera->cameraScaleSize(2.0f, &size, &unused);
     const float k = 2.0f * size;
-    auto cut = [](float v) { return static_cast<int>(v > 1.0e6f ? 1.0e6f : (v < -1.0e6f ? -1.0e6f : (v == v ? v : 0.0f))); };
-    const int a[2] = {cut(screen[0] - k), cut(screen[2] - k)}, b[2] = {cut(screen[0] + k), cut(screen[2] + k)};
-    const int c[2] = {cut(screen[0] - k), cut(screen[2] + k)}, d[2] = {cut(screen[0] + k), cut(screen[2] - k)};
+    auto cut = [](float v) {
+        return static_cast<int>(v > 1.0e6f ? 1.0e6f : (v < -1.0e6f ? -1.0e6f : (v == v ? v : 0.0f)));
+    };
+    const int a[2] = {cut(screen[0] - k), cut(screen[2] - k)},
+              b[2] = {cut(screen[0] + k), cut(screen[2] + k)};
+    const int c[2] = {cut(screen[0] - k), cut(screen[2] + k)},
+              d[2] = {cut(screen[0] + k), cut(screen[2] - k)};
     s.gfx->gfxDrawLine(a, b, &normalColor_);
     s.gfx->gfxDrawLine(c, d, &normalColor_);
     if (s.msn == nullptr) return;
@@ -439,7 +486,8 @@ void HudSystem::groundCrosshair(float y) {
     y += lineHeight_;
     double position[3] = {0.0, 0.0, 0.0};
     s.msn->msnGetTargetAreaPosition(area, position);
-    std::snprintf(line, sizeof line, "Offset: <%.3f, %.3f>", hit.point[0] - position[0], hit.point[1] - position[1]);
+    std::snprintf(line, sizeof line, "Offset: <%.3f, %.3f>", hit.point[0] - position[0],
+                  hit.point[1] - position[1]);
     s.gfx->gfxDrawTextRel(line, 0.5f, y, 0, kTextAlignCenter);
     s.gfx->gfxEndText();
 }

@@ -47,10 +47,15 @@ void release(const char* code, T** held) {
     *held = nullptr;
 }
 
-// A float key; a number that is not finite gives the default.
+// Screen fractions and heights are cut to this reach, so that sums and products of them stay finite.
+constexpr float kReach = 1.0e6f;
+
+float cut(float v) { return v > kReach ? kReach : (v < -kReach ? -kReach : v); }
+
+// A float key; a number that is not finite gives the default, others are cut to the reach.
 float readFloat(IniFile& ini, const char* section, const char* key, float defaultValue) {
     const float v = ini.iniGetFloat(section, key, defaultValue);
-    return std::isfinite(v) ? v : defaultValue;
+    return std::isfinite(v) ? cut(v) : defaultValue;
 }
 
 // Two numbers x, y; 0, 0 when the value holds fewer than two (or one that is not finite).
@@ -62,8 +67,8 @@ void readPair(IniFile& ini, const char* key, float out[2]) {
     float x = 0.0f, y = 0.0f;
     ini.iniGetFloatPair(kInfo, key, x, y);
     if (std::isfinite(x) && std::isfinite(y)) {
-        out[0] = x;
-        out[1] = y;
+        out[0] = cut(x);
+        out[1] = cut(y);
     }
 }
 
@@ -151,7 +156,7 @@ void HudSystem::hudInitHUD(const char* dataFile) {
     iniGetTextFont(&font, &ini, "Font");
     font_ = s.gfx != nullptr ? s.gfx->gfxCreateFont(&font) : -1;
     readInfoDisplay(ini);
-    lineHeight_ = static_cast<float>(font.size) * kLineScale + 2.0f * verticalBorder_;
+    lineHeight_ = cut(static_cast<float>(font.size) * kLineScale + 2.0f * verticalBorder_);
     readColor(ini, "EnemyTargetColor", enemyColor_);
     readColor(ini, "FriendlyTargetColor", friendlyColor_);
     readColor(ini, "UnknownTargetColor", unknownColor_);

@@ -31,7 +31,9 @@ float ForwardingOrderPart::groupFloatB(int32_t a) { FORWARD(groupFloatB(a), 0.0f
 int32_t ForwardingOrderPart::getCurrentWaypointPosition(double out[3]) {
     FORWARD(getCurrentWaypointPosition(out), 0);
 }
-int32_t ForwardingOrderPart::getCurrentWaypointRecord(void** out) { FORWARD(getCurrentWaypointRecord(out), 0); }
+int32_t ForwardingOrderPart::getCurrentWaypointRecord(void** out) {
+    FORWARD(getCurrentWaypointRecord(out), 0);
+}
 float ForwardingOrderPart::groupFloatC() { FORWARD(groupFloatC(), 0.0f); }
 float ForwardingOrderPart::groupFloatD() { FORWARD(groupFloatD(), 0.0f); }
 void ForwardingOrderPart::setWaypointSource(ObjectHandle source) {

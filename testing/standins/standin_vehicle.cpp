@@ -229,7 +229,8 @@ private:
             imRelease(moduleGlobals().im, "AVN", &avn_);
             avn_ = nullptr;
         }
-        if (avionicsLoaded_ && moduleGlobals().dll != nullptr) moduleGlobals().dll->dllFreeLibrary(kAvionicsModule);
+        if (avionicsLoaded_ && moduleGlobals().dll != nullptr)
+            moduleGlobals().dll->dllFreeLibrary(kAvionicsModule);
         avionicsLoaded_ = false;
     }
 

@@ -84,8 +84,10 @@ MeshDesc flatCone(float radius, float length, int sides) {
         const float l = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
         for (float& x : n) x = l > 0.0f ? x / l : 0.0f;
         const auto base = static_cast<uint16_t>(mesh.vertices.size() / 8);
-        for (const float* p : {a, b, c}) mesh.vertices.insert(mesh.vertices.end(), {p[0], p[1], p[2], n[0], n[1], n[2], 0, 0});
-        mesh.indices.insert(mesh.indices.end(), {base, static_cast<uint16_t>(base + 1), static_cast<uint16_t>(base + 2)});
+        for (const float* p : {a, b, c})
+            mesh.vertices.insert(mesh.vertices.end(), {p[0], p[1], p[2], n[0], n[1], n[2], 0, 0});
+        mesh.indices.insert(mesh.indices.end(),
+                            {base, static_cast<uint16_t>(base + 1), static_cast<uint16_t>(base + 2)});
     };
     const float tip[3] = {0.0f, length, 0.0f}, centre[3] = {0.0f, 0.0f, 0.0f};
     for (int i = 0; i < sides; ++i) {

@@ -8,8 +8,8 @@
 
 #include "avionics/Avionics/tests/radar_rig.h"
 #include "avionics/shared/radar_drawing.h"
-#include "testing/fixed_camera.h"
 #include "support/vector_math.h"
+#include "testing/fixed_camera.h"
 
 namespace radartest {
 namespace {
@@ -18,9 +18,9 @@ constexpr int kSide = kRadarPictureSize;
 
 struct Sprite {
     std::string texture;
-    float x, y;     // centre, normalised coordinates
-    float a, b;     // half width and height (unturned quads)
-    float angle;    // of the top edge
+    float x, y;   // centre, normalised coordinates
+    float a, b;   // half width and height (unturned quads)
+    float angle;  // of the top edge
 };
 
 class RadarDisplayTest : public RadarTest {
@@ -36,18 +36,21 @@ protected:
     // The data file: every overlay image, the symbols of SEARCH and TRACK, a 20 km range that
     // allows a lock, a still beam as wide as the front hemisphere.
     void loadDisplay(const std::string& display, const std::string& track) {
-        load({"SearchRangeSetting=2\r\nScanPattern[1].ScanRate=0\r\nScanPattern[1].ScanBeamAngle=180\r\n"
-              "ScanPattern[1].ScanArc=30\r\n",
-              "[TextureData]\r\nRadarTexture=Scope.tga\r\n[RadarDisplay]\r\n" + display +
-                  "NoiseLevel=0\r\nElevationScale=30\r\nAimDotTexture=Dot.tga\r\nAimDotSize=0.03\r\n"
-                  "SteeringCircleTexture=Steer.tga\r\nSteeringCircleSize=0.15\r\n"
-                  "ASERadarCircleTexture=Launch.tga\r\nASERadarCircleMinSize=0.1\r\nASERadarCircleMaxSize=0.3\r\n"
-                  "ASERadarCircleMaxSizeRange=0.6\r\nASEHeatCircleTexture=Heat.tga\r\nASEHeatCircleSize=0.2\r\n"
-                  "RangeRateCircleTexture=Rate.tga\r\nRangeRateCircleSize=0.12\r\nRangeRateCircleScale=300\r\n"
-                  "HorizonBarTexture=Bar.tga\r\nHorizonBarSize=0.3\r\n"
-                  "[RadarDisplaySEARCH]\r\nSymbol[01]=HORIZON_LINE\r\nSymbol[02]=B_SWEEP\r\n"
-                  "[RadarDisplayTRACK]\r\n" +
-                  track});
+        load(
+            {"SearchRangeSetting=2\r\nScanPattern[1].ScanRate=0\r\nScanPattern[1].ScanBeamAngle=180\r\n"
+             "ScanPattern[1].ScanArc=30\r\n",
+             "[TextureData]\r\nRadarTexture=Scope.tga\r\n[RadarDisplay]\r\n" + display +
+                 "NoiseLevel=0\r\nElevationScale=30\r\nAimDotTexture=Dot.tga\r\nAimDotSize=0.03\r\n"
+                 "SteeringCircleTexture=Steer.tga\r\nSteeringCircleSize=0.15\r\n"
+                 "ASERadarCircleTexture=Launch.tga\r\nASERadarCircleMinSize=0.1\r\nASERadarCircleMaxSize=0."
+                 "3\r\n"
+                 "ASERadarCircleMaxSizeRange=0.6\r\nASEHeatCircleTexture=Heat.tga\r\nASEHeatCircleSize=0."
+                 "2\r\n"
+                 "RangeRateCircleTexture=Rate.tga\r\nRangeRateCircleSize=0.12\r\nRangeRateCircleScale=300\r\n"
+                 "HorizonBarTexture=Bar.tga\r\nHorizonBarSize=0.3\r\n"
+                 "[RadarDisplaySEARCH]\r\nSymbol[01]=HORIZON_LINE\r\nSymbol[02]=B_SWEEP\r\n"
+                 "[RadarDisplayTRACK]\r\n" +
+                 track});
     }
 
     // The owner and a target at the distance straight ahead, tracked (the still beam of the file sees
@@ -126,15 +129,21 @@ TEST_F(RadarDisplayTest, TheDrawRendersIntoTheTargetAndGivesTheSceneItsCameraBac
     attachOwner();
     const std::vector<Sprite> sprites = draw();
     const std::vector<std::string> expected = {
-        "gfxSetCamera",     "gfxLockTexture", "gfxUnlockTexture", "gfxGetTextureSize",
-        "gfxSetRenderTarget", "gfxClearBackground", "gfxSetFPUControl", "gfxSetupView", "gfxSetPrimitiveTransformed",
-        "gfxBeginPrimitives", "gfxSetPrimitiveTexture", "gfxAddQuads", "gfxEndPrimitives",  // background
-        "gfxBeginPrimitives", "gfxSetPrimitiveTexture", "gfxAddQuads", "gfxEndPrimitives",  // picture
-        "gfxBeginPrimitives", "gfxSetPrimitiveTexture", "gfxAddQuads", "gfxEndPrimitives",  // horizon bar
-        "gfxRenderMeshes", "gfxEndFrameStatistics", "gfxSetCamera", "gfxSetRenderTarget",
+        "gfxSetCamera",       "gfxLockTexture",         "gfxUnlockTexture",
+        "gfxGetTextureSize",  "gfxSetRenderTarget",     "gfxClearBackground",
+        "gfxSetFPUControl",   "gfxSetupView",           "gfxSetPrimitiveTransformed",
+        "gfxBeginPrimitives", "gfxSetPrimitiveTexture", "gfxAddQuads",
+        "gfxEndPrimitives",  // background
+        "gfxBeginPrimitives", "gfxSetPrimitiveTexture", "gfxAddQuads",
+        "gfxEndPrimitives",  // picture
+        "gfxBeginPrimitives", "gfxSetPrimitiveTexture", "gfxAddQuads",
+        "gfxEndPrimitives",  // horizon bar
+        "gfxRenderMeshes",    "gfxEndFrameStatistics",  "gfxSetCamera",
+        "gfxSetRenderTarget",
     };
     EXPECT_EQ(names(gfx.calls), expected);
-    EXPECT_EQ(gfx.callsOf("gfxSetRenderTarget").front(), "gfxSetRenderTarget " + std::to_string(radar.avnGetRadarTexture()));
+    EXPECT_EQ(gfx.callsOf("gfxSetRenderTarget").front(),
+              "gfxSetRenderTarget " + std::to_string(radar.avnGetRadarTexture()));
     EXPECT_EQ(gfx.callsOf("gfxSetRenderTarget").back(), "gfxSetRenderTarget -1");
     EXPECT_EQ(gfx.callsOf("gfxSetPrimitiveTransformed").front(), "gfxSetPrimitiveTransformed 1");
     ASSERT_EQ(sprites.size(), 3u);
@@ -155,9 +164,9 @@ TEST_F(RadarDisplayTest, TheDrawRendersIntoTheTargetAndGivesTheSceneItsCameraBac
     radar.avnHandleCommand(kAvionicsPower);
     ASSERT_EQ(radar.avnGetRadarMode(), kRadarOff);
     EXPECT_TRUE(draw().empty());
-    EXPECT_EQ(names(gfx.calls), (std::vector<std::string>{"gfxSetCamera", "gfxGetTextureSize",
-                                                          "gfxSetRenderTarget", "gfxClearBackground",
-                                                          "gfxSetCamera", "gfxSetRenderTarget"}));
+    EXPECT_EQ(names(gfx.calls),
+              (std::vector<std::string>{"gfxSetCamera", "gfxGetTextureSize", "gfxSetRenderTarget",
+                                        "gfxClearBackground", "gfxSetCamera", "gfxSetRenderTarget"}));
     EXPECT_EQ(gfx.camera, &sceneCamera);
 
     radar.avnReleaseAvionics();
@@ -189,8 +198,8 @@ TEST_F(RadarDisplayTest, PictureValuesBecomeGreenWithTheirBrightnessAsAlpha) {
         int alpha;  // -1: the pixel stays all 0
     };
     const Case cases[] = {{10, 10, 0.5f, 127}, {11, 10, 1.0f, 255}, {12, 10, 7.5f, 255}, {13, 10, 1e30f, 255},
-                          {14, 10, 0.001f, 0},  {15, 10, -1.0f, -1}, {16, 10, NAN, -1},  {127, 10, 0.5f, 127},
-                          {10, 0, 0.5f, -1},    {10, 127, 0.5f, -1}, {0, 20, 0.5f, -1}};
+                          {14, 10, 0.001f, 0}, {15, 10, -1.0f, -1}, {16, 10, NAN, -1},   {127, 10, 0.5f, 127},
+                          {10, 0, 0.5f, -1},   {10, 127, 0.5f, -1}, {0, 20, 0.5f, -1}};
     for (const Case& c : cases) p[c.y * kSide + c.x] = c.value;
     int texture = -1;  // the dynamic texture
     for (size_t i = 0; i < gfx.textures.size(); ++i)
@@ -219,7 +228,8 @@ TEST_F(RadarDisplayTest, TheAimSymbolsLeadTheTargetForARoundOf1000MetresASecond)
         Vec3 velocity;
         float share;
     };
-    const Case cases[] = {{{300.0f, -400.0f, 0.0f}, 0.3f}, {{300.0f, 400.0f, 0.0f}, 600.0f / 2863.5642f},
+    const Case cases[] = {{{300.0f, -400.0f, 0.0f}, 0.3f},
+                          {{300.0f, 400.0f, 0.0f}, 600.0f / 2863.5642f},
                           {{0.0f, 0.0f, 200.0f}, 0.19611614f}};  // climbing: (0, 2000, 400) over its length
     for (const Case& c : cases) {
         loadDisplay("", "Symbol[01]=AIM_DOT\r\nSymbol[02]=STEERING_CIRCLE\r\n");
@@ -254,11 +264,16 @@ TEST_F(RadarDisplayTest, TheLaunchCircleIsLargestAtItsShareOfTheMaximumRange) {
         const char* texture;
     };
     const Case cases[] = {
-        {1500.0f, 3, 2000.0f, 10000.0f, 0.1f, "Launch.tga"},   {4000.0f, 3, 2000.0f, 10000.0f, 0.2f, "Launch.tga"},
-        {6000.0f, 3, 2000.0f, 10000.0f, 0.3f, "Launch.tga"},   {8000.0f, 3, 2000.0f, 10000.0f, 0.2f, "Launch.tga"},
-        {12000.0f, 3, 2000.0f, 10000.0f, 0.1f, "Launch.tga"},  {5000.0f, 3, 5000.0f, 5000.0f, 0.1f, "Launch.tga"},
-        {4000.0f, 3, 6000.0f, 6000.0f, 0.1f, "Launch.tga"},    {4000.0f, 3, 3000.0f, 5000.0f, 0.2f, "Launch.tga"},
-        {4000.0f, 2, 2000.0f, 10000.0f, 0.2f, "Heat.tga"},     {4000.0f, 0, 2000.0f, 10000.0f, 0.0f, nullptr},
+        {1500.0f, 3, 2000.0f, 10000.0f, 0.1f, "Launch.tga"},
+        {4000.0f, 3, 2000.0f, 10000.0f, 0.2f, "Launch.tga"},
+        {6000.0f, 3, 2000.0f, 10000.0f, 0.3f, "Launch.tga"},
+        {8000.0f, 3, 2000.0f, 10000.0f, 0.2f, "Launch.tga"},
+        {12000.0f, 3, 2000.0f, 10000.0f, 0.1f, "Launch.tga"},
+        {5000.0f, 3, 5000.0f, 5000.0f, 0.1f, "Launch.tga"},
+        {4000.0f, 3, 6000.0f, 6000.0f, 0.1f, "Launch.tga"},
+        {4000.0f, 3, 3000.0f, 5000.0f, 0.2f, "Launch.tga"},
+        {4000.0f, 2, 2000.0f, 10000.0f, 0.2f, "Heat.tga"},
+        {4000.0f, 0, 2000.0f, 10000.0f, 0.0f, nullptr},
     };
     for (const Case& c : cases) {
         loadDisplay("", "Symbol[01]=ASE_CIRCLE\r\n");
@@ -280,9 +295,10 @@ TEST_F(RadarDisplayTest, TheLaunchCircleIsLargestAtItsShareOfTheMaximumRange) {
 
 TEST_F(RadarDisplayTest, TheBreakRuleTakesAwayTheSymbolsItNames) {
     // A radar-guided weapon with its minimum range beyond the target: each flag removes its symbol.
-    loadDisplay("BreakXRemovesRangeRate=TRUE\r\nBreakXRemovesASECircle=TRUE\r\nBreakXRemovesSteeringCircle=FALSE\r\n",
-                "Symbol[01]=RANGE_RATE_CIRCLE\r\nSymbol[02]=ASE_CIRCLE\r\nSymbol[03]=STEERING_CIRCLE\r\n"
-                "Symbol[04]=AIM_DOT\r\n");
+    loadDisplay(
+        "BreakXRemovesRangeRate=TRUE\r\nBreakXRemovesASECircle=TRUE\r\nBreakXRemovesSteeringCircle=FALSE\r\n",
+        "Symbol[01]=RANGE_RATE_CIRCLE\r\nSymbol[02]=ASE_CIRCLE\r\nSymbol[03]=STEERING_CIRCLE\r\n"
+        "Symbol[04]=AIM_DOT\r\n");
     testkit::OrderedObject& owner = track(3000.0f, Vec3{0.0f, -150.0f, 0.0f});
     owner.properties[21] = 3;
     owner.floatValues[22] = 3000.0f;  // the target is not beyond it

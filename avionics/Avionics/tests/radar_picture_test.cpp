@@ -50,7 +50,12 @@ TEST(RadarPictureRules, TheAdditiveLineAtSeveralSlopes) {
     // over four: its last pixel lies one below the line's end.
     const Case cases[] = {
         {"horizontal, clipped", 0, 10, 200, 10, {}},
-        {"diagonal", 10, 10, 14, 14, {{{10, 10}, 1}, {{11, 11}, 1}, {{12, 12}, 1}, {{13, 13}, 1}, {{14, 14}, 1}}},
+        {"diagonal",
+         10,
+         10,
+         14,
+         14,
+         {{{10, 10}, 1}, {{11, 11}, 1}, {{12, 12}, 1}, {{13, 13}, 1}, {{14, 14}, 1}}},
         {"shallow",
          10,
          10,
@@ -130,9 +135,9 @@ TEST(RadarPictureRules, ColumnsAndRowsAtTheDisplayLimits) {
         int expected;
     };
     const Column columns[] = {
-        {-half, half, 4},      {half, half, 123},     {0.0f, half, 63},        {0.25f, half, 93},
-        {3.0f, half, 126},     {-3.0f, half, 1},      {1e30f, half, 126},      {NAN, half, 4},
-        {0.0f, 0.0f, 63},      {0.2f, 0.0f, 123},     {-0.2f, 0.0f, 4},  // no arc: the middle or the edge
+        {-half, half, 4},  {half, half, 123}, {0.0f, half, 63},   {0.25f, half, 93},
+        {3.0f, half, 126}, {-3.0f, half, 1},  {1e30f, half, 126}, {NAN, half, 4},
+        {0.0f, 0.0f, 63},  {0.2f, 0.0f, 123}, {-0.2f, 0.0f, 4},  // no arc: the middle or the edge
     };
     for (const Column& c : columns)
         EXPECT_EQ(pictureColumnOfAzimuth(kLimits, c.azimuth, c.halfArc), c.expected)
@@ -142,12 +147,13 @@ TEST(RadarPictureRules, ColumnsAndRowsAtTheDisplayLimits) {
         int expected;
     };
     const Row rows[] = {
-        {0.0f, 10000.0f, 123}, {10000.0f, 10000.0f, 4}, {5000.0f, 10000.0f, 64}, {30000.0f, 10000.0f, 1},
-        {-5000.0f, 10000.0f, 126}, {1e30f, 10000.0f, 1}, {5000.0f, 0.0f, 4},  // no range: the top
+        {0.0f, 10000.0f, 123},     {10000.0f, 10000.0f, 4}, {5000.0f, 10000.0f, 64}, {30000.0f, 10000.0f, 1},
+        {-5000.0f, 10000.0f, 126}, {1e30f, 10000.0f, 1},    {5000.0f, 0.0f, 4},  // no range: the top
         {5000.0f, -1.0f, 4},
     };
     for (const Row& r : rows)
-        EXPECT_EQ(pictureRowOfRange(kLimits, r.range, r.current), r.expected) << r.range << " at " << r.current;
+        EXPECT_EQ(pictureRowOfRange(kLimits, r.range, r.current), r.expected)
+            << r.range << " at " << r.current;
 }
 
 // The rig's radar with a display section whose limits are 4 .. 123, no noise, a fade ceiling of 10
@@ -201,11 +207,12 @@ TEST_F(RadarPictureTest, RaisingSymbolsNeverLowerABrighterPixel) {
     // The azimuth cursor, the dithered sweep and the acquisition bars raise each pixel of their span
     // on its own; the elevation strobe approaches its level.
     load({"AcquisitionResetPosX=0.5\r\nAcquisitionResetPosY=0.5\r\n",
-          displaySections("AzimuthCursorIntensity=0.6\r\nDitheredSweepIntensity=0.4\r\nDitheredSweepWidth=0.04\r\n"
-                          "AcquisitionSymbolSize=0.1\r\nAcquisitionSymbolHeight=0.05\r\nElevationScale=30\r\n"
-                          "ElevationStrobeSize=0.05\r\n",
-                          "Symbol[01]=AZIMUTH_CURSOR\r\nSymbol[02]=DITHERED_B_SWEEP\r\n"
-                          "Symbol[03]=ACQUISITION_SYMBOL\r\nSymbol[04]=ELEVATION_STROBE\r\n")});
+          displaySections(
+              "AzimuthCursorIntensity=0.6\r\nDitheredSweepIntensity=0.4\r\nDitheredSweepWidth=0.04\r\n"
+              "AcquisitionSymbolSize=0.1\r\nAcquisitionSymbolHeight=0.05\r\nElevationScale=30\r\n"
+              "ElevationStrobeSize=0.05\r\n",
+              "Symbol[01]=AZIMUTH_CURSOR\r\nSymbol[02]=DITHERED_B_SWEEP\r\n"
+              "Symbol[03]=ACQUISITION_SYMBOL\r\nSymbol[04]=ELEVATION_STROBE\r\n")});
     attachOwner();
     clear();
     at(64, 50) = 0.9f;  // brighter than the cursor: kept
@@ -251,7 +258,8 @@ TEST_F(RadarPictureTest, AContactOfStrobeWidthZeroPaintsOnePixelAndTheRowsBeside
     // A still beam straight ahead (no sweep), a contact 20 km out at 10 km of the 40 km range.
     load({"ScanPattern[1].ScanRate=0\r\nScanPattern[1].ScanBeamAngle=180\r\nScanPattern[1].ScanArc=30\r\n"
           "SearchRangeSetting=3\r\n",
-          displaySections("TargetStrobeSize=0\r\nTargetShadowIntensity=0.5\r\n", "Symbol[01]=TARGET_SYMBOL\r\n")});
+          displaySections("TargetStrobeSize=0\r\nTargetShadowIntensity=0.5\r\n",
+                          "Symbol[01]=TARGET_SYMBOL\r\n")});
     attachOwner();
     aircraftAt(1, 0.0f, 20000.0f);
     radar.avnUpdate(0.05f);
@@ -299,7 +307,10 @@ TEST_F(RadarPictureTest, TheBreakCrossOnlyWithARadarGuidedWeaponAndATargetInside
         bool cross;
     };
     // The target is 5 km out.
-    const Case cases[] = {{3, 6000.0f, true}, {3, 5000.0f, false}, {3, 4000.0f, false}, {2, 6000.0f, false},
+    const Case cases[] = {{3, 6000.0f, true},
+                          {3, 5000.0f, false},
+                          {3, 4000.0f, false},
+                          {2, 6000.0f, false},
                           {0, 6000.0f, false}};
     for (const Case& c : cases) {
         load({"ScanPattern[1].ScanRate=0\r\nScanPattern[1].ScanBeamAngle=180\r\nScanPattern[1].ScanArc=0\r\n"
@@ -383,8 +394,10 @@ TEST_F(RadarPictureTest, DataThatWouldDivideByZeroKeepsThePictureFinite) {
         {"no range", "SearchRangeSetting=\r\nScanPattern[1].ScanBeamAngle=180\r\n",
          "ElevationScale=30\r\nGroundClutter=1\r\nFadeImageIntensity=0.5\r\nTargetStrobeSize=0.1\r\n"},
         {"negative sizes", "ScanPattern[1].ScanBeamAngle=180\r\nSearchRangeSetting=1\r\n",
-         "TargetStrobeSize=-0.5\r\nDitheredSweepWidth=-0.02\r\nRangeGateWidth=-0.02\r\nRangeStrobeHeight=-0.02\r\n"
-         "AcquisitionSymbolHeight=-0.1\r\nElevationStrobeSize=-1\r\nBreakXSize=-0.3\r\nFadeImageIntensity=2\r\n"},
+         "TargetStrobeSize=-0.5\r\nDitheredSweepWidth=-0.02\r\nRangeGateWidth=-0.02\r\nRangeStrobeHeight=-0."
+         "02\r\n"
+         "AcquisitionSymbolHeight=-0.1\r\nElevationStrobeSize=-1\r\nBreakXSize=-0.3\r\nFadeImageIntensity="
+         "2\r\n"},
         {"a steep look-down, a fade time below 0",
          "ScanPattern[1].BarElevation[1]=-80\r\nScanPattern[1].ScanBeamAngle=4\r\n",
          "GroundClutter=3\r\nFadeImageIntensity=0.5\r\nImageFadeTime=-1\r\n"},

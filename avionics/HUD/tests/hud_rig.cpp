@@ -8,29 +8,29 @@
 namespace hudtest {
 
 const std::vector<std::string> kHudTexts = {
-    "Mission accomplished",   // 0
-    "Mission failed",         // 1
-    "Waypoint %d: %.1f nm",   // 2
-    "(3)",                    // 3
-    "(4)",                    // 4
-    "Autopilot",              // 5
-    "Gear down",              // 6
-    "Time x%.0f",             // 7
-    "Speed %.0f kt",          // 8
-    "Alt %.0f ft",            // 9
-    "Heading %.2f",           // 10
-    "Range %.1f nm",          // 11
-    "Range %.0f nm",          // 12
-    "Range --",               // 13
-    "Fuel %.0f%%",            // 14
-    "Unknown",                // 15
-    "TARGET",                 // 16
-    " LOW",                   // 17
-    " BINGO",                 // 18
-    "Jammer on",              // 19
-    "Flares out",             // 20
-    "Flares and jammer",      // 21
-    "Master arm",             // 22
+    "Mission accomplished",  // 0
+    "Mission failed",        // 1
+    "Waypoint %d: %.1f nm",  // 2
+    "(3)",                   // 3
+    "(4)",                   // 4
+    "Autopilot",             // 5
+    "Gear down",             // 6
+    "Time x%.0f",            // 7
+    "Speed %.0f kt",         // 8
+    "Alt %.0f ft",           // 9
+    "Heading %.2f",          // 10
+    "Range %.1f nm",         // 11
+    "Range %.0f nm",         // 12
+    "Range --",              // 13
+    "Fuel %.0f%%",           // 14
+    "Unknown",               // 15
+    "TARGET",                // 16
+    " LOW",                  // 17
+    " BINGO",                // 18
+    "Jammer on",             // 19
+    "Flares out",            // 20
+    "Flares and jammer",     // 21
+    "Master arm",            // 22
 };
 
 PinholeCamera::PinholeCamera() {
@@ -79,9 +79,11 @@ int PinholeCamera::cameraClampToScreenMargin(float s[3], int margin) {
 }
 
 void HudTest::SetUp() {
-    for (const char* name : {"AIR", "GROUND", "REMOTEOBJECT", "FRIENDLY", "ENEMY"}) obj.objRegisterStatusFlag(name);
+    for (const char* name : {"AIR", "GROUND", "REMOTEOBJECT", "FRIENDLY", "ENEMY"})
+        obj.objRegisterStatusFlag(name);
     std::vector<StrTableEntry> entries;
-    for (size_t i = 0; i < kHudTexts.size(); ++i) entries.push_back({"Hud" + std::to_string(i), kHudTexts[i]});
+    for (size_t i = 0; i < kHudTexts.size(); ++i)
+        entries.push_back({"Hud" + std::to_string(i), kHudTexts[i]});
     ASSERT_TRUE(strTableWriteFile(core.dir.file("HudText.str").c_str(), entries));
     text.start(Language::kBritish);
     mission.header.missionKind = 1;  // a mission file: waypoints and the mission state shown
@@ -160,7 +162,8 @@ std::vector<std::string> HudTest::statusTexts() const {
     std::vector<std::string> out;
     const std::vector<std::string> calls = textCalls(), lines = texts();
     for (size_t i = 0; i < calls.size(); ++i)
-        if (calls[i].size() > 4 && calls[i].compare(calls[i].size() - 4, 4, " 0 1") == 0) out.push_back(lines[i]);
+        if (calls[i].size() > 4 && calls[i].compare(calls[i].size() - 4, 4, " 0 1") == 0)
+            out.push_back(lines[i]);
     return out;
 }
 
@@ -170,7 +173,8 @@ std::vector<std::string> HudTest::texts() const {
         // "gfxDrawTextRel <text> <x> <y> 0 <flags>": the text is what lies before the last four fields.
         size_t end = call.size();
         for (int i = 0; i < 4; ++i) end = call.rfind(' ', end - 1);
-        out.push_back(call.substr(std::string("gfxDrawTextRel ").size(), end - std::string("gfxDrawTextRel ").size()));
+        out.push_back(
+            call.substr(std::string("gfxDrawTextRel ").size(), end - std::string("gfxDrawTextRel ").size()));
     }
     return out;
 }

@@ -17,7 +17,8 @@ namespace {
 // The rig's usual data file with a test's displays (and other sections) after it.
 std::string hudFile(const std::string& more = "", const std::string& info = "") {
     return "[Font]\r\nTextFontName=Arial\r\nTextSize=12\r\n[InfoDisplay]\r\n" + info +
-           "BackgroundImage=HudBox.tga\r\nHorizontalBorder=0.01\r\nVerticalBorder=0.005\r\nDisplayWidth=0.3\r\n"
+           "BackgroundImage=HudBox.tga\r\nHorizontalBorder=0.01\r\nVerticalBorder=0.005\r\nDisplayWidth=0."
+           "3\r\n"
            "BottomLeftPosition=0.02,0.98\r\nBottomRightPosition=0.98,0.98\r\nTextFile=HudText.str\r\n"
            "EnemyTargetColor=1,0,0\r\nFriendlyTargetColor=0,1,0\r\nUnknownTargetColor=1,1,0\r\n"
            "NormalColor=0,1,0.5\r\nWarningColor1=1,0.5,0\r\nWarningColor2=1,0,0,0.8\r\nAGLAltStart=300\r\n"
@@ -69,8 +70,9 @@ TEST_F(HudTest, DisplaySectionsAreReadInARowAndUnknownKindsAreSkipped) {
     // An unknown or missing type skips its section; unknown object and box names read as none and
     // SQUARE.
     hud.hudInitHUD("Hud.ini");
-    core.dir.write("Other.ini", hudFile("[Display001]\r\nDisplayType=GAUGE\r\n[Display002]\r\nObjectType=PLAYER\r\n"
-                                        "[Display003]\r\nDisplayType=DIRECTOR\r\nObjectType=BOGEY\r\nBoxType=STAR\r\n"));
+    core.dir.write("Other.ini",
+                   hudFile("[Display001]\r\nDisplayType=GAUGE\r\n[Display002]\r\nObjectType=PLAYER\r\n"
+                           "[Display003]\r\nDisplayType=DIRECTOR\r\nObjectType=BOGEY\r\nBoxType=STAR\r\n"));
     hud.hudInitHUD("Other.ini");
     ASSERT_EQ(hud.displayCount(), 1);
     auto* d = dynamic_cast<HudDirectorDisplay*>(hud.display(0));
@@ -79,7 +81,8 @@ TEST_F(HudTest, DisplaySectionsAreReadInARowAndUnknownKindsAreSkipped) {
     EXPECT_EQ(d->boxType(), kHudBoxSquare);
     player();
     draw();
-    EXPECT_EQ(gfx.count("gfxDrawRectangle") + gfx.count("gfxDrawLine"), 0) << "an unknown object marks nothing";
+    EXPECT_EQ(gfx.count("gfxDrawRectangle") + gfx.count("gfxDrawLine"), 0)
+        << "an unknown object marks nothing";
 }
 
 TEST_F(HudTest, AMissingDataFileLeavesEveryDefault) {
@@ -160,7 +163,8 @@ TEST_F(HudTest, TheRadarPictureOpensAndClosesOverItsInitTime) {
                 }
                 ASSERT_EQ(images.size(), 1u) << c.initTime;
                 float x, y, w, h;
-                ASSERT_EQ(std::sscanf(images[0].c_str(), "gfxDrawImageAlphaRel %f %f %f %f", &x, &y, &w, &h), 4);
+                ASSERT_EQ(std::sscanf(images[0].c_str(), "gfxDrawImageAlphaRel %f %f %f %f", &x, &y, &w, &h),
+                          4);
                 EXPECT_NEAR(w, 0.4f * size, 1e-5f) << c.initTime;
                 EXPECT_NEAR(h, 0.2f * size, 1e-5f) << c.initTime;
                 EXPECT_NEAR(x, 0.1f + (0.4f - w) / 2.0f, 1e-5f) << "about its centre";
@@ -178,7 +182,8 @@ TEST_F(HudTest, TheRadarPictureOpensAndClosesOverItsInitTime) {
 }
 
 TEST_F(HudTest, ARadarDisplayWithoutAvionicsStaysEmpty) {
-    start(hudFile("[Display001]\r\nDisplayType=RADAR\r\nPosX=0.1\r\nWidth=0.4\r\nHeight=0.2\r\n").c_str(), false);
+    start(hudFile("[Display001]\r\nDisplayType=RADAR\r\nPosX=0.1\r\nWidth=0.4\r\nHeight=0.2\r\n").c_str(),
+          false);
     auto* radar = dynamic_cast<HudRadarDisplay*>(hud.display(0));
     ASSERT_NE(radar, nullptr);
     EXPECT_EQ(radar->texture(), -1);
@@ -290,7 +295,8 @@ TEST_F(HudTest, StatusLinesFollowHudDisplay) {
     camera.position[1] = -1000.0;  // the world origin, which the display marks, lies ahead
     for (const Case& c : cases) {
         options("HUDDisplay=" + std::to_string(c.option) + "\r\n");
-        start(hudFile("[Display001]\r\nDisplayType=DIRECTOR\r\nObjectType=MISSILE_TARGET\r\nBoxSize=5\r\n").c_str());
+        start(hudFile("[Display001]\r\nDisplayType=DIRECTOR\r\nObjectType=MISSILE_TARGET\r\nBoxSize=5\r\n")
+                  .c_str());
         msn.missionState = 1;
         flt.compression = 4.0f;
         testkit::OrderedObject& p = player();
@@ -367,7 +373,8 @@ TEST_F(HudTest, RangesHeadingsAndFiguresOfTheBoxes) {
         double y;
         const char* line;
     };
-    const Range ranges[] = {{tenMiles, "Range 10 nm"}, {9.99 / 0.0005399, "Range 10.0 nm"}, {1852.0, "Range 1.0 nm"}};
+    const Range ranges[] = {
+        {tenMiles, "Range 10 nm"}, {9.99 / 0.0005399, "Range 10.0 nm"}, {1852.0, "Range 1.0 nm"}};
     for (const Range& r : ranges) {
         enemy.position = DVec3{0.0, r.y, 0.0};  // the sensor position is the motion state's
         draw();
@@ -467,7 +474,8 @@ TEST_F(HudTest, BoxesOfFriendsEnemiesGroundTargetsAndRemotePlayers) {
     std::vector<std::string> lines = texts();
     ASSERT_GE(lines.size(), 6u);
     EXPECT_EQ(std::vector<std::string>(lines.end() - 6, lines.end()),
-              (std::vector<std::string>{"TARGET", "Raider", "Speed 0 kt", "Alt 0 ft", "Heading 0.00", "Range 2.0 nm"}));
+              (std::vector<std::string>{"TARGET", "Raider", "Speed 0 kt", "Alt 0 ft", "Heading 0.00",
+                                        "Range 2.0 nm"}));
     EXPECT_TRUE(contains(gfx.callsOf("gfxSetTextColor"), "gfxSetTextColor 1,0,0,1"));
     // Six lines over the bottom-right corner: the background from 0.98 - 6 x 0.035 up, 0.3 wide,
     // its right edge at the corner's x.
@@ -503,7 +511,8 @@ TEST_F(HudTest, BoxesOfFriendsEnemiesGroundTargetsAndRemotePlayers) {
 }
 
 TEST_F(HudTest, TheGroundTargetOfThePlayersOrdersHasItsBox) {
-    start(hudFile("[Display001]\r\nDisplayType=DIRECTOR\r\nObjectType=TARGET_ENEMY\r\nBoxSize=5\r\n").c_str());
+    start(
+        hudFile("[Display001]\r\nDisplayType=DIRECTOR\r\nObjectType=TARGET_ENEMY\r\nBoxSize=5\r\n").c_str());
     testkit::OrderedObject& p = player();
     p.answers = {{61, 1}, {60, 0x40000003}};
     msn.targetPositions[0x40000003] = {0.0, 1852.0, 0.0};
@@ -523,8 +532,11 @@ TEST_F(HudTest, TintsForBlackOutAndRedOutAreClearedOnceOutsideTheCockpit) {
         float value;
         const char* call;  // null: no tint set
     };
-    const Case cases[] = {{1.7f, "gfxSetScreenFadeColor 0,0,0,1"}, {-0.3f, "gfxSetScreenFadeColor 1,0,0,0.3"},
-                          {0.4f, "gfxSetScreenFadeColor 0,0,0,0.4"}, {0.0f, nullptr}, {NAN, nullptr}};
+    const Case cases[] = {{1.7f, "gfxSetScreenFadeColor 0,0,0,1"},
+                          {-0.3f, "gfxSetScreenFadeColor 1,0,0,0.3"},
+                          {0.4f, "gfxSetScreenFadeColor 0,0,0,0.4"},
+                          {0.0f, nullptr},
+                          {NAN, nullptr}};
     for (const Case& c : cases) {
         p.floatValues[18] = c.value;
         draw();
@@ -537,7 +549,8 @@ TEST_F(HudTest, TintsForBlackOutAndRedOutAreClearedOnceOutsideTheCockpit) {
     EXPECT_TRUE(hud.screenFlash());
     vmg.views[0].insideView = 0;
     draw();
-    EXPECT_EQ(gfx.callsOf("gfxSetScreenFadeColor"), std::vector<std::string>{"gfxSetScreenFadeColor 1,1,1,0"});
+    EXPECT_EQ(gfx.callsOf("gfxSetScreenFadeColor"),
+              std::vector<std::string>{"gfxSetScreenFadeColor 1,1,1,0"});
     draw();
     EXPECT_TRUE(gfx.callsOf("gfxSetScreenFadeColor").empty()) << "cleared once";
 }
@@ -558,13 +571,15 @@ TEST_F(HudTest, TheOverlayPassDrawsStatusLinesInWhiteAndThePlayersBoxWithoutTheW
     for (const std::string& line : texts()) EXPECT_EQ(line.rfind("Waypoint", 0), std::string::npos) << line;
     EXPECT_TRUE(screenTexts().empty()) << "no waypoint marker";
     EXPECT_TRUE(contains(texts(), "Lead"));
-    EXPECT_EQ(gfx.callsOf("gfxSetScreenFadeColor"), std::vector<std::string>{"gfxSetScreenFadeColor 1,1,1,0"});
+    EXPECT_EQ(gfx.callsOf("gfxSetScreenFadeColor"),
+              std::vector<std::string>{"gfxSetScreenFadeColor 1,1,1,0"});
 }
 
 TEST_F(HudTest, MissingTextsForeignPatternsAndValuesBeyondTheNameTables) {
     // A table without the higher indices, and a speed text that asks for a string.
     std::vector<StrTableEntry> entries;
-    for (int i = 0; i <= 9; ++i) entries.push_back({"Hud" + std::to_string(i), kHudTexts[static_cast<size_t>(i)]});
+    for (int i = 0; i <= 9; ++i)
+        entries.push_back({"Hud" + std::to_string(i), kHudTexts[static_cast<size_t>(i)]});
     entries[8].text = "Speed %s";
     ASSERT_TRUE(strTableWriteFile(core.dir.file("Short.str").c_str(), entries));
     start(hudFile("[Debug]\r\nDisplayDebug=TRUE\r\n", "TextFile=Short.str\r\n").c_str());
@@ -577,7 +592,8 @@ TEST_F(HudTest, MissingTextsForeignPatternsAndValuesBeyondTheNameTables) {
     EXPECT_TRUE(contains(lines, "Time x2"));
     EXPECT_TRUE(contains(lines, "AI Action: 60, Target: -1"));
     EXPECT_TRUE(contains(lines, "Aircraft on Runway: FALSE"));
-    for (const std::string& line : lines) EXPECT_EQ(line.rfind("Heading", 0), std::string::npos) << "no text 10";
+    for (const std::string& line : lines)
+        EXPECT_EQ(line.rfind("Heading", 0), std::string::npos) << "no text 10";
     EXPECT_TRUE(contains(lines, "Cam Pos: <0,0,0>"));
     EXPECT_TRUE(contains(lines, "FPS: Graphics 60.0, Game 30.0"));
 }
@@ -628,8 +644,11 @@ TEST_F(HudTest, TheCallsOfOneFrame) {
 
 TEST_F(HudTest, TheDamageStateBeyondItsTableIsPrintedAsANumber) {
     // An aircraft whose damage part answers a state the table does not name.
-    class Damaged final : public GameObject, public testkit::IdleOrderPart, public testkit::StoredMotion,
-                          public testkit::TableInfo, public DamagePart {
+    class Damaged final : public GameObject,
+                          public testkit::IdleOrderPart,
+                          public testkit::StoredMotion,
+                          public testkit::TableInfo,
+                          public DamagePart {
     public:
         Damaged() { active_ = 1; }
         int getInterface(int32_t kind, void** out) override {
@@ -659,7 +678,9 @@ TEST_F(HudTest, TheDamageStateBeyondItsTableIsPrintedAsANumber) {
     const struct {
         int state;
         const char* line;
-    } cases[] = {{0, "Damage Status: NONE"}, {5, "Damage Status: REMOVED"}, {6, "Damage Status: 6"},
+    } cases[] = {{0, "Damage Status: NONE"},
+                 {5, "Damage Status: REMOVED"},
+                 {6, "Damage Status: 6"},
                  {-1, "Damage Status: -1"}};
     for (const auto& c : cases) {
         damaged.state = c.state;
