@@ -111,6 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         HudSystem hud;
         hud.hudInitHUD("Hud.ini");
         fuzz::fuzzCheck(hud.displayCount() >= 0 && hud.displayCount() <= 999, "display count");
+        const int cones = gfx.count("gfxCreateModelInstance");
         fuzz::fuzzCheck(std::isfinite(hud.lineHeight()) && std::isfinite(hud.bottomLeft()[0]) &&
                             std::isfinite(hud.bottomRight()[1]) && std::isfinite(hud.displayWidth()),
                         "box layout finite");
@@ -125,10 +126,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             checkFinite(gfx);
         }
         hud.hudDrawOverlay();
+        gfx.calls.clear();
         hud.hudReleaseHUD();
         fuzz::fuzzCheck(hud.displayCount() == 0, "every display deleted");
-        fuzz::fuzzCheck(gfx.count("gfxCreateModelInstance") == gfx.count("gfxDeleteModelInstance"),
-                        "every cone given back");
+        fuzz::fuzzCheck(gfx.count("gfxDeleteModelInstance") == cones, "every cone given back");
     }
     s = HudServices{};
     return 0;

@@ -129,7 +129,7 @@ TEST_F(RadarGolden, ThreeContactsARangeGateStrobeAndTheOverlays) {
         "2\r\n"
         "TrackRangeSetting=1,2\r\n"
         "[TextureData]\r\nRadarTexture=RadarScope.tga\r\n"
-        "[RadarDisplay]\r\nNoiseLevel=0\r\nFadeImageIntensity=1\r\nImageFadeTime=200\r\nTargetFadeTime="
+        "[RadarDisplay]\r\nNoiseLevel=0\r\nFadeImageIntensity=0.35\r\nImageFadeTime=200\r\nTargetFadeTime="
         "200\r\n"
         "SweepIntensity=0.6\r\nStrobeIntensity=0.9\r\nElevationScale=30\r\nElevationStrobeSize=0.05\r\n"
         "TargetStrobeSize=0.08\r\nTargetShadowIntensity=0.5\r\nRangeStrobeWidth=0.12\r\nRangeStrobeHeight=0."

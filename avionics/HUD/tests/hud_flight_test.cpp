@@ -69,13 +69,13 @@ int countDifferent(const testkit::Picture& a, const testkit::Picture& b, float x
     return n;
 }
 
-struct Run {
+struct Flight {
     testkit::TempDir dir;
     std::vector<std::string> log;
     int result = -1;
 };
 
-void fly(Run& run, bool hud) {
+void fly(Flight& run, bool hud) {
     testkit::CoreLog log(false);
     makeGame(run.dir, hud);
     HostOptions options;
@@ -89,7 +89,7 @@ void fly(Run& run, bool hud) {
 }
 
 TEST(HudFlight, TheSampleFlightShowsThePlayersBoxAndTheRadarPicture) {
-    Run withHud, without;
+    Flight withHud, without;
     fly(withHud, true);
     fly(without, false);
     ASSERT_EQ(withHud.result, 0);

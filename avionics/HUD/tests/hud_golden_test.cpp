@@ -11,6 +11,7 @@
 #include <string>
 
 #include "avionics/HUD/hud_system.h"
+#include "missions/core/mission_records.h"
 #include "services/Lexicon/text_manager.h"
 #include "support/interfaces/camera.h"
 #include "support/interfaces/gfx.h"
