@@ -137,6 +137,13 @@ BENCHMARK(BM_RadarTrackStep)->Unit(benchmark::kMicrosecond);
 // acquisition bars, azimuth cursor) with picture noise. Argument 0 leaves the symbol list empty (the
 // search step and the fade alone); the picture's symbols cost the difference (target for the
 // picture update: under 50 us).
+// A graphics engine that only makes the radar's dynamic texture (so that the radar has its picture).
+class TextureGfx final : public testkit::NoopGfx {
+public:
+    int gfxCreateTexture(int, int, int) override { return 1; }
+    int gfxCreateRenderTarget(int, int, int) override { return -1; }
+};
+
 class PictureWorld {
 public:
     // With a graphics engine the radar makes its textures there, with the sample's scope background
@@ -153,7 +160,7 @@ public:
         s.msn = &msn;
         s.wld = &wld;
         s.ter = &terrain;
-        s.gfx = gfx;
+        s.gfx = gfx != nullptr ? gfx : &textures;
         s.aircraftGroup = 0;
         s.avionicsOption = 0;
         for (const char* image : {"RadarScope.tga", "RadarHorizonBar.tga"})
@@ -204,6 +211,7 @@ public:
     }
 
     testkit::CoreBringup core;
+    TextureGfx textures;
     testkit::FakeTerrain terrain{100000.0f, 100000.0f};
     TerrainWld wld{nullptr};
     testkit::NoopMsn msn;
@@ -214,10 +222,21 @@ public:
 
 void BM_RadarSearchWithPicture(benchmark::State& state) {
     PictureWorld world(state.range(0) != 0);
+    if (world.radar.picture() == nullptr) state.SkipWithError("no picture");
     for (auto _ : state) world.radar.avnUpdate(0.02f);
     state.counters["contacts"] = world.radar.contactCount();
 }
 BENCHMARK(BM_RadarSearchWithPicture)->Arg(0)->Arg(1)->ArgName("symbols")->Unit(benchmark::kMicrosecond);
+
+// The picture's update alone over the same 64 contacts, the sweep standing where the last step left
+// it (its trail and clutter then paint nothing).
+void BM_RadarPictureUpdate(benchmark::State& state) {
+    PictureWorld world(true);
+    if (world.radar.picture() == nullptr) state.SkipWithError("no picture");
+    for (auto _ : state) world.radar.updatePicture(0.02f);
+    state.counters["contacts"] = world.radar.contactCount();
+}
+BENCHMARK(BM_RadarPictureUpdate)->Unit(benchmark::kMicrosecond);
 
 // The radar texture drawn through the graphics engine on the headless device with one rasterizer
 // thread: the picture into the dynamic texture, then background, picture and horizon bar into the

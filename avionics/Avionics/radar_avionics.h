@@ -18,6 +18,7 @@
 
 class GameObject;
 class ObjectInfo;
+class RndInterface;
 
 inline constexpr int kRadarContactSlots = 64;
 
@@ -113,6 +114,9 @@ public:
     int32_t elevationStrobeRow() const { return elevationStrobeRow_; }
     int32_t weaponKind() const { return weaponKind_; }
 
+    // The picture's update after a step (avnUpdate calls it; public for the benchmarks).
+    void updatePicture(float dt);
+
     // One object of the aircraft group seen by the beam of the query (the filter of objFindObject).
     void visitAircraft(GameObject* object, const RadarBeamQuery& query);
 
@@ -143,7 +147,6 @@ private:
     void resetForOwner();
 
     // radar_picture.cpp
-    void updatePicture(float dt);
     float noise();
     void readWeaponValues();
     // A held target nearer than the weapon's minimum range (or as near, with orEqual).
@@ -260,4 +263,5 @@ private:
     int32_t elevationStrobeRow_ = 0;
 
     RadarBeamQuery airQuery_{};
+    RndInterface* rnd_ = nullptr;  // the picture's noise source, fetched at each picture update
 };

@@ -9,8 +9,10 @@
 #include "avionics/Avionics/radar_avionics.h"
 #include "avionics/shared/avionics_services.h"
 #include "support/interfaces/object_parts.h"
+#include "support/interfaces/rnd.h"
 #include "support/interfaces/ter.h"
 #include "support/interfaces/wld.h"
+#include "support/module_globals.h"
 
 namespace {
 
@@ -168,7 +170,8 @@ void pictureAddLine(float* picture, const PictureLimits& l, int32_t x0, int32_t 
 
 // --- The radar's picture
 
-float RadarAvionics::noise() { return randomFloat(display_.noiseLevel); }
+// rndRandomFloat(NoiseLevel) of the module's RND, fetched once per picture update and draw.
+float RadarAvionics::noise() { return rnd_ != nullptr ? rnd_->rndRandomFloat(display_.noiseLevel) : 0.0f; }
 
 void RadarAvionics::readWeaponValues() {
     weaponKind_ = 0;
@@ -196,20 +199,54 @@ float RadarAvionics::pictureFade(float dt) const {
 
 void RadarAvionics::updatePicture(float dt) {
     if (mode_ == kRadarOff || owner_ == nullptr || picture_ == nullptr) return;
+    rnd_ = moduleGlobals().rnd;
     readWeaponValues();
     const float fade = pictureFade(dt);
     if (mode_ == kRadarGroundMap || mode_ == kRadarTerrainAvoidance) {
         // The ground pictures are not painted yet: the map modes show their symbols alone.
         clearPicture();
     } else {
+        // Only the pixels inside the display limits are ever painted: the others stay 0.
+        const PictureLimits l = pictureLimitsOf(display_);
         const bool atOnce = !(display_.imageFadeTime > 0.0f);
         const float ceiling = display_.fadeImageIntensity;
-        for (int32_t i = 0; i < kW * kH; ++i) {
-            float& p = picture_[i];
-            if (!(p > 0.0f)) continue;
-            const float capped = mathMin(p, noise() + ceiling);
-            const float v = atOnce ? 0.0f : capped - fade;
-            p = v < 0.0f ? 0.0f : v;
+        if (atOnce) {
+            for (int32_t y = l.top; y <= l.bottom; ++y)
+                for (int32_t x = l.left; x <= l.right; ++x)
+                    if (picture_[y * kW + x] > 0.0f) picture_[y * kW + x] = 0.0f;
+        } else if (display_.noiseLevel >= 0.0f) {
+            // A noise of 0 or more only lifts the ceiling: a pixel at or below it keeps its value
+            // whatever the draw would be. Those fade in one pass without a draw; then the brighter
+            // ones, each with its draw, in the same row-major order.
+            for (int32_t y = l.top; y <= l.bottom; ++y) {
+                float* row = picture_ + y * kW;
+                for (int32_t x = l.left; x <= l.right; ++x) {
+                    const float p = row[x];
+                    const float v = p - fade;
+                    row[x] = p > 0.0f && p <= ceiling ? (v < 0.0f ? 0.0f : v) : p;
+                }
+            }
+            for (int32_t y = l.top; y <= l.bottom; ++y) {
+                float* row = picture_ + y * kW;
+                for (int32_t x = l.left; x <= l.right; ++x) {
+                    float& p = row[x];
+                    if (!(p > ceiling) || !(p > 0.0f)) continue;
+                    const float cap = noise() + ceiling;
+                    const float v = (p < cap ? p : cap) - fade;
+                    p = v < 0.0f ? 0.0f : v;
+                }
+            }
+        } else {
+            for (int32_t y = l.top; y <= l.bottom; ++y) {
+                float* row = picture_ + y * kW;
+                for (int32_t x = l.left; x <= l.right; ++x) {
+                    float& p = row[x];
+                    if (!(p > 0.0f)) continue;
+                    const float cap = noise() + ceiling;
+                    const float v = (p < cap ? p : cap) - fade;
+                    p = v < 0.0f ? 0.0f : v;
+                }
+            }
         }
     }
     const RadarModeDisplay& list = display_.modes[mode_];
@@ -282,7 +319,7 @@ void RadarAvionics::paintBSweep(float fade) {
     if (a >= l.left && a <= l.right) {
         for (int32_t y = l.top; y <= l.bottom; ++y) {
             float& p = picture_[y * kW + a];
-            p = mathMax(p, display_.sweepIntensity);
+            if (p < display_.sweepIntensity) p = display_.sweepIntensity;
         }
     }
     const int32_t p = previousSweepColumn_;
@@ -369,7 +406,8 @@ void RadarAvionics::paintDitheredSweep() {
                             display_.ditheredSweepIntensity;
         for (int32_t y = l.top; y <= l.bottom; ++y) {
             float& p = picture_[y * kW + x];
-            p = mathMax(p, level - noise());
+            const float v = level - noise();
+            if (p < v) p = v;
         }
     }
 }
@@ -481,6 +519,6 @@ void RadarAvionics::paintAzimuthCursor() {
     if (x < l.left || x > l.right) return;
     for (int32_t y = l.top; y <= l.bottom; ++y) {
         float& p = picture_[y * kW + x];
-        p = mathMax(p, display_.azimuthCursorIntensity);
+        if (p < display_.azimuthCursorIntensity) p = display_.azimuthCursorIntensity;
     }
 }
