@@ -340,7 +340,8 @@ TEST_F(RadarDisplayTest, TheHorizonBarRisesWithThePitchAndTurnsAgainstTheRoll) {
     testkit::OrderedObject& level = attachOwner();
     level.orientation = m;
     radar.avnUpdate(0.0f);
-    const Sprite* edge = find(draw(), "Bar.tga");
+    const std::vector<Sprite> bars = draw();
+    const Sprite* edge = find(bars, "Bar.tga");
     ASSERT_NE(edge, nullptr);
     EXPECT_EQ(edge->y, 1.0f);
 }
