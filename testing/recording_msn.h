@@ -204,8 +204,14 @@ public:
     // and the offset left as it was beyond them).
     std::vector<FormationSlot> formationSlots;
     std::vector<std::array<float, 3>> formationPositions;
-    // msnGetRelationToPlayer by the object's id; 0 (hostile) for others.
+    // msnGetRelationToPlayer and msnGetObjectIdRelationToPlayer by the object's id; 0 (hostile) for
+    // others. msnGetObjectRelation answers from `relations` by the two objects' ids, as
+    // msnGetObjectIdRelation does.
     std::map<ObjectHandle, int32_t> relationsToPlayer;
+    int32_t missionState = 0;  // msnGetMissionState
+    // Ground targets: msnGetTargetPosition and msnGetTargetName answer these (0 for others).
+    std::map<TargetHandle, std::array<double, 3>> targetPositions;
+    std::map<TargetHandle, std::string> targetNames;
     std::vector<RadioMessage> radioMessages;
     // Answers of the flight's questions (0 refuses, as by default).
     std::vector<float> updates;  // the time of every msnUpdate, in order

@@ -687,7 +687,7 @@ ObjectHandle AirFormation::getPlayerTargetID() {
     return record_ != nullptr && record_->missionType == kStrike ? record_->objectiveId : kNoObject;
 }
 
-int32_t AirFormation::groupQueryA(int32_t index, const double* position) {
+int32_t AirFormation::isWaypointReached(int32_t index, const double position[3]) {
     if (route_ == nullptr) return 0;
     const int32_t m = record_ != nullptr ? record_->missionType : -1;
     MissionWaypoint* w = nullptr;

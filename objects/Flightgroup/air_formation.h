@@ -52,7 +52,7 @@ public:
     int32_t getOrder(int32_t* a) override;
     int32_t executeCommand(int32_t command, int32_t a, void* value) override;
     ObjectHandle getPlayerTargetID() override;
-    int32_t groupQueryA(int32_t index, const double* position) override;
+    int32_t isWaypointReached(int32_t index, const double position[3]) override;
     // GroupMembersPart: the record's flight index.
     int32_t getFlightIndex() override;
 

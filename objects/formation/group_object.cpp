@@ -220,23 +220,27 @@ ObjectHandle GroupObject::getSecondTargetID() {
 void GroupObject::setWaypoint(int32_t index) {
     if (route_ != nullptr) route_->setCurrentWaypoint(index);
 }
-int32_t GroupObject::groupQueryA(int32_t index, const double* position) {
+int32_t GroupObject::isWaypointReached(int32_t index, const double position[3]) {
     return route_ != nullptr ? route_->isWaypointReached(index, position) : 0;
 }
-int32_t GroupObject::groupQueryB(int32_t index, double* out) {
+int32_t GroupObject::getWaypointPosition(int32_t index, double out[3]) {
     return route_ != nullptr ? route_->getWaypointPosition(index, out) : 0;
 }
-int32_t GroupObject::groupQueryC(int32_t index, MissionWaypoint** out) {
-    return route_ != nullptr ? route_->getWaypoint(index, out) : -1;
+int32_t GroupObject::getWaypointRecord(int32_t index, void** out) {
+    if (route_ == nullptr) return -1;
+    MissionWaypoint* waypoint = nullptr;
+    const int32_t kind = route_->getWaypoint(index, out != nullptr ? &waypoint : nullptr);
+    if (out != nullptr && kind != -1) *out = waypoint;
+    return kind;
 }
 float GroupObject::groupFloatB(int32_t index) {
     return route_ != nullptr ? route_->getArrivalTime(index) : 0.0f;
 }
-int32_t GroupObject::routeQueryA(double* out) {
+int32_t GroupObject::getCurrentWaypointPosition(double out[3]) {
     return route_ != nullptr ? route_->getWaypointPosition(route_->getCurrentWaypoint(), out) : 0;
 }
-int32_t GroupObject::routeQueryB(MissionWaypoint** out) {
-    return route_ != nullptr ? route_->getWaypoint(route_->getCurrentWaypoint(), out) : -1;
+int32_t GroupObject::getCurrentWaypointRecord(void** out) {
+    return route_ != nullptr ? getWaypointRecord(route_->getCurrentWaypoint(), out) : 0;
 }
 float GroupObject::groupFloatD() {
     return route_ != nullptr ? route_->getArrivalTime(route_->getCurrentWaypoint()) : 0.0f;

@@ -17,17 +17,23 @@ void ForwardingOrderPart::setWaypoint(int32_t index) {
     if (AIController* c = orderController()) c->setWaypoint(index);
 }
 int32_t ForwardingOrderPart::getWaypoint() { FORWARD(getWaypoint(), -1); }
-int32_t ForwardingOrderPart::groupQueryA(int32_t index, const double* position) {
-    FORWARD(groupQueryA(index, position), 0);
+int32_t ForwardingOrderPart::isWaypointReached(int32_t index, const double position[3]) {
+    FORWARD(isWaypointReached(index, position), 0);
 }
-int32_t ForwardingOrderPart::groupQueryB(int32_t index, double* out) { FORWARD(groupQueryB(index, out), 0); }
-int32_t ForwardingOrderPart::groupQueryC(int32_t index, MissionWaypoint** out) {
-    FORWARD(groupQueryC(index, out), -1);
+int32_t ForwardingOrderPart::getWaypointPosition(int32_t index, double out[3]) {
+    FORWARD(getWaypointPosition(index, out), 0);
+}
+int32_t ForwardingOrderPart::getWaypointRecord(int32_t index, void** out) {
+    FORWARD(getWaypointRecord(index, out), -1);
 }
 float ForwardingOrderPart::groupFloatA(int32_t a) { FORWARD(groupFloatA(a), 0.0f); }
 float ForwardingOrderPart::groupFloatB(int32_t a) { FORWARD(groupFloatB(a), 0.0f); }
-int32_t ForwardingOrderPart::routeQueryA(double* out) { FORWARD(routeQueryA(out), 0); }
-int32_t ForwardingOrderPart::routeQueryB(MissionWaypoint** out) { FORWARD(routeQueryB(out), 0); }
+int32_t ForwardingOrderPart::getCurrentWaypointPosition(double out[3]) {
+    FORWARD(getCurrentWaypointPosition(out), 0);
+}
+int32_t ForwardingOrderPart::getCurrentWaypointRecord(void** out) {
+    FORWARD(getCurrentWaypointRecord(out), 0);
+}
 float ForwardingOrderPart::groupFloatC() { FORWARD(groupFloatC(), 0.0f); }
 float ForwardingOrderPart::groupFloatD() { FORWARD(groupFloatD(), 0.0f); }
 void ForwardingOrderPart::setWaypointSource(ObjectHandle source) {

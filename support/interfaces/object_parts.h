@@ -12,9 +12,6 @@
 #include "support/interfaces/object_handle.h"
 #include "support/vector_math.h"
 
-// One point of a flight's or group's route (mission control's record, missions/core/mission_records.h).
-struct MissionWaypoint;
-
 // Kind 3: name, speed, heading and the object type's typed queries.
 class ObjectInfo {
 public:
@@ -164,17 +161,18 @@ public:
     virtual int32_t groupQuery() = 0;
     virtual void setWaypoint(int32_t index) = 0;
     virtual int32_t getWaypoint() = 0;
-    // Whether the waypoint at the index is reached from the position (double[3]).
-    virtual int32_t groupQueryA(int32_t index, const double* position) = 0;
-    // 1 and the waypoint's position (double[3]); 0 outside the route.
-    virtual int32_t groupQueryB(int32_t index, double* out) = 0;
-    // 15: the waypoint's kind, and its record through out when out is given; -1 outside the route.
-    virtual int32_t groupQueryC(int32_t index, MissionWaypoint** out) = 0;
+    // The route's waypoints (a formation's; the aircraft ask their group or their route source).
+    // 1 when the position is within the waypoint's reach; 0 outside the route.
+    virtual int32_t isWaypointReached(int32_t index, const double position[3]) = 0;
+    // 1 with the waypoint's position in out; 0 outside the route (out untouched).
+    virtual int32_t getWaypointPosition(int32_t index, double out[3]) = 0;
+    // 15: the waypoint's kind, and its record through out when out is not null; -1 outside the route.
+    virtual int32_t getWaypointRecord(int32_t index, void** out) = 0;
     virtual float groupFloatA(int32_t a) = 0;
     virtual float groupFloatB(int32_t a) = 0;
-    // groupQueryB and groupQueryC of the current waypoint.
-    virtual int32_t routeQueryA(double* out) = 0;
-    virtual int32_t routeQueryB(MissionWaypoint** out) = 0;
+    // The same two for the current waypoint (0 and nothing written without a route).
+    virtual int32_t getCurrentWaypointPosition(double out[3]) = 0;
+    virtual int32_t getCurrentWaypointRecord(void** out) = 0;
     // 20
     virtual float groupFloatC() = 0;
     virtual float groupFloatD() = 0;

@@ -401,7 +401,7 @@ TEST_F(FlightgroupTest, ACarrierFlightsLineupFollowsTheDeckHeading) {
     r->flags |= kMissionCarrierBased;
     const ObjectHandle f = create(r);
     double deck[3];
-    ASSERT_EQ(orders(f)->groupQueryB(2, deck), 1);
+    ASSERT_EQ(orders(f)->getWaypointPosition(2, deck), 1);
     // The carrier steams on; the approach moves with it, the touchdown is on it and the lineup lies
     // behind it along the deck heading at the record's distance between the two.
     carrier.position = DVec3{5600, 5800, 20};
@@ -415,7 +415,7 @@ TEST_F(FlightgroupTest, ACarrierFlightsLineupFollowsTheDeckHeading) {
                     {2, 5600, 5800, 20}};
     for (const Expect& e : expected) {
         double p[3];
-        ASSERT_EQ(orders(f)->groupQueryB(e.index, p), 1);
+        ASSERT_EQ(orders(f)->getWaypointPosition(e.index, p), 1);
         EXPECT_NEAR(p[0], e.x, 1e-6) << e.index;
         EXPECT_NEAR(p[1], e.y, 1e-6) << e.index;
         EXPECT_NEAR(p[2], e.z, 1e-6) << e.index;
@@ -429,7 +429,7 @@ TEST_F(FlightgroupTest, ACarrierFlightsLineupFollowsTheDeckHeading) {
     carrier.position = DVec3{9000, 9000, 20};
     step();
     double p[3];
-    orders(f)->groupQueryB(2, p);
+    orders(f)->getWaypointPosition(2, p);
     EXPECT_EQ(p[0], 5600.0);
     EXPECT_EQ(orders(f)->executeCommand(69, -1, &handle), 1);
     EXPECT_EQ(handle, kNoObject);
@@ -566,9 +566,9 @@ TEST_F(FlightgroupTest, BadFlightsNeverCrash) {
     EXPECT_EQ(members(b)->getMember(32), kNoObject);
     EXPECT_EQ(members(b)->getMember(-1), kNoObject);
     double out[3] = {7, 7, 7};
-    EXPECT_EQ(orders(b)->groupQueryB(5, out), 0);
+    EXPECT_EQ(orders(b)->getWaypointPosition(5, out), 0);
     EXPECT_EQ(out[0], 7.0);
-    EXPECT_EQ(orders(b)->groupQueryC(-3, nullptr), -1);
+    EXPECT_EQ(orders(b)->getWaypointRecord(-3, nullptr), -1);
     EXPECT_EQ(orders(b)->groupFloatB(99), 0.0f);
     // The aircraft type refuses the first member: the second one leads.
     planes->refuseCreations(1);
@@ -604,14 +604,14 @@ TEST_F(FlightgroupTest, TheFormationsPartsAndAnswers) {
     EXPECT_EQ(members(f)->getFlightIndex(), 2);
     // A strike's objective point is reached by position, not by its flight's status.
     const double far[3] = {0, 0, 1000};
-    EXPECT_EQ(o->groupQueryA(0, far), 0);
+    EXPECT_EQ(o->isWaypointReached(0, far), 0);
     const double near[3] = {0, 4950, 1000};
-    EXPECT_EQ(o->groupQueryA(0, near), 1);
+    EXPECT_EQ(o->isWaypointReached(0, near), 1);
     // A sweep's objective point counts as reached once the flight's objective is decided.
     r->missionType = 0;
-    EXPECT_EQ(o->groupQueryA(0, far), 0);
+    EXPECT_EQ(o->isWaypointReached(0, far), 0);
     status.flights.record(2)->status = 1;
-    EXPECT_EQ(o->groupQueryA(0, far), 1);
+    EXPECT_EQ(o->isWaypointReached(0, far), 1);
     // An unknown command goes to the members; none of them answers it.
     planes->clearEvents();
     EXPECT_EQ(o->executeCommand(99, members(f)->getMember(0), nullptr), 0);
