@@ -606,6 +606,77 @@ TEST(HostFlight, TheSampleMissionStandsThePlayerOnTheRunway) {
     for (const std::string& line : log.lines) EXPECT_EQ(line.find("not found"), std::string::npos) << line;
 }
 
+// The sample strike's player flight made three aircraft, the player second: the leader stands at the
+// take-off point, out of the view 30 m behind the player, the player waits on Selkie Field's first
+// taxiway point and the third member on the second, 20 m ahead and 20 m to the right, in view. The
+// same frame of a one-aircraft player flight standing where the player stood differs where the
+// wingman stands, to the right of the player's heading, and little elsewhere.
+TEST(HostFlight, ThePlayersWingmanStandsInTheFirstScreenshot) {
+    std::ifstream in(std::string(AIRHOST_GAME_DIR) + "/Missions/SelkieStrike.MSN", std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string strike = text.str();
+    auto edited = [&strike](std::vector<std::pair<std::string, std::string>> changes) {
+        std::string mission = strike;
+        // PlayerPositionID stands in [MissionData]; the other keys are the player flight's.
+        const size_t flight = mission.find("[AircraftMission001]");
+        for (const auto& [from, to] : changes) {
+            const size_t at = mission.find(from, from.rfind("Player", 0) == 0 ? 0 : flight);
+            EXPECT_NE(at, std::string::npos) << from;
+            if (at != std::string::npos) mission.replace(at, from.size(), to);
+        }
+        return mission;
+    };
+    auto fly = [](const std::string& name, const std::string& mission, testkit::CoreLog& log,
+                  testkit::Picture* shot) {
+        testkit::TempDir dir;
+        linkSampleGameWithMissions(dir, {{name + ".MSN", mission}});
+        withoutHeadUpDisplay(dir);
+        HostOptions options = headlessFlight(dir, 100);
+        options.screenshotEvery = 100;
+        options.mission = name;
+        ASSERT_EQ(runHost(options), 0) << name;
+        EXPECT_FALSE(anyHeld(log));
+        testkit::CountingMem pictureMemory;
+        ASSERT_TRUE(testkit::readGoldenPicture(dir.path() + "/Screenshots/shot00000.bmp", shot));
+    };
+    testkit::Picture three, alone;
+    PlayerStart player;
+    {
+        testkit::CoreLog log(false);
+        fly("SelkieThree", edited({{"PlayerPositionID=1", "PlayerPositionID=2"}, {"Size=2", "Size=3"}}), log, &three);
+        EXPECT_GE(lineOf(log, "Flightgroup: formation FALCON with 3 of 3 aircraft"), 0);
+        ASSERT_TRUE(playerStart(log, &player));
+        EXPECT_NE(player.position[0], 15250.0) << "not at the take-off point";
+    }
+    {
+        char place[96];
+        std::snprintf(place, sizeof place, "Position=%.3f,%.3f,0", player.position[0], player.position[1]);
+        char heading[32];
+        std::snprintf(heading, sizeof heading, "Heading=%.4f", player.heading * 180.0 / std::acos(-1.0));
+        testkit::CoreLog log(false);
+        fly("SelkieAlone", edited({{"Size=2", "Size=1"}, {"Position=15250,15400,0", place}, {"Heading=90", heading}}),
+            log, &alone);
+        EXPECT_GE(lineOf(log, "Flightgroup: formation FALCON with 1 of 1 aircraft"), 0);
+        PlayerStart lone;
+        ASSERT_TRUE(playerStart(log, &lone));
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(lone.position[k], player.position[k], 0.01);
+    }
+    ASSERT_EQ(three.width, alone.width);
+    ASSERT_EQ(three.height, alone.height);
+    size_t right = 0, left = 0;
+    for (int y = 0; y < three.height; ++y)
+        for (int x = 0; x < three.width; ++x) {
+            const uint32_t a = three.at(x, y), b = alone.at(x, y);
+            bool differs = false;
+            for (int shift = 0; shift < 24; shift += 8)
+                differs |= std::abs(static_cast<int>((a >> shift) & 255) - static_cast<int>((b >> shift) & 255)) > 3;
+            if (differs) ++(x >= three.width / 2 ? right : left);
+        }
+    EXPECT_GT(right, 400u) << "the wingman stands ahead to the right";
+    EXPECT_LT(left * 4, right) << "little changes elsewhere";
+}
+
 TEST(HostFlight, TheAirStartCopyFliesFromItsPlaceOnTheRoute) {
     testkit::TempDir dir;
     linkSampleGame(dir);
