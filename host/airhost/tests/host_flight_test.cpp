@@ -583,6 +583,15 @@ TEST(HostFlight, TheSampleMissionStandsThePlayerOnTheRunway) {
                              "Flightgroup: formation KESTREL with 1 of 1 aircraft",
                              "Flightgroup: formation HARRIER with 2 of 2 aircraft"})
         EXPECT_GE(lineOf(log, line), 0) << line;
+    // The escort, already in the air 2 km short of the point where its route starts, wakes with the
+    // mission and passes that point within the run; the next one is far ahead.
+    EXPECT_GE(lineOf(log, "Formation HOBBY: awake at 0.0 s"), 0);
+    auto passed = [&log](const std::string& start) {
+        return std::count_if(log.lines.begin(), log.lines.end(),
+                             [&start](const std::string& l) { return l.rfind(start, 0) == 0; });
+    };
+    EXPECT_EQ(passed("Formation HOBBY: waypoint 2 passed at "), 1);
+    EXPECT_EQ(passed("Formation HOBBY: waypoint 3 passed at "), 0);
     // The wind blows towards the west, so the main runway is used eastwards: the runway target of
     // Selkie Field (16200, 15400) lies at 90 degrees and the runway's take-off tail point is 950 m
     // behind its centre, at (15250, 15400); the aircraft stands there facing east, at rest.
