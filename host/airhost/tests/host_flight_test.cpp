@@ -653,7 +653,8 @@ TEST(HostFlight, ThePlayersWingmanStandsInTheFirstScreenshot) {
     PlayerStart player;
     {
         testkit::CoreLog log(false);
-        fly("SelkieThree", edited({{"PlayerPositionID=1", "PlayerPositionID=2"}, {"Size=2", "Size=3"}}), log, &three);
+        fly("SelkieThree", edited({{"PlayerPositionID=1", "PlayerPositionID=2"}, {"Size=2", "Size=3"}}), log,
+            &three);
         EXPECT_GE(lineOf(log, "Flightgroup: formation FALCON with 3 of 3 aircraft"), 0);
         ASSERT_TRUE(playerStart(log, &player));
         EXPECT_NE(player.position[0], 15250.0) << "not at the take-off point";
@@ -664,8 +665,9 @@ TEST(HostFlight, ThePlayersWingmanStandsInTheFirstScreenshot) {
         char heading[32];
         std::snprintf(heading, sizeof heading, "Heading=%.4f", player.heading * 180.0 / std::acos(-1.0));
         testkit::CoreLog log(false);
-        fly("SelkieAlone", edited({{"Size=2", "Size=1"}, {"Position=15250,15400,0", place}, {"Heading=90", heading}}),
-            log, &alone);
+        fly("SelkieAlone",
+            edited({{"Size=2", "Size=1"}, {"Position=15250,15400,0", place}, {"Heading=90", heading}}), log,
+            &alone);
         EXPECT_GE(lineOf(log, "Flightgroup: formation FALCON with 1 of 1 aircraft"), 0);
         PlayerStart lone;
         ASSERT_TRUE(playerStart(log, &lone));
@@ -679,7 +681,8 @@ TEST(HostFlight, ThePlayersWingmanStandsInTheFirstScreenshot) {
             const uint32_t a = three.at(x, y), b = alone.at(x, y);
             bool differs = false;
             for (int shift = 0; shift < 24; shift += 8)
-                differs |= std::abs(static_cast<int>((a >> shift) & 255) - static_cast<int>((b >> shift) & 255)) > 3;
+                differs |=
+                    std::abs(static_cast<int>((a >> shift) & 255) - static_cast<int>((b >> shift) & 255)) > 3;
             if (differs) ++(x >= three.width / 2 ? right : left);
         }
     EXPECT_GT(right, 400u) << "the wingman stands ahead to the right";
