@@ -254,6 +254,7 @@ TEST(InterfaceSlotsTest, ControlMap) {
         AIRHOST_SLOT(CtlInterface, ctlAddRangedControl),
         AIRHOST_SLOT(CtlInterface, ctlEnableTrackIR),
         AIRHOST_SLOT(CtlInterface, ctlIsTrackIREnabled),
+        AIRHOST_SLOT(CtlInterface, ctlGetControlTarget),
     };
     ASSERT_EQ(slots.size(), 38u);
     expectInOrder(slots);
