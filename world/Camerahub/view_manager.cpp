@@ -204,7 +204,9 @@ void ViewManager::unbindControls() {
         if (ctl->ctlGetControlTarget(bound_[i], &handler, nullptr) && handler == controlCallback)
             ctl->ctlSetControlTarget(bound_[i], nullptr, 0);
     }
-    boundCount_ = 0;
+    modFree(bound_);
+    bound_ = nullptr;
+    boundCount_ = boundCapacity_ = 0;
 }
 
 void ViewManager::vmgHandleControl(int32_t control) {

@@ -77,7 +77,7 @@ bool anyHeld(const testkit::CoreLog& log) {
 // The sample game's patrol: the player's aircraft in the air at (16000, 8000, 600), flying north at
 // 120 m/s.
 const char* kStandinMission = "FlightMissionControl=Standinmission\r\nFlightMission=SouthernPatrol\r\n";
-const char* kAllModules = "Module001=Sparkfx\r\nModule002=Standinviews\r\nModule003=Testflight\r\n";
+const char* kAllModules = "Module001=Sparkfx\r\nModule002=Camerahub\r\nModule003=Testflight\r\n";
 
 TEST(HostFlight, TheFlightRunsBetweenItsModulesUntilTheFrameLimit) {
     testkit::TempDir dir;
@@ -89,13 +89,13 @@ TEST(HostFlight, TheFlightRunsBetweenItsModulesUntilTheFrameLimit) {
     // Loaded in order, the flight engine with mission control held; freed in reverse.
     const int mission = lineOf(log, "Standinmission DLL Initialized...");
     const int particles = lineOf(log, "Sparkfx DLL Initialized...");
-    const int views = lineOf(log, "Standinviews DLL Initialized...");
+    const int views = lineOf(log, "Camerahub DLL Initialized...");
     const int held = lineOf(log, "Testflight: mission control held");  // its start, before the line below
     const int engine = lineOf(log, "Testflight DLL Initialized...");
     const int flight = lineOf(log, "Testflight: flight .\\ Flight.ini");
     const int frames = lineOf(log, "Testflight: 5 frames");
     const int engineGone = lineOf(log, "Testflight DLL Deinitialized...");
-    const int viewsGone = lineOf(log, "Standinviews DLL Deinitialized...");
+    const int viewsGone = lineOf(log, "Camerahub DLL Deinitialized...");
     const int particlesGone = lineOf(log, "Sparkfx DLL Deinitialized...");
     const int missionGone = lineOf(log, "Standinmission DLL Deinitialized...");
     const std::vector<int> order = {mission, particles,  views,     held,          engine,     flight,
@@ -155,7 +155,7 @@ TEST(HostFlight, NoFlightWithoutItsEngineOrMissionControl) {
         const char* modules;
         const char* line;
     } cases[] = {
-        {kStandinMission, "Module001=Sparkfx\r\nModule002=Standinviews\r\n",
+        {kStandinMission, "Module001=Sparkfx\r\nModule002=Camerahub\r\n",
          "Airhost: no flight engine (FLT) is loaded: [MissionModules] of Airhost.ini names none that "
          "registers "
          "it"},

@@ -80,6 +80,7 @@ int probeFlight(MsnInterface* msn) {
         dbgPrint("Testflight: mission objects %d", msn->msnCreateMissionObjects());
         const ObjectHandle player = msn->msnGetPlayerObject();
         obj->objSetPlayerObject(player);
+        vmg->vmgLoadViewData("Views.ini");
         vmg->vmgSetViewObjects(vmg->vmgFindView("Chase"), player, 1);
         logPosition("start", obj, player);
         while (moduleGlobals().app->appProcessMessages()) {
@@ -91,6 +92,7 @@ int probeFlight(MsnInterface* msn) {
         double eye[3];
         vmg->vmgGetViewPosition(eye);
         dbgPrint("Testflight: view %.1f %.1f %.1f", eye[0], eye[1], eye[2]);
+        vmg->vmgUnloadViewData();
         obj->objSetPlayerObject(kNoObject);
         msn->msnDestroyMissionObjects();
         obj->objReleaseObjectTypes();
