@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
 #include <string>
+#include <unistd.h>
 
 #include "host/core/file_manager.h"
 #include "platform/os/file.h"
@@ -20,11 +20,11 @@
 
 namespace {
 
-const char* const kControls[] = {"VIEW_COCKPIT", "VIEW_CHASE",    "VIEW_SHOULDER", "VIEW_FLYBY",  "VIEW_TOWER",
-                                 "VIEW_PADLOCK", "VIEW_TACTICAL", "VIEW_TARGET",   "VIEW_FREE",   "VIEW_MOVING",
-                                 "VIEW_WEAPON",  "VIEW_SNAP_UP",  "VIEW_SNAP_LEFT", "VIEW_SNAP_RIGHT", "VIEW_SNAP_BACK",
-                                 "VIEW_NEXT",    "VIEW_PREV",     "VIEW_ZOOM_IN",  "VIEW_ZOOM_OUT", "VIEW_PITCH",
-                                 "VIEW_YAW"};
+const char* const kControls[] = {
+    "VIEW_COCKPIT",   "VIEW_CHASE",      "VIEW_SHOULDER",  "VIEW_FLYBY",  "VIEW_TOWER",  "VIEW_PADLOCK",
+    "VIEW_TACTICAL",  "VIEW_TARGET",     "VIEW_FREE",      "VIEW_MOVING", "VIEW_WEAPON", "VIEW_SNAP_UP",
+    "VIEW_SNAP_LEFT", "VIEW_SNAP_RIGHT", "VIEW_SNAP_BACK", "VIEW_NEXT",   "VIEW_PREV",   "VIEW_ZOOM_IN",
+    "VIEW_ZOOM_OUT",  "VIEW_PITCH",      "VIEW_YAW"};
 
 class NamedCtl final : public testkit::NoopCtl {
 public:
@@ -63,7 +63,8 @@ std::string viewList() {
 class ViewFrame {
 public:
     ViewFrame() {
-        folder_ = std::filesystem::temp_directory_path() / ("airhost_view_bench_" + std::to_string(::getpid()));
+        folder_ =
+            std::filesystem::temp_directory_path() / ("airhost_view_bench_" + std::to_string(::getpid()));
         std::filesystem::create_directories(folder_);
         std::ofstream(folder_ / "Views.ini", std::ios::binary) << viewList();
         previous_ = plat::os::getCurrentDir();

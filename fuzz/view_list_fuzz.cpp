@@ -18,10 +18,11 @@
 
 namespace {
 
-const char* const kControls[] = {"VIEW_COCKPIT", "VIEW_CHASE", "VIEW_SHOULDER", "VIEW_FLYBY",   "VIEW_TOWER",
-                                 "VIEW_PADLOCK", "VIEW_TACTICAL", "VIEW_TARGET", "VIEW_FREE",    "VIEW_MOVING",
-                                 "VIEW_WEAPON",  "VIEW_SNAP_UP",  "VIEW_SNAP_LEFT", "VIEW_NEXT", "VIEW_PREV",
-                                 "VIEW_ZOOM_IN", "VIEW_ZOOM_OUT", "VIEW_PITCH", "VIEW_YAW"};
+const char* const kControls[] = {"VIEW_COCKPIT",   "VIEW_CHASE",   "VIEW_SHOULDER", "VIEW_FLYBY",
+                                 "VIEW_TOWER",     "VIEW_PADLOCK", "VIEW_TACTICAL", "VIEW_TARGET",
+                                 "VIEW_FREE",      "VIEW_MOVING",  "VIEW_WEAPON",   "VIEW_SNAP_UP",
+                                 "VIEW_SNAP_LEFT", "VIEW_NEXT",    "VIEW_PREV",     "VIEW_ZOOM_IN",
+                                 "VIEW_ZOOM_OUT",  "VIEW_PITCH",   "VIEW_YAW"};
 
 }  // namespace
 
@@ -65,7 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             for (int frame = 0; frame < 3; ++frame) manager.vmgUpdate(frame == 1 ? 0.0f : 0.05f);
             manager.vmgSetShowCockpit(1);
             const int32_t current = manager.vmgGetCurrentView();
-            fuzz::fuzzCheck(current >= -1 && current < manager.viewCount(), "a current view outside the list");
+            fuzz::fuzzCheck(current >= -1 && current < manager.viewCount(),
+                            "a current view outside the list");
         }
         manager.vmgUnloadViewData();
         for (const auto& control : ctl.controls)
@@ -77,11 +79,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
 void fuzzSeeds(FuzzSeeds& seeds) {
     seeds.emplace_back("sample.ini", fuzz::sourceFile("data/game/Views.ini"));
-    seeds.emplace_back("odd.ini",
-                       "[ViewClass001]\nViewClassName=A\nViewType=chase_view\n[ViewClass002]\nViewClassName=B\n"
-                       "ViewType=TRACKING_VIEW\nMinFOV=90\nMaxFOV=10\nAngleRates=nan,1e39,-5\nDefaultView=A\n"
-                       "SmoothAngleTransition=TRUE\nSmoothPositionTransition=TRUE\nMaxSpeed=-1\n"
-                       "[View001]\nViewName=A\nViewClassName=A\n[View002]\nViewName=B\nViewClassName=b\n"
-                       "ObjectFrom=Q\nViewGotoControl=VIEW_COCKPIT\nUpdateAlways=TRUE\n[View003]\nViewClassName=C\n"
-                       "[Q]\nViewObjectGroupName=AircraftGroup\nViewObjectStatusFlag=ENEMY+AIR\n");
+    seeds.emplace_back(
+        "odd.ini",
+        "[ViewClass001]\nViewClassName=A\nViewType=chase_view\n[ViewClass002]\nViewClassName=B\n"
+        "ViewType=TRACKING_VIEW\nMinFOV=90\nMaxFOV=10\nAngleRates=nan,1e39,-5\nDefaultView=A\n"
+        "SmoothAngleTransition=TRUE\nSmoothPositionTransition=TRUE\nMaxSpeed=-1\n"
+        "[View001]\nViewName=A\nViewClassName=A\n[View002]\nViewName=B\nViewClassName=b\n"
+        "ObjectFrom=Q\nViewGotoControl=VIEW_COCKPIT\nUpdateAlways=TRUE\n[View003]\nViewClassName=C\n"
+        "[Q]\nViewObjectGroupName=AircraftGroup\nViewObjectStatusFlag=ENEMY+AIR\n");
 }

@@ -156,7 +156,9 @@ public:
     void getEyePosition(double out[3]) override {
         for (int i = 0; i < 3; ++i) out[i] = eye[i];
     }
-    void drawCockpit(int32_t value, int32_t flag) override { cockpitCalls.push_back(CockpitCall{value, flag}); }
+    void drawCockpit(int32_t value, int32_t flag) override {
+        cockpitCalls.push_back(CockpitCall{value, flag});
+    }
     // a, b, c, d: the heading maximum and minimum, the pitch maximum and minimum.
     int getViewLimits(const float angles[3], float* a, float* b, float* c, float* d) override {
         if (!hasLimits) return 0;

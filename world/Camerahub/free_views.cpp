@@ -27,9 +27,11 @@ bool withinDistance(const DVec3& a, const DVec3& b, float distance) {
 void FlybyView::place(const ObjectPose& object) {
     const ViewClass& c = *viewClass_;
     Vec3 offset;
-    matTransposeMultiplyVector(offset, object.orientation,
-                               Vec3{c.minObjectDistance * side_, c.maxObjectDistance - c.minObjectDistance, 0.0f});
-    position_ = DVec3{object.position.x + offset.x, object.position.y + offset.y, object.position.z + offset.z};
+    matTransposeMultiplyVector(
+        offset, object.orientation,
+        Vec3{c.minObjectDistance * side_, c.maxObjectDistance - c.minObjectDistance, 0.0f});
+    position_ =
+        DVec3{object.position.x + offset.x, object.position.y + offset.y, object.position.z + offset.z};
     targetPosition_ = position_;
     side_ = -side_;
     lookAt(object.position);
@@ -142,10 +144,12 @@ void FreeView::update(float dt) {
     const ViewClass& c = *viewClass_;
     limitsInEffect();
     const DVec3 start = position_;
-    angles_[kPitch] = clampToLimits(kPitch, kLimitPitch, angles_[kPitch] - dt * rangedValue(c.pitchControl) * c.panScale);
+    angles_[kPitch] =
+        clampToLimits(kPitch, kLimitPitch, angles_[kPitch] - dt * rangedValue(c.pitchControl) * c.panScale);
     angles_[kHeading] =
         clampToLimits(kHeading, kLimitYaw, angles_[kHeading] + dt * rangedValue(c.yawControl) * c.panScale);
-    angles_[kRoll] = clampToLimits(kRoll, kLimitRoll, angles_[kRoll] + dt * rangedValue(c.rollControl) * c.panScale);
+    angles_[kRoll] =
+        clampToLimits(kRoll, kLimitRoll, angles_[kRoll] + dt * rangedValue(c.rollControl) * c.panScale);
     orientationFromAngles();
     const float zoom = dt * continuousZoom() * c.zoomScale;
     if (has(kZoomFOV)) {
@@ -161,7 +165,8 @@ void FreeView::update(float dt) {
 
 int32_t FreeView::handleControl(int32_t control) {
     const ViewClass& c = *viewClass_;
-    if (control == -1 || (control != c.zoomControl && control != c.zoomOutControl) || !has(kStepZoom)) return 0;
+    if (control == -1 || (control != c.zoomControl && control != c.zoomOutControl) || !has(kStepZoom))
+        return 0;
     const float step = control == c.zoomControl ? c.zoomScale : -c.zoomScale;
     if (has(kZoomFOV)) {
         fov_ = mathClamp(c.minFov, c.maxFov, fov_ - step);

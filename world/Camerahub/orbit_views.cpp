@@ -101,10 +101,10 @@ void TrackingView::update(float dt) {
         anglesOfMatrix(object.orientation, objectAngles_);
         velocity_ = object.velocity;
     }
-    orbitAngles_[kPitch] =
-        clampToLimits(kPitch, kLimitPitch, orbitAngles_[kPitch] - dt * rangedValue(c.pitchControl) * c.panScale);
-    orbitAngles_[kHeading] =
-        clampToLimits(kHeading, kLimitYaw, orbitAngles_[kHeading] + dt * rangedValue(c.yawControl) * c.panScale);
+    orbitAngles_[kPitch] = clampToLimits(
+        kPitch, kLimitPitch, orbitAngles_[kPitch] - dt * rangedValue(c.pitchControl) * c.panScale);
+    orbitAngles_[kHeading] = clampToLimits(
+        kHeading, kLimitYaw, orbitAngles_[kHeading] + dt * rangedValue(c.yawControl) * c.panScale);
     orbitAngles_[kRoll] =
         clampToLimits(kRoll, kLimitRoll, orbitAngles_[kRoll] + dt * rangedValue(c.rollControl) * c.panScale);
     if (recordHas(kViewOrbit)) orbitAngles_[kHeading] += dt * c.angleRates[kHeading];

@@ -111,7 +111,8 @@ int32_t FixedView::isValid() { return snapHeld() && alive(focusObject_) ? 1 : 0;
 // it back after half a second once it has moved by more than 168 on either axis.
 void FixedView::trackerOrControls(float pitch, float yaw, float dt) {
     if (trackerPresent_[0] == 0 && trackerPresent_[1] == 0) return;
-    if (std::fabs(pitch - lastPitchControl_) > kControlJump || std::fabs(yaw - lastYawControl_) > kControlJump) {
+    if (std::fabs(pitch - lastPitchControl_) > kControlJump ||
+        std::fabs(yaw - lastYawControl_) > kControlJump) {
         trackerDrives_ = 0;
         trackerTimer_ = 0.0f;
         return;
@@ -121,7 +122,8 @@ void FixedView::trackerOrControls(float pitch, float yaw, float dt) {
     InpInterface* inp = manager_.services().inp;
     if (trackerTimer_ <= kTrackerHold || inp == nullptr) return;
     const int32_t axisYaw = inp->inpGetTrackIRValue(0), axisPitch = inp->inpGetTrackIRValue(1);
-    if (std::abs(axisYaw - lastTrackerYaw_) > kTrackerMove || std::abs(axisPitch - lastTrackerPitch_) > kTrackerMove)
+    if (std::abs(axisYaw - lastTrackerYaw_) > kTrackerMove ||
+        std::abs(axisPitch - lastTrackerPitch_) > kTrackerMove)
         trackerDrives_ = 1;
 }
 
@@ -164,8 +166,8 @@ void FixedView::update(float dt) {
             targetAngles_[kHeading] = clampToLimits(kHeading, kLimitYaw, targetAngles_[kHeading]);
         }
         if (c.rollControl != -1)
-            targetAngles_[kRoll] = clampToLimits(kRoll, kLimitRoll,
-                                                 targetAngles_[kRoll] + dt * rangedValue(c.rollControl) * c.panScale);
+            targetAngles_[kRoll] = clampToLimits(
+                kRoll, kLimitRoll, targetAngles_[kRoll] + dt * rangedValue(c.rollControl) * c.panScale);
     }
     turnAngles(lookAngles_, targetAngles_, dt);
     lookRotation(lookAngles_, object.orientation, eyeFrame(focusObject_));
@@ -215,7 +217,8 @@ bool TargetingView::chooseTarget(AIOrderPart* orders) {
         return true;
     }
     ObjInterface* obj = manager_.services().obj;
-    const ObjectHandle found = obj != nullptr ? obj->objFindObject(kNoObject, 1, &record_->objectTo) : kNoObject;
+    const ObjectHandle found =
+        obj != nullptr ? obj->objFindObject(kNoObject, 1, &record_->objectTo) : kNoObject;
     if (!alive(found)) return false;
     targetObject_ = found;
     return true;
@@ -271,7 +274,8 @@ int32_t PadlockView::activateOnObject(ObjectHandle focus, int32_t reset, ViewBas
     focusObject_ = focus;
     limitsInEffect();
     rememberSnap(previous);
-    returnView_ = recordHas(kViewToggle) && sameGroup(previous) && !previous->isSnapView() ? previous->getId() : -1;
+    returnView_ =
+        recordHas(kViewToggle) && sameGroup(previous) && !previous->isSnapView() ? previous->getId() : -1;
     if (jumps(reset, previous)) {
         if (has(kRememberAngle))
             anglesOfDirection(relativeTo(orientation_, object.orientation).forward, lookAngles_);
@@ -394,7 +398,8 @@ void ShoulderView::placeCamera(const ObjectPose& object) {
             vecAdd(offset, offset, lag);
         }
     }
-    targetPosition_ = DVec3{object.position.x + offset.x, object.position.y + offset.y, object.position.z + offset.z};
+    targetPosition_ =
+        DVec3{object.position.x + offset.x, object.position.y + offset.y, object.position.z + offset.z};
 }
 
 void ShoulderView::update(float dt) {

@@ -239,7 +239,8 @@ void ViewBase::turnAngles(float angles[3], const float target[3], float dt) {
     }
     if (!(dt > 0.0f) || !std::isfinite(dt)) return;
     const bool limitPitch = has(kLimitPitch), limitYaw = has(kLimitYaw), limitRoll = has(kLimitRoll);
-    const float ep = axisError(angles[kPitch], target[kPitch], limitPitch, minAngles_[kPitch], maxAngles_[kPitch]);
+    const float ep =
+        axisError(angles[kPitch], target[kPitch], limitPitch, minAngles_[kPitch], maxAngles_[kPitch]);
     const float eh =
         axisError(angles[kHeading], target[kHeading], limitYaw, minAngles_[kHeading], maxAngles_[kHeading]);
     float sp = usableStep(dt * angleRates_[kPitch]);
@@ -451,7 +452,9 @@ void ViewBase::lookAt(const DVec3& point) {
     orientationFromAngles();
 }
 
-void ViewBase::orientationFromAngles() { matFromAngles(orientation_, angles_[kHeading], angles_[kPitch], angles_[kRoll]); }
+void ViewBase::orientationFromAngles() {
+    matFromAngles(orientation_, angles_[kHeading], angles_[kPitch], angles_[kRoll]);
+}
 
 void ViewBase::anglesFromOrientation() { anglesOfMatrix(orientation_, angles_); }
 

@@ -17,8 +17,9 @@ constexpr int kTextSize = 260;
 constexpr float kRadiansPerDegree = 0.017453292f;
 
 const char* const kViewTypeKeywords[kViewTypeCount] = {
-    "FREE_VIEW",     "FIXED_VIEW",  "TRACKING_VIEW", "CHASE_VIEW",  "FLYBY_VIEW", "PADLOCK_VIEW", "TACTICAL_VIEW",
-    "TARGET_VIEW",   "SHOULDER_VIEW", "WEAPON_VIEW", "EJECT_VIEW", "TOWER_VIEW", "MOVING_VIEW"};
+    "FREE_VIEW",    "FIXED_VIEW",    "TRACKING_VIEW", "CHASE_VIEW",    "FLYBY_VIEW",
+    "PADLOCK_VIEW", "TACTICAL_VIEW", "TARGET_VIEW",   "SHOULDER_VIEW", "WEAPON_VIEW",
+    "EJECT_VIEW",   "TOWER_VIEW",    "MOVING_VIEW"};
 
 // The class flags read from boolean keys that default to FALSE, in the order the file is read.
 const struct {

@@ -33,12 +33,9 @@ const struct {
     const char* code;
     const char* leftOut;
 } kLeftOut[] = {
-    {"OBJ", "no objects to show"},
-    {"CTL", "no view controls"},
-    {"WLD", "no world limits or centre"},
-    {"GFX", "no field-of-view limits"},
-    {"MSN", "no mission targets or towers"},
-    {"INP", "no head tracker"},
+    {"OBJ", "no objects to show"},           {"CTL", "no view controls"},
+    {"WLD", "no world limits or centre"},    {"GFX", "no field-of-view limits"},
+    {"MSN", "no mission targets or towers"}, {"INP", "no head tracker"},
 };
 
 }  // namespace
@@ -82,7 +79,8 @@ void ViewManager::start() {
     imGet(im, "MSN", &services_.msn);
     imGet(im, "INP", &services_.inp);
     acquired_ = true;
-    const void* held[] = {services_.obj, services_.ctl, services_.wld, services_.gfx, services_.msn, services_.inp};
+    const void* held[] = {services_.obj, services_.ctl, services_.wld,
+                          services_.gfx, services_.msn, services_.inp};
     for (size_t i = 0; i < sizeof held / sizeof held[0]; ++i)
         if (held[i] == nullptr) dbgPrint("Camerahub: without %s, %s", kLeftOut[i].code, kLeftOut[i].leftOut);
 }
@@ -257,7 +255,8 @@ void ViewManager::makeCurrent(ViewBase* view, int32_t index) {
 int32_t ViewManager::vmgFindView(const char* name) {
     const int32_t n = views_.count();
     if (!strIsEmpty(name) && n > 0) {
-        const int32_t start = views_.currentIndex() >= 0 && views_.currentIndex() < n ? views_.currentIndex() : 0;
+        const int32_t start =
+            views_.currentIndex() >= 0 && views_.currentIndex() < n ? views_.currentIndex() : 0;
         for (int32_t k = 0; k < n; ++k) {
             const int32_t i = (start + k) % n;
             if (view(i)->hasName(name)) {
@@ -294,7 +293,8 @@ void ViewManager::vmgUpdate(float dt) {
     if (camera != nullptr) camera->cameraGetParams(&params);
     cameraParams_ = params;
     if (current_ != nullptr) {
-        if (!current_->isValid() && !current_->snapBack() && !current_->cycleFocus(1)) current_->gotoDefaultView();
+        if (!current_->isValid() && !current_->snapBack() && !current_->cycleFocus(1))
+            current_->gotoDefaultView();
         current_->update(dt);
         current_->clampToWorld();
     }
@@ -380,7 +380,11 @@ float* ViewManager::vmgGetViewVelocity(float out[3]) {
     return out;
 }
 
-void ViewManager::vmgSetViewPosition(const double position[3]) { vmgSetViewPositionByIndex(currentIndex_, position); }
-void ViewManager::vmgSetViewVelocity(const float velocity[3]) { vmgSetViewVelocityByIndex(currentIndex_, velocity); }
+void ViewManager::vmgSetViewPosition(const double position[3]) {
+    vmgSetViewPositionByIndex(currentIndex_, position);
+}
+void ViewManager::vmgSetViewVelocity(const float velocity[3]) {
+    vmgSetViewVelocityByIndex(currentIndex_, velocity);
+}
 void ViewManager::vmgSetViewMatrix(const float matrix[9]) { vmgSetViewMatrixByIndex(currentIndex_, matrix); }
 void ViewManager::vmgSetViewAngles(const float angles[3]) { vmgSetViewAnglesByIndex(currentIndex_, angles); }

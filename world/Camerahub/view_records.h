@@ -97,7 +97,7 @@ struct ViewClass {
 };
 
 struct ViewRecord {
-    char* name;  // null when empty
+    char* name;                // null when empty
     float positionOffsets[3];  // object frame: right, forward, up
     float angleOffsets[3];     // radians
     ObjectQuery objectFrom;    // the objects the view may show

@@ -9,7 +9,8 @@ namespace camerahub_test {
 
 const char* const kControlMap =
     "[ControlSet001]\r\nGOTO_A=F2\r\nGOTO_B=F3\r\nGOTO_C=F4\r\nGOTO_D=F5\r\nGOTO_E=F6\r\nGOTO_F=F7\r\n"
-    "NEXT=NUMPAD9\r\nPREV=NUMPAD7\r\nZOOM_IN=INSERT\r\nZOOM_OUT=DELETE\r\nMOD_UP=NUMPAD8\r\nMOD_RIGHT=NUMPAD6\r\n"
+    "NEXT=NUMPAD9\r\nPREV=NUMPAD7\r\nZOOM_IN=INSERT\r\nZOOM_OUT=DELETE\r\nMOD_UP=NUMPAD8\r\nMOD_RIGHT="
+    "NUMPAD6\r\n"
     "LOOK_PITCH=JOYSTICK01_Y-AXIS\r\nLOOK_YAW=JOYSTICK01_X-AXIS\r\nLOOK_ROLL=JOYSTICK01_Z-AXIS\r\n"
     "ZOOM=JOYSTICK01_X-ROTATION\r\n"
     "[RangedControl001]\r\nAxisControl=LOOK_PITCH\r\nMaxValue=1000\r\nMinValue=-1000\r\nDeadZone=0\r\n"
@@ -22,8 +23,8 @@ const char* const kControlMap =
     "Saturation=100\r\n";
 
 ViewHost::ViewHost(const HostOptions& options) {
-    plat::win::InputScript script = plat::win::parseInputScript(
-        "joystick 0 name \"Stick\" axes 4 buttons 4 hats 0\n" + options.script);
+    plat::win::InputScript script =
+        plat::win::parseInputScript("joystick 0 name \"Stick\" axes 4 buttons 4 hats 0\n" + options.script);
     EXPECT_TRUE(script.errors.empty()) << (script.errors.empty() ? "" : script.errors[0].message);
     window.loadScript(script);
     window.showWindow(plat::win::kShowNormal);

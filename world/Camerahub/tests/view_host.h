@@ -25,8 +25,8 @@
 namespace camerahub_test {
 
 struct HostOptions {
-    std::string script;           // the headless input script
-    bool tracker = false;         // the scripted head tracker is configured
+    std::string script;            // the headless input script
+    bool tracker = false;          // the scripted head tracker is configured
     bool withoutServices = false;  // OBJ, WLD, GFX, MSN and INP (no Inputdev) are left out
 };
 

@@ -17,11 +17,13 @@ std::string pad(int n) {
     std::snprintf(s, sizeof s, "%03d", n);
     return s;
 }
-std::string viewClass(int n, const std::string& name, const std::string& type, const std::string& extra = "") {
+std::string viewClass(int n, const std::string& name, const std::string& type,
+                      const std::string& extra = "") {
     return "[ViewClass" + pad(n) + "]\nViewClassName=" + name + "\nViewType=" + type + "\n" + extra;
 }
 std::string view(int n, const std::string& name, const std::string& cls, const std::string& extra = "") {
-    return "[View" + pad(n) + "]\nViewName=" + name + "\nViewClassName=" + cls + "\nObjectFrom=Aircraft\n" + extra;
+    return "[View" + pad(n) + "]\nViewName=" + name + "\nViewClassName=" + cls + "\nObjectFrom=Aircraft\n" +
+           extra;
 }
 const char* const kAircraft = "[Aircraft]\nViewObjectGroupName=AircraftGroup\n";
 
@@ -70,8 +72,9 @@ TEST(ViewManager, TheListKeepsConsecutiveIdsAndLeavesOutWhatItCannotMake) {
                              viewClass(2, "Orbit", "tracking_view", "FOV=51\nDefaultView=Nowhere\n") +
                              viewClass(3, "Chase", "CHASE_VIEW", "FOV=59\n") +
                              viewClass(4, "Odd", "ORBIT", "FOV=52\n") + viewClass(6, "Unread", "FREE_VIEW") +
-                             view(1, "COCKPIT", "Cockpit") + view(2, "Lost", "Nope") + view(3, "Behind", "Chase") +
-                             view(4, "Round", "orbit") + view(5, "Loose", "Odd") + view(7, "Never", "Odd") + kAircraft;
+                             view(1, "COCKPIT", "Cockpit") + view(2, "Lost", "Nope") +
+                             view(3, "Behind", "Chase") + view(4, "Round", "orbit") +
+                             view(5, "Loose", "Odd") + view(7, "Never", "Odd") + kAircraft;
     const int64_t before = host.core.heapBlocks();
     ASSERT_EQ(host.load(list), 1);
     VmgInterface* vmg = host.vmg;
@@ -82,8 +85,8 @@ TEST(ViewManager, TheListKeepsConsecutiveIdsAndLeavesOutWhatItCannotMake) {
         const char* name;
         int32_t id;
         float fov;
-    } views[] = {{"cockpit", 0, 50}, {"ROUND", 1, 51}, {"loose", 2, 52}, {"Behind", -1, 45}, {"Never", -1, 45},
-                 {"Unread", -1, 45}, {"", -1, 45}};
+    } views[] = {{"cockpit", 0, 50}, {"ROUND", 1, 51},   {"loose", 2, 52}, {"Behind", -1, 45},
+                 {"Never", -1, 45},  {"Unread", -1, 45}, {"", -1, 45}};
     for (const auto& v : views) {
         EXPECT_EQ(vmg->vmgFindView(v.name), v.id) << v.name;
         if (v.id >= 0) EXPECT_FLOAT_EQ(vmg->vmgGetViewFOVByIndex(v.id), v.fov) << v.name;
@@ -110,8 +113,10 @@ std::string switchingList() {
            viewClass(3, "TwoOpen", "FIXED_VIEW", "ViewGroupID=2\nAllowFromDiffGroup=TRUE\n") +
            viewClass(4, "Moving", "MOVING_VIEW", "ViewGroupID=4\nAllowFromDiffGroup=TRUE\n") +
            viewClass(5, "Eject", "EJECT_VIEW", "ViewGroupID=5\n") +
-           view(1, "A1", "One", "ViewGotoControl=GOTO_A\n") + view(2, "A2", "One", "ViewGotoControl=GOTO_A\n") +
-           view(3, "B", "Two", "ViewGotoControl=GOTO_B\n") + view(4, "C", "TwoOpen", "ViewGotoControl=GOTO_C\n") +
+           view(1, "A1", "One", "ViewGotoControl=GOTO_A\n") +
+           view(2, "A2", "One", "ViewGotoControl=GOTO_A\n") +
+           view(3, "B", "Two", "ViewGotoControl=GOTO_B\n") +
+           view(4, "C", "TwoOpen", "ViewGotoControl=GOTO_C\n") +
            view(5, "Moving", "Moving", "ViewGotoControl=GOTO_D\nInitialVelocity=0,10,0\n") +
            view(6, "Eject", "Eject", "ViewGotoControl=GOTO_E\n") + kAircraft;
 }
@@ -182,16 +187,18 @@ TEST(ViewManager, KeysOfTheControlMapSwitchViews) {
 // to the view the first would have returned to; a held modifier that is another snap view's key
 // moves on to that view.
 TEST(ViewManager, SnapViewsReturnToTheViewTheyWereEnteredFrom) {
-    ViewHost host({"frame 2 key down F3\nframe 4 key down F4\nframe 6 key up F4\nframe 8 key up F3\n"
-                   "frame 10 key down F3\nframe 11 key down NUMPAD8\nframe 12 key up F3\nframe 14 key up NUMPAD8\n"});
+    ViewHost host(
+        {"frame 2 key down F3\nframe 4 key down F4\nframe 6 key up F4\nframe 8 key up F3\n"
+         "frame 10 key down F3\nframe 11 key down NUMPAD8\nframe 12 key up F3\nframe 14 key up NUMPAD8\n"});
     host.aircraft(0);
     host.obj.playerObject = objectHandleMake(1, 0);
     const std::string snap = "ViewGroupID=1\nSnapView=TRUE\nFocusObjectOnly=TRUE\n";
     const std::string list =
         viewClass(1, "Cockpit", "FIXED_VIEW", "ViewGroupID=1\nFocusObjectOnly=TRUE\n") +
         viewClass(2, "Snap", "FIXED_VIEW", snap) + view(1, "Cockpit", "Cockpit", "ViewGotoControl=GOTO_A\n") +
-        view(2, "Left", "Snap", "ViewGotoControl=GOTO_B\nAngleOffsets=0,-90,0\nUpModifierControl=MOD_UP\n"
-                                "UpModifierAngle=30\n") +
+        view(2, "Left", "Snap",
+             "ViewGotoControl=GOTO_B\nAngleOffsets=0,-90,0\nUpModifierControl=MOD_UP\n"
+             "UpModifierAngle=30\n") +
         view(3, "Right", "Snap", "ViewGotoControl=GOTO_C\nAngleOffsets=0,90,0\n") +
         view(4, "Up", "Snap", "ViewGotoControl=MOD_UP\nAngleOffsets=45,0,0\n") + kAircraft;
     ASSERT_EQ(host.load(list), 1);
@@ -200,8 +207,8 @@ TEST(ViewManager, SnapViewsReturnToTheViewTheyWereEnteredFrom) {
     const struct {
         int32_t current;
         float pitch, heading;
-    } frames[] = {{0, 0, 0},   {1, 0, -90}, {1, 0, -90}, {2, 0, 90},  {2, 0, 90},  {0, 0, 0},  {0, 0, 0},
-                  {0, 0, 0},   {0, 0, 0},   {1, 0, -90}, {1, 30, -90}, {3, 45, 0}, {3, 45, 0}, {0, 0, 0}};
+    } frames[] = {{0, 0, 0}, {1, 0, -90}, {1, 0, -90}, {2, 0, 90},   {2, 0, 90}, {0, 0, 0},  {0, 0, 0},
+                  {0, 0, 0}, {0, 0, 0},   {1, 0, -90}, {1, 30, -90}, {3, 45, 0}, {3, 45, 0}, {0, 0, 0}};
     for (size_t i = 0; i < std::size(frames); ++i) {
         host.frames(1, 0.1f);
         EXPECT_EQ(host.vmg->vmgGetCurrentView(), frames[i].current) << "frame " << i + 1;
@@ -244,13 +251,14 @@ TEST(ViewManager, MissingInterfacesLeaveOutWhatTheyGive) {
     ViewHost host(options);
     for (const char* line :
          {"Camerahub: without OBJ, no objects to show", "Camerahub: without WLD, no world limits or centre",
-          "Camerahub: without GFX, no field-of-view limits", "Camerahub: without MSN, no mission targets or towers",
-          "Camerahub: without INP, no head tracker"})
+          "Camerahub: without GFX, no field-of-view limits",
+          "Camerahub: without MSN, no mission targets or towers", "Camerahub: without INP, no head tracker"})
         EXPECT_EQ(host.core.log.countOf(line), 1) << line;
     EXPECT_FALSE(host.core.log.contains("Camerahub: without CTL, no view controls"));
     ASSERT_EQ(host.load(viewClass(1, "Free", "FREE_VIEW", "LimitPitch=TRUE\nMaxAngles=30,0,0\n") +
-                        viewClass(2, "Tower", "TOWER_VIEW") + view(1, "Free", "Free", "ViewGotoControl=GOTO_A\n") +
-                        view(2, "Tower", "Tower") + kAircraft),
+                        viewClass(2, "Tower", "TOWER_VIEW") +
+                        view(1, "Free", "Free", "ViewGotoControl=GOTO_A\n") + view(2, "Tower", "Tower") +
+                        kAircraft),
               1);
     EXPECT_EQ(host.vmg->vmgSetView(1, 1), 0);
     host.vmg->vmgHandleControl(host.control("GOTO_A"));

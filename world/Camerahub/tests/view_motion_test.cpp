@@ -21,11 +21,13 @@ std::string pad(int n) {
     std::snprintf(s, sizeof s, "%03d", n);
     return s;
 }
-std::string viewClass(int n, const std::string& name, const std::string& type, const std::string& extra = "") {
+std::string viewClass(int n, const std::string& name, const std::string& type,
+                      const std::string& extra = "") {
     return "[ViewClass" + pad(n) + "]\nViewClassName=" + name + "\nViewType=" + type + "\n" + extra;
 }
 std::string view(int n, const std::string& name, const std::string& cls, const std::string& extra = "") {
-    return "[View" + pad(n) + "]\nViewName=" + name + "\nViewClassName=" + cls + "\nObjectFrom=Aircraft\n" + extra;
+    return "[View" + pad(n) + "]\nViewName=" + name + "\nViewClassName=" + cls + "\nObjectFrom=Aircraft\n" +
+           extra;
 }
 const char* const kQueries =
     "[Aircraft]\nViewObjectGroupName=AircraftGroup\n[Enemy]\nViewObjectGroupName=AircraftGroup\n"
@@ -53,7 +55,8 @@ TEST(ViewMotion, AnglesArriveTogetherAndAnAxisWithoutARateStays) {
     for (const char* rates : {"90,90,90", "0,90,90"}) {
         ViewHost host;
         player(host, {0, 0, 0});
-        const std::string turn = "FocusObjectOnly=TRUE\nSmoothAngleTransition=TRUE\nAngleRates=" + std::string(rates) + "\n";
+        const std::string turn =
+            "FocusObjectOnly=TRUE\nSmoothAngleTransition=TRUE\nAngleRates=" + std::string(rates) + "\n";
         ASSERT_EQ(host.load(viewClass(1, "Cockpit", "FIXED_VIEW", "FocusObjectOnly=TRUE\n") +
                             viewClass(2, "Turn", "FIXED_VIEW", turn) + view(1, "Cockpit", "Cockpit") +
                             view(2, "Turn", "Turn", "AngleOffsets=30,90,0\n") + kQueries),
@@ -74,7 +77,8 @@ TEST(ViewMotion, AnglesArriveTogetherAndAnAxisWithoutARateStays) {
 // speed 9,900, held to 400) starts at 100 m/s and reaches 400 m/s after 3 s; a cockpit camera, whose
 // target speed stays MinSpeed, travels at 100 m/s throughout. Frames of 0.5 s.
 TEST(ViewMotion, TheTravellingCameraSpeedsUpToItsLimit) {
-    const std::string smooth = "SmoothPositionTransition=TRUE\nMinSpeed=100\nMaxSpeed=400\nAcceleration=100\n";
+    const std::string smooth =
+        "SmoothPositionTransition=TRUE\nMinSpeed=100\nMaxSpeed=400\nAcceleration=100\n";
     const struct {
         const char* view;
         float steps[7];  // metres a frame
@@ -82,12 +86,15 @@ TEST(ViewMotion, TheTravellingCameraSpeedsUpToItsLimit) {
     for (const auto& c : cases) {
         ViewHost host;
         player(host, {0, 10000, 0});
-        ASSERT_EQ(host.load(viewClass(1, "Free", "FREE_VIEW") +
-                            viewClass(2, "Chase", "TRACKING_VIEW",
-                                      smooth + "ObjectDistance=100\nMinObjectDistance=50\nMaxObjectDistance=150\n") +
-                            viewClass(3, "Cockpit", "FIXED_VIEW", smooth + "FocusObjectOnly=TRUE\n") +
-                            view(1, "Free", "Free") + view(2, "Chase", "Chase") + view(3, "Cockpit", "Cockpit") + kQueries),
-                  1);
+        ASSERT_EQ(
+            host.load(
+                viewClass(1, "Free", "FREE_VIEW") +
+                viewClass(2, "Chase", "TRACKING_VIEW",
+                          smooth + "ObjectDistance=100\nMinObjectDistance=50\nMaxObjectDistance=150\n") +
+                viewClass(3, "Cockpit", "FIXED_VIEW", smooth + "FocusObjectOnly=TRUE\n") +
+                view(1, "Free", "Free") + view(2, "Chase", "Chase") + view(3, "Cockpit", "Cockpit") +
+                kQueries),
+            1);
         ASSERT_EQ(host.vmg->vmgSetView(0, 1), 1);  // a free camera at the world's origin
         ASSERT_EQ(host.vmg->vmgSetView(host.view(c.view), 0), 1);
         double y = host.position().y;
@@ -188,11 +195,12 @@ TEST(ViewMotion, TheHeadTrackerHandsTheLookOverAndBack) {
     ViewHost host(options);
     ASSERT_EQ(host.inp->inpHasTrackIR(), 1);
     player(host, {0, 0, 0});
-    ASSERT_EQ(host.load(viewClass(1, "Cockpit", "FIXED_VIEW",
-                                  "FocusObjectOnly=TRUE\nTrackIRUseAbsolutePos=TRUE\nPitchControl=LOOK_PITCH\n"
-                                  "YawControl=LOOK_YAW\nPanScale=0.001\n") +
-                        view(1, "Cockpit", "Cockpit") + kQueries),
-              1);
+    ASSERT_EQ(
+        host.load(viewClass(1, "Cockpit", "FIXED_VIEW",
+                            "FocusObjectOnly=TRUE\nTrackIRUseAbsolutePos=TRUE\nPitchControl=LOOK_PITCH\n"
+                            "YawControl=LOOK_YAW\nPanScale=0.001\n") +
+                  view(1, "Cockpit", "Cockpit") + kQueries),
+        1);
     ASSERT_EQ(host.vmg->vmgSetView(0, 1), 1);
     const float trackerPitch = 500 * 0.00009587965f / kDeg;
     host.frames(2, 0.1f);
@@ -229,7 +237,8 @@ TEST(ViewMotion, TheShoulderFrameBlendsHeadingAndPath) {
     } cases[] = {{5, 90, 0, 0}, {60, 90, 0, 45}, {110, 90, 0, 90}, {200, 90, 0, 90}, {60, 190, 170, 180}};
     for (const auto& c : cases) {
         ViewHost host;
-        const Vec3 v{c.speed * std::sin(c.pathHeading * kDeg), c.speed * std::cos(c.pathHeading * kDeg), 0.0f};
+        const Vec3 v{c.speed * std::sin(c.pathHeading * kDeg), c.speed * std::cos(c.pathHeading * kDeg),
+                     0.0f};
         player(host, {0, 0, 0}, c.objectHeading, v);
         ASSERT_EQ(host.load(viewClass(1, "Shoulder", "SHOULDER_VIEW", "AddObjectVelocity=FALSE\n") +
                             view(1, "Shoulder", "Shoulder", "PositionOffsets=0,-20,0\n") + kQueries),
@@ -297,11 +306,12 @@ TEST(ViewMotion, TheOrbitDistanceIsHeldWithinTheObjectsBounds) {
     testkit::OrderedObject& p = player(host, {0, 0, 0});
     p.hasCollision = true;
     p.boundingRadius = 25.0f;
-    ASSERT_EQ(host.load(viewClass(1, "Chase", "TRACKING_VIEW",
-                                  "ObjectDistance=40\nMinObjectDistance=20\nMaxObjectDistance=30\nStepZoom=TRUE\n"
-                                  "ZoomScale=10\nZoomControl=ZOOM_IN\nZoomOutControl=ZOOM_OUT\n") +
-                        view(1, "Chase", "Chase") + kQueries),
-              1);
+    ASSERT_EQ(
+        host.load(viewClass(1, "Chase", "TRACKING_VIEW",
+                            "ObjectDistance=40\nMinObjectDistance=20\nMaxObjectDistance=30\nStepZoom=TRUE\n"
+                            "ZoomScale=10\nZoomControl=ZOOM_IN\nZoomOutControl=ZOOM_OUT\n") +
+                  view(1, "Chase", "Chase") + kQueries),
+        1);
     ASSERT_EQ(host.vmg->vmgSetView(0, 1), 1);
     const int32_t in = host.control("ZOOM_IN"), out = host.control("ZOOM_OUT");
     const struct {
@@ -343,15 +353,18 @@ TEST(ViewMotion, TheOrbitTurnsOnceIn36Seconds) {
 TEST(ViewMotion, TheFlybyCameraWaitsOnAlternateSides) {
     ViewHost host;
     testkit::OrderedObject& p = player(host, {0, 0, 0}, 0.0f, {0, 100, 0});
-    ASSERT_EQ(host.load(viewClass(1, "Flyby", "FLYBY_VIEW", "MinObjectDistance=50\nMaxObjectDistance=1000\n") +
-                        view(1, "Flyby", "Flyby") + kQueries),
-              1);
+    ASSERT_EQ(
+        host.load(viewClass(1, "Flyby", "FLYBY_VIEW", "MinObjectDistance=50\nMaxObjectDistance=1000\n") +
+                  view(1, "Flyby", "Flyby") + kQueries),
+        1);
     ASSERT_EQ(host.vmg->vmgSetView(0, 1), 1);
     const struct {
         double objectY;
         double x, y;
         float heading;
-    } steps[] = {{0, -50, 950, 180 - 3.0128f}, {1000, -50, 950, 45}, {1940, -50, 950, 2.8913f},
+    } steps[] = {{0, -50, 950, 180 - 3.0128f},
+                 {1000, -50, 950, 45},
+                 {1940, -50, 950, 2.8913f},
                  {1960, 50, 2910, 180 + 3.0128f}};
     for (const auto& s : steps) {
         p.position.y = s.objectY;
@@ -371,11 +384,12 @@ TEST(ViewMotion, TheReversedTacticalViewLooksBackFromTheTarget) {
     testkit::OrderedObject& enemy = host.aircraft(1);
     enemy.position = DVec3{0, 1000, 0};
     enemy.setObjectFlags(host.enemyFlag);
-    ASSERT_EQ(host.load(viewClass(1, "Tactical", "TACTICAL_VIEW",
-                                  "ObjectDistance=40\nMinObjectDistance=20\nMaxObjectDistance=200\n") +
-                        view(1, "Tactical", "Tactical", "ObjectTo=Enemy\nReverse=TRUE\nPositionOffsets=0,-30,5\n") +
-                        kQueries),
-              1);
+    ASSERT_EQ(
+        host.load(viewClass(1, "Tactical", "TACTICAL_VIEW",
+                            "ObjectDistance=40\nMinObjectDistance=20\nMaxObjectDistance=200\n") +
+                  view(1, "Tactical", "Tactical", "ObjectTo=Enemy\nReverse=TRUE\nPositionOffsets=0,-30,5\n") +
+                  kQueries),
+        1);
     ASSERT_EQ(host.vmg->vmgSetView(0, 1), 1);
     host.frames(1, 0.1f);
     EXPECT_NEAR(host.position().x, 0.0, 1e-4);
@@ -397,7 +411,8 @@ TEST(ViewMotion, ATacticalViewOfADestroyedTargetStaysForResetTime) {
         host.msn.targets[8].position[0] = 500.0;
         ASSERT_EQ(host.load(viewClass(1, "Tactical", "TACTICAL_VIEW", "ResetTime=3\nDefaultView=Other\n") +
                             viewClass(2, "Free", "FREE_VIEW", "AllowFromDiffGroup=TRUE\n") +
-                            view(1, "Tactical", "Tactical", "Target=TRUE\n") + view(2, "Other", "Free") + kQueries),
+                            view(1, "Tactical", "Tactical", "Target=TRUE\n") + view(2, "Other", "Free") +
+                            kQueries),
                   1);
         ASSERT_EQ(host.vmg->vmgSetView(0, 1), 1);
         host.frames(1, 0.5f);
@@ -493,12 +508,14 @@ TEST(ViewMotion, ThePadlockFollowsTheTargetFromTheEye) {
 TEST(ViewMotion, FreeAndMovingCameras) {
     ViewHost host;
     player(host, {0, 0, 0});
-    ASSERT_EQ(host.load(viewClass(1, "Free", "FREE_VIEW",
-                                  "AllowFromDiffGroup=TRUE\nStepZoom=TRUE\nZoomScale=10\nZoomControl=ZOOM_IN\n"
-                                  "ZoomOutControl=ZOOM_OUT\n") +
-                        viewClass(2, "Moving", "MOVING_VIEW", "AllowFromDiffGroup=TRUE\n") + view(1, "Free", "Free") +
-                        view(2, "Moving", "Moving", "InitialVelocity=0,50,0\nDragFactor=0.01\n") + kQueries),
-              1);
+    ASSERT_EQ(
+        host.load(viewClass(1, "Free", "FREE_VIEW",
+                            "AllowFromDiffGroup=TRUE\nStepZoom=TRUE\nZoomScale=10\nZoomControl=ZOOM_IN\n"
+                            "ZoomOutControl=ZOOM_OUT\n") +
+                  viewClass(2, "Moving", "MOVING_VIEW", "AllowFromDiffGroup=TRUE\n") +
+                  view(1, "Free", "Free") +
+                  view(2, "Moving", "Moving", "InitialVelocity=0,50,0\nDragFactor=0.01\n") + kQueries),
+        1);
     ASSERT_EQ(host.vmg->vmgSetView(0, 1), 1);
     const float east[3] = {0.0f, 90.0f * kDeg, 0.0f};
     host.vmg->vmgSetViewAngles(east);
