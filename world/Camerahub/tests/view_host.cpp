@@ -34,7 +34,9 @@ ViewHost::ViewHost(const HostOptions& options) {
     core.install(BINDINGS_MODULE, "Bindings.so");
     core.install(CAMERAHUB_MODULE, "Camerahub.so");
     withInput_ = !options.withoutServices;
-    if (withInput_) EXPECT_EQ(core.load("Inputdev"), 1);
+    if (withInput_) {
+        EXPECT_EQ(core.load("Inputdev"), 1);
+    }
     EXPECT_EQ(core.load("Bindings"), 1);
     ctl = core.acquire<CtlInterface>("CTL");
     EXPECT_NE(ctl, nullptr);
@@ -69,7 +71,9 @@ ViewHost::~ViewHost() {
     ctl->ctlActivate(0);
     core.release("CTL", ctl);
     EXPECT_EQ(core.unload("Bindings"), 1);
-    if (withInput_) EXPECT_EQ(core.unload("Inputdev"), 1);
+    if (withInput_) {
+        EXPECT_EQ(core.unload("Inputdev"), 1);
+    }
 }
 
 void ViewHost::unloadViews() {

@@ -89,7 +89,9 @@ TEST(ViewManager, TheListKeepsConsecutiveIdsAndLeavesOutWhatItCannotMake) {
                  {"Never", -1, 45},  {"Unread", -1, 45}, {"", -1, 45}};
     for (const auto& v : views) {
         EXPECT_EQ(vmg->vmgFindView(v.name), v.id) << v.name;
-        if (v.id >= 0) EXPECT_FLOAT_EQ(vmg->vmgGetViewFOVByIndex(v.id), v.fov) << v.name;
+        if (v.id >= 0) {
+            EXPECT_FLOAT_EQ(vmg->vmgGetViewFOVByIndex(v.id), v.fov) << v.name;
+        }
     }
     EXPECT_FLOAT_EQ(vmg->vmgGetViewFOVByIndex(3), 45.0f);
     EXPECT_TRUE(host.core.log.contains("View name Behind not found..."));

@@ -395,7 +395,7 @@ TEST(ViewMotion, TheReversedTacticalViewLooksBackFromTheTarget) {
     EXPECT_NEAR(host.position().x, 0.0, 1e-4);
     EXPECT_NEAR(host.position().y, 1030.0, 1e-4);
     EXPECT_NEAR(host.position().z, 5.0, 1e-4);
-    EXPECT_NEAR(host.degrees().y, 180.0f, 1e-3);
+    EXPECT_NEAR(std::fabs(host.degrees().y), 180.0f, 1e-3);  // south, either way round
     EXPECT_NEAR(host.degrees().x, -std::atan2(5.0f, 1030.0f) / kDeg, 1e-3);
 }
 
@@ -423,7 +423,9 @@ TEST(ViewMotion, ATacticalViewOfADestroyedTargetStaysForResetTime) {
         EXPECT_EQ(host.vmg->vmgGetCurrentView(), 0) << next;
         host.frames(1, 0.5f);
         EXPECT_EQ(host.vmg->vmgGetCurrentView(), next == -1 ? 1 : 0) << next;
-        if (next != -1) EXPECT_NEAR(host.degrees().y, 90.0f, 1e-3) << "the next target lies east";
+        if (next != -1) {
+            EXPECT_NEAR(host.degrees().y, 90.0f, 1e-3) << "the next target lies east";
+        }
     }
 }
 

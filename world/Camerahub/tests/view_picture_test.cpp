@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "host/core/interface_manager.h"
 #include "support/interfaces/gfx.h"
 #include "support/interfaces/vmg.h"
 #include "testing/core_bringup.h"
@@ -34,7 +35,7 @@ const char* const kViews =
     "[ViewClass007]\nViewClassName=Tactical\nViewType=TACTICAL_VIEW\nObjectDistance=40\nMinObjectDistance="
     "20\n"
     "MaxObjectDistance=100\nFOV=60\n"
-    "[ViewClass008]\nViewClassName=Target\nViewType=TARGET_VIEW\nObjectDistance=35\nMinObjectDistance=20\n"
+    "[ViewClass008]\nViewClassName=Target\nViewType=TARGET_VIEW\nObjectDistance=60\nMinObjectDistance=20\n"
     "MaxObjectDistance=100\nFOV=60\n"
     "[ViewClass009]\nViewClassName=Free\nViewType=FREE_VIEW\nStepZoom=TRUE\nZoomScale=20\nZoomControl=ZOOM_"
     "IN\n"
@@ -46,7 +47,7 @@ const char* const kViews =
     "[View002]\nViewName=Chase\nViewClassName=Chase\nObjectFrom=Aircraft\nAngleOffsets=-20,0,0\n"
     "[View003]\nViewName=Shoulder\nViewClassName=Shoulder\nObjectFrom=Aircraft\nPositionOffsets=0,-20,6\n"
     "[View004]\nViewName=Flyby\nViewClassName=Flyby\nObjectFrom=Aircraft\n"
-    "[View005]\nViewName=Tower\nViewClassName=Tower\nObjectFrom=Aircraft\nPositionOffsets=0,0,14\n"
+    "[View005]\nViewName=Tower\nViewClassName=Tower\nObjectFrom=Aircraft\nPositionOffsets=0,0,30\n"
     "[View006]\nViewName=Padlock\nViewClassName=Padlock\nObjectFrom=Aircraft\nObjectTo=Enemy\n"
     "[View007]\nViewName=Tactical\nViewClassName=Tactical\nObjectFrom=Aircraft\nObjectTo=Enemy\n"
     "PositionOffsets=0,-30,8\n"
