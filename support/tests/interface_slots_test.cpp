@@ -256,7 +256,7 @@ TEST(InterfaceSlotsTest, ControlMap) {
         AIRHOST_SLOT(CtlInterface, ctlIsTrackIREnabled),
         AIRHOST_SLOT(CtlInterface, ctlGetControlTarget),
     };
-    ASSERT_EQ(slots.size(), 38u);
+    ASSERT_EQ(slots.size(), 39u);
     expectInOrder(slots);
 }
 
