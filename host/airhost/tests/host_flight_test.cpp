@@ -616,10 +616,10 @@ TEST(HostFlight, TheSampleMissionStandsThePlayerOnTheRunway) {
 }
 
 // The sample strike's player flight made three aircraft, the player second: the leader stands at the
-// take-off point, out of the view 30 m behind the player, the player waits on Selkie Field's first
-// taxiway point and the third member on the second, 20 m ahead and 20 m to the right, in view. The
-// same frame of a one-aircraft player flight standing where the player stood differs where the
-// wingman stands, to the right of the player's heading, and little elsewhere.
+// take-off point, the player waits on Selkie Field's first taxiway point and the third member on the
+// second, 20 m ahead and 20 m to the right, in the shoulder view (F4) 22 m behind the player. The same
+// frame of a one-aircraft player flight standing where the player stood differs where the wingman
+// stands, to the right of the player's heading, and little elsewhere.
 TEST(HostFlight, ThePlayersWingmanStandsInTheFirstScreenshot) {
     std::ifstream in(std::string(AIRHOST_GAME_DIR) + "/Missions/SelkieStrike.MSN", std::ios::binary);
     std::stringstream text;
@@ -641,9 +641,11 @@ TEST(HostFlight, ThePlayersWingmanStandsInTheFirstScreenshot) {
         testkit::TempDir dir;
         linkSampleGameWithMissions(dir, {{name + ".MSN", mission}});
         withoutHeadUpDisplay(dir);
+        dir.write("shoulder.txt", "frame 5 key tap F4\n");
         HostOptions options = headlessFlight(dir, 100);
         options.screenshotEvery = 100;
         options.mission = name;
+        options.inputFile = dir.file("shoulder.txt");
         ASSERT_EQ(runHost(options), 0) << name;
         EXPECT_FALSE(anyHeld(log));
         testkit::CountingMem pictureMemory;
@@ -675,7 +677,8 @@ TEST(HostFlight, ThePlayersWingmanStandsInTheFirstScreenshot) {
     }
     ASSERT_EQ(three.width, alone.width);
     ASSERT_EQ(three.height, alone.height);
-    size_t right = 0, left = 0;
+    // The wingman stands at the right edge, a little below the horizon.
+    size_t wingman = 0, all = 0;
     for (int y = 0; y < three.height; ++y)
         for (int x = 0; x < three.width; ++x) {
             const uint32_t a = three.at(x, y), b = alone.at(x, y);
@@ -683,10 +686,13 @@ TEST(HostFlight, ThePlayersWingmanStandsInTheFirstScreenshot) {
             for (int shift = 0; shift < 24; shift += 8)
                 differs |=
                     std::abs(static_cast<int>((a >> shift) & 255) - static_cast<int>((b >> shift) & 255)) > 3;
-            if (differs) ++(x >= three.width / 2 ? right : left);
+            if (!differs) continue;
+            ++all;
+            if (x >= three.width * 8 / 10 && y >= three.height * 55 / 100 && y <= three.height * 70 / 100)
+                ++wingman;
         }
-    EXPECT_GT(right, 400u) << "the wingman stands ahead to the right";
-    EXPECT_LT(left * 4, right) << "little changes elsewhere";
+    EXPECT_GT(wingman, 1000u) << "the wingman stands ahead to the right";
+    EXPECT_LT(all * 50, three.pixels.size()) << "little changes elsewhere";
 }
 
 TEST(HostFlight, TheAirStartCopyFliesFromItsPlaceOnTheRoute) {
