@@ -45,8 +45,8 @@ public:
     const char* getTypePathC(int32_t index) override;
     int32_t markTypeUsed(int32_t index) override;
     void loadTypes() override;
-    // The creation record is the aircraft's (missions/core/mission_records.h AircraftRecord): its
-    // type index selects the type.
+    // The creation record is the aircraft's (support/interfaces/aircraft_record.h): its type index
+    // selects the type, or, with its name-lookup flag and index -1, its type name does.
     int loadType(ObjectCreateParams* params) override;
 
     // Reads "Planemodel.ini" of the working folder and every type of its data folder; an earlier
@@ -55,13 +55,15 @@ public:
     // Frees every type, the settings' names and the input-object data.
     void releaseTypeList();
     // At each flight's load, with the framework's services acquired: the input-object flight start,
-    // every type unmarked and unloaded, the default pilot model loaded.
+    // every type unmarked and unloaded, the module's default sounds found, the default pilot model
+    // loaded.
     void resetTypesForFlight();
-    // At the flight's end: the default pilot model released, the input-object flight end.
+    // At the flight's end: the types' and the default pilot's models released, the input-object
+    // flight end.
     void releaseFlightData();
     // The part of loadType after the record: a type asked for by name (byName, index -1) gets its
-    // index written; a type in range that is not loaded is marked (its resources come with the
-    // type's per-flight loading); the graphics data path is set to the data folder. 1 when that
+    // index written; a type in range that is not loaded is marked and its resources are loaded
+    // (typedata/type_resources.h); the graphics data path is set to the data folder. 1 when that
     // path was set.
     int loadTypeRequest(int32_t* typeIndex, int byName, const char* typeName);
 
