@@ -29,6 +29,10 @@ bool isRemote(const ObjectState* owner) {
 
 bool isPlayers(const ObjectState* owner) { return (owner->stateBits & kStatePlayerControl) != 0; }
 
+// A coefficient's table factor: a table without data leaves its coefficient unchanged (factor 1),
+// whatever default the reader gave it.
+float factor(const LookupTable1D& table, float x) { return table.count > 0 ? tableLookup(&table, x) : 1.0f; }
+
 }  // namespace
 
 AircraftComponent::AircraftComponent(AircraftComponentData* data, ObjectState* ownerState)
@@ -133,12 +137,12 @@ void AircraftComponent::updateAerodynamics(float dt) {
         previousAlpha = alpha;
         // 10. Table factors.
         const float machAbs = std::fabs(flight->mach);
-        float cd = a->CD0 * tableLookup(&a->CD0MachTable, machAbs) + a->CDL * tableLookup(&a->CDLAlphaTable, alpha);
-        const float cl0 = a->CL0 * tableLookup(&a->CL0MachTable, machAbs);
-        const float kM = tableLookup(&a->CLaMachTable, machAbs);
+        float cd = a->CD0 * factor(a->CD0MachTable, machAbs) + a->CDL * factor(a->CDLAlphaTable, alpha);
+        const float cl0 = a->CL0 * factor(a->CL0MachTable, machAbs);
+        const float kM = factor(a->CLaMachTable, machAbs);
         const float cla = a->CLa * kM;
-        const float cmq = a->Cmq * tableLookup(&a->CmqMachTable, machAbs);
-        const float cm0 = a->Cm0 * tableLookup(&a->Cm0AlphaTable, alpha);
+        const float cmq = a->Cmq * factor(a->CmqMachTable, machAbs);
+        const float cm0 = a->Cm0 * factor(a->Cm0AlphaTable, alpha);
         // 11. Lift and the moments of the lift.
         float cl = 0.0f;
         float liftMoments = 0.0f;
@@ -151,11 +155,13 @@ void AircraftComponent::updateAerodynamics(float dt) {
             // High-lift devices come with the moving surfaces: no angle shift, and a lift factor K
             // of 1 in the dynamic-pressure factor below.
             const float dA = 0.0f;
-            const float arm = tableLookup(&a->XacMachTable, machAbs) - 0.1f * flight->cgOffsetY;
+            const float arm = factor(a->XacMachTable, machAbs) - 0.1f * flight->cgOffsetY;
             if (!a->checkStall) {
                 float effective = alpha;
                 if (alpha > 0.7853982f) effective = kHalfPi - alpha;
-                if (alpha < -0.7853982f) effective = alpha + kHalfPi;
+                // Beyond -45 degrees the mirror of the positive side: the lift stays continuous
+                // and keeps its sign.
+                if (alpha < -0.7853982f) effective = -kHalfPi - alpha;
                 cl = cl0 + cla * effective;
                 liftMoments = cl * arm;
             } else {
@@ -208,24 +214,24 @@ void AircraftComponent::updateAerodynamics(float dt) {
             }
         }
         // 12. The dynamic pressure of this component.
-        float factor = q;
-        if (level >= 2) factor *= tableLookup(&a->QrAlphaTable, alpha);
+        float Q = q;
+        if (level >= 2) Q *= factor(a->QrAlphaTable, alpha);
         // 13. Wind-axis forces.
-        float sideForce = factor * (a->Cyb * beta + a->Cyr * yawRate);
-        if (level >= 2) sideForce += factor * a->Cyp * rollRate;
-        const Vec3 windForce{sideForce, -factor * cd, factor * cl};
+        float sideForce = Q * (a->Cyb * beta + a->Cyr * yawRate);
+        if (level >= 2) sideForce += Q * a->Cyp * rollRate;
+        const Vec3 windForce{sideForce, -Q * cd, Q * cl};
         // 14. Wind-axis moments, the lateral tables at the aircraft's angle of attack.
         const float aircraftAlpha = flight->alpha;
-        const float pitch = factor * (cm0 + liftMoments + cmq * pitchRate + a->Cmad * alphaRate);
-        float roll = factor * a->Clp * tableLookup(&a->ClpAlphaTable, aircraftAlpha) * rollRate;
-        float yaw = a->Cnb * tableLookup(&a->CnbAlphaTable, aircraftAlpha) * beta +
-                    a->Cnr * tableLookup(&a->CnrAlphaTable, aircraftAlpha) * yawRate;
+        const float pitch = Q * (cm0 + liftMoments + cmq * pitchRate + a->Cmad * alphaRate);
+        float roll = Q * a->Clp * factor(a->ClpAlphaTable, aircraftAlpha) * rollRate;
+        float yaw = a->Cnb * factor(a->CnbAlphaTable, aircraftAlpha) * beta +
+                    a->Cnr * factor(a->CnrAlphaTable, aircraftAlpha) * yawRate;
         if (level >= 2) {
-            roll += factor * (a->Clb * tableLookup(&a->ClbAlphaTable, aircraftAlpha) * beta +
-                              a->Clr * tableLookup(&a->ClrAlphaTable, aircraftAlpha) * yawRate);
-            yaw += a->Cnp * tableLookup(&a->CnpAlphaTable, aircraftAlpha) * rollRate;
+            roll += Q * (a->Clb * factor(a->ClbAlphaTable, aircraftAlpha) * beta +
+                              a->Clr * factor(a->ClrAlphaTable, aircraftAlpha) * yawRate);
+            yaw += a->Cnp * factor(a->CnpAlphaTable, aircraftAlpha) * rollRate;
         }
-        yaw *= -factor;
+        yaw *= -Q;
         const Vec3 windMoment{pitch, roll, yaw};
         // 15. Into body axes and the rigid body's sums.
         Vec3 force, moment;
@@ -238,8 +244,8 @@ void AircraftComponent::updateAerodynamics(float dt) {
             if (owner->damageState >= kDamageDisabled) {
                 body.addMoment(Vec3{0.0f, -force.z * a->ymac, force.y * a->ymac});
             } else if (level >= 2 && stall > 0.0f) {
-                const Vec3 lateral{0.0f, factor * (linearAtAlpha - cl) * a->ymac,
-                                   -factor * stallDragIncrement * a->ymac};
+                const Vec3 lateral{0.0f, Q * (linearAtAlpha - cl) * a->ymac,
+                                   -Q * stallDragIncrement * a->ymac};
                 Vec3 bodyLateral;
                 matTransposeMultiplyVector(bodyLateral, axes, lateral);
                 body.addMoment(bodyLateral);
@@ -248,12 +254,12 @@ void AircraftComponent::updateAerodynamics(float dt) {
         // 17, 18. The force sums.
         if (flight->control != nullptr) {
             if ((record->componentFlags & kComponentMovingSurface) != 0)
-                flight->control->hingeMomentSum += factor * a->Cmad * alphaRate;
-            flight->control->liftSum += factor * cl;
-            flight->control->dragSum += factor * cd;
+                flight->control->hingeMomentSum += Q * a->Cmad * alphaRate;
+            flight->control->liftSum += Q * cl;
+            flight->control->dragSum += Q * cd;
         }
-        last.lift = factor * cl;
-        last.drag = factor * cd;
+        last.lift = Q * cl;
+        last.drag = Q * cd;
         last.liftCoefficient = cl;
         last.stallFraction = stall;
         last.pitchMoment = pitch;

@@ -6,6 +6,13 @@
 #include "objects/object_state.h"
 #include "objects/rigid_body.h"
 
+namespace {
+
+// A table without data is a factor of 1.
+float factor(const LookupTable1D& table, float x) { return table.count > 0 ? tableLookup(&table, x) : 1.0f; }
+
+}  // namespace
+
 void JetEngineSystem::stepSystem() {
     thrust = 0.0f;
     const JetEngineData* r = record();
@@ -16,8 +23,8 @@ void JetEngineSystem::stepSystem() {
     if (input < 0 || input >= flight->controlCount || flight->controls == nullptr) return;
     throttle = mathClamp(0.0f, 1.0f, flight->controls[input]);
     float f = throttle * r->slThrustDry;
-    if (aircraftModule().level >= 2) f *= tableLookup(&r->DryMachTable, flight->mach);
-    f *= tableLookup(&r->AltitudeTable, flight->altitude);
+    if (aircraftModule().level >= 2) f *= factor(r->DryMachTable, flight->mach);
+    f *= factor(r->AltitudeTable, flight->altitude);
     if (!(f > 0.0f)) return;
     thrust = f;
     Vec3 force, moment;

@@ -1,5 +1,5 @@
 // The sample game's aircraft type through the real object manager and control map: Planemodel is
-// loaded from the object list beside the stand-in vehicle, hands out its type list, and the Swift's
+// loaded from the object list beside the static ground units, hands out its type list, and the Swift's
 // record holds what its files say (the values below are worked out by hand from
 // Models\Swift\Swift.ini, SwiftData.ini and SwiftCockpit.ini). The mission side finds its paint
 // schemes, a flight's load and unload run, the main file is not rewritten and nothing stays held.
@@ -92,7 +92,7 @@ protected:
 };
 
 TEST_F(SampleAircraftTest, TheSwiftAsItsFilesDescribeIt) {
-    EXPECT_GE(obj->objFindObjectType("Standinvehicle"), 0);
+    EXPECT_GE(obj->objFindObjectType("Landfixture"), 0);
     EXPECT_GE(obj->objFindObjectType("Planemodel"), 0);
     ObjectTypeList* list = getAircraftTypeList();
     ASSERT_NE(list, nullptr);
