@@ -597,12 +597,18 @@ TEST(HostFlight, TheSampleMissionStandsThePlayerOnTheRunway) {
     EXPECT_GT(start.position[2], 0.0) << "on the island's ground";
     EXPECT_NEAR(start.heading, 1.5708, 1e-3);
     EXPECT_EQ(start.speed, 0.0);
+    // It stands there with its centre of gravity 0.599 m above the ground: the line through its
+    // gears' contact points (the nose gear's node at 3.3 m ahead of the centre of gravity, 0.5 m
+    // below it, the main gears' 1.1 m behind and 0.2 m below, less their rolling radii 0.25 and
+    // 0.35 m) lies 0.6 m below the centre of gravity, tilted by 2.6 degrees (the data file's standing
+    // pitch of 3 degrees holds).
     const std::vector<PlayerFix> fixes = playerFixes(log);
     ASSERT_GE(fixes.size(), 10u);
     for (const PlayerFix& f : fixes) {
         EXPECT_NEAR(f.position[0], start.position[0], 0.01) << "frame " << f.frame;
         EXPECT_NEAR(f.position[1], start.position[1], 0.01) << "frame " << f.frame;
-        EXPECT_NEAR(f.position[2], start.position[2], 0.01) << "frame " << f.frame;
+        EXPECT_NEAR(f.position[2], start.position[2] + 0.599, 0.01) << "frame " << f.frame;
+        EXPECT_EQ(f.speed, 0.0) << "frame " << f.frame;
     }
     EXPECT_EQ(
         std::distance(fs::directory_iterator(fs::path(dir.path()) / "Screenshots"), fs::directory_iterator{}),
