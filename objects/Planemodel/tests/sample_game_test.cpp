@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <string>
 
+#include "missions/core/missionfile/type_lookups.h"
+#include "missions/core/module_values.h"
 #include "missions/core/texture_sets.h"
 #include "objects/Planemodel/typedata/aircraft_type_record.h"
 #include "objects/Planemodel/typedata/control_table.h"
@@ -232,6 +234,16 @@ TEST_F(SampleAircraftTest, TheSwiftAsItsFilesDescribeIt) {
     EXPECT_EQ(textureSetFind(0, "Navy", list), 1);
     EXPECT_EQ(textureSetFind(0, "base", list), 0);
     EXPECT_EQ(textureSetFind(0, "Desert", list), -1);
+    // ... and its facts in the type's record: nation, role and mission radii.
+    missionModule().aircraftTypes = list;
+    AircraftTypeFacts facts;
+    ASSERT_EQ(aircraftTypeFacts(0, &facts), 1);
+    EXPECT_STREQ(facts.nationName, "Northern Air Arm");
+    EXPECT_EQ(facts.role, kRoleAttack);
+    EXPECT_EQ(facts.normalMissionRadius, 350);
+    EXPECT_EQ(facts.maxMissionRadius, 600);
+    EXPECT_EQ(aircraftTypeFacts(1, &facts), 0);
+    missionModule().aircraftTypes = nullptr;
 
     // A flight's load and unload with the control map and the object manager's services.
     obj->objInitObjectTypes();
