@@ -13,6 +13,7 @@
 #include "host/airhost/host_sound.h"
 #include "host/airhost/input_file.h"
 #include "host/airhost/model_viewer.h"
+#include "host/airhost/net_trial.h"
 #include "host/airhost/screen_fader.h"
 #include "host/airhost/test_screen.h"
 #include "host/core/app_service.h"
@@ -55,6 +56,7 @@ struct HostRun {
     int64_t screenshotsTried = 0;
     int64_t screenshotsWritten = 0;
     bool screenshotFailed = false;  // said once
+    NetTrial* net = nullptr;        // the network trial, when the command line asks for one
 };
 
 intptr_t windowProc(void* context, const plat::win::Message& message) {
@@ -124,6 +126,7 @@ void onPump(void* context) {
         run->limitReached = true;
         run->window->postQuitMessage(0);
     }
+    if (run->net != nullptr) run->net->frame();
     if (run->hooks->frame) run->hooks->frame(run->hooks->context, hostInterfaceManager(), run->frame);
     ++run->frame;
 }
@@ -384,6 +387,7 @@ int runHost(const HostOptions& options, const HostHooks& hooks) {
     windowOptions.height = settings.windowHeight;
     windowOptions.headlessOptions.windowRect =
         plat::win::Rect{0, 0, settings.windowWidth, settings.windowHeight};
+    windowOptions.headlessOptions.waitTimeoutMs = inputWaitTimeoutMs();
     std::unique_ptr<plat::win::BackendWindow> window = plat::win::createWindow(windowOptions);
     if (!window) {
         hostStopCoreServices();
@@ -490,10 +494,15 @@ int runHost(const HostOptions& options, const HostHooks& hooks) {
 
     window->showWindow(plat::win::kShowNormal);
     app.appBringToForeground();
+    NetTrial net(options);
+    std::string netProblem;
+    const bool netFailed = canRun && net.wanted() && !net.start(im, &netProblem);
+    if (netFailed) std::fprintf(stderr, "Airhost: %s\n", netProblem.c_str());
+    if (canRun && net.wanted() && !netFailed) run.net = &net;
     if (hooks.started) hooks.started(hooks.context, im);
     run.startUs = plat::os::monotonicUs();
     int exitCode = 0;
-    if (!canRun) {
+    if (!canRun || netFailed) {
         exitCode = 1;
         if (mnu != nullptr) imRelease(im, "MNU", &mnu);
     } else if (options.viewer) {
@@ -510,6 +519,15 @@ int runHost(const HostOptions& options, const HostHooks& hooks) {
     }
 
     app.setPumpObserver(nullptr, nullptr);
+    run.net = nullptr;
+    net.stop();
+    if (window->backend() == plat::win::BackendWindow::Backend::kHeadless) {
+        const std::string& failure = static_cast<plat::win::HeadlessWindow*>(window.get())->scriptFailure();
+        if (!failure.empty()) {
+            std::fprintf(stderr, "Airhost: %s\n", failure.c_str());
+            exitCode = 1;
+        }
+    }
     sound.stopMusic(im);
     // The object-type modules go while the services they hold are still there.
     if (obj) {
