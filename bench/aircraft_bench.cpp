@@ -50,9 +50,9 @@ public:
         core.install(PLANEMODEL_MODULE, "Planemodel.so");
         core.dir.write("Options.ini", "[GameplayOptions]\nFlightModel=" + std::to_string(flightModel) + "\n");
         core.dir.write("Bench.ini", "[StatusFlags]\nStatusFlag01=AIR\nStatusFlag02=PLAYEROBJECT\n"
-                                            "StatusFlag03=REMOTEOBJECT\n[Object001]\nObjectDLLName=Planemodel\n"
-                                            "[ObjectGroup001]\nGroupName=AircraftGroup\nGroupSize=128\n"
-                                            "ObjectFlags=AIR\n");
+                                    "StatusFlag03=REMOTEOBJECT\n[Object001]\nObjectDLLName=Planemodel\n"
+                                    "[ObjectGroup001]\nGroupName=AircraftGroup\nGroupSize=128\n"
+                                    "ObjectFlags=AIR\n");
         core.im().imRegisterInterface("GFX", static_cast<GfxInterface*>(&gfx), nullptr);
         core.im().imRegisterInterface("WLD", static_cast<WldInterface*>(&wld), nullptr);
         core.im().imRegisterInterface("TER", static_cast<TerInterface*>(&ter), nullptr);

@@ -40,7 +40,8 @@ constexpr int kFlameVertexFloats = 9;
 int32_t fillFlameQuads(RenderMesh* mesh) {
     if (mesh == nullptr || mesh->vertices == nullptr || mesh->indices == nullptr || mesh->vertexCount <= 4)
         return 0;
-    const int32_t quads = mesh->vertexCount / 4 < mesh->indexCount / 6 ? mesh->vertexCount / 4 : mesh->indexCount / 6;
+    const int32_t quads =
+        mesh->vertexCount / 4 < mesh->indexCount / 6 ? mesh->vertexCount / 4 : mesh->indexCount / 6;
     auto* v = static_cast<float*>(mesh->vertices);
     const float corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     const uint16_t triangles[6] = {0, 1, 2, 0, 2, 3};
@@ -155,7 +156,9 @@ int AircraftModuleType::load() {
     if (s.pts != nullptr) {
         const ModuleEffects& e = settings.effects;
         auto effect = [&](const char* name) { return name != nullptr ? s.pts->ptsFindEffectType(name) : -1; };
-        auto emitter = [&](const char* name) { return name != nullptr ? s.pts->ptsFindEmitterType(name) : -1; };
+        auto emitter = [&](const char* name) {
+            return name != nullptr ? s.pts->ptsFindEmitterType(name) : -1;
+        };
         m.effects.smoke = effect(e.smokeEffect);
         m.effects.fuelFire = effect(e.fuelFireEffect);
         m.effects.engineFire = effect(e.engineFireEffect);

@@ -52,9 +52,9 @@ TEST_F(SampleObjectData, SettingsAndComponentsFromTheGameFolder) {
         list.push_back(records.back().get());
     }
     const ComponentData& fuselage = *list[0];
-    EXPECT_NEAR(fuselage.armor[kArmorFront], 50.0f * 0.64f, 1e-4f);    // titanium, 0.8
-    EXPECT_NEAR(fuselage.armor[kArmorBottom], 64.0f * 1.44f, 1e-4f);   // steel, 1.2
-    EXPECT_FLOAT_EQ(fuselage.armor[kArmorRight], 0.0f);                // no thickness given
+    EXPECT_NEAR(fuselage.armor[kArmorFront], 50.0f * 0.64f, 1e-4f);      // titanium, 0.8
+    EXPECT_NEAR(fuselage.armor[kArmorBottom], 64.0f * 1.44f, 1e-4f);     // steel, 1.2
+    EXPECT_FLOAT_EQ(fuselage.armor[kArmorRight], 0.0f);                  // no thickness given
     EXPECT_NEAR(fuselage.strength, 1.2f * 10.0f * 1.2f * 30.0f, 1e-2f);  // box x VolumeStructurePoint
     EXPECT_EQ(fuselage.damageRating, kDamageDestroyed);
     EXPECT_FLOAT_EQ(fuselage.effectSize, 2.0f);
@@ -88,7 +88,8 @@ TEST_F(SampleObjectData, ABurnTimeThatIsNoTimeTakesTheDefault) {
     const struct {
         const char* section;
         float rate;
-    } cases[] = {{"Zero", 1.0f / 15.0f}, {"Negative", 1.0f / 15.0f}, {"Text", 1.0f / 15.0f}, {"Eight", 0.125f}};
+    } cases[] = {
+        {"Zero", 1.0f / 15.0f}, {"Negative", 1.0f / 15.0f}, {"Text", 1.0f / 15.0f}, {"Eight", 0.125f}};
     for (const auto& c : cases) {
         ComponentData r;
         readComponentData(ini, c.section, &r, nullptr, 0.0f);

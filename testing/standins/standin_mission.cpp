@@ -93,8 +93,8 @@ public:
         DVec3 p;
         motion->getPosition(&p);
         const float speed = info != nullptr ? info->getForwardSpeed() : 0.0f;
-        dbgPrint("Stand-in mission: frame %d, time %.4f, player at %.3f %.3f %.3f, speed %.3f", frame, dt, p.x, p.y,
-                 p.z, speed);
+        dbgPrint("Stand-in mission: frame %d, time %.4f, player at %.3f %.3f %.3f, speed %.3f", frame, dt,
+                 p.x, p.y, p.z, speed);
     }
 
     int msnCanSkipTime() override { return 1; }

@@ -75,8 +75,8 @@ bool testflightFix(const testkit::CoreLog& log, const std::string& what, double*
     const std::string head = "Testflight: " + what + " ";
     for (const std::string& line : log.lines) {
         if (line.compare(0, head.size(), head) != 0) continue;
-        const int n = std::sscanf(line.c_str() + head.size(), "%lf %lf %lf speed %lf", &out[0], &out[1], &out[2],
-                                  &out[3]);
+        const int n = std::sscanf(line.c_str() + head.size(), "%lf %lf %lf speed %lf", &out[0], &out[1],
+                                  &out[2], &out[3]);
         return what == "view" ? n >= 3 : n == 4;
     }
     return false;
@@ -371,8 +371,9 @@ std::vector<PlayerFix> playerFixes(const testkit::CoreLog& log) {
     std::vector<PlayerFix> fixes;
     for (const std::string& line : log.lines) {
         PlayerFix f;
-        if (std::sscanf(line.c_str(), "Stand-in mission: frame %d, time %lf, player at %lf %lf %lf, speed %lf",
-                        &f.frame, &f.time, &f.position[0], &f.position[1], &f.position[2], &f.speed) == 6)
+        if (std::sscanf(line.c_str(),
+                        "Stand-in mission: frame %d, time %lf, player at %lf %lf %lf, speed %lf", &f.frame,
+                        &f.time, &f.position[0], &f.position[1], &f.position[2], &f.speed) == 6)
             fixes.push_back(f);
     }
     return fixes;
@@ -431,7 +432,8 @@ TEST(HostFlight, AnInputScriptPausesTheSampleFlightAndDoublesItsTimeCompression)
                 // time at 2.
                 const double airspeed = 0.5 * (a.speed + b.speed) * r.compression;
                 EXPECT_GT(a.speed, 100.0);
-                EXPECT_NEAR(perFrameSecond, airspeed, 0.01 * airspeed) << "frames " << a.frame << " to " << b.frame;
+                EXPECT_NEAR(perFrameSecond, airspeed, 0.01 * airspeed)
+                    << "frames " << a.frame << " to " << b.frame;
                 EXPECT_NEAR(dx, 0.0, 1e-3);
                 EXPECT_NEAR(dz, 0.0, 1e-3);
             }

@@ -37,8 +37,9 @@ int32_t aircraftTypeFind(const char* name) {
 int aircraftTypeFacts(int32_t type, AircraftTypeFacts* out) {
     std::memset(out, 0, sizeof *out);
     if (type < 0) return 0;
-    const int found = g_lookups.aircraftFacts != nullptr ? g_lookups.aircraftFacts(g_lookups.aircraftContext, type, out)
-                                                          : recordFacts(type, out);
+    const int found = g_lookups.aircraftFacts != nullptr
+                          ? g_lookups.aircraftFacts(g_lookups.aircraftContext, type, out)
+                          : recordFacts(type, out);
     if (!found) {
         std::memset(out, 0, sizeof *out);
         return 0;

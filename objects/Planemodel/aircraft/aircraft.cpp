@@ -78,7 +78,8 @@ void Aircraft::onInit(const ObjectCreateParams* params) {
     AircraftModuleType* module = currentAircraftType();
     if (record != nullptr && module != nullptr) module->typeList().getType(record->aircraftType, &type_);
     if (type_ == nullptr) {
-        dbgPrint("...aircraft %s: no aircraft type %d!", logText(name), record != nullptr ? record->aircraftType : -1);
+        dbgPrint("...aircraft %s: no aircraft type %d!", logText(name),
+                 record != nullptr ? record->aircraftType : -1);
         finishInit();
         return;
     }
@@ -102,7 +103,8 @@ void Aircraft::onInit(const ObjectCreateParams* params) {
     } else {
         flight_.flags |= kFlightOnGround | kFlightStanding;
         if (s.wld != nullptr)
-            body.position.z = s.wld->wldGetGroundHeight(body.position.x, body.position.y) + type_->groundHeight;
+            body.position.z =
+                s.wld->wldGetGroundHeight(body.position.x, body.position.y) + type_->groundHeight;
         body.setAngles(Vec3{type_->onGroundPitchAngle, record->head.heading, 0.0f});
         body.setBodyVelocity(body.bodyVelocity);
         if ((type_->systemFlags & kTypeRetractableGear) != 0) flight_.flags |= kFlightGearDown;
@@ -124,7 +126,8 @@ void Aircraft::onInit(const ObjectCreateParams* params) {
     sensor_.stateWord = 0;
     // 13. The cockpit's eye is the type's cockpit position; the AI pilot's place is taken but idle.
     Vec3 eye{};
-    if (type_->cockpit.seats.count() > 0) vecSubtract(eye, (*type_->cockpit.seats.record(0))->position, type_->cgPosition);
+    if (type_->cockpit.seats.count() > 0)
+        vecSubtract(eye, (*type_->cockpit.seats.record(0))->position, type_->cgPosition);
     cockpit_.setEyePoint(eye);
     setPilot(&cockpit_, &type_->cockpit.seats);
     setControllerLink(&pilot_, nullptr);
@@ -139,7 +142,7 @@ void Aircraft::onInit(const ObjectCreateParams* params) {
     const struct {
         int slot;
         int sound;
-    } sounds[] = {{0, kEngineSound},     {1, kAfterburnerSound}, {2, kDamagedEngineSound}, {7, kGearsSound},
+    } sounds[] = {{0, kEngineSound},    {1, kAfterburnerSound}, {2, kDamagedEngineSound}, {7, kGearsSound},
                   {8, kAirbrakesSound}, {9, kFlapsSound},       {10, kLandingSound}};
     for (const auto& e : sounds) {
         const int32_t id = type_->sounds.sounds[e.sound].id;
@@ -181,7 +184,8 @@ void Aircraft::createComponents() {
 void Aircraft::setFuelPercent(int32_t percent) {
     if (percent >= 100) return;
     float total = 0.0f;
-    forEachSystem(*this, kSystemFuelTank, [&](ObjectSystem* s) { total += static_cast<FuelTankSystem*>(s)->fuel; });
+    forEachSystem(*this, kSystemFuelTank,
+                  [&](ObjectSystem* s) { total += static_cast<FuelTankSystem*>(s)->fuel; });
     // Drop tanks of the weapon stations come with the stations.
     const float p = percent < 0 ? 0.0f : static_cast<float>(percent);
     float remove = (100.0f - p) * total / 100.0f;
@@ -233,13 +237,26 @@ void Aircraft::playerViewOn() {
 
 void Aircraft::playerViewOff() {}
 
-void Aircraft::setPlayerControl(int on) {
+void Aircraft::onControlEvent(int32_t index) {
+    constexpr int32_t kFirstAvionicsEvent = 24;
+    constexpr int32_t kLastAvionicsEvent = 33;
     AvnInterface* avn = aircraftModule().avn;
+    if (index >= kFirstAvionicsEvent && index <= kLastAvionicsEvent && avn != nullptr)
+        avn->avnHandleCommand(index);
+}
+
+void Aircraft::setPlayerControl(int on) {
+    AircraftModuleValues& m = aircraftModule();
     if (on != 0) {
-        // The type's avionics module is loaded with the cockpit's resources; attached when there.
-        if (avn != nullptr && type_ != nullptr) avn->avnSetOwnerObject(this);
-    } else if (isPlayers() && avn != nullptr) {
-        avn->avnSetOwnerObject(nullptr);
+        if (type_ != nullptr) {
+            AircraftTypeList& list = aircraftModuleType().typeList();
+            list.loadAvionics(type_->index, m.options.avionics, m.flt);
+            m.avn = list.avionics();
+        }
+        // The gunsight and the cockpit sounds are bound with the gunsight and the cockpit.
+        if (m.avn != nullptr && type_ != nullptr) m.avn->avnSetOwnerObject(this);
+    } else if (isPlayers() && m.avn != nullptr) {
+        m.avn->avnSetOwnerObject(nullptr);
     }
     VehicleObject::setPlayerControl(on);
     if (aircraftModule().options.forceAIPilot != 0)

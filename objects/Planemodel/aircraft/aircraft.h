@@ -58,6 +58,9 @@ public:
     int isPlayerControlled() override;
     void playerViewOn() override;
     void playerViewOff() override;
+    // The player's control events by index of the control table: 24 to 33 go to the avionics while
+    // a module is loaded. The other events come with the aircraft's switches and stores.
+    void onControlEvent(int32_t index) override;
 
     // --- ObjectInfo (kind 3)
     const char* getTypeFullName() override;

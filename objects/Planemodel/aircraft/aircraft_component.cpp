@@ -228,7 +228,7 @@ void AircraftComponent::updateAerodynamics(float dt) {
                     a->Cnr * factor(a->CnrAlphaTable, aircraftAlpha) * yawRate;
         if (level >= 2) {
             roll += Q * (a->Clb * factor(a->ClbAlphaTable, aircraftAlpha) * beta +
-                              a->Clr * factor(a->ClrAlphaTable, aircraftAlpha) * yawRate);
+                         a->Clr * factor(a->ClrAlphaTable, aircraftAlpha) * yawRate);
             yaw += a->Cnp * factor(a->CnpAlphaTable, aircraftAlpha) * rollRate;
         }
         yaw *= -Q;
@@ -280,7 +280,8 @@ void AircraftComponent::checkCollisions() {
     if (isPlayers(owner))
         check = nearGround || (collision >= 1 && flight->heightAboveGround < 500.0f);
     else
-        check = nearGround && !(owner->damageState == kDamageNone && (flight->flags2 & kFlight2NoAICollision) != 0);
+        check = nearGround &&
+                !(owner->damageState == kDamageNone && (flight->flags2 & kFlight2NoAICollision) != 0);
     if (!check) return;
     for (int32_t i = 0; i < record->collisionPointCount && i < kMaxCollisionPoints; ++i) {
         groundTest(record->collisionPoints[i]);
@@ -320,7 +321,8 @@ void AircraftComponent::updatePosition() {
     ObjectComponent::updatePosition();
     if (!alive) return;
     PtsInterface* pts = objectModuleState().pts;
-    const bool vortex = (record->componentFlags & kComponentHasVortexEmitter) != 0 && record->vortexEmitterIndex != -1;
+    const bool vortex =
+        (record->componentFlags & kComponentHasVortexEmitter) != 0 && record->vortexEmitterIndex != -1;
     if (pts == nullptr || !vortex || !(flight->loadFactor > record->vortexG)) {
         vortexEffect = -1;
         return;

@@ -17,10 +17,10 @@ class CollisionPart;
 
 // What one aerodynamic step of a component worked out, kept for tests and for the aircraft.
 struct ComponentAero {
-    float alpha = 0.0f;          // the component's angle of attack, with a surface's deflection
-    float beta = 0.0f;           // its sideslip
-    float lift = 0.0f;           // Q x CL, N
-    float drag = 0.0f;           // Q x CD, N
+    float alpha = 0.0f;            // the component's angle of attack, with a surface's deflection
+    float beta = 0.0f;             // its sideslip
+    float lift = 0.0f;             // Q x CL, N
+    float drag = 0.0f;             // Q x CD, N
     float liftCoefficient = 0.0f;  // CL (x S)
     float stallFraction = 0.0f;
     float pitchMoment = 0.0f;  // the wind-axis moment about the side axis

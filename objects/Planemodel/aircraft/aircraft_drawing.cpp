@@ -34,7 +34,8 @@ void Aircraft::updateModel() {
         // The model's origin lies the centre of gravity's offset behind the body's position.
         Vec3 cg{};
         if (type_ != nullptr) body.bodyToWorldVector(cg, type_->cgPosition);
-        const float at[3] = {state.cameraOffset.x - cg.x, state.cameraOffset.y - cg.y, state.cameraOffset.z - cg.z};
+        const float at[3] = {state.cameraOffset.x - cg.x, state.cameraOffset.y - cg.y,
+                             state.cameraOffset.z - cg.z};
         model->modelDrawAt(at, &body.orientation.right.x);
     }
     for (int32_t i = 0; i < componentCount(); ++i)
@@ -58,7 +59,8 @@ void Aircraft::playSounds() {
         snd->sndSetSoundDopplerVelocity(engine.channel, &body.worldVelocity.x);
     }
     ObjectSoundSlot& afterburner = state.sounds[1];
-    if (afterburner.channel != -1) snd->sndSetSoundDopplerVelocity(afterburner.channel, &body.worldVelocity.x);
+    if (afterburner.channel != -1)
+        snd->sndSetSoundDopplerVelocity(afterburner.channel, &body.worldVelocity.x);
     if (flight_.wheelContacts > previousWheelContacts_ && (flight_.flags & kFlightCatapultPending) == 0) {
         const int32_t landing = type_->sounds.sounds[kLandingSound].id;
         if (landing != -1) {

@@ -6,8 +6,8 @@
 #include "objects/Planemodel/aircraft/aircraft_component.h"
 #include "objects/Planemodel/aircraft/module_values.h"
 #include "objects/Planemodel/typedata/aircraft_type_record.h"
-#include "objects/Planemodel/typedata/module_settings.h"
 #include "objects/Planemodel/typedata/control_table.h"
+#include "objects/Planemodel/typedata/module_settings.h"
 #include "objects/module_state.h"
 #include "objects/vehicle_module.h"
 #include "support/interfaces/avn.h"
@@ -65,9 +65,9 @@ void Aircraft::update(float dt) {
     flight_.groundContactSum = Vec3{0.0f, 0.0f, 0.0f};
     // 7.
     if (player && s.env != nullptr)
-        flight_.stagnationTemperature = s.env->envGetAirTemperature(flight_.altitude) *
-                                            (1.0f + 0.2f * flight_.mach * flight_.mach) -
-                                        273.15f;
+        flight_.stagnationTemperature =
+            s.env->envGetAirTemperature(flight_.altitude) * (1.0f + 0.2f * flight_.mach * flight_.mach) -
+            273.15f;
     // 8, 9.
     stepComponents();
     if (type_ != nullptr) {
@@ -159,7 +159,8 @@ void Aircraft::stepAutopilot() {
     const float altitude = static_cast<float>(body.position.z);
     if (altitude > held) held = altitude;
     float d = mathClamp(g.minPitchForAltitude, g.maxPitchForAltitude,
-                        (held - altitude) * g.pitchForAltitude + g.pitchForVerticalVelocity * body.worldVelocity.z) -
+                        (held - altitude) * g.pitchForAltitude +
+                            g.pitchForVerticalVelocity * body.worldVelocity.z) -
               pitch;
     float u = 1.0f - std::fabs(body.orientation.forward.z);
     if (body.orientation.up.z < 0.0f) u = -u;
@@ -188,8 +189,9 @@ void Aircraft::stepComponents() {
         flight_.groundContactDepth = 0.0f;
         flight_.wheelContacts = 0;
     } else {
-        flight_.flags &= ~static_cast<uint32_t>(kFlightWheelBrakes | kFlightOnCarrier | kFlightCatapultPending |
-                                                kFlightNearGround | kFlightOnGround | kFlightStanding);
+        flight_.flags &=
+            ~static_cast<uint32_t>(kFlightWheelBrakes | kFlightOnCarrier | kFlightCatapultPending |
+                                   kFlightNearGround | kFlightOnGround | kFlightStanding);
         flight_.flags |= kFlightAirborne;
     }
     // 4.
@@ -247,8 +249,8 @@ void Aircraft::updateFlightState() {
         flight_.heightAboveGround =
             static_cast<float>(body.position.z - s.ter->terGetHeight(body.position.x, body.position.y));
         if (flight_.heightAboveGround < 500.0f)
-            flight_.heightAboveGround =
-                static_cast<float>(body.position.z - s.ter->terGetSurfaceHeight(body.position.x, body.position.y));
+            flight_.heightAboveGround = static_cast<float>(
+                body.position.z - s.ter->terGetSurfaceHeight(body.position.x, body.position.y));
     }
     // 3.
     if (aircraftModule().level >= 1) flight_.loadFactor = control_.lastLift * body.inverseMass * kInverseG;

@@ -34,8 +34,8 @@ public:
 
     const FlightControlData* data = nullptr;
     ObjectState* owner = nullptr;
-    float liftSum = 0.0f;   // N
-    float dragSum = 0.0f;   // N, positive
+    float liftSum = 0.0f;    // N
+    float dragSum = 0.0f;    // N, positive
     float thrustSum = 0.0f;  // N
     float pitchMomentSum = 0.0f;
     float hingeMomentSum = 0.0f;

@@ -78,15 +78,15 @@ struct FlightState {
     float heightAboveGround;
     float equivalentAirspeed;
     float trueAirspeed;
-    float turnRate;      // rad/s
-    float cgOffsetY;     // m
-    float massMomentY;   // the step's mass x y sum
-    float fuelTotal;     // the fuel on board in this step (the tanks add theirs)
-    float internalFuel;  // of the internal tanks
-    float fuelFlow;      // the engines' fuel flow of the step, then the draw per feeding tank
-    int32_t feedCount;   // tanks of the feeding number that hold fuel
-    int32_t fuelTankPriority;  // the tank number being fed from
-    float belowMachLimit;      // 1 while the Mach number is below the type's limit, else 0
+    float turnRate;               // rad/s
+    float cgOffsetY;              // m
+    float massMomentY;            // the step's mass x y sum
+    float fuelTotal;              // the fuel on board in this step (the tanks add theirs)
+    float internalFuel;           // of the internal tanks
+    float fuelFlow;               // the engines' fuel flow of the step, then the draw per feeding tank
+    int32_t feedCount;            // tanks of the feeding number that hold fuel
+    int32_t fuelTankPriority;     // the tank number being fed from
+    float belowMachLimit;         // 1 while the Mach number is below the type's limit, else 0
     float stagnationTemperature;  // degrees Celsius (the player's aircraft)
     float* controls;              // the vehicle's control values
     int32_t controlCount;         // how many
@@ -110,7 +110,7 @@ struct FlightState {
     AircraftSensorState* sensor;
     int16_t wheelContacts;
     int16_t weaponCounter;
-    int16_t afterburnerType;  // the type has an afterburner
+    int16_t afterburnerType;   // the type has an afterburner
     int16_t afterburnerStage;  // the highest of the step
     int32_t weaponState;
     int32_t weaponState2;

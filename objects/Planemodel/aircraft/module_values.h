@@ -64,15 +64,15 @@ struct AircraftModuleValues {
     ObjectFlags enemy = 0;
     ObjectFlags neutral = 0;
     ObjectFlags sides = 0;
-    int32_t decoyType = -1;           // Decoymodel
+    int32_t decoyType = -1;            // Decoymodel
     int32_t counterMeasureGroup = -1;  // CounterMeasureGroup
     int32_t soundTypes[kAircraftSoundCount] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
     AircraftEffectTypes effects;
     int32_t effectHandles[kModuleEffectHandles] = {-1, -1, -1, -1, -1, -1, -1, -1, -1};
     int32_t counters[2] = {0, 0};
     DynamicMesh* flameBatch = nullptr;
-    int32_t flameQuads = 0;   // the quads the batch holds
-    int32_t flameDrawn = 0;   // the quads the engines filled in this frame (the afterburners' flames)
+    int32_t flameQuads = 0;  // the quads the batch holds
+    int32_t flameDrawn = 0;  // the quads the engines filled in this frame (the afterburners' flames)
     LightObject* light = nullptr;
     // The frame.
     CameraObject* camera = nullptr;

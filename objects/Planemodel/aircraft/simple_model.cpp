@@ -44,7 +44,8 @@ void Aircraft::stepSimpleModel() {
         const bool wheels = flight_.wheelContacts > 0;
         const bool overProvider =
             onGround && wld != nullptr && wld->wldIsOverHeightProvider(body.position.x, body.position.y) != 0;
-        const bool braking = onGround && wheels && (flight_.flags & (kFlightWheelBrakes | kFlightBrakeHold)) != 0;
+        const bool braking =
+            onGround && wheels && (flight_.flags & (kFlightWheelBrakes | kFlightBrakeHold)) != 0;
         // 2. Forces: gravity in the air, then only the forward force stays.
         if (!onGround) {
             Vec3 weight, bodyWeight;
@@ -61,8 +62,10 @@ void Aircraft::stepSimpleModel() {
         else if (throttle <= 0.0f)
             thrust = vb.y * mass * throttle * 0.005f;
         else
-            thrust = throttle * control_.thrustSum *
-                     ((flight_.flags & kFlightFlaps1) != 0 ? 0.6f : ((flight_.flags & kFlightFlaps2) != 0 ? 0.0f : 1.0f));
+            thrust =
+                throttle * control_.thrustSum *
+                ((flight_.flags & kFlightFlaps1) != 0 ? 0.6f
+                                                      : ((flight_.flags & kFlightFlaps2) != 0 ? 0.0f : 1.0f));
         body.forceSum = Vec3{onGround ? body.forceSum.x : 0.0f, body.forceSum.y + thrust, 0.0f};
         // 3. Speed limits.
         if (!onGround) vb.x = 0.0f;

@@ -4,8 +4,7 @@
 #include "objects/Planemodel/systems/aircraft_systems.h"
 #include "objects/object_state.h"
 
-FuelTankSystem::FuelTankSystem(SystemData* data, ObjectState* ownerState)
-    : AircraftSystem(data, ownerState) {
+FuelTankSystem::FuelTankSystem(SystemData* data, ObjectState* ownerState) : AircraftSystem(data, ownerState) {
     fuel = getFuelCapacity();
 }
 

@@ -114,9 +114,10 @@ void AircraftTest::SetUp() {
     im.registered["CTL"] = static_cast<CtlInterface*>(&ctl);
     im.registered["VMG"] = static_cast<VmgInterface*>(&vmg);
     im.registered["OPT"] = static_cast<OptInterface*>(&opt);
-    obj.statusFlags = {{"AIR", 0x1}, {"MISSILE", 0x2}, {"REMOTEOBJECT", 0x4}, {"NETOBJECT", 0x8},
-                       {"PLAYEROBJECT", 0x10}, {"FRIENDLY", 0x20}, {"ENEMY", 0x40}, {"NEUTRAL", 0x80}};
-    obj.controls = {{"PITCH", 0}, {"ROLL", 1}, {"RUDDER", 2}, {"THROTTLE", 3}, {"AUTOPILOT", 4}, {"AI_CONTROL", 5}};
+    obj.statusFlags = {{"AIR", 0x1},           {"MISSILE", 0x2},   {"REMOTEOBJECT", 0x4}, {"NETOBJECT", 0x8},
+                       {"PLAYEROBJECT", 0x10}, {"FRIENDLY", 0x20}, {"ENEMY", 0x40},       {"NEUTRAL", 0x80}};
+    obj.controls = {{"PITCH", 0},    {"ROLL", 1},      {"RUDDER", 2},
+                    {"THROTTLE", 3}, {"AUTOPILOT", 4}, {"AI_CONTROL", 5}};
     obj.types["Decoymodel"] = 6;
     obj.groups["CounterMeasureGroup"] = 7;
     ctl.active = 1;
@@ -146,10 +147,11 @@ void AircraftTest::TearDown() {
     aircraftModule() = AircraftModuleValues{};
 }
 
-void AircraftTest::start(const std::string& options, const std::string& data) {
-    write("Planemodel.ini", jetSettings());
+void AircraftTest::start(const std::string& options, const std::string& data, const std::string& main,
+                         const std::string& settings) {
+    write("Planemodel.ini", jetSettings(settings));
     write("Options.ini", options);
-    writeType("Jet", data);
+    writeType("Jet", data, main);
     ASSERT_EQ(aircraftModuleType().attach(), 1);
     started = true;
     ASSERT_EQ(aircraftModuleType().typeList().getTypeCount(), 1);

@@ -80,15 +80,19 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Writes the files, attaches the type object and loads a flight (with the options text).
+    // Writes the files, attaches the type object and loads a flight (with the options text; the
+    // Jet's main file and extra module settings as given).
     void start(const std::string& options = "[GameplayOptions]\nFlightModel=1\nBlackout=1\nFuelUsage=2\n"
                                             "Collision=1\n",
-               const std::string& data = jetData());
+               const std::string& data = jetData(), const std::string& main = mainText(),
+               const std::string& settings = "");
     // A new aircraft of the record; owned by the fixture.
     Aircraft* make(const AircraftRecord& record);
     // The record of a Jet in level flight at the height with the speed, fuel full.
     AircraftRecord airborne(double height = 1000.0, float speed = 100.0f) const;
-    AircraftComponent* componentOf(Aircraft* a, int i) { return static_cast<AircraftComponent*>(a->component(i)); }
+    AircraftComponent* componentOf(Aircraft* a, int i) {
+        return static_cast<AircraftComponent*>(a->component(i));
+    }
     // The aircraft becomes the player's.
     void playerControl(Aircraft* a) { a->setPlayerControl(1); }
 

@@ -29,8 +29,9 @@ std::vector<float> tankFuel(Aircraft* a) {
 
 bool finite(const RigidBody& b) {
     return std::isfinite(b.position.x) && std::isfinite(b.position.y) && std::isfinite(b.position.z) &&
-           std::isfinite(b.worldVelocity.x) && std::isfinite(b.worldVelocity.y) && std::isfinite(b.worldVelocity.z) &&
-           std::isfinite(b.angularVelocity.x) && std::isfinite(b.angles.x) && std::isfinite(b.angles.y);
+           std::isfinite(b.worldVelocity.x) && std::isfinite(b.worldVelocity.y) &&
+           std::isfinite(b.worldVelocity.z) && std::isfinite(b.angularVelocity.x) &&
+           std::isfinite(b.angles.x) && std::isfinite(b.angles.y);
 }
 
 TEST_F(AircraftTest, ACreationRecordOfNoTypeGivesAnObjectWithoutModelThatNeverMoves) {
@@ -66,13 +67,9 @@ TEST_F(AircraftTest, TheFuelPercentageEmptiesTheTanksFromTheFedNumberDown) {
         int16_t percent;
         float body, wing, lowFuel;
     } cases[] = {
-        {100, 100, 100, 0},  // nothing changes
-        {120, 100, 100, 0},
-        {75, 100, 50, 45},   // 50 kg from the wing's; 30 % of 150 kg
-        {50, 100, 0, 30},
-        {25, 50, 0, 15},
-        {0, 0, 0, 0},
-        {-5, 0, 0, 0},
+        {100, 100, 100, 0},                     // nothing changes
+        {120, 100, 100, 0}, {75, 100, 50, 45},  // 50 kg from the wing's; 30 % of 150 kg
+        {50, 100, 0, 30},   {25, 50, 0, 15},   {0, 0, 0, 0}, {-5, 0, 0, 0},
     };
     for (const auto& c : cases) {
         AircraftRecord r = airborne();
@@ -116,7 +113,8 @@ TEST_F(AircraftTest, CreationValuesAndTheStartOnTheGround) {
     g.head.speed = 0.0f;
     Aircraft* parked = make(g);
     EXPECT_FLOAT_EQ(static_cast<float>(parked->body.position.z), 12.5f);
-    EXPECT_EQ(parked->flight().flags & (kFlightOnGround | kFlightStanding), kFlightOnGround | kFlightStanding);
+    EXPECT_EQ(parked->flight().flags & (kFlightOnGround | kFlightStanding),
+              kFlightOnGround | kFlightStanding);
 }
 
 TEST_F(AircraftTest, ForceAIPilotLeavesThePlayersAircraftToTheAI) {
@@ -134,7 +132,8 @@ TEST_F(AircraftTest, APauseOrAStepTimeThatIsNoNumberChangesNothing) {
     a->update(0.02f);
     const RigidBody before = a->body;
     const FlightState flight = a->flight();
-    for (float dt : {0.0f, -0.1f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
+    for (float dt :
+         {0.0f, -0.1f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
         a->update(dt);
         EXPECT_EQ(a->body.position.y, before.position.y) << dt;
         EXPECT_EQ(a->body.worldVelocity.y, before.worldVelocity.y) << dt;
@@ -204,16 +203,16 @@ TEST_F(AircraftTest, TheBlackOutFollowsTheLoadFactorAsTheOptionSays) {
         int option;
         float g0, g, levelBefore, levelAfter;
     } cases[] = {
-        {0, 7, 7, 0.5f, 0.5f},                                // off: never changes
-        {1, 7, 7, 0, (7 - 5) * dt * 0.1f},                   // steady 7 g
-        {1, 6, 7, 0, (7 - 5) * dt * 0.1f * (1 + 1 / dt)},    // rising by 1 g in the step
+        {0, 7, 7, 0.5f, 0.5f},                                 // off: never changes
+        {1, 7, 7, 0, (7 - 5) * dt * 0.1f},                     // steady 7 g
+        {1, 6, 7, 0, (7 - 5) * dt * 0.1f * (1 + 1 / dt)},      // rising by 1 g in the step
         {2, 6, 7, 0, (7 - 5) * dt * 0.1f * 2 * (1 + 1 / dt)},  // doubled onset
         {2, 7, 7, 0, (7 - 5) * dt * 0.1f * 2},
-        {1, -3, -3, 0, -(1) * dt * 0.2f},                    // red-out
-        {1, 1, 1, 0.3f, 0.25f},                              // back toward 0
-        {1, 1, 1, 0.04f, 0.0f},                              // within the restore rate
+        {1, -3, -3, 0, -(1) * dt * 0.2f},  // red-out
+        {1, 1, 1, 0.3f, 0.25f},            // back toward 0
+        {1, 1, 1, 0.04f, 0.0f},            // within the restore rate
         {1, 1, 1, -0.3f, -0.25f},
-        {1, 30, 30, 1.9f, 2.0f},                             // limited to 2
+        {1, 30, 30, 1.9f, 2.0f},  // limited to 2
     };
     for (const auto& c : cases) {
         start("[GameplayOptions]\nFlightModel=1\nBlackout=" + std::to_string(c.option) + "\n");
@@ -299,7 +298,8 @@ TEST_F(AircraftTest, OneLandingSoundPerTouchdown) {
     ASSERT_GE(thud, 0);
     auto landings = [&] {
         int n = 0;
-        for (const std::string& line : snd.callsOf("sndPlaySound3D " + std::to_string(thud) + " ")) n += !line.empty();
+        for (const std::string& line : snd.callsOf("sndPlaySound3D " + std::to_string(thud) + " "))
+            n += !line.empty();
         return n;
     };
     const int16_t wheels[] = {0, 2, 3, 3, 3, 0, 0, 3};

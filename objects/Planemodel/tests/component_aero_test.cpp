@@ -84,7 +84,8 @@ TEST_F(ComponentAeroTest, ASurfaceWithoutTheStallCheckFoldsItsAngleBack) {
     // CL = CL0 + CLa x alpha' (tail: 0 + 2 alpha'), alpha' = pi/2 - alpha beyond 45 degrees.
     const struct {
         float alpha, effective;
-    } cases[] = {{60 * kDeg, 30 * kDeg}, {-60 * kDeg, -30 * kDeg}, {20 * kDeg, 20 * kDeg}, {45 * kDeg, 45 * kDeg}};
+    } cases[] = {
+        {60 * kDeg, 30 * kDeg}, {-60 * kDeg, -30 * kDeg}, {20 * kDeg, 20 * kDeg}, {45 * kDeg, 45 * kDeg}};
     for (const auto& c : cases)
         EXPECT_NEAR(atAlpha(tail, c.alpha).liftCoefficient, 2.0f * c.effective, 1e-5f) << c.alpha / kDeg;
 }
@@ -118,12 +119,12 @@ TEST_F(ComponentAeroTest, AtLevelTwoTheWingDepartsAndRecoversAtTheRecoveryAngle)
         int16_t departedAfter;
         float lift;
     } steps[] = {
-        {16 * kDeg, 0, clMax},                                                          // stalled, attached
-        {20 * kDeg, 1, 0.1f + (1.0f - (2 * kDeg) / (a0 - aD)) * dCL},                    // departs
-        {30 * kDeg, 1, 0.1f + (1.0f - (12 * kDeg) / (a0 - aD)) * dCL},                   // deeper
-        {15 * kDeg, 1, linear(aR) + (6.0f / 9.0f) * (dCL - 5.0f * aR)},                  // below aD, still gone
-        {8 * kDeg, 0, linear(aR)},                                                       // back at aR
-        {8 * kDeg, 0, linear(8 * kDeg)},                                                 // attached again
+        {16 * kDeg, 0, clMax},                                           // stalled, attached
+        {20 * kDeg, 1, 0.1f + (1.0f - (2 * kDeg) / (a0 - aD)) * dCL},    // departs
+        {30 * kDeg, 1, 0.1f + (1.0f - (12 * kDeg) / (a0 - aD)) * dCL},   // deeper
+        {15 * kDeg, 1, linear(aR) + (6.0f / 9.0f) * (dCL - 5.0f * aR)},  // below aD, still gone
+        {8 * kDeg, 0, linear(aR)},                                       // back at aR
+        {8 * kDeg, 0, linear(8 * kDeg)},                                 // attached again
     };
     for (const auto& s : steps) {
         const ComponentAero& r = step(wing, 2, along(s.alpha), 1000.0f);

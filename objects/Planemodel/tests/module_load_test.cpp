@@ -93,7 +93,8 @@ TEST_F(AircraftTest, AFlightsLoadAndUnload) {
     // The unload in reverse: the batch and light released, every interface given back.
     aircraftModuleType().unload();
     EXPECT_EQ(gfx.callsOf("gfxReleaseMesh").size(), 1u);
-    EXPECT_EQ(gfx.callsOf("gfxReleaseLight").size(), 2u) << "the module light and the framework's shared light";
+    EXPECT_EQ(gfx.callsOf("gfxReleaseLight").size(), 2u)
+        << "the module light and the framework's shared light";
     EXPECT_EQ(gfx.liveMeshes(), 0);
     EXPECT_EQ(gfx.liveLights(), 0);
     EXPECT_EQ(im.held(), 0);

@@ -13,11 +13,11 @@
 
 #include <cmath>
 
+#include "host/core/interface_manager.h"
 #include "objects/Planemodel/aircraft/aircraft.h"
 #include "objects/Planemodel/aircraft/aircraft_component.h"
 #include "objects/Planemodel/aircraft/module_values.h"
 #include "objects/Planemodel/aircraft_module_type.h"
-#include "host/core/interface_manager.h"
 #include "objects/module_state.h"
 #include "support/interfaces/aircraft_record.h"
 #include "support/interfaces/dll.h"
@@ -42,7 +42,8 @@ double liftPerQ(double alpha, double mach) {
     return 2.0 * alpha + 2.0 * (2.0 + 50.0 * kM * alpha) + (-0.64 + 12.0 * alpha);
 }
 double dragPerQ(double alpha, double mach) {
-    return 0.24 * (1.0 + 0.2 * mach) + 2.0 * (0.12 + 0.08 * (1.0 + 0.3 * std::fabs(alpha) / (10.0 * kDeg))) + 0.08;
+    return 0.24 * (1.0 + 0.2 * mach) + 2.0 * (0.12 + 0.08 * (1.0 + 0.3 * std::fabs(alpha) / (10.0 * kDeg))) +
+           0.08;
 }
 // The trim angle of attack: the pitching moment's zero.
 double trimAlpha(double mach) {

@@ -178,6 +178,7 @@ void AircraftTypeList::deleteType(AircraftTypeRecord* r) {
 }
 
 void AircraftTypeList::releaseTypeList() {
+    releaseAvionics(avionicsTypeIndex_);  // a list released inside a flight gives its avionics back too
     for (int32_t i = 0; i < types_.count(); ++i) deleteType(record(i));
     types_.arrClear();
     types_.setCurrentIndex(-1);
@@ -388,5 +389,5 @@ void AircraftTypeList::releaseFlightData() {
     }
     if (gfx != nullptr && pilotModel_ >= 0) gfx->gfxUnloadModel(pilotModel_);
     pilotModel_ = pilotHeadNode_ = -1;
-    inputObjectFlightEnd();
+    releaseAllAvionics();
 }

@@ -76,15 +76,16 @@ void loadComponentResources(AircraftComponentData* c, AircraftTypeRecord* type, 
     }
     if ((c->componentFlags & kComponentHasVortexEmitter) != 0) {
         c->vortexEmitterIndex = s.pts != nullptr ? s.pts->ptsFindEmitterType(c->vortexEmitterName) : -1;
-        if (c->vortexEmitterIndex == -1) c->componentFlags &= ~static_cast<uint32_t>(kComponentHasVortexEmitter);
+        if (c->vortexEmitterIndex == -1)
+            c->componentFlags &= ~static_cast<uint32_t>(kComponentHasVortexEmitter);
     }
     resolveComponentNodes(c, modelIndex);
 }
 
 // A stable insertion by key: a new index goes before the first entry with a larger key.
 void sortedIndices(const AircraftTypeRecord* type, int axis, int16_t out[kMaxAircraftComponents]) {
-    const int32_t n = type->components.count() < kMaxAircraftComponents ? type->components.count()
-                                                                         : kMaxAircraftComponents;
+    const int32_t n =
+        type->components.count() < kMaxAircraftComponents ? type->components.count() : kMaxAircraftComponents;
     auto key = [&](int32_t i) {
         const Vec3& c = type->components.record(i)->centre;
         return axis == 0 ? c.x : (axis == 1 ? c.y : c.z);
@@ -140,7 +141,8 @@ void loadTypeResources(AircraftTypeRecord* type, const AircraftSoundSet& default
         dbgPrint("...aircraft type %s: its model does not load!", type->name);
         type->modelIndex = -1;
     }
-    ModelObject* model = gfx != nullptr && type->modelIndex != -1 ? gfx->gfxGetModel(type->modelIndex) : nullptr;
+    ModelObject* model =
+        gfx != nullptr && type->modelIndex != -1 ? gfx->gfxGetModel(type->modelIndex) : nullptr;
     for (AircraftComponentData* c = type->components.begin(); c != type->components.end(); ++c)
         loadComponentResources(c, type, model);
     type->cockpit.resourcesLoaded = 0;
@@ -152,8 +154,8 @@ void loadTypeResources(AircraftTypeRecord* type, const AircraftSoundSet& default
 void buildHitOrderLists(AircraftTypeRecord* type) {
     for (auto& list : type->hitOrder)
         for (int16_t& entry : list) entry = -1;
-    const int32_t n = type->components.count() < kMaxAircraftComponents ? type->components.count()
-                                                                         : kMaxAircraftComponents;
+    const int32_t n =
+        type->components.count() < kMaxAircraftComponents ? type->components.count() : kMaxAircraftComponents;
     int16_t byX[kMaxAircraftComponents], byY[kMaxAircraftComponents], byZ[kMaxAircraftComponents];
     sortedIndices(type, 0, byX);
     sortedIndices(type, 1, byY);
@@ -206,8 +208,9 @@ void computeGroundGeometry(AircraftTypeRecord* type) {
                 // place.
                 const Vec3 contact = (gear->gearFlags & kGearSkid) != 0 ? gear->contactPoint : gear->centre;
                 if (std::fabs(contact.z) >= kSmallest) allZero = false;
-                const float compression =
-                    gear->springConstant > 0.0f ? gear->shockStroke / gear->springConstant * type->fuelMassRatio : 0.0f;
+                const float compression = gear->springConstant > 0.0f
+                                              ? gear->shockStroke / gear->springConstant * type->fuelMassRatio
+                                              : 0.0f;
                 pairs[2 * n] = contact.y;
                 pairs[2 * n + 1] = contact.z - std::fabs(gear->rollingRadius) - compression;
                 ++n;
