@@ -296,8 +296,11 @@ void GroundWeaponControl::step() {
     GroundUnitLinks* links = groundLinks(owner);
     bool turn = false;
     if (target != nullptr) {
-        // 2. Aim and fire decision.
-        aimAtTarget(&fireRequest, &launchRequest);
+        // 2. Aim and fire decision; a copy aimed by its owner's message keeps the owner's angles.
+        if (remoteAim && isRemoteCopy())
+            aimDone = 0;
+        else
+            aimAtTarget(&fireRequest, &launchRequest);
         turn = true;
     } else {
         // 3. The idle turret.
