@@ -326,13 +326,16 @@ void GroundWeaponControl::step() {
         }
         return;
     }
-    if (isNetObject()) sendTurretState(oldFire, oldTarget);
+    if (isNetObject() && (fireRequest != oldFire || target != oldTarget || fireRequest != sentFire_ ||
+                          target != sentTarget_))
+        sendTurretState();
 }
 
-void GroundWeaponControl::sendTurretState(int16_t oldFire, GameObject* oldTarget) {
-    if (fireRequest == oldFire && target == oldTarget) return;
+void GroundWeaponControl::sendTurretState() {
     NetInterface* net = objectModuleState().net;
     if (net == nullptr || owner->object == nullptr) return;
+    sentFire_ = fireRequest;
+    sentTarget_ = target;
     WeaponSelection s{};
     s.component = -1;
     s.system = -1;

@@ -90,12 +90,18 @@ public:
     float targetDistance = 0.0f;  // of the last aim
 
 private:
+    // What the copies were last told: the AI gives a new target before the step, so a change is
+    // also measured against these.
+    int16_t sentFire_ = 0;
+    GameObject* sentTarget_ = nullptr;
+
     bool isRemoteCopy() const;
     bool isNetObject() const;
     void aimAtTarget(int16_t* fire, int16_t* launch);
     void chooseIdleDirection();
     void turnNodes();
-    void sendTurretState(int16_t oldFire, GameObject* oldTarget);
+    // The owner's turret message (19 while firing, else 20) to its copies.
+    void sendTurretState();
     void adoptRemoteTarget(const NetObjectRef& ref);
 };
 
