@@ -16,7 +16,7 @@
 
 namespace testkit {
 
-class RecordingWeapon final : public GameObject,
+class RecordingWeapon : public GameObject,
                               public StoredMotion,
                               public StoreMountPart,
                               public GuidedWeaponPart {

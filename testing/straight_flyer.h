@@ -15,7 +15,7 @@
 
 namespace testkit {
 
-class StraightFlyer final : public GameObject,
+class StraightFlyer : public GameObject,
                             public StoredMotion,
                             public TableInfo,
                             public AnsweringTarget,
