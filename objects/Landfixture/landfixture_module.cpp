@@ -35,11 +35,13 @@ public:
     int load() override {
         groundModuleLoad();
         clearUsedTypes(g_types);
+        made_ = 0;
         loaded_ = true;
         return 1;
     }
     int unload() override {
         if (!loaded_) return 1;
+        dbgPrint("Landfixture: %d ground units made in the flight", made_);
         objectModuleUnload();
         groundModule().typeList = nullptr;
         groundModule().camera = nullptr;
@@ -59,7 +61,10 @@ public:
         auto* record = static_cast<GroundUnitCreateParams*>(const_cast<void*>(params));
         g_types.requestType(record);
         auto* unit = new StaticGroundUnit(&record->head, this);
-        if (unit == nullptr) dbgPrint("...Landfixture: no memory for a ground unit!");
+        if (unit == nullptr)
+            dbgPrint("...Landfixture: no memory for a ground unit!");
+        else
+            ++made_;
         return unit;
     }
     int deleteObject(GameObject** object) override {
@@ -74,6 +79,7 @@ public:
 
 private:
     bool loaded_ = false;
+    int32_t made_ = 0;  // units made in the current flight
 };
 
 StaticGroundUnitType g_type;
