@@ -255,7 +255,11 @@ int32_t GroundAIClass::dispatchOrder(int32_t order, int32_t param) {
 }
 
 int32_t GroundAIClass::orderStop(int32_t) {
-    if (links_ != nullptr && links_->weapons != nullptr) links_->weapons->setTarget(nullptr);
+    // The weapons give up their target; clearing a target already clear asks for nothing (state 5
+    // stops at every step without one, and the idle turret would otherwise start a new look every
+    // step).
+    if (links_ != nullptr && links_->weapons != nullptr && links_->weapons->target != nullptr)
+        links_->weapons->setTarget(nullptr);
     clearTarget();
     orderActive_ = 0;
     return 1;

@@ -191,8 +191,8 @@ void GroundUnit::applyHit(const double point[3], const double from[3], float dam
             components.setCurrentIndex(own);
             if (c->isAlive() && c->lineHitsBox(start, end)) damage = c->applyHitDamage(start, end, side, damage);
         }
+        raiseDamageState(state, kDamageLight);
     }
-    raiseDamageState(state, kDamageLight);
     attacker = who;
     attackerWeapon = weapon;
     attackMarker = 0;

@@ -21,6 +21,7 @@
 #include "support/ini_file.h"
 #include "support/interfaces/aircraft_type.h"
 #include "support/interfaces/gfx.h"
+#include "support/interfaces/ter.h"
 #include "support/interfaces/model_object.h"
 #include "support/interfaces/obj.h"
 #include "support/interfaces/object_create_params.h"
@@ -110,6 +111,13 @@ public:
     void onInit(const ObjectCreateParams* params) override {
         VehicleObject::onInit(params);
         if (params != nullptr) pilot_.hold(params->heading, params->speed);
+    }
+    // The height above the ground below, which sensors ask of aircraft.
+    float getFloatValue(int32_t id) override {
+        if (id != kInfoHeightAboveGround) return VehicleObject::getFloatValue(id);
+        TerInterface* ter = objectModuleState().ter;
+        const float ground = ter != nullptr ? ter->terGetSurfaceHeight(body.position.x, body.position.y) : 0.0f;
+        return static_cast<float>(body.position.z) - ground;
     }
     // The wing carries the weight: a lift equal to it, then the framework's integration.
     void integrateMotion() override {
