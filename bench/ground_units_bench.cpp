@@ -39,7 +39,8 @@ class BenchMsnSides final : public testkit::NoopMsn {
 public:
     int32_t msnGetObjectEnemyAlignment(GameObject* object) override {
         const ObjectFlags f = object != nullptr ? object->getObjectFlags() : 0;
-        return (f & friendly) != 0 ? static_cast<int32_t>(enemy) : ((f & enemy) != 0 ? static_cast<int32_t>(friendly) : 0);
+        return (f & friendly) != 0 ? static_cast<int32_t>(enemy)
+                                   : ((f & enemy) != 0 ? static_cast<int32_t>(friendly) : 0);
     }
     int32_t msnLogEvent(const MissionEvent*) override { return -1; }
     ObjectFlags friendly = 0;
@@ -65,13 +66,15 @@ constexpr float kStep = 1.0f / 60.0f;
 
 // Four components each: a base, a body, a mount and the part that carries the system.
 std::string unitType(const char* system, const char* detect, const char* weapon) {
-    return std::string("[LandfixtureData]\nComponent[001]=Base\nComponent[002]=Body\nComponent[003]=Mount\n"
-                       "Component[004]=Top\n"
-                       "[Base]\nMaxExtentPosition=2,2,1\nMinExtentPosition=-2,-2,0\nDamageRating=DESTROYED\n"
-                       "[Body]\nParentComponentName=Base\nMaxExtentPosition=1.5,1.5,2\nMinExtentPosition=-1.5,-1.5,1\n"
-                       "[Mount]\nParentComponentName=Body\nMaxExtentPosition=1,1,3\nMinExtentPosition=-1,-1,2\n"
-                       "[Top]\nParentComponentName=Mount\nMaxExtentPosition=1,2,4\nMinExtentPosition=-1,-1,3\n"
-                       "SystemName[001]=Thing\n[Thing]\n") +
+    return std::string(
+               "[LandfixtureData]\nComponent[001]=Base\nComponent[002]=Body\nComponent[003]=Mount\n"
+               "Component[004]=Top\n"
+               "[Base]\nMaxExtentPosition=2,2,1\nMinExtentPosition=-2,-2,0\nDamageRating=DESTROYED\n"
+               "[Body]\nParentComponentName=Base\nMaxExtentPosition=1.5,1.5,2\nMinExtentPosition=-1.5,-1.5,"
+               "1\n"
+               "[Mount]\nParentComponentName=Body\nMaxExtentPosition=1,1,3\nMinExtentPosition=-1,-1,2\n"
+               "[Top]\nParentComponentName=Mount\nMaxExtentPosition=1,2,4\nMinExtentPosition=-1,-1,3\n"
+               "SystemName[001]=Thing\n[Thing]\n") +
            system + "[DetectSystem]\n" + detect + "[WeaponSystem]\n" + weapon;
 }
 
@@ -96,7 +99,8 @@ class BenchMsn final : public testkit::NoopMsn {
 public:
     int32_t msnGetObjectEnemyAlignment(GameObject* object) override {
         const ObjectFlags f = object != nullptr ? object->getObjectFlags() : 0;
-        return (f & friendly) != 0 ? static_cast<int32_t>(enemy) : ((f & enemy) != 0 ? static_cast<int32_t>(friendly) : 0);
+        return (f & friendly) != 0 ? static_cast<int32_t>(enemy)
+                                   : ((f & enemy) != 0 ? static_cast<int32_t>(friendly) : 0);
     }
     int32_t msnLogEvent(const MissionEvent*) override { return ++events; }
     ObjectFlags friendly = 0;
@@ -123,29 +127,32 @@ public:
                        "[ObjectGroup004]\nGroupName=BulletGroup\nGroupSize=16\n");
         core.dir.write("Roundmodel.ini", "[Gun001]\nName=Flak\nShotInterval=0.1\nFlak=TRUE\nAccuracy=70\n");
         core.dir.write("Rocketmodel.ini", "[Weapon001]\nName=Arrow\nClass=1\nSeekerType=3\nSeekerCone=30\n");
-        core.dir.write("Landfixture.ini", "[LandfixtureData]\nDataDirectory=.\nLandfixtureTypeList=Types.ini\n"
-                                          "[GameObjectData]\nVolumeStructurePoint=60\n"
-                                          "[WeaponAI]\nLeadAmount[05]=0.5\nAimOffset[05]=0.01\n");
-        core.dir.write("Types.ini",
-                       "[Object001]\nObjectName=RADAR\nObjectDataFile=Radar.ini\n"
-                       "[Object002]\nObjectName=LAUNCHER\nObjectDataFile=Launcher.ini\n"
-                       "[Object003]\nObjectName=GUN\nObjectDataFile=Gun.ini\n");
-        core.dir.write("Radar.ini",
-                       unitType("SystemType=RADAR\nRadarType=SEARCH_AND_TRACK\n",
-                                "TargetType=AIR\nRadarSearchTime=4\nRadarSearchRange=20000\nRadarSearchStrength=80\n"
-                                "RadarTrackTime=2\nRadarTrackRange=15000\nRadarTrackStrength=80\nRadarPosition=0,0,5\n"
-                                "RadarMinimumRange=300\nRadarMinimumAlt=50\nDataLink=TRUE\nMaxVisibleDistance=5000\n",
-                                ""));
-        core.dir.write("Launcher.ini",
-                       unitType("SystemType=MISSILE\nWeaponTypeName=Arrow\nWeaponPosition=0,1,3\n",
-                                "TargetType=AIR\nDataLink=TRUE\nMaxVisibleDistance=5000\n",
-                                "PitchAngleRate=20\nMaxPitch=70\nMinPitch=5\nYawAngleRate=40\nMissileRange=15000\n"
-                                "MinMissileRange=1000\nMissileLaunchTime=2\n"));
-        core.dir.write("Gun.ini",
-                       unitType("SystemType=GUN\nGunTypeName=Flak\nMaxAmmo=400\nBurstAmount=6\nMuzzlePosition=0,2,3\n",
-                                "TargetType=AIR\nRadarTrackTime=1\nRadarTrackRange=6000\nRadarTrackStrength=50\n"
-                                "VisualRange=4000\nViewportPosition=0,0,3\nMaxVisibleDistance=4000\n",
-                                "PitchAngleRate=45\nMaxPitch=85\nYawAngleRate=90\nGunRange=3500\nGunMinAltitude=10\n"));
+        core.dir.write("Landfixture.ini",
+                       "[LandfixtureData]\nDataDirectory=.\nLandfixtureTypeList=Types.ini\n"
+                       "[GameObjectData]\nVolumeStructurePoint=60\n"
+                       "[WeaponAI]\nLeadAmount[05]=0.5\nAimOffset[05]=0.01\n");
+        core.dir.write("Types.ini", "[Object001]\nObjectName=RADAR\nObjectDataFile=Radar.ini\n"
+                                    "[Object002]\nObjectName=LAUNCHER\nObjectDataFile=Launcher.ini\n"
+                                    "[Object003]\nObjectName=GUN\nObjectDataFile=Gun.ini\n");
+        core.dir.write(
+            "Radar.ini",
+            unitType("SystemType=RADAR\nRadarType=SEARCH_AND_TRACK\n",
+                     "TargetType=AIR\nRadarSearchTime=4\nRadarSearchRange=20000\nRadarSearchStrength=80\n"
+                     "RadarTrackTime=2\nRadarTrackRange=15000\nRadarTrackStrength=80\nRadarPosition=0,0,5\n"
+                     "RadarMinimumRange=300\nRadarMinimumAlt=50\nDataLink=TRUE\nMaxVisibleDistance=5000\n",
+                     ""));
+        core.dir.write(
+            "Launcher.ini",
+            unitType("SystemType=MISSILE\nWeaponTypeName=Arrow\nWeaponPosition=0,1,3\n",
+                     "TargetType=AIR\nDataLink=TRUE\nMaxVisibleDistance=5000\n",
+                     "PitchAngleRate=20\nMaxPitch=70\nMinPitch=5\nYawAngleRate=40\nMissileRange=15000\n"
+                     "MinMissileRange=1000\nMissileLaunchTime=2\n"));
+        core.dir.write(
+            "Gun.ini",
+            unitType("SystemType=GUN\nGunTypeName=Flak\nMaxAmmo=400\nBurstAmount=6\nMuzzlePosition=0,2,3\n",
+                     "TargetType=AIR\nRadarTrackTime=1\nRadarTrackRange=6000\nRadarTrackStrength=50\n"
+                     "VisualRange=4000\nViewportPosition=0,0,3\nMaxVisibleDistance=4000\n",
+                     "PitchAngleRate=45\nMaxPitch=85\nYawAngleRate=90\nGunRange=3500\nGunMinAltitude=10\n"));
         reg("GFX", static_cast<GfxInterface*>(&gfx));
         reg("MSN", static_cast<MsnInterface*>(&msn));
         reg("WLD", static_cast<WldInterface*>(&wld));

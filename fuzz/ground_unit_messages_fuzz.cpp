@@ -35,7 +35,8 @@ const char* const kSite =
     "[Rail]\nSystemType=MISSILE\nWeaponTypeName=Arrow\n"
     "[Dish]\nSystemType=RADAR\nRadarType=SEARCH\nRadarSearchTime=2\n"
     "[DetectSystem]\nTargetType=AIR\nRadarSearchTime=2\nRadarSearchRange=9000\nRadarSearchStrength=50\n"
-    "RadarTrackTime=1\nRadarTrackRange=6000\nRadarTrackStrength=50\nVisualRange=3000\nMaxVisibleDistance=4000\n"
+    "RadarTrackTime=1\nRadarTrackRange=6000\nRadarTrackStrength=50\nVisualRange=3000\nMaxVisibleDistance="
+    "4000\n"
     "[WeaponSystem]\nPitchAngleRate=30\nMaxPitch=80\nYawAngleRate=60\nGunRange=3000\nMissileRange=9000\n";
 
 // One gun site and its copy over the doubles, made anew for each input.
@@ -105,12 +106,14 @@ void check(StaticGroundUnit* u, int32_t components) {
     fuzz::fuzzCheck(u->sensor.trackState >= 0 && u->sensor.trackState <= 3, "a track state within 0..3");
     fuzz::fuzzCheck(std::isfinite(u->weapons.turret.pitch) && std::isfinite(u->weapons.turret.yaw),
                     "finite turret angles");
-    fuzz::fuzzCheck(std::isfinite(u->weapons.pitch) && std::isfinite(u->weapons.yaw), "finite commanded angles");
+    fuzz::fuzzCheck(std::isfinite(u->weapons.pitch) && std::isfinite(u->weapons.yaw),
+                    "finite commanded angles");
     fuzz::fuzzCheck(u->componentCount() == components, "the type's components");
 }
 
 std::string record(uint8_t type, const std::string& payload) {
-    return std::string(1, static_cast<char>(type)) + std::string(1, static_cast<char>(payload.size())) + payload;
+    return std::string(1, static_cast<char>(type)) + std::string(1, static_cast<char>(payload.size())) +
+           payload;
 }
 
 std::string words(std::initializer_list<uint32_t> values) {
@@ -155,7 +158,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
 void fuzzSeeds(FuzzSeeds& seeds) {
     const std::string turret = words({0xFFFFFFFFu, 0xFFFFFFFFu, 1, 0x02000000, 0x7FFF8000u});
-    seeds.emplace_back("state.bin", record(0, words({0x2, 2, 0x120, 0x21, 3, 1, 0x02000000, 0, 0xFFFFFFFFu, 7})));
+    seeds.emplace_back("state.bin",
+                       record(0, words({0x2, 2, 0x120, 0x21, 3, 1, 0x02000000, 0, 0xFFFFFFFFu, 7})));
     seeds.emplace_back("launch.bin", record(2, words({1})));
     seeds.emplace_back("component.bin", record(3, words({1, 1})) + record(4, words({1, 0, 1})));
     seeds.emplace_back("look.bin", record(12, words({1})) + record(8, words({9})) + record(11, ""));
@@ -164,5 +168,6 @@ void fuzzSeeds(FuzzSeeds& seeds) {
     HitMessage hit{50.0f, {0.0f, 0.0f, 1.0f}, {0.0f, 10.0f, 1.0f}, 3, NetObjectRef{1, 0x02000000}};
     uint8_t bytes[kObjectMessageMaxSize];
     const int32_t n = encodeMessage(hit, bytes);
-    seeds.emplace_back("hit.bin", record(6, std::string(reinterpret_cast<char*>(bytes), static_cast<size_t>(n))));
+    seeds.emplace_back("hit.bin",
+                       record(6, std::string(reinterpret_cast<char*>(bytes), static_cast<size_t>(n))));
 }

@@ -124,10 +124,12 @@ ObjectHandle FakeObj::objFindObject(ObjectHandle start, int32_t step, const Obje
         double bestSquared = 0.0;
         for (auto it = first; it != end; ++it) {
             void* part = nullptr;
-            if (it->second == nullptr || it->second->getInterface(kInterfaceMotionState, &part) == 0) continue;
+            if (it->second == nullptr || it->second->getInterface(kInterfaceMotionState, &part) == 0)
+                continue;
             DVec3 p;
             static_cast<MotionState*>(part)->getPosition(&p);
-            const double dx = p.x - query->position[0], dy = p.y - query->position[1], dz = p.z - query->position[2];
+            const double dx = p.x - query->position[0], dy = p.y - query->position[1],
+                         dz = p.z - query->position[2];
             const double d = dx * dx + dy * dy + dz * dz;
             if ((best != kNoObject && !(d < bestSquared)) || !matches(*it)) continue;
             best = it->first;

@@ -191,7 +191,8 @@ void RecordingModel::modelSetNodePosition(int node, const float*) { note("modelS
 
 void RecordingModel::modelSetNodeRotation(int node, const float* m) {
     note("modelSetNodeRotation", node);
-    if (validNode(node) && m != nullptr) std::memcpy(nodes[static_cast<size_t>(node)].rotation, m, 9 * sizeof(float));
+    if (validNode(node) && m != nullptr)
+        std::memcpy(nodes[static_cast<size_t>(node)].rotation, m, 9 * sizeof(float));
 }
 
 void RecordingModel::modelRotateNode(int node, const float*) { note("modelRotateNode", node); }

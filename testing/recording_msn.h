@@ -172,7 +172,8 @@ public:
     std::vector<std::string> calls;
     // When set, every call line also goes here: one order across several doubles.
     std::vector<std::string>* journal = nullptr;
-    std::vector<MissionEvent> events;  // msnLogEvent, in order; msnUpdateLogEvent rewrites them as the log does
+    std::vector<MissionEvent>
+        events;  // msnLogEvent, in order; msnUpdateLogEvent rewrites them as the log does
     std::vector<std::pair<int32_t, MissionEvent>> eventUpdates;  // msnUpdateLogEvent, in order
     // Sides: with both bits set, an object carrying one of them is the enemy of the other
     // (msnGetObjectEnemyAlignment, msnGetOpposingAlignment, msnGetObjectAlignment); 0 otherwise.

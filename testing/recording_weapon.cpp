@@ -9,7 +9,8 @@ namespace {
 
 void tellCarrier(GameObject* carrier, int32_t code) {
     void* part = nullptr;
-    if (carrier == nullptr || carrier->isActive() == 0 || carrier->getInterface(kInterfaceAIOrder, &part) == 0)
+    if (carrier == nullptr || carrier->isActive() == 0 ||
+        carrier->getInterface(kInterfaceAIOrder, &part) == 0)
         return;
     static_cast<AIOrderPart*>(part)->executeCommand(code, -1, nullptr);
 }
@@ -47,7 +48,9 @@ void RecordingWeapon::setFollowCarrier(int flag) {
     follow = flag;
 }
 
-void RecordingWeapon::setMountOffset(const float offset[3]) { std::memcpy(mountOffset, offset, sizeof mountOffset); }
+void RecordingWeapon::setMountOffset(const float offset[3]) {
+    std::memcpy(mountOffset, offset, sizeof mountOffset);
+}
 
 void RecordingWeapon::setMountOrientation(const float m[9]) {
     std::memcpy(mountOrientation, m, sizeof mountOrientation);

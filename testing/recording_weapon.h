@@ -17,9 +17,9 @@
 namespace testkit {
 
 class RecordingWeapon : public GameObject,
-                              public StoredMotion,
-                              public StoreMountPart,
-                              public GuidedWeaponPart {
+                        public StoredMotion,
+                        public StoreMountPart,
+                        public GuidedWeaponPart {
 public:
     RecordingWeapon() { active_ = 1; }
 

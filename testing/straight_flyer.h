@@ -16,10 +16,10 @@
 namespace testkit {
 
 class StraightFlyer : public GameObject,
-                            public StoredMotion,
-                            public TableInfo,
-                            public AnsweringTarget,
-                            public DamagePart {
+                      public StoredMotion,
+                      public TableInfo,
+                      public AnsweringTarget,
+                      public DamagePart {
 public:
     struct Blast {
         double position[3];
@@ -68,8 +68,8 @@ public:
     void setDamageState(int s) override { damageState = s; }
     void markRemoved() override { damageState = 5; }
     void applyHit(const double[3], const double[3], float, ObjectHandle, int) override { ++hits; }
-    void applyBlast(const double p[3], float energy, float maxDistanceSquared, ObjectHandle attacker, int weapon,
-                    int) override {
+    void applyBlast(const double p[3], float energy, float maxDistanceSquared, ObjectHandle attacker,
+                    int weapon, int) override {
         blasts.push_back(Blast{{p[0], p[1], p[2]}, energy, maxDistanceSquared, attacker, weapon});
     }
     int isInvulnerable() override { return 0; }

@@ -18,8 +18,9 @@ int32_t findIn(const std::vector<std::unique_ptr<Record>>& records, const char* 
 
 template <typename Record>
 Record* recordAt(const std::vector<std::unique_ptr<Record>>& records, int32_t index) {
-    return index >= 0 && static_cast<size_t>(index) < records.size() ? records[static_cast<size_t>(index)].get()
-                                                                      : nullptr;
+    return index >= 0 && static_cast<size_t>(index) < records.size()
+               ? records[static_cast<size_t>(index)].get()
+               : nullptr;
 }
 
 }  // namespace
@@ -65,7 +66,9 @@ int FakeWeaponTypes::getType(int32_t index, WeaponRecord** out) {
     return r != nullptr ? 1 : 0;
 }
 
-int FakeWeaponTypes::findTypeRecord(const char* name, WeaponRecord** out) { return getType(findType(name), out); }
+int FakeWeaponTypes::findTypeRecord(const char* name, WeaponRecord** out) {
+    return getType(findType(name), out);
+}
 
 int FakeWeaponTypes::findSeekerTarget(GameObject*, int32_t, int32_t, int32_t* target, int32_t* chance) {
     if (target != nullptr) *target = -1;
@@ -80,7 +83,8 @@ void FakeWeaponTypes::requestType(void* params) {
     requested.push_back(p->weaponIndex);
 }
 
-WeaponRecord& FakeWeaponTypes::add(const char* name, int32_t weaponClass, int32_t objectType, int32_t objectGroup) {
+WeaponRecord& FakeWeaponTypes::add(const char* name, int32_t weaponClass, int32_t objectType,
+                                   int32_t objectGroup) {
     auto r = std::make_unique<WeaponRecord>();
     std::memset(r.get(), 0, sizeof(WeaponRecord));
     strCopy(r->name, name, sizeof r->name);

@@ -48,7 +48,8 @@ public:
     void requestType(void* params) override;
 
     // A new record of that name and class; its objects are of the type and group given.
-    WeaponRecord& add(const char* name, int32_t weaponClass, int32_t objectType = -1, int32_t objectGroup = -1);
+    WeaponRecord& add(const char* name, int32_t weaponClass, int32_t objectType = -1,
+                      int32_t objectGroup = -1);
     WeaponRecord& at(int32_t index) { return *records[static_cast<size_t>(index)]; }
 
     std::vector<std::unique_ptr<WeaponRecord>> records;

@@ -203,7 +203,8 @@ int32_t GroundAIClass::decideState6() {
     GameObject* contact = contactOf(links_);
     if (contact == nullptr) return 0;
     const int32_t a = scoreTarget(contact);
-    if (rollChance(a, 0) && rollChance(a, 0)) return dispatchOrder(kGroundOrderAttack, contact->getObjectID());
+    if (rollChance(a, 0) && rollChance(a, 0))
+        return dispatchOrder(kGroundOrderAttack, contact->getObjectID());
     return 0;
 }
 
@@ -225,7 +226,8 @@ int32_t GroundAIClass::engageContact(int32_t needTrack) {
 }
 
 int32_t GroundAIClass::moveOn() {
-    return dispatchOrder(routeSource_ != nullptr ? kGroundOrderFollowLeader : kGroundOrderFollowRoute, kNoObject);
+    return dispatchOrder(routeSource_ != nullptr ? kGroundOrderFollowLeader : kGroundOrderFollowRoute,
+                         kNoObject);
 }
 
 // --- orders

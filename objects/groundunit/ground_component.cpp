@@ -50,11 +50,13 @@ Vec3 nodeModelPosition(ModelObject* model, int32_t node) {
     model->modelGetWorldPosition(m);
     float r[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
     model->modelGetRotation(r);
-    const Vec3 d{static_cast<float>(n[0] - m[0]), static_cast<float>(n[1] - m[1]), static_cast<float>(n[2] - m[2])};
+    const Vec3 d{static_cast<float>(n[0] - m[0]), static_cast<float>(n[1] - m[1]),
+                 static_cast<float>(n[2] - m[2])};
     // The rotation's rows are the model's axes: the model-frame point is their dot products with d.
     const Vec3 out{r[0] * d.x + r[1] * d.y + r[2] * d.z, r[3] * d.x + r[4] * d.y + r[5] * d.z,
                    r[6] * d.x + r[7] * d.y + r[8] * d.z};
-    return std::isfinite(out.x) && std::isfinite(out.y) && std::isfinite(out.z) ? out : Vec3{0.0f, 0.0f, 0.0f};
+    return std::isfinite(out.x) && std::isfinite(out.y) && std::isfinite(out.z) ? out
+                                                                                : Vec3{0.0f, 0.0f, 0.0f};
 }
 
 void raiseRange(SndInterface* snd, int32_t soundId, float* largest) {
@@ -224,8 +226,8 @@ void CatapultSystem::renderSystem() {
 
 // --- resources at flight load
 
-void loadGroundSystemResources(SystemData* system, int32_t modelId, int32_t typePitchNode, int32_t typeYawNode,
-                               float typeSearchTime, float* largest) {
+void loadGroundSystemResources(SystemData* system, int32_t modelId, int32_t typePitchNode,
+                               int32_t typeYawNode, float typeSearchTime, float* largest) {
     ObjectModuleState& s = objectModuleState();
     GfxInterface* gfx = s.gfx;
     ModelObject* model = gfx != nullptr && modelId != -1 ? gfx->gfxGetModel(modelId) : nullptr;
@@ -270,11 +272,12 @@ void loadGroundSystemResources(SystemData* system, int32_t modelId, int32_t type
     }
     case kGroundSystemRadar: {
         auto* r = static_cast<GroundRadarData*>(system);
-        r->pitchNode = gfx != nullptr && modelId != -1 ? gfx->gfxFindModelNode(modelId, r->pitchNodeName) : -1;
+        r->pitchNode =
+            gfx != nullptr && modelId != -1 ? gfx->gfxFindModelNode(modelId, r->pitchNodeName) : -1;
         r->yawNode = gfx != nullptr && modelId != -1 ? gfx->gfxFindModelNode(modelId, r->yawNodeName) : -1;
         systemExtentFromNode(r, model, r->yawNode != -1 ? r->yawNode : r->pitchNode, nullptr);
-        if ((r->radarType == kRadarSearch || r->radarType == kRadarSearchAndTrack) && !(r->turnsPerSecond > 0.0f) &&
-            typeSearchTime > 0.0f)
+        if ((r->radarType == kRadarSearch || r->radarType == kRadarSearchAndTrack) &&
+            !(r->turnsPerSecond > 0.0f) && typeSearchTime > 0.0f)
             r->turnsPerSecond = 1.0f / typeSearchTime;
         break;
     }

@@ -73,7 +73,8 @@ GroundGunSystem::GroundGunSystem(SystemData* record, ObjectState* owner) : Objec
 void GroundGunSystem::placeMuzzle() {
     const GroundGunData& g = gunData();
     GroundUnitLinks* links = groundLinks(owner);
-    const AimAngles t = links != nullptr && links->weapons != nullptr ? links->weapons->turret : AimAngles{0, 0};
+    const AimAngles t =
+        links != nullptr && links->weapons != nullptr ? links->weapons->turret : AimAngles{0, 0};
     const Vec3 pitchPart = turned(g.pitchOffset, t.yaw, 0.0f);
     const Vec3 muzzlePart = turned(g.muzzleOffset, t.yaw, t.pitch);
     const Vec3 local{g.pivot.x + pitchPart.x + muzzlePart.x, g.pivot.y + pitchPart.y + muzzlePart.y,
@@ -130,7 +131,8 @@ void GroundGunSystem::flakBurst(GameObject* target) {
     e.position[0] = p.x + ox + v.x * flight * 1.1f;
     e.position[1] = p.y + oy + v.y * flight * 1.1f;
     e.position[2] = p.z + oz + v.z * flight;
-    if (!std::isfinite(e.position[0]) || !std::isfinite(e.position[1]) || !std::isfinite(e.position[2])) return;
+    if (!std::isfinite(e.position[0]) || !std::isfinite(e.position[1]) || !std::isfinite(e.position[2]))
+        return;
     e.energy = gun.explosiveMass * kJoulesPerKilogram;
     e.radius = gun.blastRadius;
     e.delay = (1.0f - randomFloat(0.5f)) * a * gun.timeFactor;

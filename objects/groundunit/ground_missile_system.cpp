@@ -45,7 +45,8 @@ Vec3 turned(const Vec3& v, float yaw, float pitch) {
 
 }  // namespace
 
-GroundMissileSystem::GroundMissileSystem(SystemData* record, ObjectState* owner) : ObjectSystem(record, owner) {
+GroundMissileSystem::GroundMissileSystem(SystemData* record, ObjectState* owner)
+    : ObjectSystem(record, owner) {
     createMissile();
 }
 
@@ -112,7 +113,8 @@ void GroundMissileSystem::placeMissile() {
     if (mount == nullptr || owner->body == nullptr) return;
     const GroundMissileData& m = launcherData();
     GroundUnitLinks* links = groundLinks(owner);
-    const AimAngles t = links != nullptr && links->weapons != nullptr ? links->weapons->turret : AimAngles{0, 0};
+    const AimAngles t =
+        links != nullptr && links->weapons != nullptr ? links->weapons->turret : AimAngles{0, 0};
     const Vec3 pitchPart = turned(m.pitchOffset, t.yaw, 0.0f);
     const Vec3 launchPart = turned(m.launchOffset, t.yaw, t.pitch);
     const Vec3 local{m.pivot.x + pitchPart.x + launchPart.x, m.pivot.y + pitchPart.y + launchPart.y,
@@ -192,7 +194,8 @@ bool GroundMissileSystem::launchAllowed(GameObject* missile, GameObject* target)
         to[1] = p.y;
         to[2] = p.z;
     }
-    Vec3 d{static_cast<float>(to[0] - from.x), static_cast<float>(to[1] - from.y), static_cast<float>(to[2] - from.z)};
+    Vec3 d{static_cast<float>(to[0] - from.x), static_cast<float>(to[1] - from.y),
+           static_cast<float>(to[2] - from.z)};
     vecNormalize(d);
     return vecDot(forward, d) > weapon->guided.seeker.acquisitionCosine;
 }
@@ -206,7 +209,8 @@ void GroundMissileSystem::release(GameObject* target) {
     auto* guidance = partOf<GuidedWeaponPart>(missile, kInterfaceGuidedWeapon);
     GroundUnitLinks* links = groundLinks(owner);
     // Semi-active guidance: the missile flies on the radar that feeds the launcher.
-    GameObject* source = links != nullptr && links->sensor != nullptr ? links->sensor->dataLinkSource : nullptr;
+    GameObject* source =
+        links != nullptr && links->sensor != nullptr ? links->sensor->dataLinkSource : nullptr;
     if (mount != nullptr) {
         if (source != nullptr) mount->setCarrier(source);
         mount->setAttached(0);

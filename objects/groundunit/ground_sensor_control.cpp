@@ -175,8 +175,9 @@ void GroundSensorControl::loseContact() {
 DVec3 GroundSensorControl::radarWorldPosition() const {
     DVec3 w{0.0, 0.0, 0.0};
     if (owner == nullptr || owner->body == nullptr) return w;
-    const Vec3 p = data != nullptr ? Vec3{data->radarPosition[0], data->radarPosition[1], data->radarPosition[2]}
-                                   : Vec3{0.0f, 0.0f, 0.0f};
+    const Vec3 p = data != nullptr
+                       ? Vec3{data->radarPosition[0], data->radarPosition[1], data->radarPosition[2]}
+                       : Vec3{0.0f, 0.0f, 0.0f};
     owner->body->bodyToWorldPoint(w, p);
     return w;
 }
@@ -247,7 +248,8 @@ void GroundSensorControl::trackContact(float dt) {
     searchTimer += dt;
     const int32_t checks = timerPasses(searchTimer, kRadarCheckInterval);
     GroundUnitLinks* links = groundLinks(owner);
-    const int32_t inFlight = links != nullptr && links->weapons != nullptr ? links->weapons->missilesInFlight : 0;
+    const int32_t inFlight =
+        links != nullptr && links->weapons != nullptr ? links->weapons->missilesInFlight : 0;
     for (int32_t i = 0; i < checks && inFlight == 0; ++i) {
         if (chancePercent(static_cast<int>(s))) continue;
         const ObjectModuleState& st = objectModuleState();
@@ -320,7 +322,8 @@ float GroundSensorControl::radarReturnOf(GameObject* object) {
     const double minimum = data->minimumRange;
     if (!(d2 < range * range) || !(d2 > minimum * minimum)) return 0.0f;
     const double at[3] = {radar.x, radar.y, radar.z};
-    float r = radarReturnStrength(static_cast<float>(d2), part->getRadarCrossSection(at), data->trackStrength);
+    float r =
+        radarReturnStrength(static_cast<float>(d2), part->getRadarCrossSection(at), data->trackStrength);
     if (!(r > 1.0f)) return 0.0f;
     if (targetTypeOf(data) == 1) r = radarLowAltitudeFactor(r, data->minimumAlt, object);
     if (part->isJammerOn()) r -= part->getDeceptiveJamming(at);

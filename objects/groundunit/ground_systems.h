@@ -62,7 +62,7 @@ public:
     int16_t ammo = 0;
     int16_t tracerCounter = 0;
     int16_t tracerLoading = 0;
-    int32_t shotEvent = -1;  // the open mission event of the burst, -1 none
+    int32_t shotEvent = -1;   // the open mission event of the burst, -1 none
     int32_t soundEntry = -1;  // the unit's sound entry of a looped gun sound, -1 none
     EffectHandle muzzleEffect = kNoEffect;
     bool refused = false;  // a gun that never fires (a shot interval not above 0); logged once

@@ -211,12 +211,13 @@ int loadGroundTypeResources(GroundTypeRecord& type) {
         ComponentData* c = list.items[i];
         if (c == nullptr) continue;
         // The component's own node (its damaged look, what falls off) and its detach and remove nodes.
-        c->modelNodeIndex = strIsEmpty(c->modelNodeName) ? -1 : s.gfx->gfxFindModelNode(type.modelId, c->modelNodeName);
+        c->modelNodeIndex =
+            strIsEmpty(c->modelNodeName) ? -1 : s.gfx->gfxFindModelNode(type.modelId, c->modelNodeName);
         resolveComponentNodes(c, type.modelId);
         for (int32_t k = 0; k < c->systems.count(); ++k)
             if (auto* system = static_cast<SystemData*>(c->systems.item(k)))
-                loadGroundSystemResources(system, type.modelId, type.pitchNode, type.yawNode, type.detect.searchTime,
-                                          &largest);
+                loadGroundSystemResources(system, type.modelId, type.pitchNode, type.yawNode,
+                                          type.detect.searchTime, &largest);
     }
     sortComponents(type);
     type.maxSoundRange2 = largest;

@@ -125,9 +125,7 @@ void GroundUnit::playSounds() {
     for (int32_t i = 0; i < soundSlotCount && i < kObjectSoundSlots; ++i) {
         ObjectSoundSlot& slot = state.sounds[i];
         switch (slot.request) {
-        case 2:
-            slot.channel = -1;
-            [[fallthrough]];
+        case 2: slot.channel = -1; [[fallthrough]];
         case 4:
             if (slot.typeId != -1) {
                 // Keeps a channel that plays it, starts one otherwise.
@@ -176,7 +174,8 @@ int32_t GroundUnit::getProperty(int32_t id) {
 
 // --- DamagePart
 
-void GroundUnit::applyHit(const double point[3], const double from[3], float damage, ObjectHandle who, int weapon) {
+void GroundUnit::applyHit(const double point[3], const double from[3], float damage, ObjectHandle who,
+                          int weapon) {
     Vec3 start;
     Vec3 end;
     body.worldToBodyPoint(start, DVec3{point[0], point[1], point[2]});
@@ -189,7 +188,8 @@ void GroundUnit::applyHit(const double point[3], const double from[3], float dam
             if (own < 0 || own >= components.count()) continue;
             ObjectComponent* c = component(own);
             components.setCurrentIndex(own);
-            if (c->isAlive() && c->lineHitsBox(start, end)) damage = c->applyHitDamage(start, end, side, damage);
+            if (c->isAlive() && c->lineHitsBox(start, end))
+                damage = c->applyHitDamage(start, end, side, damage);
         }
         raiseDamageState(state, kDamageLight);
     }
@@ -249,11 +249,15 @@ void GroundUnit::getSensorPoint(double out[3]) {
 }
 
 float GroundUnit::getVisibleDistance() { return type != nullptr ? type->detect.maxVisibleDistance : 0.0f; }
-float GroundUnit::getInfraredSignature(const double[3]) { return type != nullptr ? type->detect.heatSignature : 1.0f; }
+float GroundUnit::getInfraredSignature(const double[3]) {
+    return type != nullptr ? type->detect.heatSignature : 1.0f;
+}
 float GroundUnit::getRadarCrossSection(const double[3]) {
     return type != nullptr ? type->detect.radarCrossSection : 1.0f;
 }
-float GroundUnit::getRadarSignalAt(const double point[3]) { return hasRadar() ? sensor.radarSignalAt(point) : 0.0f; }
+float GroundUnit::getRadarSignalAt(const double point[3]) {
+    return hasRadar() ? sensor.radarSignalAt(point) : 0.0f;
+}
 int32_t GroundUnit::getTrackState() { return hasRadar() ? sensor.trackState : 0; }
 int32_t GroundUnit::getTargetFlagsB() { return hasRadar() ? 1 : 0; }
 ObjectHandle GroundUnit::getTrackedObjectId() { return hasRadar() ? sensor.contactId() : kNoObject; }
@@ -296,8 +300,9 @@ void GroundUnit::readStateB(const void* buffer) {
 void GroundUnit::applyNetState(const GroundUnitNetState& s) {
     const ObjectStatusBits& status = objectModuleState().status;
     objectFlags_ = (s.objectFlags & ~status.netObject) | status.remoteObject;
-    state.damageState = s.damageState < kDamageNone ? kDamageNone
-                                                    : (s.damageState > kDamageRemoved ? kDamageRemoved : s.damageState);
+    state.damageState = s.damageState < kDamageNone
+                            ? kDamageNone
+                            : (s.damageState > kDamageRemoved ? kDamageRemoved : s.damageState);
     state.stateBits = (s.stateBits & ~kStateBitOwnerOnly) | (state.stateBits & kStateBitOwnerOnly);
     if (links != nullptr) links->flags = s.linkFlags;
     GameObject* contact = nullptr;

@@ -19,7 +19,7 @@ struct GroundTypeRecord;
 struct GroundUnitNetState {
     uint32_t objectFlags;  // without NETOBJECT and REMOTEOBJECT
     int32_t damageState;
-    uint32_t stateBits;    // bits 0 and 31 cleared
+    uint32_t stateBits;  // bits 0 and 31 cleared
     uint32_t linkFlags;
     int32_t trackState;    // 0 .. 3
     NetObjectRef contact;  // while acquiring or tracking an active contact, else {0, -1}

@@ -12,9 +12,9 @@ class GroundWeaponControl;
 
 // Bits of GroundUnitLinks::flags.
 enum GroundLinkFlag : uint32_t {
-    kLinkStationary = 0x1,       // the unit did not move in the last step (a static unit keeps it)
-    kLinkFiredThisStep = 0x10,   // cleared by the weapon controller at the end of its step
-    kLinkHasFired = 0x20,        // never cleared
+    kLinkStationary = 0x1,        // the unit did not move in the last step (a static unit keeps it)
+    kLinkFiredThisStep = 0x10,    // cleared by the weapon controller at the end of its step
+    kLinkHasFired = 0x20,         // never cleared
     kLinkStablePlatform = 0x100,  // a ship: fires as if it stood still
 };
 

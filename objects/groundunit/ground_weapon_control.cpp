@@ -42,7 +42,8 @@ bool GroundWeaponControl::isNetObject() const {
            (owner->object->getObjectFlags() & objectModuleState().status.netObject) != 0;
 }
 
-void GroundWeaponControl::init(ObjectState* state, const GroundWeaponData* weapon, int32_t yaw_, int32_t pitch_) {
+void GroundWeaponControl::init(ObjectState* state, const GroundWeaponData* weapon, int32_t yaw_,
+                               int32_t pitch_) {
     *this = GroundWeaponControl{};
     owner = state;
     data = weapon;
@@ -127,7 +128,8 @@ int GroundWeaponControl::isOnTarget() {
         done &= aimStepPitch(turret, pitch, data->pitchRate * dt, data->minPitch, data->maxPitch);
     if (data->yawRate > 0.0f) {
         if (data->yawLimited)
-            done &= aimStepYawCentred(turret, yaw, data->yawRate * dt, data->minYaw, data->maxYaw, data->defaultYaw);
+            done &= aimStepYawCentred(turret, yaw, data->yawRate * dt, data->minYaw, data->maxYaw,
+                                      data->defaultYaw);
         else
             done &= aimStepYawFree(turret, yaw, data->yawRate * dt);
     }
@@ -135,8 +137,8 @@ int GroundWeaponControl::isOnTarget() {
 }
 
 Vec3 GroundWeaponControl::turretDirection() const {
-    const Vec3 local{std::cos(turret.pitch) * std::sin(turret.yaw), std::cos(turret.pitch) * std::cos(turret.yaw),
-                     std::sin(turret.pitch)};
+    const Vec3 local{std::cos(turret.pitch) * std::sin(turret.yaw),
+                     std::cos(turret.pitch) * std::cos(turret.yaw), std::sin(turret.pitch)};
     Vec3 world = local;
     if (owner != nullptr && owner->body != nullptr) owner->body->bodyToWorldVector(world, local);
     return world;
@@ -154,8 +156,8 @@ void GroundWeaponControl::aimAtTarget(int16_t* fire, int16_t* launch) {
     int32_t offsetIndex;
     int32_t leadIndex;
     const GroundSensorControl* sensor = links != nullptr ? links->sensor : nullptr;
-    if ((data->flags & kWeaponGunRadarTracking) != 0 && sensor != nullptr && sensor->trackState == kTrackTracking &&
-        sensor->contact == target) {
+    if ((data->flags & kWeaponGunRadarTracking) != 0 && sensor != nullptr &&
+        sensor->trackState == kTrackTracking && sensor->contact == target) {
         aimQuality = 9;
         offsetIndex = leadIndex = 9;
     } else {
@@ -167,8 +169,8 @@ void GroundWeaponControl::aimAtTarget(int16_t* fire, int16_t* launch) {
     }
     Vec3 offset{0.0f, 0.0f, 0.0f};
     AIController* ai = owner->controller;
-    const float d = ai != nullptr ? ai->leadAimPoint(&offset, target, kFlightTimePerMetre, m.leadAmount[leadIndex],
-                                                      m.aimOffset[offsetIndex])
+    const float d = ai != nullptr ? ai->leadAimPoint(&offset, target, kFlightTimePerMetre,
+                                                     m.leadAmount[leadIndex], m.aimOffset[offsetIndex])
                                   : 1.0f;
     // A target whose position is not finite gives no aim and no request.
     if (!finiteVector(offset) || !std::isfinite(d)) {
@@ -233,7 +235,8 @@ void GroundWeaponControl::chooseIdleDirection() {
     }
     GroundUnitLinks* links = groundLinks(owner);
     const GroundSensorControl* sensor = links != nullptr ? links->sensor : nullptr;
-    const bool hasOptics = sensor != nullptr && sensor->data != nullptr && (sensor->data->flags & kDetectVisual) != 0;
+    const bool hasOptics =
+        sensor != nullptr && sensor->data != nullptr && (sensor->data->flags & kDetectVisual) != 0;
     const int16_t mode = hasOptics ? idleMode : static_cast<int16_t>(kIdleDefault);
     AIController* ai = owner->controller;
     const float reference = ai != nullptr ? ai->getValue() : 0.0f;
@@ -326,8 +329,8 @@ void GroundWeaponControl::step() {
         }
         return;
     }
-    if (isNetObject() && (fireRequest != oldFire || target != oldTarget || fireRequest != sentFire_ ||
-                          target != sentTarget_))
+    if (isNetObject() &&
+        (fireRequest != oldFire || target != oldTarget || fireRequest != sentFire_ || target != sentTarget_))
         sendTurretState();
 }
 
@@ -361,7 +364,8 @@ void encodeWeaponSelection(const WeaponSelection& s, int32_t type, uint8_t* out)
 }
 
 bool decodeWeaponSelection(int32_t type, const void* payload, int32_t size, WeaponSelection* out) {
-    const int32_t need = type == kWeaponMessageAim ? kWeaponAimSize : (type == kWeaponMessageTarget ? kWeaponTargetSize : -1);
+    const int32_t need =
+        type == kWeaponMessageAim ? kWeaponAimSize : (type == kWeaponMessageTarget ? kWeaponTargetSize : -1);
     if (need < 0 || payload == nullptr || size < need || out == nullptr) return false;
     WireReader r(static_cast<const uint8_t*>(payload), static_cast<size_t>(size));
     WeaponSelection s{};

@@ -26,9 +26,9 @@ enum GunHitEffect : int32_t {
 inline constexpr int kGunHitEffectCount = 11;
 
 struct GunHitEffectSet {
-    char* name;                         // the section's name
-    char* texts[kGunHitEffectCount];    // TracerEmitterName, GroundHitEffectName, ... AirBurstSoundName
-    int32_t ids[kGunHitEffectCount];    // the emitter, effect and sound ids of the flight (run-time)
+    char* name;                       // the section's name
+    char* texts[kGunHitEffectCount];  // TracerEmitterName, GroundHitEffectName, ... AirBurstSoundName
+    int32_t ids[kGunHitEffectCount];  // the emitter, effect and sound ids of the flight (run-time)
 };
 
 // Flags of GunRecord::flags.
@@ -99,11 +99,11 @@ protected:
 
 // The creation record of one round (objCreateObject with the gun record's type and group).
 struct RoundCreateParams {
-    int32_t gunIndex;       // in the gun list
-    int32_t spare;          // not read
-    double position[3];     // the muzzle, world
-    float velocity[3];      // the shooter's world velocity
-    float direction[3];     // the firing direction, a world unit vector
-    int32_t tracer;         // non-zero: a tracer round
-    int32_t shooter;        // the shooter's object id
+    int32_t gunIndex;    // in the gun list
+    int32_t spare;       // not read
+    double position[3];  // the muzzle, world
+    float velocity[3];   // the shooter's world velocity
+    float direction[3];  // the firing direction, a world unit vector
+    int32_t tracer;      // non-zero: a tracer round
+    int32_t shooter;     // the shooter's object id
 };

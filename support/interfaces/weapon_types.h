@@ -40,7 +40,7 @@ enum WeaponSeekerFlag : uint32_t {
 
 // Classes 0 and 1: the warhead (24 bytes at 480).
 struct WeaponWarhead {
-    int32_t kind;  // 0-7 a single blast, 8-13 submunitions, 14 and 15 value only
+    int32_t kind;         // 0-7 a single blast, 8-13 submunitions, 14 and 15 value only
     float explosiveMass;  // kg; the blast energy is 4.2e7 x this
     float fuzeDistance;   // m; above 0 also the burst height above the ground
     float blastRadius;    // m
@@ -50,8 +50,8 @@ struct WeaponWarhead {
 
 // Classes 0 and 1: the seeker (68 bytes at 504).
 struct WeaponSeeker {
-    int32_t seekerType;  // 0 unguided
-    float probability;   // percent
+    int32_t seekerType;   // 0 unguided
+    float probability;    // percent
     float guidanceDelay;  // s after launch
     float maxLoadFactor;  // g
     float manoeuvreValue;
@@ -71,9 +71,9 @@ struct WeaponSeeker {
 
 // Class 1 after the seeker (544 bytes at 572).
 struct WeaponMotor {
-    float minLaunchRange;  // m
-    float maxLaunchRange;  // m
-    float maxFlightTime;   // s
+    float minLaunchRange;          // m
+    float maxLaunchRange;          // m
+    float maxFlightTime;           // s
     float counterCountermeasures;  // percent
     float clutterRejection;        // percent
     uint32_t seekerFlags;          // WeaponSeekerFlag
@@ -86,9 +86,9 @@ struct WeaponMotor {
     int32_t trailSoundId;   // run-time
     char burnEffect[64];
     char motorSound[64];
-    char boosterNode[64];     // empty for none
-    int32_t burnEffectId;     // run-time
-    int32_t motorSoundId;     // run-time
+    char boosterNode[64];      // empty for none
+    int32_t burnEffectId;      // run-time
+    int32_t motorSoundId;      // run-time
     int32_t boosterNodeIndex;  // run-time; -1 none
     uint8_t spare948[144];
     float nozzlePosition[3];  // body axes, m
@@ -98,7 +98,7 @@ struct WeaponMotor {
 // Class 2 from 480: a dispenser and what it carries.
 struct WeaponDispenser {
     char carriedName[64];
-    int32_t carriedIndex;         // run-time
+    int32_t carriedIndex;          // run-time
     struct WeaponRecord* carried;  // run-time
     int32_t carriedCount;
     float firingRate;  // per second
@@ -115,10 +115,10 @@ struct WeaponDispenser {
 
 // Class 3 from 480: a gun pod. The fields from 552 are the pod's own gun values.
 struct WeaponGunPod {
-    char gunName[64];   // a gun of the gun list
-    int32_t gunIndex;   // run-time
-    GunRecord* gun;     // run-time
-    int16_t ammo;       // 552
+    char gunName[64];  // a gun of the gun list
+    int32_t gunIndex;  // run-time
+    GunRecord* gun;    // run-time
+    int16_t ammo;      // 552
     int16_t ejectShells;
     float muzzlePosition[3];   // 556
     float firingDirection[3];  // 568: pitch and yaw, degrees, then 0
@@ -142,7 +142,7 @@ struct WeaponSystemPod {
 
 // Class 5 from 480: a drop tank.
 struct WeaponTank {
-    float contentMass;  // kg; the current mass is the mass less this
+    float contentMass;    // kg; the current mass is the mass less this
     int32_t secondModel;  // non-zero: the second model is shown
     char secondModelName[64];
     int32_t secondModelIndex;  // run-time; -1 none
@@ -163,37 +163,37 @@ struct WeaponRack {
 // 384 and 396: the fields placed there are the aircraft stations' (release interval, reliability,
 // launch load-factor limit). Run-time fields are rebuilt when a flight prepares the record.
 struct WeaponRecord {
-    char name[64];      // 0: the key of findType, without regard to case
-    char fullName[128];  // 64
-    char nation[64];     // 192
-    int16_t exported;    // 256
-    int16_t stock;       // 258: per aircraft
-    int16_t serviceStartYear;  // 260
-    int16_t serviceEndYear;    // 262: 0 for no end
-    int16_t exportStartYear;   // 264
-    int16_t stockVariation;    // 266
-    float releaseInterval;     // 268: s between releases of the selected weapon
-    char modelName[64];        // 272: empty for no model
-    int32_t modelIndex;        // 336 (run-time; -1 none)
-    int32_t weaponClass;       // 340: WeaponClass, also the class word before the record
-    int32_t storeKind;         // 344: one bit
-    uint32_t flags;            // 348: WeaponRecordFlag and the stations' bits
-    int32_t attachmentMask;    // 352
-    float firingInterval;      // 356: class 2 (run-time)
-    float mass;                // 360: kg
-    float currentMass;         // 364: kg (run-time)
-    float diameter;            // 368: m
-    float length;              // 372: m
-    float reliability;         // 376: percent
-    float dragArea;            // 380
-    float launchLoadLimit;     // 384: g
-    float stability;           // 388: weathercock stability coefficient
-    float damping;             // 392: pitch and yaw damping coefficient
-    float spare396;            // 396
-    int32_t objectType;        // 400: OBJ type of the weapon objects (run-time)
-    int32_t objectGroup;       // 404: OBJ group (run-time)
-    float value;               // 408 (run-time)
-    char hitEffectSetName[64];  // 412: an INI section; empty for none
+    char name[64];                   // 0: the key of findType, without regard to case
+    char fullName[128];              // 64
+    char nation[64];                 // 192
+    int16_t exported;                // 256
+    int16_t stock;                   // 258: per aircraft
+    int16_t serviceStartYear;        // 260
+    int16_t serviceEndYear;          // 262: 0 for no end
+    int16_t exportStartYear;         // 264
+    int16_t stockVariation;          // 266
+    float releaseInterval;           // 268: s between releases of the selected weapon
+    char modelName[64];              // 272: empty for no model
+    int32_t modelIndex;              // 336 (run-time; -1 none)
+    int32_t weaponClass;             // 340: WeaponClass, also the class word before the record
+    int32_t storeKind;               // 344: one bit
+    uint32_t flags;                  // 348: WeaponRecordFlag and the stations' bits
+    int32_t attachmentMask;          // 352
+    float firingInterval;            // 356: class 2 (run-time)
+    float mass;                      // 360: kg
+    float currentMass;               // 364: kg (run-time)
+    float diameter;                  // 368: m
+    float length;                    // 372: m
+    float reliability;               // 376: percent
+    float dragArea;                  // 380
+    float launchLoadLimit;           // 384: g
+    float stability;                 // 388: weathercock stability coefficient
+    float damping;                   // 392: pitch and yaw damping coefficient
+    float spare396;                  // 396
+    int32_t objectType;              // 400: OBJ type of the weapon objects (run-time)
+    int32_t objectGroup;             // 404: OBJ group (run-time)
+    float value;                     // 408 (run-time)
+    char hitEffectSetName[64];       // 412: an INI section; empty for none
     WeaponHitEffectSet* hitEffects;  // 476 (run-time)
     // From 480, by class.
     union {
@@ -248,14 +248,14 @@ protected:
 // a weapon to the other players of a network game puts the network time and the weapon's network id
 // there.
 struct WeaponCreateParams {
-    int32_t weaponIndex;  // -1 to name the weapon instead
-    int32_t byName;       // non-zero: look the weapon up by name when the index is -1
-    int32_t modelIndex;   // -1: the weapon's own model
+    int32_t weaponIndex;   // -1 to name the weapon instead
+    int32_t byName;        // non-zero: look the weapon up by name when the index is -1
+    int32_t modelIndex;    // -1: the weapon's own model
     uint32_t networkTime;  // ms
     double position[3];
-    float angles[3];    // pitch, heading, roll
-    float velocity[3];  // body axes
-    uint32_t networkOwner;   // the network id {owner player, object}
+    float angles[3];        // pitch, heading, roll
+    float velocity[3];      // body axes
+    uint32_t networkOwner;  // the network id {owner player, object}
     int32_t networkObject;
     char weaponName[64];
 };

@@ -128,8 +128,8 @@ public:
         if (params == nullptr) return nullptr;
         if (kRounds) {
             const auto* r = static_cast<const RoundCreateParams*>(params);
-            dbgPrint("%s: round of gun %d at %.1f %.1f %.1f tracer %d by %d", kName, r->gunIndex, r->position[0],
-                     r->position[1], r->position[2], r->tracer, r->shooter);
+            dbgPrint("%s: round of gun %d at %.1f %.1f %.1f tracer %d by %d", kName, r->gunIndex,
+                     r->position[0], r->position[1], r->position[2], r->tracer, r->shooter);
             return nullptr;
         }
         const auto* w = static_cast<const WeaponCreateParams*>(params);

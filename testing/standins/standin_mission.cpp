@@ -87,7 +87,8 @@ public:
         MissionControlBase::msnUpdate(dt);
         MotionState* motion = nullptr;
         if (playerObject != kNoObject)
-            obj->objGetObjectInterface(playerObject, kInterfaceMotionState, reinterpret_cast<void**>(&motion));
+            obj->objGetObjectInterface(playerObject, kInterfaceMotionState,
+                                       reinterpret_cast<void**>(&motion));
         DVec3 p{0.0, 0.0, 0.0};
         if (motion != nullptr) {
             motion->getPosition(&p);
@@ -104,8 +105,8 @@ public:
         const ObjectFlags flags = player != nullptr ? player->getObjectFlags() : 0;
         const bool detected = bits.detected != 0 && (flags & bits.detected) != 0;
         const bool identified = bits.identified != 0 && (flags & bits.identified) != 0;
-        dbgPrint("Stand-in mission: frame %d, time %.4f, player at %.3f %.3f %.3f%s%s", frame, dt, p.x, p.y, p.z,
-                 detected ? ", DETECTED" : "", identified ? ", IDENTIFIED" : "");
+        dbgPrint("Stand-in mission: frame %d, time %.4f, player at %.3f %.3f %.3f%s%s", frame, dt, p.x, p.y,
+                 p.z, detected ? ", DETECTED" : "", identified ? ", IDENTIFIED" : "");
     }
 
     // The two sides are each other's enemies (until the core answers sides itself).

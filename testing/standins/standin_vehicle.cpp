@@ -21,10 +21,10 @@
 #include "support/ini_file.h"
 #include "support/interfaces/aircraft_type.h"
 #include "support/interfaces/gfx.h"
-#include "support/interfaces/ter.h"
 #include "support/interfaces/model_object.h"
 #include "support/interfaces/obj.h"
 #include "support/interfaces/object_create_params.h"
+#include "support/interfaces/ter.h"
 #include "support/interfaces/vmg.h"
 #include "support/module_entry.h"
 #include "support/paths.h"
@@ -116,7 +116,8 @@ public:
     float getFloatValue(int32_t id) override {
         if (id != kInfoHeightAboveGround) return VehicleObject::getFloatValue(id);
         TerInterface* ter = objectModuleState().ter;
-        const float ground = ter != nullptr ? ter->terGetSurfaceHeight(body.position.x, body.position.y) : 0.0f;
+        const float ground =
+            ter != nullptr ? ter->terGetSurfaceHeight(body.position.x, body.position.y) : 0.0f;
         return static_cast<float>(body.position.z) - ground;
     }
     // The wing carries the weight: a lift equal to it, then the framework's integration.

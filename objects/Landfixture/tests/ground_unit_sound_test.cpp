@@ -35,10 +35,11 @@ protected:
             core.install(game + "/" + module, module);
         for (const char* name : {"Objects", "Sounds", "Landfixture.ini"})
             std::filesystem::create_symlink(game + "/" + name, core.dir.path() + "/" + name);
-        core.dir.write("Objects.ini",
-                       "[StatusFlags]\r\nStatusFlag01=GROUND\r\nStatusFlag02=ENEMY\r\n"
-                       "[Object001]\r\nObjectDLLName=Landfixture\r\n"
-                       "[ObjectGroup001]\r\nGroupName=LandfixtureGroup\r\nGroupSize=4\r\nObjectFlags=GROUND\r\n");
+        core.dir.write(
+            "Objects.ini",
+            "[StatusFlags]\r\nStatusFlag01=GROUND\r\nStatusFlag02=ENEMY\r\n"
+            "[Object001]\r\nObjectDLLName=Landfixture\r\n"
+            "[ObjectGroup001]\r\nGroupName=LandfixtureGroup\r\nGroupSize=4\r\nObjectFlags=GROUND\r\n");
         gfx.modelNames = {"SAMRADAR"};
         gfx.models = {&model};
         gfx.makeInstances = true;
@@ -82,7 +83,8 @@ protected:
         output.advanceMs(static_cast<int>(kStep * 1000.0f));
         int loudest = 0;
         const auto& samples = output.samples();
-        for (size_t i = before; i < samples.size(); ++i) loudest = std::max(loudest, std::abs(int(samples[i])));
+        for (size_t i = before; i < samples.size(); ++i)
+            loudest = std::max(loudest, std::abs(int(samples[i])));
         return loudest;
     }
 
@@ -105,8 +107,8 @@ TEST_F(GroundUnitSoundTest, TheGeneratorsLoopPlaysWhileTheUnitStands) {
     p.head.flags = obj->objGetStatusFlags("GROUND+ENEMY");
     p.groundType = -1;
     strCopy(p.typeName, "SAMRADAR", sizeof p.typeName);
-    const ObjectHandle unit =
-        obj->objCreateObject(obj->objFindObjectType("Landfixture"), obj->objFindObjectGroup("LandfixtureGroup"), &p);
+    const ObjectHandle unit = obj->objCreateObject(obj->objFindObjectType("Landfixture"),
+                                                   obj->objFindObjectGroup("LandfixtureGroup"), &p);
     ASSERT_NE(unit, kNoObject);
     // Ten seconds, far longer than the diesel's wave: every second of it sounds.
     int silentSeconds = 0;

@@ -39,12 +39,14 @@ constexpr float kStep = 1.0f / 60.0f;
 
 const char* const kObjectList =
     "[StatusFlags]\r\nStatusFlag01=GROUND\r\nStatusFlag02=MISSILE\r\nStatusFlag03=DETECTED\r\n"
-    "StatusFlag04=IDENTIFIED\r\nStatusFlag05=ASLEEP\r\nStatusFlag06=NETOBJECT\r\nStatusFlag07=REMOTEOBJECT\r\n"
+    "StatusFlag04=IDENTIFIED\r\nStatusFlag05=ASLEEP\r\nStatusFlag06=NETOBJECT\r\nStatusFlag07="
+    "REMOTEOBJECT\r\n"
     "StatusFlag08=TARGETABLE\r\nStatusFlag09=AIR\r\nStatusFlag10=FRIENDLY\r\nStatusFlag11=ENEMY\r\n"
     "[Object001]\r\nObjectDLLName=Landfixture\r\n[Object002]\r\nObjectDLLName=Straightflyer\r\n"
     "[Object003]\r\nObjectDLLName=Roundmodel\r\n[Object004]\r\nObjectDLLName=Rocketmodel\r\n"
     "[ObjectGroup001]\r\nGroupName=AircraftGroup\r\nGroupSize=16\r\nSearchable=TRUE\r\nObjectFlags=AIR\r\n"
-    "[ObjectGroup002]\r\nGroupName=LandfixtureGroup\r\nGroupSize=32\r\nSearchable=TRUE\r\nObjectFlags=GROUND\r\n"
+    "[ObjectGroup002]\r\nGroupName=LandfixtureGroup\r\nGroupSize=32\r\nSearchable=TRUE\r\nObjectFlags="
+    "GROUND\r\n"
     "[ObjectGroup003]\r\nGroupName=MissileGroup\r\nGroupSize=16\r\nSearchable=TRUE\r\nObjectFlags=MISSILE\r\n"
     "[ObjectGroup004]\r\nGroupName=BulletGroup\r\nGroupSize=16\r\n"
     "[ObjectGroup005]\r\nGroupName=WreckGroup\r\nGroupSize=16\r\n";
@@ -62,12 +64,14 @@ protected:
         link(game, "Terrain");
         link(game, "Landfixture.ini");
         core.dir.write("Objects.ini", kObjectList);
-        core.dir.write("Roundmodel.ini",
-                       "[Gun001]\r\nName=Flak35\r\nShotInterval=0.12\r\nFlak=TRUE\r\nAccuracy=70\r\nTimeFactor=0.0015\r\n"
-                       "ExplosiveMass=0.08\r\nBlastRadius=12\r\n");
-        core.dir.write("Rocketmodel.ini", "[Weapon001]\r\nName=Longbow\r\nClass=1\r\nSeekerType=3\r\nSeekerCone=30\r\n");
+        core.dir.write("Roundmodel.ini", "[Gun001]\r\nName=Flak35\r\nShotInterval=0.12\r\nFlak="
+                                         "TRUE\r\nAccuracy=70\r\nTimeFactor=0.0015\r\n"
+                                         "ExplosiveMass=0.08\r\nBlastRadius=12\r\n");
+        core.dir.write("Rocketmodel.ini",
+                       "[Weapon001]\r\nName=Longbow\r\nClass=1\r\nSeekerType=3\r\nSeekerCone=30\r\n");
         for (const char* type : {"SAMRADAR", "SAMLAUNCHER", "AAAGUN", "EWRADAR"}) {
-            auto* m = new testkit::RecordingModel({"Base", "Turret", "Guns", "Rail", "Mast", "Dish", "Antenna"});
+            auto* m =
+                new testkit::RecordingModel({"Base", "Turret", "Guns", "Rail", "Mast", "Dish", "Antenna"});
             models.emplace_back(m);
             gfx.modelNames.push_back(type);
             gfx.models.push_back(m);
@@ -144,7 +148,8 @@ protected:
         p.head.flags = obj->objGetStatusFlags(side);
         p.groundType = -1;
         strCopy(p.typeName, typeName, sizeof p.typeName);
-        const ObjectHandle h = obj->objCreateObject(landfixture, obj->objFindObjectGroup("LandfixtureGroup"), &p);
+        const ObjectHandle h =
+            obj->objCreateObject(landfixture, obj->objFindObjectGroup("LandfixtureGroup"), &p);
         return h != kNoObject ? obj->objGetObject(h) : nullptr;
     }
     GameObject* flyer(const DVec3& at, const Vec3& velocity, float rcs) {
@@ -171,7 +176,8 @@ protected:
     }
     int events(int32_t kind, ObjectHandle object = kNoObject) const {
         int n = 0;
-        for (const MissionEvent& e : msn.events) n += e.kind == kind && (object == kNoObject || e.object == object);
+        for (const MissionEvent& e : msn.events)
+            n += e.kind == kind && (object == kNoObject || e.object == object);
         return n;
     }
     int logged(const std::string& part) const {
@@ -203,7 +209,7 @@ struct Moment {
     ObjectHandle radarContact;
     int32_t gunTrack;
     ObjectHandle gunContact;
-    int radarFinds;   // kind-14 events so far
+    int radarFinds;    // kind-14 events so far
     int gunSightings;  // kind-15 events so far
     int launches;
     int bursts;
@@ -218,7 +224,8 @@ TEST_F(GroundUnitsWorldTest, TheRubhaSiteAgainstTwoAircraftOnStraightLines) {
     GameObject* launcher = unit("SAMLAUNCHER", 17920.0, 16000.0, 0.0f, "GROUND+ENEMY");
     GameObject* gun = unit("AAAGUN", 17800.0, 16200.0, 0.0f, "GROUND+ENEMY");
     ASSERT_TRUE(radar && launcher && gun);
-    ASSERT_EQ(part<AIOrderPart>(launcher, kInterfaceAIOrder)->executeCommand(kGroundCommandDataLink, -1, radar), 1);
+    ASSERT_EQ(
+        part<AIOrderPart>(launcher, kInterfaceAIOrder)->executeCommand(kGroundCommandDataLink, -1, radar), 1);
     // High: from 12.8 km west at 2,000 m, east at 250 m/s, over the site. Low: from the north over
     // the sea at 40 m (below the radar's 50 m clutter height), south at 200 m/s.
     GameObject* high = flyer(DVec3{5000.0, 16100.0, 2000.0}, Vec3{250.0f, 0.0f, 0.0f}, 5.0f);
@@ -248,11 +255,17 @@ TEST_F(GroundUnitsWorldTest, TheRubhaSiteAgainstTwoAircraftOnStraightLines) {
         m.lowDetected = (low->getObjectFlags() & detected) != 0;
         timeline.push_back(m);
         char line[160];
-        std::snprintf(line, sizeof line, "%5.1f radar %d %s gun %d %s finds %d sightings %d launches %d bursts %d %c%c%c\n",
-                      m.t, m.radarTrack, m.radarContact == high->getObjectID() ? "high" : (m.radarContact == low->getObjectID() ? "low " : "-   "),
-                      m.gunTrack, m.gunContact == high->getObjectID() ? "high" : (m.gunContact == low->getObjectID() ? "low " : "-   "),
-                      m.radarFinds, m.gunSightings, m.launches, m.bursts, m.highDetected ? 'D' : '.',
-                      m.highIdentified ? 'I' : '.', m.lowDetected ? 'd' : '.');
+        std::snprintf(
+            line, sizeof line,
+            "%5.1f radar %d %s gun %d %s finds %d sightings %d launches %d bursts %d %c%c%c\n", m.t,
+            m.radarTrack,
+            m.radarContact == high->getObjectID() ? "high"
+                                                  : (m.radarContact == low->getObjectID() ? "low " : "-   "),
+            m.gunTrack,
+            m.gunContact == high->getObjectID() ? "high"
+                                                : (m.gunContact == low->getObjectID() ? "low " : "-   "),
+            m.radarFinds, m.gunSightings, m.launches, m.bursts, m.highDetected ? 'D' : '.',
+            m.highIdentified ? 'I' : '.', m.lowDetected ? 'd' : '.');
         text += line;
     }
     SCOPED_TRACE("the timeline:\n" + text);
@@ -261,7 +274,8 @@ TEST_F(GroundUnitsWorldTest, TheRubhaSiteAgainstTwoAircraftOnStraightLines) {
             if (condition(m)) return m.t;
         return -1.0f;
     };
-    const ObjectHandle highId = high->getObjectID(), lowId = low->getObjectID(), radarId = radar->getObjectID();
+    const ObjectHandle highId = high->getObjectID(), lowId = low->getObjectID(),
+                       radarId = radar->getObjectID();
     // The radar wakes with the first decision (about 4 s) and sweeps when its search time has run
     // again: the low flyer, in sight over the sea, is found first; the high one is behind the island's
     // hills.
@@ -273,14 +287,19 @@ TEST_F(GroundUnitsWorldTest, TheRubhaSiteAgainstTwoAircraftOnStraightLines) {
     const double highAt8[3] = {5000.0 + 250.0 * 8.0, 16100.0, 2000.0};
     EXPECT_EQ(wld->wldTerrainQuery(radarAt, highAt8), 0) << "the hills hide the high flyer at first";
     // Low in the clutter: acquired, tracked, then lost at a check (every chance passes).
-    const float lowTracked = firstTime([&](const Moment& m) { return m.radarTrack == 3 && m.radarContact == lowId; });
+    const float lowTracked =
+        firstTime([&](const Moment& m) { return m.radarTrack == 3 && m.radarContact == lowId; });
     ASSERT_GT(lowTracked, lowFound);
-    EXPECT_GT(firstTime([&](const Moment& m) { return m.t > lowTracked && m.radarTrack == 1; }), 0.0f) << "lost";
+    EXPECT_GT(firstTime([&](const Moment& m) { return m.t > lowTracked && m.radarTrack == 1; }), 0.0f)
+        << "lost";
     // The launcher, fed by the radar, sends its one missile at what the radar holds.
-    EXPECT_EQ(logged("Rocketmodel: weapon 0 launched by " + std::to_string(radarId) + " at " + std::to_string(lowId)), 1);
+    EXPECT_EQ(logged("Rocketmodel: weapon 0 launched by " + std::to_string(radarId) + " at " +
+                     std::to_string(lowId)),
+              1);
     EXPECT_EQ(events(1), 1);
     EXPECT_EQ(logged("Rocketmodel: weapon 0 ended"), 1);
-    EXPECT_EQ(part<AIOrderPart>(radar, kInterfaceAIOrder)->executeCommand(kGroundCommandMissilesInFlight, -1, nullptr),
+    EXPECT_EQ(part<AIOrderPart>(radar, kInterfaceAIOrder)
+                  ->executeCommand(kGroundCommandMissilesInFlight, -1, nullptr),
               0)
         << "the radar that guided it counted the missile in and out";
     // The high flyer, once over the hills: found (DETECTED), acquired and tracked to the end.
@@ -335,11 +354,12 @@ TEST_F(GroundUnitsWorldTest, OnAHillsideAUnitTiltsToTheGround) {
         float ground[9];
         const double at[3] = {best[0], best[1], p.z};
         wld->wldGetGroundOrientation(at, heading, ground);
-        for (int k = 0; k < 9; ++k) EXPECT_NEAR((&m.right.x)[k], ground[k], 1e-5f) << "the world's ground orientation";
+        for (int k = 0; k < 9; ++k)
+            EXPECT_NEAR((&m.right.x)[k], ground[k], 1e-5f) << "the world's ground orientation";
         EXPECT_GT(m.up.x * n[0] + m.up.y * n[1] + m.up.z * n[2], 0.95f) << "up near the ground's normal";
         EXPECT_LT(m.up.z, 0.96f) << "tilted";
-        EXPECT_NEAR(std::atan2(m.right.x, m.right.y), heading + 1.5707964f - (heading > 1.6f ? 6.2831855f : 0.0f),
-                    0.02f)
+        EXPECT_NEAR(std::atan2(m.right.x, m.right.y),
+                    heading + 1.5707964f - (heading > 1.6f ? 6.2831855f : 0.0f), 0.02f)
             << "its right axis level, square to the heading";
     }
 }

@@ -64,7 +64,8 @@ TEST_F(GroundAITest, StatesAreEnteredByTheirEntries) {
         const ObjectHandle param = c.withParam ? f->getObjectID() : kNoObject;
         EXPECT_EQ(u->ai.giveOrder(c.to, param), c.result) << c.from << " -> " << c.to;
         EXPECT_EQ(u->ai.state(), c.state) << c.from << " -> " << c.to;
-        EXPECT_EQ(u->ai.thirdTargetId(), c.thirdIsParam ? f->getObjectID() : kNoObject) << c.from << " -> " << c.to;
+        EXPECT_EQ(u->ai.thirdTargetId(), c.thirdIsParam ? f->getObjectID() : kNoObject)
+            << c.from << " -> " << c.to;
         EXPECT_EQ(u->sensor.mode, c.mode) << c.from << " -> " << c.to;
         EXPECT_EQ(u->weapons.enabled, c.enabled) << c.from << " -> " << c.to;
     }
@@ -87,8 +88,8 @@ TEST_F(GroundAITest, WithoutRouteOrGroupTheFirstDecisionMakesTheUnitActive) {
 TEST_F(GroundAITest, AContactIsEngagedOnlyWithAWeaponAvailable) {
     struct Case {
         const char* what;
-        uint32_t flags;    // since the last decision
-        int32_t track;     // of the contact
+        uint32_t flags;  // since the last decision
+        int32_t track;   // of the contact
         int32_t needTrack;
         int32_t result;
     };
@@ -121,7 +122,8 @@ TEST_F(GroundAITest, StateTwoAttacksItsObjectOrAnArmedContactElseStops) {
         bool attacksThird;
     };
     const Case cases[] = {
-        {"the contact is the object given: attacked, even without a weapon", true, 0, kGroundOrderAttack, true},
+        {"the contact is the object given: attacked, even without a weapon", true, 0, kGroundOrderAttack,
+         true},
         {"another contact, a gun available: that one", false, kAIGunAvailable, kGroundOrderAttack, false},
         {"another contact, no weapon: stop", false, 0, kGroundOrderNone, false},
     };
@@ -191,7 +193,7 @@ TEST_F(GroundAITest, TheDispatcherKnowsItsOrders) {
         int32_t current;  // the order afterwards
     };
     // A static unit halts, follows and disengages by stopping; 0, 4 and unknown orders stop with 0.
-    const Case cases[] = {{1, 1, 1}, {2, 1, 2}, {3, 1, 3}, {6, 1, 6}, {7, 1, 7}, {8, 1, 8},
+    const Case cases[] = {{1, 1, 1}, {2, 1, 2}, {3, 1, 3}, {6, 1, 6},  {7, 1, 7}, {8, 1, 8},
                           {0, 0, 0}, {4, 0, 0}, {9, 0, 0}, {-3, 0, 0}, {5, 0, 0}};
     for (const Case& c : cases) {
         reset();

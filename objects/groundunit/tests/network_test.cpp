@@ -110,8 +110,8 @@ TEST_F(GroundNetworkTest, TheStatesBytesAndHowACopyTakesThem) {
                           {7, 5, kSensorOff, kTrackSilent, 5}};
     for (const Case& c : cases) {
         copy->state.stateBits |= 0x80000000u;
-        const Bytes state = words({0x2, static_cast<uint32_t>(c.damage), 0, 0, static_cast<uint32_t>(c.word), 4,
-                                   0x7777, 0, 0xFFFFFFFFu, 3});
+        const Bytes state = words({0x2, static_cast<uint32_t>(c.damage), 0, 0, static_cast<uint32_t>(c.word),
+                                   4, 0x7777, 0, 0xFFFFFFFFu, 3});
         copy->readStateB(state.data());
         EXPECT_EQ(copy->sensor.mode, c.mode) << c.word;
         EXPECT_EQ(copy->sensor.trackState, c.track) << c.word;
@@ -141,7 +141,8 @@ TEST_F(GroundNetworkTest, EachWeaponMessageActsOnItsSideOnly) {
     const Case cases[] = {
         {2, words({1}), true, [](StaticGroundUnit* u) { return u->weapons.launchRequest == 1; }},
         {3, words({1, 1}), true, [](StaticGroundUnit* u) { return u->component(1)->isAlive() == 0; }},
-        {4, words({1, 0, 1}), true, [](StaticGroundUnit* u) { return u->component(1)->getSystem(0)->isActive() == 0; }},
+        {4, words({1, 0, 1}), true,
+         [](StaticGroundUnit* u) { return u->component(1)->getSystem(0)->isActive() == 0; }},
         {6, encoded(HitMessage{50.0f, {0.0f, 0.0f, 1.5f}, {0.0f, 10.0f, 1.5f}, 4, shooterRef}), false,
          [](StaticGroundUnit* u) { return u->state.damageState >= 1 && u->attackerWeapon == 4; }},
         {7, encoded(BlastMessage{1e6f, 400.0f, {0.0f, 5.0f, 1.0f}, 5, 0, shooterRef}), false,
@@ -149,7 +150,9 @@ TEST_F(GroundNetworkTest, EachWeaponMessageActsOnItsSideOnly) {
         {8, words({3}), true, [](StaticGroundUnit* u) { return u->state.damageState == 3; }},
         {11, Bytes{}, true, [](StaticGroundUnit* u) { return u->component(0)->isAlive() == 0; }},
         {12, words({1}), true,
-         [](StaticGroundUnit* u) { return static_cast<testkit::RecordingModel*>(u->state.model)->nodes[1].damaged != 0; }},
+         [](StaticGroundUnit* u) {
+             return static_cast<testkit::RecordingModel*>(u->state.model)->nodes[1].damaged != 0;
+         }},
         {13, encoded(CollisionMessage{{1.0f, 2.0f, 3.0f}, shooterRef}), false,
          [](StaticGroundUnit* u) { return (u->state.stateBits & kStateKilled) != 0; }},
         {19, Bytes(aimBytes, aimBytes + kWeaponAimSize), true,
@@ -162,18 +165,20 @@ TEST_F(GroundNetworkTest, EachWeaponMessageActsOnItsSideOnly) {
             reset();
             shooter = flyer(DVec3{0.0, 100.0, 10.0}, Vec3{0.0f, 0.0f, 0.0f});
             net.networkIds[shooter->getObjectID()] = shooterRef;
-            StaticGroundUnit* u =
-                unit("GUN", DVec3{0.0, 0.0, 0.0}, 0.0f, kGround | kEnemy | (remote ? kRemoteObject : kNetObject));
+            StaticGroundUnit* u = unit("GUN", DVec3{0.0, 0.0, 0.0}, 0.0f,
+                                       kGround | kEnemy | (remote ? kRemoteObject : kNetObject));
             u->ai.setActive(0);
             u->handleNetworkMessage(c.type, c.payload.empty() ? nullptr : c.payload.data(),
                                     static_cast<int32_t>(c.payload.size()));
-            EXPECT_EQ(c.acted(u), remote == c.onCopy) << "message " << c.type << (remote ? " on the copy" : " on the owner");
+            EXPECT_EQ(c.acted(u), remote == c.onCopy)
+                << "message " << c.type << (remote ? " on the copy" : " on the owner");
             // One byte short: nothing at all.
             if (c.payload.empty()) continue;
             reset();
             shooter = flyer(DVec3{0.0, 100.0, 10.0}, Vec3{0.0f, 0.0f, 0.0f});
             net.networkIds[shooter->getObjectID()] = shooterRef;
-            u = unit("GUN", DVec3{0.0, 0.0, 0.0}, 0.0f, kGround | kEnemy | (remote ? kRemoteObject : kNetObject));
+            u = unit("GUN", DVec3{0.0, 0.0, 0.0}, 0.0f,
+                     kGround | kEnemy | (remote ? kRemoteObject : kNetObject));
             u->ai.setActive(0);
             u->handleNetworkMessage(c.type, c.payload.data(), static_cast<int32_t>(c.payload.size()) - 1);
             EXPECT_FALSE(c.acted(u)) << "message " << c.type << " one byte short";
@@ -191,8 +196,9 @@ TEST_F(GroundNetworkTest, MessagesThatNameNothingChangeNothing) {
     uint8_t selection[kWeaponAimSize];
     encodeWeaponSelection(turret, kWeaponMessageAim, selection);
     const Case cases[] = {
-        {3, words({2, 1})},          {3, words({0xFFFFFFFFu, 1})}, {4, words({1, 2, 1})},
-        {4, words({1, 0xFFFFFFFFu, 1})}, {12, words({16})},      {19, Bytes(selection, selection + kWeaponAimSize)},
+        {3, words({2, 1})},     {3, words({0xFFFFFFFFu, 1})},
+        {4, words({1, 2, 1})},  {4, words({1, 0xFFFFFFFFu, 1})},
+        {12, words({16})},      {19, Bytes(selection, selection + kWeaponAimSize)},
         {99, words({1, 2, 3})},
     };
     for (const Case& c : cases) {
@@ -227,9 +233,11 @@ TEST_F(GroundNetworkTest, TheOwnersTurretMessagesAndTheCopyFollowing) {
     ASSERT_EQ(owner->weapons.fireRequest, 1);
     const testkit::RecordingNet::ObjectMessage& fire = net.objectMessages.back();
     ASSERT_EQ(fire.type, kWeaponMessageAim);
-    const int16_t pitch = packAngle16(owner->weapons.turret.pitch), yaw = packAngle16(owner->weapons.turret.yaw);
+    const int16_t pitch = packAngle16(owner->weapons.turret.pitch),
+                  yaw = packAngle16(owner->weapons.turret.yaw);
     EXPECT_EQ(fire.payload, words({0xFFFFFFFFu, 0xFFFFFFFFu, 2, 0x01000005,
-                                   static_cast<uint16_t>(pitch) | static_cast<uint32_t>(static_cast<uint16_t>(yaw)) << 16}));
+                                   static_cast<uint16_t>(pitch) |
+                                       static_cast<uint32_t>(static_cast<uint16_t>(yaw)) << 16}));
     EXPECT_GT(net.deliverObjectMessages(), 0);
     EXPECT_EQ(copy->weapons.target, f);
     EXPECT_NEAR(copy->weapons.turret.pitch, owner->weapons.turret.pitch, 1e-4f);

@@ -15,7 +15,8 @@ class SensorTest : public GroundUnitTest {
 protected:
     void SetUp() override {
         GroundUnitTest::SetUp();
-        types({{"RADAR", kRadarType}, {"GUN", kGunType}, {"LAUNCHER", kLauncherType}, {"OPTICS", kOpticsType}});
+        types(
+            {{"RADAR", kRadarType}, {"GUN", kGunType}, {"LAUNCHER", kLauncherType}, {"OPTICS", kOpticsType}});
     }
     StaticGroundUnit* quiet(const char* type, DVec3 at = DVec3{0.0, 0.0, 0.0}) {
         StaticGroundUnit* u = unit(type, at);
@@ -32,10 +33,14 @@ TEST_F(SensorTest, ModesFallBackToWhatTheTypeHas) {
         int32_t track;
     };
     const Case cases[] = {
-        {"OPTICS", 3, kSensorVisual, kTrackSilent},  {"OPTICS", 2, kSensorVisual, kTrackSilent},
-        {"RADAR", 1, kSensorOff, kTrackSilent},      {"RADAR", 2, kSensorSearch, kTrackSearching},
-        {"RADAR", 3, kSensorSearchAndTrack, kTrackSearching}, {"GUN", 3, kSensorSearchAndTrack, kTrackSearching},
-        {"LAUNCHER", 3, kSensorOff, kTrackSilent},   {"RADAR", 9, kSensorSearchAndTrack, kTrackSearching},
+        {"OPTICS", 3, kSensorVisual, kTrackSilent},
+        {"OPTICS", 2, kSensorVisual, kTrackSilent},
+        {"RADAR", 1, kSensorOff, kTrackSilent},
+        {"RADAR", 2, kSensorSearch, kTrackSearching},
+        {"RADAR", 3, kSensorSearchAndTrack, kTrackSearching},
+        {"GUN", 3, kSensorSearchAndTrack, kTrackSearching},
+        {"LAUNCHER", 3, kSensorOff, kTrackSilent},
+        {"RADAR", 9, kSensorSearchAndTrack, kTrackSearching},
     };
     for (const Case& c : cases) {
         StaticGroundUnit* u = quiet(c.type);
@@ -169,8 +174,8 @@ TEST_F(SensorTest, OpticsSeeHalfAsFarAtNightWithoutANightSight) {
         bool seen;
     };
     const Case cases[] = {
-        {"OPTICS", 1.0f, 2000.0, true},  {"OPTICS", 0.5f, 2000.0, false}, {"OPTICS", 0.5f, 1400.0, true},
-        {"NIGHT", 0.5f, 2000.0, true},   {"OPTICS", 1.0f, 3100.0, false},
+        {"OPTICS", 1.0f, 2000.0, true}, {"OPTICS", 0.5f, 2000.0, false}, {"OPTICS", 0.5f, 1400.0, true},
+        {"NIGHT", 0.5f, 2000.0, true},  {"OPTICS", 1.0f, 3100.0, false},
     };
     for (const Case& c : cases) {
         reset();

@@ -23,17 +23,18 @@ protected:
         pts.emitterTypes = {"Exhaust"};
         pts.effectTypes = {"Flash", "Steam", "Shuttle"};
         snd.types = {"Generator"};
-        const std::string shortBurst = replaced(replaced(kOpticsType, "MaxAmmo=100", "MaxAmmo=3"), "BurstAmount=3",
-                                                "BurstAmount=5");
+        const std::string shortBurst =
+            replaced(replaced(kOpticsType, "MaxAmmo=100", "MaxAmmo=3"), "BurstAmount=3", "BurstAmount=5");
         const std::string tracers = replaced(kOpticsType, "TracerLoading=0", "TracerLoading=4");
         const std::string deploying =
-            replaced(kLauncherType, "ShowMissile=TRUE", "ShowMissile=TRUE\r\nDeployAnimationID=1\r\nDeployAnimationTime=2");
-        const std::string engine =
-            replaced(kRadarType, "SystemName[001]=Antenna",
-                     "SystemName[001]=Antenna\r\nSystemName[002]=Diesel\r\nSystemName[003]=Catapult\r\n"
-                     "[Diesel]\r\nSystemType=ENGINE\r\nExhaustEmitterName=Exhaust\r\nExhaustPosition=1,-2,3\r\n"
-                     "[Catapult]\r\nSystemType=CATAPULT\r\nStartPosition=0,-10,0\r\nEndPosition=0,30,0\r\n"
-                     "LaunchTime=2\r\nCatapultEffect=Steam\r\nLaunchEffect=Shuttle\r\n");
+            replaced(kLauncherType, "ShowMissile=TRUE",
+                     "ShowMissile=TRUE\r\nDeployAnimationID=1\r\nDeployAnimationTime=2");
+        const std::string engine = replaced(
+            kRadarType, "SystemName[001]=Antenna",
+            "SystemName[001]=Antenna\r\nSystemName[002]=Diesel\r\nSystemName[003]=Catapult\r\n"
+            "[Diesel]\r\nSystemType=ENGINE\r\nExhaustEmitterName=Exhaust\r\nExhaustPosition=1,-2,3\r\n"
+            "[Catapult]\r\nSystemType=CATAPULT\r\nStartPosition=0,-10,0\r\nEndPosition=0,30,0\r\n"
+            "LaunchTime=2\r\nCatapultEffect=Steam\r\nLaunchEffect=Shuttle\r\n");
         types({{"GUN", kGunType},
                {"SHORT", shortBurst},
                {"TRACERS", tracers},
@@ -142,7 +143,8 @@ TEST_F(SystemsTest, AGunWhoseShotIntervalIsNotAboveZeroNeverFires) {
         EXPECT_EQ(rounds.size(), 0u) << interval;
         EXPECT_EQ(gun->ammo, 100) << "the magazine is kept";
         int logged = 0;
-        for (const std::string& line : dbg.lines) logged += line.find("the gun does not fire") != std::string::npos;
+        for (const std::string& line : dbg.lines)
+            logged += line.find("the gun does not fire") != std::string::npos;
         EXPECT_EQ(logged, 1) << "said once";
     }
 }
@@ -165,7 +167,8 @@ TEST_F(SystemsTest, FlakBurstsNearTheAircraftAhead) {
         ASSERT_EQ(wld.hitEvents.size(), 1u);
         ASSERT_TRUE(rounds.empty()) << "no rounds at an aircraft";
         const HitEvent& e = wld.hitEvents[0];
-        const Vec3 d{static_cast<float>(f->position.x - gun->muzzle.x), static_cast<float>(f->position.y - gun->muzzle.y),
+        const Vec3 d{static_cast<float>(f->position.x - gun->muzzle.x),
+                     static_cast<float>(f->position.y - gun->muzzle.y),
                      static_cast<float>(f->position.z - gun->muzzle.z)};
         const float a = vecFastLength(d);
         const float spread = ((100.0f - 80.0f) * 0.0009f + 0.01f) * a;
@@ -293,7 +296,8 @@ TEST_F(SystemsTest, TheAntennaTurnsAndItsAngleWraps) {
         int seconds;
         float angle;  // in turns, after that many seconds at a quarter turn per second
     };
-    for (const Case c : {Case{0.0f, 5, 0.25f}, Case{0.75f, 1, 1.0f}, Case{0.5f, 4, 0.5f}, Case{0.5f, 3, 0.25f}}) {
+    for (const Case c :
+         {Case{0.0f, 5, 0.25f}, Case{0.75f, 1, 1.0f}, Case{0.5f, 4, 0.5f}, Case{0.5f, 3, 0.25f}}) {
         reset();
         rnd.push({c.start});
         StaticGroundUnit* u = armed("RADAR");
@@ -368,9 +372,9 @@ TEST_F(SystemsTest, TheFactoryMakesTheSevenKindsAndNothingElse) {
         int32_t type;
         bool made;
     };
-    const Case cases[] = {{&engine, 0, true},   {&gun, 1, true},     {&launcher, 2, true}, {&radar, 3, true},
-                          {&deck, 9, true},     {&catapult, 10, true}, {&cable, 11, true}, {&other, 4, false},
-                          {&other, 8, false},   {&other, 12, false}, {&other, -1, false}};
+    const Case cases[] = {{&engine, 0, true}, {&gun, 1, true},       {&launcher, 2, true}, {&radar, 3, true},
+                          {&deck, 9, true},   {&catapult, 10, true}, {&cable, 11, true},   {&other, 4, false},
+                          {&other, 8, false}, {&other, 12, false},   {&other, -1, false}};
     for (const Case& c : cases) {
         c.record->systemType = c.type;
         ObjectSystem* s = createGroundSystem(c.record, &owner);

@@ -24,7 +24,8 @@ const char* const kRadarType =
     "[Mast]\r\nParentComponentName=Cabin\r\nModelNodeName=Mast\r\nMaxExtentPosition=1,1,8\r\n"
     "MinExtentPosition=-1,-1,3\r\nSystemName[001]=Antenna\r\n"
     "[Antenna]\r\nSystemType=RADAR\r\nRadarType=SEARCH_AND_TRACK\r\nYawModelNodeName=Antenna\r\n"
-    "[DetectSystem]\r\nTargetType=AIR\r\nRadarSearchTime=4\r\nRadarSearchRange=20000\r\nRadarSearchStrength=100\r\n"
+    "[DetectSystem]\r\nTargetType=AIR\r\nRadarSearchTime=4\r\nRadarSearchRange=20000\r\nRadarSearchStrength="
+    "100\r\n"
     "RadarTrackTime=2\r\nRadarTrackRange=10000\r\nRadarTrackStrength=100\r\nRadarPosition=0,0,6\r\n"
     "RadarMinimumRange=500\r\nRadarMinimumAlt=50\r\nDataLink=TRUE\r\nMaxVisibleDistance=5000\r\n"
     "HeatSignature=2\r\nRadarCrossSection=20\r\n"
@@ -40,7 +41,8 @@ const char* const kGunType =
     "[LeftGun]\r\nSystemType=GUN\r\nGunTypeName=Flak\r\nTracerLoading=4\r\nMaxAmmo=20\r\nBurstAmount=5\r\n"
     "MuzzlePosition=0,3,2\r\n"
     "[FireControl]\r\nSystemType=RADAR\r\nRadarType=FIRE_CONTROL\r\nYawModelNodeName=Turret\r\n"
-    "[DetectSystem]\r\nTargetType=AIR\r\nRadarTrackTime=1\r\nRadarTrackRange=6000\r\nRadarTrackStrength=50\r\n"
+    "[DetectSystem]\r\nTargetType=AIR\r\nRadarTrackTime=1\r\nRadarTrackRange=6000\r\nRadarTrackStrength="
+    "50\r\n"
     "BackupOptics=TRUE\r\nRadarPosition=0,0,2.5\r\nRadarMinimumAlt=20\r\nVisualRange=4000\r\n"
     "ViewportPosition=0,1,2\r\nMaxVisibleDistance=4000\r\nRadarCrossSection=6\r\n"
     "[WeaponSystem]\r\nPitchAngleRate=45\r\nMaxPitch=87\r\nMinPitch=-5\r\nDefaultPitchAngle=30\r\n"
@@ -66,18 +68,21 @@ const char* const kOpticsType =
     "SystemName[001]=Cannon\r\n"
     "[Cannon]\r\nSystemType=GUN\r\nGunTypeName=Cannon\r\nTracerLoading=0\r\nMaxAmmo=100\r\nBurstAmount=3\r\n"
     "MuzzlePosition=0,2,1.5\r\n"
-    "[DetectSystem]\r\nTargetType=AIR\r\nVisualRange=3000\r\nVisualMinimumAlt=30\r\nViewportPosition=0,0,2\r\n"
+    "[DetectSystem]\r\nTargetType=AIR\r\nVisualRange=3000\r\nVisualMinimumAlt=30\r\nViewportPosition=0,0,"
+    "2\r\n"
     "MaxVisibleDistance=3000\r\n"
-    "[WeaponSystem]\r\nPitchAngleRate=60\r\nMaxPitch=80\r\nMinPitch=0\r\nYawAngleRate=120\r\nGunRange=2500\r\n"
+    "[WeaponSystem]\r\nPitchAngleRate=60\r\nMaxPitch=80\r\nMinPitch=0\r\nYawAngleRate=120\r\nGunRange="
+    "2500\r\n"
     "PitchModelNodeName=Guns\r\nYawModelNodeName=Turret\r\n";
 
 void GroundUnitTest::SetUp() {
     previousRnd = moduleGlobals().rnd;
     moduleGlobals().rnd = &rnd;
-    for (const char* name :
-         {"AIR", "GROUND", "FRIENDLY", "ENEMY", "DETECTED", "IDENTIFIED", "NETOBJECT", "REMOTEOBJECT", "ASLEEP"})
+    for (const char* name : {"AIR", "GROUND", "FRIENDLY", "ENEMY", "DETECTED", "IDENTIFIED", "NETOBJECT",
+                             "REMOTEOBJECT", "ASLEEP"})
         obj.objRegisterStatusFlag(name);
-    obj.groups = {{"AircraftGroup", kAircraftGroup}, {"LandfixtureGroup", kGroundGroup}, {"WreckGroup", kWreckGroup}};
+    obj.groups = {
+        {"AircraftGroup", kAircraftGroup}, {"LandfixtureGroup", kGroundGroup}, {"WreckGroup", kWreckGroup}};
     obj.types = {{"Roundmodel", kRoundType}, {"Rocketmodel", kMissileType}, {"Hulkmodel", kWreckType}};
     obj.onCreate = [this](int32_t type, int32_t, const void* params) -> ObjectHandle {
         if (type == kRoundType) {
@@ -162,15 +167,16 @@ void GroundUnitTest::TearDown() {
 }
 
 void GroundUnitTest::types(const std::vector<std::pair<std::string, std::string>>& list) {
-    core.dir.write("Landfixture.ini",
-                   "[LandfixtureData]\r\nDataDirectory=Types\r\nLandfixtureTypeList=List.ini\r\n"
-                   "[GameObjectData]\r\nVolumeStructurePoint=60\r\n"
-                   "[WeaponAI]\r\nLeadAmount[01]=0.1\r\nLeadAmount[02]=0.2\r\nLeadAmount[03]=0.3\r\n"
-                   "LeadAmount[04]=0.4\r\nLeadAmount[05]=0.5\r\nLeadAmount[06]=0.6\r\nLeadAmount[07]=0.7\r\n"
-                   "LeadAmount[08]=0.8\r\nLeadAmount[09]=0.9\r\nLeadAmount[10]=1\r\n"
-                   "AimOffset[01]=0.02\r\nAimOffset[02]=0.018\r\nAimOffset[03]=0.016\r\nAimOffset[04]=0.014\r\n"
-                   "AimOffset[05]=0.012\r\nAimOffset[06]=0.01\r\nAimOffset[07]=0.008\r\nAimOffset[08]=0.006\r\n"
-                   "AimOffset[09]=0.004\r\nAimOffset[10]=0.002\r\n");
+    core.dir.write(
+        "Landfixture.ini",
+        "[LandfixtureData]\r\nDataDirectory=Types\r\nLandfixtureTypeList=List.ini\r\n"
+        "[GameObjectData]\r\nVolumeStructurePoint=60\r\n"
+        "[WeaponAI]\r\nLeadAmount[01]=0.1\r\nLeadAmount[02]=0.2\r\nLeadAmount[03]=0.3\r\n"
+        "LeadAmount[04]=0.4\r\nLeadAmount[05]=0.5\r\nLeadAmount[06]=0.6\r\nLeadAmount[07]=0.7\r\n"
+        "LeadAmount[08]=0.8\r\nLeadAmount[09]=0.9\r\nLeadAmount[10]=1\r\n"
+        "AimOffset[01]=0.02\r\nAimOffset[02]=0.018\r\nAimOffset[03]=0.016\r\nAimOffset[04]=0.014\r\n"
+        "AimOffset[05]=0.012\r\nAimOffset[06]=0.01\r\nAimOffset[07]=0.008\r\nAimOffset[08]=0.006\r\n"
+        "AimOffset[09]=0.004\r\nAimOffset[10]=0.002\r\n");
     std::string text;
     int n = 1;
     for (const auto& [name, data] : list) {

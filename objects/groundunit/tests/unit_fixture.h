@@ -77,7 +77,8 @@ protected:
     void types(const std::vector<std::pair<std::string, std::string>>& list);
     // A unit of the named type (its model offered with the nodes Base, Turret, Guns, Rail, Mast,
     // Antenna) at the point, made as Landfixture makes it; its handle is in the ground group.
-    StaticGroundUnit* unit(const char* typeName, DVec3 at, float heading = 0.0f, ObjectFlags flags = kGround | kEnemy);
+    StaticGroundUnit* unit(const char* typeName, DVec3 at, float heading = 0.0f,
+                           ObjectFlags flags = kGround | kEnemy);
     testkit::StraightFlyer* flyer(DVec3 at, Vec3 velocity, ObjectFlags flags = kAir | kFriendly);
     // Every unit and flyer stepped n times by dt (flyers first).
     void step(float dt, int n = 1);

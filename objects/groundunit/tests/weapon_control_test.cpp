@@ -16,7 +16,8 @@ constexpr float kDt = 0.05f;
 
 // The aim of the weapon control, written out: offset to the target, the climb of the offset index,
 // the drop over 1.2 times the flight time of 1 ms per metre, the lead over that time; unit length.
-Vec3 expectedAim(const DVec3& unit, const DVec3& target, const Vec3& velocity, int offsetIndex, int leadIndex) {
+Vec3 expectedAim(const DVec3& unit, const DVec3& target, const Vec3& velocity, int offsetIndex,
+                 int leadIndex) {
     const double dx = target.x - unit.x, dy = target.y - unit.y, dz = target.z - unit.z;
     const double d = std::sqrt(dx * dx + dy * dy + dz * dz);
     const double t = 1.2 * d * 0.001;
@@ -118,11 +119,9 @@ TEST_F(WeaponControlTest, GunsFireInsideGunRangeAboveTheMinimumHeight) {
         bool fires;
     };
     const Case cases[] = {
-        {"well inside", 2000.0, 500.0, true, true},
-        {"exactly at GunRange", 3500.0, 0.0, false, false},
+        {"well inside", 2000.0, 500.0, true, true},       {"exactly at GunRange", 3500.0, 0.0, false, false},
         {"just inside", 3499.0, 0.0, true, false},  // on the ground: not above GunMinAltitude
-        {"at GunMinAltitude", 1000.0, 10.0, true, false},
-        {"just above it", 1000.0, 10.5, true, true},
+        {"at GunMinAltitude", 1000.0, 10.0, true, false}, {"just above it", 1000.0, 10.5, true, true},
     };
     for (const Case& c : cases) {
         reset();
@@ -149,7 +148,7 @@ TEST_F(WeaponControlTest, OnTheMoveOnlyStabilisedGunsFireAndNoMissileGoes) {
         bool launches;
     };
     const Case cases[] = {
-        {"GUN", false, true, false},     {"GUN", true, false, false},         {"STABLE", true, true, false},
+        {"GUN", false, true, false},      {"GUN", true, false, false},      {"STABLE", true, true, false},
         {"LAUNCHER", false, false, true}, {"LAUNCHER", true, false, false},
     };
     for (const Case& c : cases) {
@@ -176,7 +175,8 @@ TEST_F(WeaponControlTest, AMissileWaitsForItsLaunchTimeInsideItsRanges) {
         bool launches;
     };
     // MissileRange 24 km, MinMissileRange 2 km, MissileLaunchTime 1.5 s.
-    for (const Case c : {Case{1900.0, false}, Case{2100.0, true}, Case{23900.0, true}, Case{24100.0, false}}) {
+    for (const Case c :
+         {Case{1900.0, false}, Case{2100.0, true}, Case{23900.0, true}, Case{24100.0, false}}) {
         reset();
         testkit::StraightFlyer* f = flyer(DVec3{0.0, c.range, 0.0}, Vec3{0.0f, 0.0f, 0.0f});
         StaticGroundUnit* u = armed("LAUNCHER", f);
