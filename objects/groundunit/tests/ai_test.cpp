@@ -76,9 +76,11 @@ TEST_F(GroundAITest, WithoutRouteOrGroupTheFirstDecisionMakesTheUnitActive) {
     EXPECT_EQ(u->ai.state(), 0);
     u->ai.decide();
     EXPECT_EQ(u->ai.state(), 5);
-    // State 5 without a target stops at every step.
+    // State 5 without a target stops at every step, which asks the idle turret for nothing new.
+    u->weapons.newAim = 0;
     u->ai.step();
     EXPECT_EQ(u->ai.order(), kGroundOrderNone);
+    EXPECT_EQ(u->weapons.newAim, 0);
     // The unit's own order interface answers its state and writes no parameter.
     int32_t param = 1234;
     EXPECT_EQ(u->getOrder(&param), 5);

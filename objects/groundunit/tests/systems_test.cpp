@@ -132,6 +132,18 @@ TEST_F(SystemsTest, EveryFourthRoundIsATracer) {
     }
 }
 
+TEST_F(SystemsTest, AnIdleGunIsReadyAtOnceButSavesNoShotsForLater) {
+    StaticGroundUnit* u = armed("TRACERS");  // Cannon: a round every 0.25 s, bursts of 3
+    auto* gun = system<GroundGunSystem>(u, 0, 0);
+    for (int i = 0; i < 200; ++i) fire(u, gun, 0.05f, false);  // ten seconds without a request
+    EXPECT_EQ(gun->nextShotTimer, 0.0f);
+    fire(u, gun, 0.05f, true);
+    EXPECT_EQ(rounds.size(), 1u) << "one round at once, not forty saved up";
+    // However long a step, a burst is no longer than BurstAmount.
+    fire(u, gun, 5.0f, false);
+    EXPECT_EQ(rounds.size(), 3u);
+}
+
 TEST_F(SystemsTest, AGunWhoseShotIntervalIsNotAboveZeroNeverFires) {
     for (const float interval : {0.0f, -0.1f, NAN}) {
         reset();
@@ -240,6 +252,16 @@ TEST_F(SystemsTest, TheMissileWaitsForItsSeekersConeThenGoes) {
     u->weapons.launchRequest = 1;
     launcher->updateSystem();
     EXPECT_EQ(u->ai.weaponFlags() & kAIMissileReady, 0u);
+
+    // A missile that others removed leaves the launcher empty, and is never touched again.
+    reset();
+    u = armed("LAUNCHER");
+    launcher = system<GroundMissileSystem>(u, 1, 0);
+    obj.objects.erase(objectHandleMake(3, nextWeapon - 1));
+    u->state.stepTime = 0.05f;
+    launcher->updateSystem();
+    EXPECT_EQ(launcher->loaded, 0);
+    EXPECT_EQ(launcher->heldMissile(), nullptr);
 
     // A copy launches at once, wherever its rail points; a data-link source becomes the carrier.
     reset();
