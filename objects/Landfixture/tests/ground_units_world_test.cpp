@@ -309,8 +309,11 @@ TEST_F(GroundUnitsWorldTest, TheRubhaSiteAgainstTwoAircraftOnStraightLines) {
     EXPECT_EQ(timeline.back().radarTrack, 3);
     EXPECT_EQ(timeline.back().radarContact, highId);
     EXPECT_EQ(events(14), 2) << "each flyer found once";
-    for (const MissionEvent& e : msn.events)
-        if (e.kind == 14) EXPECT_EQ(e.object, radarId);
+    for (const MissionEvent& e : msn.events) {
+        if (e.kind == 14) {
+            EXPECT_EQ(e.object, radarId);
+        }
+    }
     // The gun's optics identify it within 4 km, at the next decision, and its two guns fire a burst
     // at every decision from then on.
     const float seen = firstTime([](const Moment& m) { return m.highIdentified; });
