@@ -349,6 +349,7 @@ TEST(HostFlight, TheRubhaSiteStandsAsUnitsAndFindsThePlayer) {
                "AircraftType=Swift\r\nNation=Northern Air Arm\r\nName=Gannet\r\nMissionType=CAS\r\n"
                "Size=1\r\nPosition=16690,14720,80\r\nHeading=45\r\nSpeed=150\r\nAlignment=FRIENDLY\r\n"
                "Waypoint[01].Position=20000,18030,80\r\n"}});
+    withoutHeadUpDisplay(dir);  // the site, not the display's lines over it
     testkit::CoreLog log(false);
     HostOptions options = headlessFlight(dir, 600);
     options.screenshotEvery = 200;
