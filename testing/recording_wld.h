@@ -60,6 +60,8 @@ public:
     bool limited = false;
     double minX = 0.0, maxX = 0.0, minY = 0.0, maxY = 0.0;
     float groundHeight = 0.0f;
+    // wldGetGroundOrientation writes the identity matrix, or nothing once this is cleared.
+    bool answersGroundOrientation = true;
     int32_t lineOfSight = 1;
     // When set, wldTerrainQuery answers its terLineOfSight instead of lineOfSight.
     TerInterface* terrain = nullptr;

@@ -49,7 +49,7 @@ void StaticGroundUnit::onInit(const ObjectCreateParams* params) {
     // 5. On the ground, tilted to it for the heading.
     if (s.ter != nullptr) body.position.z = s.ter->terGetSurfaceHeight(body.position.x, body.position.y);
     if (s.wld != nullptr) {
-        Matrix3 m;
+        Matrix3 m = body.orientation;  // kept upright on its heading where the world answers nothing
         s.wld->wldGetGroundOrientation(&body.position.x, record->head.heading, &m.right.x);
         body.setOrientationMatrix(m);
     }

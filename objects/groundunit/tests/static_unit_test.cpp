@@ -94,6 +94,15 @@ TEST_F(StaticUnitTest, TheUnitIsSetUpFromItsType) {
     EXPECT_EQ(u->getInterface(kInterfaceNetworkObject, &self), 1);
 }
 
+TEST_F(StaticUnitTest, WhereTheWorldGivesNoGroundOrientationTheUnitStandsUprightOnItsHeading) {
+    wld.answersGroundOrientation = false;
+    StaticGroundUnit* u = unit("RADAR", DVec3{100.0, 200.0, 0.0}, 0.5f);
+    EXPECT_NEAR(u->body.angles.x, 0.0f, 1e-5f);
+    EXPECT_NEAR(u->body.angles.y, 0.5f, 1e-5f);
+    EXPECT_NEAR(u->body.angles.z, 0.0f, 1e-5f);
+    EXPECT_NEAR(u->body.orientation.up.z, 1.0f, 1e-5f);
+}
+
 TEST_F(StaticUnitTest, OnceItHasFiredItIsSeenFourTimesAsFar) {
     StaticGroundUnit* u = unit("GUN", DVec3{0.0, 0.0, 0.0});
     EXPECT_FLOAT_EQ(u->getVisibleDistance(), 4000.0f);
