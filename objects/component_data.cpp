@@ -115,11 +115,11 @@ void readSystemArmor(IniFile& ini, const char* section, SystemData* r, const Vec
 
 void systemExtentFromNode(SystemData* r, ModelObject* model, int node, const Vec3* offset) {
     if (model == nullptr || node == -1 || r->extentKnown) return;
-    float b[6];
+    float b[6] = {};
     model->modelGetNodeBoundingBox(node, b);
     r->box.minimum = Vec3{b[0], b[1], b[2]};
     r->box.maximum = Vec3{b[3], b[4], b[5]};
-    double p[3];
+    double p[3] = {};
     model->modelGetNodeWorldPosition(node, p);
     r->centre = Vec3{static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2])};
     if (offset != nullptr) {

@@ -62,6 +62,8 @@ public:
     // With the area limits, wldGetWorldCenter gives their middle at half this altitude.
     double maxAltitude = 0.0;
     float groundHeight = 0.0f;
+    // wldGetGroundOrientation writes the identity matrix, or nothing once this is cleared.
+    bool answersGroundOrientation = true;
     int32_t lineOfSight = 1;
     // When set, wldTerrainQuery answers its terLineOfSight instead of lineOfSight.
     TerInterface* terrain = nullptr;

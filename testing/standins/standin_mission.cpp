@@ -19,6 +19,7 @@
 #include "missions/core/module_values.h"
 #include "missions/core/placement/flight_placement.h"
 #include "missions/core/placement/waypoint_timing.h"
+#include "missions/core/theatre/area_state.h"
 #include "support/ini_file.h"
 #include "support/interfaces/aircraft_type.h"
 #include "support/interfaces/game_object.h"
@@ -79,23 +80,46 @@ public:
                  missionData.groundMissions.count(), missionData.playerMissionIndex + 1);
     }
 
-    // Every tenth frame of a flight the debug log gets the frame's simulated time and where the
-    // player is, so that a scripted run can show how far it flew.
+    // Every frame the theatre's areas wake their ground units near the player (and let them sleep
+    // again far from it). Every tenth frame of a flight the debug log gets the frame's simulated time,
+    // where the player is and whether the other side's sensors found it, so that a scripted run can
+    // show how far it flew.
     void msnUpdate(float dt) override {
         MissionControlBase::msnUpdate(dt);
-        targetModel.lastFrameTime = dt;
-        const int frame = frame_++;
-        if (frame == 0 || frame % kPositionEvery != 0 || playerObject == kNoObject) return;
         MotionState* motion = nullptr;
-        obj->objGetObjectInterface(playerObject, kInterfaceMotionState, reinterpret_cast<void**>(&motion));
-        if (motion == nullptr) return;
+        if (playerObject != kNoObject)
+            obj->objGetObjectInterface(playerObject, kInterfaceMotionState,
+                                       reinterpret_cast<void**>(&motion));
+        DVec3 p{0.0, 0.0, 0.0};
+        if (motion != nullptr) {
+            motion->getPosition(&p);
+            double* player = missionModule().playerPosition;
+            player[0] = p.x;
+            player[1] = p.y;
+            player[2] = p.z;
+        }
+        tamUpdate(targetModel, dt);
+        const int frame = frame_++;
+        if (frame == 0 || frame % kPositionEvery != 0 || motion == nullptr) return;
+        const MissionStatusFlags& bits = missionModule().flags;
+        GameObject* player = obj->objGetObject(playerObject);
+        const ObjectFlags flags = player != nullptr ? player->getObjectFlags() : 0;
+        const bool detected = bits.detected != 0 && (flags & bits.detected) != 0;
+        const bool identified = bits.identified != 0 && (flags & bits.identified) != 0;
         ObjectInfo* info = nullptr;
         obj->objGetObjectInterface(playerObject, kInterfaceObjectInfo, reinterpret_cast<void**>(&info));
-        DVec3 p;
-        motion->getPosition(&p);
         const float speed = info != nullptr ? info->getForwardSpeed() : 0.0f;
-        dbgPrint("Stand-in mission: frame %d, time %.4f, player at %.3f %.3f %.3f, speed %.3f", frame, dt,
-                 p.x, p.y, p.z, speed);
+        dbgPrint("Stand-in mission: frame %d, time %.4f, player at %.3f %.3f %.3f, speed %.3f%s%s", frame, dt,
+                 p.x, p.y, p.z, speed, detected ? ", DETECTED" : "", identified ? ", IDENTIFIED" : "");
+    }
+
+    // The two sides are each other's enemies (until the core answers sides itself).
+    int32_t msnGetObjectEnemyAlignment(GameObject* object) override {
+        const MissionModuleValues& v = missionModule();
+        const ObjectFlags flags = object != nullptr ? object->getObjectFlags() : 0;
+        if ((flags & v.friendly) != 0) return static_cast<int32_t>(v.enemy);
+        if ((flags & v.enemy) != 0) return static_cast<int32_t>(v.friendly);
+        return 0;
     }
 
     int msnCanSkipTime() override { return 1; }

@@ -357,6 +357,45 @@ TEST(HostFlight, TheSampleFlightReachesSelkieFieldsTargets) {
     testkit::expectGoldenPicture(shot, std::string(FLIGHT_GOLDEN_DIR) + "/selkie_field_flight.bmp");
 }
 
+// The Rubha missile site stands on the island as ground units: `Airhost --headless --flight --frames
+// 600 --screenshot-every 200` of a lone aircraft coming in low from the south-west, to pass the site
+// 120 m to its left (the mission's air defences on, as the sample strike has them). The theatre makes
+// its units (the site's radar, two launchers and gun, and the guns of the two airfields), the radar
+// finds the player at its first sweep, still beyond its 500 m minimum range (the frame lines say
+// DETECTED), no interface is left held, and the last screenshot shows the site 270 m ahead, the
+// guidance radar's dish turned by its antenna, as the golden picture does.
+TEST(HostFlight, TheRubhaSiteStandsAsUnitsAndFindsThePlayer) {
+    testkit::TempDir dir;
+    linkSampleGameWithMissions(
+        dir, {{"RubhaRun.MSN",
+               "[MissionHeader]\r\nAircraftType=Swift\r\nMissionMap=Selkie\r\nStartTime=10:30:00\r\n"
+               "StartDate=6/21/2026\r\nMissionType=CAS\r\n[MissionData]\r\nPlayerMissionID=1\r\n"
+               "PlayerPositionID=1\r\nFriendlyAirDefenseActivity=2\r\nEnemyAirDefenseActivity=3\r\n"
+               "[Weather]\r\nWeatherType=CLEAR\r\n[AircraftMission001]\r\n"
+               "AircraftType=Swift\r\nNation=Northern Air Arm\r\nName=Gannet\r\nMissionType=CAS\r\n"
+               "Size=1\r\nPosition=16690,14720,80\r\nHeading=45\r\nSpeed=150\r\nAlignment=FRIENDLY\r\n"
+               "Waypoint[01].Position=20000,18030,80\r\n"}});
+    withoutHeadUpDisplay(dir);  // the site, not the display's lines over it
+    testkit::CoreLog log(false);
+    HostOptions options = headlessFlight(dir, 600);
+    options.screenshotEvery = 200;
+    options.mission = "RubhaRun";
+    ASSERT_EQ(runHost(options), 0);
+    auto logged = [&log](const std::string& part) {
+        return std::count_if(log.lines.begin(), log.lines.end(),
+                             [&part](const std::string& l) { return l.find(part) != std::string::npos; });
+    };
+    EXPECT_EQ(logged("Landfixture: 6 ground units made in the flight"), 1);
+    EXPECT_GT(logged(", DETECTED"), 0) << "the site's radar found the player";
+    for (const char* missing : {"not loaded", "not found", "names no component", "Unable to load"})
+        EXPECT_EQ(logged(missing), 0) << missing;
+    EXPECT_FALSE(anyHeld(log));
+    testkit::CountingMem pictureMemory;  // the host's MEM is gone: the picture reader's blocks come back here
+    testkit::Picture shot;
+    ASSERT_TRUE(testkit::readGoldenPicture(dir.path() + "/Screenshots/shot00002.bmp", &shot));
+    testkit::expectGoldenPicture(shot, std::string(FLIGHT_GOLDEN_DIR) + "/rubha_site_flight.bmp");
+}
+
 namespace {
 
 // Where the stand-in mission control logged the player in a frame, with the frame's simulated time.
