@@ -72,7 +72,7 @@ void BM_CreateSampleMissionObjects(benchmark::State& state) {
     testkit::TempDir objects;
     objects.write("ObjectList.ini", testkit::kFlightObjectList);
     std::filesystem::copy_file(FLIGHTGROUP_MODULE, objects.file("Flightgroup.so"));
-    std::filesystem::copy_file(PLANEMODEL_MODULE, objects.file("Planemodel.so"));
+    std::filesystem::copy_file(TEST_PLANEMODEL_MODULE, objects.file("Planemodel.so"));
     DllInterface* dll = moduleGlobals().dll;
     for (const char* module : {"Landscape", "LexiconA", "Entityhub", "Sortiebook"})
         if (dll->dllLoadLibrary(module) != 1) {
@@ -126,7 +126,7 @@ public:
     FormationWorld() {
         core.install(ENTITYHUB_MODULE, "Entityhub.so");
         core.install(FLIGHTGROUP_MODULE, "Flightgroup.so");
-        core.install(PLANEMODEL_MODULE, "Planemodel.so");
+        core.install(TEST_PLANEMODEL_MODULE, "Planemodel.so");
         core.dir.write("ObjectList.ini", testkit::kFlightObjectList);
         core.im().imRegisterInterface("MSN", static_cast<MsnInterface*>(&msn), nullptr);
         core.im().imRegisterInterface("WLD", static_cast<WldInterface*>(&wld), nullptr);

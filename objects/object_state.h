@@ -44,7 +44,7 @@ struct ObjectState {
     ModelObject* model;  // null until the object type creates it
     AIController* controller;
     CreatorLink* creator;  // the creation record's link, set in this process only
-    void* typeData;        // the derived type's own data block
+    void* typeData;        // the derived type's own data block (a ground unit's GroundUnitLinks)
     float stepTime;        // the dt of the current update; the frame time while drawing
     Vec3 cameraOffset;     // position minus the camera's, world axes (set each render)
     float cameraDistanceSquared;

@@ -32,9 +32,12 @@ int32_t FakeObj::objFindObjectType(const char* name) {
     return it != types.end() ? it->second : -1;
 }
 
-int FakeObj::objTypeCommand(int32_t type, void*) {
+int FakeObj::objTypeCommand(int32_t type, void* value) {
     note("objTypeCommand " + std::to_string(type));
-    return 0;
+    const auto it = typeLists.find(type);
+    if (it == typeLists.end() || value == nullptr) return 0;
+    *static_cast<void**>(value) = it->second;
+    return 1;
 }
 
 ObjectFlags FakeObj::objRegisterStatusFlag(const char* name) {
@@ -91,8 +94,8 @@ void FakeObj::objGetObjectInterface(ObjectHandle handle, int32_t kind, void** ou
 // The next match after the start's index, walking the group's objects in index order (backwards for
 // a negative step) and wrapping once round; other query kinds find nothing.
 ObjectHandle FakeObj::objFindObject(ObjectHandle start, int32_t step, const ObjectQuery* query) {
-    if (query == nullptr || query->kind != kQueryNextMatch || query->group < 0 ||
-        query->group >= kObjectHandleGroups)
+    if (query == nullptr || (query->kind != kQueryNextMatch && query->kind != kQueryNearest) ||
+        query->group < 0 || query->group >= kObjectHandleGroups)
         return kNoObject;
     const auto first = objects.lower_bound(objectHandleMake(query->group, 0));
     const auto end = query->group + 1 < kObjectHandleGroups
@@ -116,6 +119,24 @@ ObjectHandle FakeObj::objFindObject(ObjectHandle start, int32_t step, const Obje
         }
         return query->filter == nullptr || query->filter(object, query->userValue) != 0;
     };
+    if (query->kind == kQueryNearest) {
+        ObjectHandle best = kNoObject;
+        double bestSquared = 0.0;
+        for (auto it = first; it != end; ++it) {
+            void* part = nullptr;
+            if (it->second == nullptr || it->second->getInterface(kInterfaceMotionState, &part) == 0)
+                continue;
+            DVec3 p;
+            static_cast<MotionState*>(part)->getPosition(&p);
+            const double dx = p.x - query->position[0], dy = p.y - query->position[1],
+                         dz = p.z - query->position[2];
+            const double d = dx * dx + dy * dy + dz * dz;
+            if ((best != kNoObject && !(d < bestSquared)) || !matches(*it)) continue;
+            best = it->first;
+            bestSquared = d;
+        }
+        return best;
+    }
     if (step >= 0) {
         auto split = first;
         while (split != end && objectHandleIndex(split->first) <= startIndex) ++split;

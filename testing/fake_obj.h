@@ -1,9 +1,10 @@
 // A double of the object manager OBJ for the tests of object code: objects a test adds under their
 // handles (objGetObject, objGetObjectInterface; objFindObject's next-match walk over the objects of
-// a group, in index order, with the status mask, distance limit and filter), status flags by name
-// (each new name gets the next bit; "A+B" gives the union), groups, types and controls by name from
-// tables a test fills, creations handed to a hook a test sets, the player object and the calls
-// written down. No object types are loaded.
+// a group, in index order, and its nearest match, with the status mask, distance limit and filter),
+// status flags by name (each new name gets the next bit; "A+B" gives the union), groups, types and
+// controls by name from tables a test fills, the type lists objTypeCommand hands out, creations
+// handed to a hook a test sets, the player object and the calls written down. No object types are
+// loaded.
 #pragma once
 
 #include <cstdint>
@@ -62,6 +63,7 @@ public:
     std::map<std::string, ObjectFlags> statusFlags;  // registered names and their bits
     std::map<std::string, int32_t> groups;           // objFindObjectGroup answers; -1 otherwise
     std::map<std::string, int32_t> types;            // objFindObjectType answers; -1 otherwise
+    std::map<int32_t, void*> typeLists;              // objTypeCommand's answer by type
     // objFindControl and objBindControl answers by exact name; -1 otherwise. Each bind is written
     // down as "objBindControl NAME", each find as "objFindControl NAME".
     std::map<std::string, int32_t> controls;

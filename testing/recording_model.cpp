@@ -189,13 +189,23 @@ void RecordingModel::modelGetNodeRotation(int node, float*) { note("modelGetNode
 
 void RecordingModel::modelSetNodePosition(int node, const float*) { note("modelSetNodePosition", node); }
 
-void RecordingModel::modelSetNodeRotation(int node, const float*) { note("modelSetNodeRotation", node); }
+void RecordingModel::modelSetNodeRotation(int node, const float* m) {
+    note("modelSetNodeRotation", node);
+    if (validNode(node) && m != nullptr)
+        std::memcpy(nodes[static_cast<size_t>(node)].rotation, m, 9 * sizeof(float));
+}
 
 void RecordingModel::modelRotateNode(int node, const float*) { note("modelRotateNode", node); }
 
-void RecordingModel::modelRotateNodeX(int node, float) { note("modelRotateNodeX", node); }
+void RecordingModel::modelRotateNodeX(int node, float radians) {
+    note("modelRotateNodeX", node);
+    if (validNode(node)) nodes[static_cast<size_t>(node)].turnX = radians;
+}
 
-void RecordingModel::modelRotateNodeZ(int node, float) { note("modelRotateNodeZ", node); }
+void RecordingModel::modelRotateNodeZ(int node, float radians) {
+    note("modelRotateNodeZ", node);
+    if (validNode(node)) nodes[static_cast<size_t>(node)].turnZ = radians;
+}
 
 void RecordingModel::modelRotateNodeY(int node, float) { note("modelRotateNodeY", node); }
 

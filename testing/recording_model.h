@@ -4,7 +4,8 @@
 // with the node where there is one), detached nodes made as new models of their own (owned by the
 // caller, listed in `detached`; gfxDeleteModelInstance of the GFX double deletes them (found by address);
 // `refuseDetach` makes the cut fail), and the answers a test sets: animations, visible distance, boxes and
-// spheres of the model and of its nodes, world positions, the rotation set, collision triangles.
+// spheres of the model and of its nodes, world positions, the rotation set, collision triangles; the
+// last turns of each node are kept.
 #pragma once
 
 #include <cstdint>
@@ -87,6 +88,9 @@ public:
         float box[6] = {};
         float sphere[4] = {};
         double worldPosition[3] = {};
+        float turnX = 0.0f;  // the last modelRotateNodeX and modelRotateNodeZ
+        float turnZ = 0.0f;
+        float rotation[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};  // the last modelSetNodeRotation
     };
 
     std::vector<std::string> calls;

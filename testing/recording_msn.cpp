@@ -166,7 +166,18 @@ ObjectHandle RecordingMsn::msnCreateObjectDefault(int32_t, void*) {
 
 void RecordingMsn::msnDestroyObject(ObjectHandle) { note("msnDestroyObject"); }
 
-void RecordingMsn::msnUpdateLogEvent(int32_t, const MissionEvent*) { note("msnUpdateLogEvent"); }
+void RecordingMsn::msnUpdateLogEvent(int32_t index, const MissionEvent* event) {
+    note("msnUpdateLogEvent");
+    if (event == nullptr) return;
+    eventUpdates.emplace_back(index, *event);
+    if (index < 0 || static_cast<size_t>(index) >= events.size()) return;
+    MissionEvent& e = events[static_cast<size_t>(index)];
+    const float time = e.time;
+    const int32_t count = e.count;
+    e = *event;
+    e.time = time;
+    e.count = count + event->count;
+}
 
 int RecordingMsn::msnIsObjectInFlight(ObjectHandle, int32_t) {
     note("msnIsObjectInFlight");
@@ -212,9 +223,10 @@ int32_t RecordingMsn::msnGetPlayerAlignment() {
     return 0;
 }
 
-int32_t RecordingMsn::msnGetObjectAlignment(GameObject*) {
+int32_t RecordingMsn::msnGetObjectAlignment(GameObject* object) {
     note("msnGetObjectAlignment");
-    return 0;
+    if (object == nullptr) return 0;
+    return static_cast<int32_t>(object->getObjectFlags() & (friendlyFlag | enemyFlag));
 }
 
 int32_t RecordingMsn::msnGetObjectAlignmentOrNeutral(GameObject*) {
@@ -222,13 +234,21 @@ int32_t RecordingMsn::msnGetObjectAlignmentOrNeutral(GameObject*) {
     return 0;
 }
 
-int32_t RecordingMsn::msnGetOpposingAlignment(int32_t) {
+int32_t RecordingMsn::msnGetOpposingAlignment(int32_t alignment) {
     note("msnGetOpposingAlignment");
+    const auto a = static_cast<ObjectFlags>(alignment);
+    if (friendlyFlag == 0 || enemyFlag == 0) return 0;
+    if ((a & friendlyFlag) != 0) return static_cast<int32_t>(enemyFlag);
+    if ((a & enemyFlag) != 0) return static_cast<int32_t>(friendlyFlag);
     return 0;
 }
 
-int32_t RecordingMsn::msnGetObjectEnemyAlignment(GameObject*) {
+int32_t RecordingMsn::msnGetObjectEnemyAlignment(GameObject* object) {
     note("msnGetObjectEnemyAlignment");
+    if (object == nullptr || friendlyFlag == 0 || enemyFlag == 0) return 0;
+    const ObjectFlags flags = object->getObjectFlags();
+    if ((flags & friendlyFlag) != 0) return static_cast<int32_t>(enemyFlag);
+    if ((flags & enemyFlag) != 0) return static_cast<int32_t>(friendlyFlag);
     return 0;
 }
 

@@ -3,8 +3,9 @@
 // mission time, the player object, the multiplayer flag, the relation of two objects' sides
 // (hostile 0 unless the test sets a pair or the default), the mission data and status records, the
 // formation position counts by level and the relation of an object to the player come from fields a
-// test sets; radio messages are kept whole; object creation goes to a hook a test may set. Every other
-// operation answers 0, null or nothing (an out pointer of void** is set to null).
+// test sets; radio messages are kept whole; object creation goes to a hook a test may set; the sides
+// of two alignment bits a test names. Every other operation answers 0, null or nothing (an out pointer
+// of void** is set to null).
 #pragma once
 
 #include <array>
@@ -172,7 +173,13 @@ public:
     std::vector<std::string> calls;
     // When set, every call line also goes here: one order across several doubles.
     std::vector<std::string>* journal = nullptr;
-    std::vector<MissionEvent> events;  // msnLogEvent, in order
+    std::vector<MissionEvent>
+        events;  // msnLogEvent, in order; msnUpdateLogEvent rewrites them as the log does
+    std::vector<std::pair<int32_t, MissionEvent>> eventUpdates;  // msnUpdateLogEvent, in order
+    // Sides: with both bits set, an object carrying one of them is the enemy of the other
+    // (msnGetObjectEnemyAlignment, msnGetOpposingAlignment, msnGetObjectAlignment); 0 otherwise.
+    ObjectFlags friendlyFlag = 0;
+    ObjectFlags enemyFlag = 0;
     // msnGetObjectIdRelation: the pair's answer (either order), else the default.
     std::map<std::pair<ObjectHandle, ObjectHandle>, int32_t> relations;
     int32_t defaultRelation = 0;

@@ -67,7 +67,7 @@ double* RecordingWld::wldGetWorldCenter(double out[3]) {
 
 void RecordingWld::wldGetGroundOrientation(const double[3], float, float outMatrix[9]) {
     note("wldGetGroundOrientation");
-    if (outMatrix == nullptr) return;
+    if (outMatrix == nullptr || !answersGroundOrientation) return;
     const float identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
     std::copy(identity, identity + 9, outMatrix);
 }

@@ -69,6 +69,8 @@ public:
     // wldIsOverHeightProvider finds one (never without overProvider).
     GameObject* heightProvider = nullptr;
     std::function<int(double, double)> overProvider;
+    // wldGetGroundOrientation writes the identity matrix, or nothing once this is cleared.
+    bool answersGroundOrientation = true;
     int32_t lineOfSight = 1;
     // When set, wldTerrainQuery answers its terLineOfSight instead of lineOfSight.
     TerInterface* terrain = nullptr;

@@ -2,8 +2,8 @@
 // owns the ground type list of every ground, ship and vehicle type, read once when the module is
 // attached from "Landfixture.ini" in the object-module folder; the list is handed out through
 // objTypeCommand (getTypeList). Per flight it loads the framework's services and clears the types'
-// flight marks; a creation request loads the requested type's resources. The units themselves are
-// not made yet: createObject answers null after the request.
+// flight marks; a creation loads the requested type's resources and makes the unit.
+#include "objects/Landfixture/static_ground_unit.h"
 #include "objects/game_object_data.h"
 #include "objects/groundunit/ground_module.h"
 #include "objects/groundunit/ground_type_list.h"
@@ -35,11 +35,13 @@ public:
     int load() override {
         groundModuleLoad();
         clearUsedTypes(g_types);
+        made_ = 0;
         loaded_ = true;
         return 1;
     }
     int unload() override {
         if (!loaded_) return 1;
+        dbgPrint("Landfixture: %d ground units made in the flight", made_);
         objectModuleUnload();
         groundModule().typeList = nullptr;
         groundModule().camera = nullptr;
@@ -50,14 +52,20 @@ public:
         if (value != nullptr) *static_cast<GroundTypeList**>(value) = &g_types;
         return value;
     }
-    // The record's type is requested (loaded when needed); the unit comes with the ground units.
+    // The record's type is requested (loaded when needed), then the unit is made from the record.
     GameObject* createObject(const void* params) override {
         if (params == nullptr) {
             dbgPrint("...Landfixture: an object without a creation record is refused!");
             return nullptr;
         }
-        g_types.requestType(static_cast<GroundUnitCreateParams*>(const_cast<void*>(params)));
-        return nullptr;
+        auto* record = static_cast<GroundUnitCreateParams*>(const_cast<void*>(params));
+        g_types.requestType(record);
+        auto* unit = new StaticGroundUnit(&record->head, this);
+        if (unit == nullptr)
+            dbgPrint("...Landfixture: no memory for a ground unit!");
+        else
+            ++made_;
+        return unit;
     }
     int deleteObject(GameObject** object) override {
         if (object == nullptr || *object == nullptr) return 0;
@@ -71,6 +79,7 @@ public:
 
 private:
     bool loaded_ = false;
+    int32_t made_ = 0;  // units made in the current flight
 };
 
 StaticGroundUnitType g_type;

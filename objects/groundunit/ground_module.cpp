@@ -66,7 +66,10 @@ void groundPreRender() {
     ObjectModuleState& s = objectModuleState();
     g_values.camera = s.gfx != nullptr ? s.gfx->gfxGetCamera() : nullptr;
     s.camera = g_values.camera;
-    if (g_values.camera != nullptr) g_values.camera->cameraGetPosition(g_values.cameraPosition);
+    if (g_values.camera != nullptr) {
+        g_values.camera->cameraGetPosition(g_values.cameraPosition);
+        g_values.camera->cameraGetForward(g_values.cameraForward);
+    }
     float light = s.env != nullptr ? s.env->envGetLightLevel() : 1.0f;
     if (!std::isfinite(light)) light = 1.0f;
     g_values.lightLevel = light;

@@ -25,9 +25,11 @@ struct GroundModuleValues {
     GroundTypeList* typeList = nullptr;  // the static ground module's list, from the flight load
     CameraObject* camera = nullptr;      // the frame's camera and its world position
     double cameraPosition[3] = {};
+    float cameraForward[3] = {0.0f, 1.0f, 0.0f};
     float lightLevel = 1.0f;
     float visualFactor = 1.0f;  // (light + 1) / 2, the sensors'
     float flashFactor = 0.5f;   // 1 - light / 2, the gun flashes'
+    int32_t gunCounter = 0;     // a running number that starts each gun's tracer count
 };
 
 GroundModuleValues& groundModule();

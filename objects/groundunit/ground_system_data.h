@@ -8,6 +8,9 @@
 
 #include "objects/component_data.h"
 
+struct GunRecord;
+struct WeaponRecord;
+
 struct GroundEngineData : SystemData {
     char exhaustEmitterName[64] = {};
     float exhaustEmitterSize = 1.0f;
@@ -21,7 +24,14 @@ struct GroundGunData : SystemData {
     int16_t burstAmount = 1;    // at least 1
     int32_t maxAmmo = 0;
     Vec3 muzzlePosition{};
+    // The flight's resources: the gun of the round type's list and the turret geometry in model
+    // coordinates (pivot: the yaw node; pitch offset: the pitch node from the pivot; muzzle offset:
+    // the muzzle from the pitch node).
     int32_t gunType = -1;
+    GunRecord* gun = nullptr;
+    Vec3 pivot{};
+    Vec3 pitchOffset{};
+    Vec3 muzzleOffset{};
 };
 
 struct GroundMissileData : SystemData {
@@ -33,7 +43,15 @@ struct GroundMissileData : SystemData {
     char pitchNodeName[64] = {};   // read only with IndependentPitchMovement
     int32_t deployAnimation = -1;  // DeployAnimationID - 1
     float deployAnimationTime = 1.0f;
+    // The flight's resources: the weapon of the missile type's list and the launcher geometry in
+    // model coordinates (pivot: the yaw node; pitch offset: the pitch node, the launcher's own with
+    // IndependentPitchMovement, from the pivot; launch offset: WeaponPosition from the pitch node).
     int32_t weaponType = -1;
+    WeaponRecord* weapon = nullptr;
+    int32_t pitchNode = -1;
+    Vec3 pivot{};
+    Vec3 pitchOffset{};
+    Vec3 launchOffset{};
 };
 
 enum GroundRadarType : int32_t {

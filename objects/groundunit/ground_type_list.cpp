@@ -4,6 +4,7 @@
 
 #include "objects/component_data.h"
 #include "objects/groundunit/ground_module.h"
+#include "objects/groundunit/ground_systems.h"
 #include "objects/groundunit/ground_type_data.h"
 #include "objects/module_state.h"
 #include "support/ini_file.h"
@@ -203,8 +204,21 @@ int loadGroundTypeResources(GroundTypeRecord& type) {
         m.emitterId = s.pts->ptsFindEffectType(m.emitterName);
     else
         m.emitterId = s.pts->ptsFindEmitterType(m.emitterName);
-    // The systems' own resources (gun and weapon records, radar nodes, catapult effects) and their
-    // sound ranges come with the ground units' systems.
+    // The systems' own resources (gun and weapon records, turret geometry, radar nodes, animations,
+    // catapult effects) and their sound ranges.
+    const GroundComponentList& list = type.components;
+    for (int32_t i = 0; i < list.count && i < kGroundMaxComponents; ++i) {
+        ComponentData* c = list.items[i];
+        if (c == nullptr) continue;
+        // The component's own node (its damaged look, what falls off) and its detach and remove nodes.
+        c->modelNodeIndex =
+            strIsEmpty(c->modelNodeName) ? -1 : s.gfx->gfxFindModelNode(type.modelId, c->modelNodeName);
+        resolveComponentNodes(c, type.modelId);
+        for (int32_t k = 0; k < c->systems.count(); ++k)
+            if (auto* system = static_cast<SystemData*>(c->systems.item(k)))
+                loadGroundSystemResources(system, type.modelId, type.pitchNode, type.yawNode,
+                                          type.detect.searchTime, &largest);
+    }
     sortComponents(type);
     type.maxSoundRange2 = largest;
     return 1;

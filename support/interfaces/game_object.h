@@ -21,7 +21,7 @@ enum InterfaceKind : int32_t {
     kInterfaceGameObject = 2,      // GameObject
     kInterfaceObjectInfo = 3,      // name, speed, heading, typed queries
     kInterfaceMotionState = 4,     // position, velocity and orientation of the rigid body
-    kInterfaceMissile = 5,         // missile part
+    kInterfaceStoreMount = 5,      // StoreMountPart of a weapon object
     kInterfaceVehicle = 6,         // VehiclePart
     kInterfacePlayerControl = 7,   // PlayerControlPart
     kInterfaceCollision = 8,       // CollisionPart
@@ -32,7 +32,7 @@ enum InterfaceKind : int32_t {
     kInterfaceFormation = 13,      // formation part
     kInterfaceNetworkObject = 14,  // NetworkObjectPart
     kInterfaceHeightProvider = 15,
-    kInterfaceRadarMissile = 16,  // missile part seen by radars and warning receivers
+    kInterfaceGuidedWeapon = 16,  // GuidedWeaponPart of a weapon object
 };
 
 // The root class of every object, operations in slot order. Derived classes keep these first and

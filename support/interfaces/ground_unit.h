@@ -18,6 +18,22 @@ struct GroundUnitCreateParams {
     char typeName[64];  // the type's ObjectName for a request by name, empty for none
 };
 
+// Commands of a ground unit's AIOrderPart::executeCommand (code, object id, argument).
+enum GroundUnitCommand : int32_t {
+    // The argument is the GameObject whose radar feeds this unit (a missile site's radar for its
+    // launchers); answers 1.
+    kGroundCommandDataLink = 2,
+    // The radar's contact while it tracks it, else -1.
+    kGroundCommandTrackedContact = 3,
+    // A guided missile of the unit started (5) or ended (6); 7 answers how many fly.
+    kGroundCommandMissileLaunched = 5,
+    kGroundCommandMissileEnded = 6,
+    kGroundCommandMissilesInFlight = 7,
+};
+
+// ObjectInfo::getProperty of a ground unit: id 0 is its type's role (GroundRole).
+inline constexpr int32_t kGroundPropertyRole = 0;
+
 struct SystemData;   // the type-level record of one system
 struct ObjectState;  // the owner record of a damageable object
 class ObjectSystem;  // the system base of the object framework

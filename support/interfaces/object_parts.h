@@ -4,13 +4,18 @@
 // reaches every other kind (kind 2 gives the object, not the part). Operations in slot order.
 //
 // The damageable object (objects/) answers kinds 3, 4, 8, 9, 10, 12 and 14; the vehicle object adds
-// 6, 7 and 11.
+// 6, 7 and 11; weapon objects answer 5 and 16.
 #pragma once
 
 #include <cstdint>
 
 #include "support/interfaces/object_handle.h"
 #include "support/vector_math.h"
+
+class GameObject;
+
+// getFloatValue ids every object type answers alike.
+inline constexpr int32_t kInfoHeightAboveGround = 1;  // metres above the ground below
 
 // Kind 3: name, speed, heading and the object type's typed queries.
 class ObjectInfo {
@@ -291,4 +296,42 @@ public:
 
 protected:
     ~HeightProviderPart() = default;
+};
+
+// Kind 5: how a weapon object rides on its carrier (an aircraft's station, a ground launcher) until
+// it is released. Offsets and orientations are in the carrier's body axes.
+class StoreMountPart {
+public:
+    virtual int getInterface(int32_t kind, void** out) = 0;
+    virtual int isAttached() = 0;
+    // Releasing (0) a missile that has a carrier is its launch.
+    virtual void setAttached(int flag) = 0;
+    virtual void setCarrier(GameObject* carrier) = 0;
+    // 4: -1 without a carrier.
+    virtual ObjectHandle getCarrierId() = 0;
+    // While attached and following, the weapon takes the carrier's position (plus the mount offset)
+    // and orientation; an attached weapon that does not follow is not drawn.
+    virtual int getFollowCarrier() = 0;
+    virtual void setFollowCarrier(int flag) = 0;
+    virtual void setMountOffset(const float offset[3]) = 0;
+    virtual void setMountOrientation(const float m[9]) = 0;
+    // 9
+    virtual void getMountOffset(float out[3]) = 0;
+
+protected:
+    ~StoreMountPart() = default;
+};
+
+// Kind 16: the guidance of a weapon: its target, and what countermeasures do to its seeker.
+class GuidedWeaponPart {
+public:
+    virtual int getInterface(int32_t kind, void** out) = 0;
+    // An object id, a ground-target id with bit 30 set, or -1 for none.
+    virtual void setTarget(ObjectHandle target) = 0;
+    virtual ObjectHandle getTargetId() = 0;
+    virtual void jam(float strength) = 0;
+    virtual void decoy(int32_t countermeasureKind, ObjectHandle decoy) = 0;
+
+protected:
+    ~GuidedWeaponPart() = default;
 };

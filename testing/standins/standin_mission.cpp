@@ -1,18 +1,20 @@
 // Standinmission: a mission-control module (MSN, loaded through MMG) on the mission-control core that
 // flies the mission the host loads, standing in for the mission-mode modules until they are built.
 // Everything of a flight is the core's (the mission's objects, its formations and their aircraft, the
-// weather, the ground targets); the stand-in adds its log lines (the mission loaded, the player's
-// aircraft made, and every tenth frame where the player is), the map, date and time of the loaded
-// mission, and the frame time for the targets' drawing.
+// weather, the ground targets, the sides); the stand-in adds its log lines (the mission loaded, the
+// player's aircraft made, and every tenth frame where the player is, its speed and whether it was
+// found), the map, date and time of the loaded mission, and every frame hands the player's position
+// to the theatre's areas (their ground units near the player wake).
 //
-// Until the aircraft type makes aircraft, the mode settings file "Standinmission.ini" of the
-// mission-control folder names the object type that makes them instead ([Standin]
-// AircraftObjectType): the formations' requests for the aircraft type go to it. It also names the
-// object type whose aircraft type list serves when no aircraft type is loaded
-// (AircraftTypeListObjectType, the aircraft's object type by default).
+// The mode settings file "Standinmission.ini" of the mission-control folder may name another object
+// type that makes the aircraft ([Standin] AircraftObjectType, the aircraft type by default): the
+// formations' requests for the aircraft type then go to it. It also names the object type whose
+// aircraft type list serves when no aircraft type is loaded (AircraftTypeListObjectType, the
+// aircraft's object type by default).
 #include "missions/core/mission_control_base.h"
 #include "missions/core/mission_records.h"
 #include "missions/core/module_values.h"
+#include "missions/core/theatre/area_state.h"
 #include "support/ini_file.h"
 #include "support/interfaces/aircraft_type.h"
 #include "support/interfaces/game_object.h"
@@ -90,19 +92,37 @@ public:
         return MissionControlBase::msnCreateObject(type, group, params);
     }
 
-    // Every tenth frame of a flight the debug log gets the frame's simulated time and where the
-    // player is, so that a scripted run can show how far it flew.
+    // Every frame the theatre's areas wake their ground units near the player (and let them sleep
+    // again far from it). Every tenth frame of a flight the debug log gets the frame's simulated time,
+    // where the player is and whether the other side's sensors found it, so that a scripted run can
+    // show how far it flew.
     void msnUpdate(float dt) override {
         MissionControlBase::msnUpdate(dt);
-        targetModel.lastFrameTime = dt;
-        const int frame = frame_++;
-        if (frame == 0 || frame % kPositionEvery != 0 || playerObject == kNoObject) return;
         MotionState* motion = nullptr;
-        obj->objGetObjectInterface(playerObject, kInterfaceMotionState, reinterpret_cast<void**>(&motion));
-        if (motion == nullptr) return;
-        DVec3 p;
-        motion->getPosition(&p);
-        dbgPrint("Stand-in mission: frame %d, time %.4f, player at %.3f %.3f %.3f", frame, dt, p.x, p.y, p.z);
+        if (playerObject != kNoObject)
+            obj->objGetObjectInterface(playerObject, kInterfaceMotionState,
+                                       reinterpret_cast<void**>(&motion));
+        DVec3 p{0.0, 0.0, 0.0};
+        if (motion != nullptr) {
+            motion->getPosition(&p);
+            double* player = missionModule().playerPosition;
+            player[0] = p.x;
+            player[1] = p.y;
+            player[2] = p.z;
+        }
+        tamUpdate(targetModel, dt);
+        const int frame = frame_++;
+        if (frame == 0 || frame % kPositionEvery != 0 || motion == nullptr) return;
+        const MissionStatusFlags& bits = missionModule().flags;
+        GameObject* player = obj->objGetObject(playerObject);
+        const ObjectFlags flags = player != nullptr ? player->getObjectFlags() : 0;
+        const bool detected = bits.detected != 0 && (flags & bits.detected) != 0;
+        const bool identified = bits.identified != 0 && (flags & bits.identified) != 0;
+        ObjectInfo* info = nullptr;
+        obj->objGetObjectInterface(playerObject, kInterfaceObjectInfo, reinterpret_cast<void**>(&info));
+        const float speed = info != nullptr ? info->getForwardSpeed() : 0.0f;
+        dbgPrint("Stand-in mission: frame %d, time %.4f, player at %.3f %.3f %.3f, speed %.3f%s%s", frame, dt,
+                 p.x, p.y, p.z, speed, detected ? ", DETECTED" : "", identified ? ", IDENTIFIED" : "");
     }
 
     const char* msnGetMissionMap() override { return missionData.header.mapName; }

@@ -1,7 +1,7 @@
 // Landfixture.so loaded for real by the object manager (Entityhub.so) from an object list: the
 // ground type list read at attach and handed out through objTypeCommand, the flight's load and
-// unload, creation requests that load a type once and make no unit yet, and a record-less creation
-// refused. The graphics engine is the recording double registered as GFX.
+// unload, creations that load a type once and make its units, and a record-less creation refused.
+// The graphics engine is the recording double registered as GFX.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -84,9 +84,14 @@ TEST_F(LandfixtureModuleTest, ReadsItsTypesAtAttachAndLoadsARequestedTypeOnce) {
     GroundUnitCreateParams record{};
     record.groundType = -1;
     strCopy(record.typeName, "site", sizeof record.typeName);
-    EXPECT_EQ(obj->objCreateObject(type, group, &record), kNoObject) << "no unit yet";
+    const ObjectHandle first = obj->objCreateObject(type, group, &record);
+    ASSERT_NE(first, kNoObject) << "a unit of the type";
     EXPECT_EQ(record.groundType, 0) << "the type found by name";
-    EXPECT_EQ(obj->objCreateObject(type, group, &record), kNoObject);
+    GameObject* unit = obj->objGetObject(first);
+    ASSERT_NE(unit, nullptr);
+    void* typeObject = nullptr;
+    EXPECT_EQ(unit->getInterface(kInterfaceObjectType, &typeObject), 1) << "the unit knows its type object";
+    EXPECT_NE(obj->objCreateObject(type, group, &record), kNoObject);
     EXPECT_EQ(gfx.callsOf("gfxLoadModel SITE").size(), 1u) << "a type requested twice loads its models once";
     GroundTypeRecord* site = list->getType(0, nullptr);
     ASSERT_NE(site, nullptr);
@@ -96,8 +101,9 @@ TEST_F(LandfixtureModuleTest, ReadsItsTypesAtAttachAndLoadsARequestedTypeOnce) {
     EXPECT_EQ(obj->objCreateObject(type, group, nullptr), kNoObject);
     EXPECT_EQ(logged("an object without a creation record is refused"), 1);
 
-    // The next flight loads its types anew.
+    // The next flight loads its types anew; the units of this one went with it.
     obj->objReleaseObjectTypes();
+    EXPECT_EQ(logged("Landfixture: 2 ground units made in the flight"), 1);
     EXPECT_EQ(core.count("GFX"), 0);
     obj->objInitObjectTypes();
     EXPECT_EQ(site->modelId, -1);
