@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "avionics/Avionics/radar_data.h"
+#include "avionics/shared/rwr_display.h"
 #include "support/interfaces/avn.h"
 #include "support/interfaces/object_handle.h"
 #include "support/vector_math.h"
@@ -107,6 +108,7 @@ public:
     float roll() const { return roll_; }
     const DVec3& radarPosition() const { return radarPosition_; }
     int textureOf(int overlay) const { return overlayTextures_[overlay]; }
+    const RWRDisplay& rwr() const { return rwr_; }
     const float* picture() const { return picture_; }
     const float* groundPicture() const { return groundPicture_; }
     float* mutablePicture() { return picture_; }
@@ -197,7 +199,6 @@ private:
     int radarGroundTexture_ = -1;
     int dynamicTexture_ = -1;
     int eoTexture_ = -1;
-    int rwrTexture_ = -1;
     int overlayTextures_[kOverlayTextureCount] = {-1, -1, -1, -1, -1, -1};
     bool hasRenderTarget_ = false;
     int clearFrames_ = 0;
@@ -262,6 +263,7 @@ private:
     int32_t previousSweepColumn_ = -1;
     int32_t elevationStrobeRow_ = 0;
 
+    RWRDisplay rwr_;
     RadarBeamQuery airQuery_{};
     RndInterface* rnd_ = nullptr;  // the picture's noise source, fetched at each picture update
 };
