@@ -46,7 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const float bearing = 0.55f * i, distance = i == 0 ? 0.0f : 2500.0f * i;
         o.position = DVec3{distance * std::sin(bearing), distance * std::cos(bearing), 1000.0};
         const float h = 0.78f + 0.3f * i;
-        o.orientation = Matrix3{{std::cos(h), -std::sin(h), 0.0f}, {std::sin(h), std::cos(h), 0.0f}, {0, 0, 1}};
+        o.orientation =
+            Matrix3{{std::cos(h), -std::sin(h), 0.0f}, {std::sin(h), std::cos(h), 0.0f}, {0, 0, 1}};
         if (i < 10) o.setObjectFlags(obj.objGetStatusFlags("AIR"));
         o.trackState = i % 4;
         o.trackedObject = objectHandleMake(0, 0);
@@ -94,9 +95,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
 void fuzzSeeds(FuzzSeeds& seeds) {
     seeds.emplace_back("SwiftSimple.ini", fuzz::sourceFile("data/game/Models/Swift/SwiftSimple.ini"));
-    seeds.emplace_back("SwiftSimpleIcons.ini", fuzz::sourceFile("data/game/Models/Swift/SwiftSimpleIcons.ini"));
-    seeds.emplace_back("zero_and_broken.ini",
-                       "[TextureData]\nRadarTextureSize=16\nRWRTexture=R.tga\n[RadarDisplay]\nImageFadeTime=0\n"
-                       "AcquisitionSymbolSpeed=0\nRangeStrobeHeight=-1e30\nSweepRate=inf\nRangeSetting[1]=0\n"
-                       "[RWR]\nLockFlash=TRUE\nLockFlashRate=-1\nSearchPosition=nan\n");
+    seeds.emplace_back("SwiftSimpleIcons.ini",
+                       fuzz::sourceFile("data/game/Models/Swift/SwiftSimpleIcons.ini"));
+    seeds.emplace_back(
+        "zero_and_broken.ini",
+        "[TextureData]\nRadarTextureSize=16\nRWRTexture=R.tga\n[RadarDisplay]\nImageFadeTime=0\n"
+        "AcquisitionSymbolSpeed=0\nRangeStrobeHeight=-1e30\nSweepRate=inf\nRangeSetting[1]=0\n"
+        "[RWR]\nLockFlash=TRUE\nLockFlashRate=-1\nSearchPosition=nan\n");
 }

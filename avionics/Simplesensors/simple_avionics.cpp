@@ -268,7 +268,8 @@ void SimpleAvionics::avnUpdate(float dt) {
                     stepRange(+1);
                 } else {
                     dropTarget();
-                    if (MsgInterface* msg = avionicsServices().msg) msg->msgAddMessage("%s", "Radar Lock lost...");
+                    if (MsgInterface* msg = avionicsServices().msg)
+                        msg->msgAddMessage("%s", "Radar Lock lost...");
                 }
             }
             if (target_ != nullptr) pixelOf(dx, dy, &targetColumn_, &targetRow_);
@@ -293,7 +294,9 @@ void SimpleAvionics::avnGetTargetObject(GameObject** out) {
     if (out != nullptr) *out = targetLocked() ? target_ : nullptr;
 }
 
-float SimpleAvionics::avnGetTargetRange() { return targetLocked() ? static_cast<float>(targetRange_) : -1.0f; }
+float SimpleAvionics::avnGetTargetRange() {
+    return targetLocked() ? static_cast<float>(targetRange_) : -1.0f;
+}
 
 int SimpleAvionics::avnIsBoresightLock() { return 1; }
 
@@ -322,8 +325,8 @@ void SimpleAvionics::stepRange(int32_t direction) {
     if (index >= rangeCount_) index = 0;
     if (index < 0) index = rangeCount_ - 1;
     setRange(index);
-    avionicsPostMessageWithNumber(kTextRange,
-                                  cutTrunc(static_cast<double>(currentRange() * kNauticalMilesPerMetre + 0.5f)));
+    avionicsPostMessageWithNumber(
+        kTextRange, cutTrunc(static_cast<double>(currentRange() * kNauticalMilesPerMetre + 0.5f)));
 }
 
 bool SimpleAvionics::passesTargetTest(GameObject* object) {
@@ -369,15 +372,15 @@ void SimpleAvionics::stepTarget(int32_t direction) {
     }
     const AvionicsServices& s = avionicsServices();
     if (s.obj == nullptr || s.aircraftGroup < 0) return;
-    SimpleSelection selection{this, [](SimpleAvionics* radar, GameObject* object) {
-                                  return radar->passesTargetTest(object);
-                              }};
+    SimpleSelection selection{
+        this, [](SimpleAvionics* radar, GameObject* object) { return radar->passesTargetTest(object); }};
     ObjectQuery query{};
     query.kind = kQueryNextMatch;
     query.group = s.aircraftGroup;
     query.filter = selectFilter;
     query.userValue = reinterpret_cast<intptr_t>(&selection);
-    const ObjectHandle found = s.obj->objFindObject(target_ != nullptr ? targetId_ : kNoObject, direction, &query);
+    const ObjectHandle found =
+        s.obj->objFindObject(target_ != nullptr ? targetId_ : kNoObject, direction, &query);
     GameObject* object = found != kNoObject ? s.obj->objGetObject(found) : nullptr;
     if (object != nullptr) {
         target_ = object;

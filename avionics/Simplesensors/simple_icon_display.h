@@ -9,7 +9,13 @@
 class GameObject;
 class IniFile;
 
-enum SimpleIcon : int { kFriendlyIcon = 0, kEnemyIcon, kFriendlyGroundIcon, kEnemyGroundIcon, kSimpleIconCount };
+enum SimpleIcon : int {
+    kFriendlyIcon = 0,
+    kEnemyIcon,
+    kFriendlyGroundIcon,
+    kEnemyGroundIcon,
+    kSimpleIconCount
+};
 
 class SimpleIconDisplay {
 public:

@@ -62,7 +62,8 @@ void SimpleAvionics::updatePicture(float dt) {
     fadePicture(dt);
 
     const AvionicsServices& s = avionicsServices();
-    const int32_t group = mode_ == kModeAir ? s.aircraftGroup : (mode_ == kModeGround ? s.landfixtureGroup : -1);
+    const int32_t group =
+        mode_ == kModeAir ? s.aircraftGroup : (mode_ == kModeGround ? s.landfixtureGroup : -1);
     if (s.obj != nullptr && group >= 0) {
         ObjectQuery query{};
         query.kind = kQueryNextMatch;
@@ -74,11 +75,13 @@ void SimpleAvionics::updatePicture(float dt) {
 
     sweepAngle_ += dt * display_.sweepRate;
     // Kept within one turn, so that a long flight loses no precision; the line is the same.
-    if (!(std::fabs(sweepAngle_) < kTurn)) sweepAngle_ = std::isfinite(sweepAngle_) ? std::fmod(sweepAngle_, kTurn) : 0.0f;
+    if (!(std::fabs(sweepAngle_) < kTurn))
+        sweepAngle_ = std::isfinite(sweepAngle_) ? std::fmod(sweepAngle_, kTurn) : 0.0f;
     paintSweepLine(sweepAngle_);
     const int32_t half = width_ / 2;
     if (locked_ && target_ != nullptr)
-        paintSweepLine(std::atan2(static_cast<float>(targetColumn_ - half), -static_cast<float>(targetRow_ - half)));
+        paintSweepLine(
+            std::atan2(static_cast<float>(targetColumn_ - half), -static_cast<float>(targetRow_ - half)));
     if (mode_ == kModeAir) {
         moveCursor(dt);
         if (locked_ && target_ != nullptr)
@@ -188,7 +191,8 @@ void SimpleAvionics::paintAcquisitionSymbol() {
     if (top > bottom) return;
     for (int32_t x : {cx - v.acquisitionWidth / 2, cx + v.acquisitionWidth / 2}) {
         if (!(x > 1 && x < width_ - 2)) continue;
-        for (int32_t y = top; y <= bottom; ++y) picture_[static_cast<size_t>(y) * width_ + x] += v.strobeIntensity;
+        for (int32_t y = top; y <= bottom; ++y)
+            picture_[static_cast<size_t>(y) * width_ + x] += v.strobeIntensity;
     }
 }
 

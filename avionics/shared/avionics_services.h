@@ -57,7 +57,8 @@ void avionicsModuleStop();
 void avionicsMarkDetected(GameObject* object, int32_t ownerId);
 
 // The object's pose from its motion state: position, and pitch, heading (clockwise from north) and
-// roll in radians from its orientation (when attitude is not null). False, with nothing written, without a motion state.
+// roll in radians from its orientation (when attitude is not null). False, with nothing written, without a
+// motion state.
 bool avionicsObjectPose(GameObject* object, double position[3], float attitude[3]);
 
 // The radar messages, posted through MSG from the texts of the avionics text file. A text that is a

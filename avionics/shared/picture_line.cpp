@@ -112,4 +112,3 @@ void pictureAddLine(float* picture, int32_t width, const PictureLimits& l, int32
         }
     }
 }
-

@@ -220,7 +220,8 @@ void RWRDisplay::placeSymbol(GameObject* object, int symbolTexture, int kind) {
 int RWRDisplay::warning() {
     SndInterface* snd = avionicsServices().snd;
     if (threatSeen_) {
-        if (toneChannel_ != -1 && previousLevel_ != threatLevel_ && snd != nullptr) snd->sndStopSound(&toneChannel_);
+        if (toneChannel_ != -1 && previousLevel_ != threatLevel_ && snd != nullptr)
+            snd->sndStopSound(&toneChannel_);
         const int tone = threatLevel_ == 2 ? tones_[1] : tones_[0];
         if (snd != nullptr && tone >= 0) snd->sndPlaySound(&toneChannel_, tone, 0);
     } else if (toneChannel_ != -1) {

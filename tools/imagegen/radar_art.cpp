@@ -160,8 +160,9 @@ Image* makeRoundFace(int n, bool aircraftOutline) {
             const float dx = x - c, dy = y - c, r = std::hypot(dx, dy) / c;
             Rgb p = r < 1.0f ? mix(Rgb{8, 20, 12}, Rgb{0, 0, 0}, r * 0.6f) : Rgb{0, 0, 0};
             const bool ring = near(r, 0.5f, 1.2f / c) || near(r, 0.97f, 1.2f / c);
-            const bool plane = aircraftOutline && ((std::fabs(dx) < 1.0f && std::fabs(dy) < c * 0.15f) ||
-                                                   (std::fabs(dy + 1.0f) < 1.0f && std::fabs(dx) < c * 0.12f));
+            const bool plane =
+                aircraftOutline && ((std::fabs(dx) < 1.0f && std::fabs(dy) < c * 0.15f) ||
+                                    (std::fabs(dy + 1.0f) < 1.0f && std::fabs(dx) < c * 0.12f));
             if (ring || plane) p = mix(p, kPhosphor, 0.6f);
             put(*image, x, y, p);
         }
@@ -171,26 +172,21 @@ Image* makeRoundFace(int n, bool aircraftOutline) {
 }  // namespace
 
 std::vector<std::string> warningArtFileNames() {
-    return {"RwrScope.tga",       "RwrAirSearch.tga",  "RwrAirTrack.tga", "RwrAirLock.tga",
-            "RwrGroundSearch.tga", "RwrGroundTrack.tga", "RwrGroundLock.tga", "IconScope.tga",
-            "IconFriendly.tga",   "IconEnemy.tga",     "IconFriendlyGround.tga", "IconEnemyGround.tga"};
+    return {"RwrScope.tga",        "RwrAirSearch.tga",   "RwrAirTrack.tga",        "RwrAirLock.tga",
+            "RwrGroundSearch.tga", "RwrGroundTrack.tga", "RwrGroundLock.tga",      "IconScope.tga",
+            "IconFriendly.tga",    "IconEnemy.tga",      "IconFriendlyGround.tga", "IconEnemyGround.tga"};
 }
 
 bool writeWarningArt(const std::string& folder, std::string& error) {
     const std::vector<std::string> names = warningArtFileNames();
     const Rgb kinds[3] = {Rgb{120, 230, 140}, Rgb{250, 200, 60}, Rgb{250, 70, 60}};
-    Image* images[12] = {makeRoundFace(kWarningScopeSize, true),
-                         makeShape(Shape::kChevron, 0, kinds[0]),
-                         makeShape(Shape::kChevron, 1, kinds[1]),
-                         makeShape(Shape::kChevron, 2, kinds[2]),
-                         makeShape(Shape::kSquare, 0, kinds[0]),
-                         makeShape(Shape::kSquare, 1, kinds[1]),
-                         makeShape(Shape::kSquare, 2, kinds[2]),
-                         makeRoundFace(kRadarScopeSize, false),
-                         makeShape(Shape::kArrow, 2, Rgb{90, 230, 110}),
-                         makeShape(Shape::kArrow, 2, Rgb{250, 70, 60}),
-                         makeShape(Shape::kSquare, 2, Rgb{90, 230, 110}),
-                         makeShape(Shape::kSquare, 2, Rgb{230, 120, 40})};
+    Image* images[12] = {
+        makeRoundFace(kWarningScopeSize, true),          makeShape(Shape::kChevron, 0, kinds[0]),
+        makeShape(Shape::kChevron, 1, kinds[1]),         makeShape(Shape::kChevron, 2, kinds[2]),
+        makeShape(Shape::kSquare, 0, kinds[0]),          makeShape(Shape::kSquare, 1, kinds[1]),
+        makeShape(Shape::kSquare, 2, kinds[2]),          makeRoundFace(kRadarScopeSize, false),
+        makeShape(Shape::kArrow, 2, Rgb{90, 230, 110}),  makeShape(Shape::kArrow, 2, Rgb{250, 70, 60}),
+        makeShape(Shape::kSquare, 2, Rgb{90, 230, 110}), makeShape(Shape::kSquare, 2, Rgb{230, 120, 40})};
     bool ok = true;
     for (int i = 0; i < 12; ++i) {
         if (ok)

@@ -36,7 +36,8 @@ protected:
         return o;
     }
     int textureId(const char* name) const {
-        return static_cast<int>(std::find(gfx.textures.begin(), gfx.textures.end(), name) - gfx.textures.begin());
+        return static_cast<int>(std::find(gfx.textures.begin(), gfx.textures.end(), name) -
+                                gfx.textures.begin());
     }
     // The symbols of the last draw: texture id and the sprite's centre.
     struct Symbol {

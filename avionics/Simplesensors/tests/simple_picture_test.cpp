@@ -153,12 +153,12 @@ TEST(SimpleIconPlace, DistanceAndBearingOnTheDisplay) {
         float heading, x, y;
     };
     const Case cases[] = {
-        {0.0, 4000.0, 0.0f, 0.0f, 0.5f},            // 4 km: half way to the 1.0 ring
-        {0.0, 10000.0, 0.0f, 0.0f, 0.8f},           // beyond: held at 0.8
-        {3000.0, 0.0, 0.0f, 0.375f, 0.0f},          // to the right
-        {4000.0, 0.0, kPi / 2.0f, 0.0f, 0.5f},      // heading east, east is ahead
-        {0.0, -2000.0, kPi, 0.0f, 0.25f},           // heading south, south is ahead
-        {0.5, 0.0, 0.0f, 0.00003125f, 0.0f},        // nearer than 1 m: the offset is not normalised
+        {0.0, 4000.0, 0.0f, 0.0f, 0.5f},        // 4 km: half way to the 1.0 ring
+        {0.0, 10000.0, 0.0f, 0.0f, 0.8f},       // beyond: held at 0.8
+        {3000.0, 0.0, 0.0f, 0.375f, 0.0f},      // to the right
+        {4000.0, 0.0, kPi / 2.0f, 0.0f, 0.5f},  // heading east, east is ahead
+        {0.0, -2000.0, kPi, 0.0f, 0.25f},       // heading south, south is ahead
+        {0.5, 0.0, 0.0f, 0.00003125f, 0.0f},    // nearer than 1 m: the offset is not normalised
         {0.0, 0.0, 0.3f, 0.0f, 0.0f},
     };
     for (const Case& c : cases) {
@@ -172,13 +172,15 @@ TEST(SimpleIconPlace, DistanceAndBearingOnTheDisplay) {
 TEST_F(SimplePictureTest, TheIconDisplayDrawsAircraftByRelation) {
     gfx.textureWidth = 100;
     gfx.textureHeight = 60;
-    load("[TextureData]\r\nRadarTexture=Scope.bmp\r\n[RadarDisplay]\r\nFriendlyIcon=F.bmp\r\nEnemyIcon=E.bmp\r\n"
+    load("[TextureData]\r\nRadarTexture=Scope.bmp\r\n[RadarDisplay]\r\nFriendlyIcon=F.bmp\r\nEnemyIcon=E."
+         "bmp\r\n"
          "FriendlyGroundIcon=FG.bmp\r\nEnemyGroundIcon=EG.bmp\r\nTargetIconSize=0.1\r\n");
     attachOwner();
     objectAt(kAircraftGroup, 1, 0.0f, 4000.0f, 0);
     objectAt(kAircraftGroup, 2, 0.0f, 2000.0f, 1);
     objectAt(kGroundGroup, 0, 0.0f, 1000.0f, 0);
-    EXPECT_EQ(gfx.callsOf("gfxCreateRenderTarget"), std::vector<std::string>{"gfxCreateRenderTarget 128 64 24"});
+    EXPECT_EQ(gfx.callsOf("gfxCreateRenderTarget"),
+              std::vector<std::string>{"gfxCreateRenderTarget 128 64 24"});
     const auto id = [&](const char* name) {
         return std::find(gfx.textures.begin(), gfx.textures.end(), name) - gfx.textures.begin();
     };
@@ -186,9 +188,10 @@ TEST_F(SimplePictureTest, TheIconDisplayDrawsAircraftByRelation) {
     gfx.calls.clear();
     radar.avnDrawRadarDisplay();
     const std::vector<std::string> sprites = gfx.callsOf("gfxSetPrimitiveTexture");
-    EXPECT_EQ(sprites, (std::vector<std::string>{"gfxSetPrimitiveTexture " + std::to_string(id("Scope.bmp")) + " 0",
-                                                 "gfxSetPrimitiveTexture " + std::to_string(id("E.bmp")) + " 0",
-                                                 "gfxSetPrimitiveTexture " + std::to_string(id("F.bmp")) + " 0"}));
+    EXPECT_EQ(sprites,
+              (std::vector<std::string>{"gfxSetPrimitiveTexture " + std::to_string(id("Scope.bmp")) + " 0",
+                                        "gfxSetPrimitiveTexture " + std::to_string(id("E.bmp")) + " 0",
+                                        "gfxSetPrimitiveTexture " + std::to_string(id("F.bmp")) + " 0"}));
     EXPECT_GE(radar.icons().icon(kEnemyGroundIcon), 0);  // loaded, never drawn
     EXPECT_EQ(gfx.count("gfxClearBackground"), 1);
     radar.avnReleaseAvionics();

@@ -45,10 +45,12 @@ TEST_F(SimpleRadarTest, BadFilesGiveDefaultsNeverNonFiniteValues) {
         {"", 0, false},  // no file: the picture style without a picture
         {"[TextureData]\r\nRadarTextureSize=-5\r\n", 0, false},
         {"[TextureData]\r\nRadarTextureSize=99999999\r\n", 0, false},
-        {"[TextureData]\r\nRadarTextureSize=32\r\n[RadarDisplay]\r\nImageFadeTime=0\r\nFadeImageIntensity=nan\r\n"
+        {"[TextureData]\r\nRadarTextureSize=32\r\n[RadarDisplay]\r\nImageFadeTime=0\r\nFadeImageIntensity="
+         "nan\r\n"
          "TargetStrobeSize=1e30\r\nRangeStrobeWidth=-inf\r\nAcquisitionSymbolSpeed=inf\r\n",
          0, true},
-        {"[TextureData]\r\nRadarTextureSize=32\r\n[RadarDisplay]\r\nRangeSetting[1]=1e38\r\nRangeSetting[2]=nan\r\n"
+        {"[TextureData]\r\nRadarTextureSize=32\r\n[RadarDisplay]\r\nRangeSetting[1]=1e38\r\nRangeSetting[2]="
+         "nan\r\n"
          "RangeSetting[3]=3\r\nRangeSetting[4]=4\r\nRangeSetting[5]=5\r\nRangeUnit=NM\r\n",
          4, true},
     };
@@ -57,7 +59,8 @@ TEST_F(SimpleRadarTest, BadFilesGiveDefaultsNeverNonFiniteValues) {
         load(c.file);
         EXPECT_EQ(radar.rangeCount(), c.ranges);
         EXPECT_EQ(radar.picture() != nullptr, c.picture);
-        for (int i = 0; i < radar.rangeCount(); ++i) EXPECT_TRUE(std::isfinite(radar.range(i) * radar.range(i)));
+        for (int i = 0; i < radar.rangeCount(); ++i)
+            EXPECT_TRUE(std::isfinite(radar.range(i) * radar.range(i)));
         EXPECT_TRUE(std::isfinite(radar.display().fadePerSecond));
         EXPECT_LE(radar.display().strobeHalfWidth, 4 * 32);
         testkit::OrderedObject& owner = attachOwner();
@@ -69,7 +72,8 @@ TEST_F(SimpleRadarTest, BadFilesGiveDefaultsNeverNonFiniteValues) {
         EXPECT_TRUE(std::isfinite(radar.cursorX()) && std::isfinite(radar.cursorY()));
         EXPECT_TRUE(std::isfinite(radar.scale()));
         if (radar.picture() != nullptr) {
-            for (int i = 0; i < radar.width() * radar.height(); ++i) ASSERT_TRUE(std::isfinite(radar.picture()[i]));
+            for (int i = 0; i < radar.width() * radar.height(); ++i)
+                ASSERT_TRUE(std::isfinite(radar.picture()[i]));
         }
         radar.avnSetOwnerObject(nullptr);
         owner.setActive(0);
@@ -103,10 +107,17 @@ TEST_F(SimpleRadarTest, CommandsSwitchModesAndRanges) {
         const char* message;  // the last message, "" for none
     };
     const Case cases[] = {
-        {25, 5, 2, "Radar mode MAP"},   {26, 1, 2, "Radar mode SEARCH"}, {27, 1, 0, "Range 5 NM"},
-        {28, 1, 2, "Range 22 NM"},      {28, 1, 1, "Range 11 NM"},       {24, 0, 1, "Radar off"},
-        {24, 1, 1, "Radar mode SEARCH"}, {24, 0, 1, "Radar off"},        {26, 1, 1, "Radar mode SEARCH"},
-        {23, 1, 1, ""},                 {34, 1, 1, ""},
+        {25, 5, 2, "Radar mode MAP"},
+        {26, 1, 2, "Radar mode SEARCH"},
+        {27, 1, 0, "Range 5 NM"},
+        {28, 1, 2, "Range 22 NM"},
+        {28, 1, 1, "Range 11 NM"},
+        {24, 0, 1, "Radar off"},
+        {24, 1, 1, "Radar mode SEARCH"},
+        {24, 0, 1, "Radar off"},
+        {26, 1, 1, "Radar mode SEARCH"},
+        {23, 1, 1, ""},
+        {34, 1, 1, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
@@ -139,12 +150,12 @@ TEST_F(SimpleRadarTest, NoRangeSettingMeansRangeZeroAndNoRangeCommands) {
 TEST_F(SimpleRadarTest, SelectsOnlyHostileAircraftWithinRangeAndLocks) {
     load(kScopeFile);
     attachOwner();
-    objectAt(kAircraftGroup, 1, 0.0f, 5000.0f, 1);   // friendly
-    objectAt(kAircraftGroup, 2, 1.0f, 6000.0f, 2);   // neutral
-    objectAt(kAircraftGroup, 3, 2.0f, 50000.0f, 0);  // hostile, beyond 40 km
-    objectAt(kAircraftGroup, 4, 3.0f, 30000.0f, 0);  // hostile
-    objectAt(kAircraftGroup, 5, -1.0f, 20000.0f, 0); // hostile
-    radar.avnHandleCommand(31);  // nothing selected: no lock
+    objectAt(kAircraftGroup, 1, 0.0f, 5000.0f, 1);    // friendly
+    objectAt(kAircraftGroup, 2, 1.0f, 6000.0f, 2);    // neutral
+    objectAt(kAircraftGroup, 3, 2.0f, 50000.0f, 0);   // hostile, beyond 40 km
+    objectAt(kAircraftGroup, 4, 3.0f, 30000.0f, 0);   // hostile
+    objectAt(kAircraftGroup, 5, -1.0f, 20000.0f, 0);  // hostile
+    radar.avnHandleCommand(31);                       // nothing selected: no lock
     EXPECT_EQ(radar.locked(), 0);
     radar.avnHandleCommand(29);
     ASSERT_NE(radar.target(), nullptr);

@@ -75,9 +75,8 @@ testkit::OrderedObject& SimpleTest::objectAt(int32_t group, int32_t index, float
     o.position = DVec3{kOwnerPosition.x + distance * std::sin(bearing),
                        kOwnerPosition.y + distance * std::cos(bearing), kOwnerPosition.z};
     o.targetPosition = o.position;
-    o.orientation = Matrix3{{std::cos(heading), -std::sin(heading), 0},
-                            {std::sin(heading), std::cos(heading), 0},
-                            {0, 0, 1}};
+    o.orientation = Matrix3{
+        {std::cos(heading), -std::sin(heading), 0}, {std::sin(heading), std::cos(heading), 0}, {0, 0, 1}};
     if (group == kAircraftGroup) o.setObjectFlags(air);
     const ObjectHandle id = objectHandleMake(group, index);
     obj.add(id, &o);

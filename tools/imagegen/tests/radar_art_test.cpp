@@ -101,7 +101,8 @@ TEST(RadarArtTest, WarningAndIconPicturesReadBack) {
             EXPECT_EQ(image->pixels()[3], 0) << names[i];
             int opaque = 0;
             for (int y = 0; y < size; ++y)
-                for (int x = 0; x < size; ++x) opaque += image->pixels()[y * image->rowPitch() + x * 4 + 3] == 255;
+                for (int x = 0; x < size; ++x)
+                    opaque += image->pixels()[y * image->rowPitch() + x * 4 + 3] == 255;
             EXPECT_GT(opaque, 10) << names[i];
         }
         pixels.emplace_back(reinterpret_cast<const char*>(image->pixels()),
@@ -109,7 +110,8 @@ TEST(RadarArtTest, WarningAndIconPicturesReadBack) {
         image->release();
     }
     for (size_t i = 0; i < pixels.size(); ++i)
-        for (size_t j = i + 1; j < pixels.size(); ++j) EXPECT_NE(pixels[i], pixels[j]) << names[i] << " " << names[j];
+        for (size_t j = i + 1; j < pixels.size(); ++j)
+            EXPECT_NE(pixels[i], pixels[j]) << names[i] << " " << names[j];
     EXPECT_EQ(mem.liveBlocks(), 0u);
 }
 
