@@ -208,6 +208,8 @@ public:
     // Ground targets: msnGetTargetPosition and msnGetTargetName answer these (0 for others).
     std::map<TargetHandle, std::array<double, 3>> targetPositions;
     std::map<TargetHandle, std::string> targetNames;
+    // msnFindTargetUnder's answer at a point when set (0 otherwise).
+    std::function<TargetHandle(const double* position)> targetUnder;
     std::vector<RadioMessage> radioMessages;
     // Answers of the flight's questions (0 refuses, as by default).
     std::vector<float> updates;  // the time of every msnUpdate, in order

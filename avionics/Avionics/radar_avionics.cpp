@@ -169,7 +169,11 @@ void RadarAvionics::avnUpdate(float dt) {
             case kRadarAcquisition: acquisitionStep(dt); break;
             case kRadarTrack: trackStep(dt); break;
             case kRadarBoresight: boresightStep(); break;
-            case kRadarGroundMap: ageContacts(dt); break;  // the ground sweep comes with the ground modes
+            case kRadarGroundMap:
+                ageContacts(dt);
+                groundSweep(dt);
+                break;
+            case kRadarTerrainAvoidance: groundSweep(dt); break;
             default: break;
             }
             updatePicture(dt);

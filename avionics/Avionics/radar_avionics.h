@@ -121,6 +121,9 @@ public:
 
     // One object of the aircraft group seen by the beam of the query (the filter of objFindObject).
     void visitAircraft(GameObject* object, const RadarBeamQuery& query);
+    // One ground unit visited by the ground scan (radar_ground.cpp).
+    void visitGroundUnit(GameObject* object);
+    float groundEntryElevation() const { return groundEntryElevation_; }
 
 private:
     // radar_avionics.cpp
@@ -168,6 +171,20 @@ private:
     void paintMissileStrobe(float range);
     void paintBreakX();
     void paintAzimuthCursor();
+
+    // radar_ground.cpp
+    void groundSweep(float dt);
+    void groundSweptSpan();
+    bool groundRowSpan(int32_t row, int32_t* first, int32_t* last) const;
+    void fillGroundRow(int32_t row, float level, bool withNoise);
+    Vec3 groundBeamDirection(float elevation) const;
+    float groundLevelAt(const double point[3]) const;
+    void paintGroundMap();
+    void groundScan();
+    bool groundReturnVisible(const double position[3], float* horizontal) const;
+    void plotGroundReturn(const double position[3], float horizontal, float signal);
+    void paintTerrainAvoidance();
+    void updateGroundPicture();
 
     // radar_display.cpp
     void fillPictureTexture();
@@ -264,6 +281,14 @@ private:
     int32_t elevationStrobeRow_ = 0;
 
     RWRDisplay rwr_;
+    // The ground modes: the elevation the map mode entered with, the swept columns and the tangents
+    // of the swept sector's edges, the ground scan's query.
+    float groundEntryElevation_ = 0.0f;
+    int32_t sweptFirstColumn_ = 0;
+    int32_t sweptLastColumn_ = -1;
+    float sweptTan0_ = 0.0f;
+    float sweptTan1_ = 0.0f;
+    RadarBeamQuery groundQuery_{};
     RadarBeamQuery airQuery_{};
     RndInterface* rnd_ = nullptr;  // the picture's noise source, fetched at each picture update
 };

@@ -117,8 +117,7 @@ void RadarAvionics::updatePicture(float dt) {
     readWeaponValues();
     const float fade = pictureFade(dt);
     if (mode_ == kRadarGroundMap || mode_ == kRadarTerrainAvoidance) {
-        // The ground pictures are not painted yet: the map modes show their symbols alone.
-        clearPicture();
+        updateGroundPicture();
     } else {
         // Only the pixels inside the display limits are ever painted: the others stay 0.
         const PictureLimits l = pictureLimitsOf(display_);
