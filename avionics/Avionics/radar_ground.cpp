@@ -28,7 +28,9 @@ constexpr int32_t kAssignedGroundTarget = 60;  // the order query of the assigne
 constexpr float kHalfTurn = 3.14159265f;
 constexpr float kSteepest = 1.5533430f;  // 89 degrees: a sector edge's slope stays finite
 
-int32_t limited(int32_t value, int32_t low, int32_t high) { return value < low ? low : (value > high ? high : value); }
+int32_t limited(int32_t value, int32_t low, int32_t high) {
+    return value < low ? low : (value > high ? high : value);
+}
 
 void clampToArea(double p[3]) {
     if (WldInterface* wld = avionicsServices().wld) wld->wldClampToArea(p);
@@ -107,9 +109,11 @@ bool RadarAvionics::groundRowSpan(int32_t row, int32_t* first, int32_t* last) co
     *first = limited(kW / 2 + pictureRound(x0), l.left, l.right);
     *last = limited(kW / 2 + pictureRound(x1), l.left, l.right);
     // Rounding may step just outside the circle.
-    while (*first <= *last && static_cast<float>((*first - kW / 2) * (*first - kW / 2)) + h * h >= radius * radius)
+    while (*first <= *last &&
+           static_cast<float>((*first - kW / 2) * (*first - kW / 2)) + h * h >= radius * radius)
         ++*first;
-    while (*last >= *first && static_cast<float>((*last - kW / 2) * (*last - kW / 2)) + h * h >= radius * radius)
+    while (*last >= *first &&
+           static_cast<float>((*last - kW / 2) * (*last - kW / 2)) + h * h >= radius * radius)
         --*last;
     return *first <= *last;
 }
@@ -157,7 +161,8 @@ void RadarAvionics::paintGroundMap() {
         for (int32_t row = l.top; row <= l.bottom; ++row) fillGroundRow(row, 0.0f, false);
     } else {
         const double hx = hit.point[0] - radar[0], hy = hit.point[1] - radar[1];
-        int32_t divide = pictureRowOfRange(l, static_cast<float>(std::sqrt(hx * hx + hy * hy)), currentRange_);
+        int32_t divide =
+            pictureRowOfRange(l, static_cast<float>(std::sqrt(hx * hx + hy * hy)), currentRange_);
         if (display_.modes[mode_].ppi) {
             const float k = halfArc_ != 0.0f ? display_.ppiArc / halfArc_ : 0.0f;
             const float mean = (previousSweepAzimuth_ + sweepAzimuth_) * 0.5f;
@@ -332,7 +337,9 @@ void RadarAvionics::paintTerrainAvoidance() {
             const float h = ter->terGetSurfaceHeight(point[0], point[1]);
             const double above = h - point[2];
             float level = 0.0f;
-            if (above > 0.0) level = display_.mapHighlightLevel * static_cast<float>(above * 0.01 < 1.0 ? above * 0.01 : 1.0);
+            if (above > 0.0)
+                level =
+                    display_.mapHighlightLevel * static_cast<float>(above * 0.01 < 1.0 ? above * 0.01 : 1.0);
             fillGroundRow(row, level, true);
         }
         for (int i = 0; i < 3; ++i) point[i] += step[i];

@@ -14,13 +14,14 @@ namespace {
 // map levels 0.3 and 0.5, strobes of 0.8, no noise.
 RadarFile groundFile(bool ppi = false) {
     const std::string p = ppi ? "TRUE" : "FALSE";
-    return RadarFile("AvailableModes=GROUND_MAP, TERRAIN_AVOIDANCE\r\nStartMode=GROUND_MAP\r\n"
-                     "GroundMapRangeSetting=1\r\nTerrainAvoidanceRangeSetting=1\r\nScanPattern[1].ScanRate=10\r\n"
-                     "ScanPattern[1].ScanArc=30\r\nMaxElevationAngle=10\r\nClearanceDistance=150\r\n"
-                     "GroundSearchStrength=1000\r\n",
-                     "[RadarDisplay]\r\nMapBackgroundLevel=0.3\r\nMapHighlightLevel=0.5\r\nStrobeIntensity=0.8\r\n"
-                     "NoiseLevel=0\r\nFadeImageIntensity=1\r\nImageFadeTime=1\r\n[RadarDisplayGROUND_MAP]\r\nPPI=" +
-                         p + "\r\n[RadarDisplayTERRAIN_AVOIDANCE]\r\nPPI=" + p + "\r\n");
+    return RadarFile(
+        "AvailableModes=GROUND_MAP, TERRAIN_AVOIDANCE\r\nStartMode=GROUND_MAP\r\n"
+        "GroundMapRangeSetting=1\r\nTerrainAvoidanceRangeSetting=1\r\nScanPattern[1].ScanRate=10\r\n"
+        "ScanPattern[1].ScanArc=30\r\nMaxElevationAngle=10\r\nClearanceDistance=150\r\n"
+        "GroundSearchStrength=1000\r\n",
+        "[RadarDisplay]\r\nMapBackgroundLevel=0.3\r\nMapHighlightLevel=0.5\r\nStrobeIntensity=0.8\r\n"
+        "NoiseLevel=0\r\nFadeImageIntensity=1\r\nImageFadeTime=1\r\n[RadarDisplayGROUND_MAP]\r\nPPI=" +
+            p + "\r\n[RadarDisplayTERRAIN_AVOIDANCE]\r\nPPI=" + p + "\r\n");
 }
 
 class RadarGroundTest : public RadarTest {
