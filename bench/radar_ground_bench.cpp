@@ -26,7 +26,9 @@ public:
 
 class GroundSightWld final : public testkit::NoopWld {
 public:
-    int32_t wldTerrainQuery(const double a[3], const double b[3]) override { return terrain->terLineOfSight(a, b); }
+    int32_t wldTerrainQuery(const double a[3], const double b[3]) override {
+        return terrain->terLineOfSight(a, b);
+    }
     int wldClampToArea(double p[3]) override {
         p[0] = p[0] < 0 ? 0 : (p[0] > 99999 ? 99999 : p[0]);
         p[1] = p[1] < 0 ? 0 : (p[1] > 99999 ? 99999 : p[1]);
@@ -56,16 +58,17 @@ public:
         s.landfixtureGroup = 1;
         objectModuleState().obj = &obj;
         statusFlagsInit();
-        core.dir.write("Radar.ini",
-                       std::string("[AvionicsData]\nAvailableModes=GROUND_MAP,TERRAIN_AVOIDANCE\nStartMode=") +
-                           (terrainAvoidance ? "TERRAIN_AVOIDANCE" : "GROUND_MAP") +
-                           "\nRangeSetting[1]=20\nRangeUnit=KM\nGroundMapRangeSetting=1\n"
-                           "TerrainAvoidanceRangeSetting=1\nMinElevationAngle=-60\nMaxElevationAngle=20\n"
-                           "ScanPattern[1].ScanRate=60\nScanPattern[1].ScanBeamAngle=4\nScanPattern[1].ScanArc=60\n"
-                           "ClearanceDistance=150\nGroundSearchStrength=400\nMinReturn=1\n"
-                           "[RadarDisplay]\nMapBackgroundLevel=0.25\nMapHighlightLevel=0.8\nNoiseLevel=0.05\n"
-                           "StrobeIntensity=0.8\nFadeImageIntensity=0.35\nImageFadeTime=1.2\n"
-                           "[RadarDisplayGROUND_MAP]\nPPI=FALSE\n[RadarDisplayTERRAIN_AVOIDANCE]\nPPI=FALSE\n");
+        core.dir.write(
+            "Radar.ini",
+            std::string("[AvionicsData]\nAvailableModes=GROUND_MAP,TERRAIN_AVOIDANCE\nStartMode=") +
+                (terrainAvoidance ? "TERRAIN_AVOIDANCE" : "GROUND_MAP") +
+                "\nRangeSetting[1]=20\nRangeUnit=KM\nGroundMapRangeSetting=1\n"
+                "TerrainAvoidanceRangeSetting=1\nMinElevationAngle=-60\nMaxElevationAngle=20\n"
+                "ScanPattern[1].ScanRate=60\nScanPattern[1].ScanBeamAngle=4\nScanPattern[1].ScanArc=60\n"
+                "ClearanceDistance=150\nGroundSearchStrength=400\nMinReturn=1\n"
+                "[RadarDisplay]\nMapBackgroundLevel=0.25\nMapHighlightLevel=0.8\nNoiseLevel=0.05\n"
+                "StrobeIntensity=0.8\nFadeImageIntensity=0.35\nImageFadeTime=1.2\n"
+                "[RadarDisplayGROUND_MAP]\nPPI=FALSE\n[RadarDisplayTERRAIN_AVOIDANCE]\nPPI=FALSE\n");
         radar.start();
         radar.avnLoadAvionicsData("Radar.ini");
         testkit::OrderedObject& owner = objects.emplace_back();
@@ -78,7 +81,8 @@ public:
             testkit::OrderedObject& o = objects.emplace_back();
             o.hasSensorTarget = true;
             const double bearing = (i % 64 - 32) * 0.0327, distance = 2000.0 + 70.0 * i;
-            o.position = DVec3{50000 + distance * std::sin(bearing), 30000 + distance * std::cos(bearing), 300.0};
+            o.position =
+                DVec3{50000 + distance * std::sin(bearing), 30000 + distance * std::cos(bearing), 300.0};
             obj.add(objectHandleMake(1, i), &o);
         }
         radar.avnSetOwnerObject(&owner);

@@ -129,7 +129,7 @@ float shapeEdge(Shape shape, float dx, float dy, float h) {
     switch (shape) {
     case Shape::kSquare: return std::fmax(std::fabs(dx), std::fabs(dy)) - h;
     case Shape::kChevron: return std::fmax(std::fabs(dx) * 0.9f + dy * 0.45f, -dy) - h * 0.6f;
-    case Shape::kArrow: return std::fmax(std::fabs(dx) * 1.6f + dy * 0.8f, std::fabs(dy)) - h;
+    case Shape::kArrow: return std::fmax(std::fabs(dx) * 1.6f - dy * 0.8f, std::fabs(dy)) - h;
     }
     return 0.0f;
 }
