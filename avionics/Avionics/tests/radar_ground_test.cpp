@@ -143,6 +143,24 @@ TEST_F(RadarGroundTest, GroundUnitsAndTheMissionTargetReturn) {
     EXPECT_EQ(radar.avnGetTargetID(), -1);
 }
 
+// A return's azimuth relative to the heading is wrapped: a heading across south (atan2's seam)
+// keeps the return at its place in the picture.
+TEST_F(RadarGroundTest, AReturnKeepsItsPlaceWhateverTheHeading) {
+    for (float heading : {0.0f, 170.0f, -170.0f}) {
+        SCOPED_TRACE(heading);
+        load(groundFile());
+        testkit::OrderedObject& owner = attachOwner();
+        const float h = heading * kDegree;
+        owner.orientation = Matrix3{{std::cos(h), -std::sin(h), 0}, {std::sin(h), std::cos(h), 0}, {0, 0, 1}};
+        groundUnit(0, h - 29.0f * kDegree, 5000.0f);
+        step(1, 0.1f);
+        EXPECT_NEAR(pixel(3, 64), 0.3f + 0.8f, 1e-3f);
+        radar.avnReleaseAvionics();
+        objects.clear();
+        obj.objects.clear();
+    }
+}
+
 // A whole sweep of the PPI picture paints only inside the sector circle.
 TEST_F(RadarGroundTest, ThePpiPicturePaintsInsideTheSectorCircle) {
     load(groundFile(true));
