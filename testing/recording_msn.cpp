@@ -422,9 +422,9 @@ float RecordingMsn::msnGetRunwayHeadingAt(const double*) {
     return 0.0f;
 }
 
-TargetHandle RecordingMsn::msnFindTargetUnder(const double*, int32_t) {
+TargetHandle RecordingMsn::msnFindTargetUnder(const double* position, int32_t) {
     note("msnFindTargetUnder");
-    return 0;
+    return targetUnder ? targetUnder(position) : 0;
 }
 
 TargetHandle RecordingMsn::msnFindTargetAt(const double*, int32_t) {

@@ -214,6 +214,8 @@ public:
     int32_t missionState = 0;  // msnGetMissionState
     // Ground targets' names: msnGetTargetName answers these (0 for others).
     std::map<TargetHandle, std::string> targetNames;
+    // msnFindTargetUnder's answer at a point when set (0 otherwise).
+    std::function<TargetHandle(const double* position)> targetUnder;
     std::vector<RadioMessage> radioMessages;
     // Ground targets by handle: msnGetTargetPosition, msnGetTargetRadius and msnGetTargetDamageLevel
     // answer from here (0 for others), msnFindNearestTarget picks the nearest whose kind bits meet
