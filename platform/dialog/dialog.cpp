@@ -36,7 +36,7 @@ std::string currentFolder() { return backslashes(plat::os::getCurrentDir()); }
 std::string fullFolder(const std::string& folder) {
     if (folder.empty()) return currentFolder();
     std::string real;
-    if (!plat::os::normalizePath(folder.c_str(), real)) return currentFolder();
+    if (!plat::os::normalizePath(folder.c_str(), real) || real == ".") return currentFolder();
     if (!isAbsolute(real)) real = plat::os::getCurrentDir() + "/" + real;
     return backslashes(real);
 }
