@@ -21,6 +21,7 @@ public:
         else if (message->type == kControlKey && message->code == kEscapeKey && down)
             item = kCloseItem;
         if (item <= 0) return 0;
+        dbgPrint("System menu: item %d", item);
         if (item == kQuitItem)
             mnu->mnuPostMessage(MENU_EXIT, 2);
         else if (item == kCloseItem)

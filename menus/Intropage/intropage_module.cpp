@@ -58,6 +58,7 @@ private:
     void moveOn() {
         if (done_ || mnu == nullptr) return;
         done_ = 1;
+        dbgPrint("Splash: on to %s", nextScreen_);
         mnu->mnuSetDefaultMenu(nextScreen_);
         mnu->mnuPostMessage(MENU_SWITCH, -1);
     }

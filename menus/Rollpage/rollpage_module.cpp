@@ -76,6 +76,7 @@ public:
         firstRow_ += kCreditsPageRows;
         if (firstRow_ >= rowCount_) firstRow_ = 0;
         if (area_ != nullptr) area_->ScrollToRow(firstRow_);
+        dbgPrint("Credits: page at row %d", firstRow_);
     }
 
     int InputEvent(const InputMessage* message) override {

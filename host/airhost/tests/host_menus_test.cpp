@@ -130,14 +130,14 @@ TEST(HostMenus, WithoutTheStartupFileTheRunEndsAtOnce) {
 }
 
 struct Shot {
-    std::string file;  // the screenshot this run takes first
-    testkit::Picture shot, menu;
+    std::vector<std::string> files;  // the screenshots this run takes, in order
+    testkit::Picture splash, menu, splashShot, menuShot;
     bool read = false;
 };
 
 // Screenshot numbers go on after the highest file already in the folder, so the run's first
 // picture is the one after it.
-std::string nextShotName(const std::string& folder) {
+std::string shotName(const std::string& folder, int offset) {
     int highest = -1;
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(folder, ec)) {
@@ -146,54 +146,63 @@ std::string nextShotName(const std::string& folder) {
             highest = std::max(highest, std::atoi(name.substr(4, 5).c_str()));
     }
     char name[32];
-    std::snprintf(name, sizeof name, "/shot%05d.bmp", highest + 1);
+    std::snprintf(name, sizeof name, "/shot%05d.bmp", highest + 1 + offset);
     return folder + name;
 }
 
 // The pictures are read while the core runs: their memory comes from its memory manager.
 void readShot(void* context, ImInterface*, int64_t frame) {
     auto* s = static_cast<Shot*>(context);
-    if (frame != 44) return;
-    s->read = testkit::readGoldenPicture(s->file, &s->shot) &&
+    if (frame != 164) return;
+    s->read = testkit::readGoldenPicture(s->files[0], &s->splashShot) &&
+              testkit::readGoldenPicture(s->files[3], &s->menuShot) &&
+              testkit::readGoldenPicture(std::string(AIRHOST_GAME_DIR) + "/Splash.bmp", &s->splash) &&
               testkit::readGoldenPicture(std::string(AIRHOST_GAME_DIR) + "/MainMenu.bmp", &s->menu);
 }
 
-TEST(HostMenus, AHeadlessRunOfTheSampleGameShowsTheMainMenu) {
+// The background at full brightness left of the menu's items (the main menu's painted buttons are
+// part of it); 16-bit colour makes the few differences.
+testkit::Picture leftPart(const testkit::Picture& from) {
+    testkit::Picture to;
+    to.width = 240;
+    to.height = from.height;
+    for (int y = 0; y < from.height; ++y)
+        for (int x = 0; x < 240; ++x) to.pixels.push_back(from.at(x, y));
+    return to;
+}
+
+TEST(HostMenus, AHeadlessRunOfTheSampleGameShowsTheSplashThenTheMainMenu) {
+    testkit::TempDir dir;
+    dir.write("key.txt", "frame 45 key tap SPACE\n");  // the splash moves on
     HostOptions options;
     options.gameDir = AIRHOST_GAME_DIR;
     options.headless = true;
-    options.frames = 45;
+    options.frames = 165;
     options.screenshotEvery = 40;
+    options.inputFile = dir.file("key.txt");
     Shot pictures;
-    pictures.file = nextShotName(std::string(AIRHOST_GAME_DIR) + "/Screenshots");
-    // The picture is the test's own: it does not stay among the player's screenshots.
-    struct RemoveShot {
-        std::string file;
-        ~RemoveShot() {
+    const std::string folder = std::string(AIRHOST_GAME_DIR) + "/Screenshots";
+    for (int i = 0; i < 4; ++i) pictures.files.push_back(shotName(folder, i));
+    // The pictures are the test's own: they do not stay among the player's screenshots.
+    struct RemoveShots {
+        std::vector<std::string> files;
+        ~RemoveShots() {
             std::error_code ec;
-            fs::remove(file, ec);
+            for (const std::string& file : files) fs::remove(file, ec);
         }
-    } removeShot{pictures.file};
+    } removeShots{pictures.files};
     HostHooks hooks;
     hooks.frame = readShot;
     hooks.context = &pictures;
     ASSERT_EQ(runHost(options, hooks), 0);
     ASSERT_TRUE(pictures.read);
-    const testkit::Picture& shot = pictures.shot;
-    ASSERT_EQ(shot.width, pictures.menu.width);
-    ASSERT_EQ(shot.height, pictures.menu.height);
-    // The background at full brightness left of the menu's items (its painted buttons are part of
-    // it); 16-bit colour makes the few differences.
-    auto leftPart = [](const testkit::Picture& from) {
-        testkit::Picture to;
-        to.width = 240;
-        to.height = from.height;
-        for (int y = 0; y < from.height; ++y)
-            for (int x = 0; x < 240; ++x) to.pixels.push_back(from.at(x, y));
-        return to;
-    };
-    const testkit::Picture left = leftPart(shot), menuLeft = leftPart(pictures.menu);
-    EXPECT_LT(testkit::countDifferentPixels(left, menuLeft, 8), left.pixels.size() / 100);
+    for (const auto& [shot, picture] : {std::pair{&pictures.splashShot, &pictures.splash},
+                                        std::pair{&pictures.menuShot, &pictures.menu}}) {
+        ASSERT_EQ(shot->width, picture->width);
+        ASSERT_EQ(shot->height, picture->height);
+        const testkit::Picture left = leftPart(*shot), expected = leftPart(*picture);
+        EXPECT_LT(testkit::countDifferentPixels(left, expected, 8), left.pixels.size() / 100);
+    }
 }
 
 }  // namespace
