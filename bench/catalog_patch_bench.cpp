@@ -54,23 +54,27 @@ void BM_CatalogCreatePatch(benchmark::State& state) {
     PatchCatalogs catalogs;
     for (auto _ : state) {
         PatchResult result;
-        if (!createPatch("Old.cat", "New.cat", "Install\\Update.pat", &result)) state.SkipWithError(result.error.c_str());
+        if (!createPatch("Old.cat", "New.cat", "Install\\Update.pat", &result))
+            state.SkipWithError(result.error.c_str());
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 2 * kEntries * static_cast<int64_t>(kEntrySize));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 2 * kEntries *
+                            static_cast<int64_t>(kEntrySize));
 }
 BENCHMARK(BM_CatalogCreatePatch)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_CatalogApplyPatch(benchmark::State& state) {
     PatchCatalogs catalogs;
     PatchResult result;
-    if (!createPatch("Old.cat", "New.cat", "Install\\Update.pat", &result)) state.SkipWithError(result.error.c_str());
+    if (!createPatch("Old.cat", "New.cat", "Install\\Update.pat", &result))
+        state.SkipWithError(result.error.c_str());
     for (auto _ : state) {
         state.PauseTiming();
         plat::os::writeWholeFile("Install/Old.cat", catalogs.old.data(), catalogs.old.size());
         state.ResumeTiming();
         if (!applyPatch("Install\\Update.pat", &result)) state.SkipWithError(result.error.c_str());
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kEntries * static_cast<int64_t>(kEntrySize));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kEntries *
+                            static_cast<int64_t>(kEntrySize));
 }
 BENCHMARK(BM_CatalogApplyPatch)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -42,7 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fuzz::fuzzCheck(!result.error.empty(), "a refused patch gave no reason");
     }
     for (const auto& entry : std::filesystem::directory_iterator(folder))
-        fuzz::fuzzCheck(entry.path().filename().string().rfind(".Hangar", 0) != 0, "a temporary file was left");
+        fuzz::fuzzCheck(entry.path().filename().string().rfind(".Hangar", 0) != 0,
+                        "a temporary file was left");
     return 0;
 }
 

@@ -20,14 +20,16 @@ public:
     void GetCursor(int out[2]) override { out[0] = out[1] = 0; }
     void SetCursor(int x, int y) override {
         fuzz::fuzzCheck(x >= 0 && x <= 824, "a column off the page");
-        fuzz::fuzzCheck(y >= -20000 && y <= (kCreditsMaxPage * kCreditsPageRows + 1000) * 20, "a row off the pages");
+        fuzz::fuzzCheck(y >= -20000 && y <= (kCreditsMaxPage * kCreditsPageRows + 1000) * 20,
+                        "a row off the pages");
     }
     void GetSize(int* w, int* h) override { *w = 824, *h = 600; }
     void Clear() override {}
     void SetClearOnRedraw(int) override {}
     void AddColouredText(const char*, int, const uint8_t*) override {}
     void AddText(const char* text, int) override {
-        fuzz::fuzzCheck(std::strlen(text) < static_cast<size_t>(kCreditsLineBuffer), "a line longer than its buffer");
+        fuzz::fuzzCheck(std::strlen(text) < static_cast<size_t>(kCreditsLineBuffer),
+                        "a line longer than its buffer");
         ++rows;
     }
     void AddTextAt(const char*, int, int, int) override {}
@@ -61,7 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     MemorySource source(data, size);
     const int rowCount = creditsAddFile(source, area);
     fuzz::fuzzCheck(rowCount >= kCreditsPageRows, "a roll of less than a page");
-    fuzz::fuzzCheck(rowCount <= kCreditsMaxPage * kCreditsPageRows || rowCount <= area.rows, "more rows than read");
+    fuzz::fuzzCheck(rowCount <= kCreditsMaxPage * kCreditsPageRows || rowCount <= area.rows,
+                    "more rows than read");
     return 0;
 }
 

@@ -6,7 +6,9 @@ namespace testkit {
 
 RecordingCpe::RecordingCpe() { std::memset(&state, 0, sizeof state); }
 
-void RecordingCpe::cmpSelectCampaign(const char* name) { calls.push_back(std::string("cmpSelectCampaign ") + (name ? name : "")); }
+void RecordingCpe::cmpSelectCampaign(const char* name) {
+    calls.push_back(std::string("cmpSelectCampaign ") + (name ? name : ""));
+}
 
 void RecordingCpe::cmpGetUnitDescriptionFile(int, int, char* buffer, int size) {
     note("cmpGetUnitDescriptionFile");

@@ -6,10 +6,10 @@
 #include <cstring>
 #include <string>
 
+#include "support/ini_file.h"
 #include "support/interfaces/cpe.h"
 #include "support/interfaces/menu_item.h"
 #include "support/interfaces/mnu.h"
-#include "support/ini_file.h"
 #include "support/menu_code_module.h"
 #include "support/paths.h"
 

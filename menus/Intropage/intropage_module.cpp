@@ -3,10 +3,10 @@
 // then switches once to [Navigation] NextScreen of the menu's definition file.
 #include <climits>
 
+#include "support/ini_file.h"
 #include "support/interfaces/clk.h"
 #include "support/interfaces/dsp.h"
 #include "support/interfaces/mnu.h"
-#include "support/ini_file.h"
 #include "support/menu_code_module.h"
 #include "support/version_overlay.h"
 

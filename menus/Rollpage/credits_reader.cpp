@@ -60,7 +60,9 @@ float argumentNumber(const std::string& argument, float fallback) {
     return std::isnan(value) ? fallback : static_cast<float>(value);
 }
 
-float clampFloat(float value, float low, float high) { return value < low ? low : value > high ? high : value; }
+float clampFloat(float value, float low, float high) {
+    return value < low ? low : value > high ? high : value;
+}
 
 }  // namespace
 
@@ -80,7 +82,9 @@ int creditsAddFile(CreditsSource& source, MenuTextArea& area) {
             case 'C':
             case 'c': column = clampFloat(argumentNumber(argument, kDefaultColumn), 0.0f, 1.0f); break;
             case 'L':
-            case 'l': lineOffset = clampFloat(argumentNumber(argument, 0.0f), -kMaxLineOffset, kMaxLineOffset); break;
+            case 'l':
+                lineOffset = clampFloat(argumentNumber(argument, 0.0f), -kMaxLineOffset, kMaxLineOffset);
+                break;
             case 'P':
             case 'p': {
                 const size_t at = argument.find_first_not_of(" \t");
@@ -88,7 +92,9 @@ int creditsAddFile(CreditsSource& source, MenuTextArea& area) {
                     ++page;
                 } else {
                     const float value = argumentNumber(argument, 0.0f);
-                    page = value <= 0.0f ? 0 : value >= kCreditsMaxPage ? kCreditsMaxPage : static_cast<int>(value);
+                    page = value <= 0.0f              ? 0
+                           : value >= kCreditsMaxPage ? kCreditsMaxPage
+                                                      : static_cast<int>(value);
                 }
                 if (page > kCreditsMaxPage) page = kCreditsMaxPage;
                 column = kDefaultColumn;
@@ -97,8 +103,9 @@ int creditsAddFile(CreditsSource& source, MenuTextArea& area) {
             }
             default: break;
             }
-            area.SetCursor(static_cast<int>(column * 824.0f),
-                           static_cast<int>((static_cast<float>(page * kCreditsPageRows) + lineOffset) * 20.0f));
+            area.SetCursor(
+                static_cast<int>(column * 824.0f),
+                static_cast<int>((static_cast<float>(page * kCreditsPageRows) + lineOffset) * 20.0f));
             continue;
         }
         if (line.empty())

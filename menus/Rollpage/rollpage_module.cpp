@@ -41,7 +41,8 @@ public:
         if (txt_ != nullptr) txt_->txtLoadTextFile("Rollpage.str");
         area_ = nullptr;
         void* part = nullptr;
-        if (mnu != nullptr && mnu->mnuGetItemInterface(1, kItemTextArea, &part)) area_ = static_cast<MenuTextArea*>(part);
+        if (mnu != nullptr && mnu->mnuGetItemInterface(1, kItemTextArea, &part))
+            area_ = static_cast<MenuTextArea*>(part);
         done_ = 0;
         FmgInterface* fmg = moduleGlobals().fmg;
         const int32_t handle = fmg != nullptr ? fmg->fmgOpenFile("Credits.txt", 0) : -1;

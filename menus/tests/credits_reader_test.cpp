@@ -17,7 +17,9 @@ public:
     int GetVisibleLineCount() override { return 30; }
     int GetLineHeight() override { return 20; }
     void GetCursor(int out[2]) override { out[0] = out[1] = 0; }
-    void SetCursor(int x, int y) override { calls.push_back("cursor " + std::to_string(x) + " " + std::to_string(y)); }
+    void SetCursor(int x, int y) override {
+        calls.push_back("cursor " + std::to_string(x) + " " + std::to_string(y));
+    }
     void GetSize(int* w, int* h) override { *w = 824, *h = 600; }
     void Clear() override {}
     void SetClearOnRedraw(int flag) override { calls.push_back("clear " + std::to_string(flag)); }
@@ -93,10 +95,10 @@ TEST(CreditsReader, DirectivesPlaceTheCursor) {
         const char* cursor;
     };
     const Case cases[] = {
-        {"#C 0.25", "cursor 206 0"},  {"#c1", "cursor 824 0"},        {"#C 7", "cursor 824 0"},
-        {"#C -1", "cursor 0 0"},      {"#C inf", "cursor 824 0"},     {"#C nan", "cursor 412 0"},
-        {"#L 2.5", "cursor 412 50"},  {"#l -3", "cursor 412 -60"},    {"#L 1e9", "cursor 412 20000"},
-        {"#P 2", "cursor 412 1200"},  {"#P 1.9", "cursor 412 600"},   {"#P 9999", "cursor 412 599400"},
+        {"#C 0.25", "cursor 206 0"}, {"#c1", "cursor 824 0"},      {"#C 7", "cursor 824 0"},
+        {"#C -1", "cursor 0 0"},     {"#C inf", "cursor 824 0"},   {"#C nan", "cursor 412 0"},
+        {"#L 2.5", "cursor 412 50"}, {"#l -3", "cursor 412 -60"},  {"#L 1e9", "cursor 412 20000"},
+        {"#P 2", "cursor 412 1200"}, {"#P 1.9", "cursor 412 600"}, {"#P 9999", "cursor 412 599400"},
         {"#Q 5", "cursor 412 0"},
     };
     for (const Case& c : cases) {
@@ -110,8 +112,9 @@ TEST(CreditsReader, DirectivesPlaceTheCursor) {
     NotingArea area;
     BytesSource source("#C 0.25\r\n#L 2\r\n#P 1\r\n#L 1\r\nText\r\n", 3);
     creditsAddFile(source, area);
-    EXPECT_EQ(area.body(), (std::vector<std::string>{"clear 0", "cursor 412 0", "cursor 206 0", "cursor 206 40",
-                                                     "cursor 412 600", "cursor 412 620", "text 1 Text"}));
+    EXPECT_EQ(area.body(),
+              (std::vector<std::string>{"clear 0", "cursor 412 0", "cursor 206 0", "cursor 206 40",
+                                        "cursor 412 600", "cursor 412 620", "text 1 Text"}));
 }
 
 TEST(CreditsReader, LinesEndAtCarriageReturnsAndFormFeedsAndLongOnesAreCut) {
@@ -119,9 +122,10 @@ TEST(CreditsReader, LinesEndAtCarriageReturnsAndFormFeedsAndLongOnesAreCut) {
     const std::string longLine(700, 'x');
     BytesSource source("One\r\nTwo\fThree\r\n\r\n" + longLine + "\r\nAfter\rXcut\r\nLast", 11);
     EXPECT_EQ(creditsAddFile(source, area), 8 + 30);
-    EXPECT_EQ(area.body(), (std::vector<std::string>{"clear 0", "cursor 412 0", "text 1 One", "text 1 Two",
-                                                     "text 1 Three", "newline", "text 1 " + std::string(499, 'x'),
-                                                     "text 1 After", "text 1 cut", "text 1 Last"}));
+    EXPECT_EQ(area.body(),
+              (std::vector<std::string>{"clear 0", "cursor 412 0", "text 1 One", "text 1 Two", "text 1 Three",
+                                        "newline", "text 1 " + std::string(499, 'x'), "text 1 After",
+                                        "text 1 cut", "text 1 Last"}));
     EXPECT_EQ(area.calls.size(), area.body().size() + 30);
 }
 

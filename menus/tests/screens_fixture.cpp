@@ -122,8 +122,8 @@ void ForwardingMnu::mnuPostMessage(int type, int value) {
 
 int ForwardingMnu::mnuSetMenuBackground(const char* file) {
     const int result = m.mnuSetMenuBackground(file);
-    notes.push_back(std::string("background ") + (file ? file : "(null)") + " in " + plat::os::getCurrentDir() +
-                    " = " + std::to_string(result));
+    notes.push_back(std::string("background ") + (file ? file : "(null)") + " in " +
+                    plat::os::getCurrentDir() + " = " + std::to_string(result));
     return result;
 }
 

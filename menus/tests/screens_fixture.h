@@ -85,7 +85,9 @@ public:
     void mnuSetRememberMenu(int flag) override { m.mnuSetRememberMenu(flag); }
     void mnuSetBackgroundMusic(const char* file) override { m.mnuSetBackgroundMusic(file); }
     int mnuGetItemInterface(int id, int kind, void** out) override;
-    void mnuGetMenuString(const char* key, char* buffer, int size) override { m.mnuGetMenuString(key, buffer, size); }
+    void mnuGetMenuString(const char* key, char* buffer, int size) override {
+        m.mnuGetMenuString(key, buffer, size);
+    }
     const char* mnuGetMenuStringPtr(const char* key) override { return m.mnuGetMenuStringPtr(key); }
     IniFile* mnuGetMenuIni(int menuOnly) override { return m.mnuGetMenuIni(menuOnly); }
     void mnuHideMenuCursor() override { m.mnuHideMenuCursor(); }

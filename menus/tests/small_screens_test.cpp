@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "host/core/interface_manager.h"
-#include "platform/os/file.h"
 #include "menus/Shellui/text_area_item.h"
 #include "menus/tests/screens_fixture.h"
+#include "platform/os/file.h"
 
 namespace screenstest {
 namespace {
@@ -44,7 +44,8 @@ TEST_F(ScreensTest, TheSplashMovesOnOnceAtItsTimeoutOrOnInput) {
     };
     writeMenus();
     for (const Case& c : cases) {
-        std::string splash = "[Splash]\nBackgroundImage=Back.bmp\nMenuCodeDLL=Intropage.so\n[Navigation]\nNextScreen=Next\n";
+        std::string splash =
+            "[Splash]\nBackgroundImage=Back.bmp\nMenuCodeDLL=Intropage.so\n[Navigation]\nNextScreen=Next\n";
         if (c.timeout != nullptr) splash += std::string("Timeout=") + c.timeout + "\n";
         dir.write("Splash.ini", splash);
         mnu.notes.clear();
@@ -69,7 +70,8 @@ TEST_F(ScreensTest, TheSplashMovesOnOnceAtItsTimeoutOrOnInput) {
         const std::string expected = "post 3 -1 tick " + std::to_string(c.tick > 0 ? c.tick : inputTick + 1);
         EXPECT_EQ(posts[0], expected) << c.what;
         EXPECT_EQ(notesOf("default"), Notes{"default Next"}) << c.what;
-        EXPECT_TRUE(reached(menusAtPump, "Next/1")) << c.what << ": " << ::testing::PrintToString(menusAtPump);
+        EXPECT_TRUE(reached(menusAtPump, "Next/1"))
+            << c.what << ": " << ::testing::PrintToString(menusAtPump);
     }
 }
 
@@ -104,7 +106,8 @@ TEST_F(ScreensTest, TheCreditsTurnAPageEveryEightSecondsAndGoBackOnce) {
         at(39, [&] { inject("key tap B"); });
         pumpLimit = 48;
         run("Next");
-        ASSERT_TRUE(reached(menusAtPump, "Credits/1")) << c.what << ": " << ::testing::PrintToString(menusAtPump);
+        ASSERT_TRUE(reached(menusAtPump, "Credits/1"))
+            << c.what << ": " << ::testing::PrintToString(menusAtPump);
         EXPECT_EQ(mnu.area.scrolls, c.scrolls) << c.what;
         EXPECT_EQ(notesOf("post 4").size(), 1u) << c.what << ": " << ::testing::PrintToString(mnu.notes);
         EXPECT_EQ(menusAtPump.back(), "Next/1") << c.what << ": back where the credits came from";
@@ -156,7 +159,8 @@ TEST_F(ScreensTest, TheSystemMenuClosesQuitsAndLeads) {
         pumpLimit = 30;
         pumpLimitHit = false;
         EXPECT_EQ(run("Next"), c.result) << c.what;
-        ASSERT_TRUE(reached(menusAtPump, "SystemMenu/2")) << c.what << ": " << ::testing::PrintToString(menusAtPump);
+        ASSERT_TRUE(reached(menusAtPump, "SystemMenu/2"))
+            << c.what << ": " << ::testing::PrintToString(menusAtPump);
         // The main screen's Escape opened the system menu; then the system menu's own posts.
         Notes posts = notesOf("post");
         ASSERT_FALSE(posts.empty());
@@ -179,11 +183,12 @@ class CampaignEndTest : public ScreensTest {
 protected:
     void runEnd() {
         writeMenus();
-        dir.write("CampaignEnd.ini",
-                  "[CampaignEnd]\nBackgroundImage=Back.bmp\nMenuCodeDLL=Finalepage.so\nMenuItem001=EndText\n"
-                  "[EndText]\nMenuItemType=TEXTAREA\nPosition=10,10\nWidth=300\nHeight=200\nTextSetting=EndLabel\n"
-                  "[EndLabel]\nTextFontName=Arial\nTextSize=12\nForegroundColor=200,200,200\n"
-                  "TransparentBackground=TRUE\n[Navigation]\nNextScreen=Next\n");
+        dir.write(
+            "CampaignEnd.ini",
+            "[CampaignEnd]\nBackgroundImage=Back.bmp\nMenuCodeDLL=Finalepage.so\nMenuItem001=EndText\n"
+            "[EndText]\nMenuItemType=TEXTAREA\nPosition=10,10\nWidth=300\nHeight=200\nTextSetting=EndLabel\n"
+            "[EndLabel]\nTextFontName=Arial\nTextSize=12\nForegroundColor=200,200,200\n"
+            "TransparentBackground=TRUE\n[Navigation]\nNextScreen=Next\n");
         std::string picture;
         ASSERT_TRUE(plat::os::readWholeFile(dir.file("Back.bmp").c_str(), picture));
         dir.write("Campaigns/Northern/Victory.bmp", picture);

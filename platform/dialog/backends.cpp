@@ -41,9 +41,8 @@ int answerOf(const std::string& word, MessageButtons buttons) {
 
 int refusal(MessageButtons buttons) { return buttons == MessageButtons::kYesNo ? kIdNo : kIdCancel; }
 
-const char* kFormHelp =
-    "  type ID TEXT  puts TEXT into field ID; press ID  presses button ID;\n"
-    "  enter, escape, close\n";
+const char* kFormHelp = "  type ID TEXT  puts TEXT into field ID; press ID  presses button ID;\n"
+                        "  enter, escape, close\n";
 
 }  // namespace
 
@@ -89,7 +88,8 @@ FormEvent TerminalBackend::nextEvent(const Form& form) {
 }
 
 bool TerminalBackend::askFileName(const FileRequest& request, const std::string& folder, std::string& name) {
-    out_ << "\n" << (request.mode == FileRequest::kOpen ? "Open" : "Save as") << " (" << filterText(request)
+    out_ << "\n"
+         << (request.mode == FileRequest::kOpen ? "Open" : "Save as") << " (" << filterText(request)
          << ") in " << folder << "\n";
     // The files of the first filter, as a chooser lists them.
     const std::string pattern = request.filters.empty() ? "*" : request.filters.front().second;

@@ -170,7 +170,8 @@ bool chooseFile(Backend& backend, const FileRequest& request, FileChoice& choice
     }
 }
 
-int messageBox(Backend& backend, const std::string& caption, const std::string& text, MessageButtons buttons) {
+int messageBox(Backend& backend, const std::string& caption, const std::string& text,
+               MessageButtons buttons) {
     return backend.askMessage(caption, text, buttons);
 }
 

@@ -34,7 +34,9 @@ public:
     explicit Form(std::string caption) : caption_(std::move(caption)) {}
 
     void addStatic(const std::string& text) { controls_.push_back({ControlKind::kStatic, -1, text}); }
-    void addEdit(int id, const std::string& text = {}) { controls_.push_back({ControlKind::kEdit, id, text}); }
+    void addEdit(int id, const std::string& text = {}) {
+        controls_.push_back({ControlKind::kEdit, id, text});
+    }
     void addButton(int id, const std::string& text, bool isDefault = false) {
         controls_.push_back({ControlKind::kButton, id, text, isDefault});
     }
@@ -78,10 +80,10 @@ using FileFilters = std::vector<std::pair<std::string, std::string>>;
 struct FileRequest {
     enum Mode { kOpen, kSave } mode = kOpen;
     FileFilters filters;
-    std::string defaultExtension;  // added to a name without one ("PAT"); none when empty
-    std::string initialFolder;     // game path; the working folder when empty
-    std::string fileName;          // the name offered first
-    bool mustExist = false;        // the file and its folder must exist
+    std::string defaultExtension;   // added to a name without one ("PAT"); none when empty
+    std::string initialFolder;      // game path; the working folder when empty
+    std::string fileName;           // the name offered first
+    bool mustExist = false;         // the file and its folder must exist
     bool confirmOverwrite = false;  // an existing file is replaced only after a yes
 };
 

@@ -93,15 +93,18 @@ public:
                         std::to_string(preamble.sourceSize) + ")");
         const int32_t count = preamble.head.fileCount;
         const int32_t directorySize = preamble.directorySize;
-        if (directorySize < 0 || directorySize > in_.left()) return fail("the patch's directory block is damaged");
-        if (count < 0 || count > (in_.left() - directorySize) / 4) return fail("the patch's entry count is damaged");
+        if (directorySize < 0 || directorySize > in_.left())
+            return fail("the patch's directory block is damaged");
+        if (count < 0 || count > (in_.left() - directorySize) / 4)
+            return fail("the patch's entry count is damaged");
 
         if (!out_.open(installed_.c_str())) return fail(out_.error());
         PatchHead head = preamble.head;
         std::memcpy(head.magic, "CAT", 4);
         uint8_t headBytes[kPatchHeadSize];
         encodePatchHead(head, headBytes);
-        if (!out_.write(headBytes, sizeof headBytes) || !in_.copy(directorySize, out_)) return failCopy("directory");
+        if (!out_.write(headBytes, sizeof headBytes) || !in_.copy(directorySize, out_))
+            return failCopy("directory");
         if (!catalog_.catalogOpen(installed_.c_str()))
             return fail("the installed catalog " + installed_ + " cannot be read as a catalog");
         std::vector<int64_t> sizes;
@@ -132,9 +135,11 @@ private:
             return in_.copy(size, out_) || failCopy("entry " + std::to_string(index)) != 0;
         }
         if (flag != kPatchFlagUnchanged)
-            return fail("entry " + std::to_string(index) + " has the unknown kind " + std::to_string(flag)) != 0;
+            return fail("entry " + std::to_string(index) + " has the unknown kind " + std::to_string(flag)) !=
+                   0;
         uint8_t field[kPatchNameSize];
-        if (!in_.read(field, sizeof field)) return fail("the patch ends inside entry " + std::to_string(index)) != 0;
+        if (!in_.read(field, sizeof field))
+            return fail("the patch ends inside entry " + std::to_string(index)) != 0;
         const std::string name = upperText(decodePatchName(field));
         const std::string extension = entryExtension(name);
         if (extension.empty() || !catalog_.catalogFind(name.c_str(), extension.c_str()))

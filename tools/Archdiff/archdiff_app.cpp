@@ -73,7 +73,9 @@ private:
         }
     }
 
-    static dlg::FileFilters catalogFilters() { return {{"Catalog Files (*.cat)", "*.cat"}, {"All Files (*.*)", "*.*"}}; }
+    static dlg::FileFilters catalogFilters() {
+        return {{"Catalog Files (*.cat)", "*.cat"}, {"All Files (*.*)", "*.*"}};
+    }
 
     void browse(dlg::Form& form, char* directory, char* filename) {
         pathChangeDirectory(directory);
@@ -112,8 +114,9 @@ private:
         PatchResult result;
         if (createPatch(srcFilename_, dstFilename_, patchFilename_, &result)) {
             dlg::messageBox(backend_, "Archdiff",
-                            "Patch written: " + std::string(patchFilename_) + "\n" + std::to_string(result.entries) +
-                                " files, " + std::to_string(result.changed) + " of them new or changed.");
+                            "Patch written: " + std::string(patchFilename_) + "\n" +
+                                std::to_string(result.entries) + " files, " + std::to_string(result.changed) +
+                                " of them new or changed.");
         } else {
             dlg::messageBox(backend_, "Archdiff", "The patch was not written: " + result.error + ".");
         }
@@ -173,7 +176,8 @@ int archdiffRun(IniFile& settings, plat::dialog::Backend& backend, std::ostream&
         settings.iniGetString(kSection, "ApplyPatch", "", patch, sizeof patch);
         PatchResult result;
         if (applyPatch(patch, &result)) return 0;
-        err << "Archdiff: the patch " << (patch[0] ? patch : "\"\"") << " was not applied: " << result.error << "\n";
+        err << "Archdiff: the patch " << (patch[0] ? patch : "\"\"") << " was not applied: " << result.error
+            << "\n";
         return 1;
     }
     ArchdiffDialog dialog(settings, backend);

@@ -22,10 +22,12 @@ std::unique_ptr<uint8_t[]> allocate(int32_t size) {
 class Writer {
 public:
     Writer(const char* source, const char* destination, const char* patch, PatchResult& result)
-        : source_(gamePath(source)), destination_(gamePath(destination)), patch_(gamePath(patch)), result_(result) {}
+        : source_(gamePath(source)), destination_(gamePath(destination)), patch_(gamePath(patch)),
+          result_(result) {}
 
     int run() {
-        if (source_.empty() || !fileExists(source_.c_str(), 1)) return fail("the source catalog " + source_ + " does not exist");
+        if (source_.empty() || !fileExists(source_.c_str(), 1))
+            return fail("the source catalog " + source_ + " does not exist");
         int32_t sourceSize = 0;
         {
             const int fd = plat::os::fileOpen(source_.c_str(), plat::os::kOpenRead);
@@ -51,8 +53,8 @@ public:
         if (directorySize < 0) return fail("the destination catalog's directory is damaged");
         auto directory = allocate(directorySize);
         if (!directory) return fail("no memory for the directory block");
-        if (directorySize > 0 &&
-            destinationCatalog_.catalogReadAt(kCatalogHeaderSize, directory.get(), directorySize) != directorySize)
+        if (directorySize > 0 && destinationCatalog_.catalogReadAt(kCatalogHeaderSize, directory.get(),
+                                                                   directorySize) != directorySize)
             return fail("the destination catalog's directory cannot be read");
 
         if (!out_.open(patch_.c_str())) return fail(out_.error());
@@ -67,7 +69,8 @@ public:
         preamble.directorySize = directorySize;
         uint8_t bytes[kPatchPreambleSize];
         encodePatchPreamble(preamble, bytes);
-        if (!out_.write(bytes, sizeof bytes) || !out_.write(directory.get(), static_cast<uint64_t>(directorySize)))
+        if (!out_.write(bytes, sizeof bytes) ||
+            !out_.write(directory.get(), static_cast<uint64_t>(directorySize)))
             return failWrite();
         for (int32_t i = 0; i < count; ++i)
             if (!writeEntry(i)) return 0;
@@ -78,7 +81,8 @@ public:
 private:
     bool writeEntry(int32_t index) {
         const char* selected = destinationCatalog_.catalogSelectEntry(index);
-        if (selected == nullptr) return fail("entry " + std::to_string(index) + " of the destination is missing") != 0;
+        if (selected == nullptr)
+            return fail("entry " + std::to_string(index) + " of the destination is missing") != 0;
         const std::string name = selected;
         const int32_t size = destinationCatalog_.catalogGetSelectedSize();
         destinationCatalog_.catalogSelectEntry(index);
@@ -93,7 +97,8 @@ private:
             sourceCatalog_.catalogGetSelectedSize() == size) {
             auto old = allocate(size);
             if (!old) return fail("no memory for " + name) != 0;
-            if (!readSelectedEntry(sourceCatalog_, old.get(), size)) return fail(name + " of the source cannot be read") != 0;
+            if (!readSelectedEntry(sourceCatalog_, old.get(), size))
+                return fail(name + " of the source cannot be read") != 0;
             changed = std::memcmp(old.get(), data.get(), static_cast<size_t>(size)) != 0;
         }
         ++result_.entries;
@@ -105,7 +110,8 @@ private:
         } else {
             uint8_t field[kPatchNameSize];
             encodePatchName(name.c_str(), field);
-            if (!out_.writeInt(kPatchFlagUnchanged) || !out_.write(field, sizeof field)) return failWrite() != 0;
+            if (!out_.writeInt(kPatchFlagUnchanged) || !out_.write(field, sizeof field))
+                return failWrite() != 0;
         }
         return true;
     }

@@ -58,7 +58,8 @@ void decodePatchPreamble(const uint8_t in[kPatchPreambleSize], PatchPreamble& pr
 
 bool patchMagicIsValid(const PatchHead& head) {
     auto up = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
-    return up(head.magic[0]) == 'P' && up(head.magic[1]) == 'A' && up(head.magic[2]) == 'T' && head.magic[3] == 0;
+    return up(head.magic[0]) == 'P' && up(head.magic[1]) == 'A' && up(head.magic[2]) == 'T' &&
+           head.magic[3] == 0;
 }
 
 bool patchSourceNameIsPlain(const char* name) {

@@ -90,11 +90,13 @@ bool readPieces(CatalogFile& catalog, int32_t size, uint8_t* buffer, int32_t pie
 }  // namespace
 
 bool readSelectedEntry(CatalogFile& catalog, uint8_t* buffer, int32_t size) {
-    return readPieces(catalog, size, buffer, size > 0 ? size : 1, [](const uint8_t*, int32_t) { return true; });
+    return readPieces(catalog, size, buffer, size > 0 ? size : 1,
+                      [](const uint8_t*, int32_t) { return true; });
 }
 
 bool copySelectedEntry(CatalogFile& catalog, int32_t size, PatchOutput& out) {
     std::vector<uint8_t> buffer(static_cast<size_t>(size < (1 << 20) ? (size > 0 ? size : 1) : (1 << 20)));
-    return readPieces(catalog, size, buffer.data(), static_cast<int32_t>(buffer.size()),
-                      [&](const uint8_t* data, int32_t n) { return out.write(data, static_cast<uint64_t>(n)); });
+    return readPieces(
+        catalog, size, buffer.data(), static_cast<int32_t>(buffer.size()),
+        [&](const uint8_t* data, int32_t n) { return out.write(data, static_cast<uint64_t>(n)); });
 }

@@ -36,8 +36,9 @@ int main(int argc, char** argv) {
         for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         return s;
     };
-    std::sort(entries.begin(), entries.end(),
-              [&](const CatalogWriterEntry& a, const CatalogWriterEntry& b) { return lower(a.name) < lower(b.name); });
+    std::sort(entries.begin(), entries.end(), [&](const CatalogWriterEntry& a, const CatalogWriterEntry& b) {
+        return lower(a.name) < lower(b.name);
+    });
     toolmain::LibcMem mem;
     moduleGlobals().mem = &mem;
     const bool written = catalogWriteFile(argv[2], entries);

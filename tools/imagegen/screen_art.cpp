@@ -26,15 +26,18 @@ Image* landscape(int width, int height, Rgb top, Rgb horizon, Rgb sun, float sun
             if (y < horizonY) {
                 c = mix(top, horizon, static_cast<float>(y) / horizonY);
                 const float d = std::hypot(x - sunX * width, y - horizonY + 40.0f);
-                if (d < 34.0f) c = sun;
-                else if (d < 90.0f) c = mix(sun, c, (d - 34.0f) / 56.0f);
+                if (d < 34.0f)
+                    c = sun;
+                else if (d < 90.0f)
+                    c = mix(sun, c, (d - 34.0f) / 56.0f);
             } else {
                 const float t = static_cast<float>(y - horizonY) / (height - horizonY);
                 c = mix(mix(horizon, sea, 0.6f), sea, t);
                 if ((y * 7 + x / 13) % 23 == 0) c = mix(c, horizon, 0.5f);  // glints
             }
             // The island: a low ridge left of the centre.
-            const float ridge = horizonY - 70.0f * std::exp(-std::pow((x - width * 0.32f) / (width * 0.14f), 2.0f)) -
+            const float ridge = horizonY -
+                                70.0f * std::exp(-std::pow((x - width * 0.32f) / (width * 0.14f), 2.0f)) -
                                 25.0f * std::exp(-std::pow((x - width * 0.45f) / (width * 0.08f), 2.0f));
             if (y >= ridge && y < horizonY + 6) c = mix(Rgb{18, 26, 22}, c, 0.15f);
             put24(*image, x, y, c);
@@ -45,7 +48,8 @@ Image* landscape(int width, int height, Rgb top, Rgb horizon, Rgb sun, float sun
 }  // namespace
 
 Image* makeSplash(int width, int height) {
-    Image* image = landscape(width, height, {40, 60, 120}, {250, 170, 110}, {255, 236, 180}, 0.72f, {20, 44, 80});
+    Image* image =
+        landscape(width, height, {40, 60, 120}, {250, 170, 110}, {255, 236, 180}, 0.72f, {20, 44, 80});
     if (image == nullptr || !image->isValid()) return image;
     // An aircraft seen from below, over the sea: fuselage, wings, tail.
     const float cx = width * 0.62f, cy = height * 0.30f;
@@ -93,7 +97,8 @@ Image* makeSystemMenu(int width, int height) {
     const int row = std::max(1, height / kSystemMenuRows);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
-            const int corner = std::min(std::min(x, width - 1 - x), 6) + std::min(std::min(y, height - 1 - y), 6);
+            const int corner =
+                std::min(std::min(x, width - 1 - x), 6) + std::min(std::min(y, height - 1 - y), 6);
             uint8_t index = (y / row) % 2 == 0 ? kBody : kBand;
             if (corner < 6)
                 index = kKey;

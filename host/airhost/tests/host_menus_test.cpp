@@ -196,8 +196,8 @@ TEST(HostMenus, AHeadlessRunOfTheSampleGameShowsTheSplashThenTheMainMenu) {
     hooks.context = &pictures;
     ASSERT_EQ(runHost(options, hooks), 0);
     ASSERT_TRUE(pictures.read);
-    for (const auto& [shot, picture] : {std::pair{&pictures.splashShot, &pictures.splash},
-                                        std::pair{&pictures.menuShot, &pictures.menu}}) {
+    for (const auto& [shot, picture] :
+         {std::pair{&pictures.splashShot, &pictures.splash}, std::pair{&pictures.menuShot, &pictures.menu}}) {
         ASSERT_EQ(shot->width, picture->width);
         ASSERT_EQ(shot->height, picture->height);
         const testkit::Picture left = leftPart(*shot), expected = leftPart(*picture);

@@ -82,7 +82,8 @@ TEST(DialogForm, CommandsReachTheHandlerAndEndTheForm) {
         std::vector<int> commands;
         const int result = runModal(backend, form, [&](int command) {
             commands.push_back(command);
-            if (!c.stubborn && (command == kIdCancel || (command == 20 && c.defaultButton))) form.end(command);
+            if (!c.stubborn && (command == kIdCancel || (command == 20 && c.defaultButton)))
+                form.end(command);
         });
         EXPECT_EQ(commands, c.commands) << ::testing::PrintToString(c.script);
         EXPECT_EQ(result, c.commands.back()) << ::testing::PrintToString(c.script);
@@ -94,8 +95,7 @@ TEST(DialogForm, TypedTextLandsInTheField) {
     ScriptedBackend backend({"type 10 second value", "close"});
     runModal(backend, form, [&](int command) { form.end(command); });
     EXPECT_EQ(form.fieldText(10), "second value");
-    EXPECT_EQ(backend.transcript,
-              (Lines{"form Tool", "type 10 second value", "form Tool", "close"}));
+    EXPECT_EQ(backend.transcript, (Lines{"form Tool", "type 10 second value", "form Tool", "close"}));
 }
 
 class DialogFiles : public ::testing::Test {
@@ -221,10 +221,8 @@ TEST(DialogMessages, AnswersByButtons) {
     };
     const Case cases[] = {
         {MessageButtons::kOk, {"yes"}, kIdOk, 0},  // an OK box takes no line
-        {MessageButtons::kYesNo, {"yes"}, kIdYes, 1},
-        {MessageButtons::kYesNo, {"press 3", "n"}, kIdNo, 2},
-        {MessageButtons::kYesNo, {}, kIdNo, 0},
-        {MessageButtons::kOkCancel, {"cancel"}, kIdCancel, 1},
+        {MessageButtons::kYesNo, {"yes"}, kIdYes, 1},  {MessageButtons::kYesNo, {"press 3", "n"}, kIdNo, 2},
+        {MessageButtons::kYesNo, {}, kIdNo, 0},        {MessageButtons::kOkCancel, {"cancel"}, kIdCancel, 1},
         {MessageButtons::kOkCancel, {"ok"}, kIdOk, 1},
     };
     for (const Case& c : cases) {

@@ -62,7 +62,8 @@ protected:
 
 TEST_F(ArchdiffApp, AFirstRunWritesAllSixKeys) {
     EXPECT_EQ(run({"close"}), 0);
-    for (const char* key : {"SrcDirectory", "DstDirectory", "OutDirectory"}) EXPECT_EQ(value(key), root) << key;
+    for (const char* key : {"SrcDirectory", "DstDirectory", "OutDirectory"})
+        EXPECT_EQ(value(key), root) << key;
     for (const char* key : {"SrcFilename", "DstFilename", "PatchFilename"}) EXPECT_EQ(value(key), "") << key;
     EXPECT_EQ(value("ApplyPatch"), "<missing>");
 }
@@ -70,9 +71,10 @@ TEST_F(ArchdiffApp, AFirstRunWritesAllSixKeys) {
 TEST_F(ArchdiffApp, EnterDoesNothingAndEscapeClosesAndSaves) {
     EXPECT_EQ(run({"enter", "press 1002", "file Old\\Hangar.cat", "enter", "escape", "press 1003"}), 0);
     // The form is shown again after each Enter; Escape ends it before the last line.
-    EXPECT_EQ(transcript, (Lines{"form Archdiff", "enter", "form Archdiff", "press 1002",
-                                 "open " + root + " (Catalog Files (*.cat), All Files (*.*))", "file Old\\Hangar.cat",
-                                 "form Archdiff", "enter", "form Archdiff", "escape"}));
+    EXPECT_EQ(transcript,
+              (Lines{"form Archdiff", "enter", "form Archdiff", "press 1002",
+                     "open " + root + " (Catalog Files (*.cat), All Files (*.*))", "file Old\\Hangar.cat",
+                     "form Archdiff", "enter", "form Archdiff", "escape"}));
     EXPECT_EQ(value("SrcFilename"), root + "\\Old\\Hangar.cat");
     EXPECT_EQ(value("SrcDirectory"), root + "\\Old");
     EXPECT_EQ(value("DstFilename"), "");
@@ -120,11 +122,13 @@ TEST_F(ArchdiffApp, ApplyPatchRunsWithoutTheDialog) {
     EXPECT_EQ(dir.read("Old/Hangar.cat"), dir.read("New/Hangar.cat"));
     // Applied once more, and with an empty name: refused with a line, no dialog.
     EXPECT_EQ(run({}), 1);
-    EXPECT_NE(errors.find("Archdiff: the patch Old\\Update.PAT was not applied: "), std::string::npos) << errors;
+    EXPECT_NE(errors.find("Archdiff: the patch Old\\Update.PAT was not applied: "), std::string::npos)
+        << errors;
     dir.write("Archdiff.ini", "[Archdiff]\r\nApplyPatch=\r\n");
     EXPECT_EQ(run({"close"}), 1);
     EXPECT_TRUE(transcript.empty());
-    EXPECT_NE(errors.find("the patch \"\" was not applied: no patch file was named"), std::string::npos) << errors;
+    EXPECT_NE(errors.find("the patch \"\" was not applied: no patch file was named"), std::string::npos)
+        << errors;
 }
 
 }  // namespace

@@ -79,7 +79,9 @@ ParsedPatch parse(const std::string& bytes) {
     return p;
 }
 
-void putInt(std::string& bytes, size_t at, int32_t value) { putPatchInt(reinterpret_cast<uint8_t*>(&bytes[at]), value); }
+void putInt(std::string& bytes, size_t at, int32_t value) {
+    putPatchInt(reinterpret_cast<uint8_t*>(&bytes[at]), value);
+}
 
 class CatalogPatch : public ::testing::Test {
 protected:
@@ -116,7 +118,8 @@ TEST_F(CatalogPatch, RecordsNamesOfUnchangedEntriesAndDataOfTheOthers) {
     EXPECT_STREQ(p.preamble.sourceName, "Hangar");
     EXPECT_EQ(p.preamble.sourceSize, static_cast<int32_t>(build(kOld).size()));
     const std::string destination = build(kNew);
-    EXPECT_EQ(bytes.substr(16, 12), destination.substr(16, 12)) << "N, M and the data size of the destination";
+    EXPECT_EQ(bytes.substr(16, 12), destination.substr(16, 12))
+        << "N, M and the data size of the destination";
     EXPECT_EQ(p.directory, destination.substr(28, p.directory.size()));
     ASSERT_EQ(p.records.size(), 5u);
     struct Expected {
@@ -142,7 +145,8 @@ TEST_F(CatalogPatch, EqualCatalogsGiveOnlyNames) {
     const ParsedPatch p = parse(bytes);
     ASSERT_EQ(p.records.size(), kOld.size());
     for (const Record& r : p.records) EXPECT_EQ(r.flag, 0) << r.name;
-    EXPECT_EQ(bytes.size(), kPatchPreambleSize + p.directory.size() + kOld.size() * kPatchUnchangedRecordSize);
+    EXPECT_EQ(bytes.size(),
+              kPatchPreambleSize + p.directory.size() + kOld.size() * kPatchUnchangedRecordSize);
     EXPECT_EQ(result.changed, 0);
 }
 
@@ -262,7 +266,8 @@ TEST_F(CatalogPatch, TheWriterRefusesWhatItCannotPatchAndKeepsTheOldPatch) {
     for (const Case& c : cases) {
         dir.write("Out.pat", "the previous patch");
         PatchResult result;
-        EXPECT_EQ(createPatch(c.source, c.destination, "Out.pat", &result), 0) << c.source << " " << c.destination;
+        EXPECT_EQ(createPatch(c.source, c.destination, "Out.pat", &result), 0)
+            << c.source << " " << c.destination;
         EXPECT_NE(result.error.find(c.error), std::string::npos) << result.error;
         EXPECT_EQ(dir.read("Out.pat"), "the previous patch");
     }
@@ -276,12 +281,14 @@ TEST_F(CatalogPatch, NamesAreResolvedBeforeTheFolderChanges) {
     // name holds a dot of its own.
     dir.write("Sub/Hangar.v1.cat", build(kOld));
     PatchResult result;
-    ASSERT_EQ(createPatch("Sub/Hangar.v1.cat", "New\\Hangar.cat", "Sub\\Update.pat", &result), 1) << result.error;
+    ASSERT_EQ(createPatch("Sub/Hangar.v1.cat", "New\\Hangar.cat", "Sub\\Update.pat", &result), 1)
+        << result.error;
     const std::string before = plat::os::getCurrentDir();
     ASSERT_EQ(applyPatch("Sub\\Update.pat", &result), 1) << result.error;
     EXPECT_EQ(plat::os::getCurrentDir(), before);
     EXPECT_EQ(dir.read("Sub/Hangar.v1.cat"), build(kNew));
-    EXPECT_EQ(dir.read("Hangar.cat"), build(kOld)) << "the catalog of the working folder is not the one patched";
+    EXPECT_EQ(dir.read("Hangar.cat"), build(kOld))
+        << "the catalog of the working folder is not the one patched";
     EXPECT_EQ(applyPatch(dir.file("Sub/Missing.pat").c_str(), &result), 0);
     EXPECT_EQ(applyPatch("", &result), 0);
 }

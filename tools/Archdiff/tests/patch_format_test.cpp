@@ -58,8 +58,11 @@ TEST(PatchFormat, MagicAndSourceNames) {
         const char bytes[4];
         bool valid;
     };
-    const Magic magics[] = {{{'P', 'A', 'T', 0}, true}, {{'p', 'a', 't', 0}, true}, {{'C', 'A', 'T', 0}, false},
-                            {{'P', 'A', 'T', 'X'}, false}, {{'P', 'A', 0, 0}, false}};
+    const Magic magics[] = {{{'P', 'A', 'T', 0}, true},
+                            {{'p', 'a', 't', 0}, true},
+                            {{'C', 'A', 'T', 0}, false},
+                            {{'P', 'A', 'T', 'X'}, false},
+                            {{'P', 'A', 0, 0}, false}};
     for (const Magic& m : magics) {
         PatchHead head{};
         std::memcpy(head.magic, m.bytes, 4);
