@@ -141,8 +141,18 @@ int FakeObj::objSetPlayerObject(ObjectHandle handle) {
     return 1;
 }
 
-int32_t FakeObj::objBindControl(const char*) { return -1; }
-int32_t FakeObj::objFindControl(const char*) { return -1; }
+int32_t FakeObj::objBindControl(const char* controlName) {
+    const std::string name = controlName != nullptr ? controlName : "";
+    note("objBindControl " + name);
+    auto it = controls.find(name);
+    return it != controls.end() ? it->second : -1;
+}
+int32_t FakeObj::objFindControl(const char* controlName) {
+    const std::string name = controlName != nullptr ? controlName : "";
+    note("objFindControl " + name);
+    auto it = controls.find(name);
+    return it != controls.end() ? it->second : -1;
+}
 void FakeObj::objSendPlayerControl(int32_t, int32_t) {}
 void FakeObj::objEnablePlayerControl(int flag) {
     playerControl = flag;
@@ -202,6 +212,19 @@ int32_t OrderedObject::executeCommand(int32_t code, int32_t objectId, void* argu
         Order{code, objectId, argument != nullptr ? *static_cast<const int32_t*>(argument) : -1});
     const auto it = answers.find(code);
     return it != answers.end() ? it->second : 0;
+}
+
+int32_t OrderedObject::getCurrentWaypointPosition(double out[3]) {
+    if (!hasWaypoint || out == nullptr) return 0;
+    out[0] = waypoint.x;
+    out[1] = waypoint.y;
+    out[2] = waypoint.z;
+    return 1;
+}
+
+int32_t OrderedObject::getCurrentWaypointRecord(void** out) {
+    if (out != nullptr) *out = nullptr;
+    return hasWaypoint ? waypointKind : -1;
 }
 
 std::vector<int32_t> OrderedObject::orderCodes(const std::vector<int32_t>& quiet) const {

@@ -91,15 +91,22 @@ bool loadFlightMission(ImInterface* im, MmgInterface* mmg, const std::string& mi
 FlightResult hostFlyOnce(ImInterface* im, const HostSettings& settings) {
     DllInterface* dll = moduleGlobals().dll;
     std::vector<std::string> loaded;
+    int missing = 0;
     for (const std::string& module : settings.missionModules) {
-        if (dll != nullptr && dll->dllLoadLibrary(module.c_str()))
+        if (dll != nullptr && dll->dllLoadLibrary(module.c_str())) {
             loaded.push_back(module);
-        else
+        } else {
+            ++missing;
             report("the mission module %s cannot be loaded: %s", module.c_str(), dllLastLoadError());
+        }
     }
     FlightResult result = FlightResult::kNotFlown;
     FltInterface* flt = nullptr;
-    if (imGet(im, "FLT", &flt)) {
+    if (missing > 0) {
+        // A flight without one of its modules would fail later, for a reason far from this one.
+        report("the flight is not flown: %d module%s of [MissionModules] in Airhost.ini cannot be loaded",
+               missing, missing == 1 ? "" : "s");
+    } else if (imGet(im, "FLT", &flt)) {
         if (!settings.soundFolder.empty()) setSoundFolder(im, settings.soundFolder.c_str());
         const int quit = flt->fltRunFlight(settings.flightFolder.c_str(), settings.flightStartup.c_str());
         if (!settings.soundFolder.empty()) setSoundFolder(im, "");

@@ -8,6 +8,43 @@
 
 namespace {
 
+TEST(CommandLine, NetworkTrialOptionsAndTheirConflicts) {
+    const char* join[] = {"Airhost",      "--net-join", "Dawn patrol", "--net-address", "127.0.0.1",
+                          "--net-player", "Bob",        "--net-chat",  "hello there"};
+    HostOptions o;
+    std::string error;
+    ASSERT_TRUE(parseCommandLine(9, join, o, error)) << error;
+    EXPECT_EQ(o.netJoin, "Dawn patrol");
+    EXPECT_EQ(o.netAddress, "127.0.0.1");
+    EXPECT_EQ(o.netPlayer, "Bob");
+    EXPECT_EQ(o.netChat, "hello there");
+    const char* lobby[] = {"Airhost", "--net-lobby", "--net-player", "Ann"};
+    HostOptions l;
+    ASSERT_TRUE(parseCommandLine(4, lobby, l, error)) << error;
+    EXPECT_TRUE(l.netLobby);
+    const std::vector<std::vector<const char*>> bad = {
+        {"Airhost", "--net-host", "A", "--net-join", "B"},
+        {"Airhost", "--net-host", "A", "--net-lobby"},
+        {"Airhost", "--net-join", "B", "--net-lobby"},
+        {"Airhost", "--net-host", "A", "--net-address", "127.0.0.1"},
+        {"Airhost", "--net-player", "Bob"},
+        {"Airhost", "--net-chat", "hi"},
+        {"Airhost", "--net-host", ""},
+        {"Airhost", "--net-join"},
+    };
+    for (const auto& args : bad) {
+        HostOptions b;
+        std::string e;
+        EXPECT_FALSE(parseCommandLine(static_cast<int>(args.size()), args.data(), b, e))
+            << args[1] << " " << args.back();
+        EXPECT_FALSE(e.empty());
+    }
+    const std::string usage = commandLineUsage();
+    const size_t trial = usage.find("Trial options:\n");
+    ASSERT_NE(trial, std::string::npos);
+    EXPECT_NE(usage.find("\n  --net-host NAME", trial), std::string::npos);
+}
+
 TEST(CommandLine, ParsesEveryOptionAndRefusesBadValues) {
     const char* good[] = {
         "Airhost", "--game",    "G",   "--headless",         "--input", "in.txt",    "--frames",

@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -205,11 +207,28 @@ void linkSampleGameWithMissions(const testkit::TempDir& dir,
     for (const auto& [name, text] : missions) dir.write("Missions/" + name, text);
 }
 
+// The linked game's flight start-up file replaced by a copy that names no head-up display, for tests
+// that read the sky and the ground in pictures the display's lines and boxes would cover.
+void withoutHeadUpDisplay(const testkit::TempDir& dir) {
+    std::ifstream in(std::string(AIRHOST_GAME_DIR) + "/Flight.ini", std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string flight = text.str();
+    const size_t at = flight.find("HUDDLL=HUD");
+    ASSERT_NE(at, std::string::npos);
+    flight.replace(at, 10, "HUDDLL=");
+    fs::remove(fs::path(dir.path()) / "Flight.ini");
+    dir.write("Flight.ini", flight);
+}
+
 }  // namespace
 
 TEST(HostFlight, TheSampleGameFliesWithItsRealFlightEngine) {
     testkit::TempDir dir;
     linkSampleGame(dir);
+    const std::string swift = dir.file("Models/Swift/Swift.ini");
+    const std::string swiftText = dir.read("Models/Swift/Swift.ini");
+    const fs::file_time_type swiftTime = fs::last_write_time(swift);
     testkit::CoreLog log(false);
     // By frame 150 the view has moved to where a gap between the depth slices would show.
     HostOptions options = headlessFlight(dir, 150);
@@ -218,8 +237,12 @@ TEST(HostFlight, TheSampleGameFliesWithItsRealFlightEngine) {
     ASSERT_EQ(runHost(options), 0);
     for (const char* line :
          {"Theatre DLL Initialized...", "Aerodyn DLL Initialized...", "Radiochat DLL Initialized...",
-          "Aerodyn DLL Deinitialized...", "Standinmission DLL Deinitialized..."})
+          "Planemodel DLL Initialized...", "Aerodyn DLL Deinitialized...",
+          "Standinmission DLL Deinitialized...", "Planemodel DLL Deinitialized..."})
         EXPECT_GE(lineOf(log, line), 0) << line;
+    // The aircraft type read its main file, which was in step with its paint schemes: not rewritten.
+    EXPECT_EQ(dir.read("Models/Swift/Swift.ini"), swiftText);
+    EXPECT_TRUE(fs::last_write_time(swift) == swiftTime) << "Swift.ini was rewritten";
     // The stand-in mission control loaded the patrol's theatre (6 areas, 13 target types, 2 airfields);
     // no theatre, nation, list or formation file is missing (nor the screenshot sound's optional
     // settings file, which is not looked for when it is not there), and every sound of the list loaded.
@@ -283,6 +306,7 @@ TEST(HostFlight, TheSampleFlightReachesSelkieFieldsTargets) {
                "AircraftType=Swift\r\nNation=Northern Air Arm\r\nName=Gannet\r\nMissionType=CAP\r\n"
                "Size=1\r\nPosition=15850,14550,60\r\nHeading=0\r\nSpeed=120\r\nAlignment=FRIENDLY\r\n"
                "Waypoint[01].Position=15850,40000,60\r\n"}});
+    withoutHeadUpDisplay(dir);
     testkit::CoreLog log(false);
     HostOptions options = headlessFlight(dir, 300);
     options.screenshotEvery = 100;
@@ -408,6 +432,7 @@ TEST(HostFlight, ThePressesOfTheTimeKeyTurnTheSkyThroughADay) {
                         "Nation=Northern Air Arm\r\nName=Gannet\r\nMissionType=CAP\r\nSize=1\r\n"
                         "Position=16000,8000,600\r\nHeading=0\r\nSpeed=120\r\nAlignment=FRIENDLY\r\n"
                         "Waypoint[01].Position=16000,60000,600\r\n"}});
+    withoutHeadUpDisplay(dir);
     std::string script = "# Shift+T every fourth round from round 20, a screenshot every sixteenth\n";
     for (int press = 0; press < 96; ++press) {
         const int frame = 20 + 4 * press;

@@ -21,11 +21,6 @@ int32_t readOneBased(IniFile& ini, const char* section, const char* key, int32_t
     return v == INT32_MIN ? v : v - 1;
 }
 
-int16_t readInt16(IniFile& ini, const char* section, const char* key, int32_t defaultValue) {
-    const int32_t v = ini.iniGetInt(section, key, defaultValue);
-    return static_cast<int16_t>(v > INT16_MAX ? INT16_MAX : v < INT16_MIN ? INT16_MIN : v);
-}
-
 int32_t readMissionWaypoints(IniFile& ini, const char* section, MissionWaypoint* waypoints,
                              float defaultSpeed,
                              int32_t (*readCommand)(IniFile* ini, const char* section, const char* key)) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "missions/core/mission_records.h"
+#include "support/ini_values.h"
 
 class IniFile;
 class ObjInterface;
@@ -14,8 +15,6 @@ class ObjInterface;
 void readFinitePosition(IniFile& ini, const char* section, const char* key, double out[3]);
 // A number counted from 1 in the file, less 1 (the smallest int32 stays as it is).
 int32_t readOneBased(IniFile& ini, const char* section, const char* key, int32_t defaultValue);
-// An integer key, limited to the int16 range.
-int16_t readInt16(IniFile& ini, const char* section, const char* key, int32_t defaultValue);
 // The count of Waypoint[01].Position, Waypoint[02].Position, ... present in a row, limited to 16,
 // and each one's Position, Size, Objective, Command (the caller's keyword reader) and Speed (default
 // the section's speed). Returns the count.
