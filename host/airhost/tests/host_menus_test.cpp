@@ -127,24 +127,25 @@ TEST(HostMenus, WithoutTheStartupFileTheRunEndsAtOnce) {
     EXPECT_TRUE(run.probe.calls.empty());
 }
 
+// The sample game as it ships, its files as links: each run keeps its screenshots in a folder of its
+// own, so runs side by side do not number into each other's pictures.
+void linkSampleGame(const testkit::TempDir& dir) {
+    for (const fs::directory_entry& entry : fs::directory_iterator(AIRHOST_GAME_DIR)) {
+        const std::string name = entry.path().filename().string();
+        if (name != "Screenshots") fs::create_symlink(entry.path(), fs::path(dir.path()) / name);
+    }
+}
+
 struct Shot {
     std::vector<std::string> files;  // the screenshots this run takes, in order
     testkit::Picture splash, menu, splashShot, menuShot;
     bool read = false;
 };
 
-// Screenshot numbers go on after the highest file already in the folder, so the run's first
-// picture is the one after it.
-std::string shotName(const std::string& folder, int offset) {
-    int highest = -1;
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(folder, ec)) {
-        const std::string name = entry.path().filename().string();
-        if (name.size() == 13 && name.rfind("shot", 0) == 0 && name.substr(9) == ".bmp")
-            highest = std::max(highest, std::atoi(name.substr(4, 5).c_str()));
-    }
+// The screenshot of a number in a game folder's screenshot folder (a new folder starts at 0).
+std::string shotFile(const std::string& folder, int number) {
     char name[32];
-    std::snprintf(name, sizeof name, "/shot%05d.bmp", highest + 1 + offset);
+    std::snprintf(name, sizeof name, "/shot%05d.bmp", number);
     return folder + name;
 }
 
@@ -169,25 +170,17 @@ testkit::Picture part(const testkit::Picture& from, int left, int top, int right
 }
 
 TEST(HostMenus, AHeadlessRunOfTheSampleGameShowsTheSplashThenTheMainMenu) {
-    testkit::TempDir dir;
+    testkit::TempDir dir, game;
+    linkSampleGame(game);
     dir.write("key.txt", "frame 45 key tap SPACE\n");  // the splash moves on
     HostOptions options;
-    options.gameDir = AIRHOST_GAME_DIR;
+    options.gameDir = game.path();
     options.headless = true;
     options.frames = 165;
     options.screenshotEvery = 40;
     options.inputFile = dir.file("key.txt");
     Shot pictures;
-    const std::string folder = std::string(AIRHOST_GAME_DIR) + "/Screenshots";
-    for (int i = 0; i < 4; ++i) pictures.files.push_back(shotName(folder, i));
-    // The pictures are the test's own: they do not stay among the player's screenshots.
-    struct RemoveShots {
-        std::vector<std::string> files;
-        ~RemoveShots() {
-            std::error_code ec;
-            for (const std::string& file : files) fs::remove(file, ec);
-        }
-    } removeShots{pictures.files};
+    for (int i = 0; i < 4; ++i) pictures.files.push_back(shotFile(game.file("Screenshots"), i));
     HostHooks hooks;
     hooks.frame = readShot;
     hooks.context = &pictures;
@@ -218,24 +211,14 @@ TEST(HostMenus, AHeadlessRunOfTheSampleGameShowsTheSplashThenTheMainMenu) {
     }
 }
 
-// The screenshots of a run, named before it starts; removed when the test ends (they are the test's
-// own, not the player's).
+// The screenshots of a run in a linked game folder of its own.
 struct RunShots {
-    std::string folder = std::string(AIRHOST_GAME_DIR) + "/Screenshots";
-    std::vector<std::string> files;
+    testkit::TempDir game;
     int64_t every = 1;
-    RunShots(int count, int64_t interval) : every(interval) {
-        for (int i = 0; i < count; ++i) files.push_back(shotName(folder, i));
-    }
-    ~RunShots() {
-        std::error_code ec;
-        for (const std::string& file : files) fs::remove(file, ec);
-    }
-    // The shot taken at a frame, a multiple of the interval; empty past the names made.
+    explicit RunShots(int64_t interval) : every(interval) { linkSampleGame(game); }
+    // The shot taken at a frame, a multiple of the interval.
     std::string at(int64_t frame) const {
-        const int64_t index = frame / every - 1;
-        return index >= 0 && index < static_cast<int64_t>(files.size()) ? files[static_cast<size_t>(index)]
-                                                                        : "";
+        return shotFile(game.file("Screenshots"), static_cast<int>(frame / every) - 1);
     }
 };
 
@@ -267,7 +250,7 @@ int walkSampleGame(const std::string& script, const RunShots& shots, HostHooks h
     testkit::TempDir dir;
     dir.write("walk.txt", script);
     HostOptions options;
-    options.gameDir = AIRHOST_GAME_DIR;
+    options.gameDir = shots.game.path();
     options.headless = true;
     options.seconds = 60;
     options.screenshotEvery = shots.every;
@@ -284,7 +267,7 @@ int walkSampleGame(const std::string& script, const RunShots& shots, HostHooks h
 // frame 160), and its Quit row ends the game: the run ends by itself with 0.
 TEST(HostMenus, TheSampleSystemMenuOpensOnEscapeAndItsQuitEndsTheGame) {
     SystemWalk walk;
-    const RunShots shots(10, 40);
+    const RunShots shots(40);
     HostHooks hooks;
     hooks.frame = [](void* context, ImInterface*, int64_t frame) {
         auto* w = static_cast<SystemWalk*>(context);
@@ -314,7 +297,7 @@ TEST(HostMenus, TheSampleSystemMenuOpensOnEscapeAndItsQuitEndsTheGame) {
 TEST(HostMenus, TheSampleCreditsTurnAPage) {
     constexpr int64_t kEvery = 60;
     SystemWalk walk;
-    const RunShots shots(100, kEvery);
+    const RunShots shots(kEvery);
     HostHooks hooks;
     hooks.frame = [](void* context, ImInterface* im, int64_t frame) {
         auto* w = static_cast<SystemWalk*>(context);
