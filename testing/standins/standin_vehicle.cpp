@@ -63,8 +63,8 @@ struct TypeData {
 };
 TypeData g_data;
 
-// A cockpit without seats: no model, no instruments; the eye is the owner's position and the view
-// its orientation.
+// A cockpit without seats: no model, no instruments; the eye is the owner's position and looks along
+// the owner's nose (the eye frame, relative to the owner, is the identity).
 class SeatlessCockpit final : public CockpitView {
 public:
     void attach(RecordArray<CockpitSeatData*>*, ObjectState* owner) override { owner_ = owner; }
@@ -75,10 +75,7 @@ public:
     void changeSeat(int32_t) override {}
     void getOrientation(float out[9]) override {
         const float identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-        if (owner_ != nullptr && owner_->body != nullptr)
-            std::memcpy(out, &owner_->body->orientation, sizeof(float) * 9);
-        else
-            std::memcpy(out, identity, sizeof identity);
+        std::memcpy(out, identity, sizeof identity);
     }
     void getEyePosition(double out[3]) override {
         const DVec3 p = owner_ != nullptr && owner_->body != nullptr ? owner_->body->position : DVec3{};
