@@ -50,7 +50,7 @@ public:
         IniFile* mode = enterMissionControlDirectory() ? openModeIni(kModeFile) : nullptr;
         dirPop();
         if (mode != nullptr) {
-            mode->iniGetString("Standin", "AircraftObjectType", "Standinvehicle", objectType_,
+            mode->iniGetString("Standin", "AircraftObjectType", "Planemodel", objectType_,
                                sizeof objectType_);
             mode->iniGetString("Standin", "AircraftObjectGroup", "AircraftGroup", objectGroup_,
                                sizeof objectGroup_);
@@ -89,9 +89,13 @@ public:
         MotionState* motion = nullptr;
         obj->objGetObjectInterface(playerObject, kInterfaceMotionState, reinterpret_cast<void**>(&motion));
         if (motion == nullptr) return;
+        ObjectInfo* info = nullptr;
+        obj->objGetObjectInterface(playerObject, kInterfaceObjectInfo, reinterpret_cast<void**>(&info));
         DVec3 p;
         motion->getPosition(&p);
-        dbgPrint("Stand-in mission: frame %d, time %.4f, player at %.3f %.3f %.3f", frame, dt, p.x, p.y, p.z);
+        const float speed = info != nullptr ? info->getForwardSpeed() : 0.0f;
+        dbgPrint("Stand-in mission: frame %d, time %.4f, player at %.3f %.3f %.3f, speed %.3f", frame, dt,
+                 p.x, p.y, p.z, speed);
     }
 
     int msnCanSkipTime() override { return 1; }
@@ -145,7 +149,9 @@ public:
             for (int32_t m = 0; m < size; ++m) {
                 AircraftRecord& member = flight->members[m];
                 std::snprintf(member.head.name, sizeof member.head.name, "%s %d", flight->name, m + 1);
-                // The stand-in vehicle does not meet the ground by itself: one on the ground starts on it.
+                member.flightIndex = static_cast<int16_t>(f);
+                member.flightPosition = static_cast<int16_t>(m);
+                // One on the ground is logged standing on it (the aircraft puts itself there).
                 if (member.onGround && ter != nullptr)
                     member.head.position.z =
                         ter->terGetHeight(member.head.position.x, member.head.position.y);
@@ -276,9 +282,9 @@ private:
     }
 
     int frame_ = 0;  // the flight's frames so far
-    char objectType_[64] = "Standinvehicle";
+    char objectType_[64] = "Planemodel";
     char objectGroup_[64] = "AircraftGroup";
-    char typeListType_[64] = "Standinvehicle";  // the object type whose aircraft type list serves
+    char typeListType_[64] = "Planemodel";  // the object type whose aircraft type list serves
 };
 
 StandinMission g_control;

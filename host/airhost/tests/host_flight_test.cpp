@@ -70,6 +70,18 @@ int lineOf(const testkit::CoreLog& log, const std::string& text) {
     return it == log.lines.end() ? -1 : static_cast<int>(it - log.lines.begin());
 }
 
+// The numbers of the test engine's line "Testflight: WHAT x y z [speed s]" (the view has no speed).
+bool testflightFix(const testkit::CoreLog& log, const std::string& what, double* out) {
+    const std::string head = "Testflight: " + what + " ";
+    for (const std::string& line : log.lines) {
+        if (line.compare(0, head.size(), head) != 0) continue;
+        const int n = std::sscanf(line.c_str() + head.size(), "%lf %lf %lf speed %lf", &out[0], &out[1],
+                                  &out[2], &out[3]);
+        return what == "view" ? n >= 3 : n == 4;
+    }
+    return false;
+}
+
 bool anyHeld(const testkit::CoreLog& log) {
     return std::any_of(log.lines.begin(), log.lines.end(), [](const std::string& line) {
         return line.find("has reference count") != std::string::npos;
@@ -120,9 +132,23 @@ TEST(HostFlight, TheStandinsServeTheFlight) {
     EXPECT_GE(lineOf(log, "Testflight: event log 512"), 0);
     EXPECT_GE(lineOf(log, "Testflight: mission objects 1"), 0);
     EXPECT_GE(lineOf(log, "Testflight: 20 frames"), 0);
-    EXPECT_GE(lineOf(log, "Testflight: start 16000.0 8000.0 600.0"), 0);
-    EXPECT_GE(lineOf(log, "Testflight: end 16000.0 8120.0 600.0"), 0);  // 20 steps of 0.05 s at 120 m/s
-    EXPECT_GE(lineOf(log, "Testflight: view 16000.0 8090.0 608.0"), 0);
+    // 20 steps of 0.05 s north at its own airspeed (120 m/s at the start), level; the view 30 m
+    // behind and 8 m above.
+    double start[4], end[4], view[3];
+    ASSERT_TRUE(testflightFix(log, "start", start));
+    ASSERT_TRUE(testflightFix(log, "end", end));
+    ASSERT_TRUE(testflightFix(log, "view", view));
+    EXPECT_DOUBLE_EQ(start[0], 16000.0);
+    EXPECT_DOUBLE_EQ(start[1], 8000.0);
+    EXPECT_DOUBLE_EQ(start[2], 600.0);
+    EXPECT_DOUBLE_EQ(start[3], 120.0);
+    EXPECT_DOUBLE_EQ(end[0], 16000.0);
+    EXPECT_DOUBLE_EQ(end[2], 600.0);
+    EXPECT_NEAR(end[1] - start[1], 0.5 * (start[3] + end[3]) * 1.0, 0.01 * 120.0);
+    EXPECT_LE(end[3], start[3]) << "the throttle at rest: no thrust";
+    EXPECT_NEAR(view[0], end[0], 0.051);
+    EXPECT_NEAR(view[1], end[1] - 30.0, 0.051);
+    EXPECT_NEAR(view[2], end[2] + 8.0, 0.051);
     const int from = lineOf(log, "Testflight: concepts");
     const int to = lineOf(log, "Testflight: concepts loaded");
     ASSERT_GE(from, 0);
@@ -338,14 +364,16 @@ struct PlayerFix {
     int frame = 0;
     double time = 0;
     double position[3] = {};
+    double speed = 0;  // the aircraft's own airspeed along its nose
 };
 
 std::vector<PlayerFix> playerFixes(const testkit::CoreLog& log) {
     std::vector<PlayerFix> fixes;
     for (const std::string& line : log.lines) {
         PlayerFix f;
-        if (std::sscanf(line.c_str(), "Stand-in mission: frame %d, time %lf, player at %lf %lf %lf", &f.frame,
-                        &f.time, &f.position[0], &f.position[1], &f.position[2]) == 5)
+        if (std::sscanf(line.c_str(),
+                        "Stand-in mission: frame %d, time %lf, player at %lf %lf %lf, speed %lf", &f.frame,
+                        &f.time, &f.position[0], &f.position[1], &f.position[2], &f.speed) == 6)
             fixes.push_back(f);
     }
     return fixes;
@@ -354,8 +382,8 @@ std::vector<PlayerFix> playerFixes(const testkit::CoreLog& log) {
 }  // namespace
 
 // The sample game flown headless with an input script through its control map: at first the
-// vehicle flies at its speed; the pause key (P) holds it where it is; P again lets it go on; the
-// compression key (PGUP) doubles the simulated time, so it covers twice the distance per second of
+// aircraft flies at its own airspeed; the pause key (P) holds it where it is; P again lets it go on;
+// the compression key (PGUP) doubles the simulated time, so it covers twice the distance per second of
 // frame time. A headless flight's frames are all of the host's frame period, so the run repeats
 // itself exactly.
 TEST(HostFlight, AnInputScriptPausesTheSampleFlightAndDoublesItsTimeCompression) {
@@ -400,8 +428,11 @@ TEST(HostFlight, AnInputScriptPausesTheSampleFlightAndDoublesItsTimeCompression)
                 for (int k = 0; k < 3; ++k)
                     EXPECT_EQ(a.position[k], b.position[k]) << "paused, frame " << b.frame;
             } else {
-                // 120 m/s north, level, at compression 1; twice that per second of frame time at 2.
-                EXPECT_NEAR(perFrameSecond, 120.0 * r.compression, 0.005 * 120.0 * r.compression)
+                // North, level, at its own airspeed at compression 1; twice that per second of frame
+                // time at 2.
+                const double airspeed = 0.5 * (a.speed + b.speed) * r.compression;
+                EXPECT_GT(a.speed, 100.0);
+                EXPECT_NEAR(perFrameSecond, airspeed, 0.01 * airspeed)
                     << "frames " << a.frame << " to " << b.frame;
                 EXPECT_NEAR(dx, 0.0, 1e-3);
                 EXPECT_NEAR(dz, 0.0, 1e-3);
@@ -586,12 +617,18 @@ TEST(HostFlight, TheSampleMissionStandsThePlayerOnTheRunway) {
     EXPECT_GT(start.position[2], 0.0) << "on the island's ground";
     EXPECT_NEAR(start.heading, 1.5708, 1e-3);
     EXPECT_EQ(start.speed, 0.0);
+    // It stands there with its centre of gravity 0.599 m above the ground: the line through its
+    // gears' contact points (the nose gear's node at 3.3 m ahead of the centre of gravity, 0.5 m
+    // below it, the main gears' 1.1 m behind and 0.2 m below, less their rolling radii 0.25 and
+    // 0.35 m) lies 0.6 m below the centre of gravity, tilted by 2.6 degrees (the data file's standing
+    // pitch of 3 degrees holds).
     const std::vector<PlayerFix> fixes = playerFixes(log);
     ASSERT_GE(fixes.size(), 10u);
     for (const PlayerFix& f : fixes) {
         EXPECT_NEAR(f.position[0], start.position[0], 0.01) << "frame " << f.frame;
         EXPECT_NEAR(f.position[1], start.position[1], 0.01) << "frame " << f.frame;
-        EXPECT_NEAR(f.position[2], start.position[2], 0.01) << "frame " << f.frame;
+        EXPECT_NEAR(f.position[2], start.position[2] + 0.599, 0.01) << "frame " << f.frame;
+        EXPECT_EQ(f.speed, 0.0) << "frame " << f.frame;
     }
     EXPECT_EQ(
         std::distance(fs::directory_iterator(fs::path(dir.path()) / "Screenshots"), fs::directory_iterator{}),

@@ -42,9 +42,12 @@ void logPosition(const char* what, ObjInterface* obj, ObjectHandle handle) {
     MotionState* motion = nullptr;
     obj->objGetObjectInterface(handle, kInterfaceMotionState, reinterpret_cast<void**>(&motion));
     if (motion == nullptr) return;
+    ObjectInfo* info = nullptr;
+    obj->objGetObjectInterface(handle, kInterfaceObjectInfo, reinterpret_cast<void**>(&info));
     DVec3 p;
     motion->getPosition(&p);
-    dbgPrint("Testflight: %s %.1f %.1f %.1f", what, p.x, p.y, p.z);
+    dbgPrint("Testflight: %s %.1f %.1f %.1f speed %.2f", what, p.x, p.y, p.z,
+             info != nullptr ? info->getForwardSpeed() : 0.0f);
 }
 
 // The part of a flight's load that the stand-ins serve, the frames, and the unload.
