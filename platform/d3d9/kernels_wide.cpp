@@ -766,6 +766,7 @@ WIDE_INLINE void shade(const Setup& s, const Columns& c, const Lanes& lanes, V16
         if (!live) return;
     }
     if (Z == kZTestWrite) lanes.storeDepth(live, zq);
+    if (st.colorWriteMask == 0) return;  // the alpha test only decided the depth and stencil writes
     if (B != kBlendOff) {
         V16u dst;
         if (s.target565) {

@@ -1,12 +1,13 @@
-// The fastest pixel loops of this processor against the reference ones, bit for bit, on generated
-// scenes: random triangles from a pixel to the whole target, every state the specialised loops take
-// (depth modes, blending, texture filters, mip modes and addressing, alpha sources, alpha test, fog,
-// specular, stencil, colour write mask) on 32- and 16-bit targets, and any thread count.
+// The fastest pixel loops of this processor and the general loop against the reference ones, bit for
+// bit, on generated scenes: random triangles from a pixel to the whole target, every state the specialised
+// loops take (depth modes, blending, texture filters, mip modes and addressing, alpha sources, alpha test,
+// fog, specular, stencil, colour write mask) on 32- and 16-bit targets, and any thread count.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "platform/d3d9/tests/render_fixture.h"
@@ -161,13 +162,21 @@ TEST(KernelEquality, FastestAndReferenceLoopsDrawTheSamePictures) {
         setRasterReferenceKernels(false);
         setRasterThreadCount(3);
         const std::vector<uint32_t> fastest = drawScene(scene);
+        // The general loop, which takes every state, is the reference of the specialised ones.
+        setRasterSpecialisedLoops(false);
+        const std::vector<uint32_t> general = drawScene(scene);
+        setRasterSpecialisedLoops(true);
         setRasterThreadCount(0);
-        ASSERT_EQ(reference.size(), fastest.size());
-        size_t differ = 0, first = reference.size();
-        for (size_t i = 0; i < reference.size(); ++i)
-            if (reference[i] != fastest[i]) first = std::min(first, i), ++differ;
-        EXPECT_EQ(differ, 0u) << "seed " << scene.seed << ": first at " << first % scene.width << ", "
-                              << first / scene.width;
+        const std::pair<const char*, const std::vector<uint32_t>*> others[] = {{"fastest", &fastest},
+                                                                               {"general", &general}};
+        for (const auto& [name, other] : others) {
+            ASSERT_EQ(reference.size(), other->size());
+            size_t differ = 0, first = reference.size();
+            for (size_t i = 0; i < reference.size(); ++i)
+                if (reference[i] != (*other)[i]) first = std::min(first, i), ++differ;
+            EXPECT_EQ(differ, 0u) << name << " loops, seed " << scene.seed << ": first at "
+                                  << first % scene.width << ", " << first / scene.width;
+        }
     }
 }
 
