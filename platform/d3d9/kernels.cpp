@@ -120,6 +120,9 @@ void setRasterReferenceKernels(bool reference) { gReferenceKernels.store(referen
 
 void chooseKernel(PixelState& st) {
     st.kernel = &shadeGeneric;
+    st.triangleKernel = nullptr;
+    st.fastAlphaSource = 0;
+    st.fastNeedsLod = false;
     if (st.target.colorFormat != kFmtA8R8G8B8 && st.target.colorFormat != kFmtX8R8G8B8 &&
         st.target.colorFormat != kFmtR5G6B5)
         return;
