@@ -3,8 +3,8 @@
 // picture drawn by the software rasterizer and presented headless), with the option file's display
 // size set to 1024 x 768. The time of a frame runs from one message pump of the flight's frame loop
 // to the next (simulation, drawing, presentation); the frames of the loading screen and the first
-// ones of the flight are not timed. Argument: the rasterizer's threads. CPU time is the process's
-// (every thread's). The pixel loops are the widest the processor has; AIRHOST_RASTER_ISA=avx2 holds
+// ones of the flight are not timed. Argument: the rasterizer's threads (1, or 8: the target). CPU time is the
+// process's (every thread's). The pixel loops are the widest the processor has; AIRHOST_RASTER_ISA=avx2 holds
 // them to AVX2 for the whole run.
 #include <benchmark/benchmark.h>
 
@@ -104,6 +104,7 @@ void BM_SampleFlightFrame(benchmark::State& state) {
         unsetenv("AIRHOST_RASTER_THREADS");
 }
 BENCHMARK(BM_SampleFlightFrame)
+    ->Arg(1)
     ->Arg(8)
     ->ArgName("threads")
     ->Iterations(200)

@@ -315,6 +315,14 @@ void fastKernel(const PixelState& st, const Tri& t, const float* planes, int bx,
             }
             continue;
         }
+        // Without the alpha test the stencil decides first, so that the pixels it rejects (most of a
+        // shadow's full-screen pass) are not shaded.
+        if (st.stencilEnable && !st.alphaTest) {
+            const uint32_t sPass = stencilTest(st, face, depthIndex, live);
+            stencilUpdate(st, face, depthIndex, live, sPass, zPass);
+            live &= sPass & zPass;
+            if (!live) continue;
+        }
         const V8f q = plane(pq, fx, fy);
         const V8f w = q > 0.0f ? 1.0f / q : splat(0.0f);
         V8f r = clampv(plane(pd, fx, fy) * w), g = clampv(plane(pd + 3, fx, fy) * w);
@@ -392,7 +400,7 @@ void fastKernel(const PixelState& st, const Tri& t, const float* planes, int bx,
             live &= alphaTestMask(st, aa);
             if (!live) continue;
         }
-        if (st.stencilEnable) {
+        if (st.stencilEnable && st.alphaTest) {
             const uint32_t sPass = stencilTest(st, face, depthIndex, live);
             stencilUpdate(st, face, depthIndex, live, sPass, zPass);
             live &= sPass & zPass;

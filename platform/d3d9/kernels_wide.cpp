@@ -678,6 +678,12 @@ WIDE_INLINE void shade(const Setup& s, const Columns& c, const Lanes& lanes, V16
         if (Z == kZTestWrite && live) lanes.storeDepth(live, zq);
         return;
     }
+    // Without the alpha test the stencil decides first, so that the pixels it rejects (most of a
+    // shadow's full-screen pass) are not shaded.
+    if (st.stencilEnable && !st.alphaTest) {
+        live = lanes.stencil(*s.face, live, zPass);
+        if (!live) return;
+    }
     V16f w = s.blockW;
     if (!s.flatW) {
         const V16f q = at(s, c, kSlotQ, fy);
@@ -761,7 +767,7 @@ WIDE_INLINE void shade(const Setup& s, const Columns& c, const Lanes& lanes, V16
         live &= alphaTestPass(st, a);
         if (!live) return;
     }
-    if (st.stencilEnable) {
+    if (st.stencilEnable && st.alphaTest) {
         live = lanes.stencil(*s.face, live, zPass);
         if (!live) return;
     }

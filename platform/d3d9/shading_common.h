@@ -95,13 +95,36 @@ static inline void depthWrite(const PixelState& st, const uint32_t* zq, size_t i
 }
 
 static inline uint32_t stencilTest(const PixelState& st, const StencilFace& f, size_t index, uint32_t lanes) {
+    if (f.func == kCmpAlways || f.func < kCmpNever || f.func > kCmpAlways) return lanes;
+    if (f.func == kCmpNever) return 0;
     const uint8_t* s = st.target.stencil + index;
     const uint32_t ref = st.stencilRef & st.stencilMask;
-    uint32_t pass = 0;
+    uint32_t v[8] = {};
     for (int i = 0; i < 8; ++i)
-        if (lanes & (1u << i))
-            pass |= static_cast<uint32_t>(compareValues(f.func, ref, s[i] & st.stencilMask)) << i;
-    return pass;
+        if (lanes & (1u << i)) v[i] = s[i] & st.stencilMask;
+    uint32_t pass = 0;
+    // One loop per function (the comparison is not decided lane by lane).
+    switch (f.func) {
+    case kCmpLess:
+        for (int i = 0; i < 8; ++i) pass |= static_cast<uint32_t>(ref < v[i]) << i;
+        break;
+    case kCmpEqual:
+        for (int i = 0; i < 8; ++i) pass |= static_cast<uint32_t>(ref == v[i]) << i;
+        break;
+    case kCmpLessEqual:
+        for (int i = 0; i < 8; ++i) pass |= static_cast<uint32_t>(ref <= v[i]) << i;
+        break;
+    case kCmpGreater:
+        for (int i = 0; i < 8; ++i) pass |= static_cast<uint32_t>(ref > v[i]) << i;
+        break;
+    case kCmpNotEqual:
+        for (int i = 0; i < 8; ++i) pass |= static_cast<uint32_t>(ref != v[i]) << i;
+        break;
+    default:  // greater or equal
+        for (int i = 0; i < 8; ++i) pass |= static_cast<uint32_t>(ref >= v[i]) << i;
+        break;
+    }
+    return pass & lanes;
 }
 
 static inline uint32_t stencilApply(uint32_t op, uint32_t v, uint32_t ref) {
@@ -119,6 +142,7 @@ static inline uint32_t stencilApply(uint32_t op, uint32_t v, uint32_t ref) {
 
 static inline void stencilUpdate(const PixelState& st, const StencilFace& f, size_t index, uint32_t lanes,
                                  uint32_t sPass, uint32_t zPass) {
+    if (f.fail == kStencilOpKeep && f.zfail == kStencilOpKeep && f.pass == kStencilOpKeep) return;
     uint8_t* s = st.target.stencil + index;
     const uint32_t wm = st.stencilWriteMask;
     for (int i = 0; i < 8; ++i) {
