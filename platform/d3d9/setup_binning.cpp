@@ -653,6 +653,59 @@ void buildPixelState(const DeviceState& s, SurfaceImpl* color, SurfaceImpl* dept
     chooseKernel(ps);
 }
 
+bool sameSampler(const SamplerView& a, const SamplerView& b) {
+    const size_t n = static_cast<size_t>(a.levelCount);
+    return a.levelCount == b.levelCount && std::equal(a.levels, a.levels + n, b.levels) &&
+           std::equal(a.width, a.width + n, b.width) && std::equal(a.height, a.height + n, b.height) &&
+           a.addressU == b.addressU && a.addressV == b.addressV && a.magFilter == b.magFilter &&
+           a.minFilter == b.minFilter && a.mipFilter == b.mipFilter;
+}
+
+bool sameStencil(const StencilFace& a, const StencilFace& b) {
+    return a.func == b.func && a.fail == b.fail && a.zfail == b.zfail && a.pass == b.pass;
+}
+
+// Whether two states made by buildPixelState shade alike: every field it sets from the device's state
+// (the others follow from these).
+bool sameShading(const PixelState& a, const PixelState& b) {
+    const TargetView &ta = a.target, &tb = b.target;
+    if (ta.color != tb.color || ta.colorPitch != tb.colorPitch || ta.colorFormat != tb.colorFormat ||
+        ta.depth16 != tb.depth16 || ta.depth24 != tb.depth24 || ta.stencil != tb.stencil ||
+        ta.depthPitch != tb.depthPitch)
+        return false;
+    if (a.clipX0 != b.clipX0 || a.clipY0 != b.clipY0 || a.clipX1 != b.clipX1 || a.clipY1 != b.clipY1 ||
+        a.zEnable != b.zEnable || a.zWrite != b.zWrite || a.zFunc != b.zFunc ||
+        std::memcmp(&a.depthBias, &b.depthBias, sizeof(float)) != 0 || a.depthScale != b.depthScale)
+        return false;
+    if (a.stencilEnable != b.stencilEnable || a.twoSided != b.twoSided || !sameStencil(a.front, b.front) ||
+        !sameStencil(a.back, b.back) || a.stencilRef != b.stencilRef || a.stencilMask != b.stencilMask ||
+        a.stencilWriteMask != b.stencilWriteMask)
+        return false;
+    if (a.alphaTest != b.alphaTest || a.alphaFunc != b.alphaFunc || a.alphaRef != b.alphaRef ||
+        a.blend != b.blend || a.srcBlend != b.srcBlend || a.destBlend != b.destBlend ||
+        a.colorWriteMask != b.colorWriteMask || a.fogMode != b.fogMode || a.specular != b.specular ||
+        a.flatShade != b.flatShade || a.stageCount != b.stageCount)
+        return false;
+    // Bit for bit, so that NaN values compare too.
+    if (std::memcmp(a.fogColor, b.fogColor, sizeof a.fogColor) != 0 ||
+        std::memcmp(&a.fogStart, &b.fogStart, sizeof(float)) != 0 ||
+        std::memcmp(&a.fogEnd, &b.fogEnd, sizeof(float)) != 0 ||
+        std::memcmp(a.tfactor, b.tfactor, sizeof a.tfactor) != 0)
+        return false;
+    for (int i = 0; i < a.stageCount; ++i) {
+        const StageState &sa = a.stages[i], &sb = b.stages[i];
+        if (sa.colorOp != sb.colorOp || sa.colorArg1 != sb.colorArg1 || sa.colorArg2 != sb.colorArg2 ||
+            sa.alphaOp != sb.alphaOp || sa.alphaArg1 != sb.alphaArg1 || sa.alphaArg2 != sb.alphaArg2 ||
+            std::memcmp(sa.bump, sb.bump, sizeof sa.bump) != 0 ||
+            std::memcmp(&sa.lumScale, &sb.lumScale, sizeof(float)) != 0 ||
+            std::memcmp(&sa.lumOffset, &sb.lumOffset, sizeof(float)) != 0 || sa.textured != sb.textured ||
+            (sa.textured && !sameSampler(sa.sampler, sb.sampler)))
+            return false;
+    }
+    // The loops chosen may also depend on switches of the process.
+    return a.kernel == b.kernel && a.triangleKernel == b.triangleKernel;
+}
+
 }  // namespace
 
 Rasterizer::Rasterizer() : queue_(std::make_unique<RasterQueue>()) {}
@@ -693,16 +746,22 @@ void Rasterizer::draw(const DeviceState& s, SurfaceImpl* color, SurfaceImpl* dep
     if (vp.width == 0 || vp.height == 0) return;
     openQueue(color, depth);
     RasterQueue& q = *queue_;
-    PixelState& ps = q.states.take();
-    buildPixelState(s, color, depth, ps);
-    if (ps.clipX0 >= ps.clipX1 || ps.clipY0 >= ps.clipY1) {
+    PixelState* ps = &q.states.take();
+    buildPixelState(s, color, depth, *ps);
+    if (ps->clipX0 >= ps->clipX1 || ps->clipY0 >= ps->clipY1) {
         q.states.reset(q.states.size() - 1);
         return;
     }
+    // A draw in the same state as the one before shares its record, so that the tiles' loops take
+    // their triangles as one run (small triangles of both shaded together).
+    if (q.states.size() > 1 && sameShading(*ps, q.states[q.states.size() - 2])) {
+        q.states.reset(q.states.size() - 1);
+        ps = &q.states[q.states.size() - 1];
+    }
     VertexProgram& program = q.programs.take();
-    buildVertexProgram(s, in.fvf, ps.stageCount, &program);
+    buildVertexProgram(s, in.fvf, ps->stageCount, &program);
     DrawCommand d{};
-    d.state = &ps;
+    d.state = ps;
     d.program = &program;
     d.map = makeScreenMap(vp, layout.pretransformed);
     d.cull = s.renderStates[kRsCullMode];
