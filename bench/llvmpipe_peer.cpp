@@ -114,7 +114,6 @@ struct Scenes {
         glClearColor(0, 0, 0, 0);
         if (scene == kLitMesh) {
             glDisable(GL_BLEND);
-            glDepthMask(GL_TRUE);
             glBindTexture(GL_TEXTURE_2D, opaque);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
@@ -169,7 +168,6 @@ struct Scenes {
         } else {
             glDisable(GL_BLEND);
         }
-        glDepthMask(blend ? GL_FALSE : GL_TRUE);
         bindBuffer(GL_ARRAY_BUFFER, layers[blend ? 1 : 0]);
         bindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
         const GLsizei stride = sizeof(GlVertex);
@@ -179,11 +177,14 @@ struct Scenes {
     }
 
     void draw(int scene) {
+        // OpenGL's clear keeps to the depth write mask (Direct3D's clear does not).
+        glDepthMask(GL_TRUE);
         if (scene == kLitMesh) {
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             glDrawElements(GL_TRIANGLES, meshIndices, GL_UNSIGNED_INT, nullptr);
         } else {
             glClear(GL_DEPTH_BUFFER_BIT);
+            glDepthMask(scene == kFillBlended ? GL_FALSE : GL_TRUE);
             for (int i = 0; i < kLayers; ++i) glDrawArrays(GL_TRIANGLE_STRIP, 4 * i, 4);
         }
         glFinish();

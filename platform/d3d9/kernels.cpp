@@ -19,6 +19,8 @@ const FastKernelTable* avx2KernelTable();
 // The sixteen-lane kernels for AVX-512 (kernels_wide.cpp), by block and by triangle.
 const FastKernelTable* wideKernelTable();
 const TriangleKernel (*wideTriangleTable())[3][3][3];
+// The eight-lane kernels for AVX2 that take whole triangles (kernels_avx2_triangles.cpp).
+const TriangleKernel (*avx2TriangleTable())[3][3][3];
 
 namespace {
 
@@ -56,14 +58,26 @@ bool hasWideKernels() {
            !gReferenceKernels.load(std::memory_order_relaxed);
 }
 
-const FastKernelTable& bestKernelTable() {
+bool hasAvx2() {
     static const bool avx2 = [] {
         __builtin_cpu_init();
         return isaCap() >= kIsaAvx2 && __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
     }();
+    return avx2 && gVectorExtensions.load(std::memory_order_relaxed);
+}
+
+const FastKernelTable& bestKernelTable() {
     if (hasWideKernels()) return *wideKernelTable();
-    if (avx2 && gVectorExtensions.load(std::memory_order_relaxed)) return *avx2KernelTable();
+    if (hasAvx2()) return *avx2KernelTable();
     return generic_kernels::kernelTable();
+}
+
+// The kernel that takes whole triangles, or null (the blocks then go to the block kernel).
+TriangleKernel bestTriangleKernel(int z, int tex, int blend) {
+    if (hasWideKernels()) return (*wideTriangleTable())[z][tex][blend];
+    if (hasAvx2() && !gReferenceKernels.load(std::memory_order_relaxed))
+        return (*avx2TriangleTable())[z][tex][blend];
+    return nullptr;
 }
 
 bool isArg(uint32_t arg, uint32_t what) { return arg == what; }
@@ -154,7 +168,7 @@ void chooseKernel(PixelState& st) {
     const int z = !st.zEnable ? kZOff : (st.zWrite ? kZTestWrite : kZTest);
     st.fastAlphaSource = alpha;
     st.kernel = bestKernelTable()[z][tex][blend];
-    if (hasWideKernels()) st.triangleKernel = (*wideTriangleTable())[z][tex][blend];
+    st.triangleKernel = bestTriangleKernel(z, tex, blend);
 }
 
 }  // namespace plat::d3d9
