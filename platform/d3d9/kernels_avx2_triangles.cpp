@@ -256,9 +256,10 @@ AVX2_INLINE Planes sampleLevels(const SamplerView& s, LevelChoice choice, V8f u,
     fu = minv(maxv(fu, lo), hi);
     fv = minv(maxv(fv, lo), hi);
     if (Linear) fu -= 0.5f, fv -= 0.5f;
-    V8i iu = cvtt(fu), iv = cvtt(fv);
-    iu += fu < cvt(iu);  // floor: the comparison gives -1 where truncation rounded up
-    iv += fv < cvt(iv);
+    // The values are whole numbers well inside the int range once rounded down, so converting the
+    // rounded value gives what truncating and stepping down gives.
+    const V8f flooredU = (V8f)_mm256_floor_ps((__m256)fu), flooredV = (V8f)_mm256_floor_ps((__m256)fv);
+    const V8i iu = cvtt(flooredU), iv = cvtt(flooredV);
     // A column or row of the level: wrapped by the mask, or clamped to the first and last.
     const bool clampU = s.addressU == kTaddressClamp, clampV = s.addressV == kTaddressClamp;
     const V8i zero = splati(0);
@@ -272,8 +273,6 @@ AVX2_INLINE Planes sampleLevels(const SamplerView& s, LevelChoice choice, V8f u,
     alignas(32) int32_t levels[8];
     if (!uniform) _mm256_store_si256(reinterpret_cast<__m256i*>(levels), raw(choice.level));
     const LevelPointers at{uniform ? s.levels + choice.uniform : s.levels, uniform ? nullptr : levels};
-    alignas(32) int32_t top[8];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(top), raw(row0 + x0));
     const bool sparse = __builtin_popcount(live) < kSparseLanes;
     if (!Linear) {
         __m256i window, unused;
@@ -281,6 +280,8 @@ AVX2_INLINE Planes sampleLevels(const SamplerView& s, LevelChoice choice, V8f u,
             windowFetch<false>(at.levels[0], (s.maskW[choice.uniform] + 1) * (s.maskH[choice.uniform] + 1),
                                row0 + x0, window, unused))
             return planesOfTexels(window);
+        alignas(32) int32_t top[8];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(top), raw(row0 + x0));
         if (!sparse) return planesOfTexels(fetchTexels(at, top));
         alignas(32) uint32_t texels[8] = {};
         for (uint32_t m = live; m; m &= m - 1) {
@@ -291,10 +292,8 @@ AVX2_INLINE Planes sampleLevels(const SamplerView& s, LevelChoice choice, V8f u,
     }
 
     const V8i row1 = rowStart(iv + 1);
-    alignas(32) int32_t bottom[8];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(bottom), raw(row1 + x0));
-    const V8i wu = cvtt((fu - cvt(iu)) * 256.0f);
-    const V8i wv = cvtt((fv - cvt(iv)) * 256.0f);
+    const V8i wu = cvtt((fu - flooredU) * 256.0f);
+    const V8i wv = cvtt((fv - flooredV) * 256.0f);
     // Each lane's texel and its right neighbour in one 64-bit load; a lane whose neighbour is not the
     // next texel (the last column wrapping to the first, or a clamped edge repeating its texel)
     // takes the neighbour's own texel instead.
@@ -307,6 +306,9 @@ AVX2_INLINE Planes sampleLevels(const SamplerView& s, LevelChoice choice, V8f u,
             windowFetch<true>(at.levels[0], count, row1 + x0, t2, t3))
             return filterTexels(t0, t1, t2, t3, wu, wv);
     }
+    alignas(32) int32_t top[8], bottom[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(top), raw(row0 + x0));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(bottom), raw(row1 + x0));
     if (sparse) {
         alignas(32) uint32_t l0[8] = {}, r0[8] = {}, l1[8] = {}, r1[8] = {};
         alignas(32) int32_t first0[8], first1[8];
@@ -990,18 +992,24 @@ void triangleKernel(const Tri& t, int x0, int y0, int x1, int y1, TriangleBatch&
                 base[e] = partial[e] ? static_cast<int32_t>(v) : 0;
             }
             if (empty) continue;
-            // Coverage of the rows.
+            // Coverage of the rows (all of the bounds' pixels when no edge crosses the block).
             uint8_t rows[8];
             int covered = 0;
-            for (int j = 0; j < 8; ++j) {
-                uint32_t m = j >= rowLo && j <= rowHi ? colMask : 0;
-                for (int e = 0; e < 3 && m; ++e) {
-                    if (!partial[e]) continue;
-                    const V8u value = laneStep[e] + static_cast<uint32_t>(base[e] + stepY[e] * j);
-                    m &= ~bits((V8i)value);
+            if (!partial[0] && !partial[1] && !partial[2]) {
+                for (int j = 0; j < 8; ++j)
+                    rows[j] = static_cast<uint8_t>(j >= rowLo && j <= rowHi ? colMask : 0);
+                covered = (rowHi - rowLo + 1) * __builtin_popcount(colMask);
+            } else {
+                for (int j = 0; j < 8; ++j) {
+                    uint32_t m = j >= rowLo && j <= rowHi ? colMask : 0;
+                    for (int e = 0; e < 3 && m; ++e) {
+                        if (!partial[e]) continue;
+                        const V8u value = laneStep[e] + static_cast<uint32_t>(base[e] + stepY[e] * j);
+                        m &= ~bits((V8i)value);
+                    }
+                    rows[j] = static_cast<uint8_t>(m);
+                    covered += __builtin_popcount(m);
                 }
-                rows[j] = static_cast<uint8_t>(m);
-                covered += __builtin_popcount(m);
             }
             if (!covered) continue;
             const int shift = bx - x0;
