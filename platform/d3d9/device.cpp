@@ -195,22 +195,13 @@ Result DeviceImpl::EndScene() {
 Result DeviceImpl::Present(const Rect*, const Rect*, void* destWindow, const void*) {
     if (isLost()) return kErrDeviceLost;
     if (inScene_) return kErrInvalidCall;
-    raster_.flush();
     LevelData& bb = backBuffer_->level();
     frontWidth_ = static_cast<int>(bb.width);
     frontHeight_ = static_cast<int>(bb.height);
     front_.resize(static_cast<size_t>(frontWidth_) * frontHeight_);
-    for (int y = 0; y < frontHeight_; ++y) {
-        const uint8_t* src = bb.bytes.data() + static_cast<size_t>(y) * bb.pitch;
-        uint32_t* dst = front_.data() + static_cast<size_t>(y) * frontWidth_;
-        if (bb.format == kFmtR5G6B5) {
-            decodeRow(bb.format, src, frontWidth_, nullptr, dst);
-            for (int x = 0; x < frontWidth_; ++x) dst[x] &= 0x00FFFFFFu;
-        } else {
-            const uint32_t* s = reinterpret_cast<const uint32_t*>(src);
-            for (int x = 0; x < frontWidth_; ++x) dst[x] = s[x] & 0x00FFFFFFu;
-        }
-    }
+    // The queued work is carried out and the back buffer copied to the front on the workers.
+    const FrameCopy copy{backBuffer_, front_.data()};
+    raster_.flush(&copy);
     auto* window = static_cast<plat::win::Window*>(destWindow ? destWindow : params_.deviceWindow);
     if (window) {
         plat::win::Frame frame;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/d3d9/pixel_format.h"
 #include "platform/d3d9/raster.h"
 #include "platform/d3d9/raster_internal.h"
 #include "platform/d3d9/resources.h"
@@ -104,12 +105,15 @@ struct SetupOutput {
     std::vector<size_t> offsets;                   // plane offset of each triangle while the pool grows
     std::vector<std::vector<uint32_t>> tileLists;  // per tile: indices into tris, in order
     std::vector<int> touched;                      // tiles with a non-empty list
+    std::vector<uint32_t> touchedCounts;           // the length of each of those lists
+    // Made empty by the worker that fills it (the lists lie all over memory).
     void clear(size_t tiles) {
         tris.clear();
         planes.clear();
         offsets.clear();
         for (int t : touched) tileLists[static_cast<size_t>(t)].clear();
         touched.clear();
+        touchedCounts.clear();
         if (tileLists.size() != tiles) tileLists.assign(tiles, {});
     }
     // Points every triangle at its planes (after the last triangle was added).
@@ -422,9 +426,7 @@ struct RasterQueue {
     bool empty() const { return order.empty(); }
     SetupOutput* takeOutput() {
         if (used == outputs.size()) outputs.push_back(std::make_unique<SetupOutput>());
-        SetupOutput* o = outputs[used++].get();
-        o->clear(bins.size());
-        return o;
+        return outputs[used++].get();
     }
     // Room for `bytes` more bytes of copies, eight-byte aligned; returns their offset.
     size_t copy(const void* from, size_t bytes) {
@@ -448,6 +450,8 @@ struct RasterQueue {
                     list.push_back(i);
                 }
         }
+        for (int tile : o.touched)
+            o.touchedCounts.push_back(static_cast<uint32_t>(o.tileLists[static_cast<size_t>(tile)].size()));
     }
     void reset() {
         for (auto& b : bins) b.clear();
@@ -460,11 +464,16 @@ struct RasterQueue {
         copies.clear();
         primitives = queuedVertices = 0;
     }
+    // Bins a clear (a unit of work for each tile it touches).
     void binRect(int x0, int y0, int x1, int y1, BinEntry entry) {
         const int tx0 = std::max(x0, 0) >> kTileShift, ty0 = std::max(y0, 0) >> kTileShift;
         const int tx1 = std::min(x1, width - 1) >> kTileShift, ty1 = std::min(y1, height - 1) >> kTileShift;
         for (int ty = ty0; ty <= ty1; ++ty)
-            for (int tx = tx0; tx <= tx1; ++tx) bins[static_cast<size_t>(ty * tilesX + tx)].push_back(entry);
+            for (int tx = tx0; tx <= tx1; ++tx) {
+                const auto tile = static_cast<size_t>(ty * tilesX + tx);
+                bins[tile].push_back(entry);
+                tileWeight[tile] += 1;
+            }
     }
 
     // The vertices of chunk `chunk` of a draw: processed, given their outcodes, projected once with
@@ -493,6 +502,7 @@ struct RasterQueue {
     void setupChunk(const DrawCommand& d, int chunk) {
         const PixelState& ps = *d.state;
         SetupOutput& out = *outputs[d.firstOutput + static_cast<size_t>(chunk)];
+        out.clear(bins.size());
         const uint32_t first = static_cast<uint32_t>(chunk) * d.primitiveChunk;
         const uint32_t end = std::min(d.primitiveCount, first + d.primitiveChunk);
         const bool lines = d.type == kPtLineList || d.type == kPtLineStrip;
@@ -790,6 +800,32 @@ void Rasterizer::draw(const DeviceState& s, SurfaceImpl* color, SurfaceImpl* dep
 
 namespace {
 
+// Copies (x0, y0)-(x1, y1) of the frame's source into its pixels as 0x00RRGGBB.
+void copyFrame(const FrameCopy& copy, int x0, int y0, int x1, int y1) {
+    const LevelData& level = copy.source->level();
+    const int width = static_cast<int>(level.width);
+    for (int y = y0; y < y1; ++y) {
+        const uint8_t* src = level.bytes.data() + static_cast<size_t>(y) * level.pitch;
+        uint32_t* dst = copy.pixels + static_cast<size_t>(y) * width;
+        if (level.format == kFmtR5G6B5) {
+            decodeRow(level.format, src + 2 * x0, x1 - x0, nullptr, dst + x0);
+            for (int x = x0; x < x1; ++x) dst[x] &= 0x00FFFFFFu;
+        } else {
+            const uint32_t* s = reinterpret_cast<const uint32_t*>(src);
+            for (int x = x0; x < x1; ++x) dst[x] = s[x] & 0x00FFFFFFu;
+        }
+    }
+}
+
+// The whole frame copied in bands of rows on the workers.
+void copyWhole(const FrameCopy& copy, ThreadPool& pool) {
+    const LevelData& level = copy.source->level();
+    const int width = static_cast<int>(level.width), height = static_cast<int>(level.height);
+    const int bands = (height + 31) / 32;
+    pool.run(bands,
+             [&](int band) { copyFrame(copy, 0, band * 32, width, std::min(height, band * 32 + 32)); });
+}
+
 void runClear(const ClearCmd& c, SurfaceImpl* color, SurfaceImpl* depth, int x0, int y0, int x1, int y1) {
     const int l = std::max(c.rect.left, x0), t = std::max(c.rect.top, y0);
     const int r = std::min(c.rect.right, x1), b = std::min(c.rect.bottom, y1);
@@ -835,9 +871,12 @@ void runClear(const ClearCmd& c, SurfaceImpl* color, SurfaceImpl* depth, int x0,
 
 }  // namespace
 
-void Rasterizer::flush() {
+void Rasterizer::flush(const FrameCopy* copy) {
     RasterQueue& q = *queue_;
-    if (q.empty()) return;
+    if (q.empty()) {
+        if (copy != nullptr) copyWhole(*copy, *sharedThreadPool());
+        return;
+    }
     const std::shared_ptr<ThreadPool> held = sharedThreadPool();  // kept alive while this flush uses it
     ThreadPool& pool = *held;
     const int threads = pool.threadCount();
@@ -883,7 +922,10 @@ void Rasterizer::flush() {
     pool.run(static_cast<int>(q.lateTasks.size()),
              [&](int i) { runTask(q.lateTasks[static_cast<size_t>(i)]); });
 
-    // Each tile gets the clears and the draws' pieces that touch it, in the order they were given.
+    // Each tile gets the clears and the draws' pieces that touch it, in the order they were given,
+    // and its work (triangles and clears) is counted.
+    const int tiles = q.tilesX * q.tilesY;
+    q.tileWeight.assign(static_cast<size_t>(tiles), 0);
     for (BinEntry command : q.order) {
         if (command & 1) {
             const ClearCmd& c = q.clears[command >> 1];
@@ -893,8 +935,11 @@ void Rasterizer::flush() {
         const DrawCommand& d = q.draws[command >> 1];
         for (int c = 0; c < d.primitiveChunks; ++c) {
             const SetupOutput& out = *q.outputs[d.firstOutput + static_cast<size_t>(c)];
-            for (int tile : out.touched)
-                q.bins[static_cast<size_t>(tile)].push_back(reinterpret_cast<BinEntry>(&out));
+            for (size_t k = 0; k < out.touched.size(); ++k) {
+                const auto tile = static_cast<size_t>(out.touched[k]);
+                q.bins[tile].push_back(reinterpret_cast<BinEntry>(&out));
+                q.tileWeight[tile] += out.touchedCounts[k];
+            }
         }
     }
 
@@ -906,32 +951,27 @@ void Rasterizer::flush() {
     // two threads would write the same rows of a page, and the processor's prefetching of one
     // thread's next lines pulls in the lines the other is writing (that cost two threads a quarter
     // of their fill rate). One thread goes row by row.
-    const int tiles = q.tilesX * q.tilesY;
     q.tileOrder.resize(static_cast<size_t>(tiles));
-    q.tileWeight.resize(static_cast<size_t>(tiles));
-    for (int tile = 0; tile < tiles; ++tile) {
-        size_t weight = 0;
-        for (BinEntry entry : q.bins[static_cast<size_t>(tile)])
-            weight += (entry & 1) ? 1
-                                  : reinterpret_cast<const SetupOutput*>(entry)
-                                        ->tileLists[static_cast<size_t>(tile)]
-                                        .size();
-        q.tileWeight[static_cast<size_t>(tile)] = weight;
+    for (int tile = 0; tile < tiles; ++tile)
         q.tileOrder[static_cast<size_t>(tile)] =
             threads > 1 ? (tile % q.tilesY) * q.tilesX + tile / q.tilesY : tile;
-    }
     for (int r = 0; r < threads; ++r)
         std::stable_sort(
             q.tileOrder.begin() + ThreadPool::rangeBegin(tiles, threads, r),
             q.tileOrder.begin() + ThreadPool::rangeBegin(tiles, threads, r + 1), [&](int a, int b) {
                 return q.tileWeight[static_cast<size_t>(a)] > q.tileWeight[static_cast<size_t>(b)];
             });
+    // A frame copy of the target drawn here is made tile by tile, while the tiles are in the caches.
+    const bool copyTiles = copy != nullptr && copy->source == q.color;
     pool.run(tiles, [&](int slot) {
         const int tile = q.tileOrder[static_cast<size_t>(slot)];
         const std::vector<BinEntry>& bin = q.bins[static_cast<size_t>(tile)];
-        if (bin.empty()) return;
         const int x0 = (tile % q.tilesX) * kTileSize, y0 = (tile / q.tilesX) * kTileSize;
         const int x1 = std::min(x0 + kTileSize, q.width), y1 = std::min(y0 + kTileSize, q.height);
+        if (bin.empty()) {
+            if (copyTiles) copyFrame(*copy, x0, y0, x1, y1);
+            return;
+        }
         TriangleBatch batch;
         for (BinEntry entry : bin) {
             if (entry & 1) {
@@ -944,9 +984,11 @@ void Rasterizer::flush() {
                 rasterizeTriangle(out.tris[index], x0, y0, x1, y1, batch);
         }
         batch.finishAll();
+        if (copyTiles) copyFrame(*copy, x0, y0, x1, y1);
     });
     q.color->markRendered();
     q.reset();
+    if (copy != nullptr && !copyTiles) copyWhole(*copy, pool);
 }
 
 }  // namespace plat::d3d9
