@@ -244,12 +244,15 @@ AVX2_INLINE Planes sampleLevels(const SamplerView& s, LevelChoice choice, V8f u,
         fw = splat(s.widthF[l]), fh = splat(s.heightF[l]);
         wm = splati(s.maskW[l]), hm = splati(s.maskH[l]), shift = splati(s.shiftW[l]);
     } else {
-        const __m256i l = raw(choice.level);
-        fw = (V8f)_mm256_i32gather_ps(s.widthF, l, 4);
-        fh = (V8f)_mm256_i32gather_ps(s.heightF, l, 4);
-        wm = ints(_mm256_i32gather_epi32(s.maskW, l, 4));
-        hm = ints(_mm256_i32gather_epi32(s.maskH, l, 4));
-        shift = ints(_mm256_i32gather_epi32(s.shiftW, l, 4));
+        // Each lane's entry of a table of sixteen levels: two permutes and a blend.
+        const __m256i l = raw(choice.level), high = raw(choice.level > 7);
+        auto lookUp = [&](const void* table) {
+            const auto* t = static_cast<const __m256i*>(table);
+            return _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(_mm256_loadu_si256(t), l),
+                                      _mm256_permutevar8x32_epi32(_mm256_loadu_si256(t + 1), l), high);
+        };
+        fw = (V8f)lookUp(s.widthF), fh = (V8f)lookUp(s.heightF);
+        wm = ints(lookUp(s.maskW)), hm = ints(lookUp(s.maskH)), shift = ints(lookUp(s.shiftW));
     }
     const V8f lo = splat(-4.0e6f), hi = splat(4.0e6f);
     V8f fu = u * fw, fv = v * fh;
@@ -810,9 +813,10 @@ struct Batch {
     int count, triangles;
     int tileX, tileY;
     int rowLo, rowHi;  // rows of the tile with waiting pixels
-    alignas(32) int32_t x[8];
-    alignas(32) int32_t y[8];
-    alignas(32) int32_t slot[8];  // each lane's triangle
+    // Lanes 0..7 wait; a row added at lane count writes eight values from there (the others unused).
+    alignas(32) int32_t x[16];
+    alignas(32) int32_t y[16];
+    alignas(32) int32_t slot[16];  // each lane's triangle
     // By triangle: the a, b and c of each plane, and the pixel the planes start from.
     alignas(32) float coefficient[kSlots][3][kBatchTriangles];
     alignas(32) int32_t minX[kBatchTriangles];
@@ -821,6 +825,20 @@ struct Batch {
 };
 static_assert(sizeof(Batch) <= sizeof(TriangleBatch::storage), "the batch does not fit its storage");
 static_assert(alignof(Batch) <= alignof(TriangleBatch), "the batch is aligned more than its storage");
+
+// For each mask of eight lanes, the indices of its set bits in order (the other bytes 0).
+struct PackedLanes {
+    alignas(8) uint8_t index[256][8];
+    constexpr PackedLanes() : index() {
+        for (int m = 0; m < 256; ++m) {
+            int n = 0;
+            for (int i = 0; i < 8; ++i)
+                if ((m >> i) & 1) index[m][n++] = static_cast<uint8_t>(i);
+        }
+    }
+};
+constexpr PackedLanes kPackedLanes;
+constexpr const uint8_t (&kPacked)[256][8] = kPackedLanes.index;
 
 // Shades the waiting pixels (at most eight) and empties the batch.
 template <int Z, int T, int B>
@@ -930,13 +948,21 @@ void triangleKernel(const Tri& t, int x0, int y0, int x1, int y1, TriangleBatch&
                 b.minX[slot] = t.minX;
                 b.minY[slot] = t.minY;
             }
-            const int i = __builtin_ctz(m);
-            b.x[b.count] = x + i, b.y[b.count] = y, b.slot[b.count] = slot;
-            ++b.count;
-            b.occupied[r] |= uint64_t{1} << (shift + i);
+            // As many of the row's lanes as there is room for, their columns packed by a table.
+            uint32_t take = m;
+            const int room = 8 - b.count;
+            while (__builtin_popcount(take) > room) take &= ~(0x80000000u >> __builtin_clz(take));
+            const __m256i columns =
+                _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(kPacked[take])));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(b.x + b.count),
+                                _mm256_add_epi32(columns, _mm256_set1_epi32(x)));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(b.y + b.count), _mm256_set1_epi32(y));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(b.slot + b.count), _mm256_set1_epi32(slot));
+            b.count += __builtin_popcount(take);
+            b.occupied[r] |= static_cast<uint64_t>(take) << shift;
             b.rowLo = r < b.rowLo ? r : b.rowLo;
             b.rowHi = r > b.rowHi ? r : b.rowHi;
-            m &= m - 1;
+            m &= ~take;
             if (b.count == 8) flush();
         }
     };
