@@ -345,6 +345,7 @@ Result DeviceImpl::SetRenderTarget(uint32_t index, Surface* surface) {
     renderTarget_->Release();
     renderTarget_ = s;
     state_.viewport = {0, 0, s->desc().width, s->desc().height, 0.0f, 1.0f};
+    state_.version = newStateVersion();
     return kOk;
 }
 
@@ -408,6 +409,7 @@ Result DeviceImpl::SetViewport(const Viewport* viewport) {
     if (!(viewport->minZ >= 0.0f && viewport->maxZ <= 1.0f && viewport->minZ <= viewport->maxZ))
         return kErrInvalidCall;
     state_.viewport = *viewport;
+    state_.version = newStateVersion();
     return kOk;
 }
 
@@ -433,7 +435,10 @@ Matrix* transformSlot(DeviceState& s, uint32_t type) {
 Result DeviceImpl::SetTransform(uint32_t type, const Matrix* matrix) {
     Matrix* slot = transformSlot(state_, type);
     if (!slot || !matrix) return kErrInvalidCall;
-    *slot = *matrix;
+    if (std::memcmp(slot, matrix, sizeof(Matrix)) != 0) {
+        *slot = *matrix;
+        state_.version = newStateVersion();
+    }
     return kOk;
 }
 
@@ -446,7 +451,10 @@ Result DeviceImpl::GetTransform(uint32_t type, Matrix* matrix) {
 
 Result DeviceImpl::SetRenderState(uint32_t state, uint32_t value) {
     if (state >= kRenderStateCount) return kErrInvalidCall;
-    state_.renderStates[state] = value;
+    if (state_.renderStates[state] != value) {
+        state_.renderStates[state] = value;
+        state_.version = newStateVersion();
+    }
     return kOk;
 }
 
@@ -458,7 +466,10 @@ Result DeviceImpl::GetRenderState(uint32_t state, uint32_t* value) {
 
 Result DeviceImpl::SetTextureStageState(uint32_t stage, uint32_t type, uint32_t value) {
     if (stage >= kMaxTextureStages || type >= kTextureStageStateCount) return kErrInvalidCall;
-    state_.stageStates[stage][type] = value;
+    if (state_.stageStates[stage][type] != value) {
+        state_.stageStates[stage][type] = value;
+        state_.version = newStateVersion();
+    }
     return kOk;
 }
 
@@ -470,7 +481,10 @@ Result DeviceImpl::GetTextureStageState(uint32_t stage, uint32_t type, uint32_t*
 
 Result DeviceImpl::SetSamplerState(uint32_t sampler, uint32_t type, uint32_t value) {
     if (sampler >= kMaxTextureStages || type >= kSamplerStateCount) return kErrInvalidCall;
-    state_.samplerStates[sampler][type] = value;
+    if (state_.samplerStates[sampler][type] != value) {
+        state_.samplerStates[sampler][type] = value;
+        state_.version = newStateVersion();
+    }
     return kOk;
 }
 
@@ -485,6 +499,7 @@ Result DeviceImpl::SetTexture(uint32_t stage, Texture* texture) {
     auto* t = static_cast<TextureImpl*>(texture);
     if (t) t->AddRef();
     if (state_.textures[stage]) state_.textures[stage]->Release();
+    if (state_.textures[stage] != t) state_.version = newStateVersion();
     state_.textures[stage] = t;
     return kOk;
 }
@@ -498,6 +513,7 @@ Result DeviceImpl::GetTexture(uint32_t stage, Texture** texture) {
 
 Result DeviceImpl::SetMaterial(const Material* material) {
     if (!material) return kErrInvalidCall;
+    if (std::memcmp(&state_.material, material, sizeof(Material)) != 0) state_.version = newStateVersion();
     state_.material = *material;
     return kOk;
 }
@@ -511,6 +527,7 @@ Result DeviceImpl::GetMaterial(Material* material) {
 Result DeviceImpl::SetLight(uint32_t index, const Light* light) {
     if (index >= kMaxLights || !light) return kErrInvalidCall;
     if (light->type < kLightPoint || light->type > kLightDirectional) return kErrInvalidCall;
+    if (std::memcmp(&state_.lights[index], light, sizeof(Light)) != 0) state_.version = newStateVersion();
     state_.lights[index] = *light;
     return kOk;
 }
@@ -528,6 +545,7 @@ Result DeviceImpl::LightEnable(uint32_t index, int enable) {
         for (bool on : state_.lightEnabled) active += on ? 1 : 0;
         if (active >= kMaxActiveLights) return kErrInvalidCall;
     }
+    if (state_.lightEnabled[index] != (enable != 0)) state_.version = newStateVersion();
     state_.lightEnabled[index] = enable != 0;
     return kOk;
 }
@@ -543,6 +561,7 @@ Result DeviceImpl::GetLightEnable(uint32_t index, int* enable) {
 Result DeviceImpl::SetVertexShader(void* shader) { return shader ? kErrInvalidCall : kOk; }
 
 Result DeviceImpl::SetFVF(uint32_t fvf) {
+    if (state_.fvf != fvf) state_.version = newStateVersion();
     state_.fvf = fvf;
     return kOk;
 }

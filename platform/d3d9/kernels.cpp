@@ -29,6 +29,7 @@ using namespace generic_kernels;
 std::atomic<bool> gVectorExtensions{true};
 std::atomic<bool> gFastPaths{true};
 std::atomic<bool> gReferenceKernels{false};
+std::atomic<uint64_t> gSwitches{0};  // counts the changes of the three above
 
 // The widest instructions the loops may use, whatever the processor has: AIRHOST_RASTER_ISA
 // "baseline", "avx2" or "avx512" (the default, everything the processor has). It lets a machine
@@ -126,11 +127,22 @@ int alphaSourceOf(const StageState& s) {
 
 }  // namespace
 
-void setRasterVectorExtensions(bool allowed) { gVectorExtensions.store(allowed); }
+void setRasterVectorExtensions(bool allowed) {
+    gVectorExtensions.store(allowed);
+    gSwitches.fetch_add(1);
+}
 
-void setRasterSpecialisedLoops(bool allowed) { gFastPaths.store(allowed); }
+void setRasterSpecialisedLoops(bool allowed) {
+    gFastPaths.store(allowed);
+    gSwitches.fetch_add(1);
+}
 
-void setRasterReferenceKernels(bool reference) { gReferenceKernels.store(reference); }
+void setRasterReferenceKernels(bool reference) {
+    gReferenceKernels.store(reference);
+    gSwitches.fetch_add(1);
+}
+
+uint64_t kernelSwitchesVersion() { return gSwitches.load(std::memory_order_relaxed); }
 
 void chooseKernel(PixelState& st) {
     st.kernel = &shadeGeneric;

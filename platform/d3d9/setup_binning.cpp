@@ -399,7 +399,18 @@ private:
     size_t used_ = 0;
 };
 
+// What the last draw queued was given and made, for the next one in the same state.
+struct LastDraw {
+    PixelState* state = nullptr;  // null: none since the last flush
+    VertexProgram* program = nullptr;
+    ScreenMap map;
+    uint64_t version = 0, switches = 0;
+    SurfaceImpl *color = nullptr, *depth = nullptr;
+    uint32_t fvf = 0;
+};
+
 struct RasterQueue {
+    LastDraw lastDraw;
     SurfaceImpl* color = nullptr;
     SurfaceImpl* depth = nullptr;
     int width = 0, height = 0;
@@ -454,6 +465,7 @@ struct RasterQueue {
             o.touchedCounts.push_back(static_cast<uint32_t>(o.tileLists[static_cast<size_t>(tile)].size()));
     }
     void reset() {
+        lastDraw = LastDraw{};
         for (auto& b : bins) b.clear();
         used = 0;
         clears.clear();
@@ -756,26 +768,39 @@ void Rasterizer::draw(const DeviceState& s, SurfaceImpl* color, SurfaceImpl* dep
     if (vp.width == 0 || vp.height == 0) return;
     openQueue(color, depth);
     RasterQueue& q = *queue_;
-    PixelState* ps = &q.states.take();
-    buildPixelState(s, color, depth, *ps);
-    if (ps->clipX0 >= ps->clipX1 || ps->clipY0 >= ps->clipY1) {
-        q.states.reset(q.states.size() - 1);
-        return;
-    }
-    // A draw in the same state as the one before shares its record, so that the tiles' loops take
-    // their triangles as one run (small triangles of both shaded together).
-    if (q.states.size() > 1 && sameShading(*ps, q.states[q.states.size() - 2])) {
-        q.states.reset(q.states.size() - 1);
-        ps = &q.states[q.states.size() - 1];
-    }
-    VertexProgram& program = q.programs.take();
-    buildVertexProgram(s, in.fvf, ps->stageCount, &program);
+    // Nothing the state and program depend on changed since the last draw queued: both are taken
+    // again as they are.
+    const uint64_t switches = kernelSwitchesVersion();
+    const bool unchanged = q.lastDraw.state != nullptr && q.lastDraw.version == s.version &&
+                           q.lastDraw.switches == switches && q.lastDraw.color == color &&
+                           q.lastDraw.depth == depth && q.lastDraw.fvf == in.fvf;
     DrawCommand d{};
-    d.state = ps;
-    d.program = &program;
-    d.map = makeScreenMap(vp, layout.pretransformed);
+    if (unchanged) {
+        d.state = q.lastDraw.state;
+        d.program = q.lastDraw.program;
+        d.map = q.lastDraw.map;
+    } else {
+        PixelState* ps = &q.states.take();
+        buildPixelState(s, color, depth, *ps);
+        if (ps->clipX0 >= ps->clipX1 || ps->clipY0 >= ps->clipY1) {
+            q.states.reset(q.states.size() - 1);
+            return;
+        }
+        // A draw in the same state as the one before shares its record, so that the tiles' loops take
+        // their triangles as one run (small triangles of both shaded together).
+        if (q.states.size() > 1 && sameShading(*ps, q.states[q.states.size() - 2])) {
+            q.states.reset(q.states.size() - 1);
+            ps = &q.states[q.states.size() - 1];
+        }
+        VertexProgram& program = q.programs.take();
+        buildVertexProgram(s, in.fvf, ps->stageCount, &program);
+        d.state = ps;
+        d.program = &program;
+        d.map = makeScreenMap(vp, layout.pretransformed);
+        q.lastDraw = LastDraw{ps, &program, d.map, s.version, switches, color, depth, in.fvf};
+    }
     d.cull = s.renderStates[kRsCullMode];
-    d.varyings = program.varyings;
+    d.varyings = d.program->varyings;
     d.type = in.primitiveType;
     d.primitiveCount = in.primitiveCount;
     d.vertexCount = in.vertexCount;
