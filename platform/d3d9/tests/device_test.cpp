@@ -480,20 +480,25 @@ struct LitVertex {
 // `carryOut` the first draw is carried out before the change (a lock of the back buffer).
 Picture drawAcrossAChange(void (*change)(DeviceFixture&, Texture* other, StateBlock* before), bool carryOut) {
     DeviceFixture f(64, 48);
-    const LitVertex quad[4] = {{-1, -1, 0, 0, 0, -1, -0.5f, 1.5f},
-                               {-1, 1, 0, 0, 0, -1, -0.5f, -0.5f},
-                               {1, -1, 0, 0, 0, -1, 1.5f, 1.5f},
-                               {1, 1, 0, 0, 0, -1, 1.5f, -0.5f}};
-    f.bindVertices(quad, sizeof quad, sizeof(LitVertex), kFvfXyz | kFvfNormal | kFvfTex1);
+    // Two quads side by side (strips of four vertices), overlapping in the middle.
+    LitVertex quads[8];
+    for (int q = 0; q < 2; ++q) {
+        const float x = q == 0 ? -0.6f : 0.6f;
+        const LitVertex corners[4] = {{x - 1, -1, 0, 0, 0, -1, -0.5f, 1.5f},
+                                      {x - 1, 1, 0, 0, 0, -1, -0.5f, -0.5f},
+                                      {x + 1, -1, 0, 0, 0, -1, 1.5f, 1.5f},
+                                      {x + 1, 1, 0, 0, 0, -1, 1.5f, -0.5f}};
+        for (int i = 0; i < 4; ++i) quads[4 * q + i] = corners[i];
+    }
+    f.bindVertices(quads, sizeof quads, sizeof(LitVertex), kFvfXyz | kFvfNormal | kFvfTex1);
     Texture* checks =
         f.makeTexture(8, 8, 1, [](int, int x, int y) { return (x + y) % 2 ? 0xFFFFFFFFu : 0xFF4080C0u; });
     Texture* other =
         f.makeTexture(8, 8, 1, [](int, int x, int) { return x < 4 ? 0xFFFF0000u : 0xFF00FF00u; });
     f->SetTexture(0, checks);
-    const Matrix projection = perspective(1.0f, 4.0f / 3.0f, 0.5f, 10.0f), left = translation(-0.6f, 0, 3),
-                 right = translation(0.6f, 0, 3);
+    const Matrix projection = perspective(1.0f, 4.0f / 3.0f, 0.5f, 10.0f), world = translation(0, 0, 3);
     f->SetTransform(kTsProjection, &projection);
-    f->SetTransform(kTsWorld, &left);
+    f->SetTransform(kTsWorld, &world);
     Light light{};
     light.type = kLightDirectional;
     light.diffuse = {1, 1, 1, 1};
@@ -523,8 +528,7 @@ Picture drawAcrossAChange(void (*change)(DeviceFixture&, Texture* other, StateBl
         back->Release();
     }
     change(f, other, before);
-    f->SetTransform(kTsWorld, &right);  // the second quad beside the first
-    f->DrawPrimitive(kPtTriangleStrip, 0, 2);
+    f->DrawPrimitive(kPtTriangleStrip, 4, 2);
     f->EndScene();
     before->Release();
     return f.present();
