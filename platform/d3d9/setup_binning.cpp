@@ -26,7 +26,7 @@ using BinEntry = uintptr_t;
 // Waiting work beyond which a draw carries the queue out at once (memory for the processed vertices
 // and set-up triangles stays bounded).
 constexpr size_t kFlushPrimitiveCount = size_t(1) << 21;
-constexpr size_t kFlushVertexCount = size_t(1) << 20;
+constexpr size_t kFlushVertexCount = size_t(1) << 18;
 
 struct ClearCmd {
     Rect rect;
