@@ -8,11 +8,13 @@
 // them to AVX2 for the whole run.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "host/airhost/host_program.h"
 #include "testing/temp_dir.h"
@@ -110,6 +112,9 @@ BENCHMARK(BM_SampleFlightFrame)
     ->Iterations(200)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    ->MeasureProcessCPUTime();
+    ->MeasureProcessCPUTime()
+    // On a shared machine the fastest repetition is the steadiest figure.
+    ->ComputeStatistics("min",
+                        [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
 
 }  // namespace
