@@ -17,10 +17,11 @@ if(AIRHOST_FUZZ)
   add_custom_target(fuzz_targets)
 endif()
 
-# airhost_fuzz_target(<name> SOURCES <source>... LIBS <library>...)
-# The source defines LLVMFuzzerTestOneInput and fuzzSeeds (fuzz/fuzz_target.h).
+# airhost_fuzz_target(<name> SOURCES <source>... LIBS <library>... [DEPENDS <target>...])
+# The source defines LLVMFuzzerTestOneInput and fuzzSeeds (fuzz/fuzz_target.h). DEPENDS names the
+# modules of the game folder (AIRHOST_GAME_DIR) that the target loads.
 function(airhost_fuzz_target name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;DEPENDS" ${ARGN})
   if(AIRHOST_FUZZ)
     # The program is bin/<name>; its target gets a suffix, as a library may have the same name.
     set(exe ${name}_fuzzer)
@@ -37,5 +38,9 @@ function(airhost_fuzz_target name)
   airhost_target_defaults(${exe})
   set_target_properties(${exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz/bin)
   target_link_libraries(${exe} PRIVATE fuzz_support ${ARG_LIBS})
-  target_compile_definitions(${exe} PRIVATE AIRHOST_FUZZ_REGRESSIONS="${AIRHOST_FUZZ_DIR}/regressions/${name}")
+  target_compile_definitions(${exe} PRIVATE AIRHOST_FUZZ_REGRESSIONS="${AIRHOST_FUZZ_DIR}/regressions/${name}"
+                                            AIRHOST_GAME_DIR="${AIRHOST_GAME_DIR}")
+  if(ARG_DEPENDS)
+    add_dependencies(${exe} ${ARG_DEPENDS})
+  endif()
 endfunction()

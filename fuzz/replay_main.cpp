@@ -48,21 +48,23 @@ int runPath(const fs::path& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The paths of the command line are made whole before anything runs: a target's seeds and inputs
+    // run in a scratch folder of their own, which becomes the working folder.
+    const bool writeSeeds = argc == 3 && std::strcmp(argv[1], "--write-seeds") == 0;
+    std::vector<fs::path> paths;
+    for (int i = writeSeeds ? 2 : 1; i < argc; ++i) paths.push_back(fs::absolute(argv[i]));
     FuzzSeeds seeds;
     fuzzSeeds(seeds);
-    if (argc == 3 && std::strcmp(argv[1], "--write-seeds") == 0) {
-        fs::create_directories(argv[2]);
+    if (writeSeeds) {
+        fs::create_directories(paths[0]);
         for (const auto& [name, bytes] : seeds) {
-            std::ofstream out(fs::path(argv[2]) / name, std::ios::binary);
+            std::ofstream out(paths[0] / name, std::ios::binary);
             out << bytes;
         }
         return 0;
     }
     int count = 0;
-    if (argc > 1) {
-        // Absolute first: a target may change the working folder.
-        std::vector<fs::path> paths;
-        for (int i = 1; i < argc; ++i) paths.push_back(fs::absolute(argv[i]));
+    if (!paths.empty()) {
         for (const fs::path& path : paths) count += runPath(path);
     } else {
         for (const auto& seed : seeds) count += runOne(seed.second);

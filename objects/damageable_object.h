@@ -129,13 +129,13 @@ public:
     int32_t groupQuery() override;
     void setWaypoint(int32_t index) override;
     int32_t getWaypoint() override;
-    int32_t groupQueryA(int32_t a, int32_t b) override;
-    int32_t groupQueryB(int32_t a, int32_t b) override;
-    int32_t groupQueryC(int32_t a, int32_t b) override;
+    int32_t isWaypointReached(int32_t index, const double position[3]) override;
+    int32_t getWaypointPosition(int32_t index, double out[3]) override;
+    int32_t getWaypointRecord(int32_t index, void** out) override;
     float groupFloatA(int32_t a) override;
     float groupFloatB(int32_t a) override;
-    int32_t routeQueryA(int32_t x) override;
-    int32_t routeQueryB(int32_t x) override;
+    int32_t getCurrentWaypointPosition(double out[3]) override;
+    int32_t getCurrentWaypointRecord(void** out) override;
     float groupFloatC() override;
     float groupFloatD() override;
     void setWaypointSource(ObjectHandle source) override;
@@ -147,26 +147,26 @@ public:
     int32_t scoreThreatByID(ObjectHandle id) override;
 
     // --- SensorTargetPart (kind 12)
-    void getTargetCentre(double out[3]) override;
-    void getTargetTop(double out[3]) override;
-    void getTargetPointA(double out[3], int32_t) override { getTargetCentre(out); }
-    void getTargetPointB(double out[3], int32_t) override { getTargetCentre(out); }
-    float getSignatureA() override { return 0.0f; }
-    float getSignatureB() override { return 0.0f; }
-    float getSignatureFactorA(int32_t) override { return 1.0f; }
-    float getSignatureFactorB(int32_t) override { return 1.0f; }
-    float getSignatureC(int32_t) override { return 0.0f; }
-    int32_t getTargetFlagsA() override { return 0; }
+    void getTargetPosition(double out[3]) override;
+    void getSensorPoint(double out[3]) override;
+    void getHeatSourcePosition(const double[3], double out[3]) override { getTargetPosition(out); }
+    void getAimPoint(double out[3], const double[3]) override { getTargetPosition(out); }
+    float getVisibleDistance() override { return 0.0f; }
+    float getCloseVisibleDistance() override { return 0.0f; }
+    float getInfraredSignature(const double[3]) override { return 1.0f; }
+    float getRadarCrossSection(const double[3]) override { return 1.0f; }
+    float getRadarSignalAt(const double[3]) override { return 0.0f; }
+    int32_t getTrackState() override { return 0; }
     int32_t getTargetFlagsB() override { return 0; }
-    int32_t getTargetKind() override { return -1; }
-    void setTargetValues(int32_t, int32_t) override {}
+    ObjectHandle getTrackedObjectId() override { return kNoObject; }
+    void notifyRadarIllumination(ObjectHandle, int32_t) override {}
     void markDetected() override;
     int getLastDetectedPosition(double out[3]) override;
-    int32_t getTargetFlagsC() override { return 0; }
-    float getTargetValueA(int32_t) override { return 0.0f; }
-    float getTargetValueB(int32_t) override { return 0.0f; }
+    int32_t isJammerOn() override { return 0; }
+    float getNoiseJamming(const double[3]) override { return 0.0f; }
+    float getDeceptiveJamming(const double[3]) override { return 0.0f; }
     void noticeA(int32_t, int32_t, int32_t) override {}
-    void noticeB(int32_t, int32_t, int32_t) override {}
+    void offerDecoy(ObjectHandle, int32_t, ObjectHandle) override {}
 
     // --- NetworkObjectPart (kind 14)
     void handleNetworkMessage(int32_t type, const void* payload, int32_t size) override;

@@ -10,6 +10,9 @@
 
 namespace {
 
+// The most numbers a Data value can hold: the list is read up to 4,095 characters, "n," each.
+constexpr int32_t kMaxTableEntries = 2048;
+
 float* allocValues(int32_t count) {
     const size_t bytes = static_cast<size_t>(count) * sizeof(float);
     auto* values = static_cast<float*>(modAlloc(bytes));
@@ -76,8 +79,13 @@ int readLookupTable1D(IniFile* ini, const char* section, const char* prefix, Loo
         strAppend(key, name, sizeof key);
         return key;
     };
-    const int32_t count = ini->iniGetInt(section, keyOf("NumData"), 0);
+    int32_t count = ini->iniGetInt(section, keyOf("NumData"), 0);
     if (count <= 0) return 0;
+    if (count > kMaxTableEntries) {
+        dbgPrint("...%s: %s %d entries, only %d can be given: %d are kept!", logText(section), key, count,
+                 kMaxTableEntries, kMaxTableEntries);
+        count = kMaxTableEntries;
+    }
     const float step = ini->iniGetFloat(section, keyOf("DeltaX"), 0.0f);
     const float start = ini->iniGetFloat(section, keyOf("StartX"), 0.0f);
     float* values = allocValues(count);

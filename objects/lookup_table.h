@@ -27,5 +27,6 @@ void lookupTableClear(LookupTable1D* table);
 // NaN x: entry 0.
 float tableLookup(const LookupTable1D* table, float x);
 // Reads the keys <prefix>NumData, <prefix>DeltaX, <prefix>StartX and <prefix>Data of a section; 1
-// when a table was stored. NumData 0 or less leaves the table as it was.
+// when a table was stored. NumData 0 or less leaves the table as it was; NumData above 2,048 (more
+// numbers than a Data value can hold) is limited to 2,048, with a log line.
 int readLookupTable1D(IniFile* ini, const char* section, const char* prefix, LookupTable1D* table);

@@ -154,3 +154,8 @@ void materialEncode(const MaterialDefinition& material, uint8_t bytes[kMaterialF
 // when every count and stage index lies in its range (stage count 0..8, pass count 0..4, pass
 // stage count 0..8, stage indices -1..7); 0 otherwise, and the caller must not use the record.
 int materialDecode(const uint8_t bytes[kMaterialFileSize], MaterialDefinition* out);
+// A record as a mesh file stores it: the four pass sets there are not used (they are rebuilt from the
+// stages with mtlBuildPasses, and again whenever the material is shared), so whatever their 208
+// bytes hold is neither read nor refused. Returns 0 only when the stage count lies outside 0..8;
+// texture names are terminated inside their field.
+int materialDecodeStored(const uint8_t bytes[kMaterialFileSize], MaterialDefinition* out);

@@ -148,3 +148,12 @@ int materialDecode(const uint8_t bytes[kMaterialFileSize], MaterialDefinition* o
     get(r, *out);
     return countsInRange(*out) ? 1 : 0;
 }
+
+int materialDecodeStored(const uint8_t bytes[kMaterialFileSize], MaterialDefinition* out) {
+    if (out == nullptr) return 0;
+    Reader r(bytes);
+    get(r, *out);
+    if (out->stageCount < 0 || out->stageCount > kMaterialMaxStages) return 0;
+    mtlBuildPasses(out);
+    return 1;
+}

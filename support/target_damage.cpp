@@ -6,8 +6,8 @@ namespace {
 
 TargetDamageParams g_table[kTargetDamageKinds];
 
-// Direct, unarmoured, light damage, light penetration, heavy damage, heavy penetration, range
-// override, range damage, range penetration, highest armour type, no fall-off.
+// Runway factor; damage factors armour 0 and 1, penetration armour 1; damage factor and penetration
+// armour 2; splash rule, splash damage factor and penetration; highest armour; no fall-off.
 constexpr TargetDamageParams kDefaults[kTargetDamageKinds] = {
     {0.5f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 0, 0.0f, 0.0f, 2, 0},
     {0.1f, 0.2f, 1.0f, 10.0f, 2.0f, 10.0f, 1, 0.0f, 0.0f, 2, 0},

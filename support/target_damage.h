@@ -1,22 +1,22 @@
-// The target damage table: for each damage kind 0..15 (value C of a hit event) how a blast or a hit
-// damages a mission target. Each module that links it keeps its own table; mission control's target
-// damage rules only read it.
+// The target damage table: for each warhead kind 0..15 (value C of a hit event) how a blast damages
+// a ground target that is a plain model, and how much it harms a runway. Each module that links it
+// keeps its own table; mission control's target damage rules only read it.
 #pragma once
 
 #include <cstdint>
 
 struct TargetDamageParams {
-    float directHitFactor;        // direct damage of a hit inside the target's footprint; 0 none
-    float unarmoredFactor;        // ArmorType 0
-    float lightArmorFactor;       // ArmorType 1
-    float lightArmorPenetration;  // scales the blast strength compared with ArmorValue
-    float heavyArmorFactor;       // ArmorType 2 and above
-    float heavyArmorPenetration;
-    int32_t rangeOverride;  // 1: a blast outside the target's box uses the two range fields
-    float rangeFactor;
-    float rangePenetration;
-    int32_t highestArmorType;  // a target of a higher ArmorType takes no blast damage
-    int32_t noFallOff;         // 1: the blast strength does not fall off with distance
+    float runwayFactor;        // against the area's runway target; 0 or less: runways take no damage
+    float damageFactorArmor0;  // ArmorType 0
+    float damageFactorArmor1;  // ArmorType 1
+    float penetrationArmor1;   // scales the blast's penetration compared with ArmorValue
+    float damageFactorArmor2;  // ArmorType 2 and above
+    float penetrationArmor2;
+    int32_t splashRule;  // not 0: beyond 1 m the splash factors replace the armour factors
+    float splashDamageFactor;
+    float splashPenetration;
+    int32_t highestArmor;  // a target of a higher ArmorType is not harmed
+    int32_t noFallOff;     // not 0: the penetration does not fall with distance
 };
 static_assert(sizeof(TargetDamageParams) == 44);
 

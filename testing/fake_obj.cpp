@@ -1,6 +1,7 @@
 #include "testing/fake_obj.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "support/interfaces/game_object.h"
 
@@ -87,7 +88,51 @@ void FakeObj::objGetObjectInterface(ObjectHandle handle, int32_t kind, void** ou
     if (GameObject* object = objGetObject(handle)) object->getInterface(kind, out);
 }
 
-ObjectHandle FakeObj::objFindObject(ObjectHandle, int32_t, const ObjectQuery*) { return kNoObject; }
+// The next match after the start's index, walking the group's objects in index order (backwards for
+// a negative step) and wrapping once round; other query kinds find nothing.
+ObjectHandle FakeObj::objFindObject(ObjectHandle start, int32_t step, const ObjectQuery* query) {
+    if (query == nullptr || query->kind != kQueryNextMatch || query->group < 0 ||
+        query->group >= kObjectHandleGroups)
+        return kNoObject;
+    const auto first = objects.lower_bound(objectHandleMake(query->group, 0));
+    const auto end = query->group + 1 < kObjectHandleGroups
+                         ? objects.lower_bound(objectHandleMake(query->group + 1, 0))
+                         : objects.end();
+    const int32_t startIndex = objectHandleIndex(start);
+    const auto matches = [&](const std::pair<const ObjectHandle, GameObject*>& entry) {
+        GameObject* object = entry.second;
+        if (object == nullptr || object->isActive() == 0) return false;
+        if ((object->getObjectFlags() & query->statusMask) != query->statusMask) return false;
+        if (query->maxDistance > 0.0) {
+            void* part = nullptr;
+            object->getInterface(kInterfaceMotionState, &part);
+            if (part != nullptr) {
+                DVec3 p;
+                static_cast<MotionState*>(part)->getPosition(&p);
+                const double dx = p.x - query->position[0], dy = p.y - query->position[1],
+                             dz = p.z - query->position[2];
+                if (!(dx * dx + dy * dy + dz * dz < query->maxDistance * query->maxDistance)) return false;
+            }
+        }
+        return query->filter == nullptr || query->filter(object, query->userValue) != 0;
+    };
+    if (step >= 0) {
+        auto split = first;
+        while (split != end && objectHandleIndex(split->first) <= startIndex) ++split;
+        for (auto it = split; it != end; ++it)
+            if (matches(*it)) return it->first;
+        for (auto it = first; it != split; ++it)
+            if (matches(*it)) return it->first;
+    } else {
+        auto split = first;
+        while (split != end && objectHandleIndex(split->first) < startIndex) ++split;
+        for (auto it = std::make_reverse_iterator(split); it != std::make_reverse_iterator(first); ++it)
+            if (matches(*it)) return it->first;
+        for (auto it = std::make_reverse_iterator(end); it != std::make_reverse_iterator(split); ++it)
+            if (matches(*it)) return it->first;
+    }
+    return kNoObject;
+}
 ObjectHandle FakeObj::objGetPlayerObject() { return playerObject; }
 
 int FakeObj::objSetPlayerObject(ObjectHandle handle) {
@@ -96,8 +141,18 @@ int FakeObj::objSetPlayerObject(ObjectHandle handle) {
     return 1;
 }
 
-int32_t FakeObj::objBindControl(const char*) { return -1; }
-int32_t FakeObj::objFindControl(const char*) { return -1; }
+int32_t FakeObj::objBindControl(const char* controlName) {
+    const std::string name = controlName != nullptr ? controlName : "";
+    note("objBindControl " + name);
+    auto it = controls.find(name);
+    return it != controls.end() ? it->second : -1;
+}
+int32_t FakeObj::objFindControl(const char* controlName) {
+    const std::string name = controlName != nullptr ? controlName : "";
+    note("objFindControl " + name);
+    auto it = controls.find(name);
+    return it != controls.end() ? it->second : -1;
+}
 void FakeObj::objSendPlayerControl(int32_t, int32_t) {}
 void FakeObj::objEnablePlayerControl(int flag) {
     playerControl = flag;
@@ -143,6 +198,10 @@ int OrderedObject::getInterface(int32_t kind, void** out) {
         *out = static_cast<AIOrderPart*>(this);
     else if (kind == kInterfaceMotionState && hasMotionState)
         *out = static_cast<MotionState*>(this);
+    else if (kind == kInterfaceObjectInfo && hasInfo)
+        *out = static_cast<ObjectInfo*>(this);
+    else if (kind == kInterfaceSensorTarget && hasSensorTarget)
+        *out = static_cast<SensorTargetPart*>(this);
     else
         return GameObject::getInterface(kind, out);
     return 1;
@@ -153,6 +212,19 @@ int32_t OrderedObject::executeCommand(int32_t code, int32_t objectId, void* argu
         Order{code, objectId, argument != nullptr ? *static_cast<const int32_t*>(argument) : -1});
     const auto it = answers.find(code);
     return it != answers.end() ? it->second : 0;
+}
+
+int32_t OrderedObject::getCurrentWaypointPosition(double out[3]) {
+    if (!hasWaypoint || out == nullptr) return 0;
+    out[0] = waypoint.x;
+    out[1] = waypoint.y;
+    out[2] = waypoint.z;
+    return 1;
+}
+
+int32_t OrderedObject::getCurrentWaypointRecord(void** out) {
+    if (out != nullptr) *out = nullptr;
+    return hasWaypoint ? waypointKind : -1;
 }
 
 std::vector<int32_t> OrderedObject::orderCodes(const std::vector<int32_t>& quiet) const {

@@ -1,7 +1,9 @@
 // A double of the object manager OBJ for the tests of object code: objects a test adds under their
-// handles (objGetObject, objGetObjectInterface), status flags by name (each new name gets the next
-// bit; "A+B" gives the union), groups and types by name from tables a test fills, creations handed
-// to a hook a test sets, the player object and the calls written down. No object types are loaded.
+// handles (objGetObject, objGetObjectInterface; objFindObject's next-match walk over the objects of
+// a group, in index order, with the status mask, distance limit and filter), status flags by name
+// (each new name gets the next bit; "A+B" gives the union), groups, types and controls by name from
+// tables a test fills, creations handed to a hook a test sets, the player object and the calls
+// written down. No object types are loaded.
 #pragma once
 
 #include <cstdint>
@@ -60,6 +62,9 @@ public:
     std::map<std::string, ObjectFlags> statusFlags;  // registered names and their bits
     std::map<std::string, int32_t> groups;           // objFindObjectGroup answers; -1 otherwise
     std::map<std::string, int32_t> types;            // objFindObjectType answers; -1 otherwise
+    // objFindControl and objBindControl answers by exact name; -1 otherwise. Each bind is written
+    // down as "objBindControl NAME", each find as "objFindControl NAME".
+    std::map<std::string, int32_t> controls;
     std::vector<std::string> calls;
     // When set, every call line also goes here: one order across several doubles.
     std::vector<std::string>* journal = nullptr;
@@ -80,9 +85,16 @@ private:
 // An object that takes orders, for the tests of code that orders objects about: an active game
 // object with an AI order part that writes down every executeCommand (code, object id, and the
 // int32 its argument points to, -1 without one) and answers from a table by code (0 for codes the
-// table lacks), target ids a test sets, and a motion state at a position a test sets. Either part
-// can be taken away (getInterface then answers null for its kind).
-class OrderedObject final : public GameObject, public IdleOrderPart, public StoredMotion {
+// table lacks), target ids and a current waypoint (position, index, kind) a test sets, and a motion
+// state at a position a test sets. Either part
+// can be taken away (getInterface then answers null for its kind). On request it also answers an
+// information part with values from tables (hasInfo) and a sensor-target part at its motion
+// state's position (hasSensorTarget; the answers a test sets, illuminations written down).
+class OrderedObject final : public GameObject,
+                            public IdleOrderPart,
+                            public StoredMotion,
+                            public TableInfo,
+                            public AnsweringTarget {
 public:
     OrderedObject() { active_ = 1; }
 
@@ -96,6 +108,12 @@ public:
     };
 
     int getInterface(int32_t kind, void** out) override;
+    // The sensor-target position is the motion state's.
+    void getTargetPosition(double out[3]) override {
+        out[0] = position.x;
+        out[1] = position.y;
+        out[2] = position.z;
+    }
     // Codes of the orders given, in order, leaving out the ones in `quiet` (such as queries).
     std::vector<int32_t> orderCodes(const std::vector<int32_t>& quiet = {}) const;
 
@@ -103,13 +121,23 @@ public:
     int32_t executeCommand(int32_t code, int32_t objectId, void* argument) override;
     ObjectHandle getTargetID() override { return targetId; }
     ObjectHandle getPlayerTargetID() override { return playerTargetId; }
+    int32_t getWaypoint() override { return waypointIndex; }
+    // The current waypoint: its position when hasWaypoint (1), else 0 with nothing written; its kind.
+    int32_t getCurrentWaypointPosition(double out[3]) override;
+    int32_t getCurrentWaypointRecord(void** out) override;
 
     std::map<int32_t, int32_t> answers;  // executeCommand's answer by code
     std::vector<Order> orders;
     ObjectHandle targetId = kNoObject;
     ObjectHandle playerTargetId = kNoObject;
+    bool hasWaypoint = false;
+    DVec3 waypoint{};
+    int32_t waypointIndex = 0;
+    int32_t waypointKind = 0;
     bool hasOrderPart = true;
     bool hasMotionState = true;
+    bool hasInfo = false;
+    bool hasSensorTarget = false;
 };
 
 }  // namespace testkit

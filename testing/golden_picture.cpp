@@ -9,6 +9,7 @@
 
 #include "graphics/imagefile/image.h"
 #include "platform/win/frame_image.h"
+#include "testing/system_files.h"
 
 namespace testkit {
 
@@ -118,7 +119,14 @@ void expectGoldenPicture(const Picture& picture, const std::string& path, const 
     ASSERT_EQ(golden.width, picture.width) << path;
     ASSERT_EQ(golden.height, picture.height) << path;
     const size_t bad = countDifferentPixels(golden, picture);
-    EXPECT_LE(bad, golden.pixels.size() / 200) << path << ": " << bad << " pixels differ";
+    if (bad <= golden.pixels.size() / 200) return;
+    // A missing font draws other glyphs or none: the failure names what to install.
+    const std::string missing = missingSystemFiles();
+    if (!missing.empty())
+        ADD_FAILURE() << path << " cannot match on this machine: " << missing << "(" << bad
+                      << " pixels differ)";
+    else
+        ADD_FAILURE() << path << ": " << bad << " pixels differ";
 }
 
 }  // namespace testkit

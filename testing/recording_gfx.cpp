@@ -72,6 +72,7 @@ public:
         lightAdd();
     }
     void lightAdd() override {
+        owner_->lightsAdded.push_back(record_);
         owner_->call("lightAdd", rgb(&record_.diffuse), nums(record_.direction, 3), num(record_.specularOn));
     }
     bool released = false;
@@ -163,19 +164,49 @@ ModelObject* RecordingGfx::gfxGetModel(int model) {
     return model >= 0 && model < static_cast<int>(models.size()) ? models[model] : nullptr;
 }
 
+ModelObject* RecordingGfx::newInstance(int model) {
+    if (makeInstances) {
+        if (model < 0 || model >= static_cast<int>(modelNames.size())) return nullptr;
+        auto made = std::make_unique<RecordingModel>();
+        const auto* offered =
+            model < static_cast<int>(models.size()) ? dynamic_cast<RecordingModel*>(models[model]) : nullptr;
+        if (offered != nullptr) {
+            made->nodes = offered->nodes;
+            std::memcpy(made->box, offered->box, sizeof made->box);
+            std::memcpy(made->sphere, offered->sphere, sizeof made->sphere);
+            made->lastAnimation = offered->lastAnimation;
+        }
+        instanceModels[made.get()] = model;
+        madeInstances.push_back(std::move(made));
+        return madeInstances.back().get();
+    }
+    return model >= 0 && model < static_cast<int>(instances.size()) ? instances[model] : nullptr;
+}
+
+int RecordingGfx::modelOfInstance(const ModelObject* instance) const {
+    const auto it = instanceModels.find(instance);
+    return it != instanceModels.end() ? it->second : -1;
+}
+
 ModelObject* RecordingGfx::gfxCreateModelInstanceEx(int model, int textureSet, const int16_t decals[4]) {
     call("gfxCreateModelInstanceEx", num(model), num(textureSet), nums(decals, 4));
-    return model >= 0 && model < static_cast<int>(instances.size()) ? instances[model] : nullptr;
+    return newInstance(model);
 }
 
 ModelObject* RecordingGfx::gfxCreateModelInstance(int model) {
     call("gfxCreateModelInstance", num(model));
-    return model >= 0 && model < static_cast<int>(instances.size()) ? instances[model] : nullptr;
+    return newInstance(model);
 }
 
 void RecordingGfx::gfxDeleteModelInstance(ModelObject** instance) {
     call("gfxDeleteModelInstance", ptr(instance ? *instance : nullptr));
     if (instance == nullptr) return;
+    if (instanceModels.erase(*instance) != 0)
+        for (auto it = madeInstances.begin(); it != madeInstances.end(); ++it)
+            if (it->get() == *instance) {
+                madeInstances.erase(it);
+                break;
+            }
     RecordingModel::deleteIfPiece(*instance);
     *instance = nullptr;
 }
@@ -268,7 +299,9 @@ int RecordingGfx::gfxCreateTextureFromImage(Image* image, int mipLevels) {
 
 int RecordingGfx::gfxCreateTexture(int size, int bits, int mipLevels) {
     call("gfxCreateTexture", num(size), num(bits), num(mipLevels));
+    textureUses.resize(textures.size());
     textures.push_back("(created)");
+    textureUses.push_back(1);
     const int index = static_cast<int>(textures.size()) - 1;
     if (createdTextureBits > 0 && size > 0) {
         texturePixels.resize(textures.size());
@@ -336,7 +369,10 @@ int RecordingGfx::gfxLoadMaterialTextures(MaterialDefinition* material) {
 
 int RecordingGfx::gfxCreateRenderTarget(int width, int height, int format) {
     call("gfxCreateRenderTarget", num(width), num(height), num(format));
+    if (refuseRenderTargets) return -1;
+    textureUses.resize(textures.size());
     textures.push_back("RENDERTARGET");
+    textureUses.push_back(1);
     return static_cast<int>(textures.size()) - 1;
 }
 

@@ -8,6 +8,7 @@
 // nodes); gfxDeleteModelInstance deletes the pieces that RecordingModel cut out of itself.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@ namespace testkit {
 
 class RecordingLight;
 class RecordingMesh;
+class RecordingModel;
 
 class RecordingGfx final : public GfxInterface {
 public:
@@ -155,6 +157,7 @@ public:
     int initialized = 0;
     int initializeResult = 1;
     int beginSceneResult = 1;
+    bool refuseRenderTargets = false;  // gfxCreateRenderTarget answers -1
     int inScene = 0;
     int shadowsEnabled = 0;
     int maxTextureSize = 2048;
@@ -187,8 +190,8 @@ public:
     int createdTextureBits = 0;
     std::vector<std::vector<uint8_t>> texturePixels;  // by index, for the created textures
 
-    // Uses of each texture index: a load adds one, a release takes one. A file named in
-    // missingTextures (letter case ignored) does not load (-1).
+    // Uses of each texture index: a load, a creation or a render target adds one, a release takes one. A file
+    // named in missingTextures (letter case ignored) does not load (-1).
     std::vector<int> textureUses;
     std::vector<std::string> missingTextures;
     // Textures with uses left.
@@ -202,13 +205,25 @@ public:
     bool makeLights = false;
     // Lights of the double not released yet.
     int liveLights() const;
+    // A copy of the record at each lightAdd of the double's lights, in order.
+    std::vector<LightRecord> lightsAdded;
     // On: gfxCreateMesh hands out a mesh of the double (testing/recording_mesh.h) when nextMesh is
     // null; the meshes stay owned by the double (released ones are marked).
     bool makeMeshes = false;
     std::vector<std::unique_ptr<RecordingMesh>> meshes;
     int liveMeshes() const;
+    // On: gfxCreateModelInstance(Ex) of an offered model name makes a new RecordingModel per call
+    // (with the box, sphere, animations and node names of the RecordingModel offered in `models` at
+    // that index, when there is one), owned by the double until gfxDeleteModelInstance.
+    bool makeInstances = false;
+    std::vector<std::unique_ptr<RecordingModel>> madeInstances;
+    std::map<const ModelObject*, int> instanceModels;  // each made instance's model index
+    int liveInstances() const { return static_cast<int>(madeInstances.size()); }
+    // The model index of a made instance, -1 for anything else.
+    int modelOfInstance(const ModelObject* instance) const;
 
 private:
+    ModelObject* newInstance(int model);
     PixelFormatDescriptor format_{};
     template <typename... Parts>
     void call(const char* name, const Parts&... parts) {

@@ -14,8 +14,11 @@ int strideOf(int format) {
     switch (format) {
     case 1: return 32;
     case 2: return 40;
+    case 3: return 88;
     case 4: return 36;
     case 5: return 44;
+    case 6: return 92;
+    case 7: return 28;
     default: return 12;
     }
 }

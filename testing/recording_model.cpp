@@ -5,6 +5,8 @@
 #include <set>
 #include <strings.h>
 
+#include "support/module_globals.h"
+
 namespace testkit {
 
 namespace {
@@ -167,9 +169,15 @@ void RecordingModel::modelGetNodeWorldPosition(int node, double out[3]) {
 
 void RecordingModel::modelSetPosition(const float*) { note("modelSetPosition"); }
 
-void RecordingModel::modelSetRotation(const float*) { note("modelSetRotation"); }
+void RecordingModel::modelSetRotation(const float* m) {
+    note("modelSetRotation");
+    if (m != nullptr) std::memcpy(rotation, m, sizeof rotation);
+}
 
-void RecordingModel::modelGetRotation(float*) { note("modelGetRotation"); }
+void RecordingModel::modelGetRotation(float* out) {
+    note("modelGetRotation");
+    if (out != nullptr) std::memcpy(out, rotation, sizeof rotation);
+}
 
 void RecordingModel::modelSetNodeSelected(int node, int) { note("modelSetNodeSelected", node); }
 
@@ -201,8 +209,10 @@ void RecordingModel::modelSetTransformDirty(int) { note("modelSetTransformDirty"
 
 void RecordingModel::modelClearNodeSelection() { note("modelClearNodeSelection"); }
 
-int RecordingModel::modelDrawAtPosition(const float*) {
+int RecordingModel::modelDrawAtPosition(const float* pos) {
     note("modelDrawAtPosition");
+    ++positionDrawCount;
+    if (pos != nullptr) std::memcpy(lastDrawPosition, pos, sizeof lastDrawPosition);
     return 0;
 }
 
@@ -243,11 +253,22 @@ MaterialDefinition* RecordingModel::modelGetMaterial(int) {
     return nullptr;
 }
 
-void RecordingModel::modelSetCastShadow(int) { note("modelSetCastShadow"); }
+void RecordingModel::modelSetCastShadow(int cast) {
+    note("modelSetCastShadow");
+    castShadow = cast;
+}
 
 TriangleList* RecordingModel::modelBuildTriangleList() {
     note("modelBuildTriangleList");
-    return nullptr;
+    if (triangles.empty()) return nullptr;
+    const size_t bytes = sizeof(TriangleList) + sizeof(TriangleRecord) * triangles.size();
+    auto* block = static_cast<char*>(modAlloc(bytes));
+    if (block == nullptr) return nullptr;
+    auto* list = reinterpret_cast<TriangleList*>(block);
+    list->count = static_cast<int32_t>(triangles.size());
+    list->triangles = reinterpret_cast<TriangleRecord*>(block + sizeof(TriangleList));
+    std::memcpy(list->triangles, triangles.data(), sizeof(TriangleRecord) * triangles.size());
+    return list;
 }
 
 ModelObject* RecordingModel::modelGetSourceModel() {

@@ -4,7 +4,7 @@
 // with the node where there is one), detached nodes made as new models of their own (owned by the
 // caller, listed in `detached`; gfxDeleteModelInstance of the GFX double deletes them (found by address);
 // `refuseDetach` makes the cut fail), and the answers a test sets: animations, visible distance, boxes and
-// spheres of the model and of its nodes, world positions.
+// spheres of the model and of its nodes, world positions, the rotation set, collision triangles.
 #pragma once
 
 #include <cstdint>
@@ -98,8 +98,14 @@ public:
     float sphere[4] = {};
     double worldPosition[3] = {};
     std::vector<float> animationTimes = std::vector<float>(10, 0.0f);
-    int drawCount = 0;  // modelDrawAt calls
-    float lastDrawPosition[3] = {};
+    int drawCount = 0;                                // modelDrawAt calls
+    int positionDrawCount = 0;                        // modelDrawAtPosition calls
+    float lastDrawPosition[3] = {};                   // of either
+    float rotation[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};  // modelSetRotation, modelGetRotation
+    int castShadow = -1;                              // the last modelSetCastShadow
+    // What modelBuildTriangleList hands out (one module-memory block the caller frees); none when
+    // empty.
+    std::vector<TriangleRecord> triangles;
     bool refuseDetach = false;
     std::vector<int> detached;  // nodes cut out, in order
 

@@ -3,11 +3,13 @@
 // mission time, the player object, the multiplayer flag, the relation of two objects' sides
 // (hostile 0 unless the test sets a pair or the default), the mission data and status records, the
 // formation position counts by level and the relation of an object to the player come from fields a
-// test sets; radio messages are kept whole. Every other operation answers 0, null or nothing (an out
-// pointer of void** is set to null).
+// test sets; radio messages are kept whole; object creation goes to a hook a test may set. Every other
+// operation answers 0, null or nothing (an out pointer of void** is set to null).
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -192,12 +194,20 @@ public:
         int32_t warheadKind;
     };
     std::vector<TargetHit> targetHits;
+    // msnCreateObject: (type, group, record) -> handle when set, else 0.
+    std::function<ObjectHandle(int32_t, int32_t, void*)> onCreate;
     void* missionData = nullptr;    // msnGetMissionData
     void* missionStatus = nullptr;  // msnGetMissionStatus
     // msnGetFormationPositionCount by level, whatever the formation type; 0 for other levels.
     std::map<int32_t, int32_t> positionCounts;
-    // msnGetRelationToPlayer by the object's id; 0 (hostile) for others.
+    // msnGetRelationToPlayer and msnGetObjectIdRelationToPlayer by the object's id; 0 (hostile) for
+    // others. msnGetObjectRelation answers from `relations` by the two objects' ids, as
+    // msnGetObjectIdRelation does.
     std::map<ObjectHandle, int32_t> relationsToPlayer;
+    int32_t missionState = 0;  // msnGetMissionState
+    // Ground targets: msnGetTargetPosition and msnGetTargetName answer these (0 for others).
+    std::map<TargetHandle, std::array<double, 3>> targetPositions;
+    std::map<TargetHandle, std::string> targetNames;
     std::vector<RadioMessage> radioMessages;
     // Answers of the flight's questions (0 refuses, as by default).
     std::vector<float> updates;  // the time of every msnUpdate, in order

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "support/interfaces/ter.h"
+
 namespace testkit {
 
 namespace {
@@ -83,9 +85,9 @@ int RecordingWld::wldCheckTerrainHit(const double[3], const double[3], int32_t, 
     return 1;
 }
 
-int32_t RecordingWld::wldTerrainQuery(const double[3], const double[3]) {
+int32_t RecordingWld::wldTerrainQuery(const double a[3], const double b[3]) {
     note("wldTerrainQuery");
-    return lineOfSight;
+    return terrain != nullptr ? terrain->terLineOfSight(a, b) : lineOfSight;
 }
 
 void RecordingWld::wldAddHitEvent(const HitEvent* event) {

@@ -2,7 +2,7 @@
 // `calls`; objects are kept in `cells` (object -> the position of its last wldUpdateObjectCell) and
 // get a cell handle of their own (1, 2, ... in order of arrival; -1 again when removed); hit events
 // are kept whole; area limits clamp x and y when a test sets them; the ground height and the hit
-// tests' answers are fields a test sets.
+// tests' answers are fields a test sets; line-of-sight queries go to a terrain when one is set.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "support/interfaces/wld.h"
+
+class TerInterface;
 
 namespace testkit {
 
@@ -59,6 +61,8 @@ public:
     double minX = 0.0, maxX = 0.0, minY = 0.0, maxY = 0.0;
     float groundHeight = 0.0f;
     int32_t lineOfSight = 1;
+    // When set, wldTerrainQuery answers its terLineOfSight instead of lineOfSight.
+    TerInterface* terrain = nullptr;
     // The answer of the point and segment tests: hit when `hit.kind` is not 0.
     HitResult hit{};
 

@@ -3,7 +3,7 @@
 namespace testkit {
 
 float ScriptedRnd::next() {
-    if (script.empty()) return 0.0f;
+    if (script.empty()) return whenEmpty;
     const float v = script.front();
     script.pop_front();
     return v;

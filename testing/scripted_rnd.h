@@ -1,5 +1,6 @@
 // A random-number service whose draws a test scripts: each draw takes the next value of the script
-// (a fraction in [0, 1)), scaled as the table service scales it; an empty script draws 0. Every
+// (a fraction in [0, 1)), scaled as the table service scales it; an empty script draws whenEmpty
+// (0 unless the test sets another fraction, such as 0.5 for draws in the middle of their range). Every
 // draw is written down with the scale or range it was asked for, so a test sees how many draws
 // were made and in which order.
 #pragma once
@@ -33,6 +34,7 @@ public:
     void push(std::initializer_list<float> values) { script.insert(script.end(), values); }
 
     std::deque<float> script;
+    float whenEmpty = 0.0f;
     std::vector<Draw> draws;
     uint32_t seed = 0;
 

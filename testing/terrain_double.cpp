@@ -15,6 +15,8 @@ FakeTerrain::FakeTerrain(float w, float l) : width(w), length(l) {
     entry.Latitude = 30.2f;
 }
 
+void FakeTerrain::rename(const char* name) { strCopy(name_, name, sizeof name_); }
+
 const char* FakeTerrain::terGetTerrainFullName(int32_t index) { return index == 0 ? fullName_ : nullptr; }
 
 const char* FakeTerrain::terGetTerrainName(int32_t index) { return index == 0 ? name_ : nullptr; }

@@ -31,8 +31,10 @@ public:
     float length;
     // Step of the segment tests' walk, metres.
     double segmentStep = 1.0;
-    // The entry that terGetCurrentTerrain hands out (name "FAKE"); selected by that name.
+    // The entry that terGetCurrentTerrain hands out (name "FAKE" unless renamed); selected by that name.
     TerrainEntry entry{};
+    // Gives the terrain another name (up to 63 characters).
+    void rename(const char* name);
     // What terInitTerrainSystem answers, and the settings it was given last.
     int32_t initResult = 1;
     TerrainDetailSettings lastSettings{};
@@ -98,7 +100,7 @@ public:
     int32_t terGetNumTerrainTextures() override { return 0; }
 
 private:
-    char name_[8] = "FAKE";
+    char name_[64] = "FAKE";
     char fullName_[16] = "Fake Terrain";
     bool selected_ = false;
 };

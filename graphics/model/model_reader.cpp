@@ -153,7 +153,7 @@ int readMaterials(MeshSource& source, GfxModel* model, const char* fileName, Mat
     for (int32_t i = 0; i < count; ++i) {
         uint8_t bytes[kMaterialFileSize];
         MaterialDefinition m{};
-        if (!source.readExact(bytes, kMaterialFileSize) || !materialDecode(bytes, &m)) {
+        if (!source.readExact(bytes, kMaterialFileSize) || !materialDecodeStored(bytes, &m)) {
             dbgPrint("...error reading material %d in file %s!", i + 1, fileName);
             return 0;
         }
@@ -269,7 +269,9 @@ int nodeReadLodMesh(ModelNode* node, MeshSource& source, int level) {
 int modelReadLodData(GfxModel* model, MeshSource& source, const char* fileName, int level,
                      MaterialStore* materials) {
     if (model == nullptr) return 0;
-    if (level < 0 || level >= model->levelCount || level >= kModelMaxLevels) {
+    // A level beyond the model's mesh slots is found out per node, when its mesh has no slot to go
+    // to ("...unable to read node ..."); only a negative level names no level at all.
+    if (level < 0) {
         dbgPrint("...invalid LOD %d for file %s!", level + 1, logText(fileName));
         return 0;
     }

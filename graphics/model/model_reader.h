@@ -20,7 +20,9 @@ protected:
 };
 
 // Level 0 builds the nodes, the hierarchy, the materials and the sequences; levels 1 to 7 add meshes
-// to the nodes of those names. The model's level count must be set before. 1 or 0.
+// to the nodes of those names. The model's level count must be set before; a level beyond its mesh
+// slots fails at the first node ("...unable to read node %d, %s, LOD %d!"). A material's stored pass
+// sets are not read: sharing rebuilds them from its stages. 1 or 0.
 int modelReadLodFile(GfxModel* model, const char* fileName, int level, MaterialStore* materials);
 int modelReadLodData(GfxModel* model, MeshSource& source, const char* fileName, int level,
                      MaterialStore* materials);

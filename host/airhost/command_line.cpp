@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -26,11 +27,39 @@ bool parseSeconds(const char* text, double& out) {
     return true;
 }
 
+// The network trial's options that take a text, and the field each fills.
+std::string HostOptions::*netTextOption(const char* name) {
+    static const struct {
+        const char* name;
+        std::string HostOptions::*field;
+    } kOptions[] = {{"--net-host", &HostOptions::netHost},
+                    {"--net-join", &HostOptions::netJoin},
+                    {"--net-address", &HostOptions::netAddress},
+                    {"--net-player", &HostOptions::netPlayer},
+                    {"--net-chat", &HostOptions::netChat}};
+    for (const auto& o : kOptions)
+        if (std::strcmp(name, o.name) == 0) return o.field;
+    return nullptr;
+}
+
 }  // namespace
+
+bool isMissionName(const char* text) {
+    if (text == nullptr || *text == 0 || std::strpbrk(text, "\\/:") != nullptr) return false;
+    return std::strspn(text, ".") != std::strlen(text);
+}
 
 const char* commandLineUsage() {
     return "Usage: Airhost [--game DIR] [--headless] [--input FILE] [--frames N] [--seconds S]\n"
-           "               [--screenshot-every N] [--sound-wav FILE] [--viewer | --flight] [--version]\n";
+           "               [--screenshot-every N] [--sound-wav FILE] [--viewer | --flight] [--version]\n"
+           "Trial options:\n"
+           "  --mission NAME         with --flight: the prepared mission of the mission folder to fly, in\n"
+           "                         place of [Missions] FlightMission of Airhost.ini\n"
+           "  --net-host NAME        host a network game of that name\n"
+           "  --net-join NAME        join the network game of that name (--net-address ADDR: at that host)\n"
+           "  --net-lobby            enter the network lobby\n"
+           "  --net-player NAME      the player's name in the network game\n"
+           "  --net-chat TEXT        a chat line sent once the game is entered\n";
 }
 
 bool parseCommandLine(int argc, const char* const* argv, HostOptions& out, std::string& error) {
@@ -69,6 +98,15 @@ bool parseCommandLine(int argc, const char* const* argv, HostOptions& out, std::
                 return false;
             }
             out.soundWav = v;
+        } else if (std::strcmp(a, "--mission") == 0) {
+            const char* v = value(a);
+            if (v == nullptr) return false;
+            if (!isMissionName(v)) {
+                error =
+                    "--mission needs the name of a mission of the mission folder, without a folder or drive";
+                return false;
+            }
+            out.mission = v;
         } else if (std::strcmp(a, "--frames") == 0) {
             const char* v = value(a);
             if (v == nullptr || !parseInt(v, out.frames)) {
@@ -87,13 +125,41 @@ bool parseCommandLine(int argc, const char* const* argv, HostOptions& out, std::
                 if (error.empty()) error = "--screenshot-every needs a whole number";
                 return false;
             }
+        } else if (std::strcmp(a, "--net-lobby") == 0) {
+            out.netLobby = true;
+        } else if (std::string HostOptions::*field = netTextOption(a)) {
+            const char* v = value(a);
+            if (v == nullptr) return false;
+            if (*v == 0) {
+                error = std::string(a) + " needs a text";
+                return false;
+            }
+            out.*field = v;
         } else {
             error = std::string("unknown option ") + a;
             return false;
         }
     }
+    const int sessions =
+        (out.netHost.empty() ? 0 : 1) + (out.netJoin.empty() ? 0 : 1) + (out.netLobby ? 1 : 0);
+    if (sessions > 1) {
+        error = "--net-host, --net-join and --net-lobby cannot be given together";
+        return false;
+    }
+    if (!out.netAddress.empty() && out.netJoin.empty()) {
+        error = "--net-address goes with --net-join";
+        return false;
+    }
+    if (sessions == 0 && (!out.netPlayer.empty() || !out.netChat.empty())) {
+        error = "--net-player and --net-chat go with --net-host, --net-join or --net-lobby";
+        return false;
+    }
     if (out.viewer && out.flight) {
         error = "--viewer and --flight cannot be given together";
+        return false;
+    }
+    if (!out.mission.empty() && !out.flight) {
+        error = "--mission is flown by --flight: give both";
         return false;
     }
     return true;

@@ -14,10 +14,21 @@ struct HostOptions {
     bool viewer = false;          // --viewer: the graphics engine shows the sample models
     bool flight = false;          // --flight: one flight from the flight start-up file, no menus
     std::string soundWav;         // --sound-wav FILE: every mixed sound frame also goes to this WAV file
-    bool version = false;         // --version
-    bool help = false;            // --help
+    std::string mission;          // --mission NAME: the prepared mission --flight loads (a trial option)
+    // Trial options of the network: one of host, join or lobby; the player's name and a chat line.
+    std::string netHost;     // --net-host NAME: host a network game of that name
+    std::string netJoin;     // --net-join NAME: join the network game of that name
+    std::string netAddress;  // --net-address ADDR: where --net-join looks (default: the local network)
+    bool netLobby = false;   // --net-lobby: enter the network lobby
+    std::string netPlayer;   // --net-player NAME
+    std::string netChat;     // --net-chat TEXT: sent once on entering
+    bool version = false;    // --version
+    bool help = false;       // --help
 };
 
-// Parses argv; false (with a message in error) for an unknown option or a bad value.
+// Parses argv; false (with a message in error) for an unknown option, a bad value or options that
+// conflict.
 bool parseCommandLine(int argc, const char* const* argv, HostOptions& out, std::string& error);
 const char* commandLineUsage();
+// A file name of the mission folder: not empty, no folder, drive or "..".
+bool isMissionName(const char* text);

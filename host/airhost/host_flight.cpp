@@ -4,14 +4,19 @@
 #include <string>
 #include <vector>
 
+#include "host/airhost/command_line.h"
 #include "host/airhost/host_settings.h"
 #include "host/core/dll_manager.h"
+#include "missions/core/mission_records.h"
 #include "support/interfaces/dll.h"
 #include "support/interfaces/flt.h"
 #include "support/interfaces/im.h"
 #include "support/interfaces/mmg.h"
+#include "support/interfaces/msn.h"
 #include "support/interfaces/snd.h"
+#include "support/module_entry.h"
 #include "support/module_globals.h"
+#include "support/paths.h"
 
 namespace {
 
@@ -33,20 +38,75 @@ void setSoundFolder(ImInterface* im, const char* folder) {
     imRelease(im, "SND", &snd);
 }
 
+// The loaded mission has a member for the player: the aircraft mission at the player's index holds
+// the player's position.
+bool hasPlayerFlight(const void* missionData) {
+    const auto* data = static_cast<const MissionData*>(missionData);
+    if (data == nullptr) return false;
+    int32_t index = 0;
+    for (const ListNode* n = data->aircraftMissions.first(); n != nullptr; n = n->next, ++index) {
+        if (index != data->playerMissionIndex) continue;
+        const auto* flight = static_cast<const AircraftMissionRecord*>(n->data);
+        return data->playerPosition >= 0 && data->playerPosition < flight->size;
+    }
+    return false;
+}
+
+// The prepared mission into the loaded mission control; false (said) when it cannot be flown.
+bool loadFlightMission(ImInterface* im, MmgInterface* mmg, const std::string& mission) {
+    if (mission.empty()) return true;
+    if (!isMissionName(mission.c_str())) {
+        report("the mission %s is no file name of the mission folder ([Missions] FlightMission)",
+               mission.c_str());
+        return false;
+    }
+    char folder[260] = {};
+    mmg->mmgGetMissionDirectory(folder, sizeof folder);
+    char path[260];
+    pathMakeFileName(folder, mission.c_str(), "MSN", path, sizeof path);
+    if (!fileExists(path, 0)) {
+        report("the mission %s cannot be found in the mission folder %s", mission.c_str(), folder);
+        return false;
+    }
+    MsnInterface* msn = nullptr;
+    if (!imGet(im, "MSN", &msn)) {
+        report("the mission control registers no MSN to load the mission %s", mission.c_str());
+        return false;
+    }
+    msn->msnLoadMission(mission.c_str());
+    void* data = nullptr;
+    msn->msnGetMissionData(&data);
+    const bool flyable = hasPlayerFlight(data);
+    imRelease(im, "MSN", &msn);
+    if (!flyable) {
+        report("the mission %s has no player flight to fly", mission.c_str());
+        return false;
+    }
+    dbgPrint("Airhost: mission %s loaded", mission.c_str());
+    return true;
+}
+
 }  // namespace
 
 FlightResult hostFlyOnce(ImInterface* im, const HostSettings& settings) {
     DllInterface* dll = moduleGlobals().dll;
     std::vector<std::string> loaded;
+    int missing = 0;
     for (const std::string& module : settings.missionModules) {
-        if (dll != nullptr && dll->dllLoadLibrary(module.c_str()))
+        if (dll != nullptr && dll->dllLoadLibrary(module.c_str())) {
             loaded.push_back(module);
-        else
+        } else {
+            ++missing;
             report("the mission module %s cannot be loaded: %s", module.c_str(), dllLastLoadError());
+        }
     }
     FlightResult result = FlightResult::kNotFlown;
     FltInterface* flt = nullptr;
-    if (imGet(im, "FLT", &flt)) {
+    if (missing > 0) {
+        // A flight without one of its modules would fail later, for a reason far from this one.
+        report("the flight is not flown: %d module%s of [MissionModules] in Airhost.ini cannot be loaded",
+               missing, missing == 1 ? "" : "s");
+    } else if (imGet(im, "FLT", &flt)) {
         if (!settings.soundFolder.empty()) setSoundFolder(im, settings.soundFolder.c_str());
         const int quit = flt->fltRunFlight(settings.flightFolder.c_str(), settings.flightStartup.c_str());
         if (!settings.soundFolder.empty()) setSoundFolder(im, "");
@@ -60,7 +120,7 @@ FlightResult hostFlyOnce(ImInterface* im, const HostSettings& settings) {
     return result;
 }
 
-FlightResult hostRunSingleFlight(ImInterface* im, const HostSettings& settings) {
+FlightResult hostRunSingleFlight(ImInterface* im, const HostSettings& settings, const std::string& mission) {
     MmgInterface* mmg = nullptr;
     if (!imGet(im, "MMG", &mmg)) {
         report("no mission manager (MMG) is loaded to load the flight's mission control");
@@ -71,10 +131,10 @@ FlightResult hostRunSingleFlight(ImInterface* im, const HostSettings& settings) 
         report("Airhost.ini names no mission-control module for a flight ([Missions] FlightMissionControl)");
     } else {
         mmg->mmgLoadMissionControl(settings.flightMissionControl.c_str());
-        if (mmg->mmgIsMissionControlLoaded())
-            result = hostFlyOnce(im, settings);
-        else
+        if (!mmg->mmgIsMissionControlLoaded())
             report("the mission-control module %s cannot be loaded", settings.flightMissionControl.c_str());
+        else if (loadFlightMission(im, mmg, mission))
+            result = hostFlyOnce(im, settings);
         mmg->mmgUnloadMissionControl();
     }
     imRelease(im, "MMG", &mmg);

@@ -5,6 +5,8 @@
 // Airhost.ini names.
 #pragma once
 
+#include <string>
+
 struct HostSettings;
 class ImInterface;
 
@@ -20,6 +22,8 @@ enum class FlightResult {
 // in reverse order.
 FlightResult hostFlyOnce(ImInterface* im, const HostSettings& settings);
 
-// --flight: loads the mission-control module FlightMissionControl through MMG, flies once as above
-// and unloads the mission-control module last.
-FlightResult hostRunSingleFlight(ImInterface* im, const HostSettings& settings);
+// --flight: loads the mission-control module FlightMissionControl through MMG, loads the prepared
+// mission of that name from the mission folder into it (MSN msnLoadMission; none named: the mission
+// control flies what it holds), flies once as above and unloads the mission-control module last. A
+// mission that cannot be found or has no player flight is said and not flown.
+FlightResult hostRunSingleFlight(ImInterface* im, const HostSettings& settings, const std::string& mission);

@@ -1,15 +1,19 @@
 #include "host/airhost/host_program.h"
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "host/airhost/display_test_screen.h"
+#include "host/airhost/failure_notes.h"
 #include "host/airhost/host_flight.h"
 #include "host/airhost/host_settings.h"
 #include "host/airhost/host_sound.h"
 #include "host/airhost/input_file.h"
 #include "host/airhost/model_viewer.h"
+#include "host/airhost/net_trial.h"
 #include "host/airhost/screen_fader.h"
 #include "host/airhost/test_screen.h"
 #include "host/core/app_service.h"
@@ -23,6 +27,7 @@
 #include "platform/win/frame_image.h"
 #include "platform/win/messages.h"
 #include "platform/win/window_factory.h"
+#include "support/ini_file.h"
 #include "support/interfaces/ctl.h"
 #include "support/interfaces/dll.h"
 #include "support/interfaces/dsp.h"
@@ -48,6 +53,10 @@ struct HostRun {
     bool limitReached = false;
     bool closed = false;       // the player asked to close the window
     int64_t screenshots = -1;  // the number of the next screenshot, found at the first one
+    int64_t screenshotsTried = 0;
+    int64_t screenshotsWritten = 0;
+    bool screenshotFailed = false;  // said once
+    NetTrial* net = nullptr;        // the network trial, when the command line asks for one
 };
 
 intptr_t windowProc(void* context, const plat::win::Message& message) {
@@ -94,7 +103,14 @@ void saveScreenshot(HostRun& run) {
     std::snprintf(name, sizeof name, "Screenshots\\shot%05lld.bmp",
                   static_cast<long long>(run.screenshots++));
     std::string why;
-    if (!plat::win::writeFrameBmp(frame, name, &why)) std::fprintf(stderr, "Airhost: %s\n", why.c_str());
+    ++run.screenshotsTried;
+    if (plat::win::writeFrameBmp(frame, name, &why)) {
+        ++run.screenshotsWritten;
+    } else if (!run.screenshotFailed) {
+        // Said once: a full disk refuses every later one the same way.
+        run.screenshotFailed = true;
+        std::fprintf(stderr, "Airhost: %s\n", why.c_str());
+    }
 }
 
 // Every frame pumps messages once: the host counts frames here, takes the screenshots and ends the
@@ -110,6 +126,7 @@ void onPump(void* context) {
         run->limitReached = true;
         run->window->postQuitMessage(0);
     }
+    if (run->net != nullptr) run->net->frame();
     if (run->hooks->frame) run->hooks->frame(run->hooks->context, hostInterfaceManager(), run->frame);
     ++run->frame;
 }
@@ -187,30 +204,116 @@ void runTestScreen(HostRun& run) {
     }
 }
 
+// A game file opened and read through the file manager: false when it is missing or cannot be read.
+bool gameFileReadable(const char* name) {
+    FmgInterface* fmg = moduleGlobals().fmg;
+    if (fmg == nullptr || name == nullptr || name[0] == 0) return false;
+    const int32_t file = fmg->fmgOpenFile(name, 0);
+    if (file == -1) return false;
+    char byte;
+    const bool readable = fmg->fmgReadFile(file, &byte, 1) >= 0;
+    fmg->fmgCloseFile(file);
+    return readable;
+}
+
+// The menu start-up file as the menu system finds it (the menu folder, the default extension "INI"):
+// false when it is missing or cannot be read.
+bool menuStartupReadable(const HostSettings& settings, std::string* path) {
+    char name[260];
+    pathMakeFileName(settings.menuFolder.c_str(), settings.menuStartup.c_str(), "INI", name, sizeof name);
+    *path = std::strncmp(name, ".\\", 2) == 0 ? name + 2 : name;
+    return !settings.menuStartup.empty() && gameFileReadable(name);
+}
+
+// Says that a flight could not be loaded, with what the modules said went wrong.
+void reportFlightLoadFailure(const FailureNotes& notes) {
+    std::fprintf(stderr, "Airhost: the flight could not be loaded:\n");
+    notes.print();
+    dbgPrint("Airhost: the flight could not be loaded");
+}
+
 // The front end and the flights in turn, at up to 60 frames a second: the menus until the player
 // quits (1) or asks to fly (0); then a flight with the mission modules (back to the menus when no
 // flight engine is among them). Closing the window or a frame or time limit ends the menus with quit.
-void runFrontEnd(MnuInterface* mnu, const HostSettings& settings) {
+// Returns the exit code: 1 when the menus could not start (they ended before their second frame
+// without the player or a limit ending them) or a flight could not be loaded, else 0.
+int runFrontEnd(const HostRun& run, MnuInterface* mnu, const HostSettings& settings, FailureNotes& notes) {
     frameClock().clkSetMinFramePeriod(16);
     ImInterface* im = hostInterfaceManager();
-    while (mnu->mnuRunMenus(settings.menuFolder.c_str(), settings.menuStartup.c_str(),
-                            settings.startMenu.c_str()) == 0) {
-        if (hostFlyOnce(im, settings) == FlightResult::kQuit) break;
+    bool first = true;
+    for (;;) {
+        notes.clear();
+        const int64_t startFrame = run.frame;
+        const int quit = mnu->mnuRunMenus(settings.menuFolder.c_str(), settings.menuStartup.c_str(),
+                                          settings.startMenu.c_str());
+        if (quit != 0 && first && run.frame - startFrame <= 1 && !run.limitReached && !run.closed) {
+            std::fprintf(stderr, "Airhost: the menus could not start (%s):\n", settings.menuStartup.c_str());
+            notes.print();
+            return 1;
+        }
+        first = false;
+        if (quit != 0) return 0;
+        notes.clear();
+        const FlightResult result = hostFlyOnce(im, settings);
+        if (notes.flightLoadFailed()) {
+            reportFlightLoadFailure(notes);
+            return 1;
+        }
+        if (result == FlightResult::kQuit) return 0;
     }
 }
 
 // --flight: one flight without the menus. The exit code is 0 when the flight ran: it ended with
 // the exit code, or the host's frame or time limit or the closed window ended it; 1 when it could
 // not fly or ended with the quit code of its own.
-int runOneFlight(const HostRun& run, const HostSettings& settings) {
+int runOneFlight(const HostRun& run, const HostSettings& settings, FailureNotes& notes) {
     frameClock().clkSetMinFramePeriod(16);
-    const FlightResult result = hostRunSingleFlight(hostInterfaceManager(), settings);
+    const std::string& mission = run.options->mission.empty() ? settings.flightMission : run.options->mission;
+    notes.clear();
+    const FlightResult result = hostRunSingleFlight(hostInterfaceManager(), settings, mission);
+    if (notes.flightLoadFailed()) {
+        reportFlightLoadFailure(notes);
+        return 1;
+    }
     if (result == FlightResult::kNotFlown) return 1;
     if (result == FlightResult::kQuit && !run.limitReached && !run.closed) {
         std::fprintf(stderr, "Airhost: the flight could not be loaded or ended with the quit code\n");
         return 1;
     }
     return 0;
+}
+
+// The display options of the option file make a picture ([GraphicsOptions] DisplayWidth and
+// DisplayHeight above 0, DisplayDepth 16, 24 or 32), else the defaults take their place: the window
+// size of Airhost.ini at 32 bits. Either is said on standard error.
+void checkDisplayOptions(const HostSettings& settings, bool fileRead) {
+    if (!fileRead)
+        std::fprintf(stderr, "Airhost: the option file %s cannot be read; the defaults are used\n",
+                     settings.optionFile.c_str());
+    IniFile* options = nullptr;
+    OptionService& opt = optionService();
+    if (!opt.optGetOptions(&options)) return;
+    const char* section = "GraphicsOptions";
+    const int32_t width = options->iniGetInt(section, "DisplayWidth", 0);
+    const int32_t height = options->iniGetInt(section, "DisplayHeight", 0);
+    const int32_t depth = options->iniGetInt(section, "DisplayDepth", 0);
+    constexpr int32_t kLargest = 16384;
+    const bool picture = width > 0 && height > 0 && width <= kLargest && height <= kLargest &&
+                         (depth == 16 || depth == 24 || depth == 32);
+    if (!picture) {
+        if (fileRead)
+            std::fprintf(stderr,
+                         "Airhost: the option file %s gives a display of %d x %d at %d bits, which makes no "
+                         "picture; %d x %d at 32 bits is used\n",
+                         settings.optionFile.c_str(), width, height, depth, settings.windowWidth,
+                         settings.windowHeight);
+        dbgPrint("Airhost: display options %d x %d x %d replaced by %d x %d x 32", width, height, depth,
+                 settings.windowWidth, settings.windowHeight);
+        options->iniSetInt(section, "DisplayWidth", settings.windowWidth);
+        options->iniSetInt(section, "DisplayHeight", settings.windowHeight);
+        options->iniSetInt(section, "DisplayDepth", 32);
+    }
+    opt.optReleaseOptions(&options);
 }
 
 // A headless --flight run keeps stepped time from the core's start to its stop: each frame is the
@@ -261,6 +364,7 @@ int runHost(const HostOptions& options, const HostHooks& hooks) {
         return 2;
     }
     const SteppedTimeScope steppedTime(options.headless && options.flight);
+    FailureNotes notes;
     if (!hostStartCoreServices()) {
         hostStopCoreServices();
         std::fprintf(stderr, "Airhost: the core services cannot start\n");
@@ -283,6 +387,7 @@ int runHost(const HostOptions& options, const HostHooks& hooks) {
     windowOptions.height = settings.windowHeight;
     windowOptions.headlessOptions.windowRect =
         plat::win::Rect{0, 0, settings.windowWidth, settings.windowHeight};
+    windowOptions.headlessOptions.waitTimeoutMs = inputWaitTimeoutMs();
     std::unique_ptr<plat::win::BackendWindow> window = plat::win::createWindow(windowOptions);
     if (!window) {
         hostStopCoreServices();
@@ -318,18 +423,32 @@ int runHost(const HostOptions& options, const HostHooks& hooks) {
     if (!settings.cacheFolder.empty()) host.fmg->fmgEnableCache(1);
     for (const std::string& cat : settings.catalogs) host.fmg->fmgOpenCatalog(cat.c_str());
     optionService().optLoadOptions(settings.optionFile.c_str());
+    checkDisplayOptions(settings, gameFileReadable(settings.optionFile.c_str()));
     host.dll->dllSetLibraryPath(settings.libraryFolder.c_str());
-    int modulesLoaded = 0;
+    std::vector<std::string> loadedModules;
+    int modulesFailed = 0;
     for (const std::string& module : settings.modules) {
-        if (host.dll->dllLoadLibrary(module.c_str()))
-            ++modulesLoaded;
-        else
-            std::fprintf(stderr, "Airhost: the module %s cannot be loaded: %s\n", module.c_str(),
-                         dllLastLoadError());
+        notes.clear();
+        if (host.dll->dllLoadLibrary(module.c_str())) {
+            loadedModules.push_back(module);
+            continue;
+        }
+        ++modulesFailed;
+        std::fprintf(stderr, "Airhost: the module %s cannot be loaded: %s\n", module.c_str(),
+                     dllLastLoadError());
+        // What the module said when its start failed; the loader's own lines repeat the reason.
+        notes.print(4, {dllLastLoadError(), "unable to load DLL library"});
     }
-    if (modulesLoaded == 0)
+    if (loadedModules.empty())
         std::fprintf(stderr, "Airhost: no module is loaded (%s)\n",
                      settings.modules.empty() ? "Airhost.ini names none" : "none of those named could be");
+    // A module of [Modules] that is not there ends the run before it starts: without it the game
+    // would run on with a part missing and no word of it.
+    bool canRun = modulesFailed == 0;
+    if (!canRun)
+        std::fprintf(stderr,
+                     "Airhost: %d module%s of [Modules] in Airhost.ini cannot be loaded; the run ends\n",
+                     modulesFailed, modulesFailed == 1 ? "" : "s");
 
     // The mission manager gets its folders and reads the list of mission-control modules once.
     MmgInterface* mmg = nullptr;
@@ -345,9 +464,16 @@ int runHost(const HostOptions& options, const HostHooks& hooks) {
     // The terrain engine lists the terrains of the terrain folder once.
     TerInterface* ter = nullptr;
     if (imGet(im, "TER", &ter)) {
+        notes.clear();
         ter->terSetTerrainFolder(settings.terrainFolder.c_str());
         ter->terLoadTerrainList();
         dbgPrint("Terrain list: %d terrains", ter->terGetNumTerrains());
+        // No flight can load without one: said now, with what the terrain engine found wrong.
+        if (ter->terGetNumTerrains() == 0) {
+            std::fprintf(stderr, "Airhost: the terrain folder %s holds no terrain that can be flown:\n",
+                         settings.terrainFolder.c_str());
+            notes.print();
+        }
     }
     ObjInterface* obj = loadObjectList(im, settings);
     setControlFolder(im, settings);
@@ -355,27 +481,53 @@ int runHost(const HostOptions& options, const HostHooks& hooks) {
 
     // With the menu system the menus play their own music; the test screen plays the host's.
     MnuInterface* mnu = nullptr;
-    if (!imGet(im, "MNU", &mnu) && !options.flight) sound.startMusic(im, settings.menuMusic);
+    if (!imGet(im, "MNU", &mnu) && !options.flight && canRun) sound.startMusic(im, settings.menuMusic);
+    std::string startupPath;
+    if (canRun && mnu != nullptr && !options.flight && !options.viewer &&
+        !menuStartupReadable(settings, &startupPath)) {
+        std::fprintf(stderr,
+                     "Airhost: the menu start-up file %s is missing or cannot be read (Airhost.ini, "
+                     "[Airhost] MenuStartup)\n",
+                     startupPath.c_str());
+        canRun = false;
+    }
 
     window->showWindow(plat::win::kShowNormal);
     app.appBringToForeground();
+    NetTrial net(options);
+    std::string netProblem;
+    const bool netFailed = canRun && net.wanted() && !net.start(im, &netProblem);
+    if (netFailed) std::fprintf(stderr, "Airhost: %s\n", netProblem.c_str());
+    if (canRun && net.wanted() && !netFailed) run.net = &net;
     if (hooks.started) hooks.started(hooks.context, im);
     run.startUs = plat::os::monotonicUs();
     int exitCode = 0;
-    if (options.viewer) {
+    if (!canRun || netFailed) {
+        exitCode = 1;
+        if (mnu != nullptr) imRelease(im, "MNU", &mnu);
+    } else if (options.viewer) {
         exitCode = runModelViewer(im, kViewerFile, run.window->clientWidth(), run.window->clientHeight());
         if (mnu != nullptr) imRelease(im, "MNU", &mnu);
     } else if (options.flight) {
-        exitCode = runOneFlight(run, settings);
+        exitCode = runOneFlight(run, settings, notes);
         if (mnu != nullptr) imRelease(im, "MNU", &mnu);
     } else if (mnu != nullptr) {
-        runFrontEnd(mnu, settings);
+        exitCode = runFrontEnd(run, mnu, settings, notes);
         imRelease(im, "MNU", &mnu);
     } else {
         runTestScreen(run);
     }
 
     app.setPumpObserver(nullptr, nullptr);
+    run.net = nullptr;
+    net.stop();
+    if (window->backend() == plat::win::BackendWindow::Backend::kHeadless) {
+        const std::string& failure = static_cast<plat::win::HeadlessWindow*>(window.get())->scriptFailure();
+        if (!failure.empty()) {
+            std::fprintf(stderr, "Airhost: %s\n", failure.c_str());
+            exitCode = 1;
+        }
+    }
     sound.stopMusic(im);
     // The object-type modules go while the services they hold are still there.
     if (obj) {
@@ -390,19 +542,32 @@ int runHost(const HostOptions& options, const HostHooks& hooks) {
         mmg->mmgUnloadAll();
         imRelease(im, "MMG", &mmg);
     }
-    // The fader lives in this frame: the modules that hold FAD go before it is unregistered. The
-    // core's shut-down then closes the catalogs and takes the services down.
+    // The service modules go in the reverse order of their loading: a module holds the interfaces of
+    // those loaded before it, which can go only once it is gone. The fader lives in this frame: the
+    // modules that hold FAD go before it is unregistered. The core's shut-down then closes the
+    // catalogs and takes the services down.
+    for (auto it = loadedModules.rbegin(); it != loadedModules.rend(); ++it)
+        host.dll->dllFreeLibrary(it->c_str());
     host.dll->dllFreeAllLibraries();
     im->imUnregisterInterface("FAD");
     hostStopCoreServices();
-    sound.finish();
+    std::string soundProblem;
+    if (!sound.finish(&soundProblem)) {
+        std::fprintf(stderr, "Airhost: the sound file %s could not be written whole (%s); it is removed\n",
+                     options.soundWav.c_str(), soundProblem.c_str());
+        if (exitCode == 0) exitCode = 2;
+    }
     window.reset();  // after every module is gone: input devices listen to it
     // The last pump ends the loop (quit message) without a frame of its own.
     const long long frames = run.frame > 0 ? static_cast<long long>(run.frame - 1) : 0;
-    if (run.screenshots > 0)
-        std::printf("Airhost: %lld frames ran; %lld screenshots in %s/Screenshots\n", frames,
-                    static_cast<long long>(run.screenshots), plat::os::getCurrentDir().c_str());
-    else
-        std::printf("Airhost: %lld frames ran; no screenshots\n", frames);
+    std::string shots = "no screenshots";
+    if (run.screenshotsWritten > 0)
+        shots = std::to_string(run.screenshotsWritten) + " screenshot" +
+                (run.screenshotsWritten == 1 ? "" : "s") + " in " + plat::os::getCurrentDir() +
+                "/Screenshots";
+    if (run.screenshotsTried > run.screenshotsWritten)
+        shots +=
+            "; " + std::to_string(run.screenshotsTried - run.screenshotsWritten) + " could not be written";
+    std::printf("Airhost: %lld frames ran; %s\n", frames, shots.c_str());
     return exitCode;
 }

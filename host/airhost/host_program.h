@@ -19,10 +19,12 @@ struct HostHooks {
     void* context = nullptr;
 };
 
-// The process exit code: 0 after an orderly run (ended by a line saying how many frames ran and
-// where the screenshots are); 1 when the game folder cannot be opened or holds no Airhost.ini, or
-// when the core or the window cannot start, or when --flight cannot fly (no mission control or no
-// flight engine) or its flight ends with the quit code of its own; 2 when the input script of --input cannot
-// be read or has bad lines (checked before anything starts) or the sound file of --sound-wav cannot be
-// written.
+// The process exit code: 0 after an orderly run (ended by a line saying how many frames ran, how
+// many screenshots were written and where); 1 when the game folder cannot be opened or holds no
+// Airhost.ini, when the core or the window cannot start, when a module of [Modules] cannot be loaded,
+// when the menu start-up file is missing or unreadable, when a flight cannot be loaded, or when
+// --flight cannot fly (no mission control or no flight engine) or its flight ends with the quit code
+// of its own; 2 when the input script of --input cannot be read or has bad lines (checked before
+// anything starts) or the sound file of --sound-wav cannot be created or written whole. Every
+// failure is said on standard error.
 int runHost(const HostOptions& options, const HostHooks& hooks = HostHooks());

@@ -86,6 +86,7 @@ bool readHostSettings(const char* fileName, HostSettings& out, std::string* prob
     out.pilotList = text(ini, m, "PilotList", out.pilotList);
     out.networkModule = text(ini, m, "NetworkModule", out.networkModule);
     out.flightMissionControl = text(ini, m, "FlightMissionControl", out.flightMissionControl);
+    out.flightMission = text(ini, m, "FlightMission", out.flightMission);
     out.objectFolder = text(ini, "Objects", "ObjectFolder", out.objectFolder);
     out.objectList = text(ini, "Objects", "ObjectList", out.objectList);
     out.controlFolder = text(ini, "Controls", "ControlFolder", out.controlFolder);

@@ -20,6 +20,8 @@
 //   CampaignFolder=Campaigns  PilotFolder=Pilots  PilotList=Pilots\Pilots.ini  NetworkModule=Netlink
 //   FlightMissionControl=     the mission-control module that --flight loads through MMG (a DLLName
 //                             of the mission-control list)
+//   FlightMission=            the prepared mission of the mission folder that --flight loads (--mission
+//                             names another)
 //   [Objects]                 the object manager (OBJ), when it is loaded
 //   ObjectFolder=.\           object-type modules and the object list (relative to the game folder)
 //   ObjectList=ObjectList.ini
@@ -61,6 +63,7 @@ struct HostSettings {
     std::string pilotList = "Pilots\\Pilots.ini";
     std::string networkModule = "Netlink";
     std::string flightMissionControl;
+    std::string flightMission;
     std::string objectFolder = ".\\";
     std::string objectList = "ObjectList.ini";
     std::string controlFolder = ".\\";

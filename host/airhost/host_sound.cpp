@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "platform/ad8/host_output.h"
@@ -18,6 +19,7 @@ HostSound::~HostSound() { finish(); }
 
 bool HostSound::openWav(const std::string& path) {
     wavOpen_ = wav_.open(path.c_str());
+    wavPath_ = path;
     return wavOpen_;
 }
 
@@ -39,10 +41,14 @@ void HostSound::stopMusic(ImInterface* im) {
     imRelease(im, "SND", &snd_);
 }
 
-void HostSound::finish() {
+bool HostSound::finish(std::string* problem) {
     if (output_) output_->setSink(nullptr);
-    if (wavOpen_ && !wav_.close()) std::fprintf(stderr, "Airhost: the sound file could not be completed\n");
+    if (!wavOpen_) return true;
     wavOpen_ = false;
+    if (wav_.close()) return true;
+    if (problem != nullptr) *problem = wav_.error() != 0 ? std::strerror(wav_.error()) : "a write failed";
+    std::remove(wavPath_.c_str());
+    return false;
 }
 
 void ViewerSound::start(ImInterface* im, IniFile& ini) {

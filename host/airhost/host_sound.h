@@ -33,8 +33,9 @@ public:
     void startMusic(ImInterface* im, const std::string& music);
     // Stops the music and releases SND (before the modules are freed).
     void stopMusic(ImInterface* im);
-    // Closes the WAV file (after the modules are freed: nothing is mixed any more).
-    void finish();
+    // Closes the WAV file (after the modules are freed: nothing is mixed any more). False when the
+    // file could not be written whole (why in *problem); the incomplete file is then removed.
+    bool finish(std::string* problem = nullptr);
     // What plays the sound: "sdl" or "silent" (after attach).
     const char* kind() const { return output_ ? output_->kind() : "none"; }
 
@@ -42,6 +43,7 @@ private:
     std::unique_ptr<plat::ad8::HostOutput> output_;
     plat::ad8::WavWriter wav_;
     bool wavOpen_ = false;
+    std::string wavPath_;
     SndInterface* snd_ = nullptr;
 };
 

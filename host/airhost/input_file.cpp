@@ -1,6 +1,7 @@
 #include "host/airhost/input_file.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/os/file.h"
 
@@ -21,6 +22,16 @@ std::string lineOf(const std::string& text, int number) {
 }
 
 }  // namespace
+
+uint32_t inputWaitTimeoutMs() {
+    const char* text = std::getenv("AIRHOST_SCRIPT_WAIT_SECONDS");
+    if (text != nullptr && *text >= '0' && *text <= '9') {
+        char* end = nullptr;
+        const unsigned long seconds = std::strtoul(text, &end, 10);
+        if (*end == 0 && seconds >= 1 && seconds <= 86400) return static_cast<uint32_t>(seconds * 1000);
+    }
+    return 60000;
+}
 
 std::string printableExcerpt(const std::string& text, size_t max) {
     std::string out;

@@ -12,6 +12,8 @@ DebugLog g_debugLog;
 std::mutex g_sinkMutex;
 LogSinkFunction g_sink = nullptr;
 void* g_sinkUser = nullptr;
+LogSinkFunction g_watch = nullptr;
+void* g_watchUser = nullptr;
 FILE* g_envFile = nullptr;  // the file named by AIRHOST_LOG
 
 void writeToFile(void* user, const char* line) {
@@ -43,11 +45,12 @@ void DebugLog::dbgSetDebugLevel(int level) {
     debugLevel = level;
 }
 
-int DebugLog::dbgLogEnabled() { return g_sink != nullptr ? 1 : 0; }
+int DebugLog::dbgLogEnabled() { return g_sink != nullptr || g_watch != nullptr ? 1 : 0; }
 
 void DebugLog::dbgLogLine(const char* text) {
     std::lock_guard<std::mutex> guard(g_sinkMutex);
     if (g_sink) g_sink(g_sinkUser, text ? text : "");
+    if (g_watch) g_watch(g_watchUser, text ? text : "");
 }
 
 void debugLogStart() {
@@ -90,4 +93,10 @@ void debugLogSetSink(LogSinkFunction sink, void* user) {
     }
     g_sink = sink;
     g_sinkUser = user;
+}
+
+void debugLogSetWatch(LogSinkFunction watch, void* user) {
+    std::lock_guard<std::mutex> lock(g_sinkMutex);
+    g_watch = watch;
+    g_watchUser = user;
 }

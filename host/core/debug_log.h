@@ -37,3 +37,7 @@ void debugLogStart();
 int debugLogStop();
 // Installs (or with null removes) the log sink. Lines are passed without a line end.
 void debugLogSetSink(LogSinkFunction sink, void* user);
+// Installs (or with null removes) the host's watch: a second receiver of every log line, whether or
+// not a sink is installed, so that the host can tell a player why a run failed without a log file.
+// Lines are passed without a line end, under the sink's lock.
+void debugLogSetWatch(LogSinkFunction watch, void* user);

@@ -82,7 +82,7 @@ int MissionControlBase::msnInit() {
 
     // 3. The type lists of the aircraft, ground-object, missile and gun types.
     g_values.aircraftTypes = getAircraftTypeList();
-    g_values.groundTypes = typeListOf(obj, ids.groundUnitType);
+    g_values.groundTypes = static_cast<GroundTypeList*>(typeListOf(obj, ids.groundUnitType));
     g_values.missileTypes = typeListOf(obj, ids.missileType);
     g_values.gunTypes = typeListOf(obj, g_values.gunType);
 

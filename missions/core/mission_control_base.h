@@ -28,6 +28,9 @@
 
 class ObjInterface;
 class TerInterface;
+class GfxInterface;
+class PtsInterface;
+class EnvInterface;
 class MmgInterface;
 class TxtInterface;
 class SndInterface;
@@ -220,6 +223,11 @@ public:
     IniFile* openModeIni(const char* fileName);
     // The formation type of a name, -1 when none has it.
     int32_t formationFind(const char* name);
+    // A ground unit type of a role for the side of the alignment bits, -1 when none fits.
+    virtual int32_t msnPickGroundUnitTypeForSide(int32_t role, int32_t alignment, int32_t fallBack);
+    // The theatre's ground targets get the flight's GFX, PTS and ENV, the object's OBJ, the object
+    // itself as MSN and its ground-unit draw; all null clears them (after the flight's release).
+    void targetsBindFlight(GfxInterface* gfx, PtsInterface* pts, EnvInterface* env);
 
     // A heap object of a derived class that msnDestroy(1) frees (a module's static object is never
     // freed); null without memory.
@@ -271,6 +279,9 @@ public:
     MenuScreen* screens[kMissionScreenCount] = {};
     char debriefingScreenName[260] = {};
     char nextScreenName[260] = {};
+    // The summary text of the last header read for the mission lists (msnReadMissionHeader), apart
+    // from the loaded mission's.
+    char headerSummary[4096] = {};
     SummaryTemplateTable summaryTemplates;
     MapSettings map{};
     int32_t casOrderPending = 0;

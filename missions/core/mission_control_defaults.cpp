@@ -13,12 +13,9 @@ constexpr int32_t kUndeterminedRelation = 2;
 
 }  // namespace
 
-void MissionControlBase::msnLoadMission(const char*) {}
-int MissionControlBase::msnReadMissionHeader(const char*, MissionParams*) { return 0; }
 void MissionControlBase::msnCreateMission(MissionParams*) {}
 
 void MissionControlBase::msnUpdate(float) {}
-void MissionControlBase::msnUpdateTargets() {}
 void MissionControlBase::msnDrawMap() {}
 void MissionControlBase::msnStartMission() {}
 int16_t MissionControlBase::msnGetFlightStatus(int32_t) { return kUnknownFlightStatus; }
@@ -76,39 +73,7 @@ void MissionControlBase::msnGetFlightMemberShortName(int32_t, int32_t, char* buf
 int MissionControlBase::msnGetObjectTypeName(ObjectHandle, char*, int32_t) { return 0; }
 int MissionControlBase::msnGetFlightMemberTypeName(int32_t, int32_t, char*, int32_t) { return 0; }
 
-int MissionControlBase::msnGetTargetName(TargetHandle, char*, int32_t) { return 0; }
-int MissionControlBase::msnGetTargetPosition(TargetHandle, double[3]) { return 0; }
-float MissionControlBase::msnGetTargetMaxVisibleDist(TargetHandle) { return 0.0f; }
-void MissionControlBase::msnGetTargetAreaName(int32_t, char* buffer, int32_t size, int32_t) {
-    strCopy(buffer, "", size);
-}
-void MissionControlBase::msnGetTargetAreaNameAt(const double[3], char* buffer, int32_t size, int32_t) {
-    strCopy(buffer, "", size);
-}
-int32_t MissionControlBase::msnFindNearestTargetArea(const double[3], int32_t) { return -1; }
-int32_t MissionControlBase::msnFindAirfieldAreaAt(const double[3]) { return -1; }
-float MissionControlBase::msnGetRunwayHeadingAt(const double[3]) { return -1.0f; }
-TargetHandle MissionControlBase::msnFindTargetUnder(const double[3], int32_t) { return -1; }
-TargetHandle MissionControlBase::msnFindTargetAt(const double[3], int32_t) { return -1; }
-TargetHandle MissionControlBase::msnIntersectTargets(const double[3], const double[3], double[3]) {
-    return -1;
-}
-TargetHandle MissionControlBase::msnFindTargetOnSegment(const double[3], const double[3]) { return -1; }
-void MissionControlBase::msnDamageTarget(TargetHandle, float, ObjectHandle, int32_t) {}
-void MissionControlBase::msnHitTarget(TargetHandle, const double[3], float, float, ObjectHandle, int32_t,
-                                      int32_t) {}
-int32_t MissionControlBase::msnGetTargetDamageLevel(TargetHandle) { return 0; }
-float MissionControlBase::msnGetTargetRadius(TargetHandle) { return 0.0f; }
-TargetHandle MissionControlBase::msnFindNearestTarget(int32_t, const double[3], double[3]) { return -1; }
-int32_t MissionControlBase::msnCountAreaTargets(int32_t, int32_t) { return 0; }
-ObjectHandle MissionControlBase::msnGetAreaTarget(int32_t, int32_t, int32_t) { return -1; }
-
 void MissionControlBase::msnBuildMissionSummary() {}
 void MissionControlBase::msnUpdatePilotRecord() {}
 
-void MissionControlBase::msnAddTargetAtViewPoint(int32_t, float) {}
-TargetHandle MissionControlBase::msnFindTargetOnViewLine() { return -1; }
-void MissionControlBase::msnSetTargetHeading(TargetHandle, float) {}
-float MissionControlBase::msnGetTargetHeading(TargetHandle) { return 0.0f; }
-void MissionControlBase::msnMoveTargetToViewPoint(TargetHandle) {}
-void MissionControlBase::msnSetTargetType(TargetHandle, int32_t) {}
+int32_t MissionControlBase::msnPickGroundUnitTypeForSide(int32_t, int32_t, int32_t) { return -1; }

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "support/interfaces/ground_unit.h"
 #include "support/interfaces/msn.h"
 #include "support/interfaces/object_create_params.h"
 #include "support/list.h"
@@ -61,14 +62,8 @@ struct AircraftRecord {
     StationLoad loads[kStationLoads];
 };
 
-// One unit of a ground mission: the ground unit's creation record (its further fields come with the
-// ground mission set-up).
-struct GroundObjectRecord {
-    ObjectCreateParams head;  // name, place, heading, speed, status flags, creator link
-    int32_t groundType;       // index in the ground type list, -1 none
-    int16_t placement;        // set to -1 when the unit is placed
-    int16_t spare;
-};
+// One unit of a ground mission: the ground unit's creation record.
+using GroundObjectRecord = GroundUnitCreateParams;
 
 // Flags of a mission record.
 enum MissionRecordFlag : int32_t {

@@ -11,6 +11,7 @@ class MissionControlBase;
 class TargetAreaModel;
 struct TargetModelSnapshot;
 class ObjectTypeList;
+class GroundTypeList;
 class IniFile;
 
 // The status flag bits the core uses, looked up by name.
@@ -44,7 +45,7 @@ struct MissionModuleValues {
     int32_t gunType = -1;  // "Roundmodel"
     // The type lists of the aircraft, ground-object, missile and gun types (the types' own).
     ObjectTypeList* aircraftTypes = nullptr;
-    void* groundTypes = nullptr;
+    GroundTypeList* groundTypes = nullptr;
     void* missileTypes = nullptr;
     void* gunTypes = nullptr;
     // The current object's theatre model and the address of its saved copy.

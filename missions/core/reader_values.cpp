@@ -11,10 +11,6 @@ double finiteOr(double value, double fallback) { return std::isfinite(value) ? v
 
 }  // namespace
 
-float readFiniteFloat(IniFile& ini, const char* section, const char* key, float defaultValue) {
-    return finiteOr(ini.iniGetFloat(section, key, defaultValue), defaultValue);
-}
-
 void readFiniteFloatPair(IniFile& ini, const char* section, const char* key, float& x, float& y) {
     double a, b;
     readFiniteDoublePair(ini, section, key, a, b);

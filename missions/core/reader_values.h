@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "support/ini_values.h"
 #include "support/vector_math.h"
 
 class IniFile;
@@ -12,7 +13,6 @@ class IniFile;
 // Degrees in the data files, radians in the records.
 inline constexpr float kDegreesToRadians = 0.017453292f;
 
-float readFiniteFloat(IniFile& ini, const char* section, const char* key, float defaultValue);
 // "x,y": both 0 without a ","; a part that is not finite reads as 0.
 void readFiniteFloatPair(IniFile& ini, const char* section, const char* key, float& x, float& y);
 void readFiniteDoublePair(IniFile& ini, const char* section, const char* key, double& x, double& y);

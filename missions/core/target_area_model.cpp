@@ -67,6 +67,7 @@ uint32_t targetKindFeature(int32_t kind) {
 }
 
 void TargetAreaModel::tamFreeAll() {
+    tamFreeAddedTargets();
     for (TargetAreaRecord* a = areas.begin(); a != areas.end(); ++a) freeAreaTargets(*a);
     for (AirfieldRecord* f = airfields.begin(); f != airfields.end(); ++f) airfieldFree(*f);
     for (RouteRecord* r = routes.begin(); r != routes.end(); ++r) modFree(r->positions);

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "missions/core/target_records.h"
+#include "missions/core/targets/target_services.h"
 #include "support/list.h"
 #include "support/record_array.h"
 
@@ -112,6 +113,70 @@ public:
     // area or target count) is refused: 0, nothing changed.
     int tamCopyFrom(const TargetModelSnapshot* snapshot);
 
+    // Ground targets in a flight (missions/core/targets/): queries, damage, placement and drawing.
+    // Positions are world x, y, z; handles that name nothing give the operation's default.
+    const char* tamGetTargetName(TargetHandle handle);
+    // 1 and the world position of an active, typed target below 100 damage; 0 otherwise, with out x,
+    // y the area centre when the area is valid (untouched for -1 or an invalid area).
+    int tamGetTargetPosition(TargetHandle handle, double out[3]);
+    int tamGetTargetPositionB(TargetHandle handle, double out[2]);
+    float tamGetTargetMaxVisibleDist(TargetHandle handle);
+    float tamGetTargetRadius(TargetHandle handle);
+    float tamGetTargetHeading(TargetHandle handle);
+    int tamIsAirDefenceTarget(TargetHandle handle);
+    // The area's Name; without ownName an airfield with a parent area gives the parent's (one step).
+    const char* tamGetAreaName(int32_t area, int32_t ownName);
+    const char* tamGetAreaNameAt(const double position[3], int32_t ownName);
+    // The area (alignment sharing a bit with the mask) whose centre is nearest in x, y; -1 if none.
+    int32_t tamFindNearestArea(const double position[3], int32_t alignmentMask);
+    int32_t tamGetAreaDistanceKm(int32_t a, int32_t b);
+    int32_t tamFindAirfieldAreaAt(const double position[3]);
+    float tamGetRunwayHeadingAt(const double position[3]);
+    // Hit tests of the live, collidable plain-model targets of the active areas.
+    TargetHandle tamFindTargetUnder(const double position[3], int32_t areaOnly);
+    TargetHandle tamFindTargetAt(const double position[3], int32_t areaOnly);
+    // The segment traced from b towards a; hit gets the hit point (the last area centre on a miss).
+    TargetHandle tamIntersectTargets(const double a[3], const double b[3], double hit[3]);
+    TargetHandle tamFindTargetOnSegment(const double a[3], const double b[3]);
+    TargetHandle tamFindNearestTarget(uint32_t kindMask, const double position[3], double out[3]);
+    int32_t tamCountAreaTargets(int32_t area, uint32_t kindMask);
+    ObjectHandle tamGetAreaTargetObject(int32_t area, uint32_t kindMask, int32_t n);
+    TargetHandle tamFindTargetOfObject(ObjectHandle object);
+    TargetHandle tamFindAreaTargetOfObject(ObjectHandle object, int32_t area);
+    // The target editor, at the point of the ground the camera looks at.
+    void tamAddTargetAtViewPoint(int32_t typeIndex, float heading);
+    TargetHandle tamFindTargetInView();
+    void tamSetTargetHeading(TargetHandle handle, float heading);
+    void tamMoveTargetToViewPoint(TargetHandle handle);
+    void tamSetTargetType(TargetHandle handle, int32_t typeIndex);
+    // Frees the targets the editor added to the areas' lists (they are not in the pool).
+    void tamFreeAddedTargets();
+
+    // Damage of plain-model targets; kills and runway hits go to the mission's event log.
+    void tamDamageTarget(TargetHandle handle, float energy, ObjectHandle attacker, int32_t weaponValue);
+    void tamHitTargets(TargetHandle handle, const double position[3], float energy, float reachSquared,
+                       ObjectHandle attacker, int32_t weaponValue, int32_t warheadKind);
+    // 0 none, 1 light (1..49), 2 heavy (50..99), 4 destroyed.
+    int32_t tamGetTargetDamageLevel(TargetHandle handle);
+    int targetApplyEnergy(TargetRecord& target, float energy);
+    int targetApplyBlast(TargetRecord& target, const float p[3], float energy, float reachSquared,
+                         int32_t warheadKind);
+    void targetDestroy(TargetRecord& target);
+    void targetUpdateShownModel(TargetRecord& target);
+
+    // Placement and drawing (the flight services must be set).
+    void tamLoadFlightResources();
+    void tamReleaseFlightResources();
+    void areaPlaceTargets(TargetAreaRecord& area, int32_t plainModels, int32_t noObjects);
+    void targetPlace(TargetRecord& target, const double centre[2], Box3& bounds, int32_t alignment,
+                     int32_t plainModels, int32_t noObjects);
+    void targetSetupInstance(TargetRecord& target, ModelObject* instance, const float rotation[9]);
+    void targetTakeBox(TargetRecord& target);
+    void tamDrawTargets();
+    void areaDrawTargets(TargetAreaRecord& area, float dt);
+    void targetDraw(TargetRecord& target, float dx, float dy, float dt);
+    void areaReleaseInstances(TargetAreaRecord& area);
+
     char theatreName[260] = {};
     char theatreFolder[260] = {};
     int32_t currentYear = 0;
@@ -136,6 +201,8 @@ public:
     int32_t changed = 0;
     // The terrain engine that names the theatre's files; set by the mission-control object.
     TerInterface* terrain = nullptr;
+    TargetFlightServices flight;
+    TargetFrameState frame;
 };
 
 // x, y of the target turned by a about the area centre; heading + a.

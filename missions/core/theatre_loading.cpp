@@ -163,6 +163,7 @@ void TargetAreaModel::tamReleaseTheater() {
     // A changed target file is written back by the target editor's writer, which comes with the
     // editor; nothing changes targets before it.
     freeRoutes(*this);
+    tamFreeAddedTargets();
     for (TargetAreaRecord* a = areas.begin(); a != areas.end(); ++a) areaFree(*a);
     tamFreeAll();
     strClear(theatreName);

@@ -6,9 +6,11 @@
 
 #include "missions/core/airfield_reader.h"
 #include "missions/core/keyword_tables.h"
+#include "missions/core/module_values.h"
 #include "missions/core/reader_values.h"
 #include "missions/core/target_area_model.h"
 #include "support/ini_file.h"
+#include "support/interfaces/ground_types.h"
 #include "support/interfaces/obj.h"
 #include "support/module_globals.h"
 #include "support/standard_object_ids.h"
@@ -39,9 +41,13 @@ void readTargetType(IniFile& ini, const char* section, TargetTypeRecord& type, f
     type.useLandfixture = static_cast<int16_t>(ini.iniGetBool(section, "UseLandfixture", 0));
     type.model = type.damagedModel = type.destroyedModel = -1;
     type.destroyedEffect = type.secondaryEffect = type.effect = -1;
-    // LandfixtureType names a type of the ground type list, which the ground units bring; until a
-    // flight has that list no ground unit type can be named.
+    // LandfixtureType names a type of the ground type list of the static ground module.
     type.groundObjectType = -1;
+    if (type.useLandfixture && missionModule().groundTypes != nullptr) {
+        char groundType[64];
+        readName(ini, section, "LandfixtureType", groundType, sizeof groundType);
+        type.groundObjectType = missionModule().groundTypes->findType(groundType);
+    }
     type.animation = -1;
     if (!type.useLandfixture) {
         float damagePoint = readFiniteFloat(ini, section, "DamagePoint", 1.0f);

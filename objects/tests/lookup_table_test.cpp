@@ -71,6 +71,13 @@ TEST_F(ObjectDataTest, SmallEmptyAndStepLessTables) {
     ASSERT_EQ(lookupTableSetData(&table, 3, 1.0f, 0.0f, nullptr), 1);
     EXPECT_EQ(tableLookup(&table, 1.5f), 0.0f) << "values zero-filled";
 
+    // A count beyond what a Data value can hold allocates no more than that.
+    load("[T]\r\nCNumData=2000000000\r\nCDeltaX=1\r\nCData=3,4\r\n");
+    ASSERT_EQ(readLookupTable1D(ini.get(), "T", "C", &table), 1);
+    EXPECT_EQ(table.count, 2048);
+    EXPECT_EQ(tableLookup(&table, 1.0f), 4.0f);
+    EXPECT_TRUE(log.contains("...T: CNumData 2000000000 entries, only 2048 can be given: 2048 are kept!"));
+
     mem.failAllocations(true);
     EXPECT_EQ(lookupTableSetData(&table, 4, 1.0f, 0.0f, nullptr), 0);
     mem.failAllocations(false);

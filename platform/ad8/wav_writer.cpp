@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <vector>
 
@@ -74,6 +75,11 @@ WaveFormat stereo16(int rate) {
 
 WavWriter::~WavWriter() { close(); }
 
+void WavWriter::fail() {
+    if (!failed_) error_ = errno;
+    failed_ = true;
+}
+
 bool WavWriter::open(const char* path) {
     close();
     file_ = path ? std::fopen(path, "wb") : nullptr;
@@ -81,9 +87,10 @@ bool WavWriter::open(const char* path) {
     rate_ = 0;
     frames_ = 0;
     failed_ = false;
+    error_ = 0;
     uint8_t header[kWavHeaderSize];
     encodeWavHeader(stereo16(44100), 0, header);
-    failed_ = std::fwrite(header, 1, sizeof header, file_) != sizeof header;
+    if (std::fwrite(header, 1, sizeof header, file_) != sizeof header) fail();
     return !failed_;
 }
 
@@ -93,13 +100,13 @@ void WavWriter::write(const int16_t* frames, int count, int rate) {
         // The output's format changed: the file holds the frames of one rate only.
         rate_ = rate;
         frames_ = 0;
-        failed_ = std::fseek(file_, kWavHeaderSize, SEEK_SET) != 0;
+        if (std::fseek(file_, kWavHeaderSize, SEEK_SET) != 0) fail();
     }
     if (static_cast<uint64_t>(frames_ + count) * 4 > kMaxDataBytes) return;  // full
     std::vector<uint8_t> bytes(static_cast<size_t>(count) * 4);
     uint8_t* p = bytes.data();
     for (int i = 0; i < count * 2; ++i) put16(p, static_cast<uint16_t>(frames[i]));
-    if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) failed_ = true;
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) fail();
     frames_ += count;
 }
 
@@ -108,16 +115,16 @@ bool WavWriter::close() {
     const uint32_t dataBytes = static_cast<uint32_t>(frames_ * 4);
     uint8_t header[kWavHeaderSize];
     encodeWavHeader(stereo16(rate_ > 0 ? rate_ : 44100), dataBytes, header);
-    bool ok = !failed_ && std::fflush(file_) == 0;
+    if (!failed_ && std::fflush(file_) != 0) fail();
     // A rate change may have left longer samples behind: the file ends after the last frame.
-    ok = ok && std::fseek(file_, 0, SEEK_SET) == 0 &&
-         std::fwrite(header, 1, sizeof header, file_) == sizeof header;
-    ok = std::fflush(file_) == 0 && ok;
-    if (ok) ok = ::ftruncate(fileno(file_), kWavHeaderSize + dataBytes) == 0;
-    ok = std::fclose(file_) == 0 && ok;
+    if (!failed_ && (std::fseek(file_, 0, SEEK_SET) != 0 ||
+                     std::fwrite(header, 1, sizeof header, file_) != sizeof header))
+        fail();
+    if (std::fflush(file_) != 0) fail();
+    if (!failed_ && ::ftruncate(fileno(file_), kWavHeaderSize + dataBytes) != 0) fail();
+    if (std::fclose(file_) != 0) fail();
     file_ = nullptr;
-    failed_ = !ok;
-    return ok;
+    return !failed_;
 }
 
 }  // namespace plat::ad8

@@ -35,12 +35,17 @@ public:
     // Writes the final sizes and closes; false when a write failed on the way.
     bool close();
     int64_t framesWritten() const { return frames_; }
+    // The system's error number of the first write that failed (0 when none did or it gave none).
+    int error() const { return error_; }
 
 private:
+    void fail();
+
     std::FILE* file_ = nullptr;
     int rate_ = 0;
     int64_t frames_ = 0;
     bool failed_ = false;
+    int error_ = 0;
 };
 
 }  // namespace plat::ad8

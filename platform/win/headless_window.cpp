@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/os/file.h"
+#include "platform/os/sync.h"
 
 namespace plat::win {
 
@@ -49,12 +50,65 @@ HapticDevice* HeadlessWindow::openHaptic(int controller) {
 }
 
 void HeadlessWindow::readInput() {
-    while (next_ < events_.size() && events_[next_].frame <= pumpRound()) play(events_[next_++]);
+    while (next_ < events_.size() && events_[next_].frame + held_ <= pumpRound()) {
+        const ScriptEvent& e = events_[next_];
+        if (e.kind != ScriptEvent::kWait) {
+            play(events_[next_++]);
+            continue;
+        }
+        if (!waiting_) {
+            waiting_ = true;
+            waitStartMs_ = plat::os::monotonicMs();
+            waitOffset_ = 0;
+            waitTail_.clear();
+        }
+        // The script stands still: its later frames count from the round the text shows up.
+        held_ = pumpRound() - e.frame;
+        if (waitMet(e)) {
+            waiting_ = false;
+            ++next_;
+            continue;
+        }
+        if (plat::os::monotonicMs() - waitStartMs_ >= options_.waitTimeoutMs) {
+            failure_ = "the input script's line " + std::to_string(e.line) + " (wait \"" + e.file + "\" \"" +
+                       e.text + "\") timed out after " + std::to_string(options_.waitTimeoutMs / 1000) + " s";
+            waiting_ = false;
+            next_ = events_.size();
+            postQuitMessage(1);
+        }
+        return;
+    }
     // Played events are dropped now and then, so a long run does not keep them all.
     if (next_ >= 1024 && next_ * 2 >= events_.size()) {
         events_.erase(events_.begin(), events_.begin() + static_cast<std::ptrdiff_t>(next_));
         next_ = 0;
     }
+}
+
+bool HeadlessWindow::waitMet(const ScriptEvent& wait) {
+    const int fd = plat::os::fileOpen(wait.file.c_str(), plat::os::kOpenRead);
+    if (fd < 0) return false;
+    const int64_t size = plat::os::fileSize(fd);
+    if (size < static_cast<int64_t>(waitOffset_)) {
+        // The file was started again: look through it from the beginning.
+        waitOffset_ = 0;
+        waitTail_.clear();
+    }
+    std::string text = waitTail_;
+    if (size > static_cast<int64_t>(waitOffset_) &&
+        plat::os::fileSeek(fd, static_cast<int64_t>(waitOffset_), plat::os::kSeekSet) >= 0) {
+        char buffer[4096];
+        int64_t n = 0;
+        while ((n = plat::os::fileRead(fd, buffer, sizeof buffer)) > 0) {
+            text.append(buffer, static_cast<size_t>(n));
+            waitOffset_ += static_cast<uint64_t>(n);
+        }
+    }
+    plat::os::fileClose(fd);
+    if (text.find(wait.text) != std::string::npos) return true;
+    const size_t keep = wait.text.size() - 1;
+    waitTail_ = text.size() > keep ? text.substr(text.size() - keep) : text;
+    return false;
 }
 
 bool HeadlessWindow::waitInput() {

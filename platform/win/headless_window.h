@@ -21,6 +21,8 @@ struct HeadlessOptions {
     bool swapButtons = false;
     int mouseButtons = 4;
     uint32_t msPerRound = 16;
+    // How long a wait line of the script may hold before the run fails (real time).
+    uint32_t waitTimeoutMs = 60000;
 };
 
 class HeadlessWindow final : public BackendWindow {
@@ -42,6 +44,11 @@ public:
     void addController(int index, const ControllerInfo& info);
     // True when every scripted event was delivered.
     bool scriptFinished() const { return next_ >= events_.size(); }
+    // True while the script holds at a wait line whose text has not shown up yet.
+    bool scriptWaiting() const { return waiting_; }
+    // Empty, or why the script failed: a wait line that timed out (its line, file and text). The
+    // run is then ended with the quit message and exit code 1.
+    const std::string& scriptFailure() const { return failure_; }
     void setForegroundRefusals(int count) { refusals_ = count; }
     // Force feedback: a controller declared with it opens recording motors; what they were asked to
     // do, in order (platform/win/haptics.h).
@@ -75,11 +82,19 @@ protected:
 
 private:
     void play(const ScriptEvent& event);
+    // Whether the wait's file holds its text now (read on from where the last look ended).
+    bool waitMet(const ScriptEvent& wait);
     void placeWindow(const Rect& rect);
 
     HeadlessOptions options_;
     std::vector<ScriptEvent> events_;
     size_t next_ = 0;
+    uint32_t held_ = 0;  // rounds the script held at wait lines: its frames count that much later
+    bool waiting_ = false;
+    uint32_t waitStartMs_ = 0;
+    uint64_t waitOffset_ = 0;  // bytes of the wait's file already looked through
+    std::string waitTail_;     // their last bytes, where the text may begin
+    std::string failure_;
     int refusals_ = 0;
     bool visible_ = false;
     bool minimized_ = false;

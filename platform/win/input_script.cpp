@@ -334,7 +334,9 @@ int scriptKeyCode(const std::string& token) {
 
 InputScript parseInputScript(const std::string& text) {
     InputScript script;
-    uint32_t lastFrame = 0;
+    uint32_t lastFrame = 0;  // the previous line's frame ("+N" counts from it)
+    uint32_t maxFrame = 0;   // the latest frame so far (a wait holds there)
+    uint32_t floor = 0;      // the last wait's frame: no later line plays before it
     int lineNumber = 0;
     size_t pos = 0;
     while (pos <= text.size()) {
@@ -362,8 +364,27 @@ InputScript parseInputScript(const std::string& text) {
             }
             continue;
         }
+        if (equalNoCase(words[0], "wait")) {
+            LineParser p(words, 1);
+            ScriptEvent e;
+            if (!p.word(e.file, "file") || !p.word(e.text, "text") || !p.end()) {
+                script.errors.push_back({lineNumber, p.error()});
+                continue;
+            }
+            if (e.file.empty() || e.text.empty()) {
+                script.errors.push_back({lineNumber, e.file.empty() ? "empty file name" : "empty text"});
+                continue;
+            }
+            e.kind = ScriptEvent::kWait;
+            e.frame = maxFrame;
+            e.line = lineNumber;
+            script.events.push_back(e);
+            lastFrame = floor = maxFrame;
+            continue;
+        }
         if (!equalNoCase(words[0], "frame")) {
-            script.errors.push_back({lineNumber, "expected 'frame' or 'joystick', not '" + words[0] + "'"});
+            script.errors.push_back(
+                {lineNumber, "expected 'frame', 'wait' or 'joystick', not '" + words[0] + "'"});
             continue;
         }
         LineParser p(words, 1);
@@ -379,6 +400,7 @@ InputScript parseInputScript(const std::string& text) {
                 frame += lastFrame;
             }
         }
+        if (ok && frame < floor) frame = floor;
         std::vector<ScriptEvent> events;
         if (ok) ok = parseEvent(p, static_cast<uint32_t>(frame), events);
         if (!ok) {
@@ -386,6 +408,7 @@ InputScript parseInputScript(const std::string& text) {
             continue;
         }
         lastFrame = static_cast<uint32_t>(frame);
+        for (const ScriptEvent& e : events) maxFrame = std::max(maxFrame, e.frame);
         script.events.insert(script.events.end(), events.begin(), events.end());
     }
     std::stable_sort(script.events.begin(), script.events.end(),

@@ -17,10 +17,17 @@
 //   frame 31 lose keyboard         lose keyboard|mouse|joy I: the device is taken away
 //   frame 40 close                 the user closes the window
 //   frame 41 quit 0                the quit message with an exit code
+//   wait "log/b.log" "Network: joined"
+//                                  the script holds (rounds go on) until the file holds the text
 //
 // Frame numbers count the rounds of the message pump: a round starts with the first peek after
 // the queue was found empty; the first round is frame 1 (events of frame 0 arrive in it too).
 // A malformed line is reported with its line number and skipped.
+//
+// A wait line holds the script at the latest frame of the lines before it: the frames of the lines
+// after it count on from the round in which the file (relative to the working folder, or absolute)
+// first held the text, and a lower frame number than the wait's plays right after it. A wait that is
+// not met within the time-out ends the run with a failure that names the line.
 #pragma once
 
 #include <cstdint>
@@ -40,6 +47,7 @@ struct ScriptEvent {
         kFocus,             // value 1 gained, 0 lost
         kClose,             // the close message
         kQuit,              // value: exit code
+        kWait,              // file, text, line: hold until the file holds the text
     };
     uint32_t frame = 0;
     int32_t kind = kInput;
@@ -49,6 +57,9 @@ struct ScriptEvent {
     int32_t y = 0;
     RawInputEvent raw;
     ControllerInfo controller;
+    std::string file;  // a wait's file and text
+    std::string text;
+    int line = 0;  // a wait's line in the script
 };
 
 struct ScriptDeclaredController {

@@ -2,7 +2,8 @@
 // Planemodel): its type list interface, the cockpit base class that the vehicle object drives, and the
 // hooks that the framework's shared code calls directly: the system factory, the control table and
 // the sensor signal. The records passed by pointer belong to the aircraft type and the object
-// framework.
+// framework; AircraftTypeRecord and the system records are declared with the aircraft type's data
+// (objects/Planemodel/typedata/aircraft_type_record.h, system_records.h).
 #pragma once
 
 #include <cstdint>

@@ -1,9 +1,22 @@
-// What the object framework relies on of the ground, naval and weapon object types: the ground-unit
-// system factory, which the ground units' component class uses as its system factory. The factory
-// lives in the ground-unit code; the records passed by pointer belong to the object framework.
+// What others rely on of the ground, naval and weapon object types: the creation record of a ground
+// unit, which mission control fills for the units of its ground missions and of the theatre's
+// targets, and the ground-unit system factory, which the ground units' component class uses as its
+// system factory. The factory lives in the ground-unit code; the records passed by pointer belong to
+// the object framework.
 #pragma once
 
 #include <cstdint>
+
+#include "support/interfaces/object_create_params.h"
+
+// The creation record of a ground unit (static unit, ship or ground vehicle).
+struct GroundUnitCreateParams {
+    ObjectCreateParams head;  // name, place, heading, speed, status flags, creator link
+    int32_t groundType;       // index in the ground type list; -1: found by typeName when it has one
+    int16_t placement;        // -1 as created
+    int16_t spare;
+    char typeName[64];  // the type's ObjectName for a request by name, empty for none
+};
 
 struct SystemData;   // the type-level record of one system
 struct ObjectState;  // the owner record of a damageable object

@@ -90,7 +90,9 @@ using SessionEnumCallback = void (*)(const SessionInfo* session);
 using PlayerEnumCallback = int (*)(PlayerRecord* player);  // 0 stops the enumeration
 using ChatEnumCallback = int (*)(ChatLine* line);          // 0 stops the enumeration
 using SessionDataCallback = void (*)();
-using NetMessageHandler = void (*)(int32_t appType, const void* data);
+// A message of type 26: the application's type, its bytes and their number, and the transport's id
+// of the player that sent it.
+using NetMessageHandler = void (*)(int32_t appType, const void* data, int32_t size, uint32_t sender);
 
 // Join result codes (netGetJoinResult).
 enum NetJoinResult : int32_t {

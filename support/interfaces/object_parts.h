@@ -161,14 +161,18 @@ public:
     virtual int32_t groupQuery() = 0;
     virtual void setWaypoint(int32_t index) = 0;
     virtual int32_t getWaypoint() = 0;
-    virtual int32_t groupQueryA(int32_t a, int32_t b) = 0;
-    virtual int32_t groupQueryB(int32_t a, int32_t b) = 0;
-    // 15
-    virtual int32_t groupQueryC(int32_t a, int32_t b) = 0;
+    // The route's waypoints (a formation's; the aircraft ask their group or their route source).
+    // 1 when the position is within the waypoint's reach; 0 outside the route.
+    virtual int32_t isWaypointReached(int32_t index, const double position[3]) = 0;
+    // 1 with the waypoint's position in out; 0 outside the route (out untouched).
+    virtual int32_t getWaypointPosition(int32_t index, double out[3]) = 0;
+    // 15: the waypoint's kind, and its record through out when out is not null; -1 outside the route.
+    virtual int32_t getWaypointRecord(int32_t index, void** out) = 0;
     virtual float groupFloatA(int32_t a) = 0;
     virtual float groupFloatB(int32_t a) = 0;
-    virtual int32_t routeQueryA(int32_t x) = 0;
-    virtual int32_t routeQueryB(int32_t x) = 0;
+    // The same two for the current waypoint (0 and nothing written without a route).
+    virtual int32_t getCurrentWaypointPosition(double out[3]) = 0;
+    virtual int32_t getCurrentWaypointRecord(void** out) = 0;
     // 20
     virtual float groupFloatC() = 0;
     virtual float groupFloatD() = 0;
@@ -200,37 +204,46 @@ protected:
     ~ViewPart() = default;
 };
 
-// Kind 12: what sensors and seekers read of a target. Most answers belong to the object types.
+// Kind 12: what sensors and seekers read of a target. Most answers belong to the object types; the
+// comments give the damageable object's. Points are world positions.
 class SensorTargetPart {
 public:
     virtual int getInterface(int32_t kind, void** out) = 0;
-    // The world centre of the bounding sphere.
-    virtual void getTargetCentre(double out[3]) = 0;
+    // The position as sensors see it (the world centre of the bounding sphere).
+    virtual void getTargetPosition(double out[3]) = 0;
     // The world point above the body origin at the top of the bounding box.
-    virtual void getTargetTop(double out[3]) = 0;
-    virtual void getTargetPointA(double out[3], int32_t unused) = 0;
-    virtual void getTargetPointB(double out[3], int32_t unused) = 0;
-    // 5
-    virtual float getSignatureA() = 0;
-    virtual float getSignatureB() = 0;
-    virtual float getSignatureFactorA(int32_t a) = 0;
-    virtual float getSignatureFactorB(int32_t a) = 0;
-    virtual float getSignatureC(int32_t a) = 0;
-    // 10
-    virtual int32_t getTargetFlagsA() = 0;
+    virtual void getSensorPoint(double out[3]) = 0;
+    // The heat source seen from the observer (the target position).
+    virtual void getHeatSourcePosition(const double observer[3], double out[3]) = 0;
+    // The point a viewer aims at (the target position).
+    virtual void getAimPoint(double out[3], const double viewer[3]) = 0;
+    // 5: metres (0).
+    virtual float getVisibleDistance() = 0;
+    virtual float getCloseVisibleDistance() = 0;
+    // Toward the observer (1).
+    virtual float getInfraredSignature(const double observer[3]) = 0;
+    virtual float getRadarCrossSection(const double observer[3]) = 0;
+    // The signal the object's own radar puts on the point (0).
+    virtual float getRadarSignalAt(const double point[3]) = 0;
+    // 10: its own radar's track state: 0 none, 1 searching, 2 and 3 tracking or locked (0).
+    virtual int32_t getTrackState() = 0;
     virtual int32_t getTargetFlagsB() = 0;
-    virtual int32_t getTargetKind() = 0;
-    virtual void setTargetValues(int32_t a, int32_t b) = 0;
+    // The object its radar tracks (-1).
+    virtual ObjectHandle getTrackedObjectId() = 0;
+    // A radar of the emitter sees the object: level 1 search, 2 and 3 track or lock (nothing).
+    virtual void notifyRadarIllumination(ObjectHandle emitter, int32_t level) = 0;
     // Detection time = the mission time, last detected position = the position, flags |= DETECTED.
     virtual void markDetected() = 0;
     // 15: 1 and out when the object carries DETECTED; 0 and out untouched otherwise.
     virtual int getLastDetectedPosition(double out[3]) = 0;
-    virtual int32_t getTargetFlagsC() = 0;
-    virtual float getTargetValueA(int32_t a) = 0;
-    virtual float getTargetValueB(int32_t a) = 0;
+    // Non-zero while it runs a jammer (0).
+    virtual int32_t isJammerOn() = 0;
+    // Jamming strengths at the point (0).
+    virtual float getNoiseJamming(const double point[3]) = 0;
+    virtual float getDeceptiveJamming(const double point[3]) = 0;
     virtual void noticeA(int32_t a, int32_t b, int32_t c) = 0;
-    // 20
-    virtual void noticeB(int32_t a, int32_t b, int32_t c) = 0;
+    // 20: a decoy for the object's own tracking radar (nothing).
+    virtual void offerDecoy(ObjectHandle tracked, int32_t decoyKind, ObjectHandle decoy) = 0;
 
 protected:
     ~SensorTargetPart() = default;

@@ -265,4 +265,45 @@ TEST_F(MaterialTest, DecodingChecksCountsAndTerminatesNames) {
     }
 }
 
+// A mesh file's material: whatever its stored pass sets hold, the record read is the one with zeros
+// there, its pass sets built from the stages; only a stage count out of range refuses it.
+TEST_F(MaterialTest, StoredPassSetsAreNeitherReadNorRefused) {
+    MaterialDefinition m = read("M", "[M]\r\nNumTextureStages=2\r\nBlendOp=ONE\r\n"
+                                     "TextureStage[01].TextureName=t.tga\r\n");
+    uint8_t zeros[kMaterialFileSize];
+    materialEncode(m, zeros);
+    std::memset(zeros + 684, 0, 4 * 52);
+    MaterialDefinition expected;
+    ASSERT_EQ(materialDecodeStored(zeros, &expected), 1);
+    mtlBuildPasses(&m);
+    EXPECT_EQ(std::memcmp(&expected, &m, sizeof m), 0) << "the pass sets come from the stages";
+    struct Case {
+        const char* what;
+        uint8_t (*byte)(int i);  // byte i of the 208 stored pass-set bytes
+    } cases[] = {
+        {"counts out of range", [](int) -> uint8_t { return 0x7F; }},
+        {"negative counts and indices", [](int) -> uint8_t { return 0x80; }},
+        {"all ones", [](int) -> uint8_t { return 0xFF; }},
+        {"a running pattern", [](int i) -> uint8_t { return static_cast<uint8_t>(i * 37 + 11); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        uint8_t bytes[kMaterialFileSize];
+        std::memcpy(bytes, zeros, sizeof bytes);
+        for (int i = 0; i < 4 * 52; ++i) bytes[684 + i] = c.byte(i);
+        MaterialDefinition out;
+        std::memset(&out, 0x5A, sizeof out);
+        ASSERT_EQ(materialDecodeStored(bytes, &out), 1);
+        EXPECT_EQ(std::memcmp(&out, &expected, sizeof out), 0);
+    }
+    for (uint8_t count : {9, 0xFF}) {
+        uint8_t bytes[kMaterialFileSize];
+        std::memcpy(bytes, zeros, sizeof bytes);
+        bytes[74] = count;
+        bytes[75] = count == 0xFF ? 0xFF : 0;
+        MaterialDefinition out;
+        EXPECT_EQ(materialDecodeStored(bytes, &out), 0) << "stage count " << int(count);
+    }
+}
+
 }  // namespace

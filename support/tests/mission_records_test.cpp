@@ -78,20 +78,20 @@ TEST(MissionParamsTest, AFreshHeaderStartsAtMidnightOfYearZero) {
 
 TEST(TargetDamageTest, DefaultsOfRows8And15AndASecondCallRestoresThem) {
     const TargetDamageParams* table = targetDamageTable();
-    EXPECT_EQ(table[8].unarmoredFactor, 0.0f) << "zero before the defaults";
+    EXPECT_EQ(table[8].damageFactorArmor0, 0.0f) << "zero before the defaults";
     objectParamsSetDefaults();
     const TargetDamageParams row8{0.0f, 2.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0, 0.0f, 0.0f, 0, 1};
     const TargetDamageParams row15{1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 0, 0.0f, 0.0f, 0, 0};
     EXPECT_EQ(std::memcmp(&table[8], &row8, sizeof row8), 0);
     EXPECT_EQ(std::memcmp(&table[15], &row15, sizeof row15), 0);
-    EXPECT_EQ(table[1].directHitFactor, 0.1f);
-    EXPECT_EQ(table[6].lightArmorPenetration, 100.0f);
+    EXPECT_EQ(table[1].runwayFactor, 0.1f);
+    EXPECT_EQ(table[6].penetrationArmor1, 100.0f);
 
-    targetDamageTable()[8].unarmoredFactor = 9.0f;
-    targetDamageTable()[3].highestArmorType = 7;
+    targetDamageTable()[8].damageFactorArmor0 = 9.0f;
+    targetDamageTable()[3].highestArmor = 7;
     objectParamsSetDefaults();
     EXPECT_EQ(std::memcmp(&table[8], &row8, sizeof row8), 0);
-    EXPECT_EQ(table[3].highestArmorType, 1);
+    EXPECT_EQ(table[3].highestArmor, 1);
 }
 
 }  // namespace

@@ -48,7 +48,8 @@ bool arrowIcon(float u, float v) {
     return head || shaft;
 }
 
-// A button panel: darkened, tinted interior, light frame, the icon at its left.
+// A button panel: darkened, tinted interior, light frame, the icon at its left; the room right of the
+// icon is left for the label of the menu item laid over it.
 void drawButton(Image& image, const ArtRect& r, const std::function<bool(float, float)>& icon) {
     const float iconX = r.left + (r.bottom - r.top) * 0.5f, iconY = (r.top + r.bottom) * 0.5f;
     const float iconScale = (r.bottom - r.top) * 0.32f;
@@ -58,10 +59,7 @@ void drawButton(Image& image, const ArtRect& r, const std::function<bool(float, 
             Rgb c = mix(get24(image, x, y), Rgb{16, 28, 70}, 0.7f);
             if (y < (r.top + r.bottom) / 2) c = mix(c, Rgb{80, 110, 180}, 0.2f);
             if (icon((x - iconX) / iconScale, (y - iconY) / iconScale)) c = Rgb{255, 200, 80};
-            // A row of light stripes stands for the label.
-            if (x > r.left + (r.bottom - r.top) && x < r.right - 16 &&
-                std::abs(y - static_cast<int>(iconY)) < 4 && (x / 6) % 4 != 3)
-                c = Rgb{232, 236, 244};
+            // The label right of the icon is the menu item's own text, drawn over the picture.
             if (frame) c = Rgb{200, 214, 236};
             put24(image, x, y, c);
         }
@@ -140,10 +138,9 @@ Image* makeOptionsPage(int width, int height) {
 }
 
 Image* makeQuickMenu(int width, int height) {
-    enum : uint8_t { kKey, kFrame, kBody, kIcon, kStripe, kDivider };
-    Image* image = paletted(
-        width, height,
-        {{255, 0, 255}, {200, 214, 236}, {22, 32, 66}, {255, 200, 80}, {232, 236, 244}, {90, 110, 160}});
+    enum : uint8_t { kKey, kFrame, kBody, kIcon, kDivider };
+    Image* image = paletted(width, height,
+                            {{255, 0, 255}, {200, 214, 236}, {22, 32, 66}, {255, 200, 80}, {90, 110, 160}});
     if (image == nullptr || !image->isValid()) return image;
     const int half = height / 2;
     for (int y = 0; y < height; ++y)
@@ -163,11 +160,7 @@ Image* makeQuickMenu(int width, int height) {
                 const float cx = half * 0.5f, cy = rowTop + half * 0.5f, s = half * 0.3f;
                 const bool icon =
                     y < half ? gearIcon((x - cx) / s, (y - cy) / s) : arrowIcon((x - cx) / s, (y - cy) / s);
-                if (icon)
-                    index = kIcon;
-                else if (x > half && x < width - 14 && std::abs(y - static_cast<int>(cy)) < 4 &&
-                         (x / 6) % 4 != 3)
-                    index = kStripe;
+                if (icon) index = kIcon;  // the entry's label is its menu item's text
             }
             put8(*image, x, y, index);
         }

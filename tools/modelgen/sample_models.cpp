@@ -11,6 +11,7 @@
 #include "tools/imagegen/art_pixels.h"
 #include "tools/imagegen/model_art.h"
 #include "tools/modelgen/shapes.h"
+#include "tools/modelgen/theatre_models.h"
 
 namespace modelgen {
 
@@ -162,22 +163,6 @@ ShdDesc towerShadow() {
     return shd;
 }
 
-// An airfield model, in the airfield's frame (y along the main runway): the runway slab, a taxiway
-// beside it, two hangars and a control hut by the parking places.
-LodDesc airfield() {
-    LodDesc lod;
-    lod.nodes.push_back(node("Runway", {0, -1, -1, 1}, kOrigin,
-                             flatBoxes({{{-15.0f, -1000.0f, 0.0f}, {15.0f, 1000.0f, 0.2f}},
-                                        {{-48.0f, -980.0f, 0.0f}, {-36.0f, 980.0f, 0.2f}}},
-                                       20.0f)));
-    lod.nodes.push_back(node("Hangars", {0, 0, -1, -1}, kOrigin,
-                             flatBoxes({{{-150.0f, -340.0f, 0.0f}, {-110.0f, -300.0f, 9.0f}},
-                                        {{-150.0f, -260.0f, 0.0f}, {-110.0f, -220.0f, 9.0f}},
-                                        {{-130.0f, -180.0f, 0.0f}, {-120.0f, -170.0f, 6.0f}}})));
-    lod.materials.push_back(meshwriter::texturedMaterial("FIELD.TGA", 1, 1, 1));
-    return lod;
-}
-
 // The patrol boat: hull, bridge, mast and a deck gun; the second level is the hull and bridge.
 LodDesc cutter(int level) {
     LodDesc lod;
@@ -195,6 +180,17 @@ LodDesc cutter(int level) {
                                             {{-0.1f, 0.0f, 0.3f}, {0.1f, 3.0f, 0.5f}}})));
         lod.materials.push_back(meshwriter::texturedMaterial("CUTTER.TGA", 1, 1, 1));
     }
+    return lod;
+}
+
+// The head-up display's direction cone: a small bright cone pointing along +y, one level without a
+// definition file (the display loads "Models\HudCone", which reads Models/HudCone.LOD).
+LodDesc hudCone() {
+    LodDesc lod;
+    lod.nodes.push_back(node("Cone", {0, -1, -1, -1}, kOrigin, flatCone(0.012f, 0.045f, 8)));
+    MaterialDefinition bright = meshwriter::texturedMaterial("", 1.0f, 0.35f, 0.25f);
+    for (int k = 0; k < 3; ++k) bright.emissive[k] = bright.diffuse[k];
+    lod.materials.push_back(bright);
     return lod;
 }
 
@@ -237,14 +233,20 @@ std::vector<FileJob> jobs() {
         mesh("Models/Cutter/CUTTER1.LOD", [] { return meshwriter::writeLod(cutter(0)); }),
         mesh("Models/Cutter/CUTTER2.LOD", [] { return meshwriter::writeLod(cutter(1)); }),
         picture("Models/Cutter/CUTTER.TGA", [] { return makeModelSkin(SkinKind::kShip, kTextureSize); }),
+        mesh("Models/HudCone.LOD", [] { return meshwriter::writeLod(hudCone()); }),
     };
-    // The airfield models the sample airfields name by runway heading ([DRMModel]): one layout.
+    // The airfield models the sample airfields name by runway heading ([DRMModel]): one layout, in
+    // the theatre's folder, where the theatre loads its models.
     for (const char* heading : {"02", "09", "20", "27"}) {
-        const std::string folder = std::string("Models/Field") + heading + "/FIELD" + heading;
-        list.push_back(mesh(folder + ".LOD", [] { return meshwriter::writeLod(airfield()); }));
+        const std::string folder = std::string("Terrain/Selkie/Field") + heading + "/FIELD" + heading;
+        list.push_back(mesh(folder + ".LOD", [] { return meshwriter::writeLod(airfieldLayout()); }));
         list.push_back(picture(folder.substr(0, folder.rfind('/') + 1) + "FIELD.TGA",
                                [] { return makeModelSkin(SkinKind::kBuilding, kTextureSize); }));
     }
+    // The theatre's ground targets and the ground units.
+    for (std::vector<ModelFile> models : {theatreModels(), groundUnitModels()})
+        for (ModelFile& m : models)
+            list.push_back(mesh(m.path, [lod = std::move(m.lod)] { return meshwriter::writeLod(lod); }));
     // The decal markings: the plain mark and one per squadron number 1 to 4, in the models' folder
     // (the engine's data path while instances get their decal textures).
     list.push_back(picture("Models/ROUNDEL.TGA", [] { return makeRoundel(kTextureSize, 0); }));

@@ -63,13 +63,22 @@ void TerrainList::setFolder(const char* path) {
 TerrainEntry* TerrainList::readEntry(const char* subfolder) {
     char iniName[kTerrainPathSize];
     pathReplaceExtension(subfolder, "INI", iniName, sizeof iniName);
-    if (!fileExists(iniName, 0)) return nullptr;
+    // A folder without its description gives no terrain: said, since a flight on it fails later.
+    if (!fileExists(iniName, 0)) {
+        dbgPrint("...terrain description %s of the terrain folder %s not found, no terrain listed for it!",
+                 iniName, subfolder);
+        return nullptr;
+    }
     char here[kTerrainPathSize];
     pathGetCurrentDirectory(here, sizeof here);
     IniFile ini(iniName, 0, 0, kIniReadReserve);
     char fullName[kTerrainPathSize];
     ini.iniGetString("Terrain", "TerrainFullName", "", fullName, sizeof fullName);
-    if (fullName[0] == 0) return nullptr;
+    if (fullName[0] == 0) {
+        dbgPrint("...terrain description %s has no [Terrain] TerrainFullName, no terrain listed for it!",
+                 iniName);
+        return nullptr;
+    }
 
     auto* e = static_cast<TerrainEntry*>(modAlloc(sizeof(TerrainEntry)));
     if (e == nullptr) return nullptr;

@@ -160,10 +160,12 @@ void EnvironmentModule::recomputeLighting() {
             fogStart_ = (1.0f - amount) * fog.StartClear * dsky;
         }
     } else if (z - cloudAlt < thickness && (w == 3 || w == 4)) {
-        // 3. Just above the layer: toward its colours by how deep in it the camera is.
+        // 3. Just above the layer: toward its colours by how deep in it the camera is. An inclement
+        // layer's horizon goes toward the layer's colour as below it, so that it does not jump when
+        // the camera climbs out of the cloud.
         const float k = 1.0f - (z - cloudAlt) / thickness;
         const float* layer = w == 3 ? fog.OvercastColor : fog.InclementColor;
-        const float* layerHorizon = w == 3 ? wc.OvercastHorizonColor : wc.InclementHorizonColor;
+        const float* layerHorizon = w == 3 ? wc.OvercastHorizonColor : fog.InclementColor;
         const float light = w == 3 ? wc.OvercastLight : wc.InclementLight;
         lerp3(sky, layer, k, sky);
         lerp3(fogColor, layer, k, fogColor);

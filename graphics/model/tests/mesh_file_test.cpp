@@ -192,6 +192,18 @@ TEST_F(MeshFileTest, ReaderEdgeCases) {
     EXPECT_NE(model->nodes[0]->levels[0].vertices, nullptr);
     EXPECT_NE(model->nodes[1]->levels[1].vertices, nullptr);  // read before the failure
 
+    // A level beyond the model's mesh slots (two here) fails at its first node, which has no slot for
+    // that level; level 0 stays.
+    for (int level : {2, 7, 8}) {
+        SCOPED_TRACE(level);
+        ASSERT_EQ(readLod(meshwriter::writeLod(modeltest::threeNodeModel()), 2), 1);
+        core.log.clear();
+        EXPECT_EQ(readMore(meshwriter::writeLod(modeltest::threeNodeModel()), level), 0);
+        EXPECT_TRUE(logged("...unable to read node 1, Body, LOD " + std::to_string(level + 1) + "!"));
+        EXPECT_FALSE(logged("invalid LOD"));
+        EXPECT_NE(model->nodes[0]->levels[0].vertices, nullptr);
+    }
+
     // A node twice in one SHD file keeps its first shadow mesh; the records after it are read.
     ASSERT_EQ(readLod(meshwriter::writeLod(modeltest::threeNodeModel())), 1);
     ShdDesc twice;

@@ -289,4 +289,42 @@ TEST_F(ModelQueueTest, QueuedNodesOverlaysAndShadowCasters) {
     list.modelListDeleteInstance(&jet);
 }
 
+// A material record's four stored pass sets are not used: a file whose pass sets hold any bytes
+// loads, shares the material of the same file with zeros there and draws as that file does.
+TEST_F(ModelQueueTest, StoredPassSetsOfAnyBytesDrawAsZeros) {
+    std::vector<uint8_t> zeros = meshwriter::writeLod(modeltest::threeNodeModel());
+    const size_t passSets = zeros.size() - 4 - kMaterialFileSize + 684;  // the one material, then S = 0
+    std::vector<uint8_t> junk = zeros;
+    for (size_t i = 0; i < 4 * 52; ++i) {
+        zeros[passSets + i] = 0;
+        junk[passSets + i] = static_cast<uint8_t>(i * 37 + 0x7B);  // counts and indices out of range
+    }
+    write("ZEROS.LOD", zeros);
+    write("JUNK.LOD", junk);
+    std::vector<std::vector<std::string>> drawn;
+    std::vector<const void*> materials;
+    for (const char* name : {"ZEROS", "JUNK"}) {
+        SCOPED_TRACE(name);
+        const int loaded = list.modelListLoad(name, (std::string(name) + ".LOD").c_str(), 0);
+        ASSERT_GE(loaded, 0) << "refused";
+        GfxModel* model = list.modelListCreateInstance(loaded);
+        const float ahead[3] = {0, 40, 0};
+        const float identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+        raster.clear();
+        EXPECT_EQ(model->modelQueueAt(ahead, identity), 1);
+        queue->queueRender(0);
+        std::vector<std::string> calls;
+        for (const testkit::RasterCall& call : raster.calls) calls.push_back(call.op + " " + call.args);
+        drawn.push_back(calls);
+        for (const testkit::RasterCall* call : raster.callsOf("rastSetMaterial"))
+            materials.insert(materials.end(), call->pointers.begin(), call->pointers.end());
+        list.modelListDeleteInstance(&model);
+    }
+    ASSERT_EQ(drawn.size(), 2u);
+    EXPECT_FALSE(drawn[0].empty());
+    EXPECT_EQ(drawn[0], drawn[1]);
+    ASSERT_FALSE(materials.empty());
+    for (const void* m : materials) EXPECT_EQ(m, materials[0]) << "one shared material";
+}
+
 }  // namespace

@@ -8,6 +8,43 @@
 
 namespace {
 
+TEST(CommandLine, NetworkTrialOptionsAndTheirConflicts) {
+    const char* join[] = {"Airhost",      "--net-join", "Dawn patrol", "--net-address", "127.0.0.1",
+                          "--net-player", "Bob",        "--net-chat",  "hello there"};
+    HostOptions o;
+    std::string error;
+    ASSERT_TRUE(parseCommandLine(9, join, o, error)) << error;
+    EXPECT_EQ(o.netJoin, "Dawn patrol");
+    EXPECT_EQ(o.netAddress, "127.0.0.1");
+    EXPECT_EQ(o.netPlayer, "Bob");
+    EXPECT_EQ(o.netChat, "hello there");
+    const char* lobby[] = {"Airhost", "--net-lobby", "--net-player", "Ann"};
+    HostOptions l;
+    ASSERT_TRUE(parseCommandLine(4, lobby, l, error)) << error;
+    EXPECT_TRUE(l.netLobby);
+    const std::vector<std::vector<const char*>> bad = {
+        {"Airhost", "--net-host", "A", "--net-join", "B"},
+        {"Airhost", "--net-host", "A", "--net-lobby"},
+        {"Airhost", "--net-join", "B", "--net-lobby"},
+        {"Airhost", "--net-host", "A", "--net-address", "127.0.0.1"},
+        {"Airhost", "--net-player", "Bob"},
+        {"Airhost", "--net-chat", "hi"},
+        {"Airhost", "--net-host", ""},
+        {"Airhost", "--net-join"},
+    };
+    for (const auto& args : bad) {
+        HostOptions b;
+        std::string e;
+        EXPECT_FALSE(parseCommandLine(static_cast<int>(args.size()), args.data(), b, e))
+            << args[1] << " " << args.back();
+        EXPECT_FALSE(e.empty());
+    }
+    const std::string usage = commandLineUsage();
+    const size_t trial = usage.find("Trial options:\n");
+    ASSERT_NE(trial, std::string::npos);
+    EXPECT_NE(usage.find("\n  --net-host NAME", trial), std::string::npos);
+}
+
 TEST(CommandLine, ParsesEveryOptionAndRefusesBadValues) {
     const char* good[] = {
         "Airhost", "--game",    "G",   "--headless",         "--input", "in.txt",    "--frames",
@@ -43,6 +80,27 @@ TEST(CommandLine, ParsesEveryOptionAndRefusesBadValues) {
     }
 }
 
+TEST(CommandLine, TheMissionOfAFlightIsAFileNameOfTheMissionFolder) {
+    const char* good[] = {"Airhost", "--flight", "--mission", "SelkieStrike.MSN"};
+    HostOptions o;
+    std::string error;
+    ASSERT_TRUE(parseCommandLine(4, good, o, error)) << error;
+    EXPECT_EQ(o.mission, "SelkieStrike.MSN");
+    const std::vector<std::vector<const char*>> bad = {
+        {"Airhost", "--mission", "SelkieStrike"},          {"Airhost", "--flight", "--mission"},
+        {"Airhost", "--flight", "--mission", "..\\Other"}, {"Airhost", "--flight", "--mission", "Sub/Other"},
+        {"Airhost", "--flight", "--mission", "C:Other"},   {"Airhost", "--flight", "--mission", ".."},
+        {"Airhost", "--flight", "--mission", ""},          {"Airhost", "--viewer", "--mission", "Other"}};
+    for (const auto& args : bad) {
+        HostOptions b;
+        std::string e;
+        EXPECT_FALSE(parseCommandLine(static_cast<int>(args.size()), args.data(), b, e)) << args.back();
+        EXPECT_FALSE(e.empty()) << args.back();
+    }
+    const std::string usage = commandLineUsage();
+    EXPECT_NE(usage.find("Trial options:\n  --mission NAME"), std::string::npos) << usage;
+}
+
 TEST(HostSettings, ReadsTheFoldersCatalogsAndModulesInOrder) {
     testkit::CountingMem mem;
     testkit::TempDir dir;
@@ -51,7 +109,7 @@ TEST(HostSettings, ReadsTheFoldersCatalogsAndModulesInOrder) {
         "Airhost.ini",
         "[Airhost]\r\nLibraryFolder=Modules\r\nWindowWidth=1024\r\nWindowHeight=99999\r\nWindowed=FALSE\r\n"
         "[Catalogs]\r\nCatalog001=A.cat\r\nCatalog002=B.cat\r\n"
-        "[Missions]\r\nFlightMissionControl=Standinmission\r\n"
+        "[Missions]\r\nFlightMissionControl=Standinmission\r\nFlightMission=SelkieStrike\r\n"
         "[Modules]\r\nModule001=Surfacedev\r\nModule002=Inputdev\r\nModule004=Skipped\r\n"
         "[MissionModules]\r\nModule001=Worldgrid\r\nModule002=Aerodyn\r\n");
     HostSettings s;
@@ -64,6 +122,7 @@ TEST(HostSettings, ReadsTheFoldersCatalogsAndModulesInOrder) {
     EXPECT_EQ(s.modules, (std::vector<std::string>{"Surfacedev", "Inputdev"}));
     EXPECT_EQ(s.missionModules, (std::vector<std::string>{"Worldgrid", "Aerodyn"}));
     EXPECT_EQ(s.flightMissionControl, "Standinmission");
+    EXPECT_EQ(s.flightMission, "SelkieStrike");
     EXPECT_EQ(s.optionFile, "Options.ini");
     HostSettings none;
     EXPECT_FALSE(readHostSettings("Missing.ini", none));

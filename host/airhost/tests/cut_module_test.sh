@@ -1,6 +1,6 @@
 #!/bin/sh
 # Airhost on a game folder whose display module was cut short, is empty or is missing: each time it
-# says why the module cannot be loaded and goes on without it, never killed by a signal.
+# says why the module cannot be loaded and ends the run with 1, never killed by a signal.
 # Usage: cut_module_test.sh AIRHOST MODULE WORK_FOLDER
 AIRHOST=$1
 MODULE=$2
@@ -25,6 +25,7 @@ for length in 400000 1024 0 missing; do
     "$AIRHOST" --headless --frames 3 --game "$WORK" 2>"$WORK/stderr.txt"
     status=$?
     [ $status -lt 128 ] || fail "$length bytes: ended by signal $((status - 128))"
+    [ $status -eq 1 ] || fail "$length bytes: exit code $status, not 1"
     grep -q "Airhost: the module Surfacedev cannot be loaded: .*$reason" "$WORK/stderr.txt" ||
         fail "$length bytes: no reason given"
     grep -q "Airhost: no module is loaded" "$WORK/stderr.txt" || fail "$length bytes: no word of running without modules"

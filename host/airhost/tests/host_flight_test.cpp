@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -74,8 +76,10 @@ bool anyHeld(const testkit::CoreLog& log) {
     });
 }
 
-const char* kStandinMission = "FlightMissionControl=Standinmission\r\n";
-const char* kAllModules = "Module001=Standinparticles\r\nModule002=Standinviews\r\nModule003=Testflight\r\n";
+// The sample game's patrol: the player's aircraft in the air at (16000, 8000, 600), flying north at
+// 120 m/s.
+const char* kStandinMission = "FlightMissionControl=Standinmission\r\nFlightMission=SouthernPatrol\r\n";
+const char* kAllModules = "Module001=Sparkfx\r\nModule002=Standinviews\r\nModule003=Testflight\r\n";
 
 TEST(HostFlight, TheFlightRunsBetweenItsModulesUntilTheFrameLimit) {
     testkit::TempDir dir;
@@ -86,7 +90,7 @@ TEST(HostFlight, TheFlightRunsBetweenItsModulesUntilTheFrameLimit) {
 
     // Loaded in order, the flight engine with mission control held; freed in reverse.
     const int mission = lineOf(log, "Standinmission DLL Initialized...");
-    const int particles = lineOf(log, "Standinparticles DLL Initialized...");
+    const int particles = lineOf(log, "Sparkfx DLL Initialized...");
     const int views = lineOf(log, "Standinviews DLL Initialized...");
     const int held = lineOf(log, "Testflight: mission control held");  // its start, before the line below
     const int engine = lineOf(log, "Testflight DLL Initialized...");
@@ -94,7 +98,7 @@ TEST(HostFlight, TheFlightRunsBetweenItsModulesUntilTheFrameLimit) {
     const int frames = lineOf(log, "Testflight: 5 frames");
     const int engineGone = lineOf(log, "Testflight DLL Deinitialized...");
     const int viewsGone = lineOf(log, "Standinviews DLL Deinitialized...");
-    const int particlesGone = lineOf(log, "Standinparticles DLL Deinitialized...");
+    const int particlesGone = lineOf(log, "Sparkfx DLL Deinitialized...");
     const int missionGone = lineOf(log, "Standinmission DLL Deinitialized...");
     const std::vector<int> order = {mission, particles,  views,     held,          engine,     flight,
                                     frames,  engineGone, viewsGone, particlesGone, missionGone};
@@ -153,7 +157,7 @@ TEST(HostFlight, NoFlightWithoutItsEngineOrMissionControl) {
         const char* modules;
         const char* line;
     } cases[] = {
-        {kStandinMission, "Module001=Standinparticles\r\nModule002=Standinviews\r\n",
+        {kStandinMission, "Module001=Sparkfx\r\nModule002=Standinviews\r\n",
          "Airhost: no flight engine (FLT) is loaded: [MissionModules] of Airhost.ini names none that "
          "registers "
          "it"},
@@ -190,27 +194,62 @@ void linkSampleGame(const testkit::TempDir& dir) {
     }
 }
 
+void linkSampleGameWithMissions(const testkit::TempDir& dir,
+                                const std::vector<std::pair<std::string, std::string>>& missions) {
+    for (const fs::directory_entry& entry : fs::directory_iterator(AIRHOST_GAME_DIR)) {
+        const std::string name = entry.path().filename().string();
+        if (name != "Screenshots" && name != "Missions")
+            fs::create_symlink(entry.path(), fs::path(dir.path()) / name);
+    }
+    fs::create_directory(fs::path(dir.path()) / "Missions");
+    for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(AIRHOST_GAME_DIR) / "Missions"))
+        fs::create_symlink(entry.path(), fs::path(dir.path()) / "Missions" / entry.path().filename());
+    for (const auto& [name, text] : missions) dir.write("Missions/" + name, text);
+}
+
+// The linked game's flight start-up file replaced by a copy that names no head-up display, for tests
+// that read the sky and the ground in pictures the display's lines and boxes would cover.
+void withoutHeadUpDisplay(const testkit::TempDir& dir) {
+    std::ifstream in(std::string(AIRHOST_GAME_DIR) + "/Flight.ini", std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string flight = text.str();
+    const size_t at = flight.find("HUDDLL=HUD");
+    ASSERT_NE(at, std::string::npos);
+    flight.replace(at, 10, "HUDDLL=");
+    fs::remove(fs::path(dir.path()) / "Flight.ini");
+    dir.write("Flight.ini", flight);
+}
+
 }  // namespace
 
 TEST(HostFlight, TheSampleGameFliesWithItsRealFlightEngine) {
     testkit::TempDir dir;
     linkSampleGame(dir);
+    const std::string swift = dir.file("Models/Swift/Swift.ini");
+    const std::string swiftText = dir.read("Models/Swift/Swift.ini");
+    const fs::file_time_type swiftTime = fs::last_write_time(swift);
     testkit::CoreLog log(false);
     // By frame 150 the view has moved to where a gap between the depth slices would show.
     HostOptions options = headlessFlight(dir, 150);
     options.screenshotEvery = 50;
+    options.mission = "SouthernPatrol";
     ASSERT_EQ(runHost(options), 0);
     for (const char* line :
          {"Theatre DLL Initialized...", "Aerodyn DLL Initialized...", "Radiochat DLL Initialized...",
-          "Aerodyn DLL Deinitialized...", "Standinmission DLL Deinitialized..."})
+          "Planemodel DLL Initialized...", "Aerodyn DLL Deinitialized...",
+          "Standinmission DLL Deinitialized...", "Planemodel DLL Deinitialized..."})
         EXPECT_GE(lineOf(log, line), 0) << line;
-    // The stand-in mission control loaded the sample theatre (6 areas, 13 target types, 2 airfields);
+    // The aircraft type read its main file, which was in step with its paint schemes: not rewritten.
+    EXPECT_EQ(dir.read("Models/Swift/Swift.ini"), swiftText);
+    EXPECT_TRUE(fs::last_write_time(swift) == swiftTime) << "Swift.ini was rewritten";
+    // The stand-in mission control loaded the patrol's theatre (6 areas, 13 target types, 2 airfields);
     // no theatre, nation, list or formation file is missing (nor the screenshot sound's optional
     // settings file, which is not looked for when it is not there), and every sound of the list loaded.
-    EXPECT_GE(lineOf(log, "Stand-in mission: theatre Selkie, 6 areas, 13 target types, 2 airfields"), 0);
+    EXPECT_GE(lineOf(log, "Stand-in mission: theatre SELKIE, 6 areas, 13 target types, 2 airfields"), 0);
     for (const std::string& line : log.lines) {
         EXPECT_EQ(line.find("Unable to load sound"), std::string::npos) << line;
-        EXPECT_EQ(line.find("theatre Selkie not"), std::string::npos) << line;
+        EXPECT_EQ(line.find("theatre SELKIE not"), std::string::npos) << line;
         EXPECT_EQ(line.find("not found"), std::string::npos) << line;
     }
     EXPECT_FALSE(anyHeld(log));
@@ -251,6 +290,47 @@ TEST(HostFlight, TheSampleGameFliesWithItsRealFlightEngine) {
     EXPECT_GT(testkit::countDifferentPixels(shots[1], shots[2]), 0u);
 }
 
+// The sample flight towards Selkie Field, as `Airhost --headless --flight --frames 300
+// --screenshot-every 100` runs it: the static ground module starts with the sample's ground types, the
+// theatre's targets are placed with every model and type file found, and the second screenshot (frame
+// 200) shows the field's hangars, tower and windsock as the golden picture does.
+TEST(HostFlight, TheSampleFlightReachesSelkieFieldsTargets) {
+    testkit::TempDir dir;
+    // A lone aircraft off the south shore, 1 km south of Selkie Field's hangars and 60 m up, flying
+    // north at 120 m/s on 21 June 2026.
+    linkSampleGameWithMissions(
+        dir, {{"FieldRun.MSN",
+               "[MissionHeader]\r\nAircraftType=Swift\r\nMissionMap=Selkie\r\nStartTime=10:30:00\r\n"
+               "StartDate=6/21/2026\r\nMissionType=CAP\r\n[MissionData]\r\nPlayerMissionID=1\r\n"
+               "PlayerPositionID=1\r\n[Weather]\r\nWeatherType=CLEAR\r\n[AircraftMission001]\r\n"
+               "AircraftType=Swift\r\nNation=Northern Air Arm\r\nName=Gannet\r\nMissionType=CAP\r\n"
+               "Size=1\r\nPosition=15850,14550,60\r\nHeading=0\r\nSpeed=120\r\nAlignment=FRIENDLY\r\n"
+               "Waypoint[01].Position=15850,40000,60\r\n"}});
+    withoutHeadUpDisplay(dir);
+    testkit::CoreLog log(false);
+    HostOptions options = headlessFlight(dir, 300);
+    options.screenshotEvery = 100;
+    options.mission = "FieldRun";
+    ASSERT_EQ(runHost(options), 0);
+    auto logged = [&log](const std::string& part) {
+        return std::count_if(log.lines.begin(), log.lines.end(),
+                             [&part](const std::string& l) { return l.find(part) != std::string::npos; });
+    };
+    EXPECT_GE(lineOf(log, "Landfixture DLL Initialized..."), 0);
+    EXPECT_EQ(logged("Landfixture: 4 ground types from"), 1);
+    // The targets of the six areas that the theatre's state for the mission's year leaves standing; the
+    // air defences' ground units are not made yet.
+    EXPECT_EQ(logged("Theatre SELKIE: 15 targets placed in 6 areas"), 1);
+    EXPECT_GE(lineOf(log, "Landfixture DLL Deinitialized..."), 0);
+    for (const char* missing : {"not loaded", "not found", "names no component", "Unable to load"})
+        EXPECT_EQ(logged(missing), 0) << missing;
+    EXPECT_FALSE(anyHeld(log));
+    testkit::CountingMem pictureMemory;  // the host's MEM is gone: the picture reader's blocks come back here
+    testkit::Picture shot;
+    ASSERT_TRUE(testkit::readGoldenPicture(dir.path() + "/Screenshots/shot00001.bmp", &shot));
+    testkit::expectGoldenPicture(shot, std::string(FLIGHT_GOLDEN_DIR) + "/selkie_field_flight.bmp");
+}
+
 namespace {
 
 // Where the stand-in mission control logged the player in a frame, with the frame's simulated time.
@@ -284,6 +364,7 @@ TEST(HostFlight, AnInputScriptPausesTheSampleFlightAndDoublesItsTimeCompression)
     dir.write("pause_and_compress.txt", "frame 150 key tap P\nframe 210 key tap P\nframe 270 key tap PGUP\n");
     testkit::CoreLog log(false);
     HostOptions options = headlessFlight(dir, 340);
+    options.mission = "SouthernPatrol";
     options.inputFile = dir.file("pause_and_compress.txt");
     ASSERT_EQ(runHost(options), 0);
     EXPECT_FALSE(anyHeld(log));
@@ -334,6 +415,96 @@ TEST(HostFlight, AnInputScriptPausesTheSampleFlightAndDoublesItsTimeCompression)
     EXPECT_LT(regimes[1].firstFrame, regimes[2].firstFrame);
 }
 
+// The time-of-day key (Shift+T, a quarter of an hour a press) pressed 96 times through the sample
+// flight, an hour between screenshots: the sky turns through a whole day. The sky's top rows darken
+// in the night's shots and brighten again toward the next morning; the night's shots hold stars,
+// points brighter than the sky around them; the particle data and its effects load with nothing
+// missing.
+TEST(HostFlight, ThePressesOfTheTimeKeyTurnTheSkyThroughADay) {
+    testkit::TempDir dir;
+    // A lone aircraft flying north over the sea at 600 m on 21 June, under scattered clouds.
+    linkSampleGameWithMissions(
+        dir,
+        {{"SkyDay.MSN", "[MissionHeader]\r\nAircraftType=Swift\r\nMissionMap=Selkie\r\nStartTime=10:30:00\r\n"
+                        "StartDate=6/21/2026\r\nMissionType=CAP\r\n[MissionData]\r\nPlayerMissionID=1\r\n"
+                        "PlayerPositionID=1\r\n[Weather]\r\nWeatherType=SCATTERED\r\nWeatherAlt=2500\r\n"
+                        "WeatherThickness=400\r\n[AircraftMission001]\r\nAircraftType=Swift\r\n"
+                        "Nation=Northern Air Arm\r\nName=Gannet\r\nMissionType=CAP\r\nSize=1\r\n"
+                        "Position=16000,8000,600\r\nHeading=0\r\nSpeed=120\r\nAlignment=FRIENDLY\r\n"
+                        "Waypoint[01].Position=16000,60000,600\r\n"}});
+    withoutHeadUpDisplay(dir);
+    std::string script = "# Shift+T every fourth round from round 20, a screenshot every sixteenth\n";
+    for (int press = 0; press < 96; ++press) {
+        const int frame = 20 + 4 * press;
+        script += "frame " + std::to_string(frame) + " key down LSHIFT\nframe " + std::to_string(frame + 1) +
+                  " key tap T\nframe " + std::to_string(frame + 3) + " key up LSHIFT\n";
+    }
+    dir.write("day.txt", script);
+    testkit::CoreLog log(false);
+    HostOptions options = headlessFlight(dir, 20 + 4 * 96 + 24);
+    options.screenshotEvery = 16;
+    options.inputFile = dir.file("day.txt");
+    options.mission = "SkyDay";
+    ASSERT_EQ(runHost(options), 0);
+    EXPECT_FALSE(anyHeld(log));
+    for (const std::string& line : log.lines) {
+        EXPECT_EQ(line.find("...Particle System"), std::string::npos) << line;
+        EXPECT_EQ(line.find("not found!"), std::string::npos) << line;
+    }
+    EXPECT_GE(lineOf(log, "Sparkfx DLL Initialized..."), 0);
+
+    testkit::CountingMem pictureMemory;  // the host's MEM is gone: the picture reader's blocks come back here
+    struct Shot {
+        double top = 0;  // mean of r + g + b over the top 16 rows
+        int stars = 0;   // points of the upper third far brighter than the sky 4 pixels around them
+    };
+    auto brightness = [](const testkit::Picture& p, int x, int y) {
+        const uint32_t c = p.at(x, y);
+        return static_cast<int>(((c >> 16) & 255) + ((c >> 8) & 255) + (c & 255));
+    };
+    std::vector<Shot> shots;
+    for (int i = 0;; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/Screenshots/shot%05d.bmp", i);
+        testkit::Picture p;
+        if (!testkit::readGoldenPicture(dir.path() + name, &p)) break;
+        Shot shot;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < p.width; ++x) {
+                const uint32_t c = p.at(x, y);
+                shot.top += ((c >> 16) & 255) + ((c >> 8) & 255) + (c & 255);
+            }
+        shot.top /= 16.0 * p.width;
+        // Right of the flight's messages (the top-left corner).
+        for (int y = 4; y < p.height / 3; ++y)
+            for (int x = p.width * 11 / 40; x < p.width - 4; ++x) {
+                const int around = (brightness(p, x - 4, y) + brightness(p, x + 4, y) +
+                                    brightness(p, x, y - 4) + brightness(p, x, y + 4)) /
+                                   4;
+                shot.stars += brightness(p, x, y) > around + 60 ? 1 : 0;
+            }
+        shots.push_back(shot);
+    }
+    ASSERT_GE(shots.size(), 24u) << "an hour a shot through the day";
+    double brightest = 0;
+    for (const Shot& s : shots) brightest = std::max(brightest, s.top);
+    // The night's shots: the top rows at less than a fifth of the day's brightest. (The first shot is
+    // darker too: the flight fades in from black.)
+    std::vector<size_t> night;
+    for (size_t i = 0; i < shots.size(); ++i) {
+        if (shots[i].top < brightest / 5.0) night.push_back(i);
+        if (shots[i].top > brightest / 2.0) {
+            EXPECT_EQ(shots[i].stars, 0) << "no stars by day, shot " << i;
+        }
+    }
+    ASSERT_GE(night.size(), 2u) << "the sky darkens at night";
+    EXPECT_EQ(night.back() - night.front() + 1, night.size()) << "one night, in one piece";
+    EXPECT_GT(night.front(), 2u) << "the flight starts in the morning";
+    EXPECT_LT(night.back() + 3, shots.size()) << "and the day comes back";
+    EXPECT_GT(shots.back().top, brightest / 2.0);
+    for (size_t i : night) EXPECT_GE(shots[i].stars, 3) << "stars in the night's shot " << i;
+}
+
 // The map key (M) in the sample flight: the terrain draws its tiles flat, seen from above through
 // the map camera, so the map screenshot shows the sea and the island's land, not an empty picture.
 TEST(HostFlight, TheMapViewShowsTheTerrainsTiles) {
@@ -342,6 +513,7 @@ TEST(HostFlight, TheMapViewShowsTheTerrainsTiles) {
     dir.write("map.txt", "frame 120 key tap M\n");
     testkit::CoreLog log(false);
     HostOptions options = headlessFlight(dir, 160);
+    options.mission = "SouthernPatrol";
     options.screenshotEvery = 150;
     options.inputFile = dir.file("map.txt");
     ASSERT_EQ(runHost(options), 0);
@@ -360,4 +532,138 @@ TEST(HostFlight, TheMapViewShowsTheTerrainsTiles) {
         }
     EXPECT_GT(sea * 2, counted) << "the map shows the sea around the island";
     EXPECT_GT(land, 0) << "the map shows the island's land";
+}
+
+// The prepared mission of a --flight: the sample strike (FlightMission of the sample's Airhost.ini)
+// stands the player's aircraft on Selkie Field's runway; its air-start copy puts it on its route; a
+// mission that cannot be found or has no player flight ends the run with 1 and a message.
+namespace {
+
+// The sample game as it ships, with a mission folder of its own holding the sample's missions and
+// the test's.
+// The line the stand-in mission control logs for the player's aircraft it created.
+struct PlayerStart {
+    double position[3] = {};
+    double heading = 0;
+    double speed = 0;
+};
+bool playerStart(const testkit::CoreLog& log, PlayerStart* out) {
+    for (const std::string& line : log.lines) {
+        char name[64];
+        int member = 0;
+        if (std::sscanf(line.c_str(),
+                        "Stand-in mission: player %63s member %d at %lf %lf %lf heading %lf speed %lf", name,
+                        &member, &out->position[0], &out->position[1], &out->position[2], &out->heading,
+                        &out->speed) == 7)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+TEST(HostFlight, TheSampleMissionStandsThePlayerOnTheRunway) {
+    testkit::TempDir dir;
+    linkSampleGame(dir);
+    testkit::CoreLog log(false);
+    HostOptions options = headlessFlight(dir, 200);
+    options.screenshotEvery = 100;
+    ASSERT_EQ(runHost(options), 0);
+    EXPECT_FALSE(anyHeld(log));
+    EXPECT_GE(lineOf(log, "Airhost: mission SelkieStrike loaded"), 0);
+    EXPECT_GE(
+        lineOf(
+            log,
+            "Stand-in mission: mission SelkieStrike, 5 aircraft flights, 2 ground flights, player flight 1"),
+        0);
+    // The wind blows towards the west, so the main runway is used eastwards: the runway target of
+    // Selkie Field (16200, 15400) lies at 90 degrees and the runway's take-off tail point is 950 m
+    // behind its centre, at (15250, 15400); the aircraft stands there facing east, at rest.
+    PlayerStart start;
+    ASSERT_TRUE(playerStart(log, &start));
+    EXPECT_NEAR(start.position[0], 15250.0, 0.01);
+    EXPECT_NEAR(start.position[1], 15400.0, 0.01);
+    EXPECT_GT(start.position[2], 0.0) << "on the island's ground";
+    EXPECT_NEAR(start.heading, 1.5708, 1e-3);
+    EXPECT_EQ(start.speed, 0.0);
+    const std::vector<PlayerFix> fixes = playerFixes(log);
+    ASSERT_GE(fixes.size(), 10u);
+    for (const PlayerFix& f : fixes) {
+        EXPECT_NEAR(f.position[0], start.position[0], 0.01) << "frame " << f.frame;
+        EXPECT_NEAR(f.position[1], start.position[1], 0.01) << "frame " << f.frame;
+        EXPECT_NEAR(f.position[2], start.position[2], 0.01) << "frame " << f.frame;
+    }
+    EXPECT_EQ(
+        std::distance(fs::directory_iterator(fs::path(dir.path()) / "Screenshots"), fs::directory_iterator{}),
+        2);
+    for (const std::string& line : log.lines) EXPECT_EQ(line.find("not found"), std::string::npos) << line;
+}
+
+TEST(HostFlight, TheAirStartCopyFliesFromItsPlaceOnTheRoute) {
+    testkit::TempDir dir;
+    linkSampleGame(dir);
+    testkit::CoreLog log(false);
+    HostOptions options = headlessFlight(dir, 60);
+    options.mission = "SelkieStrikeAir";
+    ASSERT_EQ(runHost(options), 0);
+    EXPECT_GE(lineOf(log, "Airhost: mission SelkieStrikeAir loaded"), 0);
+    // Two minutes (ArrivalTimeDiff) before the initial point: the route's times from TaxiTime 120,
+    // TakeoffTime 60, InitialClimbDist 9000 and the legs' lengths and speeds put the initial point at
+    // 475.548 s, so the flight starts at 355.548 s, 92.58 percent along the climb-out from the runway
+    // (15250, 15400, 0) to the DEPART point (17150, 15400, 600), at its 150 m/s, turned towards the
+    // objective (17800, 16000).
+    PlayerStart start;
+    ASSERT_TRUE(playerStart(log, &start));
+    const double along = (475.548 - 120.0 - 300.0) / 60.0;
+    EXPECT_NEAR(start.position[0], 15250.0 + 1900.0 * along, 1.0);
+    EXPECT_NEAR(start.position[1], 15400.0, 1e-6);
+    EXPECT_NEAR(start.position[2], 600.0 * along, 1.0);
+    EXPECT_EQ(start.speed, 150.0);
+    EXPECT_NEAR(start.heading, std::atan2(17800.0 - start.position[0], 16000.0 - start.position[1]), 1e-3);
+    // It flies on from there at its speed, along its heading, level.
+    const std::vector<PlayerFix> fixes = playerFixes(log);
+    ASSERT_GE(fixes.size(), 3u);
+    const PlayerFix& a = fixes.front();
+    const PlayerFix& b = fixes.back();
+    const double dx = b.position[0] - a.position[0], dy = b.position[1] - a.position[1];
+    EXPECT_NEAR(std::atan2(dx, dy), start.heading, 1e-3);
+    EXPECT_NEAR(b.position[2], a.position[2], 1e-3);
+    EXPECT_NEAR(std::hypot(dx, dy), 150.0 * (b.frame - a.frame) * a.time, 1.0)
+        << "150 m/s over the frames between";
+    EXPECT_FALSE(anyHeld(log));
+}
+
+TEST(HostFlight, AMissionThatCannotBeFlownEndsTheRun) {
+    struct Case {
+        const char* mission;
+        const char* line;
+    } cases[] = {
+        {"Nowhere", "Airhost: the mission Nowhere cannot be found in the mission folder Missions"},
+        {"Headless", "Airhost: the mission Headless has no player flight to fly"},
+        {"Typeless", "Airhost: the mission Typeless has no player flight to fly"},
+    };
+    for (const Case& c : cases) {
+        testkit::TempDir dir;
+        linkSampleGameWithMissions(
+            dir, {{"Headless.MSN", "[MissionHeader]\r\nAircraftType=Swift\r\nMissionMap=Selkie\r\n"},
+                  {"Typeless.MSN", "[MissionHeader]\r\nMissionMap=Selkie\r\n[AircraftMission001]\r\n"
+                                   "AircraftType=Glider\r\nNation=Northern Air Arm\r\n"}});
+        testkit::CoreLog log(false);
+        HostOptions options = headlessFlight(dir, 5);
+        options.mission = c.mission;
+        EXPECT_EQ(runHost(options), 1) << c.mission;
+        EXPECT_GE(lineOf(log, c.line), 0) << c.line;
+        EXPECT_LT(lineOf(log, "Aerodyn DLL Initialized..."), 0) << "no flight engine loaded";
+        EXPECT_FALSE(anyHeld(log));
+    }
+    // A FlightMission of Airhost.ini with a folder is refused before it is looked for.
+    testkit::TempDir dir;
+    makeGame(dir, "FlightMissionControl=Standinmission\r\nFlightMission=..\\Flight\r\n", kAllModules,
+             "Flight.ini");
+    testkit::CoreLog log(false);
+    EXPECT_EQ(runHost(headlessFlight(dir, 5)), 1);
+    EXPECT_GE(lineOf(log, "Airhost: the mission ..\\Flight is no file name of the mission folder ([Missions] "
+                          "FlightMission)"),
+              0);
+    EXPECT_LT(lineOf(log, "Testflight DLL Initialized..."), 0);
 }

@@ -115,17 +115,14 @@ TEST(HostMenus, AnInputScriptDrivesTheMenus) {
     EXPECT_NE(std::find(run.log.begin(), run.log.end(), "Shellui DLL Initialized..."), run.log.end());
 }
 
+// The host finds the start-up file missing before the menus start: the run ends with 1 at once (the
+// words a player reads are in host_failures_test.cpp).
 TEST(HostMenus, WithoutTheStartupFileTheRunEndsAtOnce) {
     testkit::TempDir dir;
     makeGame(dir, "");
     MenuRun run;
-    EXPECT_EQ(runGame(dir.path(), run), 0);
+    EXPECT_EQ(runGame(dir.path(), run), 1);
     EXPECT_EQ(run.frames, 0);
-    bool logged = false;
-    for (const std::string& line : run.log)
-        logged = logged || (line.rfind("...menu system start-up file ", 0) == 0 &&
-                            line.find("Menus.ini not found!.") != std::string::npos);
-    EXPECT_TRUE(logged);
     EXPECT_TRUE(run.probe.calls.empty());
 }
 
@@ -182,18 +179,26 @@ TEST(HostMenus, AHeadlessRunOfTheSampleGameShowsTheMainMenu) {
     const testkit::Picture& shot = pictures.shot;
     ASSERT_EQ(shot.width, pictures.menu.width);
     ASSERT_EQ(shot.height, pictures.menu.height);
-    // The background at full brightness left of the menu's items (its painted buttons are part of
-    // it); 16-bit colour makes the few differences.
-    auto leftPart = [](const testkit::Picture& from) {
+    // The background at full brightness left of the menu's items (its painted buttons' frames and
+    // icons are part of it); 16-bit colour makes the few differences.
+    auto part = [](const testkit::Picture& from, int left, int top, int right, int bottom) {
         testkit::Picture to;
-        to.width = 240;
-        to.height = from.height;
-        for (int y = 0; y < from.height; ++y)
-            for (int x = 0; x < 240; ++x) to.pixels.push_back(from.at(x, y));
+        to.width = right - left;
+        to.height = bottom - top;
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x) to.pixels.push_back(from.at(x, y));
         return to;
     };
-    const testkit::Picture left = leftPart(shot), menuLeft = leftPart(pictures.menu);
-    EXPECT_LT(testkit::countDifferentPixels(left, menuLeft, 8), left.pixels.size() / 100);
+    const testkit::Picture left = part(shot, 0, 0, 100, shot.height);
+    EXPECT_LT(testkit::countDifferentPixels(left, part(pictures.menu, 0, 0, 100, shot.height), 8),
+              left.pixels.size() / 100);
+    // The painted buttons carry their labels right of their icons, drawn over the picture.
+    for (int top : {215, 305}) {
+        const testkit::Picture label = part(shot, 110, top, 240, top + 30);
+        EXPECT_GT(testkit::countDifferentPixels(label, part(pictures.menu, 110, top, 240, top + 30), 24),
+                  100u)
+            << "the label of the painted button at " << top;
+    }
 }
 
 }  // namespace

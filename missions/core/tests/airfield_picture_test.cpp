@@ -30,8 +30,8 @@ protected:
     void SetUp() override {
         const std::string game = AIRHOST_GAME_DIR;
         core.install(game + "/Rendercore.so");
-        core.install(game + "/Models/Field02/FIELD02.LOD", "Field02/FIELD02.LOD");
-        core.install(game + "/Models/Field02/FIELD.TGA", "Field02/FIELD.TGA");
+        core.install(game + "/Terrain/Selkie/Field02/FIELD02.LOD", "Field02/FIELD02.LOD");
+        core.install(game + "/Terrain/Selkie/Field02/FIELD.TGA", "Field02/FIELD.TGA");
         core.install(game + "/Terrain/Selkie/SELKIE.CAT", "SELKIE.CAT");
         core.install(game + "/Terrain/Selkie/SelkieField.ini", "SelkieField.ini");
         ASSERT_EQ(core.load("Rendercore"), 1);

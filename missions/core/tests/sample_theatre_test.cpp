@@ -136,7 +136,8 @@ TEST_F(SampleTheatreTest, AirfieldsParentsFrontLineAndRoutes) {
     EXPECT_NEAR(field.runways[1].heading, 150 * kRad, 1e-5f);
     EXPECT_EQ(field.runways[0].parkingCount, 4);
     EXPECT_EQ(field.runways[0].taxiTailCount, 2);
-    EXPECT_EQ(field.runways[1].taxiTailCount, 0);
+    EXPECT_EQ(field.runways[1].taxiTailCount, 1);
+    EXPECT_EQ(field.runways[1].taxiHeadCount, 0);
     ASSERT_EQ(field.lightSets.count, 2);
     const LightSet& edge = *field.lightSets.items[0];
     const LightSet& approach = *field.lightSets.items[1];
@@ -144,7 +145,8 @@ TEST_F(SampleTheatreTest, AirfieldsParentsFrontLineAndRoutes) {
     EXPECT_EQ(edge.directional, 0);
     EXPECT_EQ(approach.lightCount, 5);
     EXPECT_EQ(approach.directional, 1);
-    // Seen from the runway's head: Direction 180 turned by the runway's 90 degrees points to -x.
+    // Seen by aircraft coming in to the runway's tail: Direction 180 turned by the runway's 90 degrees
+    // points to -x.
     EXPECT_NEAR(approach.direction[0], -1.0f, 1e-5f);
     EXPECT_NEAR(approach.direction[1], 0.0f, 1e-5f);
     EXPECT_FLOAT_EQ(approach.lightThreshold, 0.35f);

@@ -387,6 +387,47 @@ TEST(HeadlessWindow, ScriptFileErrorsAndMissingFile) {
     EXPECT_EQ(errors[0].line, 0);
 }
 
+TEST(HeadlessWindow, WaitLinesHoldTheScriptUntilTheFileHoldsTheText) {
+    testkit::TempDir dir;
+    const std::string log = dir.file("peer.log");
+    HeadlessWindow w;
+    scripted(w, ("frame 1 key down A\nwait \"" + log + "\" \"ready now\"\nframe +2 key down B\n").c_str());
+    std::vector<uint32_t> keyRounds;
+    for (uint32_t round = 1; round <= 12; ++round) {
+        if (round == 3) dir.write("peer.log", "line one\nready");  // the text is not whole yet
+        if (round == 5) dir.write("peer.log", "line one\nready now\n");
+        for (const Message& m : pumpRound(w))
+            if (m.id == kMsgKeyDown) keyRounds.push_back(w.pumpRound());
+        EXPECT_EQ(w.scriptWaiting(), round >= 1 && round < 5) << round;
+    }
+    // The text shows up in round 5: the line after the wait plays two rounds later.
+    EXPECT_EQ(keyRounds, (std::vector<uint32_t>{1, 7}));
+    EXPECT_TRUE(w.scriptFailure().empty());
+    EXPECT_TRUE(w.scriptFinished());
+}
+
+TEST(HeadlessWindow, AWaitThatTimesOutEndsTheRunNamingTheLine) {
+    HeadlessOptions options;
+    options.waitTimeoutMs = 0;
+    HeadlessWindow w(options);
+    scripted(w, "frame 1 key down A\nwait never.log \"nothing\"\nframe 2 key down B\n");
+    std::vector<Message> all;
+    for (int round = 0; round < 4; ++round)
+        for (const Message& m : pumpRound(w)) all.push_back(m);
+    EXPECT_EQ(w.scriptFailure(),
+              "the input script's line 2 (wait \"never.log\" \"nothing\") timed out after 0 s");
+    int quits = 0, keys = 0;
+    for (const Message& m : all) {
+        if (m.id == kMsgQuit) {
+            ++quits;
+            EXPECT_EQ(m.wParam, 1u);
+        }
+        keys += m.id == kMsgKeyDown ? 1 : 0;
+    }
+    EXPECT_EQ(quits, 1);
+    EXPECT_EQ(keys, 1) << "nothing after the wait plays";
+}
+
 TEST(HeadlessWindow, KeepsTheLastFrameAndWritesIt) {
     HeadlessWindow w;
     EXPECT_EQ(w.lastFrame().width, 0);

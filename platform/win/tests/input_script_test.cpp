@@ -141,6 +141,10 @@ TEST(InputScript, MalformedLinesAreReportedAndSkipped) {
         "frame 1 teleport",
         "joystick 0 name \"unterminated",
         "bogus line",
+        "wait onlyfile",        // no text
+        "wait \"\" text",       // empty file name
+        "wait file \"\"",       // empty text
+        "wait file text more",  // trailing word
     };
     std::string text = "frame 1 key down A\n";
     for (const char* line : bad) text += std::string(line) + "\n";
@@ -153,6 +157,25 @@ TEST(InputScript, MalformedLinesAreReportedAndSkipped) {
     }
     ASSERT_EQ(s.events.size(), 2u);
     EXPECT_EQ(s.events[1].frame, 2u);
+}
+
+TEST(InputScript, WaitLinesHoldAtTheLatestFrameBefore) {
+    InputScript s = parseInputScript("frame 5 key tap A\n"                                // 5 and 6
+                                     "wait \"/tmp/a log.txt\" \"Network: joined # x\"\n"  // holds at 6
+                                     "frame +2 key down B\n"                              // 2 after the wait
+                                     "frame 3 quit 0\n");                                 // right after it
+    ASSERT_TRUE(s.errors.empty()) << s.errors[0].message;
+    ASSERT_EQ(s.events.size(), 5u);
+    const int32_t kinds[] = {ScriptEvent::kInput, ScriptEvent::kInput, ScriptEvent::kWait, ScriptEvent::kQuit,
+                             ScriptEvent::kInput};
+    const uint32_t frames[] = {5, 6, 6, 6, 8};
+    for (size_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(s.events[i].kind, kinds[i]) << i;
+        EXPECT_EQ(s.events[i].frame, frames[i]) << i;
+    }
+    EXPECT_EQ(s.events[2].file, "/tmp/a log.txt");
+    EXPECT_EQ(s.events[2].text, "Network: joined # x");
+    EXPECT_EQ(s.events[2].line, 2);
 }
 
 TEST(InputScript, KeyTokens) {

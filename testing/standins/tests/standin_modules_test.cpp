@@ -1,6 +1,5 @@
-// The stand-in view manager and particle system loaded through the module loader: the one view
-// follows its focus object from behind whatever it is called, other indices give the fallbacks;
-// the particle system has no types and refuses every start.
+// The stand-in view manager loaded through the module loader: the one view follows its focus object
+// from behind whatever it is called, other indices give the fallbacks.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,7 +7,6 @@
 #include "host/core/interface_manager.h"
 #include "support/interfaces/game_object.h"
 #include "support/interfaces/object_parts.h"
-#include "support/interfaces/pts.h"
 #include "support/interfaces/vmg.h"
 #include "testing/core_bringup.h"
 #include "testing/fake_obj.h"
@@ -81,26 +79,6 @@ TEST(StandinViews, OneViewBehindTheFocusObjectWhateverItsName) {
     core.release("VMG", vmg);
     ASSERT_EQ(core.unload("Standinviews"), 1);  // lets OBJ go before the double does
     core.im().imUnregisterInterface("OBJ");
-}
-
-TEST(StandinParticles, NoTypesAndEveryStartRefused) {
-    testkit::CoreBringup core;
-    core.install(STANDIN_PARTICLES_MODULE);
-    ASSERT_EQ(core.load("Standinparticles"), 1);
-    auto* pts = core.acquire<PtsInterface>("PTS");
-    ASSERT_NE(pts, nullptr);
-    EXPECT_EQ(pts->ptsLoadSparkfxData("Sparkfx.ini", 2), 1);
-    EXPECT_EQ(pts->ptsFindEffectType("Explosion"), -1);
-    EXPECT_EQ(pts->ptsFindEmitterType("Smoke"), -1);
-    EffectStartRecord record{};
-    record.scale = 1.0f;
-    EffectHandle handle = 0x00010002;
-    EXPECT_EQ(pts->ptsStartEffect(&handle, 0, &record, 0.0f), 0);
-    EXPECT_EQ(handle, kNoEffect);
-    handle = 5;
-    EXPECT_EQ(pts->ptsStartEmitter(&handle, 0, &record, 0.0f), 0);
-    EXPECT_EQ(handle, kNoEffect);
-    core.release("PTS", pts);
 }
 
 }  // namespace

@@ -90,6 +90,11 @@ TEST_F(TerrainListTest, EverySubfolderWithADescriptionAndADisplayNameIsListed) {
     const int16_t gridTypes[5] = {1, 0, 1, 1, 1};
     for (int i = 0; i < 5; ++i) EXPECT_EQ(terrain.list().entry(i)->GridType, gridTypes[i]) << i;
     EXPECT_EQ(terrain.terIsDogfightOnly(2), 1);  // a number counts by its truth
+    // The folders left out are said, so that a flight that cannot find its terrain can be explained.
+    EXPECT_TRUE(log.contains(
+        "...terrain description Gamma.INI of the terrain folder Gamma not found, no terrain listed for it!"));
+    EXPECT_TRUE(log.contains("...terrain description Delta.INI has no [Terrain] TerrainFullName, no terrain "
+                             "listed for it!"));
 }
 
 TEST_F(TerrainListTest, IndexGettersAndLookUps) {

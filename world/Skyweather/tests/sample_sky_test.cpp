@@ -120,7 +120,10 @@ TEST_F(SampleSkyTest, LoadsWithNothingMissingAndNamesOnlyGeneratedFiles) {
     EXPECT_EQ(env.wind().changeCount(), 2);
     EXPECT_EQ(d.gravity, 9.80665f);
     EXPECT_EQ(d.forceVector[2], -1.0f);
-    EXPECT_EQ(d.moon.NewMoonDate.year, 2000);
+    // A new moon two weeks before the sample missions' date (21 June 2026).
+    EXPECT_EQ(d.moon.NewMoonDate.year, 2026);
+    EXPECT_EQ(d.moon.NewMoonDate.month, 6);
+    EXPECT_EQ(d.moon.NewMoonDate.day, 7);
 
     // The textures loaded now, and the ones the sky will load from the file's patterns.
     std::vector<std::string> names = gfx.textures;

@@ -114,6 +114,26 @@ TEST_F(SkyLightingTest, ABrokenLayerDimsTheDayBelowAndFadesInAboveIt) {
     EXPECT_EQ(env.lighting().SunLightLevel, 0.9f);
 }
 
+// Just above an inclement layer the sky, the fog and the horizon all move toward the layer's colour,
+// as they all take it below the layer: the horizon does not jump to another colour as the camera
+// climbs out of the cloud.
+TEST_F(SkyLightingTest, AboveAnInclementLayerTheHorizonMovesTowardTheLayersColourWithTheFog) {
+    setWeather(kWeatherInclement, 2000.0f, 300.0f, 0.5f);
+    for (const double height : {2075.0, 2150.0, 2290.0}) {
+        placeCamera(0, 0, height);
+        sunAt(0.5f);
+        const std::string what = "at " + std::to_string(height);
+        expectColor(env.lighting().HorizonColor, env.lighting().FogColor[0], env.lighting().FogColor[1],
+                    env.lighting().FogColor[2], what);
+    }
+    // Half way in: the haze half way to the layer's colour, then half way to the lit cloud.
+    placeCamera(0, 0, 2150);
+    sunAt(0.5f);
+    const float tint = 0.9f + env.moonBrightness() * 0.1f;
+    const float expected = (0.7f + 0.4f) / 2.0f * 0.5f + 0.4f * tint * 0.5f;
+    EXPECT_NEAR(env.lighting().HorizonColor[0], expected, 1e-4);
+}
+
 TEST_F(SkyLightingTest, TheMoonsPhaseFollowsTheDateFromTheNewMoon) {
     // NewMoonDate 1/6/2000, 30 days a cycle.
     const struct {

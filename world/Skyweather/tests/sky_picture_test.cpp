@@ -4,6 +4,7 @@
 // to take it again after an intended change).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -148,6 +149,69 @@ TEST_F(SkyPictureTest, ADuskSkyOverSelkie) {
     const uint32_t top = picture.at(kWidth / 2, 4), low = picture.at(kWidth / 4, kHeight * 3 / 4);
     EXPECT_GT((top & 0xFF), (top >> 16) & 0xFF) << std::hex << top;
     EXPECT_GT((low >> 16) & 0xFF, (top >> 16) & 0xFF) << std::hex << low;
+}
+
+// The number of pixels in the rectangle brighter (sum of the channels) than the threshold.
+int brightPixels(const testkit::Picture& p, int x0, int y0, int x1, int y1, int threshold) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const uint32_t c = p.at(x, y);
+            n += static_cast<int>(((c >> 16) & 255) + ((c >> 8) & 255) + (c & 255)) > threshold ? 1 : 0;
+        }
+    return n;
+}
+
+TEST_F(SkyPictureTest, ANightOverSelkieWithTheMoonAndStars) {
+    ASSERT_EQ(env->envLoadEnvironmentData("Terrain\\Selkie\\SelkieSky.ini"), 1);
+    // Ten at night in mid-December, eight days after a full moon: a gibbous moon in the east, 34
+    // degrees up, among the stars.
+    const CalendarDate date{2026, 12, 15};
+    const TimeOfDay time{22, 0, 0, 0};
+    env->envSetDate(&date);
+    env->envSetTime(&time);
+    look(500.0, 100.0f, 25.0f);
+    const testkit::Picture picture = frame();
+    testkit::expectGoldenPicture(picture, std::string(AIRHOST_SKY_GOLDEN_DIR) + "/night_over_selkie.bmp",
+                                 std::getenv("AIRHOST_GOLDEN_DUMP"));
+    // A dark sky with points of light across it, and the moon's bright disc above the middle.
+    const uint32_t top = picture.at(8, 4);
+    EXPECT_LT(((top >> 16) & 255) + ((top >> 8) & 255) + (top & 255), 60u) << std::hex << top;
+    const int moon =
+        brightPixels(picture, kWidth / 2 - 30, kHeight / 2 - 70, kWidth / 2 + 30, kHeight / 2 - 10, 450);
+    EXPECT_GE(moon, 15) << "the moon";
+    EXPECT_GE(brightPixels(picture, 0, 0, kWidth, kHeight * 3 / 4, 100) - moon, 8) << "stars";
+}
+
+// A mission's OVERCAST weather (its word 3): a grey layer at 3,000 m.
+constexpr int32_t kOvercastLevel = 3;
+
+TEST_F(SkyPictureTest, AnOvercastLayerFromBelowAndFromAbove) {
+    ASSERT_EQ(env->envLoadEnvironmentData("Terrain\\Selkie\\SelkieSky.ini"), 1);
+    WeatherBlock weather{kOvercastLevel, 0, 3000.0f, 400.0f, 0.0f, 0.3f, 9000.0f, 0.0f, 0.0f, 0.0f};
+    env->envSetOptions(&weather);
+    const CalendarDate date{2026, 6, 21};
+    const TimeOfDay time{14, 0, 0, 0};
+    env->envSetDate(&date);
+    env->envSetTime(&time);
+    // From below, looking up toward the south: the layer's grey underside, no sun.
+    look(1000.0, 200.0f, 30.0f);
+    const testkit::Picture below = frame();
+    testkit::expectGoldenPicture(below, std::string(AIRHOST_SKY_GOLDEN_DIR) + "/overcast_from_below.bmp",
+                                 std::getenv("AIRHOST_GOLDEN_DUMP"));
+    // From above, looking down toward the sun: the layer's sunlit top under a blue sky.
+    look(5000.0, 200.0f, -12.0f);
+    const testkit::Picture above = frame();
+    testkit::expectGoldenPicture(above, std::string(AIRHOST_SKY_GOLDEN_DIR) + "/overcast_from_above.bmp",
+                                 std::getenv("AIRHOST_GOLDEN_DUMP"));
+    auto saturation = [](uint32_t c) {
+        const int r = (c >> 16) & 255, g = (c >> 8) & 255, b = c & 255;
+        return std::max({r, g, b}) - std::min({r, g, b});
+    };
+    EXPECT_LT(saturation(below.at(kWidth / 2, 8)), 30) << std::hex << below.at(kWidth / 2, 8);
+    EXPECT_GT(saturation(above.at(kWidth / 2, 4)), 40) << "the blue sky above the layer";
+    EXPECT_GT(brightPixels(above, 0, kHeight * 3 / 4, kWidth, kHeight, 500), kWidth * 4)
+        << "the layer's bright top below";
 }
 
 }  // namespace

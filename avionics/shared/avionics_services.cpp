@@ -1,0 +1,118 @@
+#include "avionics/shared/avionics_services.h"
+
+#include "objects/module_state.h"
+#include "support/checked_format.h"
+#include "support/ini_file.h"
+#include "support/interfaces/gfx.h"
+#include "support/interfaces/msg.h"
+#include "support/interfaces/msn.h"
+#include "support/interfaces/obj.h"
+#include "support/interfaces/opt.h"
+#include "support/interfaces/snd.h"
+#include "support/interfaces/ter.h"
+#include "support/interfaces/txt.h"
+#include "support/interfaces/wld.h"
+#include "support/module_globals.h"
+
+namespace {
+
+AvionicsServices g_services;
+
+template <typename T>
+void acquire(const char* code, T** out) {
+    *out = nullptr;
+    imGet(moduleGlobals().im, code, out);
+}
+
+template <typename T>
+void release(const char* code, T** held) {
+    if (*held != nullptr) imRelease(moduleGlobals().im, code, held);
+    *held = nullptr;
+}
+
+int32_t readAvionicsOption() {
+    OptInterface* opt = nullptr;
+    acquire("OPT", &opt);
+    if (opt == nullptr) return 0;
+    IniFile* options = nullptr;
+    int32_t value = 0;
+    if (opt->optGetOptions(&options) && options != nullptr)
+        value = options->iniGetInt("GameplayOptions", "Avionics", 0);
+    if (options != nullptr) opt->optReleaseOptions(&options);
+    release("OPT", &opt);
+    return value;
+}
+
+void postText(const char* text) {
+    MsgInterface* msg = g_services.msg;
+    if (msg == nullptr || text == nullptr || *text == '\0') return;
+    msg->msgAddMessage("%s", text);
+}
+
+}  // namespace
+
+AvionicsServices& avionicsServices() { return g_services; }
+
+const ObjectStatusBits& avionicsStatusBits() { return objectModuleState().status; }
+
+void avionicsModuleStart(bool fullModule) {
+    AvionicsServices& s = g_services;
+    acquire("GFX", &s.gfx);
+    if (fullModule) acquire("TER", &s.ter);
+    acquire("MSN", &s.msn);
+    acquire("OBJ", &s.obj);
+    acquire("TXT", &s.txt);
+    acquire("WLD", &s.wld);
+    acquire("MSG", &s.msg);
+    acquire("SND", &s.snd);
+    s.aircraftGroup = s.obj != nullptr ? s.obj->objFindObjectGroup("AircraftGroup") : -1;
+    s.landfixtureGroup = s.obj != nullptr ? s.obj->objFindObjectGroup("LandfixtureGroup") : -1;
+    // The framework's state holds the bits its radar routines test (radarLowAltitudeFactor).
+    ObjectModuleState& framework = objectModuleState();
+    framework.obj = s.obj;
+    framework.aircraftGroup = s.aircraftGroup;
+    framework.landfixtureGroup = s.landfixtureGroup;
+    statusFlagsInit();
+    if (s.txt != nullptr) s.txt->txtLoadTextFile(kAvionicsTextFile);
+    s.avionicsOption = fullModule ? readAvionicsOption() : 0;
+}
+
+void avionicsModuleStop() {
+    AvionicsServices& s = g_services;
+    if (s.txt != nullptr) s.txt->txtUnloadTextFile(kAvionicsTextFile);
+    ObjectModuleState& framework = objectModuleState();
+    framework.obj = nullptr;
+    framework.status = ObjectStatusBits{};
+    framework.aircraftGroup = framework.landfixtureGroup = -1;
+    release("SND", &s.snd);
+    release("MSG", &s.msg);
+    release("WLD", &s.wld);
+    release("TXT", &s.txt);
+    release("OBJ", &s.obj);
+    release("MSN", &s.msn);
+    release("TER", &s.ter);
+    release("GFX", &s.gfx);
+    s.aircraftGroup = s.landfixtureGroup = -1;
+    s.avionicsOption = 0;
+}
+
+const char* avionicsText(int textIndex) {
+    TxtInterface* txt = g_services.txt;
+    return txt != nullptr ? txt->txtGetTextByIndex(kAvionicsTextFile, textIndex) : nullptr;
+}
+
+void avionicsPostMessage(int textIndex) { postText(avionicsText(textIndex)); }
+
+void avionicsPostMessageWithText(int textIndex, const char* argument) {
+    const char* pattern = avionicsText(textIndex);
+    if (pattern == nullptr || *pattern == '\0') return;
+    char text[256];
+    postText(formatChecked(text, sizeof text, pattern, "s", argument != nullptr ? argument : ""));
+}
+
+void avionicsPostMessageWithNumber(int textIndex, int32_t argument) {
+    const char* pattern = avionicsText(textIndex);
+    if (pattern == nullptr || *pattern == '\0') return;
+    char text[256];
+    postText(formatChecked(text, sizeof text, pattern, "d", static_cast<int>(argument)));
+}

@@ -1,0 +1,142 @@
+#include "host/airhost/net_trial.h"
+
+#include <cstring>
+#include <string>
+
+#include "support/interfaces/im.h"
+#include "support/interfaces/mmg.h"
+#include "support/interfaces/net.h"
+#include "support/module_globals.h"
+
+namespace {
+
+// The application message a player sends when it took over as host: its name.
+constexpr int32_t kHostNotice = 0x4E54;
+constexpr int32_t kMaxPlayers = 8;
+
+NetTrial* g_trial = nullptr;
+std::string* g_text = nullptr;
+
+int addName(PlayerRecord* record) {
+    if (!g_text->empty()) *g_text += ' ';
+    *g_text += record->block.name;
+    return 1;
+}
+
+int logLine(ChatLine* line) {
+    dbgPrint("Network: chat %s", line->text);
+    return 1;
+}
+
+}  // namespace
+
+NetTrial::NetTrial(const HostOptions& options) : options_(options) {}
+
+NetTrial::~NetTrial() { stop(); }
+
+bool NetTrial::wanted() const {
+    return !options_.netHost.empty() || !options_.netJoin.empty() || options_.netLobby;
+}
+
+bool NetTrial::start(ImInterface* im, std::string* problem) {
+    im_ = im;
+    if (!imGet(im, "MMG", &mmg_)) {
+        *problem = "the network needs the mission manager, which is not loaded";
+        return false;
+    }
+    if (!mmg_->mmgLoadNetworkLayer() || !imGet(im, "NET", &net_)) {
+        *problem = "the network layer cannot be loaded";
+        return false;
+    }
+    g_trial = this;
+    net_->netSetMessageHandler(0, &NetTrial::onMessage);
+    net_->netSetPlayerName(options_.netPlayer.empty() ? "Player" : options_.netPlayer.c_str());
+    if (!options_.netHost.empty()) {
+        SessionInfo desc{};
+        desc.name = options_.netHost.c_str();
+        desc.hostAddress = "";
+        desc.maxPlayers = kMaxPlayers;
+        if (!net_->netHostSession(&desc)) {
+            *problem = "the network game " + options_.netHost + " cannot be hosted";
+            return false;
+        }
+        dbgPrint("Network: hosting %s", options_.netHost.c_str());
+    } else if (!options_.netJoin.empty()) {
+        SessionInfo desc{};
+        desc.name = options_.netJoin.c_str();
+        desc.hostAddress = options_.netAddress.c_str();
+        if (!net_->netJoinSession(&desc)) {
+            const int result = net_->netGetJoinResult();
+            dbgPrint("Network: join failed, result %d", result);
+            *problem = "the network game " + options_.netJoin + " cannot be joined (result " +
+                       std::to_string(result) + ")";
+            return false;
+        }
+        dbgPrint("Network: joined %s", options_.netJoin.c_str());
+    } else {
+        if (!net_->netEnterLobby()) {
+            *problem = "the network lobby cannot be entered";
+            return false;
+        }
+        dbgPrint("Network: in the lobby");
+    }
+    host_ = net_->netIsHost() != 0;
+    if (!options_.netChat.empty()) net_->netSendChat(options_.netChat.c_str(), -1, -1);
+    logPlayers();
+    return true;
+}
+
+void NetTrial::frame() {
+    if (net_ == nullptr) return;
+    net_->netUpdate();
+    logPlayers();
+    logChat();
+    checkHost();
+}
+
+void NetTrial::logPlayers() {
+    std::string names;
+    g_text = &names;
+    net_->netEnumPlayers(addName);
+    g_text = nullptr;
+    if (names == players_) return;
+    players_ = names;
+    dbgPrint("Network: players %s", names.c_str());
+}
+
+void NetTrial::logChat() {
+    if (net_->netHasNewChatLines()) net_->netEnumChatLines(0, logLine, 1);
+}
+
+void NetTrial::checkHost() {
+    const bool host = net_->netIsHost() != 0;
+    if (host && !host_) {
+        char name[64] = {};
+        net_->netGetPlayerName(name, sizeof name);
+        dbgPrint("Network: host is now %s", name);
+        net_->netSendToAll(kHostNotice, static_cast<int32_t>(std::strlen(name)) + 1, name);
+    }
+    host_ = host;
+}
+
+void NetTrial::onMessage(int32_t appType, const void* data, int32_t size, uint32_t) {
+    if (appType != kHostNotice || size < 1 || g_trial == nullptr) return;
+    std::string name(static_cast<const char*>(data), static_cast<size_t>(size));
+    name.resize(std::strlen(name.c_str()));
+    dbgPrint("Network: host is now %s", name.c_str());
+}
+
+void NetTrial::stop() {
+    if (net_ != nullptr) {
+        net_->netSetMessageHandler(0, nullptr);
+        net_->netCloseSession();
+        imRelease(im_, "NET", &net_);
+        net_ = nullptr;
+    }
+    if (mmg_ != nullptr) {
+        mmg_->mmgUnloadNetworkLayer();
+        imRelease(im_, "MMG", &mmg_);
+        mmg_ = nullptr;
+    }
+    if (g_trial == this) g_trial = nullptr;
+}

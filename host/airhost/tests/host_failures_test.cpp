@@ -1,0 +1,334 @@
+// A run that fails says why on standard error, without a log file: copies of the sample game folder
+// with a file, a module or a value taken away or spoiled, each run in-process with the exit code and
+// the words a player reads. Full disks (a small memory file system) for the screenshots and the sound
+// file. An orderly run frees every module it loaded without a word of one still held.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "host/airhost/host_program.h"
+#include "testing/core_log.h"
+#include "testing/golden_picture.h"
+#include "testing/module_doubles.h"
+#include "testing/small_tmpfs.h"
+#include "testing/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Standard output and standard error of the scope, kept in files and read back at its end.
+class CapturedOutput {
+public:
+    CapturedOutput() {
+        std::fflush(stdout);
+        std::fflush(stderr);
+        for (int stream : {1, 2}) {
+            saved_[stream - 1] = ::dup(stream);
+            const int file =
+                ::open(dir_.file(std::to_string(stream)).c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0600);
+            ::dup2(file, stream);
+            ::close(file);
+        }
+    }
+    ~CapturedOutput() { restore(); }
+    CapturedOutput(const CapturedOutput&) = delete;
+    CapturedOutput& operator=(const CapturedOutput&) = delete;
+
+    // Ends the capture; the output and the errors written.
+    void restore() {
+        if (saved_[0] < 0) return;
+        std::fflush(stdout);
+        std::fflush(stderr);
+        for (int stream : {1, 2}) {
+            ::dup2(saved_[stream - 1], stream);
+            ::close(saved_[stream - 1]);
+            saved_[stream - 1] = -1;
+        }
+        output = dir_.read("1");
+        errors = dir_.read("2");
+    }
+    std::string output;
+    std::string errors;
+
+private:
+    testkit::TempDir dir_;
+    int saved_[2] = {-1, -1};
+};
+
+// The sample game's files as links in `to`. A folder on the way to a path of `cut` is made as a
+// folder of its own whose entries are links, and the paths of `cut` are left out ("/" separated,
+// relative to the game folder). The game's screenshots are left out.
+void linkGame(const fs::path& from, const fs::path& to, const std::set<std::string>& cut,
+              const std::string& relative = "") {
+    for (const fs::directory_entry& entry : fs::directory_iterator(from)) {
+        const std::string name = entry.path().filename().string();
+        const std::string path = relative.empty() ? name : relative + "/" + name;
+        if (path == "Screenshots" || cut.count(path) != 0) continue;
+        const bool onTheWay = std::any_of(cut.begin(), cut.end(),
+                                          [&](const std::string& c) { return c.rfind(path + "/", 0) == 0; });
+        if (onTheWay && entry.is_directory()) {
+            fs::create_directory(to / name);
+            linkGame(entry.path(), to / name, cut, path);
+        } else {
+            fs::create_symlink(entry.path(), to / name);
+        }
+    }
+}
+
+std::string sampleFile(const std::string& name) {
+    std::ifstream in(std::string(AIRHOST_GAME_DIR) + "/" + name, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A text with its first `from` replaced.
+std::string replacedIn(std::string text, const std::string& from, const std::string& to) {
+    const size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+}
+
+// A sample file with one text replaced.
+std::string edited(const std::string& name, const std::string& from, const std::string& to) {
+    return replacedIn(sampleFile(name), from, to);
+}
+
+struct Spoilt {
+    std::set<std::string> cut;                                 // sample files left out
+    std::vector<std::pair<std::string, std::string>> written;  // files written in their place
+    std::vector<std::string> folders;                          // folders made in their place
+};
+
+Spoilt without(std::set<std::string> files) {
+    Spoilt s;
+    s.cut = std::move(files);
+    return s;
+}
+
+Spoilt replaced(const std::string& file, const std::string& text) {
+    Spoilt s;
+    s.cut = {file};
+    s.written = {{file, text}};
+    return s;
+}
+
+Spoilt folderInPlaceOf(const std::string& file) {
+    Spoilt s;
+    s.cut = {file};
+    s.folders = {file};
+    return s;
+}
+
+void makeGame(const testkit::TempDir& dir, const Spoilt& spoilt) {
+    linkGame(AIRHOST_GAME_DIR, dir.path(), spoilt.cut);
+    for (const auto& [name, text] : spoilt.written) dir.write(name, text);
+    for (const std::string& folder : spoilt.folders) fs::create_directories(dir.file(folder));
+}
+
+struct GameRun {
+    int exitCode = -1;
+    std::string output, errors;
+};
+
+GameRun runGame(const std::string& folder, bool flight, int frames, int screenshotEvery = 0,
+                const std::string& soundWav = "") {
+    HostOptions options;
+    options.gameDir = folder;
+    options.headless = true;
+    options.flight = flight;
+    options.frames = frames;
+    options.screenshotEvery = screenshotEvery;
+    options.soundWav = soundWav;
+    GameRun run;
+    CapturedOutput captured;
+    run.exitCode = runHost(options);
+    captured.restore();
+    run.output = captured.output;
+    run.errors = captured.errors;
+    return run;
+}
+
+int countOf(const std::string& text, const std::string& part) {
+    int n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+struct Case {
+    const char* what;
+    Spoilt spoilt;
+    bool flight;
+    int exitCode;
+    std::vector<std::string> says;  // on standard error, in this order
+};
+
+TEST(HostFailures, EachFailureEndsTheRunWithItsCodeAndSaysWhy) {
+    const Case cases[] = {
+        {"the menu start-up file is missing",
+         replaced("Airhost.ini", edited("Airhost.ini", "MenuStartup=Menus.ini", "MenuStartup=Nope.ini")),
+         false,
+         1,
+         {"Airhost: the menu start-up file Nope.ini is missing or cannot be read (Airhost.ini, [Airhost] "
+          "MenuStartup)"}},
+        {"the menu start-up file cannot be read",
+         folderInPlaceOf("Menus.ini"),
+         false,
+         1,
+         {"Airhost: the menu start-up file Menus.ini is missing or cannot be read"}},
+        {"the menus cannot set their display mode",
+         replaced("Menus.ini", edited("Menus.ini", "Width=800", "Width=-5")),
+         false,
+         1,
+         {"Airhost: the menus could not start (Menus.ini):", "...unable to set the menu display mode -5 x "}},
+        {"a module of [Modules] is missing",
+         replaced("Airhost.ini",
+                  edited("Airhost.ini", "Module013=Bindings", "Module013=Bindings\nModule014=Nosuch")),
+         false,
+         1,
+         {"Airhost: the module Nosuch cannot be loaded: ", "Nosuch.so: not found",
+          "Airhost: 1 module of [Modules] in Airhost.ini cannot be loaded; the run ends"}},
+        {"a module of [Modules] is cut short",
+         replaced("Shellui.so", sampleFile("Shellui.so").substr(0, 4096)),
+         false,
+         1,
+         {"Airhost: the module Shellui cannot be loaded: ", "cut short", "the run ends"}},
+        {"the flight start-up file is missing",
+         without({"Flight.ini"}),
+         true,
+         1,
+         {"Airhost: the flight could not be loaded:",
+          "...flight engine start-up file Flight.ini not found!."}},
+        {"the terrain field is missing",
+         without({"Terrain/Selkie/SELKIE.HFD"}),
+         true,
+         1,
+         {"Airhost: the flight could not be loaded:", "File SELKIE.HFD not found!",
+          "...error while loading terrain!"}},
+        {"the terrain description is missing",
+         without({"Terrain/Selkie/Selkie.ini"}),
+         true,
+         1,
+         {"Airhost: the terrain folder Terrain holds no terrain that can be flown:",
+          "...terrain description Selkie.INI of the terrain folder Selkie not found",
+          "Airhost: the flight could not be loaded:", "...error while loading terrain!"}},
+        {"the player's model is missing",
+         without({"Models/Swift/SWIFT1.LOD"}),
+         true,
+         1,
+         {"Airhost: the flight could not be loaded:", "File SWIFT1.LOD not found!",
+          "...error while creating mission objects!"}},
+        {"a module of the flight is missing",
+         without({"Theatre.so"}),
+         true,
+         1,
+         {"Airhost: the mission module Theatre cannot be loaded: ", "Theatre.so: not found",
+          "Airhost: the flight is not flown: 1 module of [MissionModules] in Airhost.ini cannot be loaded"}},
+        {"the option file makes no picture",
+         replaced("Options.ini",
+                  replacedIn(edited("Options.ini", "DisplayWidth=", "DisplayWidth=0\r\nWidthWas="),
+                             "DisplayHeight=", "DisplayHeight=-1\r\nHeightWas=")),
+         true,
+         0,
+         {"Airhost: the option file Options.ini gives a display of 0 x -1 at 32 bits, which makes no "
+          "picture; ",
+          " at 32 bits is used"}},
+        {"the option file is missing",
+         without({"Options.ini"}),
+         true,
+         0,
+         {"Airhost: the option file Options.ini cannot be read; the defaults are used"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testkit::TempDir dir;
+        makeGame(dir, c.spoilt);
+        const GameRun run = runGame(dir.path(), c.flight, 20);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.errors;
+        size_t at = 0;
+        for (const std::string& words : c.says) {
+            const size_t found = run.errors.find(words, at);
+            EXPECT_NE(found, std::string::npos) << "\"" << words << "\" not said in:\n" << run.errors;
+            if (found != std::string::npos) at = found + words.size();
+        }
+        EXPECT_EQ(countOf(run.output, "frames ran"), 1) << "the closing line: " << run.output;
+    }
+}
+
+// An option file whose display makes no picture flies at the defaults: the screenshot holds a
+// picture, not the one colour of an empty viewport.
+TEST(HostFailures, AnOptionFileWithoutAPictureFliesAtTheDefaults) {
+    testkit::TempDir dir;
+    makeGame(dir,
+             replaced("Options.ini", edited("Options.ini", "DisplayWidth=", "DisplayWidth=0\r\nWidthWas=")));
+    const GameRun run = runGame(dir.path(), true, 12, 10);
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    testkit::CountingMem pictureMemory;  // the host's MEM is gone: the picture reader's blocks come back here
+    testkit::Picture shot;
+    ASSERT_TRUE(testkit::readGoldenPicture(dir.file("Screenshots/shot00000.bmp"), &shot)) << run.output;
+    std::set<uint32_t> colours(shot.pixels.begin(), shot.pixels.end());
+    EXPECT_GT(colours.size(), 16u) << "a picture of the flight";
+}
+
+// A full disk: the closing line counts the screenshots written, not those tried; a sound file that
+// cannot be written whole ends the run with 2 and is removed, not left empty or cut.
+TEST(HostFailures, AFullDiskIsSaidAndCounted) {
+    struct Case {
+        const char* what;
+        int64_t diskBytes;
+        bool sound;
+        int exitCode;
+        const char* says;     // on standard error
+        const char* closing;  // on standard output
+    } cases[] = {
+        {"screenshots", 2 * 1024 * 1024, false, 0, "Airhost: ", "frames ran; 1 screenshot in "},
+        {"sound file", 64 * 1024, true, 2,
+         "could not be written whole (No space left on device); it is removed", "frames ran; no screenshots"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testkit::SmallTmpfs disk(c.diskBytes);
+        if (!disk.available()) GTEST_SKIP() << "no small file system to fill: " << disk.reason();
+        const std::string game = disk.path() + "/game";
+        fs::create_directory(game);
+        linkGame(AIRHOST_GAME_DIR, game, {});
+        const std::string wav = disk.path() + "/mix.wav";
+        const GameRun run = runGame(game, false, 90, c.sound ? 0 : 30, c.sound ? wav : "");
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.errors;
+        EXPECT_NE(run.errors.find(c.says), std::string::npos) << run.errors;
+        EXPECT_NE(run.output.find(c.closing), std::string::npos) << run.output;
+        if (!c.sound) {
+            EXPECT_NE(run.output.find("; 2 could not be written"), std::string::npos) << run.output;
+            EXPECT_EQ(countOf(run.errors, "Airhost: "), 1) << "said once: " << run.errors;
+        }
+        EXPECT_FALSE(fs::exists(wav));
+    }
+}
+
+// An orderly run frees every module it loaded: the service modules go in the reverse order of their
+// loading, so none is still held by one loaded after it.
+TEST(HostFailures, AnOrderlyRunFreesEveryModule) {
+    testkit::TempDir dir;
+    makeGame(dir, {});
+    testkit::CoreLog log(false);
+    EXPECT_EQ(runGame(dir.path(), false, 5).exitCode, 0);
+    for (const std::string& line : log.lines) {
+        EXPECT_EQ(line.find("unable to free DLL library"), std::string::npos) << line;
+        EXPECT_EQ(line.find("has reference count"), std::string::npos) << line;
+    }
+    EXPECT_TRUE(log.contains("Shellui DLL Deinitialized..."));
+}
+
+}  // namespace

@@ -1,0 +1,44 @@
+#include "missions/core/missionfile/type_lookups.h"
+
+#include <cstring>
+
+#include "missions/core/module_values.h"
+#include "support/interfaces/aircraft_type.h"
+#include "support/strings.h"
+
+namespace {
+
+MissionTypeLookups g_lookups;
+
+}  // namespace
+
+MissionTypeLookups& missionTypeLookups() { return g_lookups; }
+
+int32_t aircraftTypeFind(const char* name) {
+    ObjectTypeList* list = missionModule().aircraftTypes;
+    if (list == nullptr || strIsEmpty(name)) return -1;
+    return list->findType(name);
+}
+
+int aircraftTypeFacts(int32_t type, AircraftTypeFacts* out) {
+    std::memset(out, 0, sizeof *out);
+    if (g_lookups.aircraftFacts == nullptr || type < 0) return 0;
+    if (!g_lookups.aircraftFacts(g_lookups.aircraftContext, type, out)) {
+        std::memset(out, 0, sizeof *out);
+        return 0;
+    }
+    out->nationName[sizeof out->nationName - 1] = 0;
+    return 1;
+}
+
+bool weaponTypeListAvailable() { return g_lookups.weaponFind != nullptr; }
+
+int32_t weaponTypeFind(const char* name) {
+    if (g_lookups.weaponFind == nullptr || strIsEmpty(name)) return -1;
+    return g_lookups.weaponFind(g_lookups.weaponContext, name);
+}
+
+int32_t groundTypeFind(const char* name) {
+    if (g_lookups.groundFind == nullptr || strIsEmpty(name)) return -1;
+    return g_lookups.groundFind(g_lookups.groundContext, name);
+}

@@ -1,0 +1,41 @@
+// What mission control asks of the type lists of other modules: the aircraft type list (the declared
+// ObjectTypeList the module holds), the weapon type list of the missile type and the ground type list
+// of the static ground type. The aircraft type's record fields and the other two lists are reached
+// through look-ups bound by whoever holds their declarations (a test's doubles until then); an
+// unbound look-up finds nothing: no facts, type -1.
+#pragma once
+
+#include <cstdint>
+
+// The fields of an aircraft type record that mission control reads ([MissionData] of the type).
+struct AircraftTypeFacts {
+    char nationName[64];          // the nation of a flight without a Nation key
+    int16_t role;                 // FIGHTER 0, ATTACK 1, BOMBER 2, TRANSPORT 3
+    int16_t normalMissionRadius;  // km
+    int16_t maxMissionRadius;     // km
+};
+
+struct MissionTypeLookups {
+    // 1 and the facts of the type; 0 when the type is unknown.
+    int (*aircraftFacts)(void* context, int32_t type, AircraftTypeFacts* out) = nullptr;
+    void* aircraftContext = nullptr;
+    // The weapon type index of a name (the weapon list's findType); -1 for none.
+    int32_t (*weaponFind)(void* context, const char* name) = nullptr;
+    void* weaponContext = nullptr;
+    // The ground type index of a name (the ground type list's findType); -1 for none.
+    int32_t (*groundFind)(void* context, const char* name) = nullptr;
+    void* groundContext = nullptr;
+};
+
+// The module's look-ups.
+MissionTypeLookups& missionTypeLookups();
+
+// The aircraft type index of a name in the module's aircraft type list; -1 without the list.
+int32_t aircraftTypeFind(const char* name);
+// The facts of an aircraft type; 0 (out zeroed) when they cannot be had.
+int aircraftTypeFacts(int32_t type, AircraftTypeFacts* out);
+// Whether the weapon type list can be asked; the index of a weapon or rack name (-1 none).
+bool weaponTypeListAvailable();
+int32_t weaponTypeFind(const char* name);
+// The index of a ground type name; -1 without the list or for none.
+int32_t groundTypeFind(const char* name);

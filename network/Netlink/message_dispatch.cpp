@@ -1,0 +1,100 @@
+// The dispatcher of received messages (game thread, inside a pump, under the module lock). The
+// sender is the transport's: a header naming another player is dropped (0, for a message sent
+// before its sender knew its own id, is kept). The session's closing, data, launch flag and game
+// state are taken from the current host only. Types 9 to 25 and 27 belong to the network objects,
+// the clock and the file transfer, which this module does not hold yet: they are dropped.
+#include <cstring>
+
+#include "network/Netlink/network_layer.h"
+#include "support/module_globals.h"
+
+void NetworkLayer::onMessage(const NetMessageHeader& header, uint32_t transportSender, const uint8_t* payload,
+                             int size) {
+    LockScope scope(lock_);
+    const uint32_t type = header.type;
+    if (type < kNetPlayerData || type > kNetObjectDataRequest || size < 1) return;
+    if (header.sender != 0 && header.sender != transportSender) {
+        ++setAside_;
+        dbgPrint("A message of type %u naming player %u came from player %u; dropped", type, header.sender,
+                 transportSender);
+        return;
+    }
+    if (!netPayloadFits(type, payload, size)) {
+        ++setAside_;
+        dbgPrint("A message of type %u with a payload of %d bytes from player %u refused", type, size,
+                 transportSender);
+        return;
+    }
+    dispatch(type, transportSender, payload, size);
+}
+
+void NetworkLayer::dispatch(uint32_t type, uint32_t sender, const uint8_t* payload, int size) {
+    const bool fromHost = sender != 0 && sender == hostId();
+    if ((type == kNetSessionClosed || type == kNetSessionData || type == kNetGameLaunched ||
+         type == kNetGameState) &&
+        !fromHost) {
+        ++setAside_;
+        dbgPrint("A message of type %u from player %u, who does not host, ignored", type, sender);
+        return;
+    }
+    switch (type) {
+    case kNetPlayerData: {
+        if (sender == localId()) return;
+        if (PlayerRecord* r = players_.find(sender)) PlayerList::overwriteData(r, payload, size);
+        return;
+    }
+    case kNetSessionClosed: {
+        NetSessionClosedMsg m;
+        if (inSession() && NetSessionClosedMsg::read(payload, size, &m)) current_.status = m.status;
+        return;
+    }
+    case kNetSessionData: {
+        if (!inSession()) return;
+        if (sessionData_ != nullptr && sessionDataSize_ == size) {
+            std::memcpy(sessionData_, payload, static_cast<size_t>(size));
+            sessionDataReceived_ = 1;
+        } else if (sessionData_ == nullptr || sessionDataSize_ <= 0) {
+            netSetSessionData(size, payload);
+        } else {
+            // The application's buffers are sized for the blob it set: another size would overrun them.
+            ++setAside_;
+            dbgPrint("Session data of %d bytes from the host refused: the session's data has %d", size,
+                     sessionDataSize_);
+        }
+        return;
+    }
+    case kNetGameLaunched: {
+        NetByteMsg m;
+        if (inSession() && NetByteMsg::read(payload, size, &m)) launched_ = m.value;
+        return;
+    }
+    case kNetTextLine: {
+        NetTextMsg m;
+        if (NetTextMsg::read(payload, size, &m)) chat_.add(m.text, nullptr);
+        return;
+    }
+    case kNetChatLine: {
+        NetTextMsg m;
+        if (NetTextMsg::read(payload, size, &m)) chat_.add(m.text, players_.find(sender));
+        return;
+    }
+    case kNetReady: {
+        NetByteMsg m;
+        if (sender == localId() || !NetByteMsg::read(payload, size, &m)) return;
+        if (PlayerRecord* r = players_.find(sender)) r->block.ready = m.value;
+        return;
+    }
+    case kNetGameState: {
+        NetByteMsg m;
+        if (NetByteMsg::read(payload, size, &m)) gameState_ = m.value;
+        return;
+    }
+    case kNetToAll: {
+        NetToAllMsg m;
+        if (messageHandler_ != nullptr && NetToAllMsg::read(payload, size, &m))
+            messageHandler_(m.appType, m.bytes, m.n, sender);
+        return;
+    }
+    default: return;
+    }
+}

@@ -1,0 +1,20 @@
+// The Netlink module: one static network layer, registered as NET.
+#include "network/Netlink/network_layer.h"
+#include "support/module_entry.h"
+
+namespace {
+
+NetworkLayer g_network;
+
+const ServiceModule kModule{"Netlink",
+                            "NET",
+                            static_cast<NetInterface*>(&g_network),
+                            nullptr,
+                            nullptr,
+                            nullptr,
+                            [] { g_network.stop(); },
+                            [] { return g_network.start(); }};
+
+}  // namespace
+
+AIRHOST_SERVICE_MODULE(kModule)

@@ -1,0 +1,186 @@
+// The network layer NET: the lobby and game sessions, the player list, the module's messages and
+// the chat queue, over the session layer (peer_session.h). Every operation takes the module lock;
+// the transport's thread never does (it reaches only the session layer).
+//
+// The network objects, the shared clock, the file transfer and the master-server reporter are not
+// part of this module yet: their operations answer 0, -1 or nothing, and their messages (types 9 to
+// 25 and 27) are dropped on arrival.
+//
+// network_layer.cpp holds the lifecycle and the session operations, network_players.cpp the
+// players, chat and notices, message_dispatch.cpp the messages received.
+#pragma once
+
+#include <cstdint>
+
+#include "network/Netlink/chat_queue.h"
+#include "network/Netlink/peer_session.h"
+#include "network/Netlink/player_list.h"
+#include "network/Netlink/session_record.h"
+#include "support/interfaces/net.h"
+#include "support/reentrant_lock.h"
+
+class ClkInterface;
+class ObjInterface;
+class TxtInterface;
+
+class NetworkLayer final : public NetInterface, private PeerSessionOwner {
+public:
+    enum State : int32_t { kNoSession = 0, kInLobby = 2, kInGame = 3 };
+
+    NetworkLayer();
+    ~NetworkLayer();
+
+    // Module start: acquires OBJ, TXT and CLK, loads "Network.str", creates the session layer. 1 on
+    // success.
+    int start();
+    // Module exit: closes the session and releases what start acquired.
+    void stop();
+
+    // NET, in slot order.
+    int netIsAvailable() override;
+    void netCloseSession() override;
+    void netSync() override;
+    void netSetReportingMode(int32_t mode, const ReporterStart* start) override;
+    void netSetLocalPlayerData(int32_t size, const void* data) override;
+    void netSetPlayerName(const char* name) override;
+    void netSetPlayerColor(uint32_t rgb) override;
+    void netSetPlayerTeam(int32_t team) override;
+    void netGetPlayerName(char* out, int32_t size) override;
+    uint32_t netGetLocalPlayer() override;
+    int netEnterLobby() override;
+    void netLeaveLobby() override;
+    int netEnumSessions(SessionEnumCallback callback) override;
+    void netGetDeviceAddress(char* out, int32_t size) override;
+    void netGetVersionText(char* out, int32_t size) override;
+    int netHostSession(const SessionInfo* desc) override;
+    int netJoinSession(const SessionInfo* desc) override;
+    void netCloseSessionAlias() override;
+    int netGetSessionDesc(SessionInfo* out) override;
+    int32_t netGetJoinResult() override;
+    void netSetSessionData(int32_t size, const void* data) override;
+    int netUpdateSessionData(const void* data) override;
+    int netGetSessionData(void* out) override;
+    void netSetSessionDataCallback(SessionDataCallback callback) override;
+    void netStartGame() override;
+    void netEndGame() override;
+    int netCreateObject(int32_t objectType, int32_t group, ObjectHandle localObjectId, int32_t paramSize,
+                        const void* params) override;
+    void netDestroyObject(ObjectHandle localObjectId) override;
+    void netSetObjectsReady() override;
+    void netUpdate() override;
+    int netIsHost() override;
+    void netLockSession() override;
+    void netGetSessionName(char* out, int32_t size) override;
+    int netHasPlayers() override;
+    int32_t netGetNumPlayers() override;
+    int netEnumPlayers(PlayerEnumCallback callback) override;
+    int netGetPlayerData(void* out) override;
+    void netUpdatePlayerData(const void* data) override;
+    int netSendChat(const char* text, int32_t teamSelector, ObjectHandle playerObjectId) override;
+    int netAddChatLine(const char* text) override;
+    int netHasNewChatLines() override;
+    int netEnumChatLines(int32_t maxLines, ChatEnumCallback callback, int clear) override;
+    void netClearChatLines() override;
+    void netSetPlayerReady(int32_t ready) override;
+    int netAreAllPlayersReady() override;
+    void netSetGameLaunched() override;
+    void netClearGameLaunched() override;
+    int netIsGameLaunched() override;
+    void netSetMessageHandler(int32_t ignored, NetMessageHandler handler) override;
+    void netSendToAll(int32_t appType, int32_t size, const void* data) override;
+    void netSendToObjectOwner(ObjectHandle localObjectId, int32_t appType, int32_t size,
+                              const void* data) override;
+    int netGetNetworkObjectId(ObjectHandle localObjectId, NetObjectRef* out) override;
+    ObjectHandle netGetLocalObjectId(const NetObjectRef* ref) override;
+    void netSetPlayerObject(ObjectHandle objectId) override;
+    int netIsPlayer(ObjectHandle objectId) override;
+    uint32_t netGetPlayerDpnid(ObjectHandle objectId) override;
+    PlayerRecord* netGetPlayerRecord(ObjectHandle objectId) override;
+    NetPlayerColor netGetPlayerColor(ObjectHandle objectId) override;
+    void netResetClock() override;
+    void netUpdateClock() override;
+    uint32_t netGetFrameTimeMs() override;
+    float netGetFrameTime() override;
+    int netCompareFileWithHost(const char* path) override;
+    int netSyncFileFromHost(const char* path, int* inCache) override;
+    int netRequestFile(const char* path) override;
+    void netSendGameState(uint8_t value) override;
+    int netIsGameStateSet() override;
+
+    // For tests and the benchmarks: the session layer, the state and what the module keeps.
+    PeerSession* session() { return session_; }
+    int32_t state() const { return state_; }
+    int32_t quietFlag() const { return quiet_; }
+    int32_t sessionStatus() const { return current_.status; }
+    int32_t gameState() const { return gameState_; }
+    // Messages the dispatcher set aside: another sender named in the header, host-only types from
+    // another player, payloads that do not fit their type, session data of another size.
+    uint32_t setAsideCount() const { return setAside_; }
+    // The text table the notices come from (the module's own TXT by default).
+    void setTextManager(TxtInterface* txt) { txt_ = txt; }
+
+private:
+    // PeerSessionOwner (game thread, inside a pump, under the module lock).
+    void onPlayerInfo(uint32_t player, bool local, bool host, PeerInfo* block) override;
+    void onPlayerDestroyed(uint32_t player, bool wasHost, bool wasLocal) override;
+    void onHostMigrated(uint32_t newHost) override;
+    void onSessionTerminated() override;
+    void onMessage(const NetMessageHeader& header, uint32_t transportSender, const uint8_t* payload,
+                   int size) override;
+
+    bool inSession() const { return state_ >= 1; }
+    bool isHost() const;
+    uint32_t hostId() const;
+    uint32_t localId() const;
+    void pump();
+    // The full reset; recreate: the session layer is made again (not at module exit).
+    void reset(bool recreate);
+    void send(uint32_t to, uint32_t type, int size, const void* payload);
+    void sendPair(uint32_t to, uint32_t type, const void* head, int headSize, const void* tail, int tailSize);
+    void clearCurrentSession();
+    void copyCurrentSession(const SessionInfo& from);
+    void fillCurrentFromRecord(const SessionRecord& record);
+    void setBlob(uint8_t** blob, int32_t* blobSize, int32_t size, const void* data);
+    PlayerRecord* ownRecord() const;
+    // Notices from "Network.str": the text of the key formatted with one or two names (the checked
+    // formatter; a key the table lacks gives none). Empty when there is none.
+    bool notice(const char* key, const char* first, const char* second, char* out, int size);
+    void addPlayer(const PeerInfo& block);
+    void removePlayer(uint32_t player, bool wasLocal);
+    void dispatch(uint32_t type, uint32_t sender, const uint8_t* payload, int size);
+
+    ReentrantLock lock_;
+    PeerSession* session_ = nullptr;
+    PeerInfo local_{};
+    SessionRecord lobby_;
+    SessionRecord game_;
+    SessionInfo current_{};
+    ObjectHandle playerObject_ = -1;
+    int32_t state_ = kNoSession;
+    int32_t joinResult_ = 0;
+    int32_t quiet_ = 0;
+    NetMessageHandler messageHandler_ = nullptr;
+    SessionDataCallback sessionDataCallback_ = nullptr;
+    int32_t sessionDataReceived_ = 0;
+    uint8_t* sessionData_ = nullptr;
+    int32_t sessionDataSize_ = 0;
+    uint8_t* playerData_ = nullptr;
+    int32_t playerDataSize_ = 0;
+    ChatQueue chat_;
+    PlayerList players_;
+    int32_t gameStarted_ = 0;
+    int32_t launched_ = 0;
+    int32_t objectsReady_ = 0;
+    int32_t gameState_ = 0;
+    int32_t reportingMode_ = 0;
+    bool started_ = false;
+    TxtInterface* txt_ = nullptr;
+    ObjInterface* obj_ = nullptr;
+    ClkInterface* clk_ = nullptr;
+    bool ownTxt_ = false;
+    uint8_t* compose_ = nullptr;  // a payload made of two parts
+    uint32_t setAside_ = 0;
+};
+
+// The module's version text ("v07.05.05").
+const char* netVersionText();

@@ -1,0 +1,309 @@
+// The network layer's players, chat lines and notices.
+#include <cstring>
+
+#include "network/Netlink/network_layer.h"
+#include "support/checked_format.h"
+#include "support/interfaces/txt.h"
+#include "support/module_globals.h"
+#include "support/strings.h"
+
+namespace {
+
+constexpr const char* kNoticeTable = "Network.str";
+constexpr int kChatTextMax = 255;
+
+// Equal names, letter case ignored (two empty names are equal).
+bool sameName(const char* a, const char* b) {
+    for (;; ++a, ++b) {
+        if (strFoldCase(*a) != strFoldCase(*b)) return false;
+        if (*a == 0) return true;
+    }
+}
+
+void putI32(uint8_t* p, int32_t v) {
+    const auto u = static_cast<uint32_t>(v);
+    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(u >> (8 * i));
+}
+
+}  // namespace
+
+PlayerRecord* NetworkLayer::ownRecord() const {
+    const uint32_t id = localId();
+    return id != 0 ? players_.find(id) : nullptr;
+}
+
+bool NetworkLayer::notice(const char* key, const char* first, const char* second, char* out, int size) {
+    out[0] = 0;
+    if (txt_ == nullptr) return false;
+    const char* pattern = txt_->txtGetText(kNoticeTable, key);
+    if (pattern == nullptr) return false;
+    formatChecked(out, size, pattern, second != nullptr ? "ss" : "s", first != nullptr ? first : "",
+                  second != nullptr ? second : "");
+    return out[0] != 0;
+}
+
+// The own record follows the local block (its ready word too: the published block has none).
+static void refreshOwn(PlayerRecord* own, const PeerInfo& local, uint32_t id) {
+    if (own == nullptr) return;
+    PeerInfo block = local;
+    block.transportId = id;
+    block.ready = 0;
+    PlayerList::update(own, block);
+}
+
+void NetworkLayer::netSetPlayerName(const char* name) {
+    LockScope scope(lock_);
+    if (name == nullptr) name = "";
+    if (sameName(local_.name, name)) return;
+    char old[sizeof local_.name];
+    strCopy(old, local_.name, sizeof old);
+    strCopy(local_.name, name, sizeof local_.name);
+    if (!inSession()) return;
+    refreshOwn(ownRecord(), local_, localId());
+    session_->publishPeerInfo(&local_);
+    char text[NetTextMsg::kTextSize];
+    if (notice("NET_TXT_NAME_CHANGE", old, local_.name, text, sizeof text))
+        send(0, kNetTextLine, static_cast<int>(std::strlen(text)) + 1, text);
+    pump();
+}
+
+void NetworkLayer::netSetPlayerColor(uint32_t rgb) {
+    LockScope scope(lock_);
+    const auto red = static_cast<uint8_t>(rgb >> 16), green = static_cast<uint8_t>(rgb >> 8),
+               blue = static_cast<uint8_t>(rgb);
+    if (red == local_.red && green == local_.green && blue == local_.blue) return;
+    local_.red = red;
+    local_.green = green;
+    local_.blue = blue;
+    local_.colorHigh = static_cast<uint8_t>(rgb >> 24);
+    if (!inSession()) return;
+    refreshOwn(ownRecord(), local_, localId());
+    session_->publishPeerInfo(&local_);
+    char text[NetTextMsg::kTextSize];
+    if (notice("NET_TXT_COLOR_CHANGE", local_.name, nullptr, text, sizeof text))
+        send(0, kNetTextLine, static_cast<int>(std::strlen(text)) + 1, text);
+    pump();
+}
+
+void NetworkLayer::netSetPlayerTeam(int32_t team) {
+    LockScope scope(lock_);
+    if (team == local_.team) return;
+    local_.team = team;
+    if (!inSession()) return;
+    refreshOwn(ownRecord(), local_, localId());
+    session_->publishPeerInfo(&local_);
+    pump();
+}
+
+void NetworkLayer::netGetPlayerName(char* out, int32_t size) {
+    LockScope scope(lock_);
+    if (inSession()) pump();
+    if (out != nullptr && size > 0) strCopy(out, local_.name, size);
+}
+
+int NetworkLayer::netHasPlayers() {
+    LockScope scope(lock_);
+    pump();
+    return players_.count() > 0 ? 1 : 0;
+}
+
+int32_t NetworkLayer::netGetNumPlayers() {
+    LockScope scope(lock_);
+    return state_ == kInGame ? players_.count() : 0;
+}
+
+int NetworkLayer::netEnumPlayers(PlayerEnumCallback callback) {
+    LockScope scope(lock_);
+    if (callback == nullptr) return 0;
+    int called = 0;
+    for (int32_t i = 0; i < players_.count(); ++i) {
+        called = 1;
+        if (callback(players_.at(i)) == 0) break;
+    }
+    return called;
+}
+
+int NetworkLayer::netSendChat(const char* text, int32_t teamSelector, ObjectHandle playerObjectId) {
+    LockScope scope(lock_);
+    if (!inSession()) return 0;
+    if (text == nullptr || text[0] == 0) return 1;
+    char line[kChatTextMax + 1];
+    strCopy(line, text, sizeof line);
+    const int size = static_cast<int>(std::strlen(line)) + 1;
+    PlayerRecord* own = ownRecord();
+    if (playerObjectId != -1) {
+        PlayerRecord* to = players_.findByLocalObject(playerObjectId);
+        if (to == nullptr || to->transportId == localId()) return 1;
+        send(to->transportId, kNetChatLine, size, line);
+        chat_.add(line, own);
+    } else {
+        if (own == nullptr || teamSelector == -1 || local_.team == -1) {
+            send(0, kNetChatLine, size, line);
+        } else {
+            // The line is added here below: the local player is not sent its own line.
+            for (int32_t i = 0; i < players_.count(); ++i) {
+                PlayerRecord* r = players_.at(i);
+                const bool sameTeam = r->block.team == local_.team;
+                if (r != own && (teamSelector != 0 ? sameTeam : !sameTeam))
+                    send(r->transportId, kNetChatLine, size, line);
+            }
+        }
+        chat_.add(line, own);
+    }
+    pump();
+    return 1;
+}
+
+int NetworkLayer::netAddChatLine(const char* text) {
+    LockScope scope(lock_);
+    if (text != nullptr && text[0] != 0) {
+        char line[kChatTextMax + 1];
+        strCopy(line, text, sizeof line);
+        send(0, kNetTextLine, static_cast<int>(std::strlen(line)) + 1, line);
+        chat_.add(line, nullptr);
+    }
+    pump();
+    return 1;
+}
+
+int NetworkLayer::netHasNewChatLines() {
+    LockScope scope(lock_);
+    pump();
+    return chat_.hasNew();
+}
+
+int NetworkLayer::netEnumChatLines(int32_t maxLines, ChatEnumCallback callback, int clear) {
+    LockScope scope(lock_);
+    return chat_.read(maxLines, callback, clear);
+}
+
+void NetworkLayer::netClearChatLines() {
+    LockScope scope(lock_);
+    chat_.clear();
+}
+
+void NetworkLayer::netSetPlayerReady(int32_t ready) {
+    LockScope scope(lock_);
+    if (!inSession()) return;
+    const auto value = static_cast<uint8_t>(ready);
+    if (PlayerRecord* own = ownRecord()) own->block.ready = value;
+    send(0, kNetReady, 1, &value);
+}
+
+int NetworkLayer::netAreAllPlayersReady() {
+    LockScope scope(lock_);
+    if (!inSession()) return 0;
+    for (int32_t i = 0; i < players_.count(); ++i)
+        if (players_.at(i)->block.ready == 0) return 0;
+    return 1;
+}
+
+void NetworkLayer::netSetPlayerObject(ObjectHandle objectId) {
+    LockScope scope(lock_);
+    PlayerRecord* own = ownRecord();
+    if (own == nullptr) return;
+    own->objectId = objectId;
+    own->localObjectId = objectId;
+    playerObject_ = objectId;
+    uint8_t payload[NetObjectIdMsg::kSize];
+    putI32(payload, objectId);
+    send(0, kNetPlayerObject, NetObjectIdMsg::kSize, payload);
+}
+
+int NetworkLayer::netIsPlayer(ObjectHandle objectId) {
+    LockScope scope(lock_);
+    return players_.findByLocalObject(objectId) != nullptr ? 1 : 0;
+}
+
+uint32_t NetworkLayer::netGetPlayerDpnid(ObjectHandle objectId) {
+    LockScope scope(lock_);
+    PlayerRecord* r = players_.findByLocalObject(objectId);
+    return r != nullptr ? r->transportId : 0;
+}
+
+PlayerRecord* NetworkLayer::netGetPlayerRecord(ObjectHandle objectId) {
+    LockScope scope(lock_);
+    return players_.findByLocalObject(objectId);
+}
+
+NetPlayerColor NetworkLayer::netGetPlayerColor(ObjectHandle objectId) {
+    LockScope scope(lock_);
+    PlayerRecord* r = players_.findByLocalObject(objectId);
+    if (r == nullptr) return NetPlayerColor{1.0f, 1.0f, 1.0f};
+    return NetPlayerColor{r->block.red / 255.0f, r->block.green / 255.0f, r->block.blue / 255.0f};
+}
+
+// --- Players as the session layer reports them -------------------------------------------------
+
+void NetworkLayer::onPlayerInfo(uint32_t, bool, bool, PeerInfo* block) {
+    LockScope scope(lock_);
+    addPlayer(*block);
+}
+
+void NetworkLayer::addPlayer(const PeerInfo& block) {
+    const uint32_t id = block.transportId;
+    if (id == 0) return;
+    if (PlayerRecord* r = players_.find(id)) {
+        PlayerList::update(r, block);
+        return;
+    }
+    PlayerRecord* r = players_.append(block);
+    if (r == nullptr) {
+        dbgPrint("No memory for the record of player %u", id);
+        return;
+    }
+    ++current_.currentPlayers;
+    if (id == localId()) {
+        if (playerData_ != nullptr && playerDataSize_ > 0) {
+            if (r->block.data == nullptr || r->block.dataSize != playerDataSize_) {
+                if (r->block.data != nullptr) modFree(r->block.data);
+                r->block.data = modAlloc(static_cast<size_t>(playerDataSize_));
+                r->block.dataSize = r->block.data != nullptr ? playerDataSize_ : 0;
+            }
+            if (r->block.data != nullptr)
+                std::memcpy(r->block.data, playerData_, static_cast<size_t>(playerDataSize_));
+        }
+        return;
+    }
+    if (!quiet_) {
+        const char* key = state_ == kInLobby  ? "NET_TXT_ENTER_LOBBY"
+                          : state_ == kInGame ? "NET_TXT_JOIN_SESSION"
+                                              : nullptr;
+        char text[NetTextMsg::kTextSize];
+        if (key != nullptr && notice(key, r->block.name, nullptr, text, sizeof text))
+            chat_.add(text, nullptr);
+    }
+    if (isHost()) {
+        send(id, kNetSessionData, sessionDataSize_, sessionData_);
+        const auto launched = static_cast<uint8_t>(launched_);
+        send(id, kNetGameLaunched, 1, &launched);
+        const auto state = static_cast<uint8_t>(gameState_);
+        send(id, kNetGameState, 1, &state);
+    }
+    send(id, kNetPlayerData, playerDataSize_, playerData_);
+    const auto started = static_cast<uint8_t>(gameStarted_);
+    send(id, kNetGameStarted, 1, &started);
+    uint8_t object[NetObjectIdMsg::kSize];
+    putI32(object, playerObject_);
+    send(id, kNetPlayerObject, NetObjectIdMsg::kSize, object);
+}
+
+void NetworkLayer::onPlayerDestroyed(uint32_t player, bool, bool wasLocal) {
+    LockScope scope(lock_);
+    removePlayer(player, wasLocal);
+}
+
+void NetworkLayer::removePlayer(uint32_t player, bool wasLocal) {
+    PlayerRecord* r = players_.find(player);
+    if (!wasLocal && r != nullptr && (state_ == kInLobby || state_ == kInGame)) {
+        char text[NetTextMsg::kTextSize];
+        if (notice(state_ == kInLobby ? "NET_TXT_LEFT_LOBBY" : "NET_TXT_LEFT_SESSION", r->block.name, nullptr,
+                   text, sizeof text))
+            chat_.add(text, nullptr);
+    }
+    players_.remove(player);
+}
+
+void NetworkLayer::onHostMigrated(uint32_t) {}
+
+void NetworkLayer::onSessionTerminated() {}

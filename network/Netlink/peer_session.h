@@ -1,0 +1,133 @@
+// The session layer: the only part of the network module that talks to the transport (plat::nl8).
+// It owns the peer object and two addresses, hosts, joins and enumerates sessions, publishes the
+// local player's information, takes the transport's messages on its worker thread and moves the
+// module's messages through three rings of 256 slots (send, receive, overflow receive).
+//
+// Every byte a peer sends is checked here before it is queued or handed on: a message whose header
+// does not match the bytes received, a payload that does not decode within a slot, an enumeration
+// answer with a malformed reserved block and a player information block that does not fit are
+// refused with a log line. A message arriving while both receive rings are full is dropped and
+// counted.
+//
+// The owner (the network layer) receives what the pump dispatches on the game thread.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+
+#include "network/Netlink/message_ring.h"
+#include "network/Netlink/net_message.h"
+#include "network/Netlink/session_record.h"
+#include "platform/nl8/nl8_types.h"
+#include "support/interfaces/net.h"
+
+namespace plat::nl8 {
+class Address;
+class Peer;
+}  // namespace plat::nl8
+namespace plat::os {
+struct Event;
+}
+
+constexpr int kRingSlots = 256;
+
+class PeerSessionOwner {
+public:
+    // A player was created or published new information: its block (data pointing at its data,
+    // transport id stamped) and whether it is the local player or the host.
+    virtual void onPlayerInfo(uint32_t player, bool local, bool host, PeerInfo* block) = 0;
+    // A player left; wasHost / wasLocal as the session knew it before.
+    virtual void onPlayerDestroyed(uint32_t player, bool wasHost, bool wasLocal) = 0;
+    virtual void onHostMigrated(uint32_t newHost) = 0;
+    virtual void onSessionTerminated() = 0;
+    // A message: its header (the size decoded), the transport's sender and the decoded payload.
+    virtual void onMessage(const NetMessageHeader& header, uint32_t transportSender, const uint8_t* payload,
+                           int size) = 0;
+
+protected:
+    ~PeerSessionOwner() = default;
+};
+
+class PeerSession {
+public:
+    explicit PeerSession(PeerSessionOwner* owner);
+    ~PeerSession();
+    PeerSession(const PeerSession&) = delete;
+    PeerSession& operator=(const PeerSession&) = delete;
+
+    // Creates the events, the peer, the addresses and the rings; 1 when ready.
+    int create();
+    // Not ready; rings emptied and freed; addresses released; the peer closed (its worker joined)
+    // and released; events closed.
+    void close();
+    int ready() const { return ready_.load(); }
+
+    int publishPeerInfo(const PeerInfo* info);
+    int host(SessionRecord* record);
+    // Joins the session the record's last enumeration found; 1 when joined. The transport's
+    // result of the last connect stays readable.
+    int connect(SessionRecord* record);
+    int32_t lastConnectResult() const { return connectResult_; }
+    void publishApplicationDesc(SessionRecord* record);
+    // Looks for the record's session (its name; empty: the first game session, never the lobby) at
+    // its host address for at least the minimum wait; 1 when found (the record then holds the answer).
+    int findSession(SessionRecord* record, int waitMs);
+    // Every game session of the local network, each to the callback (on the transport's thread);
+    // returns when the enumeration ended.
+    int enumerateSessions(SessionEnumCallback callback);
+    void cancelEnumeration();
+    // Queues a message (to 0: every player); the payload is encoded into the send ring. A payload
+    // above 8172 bytes, or one that encodes beyond that, is refused (logged).
+    void queueSend(uint32_t to, uint32_t type, int size, const void* payload, uint32_t flags);
+    // Sends what is queued and dispatches every received message (game thread).
+    void pump();
+    void deviceAddressText(char* out, int size);
+
+    uint32_t hostId() const { return hostId_; }
+    uint32_t localId() const { return localId_; }
+    int32_t minimumWait() const { return minimumWait_; }
+    // Messages dropped because both receive rings were full, and messages refused as malformed.
+    uint32_t droppedCount() const { return dropped_; }
+    uint32_t refusedCount() const { return refused_; }
+
+    // The transport's message handler (context: the session).
+    static plat::nl8::Result handler(void* context, uint32_t id, void* message);
+    // One transport message, as the handler gets it (tests call it to inject what no transport sends).
+    void handleMessage(uint32_t id, void* message);
+
+private:
+    void flushSends();
+    void queueReceive(const NetMessageHeader& header, uint32_t transportSender, const uint8_t* payload,
+                      int size);
+    void onEnumAnswer(const plat::nl8::MsgEnumHostsResponse* answer);
+    void onReceive(const plat::nl8::MsgReceive* message);
+    void dispatchSystem(const NetMessageHeader& header);
+    void playerInfo(uint32_t player);
+    void clearFound(SessionRecord* record);
+
+    PeerSessionOwner* owner_;
+    plat::nl8::Peer* peer_ = nullptr;
+    plat::nl8::Address* deviceAddress_ = nullptr;
+    plat::nl8::Address* hostAddress_ = nullptr;
+    std::recursive_mutex lock_;  // the layer's lock (taken by the game thread and the handler)
+    std::atomic<int> ready_{0};
+    int32_t minimumWait_ = 0;
+    uint32_t hostId_ = 0;
+    uint32_t localId_ = 0;
+    SessionRecord* sought_ = nullptr;
+    plat::os::Event* enumDone_ = nullptr;
+    plat::os::Event* found_ = nullptr;
+    plat::os::Event* connected_ = nullptr;
+    plat::os::Event* created_ = nullptr;  // a player's creation arrived (hosting waits for its own)
+    int32_t connectResult_ = plat::nl8::kErrTimedOut;
+    SessionEnumCallback enumCallback_ = nullptr;
+    uint32_t enumHandle_ = 0;
+    uint32_t connectHandle_ = 0;
+    MessageRing overflow_;
+    MessageRing receive_;
+    MessageRing send_;
+    uint8_t* scratch_ = nullptr;  // a decoded payload on the game thread
+    std::atomic<uint32_t> dropped_{0};
+    std::atomic<uint32_t> refused_{0};
+};

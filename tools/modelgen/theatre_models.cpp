@@ -1,0 +1,288 @@
+#include "tools/modelgen/theatre_models.h"
+
+#include <cmath>
+#include <initializer_list>
+#include <utility>
+
+#include "tools/modelgen/shapes.h"
+
+namespace modelgen {
+
+using meshwriter::LodDesc;
+using meshwriter::NodeDesc;
+using meshwriter::SequenceDesc;
+using meshwriter::TrackDesc;
+
+namespace {
+
+constexpr float kTwoPi = 6.2831853f;
+constexpr const char* kTheatre = "Terrain/Selkie/";
+constexpr const char* kGroundTypes = "Objects/Landfixture/";
+
+struct Colour {
+    float r, g, b;
+};
+constexpr Colour kConcrete{0.62f, 0.62f, 0.58f};
+constexpr Colour kRoofGreen{0.32f, 0.42f, 0.30f};
+constexpr Colour kWhite{0.92f, 0.92f, 0.90f};
+constexpr Colour kRust{0.55f, 0.30f, 0.18f};
+constexpr Colour kSilver{0.78f, 0.80f, 0.82f};
+constexpr Colour kBrick{0.58f, 0.36f, 0.28f};
+constexpr Colour kTimber{0.45f, 0.36f, 0.26f};
+constexpr Colour kOlive{0.36f, 0.40f, 0.24f};
+constexpr Colour kDark{0.22f, 0.23f, 0.22f};
+constexpr Colour kChar{0.12f, 0.11f, 0.10f};
+constexpr Colour kOrange{0.95f, 0.45f, 0.10f};
+
+Box box(float x0, float y0, float z0, float x1, float y1, float z1) {
+    return Box{{x0, y0, z0}, {x1, y1, z1}};
+}
+
+// One node of one material; links {flags, parent, next sibling, first child}.
+NodeDesc part(const char* name, HierarchyRecord links, std::initializer_list<Box> boxes, int material = 0,
+              float x = 0.0f, float y = 0.0f, float z = 0.0f) {
+    NodeDesc n;
+    n.name = name;
+    n.links = links;
+    n.material = material;
+    n.position[0] = x;
+    n.position[1] = y;
+    n.position[2] = z;
+    n.mesh = flatBoxes(std::vector<Box>(boxes));
+    return n;
+}
+
+LodDesc model(std::vector<NodeDesc> nodes, std::initializer_list<Colour> colours) {
+    LodDesc lod;
+    lod.nodes = std::move(nodes);
+    for (const Colour& c : colours) lod.materials.push_back(meshwriter::texturedMaterial("", c.r, c.g, c.b));
+    return lod;
+}
+
+// A one-node model of plain boxes in one colour.
+LodDesc blocks(const char* name, std::initializer_list<Box> boxes, Colour colour) {
+    return model({part(name, {0, -1, -1, -1}, boxes)}, {colour});
+}
+
+// Keys turning a node about its z axis by angle(k) for k = 0..9.
+template <typename F>
+SequenceDesc swing(int node, F angle) {
+    TrackDesc t;
+    t.node = node;
+    t.kindBits = kTrackRotation;
+    for (int k = 0; k < kAnimationKeys; ++k) {
+        const float half = angle(k) * 0.5f;
+        t.rotations.q[k] = {std::cos(half), 0.0f, 0.0f, std::sin(half)};
+    }
+    return SequenceDesc{0, {t}};
+}
+
+// Rubble: a few low blocks where a building stood.
+LodDesc ruin(const char* name, float sx, float sy, float height) {
+    return model({part(name, {0, -1, -1, -1},
+                       {box(-sx, -sy, 0, -0.2f * sx, 0.1f * sy, 0.5f * height),
+                        box(-0.3f * sx, -0.8f * sy, 0, 0.6f * sx, -0.1f * sy, 0.3f * height),
+                        box(0.1f * sx, 0.2f * sy, 0, sx, sy, 0.2f * height),
+                        box(-0.7f * sx, 0.3f * sy, 0, -0.1f * sx, 0.9f * sy, 0.15f * height)})},
+                 {kChar});
+}
+
+// The hangar: a hall 30 m across, 40 m deep and 10 m high with a roof ridge, and a mast on one
+// corner of the roof that reaches 16 m.
+LodDesc hangar() {
+    return model({part("Hall", {0, -1, -1, 1}, {box(-15, -20, 0, 15, 20, 9), box(-13, -20, 9, 13, 20, 10)}),
+                  part("Mast", {0, 0, -1, -1}, {box(12, 16, 10, 12.4f, 16.4f, 16)}, 1)},
+                 {kRoofGreen, kWhite});
+}
+
+// The damaged hangar: the roof's far half fallen in, scorched.
+LodDesc hangarDamaged() {
+    return model({part("Hall", {0, -1, -1, -1},
+                       {box(-15, -20, 0, 15, 0, 9), box(-13, -20, 9, 13, 0, 10), box(-15, 0, 0, -14, 20, 6),
+                        box(14, 0, 0, 15, 20, 5), box(-14, 0, 0, 14, 20, 2)})},
+                 {kDark});
+}
+
+// The hall's closed box: the hangar's collision mesh.
+LodDesc hangarHit() {
+    LodDesc lod;
+    NodeDesc n;
+    n.name = "Hall";
+    n.material = 0;
+    n.mesh = closedBox(box(-15, -20, 0, 15, 20, 10));
+    lod.nodes.push_back(std::move(n));
+    lod.materials.push_back(meshwriter::texturedMaterial("", kDark.r, kDark.g, kDark.b));
+    return lod;
+}
+
+// The control tower: a shaft and a glazed cab.
+LodDesc tower() {
+    return model({part("Shaft", {0, -1, -1, 1}, {box(-2, -2, 0, 2, 2, 12)}),
+                  part("Cab", {0, 0, -1, -1}, {box(-3, -3, 0, 3, 3, 3)}, 1, 0, 0, 12)},
+                 {kConcrete, kSilver});
+}
+
+// The windsock: a pole and the sock streaming back (-y) from its top; sequence 0 swings the sock.
+LodDesc windsock() {
+    LodDesc lod =
+        model({part("Pole", {0, -1, -1, 1}, {box(-0.25f, -0.25f, 0, 0.25f, 0.25f, 9)}),
+               part("Sock", {0, 0, -1, -1},
+                    {box(-0.9f, -2.2f, -0.9f, 0.9f, 0, 0.9f), box(-0.7f, -4.8f, -0.7f, 0.7f, -2.2f, 0.7f)}, 1,
+                    0, 0, 8.5f)},
+              {kWhite, kOrange});
+    lod.sequences.push_back(
+        swing(1, [](int k) { return 0.25f * std::sin(kTwoPi * static_cast<float>(k) / 9.0f); }));
+    return lod;
+}
+
+LodDesc fuelTank() {
+    return model({part("Tank", {0, -1, -1, -1},
+                       {box(-6, -6, 0, 6, 6, 7), box(-4.5f, -4.5f, 7, 4.5f, 4.5f, 8),
+                        box(-7, -0.5f, 0, -6, 0.5f, 8)})},
+                 {kSilver});
+}
+
+// The early-warning radar: its cabin, a mast and the antenna on top, turned once round by
+// sequence 0.
+LodDesc ewRadar(const char* baseName) {
+    LodDesc lod = model(
+        {part(baseName, {0, -1, -1, 1}, {box(-3, -4, 0, 3, 4, 3), box(-0.4f, -0.4f, 3, 0.4f, 0.4f, 10)}),
+         part("Antenna", {0, 0, -1, -1}, {box(-5, -0.3f, 0, 5, 0.3f, 2), box(-0.3f, -1, 0, 0.3f, 0, 1)}, 1, 0,
+              0, 10)},
+        {kConcrete, kWhite});
+    lod.sequences.push_back(swing(1, [](int k) { return kTwoPi * static_cast<float>(k) / 9.0f; }));
+    return lod;
+}
+
+// Runway markings: the centre line and the threshold bars of a 2,000 m runway (y along it), just
+// above the airfield layout's slab.
+LodDesc runwayMarkings() {
+    std::vector<Box> boxes;
+    for (float y = -880.0f; y < 880.0f; y += 80.0f)
+        boxes.push_back(box(-0.5f, y, 0.2f, 0.5f, y + 30.0f, 0.28f));
+    for (float x = -12.0f; x <= 10.0f; x += 4.0f) {
+        boxes.push_back(box(x, -990.0f, 0.2f, x + 2.0f, -950.0f, 0.28f));
+        boxes.push_back(box(x, 950.0f, 0.2f, x + 2.0f, 990.0f, 0.28f));
+    }
+    LodDesc lod;
+    NodeDesc n;
+    n.name = "Markings";
+    n.material = 0;
+    n.mesh = flatBoxes(boxes);
+    lod.nodes.push_back(std::move(n));
+    lod.materials.push_back(meshwriter::texturedMaterial("", kWhite.r, kWhite.g, kWhite.b));
+    return lod;
+}
+
+// A grass strip's white edge markers.
+LodDesc stripMarkers() {
+    std::vector<Box> boxes;
+    for (float y = -900.0f; y <= 900.0f; y += 100.0f) {
+        boxes.push_back(box(-16.0f, y - 1.0f, 0.0f, -14.0f, y + 1.0f, 0.4f));
+        boxes.push_back(box(14.0f, y - 1.0f, 0.0f, 16.0f, y + 1.0f, 0.4f));
+    }
+    LodDesc lod;
+    NodeDesc n;
+    n.name = "Markers";
+    n.material = 0;
+    n.mesh = flatBoxes(boxes);
+    lod.nodes.push_back(std::move(n));
+    lod.materials.push_back(meshwriter::texturedMaterial("", kWhite.r, kWhite.g, kWhite.b));
+    return lod;
+}
+
+// The ground units: a base, a node turned by the unit's turret or antenna and, for radars and
+// guns, a pitch node on it.
+LodDesc samRadar() {
+    return model({part("Base", {0, -1, -1, 1}, {box(-1.5f, -3.5f, 0, 1.5f, 3.5f, 3)}),
+                  part("Mast", {0, 0, -1, 2}, {box(-0.3f, -0.3f, 0, 0.3f, 0.3f, 2)}, 0, 0, 0, 3),
+                  part("Dish", {0, 1, -1, -1}, {box(-1.5f, -0.2f, -1, 1.5f, 0.2f, 1)}, 1, 0, 0, 3)},
+                 {kOlive, kWhite});
+}
+
+LodDesc samLauncher() {
+    return model({part("Base", {0, -1, -1, 1}, {box(-1.5f, -1.5f, 0, 1.5f, 1.5f, 1.2f)}),
+                  part("Turret", {0, 0, -1, 2}, {box(-0.8f, -0.8f, 0, 0.8f, 0.8f, 0.6f)}, 0, 0, 0, 1.2f),
+                  part("Rail", {0, 1, -1, -1},
+                       {box(-0.2f, -2, 0, 0.2f, 4, 0.3f), box(-0.25f, -1.5f, 0.3f, 0.25f, 3.5f, 0.7f)}, 1, 0,
+                       0, 0.6f)},
+                 {kOlive, kWhite});
+}
+
+LodDesc aaaGun() {
+    return model(
+        {part("Base", {0, -1, -1, 1}, {box(-1.6f, -2.5f, 0, 1.6f, 2.5f, 1)}),
+         part("Turret", {0, 0, -1, 2}, {box(-1.2f, -1, 0, 1.2f, 1.2f, 1.2f)}, 0, 0, 0, 1),
+         part("Guns", {0, 1, -1, -1},
+              {box(-0.5f, 0, -0.1f, -0.3f, 3.6f, 0.1f), box(0.3f, 0, -0.1f, 0.5f, 3.6f, 0.1f)}, 1, 0, 0, 1)},
+        {kOlive, kDark});
+}
+
+// A ground unit's damaged form: its base scorched, the top knocked askew.
+LodDesc unitDamaged(float sx, float sy, float h) {
+    return model(
+        {part("Base", {0, -1, -1, -1},
+              {box(-sx, -sy, 0, sx, sy, h), box(-0.5f * sx, -0.2f * sy, h, 0.3f * sx, 0.4f * sy, 1.4f * h)})},
+        {kDark});
+}
+
+}  // namespace
+
+LodDesc airfieldLayout() {
+    LodDesc lod;
+    NodeDesc runway;
+    runway.name = "Runway";
+    runway.links = {0, -1, -1, -1};
+    runway.material = 0;
+    runway.mesh = flatBoxes(
+        {box(-15.0f, -1000.0f, 0.0f, 15.0f, 1000.0f, 0.2f), box(-48.0f, -980.0f, 0.0f, -36.0f, 980.0f, 0.2f)},
+        20.0f);
+    lod.nodes.push_back(std::move(runway));
+    lod.materials.push_back(meshwriter::texturedMaterial("FIELD.TGA", 1, 1, 1));
+    return lod;
+}
+
+std::vector<ModelFile> theatreModels() {
+    const std::string t = kTheatre;
+    return {
+        {t + "Runway/RUNWAY.LOD", runwayMarkings()},
+        {t + "Strip/STRIP.LOD", stripMarkers()},
+        {t + "Hangar/HANGAR.LOD", hangar()},
+        {t + "HangarDmg/HANGARDMG.LOD", hangarDamaged()},
+        {t + "HangarRuin/HANGARRUIN.LOD", ruin("Rubble", 15, 20, 4)},
+        {t + "HangarHit/HANGARHIT.LOD", hangarHit()},
+        {t + "Tower/TOWER.LOD", tower()},
+        {t + "TowerRuin/TOWERRUIN.LOD", ruin("Rubble", 4, 4, 5)},
+        {t + "Windsock/WINDSOCK.LOD", windsock()},
+        {t + "FuelTank/FUELTANK.LOD", fuelTank()},
+        {t + "FuelTankRuin/FUELTANKRUIN.LOD", ruin("Rubble", 6, 6, 3)},
+        {t + "EwRadar/EWRADAR.LOD", ewRadar("Cabin")},
+        {t + "Barracks/BARRACKS.LOD",
+         blocks("Block", {box(-6, -20, 0, 6, 20, 5), box(-5, -20, 5, 5, 20, 6.5f)}, kBrick)},
+        {t + "BarracksRuin/BARRACKSRUIN.LOD", ruin("Rubble", 6, 20, 3)},
+        {t + "Warehouse/WAREHOUSE.LOD",
+         blocks("Shed", {box(-12, -18, 0, 12, 18, 8), box(-10, -18, 8, 10, 18, 9.5f)}, kRust)},
+        {t + "WarehouseRuin/WAREHOUSERUIN.LOD", ruin("Rubble", 12, 18, 3)},
+        {t + "Pier/PIER.LOD", blocks("Deck", {box(-5, -60, 0, 5, 60, 1.5f)}, kTimber)},
+    };
+}
+
+std::vector<ModelFile> groundUnitModels() {
+    const std::string g = kGroundTypes;
+    return {
+        {g + "SamRadar/SAMRADAR.LOD", samRadar()},
+        {g + "SamRadarDmg/SAMRADARDMG.LOD", unitDamaged(1.5f, 3.5f, 3)},
+        {g + "SamRadarRuin/SAMRADARRUIN.LOD", ruin("Wreck", 1.5f, 3.5f, 2)},
+        {g + "SamLauncher/SAMLAUNCHER.LOD", samLauncher()},
+        {g + "SamLauncherDmg/SAMLAUNCHERDMG.LOD", unitDamaged(1.5f, 1.5f, 1.2f)},
+        {g + "SamLauncherRuin/SAMLAUNCHERRUIN.LOD", ruin("Wreck", 1.5f, 1.5f, 1)},
+        {g + "AaaGun/AAAGUN.LOD", aaaGun()},
+        {g + "AaaGunDmg/AAAGUNDMG.LOD", unitDamaged(1.6f, 2.5f, 1)},
+        {g + "AaaGunRuin/AAAGUNRUIN.LOD", ruin("Wreck", 1.6f, 2.5f, 1)},
+        {g + "EwRadar/EWRADAR.LOD", ewRadar("Base")},
+        {g + "EwRadarDmg/EWRADARDMG.LOD", unitDamaged(3, 4, 3)},
+        {g + "EwRadarRuin/EWRADARRUIN.LOD", ruin("Wreck", 3, 4, 2)},
+    };
+}
+
+}  // namespace modelgen

@@ -1,0 +1,32 @@
+// The sample theatre's ground-target models and the ground units' models, as mesh writer
+// descriptions with the file each is written to (relative to the game folder):
+// - in the theatre folder Terrain/Selkie (where the theatre loads its models): the airfield layouts
+//   FIELD02, FIELD09, FIELD20, FIELD27 (runway slab and taxiway), the runway markings RUNWAY and
+//   STRIP, the hangar HANGAR with its damaged form HANGARDMG, its ruin HANGARRUIN and its collision
+//   mesh HANGARHIT (the hall alone: the mast on the roof lies in the hangar's box, not in its mesh),
+//   the control tower TOWER and TOWERRUIN, the windsock WINDSOCK (sequence 0: the sock swings), the
+//   fuel tank FUELTANK and FUELTANKRUIN, the early-warning radar EWRADAR (sequence 0: the antenna
+//   turns), BARRACKS, WAREHOUSE with their ruins, and the pier PIER;
+// - in the ground type folder Objects/Landfixture: SAMRADAR, SAMLAUNCHER, AAAGUN and EWRADAR with a
+//   turret or antenna node the type files name, each with its damaged (DMG) and destroyed (RUIN) form.
+// Colours are plain materials (no texture files); the airfield layouts keep their texture.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tools/meshwriter/mesh_writer.h"
+
+namespace modelgen {
+
+struct ModelFile {
+    std::string path;  // relative to the game folder
+    meshwriter::LodDesc lod;
+};
+
+std::vector<ModelFile> theatreModels();
+std::vector<ModelFile> groundUnitModels();
+// The airfield layout FIELDnn of the theatre folder (nn the runway heading in tens of degrees).
+meshwriter::LodDesc airfieldLayout();
+
+}  // namespace modelgen
