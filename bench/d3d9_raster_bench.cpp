@@ -189,7 +189,9 @@ void rasterArgs(benchmark::internal::Benchmark* b) {
     b->ArgNames({"threads", "reference"});
     for (int threads : {1, 2, 4, 8, 0}) b->Args({threads, 0});
     b->Args({1, 1});
-    b->Unit(benchmark::kMillisecond)->UseRealTime();
+    // CPU time is the whole process's (every worker's): on a loaded machine it is what to set
+    // beside llvmpipe's peer_cpu_ms.
+    b->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
     b->ComputeStatistics("min",
                          [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
 }

@@ -83,8 +83,9 @@ public:
     const std::string& why() const { return why_; }
     const std::string& renderer() const { return renderer_; }
 
-    // One frame of a scene: its seconds, or a negative value when the program failed.
-    double frame(int scene) {
+    // One frame of a scene: its seconds, or a negative value when the program failed; the
+    // program's processor time for the frame (all its threads) goes to *cpuSeconds.
+    double frame(int scene, double* cpuSeconds = nullptr) {
         std::fprintf(to_, "%d\n", scene);
         std::fflush(to_);
         const std::string answer = readLine();
@@ -94,6 +95,7 @@ public:
             why_ = answer.empty() ? "the llvmpipe program ended" : answer;
             return -1;
         }
+        if (cpuSeconds != nullptr) *cpuSeconds = std::strtod(end, nullptr);
         return seconds;
     }
 
@@ -127,14 +129,20 @@ void peerScene(benchmark::State& state, int scene) {
         state.SkipWithError(("llvmpipe: " + peer.why()).c_str());
         return;
     }
+    double cpuSeconds = 0;
     for (auto _ : state) {
-        const double seconds = peer.frame(scene);
+        double cpu = 0;
+        const double seconds = peer.frame(scene, &cpu);
         if (seconds < 0) {
             state.SkipWithError(("llvmpipe: " + peer.why()).c_str());
             break;
         }
         state.SetIterationTime(seconds);
+        cpuSeconds += cpu;
     }
+    // The CPU column is this process's, which only waits: llvmpipe's own processor time a frame
+    // (all its threads) is the counter, to compare with the CPU column of our rows.
+    state.counters["peer_cpu_ms"] = benchmark::Counter(cpuSeconds * 1e3, benchmark::Counter::kAvgIterations);
     using namespace rastercases;
     if (scene == kLitMesh) {
         const double triangles = 2.0 * kGrid * kGrid;

@@ -4,7 +4,8 @@
 // for each thread count and asks it for frames over a pipe:
 //   it writes "ready <renderer>" (or "error <why>") once its context is made;
 //   then for each line "<scene>" it reads, it draws one frame of that scene, waits until the frame
-//   is finished (glFinish) and writes the frame's wall time in seconds; it ends at the end of input.
+//   is finished (glFinish) and writes the frame's wall time and the processor time of the whole
+//   program (every llvmpipe thread) in seconds; it ends at the end of input.
 // The first frame of a scene also makes its vertices and texture (the benchmark does not time it).
 #include <GL/osmesa.h>
 // osmesa.h includes GL/gl.h
@@ -13,6 +14,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 #include "bench/raster_cases.h"
@@ -191,6 +193,12 @@ struct Scenes {
     }
 };
 
+double processSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
 }  // namespace
 
 int main() {
@@ -220,11 +228,12 @@ int main() {
             continue;
         }
         scenes.select(scene);
+        const double cpuStart = processSeconds();
         const auto start = std::chrono::steady_clock::now();
         scenes.draw(scene);
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        std::printf("%.9f\n", seconds);
+        std::printf("%.9f %.9f\n", seconds, processSeconds() - cpuStart);
         std::fflush(stdout);
     }
     OSMesaDestroyContext(context);
