@@ -14,13 +14,13 @@
 namespace plat::d3d9 {
 
 // The same kernels compiled for AVX2 (kernels_avx2.cpp); null when not built.
-using FastKernelTable = BlockKernel[3][3][3];
+using FastKernelTable = BlockKernel[3][3][kFastBlendModes];
 const FastKernelTable* avx2KernelTable();
 // The sixteen-lane kernels for AVX-512 (kernels_wide.cpp), by block and by triangle.
 const FastKernelTable* wideKernelTable();
-const TriangleKernel (*wideTriangleTable())[3][3][3];
+const TriangleKernel (*wideTriangleTable())[3][3][kFastBlendModes];
 // The eight-lane kernels for AVX2 that take whole triangles (kernels_avx2_triangles.cpp).
-const TriangleKernel (*avx2TriangleTable())[3][3][3];
+const TriangleKernel (*avx2TriangleTable())[3][3][kFastBlendModes];
 
 namespace {
 
@@ -174,6 +174,10 @@ void chooseKernel(PixelState& st) {
             blend = kBlendAlpha;
         else if (st.srcBlend == kBlendOne && st.destBlend == kBlendOne)
             blend = kBlendAdd;
+        else if (st.srcBlend == kBlendSrcAlpha && st.destBlend == kBlendOne)
+            blend = kBlendAlphaAdd;
+        else if (st.srcBlend == kBlendZero && st.destBlend == kBlendInvSrcColor)
+            blend = kBlendInvColor;
         else
             return;
     }

@@ -25,7 +25,10 @@ namespace {
 
 enum ZMode { kZOff, kZTest, kZTestWrite };
 enum TexMode { kTexNone, kTexModulate, kTexSelect };
-enum BlendMode { kBlendOff, kBlendAlpha, kBlendAdd };
+// kBlendAlphaAdd: source times its alpha added to the target; kBlendInvColor: the target times one
+// minus the source (a darkening layer).
+enum BlendMode { kBlendOff, kBlendAlpha, kBlendAdd, kBlendAlphaAdd, kBlendInvColor, kBlendModes };
+static_assert(kBlendModes == kFastBlendModes);
 
 typedef float V8f __attribute__((vector_size(32)));
 typedef int32_t V8i __attribute__((vector_size(32)));
@@ -758,6 +761,10 @@ AVX2_INLINE void shade(const Setup& s, const Columns& c, const Lanes& lanes, V8f
         if (B == kBlendAlpha) {
             const V8f ia = 1.0f - a;
             r = r * a + dr * ia, g = g * a + dg * ia, b = b * a + db * ia, a = a * a + da * ia;
+        } else if (B == kBlendAlphaAdd) {
+            r = r * a + dr, g = g * a + dg, b = b * a + db, a = a * a + da;
+        } else if (B == kBlendInvColor) {
+            r = dr * (1.0f - r), g = dg * (1.0f - g), b = db * (1.0f - b), a = da * (1.0f - a);
         } else {
             r += dr, g += dg, b += db, a += da;
         }
@@ -1056,13 +1063,15 @@ void triangleKernel(const Tri& t, int x0, int y0, int x1, int y1, TriangleBatch&
     }
 }
 
-using TriangleTable = TriangleKernel[3][3][3];
+using TriangleTable = TriangleKernel[3][3][kFastBlendModes];
 
 template <int Z, int T>
 void fillBlend(TriangleTable& triangles) {
     triangles[Z][T][kBlendOff] = &triangleKernel<Z, T, kBlendOff>;
     triangles[Z][T][kBlendAlpha] = &triangleKernel<Z, T, kBlendAlpha>;
     triangles[Z][T][kBlendAdd] = &triangleKernel<Z, T, kBlendAdd>;
+    triangles[Z][T][kBlendAlphaAdd] = &triangleKernel<Z, T, kBlendAlphaAdd>;
+    triangles[Z][T][kBlendInvColor] = &triangleKernel<Z, T, kBlendInvColor>;
 }
 
 template <int Z>
@@ -1089,6 +1098,8 @@ const Tables& tables() {
 }  // namespace
 }  // namespace avx2_triangles
 
-const TriangleKernel (*avx2TriangleTable())[3][3][3] { return &avx2_triangles::tables().triangles; }
+const TriangleKernel (*avx2TriangleTable())[3][3][kFastBlendModes] {
+    return &avx2_triangles::tables().triangles;
+}
 
 }  // namespace plat::d3d9

@@ -16,7 +16,10 @@ namespace plat::d3d9::AIRHOST_KERNEL_NS {
 
 enum ZMode { kZOff, kZTest, kZTestWrite };
 enum TexMode { kTexNone, kTexModulate, kTexSelect };
-enum BlendMode { kBlendOff, kBlendAlpha, kBlendAdd };
+// kBlendAlphaAdd: source times its alpha added to the target; kBlendInvColor: the target times one
+// minus the source (a darkening layer).
+enum BlendMode { kBlendOff, kBlendAlpha, kBlendAdd, kBlendAlphaAdd, kBlendInvColor, kBlendModes };
+static_assert(kBlendModes == kFastBlendModes);
 
 // Eight lanes as one value (GCC vector extensions: one AVX register, or two SSE ones).
 typedef float V8f __attribute__((vector_size(32)));
@@ -434,6 +437,10 @@ void fastKernel(const PixelState& st, const Tri& t, const float* planes, int bx,
             if (B == kBlendAlpha) {
                 const V8f ia = 1.0f - a;
                 r = r * a + dr * ia, g = g * a + dg * ia, b = b * a + db * ia, a = a * a + da * ia;
+            } else if (B == kBlendAlphaAdd) {
+                r = r * a + dr, g = g * a + dg, b = b * a + db, a = a * a + da;
+            } else if (B == kBlendInvColor) {
+                r = dr * (1.0f - r), g = dg * (1.0f - g), b = db * (1.0f - b), a = da * (1.0f - a);
             } else {
                 r += dr, g += dg, b += db, a += da;
             }
@@ -455,13 +462,15 @@ void fastKernel(const PixelState& st, const Tri& t, const float* planes, int bx,
     }
 }
 
-using KernelTable = BlockKernel[3][3][3];
+using KernelTable = BlockKernel[3][3][kFastBlendModes];
 
 template <int Z, int T>
 void fillBlend(KernelTable& table) {
     table[Z][T][kBlendOff] = &fastKernel<Z, T, kBlendOff>;
     table[Z][T][kBlendAlpha] = &fastKernel<Z, T, kBlendAlpha>;
     table[Z][T][kBlendAdd] = &fastKernel<Z, T, kBlendAdd>;
+    table[Z][T][kBlendAlphaAdd] = &fastKernel<Z, T, kBlendAlphaAdd>;
+    table[Z][T][kBlendInvColor] = &fastKernel<Z, T, kBlendInvColor>;
 }
 
 template <int Z>

@@ -29,7 +29,10 @@ namespace {
 
 enum ZMode { kZOff, kZTest, kZTestWrite };
 enum TexMode { kTexNone, kTexModulate, kTexSelect };
-enum BlendMode { kBlendOff, kBlendAlpha, kBlendAdd };
+// kBlendAlphaAdd: source times its alpha added to the target; kBlendInvColor: the target times one
+// minus the source (a darkening layer).
+enum BlendMode { kBlendOff, kBlendAlpha, kBlendAdd, kBlendAlphaAdd, kBlendInvColor, kBlendModes };
+static_assert(kBlendModes == kFastBlendModes);
 
 typedef float V16f __attribute__((vector_size(64)));
 typedef int32_t V16i __attribute__((vector_size(64)));
@@ -789,6 +792,10 @@ WIDE_INLINE void shade(const Setup& s, const Columns& c, const Lanes& lanes, V16
         if (B == kBlendAlpha) {
             const V16f ia = 1.0f - a;
             r = r * a + dr * ia, g = g * a + dg * ia, b = b * a + db * ia, a = a * a + da * ia;
+        } else if (B == kBlendAlphaAdd) {
+            r = r * a + dr, g = g * a + dg, b = b * a + db, a = a * a + da;
+        } else if (B == kBlendInvColor) {
+            r = dr * (1.0f - r), g = dg * (1.0f - g), b = db * (1.0f - b), a = da * (1.0f - a);
         } else {
             r += dr, g += dg, b += db, a += da;
         }
@@ -1083,17 +1090,21 @@ void wideTriangle(const Tri& t, int x0, int y0, int x1, int y1, TriangleBatch& s
     }
 }
 
-using KernelTable = BlockKernel[3][3][3];
-using TriangleTable = TriangleKernel[3][3][3];
+using KernelTable = BlockKernel[3][3][kFastBlendModes];
+using TriangleTable = TriangleKernel[3][3][kFastBlendModes];
 
 template <int Z, int T>
 void fillBlend(KernelTable& kernels, TriangleTable& triangles) {
     kernels[Z][T][kBlendOff] = &wideKernel<Z, T, kBlendOff>;
     kernels[Z][T][kBlendAlpha] = &wideKernel<Z, T, kBlendAlpha>;
     kernels[Z][T][kBlendAdd] = &wideKernel<Z, T, kBlendAdd>;
+    kernels[Z][T][kBlendAlphaAdd] = &wideKernel<Z, T, kBlendAlphaAdd>;
+    kernels[Z][T][kBlendInvColor] = &wideKernel<Z, T, kBlendInvColor>;
     triangles[Z][T][kBlendOff] = &wideTriangle<Z, T, kBlendOff>;
     triangles[Z][T][kBlendAlpha] = &wideTriangle<Z, T, kBlendAlpha>;
     triangles[Z][T][kBlendAdd] = &wideTriangle<Z, T, kBlendAdd>;
+    triangles[Z][T][kBlendAlphaAdd] = &wideTriangle<Z, T, kBlendAlphaAdd>;
+    triangles[Z][T][kBlendInvColor] = &wideTriangle<Z, T, kBlendInvColor>;
 }
 
 template <int Z>
@@ -1121,8 +1132,10 @@ const Tables& tables() {
 }  // namespace
 }  // namespace wide_kernels
 
-const BlockKernel (*wideKernelTable())[3][3][3] { return &wide_kernels::tables().kernels; }
+const BlockKernel (*wideKernelTable())[3][3][kFastBlendModes] { return &wide_kernels::tables().kernels; }
 
-const TriangleKernel (*wideTriangleTable())[3][3][3] { return &wide_kernels::tables().triangles; }
+const TriangleKernel (*wideTriangleTable())[3][3][kFastBlendModes] {
+    return &wide_kernels::tables().triangles;
+}
 
 }  // namespace plat::d3d9

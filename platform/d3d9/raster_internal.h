@@ -151,6 +151,9 @@ struct PixelState {
 // Chooses the kernel for a state (specialised loops for the common cases) and fills st.kernel and
 // the fast-path fields.
 void chooseKernel(PixelState& st);
+// The blend modes the specialised loops have (off, over, added, added by the source's alpha,
+// darkening by the source's colour): the last index of their tables.
+constexpr int kFastBlendModes = 5;
 // Changes whenever a switch that chooseKernel follows changes (vector extensions, specialised and
 // reference loops).
 uint64_t kernelSwitchesVersion();

@@ -112,9 +112,15 @@ std::vector<uint32_t> drawScene(const Scene& scene) {
         f->SetRenderState(kRsZEnable, rng() % 4 ? 1 : 0);
         f->SetRenderState(kRsZWriteEnable, rng() % 3 ? 1 : 0);
         f->SetRenderState(kRsAlphaBlendEnable, rng() % 2);
-        const bool additive = rng() % 3 == 0;
-        f->SetRenderState(kRsSrcBlend, additive ? kBlendOne : kBlendSrcAlpha);
-        f->SetRenderState(kRsDestBlend, additive ? kBlendOne : kBlendInvSrcAlpha);
+        // Blending over, added, added by the source's alpha, and darkening by the source's colour.
+        static constexpr uint32_t kBlendPairs[][2] = {{kBlendSrcAlpha, kBlendInvSrcAlpha},
+                                                      {kBlendSrcAlpha, kBlendInvSrcAlpha},
+                                                      {kBlendOne, kBlendOne},
+                                                      {kBlendSrcAlpha, kBlendOne},
+                                                      {kBlendZero, kBlendInvSrcColor}};
+        const uint32_t* blendPair = kBlendPairs[rng() % 5];
+        f->SetRenderState(kRsSrcBlend, blendPair[0]);
+        f->SetRenderState(kRsDestBlend, blendPair[1]);
         f->SetRenderState(kRsAlphaTestEnable, rng() % 4 == 0);
         f->SetRenderState(kRsAlphaFunc, pick({kCmpGreater, kCmpLessEqual, kCmpNotEqual, kCmpGreaterEqual}));
         f->SetRenderState(kRsAlphaRef, rng() % 256);
