@@ -15,6 +15,7 @@ int main(int argc, char** argv) {
     return toolmain::runGenerator(argc, argv, "FOLDER", [](const char* folder, std::string& error) {
         return writeSampleArt(folder, error) && writeSceneArt(folder, error) && writeMenuArt(folder, error) &&
                writeItemArt(folder, error) && writeRadarArt(folder, error) && writeHudArt(folder, error) &&
-               writeWarningArt(folder, error) && writeEffectArt(folder, error) && writeScreenArt(folder, error);
+               writeWarningArt(folder, error) && writeEffectArt(folder, error) &&
+               writeScreenArt(folder, error);
     });
 }
