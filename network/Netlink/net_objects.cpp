@@ -45,14 +45,7 @@ void sizeBlock(uint8_t** block, int32_t* size, int32_t n) {
 }  // namespace
 
 void* netMirrorRecord(const uint8_t* bytes, int32_t size) {
-    if (bytes == nullptr || size < kCreateParamsHeadSize) {
-        dbgPrint("Creation bytes of %d bytes hold no creation record; no mirror", size);
-        return nullptr;
-    }
-    if (bytes[size - 1] != 0) {
-        dbgPrint("Creation bytes of %d bytes end without a terminated type name; no mirror", size);
-        return nullptr;
-    }
+    if (!netCreationBytesFit(bytes, size)) return nullptr;
     ObjectCreateParams head{};
     const uint8_t* tail = nullptr;
     int32_t tailSize = 0;
@@ -261,7 +254,23 @@ void NetObjectList::clear() {
 
 // --- Received messages ------------------------------------------------------------------------------
 
+bool netCreationBytesFit(const uint8_t* bytes, int32_t size) {
+    if (bytes == nullptr || size < kCreateParamsHeadSize) {
+        dbgPrint("Creation bytes of %d bytes hold no creation record; no mirror", size);
+        return false;
+    }
+    if (bytes[size - 1] != 0) {
+        dbgPrint("Creation bytes of %d bytes end without a terminated type name; no mirror", size);
+        return false;
+    }
+    return true;
+}
+
 void NetObjectList::onCreated(uint32_t sender, const NetObjectCreatedMsg& m) {
+    if (!netCreationBytesFit(m.bytes, m.n)) {
+        ++refusedCreations_;
+        return;
+    }
     const NetObjectRef ref{sender, m.objectId};
     NetObjectEntry* e = find(ref);
     if (e != nullptr) {

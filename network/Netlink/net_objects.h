@@ -165,6 +165,8 @@ private:
     uint32_t ignoredStates_ = 0;
 };
 
+// Creation bytes a mirror can be made of: at least the head and ending with a NUL (logged when not).
+bool netCreationBytesFit(const uint8_t* bytes, int32_t size);
 // The record a mirror's object type gets from creation bytes (see above): a modAlloc block, or null
 // (logged) when the bytes are shorter than the head or do not end with a NUL. Free with modFree.
 void* netMirrorRecord(const uint8_t* bytes, int32_t size);
