@@ -214,6 +214,19 @@ int32_t OrderedObject::executeCommand(int32_t code, int32_t objectId, void* argu
     return it != answers.end() ? it->second : 0;
 }
 
+int32_t OrderedObject::getCurrentWaypointPosition(double out[3]) {
+    if (!hasWaypoint || out == nullptr) return 0;
+    out[0] = waypoint.x;
+    out[1] = waypoint.y;
+    out[2] = waypoint.z;
+    return 1;
+}
+
+int32_t OrderedObject::getCurrentWaypointRecord(void** out) {
+    if (out != nullptr) *out = nullptr;
+    return hasWaypoint ? waypointKind : -1;
+}
+
 std::vector<int32_t> OrderedObject::orderCodes(const std::vector<int32_t>& quiet) const {
     std::vector<int32_t> codes;
     for (const Order& o : orders)

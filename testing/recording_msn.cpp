@@ -1,6 +1,7 @@
 #include "testing/recording_msn.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "support/interfaces/game_object.h"
 
@@ -93,7 +94,7 @@ int16_t RecordingMsn::msnGetFlightStatus(int32_t) {
 
 int32_t RecordingMsn::msnGetMissionState() {
     note("msnGetMissionState");
-    return 0;
+    return missionState;
 }
 
 void RecordingMsn::msnSetFlightStatus(int32_t, int16_t, int16_t) { note("msnSetFlightStatus"); }
@@ -236,9 +237,10 @@ int32_t RecordingMsn::msnCompareAlignments(int32_t, int32_t) {
     return 0;
 }
 
-int32_t RecordingMsn::msnGetObjectIdRelationToPlayer(ObjectHandle) {
+int32_t RecordingMsn::msnGetObjectIdRelationToPlayer(ObjectHandle handle) {
     note("msnGetObjectIdRelationToPlayer");
-    return 0;
+    const auto it = relationsToPlayer.find(handle);
+    return it != relationsToPlayer.end() ? it->second : 0;
 }
 
 int32_t RecordingMsn::msnGetRelationToPlayer(GameObject* object) {
@@ -248,9 +250,12 @@ int32_t RecordingMsn::msnGetRelationToPlayer(GameObject* object) {
     return it != relationsToPlayer.end() ? it->second : 0;
 }
 
-int32_t RecordingMsn::msnGetObjectRelation(GameObject*, GameObject*) {
+int32_t RecordingMsn::msnGetObjectRelation(GameObject* a, GameObject* b) {
     note("msnGetObjectRelation");
-    return 0;
+    if (a == nullptr || b == nullptr) return defaultRelation;
+    auto it = relations.find({a->getObjectID(), b->getObjectID()});
+    if (it == relations.end()) it = relations.find({b->getObjectID(), a->getObjectID()});
+    return it != relations.end() ? it->second : defaultRelation;
 }
 
 int32_t RecordingMsn::msnGetNationCount() {
@@ -341,14 +346,20 @@ int RecordingMsn::msnGetFlightMemberTypeName(int32_t, int32_t, char*, int32_t) {
     return 0;
 }
 
-int RecordingMsn::msnGetTargetName(TargetHandle, char*, int32_t) {
+int RecordingMsn::msnGetTargetName(TargetHandle target, char* buffer, int32_t size) {
     note("msnGetTargetName");
-    return 0;
+    const auto it = targetNames.find(target);
+    if (it == targetNames.end() || buffer == nullptr || size <= 0) return 0;
+    std::snprintf(buffer, static_cast<size_t>(size), "%s", it->second.c_str());
+    return 1;
 }
 
-int RecordingMsn::msnGetTargetPosition(TargetHandle, double*) {
+int RecordingMsn::msnGetTargetPosition(TargetHandle target, double* out) {
     note("msnGetTargetPosition");
-    return 0;
+    const auto it = targetPositions.find(target);
+    if (it == targetPositions.end() || out == nullptr) return 0;
+    for (int i = 0; i < 3; ++i) out[i] = it->second[static_cast<size_t>(i)];
+    return 1;
 }
 
 float RecordingMsn::msnGetTargetMaxVisibleDist(TargetHandle) {

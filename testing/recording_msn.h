@@ -7,6 +7,7 @@
 // operation answers 0, null or nothing (an out pointer of void** is set to null).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -199,8 +200,14 @@ public:
     void* missionStatus = nullptr;  // msnGetMissionStatus
     // msnGetFormationPositionCount by level, whatever the formation type; 0 for other levels.
     std::map<int32_t, int32_t> positionCounts;
-    // msnGetRelationToPlayer by the object's id; 0 (hostile) for others.
+    // msnGetRelationToPlayer and msnGetObjectIdRelationToPlayer by the object's id; 0 (hostile) for
+    // others. msnGetObjectRelation answers from `relations` by the two objects' ids, as
+    // msnGetObjectIdRelation does.
     std::map<ObjectHandle, int32_t> relationsToPlayer;
+    int32_t missionState = 0;  // msnGetMissionState
+    // Ground targets: msnGetTargetPosition and msnGetTargetName answer these (0 for others).
+    std::map<TargetHandle, std::array<double, 3>> targetPositions;
+    std::map<TargetHandle, std::string> targetNames;
     std::vector<RadioMessage> radioMessages;
     // Answers of the flight's questions (0 refuses, as by default).
     std::vector<float> updates;  // the time of every msnUpdate, in order

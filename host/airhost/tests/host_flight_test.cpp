@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -205,6 +207,20 @@ void linkSampleGameWithMissions(const testkit::TempDir& dir,
     for (const auto& [name, text] : missions) dir.write("Missions/" + name, text);
 }
 
+// The linked game's flight start-up file replaced by a copy that names no head-up display, for tests
+// that read the sky and the ground in pictures the display's lines and boxes would cover.
+void withoutHeadUpDisplay(const testkit::TempDir& dir) {
+    std::ifstream in(std::string(AIRHOST_GAME_DIR) + "/Flight.ini", std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string flight = text.str();
+    const size_t at = flight.find("HUDDLL=HUD");
+    ASSERT_NE(at, std::string::npos);
+    flight.replace(at, 10, "HUDDLL=");
+    fs::remove(fs::path(dir.path()) / "Flight.ini");
+    dir.write("Flight.ini", flight);
+}
+
 }  // namespace
 
 TEST(HostFlight, TheSampleGameFliesWithItsRealFlightEngine) {
@@ -290,6 +306,7 @@ TEST(HostFlight, TheSampleFlightReachesSelkieFieldsTargets) {
                "AircraftType=Swift\r\nNation=Northern Air Arm\r\nName=Gannet\r\nMissionType=CAP\r\n"
                "Size=1\r\nPosition=15850,14550,60\r\nHeading=0\r\nSpeed=120\r\nAlignment=FRIENDLY\r\n"
                "Waypoint[01].Position=15850,40000,60\r\n"}});
+    withoutHeadUpDisplay(dir);
     testkit::CoreLog log(false);
     HostOptions options = headlessFlight(dir, 300);
     options.screenshotEvery = 100;
@@ -415,6 +432,7 @@ TEST(HostFlight, ThePressesOfTheTimeKeyTurnTheSkyThroughADay) {
                         "Nation=Northern Air Arm\r\nName=Gannet\r\nMissionType=CAP\r\nSize=1\r\n"
                         "Position=16000,8000,600\r\nHeading=0\r\nSpeed=120\r\nAlignment=FRIENDLY\r\n"
                         "Waypoint[01].Position=16000,60000,600\r\n"}});
+    withoutHeadUpDisplay(dir);
     std::string script = "# Shift+T every fourth round from round 20, a screenshot every sixteenth\n";
     for (int press = 0; press < 96; ++press) {
         const int frame = 20 + 4 * press;
