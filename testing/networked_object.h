@@ -22,7 +22,8 @@ namespace testkit {
 
 class NetworkedObject : public GameObject, public MotionState, public NetworkObjectPart, public VehiclePart {
 public:
-    explicit NetworkedObject(bool vehicle = true, bool network = true) : vehicle_(vehicle), network_(network) {
+    explicit NetworkedObject(bool vehicle = true, bool network = true)
+        : vehicle_(vehicle), network_(network) {
         active_ = 1;
     }
 
@@ -31,7 +32,9 @@ public:
         switch (kind) {
         case kInterfaceObject: *out = this; return 1;
         case kInterfaceMotionState: *out = static_cast<MotionState*>(this); return 1;
-        case kInterfaceNetworkObject: *out = network_ ? static_cast<NetworkObjectPart*>(this) : nullptr; break;
+        case kInterfaceNetworkObject:
+            *out = network_ ? static_cast<NetworkObjectPart*>(this) : nullptr;
+            break;
         case kInterfaceVehicle: *out = vehicle_ ? static_cast<VehiclePart*>(this) : nullptr; break;
         default: return GameObject::getInterface(kind, out);
         }

@@ -68,7 +68,8 @@ void NetworkLayer::dispatchFiles(uint32_t type, uint32_t sender, const uint8_t* 
         const FileTableEntry* e = files_.find(m.fileId);
         const int64_t offset = static_cast<int64_t>(m.block) * NetBlockMsg::kBlockBytes;
         int32_t file = -1;
-        if (e != nullptr && m.block >= 0 && offset < e->size && fmg != nullptr) file = fmg->fmgOpenFile(e->path, 0);
+        if (e != nullptr && m.block >= 0 && offset < e->size && fmg != nullptr)
+            file = fmg->fmgOpenFile(e->path, 0);
         if (file == -1) {
             send(sender, kNetBlockRefused, 0, nullptr);
             return;
@@ -77,7 +78,8 @@ void NetworkLayer::dispatchFiles(uint32_t type, uint32_t sender, const uint8_t* 
         b.fileId = m.fileId;
         b.block = m.block;
         const int64_t left = e->size - offset;
-        const int32_t n = left < NetBlockMsg::kBlockBytes ? static_cast<int32_t>(left) : NetBlockMsg::kBlockBytes;
+        const int32_t n =
+            left < NetBlockMsg::kBlockBytes ? static_cast<int32_t>(left) : NetBlockMsg::kBlockBytes;
         const bool read = fmg->fmgSeekFile(file, static_cast<int32_t>(offset), 0) >= 0 &&
                           fmg->fmgReadFile(file, b.data, n) == n;
         fmg->fmgCloseFile(file);
@@ -157,7 +159,8 @@ int NetworkLayer::announceOnce(const NetFileAnnounceMsg& payload) {
 int NetworkLayer::netCompareFileWithHost(const char* path) {
     LockScope scope(lock_);
     FmgInterface* fmg = moduleGlobals().fmg;
-    if (!inSession() || session_ == nullptr || path == nullptr || fmg == nullptr || !fmg->fmgFileExists(path, 0))
+    if (!inSession() || session_ == nullptr || path == nullptr || fmg == nullptr ||
+        !fmg->fmgFileExists(path, 0))
         return 0;
     // The host has its own files: there is nobody to ask.
     if (isHost()) return 1;
@@ -199,15 +202,15 @@ int NetworkLayer::downloadOnce(int32_t request, const char* name, const char* pa
     if (!answered || session_->requesterState() == 0) return end(0);
     if (answer.size < 1 || answer.fileId == -1 || answer.size > fileMaxBytes_) {
         if (answer.size > fileMaxBytes_)
-            dbgPrint("The host offers %s with %d bytes, above the limit of %d: refused", logText(name), answer.size,
-                     fileMaxBytes_);
+            dbgPrint("The host offers %s with %d bytes, above the limit of %d: refused", logText(name),
+                     answer.size, fileMaxBytes_);
         session_->requesterSetState(3);
         return end(0);
     }
     session_->requesterSetState(2);
     if (!session_->requesterStartDownload(answer.fileId, answer.size)) return end(0);
-    const int32_t blocks =
-        static_cast<int32_t>((static_cast<int64_t>(answer.size) + NetBlockMsg::kBlockBytes - 1) / NetBlockMsg::kBlockBytes);
+    const int32_t blocks = static_cast<int32_t>(
+        (static_cast<int64_t>(answer.size) + NetBlockMsg::kBlockBytes - 1) / NetBlockMsg::kBlockBytes);
     for (int pass = 0; pass < 2; ++pass) {
         for (int32_t block = 0; block < blocks; ++block) {
             if (session_->requesterHasBlock(block)) continue;

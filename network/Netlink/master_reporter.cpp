@@ -80,8 +80,8 @@ void MasterReporter::rptEnable(int enable) {
         answers.info = &MasterReporter::answerInfo;
         answers.rules = &MasterReporter::answerRules;
         answers.players = &MasterReporter::answerPlayers;
-        if (kit_.init(nullptr, kQueryPort, gameName_, start_ != nullptr ? start_->secretKey : nullptr, answers,
-                      this) != 0)
+        if (kit_.init(nullptr, kQueryPort, gameName_, start_ != nullptr ? start_->secretKey : nullptr,
+                      answers, this) != 0)
             dbgPrint("Error starting query sockets\n");
         socketsOpen_ = 1;
     }
@@ -137,8 +137,8 @@ int MasterReporter::queryPort() {
 // --- Answers (the reporting thread, under the reporter's lock) --------------------------------------
 
 void MasterReporter::basicAnswer(char* out, int size) {
-    std::snprintf(out, static_cast<size_t>(size), "\\gamename\\%s\\gamever\\%s\\location\\%d", gameName_, version_,
-                  location_);
+    std::snprintf(out, static_cast<size_t>(size), "\\gamename\\%s\\gamever\\%s\\location\\%d", gameName_,
+                  version_, location_);
 }
 
 void MasterReporter::playersAnswer(char* out, int size) {
@@ -177,7 +177,8 @@ void MasterReporter::answerInfo(char* out, int size, void* context) {
 
 void MasterReporter::answerRules(char* out, int size, void* context) {
     auto* r = static_cast<MasterReporter*>(context);
-    if (r->start_ != nullptr && r->start_->rulesAnswer != nullptr) r->start_->rulesAnswer(out, size, r->start_);
+    if (r->start_ != nullptr && r->start_->rulesAnswer != nullptr)
+        r->start_->rulesAnswer(out, size, r->start_);
 }
 
 void MasterReporter::answerPlayers(char* out, int size, void* context) {

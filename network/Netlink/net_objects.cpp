@@ -87,8 +87,10 @@ bool NetObjectList::bindParts(NetObjectEntry* e) {
     clearParts(e);
     if (obj_ == nullptr) return false;
     obj_->objGetObjectInterface(e->localObjectId, kInterfaceGameObject, reinterpret_cast<void**>(&e->root));
-    obj_->objGetObjectInterface(e->localObjectId, kInterfaceMotionState, reinterpret_cast<void**>(&e->motion));
-    obj_->objGetObjectInterface(e->localObjectId, kInterfaceNetworkObject, reinterpret_cast<void**>(&e->part));
+    obj_->objGetObjectInterface(e->localObjectId, kInterfaceMotionState,
+                                reinterpret_cast<void**>(&e->motion));
+    obj_->objGetObjectInterface(e->localObjectId, kInterfaceNetworkObject,
+                                reinterpret_cast<void**>(&e->part));
     obj_->objGetObjectInterface(e->localObjectId, kInterfaceVehicle, reinterpret_cast<void**>(&e->vehicle));
     if (e->root == nullptr || e->motion == nullptr || e->part == nullptr) {
         clearParts(e);
@@ -204,7 +206,8 @@ void NetObjectList::announceAll(uint32_t to) {
     for (const NetObjectEntry* e : entries_) announce(*e, to);
 }
 
-void NetObjectList::sendBlock(uint32_t type, const NetObjectEntry& e, const void* bytes, int32_t n, uint32_t to) {
+void NetObjectList::sendBlock(uint32_t type, const NetObjectEntry& e, const void* bytes, int32_t n,
+                              uint32_t to) {
     uint8_t head[NetObjectBlockMsg::kSize];
     NetObjectBlockMsg m;
     m.objectId = e.localObjectId;
@@ -279,7 +282,8 @@ void NetObjectList::onCreated(uint32_t sender, const NetObjectCreatedMsg& m) {
         if (e->owned || e->creation != nullptr) return;
     } else {
         if (mirrorCount() >= kMaxMirrors) {
-            dbgPrint("Object %d of player %u not mirrored: %d mirrors already", m.objectId, sender, kMaxMirrors);
+            dbgPrint("Object %d of player %u not mirrored: %d mirrors already", m.objectId, sender,
+                     kMaxMirrors);
             return;
         }
         e = newEntry();
@@ -477,7 +481,8 @@ void NetObjectList::updateMirror(NetObjectEntry* e, float dt) {
         if ((e->flags & kNetObjNewState) != 0) {
             e->flags &= ~kNetObjNewState;
             const ObjectStatePacket& s = e->state;
-            const float age = static_cast<float>(static_cast<int32_t>(host_->objectsClockMs() - s.time)) * 0.001f;
+            const float age =
+                static_cast<float>(static_cast<int32_t>(host_->objectsClockMs() - s.time)) * 0.001f;
             const DVec3 predicted{s.position[0] + static_cast<double>(s.velocity[0]) * age,
                                   s.position[1] + static_cast<double>(s.velocity[1]) * age,
                                   s.position[2] + static_cast<double>(s.velocity[2]) * age};
@@ -500,7 +505,8 @@ void NetObjectList::updateMirror(NetObjectEntry* e, float dt) {
                     e->motion->setPosition(&predicted);
                     e->motion->setVelocity(&velocity);
                 } else {
-                    const Vec3 steer{static_cast<float>(velocity.x + dx / t), static_cast<float>(velocity.y + dy / t),
+                    const Vec3 steer{static_cast<float>(velocity.x + dx / t),
+                                     static_cast<float>(velocity.y + dy / t),
                                      static_cast<float>(velocity.z + dz / t)};
                     e->motion->setVelocity(&steer);
                 }

@@ -18,12 +18,12 @@ void putI32(uint8_t* p, int32_t v) {
 
 // --- Objects ----------------------------------------------------------------------------------------
 
-int NetworkLayer::netCreateObject(int32_t objectType, int32_t group, ObjectHandle localObjectId, int32_t paramSize,
-                                  const void* params) {
+int NetworkLayer::netCreateObject(int32_t objectType, int32_t group, ObjectHandle localObjectId,
+                                  int32_t paramSize, const void* params) {
     LockScope scope(lock_);
     if (paramSize < 0 || paramSize > kNetMaxPayload - NetObjectCreatedMsg::kSize) {
-        dbgPrint("Object %08X: creation bytes of %d bytes cannot be announced", static_cast<unsigned>(localObjectId),
-                 paramSize);
+        dbgPrint("Object %08X: creation bytes of %d bytes cannot be announced",
+                 static_cast<unsigned>(localObjectId), paramSize);
         return 0;
     }
     NetObjectEntry* e = objects_.registerOwned(objectType, group, localObjectId, paramSize, params);
@@ -169,7 +169,8 @@ void NetworkLayer::dispatchObjects(uint32_t type, uint32_t sender, const uint8_t
     }
     case kNetObjectCreated: {
         NetObjectCreatedMsg m;
-        if (gameStarted_ && fromPeer && NetObjectCreatedMsg::read(payload, size, &m)) objects_.onCreated(sender, m);
+        if (gameStarted_ && fromPeer && NetObjectCreatedMsg::read(payload, size, &m))
+            objects_.onCreated(sender, m);
         return;
     }
     case kNetObjectRemoved: {
@@ -228,7 +229,8 @@ void NetworkLayer::dispatchObjects(uint32_t type, uint32_t sender, const uint8_t
     }
     case kNetObjectDataRequest: {
         NetDataRequestMsg m;
-        if (fromPeer && NetDataRequestMsg::read(payload, size, &m)) objects_.onDataRequest(sender, m.objectId);
+        if (fromPeer && NetDataRequestMsg::read(payload, size, &m))
+            objects_.onDataRequest(sender, m.objectId);
         return;
     }
     default: return;

@@ -24,7 +24,9 @@ struct ObjectStatePacket {
 };
 
 // The packet's size: 48 with the vehicle values, else 36.
-inline int statePacketSize(const ObjectStatePacket& p) { return p.hasVehicle ? kStatePacketLong : kStatePacketShort; }
+inline int statePacketSize(const ObjectStatePacket& p) {
+    return p.hasVehicle ? kStatePacketLong : kStatePacketShort;
+}
 // Writes the packet into out (48 bytes room); returns its size.
 int statePacketWrite(const ObjectStatePacket& packet, uint8_t* out);
 // Reads a packet of size bytes; false when the size is another or a value is not finite.

@@ -668,7 +668,8 @@ bool PeerSession::waitForAnswer(uint32_t ms) {
     return plat::os::eventWait(event, ms);
 }
 
-void PeerSession::storeFileAnswer(const NetMessageHeader& h, uint32_t sender, const uint8_t* encoded, int size) {
+void PeerSession::storeFileAnswer(const NetMessageHeader& h, uint32_t sender, const uint8_t* encoded,
+                                  int size) {
     uint8_t payload[NetBlockMsg::kSize + 1];
     const int n = size > 0 ? rleDecode(encoded, static_cast<size_t>(size), payload, sizeof payload) : 0;
     Guard guard(lock_);
@@ -676,12 +677,14 @@ void PeerSession::storeFileAnswer(const NetMessageHeader& h, uint32_t sender, co
     // Only the current host answers; a header naming another player than the sender is refused.
     if (sender == 0 || sender != hostId_ || (h.sender != 0 && h.sender != sender)) {
         ++refused_;
-        dbgPrint("A file transfer answer of type %u from player %u, who does not host, ignored", h.type, sender);
+        dbgPrint("A file transfer answer of type %u from player %u, who does not host, ignored", h.type,
+                 sender);
         return;
     }
     if (n < 0 || !netPayloadFits(h.type, payload, n)) {
         ++refused_;
-        dbgPrint("A file transfer answer of type %u with %d bytes from player %u refused", h.type, size, sender);
+        dbgPrint("A file transfer answer of type %u with %d bytes from player %u refused", h.type, size,
+                 sender);
         return;
     }
     switch (h.type) {

@@ -163,7 +163,7 @@ private:
     plat::os::Event* enumDone_ = nullptr;
     plat::os::Event* found_ = nullptr;
     plat::os::Event* connected_ = nullptr;
-    plat::os::Event* created_ = nullptr;  // a player's creation arrived (hosting waits for its own)
+    plat::os::Event* created_ = nullptr;   // a player's creation arrived (hosting waits for its own)
     plat::os::Event* answered_ = nullptr;  // the file requester's answer or block arrived
     FileRequester requester_;
     int32_t connectResult_ = plat::nl8::kErrTimedOut;

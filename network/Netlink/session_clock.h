@@ -11,9 +11,9 @@ struct SessionClock {
     static constexpr float kRequestEvery = 5.0f;  // seconds
     static constexpr uint32_t kShortestStep = 5;  // ms
 
-    int32_t sequence = 0;       // of the last request
+    int32_t sequence = 0;  // of the last request
     uint32_t totalMs = 0;
-    uint32_t stepMs = 0;        // the last step
+    uint32_t stepMs = 0;  // the last step
     float totalSeconds = 0.0f;
     float stepSeconds = 0.0f;
     uint32_t requestTime = 0;   // the total when the last request was sent

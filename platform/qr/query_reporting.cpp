@@ -59,8 +59,7 @@ Settings settingsFromEnvironment() {
     if (master != nullptr && *master != 0) {
         const std::string text = master;
         const size_t colon = text.rfind(':');
-        if (colon != std::string::npos && colon > 0 &&
-            readNumber(text.c_str() + colon + 1, 1, 65535, v)) {
+        if (colon != std::string::npos && colon > 0 && readNumber(text.c_str() + colon + 1, 1, 65535, v)) {
             s.masterHost = text.substr(0, colon);
             s.masterPort = static_cast<uint16_t>(v);
         } else {
@@ -153,10 +152,12 @@ void QueryReporting::process() {
     for (int i = 0; i < kQueriesPerProcess; ++i) {
         sockaddr_in from{};
         socklen_t n = sizeof from;
-        const ssize_t got = ::recvfrom(socket_, query, kMaxQueryBytes, 0, reinterpret_cast<sockaddr*>(&from), &n);
+        const ssize_t got =
+            ::recvfrom(socket_, query, kMaxQueryBytes, 0, reinterpret_cast<sockaddr*>(&from), &n);
         if (got < 0) break;
         query[got] = 0;
-        const int length = buildAnswer(query, static_cast<size_t>(got), answers_, context_, answer, sizeof answer);
+        const int length =
+            buildAnswer(query, static_cast<size_t>(got), answers_, context_, answer, sizeof answer);
         if (length <= 0) continue;
         ::sendto(socket_, answer, static_cast<size_t>(length), 0, reinterpret_cast<sockaddr*>(&from), n);
         ++answered_;

@@ -25,9 +25,9 @@ TEST(NetStatePacket, AnglesPackToTheNearestStepWithinTheLimits) {
         float radians;
         int16_t packed;
     };
-    const Case cases[] = {{pi, 32767},        {-pi, -32767},    {0.0f, 0},         {1.0f, 10430},
-                          {-1.0f, -10430},    {10.0f, 32767},   {-10.0f, -32768},  {std::nanf(""), 0},
-                          {4.79e-5f, 0},      {4.8e-5f, 1},     {-4.8e-5f, -1}};
+    const Case cases[] = {{pi, 32767},     {-pi, -32767},  {0.0f, 0},        {1.0f, 10430},
+                          {-1.0f, -10430}, {10.0f, 32767}, {-10.0f, -32768}, {std::nanf(""), 0},
+                          {4.79e-5f, 0},   {4.8e-5f, 1},   {-4.8e-5f, -1}};
     for (const Case& c : cases) EXPECT_EQ(statePackAngle(c.radians), c.packed) << c.radians;
     EXPECT_NEAR(stateUnpackAngle(32767), pi, 1e-5f);
     EXPECT_NEAR(stateUnpackAngle(statePackAngle(-2.5f)), -2.5f, 1e-4f);
@@ -44,9 +44,9 @@ TEST(NetStatePacket, WritesTheFieldsAtTheirOffsets) {
     s.hasVehicle = true;
     Bytes out(48, 0xEE);
     ASSERT_EQ(statePacketWrite(s, out.data()), 48);
-    const Bytes expected = {4, 3, 2, 1,  0, 0, 0x80, 0x3F, 0, 0, 0, 0,    0, 0,    0,    0,
-                            0, 0, 0, 0,  0, 0, 0,    0,    0, 0, 0, 0xC0, 0x34, 0x12, 0, 0,
-                            0xFF, 0xFF, 0, 0, 0, 0, 0, 0,  0, 0, 0, 0x3F, 0, 0, 0, 0};
+    const Bytes expected = {4,    3,    2, 1, 0, 0, 0x80, 0x3F, 0, 0, 0, 0,    0,    0,    0, 0,
+                            0,    0,    0, 0, 0, 0, 0,    0,    0, 0, 0, 0xC0, 0x34, 0x12, 0, 0,
+                            0xFF, 0xFF, 0, 0, 0, 0, 0,    0,    0, 0, 0, 0x3F, 0,    0,    0, 0};
     EXPECT_EQ(out, expected);
     s.hasVehicle = false;
     Bytes shortForm(48, 0xEE);
@@ -120,10 +120,12 @@ TEST_F(MirrorRecord, ShortOrUnterminatedCreationBytesMakeNoRecord) {
     modFree(plain);
     Bytes named = head;
     for (char c : std::string("Swift")) named.push_back(static_cast<uint8_t>(c));
-    EXPECT_EQ(netMirrorRecord(named.data(), static_cast<int32_t>(named.size())), nullptr) << "unterminated name";
+    EXPECT_EQ(netMirrorRecord(named.data(), static_cast<int32_t>(named.size())), nullptr)
+        << "unterminated name";
     EXPECT_EQ(netMirrorRecord(head.data(), kCreateParamsHeadSize - 1), nullptr) << "shorter than the head";
     EXPECT_EQ(netMirrorRecord(head.data(), 0), nullptr);
-    EXPECT_TRUE(core.log.contains("Creation bytes of 173 bytes end without a terminated type name; no mirror"));
+    EXPECT_TRUE(
+        core.log.contains("Creation bytes of 173 bytes end without a terminated type name; no mirror"));
 }
 
 TEST(SessionClockArithmetic, TheHostNeverAsksAndANonHostAsksEveryFiveSeconds) {

@@ -38,7 +38,8 @@ public:
                      int tailSize) override {
         Bytes b(static_cast<const uint8_t*>(head), static_cast<const uint8_t*>(head) + headSize);
         if (tail != nullptr && tailSize > 0)
-            b.insert(b.end(), static_cast<const uint8_t*>(tail), static_cast<const uint8_t*>(tail) + tailSize);
+            b.insert(b.end(), static_cast<const uint8_t*>(tail),
+                     static_cast<const uint8_t*>(tail) + tailSize);
         sent.push_back({to, type, b});
     }
     int count(uint32_t type) const {
@@ -104,7 +105,8 @@ protected:
         obj.add(handle, raw);
         objects.push_back(std::move(object));
         const Bytes bytes = creationBytes("own");
-        EXPECT_NE(list.registerOwned(0, 0, handle, static_cast<int32_t>(bytes.size()), bytes.data()), nullptr);
+        EXPECT_NE(list.registerOwned(0, 0, handle, static_cast<int32_t>(bytes.size()), bytes.data()),
+                  nullptr);
         return raw;
     }
     // A mirror of the owner's object id, announced, its primary block in and created.
@@ -215,13 +217,13 @@ TEST_F(NetObjectListTest, ChangedBlocksAreSentAndAnIntervalOfZeroSendsNoState) {
 TEST_F(NetObjectListTest, MirrorsArePredictedAndSteered) {
     struct Case {
         const char* what;
-        bool first;            // the mirror's first state
-        DVec3 current;         // where the mirror is before the state is applied
-        uint32_t storedTime;   // the time of the state before (later states)
-        uint32_t time;         // the new state's time
-        uint32_t clock;        // this machine's clock when it is applied
-        bool snaps;            // position set to the prediction
-        Vec3 velocity;         // the mirror's velocity afterwards
+        bool first;           // the mirror's first state
+        DVec3 current;        // where the mirror is before the state is applied
+        uint32_t storedTime;  // the time of the state before (later states)
+        uint32_t time;        // the new state's time
+        uint32_t clock;       // this machine's clock when it is applied
+        bool snaps;           // position set to the prediction
+        Vec3 velocity;        // the mirror's velocity afterwards
     };
     const Vec3 v{10.0f, 0.0f, 0.0f};
     const Case cases[] = {
@@ -276,9 +278,9 @@ TEST_F(NetObjectListTest, StatesOfAnotherSizeOrNotNewerAreIgnored) {
     NetObjectEntry* e = list.find(NetObjectRef{kOwner, 50});
     ASSERT_NE(e, nullptr);
     const uint32_t ignored = list.ignoredStates();
-    state(50, statePacket(1500, DVec3{9, 9, 9}, v));            // the same time
-    state(50, statePacket(1400, DVec3{9, 9, 9}, v));            // older
-    state(50, statePacket(1600, DVec3{9, 9, 9}, v, {}, 40));    // 40 bytes
+    state(50, statePacket(1500, DVec3{9, 9, 9}, v));          // the same time
+    state(50, statePacket(1400, DVec3{9, 9, 9}, v));          // older
+    state(50, statePacket(1600, DVec3{9, 9, 9}, v, {}, 40));  // 40 bytes
     Bytes nan = statePacket(1700, DVec3{9, 9, 9}, v);
     const float bad = std::nanf("");
     std::memcpy(nan.data() + 16, &bad, 4);

@@ -47,9 +47,8 @@ protected:
         obj = core.acquire<ObjInterface>("OBJ");
         ASSERT_NE(obj, nullptr);
         core.install(NET_TEST_TYPE_MODULE, "Objects/Nettesttype.so");
-        core.dir.write("Objects/Objects.ini",
-                       "[Object001]\nObjectDLLName=Nettesttype\n"
-                       "[ObjectGroup001]\nGroupName=AircraftGroup\nGroupSize=32\n");
+        core.dir.write("Objects/Objects.ini", "[Object001]\nObjectDLLName=Nettesttype\n"
+                                              "[ObjectGroup001]\nGroupName=AircraftGroup\nGroupSize=32\n");
         std::string folder = plat::os::getCurrentDir() + "\\Objects";
         obj->objSetObjectDLLDirectory(folder.c_str());
         ASSERT_EQ(obj->objLoadObjectList("Objects.ini"), 1);
@@ -122,8 +121,9 @@ protected:
         const int n = rleEncode(payload.data(), payload.size(), coded.data(), coded.size());
         ASSERT_GE(n, 0);
         Bytes message(kNetHeaderSize + static_cast<size_t>(n));
-        netWriteHeader(NetMessageHeader{from, kNetMessageMarker, type, netFlagsOf(type), static_cast<uint32_t>(n)},
-                       message.data());
+        netWriteHeader(
+            NetMessageHeader{from, kNetMessageMarker, type, netFlagsOf(type), static_cast<uint32_t>(n)},
+            message.data());
         std::memcpy(message.data() + kNetHeaderSize, coded.data(), static_cast<size_t>(n));
         plat::nl8::MsgReceive m;
         m.sender = from;
@@ -133,7 +133,8 @@ protected:
     }
     int mirrorsOf(Player& at, uint32_t owner) {
         int n = 0;
-        for (int32_t i = 0; i < at->objects().count(); ++i) n += at->objects().at(i)->ref.owner == owner ? 1 : 0;
+        for (int32_t i = 0; i < at->objects().count(); ++i)
+            n += at->objects().at(i)->ref.owner == owner ? 1 : 0;
         return n;
     }
 
