@@ -243,8 +243,8 @@ void NetObjectList::removeOwner(uint32_t owner) {
     entries_.resize(kept);
 }
 
-void NetObjectList::removeAll() {
-    for (NetObjectEntry* e : entries_) freeEntry(e, true);
+void NetObjectList::removeAll(bool keepOwned) {
+    for (NetObjectEntry* e : entries_) freeEntry(e, !(keepOwned && e->owned));
     entries_.clear();
     resume_ = 0;
 }

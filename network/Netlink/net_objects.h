@@ -112,7 +112,8 @@ public:
     // Removal: the entry's object (when still there) is marked removed and the entry freed.
     void remove(const NetObjectRef& ref);
     void removeOwner(uint32_t owner);
-    void removeAll();
+    // Every entry; keepOwned: owned objects leave the list without being marked removed.
+    void removeAll(bool keepOwned = false);
     // Frees every entry without touching their objects (module exit after the objects went).
     void clear();
 

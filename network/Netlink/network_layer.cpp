@@ -224,7 +224,9 @@ void NetworkLayer::fillCurrentFromRecord(const SessionRecord& r) {
 
 void NetworkLayer::reset(bool recreate) {
     if (session_ == nullptr) return;
-    if (gameStarted_) netEndGame();
+    // The session closing under a flight (a lost window, the host gone) ends the game; the flight goes
+    // on alone, so this machine's own objects stay alive and only the mirrors go.
+    if (gameStarted_) endGame(true);
     pump();
     clearCurrentSession();
     recordReset(&lobby_, true);
@@ -447,6 +449,10 @@ void NetworkLayer::netStartGame() {
 
 void NetworkLayer::netEndGame() {
     LockScope scope(lock_);
+    endGame(false);
+}
+
+void NetworkLayer::endGame(bool keepOwned) {
     gameStarted_ = 0;
     objectsReady_ = 0;
     const uint8_t started = 0;
@@ -457,9 +463,9 @@ void NetworkLayer::netEndGame() {
         m.objectId = playerObject_;
         m.write(payload);
         send(0, kNetObjectRemoved, NetObjectIdMsg::kSize, payload);
-        objects_.remove(NetObjectRef{localId(), playerObject_});
+        if (!keepOwned) objects_.remove(NetObjectRef{localId(), playerObject_});
     }
-    objects_.removeAll();
+    objects_.removeAll(keepOwned);
     playerObject_ = -1;
     pump();
 }

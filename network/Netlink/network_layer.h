@@ -157,6 +157,9 @@ private:
     void pump();
     // The full reset; recreate: the session layer is made again (not at module exit).
     void reset(bool recreate);
+    // The end of the game: message 20 {0}, the player's object removed everywhere, every entry gone;
+    // keepOwned: this machine's objects are unregistered but not marked removed.
+    void endGame(bool keepOwned);
     void send(uint32_t to, uint32_t type, int size, const void* payload);
     void sendPair(uint32_t to, uint32_t type, const void* head, int headSize, const void* tail, int tailSize);
     void clearCurrentSession();

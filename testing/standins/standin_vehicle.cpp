@@ -170,6 +170,10 @@ public:
         default: return 0.0f;
         }
     }
+    // A network object: alive while it exists (no data blocks of its own); its motion goes to the other
+    // players ten times a second.
+    int32_t writeStateB(void* buffer) override { return buffer == nullptr ? 1 : 0; }
+    float getUpdateInterval() override { return 0.1f; }
     // The wing carries the weight: a lift equal to it, then the framework's integration.
     void integrateMotion() override {
         Vec3 weight;
