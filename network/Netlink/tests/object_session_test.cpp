@@ -189,6 +189,40 @@ TEST_F(NetObjectSessionTest, MirrorsFollowTheirOwnersAndGoWithThem) {
     EXPECT_EQ(mirror->removedCalls, 1);
 }
 
+TEST_F(NetObjectSessionTest, TheClientsClockFollowsTheHostsWithin20Ms) {
+    Player a("Alice"), b("Bob");
+    play(a, b);
+    // The host's clock runs ahead first: Bob's first request (at once) and its answer catch him up.
+    for (int i = 0; i < 100; ++i) {
+        clockA.clkTick();
+        a->netUpdateClock();
+    }
+    ASSERT_TRUE(until(a, b, [&] { return b->sessionClock().sequence >= 1 && b->sessionClock().totalMs > 1000; }));
+    for (int i = 0; i < 30; ++i) frame(a, b);
+    const int64_t host = a->sessionClock().totalMs;
+    const int64_t client = b->sessionClock().totalMs;
+    EXPECT_LE(std::abs(host - client), 20) << host << " " << client;
+}
+
+TEST_F(NetObjectSessionTest, ASessionClosedUnderTheGameLeavesThisMachinesObjectsAndTakesTheMirrors) {
+    Player a("Alice"), b("Bob");
+    play(a, b);
+    const ObjectHandle own = create(a, "Gale 1", DVec3{0, 0, 500});
+    a->netSetPlayerObject(own);
+    const ObjectHandle theirs = create(b, "Kite 1", DVec3{0, 0, 600});
+    ASSERT_TRUE(until(a, b, [&] { return mirrorOf(a, b, theirs) != -1; }));
+    NetworkedObject* mine = object(own);
+    NetworkedObject* mirror = object(mirrorOf(a, b, theirs));
+    a->netCloseSession();
+    EXPECT_EQ(mine->removedCalls, 0) << "the flight goes on alone with its own aircraft";
+    EXPECT_EQ(mirror->removedCalls, 1);
+    EXPECT_EQ(a->objects().count(), 0);
+    // Ending the game itself removes this machine's objects as well.
+    ASSERT_NE(object(theirs), nullptr);
+    b->netEndGame();
+    EXPECT_EQ(object(theirs)->removedCalls, 1);
+}
+
 TEST_F(NetObjectSessionTest, PeersMessagesOutOfTurnOrMalformed) {
     Player a("Alice"), b("Bob");
     play(a, b);
