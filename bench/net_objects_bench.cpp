@@ -78,12 +78,15 @@ struct Peer final : NetObjectHost {
     uint32_t objectsClockMs() override { return clock; }
     void objectsSend(uint32_t to, uint32_t type, const void* head, int headSize, const void* tail,
                      int tailSize) override {
-        std::vector<uint8_t> bytes(static_cast<const uint8_t*>(head), static_cast<const uint8_t*>(head) + headSize);
+        std::vector<uint8_t> bytes(static_cast<const uint8_t*>(head),
+                                   static_cast<const uint8_t*>(head) + headSize);
         if (tail != nullptr && tailSize > 0)
-            bytes.insert(bytes.end(), static_cast<const uint8_t*>(tail), static_cast<const uint8_t*>(tail) + tailSize);
+            bytes.insert(bytes.end(), static_cast<const uint8_t*>(tail),
+                         static_cast<const uint8_t*>(tail) + tailSize);
         if (type == kNetObjectState) stateBytes += bytes.size();
         for (Peer* p : *g_peers)
-            if (p != this && (to == 0 || to == p->id)) p->receive(id, type, bytes.data(), static_cast<int>(bytes.size()));
+            if (p != this && (to == 0 || to == p->id))
+                p->receive(id, type, bytes.data(), static_cast<int>(bytes.size()));
     }
     void receive(uint32_t sender, uint32_t type, const uint8_t* p, int n) {
         switch (type) {
@@ -175,7 +178,8 @@ void BM_StateSyncUpdatePass(benchmark::State& state) {
     for (Peer* p : raw) bytes += p->stateBytes;
     const double seconds = static_cast<double>(passes) * dt;
     state.counters["objects"] = static_cast<double>(raw[0]->list.count());
-    state.counters["state_bytes_per_s_each"] = seconds > 0 ? static_cast<double>(bytes) / kPeers / seconds : 0.0;
+    state.counters["state_bytes_per_s_each"] =
+        seconds > 0 ? static_cast<double>(bytes) / kPeers / seconds : 0.0;
     for (Peer* p : raw) p->list.clear();
     g_peers = nullptr;
 }

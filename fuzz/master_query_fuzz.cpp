@@ -29,7 +29,9 @@ MasterReporter& reporter() {
     return *r;
 }
 
-void basic(char* out, int size, void* context) { static_cast<MasterReporter*>(context)->basicAnswer(out, size); }
+void basic(char* out, int size, void* context) {
+    static_cast<MasterReporter*>(context)->basicAnswer(out, size);
+}
 void players(char* out, int size, void* context) {
     static_cast<MasterReporter*>(context)->playersAnswer(out, size);
 }

@@ -49,12 +49,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string name(reinterpret_cast<const char*>(data), nameBytes);
     char path[kFilePathSize];
     if (netPeerFilePath(f.game.c_str(), name.c_str(), path, sizeof path))
-        fuzz::fuzzCheck(std::strlen(path) < sizeof path && std::strncmp(path, f.game.c_str(), f.game.size()) == 0,
+        fuzz::fuzzCheck(std::strlen(path) < sizeof path &&
+                            std::strncmp(path, f.game.c_str(), f.game.size()) == 0,
                         "a peer's path outside the game folder");
     FileTable table;
     const FileTableEntry* e = table.findOrAdd(moduleGlobals().fmg, f.game.c_str(), name.c_str());
     if (e != nullptr) {
-        fuzz::fuzzCheck(e->size != static_cast<int32_t>(kCanaryBytes), "the canary beside the game folder was taken");
+        fuzz::fuzzCheck(e->size != static_cast<int32_t>(kCanaryBytes),
+                        "the canary beside the game folder was taken");
         fuzz::fuzzCheck(table.find(e->fileId) == e, "a file id that finds another entry");
     }
     int32_t fileId = 0;
@@ -68,8 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 }
 
 void fuzzSeeds(FuzzSeeds& seeds) {
-    for (const char* name : {"Data.ini", "\\Data.ini", "Sub\\x.txt", "..\\canary.txt", "/etc/passwd",
-                             "C:\\x", "Cache\\..\\..\\canary.txt", "out.txt", "Sub/../Data.ini"})
+    for (const char* name : {"Data.ini", "\\Data.ini", "Sub\\x.txt", "..\\canary.txt", "/etc/passwd", "C:\\x",
+                             "Cache\\..\\..\\canary.txt", "out.txt", "Sub/../Data.ini"})
         seeds.emplace_back(std::string("name_") + std::to_string(seeds.size()) + ".bin",
                            std::string(name) + std::string("\0\x01\0\0\0", 5));
     seeds.emplace_back("long.bin", std::string(300, 'a'));

@@ -21,16 +21,18 @@
 namespace {
 
 constexpr uint32_t kLocal = 1;
-constexpr uint32_t kTypes[] = {kNetObjectCreated, kNetObjectRemoved, kNetObjectState,
-                               kNetObjectSecondary, kNetObjectPrimary, kNetToObjectOwner,
-                               kNetObjectDataRequest, kNetPlayerObject, kNetGameStarted};
+constexpr uint32_t kTypes[] = {kNetObjectCreated,     kNetObjectRemoved, kNetObjectState,
+                               kNetObjectSecondary,   kNetObjectPrimary, kNetToObjectOwner,
+                               kNetObjectDataRequest, kNetPlayerObject,  kNetGameStarted};
 
 class Host final : public NetObjectHost {
 public:
     uint32_t objectsLocalPlayer() override { return kLocal; }
     uint32_t objectsClockMs() override { return clock; }
-    void objectsSend(uint32_t, uint32_t, const void* head, int headSize, const void* tail, int tailSize) override {
-        fuzz::fuzzCheck(head != nullptr && headSize > 0 && tailSize >= 0 && (tailSize == 0 || tail != nullptr),
+    void objectsSend(uint32_t, uint32_t, const void* head, int headSize, const void* tail,
+                     int tailSize) override {
+        fuzz::fuzzCheck(head != nullptr && headSize > 0 && tailSize >= 0 &&
+                            (tailSize == 0 || tail != nullptr),
                         "a message without its bytes");
     }
     uint32_t clock = 1000;
@@ -164,11 +166,14 @@ void fuzzSeeds(FuzzSeeds& seeds) {
     s.position[0] = 100.0f;
     s.velocity[1] = 120.0f;
     uint8_t packet[kStatePacketLong];
-    state += std::string(reinterpret_cast<const char*>(packet), static_cast<size_t>(statePacketWrite(s, packet)));
+    state +=
+        std::string(reinterpret_cast<const char*>(packet), static_cast<size_t>(statePacketWrite(s, packet)));
     seeds.emplace_back("mirror.bin", record(0, 2, created) + record(4, 2, primary) + record(2, 2, state) +
                                          record(2, 2, state) + record(1, 2, i32(7)));
-    seeds.emplace_back("primary_first.bin", record(4, 2, primary) + record(0, 2, created) + record(0, 2, created));
-    seeds.emplace_back("short_creation.bin", record(0, 3, i32(7) + i32(0) + i32(0) + i32(40) + std::string(40, 'x')));
+    seeds.emplace_back("primary_first.bin",
+                       record(4, 2, primary) + record(0, 2, created) + record(0, 2, created));
+    seeds.emplace_back("short_creation.bin",
+                       record(0, 3, i32(7) + i32(0) + i32(0) + i32(40) + std::string(40, 'x')));
     seeds.emplace_back("to_owner.bin", record(5, 3, i32(1) + i32(1) + i32(9) + i32(4) + "abcd") +
                                            record(6, 3, i32(1)) + record(8, 3, ""));
 }

@@ -25,7 +25,8 @@ namespace fs = std::filesystem;
 constexpr const char* kPatrol =
     "[MissionHeader]\r\nAircraftType=Swift\r\nMissionMap=Selkie\r\nStartTime=10:30:00\r\n"
     "StartDate=6/21/2026\r\nMissionType=CAP\r\n[MissionData]\r\nPlayerMissionID=1\r\nPlayerPositionID=1\r\n"
-    "[Weather]\r\nWeatherType=CLEAR\r\n[AircraftMission001]\r\nAircraftType=Swift\r\nNation=Northern Air Arm\r\n"
+    "[Weather]\r\nWeatherType=CLEAR\r\n[AircraftMission001]\r\nAircraftType=Swift\r\nNation=Northern Air "
+    "Arm\r\n"
     "Name=Gannet\r\nMissionType=CAP\r\nSize=1\r\nPosition=15850,14550,1500\r\nHeading=0\r\nSpeed=120\r\n"
     "Alignment=FRIENDLY\r\nWaypoint[01].Position=15850,40000,1500\r\n";
 
@@ -111,9 +112,10 @@ TEST(AirhostNetworkFlight, TwoPlayersFlyTogetherEachSeeingTheOthersMirrorOnItsTr
     // Alice once his flight has ended. (The game folder given last is the one a run takes.)
     dir.write("alice.txt", wait("bob", "mirror of Alice") + wait("alice", "mirror of Bob") +
                                wait("bob", "Standinnetflight DLL Deinitialized") + "frame +1 close\n");
-    dir.write("bob.txt", wait("bob", "mirror of Alice") + wait("alice", "mirror of Bob") + "frame +150 close\n");
+    dir.write("bob.txt",
+              wait("bob", "mirror of Alice") + wait("alice", "mirror of Bob") + "frame +150 close\n");
     auto args = [&](const fs::path& game, std::vector<std::string> a, const char* script) {
-        std::vector<std::string> all = {"--game",  game.string(),     "--flight",  "--mission", "NetPatrol",
+        std::vector<std::string> all = {"--game",  game.string(),    "--flight",  "--mission", "NetPatrol",
                                         "--input", dir.file(script), "--seconds", "240"};
         all.insert(all.end(), a.begin(), a.end());
         return all;

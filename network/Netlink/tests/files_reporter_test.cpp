@@ -29,12 +29,13 @@ namespace fs = std::filesystem;
 // Pumps a player on a thread of its own until stopped.
 class Pumping {
 public:
-    explicit Pumping(Player& p) : thread_([this, &p] {
-        while (!stop_.load()) {
-            p->netUpdate();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-    }) {}
+    explicit Pumping(Player& p)
+        : thread_([this, &p] {
+              while (!stop_.load()) {
+                  p->netUpdate();
+                  std::this_thread::sleep_for(std::chrono::milliseconds(2));
+              }
+          }) {}
     ~Pumping() {
         stop_ = true;
         thread_.join();
@@ -56,7 +57,8 @@ protected:
     void play(Player& a, Player& b) {
         ASSERT_EQ(a.host("Files"), 1);
         ASSERT_EQ(b.join("Files"), 1);
-        ASSERT_TRUE(pumpUntil({&a, &b}, [&] { return a->netGetNumPlayers() == 2 && b->netGetNumPlayers() == 2; }));
+        ASSERT_TRUE(
+            pumpUntil({&a, &b}, [&] { return a->netGetNumPlayers() == 2 && b->netGetNumPlayers() == 2; }));
     }
     std::string read(const std::string& path) {
         std::string text;
@@ -177,7 +179,8 @@ TEST_F(NetReporterTest, ModeOneStartsOneReporterThatAnswersAndModeZeroJoinsItsTh
     a->netSetReportingMode(1, &start);
     ASSERT_TRUE(a->reporter().active());
     a->netSetReportingMode(1, &start);  // the same mode: the reporter that runs stays the one
-    ASSERT_TRUE(pumpUntil({&a, &b}, [&] { return a->netGetNumPlayers() == 2 && a->reporter().queryPort() > 0; }));
+    ASSERT_TRUE(
+        pumpUntil({&a, &b}, [&] { return a->netGetNumPlayers() == 2 && a->reporter().queryPort() > 0; }));
     const int port = a->reporter().queryPort();
     EXPECT_EQ(query(port, "\\basic\\"), "\\gamename\\skyduel\\gamever\\v07.05.05\\location\\1");
     const std::string players = query(port, "\\players\\");

@@ -197,7 +197,8 @@ TEST_F(NetObjectSessionTest, TheClientsClockFollowsTheHostsWithin20Ms) {
         clockA.clkTick();
         a->netUpdateClock();
     }
-    ASSERT_TRUE(until(a, b, [&] { return b->sessionClock().sequence >= 1 && b->sessionClock().totalMs > 1000; }));
+    ASSERT_TRUE(
+        until(a, b, [&] { return b->sessionClock().sequence >= 1 && b->sessionClock().totalMs > 1000; }));
     for (int i = 0; i < 30; ++i) frame(a, b);
     const int64_t host = a->sessionClock().totalMs;
     const int64_t client = b->sessionClock().totalMs;
