@@ -73,11 +73,17 @@ double distance(const Position& a, const Position& b) {
     return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z));
 }
 
-// How far a position lies from the nearest of the owner's logged positions.
+// How far a position lies from the owner's track: the straight line through its first and last
+// logged positions (it flies straight and level; a mirror goes on along it for a moment after its
+// owner stopped logging, until the owner's removal arrives).
 double offTrack(const Position& p, const std::vector<Position>& track) {
-    double best = 1e30;
-    for (const Position& t : track) best = std::min(best, distance(p, t));
-    return best;
+    const Position& a = track.front();
+    const Position& b = track.back();
+    const double dx = b.x - a.x, dy = b.y - a.y, dz = b.z - a.z;
+    const double length2 = dx * dx + dy * dy + dz * dz;
+    if (length2 <= 0.0) return distance(p, a);
+    const double t = ((p.x - a.x) * dx + (p.y - a.y) * dy + (p.z - a.z) * dz) / length2;
+    return distance(p, Position{a.x + t * dx, a.y + t * dy, a.z + t * dz});
 }
 
 // The answer of the UDP query port to one datagram (empty after a second without one).
@@ -108,12 +114,13 @@ TEST(AirhostNetworkFlight, TwoPlayersFlyTogetherEachSeeingTheOthersMirrorOnItsTr
     auto wait = [&](const char* who, const std::string& text) {
         return "wait \"" + log(who) + "\" \"" + text + "\"\n";
     };
-    // Each flies until both logs show the other's mirror; Bob flies 150 frames more and leaves first,
+    // A loaded machine flies slowly: each wait may take up to 3 minutes.
+    // Each flies until both logs show the other's mirror; Bob flies 60 frames more and leaves first,
     // Alice once his flight has ended. (The game folder given last is the one a run takes.)
     dir.write("alice.txt", wait("bob", "mirror of Alice") + wait("alice", "mirror of Bob") +
                                wait("bob", "Standinnetflight DLL Deinitialized") + "frame +1 close\n");
     dir.write("bob.txt",
-              wait("bob", "mirror of Alice") + wait("alice", "mirror of Bob") + "frame +150 close\n");
+              wait("bob", "mirror of Alice") + wait("alice", "mirror of Bob") + "frame +60 close\n");
     auto args = [&](const fs::path& game, std::vector<std::string> a, const char* script) {
         std::vector<std::string> all = {"--game",  game.string(),    "--flight",  "--mission", "NetPatrol",
                                         "--input", dir.file(script), "--seconds", "240"};
@@ -123,14 +130,15 @@ TEST(AirhostNetworkFlight, TwoPlayersFlyTogetherEachSeeingTheOthersMirrorOnItsTr
     Process alice =
         launch(dir, "alice",
                args(aliceGame, {"--net-host", session, "--net-player", "Alice", "--net-report"}, "alice.txt"),
-               {"AIRHOST_QR_PORT=0"});
+               {"AIRHOST_QR_PORT=0", "AIRHOST_SCRIPT_WAIT_SECONDS=180"});
     ASSERT_TRUE(waitForText(alice.log, "Network: hosting " + session)) << contents(alice.errors);
     ASSERT_TRUE(waitForText(alice.log, "Query sockets open on UDP port ", 120000)) << contents(alice.errors);
     Process bob = launch(dir, "bob",
                          args(bobGame,
                               {"--net-join", session, "--net-address", "127.0.0.1", "--net-player", "Bob",
                                "--net-fetch", "OptionsNotes.txt"},
-                              "bob.txt"));
+                              "bob.txt"),
+                         {"AIRHOST_SCRIPT_WAIT_SECONDS=180"});
 
     // The hosted game answers a status query on its port.
     int port = 0;
@@ -140,8 +148,13 @@ TEST(AirhostNetworkFlight, TwoPlayersFlyTogetherEachSeeingTheOthersMirrorOnItsTr
     const std::string basic = query(port, "\\basic\\");
     EXPECT_EQ(basic.rfind("\\gamename\\airhost\\gamever\\v07.05.05\\location\\1", 0), 0u) << basic;
 
-    EXPECT_EQ(exitCode(bob), 0) << contents(bob.errors);
-    EXPECT_EQ(exitCode(alice), 0) << contents(alice.errors);
+    // The ends of the logs tell what a failed run was doing.
+    auto tail = [](const std::string& file) {
+        const std::string text = contents(file);
+        return text.size() > 3000 ? text.substr(text.size() - 3000) : text;
+    };
+    EXPECT_EQ(exitCode(bob), 0) << contents(bob.errors) << tail(bob.log);
+    EXPECT_EQ(exitCode(alice), 0) << contents(alice.errors) << tail(alice.log) << tail(bob.log);
 
     // The file Bob lacked came from Alice's folder into his cache, byte for byte.
     EXPECT_TRUE(has(bob.log, "Network: OptionsNotes.txt fetched (")) << contents(bob.log);

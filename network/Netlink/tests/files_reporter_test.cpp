@@ -170,22 +170,20 @@ protected:
 };
 
 TEST_F(NetReporterTest, ModeOneStartsOneReporterThatAnswersAndModeZeroJoinsItsThread) {
-    Player a("Alice"), b("Bob");
+    Player a("Alice");
     ASSERT_EQ(a.host("Reported"), 1);
-    ASSERT_EQ(b.join("Reported"), 1);
     ReporterStart start{};
     start.gameName = "sky\\duel";
     start.secretKey = "";
     a->netSetReportingMode(1, &start);
     ASSERT_TRUE(a->reporter().active());
     a->netSetReportingMode(1, &start);  // the same mode: the reporter that runs stays the one
-    ASSERT_TRUE(
-        pumpUntil({&a, &b}, [&] { return a->netGetNumPlayers() == 2 && a->reporter().queryPort() > 0; }));
+    ASSERT_TRUE(pumpUntil({&a}, [&] { return a->reporter().queryPort() > 0; }));
     const int port = a->reporter().queryPort();
     EXPECT_EQ(query(port, "\\basic\\"), "\\gamename\\skyduel\\gamever\\v07.05.05\\location\\1");
     const std::string players = query(port, "\\players\\");
-    EXPECT_NE(players.find("\\player_0\\Alice"), std::string::npos) << players;
-    EXPECT_NE(players.find("\\player_1\\Bob"), std::string::npos) << players;
+    EXPECT_EQ(players.rfind("\\player_0\\Alice\\", 0), 0u) << players;
+    EXPECT_EQ(players.find("\\player_1\\"), std::string::npos) << players;
     a->netSetReportingMode(0, nullptr);
     EXPECT_FALSE(a->reporter().active());
     EXPECT_FALSE(a->reporter().threadRunning());

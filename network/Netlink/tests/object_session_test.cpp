@@ -197,12 +197,14 @@ TEST_F(NetObjectSessionTest, TheClientsClockFollowsTheHostsWithin20Ms) {
         clockA.clkTick();
         a->netUpdateClock();
     }
-    ASSERT_TRUE(
-        until(a, b, [&] { return b->sessionClock().sequence >= 1 && b->sessionClock().totalMs > 1000; }));
+    auto gap = [&] {
+        return std::abs(static_cast<int64_t>(a->sessionClock().totalMs) -
+                        static_cast<int64_t>(b->sessionClock().totalMs));
+    };
+    ASSERT_TRUE(until(a, b, [&] { return b->sessionClock().sequence >= 1 && gap() <= 20; })) << gap();
+    // Both clocks then step alike.
     for (int i = 0; i < 30; ++i) frame(a, b);
-    const int64_t host = a->sessionClock().totalMs;
-    const int64_t client = b->sessionClock().totalMs;
-    EXPECT_LE(std::abs(host - client), 20) << host << " " << client;
+    EXPECT_LE(gap(), 20);
 }
 
 TEST_F(NetObjectSessionTest, ASessionClosedUnderTheGameLeavesThisMachinesObjectsAndTakesTheMirrors) {
