@@ -115,12 +115,12 @@ TEST(AirhostNetworkFlight, TwoPlayersFlyTogetherEachSeeingTheOthersMirrorOnItsTr
         return "wait \"" + log(who) + "\" \"" + text + "\"\n";
     };
     // A loaded machine flies slowly: each wait may take up to 3 minutes.
-    // Each flies until both logs show the other's mirror; Bob flies 60 frames more and leaves first,
+    // Each flies until both logs show the other's mirror; Bob flies 100 frames more and leaves first,
     // Alice once his flight has ended. (The game folder given last is the one a run takes.)
     dir.write("alice.txt", wait("bob", "mirror of Alice") + wait("alice", "mirror of Bob") +
                                wait("bob", "Standinnetflight DLL Deinitialized") + "frame +1 close\n");
     dir.write("bob.txt",
-              wait("bob", "mirror of Alice") + wait("alice", "mirror of Bob") + "frame +60 close\n");
+              wait("bob", "mirror of Alice") + wait("alice", "mirror of Bob") + "frame +100 close\n");
     auto args = [&](const fs::path& game, std::vector<std::string> a, const char* script) {
         std::vector<std::string> all = {"--game",  game.string(),    "--flight",  "--mission", "NetPatrol",
                                         "--input", dir.file(script), "--seconds", "240"};
@@ -179,7 +179,8 @@ TEST(AirhostNetworkFlight, TwoPlayersFlyTogetherEachSeeingTheOthersMirrorOnItsTr
         ASSERT_GE(mirror.size(), 3u);
         for (const Position& m : mirror)
             EXPECT_LT(offTrack(m, track), 50.0) << m.x << " " << m.y << " " << m.z;
-        EXPECT_GT(distance(mirror.front(), mirror.back()), 100.0);
+        // It flies along: lines 10 frames (0.16 s at 120 m/s, 19.2 m) apart, at least half that each.
+        EXPECT_GT(distance(mirror.front(), mirror.back()), 9.6 * static_cast<double>(mirror.size() - 1));
     }
 }
 
