@@ -12,6 +12,8 @@
 
 namespace {
 
+constexpr float kDefaultBurnTime = 15.0f;
+
 // The box from the two extent keys in either order, the centre its middle, both less the offset.
 void readExtent(IniFile& ini, const char* section, Box3& box, Vec3& centre, const Vec3* offset) {
     const Vec3 a = ini.iniGetVec3(section, "MaxExtentPosition");
@@ -83,7 +85,13 @@ void readComponentData(IniFile& ini, const char* section, ComponentData* r, cons
     r->damageRating = static_cast<int16_t>(readDamageState(ini, section, "DamageRating"));
     r->fireDamageChance = static_cast<int16_t>(
         mathClamp(-32768.0f, 32767.0f, static_cast<float>(ini.iniGetInt(section, "FireDamageChance", 40))));
-    const float burnTime = ini.iniGetFloat(section, "FireDamageBurnTime", 15.0f);
+    // The rate is per second of burning: a time that is not a positive number would give an infinite
+    // or negative rate, so the default time serves.
+    float burnTime = ini.iniGetFloat(section, "FireDamageBurnTime", kDefaultBurnTime);
+    if (!(burnTime > 0.0f) || !std::isfinite(burnTime)) {
+        dbgPrint("...%s: FireDamageBurnTime %g is no time, %g s taken!", section, burnTime, kDefaultBurnTime);
+        burnTime = kDefaultBurnTime;
+    }
     r->fireDamageRate = 1.0f / burnTime;
     r->dummy = ini.iniGetBool(section, "DummyComponent", 0) ? 1 : 0;
     r->detachWhenDestroyed = ini.iniGetBool(section, "DetachWhenDestroyed", 0) ? 1 : 0;

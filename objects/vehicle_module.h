@@ -13,8 +13,11 @@ struct VehicleModuleState {
     VmgInterface* vmg = nullptr;
     int32_t deathView = -1;
     ControlTable* controlTable = nullptr;
-    // The number of state controls: the size of each vehicle's control-value array.
+    // The number of state controls, whose values updateControls copies every step.
     int32_t stateControlCount = 0;
+    // The size of each vehicle's control-value array (at least the state controls): the type's
+    // control events also keep values there.
+    int32_t controlValueCount = 0;
     // The index of the event control bound to a control id, -1 for none.
     int32_t (*findControl)(const ControlTable* table, int32_t controlId) = nullptr;
     // Copies the state controls' values into values[0 .. stateControlCount - 1].

@@ -78,7 +78,9 @@ void VehicleObject::onInit(const ObjectCreateParams* params) {
     if (controlValues_ != nullptr) modFree(controlValues_);
     controlValues_ = nullptr;
     controlCount_ = 0;
-    const int32_t count = vehicleModuleState().stateControlCount;
+    const VehicleModuleState& module = vehicleModuleState();
+    const int32_t count = module.controlValueCount > module.stateControlCount ? module.controlValueCount
+                                                                              : module.stateControlCount;
     if (count <= 0) return;
     controlValues_ = static_cast<float*>(modAlloc(static_cast<size_t>(count) * sizeof(float)));
     if (controlValues_ == nullptr) return;

@@ -202,6 +202,12 @@ int OrderedObject::getInterface(int32_t kind, void** out) {
         *out = static_cast<ObjectInfo*>(this);
     else if (kind == kInterfaceSensorTarget && hasSensorTarget)
         *out = static_cast<SensorTargetPart*>(this);
+    else if (kind == kInterfaceView && hasViewPart)
+        *out = static_cast<ViewPart*>(this);
+    else if (kind == kInterfaceVehicle && hasVehiclePart)
+        *out = static_cast<VehiclePart*>(this);
+    else if (kind == kInterfaceCollision && hasCollision)
+        *out = static_cast<CollisionPart*>(this);
     else
         return GameObject::getInterface(kind, out);
     return 1;

@@ -89,12 +89,16 @@ private:
 // state at a position a test sets. Either part
 // can be taken away (getInterface then answers null for its kind). On request it also answers an
 // information part with values from tables (hasInfo) and a sensor-target part at its motion
-// state's position (hasSensorTarget; the answers a test sets, illuminations written down).
+// state's position (hasSensorTarget; the answers a test sets, illuminations written down), and the
+// view, vehicle and collision parts of part_doubles.h (hasViewPart, hasVehiclePart, hasCollision).
 class OrderedObject final : public GameObject,
                             public IdleOrderPart,
                             public StoredMotion,
                             public TableInfo,
-                            public AnsweringTarget {
+                            public AnsweringTarget,
+                            public FixedViewPart,
+                            public BodyVelocityPart,
+                            public RadiusCollision {
 public:
     OrderedObject() { active_ = 1; }
 
@@ -138,6 +142,11 @@ public:
     bool hasMotionState = true;
     bool hasInfo = false;
     bool hasSensorTarget = false;
+    // On request: a view part (eye frame, eye position, look limits, cockpit calls), a vehicle part
+    // (its body velocity) and a collision part (its bounding radius).
+    bool hasViewPart = false;
+    bool hasVehiclePart = false;
+    bool hasCollision = false;
 };
 
 }  // namespace testkit

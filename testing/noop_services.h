@@ -535,6 +535,7 @@ public:
     void ctlAddRangedControl(const RangedControlParams* params) override {}
     int ctlEnableTrackIR(int on) override { return {}; }
     int ctlIsTrackIREnabled(int32_t axisControl) override { return {}; }
+    int ctlGetControlTarget(int32_t id, ControlHandler* handler, intptr_t* userValue) override { return {}; }
 };
 
 class NoopVmg : public VmgInterface {

@@ -145,4 +145,74 @@ public:
     std::vector<Illumination> illuminations;
 };
 
+// A view part: the eye frame and eye position a test sets, the look limits it sets (answered only
+// with `hasLimits`; the angles asked with are kept), and every drawCockpit written down.
+class FixedViewPart : public ViewPart {
+public:
+    struct CockpitCall {
+        int32_t value;
+        int32_t flag;
+        bool operator==(const CockpitCall& o) const { return value == o.value && flag == o.flag; }
+    };
+
+    void getViewOrientation(float out[9]) override {
+        for (int i = 0; i < 9; ++i) out[i] = eyeFrame[i];
+    }
+    void getEyePosition(double out[3]) override {
+        for (int i = 0; i < 3; ++i) out[i] = eye[i];
+    }
+    void drawCockpit(int32_t value, int32_t flag) override {
+        cockpitCalls.push_back(CockpitCall{value, flag});
+    }
+    // a, b, c, d: the heading maximum and minimum, the pitch maximum and minimum.
+    int getViewLimits(const float angles[3], float* a, float* b, float* c, float* d) override {
+        if (!hasLimits) return 0;
+        for (int i = 0; i < 3; ++i) limitAngles[i] = angles[i];
+        *a = limits[0];
+        *b = limits[1];
+        *c = limits[2];
+        *d = limits[3];
+        return 1;
+    }
+
+    float eyeFrame[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    double eye[3] = {};
+    bool hasLimits = false;
+    float limits[4] = {};
+    float limitAngles[3] = {};
+    std::vector<CockpitCall> cockpitCalls;
+};
+
+// A vehicle part whose body-frame velocity a test sets; forces and moments are dropped.
+class BodyVelocityPart : public VehiclePart {
+public:
+    void setPresetForce(const Vec3*) override {}
+    void addForce(const Vec3*) override {}
+    void addForceAtPoint(const Vec3*, const Vec3*) override {}
+    void addMoment(const Vec3*) override {}
+    void getWorldAcceleration(Vec3* out) override { *out = Vec3{0, 0, 0}; }
+    void getBodyVelocity(Vec3* out) override { *out = bodyVelocity; }
+    void getBodyAcceleration(Vec3* out) override { *out = Vec3{0, 0, 0}; }
+    void getAngularVelocity(Vec3* out) override { *out = Vec3{0, 0, 0}; }
+    void getAngularAcceleration(Vec3* out) override { *out = Vec3{0, 0, 0}; }
+    void setBodyVelocity(const Vec3* v) override { bodyVelocity = *v; }
+    void setAngularVelocity(const Vec3*) override {}
+
+    Vec3 bodyVelocity{};
+};
+
+// A collision part with a bounding radius a test sets that collides with nothing.
+class RadiusCollision : public CollisionPart {
+public:
+    int checksCollisions() override { return 0; }
+    float getBoundingRadius() override { return boundingRadius; }
+    int containsPoint(const double[3]) override { return 0; }
+    int intersectSegment(const double[3], const double[3], double[3]) override { return 0; }
+    int segmentCrosses(const double[3], const double[3]) override { return 0; }
+    int acceptsCollision(ObjectHandle) override { return 0; }
+    void onCollision(ObjectHandle) override {}
+
+    float boundingRadius = 0.0f;
+};
+
 }  // namespace testkit

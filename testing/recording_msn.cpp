@@ -356,9 +356,9 @@ int RecordingMsn::msnGetTargetName(TargetHandle target, char* buffer, int32_t si
 
 int RecordingMsn::msnGetTargetPosition(TargetHandle target, double* out) {
     note("msnGetTargetPosition");
-    const auto it = targetPositions.find(target);
-    if (it == targetPositions.end() || out == nullptr) return 0;
-    for (int i = 0; i < 3; ++i) out[i] = it->second[static_cast<size_t>(i)];
+    const auto it = targets.find(target);
+    if (it == targets.end() || out == nullptr) return 0;
+    for (int i = 0; i < 3; ++i) out[i] = it->second.position[i];
     return 1;
 }
 
@@ -436,19 +436,35 @@ void RecordingMsn::msnHitTarget(TargetHandle target, const double* position, flo
     targetHits.push_back(hit);
 }
 
-int32_t RecordingMsn::msnGetTargetDamageLevel(TargetHandle) {
+int32_t RecordingMsn::msnGetTargetDamageLevel(TargetHandle target) {
     note("msnGetTargetDamageLevel");
-    return 0;
+    const auto it = targets.find(target);
+    return it != targets.end() ? it->second.damageLevel : 0;
 }
 
-float RecordingMsn::msnGetTargetRadius(TargetHandle) {
+float RecordingMsn::msnGetTargetRadius(TargetHandle target) {
     note("msnGetTargetRadius");
-    return 0.0f;
+    const auto it = targets.find(target);
+    return it != targets.end() ? it->second.radius : 0.0f;
 }
 
-TargetHandle RecordingMsn::msnFindNearestTarget(int32_t, const double*, double*) {
+TargetHandle RecordingMsn::msnFindNearestTarget(int32_t kindMask, const double* position, double* out) {
     note("msnFindNearestTarget");
-    return 0;
+    TargetHandle best = -1;
+    double bestSquared = 0.0;
+    for (const auto& [handle, t] : targets) {
+        if ((t.kindBits & kindMask) == 0 || position == nullptr) continue;
+        const double dx = t.position[0] - position[0], dy = t.position[1] - position[1],
+                     dz = t.position[2] - position[2];
+        const double squared = dx * dx + dy * dy + dz * dz;
+        if (best == -1 || squared < bestSquared) {
+            best = handle;
+            bestSquared = squared;
+        }
+    }
+    if (best != -1 && out != nullptr)
+        for (int i = 0; i < 3; ++i) out[i] = targets[best].position[i];
+    return best;
 }
 
 int32_t RecordingMsn::msnCountAreaTargets(int32_t, int32_t) {

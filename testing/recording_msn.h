@@ -205,10 +205,19 @@ public:
     // msnGetObjectIdRelation does.
     std::map<ObjectHandle, int32_t> relationsToPlayer;
     int32_t missionState = 0;  // msnGetMissionState
-    // Ground targets: msnGetTargetPosition and msnGetTargetName answer these (0 for others).
-    std::map<TargetHandle, std::array<double, 3>> targetPositions;
+    // Ground targets' names: msnGetTargetName answers these (0 for others).
     std::map<TargetHandle, std::string> targetNames;
     std::vector<RadioMessage> radioMessages;
+    // Ground targets by handle: msnGetTargetPosition, msnGetTargetRadius and msnGetTargetDamageLevel
+    // answer from here (0 for others), msnFindNearestTarget picks the nearest whose kind bits meet
+    // the mask (-1 when none).
+    struct GroundTarget {
+        double position[3] = {};
+        float radius = 0.0f;
+        int32_t damageLevel = 0;
+        int32_t kindBits = 0;
+    };
+    std::map<TargetHandle, GroundTarget> targets;
     // Answers of the flight's questions (0 refuses, as by default).
     std::vector<float> updates;  // the time of every msnUpdate, in order
     int canPause = 0;

@@ -47,6 +47,7 @@ AircraftMissionRecord* aircraftMissionCreate() {
     initStationLoads(record->loads);
     for (AircraftRecord& member : record->members) {
         member.aircraftType = -1;
+        member.catapultIndex = -1;
         member.aircraftNumber = -1;
         initStationLoads(member.loads);
     }

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "support/interfaces/aircraft_record.h"
 #include "support/interfaces/ground_unit.h"
 #include "support/interfaces/msn.h"
 #include "support/interfaces/object_create_params.h"
@@ -21,7 +22,6 @@ class FlightPilot;  // the crew object of one member (pilot records)
 
 inline constexpr int kMissionWaypoints = 16;
 inline constexpr int kMissionMembers = 32;
-inline constexpr int kStationLoads = 32;
 
 // One point of a flight's or a group's route.
 struct MissionWaypoint {
@@ -37,30 +37,8 @@ struct MissionWaypoint {
     float speed;
 };
 
-// What one weapon station of the flight's aircraft carries.
-struct StationLoad {
-    int32_t weaponType;  // weapon type index, -1 none
-    int32_t rackType;    // the weapon type index of the rack, -1 none
-    int16_t count;
-    int16_t spare;
-};
-
-// One aircraft of an aircraft mission: the aircraft's creation record.
-struct AircraftRecord {
-    ObjectCreateParams head;  // name, place, heading, speed, status flags, creator link
-    int32_t aircraftType;     // index in the aircraft type list, -1 none
-    int32_t spare;
-    int16_t onGround;
-    int16_t textureSet;
-    int16_t nationalMarking;  // nation id
-    int16_t squadronMarking;  // 1-based, 0 none
-    int16_t aircraftNumber;   // 0-based line of the texture set's numbers, -1 none
-    int16_t killMarking;
-    int16_t ammoPercent;
-    int16_t tracerMixRatio;
-    int16_t fuelPercent;
-    StationLoad loads[kStationLoads];
-};
+// One aircraft of an aircraft mission is the aircraft's creation record (AircraftRecord, with the
+// station loads, support/interfaces/aircraft_record.h).
 
 // One unit of a ground mission: the ground unit's creation record.
 using GroundObjectRecord = GroundUnitCreateParams;
@@ -127,7 +105,7 @@ struct GroundMissionRecord : MissionRecordCommon {
 };
 
 // New records from the module's allocator: every field 0 but the "none" fields (objective,
-// formation type, type, areas, station loads, member types: -1) and the waypoint and member
+// formation type, type, areas, station loads, member types and catapults: -1) and the waypoint and member
 // records built; null without memory. Crew objects are not freed with a record.
 AircraftMissionRecord* aircraftMissionCreate();
 GroundMissionRecord* groundMissionCreate();

@@ -18,16 +18,22 @@ public:
     int attach() override;
     // Frees the type list; no current type object.
     void detach() override;
-    // Per flight: the framework's set-up with the control layer and view manager, then the type
-    // list's reset.
+    // Per flight: the framework's set-up with the control layer and view manager, the flight
+    // engine, text manager and force feedback, the type list's reset, the flame batch, the module
+    // light, the text table, sound and particle types, the options, side masks and the
+    // countermeasures' type and group.
     int load() override;
     // Per flight, after the flight's objects are gone: the reverse of load.
     int unload() override;
     // Stores the address of the type list through value (the address of an ObjectTypeList pointer).
     void* getTypeList(void* value) override;
+    // The record's type loaded (a look-up by name written into the record), then a new Aircraft;
+    // null when memory runs out.
     GameObject* createObject(const void* params) override;
     int deleteObject(GameObject** object) override;
+    // The frame's camera, contrail altitude and light level; the flame batch emptied.
     void preRender() override;
+    // The flame batch drawn when the engines filled it.
     void postRender() override;
     void postRenderSecond() override;
 

@@ -13,6 +13,7 @@
 // Pausing, time compression, changing the time of day and skipping time are all allowed.
 #pragma once
 
+#include <cmath>
 #include <cstdio>
 
 #include "missions/core/mission_control_base.h"
@@ -51,7 +52,7 @@ public:
         IniFile* mode = enterMissionControlDirectory() ? openModeIni(kModeFile) : nullptr;
         dirPop();
         if (mode != nullptr) {
-            mode->iniGetString("Standin", "AircraftObjectType", "Standinvehicle", objectType_,
+            mode->iniGetString("Standin", "AircraftObjectType", "Planemodel", objectType_,
                                sizeof objectType_);
             mode->iniGetString("Standin", "AircraftObjectGroup", "AircraftGroup", objectGroup_,
                                sizeof objectGroup_);
@@ -90,9 +91,13 @@ public:
         MotionState* motion = nullptr;
         obj->objGetObjectInterface(playerObject, kInterfaceMotionState, reinterpret_cast<void**>(&motion));
         if (motion == nullptr) return;
+        ObjectInfo* info = nullptr;
+        obj->objGetObjectInterface(playerObject, kInterfaceObjectInfo, reinterpret_cast<void**>(&info));
         DVec3 p;
         motion->getPosition(&p);
-        dbgPrint("Stand-in mission: frame %d, time %.4f, player at %.3f %.3f %.3f", frame, dt, p.x, p.y, p.z);
+        const float speed = info != nullptr ? info->getForwardSpeed() : 0.0f;
+        dbgPrint("Stand-in mission: frame %d, time %.4f, player at %.3f %.3f %.3f, speed %.3f", frame, dt,
+                 p.x, p.y, p.z, speed);
     }
 
     int msnCanSkipTime() override { return 1; }
@@ -146,8 +151,10 @@ public:
             for (int32_t m = 0; m < size; ++m) {
                 AircraftRecord& member = flight->members[m];
                 std::snprintf(member.head.name, sizeof member.head.name, "%s %d", flight->name, m + 1);
+                member.flightIndex = static_cast<int16_t>(f);
+                member.flightPosition = static_cast<int16_t>(m);
                 if (isPlayer && m == position) placePlayer(member);
-                // The stand-in vehicle does not meet the ground by itself: one on the ground starts on it.
+                // One on the ground is logged standing on it (the aircraft puts itself there).
                 if (member.onGround && ter != nullptr)
                     member.head.position.z =
                         ter->terGetHeight(member.head.position.x, member.head.position.y);
@@ -165,6 +172,7 @@ public:
                         member.head.position.z, member.head.heading, member.head.speed);
                     playerObject = handle;
                     playerCreated(type, group, handle, member);
+                    createEnemyAhead(member, type, group);
                 }
             }
             record->size = static_cast<int16_t>(size);
@@ -186,6 +194,8 @@ public:
             }
             record->alive = 0;
         }
+        if (enemy_ != kNoObject && obj->objGetObject(enemy_) != nullptr) obj->objDestroyObject(enemy_);
+        enemy_ = kNoObject;
         playerObject = kNoObject;
     }
 
@@ -198,6 +208,30 @@ protected:
     static constexpr int kPositionEvery = 10;
 
 private:
+    // An enemy aircraft 3 km ahead of the player on the player's heading, at its speed (and, when the
+    // player stands on the ground, 300 m up at 120 m/s at least), so that the views that look at a
+    // target have one.
+    void createEnemyAhead(const AircraftRecord& player, int32_t type, int32_t group) {
+        AircraftRecord enemy = player;
+        std::snprintf(enemy.head.name, sizeof enemy.head.name, "Bandit");
+        enemy.head.position.x += kEnemyAhead * std::sin(player.head.heading);
+        enemy.head.position.y += kEnemyAhead * std::cos(player.head.heading);
+        if (player.onGround) {
+            enemy.onGround = 0;
+            enemy.head.position.z += 300.0;
+            if (enemy.head.speed < 120.0f) enemy.head.speed = 120.0f;
+        }
+        enemy.head.flags = obj->objGetStatusFlags("ENEMY+AIR");
+        enemy.head.creator = nullptr;
+        enemy_ = obj->objCreateObject(type, group, &enemy);
+        if (enemy_ != kNoObject)
+            dbgPrint("Stand-in mission: enemy %s at %.3f %.3f %.3f", enemy.head.name, enemy.head.position.x,
+                     enemy.head.position.y, enemy.head.position.z);
+    }
+
+    static constexpr double kEnemyAhead = 3000.0;
+    ObjectHandle enemy_ = kNoObject;
+
     // The theatre's targets for the flight: the graphics engine, particles and environment held
     // while it lasts, the shadow option, every target placed.
     void placeTargets() {
@@ -259,9 +293,9 @@ private:
     }
 
     int frame_ = 0;  // the flight's frames so far
-    char objectType_[64] = "Standinvehicle";
+    char objectType_[64] = "Planemodel";
     char objectGroup_[64] = "AircraftGroup";
-    char typeListType_[64] = "Standinvehicle";  // the object type whose aircraft type list serves
+    char typeListType_[64] = "Planemodel";  // the object type whose aircraft type list serves
 };
 
 }  // namespace standin

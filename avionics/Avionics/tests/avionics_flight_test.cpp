@@ -1,5 +1,5 @@
 // A headless flight of the host on a copy of the sample game whose aircraft type is the test type
-// Radarplane (in place of the stand-in vehicle), so that the player's aircraft carries the Avionics
+// Radarplane (in place of the aircraft type), so that the player's aircraft carries the Avionics
 // module with the sample aircraft's radar data; an input script of the test raises the range, picks
 // the next target, locks it and breaks the lock, through radar keys the test adds to the control map.
 // The mission is the test's own (flight names come out in capitals): the player flying north at 600 m, a
@@ -45,7 +45,7 @@ const char* kRadarMission =
     "Waypoint[01].Position=16750,0,1500\r\n";
 
 // The sample game as links, with Radarplane as a second object type that makes the mission's
-// aircraft (the stand-in vehicle's type list still names their types), a control map that adds four
+// aircraft (the aircraft type's list names their types), a control map that adds four
 // radar keys and the test's mission.
 void makeGame(const testkit::TempDir& dir) {
     for (const fs::directory_entry& entry : fs::directory_iterator(AIRHOST_GAME_DIR)) {
@@ -70,7 +70,7 @@ void makeGame(const testkit::TempDir& dir) {
     dir.write("ObjectList.ini", objectList + "\r\n" + section + "\r\nObjectDLLName=Radarplane\r\n");
     dir.write("Standinmission.ini", "[Standin]\r\nAircraftObjectType=Radarplane\r\n"
                                     "AircraftObjectGroup=AircraftGroup\r\n"
-                                    "AircraftTypeListObjectType=Standinvehicle\r\n");
+                                    "AircraftTypeListObjectType=Planemodel\r\n");
     std::ifstream in(std::string(AIRHOST_GAME_DIR) + "/Controls/Default.ini", std::ios::binary);
     std::stringstream controls;
     controls << in.rdbuf();
@@ -112,6 +112,8 @@ TEST(AvionicsFlight, ThePlayerLocksAnEnemyOfTheSampleFlightAndBreaksTheLock) {
     const int searching = lineOf(log, "Radarplane: radar mode 1 target none");
     int tracking = lineOf(log, "Radarplane: radar mode 3 target RAIDER 1");
     if (tracking < 0) tracking = lineOf(log, "Radarplane: radar mode 3 target RAIDER 2");
+    // The stand-in mission's enemy flies 3 km ahead of the player, the nearest enemy in the beam.
+    if (tracking < 0) tracking = lineOf(log, "Radarplane: radar mode 3 target Bandit");
     const int broken = tracking >= 0 ? lineOf(log, "Radarplane: radar mode 1 target none", tracking) : -1;
     const int freed = lineOf(log, "Duredazu60 DLL Deinitialized...");
     EXPECT_GE(loaded, 0);

@@ -515,7 +515,7 @@ TEST_F(HudTest, TheGroundTargetOfThePlayersOrdersHasItsBox) {
         hudFile("[Display001]\r\nDisplayType=DIRECTOR\r\nObjectType=TARGET_ENEMY\r\nBoxSize=5\r\n").c_str());
     testkit::OrderedObject& p = player();
     p.answers = {{61, 1}, {60, 0x40000003}};
-    msn.targetPositions[0x40000003] = {0.0, 1852.0, 0.0};
+    msn.targets[0x40000003].position[1] = 1852.0;
     msn.targetNames[0x40000003] = "Bridge";
     draw();
     EXPECT_TRUE(hud.waypointTarget());

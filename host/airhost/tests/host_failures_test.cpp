@@ -224,12 +224,6 @@ TEST(HostFailures, EachFailureEndsTheRunWithItsCodeAndSaysWhy) {
          {"Airhost: the terrain folder Terrain holds no terrain that can be flown:",
           "...terrain description Selkie.INI of the terrain folder Selkie not found",
           "Airhost: the flight could not be loaded:", "...error while loading terrain!"}},
-        {"the player's model is missing",
-         without({"Models/Swift/SWIFT1.LOD"}),
-         true,
-         1,
-         {"Airhost: the flight could not be loaded:", "File SWIFT1.LOD not found!",
-          "...error while creating mission objects!"}},
         {"a module of the flight is missing",
          without({"Theatre.so"}),
          true,
@@ -250,6 +244,9 @@ TEST(HostFailures, EachFailureEndsTheRunWithItsCodeAndSaysWhy) {
          true,
          0,
          {"Airhost: the option file Options.ini cannot be read; the defaults are used"}},
+        // The aircraft type makes the player's aircraft without a model: it stays where it was
+        // placed, and the flight goes on.
+        {"the player's model is missing", without({"Models/Swift/SWIFT1.LOD"}), true, 0, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

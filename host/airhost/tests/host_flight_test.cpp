@@ -70,6 +70,18 @@ int lineOf(const testkit::CoreLog& log, const std::string& text) {
     return it == log.lines.end() ? -1 : static_cast<int>(it - log.lines.begin());
 }
 
+// The numbers of the test engine's line "Testflight: WHAT x y z [speed s]" (the view has no speed).
+bool testflightFix(const testkit::CoreLog& log, const std::string& what, double* out) {
+    const std::string head = "Testflight: " + what + " ";
+    for (const std::string& line : log.lines) {
+        if (line.compare(0, head.size(), head) != 0) continue;
+        const int n = std::sscanf(line.c_str() + head.size(), "%lf %lf %lf speed %lf", &out[0], &out[1],
+                                  &out[2], &out[3]);
+        return what == "view" ? n >= 3 : n == 4;
+    }
+    return false;
+}
+
 bool anyHeld(const testkit::CoreLog& log) {
     return std::any_of(log.lines.begin(), log.lines.end(), [](const std::string& line) {
         return line.find("has reference count") != std::string::npos;
@@ -79,7 +91,7 @@ bool anyHeld(const testkit::CoreLog& log) {
 // The sample game's patrol: the player's aircraft in the air at (16000, 8000, 600), flying north at
 // 120 m/s.
 const char* kStandinMission = "FlightMissionControl=Standinmission\r\nFlightMission=SouthernPatrol\r\n";
-const char* kAllModules = "Module001=Sparkfx\r\nModule002=Standinviews\r\nModule003=Testflight\r\n";
+const char* kAllModules = "Module001=Sparkfx\r\nModule002=Camerahub\r\nModule003=Testflight\r\n";
 
 TEST(HostFlight, TheFlightRunsBetweenItsModulesUntilTheFrameLimit) {
     testkit::TempDir dir;
@@ -91,13 +103,13 @@ TEST(HostFlight, TheFlightRunsBetweenItsModulesUntilTheFrameLimit) {
     // Loaded in order, the flight engine with mission control held; freed in reverse.
     const int mission = lineOf(log, "Standinmission DLL Initialized...");
     const int particles = lineOf(log, "Sparkfx DLL Initialized...");
-    const int views = lineOf(log, "Standinviews DLL Initialized...");
+    const int views = lineOf(log, "Camerahub DLL Initialized...");
     const int held = lineOf(log, "Testflight: mission control held");  // its start, before the line below
     const int engine = lineOf(log, "Testflight DLL Initialized...");
     const int flight = lineOf(log, "Testflight: flight .\\ Flight.ini");
     const int frames = lineOf(log, "Testflight: 5 frames");
     const int engineGone = lineOf(log, "Testflight DLL Deinitialized...");
-    const int viewsGone = lineOf(log, "Standinviews DLL Deinitialized...");
+    const int viewsGone = lineOf(log, "Camerahub DLL Deinitialized...");
     const int particlesGone = lineOf(log, "Sparkfx DLL Deinitialized...");
     const int missionGone = lineOf(log, "Standinmission DLL Deinitialized...");
     const std::vector<int> order = {mission, particles,  views,     held,          engine,     flight,
@@ -120,9 +132,23 @@ TEST(HostFlight, TheStandinsServeTheFlight) {
     EXPECT_GE(lineOf(log, "Testflight: event log 512"), 0);
     EXPECT_GE(lineOf(log, "Testflight: mission objects 1"), 0);
     EXPECT_GE(lineOf(log, "Testflight: 20 frames"), 0);
-    EXPECT_GE(lineOf(log, "Testflight: start 16000.0 8000.0 600.0"), 0);
-    EXPECT_GE(lineOf(log, "Testflight: end 16000.0 8120.0 600.0"), 0);  // 20 steps of 0.05 s at 120 m/s
-    EXPECT_GE(lineOf(log, "Testflight: view 16000.0 8090.0 608.0"), 0);
+    // 20 steps of 0.05 s north at its own airspeed (120 m/s at the start), level; the view 30 m
+    // behind and 8 m above.
+    double start[4], end[4], view[3];
+    ASSERT_TRUE(testflightFix(log, "start", start));
+    ASSERT_TRUE(testflightFix(log, "end", end));
+    ASSERT_TRUE(testflightFix(log, "view", view));
+    EXPECT_DOUBLE_EQ(start[0], 16000.0);
+    EXPECT_DOUBLE_EQ(start[1], 8000.0);
+    EXPECT_DOUBLE_EQ(start[2], 600.0);
+    EXPECT_DOUBLE_EQ(start[3], 120.0);
+    EXPECT_DOUBLE_EQ(end[0], 16000.0);
+    EXPECT_DOUBLE_EQ(end[2], 600.0);
+    EXPECT_NEAR(end[1] - start[1], 0.5 * (start[3] + end[3]) * 1.0, 0.01 * 120.0);
+    EXPECT_LE(end[3], start[3]) << "the throttle at rest: no thrust";
+    EXPECT_NEAR(view[0], end[0], 0.051);
+    EXPECT_NEAR(view[1], end[1] - 30.0, 0.051);
+    EXPECT_NEAR(view[2], end[2] + 8.0, 0.051);
     const int from = lineOf(log, "Testflight: concepts");
     const int to = lineOf(log, "Testflight: concepts loaded");
     ASSERT_GE(from, 0);
@@ -157,7 +183,7 @@ TEST(HostFlight, NoFlightWithoutItsEngineOrMissionControl) {
         const char* modules;
         const char* line;
     } cases[] = {
-        {kStandinMission, "Module001=Sparkfx\r\nModule002=Standinviews\r\n",
+        {kStandinMission, "Module001=Sparkfx\r\nModule002=Camerahub\r\n",
          "Airhost: no flight engine (FLT) is loaded: [MissionModules] of Airhost.ini names none that "
          "registers "
          "it"},
@@ -338,14 +364,16 @@ struct PlayerFix {
     int frame = 0;
     double time = 0;
     double position[3] = {};
+    double speed = 0;  // the aircraft's own airspeed along its nose
 };
 
 std::vector<PlayerFix> playerFixes(const testkit::CoreLog& log) {
     std::vector<PlayerFix> fixes;
     for (const std::string& line : log.lines) {
         PlayerFix f;
-        if (std::sscanf(line.c_str(), "Stand-in mission: frame %d, time %lf, player at %lf %lf %lf", &f.frame,
-                        &f.time, &f.position[0], &f.position[1], &f.position[2]) == 5)
+        if (std::sscanf(line.c_str(),
+                        "Stand-in mission: frame %d, time %lf, player at %lf %lf %lf, speed %lf", &f.frame,
+                        &f.time, &f.position[0], &f.position[1], &f.position[2], &f.speed) == 6)
             fixes.push_back(f);
     }
     return fixes;
@@ -354,8 +382,8 @@ std::vector<PlayerFix> playerFixes(const testkit::CoreLog& log) {
 }  // namespace
 
 // The sample game flown headless with an input script through its control map: at first the
-// vehicle flies at its speed; the pause key (P) holds it where it is; P again lets it go on; the
-// compression key (PGUP) doubles the simulated time, so it covers twice the distance per second of
+// aircraft flies at its own airspeed; the pause key (P) holds it where it is; P again lets it go on;
+// the compression key (PGUP) doubles the simulated time, so it covers twice the distance per second of
 // frame time. A headless flight's frames are all of the host's frame period, so the run repeats
 // itself exactly.
 TEST(HostFlight, AnInputScriptPausesTheSampleFlightAndDoublesItsTimeCompression) {
@@ -400,8 +428,11 @@ TEST(HostFlight, AnInputScriptPausesTheSampleFlightAndDoublesItsTimeCompression)
                 for (int k = 0; k < 3; ++k)
                     EXPECT_EQ(a.position[k], b.position[k]) << "paused, frame " << b.frame;
             } else {
-                // 120 m/s north, level, at compression 1; twice that per second of frame time at 2.
-                EXPECT_NEAR(perFrameSecond, 120.0 * r.compression, 0.005 * 120.0 * r.compression)
+                // North, level, at its own airspeed at compression 1; twice that per second of frame
+                // time at 2.
+                const double airspeed = 0.5 * (a.speed + b.speed) * r.compression;
+                EXPECT_GT(a.speed, 100.0);
+                EXPECT_NEAR(perFrameSecond, airspeed, 0.01 * airspeed)
                     << "frames " << a.frame << " to " << b.frame;
                 EXPECT_NEAR(dx, 0.0, 1e-3);
                 EXPECT_NEAR(dz, 0.0, 1e-3);
@@ -586,12 +617,18 @@ TEST(HostFlight, TheSampleMissionStandsThePlayerOnTheRunway) {
     EXPECT_GT(start.position[2], 0.0) << "on the island's ground";
     EXPECT_NEAR(start.heading, 1.5708, 1e-3);
     EXPECT_EQ(start.speed, 0.0);
+    // It stands there with its centre of gravity 0.599 m above the ground: the line through its
+    // gears' contact points (the nose gear's node at 3.3 m ahead of the centre of gravity, 0.5 m
+    // below it, the main gears' 1.1 m behind and 0.2 m below, less their rolling radii 0.25 and
+    // 0.35 m) lies 0.6 m below the centre of gravity, tilted by 2.6 degrees (the data file's standing
+    // pitch of 3 degrees holds).
     const std::vector<PlayerFix> fixes = playerFixes(log);
     ASSERT_GE(fixes.size(), 10u);
     for (const PlayerFix& f : fixes) {
         EXPECT_NEAR(f.position[0], start.position[0], 0.01) << "frame " << f.frame;
         EXPECT_NEAR(f.position[1], start.position[1], 0.01) << "frame " << f.frame;
-        EXPECT_NEAR(f.position[2], start.position[2], 0.01) << "frame " << f.frame;
+        EXPECT_NEAR(f.position[2], start.position[2] + 0.599, 0.01) << "frame " << f.frame;
+        EXPECT_EQ(f.speed, 0.0) << "frame " << f.frame;
     }
     EXPECT_EQ(
         std::distance(fs::directory_iterator(fs::path(dir.path()) / "Screenshots"), fs::directory_iterator{}),
@@ -666,4 +703,65 @@ TEST(HostFlight, AMissionThatCannotBeFlownEndsTheRun) {
                           "FlightMission)"),
               0);
     EXPECT_LT(lineOf(log, "Testflight DLL Initialized..."), 0);
+}
+
+namespace {
+
+// The share of a picture's pixels that are sea or sky blue (bluer than red and green).
+double blueShare(const testkit::Picture& p) {
+    int blue = 0, counted = 0;
+    for (int y = 0; y < p.height; y += 2)
+        for (int x = 0; x < p.width; x += 2) {
+            const uint32_t c = p.at(x, y);
+            const int r = (c >> 16) & 255, g = (c >> 8) & 255, b = c & 255;
+            blue += (b > r + 16 && b > g) ? 1 : 0;
+            ++counted;
+        }
+    return static_cast<double>(blue) / counted;
+}
+
+}  // namespace
+
+// The sample patrol with every view key pressed in turn, a screenshot 5 frames after each: cockpit
+// (F2), chase (F3), shoulder (F4), fly-by (F5), tower (F6), padlock (F7), tactical (F8), target (F9),
+// free (F10) and moving (F11) cameras, pairwise different pictures, every view found; then the map
+// (M), whose picture is the sea from above, left by a view key (F3) for the chase camera again.
+TEST(HostFlight, EachViewKeyShowsItsView) {
+    testkit::TempDir dir;
+    linkSampleGame(dir);
+    const char* keys[] = {"F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11"};
+    std::string script;
+    for (int i = 0; i < 10; ++i)
+        script += "frame " + std::to_string(35 + 20 * i) + " key tap " + keys[i] + "\n";
+    script += "frame 235 key tap M\nframe 255 key tap F3\n";
+    dir.write("views.txt", script);
+    testkit::CoreLog log(false);
+    HostOptions options = headlessFlight(dir, 260);
+    options.mission = "SouthernPatrol";
+    options.screenshotEvery = 20;
+    options.inputFile = dir.file("views.txt");
+    ASSERT_EQ(runHost(options), 0);
+    EXPECT_FALSE(anyHeld(log));
+    for (const std::string& line : log.lines) {
+        EXPECT_EQ(line.find("View name"), std::string::npos) << line;
+        EXPECT_EQ(line.find("View Data"), std::string::npos) << line;
+        EXPECT_EQ(line.find("Camerahub: without"), std::string::npos) << line;
+    }
+    EXPECT_GE(lineOf(log, "Stand-in mission: enemy Bandit at 16000.000 11000.000 600.000"), 0);
+    testkit::CountingMem pictureMemory;  // the host's MEM is gone: the picture reader's blocks come back here
+    // Shots at frames 20, 40, ... 260: shot k + 1 shows the view of the key at frame 35 + 20 k.
+    std::vector<testkit::Picture> shots(13);
+    for (int i = 0; i < 13; ++i) {
+        char name[40];
+        std::snprintf(name, sizeof name, "/Screenshots/shot%05d.bmp", i);
+        ASSERT_TRUE(testkit::readGoldenPicture(dir.path() + name, &shots[i])) << name;
+    }
+    for (int i = 1; i <= 10; ++i)
+        for (int j = i + 1; j <= 10; ++j)
+            EXPECT_GT(testkit::countDifferentPixels(shots[i], shots[j]), 1000u)
+                << keys[i - 1] << " and " << keys[j - 1];
+    EXPECT_GT(blueShare(shots[11]), 0.5) << "the map";
+    EXPECT_LT(testkit::countDifferentPixels(shots[12], shots[2]),
+              testkit::countDifferentPixels(shots[12], shots[11]))
+        << "the chase camera again, not the map";
 }

@@ -3,12 +3,26 @@
 #include <cstring>
 
 #include "missions/core/module_values.h"
+#include "objects/Planemodel/typedata/aircraft_type_record.h"
 #include "support/interfaces/aircraft_type.h"
 #include "support/strings.h"
 
 namespace {
 
 MissionTypeLookups g_lookups;
+
+// The facts of the aircraft type's own record, read through the module's aircraft type list.
+int recordFacts(int32_t type, AircraftTypeFacts* out) {
+    ObjectTypeList* list = missionModule().aircraftTypes;
+    AircraftTypeRecord* record = nullptr;
+    if (list == nullptr || list->getType(type, &record) == 0 || record == nullptr) return 0;
+    const AircraftMissionData& m = record->missionData;
+    strCopy(out->nationName, m.nationName, sizeof out->nationName);
+    out->role = m.role;
+    out->normalMissionRadius = m.normalMissionRadius;
+    out->maxMissionRadius = m.maxMissionRadius;
+    return 1;
+}
 
 }  // namespace
 
@@ -22,8 +36,11 @@ int32_t aircraftTypeFind(const char* name) {
 
 int aircraftTypeFacts(int32_t type, AircraftTypeFacts* out) {
     std::memset(out, 0, sizeof *out);
-    if (g_lookups.aircraftFacts == nullptr || type < 0) return 0;
-    if (!g_lookups.aircraftFacts(g_lookups.aircraftContext, type, out)) {
+    if (type < 0) return 0;
+    const int found = g_lookups.aircraftFacts != nullptr
+                          ? g_lookups.aircraftFacts(g_lookups.aircraftContext, type, out)
+                          : recordFacts(type, out);
+    if (!found) {
         std::memset(out, 0, sizeof *out);
         return 0;
     }

@@ -1,8 +1,9 @@
 // What mission control asks of the type lists of other modules: the aircraft type list (the declared
 // ObjectTypeList the module holds), the weapon type list of the missile type and the ground type list
-// of the static ground type. The aircraft type's record fields and the other two lists are reached
-// through look-ups bound by whoever holds their declarations (a test's doubles until then); an
-// unbound look-up finds nothing: no facts, type -1.
+// of the static ground type. The aircraft type's facts come from its record
+// (objects/Planemodel/typedata/aircraft_type_record.h) through the module's list unless a look-up is
+// bound (a test's double); the other two lists are reached through look-ups bound by whoever holds
+// their declarations; an unbound look-up finds nothing: type -1.
 #pragma once
 
 #include <cstdint>
@@ -16,7 +17,7 @@ struct AircraftTypeFacts {
 };
 
 struct MissionTypeLookups {
-    // 1 and the facts of the type; 0 when the type is unknown.
+    // 1 and the facts of the type; 0 when the type is unknown. Unbound: the type's record.
     int (*aircraftFacts)(void* context, int32_t type, AircraftTypeFacts* out) = nullptr;
     void* aircraftContext = nullptr;
     // The weapon type index of a name (the weapon list's findType); -1 for none.

@@ -1,6 +1,7 @@
 // The system classes of the aircraft, one per SystemType with a record. Each is built from its
 // record and the owner state and keeps both; the class's behaviour (engines, surfaces, fuel, gear,
-// guns, stations, crew, countermeasures) is added class by class on these.
+// guns, stations, crew, countermeasures) is added class by class on these. So far: the jet engine's
+// dry thrust and the fuel tanks' fuel (jet_engine.cpp, fuel_tank.cpp).
 #pragma once
 
 #include "objects/Planemodel/typedata/system_records.h"
@@ -24,11 +25,28 @@ class HighLiftDeviceSystem final : public AircraftSystem<HighLiftDeviceData, Mov
 class AirbrakeSystem final : public AircraftSystem<AirbrakeData, MovingSurfaceSystem> {
     using AircraftSystem::AircraftSystem;
 };
-class PropEngineSystem final : public AircraftSystem<PropEngineData> {
-    using AircraftSystem::AircraftSystem;
+// The part the engines share: the component off the fore-and-aft axis.
+template <typename R>
+class EngineSystem : public AircraftSystem<R> {
+public:
+    using AircraftSystem<R>::AircraftSystem;
+    void setOffAxis() { offAxis = 1; }
+    int16_t offAxis = 0;
 };
-class JetEngineSystem final : public AircraftSystem<JetEngineData> {
-    using AircraftSystem::AircraftSystem;
+class PropEngineSystem final : public EngineSystem<PropEngineData> {
+    using EngineSystem::EngineSystem;
+};
+// The jet's dry thrust: SLThrustDry x throttle (the input control, 0 .. 1) x AltitudeTable, and x
+// DryMachTable from flight-model level 2, along the thrust direction at the thrust position; the
+// thrust also goes into the aircraft's thrust sum. Afterburner, fuel flow, temperatures, effects and
+// the envelope limits come with the engines.
+class JetEngineSystem final : public EngineSystem<JetEngineData> {
+public:
+    using EngineSystem::EngineSystem;
+    int wantsStep() override { return 1; }
+    void stepSystem() override;
+    float throttle = 0.0f;
+    float thrust = 0.0f;  // of the last step, N
 };
 class RocketEngineSystem final : public AircraftSystem<RocketEngineData> {
     using AircraftSystem::AircraftSystem;
@@ -60,8 +78,25 @@ class PilotCockpitSystem final : public AircraftSystem<PilotSeatData> {
 class GunnerStationSystem final : public AircraftSystem<GunnerStationData> {
     using AircraftSystem::AircraftSystem;
 };
+// A fuel tank: full at creation; each step its fuel goes into the aircraft's fuel totals and mass
+// (addMass), it counts itself while its tank number is fed from, and after the motion it gives its
+// share of the step's draw. Leaks, fire and effects come with the fuel system.
 class FuelTankSystem final : public AircraftSystem<FuelTankData> {
-    using AircraftSystem::AircraftSystem;
+public:
+    FuelTankSystem(SystemData* record, ObjectState* owner);
+    int wantsStep() override { return 1; }
+    int wantsUpdate() override { return 1; }
+    void stepSystem() override;
+    void updateSystem() override;
+    void setOffAxis() { offAxis = 1; }
+    // The record's tank number, -1 without a record.
+    int32_t getFuelTankNumber() const;
+    // MaxFuelAmount, 0 without a record.
+    float getFuelCapacity() const;
+    // amount / count from the tank, or what it holds when that is less; the fuel taken.
+    float drawFuel(float amount, int32_t count);
+    float fuel = 0.0f;  // kg
+    int16_t offAxis = 0;
 };
 class EcmJammerSystem final : public AircraftSystem<EcmJammerData> {
     using AircraftSystem::AircraftSystem;

@@ -1,5 +1,5 @@
 // The sample game's aircraft type through the real object manager and control map: Planemodel is
-// loaded from the object list beside the stand-in vehicle, hands out its type list, and the Swift's
+// loaded from the object list beside the static ground units, hands out its type list, and the Swift's
 // record holds what its files say (the values below are worked out by hand from
 // Models\Swift\Swift.ini, SwiftData.ini and SwiftCockpit.ini). The mission side finds its paint
 // schemes, a flight's load and unload run, the main file is not rewritten and nothing stays held.
@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <string>
 
+#include "missions/core/missionfile/type_lookups.h"
+#include "missions/core/module_values.h"
 #include "missions/core/texture_sets.h"
 #include "objects/Planemodel/typedata/aircraft_type_record.h"
 #include "objects/Planemodel/typedata/control_table.h"
@@ -92,7 +94,7 @@ protected:
 };
 
 TEST_F(SampleAircraftTest, TheSwiftAsItsFilesDescribeIt) {
-    EXPECT_GE(obj->objFindObjectType("Standinvehicle"), 0);
+    EXPECT_GE(obj->objFindObjectType("Landfixture"), 0);
     EXPECT_GE(obj->objFindObjectType("Planemodel"), 0);
     ObjectTypeList* list = getAircraftTypeList();
     ASSERT_NE(list, nullptr);
@@ -232,6 +234,16 @@ TEST_F(SampleAircraftTest, TheSwiftAsItsFilesDescribeIt) {
     EXPECT_EQ(textureSetFind(0, "Navy", list), 1);
     EXPECT_EQ(textureSetFind(0, "base", list), 0);
     EXPECT_EQ(textureSetFind(0, "Desert", list), -1);
+    // ... and its facts in the type's record: nation, role and mission radii.
+    missionModule().aircraftTypes = list;
+    AircraftTypeFacts facts;
+    ASSERT_EQ(aircraftTypeFacts(0, &facts), 1);
+    EXPECT_STREQ(facts.nationName, "Northern Air Arm");
+    EXPECT_EQ(facts.role, kRoleAttack);
+    EXPECT_EQ(facts.normalMissionRadius, 350);
+    EXPECT_EQ(facts.maxMissionRadius, 600);
+    EXPECT_EQ(aircraftTypeFacts(1, &facts), 0);
+    missionModule().aircraftTypes = nullptr;
 
     // A flight's load and unload with the control map and the object manager's services.
     obj->objInitObjectTypes();

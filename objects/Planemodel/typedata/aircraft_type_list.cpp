@@ -2,14 +2,16 @@
 
 #include <cstring>
 
-#include "missions/core/mission_records.h"
 #include "objects/Planemodel/typedata/aircraft_data_reader.h"
 #include "objects/Planemodel/typedata/input_object.h"
 #include "objects/Planemodel/typedata/read_state.h"
 #include "objects/Planemodel/typedata/texture_sets.h"
+#include "objects/Planemodel/typedata/type_resources.h"
 #include "objects/module_state.h"
 #include "support/ini_file.h"
+#include "support/interfaces/aircraft_record.h"
 #include "support/interfaces/gfx.h"
+#include "support/interfaces/snd.h"
 #include "support/module_entry.h"
 #include "support/module_globals.h"
 #include "support/module_new.h"
@@ -137,14 +139,18 @@ int32_t AircraftTypeList::markTypeUsed(int32_t index) {
 void AircraftTypeList::loadTypes() {
     dirPush();
     pathChangeDirectory(dataFolder_);
-    // The marked types' models, sounds and cockpits come with the type's per-flight resources.
+    for (int32_t i = 0; i < types_.count(); ++i) {
+        AircraftTypeRecord* r = record(i);
+        if (r->usedInFlight && r->modelIndex == -1) loadTypeResources(r, settings_.baseSounds);
+    }
     dirPop();
 }
 
 int AircraftTypeList::loadType(ObjectCreateParams* params) {
     if (params == nullptr) return 0;
     auto* aircraft = reinterpret_cast<AircraftRecord*>(params);
-    return loadTypeRequest(&aircraft->aircraftType, 0, nullptr);
+    aircraft->typeName[sizeof aircraft->typeName - 1] = 0;
+    return loadTypeRequest(&aircraft->aircraftType, aircraft->typeByName, aircraft->typeName);
 }
 
 int AircraftTypeList::loadTypeRequest(int32_t* typeIndex, int byName, const char* typeName) {
@@ -155,6 +161,7 @@ int AircraftTypeList::loadTypeRequest(int32_t* typeIndex, int byName, const char
         dirPush();
         pathChangeDirectory(dataFolder_);
         r->usedInFlight = 1;
+        loadTypeResources(r, settings_.baseSounds);
         dirPop();
     }
     GfxInterface* gfx = objectModuleState().gfx;
@@ -171,6 +178,7 @@ void AircraftTypeList::deleteType(AircraftTypeRecord* r) {
 }
 
 void AircraftTypeList::releaseTypeList() {
+    releaseAvionics(avionicsTypeIndex_);  // a list released inside a flight gives its avionics back too
     for (int32_t i = 0; i < types_.count(); ++i) deleteType(record(i));
     types_.arrClear();
     types_.setCurrentIndex(-1);
@@ -360,6 +368,9 @@ void AircraftTypeList::resetTypesForFlight() {
         record(i)->modelIndex = -1;
     }
     pilotModel_ = pilotHeadNode_ = -1;
+    SndInterface* snd = objectModuleState().snd;
+    for (AircraftSound& sound : settings_.baseSounds.sounds)
+        sound.id = snd != nullptr && !strIsEmpty(sound.name) ? snd->sndFindSoundType(sound.name) : -1;
     GfxInterface* gfx = objectModuleState().gfx;
     if (gfx != nullptr && !strIsEmpty(settings_.defaultPilotModel)) {
         pilotModel_ = gfx->gfxLoadModel(settings_.defaultPilotModel, nullptr, 1);
@@ -371,7 +382,12 @@ void AircraftTypeList::resetTypesForFlight() {
 
 void AircraftTypeList::releaseFlightData() {
     GfxInterface* gfx = objectModuleState().gfx;
+    for (int32_t i = 0; i < types_.count(); ++i) {
+        AircraftTypeRecord* r = record(i);
+        if (gfx != nullptr && r->modelIndex >= 0) gfx->gfxUnloadModel(r->modelIndex);
+        r->modelIndex = -1;
+    }
     if (gfx != nullptr && pilotModel_ >= 0) gfx->gfxUnloadModel(pilotModel_);
     pilotModel_ = pilotHeadNode_ = -1;
-    inputObjectFlightEnd();
+    releaseAllAvionics();
 }

@@ -10,6 +10,8 @@
 #include "support/interfaces/aircraft_type.h"
 #include "support/pointer_array.h"
 
+class AvnInterface;
+class FltInterface;
 class IniFile;
 struct AircraftReadState;
 
@@ -45,8 +47,8 @@ public:
     const char* getTypePathC(int32_t index) override;
     int32_t markTypeUsed(int32_t index) override;
     void loadTypes() override;
-    // The creation record is the aircraft's (missions/core/mission_records.h AircraftRecord): its
-    // type index selects the type.
+    // The creation record is the aircraft's (support/interfaces/aircraft_record.h): its type index
+    // selects the type, or, with its name-lookup flag and index -1, its type name does.
     int loadType(ObjectCreateParams* params) override;
 
     // Reads "Planemodel.ini" of the working folder and every type of its data folder; an earlier
@@ -55,13 +57,30 @@ public:
     // Frees every type, the settings' names and the input-object data.
     void releaseTypeList();
     // At each flight's load, with the framework's services acquired: the input-object flight start,
-    // every type unmarked and unloaded, the default pilot model loaded.
+    // every type unmarked and unloaded, the module's default sounds found, the default pilot model
+    // loaded.
     void resetTypesForFlight();
-    // At the flight's end: the default pilot model released, the input-object flight end.
+    // At the flight's end: the types' and the default pilot's models released, every type's
+    // avionics released, the input-object flight end.
     void releaseFlightData();
+    // The avionics module of the type (typedata/type_avionics.cpp), for the aircraft that becomes the
+    // player's: nothing for the type already loaded, an index out of range or a type whose cockpit is
+    // loaded. Otherwise the previous type's are released; with the gameplay option Avionics 0 the
+    // settings' simple avionics module and data (both in the flight folder), else, for a type with
+    // its own cockpit, the type's module (in the flight folder) and data file (in the type folder).
+    // The module is loaded through DLL, its AVN acquired and given the data file; a type without a
+    // module name loads none. -1.
+    int32_t loadAvionics(int32_t index, int32_t avionicsOption, FltInterface* flt);
+    // The type's cockpit marked unloaded; for the current type its avionics released, the AVN given
+    // back and the module freed.
+    void releaseAvionics(int32_t index);
+    // releaseAvionics of every type whose cockpit is loaded, then the input-object flight end.
+    void releaseAllAvionics();
+    // The loaded avionics (null without).
+    AvnInterface* avionics() const { return avn_; }
     // The part of loadType after the record: a type asked for by name (byName, index -1) gets its
-    // index written; a type in range that is not loaded is marked (its resources come with the
-    // type's per-flight loading); the graphics data path is set to the data folder. 1 when that
+    // index written; a type in range that is not loaded is marked and its resources are loaded
+    // (typedata/type_resources.h); the graphics data path is set to the data folder. 1 when that
     // path was set.
     int loadTypeRequest(int32_t* typeIndex, int byName, const char* typeName);
 
@@ -83,6 +102,8 @@ private:
     AircraftModuleSettings settings_;
     PointerArray types_;  // AircraftTypeRecord*, fixed at the number of subfolders
     int32_t avionicsTypeIndex_ = -1;
+    AvnInterface* avn_ = nullptr;
+    char avionicsModule_[260] = {};  // the module name as loaded, to free it by the same name
     int32_t pilotModel_ = -1;
     int32_t pilotHeadNode_ = -1;
     char startFolder_[260] = {};

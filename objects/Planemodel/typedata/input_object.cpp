@@ -14,6 +14,7 @@
 namespace {
 
 InputObjectData g_input;
+constexpr int32_t kMinControlValues = 14;
 
 void forgetEffectIds(GameObjectEffect& e) {
     e.fireEffect = e.fireSound = e.explosionEffect = e.explosionSound = e.detachEffect = e.detachSound = -1;
@@ -49,6 +50,10 @@ void inputModuleLoad() {
     v.vmg = g_input.vmg;
     v.controlTable = &g_input.controls;
     v.stateControlCount = g_input.controls.stateControlCount;
+    // The whole table's worth, and never fewer than the fourteen values the aircraft's own code
+    // writes (the axes, throttles and held switches).
+    const int32_t whole = g_input.controls.entries.count();
+    v.controlValueCount = whole > kMinControlValues ? whole : kMinControlValues;
     v.findControl = controlTableFind;
     v.updateControls = controlTableUpdate;
 }

@@ -1,0 +1,187 @@
+// The aircraft in the object manager's frame: Entityhub and Planemodel loaded for real with the sample
+// game's type list and the Swift, the environment module Skyweather for the atmosphere, and
+// do-nothing graphics engine, world manager and terrain. 100 Swifts as AI aircraft (flight-model
+// level 1) at a cruise throttle, one objUpdateObjects a frame; and one aircraft's step at each level
+// (the player's aircraft at the FlightModel option 0, 1 or 2).
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "host/core/interface_manager.h"
+#include "support/interfaces/aircraft_record.h"
+#include "support/interfaces/dll.h"
+#include "support/interfaces/env.h"
+#include "support/interfaces/obj.h"
+#include "support/interfaces/object_parts.h"
+#include "support/interfaces/opt.h"
+#include "support/module_globals.h"
+#include "testing/core_bringup.h"
+#include "testing/noop_services.h"
+#include "testing/null_model_object.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A graphics engine with one model whose instances do nothing.
+class ModelGfx final : public testkit::NoopGfx {
+public:
+    int gfxLoadModel(const char*, const char*, int) override { return 0; }
+    ModelObject* gfxGetModel(int) override { return &model; }
+    ModelObject* gfxCreateModelInstanceEx(int, int, const int16_t*) override { return &model; }
+    ModelObject* gfxCreateModelInstance(int) override { return &model; }
+    void gfxDeleteModelInstance(ModelObject** instance) override {
+        if (instance != nullptr) *instance = nullptr;
+    }
+    testkit::NullModelObject model;
+};
+
+class SwiftWorld {
+public:
+    explicit SwiftWorld(int flightModel) {
+        moduleGlobals().dll->dllSetLibraryPath(AIRHOST_GAME_DIR);
+        for (const char* name : {"Planemodel.ini", "Models", "Terrain", "Sky"})
+            fs::create_symlink(fs::path(AIRHOST_GAME_DIR) / name, fs::path(core.dir.path()) / name);
+        // The object types' modules start in the folder of the object list, where their data is.
+        core.install(PLANEMODEL_MODULE, "Planemodel.so");
+        core.dir.write("Options.ini", "[GameplayOptions]\nFlightModel=" + std::to_string(flightModel) + "\n");
+        core.dir.write("Bench.ini", "[StatusFlags]\nStatusFlag01=AIR\nStatusFlag02=PLAYEROBJECT\n"
+                                    "StatusFlag03=REMOTEOBJECT\n[Object001]\nObjectDLLName=Planemodel\n"
+                                    "[ObjectGroup001]\nGroupName=AircraftGroup\nGroupSize=128\n"
+                                    "ObjectFlags=AIR\n");
+        core.im().imRegisterInterface("GFX", static_cast<GfxInterface*>(&gfx), nullptr);
+        core.im().imRegisterInterface("WLD", static_cast<WldInterface*>(&wld), nullptr);
+        core.im().imRegisterInterface("TER", static_cast<TerInterface*>(&ter), nullptr);
+        OptInterface* opt = core.acquire<OptInterface>("OPT");
+        opt->optLoadOptions("Options.ini");
+        core.release("OPT", opt);
+        ok = core.load("Skyweather") == 1 && core.load("Entityhub") == 1;
+        if (!ok) return;
+        env = core.acquire<EnvInterface>("ENV");
+        env->envLoadEnvironmentData("Terrain\\Selkie\\SelkieSky.ini");
+        obj = core.acquire<ObjInterface>("OBJ");
+        obj->objSetObjectDLLDirectory(core.dir.path().c_str());
+        obj->objLoadObjectList("Bench.ini");
+        obj->objInitObjectTypes();
+        ok = obj->objFindObjectType("Planemodel") == 0;
+    }
+    ~SwiftWorld() {
+        if (obj != nullptr) {
+            obj->objSetPlayerObject(kNoObject);
+            obj->objReleaseObjectTypes();
+            obj->objUnloadAll();
+            core.release("OBJ", obj);
+        }
+        if (env != nullptr) {
+            env->envUnloadEnvironmentData();
+            core.release("ENV", env);
+        }
+        core.unload("Entityhub");
+        core.unload("Skyweather");
+        core.im().imUnregisterInterface("TER");
+        core.im().imUnregisterInterface("WLD");
+        core.im().imUnregisterInterface("GFX");
+    }
+    // n Swifts in the air at a cruise throttle, full of fuel, spread over the island's sky.
+    void addSwifts(int n) {
+        uint32_t seed = 77;
+        auto next = [&seed] {
+            seed = seed * 1664525u + 1013904223u;
+            return static_cast<double>(seed >> 8) / 16777216.0;
+        };
+        AircraftRecord r{};
+        r.aircraftType = 0;
+        r.catapultIndex = -1;
+        r.fuelPercent = 100;
+        for (StationLoad& l : r.loads) l = StationLoad{-1, -1, 0, 0};
+        for (int i = 0; i < n; ++i) {
+            std::snprintf(r.head.name, sizeof r.head.name, "Swift %d", i + 1);
+            r.head.position = DVec3{next() * 40000.0, next() * 40000.0, 2000.0 + next() * 3000.0};
+            r.head.heading = static_cast<float>(next() * 6.28);
+            r.head.speed = 150.0f;
+            const ObjectHandle handle = obj->objCreateObject(0, 0, &r);
+            if (handle == kNoObject) continue;
+            void* part = nullptr;
+            obj->objGetObjectInterface(handle, kInterfacePlayerControl, &part);
+            if (part != nullptr) static_cast<PlayerControlPart*>(part)->setControlValue(3, 0.4f);
+            aircraft.push_back(handle);
+        }
+    }
+
+    // True when the first aircraft moves in a frame.
+    bool flies() {
+        if (aircraft.empty()) return false;
+        void* part = nullptr;
+        obj->objGetObjectInterface(aircraft[0], kInterfaceMotionState, &part);
+        if (part == nullptr) return false;
+        DVec3 a, b;
+        static_cast<MotionState*>(part)->getPosition(&a);
+        obj->objUpdateObjects(0.02f);
+        static_cast<MotionState*>(part)->getPosition(&b);
+        return a.x != b.x || a.y != b.y;
+    }
+
+    ModelGfx gfx;
+    testkit::NoopWld wld;
+    testkit::NoopTer ter;
+    testkit::CoreBringup core;
+    EnvInterface* env = nullptr;
+    ObjInterface* obj = nullptr;
+    std::vector<ObjectHandle> aircraft;
+    bool ok = false;
+};
+
+void BM_ObjUpdateObjects100Swifts(benchmark::State& state) {
+    SwiftWorld world(1);
+    if (!world.ok) {
+        state.SkipWithError("the modules did not load");
+        return;
+    }
+    world.addSwifts(100);
+    if (!world.flies()) {
+        state.SkipWithError("the Swifts do not fly");
+        return;
+    }
+    for (auto _ : state) world.obj->objUpdateObjects(0.02f);
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(world.aircraft.size()));
+}
+BENCHMARK(BM_ObjUpdateObjects100Swifts)->Unit(benchmark::kMicrosecond);
+
+// One aircraft's step at the level: the player's aircraft at that FlightModel option.
+void BM_SwiftStep(benchmark::State& state) {
+    SwiftWorld world(static_cast<int>(state.range(0)));
+    if (!world.ok) {
+        state.SkipWithError("the modules did not load");
+        return;
+    }
+    world.addSwifts(1);
+    world.obj->objSetPlayerObject(world.aircraft.at(0));
+    GameObject* swift = world.obj->objGetObject(world.aircraft.at(0));
+    void* motion = nullptr;
+    void* vehicle = nullptr;
+    swift->getInterface(kInterfaceMotionState, &motion);
+    swift->getInterface(kInterfaceVehicle, &vehicle);
+    DVec3 start;
+    static_cast<MotionState*>(motion)->getPosition(&start);
+    const Vec3 cruise{0.0f, 150.0f, 0.0f};
+    int64_t steps = 0;
+    for (auto _ : state) {
+        // Its throttle is the player's (at rest): every 2,048 steps (41 s) it is put back where it
+        // started before it glides down.
+        if ((++steps & 2047) == 0) {
+            state.PauseTiming();
+            static_cast<MotionState*>(motion)->setPosition(&start);
+            static_cast<VehiclePart*>(vehicle)->setBodyVelocity(&cruise);
+            state.ResumeTiming();
+        }
+        swift->update(0.02f);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_SwiftStep)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

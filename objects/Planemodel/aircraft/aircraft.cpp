@@ -1,0 +1,373 @@
+// The aircraft's creation, its parts and values, player control and fuel.
+#include "objects/Planemodel/aircraft/aircraft.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "objects/Planemodel/aircraft/aircraft_component.h"
+#include "objects/Planemodel/aircraft/module_values.h"
+#include "objects/Planemodel/aircraft_module_type.h"
+#include "objects/Planemodel/systems/aircraft_systems.h"
+#include "objects/Planemodel/typedata/aircraft_type_record.h"
+#include "objects/module_state.h"
+#include "support/interfaces/aircraft_record.h"
+#include "support/interfaces/avn.h"
+#include "support/interfaces/gfx.h"
+#include "support/interfaces/model_object.h"
+#include "support/interfaces/msn.h"
+#include "support/interfaces/obj.h"
+#include "support/interfaces/wld.h"
+
+namespace {
+
+constexpr float kPi = 3.14159265f;
+
+// Every system of the aircraft's components with the given type.
+template <typename F>
+void forEachSystem(DamageableObject& aircraft, int32_t type, F f) {
+    for (int32_t c = 0; c < aircraft.componentCount(); ++c) {
+        ObjectComponent* component = aircraft.component(c);
+        for (int32_t i = 0; i < component->getSystemCount(); ++i) {
+            ObjectSystem* s = component->getSystem(i);
+            if (s != nullptr && s->getSystemType() == type) f(s);
+        }
+    }
+}
+
+}  // namespace
+
+Aircraft::~Aircraft() {
+    // The framework's destructor deletes the components, whose systems still read the flight state.
+    deleteComponents();
+}
+
+bool Aircraft::isPlayers() const { return (state.stateBits & kStatePlayerControl) != 0; }
+
+int Aircraft::getInterface(int32_t kind, void** out) {
+    if (out == nullptr) return 0;
+    switch (kind) {
+    case kInterfaceObject: *out = this; return 1;
+    case kInterfaceObjectType:
+        *out = static_cast<ObjectType*>(currentAircraftType());
+        return *out != nullptr ? 1 : 0;
+    default: return VehicleObject::getInterface(kind, out);
+    }
+}
+
+void Aircraft::onInit(const ObjectCreateParams* params) {
+    // 1, 2.
+    VehicleObject::onInit(params);
+    flight_ = FlightState{};
+    flight_.controls = controlValues_;
+    flight_.controlCount = controlCount_;
+    flight_.control = &control_;
+    flight_.sensor = &sensor_;
+    flight_.selectedStation = -1;
+    state.typeData = &flight_;
+    smokeEffect_ = -1;
+    control_.setUp(nullptr, &state);
+    type_ = nullptr;
+    const auto* record = reinterpret_cast<const AircraftRecord*>(params);
+    if (record != nullptr) {
+        creationValues_[0] = record->flightIndex;
+        creationValues_[1] = record->flightPosition;
+    }
+    // 3.
+    body.rateLimits = Vec3{4.0f * kPi, 10.0f * kPi, 2.0f * kPi};
+    // 4.
+    AircraftModuleType* module = currentAircraftType();
+    if (record != nullptr && module != nullptr) module->typeList().getType(record->aircraftType, &type_);
+    if (type_ == nullptr) {
+        dbgPrint("...aircraft %s: no aircraft type %d!", logText(name),
+                 record != nullptr ? record->aircraftType : -1);
+        finishInit();
+        return;
+    }
+    // 5, 6.
+    control_.setUp(&type_->flightControl, &state);
+    AircraftModuleValues& m = aircraftModule();
+    ObjectModuleState& s = objectModuleState();
+    if (s.gfx != nullptr && type_->modelIndex >= 0) {
+        const int16_t decals[4] = {record->nationalMarking, record->squadronMarking, record->aircraftNumber,
+                                   record->killMarking};
+        state.model = s.gfx->gfxCreateModelInstanceEx(type_->modelIndex, record->textureSet, decals);
+    }
+    if (state.model != nullptr) {
+        state.model->modelSetDrawAllNodes(1);
+        state.model->modelSetCastShadow(m.options.shadow);
+    }
+    // 7. In the air or standing on the ground.
+    if (record->onGround == 0) {
+        flight_.flags |= kFlightAirborne;
+        previousWheelContacts_ = 0;
+    } else {
+        flight_.flags |= kFlightOnGround | kFlightStanding;
+        if (s.wld != nullptr)
+            body.position.z =
+                s.wld->wldGetGroundHeight(body.position.x, body.position.y) + type_->groundHeight;
+        body.setAngles(Vec3{type_->onGroundPitchAngle, record->head.heading, 0.0f});
+        body.setBodyVelocity(body.bodyVelocity);
+        if ((type_->systemFlags & kTypeRetractableGear) != 0) flight_.flags |= kFlightGearDown;
+        if ((type_->systemFlags & kTypeGearBrakes) != 0) flight_.flags |= kFlightWheelBrakes;
+        flight_.wheelContacts = type_->landingGearCount;
+        previousWheelContacts_ = type_->landingGearCount;
+    }
+    // 8, 9.
+    static_assert(sizeof flight_.stores == sizeof record->loads);
+    std::memcpy(flight_.stores, record->loads, sizeof flight_.stores);
+    flight_.fuelTankPriority = type_->maxFuelTankIndex;
+    if ((type_->systemFlags & kTypeAfterburner) != 0) flight_.afterburnerType = 1;
+    // 10, 11.
+    createComponents();
+    if ((flight_.flags & kFlightDropTanks) != 0) ++flight_.fuelTankPriority;
+    // 12.
+    flight_.selectedStation = -1;
+    flight_.weaponState2 = -1;
+    sensor_.stateWord = 0;
+    // 13. The cockpit's eye is the type's cockpit position; the AI pilot's place is taken but idle.
+    Vec3 eye{};
+    if (type_->cockpit.seats.count() > 0)
+        vecSubtract(eye, (*type_->cockpit.seats.record(0))->position, type_->cgPosition);
+    cockpit_.setEyePoint(eye);
+    setPilot(&cockpit_, &type_->cockpit.seats);
+    setControllerLink(&pilot_, nullptr);
+    pilot_.setActive(0);
+    // 14.
+    setFuelPercent(record->fuelPercent);
+    setAmmoPercent(record->ammoPercent);
+    linkGunners();
+    // 15. The sound slots.
+    setSoundSlotCount(11);
+    hearingDistanceSquared = type_->maxSoundRangeSquared;
+    const struct {
+        int slot;
+        int sound;
+    } sounds[] = {{0, kEngineSound},    {1, kAfterburnerSound}, {2, kDamagedEngineSound}, {7, kGearsSound},
+                  {8, kAirbrakesSound}, {9, kFlapsSound},       {10, kLandingSound}};
+    for (const auto& e : sounds) {
+        const int32_t id = type_->sounds.sounds[e.sound].id;
+        if (id != -1) state.sounds[e.slot].typeId = id;
+    }
+    // 16.
+    updateFlightState();
+    // 17. A carrier start waits for its catapult (the ships' requests come with the ships).
+    carrier_ = record->carrier;
+    catapultIndex_ = record->catapultIndex;
+    if (carrier_ != nullptr) {
+        flight_.flags |= kFlightOnCarrier;
+        if (catapultIndex_ >= 0) flight_.flags |= kFlightCatapultPending | kFlightWheelBrakes;
+    }
+    // 18. The gear's raising on an air start comes with the landing gear.
+    // 19.
+    finishInit();
+    groundClearance_ = sphere.radius;
+}
+
+void Aircraft::createComponents() {
+    AircraftComponentList& list = type_->components;
+    components.arrReserve(list.count());
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int32_t i = 0; i < list.count(); ++i) {
+            AircraftComponentData* data = list.record(i);
+            if (data->ownIndex < 0 || (data->parentIndex == -1) != (pass == 0)) continue;
+            auto* c = new AircraftComponent(data, &state);
+            if (c == nullptr) continue;
+            if (!addComponent(c)) {
+                delete c;
+                continue;
+            }
+            if (pass == 1) c->markOffAxisSystems();
+        }
+    }
+}
+
+void Aircraft::setFuelPercent(int32_t percent) {
+    if (percent >= 100) return;
+    float total = 0.0f;
+    forEachSystem(*this, kSystemFuelTank,
+                  [&](ObjectSystem* s) { total += static_cast<FuelTankSystem*>(s)->fuel; });
+    // Drop tanks of the weapon stations come with the stations.
+    const float p = percent < 0 ? 0.0f : static_cast<float>(percent);
+    float remove = (100.0f - p) * total / 100.0f;
+    lowFuelLevel_ = (total - remove) * 0.3f;
+    // Tank group by tank group from the one fed from: the group's tanks share what is left.
+    for (int32_t number = flight_.fuelTankPriority; number >= 0 && remove > 0.0f; --number) {
+        int32_t count = 0;
+        forEachSystem(*this, kSystemFuelTank, [&](ObjectSystem* s) {
+            if (static_cast<FuelTankSystem*>(s)->getFuelTankNumber() == number) ++count;
+        });
+        const float amount = remove;
+        forEachSystem(*this, kSystemFuelTank, [&](ObjectSystem* s) {
+            auto* tank = static_cast<FuelTankSystem*>(s);
+            if (tank->getFuelTankNumber() == number) remove -= tank->drawFuel(amount, count);
+        });
+    }
+}
+
+void Aircraft::setAmmoPercent(int32_t) {
+    // The guns' ammunition comes with the guns.
+}
+
+void Aircraft::linkGunners() {
+    // The flexible guns and their gunner stations come with the guns and crew stations.
+}
+
+int Aircraft::isRemovable() {
+    const int removable = VehicleObject::isRemovable();
+    if (removable == 0 && state.damageState >= kDamageDestroyed) reportDeath();
+    return active_ == 0 ? 1 : 0;
+}
+
+void Aircraft::reportDeath() { DamageableObject::reportDeath(); }
+
+void Aircraft::explode() {
+    // The force-feedback crash effect of the player's aircraft comes with the force-feedback effects.
+    DamageableObject::explode();
+}
+
+int Aircraft::isPlayerControlled() {
+    return VehicleObject::isPlayerControlled() != 0 && (flight_.flags & kFlightEjected) == 0 ? 1 : 0;
+}
+
+void Aircraft::playerViewOn() {
+    // The seeker tone and the cockpit sounds come with the weapons and the cockpit.
+    AvnInterface* avn = aircraftModule().avn;
+    if (avn != nullptr) avn->avnUpdateRWRWarning();
+}
+
+void Aircraft::playerViewOff() {}
+
+void Aircraft::onControlEvent(int32_t index) {
+    constexpr int32_t kFirstAvionicsEvent = 24;
+    constexpr int32_t kLastAvionicsEvent = 33;
+    AvnInterface* avn = aircraftModule().avn;
+    if (index >= kFirstAvionicsEvent && index <= kLastAvionicsEvent && avn != nullptr)
+        avn->avnHandleCommand(index);
+}
+
+void Aircraft::setPlayerControl(int on) {
+    AircraftModuleValues& m = aircraftModule();
+    if (on != 0) {
+        if (type_ != nullptr) {
+            AircraftTypeList& list = aircraftModuleType().typeList();
+            list.loadAvionics(type_->index, m.options.avionics, m.flt);
+            m.avn = list.avionics();
+        }
+        // The gunsight and the cockpit sounds are bound with the gunsight and the cockpit.
+        if (m.avn != nullptr && type_ != nullptr) m.avn->avnSetOwnerObject(this);
+    } else if (isPlayers() && m.avn != nullptr) {
+        m.avn->avnSetOwnerObject(nullptr);
+    }
+    VehicleObject::setPlayerControl(on);
+    if (aircraftModule().options.forceAIPilot != 0)
+        state.stateBits &= ~static_cast<uint32_t>(kStatePlayerControl);
+}
+
+const char* Aircraft::getTypeFullName() { return type_ != nullptr ? type_->fullName : nullptr; }
+
+void Aircraft::getTypeRecord(void** out) {
+    if (out != nullptr) *out = type_;
+}
+
+float Aircraft::getFloatValue(int32_t id) {
+    const FlightState& f = flight_;
+    const float* c = f.controls;
+    auto control = [&](int32_t i) { return c != nullptr && i < f.controlCount ? c[i] : 0.0f; };
+    switch (id) {
+    case 0: return f.altitude;
+    case 1: return f.heightAboveGround;
+    case 2: return f.mach;
+    case 3: return f.equivalentAirspeed;
+    case 4: return control(3);
+    case 5: return control(0);
+    case 6: return control(1);
+    case 7: return control(2);
+    case 8: return control_.pitchMomentSum;
+    case 9: return control_.hingeMomentSum;
+    case 10: return control_.throttleForDrag;
+    case 12: return f.alpha;
+    case 13: return f.beta;
+    case 14: return f.loadFactor;
+    case 15: return body.mass;
+    case 16: return f.cgOffsetY;
+    case 17: return f.fuelTotal;
+    case 18: return f.blackout;
+    case 22: return f.weaponMinRange;
+    case 23: return f.weaponMaxRange;
+    case 38: return body.inertia.x;
+    case 39: return body.inertia.y;
+    case 40: return body.inertia.z;
+    default: return 0.0f;
+    }
+}
+
+int32_t Aircraft::getProperty(int32_t id) {
+    const FlightState& f = flight_;
+    switch (id) {
+    case 19: return f.afterburnerStage;
+    case 20: return f.fuelTankPriority;
+    case 21: return f.weaponKind;
+    case 26: return (f.flags3 & 0x1) != 0 ? 1 : 0;
+    case 29: return (state.stateBits & kStateAIFlies) != 0 ? 1 : 0;
+    case 30: return (f.flags & kFlightAutopilot) != 0 ? 1 : 0;
+    case 31: return (f.flags & (kFlightFlaps1 | kFlightFlaps2)) != 0 ? 1 : 0;
+    case 32: return (f.flags & kFlightAirbrake) != 0 ? 1 : 0;
+    case 33: return (f.flags & kFlightWheelBrakes) != 0 ? 1 : 0;
+    case 34: return (f.flags & kFlightGearDown) != 0 ? 1 : 0;
+    case 35: return f.wheelContacts > 0 ? 1 : 0;
+    case 41: {
+        MsnInterface* msn = objectModuleState().msn;
+        const double p[3] = {body.position.x, body.position.y, body.position.z};
+        return msn != nullptr && msn->msnFindAirfieldAreaAt(p) != -1 ? 1 : 0;
+    }
+    case 42: return creationValues_[0];
+    case 43: return creationValues_[1];
+    case 44: {
+        int32_t n = 0;
+        for (const StoreEntry& e : f.stores)
+            if (e.weaponType >= 0 && e.quantity > 0) n += e.quantity;
+        return n;
+    }
+    // 24, 25 (missiles by kind), 27, 28 (mirror) and 37 (mission target) come with the stores, the
+    // cockpit and the AI pilot.
+    default: return 0;
+    }
+}
+
+int Aircraft::checksCollisions() {
+    return isPlayerControlled() != 0 && aircraftModule().options.collision >= 1 ? 1 : 0;
+}
+
+int Aircraft::acceptsCollision(ObjectHandle other) {
+    ObjectModuleState& s = objectModuleState();
+    GameObject* object = s.obj != nullptr ? s.obj->objGetObject(other) : nullptr;
+    if (object == nullptr || object->isActive() == 0) return 0;
+    if (isPlayerControlled() != 0 && aircraftModule().options.collision == 1 && s.msn != nullptr &&
+        s.msn->msnGetRelationToPlayer(object) != 0)
+        return 0;
+    void* part = nullptr;
+    if (object->getInterface(kInterfaceCollision, &part) == 0 || part == nullptr) return 0;
+    for (int32_t i = 0; i < componentCount(); ++i) {
+        auto* c = static_cast<AircraftComponent*>(component(i));
+        if (state.componentActive[i] != 0 && c->isAlive() &&
+            c->testCollisionPoints(static_cast<CollisionPart*>(part)))
+            return 1;
+    }
+    return 0;
+}
+
+int32_t Aircraft::offerThreat(ObjectHandle other) {
+    ObjectModuleState& s = objectModuleState();
+    GameObject* object = s.obj != nullptr ? s.obj->objGetObject(other) : nullptr;
+    if (isPlayerControlled() == 0 && object != nullptr && object->isActive() != 0 &&
+        (object->getObjectFlags() & s.status.missile) != 0 && s.status.missile != 0) {
+        void* part = nullptr;
+        int32_t kind = 0;
+        if (object->getInterface(kInterfaceObjectInfo, &part) != 0 && part != nullptr)
+            kind = static_cast<ObjectInfo*>(part)->getProperty(1);
+        if (kind == 10) flight_.flags2 |= kFlight2FlareRequest;
+        if (kind >= 11 && kind <= 13) flight_.flags2 |= kFlight2ChaffRequest;
+        return 0;
+    }
+    return DamageableObject::offerThreat(other);
+}

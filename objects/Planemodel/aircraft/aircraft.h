@@ -1,0 +1,144 @@
+// Aircraft: the object class of the aircraft type, the player's and every AI aircraft. A vehicle
+// object of the framework with the aircraft's type record, its cockpit and pilot members, its
+// FlightState, force sums and sensor state; its step is the aircraft's flight dynamics (the rigid
+// body at flight-model levels 1 and 2, the simple model at level 0), its components compute their
+// aerodynamics (AircraftComponent), and it answers the aircraft's values to other modules through
+// its parts.
+//
+// Not yet part of it: the AI pilot (an inactive controller stands in, so an AI aircraft flies
+// hands-off), the cockpit with its instruments (a seatless cockpit whose eye is the type's cockpit
+// position), the moving surfaces, gear, guns, stores, ground contact, control events and network
+// replication.
+#pragma once
+
+#include <cstdint>
+
+#include "objects/Planemodel/aircraft/flight_control_assist.h"
+#include "objects/Planemodel/aircraft/flight_state.h"
+#include "objects/Planemodel/aircraft/seatless_cockpit.h"
+#include "objects/Planemodel/aircraft/sensor_state.h"
+#include "objects/ai_controller.h"
+#include "objects/vehicle_object.h"
+#include "support/interfaces/pts.h"
+
+struct AircraftTypeRecord;
+struct AircraftRecord;
+
+// The AI pilot's place until the AI pilot is built: takes no order, decides nothing, and is switched
+// off once linked, so that an AI aircraft flies with its controls where they are.
+class PendingPilot final : public AIController {
+public:
+    int32_t giveOrder(int32_t, int32_t) override { return 0; }
+};
+
+class Aircraft final : public VehicleObject {
+public:
+    Aircraft() = default;
+    ~Aircraft() override;
+
+    // --- GameObject
+    int getInterface(int32_t kind, void** out) override;
+    void update(float dt) override;
+    void renderSecond() override;
+    int isRemovable() override;
+    void onInit(const ObjectCreateParams* params) override;
+
+    // --- DamageableObject
+    void stepComponents() override;
+    void updateComponentDamage() override;
+    void integrateMotion() override;
+    // The framework's heading and speed, then the aircraft's air data and black-out.
+    void updateHeadingAndSpeed() override;
+    void updateModel() override;
+    void playSounds() override;
+    void explode() override;
+    void reportDeath() override;
+
+    // --- VehicleObject
+    int isPlayerControlled() override;
+    void playerViewOn() override;
+    void playerViewOff() override;
+    // The player's control events by index of the control table: 24 to 33 go to the avionics while
+    // a module is loaded. The other events come with the aircraft's switches and stores.
+    void onControlEvent(int32_t index) override;
+
+    // --- ObjectInfo (kind 3)
+    const char* getTypeFullName() override;
+    void getTypeRecord(void** out) override;
+    float getFloatValue(int32_t id) override;
+    int32_t getProperty(int32_t id) override;
+
+    // --- CollisionPart (kind 8)
+    int checksCollisions() override;
+    float getBoundingRadius() override { return groundClearance_; }
+    int acceptsCollision(ObjectHandle other) override;
+
+    // --- AIOrderPart (kind 10)
+    int32_t executeCommand(int32_t, int32_t, void*) override { return 0; }
+    int32_t offerThreat(ObjectHandle other) override;
+    ObjectHandle getPlayerTargetID() override { return kNoObject; }
+
+    // --- NetworkObjectPart (kind 14): as a network object its motion goes to the other players ten
+    // times a second.
+    float getUpdateInterval() override { return 0.1f; }
+
+    // --- PlayerControlPart (kind 7)
+    void setPlayerControl(int on) override;
+
+    // --- ViewPart (kind 11): the camera shake, then the cockpit's drawing.
+    void drawCockpit(int32_t value, int32_t flag) override;
+
+    // --- 39 onwards
+    // Fuel below 100 percent, taken from the tanks from the current tank number down.
+    void setFuelPercent(int32_t percent);
+    void setAmmoPercent(int32_t percent);
+    void linkGunners();
+
+    // The aircraft's own steps (also run by update).
+    void updateFlightState();
+    void stepSimpleModel();
+    void stepAutopilot();
+
+    const AircraftTypeRecord* type() const { return type_; }
+    FlightState& flight() { return flight_; }
+    FlightControlAssist& control() { return control_; }
+    float lowFuelLevel() const { return lowFuelLevel_; }
+    EffectHandle smokeEffect() const { return smokeEffect_; }
+    int16_t previousWheelContacts() const { return previousWheelContacts_; }
+    // The aircraft of the player (player control on), for the step's rules.
+    bool isPlayers() const;
+    bool isRemote() const { return isRemoteCopy(); }
+
+private:
+    void createComponents();
+    void placeOnCarrier();
+    void updateBlackout(float dt);
+    void updateCameraShake();
+    void updateDamageSmoke();
+    void readControls();
+
+    AircraftTypeRecord* type_ = nullptr;
+    SeatlessCockpit cockpit_;
+    PendingPilot pilot_;
+    int32_t catapultIndex_ = -1;
+    GameObject* carrier_ = nullptr;
+    FlightState flight_{};
+    FlightControlAssist control_;
+    AircraftSensorState sensor_;
+    EffectHandle smokeEffect_ = -1;
+    int16_t creationValues_[2] = {0, 0};
+    int16_t previousWheelContacts_ = 0;
+    float lowFuelLevel_ = 0.0f;
+    float groundClearance_ = 0.0f;  // the collision part's radius: at least the type's ground height
+    float previousHeading_ = 0.0f;  // for the turn rate
+};
+
+// What the aircraft's systems add while their component steps, at the step's flight-model level;
+// point in body axes (m), relative to the centre of gravity.
+// Below level 2 half the mass into the step's mass; from level 2 the mass and its moment along y.
+void addMass(ObjectState* owner, const Vec3& point, float mass);
+// addMass; from level 2 also the inertia sums and the roll moment of the off-centre weight.
+void addPointMass(ObjectState* owner, const Vec3& point, float mass);
+// A drag of area x dynamic pressure along the wind of the component stepped last; at the point
+// from level 2.
+void addDragArea(ObjectState* owner, const Vec3& point, float area);

@@ -1,0 +1,351 @@
+// The aircraft step: step values, inputs and the autopilot, the components, motion (the rigid body
+// or the simple model), air data and black-out; and the mass and drag operations of the systems.
+#include <cmath>
+
+#include "objects/Planemodel/aircraft/aircraft.h"
+#include "objects/Planemodel/aircraft/aircraft_component.h"
+#include "objects/Planemodel/aircraft/module_values.h"
+#include "objects/Planemodel/typedata/aircraft_type_record.h"
+#include "objects/Planemodel/typedata/control_table.h"
+#include "objects/Planemodel/typedata/module_settings.h"
+#include "objects/module_state.h"
+#include "objects/vehicle_module.h"
+#include "support/interfaces/avn.h"
+#include "support/interfaces/env.h"
+#include "support/interfaces/pts.h"
+#include "support/interfaces/ter.h"
+#include "support/interfaces/wld.h"
+
+namespace {
+
+constexpr float kPi = 3.14159265f;
+constexpr float kInverseG = 0.1019368f;
+
+}  // namespace
+
+void Aircraft::update(float dt) {
+    if (state.model == nullptr) return;
+    // A step time that is not a number or infinite counts as a pause.
+    if (!std::isfinite(dt)) dt = 0.0f;
+    state.stepTime = dt;
+    if (!(dt > 0.0f)) return;
+    AircraftModuleValues& m = aircraftModule();
+    ObjectModuleState& s = objectModuleState();
+    const bool remote = isRemoteCopy();
+    // 1. Step values.
+    if (s.env != nullptr) {
+        m.inverseSpeedOfSound = s.env->envGetInverseSpeedOfSound(flight_.altitude);
+        m.densityRatioRoot = s.env->envGetDensityRatioRoot(flight_.altitude);
+    }
+    m.inverseDensityRatioRoot = m.densityRatioRoot > 0.0f ? 1.0f / m.densityRatioRoot : 0.0f;
+    flight_.inverseStepTime = 1.0f / dt;
+    const bool player = isPlayers();
+    const bool assisted = (flight_.flags & kFlightAutopilot) != 0 || (state.stateBits & kStateAIFlies) != 0;
+    m.level = player && !assisted ? m.options.flightModel : 1;
+    // 2. The sensor's step comes with the aircraft's radar.
+    // 3. A pending catapult launch holds the player's controls.
+    const bool catapult = (flight_.flags & kFlightCatapultPending) != 0;
+    const uint32_t heldBits = state.stateBits & kStatePlayerControl;
+    if (catapult && (flight_.flags & kFlightWheelBrakes) == 0) state.stateBits &= ~kStatePlayerControl;
+    // 4.
+    updateController();
+    // 5.
+    if (!remote) readControls();
+    // 6. Per-step resets.
+    flight_.massMomentY = 0.0f;
+    flight_.fuelTotal = flight_.internalFuel = flight_.fuelFlow = 0.0f;
+    flight_.feedCount = 0;
+    flight_.weaponCounter = 0;
+    flight_.stallFraction = 0.0f;
+    flight_.afterburnerStage = 0;
+    const float machLimit = type_ != nullptr ? type_->flightControl.machLimit : 0.0f;
+    flight_.belowMachLimit = flight_.mach < machLimit ? 1.0f : 0.0f;
+    flight_.flags &= ~static_cast<uint32_t>(kFlightStepMarker);
+    flight_.flags2 &= ~static_cast<uint32_t>(kFlight2StepBits);
+    flight_.groundContactSum = Vec3{0.0f, 0.0f, 0.0f};
+    // 7.
+    if (player && s.env != nullptr)
+        flight_.stagnationTemperature =
+            s.env->envGetAirTemperature(flight_.altitude) * (1.0f + 0.2f * flight_.mach * flight_.mach) -
+            273.15f;
+    // 8, 9.
+    stepComponents();
+    if (type_ != nullptr) {
+        state.stepSums[0] += type_->inertiaPerMass.x * state.massSum;
+        state.stepSums[1] += type_->inertiaPerMass.y * state.massSum;
+        state.stepSums[2] += type_->inertiaPerMass.z * state.massSum;
+    }
+    // 10. The engines' fuel flow becomes each feeding tank's draw.
+    if (player) {
+        if (m.options.fuelUsage == 0) flight_.fuelFlow = 0.0f;
+        if (m.options.fuelUsage == 1) flight_.fuelFlow *= 0.5f;
+    }
+    flight_.fuelFlow *= dt;
+    if (flight_.feedCount > 1) flight_.fuelFlow /= static_cast<float>(flight_.feedCount);
+    // 11.
+    if (m.level >= 1) {
+        control_.pitchMomentSum = body.momentSum.x;
+        integrateMotion();
+    } else {
+        stepSimpleModel();
+    }
+    // 12.
+    if (catapult) {
+        state.stateBits |= heldBits;
+        placeOnCarrier();
+    }
+    // 13.
+    updateComponentDamage();
+    // 14.
+    if (flight_.feedCount == 0 && flight_.fuelTankPriority > 0) --flight_.fuelTankPriority;
+    flight_.cgOffsetY = flight_.massMomentY * body.inverseMass;
+    // 15.
+    if (player) {
+        cockpit_.updateHead();
+        if (m.avn != nullptr) m.avn->avnUpdate(dt);
+    }
+    // 16. An AI aircraft never runs dry; the player's engines starve. (No radio call at the low-fuel
+    // level: the AI pilot makes its calls.)
+    if (flight_.fuelTotal <= 0.0f) {
+        if (player)
+            flight_.flags |= kFlightComponentLost;
+        else
+            flight_.fuelTotal = 1.0f;
+    }
+    // 17.
+    flight_.flags &= ~static_cast<uint32_t>(kFlightStepMarker2);
+    flight_.flags2 &= ~static_cast<uint32_t>(kFlight2FlareRequest | kFlight2ChaffRequest);
+    // 18.
+    updateDamageSmoke();
+}
+
+void Aircraft::readControls() {
+    AircraftModuleValues& m = aircraftModule();
+    if (!isPlayers() || flight_.controls == nullptr || flight_.controlCount < 2) return;
+    const bool ai = (state.stateBits & kStateAIFlies) != 0;
+    const bool autopilot = (flight_.flags & kFlightAutopilot) != 0;
+    float* c = flight_.controls;
+    if (!ai && !autopilot) {
+        if (m.level >= 2) {
+            c[0] *= std::fabs(c[0]);
+            c[1] *= std::fabs(c[1]);
+        }
+        return;
+    }
+    m.level = 1;
+    const ControlTable* table = vehicleModuleState().controlTable;
+    const float pitch = controlValue(table, 0);
+    const float roll = controlValue(table, 1);
+    if (std::fabs(pitch) > 0.5f || std::fabs(roll) > 0.5f) {
+        // The pilot takes over: the AI lets go, or else the autopilot.
+        if (ai)
+            state.stateBits &= ~kStateAIFlies;
+        else
+            flight_.flags &= ~static_cast<uint32_t>(kFlightAutopilot);
+    }
+    if ((flight_.flags & kFlightAutopilot) != 0) stepAutopilot();
+}
+
+void Aircraft::stepAutopilot() {
+    const AircraftModuleValues& m = aircraftModule();
+    const AIFlightGains& g = aircraftSettings().gains;
+    float* c = flight_.controls;
+    if (c == nullptr || flight_.controlCount < 2) return;
+    const float pitch = body.angles.x;
+    const float roll = body.angles.z;
+    c[1] = -g.aileronDeltaRoll * roll;
+    if (m.level >= 1) c[1] += g.aileronRollRate * body.angularVelocity.y;
+    float& held = aircraftModule().autopilotAltitude;
+    const float altitude = static_cast<float>(body.position.z);
+    if (altitude > held) held = altitude;
+    float d = mathClamp(g.minPitchForAltitude, g.maxPitchForAltitude,
+                        (held - altitude) * g.pitchForAltitude +
+                            g.pitchForVerticalVelocity * body.worldVelocity.z) -
+              pitch;
+    float u = 1.0f - std::fabs(body.orientation.forward.z);
+    if (body.orientation.up.z < 0.0f) u = -u;
+    if (d <= 0.0f)
+        d *= u;
+    else
+        d = u <= d ? 1.0f : d / u;
+    c[0] = -g.elevatorDeltaPitch * d;
+    if (m.level >= 1) c[0] -= g.elevatorPitchRate * body.angularVelocity.x;
+    c[0] = mathClamp(-1.0f, 1.0f, c[0]);
+    c[1] = mathClamp(-1.0f, 1.0f, c[1]);
+}
+
+void Aircraft::stepComponents() {
+    if ((state.stateBits & kStateMotionStopped) != 0) return;
+    const bool remote = isRemoteCopy();
+    // 1. The control augmentation comes with the flight control assist's damping.
+    // 2.
+    if (type_ != nullptr && type_->groundHeight > groundClearance_) groundClearance_ = type_->groundHeight;
+    // 3.
+    WldInterface* wld = objectModuleState().wld;
+    const float providers = wld != nullptr ? wld->wldGetMaxProviderHeight() : 0.0f;
+    if (flight_.heightAboveGround - providers <= groundClearance_ && !remote) {
+        flight_.flags |= kFlightNearGround;
+        flight_.groundContactSum = Vec3{0.0f, 0.0f, 0.0f};
+        flight_.groundContactDepth = 0.0f;
+        flight_.wheelContacts = 0;
+    } else {
+        flight_.flags &=
+            ~static_cast<uint32_t>(kFlightWheelBrakes | kFlightOnCarrier | kFlightCatapultPending |
+                                   kFlightNearGround | kFlightOnGround | kFlightStanding);
+        flight_.flags |= kFlightAirborne;
+    }
+    // 4.
+    state.stateBits &= ~static_cast<uint32_t>(kStateOnGround);
+    DamageableObject::stepComponents();
+    // 5. The ground contact's resolution comes with the aircraft's crash and damage rules.
+    // 6.
+    if (!remote && flight_.heightAboveGround < 0.0f) state.stateBits |= kStateKilled;
+}
+
+void Aircraft::updateComponentDamage() {
+    control_.updateTrimEstimate(aircraftModule().level);
+    DamageableObject::updateComponentDamage();
+}
+
+void Aircraft::integrateMotion() {
+    if ((state.stateBits & kStateMotionStopped) != 0) return;
+    // 1.
+    if (isRemoteCopy()) {
+        body.forceSum = Vec3{0.0f, 0.0f, 0.0f};
+        body.momentSum = Vec3{0.0f, 0.0f, 0.0f};
+    } else {
+        Vec3 weight, bodyWeight;
+        vecScale(weight, state.massSum, objectModuleState().gravityVector);
+        body.worldToBodyVector(bodyWeight, weight);
+        body.addForce(bodyWeight);
+    }
+    // 2.
+    body.setMass(state.massSum);
+    body.setInertia(Vec3{state.stepSums[0], state.stepSums[1], state.stepSums[2]});
+    // 3.
+    if (aircraftModule().level >= 2)
+        body.integrate(state.stepTime);
+    else
+        body.integrateLimited(state.stepTime, 0.5f * kPi);
+    // 4.
+    WldInterface* wld = objectModuleState().wld;
+    if (wld != nullptr) wld->wldClampToArea(&body.position.x);
+    updateHeadingAndSpeed();
+    if (wld != nullptr) wld->wldUpdateObjectCell(this, &body.position.x, &worldCell);
+}
+
+void Aircraft::updateHeadingAndSpeed() {
+    DamageableObject::updateHeadingAndSpeed();
+    updateFlightState();
+}
+
+void Aircraft::updateFlightState() {
+    ObjectModuleState& s = objectModuleState();
+    // 1, 2.
+    flight_.altitude = static_cast<float>(body.position.z);
+    const float density = s.env != nullptr ? s.env->envGetAirDensity(flight_.altitude) : 0.0f;
+    flight_.dynamicPressure = 0.5f * density * vecLengthSquared(body.bodyVelocity);
+    if (s.ter != nullptr) {
+        flight_.heightAboveGround =
+            static_cast<float>(body.position.z - s.ter->terGetHeight(body.position.x, body.position.y));
+        if (flight_.heightAboveGround < 500.0f)
+            flight_.heightAboveGround = static_cast<float>(
+                body.position.z - s.ter->terGetSurfaceHeight(body.position.x, body.position.y));
+    }
+    // 3.
+    if (aircraftModule().level >= 1) flight_.loadFactor = control_.lastLift * body.inverseMass * kInverseG;
+    // 4.
+    flight_.turnRate = mathWrapAngle(body.angles.y - previousHeading_) * flight_.inverseStepTime;
+    previousHeading_ = body.angles.y;
+    // 5.
+    if (isPlayers() && aircraftModule().options.blackout > 0) updateBlackout(state.stepTime);
+    flight_.previousLoadFactor = flight_.loadFactor;
+}
+
+void Aircraft::updateBlackout(float dt) {
+    const PilotGLimits& limits = aircraftSettings().gLimits;
+    const float g = flight_.loadFactor;
+    const float g0 = flight_.previousLoadFactor;
+    const float doubled = aircraftModule().options.blackout == 2 ? 2.0f : 1.0f;
+    float& level = flight_.blackout;
+    if (g > limits.blackoutStartG) {
+        const float k = (g > g0 ? 1.0f + (g - g0) * flight_.inverseStepTime : 1.0f) * doubled;
+        level += (g - limits.blackoutStartG) * dt * limits.blackoutAmount * k;
+    } else if (g < limits.redoutStartG) {
+        const float k = (g < g0 ? 1.0f + (g0 - g) * flight_.inverseStepTime : 1.0f) * doubled;
+        level -= (limits.redoutStartG - g) * dt * limits.redoutAmount * k;
+    } else if (std::fabs(level) <= limits.restoreRate) {
+        level = 0.0f;
+    } else {
+        level += level > 0.0f ? -limits.restoreRate : limits.restoreRate;
+    }
+    level = mathClamp(-2.0f, 2.0f, level);
+}
+
+void Aircraft::placeOnCarrier() {
+    // The carrier's catapult (its state, place and motion) comes with the ships; without a carrier
+    // or catapult the aircraft is simply no longer on one.
+    if (carrier_ == nullptr || catapultIndex_ < 0)
+        flight_.flags &= ~static_cast<uint32_t>(kFlightOnCarrier | kFlightCatapultPending | kFlightOnGround |
+                                                kFlightStanding);
+}
+
+void Aircraft::updateDamageSmoke() {
+    const AircraftModuleValues& m = aircraftModule();
+    PtsInterface* pts = objectModuleState().pts;
+    if (pts == nullptr || m.effects.smoke == -1 || state.damageState < kDamageDisabled ||
+        (state.stateBits & kStateDestroyed) != 0) {
+        smokeEffect_ = -1;
+        return;
+    }
+    EffectStartRecord start = objectModuleState().effectStart;
+    start.position[0] = body.position.x;
+    start.position[1] = body.position.y;
+    start.position[2] = body.position.z;
+    start.velocity[0] = body.worldVelocity.x;
+    start.velocity[1] = body.worldVelocity.y;
+    start.velocity[2] = body.worldVelocity.z;
+    start.scale = 1.0f;
+    pts->ptsStartEffect(&smokeEffect_, m.effects.smoke, &start, 0.0f);
+}
+
+namespace {
+
+FlightState* flightOf(ObjectState* owner) {
+    return owner != nullptr ? static_cast<FlightState*>(owner->typeData) : nullptr;
+}
+
+}  // namespace
+
+void addMass(ObjectState* owner, const Vec3& point, float mass) {
+    if (owner == nullptr) return;
+    if (aircraftModule().level < 2) {
+        owner->massSum += 0.5f * mass;
+        return;
+    }
+    owner->massSum += mass;
+    if (FlightState* f = flightOf(owner)) f->massMomentY += mass * point.y;
+}
+
+void addPointMass(ObjectState* owner, const Vec3& p, float mass) {
+    addMass(owner, p, mass);
+    if (owner == nullptr || aircraftModule().level < 2) return;
+    owner->stepSums[0] += mass * (p.y * p.y + p.z * p.z);
+    owner->stepSums[1] += mass * (p.x * p.x + p.z * p.z);
+    owner->stepSums[2] += mass * (p.x * p.x + p.y * p.y);
+    if (owner->body != nullptr)
+        owner->body->momentSum.y += objectModuleState().gravity * p.x * mass * owner->body->orientation.up.z;
+}
+
+void addDragArea(ObjectState* owner, const Vec3& point, float area) {
+    FlightState* f = flightOf(owner);
+    if (f == nullptr || owner->body == nullptr) return;
+    const float drag = area * f->dynamicPressure;
+    const Matrix3& axes = aircraftModule().windAxes;
+    const Vec3 force{-drag * axes.forward.x, -drag * axes.forward.y, -drag * axes.forward.z};
+    if (aircraftModule().level >= 2)
+        owner->body->addForceAtPoint(force, point);
+    else
+        owner->body->addForce(force);
+    if (f->control != nullptr) f->control->dragSum += drag;
+}

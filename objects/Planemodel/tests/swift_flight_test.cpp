@@ -1,0 +1,323 @@
+// The sample Swift on its own flight model, through the real aircraft step with the real Skyweather
+// (air density, speed of sound and gravity from Skyweather.so), at levels 1 (an AI aircraft) and 2
+// (the player's). The thrust is set by the test (the vehicle part's preset force, along the body's
+// forward axis through the centre of gravity); the engine stays at idle. The expectations are worked
+// out from the data file (Models\Swift\SwiftData.ini, S = 20 m2, c = 2 m; the tanks empty: 5,000 kg):
+//   pitching moment / q = 2 (Cm0 S c + (CL0 S + CLa S kM(M) alpha) Xw(M)) + (CL0t S + CLat S alpha) Xt
+//     with Cm0 S c = -0.8, CL0 S = 2, CLa S = 50, kM(M) = 1 + 0.1 M, Xw(M) = -0.2 - 0.1 M,
+//     CL0t S = -0.64, CLat S = 12, Xt = -5 (the fuselage adds no pitching moment);
+//   lift / q = 2 alpha (fuselage) + 2 (CL0 S + CLa S kM alpha) + (CL0t S + CLat S alpha);
+//   drag / q = 0.24 (1 + 0.2 M) + 2 (0.12 + 0.08 (1 + 0.3 |alpha| / 10 deg)) + 0.08;
+//   at the stall the wings' lift is kM CLmax S, CLmax S = (CLlin(15 deg) + CLlin(18 deg)) / 2.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "host/core/interface_manager.h"
+#include "objects/Planemodel/aircraft/aircraft.h"
+#include "objects/Planemodel/aircraft/aircraft_component.h"
+#include "objects/Planemodel/aircraft/module_values.h"
+#include "objects/Planemodel/aircraft_module_type.h"
+#include "objects/module_state.h"
+#include "support/interfaces/aircraft_record.h"
+#include "support/interfaces/dll.h"
+#include "support/interfaces/env.h"
+#include "support/module_globals.h"
+#include "testing/core_bringup.h"
+#include "testing/recording_gfx.h"
+#include "testing/recording_model.h"
+#include "testing/recording_wld.h"
+#include "testing/temp_dir.h"
+#include "testing/terrain_double.h"
+
+namespace {
+
+constexpr float kDeg = 0.017453292f;
+constexpr double kMass = 5000.0;
+constexpr float kDt = 0.02f;
+
+// The hand formulas of the Swift (see the top).
+double liftPerQ(double alpha, double mach) {
+    const double kM = 1.0 + 0.1 * mach;
+    return 2.0 * alpha + 2.0 * (2.0 + 50.0 * kM * alpha) + (-0.64 + 12.0 * alpha);
+}
+double dragPerQ(double alpha, double mach) {
+    return 0.24 * (1.0 + 0.2 * mach) + 2.0 * (0.12 + 0.08 * (1.0 + 0.3 * std::fabs(alpha) / (10.0 * kDeg))) +
+           0.08;
+}
+// The trim angle of attack: the pitching moment's zero.
+double trimAlpha(double mach) {
+    const double kM = 1.0 + 0.1 * mach, xw = -0.2 - 0.1 * mach;
+    return -(2.0 * (-0.8 + 2.0 * xw) + (-0.64 * -5.0)) / (2.0 * 50.0 * kM * xw + 12.0 * -5.0);
+}
+// The lift at the stall angle (18 degrees).
+double stallLiftPerQ(double mach) {
+    const double kM = 1.0 + 0.1 * mach, aM = 18.0 * kDeg;
+    const double clMax = 0.5 * ((2.0 + 50.0 * 15.0 * kDeg) + (2.0 + 50.0 * aM));
+    return 2.0 * aM + 2.0 * kM * clMax + (-0.64 + 12.0 * aM);
+}
+
+class SwiftFlightTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        moduleGlobals().dll->dllSetLibraryPath(AIRHOST_GAME_DIR);
+        gfx.modelNames = {"Swift"};
+        gfx.models = {&model};
+        gfx.makeInstances = true;
+        ASSERT_EQ(core.im().imRegisterInterface("GFX", static_cast<GfxInterface*>(&gfx), nullptr), 1);
+        ASSERT_EQ(core.im().imRegisterInterface("WLD", static_cast<WldInterface*>(&wld), nullptr), 1);
+        ASSERT_EQ(core.im().imRegisterInterface("TER", static_cast<TerInterface*>(&terrain), nullptr), 1);
+        ASSERT_EQ(core.load("Skyweather"), 1);
+        env = core.acquire<EnvInterface>("ENV");
+        ASSERT_NE(env, nullptr);
+        // The sample island's environment file: its gravity (the atmosphere is the module's own).
+        ASSERT_EQ(env->envLoadEnvironmentData("Terrain\\Selkie\\SelkieSky.ini"), 1);
+        ASSERT_EQ(aircraftModuleType().attach(), 1);
+        ASSERT_EQ(aircraftModuleType().load(), 1);
+        g = env->envGetGravity();
+        ASSERT_GT(g, 9.0);
+        weight = kMass * g;
+    }
+    void TearDown() override {
+        if (swift != nullptr) swift->destroyObject();
+        aircraftModuleType().unload();
+        aircraftModuleType().detach();
+        if (env != nullptr) {
+            env->envUnloadEnvironmentData();
+            core.release("ENV", env);
+        }
+        EXPECT_EQ(core.unload("Skyweather"), 1);
+        core.im().imUnregisterInterface("TER");
+        core.im().imUnregisterInterface("WLD");
+        core.im().imUnregisterInterface("GFX");
+    }
+
+    // The Swift at the level (1: an AI aircraft, 2: the player's at FlightModel 2), its tanks empty.
+    void make(int level) {
+        AircraftRecord r{};
+        std::snprintf(r.head.name, sizeof r.head.name, "Swift");
+        r.head.position = DVec3{1000.0, 1000.0, 1000.0};
+        r.head.speed = 100.0f;
+        r.aircraftType = aircraftModuleType().typeList().findType("Swift");
+        r.catapultIndex = -1;
+        r.fuelPercent = 0;
+        for (StationLoad& l : r.loads) l = StationLoad{-1, -1, 0, 0};
+        GameObject* o = aircraftModuleType().createObject(&r);
+        ASSERT_NE(o, nullptr);
+        swift = static_cast<Aircraft*>(o);
+        ASSERT_NE(swift->type(), nullptr);
+        if (level >= 2) {
+            aircraftModule().options.flightModel = level;
+            swift->setPlayerControl(1);
+        }
+    }
+    // Level flight north at the height, speed and angle of attack, not turning, the thrust along
+    // the nose.
+    void place(double height, double speed, double alpha, double thrust) {
+        RigidBody& b = swift->body;
+        b.position = DVec3{1000.0, 1000.0, height};
+        b.setAngles(Vec3{static_cast<float>(alpha), 0.0f, 0.0f});
+        b.worldVelocity = Vec3{0.0f, static_cast<float>(speed), 0.0f};
+        b.worldToBodyVector(b.bodyVelocity, b.worldVelocity);
+        b.angularVelocity = Vec3{0, 0, 0};
+        const Vec3 preset{0.0f, static_cast<float>(thrust), 0.0f};
+        swift->setPresetForce(&preset);
+        b.forceSum = preset;
+        b.momentSum = Vec3{0, 0, 0};
+        for (int32_t i = 0; i < swift->componentCount(); ++i) {
+            auto* c = static_cast<AircraftComponent*>(swift->component(i));
+            c->previousAlpha = static_cast<float>(alpha);
+        }
+        swift->flight().alpha = static_cast<float>(alpha);
+        swift->updateFlightState();
+    }
+    struct StepResult {
+        double pitchAcceleration;
+        Vec3 acceleration;  // world
+        double lift;
+    };
+    StepResult stepFrom(double height, double speed, double alpha, double thrust) {
+        place(height, speed, alpha, thrust);
+        swift->update(kDt);
+        return {swift->body.angularAcceleration.x, swift->body.worldAcceleration, swift->control().lastLift};
+    }
+    // The angle of attack of no pitch acceleration at the height, speed and thrust.
+    double balanceAlpha(double height, double speed, double thrust) {
+        double lo = -5.0 * kDeg, hi = 10.0 * kDeg;
+        for (int i = 0; i < 50; ++i) {
+            const double mid = 0.5 * (lo + hi);
+            if (stepFrom(height, speed, mid, thrust).pitchAcceleration > 0.0)
+                lo = mid;  // nose-up moment: a stable aircraft trims higher
+            else
+                hi = mid;
+        }
+        return 0.5 * (lo + hi);
+    }
+    struct Trim {
+        double alpha, speed, thrust;
+    };
+    // Through the step: no pitch acceleration and, with thrust, no acceleration at all; without
+    // thrust, lift = weight.
+    Trim trim(double height, bool withThrust) {
+        Trim t{0.0, 140.0, 0.0};
+        for (int i = 0; i < 40; ++i) {
+            t.alpha = balanceAlpha(height, t.speed, t.thrust);
+            const StepResult r = stepFrom(height, t.speed, t.alpha, t.thrust);
+            if (withThrust) {
+                // Along the path: the thrust makes up the acceleration; upwards: the lift the speed
+                // gives is short by the mass times the vertical acceleration.
+                t.thrust -= kMass * r.acceleration.y / std::cos(t.alpha);
+                t.speed *= std::sqrt((r.lift - kMass * r.acceleration.z) / r.lift);
+            } else {
+                t.speed *= std::sqrt(weight / r.lift);
+            }
+        }
+        return t;
+    }
+    // The hand trim at the height: Mach, alpha and the speed of lift = weight, to a fixed point.
+    Trim handTrim(double height) {
+        const double rho = env->envGetAirDensity(static_cast<float>(height));
+        const double a = env->envGetSpeedOfSound(static_cast<float>(height));
+        double speed = 140.0, alpha = 0.0;
+        for (int i = 0; i < 50; ++i) {
+            alpha = trimAlpha(speed / a);
+            speed = std::sqrt(2.0 * weight / (rho * liftPerQ(alpha, speed / a)));
+        }
+        return {alpha, speed, 0.0};
+    }
+    double stallSpeed(double height) {
+        const double rho = env->envGetAirDensity(static_cast<float>(height));
+        const double a = env->envGetSpeedOfSound(static_cast<float>(height));
+        double speed = 50.0;
+        for (int i = 0; i < 50; ++i) speed = std::sqrt(2.0 * weight / (rho * stallLiftPerQ(speed / a)));
+        return speed;
+    }
+
+    testkit::ScopedWorkingDir cwd{AIRHOST_GAME_DIR};
+    testkit::RecordingModel model;
+    testkit::RecordingGfx gfx;
+    testkit::RecordingWld wld;
+    testkit::FakeTerrain terrain{400000.0f, 400000.0f};
+    testkit::CoreBringup core{testkit::CoreOptions().inCurrentFolder()};
+    EnvInterface* env = nullptr;
+    Aircraft* swift = nullptr;
+    double g = 9.80665;
+    double weight = kMass * 9.80665;
+};
+
+TEST_F(SwiftFlightTest, TheTrimThroughTheStepIsTheHandTrim) {
+    const Trim hand = handTrim(1000.0);
+    EXPECT_NEAR(hand.alpha / kDeg, 0.43, 0.05) << "the data's own trim, about 0.4 degrees";
+    EXPECT_NEAR(hand.speed, 144.0, 3.0);
+    for (int level : {1, 2}) {
+        make(level);
+        const Trim t = trim(1000.0, false);
+        EXPECT_NEAR(t.alpha / kDeg, hand.alpha / kDeg, 0.2) << "level " << level;
+        EXPECT_NEAR(t.speed, hand.speed, 0.01 * hand.speed) << "level " << level;
+        swift->destroyObject();
+        swift = nullptr;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SwiftFlightTest, TrimmedWithThrustEqualToDragItHoldsHeightAndSpeed) {
+    for (int level : {1, 2}) {
+        make(level);
+        const Trim t = trim(1000.0, true);
+        EXPECT_GT(t.thrust, 0.0);
+        place(1000.0, t.speed, t.alpha, t.thrust);
+        for (int i = 0; i < static_cast<int>(120.0f / kDt); ++i) swift->update(kDt);
+        EXPECT_NEAR(swift->body.position.z, 1000.0, 5.0) << "level " << level;
+        EXPECT_NEAR(vecLength(swift->body.worldVelocity), t.speed, 0.01 * t.speed) << "level " << level;
+        EXPECT_NEAR(swift->body.position.x, 1000.0, 1.0) << "no turn";
+        swift->destroyObject();
+        swift = nullptr;
+    }
+}
+
+TEST_F(SwiftFlightTest, AtTheStallAngleAndTheStallSpeedTheLiftCarriesTheWeight) {
+    for (int level : {1, 2}) {
+        make(level);
+        for (double height : {0.0, 3000.0, 6000.0}) {
+            const double vs = stallSpeed(height);
+            place(height + 10.0, vs, 18.0 * kDeg, 0.0);
+            swift->update(kDt);
+            EXPECT_FLOAT_EQ(swift->flight().stallFraction, 1.0f) << level << " at " << height;
+            swift->update(kDt);
+            // Value 14, the load factor, from the lift of the first step.
+            EXPECT_NEAR(swift->getFloatValue(14), 1.0, 0.02) << level << " at " << height;
+            // Below the stall angle nothing stalls.
+            place(height + 10.0, vs * 1.3, 14.0 * kDeg, 0.0);
+            swift->update(kDt);
+            EXPECT_FLOAT_EQ(swift->flight().stallFraction, 0.0f) << level << " at " << height;
+        }
+        swift->destroyObject();
+        swift = nullptr;
+    }
+    // The stall speed grows with the root of the density ratio.
+    EXPECT_NEAR(env->envGetAirDensity(0.0f), 1.2250f, 1e-4f);
+    EXPECT_NEAR(env->envGetAirDensity(6000.0f), 0.66011f, 1e-4f);
+    EXPECT_NEAR(stallSpeed(6000.0) / stallSpeed(0.0), std::sqrt(1.2250 / 0.66011), 0.01 * 1.362);
+}
+
+// The climb and the glide count height as energy height, h + V^2 / 2g: at its trim angle of attack
+// the aircraft flies faster in the thinner air it climbs into (and slower in the thicker air it glides
+// down to), and the power that goes into that speed is height it does not gain (or loses without
+// going further).
+double energyHeight(const RigidBody& b, double g) {
+    return b.position.z + vecLengthSquared(b.worldVelocity) / (2.0 * g);
+}
+
+TEST_F(SwiftFlightTest, FivePercentOfTheWeightMoreThrustClimbsAtFivePercentOfTheSpeed) {
+    for (int level : {1, 2}) {
+        make(level);
+        const Trim t = trim(1000.0, true);
+        place(1000.0, t.speed, t.alpha, t.thrust + 0.05 * weight);
+        for (int i = 0; i < static_cast<int>(120.0f / kDt); ++i) swift->update(kDt);
+        const double z0 = energyHeight(swift->body, g);
+        double speed = 0.0;
+        const int steps = static_cast<int>(60.0f / kDt);
+        for (int i = 0; i < steps; ++i) {
+            swift->update(kDt);
+            speed += vecLength(swift->body.worldVelocity);
+        }
+        speed /= steps;
+        const double climb = (energyHeight(swift->body, g) - z0) / 60.0;
+        EXPECT_NEAR(climb, 0.05 * speed, 0.1 * 0.05 * speed) << "level " << level;
+        swift->destroyObject();
+        swift = nullptr;
+    }
+}
+
+TEST_F(SwiftFlightTest, WithoutThrustItGlidesAtItsLiftToDrag) {
+    for (int level : {1, 2}) {
+        make(level);
+        const Trim t = trim(6000.0, false);
+        place(6000.0, t.speed, t.alpha, 0.0);
+        for (int i = 0; i < static_cast<int>(120.0f / kDt); ++i) swift->update(kDt);
+        const DVec3 from = swift->body.position;
+        const double fromHeight = energyHeight(swift->body, g);
+        double mach = 0.0;
+        const int steps = static_cast<int>(60.0f / kDt);
+        for (int i = 0; i < steps; ++i) {
+            swift->update(kDt);
+            mach += swift->flight().mach;
+        }
+        mach /= steps;
+        const DVec3& to = swift->body.position;
+        const double distance = std::hypot(to.x - from.x, to.y - from.y);
+        const double lost = fromHeight - energyHeight(swift->body, g);
+        ASSERT_GT(lost, 0.0);
+        // CL / CD at the trim angle of attack of the glide's Mach number.
+        const double alpha = trimAlpha(mach);
+        const double ratio = liftPerQ(alpha, mach) / dragPerQ(alpha, mach);
+        EXPECT_NEAR(distance / lost, ratio, 0.05 * ratio) << "level " << level << ", Mach " << mach;
+        swift->destroyObject();
+        swift = nullptr;
+    }
+}
+
+}  // namespace
