@@ -32,9 +32,12 @@ int32_t FakeObj::objFindObjectType(const char* name) {
     return it != types.end() ? it->second : -1;
 }
 
-int FakeObj::objTypeCommand(int32_t type, void*) {
+int FakeObj::objTypeCommand(int32_t type, void* value) {
     note("objTypeCommand " + std::to_string(type));
-    return 0;
+    const auto it = typeLists.find(type);
+    if (it == typeLists.end() || value == nullptr) return 0;
+    *static_cast<void**>(value) = it->second;
+    return 1;
 }
 
 ObjectFlags FakeObj::objRegisterStatusFlag(const char* name) {

@@ -8,7 +8,7 @@
 
 #include "missions/core/mission_control_base.h"
 #include "missions/core/tests/theatre_builder.h"
-#include "missions/core/texture_sets.h"
+#include "missions/selection/texture_sets.h"
 #include "platform/os/file.h"
 #include "support/interfaces/aircraft_type.h"
 #include "support/module_entry.h"

@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <string>
 
-#include "missions/core/texture_sets.h"
+#include "missions/selection/texture_sets.h"
 #include "objects/Planemodel/typedata/aircraft_type_record.h"
 #include "objects/Planemodel/typedata/control_table.h"
 #include "objects/Planemodel/typedata/system_records.h"
