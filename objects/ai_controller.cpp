@@ -125,14 +125,14 @@ int32_t AIController::getWaypoint() {
     return routeSourcePart_ == nullptr ? waypoint_ : routeSourcePart_->getWaypoint();
 }
 
-int32_t AIController::groupQueryA(int32_t a, int32_t b) {
-    return groupPart_ != nullptr ? groupPart_->groupQueryA(a, b) : 0;
+int32_t AIController::isWaypointReached(int32_t index, const double position[3]) {
+    return groupPart_ != nullptr ? groupPart_->isWaypointReached(index, position) : 0;
 }
-int32_t AIController::groupQueryB(int32_t a, int32_t b) {
-    return groupPart_ != nullptr ? groupPart_->groupQueryB(a, b) : 0;
+int32_t AIController::getWaypointPosition(int32_t index, double out[3]) {
+    return groupPart_ != nullptr ? groupPart_->getWaypointPosition(index, out) : 0;
 }
-int32_t AIController::groupQueryC(int32_t a, int32_t b) {
-    return groupPart_ != nullptr ? groupPart_->groupQueryC(a, b) : -1;
+int32_t AIController::getWaypointRecord(int32_t index, void** out) {
+    return groupPart_ != nullptr ? groupPart_->getWaypointRecord(index, out) : -1;
 }
 float AIController::groupFloatA(int32_t a) {
     return groupPart_ != nullptr ? groupPart_->groupFloatA(a) : 0.0f;
@@ -141,15 +141,15 @@ float AIController::groupFloatB(int32_t a) {
     return groupPart_ != nullptr ? groupPart_->groupFloatB(a) : 0.0f;
 }
 
-int32_t AIController::routeQueryA(int32_t x) {
-    if (routeSourcePart_ != nullptr) return routeSourcePart_->routeQueryA(x);
-    if (groupPart_ != nullptr) return groupPart_->groupQueryB(waypoint_, x);
+int32_t AIController::getCurrentWaypointPosition(double out[3]) {
+    if (routeSourcePart_ != nullptr) return routeSourcePart_->getCurrentWaypointPosition(out);
+    if (groupPart_ != nullptr) return groupPart_->getWaypointPosition(waypoint_, out);
     return 0;
 }
 
-int32_t AIController::routeQueryB(int32_t x) {
-    if (routeSourcePart_ != nullptr) return routeSourcePart_->routeQueryB(x);
-    if (groupPart_ != nullptr) return groupPart_->groupQueryC(waypoint_, x);
+int32_t AIController::getCurrentWaypointRecord(void** out) {
+    if (routeSourcePart_ != nullptr) return routeSourcePart_->getCurrentWaypointRecord(out);
+    if (groupPart_ != nullptr) return groupPart_->getWaypointRecord(waypoint_, out);
     return 0;
 }
 

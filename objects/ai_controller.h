@@ -55,13 +55,13 @@ public:
     virtual int32_t groupQuery();
     virtual void setWaypoint(int32_t index);
     virtual int32_t getWaypoint();
-    virtual int32_t groupQueryA(int32_t a, int32_t b);
-    virtual int32_t groupQueryB(int32_t a, int32_t b);
-    virtual int32_t groupQueryC(int32_t a, int32_t b);
+    virtual int32_t isWaypointReached(int32_t index, const double position[3]);
+    virtual int32_t getWaypointPosition(int32_t index, double out[3]);
+    virtual int32_t getWaypointRecord(int32_t index, void** out);
     virtual float groupFloatA(int32_t a);
     virtual float groupFloatB(int32_t a);
-    virtual int32_t routeQueryA(int32_t x);
-    virtual int32_t routeQueryB(int32_t x);
+    virtual int32_t getCurrentWaypointPosition(double out[3]);
+    virtual int32_t getCurrentWaypointRecord(void** out);
     virtual float groupFloatC();
     virtual float groupFloatD();
     // The object with that handle and its order part become the route source (both forgotten when

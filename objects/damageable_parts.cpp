@@ -169,15 +169,23 @@ void DamageableObject::setWaypoint(int32_t index) {
     if (state.controller != nullptr) state.controller->setWaypoint(index);
 }
 int32_t DamageableObject::getWaypoint() { AIRHOST_CONTROLLER_CALL(getWaypoint(), -1); }
-int32_t DamageableObject::groupQueryA(int32_t a, int32_t b) { AIRHOST_CONTROLLER_CALL(groupQueryA(a, b), 0); }
-int32_t DamageableObject::groupQueryB(int32_t a, int32_t b) { AIRHOST_CONTROLLER_CALL(groupQueryB(a, b), 0); }
-int32_t DamageableObject::groupQueryC(int32_t a, int32_t b) {
-    AIRHOST_CONTROLLER_CALL(groupQueryC(a, b), -1);
+int32_t DamageableObject::isWaypointReached(int32_t index, const double position[3]) {
+    AIRHOST_CONTROLLER_CALL(isWaypointReached(index, position), 0);
+}
+int32_t DamageableObject::getWaypointPosition(int32_t index, double out[3]) {
+    AIRHOST_CONTROLLER_CALL(getWaypointPosition(index, out), 0);
+}
+int32_t DamageableObject::getWaypointRecord(int32_t index, void** out) {
+    AIRHOST_CONTROLLER_CALL(getWaypointRecord(index, out), -1);
 }
 float DamageableObject::groupFloatA(int32_t a) { AIRHOST_CONTROLLER_CALL(groupFloatA(a), 0.0f); }
 float DamageableObject::groupFloatB(int32_t a) { AIRHOST_CONTROLLER_CALL(groupFloatB(a), 0.0f); }
-int32_t DamageableObject::routeQueryA(int32_t x) { AIRHOST_CONTROLLER_CALL(routeQueryA(x), 0); }
-int32_t DamageableObject::routeQueryB(int32_t x) { AIRHOST_CONTROLLER_CALL(routeQueryB(x), 0); }
+int32_t DamageableObject::getCurrentWaypointPosition(double out[3]) {
+    AIRHOST_CONTROLLER_CALL(getCurrentWaypointPosition(out), 0);
+}
+int32_t DamageableObject::getCurrentWaypointRecord(void** out) {
+    AIRHOST_CONTROLLER_CALL(getCurrentWaypointRecord(out), 0);
+}
 float DamageableObject::groupFloatC() { AIRHOST_CONTROLLER_CALL(groupFloatC(), 0.0f); }
 float DamageableObject::groupFloatD() { AIRHOST_CONTROLLER_CALL(groupFloatD(), 0.0f); }
 void DamageableObject::setWaypointSource(ObjectHandle source) {

@@ -205,6 +205,12 @@ int OrderedObject::getInterface(int32_t kind, void** out) {
         *out = static_cast<ObjectInfo*>(this);
     else if (kind == kInterfaceSensorTarget && hasSensorTarget)
         *out = static_cast<SensorTargetPart*>(this);
+    else if (kind == kInterfaceView && hasViewPart)
+        *out = static_cast<ViewPart*>(this);
+    else if (kind == kInterfaceVehicle && hasVehiclePart)
+        *out = static_cast<VehiclePart*>(this);
+    else if (kind == kInterfaceCollision && hasCollision)
+        *out = static_cast<CollisionPart*>(this);
     else
         return GameObject::getInterface(kind, out);
     return 1;
@@ -215,6 +221,19 @@ int32_t OrderedObject::executeCommand(int32_t code, int32_t objectId, void* argu
         Order{code, objectId, argument != nullptr ? *static_cast<const int32_t*>(argument) : -1});
     const auto it = answers.find(code);
     return it != answers.end() ? it->second : 0;
+}
+
+int32_t OrderedObject::getCurrentWaypointPosition(double out[3]) {
+    if (!hasWaypoint || out == nullptr) return 0;
+    out[0] = waypoint.x;
+    out[1] = waypoint.y;
+    out[2] = waypoint.z;
+    return 1;
+}
+
+int32_t OrderedObject::getCurrentWaypointRecord(void** out) {
+    if (out != nullptr) *out = nullptr;
+    return hasWaypoint ? waypointKind : -1;
 }
 
 std::vector<int32_t> OrderedObject::orderCodes(const std::vector<int32_t>& quiet) const {

@@ -86,15 +86,20 @@ private:
 // An object that takes orders, for the tests of code that orders objects about: an active game
 // object with an AI order part that writes down every executeCommand (code, object id, and the
 // int32 its argument points to, -1 without one) and answers from a table by code (0 for codes the
-// table lacks), target ids a test sets, and a motion state at a position a test sets. Either part
+// table lacks), target ids and a current waypoint (position, index, kind) a test sets, and a motion
+// state at a position a test sets. Either part
 // can be taken away (getInterface then answers null for its kind). On request it also answers an
 // information part with values from tables (hasInfo) and a sensor-target part at its motion
-// state's position (hasSensorTarget; the answers a test sets, illuminations written down).
+// state's position (hasSensorTarget; the answers a test sets, illuminations written down), and the
+// view, vehicle and collision parts of part_doubles.h (hasViewPart, hasVehiclePart, hasCollision).
 class OrderedObject final : public GameObject,
                             public IdleOrderPart,
                             public StoredMotion,
                             public TableInfo,
-                            public AnsweringTarget {
+                            public AnsweringTarget,
+                            public FixedViewPart,
+                            public BodyVelocityPart,
+                            public RadiusCollision {
 public:
     OrderedObject() { active_ = 1; }
 
@@ -121,15 +126,28 @@ public:
     int32_t executeCommand(int32_t code, int32_t objectId, void* argument) override;
     ObjectHandle getTargetID() override { return targetId; }
     ObjectHandle getPlayerTargetID() override { return playerTargetId; }
+    int32_t getWaypoint() override { return waypointIndex; }
+    // The current waypoint: its position when hasWaypoint (1), else 0 with nothing written; its kind.
+    int32_t getCurrentWaypointPosition(double out[3]) override;
+    int32_t getCurrentWaypointRecord(void** out) override;
 
     std::map<int32_t, int32_t> answers;  // executeCommand's answer by code
     std::vector<Order> orders;
     ObjectHandle targetId = kNoObject;
     ObjectHandle playerTargetId = kNoObject;
+    bool hasWaypoint = false;
+    DVec3 waypoint{};
+    int32_t waypointIndex = 0;
+    int32_t waypointKind = 0;
     bool hasOrderPart = true;
     bool hasMotionState = true;
     bool hasInfo = false;
     bool hasSensorTarget = false;
+    // On request: a view part (eye frame, eye position, look limits, cockpit calls), a vehicle part
+    // (its body velocity) and a collision part (its bounding radius).
+    bool hasViewPart = false;
+    bool hasVehiclePart = false;
+    bool hasCollision = false;
 };
 
 }  // namespace testkit

@@ -6,11 +6,13 @@
 
 #include <cstdint>
 
+#include "support/interfaces/avn.h"
 #include "support/interfaces/camera.h"
 #include "support/interfaces/clk.h"
 #include "support/interfaces/ctl.h"
 #include "support/interfaces/env.h"
 #include "support/interfaces/fad.h"
+#include "support/interfaces/flt.h"
 #include "support/interfaces/gfx.h"
 #include "support/interfaces/msg.h"
 #include "support/interfaces/msn.h"
@@ -533,6 +535,7 @@ public:
     void ctlAddRangedControl(const RangedControlParams* params) override {}
     int ctlEnableTrackIR(int on) override { return {}; }
     int ctlIsTrackIREnabled(int32_t axisControl) override { return {}; }
+    int ctlGetControlTarget(int32_t id, ControlHandler* handler, intptr_t* userValue) override { return {}; }
 };
 
 class NoopVmg : public VmgInterface {
@@ -672,6 +675,39 @@ public:
     void fadSetLevel(float level) override {}
     int fadUpdate(int milliseconds) override { return {}; }
     void fadAdvance(float seconds) override {}
+};
+
+class NoopFlt : public FltInterface {
+public:
+    int fltRunFlight(const char* folder, const char* startupFile) override { return {}; }
+    void fltEndFlight(int code) override {}
+    float fltGetTimeCompression() override { return 1.0f; }
+    int fltIsPaused() override { return {}; }
+    int fltSetPaused(int flag) override { return {}; }
+    void fltSetScreenShotFolder(const char* path) override {}
+    void fltTakeScreenShot() override {}
+    void fltGetFlightFolder(char* buffer, int size) override {}
+    float fltGetUpdateRate() override { return {}; }
+};
+
+class NoopAvn : public AvnInterface {
+public:
+    void avnLoadAvionicsData(const char* dataFile) override {}
+    void avnReleaseAvionics() override {}
+    void avnSetOwnerObject(GameObject* owner) override {}
+    void avnUpdate(float dt) override {}
+    void avnHandleCommand(int command) override {}
+    int avnIsRadarOn() override { return {}; }
+    int avnGetRadarMode() override { return {}; }
+    int avnGetTargetID() override { return -1; }
+    void avnGetTargetObject(GameObject** out) override { *out = nullptr; }
+    float avnGetTargetRange() override { return -1.0f; }
+    int avnIsBoresightLock() override { return {}; }
+    void avnDrawRadarDisplay() override {}
+    int avnUpdateRWRWarning() override { return {}; }
+    int avnGetRadarTexture() override { return -1; }
+    int avnGetRWRTexture() override { return -1; }
+    int avnGetEOTexture() override { return -1; }
 };
 
 class NoopCamera : public CameraObject {

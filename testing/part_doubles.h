@@ -26,13 +26,13 @@ public:
     int32_t groupQuery() override { return 0; }
     void setWaypoint(int32_t) override {}
     int32_t getWaypoint() override { return 0; }
-    int32_t groupQueryA(int32_t, int32_t) override { return 0; }
-    int32_t groupQueryB(int32_t, int32_t) override { return 0; }
-    int32_t groupQueryC(int32_t, int32_t) override { return 0; }
+    int32_t isWaypointReached(int32_t, const double[3]) override { return 0; }
+    int32_t getWaypointPosition(int32_t, double[3]) override { return 0; }
+    int32_t getWaypointRecord(int32_t, void**) override { return 0; }
     float groupFloatA(int32_t) override { return 0.0f; }
     float groupFloatB(int32_t) override { return 0.0f; }
-    int32_t routeQueryA(int32_t) override { return 0; }
-    int32_t routeQueryB(int32_t) override { return 0; }
+    int32_t getCurrentWaypointPosition(double[3]) override { return 0; }
+    int32_t getCurrentWaypointRecord(void**) override { return 0; }
     float groupFloatC() override { return 0.0f; }
     float groupFloatD() override { return 0.0f; }
     void setWaypointSource(ObjectHandle) override {}
@@ -67,18 +67,18 @@ public:
     Matrix3 orientation{};
 };
 
-// An information part with a name and typed values from tables a test fills; ids the tables lack
-// answer 0, the other queries 0, null or -1.
+// An information part with a name, a type name, a speed, a heading and typed values from tables a
+// test fills; ids the tables lack answer 0, the other queries 0, null or -1.
 class TableInfo : public ObjectInfo {
 public:
     const char* getName() override { return name.c_str(); }
-    const char* getTypeFullName() override { return nullptr; }
+    const char* getTypeFullName() override { return typeFullName.empty() ? nullptr : typeFullName.c_str(); }
     int32_t getInfoId() override { return -1; }
     void getTypeRecord(void** out) override {
         if (out != nullptr) *out = nullptr;
     }
-    float getForwardSpeed() override { return 0.0f; }
-    float getHeading() override { return 0.0f; }
+    float getForwardSpeed() override { return forwardSpeed; }
+    float getHeading() override { return heading; }
     float getFloatValue(int32_t id) override {
         const auto it = floatValues.find(id);
         return it != floatValues.end() ? it->second : 0.0f;
@@ -91,13 +91,17 @@ public:
     int32_t queryPair(int32_t, int32_t) override { return 0; }
 
     std::string name;
+    std::string typeFullName;  // empty: null
+    float forwardSpeed = 0.0f;
+    float heading = 0.0f;
     std::map<int32_t, float> floatValues;   // getFloatValue by id (1: height above the ground)
     std::map<int32_t, int32_t> properties;  // getProperty by id
 };
 
-// A sensor target that answers what a test sets: a position, a radar cross-section, a jammer and its
-// deceptive jamming; every radar illumination is written down. The other answers are the object
-// framework's plain ones (visible distances 0, signatures 1, no radar of its own).
+// A sensor target that answers what a test sets: a position, a radar cross-section, a close visible
+// distance, a jammer and its deceptive jamming; every radar illumination is written down. The other
+// answers are the object framework's plain ones (visible distance 0, signatures 1, no radar of its
+// own).
 class AnsweringTarget : public SensorTargetPart {
 public:
     struct Illumination {
@@ -115,7 +119,7 @@ public:
     void getHeatSourcePosition(const double[3], double out[3]) override { getTargetPosition(out); }
     void getAimPoint(double out[3], const double[3]) override { getTargetPosition(out); }
     float getVisibleDistance() override { return 0.0f; }
-    float getCloseVisibleDistance() override { return 0.0f; }
+    float getCloseVisibleDistance() override { return closeVisibleDistance; }
     float getInfraredSignature(const double[3]) override { return 1.0f; }
     float getRadarCrossSection(const double[3]) override { return radarCrossSection; }
     float getRadarSignalAt(const double[3]) override { return 0.0f; }
@@ -135,9 +139,80 @@ public:
 
     DVec3 targetPosition{};
     float radarCrossSection = 1.0f;
+    float closeVisibleDistance = 0.0f;
     int32_t jammerOn = 0;
     float deceptiveJamming = 0.0f;
     std::vector<Illumination> illuminations;
+};
+
+// A view part: the eye frame and eye position a test sets, the look limits it sets (answered only
+// with `hasLimits`; the angles asked with are kept), and every drawCockpit written down.
+class FixedViewPart : public ViewPart {
+public:
+    struct CockpitCall {
+        int32_t value;
+        int32_t flag;
+        bool operator==(const CockpitCall& o) const { return value == o.value && flag == o.flag; }
+    };
+
+    void getViewOrientation(float out[9]) override {
+        for (int i = 0; i < 9; ++i) out[i] = eyeFrame[i];
+    }
+    void getEyePosition(double out[3]) override {
+        for (int i = 0; i < 3; ++i) out[i] = eye[i];
+    }
+    void drawCockpit(int32_t value, int32_t flag) override {
+        cockpitCalls.push_back(CockpitCall{value, flag});
+    }
+    // a, b, c, d: the heading maximum and minimum, the pitch maximum and minimum.
+    int getViewLimits(const float angles[3], float* a, float* b, float* c, float* d) override {
+        if (!hasLimits) return 0;
+        for (int i = 0; i < 3; ++i) limitAngles[i] = angles[i];
+        *a = limits[0];
+        *b = limits[1];
+        *c = limits[2];
+        *d = limits[3];
+        return 1;
+    }
+
+    float eyeFrame[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    double eye[3] = {};
+    bool hasLimits = false;
+    float limits[4] = {};
+    float limitAngles[3] = {};
+    std::vector<CockpitCall> cockpitCalls;
+};
+
+// A vehicle part whose body-frame velocity a test sets; forces and moments are dropped.
+class BodyVelocityPart : public VehiclePart {
+public:
+    void setPresetForce(const Vec3*) override {}
+    void addForce(const Vec3*) override {}
+    void addForceAtPoint(const Vec3*, const Vec3*) override {}
+    void addMoment(const Vec3*) override {}
+    void getWorldAcceleration(Vec3* out) override { *out = Vec3{0, 0, 0}; }
+    void getBodyVelocity(Vec3* out) override { *out = bodyVelocity; }
+    void getBodyAcceleration(Vec3* out) override { *out = Vec3{0, 0, 0}; }
+    void getAngularVelocity(Vec3* out) override { *out = Vec3{0, 0, 0}; }
+    void getAngularAcceleration(Vec3* out) override { *out = Vec3{0, 0, 0}; }
+    void setBodyVelocity(const Vec3* v) override { bodyVelocity = *v; }
+    void setAngularVelocity(const Vec3*) override {}
+
+    Vec3 bodyVelocity{};
+};
+
+// A collision part with a bounding radius a test sets that collides with nothing.
+class RadiusCollision : public CollisionPart {
+public:
+    int checksCollisions() override { return 0; }
+    float getBoundingRadius() override { return boundingRadius; }
+    int containsPoint(const double[3]) override { return 0; }
+    int intersectSegment(const double[3], const double[3], double[3]) override { return 0; }
+    int segmentCrosses(const double[3], const double[3]) override { return 0; }
+    int acceptsCollision(ObjectHandle) override { return 0; }
+    void onCollision(ObjectHandle) override {}
+
+    float boundingRadius = 0.0f;
 };
 
 }  // namespace testkit

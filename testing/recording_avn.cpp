@@ -21,7 +21,7 @@ void RecordingAvn::avnHandleCommand(int command) { note("avnHandleCommand " + ca
 
 void RecordingAvn::avnGetTargetObject(GameObject** out) {
     note("avnGetTargetObject");
-    if (out != nullptr) *out = nullptr;
+    if (out != nullptr) *out = targetObject;
 }
 
 int RecordingAvn::countOf(const std::string& operation) const {

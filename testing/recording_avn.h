@@ -1,5 +1,5 @@
 // A double of the avionics AVN: every call written down by name, answers from fields a test sets
-// (no radar: off, no target, no textures).
+// (no radar: off, no target, no textures, unless a test sets them).
 #pragma once
 
 #include <string>
@@ -24,7 +24,7 @@ public:
     int avnIsBoresightLock() override { return note("avnIsBoresightLock"), 0; }
     void avnDrawRadarDisplay() override { note("avnDrawRadarDisplay"); }
     int avnUpdateRWRWarning() override { return note("avnUpdateRWRWarning"), 0; }
-    int avnGetRadarTexture() override { return note("avnGetRadarTexture"), -1; }
+    int avnGetRadarTexture() override { return note("avnGetRadarTexture"), radarTexture; }
     int avnGetRWRTexture() override { return note("avnGetRWRTexture"), -1; }
     int avnGetEOTexture() override { return note("avnGetEOTexture"), -1; }
 
@@ -37,6 +37,8 @@ public:
     int radarMode = kRadarOff;
     int targetId = -1;
     float targetRange = -1.0f;
+    GameObject* targetObject = nullptr;  // avnGetTargetObject
+    int radarTexture = -1;
 
 private:
     void note(const std::string& call) {

@@ -369,6 +369,7 @@ int RecordingGfx::gfxLoadMaterialTextures(MaterialDefinition* material) {
 
 int RecordingGfx::gfxCreateRenderTarget(int width, int height, int format) {
     call("gfxCreateRenderTarget", num(width), num(height), num(format));
+    if (refuseRenderTargets) return -1;
     textureUses.resize(textures.size());
     textures.push_back("RENDERTARGET");
     textureUses.push_back(1);

@@ -157,6 +157,7 @@ public:
     int initialized = 0;
     int initializeResult = 1;
     int beginSceneResult = 1;
+    bool refuseRenderTargets = false;  // gfxCreateRenderTarget answers -1
     int inScene = 0;
     int shadowsEnabled = 0;
     int maxTextureSize = 2048;

@@ -95,7 +95,7 @@ int16_t RecordingMsn::msnGetFlightStatus(int32_t) {
 
 int32_t RecordingMsn::msnGetMissionState() {
     note("msnGetMissionState");
-    return 0;
+    return missionState;
 }
 
 void RecordingMsn::msnSetFlightStatus(int32_t, int16_t, int16_t) { note("msnSetFlightStatus"); }
@@ -238,9 +238,10 @@ int32_t RecordingMsn::msnCompareAlignments(int32_t, int32_t) {
     return 0;
 }
 
-int32_t RecordingMsn::msnGetObjectIdRelationToPlayer(ObjectHandle) {
+int32_t RecordingMsn::msnGetObjectIdRelationToPlayer(ObjectHandle handle) {
     note("msnGetObjectIdRelationToPlayer");
-    return 0;
+    const auto it = relationsToPlayer.find(handle);
+    return it != relationsToPlayer.end() ? it->second : 0;
 }
 
 int32_t RecordingMsn::msnGetRelationToPlayer(GameObject* object) {
@@ -250,9 +251,12 @@ int32_t RecordingMsn::msnGetRelationToPlayer(GameObject* object) {
     return it != relationsToPlayer.end() ? it->second : 0;
 }
 
-int32_t RecordingMsn::msnGetObjectRelation(GameObject*, GameObject*) {
+int32_t RecordingMsn::msnGetObjectRelation(GameObject* a, GameObject* b) {
     note("msnGetObjectRelation");
-    return 0;
+    if (a == nullptr || b == nullptr) return defaultRelation;
+    auto it = relations.find({a->getObjectID(), b->getObjectID()});
+    if (it == relations.end()) it = relations.find({b->getObjectID(), a->getObjectID()});
+    return it != relations.end() ? it->second : defaultRelation;
 }
 
 int32_t RecordingMsn::msnGetNationCount() {
@@ -362,14 +366,20 @@ int RecordingMsn::msnGetFlightMemberTypeName(int32_t, int32_t, char*, int32_t) {
     return 0;
 }
 
-int RecordingMsn::msnGetTargetName(TargetHandle, char*, int32_t) {
+int RecordingMsn::msnGetTargetName(TargetHandle target, char* buffer, int32_t size) {
     note("msnGetTargetName");
-    return 0;
+    const auto it = targetNames.find(target);
+    if (it == targetNames.end() || buffer == nullptr || size <= 0) return 0;
+    std::snprintf(buffer, static_cast<size_t>(size), "%s", it->second.c_str());
+    return 1;
 }
 
-int RecordingMsn::msnGetTargetPosition(TargetHandle, double*) {
+int RecordingMsn::msnGetTargetPosition(TargetHandle target, double* out) {
     note("msnGetTargetPosition");
-    return 0;
+    const auto it = targets.find(target);
+    if (it == targets.end() || out == nullptr) return 0;
+    for (int i = 0; i < 3; ++i) out[i] = it->second.position[i];
+    return 1;
 }
 
 float RecordingMsn::msnGetTargetMaxVisibleDist(TargetHandle) {
@@ -446,19 +456,35 @@ void RecordingMsn::msnHitTarget(TargetHandle target, const double* position, flo
     targetHits.push_back(hit);
 }
 
-int32_t RecordingMsn::msnGetTargetDamageLevel(TargetHandle) {
+int32_t RecordingMsn::msnGetTargetDamageLevel(TargetHandle target) {
     note("msnGetTargetDamageLevel");
-    return 0;
+    const auto it = targets.find(target);
+    return it != targets.end() ? it->second.damageLevel : 0;
 }
 
-float RecordingMsn::msnGetTargetRadius(TargetHandle) {
+float RecordingMsn::msnGetTargetRadius(TargetHandle target) {
     note("msnGetTargetRadius");
-    return 0.0f;
+    const auto it = targets.find(target);
+    return it != targets.end() ? it->second.radius : 0.0f;
 }
 
-TargetHandle RecordingMsn::msnFindNearestTarget(int32_t, const double*, double*) {
+TargetHandle RecordingMsn::msnFindNearestTarget(int32_t kindMask, const double* position, double* out) {
     note("msnFindNearestTarget");
-    return 0;
+    TargetHandle best = -1;
+    double bestSquared = 0.0;
+    for (const auto& [handle, t] : targets) {
+        if ((t.kindBits & kindMask) == 0 || position == nullptr) continue;
+        const double dx = t.position[0] - position[0], dy = t.position[1] - position[1],
+                     dz = t.position[2] - position[2];
+        const double squared = dx * dx + dy * dy + dz * dz;
+        if (best == -1 || squared < bestSquared) {
+            best = handle;
+            bestSquared = squared;
+        }
+    }
+    if (best != -1 && out != nullptr)
+        for (int i = 0; i < 3; ++i) out[i] = targets[best].position[i];
+    return best;
 }
 
 int32_t RecordingMsn::msnCountAreaTargets(int32_t, int32_t) {

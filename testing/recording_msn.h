@@ -7,6 +7,7 @@
 // operation answers 0, null or nothing (an out pointer of void** is set to null).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -207,9 +208,24 @@ public:
     void* missionStatus = nullptr;  // msnGetMissionStatus
     // msnGetFormationPositionCount by level, whatever the formation type; 0 for other levels.
     std::map<int32_t, int32_t> positionCounts;
-    // msnGetRelationToPlayer by the object's id; 0 (hostile) for others.
+    // msnGetRelationToPlayer and msnGetObjectIdRelationToPlayer by the object's id; 0 (hostile) for
+    // others. msnGetObjectRelation answers from `relations` by the two objects' ids, as
+    // msnGetObjectIdRelation does.
     std::map<ObjectHandle, int32_t> relationsToPlayer;
+    int32_t missionState = 0;  // msnGetMissionState
+    // Ground targets' names: msnGetTargetName answers these (0 for others).
+    std::map<TargetHandle, std::string> targetNames;
     std::vector<RadioMessage> radioMessages;
+    // Ground targets by handle: msnGetTargetPosition, msnGetTargetRadius and msnGetTargetDamageLevel
+    // answer from here (0 for others), msnFindNearestTarget picks the nearest whose kind bits meet
+    // the mask (-1 when none).
+    struct GroundTarget {
+        double position[3] = {};
+        float radius = 0.0f;
+        int32_t damageLevel = 0;
+        int32_t kindBits = 0;
+    };
+    std::map<TargetHandle, GroundTarget> targets;
     // Answers of the flight's questions (0 refuses, as by default).
     std::vector<float> updates;  // the time of every msnUpdate, in order
     int canPause = 0;

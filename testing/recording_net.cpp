@@ -170,10 +170,24 @@ ObjectHandle RecordingNet::netGetLocalObjectId(const NetObjectRef* ref) {
     return kNoObject;
 }
 void RecordingNet::netSetPlayerObject(ObjectHandle objectId) { note("netSetPlayerObject " + num(objectId)); }
-int RecordingNet::netIsPlayer(ObjectHandle) { return 0; }
+int RecordingNet::netIsPlayer(ObjectHandle objectId) {
+    return netGetPlayerRecord(objectId) != nullptr ? 1 : 0;
+}
 uint32_t RecordingNet::netGetPlayerDpnid(ObjectHandle) { return 0; }
-PlayerRecord* RecordingNet::netGetPlayerRecord(ObjectHandle) { return nullptr; }
-NetPlayerColor RecordingNet::netGetPlayerColor(ObjectHandle) { return NetPlayerColor{1.0f, 1.0f, 1.0f}; }
+// A player of the list whose own or local object has the id.
+PlayerRecord* RecordingNet::netGetPlayerRecord(ObjectHandle objectId) {
+    if (objectId == kNoObject) return nullptr;
+    for (PlayerRecord& player : players)
+        if (player.objectId == objectId || player.localObjectId == objectId) return &player;
+    return nullptr;
+}
+
+NetPlayerColor RecordingNet::netGetPlayerColor(ObjectHandle objectId) {
+    const PlayerRecord* player = netGetPlayerRecord(objectId);
+    if (player == nullptr) return NetPlayerColor{1.0f, 1.0f, 1.0f};
+    return NetPlayerColor{player->block.red / 255.0f, player->block.green / 255.0f,
+                          player->block.blue / 255.0f};
+}
 void RecordingNet::netResetClock() { note("netResetClock"); }
 void RecordingNet::netUpdateClock() { note("netUpdateClock"); }
 uint32_t RecordingNet::netGetFrameTimeMs() {

@@ -116,7 +116,9 @@ public:
     NetMessageHandler messageHandler = nullptr;
     SessionDataCallback sessionDataCallback = nullptr;
     float frameTime = 0.0f;
-    std::vector<PlayerRecord> players;  // netHasPlayers and netEnumPlayers answer these
+    // netHasPlayers and netEnumPlayers answer these; netIsPlayer, netGetPlayerRecord and
+    // netGetPlayerColor find a player by its own or its local object's id (white without one).
+    std::vector<PlayerRecord> players;
     uint32_t localPlayer = 0;
     int host = 0;
     int inSession = 0;

@@ -57,7 +57,13 @@ int RecordingWld::wldClampToArea(double position[3]) {
 
 int RecordingWld::wldIsInsideVolume(const double position[3]) { return wldIsInsideArea(position); }
 int RecordingWld::wldClampToVolume(double position[3]) { return wldClampToArea(position); }
-double* RecordingWld::wldGetWorldCenter(double out[3]) { return limited ? out : nullptr; }
+double* RecordingWld::wldGetWorldCenter(double out[3]) {
+    if (!limited || out == nullptr) return nullptr;
+    out[0] = (minX + maxX) / 2.0;
+    out[1] = (minY + maxY) / 2.0;
+    out[2] = maxAltitude / 2.0;
+    return out;
+}
 
 void RecordingWld::wldGetGroundOrientation(const double[3], float, float outMatrix[9]) {
     note("wldGetGroundOrientation");

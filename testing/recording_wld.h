@@ -59,6 +59,8 @@ public:
     // Area limits: x and y are clamped into them once `limited` is set.
     bool limited = false;
     double minX = 0.0, maxX = 0.0, minY = 0.0, maxY = 0.0;
+    // With the area limits, wldGetWorldCenter gives their middle at half this altitude.
+    double maxAltitude = 0.0;
     float groundHeight = 0.0f;
     int32_t lineOfSight = 1;
     // When set, wldTerrainQuery answers its terLineOfSight instead of lineOfSight.

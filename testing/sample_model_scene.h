@@ -40,6 +40,13 @@ public:
     int drawFrame(float seconds, int fadeLevel);
     // Deletes what start made and shuts GFX down.
     void stop();
+    // Moves the camera (an eye, rows right, forward, up, a field of view in degrees).
+    void setCamera(const double eye[3], const float orientation[9], float fieldOfView) {
+        scene_.setView(eye, orientation, fieldOfView);
+    }
+    // Where instance i stands, and its heading (radians) at a time.
+    const float* placeOf(int i) const { return placed_[static_cast<size_t>(i)].position; }
+    float headingOf(int i, float seconds) const { return placed_[static_cast<size_t>(i)].turnRate * seconds; }
 
 private:
     struct Placed {

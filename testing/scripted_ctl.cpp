@@ -168,4 +168,13 @@ void ScriptedCtl::ctlAddRangedControl(const RangedControlParams*) {}
 int ScriptedCtl::ctlEnableTrackIR(int) { return 0; }
 int ScriptedCtl::ctlIsTrackIREnabled(int32_t) { return 0; }
 
+int ScriptedCtl::ctlGetControlTarget(int32_t id, ControlHandler* handler, intptr_t* userValue) {
+    record("ctlGetControlTarget " + std::to_string(id));
+    const Control* c = control(id);
+    if (c == nullptr) return 0;
+    if (handler != nullptr) *handler = c->handler;
+    if (userValue != nullptr) *userValue = c->userValue;
+    return 1;
+}
+
 }  // namespace testkit

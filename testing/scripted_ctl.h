@@ -57,6 +57,7 @@ public:
     void ctlAddRangedControl(const RangedControlParams* params) override;
     int ctlEnableTrackIR(int on) override;
     int ctlIsTrackIREnabled(int32_t axisControl) override;
+    int ctlGetControlTarget(int32_t id, ControlHandler* handler, intptr_t* userValue) override;
 
     struct Control {
         std::string name;

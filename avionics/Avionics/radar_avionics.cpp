@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "avionics/shared/avionics_services.h"
+#include "avionics/shared/radar_drawing.h"
 #include "support/ini_file.h"
 #include "support/interfaces/game_object.h"
 #include "support/interfaces/gfx.h"
@@ -95,6 +96,7 @@ void RadarAvionics::avnLoadAvionicsData(const char* dataFile) {
         for (int i = 0; i < kOverlayTextureCount; ++i)
             overlayTextures_[i] = loadTexture(gfx, ini, "RadarDisplay", kRadarOverlayTextureKeys[i], 1, 1);
     readRadarStartData(ini, display_, data_);
+    radarDrawingCreate(ini);
     loaded_ = true;
 }
 
@@ -111,6 +113,7 @@ void RadarAvionics::releaseResources() {
     for (int& texture : overlayTextures_) releaseTexture(gfx, &texture);
     freePicture(&picture_);
     freePicture(&groundPicture_);
+    radarDrawingRelease();
     hasRenderTarget_ = false;
     loaded_ = false;
 }
@@ -167,6 +170,7 @@ void RadarAvionics::avnUpdate(float dt) {
             case kRadarGroundMap: ageContacts(dt); break;  // the ground sweep comes with the ground modes
             default: break;
             }
+            updatePicture(dt);
         } else {
             owner_ = nullptr;
             ownerInfo_ = nullptr;
@@ -211,9 +215,6 @@ int RadarAvionics::avnIsBoresightLock() {
     if (mode_ == kRadarBoresight) return 1;
     return (mode_ == kRadarAcquisition || mode_ == kRadarTrack) && returnMode_ == kRadarBoresight ? 1 : 0;
 }
-
-// The scope picture and its overlays are drawn by the display code of the radar picture.
-void RadarAvionics::avnDrawRadarDisplay() {}
 
 // The warning receiver has no threats to report yet.
 int RadarAvionics::avnUpdateRWRWarning() { return 0; }

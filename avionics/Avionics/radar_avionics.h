@@ -5,7 +5,8 @@
 //
 // The radar's files: radar_avionics.cpp (the interface, loading and releasing, the owner pose and
 // the step), radar_control.cpp (modes, ranges, entry actions, commands), radar_search.cpp (beams,
-// contacts, cursor, acquisition and tracking).
+// contacts, cursor, acquisition and tracking), radar_picture.cpp (the scope picture painted after
+// every step), radar_display.cpp (the picture and its overlays drawn into the radar texture).
 #pragma once
 
 #include <cstdint>
@@ -17,6 +18,7 @@
 
 class GameObject;
 class ObjectInfo;
+class RndInterface;
 
 inline constexpr int kRadarContactSlots = 64;
 
@@ -107,6 +109,13 @@ public:
     int textureOf(int overlay) const { return overlayTextures_[overlay]; }
     const float* picture() const { return picture_; }
     const float* groundPicture() const { return groundPicture_; }
+    float* mutablePicture() { return picture_; }
+    int32_t previousSweepColumn() const { return previousSweepColumn_; }
+    int32_t elevationStrobeRow() const { return elevationStrobeRow_; }
+    int32_t weaponKind() const { return weaponKind_; }
+
+    // The picture's update after a step (avnUpdate calls it; public for the benchmarks).
+    void updatePicture(float dt);
 
     // One object of the aircraft group seen by the beam of the query (the filter of objFindObject).
     void visitAircraft(GameObject* object, const RadarBeamQuery& query);
@@ -136,6 +145,35 @@ private:
     void stepTarget(int32_t direction);
     void lockSelected();
     void resetForOwner();
+
+    // radar_picture.cpp
+    float noise();
+    void readWeaponValues();
+    // A held target nearer than the weapon's minimum range (or as near, with orEqual).
+    bool targetCloserThanMinimum(bool orEqual);
+    float pictureFade(float dt) const;
+    int32_t elevationRow() const;
+    void paintSymbol(int32_t symbol, float fade);
+    void paintElevationStrobe();
+    void paintBSweep(float fade);
+    void paintClutter(int32_t column, int32_t previous);
+    void paintPpiSweep();
+    void paintDitheredSweep();
+    void paintAcquisitionSymbol();
+    void paintTargets();
+    void paintRangeGateStrobe();
+    void paintRangeStrobe();
+    void paintMissileStrobe(float range);
+    void paintBreakX();
+    void paintAzimuthCursor();
+
+    // radar_display.cpp
+    void fillPictureTexture();
+    void drawOverlaySymbol(int32_t symbol);
+    // The body-frame direction of the lead point for a 1000 m/s round, scaled by the aim symbols'
+    // scale: (x, up); false without a held target.
+    bool leadDirection(float out[2]);
+    float aseCircleSize();
 
     // radar_search.cpp
     void ageContacts(float dt);
@@ -216,10 +254,14 @@ private:
     float pitch_ = 0.0f;
     float roll_ = 0.0f;
 
-    // Picture state.
+    // Picture state; the weapon values of the owner, read at every picture update and draw.
+    int32_t weaponKind_ = 0;
+    float weaponMinimumRange_ = 0.0f;
+    float weaponMaximumRange_ = 0.0f;
     float previousSweepAzimuth_ = 0.0f;
     int32_t previousSweepColumn_ = -1;
     int32_t elevationStrobeRow_ = 0;
 
     RadarBeamQuery airQuery_{};
+    RndInterface* rnd_ = nullptr;  // the picture's noise source, fetched at each picture update
 };

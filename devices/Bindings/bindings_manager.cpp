@@ -501,3 +501,12 @@ int BindingsManager::ctlIsTrackIREnabled(int32_t axisControl) {
     const RangedControl* r = trackerOn_ ? rangedFor(axisControl) : nullptr;
     return r != nullptr ? r->params.useTrackIR : 0;
 }
+
+int BindingsManager::ctlGetControlTarget(int32_t id, ControlHandler* handler, intptr_t* userValue) {
+    LockScope scope(lock_);
+    const Control* c = control(id);
+    if (c == nullptr) return 0;
+    if (handler != nullptr) *handler = c->handler;
+    if (userValue != nullptr) *userValue = c->userValue;
+    return 1;
+}

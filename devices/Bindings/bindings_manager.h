@@ -101,6 +101,7 @@ public:
     void ctlAddRangedControl(const RangedControlParams* params) override;
     int ctlEnableTrackIR(int on) override;
     int ctlIsTrackIREnabled(int32_t axisControl) override;
+    int ctlGetControlTarget(int32_t id, ControlHandler* handler, intptr_t* userValue) override;
 
     // Module start: the lock, INP and TXT, empty lists and text, folder ".\".
     void start();

@@ -113,6 +113,18 @@ void ShowcaseScene::makeGround(float halfSize) {
     ground_->meshUpdateBounds();
 }
 
+void ShowcaseScene::setView(const double eye[3], const float orientation[9], float fieldOfView) {
+    std::memcpy(eye_, eye, sizeof eye_);
+    std::memcpy(orientation_, orientation, sizeof orientation_);
+    if (camera_ == nullptr) return;
+    CameraParams* params = nullptr;
+    camera_->cameraGetParams(&params);
+    if (params != nullptr) params->fieldOfView = fieldOfView;
+    camera_->cameraSetPosition(eye_);
+    camera_->cameraSetOrientation(orientation_);
+    camera_->cameraUpdateProjection();
+}
+
 void ShowcaseScene::release() {
     if (gfx_ == nullptr) return;
     if (ground_ != nullptr) gfx_->gfxReleaseMesh(&ground_);

@@ -47,6 +47,8 @@ public:
 
     // The camera's rows right, forward, up.
     const float* orientation() const { return orientation_; }
+    // Moves the camera: an eye, rows right, forward, up, and a field of view in degrees.
+    void setView(const double eye[3], const float orientation[9], float fieldOfView);
 
 private:
     void makeGround(float halfSize);

@@ -209,12 +209,16 @@ TEST_F(AIControllerTest, TargetsAndLinksOfLostObjectsAreDropped) {
 TEST_F(AIControllerTest, GroupAndRouteQueriesWithoutLinksAnswerTheirDefaults) {
     ai.initAI(&owner, nullptr);
     EXPECT_EQ(ai.groupQuery(), 0);
-    EXPECT_EQ(ai.groupQueryA(1, 2), 0);
-    EXPECT_EQ(ai.groupQueryB(1, 2), 0);
-    EXPECT_EQ(ai.groupQueryC(1, 2), -1);
+    double point[3] = {7.0, 8.0, 9.0};
+    void* record = &point;
+    EXPECT_EQ(ai.isWaypointReached(1, point), 0);
+    EXPECT_EQ(ai.getWaypointPosition(1, point), 0);
+    EXPECT_EQ(ai.getWaypointRecord(1, &record), -1);
     EXPECT_EQ(ai.groupFloatA(1), 0.0f);
-    EXPECT_EQ(ai.routeQueryA(1), 0);
-    EXPECT_EQ(ai.routeQueryB(1), 0);
+    EXPECT_EQ(ai.getCurrentWaypointPosition(point), 0);
+    EXPECT_EQ(ai.getCurrentWaypointRecord(&record), 0);
+    EXPECT_EQ(point[0], 7.0) << "nothing written without a route";
+    EXPECT_EQ(record, static_cast<void*>(&point));
     ai.raiseMaximumRange(500.0f);
     ai.raiseMaximumRange(200.0f);
     EXPECT_EQ(ai.getMaximumRange(), 500.0f);

@@ -17,13 +17,23 @@ void ForwardingOrderPart::setWaypoint(int32_t index) {
     if (AIController* c = orderController()) c->setWaypoint(index);
 }
 int32_t ForwardingOrderPart::getWaypoint() { FORWARD(getWaypoint(), -1); }
-int32_t ForwardingOrderPart::groupQueryA(int32_t a, int32_t b) { FORWARD(groupQueryA(a, b), 0); }
-int32_t ForwardingOrderPart::groupQueryB(int32_t a, int32_t b) { FORWARD(groupQueryB(a, b), 0); }
-int32_t ForwardingOrderPart::groupQueryC(int32_t a, int32_t b) { FORWARD(groupQueryC(a, b), -1); }
+int32_t ForwardingOrderPart::isWaypointReached(int32_t index, const double position[3]) {
+    FORWARD(isWaypointReached(index, position), 0);
+}
+int32_t ForwardingOrderPart::getWaypointPosition(int32_t index, double out[3]) {
+    FORWARD(getWaypointPosition(index, out), 0);
+}
+int32_t ForwardingOrderPart::getWaypointRecord(int32_t index, void** out) {
+    FORWARD(getWaypointRecord(index, out), -1);
+}
 float ForwardingOrderPart::groupFloatA(int32_t a) { FORWARD(groupFloatA(a), 0.0f); }
 float ForwardingOrderPart::groupFloatB(int32_t a) { FORWARD(groupFloatB(a), 0.0f); }
-int32_t ForwardingOrderPart::routeQueryA(int32_t x) { FORWARD(routeQueryA(x), 0); }
-int32_t ForwardingOrderPart::routeQueryB(int32_t x) { FORWARD(routeQueryB(x), 0); }
+int32_t ForwardingOrderPart::getCurrentWaypointPosition(double out[3]) {
+    FORWARD(getCurrentWaypointPosition(out), 0);
+}
+int32_t ForwardingOrderPart::getCurrentWaypointRecord(void** out) {
+    FORWARD(getCurrentWaypointRecord(out), 0);
+}
 float ForwardingOrderPart::groupFloatC() { FORWARD(groupFloatC(), 0.0f); }
 float ForwardingOrderPart::groupFloatD() { FORWARD(groupFloatD(), 0.0f); }
 void ForwardingOrderPart::setWaypointSource(ObjectHandle source) {

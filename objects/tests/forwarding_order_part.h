@@ -21,13 +21,13 @@ public:
     int32_t groupQuery() override;
     void setWaypoint(int32_t index) override;
     int32_t getWaypoint() override;
-    int32_t groupQueryA(int32_t a, int32_t b) override;
-    int32_t groupQueryB(int32_t a, int32_t b) override;
-    int32_t groupQueryC(int32_t a, int32_t b) override;
+    int32_t isWaypointReached(int32_t index, const double position[3]) override;
+    int32_t getWaypointPosition(int32_t index, double out[3]) override;
+    int32_t getWaypointRecord(int32_t index, void** out) override;
     float groupFloatA(int32_t a) override;
     float groupFloatB(int32_t a) override;
-    int32_t routeQueryA(int32_t x) override;
-    int32_t routeQueryB(int32_t x) override;
+    int32_t getCurrentWaypointPosition(double out[3]) override;
+    int32_t getCurrentWaypointRecord(void** out) override;
     float groupFloatC() override;
     float groupFloatD() override;
     void setWaypointSource(ObjectHandle source) override;

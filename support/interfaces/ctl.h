@@ -106,6 +106,10 @@ public:
     // On: the head tracker is used when present (the answer); off: 0.
     virtual int ctlEnableTrackIR(int on) = 0;
     virtual int ctlIsTrackIREnabled(int32_t axisControl) = 0;
+    // The control's handler and user value (either out may be null): 1; 0 for an id that names no
+    // control, the outs untouched. A module that bound controls asks it before it unbinds them, so
+    // that it leaves a control another module has taken over since.
+    virtual int ctlGetControlTarget(int32_t id, ControlHandler* handler, intptr_t* userValue) = 0;
 
 protected:
     ~CtlInterface() = default;

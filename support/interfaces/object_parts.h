@@ -161,14 +161,18 @@ public:
     virtual int32_t groupQuery() = 0;
     virtual void setWaypoint(int32_t index) = 0;
     virtual int32_t getWaypoint() = 0;
-    virtual int32_t groupQueryA(int32_t a, int32_t b) = 0;
-    virtual int32_t groupQueryB(int32_t a, int32_t b) = 0;
-    // 15
-    virtual int32_t groupQueryC(int32_t a, int32_t b) = 0;
+    // The route's waypoints (a formation's; the aircraft ask their group or their route source).
+    // 1 when the position is within the waypoint's reach; 0 outside the route.
+    virtual int32_t isWaypointReached(int32_t index, const double position[3]) = 0;
+    // 1 with the waypoint's position in out; 0 outside the route (out untouched).
+    virtual int32_t getWaypointPosition(int32_t index, double out[3]) = 0;
+    // 15: the waypoint's kind, and its record through out when out is not null; -1 outside the route.
+    virtual int32_t getWaypointRecord(int32_t index, void** out) = 0;
     virtual float groupFloatA(int32_t a) = 0;
     virtual float groupFloatB(int32_t a) = 0;
-    virtual int32_t routeQueryA(int32_t x) = 0;
-    virtual int32_t routeQueryB(int32_t x) = 0;
+    // The same two for the current waypoint (0 and nothing written without a route).
+    virtual int32_t getCurrentWaypointPosition(double out[3]) = 0;
+    virtual int32_t getCurrentWaypointRecord(void** out) = 0;
     // 20
     virtual float groupFloatC() = 0;
     virtual float groupFloatD() = 0;

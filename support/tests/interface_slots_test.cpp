@@ -254,8 +254,9 @@ TEST(InterfaceSlotsTest, ControlMap) {
         AIRHOST_SLOT(CtlInterface, ctlAddRangedControl),
         AIRHOST_SLOT(CtlInterface, ctlEnableTrackIR),
         AIRHOST_SLOT(CtlInterface, ctlIsTrackIREnabled),
+        AIRHOST_SLOT(CtlInterface, ctlGetControlTarget),
     };
-    ASSERT_EQ(slots.size(), 38u);
+    ASSERT_EQ(slots.size(), 39u);
     expectInOrder(slots);
 }
 

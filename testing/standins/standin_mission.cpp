@@ -11,6 +11,7 @@
 // flight, the mission data and status records, the theatre's ground targets (placed when the flight
 // loads, drawn every frame, released at its end), and the plain answers of the other operations.
 // Pausing, time compression, changing the time of day and skipping time are all allowed.
+#include <cmath>
 #include <cstdio>
 
 #include "missions/core/mission_control_base.h"
@@ -161,6 +162,7 @@ public:
                         flight->name, position + 1, member.head.position.x, member.head.position.y,
                         member.head.position.z, member.head.heading, member.head.speed);
                     playerObject = handle;
+                    createEnemyAhead(member, type, group);
                 }
             }
             record->size = static_cast<int16_t>(size);
@@ -182,10 +184,36 @@ public:
             }
             record->alive = 0;
         }
+        if (enemy_ != kNoObject && obj->objGetObject(enemy_) != nullptr) obj->objDestroyObject(enemy_);
+        enemy_ = kNoObject;
         playerObject = kNoObject;
     }
 
 private:
+    // An enemy aircraft 3 km ahead of the player on the player's heading, at its speed (and, when the
+    // player stands on the ground, 300 m up at 120 m/s at least), so that the views that look at a
+    // target have one.
+    void createEnemyAhead(const AircraftRecord& player, int32_t type, int32_t group) {
+        AircraftRecord enemy = player;
+        std::snprintf(enemy.head.name, sizeof enemy.head.name, "Bandit");
+        enemy.head.position.x += kEnemyAhead * std::sin(player.head.heading);
+        enemy.head.position.y += kEnemyAhead * std::cos(player.head.heading);
+        if (player.onGround) {
+            enemy.onGround = 0;
+            enemy.head.position.z += 300.0;
+            if (enemy.head.speed < 120.0f) enemy.head.speed = 120.0f;
+        }
+        enemy.head.flags = obj->objGetStatusFlags("ENEMY+AIR");
+        enemy.head.creator = nullptr;
+        enemy_ = obj->objCreateObject(type, group, &enemy);
+        if (enemy_ != kNoObject)
+            dbgPrint("Stand-in mission: enemy %s at %.3f %.3f %.3f", enemy.head.name, enemy.head.position.x,
+                     enemy.head.position.y, enemy.head.position.z);
+    }
+
+    static constexpr double kEnemyAhead = 3000.0;
+    ObjectHandle enemy_ = kNoObject;
+
     // The theatre's targets for the flight: the graphics engine, particles and environment held
     // while it lasts, the shadow option, every target placed.
     void placeTargets() {

@@ -2,7 +2,12 @@
 // the sample aircraft model Swift, one root component (the data file's first component), a pilot
 // that holds the creation speed, heading and height, a cockpit without seats and no state controls.
 // The framework's sections come from the data file Objects\Standin.ini (read once per flight when
-// the type loads).
+// the type loads). Under the player's control a vehicle carries the full avionics (the Avionics
+// module with the sample aircraft's radar data), steps it and gives it back when control ends; its
+// information part answers its type name and the few values the head-up display shows (altitude,
+// height above the ground, airspeed, a full tank), the radar controls RADAR_POWER .. RADAR_BREAK_LOCK
+// go to the avionics as commands 24 .. 33, and its pilot takes the nearest enemy aircraft as its
+// target.
 //
 // Until the aircraft type is loaded, the type also hands out a list of aircraft types for mission
 // control: the type folders under Models that [AircraftTypes] of Objects\Standin.ini names, each
@@ -20,10 +25,13 @@
 #include "objects/vehicle_object.h"
 #include "support/ini_file.h"
 #include "support/interfaces/aircraft_type.h"
+#include "support/interfaces/avn.h"
+#include "support/interfaces/dll.h"
 #include "support/interfaces/gfx.h"
 #include "support/interfaces/model_object.h"
 #include "support/interfaces/obj.h"
 #include "support/interfaces/object_create_params.h"
+#include "support/interfaces/ter.h"
 #include "support/interfaces/vmg.h"
 #include "support/module_entry.h"
 #include "support/paths.h"
@@ -36,6 +44,16 @@ constexpr const char* kDataFile = "Objects\\Standin.ini";
 constexpr const char* kModelFolder = "Models";
 constexpr const char* kModelName = "Swift";
 constexpr const char* kRootSection = "Component001";
+constexpr const char* kAvionicsModule = "Avionics";
+constexpr const char* kAvionicsData = "Models\\Swift\\SwiftRadar.ini";
+constexpr const char* kTypeName = "Swift";
+// The player's radar controls, forwarded to the avionics as commands 24 .. 33.
+constexpr const char* kRadarControls[] = {"RADAR_POWER",           "RADAR_MODE_NEXT",  "RADAR_MODE_PREVIOUS",
+                                          "RADAR_RANGE_UP",        "RADAR_RANGE_DOWN", "RADAR_TARGET_NEXT",
+                                          "RADAR_TARGET_PREVIOUS", "RADAR_LOCK",       "RADAR_LOCK_ASSIGNED",
+                                          "RADAR_BREAK_LOCK"};
+constexpr int kRadarControlCount = 10;
+constexpr int kFirstRadarCommand = 24;
 
 // The type's shared data, set by load and freed by unload.
 struct TypeData {
@@ -45,8 +63,8 @@ struct TypeData {
 };
 TypeData g_data;
 
-// A cockpit without seats: no model, no instruments; the eye is the owner's position and the view
-// its orientation.
+// A cockpit without seats: no model, no instruments; the eye is the owner's position and looks along
+// the owner's nose (the eye frame, relative to the owner, is the identity).
 class SeatlessCockpit final : public CockpitView {
 public:
     void attach(RecordArray<CockpitSeatData*>*, ObjectState* owner) override { owner_ = owner; }
@@ -57,10 +75,7 @@ public:
     void changeSeat(int32_t) override {}
     void getOrientation(float out[9]) override {
         const float identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-        if (owner_ != nullptr && owner_->body != nullptr)
-            std::memcpy(out, &owner_->body->orientation, sizeof(float) * 9);
-        else
-            std::memcpy(out, identity, sizeof identity);
+        std::memcpy(out, identity, sizeof identity);
     }
     void getEyePosition(double out[3]) override {
         const DVec3 p = owner_ != nullptr && owner_->body != nullptr ? owner_->body->position : DVec3{};
@@ -111,6 +126,47 @@ public:
         VehicleObject::onInit(params);
         if (params != nullptr) pilot_.hold(params->heading, params->speed);
     }
+    void onRelease() override {
+        detachAvionics();
+        VehicleObject::onRelease();
+    }
+    void update(float dt) override {
+        VehicleObject::update(dt);
+        if (avn_ != nullptr) avn_->avnUpdate(dt);
+    }
+    void setPlayerControl(int on) override {
+        VehicleObject::setPlayerControl(on);
+        if (on) {
+            attachAvionics();
+            takeNearestEnemy();
+        } else {
+            detachAvionics();
+        }
+    }
+    void onControl(int32_t controlId, int32_t value) override {
+        for (int i = 0; avn_ != nullptr && i < kRadarControlCount; ++i)
+            if (radarControls_[i] >= 0 && radarControls_[i] == controlId) {
+                avn_->avnHandleCommand(kFirstRadarCommand + i);
+                return;
+            }
+        VehicleObject::onControl(controlId, value);
+    }
+    // Information: the type's name; float 0 the altitude, 1 the height above the ground, 3 the
+    // airspeed, 4 the fuel (a full tank).
+    const char* getTypeFullName() override { return kTypeName; }
+    float getFloatValue(int32_t id) override {
+        switch (id) {
+        case 0: return static_cast<float>(body.position.z);
+        case 1: {
+            TerInterface* ter = objectModuleState().ter;
+            const double ground = ter != nullptr ? ter->terGetHeight(body.position.x, body.position.y) : 0.0;
+            return static_cast<float>(body.position.z - ground);
+        }
+        case 3: return state.forwardSpeed;
+        case 4: return 1.0f;
+        default: return 0.0f;
+        }
+    }
     // The wing carries the weight: a lift equal to it, then the framework's integration.
     void integrateMotion() override {
         Vec3 weight;
@@ -138,8 +194,55 @@ public:
     }
 
 private:
+    void attachAvionics() {
+        DllInterface* dll = moduleGlobals().dll;
+        if (avn_ != nullptr || avionicsLoaded_ || dll == nullptr) return;
+        if (!dll->dllLoadLibrary(kAvionicsModule)) {
+            dbgPrint("...stand-in vehicle: unable to load %s!", kAvionicsModule);
+            return;
+        }
+        avionicsLoaded_ = true;
+        imGet(moduleGlobals().im, "AVN", &avn_);
+        if (avn_ == nullptr) return;
+        avn_->avnLoadAvionicsData(kAvionicsData);
+        avn_->avnSetOwnerObject(this);
+        ObjInterface* obj = objectModuleState().obj;
+        for (int i = 0; i < kRadarControlCount; ++i)
+            radarControls_[i] = obj != nullptr ? obj->objBindControl(kRadarControls[i]) : -1;
+    }
+    // The pilot's target: the nearest aircraft of the other side, as the player's target keys would
+    // pick it.
+    void takeNearestEnemy() {
+        const ObjectModuleState& s = objectModuleState();
+        if (s.obj == nullptr || s.aircraftGroup < 0) return;
+        ObjectQuery query{};
+        query.kind = kQueryNearest;
+        query.group = s.aircraftGroup;
+        query.statusMask = s.obj->objGetStatusFlags("ENEMY");
+        query.position[0] = body.position.x;
+        query.position[1] = body.position.y;
+        query.position[2] = body.position.z;
+        if (query.statusMask == 0) return;
+        const ObjectHandle enemy = s.obj->objFindObject(0, 1, &query);
+        if (enemy != kNoObject) pilot_.changeTarget(enemy);
+    }
+    void detachAvionics() {
+        if (avn_ != nullptr) {
+            avn_->avnSetOwnerObject(nullptr);
+            avn_->avnReleaseAvionics();
+            imRelease(moduleGlobals().im, "AVN", &avn_);
+            avn_ = nullptr;
+        }
+        if (avionicsLoaded_ && moduleGlobals().dll != nullptr)
+            moduleGlobals().dll->dllFreeLibrary(kAvionicsModule);
+        avionicsLoaded_ = false;
+    }
+
     LevelPilot pilot_;
     SeatlessCockpit cockpit_;
+    AvnInterface* avn_ = nullptr;
+    bool avionicsLoaded_ = false;
+    int32_t radarControls_[kRadarControlCount] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
 };
 
 // The aircraft types of the stand-in, read when the type is attached.

@@ -1,5 +1,5 @@
-// airhost_imagegen FOLDER: writes the sample game's front-end, menu, scene, radar and particle
-// pictures into the folder.
+// airhost_imagegen FOLDER: writes the sample game's front-end, menu, scene, radar, head-up display and
+// particle pictures into the folder.
 #include <string>
 
 #include "tools/common/generator_main.h"
@@ -13,6 +13,7 @@
 int main(int argc, char** argv) {
     return toolmain::runGenerator(argc, argv, "FOLDER", [](const char* folder, std::string& error) {
         return writeSampleArt(folder, error) && writeSceneArt(folder, error) && writeMenuArt(folder, error) &&
-               writeItemArt(folder, error) && writeRadarArt(folder, error) && writeEffectArt(folder, error);
+               writeItemArt(folder, error) && writeRadarArt(folder, error) && writeHudArt(folder, error) &&
+               writeEffectArt(folder, error);
     });
 }

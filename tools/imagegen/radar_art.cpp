@@ -101,3 +101,19 @@ bool writeRadarArt(const std::string& folder, std::string& error) {
             return false;
     return true;
 }
+
+Image* makeHudBox() {
+    Image* image = tgaImageCreate(kHudBoxWidth, kHudBoxHeight, 32);
+    if (image == nullptr || !image->isValid()) return image;
+    for (int y = 0; y < kHudBoxHeight; ++y)
+        for (int x = 0; x < kHudBoxWidth; ++x) {
+            const bool frame = x == 0 || y == 0 || x == kHudBoxWidth - 1 || y == kHudBoxHeight - 1;
+            put(*image, x, y, frame ? mix(kPhosphor, Rgb{0, 0, 0}, 0.3f) : Rgb{4, 16, 8},
+                frame ? 200.0f : 120.0f);
+        }
+    return image;
+}
+
+bool writeHudArt(const std::string& folder, std::string& error) {
+    return art::writeArtImage(makeHudBox(), folder + "/HudBox.tga", error);
+}

@@ -1,7 +1,8 @@
 // The pictures of the sample aircraft's radar display, drawn by code: the scope backgrounds of the
 // air and ground modes and the electro-optical display (24-bit TGA, 128 x 128), and the overlay
 // symbols drawn over the scope (32-bit TGA with alpha, 64 x 64: range-rate circle, horizon bar,
-// launch circles for radar and heat missiles, aim dot, steering circle). Everything is deterministic.
+// launch circles for radar and heat missiles, aim dot, steering circle), and the head-up display's
+// info box background (32-bit TGA with alpha). Everything is deterministic.
 #pragma once
 
 #include <string>
@@ -25,3 +26,10 @@ Image* makeRadarSymbol(RadarSymbolArt kind);
 std::vector<std::string> radarArtFileNames();
 // Writes every picture into the folder; false with a message when one cannot be written.
 bool writeRadarArt(const std::string& folder, std::string& error);
+
+inline constexpr int kHudBoxWidth = 64;
+inline constexpr int kHudBoxHeight = 32;
+// A 32-bit TGA of kHudBoxWidth x kHudBoxHeight: a dark, half-clear panel with a light frame.
+Image* makeHudBox();
+// "HudBox.tga" into the folder.
+bool writeHudArt(const std::string& folder, std::string& error);

@@ -183,6 +183,17 @@ LodDesc cutter(int level) {
     return lod;
 }
 
+// The head-up display's direction cone: a small bright cone pointing along +y, one level without a
+// definition file (the display loads "Models\HudCone", which reads Models/HudCone.LOD).
+LodDesc hudCone() {
+    LodDesc lod;
+    lod.nodes.push_back(node("Cone", {0, -1, -1, -1}, kOrigin, flatCone(0.012f, 0.045f, 8)));
+    MaterialDefinition bright = meshwriter::texturedMaterial("", 1.0f, 0.35f, 0.25f);
+    for (int k = 0; k < 3; ++k) bright.emissive[k] = bright.diffuse[k];
+    lod.materials.push_back(bright);
+    return lod;
+}
+
 struct FileJob {
     std::string name;
     std::function<bool(const std::string& path, std::string& error)> write;
@@ -222,6 +233,7 @@ std::vector<FileJob> jobs() {
         mesh("Models/Cutter/CUTTER1.LOD", [] { return meshwriter::writeLod(cutter(0)); }),
         mesh("Models/Cutter/CUTTER2.LOD", [] { return meshwriter::writeLod(cutter(1)); }),
         picture("Models/Cutter/CUTTER.TGA", [] { return makeModelSkin(SkinKind::kShip, kTextureSize); }),
+        mesh("Models/HudCone.LOD", [] { return meshwriter::writeLod(hudCone()); }),
     };
     // The airfield models the sample airfields name by runway heading ([DRMModel]): one layout, in
     // the theatre's folder, where the theatre loads its models.

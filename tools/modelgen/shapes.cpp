@@ -68,6 +68,38 @@ MeshDesc closedBox(const Box& b) {
     return mesh;
 }
 
+MeshDesc flatCone(float radius, float length, int sides) {
+    MeshDesc mesh;
+    mesh.format = 1;
+    const float step = 6.2831853f / static_cast<float>(sides);
+    auto corner = [&](int i, float out[3]) {
+        out[0] = radius * std::cos(step * static_cast<float>(i));
+        out[1] = 0.0f;
+        out[2] = radius * std::sin(step * static_cast<float>(i));
+    };
+    auto triangle = [&](const float a[3], const float b[3], const float c[3]) {
+        const float u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+        const float v[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
+        float n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+        const float l = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+        for (float& x : n) x = l > 0.0f ? x / l : 0.0f;
+        const auto base = static_cast<uint16_t>(mesh.vertices.size() / 8);
+        for (const float* p : {a, b, c})
+            mesh.vertices.insert(mesh.vertices.end(), {p[0], p[1], p[2], n[0], n[1], n[2], 0, 0});
+        mesh.indices.insert(mesh.indices.end(),
+                            {base, static_cast<uint16_t>(base + 1), static_cast<uint16_t>(base + 2)});
+    };
+    const float tip[3] = {0.0f, length, 0.0f}, centre[3] = {0.0f, 0.0f, 0.0f};
+    for (int i = 0; i < sides; ++i) {
+        float a[3], b[3];
+        corner(i, a);
+        corner(i + 1, b);
+        triangle(a, tip, b);     // the side, seen from outside
+        triangle(a, b, centre);  // the base, seen from behind
+    }
+    return mesh;
+}
+
 MeshDesc waveGrid(int columns, int rows, float size) {
     MeshDesc mesh;
     mesh.format = 1;

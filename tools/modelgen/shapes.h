@@ -18,6 +18,9 @@ meshwriter::MeshDesc flatBox(const Box& box, float uvScale = 4.0f);
 meshwriter::MeshDesc flatBoxes(const std::vector<Box>& boxes, float uvScale = 4.0f);
 // 8 shared corners, 12 triangles: a closed mesh for the stencil shadows.
 meshwriter::MeshDesc closedBox(const Box& box);
+// A pointed cone along +y (tip at y = length, base at y = 0) with the number of flat sides and its
+// closed base, outward normals per face.
+meshwriter::MeshDesc flatCone(float radius, float length, int sides);
 // A grid of columns x rows quads (2 triangles each) over x, y in [-size, size], z a gentle wave.
 meshwriter::MeshDesc waveGrid(int columns, int rows, float size);
 

@@ -112,6 +112,8 @@ TEST(AvionicsFlight, ThePlayerLocksAnEnemyOfTheSampleFlightAndBreaksTheLock) {
     const int searching = lineOf(log, "Radarplane: radar mode 1 target none");
     int tracking = lineOf(log, "Radarplane: radar mode 3 target RAIDER 1");
     if (tracking < 0) tracking = lineOf(log, "Radarplane: radar mode 3 target RAIDER 2");
+    // The stand-in mission's enemy flies 3 km ahead of the player, the nearest enemy in the beam.
+    if (tracking < 0) tracking = lineOf(log, "Radarplane: radar mode 3 target Bandit");
     const int broken = tracking >= 0 ? lineOf(log, "Radarplane: radar mode 1 target none", tracking) : -1;
     const int freed = lineOf(log, "Duredazu60 DLL Deinitialized...");
     EXPECT_GE(loaded, 0);

@@ -214,10 +214,16 @@ TEST_F(RadarDataTest, LoadingMakesTheTexturesAndReleasingGivesThemBack) {
     for (const std::string& call : gfx.calls)
         if (call.rfind("gfxLoadTexture", 0) == 0 || call.rfind("gfxCreate", 0) == 0) made.push_back(call);
     const std::vector<std::string> expected = {
-        "gfxCreateRenderTarget 128 128 24", "gfxLoadTexture Scope.tga 0 1",
+        "gfxCreateRenderTarget 128 128 24",
+        "gfxLoadTexture Scope.tga 0 1",
         "gfxLoadTexture Scope.tga 0 1",  // no RadarAGTexture: the radar background serves the ground modes
-        "gfxCreateTexture 128 32 1",        "gfxLoadTexture Camera.tga 1 0", "gfxLoadTexture Bar.tga 1 1",
-        "gfxLoadTexture Dot.tga 1 1",       "gfxLoadTexture Gone.tga 1 1",
+        "gfxCreateTexture 128 32 1",
+        "gfxLoadTexture Camera.tga 1 0",
+        "gfxLoadTexture Bar.tga 1 1",
+        "gfxLoadTexture Dot.tga 1 1",
+        "gfxLoadTexture Gone.tga 1 1",
+        "gfxCreateFont  0",  // the radar font of a file without [RadarFont], then the radar camera
+        "gfxCreateCamera 0",
     };
     EXPECT_EQ(made, expected);
     EXPECT_EQ(radar.avnGetRadarTexture(), 0) << "the render target";

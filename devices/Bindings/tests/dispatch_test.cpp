@@ -102,6 +102,24 @@ TEST(BindingsDispatch, TextModeTypesRepeatsAndEndsOnReturnOrEscape) {
     EXPECT_EQ(host.text(), "");
 }
 
+// A control's handler and user value read back as set, for a module that lets go only of its own.
+TEST(BindingsDispatch, AControlTellsItsHandler) {
+    BindingsHost host("");
+    const int32_t fire = host.id("FIRE_GUN");
+    const ControlHandler mine = [](int32_t, int32_t, intptr_t) {};
+    host.ctl->ctlSetControlTarget(fire, mine, 42);
+    ControlHandler handler = nullptr;
+    intptr_t user = 0;
+    EXPECT_EQ(host.ctl->ctlGetControlTarget(fire, &handler, &user), 1);
+    EXPECT_EQ(handler, mine);
+    EXPECT_EQ(user, 42);
+    EXPECT_EQ(host.ctl->ctlGetControlTarget(fire, nullptr, nullptr), 1);
+    host.ctl->ctlSetControlTarget(fire, nullptr, 0);
+    host.ctl->ctlGetControlTarget(fire, &handler, &user);
+    EXPECT_EQ(handler, nullptr);
+    EXPECT_EQ(user, 0);
+}
+
 TEST(BindingsDispatch, UnknownIdsAndNamesChangeNothing) {
     BindingsHost host("");
     const int32_t count = host.ctl->ctlGetNumControls();
@@ -113,6 +131,10 @@ TEST(BindingsDispatch, UnknownIdsAndNamesChangeNothing) {
         host.ctl->ctlRemoveBindings(bad, nullptr);
         host.ctl->ctlRemoveControl(bad);
         EXPECT_EQ(host.ctl->ctlGetRangedValue(bad), 0.0f);
+        ControlHandler handler = nullptr;
+        intptr_t user = 5;
+        EXPECT_EQ(host.ctl->ctlGetControlTarget(bad, &handler, &user), 0);
+        EXPECT_EQ(user, 5);
     }
     EXPECT_EQ(host.ctl->ctlGetNumControls(), count);
     EXPECT_TRUE(host.core.log.contains("Invalid control id -1..."));

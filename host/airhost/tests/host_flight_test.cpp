@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -77,7 +79,7 @@ bool anyHeld(const testkit::CoreLog& log) {
 // The sample game's patrol: the player's aircraft in the air at (16000, 8000, 600), flying north at
 // 120 m/s.
 const char* kStandinMission = "FlightMissionControl=Standinmission\r\nFlightMission=SouthernPatrol\r\n";
-const char* kAllModules = "Module001=Sparkfx\r\nModule002=Standinviews\r\nModule003=Testflight\r\n";
+const char* kAllModules = "Module001=Sparkfx\r\nModule002=Camerahub\r\nModule003=Testflight\r\n";
 
 TEST(HostFlight, TheFlightRunsBetweenItsModulesUntilTheFrameLimit) {
     testkit::TempDir dir;
@@ -89,13 +91,13 @@ TEST(HostFlight, TheFlightRunsBetweenItsModulesUntilTheFrameLimit) {
     // Loaded in order, the flight engine with mission control held; freed in reverse.
     const int mission = lineOf(log, "Standinmission DLL Initialized...");
     const int particles = lineOf(log, "Sparkfx DLL Initialized...");
-    const int views = lineOf(log, "Standinviews DLL Initialized...");
+    const int views = lineOf(log, "Camerahub DLL Initialized...");
     const int held = lineOf(log, "Testflight: mission control held");  // its start, before the line below
     const int engine = lineOf(log, "Testflight DLL Initialized...");
     const int flight = lineOf(log, "Testflight: flight .\\ Flight.ini");
     const int frames = lineOf(log, "Testflight: 5 frames");
     const int engineGone = lineOf(log, "Testflight DLL Deinitialized...");
-    const int viewsGone = lineOf(log, "Standinviews DLL Deinitialized...");
+    const int viewsGone = lineOf(log, "Camerahub DLL Deinitialized...");
     const int particlesGone = lineOf(log, "Sparkfx DLL Deinitialized...");
     const int missionGone = lineOf(log, "Standinmission DLL Deinitialized...");
     const std::vector<int> order = {mission, particles,  views,     held,          engine,     flight,
@@ -155,7 +157,7 @@ TEST(HostFlight, NoFlightWithoutItsEngineOrMissionControl) {
         const char* modules;
         const char* line;
     } cases[] = {
-        {kStandinMission, "Module001=Sparkfx\r\nModule002=Standinviews\r\n",
+        {kStandinMission, "Module001=Sparkfx\r\nModule002=Camerahub\r\n",
          "Airhost: no flight engine (FLT) is loaded: [MissionModules] of Airhost.ini names none that "
          "registers "
          "it"},
@@ -203,6 +205,20 @@ void linkSampleGameWithMissions(const testkit::TempDir& dir,
     for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(AIRHOST_GAME_DIR) / "Missions"))
         fs::create_symlink(entry.path(), fs::path(dir.path()) / "Missions" / entry.path().filename());
     for (const auto& [name, text] : missions) dir.write("Missions/" + name, text);
+}
+
+// The linked game's flight start-up file replaced by a copy that names no head-up display, for tests
+// that read the sky and the ground in pictures the display's lines and boxes would cover.
+void withoutHeadUpDisplay(const testkit::TempDir& dir) {
+    std::ifstream in(std::string(AIRHOST_GAME_DIR) + "/Flight.ini", std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string flight = text.str();
+    const size_t at = flight.find("HUDDLL=HUD");
+    ASSERT_NE(at, std::string::npos);
+    flight.replace(at, 10, "HUDDLL=");
+    fs::remove(fs::path(dir.path()) / "Flight.ini");
+    dir.write("Flight.ini", flight);
 }
 
 }  // namespace
@@ -290,6 +306,7 @@ TEST(HostFlight, TheSampleFlightReachesSelkieFieldsTargets) {
                "AircraftType=Swift\r\nNation=Northern Air Arm\r\nName=Gannet\r\nMissionType=CAP\r\n"
                "Size=1\r\nPosition=15850,14550,60\r\nHeading=0\r\nSpeed=120\r\nAlignment=FRIENDLY\r\n"
                "Waypoint[01].Position=15850,40000,60\r\n"}});
+    withoutHeadUpDisplay(dir);
     testkit::CoreLog log(false);
     HostOptions options = headlessFlight(dir, 300);
     options.screenshotEvery = 100;
@@ -415,6 +432,7 @@ TEST(HostFlight, ThePressesOfTheTimeKeyTurnTheSkyThroughADay) {
                         "Nation=Northern Air Arm\r\nName=Gannet\r\nMissionType=CAP\r\nSize=1\r\n"
                         "Position=16000,8000,600\r\nHeading=0\r\nSpeed=120\r\nAlignment=FRIENDLY\r\n"
                         "Waypoint[01].Position=16000,60000,600\r\n"}});
+    withoutHeadUpDisplay(dir);
     std::string script = "# Shift+T every fourth round from round 20, a screenshot every sixteenth\n";
     for (int press = 0; press < 96; ++press) {
         const int frame = 20 + 4 * press;
@@ -648,4 +666,65 @@ TEST(HostFlight, AMissionThatCannotBeFlownEndsTheRun) {
                           "FlightMission)"),
               0);
     EXPECT_LT(lineOf(log, "Testflight DLL Initialized..."), 0);
+}
+
+namespace {
+
+// The share of a picture's pixels that are sea or sky blue (bluer than red and green).
+double blueShare(const testkit::Picture& p) {
+    int blue = 0, counted = 0;
+    for (int y = 0; y < p.height; y += 2)
+        for (int x = 0; x < p.width; x += 2) {
+            const uint32_t c = p.at(x, y);
+            const int r = (c >> 16) & 255, g = (c >> 8) & 255, b = c & 255;
+            blue += (b > r + 16 && b > g) ? 1 : 0;
+            ++counted;
+        }
+    return static_cast<double>(blue) / counted;
+}
+
+}  // namespace
+
+// The sample patrol with every view key pressed in turn, a screenshot 5 frames after each: cockpit
+// (F2), chase (F3), shoulder (F4), fly-by (F5), tower (F6), padlock (F7), tactical (F8), target (F9),
+// free (F10) and moving (F11) cameras, pairwise different pictures, every view found; then the map
+// (M), whose picture is the sea from above, left by a view key (F3) for the chase camera again.
+TEST(HostFlight, EachViewKeyShowsItsView) {
+    testkit::TempDir dir;
+    linkSampleGame(dir);
+    const char* keys[] = {"F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11"};
+    std::string script;
+    for (int i = 0; i < 10; ++i)
+        script += "frame " + std::to_string(35 + 20 * i) + " key tap " + keys[i] + "\n";
+    script += "frame 235 key tap M\nframe 255 key tap F3\n";
+    dir.write("views.txt", script);
+    testkit::CoreLog log(false);
+    HostOptions options = headlessFlight(dir, 260);
+    options.mission = "SouthernPatrol";
+    options.screenshotEvery = 20;
+    options.inputFile = dir.file("views.txt");
+    ASSERT_EQ(runHost(options), 0);
+    EXPECT_FALSE(anyHeld(log));
+    for (const std::string& line : log.lines) {
+        EXPECT_EQ(line.find("View name"), std::string::npos) << line;
+        EXPECT_EQ(line.find("View Data"), std::string::npos) << line;
+        EXPECT_EQ(line.find("Camerahub: without"), std::string::npos) << line;
+    }
+    EXPECT_GE(lineOf(log, "Stand-in mission: enemy Bandit at 16000.000 11000.000 600.000"), 0);
+    testkit::CountingMem pictureMemory;  // the host's MEM is gone: the picture reader's blocks come back here
+    // Shots at frames 20, 40, ... 260: shot k + 1 shows the view of the key at frame 35 + 20 k.
+    std::vector<testkit::Picture> shots(13);
+    for (int i = 0; i < 13; ++i) {
+        char name[40];
+        std::snprintf(name, sizeof name, "/Screenshots/shot%05d.bmp", i);
+        ASSERT_TRUE(testkit::readGoldenPicture(dir.path() + name, &shots[i])) << name;
+    }
+    for (int i = 1; i <= 10; ++i)
+        for (int j = i + 1; j <= 10; ++j)
+            EXPECT_GT(testkit::countDifferentPixels(shots[i], shots[j]), 1000u)
+                << keys[i - 1] << " and " << keys[j - 1];
+    EXPECT_GT(blueShare(shots[11]), 0.5) << "the map";
+    EXPECT_LT(testkit::countDifferentPixels(shots[12], shots[2]),
+              testkit::countDifferentPixels(shots[12], shots[11]))
+        << "the chase camera again, not the map";
 }

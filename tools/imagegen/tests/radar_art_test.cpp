@@ -51,4 +51,27 @@ TEST(RadarArtTest, WrittenFilesReadBackAsScopesAndSymbols) {
     EXPECT_EQ(mem.liveBlocks(), 0u);
 }
 
+// The info box background: half clear inside, more opaque on its frame.
+TEST(RadarArtTest, TheHudBoxIsAHalfClearPanelWithAFrame) {
+    testkit::CountingMem mem;
+    testkit::TempDir dir;
+    std::string error;
+    ASSERT_TRUE(writeHudArt(dir.path(), error)) << error;
+    std::string bytes;
+    ASSERT_TRUE(plat::os::readWholeFile(dir.file("HudBox.tga").c_str(), bytes));
+    Image* image = tgaImageDecode({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()});
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->width(), kHudBoxWidth);
+    EXPECT_EQ(image->height(), kHudBoxHeight);
+    EXPECT_EQ(image->bitsPerPixel(), 32);
+    const uint8_t* p = image->pixels();
+    const int pitch = image->rowPitch();
+    const uint8_t corner = p[3], middle = p[(kHudBoxHeight / 2) * pitch + (kHudBoxWidth / 2) * 4 + 3];
+    EXPECT_GT(corner, middle);
+    EXPECT_GT(middle, 0);
+    EXPECT_LT(middle, 255);
+    image->release();
+    EXPECT_EQ(mem.liveBlocks(), 0u);
+}
+
 }  // namespace

@@ -19,6 +19,20 @@
 
 namespace {
 
+TEST(SampleModels, TheHudConeLoadsByTheNameTheHeadUpDisplayGives) {
+    gfxModuleState() = GfxModuleState();
+    testkit::ScopedWorkingDir game(AIRHOST_GAME_DIR);
+    testkit::CoreBringup core{testkit::CoreOptions().inCurrentFolder()};
+    ModelList list;
+    const int cone = list.modelListLoad("Models\\HudCone", nullptr, 1);
+    ASSERT_GE(cone, 0);
+    GfxModel* m = list.modelListGet(cone);
+    EXPECT_EQ(m->levelCount, 1);
+    ASSERT_EQ(m->materials.size(), 1u);
+    EXPECT_GT(m->materials[0]->emissive[0], 0.5f) << "bright without the scene's lights";
+    list.modelListUnload(cone);
+}
+
 TEST(SampleModels, LoadWithTheirDefinitions) {
     gfxModuleState() = GfxModuleState();
     gfxModuleState().shadowsAllowed = 1;

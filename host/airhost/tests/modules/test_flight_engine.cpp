@@ -3,8 +3,8 @@
 // host's messages once a frame until the pump ends it (1, as a closed window ends a flight) or
 // the start-up file's name asks for its own end after a few frames ("Exit3.ini": the exit code 0
 // after three frames, "Quit3.ini": the quit code 1). "Probe.ini" loads a small part of a flight
-// around the frames: the speech data and the mission's speech concepts, the object types, the
-// mission's objects and the player object, the view on it; each frame steps the objects by 0.05 s;
+// around the frames: the speech data and the mission's speech concepts, the view list, the object
+// types, the mission's objects and the player object, the view on it; each frame steps the objects by 0.05 s;
 // it logs what the mission control and the objects answer, then unloads in reverse.
 
 #include <cstdlib>
@@ -76,6 +76,7 @@ int probeFlight(MsnInterface* msn) {
         void* block = nullptr;
         msn->msnGetMissionStatus(&block);
         dbgPrint("Testflight: event log %d", static_cast<MissionStatus*>(block)->events.count());
+        vmg->vmgLoadViewData("Views.ini");  // before the object types, which look up their views
         obj->objInitObjectTypes();
         dbgPrint("Testflight: mission objects %d", msn->msnCreateMissionObjects());
         const ObjectHandle player = msn->msnGetPlayerObject();
@@ -91,6 +92,7 @@ int probeFlight(MsnInterface* msn) {
         double eye[3];
         vmg->vmgGetViewPosition(eye);
         dbgPrint("Testflight: view %.1f %.1f %.1f", eye[0], eye[1], eye[2]);
+        vmg->vmgUnloadViewData();
         obj->objSetPlayerObject(kNoObject);
         msn->msnDestroyMissionObjects();
         obj->objReleaseObjectTypes();
