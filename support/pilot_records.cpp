@@ -69,7 +69,8 @@ PilotFileState pilotFileState(FmgInterface* fmg, const char* path, int64_t* size
     const int64_t length = plat::os::fileSize(fd);
     plat::os::fileClose(fd);
     *size = length < 0 ? 0 : length;
-    return length >= static_cast<int64_t>(kPilotProfileSize) ? PilotFileState::kWhole : PilotFileState::kDamaged;
+    return length >= static_cast<int64_t>(kPilotProfileSize) ? PilotFileState::kWhole
+                                                             : PilotFileState::kDamaged;
 }
 
 int pilotWriteFile(FmgInterface* fmg, const char* path, const PilotProfile& record) {

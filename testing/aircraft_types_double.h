@@ -59,7 +59,8 @@ public:
     int getTypeValue(int32_t i) override { return at(i) ? at(i)->cockpit : 0; }
     uint32_t hasRole(int32_t i, int32_t roleBit, int primaryOnly) override {
         if (at(i) == nullptr) return 0;
-        const uint32_t roles = primaryOnly ? at(i)->primaryRoles : at(i)->primaryRoles | at(i)->secondaryRoles;
+        const uint32_t roles =
+            primaryOnly ? at(i)->primaryRoles : at(i)->primaryRoles | at(i)->secondaryRoles;
         return (1u << (static_cast<uint32_t>(roleBit) & 31u)) & roles;
     }
     int checkTypeValue(int32_t i, const int32_t*) override { return at(i) ? 1 : 0; }

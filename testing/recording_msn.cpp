@@ -268,7 +268,7 @@ namespace {
 
 const RecordingMsn::Nation* nationOf(const std::vector<RecordingMsn::Nation>& nations, int32_t id) {
     return id >= 1 && id <= static_cast<int32_t>(nations.size()) ? &nations[static_cast<size_t>(id - 1)]
-                                                                  : nullptr;
+                                                                 : nullptr;
 }
 
 }  // namespace

@@ -62,8 +62,8 @@ TaskRequest requestFor(int32_t missionType) {
 }
 
 const char* typeName(int32_t missionType) {
-    static const char* const names[] = {"SWEEP", "CAP", "INTERCEPT", "ESCORT", "STRIKE", "CAS", "SEAD",
-                                        "ARMED_RECON", "ANTI_SHIP", "ANTI_SUB", "FAC", "RECON"};
+    static const char* const names[] = {"SWEEP", "CAP",         "INTERCEPT", "ESCORT",   "STRIKE", "CAS",
+                                        "SEAD",  "ARMED_RECON", "ANTI_SHIP", "ANTI_SUB", "FAC",    "RECON"};
     return missionType >= 0 && missionType < 12 ? names[missionType] : "?";
 }
 
@@ -75,18 +75,20 @@ int32_t SolosortieControl::areaComputeStrikeValue(int32_t areaIndex, int32_t lea
     int64_t sum = 0;
     for (int32_t i = 0; i < area->targets.count; ++i) {
         const TargetRecord* target = area->targets.items[i];
-        if (target == nullptr || !target->active || target->type == nullptr || target->damage >= 100) continue;
+        if (target == nullptr || !target->active || target->type == nullptr || target->damage >= 100)
+            continue;
         const int32_t value = target->type->targetValue;
         const int32_t kind = target->type->kind;
-        if (value < leastValue || kind < 0 || kind >= kTargetKindCount || (kindMask & (1u << kind)) == 0) continue;
+        if (value < leastValue || kind < 0 || kind >= kTargetKindCount || (kindMask & (1u << kind)) == 0)
+            continue;
         if (targetKindIsAirDefence(kind) && kindMask != kKindMaskAirDefences) continue;
         sum += value;
     }
     return static_cast<int32_t>(sum > INT32_MAX ? INT32_MAX : sum < INT32_MIN ? INT32_MIN : sum);
 }
 
-int32_t SolosortieControl::pickTargetArea(uint32_t areaMask, int32_t targetSide, int32_t baseSide, int32_t nearKm,
-                                          int32_t rangeKm, int32_t routeKind) {
+int32_t SolosortieControl::pickTargetArea(uint32_t areaMask, int32_t targetSide, int32_t baseSide,
+                                          int32_t nearKm, int32_t rangeKm, int32_t routeKind) {
     // Without a route to offer, an area is a target only for its strike value: those worth nothing
     // stay out of the draw (and out of its nearest-area fallback).
     std::vector<TargetAreaRecord*> left;
@@ -138,15 +140,19 @@ void SolosortieControl::soloTaskPlayerFlight(int32_t missionType, int32_t alignm
     // 4. The strike values.
     strikeValues.assign(static_cast<size_t>(targetModel.tamGetAreaCount()), 0);
     for (int32_t area = 0; area < targetModel.tamGetAreaCount(); ++area)
-        strikeValues[static_cast<size_t>(area)] = areaComputeStrikeValue(area, minStrikeTargetValue, request.valueMask);
+        strikeValues[static_cast<size_t>(area)] =
+            areaComputeStrikeValue(area, minStrikeTargetValue, request.valueMask);
 
     // 5, 6. The area and the base (no carrier start), then the generator of the type.
     int tasked = 0;
     if (request.valid) {
-        const int32_t targetSide = request.eitherSide ? (opposing | alignment) : request.ownSide ? alignment : opposing;
+        const int32_t targetSide = request.eitherSide ? (opposing | alignment)
+                                   : request.ownSide  ? alignment
+                                                      : opposing;
         const int32_t area =
             pickTargetArea(request.areaMask, targetSide, alignment, nearKm, rangeKm, request.routeKind);
-        const int32_t base = tamPickBaseForAircraft(targetModel, area, alignment, aircraftType, minimumBaseRange, 0);
+        const int32_t base =
+            tamPickBaseForAircraft(targetModel, area, alignment, aircraftType, minimumBaseRange, 0);
         if (area != -1 && base != -1)
             tasked = soloDispatchMissionType(missionType, area, base, alignment, aircraftType);
     }

@@ -30,7 +30,8 @@ int SolosortieControl::msnInit() {
     const int pushed = dirPush();
     IniFile* ini = pushed && enterMissionControlDirectory() ? openModeIni(kModeFile) : nullptr;
     if (pushed) dirPop();
-    if (ini == nullptr) dbgPrint("Solosortie: the settings file %s cannot be opened, defaults are used", kModeFile);
+    if (ini == nullptr)
+        dbgPrint("Solosortie: the settings file %s cannot be opened, defaults are used", kModeFile);
     // The five mission screens' places stay empty until the mission screens exist.
     minStrikeTargetValue = ini != nullptr ? ini->iniGetInt("TargetValues", "MinStrikeTargetValue", 0) : 0;
     normalStrikeValue = ini != nullptr ? ini->iniGetInt("TargetValues", "NormalStrikeValue", 0) : 0;
@@ -132,15 +133,16 @@ void SolosortieControl::msnCreateMission(MissionParams* params) {
     for (ListNode* n = missionData.aircraftMissions.first(); n != nullptr; n = n->next)
         msnResolveAllWaypoints(*this, *static_cast<AircraftMissionRecord*>(n->data));
 
-    dbgPrint("Solosortie: mission %s, %04d-%02d-%02d %02d:%02d:%02d, number %d, %d aircraft missions", missionData.name,
-             header.startDate.year, header.startDate.month, header.startDate.day, header.startTime.hours,
-             header.startTime.minutes, header.startTime.seconds, missionData.missionNumber,
-             missionData.aircraftMissions.count());
+    dbgPrint("Solosortie: mission %s, %04d-%02d-%02d %02d:%02d:%02d, number %d, %d aircraft missions",
+             missionData.name, header.startDate.year, header.startDate.month, header.startDate.day,
+             header.startTime.hours, header.startTime.minutes, header.startTime.seconds,
+             missionData.missionNumber, missionData.aircraftMissions.count());
 }
 
 int SolosortieControl::prepareTheatre(int32_t year) {
     const int loaded = targetModel.tamLoadTheater(missionData.header.mapName);
-    if (!loaded) dbgPrint("Solosortie: no theatre %s, the mission has no target areas", missionData.header.mapName);
+    if (!loaded)
+        dbgPrint("Solosortie: no theatre %s, the mission has no target areas", missionData.header.mapName);
     tamResetForYear(targetModel, year);
     for (int32_t area = 0; area < targetModel.tamGetAreaCount(); ++area)
         areaSetAirDefences(targetModel, *targetModel.tamGetArea(area), enemyAirDefenseActivity, year);

@@ -79,10 +79,11 @@ protected:
                                         int32_t aircraftType);
     // A target area for the masks (strike values weigh nothing in the draw, but an area worth 0 is no
     // target when no route is asked for), -1 when none.
-    int32_t pickTargetArea(uint32_t areaMask, int32_t targetSide, int32_t baseSide, int32_t nearKm, int32_t rangeKm,
-                           int32_t routeKind);
+    int32_t pickTargetArea(uint32_t areaMask, int32_t targetSide, int32_t baseSide, int32_t nearKm,
+                           int32_t rangeKm, int32_t routeKind);
 
 private:
-    void setActivities(int16_t enemyAir, int16_t enemyAirDefence, int16_t friendlyAir, int16_t friendlyAirDefence);
+    void setActivities(int16_t enemyAir, int16_t enemyAirDefence, int16_t friendlyAir,
+                       int16_t friendlyAirDefence);
     void nameMission(int32_t missionType, const AircraftTypeRecord& record);
 };

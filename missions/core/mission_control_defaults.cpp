@@ -47,7 +47,7 @@ int32_t MissionControlBase::msnGetObjectAlignmentOrNeutral(GameObject*) { return
 int32_t MissionControlBase::msnGetOpposingAlignment(int32_t alignment) {
     const MissionModuleValues& values = missionModule();
     return static_cast<int32_t>((static_cast<ObjectFlags>(alignment) & values.enemy) != 0 ? values.friendly
-                                                                                            : values.enemy);
+                                                                                          : values.enemy);
 }
 int32_t MissionControlBase::msnGetObjectEnemyAlignment(GameObject*) { return 0; }
 int32_t MissionControlBase::msnCompareAlignments(int32_t, int32_t) { return kUndeterminedRelation; }

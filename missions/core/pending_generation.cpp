@@ -9,7 +9,8 @@ MissionBuilderHooks g_hooks;
 MissionBuilderHooks& missionBuilderHooks() { return g_hooks; }
 
 void missionRandomStartTime(MissionControlBase& control, int32_t aircraftType, TimeOfDay* out) {
-    if (g_hooks.randomStartTime != nullptr && out != nullptr) g_hooks.randomStartTime(control, aircraftType, out);
+    if (g_hooks.randomStartTime != nullptr && out != nullptr)
+        g_hooks.randomStartTime(control, aircraftType, out);
 }
 
 int32_t missionNumberFromDate(const CalendarDate& date) {

@@ -71,7 +71,9 @@ std::vector<std::string> numberLines(int32_t type, int32_t set, ObjectTypeList* 
     if (read > 0)
         numbersListCut(
             bytes.data(), static_cast<size_t>(read),
-            [](void* context, const char* line) { static_cast<std::vector<std::string>*>(context)->push_back(line); },
+            [](void* context, const char* line) {
+                static_cast<std::vector<std::string>*>(context)->push_back(line);
+            },
             &lines);
     return lines;
 }
@@ -144,7 +146,8 @@ void aircraftTypePickerFill(MenuList* item, int cockpitOnly, int32_t year, List&
         if (roleBit != -1 && types->hasRole(type, roleBit, 0) == 0) continue;
         AircraftTypeRecord* record = nullptr;
         if (!types->getType(type, &record) || record == nullptr) continue;
-        if (year != -1 && (year < record->missionData.serviceStartYear || year > record->missionData.serviceEndYear))
+        if (year != -1 &&
+            (year < record->missionData.serviceStartYear || year > record->missionData.serviceEndYear))
             continue;
         const char* fullName = types->getTypeFullName(type);
         if (fullName == nullptr) continue;

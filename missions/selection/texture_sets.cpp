@@ -46,7 +46,9 @@ bool typeFolder(ObjectTypeList& list, int32_t type, char* folder, char* mainFile
     return false;
 }
 
-void setSection(int32_t set, char* out, int size) { std::snprintf(out, static_cast<size_t>(size), "TextureSet%03d", set + 1); }
+void setSection(int32_t set, char* out, int size) {
+    std::snprintf(out, static_cast<size_t>(size), "TextureSet%03d", set + 1);
+}
 
 }  // namespace
 
@@ -70,7 +72,9 @@ TypeMainFile::~TypeMainFile() {
     if (pushed_) dirPop();
 }
 
-int32_t TypeMainFile::setCount() const { return ini_ != nullptr ? ini_->iniCountSections("TextureSet%03d") : 0; }
+int32_t TypeMainFile::setCount() const {
+    return ini_ != nullptr ? ini_->iniCountSections("TextureSet%03d") : 0;
+}
 
 void TypeMainFile::setValue(int32_t set, const char* key, char* out, int size) const {
     strCopy(out, "", size);

@@ -27,7 +27,8 @@ int32_t textureSetFindForNation(int32_t type, int32_t nationId, ObjectTypeList* 
 // The nation (msnGetNationID of its Nation; -1 when empty or unknown) and the squadron (the number of
 // the first squadron whose Name equals its Squadron, whatever that squadron's nation; -1 when empty or
 // none) that texture set `set` names. Both are -1 when the set cannot be read.
-void squadronListRead(int32_t type, int32_t set, int32_t* nation, int32_t* squadron, ObjectTypeList* list = nullptr);
+void squadronListRead(int32_t type, int32_t set, int32_t* nation, int32_t* squadron,
+                      ObjectTypeList* list = nullptr);
 
 // Calls add for each line of a numbers.lst image: the text before each CR LF, up to the first empty
 // line; text after the last CR LF is no line. Returns the number of lines.

@@ -54,8 +54,9 @@ protected:
             ASSERT_EQ(core.load(module), 1) << module;
         }
         core.install(std::string(GAME_MODULE_DIR) + "/MenuText.str");
-        core.dir.write("Options.ini",
-                       "[Pilot]\r\nLastName=Lark\r\nFirstName=Ada\r\nCallsign=Wren\r\nService=Northern Air Arm\r\n");
+        core.dir.write(
+            "Options.ini",
+            "[Pilot]\r\nLastName=Lark\r\nFirstName=Ada\r\nCallsign=Wren\r\nService=Northern Air Arm\r\n");
         opt = core.acquire<OptInterface>("OPT");
         ASSERT_NE(opt, nullptr);
         opt->optLoadOptions("Options.ini");
@@ -248,8 +249,9 @@ TEST_F(PilotRosterTest, ANewPilotTakesTheNextIdAndAFreeFileName) {
 }
 
 TEST_F(PilotRosterTest, AFailedWriteKeepsTheListAndTheFolderAsTheyWere) {
-    writeList("[CurrentPilot]\r\nPilotID=1\r\n[Pilot001]\r\nDisplayName=Ann Early\r\nFilename=Pilot001.plt\r\n"
-              "PilotID=1\r\n");
+    writeList(
+        "[CurrentPilot]\r\nPilotID=1\r\n[Pilot001]\r\nDisplayName=Ann Early\r\nFilename=Pilot001.plt\r\n"
+        "PilotID=1\r\n");
     const std::string old = bytesOf(named("Ann", "Early"));
     core.dir.write("Pilots/Pilot001.plt", old);
     const std::string before = listText();
@@ -280,8 +282,9 @@ TEST_F(PilotRosterTest, AFailedWriteKeepsTheListAndTheFolderAsTheyWere) {
 }
 
 TEST_F(PilotRosterTest, ADamagedProfileIsNeverReadNorWrittenOver) {
-    writeList("[CurrentPilot]\r\nPilotID=1\r\n[Pilot001]\r\nDisplayName=Ann Early\r\nFilename=Pilot001.plt\r\n"
-              "PilotID=1\r\n[Pilot002]\r\nDisplayName=Bo Second\r\nFilename=Pilot002.plt\r\nPilotID=2\r\n");
+    writeList(
+        "[CurrentPilot]\r\nPilotID=1\r\n[Pilot001]\r\nDisplayName=Ann Early\r\nFilename=Pilot001.plt\r\n"
+        "PilotID=1\r\n[Pilot002]\r\nDisplayName=Bo Second\r\nFilename=Pilot002.plt\r\nPilotID=2\r\n");
     const std::string second = bytesOf(named("Bo", "Second"));
     core.dir.write("Pilots/Pilot002.plt", second);
     const std::string whole = bytesOf(named("Ann", "Early"));
@@ -335,8 +338,8 @@ TEST(PilotProfileTest, FlightTimeCarriesAtSixtySecondsAndMinutes) {
         int16_t wantH, wantM, wantS;
     };
     const Case cases[] = {
-        {0, 59, 30, 59, 1, 0, 29},   {0, 0, 0, 3599, 0, 59, 59}, {2, 10, 5, 0, 2, 10, 5},
-        {2, 10, 5, -30, 2, 10, 5},   {1, 0, 0, 7200, 3, 0, 0},   {32766, 59, 59, 7200, 32767, 59, 59},
+        {0, 59, 30, 59, 1, 0, 29}, {0, 0, 0, 3599, 0, 59, 59}, {2, 10, 5, 0, 2, 10, 5},
+        {2, 10, 5, -30, 2, 10, 5}, {1, 0, 0, 7200, 3, 0, 0},   {32766, 59, 59, 7200, 32767, 59, 59},
         {0, 75, 70, 0, 0, 75, 70},  // nothing added, nothing touched
     };
     for (const Case& c : cases) {
@@ -362,7 +365,8 @@ TEST(PilotProfileTest, AServiceTakesItsEntryOrTheFirstFreeOneUntilAllAreTaken) {
     EXPECT_EQ(p.services[0].score, 0);
     EXPECT_EQ(pilotServiceEntryFor(p, ""), nullptr);
 
-    for (int i = 0; i < kPilotServiceEntries; ++i) std::snprintf(p.services[i].serviceName, 64, "Service %d", i);
+    for (int i = 0; i < kPilotServiceEntries; ++i)
+        std::snprintf(p.services[i].serviceName, 64, "Service %d", i);
     const std::string before = bytesOf(p);
     EXPECT_EQ(pilotServiceEntryFor(p, "Service 63"), &p.services[63]);
     EXPECT_EQ(pilotServiceEntryFor(p, "A 65th service"), nullptr);

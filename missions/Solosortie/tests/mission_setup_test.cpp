@@ -35,16 +35,28 @@ TEST_F(SoloDrawTest, YearsWithinServiceAndPeriod) {
         {"24 draws in 25: the first year", 1970, 1995, {}, {0.5f}, 1970},
         {"then most of the rest: the year after", 1970, 1995, {}, {0.0f, 0.5f}, 1971},
         {"else up to the longest service life on", 1970, 1995, {}, {0.0f, 0.0f, 0.95f}, 1979},
-        {"service outside the period keeps its own years", 1950, 1960, {1970, 1980, 10}, {0.0f, 0.0f, 0.95f},
+        {"service outside the period keeps its own years",
+         1950,
+         1960,
+         {1970, 1980, 10},
+         {0.0f, 0.0f, 0.95f},
          1959},
         {"the period inside the service clips it", 1960, 1995, {1970, 1980, 10}, {0.0f, 0.0f, 0.95f}, 1979},
         {"one year of service: that year", 1980, 1980, {}, {0.0f, 0.0f, 0.99f}, 1980},
         {"one year of service: or the next", 1980, 1980, {}, {0.0f, 0.5f}, 1981},
-        {"a period ending before it starts draws no earlier year", 1970, 1995, {1990, 1975, 10},
-         {0.0f, 0.0f, 0.99f}, 1990},
+        {"a period ending before it starts draws no earlier year",
+         1970,
+         1995,
+         {1990, 1975, 10},
+         {0.0f, 0.0f, 0.99f},
+         1990},
         {"a longest service life of 0 draws no further", 1970, 1995, {0, 9999, 0}, {0.0f, 0.0f, 0.99f}, 1970},
-        {"a negative longest service life draws no earlier year", 1970, 1995, {0, 9999, -5},
-         {0.0f, 0.0f, 0.99f}, 1970},
+        {"a negative longest service life draws no earlier year",
+         1970,
+         1995,
+         {0, 9999, -5},
+         {0.0f, 0.0f, 0.99f},
+         1970},
     };
     for (const Case& c : cases) {
         rnd.script = c.script;
@@ -57,9 +69,9 @@ TEST_F(SoloDrawTest, TimesOfThePeriods) {
         int32_t missionTime;
         float hourDraw;
         int32_t hours, days;
-    } cases[] = {{1, 0.99f, 6, 0},  {2, 0.99f, 9, 0},  {3, 0.0f, 10, 0},  {4, 0.99f, 13, 0}, {5, 0.5f, 15, 0},
-                 {6, 0.99f, 16, 0}, {7, 0.0f, 17, 0},  {7, 0.8f, 0, 1},   {7, 0.99f, 1, 1},  {0, 0.5f, 12, 0},
-                 {9, 0.99f, 23, 0}};
+    } cases[] = {{1, 0.99f, 6, 0}, {2, 0.99f, 9, 0},  {3, 0.0f, 10, 0}, {4, 0.99f, 13, 0},
+                 {5, 0.5f, 15, 0}, {6, 0.99f, 16, 0}, {7, 0.0f, 17, 0}, {7, 0.8f, 0, 1},
+                 {7, 0.99f, 1, 1}, {0, 0.5f, 12, 0},  {9, 0.99f, 23, 0}};
     for (const Case& c : cases) {
         rnd.script = {0.5f, 0.25f, c.hourDraw};  // minutes, seconds, then the hour
         const TimeOfDay t = soloPeriodTime(c.missionTime);
@@ -84,7 +96,12 @@ TEST_F(SoloDrawTest, DatesMovedIntoTheYearsOfService) {
         {"last year: back into the year before", {1995, 2, 5}, 1970, 1995, {0.0f}, {1994, 10, 5}},
         {"a year between: unchanged", {1980, 2, 5}, 1970, 1995, {0.99f}, {1980, 2, 5}},
         {"one year of service: on, then back", {1980, 3, 1}, 1980, 1980, {0.0f, 0.99f}, {1979, 8, 1}},
-        {"moved on into the last year: moved back again", {1979, 11, 1}, 1979, 1980, {0.99f, 0.0f}, {1980, 6, 1}},
+        {"moved on into the last year: moved back again",
+         {1979, 11, 1},
+         1979,
+         1980,
+         {0.99f, 0.0f},
+         {1980, 6, 1}},
     };
     for (const Case& c : cases) {
         rnd.script = c.script;
@@ -145,7 +162,8 @@ TEST_F(SoloTaskingTest, InvalidMissionTypesFallBackWithEveryActivityAtOne) {
         log.lines.clear();
         control.soloTaskPlayerFlight(type, 1, -1);
         const bool invalid = type != 4;
-        EXPECT_EQ(log.contains("Invalid player mission type (" + std::to_string(type) + ")!"), invalid) << type;
+        EXPECT_EQ(log.contains("Invalid player mission type (" + std::to_string(type) + ")!"), invalid)
+            << type;
         // No theatre: the fallbacks run too, each with every activity at 1.
         EXPECT_EQ(control.enemyAirActivity, 1) << type;
         EXPECT_EQ(control.friendlyAirDefenseActivity, 1) << type;
@@ -160,8 +178,9 @@ TEST_F(SoloTaskingTest, AnUnlistedAircraftTypeCreatesNothing) {
     strCopy(request.params.aircraftTypeName, "Nobody's Plane", sizeof request.params.aircraftTypeName);
     request.params.missionType = 4;
     control.msnCreateMission(&request.params);
-    EXPECT_TRUE(log.contains("Solosortie: the aircraft type Nobody's Plane is not in the type list, no mission is "
-                             "created!"));
+    EXPECT_TRUE(
+        log.contains("Solosortie: the aircraft type Nobody's Plane is not in the type list, no mission is "
+                     "created!"));
     EXPECT_EQ(control.missionData.aircraftMissions.count(), 0);
     EXPECT_EQ(control.missionData.name[0], 0);
     control.msnCreateMission(nullptr);  // no block: nothing
@@ -169,9 +188,13 @@ TEST_F(SoloTaskingTest, AnUnlistedAircraftTypeCreatesNothing) {
 }
 
 TEST_F(SoloTaskingTest, StrikeValuesOfAnArea) {
-    theatretest::buildTheatre(control.targetModel,
-                              {{{kKindPowerPlant}, {kKindHangar}, {kKindAaa}, {kKindEwRadar},
-                                {kKindPowerPlant, 0, 100}, {kKindOilRefinery, 0, 0, 0}, {kKindTower}}});
+    theatretest::buildTheatre(control.targetModel, {{{kKindPowerPlant},
+                                                     {kKindHangar},
+                                                     {kKindAaa},
+                                                     {kKindEwRadar},
+                                                     {kKindPowerPlant, 0, 100},
+                                                     {kKindOilRefinery, 0, 0, 0},
+                                                     {kKindTower}}});
     TargetAreaModel& model = control.targetModel;
     model.types.record(kKindPowerPlant)->targetValue = 40;
     model.types.record(kKindHangar)->targetValue = 10;
@@ -191,7 +214,8 @@ TEST_F(SoloTaskingTest, StrikeValuesOfAnArea) {
         {"the runway and hangar kinds", 0, (1u << kKindHangar) | (1u << kKindTower), 12},
         {"air defences in a wider mask count nothing", 0, kKindMaskAirDefences | 1u, 0},
     };
-    for (const Case& c : cases) EXPECT_EQ(control.areaComputeStrikeValue(0, c.least, c.mask), c.value) << c.what;
+    for (const Case& c : cases)
+        EXPECT_EQ(control.areaComputeStrikeValue(0, c.least, c.mask), c.value) << c.what;
     EXPECT_EQ(control.areaComputeStrikeValue(5, 0, 0xFFFFFFFFu), 0) << "no such area";
 }
 

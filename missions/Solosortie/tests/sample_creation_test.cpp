@@ -139,11 +139,13 @@ TEST_F(SampleCreationTest, TheMissionsDateNationAndSide) {
     EXPECT_EQ(control.playerAlignment, side("FRIENDLY"));
     EXPECT_EQ(control.enemyAirActivity, 2) << "random: 1 + trunc(RND(2)) at the middle";
     EXPECT_EQ(control.friendlyAirActivity, 2);
-    EXPECT_TRUE(logged("Solosortie: mission Swift T.2 two-seat light strike jet Strike, 1986-03-16 11:30:30"));
+    EXPECT_TRUE(
+        logged("Solosortie: mission Swift T.2 two-seat light strike jet Strike, 1986-03-16 11:30:30"));
 
     // A type name that the list does not hold: refused, nothing created.
     create(4, "Nimbus");
-    EXPECT_TRUE(logged("Solosortie: the aircraft type Nimbus is not in the type list, no mission is created!"));
+    EXPECT_TRUE(
+        logged("Solosortie: the aircraft type Nimbus is not in the type list, no mission is created!"));
     EXPECT_EQ(control.missionData.name[0], 0);
     EXPECT_EQ(control.tasking.area, -1);
 }
@@ -163,7 +165,8 @@ TEST_F(SampleCreationTest, TheModuleLoadedByTheMissionManagerCreatesAMission) {
     request.choices = {5, 1, 2, 2};
     msn->msnCreateMission(&request.params);
     EXPECT_TRUE(logged("Solosortie: SEAD over Rubha Missile Site from Selkie Field"));
-    EXPECT_TRUE(logged("Solosortie: mission Swift T.2 two-seat light strike jet Defence Suppression, 1986-03-16 15:30:30"));
+    EXPECT_TRUE(logged(
+        "Solosortie: mission Swift T.2 two-seat light strike jet Defence Suppression, 1986-03-16 15:30:30"));
     core.release("MSN", msn);
     mmg->mmgUnloadMissionControl();
     EXPECT_TRUE(logged("Solosortie MissionControl DLL Deinitialized..."));

@@ -86,7 +86,8 @@ TEST_F(BaseObjectTest, TheOpposingSideOfAnAlignmentMask) {
     MissionControlBase base;
     const struct {
         int32_t mask, opposing;
-    } cases[] = {{0x10000, 0x20000}, {0x20000, 0x10000}, {0x30000, 0x10000}, {0x40000, 0x20000}, {0, 0x20000}};
+    } cases[] = {
+        {0x10000, 0x20000}, {0x20000, 0x10000}, {0x30000, 0x10000}, {0x40000, 0x20000}, {0, 0x20000}};
     for (const auto& c : cases) EXPECT_EQ(base.msnGetOpposingAlignment(c.mask), c.opposing) << c.mask;
     missionModule() = saved;
 }

@@ -19,8 +19,8 @@
 #include "support/strings.h"
 #include "testing/aircraft_types_double.h"
 #include "testing/core_bringup.h"
-#include "testing/list_field.h"
 #include "testing/fake_obj.h"
+#include "testing/list_field.h"
 #include "testing/recording_msn.h"
 
 namespace {
@@ -76,8 +76,8 @@ protected:
         core.im().imUnregisterInterface("MSN");
         core.im().imUnregisterInterface("OBJ");
     }
-    void addType(const char* name, const char* fullName, int16_t first, int16_t last, int cockpit, uint32_t primary,
-                 uint32_t secondary, bool withRecord = true) {
+    void addType(const char* name, const char* fullName, int16_t first, int16_t last, int cockpit,
+                 uint32_t primary, uint32_t secondary, bool withRecord = true) {
         testkit::FakeAircraftTypes::Type t;
         t.name = name;
         t.fullName = fullName;
@@ -171,7 +171,8 @@ TEST_F(SelectionListsTest, TextureSetsAndWhatTheyName) {
         const char* directory;
         int32_t index;
     };
-    for (const Find& f : {Find{"Grey", 0}, Find{"sea", 1}, Find{"Gone", 2}, Find{"Nowhere", -1}, Find{"", -1}})
+    for (const Find& f :
+         {Find{"Grey", 0}, Find{"sea", 1}, Find{"Gone", 2}, Find{"Nowhere", -1}, Find{"", -1}})
         EXPECT_EQ(textureSetFind(0, f.directory), f.index) << f.directory;
     EXPECT_EQ(textureSetFindForNation(0, 1), 0);
     EXPECT_EQ(textureSetFindForNation(0, 2), 1);
@@ -206,7 +207,11 @@ TEST_F(SelectionListsTest, AircraftTypesByFilterSortedByFullName) {
         std::vector<int32_t> indices;
     };
     const Case cases[] = {
-        {"all with a record, equal names in index order", 0, -1, -1, {"Albatross", "Crane", "Kite", "Kite"},
+        {"all with a record, equal names in index order",
+         0,
+         -1,
+         -1,
+         {"Albatross", "Crane", "Kite", "Kite"},
          {1, 3, 0, 2}},
         {"flyable only", 1, -1, -1, {"Albatross", "Kite", "Kite"}, {1, 0, 2}},
         {"in service in 1975 (both ends count)", 0, 1975, -1, {"Albatross", "Kite", "Kite"}, {1, 0, 2}},
@@ -246,10 +251,17 @@ TEST_F(SelectionListsTest, NationsAndSquadrons) {
         std::vector<int32_t> ids;
     };
     const Case cases[] = {
-        {"every nation with a display name, sorted", 0, 1,
-         {kNone, "Archipelago Guard", "Northern Air Arm", "Skerry Republic", "Volunteers"}, {0, 5, 1, 2, 3}},
+        {"every nation with a display name, sorted",
+         0,
+         1,
+         {kNone, "Archipelago Guard", "Northern Air Arm", "Skerry Republic", "Volunteers"},
+         {0, 5, 1, 2, 3}},
         {"flyable ones", 1, 1, {kNone, "Archipelago Guard", "Northern Air Arm", "Volunteers"}, {0, 5, 1, 3}},
-        {"no mercenaries", 0, 0, {kNone, "Archipelago Guard", "Northern Air Arm", "Skerry Republic"}, {0, 5, 1, 2}},
+        {"no mercenaries",
+         0,
+         0,
+         {kNone, "Archipelago Guard", "Northern Air Arm", "Skerry Republic"},
+         {0, 5, 1, 2}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
