@@ -136,7 +136,7 @@ int pilotLoadCurrent(PilotProfile* record) {
     switch (pilotFileState(fmg, path, &size)) {
     case PilotFileState::kMissing: return 0;
     case PilotFileState::kDamaged:
-        dbgPrint("...pilot file %s is damaged (%lld bytes), pilot record not read!", path,
+        dbgPrint("...pilot file %s is damaged (%lld bytes): it is too short, pilot record not read!", path,
                  static_cast<long long>(size));
         return 0;
     case PilotFileState::kWhole: break;
