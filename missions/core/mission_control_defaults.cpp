@@ -43,7 +43,12 @@ ObjectHandle MissionControlBase::msnGetLastRadioListener() { return radio.lastLi
 int32_t MissionControlBase::msnGetPlayerAlignment() { return playerAlignment; }
 int32_t MissionControlBase::msnGetObjectAlignment(GameObject*) { return 0; }
 int32_t MissionControlBase::msnGetObjectAlignmentOrNeutral(GameObject*) { return 0; }
-int32_t MissionControlBase::msnGetOpposingAlignment(int32_t) { return 0; }
+// FRIENDLY against a mask that holds ENEMY, else ENEMY.
+int32_t MissionControlBase::msnGetOpposingAlignment(int32_t alignment) {
+    const MissionModuleValues& values = missionModule();
+    return static_cast<int32_t>((static_cast<ObjectFlags>(alignment) & values.enemy) != 0 ? values.friendly
+                                                                                          : values.enemy);
+}
 int32_t MissionControlBase::msnGetObjectEnemyAlignment(GameObject*) { return 0; }
 int32_t MissionControlBase::msnCompareAlignments(int32_t, int32_t) { return kUndeterminedRelation; }
 int32_t MissionControlBase::msnGetObjectIdRelationToPlayer(ObjectHandle) { return kUndeterminedRelation; }
