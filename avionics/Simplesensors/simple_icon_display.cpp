@@ -19,12 +19,6 @@ constexpr float kFarthest = 0.8f;
 constexpr const char* kIconKeys[kSimpleIconCount] = {"FriendlyIcon", "EnemyIcon", "FriendlyGroundIcon",
                                                      "EnemyGroundIcon"};
 
-int32_t powerOfTwo(int32_t side) {
-    int32_t p = 1;
-    while (p < side && p < (1 << 20)) p <<= 1;
-    return p;
-}
-
 int visitAircraftFilter(GameObject* object, intptr_t user) {
     reinterpret_cast<SimpleIconDisplay*>(user)->visitAircraft(object);
     return 0;
@@ -50,15 +44,12 @@ void SimpleIconDisplay::load(IniFile& ini) {
     release();
     GfxInterface* gfx = avionicsServices().gfx;
     char name[260];
-    ini.iniGetString("TextureData", "RadarTexture", "", name, sizeof name);
-    if (gfx != nullptr && !strIsEmpty(name)) background_ = gfx->gfxLoadTexture(name, 0, 1);
-    if (background_ >= 0) {
-        int w = 0, h = 0;
-        gfx->gfxGetTextureSize(background_, &w, &h);
-        width_ = powerOfTwo(w);
-        height_ = powerOfTwo(h);
-        renderTarget_ = gfx->gfxCreateRenderTarget(width_, height_, 24);
-    }
+    PictureTextures textures;
+    radarLoadPictureTextures(ini, "RadarTexture", &textures);
+    background_ = textures.background;
+    renderTarget_ = textures.renderTarget;
+    width_ = textures.width;
+    height_ = textures.height;
     if (renderTarget_ >= 0) {
         for (int i = 0; i < kSimpleIconCount; ++i) {
             ini.iniGetString("RadarDisplay", kIconKeys[i], "", name, sizeof name);

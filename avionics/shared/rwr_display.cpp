@@ -33,13 +33,6 @@ float readFloat(IniFile& ini, const char* key) {
     return std::isfinite(value) ? value : 0.0f;
 }
 
-// The side rounded up to a power of two (at least 1; sides beyond 2^20 stay there).
-int32_t powerOfTwo(int32_t side) {
-    int32_t p = 1;
-    while (p < side && p < (1 << 20)) p <<= 1;
-    return p;
-}
-
 int visitAir(GameObject* object, intptr_t user) {
     reinterpret_cast<RWRDisplay*>(user)->visit(object, true);
     return 0;
@@ -73,15 +66,12 @@ void RWRDisplay::load(IniFile& ini) {
     release();
     GfxInterface* gfx = avionicsServices().gfx;
     char name[260];
-    ini.iniGetString("TextureData", "RWRTexture", "", name, sizeof name);
-    if (gfx != nullptr && !strIsEmpty(name)) background_ = gfx->gfxLoadTexture(name, 0, 1);
-    if (background_ >= 0) {
-        int w = 0, h = 0;
-        gfx->gfxGetTextureSize(background_, &w, &h);
-        width_ = powerOfTwo(w);
-        height_ = powerOfTwo(h);
-        renderTarget_ = gfx->gfxCreateRenderTarget(width_, height_, 24);
-    }
+    PictureTextures textures;
+    radarLoadPictureTextures(ini, "RWRTexture", &textures);
+    background_ = textures.background;
+    renderTarget_ = textures.renderTarget;
+    width_ = textures.width;
+    height_ = textures.height;
     for (int& symbol : symbols_) symbol = -1;
     for (RwrFlash& f : flash_) f = RwrFlash{};
     for (int k = 0; k < kRwrKinds; ++k) position_[k] = size_[k] = 0.0f;
