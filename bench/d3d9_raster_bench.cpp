@@ -1,7 +1,8 @@
 // The software rasterizer: fill rate of full-screen layers at 1024x768 (textured and depth-tested,
 // alpha-blended) and the time of a 100k-triangle lit mesh, on 1, 2, 4 and 8 threads and on all of them.
 // Arguments: rasterizer threads (0 = one per processor); kernels: 1 the reference (baseline/AVX2)
-// pixel loops, 0 the fastest this processor has (the same pictures either way).
+// pixel loops, 0 the fastest this processor has (the same pictures either way). The scenes are those of
+// raster_cases.h, which d3d9_raster_peer_bench.cpp draws on Mesa's llvmpipe.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/raster_cases.h"
 #include "platform/d3d9/adapter_profile.h"
 #include "platform/d3d9/d3d9.h"
 #include "platform/os/sync.h"
@@ -16,8 +18,7 @@
 namespace {
 
 using namespace plat::d3d9;
-
-constexpr int kWidth = 1024, kHeight = 768;
+using namespace rastercases;
 
 struct Rig {
     Object* object = nullptr;
@@ -58,7 +59,7 @@ struct Rig {
     }
     void texture(bool alpha) {
         Texture* t = nullptr;
-        device->CreateTexture(256, 256, 0, 0, kFmtA8R8G8B8, kPoolManaged, &t, nullptr);
+        device->CreateTexture(kTextureSize, kTextureSize, 0, 0, kFmtA8R8G8B8, kPoolManaged, &t, nullptr);
         for (uint32_t l = 0; l < t->GetLevelCount(); ++l) {
             SurfaceDesc d;
             t->GetLevelDesc(l, &d);
@@ -67,8 +68,7 @@ struct Rig {
             for (uint32_t y = 0; y < d.height; ++y)
                 for (uint32_t x = 0; x < d.width; ++x)
                     reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(r.bits) + y * r.pitch)[x] =
-                        (alpha ? ((x * 3) & 255) << 24 : 0xFF000000u) |
-                        ((x * 0x10203u + y * 0x30201u) & 0xFFFFFFu);
+                        texel(x, y, alpha);
             t->UnlockRect(l);
         }
         device->SetTexture(0, t);
@@ -94,16 +94,8 @@ struct ScreenVertex {
 
 void fillLayers(benchmark::State& state, bool blended, uint32_t filter) {
     Rig rig(state);
-    constexpr int kLayers = 4;
     std::vector<ScreenVertex> v;
-    for (int i = 0; i < kLayers; ++i) {
-        const float z = 0.8f - 0.1f * i, w = kWidth - 0.5f, h = kHeight - 0.5f;
-        const uint32_t c = blended ? 0xC0FFFFFFu : 0xFFFFFFFFu;
-        v.push_back({-0.5f, h, z, 1, c, 0, 0, 3});
-        v.push_back({-0.5f, -0.5f, z, 1, c, 0, 0, 0});
-        v.push_back({w, h, z, 1, c, 0, 4, 3});
-        v.push_back({w, -0.5f, z, 1, c, 0, 4, 0});
-    }
+    for (const LayerCorner& c : layerCorners(blended)) v.push_back({c.x, c.y, c.z, 1, c.color, 0, c.u, c.v});
     rig.vertices(v, kFvfXyzRhw | kFvfDiffuse | kFvfSpecular | kFvfTex1);
     rig.texture(blended);
     Device* d = rig.device;
@@ -138,28 +130,11 @@ void BM_FillTexturedDepthTested(benchmark::State& state) { fillLayers(state, fal
 void BM_FillTexturedDepthTestedPoint(benchmark::State& state) { fillLayers(state, false, kTexfPoint); }
 void BM_FillAlphaBlended(benchmark::State& state) { fillLayers(state, true, kTexfLinear); }
 
-struct MeshVertex {
-    float x, y, z, nx, ny, nz, u, v;
-};
-
 void BM_LitMesh100k(benchmark::State& state) {
     Rig rig(state);
-    constexpr int kGrid = 224;  // 224 * 224 * 2 = 100352 triangles
     std::vector<MeshVertex> v;
-    for (int j = 0; j <= kGrid; ++j)
-        for (int i = 0; i <= kGrid; ++i) {
-            const float x = (i / float(kGrid) - 0.5f) * 2.6f, y = (j / float(kGrid) - 0.5f) * 2.0f;
-            const float z = 0.2f * std::sin(x * 5) * std::cos(y * 4);
-            v.push_back({x, y, z, -std::cos(x * 5) * std::cos(y * 4),
-                         std::sin(x * 5) * std::sin(y * 4) * 0.8f, -1.0f, i / 16.0f, j / 16.0f});
-        }
-    std::vector<uint16_t> idx;
     std::vector<uint32_t> idx32;
-    for (int j = 0; j < kGrid; ++j)
-        for (int i = 0; i < kGrid; ++i) {
-            const uint32_t a = j * (kGrid + 1) + i, b = a + 1, c = a + kGrid + 1, d = c + 1;
-            for (uint32_t k : {a, c, b, b, c, d}) idx32.push_back(k);
-        }
+    litMesh(v, idx32);
     rig.vertices(v, kFvfXyz | kFvfNormal | kFvfTex1);
     IndexBuffer* ib = nullptr;
     rig.device->CreateIndexBuffer(static_cast<uint32_t>(idx32.size() * 4), 0, kFmtIndex32, kPoolDefault, &ib,
@@ -173,24 +148,23 @@ void BM_LitMesh100k(benchmark::State& state) {
     rig.texture(false);
     Device* d = rig.device;
     Matrix proj;
-    proj.m[0][0] = 1.0f / std::tan(0.5f) / (4.0f / 3), proj.m[1][1] = 1.0f / std::tan(0.5f);
-    proj.m[2][2] = 100.0f / 99.5f, proj.m[2][3] = 1, proj.m[3][2] = -0.5f * 100.0f / 99.5f;
+    meshProjection(proj.m);
     d->SetTransform(kTsProjection, &proj);
     Matrix world;
     for (int i = 0; i < 4; ++i) world.m[i][i] = 1;
-    world.m[3][2] = 2.2f;
+    world.m[3][2] = kMeshDistance;
     d->SetTransform(kTsWorld, &world);
     Light l;
     l.type = kLightDirectional;
     l.diffuse = {1, 1, 1, 1};
-    l.direction = {0.3f, -0.5f, 1.0f};
+    l.direction = {kLightDirection[0], kLightDirection[1], kLightDirection[2]};
     d->SetLight(0, &l);
     d->LightEnable(0, 1);
     Material m;
     m.diffuse = {1, 1, 1, 1};
-    m.ambient = {0.2f, 0.2f, 0.2f, 1};
+    m.ambient = {kMaterialAmbient, kMaterialAmbient, kMaterialAmbient, 1};
     d->SetMaterial(&m);
-    d->SetRenderState(kRsAmbient, 0xFF404040u);
+    d->SetRenderState(kRsAmbient, kSceneAmbient);
     d->SetRenderState(kRsCullMode, kCullNone);
     d->SetSamplerState(0, kSampMagFilter, kTexfLinear);
     d->SetSamplerState(0, kSampMinFilter, kTexfLinear);
@@ -215,7 +189,9 @@ void rasterArgs(benchmark::internal::Benchmark* b) {
     b->ArgNames({"threads", "reference"});
     for (int threads : {1, 2, 4, 8, 0}) b->Args({threads, 0});
     b->Args({1, 1});
-    b->Unit(benchmark::kMillisecond)->UseRealTime();
+    // CPU time is the whole process's (every worker's): on a loaded machine it is what to set
+    // beside llvmpipe's peer_cpu_ms.
+    b->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
     b->ComputeStatistics("min",
                          [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
 }

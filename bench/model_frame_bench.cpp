@@ -6,8 +6,10 @@
 // and shadow volumes are rebuilt each time. "triangles" is the engine's count of a frame.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "support/interfaces/gfx.h"
 #include "testing/core_bringup.h"
@@ -48,6 +50,14 @@ void modelFrame(benchmark::State& state) {
     else
         unsetenv("AIRHOST_RASTER_THREADS");
 }
-BENCHMARK(modelFrame)->Arg(1)->Arg(8)->ArgName("threads")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(modelFrame)
+    ->Arg(1)
+    ->Arg(8)
+    ->ArgName("threads")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    // On a shared machine the fastest repetition is the steadiest figure.
+    ->ComputeStatistics("min",
+                        [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Pilot profiles (.plt, 23,812 bytes field by field) and the pilot list that names the current
 // pilot's file. The input: the pilot list, then a "--8<--" line and the profile. The list's current
-// pilot is found; a profile of the whole size is decoded, and the record encoded and decoded again is
+// pilot is found; a profile shorter than a record is damaged and never written over; one of the
+// whole size is decoded, and the record encoded and decoded again is
 // the same record; every text comes out terminated inside its field.
 #include <cstring>
 #include <string>
@@ -8,6 +9,8 @@
 
 #include "fuzz/fuzz_target.h"
 #include "support/ini_file.h"
+#include "support/module_globals.h"
+#include "support/pilot_list.h"
 #include "support/pilot_profile.h"
 #include "support/pilot_records.h"
 
@@ -34,7 +37,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         char file[260];
         list.iniGetString(section, "Filename", "", file, sizeof file);
     }
-    if (parts.size() < 2 || parts[1].size() < kPilotProfileSize) return 0;
+    if (parts.size() < 2) return 0;
+    // The profile as a file of the pilot folder: shorter than a record it is damaged and no save
+    // writes over it; a whole one is written back through the file beside it.
+    fuzz::writeScratchFile("Pilot001.plt", parts[1]);
+    int64_t fileSize = -1;
+    const PilotFileState state = pilotFileState(moduleGlobals().fmg, "Pilot001.plt", &fileSize);
+    fuzz::fuzzCheck(fileSize == static_cast<int64_t>(parts[1].size()), "the file state names another size");
+    fuzz::fuzzCheck((state == PilotFileState::kDamaged) == (parts[1].size() < kPilotProfileSize),
+                    "a file state that does not follow its size");
+    if (state == PilotFileState::kDamaged) {
+        fuzz::fuzzCheck(pilotWriteFile(moduleGlobals().fmg, "Pilot001.plt", g_second) == 0,
+                        "a damaged profile was written over");
+        return 0;
+    }
     const auto* bytes = reinterpret_cast<const uint8_t*>(parts[1].data());
     pilotProfileDecode(bytes, g_first);
     for (const char* text :
@@ -74,4 +90,7 @@ void fuzzSeeds(FuzzSeeds& seeds) {
                                     std::string(fuzz::kPartSeparator) +
                                     std::string(bytes.begin(), bytes.end()));
     seeds.emplace_back("list_only", fuzz::sourceFile("data/game/Pilots/Pilots.ini"));
+    seeds.emplace_back("short_profile", fuzz::sourceFile("data/game/Pilots/Pilots.ini") +
+                                            std::string(fuzz::kPartSeparator) +
+                                            std::string(bytes.begin(), bytes.begin() + 100));
 }

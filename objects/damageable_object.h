@@ -174,7 +174,9 @@ public:
     int32_t writeStateA(void*) override { return 0; }
     void readStateA(const void*) override {}
     int32_t getStateSizeB() override { return 0; }
-    int32_t writeStateB(void*) override { return 0; }
+    // No data blocks of its own; asked with a null buffer it answers 1: alive while it exists (the
+    // network layer drops the entry of an object that answers 0).
+    int32_t writeStateB(void* buffer) override { return buffer == nullptr ? 1 : 0; }
     void readStateB(const void*) override {}
     void markNetworkObject() override;
     void markRemoteObject() override;

@@ -27,6 +27,22 @@ int List::listAppend(void* data) {
     return 1;
 }
 
+int List::listInsertBefore(ListNode* node, int32_t index, void* data) {
+    if (node == nullptr) return listAppend(data);
+    ListNode* inserted = listCreateNode(data);
+    if (inserted == nullptr) return 0;
+    inserted->next = node;
+    inserted->previous = node->previous;
+    if (node->previous)
+        node->previous->next = inserted;
+    else
+        first_ = inserted;
+    node->previous = inserted;
+    current_ = inserted;
+    currentIndex_ = index;
+    return 1;
+}
+
 void List::listClear() {
     ListNode* node = nodeSource_ ? nullptr : first_;  // nodes of a source are not freed one by one
     while (node) {

@@ -36,6 +36,9 @@ public:
     void listSetNodeSource(ListNodeSource* source) { nodeSource_ = source; }
     // Appends data; the new node becomes current. 0 when no memory.
     int listAppend(void* data);
+    // Inserts data before a node of this list (appends when node is null), index being that node's
+    // position (ignored when appending); the new node becomes current at that index. 0 when no memory.
+    int listInsertBefore(ListNode* node, int32_t index, void* data);
     // Unlinks and frees every node (not the data).
     void listClear();
     // Unlinks and frees the current node; the next node becomes current, or the previous one when

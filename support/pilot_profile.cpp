@@ -3,6 +3,8 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "support/strings.h"
+
 namespace {
 
 class Writer {
@@ -103,4 +105,28 @@ void pilotProfileDecode(const uint8_t* in, PilotProfile& profile) {
         e.flags = r.u32();
     }
     r.bytes(profile.reserved5380, sizeof profile.reserved5380);
+}
+
+void pilotAddFlightTime(PilotStatistics& statistics, int32_t seconds) {
+    if (seconds <= 0) return;
+    int64_t total = static_cast<int64_t>(statistics.flightHours) * 3600 +
+                    static_cast<int64_t>(statistics.flightMinutes) * 60 + statistics.flightSeconds + seconds;
+    if (total < 0) total = 0;
+    const int64_t hours = total / 3600;
+    statistics.flightHours = static_cast<int16_t>(hours > INT16_MAX ? INT16_MAX : hours);
+    statistics.flightMinutes = static_cast<int16_t>(total / 60 % 60);
+    statistics.flightSeconds = static_cast<int16_t>(total % 60);
+}
+
+PilotServiceEntry* pilotServiceEntryFor(PilotProfile& profile, const char* serviceName) {
+    if (strIsEmpty(serviceName)) return nullptr;
+    for (PilotServiceEntry& entry : profile.services)
+        if (entry.serviceName[0] != 0 && strEqual(entry.serviceName, serviceName, 0)) return &entry;
+    for (PilotServiceEntry& entry : profile.services) {
+        if (entry.serviceName[0] != 0) continue;
+        std::memset(&entry, 0, sizeof entry);
+        strCopy(entry.serviceName, serviceName, sizeof entry.serviceName);
+        return &entry;
+    }
+    return nullptr;
 }

@@ -66,3 +66,12 @@ static_assert(offsetof(PilotProfile, photo) == 12 && offsetof(PilotProfile, last
 // The file bytes of a record and back (the buffer holds kPilotProfileSize bytes).
 void pilotProfileEncode(const PilotProfile& profile, uint8_t* out);
 void pilotProfileDecode(const uint8_t* in, PilotProfile& profile);
+
+// Adds a flight of that many seconds (0 or less adds nothing) to the block's flight time: seconds and
+// minutes carry at 60 (0 h 59 min 30 s and 59 s make 1 h 0 min 29 s); the hours stop at the largest
+// int16.
+void pilotAddFlightTime(PilotStatistics& statistics, int32_t seconds);
+// The service table's entry of a service (its name equal without regard to case), else the first
+// free entry, which becomes that service's (name set, numbers zeroed); null when the name is empty or
+// all 64 entries belong to other services.
+PilotServiceEntry* pilotServiceEntryFor(PilotProfile& profile, const char* serviceName);

@@ -1,8 +1,9 @@
-// A double of the aircraft type's list (ObjectTypeList) for the tests of mission control: types a
-// test lists with their full name, folder and loadout file, and the [MissionData] facts of their
-// records (nation name, role, mission radii, stall, cruise and climb speeds) that the test hands to mission
-// control's look-ups until the aircraft type record is declared. Marks are counted; getType hands out no
-// record. Header only, so that fuzz targets and benchmarks may use it without the test libraries.
+// A double of the aircraft type's list (ObjectTypeList) for the tests of mission control and the
+// selection lists: types a test lists with their full name, folder and loadout file, the [MissionData]
+// facts of their records (nation name, role, mission radii, stall, cruise and climb speeds) that the
+// test hands to mission control's look-ups, whether the player can fly them, their role bits, and (when
+// the test makes one) their type record, which getType hands out (null otherwise). Marks are counted.
+// Header only, so that fuzz targets and benchmarks may use it without the test libraries.
 #pragma once
 
 #include <cstdint>
@@ -30,6 +31,10 @@ public:
         float stallSpeed = 0.0f;
         float cruiseSpeed = 0.0f;
         float climbSpeed = 0.0f;
+        int cockpit = 0;  // getTypeValue: the player can fly it
+        uint32_t primaryRoles = 0;
+        uint32_t secondaryRoles = 0;
+        AircraftTypeRecord* record = nullptr;  // the test's; none when null
     };
 
     std::vector<Type> types;
@@ -47,15 +52,21 @@ public:
             if (strEqual(types[i].name.c_str(), name, 0)) return static_cast<int32_t>(i);
         return -1;
     }
-    int getType(int32_t, AircraftTypeRecord** out) override {
-        if (out != nullptr) *out = nullptr;
-        return 0;
+    int getType(int32_t i, AircraftTypeRecord** out) override {
+        AircraftTypeRecord* record = at(i) ? at(i)->record : nullptr;
+        if (out != nullptr) *out = record;
+        return record != nullptr ? 1 : 0;
     }
     int findTypeRecord(const char*, AircraftTypeRecord**) override { return 0; }
     const char* getDataFileName() override { return "Planemodel.ini"; }
     int reloadTypeData(int32_t, const char*) override { return 0; }
-    int getTypeValue(int32_t) override { return 0; }
-    uint32_t hasRole(int32_t, int32_t, int) override { return 0; }
+    int getTypeValue(int32_t i) override { return at(i) ? at(i)->cockpit : 0; }
+    uint32_t hasRole(int32_t i, int32_t roleBit, int primaryOnly) override {
+        if (at(i) == nullptr) return 0;
+        const uint32_t roles =
+            primaryOnly ? at(i)->primaryRoles : at(i)->primaryRoles | at(i)->secondaryRoles;
+        return (1u << (static_cast<uint32_t>(roleBit) & 31u)) & roles;
+    }
     int checkTypeValue(int32_t i, const int32_t*) override { return at(i) ? 1 : 0; }
     const char* getTypePathA(int32_t i) override { return path(i, ""); }
     const char* getTypePathB(int32_t i) override {

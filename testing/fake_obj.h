@@ -63,7 +63,7 @@ public:
     std::map<std::string, ObjectFlags> statusFlags;  // registered names and their bits
     std::map<std::string, int32_t> groups;           // objFindObjectGroup answers; -1 otherwise
     std::map<std::string, int32_t> types;            // objFindObjectType answers; -1 otherwise
-    std::map<int32_t, void*> typeLists;              // objTypeCommand's answer by type
+    std::map<int32_t, void*> typeLists;              // objTypeCommand hands these out by type
     // objFindControl and objBindControl answers by exact name; -1 otherwise. Each bind is written
     // down as "objBindControl NAME", each find as "objFindControl NAME".
     std::map<std::string, int32_t> controls;

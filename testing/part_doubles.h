@@ -122,10 +122,10 @@ public:
     float getCloseVisibleDistance() override { return closeVisibleDistance; }
     float getInfraredSignature(const double[3]) override { return 1.0f; }
     float getRadarCrossSection(const double[3]) override { return radarCrossSection; }
-    float getRadarSignalAt(const double[3]) override { return 0.0f; }
-    int32_t getTrackState() override { return 0; }
+    float getRadarSignalAt(const double[3]) override { return radarSignal; }
+    int32_t getTrackState() override { return trackState; }
     int32_t getTargetFlagsB() override { return 0; }
-    ObjectHandle getTrackedObjectId() override { return kNoObject; }
+    ObjectHandle getTrackedObjectId() override { return trackedObject; }
     void notifyRadarIllumination(ObjectHandle emitter, int32_t level) override {
         illuminations.push_back(Illumination{emitter, level});
     }
@@ -142,6 +142,11 @@ public:
     float closeVisibleDistance = 0.0f;
     int32_t jammerOn = 0;
     float deceptiveJamming = 0.0f;
+    // The object's own radar: its signal at any point, its track state (0 none, 1 search, 2 track,
+    // 3 lock) and the object it tracks.
+    float radarSignal = 0.0f;
+    int32_t trackState = 0;
+    ObjectHandle trackedObject = kNoObject;
     std::vector<Illumination> illuminations;
 };
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "support/interfaces/game_object.h"
+#include "support/strings.h"
 
 namespace testkit {
 
@@ -280,29 +281,48 @@ int32_t RecordingMsn::msnGetObjectRelation(GameObject* a, GameObject* b) {
 
 int32_t RecordingMsn::msnGetNationCount() {
     note("msnGetNationCount");
-    return 0;
+    return static_cast<int32_t>(nations.size());
 }
 
-int32_t RecordingMsn::msnGetNationID(const char*) {
+namespace {
+
+const RecordingMsn::Nation* nationOf(const std::vector<RecordingMsn::Nation>& nations, int32_t id) {
+    return id >= 1 && id <= static_cast<int32_t>(nations.size()) ? &nations[static_cast<size_t>(id - 1)]
+                                                                 : nullptr;
+}
+
+}  // namespace
+
+int32_t RecordingMsn::msnGetNationID(const char* name) {
     note("msnGetNationID");
-    return 0;
+    for (size_t i = 0; i < nations.size(); ++i)
+        if (name != nullptr && strEqual(nations[i].name.c_str(), name, 0)) return static_cast<int32_t>(i + 1);
+    return nations.empty() ? 0 : -1;
 }
 
-void RecordingMsn::msnGetNationName(int32_t, char*, int32_t) { note("msnGetNationName"); }
+void RecordingMsn::msnGetNationName(int32_t id, char* buffer, int32_t size) {
+    note("msnGetNationName");
+    if (buffer == nullptr || size <= 0) return;
+    const Nation* n = nationOf(nations, id);
+    std::snprintf(buffer, static_cast<size_t>(size), "%s", n != nullptr ? n->name.c_str() : "");
+}
 
-const char* RecordingMsn::msnGetNationDisplayName(int32_t) {
+const char* RecordingMsn::msnGetNationDisplayName(int32_t id) {
     note("msnGetNationDisplayName");
-    return nullptr;
+    const Nation* n = nationOf(nations, id);
+    return n != nullptr ? n->displayName : nullptr;
 }
 
-int32_t RecordingMsn::msnGetNationPlayerFlyable(int32_t) {
+int32_t RecordingMsn::msnGetNationPlayerFlyable(int32_t id) {
     note("msnGetNationPlayerFlyable");
-    return 0;
+    const Nation* n = nationOf(nations, id);
+    return n != nullptr ? n->playerFlyable : 0;
 }
 
-int32_t RecordingMsn::msnGetNationMercenary(int32_t) {
+int32_t RecordingMsn::msnGetNationMercenary(int32_t id) {
     note("msnGetNationMercenary");
-    return 0;
+    const Nation* n = nationOf(nations, id);
+    return n != nullptr ? n->mercenary : 0;
 }
 
 int32_t RecordingMsn::msnGetNationAlignment(const char*) {
@@ -426,9 +446,9 @@ float RecordingMsn::msnGetRunwayHeadingAt(const double*) {
     return 0.0f;
 }
 
-TargetHandle RecordingMsn::msnFindTargetUnder(const double*, int32_t) {
+TargetHandle RecordingMsn::msnFindTargetUnder(const double* position, int32_t) {
     note("msnFindTargetUnder");
-    return 0;
+    return targetUnder ? targetUnder(position) : 0;
 }
 
 TargetHandle RecordingMsn::msnFindTargetAt(const double*, int32_t) {

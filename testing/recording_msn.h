@@ -203,6 +203,14 @@ public:
     std::vector<TargetHit> targetHits;
     // msnCreateObject: (type, group, record) -> handle when set, else 0.
     std::function<ObjectHandle(int32_t, int32_t, void*)> onCreate;
+    // The nation list: ids 1..size, looked up by Name without regard to case.
+    struct Nation {
+        std::string name;
+        const char* displayName = nullptr;  // null: none
+        int32_t playerFlyable = 0;
+        int32_t mercenary = 0;
+    };
+    std::vector<Nation> nations;
     void* missionData = nullptr;    // msnGetMissionData
     void* missionStatus = nullptr;  // msnGetMissionStatus
     // msnGetFormationPositionCount by level, whatever the formation type; 0 for other levels.
@@ -218,6 +226,8 @@ public:
     int32_t missionState = 0;  // msnGetMissionState
     // Ground targets' names: msnGetTargetName answers these (0 for others).
     std::map<TargetHandle, std::string> targetNames;
+    // msnFindTargetUnder's answer at a point when set (0 otherwise).
+    std::function<TargetHandle(const double* position)> targetUnder;
     std::vector<RadioMessage> radioMessages;
     // Ground targets by handle: msnGetTargetPosition, msnGetTargetRadius and msnGetTargetDamageLevel
     // answer from here (0 for others), msnFindNearestTarget picks the nearest whose kind bits meet

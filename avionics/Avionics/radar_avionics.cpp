@@ -96,6 +96,7 @@ void RadarAvionics::avnLoadAvionicsData(const char* dataFile) {
         for (int i = 0; i < kOverlayTextureCount; ++i)
             overlayTextures_[i] = loadTexture(gfx, ini, "RadarDisplay", kRadarOverlayTextureKeys[i], 1, 1);
     readRadarStartData(ini, display_, data_);
+    rwr_.load(ini);
     radarDrawingCreate(ini);
     loaded_ = true;
 }
@@ -109,7 +110,7 @@ void RadarAvionics::releaseResources() {
     releaseTexture(gfx, &radarGroundTexture_);
     releaseTexture(gfx, &dynamicTexture_);
     releaseTexture(gfx, &eoTexture_);
-    releaseTexture(gfx, &rwrTexture_);
+    rwr_.release();
     for (int& texture : overlayTextures_) releaseTexture(gfx, &texture);
     freePicture(&picture_);
     freePicture(&groundPicture_);
@@ -133,6 +134,7 @@ void RadarAvionics::avnSetOwnerObject(GameObject* owner) {
         mode_ = kRadarOff;
         if (ownerInfo_ == nullptr || ownerInfo_->getProperty(kNoRadarProperty) == 0) powerOn();
     }
+    rwr_.setOwner(owner);
 }
 
 void RadarAvionics::updateOwnerPose() {
@@ -167,7 +169,11 @@ void RadarAvionics::avnUpdate(float dt) {
             case kRadarAcquisition: acquisitionStep(dt); break;
             case kRadarTrack: trackStep(dt); break;
             case kRadarBoresight: boresightStep(); break;
-            case kRadarGroundMap: ageContacts(dt); break;  // the ground sweep comes with the ground modes
+            case kRadarGroundMap:
+                ageContacts(dt);
+                groundSweep(dt);
+                break;
+            case kRadarTerrainAvoidance: groundSweep(dt); break;
             default: break;
             }
             updatePicture(dt);
@@ -178,6 +184,7 @@ void RadarAvionics::avnUpdate(float dt) {
             mode_ = kRadarOff;
         }
     }
+    rwr_.update(dt);
 }
 
 GameObject* RadarAvionics::liveTarget() {
@@ -216,11 +223,10 @@ int RadarAvionics::avnIsBoresightLock() {
     return (mode_ == kRadarAcquisition || mode_ == kRadarTrack) && returnMode_ == kRadarBoresight ? 1 : 0;
 }
 
-// The warning receiver has no threats to report yet.
-int RadarAvionics::avnUpdateRWRWarning() { return 0; }
+int RadarAvionics::avnUpdateRWRWarning() { return rwr_.warning(); }
 
 int RadarAvionics::avnGetRadarTexture() { return hasRenderTarget_ ? renderTarget_ : dynamicTexture_; }
 
-int RadarAvionics::avnGetRWRTexture() { return rwrTexture_; }
+int RadarAvionics::avnGetRWRTexture() { return rwr_.texture(); }
 
 int RadarAvionics::avnGetEOTexture() { return eoTexture_; }

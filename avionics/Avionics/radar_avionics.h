@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "avionics/Avionics/radar_data.h"
+#include "avionics/shared/rwr_display.h"
 #include "support/interfaces/avn.h"
 #include "support/interfaces/object_handle.h"
 #include "support/vector_math.h"
@@ -107,6 +108,7 @@ public:
     float roll() const { return roll_; }
     const DVec3& radarPosition() const { return radarPosition_; }
     int textureOf(int overlay) const { return overlayTextures_[overlay]; }
+    const RWRDisplay& rwr() const { return rwr_; }
     const float* picture() const { return picture_; }
     const float* groundPicture() const { return groundPicture_; }
     float* mutablePicture() { return picture_; }
@@ -119,6 +121,9 @@ public:
 
     // One object of the aircraft group seen by the beam of the query (the filter of objFindObject).
     void visitAircraft(GameObject* object, const RadarBeamQuery& query);
+    // One ground unit visited by the ground scan (radar_ground.cpp).
+    void visitGroundUnit(GameObject* object);
+    float groundEntryElevation() const { return groundEntryElevation_; }
 
 private:
     // radar_avionics.cpp
@@ -167,6 +172,20 @@ private:
     void paintBreakX();
     void paintAzimuthCursor();
 
+    // radar_ground.cpp
+    void groundSweep(float dt);
+    void groundSweptSpan();
+    bool groundRowSpan(int32_t row, int32_t* first, int32_t* last) const;
+    void fillGroundRow(int32_t row, float level, bool withNoise);
+    Vec3 groundBeamDirection(float elevation) const;
+    float groundLevelAt(const double point[3]) const;
+    void paintGroundMap();
+    void groundScan();
+    bool groundReturnVisible(const double position[3], float* horizontal) const;
+    void plotGroundReturn(const double position[3], float horizontal, float signal);
+    void paintTerrainAvoidance();
+    void updateGroundPicture();
+
     // radar_display.cpp
     void fillPictureTexture();
     void drawOverlaySymbol(int32_t symbol);
@@ -197,7 +216,6 @@ private:
     int radarGroundTexture_ = -1;
     int dynamicTexture_ = -1;
     int eoTexture_ = -1;
-    int rwrTexture_ = -1;
     int overlayTextures_[kOverlayTextureCount] = {-1, -1, -1, -1, -1, -1};
     bool hasRenderTarget_ = false;
     int clearFrames_ = 0;
@@ -262,6 +280,15 @@ private:
     int32_t previousSweepColumn_ = -1;
     int32_t elevationStrobeRow_ = 0;
 
+    RWRDisplay rwr_;
+    // The ground modes: the elevation the map mode entered with, the swept columns and the tangents
+    // of the swept sector's edges, the ground scan's query.
+    float groundEntryElevation_ = 0.0f;
+    int32_t sweptFirstColumn_ = 0;
+    int32_t sweptLastColumn_ = -1;
+    float sweptTan0_ = 0.0f;
+    float sweptTan1_ = 0.0f;
+    RadarBeamQuery groundQuery_{};
     RadarBeamQuery airQuery_{};
     RndInterface* rnd_ = nullptr;  // the picture's noise source, fetched at each picture update
 };

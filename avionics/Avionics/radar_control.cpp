@@ -141,6 +141,7 @@ void RadarAvionics::enterGroundMap(bool terrainAvoidance) {
             : (data_.minElevation < kLowestMapElevation ? kLowestMapElevation : data_.minElevation);
     beamElevation_ = elevation;
     shownElevation_ = elevation;
+    groundEntryElevation_ = elevation;
     selectRange();
     previousSweepAzimuth_ = sweepAzimuth_;
     target_ = nullptr;

@@ -80,7 +80,7 @@ void RadarAvionics::avnDrawRadarDisplay() {
         radarTargetTexture(renderTarget_);
         gfx->gfxClearBackground();
     }
-    // The warning receiver draws here once it is built.
+    rwr_.draw();
     radarEndDrawing();
 }
 

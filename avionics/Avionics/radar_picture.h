@@ -6,14 +6,9 @@
 
 #include <cstdint>
 
-struct RadarDisplayData;
+#include "avionics/shared/picture_line.h"
 
-struct PictureLimits {
-    int32_t left;
-    int32_t right;
-    int32_t top;
-    int32_t bottom;
-};
+struct RadarDisplayData;
 
 PictureLimits pictureLimitsOf(const RadarDisplayData& display);
 

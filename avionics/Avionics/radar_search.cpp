@@ -15,7 +15,6 @@
 namespace {
 
 constexpr float kFixedSignal = 100.0f;
-constexpr int32_t kDetectionEvent = 14;
 constexpr int32_t kSignalModelOption = 2;
 constexpr int32_t kSearchIllumination = 1;
 constexpr float kMaximumLockRate = 2.0f;  // acquisition progress per second
@@ -152,21 +151,7 @@ void RadarAvionics::addContact(GameObject* object, const Vec3& offset, float dis
     }
     c.objectId = id;
 
-    // The first detection of an object goes into the mission's log, once: the flag marks it. A list
-    // without the flag cannot tell a first detection, and logs none.
-    const ObjectFlags detected = avionicsStatusBits().detected;
-    const ObjectFlags flags = object->getObjectFlags();
-    if (detected == 0 || (flags & detected) != 0) return;
-    if (MsnInterface* msn = avionicsServices().msn) {
-        MissionEvent event{};
-        event.kind = kDetectionEvent;
-        event.count = 1;
-        event.object = ownerId_;
-        event.other = id;
-        event.mergeFlag = 0;
-        msn->msnLogEvent(&event);
-    }
-    object->setObjectFlags(flags | detected);
+    avionicsMarkDetected(object, ownerId_);
 }
 
 // --- Search

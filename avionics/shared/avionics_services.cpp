@@ -1,12 +1,16 @@
 #include "avionics/shared/avionics_services.h"
 
+#include <cmath>
+
 #include "objects/module_state.h"
 #include "support/checked_format.h"
 #include "support/ini_file.h"
+#include "support/interfaces/game_object.h"
 #include "support/interfaces/gfx.h"
 #include "support/interfaces/msg.h"
 #include "support/interfaces/msn.h"
 #include "support/interfaces/obj.h"
+#include "support/interfaces/object_parts.h"
 #include "support/interfaces/opt.h"
 #include "support/interfaces/snd.h"
 #include "support/interfaces/ter.h"
@@ -17,6 +21,7 @@
 namespace {
 
 AvionicsServices g_services;
+constexpr int32_t kDetectionEvent = 14;
 
 template <typename T>
 void acquire(const char* code, T** out) {
@@ -115,4 +120,41 @@ void avionicsPostMessageWithNumber(int textIndex, int32_t argument) {
     if (pattern == nullptr || *pattern == '\0') return;
     char text[256];
     postText(formatChecked(text, sizeof text, pattern, "d", static_cast<int>(argument)));
+}
+
+void avionicsMarkDetected(GameObject* object, int32_t ownerId) {
+    const ObjectFlags detected = avionicsStatusBits().detected;
+    if (object == nullptr || detected == 0) return;
+    const ObjectFlags flags = object->getObjectFlags();
+    if ((flags & detected) != 0) return;
+    if (MsnInterface* msn = g_services.msn) {
+        MissionEvent event{};
+        event.kind = kDetectionEvent;
+        event.count = 1;
+        event.object = ownerId;
+        event.other = object->getObjectID();
+        event.mergeFlag = 0;
+        msn->msnLogEvent(&event);
+    }
+    object->setObjectFlags(flags | detected);
+}
+
+bool avionicsObjectPose(GameObject* object, double position[3], float attitude[3]) {
+    void* part = nullptr;
+    if (object != nullptr) object->getInterface(kInterfaceMotionState, &part);
+    auto* motion = static_cast<MotionState*>(part);
+    if (motion == nullptr) return false;
+    DVec3 p{};
+    Matrix3 m{};
+    motion->getPosition(&p);
+    motion->getOrientation(&m);
+    position[0] = p.x;
+    position[1] = p.y;
+    position[2] = p.z;
+    if (attitude == nullptr) return true;
+    const float up = m.forward.z < -1.0f ? -1.0f : (m.forward.z > 1.0f ? 1.0f : m.forward.z);
+    attitude[0] = std::asin(up);
+    attitude[1] = std::atan2(m.forward.x, m.forward.y);
+    attitude[2] = -std::atan2(m.right.z, m.up.z);
+    return true;
 }

@@ -13,6 +13,7 @@ class TxtInterface;
 class WldInterface;
 class MsgInterface;
 class SndInterface;
+class GameObject;
 struct ObjectStatusBits;
 
 // The avionics text file: the names of the radar modes by number, then the messages.
@@ -49,6 +50,16 @@ const ObjectStatusBits& avionicsStatusBits();
 void avionicsModuleStart(bool fullModule);
 // The module exit: the text file unloaded, the services released in reverse order.
 void avionicsModuleStop();
+
+// The first detection of an object by the owner's radar: a mission event of kind 14 (count 1, the
+// owner and the object, merge flag 0) logged through MSN and DETECTED set in the object's flags,
+// once. A flag list without DETECTED cannot tell a first detection, and logs none.
+void avionicsMarkDetected(GameObject* object, int32_t ownerId);
+
+// The object's pose from its motion state: position, and pitch, heading (clockwise from north) and
+// roll in radians from its orientation (when attitude is not null). False, with nothing written, without a
+// motion state.
+bool avionicsObjectPose(GameObject* object, double position[3], float attitude[3]);
 
 // The radar messages, posted through MSG from the texts of the avionics text file. A text that is a
 // pattern is filled through the checked formatter (one text, or one integer); a missing or empty text

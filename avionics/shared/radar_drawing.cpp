@@ -6,6 +6,7 @@
 #include "support/ini_file.h"
 #include "support/interfaces/camera.h"
 #include "support/interfaces/gfx.h"
+#include "support/strings.h"
 #include "support/text_style.h"
 
 namespace {
@@ -27,6 +28,13 @@ struct RadarDrawing {
 RadarDrawing g_drawing;
 
 GfxInterface* gfx() { return avionicsServices().gfx; }
+
+// The side rounded up to a power of two (at least 1; sides beyond 2^20 stay there).
+int powerOfTwo(int side) {
+    int p = 1;
+    while (p < side && p < (1 << 20)) p <<= 1;
+    return p;
+}
 
 }  // namespace
 
@@ -136,4 +144,17 @@ void radarDrawSprite(int texture, float x, float y, float a, float b, float angl
     g->gfxSetPrimitiveTexture(texture, 0);
     g->gfxAddQuads(1, g_drawing.quad);
     g->gfxEndPrimitives();
+}
+
+void radarLoadPictureTextures(IniFile& ini, const char* key, PictureTextures* out) {
+    GfxInterface* gfx = avionicsServices().gfx;
+    char name[260];
+    ini.iniGetString("TextureData", key, "", name, sizeof name);
+    if (gfx != nullptr && !strIsEmpty(name)) out->background = gfx->gfxLoadTexture(name, 0, 1);
+    if (out->background < 0) return;
+    int w = 0, h = 0;
+    gfx->gfxGetTextureSize(out->background, &w, &h);
+    out->width = powerOfTwo(w);
+    out->height = powerOfTwo(h);
+    out->renderTarget = gfx->gfxCreateRenderTarget(out->width, out->height, 24);
 }

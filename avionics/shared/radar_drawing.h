@@ -27,3 +27,14 @@ void radarTargetTexture(int texture);
 // centre (x, y), half sizes a and b, turned by angle radians about the centre. Its texture
 // coordinates span the whole texture, top left at the quad's top left.
 void radarDrawSprite(int texture, float x, float y, float a, float b, float angle = 0.0f);
+
+// A picture's textures: the background named by [TextureData] key of the data file and, when it
+// loads, a 24-bit render target of its sides rounded up to powers of two (at most 2^20). Fields stay
+// as they are (-1) when the name is empty, the texture does not load or there is no GFX.
+struct PictureTextures {
+    int background = -1;
+    int renderTarget = -1;
+    int width = 0;
+    int height = 0;
+};
+void radarLoadPictureTextures(IniFile& ini, const char* key, PictureTextures* out);

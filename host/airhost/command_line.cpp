@@ -32,11 +32,9 @@ std::string HostOptions::*netTextOption(const char* name) {
     static const struct {
         const char* name;
         std::string HostOptions::*field;
-    } kOptions[] = {{"--net-host", &HostOptions::netHost},
-                    {"--net-join", &HostOptions::netJoin},
-                    {"--net-address", &HostOptions::netAddress},
-                    {"--net-player", &HostOptions::netPlayer},
-                    {"--net-chat", &HostOptions::netChat}};
+    } kOptions[] = {{"--net-host", &HostOptions::netHost},       {"--net-join", &HostOptions::netJoin},
+                    {"--net-address", &HostOptions::netAddress}, {"--net-player", &HostOptions::netPlayer},
+                    {"--net-chat", &HostOptions::netChat},       {"--net-fetch", &HostOptions::netFetch}};
     for (const auto& o : kOptions)
         if (std::strcmp(name, o.name) == 0) return o.field;
     return nullptr;
@@ -59,7 +57,11 @@ const char* commandLineUsage() {
            "  --net-join NAME        join the network game of that name (--net-address ADDR: at that host)\n"
            "  --net-lobby            enter the network lobby\n"
            "  --net-player NAME      the player's name in the network game\n"
-           "  --net-chat TEXT        a chat line sent once the game is entered\n";
+           "  --net-chat TEXT        a chat line sent once the game is entered\n"
+           "  --net-fetch PATH       with --net-join: the game folder's file made the same as the host's\n"
+           "                         (fetched into the cache folder when it differs)\n"
+           "  --net-report           with --net-host: the game answers status queries ([Reporting] of\n"
+           "                         Airhost.ini)\n";
 }
 
 bool parseCommandLine(int argc, const char* const* argv, HostOptions& out, std::string& error) {
@@ -125,6 +127,8 @@ bool parseCommandLine(int argc, const char* const* argv, HostOptions& out, std::
                 if (error.empty()) error = "--screenshot-every needs a whole number";
                 return false;
             }
+        } else if (std::strcmp(a, "--net-report") == 0) {
+            out.netReport = true;
         } else if (std::strcmp(a, "--net-lobby") == 0) {
             out.netLobby = true;
         } else if (std::string HostOptions::*field = netTextOption(a)) {
@@ -152,6 +156,14 @@ bool parseCommandLine(int argc, const char* const* argv, HostOptions& out, std::
     }
     if (sessions == 0 && (!out.netPlayer.empty() || !out.netChat.empty())) {
         error = "--net-player and --net-chat go with --net-host, --net-join or --net-lobby";
+        return false;
+    }
+    if (!out.netFetch.empty() && out.netJoin.empty()) {
+        error = "--net-fetch goes with --net-join";
+        return false;
+    }
+    if (out.netReport && out.netHost.empty()) {
+        error = "--net-report goes with --net-host";
         return false;
     }
     if (out.viewer && out.flight) {

@@ -22,6 +22,8 @@ struct HostOptions {
     bool netLobby = false;   // --net-lobby: enter the network lobby
     std::string netPlayer;   // --net-player NAME
     std::string netChat;     // --net-chat TEXT: sent once on entering
+    std::string netFetch;    // --net-fetch PATH: after joining, the file made the same as the host's
+    bool netReport = false;  // --net-report: the hosted game is reported ([Reporting] of Airhost.ini)
     bool version = false;    // --version
     bool help = false;       // --help
 };

@@ -120,19 +120,24 @@ FlightResult hostFlyOnce(ImInterface* im, const HostSettings& settings) {
     return result;
 }
 
-FlightResult hostRunSingleFlight(ImInterface* im, const HostSettings& settings, const std::string& mission) {
+FlightResult hostRunSingleFlight(ImInterface* im, const HostSettings& settings, const std::string& mission,
+                                 bool network) {
     MmgInterface* mmg = nullptr;
     if (!imGet(im, "MMG", &mmg)) {
         report("no mission manager (MMG) is loaded to load the flight's mission control");
         return FlightResult::kNotFlown;
     }
     FlightResult result = FlightResult::kNotFlown;
-    if (settings.flightMissionControl.empty()) {
-        report("Airhost.ini names no mission-control module for a flight ([Missions] FlightMissionControl)");
+    const std::string& control = network ? settings.netFlightMissionControl : settings.flightMissionControl;
+    if (control.empty()) {
+        report(network ? "Airhost.ini names no mission-control module for a network flight ([Missions] "
+                         "NetFlightMissionControl)"
+                       : "Airhost.ini names no mission-control module for a flight ([Missions] "
+                         "FlightMissionControl)");
     } else {
-        mmg->mmgLoadMissionControl(settings.flightMissionControl.c_str());
+        mmg->mmgLoadMissionControl(control.c_str());
         if (!mmg->mmgIsMissionControlLoaded())
-            report("the mission-control module %s cannot be loaded", settings.flightMissionControl.c_str());
+            report("the mission-control module %s cannot be loaded", control.c_str());
         else if (loadFlightMission(im, mmg, mission))
             result = hostFlyOnce(im, settings);
         mmg->mmgUnloadMissionControl();

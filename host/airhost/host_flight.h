@@ -25,5 +25,7 @@ FlightResult hostFlyOnce(ImInterface* im, const HostSettings& settings);
 // --flight: loads the mission-control module FlightMissionControl through MMG, loads the prepared
 // mission of that name from the mission folder into it (MSN msnLoadMission; none named: the mission
 // control flies what it holds), flies once as above and unloads the mission-control module last. A
-// mission that cannot be found or has no player flight is said and not flown.
-FlightResult hostRunSingleFlight(ImInterface* im, const HostSettings& settings, const std::string& mission);
+// mission that cannot be found or has no player flight is said and not flown. A network flight (the
+// host's network trial holds a session) loads NetFlightMissionControl instead.
+FlightResult hostRunSingleFlight(ImInterface* im, const HostSettings& settings, const std::string& mission,
+                                 bool network = false);

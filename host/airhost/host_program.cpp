@@ -270,7 +270,8 @@ int runOneFlight(const HostRun& run, const HostSettings& settings, FailureNotes&
     frameClock().clkSetMinFramePeriod(16);
     const std::string& mission = run.options->mission.empty() ? settings.flightMission : run.options->mission;
     notes.clear();
-    const FlightResult result = hostRunSingleFlight(hostInterfaceManager(), settings, mission);
+    const FlightResult result = hostRunSingleFlight(hostInterfaceManager(), settings, mission,
+                                                    run.net != nullptr && run.net->inGame());
     if (notes.flightLoadFailed()) {
         reportFlightLoadFailure(notes);
         return 1;
@@ -494,11 +495,15 @@ int runHost(const HostOptions& options, const HostHooks& hooks) {
 
     window->showWindow(plat::win::kShowNormal);
     app.appBringToForeground();
-    NetTrial net(options);
+    NetTrial net(options, settings);
     std::string netProblem;
     const bool netFailed = canRun && net.wanted() && !net.start(im, &netProblem);
     if (netFailed) std::fprintf(stderr, "Airhost: %s\n", netProblem.c_str());
     if (canRun && net.wanted() && !netFailed) run.net = &net;
+    // The window's activation reaches the application at its first pump; a network flight that saw
+    // itself inactive in its first frame would leave its session, so the window in the foreground
+    // makes the application active now.
+    if (run.net != nullptr && options.flight && window->isForeground()) app.appSetActive(1);
     if (hooks.started) hooks.started(hooks.context, im);
     run.startUs = plat::os::monotonicUs();
     int exitCode = 0;

@@ -86,7 +86,10 @@ bool readHostSettings(const char* fileName, HostSettings& out, std::string* prob
     out.pilotList = text(ini, m, "PilotList", out.pilotList);
     out.networkModule = text(ini, m, "NetworkModule", out.networkModule);
     out.flightMissionControl = text(ini, m, "FlightMissionControl", out.flightMissionControl);
+    out.netFlightMissionControl = text(ini, m, "NetFlightMissionControl", out.netFlightMissionControl);
     out.flightMission = text(ini, m, "FlightMission", out.flightMission);
+    out.reportGameName = text(ini, "Reporting", "GameName", out.reportGameName);
+    out.reportSecretKey = text(ini, "Reporting", "SecretKey", out.reportSecretKey);
     out.objectFolder = text(ini, "Objects", "ObjectFolder", out.objectFolder);
     out.objectList = text(ini, "Objects", "ObjectList", out.objectList);
     out.controlFolder = text(ini, "Controls", "ControlFolder", out.controlFolder);

@@ -20,8 +20,14 @@
 //   CampaignFolder=Campaigns  PilotFolder=Pilots  PilotList=Pilots\Pilots.ini  NetworkModule=Netlink
 //   FlightMissionControl=     the mission-control module that --flight loads through MMG (a DLLName
 //                             of the mission-control list)
+//   NetFlightMissionControl=  the one --flight loads instead with --net-host or --net-join
 //   FlightMission=            the prepared mission of the mission folder that --flight loads (--mission
 //                             names another)
+//   [Reporting]               the master-server reporter of a hosted game (--net-report)
+//   GameName=                 the game's name at the master server (empty: no reporting)
+//   SecretKey=                the game's key of the master server's handshake (empty: no heartbeats);
+//                             the query port and the master's address are the kit's settings
+//                             (AIRHOST_QR_PORT, base 26900; AIRHOST_QR_MASTER, none by default)
 //   [Objects]                 the object manager (OBJ), when it is loaded
 //   ObjectFolder=.\           object-type modules and the object list (relative to the game folder)
 //   ObjectList=ObjectList.ini
@@ -63,7 +69,10 @@ struct HostSettings {
     std::string pilotList = "Pilots\\Pilots.ini";
     std::string networkModule = "Netlink";
     std::string flightMissionControl;
+    std::string netFlightMissionControl;
     std::string flightMission;
+    std::string reportGameName;
+    std::string reportSecretKey;
     std::string objectFolder = ".\\";
     std::string objectList = "ObjectList.ini";
     std::string controlFolder = ".\\";

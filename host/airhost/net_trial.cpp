@@ -3,10 +3,13 @@
 #include <cstring>
 #include <string>
 
+#include "host/airhost/host_settings.h"
+#include "support/interfaces/fmg.h"
 #include "support/interfaces/im.h"
 #include "support/interfaces/mmg.h"
 #include "support/interfaces/net.h"
 #include "support/module_globals.h"
+#include "support/paths.h"
 
 namespace {
 
@@ -30,7 +33,8 @@ int logLine(ChatLine* line) {
 
 }  // namespace
 
-NetTrial::NetTrial(const HostOptions& options) : options_(options) {}
+NetTrial::NetTrial(const HostOptions& options, const HostSettings& settings)
+    : options_(options), settings_(settings) {}
 
 NetTrial::~NetTrial() { stop(); }
 
@@ -61,6 +65,12 @@ bool NetTrial::start(ImInterface* im, std::string* problem) {
             return false;
         }
         dbgPrint("Network: hosting %s", options_.netHost.c_str());
+        if (options_.netReport) {
+            if (settings_.reportGameName.empty()) dbgPrint("Network: no game name to report under");
+            report_.gameName = settings_.reportGameName.c_str();
+            report_.secretKey = settings_.reportSecretKey.c_str();
+            net_->netSetReportingMode(1, settings_.reportGameName.empty() ? nullptr : &report_);
+        }
     } else if (!options_.netJoin.empty()) {
         SessionInfo desc{};
         desc.name = options_.netJoin.c_str();
@@ -73,6 +83,7 @@ bool NetTrial::start(ImInterface* im, std::string* problem) {
             return false;
         }
         dbgPrint("Network: joined %s", options_.netJoin.c_str());
+        if (!options_.netFetch.empty()) fetch();
     } else {
         if (!net_->netEnterLobby()) {
             *problem = "the network lobby cannot be entered";
@@ -86,9 +97,34 @@ bool NetTrial::start(ImInterface* im, std::string* problem) {
     return true;
 }
 
+void NetTrial::fetch() {
+    const char* path = options_.netFetch.c_str();
+    const int same = net_->netCompareFileWithHost(path);
+    if (same) {
+        dbgPrint("Network: %s same", path);
+        return;
+    }
+    int inCache = 0;
+    if (!net_->netSyncFileFromHost(path, &inCache) || !inCache) {
+        dbgPrint("Network: %s not available", path);
+        return;
+    }
+    FmgInterface* fmg = moduleGlobals().fmg;
+    char folder[260] = {};
+    char bare[260] = {};
+    char cached[260] = {};
+    long long bytes = -1;
+    if (fmg != nullptr) {
+        fmg->fmgGetCacheFolder(folder, sizeof folder);
+        pathGetFileName(path, bare, sizeof bare);
+        if (pathJoinPlain(folder, bare, cached, sizeof cached)) bytes = fmg->fmgGetFileSize(cached);
+    }
+    dbgPrint("Network: %s fetched (%lld bytes)", path, bytes);
+}
+
 void NetTrial::frame() {
     if (net_ == nullptr) return;
-    net_->netUpdate();
+    if (!options_.flight) net_->netUpdate();
     logPlayers();
     logChat();
     checkHost();
@@ -129,6 +165,7 @@ void NetTrial::onMessage(int32_t appType, const void* data, int32_t size, uint32
 void NetTrial::stop() {
     if (net_ != nullptr) {
         net_->netSetMessageHandler(0, nullptr);
+        if (options_.netReport) net_->netSetReportingMode(0, nullptr);
         net_->netCloseSession();
         imRelease(im_, "NET", &net_);
         net_ = nullptr;

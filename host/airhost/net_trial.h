@@ -4,12 +4,21 @@
 //   "Network: hosting <session>", "Network: joined <session>", "Network: join failed, result <n>",
 //   "Network: players <names>" (when the list changes), "Network: chat <line>" (each line read),
 //   "Network: host is now <name>" (a player that takes over as host tells the others so).
+// With --net-fetch, after joining, the file is made the same as the host's (netSyncFileFromHost):
+//   "Network: <path> same", "Network: <path> fetched (<n> bytes)" or "Network: <path> not available".
+// With --net-report the hosted game is reported (reporting mode 1) under [Reporting] GameName with
+// SecretKey of Airhost.ini; without a game name the reporter stays inactive ("Network: no game name
+// to report under"). With --flight the flight pumps the layer (the flight engine while it loads, the
+// network flight's mission control every frame), so the trial only reads what changed.
 // At the end it closes the session and unloads the layer.
 #pragma once
 
 #include <string>
 
 #include "host/airhost/command_line.h"
+#include "support/interfaces/net.h"
+
+struct HostSettings;
 
 class ImInterface;
 class MmgInterface;
@@ -17,7 +26,7 @@ class NetInterface;
 
 class NetTrial {
 public:
-    explicit NetTrial(const HostOptions& options);
+    NetTrial(const HostOptions& options, const HostSettings& settings);
     ~NetTrial();
     NetTrial(const NetTrial&) = delete;
     NetTrial& operator=(const NetTrial&) = delete;
@@ -27,6 +36,10 @@ public:
     // Loads the layer and hosts, joins or enters the lobby; false (with a message for the player
     // in *problem) when it cannot.
     bool start(ImInterface* im, std::string* problem);
+    // In a game session (hosting or joined), not the lobby.
+    bool inGame() const {
+        return net_ != nullptr && (!options_.netHost.empty() || !options_.netJoin.empty());
+    }
     // Once a frame: the layer's pump, then the players, chat lines and host changes.
     void frame();
     // Leaves the session and unloads the layer.
@@ -37,8 +50,11 @@ private:
     void logPlayers();
     void logChat();
     void checkHost();
+    void fetch();
 
     const HostOptions& options_;
+    const HostSettings& settings_;
+    ReporterStart report_{};
     ImInterface* im_ = nullptr;
     MmgInterface* mmg_ = nullptr;
     NetInterface* net_ = nullptr;

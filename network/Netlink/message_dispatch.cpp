@@ -1,8 +1,10 @@
 // The dispatcher of received messages (game thread, inside a pump, under the module lock). The
 // sender is the transport's: a header naming another player is dropped (0, for a message sent
 // before its sender knew its own id, is kept). The session's closing, data, launch flag and game
-// state are taken from the current host only. Types 9 to 25 and 27 belong to the network objects,
-// the clock and the file transfer, which this module does not hold yet: they are dropped.
+// state are taken from the current host only. The file transfer's questions (9, 11, 13) go to the
+// host's answers (file_transfer.cpp), the clock and object messages (16 to 25, 27) to
+// network_objects.cpp; the file transfer's answers (10, 12, 14, 15) never come here: the session
+// layer stores them for the requester as they arrive.
 #include <cstring>
 
 #include "network/Netlink/network_layer.h"
@@ -95,6 +97,20 @@ void NetworkLayer::dispatch(uint32_t type, uint32_t sender, const uint8_t* paylo
             messageHandler_(m.appType, m.bytes, m.n, sender);
         return;
     }
+    case kNetFileAnnounce:
+    case kNetFileQuery:
+    case kNetBlockRequest: dispatchFiles(type, sender, payload, size); return;
+    case kNetClockRequest:
+    case kNetClockAnswer:
+    case kNetObjectCreated:
+    case kNetObjectRemoved:
+    case kNetGameStarted:
+    case kNetPlayerObject:
+    case kNetObjectState:
+    case kNetObjectSecondary:
+    case kNetObjectPrimary:
+    case kNetToObjectOwner:
+    case kNetObjectDataRequest: dispatchObjects(type, sender, payload, size); return;
     default: return;
     }
 }

@@ -2,6 +2,8 @@
 // description and data, reset, and the per-frame pump.
 #include "network/Netlink/network_layer.h"
 
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "support/interfaces/clk.h"
@@ -18,6 +20,18 @@ namespace {
 constexpr const char* kNoticeTable = "Network.str";
 // How long the lobby is looked for before this machine hosts it.
 constexpr int kLobbyWaitMs = 5000;
+// The largest download unless AIRHOST_NET_FILE_MAX_BYTES gives another (1 .. 2^31 - 1).
+constexpr int32_t kDefaultFileMaxBytes = 32 * 1024 * 1024;
+
+int32_t fileMaxFromEnvironment() {
+    const char* text = std::getenv("AIRHOST_NET_FILE_MAX_BYTES");
+    if (text == nullptr || *text < '0' || *text > '9') return kDefaultFileMaxBytes;
+    char* end = nullptr;
+    errno = 0;
+    const long long v = std::strtoll(text, &end, 10);
+    if (errno != 0 || *end != 0 || v < 1 || v > 0x7FFFFFFF) return kDefaultFileMaxBytes;
+    return static_cast<int32_t>(v);
+}
 
 void putI32(uint8_t* p, int32_t v) {
     const auto u = static_cast<uint32_t>(v);
@@ -45,9 +59,15 @@ int NetworkLayer::start() {
     LockScope scope(lock_);
     started_ = true;  // from here on, stop() gives back what start took, also after a failure
     ImInterface* im = moduleGlobals().im;
-    imGet(im, "OBJ", &obj_);
+    if (obj_ == nullptr && imGet(im, "OBJ", &obj_)) ownObj_ = true;
     if (txt_ == nullptr && imGet(im, "TXT", &txt_)) ownTxt_ = true;
-    imGet(im, "CLK", &clk_);
+    if (clk_ == nullptr && imGet(im, "CLK", &clk_)) ownClk_ = true;
+    objects_.bind(this, obj_);
+    clock_.reset();
+    files_.clear();
+    fileSequence_ = 1;
+    fileMaxBytes_ = fileMaxFromEnvironment();
+    activeReporter_ = nullptr;
     recordReset(&lobby_, true);
     recordReset(&game_, false);
     if (txt_ != nullptr) txt_->txtLoadTextFile(kNoticeTable);
@@ -74,7 +94,12 @@ int NetworkLayer::start() {
 void NetworkLayer::stop() {
     if (!started_) return;
     LockScope scope(lock_);
+    if (activeReporter_ != nullptr) activeReporter_->rptStop();
+    activeReporter_ = nullptr;
+    reporter_.rptStop();
     reset(false);
+    files_.clear();
+    objects_.removeAll();
     chat_.clear();
     messageHandler_ = nullptr;
     sessionDataCallback_ = nullptr;
@@ -93,13 +118,16 @@ void NetworkLayer::stop() {
     recordReset(&game_, false);
     if (txt_ != nullptr) txt_->txtUnloadTextFile(kNoticeTable);
     ImInterface* im = moduleGlobals().im;
-    if (clk_ != nullptr) imRelease(im, "CLK", &clk_);
+    if (ownClk_ && clk_ != nullptr) imRelease(im, "CLK", &clk_);
     if (ownTxt_ && txt_ != nullptr) imRelease(im, "TXT", &txt_);
-    if (obj_ != nullptr) imRelease(im, "OBJ", &obj_);
+    if (ownObj_ && obj_ != nullptr) imRelease(im, "OBJ", &obj_);
     clk_ = nullptr;
     txt_ = nullptr;
     obj_ = nullptr;
+    objects_.bind(this, nullptr);
     ownTxt_ = false;
+    ownObj_ = false;
+    ownClk_ = false;
     started_ = false;
 }
 
@@ -196,7 +224,9 @@ void NetworkLayer::fillCurrentFromRecord(const SessionRecord& r) {
 
 void NetworkLayer::reset(bool recreate) {
     if (session_ == nullptr) return;
-    if (gameStarted_) netEndGame();
+    // The session closing under a flight (a lost window, the host gone) ends the game; the flight goes
+    // on alone, so this machine's own objects stay alive and only the mirrors go.
+    if (gameStarted_) endGame(true);
     pump();
     clearCurrentSession();
     recordReset(&lobby_, true);
@@ -227,12 +257,25 @@ void NetworkLayer::netCloseSessionAlias() { netCloseSession(); }
 
 void NetworkLayer::netSync() { LockScope scope(lock_); }
 
-void NetworkLayer::netSetReportingMode(int32_t mode, const ReporterStart*) {
+void NetworkLayer::setObjectManager(ObjInterface* obj) {
+    LockScope scope(lock_);
+    if (ownObj_ && obj_ != nullptr) imRelease(moduleGlobals().im, "OBJ", &obj_);
+    ownObj_ = false;
+    obj_ = obj;
+    objects_.bind(this, obj_);
+}
+
+void NetworkLayer::netSetReportingMode(int32_t mode, const ReporterStart* start) {
     LockScope scope(lock_);
     if (mode == reportingMode_) return;
-    // The master-server reporter is not part of this module yet: no mode starts one.
+    if (activeReporter_ != nullptr) activeReporter_->rptStop();
+    activeReporter_ = nullptr;
     chat_.clear();
     reportingMode_ = mode;
+    if (mode != 1) return;
+    // Without a start record (or its game name) the built-in reporter stays inactive.
+    reporter_.rptStart(start);
+    if (reporter_.active()) activeReporter_ = &reporter_;
 }
 
 void NetworkLayer::netSetLocalPlayerData(int32_t size, const void* data) {
@@ -301,6 +344,7 @@ int NetworkLayer::netHostSession(const SessionInfo* desc) {
     current_.currentPlayers = 0;
     if (recordFromSessionInfo(&game_, current_) && session_->host(&game_)) {
         state_ = kInGame;
+        if (activeReporter_ != nullptr) activeReporter_->rptSetState(1);
         netResetClock();
     }
     pump();
@@ -333,6 +377,7 @@ int NetworkLayer::netJoinSession(const SessionInfo* desc) {
             if (session_->connect(&game_)) {
                 state_ = kInGame;
                 current_.currentPlayers = 0;
+                if (activeReporter_ != nullptr) activeReporter_->rptSetState(1);
                 netResetClock();
             } else {
                 // The host checks the player limit too: a session that filled up meanwhile is full.
@@ -393,6 +438,7 @@ void NetworkLayer::netSetSessionDataCallback(SessionDataCallback callback) {
 
 void NetworkLayer::netStartGame() {
     LockScope scope(lock_);
+    objects_.resetResume();
     gameStarted_ = 1;
     objectsReady_ = 0;
     playerObject_ = -1;
@@ -403,6 +449,10 @@ void NetworkLayer::netStartGame() {
 
 void NetworkLayer::netEndGame() {
     LockScope scope(lock_);
+    endGame(false);
+}
+
+void NetworkLayer::endGame(bool keepOwned) {
     gameStarted_ = 0;
     objectsReady_ = 0;
     const uint8_t started = 0;
@@ -413,17 +463,12 @@ void NetworkLayer::netEndGame() {
         m.objectId = playerObject_;
         m.write(payload);
         send(0, kNetObjectRemoved, NetObjectIdMsg::kSize, payload);
+        if (!keepOwned) objects_.remove(NetObjectRef{localId(), playerObject_});
     }
+    objects_.removeAll(keepOwned);
     playerObject_ = -1;
     pump();
 }
-
-int NetworkLayer::netCreateObject(int32_t, int32_t, ObjectHandle, int32_t, const void*) {
-    LockScope scope(lock_);
-    return 0;  // no network objects here yet: registration fails
-}
-
-void NetworkLayer::netDestroyObject(ObjectHandle) { LockScope scope(lock_); }
 
 void NetworkLayer::netSetObjectsReady() { objectsReady_ = 1; }
 
@@ -435,7 +480,11 @@ void NetworkLayer::netUpdate() {
         if (sessionDataCallback_ != nullptr) sessionDataCallback_();
         sessionDataReceived_ = 0;
     }
-    if (!gameStarted_) netUpdateClock();
+    updateReporter();
+    if (gameStarted_)
+        updateObjects();
+    else
+        netUpdateClock();
 }
 
 int NetworkLayer::netIsHost() {
@@ -458,6 +507,7 @@ void NetworkLayer::netLockSession() {
         session_->publishApplicationDesc(&game_);
     }
     pump();
+    if (activeReporter_ != nullptr) activeReporter_->rptSetState(2);
 }
 
 void NetworkLayer::netGetSessionName(char* out, int32_t size) {
@@ -517,50 +567,6 @@ void NetworkLayer::netSendToAll(int32_t appType, int32_t size, const void* data)
     m.appType = appType;
     m.write(head);
     sendPair(0, kNetToAll, head, NetToAllMsg::kSize, data, data != nullptr ? size : 0);
-}
-
-void NetworkLayer::netSendToObjectOwner(ObjectHandle, int32_t, int32_t, const void*) {
-    LockScope scope(lock_);  // no network objects here yet
-}
-
-int NetworkLayer::netGetNetworkObjectId(ObjectHandle, NetObjectRef* out) {
-    LockScope scope(lock_);
-    if (out != nullptr) *out = NetObjectRef{0, -1};
-    return 0;
-}
-
-ObjectHandle NetworkLayer::netGetLocalObjectId(const NetObjectRef*) {
-    LockScope scope(lock_);
-    return -1;
-}
-
-void NetworkLayer::netResetClock() { LockScope scope(lock_); }
-void NetworkLayer::netUpdateClock() { LockScope scope(lock_); }
-
-uint32_t NetworkLayer::netGetFrameTimeMs() {
-    LockScope scope(lock_);
-    return 0;
-}
-
-float NetworkLayer::netGetFrameTime() {
-    LockScope scope(lock_);
-    return 0.0f;
-}
-
-int NetworkLayer::netCompareFileWithHost(const char*) {
-    LockScope scope(lock_);
-    return 0;
-}
-
-int NetworkLayer::netSyncFileFromHost(const char*, int* inCache) {
-    LockScope scope(lock_);
-    if (inCache != nullptr) *inCache = 0;
-    return 0;
-}
-
-int NetworkLayer::netRequestFile(const char*) {
-    LockScope scope(lock_);
-    return 0;
 }
 
 void NetworkLayer::netSendGameState(uint8_t value) {

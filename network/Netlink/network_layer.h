@@ -1,29 +1,34 @@
 // The network layer NET: the lobby and game sessions, the player list, the module's messages and
-// the chat queue, over the session layer (peer_session.h). Every operation takes the module lock;
-// the transport's thread never does (it reaches only the session layer).
-//
-// The network objects, the shared clock, the file transfer and the master-server reporter are not
-// part of this module yet: their operations answer 0, -1 or nothing, and their messages (types 9 to
-// 25 and 27) are dropped on arrival.
+// the chat queue, over the session layer (peer_session.h); the network objects (net_objects.h), the
+// shared clock (session_clock.h), the file transfer with the host (file_table.h and the session
+// layer's requester) and the master-server reporter (master_reporter.h). Every operation takes the
+// module lock; the transport's thread never does (it reaches only the session layer), nor does the
+// reporting thread.
 //
 // network_layer.cpp holds the lifecycle and the session operations, network_players.cpp the
-// players, chat and notices, message_dispatch.cpp the messages received.
+// players, chat and notices, message_dispatch.cpp the messages received, network_objects.cpp the
+// object operations and the clock, file_transfer.cpp the file operations and the host's answers.
 #pragma once
 
 #include <cstdint>
 
 #include "network/Netlink/chat_queue.h"
+#include "network/Netlink/file_table.h"
+#include "network/Netlink/master_reporter.h"
+#include "network/Netlink/net_objects.h"
 #include "network/Netlink/peer_session.h"
 #include "network/Netlink/player_list.h"
+#include "network/Netlink/session_clock.h"
 #include "network/Netlink/session_record.h"
 #include "support/interfaces/net.h"
 #include "support/reentrant_lock.h"
 
 class ClkInterface;
+class FmgInterface;
 class ObjInterface;
 class TxtInterface;
 
-class NetworkLayer final : public NetInterface, private PeerSessionOwner {
+class NetworkLayer final : public NetInterface, private PeerSessionOwner, private NetObjectHost {
 public:
     enum State : int32_t { kNoSession = 0, kInLobby = 2, kInGame = 3 };
 
@@ -118,6 +123,23 @@ public:
     uint32_t setAsideCount() const { return setAside_; }
     // The text table the notices come from (the module's own TXT by default).
     void setTextManager(TxtInterface* txt) { txt_ = txt; }
+    // The object manager and frame clock the module uses (its own OBJ and CLK by default; tests give
+    // others before a session).
+    void setObjectManager(ObjInterface* obj);
+    void setClock(ClkInterface* clk) { clk_ = clk; }
+    NetObjectList& objects() { return objects_; }
+    const SessionClock& sessionClock() const { return clock_; }
+    MasterReporter& reporter() { return reporter_; }
+    int32_t reportingMode() const { return reportingMode_; }
+    // The file transfer: the largest download (bytes), the pause between two attempts, the host's
+    // table; and the attempts the last request was granted.
+    void setFileLimits(int32_t maxBytes, uint32_t retryMs) {
+        fileMaxBytes_ = maxBytes;
+        fileRetryMs_ = retryMs;
+    }
+    int32_t fileMaxBytes() const { return fileMaxBytes_; }
+    FileTable& fileTable() { return files_; }
+    int32_t lastFileAttempts() const { return lastFileAttempts_; }
 
 private:
     // PeerSessionOwner (game thread, inside a pump, under the module lock).
@@ -135,6 +157,9 @@ private:
     void pump();
     // The full reset; recreate: the session layer is made again (not at module exit).
     void reset(bool recreate);
+    // The end of the game: message 20 {0}, the player's object removed everywhere, every entry gone;
+    // keepOwned: this machine's objects are unregistered but not marked removed.
+    void endGame(bool keepOwned);
     void send(uint32_t to, uint32_t type, int size, const void* payload);
     void sendPair(uint32_t to, uint32_t type, const void* head, int headSize, const void* tail, int tailSize);
     void clearCurrentSession();
@@ -148,6 +173,33 @@ private:
     void addPlayer(const PeerInfo& block);
     void removePlayer(uint32_t player, bool wasLocal);
     void dispatch(uint32_t type, uint32_t sender, const uint8_t* payload, int size);
+    void dispatchObjects(uint32_t type, uint32_t sender, const uint8_t* payload, int size);
+    void dispatchFiles(uint32_t type, uint32_t sender, const uint8_t* payload, int size);
+
+    // NetObjectHost.
+    uint32_t objectsLocalPlayer() override { return localId(); }
+    uint32_t objectsClockMs() override { return clock_.totalMs; }
+    void objectsSend(uint32_t to, uint32_t type, const void* head, int headSize, const void* tail,
+                     int tailSize) override {
+        sendPair(to, type, head, headSize, tail, tailSize);
+    }
+    // Network objects in netUpdate: pending mirrors, the update pass, the players' local objects.
+    void updateObjects();
+    // The reporter's copy of the players (in a game session) and its query sockets while hosting.
+    void updateReporter();
+
+    // The file transfer (file_transfer.cpp).
+    int32_t nextFileRequest();
+    // The name sent for a local path: the game folder stripped from its front when it starts with it.
+    void strippedName(const char* path, char* out, int size) const;
+    // Pumps and waits for the transport's answers until the condition holds or the session layer's
+    // minimum wait has passed.
+    template <typename Done>
+    bool waitSteps(Done&& done);
+    void pauseBetweenAttempts();
+    int announceOnce(const NetFileAnnounceMsg& payload);
+    int downloadOnce(int32_t request, const char* name, const char* path);
+    int requestFile(const char* path, const char* name);
 
     ReentrantLock lock_;
     PeerSession* session_ = nullptr;
@@ -180,6 +232,17 @@ private:
     bool ownTxt_ = false;
     uint8_t* compose_ = nullptr;  // a payload made of two parts
     uint32_t setAside_ = 0;
+    NetObjectList objects_;
+    SessionClock clock_;
+    FileTable files_;
+    int32_t fileSequence_ = 1;
+    int32_t fileMaxBytes_ = 32 * 1024 * 1024;
+    uint32_t fileRetryMs_ = 1000;
+    int32_t lastFileAttempts_ = 0;
+    MasterReporter reporter_;
+    ReporterBase* activeReporter_ = nullptr;
+    bool ownObj_ = false;
+    bool ownClk_ = false;
 };
 
 // The module's version text ("v07.05.05").

@@ -301,6 +301,7 @@ void NetworkLayer::removePlayer(uint32_t player, bool wasLocal) {
                    text, sizeof text))
             chat_.add(text, nullptr);
     }
+    if (!wasLocal && player != 0) objects_.removeOwner(player);
     players_.remove(player);
 }
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "network/Netlink/peer_info_codec.h"
+#include "network/Netlink/run_length.h"
 #include "platform/nl8/address.h"
 #include "platform/nl8/peer.h"
 #include "platform/os/sync.h"
@@ -38,7 +39,9 @@ int PeerSession::create() {
     if (found_ == nullptr) found_ = plat::os::eventCreate(false);
     if (connected_ == nullptr) connected_ = plat::os::eventCreate(false);
     if (created_ == nullptr) created_ = plat::os::eventCreate(false);
-    if (enumDone_ == nullptr || found_ == nullptr || connected_ == nullptr || created_ == nullptr) {
+    if (answered_ == nullptr) answered_ = plat::os::eventCreate(false);
+    if (enumDone_ == nullptr || found_ == nullptr || connected_ == nullptr || created_ == nullptr ||
+        answered_ == nullptr) {
         dbgPrint("Error creating events");
         return 0;
     }
@@ -94,6 +97,7 @@ void PeerSession::close() {
         ready_ = 0;
         sought_ = nullptr;
         enumCallback_ = nullptr;
+        requesterIdle();
         send_.release();
         receive_.release();
         overflow_.release();
@@ -109,7 +113,7 @@ void PeerSession::close() {
         peer_ = nullptr;
     }
     Guard guard(lock_);
-    for (plat::os::Event** e : {&enumDone_, &found_, &connected_, &created_}) {
+    for (plat::os::Event** e : {&enumDone_, &found_, &connected_, &created_, &answered_}) {
         if (*e != nullptr) plat::os::eventDestroy(*e);
         *e = nullptr;
     }
@@ -337,16 +341,32 @@ void PeerSession::dispatchSystem(const NetMessageHeader& h) {
     case nl8::kMsgDestroyPlayer: {
         const bool wasHost = player != 0 && player == hostId_;
         const bool wasLocal = player != 0 && player == localId_;
-        if (wasHost) hostId_ = 0;
+        if (wasHost) {
+            hostId_ = 0;
+            Guard guard(lock_);
+            requesterIdle();
+        }
         if (wasLocal) localId_ = 0;
         owner_->onPlayerDestroyed(player, wasHost, wasLocal);
         break;
     }
-    case nl8::kMsgHostMigrate:
+    case nl8::kMsgHostMigrate: {
         hostId_ = player;
+        {
+            Guard guard(lock_);
+            requesterIdle();
+        }
         owner_->onHostMigrated(player);
         break;
-    case nl8::kMsgTerminateSession: owner_->onSessionTerminated(); break;
+    }
+    case nl8::kMsgTerminateSession: {
+        {
+            Guard guard(lock_);
+            requesterIdle();
+        }
+        owner_->onSessionTerminated();
+        break;
+    }
     default: break;
     }
 }
@@ -461,11 +481,12 @@ void PeerSession::onReceive(const nl8::MsgReceive* m) {
                  m->sender, h.marker, h.size, size);
         return;
     }
-    // The answers and blocks of the file transfer are stored by their requester, which is not part
-    // of this module yet; nobody asks for them.
+    // The answers and blocks of the file transfer go to the requester at once.
     if (h.type == kNetAnnounceAnswer || h.type == kNetQueryAnswer || h.type == kNetBlock ||
-        h.type == kNetBlockRefused)
+        h.type == kNetBlockRefused) {
+        storeFileAnswer(h, m->sender, m->data + kNetHeaderSize, static_cast<int>(size));
         return;
+    }
     queueReceive(h, m->sender, m->data + kNetHeaderSize, static_cast<int>(size));
 }
 
@@ -547,4 +568,140 @@ void PeerSession::onEnumAnswer(const nl8::MsgEnumHostsResponse* a) {
     strFree(&nameCopy);
     strFree(&addressCopy);
     if (data != nullptr) modFree(data);
+}
+
+// --- The file requester ---------------------------------------------------------------------------
+
+void PeerSession::freeDownload() {
+    if (requester_.buffer != nullptr) modFree(requester_.buffer);
+    if (requester_.received != nullptr) modFree(requester_.received);
+    requester_.buffer = nullptr;
+    requester_.received = nullptr;
+    requester_.blockCount = 0;
+    requester_.downloadSize = 0;
+}
+
+void PeerSession::requesterIdle() {
+    Guard guard(lock_);
+    requester_.state = 0;
+    requester_.request = -1;
+    requester_.downloadId = -1;
+    requester_.query.request = -1;
+    freeDownload();
+    if (answered_ != nullptr) plat::os::eventSet(answered_);
+}
+
+void PeerSession::requesterBegin(int32_t request) {
+    Guard guard(lock_);
+    requester_.state = 1;
+    requester_.request = request;
+}
+
+int32_t PeerSession::requesterState() {
+    Guard guard(lock_);
+    return requester_.state;
+}
+
+void PeerSession::requesterSetState(int32_t state) {
+    Guard guard(lock_);
+    requester_.state = state;
+}
+
+int32_t PeerSession::requesterAnnounced(int32_t request) {
+    Guard guard(lock_);
+    if (requester_.announce.request != request) return 0;
+    return requester_.announce.same != 0 ? 2 : 3;
+}
+
+bool PeerSession::requesterQueried(int32_t request, NetQueryAnswerMsg* out) {
+    Guard guard(lock_);
+    if (requester_.query.request != request) return false;
+    *out = requester_.query;
+    return true;
+}
+
+bool PeerSession::requesterStartDownload(int32_t fileId, int32_t size) {
+    Guard guard(lock_);
+    freeDownload();
+    const int32_t blocks = static_cast<int32_t>((static_cast<int64_t>(size) + NetBlockMsg::kBlockBytes - 1) /
+                                                NetBlockMsg::kBlockBytes);
+    const size_t bytes = static_cast<size_t>(blocks) * NetBlockMsg::kBlockBytes;
+    requester_.buffer = static_cast<uint8_t*>(modAlloc(bytes));
+    requester_.received = static_cast<int32_t*>(modAlloc(static_cast<size_t>(blocks) * sizeof(int32_t)));
+    if (requester_.buffer == nullptr || requester_.received == nullptr) {
+        dbgPrint("No memory for a download of %d bytes", size);
+        freeDownload();
+        return false;
+    }
+    std::memset(requester_.buffer, 0, bytes);
+    std::memset(requester_.received, 0, static_cast<size_t>(blocks) * sizeof(int32_t));
+    requester_.blockCount = blocks;
+    requester_.downloadSize = size;
+    requester_.downloadId = fileId;
+    return true;
+}
+
+bool PeerSession::requesterHasBlock(int32_t block) {
+    Guard guard(lock_);
+    return requester_.received != nullptr && block >= 0 && block < requester_.blockCount &&
+           requester_.received[block] != 0;
+}
+
+bool PeerSession::requesterComplete() {
+    Guard guard(lock_);
+    if (requester_.received == nullptr) return false;
+    for (int32_t i = 0; i < requester_.blockCount; ++i)
+        if (requester_.received[i] == 0) return false;
+    return true;
+}
+
+bool PeerSession::waitForAnswer(uint32_t ms) {
+    plat::os::Event* event = nullptr;
+    {
+        Guard guard(lock_);
+        event = answered_;
+    }
+    if (event == nullptr) {
+        plat::os::sleepMs(ms);
+        return false;
+    }
+    return plat::os::eventWait(event, ms);
+}
+
+void PeerSession::storeFileAnswer(const NetMessageHeader& h, uint32_t sender, const uint8_t* encoded,
+                                  int size) {
+    uint8_t payload[NetBlockMsg::kSize + 1];
+    const int n = size > 0 ? rleDecode(encoded, static_cast<size_t>(size), payload, sizeof payload) : 0;
+    Guard guard(lock_);
+    if (!ready_) return;
+    // Only the current host answers; a header naming another player than the sender is refused.
+    if (sender == 0 || sender != hostId_ || (h.sender != 0 && h.sender != sender)) {
+        ++refused_;
+        dbgPrint("A file transfer answer of type %u from player %u, who does not host, ignored", h.type,
+                 sender);
+        return;
+    }
+    if (n < 0 || !netPayloadFits(h.type, payload, n)) {
+        ++refused_;
+        dbgPrint("A file transfer answer of type %u with %d bytes from player %u refused", h.type, size,
+                 sender);
+        return;
+    }
+    switch (h.type) {
+    case kNetAnnounceAnswer: NetAnnounceAnswerMsg::read(payload, n, &requester_.announce); break;
+    case kNetQueryAnswer: NetQueryAnswerMsg::read(payload, n, &requester_.query); break;
+    case kNetBlock: {
+        NetBlockMsg m;
+        if (!NetBlockMsg::read(payload, n, &m)) return;
+        if (requester_.buffer == nullptr || m.fileId != requester_.downloadId || m.block < 0 ||
+            m.block >= requester_.blockCount || requester_.received[m.block] != 0)
+            return;
+        std::memcpy(requester_.buffer + static_cast<size_t>(m.block) * NetBlockMsg::kBlockBytes, m.data,
+                    NetBlockMsg::kBlockBytes);
+        requester_.received[m.block] = 1;
+        break;
+    }
+    default: return;  // a refused block changes nothing
+    }
+    plat::os::eventSet(answered_);
 }

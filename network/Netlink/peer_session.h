@@ -32,6 +32,20 @@ struct Event;
 
 constexpr int kRingSlots = 256;
 
+// The file requester's fields (the file transfer of the network layer), filled by the transport's
+// thread with the host's answers and read by the requester, both under the layer's lock.
+struct FileRequester {
+    int32_t state = 0;  // 0 idle, 1 waiting, 2 accepted or same, 3 refused or different
+    int32_t request = -1;
+    NetAnnounceAnswerMsg announce{-1, 0};
+    NetQueryAnswerMsg query{-1, -1, 0};
+    int32_t downloadId = -1;
+    int32_t downloadSize = 0;
+    uint8_t* buffer = nullptr;    // blockCount x 512 bytes
+    int32_t* received = nullptr;  // one flag per block
+    int32_t blockCount = 0;
+};
+
 class PeerSessionOwner {
 public:
     // A player was created or published new information: its block (data pointing at its data,
@@ -91,6 +105,33 @@ public:
     uint32_t droppedCount() const { return dropped_; }
     uint32_t refusedCount() const { return refused_; }
 
+    // The file requester (under the layer's lock). Idle: state 0, no request, no download, no query
+    // answer, buffers freed; the host leaving, a host migration and the session's end make it idle.
+    void requesterIdle();
+    // Waiting for the answer to a request.
+    void requesterBegin(int32_t request);
+    int32_t requesterState();
+    // The announce answer for the request: 2 same, 3 different, 0 none yet.
+    int32_t requesterAnnounced(int32_t request);
+    // The query answer for the request, when it arrived.
+    bool requesterQueried(int32_t request, NetQueryAnswerMsg* out);
+    // Accepts a download of size bytes (zeroed blocks); false when memory is short.
+    bool requesterStartDownload(int32_t fileId, int32_t size);
+    bool requesterHasBlock(int32_t block);
+    bool requesterComplete();
+    void requesterSetState(int32_t state);
+    // Hands the downloaded bytes to the caller (under the layer's lock); false without a download.
+    template <typename Use>
+    bool requesterUseDownload(Use&& use) {
+        std::lock_guard<std::recursive_mutex> guard(lock_);
+        if (requester_.buffer == nullptr || requester_.downloadSize <= 0) return false;
+        use(static_cast<const uint8_t*>(requester_.buffer), requester_.downloadSize);
+        return true;
+    }
+    // Waits up to ms for the transport to store an answer or a block (or for the requester to go
+    // idle); true when something was stored meanwhile.
+    bool waitForAnswer(uint32_t ms);
+
     // The transport's message handler (context: the session).
     static plat::nl8::Result handler(void* context, uint32_t id, void* message);
     // One transport message, as the handler gets it (tests call it to inject what no transport sends).
@@ -105,6 +146,9 @@ private:
     void dispatchSystem(const NetMessageHeader& header);
     void playerInfo(uint32_t player);
     void clearFound(SessionRecord* record);
+    // An answer or block of the file transfer, from the transport's thread.
+    void storeFileAnswer(const NetMessageHeader& header, uint32_t sender, const uint8_t* encoded, int size);
+    void freeDownload();
 
     PeerSessionOwner* owner_;
     plat::nl8::Peer* peer_ = nullptr;
@@ -119,7 +163,9 @@ private:
     plat::os::Event* enumDone_ = nullptr;
     plat::os::Event* found_ = nullptr;
     plat::os::Event* connected_ = nullptr;
-    plat::os::Event* created_ = nullptr;  // a player's creation arrived (hosting waits for its own)
+    plat::os::Event* created_ = nullptr;   // a player's creation arrived (hosting waits for its own)
+    plat::os::Event* answered_ = nullptr;  // the file requester's answer or block arrived
+    FileRequester requester_;
     int32_t connectResult_ = plat::nl8::kErrTimedOut;
     SessionEnumCallback enumCallback_ = nullptr;
     uint32_t enumHandle_ = 0;

@@ -188,5 +188,19 @@ TEST_F(DamageableObjectTest, MotionFallsUnderTheComponentsWeightUnlessRemoteOrSt
     EXPECT_EQ(wld.cellUpdates, 3 + 2);  // finishInit of each, then the two that moved
 }
 
+// The network layer asks an object's state block with a null buffer whether it still exists and drops
+// the entry of one that answers 0: an object without blocks of its own answers 1, and sends no block.
+TEST_F(DamageableObjectTest, AsANetworkObjectItStaysAliveWithoutStateBlocks) {
+    TestObject* object = makeObject({hull}, &model);
+    NetworkObjectPart* part = nullptr;
+    ASSERT_TRUE(object->getInterface(kInterfaceNetworkObject, reinterpret_cast<void**>(&part)));
+    ASSERT_NE(part, nullptr);
+    uint8_t block[16] = {};
+    EXPECT_EQ(part->writeStateB(nullptr), 1);
+    EXPECT_EQ(part->getStateSizeB(), 0);
+    EXPECT_EQ(part->writeStateB(block), 0);
+    EXPECT_EQ(part->writeStateA(block), 0);
+}
+
 }  // namespace
 }  // namespace frameworktest

@@ -195,22 +195,13 @@ Result DeviceImpl::EndScene() {
 Result DeviceImpl::Present(const Rect*, const Rect*, void* destWindow, const void*) {
     if (isLost()) return kErrDeviceLost;
     if (inScene_) return kErrInvalidCall;
-    raster_.flush();
     LevelData& bb = backBuffer_->level();
     frontWidth_ = static_cast<int>(bb.width);
     frontHeight_ = static_cast<int>(bb.height);
     front_.resize(static_cast<size_t>(frontWidth_) * frontHeight_);
-    for (int y = 0; y < frontHeight_; ++y) {
-        const uint8_t* src = bb.bytes.data() + static_cast<size_t>(y) * bb.pitch;
-        uint32_t* dst = front_.data() + static_cast<size_t>(y) * frontWidth_;
-        if (bb.format == kFmtR5G6B5) {
-            decodeRow(bb.format, src, frontWidth_, nullptr, dst);
-            for (int x = 0; x < frontWidth_; ++x) dst[x] &= 0x00FFFFFFu;
-        } else {
-            const uint32_t* s = reinterpret_cast<const uint32_t*>(src);
-            for (int x = 0; x < frontWidth_; ++x) dst[x] = s[x] & 0x00FFFFFFu;
-        }
-    }
+    // The queued work is carried out and the back buffer copied to the front on the workers.
+    const FrameCopy copy{backBuffer_, front_.data()};
+    raster_.flush(&copy);
     auto* window = static_cast<plat::win::Window*>(destWindow ? destWindow : params_.deviceWindow);
     if (window) {
         plat::win::Frame frame;
@@ -354,6 +345,7 @@ Result DeviceImpl::SetRenderTarget(uint32_t index, Surface* surface) {
     renderTarget_->Release();
     renderTarget_ = s;
     state_.viewport = {0, 0, s->desc().width, s->desc().height, 0.0f, 1.0f};
+    state_.version = newStateVersion();
     return kOk;
 }
 
@@ -417,6 +409,7 @@ Result DeviceImpl::SetViewport(const Viewport* viewport) {
     if (!(viewport->minZ >= 0.0f && viewport->maxZ <= 1.0f && viewport->minZ <= viewport->maxZ))
         return kErrInvalidCall;
     state_.viewport = *viewport;
+    state_.version = newStateVersion();
     return kOk;
 }
 
@@ -442,7 +435,10 @@ Matrix* transformSlot(DeviceState& s, uint32_t type) {
 Result DeviceImpl::SetTransform(uint32_t type, const Matrix* matrix) {
     Matrix* slot = transformSlot(state_, type);
     if (!slot || !matrix) return kErrInvalidCall;
-    *slot = *matrix;
+    if (std::memcmp(slot, matrix, sizeof(Matrix)) != 0) {
+        *slot = *matrix;
+        state_.version = newStateVersion();
+    }
     return kOk;
 }
 
@@ -455,7 +451,10 @@ Result DeviceImpl::GetTransform(uint32_t type, Matrix* matrix) {
 
 Result DeviceImpl::SetRenderState(uint32_t state, uint32_t value) {
     if (state >= kRenderStateCount) return kErrInvalidCall;
-    state_.renderStates[state] = value;
+    if (state_.renderStates[state] != value) {
+        state_.renderStates[state] = value;
+        state_.version = newStateVersion();
+    }
     return kOk;
 }
 
@@ -467,7 +466,10 @@ Result DeviceImpl::GetRenderState(uint32_t state, uint32_t* value) {
 
 Result DeviceImpl::SetTextureStageState(uint32_t stage, uint32_t type, uint32_t value) {
     if (stage >= kMaxTextureStages || type >= kTextureStageStateCount) return kErrInvalidCall;
-    state_.stageStates[stage][type] = value;
+    if (state_.stageStates[stage][type] != value) {
+        state_.stageStates[stage][type] = value;
+        state_.version = newStateVersion();
+    }
     return kOk;
 }
 
@@ -479,7 +481,10 @@ Result DeviceImpl::GetTextureStageState(uint32_t stage, uint32_t type, uint32_t*
 
 Result DeviceImpl::SetSamplerState(uint32_t sampler, uint32_t type, uint32_t value) {
     if (sampler >= kMaxTextureStages || type >= kSamplerStateCount) return kErrInvalidCall;
-    state_.samplerStates[sampler][type] = value;
+    if (state_.samplerStates[sampler][type] != value) {
+        state_.samplerStates[sampler][type] = value;
+        state_.version = newStateVersion();
+    }
     return kOk;
 }
 
@@ -494,6 +499,7 @@ Result DeviceImpl::SetTexture(uint32_t stage, Texture* texture) {
     auto* t = static_cast<TextureImpl*>(texture);
     if (t) t->AddRef();
     if (state_.textures[stage]) state_.textures[stage]->Release();
+    if (state_.textures[stage] != t) state_.version = newStateVersion();
     state_.textures[stage] = t;
     return kOk;
 }
@@ -507,6 +513,7 @@ Result DeviceImpl::GetTexture(uint32_t stage, Texture** texture) {
 
 Result DeviceImpl::SetMaterial(const Material* material) {
     if (!material) return kErrInvalidCall;
+    if (std::memcmp(&state_.material, material, sizeof(Material)) != 0) state_.version = newStateVersion();
     state_.material = *material;
     return kOk;
 }
@@ -520,6 +527,7 @@ Result DeviceImpl::GetMaterial(Material* material) {
 Result DeviceImpl::SetLight(uint32_t index, const Light* light) {
     if (index >= kMaxLights || !light) return kErrInvalidCall;
     if (light->type < kLightPoint || light->type > kLightDirectional) return kErrInvalidCall;
+    if (std::memcmp(&state_.lights[index], light, sizeof(Light)) != 0) state_.version = newStateVersion();
     state_.lights[index] = *light;
     return kOk;
 }
@@ -537,6 +545,7 @@ Result DeviceImpl::LightEnable(uint32_t index, int enable) {
         for (bool on : state_.lightEnabled) active += on ? 1 : 0;
         if (active >= kMaxActiveLights) return kErrInvalidCall;
     }
+    if (state_.lightEnabled[index] != (enable != 0)) state_.version = newStateVersion();
     state_.lightEnabled[index] = enable != 0;
     return kOk;
 }
@@ -552,6 +561,7 @@ Result DeviceImpl::GetLightEnable(uint32_t index, int* enable) {
 Result DeviceImpl::SetVertexShader(void* shader) { return shader ? kErrInvalidCall : kOk; }
 
 Result DeviceImpl::SetFVF(uint32_t fvf) {
+    if (state_.fvf != fvf) state_.version = newStateVersion();
     state_.fvf = fvf;
     return kOk;
 }

@@ -1,5 +1,6 @@
 #include "platform/d3d9/device_state.h"
 
+#include <atomic>
 #include <cstring>
 
 #include "platform/d3d9/device_impl.h"
@@ -23,6 +24,7 @@ Matrix identity() {
 void DeviceState::setDefaults(bool hasDepth, uint32_t width, uint32_t height) {
     releaseRefs();
     *this = DeviceState();
+    version = newStateVersion();
     uint32_t* rs = renderStates;
     rs[kRsZEnable] = hasDepth ? kZbTrue : kZbFalse;
     rs[kRsFillMode] = kFillSolid;
@@ -139,7 +141,13 @@ Result StateBlockImpl::Apply() {
     saved_.addRefs();
     s.releaseRefs();
     s = saved_;
+    s.version = newStateVersion();
     return kOk;
+}
+
+uint64_t newStateVersion() {
+    static std::atomic<uint64_t> last{0};
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
 }  // namespace plat::d3d9

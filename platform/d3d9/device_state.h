@@ -30,6 +30,9 @@ struct DeviceState {
     BufferImpl<VertexBuffer>* stream = nullptr;  // holds a reference
     uint32_t streamOffset = 0, streamStride = 0;
     BufferImpl<IndexBuffer>* indices = nullptr;  // holds a reference
+    // A number that changes (to one never used before) whenever a value above that draws depend on
+    // changes; the streams and indices do not count (a draw is given them).
+    uint64_t version = 0;
 
     // Default values; hasDepth selects the z-enable default.
     void setDefaults(bool hasDepth, uint32_t width, uint32_t height);
@@ -37,6 +40,9 @@ struct DeviceState {
     void addRefs() const;
     void releaseRefs() const;
 };
+
+// A state version never handed out before.
+uint64_t newStateVersion();
 
 class StateBlockImpl final : public StateBlock {
 public:

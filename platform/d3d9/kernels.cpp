@@ -14,11 +14,13 @@
 namespace plat::d3d9 {
 
 // The same kernels compiled for AVX2 (kernels_avx2.cpp); null when not built.
-using FastKernelTable = BlockKernel[3][3][3];
+using FastKernelTable = BlockKernel[3][3][kFastBlendModes];
 const FastKernelTable* avx2KernelTable();
 // The sixteen-lane kernels for AVX-512 (kernels_wide.cpp), by block and by triangle.
 const FastKernelTable* wideKernelTable();
-const TriangleKernel (*wideTriangleTable())[3][3][3];
+const TriangleKernel (*wideTriangleTable())[3][3][kFastBlendModes];
+// The eight-lane kernels for AVX2 that take whole triangles (kernels_avx2_triangles.cpp).
+const TriangleKernel (*avx2TriangleTable())[3][3][kFastBlendModes];
 
 namespace {
 
@@ -27,6 +29,7 @@ using namespace generic_kernels;
 std::atomic<bool> gVectorExtensions{true};
 std::atomic<bool> gFastPaths{true};
 std::atomic<bool> gReferenceKernels{false};
+std::atomic<uint64_t> gSwitches{0};  // counts the changes of the three above
 
 // The widest instructions the loops may use, whatever the processor has: AIRHOST_RASTER_ISA
 // "baseline", "avx2" or "avx512" (the default, everything the processor has). It lets a machine
@@ -56,14 +59,26 @@ bool hasWideKernels() {
            !gReferenceKernels.load(std::memory_order_relaxed);
 }
 
-const FastKernelTable& bestKernelTable() {
+bool hasAvx2() {
     static const bool avx2 = [] {
         __builtin_cpu_init();
         return isaCap() >= kIsaAvx2 && __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
     }();
+    return avx2 && gVectorExtensions.load(std::memory_order_relaxed);
+}
+
+const FastKernelTable& bestKernelTable() {
     if (hasWideKernels()) return *wideKernelTable();
-    if (avx2 && gVectorExtensions.load(std::memory_order_relaxed)) return *avx2KernelTable();
+    if (hasAvx2()) return *avx2KernelTable();
     return generic_kernels::kernelTable();
+}
+
+// The kernel that takes whole triangles, or null (the blocks then go to the block kernel).
+TriangleKernel bestTriangleKernel(int z, int tex, int blend) {
+    if (hasWideKernels()) return (*wideTriangleTable())[z][tex][blend];
+    if (hasAvx2() && !gReferenceKernels.load(std::memory_order_relaxed))
+        return (*avx2TriangleTable())[z][tex][blend];
+    return nullptr;
 }
 
 bool isArg(uint32_t arg, uint32_t what) { return arg == what; }
@@ -112,14 +127,28 @@ int alphaSourceOf(const StageState& s) {
 
 }  // namespace
 
-void setRasterVectorExtensions(bool allowed) { gVectorExtensions.store(allowed); }
+void setRasterVectorExtensions(bool allowed) {
+    gVectorExtensions.store(allowed);
+    gSwitches.fetch_add(1);
+}
 
-void setRasterSpecialisedLoops(bool allowed) { gFastPaths.store(allowed); }
+void setRasterSpecialisedLoops(bool allowed) {
+    gFastPaths.store(allowed);
+    gSwitches.fetch_add(1);
+}
 
-void setRasterReferenceKernels(bool reference) { gReferenceKernels.store(reference); }
+void setRasterReferenceKernels(bool reference) {
+    gReferenceKernels.store(reference);
+    gSwitches.fetch_add(1);
+}
+
+uint64_t kernelSwitchesVersion() { return gSwitches.load(std::memory_order_relaxed); }
 
 void chooseKernel(PixelState& st) {
     st.kernel = &shadeGeneric;
+    st.triangleKernel = nullptr;
+    st.fastAlphaSource = 0;
+    st.fastNeedsLod = false;
     if (st.target.colorFormat != kFmtA8R8G8B8 && st.target.colorFormat != kFmtX8R8G8B8 &&
         st.target.colorFormat != kFmtR5G6B5)
         return;
@@ -145,13 +174,17 @@ void chooseKernel(PixelState& st) {
             blend = kBlendAlpha;
         else if (st.srcBlend == kBlendOne && st.destBlend == kBlendOne)
             blend = kBlendAdd;
+        else if (st.srcBlend == kBlendSrcAlpha && st.destBlend == kBlendOne)
+            blend = kBlendAlphaAdd;
+        else if (st.srcBlend == kBlendZero && st.destBlend == kBlendInvSrcColor)
+            blend = kBlendInvColor;
         else
             return;
     }
     const int z = !st.zEnable ? kZOff : (st.zWrite ? kZTestWrite : kZTest);
     st.fastAlphaSource = alpha;
     st.kernel = bestKernelTable()[z][tex][blend];
-    if (hasWideKernels()) st.triangleKernel = (*wideTriangleTable())[z][tex][blend];
+    st.triangleKernel = bestTriangleKernel(z, tex, blend);
 }
 
 }  // namespace plat::d3d9

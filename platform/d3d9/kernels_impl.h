@@ -16,7 +16,10 @@ namespace plat::d3d9::AIRHOST_KERNEL_NS {
 
 enum ZMode { kZOff, kZTest, kZTestWrite };
 enum TexMode { kTexNone, kTexModulate, kTexSelect };
-enum BlendMode { kBlendOff, kBlendAlpha, kBlendAdd };
+// kBlendAlphaAdd: source times its alpha added to the target; kBlendInvColor: the target times one
+// minus the source (a darkening layer).
+enum BlendMode { kBlendOff, kBlendAlpha, kBlendAdd, kBlendAlphaAdd, kBlendInvColor, kBlendModes };
+static_assert(kBlendModes == kFastBlendModes);
 
 // Eight lanes as one value (GCC vector extensions: one AVX register, or two SSE ones).
 typedef float V8f __attribute__((vector_size(32)));
@@ -111,6 +114,65 @@ static inline V8u sampleWrapV(const SampleLevel& L, bool linear, V8f u, V8f v) {
     return lerpv(lerpv(t0, t1, wu), lerpv(t2, t3, wu), wv);
 }
 
+// One sample per lane of a texture whose levels all have power-of-two sides and whose addresses wrap or
+// clamp (SamplerView::pow2Rows), every lane at level `uniform` (>= 0) or each at its own level[i]
+// (uniform < 0), as sampleLanes samples a lane at that level. Every address lies inside the lane's level.
+static inline V8u samplePow2(const SamplerView& s, int uniform, V8i level, bool linear, V8f u, V8f v) {
+    V8f fw, fh;
+    V8i wm, hm, shift;
+    const uint32_t* texels[8];
+    if (uniform >= 0) {
+        fw = splat(s.widthF[uniform]), fh = splat(s.heightF[uniform]);
+        wm = V8i{} + s.maskW[uniform], hm = V8i{} + s.maskH[uniform], shift = V8i{} + s.shiftW[uniform];
+        for (int i = 0; i < 8; ++i) texels[i] = s.levels[uniform];
+    } else {
+        for (int i = 0; i < 8; ++i) {
+            const int l = level[i];
+            fw[i] = s.widthF[l], fh[i] = s.heightF[l];
+            wm[i] = s.maskW[l], hm[i] = s.maskH[l], shift[i] = s.shiftW[l];
+            texels[i] = s.levels[l];
+        }
+    }
+    const V8f lo = splat(-4.0e6f), hi = splat(4.0e6f);
+    V8f fu = u * fw, fv = v * fh;
+    fu = fu > lo ? fu : lo;
+    fu = fu < hi ? fu : hi;
+    fv = fv > lo ? fv : lo;
+    fv = fv < hi ? fv : hi;
+    if (linear) fu -= 0.5f, fv -= 0.5f;
+    V8i iu = __builtin_convertvector(fu, V8i), iv = __builtin_convertvector(fv, V8i);
+    iu += fu < __builtin_convertvector(iu, V8f);  // floor: -1 where truncation rounded up
+    iv += fv < __builtin_convertvector(iv, V8f);
+    const bool clampU = s.addressU == kTaddressClamp, clampV = s.addressV == kTaddressClamp;
+    const V8i zero{};
+    auto column = [&](V8i i) {
+        if (!clampU) return i & wm;
+        i = i > zero ? i : zero;
+        return i < wm ? i : wm;
+    };
+    auto rowStart = [&](V8i i) {
+        if (clampV) {
+            i = i > zero ? i : zero;
+            i = i < hm ? i : hm;
+        } else {
+            i &= hm;
+        }
+        return i << shift;
+    };
+    const V8i x0 = column(iu), y0 = rowStart(iv);
+    auto fetch = [&](V8i index) {
+        alignas(32) uint32_t t[8];
+        for (int i = 0; i < 8; ++i) t[i] = texels[i][index[i]];
+        return loadu(t);
+    };
+    if (!linear) return fetch(y0 + x0);
+    const V8i x1 = column(iu + 1), y1 = rowStart(iv + 1);
+    const V8u wu = (V8u) __builtin_convertvector((fu - __builtin_convertvector(iu, V8f)) * 256.0f, V8i);
+    const V8u wv = (V8u) __builtin_convertvector((fv - __builtin_convertvector(iv, V8f)) * 256.0f, V8i);
+    const V8u t0 = fetch(y0 + x0), t1 = fetch(y0 + x1), t2 = fetch(y1 + x0), t3 = fetch(y1 + x1);
+    return lerpv(lerpv(t0, t1, wu), lerpv(t2, t3, wu), wv);
+}
+
 // log2 as fastLog2 computes it, for eight lanes.
 static inline V8f log2v(V8f x) {
     const V8f lo = splat(1e-30f), hi = splat(1e30f);
@@ -120,6 +182,43 @@ static inline V8f log2v(V8f x) {
     const V8f e = __builtin_convertvector(((b >> 23) & 255) - 127, V8f);
     const V8f m = (V8f)((b & 0x007FFFFF) | 0x3F800000);
     return e + (m - 1.0f);
+}
+
+// Mip-mapped sampling with equal filters of a texture that samplePow2 reads, each lane at its own
+// level(s) as sampleLanes chooses them. Only the live lanes' results are used.
+static inline V8u samplePow2Mip(const SamplerView& s, V8f u, V8f v, V8f lod, uint32_t live) {
+    const int maxLevel = s.levelCount - 1;
+    const float top = static_cast<float>(maxLevel);
+    const bool linearMip = s.mipFilter == kTexfLinear;
+    V8f l = linearMip ? lod : lod + 0.5f;
+    l = l < top ? l : splat(top);
+    l = lod > 0.0f ? l : splat(0.0f);
+    const V8i l0 = __builtin_convertvector(l, V8i);
+    // One level for every live lane (the common case) needs no look-ups by lane.
+    int uniform = -1;
+    for (int i = 0; i < 8; ++i) {
+        if (!((live >> i) & 1)) continue;
+        if (uniform == -1)
+            uniform = l0[i];
+        else if (l0[i] != uniform)
+            uniform = -2;
+    }
+    if (uniform == -1) uniform = 0;
+    const bool same = uniform >= 0;
+    const bool linear = s.minFilter == kTexfLinear;
+    V8u tex = samplePow2(s, same ? uniform : -1, l0, linear, u, v);
+    if (linearMip) {
+        const V8u f = (V8u) __builtin_convertvector((l - __builtin_convertvector(l0, V8f)) * 256.0f, V8i);
+        bool blend = false;
+        for (int i = 0; i < 8; ++i) blend |= ((live >> i) & 1) && f[i] != 0;
+        if (blend) {  // a weight of 0 keeps the first level as it is; a lane at the last level has weight 0
+            const V8i next = l0 + 1, last = V8i{} + maxLevel;
+            const V8i l1 = next < last ? next : last;
+            tex =
+                lerpv(tex, samplePow2(s, same && uniform < maxLevel ? uniform + 1 : -1, l1, linear, u, v), f);
+        }
+    }
+    return tex;
 }
 
 // Mip-mapped sampling of a power-of-two wrapped texture with equal filters, when the live lanes share
@@ -182,6 +281,8 @@ void fastKernel(const PixelState& st, const Tri& t, const float* planes, int bx,
     const bool linear = sv.magFilter == kTexfLinear;
     const bool mipRows = T != kTexNone && st.fastNeedsLod && sv.mipFilter != kTexfNone && sv.levelCount > 1 &&
                          sv.minFilter == sv.magFilter;
+    // Power-of-two levels that wrap or clamp: sampled on whole rows, each lane at its own level.
+    const bool pow2Single = singleLevel && sv.pow2Rows, pow2Mip = mipRows && sv.pow2Rows;
     for (int j = 0; j < 8; ++j) {
         uint32_t live = rowMask[j];
         if (!live) continue;
@@ -217,6 +318,14 @@ void fastKernel(const PixelState& st, const Tri& t, const float* planes, int bx,
             }
             continue;
         }
+        // Without the alpha test the stencil decides first, so that the pixels it rejects (most of a
+        // shadow's full-screen pass) are not shaded.
+        if (st.stencilEnable && !st.alphaTest) {
+            const uint32_t sPass = stencilTest(st, face, depthIndex, live);
+            stencilUpdate(st, face, depthIndex, live, sPass, zPass);
+            live &= sPass & zPass;
+            if (!live) continue;
+        }
         const V8f q = plane(pq, fx, fy);
         const V8f w = q > 0.0f ? 1.0f / q : splat(0.0f);
         V8f r = clampv(plane(pd, fx, fy) * w), g = clampv(plane(pd + 3, fx, fy) * w);
@@ -234,6 +343,10 @@ void fastKernel(const PixelState& st, const Tri& t, const float* planes, int bx,
             }
             if (rowSampling) {
                 tex = sampleWrapV(level0, linear, u, v);
+            } else if (pow2Single) {
+                tex = samplePow2(sv, 0, V8i{}, linear, u, v);
+            } else if (pow2Mip) {
+                tex = samplePow2Mip(sv, u, v, lodv, live);
             } else if (mipRows && sampleMipRow(sv, u, v, lodv, live, &tex)) {
             } else {
                 alignas(32) float uu[8], vv[8], lod[8];
@@ -290,7 +403,7 @@ void fastKernel(const PixelState& st, const Tri& t, const float* planes, int bx,
             live &= alphaTestMask(st, aa);
             if (!live) continue;
         }
-        if (st.stencilEnable) {
+        if (st.stencilEnable && st.alphaTest) {
             const uint32_t sPass = stencilTest(st, face, depthIndex, live);
             stencilUpdate(st, face, depthIndex, live, sPass, zPass);
             live &= sPass & zPass;
@@ -304,6 +417,7 @@ void fastKernel(const PixelState& st, const Tri& t, const float* planes, int bx,
             else
                 depthWrite(st, zz, depthIndex, live);
         }
+        if (st.colorWriteMask == 0) continue;  // the alpha test only decided the depth and stencil writes
         uint8_t* rowBytes = st.target.color + static_cast<size_t>(y) * st.target.colorPitch;
         uint32_t* row = reinterpret_cast<uint32_t*>(rowBytes) + bx;
         uint16_t* row16 = reinterpret_cast<uint16_t*>(rowBytes) + bx;
@@ -323,6 +437,10 @@ void fastKernel(const PixelState& st, const Tri& t, const float* planes, int bx,
             if (B == kBlendAlpha) {
                 const V8f ia = 1.0f - a;
                 r = r * a + dr * ia, g = g * a + dg * ia, b = b * a + db * ia, a = a * a + da * ia;
+            } else if (B == kBlendAlphaAdd) {
+                r = r * a + dr, g = g * a + dg, b = b * a + db, a = a * a + da;
+            } else if (B == kBlendInvColor) {
+                r = dr * (1.0f - r), g = dg * (1.0f - g), b = db * (1.0f - b), a = da * (1.0f - a);
             } else {
                 r += dr, g += dg, b += db, a += da;
             }
@@ -344,13 +462,15 @@ void fastKernel(const PixelState& st, const Tri& t, const float* planes, int bx,
     }
 }
 
-using KernelTable = BlockKernel[3][3][3];
+using KernelTable = BlockKernel[3][3][kFastBlendModes];
 
 template <int Z, int T>
 void fillBlend(KernelTable& table) {
     table[Z][T][kBlendOff] = &fastKernel<Z, T, kBlendOff>;
     table[Z][T][kBlendAlpha] = &fastKernel<Z, T, kBlendAlpha>;
     table[Z][T][kBlendAdd] = &fastKernel<Z, T, kBlendAdd>;
+    table[Z][T][kBlendAlphaAdd] = &fastKernel<Z, T, kBlendAlphaAdd>;
+    table[Z][T][kBlendInvColor] = &fastKernel<Z, T, kBlendInvColor>;
 }
 
 template <int Z>

@@ -29,7 +29,10 @@ namespace {
 
 enum ZMode { kZOff, kZTest, kZTestWrite };
 enum TexMode { kTexNone, kTexModulate, kTexSelect };
-enum BlendMode { kBlendOff, kBlendAlpha, kBlendAdd };
+// kBlendAlphaAdd: source times its alpha added to the target; kBlendInvColor: the target times one
+// minus the source (a darkening layer).
+enum BlendMode { kBlendOff, kBlendAlpha, kBlendAdd, kBlendAlphaAdd, kBlendInvColor, kBlendModes };
+static_assert(kBlendModes == kFastBlendModes);
 
 typedef float V16f __attribute__((vector_size(64)));
 typedef int32_t V16i __attribute__((vector_size(64)));
@@ -678,6 +681,12 @@ WIDE_INLINE void shade(const Setup& s, const Columns& c, const Lanes& lanes, V16
         if (Z == kZTestWrite && live) lanes.storeDepth(live, zq);
         return;
     }
+    // Without the alpha test the stencil decides first, so that the pixels it rejects (most of a
+    // shadow's full-screen pass) are not shaded.
+    if (st.stencilEnable && !st.alphaTest) {
+        live = lanes.stencil(*s.face, live, zPass);
+        if (!live) return;
+    }
     V16f w = s.blockW;
     if (!s.flatW) {
         const V16f q = at(s, c, kSlotQ, fy);
@@ -761,11 +770,12 @@ WIDE_INLINE void shade(const Setup& s, const Columns& c, const Lanes& lanes, V16
         live &= alphaTestPass(st, a);
         if (!live) return;
     }
-    if (st.stencilEnable) {
+    if (st.stencilEnable && st.alphaTest) {
         live = lanes.stencil(*s.face, live, zPass);
         if (!live) return;
     }
     if (Z == kZTestWrite) lanes.storeDepth(live, zq);
+    if (st.colorWriteMask == 0) return;  // the alpha test only decided the depth and stencil writes
     if (B != kBlendOff) {
         V16u dst;
         if (s.target565) {
@@ -782,6 +792,10 @@ WIDE_INLINE void shade(const Setup& s, const Columns& c, const Lanes& lanes, V16
         if (B == kBlendAlpha) {
             const V16f ia = 1.0f - a;
             r = r * a + dr * ia, g = g * a + dg * ia, b = b * a + db * ia, a = a * a + da * ia;
+        } else if (B == kBlendAlphaAdd) {
+            r = r * a + dr, g = g * a + dg, b = b * a + db, a = a * a + da;
+        } else if (B == kBlendInvColor) {
+            r = dr * (1.0f - r), g = dg * (1.0f - g), b = db * (1.0f - b), a = da * (1.0f - a);
         } else {
             r += dr, g += dg, b += db, a += da;
         }
@@ -1076,17 +1090,21 @@ void wideTriangle(const Tri& t, int x0, int y0, int x1, int y1, TriangleBatch& s
     }
 }
 
-using KernelTable = BlockKernel[3][3][3];
-using TriangleTable = TriangleKernel[3][3][3];
+using KernelTable = BlockKernel[3][3][kFastBlendModes];
+using TriangleTable = TriangleKernel[3][3][kFastBlendModes];
 
 template <int Z, int T>
 void fillBlend(KernelTable& kernels, TriangleTable& triangles) {
     kernels[Z][T][kBlendOff] = &wideKernel<Z, T, kBlendOff>;
     kernels[Z][T][kBlendAlpha] = &wideKernel<Z, T, kBlendAlpha>;
     kernels[Z][T][kBlendAdd] = &wideKernel<Z, T, kBlendAdd>;
+    kernels[Z][T][kBlendAlphaAdd] = &wideKernel<Z, T, kBlendAlphaAdd>;
+    kernels[Z][T][kBlendInvColor] = &wideKernel<Z, T, kBlendInvColor>;
     triangles[Z][T][kBlendOff] = &wideTriangle<Z, T, kBlendOff>;
     triangles[Z][T][kBlendAlpha] = &wideTriangle<Z, T, kBlendAlpha>;
     triangles[Z][T][kBlendAdd] = &wideTriangle<Z, T, kBlendAdd>;
+    triangles[Z][T][kBlendAlphaAdd] = &wideTriangle<Z, T, kBlendAlphaAdd>;
+    triangles[Z][T][kBlendInvColor] = &wideTriangle<Z, T, kBlendInvColor>;
 }
 
 template <int Z>
@@ -1114,8 +1132,10 @@ const Tables& tables() {
 }  // namespace
 }  // namespace wide_kernels
 
-const BlockKernel (*wideKernelTable())[3][3][3] { return &wide_kernels::tables().kernels; }
+const BlockKernel (*wideKernelTable())[3][3][kFastBlendModes] { return &wide_kernels::tables().kernels; }
 
-const TriangleKernel (*wideTriangleTable())[3][3][3] { return &wide_kernels::tables().triangles; }
+const TriangleKernel (*wideTriangleTable())[3][3][kFastBlendModes] {
+    return &wide_kernels::tables().triangles;
+}
 
 }  // namespace plat::d3d9

@@ -15,7 +15,8 @@ bool normalize3(float* v) {
     return true;
 }
 
-float clamp01(float v) { return std::fmin(std::fmax(v, 0.0f), 1.0f); }
+// fmin(fmax(v, 0), 1) without the library calls: NaN becomes 0, either zero +0.
+float clamp01(float v) { return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f; }
 
 // The colour a material source picks: the material's own, or a vertex colour when present.
 const float* pick(uint32_t source, const float* material, const float* color1, const float* color2) {

@@ -26,6 +26,12 @@ struct DrawInput {
     int64_t indexBias = 0;  // subtracted from each index to address the range
 };
 
+// A copy of a target's pixels as 0x00RRGGBB (width x height of the target), made by a flush.
+struct FrameCopy {
+    SurfaceImpl* source;
+    uint32_t* pixels;
+};
+
 class Rasterizer {
 public:
     Rasterizer();
@@ -37,8 +43,9 @@ public:
     void draw(const DeviceState& state, SurfaceImpl* color, SurfaceImpl* depth, const DrawInput& input);
     void clear(SurfaceImpl* color, SurfaceImpl* depth, const Rect& rect, uint32_t flags, uint32_t argb,
                float z, uint32_t stencil);
-    // Carries out all queued work.
-    void flush();
+    // Carries out all queued work; with a copy, then copies the frame (tile by tile as they are drawn
+    // when the queue's target is its source, else in bands afterwards).
+    void flush(const FrameCopy* copy = nullptr);
     bool pending() const;
 
 private:

@@ -151,6 +151,12 @@ struct PixelState {
 // Chooses the kernel for a state (specialised loops for the common cases) and fills st.kernel and
 // the fast-path fields.
 void chooseKernel(PixelState& st);
+// The blend modes the specialised loops have (off, over, added, added by the source's alpha,
+// darkening by the source's colour): the last index of their tables.
+constexpr int kFastBlendModes = 5;
+// Changes whenever a switch that chooseKernel follows changes (vector extensions, specialised and
+// reference loops).
+uint64_t kernelSwitchesVersion();
 
 // A set-up triangle: fixed-point vertices (1/16 pixel), pixel bounds, and per-attribute planes
 // value(x, y) = a * (x - minX) + b * (y - minY) + c at pixel centres. Planes: z, 1/w, varyings / w.

@@ -4,11 +4,11 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
-#include <deque>
 #include <limits>
 #include <memory>
 #include <vector>
 
+#include "platform/d3d9/pixel_format.h"
 #include "platform/d3d9/raster.h"
 #include "platform/d3d9/raster_internal.h"
 #include "platform/d3d9/resources.h"
@@ -23,7 +23,10 @@ constexpr int kTileShift = 6;
 constexpr int kTileSize = 1 << kTileShift;
 // A bin entry: the address of a set-up output block (its list for the tile), or (clear index << 1) | 1.
 using BinEntry = uintptr_t;
-constexpr size_t kFlushTriangleCount = size_t(1) << 21;
+// Waiting work beyond which a draw carries the queue out at once (memory for the processed vertices
+// and set-up triangles stays bounded).
+constexpr size_t kFlushPrimitiveCount = size_t(1) << 21;
+constexpr size_t kFlushVertexCount = size_t(1) << 18;
 
 struct ClearCmd {
     Rect rect;
@@ -53,6 +56,16 @@ void colorToFloats(uint32_t c, float* out) {
 uint32_t pieceSize(uint32_t items, int threads, uint32_t smallest, uint32_t largest) {
     const uint32_t pieces = static_cast<uint32_t>(std::max(threads, 1)) * 4;
     return std::clamp((items + pieces - 1) / pieces, smallest, largest);
+}
+
+// Indices a primitive run reads.
+uint64_t indexCountOf(uint32_t type, uint32_t count) {
+    switch (type) {
+    case kPtTriangleList: return uint64_t(count) * 3;
+    case kPtLineList: return uint64_t(count) * 2;
+    case kPtLineStrip: return uint64_t(count) + 1;
+    default: return uint64_t(count) + 2;  // strips and fans
+    }
 }
 
 // Floor division by 16 of a fixed-point coordinate, for negative values too.
@@ -92,12 +105,15 @@ struct SetupOutput {
     std::vector<size_t> offsets;                   // plane offset of each triangle while the pool grows
     std::vector<std::vector<uint32_t>> tileLists;  // per tile: indices into tris, in order
     std::vector<int> touched;                      // tiles with a non-empty list
+    std::vector<uint32_t> touchedCounts;           // the length of each of those lists
+    // Made empty by the worker that fills it (the lists lie all over memory).
     void clear(size_t tiles) {
         tris.clear();
         planes.clear();
         offsets.clear();
         for (int t : touched) tileLists[static_cast<size_t>(t)].clear();
         touched.clear();
+        touchedCounts.clear();
         if (tileLists.size() != tiles) tileLists.assign(tiles, {});
     }
     // Points every triangle at its planes (after the last triangle was added).
@@ -304,8 +320,8 @@ int activeStageCount(const DeviceState& s) {
     return n;
 }
 
-SamplerView makeSampler(const DeviceState& s, int stage, TextureImpl* tex) {
-    SamplerView v;
+void makeSampler(const DeviceState& s, int stage, TextureImpl* tex, SamplerView& v) {
+    v = SamplerView{};
     const uint32_t levels = std::min<uint32_t>(tex->GetLevelCount(), 16);
     for (uint32_t i = 0; i < levels; ++i) {
         LevelData& l = tex->levelSurface(i)->level();
@@ -334,12 +350,67 @@ SamplerView makeSampler(const DeviceState& s, int stage, TextureImpl* tex) {
         v.shiftW[i] = w > 0 ? std::countr_zero(static_cast<uint32_t>(w)) : 0;
         v.pow2Rows = v.pow2Rows && w > 0 && h > 0 && (w & (w - 1)) == 0 && (h & (h - 1)) == 0;
     }
-    return v;
 }
 
 }  // namespace
 
+// A draw waiting for the flush: its state, vertex program and copies of the vertices and indices it
+// uses, so that the application may change its buffers at once. The flush processes the vertices and
+// sets up the primitives of all waiting draws on the workers.
+struct DrawCommand {
+    PixelState* state;
+    VertexProgram* program;
+    ScreenMap map;
+    uint32_t cull;
+    int varyings;  // of the vertex program's output
+    uint32_t type, primitiveCount, vertexCount, stride;
+    size_t vertexData;   // offset of the vertices in the queue's copies
+    size_t indexData;    // offset of the indices there (indexSize 2 or 4), or unused (0)
+    uint32_t indexSize;  // 0: sequential vertices
+    int64_t indexBias;
+    // Set by the flush: where the processed vertices go, how the work is split, the first output.
+    size_t firstVertex, firstVarying;
+    uint32_t vertexChunk, primitiveChunk;
+    int vertexChunks, primitiveChunks;
+    size_t firstOutput;
+};
+
+// Items of the flush's vertex and set-up work.
+struct GeometryTask {
+    uint32_t draw;
+    int chunk;
+    enum Kind : uint8_t { kVertices, kPrimitives, kWhole } kind;
+};
+
+// Objects kept from frame to frame, handed out again after each flush.
+template <class T>
+class ReusedObjects {
+public:
+    T& take() {
+        if (used_ == objects_.size()) objects_.push_back(std::make_unique<T>());
+        return *objects_[used_++];
+    }
+    T& operator[](size_t i) const { return *objects_[i]; }
+    size_t size() const { return used_; }
+    void reset(size_t count = 0) { used_ = count; }
+
+private:
+    std::vector<std::unique_ptr<T>> objects_;
+    size_t used_ = 0;
+};
+
+// What the last draw queued was given and made, for the next one in the same state.
+struct LastDraw {
+    PixelState* state = nullptr;  // null: none since the last flush
+    VertexProgram* program = nullptr;
+    ScreenMap map;
+    uint64_t version = 0, switches = 0;
+    SurfaceImpl *color = nullptr, *depth = nullptr;
+    uint32_t fvf = 0;
+};
+
 struct RasterQueue {
+    LastDraw lastDraw;
     SurfaceImpl* color = nullptr;
     SurfaceImpl* depth = nullptr;
     int width = 0, height = 0;
@@ -348,22 +419,32 @@ struct RasterQueue {
     // Set-up output blocks, reused from frame to frame; the first `used` hold queued triangles.
     std::vector<std::unique_ptr<SetupOutput>> outputs;
     size_t used = 0;
-    size_t triangles = 0;
     std::vector<ClearCmd> clears;
+    std::vector<DrawCommand> draws;
+    std::vector<BinEntry> order;  // the commands as given: (draw << 1) or (clear << 1) | 1
+    ReusedObjects<PixelState> states;
+    ReusedObjects<VertexProgram> programs;
+    std::vector<uint8_t> copies;  // the waiting draws' vertices and indices
+    size_t primitives = 0, queuedVertices = 0;
+    std::vector<GeometryTask> tasks, lateTasks;
     std::vector<int> tileOrder;      // the order in which flush hands out the tiles
     std::vector<size_t> tileWeight;  // work per tile, for that order
-    std::deque<PixelState> states;
     std::vector<ClipVertex> vertices;
     std::vector<ScreenVertex> screen;  // the vertices projected
     std::vector<uint8_t> usable;
     std::vector<float> varyings;
 
-    bool empty() const { return triangles == 0 && clears.empty(); }
+    bool empty() const { return order.empty(); }
     SetupOutput* takeOutput() {
         if (used == outputs.size()) outputs.push_back(std::make_unique<SetupOutput>());
-        SetupOutput* o = outputs[used++].get();
-        o->clear(bins.size());
-        return o;
+        return outputs[used++].get();
+    }
+    // Room for `bytes` more bytes of copies, eight-byte aligned; returns their offset.
+    size_t copy(const void* from, size_t bytes) {
+        const size_t at = (copies.size() + 7) & ~size_t(7);
+        copies.resize(at + bytes);
+        std::memcpy(copies.data() + at, from, bytes);
+        return at;
     }
     // Bins the output's triangles into its own per-tile lists (run by the worker that set them up).
     void binOutput(SetupOutput& o) const {
@@ -380,19 +461,117 @@ struct RasterQueue {
                     list.push_back(i);
                 }
         }
+        for (int tile : o.touched)
+            o.touchedCounts.push_back(static_cast<uint32_t>(o.tileLists[static_cast<size_t>(tile)].size()));
     }
     void reset() {
+        lastDraw = LastDraw{};
         for (auto& b : bins) b.clear();
         used = 0;
-        triangles = 0;
         clears.clear();
-        states.clear();
+        draws.clear();
+        order.clear();
+        states.reset();
+        programs.reset();
+        copies.clear();
+        primitives = queuedVertices = 0;
     }
+    // Bins a clear (a unit of work for each tile it touches).
     void binRect(int x0, int y0, int x1, int y1, BinEntry entry) {
         const int tx0 = std::max(x0, 0) >> kTileShift, ty0 = std::max(y0, 0) >> kTileShift;
         const int tx1 = std::min(x1, width - 1) >> kTileShift, ty1 = std::min(y1, height - 1) >> kTileShift;
         for (int ty = ty0; ty <= ty1; ++ty)
-            for (int tx = tx0; tx <= tx1; ++tx) bins[static_cast<size_t>(ty * tilesX + tx)].push_back(entry);
+            for (int tx = tx0; tx <= tx1; ++tx) {
+                const auto tile = static_cast<size_t>(ty * tilesX + tx);
+                bins[tile].push_back(entry);
+                tileWeight[tile] += 1;
+            }
+    }
+
+    // The vertices of chunk `chunk` of a draw: processed, given their outcodes, projected once with
+    // their varyings / w as the planes take them.
+    void processChunk(const DrawCommand& d, int chunk) {
+        const PixelState& ps = *d.state;
+        const uint32_t first = static_cast<uint32_t>(chunk) * d.vertexChunk;
+        const uint32_t n = std::min(d.vertexChunk, d.vertexCount - first);
+        ClipVertex* out = vertices.data() + d.firstVertex + first;
+        processVertices(*d.program, copies.data() + d.vertexData + static_cast<size_t>(first) * d.stride,
+                        d.stride, n, out);
+        const int stride = ps.planeCount - kPlaneVar;
+        for (uint32_t k = 0; k < n; ++k) {
+            const ClipVertex& v = out[k];
+            out[k].code = outcode(d.map, v);
+            const size_t index = d.firstVertex + first + k;
+            ScreenVertex& sv = screen[index];
+            sv = ScreenVertex{};
+            usable[index] = projectVertex(d.map, v, &sv) ? 1 : 0;
+            float* vq = varyings.data() + d.firstVarying + static_cast<size_t>(first + k) * stride;
+            for (int p = 0; p < stride; ++p) vq[p] = v.var[ps.planeSource[p]] * sv.q;
+        }
+    }
+
+    // Sets up the primitives of chunk `chunk` of a draw into its output and bins them.
+    void setupChunk(const DrawCommand& d, int chunk) {
+        const PixelState& ps = *d.state;
+        SetupOutput& out = *outputs[d.firstOutput + static_cast<size_t>(chunk)];
+        out.clear(bins.size());
+        const uint32_t first = static_cast<uint32_t>(chunk) * d.primitiveChunk;
+        const uint32_t end = std::min(d.primitiveCount, first + d.primitiveChunk);
+        const bool lines = d.type == kPtLineList || d.type == kPtLineStrip;
+        const size_t expected = (lines ? 2u : 1u) * (end - first);
+        out.tris.reserve(expected);
+        out.offsets.reserve(expected);
+        out.planes.reserve(expected * 3 * static_cast<size_t>(ps.planeCount));
+        SetupContext ctx;
+        ctx.state = &ps;
+        ctx.map = d.map;
+        ctx.varyings = d.varyings;
+        ctx.cull = d.cull;
+        const ClipVertex* verts = vertices.data() + d.firstVertex;
+        // Flat shading gives the triangles copies of their vertices: those are projected as they come.
+        if (!ps.flatShade)
+            ctx.projected = ProjectedVertices{verts,
+                                              d.vertexCount,
+                                              screen.data() + d.firstVertex,
+                                              usable.data() + d.firstVertex,
+                                              varyings.data() + d.firstVarying,
+                                              ps.planeCount - kPlaneVar};
+        const uint8_t* indices = copies.data() + d.indexData;
+        const int64_t vcount = d.vertexCount;
+        auto vertexIndex = [&](uint32_t i, int64_t* out) {
+            int64_t v;
+            if (d.indexSize == 2)
+                v = static_cast<int64_t>(reinterpret_cast<const uint16_t*>(indices)[i]) - d.indexBias;
+            else if (d.indexSize == 4)
+                v = static_cast<int64_t>(reinterpret_cast<const uint32_t*>(indices)[i]) - d.indexBias;
+            else
+                v = static_cast<int64_t>(i);
+            *out = v;
+            return v >= 0 && v < vcount;
+        };
+        for (uint32_t p = first; p < end; ++p) {
+            uint32_t i0, i1, i2 = 0;
+            switch (d.type) {
+            case kPtTriangleList: i0 = 3 * p, i1 = 3 * p + 1, i2 = 3 * p + 2; break;
+            case kPtTriangleStrip:
+                i0 = p, i1 = p + 1, i2 = p + 2;
+                if (p & 1) std::swap(i1, i2);
+                break;
+            case kPtTriangleFan: i0 = 0, i1 = p + 1, i2 = p + 2; break;
+            case kPtLineList: i0 = 2 * p, i1 = 2 * p + 1; break;
+            default: i0 = p, i1 = p + 1; break;  // line strip
+            }
+            int64_t a, b, c = 0;
+            if (!vertexIndex(i0, &a) || !vertexIndex(i1, &b)) continue;
+            if (lines) {
+                setupLine(ctx, verts[a], verts[b], out);
+                continue;
+            }
+            if (!vertexIndex(i2, &c)) continue;
+            setupTriangle(ctx, verts[a], verts[b], verts[c], out);
+        }
+        out.link();
+        binOutput(out);
     }
 };
 
@@ -401,6 +580,9 @@ namespace {
 void buildPixelState(const DeviceState& s, SurfaceImpl* color, SurfaceImpl* depth, PixelState& ps) {
     const uint32_t* rs = s.renderStates;
     LevelData& target = color->level();
+    // The record is reused from earlier draws: every field the loops read is set here (stages past
+    // stageCount, and the sampler of a stage without texture, are never read).
+    ps.target = TargetView{};
     ps.target.color = target.bytes.data();
     ps.target.colorPitch = static_cast<int>(target.pitch);
     ps.target.colorFormat = target.format;
@@ -464,7 +646,7 @@ void buildPixelState(const DeviceState& s, SurfaceImpl* color, SurfaceImpl* dept
         st.bump[2] = asFloat(ts[kTssBumpEnvMat10]), st.bump[3] = asFloat(ts[kTssBumpEnvMat11]);
         st.lumScale = asFloat(ts[kTssBumpEnvLScale]), st.lumOffset = asFloat(ts[kTssBumpEnvLOffset]);
         st.textured = s.textures[i] != nullptr && s.textures[i]->GetLevelCount() > 0;
-        if (st.textured) st.sampler = makeSampler(s, i, s.textures[i]);
+        if (st.textured) makeSampler(s, i, s.textures[i], st.sampler);
     }
     // Only the varyings the pixel stage reads get planes.
     int n = kPlaneVar;
@@ -491,6 +673,59 @@ void buildPixelState(const DeviceState& s, SurfaceImpl* color, SurfaceImpl* dept
     for (int i = 0; i < ps.stageCount; ++i) add(kVarTex + 2 * i), add(kVarTex + 2 * i + 1);
     ps.planeCount = n;
     chooseKernel(ps);
+}
+
+bool sameSampler(const SamplerView& a, const SamplerView& b) {
+    const size_t n = static_cast<size_t>(a.levelCount);
+    return a.levelCount == b.levelCount && std::equal(a.levels, a.levels + n, b.levels) &&
+           std::equal(a.width, a.width + n, b.width) && std::equal(a.height, a.height + n, b.height) &&
+           a.addressU == b.addressU && a.addressV == b.addressV && a.magFilter == b.magFilter &&
+           a.minFilter == b.minFilter && a.mipFilter == b.mipFilter;
+}
+
+bool sameStencil(const StencilFace& a, const StencilFace& b) {
+    return a.func == b.func && a.fail == b.fail && a.zfail == b.zfail && a.pass == b.pass;
+}
+
+// Whether two states made by buildPixelState shade alike: every field it sets from the device's state
+// (the others follow from these).
+bool sameShading(const PixelState& a, const PixelState& b) {
+    const TargetView &ta = a.target, &tb = b.target;
+    if (ta.color != tb.color || ta.colorPitch != tb.colorPitch || ta.colorFormat != tb.colorFormat ||
+        ta.depth16 != tb.depth16 || ta.depth24 != tb.depth24 || ta.stencil != tb.stencil ||
+        ta.depthPitch != tb.depthPitch)
+        return false;
+    if (a.clipX0 != b.clipX0 || a.clipY0 != b.clipY0 || a.clipX1 != b.clipX1 || a.clipY1 != b.clipY1 ||
+        a.zEnable != b.zEnable || a.zWrite != b.zWrite || a.zFunc != b.zFunc ||
+        std::memcmp(&a.depthBias, &b.depthBias, sizeof(float)) != 0 || a.depthScale != b.depthScale)
+        return false;
+    if (a.stencilEnable != b.stencilEnable || a.twoSided != b.twoSided || !sameStencil(a.front, b.front) ||
+        !sameStencil(a.back, b.back) || a.stencilRef != b.stencilRef || a.stencilMask != b.stencilMask ||
+        a.stencilWriteMask != b.stencilWriteMask)
+        return false;
+    if (a.alphaTest != b.alphaTest || a.alphaFunc != b.alphaFunc || a.alphaRef != b.alphaRef ||
+        a.blend != b.blend || a.srcBlend != b.srcBlend || a.destBlend != b.destBlend ||
+        a.colorWriteMask != b.colorWriteMask || a.fogMode != b.fogMode || a.specular != b.specular ||
+        a.flatShade != b.flatShade || a.stageCount != b.stageCount)
+        return false;
+    // Bit for bit, so that NaN values compare too.
+    if (std::memcmp(a.fogColor, b.fogColor, sizeof a.fogColor) != 0 ||
+        std::memcmp(&a.fogStart, &b.fogStart, sizeof(float)) != 0 ||
+        std::memcmp(&a.fogEnd, &b.fogEnd, sizeof(float)) != 0 ||
+        std::memcmp(a.tfactor, b.tfactor, sizeof a.tfactor) != 0)
+        return false;
+    for (int i = 0; i < a.stageCount; ++i) {
+        const StageState &sa = a.stages[i], &sb = b.stages[i];
+        if (sa.colorOp != sb.colorOp || sa.colorArg1 != sb.colorArg1 || sa.colorArg2 != sb.colorArg2 ||
+            sa.alphaOp != sb.alphaOp || sa.alphaArg1 != sb.alphaArg1 || sa.alphaArg2 != sb.alphaArg2 ||
+            std::memcmp(sa.bump, sb.bump, sizeof sa.bump) != 0 ||
+            std::memcmp(&sa.lumScale, &sb.lumScale, sizeof(float)) != 0 ||
+            std::memcmp(&sa.lumOffset, &sb.lumOffset, sizeof(float)) != 0 || sa.textured != sb.textured ||
+            (sa.textured && !sameSampler(sa.sampler, sb.sampler)))
+            return false;
+    }
+    // The loops chosen may also depend on switches of the process.
+    return a.kernel == b.kernel && a.triangleKernel == b.triangleKernel;
 }
 
 }  // namespace
@@ -523,7 +758,7 @@ void Rasterizer::clear(SurfaceImpl* color, SurfaceImpl* depth, const Rect& rect,
     if (r.left >= r.right || r.top >= r.bottom) return;
     const uint32_t index = static_cast<uint32_t>(q.clears.size());
     q.clears.push_back({r, flags, argb, std::fmin(std::fmax(z, 0.0f), 1.0f), stencil & 0xFF});
-    q.binRect(r.left, r.top, r.right - 1, r.bottom - 1, (BinEntry(index) << 1) | 1);
+    q.order.push_back((BinEntry(index) << 1) | 1);
 }
 
 void Rasterizer::draw(const DeviceState& s, SurfaceImpl* color, SurfaceImpl* depth, const DrawInput& in) {
@@ -533,118 +768,88 @@ void Rasterizer::draw(const DeviceState& s, SurfaceImpl* color, SurfaceImpl* dep
     if (vp.width == 0 || vp.height == 0) return;
     openQueue(color, depth);
     RasterQueue& q = *queue_;
-    q.states.emplace_back();
-    PixelState& ps = q.states.back();
-    buildPixelState(s, color, depth, ps);
-    if (ps.clipX0 >= ps.clipX1 || ps.clipY0 >= ps.clipY1) {
-        q.states.pop_back();
-        return;
-    }
-    VertexProgram program;
-    buildVertexProgram(s, in.fvf, ps.stageCount, &program);
-    const std::shared_ptr<ThreadPool> held = sharedThreadPool();  // kept alive while this draw uses it
-    ThreadPool& pool = *held;
-
-    const ScreenMap map = makeScreenMap(vp, layout.pretransformed);
-    // Vertex processing, in chunks on the workers for big ranges.
-    q.vertices.resize(in.vertexCount);
-    // Each vertex is projected once, with its varyings / w as the planes take them.
-    const int stride = ps.planeCount - kPlaneVar;
-    q.screen.resize(in.vertexCount);
-    q.usable.resize(in.vertexCount);
-    q.varyings.resize(static_cast<size_t>(in.vertexCount) * static_cast<size_t>(stride));
-    const uint32_t vertexChunk = pieceSize(in.vertexCount, pool.threadCount(), 256, 2048);
-    const int vchunks = static_cast<int>((in.vertexCount + vertexChunk - 1) / vertexChunk);
-    pool.run(vchunks, [&](int i) {
-        const uint32_t first = static_cast<uint32_t>(i) * vertexChunk;
-        const uint32_t n = std::min(vertexChunk, in.vertexCount - first);
-        ClipVertex* out = q.vertices.data() + first;
-        processVertices(program, in.vertexData + static_cast<size_t>(first) * in.stride, in.stride, n, out);
-        for (uint32_t k = 0; k < n; ++k) {
-            const ClipVertex& v = out[k];
-            out[k].code = outcode(map, v);
-            ScreenVertex& sv = q.screen[first + k];
-            sv = ScreenVertex{};
-            q.usable[first + k] = projectVertex(map, v, &sv) ? 1 : 0;
-            float* vq = q.varyings.data() + static_cast<size_t>(first + k) * static_cast<size_t>(stride);
-            for (int p = 0; p < stride; ++p) vq[p] = v.var[ps.planeSource[p]] * sv.q;
+    // Nothing the state and program depend on changed since the last draw queued: both are taken
+    // again as they are.
+    const uint64_t switches = kernelSwitchesVersion();
+    const bool unchanged = q.lastDraw.state != nullptr && q.lastDraw.version == s.version &&
+                           q.lastDraw.switches == switches && q.lastDraw.color == color &&
+                           q.lastDraw.depth == depth && q.lastDraw.fvf == in.fvf;
+    DrawCommand d{};
+    if (unchanged) {
+        d.state = q.lastDraw.state;
+        d.program = q.lastDraw.program;
+        d.map = q.lastDraw.map;
+    } else {
+        PixelState* ps = &q.states.take();
+        buildPixelState(s, color, depth, *ps);
+        if (ps->clipX0 >= ps->clipX1 || ps->clipY0 >= ps->clipY1) {
+            q.states.reset(q.states.size() - 1);
+            return;
         }
-    });
-
-    SetupContext ctx;
-    ctx.state = &ps;
-    ctx.map = map;
-    ctx.varyings = program.varyings;
-    ctx.cull = s.renderStates[kRsCullMode];
-    // Flat shading gives the triangles copies of their vertices: those are projected as they come.
-    if (!ps.flatShade)
-        ctx.projected = ProjectedVertices{q.vertices.data(), in.vertexCount,    q.screen.data(),
-                                          q.usable.data(),   q.varyings.data(), stride};
-    const ClipVertex* verts = q.vertices.data();
-    const int64_t vcount = in.vertexCount;
-    auto vertexIndex = [&](uint32_t i, int64_t* out) {
-        int64_t v;
-        if (in.indices16)
-            v = static_cast<int64_t>(in.indices16[i]) - in.indexBias;
-        else if (in.indices32)
-            v = static_cast<int64_t>(in.indices32[i]) - in.indexBias;
-        else
-            v = static_cast<int64_t>(i);
-        *out = v;
-        return v >= 0 && v < vcount;
-    };
-    const uint32_t type = in.primitiveType;
-    const bool lines = type == kPtLineList || type == kPtLineStrip;
-    auto setupRange = [&](uint32_t first, uint32_t end, SetupOutput& out) {
-        for (uint32_t p = first; p < end; ++p) {
-            uint32_t i0, i1, i2 = 0;
-            switch (type) {
-            case kPtTriangleList: i0 = 3 * p, i1 = 3 * p + 1, i2 = 3 * p + 2; break;
-            case kPtTriangleStrip:
-                i0 = p, i1 = p + 1, i2 = p + 2;
-                if (p & 1) std::swap(i1, i2);
-                break;
-            case kPtTriangleFan: i0 = 0, i1 = p + 1, i2 = p + 2; break;
-            case kPtLineList: i0 = 2 * p, i1 = 2 * p + 1; break;
-            default: i0 = p, i1 = p + 1; break;  // line strip
-            }
-            int64_t a, b, d = 0;
-            if (!vertexIndex(i0, &a) || !vertexIndex(i1, &b)) continue;
-            if (lines) {
-                setupLine(ctx, verts[a], verts[b], out);
-                continue;
-            }
-            if (!vertexIndex(i2, &d)) continue;
-            setupTriangle(ctx, verts[a], verts[b], verts[d], out);
+        // A draw in the same state as the one before shares its record, so that the tiles' loops take
+        // their triangles as one run (small triangles of both shaded together).
+        if (q.states.size() > 1 && sameShading(*ps, q.states[q.states.size() - 2])) {
+            q.states.reset(q.states.size() - 1);
+            ps = &q.states[q.states.size() - 1];
         }
-    };
-    const uint32_t primChunk = pieceSize(in.primitiveCount, pool.threadCount(), 512, 4096);
-    const int pchunks = static_cast<int>((in.primitiveCount + primChunk - 1) / primChunk);
-    const size_t firstOutput = q.used;
-    for (int i = 0; i < pchunks; ++i) q.takeOutput();
-    pool.run(pchunks, [&](int i) {
-        SetupOutput& out = *q.outputs[firstOutput + static_cast<size_t>(i)];
-        const uint32_t first = static_cast<uint32_t>(i) * primChunk;
-        const uint32_t end = std::min(in.primitiveCount, first + primChunk);
-        const size_t expected = (lines ? 2u : 1u) * (end - first);
-        out.tris.reserve(expected);
-        out.offsets.reserve(expected);
-        out.planes.reserve(expected * 3 * static_cast<size_t>(ps.planeCount));
-        setupRange(first, end, out);
-        out.link();
-        q.binOutput(out);
-    });
-    // Each tile gets the chunks that touch it, in chunk order.
-    for (int i = 0; i < pchunks; ++i) {
-        const SetupOutput& out = *q.outputs[firstOutput + static_cast<size_t>(i)];
-        for (int tile : out.touched)
-            q.bins[static_cast<size_t>(tile)].push_back(reinterpret_cast<BinEntry>(&out));
-        q.triangles += out.tris.size();
+        VertexProgram& program = q.programs.take();
+        buildVertexProgram(s, in.fvf, ps->stageCount, &program);
+        d.state = ps;
+        d.program = &program;
+        d.map = makeScreenMap(vp, layout.pretransformed);
+        q.lastDraw = LastDraw{ps, &program, d.map, s.version, switches, color, depth, in.fvf};
     }
-    if (q.triangles > kFlushTriangleCount) flush();
+    d.cull = s.renderStates[kRsCullMode];
+    d.varyings = d.program->varyings;
+    d.type = in.primitiveType;
+    d.primitiveCount = in.primitiveCount;
+    d.vertexCount = in.vertexCount;
+    d.stride = in.stride;
+    // The last vertex needs only its own size, not a whole stride.
+    d.vertexData = q.copy(in.vertexData, static_cast<size_t>(in.vertexCount - 1) * in.stride + layout.size);
+    const uint64_t indexCount = indexCountOf(in.primitiveType, in.primitiveCount);
+    if (in.indices16) {
+        d.indexSize = 2;
+        d.indexData = q.copy(in.indices16, indexCount * 2);
+    } else if (in.indices32) {
+        d.indexSize = 4;
+        d.indexData = q.copy(in.indices32, indexCount * 4);
+    }
+    d.indexBias = in.indexBias;
+    q.order.push_back(BinEntry(q.draws.size()) << 1);
+    q.draws.push_back(d);
+    q.primitives += in.primitiveCount;
+    q.queuedVertices += in.vertexCount;
+    if (q.primitives > kFlushPrimitiveCount || q.queuedVertices > kFlushVertexCount) flush();
 }
 
 namespace {
+
+// Copies (x0, y0)-(x1, y1) of the frame's source into its pixels as 0x00RRGGBB.
+void copyFrame(const FrameCopy& copy, int x0, int y0, int x1, int y1) {
+    const LevelData& level = copy.source->level();
+    const int width = static_cast<int>(level.width);
+    for (int y = y0; y < y1; ++y) {
+        const uint8_t* src = level.bytes.data() + static_cast<size_t>(y) * level.pitch;
+        uint32_t* dst = copy.pixels + static_cast<size_t>(y) * width;
+        if (level.format == kFmtR5G6B5) {
+            decodeRow(level.format, src + 2 * x0, x1 - x0, nullptr, dst + x0);
+            for (int x = x0; x < x1; ++x) dst[x] &= 0x00FFFFFFu;
+        } else {
+            const uint32_t* s = reinterpret_cast<const uint32_t*>(src);
+            for (int x = x0; x < x1; ++x) dst[x] = s[x] & 0x00FFFFFFu;
+        }
+    }
+}
+
+// The whole frame copied in bands of rows on the workers.
+void copyWhole(const FrameCopy& copy, ThreadPool& pool) {
+    const LevelData& level = copy.source->level();
+    const int width = static_cast<int>(level.width), height = static_cast<int>(level.height);
+    const int bands = (height + 31) / 32;
+    pool.run(bands,
+             [&](int band) { copyFrame(copy, 0, band * 32, width, std::min(height, band * 32 + 32)); });
+}
 
 void runClear(const ClearCmd& c, SurfaceImpl* color, SurfaceImpl* depth, int x0, int y0, int x1, int y1) {
     const int l = std::max(c.rect.left, x0), t = std::max(c.rect.top, y0);
@@ -691,11 +896,78 @@ void runClear(const ClearCmd& c, SurfaceImpl* color, SurfaceImpl* depth, int x0,
 
 }  // namespace
 
-void Rasterizer::flush() {
+void Rasterizer::flush(const FrameCopy* copy) {
     RasterQueue& q = *queue_;
-    if (q.empty()) return;
-    const std::shared_ptr<ThreadPool> held = sharedThreadPool();  // kept alive while this draw uses it
+    if (q.empty()) {
+        if (copy != nullptr) copyWhole(*copy, *sharedThreadPool());
+        return;
+    }
+    const std::shared_ptr<ThreadPool> held = sharedThreadPool();  // kept alive while this flush uses it
     ThreadPool& pool = *held;
+    const int threads = pool.threadCount();
+
+    // The vertices and primitives of every waiting draw, in pieces of about four per thread for big
+    // draws; a small draw is one piece that processes its vertices and sets up its primitives. The
+    // pieces' outputs are binned in order, so the split does not change the picture.
+    size_t vertices = 0, varyingFloats = 0;
+    q.tasks.clear();
+    q.lateTasks.clear();
+    for (size_t i = 0; i < q.draws.size(); ++i) {
+        DrawCommand& d = q.draws[i];
+        d.firstVertex = vertices;
+        d.firstVarying = varyingFloats;
+        vertices += d.vertexCount;
+        varyingFloats +=
+            static_cast<size_t>(d.vertexCount) * static_cast<size_t>(d.state->planeCount - kPlaneVar);
+        d.vertexChunk = pieceSize(d.vertexCount, threads, 256, 2048);
+        d.vertexChunks = static_cast<int>((d.vertexCount + d.vertexChunk - 1) / d.vertexChunk);
+        d.primitiveChunk = pieceSize(d.primitiveCount, threads, 512, 4096);
+        d.primitiveChunks = static_cast<int>((d.primitiveCount + d.primitiveChunk - 1) / d.primitiveChunk);
+        d.firstOutput = q.used;
+        for (int c = 0; c < d.primitiveChunks; ++c) q.takeOutput();
+        const auto draw = static_cast<uint32_t>(i);
+        if (d.vertexChunks == 1 && d.primitiveChunks == 1) {
+            q.tasks.push_back({draw, 0, GeometryTask::kWhole});
+            continue;
+        }
+        for (int c = 0; c < d.vertexChunks; ++c) q.tasks.push_back({draw, c, GeometryTask::kVertices});
+        for (int c = 0; c < d.primitiveChunks; ++c)
+            q.lateTasks.push_back({draw, c, GeometryTask::kPrimitives});
+    }
+    q.vertices.resize(vertices);
+    q.screen.resize(vertices);
+    q.usable.resize(vertices);
+    q.varyings.resize(varyingFloats);
+    auto runTask = [&](const GeometryTask& t) {
+        const DrawCommand& d = q.draws[t.draw];
+        if (t.kind != GeometryTask::kPrimitives) q.processChunk(d, t.chunk);
+        if (t.kind != GeometryTask::kVertices) q.setupChunk(d, t.chunk);
+    };
+    pool.run(static_cast<int>(q.tasks.size()), [&](int i) { runTask(q.tasks[static_cast<size_t>(i)]); });
+    pool.run(static_cast<int>(q.lateTasks.size()),
+             [&](int i) { runTask(q.lateTasks[static_cast<size_t>(i)]); });
+
+    // Each tile gets the clears and the draws' pieces that touch it, in the order they were given,
+    // and its work (triangles and clears) is counted.
+    const int tiles = q.tilesX * q.tilesY;
+    q.tileWeight.assign(static_cast<size_t>(tiles), 0);
+    for (BinEntry command : q.order) {
+        if (command & 1) {
+            const ClearCmd& c = q.clears[command >> 1];
+            q.binRect(c.rect.left, c.rect.top, c.rect.right - 1, c.rect.bottom - 1, command);
+            continue;
+        }
+        const DrawCommand& d = q.draws[command >> 1];
+        for (int c = 0; c < d.primitiveChunks; ++c) {
+            const SetupOutput& out = *q.outputs[d.firstOutput + static_cast<size_t>(c)];
+            for (size_t k = 0; k < out.touched.size(); ++k) {
+                const auto tile = static_cast<size_t>(out.touched[k]);
+                q.bins[tile].push_back(reinterpret_cast<BinEntry>(&out));
+                q.tileWeight[tile] += out.touchedCounts[k];
+            }
+        }
+    }
+
     // The tiles are handed out busiest first (by their count of triangles and clears), so that the
     // last ones to start are short and the threads finish together. With several threads, the tiles
     // go column by column, and each thread's range of the hand-out order (busiest first within it)
@@ -704,33 +976,27 @@ void Rasterizer::flush() {
     // two threads would write the same rows of a page, and the processor's prefetching of one
     // thread's next lines pulls in the lines the other is writing (that cost two threads a quarter
     // of their fill rate). One thread goes row by row.
-    const int tiles = q.tilesX * q.tilesY;
-    const int threads = pool.threadCount();
     q.tileOrder.resize(static_cast<size_t>(tiles));
-    q.tileWeight.resize(static_cast<size_t>(tiles));
-    for (int tile = 0; tile < tiles; ++tile) {
-        size_t weight = 0;
-        for (BinEntry entry : q.bins[static_cast<size_t>(tile)])
-            weight += (entry & 1) ? 1
-                                  : reinterpret_cast<const SetupOutput*>(entry)
-                                        ->tileLists[static_cast<size_t>(tile)]
-                                        .size();
-        q.tileWeight[static_cast<size_t>(tile)] = weight;
+    for (int tile = 0; tile < tiles; ++tile)
         q.tileOrder[static_cast<size_t>(tile)] =
             threads > 1 ? (tile % q.tilesY) * q.tilesX + tile / q.tilesY : tile;
-    }
     for (int r = 0; r < threads; ++r)
         std::stable_sort(
             q.tileOrder.begin() + ThreadPool::rangeBegin(tiles, threads, r),
             q.tileOrder.begin() + ThreadPool::rangeBegin(tiles, threads, r + 1), [&](int a, int b) {
                 return q.tileWeight[static_cast<size_t>(a)] > q.tileWeight[static_cast<size_t>(b)];
             });
+    // A frame copy of the target drawn here is made tile by tile, while the tiles are in the caches.
+    const bool copyTiles = copy != nullptr && copy->source == q.color;
     pool.run(tiles, [&](int slot) {
         const int tile = q.tileOrder[static_cast<size_t>(slot)];
         const std::vector<BinEntry>& bin = q.bins[static_cast<size_t>(tile)];
-        if (bin.empty()) return;
         const int x0 = (tile % q.tilesX) * kTileSize, y0 = (tile / q.tilesX) * kTileSize;
         const int x1 = std::min(x0 + kTileSize, q.width), y1 = std::min(y0 + kTileSize, q.height);
+        if (bin.empty()) {
+            if (copyTiles) copyFrame(*copy, x0, y0, x1, y1);
+            return;
+        }
         TriangleBatch batch;
         for (BinEntry entry : bin) {
             if (entry & 1) {
@@ -743,9 +1009,11 @@ void Rasterizer::flush() {
                 rasterizeTriangle(out.tris[index], x0, y0, x1, y1, batch);
         }
         batch.finishAll();
+        if (copyTiles) copyFrame(*copy, x0, y0, x1, y1);
     });
     q.color->markRendered();
     q.reset();
+    if (copy != nullptr && !copyTiles) copyWhole(*copy, pool);
 }
 
 }  // namespace plat::d3d9

@@ -205,9 +205,10 @@ void shadeGeneric(const PixelState& st, const Tri& t, const float* planes, int b
             if (st.fogMode != 0) {
                 alignas(32) float f[8];
                 if (st.fogMode == 2) {
-                    const float range = st.fogEnd - st.fogStart;
+                    // By the reciprocal of the range, as the specialised loops compute it.
+                    const float range = st.fogEnd - st.fogStart, inverse = 1.0f / range;
                     for (int i = 0; i < 8; ++i)
-                        f[i] = range != 0 ? clamp01((st.fogEnd - w[i]) / range)
+                        f[i] = range != 0 ? clamp01((st.fogEnd - w[i]) * inverse)
                                           : (w[i] < st.fogStart ? 1.0f : 0.0f);
                 } else {
                     evalPlane(planes + 3 * st.planeFog, fx, fy, f);

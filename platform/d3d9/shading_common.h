@@ -5,6 +5,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/d3d9/raster_internal.h"
 
 namespace plat::d3d9 {
@@ -94,14 +98,70 @@ static inline void depthWrite(const PixelState& st, const uint32_t* zq, size_t i
     }
 }
 
+#if defined(__SSE2__)
+// The stencil bytes of a row's lanes (eight bytes at once when all are in use; only the lanes' own
+// otherwise: the bytes past a row may belong to another thread's tile).
+static inline __m128i loadStencilRow(const uint8_t* s, uint32_t lanes) {
+    if (lanes == 0xFF) return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s));
+    uint8_t b[8] = {};
+    for (int i = 0; i < 8; ++i)
+        if (lanes & (1u << i)) b[i] = s[i];
+    return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(b));
+}
+
+// Byte i all ones when bit i of m is set.
+static inline __m128i byteMask(uint32_t m) {
+    const __m128i bit = _mm_set_epi8(0, 0, 0, 0, 0, 0, 0, 0, -128, 64, 32, 16, 8, 4, 2, 1);
+    return _mm_cmpeq_epi8(_mm_and_si128(_mm_set1_epi8(static_cast<char>(m)), bit), bit);
+}
+
+static inline __m128i stencilApplyBytes(uint32_t op, __m128i v, uint32_t ref) {
+    const __m128i one = _mm_set1_epi8(1);
+    switch (op) {
+    case kStencilOpZero: return _mm_setzero_si128();
+    case kStencilOpReplace: return _mm_set1_epi8(static_cast<char>(ref));
+    case kStencilOpIncrSat: return _mm_adds_epu8(v, one);
+    case kStencilOpDecrSat: return _mm_subs_epu8(v, one);
+    case kStencilOpInvert: return _mm_xor_si128(v, _mm_set1_epi8(-1));
+    case kStencilOpIncr: return _mm_add_epi8(v, one);
+    case kStencilOpDecr: return _mm_sub_epi8(v, one);
+    default: return v;
+    }
+}
+#endif
+
+// Lanes of `lanes` whose stencil value passes the face's test (bit mask). Only those lanes' values are
+// read.
 static inline uint32_t stencilTest(const PixelState& st, const StencilFace& f, size_t index, uint32_t lanes) {
+    if (f.func == kCmpAlways || f.func < kCmpNever || f.func > kCmpAlways) return lanes;
+    if (f.func == kCmpNever) return 0;
     const uint8_t* s = st.target.stencil + index;
     const uint32_t ref = st.stencilRef & st.stencilMask;
-    uint32_t pass = 0;
+#if defined(__SSE2__)
+    const __m128i v =
+        _mm_and_si128(loadStencilRow(s, lanes), _mm_set1_epi8(static_cast<char>(st.stencilMask)));
+    const __m128i r = _mm_set1_epi8(static_cast<char>(ref));
+    const __m128i equal = _mm_cmpeq_epi8(r, v);
+    const __m128i refAtMost = _mm_cmpeq_epi8(_mm_max_epu8(r, v), v);   // ref <= value
+    const __m128i refAtLeast = _mm_cmpeq_epi8(_mm_max_epu8(r, v), r);  // ref >= value
+    __m128i pass;
+    switch (f.func) {
+    case kCmpLess: pass = _mm_andnot_si128(equal, refAtMost); break;
+    case kCmpEqual: pass = equal; break;
+    case kCmpLessEqual: pass = refAtMost; break;
+    case kCmpGreater: pass = _mm_andnot_si128(equal, refAtLeast); break;
+    case kCmpNotEqual: pass = _mm_xor_si128(equal, _mm_set1_epi8(-1)); break;
+    default: pass = refAtLeast; break;  // greater or equal
+    }
+    return static_cast<uint32_t>(_mm_movemask_epi8(pass)) & lanes & 0xFF;
+#else
+    uint32_t v[8] = {};
     for (int i = 0; i < 8; ++i)
-        if (lanes & (1u << i))
-            pass |= static_cast<uint32_t>(compareValues(f.func, ref, s[i] & st.stencilMask)) << i;
-    return pass;
+        if (lanes & (1u << i)) v[i] = s[i] & st.stencilMask;
+    uint32_t pass = 0;
+    for (int i = 0; i < 8; ++i) pass |= static_cast<uint32_t>(compareValues(f.func, ref, v[i])) << i;
+    return pass & lanes;
+#endif
 }
 
 static inline uint32_t stencilApply(uint32_t op, uint32_t v, uint32_t ref) {
@@ -117,10 +177,34 @@ static inline uint32_t stencilApply(uint32_t op, uint32_t v, uint32_t ref) {
     }
 }
 
+// The stencil operations of the lanes: fail where the stencil test failed, zfail where it passed and
+// the depth test failed, pass where both passed; each under the write mask.
 static inline void stencilUpdate(const PixelState& st, const StencilFace& f, size_t index, uint32_t lanes,
                                  uint32_t sPass, uint32_t zPass) {
+    if (f.fail == kStencilOpKeep && f.zfail == kStencilOpKeep && f.pass == kStencilOpKeep) return;
     uint8_t* s = st.target.stencil + index;
     const uint32_t wm = st.stencilWriteMask;
+#if defined(__SSE2__)
+    const __m128i v = loadStencilRow(s, lanes);
+    const uint32_t failed = lanes & ~sPass, zFailed = lanes & sPass & ~zPass, passed = lanes & sPass & zPass;
+    __m128i out = v;
+    out = _mm_or_si128(_mm_andnot_si128(byteMask(failed), out),
+                       _mm_and_si128(byteMask(failed), stencilApplyBytes(f.fail, v, st.stencilRef)));
+    out = _mm_or_si128(_mm_andnot_si128(byteMask(zFailed), out),
+                       _mm_and_si128(byteMask(zFailed), stencilApplyBytes(f.zfail, v, st.stencilRef)));
+    out = _mm_or_si128(_mm_andnot_si128(byteMask(passed), out),
+                       _mm_and_si128(byteMask(passed), stencilApplyBytes(f.pass, v, st.stencilRef)));
+    const __m128i keep = _mm_set1_epi8(static_cast<char>(~wm));
+    out = _mm_or_si128(_mm_and_si128(v, keep), _mm_andnot_si128(keep, out));
+    if (lanes == 0xFF) {
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(s), out);
+        return;
+    }
+    uint8_t b[16];
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(b), out);
+    for (int i = 0; i < 8; ++i)
+        if (lanes & (1u << i)) s[i] = b[i];
+#else
     for (int i = 0; i < 8; ++i) {
         const uint32_t bit = 1u << i;
         if (!(lanes & bit)) continue;
@@ -129,6 +213,7 @@ static inline void stencilUpdate(const PixelState& st, const StencilFace& f, siz
         const uint32_t v = stencilApply(op, s[i], st.stencilRef);
         s[i] = static_cast<uint8_t>((s[i] & ~wm) | (v & wm));
     }
+#endif
 }
 
 static inline uint32_t alphaTestMask(const PixelState& st, const float* alpha) {

@@ -35,7 +35,9 @@ void copyColor(const ColorValue& c, float* out) { out[0] = c.r, out[1] = c.g, ou
 
 float fogFactor(float d, float start, float end) {
     if (end == start) return d < start ? 1.0f : 0.0f;
-    return std::fmin(std::fmax((end - d) / (end - start), 0.0f), 1.0f);
+    // fmin(fmax(f, 0), 1) without the library calls: NaN becomes 0, either zero +0.
+    const float f = (end - d) / (end - start);
+    return f > 0.0f ? (f < 1.0f ? f : 1.0f) : 0.0f;
 }
 
 // Inverse transpose of the upper 3x3 of m (for normals); identity when m is singular.

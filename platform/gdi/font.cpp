@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <vector>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -141,7 +143,7 @@ void FontImpl::render(unsigned char c, Glyph& out) {
     }
 }
 
-Font::Font(std::unique_ptr<FontImpl> impl) : Object(Kind::kFont), impl_(std::move(impl)) {}
+Font::Font(std::shared_ptr<FontImpl> impl) : Object(Kind::kFont), impl_(std::move(impl)) {}
 Font::~Font() = default;
 
 const LogFont& Font::logFont() const { return impl_->logFont; }
@@ -149,13 +151,62 @@ const TextMetrics& Font::metrics() const { return impl_->metrics; }
 const std::string& Font::familyName() const { return impl_->face().family; }
 const std::string& Font::fileName() const { return impl_->face().file; }
 
+namespace {
+
+bool sameDescription(const LogFont& a, const LogFont& b) {
+    return a.height == b.height && a.weight == b.weight && a.italic == b.italic &&
+           a.underline == b.underline && a.strikeOut == b.strikeOut && a.charSet == b.charSet &&
+           a.quality == b.quality && a.pitchAndFamily == b.pitchAndFamily && a.faceName == b.faceName;
+}
+
+// The sizes and glyphs of recent descriptions (used with fontMutex() held). Made after the face
+// library (createFont finds the face first), so given back before it, without the lock.
+class FontCache {
+public:
+    std::shared_ptr<FontImpl> find(const LogFont& logFont) const {
+        for (const auto& impl : fonts_)
+            if (sameDescription(impl->logFont, logFont)) return impl;
+        return nullptr;
+    }
+    // Keeps the description; beyond the limit, the oldest one no font uses any more is handed back,
+    // to be destroyed once the lock is released (its destructor takes the lock).
+    std::shared_ptr<FontImpl> add(std::shared_ptr<FontImpl> impl) {
+        std::shared_ptr<FontImpl> evicted;
+        if (fonts_.size() >= kLimit) {
+            auto unused =
+                std::find_if(fonts_.begin(), fonts_.end(), [](const auto& f) { return f.use_count() == 1; });
+            if (unused != fonts_.end()) {
+                evicted = std::move(*unused);
+                fonts_.erase(unused);
+            }
+        }
+        fonts_.push_back(std::move(impl));
+        return evicted;
+    }
+
+private:
+    static constexpr size_t kLimit = 64;
+    std::vector<std::shared_ptr<FontImpl>> fonts_;
+};
+
+FontCache& fontCache() {
+    static FontCache cache;
+    return cache;
+}
+
+}  // namespace
+
 Font* createFont(const LogFont& logFont) {
-    std::unique_ptr<FontImpl> impl;
+    std::shared_ptr<FontImpl> impl, evicted;  // both destroyed after the lock is released
     {
         std::lock_guard<std::mutex> lock(fontMutex());
         const FaceFile* face = findFace(logFont.faceName, logFont.weight, logFont.italic);
         if (face == nullptr) return nullptr;
-        impl = std::make_unique<FontImpl>(logFont, *face);
+        impl = fontCache().find(logFont);
+        if (impl == nullptr) {
+            impl = std::make_shared<FontImpl>(logFont, *face);
+            if (impl->valid()) evicted = fontCache().add(impl);  // one that could not get a size is not kept
+        }
     }
     if (!impl->valid()) return nullptr;
     return new Font(std::move(impl));

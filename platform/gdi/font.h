@@ -55,12 +55,14 @@ public:
 
 private:
     friend Font* createFont(const LogFont& logFont);
-    explicit Font(std::unique_ptr<FontImpl> impl);
+    explicit Font(std::shared_ptr<FontImpl> impl);
 
-    std::unique_ptr<FontImpl> impl_;
+    std::shared_ptr<FontImpl> impl_;
 };
 
-// A font for the description; null when no face can be found or loaded.
+// A font for the description; null when no face can be found or loaded. Fonts of the same
+// description share their size and rendered glyphs, which are kept for the next such font after the
+// last one is deleted (a program that makes a font for each text it draws renders each glyph once).
 Font* createFont(const LogFont& logFont);
 
 }  // namespace plat::gdi

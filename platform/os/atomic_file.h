@@ -32,6 +32,8 @@ public:
     const std::string& error() const { return error_; }
     // The target's real path once opened.
     const std::string& target() const { return target_; }
+    // The temporary file's real path while open (for reading back what was written before commit).
+    const std::string& temporary() const { return temporary_; }
 
 private:
     void fail(const char* what, int error);

@@ -177,6 +177,15 @@ std::string getCurrentDir() {
     return buffer;
 }
 
+bool realPath(const char* path, std::string& out) {
+    std::string resolved;
+    if (!resolvePath(path, resolved)) return false;
+    char buffer[PATH_MAX];
+    if (::realpath(resolved.c_str(), buffer) == nullptr) return false;
+    out = buffer;
+    return true;
+}
+
 bool setCurrentDir(const char* path) {
     std::string real;
     if (!resolvePath(path, real)) return false;

@@ -44,6 +44,9 @@ bool replaceFile(const char* from, const char* to);
 std::string getCurrentDir();
 // Changes the working folder; false when the path is not a folder.
 bool setCurrentDir(const char* path);
+// The real, absolute form of an existing game path: every symbolic link followed, "/" separators.
+// False when the path does not exist (or is refused by the resolver).
+bool realPath(const char* path, std::string& out);
 
 // Reads a whole file into out; false when it cannot be opened or read.
 bool readWholeFile(const char* path, std::string& out);

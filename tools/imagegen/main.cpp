@@ -10,11 +10,13 @@
 #include "tools/imagegen/radar_art.h"
 #include "tools/imagegen/sample_art.h"
 #include "tools/imagegen/scene_art.h"
+#include "tools/imagegen/screen_art.h"
 
 int main(int argc, char** argv) {
     return toolmain::runGenerator(argc, argv, "FOLDER", [](const char* folder, std::string& error) {
         return writeSampleArt(folder, error) && writeSceneArt(folder, error) && writeMenuArt(folder, error) &&
                writeItemArt(folder, error) && writeRadarArt(folder, error) && writeHudArt(folder, error) &&
-               writeEffectArt(folder, error) && writeMapArt(folder, error);
+               writeWarningArt(folder, error) && writeEffectArt(folder, error) &&
+               writeScreenArt(folder, error) && writeMapArt(folder, error);
     });
 }

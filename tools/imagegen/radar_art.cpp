@@ -117,3 +117,82 @@ Image* makeHudBox() {
 bool writeHudArt(const std::string& folder, std::string& error) {
     return art::writeArtImage(makeHudBox(), folder + "/HudBox.tga", error);
 }
+
+// --- The warning receiver and the icon display
+
+namespace {
+
+enum class Shape { kChevron, kSquare, kArrow };
+
+// Distance-like outline test of the shape at (dx, dy) from the centre (y down), of half size h.
+float shapeEdge(Shape shape, float dx, float dy, float h) {
+    switch (shape) {
+    case Shape::kSquare: return std::fmax(std::fabs(dx), std::fabs(dy)) - h;
+    case Shape::kChevron: return std::fmax(std::fabs(dx) * 0.9f + dy * 0.45f, -dy) - h * 0.6f;
+    case Shape::kArrow: return std::fmax(std::fabs(dx) * 1.6f - dy * 0.8f, std::fabs(dy)) - h;
+    }
+    return 0.0f;
+}
+
+// fill: 0 outline, 1 double outline, 2 filled.
+Image* makeShape(Shape shape, int fill, Rgb colour) {
+    const int n = kWarningSymbolSize;
+    Image* image = tgaImageCreate(n, n, 32);
+    if (image == nullptr || !image->isValid()) return image;
+    const float c = (n - 1) * 0.5f, h = n * 0.4f;
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            const float e = shapeEdge(shape, x - c, y - c, h);
+            bool on = std::fabs(e) < 1.0f;
+            if (fill == 1) on = on || std::fabs(e + 4.0f) < 1.0f;
+            if (fill == 2) on = e < 1.0f;
+            put(*image, x, y, colour, on ? 255.0f : 0.0f);
+        }
+    return image;
+}
+
+Image* makeRoundFace(int n, bool aircraftOutline) {
+    Image* image = tgaImageCreate(n, n, 24);
+    if (image == nullptr || !image->isValid()) return image;
+    const float c = (n - 1) * 0.5f;
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            const float dx = x - c, dy = y - c, r = std::hypot(dx, dy) / c;
+            Rgb p = r < 1.0f ? mix(Rgb{8, 20, 12}, Rgb{0, 0, 0}, r * 0.6f) : Rgb{0, 0, 0};
+            const bool ring = near(r, 0.5f, 1.2f / c) || near(r, 0.97f, 1.2f / c);
+            const bool plane =
+                aircraftOutline && ((std::fabs(dx) < 1.0f && std::fabs(dy) < c * 0.15f) ||
+                                    (std::fabs(dy + 1.0f) < 1.0f && std::fabs(dx) < c * 0.12f));
+            if (ring || plane) p = mix(p, kPhosphor, 0.6f);
+            put(*image, x, y, p);
+        }
+    return image;
+}
+
+}  // namespace
+
+std::vector<std::string> warningArtFileNames() {
+    return {"RwrScope.tga",        "RwrAirSearch.tga",   "RwrAirTrack.tga",        "RwrAirLock.tga",
+            "RwrGroundSearch.tga", "RwrGroundTrack.tga", "RwrGroundLock.tga",      "IconScope.tga",
+            "IconFriendly.tga",    "IconEnemy.tga",      "IconFriendlyGround.tga", "IconEnemyGround.tga"};
+}
+
+bool writeWarningArt(const std::string& folder, std::string& error) {
+    const std::vector<std::string> names = warningArtFileNames();
+    const Rgb kinds[3] = {Rgb{120, 230, 140}, Rgb{250, 200, 60}, Rgb{250, 70, 60}};
+    Image* images[12] = {
+        makeRoundFace(kWarningScopeSize, true),          makeShape(Shape::kChevron, 0, kinds[0]),
+        makeShape(Shape::kChevron, 1, kinds[1]),         makeShape(Shape::kChevron, 2, kinds[2]),
+        makeShape(Shape::kSquare, 0, kinds[0]),          makeShape(Shape::kSquare, 1, kinds[1]),
+        makeShape(Shape::kSquare, 2, kinds[2]),          makeRoundFace(kRadarScopeSize, false),
+        makeShape(Shape::kArrow, 2, Rgb{90, 230, 110}),  makeShape(Shape::kArrow, 2, Rgb{250, 70, 60}),
+        makeShape(Shape::kSquare, 2, Rgb{90, 230, 110}), makeShape(Shape::kSquare, 2, Rgb{230, 120, 40})};
+    bool ok = true;
+    for (int i = 0; i < 12; ++i) {
+        if (ok)
+            ok = art::writeArtImage(images[i], folder + "/" + names[i], error);
+        else if (images[i] != nullptr)
+            images[i]->release();
+    }
+    return ok;
+}

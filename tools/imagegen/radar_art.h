@@ -33,3 +33,15 @@ inline constexpr int kHudBoxHeight = 32;
 Image* makeHudBox();
 // "HudBox.tga" into the folder.
 bool writeHudArt(const std::string& folder, std::string& error);
+
+inline constexpr int kWarningScopeSize = 64;
+inline constexpr int kWarningSymbolSize = 32;
+
+// The warning receiver's face (24-bit, kWarningScopeSize square: dark, two rings and the aircraft's
+// outline in the middle), its six threat symbols (32-bit with alpha, kWarningSymbolSize square: a
+// chevron for aircraft, a square for ground radars; outline for search, double for track, filled
+// for lock), the simplified radar's icon display face (24-bit, kRadarScopeSize square: rings at
+// 0.5 and 1.0 of the half width) and its four icons (32-bit, kWarningSymbolSize square: friendly
+// green, enemy red, arrow for aircraft, square for ground units).
+std::vector<std::string> warningArtFileNames();
+bool writeWarningArt(const std::string& folder, std::string& error);

@@ -187,8 +187,9 @@ TEST_F(AvionicsFlightTest, ThePlayersAircraftLocksAnEnemyAndLetsGo) {
     ASSERT_NE(avn, nullptr);
     EXPECT_EQ(avn->avnGetRadarMode(), kRadarSearch);
     EXPECT_GE(lineOf(core.log, "Radarplane: radar mode 1 target none"), 0);
-    // The render target, the picture's dynamic texture, three backgrounds and six symbols.
-    EXPECT_EQ(gfx.liveTextures(), 11);
+    // The render target, the picture's dynamic texture, three backgrounds and six symbols; the warning
+    // receiver's render target, background and six symbols.
+    EXPECT_EQ(gfx.liveTextures(), 19);
     avn->avnHandleCommand(kAvionicsNextRange);
     avn->avnHandleCommand(kAvionicsNextRange);  // 20 NM
     EXPECT_EQ(shownMessages(), (std::vector<std::string>{"Radar range 10 NM", "Radar range 20 NM"}));

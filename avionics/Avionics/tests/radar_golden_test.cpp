@@ -41,11 +41,15 @@ protected:
         const DeviceSettings s = testkit::headlessDeviceSettings(kScreen, kScreen);
         const EngineSettings e{0, 0, 0, 2, 1};
         ASSERT_EQ(gfx->gfxInitialize(&s, &e), 1);
-        for (const char* image : {"RadarScope.tga", "RadarHorizonBar.tga", "RadarAimDot.tga",
-                                  "RadarSteering.tga", "RadarRateCircle.tga", "RadarLaunchCircle.tga"})
+        for (const char* image :
+             {"RadarScope.tga", "RadarHorizonBar.tga", "RadarAimDot.tga", "RadarSteering.tga",
+              "RadarRateCircle.tga", "RadarLaunchCircle.tga", "RadarMap.tga", "RwrScope.tga",
+              "RwrAirSearch.tga", "RwrAirTrack.tga", "RwrAirLock.tga", "RwrGroundSearch.tga",
+              "RwrGroundTrack.tga", "RwrGroundLock.tga"})
             std::filesystem::copy_file(std::string(AIRHOST_GAME_DIR) + "/" + image, core.dir.file(image));
         for (const char* name : {"AIR", "DETECTED"}) obj.objRegisterStatusFlag(name);
         obj.groups["AircraftGroup"] = 0;
+        obj.groups["LandfixtureGroup"] = 1;
         InterfaceManager& im = core.im();
         im.imRegisterInterface("TER", static_cast<TerInterface*>(&terrain), nullptr);
         im.imRegisterInterface("MSN", static_cast<MsnInterface*>(&msn), nullptr);
@@ -243,6 +247,92 @@ TEST_F(RadarGolden, ARadarDrawBetweenTwoPassesLeavesTheScenesCameraAndPicture) {
     const testkit::Picture drawn = scene(true);
     EXPECT_EQ(testkit::countDifferentPixels(plain, drawn, 0), 0u);
     EXPECT_NE(plain.at(kScreen / 2 - 40, kScreen / 2), plain.at(5, 5)) << "the red quad is there";
+}
+
+// A ground unit of LandfixtureGroup on the ground at a bearing and distance from the owner.
+testkit::OrderedObject& groundAt(std::deque<testkit::OrderedObject>& objects, testkit::FakeObj& obj,
+                                 int index, float bearing, float distance) {
+    testkit::OrderedObject& o = objects.emplace_back();
+    o.hasSensorTarget = true;
+    o.position = DVec3{kOwner.x + distance * std::sin(bearing), kOwner.y + distance * std::cos(bearing), 0.0};
+    o.orientation = Matrix3{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    obj.add(objectHandleMake(1, index), &o);
+    return o;
+}
+
+// The warning receiver with an air search, a ground track and a ground lock symbol, the aircraft
+// heading 30 degrees: the symbols stand at their bearings turned by the heading.
+TEST_F(RadarGolden, TheWarningReceiverShowsThreeThreatsTurnedByTheHeading) {
+    core.dir.write("Radar.ini",
+                   "[AvionicsData]\r\nAvailableModes=SEARCH\r\nRangeSetting[1]=10\r\nRangeUnit=KM\r\n"
+                   "SearchRangeSetting=1\r\n[TextureData]\r\nRWRTexture=RwrScope.tga\r\n"
+                   "[RWR]\r\nAirSearchTexture=RwrAirSearch.tga\r\nAirTrackTexture=RwrAirTrack.tga\r\n"
+                   "AirLockTexture=RwrAirLock.tga\r\nGroundSearchTexture=RwrGroundSearch.tga\r\n"
+                   "GroundTrackTexture=RwrGroundTrack.tga\r\nGroundLockTexture=RwrGroundLock.tga\r\n"
+                   "SearchPosition=0.75\r\nTrackPosition=0.55\r\nLockPosition=0.35\r\nSearchSize=0.12\r\n"
+                   "TrackSize=0.14\r\nLockSize=0.16\r\n");
+    radar.avnLoadAvionicsData("Radar.ini");
+    ASSERT_GE(radar.avnGetRWRTexture(), 0);
+    testkit::OrderedObject& owner = aircraft(0, kOwner);
+    const float h = 30 * kDegree;
+    owner.orientation = Matrix3{{std::cos(h), -std::sin(h), 0}, {std::sin(h), std::cos(h), 0}, {0, 0, 1}};
+    radar.avnSetOwnerObject(&owner);
+    testkit::OrderedObject& search = at(1, 30 * kDegree, 20000.0f);  // dead ahead
+    search.trackState = 1;
+    search.radarSignal = 1.0f;
+    testkit::OrderedObject& track = groundAt(objects, obj, 0, 120 * kDegree, 15000.0f);  // to the right
+    track.trackState = 2;
+    track.trackedObject = owner.getObjectID();
+    testkit::OrderedObject& lock = groundAt(objects, obj, 1, 255 * kDegree, 9000.0f);  // behind left
+    lock.trackState = 3;
+    lock.trackedObject = owner.getObjectID();
+    radar.avnUpdate(0.05f);
+    const int texture = radar.avnGetRWRTexture();
+    const testkit::Picture shot = frame([&] {
+        radar.avnDrawRadarDisplay();
+        gfx->gfxClearBackground();
+        gfx->gfxDrawImage(0, 0, kScreen, kScreen, texture, 0);
+    });
+    EXPECT_EQ(radar.avnUpdateRWRWarning(), 2);
+    testkit::expectGoldenPicture(shot, std::string(AIRHOST_AVIONICS_GOLDEN_DIR) + "/rwr_threats.bmp",
+                                 std::getenv("AIRHOST_GOLDEN_DUMP"));
+}
+
+// The ground map (range-azimuth, no noise) of a fixture terrain from a fixed pose: the sea dark to
+// the west, the coast and a ridge bright, a target footprint, three returns of a convoy.
+TEST_F(RadarGolden, TheGroundMapOfACoastARidgeAndAConvoy) {
+    terrain.height = [](double x, double y) {
+        if (x < 47000.0) return -5.0f;
+        const double ridge = std::exp(-std::pow((y - 28000.0) / 900.0, 2.0));
+        return static_cast<float>(20.0 + 0.01 * (x - 47000.0) + 600.0 * ridge);
+    };
+    terrain.water = [](double x, double) { return x < 47000.0 ? 1 : 0; };
+    terrain.segmentStep = 20.0;
+    msn.targetUnder = [](const double* p) {
+        return std::fabs(p[0] - 52000.0) < 400.0 && std::fabs(p[1] - 24000.0) < 400.0 ? 5 : -1;
+    };
+    core.dir.write(
+        "Radar.ini",
+        "[AvionicsData]\r\nAvailableModes=GROUND_MAP\r\nStartMode=GROUND_MAP\r\nRangeSetting[1]=12\r\n"
+        "RangeUnit=KM\r\nGroundMapRangeSetting=1\r\nMinElevationAngle=-60\r\nMaxElevationAngle=20\r\n"
+        "ScanPattern[1].ScanRate=60\r\nScanPattern[1].ScanBeamAngle=4\r\nScanPattern[1].ScanArc=45\r\n"
+        "GroundSearchStrength=400\r\nMinReturn=1\r\n[TextureData]\r\nRadarTexture=RadarScope.tga\r\n"
+        "RadarAGTexture=RadarMap.tga\r\n[RadarDisplay]\r\nNoiseLevel=0\r\nMapBackgroundLevel=0.25\r\n"
+        "MapHighlightLevel=0.8\r\nStrobeIntensity=0.9\r\n[RadarDisplayGROUND_MAP]\r\nPPI=FALSE\r\n");
+    radar.avnLoadAvionicsData("Radar.ini");
+    testkit::OrderedObject& owner = aircraft(0, DVec3{kOwner.x, kOwner.y, 2500.0});
+    radar.avnSetOwnerObject(&owner);
+    ASSERT_EQ(radar.avnGetRadarMode(), kRadarGroundMap);
+    for (int i = 0; i < 3; ++i) groundAt(objects, obj, i, (8 + 4 * i) * kDegree, 6000.0f + 300.0f * i);
+    for (int i = 0; i < 40; ++i) radar.avnUpdate(0.05f);  // one sweep over the whole arc
+    const int texture = radar.avnGetRadarTexture();
+    const testkit::Picture shot = frame([&] {
+        radar.avnDrawRadarDisplay();
+        gfx->gfxClearBackground();
+        gfx->gfxDrawImage(0, 0, kScreen, kScreen, texture, 0);
+    });
+    testkit::expectGoldenPicture(shot, std::string(AIRHOST_AVIONICS_GOLDEN_DIR) + "/ground_map.bmp",
+                                 std::getenv("AIRHOST_GOLDEN_DUMP"));
 }
 
 }  // namespace

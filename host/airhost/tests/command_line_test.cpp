@@ -31,6 +31,9 @@ TEST(CommandLine, NetworkTrialOptionsAndTheirConflicts) {
         {"Airhost", "--net-chat", "hi"},
         {"Airhost", "--net-host", ""},
         {"Airhost", "--net-join"},
+        {"Airhost", "--net-host", "A", "--net-fetch", "Data.ini"},
+        {"Airhost", "--net-join", "B", "--net-report"},
+        {"Airhost", "--net-join", "B", "--net-fetch", ""},
     };
     for (const auto& args : bad) {
         HostOptions b;

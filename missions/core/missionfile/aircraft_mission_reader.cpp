@@ -8,12 +8,13 @@
 #include "missions/core/missionfile/mission_keys.h"
 #include "missions/core/missionfile/mission_sections.h"
 #include "missions/core/missionfile/type_lookups.h"
+#include "missions/core/module_values.h"
 #include "missions/core/pilot_names.h"
 #include "missions/core/placement/flight_placement.h"
 #include "missions/core/reader_values.h"
 #include "missions/core/squadron_list.h"
-#include "missions/core/texture_sets.h"
 #include "missions/core/theatre/area_state.h"
+#include "missions/selection/texture_sets.h"
 #include "support/ini_file.h"
 #include "support/strings.h"
 
@@ -62,7 +63,7 @@ int16_t readSquadron(MissionControlBase& control, IniFile& ini, const char* sect
 int16_t readTextureSet(IniFile& ini, const char* section, int32_t type) {
     char directory[260];
     ini.iniGetString(section, "Texture", "", directory, sizeof directory);
-    int32_t set = textureSetFind(type, directory);
+    int32_t set = textureSetFind(type, directory, missionModule().aircraftTypes);
     if (set == -1) set = readOneBased(ini, section, "Texture", 0);
     if (set == -1) set = readOneBased(ini, section, "TextureSet", 1);
     return static_cast<int16_t>(set > INT16_MAX ? INT16_MAX : set < INT16_MIN ? INT16_MIN : set);

@@ -7,8 +7,9 @@
 #include <string>
 
 #include "missions/core/mission_control_base.h"
+#include "missions/core/module_values.h"
 #include "missions/core/tests/theatre_builder.h"
-#include "missions/core/texture_sets.h"
+#include "missions/selection/texture_sets.h"
 #include "platform/os/file.h"
 #include "support/interfaces/aircraft_type.h"
 #include "support/module_entry.h"
@@ -75,6 +76,20 @@ TEST_F(BaseObjectTest, AnswersOfTheBaseAndItsTheatre) {
     EXPECT_EQ(base.msnGetTargetAreaCount(), 0);
     EXPECT_TRUE(log.contains("...the module's own mission-control object is not freed."));
     EXPECT_EQ(mem.liveBlocks(), 0u);
+}
+
+TEST_F(BaseObjectTest, TheOpposingSideOfAnAlignmentMask) {
+    const MissionModuleValues saved = missionModule();
+    missionModule().friendly = 0x10000;
+    missionModule().enemy = 0x20000;
+    missionModule().neutral = 0x40000;
+    MissionControlBase base;
+    const struct {
+        int32_t mask, opposing;
+    } cases[] = {
+        {0x10000, 0x20000}, {0x20000, 0x10000}, {0x30000, 0x10000}, {0x40000, 0x20000}, {0, 0x20000}};
+    for (const auto& c : cases) EXPECT_EQ(base.msnGetOpposingAlignment(c.mask), c.opposing) << c.mask;
+    missionModule() = saved;
 }
 
 TEST_F(BaseObjectTest, AHeapObjectIsFreedByItsDestruction) {

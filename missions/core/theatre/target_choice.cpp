@@ -115,8 +115,9 @@ int32_t tamPickStrikeArea(TargetAreaModel& model, uint32_t featureMask, int32_t 
     int32_t nearest = -1, nearestKm = 0;
     for (TargetAreaRecord* a = model.areas.begin(); a != model.areas.end(); ++a) {
         const int32_t index = areaIndex(model, a);
+        // Route type 0 (INVALID, no route) asks for none: strikes that need no ground route.
         if (!a->active || (a->featureMask & featureMask) == 0 || !sharesAlignment(*a, targetAlignmentMask) ||
-            !tamHasRoute(model, index, routeType))
+            (routeType != 0 && !tamHasRoute(model, index, routeType)))
             continue;
         // The nearest base that could fly against it.
         int32_t d = -1;

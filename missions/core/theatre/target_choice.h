@@ -29,9 +29,10 @@ TargetHandle tamPickAreaTarget(TargetAreaModel& model, int32_t area, uint32_t ki
 TargetHandle tamPickAreaTargetKnown(TargetAreaModel& model, int32_t area, uint32_t kindMask,
                                     int32_t leastValue, int32_t leastDetection);
 // An enemy area for a strike from a friendly base: areas with a feature of the mask, an alignment of
-// the target mask and a route of the type, weighted by the distance to their nearest base (an area of
-// the base mask that exists this year with a runway, or a carrier station with the carrier flag) and
-// by the front. The nearest such area when the draw gives none; -1 when there is none at all.
+// the target mask and a route of the type (any area for route type 0, which names none), weighted by the
+// distance to their nearest base (an area of the base mask that exists this year with a runway, or a carrier
+// station with the carrier flag) and by the front. The nearest such area when the draw gives none; -1 when
+// there is none at all.
 int32_t tamPickStrikeArea(TargetAreaModel& model, uint32_t featureMask, int32_t targetAlignmentMask,
                           int32_t baseAlignmentMask, int32_t nearKm, int32_t rangeKm, int32_t routeType,
                           int32_t carrier);

@@ -78,6 +78,10 @@ public:
     int32_t offerThreat(ObjectHandle other) override;
     ObjectHandle getPlayerTargetID() override { return kNoObject; }
 
+    // --- NetworkObjectPart (kind 14): as a network object its motion goes to the other players ten
+    // times a second.
+    float getUpdateInterval() override { return 0.1f; }
+
     // --- PlayerControlPart (kind 7)
     void setPlayerControl(int on) override;
 

@@ -13,7 +13,7 @@
 
 #include "missions/core/missionfile/type_lookups.h"
 #include "missions/core/module_values.h"
-#include "missions/core/texture_sets.h"
+#include "missions/selection/texture_sets.h"
 #include "objects/Planemodel/typedata/aircraft_type_record.h"
 #include "objects/Planemodel/typedata/control_table.h"
 #include "objects/Planemodel/typedata/system_records.h"

@@ -469,3 +469,118 @@ TEST(Device, ResourcesKeepTheDeviceAliveAndBudgetsApply) {
 }
 
 }  // namespace
+
+namespace {
+
+struct LitVertex {
+    float x, y, z, nx, ny, nz, u, v;
+};
+
+// Two draws of a lit, textured quad in one scene with a state change between them; with
+// `carryOut` the first draw is carried out before the change (a lock of the back buffer).
+Picture drawAcrossAChange(void (*change)(DeviceFixture&, Texture* other, StateBlock* before), bool carryOut) {
+    DeviceFixture f(64, 48);
+    // Two quads side by side (strips of four vertices), overlapping in the middle.
+    LitVertex quads[8];
+    for (int q = 0; q < 2; ++q) {
+        const float x = q == 0 ? -0.6f : 0.6f;
+        const LitVertex corners[4] = {{x - 1, -1, 0, 0, 0, -1, -0.5f, 1.5f},
+                                      {x - 1, 1, 0, 0, 0, -1, -0.5f, -0.5f},
+                                      {x + 1, -1, 0, 0, 0, -1, 1.5f, 1.5f},
+                                      {x + 1, 1, 0, 0, 0, -1, 1.5f, -0.5f}};
+        for (int i = 0; i < 4; ++i) quads[4 * q + i] = corners[i];
+    }
+    f.bindVertices(quads, sizeof quads, sizeof(LitVertex), kFvfXyz | kFvfNormal | kFvfTex1);
+    Texture* checks =
+        f.makeTexture(8, 8, 1, [](int, int x, int y) { return (x + y) % 2 ? 0xFFFFFFFFu : 0xFF4080C0u; });
+    Texture* other =
+        f.makeTexture(8, 8, 1, [](int, int x, int) { return x < 4 ? 0xFFFF0000u : 0xFF00FF00u; });
+    f->SetTexture(0, checks);
+    const Matrix projection = perspective(1.0f, 4.0f / 3.0f, 0.5f, 10.0f), world = translation(0, 0, 3);
+    f->SetTransform(kTsProjection, &projection);
+    f->SetTransform(kTsWorld, &world);
+    Light light{};
+    light.type = kLightDirectional;
+    light.diffuse = {1, 1, 1, 1};
+    light.direction = {0, 0, 1};
+    f->SetLight(0, &light);
+    f->LightEnable(0, 1);
+    f->SetRenderState(kRsCullMode, kCullNone);
+    f->SetSamplerState(0, kSampAddressU, kTaddressWrap);
+    f->SetSamplerState(0, kSampAddressV, kTaddressWrap);
+    // A block of the state with a greenish material, then the grey one of the first draw.
+    Material m{};
+    m.diffuse = {0.1f, 0.9f, 0.3f, 1};
+    f->SetMaterial(&m);
+    StateBlock* before = nullptr;
+    f->CreateStateBlock(kSbtAll, &before);
+    m.diffuse = {0.6f, 0.6f, 0.6f, 1};
+    f->SetMaterial(&m);
+    f->BeginScene();
+    f->Clear(0, nullptr, kClearTarget | kClearZBuffer, 0xFF000000u, 1.0f, 0);
+    f->DrawPrimitive(kPtTriangleStrip, 0, 2);
+    if (carryOut) {
+        Surface* back = nullptr;
+        f->GetBackBuffer(0, 0, 0, &back);
+        LockedRect locked;
+        back->LockRect(&locked, nullptr, kLockReadOnly);
+        back->UnlockRect();
+        back->Release();
+    }
+    change(f, other, before);
+    f->DrawPrimitive(kPtTriangleStrip, 4, 2);
+    f->EndScene();
+    before->Release();
+    return f.present();
+}
+
+}  // namespace
+
+// Draws wait for the flush and a draw in an unchanged state takes the state of the draw before:
+// every kind of state change between two draws shows in the second, as it does when the first was
+// carried out before the change.
+TEST(Device, EveryStateChangeBetweenTwoDrawsShowsInTheSecond) {
+    using Change = void (*)(DeviceFixture&, Texture*, StateBlock*);
+    const std::pair<const char*, Change> changes[] = {
+        {"render state",
+         [](DeviceFixture& f, Texture*, StateBlock*) { f->SetRenderState(kRsColorWriteEnable, 0x1); }},
+        {"stage state", [](DeviceFixture& f, Texture*,
+                           StateBlock*) { f->SetTextureStageState(0, kTssColorOp, kTopSelectArg2); }},
+        {"sampler state", [](DeviceFixture& f, Texture*,
+                             StateBlock*) { f->SetSamplerState(0, kSampAddressU, kTaddressClamp); }},
+        {"texture", [](DeviceFixture& f, Texture* other, StateBlock*) { f->SetTexture(0, other); }},
+        {"view",
+         [](DeviceFixture& f, Texture*, StateBlock*) {
+             const Matrix turned = rotationY(0.3f);
+             f->SetTransform(kTsView, &turned);
+         }},
+        {"material",
+         [](DeviceFixture& f, Texture*, StateBlock*) {
+             Material m{};
+             m.diffuse = {0.2f, 1, 0.5f, 1};
+             f->SetMaterial(&m);
+         }},
+        {"light",
+         [](DeviceFixture& f, Texture*, StateBlock*) {
+             Light l{};
+             l.type = kLightDirectional;
+             l.diffuse = {0.3f, 0.3f, 1, 1};
+             l.direction = {0.5f, 0, 1};
+             f->SetLight(0, &l);
+         }},
+        {"light enable", [](DeviceFixture& f, Texture*, StateBlock*) { f->LightEnable(0, 0); }},
+        {"viewport",
+         [](DeviceFixture& f, Texture*, StateBlock*) {
+             const Viewport vp{8, 4, 40, 30, 0, 1};
+             f->SetViewport(&vp);
+         }},
+        {"state block", [](DeviceFixture&, Texture*, StateBlock* before) { before->Apply(); }},
+    };
+    for (const auto& [name, change] : changes) {
+        const Picture waiting = drawAcrossAChange(change, false),
+                      carriedOut = drawAcrossAChange(change, true);
+        EXPECT_TRUE(waiting.pixels == carriedOut.pixels) << name;
+        const Picture unchanged = drawAcrossAChange([](DeviceFixture&, Texture*, StateBlock*) {}, true);
+        EXPECT_FALSE(waiting.pixels == unchanged.pixels) << name << " changes nothing";
+    }
+}

@@ -1,12 +1,13 @@
-// The fastest pixel loops of this processor against the reference ones, bit for bit, on generated
-// scenes: random triangles from a pixel to the whole target, every state the specialised loops take
-// (depth modes, blending, texture filters, mip modes and addressing, alpha sources, alpha test, fog,
-// specular, stencil, colour write mask) on 32- and 16-bit targets, and any thread count.
+// The fastest pixel loops of this processor and the general loop against the reference ones, bit for
+// bit, on generated scenes: random triangles from a pixel to the whole target, every state the specialised
+// loops take (depth modes, blending, texture filters, mip modes and addressing, alpha sources, alpha test,
+// fog, specular, stencil, colour write mask) on 32- and 16-bit targets, and any thread count.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "platform/d3d9/tests/render_fixture.h"
@@ -111,9 +112,15 @@ std::vector<uint32_t> drawScene(const Scene& scene) {
         f->SetRenderState(kRsZEnable, rng() % 4 ? 1 : 0);
         f->SetRenderState(kRsZWriteEnable, rng() % 3 ? 1 : 0);
         f->SetRenderState(kRsAlphaBlendEnable, rng() % 2);
-        const bool additive = rng() % 3 == 0;
-        f->SetRenderState(kRsSrcBlend, additive ? kBlendOne : kBlendSrcAlpha);
-        f->SetRenderState(kRsDestBlend, additive ? kBlendOne : kBlendInvSrcAlpha);
+        // Blending over, added, added by the source's alpha, and darkening by the source's colour.
+        static constexpr uint32_t kBlendPairs[][2] = {{kBlendSrcAlpha, kBlendInvSrcAlpha},
+                                                      {kBlendSrcAlpha, kBlendInvSrcAlpha},
+                                                      {kBlendOne, kBlendOne},
+                                                      {kBlendSrcAlpha, kBlendOne},
+                                                      {kBlendZero, kBlendInvSrcColor}};
+        const uint32_t* blendPair = kBlendPairs[rng() % 5];
+        f->SetRenderState(kRsSrcBlend, blendPair[0]);
+        f->SetRenderState(kRsDestBlend, blendPair[1]);
         f->SetRenderState(kRsAlphaTestEnable, rng() % 4 == 0);
         f->SetRenderState(kRsAlphaFunc, pick({kCmpGreater, kCmpLessEqual, kCmpNotEqual, kCmpGreaterEqual}));
         f->SetRenderState(kRsAlphaRef, rng() % 256);
@@ -161,13 +168,21 @@ TEST(KernelEquality, FastestAndReferenceLoopsDrawTheSamePictures) {
         setRasterReferenceKernels(false);
         setRasterThreadCount(3);
         const std::vector<uint32_t> fastest = drawScene(scene);
+        // The general loop, which takes every state, is the reference of the specialised ones.
+        setRasterSpecialisedLoops(false);
+        const std::vector<uint32_t> general = drawScene(scene);
+        setRasterSpecialisedLoops(true);
         setRasterThreadCount(0);
-        ASSERT_EQ(reference.size(), fastest.size());
-        size_t differ = 0, first = reference.size();
-        for (size_t i = 0; i < reference.size(); ++i)
-            if (reference[i] != fastest[i]) first = std::min(first, i), ++differ;
-        EXPECT_EQ(differ, 0u) << "seed " << scene.seed << ": first at " << first % scene.width << ", "
-                              << first / scene.width;
+        const std::pair<const char*, const std::vector<uint32_t>*> others[] = {{"fastest", &fastest},
+                                                                               {"general", &general}};
+        for (const auto& [name, other] : others) {
+            ASSERT_EQ(reference.size(), other->size());
+            size_t differ = 0, first = reference.size();
+            for (size_t i = 0; i < reference.size(); ++i)
+                if (reference[i] != (*other)[i]) first = std::min(first, i), ++differ;
+            EXPECT_EQ(differ, 0u) << name << " loops, seed " << scene.seed << ": first at "
+                                  << first % scene.width << ", " << first / scene.width;
+        }
     }
 }
 

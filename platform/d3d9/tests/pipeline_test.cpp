@@ -1,4 +1,5 @@
-// Clipping and lighting against hand-computed values, coverage rules, and draws of hostile input.
+// Clipping and lighting against hand-computed values, coverage rules, the stencil operations of a row,
+// and draws of hostile input.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,6 +9,7 @@
 
 #include "platform/d3d9/lighting.h"
 #include "platform/d3d9/raster_internal.h"
+#include "platform/d3d9/shading_common.h"
 #include "platform/d3d9/tests/render_fixture.h"
 
 namespace {
@@ -463,3 +465,48 @@ TEST(TextureStages, BumpEnvMapLuminance) {
 }
 
 }  // namespace
+
+// The stencil test and update of a row of eight lanes against the rule applied lane by lane: every
+// comparison and operation (and values outside their range), masks, references, partial rows; the
+// bytes of lanes not in the row are neither changed nor taken into account.
+TEST(StencilRow, EveryFunctionAndOperationAsLaneByLane) {
+    uint32_t seed = 12345;
+    auto next = [&seed] { return seed = seed * 1103515245u + 12345u, seed >> 8; };
+    PixelState st;
+    uint8_t buffer[16];
+    st.target.stencil = buffer;
+    for (uint32_t func = 0; func <= 9; ++func)
+        for (uint32_t op = 0; op <= 9; ++op)
+            for (int round = 0; round < 40; ++round) {
+                const StencilFace face{func, op, (op + round) % 10, (op * 7 + round) % 10};
+                st.stencilRef = next() & 0xFF;
+                st.stencilMask = round % 3 == 0 ? 0xFF : next() & 0xFF;
+                st.stencilWriteMask = round % 4 == 0 ? 0xFF : next() & 0xFF;
+                uint8_t before[16];
+                for (uint8_t& b : before)
+                    b = static_cast<uint8_t>(round % 5 == 0 ? (next() & 1) * 255 : next());
+                const uint32_t lanes = round % 2 == 0 ? 0xFF : next() & 0xFF, zPass = next() & 0xFF;
+                std::memcpy(buffer, before, sizeof buffer);
+                const uint32_t sPass = stencilTest(st, face, 4, lanes);
+                stencilUpdate(st, face, 4, lanes, sPass, zPass);
+                uint32_t expectedPass = 0;
+                uint8_t expected[16];
+                std::memcpy(expected, before, sizeof expected);
+                for (int i = 0; i < 8; ++i) {
+                    if (!((lanes >> i) & 1)) continue;
+                    const uint8_t value = before[4 + i];
+                    const bool pass =
+                        compareValues(func, st.stencilRef & st.stencilMask, value & st.stencilMask);
+                    expectedPass |= static_cast<uint32_t>(pass) << i;
+                    const uint32_t chosen =
+                        !pass ? face.fail : (!((zPass >> i) & 1) ? face.zfail : face.pass);
+                    const uint32_t v = stencilApply(chosen, value, st.stencilRef);
+                    expected[4 + i] =
+                        static_cast<uint8_t>((value & ~st.stencilWriteMask) | (v & st.stencilWriteMask));
+                }
+                ASSERT_EQ(sPass, expectedPass) << "function " << func << " round " << round;
+                ASSERT_EQ(std::memcmp(buffer, expected, sizeof buffer), 0)
+                    << "function " << func << " operations " << face.fail << " " << face.zfail << " "
+                    << face.pass << " round " << round;
+            }
+}

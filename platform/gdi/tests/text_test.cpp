@@ -316,3 +316,57 @@ TEST(GdiText, GlyphAtlasWhiteOnBlackHasCoverageInTheLowByte) {
 }
 
 }  // namespace
+
+namespace {
+
+// Draws "Wing" and gives back the picture.
+std::vector<uint32_t> drawWord(Font* font) {
+    Canvas c(64, 32, 0);
+    Object* old = c.dc->selectObject(font);
+    c.dc->setTextColor(rgb(255, 255, 255));
+    c.dc->setBkMode(kTransparent);
+    EXPECT_TRUE(c.dc->textOut(2, 2, "Wing", 4));
+    c.dc->selectObject(old);
+    std::vector<uint32_t> pixels;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 64; ++x) pixels.push_back(c.at(x, y));
+    return pixels;
+}
+
+}  // namespace
+
+// A program that makes a font for each text shares the rendered glyphs of one description: fonts
+// alike share them while alive and after the others are deleted, different descriptions do not, and
+// more descriptions than are kept leave every live font drawing as before.
+TEST(GdiFont, FontsOfOneDescriptionShareTheirGlyphs) {
+    Font* first = createFont(arial(17));
+    ASSERT_NE(first, nullptr);
+    const std::vector<uint32_t> picture = drawWord(first);
+    Font* second = createFont(arial(17));
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(&second->impl(), &first->impl());
+    deleteObject(first);
+    EXPECT_EQ(drawWord(second), picture);
+    deleteObject(second);
+    Font* third = createFont(arial(17));
+    EXPECT_EQ(drawWord(third), picture);
+    Font* other = createFont(arial(17, kFwBold));
+    EXPECT_NE(&other->impl(), &third->impl());
+    deleteObject(other);
+
+    std::vector<Font*> many;
+    for (int height = 8; height < 8 + 100; ++height) {
+        many.push_back(createFont(arial(height)));
+        if (height % 2) deleteObject(many.back()), many.back() = nullptr;
+    }
+    EXPECT_EQ(drawWord(third), picture);
+    for (Font* f : many)
+        if (f != nullptr) {
+            EXPECT_GT(f->metrics().height, 0);
+            deleteObject(f);
+        }
+    deleteObject(third);
+    Font* again = createFont(arial(17));
+    EXPECT_EQ(drawWord(again), picture);
+    deleteObject(again);
+}

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -80,6 +81,19 @@ TEST_F(FileTest, CurrentFolderFollowsGamePaths) {
     ASSERT_TRUE(setCurrentDir(".."));
     EXPECT_EQ(getCurrentDir(), before);
     EXPECT_FALSE(setCurrentDir("NoSuchFolder"));
+}
+
+TEST_F(FileTest, RealPathFollowsLinksToWhereTheyLead) {
+    ASSERT_TRUE(makeDir("Inner"));
+    ASSERT_TRUE(makeDir("Elsewhere"));
+    ASSERT_EQ(::symlink((getCurrentDir() + "/Elsewhere").c_str(), "Inner/Out"), 0);
+    std::string real;
+    ASSERT_TRUE(realPath(".\\INNER\\out", real));
+    EXPECT_EQ(real, getCurrentDir() + "/Elsewhere");
+    ASSERT_TRUE(realPath("Inner\\..\\Inner", real));
+    EXPECT_EQ(real, getCurrentDir() + "/Inner");
+    EXPECT_FALSE(realPath("Inner\\Missing", real));
+    EXPECT_FALSE(realPath("C:\\Inner", real));
 }
 
 TEST_F(FileTest, ListingsMatchPatternsCaseInsensitivelyInSortedOrder) {

@@ -75,3 +75,44 @@ TEST(RadarArtTest, TheHudBoxIsAHalfClearPanelWithAFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+// The warning receiver's and the icon display's faces are opaque squares of their size; symbols and
+// icons are clear in their corners with drawn pixels, and no two pictures are alike.
+TEST(RadarArtTest, WarningAndIconPicturesReadBack) {
+    testkit::CountingMem mem;
+    testkit::TempDir dir;
+    std::string error;
+    ASSERT_TRUE(writeWarningArt(dir.path(), error)) << error;
+    const std::vector<std::string> names = warningArtFileNames();
+    ASSERT_EQ(names.size(), 12u);
+    std::vector<std::string> pixels;
+    for (size_t i = 0; i < names.size(); ++i) {
+        std::string bytes;
+        ASSERT_TRUE(plat::os::readWholeFile(dir.file(names[i]).c_str(), bytes)) << names[i];
+        Image* image = tgaImageDecode({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()});
+        ASSERT_NE(image, nullptr) << names[i];
+        const bool face = i == 0 || i == 7;
+        const int size = i == 0 ? kWarningScopeSize : (i == 7 ? kRadarScopeSize : kWarningSymbolSize);
+        EXPECT_EQ(image->width(), size) << names[i];
+        EXPECT_EQ(image->bitsPerPixel(), face ? 24 : 32) << names[i];
+        if (!face) {
+            EXPECT_EQ(image->pixels()[3], 0) << names[i];
+            int opaque = 0;
+            for (int y = 0; y < size; ++y)
+                for (int x = 0; x < size; ++x)
+                    opaque += image->pixels()[y * image->rowPitch() + x * 4 + 3] == 255;
+            EXPECT_GT(opaque, 10) << names[i];
+        }
+        pixels.emplace_back(reinterpret_cast<const char*>(image->pixels()),
+                            static_cast<size_t>(image->rowPitch()) * image->height());
+        image->release();
+    }
+    for (size_t i = 0; i < pixels.size(); ++i)
+        for (size_t j = i + 1; j < pixels.size(); ++j)
+            EXPECT_NE(pixels[i], pixels[j]) << names[i] << " " << names[j];
+    EXPECT_EQ(mem.liveBlocks(), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,23 @@
+// Solosortie: the single-mission module. Registers MSN (one static SolosortieControl) when the mission
+// manager loads it and its start succeeded; its exit stops the object and unregisters it.
+#include "missions/Solosortie/solosortie_control.h"
+#include "support/interfaces/msn.h"
+#include "support/module_entry.h"
+
+namespace {
+
+SolosortieControl g_control;
+
+ServiceModule makeModule() {
+    ServiceModule module{"Solosortie", "MSN", static_cast<MsnInterface*>(&g_control)};
+    module.stop = [] { g_control.msnShutdown(); };
+    module.startChecked = [] { return g_control.msnInit(); };
+    module.logName = "Solosortie MissionControl DLL";
+    return module;
+}
+
+const ServiceModule kModule = makeModule();
+
+}  // namespace
+
+AIRHOST_SERVICE_MODULE(kModule)

@@ -1,0 +1,176 @@
+// SolosortieControl (on the test's globals) creating missions on the sample game: Landscape, LexiconA,
+// Entityhub and Sortiebook loaded for real from the built game folder, the aircraft types of the real
+// aircraft type module, the sample theatre, nations, settings and texts; draws from a scripted RND in
+// the middle of their ranges.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "host/core/file_manager.h"
+#include "missions/Solosortie/solosortie_control.h"
+#include "missions/core/module_values.h"
+#include "missions/core/nation_list.h"
+#include "support/interfaces/dll.h"
+#include "support/interfaces/mmg.h"
+#include "support/interfaces/msn.h"
+#include "support/interfaces/obj.h"
+#include "support/interfaces/ter.h"
+#include "support/mission_params.h"
+#include "support/module_globals.h"
+#include "support/strings.h"
+#include "testing/core_bringup.h"
+#include "testing/scripted_rnd.h"
+#include "testing/temp_dir.h"
+
+namespace {
+
+const char* const kModules[] = {"Landscape", "LexiconA", "Entityhub", "Sortiebook"};
+
+class SampleCreationTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        rnd.whenEmpty = 0.5f;
+        moduleGlobals().dll->dllSetLibraryPath(SAMPLE_GAME_DIR);
+        for (const char* module : kModules)
+            ASSERT_EQ(moduleGlobals().dll->dllLoadLibrary(module), 1) << module;
+        ter = core.acquire<TerInterface>("TER");
+        ter->terSetTerrainFolder("Terrain");
+        ter->terLoadTerrainList();
+        obj = core.acquire<ObjInterface>("OBJ");
+        obj->objSetObjectDLLDirectory(SAMPLE_GAME_DIR);
+        ASSERT_EQ(obj->objLoadObjectList("ObjectList.ini"), 1);
+        mmg = core.acquire<MmgInterface>("MMG");
+        mmg->mmgSetMissionControlDirectory("");
+        mmg->mmgSetMissionDirectory("Missions");
+        mmg->mmgSetPilotDirectory("Pilots");
+        ASSERT_EQ(control.msnInit(), 1);
+        ASSERT_NE(missionModule().aircraftTypes, nullptr);
+    }
+    void TearDown() override {
+        control.msnShutdown();
+        if (mmg != nullptr) core.release("MMG", mmg);
+        if (obj != nullptr) {
+            obj->objUnloadAll();
+            core.release("OBJ", obj);
+        }
+        if (ter != nullptr) core.release("TER", ter);
+        for (const char* module : kModules) moduleGlobals().dll->dllFreeLibrary(module);
+    }
+    void create(int32_t missionType, const char* aircraftType, MissionSetupChoices choices = {}) {
+        MissionSetupRequest request{};
+        missionParamsInit(&request.params);
+        request.params.missionType = missionType;
+        strCopy(request.params.aircraftTypeName, aircraftType, sizeof request.params.aircraftTypeName);
+        strCopy(request.params.mapName, "Selkie", sizeof request.params.mapName);
+        request.choices = choices;
+        control.msnCreateMission(&request.params);
+    }
+    bool logged(const std::string& part) const {
+        for (const std::string& line : core.log.lines)
+            if (line.find(part) != std::string::npos) return true;
+        return false;
+    }
+    int32_t side(const char* name) { return static_cast<int32_t>(obj->objGetStatusFlags(name)); }
+    int32_t areaSide(int32_t area) { return control.targetModel.tamGetArea(area)->alignment; }
+
+    testkit::ScriptedRnd rnd;
+    testkit::ScopedWorkingDir cwd{SAMPLE_GAME_DIR};
+    testkit::CoreBringup core{testkit::CoreOptions().inCurrentFolder().use(&rnd)};
+    TerInterface* ter = nullptr;
+    ObjInterface* obj = nullptr;
+    MmgInterface* mmg = nullptr;
+    SolosortieControl control;
+};
+
+TEST_F(SampleCreationTest, EachOfferedTypeGetsAnAreaAndABase) {
+    // Selkie Field 0, Gull Strip 1, Rubha Missile Site 4, Gull Camp 5 (the sample theatre).
+    const struct {
+        int32_t type;
+        int32_t tasked;
+        const char* area;
+        const char* name;
+    } cases[] = {
+        {0, kSoloSweep, "Gull Strip", "Fighter Sweep"},
+        {3, kSoloEscort, "Gull Camp", "Escort"},
+        {4, kSoloStrike, "Gull Camp", "Strike"},
+        {5, kSoloCas, "Gull Camp", "Close Air Support"},
+        {6, kSoloSead, "Rubha Missile Site", "Defence Suppression"},
+        // No truck route on the sample theatre: the reconnaissance of an enemy area instead.
+        {7, kSoloRecon, "Gull Camp", "Armed Reconnaissance"},
+        // An invalid type: logged, the reconnaissance with every activity at 1.
+        {10, kSoloRecon, "Gull Camp", "Forward Air Control"},
+    };
+    const std::string aircraft = "Swift T.2 two-seat light strike jet";
+    for (const auto& c : cases) {
+        create(c.type, "Swift", {3, 1, 3, 3});
+        const SoloTasking& t = control.tasking;
+        EXPECT_EQ(t.missionType, c.tasked) << c.type;
+        ASSERT_NE(t.area, -1) << c.type;
+        ASSERT_NE(t.base, -1) << c.type;
+        EXPECT_STREQ(control.targetModel.tamGetAreaName(t.area, 1), c.area) << c.type;
+        EXPECT_STREQ(control.targetModel.tamGetAreaName(t.base, 1), "Selkie Field") << c.type;
+        EXPECT_EQ(areaSide(t.area) & side("ENEMY"), side("ENEMY")) << c.type;
+        EXPECT_EQ(areaSide(t.base) & side("FRIENDLY"), side("FRIENDLY")) << c.type;
+        EXPECT_EQ(control.missionData.name, aircraft + " " + c.name) << c.type;
+        const int16_t level = c.tasked == c.type ? 3 : 1;  // a fallback sets every activity to 1
+        EXPECT_EQ(control.enemyAirActivity, level) << c.type;
+        EXPECT_EQ(control.enemyAirDefenseActivity, level) << c.type;
+    }
+    EXPECT_TRUE(logged("Invalid player mission type (10)!"));
+    EXPECT_TRUE(logged("Solosortie: RECON over Gull Camp from Selkie Field"));
+}
+
+TEST_F(SampleCreationTest, TheMissionsDateNationAndSide) {
+    // Year draws give the first year of service (1985), then July 16 (the middle of the draws), moved
+    // 8 months on out of the first year; time 3 (noon) at 11:30:30.
+    create(4, "Swift", {3, 1, 0, 0});
+    const MissionParams& h = control.missionData.header;
+    EXPECT_EQ(h.missionKind, 1);
+    EXPECT_EQ(h.startDate.year, 1986);
+    EXPECT_EQ(h.startDate.month, 3);
+    EXPECT_EQ(h.startDate.day, 16);
+    EXPECT_EQ(h.startTime.hours, 11);
+    EXPECT_EQ(h.startTime.minutes, 30);
+    EXPECT_EQ(h.startTime.seconds, 30);
+    EXPECT_EQ(control.targetModel.currentYear, 1986);
+    ASSERT_NE(control.playerNation, nullptr);
+    EXPECT_STREQ(static_cast<NationRecord*>(control.playerNation)->name, "Northern Air Arm");
+    EXPECT_EQ(control.playerAlignment, side("FRIENDLY"));
+    EXPECT_EQ(control.enemyAirActivity, 2) << "random: 1 + trunc(RND(2)) at the middle";
+    EXPECT_EQ(control.friendlyAirActivity, 2);
+    EXPECT_TRUE(
+        logged("Solosortie: mission Swift T.2 two-seat light strike jet Strike, 1986-03-16 11:30:30"));
+
+    // A type name that the list does not hold: refused, nothing created.
+    create(4, "Nimbus");
+    EXPECT_TRUE(
+        logged("Solosortie: the aircraft type Nimbus is not in the type list, no mission is created!"));
+    EXPECT_EQ(control.missionData.name[0], 0);
+    EXPECT_EQ(control.tasking.area, -1);
+}
+
+TEST_F(SampleCreationTest, TheModuleLoadedByTheMissionManagerCreatesAMission) {
+    mmg->mmgLoadMissionControlList("MissionControlList.ini");
+    mmg->mmgLoadMissionControl("Solosortie");
+    ASSERT_EQ(mmg->mmgIsMissionControlLoaded(), 1);
+    EXPECT_TRUE(logged("Solosortie MissionControl DLL Initialized..."));
+    auto* msn = core.acquire<MsnInterface>("MSN");
+    ASSERT_NE(msn, nullptr);
+    MissionSetupRequest request{};
+    missionParamsInit(&request.params);
+    request.params.missionType = 6;
+    strCopy(request.params.aircraftTypeName, "Swift", sizeof request.params.aircraftTypeName);
+    strCopy(request.params.mapName, "Selkie", sizeof request.params.mapName);
+    request.choices = {5, 1, 2, 2};
+    msn->msnCreateMission(&request.params);
+    EXPECT_TRUE(logged("Solosortie: SEAD over Rubha Missile Site from Selkie Field"));
+    EXPECT_TRUE(logged(
+        "Solosortie: mission Swift T.2 two-seat light strike jet Defence Suppression, 1986-03-16 15:30:30"));
+    core.release("MSN", msn);
+    mmg->mmgUnloadMissionControl();
+    EXPECT_TRUE(logged("Solosortie MissionControl DLL Deinitialized..."));
+    EXPECT_FALSE(core.registered("MSN"));
+}
+
+}  // namespace

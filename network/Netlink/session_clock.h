@@ -1,0 +1,31 @@
+// The clock a session shares: every machine keeps a millisecond total that follows the host's, and a
+// per-frame step that absorbs the corrections (the frame time of a network flight). A machine that
+// does not host asks the host for its time every 5.0 s of its own clock (message 16) and moves its
+// total to the host's time estimated from the answer (message 17): ahead, the next steps shrink (to
+// 5 ms at least); behind, the step grows by the difference.
+#pragma once
+
+#include <cstdint>
+
+struct SessionClock {
+    static constexpr float kRequestEvery = 5.0f;  // seconds
+    static constexpr uint32_t kShortestStep = 5;  // ms
+
+    int32_t sequence = 0;  // of the last request
+    uint32_t totalMs = 0;
+    uint32_t stepMs = 0;  // the last step
+    float totalSeconds = 0.0f;
+    float stepSeconds = 0.0f;
+    uint32_t requestTime = 0;   // the total when the last request was sent
+    float untilRequest = 0.0f;  // seconds until the next request
+
+    void reset() { *this = SessionClock{}; }
+    // Advances by a frame of frameMs. A machine that does not host counts down to its next request:
+    // true when one is due now (sequence and request time are then those of the new request).
+    bool advance(uint32_t frameMs, bool hosting);
+    // The host's answer to a request: taken only for the current sequence (false otherwise).
+    bool answer(int32_t requestSequence, uint32_t hostMs);
+
+private:
+    void seconds();
+};

@@ -1,0 +1,244 @@
+// The file transfer between two network layers on 127.0.0.1 (the host pumped on a thread of its own
+// while the requester waits, as another machine would answer), the check of peers' file names
+// against a scratch game folder with a canary beside it, and the master-server reporter driven by the
+// reporting mode: one reporter, its thread joined, no record or name inactive, the players answer.
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "network/Netlink/tests/net_fixture.h"
+#include "platform/os/file.h"
+#include "support/interfaces/app.h"
+#include "support/interfaces/fmg.h"
+#include "support/module_globals.h"
+
+namespace {
+
+using namespace nettest;
+namespace fs = std::filesystem;
+
+// Pumps a player on a thread of its own until stopped.
+class Pumping {
+public:
+    explicit Pumping(Player& p)
+        : thread_([this, &p] {
+              while (!stop_.load()) {
+                  p->netUpdate();
+                  std::this_thread::sleep_for(std::chrono::milliseconds(2));
+              }
+          }) {}
+    ~Pumping() {
+        stop_ = true;
+        thread_.join();
+    }
+
+private:
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+class NetFileTest : public NetworkTest {
+protected:
+    void SetUp() override {
+        NetworkTest::SetUp();
+        game = moduleGlobals().app->appGetApplicationDirectory();
+        moduleGlobals().fmg->fmgSetCacheFolder("Cache");
+        moduleGlobals().fmg->fmgEnableCache(1);
+    }
+    void play(Player& a, Player& b) {
+        ASSERT_EQ(a.host("Files"), 1);
+        ASSERT_EQ(b.join("Files"), 1);
+        ASSERT_TRUE(
+            pumpUntil({&a, &b}, [&] { return a->netGetNumPlayers() == 2 && b->netGetNumPlayers() == 2; }));
+    }
+    std::string read(const std::string& path) {
+        std::string text;
+        plat::os::readWholeFile(path.c_str(), text);
+        return text;
+    }
+    std::string game;
+};
+
+TEST_F(NetFileTest, AFileOfThreeBlocksIsCachedByteForByteAndAMissingOneIsNotAvailable) {
+    Player a("Alice"), b("Bob");
+    play(a, b);
+    std::string bytes(1025, '\0');
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7 + 3);
+    core.dir.write("Big.bin", bytes);
+    b->setFileLimits(1 << 20, 10);
+    int fetched = 0, inCache = -1;
+    {
+        Pumping host(a);
+        fetched = b->netRequestFile("Big.bin");
+        inCache = 0;
+        // Present and the same on both sides (one folder in this process): "same", nothing fetched.
+        EXPECT_EQ(b->netCompareFileWithHost("Big.bin"), 1);
+        EXPECT_EQ(b->netSyncFileFromHost("Missing.bin", &inCache), 0);
+    }
+    EXPECT_EQ(fetched, 1) << testing::PrintToString(core.log.lines);
+    EXPECT_TRUE(read(game + "/Cache/Big.bin") == bytes) << "the cached copy differs";
+    EXPECT_EQ(b->lastFileAttempts(), 4) << "a missing file is asked for again, never block by block";
+    EXPECT_EQ(inCache, 0);
+    EXPECT_FALSE(fs::exists(game + "/Cache/Missing.bin"));
+    // The host's table holds the file that exists, never the missing one.
+    EXPECT_EQ(a->fileTable().count(), 1);
+}
+
+TEST_F(NetFileTest, AFileAboveTheLimitIsRefusedAndTheHostAsksNobody) {
+    Player a("Alice"), b("Bob");
+    play(a, b);
+    core.dir.write("Large.bin", std::string(3000, 'L'));
+    b->setFileLimits(2048, 10);
+    int fetched = -1;
+    {
+        Pumping host(a);
+        fetched = b->netRequestFile("Large.bin");
+    }
+    EXPECT_EQ(fetched, 0);
+    EXPECT_FALSE(fs::exists(game + "/Cache/Large.bin"));
+    // The host has its own files: nothing to ask, nothing to fetch.
+    EXPECT_EQ(a->netRequestFile("Large.bin"), 0);
+    EXPECT_EQ(a->netCompareFileWithHost("Large.bin"), 1);
+}
+
+TEST(NetPeerFileNames, NamesOutsideTheGameFolderAreRefusedAndTheCanaryStaysAsItWas) {
+    testkit::TempDir dir;
+    const std::string root = dir.path();
+    fs::create_directories(root + "/game/Cache");
+    fs::create_directories(root + "/game/Sub");
+    dir.write("canary.txt", "canary");
+    dir.write("game/Data.ini", "data");
+    dir.write("game/Sub/x.txt", "x");
+    fs::create_symlink(root + "/canary.txt", root + "/game/out.txt");
+    const std::string game = root + "/game";
+    struct Case {
+        std::string name;
+        bool taken;
+    } cases[] = {{"Data.ini", true},
+                 {"\\Data.ini", true},
+                 {"Sub\\x.txt", true},
+                 {"..\\x", false},
+                 {"..\\canary.txt", false},
+                 {"/etc/passwd", false},
+                 {root + "/canary.txt", false},
+                 {"C:\\x", false},
+                 {"Cache\\..\\..\\x", false},
+                 {"Cache\\..\\..\\canary.txt", false},
+                 {std::string(300, 'a'), false},
+                 {"out.txt", false}};
+    for (const Case& c : cases) {
+        char path[kFilePathSize];
+        EXPECT_EQ(netPeerFilePath(game.c_str(), c.name.c_str(), path, sizeof path), c.taken) << c.name;
+    }
+    EXPECT_EQ(dir.read("canary.txt"), "canary");
+}
+
+// The answer of the UDP query port to one datagram (empty after a second without one).
+std::string query(int port, const std::string& text) {
+    const int s = socket(AF_INET, SOCK_DGRAM, 0);
+    if (s < 0) return {};
+    timeval timeout{1, 0};
+    setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(static_cast<uint16_t>(port));
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    sendto(s, text.data(), text.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+    char answer[2048];
+    const ssize_t n = recv(s, answer, sizeof answer, 0);
+    close(s);
+    return n > 0 ? std::string(answer, static_cast<size_t>(n)) : std::string();
+}
+
+class NetReporterTest : public NetworkTest {
+protected:
+    void SetUp() override {
+        NetworkTest::SetUp();
+        setenv("AIRHOST_QR_PORT", "0", 1);
+        unsetenv("AIRHOST_QR_MASTER");
+    }
+    void TearDown() override { unsetenv("AIRHOST_QR_PORT"); }
+};
+
+TEST_F(NetReporterTest, ModeOneStartsOneReporterThatAnswersAndModeZeroJoinsItsThread) {
+    Player a("Alice");
+    ASSERT_EQ(a.host("Reported"), 1);
+    ReporterStart start{};
+    start.gameName = "sky\\duel";
+    start.secretKey = "";
+    a->netSetReportingMode(1, &start);
+    ASSERT_TRUE(a->reporter().active());
+    a->netSetReportingMode(1, &start);  // the same mode: the reporter that runs stays the one
+    ASSERT_TRUE(pumpUntil({&a}, [&] { return a->reporter().queryPort() > 0; }));
+    const int port = a->reporter().queryPort();
+    EXPECT_EQ(query(port, "\\basic\\"), "\\gamename\\skyduel\\gamever\\v07.05.05\\location\\1");
+    const std::string players = query(port, "\\players\\");
+    EXPECT_EQ(players.rfind("\\player_0\\Alice\\", 0), 0u) << players;
+    EXPECT_EQ(players.find("\\player_1\\"), std::string::npos) << players;
+    a->netSetReportingMode(0, nullptr);
+    EXPECT_FALSE(a->reporter().active());
+    EXPECT_FALSE(a->reporter().threadRunning());
+    EXPECT_EQ(query(port, "\\basic\\"), "");
+}
+
+TEST_F(NetReporterTest, WithoutARecordOrAGameNameTheReporterStaysInactive) {
+    Player a("Alice");
+    ASSERT_EQ(a.host("Unreported"), 1);
+    ReporterStart nameless{};
+    nameless.gameName = "";
+    const ReporterStart* starts[] = {nullptr, &nameless};
+    for (const ReporterStart* start : starts) {
+        a->netSetReportingMode(1, start);
+        a->netUpdate();
+        EXPECT_FALSE(a->reporter().active());
+        EXPECT_EQ(a->reporter().queryPort(), 0);
+        a->netSetReportingMode(0, nullptr);
+    }
+}
+
+TEST_F(NetReporterTest, TheLobbyListsNobodyAndLongNamesStayWithinTheAnswer) {
+    Player a("Alice");
+    ASSERT_EQ(a->netEnterLobby(), 1);
+    ReporterStart start{};
+    start.gameName = "sky";
+    a->netSetReportingMode(1, &start);
+    a->netUpdate();
+    char out[1400];
+    a->reporter().playersAnswer(out, sizeof out);
+    EXPECT_STREQ(out, "");
+    a->netSetReportingMode(0, nullptr);
+
+    MasterReporter r;
+    std::vector<MasterReporter::Player> many(32);
+    for (MasterReporter::Player& p : many) {
+        std::memset(p.name, 'n', 63);
+        p.name[10] = '\\';
+        p.name[63] = 0;
+    }
+    r.setPlayers(many);
+    std::memset(out, 'Z', sizeof out);
+    r.playersAnswer(out, 1400);
+    const std::string answer(out);
+    EXPECT_LT(answer.size(), 1400u);
+    EXPECT_EQ(answer.find("nnn\\nnn"), std::string::npos) << "a backslash of a name reached the answer";
+    // Whole entries only: the last one ends with its team.
+    int entries = 0;
+    for (size_t at = answer.find("\\player_"); at != std::string::npos; at = answer.find("\\player_", at + 1))
+        ++entries;
+    EXPECT_GT(entries, 0);
+    EXPECT_LT(entries, 32);
+    const std::string tail = "\\team_" + std::to_string(entries - 1) + "\\0";
+    ASSERT_GT(answer.size(), tail.size());
+    EXPECT_EQ(answer.substr(answer.size() - tail.size()), tail);
+}
+
+}  // namespace

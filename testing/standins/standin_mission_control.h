@@ -1,0 +1,167 @@
+// The stand-in mission control: a mission-control module (MSN, loaded through MMG) on the mission-control
+// core that flies the mission the host loads, standing in for the mission-mode modules until they are built.
+// Everything of a flight is the core's (the mission's objects, its formations and their aircraft, the
+// weather, the ground targets, the sides); the stand-in adds its log lines (the mission loaded, the
+// player's aircraft made, and every tenth frame where the player is, its speed and whether it was
+// found), the map, date and time of the loaded mission, and every frame hands the player's position
+// to the theatre's areas (their ground units near the player wake).
+//
+// The mode settings file "Standinmission.ini" of the mission-control folder may name another object
+// type that makes the aircraft ([Standin] AircraftObjectType, the aircraft type by default): the
+// formations' requests for the aircraft type then go to it. It also names the object type whose
+// aircraft type list serves when no aircraft type is loaded (AircraftTypeListObjectType, the
+// aircraft's object type by default). A variant (the network flight) hooks the player's member
+// before its aircraft is made and once it is made.
+#pragma once
+
+#include "missions/core/mission_control_base.h"
+#include "missions/core/mission_records.h"
+#include "missions/core/module_values.h"
+#include "missions/core/theatre/area_state.h"
+#include "support/ini_file.h"
+#include "support/interfaces/aircraft_type.h"
+#include "support/interfaces/game_object.h"
+#include "support/interfaces/obj.h"
+#include "support/interfaces/object_parts.h"
+#include "support/mission_control_folder.h"
+#include "support/module_entry.h"
+#include "support/standard_object_ids.h"
+#include "support/strings.h"
+
+namespace standin {
+
+inline constexpr const char* kModeFile = "Standinmission.ini";
+inline constexpr const char* kAircraftType = "Planemodel";
+
+class StandinMission : public MissionControlBase {
+public:
+    int msnInit() override {
+        if (!MissionControlBase::msnInit()) return 0;
+        char objectType[64] = "Planemodel";
+        char typeListType[64] = "";
+        dirPush();
+        IniFile* mode = enterMissionControlDirectory() ? openModeIni(kModeFile) : nullptr;
+        dirPop();
+        if (mode != nullptr) {
+            mode->iniGetString("Standin", "AircraftObjectType", kAircraftType, objectType, sizeof objectType);
+            mode->iniGetString("Standin", "AircraftTypeListObjectType", objectType, typeListType,
+                               sizeof typeListType);
+        } else {
+            strCopy(typeListType, objectType, sizeof typeListType);
+        }
+        // The aircraft made by another object type than the aircraft type's own.
+        substitute_ = strEqual(objectType, kAircraftType, 0) ? -1 : obj->objFindObjectType(objectType);
+        // The aircraft types: the aircraft type's list when it is loaded, else the named object type's.
+        MissionModuleValues& values = missionModule();
+        if (values.aircraftTypes == nullptr) {
+            ObjectTypeList* list = nullptr;
+            obj->objTypeCommand(obj->objFindObjectType(typeListType), &list);
+            values.aircraftTypes = list;
+        }
+        return 1;
+    }
+
+    void msnLoadMission(const char* missionName) override {
+        MissionControlBase::msnLoadMission(missionName);
+        dbgPrint("Stand-in mission: theatre %s, %d areas, %d target types, %d airfields",
+                 targetModel.theatreName, targetModel.tamGetAreaCount(), targetModel.tamGetTargetTypeCount(),
+                 targetModel.tamGetAirfieldCount());
+        dbgPrint("Stand-in mission: mission %s, %d aircraft flights, %d ground flights, player flight %d",
+                 logText(missionName), missionData.aircraftMissions.count(),
+                 missionData.groundMissions.count(), missionData.playerMissionIndex + 1);
+    }
+
+    // The core's objects; the player's aircraft is logged as its formation made it.
+    int msnCreateMissionObjects() override {
+        frame_ = 0;
+        const int made = MissionControlBase::msnCreateMissionObjects();
+        const AircraftMissionRecord* player = msnGetAircraftMission(missionData.playerMissionIndex);
+        const int32_t position = missionData.playerPosition;
+        if (playerObject == kNoObject || player == nullptr || position < 0 || position >= kMissionMembers) {
+            dbgPrint("...stand-in mission: no player's aircraft was made!");
+            return made;
+        }
+        const ObjectCreateParams& head = player->members[position].head;
+        dbgPrint("Stand-in mission: player %s member %d at %.3f %.3f %.3f heading %.4f speed %.2f",
+                 player->name, position + 1, head.position.x, head.position.y, head.position.z, head.heading,
+                 head.speed);
+        return made;
+    }
+
+    // A formation's request for the aircraft type goes to the object type that makes the aircraft; the
+    // player's member passes the variant's hooks before and after its aircraft is made.
+    ObjectHandle msnCreateObject(int32_t type, int32_t group, void* params) override {
+        const StandardObjectIds& ids = standardObjectIds();
+        const bool aircraft = type == ids.aircraftType && group == ids.aircraftGroup;
+        if (substitute_ >= 0 && aircraft) type = substitute_;
+        AircraftRecord* player = aircraft ? playersMember(params) : nullptr;
+        if (player != nullptr) placePlayer(*player);
+        const ObjectHandle handle = MissionControlBase::msnCreateObject(type, group, params);
+        if (player != nullptr && handle != kNoObject) playerCreated(type, group, handle, *player);
+        return handle;
+    }
+
+    // Every frame the theatre's areas wake their ground units near the player (and let them sleep
+    // again far from it). Every tenth frame of a flight the debug log gets the frame's simulated time,
+    // where the player is and whether the other side's sensors found it, so that a scripted run can
+    // show how far it flew.
+    void msnUpdate(float dt) override {
+        MissionControlBase::msnUpdate(dt);
+        MotionState* motion = nullptr;
+        if (playerObject != kNoObject)
+            obj->objGetObjectInterface(playerObject, kInterfaceMotionState,
+                                       reinterpret_cast<void**>(&motion));
+        DVec3 p{0.0, 0.0, 0.0};
+        if (motion != nullptr) {
+            motion->getPosition(&p);
+            double* player = missionModule().playerPosition;
+            player[0] = p.x;
+            player[1] = p.y;
+            player[2] = p.z;
+        }
+        tamUpdate(targetModel, dt);
+        const int frame = frame_++;
+        if (frame == 0 || frame % kPositionEvery != 0 || motion == nullptr) return;
+        const MissionStatusFlags& bits = missionModule().flags;
+        GameObject* player = obj->objGetObject(playerObject);
+        const ObjectFlags flags = player != nullptr ? player->getObjectFlags() : 0;
+        const bool detected = bits.detected != 0 && (flags & bits.detected) != 0;
+        const bool identified = bits.identified != 0 && (flags & bits.identified) != 0;
+        ObjectInfo* info = nullptr;
+        obj->objGetObjectInterface(playerObject, kInterfaceObjectInfo, reinterpret_cast<void**>(&info));
+        const float speed = info != nullptr ? info->getForwardSpeed() : 0.0f;
+        dbgPrint("Stand-in mission: frame %d, time %.4f, player at %.3f %.3f %.3f, speed %.3f%s%s", frame, dt,
+                 p.x, p.y, p.z, speed, detected ? ", DETECTED" : "", identified ? ", IDENTIFIED" : "");
+    }
+
+    const char* msnGetMissionMap() override { return missionData.header.mapName; }
+    void msnGetMissionDate(CalendarDate* out) override {
+        if (out != nullptr) *out = missionData.header.startDate;
+    }
+    void msnGetStartTime(TimeOfDay* out) override {
+        if (out != nullptr) *out = missionData.header.startTime;
+    }
+    void msnGetTimeOfDay(TimeOfDay* out) override { msnGetStartTime(out); }
+
+protected:
+    // Hooks of a variant: the player's member before its aircraft is made, and once it is made.
+    virtual void placePlayer(AircraftRecord&) {}
+    virtual void playerCreated(int32_t, int32_t, ObjectHandle, const AircraftRecord&) {}
+    // The flight's frames so far (msnUpdate counts them) and every how many it logs.
+    int frameCount() const { return frame_; }
+    static constexpr int kPositionEvery = 10;
+
+private:
+    // The player's member of the loaded mission when params is its record, else null.
+    AircraftRecord* playersMember(void* params) {
+        AircraftMissionRecord* flight = msnGetAircraftMission(missionData.playerMissionIndex);
+        const int32_t position = missionData.playerPosition;
+        if (flight == nullptr || position < 0 || position >= kMissionMembers) return nullptr;
+        return params == &flight->members[position] ? &flight->members[position] : nullptr;
+    }
+
+    int frame_ = 0;            // the flight's frames so far
+    int32_t substitute_ = -1;  // the object type that makes the aircraft, -1 the aircraft type itself
+};
+
+}  // namespace standin
