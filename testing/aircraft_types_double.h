@@ -1,9 +1,9 @@
 // A double of the aircraft type's list (ObjectTypeList) for the tests of mission control and the
 // selection lists: types a test lists with their full name, folder and loadout file, the [MissionData]
-// facts of their records (nation name, role, mission radii) that the test hands to mission control's
-// look-ups, whether the player can fly them, their role bits, and (when the test makes one) their
-// type record, which getType hands out (null otherwise). Marks are counted. Header only, so that fuzz
-// targets and benchmarks may use it without the test libraries.
+// facts of their records (nation name, role, mission radii, stall, cruise and climb speeds) that the
+// test hands to mission control's look-ups, whether the player can fly them, their role bits, and (when
+// the test makes one) their type record, which getType hands out (null otherwise). Marks are counted.
+// Header only, so that fuzz targets and benchmarks may use it without the test libraries.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +27,10 @@ public:
         int16_t role = 0;         // FIGHTER 0, ATTACK 1, BOMBER 2, TRANSPORT 3
         int16_t normalMissionRadius = 0;
         int16_t maxMissionRadius = 0;
+        // [FlightControl], metres a second.
+        float stallSpeed = 0.0f;
+        float cruiseSpeed = 0.0f;
+        float climbSpeed = 0.0f;
         int cockpit = 0;  // getTypeValue: the player can fly it
         uint32_t primaryRoles = 0;
         uint32_t secondaryRoles = 0;

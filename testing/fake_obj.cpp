@@ -237,6 +237,7 @@ int OrderedObject::getInterface(int32_t kind, void** out) {
 int32_t OrderedObject::executeCommand(int32_t code, int32_t objectId, void* argument) {
     orders.push_back(
         Order{code, objectId, argument != nullptr ? *static_cast<const int32_t*>(argument) : -1});
+    if (onCommand) onCommand(code, argument);
     const auto it = answers.find(code);
     return it != answers.end() ? it->second : 0;
 }

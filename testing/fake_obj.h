@@ -133,6 +133,9 @@ public:
     int32_t getCurrentWaypointRecord(void** out) override;
 
     std::map<int32_t, int32_t> answers;  // executeCommand's answer by code
+    // When set, runs after an order is written down and before the answer, with the order's code
+    // and argument (a double that writes through its argument, as a carrier answers its aircraft).
+    std::function<void(int32_t, void*)> onCommand;
     std::vector<Order> orders;
     ObjectHandle targetId = kNoObject;
     ObjectHandle playerTargetId = kNoObject;

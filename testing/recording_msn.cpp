@@ -342,8 +342,11 @@ int32_t RecordingMsn::msnFindFormationType(const char*) {
     return 0;
 }
 
-void RecordingMsn::msnGetFormationPosition(int32_t, int32_t, const int16_t*, float*) {
+void RecordingMsn::msnGetFormationPosition(int32_t, int32_t member, const int16_t*, float* out) {
     note("msnGetFormationPosition");
+    if (out == nullptr || member < 0 || member >= static_cast<int32_t>(formationPositions.size())) return;
+    for (int k = 0; k < 3; ++k)
+        out[k] = formationPositions[static_cast<size_t>(member)][static_cast<size_t>(k)];
 }
 
 void RecordingMsn::msnGetFormationHeading(int32_t, int32_t, const int16_t*, float*) {
@@ -361,9 +364,10 @@ int32_t RecordingMsn::msnGetFormationPositionCount(int32_t, int32_t level) {
     return it != positionCounts.end() ? it->second : 0;
 }
 
-FormationSlot* RecordingMsn::msnGetFormationSlot(int32_t, int32_t) {
+FormationSlot* RecordingMsn::msnGetFormationSlot(int32_t, int32_t member) {
     note("msnGetFormationSlot");
-    return nullptr;
+    if (member < 0 || member >= static_cast<int32_t>(formationSlots.size())) return nullptr;
+    return &formationSlots[static_cast<size_t>(member)];
 }
 
 void RecordingMsn::msnGetFlightMemberName(int32_t, int32_t, char*, int32_t) {

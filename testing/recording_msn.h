@@ -215,6 +215,10 @@ public:
     void* missionStatus = nullptr;  // msnGetMissionStatus
     // msnGetFormationPositionCount by level, whatever the formation type; 0 for other levels.
     std::map<int32_t, int32_t> positionCounts;
+    // msnGetFormationSlot and msnGetFormationPosition by member, whatever the formation type (none
+    // and the offset left as it was beyond them).
+    std::vector<FormationSlot> formationSlots;
+    std::vector<std::array<float, 3>> formationPositions;
     // msnGetRelationToPlayer and msnGetObjectIdRelationToPlayer by the object's id; 0 (hostile) for
     // others. msnGetObjectRelation answers from `relations` by the two objects' ids, as
     // msnGetObjectIdRelation does.

@@ -101,7 +101,9 @@ void RecordingWld::wldAddHitEvent(const HitEvent* event) {
     if (event != nullptr) hitEvents.push_back(*event);
 }
 
-float RecordingWld::wldGetGroundHeight(double, double) { return groundHeight; }
+float RecordingWld::wldGetGroundHeight(double x, double y) {
+    return heightAt ? heightAt(x, y) : groundHeight;
+}
 
 float RecordingWld::wldGetGroundHeightAndNormal(double, double, float outNormal[3]) {
     if (outNormal != nullptr) {
@@ -114,11 +116,13 @@ float RecordingWld::wldGetGroundHeightAndNormal(double, double, float outNormal[
 
 void RecordingWld::wldAddHeightProvider(GameObject*) { note("wldAddHeightProvider"); }
 void RecordingWld::wldRemoveHeightProvider(GameObject*) { note("wldRemoveHeightProvider"); }
-int RecordingWld::wldIsOverHeightProvider(double, double) { return 0; }
+int RecordingWld::wldIsOverHeightProvider(double x, double y) {
+    return overProvider && heightProvider != nullptr ? overProvider(x, y) : 0;
+}
 
 int RecordingWld::wldGetHeightProviderInfo(void** out) {
-    if (out != nullptr) *out = nullptr;
-    return 0;
+    if (out != nullptr) *out = heightProvider;
+    return heightProvider != nullptr ? 1 : 0;
 }
 
 float RecordingWld::wldGetMaxProviderHeight() { return 0.0f; }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -62,6 +63,12 @@ public:
     // With the area limits, wldGetWorldCenter gives their middle at half this altitude.
     double maxAltitude = 0.0;
     float groundHeight = 0.0f;
+    // When set, the ground height at (x, y) in place of groundHeight.
+    std::function<float(double, double)> heightAt;
+    // The height provider (a carrier's deck) that wldGetHeightProviderInfo hands out, and where
+    // wldIsOverHeightProvider finds one (never without overProvider).
+    GameObject* heightProvider = nullptr;
+    std::function<int(double, double)> overProvider;
     // wldGetGroundOrientation writes the identity matrix, or nothing once this is cleared.
     bool answersGroundOrientation = true;
     int32_t lineOfSight = 1;

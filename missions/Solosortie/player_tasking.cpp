@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "missions/Solosortie/solosortie_control.h"
+#include "missions/core/lifecycle/mission_setup.h"
 #include "missions/core/module_values.h"
 #include "missions/core/pending_generation.h"
 #include "missions/core/target_records.h"

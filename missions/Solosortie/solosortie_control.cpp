@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "missions/core/aircraft_type_facts.h"
+#include "missions/core/lifecycle/mission_setup.h"
 #include "missions/core/missionfile/pending_operations.h"
 #include "missions/core/module_values.h"
 #include "missions/core/pending_generation.h"

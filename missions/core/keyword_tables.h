@@ -32,6 +32,37 @@ extern const KeywordTable kSkillWords;
 extern const KeywordTable kRouteTypeWords;
 
 // The mission types followed by the mission subtypes: the 24 section names of the summary templates.
+// Aircraft mission types (the MissionType keywords, also the role bits of aircraft types) and
+// subtypes.
+enum AircraftMissionType : int16_t {
+    kMissionTypeSweep = 0,
+    kMissionTypeCap = 1,
+    kMissionTypeIntercept = 2,
+    kMissionTypeEscort = 3,
+    kMissionTypeStrike = 4,
+    kMissionTypeCas = 5,
+    kMissionTypeSead = 6,
+    kMissionTypeArmedRecon = 7,
+    kMissionTypeAntiShip = 8,
+    kMissionTypeAntiSub = 9,
+    kMissionTypeFac = 10,
+    kMissionTypeRecon = 11,
+    kMissionTypeTransport = 12,
+    kMissionTypeAirAssault = 13,
+    kMissionTypeTransfer = 14,
+    kMissionTypeTraining = 15,
+    kMissionTypeScripted = 16,
+};
+enum MissionSubType : int16_t {
+    kMissionSubTypeNormal = 0,
+    kMissionSubTypeScramble = 1,
+    kMissionSubTypeAmbush = 2,
+    kMissionSubTypeSeadEscort = 3,
+    kMissionSubTypeCasDefensive = 4,
+    kMissionSubTypeEscortShip = 5,
+    kMissionSubTypeReconBda = 6,
+};
+
 inline constexpr int kSummaryTemplateCount = 24;
 const char* summaryTemplateSection(int32_t index);
 

@@ -155,7 +155,7 @@ void MissionControlBase::msnShutdown() {
 
 void MissionControlBase::releaseServices() {
     ImInterface* im = moduleGlobals().im;
-    imRelease(im, "SPC", &spc);
+    releaseFlightServices();
     imRelease(im, "SND", &snd);
     imRelease(im, "TXT", &txt);
     imRelease(im, "MMG", &mmg);
@@ -187,19 +187,6 @@ void MissionControlBase::msnDestroy(int32_t flags) {
         return;
     }
     delete this;
-}
-
-void MissionControlBase::msnClearMissions() {
-    for (ListNode* n = missionData.aircraftMissions.first(); n != nullptr; n = n->next)
-        missionRecordDestroy(static_cast<MissionRecordCommon*>(n->data));
-    missionData.aircraftMissions.listClear();
-    for (ListNode* n = missionData.groundMissions.first(); n != nullptr; n = n->next)
-        missionRecordDestroy(static_cast<MissionRecordCommon*>(n->data));
-    missionData.groundMissions.listClear();
-    for (ListNode* n = missionData.stores.first(); n != nullptr; n = n->next) modFree(n->data);
-    missionData.stores.listClear();
-    status.flights.blockArrayFree();
-    tamDestroySnapshot(&savedTargetModel);
 }
 
 AircraftMissionRecord* MissionControlBase::msnGetAircraftMission(int32_t index) {
@@ -266,10 +253,6 @@ ObjectHandle MissionControlBase::msnCreateObjectDefault(int32_t type, void* para
 
 void MissionControlBase::msnDestroyObject(ObjectHandle handle) {
     if (obj != nullptr) obj->objDestroyObject(handle);
-}
-
-void MissionControlBase::msnEndMission() {
-    strCopy(nextScreenName, debriefingScreenName, sizeof nextScreenName);
 }
 
 // Screens: an empty place hands out none and calls nothing.

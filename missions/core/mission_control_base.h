@@ -35,6 +35,10 @@ class MmgInterface;
 class TxtInterface;
 class SndInterface;
 class SpcInterface;
+class MsgInterface;
+class OptInterface;
+class VmgInterface;
+class CtlInterface;
 class MenuScreen;
 
 // The places of the five mission screens.
@@ -215,8 +219,12 @@ public:
     int msnInit() override;
     void msnShutdown() override;
 
-    // Frees every mission record, the stores list, the flight array and the saved theatre model.
+    // Frees every mission record (with the crew objects that are not the roster's), the stores
+    // list, the flight array, the roster, the saved theatre model and the mission script.
     void msnClearMissions();
+    // The base body of msnCreateMissionObjects, which the campaign's and the single mission's
+    // overrides run after their own first step: 1.
+    int msnCreateMissionObjectsBase();
     // The aircraft mission at an index of the mission data's list; null outside 0..count-1.
     AircraftMissionRecord* msnGetAircraftMission(int32_t index);
     // The mode's own INI file, opened (and owned) by the object; null when it cannot be made.
@@ -296,13 +304,22 @@ public:
     char formationFileName[260] = {};
     char nationListFileName[260] = {};
 
-    // The services the object holds from msnInit to msnShutdown (SPC only during a flight).
+    // The services the object holds from msnInit to msnShutdown.
     ObjInterface* obj = nullptr;
     TerInterface* ter = nullptr;
     MmgInterface* mmg = nullptr;
     TxtInterface* txt = nullptr;
     SndInterface* snd = nullptr;
+    // The services it holds while the flight's objects exist (msnCreateMissionObjects to
+    // msnDestroyMissionObjects), each none when it is not registered.
+    MsgInterface* msg = nullptr;
+    GfxInterface* gfx = nullptr;
+    PtsInterface* pts = nullptr;
     SpcInterface* spc = nullptr;
+    EnvInterface* env = nullptr;
+    OptInterface* opt = nullptr;
+    VmgInterface* vmg = nullptr;
+    CtlInterface* ctl = nullptr;
 
 protected:
     // Reads "MissionControl.ini" in the mission-control folder and the squadron list; frees both.
@@ -311,6 +328,16 @@ protected:
 
 private:
     int openScreen(int32_t place, void** out);
+    void acquireFlightServices();
+    void releaseFlightServices();
+    // Steps 3 to 19 of the mission objects' creation.
+    void loadMapSymbols();
+    void resetStatusBlock();
+    void setWeather();
+    void prepareAircraftFlights();
+    void prepareGroundFlights();
+    void createFormations();
+    void setUpFlightObjects();
     void closeScreen(int32_t place);
     void releaseServices();
     // Frees what the members hold; the object stays usable.

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "support/interfaces/aircraft_record.h"
+#include "support/interfaces/env.h"
 #include "support/interfaces/ground_unit.h"
 #include "support/interfaces/msn.h"
 #include "support/interfaces/object_create_params.h"
@@ -117,16 +118,9 @@ struct StoreEntry {
     int32_t count;
 };
 
-enum WeatherType : int32_t {
-    kWeatherClear = 0,
-    kWeatherScattered = 1,
-    kWeatherBroken = 2,
-    kWeatherOvercast = 3,
-    kWeatherInclement = 4,
-};
-
+// The mission's weather block: the environment's WeatherBlock word for word (support/interfaces/env.h).
 struct MissionWeather {
-    int32_t weatherType;
+    int32_t weatherType;  // WeatherType
     int32_t hasHighLayer;
     float weatherAlt;
     float weatherThickness;

@@ -20,11 +20,3 @@ int32_t missionNumberFromDate(const CalendarDate& date) {
 void msnAssignSpecialCallsigns(MissionControlBase& control) {
     if (g_hooks.assignSpecialCallsigns != nullptr) g_hooks.assignSpecialCallsigns(control);
 }
-
-void msnPlacePlayerFlight(MissionControlBase& control) {
-    if (g_hooks.placePlayerFlight != nullptr) g_hooks.placePlayerFlight(control);
-}
-
-void msnPlaceFlightsAroundPlayer(MissionControlBase& control) {
-    if (g_hooks.placeFlightsAroundPlayer != nullptr) g_hooks.placeFlightsAroundPlayer(control);
-}

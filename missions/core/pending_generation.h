@@ -1,6 +1,6 @@
 // Operations of the mission builder that the generated missions call and that later parts of the core
-// bring: the generation draws (start time, mission number), the special callsigns, and the placement
-// of the player's flight and of the flights around it. Until each is built it answers neutrally
+// bring: the generation draws (start time, mission number), the special callsigns (the placement of the
+// player's flight and of the flights around it is the lifecycle's). Until each is built it answers neutrally
 // (nothing changes; the mission number is 0). The calls go through a table so that a test can put a
 // double in a place; the part that builds an operation replaces its entry here.
 #pragma once
@@ -16,8 +16,6 @@ struct MissionBuilderHooks {
     void (*randomStartTime)(MissionControlBase& control, int32_t aircraftType, TimeOfDay* out) = nullptr;
     int32_t (*numberFromDate)(const CalendarDate& date) = nullptr;
     void (*assignSpecialCallsigns)(MissionControlBase& control) = nullptr;
-    void (*placePlayerFlight)(MissionControlBase& control) = nullptr;
-    void (*placeFlightsAroundPlayer)(MissionControlBase& control) = nullptr;
 };
 
 // The module's table; every entry null (neutral) until bound.
@@ -26,5 +24,4 @@ MissionBuilderHooks& missionBuilderHooks();
 void missionRandomStartTime(MissionControlBase& control, int32_t aircraftType, TimeOfDay* out);
 int32_t missionNumberFromDate(const CalendarDate& date);
 void msnAssignSpecialCallsigns(MissionControlBase& control);
-void msnPlacePlayerFlight(MissionControlBase& control);
-void msnPlaceFlightsAroundPlayer(MissionControlBase& control);
+// The placement of the player's flight and of the flights around it: lifecycle/mission_setup.h.

@@ -13,6 +13,7 @@
 
 #include "support/interfaces/object_create_params.h"
 
+class FlightPilot;  // the crew object of one member (pilot records)
 class GameObject;
 
 inline constexpr int kStationLoads = 32;
@@ -45,4 +46,8 @@ struct AircraftRecord {
     int16_t flightIndex;     // the aircraft's flight (its integer value 42)
     int16_t flightPosition;  // its place in the flight, 0 the leader (its integer value 43)
     char typeName[64];       // the type's name for a look-up by name, empty for none
+    // Set by the flight's formation when it makes the aircraft (this process only, never sent): the
+    // crew object of the member's place (none without crews) and the formation itself.
+    FlightPilot* crew;
+    GameObject* formation;
 };

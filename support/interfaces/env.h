@@ -14,15 +14,16 @@
 // A light object of the graphics engine (the sun's light).
 class LightObject;
 
-// Weather types of the mission's [Weather] block. RANDOM is resolved by mission control before a
-// flight; the environment works with the level min(type, 4) (0 for RANDOM and below).
+// Weather types: the type word of the weather block that mission control hands to envSetOptions and
+// keeps in its mission records, and the environment's weather level (0 clear .. 4 inclement; a
+// negative type counts as clear, one above 4 as inclement). A mission file's WeatherType keyword may
+// also say RANDOM, which mission control resolves into one of these before a flight.
 enum WeatherType : int32_t {
-    kWeatherRandom = 0,
-    kWeatherClear = 1,
-    kWeatherScattered = 2,
-    kWeatherBroken = 3,
-    kWeatherOvercast = 4,
-    kWeatherInclement = 5,
+    kWeatherClear = 0,
+    kWeatherScattered = 1,
+    kWeatherBroken = 2,
+    kWeatherOvercast = 3,
+    kWeatherInclement = 4,
 };
 
 // The mission's weather handed to envSetOptions: ten 32-bit words in this order. The environment

@@ -162,7 +162,7 @@ public:
     virtual ObjectHandle getSecondTargetID() = 0;
     // -1 unless the type answers.
     virtual ObjectHandle getPlayerTargetID() = 0;
-    // 10: group and route queries of the controller.
+    // 10: group and route queries of the controller (a formation answers them from its route).
     virtual int32_t groupQuery() = 0;
     virtual void setWaypoint(int32_t index) = 0;
     virtual int32_t getWaypoint() = 0;

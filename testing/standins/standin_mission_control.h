@@ -1,72 +1,61 @@
 // The stand-in mission control: a mission-control module (MSN, loaded through MMG) on the mission-control
-// core that flies the mission the host loads (msnLoadMission of the core): it hands the mission's weather to
-// the environment and creates the aircraft of every flight, each flight placed as the player's is placed
-// (along the route to the start clock when the mission adjusts start positions, then on the ground or
-// in formation); the members are named after their flight and number ("Gale 2"). The object type and
-// group of the aircraft come from the mode settings file "Standinmission.ini" of the mission-control folder,
-// and so does the object type whose aircraft type list serves when no aircraft type is loaded (the
-// aircraft's own unless the file names another). The
-// map, date and time of the flight are the loaded mission's. Everything else is the core's: the
-// settings file MissionControl.ini and the squadron list read at start, the speech concepts of the
-// flight, the mission data and status records, the theatre's ground targets (placed when the flight
-// loads, drawn every frame, released at its end), and the plain answers of the other operations.
-// Pausing, time compression, changing the time of day and skipping time are all allowed.
+// core that flies the mission the host loads, standing in for the mission-mode modules until they are built.
+// Everything of a flight is the core's (the mission's objects, its formations and their aircraft, the
+// weather, the ground targets, the sides); the stand-in adds its log lines (the mission loaded, the
+// player's aircraft made, and every tenth frame where the player is, its speed and whether it was
+// found), the map, date and time of the loaded mission, and every frame hands the player's position
+// to the theatre's areas (their ground units near the player wake).
+//
+// The mode settings file "Standinmission.ini" of the mission-control folder may name another object
+// type that makes the aircraft ([Standin] AircraftObjectType, the aircraft type by default): the
+// formations' requests for the aircraft type then go to it. It also names the object type whose
+// aircraft type list serves when no aircraft type is loaded (AircraftTypeListObjectType, the
+// aircraft's object type by default). A variant (the network flight) hooks the player's member
+// before its aircraft is made and once it is made.
 #pragma once
-
-#include <cmath>
-#include <cstdio>
 
 #include "missions/core/mission_control_base.h"
 #include "missions/core/mission_records.h"
 #include "missions/core/module_values.h"
-#include "missions/core/placement/flight_placement.h"
-#include "missions/core/placement/waypoint_timing.h"
 #include "missions/core/theatre/area_state.h"
 #include "support/ini_file.h"
 #include "support/interfaces/aircraft_type.h"
 #include "support/interfaces/game_object.h"
-#include "support/interfaces/gfx.h"
 #include "support/interfaces/obj.h"
 #include "support/interfaces/object_parts.h"
-#include "support/interfaces/opt.h"
-#include "support/interfaces/pts.h"
-#include "support/interfaces/ter.h"
 #include "support/mission_control_folder.h"
 #include "support/module_entry.h"
+#include "support/standard_object_ids.h"
 #include "support/strings.h"
-#include "testing/standins/standin_weather.h"
 
 namespace standin {
 
 inline constexpr const char* kModeFile = "Standinmission.ini";
-
-// Mission types whose start clock comes before the objective by ArrivalTimeDiff.
-inline bool arrivesEarly(int32_t missionType) {
-    return missionType == 2 || missionType == 3 || missionType == 4 || missionType == 6 || missionType == 11;
-}
+inline constexpr const char* kAircraftType = "Planemodel";
 
 class StandinMission : public MissionControlBase {
 public:
     int msnInit() override {
         if (!MissionControlBase::msnInit()) return 0;
+        char objectType[64] = "Planemodel";
+        char typeListType[64] = "";
         dirPush();
         IniFile* mode = enterMissionControlDirectory() ? openModeIni(kModeFile) : nullptr;
         dirPop();
         if (mode != nullptr) {
-            mode->iniGetString("Standin", "AircraftObjectType", "Planemodel", objectType_,
-                               sizeof objectType_);
-            mode->iniGetString("Standin", "AircraftObjectGroup", "AircraftGroup", objectGroup_,
-                               sizeof objectGroup_);
-            mode->iniGetString("Standin", "AircraftTypeListObjectType", objectType_, typeListType_,
-                               sizeof typeListType_);
+            mode->iniGetString("Standin", "AircraftObjectType", kAircraftType, objectType, sizeof objectType);
+            mode->iniGetString("Standin", "AircraftTypeListObjectType", objectType, typeListType,
+                               sizeof typeListType);
         } else {
-            strCopy(typeListType_, objectType_, sizeof typeListType_);
+            strCopy(typeListType, objectType, sizeof typeListType);
         }
+        // The aircraft made by another object type than the aircraft type's own.
+        substitute_ = strEqual(objectType, kAircraftType, 0) ? -1 : obj->objFindObjectType(objectType);
         // The aircraft types: the aircraft type's list when it is loaded, else the named object type's.
         MissionModuleValues& values = missionModule();
         if (values.aircraftTypes == nullptr) {
             ObjectTypeList* list = nullptr;
-            obj->objTypeCommand(obj->objFindObjectType(typeListType_), &list);
+            obj->objTypeCommand(obj->objFindObjectType(typeListType), &list);
             values.aircraftTypes = list;
         }
         return 1;
@@ -80,6 +69,36 @@ public:
         dbgPrint("Stand-in mission: mission %s, %d aircraft flights, %d ground flights, player flight %d",
                  logText(missionName), missionData.aircraftMissions.count(),
                  missionData.groundMissions.count(), missionData.playerMissionIndex + 1);
+    }
+
+    // The core's objects; the player's aircraft is logged as its formation made it.
+    int msnCreateMissionObjects() override {
+        frame_ = 0;
+        const int made = MissionControlBase::msnCreateMissionObjects();
+        const AircraftMissionRecord* player = msnGetAircraftMission(missionData.playerMissionIndex);
+        const int32_t position = missionData.playerPosition;
+        if (playerObject == kNoObject || player == nullptr || position < 0 || position >= kMissionMembers) {
+            dbgPrint("...stand-in mission: no player's aircraft was made!");
+            return made;
+        }
+        const ObjectCreateParams& head = player->members[position].head;
+        dbgPrint("Stand-in mission: player %s member %d at %.3f %.3f %.3f heading %.4f speed %.2f",
+                 player->name, position + 1, head.position.x, head.position.y, head.position.z, head.heading,
+                 head.speed);
+        return made;
+    }
+
+    // A formation's request for the aircraft type goes to the object type that makes the aircraft; the
+    // player's member passes the variant's hooks before and after its aircraft is made.
+    ObjectHandle msnCreateObject(int32_t type, int32_t group, void* params) override {
+        const StandardObjectIds& ids = standardObjectIds();
+        const bool aircraft = type == ids.aircraftType && group == ids.aircraftGroup;
+        if (substitute_ >= 0 && aircraft) type = substitute_;
+        AircraftRecord* player = aircraft ? playersMember(params) : nullptr;
+        if (player != nullptr) placePlayer(*player);
+        const ObjectHandle handle = MissionControlBase::msnCreateObject(type, group, params);
+        if (player != nullptr && handle != kNoObject) playerCreated(type, group, handle, *player);
+        return handle;
     }
 
     // Every frame the theatre's areas wake their ground units near the player (and let them sleep
@@ -115,16 +134,6 @@ public:
                  p.x, p.y, p.z, speed, detected ? ", DETECTED" : "", identified ? ", IDENTIFIED" : "");
     }
 
-    // The two sides are each other's enemies (until the core answers sides itself).
-    int32_t msnGetObjectEnemyAlignment(GameObject* object) override {
-        const MissionModuleValues& v = missionModule();
-        const ObjectFlags flags = object != nullptr ? object->getObjectFlags() : 0;
-        if ((flags & v.friendly) != 0) return static_cast<int32_t>(v.enemy);
-        if ((flags & v.enemy) != 0) return static_cast<int32_t>(v.friendly);
-        return 0;
-    }
-
-    int msnCanSkipTime() override { return 1; }
     const char* msnGetMissionMap() override { return missionData.header.mapName; }
     void msnGetMissionDate(CalendarDate* out) override {
         if (out != nullptr) *out = missionData.header.startDate;
@@ -134,97 +143,8 @@ public:
     }
     void msnGetTimeOfDay(TimeOfDay* out) override { msnGetStartTime(out); }
 
-    // The mission's weather to the environment, the flight array of the loaded mission and the
-    // aircraft of every flight through the object manager; 0 (the load stops) without a player's
-    // member or its object type, or when the player's aircraft cannot be made.
-    int msnCreateMissionObjects() override {
-        const MissionWeather& w = missionData.weather;
-        standinHandWeatherToEnvironment({w.weatherType, w.hasHighLayer, w.weatherAlt, w.weatherThickness,
-                                         w.highLayerAlt, w.fogAmount, w.contrailAlt, w.startWindDirection,
-                                         w.startWindSpeed, w.windGustingAmount});
-        const int32_t aircraft = missionData.aircraftMissions.count();
-        const int32_t flights = aircraft + missionData.groundMissions.count();
-        status.flights.blockArrayFree();
-        if (flights > 0) status.flights.blockArrayAlloc(flights);
-        for (int32_t i = 0; i < status.flights.count(); ++i) flightRecordInit(*status.flights.record(i));
-        status.firstGroundFlight = static_cast<int16_t>(aircraft);
-        int32_t index = 0;
-        for (ListNode* n = missionData.aircraftMissions.first(); n != nullptr; n = n->next)
-            static_cast<MissionRecordCommon*>(n->data)->flightIndex = static_cast<int16_t>(index++);
-        for (ListNode* n = missionData.groundMissions.first(); n != nullptr; n = n->next)
-            static_cast<MissionRecordCommon*>(n->data)->flightIndex = static_cast<int16_t>(index++);
-
-        const int32_t position = missionData.playerPosition;
-        const AircraftMissionRecord* player = msnGetAircraftMission(missionData.playerMissionIndex);
-        const int32_t type = obj->objFindObjectType(objectType_);
-        if (player == nullptr || position < 0 || position >= player->size || type < 0) {
-            dbgPrint("...stand-in mission: no player's aircraft of type %s to create!", objectType_);
-            return 0;
-        }
-        targetModel.tamChooseRunways(missionData.weather.startWindDirection);
-        const float clock = startClock(*player);
-        const int32_t group = obj->objFindObjectGroup(objectGroup_);
-        frame_ = 0;
-        for (int32_t f = 0; f < aircraft; ++f) {
-            AircraftMissionRecord* flight = msnGetAircraftMission(f);
-            FlightRecord* record = flightListGetAt(status.flights, f);
-            if (flight == nullptr || record == nullptr) continue;
-            placeFlight(*flight, clock);
-            const bool isPlayer = f == missionData.playerMissionIndex;
-            const int32_t size = flight->size < kMissionMembers ? flight->size : kMissionMembers;
-            for (int32_t m = 0; m < size; ++m) {
-                AircraftRecord& member = flight->members[m];
-                std::snprintf(member.head.name, sizeof member.head.name, "%s %d", flight->name, m + 1);
-                member.flightIndex = static_cast<int16_t>(f);
-                member.flightPosition = static_cast<int16_t>(m);
-                if (isPlayer && m == position) placePlayer(member);
-                // One on the ground is logged standing on it (the aircraft puts itself there).
-                if (member.onGround && ter != nullptr)
-                    member.head.position.z =
-                        ter->terGetHeight(member.head.position.x, member.head.position.y);
-                const ObjectHandle handle = obj->objCreateObject(type, group, &member);
-                if (handle == kNoObject) {
-                    if (isPlayer && m == position) return 0;
-                    continue;
-                }
-                record->members[m] = handle;
-                ++record->alive;
-                if (isPlayer && m == position) {
-                    dbgPrint(
-                        "Stand-in mission: player %s member %d at %.3f %.3f %.3f heading %.4f speed %.2f",
-                        flight->name, position + 1, member.head.position.x, member.head.position.y,
-                        member.head.position.z, member.head.heading, member.head.speed);
-                    playerObject = handle;
-                    playerCreated(type, group, handle, member);
-                    createEnemyAhead(member, type, group);
-                }
-            }
-            record->size = static_cast<int16_t>(size);
-        }
-        placeTargets();
-        return 1;
-    }
-
-    void msnDestroyMissionObjects() override {
-        releaseTargets();
-        for (int32_t f = 0; f < status.flights.count(); ++f) {
-            FlightRecord* record = flightListGetAt(status.flights, f);
-            if (record == nullptr) continue;
-            for (int32_t m = 0; m < record->size && m < kMissionMembers; ++m) {
-                const ObjectHandle handle = record->members[m];
-                if (handle != kNoObject && obj->objGetObject(handle) != nullptr)
-                    obj->objDestroyObject(handle);
-                record->members[m] = kNoObject;
-            }
-            record->alive = 0;
-        }
-        if (enemy_ != kNoObject && obj->objGetObject(enemy_) != nullptr) obj->objDestroyObject(enemy_);
-        enemy_ = kNoObject;
-        playerObject = kNoObject;
-    }
-
 protected:
-    // Hooks of a variant: the player's member before it is made, and once it is the player object.
+    // Hooks of a variant: the player's member before its aircraft is made, and once it is made.
     virtual void placePlayer(AircraftRecord&) {}
     virtual void playerCreated(int32_t, int32_t, ObjectHandle, const AircraftRecord&) {}
     // The flight's frames so far (msnUpdate counts them) and every how many it logs.
@@ -232,94 +152,16 @@ protected:
     static constexpr int kPositionEvery = 10;
 
 private:
-    // An enemy aircraft 3 km ahead of the player on the player's heading, at its speed (and, when the
-    // player stands on the ground, 300 m up at 120 m/s at least), so that the views that look at a
-    // target have one.
-    void createEnemyAhead(const AircraftRecord& player, int32_t type, int32_t group) {
-        AircraftRecord enemy = player;
-        std::snprintf(enemy.head.name, sizeof enemy.head.name, "Bandit");
-        enemy.head.position.x += kEnemyAhead * std::sin(player.head.heading);
-        enemy.head.position.y += kEnemyAhead * std::cos(player.head.heading);
-        if (player.onGround) {
-            enemy.onGround = 0;
-            enemy.head.position.z += 300.0;
-            if (enemy.head.speed < 120.0f) enemy.head.speed = 120.0f;
-        }
-        enemy.head.flags = obj->objGetStatusFlags("ENEMY+AIR");
-        enemy.head.creator = nullptr;
-        enemy_ = obj->objCreateObject(type, group, &enemy);
-        if (enemy_ != kNoObject)
-            dbgPrint("Stand-in mission: enemy %s at %.3f %.3f %.3f", enemy.head.name, enemy.head.position.x,
-                     enemy.head.position.y, enemy.head.position.z);
+    // The player's member of the loaded mission when params is its record, else null.
+    AircraftRecord* playersMember(void* params) {
+        AircraftMissionRecord* flight = msnGetAircraftMission(missionData.playerMissionIndex);
+        const int32_t position = missionData.playerPosition;
+        if (flight == nullptr || position < 0 || position >= kMissionMembers) return nullptr;
+        return params == &flight->members[position] ? &flight->members[position] : nullptr;
     }
 
-    static constexpr double kEnemyAhead = 3000.0;
-    ObjectHandle enemy_ = kNoObject;
-
-    // The theatre's targets for the flight: the graphics engine, particles and environment held
-    // while it lasts, the shadow option, every target placed.
-    void placeTargets() {
-        ImInterface* im = moduleGlobals().im;
-        imGet(im, "GFX", &gfx_);
-        imGet(im, "PTS", &pts_);
-        imGet(im, "ENV", &env_);
-        OptInterface* opt = nullptr;
-        imGet(im, "OPT", &opt);
-        IniFile* options = nullptr;
-        if (opt != nullptr) opt->optGetOptions(&options);
-        missionModule().shadows =
-            options != nullptr && options->iniGetInt("GraphicsOptions", "Shadow", 0) > 1;
-        if (options != nullptr) opt->optReleaseOptions(&options);
-        if (opt != nullptr) imRelease(im, "OPT", &opt);
-        targetsBindFlight(gfx_, pts_, env_);
-        targetModel.tamLoadFlightResources();
-    }
-    void releaseTargets() {
-        targetModel.tamReleaseFlightResources();
-        targetsBindFlight(nullptr, nullptr, nullptr);
-        ImInterface* im = moduleGlobals().im;
-        if (env_ != nullptr) imRelease(im, "ENV", &env_);
-        if (pts_ != nullptr) imRelease(im, "PTS", &pts_);
-        if (gfx_ != nullptr) imRelease(im, "GFX", &gfx_);
-    }
-
-    GfxInterface* gfx_ = nullptr;
-    PtsInterface* pts_ = nullptr;
-    EnvInterface* env_ = nullptr;
-
-    // The start clock with the mission start option 0: the time of the waypoint before the player's
-    // (or, escorting or intercepting, the partner's) first objective waypoint, less ArrivalTimeDiff
-    // for the missions that arrive early; 0 without AdjustStartPosition or without waypoints.
-    float startClock(const AircraftMissionRecord& player) {
-        if (!missionData.adjustStartPosition) return 0.0f;
-        const AircraftMissionRecord* m = &player;
-        if (player.missionType == 2 || player.missionType == 3)
-            if (const AircraftMissionRecord* partner = msnGetAircraftMission(player.objectiveId)) m = partner;
-        const int32_t count = m->waypointCount < kMissionWaypoints ? m->waypointCount : kMissionWaypoints;
-        if (count <= 0) return 0.0f;
-        int32_t k = 0;
-        while (k < count &&
-               !(m->waypoints[k].objective || m->waypoints[k].command == kWaypointObjectivePoint))
-            ++k;
-        float clock = k > 0 && k < count ? m->waypoints[k - 1].arrivalTime : 0.0f;
-        if (arrivesEarly(m->missionType)) clock -= waypoints.arrivalTimeDiff;
-        return clock;
-    }
-
-    // A flight placed as the mission lifecycle places flights (the runway in use already chosen for
-    // the wind): the route to the start clock (the player's), then on the ground or in the air.
-    void placeFlight(AircraftMissionRecord& flight, float clock) {
-        if (missionData.adjustStartPosition) aircraftMissionPlaceAtTime(*this, flight, clock);
-        if (flight.flags & kMissionStartOnGround)
-            aircraftMissionPlaceOnGround(*this, flight);
-        else
-            aircraftMissionPlaceInFormation(*this, flight);
-    }
-
-    int frame_ = 0;  // the flight's frames so far
-    char objectType_[64] = "Planemodel";
-    char objectGroup_[64] = "AircraftGroup";
-    char typeListType_[64] = "Planemodel";  // the object type whose aircraft type list serves
+    int frame_ = 0;            // the flight's frames so far
+    int32_t substitute_ = -1;  // the object type that makes the aircraft, -1 the aircraft type itself
 };
 
 }  // namespace standin

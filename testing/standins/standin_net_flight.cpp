@@ -120,9 +120,14 @@ protected:
     void playerCreated(int32_t type, int32_t group, ObjectHandle handle,
                        const AircraftRecord& member) override {
         if (net_ == nullptr) return;
+        // The pointers of this process (carrier, crew, formation) are never sent.
+        AircraftRecord sent = member;
+        sent.carrier = nullptr;
+        sent.crew = nullptr;
+        sent.formation = nullptr;
         uint8_t bytes[kCreationSize] = {};
         const int32_t n =
-            createParamsEncode(member.head, reinterpret_cast<const uint8_t*>(&member) + sizeof member.head,
+            createParamsEncode(sent.head, reinterpret_cast<const uint8_t*>(&sent) + sizeof sent.head,
                                kTailSize, bytes, kCreationSize - 1);
         if (n == 0 || !net_->netCreateObject(type, group, handle, n + 1, bytes))
             dbgPrint("...stand-in network flight: the player's aircraft is no network object");

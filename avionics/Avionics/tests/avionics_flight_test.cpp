@@ -110,10 +110,9 @@ TEST(AvionicsFlight, ThePlayerLocksAnEnemyOfTheSampleFlightAndBreaksTheLock) {
 
     const int loaded = lineOf(log, "Duredazu60 DLL Initialized...");
     const int searching = lineOf(log, "Radarplane: radar mode 1 target none");
-    int tracking = lineOf(log, "Radarplane: radar mode 3 target RAIDER 1");
-    if (tracking < 0) tracking = lineOf(log, "Radarplane: radar mode 3 target RAIDER 2");
-    // The stand-in mission's enemy flies 3 km ahead of the player, the nearest enemy in the beam.
-    if (tracking < 0) tracking = lineOf(log, "Radarplane: radar mode 3 target Bandit");
+    // The pair's formation names its aircraft by element and position.
+    int tracking = lineOf(log, "Radarplane: radar mode 3 target RAIDER 11");
+    if (tracking < 0) tracking = lineOf(log, "Radarplane: radar mode 3 target RAIDER 21");
     const int broken = tracking >= 0 ? lineOf(log, "Radarplane: radar mode 1 target none", tracking) : -1;
     const int freed = lineOf(log, "Duredazu60 DLL Deinitialized...");
     EXPECT_GE(loaded, 0);
@@ -125,7 +124,10 @@ TEST(AvionicsFlight, ThePlayerLocksAnEnemyOfTheSampleFlightAndBreaksTheLock) {
         EXPECT_EQ(line.find("has reference count"), std::string::npos) << line;
         EXPECT_EQ(line.find("Register count for Interface"), std::string::npos) << line;
         EXPECT_EQ(line.find("Unable to load Avionics"), std::string::npos) << line;
-        EXPECT_EQ(line.find("WINGMAN"), std::string::npos) << "the friendly abeam is never tracked: " << line;
+        if (line.rfind("Radarplane: radar", 0) == 0) {
+            EXPECT_EQ(line.find("WINGMAN"), std::string::npos)
+                << "the friendly abeam is never tracked: " << line;
+        }
     }
 }
 

@@ -646,6 +646,22 @@ TEST(HostFlight, TheSampleMissionStandsThePlayerOnTheRunway) {
             log,
             "Stand-in mission: mission SelkieStrike, 5 aircraft flights, 2 ground flights, player flight 1"),
         0);
+    // Every flight of aircraft appears, each made by its formation with all its members.
+    for (const char* line : {"Flightgroup: formation FALCON with 2 of 2 aircraft",
+                             "Flightgroup: formation HOBBY with 2 of 2 aircraft",
+                             "Flightgroup: formation STORM with 2 of 2 aircraft",
+                             "Flightgroup: formation KESTREL with 1 of 1 aircraft",
+                             "Flightgroup: formation HARRIER with 2 of 2 aircraft"})
+        EXPECT_GE(lineOf(log, line), 0) << line;
+    // The escort, already in the air 2 km short of the point where its route starts, wakes with the
+    // mission and passes that point within the run; the next one is far ahead.
+    EXPECT_GE(lineOf(log, "Formation HOBBY: awake at 0.0 s"), 0);
+    auto passed = [&log](const std::string& start) {
+        return std::count_if(log.lines.begin(), log.lines.end(),
+                             [&start](const std::string& l) { return l.rfind(start, 0) == 0; });
+    };
+    EXPECT_EQ(passed("Formation HOBBY: waypoint 2 passed at "), 1);
+    EXPECT_EQ(passed("Formation HOBBY: waypoint 3 passed at "), 0);
     // The wind blows towards the west, so the main runway is used eastwards: the runway target of
     // Selkie Field (16200, 15400) lies at 90 degrees and the runway's take-off tail point is 950 m
     // behind its centre, at (15250, 15400); the aircraft stands there facing east, at rest.
@@ -675,6 +691,88 @@ TEST(HostFlight, TheSampleMissionStandsThePlayerOnTheRunway) {
     for (const std::string& line : log.lines) EXPECT_EQ(line.find("not found"), std::string::npos) << line;
 }
 
+// The sample strike's player flight made three aircraft, the player second: the leader stands at the
+// take-off point, the player waits on Selkie Field's first taxiway point and the third member on the
+// second, 20 m ahead and 20 m to the right, in the shoulder view (F4) 22 m behind the player. The same
+// frame of a one-aircraft player flight standing where the player stood differs where the wingman
+// stands, to the right of the player's heading, and little elsewhere.
+TEST(HostFlight, ThePlayersWingmanStandsInTheFirstScreenshot) {
+    std::ifstream in(std::string(AIRHOST_GAME_DIR) + "/Missions/SelkieStrike.MSN", std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string strike = text.str();
+    auto edited = [&strike](std::vector<std::pair<std::string, std::string>> changes) {
+        std::string mission = strike;
+        // PlayerPositionID stands in [MissionData]; the other keys are the player flight's.
+        const size_t flight = mission.find("[AircraftMission001]");
+        for (const auto& [from, to] : changes) {
+            const size_t at = mission.find(from, from.rfind("Player", 0) == 0 ? 0 : flight);
+            EXPECT_NE(at, std::string::npos) << from;
+            if (at != std::string::npos) mission.replace(at, from.size(), to);
+        }
+        return mission;
+    };
+    auto fly = [](const std::string& name, const std::string& mission, testkit::CoreLog& log,
+                  testkit::Picture* shot) {
+        testkit::TempDir dir;
+        linkSampleGameWithMissions(dir, {{name + ".MSN", mission}});
+        withoutHeadUpDisplay(dir);
+        // The picture is taken early: the AI aircraft standing on the ground have no ground contact
+        // of their gear yet, and sink into the runway within half a second.
+        dir.write("shoulder.txt", "frame 2 key tap F4\n");
+        HostOptions options = headlessFlight(dir, 16);
+        options.screenshotEvery = 16;
+        options.mission = name;
+        options.inputFile = dir.file("shoulder.txt");
+        ASSERT_EQ(runHost(options), 0) << name;
+        EXPECT_FALSE(anyHeld(log));
+        testkit::CountingMem pictureMemory;
+        ASSERT_TRUE(testkit::readGoldenPicture(dir.path() + "/Screenshots/shot00000.bmp", shot));
+    };
+    testkit::Picture three, alone;
+    PlayerStart player;
+    {
+        testkit::CoreLog log(false);
+        fly("SelkieThree", edited({{"PlayerPositionID=1", "PlayerPositionID=2"}, {"Size=2", "Size=3"}}), log,
+            &three);
+        EXPECT_GE(lineOf(log, "Flightgroup: formation FALCON with 3 of 3 aircraft"), 0);
+        ASSERT_TRUE(playerStart(log, &player));
+        EXPECT_NE(player.position[0], 15250.0) << "not at the take-off point";
+    }
+    {
+        char place[96];
+        std::snprintf(place, sizeof place, "Position=%.3f,%.3f,0", player.position[0], player.position[1]);
+        char heading[32];
+        std::snprintf(heading, sizeof heading, "Heading=%.4f", player.heading * 180.0 / std::acos(-1.0));
+        testkit::CoreLog log(false);
+        fly("SelkieAlone",
+            edited({{"Size=2", "Size=1"}, {"Position=15250,15400,0", place}, {"Heading=90", heading}}), log,
+            &alone);
+        EXPECT_GE(lineOf(log, "Flightgroup: formation FALCON with 1 of 1 aircraft"), 0);
+        PlayerStart lone;
+        ASSERT_TRUE(playerStart(log, &lone));
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(lone.position[k], player.position[k], 0.01);
+    }
+    ASSERT_EQ(three.width, alone.width);
+    ASSERT_EQ(three.height, alone.height);
+    // The wingman stands at the right edge, a little below the horizon.
+    size_t wingman = 0, all = 0;
+    for (int y = 0; y < three.height; ++y)
+        for (int x = 0; x < three.width; ++x) {
+            const uint32_t a = three.at(x, y), b = alone.at(x, y);
+            bool differs = false;
+            for (int shift = 0; shift < 24; shift += 8)
+                differs |=
+                    std::abs(static_cast<int>((a >> shift) & 255) - static_cast<int>((b >> shift) & 255)) > 3;
+            if (!differs) continue;
+            ++all;
+            if (x >= three.width * 8 / 10 && y >= three.height * 55 / 100 && y <= three.height * 70 / 100)
+                ++wingman;
+        }
+    EXPECT_GT(wingman, 1000u) << "the wingman stands ahead to the right";
+    EXPECT_LT(all * 50, three.pixels.size()) << "little changes elsewhere";
+}
+
 TEST(HostFlight, TheAirStartCopyFliesFromItsPlaceOnTheRoute) {
     testkit::TempDir dir;
     linkSampleGame(dir);
@@ -693,7 +791,9 @@ TEST(HostFlight, TheAirStartCopyFliesFromItsPlaceOnTheRoute) {
     const double along = (475.548 - 120.0 - 300.0) / 60.0;
     EXPECT_NEAR(start.position[0], 15250.0 + 1900.0 * along, 1.0);
     EXPECT_NEAR(start.position[1], 15400.0, 1e-6);
-    EXPECT_NEAR(start.position[2], 600.0 * along, 1.0);
+    // Below 2000 m a flight's altitude counts from the ground under it: the island's, tens of metres.
+    EXPECT_GT(start.position[2], 600.0 * along + 1.0);
+    EXPECT_LT(start.position[2], 600.0 * along + 100.0);
     EXPECT_EQ(start.speed, 150.0);
     EXPECT_NEAR(start.heading, std::atan2(17800.0 - start.position[0], 16000.0 - start.position[1]), 1e-3);
     // It flies on from there at its speed, along its heading, level.
@@ -786,7 +886,7 @@ TEST(HostFlight, EachViewKeyShowsItsView) {
         EXPECT_EQ(line.find("View Data"), std::string::npos) << line;
         EXPECT_EQ(line.find("Camerahub: without"), std::string::npos) << line;
     }
-    EXPECT_GE(lineOf(log, "Stand-in mission: enemy Bandit at 16000.000 11000.000 600.000"), 0);
+    EXPECT_GE(lineOf(log, "Flightgroup: formation BANDIT with 1 of 1 aircraft"), 0) << "the enemy ahead";
     testkit::CountingMem pictureMemory;  // the host's MEM is gone: the picture reader's blocks come back here
     // Shots at frames 20, 40, ... 260: shot k + 1 shows the view of the key at frame 35 + 20 k.
     std::vector<testkit::Picture> shots(13);

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "missions/core/keyword_tables.h"
+#include "missions/core/lifecycle/mission_setup.h"
 #include "missions/core/mission_control_base.h"
 #include "missions/core/missionfile/mission_keys.h"
 #include "missions/core/missionfile/mission_sections.h"

@@ -14,6 +14,10 @@ struct AircraftTypeFacts {
     int16_t role;                 // FIGHTER 0, ATTACK 1, BOMBER 2, TRANSPORT 3
     int16_t normalMissionRadius;  // km
     int16_t maxMissionRadius;     // km
+    // [FlightControl], metres a second.
+    float stallSpeed;
+    float cruiseSpeed;
+    float climbSpeed;
 };
 
 struct MissionTypeLookups {

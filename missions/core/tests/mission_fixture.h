@@ -138,6 +138,9 @@ public:
             out->role = t->role;
             out->normalMissionRadius = t->normalMissionRadius;
             out->maxMissionRadius = t->maxMissionRadius;
+            out->stallSpeed = t->stallSpeed;
+            out->cruiseSpeed = t->cruiseSpeed;
+            out->climbSpeed = t->climbSpeed;
             return 1;
         };
         if (!withWeapons) return;

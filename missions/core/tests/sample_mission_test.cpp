@@ -241,9 +241,9 @@ TEST_F(SampleMissionTest, TheHeaderAloneChangesNothingAndALoadReplacesTheLast) {
     EXPECT_EQ(d.header.missionType, 4);
     EXPECT_STREQ(d.name, "SelkieStrike");
 
-    // The patrol: its weather drawn (nothing yet), its enemy never created, the strike gone.
+    // The patrol: its weather drawn (nothing yet), its raid never created, the strike gone.
     control.msnLoadMission("SouthernPatrol");
-    EXPECT_EQ(d.aircraftMissions.count(), 2);
+    EXPECT_EQ(d.aircraftMissions.count(), 3);
     EXPECT_EQ(d.groundMissions.count(), 0);
     EXPECT_EQ(flight(1).randomChance, 0);
     EXPECT_EQ(d.weather.weatherType, 0);

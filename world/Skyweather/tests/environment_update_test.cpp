@@ -154,7 +154,7 @@ TEST_F(EnvironmentUpdateTest, TheInclementEffectFollowsTheCameraBelowAnInclement
         size_t starts;
     } cases[] = {{kWeatherInclement, 2600, 0},
                  {kWeatherInclement, 2000, 2},
-                 {kWeatherOvercast, 1500, 2},
+                 {kWeatherOvercast, 1500, 0},
                  {kWeatherBroken, 1500, 0},
                  {kWeatherClear, 1500, 0}};
     for (const Case& c : cases) {

@@ -85,9 +85,9 @@ TEST_F(SkyLightingTest, BelowTheNightHeightTheStateIsTheNightRecordWhateverTheWe
     }
 }
 
-TEST_F(SkyLightingTest, ABrokenLayerDimsTheDayBelowAndFadesInAboveIt) {
-    // Level 3 (BROKEN) takes the overcast colours and light.
-    setWeather(kWeatherBroken, 2000.0f, 300.0f, 0.5f);
+TEST_F(SkyLightingTest, AnOvercastLayerDimsTheDayBelowAndFadesInAboveIt) {
+    // Level 3 (OVERCAST) takes the overcast colours and light.
+    setWeather(kWeatherOvercast, 2000.0f, 300.0f, 0.5f);
     // Below: the layer's colours and fog, no sun to see, its light factor.
     placeCamera(0, 0, 1000);
     gfx.calls.clear();
@@ -179,8 +179,8 @@ TEST_F(SkyLightingTest, TheSunLightsTheSceneAndTheLayerDimsItAndTheAmbient) {
     EXPECT_FLOAT_EQ(record->direction[2], -sun[2]) << "the light travels away from the sun";
     EXPECT_EQ(gfx.callsOf("gfxSetAmbientColor"), std::vector<std::string>{"gfxSetAmbientColor 0.4,0.4,0.45"});
 
-    // Under a broken layer: the direct light by the sun's modifier, no specular, a dimmer ambient.
-    setWeather(kWeatherBroken, 2000.0f, 300.0f, 0.5f);
+    // Under an overcast layer: the direct light by the sun's modifier, no specular, a dimmer ambient.
+    setWeather(kWeatherOvercast, 2000.0f, 300.0f, 0.5f);
     placeCamera(0, 0, 1000);
     ienv.envUpdate(0.0f);
     gfx.calls.clear();

@@ -1,0 +1,38 @@
+// What the mission lifecycle and the set-up operations call of the parts of the core that come later
+// (crews and the squadron roster, the loadout planner, radio chatter, mission scripts, flight
+// objectives and results). Until each is built it answers neutrally: no crew object, no roster pilot,
+// no plan, nothing done.
+#pragma once
+
+#include <cstdint>
+
+class MissionControlBase;
+class FlightPilot;
+struct AircraftMissionRecord;
+
+// Crews: a plain pilot generated with a training standard and a grade (2 leader, 1 element leader,
+// 0 wingman), its skill adjusted by the enemy skill option, whether it belongs to the roster, and
+// its deletion. None is made until the pilot records are built.
+FlightPilot* crewCreatePilot(MissionControlBase& control, int16_t trainingStandard, int32_t grade);
+void crewAdjustSkill(FlightPilot* pilot, int32_t enemySkill);
+int crewIsSquadronPilot(const FlightPilot* pilot);
+void crewDelete(FlightPilot* pilot);
+// The squadron roster: the pilot at a member position of the player's flight (none), a new roster
+// for the player's nation, the roster's pilots placed in the player's flight, and its clearing.
+FlightPilot* rosterFindByMemberSlot(MissionControlBase& control, int32_t position);
+void rosterGenerate(MissionControlBase& control, int32_t members);
+void rosterAssignFlight(MissionControlBase& control, AircraftMissionRecord& record, int32_t playerPosition,
+                        int32_t elementSize, int32_t sectionSize);
+void rosterClear(MissionControlBase& control);
+// The loadout planner: 1 when it planned the flight's station loads (and, for the player, handed the
+// rest of the stock to the mission's stores); 0 until it is built.
+int loadoutPlanFlight(MissionControlBase& control, AircraftMissionRecord& record, int playerFlag);
+// The radio chatter of a new flight, the mission script's start and its release.
+void radioResetChatter(MissionControlBase& control);
+void scriptStart(MissionControlBase& control);
+void scriptFree(MissionControlBase& control);
+// The flights' objectives when the objects are made, their final evaluation and the results.
+void flightObjectiveSetupAircraft(MissionControlBase& control, int32_t flight);
+void flightObjectiveSetupGround(MissionControlBase& control, int32_t flight);
+void flightObjectivesEvaluateFinal(MissionControlBase& control);
+void missionComputeResults(MissionControlBase& control);
