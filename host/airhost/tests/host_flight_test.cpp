@@ -604,7 +604,7 @@ TEST(HostFlight, TheMapViewShowsTheTerrainsTiles) {
     EXPECT_GT(land, 0) << "the map shows the island's land";
 }
 
-// The prepared mission of a --flight: the sample strike (FlightMission of the sample's Airhost.ini)
+// The prepared mission of a --flight: the sample strike (--mission SelkieStrike)
 // stands the player's aircraft on Selkie Field's runway; its air-start copy puts it on its route; a
 // mission that cannot be found or has no player flight ends the run with 1 and a message.
 namespace {
@@ -638,6 +638,7 @@ TEST(HostFlight, TheSampleMissionStandsThePlayerOnTheRunway) {
     testkit::CoreLog log(false);
     HostOptions options = headlessFlight(dir, 200);
     options.screenshotEvery = 100;
+    options.mission = "SelkieStrike";  // the runway start (the game's default starts in the air)
     ASSERT_EQ(runHost(options), 0);
     EXPECT_FALSE(anyHeld(log));
     EXPECT_GE(lineOf(log, "Airhost: mission SelkieStrike loaded"), 0);
