@@ -31,13 +31,15 @@ constexpr const char* kFormations =
     "Level[01].Formation[01]=Wide\r\n"
     "[FormationType003]\r\nName=Column\r\nLevel[01].Name=Truck\r\nLevel[01].Size=8\r\n"
     "Level[01].Formation[01]=Road\r\n"
+    "[FormationType004]\r\nName=Armada\r\nLevel[01].Name=Ship\r\nLevel[01].Size=40\r\n"
+    "Level[01].Formation[01]=Wide\r\n"
     "[Wide]\r\nPosition[01].Offset=0,0,0\r\nPosition[02].Offset=50,0,0\r\n"
     "[Road]\r\nPosition[01].Offset=0,0,0\r\nPosition[02].Offset=0,-30,0\r\nPosition[03].Offset=0,-60,0\r\n";
 constexpr const char* kNations =
     "[NationData]\r\nGenericNationName=Everyone\r\n"
     "[Nation001]\r\nName=Northland\r\nAlignment=FRIENDLY\r\nFormation.Tank=Company\r\n"
     "[Nation002]\r\nName=Southmark\r\nAlignment=ENEMY\r\n"
-    "[Nation003]\r\nName=Eastholm\r\nAlignment=FRIENDLY\r\n";
+    "[Nation003]\r\nName=Eastholm\r\nAlignment=FRIENDLY\r\nFormation.Tank=Armada\r\n";
 
 class GroundAndTypesTest : public ::testing::Test {
 protected:
@@ -78,6 +80,7 @@ TEST_F(GroundAndTypesTest, FormationAndSize) {
         {4, INT_MAX, 1, 16, 0}, {4, INT_MIN, 1, 4, 0},                      // computed wide, then clamped
         {4, -1, 1, 4, 0},   // -1 keeps the size, 3, raised to the base 4
         {4, 50, 7, 8, 2},   // a nation not in the list keeps the formation (Column: base = total = 8)
+        {4, 0, 3, 32, 3},   // Armada: base = total = 40, held at the record's 32
         {1, -1, 1, 32, 1},  // ship convoy of 40: Fleet of 40 allows at most 32
         {2, -1, 1, 3, 2},   // truck convoy: Column
         {3, 90, 1, 1, 2},   // any other kind: Size 1, formation as it was
