@@ -52,5 +52,3 @@ int MissionControlBase::msnGetFlightMemberTypeName(int32_t, int32_t, char*, int3
 
 void MissionControlBase::msnBuildMissionSummary() {}
 void MissionControlBase::msnUpdatePilotRecord() {}
-
-int32_t MissionControlBase::msnPickGroundUnitTypeForSide(int32_t, int32_t, int32_t) { return -1; }

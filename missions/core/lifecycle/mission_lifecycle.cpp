@@ -4,6 +4,7 @@
 // flight and msnDestroyMissionObjects takes the world down again; msnClearMissions frees the records.
 #include <ctime>
 
+#include "missions/core/generation/generation.h"
 #include "missions/core/keyword_tables.h"
 #include "missions/core/lifecycle/later_parts.h"
 #include "missions/core/lifecycle/mission_setup.h"
@@ -80,8 +81,7 @@ void MissionControlBase::msnCreateMission(MissionParams*) {
     if (RndInterface* rnd = moduleGlobals().rnd) rnd->rndSetSeed(static_cast<uint32_t>(std::time(nullptr)));
     weightedListClear(tamCandidateList());
     workingValues[0] = workingValues[1] = 0;
-    currentCallsignSet = -1;
-    generatedFlights = 0;
+    msnBeginGeneratedMission(*this);
     randomTens = 10 * static_cast<int32_t>(randomFloat(10.0f));
     summaryTemplates.built = 0;
     running = 0;
