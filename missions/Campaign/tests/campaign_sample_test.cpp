@@ -179,7 +179,8 @@ TEST_F(CampaignSampleTest, StartingTheSampleCampaign) {
     EXPECT_EQ(engine.forces[0]->offensive, 1);
     EXPECT_EQ(engine.date.year, 1988);
     // Forces: the node graph of the sample and each unit's side.
-    EXPECT_EQ(engine.nodes[0]->hopDistance(engine.nodes[5].get()), 4) << "Selkie Field to Gull Strip";
+    EXPECT_EQ(engine.nodes[0]->hopDistance(engine.nodes[5].get()), 3) << "Selkie Field, Ben Mor, Gull Camp, Gull Strip";
+    EXPECT_EQ(engine.nodes[1]->hopDistance(engine.nodes[3].get()), 3) << "Selkie Harbour to Rubha Missile Site";
     EXPECT_EQ(engine.forces[1]->airUnit(0)->alignment(), static_cast<int32_t>(missionModule().enemy));
     // The state record: the campaign's screens (the unit names none of its own).
     CampaignStateRecord* state = nullptr;
@@ -194,7 +195,11 @@ TEST_F(CampaignSampleTest, StartingTheSampleCampaign) {
     CampaignStartRecord other = startRecord("Northern Air Arm", "Nobody");
     ASSERT_EQ(engine.cmpStartNewCamapign(&other), 1);
     EXPECT_STREQ(engine.playerUnit->definition()->unitName, "Iron Kestrels");
-    EXPECT_STREQ(engine.unitScreens.endText[0], "KESTRELSWIN.TXT") << "only the per-unit screen keys of its own section";
+    EXPECT_STREQ(engine.unitScreens.endText[0], "SELKIEWIN.TXT") << "no unit section: the campaign's texts";
+    CampaignStartRecord kestrels = startRecord("Northern Air Arm", "iron kestrels");
+    ASSERT_EQ(engine.cmpStartNewCamapign(&kestrels), 1);
+    EXPECT_STREQ(engine.unitScreens.endText[0], "KESTRELSWIN.TXT") << "the unit's own text";
+    EXPECT_STREQ(engine.unitScreens.endText[1], "SELKIELOSE.TXT") << "an empty key takes the campaign's";
 }
 
 TEST(CampaignMissionHour, DayOnlyAndNightTypes) {
