@@ -106,6 +106,15 @@ public:
     int32_t taskPlayerFallback();
     void taskBackground();
     CampaignForce* opposingForce(CampaignForce* force);
+    // The ground offensive of the day: the attacking unit of the force and its target node (the day's
+    // target area); null when no unit can attack.
+    CampaignGroundUnit* chooseGroundOffensive(CampaignForce* force);
+    // The attacker and the defender of the target node as two ground missions; 1 when the defender
+    // existed.
+    int32_t taskGroundMission(CampaignForce* force);
+    // Close support on both sides of the ground battle, with sweeps and patrols against it; 1 when the
+    // attacker's close support was tasked.
+    int32_t groundSupportPackage(CampaignForce* force);
     int32_t missionsOfType(int32_t aircraftType);
 
     // Selection

@@ -180,6 +180,7 @@ std::string CampaignEngine::playerUnitSection(const char* service, const char* u
 void CampaignEngine::loadCampaignData(const char* campaignName) {
     freeRunningCampaign();
     definitions.clear();
+    if (campaigns.empty()) cmpGetCampaignList();
     cmpSelectCampaign(campaignName);
     dataFileName[0] = 0;
     campaignMapName[0] = 0;

@@ -30,5 +30,13 @@ std::string campaignMissionSummary(CampaignEngine& e) {
     }
     std::snprintf(line, sizeof line, "ground missions %d\n", e.missionData.groundMissions.count());
     out += line;
+    int32_t index = 0;
+    for (ListNode* n = e.missionData.groundMissions.first(); n != nullptr; n = n->next, ++index) {
+        const auto* r = static_cast<const GroundMissionRecord*>(n->data);
+        const char* side = e.msnCompareAlignments(r->alignment, e.playerAlignment) == 1 ? "own" : "enemy";
+        std::snprintf(line, sizeof line, "ground %d %s type %d x%d at %.0f %.0f\n", index, side, r->type, r->size,
+                      r->waypoints[0].position[0], r->waypoints[0].position[1]);
+        out += line;
+    }
     return out;
 }

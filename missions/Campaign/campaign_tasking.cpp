@@ -479,6 +479,24 @@ void CampaignEngine::cmpCreateNextMission() {
     // 6.
     secondMission = 0;
 
+    // 7. The ground offensive: once running it goes on; it starts from its air-offensive phase on
+    // with chance(morale). Its battle and close support make the day's main target.
+    if (offensiveForce != nullptr) {
+        CampaignForce* force = offensiveForce;
+        const int32_t startPhase = force->definition()->startGroundOffensive;
+        force->offensiveUnit = -1;
+        if (!force->offensiveRunning && startPhase >= 0 && force->phase >= startPhase &&
+            chancePercent(force->morale))
+            force->offensiveRunning = 1;
+        if (force->offensiveRunning && chooseGroundOffensive(force) != nullptr) {
+            const int32_t battleArea = currentTargetArea;
+            taskGroundMission(force);
+            if (groundSupportPackage(force)) mainTargetArea = battleArea;
+        }
+        savedTime.hours = std::clamp(savedTime.hours, 8, 14);
+        header.startTime = savedTime;
+    }
+
     // 8. The offensive's strike packages.
     if (offensiveForce != nullptr) {
         if (mainTargetArea < 0 || playerUnit->missionIndex < 0) {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -200,6 +201,46 @@ TEST_F(CampaignSampleTest, StartingTheSampleCampaign) {
     ASSERT_EQ(engine.cmpStartNewCamapign(&kestrels), 1);
     EXPECT_STREQ(engine.unitScreens.endText[0], "KESTRELSWIN.TXT") << "the unit's own text";
     EXPECT_STREQ(engine.unitScreens.endText[1], "SELKIELOSE.TXT") << "an empty key takes the campaign's";
+}
+
+TEST_F(CampaignSampleTest, ACampaignWithoutAnAirUnitDoesNotStart) {
+    startEngine();
+    CampaignStartRecord start = startRecord("Northern Air Arm", "Iron Kestrels");
+    strCopy(start.campaignName, "No Such War", sizeof start.campaignName);
+    EXPECT_EQ(engine.cmpStartNewCamapign(&start), 0);
+    EXPECT_TRUE(logged("Campaign: No Such War has no air unit for the player, the campaign cannot start"));
+    engine.cmpCreateNextMission();
+    EXPECT_EQ(engine.missionData.aircraftMissions.count(), 0);
+    CampaignStateRecord* state = nullptr;
+    EXPECT_EQ(engine.cmpGetCampaignState(&state), nullptr);
+}
+
+// Indexes and counts of the files that name nothing: an engine on definitions of the test's own.
+TEST(CampaignEngineRules, OutOfRangeIndexesAndEmptyCounts) {
+    testkit::ScriptedRnd rnd;
+    testkit::CoreBringup core{testkit::CoreOptions().withoutRegistry().use(&rnd)};
+    auto engine = std::make_unique<CampaignEngine>();
+    CampaignDefinitions& d = engine->definitions;
+    d.forces.resize(2);
+    for (ForceDefinition& f : d.forces) f.startInterdiction = f.startGroundOffensive = -1;
+    d.settings.forceWithInitiative = 2;  // the third force of two
+    d.airUnits.resize(1);
+    d.airUnits[0] = AirUnitDefinition{};
+    d.airUnits[0].forceId = 5;  // no such force: no unit
+    engine->createForces();
+    EXPECT_EQ(engine->forces[0]->offensive + engine->forces[1]->offensive, 0);
+    EXPECT_EQ(engine->forces[0]->airUnitCount() + engine->forces[1]->airUnitCount(), 0);
+    // A force without air-offensive phases finds no target.
+    EXPECT_EQ(engine->chooseTarget(engine->forces[0].get(), 0), -1);
+    // A flight with no formation (base count 0) is sized as by a base of 1: 2, 3 or 4 of 8.
+    AircraftMissionRecord* record = aircraftMissionCreate();
+    ASSERT_NE(record, nullptr);
+    record->size = 8;
+    record->nationId = -1;
+    engine->sizeByFormation(*record);
+    EXPECT_GE(record->size, 2);
+    EXPECT_LE(record->size, 4);
+    missionRecordDestroy(record);
 }
 
 TEST(CampaignMissionHour, DayOnlyAndNightTypes) {
