@@ -10,7 +10,9 @@
 
 #include "missions/Campaign/campaign_definitions.h"
 #include "missions/Campaign/campaign_units.h"
+#include "support/campaign_start_record.h"
 #include "support/ini_file.h"
+#include "support/interfaces/cpe.h"
 #include "testing/core_bringup.h"
 #include "testing/scripted_rnd.h"
 
@@ -95,6 +97,49 @@ TEST(CampaignVocabulary, WordsAndMasks) {
         {"MISC", static_cast<int32_t>(1u << 31)},
     };
     for (const auto& m : masks) EXPECT_EQ(campaignTargetKindMask(m.list), m.mask) << m.list;
+}
+
+TEST(CampaignStartRecordCodec, FieldsAtTheirOffsetsAndBack) {
+    CampaignStartRecord r{};
+    std::memset(&r, 0, sizeof r);
+    std::strcpy(r.pilotName, "Ann Lee");
+    std::strcpy(r.campaignName, "Selkie Island");
+    std::strcpy(r.service, "Northern Air Arm");
+    std::strcpy(r.unitName, "Iron Kestrels");
+    std::memset(r.aircraftType, 'S', sizeof r.aircraftType);  // no NUL: 127 characters go out
+    r.hasPilotId = 1;
+    r.pilotId = 0x01020304;
+    r.reserved[5] = 9;  // never written
+    r.difficulty = 2;
+    r.length = 0;
+    r.aircraftSupply = 1;
+    r.weaponSupply = 2;
+    r.date = CalendarDate{1988, 6, 30};
+    r.missionsFlown = 7;
+    uint8_t bytes[kCampaignStartRecordSize];
+    campaignStartRecordEncode(r, bytes);
+    auto at = [&](int offset) {
+        return static_cast<int32_t>(bytes[offset] | bytes[offset + 1] << 8 | bytes[offset + 2] << 16 |
+                                    static_cast<uint32_t>(bytes[offset + 3]) << 24);
+    };
+    EXPECT_STREQ(reinterpret_cast<const char*>(bytes + 260), "Selkie Island");
+    EXPECT_STREQ(reinterpret_cast<const char*>(bytes + 780), "Iron Kestrels");
+    EXPECT_EQ(bytes[1040 + 127], 0);
+    const struct {
+        int offset;
+        int32_t value;
+    } fields[] = {{1168, 1}, {1172, 0x01020304}, {1181, 0}, {1300, 2}, {1304, 0}, {1308, 1},
+                  {1312, 2}, {1316, 1988},       {1320, 6}, {1324, 30}, {1328, 7}};
+    for (const auto& f : fields) EXPECT_EQ(at(f.offset), f.value) << f.offset;
+    CampaignStartRecord back{};
+    std::memset(bytes, 'x', 260);  // an unterminated name is cut within its field
+    campaignStartRecordDecode(bytes, back);
+    EXPECT_EQ(std::strlen(back.pilotName), 259u);
+    EXPECT_STREQ(back.service, "Northern Air Arm");
+    EXPECT_EQ(std::strlen(back.aircraftType), 127u);
+    EXPECT_EQ(back.pilotId, 0x01020304);
+    EXPECT_EQ(back.date.day, 30);
+    EXPECT_EQ(back.missionsFlown, 7);
 }
 
 TEST(CampaignRatingStep, Table) {
@@ -217,6 +262,31 @@ TEST_F(CampaignRulesTest, AircraftStrengthNumbersAndPercent) {
     CampaignAirUnit empty(&defs.airUnits[1], &rules, &force);
     EXPECT_EQ(empty.strengthPercent(), 0) << "a maximum of 0 counts 0 %";
     EXPECT_EQ(empty.effectiveStrengthPercent(), 0);
+}
+
+TEST_F(CampaignRulesTest, ReplacementsAfterAMission) {
+    read("[Force001]\n[GroundUnit001]\nForceID=1\nMaxObjects=10\nSupply=50\n");
+    const struct {
+        int32_t strength, losses, percent, pool;
+        int32_t newStrength, newPool, active;
+    } cases[] = {
+        {6, 0, 100, 10, 10, 6, 1},  // all that is missing
+        {6, 2, 50, 10, 6, 8, 1},    // half of the 4 missing, then the 2 lost
+        {6, 0, 100, 1, 7, 0, 1},    // no more than the pool
+        {2, 3, 100, 0, 0, 0, 0},    // losses past the strength: out of the campaign
+    };
+    for (const auto& c : cases) {
+        CampaignGroundUnit unit(&defs.groundUnits[0], &rules, nullptr);
+        unit.active = unit.present = 1;
+        unit.strength = c.strength;
+        unit.losses = c.losses;
+        int32_t pool = c.pool;
+        unit.updateAfterMission(&pool, c.percent, 0, 0);
+        EXPECT_EQ(unit.strength, c.newStrength) << c.strength << " " << c.losses << " " << c.pool;
+        EXPECT_EQ(pool, c.newPool) << c.strength << " " << c.losses << " " << c.pool;
+        EXPECT_EQ(unit.active, c.active) << c.strength << " " << c.losses << " " << c.pool;
+        EXPECT_EQ(unit.losses, 0);
+    }
 }
 
 TEST_F(CampaignRulesTest, HopDistanceIsTheFewestHops) {
