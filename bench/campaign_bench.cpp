@@ -124,7 +124,8 @@ void buildLargeCampaign(BenchEngine& e) {
         n = StrategicNodeDefinition{};
         n.area = i;
         for (int next : {i - 1, i + 1, i + 10})
-            if (next >= 0 && next < kNodes) n.connections[n.connectionCount++] = NodeConnection{next, {0.0, 0.0}};
+            if (next >= 0 && next < kNodes)
+                n.connections[n.connectionCount++] = NodeConnection{next, {0.0, 0.0}};
     }
     e.date = d.settings.startDate;
     e.createForces();
@@ -155,7 +156,8 @@ void BM_CampaignHopDistance(benchmark::State& state) {
         defs[i] = StrategicNodeDefinition{};
         defs[i].area = i;
         for (int next : {i - 1, i + 1, i + 7})
-            if (next >= 0 && next < kChain) defs[i].connections[defs[i].connectionCount++] = NodeConnection{next, {0, 0}};
+            if (next >= 0 && next < kChain)
+                defs[i].connections[defs[i].connectionCount++] = NodeConnection{next, {0, 0}};
     }
     std::vector<std::unique_ptr<StrategicNode>> nodes;
     for (auto& d : defs) nodes.push_back(std::make_unique<StrategicNode>(&d));

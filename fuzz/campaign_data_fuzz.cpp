@@ -69,11 +69,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzNames names;
     readCampaignDefinitions(ini, names, engine->definitions);
     for (const AirUnitDefinition& a : engine->definitions.airUnits) {
-        fuzz::fuzzCheck(a.maxStrength >= 0 && a.maxStrength <= kMaxUnitAircraft, "air unit maximum past its slots");
+        fuzz::fuzzCheck(a.maxStrength >= 0 && a.maxStrength <= kMaxUnitAircraft,
+                        "air unit maximum past its slots");
         fuzz::fuzzCheck(a.rebaseCount <= kMaxRebases && a.upgradeCount <= kMaxUpgrades, "too many entries");
     }
     for (const StrategicNodeDefinition& n : engine->definitions.nodes)
-        fuzz::fuzzCheck(n.connectionCount >= 0 && n.connectionCount <= kMaxNodeConnections, "too many connections");
+        fuzz::fuzzCheck(n.connectionCount >= 0 && n.connectionCount <= kMaxNodeConnections,
+                        "too many connections");
     engine->date = engine->definitions.settings.startDate;
     engine->createForces();
     for (auto& force : engine->forces)

@@ -52,8 +52,8 @@ int startAndBuild(CpeInterface* cpe, MsnInterface* msn, const HostOptions& optio
     for (const std::string& name : campaigns)
         if (strEqual(name.c_str(), options.campaign.c_str(), 0)) campaign = name;
     if (campaign.empty()) {
-        std::fprintf(stderr, "Airhost: no campaign is named %s (the campaigns: %s)\n", options.campaign.c_str(),
-                     joined.empty() ? "none" : joined.c_str());
+        std::fprintf(stderr, "Airhost: no campaign is named %s (the campaigns: %s)\n",
+                     options.campaign.c_str(), joined.empty() ? "none" : joined.c_str());
         return 1;
     }
     cpe->cmpSelectCampaign(campaign.c_str());
@@ -63,8 +63,9 @@ int startAndBuild(CpeInterface* cpe, MsnInterface* msn, const HostOptions& optio
     for (const std::string& s : services) {
         cpe->cmpGetUnitNames(msn->msnGetNationID(s.c_str()), &list);
         for (const std::string& u : listed(list)) {
-            const bool wanted = options.campaignUnit.empty() ? unit.empty()
-                                                             : strEqual(u.c_str(), options.campaignUnit.c_str(), 0);
+            const bool wanted = options.campaignUnit.empty()
+                                    ? unit.empty()
+                                    : strEqual(u.c_str(), options.campaignUnit.c_str(), 0);
             if (wanted && unit.empty()) {
                 service = s;
                 unit = u;
@@ -102,13 +103,15 @@ int startAndBuild(CpeInterface* cpe, MsnInterface* msn, const HostOptions& optio
         if (index == mission->playerMissionIndex)
             msn->msnGetTargetAreaName(static_cast<const AircraftMissionRecord*>(n->data)->targetArea, area,
                                       sizeof area, 1);
-    dbgPrint("Campaign: next mission %04d-%02d-%02d %02d:%02d, player %s at %s, %d aircraft missions, %d ground "
-             "missions",
-             h.startDate.year, h.startDate.month, h.startDate.day, h.startTime.hours, h.startTime.minutes,
-             h.aircraftTypeName, area[0] != 0 ? area : "none", mission->aircraftMissions.count(),
-             mission->groundMissions.count());
+    dbgPrint(
+        "Campaign: next mission %04d-%02d-%02d %02d:%02d, player %s at %s, %d aircraft missions, %d ground "
+        "missions",
+        h.startDate.year, h.startDate.month, h.startDate.day, h.startTime.hours, h.startTime.minutes,
+        h.aircraftTypeName, area[0] != 0 ? area : "none", mission->aircraftMissions.count(),
+        mission->groundMissions.count());
     if (options.flight)
-        std::printf("Airhost: the campaign's mission is built; flying it comes with the campaign's flights\n");
+        std::printf(
+            "Airhost: the campaign's mission is built; flying it comes with the campaign's flights\n");
     return 0;
 }
 

@@ -11,8 +11,9 @@
 namespace {
 
 const char* const kMissionTypeNames[kCampaignMissionTypes] = {
-    "SWEEP", "CAP",   "INTERCEPT", "ESCORT",    "STRIKE",      "CAS",      "SEAD",     "ARMED_RECON", "ANTI_SHIP",
-    "ANTI_SUB", "FAC", "RECON",    "TRANSPORT", "AIR_ASSAULT", "TRANSFER", "TRAINING", "SCRIPTED"};
+    "SWEEP",     "CAP",         "INTERCEPT", "ESCORT",   "STRIKE",  "CAS",
+    "SEAD",      "ARMED_RECON", "ANTI_SHIP", "ANTI_SUB", "FAC",     "RECON",
+    "TRANSPORT", "AIR_ASSAULT", "TRANSFER",  "TRAINING", "SCRIPTED"};
 
 // Dates outside years 0..9999 are taken as unset, so that no later day loop runs for ages.
 CalendarDate readDate(IniFile& ini, const char* section, const char* key) {
@@ -23,7 +24,8 @@ CalendarDate readDate(IniFile& ini, const char* section, const char* key) {
 
 // A date key, or its ".Year" twin when the ".Date" key is missing.
 CalendarDate readDateOrYear(IniFile& ini, const char* section, const char* dateKey, const char* yearKey) {
-    return ini.iniKeyExists(section, dateKey) ? readDate(ini, section, dateKey) : readDate(ini, section, yearKey);
+    return ini.iniKeyExists(section, dateKey) ? readDate(ini, section, dateKey)
+                                              : readDate(ini, section, yearKey);
 }
 
 void readText(IniFile& ini, const char* section, const char* key, char* out) {
@@ -37,8 +39,8 @@ int16_t toInt16(int32_t v) { return static_cast<int16_t>(std::clamp<int32_t>(v, 
 // A 1-based index stored less 1; anything below 1 is none.
 int32_t lessOne(int32_t v) { return v >= 1 ? v - 1 : -1; }
 
-int32_t lookUp(IniFile& ini, const char* section, const char* key, int32_t (CampaignNameLookups::*find)(const char*),
-               CampaignNameLookups& names) {
+int32_t lookUp(IniFile& ini, const char* section, const char* key,
+               int32_t (CampaignNameLookups::*find)(const char*), CampaignNameLookups& names) {
     char text[260];
     ini.iniGetString(section, key, "", text, sizeof text);
     if (text[0] == 0) return -1;
@@ -240,7 +242,8 @@ void readNode(IniFile& ini, const char* sec, CampaignNameLookups& names, Strateg
 }
 
 template <typename Def, typename Reader>
-void readAll(IniFile& ini, const char* pattern, CampaignNameLookups& names, std::vector<Def>& out, Reader reader) {
+void readAll(IniFile& ini, const char* pattern, CampaignNameLookups& names, std::vector<Def>& out,
+             Reader reader) {
     const int n = ini.iniCountSections(pattern);
     out.clear();
     if (n < 1) return;

@@ -41,9 +41,10 @@ CampaignGroundUnit* CampaignEngine::chooseGroundOffensive(CampaignForce* force) 
         for (int32_t i = 0; i < node->neighbourCount(); ++i) {
             const StrategicNode* other = node->neighbour(i);
             if (compareAlignments(areaAlignment(other->area()), unit->alignment()) != 0) continue;
-            const int32_t w = other->occupant != nullptr
-                                  ? std::max(fightingStrength(*unit) - other->occupant->effectiveStrength() + 50, 1)
-                                  : 100;
+            const int32_t w =
+                other->occupant != nullptr
+                    ? std::max(fightingStrength(*unit) - other->occupant->effectiveStrength() + 50, 1)
+                    : 100;
             targetWeights.push_back(w);
             connections.push_back(i);
         }
@@ -90,7 +91,8 @@ int32_t CampaignEngine::taskGroundMission(CampaignForce* force) {
         unit.inMission = 1;
         unit.missionIndex = missionData.groundMissions.count();
         if (!missionData.groundMissions.listAppend(record)) {
-            dbgPrint("CampaignEngineClass::_TaskGroundMission ...error appending new ground mission!, list size %d",
+            dbgPrint("CampaignEngineClass::_TaskGroundMission ...error appending new ground mission!, list "
+                     "size %d",
                      missionData.groundMissions.count());
             missionRecordDestroy(record);
             unit.inMission = 0;
@@ -103,7 +105,8 @@ int32_t CampaignEngine::taskGroundMission(CampaignForce* force) {
     // fighting strength; the defender holds the target area, at least 3 and at most 1.5 times the
     // attacker's effective strength.
     const int32_t fighting = std::max(fightingStrength(*attacker), 1);
-    const int32_t attackerSize = std::min(std::max(fighting, std::min(6, attacker->strength)), kMissionMembers);
+    const int32_t attackerSize =
+        std::min(std::max(fighting, std::min(6, attacker->strength)), kMissionMembers);
     double from[2] = {0.0, 0.0};
     if (attacker->node != nullptr) attacker->node->basePoint(attacker->connectionIndex, from);
     const bool hasBasePoint = from[0] != 0.0 || from[1] != 0.0;
@@ -125,6 +128,7 @@ int32_t CampaignEngine::groundSupportPackage(CampaignForce* force) {
         taskAirMission(force, kCmpSweep, theirs, static_cast<int32_t>(randomFloat(25.0f)) == 0 ? 4 : 8,
                        force->nation());
     if (own >= 0)
-        taskAirMission(enemy, kCmpCap, own, static_cast<int32_t>(randomFloat(25.0f)) == 0 ? 4 : 8, enemy->nation());
+        taskAirMission(enemy, kCmpCap, own, static_cast<int32_t>(randomFloat(25.0f)) == 0 ? 4 : 8,
+                       enemy->nation());
     return own >= 0 ? 1 : 0;
 }

@@ -37,7 +37,8 @@ int CampaignEngine::cmpStartNewCamapign(const CampaignStartRecord* start) {
 
     // 4. Each force's side at its air-defence level, then the model kept as the campaign's own.
     for (auto& force : forces)
-        tamSetAirDefences(targetModel, force->definition()->startAirDefenseLevel, force->alignment(), date.year);
+        tamSetAirDefences(targetModel, force->definition()->startAirDefenseLevel, force->alignment(),
+                          date.year);
     targetModel.tamCreateCopy(&savedTargetModel);
 
     // 5. The player's nation and unit.
@@ -57,7 +58,8 @@ int CampaignEngine::cmpStartNewCamapign(const CampaignStartRecord* start) {
         playerUnit = force->airUnit(0);
     }
     if (playerUnit == nullptr) {
-        dbgPrint("Campaign: %s has no air unit for the player, the campaign cannot start", start_.campaignName);
+        dbgPrint("Campaign: %s has no air unit for the player, the campaign cannot start",
+                 start_.campaignName);
         freeRunningCampaign();
         return 0;
     }
@@ -75,12 +77,13 @@ int CampaignEngine::cmpStartNewCamapign(const CampaignStartRecord* start) {
     CalendarDate entry = playerUnit->definition()->startDate;
     entry.datePlusDays(playerUnit->definition()->startDateDeviation);
     if (dateGreater(entry, date)) {
-        dbgPrint("Campaign: the days before the player's unit are skipped, from %04d-%02d-%02d to %04d-%02d-%02d",
-                 date.year, date.month, date.day, entry.year, entry.month, entry.day);
+        dbgPrint(
+            "Campaign: the days before the player's unit are skipped, from %04d-%02d-%02d to %04d-%02d-%02d",
+            date.year, date.month, date.day, entry.year, entry.month, entry.day);
         date = entry;
     }
-    date.datePlusDays(static_cast<int32_t>(std::trunc(
-        randomFloat(static_cast<float>(definitions.settings.startDateDeviation)))));
+    date.datePlusDays(static_cast<int32_t>(
+        std::trunc(randomFloat(static_cast<float>(definitions.settings.startDateDeviation)))));
 
     // 8. The player's unit enters; the first mission comes next.
     prepareDay();
@@ -97,7 +100,8 @@ int CampaignEngine::cmpStartNewCamapign(const CampaignStartRecord* start) {
             sizeof state.movie);
     strCopy(state.screen, unitScreens.startScreen[0] != 0 ? unitScreens.startScreen : all.startScreen,
             sizeof state.screen);
-    strCopy(state.text, unitScreens.startText[0] != 0 ? unitScreens.startText : all.startText, sizeof state.text);
+    strCopy(state.text, unitScreens.startText[0] != 0 ? unitScreens.startText : all.startText,
+            sizeof state.text);
     auto fill = [](char* own, const char* campaign) {
         if (own[0] == 0) strCopy(own, campaign, 260);
     };
@@ -108,8 +112,8 @@ int CampaignEngine::cmpStartNewCamapign(const CampaignStartRecord* start) {
         fill(unitScreens.endText[e], all.endText[e]);
     }
     campaignExists = true;
-    dbgPrint("Campaign: started %s on %04d-%02d-%02d, player's unit %s", start_.campaignName, date.year, date.month,
-             date.day, playerUnit->definition()->unitName);
+    dbgPrint("Campaign: started %s on %04d-%02d-%02d, player's unit %s", start_.campaignName, date.year,
+             date.month, date.day, playerUnit->definition()->unitName);
     return 1;
 }
 
@@ -118,7 +122,8 @@ void CampaignEngine::createForces() {
     for (const ForceDefinition& def : definitions.forces)
         forces.push_back(std::make_unique<CampaignForce>(&def, date));
     const int32_t initiative = definitions.settings.forceWithInitiative;
-    if (initiative >= 0 && initiative < static_cast<int32_t>(forces.size())) forces[initiative]->offensive = 1;
+    if (initiative >= 0 && initiative < static_cast<int32_t>(forces.size()))
+        forces[initiative]->offensive = 1;
     const int32_t forceCount = static_cast<int32_t>(forces.size());
     auto adopt = [&](UnitDefinition& def) -> CampaignForce* {
         if (def.forceId < 0 || def.forceId >= forceCount) return nullptr;
@@ -136,7 +141,8 @@ void CampaignEngine::createForces() {
     for (CarrierUnitDefinition& def : definitions.carriers)
         if (CampaignForce* force = adopt(def))
             force->carriers.push_back(std::make_unique<CampaignCarrierUnit>(&def, this));
-    for (const StrategicNodeDefinition& def : definitions.nodes) nodes.push_back(std::make_unique<StrategicNode>(&def));
+    for (const StrategicNodeDefinition& def : definitions.nodes)
+        nodes.push_back(std::make_unique<StrategicNode>(&def));
     for (auto& node : nodes) node->buildNeighbours(nodes);
 }
 
@@ -158,7 +164,8 @@ void CampaignEngine::prepareDay() {
     airfieldUnits.assign(areas, 0);
     for (auto& force : forces)
         for (auto& unit : force->airUnits)
-            if (unit->active && unit->baseArea >= 0 && unit->baseArea < areas) ++airfieldUnits[unit->baseArea];
+            if (unit->active && unit->baseArea >= 0 && unit->baseArea < areas)
+                ++airfieldUnits[unit->baseArea];
 
     for (auto& force : forces) {
         for (auto& unit : force->carriers) unit->updateDay(date);
@@ -226,8 +233,8 @@ void CampaignEngine::prepareDay() {
                     if (holdsFront) continue;
                 }
                 const int32_t hops = unit->node != nullptr ? unit->node->hopDistance(node.get()) : 2;
-                const int32_t w =
-                    std::max(1, std::min(100, unit->strength * unit->supply / 100 + (2 - std::max(hops, 0)) * 25));
+                const int32_t w = std::max(
+                    1, std::min(100, unit->strength * unit->supply / 100 + (2 - std::max(hops, 0)) * 25));
                 candidates.emplace_back(unit.get(), w);
                 total += w;
             }

@@ -22,8 +22,8 @@ std::string campaignMissionSummary(CampaignEngine& e) {
     for (ListNode* n = e.missionData.aircraftMissions.first(); n != nullptr; n = n->next) {
         const auto* r = static_cast<const AircraftMissionRecord*>(n->data);
         const CampaignAirUnit* unit = e.unitOfMission(r->flightIndex);
-        std::snprintf(line, sizeof line, "mission %d %s x%d by %s from %s at %s objective %d\n", r->flightIndex,
-                      campaignMissionTypeName(r->missionType), r->size,
+        std::snprintf(line, sizeof line, "mission %d %s x%d by %s from %s at %s objective %d\n",
+                      r->flightIndex, campaignMissionTypeName(r->missionType), r->size,
                       unit != nullptr ? unit->definition()->unitName : "none", areaName(r->departureArea),
                       areaName(r->targetArea), r->objectiveId);
         out += line;
@@ -34,8 +34,8 @@ std::string campaignMissionSummary(CampaignEngine& e) {
     for (ListNode* n = e.missionData.groundMissions.first(); n != nullptr; n = n->next, ++index) {
         const auto* r = static_cast<const GroundMissionRecord*>(n->data);
         const char* side = e.msnCompareAlignments(r->alignment, e.playerAlignment) == 1 ? "own" : "enemy";
-        std::snprintf(line, sizeof line, "ground %d %s type %d x%d at %.0f %.0f\n", index, side, r->type, r->size,
-                      r->waypoints[0].position[0], r->waypoints[0].position[1]);
+        std::snprintf(line, sizeof line, "ground %d %s type %d x%d at %.0f %.0f\n", index, side, r->type,
+                      r->size, r->waypoints[0].position[0], r->waypoints[0].position[1]);
         out += line;
     }
     return out;

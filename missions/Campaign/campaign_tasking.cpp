@@ -122,7 +122,8 @@ int32_t CampaignEngine::unitWeight(CampaignAirUnit& unit, const AircraftMissionR
 
 void CampaignEngine::assignUnit(CampaignAirUnit& unit, AircraftMissionRecord& record) {
     if (unit.strength < 2) unit.strength = 2;
-    if (unit.playerFlag && unit.aircraftSupplyLevel == 2) unit.strength = std::min(unit.maxStrength(), kMaxUnitAircraft);
+    if (unit.playerFlag && unit.aircraftSupplyLevel == 2)
+        unit.strength = std::min(unit.maxStrength(), kMaxUnitAircraft);
     const AirUnitDefinition* d = unit.airDefinition();
     record.type = unit.getTypeIndex();
     record.alignment = unit.alignment();
@@ -136,9 +137,11 @@ void CampaignEngine::assignUnit(CampaignAirUnit& unit, AircraftMissionRecord& re
     else
         record.flags &= ~kMissionCarrierBased;
     const int32_t available = std::min(unit.pilots, unit.strength);
-    if (record.size <= 0 || record.size > available) record.size = static_cast<int16_t>(std::max(available, 0));
+    if (record.size <= 0 || record.size > available)
+        record.size = static_cast<int16_t>(std::max(available, 0));
     if (unit.intelligence < 100) unit.addIntelligence(truncDraw(static_cast<float>(record.size)), 0);
-    record.pilotTrainingStandard = static_cast<int16_t>(unit.experience < 21 ? 2 : (unit.experience < 81 ? 1 : 0));
+    record.pilotTrainingStandard =
+        static_cast<int16_t>(unit.experience < 21 ? 2 : (unit.experience < 81 ? 1 : 0));
     unit.inMission = 1;
     unit.missionIndex = record.flightIndex;
 }
@@ -186,8 +189,8 @@ int32_t appendRecord(MissionData& data, AircraftMissionRecord* record, const cha
     return record->flightIndex;
 }
 
-AircraftMissionRecord* newRecord(MissionData& data, int32_t type, int32_t target, int32_t size, int32_t nation,
-                                 int32_t area) {
+AircraftMissionRecord* newRecord(MissionData& data, int32_t type, int32_t target, int32_t size,
+                                 int32_t nation, int32_t area) {
     AircraftMissionRecord* r = aircraftMissionCreate();
     if (r == nullptr) return nullptr;
     r->missionType = static_cast<int16_t>(type);
@@ -362,7 +365,8 @@ int32_t CampaignEngine::strikePackage(CampaignForce* force, int full) {
     if (chancePercent(seadChance))
         taskAirMission(force, kCmpSead, msnGetAreaField120(*this, currentTargetArea), 2, force->nation());
     if (full) {
-        const int32_t second = taskAirMission(enemy, kCmpIntercept, strike, std::min(k / 2, 2), enemy->nation());
+        const int32_t second =
+            taskAirMission(enemy, kCmpIntercept, strike, std::min(k / 2, 2), enemy->nation());
         if (second >= 0) taskAirMission(force, kCmpSweep, second, 2 * std::min(k / 2, 2), force->nation());
     }
     return 1;
@@ -387,7 +391,8 @@ int32_t CampaignEngine::taskPlayerFallback() {
         const bool own = type == kCmpCap || type == kCmpIntercept || type == kCmpTransport ||
                          type == kCmpTransfer || type == kCmpTraining;
         uint32_t mask = 0xFFFFFFFFu;
-        if (type == kCmpSweep || type == kCmpTransport || type == kCmpTransfer || type == kCmpAirAssault) mask = 240;
+        if (type == kCmpSweep || type == kCmpTransport || type == kCmpTransfer || type == kCmpAirAssault)
+            mask = 240;
         if (type == kCmpCap) mask = 61681;
         if (type == kCmpCas || type == kCmpFac) mask = 1;
         if (type == kCmpSead) mask = 3840;
@@ -461,7 +466,8 @@ void CampaignEngine::cmpCreateNextMission() {
         missionRandomStartTime(*this, type, &savedTime);
         firstMission = 0;
     } else {
-        const int32_t capability = record != nullptr ? record->missionData.capability : static_cast<int32_t>(kDayOnly);
+        const int32_t capability =
+            record != nullptr ? record->missionData.capability : static_cast<int32_t>(kDayOnly);
         const int chance10 = capability == kDayAndNight ? chancePercent(10) : 0;
         adjustMissionHour(savedTime, capability, chance10, date);
     }
@@ -500,7 +506,8 @@ void CampaignEngine::cmpCreateNextMission() {
     // 8. The offensive's strike packages.
     if (offensiveForce != nullptr) {
         if (mainTargetArea < 0 || playerUnit->missionIndex < 0) {
-            if (chooseTarget(offensiveForce, 0) >= 0 && strikePackage(offensiveForce, 1) && mainTargetArea < 0)
+            if (chooseTarget(offensiveForce, 0) >= 0 && strikePackage(offensiveForce, 1) &&
+                mainTargetArea < 0)
                 mainTargetArea = currentTargetArea;
         }
         if (chooseTarget(offensiveForce, 1) >= 0 && strikePackage(offensiveForce, 0) && mainTargetArea < 0)

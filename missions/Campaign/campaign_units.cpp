@@ -57,7 +57,8 @@ void CampaignUnit::baseUpdateDay(const CalendarDate& date) {
             if (chancePercent(definition_->randomChance)) {
                 active = 1;
                 present = 1;
-                if (baseArea >= 0 && rules_->compareAlignments(rules_->areaAlignment(baseArea), alignment()) != 1)
+                if (baseArea >= 0 &&
+                    rules_->compareAlignments(rules_->areaAlignment(baseArea), alignment()) != 1)
                     baseArea = -1;
             } else {
                 retired = 1;
@@ -95,7 +96,8 @@ void CampaignUnit::updateStrategy(const CampaignFlightOutcome* outcome, int32_t 
     }
 }
 
-void CampaignUnit::updateAfterMission(int32_t* pool, int32_t percent, int32_t forceSupply, int32_t forceMorale) {
+void CampaignUnit::updateAfterMission(int32_t* pool, int32_t percent, int32_t forceSupply,
+                                      int32_t forceMorale) {
     reequipped = 0;
     if (!active) return;
     const int32_t strengthBefore = strength;
@@ -112,7 +114,8 @@ void CampaignUnit::updateAfterMission(int32_t* pool, int32_t percent, int32_t fo
             if (pendingType < 0) {
                 int32_t amount;
                 if (losses > 0)
-                    amount = chancePercent(percent - losses) ? (percent < 100 ? miss * percent / 100 : miss) : 0;
+                    amount =
+                        chancePercent(percent - losses) ? (percent < 100 ? miss * percent / 100 : miss) : 0;
                 else
                     amount = chancePercent(percent) ? miss : miss * percent / 100;
                 amount = std::clamp(amount, 0, std::min(*pool, miss));
@@ -138,7 +141,8 @@ void CampaignUnit::updateAfterMission(int32_t* pool, int32_t percent, int32_t fo
     experience = campaignRatingStep(experience, static_cast<float>(change));
     const int32_t s = std::max(strengthBefore - losses, 0);
     if (strength > s && strength > 0)
-        experience = clampRating(campaignNear((experience + static_cast<double>(s) / strength * experience) * 0.5));
+        experience =
+            clampRating(campaignNear((experience + static_cast<double>(s) / strength * experience) * 0.5));
     double moraleChange = supply * 0.1;
     if (forceMorale > morale) moraleChange += forceMorale - morale;
     if (reequipped) moraleChange += randomFloat(10.0f);
@@ -186,7 +190,8 @@ void CampaignUnit::addIntelligence(int32_t n, int raw) {
 
 // ---- CampaignAirUnit ----
 
-CampaignAirUnit::CampaignAirUnit(const AirUnitDefinition* definition, CampaignRules* rules, CampaignForce* owner)
+CampaignAirUnit::CampaignAirUnit(const AirUnitDefinition* definition, CampaignRules* rules,
+                                 CampaignForce* owner)
     : CampaignUnit(definition, rules), force(owner) {
     strength = std::clamp(definition->startStrength, 0, kMaxUnitAircraft);
     type = definition->aircraftType;
@@ -217,8 +222,8 @@ void CampaignAirUnit::numberAircraft() {
             s = UnitAircraftSlot{0, 0, -1, 0, 0, 0};
             continue;
         }
-        s = UnitAircraftSlot{1, textureSet, type, static_cast<int16_t>(number), d->nation,
-                             static_cast<int16_t>(d->squadron)};
+        s = UnitAircraftSlot{
+            1, textureSet, type, static_cast<int16_t>(number), d->nation, static_cast<int16_t>(d->squadron)};
         ++number;
     }
     if (fromForce && force != nullptr && n > 0) force->nextAircraftNumber = (number - 1 + 1) % 100;
@@ -248,7 +253,8 @@ void CampaignAirUnit::updateDay(const CalendarDate& date) {
     if (playerFlag && active && !wasActive) {
         for (const WeaponSupply& s : airDefinition()->supplies) {
             if (s.weapon < 0 || s.quantity < 1) continue;
-            stocks.push_back(WeaponStock{s.weapon, s.quantity + truncDraw(4.0f) * rules_->weaponStockStep(s.weapon)});
+            stocks.push_back(
+                WeaponStock{s.weapon, s.quantity + truncDraw(4.0f) * rules_->weaponStockStep(s.weapon)});
         }
     }
     if (active) checkBase();
@@ -264,7 +270,8 @@ int32_t CampaignAirUnit::getTypeIndex() {
     return type;
 }
 
-void CampaignAirUnit::updateAfterMission(int32_t* pool, int32_t percent, int32_t forceSupply, int32_t forceMorale) {
+void CampaignAirUnit::updateAfterMission(int32_t* pool, int32_t percent, int32_t forceSupply,
+                                         int32_t forceMorale) {
     if (present && pendingType >= 0) {
         type = pendingType;
         if (!airDefinition()->mercenary) {
@@ -339,7 +346,8 @@ void CampaignGroundUnit::updateDay(const CalendarDate& date) {
     }
 }
 
-void CampaignGroundUnit::updateStrategy(const CampaignFlightOutcome* outcome, int32_t offensive, int32_t percent) {
+void CampaignGroundUnit::updateStrategy(const CampaignFlightOutcome* outcome, int32_t offensive,
+                                        int32_t percent) {
     CampaignUnit::updateStrategy(outcome, offensive, percent);
 }
 
@@ -378,7 +386,8 @@ void CampaignCarrierUnit::updateDay(const CalendarDate& date) {
     present = 0;
 }
 
-void CampaignCarrierUnit::updateStrategy(const CampaignFlightOutcome* outcome, int32_t offensive, int32_t percent) {
+void CampaignCarrierUnit::updateStrategy(const CampaignFlightOutcome* outcome, int32_t offensive,
+                                         int32_t percent) {
     CampaignUnit::updateStrategy(outcome, offensive, percent);
 }
 

@@ -120,9 +120,12 @@ public:
     void updateDay(const CalendarDate& date) override;
     void activate() override;
     int32_t getTypeIndex() override;
-    void updateAfterMission(int32_t* pool, int32_t percent, int32_t forceSupply, int32_t forceMorale) override;
+    void updateAfterMission(int32_t* pool, int32_t percent, int32_t forceSupply,
+                            int32_t forceMorale) override;
 
-    const AirUnitDefinition* airDefinition() const { return static_cast<const AirUnitDefinition*>(definition_); }
+    const AirUnitDefinition* airDefinition() const {
+        return static_cast<const AirUnitDefinition*>(definition_);
+    }
     // Whether the unit may fly mission type t: without a draw its chance is above 0; with one, chance().
     int mayFly(int32_t missionType, int draw) const;
     // A mission type drawn by the 17 chances; -1 when all are 0.
@@ -160,7 +163,8 @@ public:
                        std::vector<std::unique_ptr<StrategicNode>>* nodes);
     void updateDay(const CalendarDate& date) override;
     void updateStrategy(const CampaignFlightOutcome* outcome, int32_t offensive, int32_t percent) override;
-    void updateAfterMission(int32_t* pool, int32_t percent, int32_t forceSupply, int32_t forceMorale) override;
+    void updateAfterMission(int32_t* pool, int32_t percent, int32_t forceSupply,
+                            int32_t forceMorale) override;
 
     int32_t targetNodeArea = -1;
     int32_t connectionIndex = -1;
@@ -175,7 +179,8 @@ public:
     CampaignCarrierUnit(const CarrierUnitDefinition* definition, CampaignRules* rules);
     void updateDay(const CalendarDate& date) override;
     void updateStrategy(const CampaignFlightOutcome* outcome, int32_t offensive, int32_t percent) override;
-    void updateAfterMission(int32_t* pool, int32_t percent, int32_t forceSupply, int32_t forceMorale) override;
+    void updateAfterMission(int32_t* pool, int32_t percent, int32_t forceSupply,
+                            int32_t forceMorale) override;
 
     const CarrierUnitDefinition* carrierDefinition() const {
         return static_cast<const CarrierUnitDefinition*>(definition_);
@@ -222,7 +227,9 @@ public:
     int32_t nation() const { return definition_->nation; }
     int32_t airUnitCount() const { return static_cast<int32_t>(airUnits.size()); }
     int32_t groundUnitCount() const { return static_cast<int32_t>(groundUnits.size()); }
-    CampaignAirUnit* airUnit(int32_t i) const { return i >= 0 && i < airUnitCount() ? airUnits[i].get() : nullptr; }
+    CampaignAirUnit* airUnit(int32_t i) const {
+        return i >= 0 && i < airUnitCount() ? airUnits[i].get() : nullptr;
+    }
     CampaignGroundUnit* groundUnit(int32_t i) const {
         return i >= 0 && i < groundUnitCount() ? groundUnits[i].get() : nullptr;
     }

@@ -105,7 +105,8 @@ TEST(CommandLine, TheMissionOfAFlightIsAFileNameOfTheMissionFolder) {
 }
 
 TEST(CommandLine, TheCampaignTrialAndItsConflicts) {
-    const char* good[] = {"Airhost", "--campaign", "Selkie Island", "--campaign-unit", "Night Herons", "--flight"};
+    const char* good[] = {"Airhost",         "--campaign",   "Selkie Island",
+                          "--campaign-unit", "Night Herons", "--flight"};
     HostOptions o;
     std::string error;
     ASSERT_TRUE(parseCommandLine(6, good, o, error)) << error;

@@ -78,7 +78,7 @@ TEST(CampaignVocabulary, WordsAndMasks) {
         const char* word;
         int32_t availability;
         int32_t size;
-    } words[] = {{"ANY", 0, 0}, {"primary", 1, 0}, {"Fixed", 2, 0}, {"NEVER", 3, 0}, {"none", 3, 0},
+    } words[] = {{"ANY", 0, 0}, {"primary", 1, 0}, {"Fixed", 2, 0},  {"NEVER", 3, 0}, {"none", 3, 0},
                  {"", 0, 0},    {"bogus", 0, 0},   {"MEDIUM", 0, 1}, {"large", 0, 2}, {"SMALL", 0, 0}};
     for (const auto& w : words) {
         EXPECT_EQ(campaignAvailability(w.word), w.availability) << w.word;
@@ -128,7 +128,7 @@ TEST(CampaignStartRecordCodec, FieldsAtTheirOffsetsAndBack) {
     const struct {
         int offset;
         int32_t value;
-    } fields[] = {{1168, 1}, {1172, 0x01020304}, {1181, 0}, {1300, 2}, {1304, 0}, {1308, 1},
+    } fields[] = {{1168, 1}, {1172, 0x01020304}, {1181, 0}, {1300, 2},  {1304, 0}, {1308, 1},
                   {1312, 2}, {1316, 1988},       {1320, 6}, {1324, 30}, {1328, 7}};
     for (const auto& f : fields) EXPECT_EQ(at(f.offset), f.value) << f.offset;
     CampaignStartRecord back{};
@@ -147,9 +147,10 @@ TEST(CampaignRatingStep, Table) {
         int32_t value;
         float change;
         int32_t result;
-    } cases[] = {{50, 10.0f, 55}, {1, 10.0f, 10}, {90, -200.0f, 34}, {0, 0.4f, 0},
-                 {99, 100.0f, 100}, {2, -1.0f, 0}, {1, 2.5f, 3}, {1, -2.5f, 0}};
-    for (const auto& c : cases) EXPECT_EQ(campaignRatingStep(c.value, c.change), c.result) << c.value << " " << c.change;
+    } cases[] = {{50, 10.0f, 55},   {1, 10.0f, 10}, {90, -200.0f, 34}, {0, 0.4f, 0},
+                 {99, 100.0f, 100}, {2, -1.0f, 0},  {1, 2.5f, 3},      {1, -2.5f, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(campaignRatingStep(c.value, c.change), c.result) << c.value << " " << c.change;
     EXPECT_EQ(campaignNear(2.5), 3);
     EXPECT_EQ(campaignNear(-2.5), -3);
 }

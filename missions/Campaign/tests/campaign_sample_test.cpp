@@ -120,7 +120,7 @@ TEST_F(CampaignSampleTest, ListSelectionServicesAndUnits) {
     const struct {
         int32_t nation;
         int units;
-        int startDate;  // of unit 1
+        int startDate;         // of unit 1
         int missingStartDate;  // of unit 9
     } cases[] = {{north, 2, 1988, 0}, {volunteers, 1, 1988, 0}, {999, 0, -1, -1}};
     for (const auto& c : cases) {
@@ -180,8 +180,10 @@ TEST_F(CampaignSampleTest, StartingTheSampleCampaign) {
     EXPECT_EQ(engine.forces[0]->offensive, 1);
     EXPECT_EQ(engine.date.year, 1988);
     // Forces: the node graph of the sample and each unit's side.
-    EXPECT_EQ(engine.nodes[0]->hopDistance(engine.nodes[5].get()), 3) << "Selkie Field, Ben Mor, Gull Camp, Gull Strip";
-    EXPECT_EQ(engine.nodes[1]->hopDistance(engine.nodes[3].get()), 3) << "Selkie Harbour to Rubha Missile Site";
+    EXPECT_EQ(engine.nodes[0]->hopDistance(engine.nodes[5].get()), 3)
+        << "Selkie Field, Ben Mor, Gull Camp, Gull Strip";
+    EXPECT_EQ(engine.nodes[1]->hopDistance(engine.nodes[3].get()), 3)
+        << "Selkie Harbour to Rubha Missile Site";
     EXPECT_EQ(engine.forces[1]->airUnit(0)->alignment(), static_cast<int32_t>(missionModule().enemy));
     // The state record: the campaign's screens (the unit names none of its own).
     CampaignStateRecord* state = nullptr;
@@ -248,11 +250,11 @@ TEST(CampaignMissionHour, DayOnlyAndNightTypes) {
         int32_t hours, minutes, capability, chance10;
         int32_t newHours, dayMoved;
     } cases[] = {
-        {5, 50, 0, 0, 6, 0},   // before daylight: 06:50 of the same day
-        {17, 10, 0, 0, 7, 1},  // after dark: 07:10 of the next day
-        {10, 0, 0, 0, 10, 0},  // a day hour stays
-        {10, 0, 1, 0, 16, 0},  // a night type flies at dusk
-        {22, 30, 2, 1, 22, 0}, // sometimes night-capable and the chance holds
+        {5, 50, 0, 0, 6, 0},    // before daylight: 06:50 of the same day
+        {17, 10, 0, 0, 7, 1},   // after dark: 07:10 of the next day
+        {10, 0, 0, 0, 10, 0},   // a day hour stays
+        {10, 0, 1, 0, 16, 0},   // a night type flies at dusk
+        {22, 30, 2, 1, 22, 0},  // sometimes night-capable and the chance holds
         {22, 30, 2, 0, 7, 1},
     };
     for (const auto& c : cases) {
