@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
 #include <string>
 
 #include "missions/Campaign/campaign_definitions.h"
+#include "missions/Campaign/campaign_engine.h"
 #include "missions/Campaign/campaign_units.h"
 #include "support/campaign_start_record.h"
 #include "support/ini_file.h"
@@ -288,6 +290,30 @@ TEST_F(CampaignRulesTest, ReplacementsAfterAMission) {
         EXPECT_EQ(unit.active, c.active) << c.strength << " " << c.losses << " " << c.pool;
         EXPECT_EQ(unit.losses, 0);
     }
+}
+
+TEST_F(CampaignRulesTest, TheListAndTheSelectionOfCampaignFolders) {
+    // Without a mission manager the campaign directory is the working folder.
+    const struct {
+        const char* folder;
+        const char* ini;
+    } folders[] = {{"alpha", "[CampaignData]\nCampaignName=Twin\n"},
+                   {"bravo", "[CampaignData]\nCampaignName=Twin\nService001=North\nService002=South\n"},
+                   {"charlie", "[CampaignData]\nCampaignName=\n"},  // no name: not a campaign
+                   {"delta", ""}};                                  // its INI is missing
+    for (const auto& f : folders) {
+        std::filesystem::create_directory(f.folder);
+        if (f.ini[0] != 0)
+            std::ofstream(std::string(f.folder) + "/" + f.folder + ".INI", std::ios::binary) << f.ini;
+    }
+    auto engine = std::make_unique<CampaignEngine>();
+    ASSERT_EQ(engine->cmpGetCampaignList(), 2);
+    EXPECT_EQ(engine->campaigns[0].folder, "ALPHA");
+    EXPECT_EQ(engine->campaigns[1].iniFile, "bravo.INI");
+    // Of two campaigns of one name the last is selected, and only its INI is opened.
+    engine->cmpSelectCampaign("twin");
+    EXPECT_STREQ(engine->campaignFolder, "BRAVO");
+    EXPECT_EQ(engine->cmpGetServiceCount(), 2);
 }
 
 TEST_F(CampaignRulesTest, HopDistanceIsTheFewestHops) {

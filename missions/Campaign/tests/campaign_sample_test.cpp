@@ -296,29 +296,36 @@ TEST_F(CampaignSampleTest, TheModuleRegistersBothFacesAndLeavesNothingHeld) {
     const InterfaceEntry* before = core.im().findEntry("MMG");
     const int32_t mmgCount = before != nullptr ? before->count : -1;
     mmg->mmgLoadMissionControlList("MissionControlList.ini");
-    mmg->mmgLoadMissionControl("Campaign");
-    ASSERT_EQ(mmg->mmgIsMissionControlLoaded(), 1);
+    // Two rounds of load, start, mission and unload: what the first leaves in the services' caches (the
+    // file manager's folder scans, the terrain's entries) stays; the second must give back all it took.
+    size_t blocks = 0;
+    for (int round = 0; round < 2; ++round) {
+        mmg->mmgLoadMissionControl("Campaign");
+        ASSERT_EQ(mmg->mmgIsMissionControlLoaded(), 1);
+        auto* cpe = core.acquire<CpeInterface>("CPE");
+        ASSERT_NE(cpe, nullptr);
+        EXPECT_TRUE(core.registered("MSN"));
+        EXPECT_EQ(cpe->cmpGetCampaignList(), 1);
+        cpe->cmpSelectCampaign("Selkie Island");
+        CampaignStartRecord start = startRecord("Northern Air Arm", "Iron Kestrels");
+        EXPECT_EQ(cpe->cmpStartNewCamapign(&start), 1);
+        cpe->cmpCreateNextMission();
+        auto* msn = core.acquire<MsnInterface>("MSN");
+        ASSERT_NE(msn, nullptr);
+        msn->msnDestroy(1);  // the module's static engine is never freed
+        core.release("MSN", msn);
+        core.release("CPE", cpe);
+        mmg->mmgUnloadMissionControl();
+        EXPECT_FALSE(core.registered("CPE"));
+        EXPECT_FALSE(core.registered("MSN"));
+        if (round == 0) blocks = core.heapBlocks();
+    }
     EXPECT_TRUE(logged("Campaign MissionControl DLL Initialized..."));
-    auto* cpe = core.acquire<CpeInterface>("CPE");
-    ASSERT_NE(cpe, nullptr);
-    EXPECT_TRUE(core.registered("MSN"));
-    EXPECT_EQ(cpe->cmpGetCampaignList(), 1);
-    cpe->cmpSelectCampaign("Selkie Island");
-    CampaignStartRecord start = startRecord("Northern Air Arm", "Iron Kestrels");
-    EXPECT_EQ(cpe->cmpStartNewCamapign(&start), 1);
-    cpe->cmpCreateNextMission();
     EXPECT_TRUE(logged("CampaignEngine::cmpCreateNextMission"));
-    auto* msn = core.acquire<MsnInterface>("MSN");
-    ASSERT_NE(msn, nullptr);
-    msn->msnDestroy(1);  // the module's static engine is never freed
-    core.release("MSN", msn);
-    core.release("CPE", cpe);
-    mmg->mmgUnloadMissionControl();
     EXPECT_TRUE(logged("Campaign MissionControl DLL Deinitialized..."));
-    EXPECT_FALSE(core.registered("CPE"));
-    EXPECT_FALSE(core.registered("MSN"));
     const InterfaceEntry* after = core.im().findEntry("MMG");
     EXPECT_EQ(after != nullptr ? after->count : -1, mmgCount);
+    EXPECT_EQ(core.heapBlocks(), blocks) << "the second round gives back every block it took";
 }
 
 }  // namespace
