@@ -7,12 +7,12 @@
 
 #include "missions/Campaign/campaign_engine.h"
 #include "missions/core/formation_list.h"
+#include "missions/core/generation/generation.h"
 #include "missions/core/lifecycle/mission_setup.h"
 #include "missions/core/mission_records.h"
 #include "missions/core/missionfile/pending_operations.h"
 #include "missions/core/missionfile/type_lookups.h"
 #include "missions/core/module_values.h"
-#include "missions/core/pending_generation.h"
 #include "missions/core/target_records.h"
 #include "missions/core/theatre/target_choice.h"
 #include "objects/Planemodel/typedata/aircraft_type_record.h"
