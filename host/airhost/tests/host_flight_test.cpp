@@ -905,3 +905,39 @@ TEST(HostFlight, EachViewKeyShowsItsView) {
               testkit::countDifferentPixels(shots[12], shots[11]))
         << "the chase camera again, not the map";
 }
+
+// An AI pair on a route of four points over Selkie: in the air at 2,500 m flying north, a climb
+// ahead, two turns (east of north, then west of north) and a descent over the hills. With its pilots
+// flying, the flight runs and unloads cleanly and the formation passes the point straight ahead.
+// The turns need the stick to move the control surfaces at flight-model level 1; until the surfaces
+// are built an AI aircraft steers only by its throttle and its heading assist of 1 degree a second.
+TEST(HostFlight, TheAIPairFliesItsRoute) {
+    testkit::TempDir dir;
+    linkSampleGameWithMissions(
+        dir, {{"AIPair.MSN",
+               "[MissionHeader]\r\nAircraftType=Swift\r\nMissionMap=Selkie\r\nStartTime=10:30:00\r\n"
+               "StartDate=6/21/1956\r\nMissionType=CAP\r\n[MissionData]\r\nPlayerMissionID=1\r\n"
+               "PlayerPositionID=1\r\n[Weather]\r\nWeatherType=CLEAR\r\n"
+               "[AircraftMission001]\r\nAircraftType=Swift\r\nNation=Northern Air Arm\r\nName=Gannet\r\n"
+               "MissionType=CAP\r\nSize=1\r\nPosition=6000,6000,3000\r\nHeading=270\r\nSpeed=150\r\n"
+               "Alignment=FRIENDLY\r\nWaypoint[01].Position=1000,6000,3000\r\n"
+               "[AircraftMission002]\r\nAircraftType=Swift\r\nNation=Northern Air Arm\r\nName=Merlin\r\n"
+               "MissionType=CAP\r\nSize=2\r\nFormationType=Pair\r\nPosition=20000,6000,2500\r\n"
+               "Heading=0\r\nSpeed=200\r\nAlignment=FRIENDLY\r\n"
+               "Waypoint[01].Position=20000,11000,3000\r\nWaypoint[01].Size=1500\r\n"
+               "Waypoint[02].Position=21500,16000,3000\r\nWaypoint[02].Size=1500\r\n"
+               "Waypoint[03].Position=21000,21000,2500\r\nWaypoint[03].Size=1500\r\n"
+               "Waypoint[04].Position=19000,26000,1500\r\nWaypoint[04].Size=1500\r\n"}});
+    testkit::CoreLog log(false);
+    HostOptions options = headlessFlight(dir, 1000);
+    options.mission = "AIPair";
+    ASSERT_EQ(runHost(options), 0);
+    EXPECT_FALSE(anyHeld(log));
+    EXPECT_GE(lineOf(log, "Flightgroup: formation MERLIN with 2 of 2 aircraft"), 0);
+    auto passed = [&log](const std::string& start) {
+        return std::count_if(log.lines.begin(), log.lines.end(),
+                             [&start](const std::string& l) { return l.rfind(start, 0) == 0; });
+    };
+    EXPECT_EQ(passed("Formation MERLIN: waypoint 1 passed at "), 1);
+    GTEST_SKIP() << "the turns to waypoints 2 and 3 wait for the control surfaces to answer the AI's stick";
+}

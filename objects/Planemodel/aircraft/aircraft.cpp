@@ -124,14 +124,13 @@ void Aircraft::onInit(const ObjectCreateParams* params) {
     flight_.selectedStation = -1;
     flight_.weaponState2 = -1;
     sensor_.stateWord = 0;
-    // 13. The cockpit's eye is the type's cockpit position; the AI pilot's place is taken but idle.
+    // 13. The cockpit's eye is the type's cockpit position; the AI pilot is set up with the formation.
     Vec3 eye{};
     if (type_->cockpit.seats.count() > 0)
         vecSubtract(eye, (*type_->cockpit.seats.record(0))->position, type_->cgPosition);
     cockpit_.setEyePoint(eye);
     setPilot(&cockpit_, &type_->cockpit.seats);
-    setControllerLink(&pilot_, nullptr);
-    pilot_.setActive(0);
+    setControllerLink(&pilot_, record->formation);
     // 14.
     setFuelPercent(record->fuelPercent);
     setAmmoPercent(record->ammoPercent);

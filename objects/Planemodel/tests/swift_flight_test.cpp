@@ -92,7 +92,8 @@ protected:
         core.im().imUnregisterInterface("GFX");
     }
 
-    // The Swift at the level (1: an AI aircraft, 2: the player's at FlightModel 2), its tanks empty.
+    // The Swift at the level (1: an AI aircraft, 2: the player's at FlightModel 2), its tanks empty, its
+    // AI pilot idle.
     void make(int level) {
         AircraftRecord r{};
         std::snprintf(r.head.name, sizeof r.head.name, "Swift");
@@ -106,6 +107,8 @@ protected:
         ASSERT_NE(o, nullptr);
         swift = static_cast<Aircraft*>(o);
         ASSERT_NE(swift->type(), nullptr);
+        // The airframe alone: its AI pilot keeps its hands off the controls.
+        swift->pilot().setActive(0);
         if (level >= 2) {
             aircraftModule().options.flightModel = level;
             swift->setPlayerControl(1);
