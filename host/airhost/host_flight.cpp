@@ -107,7 +107,8 @@ void reportFlightOutcome(ImInterface* im) {
     msn->msnGetMissionData(&data);
     const auto* status = static_cast<const MissionStatus*>(block);
     const auto* mission = static_cast<const MissionData*>(data);
-    if (status == nullptr || mission == nullptr) {
+    // A flight that never made its objects has nothing to tell.
+    if (status == nullptr || mission == nullptr || status->flights.count() == 0) {
         imRelease(im, "MSN", &msn);
         return;
     }

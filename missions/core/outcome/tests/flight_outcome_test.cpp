@@ -169,7 +169,9 @@ TEST_F(OutcomeTest, ClocksMoveOnlyForwardAndThePendingOrderGoesOnTheFirstFrame) 
     AircraftMissionRecord& player = mission("OWN", 2, "FRIENDLY", kMissionTypeArmedRecon, -1, 50);
     mission("PREY", 2, "ENEMY", kMissionTypeTraining, 3, 50);
     player.waypoints[1].objective = 0;  // no objective waypoint: the order goes at once
+    control.missionTime = 999.0f;         // where the last flight ended
     ASSERT_EQ(load(), 1);
+    EXPECT_EQ(control.missionTime, control.startClock) << "the time of day at load rests on the new clock";
     EXPECT_EQ(control.targetFlightOrderPending, 1);
     EXPECT_EQ(flightRecord(0)->ownObjectiveWaypoint, -1);
     frame(0.0f);
@@ -395,6 +397,57 @@ TEST_F(OutcomeTest, ThePilotRecordGainsTheMissionOrIsLeftAsItWas) {
     control.msnUpdatePilotRecord();
     EXPECT_EQ(core.dir.read("Pilots/Pilot001.plt"), std::string(100, 'x'));
     EXPECT_TRUE(core.log.contains("...the current pilot's record cannot be read: the mission is not added to it!"));
+    // The table has ten ranks: the last one is never promoted.
+    for (const int16_t rank : {8, 9}) {
+        PilotProfile ranked = before;
+        ranked.rank = rank;
+        writePilot(ranked);
+        fly(10.0f);
+        EXPECT_EQ(control.status.promotion, rank == 8 ? 1 : 0) << rank;
+    }
+}
+
+TEST_F(OutcomeTest, ThePlayerIsNamedFromThePilotRecordAndTheNationsRanks) {
+    PilotProfile p{};
+    std::strcpy(p.firstName, "Robin");
+    std::strcpy(p.lastName, "Hale");
+    p.rank = 1;
+    writePilot(p);
+    core.dir.write("Ranks.lst", "[FullName]\r\nPilot Officer\r\nFlying Officer\r\n[ShortName]\r\nP/O\r\nF/O\r\n");
+    core.dir.write("Nations.ini", "[Nation001]\r\nName=Northland\r\nAlignment=FRIENDLY\r\nRankList=Ranks\r\n");
+    control.nations.readNationList("Nations.ini", &control.formations);
+    mission("OWN", 2, "FRIENDLY", kMissionTypeCap, 1, 50);
+    ASSERT_EQ(load(), 1);
+    struct Case {
+        bool nation;
+        const char* name;
+        const char* shortName;
+    } cases[] = {{false, "Robin Hale", "Hale"}, {true, "Flying Officer Robin Hale", "F/O Hale"}};
+    for (const Case& c : cases) {
+        control.playerNation = c.nation ? control.nations.nationListFind("Northland") : nullptr;
+        char name[64] = "";
+        control.msnGetFlightMemberName(0, 0, name, sizeof name);
+        EXPECT_STREQ(name, c.name);
+        control.msnGetObjectShortName(member(0, 0), name, sizeof name);
+        EXPECT_STREQ(name, c.shortName);
+        control.msnGetFlightMemberShortName(0, 0, name, 4);
+        EXPECT_EQ(std::string(name), std::string(c.shortName).substr(0, 3)) << "within the buffer";
+    }
+    char text[64] = "untouched";
+    control.msnGetRankName("Nowhere", 0, text, sizeof text);
+    EXPECT_STREQ(text, "untouched");
+    control.msnGetRankName("Northland", 0, text, sizeof text);
+    EXPECT_STREQ(text, "Pilot Officer");
+    // Types: the member's aircraft type; a member index of Size names nobody.
+    EXPECT_EQ(control.msnGetFlightMemberTypeName(0, 1, text, sizeof text), 1);
+    EXPECT_STREQ(text, "Swift");
+    EXPECT_EQ(control.msnGetFlightMemberTypeName(0, 2, text, sizeof text), 0);
+    std::strcpy(text, "");
+    EXPECT_EQ(control.msnGetObjectTypeName(member(0, 1), text, sizeof text), 1);
+    EXPECT_STREQ(text, "Swift");
+    EXPECT_EQ(control.msnGetObjectTypeIndex(member(0, 1)), 0);
+    EXPECT_EQ(control.msnIsMissionTarget(member(0, 0), 0), 0) << "a CAP flight's own member";
+    unload();
 }
 
 }  // namespace
