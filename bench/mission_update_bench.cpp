@@ -74,10 +74,10 @@ public:
                 a.head.flags = side;
             }
             // Every kind the frame decides: flights against each other, targets, areas, waypoints.
-            const int16_t types[] = {kMissionTypeCap, kMissionTypeIntercept, kMissionTypeEscort,
-                                     kMissionTypeStrike, kMissionTypeSead, kMissionTypeTraining};
+            const int16_t types[] = {kMissionTypeCap,    kMissionTypeIntercept, kMissionTypeEscort,
+                                     kMissionTypeStrike, kMissionTypeSead,      kMissionTypeTraining};
             r->missionType = types[f % 6];
-            r->objectiveId = r->missionType == kMissionTypeStrike ? 0x40000000 | (f % kAreas)
+            r->objectiveId = r->missionType == kMissionTypeStrike     ? 0x40000000 | (f % kAreas)
                              : r->missionType == kMissionTypeTraining ? 6
                                                                       : (f + 1) % kFormations;
             r->targetArea = f % kAreas;
@@ -114,7 +114,8 @@ public:
 void BM_MissionUpdate(benchmark::State& state) {
     UpdateWorld world;
     int pending = 0;
-    for (int f = 0; f < kFormations; ++f) pending += world.control.status.flights.record(f)->status == 0 ? 1 : 0;
+    for (int f = 0; f < kFormations; ++f)
+        pending += world.control.status.flights.record(f)->status == 0 ? 1 : 0;
     for (auto _ : state) world.control.msnUpdate(0.02f);
     state.counters["flights"] = kFlights;
     state.counters["pending"] = pending;

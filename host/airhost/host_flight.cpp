@@ -114,19 +114,22 @@ void reportFlightOutcome(ImInterface* im) {
     }
     for (int32_t i = 0; i < status->flights.count(); ++i) {
         const FlightRecord& f = *status->flights.record(i);
-        dbgPrint("Airhost: outcome of flight %d: %s, result value %d, %d of %d alive", i + 1, statusWord(f.status),
-                 f.resultValue, f.alive, f.size);
+        dbgPrint("Airhost: outcome of flight %d: %s, result value %d, %d of %d alive", i + 1,
+                 statusWord(f.status), f.resultValue, f.alive, f.size);
     }
     const int32_t player = mission->playerMissionIndex;
     const int32_t position = mission->playerPosition;
-    const FlightRecord* own = player >= 0 && player < status->flights.count() ? status->flights.record(player) : nullptr;
-    const int16_t fate = position >= 0 && position < kMissionMembers ? status->pilotResults[position].fate : 0;
+    const FlightRecord* own =
+        player >= 0 && player < status->flights.count() ? status->flights.record(player) : nullptr;
+    const int16_t fate =
+        position >= 0 && position < kMissionMembers ? status->pilotResults[position].fate : 0;
     char line[256];
-    std::snprintf(line, sizeof line,
-                  "Outcome: player's flight %d %s, result value %d; rating %d (%s), score %d, fate %d, promotion %d",
-                  player + 1, own != nullptr ? statusWord(own->status) : "not flown",
-                  own != nullptr ? own->resultValue : 0, status->result, ratingWord(status->result), status->score,
-                  fate, status->promotion);
+    std::snprintf(
+        line, sizeof line,
+        "Outcome: player's flight %d %s, result value %d; rating %d (%s), score %d, fate %d, promotion %d",
+        player + 1, own != nullptr ? statusWord(own->status) : "not flown",
+        own != nullptr ? own->resultValue : 0, status->result, ratingWord(status->result), status->score,
+        fate, status->promotion);
     std::printf("Airhost: %s\n", line);
     std::fflush(stdout);
     dbgPrint("Airhost: %s", line);

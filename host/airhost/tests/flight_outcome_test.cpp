@@ -26,7 +26,8 @@ PilotProfile pilot(const testkit::TempDir& dir) {
     PilotProfile p{};
     const std::string bytes = dir.read("Pilots/Pilot001.plt");
     EXPECT_EQ(bytes.size(), kPilotProfileSize);
-    if (bytes.size() == kPilotProfileSize) pilotProfileDecode(reinterpret_cast<const uint8_t*>(bytes.data()), p);
+    if (bytes.size() == kPilotProfileSize)
+        pilotProfileDecode(reinterpret_cast<const uint8_t*>(bytes.data()), p);
     return p;
 }
 
@@ -54,10 +55,12 @@ TEST(HostFlightOutcome, TheShortHopIsAchievedAndEachRunAddsToThePilotsRecord) {
     std::string line = fly(dir, "ShortHop", 600, &code);
     ASSERT_EQ(code, 0);
     // Past the buoy with the whole flight: value 100 above OutstandingRating 90, no loss.
-    EXPECT_EQ(line,
-              "Airhost: Outcome: player's flight 1 achieved, result value 100; rating 3 (outstanding success), "
-              "score 2000, fate 0, promotion 0");
-    EXPECT_NE(std::find(log.lines.begin(), log.lines.end(), "Airhost: outcome of flight 1: achieved, result value 100, 1 of 1 alive"),
+    EXPECT_EQ(
+        line,
+        "Airhost: Outcome: player's flight 1 achieved, result value 100; rating 3 (outstanding success), "
+        "score 2000, fate 0, promotion 0");
+    EXPECT_NE(std::find(log.lines.begin(), log.lines.end(),
+                        "Airhost: outcome of flight 1: achieved, result value 100, 1 of 1 alive"),
               log.lines.end());
     const PilotProfile once = pilot(dir);
     EXPECT_EQ(once.statistics.flights, before.statistics.flights + 1);
@@ -88,8 +91,10 @@ TEST(HostFlightOutcome, AStrikeStoppedEarlyFailsWithNothingDone) {
     int code = -1;
     const std::string line = fly(dir, "SelkieStrikeAir", 30, &code);
     ASSERT_EQ(code, 0);
-    EXPECT_EQ(line.rfind("Airhost: Outcome: player's flight 1 failed, result value 0; rating 0 (failure), score 0", 0),
-              0u)
+    EXPECT_EQ(
+        line.rfind("Airhost: Outcome: player's flight 1 failed, result value 0; rating 0 (failure), score 0",
+                   0),
+        0u)
         << line;
     EXPECT_EQ(pilot(dir).statistics.flights, 1);
 }

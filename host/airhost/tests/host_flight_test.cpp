@@ -225,8 +225,7 @@ void linkSampleGameWithMissions(const testkit::TempDir& dir,
                                 const std::vector<std::pair<std::string, std::string>>& missions) {
     for (const fs::directory_entry& entry : fs::directory_iterator(AIRHOST_GAME_DIR)) {
         const std::string name = entry.path().filename().string();
-        if (name != "Screenshots" && name != "Missions")
-            testkit::linkGameEntry(entry.path(), dir.path());
+        if (name != "Screenshots" && name != "Missions") testkit::linkGameEntry(entry.path(), dir.path());
     }
     fs::create_directory(fs::path(dir.path()) / "Missions");
     for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(AIRHOST_GAME_DIR) / "Missions"))

@@ -20,7 +20,8 @@ void radioUpdateChatter(MissionControlBase&, float) {}
 void scriptUpdate(MissionControlBase&, float) {}
 
 void rosterGetMemberShortName(MissionControlBase& control, int32_t position, char* buffer, int32_t size) {
-    const AircraftMissionRecord* flight = control.msnGetAircraftMission(control.missionData.playerMissionIndex);
+    const AircraftMissionRecord* flight =
+        control.msnGetAircraftMission(control.missionData.playerMissionIndex);
     if (flight == nullptr || position < 0 || position >= kMissionMembers) return;
     strCopy(buffer, flight->members[position].head.name, size);
 }

@@ -3,8 +3,8 @@
 // not, then reaches the radio chatter's reaction.
 #include <cstdint>
 
-#include "missions/core/mission_control_base.h"
 #include "missions/core/lifecycle/later_parts.h"
+#include "missions/core/mission_control_base.h"
 #include "support/module_globals.h"
 
 namespace {

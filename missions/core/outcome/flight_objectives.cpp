@@ -153,7 +153,8 @@ void givePendingOrders(MissionControlBase& control, const FlightRecord& player, 
             for (int32_t g = control.status.firstGroundFlight; g < control.status.flights.count(); ++g) {
                 const FlightRecord* ground = control.status.flights.record(g);
                 if (ground == nullptr || ground->formation == kNoObject) continue;
-                if (AIOrderPart* o = ordersOf(control, ground->formation, membersOf(control, ground->formation))) {
+                if (AIOrderPart* o =
+                        ordersOf(control, ground->formation, membersOf(control, ground->formation))) {
                     zero = 0;
                     o->executeCommand(1, -1, &zero);
                 }
@@ -229,7 +230,8 @@ void flightObjectiveSetupGround(MissionControlBase& control, int32_t flight) {
     FlightRecord* f = flightListGetAt(control.status.flights, flight);
     if (f == nullptr || f->formation == kNoObject) return;
     const int32_t first = control.status.firstGroundFlight;
-    auto* g = static_cast<GroundMissionRecord*>(listGetAt(control.missionData.groundMissions, flight - first));
+    auto* g =
+        static_cast<GroundMissionRecord*>(listGetAt(control.missionData.groundMissions, flight - first));
     if (g == nullptr) return;
     GroupMembersPart* members = membersOf(control, f->formation);
     const int32_t count = members != nullptr ? members->getAliveCount() : 0;
@@ -300,7 +302,8 @@ void MissionControlBase::msnUpdateFlights() {
 
 void flightObjectivesEvaluateFinal(MissionControlBase& control) {
     MissionStatus& status = control.status;
-    const int32_t stored = status.eventCount < status.events.count() ? status.eventCount : status.events.count();
+    const int32_t stored =
+        status.eventCount < status.events.count() ? status.eventCount : status.events.count();
     for (int32_t i = 0; i < status.flights.count(); ++i) {
         FlightRecord& f = *status.flights.record(i);
         if (f.formation == kNoObject) continue;
@@ -346,7 +349,9 @@ void flightObjectivesEvaluateFinal(MissionControlBase& control) {
             } else if (f.objectiveKind == kObjectiveSuppressDefences) {
                 const int32_t d =
                     f.targetCount - control.targetModel.tamGetAreaAirDefenceCount(f.objectiveReference);
-                f.resultValue = static_cast<int16_t>(d <= 0 ? 0 : f.threshold > 0 ? d * 100 / f.threshold : 100);
+                f.resultValue = static_cast<int16_t>(d <= 0            ? 0
+                                                     : f.threshold > 0 ? d * 100 / f.threshold
+                                                                       : 100);
             }
         }
     }

@@ -163,7 +163,8 @@ int MissionControlBase::msnGetObjectTypeName(ObjectHandle handle, char* buffer, 
     return 1;
 }
 
-int MissionControlBase::msnGetFlightMemberTypeName(int32_t flight, int32_t member, char* buffer, int32_t size) {
+int MissionControlBase::msnGetFlightMemberTypeName(int32_t flight, int32_t member, char* buffer,
+                                                   int32_t size) {
     if (buffer == nullptr || size < 1 || flight < 0 || flight >= status.flights.count()) return 0;
     MissionModuleValues& values = missionModule();
     const char* name = nullptr;

@@ -65,7 +65,8 @@ VictimSides classifyVictim(MissionControlBase& control, ObjectHandle victim, int
     }
     const TargetHandle target = control.targetModel.tamFindTargetOfObject(victim);
     if (target != -1)
-        sides.ground = control.msnCompareAlignments(control.targetModel.tamGetTargetAlignment(target), playerSide);
+        sides.ground =
+            control.msnCompareAlignments(control.targetModel.tamGetTargetAlignment(target), playerSide);
     return sides;
 }
 
@@ -86,10 +87,12 @@ int16_t ejectionFate(MissionControlBase& control, const MissionEvent& event, int
 }
 
 // Step 4: the stored events credited to the members of the player's flight.
-int32_t creditEvents(MissionControlBase& control, const FlightRecord& f, int32_t playerSide, int32_t position) {
+int32_t creditEvents(MissionControlBase& control, const FlightRecord& f, int32_t playerSide,
+                     int32_t position) {
     int32_t bonus = 0;
     MissionStatus& status = control.status;
-    const int32_t stored = status.eventCount < status.events.count() ? status.eventCount : status.events.count();
+    const int32_t stored =
+        status.eventCount < status.events.count() ? status.eventCount : status.events.count();
     for (int32_t e = 0; e < stored; ++e) {
         const MissionEvent& event = *status.events.record(e);
         for (int32_t j = 0; j < memberCount(f); ++j) {
@@ -153,8 +156,9 @@ void MissionControlBase::msnComputeResults() {
         const int32_t value = f->resultValue;
         const ResultModifiers& r = resultModifiers;
         if (f->status == kFlightAchieved) {
-            s.result = value > r.outstandingRating && loss < r.outstandingLossRate ? kMissionOutstandingSuccess
-                                                                                   : kMissionSuccess;
+            s.result = value > r.outstandingRating && loss < r.outstandingLossRate
+                           ? kMissionOutstandingSuccess
+                           : kMissionSuccess;
         } else {
             s.result = value > r.partialRating && loss < r.partialLossRate ? kMissionPartialSuccess
                                                                            : kMissionFailure;
@@ -198,7 +202,8 @@ void MissionControlBase::msnComputeResults() {
         s.promotion = 1;
     // 9. The nation's medals.
     auto* nation = static_cast<NationRecord*>(playerNation);
-    if (nation != nullptr && validPosition && (fate == kFateBack || fate == kFateWounded || fate == kFateLost))
+    if (nation != nullptr && validPosition &&
+        (fate == kFateBack || fate == kFateWounded || fate == kFateLost))
         nationAwardMedals(*nation, s, s.pilotResults[position], *profile, txt);
     modFree(profile);
 }
@@ -213,7 +218,8 @@ void MissionControlBase::msnUpdatePilotRecord() {
     const MissionStatus& s = status;
     const int32_t position = missionData.playerPosition;
     const PilotResultEntry none{};
-    const PilotResultEntry& entry = position >= 0 && position < kMissionMembers ? s.pilotResults[position] : none;
+    const PilotResultEntry& entry =
+        position >= 0 && position < kMissionMembers ? s.pilotResults[position] : none;
     auto* nation = static_cast<NationRecord*>(playerNation);
     if (nation != nullptr && nation->name != nullptr) strCopy(profile->service, nation->name, kPilotTextSize);
     PilotStatistics& st = profile->statistics;

@@ -55,8 +55,7 @@ inline constexpr const char* kFormations =
     "Level[01].Formation[01]=Right\r\n[Right]\r\nPosition[01].Offset=0,0,0\r\nPosition[02].Offset=40,-40,"
     "0\r\n";
 inline constexpr const char* kNations = "[Nation001]\r\nName=Northland\r\nAlignment=FRIENDLY\r\n"
-                                 "[Nation002]\r\nName=Southmark\r\nAlignment=ENEMY\r\n";
-
+                                        "[Nation002]\r\nName=Southmark\r\nAlignment=ENEMY\r\n";
 
 // The static ground module's type list, as far as the lifecycle reads it: one warship that turns.
 class ShipTypes final : public GroundTypeList {

@@ -39,8 +39,6 @@ private:
     ImInterface* inner_;
 };
 
-
-
 TEST_F(LifecycleTest, TheFlightsServicesAreTakenInOrderAndGivenBackInReverseWithEverythingElse) {
     flight("FALCON", 2, 1000, 1000, 2000, "FRIENDLY");
     control.missionData.weather.weatherType = kWeatherBroken;

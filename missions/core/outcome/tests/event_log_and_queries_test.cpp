@@ -161,7 +161,8 @@ TEST_F(OutcomeObjectTest, DateAndTimeOfTheMissionFollowItsClocks) {
         TimeOfDay time{};
         control.msnGetMissionDate(&date);
         control.msnGetTimeOfDay(&time);
-        EXPECT_EQ(date.year * 10000 + date.month * 100 + date.day, c.date.year * 10000 + c.date.month * 100 + c.date.day)
+        EXPECT_EQ(date.year * 10000 + date.month * 100 + date.day,
+                  c.date.year * 10000 + c.date.month * 100 + c.date.day)
             << c.what;
         EXPECT_EQ(time.hours * 10000 + time.minutes * 100 + time.seconds,
                   c.time.hours * 10000 + c.time.minutes * 100 + c.time.seconds)

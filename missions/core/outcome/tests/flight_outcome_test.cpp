@@ -16,8 +16,9 @@
 
 namespace {
 
-constexpr const char* kPilotList = "[CurrentPilot]\r\nPilotID=1\r\n"
-                                   "[Pilot001]\r\nDisplayName=Robin Hale\r\nFilename=Pilot001.plt\r\nPilotID=1\r\n";
+constexpr const char* kPilotList =
+    "[CurrentPilot]\r\nPilotID=1\r\n"
+    "[Pilot001]\r\nDisplayName=Robin Hale\r\nFilename=Pilot001.plt\r\nPilotID=1\r\n";
 
 class OutcomeTest : public flighttest::FlightFixture {
 protected:
@@ -28,8 +29,9 @@ protected:
     // An aircraft flight of the mission with its objective.
     AircraftMissionRecord& mission(const char* name, int16_t size, const char* side, int16_t type,
                                    int32_t objective, int16_t threshold, int16_t chance = 100) {
-        AircraftMissionRecord& m = flight(name, size, 1000.0 * (control.missionData.aircraftMissions.count() + 1),
-                                          1000, 2000, side, chance);
+        AircraftMissionRecord& m =
+            flight(name, size, 1000.0 * (control.missionData.aircraftMissions.count() + 1), 1000, 2000, side,
+                   chance);
         m.missionType = type;
         m.objectiveId = objective;
         m.ratingForSuccess = threshold;
@@ -103,7 +105,8 @@ TEST_F(OutcomeTest, EachObjectiveKindIsDecidedAsItsRulesSay) {
         {kMissionTypeTraining, 75, 2, 100, 0, 0, 2, -1, 0, 0, 100, "reach: at the waypoint, not past it"},
         {kMissionTypeStrike, 50, 0x40000003, 100, 0, 0, -1, -1, 1, 0, 0, "a strike on no target: settled"},
         {kMissionTypeEscort, 50, 1, 0, 0, 0, -1, -1, 2, 0, 0, "escort of a flight never made"},
-        {kMissionTypeEscort, 50, 1, 100, 0, 0, -1, 3, 1, 1, 100, "escort: past the waypoint after the objective"},
+        {kMissionTypeEscort, 50, 1, 100, 0, 0, -1, 3, 1, 1, 100,
+         "escort: past the waypoint after the objective"},
         {kMissionTypeEscort, 50, 1, 100, 0, 3, -1, -1, 2, 1, 25, "escort: 1 of 4 left"},
         {kMissionTypeIntercept, 50, 1, 100, 0, 0, -1, 3, 2, 1, 0, "stop: the target went past its objective"},
         {kMissionTypeScripted, 50, 1, 100, 0, 0, 3, -1, 0, 0, 0, "scripted: only the script decides"},
@@ -169,7 +172,7 @@ TEST_F(OutcomeTest, ClocksMoveOnlyForwardAndThePendingOrderGoesOnTheFirstFrame) 
     AircraftMissionRecord& player = mission("OWN", 2, "FRIENDLY", kMissionTypeArmedRecon, -1, 50);
     mission("PREY", 2, "ENEMY", kMissionTypeTraining, 3, 50);
     player.waypoints[1].objective = 0;  // no objective waypoint: the order goes at once
-    control.missionTime = 999.0f;         // where the last flight ended
+    control.missionTime = 999.0f;       // where the last flight ended
     ASSERT_EQ(load(), 1);
     EXPECT_EQ(control.missionTime, control.startClock) << "the time of day at load rests on the new clock";
     EXPECT_EQ(control.targetFlightOrderPending, 1);
@@ -303,8 +306,8 @@ TEST_F(OutcomeTest, EjectedPilotsComeDownOnTheirSideOfTheFront) {
         b->position[1] = 0.0;
         b->alignment = enemy;
         a->featureMask = b->featureMask = 1;
-        for (const PlanarPoint p : {PlanarPoint{10000.0, -50000.0}, PlanarPoint{10000.0, 0.0},
-                                    PlanarPoint{10000.0, 50000.0}})
+        for (const PlanarPoint p :
+             {PlanarPoint{10000.0, -50000.0}, PlanarPoint{10000.0, 0.0}, PlanarPoint{10000.0, 50000.0}})
             pointListAppend(control.targetModel.frontLine, p);
         rnd.script = c.draws;
         log(kMissionEventEjection, member(0, 1), -1, c.x, 100.0);
@@ -396,7 +399,8 @@ TEST_F(OutcomeTest, ThePilotRecordGainsTheMissionOrIsLeftAsItWas) {
     EXPECT_EQ(control.status.promotion, 0);
     control.msnUpdatePilotRecord();
     EXPECT_EQ(core.dir.read("Pilots/Pilot001.plt"), std::string(100, 'x'));
-    EXPECT_TRUE(core.log.contains("...the current pilot's record cannot be read: the mission is not added to it!"));
+    EXPECT_TRUE(
+        core.log.contains("...the current pilot's record cannot be read: the mission is not added to it!"));
     // The table has ten ranks: the last one is never promoted.
     for (const int16_t rank : {8, 9}) {
         PilotProfile ranked = before;
@@ -413,8 +417,10 @@ TEST_F(OutcomeTest, ThePlayerIsNamedFromThePilotRecordAndTheNationsRanks) {
     std::strcpy(p.lastName, "Hale");
     p.rank = 1;
     writePilot(p);
-    core.dir.write("Ranks.lst", "[FullName]\r\nPilot Officer\r\nFlying Officer\r\n[ShortName]\r\nP/O\r\nF/O\r\n");
-    core.dir.write("Nations.ini", "[Nation001]\r\nName=Northland\r\nAlignment=FRIENDLY\r\nRankList=Ranks\r\n");
+    core.dir.write("Ranks.lst",
+                   "[FullName]\r\nPilot Officer\r\nFlying Officer\r\n[ShortName]\r\nP/O\r\nF/O\r\n");
+    core.dir.write("Nations.ini",
+                   "[Nation001]\r\nName=Northland\r\nAlignment=FRIENDLY\r\nRankList=Ranks\r\n");
     control.nations.readNationList("Nations.ini", &control.formations);
     mission("OWN", 2, "FRIENDLY", kMissionTypeCap, 1, 50);
     ASSERT_EQ(load(), 1);
