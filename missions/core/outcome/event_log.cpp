@@ -1,6 +1,6 @@
 // The mission's event log: every event of a flight that matters for its outcome or its radio
-// traffic, in arrival order, rapid repeats of the last event merged into it. Every event, stored or
-// not, then reaches the radio chatter's reaction.
+// traffic, in arrival order, rapid repeats of the last event merged into it. Every event but a merged
+// repeat, stored or not, then reaches the radio chatter's reaction.
 #include <cstdint>
 
 #include "missions/core/lifecycle/later_parts.h"
@@ -21,7 +21,7 @@ bool sameEvent(const MissionEvent& a, const MissionEvent& b) {
 int32_t MissionControlBase::msnLogEvent(const MissionEvent* event) {
     if (event == nullptr) return -1;
     int32_t result = -1;
-    if (event->kind >= 0 && event->kind < kFirstUnstoredKind) {
+    if (event->kind < kFirstUnstoredKind) {
         RecordArray<MissionEvent>& log = status.events;
         const int32_t stored = status.eventCount;
         // The stored count is an int16: a larger log holds no more than it can count.
@@ -31,7 +31,6 @@ int32_t MissionControlBase::msnLogEvent(const MissionEvent* event) {
             MissionEvent* last = log.record(stored - 1);
             if (last->time == missionTime && sameEvent(*last, *event)) {
                 last->count += event->count;
-                radioReactToEvent(*this, *event);
                 return stored - 1;
             }
         }
