@@ -17,6 +17,7 @@
 
 #include "host/airhost/host_program.h"
 #include "testing/core_log.h"
+#include "testing/game_copy.h"
 #include "testing/golden_picture.h"
 #include "testing/module_doubles.h"
 #include "testing/temp_dir.h"
@@ -32,7 +33,7 @@ void makeGame(const testkit::TempDir& dir, const std::string& missions, const st
     for (const fs::directory_entry& entry : fs::directory_iterator(AIRHOST_GAME_DIR)) {
         const std::string name = entry.path().filename().string();
         if (name == "Airhost.ini" || name == "Screenshots") continue;
-        fs::create_symlink(entry.path(), fs::path(dir.path()) / name);
+        testkit::linkGameEntry(entry.path(), dir.path());
     }
     fs::create_symlink(TEST_FLIGHT_MODULE, fs::path(dir.path()) / "Testflight.so");
     dir.write("Airhost.ini",
@@ -216,7 +217,7 @@ namespace {
 void linkSampleGame(const testkit::TempDir& dir) {
     for (const fs::directory_entry& entry : fs::directory_iterator(AIRHOST_GAME_DIR)) {
         const std::string name = entry.path().filename().string();
-        if (name != "Screenshots") fs::create_symlink(entry.path(), fs::path(dir.path()) / name);
+        if (name != "Screenshots") testkit::linkGameEntry(entry.path(), dir.path());
     }
 }
 
@@ -224,8 +225,7 @@ void linkSampleGameWithMissions(const testkit::TempDir& dir,
                                 const std::vector<std::pair<std::string, std::string>>& missions) {
     for (const fs::directory_entry& entry : fs::directory_iterator(AIRHOST_GAME_DIR)) {
         const std::string name = entry.path().filename().string();
-        if (name != "Screenshots" && name != "Missions")
-            fs::create_symlink(entry.path(), fs::path(dir.path()) / name);
+        if (name != "Screenshots" && name != "Missions") testkit::linkGameEntry(entry.path(), dir.path());
     }
     fs::create_directory(fs::path(dir.path()) / "Missions");
     for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(AIRHOST_GAME_DIR) / "Missions"))

@@ -163,6 +163,9 @@ TEST_F(SampleMissionTest, TheStrikeAsItsFileWritesIt) {
     // The player's flight: objective target 1 of the site, paint, squadron, numbers, loadout.
     const AircraftMissionRecord& player = flight(0);
     EXPECT_EQ(player.objectiveId, 0x40000004);
+    ASSERT_NE(control.targetModel.tamGetTargetRecord(player.objectiveId), nullptr)
+        << "a target the strike decides on";
+    EXPECT_EQ(control.targetModel.tamGetTargetRecord(player.objectiveId)->type->kind, kKindSamRadar);
     EXPECT_EQ(player.formationType, control.formationFind("Pair"));
     EXPECT_EQ(player.textureSet, 1) << "the Navy set";
     EXPECT_EQ(player.squadron, 2);
