@@ -84,7 +84,7 @@ TEST(HudGolden, MarkersBoxesAndTheRadarPictureOverAPlainScene) {
         o.name = name;
         o.typeFullName = "Swift";
         o.setObjectFlags(obj.objGetStatusFlags("AIR"));
-        o.floatValues = {{0, static_cast<float>(at.z)}, {1, 450.0f}, {3, 120.0f}, {4, 0.8f}};
+        o.floatValues = {{0, static_cast<float>(at.z)}, {1, 450.0f}, {3, 120.0f}, {kInfoFuelFraction, 0.8f}};
         o.forwardSpeed = 120.0f;
         obj.add(objectHandleMake(0, index), &o);
         return o;

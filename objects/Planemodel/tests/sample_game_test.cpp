@@ -140,7 +140,7 @@ TEST_F(SampleAircraftTest, TheSwiftAsItsFilesDescribeIt) {
     EXPECT_EQ(r->gunnerStationCount, 1);
     EXPECT_EQ(r->maxStationIndex, 3);
     EXPECT_EQ(r->maxGunGroupIndex, 1);
-    EXPECT_EQ(r->maxFuelTankIndex, 2);
+    EXPECT_EQ(r->maxFuelTankIndex, 1) << "the fuselage tank, then both wing tanks as one feed";
     EXPECT_EQ(r->maxFlapSettings, 3);
     EXPECT_FLOAT_EQ(r->flapSetting1Speed, 90.0f);
     EXPECT_FLOAT_EQ(r->flapSetting2Speed, 75.0f);
