@@ -8,6 +8,7 @@
 
 #include "avionics/HUD/hud_system.h"
 #include "support/checked_format.h"
+#include "support/interfaces/aircraft_values.h"
 #include "support/interfaces/game_object.h"
 #include "support/interfaces/gfx.h"
 #include "support/interfaces/msn.h"

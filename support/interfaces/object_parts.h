@@ -16,8 +16,6 @@ class GameObject;
 
 // getFloatValue ids every object type answers alike.
 inline constexpr int32_t kInfoHeightAboveGround = 1;  // metres above the ground below
-// An aircraft's fuel in its tanks as a fraction of their capacity (0 .. 1); 0 for other objects.
-inline constexpr int32_t kInfoFuelFraction = 11;
 
 // Kind 3: name, speed, heading and the object type's typed queries.
 class ObjectInfo {

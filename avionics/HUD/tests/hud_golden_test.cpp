@@ -13,6 +13,7 @@
 #include "avionics/HUD/hud_system.h"
 #include "missions/core/mission_records.h"
 #include "services/Lexicon/text_manager.h"
+#include "support/interfaces/aircraft_values.h"
 #include "support/interfaces/camera.h"
 #include "support/interfaces/gfx.h"
 #include "testing/core_bringup.h"

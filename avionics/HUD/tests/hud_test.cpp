@@ -10,6 +10,7 @@
 
 #include "avionics/HUD/tests/hud_rig.h"
 #include "testing/null_model_object.h"
+#include "support/interfaces/aircraft_values.h"
 
 namespace hudtest {
 namespace {

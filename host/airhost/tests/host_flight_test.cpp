@@ -905,3 +905,55 @@ TEST(HostFlight, EachViewKeyShowsItsView) {
               testkit::countDifferentPixels(shots[12], shots[11]))
         << "the chase camera again, not the map";
 }
+
+namespace {
+
+// Flame colours: bright, red above green above blue, far from any grey, sky or land colour.
+size_t flamePixels(const testkit::Picture& p) {
+    size_t n = 0;
+    for (uint32_t c : p.pixels) {
+        const int r = (c >> 16) & 255, g = (c >> 8) & 255, b = c & 255;
+        if (r > 200 && g > 90 && r > g + 25 && g > b + 40) ++n;
+    }
+    return n;
+}
+
+}  // namespace
+
+// The sample patrol from the chase camera (F3) with the throttle keys: '=' held to about half the
+// throttle (dry), then to the end of its travel (full afterburner). The Swift's engine spools: in the
+// dry shot the exhaust trails grey behind it, in the afterburner's shot its flame shows; the speed
+// grows once the afterburner is lit.
+TEST(HostFlight, TheThrottleKeysSpoolTheSwiftsEngineToItsAfterburner) {
+    testkit::TempDir dir;
+    linkSampleGame(dir);
+    dir.write("throttle.txt", "frame 5 key tap F3\n"
+                              "frame 20 key down EQUALS\nframe 70 key up EQUALS\n"
+                              "frame 110 key down EQUALS\nframe 250 key up EQUALS\n");
+    testkit::CoreLog log(false);
+    HostOptions options = headlessFlight(dir, 400);
+    options.mission = "SouthernPatrol";
+    options.screenshotEvery = 100;
+    options.inputFile = dir.file("throttle.txt");
+    ASSERT_EQ(runHost(options), 0);
+    EXPECT_FALSE(anyHeld(log));
+    testkit::CountingMem pictureMemory;
+    // Shots at frames 100 (dry), 200 (spooling up), 300 and 400 (full afterburner).
+    std::vector<testkit::Picture> shots(4);
+    for (int i = 0; i < 4; ++i) {
+        char name[40];
+        std::snprintf(name, sizeof name, "/Screenshots/shot%05d.bmp", i);
+        ASSERT_TRUE(testkit::readGoldenPicture(dir.path() + name, &shots[i])) << name;
+    }
+    EXPECT_GT(flamePixels(shots[2]), 200u) << "the afterburner's flame";
+    EXPECT_GT(flamePixels(shots[2]), 10 * flamePixels(shots[0]) + 100) << "no flame while dry";
+    const std::vector<PlayerFix> fixes = playerFixes(log);
+    ASSERT_GE(fixes.size(), 10u);
+    double lit = -1.0, last = 0.0;
+    for (const PlayerFix& f : fixes) {
+        if (lit < 0 && f.frame >= 250) lit = f.speed;
+        last = f.speed;
+    }
+    ASSERT_GT(lit, 0.0);
+    EXPECT_GT(last, lit + 5.0) << "the afterburner's thrust accelerates the Swift";
+}

@@ -11,6 +11,7 @@
 #include "objects/Planemodel/typedata/aircraft_type_record.h"
 #include "objects/module_state.h"
 #include "support/interfaces/aircraft_record.h"
+#include "support/interfaces/aircraft_values.h"
 #include "support/interfaces/avn.h"
 #include "support/interfaces/gfx.h"
 #include "support/interfaces/model_object.h"

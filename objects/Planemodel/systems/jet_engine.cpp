@@ -216,8 +216,9 @@ void JetEngineSystem::renderSystem() {
     if (r == nullptr || flight == nullptr) return;
     if (running) {
         if (!isPlayers(owner)) {
-            rpm = r->settings[0].rpm;
+            // An AI engine shows idle speed and the nozzle of its throttle.
             findSegment();
+            rpm = r->settings[0].rpm;
         }
         owner->sounds[0].request = 4;
         if (afterburnerStage > 0) owner->sounds[1].request = 4;

@@ -12,7 +12,7 @@
 #include "objects/Planemodel/tests/aircraft_fixture.h"
 #include "objects/Planemodel/typedata/aircraft_type_record.h"
 #include "objects/object_state.h"
-#include "support/interfaces/object_parts.h"
+#include "support/interfaces/aircraft_values.h"
 
 namespace planetest {
 namespace {
