@@ -213,8 +213,8 @@ void fuzzSeeds(FuzzSeeds& seeds) {
     // rise, an automatic slat, an airbrake closed by gear and flaps, two tanks of one feed.
     seeds.emplace_back(
         "systems.aircraft",
-        "[Control001]\nName=PITCH\n[Control002]\nName=THROTTLE\n" + cut + "[TextureSet001]\nDirectory=paint\n" +
-            cut +
+        "[Control001]\nName=PITCH\n[Control002]\nName=THROTTLE\n" + cut +
+            "[TextureSet001]\nDirectory=paint\n" + cut +
             "[AircraftData]\nEmptyMass=1000\nReferenceArea=1\nReferenceSpan=1\nComponent[001]=A\n[A]\n"
             "HasAeroCoefficients=TRUE\nLiftSurface=TRUE\nSystemName[001]=J\nSystemName[002]=S\n"
             "SystemName[003]=F\nSystemName[004]=B\nSystemName[005]=T1\nSystemName[006]=T2\n"

@@ -139,7 +139,8 @@ void HudSystem::playerBox(GameObject* player) {
     boxLine(info->getName());
     flightLines(info, false);
     char line[kLineSize];
-    const bool drawn = formatText(line, sizeof line, kHudTextPlayerLast, "f", info->getFloatValue(kInfoFuelFraction) * 100.0);
+    const bool drawn = formatText(line, sizeof line, kHudTextPlayerLast, "f",
+                                  info->getFloatValue(kInfoFuelFraction) * 100.0);
     if (drawn && info->getProperty(19) > 0) {
         const char* extra = text(kHudTextValue19);
         if (extra != nullptr) strAppend(line, extra, sizeof line);

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "avionics/HUD/tests/hud_rig.h"
-#include "testing/null_model_object.h"
 #include "support/interfaces/aircraft_values.h"
+#include "testing/null_model_object.h"
 
 namespace hudtest {
 namespace {

@@ -21,7 +21,8 @@ FlightState* flightOf(ObjectState* owner) {
 }  // namespace
 
 template <typename R>
-EngineSystem<R>::EngineSystem(SystemData* record, ObjectState* ownerState) : AircraftSystem<R>(record, ownerState) {
+EngineSystem<R>::EngineSystem(SystemData* record, ObjectState* ownerState)
+    : AircraftSystem<R>(record, ownerState) {
     fire.init(&objectModuleState().settings.fire, ownerState, 0);
     const R* r = this->record();
     if (r == nullptr) return;
@@ -34,7 +35,8 @@ EngineSystem<R>::EngineSystem(SystemData* record, ObjectState* ownerState) : Air
 template <typename R>
 EngineSystem<R>::~EngineSystem() {
     FlightState* flight = flightOf(this->owner);
-    if (flight != nullptr && slot() >= 0 && flight->engines[slot()] == this) flight->engines[slot()] = nullptr;
+    if (flight != nullptr && slot() >= 0 && flight->engines[slot()] == this)
+        flight->engines[slot()] = nullptr;
 }
 
 template <typename R>

@@ -77,8 +77,8 @@ void JetEngineSystem::stepSystem() {
     if (flight->mach <= 1.0f)
         inletOverheat = 0;
     else
-        inletOverheat = player ? flight->stagnationTemperature > r->maxInletTemperature
-                               : flight->belowMachLimit == 0.0f;
+        inletOverheat =
+            player ? flight->stagnationTemperature > r->maxInletTemperature : flight->belowMachLimit == 0.0f;
     // 4. Dry thrust, and the rotor's gyroscopic moment.
     const int32_t level = aircraftModule().level;
     float f = 0.0f;

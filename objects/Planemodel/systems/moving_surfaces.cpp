@@ -23,7 +23,9 @@ FlightState* flightOf(ObjectState* owner) {
     return owner != nullptr ? static_cast<FlightState*>(owner->typeData) : nullptr;
 }
 
-bool validInput(const FlightState& f, int32_t i) { return f.controls != nullptr && i >= 0 && i < f.controlCount; }
+bool validInput(const FlightState& f, int32_t i) {
+    return f.controls != nullptr && i >= 0 && i < f.controlCount;
+}
 
 // A wind-axis force and moment into the rigid body; the body-axis moment is returned.
 Vec3 applyWindLoads(ObjectState* owner, const Vec3& windForce, const Vec3& windMoment) {
@@ -87,7 +89,8 @@ float ControlSurfaceSystem::getMaxDeflection() const {
 void ControlSurfaceSystem::stepSystem() {
     const ControlSurfaceData* r = record();
     FlightState* flight = flightOf(owner);
-    if (r == nullptr || flight == nullptr || owner->body == nullptr || !validInput(*flight, r->inputIndex)) return;
+    if (r == nullptr || flight == nullptr || owner->body == nullptr || !validInput(*flight, r->inputIndex))
+        return;
     const AircraftModuleValues& m = aircraftModule();
     const float dt = owner->stepTime;
     const float q = m.componentQ;
@@ -187,7 +190,8 @@ void HighLiftDeviceSystem::stepSystem() {
         if (n < 1) {
             target = 0.0f;
         } else if (one) {
-            if (target > r->settings[0].angle || eas < r->settings[0].deployValue) target = r->settings[0].angle;
+            if (target > r->settings[0].angle || eas < r->settings[0].deployValue)
+                target = r->settings[0].angle;
         } else if (!two) {
             target = 0.0f;
         } else if (n >= 2 && eas < r->settings[1].deployValue) {
@@ -218,7 +222,9 @@ void HighLiftDeviceSystem::stepSystem() {
         case 3: x = flight->mach; break;
         case 4: x = flight->loadFactor; break;
         case 5: x = flight->alpha; break;
-        case 6: x = flight->loadFactor > 1.0f ? eas * (1.0f - 0.1f * (flight->loadFactor - 1.0f)) : eas; break;
+        case 6:
+            x = flight->loadFactor > 1.0f ? eas * (1.0f - 0.1f * (flight->loadFactor - 1.0f)) : eas;
+            break;
         default: x = eas; break;
         }
         x *= r->methodSign;

@@ -25,15 +25,16 @@ TEST(SystemRates, RateLimitsAndApproaches) {
     struct Case {
         float current, target, dt, expected;
     } cases[] = {
-        {0.5f, 1.0f, 0.1f, 0.55f},  // rises at the rate
-        {0.5f, 0.0f, 0.1f, 0.45f},  // falls at the rate
-        {0.5f, 0.52f, 0.1f, 0.52f}, // within a step: the target
-        {0.02f, 0.0f, 1.0f, 0.01f}, // clamped below: a running engine never drops under 0.01
-        {0.5f, kNaN, 0.1f, 0.5f},   // a faulty input leaves the value alone
+        {0.5f, 1.0f, 0.1f, 0.55f},   // rises at the rate
+        {0.5f, 0.0f, 0.1f, 0.45f},   // falls at the rate
+        {0.5f, 0.52f, 0.1f, 0.52f},  // within a step: the target
+        {0.02f, 0.0f, 1.0f, 0.01f},  // clamped below: a running engine never drops under 0.01
+        {0.5f, kNaN, 0.1f, 0.5f},    // a faulty input leaves the value alone
         {0.5f, kInf, 0.1f, 0.5f},
     };
     for (const Case& c : cases)
-        EXPECT_FLOAT_EQ(rateLimit(r, c.current, c.target, c.dt), c.expected) << c.current << " -> " << c.target;
+        EXPECT_FLOAT_EQ(rateLimit(r, c.current, c.target, c.dt), c.expected)
+            << c.current << " -> " << c.target;
     EXPECT_FLOAT_EQ(moveToward(2.0f, 0.0f, 1.0f, 0.1f), 0.2f);
     EXPECT_FLOAT_EQ(moveToward(2.0f, 0.95f, 1.0f, 0.1f), 1.0f);
     EXPECT_FLOAT_EQ(moveToward(2.0f, 0.5f, kNaN, 0.1f), 0.5f);
@@ -66,7 +67,7 @@ TEST(SystemRates, EnvelopeLimitsCutTheThrust) {
         float mach, eas, altitude, expected;
     } cases[] = {
         {0.9f, 200.0f, 1000.0f, 1000.0f}, {1.05f, 200.0f, 1000.0f, 500.0f}, {1.1f, 200.0f, 1000.0f, 0.0f},
-        {1.2f, 200.0f, 1000.0f, 0.0f},    {0.9f, 310.0f, 1000.0f, 500.0f},   {0.9f, 200.0f, 12250.0f, 0.0f},
+        {1.2f, 200.0f, 1000.0f, 0.0f},    {0.9f, 310.0f, 1000.0f, 500.0f},  {0.9f, 200.0f, 12250.0f, 0.0f},
         {0.9f, 200.0f, 12100.0f, 600.0f},
     };
     for (const Case& c : cases) {
@@ -86,12 +87,14 @@ std::string afterburningJet(const std::string& engineKeys = "", const std::strin
                                                                    "MaxSpeedSL=300\nMaxG=8\nMachLimit=0.9\n")
                                                      : flightControl);
     const std::string at = "ThrustPosition=0,-2,0\n";
-    data.replace(data.find(at), at.size(),
-                 at + "ThrottleRate=100\nHasAfterburner=TRUE\nIdleThrottle=0\nIdleRPM=60\nCruiseThrottle=0.5\n"
-                      "CruiseRPM=80\nMilThrottle=0.7\nMilRPM=95\nMaxThrottle=0.8\nMaxRPM=100\nFullABThrottle=1\n"
-                      "FullABRPM=100\nSLThrustWet=16000\nNumAfterburnerStages=3\nTSFCM0=0.8\nTSFCM1=0.8\n"
-                      "AfterburnerTSFC=2.0\nMinFuelFlow=0.1\nExhaustEmitterName=Trail\n" +
-                          engineKeys);
+    data.replace(
+        data.find(at), at.size(),
+        at +
+            "ThrottleRate=100\nHasAfterburner=TRUE\nIdleThrottle=0\nIdleRPM=60\nCruiseThrottle=0.5\n"
+            "CruiseRPM=80\nMilThrottle=0.7\nMilRPM=95\nMaxThrottle=0.8\nMaxRPM=100\nFullABThrottle=1\n"
+            "FullABRPM=100\nSLThrustWet=16000\nNumAfterburnerStages=3\nTSFCM0=0.8\nTSFCM1=0.8\n"
+            "AfterburnerTSFC=2.0\nMinFuelFlow=0.1\nExhaustEmitterName=Trail\n" +
+            engineKeys);
     return data;
 }
 
@@ -103,7 +106,8 @@ protected:
     FuelTankSystem* tankOf(Aircraft* a, int component) {
         ObjectComponent* c = a->component(component);
         for (int32_t i = 0; i < c->getSystemCount(); ++i)
-            if (c->getSystem(i)->getSystemType() == kSystemFuelTank) return static_cast<FuelTankSystem*>(c->getSystem(i));
+            if (c->getSystem(i)->getSystemType() == kSystemFuelTank)
+                return static_cast<FuelTankSystem*>(c->getSystem(i));
         return nullptr;
     }
     void setThrottle(Aircraft* a, float value) { a->flight().controls[3] = value; }
@@ -119,8 +123,8 @@ TEST_F(EngineTest, TheThrottleSetsTheStageAndTheEffectiveThrottle) {
         float throttle, effective;
         int stage;
     } cases[] = {
-        {0.4f, 0.5f, 0}, {0.79f, 0.9875f, 0}, {0.7999f, 0.99f, 0},  // never the full dry thrust below Max
-        {0.8f, 1.0f, 1}, {0.85f, 1.0f, 1},    {0.9f, 1.0f, 2},      // halfway: ceil(1.5)
+        {0.4f, 0.5f, 0},  {0.79f, 0.9875f, 0}, {0.7999f, 0.99f, 0},  // never the full dry thrust below Max
+        {0.8f, 1.0f, 1},  {0.85f, 1.0f, 1},    {0.9f, 1.0f, 2},      // halfway: ceil(1.5)
         {0.95f, 1.0f, 3}, {1.0f, 1.0f, 3},
     };
     for (const Case& c : cases) {
@@ -171,7 +175,8 @@ TEST_F(EngineTest, ThrustAndFuelFlowFollowTheThrottle) {
     EXPECT_EQ(jet->afterburnerStage, 2);
     EXPECT_EQ(a->getProperty(19), 2) << "the step's highest stage";
     EXPECT_NEAR(jet->thrust, 10000.0f + (16000.0f - 10000.0f) * 2.0f / 3.0f, 1.0f);
-    EXPECT_NEAR(jet->fuelFlow, jet->record()->tsfcM0 * jet->thrust * jet->record()->afterburnerTsfcRatio, 1e-3f);
+    EXPECT_NEAR(jet->fuelFlow, jet->record()->tsfcM0 * jet->thrust * jet->record()->afterburnerTsfcRatio,
+                1e-3f);
     EXPECT_GT(jet->fuelFlow, 3.0f * dryFlow);
     // A faulty input (a device gone wrong) leaves the throttle where it was.
     const float before = jet->throttle;
@@ -235,7 +240,8 @@ INSTANTIATE_TEST_SUITE_P(Senses, RotorTest, ::testing::Values("1", "0"));
 TEST_F(EngineTest, TanksOfOneFeedShareTheDraw) {
     // Two tanks in group 2 (fed first), one in group 1.
     std::string data = jetData();
-    data.replace(data.find("SystemName[001]=WingTank\n"), 25, "SystemName[001]=WingTank\nSystemName[002]=WingTank2\n");
+    data.replace(data.find("SystemName[001]=WingTank\n"), 25,
+                 "SystemName[001]=WingTank\nSystemName[002]=WingTank2\n");
     data += "[WingTank2]\nSystemType=FUEL_TANK\nMaxFuelAmount=100\nFuelTankID=2\n";
     start("[GameplayOptions]\nFlightModel=1\n", data);
     Aircraft* a = make(airborne());

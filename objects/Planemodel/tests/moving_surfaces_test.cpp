@@ -29,7 +29,8 @@ std::string surfacedJet(const std::string& airbrakeKeys = "CloseWhenGearsDown=TR
             "[Slat]\nSystemType=HIGHLIFT_DEVICE\nMinDeflection=0\nMaxDeflection=20\nControlRate=100\n"
             "CLiftdc=0.2\nCDdc=0.05\nDeploymentMethod=AUTOMATIC_SPEED\nSetting[1].Angle=20\n"
             "Setting[1].DeployValue=80\nSetting[1].RetractValue=90\nDeltaStallAlpha=4\nAreaRatio=1.2\n"
-            "[Brake]\nSystemType=AIRBRAKE\nMaxDeflection=60\nDeployTime=1.5\nRetractTime=2\nDragArea=0.8\nMaxDeploySpeed=200\n" +
+            "[Brake]\nSystemType=AIRBRAKE\nMaxDeflection=60\nDeployTime=1.5\nRetractTime=2\nDragArea=0."
+            "8\nMaxDeploySpeed=200\n" +
             airbrakeKeys;
     return data;
 }
@@ -53,7 +54,8 @@ protected:
     ObjectSystem* find(int32_t type) {
         for (int32_t c = 0; c < jet->componentCount(); ++c)
             for (int32_t i = 0; i < jet->component(c)->getSystemCount(); ++i)
-                if (jet->component(c)->getSystem(i)->getSystemType() == type) return jet->component(c)->getSystem(i);
+                if (jet->component(c)->getSystem(i)->getSystemType() == type)
+                    return jet->component(c)->getSystem(i);
         return nullptr;
     }
     // The air data the component hands its surfaces.
@@ -75,7 +77,8 @@ protected:
 TEST_F(MovingSurfaceTest, AboveItsLargestControlSpeedASurfaceMovesOnlyPartOfItsRange) {
     struct Case {
         float q, input, position;
-    } cases[] = {{1000.0f, 1.0f, 1.0f}, {4000.0f, 1.0f, 0.5f}, {4000.0f, -1.0f, -0.5f}, {8000.0f, 1.0f, 0.25f}};
+    } cases[] = {
+        {1000.0f, 1.0f, 1.0f}, {4000.0f, 1.0f, 0.5f}, {4000.0f, -1.0f, -0.5f}, {8000.0f, 1.0f, 0.25f}};
     for (const Case& c : cases) {
         air(c.q, 100.0f);
         jet->flight().controls[0] = c.input;
