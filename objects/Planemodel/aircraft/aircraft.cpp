@@ -11,6 +11,7 @@
 #include "objects/Planemodel/typedata/aircraft_type_record.h"
 #include "objects/module_state.h"
 #include "support/interfaces/aircraft_record.h"
+#include "support/interfaces/aircraft_values.h"
 #include "support/interfaces/avn.h"
 #include "support/interfaces/gfx.h"
 #include "support/interfaces/model_object.h"
@@ -284,6 +285,14 @@ float Aircraft::getFloatValue(int32_t id) {
     case 8: return control_.pitchMomentSum;
     case 9: return control_.hingeMomentSum;
     case 10: return control_.throttleForDrag;
+    case kInfoFuelFraction: {
+        float fuel = 0.0f, capacity = 0.0f;
+        forEachSystem(*this, kSystemFuelTank, [&](ObjectSystem* s) {
+            fuel += static_cast<FuelTankSystem*>(s)->fuel;
+            capacity += static_cast<FuelTankSystem*>(s)->getFuelCapacity();
+        });
+        return capacity > 0.0f ? mathClamp(0.0f, 1.0f, fuel / capacity) : 0.0f;
+    }
     case 12: return f.alpha;
     case 13: return f.beta;
     case 14: return f.loadFactor;

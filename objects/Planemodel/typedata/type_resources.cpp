@@ -5,6 +5,7 @@
 
 #include "objects/Planemodel/typedata/aircraft_type_record.h"
 #include "objects/Planemodel/typedata/system_records.h"
+#include "objects/Planemodel/typedata/system_resources.h"
 #include "objects/module_state.h"
 #include "support/interfaces/gfx.h"
 #include "support/interfaces/model_object.h"
@@ -57,6 +58,7 @@ void loadComponentResources(AircraftComponentData* c, AircraftTypeRecord* type, 
     // with the systems.
     for (int32_t i = 0; i < c->systems.count(); ++i) {
         auto* system = static_cast<SystemData*>(c->systems.item(i));
+        resolveSystemResources(system, model, s.pts);
         if (system == nullptr || system->systemType != kSystemLandingGear) continue;
         auto* gear = static_cast<LandingGearData*>(system);
         gear->modelNodeIndex = findNode(model, gear->modelNodeName);
