@@ -386,7 +386,9 @@ void Missile::forces() {
     const float C = 0.5f * q * record->stability;
     const float D = q * record->damping * (v.y > 1.0f ? 1.0f / v.y : 1.0f);
     const Vec3& w = body.angularVelocity;
-    const float a = w.x * D - C * alpha, b = w.z * D + C * beta;
+    // The moment turns the nose toward the velocity and damps the turn rates (the opposite sign would
+    // make every disturbance grow).
+    const float a = C * alpha - w.x * D, b = -(w.z * D + C * beta);
     body.addMoment(Vec3{frame.right.x * a + frame.up.x * b, frame.right.y * a + frame.up.y * b,
                         frame.right.z * a + frame.up.z * b});
     Vec3 g;

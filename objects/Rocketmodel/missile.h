@@ -186,7 +186,8 @@ private:
     void guidePosition(float dt);
     void lostGuidance(float dt);
     // The shared steps toward a target point; false when the target was lost or the missile hit.
-    bool approach(const double point[3], float collisionRadius, bool rangeRule, bool endGame, bool radar);
+    bool approach(const double point[3], float collisionRadius, bool rangeRule, bool endGame, bool radar, float dt);
+    float closestApproach(const Vec3& los, float dt) const;
     void tellCarrier(int32_t airCode, int32_t otherCode);
     // The last line of sight turned into body axes.
     Vec3 lastUnitBody() const;

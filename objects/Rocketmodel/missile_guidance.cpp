@@ -75,7 +75,21 @@ void Missile::guide(float dt) {
     guidePosition(dt);
 }
 
-bool Missile::approach(const double point[3], float collisionRadius, bool rangeRule, bool endGame, bool radar) {
+float Missile::closestApproach(const Vec3& los, float dt) const {
+    // The nearest distance to the target during the coming step, at the closing velocity: a fast
+    // missile passes its target between two steps.
+    Vec3 vt{};
+    if (auto* m = part<MotionState>(target, kInterfaceMotionState)) m->getVelocity(&vt);
+    const Vec3 rel{vt.x - body.worldVelocity.x, vt.y - body.worldVelocity.y, vt.z - body.worldVelocity.z};
+    const float rel2 = vecLengthSquared(rel);
+    float tau = rel2 > 0.0f ? -vecDot(los, rel) / rel2 : 0.0f;
+    tau = std::clamp(tau, 0.0f, dt > 0.0f ? dt : 0.0f);
+    const Vec3 d{los.x + rel.x * tau, los.y + rel.y * tau, los.z + rel.z * tau};
+    return vecLength(d);
+}
+
+bool Missile::approach(const double point[3], float collisionRadius, bool rangeRule, bool endGame, bool radar,
+                       float dt) {
     const bool assisted = (flags & (kMissileStrongAssist | kMissileModerateAssist)) != 0;
     Vec3 los{static_cast<float>(point[0] - body.position.x), static_cast<float>(point[1] - body.position.y),
              static_cast<float>(point[2] - body.position.z)};
@@ -88,7 +102,7 @@ bool Missile::approach(const double point[3], float collisionRadius, bool rangeR
         flags |= kMissileEndGameRolled;
         if (!chance(seeker->probability)) return false;
     }
-    if ((flags & kMissileProximityTriggered) == 0 && r <= warhead->fuzeDistance + collisionRadius) {
+    if ((flags & kMissileProximityTriggered) == 0 && closestApproach(los, dt) <= warhead->fuzeDistance + collisionRadius) {
         flags |= kMissileProximityTriggered;
         if (chance(seeker->probability) || assisted) {
             const float k = randomFloat(0.5f);
@@ -140,7 +154,7 @@ void Missile::guideRadar(float dt) {
             ok = false;
         } else {
             t->getTargetPosition(point);
-            ok = approach(point, c != nullptr ? c->getBoundingRadius() : 0.0f, true, true, true);
+            ok = approach(point, c != nullptr ? c->getBoundingRadius() : 0.0f, true, true, true, dt);
             if (active_ == 0) return;
         }
     }
@@ -181,7 +195,7 @@ void Missile::guidePosition(float dt) {
         point[2] += 2.0;
     }
     if (ok) {
-        ok = approach(point, radius, true, false, false);
+        ok = approach(point, radius, true, false, false, dt);
         if (active_ == 0) return;
     }
     if (!ok) {
@@ -220,7 +234,7 @@ void Missile::guideInfrared(float dt) {
             t->getHeatSourcePosition(from, point);
             // The infrared seeker loses a target by range only under the normal rules.
             const bool rangeRule = (flags & kMissileNormalRules) != 0;
-            ok = approach(point, c != nullptr ? c->getBoundingRadius() : 0.0f, rangeRule, true, false);
+            ok = approach(point, c != nullptr ? c->getBoundingRadius() : 0.0f, rangeRule, true, false, dt);
             if (active_ == 0) return;
         }
         if (ok) {
@@ -267,7 +281,7 @@ void Missile::guideGround(float dt) {
             double point[3];
             t->getAimPoint(point, from);
             auto* c = part<CollisionPart>(target, kInterfaceCollision);
-            ok = approach(point, c != nullptr ? c->getBoundingRadius() : 0.0f, true, false, false);
+            ok = approach(point, c != nullptr ? c->getBoundingRadius() : 0.0f, true, false, false, dt);
             if (active_ == 0) return;
         }
         if (ok) {
@@ -329,7 +343,6 @@ void Missile::steerPursuit(Vec3 c, float dt) {
     matOrthonormalize(next);
     body.setOrientationMatrix(next);
     body.angularVelocity = Vec3{};
-    body.setBodyVelocity(Vec3{0.0f, vecLength(body.worldVelocity), 0.0f});
 }
 
 void Missile::steerProportional(const Vec3& u, float dt) {
@@ -343,8 +356,11 @@ void Missile::steerProportional(const Vec3& u, float dt) {
                    targetVelocity.z - body.worldVelocity.z};
     Vec3 wb;
     body.worldToBodyVector(wb, w);
+    // The command is the closing speed x 3 times the line of sight's turn rate across the body (its
+    // right and up components); the angle of the rate vector would swing to full authority at the
+    // smallest rate.
     const float N = -3.0f * vecDot(rel, u);
-    float ax = N * std::atan2(wb.x, wb.y), az = N * std::atan2(wb.z, wb.y);
+    float ax = N * wb.x, az = N * wb.z;
     const float limit = objectModuleState().gravity * seeker->maxLoadFactor * h;
     const float a2 = ax * ax + az * az;
     if (a2 > limit * limit && a2 > 0.0f) {
@@ -355,12 +371,11 @@ void Missile::steerProportional(const Vec3& u, float dt) {
     const float vy = body.bodyVelocity.y;
     const float k = vy > 1.0f ? 1.0f / vy : 1.0f;
     Matrix3 m = body.orientation;
-    matRotateAboutRow3(m, m, -ax * k * dt);
+    matRotateAboutRow3(m, m, ax * k * dt);
     matRotateAboutRow1(m, m, az * k * dt);
     matOrthonormalize(m);
     body.setOrientationMatrix(m);
     body.angularVelocity = Vec3{};
-    body.setBodyVelocity(Vec3{0.0f, vecLength(body.worldVelocity), 0.0f});
 }
 
 void Missile::warnTarget(float r, float speed) {
