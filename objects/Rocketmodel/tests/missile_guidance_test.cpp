@@ -116,6 +116,7 @@ protected:
         return t;
     }
     int hits(ObjectHandle target) const {
+        int n = 0;
         for (const MissionEvent& e : msn.events) n += e.kind == 3 && e.other == target;
         return n;
     }
