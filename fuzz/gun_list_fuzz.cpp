@@ -22,10 +22,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fuzz::splitParts(std::string_view(reinterpret_cast<const char*>(data), size), 2);
     fuzz::writeScratchFile("Guns.dat", parts.size() > 0 ? parts[0] : std::string_view());
     fuzz::writeScratchFile("Ballistic.dat", parts.size() > 1 ? parts[1] : std::string_view());
-    fuzz::writeScratchFile("Roundmodel.ini",
-                           "[GunData]\r\nGunTypeList=Guns.dat\r\nBallisticData=Ballistic.dat\r\nArmingTime=3\r\n"
-                           "[TracerData]\r\nMaxVertexCount=99999\r\nMaxIndexCount=-4\r\n"
-                           "[FlakHits]\r\nGroundHitEffectName=Dust\r\n");
+    fuzz::writeScratchFile(
+        "Roundmodel.ini",
+        "[GunData]\r\nGunTypeList=Guns.dat\r\nBallisticData=Ballistic.dat\r\nArmingTime=3\r\n"
+        "[TracerData]\r\nMaxVertexCount=99999\r\nMaxIndexCount=-4\r\n"
+        "[FlakHits]\r\nGroundHitEffectName=Dust\r\n");
     GunTypes& list = roundGunTypes();
     list.readAll();
     fuzz::fuzzCheck(list.maxVertexCount() >= 0 && list.maxVertexCount() <= 32767 && list.maxIndexCount() >= 0,
@@ -42,7 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                         "the first gun of the name");
     }
     const LookupTable1D& t = list.dragTable();
-    fuzz::fuzzCheck(t.count == 0 || (t.step > 0.0f && t.values != nullptr), "an empty table or a positive step");
+    fuzz::fuzzCheck(t.count == 0 || (t.step > 0.0f && t.values != nullptr),
+                    "an empty table or a positive step");
     tableLookup(&t, 1.0f);
     list.prepareForFlight(-1, -1);
     list.releaseFlight();

@@ -34,7 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fuzz::fuzzCheck(r->weaponClass >= 0 && r->weaponClass < kWeaponClassCount, "classes 0 to 6");
         fuzz::fuzzCheck(r->hitEffects == nullptr, "no set before the flight");
         if (r->weaponClass <= kWeaponMissile)
-            fuzz::fuzzCheck(r->guided.warhead.submunitions >= 0 && r->guided.warhead.submunitions <= kMaxSubmunitions,
+            fuzz::fuzzCheck(r->guided.warhead.submunitions >= 0 &&
+                                r->guided.warhead.submunitions <= kMaxSubmunitions,
                             "submunitions within the limit");
         if (r->weaponClass == kWeaponDispenser) {
             fuzz::fuzzCheck(r->dispenser.carriedCount >= 0 && r->dispenser.carriedCount <= kMaxCarried,
@@ -43,7 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             list.getType(r->dispenser.carriedIndex, &carried);
             fuzz::fuzzCheck(r->dispenser.carried == carried, "the carried record is the list's");
         }
-        if (r->weaponClass == kWeaponGunPod) fuzz::fuzzCheck(r->gunPod.gun == nullptr, "no gun before the flight");
+        if (r->weaponClass == kWeaponGunPod)
+            fuzz::fuzzCheck(r->gunPod.gun == nullptr, "no gun before the flight");
         const int32_t found = list.findType(r->name);
         fuzz::fuzzCheck(r->name[0] == '\0' ? found == -1 || found <= i : found >= 0 && found <= i,
                         "the first record of the name");

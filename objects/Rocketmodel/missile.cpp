@@ -20,10 +20,13 @@
 #include "support/interfaces/snd.h"
 #include "support/interfaces/ter.h"
 #include "support/interfaces/wld.h"
+#include "support/module_globals.h"
 
 namespace {
 
-bool hasFlag(GameObject* o, ObjectFlags bit) { return o != nullptr && bit != 0 && (o->getObjectFlags() & bit) != 0; }
+bool hasFlag(GameObject* o, ObjectFlags bit) {
+    return o != nullptr && bit != 0 && (o->getObjectFlags() & bit) != 0;
+}
 
 template <class T>
 T* part(GameObject* o, int32_t kind) {
@@ -69,22 +72,16 @@ bool decodeMissileHitEffect(const void* payload, int32_t size, MissileHitEffect&
 int WeaponObject::getInterface(int32_t kind, void** out) {
     if (out == nullptr) return 0;
     switch (kind) {
-    case kInterfaceGameObject:
-        *out = static_cast<GameObject*>(this);
-        return 1;
-    case kInterfaceMotionState:
-        *out = static_cast<MotionState*>(this);
-        return 1;
-    case kInterfaceStoreMount:
-        *out = static_cast<StoreMountPart*>(this);
-        return 1;
-    default:
-        *out = nullptr;
-        return 0;
+    case kInterfaceGameObject: *out = static_cast<GameObject*>(this); return 1;
+    case kInterfaceMotionState: *out = static_cast<MotionState*>(this); return 1;
+    case kInterfaceStoreMount: *out = static_cast<StoreMountPart*>(this); return 1;
+    default: *out = nullptr; return 0;
     }
 }
 
-void WeaponObject::setMountOffset(const float offset[3]) { mountOffset = Vec3{offset[0], offset[1], offset[2]}; }
+void WeaponObject::setMountOffset(const float offset[3]) {
+    mountOffset = Vec3{offset[0], offset[1], offset[2]};
+}
 
 void WeaponObject::setMountOrientation(const float m[9]) {
     std::memcpy(&mountOrientation, m, sizeof mountOrientation);
@@ -154,23 +151,12 @@ int Missile::getInterface(int32_t kind, void** out) {
     if (out == nullptr) return 0;
     switch (kind) {
     case kInterfaceObject:
-    case kInterfaceGameObject:
-        *out = static_cast<GameObject*>(static_cast<WeaponObject*>(this));
-        return 1;
-    case kInterfaceObjectType:
-        *out = type_;
-        return type_ != nullptr ? 1 : 0;
-    case kInterfaceObjectInfo:
-        *out = static_cast<ObjectInfo*>(this);
-        return 1;
-    case kInterfaceNetworkObject:
-        *out = static_cast<NetworkObjectPart*>(this);
-        return 1;
-    case kInterfaceGuidedWeapon:
-        *out = static_cast<GuidedWeaponPart*>(this);
-        return 1;
-    default:
-        return WeaponObject::getInterface(kind, out);
+    case kInterfaceGameObject: *out = static_cast<GameObject*>(static_cast<WeaponObject*>(this)); return 1;
+    case kInterfaceObjectType: *out = type_; return type_ != nullptr ? 1 : 0;
+    case kInterfaceObjectInfo: *out = static_cast<ObjectInfo*>(this); return 1;
+    case kInterfaceNetworkObject: *out = static_cast<NetworkObjectPart*>(this); return 1;
+    case kInterfaceGuidedWeapon: *out = static_cast<GuidedWeaponPart*>(this); return 1;
+    default: return WeaponObject::getInterface(kind, out);
     }
 }
 
@@ -185,9 +171,11 @@ void Missile::onInit(const ObjectCreateParams* params) {
     hitEffects = record->hitEffects;
     weaponIndex = p->weaponIndex;
     const int32_t model = p->modelIndex != -1 ? p->modelIndex : record->modelIndex;
-    if (instance != nullptr && model != modelIndex && s.gfx != nullptr) s.gfx->gfxDeleteModelInstance(&instance);
+    if (instance != nullptr && model != modelIndex && s.gfx != nullptr)
+        s.gfx->gfxDeleteModelInstance(&instance);
     modelIndex = model;
-    if (instance == nullptr && model >= 0 && s.gfx != nullptr) instance = s.gfx->gfxCreateModelInstance(model);
+    if (instance == nullptr && model >= 0 && s.gfx != nullptr)
+        instance = s.gfx->gfxCreateModelInstance(model);
 
     body.position = DVec3{p->position[0], p->position[1], p->position[2]};
     body.setAngles(Vec3{p->angles[0], p->angles[1], p->angles[2]});
@@ -204,7 +192,8 @@ void Missile::onInit(const ObjectCreateParams* params) {
         seeker = &record->guided.seeker;
         if (warhead->fuzeDistance > 0.0f) flags |= kMissileBurstHeightArmed;
         if (seeker->seekerType != 0) flags |= kMissileGuided;
-        if (record->weaponClass == kWeaponMissile && record->guided.motor.boosterNodeIndex >= 0) flags |= kMissileBooster;
+        if (record->weaponClass == kWeaponMissile && record->guided.motor.boosterNodeIndex >= 0)
+            flags |= kMissileBooster;
         if (seeker->launchAnimation >= 0) flags |= kMissileAnimating;
     } else {
         warhead = nullptr;
@@ -259,8 +248,8 @@ int32_t Missile::getProperty(int32_t id) {
 
 void Missile::tellCarrier(int32_t airCode, int32_t otherCode) {
     ObjectModuleState& s = objectModuleState();
-    if (record == nullptr || record->weaponClass != kWeaponMissile || seeker == nullptr || seeker->seekerType == 0 ||
-        isRemote() || carrier == nullptr || !carrier->isActive())
+    if (record == nullptr || record->weaponClass != kWeaponMissile || seeker == nullptr ||
+        seeker->seekerType == 0 || isRemote() || carrier == nullptr || !carrier->isActive())
         return;
     if (auto* orders = part<AIOrderPart>(carrier, kInterfaceAIOrder))
         orders->executeCommand(hasFlag(carrier, s.status.air) ? airCode : otherCode, -1, nullptr);
@@ -284,6 +273,8 @@ void Missile::setTarget(ObjectHandle id) {
             }
         }
     }
+    if (assigned && attached == 0 && launcherId != -1 && targetAssigned == 0)
+        dbgPrint("Rocketmodel: weapon %d launched by %d at %d", weaponIndex, launcherId, targetId);
     if (assigned) {
         acquireMissileAvn();
         if (hasFlag(carrier, s.status.playerObject)) objectFlags_ |= s.status.playerTarget;
@@ -355,7 +346,11 @@ void Missile::motor(float) {
         if (active_ != 0) {
             const double p[3] = {body.position.x, body.position.y, body.position.z};
             detonate(p);
-            MissileHitEffect e{4, 0, {p[0], p[1], p[2]}, {body.worldVelocity.x, body.worldVelocity.y, body.worldVelocity.z}, -1};
+            MissileHitEffect e{4,
+                               0,
+                               {p[0], p[1], p[2]},
+                               {body.worldVelocity.x, body.worldVelocity.y, body.worldVelocity.z},
+                               -1};
             showHitEffect(e);
         }
         active_ = 0;
@@ -370,7 +365,8 @@ void Missile::forces() {
         return;
     }
     const float speed2 = vecLengthSquared(body.worldVelocity);
-    const float density = s.env != nullptr ? s.env->envGetAirDensity(static_cast<float>(body.position.z)) : 1.225f;
+    const float density =
+        s.env != nullptr ? s.env->envGetAirDensity(static_cast<float>(body.position.z)) : 1.225f;
     const float q = 0.5f * density * speed2;
     const float drag = -q * record->dragArea;
     Vec3 v;
@@ -409,8 +405,10 @@ void Missile::moveMotorEffects() {
     r.angles[0] = body.angles.x;
     r.angles[1] = body.angles.y;
     r.angles[2] = body.angles.z;
-    if ((flags & kMissileIgnited) != 0 && m.trailEffectId >= 0) s.pts->ptsStartEffect(&trailHandle, m.trailEffectId, &r, 0.0f);
-    if ((flags & kMissileBurning) != 0 && m.burnEffectId >= 0) s.pts->ptsStartEffect(&burnHandle, m.burnEffectId, &r, 0.0f);
+    if ((flags & kMissileIgnited) != 0 && m.trailEffectId >= 0)
+        s.pts->ptsStartEffect(&trailHandle, m.trailEffectId, &r, 0.0f);
+    if ((flags & kMissileBurning) != 0 && m.burnEffectId >= 0)
+        s.pts->ptsStartEffect(&burnHandle, m.burnEffectId, &r, 0.0f);
 }
 
 void Missile::hitTest(const DVec3& from) {
@@ -429,15 +427,20 @@ void Missile::hitTest(const DVec3& from) {
             hitGroundTarget(h.id, point);
         } else {
             detonate(h.point);
-            MissileHitEffect e{0, 0, {h.point[0], h.point[1], h.point[2]},
-                               {body.worldVelocity.x, body.worldVelocity.y, body.worldVelocity.z}, -1};
-            if (hitEffects != nullptr) e.kind = s.ter != nullptr && s.ter->terIsWater(h.point[0], h.point[1]) ? 2 : 1;
+            MissileHitEffect e{0,
+                               0,
+                               {h.point[0], h.point[1], h.point[2]},
+                               {body.worldVelocity.x, body.worldVelocity.y, body.worldVelocity.z},
+                               -1};
+            if (hitEffects != nullptr)
+                e.kind = s.ter != nullptr && s.ter->terIsWater(h.point[0], h.point[1]) ? 2 : 1;
             showHitEffect(e);
         }
         active_ = 0;
         return;
     }
-    if ((flags & kMissileBurstHeightArmed) != 0 && warhead != nullptr && body.worldVelocity.z < 0.0f && s.ter != nullptr) {
+    if ((flags & kMissileBurstHeightArmed) != 0 && warhead != nullptr && body.worldVelocity.z < 0.0f &&
+        s.ter != nullptr) {
         const double alt = body.position.z;
         const float h1 = s.ter->terGetHeight(body.position.x, body.position.y);
         const float surface = s.ter->terGetSurfaceHeight(body.position.x, body.position.y);
@@ -447,7 +450,11 @@ void Missile::hitTest(const DVec3& from) {
                 detonateSubmunitions(height);
             else
                 detonate(b);
-            MissileHitEffect e{4, 0, {b[0], b[1], b[2]}, {body.worldVelocity.x, body.worldVelocity.y, body.worldVelocity.z}, -1};
+            MissileHitEffect e{4,
+                               0,
+                               {b[0], b[1], b[2]},
+                               {body.worldVelocity.x, body.worldVelocity.y, body.worldVelocity.z},
+                               -1};
             showHitEffect(e);
             active_ = 0;
         }
@@ -466,7 +473,11 @@ void Missile::hitObject(ObjectHandle id, const double point[3]) {
     e.position[1] = point[1];
     if (s.msn != nullptr) s.msn->msnLogEvent(&e);
     detonate(point);
-    MissileHitEffect h{3, 0, {point[0], point[1], point[2]}, {body.worldVelocity.x, body.worldVelocity.y, body.worldVelocity.z}, id};
+    MissileHitEffect h{3,
+                       0,
+                       {point[0], point[1], point[2]},
+                       {body.worldVelocity.x, body.worldVelocity.y, body.worldVelocity.z},
+                       id};
     showHitEffect(h);
     active_ = 0;
 }
@@ -483,14 +494,19 @@ void Missile::hitGroundTarget(int32_t id, const double point[3]) {
     e.position[1] = point[1];
     if (s.msn != nullptr) s.msn->msnLogEvent(&e);
     detonate(point);
-    MissileHitEffect h{3, 0, {point[0], point[1], point[2]}, {body.worldVelocity.x, body.worldVelocity.y, body.worldVelocity.z}, -1};
+    MissileHitEffect h{3,
+                       0,
+                       {point[0], point[1], point[2]},
+                       {body.worldVelocity.x, body.worldVelocity.y, body.worldVelocity.z},
+                       -1};
     showHitEffect(h);
     active_ = 0;
 }
 
 void Missile::detonate(const double point[3]) {
     ObjectModuleState& s = objectModuleState();
-    if (!isRemote() && remoteLaunch == 0 && warhead != nullptr && warhead->explosiveMass > 0.0f && s.wld != nullptr) {
+    if (!isRemote() && remoteLaunch == 0 && warhead != nullptr && warhead->explosiveMass > 0.0f &&
+        s.wld != nullptr) {
         HitEvent e{};
         e.position[0] = point[0];
         e.position[1] = point[1];
@@ -507,6 +523,8 @@ void Missile::detonate(const double point[3]) {
         const bool player = s.msn != nullptr && launcherId == s.msn->msnGetPlayerObject();
         applyWeaponEffectiveness(missileModule().weaponEffectiveness, player, e.energy, e.radius);
         s.wld->wldAddHitEvent(&e);
+        dbgPrint("Rocketmodel: weapon %d detonated at %.0f %.0f %.0f", weaponIndex, point[0], point[1],
+                 point[2]);
     }
     target = nullptr;
     targetId = -1;
@@ -515,7 +533,8 @@ void Missile::detonate(const double point[3]) {
 void Missile::detonateSubmunitions(float h) {
     ObjectModuleState& s = objectModuleState();
     const int32_t n = warhead->submunitions;
-    if (isRemote() || remoteLaunch != 0 || !(warhead->explosiveMass > 0.0f) || n <= 0 || !(h > 1.0f) || s.wld == nullptr) {
+    if (isRemote() || remoteLaunch != 0 || !(warhead->explosiveMass > 0.0f) || n <= 0 || !(h > 1.0f) ||
+        s.wld == nullptr) {
         target = nullptr;
         targetId = -1;
         return;
@@ -564,7 +583,8 @@ void Missile::detonateSubmunitions(float h) {
 void Missile::selfDestruct() {
     const double p[3] = {body.position.x, body.position.y, body.position.z};
     detonate(p);
-    MissileHitEffect e{4, 0, {p[0], p[1], p[2]}, {body.worldVelocity.x, body.worldVelocity.y, body.worldVelocity.z}, -1};
+    MissileHitEffect e{
+        4, 0, {p[0], p[1], p[2]}, {body.worldVelocity.x, body.worldVelocity.y, body.worldVelocity.z}, -1};
     showHitEffect(e);
     active_ = 0;
 }
@@ -573,8 +593,8 @@ void Missile::showHitEffect(MissileHitEffect& e) {
     ObjectModuleState& s = objectModuleState();
     if (hitEffects == nullptr) e.kind = 0;
     if (e.kind >= 1 && e.kind <= 4) {
-        static constexpr int kSlot[5] = {0, kWeaponGroundHitEffect, kWeaponWaterHitEffect, kWeaponObjectHitEffect,
-                                         kWeaponAirBurstEffect};
+        static constexpr int kSlot[5] = {0, kWeaponGroundHitEffect, kWeaponWaterHitEffect,
+                                         kWeaponObjectHitEffect, kWeaponAirBurstEffect};
         const int slot = kSlot[e.kind];
         EffectStartRecord& r = s.effectStart;
         r.position[0] = e.position[0];
@@ -584,7 +604,8 @@ void Missile::showHitEffect(MissileHitEffect& e) {
         r.velocity[1] = e.velocity[1];
         r.velocity[2] = 0.0f;
         EffectHandle handle = -1;
-        if (s.pts != nullptr && hitEffects->ids[slot] >= 0) s.pts->ptsStartEffect(&handle, hitEffects->ids[slot], &r, 0.0f);
+        if (s.pts != nullptr && hitEffects->ids[slot] >= 0)
+            s.pts->ptsStartEffect(&handle, hitEffects->ids[slot], &r, 0.0f);
         int sound = -1;
         if (s.snd != nullptr && hitEffects->ids[slot + 1] >= 0)
             s.snd->sndPlaySound3D(&sound, hitEffects->ids[slot + 1], e.position, 0);
@@ -602,7 +623,8 @@ void Missile::render(float dt) {
     if ((flags & kMissileAnimating) != 0 && instance != nullptr && seeker != nullptr) {
         const float u = flightTime - seeker->launchAnimationDelay;
         if (u > 0.0f) {
-            const float t = seeker->launchAnimationTime > 0.0f ? std::min(u / seeker->launchAnimationTime, 1.0f) : 1.0f;
+            const float t =
+                seeker->launchAnimationTime > 0.0f ? std::min(u / seeker->launchAnimationTime, 1.0f) : 1.0f;
             instance->modelSetAnimationTime(seeker->launchAnimation, t);
             if (t >= 1.0f) flags &= ~kMissileAnimating;
         }

@@ -113,7 +113,8 @@ public:
 
     // ObjectInfo
     const char* getName() override { return record != nullptr ? record->name : nullptr; }
-    const char* getTypeFullName() override { return record != nullptr ? record->fullName : nullptr; }
+    // The record, whose first field is the name.
+    const char* getTypeFullName() override { return record != nullptr ? record->name : nullptr; }
     int32_t getInfoId() override { return weaponIndex; }
     void getTypeRecord(void** out) override {
         if (out != nullptr) *out = record;
@@ -186,7 +187,8 @@ private:
     void guidePosition(float dt);
     void lostGuidance(float dt);
     // The shared steps toward a target point; false when the target was lost or the missile hit.
-    bool approach(const double point[3], float collisionRadius, bool rangeRule, bool endGame, bool radar, float dt);
+    bool approach(const double point[3], float collisionRadius, bool rangeRule, bool endGame, bool radar,
+                  float dt);
     float closestApproach(const Vec3& los, float dt) const;
     void tellCarrier(int32_t airCode, int32_t otherCode);
     // The last line of sight turned into body axes.

@@ -18,7 +18,9 @@
 
 namespace {
 
-bool hasFlag(GameObject* o, ObjectFlags bit) { return o != nullptr && bit != 0 && (o->getObjectFlags() & bit) != 0; }
+bool hasFlag(GameObject* o, ObjectFlags bit) {
+    return o != nullptr && bit != 0 && (o->getObjectFlags() & bit) != 0;
+}
 
 template <class T>
 T* part(GameObject* o, int32_t kind) {
@@ -60,16 +62,21 @@ void Missile::loseTarget(bool dropCarrier) {
 void Missile::guide(float dt) {
     if ((objectFlags_ & objectModuleState().status.remoteObject) != 0 || seeker == nullptr) return;
     float start = seeker->guidanceDelay;
-    if ((flags & kMissileStrongAssist) != 0) start *= 0.5f;
-    else if ((flags & kMissileModerateAssist) != 0) start *= 0.75f;
+    if ((flags & kMissileStrongAssist) != 0)
+        start *= 0.5f;
+    else if ((flags & kMissileModerateAssist) != 0)
+        start *= 0.75f;
     if (!(flightTime > start)) return;
     flags &= ~kMissileSteered;
     const int32_t type = seeker->seekerType;
     if (type >= 9 && type <= 13) {
         if (record->weaponClass != kWeaponMissile) return;
-        if (type == 9) guideGround(dt);
-        else if (type == 10) guideInfrared(dt);
-        else guideRadar(dt);
+        if (type == 9)
+            guideGround(dt);
+        else if (type == 10)
+            guideInfrared(dt);
+        else
+            guideRadar(dt);
         return;
     }
     guidePosition(dt);
@@ -102,11 +109,13 @@ bool Missile::approach(const double point[3], float collisionRadius, bool rangeR
         flags |= kMissileEndGameRolled;
         if (!chance(seeker->probability)) return false;
     }
-    if ((flags & kMissileProximityTriggered) == 0 && closestApproach(los, dt) <= warhead->fuzeDistance + collisionRadius) {
+    if ((flags & kMissileProximityTriggered) == 0 &&
+        closestApproach(los, dt) <= warhead->fuzeDistance + collisionRadius) {
         flags |= kMissileProximityTriggered;
         if (chance(seeker->probability) || assisted) {
             const float k = randomFloat(0.5f);
-            body.position = DVec3{body.position.x + k * los.x, body.position.y + k * los.y, body.position.z + k * los.z};
+            body.position =
+                DVec3{body.position.x + k * los.x, body.position.y + k * los.y, body.position.z + k * los.z};
             const double p[3] = {body.position.x, body.position.y, body.position.z};
             if ((targetId & 0x40000000) != 0)
                 hitGroundTarget(targetId, p);
@@ -255,7 +264,8 @@ void Missile::guideInfrared(float dt) {
         seekerTimer -= 1.0f;
         Vec3 sun{0.0f, 0.0f, 1.0f};
         if (s.env != nullptr) s.env->envGetSunDirection(&sun.x);
-        if (!chance(record->guided.motor.clutterRejection) && vecDot(sun, body.orientation.forward) >= seeker->acquisitionCosine) {
+        if (!chance(record->guided.motor.clutterRejection) &&
+            vecDot(sun, body.orientation.forward) >= seeker->acquisitionCosine) {
             flags |= kMissileSunLock;
             target = nullptr;
             targetId = -1;
@@ -393,8 +403,8 @@ void Missile::warnTarget(float r, float speed) {
 }
 
 void Missile::jam(float strength) {
-    if (record == nullptr || record->weaponClass != kWeaponMissile || seeker == nullptr || seeker->seekerType < 11 ||
-        seeker->seekerType > 13 || targetId == -1 || target == nullptr)
+    if (record == nullptr || record->weaponClass != kWeaponMissile || seeker == nullptr ||
+        seeker->seekerType < 11 || seeker->seekerType > 13 || targetId == -1 || target == nullptr)
         return;
     if (chance((100.0f - record->guided.motor.counterCountermeasures) * 0.01f * strength)) loseTarget(true);
 }

@@ -25,7 +25,8 @@ public:
         const int32_t type = s.obj != nullptr ? s.obj->objFindObjectType("Rocketmodel") : -1;
         m.hulkType = s.obj != nullptr ? s.obj->objFindObjectType("Hulkmodel") : -1;
         m.wreckGroup = s.obj != nullptr ? s.obj->objFindObjectGroup("WreckGroup") : -1;
-        missileWeaponTypes().prepareForFlight(type, s.missileGroup, static_cast<GunTypeList*>(s.bulletTypeList));
+        missileWeaponTypes().prepareForFlight(type, s.missileGroup,
+                                              static_cast<GunTypeList*>(s.bulletTypeList));
         m.weaponEffectiveness = readWeaponEffectivenessOption();
         releaseMissileAvn();
         m.avnRequestArmed = true;

@@ -24,10 +24,11 @@ bool lineOfSight(const double a[3], const DVec3& seeker) {
 }
 
 // The distance factor and direction test shared by both searches: 0 when out of range or cone.
-float rangeFactor(const WeaponRecord& r, const DVec3& seeker, const Vec3& forward, const double p[3], float cosine,
-                  Vec3& unit) {
+float rangeFactor(const WeaponRecord& r, const DVec3& seeker, const Vec3& forward, const double p[3],
+                  float cosine, Vec3& unit) {
     const float range2 = r.guided.seeker.range * r.guided.seeker.range;
-    Vec3 d{static_cast<float>(p[0] - seeker.x), static_cast<float>(p[1] - seeker.y), static_cast<float>(p[2] - seeker.z)};
+    Vec3 d{static_cast<float>(p[0] - seeker.x), static_cast<float>(p[1] - seeker.y),
+           static_cast<float>(p[2] - seeker.z)};
     const float d2 = vecLengthSquared(d);
     if (!(d2 < range2)) return 0.0f;
     const float f = d2 > 1.0f ? 1.0f / d2 : 1.0f;
@@ -82,7 +83,8 @@ SearchResult search(const WeaponRecord& r, const DVec3& seeker, const Vec3& forw
 
 }  // namespace
 
-float infraredScore(const WeaponRecord& r, const DVec3& seeker, const Vec3& forward, GameObject* object, bool gimbal) {
+float infraredScore(const WeaponRecord& r, const DVec3& seeker, const Vec3& forward, GameObject* object,
+                    bool gimbal) {
     SensorTargetPart* t = nullptr;
     if (object == nullptr || !object->isActive() ||
         !object->getInterface(kInterfaceSensorTarget, reinterpret_cast<void**>(&t)) || t == nullptr)

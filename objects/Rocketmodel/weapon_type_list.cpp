@@ -67,24 +67,18 @@ float computeWeaponValue(const WeaponRecord& r) {
         }
         case 3:
         case 4:
-        case 5:
-            return steps(m * 0.16666667f) * 5.0f;
+        case 5: return steps(m * 0.16666667f) * 5.0f;
         case 6:
-        case 7:
-            return steps(m * 0.125f) * 5.0f;
+        case 7: return steps(m * 0.125f) * 5.0f;
         case 8:
         case 9:
         case 10:
         case 11:
         case 12:
-        case 13:
-            return steps(m * 0.14285715f) * 5.0f;
-        case 14:
-            return m * 50000.0f;
-        case 15:
-            return m * 5000000.0f;
-        default:
-            return 0.0f;
+        case 13: return steps(m * 0.14285715f) * 5.0f;
+        case 14: return m * 50000.0f;
+        case 15: return m * 5000000.0f;
+        default: return 0.0f;
         }
     }
     if (r.weaponClass != kWeaponMissile) return 0.0f;
@@ -93,9 +87,7 @@ float computeWeaponValue(const WeaponRecord& r) {
     const float m = r.guided.warhead.explosiveMass;
     float v;
     switch (s.seekerType) {
-    case 9:
-        v = 0.5f * m + mo.maxLaunchRange * 0.013333334f;
-        break;
+    case 9: v = 0.5f * m + mo.maxLaunchRange * 0.013333334f; break;
     case 10:
         v = 0.5f * m + mo.maxLaunchRange * 0.01f + 10.0f * (s.maxLoadFactor + s.manoeuvreValue) -
             10.0f * s.guidanceDelay;
@@ -107,13 +99,12 @@ float computeWeaponValue(const WeaponRecord& r) {
     case 11:
     case 12:
     case 13:
-        v = 0.5f * m + 10.0f * (s.maxLoadFactor + s.manoeuvreValue) + 0.02f * (mo.maxLaunchRange - mo.minLaunchRange);
+        v = 0.5f * m + 10.0f * (s.maxLoadFactor + s.manoeuvreValue) +
+            0.02f * (mo.maxLaunchRange - mo.minLaunchRange);
         if (s.seekerType == 13) v *= 1.5f;
         if (s.seekerType == 11) v *= 0.75f;
         break;
-    default:
-        v = 0.5f * m + mo.maxFlightTime * 0.2f;
-        break;
+    default: v = 0.5f * m + mo.maxFlightTime * 0.2f; break;
     }
     if (s.seekerType != 0) {
         const float p = s.valuePercent * v * 0.01f * 0.2f;
@@ -242,7 +233,8 @@ void WeaponTypes::prepareForFlight(int32_t objectType, int32_t objectGroup, GunT
     for (auto& r : records_) {
         r->flags &= ~static_cast<uint32_t>(kWeaponNeededInFlight);
         r->modelIndex = -1;
-        if ((r->flags & kWeaponAlwaysPrepared) != 0 || r->weaponClass == kWeaponRack) r->flags |= kWeaponNeededInFlight;
+        if ((r->flags & kWeaponAlwaysPrepared) != 0 || r->weaponClass == kWeaponRack)
+            r->flags |= kWeaponNeededInFlight;
     }
     boosterDebris_.load();
     loadMarkedTypes();
@@ -254,7 +246,8 @@ void WeaponTypes::unloadModels() {
         if (r->modelIndex >= 0 && gfx != nullptr) gfx->gfxUnloadModel(r->modelIndex);
         r->modelIndex = -1;
         if (r->weaponClass == kWeaponTank) {
-            if (r->tank.secondModelIndex >= 0 && gfx != nullptr) gfx->gfxUnloadModel(r->tank.secondModelIndex);
+            if (r->tank.secondModelIndex >= 0 && gfx != nullptr)
+                gfx->gfxUnloadModel(r->tank.secondModelIndex);
             r->tank.secondModelIndex = -1;
         }
     }
@@ -279,9 +272,9 @@ void WeaponTypes::prepareRecord(WeaponRecord& r) {
         m.burnEffectId = effectId(m.burnEffect);
         m.trailSoundId = soundId(m.trailSound);
         m.motorSoundId = soundId(m.motorSound);
-        m.boosterNodeIndex =
-            gfx != nullptr && m.boosterNode[0] != '\0' && r.modelIndex >= 0 ? gfx->gfxFindModelNode(r.modelIndex, m.boosterNode)
-                                                                            : -1;
+        m.boosterNodeIndex = gfx != nullptr && m.boosterNode[0] != '\0' && r.modelIndex >= 0
+                                 ? gfx->gfxFindModelNode(r.modelIndex, m.boosterNode)
+                                 : -1;
         [[fallthrough]];
     }
     case kWeaponUnpowered: {
@@ -296,8 +289,10 @@ void WeaponTypes::prepareRecord(WeaponRecord& r) {
         WeaponDispenser& d = r.dispenser;
         r.flags = (r.flags & ~0x10u) | 0x1002u;
         d.effectId = effectId(d.effectName);
-        d.firstNodeIndex = gfx != nullptr && r.modelIndex >= 0 ? gfx->gfxFindModelNode(r.modelIndex, d.firstNode) : -1;
-        d.secondNodeIndex = gfx != nullptr && r.modelIndex >= 0 ? gfx->gfxFindModelNode(r.modelIndex, d.secondNode) : -1;
+        d.firstNodeIndex =
+            gfx != nullptr && r.modelIndex >= 0 ? gfx->gfxFindModelNode(r.modelIndex, d.firstNode) : -1;
+        d.secondNodeIndex =
+            gfx != nullptr && r.modelIndex >= 0 ? gfx->gfxFindModelNode(r.modelIndex, d.secondNode) : -1;
         const float carried = d.carried != nullptr ? d.carried->currentMass : 0.0f;
         r.currentMass = std::max(0.0f, r.mass - static_cast<float>(d.carriedCount) * carried);
         r.firingInterval = d.firingRate > 0.0f ? 1.0f / d.firingRate : 0.1f;
@@ -312,12 +307,12 @@ void WeaponTypes::prepareRecord(WeaponRecord& r) {
     }
     case kWeaponTank:
         r.currentMass = std::max(0.0f, r.mass - r.tank.contentMass);
-        r.tank.secondModelIndex = gfx != nullptr && r.tank.secondModel != 0 && r.tank.secondModelName[0] != '\0'
-                                      ? gfx->gfxLoadModel(r.tank.secondModelName, nullptr, 1)
-                                      : -1;
+        r.tank.secondModelIndex =
+            gfx != nullptr && r.tank.secondModel != 0 && r.tank.secondModelName[0] != '\0'
+                ? gfx->gfxLoadModel(r.tank.secondModelName, nullptr, 1)
+                : -1;
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -363,13 +358,16 @@ void WeaponTypes::requestType(void* params) {
     loadMarkedTypes();
 }
 
-int WeaponTypes::findSeekerTarget(GameObject* launcher, int32_t index, int32_t, int32_t* target, int32_t* chance) {
+int WeaponTypes::findSeekerTarget(GameObject* launcher, int32_t index, int32_t, int32_t* target,
+                                  int32_t* chance) {
     WeaponRecord* r = nullptr;
     if (target != nullptr) *target = -1;
     if (chance != nullptr) *chance = 0;
-    if (!getType(index, &r) || r->weaponClass != kWeaponMissile || r->guided.seeker.seekerType != 10) return 0;
+    if (!getType(index, &r) || r->weaponClass != kWeaponMissile || r->guided.seeker.seekerType != 10)
+        return 0;
     MotionState* motion = nullptr;
-    if (launcher == nullptr || !launcher->getInterface(kInterfaceMotionState, reinterpret_cast<void**>(&motion)))
+    if (launcher == nullptr ||
+        !launcher->getInterface(kInterfaceMotionState, reinterpret_cast<void**>(&motion)))
         return 0;
     DVec3 p;
     Vec3 f;
@@ -385,7 +383,8 @@ int WeaponTypes::findSeekerTarget(GameObject* launcher, int32_t index, int32_t, 
 int WeaponTypes::checkSeekerTarget(GameObject* launcher, int32_t index, int32_t target) {
     WeaponRecord* r = nullptr;
     ObjectModuleState& s = objectModuleState();
-    if (!getType(index, &r) || r->weaponClass != kWeaponMissile || r->guided.seeker.seekerType != 10) return 0;
+    if (!getType(index, &r) || r->weaponClass != kWeaponMissile || r->guided.seeker.seekerType != 10)
+        return 0;
     GameObject* object = s.obj != nullptr ? s.obj->objGetObject(target) : nullptr;
     MotionState* motion = nullptr;
     if (object == nullptr || (object->getObjectFlags() & s.status.air) == 0 || launcher == nullptr ||

@@ -27,15 +27,9 @@ int Bullet::getInterface(int32_t kind, void** out) {
     if (out == nullptr) return 0;
     switch (kind) {
     case kInterfaceObject:
-    case kInterfaceGameObject:
-        *out = this;
-        return 1;
-    case kInterfaceObjectType:
-        *out = type_;
-        return type_ != nullptr ? 1 : 0;
-    default:
-        *out = nullptr;
-        return 0;
+    case kInterfaceGameObject: *out = this; return 1;
+    case kInterfaceObjectType: *out = type_; return type_ != nullptr ? 1 : 0;
+    default: *out = nullptr; return 0;
     }
 }
 
@@ -78,7 +72,8 @@ void Bullet::onInit(const ObjectCreateParams* params) {
     streakDistanceSquared_ = gun_->streakVisibleDistance * gun_->streakVisibleDistance;
     const float altitude = static_cast<float>(body_.position.z);
     if (s.env != nullptr) {
-        dragCoefficient_ = s.env->envGetAirDensity(altitude) * s.env->envGetSpeedOfSound(altitude) * gun_->dragFactor;
+        dragCoefficient_ =
+            s.env->envGetAirDensity(altitude) * s.env->envGetSpeedOfSound(altitude) * gun_->dragFactor;
         inverseSpeedOfSound_ = s.env->envGetInverseSpeedOfSound(altitude);
     }
     shooter_ = p->shooter;
@@ -100,7 +95,8 @@ void Bullet::update(float dt) {
     }
     const DVec3 from = body_.position;
     // The drag opposes the velocity whatever the sign of the table's values.
-    const float drag = std::fabs(tableLookup(&roundGunTypes().dragTable(), machSquared) * dragCoefficient_) * 0.8f;
+    const float drag =
+        std::fabs(tableLookup(&roundGunTypes().dragTable(), machSquared) * dragCoefficient_) * 0.8f;
     body_.forceSum.x -= drag * v.x;
     body_.forceSum.y -= drag * v.y;
     body_.forceSum.z -= drag * v.z;
@@ -153,12 +149,10 @@ void Bullet::hit(const HitResult& h, const DVec3&) {
     case kHitGround:
         if (hitEffects_ != nullptr)
             playHitEffect(s.ter != nullptr && s.ter->terIsWater(h.point[0], h.point[1]) ? kGunWaterHitEffect
-                                                                                         : kGunGroundHitEffect,
+                                                                                        : kGunGroundHitEffect,
                           h.point);
         return;
-    default:
-        playHitEffect(kGunObjectHitEffect, h.point);
-        return;
+    default: playHitEffect(kGunObjectHitEffect, h.point); return;
     }
 }
 
@@ -213,7 +207,8 @@ void Bullet::damageObject(ObjectHandle objectId, int32_t targetId, const double 
         const bool player = s.obj != nullptr && shooter_ == s.obj->objGetPlayerObject();
         applyWeaponEffectiveness(roundWeaponEffectiveness(), player, e.energy, e.radius);
         if (s.wld != nullptr) s.wld->wldAddHitEvent(&e);
-        if (damage != nullptr) damage->applyBlast(e.position, e.energy, e.radius * e.radius, shooter_, value, 0);
+        if (damage != nullptr)
+            damage->applyBlast(e.position, e.energy, e.radius * e.radius, shooter_, value, 0);
         return;
     }
     const float energy = kineticEnergy();

@@ -24,7 +24,7 @@ namespace {
 constexpr const char* kHitEffectKeys[kGunHitEffectCount] = {
     "TracerEmitterName", "GroundHitEffectName", "GroundHitSoundName", "WaterHitEffectName",
     "WaterHitSoundName", "ObjectHitEffectName", "ObjectHitSoundName", "ArmorHitEffectName",
-    "ArmorHitSoundName", "AirBurstEffectName", "AirBurstSoundName"};
+    "ArmorHitSoundName", "AirBurstEffectName",  "AirBurstSoundName"};
 
 bool sameName(const char* a, const char* b) { return strEqual(a, b, 0) != 0; }
 
@@ -160,9 +160,7 @@ void GunTypes::readBallisticTable(const char* name) {
         dbgPrint("Unable to allocate memory for 1-D look-up table (size %ld)!", static_cast<long>(n));
         break;
     }
-    case BallisticReadEnd::kShort:
-        dbgPrint("Error while reading table 1D!");
-        break;
+    case BallisticReadEnd::kShort: dbgPrint("Error while reading table 1D!"); break;
     }
 }
 
@@ -211,17 +209,20 @@ void GunTypes::prepareForFlight(int32_t objectType, int32_t objectGroup) {
         for (int32_t i = 0; i < maxVertices_; ++i) v[i].color = ColorRGBA{1.0f, 1.0f, 1.0f, 1.0f};
         static constexpr uint16_t kQuad[6] = {0, 1, 2, 0, 2, 3};
         int32_t at = 0;
-        for (int32_t k = 0; 4 * k + 4 < maxVertices_ && at + 6 <= maxIndices_; ++k)
+        // Every quad that fits the vertices gets its indices, the last one included.
+        for (int32_t k = 0; 4 * k + 4 <= maxVertices_ && at + 6 <= maxIndices_; ++k)
             for (uint16_t q : kQuad) m->indices[at++] = static_cast<uint16_t>(4 * k + q);
         m->vertexCount = m->indexCount = m->primitiveCount = 0;
     }
     for (auto& r : records_) {
         r->objectType = objectType;
         r->objectGroup = objectGroup;
-        r->firingEffectId = s.pts != nullptr && r->firingEffect[0] != '\0' ? s.pts->ptsFindEffectType(r->firingEffect) : -1;
-        r->firingSoundId = s.snd != nullptr && r->firingSound[0] != '\0' ? s.snd->sndFindSoundType(r->firingSound) : -1;
-        r->firingSoundLooped =
-            static_cast<int16_t>(r->firingSoundId >= 0 && s.snd->sndIsSoundTypeLooped(r->firingSoundId) ? 1 : 0);
+        r->firingEffectId =
+            s.pts != nullptr && r->firingEffect[0] != '\0' ? s.pts->ptsFindEffectType(r->firingEffect) : -1;
+        r->firingSoundId =
+            s.snd != nullptr && r->firingSound[0] != '\0' ? s.snd->sndFindSoundType(r->firingSound) : -1;
+        r->firingSoundLooped = static_cast<int16_t>(
+            r->firingSoundId >= 0 && s.snd->sndIsSoundTypeLooped(r->firingSoundId) ? 1 : 0);
         r->tracerSet = nullptr;
         for (auto& set : tracers_)
             if (sameName(set->texture.c_str(), r->tracerTexture)) r->tracerSet = set.get();
@@ -242,7 +243,8 @@ void GunTypes::releaseFlight() {
 
 void GunTypes::clearTracers() {
     for (auto& set : tracers_)
-        if (set->record != nullptr) set->record->vertexCount = set->record->indexCount = set->record->primitiveCount = 0;
+        if (set->record != nullptr)
+            set->record->vertexCount = set->record->indexCount = set->record->primitiveCount = 0;
 }
 
 void GunTypes::drawTracers() {

@@ -41,7 +41,8 @@ public:
     // A round without a creation record stays inactive (the object manager removes it).
     GameObject* createObject(const void* params) override {
         auto* round = new Bullet(this);
-        if (round != nullptr && params != nullptr) round->initObject(static_cast<const ObjectCreateParams*>(params));
+        if (round != nullptr && params != nullptr)
+            round->initObject(static_cast<const ObjectCreateParams*>(params));
         return round;
     }
     int deleteObject(GameObject** object) override {

@@ -237,28 +237,16 @@ template <class Io, class R>
 void recordFields(Io& io, R& r, int32_t weaponClass) {
     headFields(io, r);
     switch (weaponClass) {
-    case kWeaponUnpowered:
-        guidedFields(io, r.guided.warhead, r.guided.seeker);
-        break;
+    case kWeaponUnpowered: guidedFields(io, r.guided.warhead, r.guided.seeker); break;
     case kWeaponMissile:
         guidedFields(io, r.guided.warhead, r.guided.seeker);
         motorFields(io, r.guided.motor);
         break;
-    case kWeaponDispenser:
-        dispenserFields(io, r.dispenser);
-        break;
-    case kWeaponGunPod:
-        gunPodFields(io, r.gunPod);
-        break;
-    case kWeaponSystemPod:
-        systemPodFields(io, r.systemPod);
-        break;
-    case kWeaponTank:
-        tankFields(io, r.tank);
-        break;
-    default:
-        rackFields(io, r.rack);
-        break;
+    case kWeaponDispenser: dispenserFields(io, r.dispenser); break;
+    case kWeaponGunPod: gunPodFields(io, r.gunPod); break;
+    case kWeaponSystemPod: systemPodFields(io, r.systemPod); break;
+    case kWeaponTank: tankFields(io, r.tank); break;
+    default: rackFields(io, r.rack); break;
     }
 }
 
@@ -413,7 +401,8 @@ std::vector<uint8_t> encodeGunList(const std::vector<const GunRecord*>& records)
     std::vector<uint8_t> out(4 + records.size() * kGunRecordFileSize);
     WireWriter w(out.data());
     w.i32(static_cast<int32_t>(records.size()));
-    for (size_t i = 0; i < records.size(); ++i) encodeGunRecord(*records[i], out.data() + 4 + i * kGunRecordFileSize);
+    for (size_t i = 0; i < records.size(); ++i)
+        encodeGunRecord(*records[i], out.data() + 4 + i * kGunRecordFileSize);
     return out;
 }
 

@@ -31,7 +31,8 @@ int main(int argc, char** argv) {
     for (const WeaponRecord& r : weapons) w.push_back(&r);
     std::vector<const GunRecord*> g;
     for (const GunRecord& r : guns) g.push_back(&r);
-    if (!write(folder / "Weapons.dat", encodeWeaponList(w)) || !write(folder / "Guns.dat", encodeGunList(g)) ||
+    if (!write(folder / "Weapons.dat", encodeWeaponList(w)) ||
+        !write(folder / "Guns.dat", encodeGunList(g)) ||
         !write(folder / "Ballistic.dat", encodeBallisticTable(weapongen::sampleBallisticTable()))) {
         std::fprintf(stderr, "airhost_weapongen: cannot write into %s\n", folder.string().c_str());
         return 1;

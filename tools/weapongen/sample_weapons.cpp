@@ -100,7 +100,8 @@ GunRecord gun(const char* name, const char* fullName, float muzzleVelocity, floa
 std::vector<WeaponRecord> sampleWeapons() {
     std::vector<WeaponRecord> out;
     // The Rubha site's missile: active radar, proportional navigation, a booster.
-    WeaponRecord longbow = missile("Longbow", "Longbow Surface-to-Air Missile", 13, 400.0f, 24000.0f, 25.0f, 18.0f, 6.0f);
+    WeaponRecord longbow =
+        missile("Longbow", "Longbow Surface-to-Air Missile", 13, 400.0f, 24000.0f, 25.0f, 18.0f, 6.0f);
     longbow.storeKind = 0x100;
     out.push_back(longbow);
     WeaponRecord sting = missile("Sting", "Sting Infrared Missile", 10, 85.0f, 8000.0f, 30.0f, 25.0f, 2.5f);

@@ -9,6 +9,7 @@
 
 #include "objects/Rocketmodel/missile.h"
 #include "objects/Rocketmodel/tests/weapons_world.h"
+#include "objects/Rocketmodel/weapon_type_list.h"
 
 namespace {
 
@@ -57,11 +58,13 @@ protected:
         WeaponRecord small = guided("Small", 0);
         small.weaponClass = kWeaponUnpowered;
         small.guided.warhead.explosiveMass = 4.0f;
+        small.guided.warhead.submunitions = 1 << 30;  // more than any warhead scatters
         WeaponRecord larger = small;
         std::strcpy(larger.name, "Larger");
         larger.guided.warhead.explosiveMass = 29.0f;
         WeaponRecord again = guided("lance", 12);  // a second record of the name, in another case
-        start({guided("Lance", 12), guided("Longbow", 13), sting, unguided, small, larger, again}, {}, nullptr);
+        start({guided("Lance", 12), guided("Longbow", 13), sting, unguided, small, larger, again}, {},
+              nullptr);
         launchPoint = DVec3{16000.0, 14000.0, 4000.0};
     }
     Missile* launch(int32_t weapon, GameObject* target, GameObject** launcherOut = nullptr,
@@ -142,6 +145,14 @@ TEST_F(MissileEdgeTest, TheListFindsSharesValuesAndRequests) {
     EXPECT_NE(r->flags & kWeaponNeededInFlight, 0u);
     EXPECT_FLOAT_EQ(lance->guided.seeker.gimbalCosine, std::cos(60.0f * 3.14159265f / 180.0f));
     EXPECT_EQ(r->objectGroup, missileGroup);
+    // A record flagged for the flight but not prepared yet is prepared by the request.
+    list->markTypeUsed(2);
+    p.weaponIndex = 2;
+    list->requestType(&p);
+    list->getType(2, &r);
+    EXPECT_NE(r->hitEffects, nullptr);
+    list->getType(4, &r);
+    EXPECT_EQ(r->guided.warhead.submunitions, kMaxSubmunitions);
 }
 
 TEST_F(MissileEdgeTest, AMissileWithoutItsWeaponStaysInactiveAndIsRemoved) {
@@ -226,6 +237,44 @@ TEST_F(MissileEdgeTest, AnInfraredSeekerLooksIntoTheSunAndStaysLocked) {
     Vec3 f = m->body.orientation.forward;
     EXPECT_GT(f.x * sun[0] + f.y * sun[1] + f.z * sun[2], 0.99f);
     (void)target;
+}
+
+TEST_F(MissileEdgeTest, TheOwnersHitMessageEndsTheCopyWithItsEffect) {
+    GameObject* target = flyer(DVec3{16000.0, 17000.0, 4000.0}, Vec3{0.0f, -200.0f, 0.0f});
+    Missile* owner = launch(1, target);
+    ASSERT_NE(owner, nullptr);
+    WeaponCreateParams p{};
+    p.weaponIndex = 1;
+    p.position[0] = launchPoint.x;
+    p.position[1] = launchPoint.y;
+    p.position[2] = launchPoint.z;
+    const ObjectHandle copyHandle = obj->objCreateObject(missileType, missileGroup, &p);
+    auto* copy = static_cast<Missile*>(static_cast<WeaponObject*>(object(copyHandle)));
+    ASSERT_NE(copy, nullptr);
+    part<NetworkObjectPart>(owner, kInterfaceNetworkObject)->markNetworkObject();
+    auto* copyNet = part<NetworkObjectPart>(copy, kInterfaceNetworkObject);
+    copyNet->markNetworkObject();
+    copyNet->markRemoteObject();
+    net.loopback(owner->getObjectID(), owner, copyHandle, copy);
+
+    // A message shorter than 48 bytes, or of another kind, changes nothing.
+    uint8_t payload[kMissileHitEffectSize] = {};
+    payload[0] = 3;
+    copyNet->handleNetworkMessage(kMissileHitMessage, payload, kMissileHitEffectSize - 1);
+    payload[0] = 9;
+    copyNet->handleNetworkMessage(kMissileHitMessage, payload, kMissileHitEffectSize);
+    EXPECT_EQ(copy->isActive(), 1);
+
+    fly(owner, 10.0f);
+    ASSERT_EQ(objectHits(), 1);
+    ASSERT_EQ(net.objectMessages.size(), 1u);
+    EXPECT_EQ(net.objectMessages[0].type, kMissileHitMessage);
+    EXPECT_EQ(net.objectMessages[0].payload.size(), 48u);
+    const size_t effects = pts.effectStarts().size();
+    EXPECT_EQ(net.deliverObjectMessages(), 1);
+    EXPECT_EQ(copy->isActive(), 0);
+    ASSERT_EQ(pts.effectStarts().size(), effects + 1);
+    EXPECT_NEAR(pts.effectStarts().back().record.position[1], owner->body.position.y, 1.0);
 }
 
 }  // namespace

@@ -60,7 +60,8 @@ protected:
         sting.guided.motor.seekerFlags = kSeekerAllAspect;
         WeaponRecord bomb = missileRecord("Glide", 3);  // position guidance
         bomb.weaponClass = kWeaponMissile;
-        start({missileRecord("Pursuer", 11), missileRecord("Lance", 12), missileRecord("Longbow", 13), sting, bomb},
+        start({missileRecord("Pursuer", 11), missileRecord("Lance", 12), missileRecord("Longbow", 13), sting,
+               bomb},
               {}, nullptr);
         launchPoint = DVec3{16000.0, 14000.0, 4000.0};
     }
@@ -101,7 +102,8 @@ protected:
                 Vec3 tv;
                 motion->getPosition(&tp);
                 motion->getVelocity(&tv);
-                const double d[3] = {m->body.position.x - tp.x, m->body.position.y - tp.y, m->body.position.z - tp.z};
+                const double d[3] = {m->body.position.x - tp.x, m->body.position.y - tp.y,
+                                     m->body.position.z - tp.z};
                 const double v[3] = {m->body.worldVelocity.x - tv.x, m->body.worldVelocity.y - tv.y,
                                      m->body.worldVelocity.z - tv.z};
                 const double v2 = v[0] * v[0] + v[1] * v[1] + v[2] * v[2];
@@ -165,11 +167,12 @@ TEST_F(MissileGuidanceTest, ProportionalNavigationHitsEveryRowByTheProximityFuze
             const float t = fly(m, 45.0f, target);
             const bool hit = hits(target->getObjectID()) == 1;
             const double miss = closest;
-            const double travelled = std::sqrt((m->body.position.x - start.x) * (m->body.position.x - start.x) +
-                                               (m->body.position.y - start.y) * (m->body.position.y - start.y) +
-                                               (m->body.position.z - start.z) * (m->body.position.z - start.z));
-            std::printf("%-24s %6d %8s %8.2f %8.2f %10.2f\n", g.name, weapon + 11, hit ? "yes" : "no", t, miss,
-                        collisionTime(g, travelled / t));
+            const double travelled =
+                std::sqrt((m->body.position.x - start.x) * (m->body.position.x - start.x) +
+                          (m->body.position.y - start.y) * (m->body.position.y - start.y) +
+                          (m->body.position.z - start.z) * (m->body.position.z - start.z));
+            std::printf("%-24s %6d %8s %8.2f %8.2f %10.2f\n", g.name, weapon + 11, hit ? "yes" : "no", t,
+                        miss, collisionTime(g, travelled / t));
             if (weapon > 0) {
                 EXPECT_TRUE(hit);
                 EXPECT_LE(miss, 12.5);  // the fuze distance and one step of the target

@@ -15,12 +15,14 @@ namespace {
 const char* const kObjectList =
     "[StatusFlags]\r\nStatusFlag01=GROUND\r\nStatusFlag02=MISSILE\r\nStatusFlag03=ASLEEP\r\n"
     "StatusFlag04=NETOBJECT\r\nStatusFlag05=REMOTEOBJECT\r\nStatusFlag06=TARGETABLE\r\n"
-    "StatusFlag07=PLAYERLAUNCHED\r\nStatusFlag08=PLAYERTARGET\r\nStatusFlag09=PLAYEROBJECT\r\nStatusFlag10=AIR\r\n"
+    "StatusFlag07=PLAYERLAUNCHED\r\nStatusFlag08=PLAYERTARGET\r\nStatusFlag09=PLAYEROBJECT\r\nStatusFlag10="
+    "AIR\r\n"
     "StatusFlag11=FRIENDLY\r\nStatusFlag12=ENEMY\r\n"
     "[Object001]\r\nObjectDLLName=Straightflyer\r\n[Object002]\r\nObjectDLLName=Roundmodel\r\n"
     "[Object003]\r\nObjectDLLName=Rocketmodel\r\n"
     "[ObjectGroup001]\r\nGroupName=AircraftGroup\r\nGroupSize=16\r\nSearchable=TRUE\r\nObjectFlags=AIR\r\n"
-    "[ObjectGroup002]\r\nGroupName=LandfixtureGroup\r\nGroupSize=16\r\nSearchable=TRUE\r\nObjectFlags=GROUND\r\n"
+    "[ObjectGroup002]\r\nGroupName=LandfixtureGroup\r\nGroupSize=16\r\nSearchable=TRUE\r\nObjectFlags="
+    "GROUND\r\n"
     "[ObjectGroup003]\r\nGroupName=MissileGroup\r\nGroupSize=64\r\nSearchable=TRUE\r\nObjectFlags=MISSILE\r\n"
     "[ObjectGroup004]\r\nGroupName=BulletGroup\r\nGroupSize=4096\r\n"
     "[ObjectGroup005]\r\nGroupName=WreckGroup\r\nGroupSize=16\r\n";
@@ -42,8 +44,8 @@ void WeaponsWorld::reg(const char* code, T* service) {
 void WeaponsWorld::start(const std::vector<WeaponRecord>& weapons, const std::vector<GunRecord>& guns,
                          const BallisticTable* table, const std::string& roundSettings) {
     const std::string game = AIRHOST_GAME_DIR;
-    for (const char* module : {"Entityhub.so", "Landscape.so", "Theatre.so", "Skyweather.so", "Roundmodel.so",
-                               "Rocketmodel.so"})
+    for (const char* module :
+         {"Entityhub.so", "Landscape.so", "Theatre.so", "Skyweather.so", "Roundmodel.so", "Rocketmodel.so"})
         core.install(game + "/" + module, module);
     core.install(std::string(STRAIGHTFLYER_MODULE), "Straightflyer.so");
     std::filesystem::create_symlink(game + "/Terrain", core.dir.path() + "/Terrain");
@@ -55,21 +57,23 @@ void WeaponsWorld::start(const std::vector<WeaponRecord>& weapons, const std::ve
     writeBytes(core.dir.path() + "/Weapons/Weapons.dat", encodeWeaponList(w));
     writeBytes(core.dir.path() + "/Guns.dat", encodeGunList(g));
     if (table != nullptr) writeBytes(core.dir.path() + "/Ballistic.dat", encodeBallisticTable(*table));
-    core.dir.write("Rocketmodel.ini",
-                   "[WeaponData]\r\nDataDirectory=Weapons\r\nWeaponTypeList=Weapons.dat\r\n"
-                   "[Hits]\r\nGroundHitEffectName=Ground\r\nWaterHitEffectName=Water\r\nObjectHitEffectName=Object\r\n"
-                   "ObjectHitSoundName=Bang\r\n");
-    core.dir.write("Roundmodel.ini", "[GunData]\r\nGunTypeList=Guns.dat\r\nBallisticData=Ballistic.dat\r\n" +
-                                         roundSettings +
-                                         "[TracerData]\r\nMaxVertexCount=64\r\nMaxIndexCount=96\r\n"
-                                         "[GunHits]\r\nGroundHitEffectName=Ground\r\nWaterHitEffectName=Water\r\n"
-                                         "ObjectHitEffectName=Object\r\n");
+    core.dir.write(
+        "Rocketmodel.ini",
+        "[WeaponData]\r\nDataDirectory=Weapons\r\nWeaponTypeList=Weapons.dat\r\n"
+        "[Hits]\r\nGroundHitEffectName=Ground\r\nWaterHitEffectName=Water\r\nObjectHitEffectName=Object\r\n"
+        "ObjectHitSoundName=Bang\r\n");
+    core.dir.write("Roundmodel.ini",
+                   "[GunData]\r\nGunTypeList=Guns.dat\r\nBallisticData=Ballistic.dat\r\n" + roundSettings +
+                       "[TracerData]\r\nMaxVertexCount=64\r\nMaxIndexCount=96\r\n"
+                       "[GunHits]\r\nGroundHitEffectName=Ground\r\nWaterHitEffectName=Water\r\n"
+                       "ObjectHitEffectName=Object\r\n");
     pts.effectTypes = {"Ground", "Water", "Object"};
     reg("GFX", static_cast<GfxInterface*>(&gfx));
     reg("MSN", static_cast<MsnInterface*>(&msn));
     reg("PTS", static_cast<PtsInterface*>(&pts));
     reg("SND", static_cast<SndInterface*>(&snd));
     reg("AVN", static_cast<AvnInterface*>(&avn));
+    reg("NET", static_cast<NetInterface*>(&net));
     ASSERT_EQ(core.load("Landscape"), 1);
     ter = core.acquire<TerInterface>("TER");
     ASSERT_NE(ter, nullptr);
@@ -144,8 +148,8 @@ GameObject* WeaponsWorld::flyer(const DVec3& at, const Vec3& velocity, const cha
     return object(obj->objCreateObject(flyerType, aircraftGroup, &p));
 }
 
-ObjectHandle WeaponsWorld::fireRound(int32_t gun, const DVec3& at, const Vec3& direction, const Vec3& launcher,
-                                     int tracer, ObjectHandle shooter) {
+ObjectHandle WeaponsWorld::fireRound(int32_t gun, const DVec3& at, const Vec3& direction,
+                                     const Vec3& launcher, int tracer, ObjectHandle shooter) {
     RoundCreateParams r{};
     r.gunIndex = gun;
     r.position[0] = at.x;

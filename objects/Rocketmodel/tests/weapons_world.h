@@ -21,6 +21,7 @@
 #include "testing/recording_avn.h"
 #include "testing/recording_gfx.h"
 #include "testing/recording_msn.h"
+#include "testing/recording_net.h"
 #include "testing/recording_pts.h"
 #include "testing/recording_snd.h"
 #include "testing/scripted_rnd.h"
@@ -52,6 +53,7 @@ protected:
     testkit::RecordingPts pts;
     testkit::RecordingSnd snd;
     testkit::RecordingAvn avn;
+    testkit::RecordingNet net;
     testkit::CoreBringup core{testkit::CoreOptions().use(&rnd)};
     std::vector<std::string> registered;
     TerInterface* ter = nullptr;

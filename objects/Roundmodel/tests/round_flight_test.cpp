@@ -9,6 +9,8 @@
 #include "objects/Rocketmodel/tests/weapons_world.h"
 #include "objects/Roundmodel/bullet.h"
 #include "objects/lookup_table.h"
+#include "testing/placed_camera.h"
+#include "testing/recording_mesh.h"
 #include "tools/weapongen/sample_weapons.h"
 
 namespace {
@@ -30,7 +32,19 @@ class RoundFlightTest : public WeaponsWorld {
 protected:
     void SetUp() override {
         table = weapongen::sampleBallisticTable();
-        start({}, {gun("Plain", 100.0f, 1.0f, 0.0f), gun("Sample", 800.0f, 0.1f, 0.00025f), gun("Slow", 50.0f, 1.0f, 0.0f)},
+        GunRecord tracer = gun("Tracer", 800.0f, 0.1f, 0.0f);
+        std::strcpy(tracer.tracerTexture, "Tracer.tga");
+        tracer.tracerWidth = 0.5f;
+        tracer.tracerVisibleDistance = 5000.0f;
+        tracer.streakVisibleDistance = 5000.0f;
+        tracer.streakFactor = 0.02f;
+        GunRecord second = tracer;  // the same tracer texture: one set, one buffer
+        std::strcpy(second.name, "Second");
+        gfx.makeMeshes = true;
+        gfx.camera = &camera;
+        start({},
+              {gun("Plain", 100.0f, 1.0f, 0.0f), gun("Sample", 800.0f, 0.1f, 0.00025f),
+               gun("Slow", 50.0f, 1.0f, 0.0f), tracer, second},
               &table, "ArmingTime=3\r\nMinBulletMach=0.2\r\n");
     }
     const Bullet* round(ObjectHandle h) {
@@ -38,6 +52,7 @@ protected:
         return o != nullptr && o->isActive() ? static_cast<const Bullet*>(o) : nullptr;
     }
     BallisticTable table;
+    testkit::PlacedCamera camera{16000.0, 15000.0, 3000.0};
 };
 
 TEST_F(RoundFlightTest, WithoutDragTheRoundFollowsTheClosedFormAndKeepsItsFirstStep) {
@@ -69,11 +84,13 @@ TEST_F(RoundFlightTest, WithTheSampleTableTheRoundMatchesAFineIntegrationOfTheSa
     // The reference: the drag opposes the velocity, density, speed of sound and gravity taken at the
     // launch height, integrated at a step 100 times finer.
     const float altitude = static_cast<float>(at.z);
-    const double k = std::fabs(env->envGetAirDensity(altitude) * env->envGetSpeedOfSound(altitude) * 0.00025f);
+    const double k =
+        std::fabs(env->envGetAirDensity(altitude) * env->envGetSpeedOfSound(altitude) * 0.00025f);
     const double inverseSpeed = env->envGetInverseSpeedOfSound(altitude);
     const double g = env->envGetGravity();
     LookupTable1D drag{};
-    lookupTableSetData(&drag, static_cast<int32_t>(table.values.size()), table.step, table.start, table.values.data());
+    lookupTableSetData(&drag, static_cast<int32_t>(table.values.size()), table.step, table.start,
+                       table.values.data());
     double x = 0.0, z = 0.0, vx = 800.0 * direction.x, vz = 800.0 * direction.z;
     const double fine = kStep / 100.0;
     int fineSteps = 0;
@@ -147,6 +164,42 @@ TEST_F(RoundFlightTest, TheArmingCountFallsByOneAStepFromArmingTime) {
         EXPECT_EQ(round(h)->armingCount(), expected);
         frame(kStep);
     }
+}
+
+TEST_F(RoundFlightTest, TracersDrawFromTheFourthStepIntoTheirSetsBufferUntilItIsFull) {
+    // Two guns of one texture share one set: one mesh of the tracer buffer's size.
+    testkit::RecordingMesh* tracerMesh = nullptr;
+    int tracerMeshes = 0;
+    for (auto& m : gfx.meshes)
+        if (m->vertexCapacity == 64 && m->indexCapacity == 96) {
+            tracerMesh = m.get();
+            ++tracerMeshes;
+        }
+    ASSERT_EQ(tracerMeshes, 1);
+    testkit::RecordingMesh& mesh = *tracerMesh;
+    // The index pattern: quads 4k, 4k+1, 4k+2, 4k, 4k+2, 4k+3.
+    EXPECT_EQ(mesh.record.indices[6], 4);
+    EXPECT_EQ(mesh.record.indices[11], 7);
+    // A tracer round is made during a frame's update and drawn at that frame's end: its arming
+    // count of 3 falls to 0 in the fourth frame.
+    fireRound(3, DVec3{16000.0, 16000.0, 3000.0}, Vec3{1.0f, 0.0f, 0.0f}, Vec3{}, 1);
+    for (int step = 1; step <= 5; ++step) {
+        if (step > 1) frame(kStep);
+        obj->objRenderObjects(0.0f);
+        SCOPED_TRACE(step);
+        // A glow quad and a streak of two quads.
+        EXPECT_EQ(mesh.record.primitiveCount, step >= 4 ? 6 : 0);
+        EXPECT_EQ(mesh.draws, step >= 4 ? step - 3 : 0);
+    }
+    // Nine more tracer rounds of the second gun: the 64-vertex buffer takes five rounds of 12
+    // vertices (and one glow more); the rest wait for room.
+    for (int i = 0; i < 9; ++i)
+        fireRound(4, DVec3{16000.0, 16000.0 + 10.0 * i, 3000.0}, Vec3{1.0f, 0.0f, 0.0f}, Vec3{}, 1);
+    for (int step = 0; step < 4; ++step) frame(kStep);
+    obj->objRenderObjects(0.0f);
+    EXPECT_LE(mesh.record.vertexCount, 64);
+    EXPECT_EQ(mesh.record.vertexCount, 5 * 12 + 4);
+    EXPECT_EQ(mesh.record.indexCount, 5 * 18 + 6);
 }
 
 }  // namespace

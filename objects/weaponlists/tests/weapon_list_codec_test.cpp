@@ -74,7 +74,8 @@ WeaponRecord weapon(int32_t weaponClass, const char* name) {
 
 TEST(WeaponListCodec, SevenClassesReadBackAtTheirOffsetsWithRunTimeFieldsCleared) {
     std::vector<WeaponRecord> in;
-    for (int32_t c = 0; c < kWeaponClassCount; ++c) in.push_back(weapon(c, ("W" + std::to_string(c)).c_str()));
+    for (int32_t c = 0; c < kWeaponClassCount; ++c)
+        in.push_back(weapon(c, ("W" + std::to_string(c)).c_str()));
     std::vector<const WeaponRecord*> ptrs;
     for (auto& r : in) ptrs.push_back(&r);
     std::vector<uint8_t> bytes = encodeWeaponList(ptrs);
