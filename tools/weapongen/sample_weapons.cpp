@@ -103,6 +103,10 @@ std::vector<WeaponRecord> sampleWeapons() {
     WeaponRecord longbow =
         missile("Longbow", "Longbow Surface-to-Air Missile", 13, 400.0f, 24000.0f, 25.0f, 18.0f, 6.0f);
     longbow.storeKind = 0x100;
+    // Launched from a rail a few metres above the ground: no burst-height fuze, the proximity fuze
+    // works on the target's own size.
+    longbow.guided.warhead.fuzeDistance = 0.0f;
+    longbow.guided.warhead.blastRadius = 30.0f;
     out.push_back(longbow);
     WeaponRecord sting = missile("Sting", "Sting Infrared Missile", 10, 85.0f, 8000.0f, 30.0f, 25.0f, 2.5f);
     sting.guided.motor.seekerFlags = kSeekerAllAspect;

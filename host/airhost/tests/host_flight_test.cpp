@@ -396,9 +396,9 @@ TEST(HostFlight, TheRubhaSiteStandsAsUnitsAndFindsThePlayer) {
     testkit::expectGoldenPicture(shot, std::string(FLIGHT_GOLDEN_DIR) + "/rubha_site_flight.bmp");
 }
 
-// The Rubha site at war: its launcher fires the sample's active-radar missile at the player, which
-// flies to it and detonates; the site's gun fires its rounds. The run ends well, with no interface
-// held.
+// The Rubha site at war: its radar finds the player flying toward it, its launcher fires the
+// sample's active-radar missile at the player, which flies to it and detonates beside it. The run
+// ends well, with no interface held.
 TEST(HostFlight, TheRubhaSiteFiresItsMissileAtThePlayer) {
     testkit::TempDir dir;
     linkSampleGameWithMissions(
@@ -408,10 +408,10 @@ TEST(HostFlight, TheRubhaSiteFiresItsMissileAtThePlayer) {
                "PlayerPositionID=1\r\nFriendlyAirDefenseActivity=2\r\nEnemyAirDefenseActivity=3\r\n"
                "[Weather]\r\nWeatherType=CLEAR\r\n[AircraftMission001]\r\n"
                "AircraftType=Swift\r\nNation=Northern Air Arm\r\nName=Gannet\r\nMissionType=CAS\r\n"
-               "Size=1\r\nPosition=16690,14720,800\r\nHeading=45\r\nSpeed=150\r\nAlignment=FRIENDLY\r\n"
-               "Waypoint[01].Position=20000,18030,800\r\n"}});
+               "Size=1\r\nPosition=15000,13000,1000\r\nHeading=45\r\nSpeed=150\r\nAlignment=FRIENDLY\r\n"
+               "Waypoint[01].Position=20000,18360,1000\r\n"}});
     testkit::CoreLog log(false);
-    HostOptions options = headlessFlight(dir, 900);
+    HostOptions options = headlessFlight(dir, 1800);
     options.screenshotEvery = 150;
     options.mission = "RubhaFire";
     ASSERT_EQ(runHost(options), 0);
