@@ -396,6 +396,36 @@ TEST(HostFlight, TheRubhaSiteStandsAsUnitsAndFindsThePlayer) {
     testkit::expectGoldenPicture(shot, std::string(FLIGHT_GOLDEN_DIR) + "/rubha_site_flight.bmp");
 }
 
+// The Rubha site at war: its radar finds the player flying toward it, its launcher fires the
+// sample's active-radar missile at the player, which flies to it and detonates beside it. The run
+// ends well, with no interface held.
+TEST(HostFlight, TheRubhaSiteFiresItsMissileAtThePlayer) {
+    testkit::TempDir dir;
+    linkSampleGameWithMissions(
+        dir, {{"RubhaFire.MSN",
+               "[MissionHeader]\r\nAircraftType=Swift\r\nMissionMap=Selkie\r\nStartTime=10:30:00\r\n"
+               "StartDate=6/21/2026\r\nMissionType=CAS\r\n[MissionData]\r\nPlayerMissionID=1\r\n"
+               "PlayerPositionID=1\r\nFriendlyAirDefenseActivity=2\r\nEnemyAirDefenseActivity=3\r\n"
+               "[Weather]\r\nWeatherType=CLEAR\r\n[AircraftMission001]\r\n"
+               "AircraftType=Swift\r\nNation=Northern Air Arm\r\nName=Gannet\r\nMissionType=CAS\r\n"
+               "Size=1\r\nPosition=15000,13000,1000\r\nHeading=45\r\nSpeed=150\r\nAlignment=FRIENDLY\r\n"
+               "Waypoint[01].Position=20000,18360,1000\r\n"}});
+    testkit::CoreLog log(false);
+    HostOptions options = headlessFlight(dir, 1800);
+    options.screenshotEvery = 150;
+    options.mission = "RubhaFire";
+    ASSERT_EQ(runHost(options), 0);
+    auto logged = [&log](const std::string& part) {
+        return std::count_if(log.lines.begin(), log.lines.end(),
+                             [&part](const std::string& l) { return l.find(part) != std::string::npos; });
+    };
+    EXPECT_GT(logged("Rocketmodel: weapon 0 launched by"), 0) << "the launcher fired its missile";
+    EXPECT_GT(logged("Rocketmodel: weapon 0 detonated at"), 0) << "the missile detonated";
+    for (const char* missing : {"Unable to open", "Error while reading"})
+        EXPECT_EQ(logged(missing), 0) << missing;
+    EXPECT_FALSE(anyHeld(log));
+}
+
 namespace {
 
 // Where the stand-in mission control logged the player in a frame, with the frame's simulated time.
