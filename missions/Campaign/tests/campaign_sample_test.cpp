@@ -287,10 +287,15 @@ TEST(CampaignStartTimes, ByMissionTypeAroundThePlayersFlight) {
         {kCmpSweep, 6, 1, 0, 1000.0f},   // ... one whose draw is 0 does not
         {kCmpSweep, 3, 1, 7, 880.0f},    // the escorted rule comes first
         {kCmpCap, 7, 1, 0, 1000.0f},     // own side: counter 0, then 1
-        {kCmpIntercept, 8, 1, 0, 1060.0f},  {kCmpCap, 9, 0, 0, 1060.0f},  // other side: counter from 1, then
-                                                                          // 2
-        {kCmpIntercept, 10, 0, 0, 1120.0f}, {kCmpEscort, 11, 1, 0, 1120.0f},   {kCmpSead, 12, 1, 0, 940.0f},
-        {kCmpFac, 13, 0, 0, 940.0f},        {kCmpTransport, 14, 1, 0, 940.0f}, {kCmpRecon, 15, 0, 0, 1000.0f},
+        {kCmpIntercept, 8, 1, 0, 1060.0f},
+        {kCmpCap, 9, 0, 0, 1060.0f},  // other side: counter from 1, then
+                                      // 2
+        {kCmpIntercept, 10, 0, 0, 1120.0f},
+        {kCmpEscort, 11, 1, 0, 1120.0f},
+        {kCmpSead, 12, 1, 0, 940.0f},
+        {kCmpFac, 13, 0, 0, 940.0f},
+        {kCmpTransport, 14, 1, 0, 940.0f},
+        {kCmpRecon, 15, 0, 0, 1000.0f},
     };
     int32_t own = 0, other = 1;
     for (const auto& c : cases) {
