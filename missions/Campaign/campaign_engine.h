@@ -100,6 +100,25 @@ public:
     int32_t playerFlightSize(int32_t type);
     // The time-of-day rule for a later mission of the campaign (returns 1 when the date moved on).
     static int adjustMissionHour(TimeOfDay& time, int32_t nightCapability, int chance10, CalendarDate& date);
+    // The times a flight's start is set from: the player's objective time t0, the escort lead and the
+    // spacing between flights (the [Waypoint] EscortTimeDiff and ArrivalTimeDiff).
+    struct FlightTiming {
+        float t0;
+        float escortLead;
+        float spacing;
+    };
+    // When the flight at the index reaches its objective, by its mission type around the player's flight:
+    // the flight the player escorts t0 - lead; a sweep t0 - spacing when its draw is not 0 and the player
+    // does not fly against it (a flight objective); patrols and intercepts t0 + counter x spacing, the
+    // counter of their side (sameSide: the player's) rising after use; escorts t0 + lead; SEAD, FAC and
+    // transport t0 - spacing; any other t0.
+    static float flightStartTime(const AircraftMissionRecord& m, int32_t index,
+                                 const AircraftMissionRecord& player, int sameSide, int sweepDraw,
+                                 const FlightTiming& timing, int32_t& ownCounter, int32_t& otherCounter);
+    // The day's callsign set, then every flight's route, start, callsign, aircraft and rating; routes onto
+    // their targets, escorts and intercepts joined to their partners; the start times around the player's
+    // flight; the player's flight placed and the others around it.
+    void routeAndTimeFlights();
     CampaignAirUnit* unitOfMission(int32_t index);
     int32_t strikePackage(CampaignForce* force, int full);
     int32_t chooseTarget(CampaignForce* force, int32_t role);
@@ -160,5 +179,6 @@ CampaignEngine* campaignEngine();
 void setCampaignEngine(CampaignEngine* engine);
 
 // A plain-text summary of the mission last built: date and time, the player's flight, every aircraft
-// mission (type, size, unit, target area, objective) and the ground missions; one item a line.
+// mission (type, size, unit, target area, objective; callsign, altitude class, start time and place,
+// each waypoint with its planned time) and the ground missions; one item a line.
 std::string campaignMissionSummary(CampaignEngine& engine);

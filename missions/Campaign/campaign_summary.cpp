@@ -4,6 +4,13 @@
 #include "missions/Campaign/campaign_engine.h"
 #include "missions/core/mission_records.h"
 
+namespace {
+
+const char* const kWaypointKinds[] = {"route",  "initial",  "objective", "marshal",   "taxi", "takeoff",
+                                      "depart", "approach", "lineup",    "touchdown", "other"};
+
+}  // namespace
+
 std::string campaignMissionSummary(CampaignEngine& e) {
     std::string out;
     char line[1200];
@@ -27,6 +34,19 @@ std::string campaignMissionSummary(CampaignEngine& e) {
                       unit != nullptr ? unit->definition()->unitName : "none", areaName(r->departureArea),
                       areaName(r->targetArea), r->objectiveId);
         out += line;
+        std::snprintf(line, sizeof line,
+                      "  callsign %s %d, altitude class %d, start %.0f s at %.0f %.0f %.0f\n",
+                      r->name[0] != 0 ? r->name : "none", r->callsign, r->altitudeClass, r->startTime,
+                      r->position[0], r->position[1], r->position[2]);
+        out += line;
+        for (int32_t w = 0; w < r->waypointCount && w < kMissionWaypoints; ++w) {
+            const MissionWaypoint& p = r->waypoints[w];
+            std::snprintf(line, sizeof line, "  wp %d %s%s at %.0f %.0f %.0f, %.0f s\n", w,
+                          kWaypointKinds[p.command >= 0 && p.command < 10 ? p.command : 10],
+                          p.objective != 0 ? " (objective)" : "", p.position[0], p.position[1], p.position[2],
+                          p.arrivalTime);
+            out += line;
+        }
     }
     std::snprintf(line, sizeof line, "ground missions %d\n", e.missionData.groundMissions.count());
     out += line;

@@ -530,6 +530,9 @@ void CampaignEngine::cmpCreateNextMission() {
     missionData.playerPosition = 0;
     AircraftMissionRecord* mine = msnGetAircraftMission(playerUnit->missionIndex);
 
+    // 12-16. Routes, callsigns, aircraft, start times and placement.
+    routeAndTimeFlights();
+
     // 17. Each campaign flight's aircraft from its unit's slots.
     for (ListNode* n = missionData.aircraftMissions.first(); n != nullptr; n = n->next) {
         auto* r = static_cast<AircraftMissionRecord*>(n->data);

@@ -269,6 +269,59 @@ TEST(CampaignMissionHour, DayOnlyAndNightTypes) {
     }
 }
 
+TEST(CampaignStartTimes, ByMissionTypeAroundThePlayersFlight) {
+    // t0 1000 s, escort lead 120 s, spacing 60 s. The player escorts flight 3.
+    const CampaignEngine::FlightTiming timing{1000.0f, 120.0f, 60.0f};
+    AircraftMissionRecord player{};
+    player.missionType = kCmpEscort;
+    player.objectiveId = 3;
+    const struct {
+        int16_t type;
+        int32_t index;
+        int sameSide, sweepDraw;
+        float expected;
+    } cases[] = {
+        {kCmpStrike, 3, 1, 0, 880.0f},   // the escorted flight leads by the escort lead
+        {kCmpStrike, 4, 1, 0, 1000.0f},  // any other strike at t0
+        {kCmpSweep, 5, 1, 7, 940.0f},    // a sweep whose draw is not 0 goes ahead
+        {kCmpSweep, 6, 1, 0, 1000.0f},   // ... one whose draw is 0 does not
+        {kCmpSweep, 3, 1, 7, 880.0f},    // the escorted rule comes first
+        {kCmpCap, 7, 1, 0, 1000.0f},     // own side: counter 0, then 1
+        {kCmpIntercept, 8, 1, 0, 1060.0f},
+        {kCmpCap, 9, 0, 0, 1060.0f},  // other side: counter from 1, then
+                                      // 2
+        {kCmpIntercept, 10, 0, 0, 1120.0f},
+        {kCmpEscort, 11, 1, 0, 1120.0f},
+        {kCmpSead, 12, 1, 0, 940.0f},
+        {kCmpFac, 13, 0, 0, 940.0f},
+        {kCmpTransport, 14, 1, 0, 940.0f},
+        {kCmpRecon, 15, 0, 0, 1000.0f},
+    };
+    int32_t own = 0, other = 1;
+    for (const auto& c : cases) {
+        AircraftMissionRecord m{};
+        m.missionType = c.type;
+        EXPECT_FLOAT_EQ(
+            CampaignEngine::flightStartTime(m, c.index, player, c.sameSide, c.sweepDraw, timing, own, other),
+            c.expected)
+            << c.index;
+    }
+    EXPECT_EQ(own, 2);
+    EXPECT_EQ(other, 3);
+    // A sweep the player's own flight flies against keeps t0.
+    AircraftMissionRecord cap{};
+    cap.missionType = kCmpCap;
+    cap.objectiveId = 3;
+    AircraftMissionRecord sweep{};
+    sweep.missionType = kCmpSweep;
+    EXPECT_FLOAT_EQ(CampaignEngine::flightStartTime(sweep, 3, cap, 1, 7, timing, own, other), 1000.0f);
+    // A close-support player's objective is a ground mission: a sweep of the same index still goes ahead.
+    AircraftMissionRecord cas{};
+    cas.missionType = kCmpCas;
+    cas.objectiveId = 3;
+    EXPECT_FLOAT_EQ(CampaignEngine::flightStartTime(sweep, 3, cas, 1, 7, timing, own, other), 940.0f);
+}
+
 TEST_F(CampaignSampleTest, TheFirstMissionMatchesTheStoredSummary) {
     startEngine();
     engine.cmpGetCampaignList();
