@@ -185,3 +185,49 @@ void BM_SwiftStep(benchmark::State& state) {
 BENCHMARK(BM_SwiftStep)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+namespace {
+
+// 100 Swifts rolling on their three wheels over flat ground (AI aircraft, level 1, brakes on from
+// their ground start, 30 m/s when the timing starts and again every 64 frames): the object manager's
+// frame with every leg's spring, damper, friction and brakes and the airframe's ground contact.
+void BM_ObjUpdateObjects100SwiftsRolling(benchmark::State& state) {
+    SwiftWorld world(1);
+    if (!world.ok) {
+        state.SkipWithError("the modules did not load");
+        return;
+    }
+    AircraftRecord r{};
+    r.aircraftType = 0;
+    r.catapultIndex = -1;
+    r.fuelPercent = 100;
+    r.onGround = 1;
+    for (StationLoad& l : r.loads) l = StationLoad{-1, -1, 0, 0};
+    std::vector<VehiclePart*> parts;
+    for (int i = 0; i < 100; ++i) {
+        std::snprintf(r.head.name, sizeof r.head.name, "Swift %d", i + 1);
+        r.head.position = DVec3{1000.0 + 40.0 * (i % 10), 1000.0 + 40.0 * (i / 10), 0.0};
+        const ObjectHandle handle = world.obj->objCreateObject(0, 0, &r);
+        void* part = nullptr;
+        if (handle != kNoObject) world.obj->objGetObjectInterface(handle, kInterfaceVehicle, &part);
+        if (part != nullptr) parts.push_back(static_cast<VehiclePart*>(part));
+    }
+    if (parts.size() != 100) {
+        state.SkipWithError("the Swifts were not made");
+        return;
+    }
+    const Vec3 rolling{0.0f, 30.0f, 0.0f};
+    int64_t frames = 0;
+    for (auto _ : state) {
+        if ((frames++ & 63) == 0) {
+            state.PauseTiming();
+            for (VehiclePart* v : parts) v->setBodyVelocity(&rolling);
+            state.ResumeTiming();
+        }
+        world.obj->objUpdateObjects(0.02f);
+    }
+    state.SetItemsProcessed(state.iterations() * 100);
+}
+BENCHMARK(BM_ObjUpdateObjects100SwiftsRolling)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
