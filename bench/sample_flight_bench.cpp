@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "host/airhost/host_program.h"
+#include "testing/game_copy.h"
 #include "testing/temp_dir.h"
 
 namespace {
@@ -31,7 +32,7 @@ bool makeGame(const testkit::TempDir& dir, int width, int height) {
     for (const fs::directory_entry& entry : fs::directory_iterator(AIRHOST_GAME_DIR)) {
         const std::string name = entry.path().filename().string();
         if (name == "Options.ini" || name == "Screenshots") continue;
-        fs::create_symlink(entry.path(), fs::path(dir.path()) / name);
+        testkit::linkGameEntry(entry.path(), dir.path());
     }
     std::ifstream in(std::string(AIRHOST_GAME_DIR) + "/Options.ini", std::ios::binary);
     if (!in) return false;

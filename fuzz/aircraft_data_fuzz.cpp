@@ -209,4 +209,25 @@ void fuzzSeeds(FuzzSeeds& seeds) {
                            "HasAeroCoefficients=TRUE\nLiftSurface=TRUE\nCheckStall=TRUE\nSystemName[001]=J\n"
                            "[J]\nSystemType=JET_ENGINE\nHasAfterburner=TRUE\n" +
                            cut + "Name=Fuzz\n");
+    // Engines, surfaces and tanks at their edges: no afterburner range, throttle settings that do not
+    // rise, an automatic slat, an airbrake closed by gear and flaps, two tanks of one feed.
+    seeds.emplace_back(
+        "systems.aircraft",
+        "[Control001]\nName=PITCH\n[Control002]\nName=THROTTLE\n" + cut +
+            "[TextureSet001]\nDirectory=paint\n" + cut +
+            "[AircraftData]\nEmptyMass=1000\nReferenceArea=1\nReferenceSpan=1\nComponent[001]=A\n[A]\n"
+            "HasAeroCoefficients=TRUE\nLiftSurface=TRUE\nSystemName[001]=J\nSystemName[002]=S\n"
+            "SystemName[003]=F\nSystemName[004]=B\nSystemName[005]=T1\nSystemName[006]=T2\n"
+            "[J]\nSystemType=JET_ENGINE\nInputName=THROTTLE\nHasAfterburner=TRUE\nIdleThrottle=0\n"
+            "CruiseThrottle=0\nMilThrottle=1\nMaxThrottle=1\nFullABThrottle=1\nNumAfterburnerStages=3\n"
+            "SLThrustDry=1e30\nSLThrustWet=-5\nMaxTurbineRPM=inf\nMomentOfInertia=2\n"
+            "[S]\nSystemType=CONTROL_SURFACE\nInputName=PITCH\nMinDeflection=0\nMaxDeflection=0\n"
+            "MaxControlSpeed=0\nCmdc=1\n"
+            "[F]\nSystemType=HIGHLIFT_DEVICE\nDeploymentMethod=AUTOMATIC_SPEED\nMaxDeflection=20\n"
+            "Setting[1].Angle=20\nSetting[1].DeployValue=80\nSetting[1].RetractValue=90\nSetting[9].Angle=5\n"
+            "[B]\nSystemType=AIRBRAKE\nDeployTime=0\nDragArea=1\nCloseWhenGearsDown=TRUE\n"
+            "CloseWhenFlapsDown=TRUE\n"
+            "[T1]\nSystemType=FUEL_TANK\nMaxFuelAmount=100\nFuelTankID=1\n"
+            "[T2]\nSystemType=FUEL_TANK\nMaxFuelAmount=-1\nFuelTankID=1\nSelfHealing=TRUE\n" +
+            cut + "Name=Fuzz\n");
 }

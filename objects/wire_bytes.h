@@ -13,6 +13,11 @@ public:
         for (int i = 0; i < 4; ++i) *p_++ = static_cast<uint8_t>(v >> (8 * i));
     }
     void i32(int32_t v) { u32(static_cast<uint32_t>(v)); }
+    void i16(int16_t v) {
+        const auto u = static_cast<uint16_t>(v);
+        *p_++ = static_cast<uint8_t>(u);
+        *p_++ = static_cast<uint8_t>(u >> 8);
+    }
     void f32(float v) {
         uint32_t bits;
         std::memcpy(&bits, &v, sizeof bits);
@@ -44,6 +49,11 @@ public:
                static_cast<uint32_t>(b[2]) << 16 | static_cast<uint32_t>(b[3]) << 24;
     }
     int32_t i32() { return static_cast<int32_t>(u32()); }
+    int16_t i16() {
+        uint8_t b[2] = {};
+        take(b, 2);
+        return static_cast<int16_t>(static_cast<uint16_t>(b[0] | b[1] << 8));
+    }
     float f32() {
         const uint32_t bits = u32();
         float v;

@@ -468,7 +468,11 @@ TargetHandle RecordingMsn::msnFindTargetOnSegment(const double*, const double*) 
     return 0;
 }
 
-void RecordingMsn::msnDamageTarget(TargetHandle, float, ObjectHandle, int32_t) { note("msnDamageTarget"); }
+void RecordingMsn::msnDamageTarget(TargetHandle target, float energy, ObjectHandle attacker,
+                                   int32_t weaponValue) {
+    note("msnDamageTarget");
+    targetDamages.push_back(TargetDamage{target, energy, attacker, weaponValue});
+}
 
 void RecordingMsn::msnHitTarget(TargetHandle target, const double* position, float energy,
                                 float radiusSquared, ObjectHandle attacker, int32_t weaponValue,

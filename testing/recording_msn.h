@@ -191,6 +191,14 @@ public:
     TargetHandle targetAt = -1;
     TargetHandle segmentTarget = -1;
     double segmentPoint[3] = {0.0, 0.0, 0.0};
+    // msnDamageTarget, in order.
+    struct TargetDamage {
+        TargetHandle target;
+        float energy;
+        ObjectHandle attacker;
+        int32_t weaponValue;
+    };
+    std::vector<TargetDamage> targetDamages;
     struct TargetHit {
         TargetHandle target;
         double position[3];

@@ -8,6 +8,7 @@
 
 #include "avionics/HUD/hud_system.h"
 #include "support/checked_format.h"
+#include "support/interfaces/aircraft_values.h"
 #include "support/interfaces/game_object.h"
 #include "support/interfaces/gfx.h"
 #include "support/interfaces/msn.h"
@@ -138,7 +139,8 @@ void HudSystem::playerBox(GameObject* player) {
     boxLine(info->getName());
     flightLines(info, false);
     char line[kLineSize];
-    const bool drawn = formatText(line, sizeof line, kHudTextPlayerLast, "f", info->getFloatValue(4) * 100.0);
+    const bool drawn = formatText(line, sizeof line, kHudTextPlayerLast, "f",
+                                  info->getFloatValue(kInfoFuelFraction) * 100.0);
     if (drawn && info->getProperty(19) > 0) {
         const char* extra = text(kHudTextValue19);
         if (extra != nullptr) strAppend(line, extra, sizeof line);

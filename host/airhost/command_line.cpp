@@ -53,6 +53,10 @@ const char* commandLineUsage() {
            "Trial options:\n"
            "  --mission NAME         with --flight: the prepared mission of the mission folder to fly, in\n"
            "                         place of [Missions] FlightMission of Airhost.ini\n"
+           "  --campaign NAME        start the campaign of that name for the current pilot and build its\n"
+           "                         next mission (with --flight: fly it)\n"
+           "  --campaign-unit UNIT   with --campaign: the player's unit (default: the first unit of the\n"
+           "                         first service)\n"
            "  --net-host NAME        host a network game of that name\n"
            "  --net-join NAME        join the network game of that name (--net-address ADDR: at that host)\n"
            "  --net-lobby            enter the network lobby\n"
@@ -109,6 +113,14 @@ bool parseCommandLine(int argc, const char* const* argv, HostOptions& out, std::
                 return false;
             }
             out.mission = v;
+        } else if (std::strcmp(a, "--campaign") == 0 || std::strcmp(a, "--campaign-unit") == 0) {
+            const char* v = value(a);
+            if (v == nullptr) return false;
+            if (*v == 0) {
+                error = std::string(a) + " needs a name";
+                return false;
+            }
+            (std::strcmp(a, "--campaign") == 0 ? out.campaign : out.campaignUnit) = v;
         } else if (std::strcmp(a, "--frames") == 0) {
             const char* v = value(a);
             if (v == nullptr || !parseInt(v, out.frames)) {
@@ -168,6 +180,14 @@ bool parseCommandLine(int argc, const char* const* argv, HostOptions& out, std::
     }
     if (out.viewer && out.flight) {
         error = "--viewer and --flight cannot be given together";
+        return false;
+    }
+    if (!out.campaignUnit.empty() && out.campaign.empty()) {
+        error = "--campaign-unit goes with --campaign";
+        return false;
+    }
+    if (!out.campaign.empty() && (out.viewer || !out.mission.empty() || sessions > 0)) {
+        error = "--campaign cannot be given with --viewer, --mission or a network option";
         return false;
     }
     if (!out.mission.empty() && !out.flight) {

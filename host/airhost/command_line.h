@@ -15,6 +15,8 @@ struct HostOptions {
     bool flight = false;          // --flight: one flight from the flight start-up file, no menus
     std::string soundWav;         // --sound-wav FILE: every mixed sound frame also goes to this WAV file
     std::string mission;          // --mission NAME: the prepared mission --flight loads (a trial option)
+    std::string campaign;         // --campaign NAME: a campaign started and its next mission built
+    std::string campaignUnit;     // --campaign-unit UNIT: the player's unit in it
     // Trial options of the network: one of host, join or lobby; the player's name and a chat line.
     std::string netHost;     // --net-host NAME: host a network game of that name
     std::string netJoin;     // --net-join NAME: join the network game of that name

@@ -86,6 +86,57 @@ bool loadFlightMission(ImInterface* im, MmgInterface* mmg, const std::string& mi
     return true;
 }
 
+const char* statusWord(int16_t status) {
+    return status == 0 ? "pending" : status == 1 ? "achieved" : "failed";
+}
+
+const char* ratingWord(int16_t result) {
+    static const char* const kWords[] = {"failure", "partial success", "success", "outstanding success"};
+    return result >= 0 && result <= 3 ? kWords[result] : "failure";
+}
+
+// After a flight without menus the host stands in for the debriefing: it logs the mission's outcome
+// (every flight's status and result value; the player's rating, score, fate and promotion), prints
+// the player's part of it on standard output and adds the mission to the current pilot's record.
+void reportFlightOutcome(ImInterface* im) {
+    MsnInterface* msn = nullptr;
+    if (!imGet(im, "MSN", &msn)) return;
+    void* block = nullptr;
+    msn->msnGetMissionStatus(&block);
+    void* data = nullptr;
+    msn->msnGetMissionData(&data);
+    const auto* status = static_cast<const MissionStatus*>(block);
+    const auto* mission = static_cast<const MissionData*>(data);
+    // A flight that never made its objects has nothing to tell.
+    if (status == nullptr || mission == nullptr || status->flights.count() == 0) {
+        imRelease(im, "MSN", &msn);
+        return;
+    }
+    for (int32_t i = 0; i < status->flights.count(); ++i) {
+        const FlightRecord& f = *status->flights.record(i);
+        dbgPrint("Airhost: outcome of flight %d: %s, result value %d, %d of %d alive", i + 1,
+                 statusWord(f.status), f.resultValue, f.alive, f.size);
+    }
+    const int32_t player = mission->playerMissionIndex;
+    const int32_t position = mission->playerPosition;
+    const FlightRecord* own =
+        player >= 0 && player < status->flights.count() ? status->flights.record(player) : nullptr;
+    const int16_t fate =
+        position >= 0 && position < kMissionMembers ? status->pilotResults[position].fate : 0;
+    char line[256];
+    std::snprintf(
+        line, sizeof line,
+        "Outcome: player's flight %d %s, result value %d; rating %d (%s), score %d, fate %d, promotion %d",
+        player + 1, own != nullptr ? statusWord(own->status) : "not flown",
+        own != nullptr ? own->resultValue : 0, status->result, ratingWord(status->result), status->score,
+        fate, status->promotion);
+    std::printf("Airhost: %s\n", line);
+    std::fflush(stdout);
+    dbgPrint("Airhost: %s", line);
+    msn->msnUpdatePilotRecord();
+    imRelease(im, "MSN", &msn);
+}
+
 }  // namespace
 
 FlightResult hostFlyOnce(ImInterface* im, const HostSettings& settings) {
@@ -138,8 +189,10 @@ FlightResult hostRunSingleFlight(ImInterface* im, const HostSettings& settings, 
         mmg->mmgLoadMissionControl(control.c_str());
         if (!mmg->mmgIsMissionControlLoaded())
             report("the mission-control module %s cannot be loaded", control.c_str());
-        else if (loadFlightMission(im, mmg, mission))
+        else if (loadFlightMission(im, mmg, mission)) {
             result = hostFlyOnce(im, settings);
+            if (!network && result != FlightResult::kNotFlown) reportFlightOutcome(im);
+        }
         mmg->mmgUnloadMissionControl();
     }
     imRelease(im, "MMG", &mmg);

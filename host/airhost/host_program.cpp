@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "host/airhost/campaign_trial.h"
 #include "host/airhost/display_test_screen.h"
 #include "host/airhost/failure_notes.h"
 #include "host/airhost/host_flight.h"
@@ -509,6 +510,9 @@ int runHost(const HostOptions& options, const HostHooks& hooks) {
     int exitCode = 0;
     if (!canRun || netFailed) {
         exitCode = 1;
+        if (mnu != nullptr) imRelease(im, "MNU", &mnu);
+    } else if (!options.campaign.empty()) {
+        exitCode = runCampaignTrial(im, options);
         if (mnu != nullptr) imRelease(im, "MNU", &mnu);
     } else if (options.viewer) {
         exitCode = runModelViewer(im, kViewerFile, run.window->clientWidth(), run.window->clientHeight());

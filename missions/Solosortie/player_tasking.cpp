@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "missions/Solosortie/solosortie_control.h"
+#include "missions/core/generation/generation.h"
 #include "missions/core/lifecycle/mission_setup.h"
 #include "missions/core/module_values.h"
-#include "missions/core/pending_generation.h"
 #include "missions/core/target_records.h"
 #include "missions/core/theatre/area_state.h"
 #include "missions/core/theatre/target_choice.h"

@@ -3,10 +3,9 @@
 #include <cstdio>
 
 #include "missions/core/aircraft_type_facts.h"
+#include "missions/core/generation/generation.h"
 #include "missions/core/lifecycle/mission_setup.h"
-#include "missions/core/missionfile/pending_operations.h"
 #include "missions/core/module_values.h"
-#include "missions/core/pending_generation.h"
 #include "missions/core/theatre/area_state.h"
 #include "missions/selection/texture_sets.h"
 #include "objects/Planemodel/typedata/aircraft_type_record.h"

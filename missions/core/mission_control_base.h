@@ -225,6 +225,14 @@ public:
     // The base body of msnCreateMissionObjects, which the campaign's and the single mission's
     // overrides run after their own first step: 1.
     int msnCreateMissionObjectsBase();
+    // The base body of msnUpdate: the mission clocks, the player's position, the theatre, the flights'
+    // objectives, the script and the ambient sound.
+    void msnUpdateBase(float dt);
+    // The flights' members alive, the player flight's pending orders and every pending objective.
+    void msnUpdateFlights();
+    // At the end of the mission, after the final evaluation: the player flight's rating, its pilots'
+    // fates and kills, the score, promotion and medals (into the status block).
+    void msnComputeResults();
     // The aircraft mission at an index of the mission data's list; null outside 0..count-1.
     AircraftMissionRecord* msnGetAircraftMission(int32_t index);
     // The mode's own INI file, opened (and owned) by the object; null when it cannot be made.

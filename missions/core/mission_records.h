@@ -13,6 +13,7 @@
 #include "support/interfaces/aircraft_record.h"
 #include "support/interfaces/env.h"
 #include "support/interfaces/ground_unit.h"
+#include "support/interfaces/mission_waypoint.h"
 #include "support/interfaces/msn.h"
 #include "support/interfaces/object_create_params.h"
 #include "support/list.h"
@@ -23,20 +24,6 @@ class FlightPilot;  // the crew object of one member (pilot records)
 
 inline constexpr int kMissionWaypoints = 16;
 inline constexpr int kMissionMembers = 32;
-
-// One point of a flight's or a group's route.
-struct MissionWaypoint {
-    int16_t objective;  // 1 when the point is the flight's objective
-    // Aircraft: WAYPOINT 0, INITIAL_POINT 1, OBJECTIVE_POINT 2, MARSHAL_POINT 3, TAXI 4, TAKEOFF 5,
-    // DEPART 6, APPROACH 7, LAND_LINEUP 8, LAND_TOUCHDOWN 9; ground units: the ground orders.
-    int16_t command;
-    int32_t spare;
-    double position[3];
-    float size;         // arrival radius
-    float arrivalTime;  // planned, mission seconds
-    float loiterTime;
-    float speed;
-};
 
 // One aircraft of an aircraft mission is the aircraft's creation record (AircraftRecord, with the
 // station loads, support/interfaces/aircraft_record.h).

@@ -1,10 +1,15 @@
 #include "missions/core/single_player_control.h"
 
+#include "missions/core/lifecycle/later_parts.h"
 #include "support/module_globals.h"
 #include "support/pilot_profile.h"
 #include "support/pilot_records.h"
 
-void SinglePlayerControl::msnUpdate(float dt) { MissionControlBase::msnUpdate(dt); }
+// The core's frame, then the radio chatter's with the same time step.
+void SinglePlayerControl::msnUpdate(float dt) {
+    msnUpdateBase(dt);
+    radioUpdateChatter(*this, dt);
+}
 
 int SinglePlayerControl::msnCanSkipTime() { return MissionControlBase::msnCanSkipTime(); }
 

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/d3d9/pixel_format.h"
@@ -35,6 +36,34 @@ struct ClearCmd {
     float z;
     uint32_t stencil;
 };
+
+// An allocator whose elements come default-initialised: a buffer of bytes that grows is not
+// cleared before it is written.
+template <class T>
+struct UninitialisedAllocator : std::allocator<T> {
+    UninitialisedAllocator() = default;
+    template <class U>
+    UninitialisedAllocator(const UninitialisedAllocator<U>&) {}
+    template <class U>
+    struct rebind {
+        using other = UninitialisedAllocator<U>;
+    };
+    template <class U>
+    void construct(U* p) noexcept {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+
+// Makes v hold at least n elements. The buffers the flush reuses from frame to frame never shrink,
+// so that a small flush between two big ones does not make the next one clear them again.
+template <class V>
+void growTo(V& v, size_t n) {
+    if (v.size() < n) v.resize(n);
+}
 
 float asFloat(uint32_t bits) {
     float f;
@@ -424,11 +453,12 @@ struct RasterQueue {
     std::vector<BinEntry> order;  // the commands as given: (draw << 1) or (clear << 1) | 1
     ReusedObjects<PixelState> states;
     ReusedObjects<VertexProgram> programs;
-    std::vector<uint8_t> copies;  // the waiting draws' vertices and indices
+    std::vector<uint8_t, UninitialisedAllocator<uint8_t>> copies;  // the waiting draws' vertices and indices
     size_t primitives = 0, queuedVertices = 0;
     std::vector<GeometryTask> tasks, lateTasks;
     std::vector<int> tileOrder;      // the order in which flush hands out the tiles
     std::vector<size_t> tileWeight;  // work per tile, for that order
+    // Processed vertices of a flush; they keep the size of the biggest flush so far.
     std::vector<ClipVertex> vertices;
     std::vector<ScreenVertex> screen;  // the vertices projected
     std::vector<uint8_t> usable;
@@ -745,7 +775,8 @@ void Rasterizer::openQueue(SurfaceImpl* color, SurfaceImpl* depth) {
     q.height = static_cast<int>(color->desc().height);
     q.tilesX = (q.width + kTileSize - 1) >> kTileShift;
     q.tilesY = (q.height + kTileSize - 1) >> kTileShift;
-    q.bins.assign(static_cast<size_t>(q.tilesX) * q.tilesY, {});
+    // The bins (empty between flushes) keep their memory across target switches.
+    growTo(q.bins, static_cast<size_t>(q.tilesX) * q.tilesY);
 }
 
 void Rasterizer::clear(SurfaceImpl* color, SurfaceImpl* depth, const Rect& rect, uint32_t flags,
@@ -934,10 +965,10 @@ void Rasterizer::flush(const FrameCopy* copy) {
         for (int c = 0; c < d.primitiveChunks; ++c)
             q.lateTasks.push_back({draw, c, GeometryTask::kPrimitives});
     }
-    q.vertices.resize(vertices);
-    q.screen.resize(vertices);
-    q.usable.resize(vertices);
-    q.varyings.resize(varyingFloats);
+    growTo(q.vertices, vertices);
+    growTo(q.screen, vertices);
+    growTo(q.usable, vertices);
+    growTo(q.varyings, varyingFloats);
     auto runTask = [&](const GeometryTask& t) {
         const DrawCommand& d = q.draws[t.draw];
         if (t.kind != GeometryTask::kPrimitives) q.processChunk(d, t.chunk);

@@ -6,9 +6,43 @@
 
 #include <cstdint>
 
+#include "support/dates.h"
+
 class PackedStringBuffer;
-struct CampaignStartRecord;  // the 1,332-byte record that starts a campaign (its save header)
-struct CampaignResult;       // the evaluation of the flown mission
+
+// The record that starts a campaign and begins its save file: 1,332 bytes on file, read and written
+// field by field (support/campaign_start_record.h).
+struct CampaignStartRecord {
+    char pilotName[260];     // display name of the pilot list entry
+    char campaignName[260];  // CampaignName of the campaign INI
+    char service[260];       // the player's nation
+    char unitName[260];      // UnitName of the player's unit
+    char aircraftType[128];  // written at each save
+    int32_t hasPilotId;      // 1 when pilotId holds the pilot's id
+    int32_t pilotId;
+    uint8_t reserved[124];
+    int32_t difficulty;      // EASY 0, NORMAL 1, HARD 2
+    int32_t length;          // SHORT 0, NORMAL 1, LONG 2
+    int32_t aircraftSupply;  // LIMITED 0, NORMAL 1, UNLIMITED 2
+    int32_t weaponSupply;    // LIMITED 0, NORMAL 1, UNLIMITED 2
+    CalendarDate date;       // the campaign date, written at each save
+    int32_t missionsFlown;
+};
+
+// The evaluation of the flown mission: ten int32.
+struct CampaignResult {
+    int32_t endState;  // 0 goes on, 1 won, 2 lost, 3 out of missions, 4 unit left, 5..7 pilot lost
+    int32_t moveTarget;
+    int32_t pendingType;
+    int32_t capturedArea;
+    int32_t heldArea;
+    int32_t playerAttacked;
+    int32_t fundsFlag;
+    int32_t fundsEarned;
+    int32_t balanceBefore;
+    int32_t balanceAfter;
+};
+static_assert(sizeof(CampaignResult) == 40);
 
 // What the campaign screens show between missions and at the end: refilled at each campaign start and
 // each result evaluation.
@@ -39,9 +73,12 @@ public:
     virtual int cmpLoadCampaign(const char* name) = 0;
     virtual void cmpSaveCampaign(const char* name) = 0;
     virtual void cmpReadSaveHeader(const char* name, CampaignStartRecord* out) = 0;
+    // Before any campaign exists: logged, nothing done.
     virtual void cmpCreateNextMission() = 0;
+    // Before any campaign exists: *out becomes null (callers take null for no campaign).
     virtual void cmpGetCampaignResult(CampaignResult** out) = 0;
     virtual void cmpUpdateCampaign() = 0;
+    // Before any campaign exists: *out becomes null and null is returned.
     virtual CampaignStateRecord** cmpGetCampaignState(CampaignStateRecord** out) = 0;
 
 protected:

@@ -39,7 +39,8 @@ ObjectType* g_typeObject = nullptr;
 class TestPlane final : public GameObject,
                         public testkit::TableInfo,
                         public testkit::StoredMotion,
-                        public testkit::IdleOrderPart {
+                        public testkit::IdleOrderPart,
+                        public DamagePart {
 public:
     explicit TestPlane(const AircraftRecord& record) {
         name = record.head.name;
@@ -64,6 +65,7 @@ public:
         case kInterfaceObjectInfo: *out = static_cast<ObjectInfo*>(this); break;
         case kInterfaceMotionState: *out = static_cast<MotionState*>(this); break;
         case kInterfaceAIOrder: *out = static_cast<AIOrderPart*>(this); break;
+        case kInterfaceDamage: *out = static_cast<DamagePart*>(this); break;
         default: *out = nullptr; break;
         }
         return *out != nullptr ? 1 : 0;
@@ -83,6 +85,17 @@ public:
         StoredMotion::setVelocity(v);
         speed_ = std::sqrt(v->x * v->x + v->y * v->y + v->z * v->z);
     }
+
+    int getDamageState() override { return damageState_; }
+    void setDamageState(int state) override {
+        damageState_ = state;
+        if (state >= 4) active_ = 0;
+    }
+    void markRemoved() override { setDamageState(5); }
+    void applyHit(const double*, const double*, float, ObjectHandle, int) override {}
+    void applyBlast(const double*, float, float, ObjectHandle, int, int) override {}
+    int isInvulnerable() override { return 0; }
+    void setInvulnerable(int) override {}
 
     int32_t giveOrder(int32_t order, int32_t value) override {
         note(kPlaneOrder, order, value, nullptr, 0);
@@ -130,6 +143,7 @@ private:
     float heading_ = 0.0f;
     float speed_ = 0.0f;
     int32_t waypoint_ = -1;
+    int damageState_ = 0;
 };
 
 class PlaneTypes final : public ObjectTypeList {
@@ -245,6 +259,10 @@ public:
         return it != g_book->marks.end() ? it->second : 0;
     }
     int32_t loadTypesCount() override { return g_book->loads; }
+    void setDamageState(ObjectHandle handle, int32_t state) override {
+        for (TestPlane* p : g_book->planes)
+            if (p != nullptr && p->getObjectID() == handle) p->setDamageState(state);
+    }
 };
 
 PlaneType g_type;

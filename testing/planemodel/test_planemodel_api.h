@@ -2,7 +2,8 @@
 // as Planemodel.so): what it lets a test see and steer, through the probe it registers under "TPM"
 // while it is loaded. Its aircraft are made from the aircraft records of mission control
 // (AircraftRecord), stand where their record puts them, move along the velocity a test gives them
-// (their creation speed along their heading until then) and write down every order they receive.
+// (their creation speed along their heading until then), write down every order they receive and
+// answer the damage state a test gives them.
 // Its type list names the aircraft types "Swift" and "Heron".
 #pragma once
 
@@ -53,6 +54,9 @@ public:
     // The type list's marks and loads since the module started.
     virtual int32_t markCount(int32_t type) = 0;
     virtual int32_t loadTypesCount() = 0;
+    // The aircraft's damage state (0 none .. 4 destroyed, 5 removed); from 4 on it is no longer
+    // active, as a destroyed aircraft.
+    virtual void setDamageState(ObjectHandle handle, int32_t state) = 0;
 
 protected:
     ~TestPlaneProbe() = default;

@@ -3,8 +3,7 @@
 // Everything of a flight is the core's (the mission's objects, its formations and their aircraft, the
 // weather, the ground targets, the sides); the stand-in adds its log lines (the mission loaded, the
 // player's aircraft made, and every tenth frame where the player is, its speed and whether it was
-// found), the map, date and time of the loaded mission, and every frame hands the player's position
-// to the theatre's areas (their ground units near the player wake).
+// found).
 //
 // The mode settings file "Standinmission.ini" of the mission-control folder may name another object
 // type that makes the aircraft ([Standin] AircraftObjectType, the aircraft type by default): the
@@ -17,7 +16,6 @@
 #include "missions/core/mission_control_base.h"
 #include "missions/core/mission_records.h"
 #include "missions/core/module_values.h"
-#include "missions/core/theatre/area_state.h"
 #include "support/ini_file.h"
 #include "support/interfaces/aircraft_type.h"
 #include "support/interfaces/game_object.h"
@@ -101,27 +99,19 @@ public:
         return handle;
     }
 
-    // Every frame the theatre's areas wake their ground units near the player (and let them sleep
-    // again far from it). Every tenth frame of a flight the debug log gets the frame's simulated time,
-    // where the player is and whether the other side's sensors found it, so that a scripted run can
-    // show how far it flew.
+    // The core's frame (the clocks, the player's position, the theatre's areas that wake their
+    // ground units near the player, the flights' objectives). Every tenth frame of a flight the debug
+    // log gets the frame's simulated time, where the player is and whether the other side's sensors
+    // found it, so that a scripted run can show how far it flew.
     void msnUpdate(float dt) override {
         MissionControlBase::msnUpdate(dt);
-        MotionState* motion = nullptr;
-        if (playerObject != kNoObject)
-            obj->objGetObjectInterface(playerObject, kInterfaceMotionState,
-                                       reinterpret_cast<void**>(&motion));
-        DVec3 p{0.0, 0.0, 0.0};
-        if (motion != nullptr) {
-            motion->getPosition(&p);
-            double* player = missionModule().playerPosition;
-            player[0] = p.x;
-            player[1] = p.y;
-            player[2] = p.z;
-        }
-        tamUpdate(targetModel, dt);
         const int frame = frame_++;
-        if (frame == 0 || frame % kPositionEvery != 0 || motion == nullptr) return;
+        if (frame == 0 || frame % kPositionEvery != 0 || playerObject == kNoObject) return;
+        MotionState* motion = nullptr;
+        obj->objGetObjectInterface(playerObject, kInterfaceMotionState, reinterpret_cast<void**>(&motion));
+        if (motion == nullptr) return;
+        DVec3 p{0.0, 0.0, 0.0};
+        motion->getPosition(&p);
         const MissionStatusFlags& bits = missionModule().flags;
         GameObject* player = obj->objGetObject(playerObject);
         const ObjectFlags flags = player != nullptr ? player->getObjectFlags() : 0;
@@ -133,15 +123,6 @@ public:
         dbgPrint("Stand-in mission: frame %d, time %.4f, player at %.3f %.3f %.3f, speed %.3f%s%s", frame, dt,
                  p.x, p.y, p.z, speed, detected ? ", DETECTED" : "", identified ? ", IDENTIFIED" : "");
     }
-
-    const char* msnGetMissionMap() override { return missionData.header.mapName; }
-    void msnGetMissionDate(CalendarDate* out) override {
-        if (out != nullptr) *out = missionData.header.startDate;
-    }
-    void msnGetStartTime(TimeOfDay* out) override {
-        if (out != nullptr) *out = missionData.header.startTime;
-    }
-    void msnGetTimeOfDay(TimeOfDay* out) override { msnGetStartTime(out); }
 
 protected:
     // Hooks of a variant: the player's member before its aircraft is made, and once it is made.

@@ -1,5 +1,6 @@
 // airhost_pilotgen OUTPUT.plt LASTNAME FIRSTNAME CALLSIGN SERVICE: writes a new pilot's profile, every
-// other field zero, as the roster creates one.
+// other field zero, as the roster creates one; the service is also the first entry of the pilot's
+// table of services, with no flights yet.
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -28,7 +29,8 @@ int main(int argc, char** argv) {
     static PilotProfile profile;  // zero-filled
     if (!setText(profile.lastName, argv[2], "last name") ||
         !setText(profile.firstName, argv[3], "first name") ||
-        !setText(profile.callsign, argv[4], "callsign") || !setText(profile.service, argv[5], "service"))
+        !setText(profile.callsign, argv[4], "callsign") || !setText(profile.service, argv[5], "service") ||
+        !setText(profile.services[0].serviceName, argv[5], "service"))
         return 2;
     std::vector<uint8_t> bytes(kPilotProfileSize);
     pilotProfileEncode(profile, bytes.data());

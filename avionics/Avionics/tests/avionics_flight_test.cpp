@@ -15,6 +15,7 @@
 
 #include "host/airhost/host_program.h"
 #include "testing/core_log.h"
+#include "testing/game_copy.h"
 #include "testing/temp_dir.h"
 
 namespace {
@@ -53,7 +54,7 @@ void makeGame(const testkit::TempDir& dir) {
         if (name == "Screenshots" || name == "Controls" || name == "Missions" || name == "ObjectList.ini" ||
             name == "Standinmission.ini")
             continue;
-        fs::create_symlink(entry.path(), fs::path(dir.path()) / name);
+        testkit::linkGameEntry(entry.path(), dir.path());
     }
     fs::create_symlink(RADARPLANE_MODULE, fs::path(dir.path()) / "Radarplane.so");
     std::ifstream list(std::string(AIRHOST_GAME_DIR) + "/ObjectList.ini", std::ios::binary);

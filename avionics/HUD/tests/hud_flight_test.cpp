@@ -15,6 +15,7 @@
 
 #include "host/airhost/host_program.h"
 #include "testing/core_log.h"
+#include "testing/game_copy.h"
 #include "testing/golden_picture.h"
 #include "testing/module_doubles.h"
 #include "testing/temp_dir.h"
@@ -28,7 +29,7 @@ void makeGame(const testkit::TempDir& dir, bool hud) {
     for (const fs::directory_entry& entry : fs::directory_iterator(AIRHOST_GAME_DIR)) {
         const std::string name = entry.path().filename().string();
         if (name == "Screenshots" || (!hud && name == "Flight.ini")) continue;
-        fs::create_symlink(entry.path(), fs::path(dir.path()) / name);
+        testkit::linkGameEntry(entry.path(), dir.path());
     }
     if (hud) return;
     std::ifstream in(std::string(AIRHOST_GAME_DIR) + "/Flight.ini", std::ios::binary);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "avionics/HUD/tests/hud_rig.h"
+#include "support/interfaces/aircraft_values.h"
 #include "testing/null_model_object.h"
 
 namespace hudtest {
@@ -362,7 +363,7 @@ TEST_F(HudTest, TheWaypointLineAndMarkerShowTheNextWaypointOrNothing) {
 TEST_F(HudTest, RangesHeadingsAndFiguresOfTheBoxes) {
     start(hudFile().c_str());
     testkit::OrderedObject& p = player();
-    p.floatValues = {{0, 1000.0f}, {1, 900.0f}, {3, 100.0f}, {4, 0.45f}};
+    p.floatValues = {{0, 1000.0f}, {1, 900.0f}, {3, 100.0f}, {4, 0.9f}, {kInfoFuelFraction, 0.45f}};
     testkit::OrderedObject& enemy = object(1, DVec3{0.0, 0.0, 0.0});
     enemy.typeFullName = "Raider";
     p.targetId = enemy.getObjectID();

@@ -104,6 +104,30 @@ TEST(CommandLine, TheMissionOfAFlightIsAFileNameOfTheMissionFolder) {
     EXPECT_NE(usage.find("Trial options:\n  --mission NAME"), std::string::npos) << usage;
 }
 
+TEST(CommandLine, TheCampaignTrialAndItsConflicts) {
+    const char* good[] = {"Airhost",         "--campaign",   "Selkie Island",
+                          "--campaign-unit", "Night Herons", "--flight"};
+    HostOptions o;
+    std::string error;
+    ASSERT_TRUE(parseCommandLine(6, good, o, error)) << error;
+    EXPECT_EQ(o.campaign, "Selkie Island");
+    EXPECT_EQ(o.campaignUnit, "Night Herons");
+    const std::vector<std::vector<const char*>> bad = {
+        {"Airhost", "--campaign"},
+        {"Airhost", "--campaign", ""},
+        {"Airhost", "--campaign-unit", "Night Herons"},
+        {"Airhost", "--campaign", "Selkie Island", "--viewer"},
+        {"Airhost", "--campaign", "Selkie Island", "--net-host", "Game"},
+        {"Airhost", "--campaign", "Selkie Island", "--flight", "--mission", "SelkieStrike.MSN"}};
+    for (const auto& args : bad) {
+        HostOptions b;
+        std::string e;
+        EXPECT_FALSE(parseCommandLine(static_cast<int>(args.size()), args.data(), b, e)) << args.back();
+        EXPECT_FALSE(e.empty()) << args.back();
+    }
+    EXPECT_NE(std::string(commandLineUsage()).find("  --campaign NAME "), std::string::npos);
+}
+
 TEST(HostSettings, ReadsTheFoldersCatalogsAndModulesInOrder) {
     testkit::CountingMem mem;
     testkit::TempDir dir;

@@ -18,6 +18,7 @@
 
 #include "host/airhost/host_program.h"
 #include "testing/core_log.h"
+#include "testing/game_copy.h"
 #include "testing/golden_picture.h"
 #include "testing/module_doubles.h"
 #include "testing/small_tmpfs.h"
@@ -81,7 +82,7 @@ void linkGame(const fs::path& from, const fs::path& to, const std::set<std::stri
             fs::create_directory(to / name);
             linkGame(entry.path(), to / name, cut, path);
         } else {
-            fs::create_symlink(entry.path(), to / name);
+            testkit::linkGameEntry(entry.path(), to);
         }
     }
 }

@@ -1,5 +1,8 @@
 #include "missions/core/lifecycle/later_parts.h"
 
+#include "missions/core/mission_control_base.h"
+#include "support/strings.h"
+
 FlightPilot* crewCreatePilot(MissionControlBase&, int16_t, int32_t) { return nullptr; }
 void crewAdjustSkill(FlightPilot*, int32_t) {}
 int crewIsSquadronPilot(const FlightPilot*) { return 0; }
@@ -12,7 +15,13 @@ int loadoutPlanFlight(MissionControlBase&, AircraftMissionRecord&, int) { return
 void radioResetChatter(MissionControlBase&) {}
 void scriptStart(MissionControlBase&) {}
 void scriptFree(MissionControlBase&) {}
-void flightObjectiveSetupAircraft(MissionControlBase&, int32_t) {}
-void flightObjectiveSetupGround(MissionControlBase&, int32_t) {}
-void flightObjectivesEvaluateFinal(MissionControlBase&) {}
-void missionComputeResults(MissionControlBase&) {}
+void radioReactToEvent(MissionControlBase&, const MissionEvent&) {}
+void radioUpdateChatter(MissionControlBase&, float) {}
+void scriptUpdate(MissionControlBase&, float) {}
+
+void rosterGetMemberShortName(MissionControlBase& control, int32_t position, char* buffer, int32_t size) {
+    const AircraftMissionRecord* flight =
+        control.msnGetAircraftMission(control.missionData.playerMissionIndex);
+    if (flight == nullptr || position < 0 || position >= kMissionMembers) return;
+    strCopy(buffer, flight->members[position].head.name, size);
+}

@@ -1,7 +1,7 @@
-// What the mission lifecycle and the set-up operations call of the parts of the core that come later
-// (crews and the squadron roster, the loadout planner, radio chatter, mission scripts, flight
-// objectives and results). Until each is built it answers neutrally: no crew object, no roster pilot,
-// no plan, nothing done.
+// What the mission lifecycle, the set-up operations and the flight's outcome call of the parts of the
+// core that come later (crews and the squadron roster, the loadout planner, radio chatter, mission
+// scripts). Until each is built it answers neutrally: no crew object, no roster pilot, no plan,
+// nothing done.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +9,7 @@
 class MissionControlBase;
 class FlightPilot;
 struct AircraftMissionRecord;
+struct MissionEvent;
 
 // Crews: a plain pilot generated with a training standard and a grade (2 leader, 1 element leader,
 // 0 wingman), its skill adjusted by the enemy skill option, whether it belongs to the roster, and
@@ -27,12 +28,14 @@ void rosterClear(MissionControlBase& control);
 // The loadout planner: 1 when it planned the flight's station loads (and, for the player, handed the
 // rest of the stock to the mission's stores); 0 until it is built.
 int loadoutPlanFlight(MissionControlBase& control, AircraftMissionRecord& record, int playerFlag);
-// The radio chatter of a new flight, the mission script's start and its release.
+// The radio chatter of a new flight, its reaction to an event and its per-frame step; the mission
+// script's start, per-frame step and release.
 void radioResetChatter(MissionControlBase& control);
+void radioReactToEvent(MissionControlBase& control, const MissionEvent& event);
+void radioUpdateChatter(MissionControlBase& control, float dt);
 void scriptStart(MissionControlBase& control);
+void scriptUpdate(MissionControlBase& control, float dt);
 void scriptFree(MissionControlBase& control);
-// The flights' objectives when the objects are made, their final evaluation and the results.
-void flightObjectiveSetupAircraft(MissionControlBase& control, int32_t flight);
-void flightObjectiveSetupGround(MissionControlBase& control, int32_t flight);
-void flightObjectivesEvaluateFinal(MissionControlBase& control);
-void missionComputeResults(MissionControlBase& control);
+// The squadron roster's short name of the pilot at a member position of the player's flight (the
+// member record's name until the roster is built).
+void rosterGetMemberShortName(MissionControlBase& control, int32_t position, char* buffer, int32_t size);

@@ -4,12 +4,14 @@
 // flight and msnDestroyMissionObjects takes the world down again; msnClearMissions frees the records.
 #include <ctime>
 
+#include "missions/core/generation/generation.h"
 #include "missions/core/keyword_tables.h"
 #include "missions/core/lifecycle/later_parts.h"
 #include "missions/core/lifecycle/mission_setup.h"
 #include "missions/core/lifecycle/mission_start.h"
 #include "missions/core/mission_control_base.h"
 #include "missions/core/module_values.h"
+#include "missions/core/outcome/flight_objectives.h"
 #include "missions/core/placement/flight_placement.h"
 #include "missions/core/theatre/target_choice.h"
 #include "missions/core/theatre/weighted_list.h"
@@ -80,8 +82,7 @@ void MissionControlBase::msnCreateMission(MissionParams*) {
     if (RndInterface* rnd = moduleGlobals().rnd) rnd->rndSetSeed(static_cast<uint32_t>(std::time(nullptr)));
     weightedListClear(tamCandidateList());
     workingValues[0] = workingValues[1] = 0;
-    currentCallsignSet = -1;
-    generatedFlights = 0;
+    msnBeginGeneratedMission(*this);
     randomTens = 10 * static_cast<int32_t>(randomFloat(10.0f));
     summaryTemplates.built = 0;
     running = 0;
@@ -129,6 +130,8 @@ int MissionControlBase::msnCreateMissionObjectsBase() {
     // 3. The map's symbols; 4. the start clock; 5. the status block; 6. the weather.
     loadMapSymbols();
     startClock = missionStartClock(*this);
+    // The time of day asked for at load rests on the new start clock, not on the last flight's end.
+    missionTime = startClock;
     resetStatusBlock();
     setWeather();
     // 7. No player yet.
@@ -333,7 +336,7 @@ void MissionControlBase::msnEndMission() {
     status.endMissionTime = missionTime;
     status.endFlightClock = flightClock;
     flightObjectivesEvaluateFinal(*this);
-    missionComputeResults(*this);
+    msnComputeResults();
     strCopy(nextScreenName, debriefingScreenName, sizeof nextScreenName);
     running = 0;
 }

@@ -1,9 +1,9 @@
 // GroundMission%03d sections.
+#include "missions/core/generation/generation.h"
 #include "missions/core/keyword_tables.h"
 #include "missions/core/mission_control_base.h"
 #include "missions/core/missionfile/mission_keys.h"
 #include "missions/core/missionfile/mission_sections.h"
-#include "missions/core/missionfile/pending_operations.h"
 #include "missions/core/missionfile/type_lookups.h"
 #include "missions/core/reader_values.h"
 #include "support/ini_file.h"

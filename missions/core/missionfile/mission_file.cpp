@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "missions/core/generation/generation.h"
 #include "missions/core/keyword_tables.h"
 #include "missions/core/lifecycle/mission_setup.h"
 #include "missions/core/mission_control_base.h"

@@ -1,17 +1,10 @@
-// Operations of the mission-control object that the mission file reader calls and that come with
-// later parts of the core (weather generation, the mission scripts, the ground mission set-up). Until
-// they are built each answers neutrally: nothing changes. The set-up operations it calls are in
-// ../lifecycle/mission_setup.h.
+// An operation of the mission-control object that the mission file reader calls and that comes with a
+// later part of the core (the mission scripts). Until it is built it answers neutrally: nothing
+// changes. The set-up operations it calls are in ../lifecycle/mission_setup.h, the generated weather
+// and the ground groups' units in ../generation/generation.h.
 #pragma once
 
-#include <cstdint>
-
 class MissionControlBase;
-struct GroundMissionRecord;
 
-// The mission's weather drawn for the player's aircraft type.
-void missionGenerateWeather(MissionControlBase& control, int32_t aircraftType, int32_t weatherType);
 // The mission script of that name (a plain file name of the mission folder).
 void scriptLoad(MissionControlBase& control, const char* name);
-// The unit records of a ground mission.
-void groundMissionSetupObjects(MissionControlBase& control, GroundMissionRecord& record);

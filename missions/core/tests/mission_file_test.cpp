@@ -510,14 +510,24 @@ TEST_F(MissionFileTest, WeatherWordsAndSummaries) {
     } cases[] = {
         {"CLEAR and its keys", "WeatherType=CLEAR\r\nFogAmount=0.25\r\n", 0, 0.25f},
         {"OVERCAST", "WeatherType=Overcast\r\nFogAmount=0.5\r\n", 3, 0.5f},
-        {"RANDOM: drawn, the keys unread", "WeatherType=RANDOM\r\nFogAmount=0.5\r\n", 0, 0.0f},
-        {"an unknown word is RANDOM", "WeatherType=DRIZZLE\r\nFogAmount=0.5\r\n", 0, 0.0f},
-        {"no weather is RANDOM", "", 0, 0.0f},
+        {"RANDOM: drawn, the keys unread", "WeatherType=RANDOM\r\nFogAmount=0.5\r\n", -1, 0.5f},
+        {"an unknown word is RANDOM", "WeatherType=DRIZZLE\r\nFogAmount=0.5\r\n", -1, 0.5f},
+        {"no weather is RANDOM", "", -1, 0.0f},
     };
     for (const Case& c : cases) {
         load("Weather.MSN", mission("", "[Weather]\r\n" + c.weather + kFlights));
-        EXPECT_EQ(f.control.missionData.weather.weatherType, c.type) << c.what;
-        EXPECT_FLOAT_EQ(f.control.missionData.weather.fogAmount, c.fog) << c.what;
+        const MissionWeather& w = f.control.missionData.weather;
+        if (c.type >= 0) {
+            EXPECT_EQ(w.weatherType, c.type) << c.what;
+            EXPECT_FLOAT_EQ(w.fogAmount, c.fog) << c.what;
+            continue;
+        }
+        // Drawn for the player's type, which has no record: a day-only draw, clear to broken, cloud
+        // at 2000 m or higher, the file's keys not read.
+        EXPECT_GE(w.weatherType, 0) << c.what;
+        EXPECT_LE(w.weatherType, 2) << c.what;
+        EXPECT_GE(w.weatherAlt, 2000.0f) << c.what;
+        EXPECT_NE(w.fogAmount, c.fog) << c.what;
     }
 
     // The header for the lists: its summary text apart from the loaded mission's.

@@ -163,6 +163,9 @@ TEST_F(SampleMissionTest, TheStrikeAsItsFileWritesIt) {
     // The player's flight: objective target 1 of the site, paint, squadron, numbers, loadout.
     const AircraftMissionRecord& player = flight(0);
     EXPECT_EQ(player.objectiveId, 0x40000004);
+    ASSERT_NE(control.targetModel.tamGetTargetRecord(player.objectiveId), nullptr)
+        << "a target the strike decides on";
+    EXPECT_EQ(control.targetModel.tamGetTargetRecord(player.objectiveId)->type->kind, kKindSamRadar);
     EXPECT_EQ(player.formationType, control.formationFind("Pair"));
     EXPECT_EQ(player.textureSet, 1) << "the Navy set";
     EXPECT_EQ(player.squadron, 2);
@@ -241,13 +244,14 @@ TEST_F(SampleMissionTest, TheHeaderAloneChangesNothingAndALoadReplacesTheLast) {
     EXPECT_EQ(d.header.missionType, 4);
     EXPECT_STREQ(d.name, "SelkieStrike");
 
-    // The patrol: its weather drawn (nothing yet), its raid never created, the strike gone.
+    // The patrol: its weather drawn (cloud at 2000 m or higher), its raid never created, the strike gone.
     control.msnLoadMission("SouthernPatrol");
     EXPECT_EQ(d.aircraftMissions.count(), 3);
     EXPECT_EQ(d.groundMissions.count(), 0);
     EXPECT_EQ(flight(1).randomChance, 0);
-    EXPECT_EQ(d.weather.weatherType, 0);
-    EXPECT_EQ(d.weather.weatherAlt, 0.0f);
+    EXPECT_GE(d.weather.weatherType, 0);
+    EXPECT_LE(d.weather.weatherType, 4);
+    EXPECT_GE(d.weather.weatherAlt, 2000.0f);
     EXPECT_EQ(d.sideFacFlight, -1);
     const size_t patrol = core.heapBlocks();
     control.msnLoadMission("SelkieStrike");

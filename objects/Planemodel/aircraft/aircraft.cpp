@@ -12,6 +12,7 @@
 #include "objects/Planemodel/typedata/aircraft_type_record.h"
 #include "objects/module_state.h"
 #include "support/interfaces/aircraft_record.h"
+#include "support/interfaces/aircraft_values.h"
 #include "support/interfaces/avn.h"
 #include "support/interfaces/gfx.h"
 #include "support/interfaces/model_object.h"
@@ -125,14 +126,13 @@ void Aircraft::onInit(const ObjectCreateParams* params) {
     flight_.selectedStation = -1;
     flight_.weaponState2 = -1;
     sensor_.stateWord = 0;
-    // 13. The cockpit's eye is the type's cockpit position; the AI pilot's place is taken but idle.
+    // 13. The cockpit's eye is the type's cockpit position; the AI pilot is set up with the formation.
     Vec3 eye{};
     if (type_->cockpit.seats.count() > 0)
         vecSubtract(eye, (*type_->cockpit.seats.record(0))->position, type_->cgPosition);
     cockpit_.setEyePoint(eye);
     setPilot(&cockpit_, &type_->cockpit.seats);
-    setControllerLink(&pilot_, nullptr);
-    pilot_.setActive(0);
+    setControllerLink(&pilot_, record->formation);
     // 14.
     setFuelPercent(record->fuelPercent);
     setAmmoPercent(record->ammoPercent);
@@ -287,6 +287,14 @@ float Aircraft::getFloatValue(int32_t id) {
     case 8: return control_.pitchMomentSum;
     case 9: return control_.hingeMomentSum;
     case 10: return control_.throttleForDrag;
+    case kInfoFuelFraction: {
+        float fuel = 0.0f, capacity = 0.0f;
+        forEachSystem(*this, kSystemFuelTank, [&](ObjectSystem* s) {
+            fuel += static_cast<FuelTankSystem*>(s)->fuel;
+            capacity += static_cast<FuelTankSystem*>(s)->getFuelCapacity();
+        });
+        return capacity > 0.0f ? mathClamp(0.0f, 1.0f, fuel / capacity) : 0.0f;
+    }
     case 12: return f.alpha;
     case 13: return f.beta;
     case 14: return f.loadFactor;

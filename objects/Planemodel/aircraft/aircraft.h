@@ -5,10 +5,9 @@
 // aerodynamics (AircraftComponent), and it answers the aircraft's values to other modules through
 // its parts.
 //
-// Not yet part of it: the AI pilot (an inactive controller stands in, so an AI aircraft flies
-// hands-off), the cockpit with its instruments (a seatless cockpit whose eye is the type's cockpit
-// position), the moving surfaces, gear, guns, stores, ground contact, control events and network
-// replication.
+// Its AI pilot (pilot/aircraft_ai.h) flies it when no human does. Not yet part of it: the cockpit with its
+// instruments (a seatless cockpit whose eye is the type's cockpit position), the moving surfaces, gear, guns,
+// stores, ground contact, control events and network replication.
 #pragma once
 
 #include <cstdint>
@@ -17,19 +16,12 @@
 #include "objects/Planemodel/aircraft/flight_state.h"
 #include "objects/Planemodel/aircraft/seatless_cockpit.h"
 #include "objects/Planemodel/aircraft/sensor_state.h"
-#include "objects/ai_controller.h"
+#include "objects/Planemodel/pilot/aircraft_ai.h"
 #include "objects/vehicle_object.h"
 #include "support/interfaces/pts.h"
 
 struct AircraftTypeRecord;
 struct AircraftRecord;
-
-// The AI pilot's place until the AI pilot is built: takes no order, decides nothing, and is switched
-// off once linked, so that an AI aircraft flies with its controls where they are.
-class PendingPilot final : public AIController {
-public:
-    int32_t giveOrder(int32_t, int32_t) override { return 0; }
-};
 
 class Aircraft final : public VehicleObject {
 public:
@@ -74,7 +66,10 @@ public:
     int acceptsCollision(ObjectHandle other) override;
 
     // --- AIOrderPart (kind 10)
-    int32_t executeCommand(int32_t, int32_t, void*) override { return 0; }
+    // The aircraft's own requests come with its switches and stores; the pilot answers the others.
+    int32_t executeCommand(int32_t command, int32_t a, void* value) override {
+        return pilot_.handleRequest(command, a, value);
+    }
     int32_t offerThreat(ObjectHandle other) override;
     ObjectHandle getPlayerTargetID() override { return kNoObject; }
 
@@ -102,6 +97,7 @@ public:
     const AircraftTypeRecord* type() const { return type_; }
     FlightState& flight() { return flight_; }
     FlightControlAssist& control() { return control_; }
+    AircraftAIClass& pilot() { return pilot_; }
     float lowFuelLevel() const { return lowFuelLevel_; }
     EffectHandle smokeEffect() const { return smokeEffect_; }
     int16_t previousWheelContacts() const { return previousWheelContacts_; }
@@ -119,7 +115,7 @@ private:
 
     AircraftTypeRecord* type_ = nullptr;
     SeatlessCockpit cockpit_;
-    PendingPilot pilot_;
+    AircraftAIClass pilot_;
     int32_t catapultIndex_ = -1;
     GameObject* carrier_ = nullptr;
     FlightState flight_{};

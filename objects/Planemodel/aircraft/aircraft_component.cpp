@@ -54,6 +54,19 @@ void AircraftComponent::markOffAxisSystems() {
     }
 }
 
+float AircraftComponent::gatherHighLift(float* liftFactor) const {
+    float shift = 0.0f;
+    for (int32_t i = 0; i < systems.count(); ++i) {
+        auto* s = static_cast<ObjectSystem*>(systems.item(i));
+        if (s->getSystemType() != kSystemHighLiftDevice || !s->isActive()) continue;
+        const auto* device = static_cast<const HighLiftDeviceSystem*>(s);
+        if (!device->isDeployed()) continue;
+        shift += device->getStallAlphaShift();
+        *liftFactor *= device->getLiftFactor();
+    }
+    return shift;
+}
+
 void AircraftComponent::computeAngles(const Vec3& v, float q, float* alpha, float* beta) const {
     const int32_t level = aircraftModule().level;
     float a = 0.0f, b = 0.0f;
@@ -121,6 +134,8 @@ void AircraftComponent::updateAerodynamics(float dt) {
     }
     last = ComponentAero{};
     last.alpha = alpha;
+    m.componentQ = q;
+    m.componentStall = 0.0f;
     last.beta = beta;
     const AeroCoefficients* a = record->aero;
     if (a != nullptr) {
@@ -148,13 +163,12 @@ void AircraftComponent::updateAerodynamics(float dt) {
         float liftMoments = 0.0f;
         float stall = 0.0f;
         float stallDragIncrement = 0.0f;
+        float liftFactor = 1.0f;
         float linearAtAlpha = cl0 + cla * alpha;
         if (!a->liftSurface) {
             cl = linearAtAlpha;
         } else {
-            // High-lift devices come with the moving surfaces: no angle shift, and a lift factor K
-            // of 1 in the dynamic-pressure factor below.
-            const float dA = 0.0f;
+            const float dA = gatherHighLift(&liftFactor);
             const float arm = factor(a->XacMachTable, machAbs) - 0.1f * flight->cgOffsetY;
             if (!a->checkStall) {
                 float effective = alpha;
@@ -214,8 +228,10 @@ void AircraftComponent::updateAerodynamics(float dt) {
             }
         }
         // 12. The dynamic pressure of this component.
-        float Q = q;
+        float Q = q * liftFactor;
         if (level >= 2) Q *= factor(a->QrAlphaTable, alpha);
+        m.componentQ = Q;
+        m.componentStall = stall;
         // 13. Wind-axis forces.
         float sideForce = Q * (a->Cyb * beta + a->Cyr * yawRate);
         if (level >= 2) sideForce += Q * a->Cyp * rollRate;

@@ -66,6 +66,8 @@ public:
 
 private:
     void computeAngles(const Vec3& v, float q, float* alpha, float* beta) const;
+    // The deployed high-lift devices' stall-angle shift (returned) and lift factor (multiplied in).
+    float gatherHighLift(float* liftFactor) const;
     void checkCollisions();
     void groundTest(const Vec3& point);
 };

@@ -88,6 +88,9 @@ struct AircraftModuleValues {
     float autopilotAltitude = 0.0f;
     // The wind axes (rows side, forward, lift in body axes) of the component stepped last.
     Matrix3 windAxes{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    // That component's dynamic-pressure factor and stall fraction, read by its moving surfaces.
+    float componentQ = 0.0f;
+    float componentStall = 0.0f;
 };
 
 AircraftModuleValues& aircraftModule();

@@ -41,7 +41,9 @@ void Aircraft::stepSimpleModel() {
         auto control = [&](int32_t i) { return c != nullptr && i < flight_.controlCount ? c[i] : 0.0f; };
         // 1. Ground states.
         const bool onGround = (flight_.flags & kFlightOnGround) != 0;
-        const bool wheels = flight_.wheelContacts > 0;
+        // A standing aircraft is on its wheels even before they report contacts: its brakes hold it
+        // against the engines' idle thrust.
+        const bool wheels = flight_.wheelContacts > 0 || (flight_.flags & kFlightStanding) != 0;
         const bool overProvider =
             onGround && wld != nullptr && wld->wldIsOverHeightProvider(body.position.x, body.position.y) != 0;
         const bool braking =

@@ -14,9 +14,6 @@ inline constexpr uint32_t kFlightGearInTransit = 0x10000;   // set by a moving g
 inline constexpr uint32_t kFlightHookDown = 0x1000;         // the hook is requested down
 inline constexpr uint32_t kFlightRaiseGearNow = 0x4000000;  // a retractable gear goes up at once
 
-// Moves value toward target by at most step.
-float gearMoveToward(float value, float target, float step);
-
 // One leg: extends and retracts, carries the aircraft with a spring-damper strut, rolls, brakes and
 // steers its wheels, and collapses under too much load.
 class LandingGearSystem final : public AircraftSystem<LandingGearData> {

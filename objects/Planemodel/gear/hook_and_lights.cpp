@@ -7,6 +7,7 @@
 #include "objects/Planemodel/aircraft/flight_state.h"
 #include "objects/Planemodel/aircraft/module_values.h"
 #include "objects/Planemodel/gear/gear_systems.h"
+#include "objects/Planemodel/systems/system_rates.h"
 #include "objects/module_state.h"
 #include "objects/object_state.h"
 #include "objects/rigid_body.h"
@@ -36,7 +37,7 @@ void ArresterHookSystem::stepSystem() {
     if (active == 0 || h == nullptr || f == nullptr || owner->body == nullptr) return;
     RigidBody& body = *owner->body;
     const bool requested = (f->flags & kFlightHookDown) != 0;
-    deployment = gearMoveToward(deployment, requested ? 1.0f : 0.0f, h->deployRate * owner->stepTime);
+    deployment = moveToward(h->deployRate, deployment, requested ? 1.0f : 0.0f, owner->stepTime);
     if (!requested || deployment <= 0.0f) {
         caughtWire = -1;
         deck = nullptr;

@@ -7,6 +7,7 @@
 #include "objects/Planemodel/aircraft/flight_state.h"
 #include "objects/Planemodel/aircraft/module_values.h"
 #include "objects/Planemodel/gear/gear_systems.h"
+#include "objects/Planemodel/systems/system_rates.h"
 #include "objects/Planemodel/typedata/module_settings.h"
 #include "objects/module_state.h"
 #include "objects/object_state.h"
@@ -44,12 +45,6 @@ void setNodeRotation(ModelObject* model, int32_t node, const Matrix3& m) {
 }
 
 }  // namespace
-
-float gearMoveToward(float value, float target, float step) {
-    if (target > value + step) return value + step;
-    if (target < value - step) return value - step;
-    return target;
-}
 
 LandingGearSystem::LandingGearSystem(SystemData* data, ObjectState* owner) : AircraftSystem(data, owner) {
     const LandingGearData* g = record();
@@ -102,7 +97,7 @@ void LandingGearSystem::stepSystem() {
             return;
         }
         const float target = (f->flags & kFlightGearDown) != 0 ? 1.0f : 0.0f;
-        deployment = gearMoveToward(deployment, target, g->deployRate * dt);
+        deployment = moveToward(g->deployRate, deployment, target, dt);
         isDown = deployment > 0.0f ? 1 : 0;
         if (deployment > 0.0f && deployment < 1.0f) f->flags |= kFlightGearInTransit;
     }
@@ -115,7 +110,7 @@ void LandingGearSystem::stepSystem() {
         g->steeringInputIndex < f->controlCount) {
         const float input =
             mathClamp(g->steering.minimum, g->steering.maximum, f->controls[g->steeringInputIndex]);
-        steerInput = gearMoveToward(steerInput, input, std::fabs(g->steering.rate) * dt);
+        steerInput = moveToward(std::fabs(g->steering.rate), steerInput, input, dt);
         steerAngle = steerInput * g->maxSteeringAngle * steering;
     }
     // 5 .. 13.

@@ -1,10 +1,12 @@
 // The system classes of the aircraft, one per SystemType with a record. Each is built from its
 // record and the owner state and keeps both; the class's behaviour (engines, surfaces, fuel, gear,
-// guns, stations, crew, countermeasures) is added class by class on these. So far: the jet engine's
-// dry thrust and the fuel tanks' fuel (jet_engine.cpp, fuel_tank.cpp).
+// guns, stations, crew, countermeasures) is added class by class on these. So far: the jet engine
+// (jet_engine.cpp), the control surfaces, high-lift devices and airbrakes (moving_surfaces.cpp) and
+// the fuel tanks (fuel_tank.cpp).
 #pragma once
 
 #include "objects/Planemodel/typedata/system_records.h"
+#include "objects/fire_state.h"
 #include "objects/object_system.h"
 
 // A system class over its record type R, with the framework base B.
@@ -16,37 +18,126 @@ public:
     R* record() const { return static_cast<R*>(this->data); }
 };
 
+// A control surface: its position follows the input at the control rate (within limits that shrink
+// above its largest control speed), and the deflection acts on the aircraft through the surface's
+// coefficients at the dynamic pressure of its component.
 class ControlSurfaceSystem final : public AircraftSystem<ControlSurfaceData, MovingSurfaceSystem> {
-    using AircraftSystem::AircraftSystem;
+public:
+    ControlSurfaceSystem(SystemData* record, ObjectState* owner);
+    int wantsStep() override { return 1; }
+    int wantsRender() override { return 1; }
+    void stepSystem() override;
+    void renderSystem() override;
+    void destroySystem(int32_t cause, int notify) override;
+    float checkHitDamage(ArmorSide side, float damage) override;
+    void checkBlastDamage(const Vec3& point, float energy, float maxDistanceSquared) override;
+    // demand x the largest deflection (rad); 0 without a record.
+    float getDeflection() const;
+    float getMaxDeflection() const;
+    float position = 0.0f;  // the rate-limited input, -1 .. 1
+    float demand = 0.0f;    // the deflection in use, a fraction of the largest
 };
+// A flap or slat: deployed to a setting by the pilot's flap bits or by its automatic method, it adds
+// lift and drag and shifts the stall of the lifting surface that carries it.
 class HighLiftDeviceSystem final : public AircraftSystem<HighLiftDeviceData, MovingSurfaceSystem> {
-    using AircraftSystem::AircraftSystem;
+public:
+    HighLiftDeviceSystem(SystemData* record, ObjectState* owner);
+    int wantsStep() override { return 1; }
+    int wantsRender() override { return 1; }
+    void stepSystem() override;
+    void renderSystem() override;
+    void destroySystem(int32_t cause, int notify) override;
+    float getDeflection() const;
+    int isDeployed() const { return deployed; }
+    float getStallAlphaShift() const;
+    float getLiftFactor() const;
+    float position = 0.0f;
+    float target = 0.0f;
+    int32_t deployed = 0;
 };
+// An airbrake: opens while requested (unless too fast, or closed by the gear or the flaps) and
+// gives its full drag area from the smallest opening on.
 class AirbrakeSystem final : public AircraftSystem<AirbrakeData, MovingSurfaceSystem> {
-    using AircraftSystem::AircraftSystem;
+public:
+    AirbrakeSystem(SystemData* record, ObjectState* owner);
+    int wantsStep() override { return 1; }
+    int wantsRender() override { return 1; }
+    void stepSystem() override;
+    void renderSystem() override;
+    void destroySystem(int32_t cause, int notify) override;
+    float position = 0.0f;  // 0 .. 1
 };
-// The part the engines share: the component off the fore-and-aft axis.
+// The part the engines share: running, throttle, temperatures, fuel flow, fire and effect handles.
 template <typename R>
 class EngineSystem : public AircraftSystem<R> {
 public:
-    using AircraftSystem<R>::AircraftSystem;
+    EngineSystem(SystemData* record, ObjectState* owner);
+    ~EngineSystem() override;
     void setOffAxis() { offAxis = 1; }
+    int isRunning() const { return running; }
+    float getExhaustTemperature() const { return exhaustTemperature; }
+    float getFuelFlow() const { return fuelFlow; }
+    float getRpm() const { return rpm; }
+    float getOilPressure() const { return oilPressure; }
+    int isOnFire() const { return fire.burning; }
+    void onRoundHit() override;
+    void onBlastHit() override;
+    int16_t running = 1;
     int16_t offAxis = 0;
+    float throttle = 0.0f;
+    FireState fire;
+    float rpm = 0.0f;
+    float exhaustTemperature = 0.0f;
+    float oilPressure = 0.0f;
+    float fuelFlow = 0.0f;  // kg/s, of the last step
+    int32_t exhaustHandle = -1;
+    int32_t contrailHandle = -1;
+    int32_t exhaustType = -1;
+    int32_t fireHandle = -1;
+    float animationPhase = 0.0f;
+    float thrust = 0.0f;  // of the last step after the envelope limits, N
+
+protected:
+    // Moves the throttle toward the input (toward 0 when stopped); 0 when the input index is not one
+    // of the control values (the throttle is kept).
+    bool followThrottle(float dt);
+    // Starts or refreshes the exhaust emitter at the exhaust point along the thrust direction.
+    void updateExhaustEmitter(int32_t type, float size);
+    // The engine-fire effect at the given body point.
+    void keepFireEffect(const Vec3& point);
+    // The thrust along the record's direction at its arm, into the rigid body and the thrust sum.
+    void applyThrust(float f);
+    int32_t slot() const;
 };
 class PropEngineSystem final : public EngineSystem<PropEngineData> {
     using EngineSystem::EngineSystem;
 };
-// The jet's dry thrust: SLThrustDry x throttle (the input control, 0 .. 1) x AltitudeTable, and x
-// DryMachTable from flight-model level 2, along the thrust direction at the thrust position; the
-// thrust also goes into the aircraft's thrust sum. Afterburner, fuel flow, temperatures, effects and
-// the envelope limits come with the engines.
+// A jet: the throttle (at its rate) gives the dry thrust, with an afterburner the wet thrust in
+// stages, x the Mach and altitude tables, within the type's envelope; the fuel flow follows the
+// thrust. After the motion the player's engine runs its speed, nozzle, oil and temperature model
+// and stops when the fuel is gone; every engine keeps its exhaust, afterburner or contrail.
 class JetEngineSystem final : public EngineSystem<JetEngineData> {
 public:
-    using EngineSystem::EngineSystem;
+    JetEngineSystem(SystemData* record, ObjectState* owner);
     int wantsStep() override { return 1; }
+    int wantsUpdate() override { return 1; }
+    int wantsRender() override { return 1; }
     void stepSystem() override;
-    float throttle = 0.0f;
-    float thrust = 0.0f;  // of the last step, N
+    void updateSystem() override;
+    void renderSystem() override;
+    float getNozzlePosition() const { return nozzle; }
+    int isInletOverheated() const { return inletOverheat; }
+    // The heat an infrared seeker sees at a body point.
+    float getHeatSignature(const Vec3& point) const;
+    // The effective throttle of the thrust step and the afterburner stage for a throttle position.
+    void effectiveThrottle(float position, float* effective, int16_t* stage) const;
+    float nozzle = 0.0f;
+    int16_t inletOverheat = 0;
+    int16_t throttleSegment = 0;
+    int16_t afterburnerStage = 0;
+
+private:
+    void findSegment();
 };
 class RocketEngineSystem final : public AircraftSystem<RocketEngineData> {
     using AircraftSystem::AircraftSystem;
@@ -71,7 +162,8 @@ class GunnerStationSystem final : public AircraftSystem<GunnerStationData> {
 };
 // A fuel tank: full at creation; each step its fuel goes into the aircraft's fuel totals and mass
 // (addMass), it counts itself while its tank number is fed from, and after the motion it gives its
-// share of the step's draw. Leaks, fire and effects come with the fuel system.
+// share of the step's draw. A hit starts a leak (not on a self-healing tank) or a fire; a leaking
+// tank trails fuel vapour, a burning one flames.
 class FuelTankSystem final : public AircraftSystem<FuelTankData> {
 public:
     FuelTankSystem(SystemData* record, ObjectState* owner);
@@ -79,14 +171,22 @@ public:
     int wantsUpdate() override { return 1; }
     void stepSystem() override;
     void updateSystem() override;
+    void destroySystem(int32_t cause, int notify) override;
+    void onRoundHit() override;
+    void onBlastHit() override;
     void setOffAxis() { offAxis = 1; }
     // The record's tank number, -1 without a record.
     int32_t getFuelTankNumber() const;
     // MaxFuelAmount, 0 without a record.
     float getFuelCapacity() const;
-    // amount / count from the tank, or what it holds when that is less; the fuel taken.
+    // amount / count from the tank, or what it holds when that is less; the fuel taken. Nothing is
+    // drawn for a count of 0 or less.
     float drawFuel(float amount, int32_t count);
-    float fuel = 0.0f;  // kg
+    float fuel = 0.0f;      // kg
+    float leakRate = 0.0f;  // kg/s
+    FireState fire;
+    int32_t fireHandle = -1;
+    int32_t leakHandle = -1;
     int16_t offAxis = 0;
 };
 class EcmJammerSystem final : public AircraftSystem<EcmJammerData> {

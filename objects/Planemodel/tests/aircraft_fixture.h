@@ -88,6 +88,12 @@ protected:
                const std::string& settings = "");
     // A new aircraft of the record; owned by the fixture.
     Aircraft* make(const AircraftRecord& record);
+    // The airframe alone: made as make() makes it, its AI pilot's hands off the controls.
+    Aircraft* makeAirframe(const AircraftRecord& record) {
+        Aircraft* a = make(record);
+        if (a != nullptr) a->pilot().setActive(0);
+        return a;
+    }
     // The record of a Jet in level flight at the height with the speed, fuel full.
     AircraftRecord airborne(double height = 1000.0, float speed = 100.0f) const;
     AircraftComponent* componentOf(Aircraft* a, int i) {

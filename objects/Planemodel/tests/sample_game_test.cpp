@@ -140,7 +140,7 @@ TEST_F(SampleAircraftTest, TheSwiftAsItsFilesDescribeIt) {
     EXPECT_EQ(r->gunnerStationCount, 1);
     EXPECT_EQ(r->maxStationIndex, 3);
     EXPECT_EQ(r->maxGunGroupIndex, 1);
-    EXPECT_EQ(r->maxFuelTankIndex, 2);
+    EXPECT_EQ(r->maxFuelTankIndex, 1) << "the fuselage tank, then both wing tanks as one feed";
     EXPECT_EQ(r->maxFlapSettings, 3);
     EXPECT_FLOAT_EQ(r->flapSetting1Speed, 90.0f);
     EXPECT_FLOAT_EQ(r->flapSetting2Speed, 75.0f);
@@ -219,7 +219,8 @@ TEST_F(SampleAircraftTest, TheSwiftAsItsFilesDescribeIt) {
     EXPECT_FLOAT_EQ(left->deflection.minimum, -1.0f);
     EXPECT_FLOAT_EQ(left->deflection.maximum, 0.5f);
     EXPECT_NEAR(left->Cldc, 0.02f * 10.0f * 20.0f * 20.0f * kDeg, 1e-5f);
-    EXPECT_NEAR(right->Cldc, -left->Cldc, 1e-6f);
+    // -0.02 negated by ReverseInput: the pair rolls the aircraft the same way.
+    EXPECT_NEAR(right->Cldc, left->Cldc, 1e-6f);
     EXPECT_FLOAT_EQ(left->deflection.speedLimit, 24500.0f);
     EXPECT_EQ(left->inputIndex, 1);
     const auto* elevator = static_cast<const ControlSurfaceData*>(systemOf(*r->components.record(3), 0));

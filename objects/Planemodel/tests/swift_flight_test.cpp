@@ -18,8 +18,10 @@
 #include "objects/Planemodel/aircraft/aircraft_component.h"
 #include "objects/Planemodel/aircraft/module_values.h"
 #include "objects/Planemodel/aircraft_module_type.h"
+#include "objects/Planemodel/systems/aircraft_systems.h"
 #include "objects/module_state.h"
 #include "support/interfaces/aircraft_record.h"
+#include "support/interfaces/aircraft_values.h"
 #include "support/interfaces/dll.h"
 #include "support/interfaces/env.h"
 #include "support/module_globals.h"
@@ -92,20 +94,23 @@ protected:
         core.im().imUnregisterInterface("GFX");
     }
 
-    // The Swift at the level (1: an AI aircraft, 2: the player's at FlightModel 2), its tanks empty.
-    void make(int level) {
+    // The Swift at the level (1: an AI aircraft, 2: the player's at FlightModel 2), its AI pilot idle,
+    // its tanks empty unless the fuel percentage says otherwise.
+    void make(int level, int fuelPercent = 0) {
         AircraftRecord r{};
         std::snprintf(r.head.name, sizeof r.head.name, "Swift");
         r.head.position = DVec3{1000.0, 1000.0, 1000.0};
         r.head.speed = 100.0f;
         r.aircraftType = aircraftModuleType().typeList().findType("Swift");
         r.catapultIndex = -1;
-        r.fuelPercent = 0;
+        r.fuelPercent = fuelPercent;
         for (StationLoad& l : r.loads) l = StationLoad{-1, -1, 0, 0};
         GameObject* o = aircraftModuleType().createObject(&r);
         ASSERT_NE(o, nullptr);
         swift = static_cast<Aircraft*>(o);
         ASSERT_NE(swift->type(), nullptr);
+        // The airframe alone: its AI pilot keeps its hands off the controls.
+        swift->pilot().setActive(0);
         if (level >= 2) {
             aircraftModule().options.flightModel = level;
             swift->setPlayerControl(1);
@@ -372,6 +377,104 @@ TEST_F(SwiftFlightTest, TheSwiftStandsOnItsWheels) {
         swift->destroyObject();
         swift = nullptr;
     }
+}
+
+}  // namespace
+
+// The Swift's engine, tanks and surfaces (SwiftData.ini: SLThrustDry 25,000 N, DryMachTable 1, 1.05,
+// 1.1 at Mach 0, 0.5, 1; Max at 1.0 of the full-afterburner throttle 1.25; tanks of 800, 300 and
+// 300 kg).
+namespace {
+
+constexpr float kMaxDryThrottle = 0.8f;  // Max / FullAB
+constexpr double kTankCapacity = 1400.0;
+
+JetEngineSystem* jetOf(Aircraft* a) { return static_cast<JetEngineSystem*>(a->flight().engines[0]); }
+
+double fuelOf(Aircraft* a) { return a->getFloatValue(kInfoFuelFraction) * kTankCapacity; }
+
+TEST_F(SwiftFlightTest, AtSeaLevelAndMachPointThreeTheDryThrustIsTheTableValue) {
+    make(2, 100);
+    const double speed = 0.3 * env->envGetSpeedOfSound(1.0f);
+    place(1.0, speed, 0.0, 0.0);
+    JetEngineSystem* jet = jetOf(swift);
+    ASSERT_NE(jet, nullptr);
+    // The highest dry throttle: just below Max the effective throttle is capped at 0.99.
+    const float throttle = kMaxDryThrottle * 0.9999f;
+    jet->throttle = throttle;
+    swift->flight().controls[3] = throttle;
+    swift->update(kDt);
+    ASSERT_NEAR(swift->flight().mach, 0.3, 1e-3);
+    const double expected = 0.99 * 25000.0 * (1.0 + 0.1 * swift->flight().mach);
+    EXPECT_NEAR(jet->thrust, expected, 0.001 * expected);
+    EXPECT_EQ(jet->afterburnerStage, 0);
+}
+
+TEST_F(SwiftFlightTest, OverAMinuteTheTanksLoseWhatTheEngineBurnt) {
+    make(1, 100);
+    place(1000.0, 150.0, 0.0, 0.0);
+    swift->flight().controls[3] = 0.7f;
+    const double before = fuelOf(swift);
+    ASSERT_NEAR(before, kTankCapacity, 1e-3);
+    double burnt = 0.0;
+    for (int i = 0; i < static_cast<int>(60.0f / kDt); ++i) {
+        swift->update(kDt);
+        burnt += jetOf(swift)->fuelFlow * kDt;
+    }
+    EXPECT_GT(burnt, 10.0);
+    EXPECT_NEAR(before - fuelOf(swift), burnt, 0.005 * burnt);
+    EXPECT_EQ(swift->flight().fuelTankPriority, 1) << "the wing tanks feed first";
+}
+
+TEST_F(SwiftFlightTest, AtFullAfterburnerItAcceleratesFasterAndBurnsMore) {
+    struct Run {
+        double speedGain, fuel;
+    };
+    auto run = [&](float throttle) {
+        make(1, 100);
+        place(1000.0, 150.0, trimAlpha(150.0 / 336.0), 0.0);
+        JetEngineSystem* jet = jetOf(swift);
+        jet->throttle = throttle;
+        swift->flight().controls[3] = throttle;
+        const double v0 = vecLength(swift->body.worldVelocity), f0 = fuelOf(swift);
+        for (int i = 0; i < static_cast<int>(10.0f / kDt); ++i) swift->update(kDt);
+        const Run r{vecLength(swift->body.worldVelocity) - v0, f0 - fuelOf(swift)};
+        swift->destroyObject();
+        swift = nullptr;
+        return r;
+    };
+    const Run dry = run(kMaxDryThrottle * 0.9999f);
+    const Run wet = run(1.0f);
+    EXPECT_GT(dry.speedGain, 0.0);
+    EXPECT_GT(wet.speedGain, 1.3 * dry.speedGain);
+    EXPECT_GT(wet.fuel, 2.0 * dry.fuel);
+}
+
+TEST_F(SwiftFlightTest, TheStickFliesItThroughItsSurfaces) {
+    // Pitch and roll rates after a second with the stick held, against hands off.
+    auto rates = [&](float pitch, float roll) {
+        make(1, 100);
+        place(1000.0, 150.0, trimAlpha(150.0 / 336.0), 0.0);
+        swift->flight().controls[3] = 0.5f;
+        for (int i = 0; i < static_cast<int>(1.0f / kDt); ++i) {
+            swift->flight().controls[0] = pitch;
+            swift->flight().controls[1] = roll;
+            swift->update(kDt);
+        }
+        const Vec3 w = swift->body.angularVelocity;
+        swift->destroyObject();
+        swift = nullptr;
+        return w;
+    };
+    const Vec3 neutral = rates(0.0f, 0.0f);
+    const Vec3 up = rates(-0.5f, 0.0f);
+    const Vec3 down = rates(0.5f, 0.0f);
+    const Vec3 right = rates(0.0f, 0.5f);
+    const Vec3 left = rates(0.0f, -0.5f);
+    EXPECT_GT(up.x, neutral.x + 0.05f) << "the elevator (Cmdc -0.8) pitches the nose up for a negative input";
+    EXPECT_LT(down.x, neutral.x - 0.05f);
+    EXPECT_GT(std::fabs(right.y - neutral.y), 0.05f) << "the ailerons roll it";
+    EXPECT_LT((right.y - neutral.y) * (left.y - neutral.y), 0.0f) << "the other way for the other stick";
 }
 
 }  // namespace

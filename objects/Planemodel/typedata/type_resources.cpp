@@ -6,6 +6,7 @@
 #include "objects/Planemodel/gear/gear_resources.h"
 #include "objects/Planemodel/typedata/aircraft_type_record.h"
 #include "objects/Planemodel/typedata/system_records.h"
+#include "objects/Planemodel/typedata/system_resources.h"
 #include "objects/module_state.h"
 #include "support/interfaces/gfx.h"
 #include "support/interfaces/model_object.h"
@@ -16,12 +17,6 @@
 namespace {
 
 constexpr float kSmallest = 1.1754944e-38f;
-
-// The node of a name in the type's model, or -1.
-int findNode(ModelObject* model, const char* name) {
-    if (model == nullptr || strIsEmpty(name)) return -1;
-    return model->modelFindNode(name);
-}
 
 void loadComponentResources(AircraftComponentData* c, AircraftTypeRecord* type, ModelObject* model) {
     ObjectModuleState& s = objectModuleState();
@@ -49,6 +44,7 @@ void loadComponentResources(AircraftComponentData* c, AircraftTypeRecord* type, 
     // come with the systems.
     for (int32_t i = 0; i < c->systems.count(); ++i) {
         auto* system = static_cast<SystemData*>(c->systems.item(i));
+        resolveSystemResources(system, model, s.pts);
         if (system == nullptr || system->systemType != kSystemLandingGear) continue;
         measureLandingGear(static_cast<LandingGearData*>(system), model, type->cgPosition);
     }

@@ -1,0 +1,169 @@
+// The campaign engine: reading the sample campaign's data file into definitions; building the next
+// mission of a large campaign (4 forces of 50 air units, 100 ground units, 100 strategic nodes over a
+// theatre of 100 areas built in memory); the hop distance across a chain of 1,000 nodes.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/core/file_manager.h"
+#include "missions/Campaign/campaign_engine.h"
+#include "missions/core/module_values.h"
+#include "missions/core/tests/theatre_builder.h"
+#include "support/ini_file.h"
+#include "support/module_globals.h"
+
+namespace {
+
+std::string sourceRoot() {
+    std::string file = __FILE__;
+    return file.substr(0, file.rfind('/')) + "/..";
+}
+
+class BenchNames final : public CampaignNameLookups {
+public:
+    int32_t area(const char* name) override { return name[0] == 'S' ? 0 : 1; }
+    int32_t nation(const char*) override { return 1; }
+    int32_t statusFlags(const char* names) override { return names[0] == 'E' ? 0x20000 : 0x10000; }
+    int32_t aircraftType(const char*) override { return 0; }
+    int32_t groundType(const char*) override { return 0; }
+    int32_t weaponType(const char*) override { return 1; }
+    int32_t squadron(const char*) override { return 1; }
+};
+
+void BM_CampaignDataLoad(benchmark::State& state) {
+    fileManagerStart();
+    moduleGlobals().fmg = &fileManager();
+    const std::string path = sourceRoot() + "/data/game/Campaigns/SELKIE/SELKIEDATA.INI";
+    BenchNames names;
+    CampaignDefinitions defs;
+    for (auto _ : state) {
+        IniFile ini(path.c_str(), 0, 0, kIniReadReserve);
+        readCampaignDefinitions(ini, names, defs);
+        if (defs.nodes.size() != 6) {
+            state.SkipWithError("the sample campaign's data file did not read");
+            break;
+        }
+    }
+    fileManagerStop();
+    moduleGlobals().fmg = nullptr;
+}
+BENCHMARK(BM_CampaignDataLoad)->Unit(benchmark::kMicrosecond);
+
+// An engine whose aircraft types all have records (the benchmark has no aircraft type module).
+class BenchEngine final : public CampaignEngine {
+public:
+    bool aircraftTypeKnown(int32_t type) override { return type >= 0; }
+};
+
+constexpr int kForces = 4;
+constexpr int kAirUnitsPerForce = 50;
+constexpr int kGroundUnits = 100;
+constexpr int kNodes = 100;
+
+void buildLargeCampaign(BenchEngine& e) {
+    missionModule().friendly = 0x10000;
+    missionModule().enemy = 0x20000;
+    missionModule().allSides = 0x30000;
+    std::vector<std::vector<theatretest::TargetSetup>> areas(kNodes);
+    for (auto& a : areas)
+        for (int16_t k : {12, 13, 14, 10, 24}) a.push_back({k});
+    theatretest::buildTheatre(e.targetModel, areas);
+    for (int32_t i = 0; i < kNodes; ++i)
+        e.targetModel.tamGetArea(i)->alignment = i < kNodes / 2 ? 0x10000 : 0x20000;
+    CampaignDefinitions& d = e.definitions;
+    d.settings.startDate = CalendarDate{1988, 6, 1};
+    d.settings.forceWithInitiative = 0;
+    for (int f = 0; f < kForces; ++f) {
+        ForceDefinition force{};
+        force.alignment = f % 2 == 0 ? 0x10000 : 0x20000;
+        force.nation = f % 2 + 1;
+        force.baseArea = f % 2 == 0 ? 0 : kNodes - 1;
+        force.morale = force.supply = 70;
+        force.airOffensive = {{(1 << 12) | (1 << 13) | (1 << 14), 1 << 10}, {-1, -1}};
+        force.startGroundOffensive = 1;
+        force.startInterdiction = -1;
+        d.forces.push_back(force);
+    }
+    d.airUnits.resize(kForces * kAirUnitsPerForce);
+    for (int i = 0; i < kForces * kAirUnitsPerForce; ++i) {
+        AirUnitDefinition& a = d.airUnits[i];
+        a = AirUnitDefinition{};
+        const int f = i / kAirUnitsPerForce;
+        a.forceId = static_cast<int16_t>(f);
+        a.nation = static_cast<int16_t>(f % 2 + 1);
+        a.baseArea = f % 2 == 0 ? i % (kNodes / 2) : kNodes / 2 + i % (kNodes / 2);
+        a.randomChance = 100;
+        a.startDate = d.settings.startDate;
+        a.supply = a.morale = a.experience = 60;
+        a.aircraftType = 0;
+        a.squadron = -1;
+        a.maxStrength = a.startStrength = 12;
+        a.maxPilots = a.startPilots = 12;
+        for (int t = 0; t < kCampaignMissionTypes; ++t) a.missionChance[t] = 50;
+        a.carrierNumber = -1;
+        a.startNumber = -1;
+        a.missionRate = 1.0f;
+        for (WeaponSupply& s : a.supplies) s = WeaponSupply{-1, 0};
+    }
+    d.groundUnits.resize(kGroundUnits);
+    for (int i = 0; i < kGroundUnits; ++i) {
+        GroundUnitDefinition& g = d.groundUnits[i];
+        g = GroundUnitDefinition{};
+        g.forceId = static_cast<int16_t>(i % kForces);
+        g.baseArea = i;
+        g.randomChance = 100;
+        g.startDate = d.settings.startDate;
+        g.maxStrength = g.startStrength = 8;
+        g.supply = 70;
+    }
+    d.nodes.resize(kNodes);
+    for (int i = 0; i < kNodes; ++i) {
+        StrategicNodeDefinition& n = d.nodes[i];
+        n = StrategicNodeDefinition{};
+        n.area = i;
+        for (int next : {i - 1, i + 1, i + 10})
+            if (next >= 0 && next < kNodes)
+                n.connections[n.connectionCount++] = NodeConnection{next, {0.0, 0.0}};
+    }
+    e.date = d.settings.startDate;
+    e.createForces();
+    e.playerForce = e.forces[0].get();
+    e.playerUnit = e.forces[0]->airUnit(0);
+    e.playerUnit->playerFlag = 1;
+    e.campaignExists = true;
+    e.firstMission = 1;
+}
+
+void BM_CampaignNextMission(benchmark::State& state) {
+    auto engine = std::make_unique<BenchEngine>();
+    buildLargeCampaign(*engine);
+    int64_t missions = 0;
+    for (auto _ : state) {
+        engine->cmpCreateNextMission();
+        missions += engine->missionData.aircraftMissions.count();
+    }
+    state.counters["aircraft_missions"] =
+        benchmark::Counter(static_cast<double>(missions), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_CampaignNextMission)->Unit(benchmark::kMillisecond);
+
+void BM_CampaignHopDistance(benchmark::State& state) {
+    constexpr int kChain = 1000;
+    std::vector<StrategicNodeDefinition> defs(kChain);
+    for (int i = 0; i < kChain; ++i) {
+        defs[i] = StrategicNodeDefinition{};
+        defs[i].area = i;
+        for (int next : {i - 1, i + 1, i + 7})
+            if (next >= 0 && next < kChain)
+                defs[i].connections[defs[i].connectionCount++] = NodeConnection{next, {0, 0}};
+    }
+    std::vector<std::unique_ptr<StrategicNode>> nodes;
+    for (auto& d : defs) nodes.push_back(std::make_unique<StrategicNode>(&d));
+    for (auto& n : nodes) n->buildNeighbours(nodes);
+    for (auto _ : state) benchmark::DoNotOptimize(nodes.front()->hopDistance(nodes.back().get()));
+}
+BENCHMARK(BM_CampaignHopDistance)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,102 @@
+// The outcome of a flight without the menus: the host logs every flight's status and the player's
+// results, prints the player's line on standard output and adds the mission to the current pilot's
+// record, as the debriefing's "continue" would.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
+#include "host/airhost/host_program.h"
+#include "support/pilot_profile.h"
+#include "testing/core_log.h"
+#include "testing/game_copy.h"
+#include "testing/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void copyGame(const testkit::TempDir& dir) {
+    for (const fs::directory_entry& entry : fs::directory_iterator(AIRHOST_GAME_DIR))
+        if (entry.path().filename() != "Screenshots") testkit::linkGameEntry(entry.path(), dir.path());
+}
+
+PilotProfile pilot(const testkit::TempDir& dir) {
+    PilotProfile p{};
+    const std::string bytes = dir.read("Pilots/Pilot001.plt");
+    EXPECT_EQ(bytes.size(), kPilotProfileSize);
+    if (bytes.size() == kPilotProfileSize)
+        pilotProfileDecode(reinterpret_cast<const uint8_t*>(bytes.data()), p);
+    return p;
+}
+
+// The outcome line of one headless flight of the mission, and the run's exit code.
+std::string fly(const testkit::TempDir& dir, const char* mission, int frames, int* code) {
+    HostOptions options;
+    options.gameDir = dir.path();
+    options.headless = true;
+    options.flight = true;
+    options.frames = frames;
+    options.mission = mission;
+    testing::internal::CaptureStdout();
+    *code = runHost(options);
+    const std::string out = testing::internal::GetCapturedStdout();
+    const size_t at = out.find("Airhost: Outcome: ");
+    return at == std::string::npos ? std::string() : out.substr(at, out.find('\n', at) - at);
+}
+
+TEST(HostFlightOutcome, TheShortHopIsAchievedAndEachRunAddsToThePilotsRecord) {
+    testkit::TempDir dir;
+    copyGame(dir);
+    const PilotProfile before = pilot(dir);
+    testkit::CoreLog log(false);
+    int code = -1;
+    std::string line = fly(dir, "ShortHop", 600, &code);
+    ASSERT_EQ(code, 0);
+    // Past the buoy with the whole flight: value 100 above OutstandingRating 90, no loss.
+    EXPECT_EQ(
+        line,
+        "Airhost: Outcome: player's flight 1 achieved, result value 100; rating 3 (outstanding success), "
+        "score 2000, fate 0, promotion 0");
+    EXPECT_NE(std::find(log.lines.begin(), log.lines.end(),
+                        "Airhost: outcome of flight 1: achieved, result value 100, 1 of 1 alive"),
+              log.lines.end());
+    const PilotProfile once = pilot(dir);
+    EXPECT_EQ(once.statistics.flights, before.statistics.flights + 1);
+    EXPECT_EQ(once.statistics.successfulFlights, before.statistics.successfulFlights + 1);
+    EXPECT_EQ(once.statistics.score, before.statistics.score + 2000);
+    EXPECT_EQ(once.totalScore, before.totalScore + 2000);
+    EXPECT_EQ(once.rank, before.rank) << "the next rank of [PR] asks for three successful missions";
+    const int seconds = once.statistics.flightMinutes * 60 + once.statistics.flightSeconds;
+    EXPECT_GT(seconds, 5);
+    EXPECT_LT(seconds, 60);
+    EXPECT_STREQ(once.services[0].serviceName, "Northern Air Arm");
+    EXPECT_EQ(once.services[0].flights, 1);
+    EXPECT_EQ(once.services[0].score, 2000);
+    EXPECT_STREQ(once.statistics.lastAircraft, "Swift");
+    // A second run adds again.
+    line = fly(dir, "ShortHop", 600, &code);
+    ASSERT_EQ(code, 0);
+    const PilotProfile twice = pilot(dir);
+    EXPECT_EQ(twice.statistics.flights, before.statistics.flights + 2);
+    EXPECT_EQ(twice.statistics.score, before.statistics.score + 4000);
+    EXPECT_EQ(twice.services[0].flights, 2);
+    EXPECT_FALSE(fs::exists(fs::path(dir.path()) / "Pilots" / "Pilot001.plt.new"));
+}
+
+TEST(HostFlightOutcome, AStrikeStoppedEarlyFailsWithNothingDone) {
+    testkit::TempDir dir;
+    copyGame(dir);
+    int code = -1;
+    const std::string line = fly(dir, "SelkieStrikeAir", 30, &code);
+    ASSERT_EQ(code, 0);
+    EXPECT_EQ(
+        line.rfind("Airhost: Outcome: player's flight 1 failed, result value 0; rating 0 (failure), score 0",
+                   0),
+        0u)
+        << line;
+    EXPECT_EQ(pilot(dir).statistics.flights, 1);
+}
+
+}  // namespace

@@ -1,0 +1,189 @@
+#include "missions/Campaign/campaign_engine.h"
+
+#include <cstring>
+
+#include "missions/core/missionfile/type_lookups.h"
+#include "missions/core/module_values.h"
+#include "missions/core/nation_list.h"
+#include "missions/core/squadron_list.h"
+#include "missions/core/theatre/target_choice.h"
+#include "missions/selection/texture_sets.h"
+#include "support/ini_file.h"
+#include "support/interfaces/aircraft_type.h"
+#include "support/interfaces/obj.h"
+#include "support/module_globals.h"
+#include "support/strings.h"
+
+namespace {
+CampaignEngine* g_engine = nullptr;
+}  // namespace
+
+CampaignEngine* campaignEngine() { return g_engine; }
+void setCampaignEngine(CampaignEngine* engine) { g_engine = engine; }
+
+CampaignEngine::CampaignEngine() = default;
+
+CampaignEngine::~CampaignEngine() {
+    freeRunningCampaign();
+    delete campaignIni;
+}
+
+int CampaignEngine::engineStart() {
+    if (!msnInit()) return 0;
+    // The mission screens of the campaign are not built yet: their places stay empty.
+    delete campaignIni;
+    campaignIni = nullptr;
+    selectedName[0] = 0;
+    campaignFolder[0] = 0;
+    saveName[0] = 0;
+    definitions.clear();
+    campaigns.clear();
+    freeRunningCampaign();
+    setCampaignEngine(this);
+    return 1;
+}
+
+void CampaignEngine::engineStop() {
+    freeRunningCampaign();
+    definitions.clear();
+    msnShutdown();
+    delete campaignIni;
+    campaignIni = nullptr;
+    selectedName[0] = 0;
+    campaigns.clear();
+    if (campaignEngine() == this) setCampaignEngine(nullptr);
+}
+
+void CampaignEngine::freeRunningCampaign() {
+    playerUnit = nullptr;
+    playerForce = nullptr;
+    offensiveForce = nullptr;
+    forces.clear();
+    nodes.clear();
+    dayAlignments.clear();
+    airfieldUnits.clear();
+    missionUnits.clear();
+    campaignExists = false;
+    std::memset(&result, 0, sizeof result);
+    std::memset(&state, 0, sizeof state);
+    std::memset(&unitScreens, 0, sizeof unitScreens);
+}
+
+// ---- the names of the data file ----
+
+int32_t CampaignEngine::area(const char* name) { return targetModel.tamFindArea(name); }
+
+int32_t CampaignEngine::nation(const char* name) { return nations.nationListFindId(name); }
+
+int32_t CampaignEngine::statusFlags(const char* names) {
+    return obj != nullptr ? static_cast<int32_t>(obj->objGetStatusFlags(names)) : 0;
+}
+
+int32_t CampaignEngine::aircraftType(const char* name) { return aircraftTypeFind(name); }
+
+int32_t CampaignEngine::groundType(const char* name) { return groundTypeFind(name); }
+
+int32_t CampaignEngine::weaponType(const char* name) { return weaponTypeFind(name); }
+
+int32_t CampaignEngine::squadron(const char* name) {
+    int32_t number = 1;
+    for (ListNode* n = squadrons.first(); n != nullptr; n = n->next, ++number) {
+        const auto* entry = static_cast<const SquadronListEntry*>(n->data);
+        if (entry->name != nullptr && strEqual(entry->name, name, 0)) return number;
+    }
+    return -1;
+}
+
+// ---- the rules the units ask ----
+
+int CampaignEngine::compareAlignments(int32_t a, int32_t b) { return msnCompareAlignments(a, b); }
+
+int32_t CampaignEngine::areaAlignment(int32_t area) {
+    if (area >= 0 && area < static_cast<int32_t>(dayAlignments.size())) return dayAlignments[area];
+    return targetModel.tamGetAreaAlignment(area);
+}
+
+bool CampaignEngine::aircraftTypeKnown(int32_t type) {
+    ObjectTypeList* types = missionModule().aircraftTypes;
+    AircraftTypeRecord* record = nullptr;
+    return type >= 0 && types != nullptr && types->getType(type, &record) && record != nullptr;
+}
+
+int32_t CampaignEngine::textureIndex(int32_t type, const char* name, int32_t nationId) {
+    if (type < 0 || missionModule().aircraftTypes == nullptr) return 0;
+    int32_t set = name != nullptr && name[0] != 0 ? textureSetFind(type, name) : -1;
+    if (set < 0) set = textureSetFindForNation(type, nationId);
+    return set < 0 ? 0 : set;
+}
+
+int32_t CampaignEngine::findAirfield(int32_t alignment, int32_t aircraftType, int anyFriendly) {
+    // Airfields of the side (the day's alignments), active, with room and a runway the type can use;
+    // the one with the most room wins (the first of equals). The player's unit may take any airfield
+    // of its side when none suits.
+    AircraftTypeFacts facts{};
+    const int32_t role = aircraftTypeFacts(aircraftType, &facts) ? facts.role : 0;
+    int32_t best = -1;
+    int32_t bestRoom = 0;
+    int32_t fallback = -1;
+    for (int32_t i = 0; i < targetModel.tamGetAirfieldCount(); ++i) {
+        const int32_t a = targetModel.tamGetAirfieldArea(i);
+        if (a < 0 || !targetModel.tamIsAreaActive(a)) continue;
+        if (compareAlignments(areaAlignment(a), alignment) != 1) continue;
+        if (fallback < 0) fallback = a;
+        if (tamAreaHasRunwayFor(targetModel, a, role) == 0 && targetKindMask(role) != 0) continue;
+        const int32_t units = a < static_cast<int32_t>(airfieldUnits.size()) ? airfieldUnits[a] : 0;
+        const int32_t room = 4 - units;
+        if (best < 0 || room > bestRoom) {
+            best = a;
+            bestRoom = room;
+        }
+    }
+    if (best < 0 && anyFriendly) best = fallback;
+    if (best >= 0 && best < static_cast<int32_t>(airfieldUnits.size())) ++airfieldUnits[best];
+    return best;
+}
+
+// ---- CPE operations that hand out records or wait for the save file ----
+
+void CampaignEngine::cmpSetCampaignName(const char* name) {
+    // The field holds 260 bytes with its NUL: at most 259 characters.
+    strCopy(saveName, name != nullptr ? name : "", sizeof saveName);
+}
+
+int CampaignEngine::cmpLoadCampaign(const char* name) {
+    dbgPrint("CampaignEngine::cmpLoadCampaign %s: saved campaigns cannot be read yet", logText(name));
+    return 0;
+}
+
+void CampaignEngine::cmpSaveCampaign(const char* name) {
+    dbgPrint("CampaignEngine::cmpSaveCampaign %s: campaigns cannot be saved yet", logText(name));
+}
+
+void CampaignEngine::cmpReadSaveHeader(const char* name, CampaignStartRecord*) {
+    dbgPrint("CampaignEngine::cmpReadSaveHeader %s: saved campaigns cannot be read yet", logText(name));
+}
+
+void CampaignEngine::cmpGetCampaignResult(CampaignResult** out) {
+    if (out == nullptr) return;
+    if (!campaignExists) {
+        dbgPrint("CampaignEngine::cmpGetCampaignResult: no campaign");
+        *out = nullptr;
+        return;
+    }
+    *out = &result;
+}
+
+void CampaignEngine::cmpUpdateCampaign() {
+    dbgPrint("CampaignEngine::cmpUpdateCampaign: the campaign cannot move on yet");
+}
+
+CampaignStateRecord** CampaignEngine::cmpGetCampaignState(CampaignStateRecord** out) {
+    if (out == nullptr) return nullptr;
+    if (!campaignExists) {
+        dbgPrint("CampaignEngine::cmpGetCampaignState: no campaign");
+        *out = nullptr;
+        return nullptr;
+    }
+    *out = &state;
+    return out;
+}

@@ -1,0 +1,164 @@
+// CampaignEngine: the campaign's mission control. One object with two faces: CPE (the campaign
+// operations the campaign screens call) and MSN (the single-player mission-control class). It keeps
+// the campaign list, the selected campaign's INI, the definitions read from the campaign's data file,
+// and the running campaign: date, forces with their units, strategic nodes, the player's unit, and what
+// each day's mission was built from.
+//
+// Files: the campaign list and data (campaign_files.cpp), starting a campaign and the day
+// (campaign_start.cpp), the next mission (campaign_tasking.cpp, campaign_packages.cpp).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "missions/Campaign/campaign_definitions.h"
+#include "missions/Campaign/campaign_units.h"
+#include "missions/core/single_player_control.h"
+#include "support/dates.h"
+#include "support/interfaces/cpe.h"
+
+class IniFile;
+struct AircraftMissionRecord;
+
+struct CampaignListEntry {
+    std::string name;
+    std::string folder;  // upper case
+    std::string iniFile;
+};
+
+class CampaignEngine : public CpeInterface,
+                       public SinglePlayerControl,
+                       public CampaignRules,
+                       public CampaignNameLookups {
+public:
+    CampaignEngine();
+    ~CampaignEngine() override;
+
+    // Module start and stop: the base start, then the campaign's own state emptied; the running
+    // campaign and definitions freed, then the base stop.
+    int engineStart();
+    void engineStop();
+
+    // CPE
+    int cmpGetCampaignList() override;
+    void cmpCopyCampaignNames(PackedStringBuffer* list) override;
+    void cmpSelectCampaign(const char* name) override;
+    int cmpGetServiceCount() override;
+    int cmpGetServiceNames(PackedStringBuffer* list) override;
+    int cmpGetUnitCount(int nationId) override;
+    void cmpGetUnitNames(int nationId, PackedStringBuffer* list) override;
+    int cmpGetUnitStartDate(int nationId, int unitIndex) override;
+    void cmpGetUnitDescriptionFile(int nationId, int unitIndex, char* buffer, int size) override;
+    int cmpStartNewCamapign(const CampaignStartRecord* start) override;
+    void cmpSetCampaignName(const char* name) override;
+    int cmpLoadCampaign(const char* name) override;
+    void cmpSaveCampaign(const char* name) override;
+    void cmpReadSaveHeader(const char* name, CampaignStartRecord* out) override;
+    void cmpCreateNextMission() override;
+    void cmpGetCampaignResult(CampaignResult** out) override;
+    void cmpUpdateCampaign() override;
+    CampaignStateRecord** cmpGetCampaignState(CampaignStateRecord** out) override;
+
+    // CampaignRules
+    int compareAlignments(int32_t a, int32_t b) override;
+    int32_t areaAlignment(int32_t area) override;
+    int32_t campaignLength() override { return start_.length; }
+    int32_t findAirfield(int32_t alignment, int32_t aircraftType, int anyFriendly) override;
+    bool aircraftTypeKnown(int32_t type) override;
+    int32_t textureIndex(int32_t type, const char* name, int32_t nation) override;
+    int32_t weaponStockStep(int32_t weapon) override { return weapon >= 0 ? 1 : 0; }
+
+    // CampaignNameLookups
+    int32_t area(const char* name) override;
+    int32_t nation(const char* name) override;
+    int32_t statusFlags(const char* names) override;
+    int32_t aircraftType(const char* name) override;
+    int32_t groundType(const char* name) override;
+    int32_t weaponType(const char* name) override;
+    int32_t squadron(const char* name) override;
+
+    // Reading a campaign: the data of the campaign named in the start record (definitions, theatre).
+    void loadCampaignData(const char* campaignName);
+    // The section of the player's unit in the campaign INI ("" when none).
+    std::string playerUnitSection(const char* service, const char* unitName);
+    void freeRunningCampaign();
+    // Forces, units and nodes from the definitions.
+    void createForces();
+    // The day: player nation and side, per-day alignments, the units' day, the offensive force, nodes.
+    void prepareDay();
+    // The air unit a record would be flown by; -1 for none.
+    int32_t taskAirMission(CampaignForce* force, int32_t type, int32_t target, int32_t size, int32_t nation);
+    int32_t taskPlayerMission(int32_t type, int32_t target, int32_t size, int weighted, int32_t nation);
+    int32_t taskWithPreference(CampaignForce* force, int32_t type, int32_t target, int32_t size, int weighted,
+                               int32_t nation);
+    // The weight of a unit for a record; 0 when it cannot fly it.
+    int32_t unitWeight(CampaignAirUnit& unit, const AircraftMissionRecord& record);
+    void assignUnit(CampaignAirUnit& unit, AircraftMissionRecord& record);
+    void sizeByFormation(AircraftMissionRecord& record);
+    int32_t playerFlightSize(int32_t type);
+    // The time-of-day rule for a later mission of the campaign (returns 1 when the date moved on).
+    static int adjustMissionHour(TimeOfDay& time, int32_t nightCapability, int chance10, CalendarDate& date);
+    CampaignAirUnit* unitOfMission(int32_t index);
+    int32_t strikePackage(CampaignForce* force, int full);
+    int32_t chooseTarget(CampaignForce* force, int32_t role);
+    int32_t taskPlayerFallback();
+    void taskBackground();
+    CampaignForce* opposingForce(CampaignForce* force);
+    // The ground offensive of the day: the attacking unit of the force and its target node (the day's
+    // target area); null when no unit can attack.
+    CampaignGroundUnit* chooseGroundOffensive(CampaignForce* force);
+    // The attacker and the defender of the target node as two ground missions; 1 when the defender
+    // existed.
+    int32_t taskGroundMission(CampaignForce* force);
+    // Close support on both sides of the ground battle, with sweeps and patrols against it; 1 when the
+    // attacker's close support was tasked.
+    int32_t groundSupportPackage(CampaignForce* force);
+    int32_t missionsOfType(int32_t aircraftType);
+
+    // Selection
+    std::vector<CampaignListEntry> campaigns;
+    IniFile* campaignIni = nullptr;
+    char selectedName[260] = {};
+    char campaignFolder[260] = {};
+    char saveName[260] = {};
+    CampaignDefinitions definitions;
+
+    // Running campaign
+    bool campaignExists = false;
+    // Set by a caller that seeded the random numbers itself (a fixed seed): the start keeps the seed.
+    bool seedFixed = false;
+    CampaignStartRecord start_{};
+    char campaignMapName[260] = {};
+    char dataFileName[260] = {};
+    CalendarDate date{};
+    TimeOfDay savedTime{};
+    int32_t firstMission = 0;
+    int32_t savedWeather = 0;
+    int32_t secondMission = 0;
+    int32_t lastMissionType = -1;
+    int32_t mainTargetArea = -1;
+    int32_t currentTargetArea = -1;
+    int32_t currentTargetMask = 0;
+    int32_t missionsFlown = 0;
+    std::vector<std::unique_ptr<CampaignForce>> forces;
+    std::vector<std::unique_ptr<StrategicNode>> nodes;
+    CampaignAirUnit* playerUnit = nullptr;
+    CampaignForce* playerForce = nullptr;
+    CampaignForce* offensiveForce = nullptr;
+    std::vector<int32_t> dayAlignments;
+    std::vector<int32_t> airfieldUnits;
+    std::vector<CampaignAirUnit*> missionUnits;  // the unit of each aircraft mission (none for others)
+    CampaignResult result{};
+    CampaignStateRecord state{};
+    CampaignScreens unitScreens{};
+};
+
+// The module's engine (the campaign screens compiled into the module reach it so); null outside a start.
+CampaignEngine* campaignEngine();
+void setCampaignEngine(CampaignEngine* engine);
+
+// A plain-text summary of the mission last built: date and time, the player's flight, every aircraft
+// mission (type, size, unit, target area, objective) and the ground missions; one item a line.
+std::string campaignMissionSummary(CampaignEngine& engine);

@@ -1,0 +1,331 @@
+// The sample campaign through CampaignEngine (on the test's globals) on the sample game: Landscape,
+// LexiconA, Entityhub and Sortiebook loaded for real from the built game folder, the real aircraft type
+// module, the sample theatre, nations and campaign; draws from a scripted RND in the middle of their
+// ranges. And the Campaign module itself, loaded by the mission manager.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "host/core/interface_manager.h"
+#include "missions/Campaign/campaign_engine.h"
+#include "missions/core/mission_records.h"
+#include "missions/core/module_values.h"
+#include "missions/core/nation_list.h"
+#include "support/interfaces/dll.h"
+#include "support/interfaces/mmg.h"
+#include "support/interfaces/msn.h"
+#include "support/interfaces/obj.h"
+#include "support/interfaces/ter.h"
+#include "support/module_globals.h"
+#include "support/packed_string_buffer.h"
+#include "support/strings.h"
+#include "testing/core_bringup.h"
+#include "testing/scripted_rnd.h"
+#include "testing/temp_dir.h"
+
+namespace {
+
+const char* const kModules[] = {"Landscape", "LexiconA", "Entityhub", "Sortiebook"};
+
+std::vector<std::string> names(PackedStringBuffer& list) {
+    std::vector<std::string> out;
+    for (list.strbufRewind(); list.strbufHasMore(); list.strbufNext()) out.emplace_back(list.strbufCurrent());
+    return out;
+}
+
+CampaignStartRecord startRecord(const char* service, const char* unit) {
+    CampaignStartRecord r{};
+    strCopy(r.campaignName, "Selkie Island", sizeof r.campaignName);
+    strCopy(r.service, service, sizeof r.service);
+    strCopy(r.unitName, unit, sizeof r.unitName);
+    r.length = kLengthNormal;
+    r.aircraftSupply = 1;
+    return r;
+}
+
+class CampaignSampleTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        rnd.whenEmpty = 0.5f;
+        moduleGlobals().dll->dllSetLibraryPath(SAMPLE_GAME_DIR);
+        for (const char* module : kModules)
+            ASSERT_EQ(moduleGlobals().dll->dllLoadLibrary(module), 1) << module;
+        ter = core.acquire<TerInterface>("TER");
+        ter->terSetTerrainFolder("Terrain");
+        ter->terLoadTerrainList();
+        obj = core.acquire<ObjInterface>("OBJ");
+        obj->objSetObjectDLLDirectory(SAMPLE_GAME_DIR);
+        ASSERT_EQ(obj->objLoadObjectList("ObjectList.ini"), 1);
+        mmg = core.acquire<MmgInterface>("MMG");
+        mmg->mmgSetMissionControlDirectory("");
+        mmg->mmgSetMissionDirectory("Missions");
+        mmg->mmgSetPilotDirectory("Pilots");
+        mmg->mmgSetCampaignDirectory("Campaigns");
+    }
+    void TearDown() override {
+        if (started) engine.engineStop();
+        if (mmg != nullptr) core.release("MMG", mmg);
+        if (obj != nullptr) {
+            obj->objUnloadAll();
+            core.release("OBJ", obj);
+        }
+        if (ter != nullptr) core.release("TER", ter);
+        for (const char* module : kModules) moduleGlobals().dll->dllFreeLibrary(module);
+    }
+    void startEngine() {
+        ASSERT_EQ(engine.engineStart(), 1);
+        started = true;
+        engine.seedFixed = true;
+    }
+    bool logged(const std::string& part) const {
+        for (const std::string& line : core.log.lines)
+            if (line.find(part) != std::string::npos) return true;
+        return false;
+    }
+
+    testkit::ScriptedRnd rnd;
+    testkit::ScopedWorkingDir cwd{SAMPLE_GAME_DIR};
+    testkit::CoreBringup core{testkit::CoreOptions().inCurrentFolder().use(&rnd)};
+    TerInterface* ter = nullptr;
+    ObjInterface* obj = nullptr;
+    MmgInterface* mmg = nullptr;
+    CampaignEngine engine;
+    bool started = false;
+};
+
+TEST_F(CampaignSampleTest, ListSelectionServicesAndUnits) {
+    startEngine();
+    ASSERT_EQ(engine.cmpGetCampaignList(), 1);
+    PackedStringBuffer list;
+    list.strbufAllocate(4096);
+    engine.cmpCopyCampaignNames(&list);
+    EXPECT_EQ(names(list), std::vector<std::string>{"Selkie Island"});
+    EXPECT_EQ(engine.cmpGetServiceCount(), 0) << "nothing selected yet";
+    engine.cmpSelectCampaign("selkie island");
+    IniFile* first = engine.campaignIni;
+    ASSERT_NE(first, nullptr);
+    engine.cmpSelectCampaign("Selkie Island");
+    EXPECT_EQ(engine.campaignIni, first) << "the same name keeps the open INI";
+    EXPECT_STREQ(engine.campaignFolder, "SELKIE");
+    list.strbufReset();
+    EXPECT_EQ(engine.cmpGetServiceNames(&list), 2);
+    EXPECT_EQ(names(list), (std::vector<std::string>{"Northern Air Arm", "Strait Volunteer Wing"}));
+    const int32_t north = engine.nations.nationListFindId("Northern Air Arm");
+    const int32_t volunteers = engine.nations.nationListFindId("Strait Volunteer Wing");
+    const struct {
+        int32_t nation;
+        int units;
+        int startDate;         // of unit 1
+        int missingStartDate;  // of unit 9
+    } cases[] = {{north, 2, 1988, 0}, {volunteers, 1, 1988, 0}, {999, 0, -1, -1}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(engine.cmpGetUnitCount(c.nation), c.units) << c.nation;
+        EXPECT_EQ(engine.cmpGetUnitStartDate(c.nation, 1), c.startDate) << c.nation;
+        EXPECT_EQ(engine.cmpGetUnitStartDate(c.nation, 9), c.missingStartDate) << c.nation;
+    }
+    list.strbufReset();
+    engine.cmpGetUnitNames(north, &list);
+    EXPECT_EQ(names(list), (std::vector<std::string>{"Iron Kestrels", "Night Herons"}));
+    char desc[260] = "untouched";
+    engine.cmpGetUnitDescriptionFile(999, 1, desc, sizeof desc);
+    EXPECT_STREQ(desc, "untouched");
+    engine.cmpGetUnitDescriptionFile(north, 2, desc, sizeof desc);
+    EXPECT_STREQ(desc, "SELKIE\\HERONS.TXT");
+    engine.cmpSelectCampaign("No Such War");
+    EXPECT_EQ(engine.campaignIni, nullptr);
+    EXPECT_EQ(engine.cmpGetServiceCount(), 0);
+}
+
+TEST_F(CampaignSampleTest, BeforeAnyCampaignTheOperationsHandOutNothing) {
+    startEngine();
+    CampaignResult* result = reinterpret_cast<CampaignResult*>(&engine);
+    engine.cmpGetCampaignResult(&result);
+    EXPECT_EQ(result, nullptr);
+    CampaignStateRecord* state = reinterpret_cast<CampaignStateRecord*>(&engine);
+    EXPECT_EQ(engine.cmpGetCampaignState(&state), nullptr);
+    EXPECT_EQ(state, nullptr);
+    engine.cmpCreateNextMission();
+    engine.cmpUpdateCampaign();
+    EXPECT_EQ(engine.missionData.aircraftMissions.count(), 0);
+    EXPECT_TRUE(logged("CampaignEngine::cmpCreateNextMission: no campaign"));
+    // The save name keeps 259 characters and its NUL.
+    const std::string longName(300, 'x');
+    engine.cmpSetCampaignName(longName.c_str());
+    EXPECT_EQ(std::strlen(engine.saveName), 259u);
+}
+
+TEST_F(CampaignSampleTest, StartingTheSampleCampaign) {
+    startEngine();
+    engine.cmpGetCampaignList();
+    CampaignStartRecord start = startRecord("Northern Air Arm", "Night Herons");
+    ASSERT_EQ(engine.cmpStartNewCamapign(&start), 1);
+    EXPECT_TRUE(logged("CampaignEngine::cmpStartNewCamapign"));
+    const CampaignDefinitions& d = engine.definitions;
+    EXPECT_EQ(d.forces.size(), 2u);
+    EXPECT_EQ(d.airUnits.size(), 5u);
+    EXPECT_EQ(d.groundUnits.size(), 4u);
+    EXPECT_EQ(d.carriers.size(), 1u);
+    EXPECT_EQ(d.nodes.size(), 6u);
+    EXPECT_EQ(d.airUnits[0].aircraftType, 0) << "Swift";
+    EXPECT_EQ(d.airUnits[0].squadron, 2) << "VA-7";
+    EXPECT_EQ(d.forces[1].baseArea, engine.targetModel.tamFindArea("Gull Strip"));
+    EXPECT_EQ(d.carriers[0].carrierType, -1) << "no ship type in the sample's ground types";
+    ASSERT_NE(engine.playerUnit, nullptr);
+    EXPECT_STREQ(engine.playerUnit->definition()->unitName, "Night Herons");
+    EXPECT_EQ(engine.forces[0]->offensive, 1);
+    EXPECT_EQ(engine.date.year, 1988);
+    // Forces: the node graph of the sample and each unit's side.
+    EXPECT_EQ(engine.nodes[0]->hopDistance(engine.nodes[5].get()), 3)
+        << "Selkie Field, Ben Mor, Gull Camp, Gull Strip";
+    EXPECT_EQ(engine.nodes[1]->hopDistance(engine.nodes[3].get()), 3)
+        << "Selkie Harbour to Rubha Missile Site";
+    EXPECT_EQ(engine.forces[1]->airUnit(0)->alignment(), static_cast<int32_t>(missionModule().enemy));
+    // The state record: the campaign's screens (the unit names none of its own).
+    CampaignStateRecord* state = nullptr;
+    ASSERT_NE(engine.cmpGetCampaignState(&state), nullptr);
+    EXPECT_STREQ(state->screen, "Airfieldpage");
+    EXPECT_STREQ(state->folder, "SELKIE");
+    CampaignStateRecord* again = nullptr;
+    engine.cmpGetCampaignState(&again);
+    EXPECT_EQ(again, state);
+
+    // An unknown unit falls back to the first air unit of the first force.
+    CampaignStartRecord other = startRecord("Northern Air Arm", "Nobody");
+    ASSERT_EQ(engine.cmpStartNewCamapign(&other), 1);
+    EXPECT_STREQ(engine.playerUnit->definition()->unitName, "Iron Kestrels");
+    EXPECT_STREQ(engine.unitScreens.endText[0], "SELKIEWIN.TXT") << "no unit section: the campaign's texts";
+    CampaignStartRecord kestrels = startRecord("Northern Air Arm", "iron kestrels");
+    ASSERT_EQ(engine.cmpStartNewCamapign(&kestrels), 1);
+    EXPECT_STREQ(engine.unitScreens.endText[0], "KESTRELSWIN.TXT") << "the unit's own text";
+    EXPECT_STREQ(engine.unitScreens.endText[1], "SELKIELOSE.TXT") << "an empty key takes the campaign's";
+}
+
+TEST_F(CampaignSampleTest, ACampaignWithoutAnAirUnitDoesNotStart) {
+    startEngine();
+    CampaignStartRecord start = startRecord("Northern Air Arm", "Iron Kestrels");
+    strCopy(start.campaignName, "No Such War", sizeof start.campaignName);
+    EXPECT_EQ(engine.cmpStartNewCamapign(&start), 0);
+    EXPECT_TRUE(logged("Campaign: No Such War has no air unit for the player, the campaign cannot start"));
+    engine.cmpCreateNextMission();
+    EXPECT_EQ(engine.missionData.aircraftMissions.count(), 0);
+    CampaignStateRecord* state = nullptr;
+    EXPECT_EQ(engine.cmpGetCampaignState(&state), nullptr);
+}
+
+// Indexes and counts of the files that name nothing: an engine on definitions of the test's own.
+TEST(CampaignEngineRules, OutOfRangeIndexesAndEmptyCounts) {
+    testkit::ScriptedRnd rnd;
+    testkit::CoreBringup core{testkit::CoreOptions().withoutRegistry().use(&rnd)};
+    auto engine = std::make_unique<CampaignEngine>();
+    CampaignDefinitions& d = engine->definitions;
+    d.forces.resize(2);
+    for (ForceDefinition& f : d.forces) f.startInterdiction = f.startGroundOffensive = -1;
+    d.settings.forceWithInitiative = 2;  // the third force of two
+    d.airUnits.resize(1);
+    d.airUnits[0] = AirUnitDefinition{};
+    d.airUnits[0].forceId = 5;  // no such force: no unit
+    engine->createForces();
+    EXPECT_EQ(engine->forces[0]->offensive + engine->forces[1]->offensive, 0);
+    EXPECT_EQ(engine->forces[0]->airUnitCount() + engine->forces[1]->airUnitCount(), 0);
+    // A force without air-offensive phases finds no target.
+    EXPECT_EQ(engine->chooseTarget(engine->forces[0].get(), 0), -1);
+    // A flight with no formation (base count 0) is sized as by a base of 1: 2, 3 or 4 of 8.
+    AircraftMissionRecord* record = aircraftMissionCreate();
+    ASSERT_NE(record, nullptr);
+    record->size = 8;
+    record->nationId = -1;
+    engine->sizeByFormation(*record);
+    EXPECT_GE(record->size, 2);
+    EXPECT_LE(record->size, 4);
+    missionRecordDestroy(record);
+}
+
+TEST(CampaignMissionHour, DayOnlyAndNightTypes) {
+    const struct {
+        int32_t hours, minutes, capability, chance10;
+        int32_t newHours, dayMoved;
+    } cases[] = {
+        {5, 50, 0, 0, 6, 0},    // before daylight: 06:50 of the same day
+        {17, 10, 0, 0, 7, 1},   // after dark: 07:10 of the next day
+        {10, 0, 0, 0, 10, 0},   // a day hour stays
+        {10, 0, 1, 0, 16, 0},   // a night type flies at dusk
+        {22, 30, 2, 1, 22, 0},  // sometimes night-capable and the chance holds
+        {22, 30, 2, 0, 7, 1},
+    };
+    for (const auto& c : cases) {
+        TimeOfDay t{};
+        t.hours = c.hours;
+        t.minutes = c.minutes;
+        CalendarDate day{1988, 6, 30};
+        EXPECT_EQ(CampaignEngine::adjustMissionHour(t, c.capability, c.chance10, day), c.dayMoved) << c.hours;
+        EXPECT_EQ(t.hours, c.newHours) << c.hours;
+        EXPECT_EQ(t.minutes, c.minutes) << c.hours;
+        EXPECT_EQ(day.month, c.dayMoved ? 7 : 6) << c.hours;
+    }
+}
+
+TEST_F(CampaignSampleTest, TheFirstMissionMatchesTheStoredSummary) {
+    startEngine();
+    engine.cmpGetCampaignList();
+    CampaignStartRecord start = startRecord("Northern Air Arm", "Iron Kestrels");
+    ASSERT_EQ(engine.cmpStartNewCamapign(&start), 1);
+    engine.cmpCreateNextMission();
+    const std::string summary = campaignMissionSummary(engine);
+    const std::string golden = std::string(GOLDEN_DIR) + "/first_mission.txt";
+    if (std::getenv("AIRHOST_UPDATE_GOLDEN") != nullptr) std::ofstream(golden, std::ios::binary) << summary;
+    std::ifstream in(golden, std::ios::binary);
+    std::stringstream expected;
+    expected << in.rdbuf();
+    EXPECT_EQ(summary, expected.str());
+    EXPECT_EQ(engine.missionData.header.missionKind, 2);
+    EXPECT_STREQ(engine.nextScreenName, "Airfieldpage");
+    // The player's flight is the player's unit's mission, flown with its aircraft numbers.
+    AircraftMissionRecord* mine = engine.msnGetAircraftMission(engine.missionData.playerMissionIndex);
+    ASSERT_NE(mine, nullptr);
+    EXPECT_EQ(engine.unitOfMission(mine->flightIndex), engine.playerUnit);
+    EXPECT_LE(mine->size, 4);
+    EXPECT_EQ(mine->members[0].aircraftNumber, 101);
+}
+
+TEST_F(CampaignSampleTest, TheModuleRegistersBothFacesAndLeavesNothingHeld) {
+    const InterfaceEntry* before = core.im().findEntry("MMG");
+    const int32_t mmgCount = before != nullptr ? before->count : -1;
+    mmg->mmgLoadMissionControlList("MissionControlList.ini");
+    // Two rounds of load, start, mission and unload: what the first leaves in the services' caches (the
+    // file manager's folder scans, the terrain's entries) stays; the second must give back all it took.
+    size_t blocks = 0;
+    for (int round = 0; round < 2; ++round) {
+        mmg->mmgLoadMissionControl("Campaign");
+        ASSERT_EQ(mmg->mmgIsMissionControlLoaded(), 1);
+        auto* cpe = core.acquire<CpeInterface>("CPE");
+        ASSERT_NE(cpe, nullptr);
+        EXPECT_TRUE(core.registered("MSN"));
+        EXPECT_EQ(cpe->cmpGetCampaignList(), 1);
+        cpe->cmpSelectCampaign("Selkie Island");
+        CampaignStartRecord start = startRecord("Northern Air Arm", "Iron Kestrels");
+        EXPECT_EQ(cpe->cmpStartNewCamapign(&start), 1);
+        cpe->cmpCreateNextMission();
+        auto* msn = core.acquire<MsnInterface>("MSN");
+        ASSERT_NE(msn, nullptr);
+        msn->msnDestroy(1);  // the module's static engine is never freed
+        core.release("MSN", msn);
+        core.release("CPE", cpe);
+        mmg->mmgUnloadMissionControl();
+        EXPECT_FALSE(core.registered("CPE"));
+        EXPECT_FALSE(core.registered("MSN"));
+        if (round == 0) blocks = core.heapBlocks();
+    }
+    EXPECT_TRUE(logged("Campaign MissionControl DLL Initialized..."));
+    EXPECT_TRUE(logged("CampaignEngine::cmpCreateNextMission"));
+    EXPECT_TRUE(logged("Campaign MissionControl DLL Deinitialized..."));
+    const InterfaceEntry* after = core.im().findEntry("MMG");
+    EXPECT_EQ(after != nullptr ? after->count : -1, mmgCount);
+    EXPECT_EQ(core.heapBlocks(), blocks) << "the second round gives back every block it took";
+}
+
+}  // namespace

@@ -1,0 +1,299 @@
+// A generated mission over the sample game: its settings, formations, nations, callsign lists and the
+// Selkie theatre read from the built game folder (Landscape.so loaded for real for the terrain list),
+// the core's own random numbers seeded, the aircraft and ground types from a table in the image of the
+// sample's types. Four flights and two ground groups are generated and written out as text, which
+// must equal the golden file; the same seed gives the same text, another seed a different one.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "host/core/file_manager.h"
+#include "host/core/interface_manager.h"
+#include "missions/core/generation/generation.h"
+#include "missions/core/mission_control_base.h"
+#include "missions/core/module_values.h"
+#include "missions/core/placement/waypoint_timing.h"
+#include "objects/Planemodel/typedata/aircraft_type_record.h"
+#include "support/dates.h"
+#include "support/interfaces/dll.h"
+#include "support/interfaces/im.h"
+#include "support/interfaces/rnd.h"
+#include "support/interfaces/ter.h"
+#include "support/module_globals.h"
+#include "support/standard_object_ids.h"
+#include "support/strings.h"
+#include "testing/aircraft_types_double.h"
+#include "testing/core_bringup.h"
+#include "testing/fake_obj.h"
+#include "testing/ground_types_double.h"
+#include "testing/temp_dir.h"
+
+namespace {
+
+// The object under test with its settings reader opened up.
+class SampleControl final : public MissionControlBase {
+public:
+    using MissionControlBase::freeMissionControlSettings;
+    using MissionControlBase::readMissionControlSettings;
+};
+
+class SampleGenerationTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        moduleGlobals().dll->dllSetLibraryPath(SAMPLE_GAME_DIR);
+        ASSERT_EQ(moduleGlobals().dll->dllLoadLibrary("Landscape"), 1);
+        ASSERT_EQ(core.im().imGetInterface("TER", reinterpret_cast<void**>(&ter)), 1);
+        ter->terSetTerrainFolder("Terrain");
+        ter->terLoadTerrainList();
+        for (const char* name : {"GROUND", "AIR", "FRIENDLY", "ENEMY", "NEUTRAL"})
+            obj.objRegisterStatusFlag(name);
+        savedObj_ = moduleObjectManager();
+        moduleObjectManager() = &obj;
+        MissionModuleValues& v = missionModule();
+        saved_ = v;
+        v.friendly = obj.objGetStatusFlags("FRIENDLY");
+        v.enemy = obj.objGetStatusFlags("ENEMY");
+        v.neutral = obj.objGetStatusFlags("NEUTRAL");
+        v.allSides = v.friendly | v.enemy | v.neutral;
+        v.flags.ground = obj.objGetStatusFlags("GROUND");
+        v.flags.air = obj.objGetStatusFlags("AIR");
+        v.aircraftTypes = &aircraft;
+        v.groundTypes = &ground;
+        v.targetModel = &control.targetModel;
+        control.obj = &obj;
+        control.readMissionControlSettings();
+        control.targetModel.terrain = ter;
+        ASSERT_EQ(control.targetModel.tamLoadTheater("Selkie"), 1);
+        control.nations.readTheaterData(ter, &control.formations);
+        addTypes();
+    }
+    void TearDown() override {
+        control.msnClearMissions();
+        control.freeMissionControlSettings();
+        missionModule() = saved_;
+        moduleObjectManager() = savedObj_;
+        if (ter) core.im().imReleaseInterface("TER", reinterpret_cast<void**>(&ter));
+        EXPECT_EQ(moduleGlobals().dll->dllFreeLibrary("Landscape"), 1);
+    }
+
+    struct AircraftSpec {
+        const char* name;
+        const char* nation;
+        int16_t role, capability, ceiling, rating, start, end, availability, exportStart, exportAvailability;
+        float stall, cruise, climb;
+        uint32_t primaryRoles;
+    };
+    void addTypes() {
+        // The sample's Swift as its data file has it, and fighters and attack types of each nation.
+        const AircraftSpec specs[] = {
+            {"Swift", "Northern Air Arm", kRoleAttack, kDayOnly, 12500, 70, 1985, 2010, 3, 1990, 1, 62, 210,
+             150, (1u << kMissionStrike) | (1u << kMissionCas)},
+            {"Kestrel", "Northern Air Arm", kRoleFighter, kDayAndNight, 15000, 80, 1978, 2005, 4, 0, 0, 70,
+             240, 200, 1u << kMissionCap},
+            {"Stoat", "Skerry Republic Air Force", kRoleAttack, kDayOnly, 9000, 50, 1972, 2000, 3, 0, 0, 55,
+             180, 120, 1u << kMissionCas},
+            {"Ferret", "Skerry Republic Air Force", kRoleFighter, kNightOnly, 14000, 75, 1988, 2010, 2, 0, 0,
+             68, 230, 190, 1u << kMissionCap},
+            {"Tern", "Skerry Republic Air Force", kRoleFighter, kDayOnly, 11000, 55, 1970, 1999, 4, 0, 0, 60,
+             200, 160, 1u << kMissionCap},
+        };
+        for (const AircraftSpec& s : specs) {
+            records_.push_back(std::make_unique<AircraftTypeRecord>());
+            AircraftTypeRecord& r = *records_.back();
+            strCopy(r.name, s.name, sizeof r.name);
+            AircraftMissionData& m = r.missionData;
+            strCopy(m.nationName, s.nation, sizeof m.nationName);
+            m.role = s.role;
+            m.capability = s.capability;
+            m.ceiling = s.ceiling;
+            m.rating = s.rating;
+            m.serviceStartYear = s.start;
+            m.serviceEndYear = s.end;
+            m.availability = s.availability;
+            m.exportStartYear = s.exportStart;
+            m.exportEndYear = s.exportStart != 0 ? s.end : 0;
+            m.exportAvailability = s.exportAvailability;
+            m.primaryRoles = s.primaryRoles;
+            r.flightControl.stallSpeed = s.stall;
+            r.flightControl.cruiseSpeed = s.cruise;
+            r.flightControl.climbSpeed = s.climb;
+            testkit::FakeAircraftTypes::Type t;
+            t.name = s.name;
+            t.fullName = s.name;
+            t.primaryRoles = s.primaryRoles;
+            t.record = &r;
+            aircraft.types.push_back(t);
+        }
+        // Each side a tank, a truck, a ship and an air-defence type; the sample's static gun for everyone.
+        ground.add("LYNX", kGroundRoleTank, "Northern Air Arm", 1980, 2010, 3, 100).movement.maxOffRoadSpeed =
+            11.0f;
+        ground.add("BOAR", kGroundRoleTank, "Skerry Republic Air Force", 1975, 2005, 3, 100)
+            .movement.maxOffRoadSpeed = 9.0f;
+        ground.add("HAULER", kGroundRoleTransport, "Northern Air Arm", 1970, 2010, 4, 100);
+        ground.add("CART", kGroundRoleTransport, "Skerry Republic Air Force", 1970, 2010, 4, 100);
+        ground.add("COASTER", kGroundRoleCargoShip, "Northern Air Arm", 1960, 2010, 3, 200);
+        ground.add("SKIFF", kGroundRolePatrolBoat, "Skerry Republic Air Force", 1970, 2010, 3, 50);
+        ground.add("WASP", kGroundRoleMobileAaa, "Northern Air Arm", 1985, 2010, 2, 100).typeFlags =
+            kGroundTypeMoves;
+        ground.add("HORNET", kGroundRoleMobileAaa, "Skerry Republic Air Force", 1982, 2010, 2, 100)
+            .typeFlags = kGroundTypeMoves;
+        ground.add("AAAGUN", kGroundRoleStaticAaa, "Allied Nations", 1960, 2010, 3, 100);
+    }
+
+    AircraftMissionRecord* flight(int16_t nation, int16_t missionType, int16_t role, int32_t from, int32_t to,
+                                  int16_t size) {
+        AircraftMissionRecord* r = aircraftMissionCreate();
+        r->nationId = nation;
+        r->missionType = missionType;
+        r->departureArea = from;
+        r->targetArea = to;
+        r->size = size;
+        r->type =
+            msnPickAircraftType(control, role, 0, 0, control.missionData.header.startDate.year, 0, nation);
+        control.missionData.aircraftMissions.listAppend(r);
+        return r;
+    }
+    GroundMissionRecord* group(int16_t nation, int32_t type, int32_t area, double dx, double dy) {
+        GroundMissionRecord* g = groundMissionCreate();
+        g->nationId = nation;
+        g->type = type;
+        double p[2] = {0.0, 0.0};
+        control.targetModel.tamGetAreaPosition(area, p);
+        g->position[0] = p[0] + dx;
+        g->position[1] = p[1] + dy;
+        control.missionData.groundMissions.listAppend(g);
+        return g;
+    }
+
+    // The whole generated mission for a seed, as text.
+    std::string generate(uint32_t seed) {
+        control.msnClearMissions();
+        moduleGlobals().rnd->rndSetSeed(seed);
+        msnBeginGeneratedMission(control);
+        MissionParams& header = control.missionData.header;
+        header.startDate = CalendarDate{1995, 4, 12};
+        const int32_t player = msnPickAircraftType(control, kRoleAttack, 0, 0, 1995, 0, 1);
+        missionRandomStartTime(control, player, &header.startTime);
+        missionGenerateWeather(control, player, 0);
+        msnPickRandomCallsignSet(control);
+
+        // Areas: 0 Selkie Field, 1 Gull Strip, 2 Selkie Harbour, 3 Ben Mor Radar, 4 Rubha Missile Site,
+        // 5 Gull Camp.
+        AircraftMissionRecord* flights[] = {
+            flight(1, kMissionStrike, kRoleAttack, 0, 4, 2), flight(1, kMissionCap, kRoleFighter, 0, 1, 4),
+            flight(2, kMissionCap, kRoleFighter, 1, 2, 2), flight(2, kMissionCas, kRoleAttack, 1, 3, 2)};
+        float objectiveTime = 1800.0f;
+        for (AircraftMissionRecord* r : flights) {
+            aircraftMissionPickAltitude(control, *r);
+            aircraftMissionBuildWaypoints(control, *r);
+            waypointsTimeFromObjective(control.waypoints, r->waypointCount, r->waypoints, objectiveTime);
+            objectiveTime += 300.0f;
+            aircraftMissionAssignCallsign(control, *r);
+        }
+        // A Northern tank group attacking Gull Camp, a Skerry gun group defending Gull Strip.
+        const int32_t friendly = static_cast<int32_t>(missionModule().friendly);
+        const int32_t enemy = static_cast<int32_t>(missionModule().enemy);
+        GroundMissionRecord* attack =
+            group(1, msnPickGroundUnitType(control, kGroundRoleTank, 0, 1, 1), 5, 0, -3000);
+        attack->alignment = friendly;
+        groundMissionBuildRoute(control, *attack, 5);
+        groundMissionSetupFormation(control, *attack, kGroundGroupUnits, 50);
+        groundMissionSetupObjects(control, *attack);
+        GroundMissionRecord* guns =
+            group(2, control.msnPickGroundUnitTypeForSide(kGroundRoleMobileAaa, enemy, 1), 1, 300, 400);
+        guns->alignment = enemy;
+        groundMissionSetupObjectType(control, *guns, 1);
+        groundMissionSetupFormation(control, *guns, kGroundGroupUnits, 25);
+        groundMissionSetupObjects(control, *guns);
+
+        control.playerNation = control.nations.nationListGetById(1);
+        msnAssignSpecialCallsigns(control);
+        control.missionData.missionNumber = missionNumberFromDate(header.startDate);
+        return describe(flights, {attack, guns});
+    }
+
+    std::string describe(AircraftMissionRecord* const (&flights)[4],
+                         std::initializer_list<GroundMissionRecord*> groups) {
+        std::ostringstream out;
+        char line[256];
+        const MissionData& d = control.missionData;
+        const MissionWeather& w = d.weather;
+        std::snprintf(line, sizeof line, "mission %d  start %02d:%02d:%02d +%d day\n", d.missionNumber,
+                      d.header.startTime.hours, d.header.startTime.minutes, d.header.startTime.seconds,
+                      d.header.startTime.days);
+        out << line;
+        std::snprintf(
+            line, sizeof line,
+            "weather %d  alt %.1f thick %.1f fog %.3f high %d/%.1f contrail %.1f wind %.3f rad %.2f "
+            "gust %.2f\n",
+            w.weatherType, w.weatherAlt, w.weatherThickness, w.fogAmount, w.hasHighLayer, w.highLayerAlt,
+            w.contrailAlt, w.startWindDirection, w.startWindSpeed, w.windGustingAmount);
+        out << line;
+        std::snprintf(line, sizeof line, "special ground %d fac %d tacc %d %s\n", d.callsigns.ground,
+                      d.callsigns.fac, d.callsigns.tacc, d.callsigns.taccName);
+        out << line;
+        for (const AircraftMissionRecord* r : flights) {
+            std::snprintf(line, sizeof line, "flight %s #%d nation %d type %s mission %d size %d class %d\n",
+                          r->name, r->callsign, r->nationId,
+                          r->type >= 0 ? aircraft.types[r->type].name.c_str() : "-", r->missionType, r->size,
+                          r->altitudeClass);
+            out << line;
+            for (int i = 0; i < r->waypointCount; ++i) {
+                const MissionWaypoint& p = r->waypoints[i];
+                std::snprintf(line, sizeof line, "  %d cmd %d obj %d (%.1f, %.1f, %.1f) v %.2f t %.1f\n", i,
+                              p.command, p.objective, p.position[0], p.position[1], p.position[2], p.speed,
+                              p.arrivalTime);
+                out << line;
+            }
+        }
+        for (const GroundMissionRecord* g : groups) {
+            std::snprintf(
+                line, sizeof line,
+                "group %s nation %d type %s formation %d size %d heading %.4f speed %.1f route %d\n", g->name,
+                g->nationId, g->type >= 0 ? ground.types[g->type].name : "-", g->formationType, g->size,
+                g->heading, g->speed, g->waypointCount);
+            out << line;
+            for (int i = 0; i < g->size; ++i) {
+                const GroundObjectRecord& u = g->objects[i];
+                std::snprintf(line, sizeof line, "  unit %d (%.1f, %.1f)\n", i, u.head.position.x,
+                              u.head.position.y);
+                out << line;
+            }
+        }
+        return out.str();
+    }
+
+    testkit::ScopedWorkingDir cwd{SAMPLE_GAME_DIR};
+    testkit::CoreBringup core{testkit::CoreOptions().inCurrentFolder()};
+    TerInterface* ter = nullptr;
+    testkit::FakeObj obj;
+    testkit::FakeAircraftTypes aircraft;
+    testkit::FakeGroundTypes ground;
+    SampleControl control;
+
+private:
+    std::vector<std::unique_ptr<AircraftTypeRecord>> records_;
+    MissionModuleValues saved_;
+    ObjInterface* savedObj_ = nullptr;
+};
+
+TEST_F(SampleGenerationTest, OneSeedOneMission) {
+    const std::string text = generate(1995);
+    const std::string golden = std::string(GENERATION_GOLDEN_DIR) + "/generated_mission.txt";
+    std::ifstream in(golden, std::ios::binary);
+    if (!in) {
+        std::ofstream(golden, std::ios::binary) << text;
+        FAIL() << "no golden text: written to " << golden << "; check it and commit it";
+    }
+    std::stringstream expected;
+    expected << in.rdbuf();
+    EXPECT_EQ(text, expected.str());
+    EXPECT_EQ(generate(1995), text) << "the same seed";
+    EXPECT_NE(generate(1996), text) << "another seed";
+}
+
+}  // namespace

@@ -1,0 +1,290 @@
+// The pilot's set-up, the action table and the actions flown so far: level flight and the route.
+#include <cmath>
+
+#include "objects/Planemodel/aircraft/flight_state.h"
+#include "objects/Planemodel/aircraft/module_values.h"
+#include "objects/Planemodel/pilot/aircraft_ai.h"
+#include "objects/Planemodel/typedata/aircraft_type_record.h"
+#include "objects/Planemodel/typedata/module_settings.h"
+#include "objects/creator_link.h"
+#include "objects/module_state.h"
+#include "objects/object_state.h"
+#include "objects/rigid_body.h"
+#include "support/interfaces/env.h"
+#include "support/interfaces/game_object.h"
+#include "support/interfaces/mission_waypoint.h"
+#include "support/interfaces/object_parts.h"
+
+namespace {
+
+const char* const kActionNames[kActionCount - 1] = {"LEVEL_FLIGHT",
+                                                    "WAYPOINT",
+                                                    "FORMATION",
+                                                    "ORBIT_POSITION",
+                                                    "MERGE",
+                                                    "GUN_ATTACK",
+                                                    "ATA_ROCKET_ATTACK",
+                                                    "RQ_IRM_ATTACK",
+                                                    "AS_IRM_ATTACK",
+                                                    "RHM_ATTACK",
+                                                    "LEAD_PURSUIT",
+                                                    "LAG_PURSUIT",
+                                                    "INVERT_ROLL",
+                                                    "SEARCH_LAST_TARGET",
+                                                    "DEFENSIVE_TURN",
+                                                    "BREAK_TURN",
+                                                    "HARD_TURN",
+                                                    "IMMELMAN",
+                                                    "SPLIT_S",
+                                                    "STALL_RECOVERY",
+                                                    "EXTEND",
+                                                    "EXTEND_UNLOAD",
+                                                    "EXTEND_CLIMB",
+                                                    "EXTEND_SPLIT_S",
+                                                    "COMBAT_FORMATION",
+                                                    "JINK",
+                                                    "LEVEL_BOMB",
+                                                    "DIVE_BOMB",
+                                                    "ATG_LEVEL_BOMB",
+                                                    "ATG_DIVE_BOMB",
+                                                    "ATG_ROCKET_ATTACK",
+                                                    "ATG_STRAFE",
+                                                    "ATG_ARM",
+                                                    "ATG_AGM",
+                                                    "TORPEDO_ATTACK",
+                                                    "TAXI",
+                                                    "TAXI_ROTATE",
+                                                    "WAIT_TAKE_OFF",
+                                                    "TAKE_OFF",
+                                                    "TAKE_OFF_ROTATE",
+                                                    "LAND_LINEUP",
+                                                    "LAND_TOUCHDOWN",
+                                                    "LAND_STOP",
+                                                    "AVOID_GROUND",
+                                                    "DESTROYED",
+                                                    "RTB",
+                                                    "FAC"};
+
+constexpr int32_t kAirWeapons = 0x3b;
+constexpr int32_t kGroundWeapons = 0xc7;
+
+}  // namespace
+
+const char* aiActionName(int32_t action) {
+    return action >= 0 && action < kActionCount - 1 ? kActionNames[action] : nullptr;
+}
+
+float AircraftAIClass::control(int32_t index) const {
+    if (flightState == nullptr || flightState->controls == nullptr || index < 0 ||
+        index >= flightState->controlCount)
+        return 0.0f;
+    return flightState->controls[index];
+}
+
+// A control past the vehicle's control values (the gun trigger of a type without one) is not written.
+void AircraftAIClass::setControl(int32_t index, float value) {
+    if (flightState == nullptr || flightState->controls == nullptr || index < 0 ||
+        index >= flightState->controlCount)
+        return;
+    flightState->controls[index] = value;
+}
+
+bool AircraftAIClass::isPlayers() const {
+    return owner_ != nullptr && (owner_->stateBits & kStatePlayerControl) != 0;
+}
+
+bool AircraftAIClass::airborne() const {
+    return flightState != nullptr && (flightState->flags & kFlightAirborne) != 0;
+}
+
+int32_t AircraftAIClass::damageState() const { return owner_ != nullptr ? owner_->damageState : 0; }
+
+int32_t AircraftAIClass::hasAirWeapons() const {
+    return flightState != nullptr ? flightState->weaponState & kAirWeapons : 0;
+}
+
+int32_t AircraftAIClass::hasGroundWeapons() const {
+    return flightState != nullptr ? flightState->weaponState & kGroundWeapons : 0;
+}
+
+float AircraftAIClass::dryLimit() const {
+    return typeData != nullptr && (typeData->systemFlags & kTypeAfterburner) != 0 ? 0.65f : 0.85f;
+}
+
+// Equivalent to true airspeed at the aircraft's altitude.
+float AircraftAIClass::trueAirspeedFactor() const {
+    EnvInterface* env = objectModuleState().env;
+    if (env == nullptr || flightState == nullptr) return 1.0f;
+    const float root = env->envGetDensityRatioRoot(flightState->altitude);
+    return root > 0.0f && std::isfinite(root) ? 1.0f / root : 1.0f;
+}
+
+void AircraftAIClass::initAI(ObjectState* owner, GameObject* group) {
+    // 1, 2.
+    AIController::initAI(owner, group);
+    thinkInterval_ *= 0.5f;
+    holdAction_ = 0;
+    // 3.
+    combatLeader = carrier = orbitObject = nullptr;
+    currentWaypoint = previousWaypoint = nullptr;
+    // 4.
+    flightState = owner != nullptr ? static_cast<FlightState*>(owner->typeData) : nullptr;
+    typeData = nullptr;
+    if (owner != nullptr && owner->object != nullptr) {
+        void* part = nullptr;
+        if (owner->object->getInterface(kInterfaceObjectInfo, &part) != 0 && part != nullptr) {
+            void* record = nullptr;
+            static_cast<ObjectInfo*>(part)->getTypeRecord(&record);
+            typeData = static_cast<const AircraftTypeRecord*>(record);
+        }
+    }
+    // 5.
+    desiredHeading = desiredPitch = desiredRoll = desiredAltitude = 0.0f;
+    desiredSpeed = typeData != nullptr ? typeData->flightControl.cruiseSpeed : 0.0f;
+    lastHeadingError = pitchCorrection = 0.0f;
+    groundTargetId = kNoObject;
+    carrierSlot = -1;
+    actionTimer = burstTimer = 0.0f;
+    avoidGround = engaged = engageAllowed = takeOffClearance = releaseCounter = targetAssigned = 0;
+    engageAir = engageGround = 0;
+    pressAttack = 0;
+    maxThrottle = 1.0f;
+    // 6. No action yet, so that the first level flight holds the height the aircraft starts at
+    // (the base leaves the action word at level flight, which would keep the wanted altitude at 0).
+    action_ = -1;
+    // 7. Without creation parameters the Regular row.
+    int32_t skill = 2;
+    if (owner != nullptr && owner->creator != nullptr) skill = owner->creator->getLevel();
+    skillLevel_ = skill < 1 ? 0 : (skill >= 4 ? 4 : skill);
+    skillRow = &aircraftSettings().skills[skillLevel_];
+    if (flightState != nullptr && !airborne() && owner != nullptr && owner->body != nullptr) {
+        destination[0] = owner->body->position.x;
+        destination[1] = owner->body->position.y;
+        destination[2] = owner->body->position.z;
+        desiredHeading = owner->heading;
+        beginAction(kActionWaitTakeOff, nullptr);
+    } else {
+        beginAction(kActionLevelFlight, nullptr);
+    }
+    // 8.
+    pendingCalls = 0;
+    if (flightState != nullptr) {
+        if ((flightState->flags & kFlightGunsSelected) != 0) pendingCalls |= kCallGunEmpty;
+        if ((flightState->weaponState & 0x38) != 0) pendingCalls |= kCallMissilesGone;
+    }
+    pendingCalls |= kCallFuel | kCallHit;
+}
+
+int AircraftAIClass::beginAction(int32_t action, void* argument) {
+    // 1, 2. Only level flight and the route have their start operations so far.
+    int result = 0;
+    switch (action) {
+    case kActionLevelFlight: result = startLevelFlight(argument); break;
+    case kActionWaypoint: result = startWaypoint(argument); break;
+    default: result = 0; break;
+    }
+    // 3.
+    if (result == 0) {
+        action_ = kActionLevelFlight;
+        startLevelFlight(argument);
+    } else if (result != 2) {
+        action_ = action;
+    }
+    // 4.
+    setControl(kInputGunTrigger, 0.0f);
+    return result;
+}
+
+void AircraftAIClass::runAction() {
+    if (flightState == nullptr || owner_ == nullptr || owner_->body == nullptr) return;
+    if (action_ == kActionWaypoint)
+        runWaypoint();
+    else
+        runLevelFlight();
+    limitControls();
+}
+
+int AircraftAIClass::startLevelFlight(void*) {
+    const AIFlightGains& g = aircraftSettings().gains;
+    desiredSpeed = typeData != nullptr ? typeData->flightControl.cruiseSpeed * trueAirspeedFactor() : 0.0f;
+    // The body's height is the flight state's altitude, also before the aircraft's first step.
+    if (action_ != kActionLevelFlight && owner_ != nullptr && owner_->body != nullptr)
+        desiredAltitude = static_cast<float>(owner_->body->position.z);
+    engaged = 0;
+    maxPitch = g.maxPitchForAltitude;
+    maxRoll = g.maxRollForHeading;
+    maxThrottle = dryLimit();
+    avoidGround = 1;
+    holdAction_ = 0;
+    return 1;
+}
+
+void AircraftAIClass::runLevelFlight() {
+    const RigidBody& body = *owner_->body;
+    setThrottle(desiredSpeed - owner_->forwardSpeed);
+    setAileron(-body.angles.z);
+    holdAltitude(desiredAltitude - flightState->altitude);
+    centreRudder();
+}
+
+MissionWaypoint* AircraftAIClass::groupWaypoint(int32_t index) {
+    if (groupPart_ == nullptr || index < 0) return nullptr;
+    void* record = nullptr;
+    if (groupPart_->getWaypointRecord(index, &record) == -1) return nullptr;
+    return static_cast<MissionWaypoint*>(record);
+}
+
+int AircraftAIClass::startWaypoint(void*) {
+    const AIFlightGains& g = aircraftSettings().gains;
+    maxPitch = g.maxPitchForAltitude;
+    maxRoll = g.maxRollForHeading;
+    maxThrottle = dryLimit();
+    if (routeSource_ == nullptr && orbitObject != nullptr) maxThrottle *= 0.9f;
+    avoidGround = 1;
+    holdAction_ = 0;
+    if (!isPlayers()) {
+        setSensorMode(1);
+        clearTarget();
+    }
+    if (groupPart_ == nullptr) return 0;
+    waypoint_ = groupPart_->getWaypoint();
+    previousWaypoint = groupWaypoint(waypoint_ - 1);
+    currentWaypoint = groupWaypoint(waypoint_);
+    if (currentWaypoint == nullptr) return 0;
+    for (int i = 0; i < 3; ++i) destination[i] = currentWaypoint->position[i];
+    const DVec3 d{destination[0], destination[1], destination[2]};
+    desiredHeading = bearingTo(&d);
+    desiredAltitude = static_cast<float>(destination[2]);
+    desiredSpeed = typeData != nullptr ? typeData->flightControl.cruiseSpeed * trueAirspeedFactor() : 0.0f;
+    return 1;
+}
+
+void AircraftAIClass::runWaypoint() {
+    if (groupPart_ == nullptr) return;
+    // 1.
+    if (groupPart_->getWaypoint() != waypoint_) startWaypoint(nullptr);
+    const RigidBody& body = *owner_->body;
+    // 2. The leg's altitude profile.
+    const double sx = destination[0] - body.position.x, sy = destination[1] - body.position.y;
+    if (previousWaypoint != nullptr && currentWaypoint != nullptr) {
+        double z0 = previousWaypoint->position[2];
+        if (previousWaypoint->command == 5) z0 += 150.0;
+        const double s = std::sqrt(sx * sx + sy * sy);
+        const double lx = destination[0] - previousWaypoint->position[0];
+        const double ly = destination[1] - previousWaypoint->position[1];
+        const double l = std::sqrt(lx * lx + ly * ly);
+        desiredAltitude = l <= s ? static_cast<float>(z0)
+                                 : static_cast<float>((z0 - destination[2]) * s / l + destination[2]);
+    } else {
+        desiredAltitude = static_cast<float>(destination[2]);
+    }
+    // 3. Never below 166.67 m over the ground under the aircraft.
+    const float floor = flightState->altitude - flightState->heightAboveGround + 166.67f;
+    if (desiredAltitude < floor) desiredAltitude = floor;
+    // 4. The heading is the bearing taken when the leg was begun (each decision begins it again).
+    setThrottle(desiredSpeed - owner_->forwardSpeed);
+    steerHeading(desiredHeading - body.angles.y);
+    holdAltitude(desiredAltitude - flightState->altitude);
+    applyPitchCorrection();
+    centreRudder();
+}

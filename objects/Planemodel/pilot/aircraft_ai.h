@@ -1,0 +1,244 @@
+// The AI pilot of an aircraft: FlyingAIController (the route step any flying unit needs) and
+// AircraftAIClass (everything else), embedded in every Aircraft and handed to it with
+// setControllerLink. The pilot decides every few seconds what to do (the order of its flight group,
+// a reaction, an attack), expresses that as one of 48 actions begun through beginAction, and flies
+// the current action every step by writing the aircraft's control inputs (pitch, roll, yaw,
+// throttle, gun trigger) where a human pilot's stick and throttle write them.
+//
+// Built so far: the set-up, the action table (actions without a start operation fly level), the
+// steering laws, the orders with their handlers and decisions, the requests, the radio calls, the
+// route stepping, the enemy search, and the actions LEVEL_FLIGHT and WAYPOINT. The air-combat and
+// ground-attack choices answer "not begun" until they are built, so the decisions fall through to
+// the default action. Game thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "objects/ai_controller.h"
+#include "support/vector_math.h"
+
+struct AircraftTypeRecord;
+struct DogfightSkillData;
+struct FlightState;
+struct MissionWaypoint;
+
+// The action word's values.
+enum AIAction : int32_t {
+    kActionLevelFlight = 0,
+    kActionWaypoint = 1,
+    kActionFormation = 2,
+    kActionOrbitPosition = 3,
+    kActionMerge = 4,
+    kActionGunAttack = 5,
+    kActionAtaRocketAttack = 6,
+    kActionRqIrmAttack = 7,
+    kActionAsIrmAttack = 8,
+    kActionRhmAttack = 9,
+    kActionLeadPursuit = 10,
+    kActionLagPursuit = 11,
+    kActionInvertRoll = 12,
+    kActionSearchLastTarget = 13,
+    kActionDefensiveTurn = 14,
+    kActionBreakTurn = 15,
+    kActionHardTurn = 16,
+    kActionImmelman = 17,
+    kActionSplitS = 18,
+    kActionStallRecovery = 19,
+    kActionExtend = 20,
+    kActionCombatFormation = 24,
+    kActionLevelBomb = 26,
+    kActionTaxi = 35,
+    kActionWaitTakeOff = 37,
+    kActionTakeOff = 38,
+    kActionLandLineup = 40,
+    kActionLandTouchdown = 41,
+    kActionAvoidGround = 43,
+    kActionDestroyed = 44,
+    kActionRtb = 45,
+    kActionFac = 46,
+    kActionCarrierTakeOff = 47,
+    kActionCount = 48,
+};
+
+// The display name of an action (the head-up display's table); null for 47 and numbers outside.
+const char* aiActionName(int32_t action);
+
+// The control inputs the pilot writes, by index of the vehicle's control values.
+enum AIControlInput : int32_t {
+    kInputPitch = 0,
+    kInputRoll = 1,
+    kInputYaw = 2,
+    kInputThrottle = 3,
+    kInputGunTrigger = 12,
+};
+
+// Bits of pendingCalls.
+enum PendingCall : int32_t {
+    kCallMissilesGone = 0x1,
+    kCallGunEmpty = 0x2,
+    kCallFuel = 0x4,
+    kCallHit = 0x8,
+};
+
+class FlyingAIController : public AIController {
+public:
+    // The index is stored, then the group is told the same index.
+    void setWaypoint(int32_t index) override;
+
+    // --- after the base operations
+    virtual void updateAirborne() = 0;
+    virtual void searchEnemies() = 0;
+    virtual void advanceWaypoint();
+    virtual void setWaypointIndex(int32_t index);
+};
+
+class AircraftAIClass final : public FlyingAIController {
+public:
+    // --- the base operations it replaces
+    void initAI(ObjectState* owner, GameObject* group) override;
+    int32_t giveOrder(int32_t order, int32_t value) override;
+    int32_t handleRequest(int32_t request, int32_t a, void* b) override;
+    int changeTarget(ObjectHandle id) override;
+    void setWaypointSource(ObjectHandle source) override;
+    void think() override;
+    void dropLostObjects() override;
+    void decide() override;
+    void step() override { runAction(); }
+    int setTarget(ObjectHandle id) override;
+
+    // --- FlyingAIController
+    void updateAirborne() override;
+    void searchEnemies() override;
+    // The base's step, and the message with text 1 when the index grows.
+    void advanceWaypoint() override;
+    void setWaypointIndex(int32_t index) override;
+
+    // --- its own
+    ObjectHandle getGroundTarget() const { return groundTargetId; }
+    int32_t getGroupMissionKind();
+    int32_t askGroup60();
+    void checkObjectiveTarget();
+    void atLandingWaypoint() {}
+    int32_t checkGroundProximity();
+    void defaultAction();
+    void afterDecision();
+    int32_t radioAllowed();
+    void makeRadioCall(int32_t conceptCode);
+    // The start operation of the action with the argument; without one (or one that refuses) the
+    // pilot flies level. The gun trigger is released in every case.
+    int beginAction(int32_t action, void* argument);
+    // The current action's run operation, then limitControls.
+    void runAction();
+    int32_t hasAirWeapons() const;
+    int32_t hasGroundWeapons() const;
+
+    // The combat choices of the air and ground attacks: "not begun" (0) until they are built.
+    int respondToThreat() { return 0; }
+    int engageSensorTarget() { return 0; }
+    int respondToGroundThreat() { return 0; }
+    int attackAirTarget(ObjectHandle, int32_t, int32_t) { return 0; }
+    int engageAirTargetGroup(ObjectHandle) { return 0; }
+    int attackGroundTarget(ObjectHandle) { return 0; }
+
+    // --- actions
+    int startLevelFlight(void* argument);
+    void runLevelFlight();
+    int startWaypoint(void* argument);
+    void runWaypoint();
+
+    // --- steering
+    void setElevator(float e);
+    void setAileron(float e);
+    float steerHeading(float e);
+    float steerHeadingCombat(float e, float p);
+    void holdAltitude(float a);
+    void climbToAltitude(float g);
+    void setThrottle(float s);
+    void applyPitchCorrection();
+    void centreRudder();
+    void limitControls();
+    float clampRoll(float x) const;
+    float clampPitch(float x) const;
+    void moveTowards(const double point[3], float rate);
+    // The engine's dry-throttle limit: 0.65 for a type with an afterburner, else 0.85.
+    float dryLimit() const;
+
+    // --- read-outs for the module and its tests
+    int32_t action() const { return action_; }
+    int32_t order() const { return order_; }
+    int32_t waypointIndex() const { return waypoint_; }
+    int32_t holdAction() const { return holdAction_; }
+    const DogfightSkillData* skill() const { return skillRow; }
+    int32_t skillLevel() const { return skillLevel_; }
+    float control(int32_t index) const;
+    void setControl(int32_t index, float value);
+
+    // Fields, in the order of the pilot's record.
+    ObjectHandle groundTargetId = kNoObject;
+    FlightState* flightState = nullptr;
+    const AircraftTypeRecord* typeData = nullptr;
+    float desiredHeading = 0.0f;
+    float lastHeadingError = 0.0f;
+    float desiredPitch = 0.0f;
+    float pitchCorrection = 0.0f;
+    float desiredRoll = 0.0f;
+    float desiredSpeed = 0.0f;
+    float desiredAltitude = 0.0f;
+    int16_t engageAllowed = 0;
+    int16_t takeOffClearance = 0;
+    int16_t releaseCounter = 0;
+    int16_t releaseCount = 0;
+    float maxThrottle = 1.0f;
+    int16_t attackFlag = 0;
+    int16_t targetAssigned = 0;
+    int32_t resumeAction = 0;
+    int16_t engageAir = 0;
+    int16_t engageGround = 0;
+    float actionTimer = 0.0f;
+    float burstTimer = 0.0f;
+    float burstShare = 0.0f;
+    int16_t avoidGround = 0;
+    int16_t engaged = 0;
+    float formationOffset[2] = {0.0f, 0.0f};
+    int32_t burstWalkDown = 0;
+    float maxPitch = 0.0f;
+    float maxRoll = 0.0f;
+    float launchMark = 0.0f;
+    int32_t pressAttack = 0;
+    int32_t attackPhase = 0;
+    int32_t carrierSlot = -1;
+    GameObject* carrier = nullptr;
+    GameObject* combatLeader = nullptr;
+    GameObject* orbitObject = nullptr;
+    const DogfightSkillData* skillRow = nullptr;
+    MissionWaypoint* currentWaypoint = nullptr;
+    MissionWaypoint* previousWaypoint = nullptr;
+    int32_t pendingCalls = 0;
+    double destination[3] = {0.0, 0.0, 0.0};
+
+private:
+    // The orders' handlers (1 accepted) and decisions.
+    int32_t runOrderHandler(int32_t order);
+    void runOrderDecision();
+    int32_t orderApproach();
+    int32_t orderLand();
+    int32_t orderReturnToBase();
+    void decideEngageAir();
+    void decideEngageGround();
+    void decideLevelBomb();
+    void decideRoute();
+    int32_t attackRequest(void* b);
+    // Own request to the aircraft (-1 and 0 as the further arguments).
+    int32_t ownRequest(int32_t request);
+    void setSensorMode(int32_t mode);
+    void postText(int32_t index, const char* argument, int32_t number);
+    bool isPlayers() const;
+    bool airborne() const;
+    bool destroyed() const { return action_ == kActionDestroyed; }
+    int32_t damageState() const;
+    float trueAirspeedFactor() const;
+    MissionWaypoint* groupWaypoint(int32_t index);
+
+    int32_t holdAction_ = 0;
+    int32_t skillLevel_ = 2;
+};

@@ -1,0 +1,568 @@
+// The AI pilot on test hosts: its set-up, the steering laws with known gains, the orders and the
+// decision loop with a route group double, the requests, the radio calls and the enemy search.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "objects/Planemodel/pilot/aircraft_ai.h"
+#include "objects/Planemodel/pilot/enemy_search.h"
+#include "objects/Planemodel/tests/aircraft_fixture.h"
+#include "objects/Planemodel/tests/pilot_host.h"
+#include "objects/Planemodel/typedata/aircraft_type_record.h"
+#include "objects/creator_link.h"
+#include "objects/object_state.h"
+#include "objects/rigid_body.h"
+#include "support/module_globals.h"
+#include "testing/route_group.h"
+#include "testing/scripted_rnd.h"
+#include "testing/straight_flyer.h"
+
+namespace planetest {
+namespace {
+
+constexpr float kDeg = 0.017453292f;
+
+// The gains the laws are checked with: bank input = the clamped demand, speed error x 0.02 on the
+// throttle, no rate terms.
+const char* const kPilotSettings =
+    "[AIData]\nAileronDeltaRoll=1\nAileronRollRate=0\nElevatorDeltaPitch=1\nElevatorPitchRate=0\n"
+    "ThrottleDeltaSpeed=0.02\nThrottleVelocity=0\nDeltaSpeedForAfterburner=50\nDeltaSpeedForAirbrakes=-30\n"
+    "PitchForThrottle=0\nMaxPitchForAltitude=20\nMinPitchForAltitude=-20\nPitchForAltitude=0.002\n"
+    "PitchForVerticalVelocity=0\nRollForHeading=10\nRollForHeadingRate=0\nMaxRollForHeading=70\n"
+    "PitchForRoll=0\n"
+    "[DogfightNovice]\nSafeAltitude=111\n[DogfightRegular]\nSafeAltitude=222\nMaxPitchInput=0.8\n"
+    "[DogfightAce]\nSafeAltitude=999\n";
+
+class Link final : public CreatorLink {
+public:
+    explicit Link(int32_t level) : level_(level) {}
+    float getThinkInterval() override { return 4.0f; }
+    int32_t getLevel() override { return level_; }
+
+private:
+    int32_t level_;
+};
+
+class AIPilotTest : public AircraftTest {
+protected:
+    void SetUp() override {
+        AircraftTest::SetUp();
+        moduleGlobals().rnd = &rnd;
+        obj.groups["AircraftGroup"] = 1;
+        obj.groups["LandfixtureGroup"] = 2;
+        aiSearchTimer() = 0.0f;
+    }
+    void TearDown() override {
+        moduleGlobals().rnd = nullptr;
+        AircraftTest::TearDown();
+    }
+    // The module loaded with the pilot's gains and skills (the Jet's own [AIData] set aside).
+    void startPilots(const std::string& options = "[GameplayOptions]\nFlightModel=1\nTargeting=1\n",
+                     const char* pilotSettings = kPilotSettings) {
+        std::string settings = jetSettings(pilotSettings);
+        settings.replace(settings.find("[AIData]"), 8, "[JetAIData]");
+        write("Planemodel.ini", settings);
+        write("Options.ini", options);
+        writeType("Jet", jetData(), mainText());
+        ASSERT_EQ(aircraftModuleType().attach(), 1);
+        started = true;
+        ASSERT_EQ(aircraftModuleType().load(), 1);
+    }
+    // A host at (kX, kY) facing +y at 2000 m, registered with the object manager in group 3.
+    PilotHost& host(int index, GameObject* group = nullptr) {
+        PilotHost& h = hosts[static_cast<size_t>(index)];
+        obj.add(objectHandleMake(3, index), &h);
+        h.start(group);
+        return h;
+    }
+    // A candidate of the aircraft group at an offset from the hosts.
+    testkit::StraightFlyer& candidate(int index, double x, double y, double z = 2000.0) {
+        testkit::StraightFlyer& c = flyers[static_cast<size_t>(index)];
+        c.position = DVec3{kX + x, kY + y, z};
+        obj.add(objectHandleMake(1, index), &c);
+        return c;
+    }
+
+    testkit::ScriptedRnd rnd{0.25f};
+    PilotHost hosts[4];
+    testkit::StraightFlyer flyers[4];
+};
+
+TEST_F(AIPilotTest, SetUpPicksTheSkillRowTheIntervalAndTheFirstAction) {
+    startPilots();
+    PilotHost& plain = host(0);
+    EXPECT_EQ(plain.pilot.skillLevel(), 2) << "no creation parameters: Regular";
+    EXPECT_FLOAT_EQ(plain.pilot.skill()->safeAltitude, 222.0f);
+    EXPECT_FLOAT_EQ(plain.pilot.thinkInterval(), 2.0f);
+    EXPECT_EQ(plain.pilot.action(), kActionLevelFlight);
+    EXPECT_FLOAT_EQ(plain.pilot.desiredAltitude, 2000.0f) << "level flight holds the start height";
+    EXPECT_FLOAT_EQ(plain.pilot.desiredSpeed, 200.0f);
+    EXPECT_EQ(plain.pilot.pendingCalls, kCallFuel | kCallHit);
+
+    const struct {
+        int32_t level;
+        int32_t row;
+        float safeAltitude;
+        float maxPitchInput;
+    } skills[] = {{-3, 0, 111.0f, 1.0f}, {0, 0, 111.0f, 1.0f}, {3, 3, 0.0f, 1.0f}, {7, 4, 999.0f, 1.0f}};
+    for (const auto& c : skills) {
+        Link link(c.level);
+        PilotHost& h = hosts[1];
+        h.state.creator = &link;
+        h.start(nullptr);
+        EXPECT_EQ(h.pilot.skillLevel(), c.row) << c.level;
+        EXPECT_FLOAT_EQ(h.pilot.skill()->safeAltitude, c.safeAltitude) << c.level;
+        EXPECT_FLOAT_EQ(h.pilot.skill()->maxPitchInput, c.maxPitchInput) << c.level;
+        EXPECT_FLOAT_EQ(h.pilot.thinkInterval(), 2.0f) << "half the creator's 4 s";
+        h.state.creator = nullptr;
+    }
+
+    // On the ground: the destination is where it stands (waiting for take-off is flown as level
+    // flight until its manoeuvre is built).
+    PilotHost& ground = hosts[2];
+    ground.flight.flags = kFlightOnGround;
+    ground.state.heading = 1.5f;
+    ground.start(nullptr, 12.0);
+    EXPECT_DOUBLE_EQ(ground.pilot.destination[2], 12.0);
+    EXPECT_FLOAT_EQ(ground.pilot.desiredHeading, 1.5f);
+}
+
+TEST_F(AIPilotTest, ActionsWithoutAStartFlyLevelAndTheTriggerIsReleasedWithinTheControls) {
+    startPilots();
+    PilotHost& h = host(0);
+    h.controls[kInputGunTrigger] = 1.0f;
+    const int32_t actions[] = {kActionExtend, kActionGunAttack, kActionCarrierTakeOff, 99, -5};
+    for (int32_t action : actions) {
+        EXPECT_EQ(h.pilot.beginAction(action, nullptr), 0) << action;
+        EXPECT_EQ(h.pilot.action(), kActionLevelFlight) << action;
+        EXPECT_STREQ(aiActionName(h.pilot.action()), "LEVEL_FLIGHT");
+    }
+    EXPECT_EQ(h.controls[kInputGunTrigger], 0.0f);
+    EXPECT_EQ(aiActionName(47), nullptr);
+    EXPECT_STREQ(aiActionName(46), "FAC");
+
+    // Fewer control values than the trigger's index: nothing is written past them.
+    h.flight.controlCount = 4;
+    h.controls[kInputGunTrigger] = 7.0f;
+    h.pilot.beginAction(kActionLevelFlight, nullptr);
+    EXPECT_EQ(h.controls[kInputGunTrigger], 7.0f);
+}
+
+TEST_F(AIPilotTest, HeadingLawBankLimitsAndPitchCoupling) {
+    startPilots();
+    PilotHost& h = host(0);
+    const struct {
+        float errorDeg;
+        float height;
+        float rollDeg;  // the aircraft's bank
+        float rollInput;
+        float pitchInput;  // from 1.0
+    } cases[] = {
+        {3.0f, 2000.0f, 0.0f, 10.0f * kDeg, 1.0f},                      // 10 degrees at most, no coupling
+        {30.0f, 2000.0f, 0.0f, 60.0f * kDeg, 1.0f},                     // twice the error
+        {90.0f, 2000.0f, 0.0f, 70.0f * kDeg, 1.0f},                     // the pilot's bank limit
+        {3.0f, 100.0f, 0.0f, 0.4f * 10.0f * kDeg, 1.0f},                // 40 % at 100 m
+        {30.0f, 100.0f, 0.0f, 0.4f * 60.0f * kDeg, 1.0f},               //
+        {30.0f, 2000.0f, 20.0f, 40.0f * kDeg, std::cos(20.0f * kDeg)},  // banked into the turn
+        {3.0f, 2000.0f, 20.0f, -10.0f * kDeg, 1.0f},                    // no coupling inside 5 degrees
+    };
+    for (const auto& c : cases) {
+        h.body.setAngles(Vec3{0.0f, 0.0f, c.rollDeg * kDeg});
+        h.flight.heightAboveGround = c.height;
+        h.pilot.lastHeadingError = c.errorDeg * kDeg;  // no rate term
+        h.controls[kInputPitch] = 1.0f;
+        h.pilot.steerHeading(c.errorDeg * kDeg);
+        EXPECT_NEAR(h.controls[kInputRoll], c.rollInput, 1e-4f) << c.errorDeg << " " << c.height;
+        EXPECT_NEAR(h.controls[kInputPitch], c.pitchInput, 1e-4f) << c.errorDeg << " " << c.rollDeg;
+    }
+    // At 100 m no more than 10 degrees nose down; 90 at altitude.
+    h.flight.heightAboveGround = 100.0f;
+    EXPECT_NEAR(h.pilot.clampPitch(-1.0f), -10.0f * kDeg, 1e-6f);
+    EXPECT_NEAR(h.pilot.clampRoll(3.0f), 1.5707964f, 1e-6f);
+    h.flight.heightAboveGround = 2000.0f;
+    EXPECT_NEAR(h.pilot.clampPitch(-3.0f), -1.5707964f, 1e-6f);
+}
+
+TEST_F(AIPilotTest, HeadingAssistTurnsOneDegreeASecondWithTheAileronsSaturated) {
+    startPilots();
+    PilotHost& h = host(0);
+    for (int i = 0; i < 20; ++i) {
+        h.pilot.steerHeading(179.9f * kDeg - h.body.angles.y);
+        EXPECT_NEAR(h.controls[kInputRoll], 70.0f * kDeg, 1e-5f);
+    }
+    EXPECT_NEAR(h.body.angles.y, 2.0f * kDeg, 1e-5f) << "2 s of simulated time";
+}
+
+TEST_F(AIPilotTest, ThrottleLawBandDryLimitAndPitchLimits) {
+    startPilots();
+    PilotHost& h = host(0);
+    h.pilot.maxThrottle = 1.0f;
+    const struct {
+        float throttle;
+        float speedError;
+        float expected;
+    } cases[] = {
+        {0.5f, 2.0f, 0.54f},  {0.5f, 1.0f, 0.5f}, {0.5f, -1.0f, 0.5f},  // 2.5 knots band
+        {0.8f, 20.0f, 0.85f},                                           // dry limit below 50 m/s
+        {0.8f, 60.0f, 1.0f},                                            // full throttle beyond
+        {0.1f, -40.0f, 0.0f},                                           // never below idle
+    };
+    for (const auto& c : cases) {
+        h.controls[kInputThrottle] = c.throttle;
+        h.pilot.setThrottle(c.speedError);
+        EXPECT_NEAR(h.controls[kInputThrottle], c.expected, 1e-5f) << c.throttle << " " << c.speedError;
+    }
+    // With an afterburner the dry limit is 0.65.
+    h.type.systemFlags = kTypeAfterburner;
+    h.controls[kInputThrottle] = 0.8f;
+    h.pilot.setThrottle(20.0f);
+    EXPECT_NEAR(h.controls[kInputThrottle], 0.65f, 1e-6f);
+
+    // A stall fraction of 0.4 leaves at most 0.6 of pull; in combat the skill's limit holds.
+    h.flight.stallFraction = 0.4f;
+    h.controls[kInputPitch] = 1.0f;
+    h.pilot.limitControls();
+    EXPECT_FLOAT_EQ(h.controls[kInputPitch], 0.6f);
+    h.flight.stallFraction = 0.0f;
+    h.pilot.engaged = 1;
+    h.controls[kInputPitch] = -1.0f;
+    h.pilot.limitControls();
+    EXPECT_FLOAT_EQ(h.controls[kInputPitch], -0.8f);
+}
+
+TEST_F(AIPilotTest, NonFiniteValuesNeverReachTheControls) {
+    startPilots();
+    PilotHost& h = host(0);
+    // A step without time: no rate term.
+    h.flight.inverseStepTime = 0.0f;
+    h.pilot.lastHeadingError = 0.5f;
+    h.pilot.steerHeading(2.0f * kDeg);
+    EXPECT_NEAR(h.controls[kInputRoll], 0.5f * 10.0f * 2.0f * kDeg, 1e-5f);
+    h.flight.inverseStepTime = INFINITY;
+    h.pilot.steerHeadingCombat(2.0f * kDeg, 0.0f);
+    h.pilot.limitControls();
+    EXPECT_TRUE(std::isfinite(h.controls[kInputRoll]));
+    // A heading error that is no number: the inputs go to 0 and the heading stays.
+    const float heading = h.body.angles.y;
+    h.pilot.steerHeading(NAN);
+    h.pilot.setThrottle(NAN);
+    h.controls[kInputPitch] = NAN;
+    h.pilot.limitControls();
+    for (int i : {kInputPitch, kInputRoll, kInputThrottle}) EXPECT_EQ(h.controls[i], 0.0f) << i;
+    EXPECT_EQ(h.body.angles.y, heading);
+}
+
+TEST_F(AIPilotTest, OrdersAreGivenOnceAndRefusedOnceDestroyed) {
+    startPilots();
+    testkit::RouteGroup group;
+    group.add(0, 0.0, 10000.0, 2000.0);
+    group.add(0, 10000.0, 10000.0, 2000.0);
+    PilotHost& h = host(0, &group);
+    EXPECT_EQ(h.pilot.giveOrder(3, 0), 1);
+    EXPECT_EQ(h.pilot.giveOrder(3, 0), 0) << "the same order again";
+    EXPECT_EQ(std::count(group.requests.begin(), group.requests.end(), 8), 1) << "the handler ran once";
+    EXPECT_EQ(h.pilot.giveOrder(1, 0), 1);
+    EXPECT_EQ(h.pilot.giveOrder(1, 0), 0);
+    EXPECT_EQ(h.pilot.giveOrder(0, 0), 1);
+    EXPECT_EQ(h.pilot.giveOrder(0, 0), 1) << "order 0 always";
+    for (int32_t order : {4, 7, 8, 11, 12, 16, -1}) EXPECT_EQ(h.pilot.giveOrder(order, 0), 0) << order;
+    EXPECT_EQ(h.pilot.giveOrder(2, 0), 0) << "no air weapons";
+    h.flight.weaponState = 0x8;
+    EXPECT_EQ(h.pilot.giveOrder(2, 0), 1);
+
+    h.state.damageState = 4;
+    h.pilot.decide();
+    EXPECT_EQ(h.pilot.action(), kActionDestroyed);
+    for (int32_t order : {0, 1, 15}) EXPECT_EQ(h.pilot.giveOrder(order, 0), 0) << order;
+    ObjectHandle id = objectHandleMake(1, 0);
+    EXPECT_EQ(h.pilot.handleRequest(37, 0, &id), -1);
+}
+
+TEST_F(AIPilotTest, DecisionsFlyTheGroupsRouteAndAlternateWithOrderNone) {
+    startPilots();
+    testkit::RouteGroup group;
+    group.add(0, 0.0, 10000.0, 3000.0);
+    group.add(0, 10000.0, 10000.0, 2000.0);
+    PilotHost& h = host(0, &group);
+    h.pilot.decide();
+    EXPECT_EQ(h.pilot.order(), 1);
+    EXPECT_EQ(h.pilot.action(), kActionWaypoint);
+    EXPECT_DOUBLE_EQ(h.pilot.destination[2], 3000.0);
+    h.pilot.decide();
+    EXPECT_EQ(h.pilot.order(), 0);
+    EXPECT_EQ(h.pilot.action(), kActionWaypoint);
+    // The gear goes up and the flaps in after each decision in the air.
+    EXPECT_TRUE(h.sent(16) && h.sent(17));
+    // Without a group the route cannot begin: level flight.
+    PilotHost& lone = host(1);
+    lone.pilot.decide();
+    EXPECT_EQ(lone.pilot.action(), kActionLevelFlight);
+}
+
+TEST_F(AIPilotTest, AWingmanLosingItsLeaderDecidesAtOnce) {
+    startPilots();
+    testkit::RouteGroup group;
+    group.add(0, 0.0, 10000.0, 2000.0);
+    group.add(0, 10000.0, 10000.0, 2000.0);
+    group.add(8, 20000.0, 10000.0, 500.0);
+    group.add(9, 25000.0, 10000.0, 0.0);
+    for (int variant = 0; variant < 2; ++variant) {
+        PilotHost& leader = host(0, &group);
+        PilotHost& wingman = host(1, &group);
+        wingman.pilot.setWaypointSource(objectHandleMake(3, 0));
+        ASSERT_EQ(wingman.pilot.routeSource(), &leader);
+        EXPECT_TRUE(leader.sent(3)) << "the new leader hears of its wingman";
+        wingman.pilot.dropLostObjects();
+        ASSERT_EQ(wingman.pilot.routeSource(), &leader) << "nothing to drop yet";
+        if (variant == 0)
+            leader.state.damageState = 3;
+        else
+            ASSERT_EQ(leader.pilot.giveOrder(13, 0), 1);
+        wingman.pilot.dropLostObjects();
+        EXPECT_EQ(wingman.pilot.routeSource(), nullptr) << variant;
+        EXPECT_GT(wingman.pilot.thinkTimer(), wingman.pilot.thinkInterval()) << variant;
+        leader.state.damageState = 0;
+    }
+}
+
+TEST_F(AIPilotTest, ReturnToBaseFliesToTheLastPointBeforeTheLandingOnesEachPlaceHigher) {
+    startPilots();
+    testkit::RouteGroup group;
+    group.add(0, 0.0, 10000.0, 2000.0);
+    group.add(0, 10000.0, 10000.0, 1500.0);
+    group.add(8, 20000.0, 10000.0, 500.0);
+    group.add(9, 25000.0, 10000.0, 0.0);
+    for (int i = 0; i < 3; ++i) group.members.push_back(objectHandleMake(3, i));
+    const double expected[3] = {1500.0, 1650.0, 1800.0};
+    for (int i = 0; i < 3; ++i) {
+        PilotHost& h = host(i, &group);
+        ASSERT_EQ(h.pilot.giveOrder(15, 0), 1);
+        EXPECT_EQ(h.pilot.waypointIndex(), 1);
+        EXPECT_DOUBLE_EQ(h.pilot.destination[2], expected[i]) << i;
+        EXPECT_TRUE(h.sent(24)) << "stores jettisoned";
+    }
+}
+
+TEST_F(AIPilotTest, RequestsRadioCallsAndLights) {
+    startPilots();
+    PilotHost& h = host(0);
+    EXPECT_EQ(h.pilot.handleRequest(35, 0, nullptr), 0);
+    EXPECT_EQ(h.pilot.releaseCounter, 0);
+    EXPECT_EQ(h.pilot.handleRequest(34, 0, nullptr), 1);
+    EXPECT_EQ(h.pilot.handleRequest(35, 0, nullptr), 1);
+    EXPECT_EQ(h.pilot.releaseCounter, 0);
+    // Requests that read through b refuse a null b.
+    const struct {
+        int32_t request;
+        int32_t result;
+    } nulls[] = {{32, 0}, {33, 0}, {37, 1}, {56, 0}, {3, 0}};
+    for (const auto& c : nulls)
+        EXPECT_EQ(h.pilot.handleRequest(c.request, 0, nullptr), c.result) << c.request;
+    double point[3] = {5.0, 6.0, 7.0};
+    h.pilot.handleRequest(32, 0, point);
+    EXPECT_DOUBLE_EQ(h.pilot.destination[1], 6.0);
+    EXPECT_EQ(h.pilot.handleRequest(58, 0, nullptr), h.pilot.action());
+    EXPECT_EQ(h.pilot.handleRequest(54, 0, nullptr), kNoObject) << "no group";
+    EXPECT_EQ(h.pilot.handleRequest(99, 0, nullptr), 0);
+    EXPECT_EQ(h.pilot.handleRequest(42, 0, nullptr), 1);
+    EXPECT_EQ(h.pilot.handleRequest(43, 0, nullptr), 1) << "returning to base";
+
+    // Radio: 4 does nothing, 48 once while friendly to the player.
+    msn.relationsToPlayer[h.getObjectID()] = 1;
+    msn.calls.clear();
+    h.pilot.makeRadioCall(4);
+    EXPECT_TRUE(msn.calls.empty());
+    h.pilot.makeRadioCall(61);
+    h.pilot.makeRadioCall(61);
+    EXPECT_EQ(std::count(msn.calls.begin(), msn.calls.end(), "msnRadioCall"), 2) << "86 then 61, once";
+
+    // Lights on the ground in the dark after every decision.
+    PilotHost& ground = hosts[1];
+    ground.flight.flags = 0;
+    ground.start(nullptr, 10.0);
+    for (float light : {0.3f, 0.2f}) {
+        aircraftModule().lightLevel = light;
+        ground.requests.clear();
+        ground.pilot.afterDecision();
+        EXPECT_EQ(ground.sent(27), light < 0.25f) << light;
+    }
+}
+
+TEST_F(AIPilotTest, SearchRunsOnTheFifthCallAndScoresAspectAndRange) {
+    startPilots();
+    PilotHost& h = host(0);
+    candidate(0, 0.0, 2000.0);
+    for (int call = 1; call <= 4; ++call) {
+        h.pilot.searchEnemies();
+        EXPECT_EQ(h.pilot.getTargetID(), kNoObject) << call;
+    }
+    h.pilot.searchEnemies();
+    EXPECT_EQ(h.pilot.getTargetID(), objectHandleMake(1, 0)) << "the fifth call searches";
+    EXPECT_FLOAT_EQ(aiSearchTimer(), 0.0f);
+
+    const struct {
+        double x, y;
+        int32_t score;
+    } scores[] = {{0.0, 2000.0, 175}, {0.0, -2000.0, 125}, {0.0, 8000.0, 99}};
+    for (const auto& c : scores) {
+        h.pilot.clearTarget();
+        flyers[0].position = DVec3{kX + c.x, kY + c.y, 2000.0};
+        aiSearchTimer() = kSearchTimerThreshold;
+        h.pilot.searchEnemies();
+        EXPECT_EQ(enemySearchRecord().bestScore, c.score) << c.y;
+        EXPECT_EQ(h.pilot.getTargetID(), objectHandleMake(1, 0)) << c.y;
+    }
+}
+
+TEST_F(AIPilotTest, SearchNeverTakesDisabledOrHiddenCandidatesAndForgetsAFriendlySecondTarget) {
+    startPilots();
+    PilotHost& h = host(0);
+    testkit::StraightFlyer& c = candidate(0, 0.0, 3000.0);
+    const struct {
+        int damage;
+        int32_t clear;
+        bool taken;
+    } cases[] = {{3, 1, false}, {4, 1, false}, {0, 0, false}, {2, 1, true}};
+    for (const auto& k : cases) {
+        h.pilot.clearTarget();
+        c.damageState = k.damage;
+        wld.lineOfSight = k.clear;
+        aiSearchTimer() = kSearchTimerThreshold;
+        h.pilot.searchEnemies();
+        EXPECT_EQ(h.pilot.getTargetID() != kNoObject, k.taken) << k.damage << " " << k.clear;
+    }
+    // A friendly second target outside the searched groups is forgotten; a hostile one is taken.
+    obj.add(objectHandleMake(1, 0), nullptr);
+    testkit::StraightFlyer& other = flyers[1];
+    other.position = DVec3{kX, kY + 1000.0, 2000.0};
+    obj.add(objectHandleMake(5, 1), &other);
+    for (int32_t relation : {1, 0}) {
+        h.pilot.clearTarget();
+        msn.relations[{objectHandleMake(5, 1), h.getObjectID()}] = relation;
+        ASSERT_EQ(h.pilot.setSecondTarget(objectHandleMake(5, 1)), 1);
+        aiSearchTimer() = kSearchTimerThreshold;
+        h.pilot.searchEnemies();
+        if (relation == 1) {
+            EXPECT_EQ(h.pilot.getSecondTargetID(), kNoObject);
+            EXPECT_EQ(h.pilot.getTargetID(), kNoObject);
+        } else {
+            EXPECT_EQ(h.pilot.getTargetID(), objectHandleMake(5, 1));
+        }
+    }
+}
+
+TEST_F(AIPilotTest, TargetingZeroFindsAMissionTargetUpToFiftyKilometres) {
+    for (int targeting : {0, 1}) {
+        startPilots("[GameplayOptions]\nFlightModel=1\nTargeting=" + std::to_string(targeting) + "\n");
+        PilotHost& h = host(0);
+        testkit::StraightFlyer& far = candidate(0, 0.0, 30000.0);
+        far.visibleDistance = 20000.0f;
+        far.closeVisibleDistance = 12000.0f;
+        aiSearchTimer() = kSearchTimerThreshold;
+        h.pilot.searchEnemies();
+        EXPECT_EQ(h.pilot.getTargetID() != kNoObject, targeting == 0) << targeting;
+        aircraftModuleType().unload();
+        aircraftModuleType().detach();
+        started = false;
+        opt.ini.reset();
+    }
+}
+
+// Gains for the point-mass flyer below: a quick pitch and roll, speed and vertical-speed damping.
+const char* const kRouteSettings =
+    "[AIData]\nAileronDeltaRoll=1\nAileronRollRate=0\nElevatorDeltaPitch=2\nElevatorPitchRate=0\n"
+    "ThrottleDeltaSpeed=0.02\nThrottleVelocity=-0.02\nDeltaSpeedForAfterburner=50\n"
+    "DeltaSpeedForAirbrakes=-30\nPitchForThrottle=0\nMaxPitchForAltitude=25\nMinPitchForAltitude=-25\n"
+    "PitchForAltitude=0.01\nPitchForVerticalVelocity=-0.001\nRollForHeading=3\nRollForHeadingRate=0\n"
+    "MaxRollForHeading=60\nPitchForRoll=0\n";
+
+// One step of a point mass that answers the pilot's inputs: the pitch input turns the nose at up to
+// 1 rad/s (negative up), the roll input rolls at up to 1 rad/s, the bank turns it as a level turn
+// does, and the throttle beyond 0.5 accelerates it (20 m/s^2 per unit) against gravity along the
+// path. The terrain gives the height above the ground.
+void stepPointMass(PilotHost& h, const testkit::FakeTerrain& ground, float dt) {
+    RigidBody& b = h.body;
+    Vec3 a = b.angles;
+    const float v = h.state.forwardSpeed;
+    a.x += -h.controls[kInputPitch] * dt;
+    a.z += h.controls[kInputRoll] * dt;
+    a.y += 9.81f * std::tan(std::fmax(-1.4f, std::fmin(1.4f, a.z))) / std::fmax(v, 50.0f) * dt;
+    const float accel = 20.0f * (h.controls[kInputThrottle] - 0.5f) - 9.81f * std::sin(a.x);
+    b.setAngles(a);
+    b.angularVelocity = Vec3{-h.controls[kInputPitch], h.controls[kInputRoll], 0.0f};
+    b.bodyAcceleration = Vec3{0.0f, accel, 0.0f};
+    h.state.forwardSpeed = v + accel * dt;
+    const float s = h.state.forwardSpeed;
+    b.worldVelocity =
+        Vec3{s * std::sin(a.y) * std::cos(a.x), s * std::cos(a.y) * std::cos(a.x), s * std::sin(a.x)};
+    b.position.x += b.worldVelocity.x * dt;
+    b.position.y += b.worldVelocity.y * dt;
+    b.position.z += b.worldVelocity.z * dt;
+    h.state.heading = a.y;
+    h.flight.altitude = static_cast<float>(b.position.z);
+    h.flight.heightAboveGround = h.flight.altitude - ground.height(b.position.x, b.position.y);
+}
+
+// The route over a ridge: from a take-off point at 0 m a 10 km climb to 3000 m, a turn to the east, a
+// turn back south-south-east and a descent to 400 m, the last kilometres over a ridge 500 m high.
+TEST_F(AIPilotTest, APointMassFliesTheRouteWaypointByWaypoint) {
+    startPilots("[GameplayOptions]\nFlightModel=1\nEnemySkill=2\n", kRouteSettings);
+    const double ridgeY = kY + 3000.0;
+    terrain.height = [&](double, double y) {
+        const double d = std::fabs(y - ridgeY);
+        return d < 2000.0 ? static_cast<float>(500.0 * (1.0 - d / 2000.0)) : 0.0f;
+    };
+    testkit::RouteGroup group;
+    group.add(5, kX, kY, 0.0);
+    group.add(0, kX, kY + 10000.0, 3000.0);
+    group.add(0, kX + 8000.0, kY + 14000.0, 3000.0);
+    group.add(0, kX + 12000.0, kY + 2000.0, 400.0);
+    group.current = 1;
+    PilotHost& h = host(0, &group);
+    h.body.position = DVec3{kX, kY, 200.0};
+    h.state.forwardSpeed = 200.0f;
+    h.flight.altitude = 200.0f;
+    h.flight.heightAboveGround = 200.0f;
+    ASSERT_EQ(h.pilot.giveOrder(1, 0), 1);
+    const float dt = 0.05f;
+    h.state.stepTime = dt;
+    h.flight.inverseStepTime = 1.0f / dt;
+    double closest[4] = {1e9, 1e9, 1e9, 1e9};
+    int reached = 0;  // waypoints reached, in order
+    float worstProfile = 0.0f, worstSpeed = 0.0f, lowest = 1e9f;
+    for (int i = 0; i < 20 * 240 && group.current < 4; ++i) {
+        h.pilot.think();
+        stepPointMass(h, terrain, dt);
+        const double* p = &h.body.position.x;
+        const int leg = group.current;
+        const double dx = p[0] - group.route[leg].position[0], dy = p[1] - group.route[leg].position[1];
+        closest[leg] = std::fmin(closest[leg], std::sqrt(dx * dx + dy * dy));
+        // On the first leg, once settled: the altitude profile within 50 m, the speed within 5 m/s.
+        if (leg == 1 && i > 20 * 15) {
+            worstProfile = std::fmax(worstProfile, std::fabs(h.flight.altitude - h.pilot.desiredAltitude));
+            worstSpeed = std::fmax(worstSpeed, std::fabs(h.state.forwardSpeed - h.pilot.desiredSpeed));
+        }
+        if (std::fabs(p[1] - (kY + 5000.0)) < 50.0 && leg == 1) {
+            EXPECT_NEAR(h.pilot.desiredAltitude, 1575.0f, 20.0f) << "halfway up the first leg";
+        }
+        if (leg == 3) lowest = std::fmin(lowest, h.flight.heightAboveGround);
+        if (group.follow(p) != 0) ++reached;
+        if (leg == 3 && group.isWaypointReached(3, p) != 0) {
+            ++reached;
+            break;
+        }
+    }
+    EXPECT_EQ(reached, 3) << "each waypoint passed within 300 m, in order, in 4 minutes";
+    EXPECT_LT(worstProfile, 50.0f);
+    EXPECT_LT(worstSpeed, 5.0f);
+    EXPECT_GT(lowest, 166.67f) << "over the ridge";
+    std::printf("route: closest %.0f %.0f %.0f m, profile %.1f m, speed %.2f m/s, lowest %.1f m\n",
+                closest[1], closest[2], closest[3], worstProfile, worstSpeed, static_cast<double>(lowest));
+}
+
+}  // namespace
+}  // namespace planetest

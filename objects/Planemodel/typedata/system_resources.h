@@ -1,0 +1,10 @@
+// The per-flight names of the engines and moving surfaces: the model nodes they turn or show and the
+// particle emitters their exhaust uses, looked up in the type's loaded model and the particle
+// system. A name not found leaves its index -1, which switches that part of the system off.
+#pragma once
+
+struct SystemData;
+class ModelObject;
+class PtsInterface;
+
+void resolveSystemResources(SystemData* system, ModelObject* model, PtsInterface* pts);

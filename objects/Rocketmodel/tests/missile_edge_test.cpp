@@ -1,0 +1,280 @@
+// The weapon list and the missiles' edge cases through the real Rocketmodel: shared hit-effect sets,
+// look-ups, weapon values, requests; missiles without a record or a weapon, a launcher that dies,
+// the lost-guidance self-destruct, the largest flight time, decoys, jamming and the sun, with the
+// random draws scripted.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "objects/Rocketmodel/missile.h"
+#include "objects/Rocketmodel/tests/weapons_world.h"
+#include "objects/Rocketmodel/weapon_type_list.h"
+
+namespace {
+
+constexpr float kStep = 1.0f / 60.0f;
+
+WeaponRecord guided(const char* name, int32_t seekerType) {
+    WeaponRecord r{};
+    std::strcpy(r.name, name);
+    r.weaponClass = kWeaponMissile;
+    r.mass = 200.0f;
+    r.diameter = 0.2f;
+    r.length = 3.5f;
+    r.dragArea = 0.012f;
+    r.stability = 2.0f;
+    r.damping = 4.0f;
+    std::strcpy(r.hitEffectSetName, "Hits");
+    r.guided.warhead = WeaponWarhead{1, 20.0f, 8.0f, 20.0f, 0, 0.0f};
+    WeaponSeeker& s = r.guided.seeker;
+    s.seekerType = seekerType;
+    s.probability = 90.0f;
+    s.guidanceDelay = 0.3f;
+    s.maxLoadFactor = 30.0f;
+    s.acquisitionCone = 40.0f;
+    s.gimbalCone = 120.0f;
+    s.range = 30000.0f;
+    s.acquisitionScale = 1.0f;
+    s.launchAnimation = -1;
+    WeaponMotor& m = r.guided.motor;
+    m.maxFlightTime = 40.0f;
+    m.counterCountermeasures = 50.0f;
+    m.clutterRejection = 50.0f;
+    m.burnTime = 6.0f;
+    m.thrust = 20.0f;
+    return r;
+}
+
+class MissileEdgeTest : public WeaponsWorld {
+protected:
+    void SetUp() override {
+        WeaponRecord sting = guided("Sting", 10);
+        sting.guided.motor.seekerFlags = kSeekerAllAspect;
+        WeaponRecord unguided = guided("Dart", 0);
+        unguided.guided.motor.maxFlightTime = 2.0f;
+        unguided.guided.warhead.explosiveMass = 4.0f;
+        std::strcpy(unguided.hitEffectSetName, "HITS");  // the same set in another case
+        WeaponRecord small = guided("Small", 0);
+        small.weaponClass = kWeaponUnpowered;
+        small.guided.warhead.explosiveMass = 4.0f;
+        small.guided.warhead.submunitions = 1 << 30;  // more than any warhead scatters
+        WeaponRecord larger = small;
+        std::strcpy(larger.name, "Larger");
+        larger.guided.warhead.explosiveMass = 29.0f;
+        WeaponRecord again = guided("lance", 12);  // a second record of the name, in another case
+        start({guided("Lance", 12), guided("Longbow", 13), sting, unguided, small, larger, again}, {},
+              nullptr);
+        launchPoint = DVec3{16000.0, 14000.0, 4000.0};
+    }
+    Missile* launch(int32_t weapon, GameObject* target, GameObject** launcherOut = nullptr,
+                    const Vec3& direction = Vec3{0.0f, 1.0f, 0.0f}) {
+        GameObject* launcher = flyer(launchPoint, Vec3{}, "ENEMY");
+        if (launcherOut != nullptr) *launcherOut = launcher;
+        WeaponCreateParams p{};
+        p.weaponIndex = weapon;
+        p.modelIndex = -1;
+        p.position[0] = launchPoint.x;
+        p.position[1] = launchPoint.y;
+        p.position[2] = launchPoint.z;
+        Vec3 angles;
+        anglesFromDirection(angles, direction);
+        p.angles[0] = angles.x;
+        p.angles[1] = angles.y;
+        p.velocity[1] = 300.0f;
+        GameObject* o = object(obj->objCreateObject(missileType, missileGroup, &p));
+        auto* mount = part<StoreMountPart>(o, kInterfaceStoreMount);
+        auto* guidance = part<GuidedWeaponPart>(o, kInterfaceGuidedWeapon);
+        if (mount == nullptr || guidance == nullptr) return nullptr;
+        mount->setCarrier(launcher);
+        mount->setAttached(1);
+        mount->setAttached(0);
+        guidance->setTarget(target != nullptr ? target->getObjectID() : -1);
+        return static_cast<Missile*>(static_cast<WeaponObject*>(o));
+    }
+    float fly(Missile* m, float seconds) {
+        float t = 0.0f;
+        while (m->isActive() && t < seconds) {
+            frame(kStep);
+            t += kStep;
+        }
+        return t;
+    }
+    int objectHits() const {
+        int n = 0;
+        for (const MissionEvent& e : msn.events) n += e.kind == 3;
+        return n;
+    }
+    DVec3 launchPoint;
+};
+
+TEST_F(MissileEdgeTest, TheListFindsSharesValuesAndRequests) {
+    WeaponTypeList* list = weaponList();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->count(), 7);
+    EXPECT_EQ(list->findType("LANCE"), 0);  // without regard to case, the first of the name
+    EXPECT_EQ(list->findType("Nothing"), -1);
+    EXPECT_EQ(list->getTypeName(7), nullptr);
+    WeaponRecord* r = nullptr;
+    EXPECT_EQ(list->getType(-1, &r), 0);
+    EXPECT_EQ(r, nullptr);
+    // Weapon values: an unguided class 1 is 0.5 m + largest flight time x 0.2, unrounded; class 0 of
+    // warhead kind 1 is 5 per started 10 kg, at least 5.
+    ASSERT_EQ(list->getType(3, &r), 1);
+    EXPECT_FLOAT_EQ(r->value, 0.5f * 4.0f + 2.0f * 0.2f);
+    ASSERT_EQ(list->getType(4, &r), 1);
+    EXPECT_FLOAT_EQ(r->value, 5.0f);
+    ASSERT_EQ(list->getType(5, &r), 1);
+    EXPECT_FLOAT_EQ(r->value, 10.0f);
+    // A request by name writes the index and prepares the record; two names of one set in two cases
+    // share it.
+    WeaponCreateParams p{};
+    p.weaponIndex = -1;
+    p.byName = 1;
+    std::strcpy(p.weaponName, "dart");
+    list->requestType(&p);
+    EXPECT_EQ(p.weaponIndex, 3);
+    WeaponRecord* lance = nullptr;
+    list->getType(3, &r);
+    list->getType(0, &lance);
+    p.weaponIndex = 0;
+    p.byName = 0;
+    list->requestType(&p);
+    ASSERT_NE(r->hitEffects, nullptr);
+    EXPECT_EQ(r->hitEffects, lance->hitEffects);
+    EXPECT_NE(r->flags & kWeaponNeededInFlight, 0u);
+    EXPECT_FLOAT_EQ(lance->guided.seeker.gimbalCosine, std::cos(60.0f * 3.14159265f / 180.0f));
+    EXPECT_EQ(r->objectGroup, missileGroup);
+    // A record flagged for the flight but not prepared yet is prepared by the request.
+    list->markTypeUsed(2);
+    p.weaponIndex = 2;
+    list->requestType(&p);
+    list->getType(2, &r);
+    EXPECT_NE(r->hitEffects, nullptr);
+    list->getType(4, &r);
+    EXPECT_EQ(r->guided.warhead.submunitions, kMaxSubmunitions);
+}
+
+TEST_F(MissileEdgeTest, AMissileWithoutItsWeaponStaysInactiveAndIsRemoved) {
+    WeaponCreateParams p{};
+    p.weaponIndex = 99;
+    for (const void* params : {static_cast<const void*>(&p), static_cast<const void*>(nullptr)}) {
+        const ObjectHandle h = obj->objCreateObject(missileType, missileGroup, params);
+        ASSERT_GE(h, 0);
+        EXPECT_EQ(object(h)->isActive(), 0);
+        frame(kStep);
+        obj->objRemoveDeadObjects();  // marked for removal on the first pass
+        EXPECT_EQ(obj->objGetStateValue(), 1);
+        obj->objRemoveDeadObjects();
+    }
+}
+
+TEST_F(MissileEdgeTest, ALauncherThatDiesEndsSemiActiveGuidanceButNotActive) {
+    struct Case {
+        int32_t weapon;
+        bool hits;
+    };
+    for (const Case c : {Case{1, true}, Case{0, false}}) {
+        SCOPED_TRACE(c.weapon);
+        msn.events.clear();
+        GameObject* target = flyer(DVec3{16000.0, 24000.0, 4000.0}, Vec3{250.0f, 0.0f, 0.0f});
+        GameObject* launcher = nullptr;
+        Missile* m = launch(c.weapon, target, &launcher);
+        ASSERT_NE(m, nullptr);
+        fly(m, 1.0f);
+        obj->objDestroyObject(launcher->getObjectID());
+        const size_t effects = pts.effectStarts().size();
+        const float t = fly(m, 40.0f);
+        EXPECT_EQ(objectHits(), c.hits ? 1 : 0);
+        if (!c.hits) {
+            // Lost at once, then five seconds of lost guidance: a self-destruct with an air burst.
+            EXPECT_NEAR(t, 5.0f, 2.0f * kStep);
+            ASSERT_EQ(pts.effectStarts().size(), effects + 1);
+        }
+        obj->objDestroyObject(target->getObjectID());
+        obj->objRemoveDeadObjects();
+    }
+}
+
+TEST_F(MissileEdgeTest, AnUnguidedMissileEndsAtItsLargestFlightTime) {
+    Missile* m = launch(3, nullptr);
+    ASSERT_NE(m, nullptr);
+    const float t = fly(m, 10.0f);
+    EXPECT_NEAR(t, 2.0f, 1.5f * kStep);
+    EXPECT_EQ(m->isActive(), 0);
+}
+
+TEST_F(MissileEdgeTest, DecoysAndJammingTakeTheRadarSeekerOff) {
+    GameObject* target = flyer(DVec3{16000.0, 24000.0, 4000.0}, Vec3{0.0f, -200.0f, 0.0f});
+    GameObject* flare = flyer(DVec3{16000.0, 23900.0, 4000.0}, Vec3{0.0f, -50.0f, 0.0f});
+    Missile* m = launch(1, target);
+    ASSERT_NE(m, nullptr);
+    auto* guidance = part<GuidedWeaponPart>(m, kInterfaceGuidedWeapon);
+    guidance->decoy(0, flare->getObjectID());  // a flare means nothing to a radar seeker
+    EXPECT_EQ(guidance->getTargetId(), target->getObjectID());
+    guidance->decoy(1, flare->getObjectID());  // chaff: the seeker's range makes the chance certain
+    EXPECT_EQ(guidance->getTargetId(), flare->getObjectID());
+    guidance->jam(100.0f);  // a draw of 0 passes the (100 - 50) % chance
+    EXPECT_EQ(guidance->getTargetId(), -1);
+}
+
+TEST_F(MissileEdgeTest, AnInfraredSeekerLooksIntoTheSunAndStaysLocked) {
+    rnd.whenEmpty = 0.99f;  // every chance fails: the sun's clutter roll locks the seeker
+    float sun[3];
+    env->envGetSunDirection(sun);
+    if (sun[2] < 0.05f) {
+        GTEST_SKIP() << "the sample sky's sun is below the horizon at its start time";
+    }
+    Missile* m = launch(2, nullptr, nullptr, Vec3{sun[0], sun[1], sun[2]});
+    ASSERT_NE(m, nullptr);
+    fly(m, 2.0f);
+    EXPECT_NE(m->flags & kMissileSunLock, 0u);
+    // Locked, it steers toward the sun and never takes a target again.
+    GameObject* target = flyer(DVec3{16000.0, 16000.0, 4000.0}, Vec3{});
+    fly(m, 2.0f);
+    EXPECT_EQ(m->targetId, -1);
+    EXPECT_NE(m->flags & kMissileSunLock, 0u);
+    Vec3 f = m->body.orientation.forward;
+    EXPECT_GT(f.x * sun[0] + f.y * sun[1] + f.z * sun[2], 0.99f);
+    (void)target;
+}
+
+TEST_F(MissileEdgeTest, TheOwnersHitMessageEndsTheCopyWithItsEffect) {
+    GameObject* target = flyer(DVec3{16000.0, 17000.0, 4000.0}, Vec3{0.0f, -200.0f, 0.0f});
+    Missile* owner = launch(1, target);
+    ASSERT_NE(owner, nullptr);
+    WeaponCreateParams p{};
+    p.weaponIndex = 1;
+    p.position[0] = launchPoint.x;
+    p.position[1] = launchPoint.y;
+    p.position[2] = launchPoint.z;
+    const ObjectHandle copyHandle = obj->objCreateObject(missileType, missileGroup, &p);
+    auto* copy = static_cast<Missile*>(static_cast<WeaponObject*>(object(copyHandle)));
+    ASSERT_NE(copy, nullptr);
+    part<NetworkObjectPart>(owner, kInterfaceNetworkObject)->markNetworkObject();
+    auto* copyNet = part<NetworkObjectPart>(copy, kInterfaceNetworkObject);
+    copyNet->markNetworkObject();
+    copyNet->markRemoteObject();
+    net.loopback(owner->getObjectID(), owner, copyHandle, copy);
+
+    // A message shorter than 48 bytes, or of another kind, changes nothing.
+    uint8_t payload[kMissileHitEffectSize] = {};
+    payload[0] = 3;
+    copyNet->handleNetworkMessage(kMissileHitMessage, payload, kMissileHitEffectSize - 1);
+    payload[0] = 9;
+    copyNet->handleNetworkMessage(kMissileHitMessage, payload, kMissileHitEffectSize);
+    EXPECT_EQ(copy->isActive(), 1);
+
+    fly(owner, 10.0f);
+    ASSERT_EQ(objectHits(), 1);
+    ASSERT_EQ(net.objectMessages.size(), 1u);
+    EXPECT_EQ(net.objectMessages[0].type, kMissileHitMessage);
+    EXPECT_EQ(net.objectMessages[0].payload.size(), 48u);
+    const size_t effects = pts.effectStarts().size();
+    EXPECT_EQ(net.deliverObjectMessages(), 1);
+    EXPECT_EQ(copy->isActive(), 0);
+    ASSERT_EQ(pts.effectStarts().size(), effects + 1);
+    EXPECT_NEAR(pts.effectStarts().back().record.position[1], owner->body.position.y, 1.0);
+}
+
+}  // namespace

@@ -1,0 +1,187 @@
+// The sample weapons: the Rubha site's active-radar missile, an infrared and a semi-active radar
+// air-to-air missile, an unguided rocket, a cluster bomb with its bomblets and a triple rack; the
+// guns: the site's twin 35 mm flak gun with tracers, the Swift's cannon and machine gun.
+#include "tools/weapongen/sample_weapons.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace weapongen {
+
+namespace {
+
+WeaponRecord head(const char* name, const char* fullName, int32_t weaponClass, float mass, float diameter,
+                  float length) {
+    WeaponRecord r{};
+    std::strncpy(r.name, name, sizeof r.name - 1);
+    std::strncpy(r.fullName, fullName, sizeof r.fullName - 1);
+    std::strncpy(r.nation, "Generic", sizeof r.nation - 1);
+    r.weaponClass = weaponClass;
+    r.stock = 2;
+    r.serviceStartYear = 1960;
+    r.mass = mass;
+    r.diameter = diameter;
+    r.length = length;
+    r.reliability = 95.0f;
+    r.dragArea = 0.25f * 3.14159f * diameter * diameter * 0.4f;
+    r.stability = 2.0f;
+    r.damping = 4.0f;
+    r.modelIndex = -1;
+    return r;
+}
+
+WeaponRecord missile(const char* name, const char* fullName, int32_t seekerType, float mass, float range,
+                     float loadFactor, float thrust, float burn) {
+    WeaponRecord r = head(name, fullName, kWeaponMissile, mass, 0.2f, 3.5f);
+    std::strcpy(r.hitEffectSetName, "MissileHits");
+    WeaponWarhead& w = r.guided.warhead;
+    w.kind = 1;
+    w.explosiveMass = mass * 0.12f;
+    w.fuzeDistance = 8.0f;
+    w.blastRadius = 20.0f;
+    WeaponSeeker& s = r.guided.seeker;
+    s.seekerType = seekerType;
+    s.probability = 85.0f;
+    s.guidanceDelay = 0.5f;
+    s.maxLoadFactor = loadFactor;
+    s.manoeuvreValue = 5.0f;
+    s.acquisitionCone = 40.0f;
+    s.gimbalCone = 120.0f;
+    s.angle = 10.0f;
+    s.range = range;
+    s.acquisitionScale = 1.0f;
+    s.valuePercent = 100.0f;
+    s.launchAnimation = -1;
+    WeaponMotor& m = r.guided.motor;
+    m.minLaunchRange = 1000.0f;
+    m.maxLaunchRange = range;
+    m.maxFlightTime = 40.0f;
+    m.counterCountermeasures = 50.0f;
+    m.clutterRejection = 50.0f;
+    m.ignitionDelay = 0.1f;
+    m.burnTime = burn;
+    m.thrust = thrust;
+    std::strcpy(m.trailEffect, "Contrail");
+    std::strcpy(m.burnEffect, "Afterburner");
+    std::strcpy(m.motorSound, "MissileLaunch");
+    m.nozzlePosition[1] = -1.8f;
+    return r;
+}
+
+GunRecord gun(const char* name, const char* fullName, float muzzleVelocity, float roundMass, float explosive,
+              float shotInterval) {
+    GunRecord g{};
+    std::strncpy(g.name, name, sizeof g.name - 1);
+    std::strncpy(g.fullName, fullName, sizeof g.fullName - 1);
+    g.shotInterval = shotInterval;
+    g.muzzleVelocity = muzzleVelocity;
+    g.roundMass = roundMass;
+    g.explosiveMass = explosive;
+    g.accuracy = 80.0f;
+    g.flashTime = 0.05f;
+    g.dragFactor = 0.00025f;
+    g.timeFactor = 0.0012f;
+    g.blastRadius = explosive > 0.0f ? 8.0f : 0.0f;
+    g.shellCaseSize = 1.0f;
+    g.objectType = g.objectGroup = -1;
+    std::strcpy(g.firingEffect, "SmallSparks");
+    std::strcpy(g.firingSound, "Cannon");
+    g.firingEffectId = g.firingSoundId = -1;
+    g.flashColor[0] = 1.0f;
+    g.flashColor[1] = 0.8f;
+    g.flashColor[2] = 0.4f;
+    g.flashRange = 30.0f;
+    std::strcpy(g.hitEffectSetName, "GunHits");
+    return g;
+}
+
+}  // namespace
+
+std::vector<WeaponRecord> sampleWeapons() {
+    std::vector<WeaponRecord> out;
+    // The Rubha site's missile: active radar, proportional navigation, a booster.
+    WeaponRecord longbow =
+        missile("Longbow", "Longbow Surface-to-Air Missile", 13, 400.0f, 24000.0f, 25.0f, 18.0f, 6.0f);
+    longbow.storeKind = 0x100;
+    // Launched from a rail a few metres above the ground: no burst-height fuze, the proximity fuze
+    // works on the target's own size.
+    longbow.guided.warhead.fuzeDistance = 0.0f;
+    longbow.guided.warhead.blastRadius = 30.0f;
+    out.push_back(longbow);
+    WeaponRecord sting = missile("Sting", "Sting Infrared Missile", 10, 85.0f, 8000.0f, 30.0f, 25.0f, 2.5f);
+    sting.guided.motor.seekerFlags = kSeekerAllAspect;
+    sting.guided.motor.maxFlightTime = 25.0f;
+    out.push_back(sting);
+    out.push_back(missile("Lance", "Lance Radar Missile", 12, 230.0f, 30000.0f, 25.0f, 20.0f, 4.0f));
+    WeaponRecord dart = missile("Dart", "Dart Unguided Rocket", 0, 15.0f, 5000.0f, 0.0f, 60.0f, 1.0f);
+    dart.diameter = 0.07f;
+    dart.length = 1.6f;
+    dart.guided.warhead.fuzeDistance = 0.0f;
+    dart.guided.motor.maxFlightTime = 15.0f;
+    out.push_back(dart);
+    // The cluster bomb: its bomblets scatter at 300 m above the ground.
+    WeaponRecord cluster = head("Hailstone", "Hailstone Cluster Bomb", kWeaponUnpowered, 450.0f, 0.4f, 3.2f);
+    std::strcpy(cluster.hitEffectSetName, "BombHits");
+    cluster.guided.warhead.kind = 8;
+    cluster.guided.warhead.explosiveMass = 120.0f;
+    cluster.guided.warhead.fuzeDistance = 300.0f;
+    cluster.guided.warhead.blastRadius = 15.0f;
+    cluster.guided.warhead.submunitions = 40;
+    cluster.guided.warhead.dispersion = 0.3f;
+    cluster.guided.seeker.launchAnimation = -1;
+    out.push_back(cluster);
+    WeaponRecord bomb = head("Anvil", "Anvil General-Purpose Bomb", kWeaponUnpowered, 250.0f, 0.3f, 2.2f);
+    std::strcpy(bomb.hitEffectSetName, "bombhits");  // the same set, named in another case
+    bomb.guided.warhead.kind = 1;
+    bomb.guided.warhead.explosiveMass = 90.0f;
+    bomb.guided.warhead.blastRadius = 40.0f;
+    bomb.guided.seeker.launchAnimation = -1;
+    out.push_back(bomb);
+    WeaponRecord rack = head("Triple Rack", "Triple Ejector Rack", kWeaponRack, 45.0f, 0.3f, 2.5f);
+    rack.rack.mountCount = 3;
+    const float x[3] = {-0.3f, 0.0f, 0.3f};
+    for (int i = 0; i < 3; ++i) rack.rack.mountPositions[i][0] = x[i];
+    out.push_back(rack);
+    return out;
+}
+
+std::vector<GunRecord> sampleGuns() {
+    std::vector<GunRecord> out;
+    GunRecord flak = gun("Flak35", "Twin 35 mm Flak", 1175.0f, 0.55f, 0.11f, 0.11f);
+    flak.flags = kGunFlak;
+    std::strcpy(flak.tracerTexture, "Particles\\Spark.tga");
+    flak.tracerWidth = 0.6f;
+    flak.tracerGrowth = 0.001f;
+    flak.streakFactor = 0.02f;
+    flak.tracerVisibleDistance = 6000.0f;
+    flak.streakVisibleDistance = 3000.0f;
+    std::strcpy(flak.firingSound, "Gun");
+    std::strcpy(flak.hitEffectSetName, "FlakHits");
+    out.push_back(flak);
+    GunRecord cannon = gun("Cannon20", "20 mm Cannon", 1030.0f, 0.1f, 0.0f, 0.06f);
+    std::strcpy(cannon.tracerTexture, "Particles\\Spark.tga");
+    cannon.tracerWidth = 0.3f;
+    cannon.tracerGrowth = 0.001f;
+    cannon.streakFactor = 0.015f;
+    cannon.tracerVisibleDistance = 3000.0f;
+    cannon.streakVisibleDistance = 1500.0f;
+    out.push_back(cannon);
+    out.push_back(gun("Gun12", "12.7 mm Machine Gun", 890.0f, 0.045f, 0.0f, 0.08f));
+    return out;
+}
+
+BallisticTable sampleBallisticTable() {
+    BallisticTable t;
+    t.step = 0.1f;
+    t.start = 0.0f;
+    for (int i = 0; i <= 60; ++i) {
+        const float mach = std::sqrt(0.1f * static_cast<float>(i));
+        float c = 0.2f;
+        if (mach > 0.8f && mach <= 1.2f) c = 0.2f + 0.25f * (mach - 0.8f) / 0.4f;
+        if (mach > 1.2f) c = 0.45f - 0.08f * (mach - 1.2f);
+        t.values.push_back(c);
+    }
+    return t;
+}
+
+}  // namespace weapongen
