@@ -990,7 +990,8 @@ TEST(HostFlight, TheSwiftRollsDownTheRunwayAndLiftsOff) {
 
 // The sample patrol's air start over the sea, the stick pushed until the Swift dives into the water:
 // it crashes with a splash (its place no longer changes) and the flight goes on to its frame limit;
-// the picture after the crash shows the splash's white rings on the dark sea.
+// the picture taken 10 to 30 frames after the crash shows the splash's white rings on the dark sea
+// (they fade as they spread, so the picture follows the crash, whenever the dive ends).
 TEST(HostFlight, ADiveIntoTheSeaEndsInASplash) {
     std::ifstream in(std::string(AIRHOST_GAME_DIR) + "/Missions/SouthernPatrol.MSN", std::ios::binary);
     std::stringstream text;
@@ -1003,7 +1004,7 @@ TEST(HostFlight, ADiveIntoTheSeaEndsInASplash) {
     testkit::CoreLog log(false);
     HostOptions options = headlessFlight(dir, 400);
     options.mission = "SeaDive";
-    options.screenshotEvery = 400;
+    options.screenshotEvery = 20;
     options.inputFile = dir.file("dive.txt");
     ASSERT_EQ(runHost(options), 0);
     EXPECT_FALSE(anyHeld(log));
@@ -1014,8 +1015,19 @@ TEST(HostFlight, ADiveIntoTheSeaEndsInASplash) {
     EXPECT_GT(fixes.front().position[2], 500.0);
     const PlayerFix& before = fixes[fixes.size() - 2];
     for (int k = 0; k < 3; ++k) EXPECT_EQ(before.position[k], last.position[k]) << "it moves no more";
+    // The first fix at the place where it lies follows the crash by at most 10 frames; shot k is
+    // taken at frame 20 (k + 1).
+    size_t lying = fixes.size() - 1;
+    while (lying > 0 && fixes[lying - 1].position[0] == last.position[0] &&
+           fixes[lying - 1].position[1] == last.position[1] &&
+           fixes[lying - 1].position[2] == last.position[2])
+        --lying;
+    const int shotFrame = (fixes[lying].frame + 10 + 19) / 20 * 20;
+    ASSERT_LE(shotFrame, 400) << "crashed by frame " << fixes[lying].frame;
+    char name[40];
+    std::snprintf(name, sizeof name, "/Screenshots/shot%05d.bmp", shotFrame / 20 - 1);
     testkit::Picture shot;
-    ASSERT_TRUE(testkit::readGoldenPicture(dir.path() + "/Screenshots/shot00000.bmp", &shot));
+    ASSERT_TRUE(testkit::readGoldenPicture(dir.path() + name, &shot)) << name;
     // The rings are pale blue, far lighter than the sea; the aircraft's grey is no longer there.
     int rings = 0;
     for (int y = shot.height / 2; y < shot.height; ++y)

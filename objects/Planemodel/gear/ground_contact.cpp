@@ -144,4 +144,9 @@ void resolveGroundContact(Aircraft& a) {
             a.setObjectFlags(a.getObjectFlags() | s.status.asleep);
         if ((f.flags & kFlightStanding) == 0 && legs > 0 && wheels <= legs) f.flags |= kFlightStanding;
     }
+    // An aircraft on its wheels with its brakes set is held against its engines' thrust (a parked
+    // aircraft's idle thrust), as the simple model holds it: the wheels' friction alone only takes out
+    // the motion of the step before and would let it creep.
+    if (wheels > 0 && (f.flags & (kFlightWheelBrakes | kFlightBrakeHold)) != 0 && f.control != nullptr)
+        body.addForce(Vec3{0.0f, -f.control->thrustSum, 0.0f});
 }

@@ -328,7 +328,8 @@ TEST_F(SwiftFlightTest, WithoutThrustItGlidesAtItsLiftToDrag) {
 // The Swift of the sample as an AI aircraft standing on Selkie's flat ground: its wheel nodes where
 // the sample model has them (the legs' nodes, the wheels 1.4 m under them), full of fuel. It stands
 // on its three wheels at its standing height and pitch at the frame time of a flight (1/60 s), brakes
-// on, and does not move; at four times that step (time compression) it stays on its wheels.
+// on against its engine's idle thrust, and does not move; at four times that step (time compression)
+// it stays on its wheels. Its AI pilot keeps its hands off: the airframe alone stands here.
 TEST_F(SwiftFlightTest, TheSwiftStandsOnItsWheels) {
     const struct {
         const char* name;
@@ -354,6 +355,7 @@ TEST_F(SwiftFlightTest, TheSwiftStandsOnItsWheels) {
         for (StationLoad& l : r.loads) l = StationLoad{-1, -1, 0, 0};
         swift = static_cast<Aircraft*>(aircraftModuleType().createObject(&r));
         ASSERT_NE(swift, nullptr);
+        swift->pilot().setActive(0);
         const AircraftTypeRecord* type = swift->type();
         EXPECT_NEAR(type->groundHeight, 1.855f, 0.001f);
         EXPECT_NEAR(type->onGroundPitchAngle, 3.0f * kDeg, 1e-6f);
