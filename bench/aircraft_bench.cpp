@@ -27,6 +27,29 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A model that does nothing but tell where the Swift's gear legs and wheels are.
+class SwiftNodes final : public testkit::NullModelObject {
+public:
+    int modelFindNode(const char* name) override {
+        for (int i = 0; i < 6; ++i)
+            if (name != nullptr && std::strcmp(name, kNodes[i].name) == 0) return i;
+        return -1;
+    }
+    void modelGetNodeWorldPosition(int node, double* out) override {
+        if (node < 0 || node >= 6 || out == nullptr) return;
+        for (int k = 0; k < 3; ++k) out[k] = kNodes[node].at[k];
+    }
+
+private:
+    struct Node {
+        const char* name;
+        double at[3];
+    };
+    static constexpr Node kNodes[6] = {{"GearNose", {0, 3.8, -0.4306}},   {"GearLeft", {-1.6, -0.6, -0.2}},
+                                       {"GearRight", {1.6, -0.6, -0.2}},  {"WheelNose", {0, 3.8, -1.8306}},
+                                       {"WheelLeft", {-1.6, -0.6, -1.6}}, {"WheelRight", {1.6, -0.6, -1.6}}};
+};
+
 // A graphics engine with one model whose instances do nothing.
 class ModelGfx final : public testkit::NoopGfx {
 public:
@@ -37,7 +60,7 @@ public:
     void gfxDeleteModelInstance(ModelObject** instance) override {
         if (instance != nullptr) *instance = nullptr;
     }
-    testkit::NullModelObject model;
+    SwiftNodes model;
 };
 
 class SwiftWorld {
@@ -183,5 +206,61 @@ void BM_SwiftStep(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_SwiftStep)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+namespace {
+
+// 100 Swifts rolling on their three wheels over flat ground (AI aircraft, level 1, brakes on from
+// their ground start, 30 m/s when the timing starts and again every 64 frames): the object manager's
+// frame with every leg's spring, damper, friction and brakes and the airframe's ground contact.
+void BM_ObjUpdateObjects100SwiftsRolling(benchmark::State& state) {
+    SwiftWorld world(1);
+    if (!world.ok) {
+        state.SkipWithError("the modules did not load");
+        return;
+    }
+    AircraftRecord r{};
+    r.aircraftType = 0;
+    r.catapultIndex = -1;
+    r.fuelPercent = 100;
+    r.onGround = 1;
+    for (StationLoad& l : r.loads) l = StationLoad{-1, -1, 0, 0};
+    std::vector<VehiclePart*> parts;
+    for (int i = 0; i < 100; ++i) {
+        std::snprintf(r.head.name, sizeof r.head.name, "Swift %d", i + 1);
+        r.head.position = DVec3{1000.0 + 40.0 * (i % 10), 1000.0 + 40.0 * (i / 10), 0.0};
+        const ObjectHandle handle = world.obj->objCreateObject(0, 0, &r);
+        void* part = nullptr;
+        if (handle != kNoObject) world.obj->objGetObjectInterface(handle, kInterfaceVehicle, &part);
+        if (part != nullptr) parts.push_back(static_cast<VehiclePart*>(part));
+    }
+    if (parts.size() != 100) {
+        state.SkipWithError("the Swifts were not made");
+        return;
+    }
+    // They stand on their wheels (not on their bellies, which would end them).
+    for (int i = 0; i < 50; ++i) world.obj->objUpdateObjects(0.02f);
+    void* motion = nullptr;
+    parts[0]->getInterface(kInterfaceMotionState, &motion);
+    DVec3 at{};
+    if (motion != nullptr) static_cast<MotionState*>(motion)->getPosition(&at);
+    if (motion == nullptr || at.z < 1.5 || at.z > 2.2) {
+        state.SkipWithError("the Swifts do not stand on their wheels");
+        return;
+    }
+    const Vec3 rolling{0.0f, 30.0f, 0.0f};
+    int64_t frames = 0;
+    for (auto _ : state) {
+        if ((frames++ & 63) == 0) {
+            state.PauseTiming();
+            for (VehiclePart* v : parts) v->setBodyVelocity(&rolling);
+            state.ResumeTiming();
+        }
+        world.obj->objUpdateObjects(0.02f);
+    }
+    state.SetItemsProcessed(state.iterations() * 100);
+}
+BENCHMARK(BM_ObjUpdateObjects100SwiftsRolling)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

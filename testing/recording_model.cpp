@@ -185,7 +185,11 @@ void RecordingModel::modelGetNodeWorldRotation(int node, float*) { note("modelGe
 
 void RecordingModel::modelGetNodePosition(int node, float*) { note("modelGetNodePosition", node); }
 
-void RecordingModel::modelGetNodeRotation(int node, float*) { note("modelGetNodeRotation", node); }
+void RecordingModel::modelGetNodeRotation(int node, float* out) {
+    note("modelGetNodeRotation", node);
+    if (validNode(node) && out != nullptr)
+        std::memcpy(out, nodes[static_cast<size_t>(node)].rotation, sizeof(float) * 9);
+}
 
 void RecordingModel::modelSetNodePosition(int node, const float*) { note("modelSetNodePosition", node); }
 

@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <string>
 #include <system_error>
+#include <utility>
 
 #include "tools/imagegen/art_pixels.h"
 #include "tools/imagegen/model_art.h"
@@ -57,7 +58,9 @@ PositionKeys slide(const float from[3], const float to[3]) {
 const float kOrigin[3] = {0, 0, 0};
 
 // The aircraft: fuselage along y, wings, fin, canopy and three gear legs (children of the fuselage,
-// chained as siblings). Level 1 drops the gear detail, level 2 is the fuselage and wings only.
+// chained as siblings), each with its wheel as a child node at the leg's foot (wheel radius 0.2).
+// The nose leg is shorter so that the aircraft stands 3 degrees nose-up on its wheels. Level 2 is
+// the fuselage and wings only.
 LodDesc swift(int level) {
     LodDesc lod;
     const Box fuselage{{-0.6f, -5.0f, -0.5f}, {0.6f, 5.0f, 0.7f}};
@@ -66,35 +69,42 @@ LodDesc swift(int level) {
     const Box stabiliser{{-2.0f, -5.0f, 0.0f}, {2.0f, -4.0f, 0.1f}};
     const Box canopy{{-0.45f, -0.9f, 0.0f}, {0.45f, 0.9f, 0.5f}};
     const Box leg{{-0.08f, -0.08f, -1.3f}, {0.08f, 0.08f, 0.0f}};
-    const Box wheel{{-0.12f, -0.3f, -1.6f}, {0.12f, 0.3f, -1.2f}};
-    const float noseAt[3] = {0, 3.8f, -0.5f}, leftAt[3] = {-1.6f, -0.6f, -0.2f},
+    const Box wheel{{-0.12f, -0.2f, -0.2f}, {0.12f, 0.2f, 0.2f}};
+    const float noseAt[3] = {0, 3.8f, -0.4306f}, leftAt[3] = {-1.6f, -0.6f, -0.2f},
                 rightAt[3] = {1.6f, -0.6f, -0.2f};
+    const float wheelAt[3] = {0, 0, -1.4f};
     const float canopyAt[3] = {0, 2.2f, 0.7f};
     if (level == 2) {
         lod.nodes.push_back(node("Fuselage", {0, -1, -1, 1}, kOrigin, flatBox(fuselage)));
         lod.nodes.push_back(node("Wings", {0, 0, -1, -1}, kOrigin, flatBox(wings)));
         return lod;
     }
-    auto gear = [&](const Box&) { return level == 0 ? flatBoxes({leg, wheel}) : flatBox(wheel); };
     lod.nodes.push_back(node("Fuselage", {0, -1, -1, 1}, kOrigin, flatBoxes({fuselage, fin, stabiliser})));
     lod.nodes.push_back(node("Wings", {0, 0, 2, -1}, kOrigin, flatBox(wings)));
     lod.nodes.push_back(node("Canopy", {0, 0, 3, -1}, canopyAt, flatBox(canopy, 1.0f), 1));
-    lod.nodes.push_back(node("GearNose", {0, 0, 4, -1}, noseAt, gear(leg)));
-    lod.nodes.push_back(node("GearLeft", {0, 0, 5, -1}, leftAt, gear(leg)));
-    lod.nodes.push_back(node("GearRight", {0, 0, -1, -1}, rightAt, gear(leg)));
+    lod.nodes.push_back(node("GearNose", {0, 0, 4, 6}, noseAt, flatBox(leg)));
+    lod.nodes.push_back(node("GearLeft", {0, 0, 5, 7}, leftAt, flatBox(leg)));
+    lod.nodes.push_back(node("GearRight", {0, 0, -1, 8}, rightAt, flatBox(leg)));
+    lod.nodes.push_back(node("WheelNose", {0, 3, -1, -1}, wheelAt, flatBox(wheel)));
+    lod.nodes.push_back(node("WheelLeft", {0, 4, -1, -1}, wheelAt, flatBox(wheel)));
+    lod.nodes.push_back(node("WheelRight", {0, 5, -1, -1}, wheelAt, flatBox(wheel)));
     if (level != 0) return lod;
     lod.materials.push_back(meshwriter::texturedMaterial("SWIFT.TGA", 1, 1, 1));
     MaterialDefinition glass = meshwriter::texturedMaterial("", 0.3f, 0.45f, 0.6f);
     glass.transparency = 0.5f;
     glass.blendOp = kBlendSrcAlpha;
     lod.materials.push_back(glass);
-    // Slot 0: the gear folds up (t = 0 down, t = 1 up); slot 1: the canopy slides back and tilts.
+    // Slot 0: the gear comes down (t = 0 folded up, t = 1 down, as the gear's deployment); slot 1:
+    // the canopy slides back and tilts.
     SequenceDesc gearUp{0, {}};
     for (int n = 3; n <= 5; ++n) {
         TrackDesc t;
         t.node = n;
         t.kindBits = kTrackRotation;
         t.rotations = turn(n == 3 ? -1.5707964f : 1.5707964f, 0);
+        // Folded at the first key, down at the last.
+        for (int k = 0; k < kAnimationKeys / 2; ++k)
+            std::swap(t.rotations.q[k], t.rotations.q[kAnimationKeys - 1 - k]);
         gearUp.tracks.push_back(t);
     }
     SequenceDesc canopyOpen{1, {}};

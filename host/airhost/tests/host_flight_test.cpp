@@ -706,18 +706,21 @@ TEST(HostFlight, TheSampleMissionStandsThePlayerOnTheRunway) {
     EXPECT_GT(start.position[2], 0.0) << "on the island's ground";
     EXPECT_NEAR(start.heading, 1.5708, 1e-3);
     EXPECT_EQ(start.speed, 0.0);
-    // It stands there with its centre of gravity 0.599 m above the ground: the line through its
-    // gears' contact points (the nose gear's node at 3.3 m ahead of the centre of gravity, 0.5 m
-    // below it, the main gears' 1.1 m behind and 0.2 m below, less their rolling radii 0.25 and
-    // 0.35 m) lies 0.6 m below the centre of gravity, tilted by 2.6 degrees (the data file's standing
-    // pitch of 3 degrees holds).
+    // It stands on its wheels with its centre of gravity 1.855 m above the ground: the line through
+    // its wheels' contact points (the nose wheel's node 3.3 m ahead of the centre of gravity and
+    // 1.8306 m below it, the main wheels' 1.1 m behind and 1.6 m below, less their rolling radius of
+    // 0.2 m) lies 1.858 m below the centre of gravity at its place, tilted by the 3 degrees of the
+    // data file's standing pitch.
     const std::vector<PlayerFix> fixes = playerFixes(log);
     ASSERT_GE(fixes.size(), 10u);
     for (const PlayerFix& f : fixes) {
         EXPECT_NEAR(f.position[0], start.position[0], 0.01) << "frame " << f.frame;
         EXPECT_NEAR(f.position[1], start.position[1], 0.01) << "frame " << f.frame;
-        EXPECT_NEAR(f.position[2], start.position[2] + 0.599, 0.01) << "frame " << f.frame;
-        EXPECT_EQ(f.speed, 0.0) << "frame " << f.frame;
+        EXPECT_NEAR(f.position[2], start.position[2] + 1.855, 0.01) << "frame " << f.frame;
+        // Held by its brakes: the simple flight model keeps the wheels' push along the tilted body
+        // without the weight's share that would balance it, which leaves a creep of millimetres a
+        // second.
+        EXPECT_LT(std::fabs(f.speed), 0.01) << "frame " << f.frame;
     }
     EXPECT_EQ(
         std::distance(fs::directory_iterator(fs::path(dir.path()) / "Screenshots"), fs::directory_iterator{}),
@@ -751,8 +754,7 @@ TEST(HostFlight, ThePlayersWingmanStandsInTheFirstScreenshot) {
         testkit::TempDir dir;
         linkSampleGameWithMissions(dir, {{name + ".MSN", mission}});
         withoutHeadUpDisplay(dir);
-        // The picture is taken early: the AI aircraft standing on the ground have no ground contact
-        // of their gear yet, and sink into the runway within half a second.
+        // The picture is taken early, before anything moves.
         dir.write("shoulder.txt", "frame 2 key tap F4\n");
         HostOptions options = headlessFlight(dir, 16);
         options.screenshotEvery = 16;
@@ -937,6 +939,104 @@ TEST(HostFlight, EachViewKeyShowsItsView) {
     EXPECT_LT(testkit::countDifferentPixels(shots[12], shots[2]),
               testkit::countDifferentPixels(shots[12], shots[11]))
         << "the chase camera again, not the map";
+}
+
+// The sample strike's runway start flown by a script at four times the time: the player releases
+// the brakes (the period key), opens the throttle, rolls down Selkie Field's runway on the Swift's
+// wheels, lifts the nose, leaves the ground and raises the gear (G); every aircraft of the mission
+// standing on the ground stands on its gear. The chase view's pictures show the wheels on the
+// runway (frame 150) and the aircraft in the air with its gear up (frame 600).
+TEST(HostFlight, TheSwiftRollsDownTheRunwayAndLiftsOff) {
+    std::ifstream in(std::string(AIRHOST_GAME_DIR) + "/Missions/SelkieStrike.MSN", std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    testkit::TempDir dir;
+    linkSampleGameWithMissions(dir, {{"SelkieRunway.MSN", text.str()}});
+    dir.write("takeoff.txt",
+              "frame 5 key tap F3\nframe 20 key tap PERIOD\nframe 22 key down EQUALS\n"
+              "frame 30 key tap PGUP\nframe 32 key tap PGUP\nframe 260 key up EQUALS\n"
+              "frame 330 key down DOWNARROW\nframe 345 key up DOWNARROW\nframe 420 key tap G\n");
+    testkit::CoreLog log(false);
+    HostOptions options = headlessFlight(dir, 600);
+    options.mission = "SelkieRunway";
+    options.screenshotEvery = 150;
+    options.inputFile = dir.file("takeoff.txt");
+    ASSERT_EQ(runHost(options), 0);
+    EXPECT_FALSE(anyHeld(log));
+    PlayerStart start;
+    ASSERT_TRUE(playerStart(log, &start));
+    const std::vector<PlayerFix> fixes = playerFixes(log);
+    ASSERT_GE(fixes.size(), 55u);
+    double lastX = start.position[0], liftOff = -1;
+    for (const PlayerFix& f : fixes) {
+        // Eastwards along the runway's centre line, never backwards.
+        EXPECT_NEAR(f.position[1], start.position[1], 0.05) << "frame " << f.frame;
+        EXPECT_GE(f.position[0], lastX - 1e-3) << "frame " << f.frame;
+        lastX = f.position[0];
+        // On its wheels until it is fast enough to fly (the stall speed, 62 m/s).
+        if (f.speed < 60.0) {
+            EXPECT_NEAR(f.position[2], start.position[2] + 1.855, 0.02) << "frame " << f.frame;
+        }
+        if (liftOff < 0 && f.position[2] > start.position[2] + 3.0) liftOff = f.speed;
+    }
+    EXPECT_GT(liftOff, 60.0) << "lifted off at flying speed";
+    const PlayerFix& last = fixes.back();
+    EXPECT_GT(last.position[2], start.position[2] + 60.0) << "climbing away";
+    EXPECT_GT(last.speed, 120.0);
+    EXPECT_EQ(
+        std::distance(fs::directory_iterator(fs::path(dir.path()) / "Screenshots"), fs::directory_iterator{}),
+        4);
+}
+
+// The sample patrol's air start over the sea, the stick pushed until the Swift dives into the water:
+// it crashes with a splash (its place no longer changes) and the flight goes on to its frame limit;
+// the picture taken 10 to 30 frames after the crash shows the splash's white rings on the dark sea
+// (they fade as they spread, so the picture follows the crash, whenever the dive ends).
+TEST(HostFlight, ADiveIntoTheSeaEndsInASplash) {
+    std::ifstream in(std::string(AIRHOST_GAME_DIR) + "/Missions/SouthernPatrol.MSN", std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    testkit::TempDir dir;
+    linkSampleGameWithMissions(dir, {{"SeaDive.MSN", text.str()}});
+    withoutHeadUpDisplay(dir);
+    dir.write("dive.txt", "frame 5 key tap F3\nframe 20 key tap PGUP\nframe 22 key tap PGUP\n"
+                          "frame 24 key down UPARROW\nframe 120 key up UPARROW\n");
+    testkit::CoreLog log(false);
+    HostOptions options = headlessFlight(dir, 400);
+    options.mission = "SeaDive";
+    options.screenshotEvery = 20;
+    options.inputFile = dir.file("dive.txt");
+    ASSERT_EQ(runHost(options), 0);
+    EXPECT_FALSE(anyHeld(log));
+    const std::vector<PlayerFix> fixes = playerFixes(log);
+    ASSERT_GE(fixes.size(), 38u);
+    const PlayerFix& last = fixes.back();
+    EXPECT_LT(last.position[2], 2.0) << "at the sea's surface";
+    EXPECT_GT(fixes.front().position[2], 500.0);
+    const PlayerFix& before = fixes[fixes.size() - 2];
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(before.position[k], last.position[k]) << "it moves no more";
+    // The first fix at the place where it lies follows the crash by at most 10 frames; shot k is
+    // taken at frame 20 (k + 1).
+    size_t lying = fixes.size() - 1;
+    while (lying > 0 && fixes[lying - 1].position[0] == last.position[0] &&
+           fixes[lying - 1].position[1] == last.position[1] &&
+           fixes[lying - 1].position[2] == last.position[2])
+        --lying;
+    const int shotFrame = (fixes[lying].frame + 10 + 19) / 20 * 20;
+    ASSERT_LE(shotFrame, 400) << "crashed by frame " << fixes[lying].frame;
+    char name[40];
+    std::snprintf(name, sizeof name, "/Screenshots/shot%05d.bmp", shotFrame / 20 - 1);
+    testkit::Picture shot;
+    ASSERT_TRUE(testkit::readGoldenPicture(dir.path() + name, &shot)) << name;
+    // The rings are pale blue, far lighter than the sea; the aircraft's grey is no longer there.
+    int rings = 0;
+    for (int y = shot.height / 2; y < shot.height; ++y)
+        for (int x = shot.width / 4; x < shot.width * 3 / 4; ++x) {
+            const int r = (shot.at(x, y) >> 16) & 255, g = (shot.at(x, y) >> 8) & 255,
+                      b = shot.at(x, y) & 255;
+            rings += r > 90 && g > 120 && b > 150 && b > r + 30 ? 1 : 0;
+        }
+    EXPECT_GT(rings, 500) << "the splash's rings";
 }
 
 // An AI pair on a route of four points over Selkie: in the air at 2,500 m flying north, a climb

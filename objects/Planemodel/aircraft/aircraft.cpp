@@ -7,6 +7,7 @@
 #include "objects/Planemodel/aircraft/aircraft_component.h"
 #include "objects/Planemodel/aircraft/module_values.h"
 #include "objects/Planemodel/aircraft_module_type.h"
+#include "objects/Planemodel/gear/gear_controls.h"
 #include "objects/Planemodel/systems/aircraft_systems.h"
 #include "objects/Planemodel/typedata/aircraft_type_record.h"
 #include "objects/module_state.h"
@@ -240,6 +241,7 @@ void Aircraft::playerViewOff() {}
 void Aircraft::onControlEvent(int32_t index) {
     constexpr int32_t kFirstAvionicsEvent = 24;
     constexpr int32_t kLastAvionicsEvent = 33;
+    if (handleGearControlEvent(*this, index) != 0) return;
     AvnInterface* avn = aircraftModule().avn;
     if (index >= kFirstAvionicsEvent && index <= kLastAvionicsEvent && avn != nullptr)
         avn->avnHandleCommand(index);

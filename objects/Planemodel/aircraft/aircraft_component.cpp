@@ -405,7 +405,11 @@ void AircraftComponent::collideWithObject(const double position[3], CollisionPar
         if (!spared) destroyComponent(1, 1);
         break;
     }
-    // The gear's own contact with the object comes with the landing gear.
+    for (int32_t i = 0; i < getSystemCount(); ++i) {
+        ObjectSystem* system = getSystem(i);
+        if (system != nullptr && system->getSystemType() == kSystemLandingGear)
+            static_cast<LandingGearSystem*>(system)->testObjectContact(position, other);
+    }
 }
 
 void AircraftComponent::applyGroundImpact(const Vec3& point, float impact) {

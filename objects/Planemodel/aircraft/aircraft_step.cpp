@@ -5,6 +5,7 @@
 #include "objects/Planemodel/aircraft/aircraft.h"
 #include "objects/Planemodel/aircraft/aircraft_component.h"
 #include "objects/Planemodel/aircraft/module_values.h"
+#include "objects/Planemodel/gear/ground_contact.h"
 #include "objects/Planemodel/typedata/aircraft_type_record.h"
 #include "objects/Planemodel/typedata/control_table.h"
 #include "objects/Planemodel/typedata/module_settings.h"
@@ -197,7 +198,8 @@ void Aircraft::stepComponents() {
     // 4.
     state.stateBits &= ~static_cast<uint32_t>(kStateOnGround);
     DamageableObject::stepComponents();
-    // 5. The ground contact's resolution comes with the aircraft's crash and damage rules.
+    // 5.
+    if ((flight_.flags & kFlightNearGround) != 0 && !remote) resolveGroundContact(*this);
     // 6.
     if (!remote && flight_.heightAboveGround < 0.0f) state.stateBits |= kStateKilled;
 }

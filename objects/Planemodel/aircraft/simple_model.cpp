@@ -53,8 +53,12 @@ void Aircraft::stepSimpleModel() {
             Vec3 weight, bodyWeight;
             vecScale(weight, mass, s.gravityVector);
             body.worldToBodyVector(bodyWeight, weight);
-            if ((flight_.flags & kFlightGearDown) != 0 && bodyWeight.z < 0.0f)
-                vecScale(bodyWeight, std::fabs(bodyWeight.z), bodyWeight);
+            // With the gear down the weight is scaled by the share of it that points down the body's
+            // z axis (a factor of at most 1): scaling it by that part itself, a force, would multiply
+            // the weight by itself.
+            const float weightLength = vecLength(bodyWeight);
+            if ((flight_.flags & kFlightGearDown) != 0 && bodyWeight.z < 0.0f && weightLength > 0.0f)
+                vecScale(bodyWeight, std::fabs(bodyWeight.z) / weightLength, bodyWeight);
             body.addForce(bodyWeight);
         }
         const float throttle = control(3) - 0.5f;

@@ -154,15 +154,6 @@ class FlexibleGunSystem final : public AircraftSystem<FlexibleGunData> {
 class WeaponStationSystem final : public AircraftSystem<WeaponStationData> {
     using AircraftSystem::AircraftSystem;
 };
-class LandingGearSystem final : public AircraftSystem<LandingGearData> {
-    using AircraftSystem::AircraftSystem;
-};
-class ArresterHookSystem final : public AircraftSystem<ArresterHookData> {
-    using AircraftSystem::AircraftSystem;
-};
-class LightSystem final : public AircraftSystem<LightData> {
-    using AircraftSystem::AircraftSystem;
-};
 class PilotCockpitSystem final : public AircraftSystem<PilotSeatData> {
     using AircraftSystem::AircraftSystem;
 };
@@ -204,3 +195,6 @@ class EcmJammerSystem final : public AircraftSystem<EcmJammerData> {
 class DecoyDispenserSystem final : public AircraftSystem<DecoyDispenserData> {
     using AircraftSystem::AircraftSystem;
 };
+
+// The landing gear, the hook and the lights (their own folder).
+#include "objects/Planemodel/gear/gear_systems.h"  // IWYU pragma: export

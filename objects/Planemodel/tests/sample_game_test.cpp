@@ -228,7 +228,7 @@ TEST_F(SampleAircraftTest, TheSwiftAsItsFilesDescribeIt) {
     EXPECT_NEAR(elevator->gearDownScale, 0.6f, 1e-6f);
     const auto* nose = static_cast<const LandingGearData*>(systemOf(*r->components.record(0), 12));
     ASSERT_EQ(nose->systemType, kSystemLandingGear);
-    EXPECT_NEAR(nose->springConstant, 2.0f / 0.25f * 5000.0f * 5.82714033f, 0.1f);
+    EXPECT_NEAR(nose->springConstant, 10.0f / 0.25f * 5000.0f * 5.82714033f, 0.5f);
     EXPECT_FLOAT_EQ(nose->inverseMaxSteeringSpeed, 0.05f);
 
     // The mission side finds the paint schemes by folder name.

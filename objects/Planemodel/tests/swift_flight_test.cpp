@@ -325,6 +325,62 @@ TEST_F(SwiftFlightTest, WithoutThrustItGlidesAtItsLiftToDrag) {
     }
 }
 
+// The Swift of the sample as an AI aircraft standing on Selkie's flat ground: its wheel nodes where
+// the sample model has them (the legs' nodes, the wheels 1.4 m under them), full of fuel. It stands
+// on its three wheels at its standing height and pitch at the frame time of a flight (1/60 s), brakes
+// on against its engine's idle thrust, and does not move; at four times that step (time compression)
+// it stays on its wheels. Its AI pilot keeps its hands off: the airframe alone stands here.
+TEST_F(SwiftFlightTest, TheSwiftStandsOnItsWheels) {
+    const struct {
+        const char* name;
+        double at[3];
+    } nodes[] = {{"GearNose", {0, 3.8, -0.4306}},   {"GearLeft", {-1.6, -0.6, -0.2}},
+                 {"GearRight", {1.6, -0.6, -0.2}},  {"WheelNose", {0, 3.8, -1.8306}},
+                 {"WheelLeft", {-1.6, -0.6, -1.6}}, {"WheelRight", {1.6, -0.6, -1.6}}};
+    for (const auto& n : nodes) {
+        testkit::RecordingModel::Node node;
+        node.name = n.name;
+        for (int k = 0; k < 3; ++k) node.worldPosition[k] = n.at[k];
+        model.nodes.push_back(node);
+    }
+    for (const float dt : {1.0f / 60.0f, 0.064f}) {
+        SCOPED_TRACE(dt);
+        AircraftRecord r{};
+        std::snprintf(r.head.name, sizeof r.head.name, "Swift");
+        r.head.position = DVec3{1000.0, 1000.0, 0.0};
+        r.aircraftType = aircraftModuleType().typeList().findType("Swift");
+        r.catapultIndex = -1;
+        r.fuelPercent = 100;
+        r.onGround = 1;
+        for (StationLoad& l : r.loads) l = StationLoad{-1, -1, 0, 0};
+        swift = static_cast<Aircraft*>(aircraftModuleType().createObject(&r));
+        ASSERT_NE(swift, nullptr);
+        swift->pilot().setActive(0);
+        const AircraftTypeRecord* type = swift->type();
+        EXPECT_NEAR(type->groundHeight, 1.855f, 0.001f);
+        EXPECT_NEAR(type->onGroundPitchAngle, 3.0f * kDeg, 1e-6f);
+        const double z0 = swift->body.position.z;
+        for (int i = 0; i < 300; ++i) {
+            swift->update(dt);
+            ASSERT_EQ(swift->state.stateBits & kStateKilled, 0u) << "step " << i;
+        }
+        if (dt < 0.02f) {
+            EXPECT_NEAR(swift->body.position.z, z0, 0.02);
+            EXPECT_NEAR(swift->body.angles.x, type->onGroundPitchAngle, 0.005f);
+            EXPECT_NEAR(swift->body.position.y, 1000.0, 0.01);
+            EXPECT_EQ(swift->flight().wheelContacts, 3);
+            EXPECT_NE(swift->flight().flags & kFlightStanding, 0u);
+        } else {
+            // Four times the step: the stiff struts rock it on its wheels, but it stays on them.
+            EXPECT_NEAR(swift->body.position.z, z0, 0.1);
+            EXPECT_NEAR(swift->body.angles.x, type->onGroundPitchAngle, 0.05f);
+            EXPECT_NEAR(swift->body.position.y, 1000.0, 1.0);
+        }
+        swift->destroyObject();
+        swift = nullptr;
+    }
+}
+
 }  // namespace
 
 // The Swift's engine, tanks and surfaces (SwiftData.ini: SLThrustDry 25,000 N, DryMachTable 1, 1.05,

@@ -183,10 +183,11 @@ void readLandingGear(IniFile& ini, const char* section, SystemData* record, Airc
         g->maxSteeringAngle = readDegrees(ini, section, "MaxSteeringAngle", 0.0f);
         g->steeringInputIndex = readInputIndex(ini, section, "InputName", nullptr, state);
         g->steering = RateLimit{-1.0f, 1.0f, readFiniteFloat(ini, section, "ControlRate", 1.0f), -1.0f};
-        g->inverseMaxSteeringSpeed =
-            1.0f / positiveDivisor(readFiniteFloat(ini, section, "MaxSteeringSpeed", 25.0f), 25.0f, section,
-                                   "MaxSteeringSpeed");
     }
+    // The steering's authority also weighs the differential brakes, of any gear.
+    g->inverseMaxSteeringSpeed =
+        1.0f / positiveDivisor(readFiniteFloat(ini, section, "MaxSteeringSpeed", 25.0f), 25.0f, section,
+                               "MaxSteeringSpeed");
     g->maxLoadFactor = finiteOrZero(readFiniteFloat(ini, section, "MaxLoadFactor", 4.0f) * 1.5f);
     g->maxSpeed = readFiniteFloat(ini, section, "MaxSpeed", g->maxDeploySpeed);
     const int32_t shockAxis = readAxis(&ini, section, "ShockTravelAxis");

@@ -381,6 +381,12 @@ struct LandingGearData : SystemData {
     float inverseMaxSteeringSpeed;
     float maxLoadFactor;
     float maxSpeed;
+    // Measured on the model with the type's resources: the retracted contact point (contactPoint is
+    // the extended one), the rest poses of the gear node, the first wheel and the strut.
+    Vec3 retractedContactPoint;
+    Matrix3 gearRestRotation;
+    Matrix3 wheelRestRotation;
+    Vec3 strutRestPosition;
 };
 
 // ARRESTER_HOOK.

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "objects/Planemodel/gear/gear_resources.h"
 #include "objects/Planemodel/typedata/aircraft_type_record.h"
 #include "objects/Planemodel/typedata/system_records.h"
 #include "objects/Planemodel/typedata/system_resources.h"
@@ -16,21 +17,6 @@
 namespace {
 
 constexpr float kSmallest = 1.1754944e-38f;
-
-// The node of a name in the type's model, or -1.
-int findNode(ModelObject* model, const char* name) {
-    if (model == nullptr || strIsEmpty(name)) return -1;
-    return model->modelFindNode(name);
-}
-
-// The system's position from its model node: the node's place less the centre of gravity.
-void placeOnNode(SystemData* system, ModelObject* model, int node, const Vec3& cg) {
-    if (model == nullptr || node == -1) return;
-    double p[3];
-    model->modelGetNodeWorldPosition(node, p);
-    system->centre = Vec3{static_cast<float>(p[0]) - cg.x, static_cast<float>(p[1]) - cg.y,
-                          static_cast<float>(p[2]) - cg.z};
-}
 
 void loadComponentResources(AircraftComponentData* c, AircraftTypeRecord* type, ModelObject* model) {
     ObjectModuleState& s = objectModuleState();
@@ -54,15 +40,13 @@ void loadComponentResources(AircraftComponentData* c, AircraftTypeRecord* type, 
         model->modelCreateNodeDestroyedMesh(c->destroyedNodeIndex);
         model->modelShowNodeDestroyed(c->destroyedNodeIndex, 1);
     }
-    // The systems: the landing gear stands on its node; the other systems' nodes and emitters come
-    // with the systems.
+    // The systems: the landing gear is measured on the model; the other systems' nodes and emitters
+    // come with the systems.
     for (int32_t i = 0; i < c->systems.count(); ++i) {
         auto* system = static_cast<SystemData*>(c->systems.item(i));
         resolveSystemResources(system, model, s.pts);
         if (system == nullptr || system->systemType != kSystemLandingGear) continue;
-        auto* gear = static_cast<LandingGearData*>(system);
-        gear->modelNodeIndex = findNode(model, gear->modelNodeName);
-        placeOnNode(gear, model, gear->modelNodeIndex, type->cgPosition);
+        measureLandingGear(static_cast<LandingGearData*>(system), model, type->cgPosition);
     }
     // A moving surface needs a visual-only control surface or high-lift device of its own.
     if ((c->componentFlags & kComponentMovingSurface) != 0) {
@@ -206,9 +190,7 @@ void computeGroundGeometry(AircraftTypeRecord* type) {
                 if (system == nullptr || system->systemType != kSystemLandingGear) continue;
                 const auto* gear = static_cast<const LandingGearData*>(system);
                 if ((gear->gearFlags & kGearNoGroundContact) != 0) continue;
-                // The wheels' own geometry comes with the landing gear: a wheeled leg touches at its
-                // place.
-                const Vec3 contact = (gear->gearFlags & kGearSkid) != 0 ? gear->contactPoint : gear->centre;
+                const Vec3 contact = gear->contactPoint;
                 if (std::fabs(contact.z) >= kSmallest) allZero = false;
                 const float compression = gear->springConstant > 0.0f
                                               ? gear->shockStroke / gear->springConstant * type->fuelMassRatio

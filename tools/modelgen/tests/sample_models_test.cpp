@@ -61,7 +61,7 @@ TEST(SampleModels, LoadWithTheirDefinitions) {
             }
 
         GfxModel* jet = list.modelListCreateInstance(swift);
-        jet->modelSetAnimationTime(0, 1.0f);  // gear up
+        jet->modelSetAnimationTime(0, 0.0f);  // gear up
         float m9[9];
         jet->modelGetNodeRotation(jet->modelFindNode("GearNose"), m9);
         EXPECT_NEAR(m9[5], -1.0f, 1e-5);  // forward turned to straight down

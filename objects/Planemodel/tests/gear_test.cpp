@@ -1,0 +1,399 @@
+// The landing gear, hook and lights and the airframe's ground contact, on the aircraft tests' Jet
+// given a tricycle gear: a steerable nose leg at y 2 and two braked main legs at x -+1.5, y -0.5, all
+// with their wheel centres 1 m under the centre of gravity (RollingRadius 0.2), and a hook.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "objects/Planemodel/gear/gear_controls.h"
+#include "objects/Planemodel/gear/gear_systems.h"
+#include "objects/Planemodel/tests/aircraft_fixture.h"
+#include "objects/Planemodel/typedata/module_settings.h"
+#include "objects/module_state.h"
+#include "testing/part_doubles.h"
+
+namespace planetest {
+namespace {
+
+constexpr float kDt = 1.0f / 30.0f;
+
+// A leg on the model's node of its name.
+std::string gearLeg(const char* name, const std::string& extra) {
+    return std::string("[") + name + "]\nSystemType=LANDING_GEAR\nRetractable=TRUE\nDeployTime=2\n" +
+           "MaxDeploySpeed=80\nRollingRadius=0.2\nShockStroke=0.3\nSpringFactor=12\nDampingFactor=8\n" +
+           "ModelNodeName=" + name + "\n" + extra;
+}
+
+// The Jet with its gear, hook and lights.
+std::string jetWithGear() {
+    std::string data = jetData();
+    const std::string systems = "SystemName[001]=Engine\nSystemName[002]=BodyTank\n";
+    data.replace(data.find(systems), systems.size(),
+                 systems + "SystemName[003]=NoseGear\nSystemName[004]=LeftGear\nSystemName[005]=RightGear\n"
+                           "SystemName[006]=Hook\nSystemName[007]=LandingLight\n");
+    data += gearLeg("NoseGear", "Steerable=TRUE\nMaxSteeringAngle=60\nInputName=RUDDER\nControlRate=100\n"
+                                "MaxSteeringSpeed=20\n");
+    data += gearLeg("LeftGear", "HasBrakes=TRUE\nDifferentialBrakes=TRUE\n");
+    data += gearLeg("RightGear", "HasBrakes=TRUE\nDifferentialBrakes=TRUE\n");
+    data += "[Hook]\nSystemType=ARRESTER_HOOK\nMaxDeflection=60\nDeployTime=0.5\nHookArmLength=1.5\n"
+            "AttachmentPosition=0,-2,-0.5\nRetractable=TRUE\n"
+            "[LandingLight]\nSystemType=LIGHT\nPosition=0,2,-0.5\nColor=1,1,1\nBrightness=1\nIsLandingLight="
+            "TRUE\n";
+    return data;
+}
+
+const char* kCollision = "[CollisionData]\nSlowdownSpeed=5\nStoppedSpeed=0.5\nStoppedRotation=0."
+                         "05\nSpringFactor=8\nDampingFactor=4\n"
+                         "Friction=0.6\nMaxDepth=0.5\nMaxWheelRotation=60\nWheelRotationDecayRate=0.5\n";
+
+std::string options(int landing, int collision, int flightModel = 1) {
+    return "[GameplayOptions]\nFlightModel=" + std::to_string(flightModel) +
+           "\nFuelUsage=2\nCollision=" + std::to_string(collision) + "\nLanding=" + std::to_string(landing) +
+           "\n";
+}
+
+template <typename T>
+std::vector<T*> systemsOf(Aircraft* a, int32_t type) {
+    std::vector<T*> out;
+    for (int32_t c = 0; c < a->componentCount(); ++c)
+        for (int32_t i = 0; i < a->component(c)->getSystemCount(); ++i) {
+            ObjectSystem* s = a->component(c)->getSystem(i);
+            if (s != nullptr && s->getSystemType() == type) out.push_back(static_cast<T*>(s));
+        }
+    return out;
+}
+
+// A deck that hands out wire 3 to a hook tip within 2 m behind its wire line at y = 0.
+class WireDeck final : public GameObject, public testkit::IdleOrderPart {
+public:
+    int getInterface(int32_t kind, void** out) override {
+        if (kind == kInterfaceAIOrder) {
+            *out = static_cast<AIOrderPart*>(this);
+            return 1;
+        }
+        return GameObject::getInterface(kind, out);
+    }
+    int isActive() override { return 1; }
+    int32_t executeCommand(int32_t code, int32_t, void* argument) override {
+        ++requests;
+        if (code != 15 || argument == nullptr) return 0;
+        struct Request {
+            int32_t wire;
+            double tip[3];
+        };
+        auto* r = static_cast<Request*>(argument);
+        if (std::fabs(r->tip[1]) < 2.0) r->wire = 3;
+        return 1;
+    }
+    int requests = 0;
+};
+
+class GearTest : public AircraftTest {
+protected:
+    void SetUp() override {
+        AircraftTest::SetUp();
+        placeLegs();
+    }
+    // The legs' nodes where the wheels' centres are.
+    void placeLegs() {
+        model->nodes.clear();
+        const struct {
+            const char* name;
+            double at[3];
+        } legs[] = {{"NoseGear", {0, 2, -1}}, {"LeftGear", {-1.5, -0.5, -1}}, {"RightGear", {1.5, -0.5, -1}}};
+        for (const auto& leg : legs) {
+            testkit::RecordingModel::Node n;
+            n.name = leg.name;
+            for (int k = 0; k < 3; ++k) n.worldPosition[k] = leg.at[k];
+            model->nodes.push_back(n);
+        }
+    }
+    void begin(int landing = 1, int collision = 1, int flightModel = 1) {
+        start(options(landing, collision, flightModel), jetWithGear(), mainText(), kCollision);
+    }
+    // A Jet standing on the ground (brakes on, gear down).
+    Aircraft* standing() {
+        AircraftRecord r = airborne(0.0, 0.0f);
+        r.onGround = 1;
+        return make(r);
+    }
+    void run(Aircraft* a, int steps) {
+        for (int i = 0; i < steps; ++i) a->update(kDt);
+    }
+    LandingGearSystem* gear(Aircraft* a, int i) {
+        return systemsOf<LandingGearSystem>(a, kSystemLandingGear)[i];
+    }
+    // Places the aircraft so that gear i is `depth` into the ground, still, and steps only the gear
+    // (its last penetration set to the same depth: no damping force).
+    void pressGear(Aircraft* a, LandingGearSystem* g, float depth, float previous) {
+        const Vec3 p = g->contactPoint();
+        a->body.position.z = -(p.z - 0.2f) - depth;
+        a->body.setBodyVelocity(Vec3{0.0f, 0.0f, 0.0f});
+        a->flight().flags |= kFlightNearGround;
+        a->flight().flags &= ~static_cast<uint32_t>(kFlightStanding);
+        a->state.stepTime = kDt;
+        a->body.setMass(1200.0f);
+        g->penetration = previous;
+        g->stepSystem();
+    }
+};
+
+TEST_F(GearTest, TheJetStandsOnItsGearAndRests) {
+    begin();
+    Aircraft* a = standing();
+    ASSERT_NE(a, nullptr);
+    const AircraftTypeRecord* type = a->type();
+    ASSERT_EQ(type->landingGearCount, 3);
+    EXPECT_NEAR(type->groundHeight, 1.2f, 0.01f);
+    const double z0 = a->body.position.z;
+    run(a, 300);
+    EXPECT_EQ(a->state.stateBits & kStateKilled, 0u) << "the gear holds it";
+    EXPECT_NEAR(a->body.position.z, z0, 0.02) << "within 2 cm of its standing height";
+    EXPECT_NEAR(a->body.angles.x, type->onGroundPitchAngle, 0.01f);
+    EXPECT_EQ(a->flight().wheelContacts, 3);
+    EXPECT_NE(a->flight().flags & kFlightOnGround, 0u);
+    EXPECT_NE(a->flight().flags & kFlightStanding, 0u);
+    for (int i = 0; i < 3; ++i) EXPECT_GT(gear(a, i)->penetration, 0.0f);
+}
+
+TEST_F(GearTest, TheStrutPushesWithItsSpringAndItsDamper) {
+    begin();
+    Aircraft* a = standing();
+    LandingGearSystem* nose = gear(a, 0);
+    const float k = nose->record()->springConstant;
+    const float c = nose->record()->dampingConstant;
+    const struct {
+        float depth, previous, force;
+    } cases[] = {
+        {0.05f, 0.05f, 0.05f * k},                    // at rest: the spring alone
+        {0.05f, 0.04f, 0.05f * k + 0.01f / kDt * c},  // sinking: the damper adds
+        {0.02f, 0.03f, 0.02f * k - 0.01f / kDt * c},  // rising: the damper holds back
+    };
+    for (const auto& t : cases) {
+        pressGear(a, nose, t.depth, t.previous);
+        EXPECT_NEAR(nose->penetration, t.depth, 1e-4f);
+        EXPECT_NEAR(nose->lastNormalForce, t.force, 0.01f * std::fabs(t.force) + 50.0f)
+            << t.depth << " " << t.previous;
+    }
+}
+
+TEST_F(GearTest, SteeringFadesWithSpeedAndTheDifferentialBrakesFollowTheRudder) {
+    begin();
+    Aircraft* a = standing();
+    LandingGearSystem* nose = gear(a, 0);
+    a->flight().controls[2] = 1.0f;  // full right rudder
+    // Steering: full angle at rest, none above MaxSteeringSpeed.
+    const struct {
+        float speed, angle;
+    } steering[] = {{0.0f, 60.0f}, {10.0f, 30.0f}, {20.0f, 0.0f}, {40.0f, 0.0f}};
+    for (const auto& t : steering) {
+        a->state.forwardSpeed = t.speed;
+        pressGear(a, nose, 0.05f, 0.05f);
+        EXPECT_NEAR(nose->steerAngle, t.angle * 0.017453292f, 1e-3f) << t.speed;
+    }
+    // Brakes off, rolling slowly forward: the right wheels (x > 0) brake, the left ones roll.
+    a->flight().flags &= ~static_cast<uint32_t>(kFlightWheelBrakes);
+    a->state.forwardSpeed = 0.0f;
+    for (int i = 1; i <= 2; ++i) {
+        LandingGearSystem* g = gear(a, i);
+        pressGear(a, g, 0.05f, 0.05f);
+        a->body.setBodyVelocity(Vec3{0.0f, 5.0f, 0.0f});
+        g->penetration = 0.05f;
+        g->stepSystem();
+        const float ratio = g->lastFrictionForce / g->lastNormalForce;
+        const float expected = i == 2 ? 0.75f : 0.05f;
+        EXPECT_NEAR(ratio, expected, 0.02f) << (i == 2 ? "right" : "left");
+    }
+    // With the brakes on both sides brake.
+    a->flight().flags |= kFlightWheelBrakes;
+    a->flight().controls[2] = 0.0f;
+    LandingGearSystem* left = gear(a, 1);
+    pressGear(a, left, 0.05f, 0.05f);
+    a->body.setBodyVelocity(Vec3{0.0f, 5.0f, 0.0f});
+    left->penetration = 0.05f;
+    left->stepSystem();
+    EXPECT_NEAR(left->lastFrictionForce / left->lastNormalForce, 0.75f, 0.02f);
+}
+
+TEST_F(GearTest, ThePlayersGearCollapsesUnderTooMuchLoadOrOnWater) {
+    // MaxLoadFactor 4 (stored 6): at landing option 2 the limit is 9 g, at option 1 18 g.
+    const struct {
+        int landing;
+        float g;
+        bool water;
+        bool collapses;
+    } cases[] = {
+        {2, 4.0f, false, false}, {2, 10.0f, false, true}, {1, 10.0f, false, false},
+        {1, 19.0f, false, true}, {2, 1.0f, true, true},   {1, 1.0f, true, false},
+    };
+    for (const auto& t : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "landing " << t.landing << ", " << t.g << " g" << (t.water ? " on water" : ""));
+        begin(t.landing);
+        terrain.water = [&](double, double) { return t.water ? 1 : 0; };
+        Aircraft* a = standing();
+        playerControl(a);
+        LandingGearSystem* left = gear(a, 1);
+        const float k = left->record()->springConstant * (t.water ? 1.0f / 3.0f : 1.0f);
+        const float depth = t.g * 1200.0f * 9.81f / k;
+        pressGear(a, left, depth, depth);
+        EXPECT_EQ(left->active == 0, t.collapses);
+        for (GameObject* o : aircraft) o->destroyObject();
+        aircraft.clear();
+        aircraftModuleType().unload();
+        aircraftModuleType().detach();
+        started = false;
+        opt.ini.reset();
+    }
+}
+
+TEST_F(GearTest, TheLandingLightIsDarkWhileTheGearTravels) {
+    begin();
+    Aircraft* a = standing();
+    LightSystem* light = systemsOf<LightSystem>(a, kSystemLight)[0];
+    uint32_t& flags = a->flight().flags;
+    const struct {
+        uint32_t bits;
+        int32_t state;
+    } cases[] = {
+        {kFlightLightsSteady | kFlightGearDown, 2},
+        {kFlightLightsSteady | kFlightGearDown | kFlightGearInTransit, 0},
+        {kFlightLightsSteady, 0},
+        {kFlightGearDown, 0},
+    };
+    for (const auto& t : cases) {
+        flags =
+            (flags & ~static_cast<uint32_t>(kFlightLightsSteady | kFlightGearDown | kFlightGearInTransit)) |
+            t.bits;
+        light->updateSystem();
+        EXPECT_EQ(light->lightState, t.state) << std::hex << t.bits;
+    }
+}
+
+TEST_F(GearTest, TheHookCatchesTheDecksWireAndTheAircraftStops) {
+    begin();
+    WireDeck deck;
+    wld.heightProvider = &deck;
+    wld.overProvider = [](double, double) { return 1; };
+    Aircraft* a = standing();
+    a->flight().flags &= ~static_cast<uint32_t>(kFlightWheelBrakes);
+    a->flight().flags |= kFlightHookDown;
+    a->body.position.y = -30.0;  // 30 m short of the wire
+    a->body.setBodyVelocity(Vec3{0.0f, 30.0f, 0.0f});
+    ArresterHookSystem* hook = systemsOf<ArresterHookSystem>(a, kSystemArresterHook)[0];
+    int steps = 0;
+    while (hook->caughtWire == -1 && steps < 150) {
+        a->update(kDt);
+        ++steps;
+    }
+    ASSERT_EQ(hook->caughtWire, 3) << "caught after " << steps << " steps";
+    EXPECT_GT(deck.requests, 0);
+    run(a, 300);
+    EXPECT_LT(std::fabs(a->body.bodyVelocity.y), 1.0f) << "stopped by the wire";
+}
+
+TEST_F(GearTest, TheAirframeOnTheGround) {
+    // A belly landing on water kills with one splash; on land at more than twice MaxG (8) it kills;
+    // a shallow one on land does not.
+    const struct {
+        bool water;
+        float depth;
+        bool killed;
+        int splashes;
+    } cases[] = {{true, 0.2f, true, 1}, {false, 3.0f, true, 0}, {false, 0.2f, false, 0}};
+    for (const auto& t : cases) {
+        SCOPED_TRACE(testing::Message() << (t.water ? "water " : "land ") << t.depth);
+        begin(1, 1);
+        pts.effectTypes = {"Smoke", "Fire", "Splash"};
+        aircraftModule().effects.waterSplash = 2;
+        pts.starts.clear();
+        terrain.water = [&](double, double) { return t.water ? 1 : 0; };
+        Aircraft* a = make(airborne(2.0, 30.0f));  // in the air: the gear starts up
+        ASSERT_EQ(gear(a, 0)->deployment, 0.0f);
+        a->body.position.z = 0.5 - t.depth;  // the body's collision point 0.5 under the centre
+        a->body.setBodyVelocity(Vec3{0.0f, 30.0f, 0.0f});
+        a->updateFlightState();
+        a->update(kDt);
+        EXPECT_EQ(a->state.damageState == kDamageRemoved, t.killed) << "a kill explodes at once";
+        int splashes = 0;
+        for (const auto& start : pts.starts) splashes += start.effect && start.type == 2 ? 1 : 0;
+        EXPECT_EQ(splashes, t.splashes);
+        for (GameObject* o : aircraft) o->destroyObject();
+        aircraft.clear();
+        aircraftModuleType().unload();
+        aircraftModuleType().detach();
+        started = false;
+        opt.ini.reset();
+    }
+}
+
+TEST_F(GearTest, WithCollisionsOffThePlayerIsLaidLevel) {
+    begin(1, 0);
+    Aircraft* a = make(airborne(2.0, 30.0f));
+    playerControl(a);
+    a->body.setAngles(Vec3{0.0f, 0.0f, 0.3f});
+    a->body.angularVelocity = Vec3{0.5f, 0.0f, 0.0f};
+    a->body.position.z = 0.3;
+    a->updateFlightState();
+    a->update(kDt);
+    EXPECT_EQ(a->state.stateBits & kStateKilled, 0u);
+    EXPECT_NEAR(a->body.orientation.up.z, 1.0f, 1e-3f) << "level on the ground";
+}
+
+TEST_F(GearTest, ControlEventsSwitchTheGearBrakesHookAndLights) {
+    begin();
+    Aircraft* a = standing();
+    uint32_t& flags = a->flight().flags;
+    const uint32_t before = flags;
+    // Indices that are not the gear's do nothing here.
+    for (int32_t index : {11, 62, 69, 70, 1000, -1}) EXPECT_EQ(handleGearControlEvent(*a, index), 0) << index;
+    EXPECT_EQ(flags, before);
+    ASSERT_NE(flags & kFlightGearDown, 0u);
+    a->onControlEvent(kEventGear);
+    EXPECT_EQ(flags & kFlightGearDown, 0u);
+    a->onControlEvent(kEventHook);
+    EXPECT_NE(flags & kFlightHookDown, 0u);
+    // The brakes toggle with the wheels on the ground, not in the air.
+    ASSERT_NE(flags & kFlightWheelBrakes, 0u);
+    a->onControlEvent(kEventWheelBrakes);
+    EXPECT_EQ(flags & kFlightWheelBrakes, 0u);
+    a->flight().wheelContacts = 0;
+    a->onControlEvent(kEventWheelBrakes);
+    EXPECT_EQ(flags & kFlightWheelBrakes, 0u);
+    // The lights cycle: off, steady (the Jet's light cannot flash), off.
+    a->onControlEvent(kEventLights);
+    EXPECT_NE(flags & kFlightLightsSteady, 0u);
+    a->onControlEvent(kEventLights);
+    EXPECT_EQ(flags & (kFlightLightsSteady | kFlightLightsFlashing), 0u);
+    // The AI's orders: gear down when up, brakes on when off; twice is once.
+    int32_t result = -1;
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(handleGearOrder(*a, 15, &result), 1);
+        a->flight().wheelContacts = 3;
+        EXPECT_EQ(handleGearOrder(*a, 25, &result), 1);
+    }
+    EXPECT_NE(flags & kFlightGearDown, 0u);
+    EXPECT_NE(flags & kFlightWheelBrakes, 0u);
+    EXPECT_EQ(handleGearOrder(*a, 18, &result), 0);
+}
+
+TEST_F(GearTest, ACastoringWheelAtRestKeepsItsAngle) {
+    std::string data = jetWithGear();
+    const std::string steer = "Steerable=TRUE\nMaxSteeringAngle=60\nInputName=RUDDER\nControlRate=100\n";
+    data.replace(data.find(steer), steer.size(), "CastoringWheel=TRUE\n");
+    start(options(1, 1), data, mainText(), kCollision);
+    Aircraft* a = standing();
+    LandingGearSystem* nose = gear(a, 0);
+    nose->steerAngle = 0.4f;
+    pressGear(a, nose, 0.05f, 0.05f);
+    EXPECT_FLOAT_EQ(nose->steerAngle, 0.4f) << "no motion along the ground: the angle stays";
+    EXPECT_TRUE(std::isfinite(nose->lastNormalForce));
+    // Rolling to the right the wheel trails the motion; backwards it turns around.
+    a->body.setBodyVelocity(Vec3{3.0f, 3.0f, 0.0f});
+    nose->penetration = 0.05f;
+    nose->stepSystem();
+    EXPECT_NEAR(nose->steerAngle, 0.7853982f, 1e-3f);
+}
+
+}  // namespace
+}  // namespace planetest
