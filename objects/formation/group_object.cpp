@@ -145,8 +145,8 @@ void GroupObject::update(float dt) {
     // 7. A waypoint passed (not the last one, which finishes the route).
     if (route_ != nullptr && route_->update(position_, dt)) {
         const int32_t passed = route_->getCurrentWaypoint() - 1;
-        dbgPrint("Formation %s: waypoint %d passed at %.0f %.0f", getName(), passed + 1, position_[0],
-                 position_[1]);
+        dbgPrint("Formation %s: waypoint %d passed at %.0f %.0f, %.0f m", getName(), passed + 1, position_[0],
+                 position_[1], position_[2]);
         logEvent(kMissionEventWaypointReached, 1, passed, true);
     }
 }

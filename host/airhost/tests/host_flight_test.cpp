@@ -1040,10 +1040,10 @@ TEST(HostFlight, ADiveIntoTheSeaEndsInASplash) {
 }
 
 // An AI pair on a route of four points over Selkie: in the air at 2,500 m flying north, a climb
-// ahead, two turns (east of north, then west of north) and a descent over the hills. With its pilots
-// flying, the flight runs and unloads cleanly and the formation passes the point straight ahead.
-// The turns need the stick to move the control surfaces at flight-model level 1; until the surfaces
-// are built an AI aircraft steers only by its throttle and its heading assist of 1 degree a second.
+// ahead, two turns (east of north, then west of north) and a descent over the hills. The leader's
+// pilot flies it with the real dynamics (its stick moves the control surfaces): the formation passes
+// waypoints 1, 2 and 3 in order, each once, near the height the leg asks for. The last point finishes
+// the route and logs no pass.
 TEST(HostFlight, TheAIPairFliesItsRoute) {
     testkit::TempDir dir;
     linkSampleGameWithMissions(
@@ -1060,19 +1060,32 @@ TEST(HostFlight, TheAIPairFliesItsRoute) {
                "Waypoint[01].Position=20000,11000,3000\r\nWaypoint[01].Size=1500\r\n"
                "Waypoint[02].Position=21500,16000,3000\r\nWaypoint[02].Size=1500\r\n"
                "Waypoint[03].Position=21000,21000,2500\r\nWaypoint[03].Size=1500\r\n"
-               "Waypoint[04].Position=19000,26000,1500\r\nWaypoint[04].Size=1500\r\n"}});
+               "Waypoint[04].Position=19000,23000,1500\r\nWaypoint[04].Size=1500\r\n"}});
     testkit::CoreLog log(false);
-    HostOptions options = headlessFlight(dir, 1000);
+    HostOptions options = headlessFlight(dir, 3900);
     options.mission = "AIPair";
     ASSERT_EQ(runHost(options), 0);
     EXPECT_FALSE(anyHeld(log));
     EXPECT_GE(lineOf(log, "Flightgroup: formation MERLIN with 2 of 2 aircraft"), 0);
-    auto passed = [&log](const std::string& start) {
-        return std::count_if(log.lines.begin(), log.lines.end(),
-                             [&start](const std::string& l) { return l.rfind(start, 0) == 0; });
+    // The passes in the order logged: the waypoint, where and how high.
+    struct Pass {
+        int waypoint;
+        double x, y, z;
     };
-    EXPECT_EQ(passed("Formation MERLIN: waypoint 1 passed at "), 1);
-    GTEST_SKIP() << "the turns to waypoints 2 and 3 wait for the control surfaces to answer the AI's stick";
+    std::vector<Pass> passes;
+    for (const std::string& line : log.lines) {
+        Pass p{};
+        if (std::sscanf(line.c_str(), "Formation MERLIN: waypoint %d passed at %lf %lf, %lf m", &p.waypoint,
+                        &p.x, &p.y, &p.z) == 4)
+            passes.push_back(p);
+    }
+    const double height[3] = {3000.0, 3000.0, 2500.0};
+    ASSERT_EQ(passes.size(), 3u) << "waypoints 1, 2 and 3 passed, each once";
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(passes[i].waypoint, i + 1);
+        EXPECT_NEAR(passes[i].z, height[i], 400.0) << "waypoint " << i + 1;
+    }
+    EXPECT_GT(passes[1].x, passes[0].x + 500.0) << "the turn east of north";
 }
 
 namespace {
