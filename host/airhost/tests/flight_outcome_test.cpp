@@ -1,6 +1,7 @@
 // The outcome of a flight without the menus: the host logs every flight's status and the player's
 // results, prints the player's line on standard output and adds the mission to the current pilot's
-// record, as the debriefing's "continue" would.
+// record, as the debriefing's "continue" would. The game folder's pilot may have flown before (a
+// player who ran the game): the record is compared with what it held before the run.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -72,8 +73,8 @@ TEST(HostFlightOutcome, TheShortHopIsAchievedAndEachRunAddsToThePilotsRecord) {
     EXPECT_GT(seconds, 5);
     EXPECT_LT(seconds, 60);
     EXPECT_STREQ(once.services[0].serviceName, "Northern Air Arm");
-    EXPECT_EQ(once.services[0].flights, 1);
-    EXPECT_EQ(once.services[0].score, 2000);
+    EXPECT_EQ(once.services[0].flights, before.services[0].flights + 1);
+    EXPECT_EQ(once.services[0].score, before.services[0].score + 2000);
     EXPECT_STREQ(once.statistics.lastAircraft, "Swift");
     // A second run adds again.
     line = fly(dir, "ShortHop", 600, &code);
@@ -81,13 +82,14 @@ TEST(HostFlightOutcome, TheShortHopIsAchievedAndEachRunAddsToThePilotsRecord) {
     const PilotProfile twice = pilot(dir);
     EXPECT_EQ(twice.statistics.flights, before.statistics.flights + 2);
     EXPECT_EQ(twice.statistics.score, before.statistics.score + 4000);
-    EXPECT_EQ(twice.services[0].flights, 2);
+    EXPECT_EQ(twice.services[0].flights, before.services[0].flights + 2);
     EXPECT_FALSE(fs::exists(fs::path(dir.path()) / "Pilots" / "Pilot001.plt.new"));
 }
 
 TEST(HostFlightOutcome, AStrikeStoppedEarlyFailsWithNothingDone) {
     testkit::TempDir dir;
     copyGame(dir);
+    const PilotProfile before = pilot(dir);
     int code = -1;
     const std::string line = fly(dir, "SelkieStrikeAir", 30, &code);
     ASSERT_EQ(code, 0);
@@ -96,7 +98,7 @@ TEST(HostFlightOutcome, AStrikeStoppedEarlyFailsWithNothingDone) {
                    0),
         0u)
         << line;
-    EXPECT_EQ(pilot(dir).statistics.flights, 1);
+    EXPECT_EQ(pilot(dir).statistics.flights, before.statistics.flights + 1);
 }
 
 }  // namespace
