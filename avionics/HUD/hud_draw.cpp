@@ -7,6 +7,7 @@
 
 #include "avionics/HUD/hud_displays.h"
 #include "avionics/HUD/hud_system.h"
+#include "support/ai_action_names.h"
 #include "support/checked_format.h"
 #include "support/interfaces/camera.h"
 #include "support/interfaces/clk.h"
@@ -23,7 +24,6 @@
 
 namespace {
 
-constexpr int kActionCount = 47;
 constexpr int kDamageStateCount = 6;
 constexpr int kLineSize = 260;
 constexpr double kKnots = 1.94268;
@@ -37,55 +37,6 @@ constexpr float kCrosshairReach = 8000.0f;
 constexpr int32_t kWaypointMargin = 10;
 constexpr int32_t kFriendly = 1;
 
-const char kActionNames[kActionCount][32] = {
-    "LEVEL_FLIGHT",
-    "WAYPOINT",
-    "FORMATION",
-    "ORBIT_POSITION",
-    "MERGE",
-    "GUN_ATTACK",
-    "ATA_ROCKET_ATTACK",
-    "RQ_IRM_ATTACK",
-    "AS_IRM_ATTACK",
-    "RHM_ATTACK",
-    "LEAD_PURSUIT",
-    "LAG_PURSUIT",
-    "INVERT_ROLL",
-    "SEARCH_LAST_TARGET",
-    "DEFENSIVE_TURN",
-    "BREAK_TURN",
-    "HARD_TURN",
-    "IMMELMAN",
-    "SPLIT_S",
-    "STALL_RECOVERY",
-    "EXTEND",
-    "EXTEND_UNLOAD",
-    "EXTEND_CLIMB",
-    "EXTEND_SPLIT_S",
-    "COMBAT_FORMATION",
-    "JINK",
-    "LEVEL_BOMB",
-    "DIVE_BOMB",
-    "ATG_LEVEL_BOMB",
-    "ATG_DIVE_BOMB",
-    "ATG_ROCKET_ATTACK",
-    "ATG_STRAFE",
-    "ATG_ARM",
-    "ATG_AGM",
-    "TORPEDO_ATTACK",
-    "TAXI",
-    "TAXI_ROTATE",
-    "WAIT_TAKE_OFF",
-    "TAKE_OFF",
-    "TAKE_OFF_ROTATE",
-    "LAND_LINEUP",
-    "LAND_TOUCHDOWN",
-    "LAND_STOP",
-    "AVOID_GROUND",
-    "DESTROYED",
-    "RTB",
-    "FAC",
-};
 const char kDamageStateNames[kDamageStateCount][16] = {"NONE",     "LIGHT",     "HEAVY",
                                                        "DISABLED", "DESTROYED", "REMOVED"};
 
@@ -101,6 +52,12 @@ template <int Length>
 const char* nameOrNumber(const char (*table)[Length], int count, int32_t value, char* buffer, int size) {
     if (value >= 0 && value < count) return table[value];
     std::snprintf(buffer, static_cast<size_t>(size), "%d", value);
+    return buffer;
+}
+
+const char* actionNameOrNumber(int32_t action, char* buffer, int size) {
+    if (const char* name = aiActionName(action)) return name;
+    std::snprintf(buffer, static_cast<size_t>(size), "%d", action);
     return buffer;
 }
 
@@ -333,7 +290,7 @@ float HudSystem::flightDebugLines(GameObject* viewed, float y) {
         char number[16];
         const int32_t action = orders->executeCommand(58, kNoObject, nullptr);
         std::snprintf(line, sizeof line, "AI Action: %s, Target: %d",
-                      nameOrNumber(kActionNames, kActionCount, action, number, sizeof number),
+                      actionNameOrNumber(action, number, sizeof number),
                       static_cast<int>(orders->getTargetID()));
         put();
     }

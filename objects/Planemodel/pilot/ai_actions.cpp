@@ -17,62 +17,10 @@
 
 namespace {
 
-const char* const kActionNames[kActionCount - 1] = {"LEVEL_FLIGHT",
-                                                    "WAYPOINT",
-                                                    "FORMATION",
-                                                    "ORBIT_POSITION",
-                                                    "MERGE",
-                                                    "GUN_ATTACK",
-                                                    "ATA_ROCKET_ATTACK",
-                                                    "RQ_IRM_ATTACK",
-                                                    "AS_IRM_ATTACK",
-                                                    "RHM_ATTACK",
-                                                    "LEAD_PURSUIT",
-                                                    "LAG_PURSUIT",
-                                                    "INVERT_ROLL",
-                                                    "SEARCH_LAST_TARGET",
-                                                    "DEFENSIVE_TURN",
-                                                    "BREAK_TURN",
-                                                    "HARD_TURN",
-                                                    "IMMELMAN",
-                                                    "SPLIT_S",
-                                                    "STALL_RECOVERY",
-                                                    "EXTEND",
-                                                    "EXTEND_UNLOAD",
-                                                    "EXTEND_CLIMB",
-                                                    "EXTEND_SPLIT_S",
-                                                    "COMBAT_FORMATION",
-                                                    "JINK",
-                                                    "LEVEL_BOMB",
-                                                    "DIVE_BOMB",
-                                                    "ATG_LEVEL_BOMB",
-                                                    "ATG_DIVE_BOMB",
-                                                    "ATG_ROCKET_ATTACK",
-                                                    "ATG_STRAFE",
-                                                    "ATG_ARM",
-                                                    "ATG_AGM",
-                                                    "TORPEDO_ATTACK",
-                                                    "TAXI",
-                                                    "TAXI_ROTATE",
-                                                    "WAIT_TAKE_OFF",
-                                                    "TAKE_OFF",
-                                                    "TAKE_OFF_ROTATE",
-                                                    "LAND_LINEUP",
-                                                    "LAND_TOUCHDOWN",
-                                                    "LAND_STOP",
-                                                    "AVOID_GROUND",
-                                                    "DESTROYED",
-                                                    "RTB",
-                                                    "FAC"};
-
 constexpr int32_t kAirWeapons = 0x3b;
 constexpr int32_t kGroundWeapons = 0xc7;
 
 }  // namespace
-
-const char* aiActionName(int32_t action) {
-    return action >= 0 && action < kActionCount - 1 ? kActionNames[action] : nullptr;
-}
 
 float AircraftAIClass::control(int32_t index) const {
     if (flightState == nullptr || flightState->controls == nullptr || index < 0 ||

@@ -12,6 +12,8 @@
 // the default action. Game thread only.
 #pragma once
 
+#include "support/ai_action_names.h"
+
 #include <cstdint>
 
 #include "objects/ai_controller.h"
@@ -59,9 +61,6 @@ enum AIAction : int32_t {
     kActionCarrierTakeOff = 47,
     kActionCount = 48,
 };
-
-// The display name of an action (the head-up display's table); null for 47 and numbers outside.
-const char* aiActionName(int32_t action);
 
 // The control inputs the pilot writes, by index of the vehicle's control values.
 enum AIControlInput : int32_t {
