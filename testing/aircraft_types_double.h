@@ -1,5 +1,5 @@
 // A double of the aircraft type's list (ObjectTypeList) for the tests of mission control and the
-// selection lists: types a test lists with their full name, folder and loadout file, the [MissionData]
+// selection lists: types a test lists with their full name, folder, loadout file and loading picture, the [MissionData]
 // facts of their records (nation name, role, mission radii, stall, cruise and climb speeds) that the
 // test hands to mission control's look-ups, whether the player can fly them, their role bits, and (when
 // the test makes one) their type record, which getType hands out (null otherwise). Marks are counted.
@@ -23,6 +23,7 @@ public:
         std::string fullName;
         std::string folder;       // "\" separators; the type's main file is <name>.INI in it
         std::string loadoutFile;  // empty: none
+        std::string loadingScreen;  // the picture shown while a flight loads; empty: none
         std::string nationName;   // [MissionData] NationName
         int16_t role = 0;         // FIGHTER 0, ATTACK 1, BOMBER 2, TRANSPORT 3
         int16_t normalMissionRadius = 0;
@@ -72,7 +73,9 @@ public:
     const char* getTypePathB(int32_t i) override {
         return at(i) ? path(i, at(i)->loadoutFile.c_str()) : nullptr;
     }
-    const char* getTypePathC(int32_t i) override { return path(i, ""); }
+    const char* getTypePathC(int32_t i) override {
+        return at(i) ? path(i, at(i)->loadingScreen.c_str()) : nullptr;
+    }
     int32_t markTypeUsed(int32_t i) override {
         marked.push_back(i);
         return i;
