@@ -23,7 +23,6 @@ public:
         std::string fullName;
         std::string folder;       // "\" separators; the type's main file is <name>.INI in it
         std::string loadoutFile;  // empty: none
-        std::string loadingScreen;  // the picture shown while a flight loads; empty: none
         std::string nationName;   // [MissionData] NationName
         int16_t role = 0;         // FIGHTER 0, ATTACK 1, BOMBER 2, TRANSPORT 3
         int16_t normalMissionRadius = 0;
@@ -36,6 +35,7 @@ public:
         uint32_t primaryRoles = 0;
         uint32_t secondaryRoles = 0;
         AircraftTypeRecord* record = nullptr;  // the test's; none when null
+        std::string loadingScreen = {};         // the picture shown while a flight loads; empty: none
     };
 
     std::vector<Type> types;

@@ -678,14 +678,15 @@ TEST(HostFlight, TheSampleMissionStandsThePlayerOnTheRunway) {
     EXPECT_GE(
         lineOf(
             log,
-            "Stand-in mission: mission SelkieStrike, 5 aircraft flights, 2 ground flights, player flight 1"),
+            "Stand-in mission: mission SelkieStrike, 6 aircraft flights, 2 ground flights, player flight 1"),
         0);
     // Every flight of aircraft appears, each made by its formation with all its members.
     for (const char* line : {"Flightgroup: formation FALCON with 2 of 2 aircraft",
                              "Flightgroup: formation HOBBY with 2 of 2 aircraft",
                              "Flightgroup: formation STORM with 2 of 2 aircraft",
                              "Flightgroup: formation KESTREL with 1 of 1 aircraft",
-                             "Flightgroup: formation HARRIER with 2 of 2 aircraft"})
+                             "Flightgroup: formation HARRIER with 2 of 2 aircraft",
+                             "Flightgroup: formation PETREL with 1 of 1 aircraft"})
         EXPECT_GE(lineOf(log, line), 0) << line;
     // The escort, already in the air 2 km short of the point where its route starts, wakes with the
     // mission and passes that point within the run; the next one is far ahead.
