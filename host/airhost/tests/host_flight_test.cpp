@@ -428,7 +428,7 @@ TEST(HostFlight, TheRubhaSiteFiresItsMissileAtThePlayer) {
 
 namespace {
 
-// Where the stand-in mission control logged the player in a frame, with the frame's simulated time.
+// Where mission control logged the player in a frame, with the frame's simulated time.
 struct PlayerFix {
     int frame = 0;
     double time = 0;
@@ -440,9 +440,8 @@ std::vector<PlayerFix> playerFixes(const testkit::CoreLog& log) {
     std::vector<PlayerFix> fixes;
     for (const std::string& line : log.lines) {
         PlayerFix f;
-        if (std::sscanf(line.c_str(),
-                        "Stand-in mission: frame %d, time %lf, player at %lf %lf %lf, speed %lf", &f.frame,
-                        &f.time, &f.position[0], &f.position[1], &f.position[2], &f.speed) == 6)
+        if (std::sscanf(line.c_str(), "Mission control: frame %d, time %lf, player at %lf %lf %lf, speed %lf",
+                        &f.frame, &f.time, &f.position[0], &f.position[1], &f.position[2], &f.speed) == 6)
             fixes.push_back(f);
     }
     return fixes;
