@@ -1,4 +1,4 @@
-// The objects of a flight: msnCreateMissionObjects of the sample strike (five flights of aircraft, two
+// The objects of a flight: msnCreateMissionObjects of the sample strike (six flights of aircraft, two
 // ground groups, the theatre's targets) by a mission-control object on the core, with the real
 // Entityhub, Flightgroup.so and the test aircraft type Planemodel, Sortiebook, LexiconA and Landscape
 // (the sample terrain list) loaded for real and the flight's other services doing nothing (compass:
@@ -94,7 +94,7 @@ void BM_CreateSampleMissionObjects(benchmark::State& state) {
         control.msnInit();
         core.im().imRegisterInterface("MSN", static_cast<MsnInterface*>(&control), nullptr);
         control.msnLoadMission("SelkieStrike");
-        if (control.missionData.aircraftMissions.count() != 5)
+        if (control.missionData.aircraftMissions.count() != 6)
             state.SkipWithError("the sample mission did not load");
         for (auto _ : state) {
             obj->objInitObjectTypes();

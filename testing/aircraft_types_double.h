@@ -1,8 +1,8 @@
 // A double of the aircraft type's list (ObjectTypeList) for the tests of mission control and the
-// selection lists: types a test lists with their full name, folder and loadout file, the [MissionData]
-// facts of their records (nation name, role, mission radii, stall, cruise and climb speeds) that the
-// test hands to mission control's look-ups, whether the player can fly them, their role bits, and (when
-// the test makes one) their type record, which getType hands out (null otherwise). Marks are counted.
+// selection lists: types a test lists with their full name, folder, loadout file and loading picture, the
+// [MissionData] facts of their records (nation name, role, mission radii, stall, cruise and climb speeds)
+// that the test hands to mission control's look-ups, whether the player can fly them, their role bits, and
+// (when the test makes one) their type record, which getType hands out (null otherwise). Marks are counted.
 // Header only, so that fuzz targets and benchmarks may use it without the test libraries.
 #pragma once
 
@@ -35,6 +35,7 @@ public:
         uint32_t primaryRoles = 0;
         uint32_t secondaryRoles = 0;
         AircraftTypeRecord* record = nullptr;  // the test's; none when null
+        std::string loadingScreen = {};        // the picture shown while a flight loads; empty: none
     };
 
     std::vector<Type> types;
@@ -72,7 +73,9 @@ public:
     const char* getTypePathB(int32_t i) override {
         return at(i) ? path(i, at(i)->loadoutFile.c_str()) : nullptr;
     }
-    const char* getTypePathC(int32_t i) override { return path(i, ""); }
+    const char* getTypePathC(int32_t i) override {
+        return at(i) ? path(i, at(i)->loadingScreen.c_str()) : nullptr;
+    }
     int32_t markTypeUsed(int32_t i) override {
         marked.push_back(i);
         return i;

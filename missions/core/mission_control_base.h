@@ -328,6 +328,8 @@ public:
     OptInterface* opt = nullptr;
     VmgInterface* vmg = nullptr;
     CtlInterface* ctl = nullptr;
+    // The frames of the current flight so far (msnUpdateBase counts them).
+    int32_t updateFrames = 0;
 
 protected:
     // Reads "MissionControl.ini" in the mission-control folder and the squadron list; frees both.

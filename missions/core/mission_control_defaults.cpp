@@ -12,4 +12,3 @@ ObjectHandle MissionControlBase::msnGetLastRadioSpeaker() { return radio.lastSpe
 ObjectHandle MissionControlBase::msnGetLastRadioListener() { return radio.lastListener; }
 
 void MissionControlBase::msnBuildMissionSummary() {}
-const char* MissionControlBase::msnGetPlayerAircraftDataFile() { return ""; }

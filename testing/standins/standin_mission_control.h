@@ -1,9 +1,8 @@
 // The stand-in mission control: a mission-control module (MSN, loaded through MMG) on the mission-control
 // core that flies the mission the host loads, standing in for the mission-mode modules until they are built.
 // Everything of a flight is the core's (the mission's objects, its formations and their aircraft, the
-// weather, the ground targets, the sides); the stand-in adds its log lines (the mission loaded, the
-// player's aircraft made, and every tenth frame where the player is, its speed and whether it was
-// found).
+// weather, the ground targets, the sides, every tenth frame's line of where the player is); the
+// stand-in adds its log lines of the mission loaded and the player's aircraft made.
 //
 // The mode settings file "Standinmission.ini" of the mission-control folder may name another object
 // type that makes the aircraft ([Standin] AircraftObjectType, the aircraft type by default): the
@@ -71,7 +70,6 @@ public:
 
     // The core's objects; the player's aircraft is logged as its formation made it.
     int msnCreateMissionObjects() override {
-        frame_ = 0;
         const int made = MissionControlBase::msnCreateMissionObjects();
         const AircraftMissionRecord* player = msnGetAircraftMission(missionData.playerMissionIndex);
         const int32_t position = missionData.playerPosition;
@@ -99,37 +97,12 @@ public:
         return handle;
     }
 
-    // The core's frame (the clocks, the player's position, the theatre's areas that wake their
-    // ground units near the player, the flights' objectives). Every tenth frame of a flight the debug
-    // log gets the frame's simulated time, where the player is and whether the other side's sensors
-    // found it, so that a scripted run can show how far it flew.
-    void msnUpdate(float dt) override {
-        MissionControlBase::msnUpdate(dt);
-        const int frame = frame_++;
-        if (frame == 0 || frame % kPositionEvery != 0 || playerObject == kNoObject) return;
-        MotionState* motion = nullptr;
-        obj->objGetObjectInterface(playerObject, kInterfaceMotionState, reinterpret_cast<void**>(&motion));
-        if (motion == nullptr) return;
-        DVec3 p{0.0, 0.0, 0.0};
-        motion->getPosition(&p);
-        const MissionStatusFlags& bits = missionModule().flags;
-        GameObject* player = obj->objGetObject(playerObject);
-        const ObjectFlags flags = player != nullptr ? player->getObjectFlags() : 0;
-        const bool detected = bits.detected != 0 && (flags & bits.detected) != 0;
-        const bool identified = bits.identified != 0 && (flags & bits.identified) != 0;
-        ObjectInfo* info = nullptr;
-        obj->objGetObjectInterface(playerObject, kInterfaceObjectInfo, reinterpret_cast<void**>(&info));
-        const float speed = info != nullptr ? info->getForwardSpeed() : 0.0f;
-        dbgPrint("Stand-in mission: frame %d, time %.4f, player at %.3f %.3f %.3f, speed %.3f%s%s", frame, dt,
-                 p.x, p.y, p.z, speed, detected ? ", DETECTED" : "", identified ? ", IDENTIFIED" : "");
-    }
-
 protected:
     // Hooks of a variant: the player's member before its aircraft is made, and once it is made.
     virtual void placePlayer(AircraftRecord&) {}
     virtual void playerCreated(int32_t, int32_t, ObjectHandle, const AircraftRecord&) {}
-    // The flight's frames so far (msnUpdate counts them) and every how many it logs.
-    int frameCount() const { return frame_; }
+    // The flight's frames so far (the core's update counts them) and every how many it logs.
+    int frameCount() const { return updateFrames; }
     static constexpr int kPositionEvery = 10;
 
 private:
@@ -141,7 +114,6 @@ private:
         return params == &flight->members[position] ? &flight->members[position] : nullptr;
     }
 
-    int frame_ = 0;            // the flight's frames so far
     int32_t substitute_ = -1;  // the object type that makes the aircraft, -1 the aircraft type itself
 };
 

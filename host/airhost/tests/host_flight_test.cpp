@@ -428,7 +428,7 @@ TEST(HostFlight, TheRubhaSiteFiresItsMissileAtThePlayer) {
 
 namespace {
 
-// Where the stand-in mission control logged the player in a frame, with the frame's simulated time.
+// Where mission control logged the player in a frame, with the frame's simulated time.
 struct PlayerFix {
     int frame = 0;
     double time = 0;
@@ -440,9 +440,8 @@ std::vector<PlayerFix> playerFixes(const testkit::CoreLog& log) {
     std::vector<PlayerFix> fixes;
     for (const std::string& line : log.lines) {
         PlayerFix f;
-        if (std::sscanf(line.c_str(),
-                        "Stand-in mission: frame %d, time %lf, player at %lf %lf %lf, speed %lf", &f.frame,
-                        &f.time, &f.position[0], &f.position[1], &f.position[2], &f.speed) == 6)
+        if (std::sscanf(line.c_str(), "Mission control: frame %d, time %lf, player at %lf %lf %lf, speed %lf",
+                        &f.frame, &f.time, &f.position[0], &f.position[1], &f.position[2], &f.speed) == 6)
             fixes.push_back(f);
     }
     return fixes;
@@ -678,14 +677,15 @@ TEST(HostFlight, TheSampleMissionStandsThePlayerOnTheRunway) {
     EXPECT_GE(
         lineOf(
             log,
-            "Stand-in mission: mission SelkieStrike, 5 aircraft flights, 2 ground flights, player flight 1"),
+            "Stand-in mission: mission SelkieStrike, 6 aircraft flights, 2 ground flights, player flight 1"),
         0);
     // Every flight of aircraft appears, each made by its formation with all its members.
     for (const char* line : {"Flightgroup: formation FALCON with 2 of 2 aircraft",
                              "Flightgroup: formation HOBBY with 2 of 2 aircraft",
                              "Flightgroup: formation STORM with 2 of 2 aircraft",
                              "Flightgroup: formation KESTREL with 1 of 1 aircraft",
-                             "Flightgroup: formation HARRIER with 2 of 2 aircraft"})
+                             "Flightgroup: formation HARRIER with 2 of 2 aircraft",
+                             "Flightgroup: formation PETREL with 1 of 1 aircraft"})
         EXPECT_GE(lineOf(log, line), 0) << line;
     // The escort, already in the air 2 km short of the point where its route starts, wakes with the
     // mission and passes that point within the run; the next one is far ahead.

@@ -132,6 +132,7 @@ int MissionControlBase::msnCreateMissionObjectsBase() {
     startClock = missionStartClock(*this);
     // The time of day asked for at load rests on the new start clock, not on the last flight's end.
     missionTime = startClock;
+    updateFrames = 0;
     resetStatusBlock();
     setWeather();
     // 7. No player yet.

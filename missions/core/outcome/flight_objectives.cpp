@@ -12,11 +12,13 @@
 #include "missions/core/module_values.h"
 #include "missions/core/placement/flight_placement.h"
 #include "missions/core/theatre/area_state.h"
+#include "support/interfaces/dbg.h"
 #include "support/interfaces/game_object.h"
 #include "support/interfaces/group_members.h"
 #include "support/interfaces/obj.h"
 #include "support/interfaces/object_parts.h"
 #include "support/interfaces/snd.h"
+#include "support/module_globals.h"
 
 namespace {
 
@@ -247,6 +249,39 @@ void flightObjectiveSetupGround(MissionControlBase& control, int32_t flight) {
     }
 }
 
+namespace {
+
+// Every tenth frame of a flight, while the debug log keeps lines: the frame's time step, where the
+// player is, its speed and whether the other side's sensors found it, so that a scripted run shows
+// how far it flew.
+void logPlayerFix(MissionControlBase& control, int32_t frame, float dt) {
+    constexpr int32_t kEvery = 10;
+    DbgInterface* dbg = moduleGlobals().dbg;
+    if (dbg == nullptr || !dbg->dbgLogEnabled()) return;
+    if (frame == 0 || frame % kEvery != 0 || control.playerObject == kNoObject || control.obj == nullptr)
+        return;
+    GameObject* player = control.obj->objGetObject(control.playerObject);
+    if (player == nullptr) return;
+    void* part = nullptr;
+    player->getInterface(kInterfaceMotionState, &part);
+    auto* motion = static_cast<MotionState*>(part);
+    if (motion == nullptr) return;
+    DVec3 p{0.0, 0.0, 0.0};
+    motion->getPosition(&p);
+    const MissionStatusFlags& bits = missionModule().flags;
+    const ObjectFlags flags = player->getObjectFlags();
+    const bool detected = bits.detected != 0 && (flags & bits.detected) != 0;
+    const bool identified = bits.identified != 0 && (flags & bits.identified) != 0;
+    part = nullptr;
+    player->getInterface(kInterfaceObjectInfo, &part);
+    auto* info = static_cast<ObjectInfo*>(part);
+    const float speed = info != nullptr ? info->getForwardSpeed() : 0.0f;
+    dbgPrint("Mission control: frame %d, time %.4f, player at %.3f %.3f %.3f, speed %.3f%s%s", frame, dt, p.x,
+             p.y, p.z, speed, detected ? ", DETECTED" : "", identified ? ", IDENTIFIED" : "");
+}
+
+}  // namespace
+
 void MissionControlBase::msnUpdate(float dt) { msnUpdateBase(dt); }
 
 void MissionControlBase::msnUpdateBase(float dt) {
@@ -279,6 +314,7 @@ void MissionControlBase::msnUpdateBase(float dt) {
     // 3. The ambient sound, once its type exists.
     if (snd != nullptr && ambientSoundType != -1 && ambientSoundChannel == -1)
         snd->sndPlaySound(&ambientSoundChannel, ambientSoundType, 0);
+    logPlayerFix(*this, updateFrames++, dt);
 }
 
 void MissionControlBase::msnUpdateFlights() {

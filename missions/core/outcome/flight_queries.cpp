@@ -48,6 +48,15 @@ void MissionControlBase::msnSetFlightStatus(int32_t flight, int16_t newStatus, i
     f->resultValue = value;
 }
 
+// The loading screen's picture of the player's aircraft type, as the type list joins it with the
+// type's folder (in the list's own buffer); empty without a list or for a type it does not know.
+const char* MissionControlBase::msnGetPlayerAircraftDataFile() {
+    ObjectTypeList* types = missionModule().aircraftTypes;
+    if (types == nullptr) return "";
+    const char* file = types->getTypePathC(missionData.playerAircraftType);
+    return file != nullptr ? file : "";
+}
+
 int MissionControlBase::msnIsObjectInFlight(ObjectHandle handle, int32_t flight) {
     if (flight < 0 || flight >= status.flights.count()) return 0;
     const FlightRecord& f = *status.flights.record(flight);

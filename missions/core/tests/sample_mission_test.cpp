@@ -115,8 +115,8 @@ TEST_F(SampleMissionTest, TheStrikeAsItsFileWritesIt) {
     EXPECT_EQ(control.targetModel.tamGetAreaCount(), 6);
     EXPECT_EQ(control.targetModel.currentYear, 1956);
 
-    // Five flights, two ground groups; the player leads the first.
-    ASSERT_EQ(d.aircraftMissions.count(), 5);
+    // Six flights, two ground groups; the player leads the first.
+    ASSERT_EQ(d.aircraftMissions.count(), 6);
     ASSERT_EQ(d.groundMissions.count(), 2);
     EXPECT_EQ(d.playerMissionIndex, 0);
     EXPECT_EQ(d.playerPosition, 0);
@@ -142,8 +142,9 @@ TEST_F(SampleMissionTest, TheStrikeAsItsFileWritesIt) {
         {"STORM", 2, "ENEMY", 2, 1, 8, 1, 1, 1, 4, 0},
         {"KESTREL", 1, "FRIENDLY", 1, 10, 19, 5, 0, 0, 2, 0},
         {"HARRIER", 2, "FRIENDLY", 1, 6, 20, 4, 0, 0, 3, 0},
+        {"PETREL", 1, "FRIENDLY", 1, 16, 14, 3, 0, 0, 3, 0},
     };
-    for (int32_t i = 0; i < 5; ++i) {
+    for (int32_t i = 0; i < 6; ++i) {
         const AircraftMissionRecord& m = flight(i);
         const Expected& e = flights[i];
         EXPECT_STREQ(m.name, e.name);
@@ -239,7 +240,7 @@ TEST_F(SampleMissionTest, TheHeaderAloneChangesNothingAndALoadReplacesTheLast) {
     ASSERT_NE(header.summary, nullptr);
     EXPECT_STREQ(header.summary, "Patrol the southern approaches to Selkie Island.");
     EXPECT_EQ(d.summary, summary);
-    EXPECT_EQ(d.aircraftMissions.count(), 5);
+    EXPECT_EQ(d.aircraftMissions.count(), 6);
     EXPECT_EQ(d.aircraftMissions.first()->data, firstFlight);
     EXPECT_EQ(d.header.missionType, 4);
     EXPECT_STREQ(d.name, "SelkieStrike");

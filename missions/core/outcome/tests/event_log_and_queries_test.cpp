@@ -7,7 +7,9 @@
 
 #include "missions/core/keyword_tables.h"
 #include "missions/core/mission_control_base.h"
+#include "missions/core/module_values.h"
 #include "support/dates.h"
+#include "testing/aircraft_types_double.h"
 #include "testing/core_bringup.h"
 #include "testing/module_doubles.h"
 
@@ -134,6 +136,33 @@ TEST_F(OutcomeObjectTest, FlightQueriesGiveTheirDefaultsOutsideTheFlights) {
         EXPECT_EQ(control.msnGetFlightMemberTypeName(0, member, buffer, sizeof buffer), 0) << member;
     EXPECT_EQ(control.msnGetFlightMemberTypeName(0, 0, buffer, 0), 0) << "no room";
     EXPECT_EQ(control.msnGetObjectTypeName(-1, buffer, sizeof buffer), 0);
+}
+
+TEST_F(OutcomeObjectTest, ThePlayerAircraftDataFileIsItsTypesLoadingPicture) {
+    MissionControlBase control;
+    testkit::FakeAircraftTypes types;
+    types.types.resize(2);
+    types.types[0].folder = "Aircraft\\Jet";
+    types.types[0].loadoutFile = "Loads.ini";
+    types.types[0].loadingScreen = "Loading.bmp";
+    types.types[1].folder = "Aircraft\\Prop";
+    types.types[1].loadingScreen = "Wait.bmp";
+    ObjectTypeList*& list = missionModule().aircraftTypes;
+    ObjectTypeList* const before = list;
+    list = nullptr;
+    EXPECT_STREQ(control.msnGetPlayerAircraftDataFile(), "") << "no type list";
+    list = &types;
+    const struct {
+        int32_t type;
+        const char* file;
+    } cases[] = {{1, "Aircraft\\Prop\\Wait.bmp"}, {0, "Aircraft\\Jet\\Loading.bmp"}, {-1, ""}, {2, ""}};
+    for (const auto& c : cases) {
+        control.missionData.playerAircraftType = c.type;
+        const char* file = control.msnGetPlayerAircraftDataFile();
+        ASSERT_NE(file, nullptr) << c.type;
+        EXPECT_STREQ(file, c.file) << c.type;
+    }
+    list = before;
 }
 
 TEST_F(OutcomeObjectTest, DateAndTimeOfTheMissionFollowItsClocks) {
