@@ -35,12 +35,15 @@ TEST(AirhostNetwork, HostJoinChatAndHandOver) {
     auto wait = [&](const char* who, const std::string& text) {
         return "wait \"" + log(who) + "\" \"" + text + "\"\n";
     };
+    // Bob, the host after Alice, stays until Carol has left: were he to go first, Carol would rightly
+    // become the host of a session of one.
     dir.write("alice.txt", wait("alice", "Network: players Alice Bob Carol") +
                                wait("alice", "Network: chat Bob:hello") +
                                wait("carol", "Network: players Alice Bob Carol") + "frame +1 quit 0\n");
     dir.write("bob.txt", wait("bob", "Network: host is now Bob") + wait("bob", "Network: players Bob Carol") +
                              wait("carol", "Network: host is now Bob") +
-                             wait("carol", "Network: players Bob Carol") + "frame +1 quit 0\n");
+                             wait("carol", "Network: players Bob Carol") +
+                             wait("carol", "Netlink DLL Deinitialized...") + "frame +1 quit 0\n");
     dir.write("carol.txt", wait("carol", "Network: host is now Bob") +
                                wait("carol", "Network: players Bob Carol") + "frame +1 quit 0\n");
     const std::vector<std::string> limit = {"--seconds", "150"};
