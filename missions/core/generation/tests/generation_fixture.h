@@ -34,7 +34,7 @@ public:
     ~GenerationFixture() { missionModule().groundTypes = savedGround_; }
 
     // An aircraft type with a record: [MissionData] and [FlightControl] as given.
-    struct AircraftSpec {
+    struct AircraftTypeRow {
         const char* name;
         const char* nation;
         int16_t role;
@@ -46,7 +46,7 @@ public:
         int16_t exportStart = 0, exportEnd = 0, exportAvailability = 0;
         uint32_t primaryRoles = 0;
     };
-    int32_t addAircraft(const AircraftSpec& s) {
+    int32_t addAircraft(const AircraftTypeRow& s) {
         records_.push_back(std::make_unique<AircraftTypeRecord>());
         AircraftTypeRecord& r = *records_.back();
         strCopy(r.name, s.name, sizeof r.name);

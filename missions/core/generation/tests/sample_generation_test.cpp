@@ -80,7 +80,7 @@ protected:
         EXPECT_EQ(moduleGlobals().dll->dllFreeLibrary("Landscape"), 1);
     }
 
-    struct AircraftSpec {
+    struct AircraftTypeRow {
         const char* name;
         const char* nation;
         int16_t role, capability, ceiling, rating, start, end, availability, exportStart, exportAvailability;
@@ -89,7 +89,7 @@ protected:
     };
     void addTypes() {
         // The sample's Swift as its data file has it, and fighters and attack types of each nation.
-        const AircraftSpec specs[] = {
+        const AircraftTypeRow rows[] = {
             {"Swift", "Northern Air Arm", kRoleAttack, kDayOnly, 12500, 70, 1985, 2010, 3, 1990, 1, 62, 210,
              150, (1u << kMissionStrike) | (1u << kMissionCas)},
             {"Kestrel", "Northern Air Arm", kRoleFighter, kDayAndNight, 15000, 80, 1978, 2005, 4, 0, 0, 70,
@@ -101,7 +101,7 @@ protected:
             {"Tern", "Skerry Republic Air Force", kRoleFighter, kDayOnly, 11000, 55, 1970, 1999, 4, 0, 0, 60,
              200, 160, 1u << kMissionCap},
         };
-        for (const AircraftSpec& s : specs) {
+        for (const AircraftTypeRow& s : rows) {
             records_.push_back(std::make_unique<AircraftTypeRecord>());
             AircraftTypeRecord& r = *records_.back();
             strCopy(r.name, s.name, sizeof r.name);
