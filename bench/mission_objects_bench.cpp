@@ -23,7 +23,7 @@
 #include "support/module_globals.h"
 #include "testing/core_bringup.h"
 #include "testing/noop_services.h"
-#include "testing/planemodel/flight_object_list.h"
+#include "testing/planemodel/formation_row.h"
 #include "testing/recording_msn.h"
 #include "testing/temp_dir.h"
 
@@ -124,17 +124,8 @@ BENCHMARK(BM_CreateSampleMissionObjects)->Unit(benchmark::kMillisecond);
 class FormationWorld {
 public:
     FormationWorld() {
-        core.install(ENTITYHUB_MODULE, "Entityhub.so");
-        core.install(FLIGHTGROUP_MODULE, "Flightgroup.so");
-        core.install(TEST_PLANEMODEL_MODULE, "Planemodel.so");
-        core.dir.write("ObjectList.ini", testkit::kFlightObjectList);
-        core.im().imRegisterInterface("MSN", static_cast<MsnInterface*>(&msn), nullptr);
-        core.im().imRegisterInterface("WLD", static_cast<WldInterface*>(&wld), nullptr);
-        core.load("Entityhub");
-        obj = core.acquire<ObjInterface>("OBJ");
-        obj->objSetObjectDLLDirectory(core.dir.path().c_str());
-        obj->objLoadObjectList("ObjectList.ini");
-        obj->objInitObjectTypes();
+        obj = testkit::loadFlightObjects(core, ENTITYHUB_MODULE, FLIGHTGROUP_MODULE, TEST_PLANEMODEL_MODULE,
+                                         &msn, &wld);
         msn.onCreate = [this](int32_t type, int32_t group, void* record) {
             return obj->objCreateObject(type, group, record);
         };
@@ -145,23 +136,8 @@ public:
         for (int f = 0; f < kFormations; ++f) {
             AircraftMissionRecord* r = aircraftMissionCreate();
             records.push_back(r);
-            std::snprintf(r->name, sizeof r->name, "FLIGHT%02d", f);
-            r->size = kMembers;
+            testkit::fillRowFormation(*r, f, kMembers, side);
             r->formationType = 0;
-            r->waypointCount = 8;
-            for (int w = 0; w < 8; ++w) {
-                r->waypoints[w].position[0] = 3000.0 * f;
-                r->waypoints[w].position[1] = 50000.0 + 20000.0 * w;
-                r->waypoints[w].position[2] = 3000.0;
-                r->waypoints[w].size = 1500.0f;
-                r->waypoints[w].speed = 200.0f;
-            }
-            for (int m = 0; m < kMembers; ++m) {
-                AircraftRecord& a = r->members[m];
-                a.aircraftType = 0;
-                a.head.position = DVec3{3000.0 * f + 40.0 * m, -40.0 * m, 3000.0};
-                a.head.flags = side;
-            }
             obj->objCreateObject(type, group, r);
         }
         obj->objSetGroupUpdate(obj->objFindObjectGroup("AircraftGroup"), 0);

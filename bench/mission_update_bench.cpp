@@ -16,7 +16,7 @@
 #include "support/interfaces/obj.h"
 #include "testing/core_bringup.h"
 #include "testing/noop_services.h"
-#include "testing/planemodel/flight_object_list.h"
+#include "testing/planemodel/formation_row.h"
 
 namespace {
 
@@ -28,17 +28,8 @@ constexpr int kAreas = 500;
 class UpdateWorld {
 public:
     UpdateWorld() {
-        core.install(ENTITYHUB_MODULE, "Entityhub.so");
-        core.install(FLIGHTGROUP_MODULE, "Flightgroup.so");
-        core.install(TEST_PLANEMODEL_MODULE, "Planemodel.so");
-        core.dir.write("ObjectList.ini", testkit::kFlightObjectList);
-        core.im().imRegisterInterface("MSN", static_cast<MsnInterface*>(&control), nullptr);
-        core.im().imRegisterInterface("WLD", static_cast<WldInterface*>(&wld), nullptr);
-        core.load("Entityhub");
-        obj = core.acquire<ObjInterface>("OBJ");
-        obj->objSetObjectDLLDirectory(core.dir.path().c_str());
-        obj->objLoadObjectList("ObjectList.ini");
-        obj->objInitObjectTypes();
+        obj = testkit::loadFlightObjects(core, ENTITYHUB_MODULE, FLIGHTGROUP_MODULE, TEST_PLANEMODEL_MODULE,
+                                         &control, &wld);
         control.obj = obj;
         // 500 areas of a few targets each.
         std::vector<std::vector<theatretest::TargetSetup>> areas(kAreas);
@@ -56,23 +47,8 @@ public:
             control.missionData.aircraftMissions.listAppend(r);
             r->flightIndex = static_cast<int16_t>(f);
             if (f >= kFormations) continue;
-            std::snprintf(r->name, sizeof r->name, "FLIGHT%02d", f);
-            r->size = kMembers;
-            r->waypointCount = 8;
-            for (int w = 0; w < 8; ++w) {
-                r->waypoints[w].position[0] = 3000.0 * f;
-                r->waypoints[w].position[1] = 50000.0 + 20000.0 * w;
-                r->waypoints[w].position[2] = 3000.0;
-                r->waypoints[w].size = 1500.0f;
-                r->waypoints[w].speed = 200.0f;
-            }
+            testkit::fillRowFormation(*r, f, kMembers, side);
             r->waypoints[3].objective = 1;
-            for (int m = 0; m < kMembers; ++m) {
-                AircraftRecord& a = r->members[m];
-                a.aircraftType = 0;
-                a.head.position = DVec3{3000.0 * f + 40.0 * m, -40.0 * m, 3000.0};
-                a.head.flags = side;
-            }
             // Every kind the frame decides: flights against each other, targets, areas, waypoints.
             const int16_t types[] = {kMissionTypeCap,    kMissionTypeIntercept, kMissionTypeEscort,
                                      kMissionTypeStrike, kMissionTypeSead,      kMissionTypeTraining};
