@@ -1,6 +1,7 @@
 #include "testing/golden_picture.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -127,6 +128,11 @@ void expectGoldenPicture(const Picture& picture, const std::string& path, const 
                       << " pixels differ)";
     else
         ADD_FAILURE() << path << ": " << bad << " pixels differ";
+}
+
+std::string testShotName(const char* prefix) {
+    return std::string(prefix) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
+           std::to_string(getpid()) + ".bmp";
 }
 
 }  // namespace testkit

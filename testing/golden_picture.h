@@ -26,4 +26,8 @@ bool writeGoldenPicture(const std::string& path, const Picture& picture);
 // How many pixels differ by more than tolerance in any channel (pictures of different sizes: all).
 size_t countDifferentPixels(const Picture& a, const Picture& b, int tolerance = 3);
 
+// A screenshot file name of the running test and process ("<prefix>_<test>_<pid>.bmp"), for tests
+// that take screenshots in a shared folder (the build's game folder) while others run beside them.
+std::string testShotName(const char* prefix);
+
 }  // namespace testkit

@@ -95,7 +95,9 @@ protected:
         gfx->gfxPresent();
         testkit::Picture picture;
         // Screenshots go to the working folder, the build's game folder here: read back and removed.
-        const char* shot = "SkyPictureTestShot.bmp";
+        // A name of this test and process: the tests run side by side in one game folder.
+        const std::string name = testkit::testShotName("SkyPictureTestShot");
+        const char* shot = name.c_str();
         EXPECT_EQ(gfx->gfxTakeScreenShot(shot), 1);
         EXPECT_TRUE(testkit::readGoldenPicture(std::string(AIRHOST_GAME_DIR) + "/" + shot, &picture));
         std::remove((std::string(AIRHOST_GAME_DIR) + "/" + shot).c_str());

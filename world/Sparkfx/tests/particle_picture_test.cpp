@@ -4,7 +4,6 @@
 // with its golden picture (golden/, written on the first run; delete one to take it again after an
 // intended change); and every mesh, material, texture and light given back when the data goes.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -139,9 +138,7 @@ protected:
         gfx->gfxPresent();
         testkit::Picture picture;
         // A name of this test and process: the tests run side by side in one game folder.
-        const std::string name = std::string("ParticlePictureTestShot_") +
-                                 ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
-                                 std::to_string(getpid()) + ".bmp";
+        const std::string name = testkit::testShotName("ParticlePictureTestShot");
         const char* shot = name.c_str();
         EXPECT_EQ(gfx->gfxTakeScreenShot(shot), 1);
         EXPECT_TRUE(testkit::readGoldenPicture(std::string(AIRHOST_GAME_DIR) + "/" + shot, &picture));
