@@ -301,6 +301,9 @@ bool decodeWeaponRecord(int32_t weaponClass, const uint8_t* bytes, WeaponRecord&
     std::memset(static_cast<void*>(&out), 0, sizeof out);
     FieldIn in(bytes, static_cast<size_t>(kWeaponRecordFileSize[weaponClass]));
     recordFields(in, out, weaponClass);
+    // The class word before the record chose its layout; a class field inside the record that
+    // disagrees would send the flight code down another class's branch of the union.
+    out.weaponClass = weaponClass;
     return in.ok();
 }
 

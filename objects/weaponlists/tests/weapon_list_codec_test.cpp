@@ -175,6 +175,14 @@ TEST(WeaponListCodec, FaultsKeepTheRecordsBeforeThem) {
             EXPECT_EQ(read.failedRecord, static_cast<int32_t>(c.kept) + 1);
         }
     }
+
+    // A class field inside the record that disagrees with the class word before it: the word chose
+    // the layout, so the record keeps the word's class, not one outside the seven.
+    std::vector<uint8_t> innerClass = whole;
+    putI32(innerClass, 8 + 340, 40);
+    WeaponListRead read = decodeWeaponList(innerClass.data(), innerClass.size());
+    ASSERT_EQ(read.records.size(), 2u);
+    EXPECT_EQ(read.records[0]->weaponClass, 0);
 }
 
 TEST(GunListCodec, RecordsAtTheirOffsetsAndCutLists) {
