@@ -66,10 +66,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fuzz::fuzzCheck(radar.width() >= 0 && radar.width() <= kSimpleLargestPicture, "picture size");
         radar.avnSetOwnerObject(&objects[0]);
         const int commands[] = {27, 29, 31, 30, 25, 26, 28, 32, 33, 24, 24, 29, 31, 27, 27, 28};
-        for (int step = 0; step < 40; ++step) {
+        // A large picture is faded and filled whole each step: it gets fewer steps, each with a
+        // command, so one input stays well within the run's time limit under the sanitizers.
+        const int32_t pixels = radar.width() * radar.height();
+        const bool large = pixels > 256 * 256;
+        const int steps = pixels > 1024 * 1024 ? 4 : large ? 12 : 40;
+        const int every = large ? 1 : 2;
+        for (int step = 0; step < steps; ++step) {
             radar.avnUpdate(step % 7 == 6 ? 0.0f : 0.05f * (1 + step % 3));
-            if (step % 2 == 0) radar.avnHandleCommand(commands[(step / 2) % 16]);
-            if (step == 20) objects[5].position.y += 60000.0;  // a target moving far out
+            if (step % every == 0) radar.avnHandleCommand(commands[(step / every) % 16]);
+            if (step == steps / 2) objects[5].position.y += 60000.0;  // a target moving far out
             radar.avnDrawRadarDisplay();
             const int level = radar.avnUpdateRWRWarning();
             fuzz::fuzzCheck(level >= 0 && level <= 2, "threat level");
@@ -78,10 +84,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             fuzz::fuzzCheck(std::isfinite(radar.cursorX()) && std::isfinite(radar.cursorY()) &&
                                 std::isfinite(radar.sweepAngle()) && std::isfinite(radar.scale()),
                             "radar state finite");
-            const float* picture = radar.picture();
-            for (int i = 0; picture != nullptr && i < radar.width() * radar.height(); ++i)
-                fuzz::fuzzCheck(std::isfinite(picture[i]), "picture finite");
         }
+        // The picture is checked once, after every command and the far target: a picture of
+        // the largest size checked each step would take the run past its time limit.
+        const float* picture = radar.picture();
+        for (int i = 0; picture != nullptr && i < radar.width() * radar.height(); ++i)
+            fuzz::fuzzCheck(std::isfinite(picture[i]), "picture finite");
         radar.avnSetOwnerObject(nullptr);
         radar.avnReleaseAvionics();
         fuzz::fuzzCheck(gfx.liveTextures() == 0, "every texture given back");

@@ -25,8 +25,7 @@ constexpr float kBelowBeam = 0.08726646f;  // the map looks 5 degrees below the 
 constexpr float kFixedSignal = 100.0f;
 constexpr int32_t kSignalModelOption = 2;
 constexpr int32_t kAssignedGroundTarget = 60;  // the order query of the assigned ground target
-constexpr float kHalfTurn = 3.14159265f;
-constexpr float kSteepest = 1.5533430f;  // 89 degrees: a sector edge's slope stays finite
+constexpr float kSteepest = 1.5533430f;        // 89 degrees: a sector edge's slope stays finite
 
 int32_t limited(int32_t value, int32_t low, int32_t high) {
     return value < low ? low : (value > high ? high : value);

@@ -27,7 +27,6 @@ namespace {
 constexpr int kDamageStateCount = 6;
 constexpr int kLineSize = 260;
 constexpr double kKnots = 1.94268;
-constexpr double kFeet = 3.28084;
 constexpr double kNauticalMiles = 0.0005399;
 constexpr double kDegrees = 57.29577951308232;
 constexpr double kPounds = 2.204623;

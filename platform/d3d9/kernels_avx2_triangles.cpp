@@ -45,7 +45,6 @@ AVX2_INLINE V8i splati(int32_t v) { return V8i{} + v; }
 AVX2_INLINE V8i cvtt(V8f x) { return __builtin_convertvector(x, V8i); }
 AVX2_INLINE V8f cvt(V8i x) { return __builtin_convertvector(x, V8f); }
 AVX2_INLINE __m256i raw(V8i v) { return (__m256i)v; }
-AVX2_INLINE __m256i raw(V8u v) { return (__m256i)v; }
 AVX2_INLINE V8i ints(__m256i v) { return (V8i)v; }
 
 // x > y ? x : y and x < y ? x : y in one instruction each (a NaN x gives y, as the comparisons do).

@@ -16,7 +16,6 @@ namespace {
 constexpr float kPi = 3.14159265f;
 constexpr float kRadiansPerDay = 0.017214207f;        // 2 pi / 365
 constexpr float kRadiansPerSecond = 0.000072722054f;  // 2 pi / 86400
-constexpr float kRadiansPerDegree = 0.017453292f;
 constexpr int32_t kDaysBeforeMonth[12] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
 
 // out = a x b, row-major 3 x 3.
