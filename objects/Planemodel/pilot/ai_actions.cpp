@@ -124,11 +124,12 @@ void AircraftAIClass::initAI(ObjectState* owner, GameObject* group) {
 }
 
 int AircraftAIClass::beginAction(int32_t action, void* argument) {
-    // 1, 2. Only level flight and the route have their start operations so far.
+    // 1, 2. Level flight, the route and close formation have their start operations so far.
     int result = 0;
     switch (action) {
     case kActionLevelFlight: result = startLevelFlight(argument); break;
     case kActionWaypoint: result = startWaypoint(argument); break;
+    case kActionFormation: result = startFormation(argument); break;
     default: result = 0; break;
     }
     // 3.
@@ -147,6 +148,8 @@ void AircraftAIClass::runAction() {
     if (flightState == nullptr || owner_ == nullptr || owner_->body == nullptr) return;
     if (action_ == kActionWaypoint)
         runWaypoint();
+    else if (action_ == kActionFormation)
+        runFormation();
     else
         runLevelFlight();
     limitControls();

@@ -7,7 +7,7 @@
 //
 // Built so far: the set-up, the action table (actions without a start operation fly level), the
 // steering laws, the orders with their handlers and decisions, the requests, the radio calls, the
-// route stepping, the enemy search, and the actions LEVEL_FLIGHT and WAYPOINT. The air-combat and
+// route stepping, the enemy search, and the actions LEVEL_FLIGHT, WAYPOINT and FORMATION. The air-combat and
 // ground-attack choices answer "not begun" until they are built, so the decisions fall through to
 // the default action. Game thread only.
 #pragma once
@@ -144,6 +144,11 @@ public:
     void runLevelFlight();
     int startWaypoint(void* argument);
     void runWaypoint();
+    int startFormation(void* argument);
+    void runFormation();
+    // Places the aircraft in its slot beside the route source and matches the leader's speed,
+    // bank and height (a settled bomber or transport).
+    void formationSlotPosition();
 
     // --- steering
     void setElevator(float e);

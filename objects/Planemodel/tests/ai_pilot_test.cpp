@@ -472,6 +472,112 @@ TEST_F(AIPilotTest, TargetingZeroFindsAMissionTargetUpToFiftyKilometres) {
     }
 }
 
+// A wingman (host 1) on the leader (host 0), both facing +y at 2000 m and 200 m/s, its slot 40 m
+// right and 40 m back; the wingman placed at an offset from the slot in the leader's frame.
+class FormationTest : public AIPilotTest {
+protected:
+    void SetUp() override {
+        AIPilotTest::SetUp();
+        startPilots();
+        PilotHost& l = host(0);
+        l.forwardSpeed = 200.0f;
+        l.state.forwardSpeed = 200.0f;
+        PilotHost& w = host(1);
+        w.state.forwardSpeed = 200.0f;
+        w.type.flightControl.maxSpeedSL = 400.0f;
+        w.pilot.setWaypointSource(objectHandleMake(3, 0));
+        const float slot[3] = {40.0f, -40.0f, 0.0f};
+        w.pilot.setVector(slot);
+    }
+    PilotHost& leader() { return hosts[0]; }
+    PilotHost& wingman() { return hosts[1]; }
+    void placeWingman(double right, double ahead, double up = 0.0) {
+        wingman().body.position = DVec3{kX + 40.0 + right, kY - 40.0 + ahead, 2000.0 + up};
+        wingman().flight.altitude = static_cast<float>(2000.0 + up);
+    }
+    float trueSpeed(float figure) { return figure / env.envGetDensityRatioRoot(wingman().flight.altitude); }
+};
+
+TEST_F(FormationTest, NearTheSlotTheLateralErrorBanksTheWingmanAndASettledOneLocks) {
+    // Settled beside the leader (within two steps of travel), the bank demand is the lateral term
+    // alone, shaped: -0.045 rad becomes -10 x 0.045^2.
+    const struct {
+        double right;
+        float roll;
+    } cases[] = {{8.0, -0.02025f}, {-8.0, 0.02025f}, {20.0, -0.5f}, {-20.0, 0.5f}, {3.0, 0.0f}};
+    for (const auto& c : cases) {
+        placeWingman(c.right, 0.0);
+        ASSERT_EQ(wingman().pilot.beginAction(kActionFormation, nullptr), 1);
+        ASSERT_EQ(wingman().pilot.action(), kActionFormation);
+        EXPECT_EQ(wingman().pilot.waypointIndex(), -1);
+        wingman().pilot.runAction();
+        EXPECT_NEAR(wingman().pilot.desiredRoll, c.roll, 1e-5f) << c.right;
+        EXPECT_EQ(wingman().pilot.getStateBits() & 1u, 1u) << "close formation, " << c.right;
+        EXPECT_NEAR(wingman().pilot.formationOffset[0], static_cast<float>(-c.right), 1e-3f);
+    }
+}
+
+TEST_F(FormationTest, ALeaderBankingTowardsTheSlotLowersItAndMovesItAft) {
+    const struct {
+        float leaderRoll;
+        float altitude, ahead;
+    } cases[] = {{0.3f, 1950.0f, -50.0f}, {0.1f, 1980.0f, -20.0f}, {-0.3f, 2000.0f, 0.0f}};
+    for (const auto& c : cases) {
+        leader().body.setAngles(Vec3{0.0f, 0.0f, c.leaderRoll});
+        placeWingman(0.0, 0.0);
+        wingman().pilot.beginAction(kActionFormation, nullptr);
+        wingman().pilot.runAction();
+        EXPECT_NEAR(wingman().pilot.desiredAltitude, c.altitude, 1e-2f) << c.leaderRoll;
+        EXPECT_NEAR(wingman().pilot.formationOffset[1], c.ahead, 1e-2f) << c.leaderRoll;
+    }
+}
+
+TEST_F(FormationTest, ASettledBomberIsPlacedInItsSlotADamagedOneFliesToIt) {
+    wingman().type.missionData.role = kRoleBomber;
+    for (int damage : {0, 1}) {
+        wingman().state.damageState = damage;
+        placeWingman(6.0, -10.0);
+        wingman().pilot.beginAction(kActionFormation, nullptr);
+        wingman().pilot.runAction();
+        const DVec3& p = wingman().body.position;
+        if (damage == 0) {
+            EXPECT_DOUBLE_EQ(p.x, kX + 40.0);
+            EXPECT_DOUBLE_EQ(p.y, kY - 40.0);
+        } else {
+            EXPECT_DOUBLE_EQ(p.x, kX + 46.0);
+            EXPECT_EQ(wingman().pilot.getStateBits() & 1u, 1u);
+        }
+    }
+}
+
+TEST_F(FormationTest, FarBehindTheSlotTheWingmanChasesAtFullThrottleOnlyWhenItMay) {
+    // 1200 m straight behind: the true top speed plus the leader's, the throttle at the dry limit.
+    placeWingman(0.0, -1200.0);
+    wingman().pilot.beginAction(kActionFormation, nullptr);
+    wingman().pilot.runAction();
+    EXPECT_EQ(wingman().pilot.getStateBits() & 1u, 0u);
+    EXPECT_NEAR(wingman().pilot.desiredSpeed, trueSpeed(400.0f) + 200.0f, 0.01f);
+    EXPECT_FLOAT_EQ(wingman().pilot.maxThrottle, wingman().pilot.dryLimit());
+    EXPECT_NEAR(wingman().pilot.maxPitch, 0.5235988f, 1e-6f);
+    // 900 m behind, 600 m to the side (far by distance), slower than the leader plus 50 m/s: full.
+    placeWingman(600.0, -900.0);
+    wingman().pilot.beginAction(kActionFormation, nullptr);
+    wingman().pilot.runAction();
+    EXPECT_FLOAT_EQ(wingman().pilot.maxThrottle, 1.0f);
+    // Ahead of its slot and far: slow, at the stall speed (level) and on the bearing to the slot.
+    wingman().type.flightControl.stallSpeed = 80.0f;
+    placeWingman(0.0, 1500.0);
+    wingman().pilot.beginAction(kActionFormation, nullptr);
+    wingman().pilot.runAction();
+    EXPECT_NEAR(wingman().pilot.desiredSpeed, trueSpeed(80.0f), 0.01f);
+    EXPECT_NEAR(std::fabs(mathWrapAngle(wingman().pilot.desiredHeading)), 3.14159f, 1e-3f);
+    // Without a leader the wingman flies level.
+    leader().setActive(0);
+    wingman().pilot.dropLostObjects();
+    wingman().pilot.runAction();
+    EXPECT_EQ(wingman().pilot.action(), kActionLevelFlight);
+}
+
 // Gains for the point-mass flyer below: a quick pitch and roll, speed and vertical-speed damping.
 const char* const kRouteSettings =
     "[AIData]\nAileronDeltaRoll=1\nAileronRollRate=0\nElevatorDeltaPitch=2\nElevatorPitchRate=0\n"
@@ -562,6 +668,79 @@ TEST_F(AIPilotTest, APointMassFliesTheRouteWaypointByWaypoint) {
     EXPECT_GT(lowest, 166.67f) << "over the ridge";
     std::printf("route: closest %.0f %.0f %.0f m, profile %.1f m, speed %.2f m/s, lowest %.1f m\n",
                 closest[1], closest[2], closest[3], worstProfile, worstSpeed, static_cast<double>(lowest));
+}
+
+// The leader flies a route with a right turn; its wingman, begun 600 m behind and 300 m left of its
+// slot, joins and holds the slot. Errors on the straight legs are held to 15 m; those in the turn
+// are reported.
+TEST_F(AIPilotTest, APointMassWingmanJoinsAndHoldsItsSlot) {
+    startPilots("[GameplayOptions]\nFlightModel=1\nEnemySkill=2\n", kRouteSettings);
+    testkit::RouteGroup group;
+    group.add(0, kX, kY, 2000.0);
+    group.add(0, kX, kY + 30000.0, 2000.0, 200.0f, 1500.0f);
+    group.add(0, kX + 30000.0, kY + 30000.0, 2000.0, 200.0f, 1500.0f);
+    group.current = 1;
+    PilotHost& lead = host(0, &group);
+    PilotHost& wing = host(1);
+    lead.type.flightControl.cruiseSpeed = 200.0f;
+    const float slot[3] = {40.0f, -40.0f, 0.0f};
+    wing.pilot.setWaypointSource(objectHandleMake(3, 0));
+    wing.pilot.setVector(slot);
+    wing.body.position = DVec3{kX + 40.0 - 300.0, kY - 40.0 - 600.0, 1900.0};
+    wing.type.flightControl.maxSpeedSL = 300.0f;
+    wing.type.flightControl.stallSpeed = 80.0f;
+    wing.type.flightControl.climbSpeed = 150.0f;
+    for (PilotHost* h : {&lead, &wing}) {
+        h->state.forwardSpeed = 200.0f;
+        h->flight.altitude = static_cast<float>(h->body.position.z);
+        h->flight.heightAboveGround = h->flight.altitude;
+    }
+    ASSERT_EQ(lead.pilot.giveOrder(1, 0), 1);
+    wing.pilot.forceThink();
+    const float dt = 1.0f / 60.0f;
+    for (PilotHost* h : {&lead, &wing}) {
+        h->state.stepTime = dt;
+        h->flight.inverseStepTime = 1.0f / dt;
+    }
+    float worstStraight = 0.0f, worstTurn = 0.0f, worstHeight = 0.0f;
+    int joined = -1, lastTurn = -1;
+    for (int i = 0; i < 60 * 300; ++i) {
+        lead.pilot.think();
+        wing.pilot.think();
+        stepPointMass(lead, terrain, dt);
+        stepPointMass(wing, terrain, dt);
+        lead.forwardSpeed = lead.state.forwardSpeed;
+        group.follow(&lead.body.position.x);
+        const float psi = lead.body.angles.y;
+        const double sx = std::cos(-psi) * 40.0 - std::sin(-psi) * -40.0;
+        const double sy = std::sin(-psi) * 40.0 + std::cos(-psi) * -40.0;
+        const double ex = lead.body.position.x + sx - wing.body.position.x;
+        const double ey = lead.body.position.y + sy - wing.body.position.y;
+        const auto error = static_cast<float>(std::sqrt(ex * ex + ey * ey));
+        if (joined < 0 && error < 10.0f) joined = i;
+        if (std::fabs(lead.body.angles.z) > 0.05f) lastTurn = i;
+        if (joined < 0) continue;
+        // In the turn and for the 40 s after it the wingman is still catching up (its slot is also
+        // lowered and moved aft while the leader banks towards it).
+        if (lastTurn >= 0 && i < lastTurn + 60 * 40) {
+            worstTurn = std::fmax(worstTurn, error);
+            continue;
+        }
+        worstStraight = std::fmax(worstStraight, error);
+        const auto height = static_cast<float>(lead.body.position.z - wing.body.position.z);
+        worstHeight = std::fmax(worstHeight, std::fabs(height));
+    }
+    ASSERT_GE(joined, 0) << "the wingman never reached its slot";
+    EXPECT_LT(joined, 60 * 120) << "joined within two minutes";
+    EXPECT_LT(joined, 60 * 120) << "joined within two minutes";
+    EXPECT_EQ(wing.pilot.action(), kActionFormation);
+    EXPECT_LT(worstStraight, 15.0f);
+    EXPECT_LT(worstHeight, 15.0f);
+    EXPECT_EQ(group.current, 2) << "the leader turned east";
+    std::printf(
+        "formation: joined after %.1f s; worst slot error %.1f m straight, %.1f m turning, height %.1f m\n",
+        static_cast<double>(joined) * dt, static_cast<double>(worstStraight), static_cast<double>(worstTurn),
+        static_cast<double>(worstHeight));
 }
 
 }  // namespace

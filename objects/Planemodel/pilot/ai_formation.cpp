@@ -1,0 +1,285 @@
+// Close formation: a wingman keeps its slot beside its route source (the leader). Far from the slot
+// it flies to it (behind: slow; ahead: an intercept at up to full throttle); near it, it banks with
+// the leader and by its lateral error, matches speed by its fore-aft error and holds the slot's
+// height, and a small pull on its rigid body draws it the last metres. A bomber or transport that is
+// settled in its slot is placed in it outright.
+#include <cmath>
+
+#include "objects/Planemodel/aircraft/flight_state.h"
+#include "objects/Planemodel/aircraft/module_values.h"
+#include "objects/Planemodel/pilot/aircraft_ai.h"
+#include "objects/Planemodel/typedata/aircraft_type_record.h"
+#include "objects/Planemodel/typedata/module_settings.h"
+#include "objects/module_state.h"
+#include "objects/object_state.h"
+#include "objects/rigid_body.h"
+#include "support/interfaces/game_object.h"
+#include "support/interfaces/object_parts.h"
+
+namespace {
+
+constexpr float kPi = 3.14159265f;
+constexpr float kHalfPi = 1.5707964f;
+constexpr float kDegree = 0.0174532924f;
+constexpr float kFarDistance = 1000.0f;
+constexpr uint32_t kCloseFormationBit = 0x1;
+
+float clampTo(float v, float low, float high) { return v < low ? low : (v > high ? high : v); }
+
+template <typename Part>
+Part* partOf(GameObject* object, int32_t kind) {
+    void* part = nullptr;
+    if (object == nullptr || object->getInterface(kind, &part) == 0) return nullptr;
+    return static_cast<Part*>(part);
+}
+
+// What the wingman reads of its leader each step.
+struct Leader {
+    DVec3 position{};
+    Vec3 angles{};  // pitch, heading, roll
+    float speed = 0.0f;
+    float throttle = 0.0f;
+};
+
+bool readLeader(GameObject* leader, Leader& out) {
+    MotionState* motion = partOf<MotionState>(leader, kInterfaceMotionState);
+    if (motion == nullptr) return false;
+    motion->getPosition(&out.position);
+    motion->getAngles(&out.angles);
+    ObjectInfo* info = partOf<ObjectInfo>(leader, kInterfaceObjectInfo);
+    if (info != nullptr) {
+        out.speed = info->getForwardSpeed();
+        out.throttle = info->getFloatValue(4);
+    } else {
+        Vec3 v;
+        motion->getVelocity(&v);
+        out.speed = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+    }
+    return true;
+}
+
+// The leader's roll in -pi .. pi, mirrored into the upright half.
+float uprightRoll(float roll) {
+    float r = mathWrapAngle(roll);
+    if (r > kHalfPi) r = kPi - r;
+    if (r < -kHalfPi) r = -kPi - r;
+    return r;
+}
+
+// The slot offset (right, forward) turned by the leader's heading into world x and y.
+void slotInWorld(float right, float forward, float heading, double& x, double& y) {
+    const float c = std::cos(-heading), s = std::sin(-heading);
+    x = c * right - s * forward;
+    y = s * right + c * forward;
+}
+
+}  // namespace
+
+int AircraftAIClass::startFormation(void*) {
+    Leader leader;
+    if (routeSource_ == nullptr || routeSourcePart_ == nullptr || !readLeader(routeSource_, leader)) return 1;
+    maxPitch = 60.0f * kDegree;
+    maxRoll = 60.0f * kDegree;
+    avoidGround = 1;
+    holdAction_ = 0;
+    if (!isPlayers()) {
+        setSensorMode(1);
+        clearTarget();
+    }
+    waypoint_ = -1;
+    // The leader's throttle raises the limit above the dry one, never past full.
+    maxThrottle = dryLimit();
+    if (leader.throttle > maxThrottle) maxThrottle = leader.throttle;
+    if (maxThrottle > 1.0f) maxThrottle = 1.0f;
+    // The slot errors start as the distance to the slot in the leader's heading frame, so that the
+    // first step's lateral rate is the motion, not the whole error.
+    double x, y;
+    slotInWorld(vector_.x, vector_.y, leader.angles.y, x, y);
+    const DVec3& own = ownPosition();
+    const double rx = leader.position.x + x - own.x, ry = leader.position.y + y - own.y;
+    const double c = std::cos(leader.angles.y), s = std::sin(leader.angles.y);
+    formationOffset[0] = static_cast<float>(c * rx - s * ry);
+    formationOffset[1] = static_cast<float>(s * rx + c * ry);
+    return 1;
+}
+
+void AircraftAIClass::runFormation() {
+    Leader leader;
+    // 1.
+    if (routeSource_ == nullptr || !readLeader(routeSource_, leader)) {
+        clearStateBits(kCloseFormationBit);
+        beginAction(kActionLevelFlight, nullptr);
+        return;
+    }
+    RigidBody& body = *owner_->body;
+    const AIFlightGains& g = aircraftSettings().gains;
+    const float dt = owner_->stepTime;
+    const float speed = owner_->forwardSpeed;
+    const float heading = body.angles.y;
+    const float roll = body.angles.z;
+    // 2.
+    const float r = uprightRoll(leader.angles.z);
+    const float vl = leader.speed;
+    const float psi = leader.angles.y;
+    // 3. A leader banking towards the slot's side lowers it and moves it along its fore-aft line.
+    float ox = vector_.x, oy = vector_.y, oz = vector_.z;
+    if ((ox < 0.0f && r < 0.0f) || (ox >= 0.0f && r > 0.0f)) {
+        const float m = std::fmin(200.0f * std::fabs(r), 50.0f);
+        oz -= m;
+        oy += oy > 0.0f ? m : -m;
+    }
+    // 4.
+    double sx, sy;
+    slotInWorld(ox, oy, psi, sx, sy);
+    const DVec3 slot{leader.position.x + sx, leader.position.y + sy, leader.position.z + oz};
+    const Vec3 rel{static_cast<float>(slot.x - body.position.x), static_cast<float>(slot.y - body.position.y),
+                   static_cast<float>(slot.z - body.position.z)};
+    // 5.
+    const float ch = std::cos(heading), shh = std::sin(heading);
+    const float a = ch * rel.x - shh * rel.y;
+    const float b = shh * rel.x + ch * rel.y;
+    const float d2 = a * a + b * b;
+    const float d = std::sqrt(d2);
+    const float q = dt > 0.0f ? -(a - formationOffset[0]) / dt : 0.0f;
+    // 6, 7.
+    desiredAltitude = static_cast<float>(leader.position.z) + oz;
+    float eh = desiredAltitude - flightState->altitude;
+    const float dpsi = mathWrapAngle(psi - heading);
+    const float headingTerm = dpsi * g.rollForHeading;
+    const float v10 = 10.0f * (vl - speed);
+    const float stride = 2.0f * dt * speed;
+    bool nearPull = false;
+    if (d >= kFarDistance || std::fabs(dpsi) >= 60.0f * kDegree) {
+        // Far mode.
+        clearStateBits(kCloseFormationBit);
+        maxPitch = 0.5235988f;
+        maxRoll = g.maxRollForHeading;
+        const float factor = trueAirspeedFactor();
+        if (b < 0.0f) {
+            const float climb = typeData != nullptr ? typeData->flightControl.climbSpeed : 0.0f;
+            const float stall = typeData != nullptr ? typeData->flightControl.stallSpeed : 0.0f;
+            desiredSpeed = (eh > 0.0f ? climb : stall) * factor;
+            maxThrottle = dryLimit();
+            const DVec3 target = slot;
+            desiredHeading = bearingTo(&target);
+        } else {
+            const float top = typeData != nullptr ? typeData->flightControl.maxSpeedSL : 0.0f;
+            desiredSpeed = top * factor + vl;
+            const bool drawingAway = b > formationOffset[1] && rel.z > 0.0f;
+            maxThrottle = drawingAway || (b < kFarDistance && speed < vl + 50.0f) ? 1.0f : dryLimit();
+            const float offset[2] = {static_cast<float>(sx), static_cast<float>(sy)};
+            desiredHeading = interceptBearingOffset(routeSource_, offset);
+        }
+        setThrottle(desiredSpeed - speed);
+        steerHeading(desiredHeading - heading);
+        holdAltitude(eh);
+    } else {
+        // Near mode.
+        maxPitch = 1.0471976f;
+        maxRoll = kHalfPi;
+        // 1. The lateral bank term outside a 5 m band.
+        float f = 0.0f;
+        if (a > 5.0f) f = std::fmin((a - 5.0f) * (a - 5.0f) * 0.005f, 0.5f);
+        if (a < -5.0f) f = -std::fmin((a + 5.0f) * (a + 5.0f) * 0.005f, 0.5f);
+        // 2. The lateral damping, doubled while the slot drifts further out on its own side.
+        const float aq = std::fabs(q);
+        float t = 0.0f;
+        if (aq <= 1.0f)
+            t = 0.0f;
+        else if (aq < 5.0f)
+            t = -0.03f * q;
+        else if (aq < 10.0f)
+            t = -0.05f * q;
+        else
+            t = clampTo(-0.06f * q, -1.0f, 1.0f);
+        if ((ox >= 0.0f && q < 0.0f) || (ox < 0.0f && q > 0.0f)) t *= 2.0f;
+        const float u = std::fabs(r) <= 0.5f ? t * (1.0f - std::fabs(r)) : 0.5f * t;
+        // 3.
+        const float closeness = clampTo(std::fabs(0.04f * a), 0.0f, 1.0f);
+        // 4, 5.
+        const bool locked = d < stride && std::fabs(dpsi) < 10.0f * kDegree;
+        float p = 0.0f;
+        if (locked) {
+            const int32_t role = typeData != nullptr ? typeData->missionData.role : int32_t{kRoleFighter};
+            if ((role == kRoleBomber || role == kRoleTransport) && damageState() == 0) {
+                formationSlotPosition();
+                return;
+            }
+            addStateBits(kCloseFormationBit);
+            desiredRoll = clampTo((1.0f - closeness) * r + f + headingTerm + u, -kHalfPi, kHalfPi);
+        } else {
+            const float w = d > stride ? std::fmin((d2 - stride * stride) * 0.000004f, 1.0f) : 0.0f;
+            const float bearing =
+                d > stride ? mathWrapAngle(std::atan2(a, b)) * g.rollForHeading * 0.5f : 0.0f;
+            p = (f + headingTerm) * (1.0f - w) + w * bearing;
+            desiredRoll = clampTo((u + r) * (1.0f - w) + p, -kHalfPi, kHalfPi);
+            nearPull = true;
+        }
+        // 6. The speed by the fore-aft error. Behind the slot the demand is the leader's speed less
+        // four times the error, as on every other branch, so a wingman a metre ahead of its slot eases
+        // back rather than closing its throttle and opening its airbrakes.
+        if (b < 0.0f) {
+            desiredSpeed = vl + 4.0f * b + v10;
+        } else if (locked) {
+            desiredSpeed = vl + 2.0f * v10;
+            if (std::fabs(f + headingTerm) >= 0.5f && speed <= vl) desiredSpeed += b;
+        } else {
+            if (std::fabs(p) < 0.5f)
+                desiredSpeed = b < 500.0f ? vl + 2.0f * v10 + b : vl + v10 + 2.0f * b;
+            else
+                desiredSpeed = vl + v10;
+            eh *= 1.0f - 0.001f * b;
+        }
+        // 7. Small bank demands are shaped.
+        const float magnitude = std::fabs(desiredRoll);
+        const float sign = desiredRoll < 0.0f ? -1.0f : 1.0f;
+        if (magnitude < 0.1f)
+            desiredRoll = sign * 10.0f * desiredRoll * desiredRoll;
+        else if (magnitude < 0.25f)
+            desiredRoll = sign * 0.25f;
+        // 8.
+        setThrottle(desiredSpeed - speed);
+        setAileron(desiredRoll - roll);
+        holdAltitude(eh);
+        // 9. The pitch aids.
+        if ((leader.angles.x > 0.0f && eh > 0.0f) || (leader.angles.x < 0.0f && eh < 0.0f))
+            pitchCorrection += leader.angles.x * g.elevatorDeltaPitch;
+        if ((desiredRoll > 0.0f && roll > 0.0f) || (desiredRoll < 0.0f && roll < 0.0f)) {
+            const float m22 = body.orientation.up.z;
+            pitchCorrection +=
+                m22 > 0.5f ? 1.1f * g.pitchForRoll * (1.0f / m22 - 1.0f) : 1.1f * g.pitchForRoll;
+        }
+    }
+    applyPitchCorrection();
+    centreRudder();
+    formationOffset[0] = a;
+    formationOffset[1] = b;
+    // The pull towards the slot: vertical always, horizontal near the slot and not yet settled.
+    const float weight = objectModuleState().gravity * body.mass;
+    Vec3 pull{0.0f, 0.0f, 0.5f * weight * clampTo(rel.z * 0.00005f, -1.0f, 1.0f)};
+    if (nearPull) {
+        pull.x = weight * clampTo(rel.x * 0.00005f, -1.0f, 1.0f);
+        pull.y = weight * clampTo(rel.y * 0.00005f, -1.0f, 1.0f);
+    }
+    if (std::isfinite(pull.x) && std::isfinite(pull.y) && std::isfinite(pull.z)) {
+        Vec3 bodyPull;
+        body.worldToBodyVector(bodyPull, pull);
+        body.addForce(bodyPull);
+    }
+}
+
+void AircraftAIClass::formationSlotPosition() {
+    Leader leader;
+    if (routeSource_ == nullptr || !readLeader(routeSource_, leader)) return;
+    RigidBody& body = *owner_->body;
+    const float r = uprightRoll(leader.angles.z);
+    double sx, sy;
+    slotInWorld(vector_.x, vector_.y, leader.angles.y, sx, sy);
+    body.position.x = leader.position.x + sx;
+    body.position.y = leader.position.y + sy;
+    desiredAltitude = static_cast<float>(leader.position.z) + vector_.z;
+    setThrottle(leader.speed - owner_->forwardSpeed);
+    setAileron(r - body.angles.z);
+    holdAltitude(desiredAltitude - flightState->altitude);
+    centreRudder();
+}
