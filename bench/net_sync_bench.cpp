@@ -174,7 +174,8 @@ void BM_StateSyncFourPlayers(benchmark::State& state) {
         state.SetIterationTime(cpu / kPlayers);
         ++frames;
         const uint64_t spent = plat::os::monotonicUs() - frameStart;
-        if (spent < kFrameMs * 1000) plat::os::sleepMs(static_cast<uint32_t>((kFrameMs * 1000 - spent) / 1000));
+        if (spent < kFrameMs * 1000)
+            plat::os::sleepMs(static_cast<uint32_t>((kFrameMs * 1000 - spent) / 1000));
     }
     uint64_t sent = 0;
     double worst = 0.0;

@@ -97,8 +97,9 @@ void answers(const uint8_t* data, size_t size) {
         at += 4;
         if (n > size - at) n = size - at;
         std::vector<uint8_t> message(kNetHeaderSize + n);
-        netWriteHeader(NetMessageHeader{sender, kNetMessageMarker, type, kNetFlagsMost, static_cast<uint32_t>(n)},
-                       message.data());
+        netWriteHeader(
+            NetMessageHeader{sender, kNetMessageMarker, type, kNetFlagsMost, static_cast<uint32_t>(n)},
+            message.data());
         if (n > 0) std::memcpy(message.data() + kNetHeaderSize, data + at, n);
         at += n;
         bool had[3];
@@ -113,9 +114,11 @@ void answers(const uint8_t* data, size_t size) {
                 fuzz::fuzzCheck(sender == kHost && type == kNetBlock, "a block taken from another player");
                 fromHost[b] = true;
             }
-        fuzz::fuzzCheck(!s->requesterHasBlock(-1) && !s->requesterHasBlock(3), "a block outside the download");
+        fuzz::fuzzCheck(!s->requesterHasBlock(-1) && !s->requesterHasBlock(3),
+                        "a block outside the download");
         NetQueryAnswerMsg q;
-        if (s->requesterQueried(kRequest, &q)) fuzz::fuzzCheck(q.request == kRequest, "another request's answer");
+        if (s->requesterQueried(kRequest, &q))
+            fuzz::fuzzCheck(q.request == kRequest, "another request's answer");
     }
     if (s->requesterComplete()) {
         fuzz::fuzzCheck(fromHost[0] && fromHost[1] && fromHost[2], "complete without the host's blocks");
@@ -164,10 +167,10 @@ void fuzzSeeds(FuzzSeeds& seeds) {
     // The host's answers to a download of three blocks, then the same blocks from another player.
     auto record = [](uint8_t typeIndex, bool host, const std::string& payload) {
         std::vector<uint8_t> coded(2 * payload.size() + 2);
-        const int n = rleEncode(reinterpret_cast<const uint8_t*>(payload.data()), payload.size(), coded.data(),
-                                coded.size());
-        std::string r{static_cast<char>(typeIndex), static_cast<char>(host ? 1 : 0), static_cast<char>(n & 0xFF),
-                      static_cast<char>(n >> 8)};
+        const int n = rleEncode(reinterpret_cast<const uint8_t*>(payload.data()), payload.size(),
+                                coded.data(), coded.size());
+        std::string r{static_cast<char>(typeIndex), static_cast<char>(host ? 1 : 0),
+                      static_cast<char>(n & 0xFF), static_cast<char>(n >> 8)};
         return r + std::string(reinterpret_cast<const char*>(coded.data()), static_cast<size_t>(n));
     };
     auto i32s = [](std::initializer_list<int32_t> values) {
@@ -184,5 +187,6 @@ void fuzzSeeds(FuzzSeeds& seeds) {
         stranger += record(2, false, i32s({kFileId, b}) + std::string(512, 'z'));
     }
     seeds.emplace_back("answers_host.bin", host + record(3, true, ""));
-    seeds.emplace_back("answers_stranger.bin", stranger + record(2, true, i32s({kFileId, 3}) + std::string(512, 'o')));
+    seeds.emplace_back("answers_stranger.bin",
+                       stranger + record(2, true, i32s({kFileId, 3}) + std::string(512, 'o')));
 }

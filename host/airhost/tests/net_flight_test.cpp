@@ -9,12 +9,12 @@
 #include <sys/time.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <chrono>
 #include <filesystem>
-#include <thread>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host/airhost/tests/net_process.h"
@@ -39,7 +39,8 @@ constexpr const char* kPatrol =
 // The sample game linked into a folder of its own with the patrol mission beside the sample's; the
 // file to fetch is a copy of the sample's (a link out of the folder is never handed to a peer) or
 // missing. A game whose flights start paused has a flight settings file of its own.
-void makeGame(const fs::path& folder, const std::string& fetched, bool withFetched, bool startPaused = false) {
+void makeGame(const fs::path& folder, const std::string& fetched, bool withFetched,
+              bool startPaused = false) {
     fs::create_directories(folder / "Missions");
     for (const fs::directory_entry& entry : fs::directory_iterator(AIRHOST_GAME_DIR)) {
         const std::string name = entry.path().filename().string();
@@ -110,7 +111,8 @@ bool ownerAt(const std::vector<Position>& track, double clock, Position* out) {
 // Whether the owner stood still (paused) around a clock of its track.
 bool pausedAt(const std::vector<Position>& track, double clock) {
     for (size_t i = 1; i < track.size(); ++i)
-        if (clock >= track[i - 1].clock && clock <= track[i].clock) return distance(track[i - 1], track[i]) < 0.5;
+        if (clock >= track[i - 1].clock && clock <= track[i].clock)
+            return distance(track[i - 1], track[i]) < 0.5;
     return false;
 }
 
@@ -122,7 +124,8 @@ std::vector<testkit::Picture> screenshots(const fs::path& game) {
             files.push_back(e.path().string());
     std::sort(files.begin(), files.end());
     std::vector<testkit::Picture> out(files.size());
-    for (size_t i = 0; i < files.size(); ++i) EXPECT_TRUE(testkit::readGoldenPicture(files[i], &out[i])) << files[i];
+    for (size_t i = 0; i < files.size(); ++i)
+        EXPECT_TRUE(testkit::readGoldenPicture(files[i], &out[i])) << files[i];
     return out;
 }
 
@@ -159,7 +162,9 @@ Box differingBox(const testkit::Picture& a, const testkit::Picture& b) {
     return box;
 }
 
-int64_t differingPixels(const testkit::Picture& a, const testkit::Picture& b) { return differingBox(a, b).count; }
+int64_t differingPixels(const testkit::Picture& a, const testkit::Picture& b) {
+    return differingBox(a, b).count;
+}
 
 size_t fileCount(const fs::path& folder) {
     if (!fs::exists(folder)) return 0;
@@ -213,14 +218,14 @@ TEST(AirhostNetworkFlight, TwoPlayersFlyTogetherEachMirrorWhereItsOwnerWasAtTheS
     // shows him) and flies on (P pauses and goes on). Bob waits 420 frames from there, flies 900 and
     // leaves first, Alice once his flight has ended.
     dir.write("alice.txt", wait("alice", "mirror of Bob") + "frame +210 key tap P\n" +
-                               wait("bob", "mirror of Alice") + wait("bob", "Standinnetflight DLL Deinitialized") +
-                               "frame +1 close\n");
+                               wait("bob", "mirror of Alice") +
+                               wait("bob", "Standinnetflight DLL Deinitialized") + "frame +1 close\n");
     dir.write("bob.txt", wait("bob", "mirror of Alice") + wait("alice", "mirror of Bob") +
                              "frame +420 key tap P\nframe +900 close\n");
     auto args = [&](const fs::path& game, std::vector<std::string> a, const char* script) {
-        std::vector<std::string> all = {"--game",    game.string(),    "--flight",  "--mission",
-                                        "NetPatrol", "--input",        dir.file(script), "--seconds",
-                                        "240",       "--screenshot-every", "200"};
+        std::vector<std::string> all = {
+            "--game",         game.string(), "--flight", "--mission",          "NetPatrol", "--input",
+            dir.file(script), "--seconds",   "240",      "--screenshot-every", "200"};
         all.insert(all.end(), a.begin(), a.end());
         return all;
     };
@@ -233,7 +238,8 @@ TEST(AirhostNetworkFlight, TwoPlayersFlyTogetherEachMirrorWhereItsOwnerWasAtTheS
     // Bob joins a flight that is under way: the host's clock has restarted at its first frame, and
     // Alice has taken a screenshot of her wait at the start alone (the first one after her flight's
     // tenth frame).
-    ASSERT_TRUE(waitForText(alice.log, "Stand-in mission: frame 10, clock ", 180000)) << contents(alice.errors);
+    ASSERT_TRUE(waitForText(alice.log, "Stand-in mission: frame 10, clock ", 180000))
+        << contents(alice.errors);
     const size_t aloneShot = fileCount(aliceGame / "Screenshots");
     ASSERT_TRUE(waitForFiles(aliceGame / "Screenshots", aloneShot + 1, 120000));
     Process bob = launch(dir, "bob",
@@ -286,20 +292,22 @@ TEST(AirhostNetworkFlight, TwoPlayersFlyTogetherEachMirrorWhereItsOwnerWasAtTheS
             Position owner{};
             if (!ownerAt(track, m.clock, &owner) || pausedAt(track, m.clock)) continue;
             compared.push_back(m);
-            EXPECT_LT(distance(m, owner), 50.0) << "clock " << m.clock << ": mirror at " << m.x << " " << m.y
-                                                << " " << m.z << ", owner at " << owner.x << " " << owner.y
-                                                << " " << owner.z;
+            EXPECT_LT(distance(m, owner), 50.0)
+                << "clock " << m.clock << ": mirror at " << m.x << " " << m.y << " " << m.z << ", owner at "
+                << owner.x << " " << owner.y << " " << owner.z;
         }
         ASSERT_GE(compared.size(), 3u) << mirror.size() << " mirror lines";
         // Lines 10 frames apart: it moved at least 5 m from one to the next on average (120 m/s).
-        EXPECT_GT(distance(compared.front(), compared.back()), 5.0 * static_cast<double>(compared.size() - 1));
+        EXPECT_GT(distance(compared.front(), compared.back()),
+                  5.0 * static_cast<double>(compared.size() - 1));
     }
 
     // Alone, paused at the same start, Alice sees what she saw before Bob came; with Bob's aircraft
     // in her view, a small part of the picture differs.
     dir.write("lone.txt", wait("lone", "Stand-in mission: frame 10, clock") + "frame +420 close\n");
-    Process lone = launch(dir, "lone", args(loneGame, {"--net-host", session + " alone", "--net-player", "Alice"}, "lone.txt"),
-                          {"AIRHOST_SCRIPT_WAIT_SECONDS=180"});
+    Process lone = launch(
+        dir, "lone", args(loneGame, {"--net-host", session + " alone", "--net-player", "Alice"}, "lone.txt"),
+        {"AIRHOST_SCRIPT_WAIT_SECONDS=180"});
     ASSERT_EQ(exitCode(lone), 0) << contents(lone.errors) << tail(lone.log);
     testkit::CountingMem pictureMemory;  // the picture reader's blocks
     const std::vector<testkit::Picture> alone = screenshots(loneGame);
@@ -316,9 +324,10 @@ TEST(AirhostNetworkFlight, TwoPlayersFlyTogetherEachMirrorWhereItsOwnerWasAtTheS
     for (size_t i = aloneShot + 1; i < shots.size(); ++i) {
         const Box box = differingBox(shots[i], reference);
         counts += " " + std::to_string(box.count) + " in x " + std::to_string(box.x0) + ".." +
-                  std::to_string(box.x1) + " y " + std::to_string(box.y0) + ".." + std::to_string(box.y1) + ";";
+                  std::to_string(box.x1) + " y " + std::to_string(box.y0) + ".." + std::to_string(box.y1) +
+                  ";";
         seen = seen || (box.count > 0 && box.count * 50 < pixels && box.x1 < reference.width / 2 &&
-                      box.y1 < reference.height / 2);
+                        box.y1 < reference.height / 2);
     }
     EXPECT_TRUE(seen) << "no picture shows Bob's aircraft ahead; differing pixels:" << counts;
 }
