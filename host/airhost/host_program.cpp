@@ -321,7 +321,8 @@ void checkDisplayOptions(const HostSettings& settings, bool fileRead) {
 // A headless --flight run keeps stepped time from the core's start to its stop: each frame is the
 // host's frame period exactly, so that a flight driven by an input script flies the same way on
 // every machine and under any load. Windows and the menus keep the real clock (switching the source
-// in the middle of a run would make one frame jump).
+// in the middle of a run would make one frame jump), and so does a network flight: its clock is the
+// session's, which follows the host's across machines whose frames are not this one's.
 class SteppedTimeScope {
 public:
     explicit SteppedTimeScope(bool on) : on_(on) {
@@ -365,7 +366,8 @@ int runHost(const HostOptions& options, const HostHooks& hooks) {
         std::fprintf(stderr, "Airhost: cannot write the sound file %s\n", options.soundWav.c_str());
         return 2;
     }
-    const SteppedTimeScope steppedTime(options.headless && options.flight);
+    const bool networkFlight = !options.netHost.empty() || !options.netJoin.empty();
+    const SteppedTimeScope steppedTime(options.headless && options.flight && !networkFlight);
     FailureNotes notes;
     if (!hostStartCoreServices()) {
         hostStopCoreServices();

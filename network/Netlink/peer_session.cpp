@@ -297,6 +297,7 @@ void PeerSession::flushSends() {
         buffer.size = static_cast<uint32_t>(n);
         buffer.data = bytes;
         nl8::AsyncHandle handle = 0;
+        sentBytes_ += static_cast<uint64_t>(n);
         peer_->sendTo(destination, &buffer, 1, 0, nullptr, &handle, flags);
     });
 }

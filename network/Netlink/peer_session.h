@@ -104,6 +104,9 @@ public:
     // Messages dropped because both receive rings were full, and messages refused as malformed.
     uint32_t droppedCount() const { return dropped_; }
     uint32_t refusedCount() const { return refused_; }
+    // The bytes of the messages handed to the transport (header and coded payload; a message to every
+    // player counted once).
+    uint64_t sentBytes() const { return sentBytes_.load(); }
 
     // The file requester (under the layer's lock). Idle: state 0, no request, no download, no query
     // answer, buffers freed; the host leaving, a host migration and the session's end make it idle.
@@ -166,6 +169,7 @@ private:
     plat::os::Event* created_ = nullptr;   // a player's creation arrived (hosting waits for its own)
     plat::os::Event* answered_ = nullptr;  // the file requester's answer or block arrived
     FileRequester requester_;
+    std::atomic<uint64_t> sentBytes_{0};
     int32_t connectResult_ = plat::nl8::kErrTimedOut;
     SessionEnumCallback enumCallback_ = nullptr;
     uint32_t enumHandle_ = 0;

@@ -7,9 +7,17 @@
 // object, sets the objects ready and pumps the layer once a frame. Every tenth frame it logs, beside
 // the lone flight's line, "Stand-in mission: frame N, clock C ms, player at X Y Z" and, for every
 // other player whose aircraft is mirrored here, "Stand-in mission: frame N, clock C ms, mirror of
-// NAME at X Y Z" (C: the session clock's steps summed over the flight). At the end of the flight it
-// ends the game on the layer, which removes the mirrors.
+// NAME at X Y Z" (C: the session clock's time). At the end of the flight it ends the game on the
+// layer, which removes the mirrors.
+//
+// So that C is the session's time on every machine, the first frame restarts the clock: the host's
+// from 0, another player's at the host's time (it asks at once and waits, pumping, up to 3 s for
+// the answer); from then on the clock's steps summed are its total, which follows the host's. A
+// player joins a flight whose host is flying already (a host that restarted its clock under
+// players who joined earlier would leave their clocks ahead, which only shortens their steps).
 #include <cstring>
+
+#include "platform/os/sync.h"
 
 #include "objects/create_params_codec.h"
 #include "support/interfaces/net.h"
@@ -17,9 +25,14 @@
 
 namespace {
 
-// The players' starts: each place in the player list 300 m further west and 60 m higher.
-constexpr double kStartSpacingX = -300.0;
+// The players' starts: each place in the player list 100 m further west, 200 m further north and
+// 60 m higher (a player who waits at the start sees the next one ahead, above the horizon).
+constexpr double kStartSpacingX = -100.0;
+constexpr double kStartSpacingY = 200.0;
 constexpr double kStartSpacingZ = 60.0;
+
+// How long a player that does not host waits for the host's time at its first frame.
+constexpr uint64_t kClockWaitUs = 3000000;
 
 // The creation bytes of the player's aircraft: the record's wire form, ending with a NUL.
 constexpr int32_t kTailSize = static_cast<int32_t>(sizeof(AircraftRecord) - sizeof(ObjectCreateParams));
@@ -92,9 +105,13 @@ public:
     void msnUpdate(float dt) override {
         StandinMission::msnUpdate(dt);
         if (net_ == nullptr) return;
+        const int frame = frameCount() - 1;
+        if (frame == 0) {
+            startClock();
+            return;
+        }
         net_->netUpdate();
         clock_ += net_->netGetFrameTimeMs();
-        const int frame = frameCount() - 1;
         if (frame == 0 || frame % kPositionEvery != 0 || playerObject == kNoObject) return;
         MotionState* motion = nullptr;
         obj->objGetObjectInterface(playerObject, kInterfaceMotionState, reinterpret_cast<void**>(&motion));
@@ -114,6 +131,7 @@ public:
 protected:
     void placePlayer(AircraftRecord& member) override {
         member.head.position.x += kStartSpacingX * place_;
+        member.head.position.y += kStartSpacingY * place_;
         member.head.position.z += kStartSpacingZ * place_;
     }
 
@@ -135,6 +153,29 @@ protected:
     }
 
 private:
+    // Restarts the session's clock (see the top of the file). An answer of the host changes the
+    // step of the frame it arrives in; without one in time the clock starts from 0 and catches up at
+    // the next answer.
+    void startClock() {
+        net_->netResetClock();
+        clock_ = 0;
+        if (net_->netIsHost()) {
+            net_->netUpdate();
+            return;
+        }
+        const uint64_t end = plat::os::monotonicUs() + kClockWaitUs;
+        for (;;) {
+            net_->netUpdateClock();
+            const uint32_t step = net_->netGetFrameTimeMs();
+            net_->netUpdate();
+            const uint32_t taken = net_->netGetFrameTimeMs();
+            clock_ += taken;
+            if (taken != step || plat::os::monotonicUs() > end) break;
+            plat::os::sleepMs(5);
+        }
+        dbgPrint("Stand-in mission: session clock at %u ms", clock_);
+    }
+
     NetInterface* net_ = nullptr;
     int32_t place_ = 0;
     uint32_t clock_ = 0;

@@ -110,6 +110,37 @@ TEST_F(NetFileTest, AFileAboveTheLimitIsRefusedAndTheHostAsksNobody) {
     EXPECT_EQ(a->netCompareFileWithHost("Large.bin"), 1);
 }
 
+// A request that outlives its host: Alice hosts and never answers, then leaves; Bob, the oldest
+// player left, takes over and answers. Carol's request for a file nobody has is tried four times,
+// and once more for the host that came in during it.
+TEST_F(NetFileTest, AHostMigrationDuringARequestGrantsOneMoreAttempt) {
+    Player a("Alice"), b("Bob"), c("Carol");
+    ASSERT_EQ(a.host("Files"), 1);
+    ASSERT_EQ(b.join("Files"), 1);
+    ASSERT_TRUE(pumpUntil({&a, &b}, [&] { return a->netGetNumPlayers() == 2; }));
+    ASSERT_EQ(c.join("Files"), 1);
+    ASSERT_TRUE(pumpUntil({&a, &b, &c}, [&] {
+        return a->netGetNumPlayers() == 3 && b->netGetNumPlayers() == 3 && c->netGetNumPlayers() == 3;
+    }));
+    const uint32_t alice = a.id();
+    c->setFileLimits(1 << 20, 400);
+    int fetched = -1;
+    {
+        Pumping newHost(b);
+        // Alice leaves while Carol's first attempt waits for her (the attempts are 400 ms apart).
+        std::thread leaving([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            a->netCloseSession();
+        });
+        fetched = c->netRequestFile("Missing.bin");
+        leaving.join();
+    }
+    EXPECT_EQ(fetched, 0);
+    EXPECT_NE(c->session()->hostId(), alice);
+    EXPECT_EQ(c->lastFileAttempts(), 5) << "four attempts and one more after the migration";
+    EXPECT_FALSE(fs::exists(game + "/Cache/Missing.bin"));
+}
+
 TEST(NetPeerFileNames, NamesOutsideTheGameFolderAreRefusedAndTheCanaryStaysAsItWas) {
     testkit::TempDir dir;
     const std::string root = dir.path();

@@ -420,6 +420,39 @@ TEST_F(DispatchTest, SendersAreTheTransportsAndHostMessagesComeFromTheHost) {
     EXPECT_EQ(recordData(a.id()), "zz34");
 }
 
+// The host's answers of the file transfer (10, 12, 14) reach the requester from the host alone:
+// the same messages from another player leave it as it was.
+TEST_F(DispatchTest, FileAnswersAreTakenFromTheHostOnly) {
+    auto i32s = [](std::initializer_list<int32_t> values) {
+        std::string b;
+        for (int32_t v : values)
+            for (int i = 0; i < 4; ++i) b += static_cast<char>(static_cast<uint32_t>(v) >> (8 * i));
+        return b;
+    };
+    PeerSession* s = b->session();
+    s->requesterBegin(9);
+    ASSERT_TRUE(s->requesterStartDownload(5, 1025));
+    struct Case {
+        const char* who;
+        uint32_t from;
+        int32_t announced;
+        bool queried;
+        bool block;
+    } cases[] = {{"another player", c.id(), 0, false, false}, {"the host", a.id(), 2, true, true}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.who);
+        inject(k.from, k.from, kNetAnnounceAnswer, i32s({9, 1}));
+        inject(k.from, k.from, kNetQueryAnswer, i32s({9, 5, 1025}));
+        inject(k.from, k.from, kNetBlock, i32s({5, 1}) + std::string(512, 'x'));
+        NetQueryAnswerMsg answer;
+        EXPECT_EQ(s->requesterAnnounced(9), k.announced);
+        EXPECT_EQ(s->requesterQueried(9, &answer), k.queried);
+        EXPECT_EQ(s->requesterHasBlock(1), k.block);
+        EXPECT_FALSE(s->requesterHasBlock(0));
+    }
+    s->requesterIdle();
+}
+
 TEST_F(DispatchTest, SessionDataOfTheHost) {
     static int called = 0;
     called = 0;
