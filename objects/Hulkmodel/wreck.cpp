@@ -1,0 +1,61 @@
+// Wreck: the model chosen at creation and drawn where it lies.
+#include "objects/Hulkmodel/wreck.h"
+
+#include "objects/module_state.h"
+#include "support/interfaces/camera.h"
+#include "support/interfaces/gfx.h"
+#include "support/interfaces/model_object.h"
+#include "support/interfaces/wreck_params.h"
+
+WreckTypes& wreckTypes() {
+    static WreckTypes types;
+    return types;
+}
+
+int Wreck::getInterface(int32_t kind, void** out) {
+    if (out == nullptr) return 0;
+    switch (kind) {
+    case kInterfaceObject:
+    case kInterfaceGameObject: *out = this; return 1;
+    case kInterfaceObjectType: *out = type_; return type_ != nullptr ? 1 : 0;
+    default: *out = nullptr; return 0;
+    }
+}
+
+void Wreck::onInit(const ObjectCreateParams* params) {
+    active_ = 0;
+    const auto* r = reinterpret_cast<const WreckCreateParams*>(params);
+    GfxInterface* gfx = objectModuleState().gfx;
+    if (r == nullptr || gfx == nullptr) return;
+    if (r->model == -1) {
+        const std::vector<std::vector<int>>& types = wreckTypes().models;
+        const int32_t t = r->wreckType - 1;
+        if (t < 0 || t >= static_cast<int32_t>(types.size()) || types[t].empty()) return;
+        const int count = static_cast<int>(types[t].size());
+        int index = moduleRandomInt(count);
+        if (index < 0 || index >= count) index = 0;
+        model_ = gfx->gfxCreateModelInstance(types[t][index]);
+    } else {
+        model_ = gfx->gfxCreateModelInstance(r->model);
+    }
+    if (model_ == nullptr) return;
+    model_->modelSetRotation(r->orientation);
+    position_ = DVec3{r->position[0], r->position[1], r->position[2]};
+    active_ = 1;
+}
+
+void Wreck::onRelease() {
+    GfxInterface* gfx = objectModuleState().gfx;
+    if (model_ != nullptr && gfx != nullptr) gfx->gfxDeleteModelInstance(&model_);
+    model_ = nullptr;
+    active_ = 0;
+}
+
+void Wreck::render(float) {
+    CameraObject* camera = objectModuleState().camera;
+    if (model_ == nullptr || camera == nullptr) return;
+    const double world[3] = {position_.x, position_.y, position_.z};
+    Vec3 p;
+    camera->cameraToRelative(&p.x, world);
+    if (model_->modelIsWithinVisibleDistance(vecLengthSquared(p))) model_->modelDrawAtPosition(&p.x);
+}
