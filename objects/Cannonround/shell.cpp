@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "objects/module_state.h"
+#include "support/ini_file.h"
 #include "support/interfaces/camera.h"
 #include "support/interfaces/light_object_params.h"
 #include "support/interfaces/render_mesh.h"
@@ -34,6 +35,24 @@ void shellFillMeshPattern(LightMesh& mesh) {
         }
         for (int k = 0; k < 24; ++k) index[24 * s + k] = static_cast<uint16_t>(b + kTube[k]);
     }
+}
+
+void shellReadSettings(GfxInterface* gfx) {
+    constexpr const char* kFile = "Cannonround.ini";
+    constexpr const char* kSection = "ShellData";
+    ShellSettings& t = shellSettings();
+    t.mesh.release(gfx);
+    IniFile ini(kFile, 0, 0, kIniReadReserve);
+    const int32_t vertices = readMeshCount(ini, kFile, kSection, "MaxVertexCount");
+    const int32_t indices = readMeshCount(ini, kFile, kSection, "MaxIndexCount");
+    const float visible = ini.iniGetFloat(kSection, "MaxVisibleDistance", 0.0f);
+    t.maxVisibleDistanceSquared = visible * visible;
+    t.dragFactor = ini.iniGetFloat(kSection, "DragFactor", 0.0f);
+    t.lifeTime = ini.iniGetFloat(kSection, "LifeTime", 0.0f);
+    t.lengthFactor = ini.iniGetFloat(kSection, "LengthFactor", 0.0f);
+    t.sizeFactor = ini.iniGetFloat(kSection, "SizeFactor", 0.0f);
+    t.velocityDeviation = ini.iniGetFloat(kSection, "VelocityDeviation", 0.0f);
+    if (t.mesh.create(gfx, vertices, indices, &ini, "ShellMaterial")) shellFillMeshPattern(t.mesh);
 }
 
 Shell::Shell(ObjectType* type) : type_(type) {

@@ -6,6 +6,7 @@
 #include "objects/point_mass.h"
 #include "support/interfaces/game_object.h"
 
+class GfxInterface;
 class ObjectType;
 
 // The type's settings ([ShellData] of "Cannonround.ini"), its mesh and gravity.
@@ -20,6 +21,10 @@ struct ShellSettings {
     LightMesh mesh;
 };
 ShellSettings& shellSettings();
+
+// [ShellData] of "Cannonround.ini" and the mesh with its material ([ShellMaterial]); the mesh of an
+// earlier read is released first.
+void shellReadSettings(GfxInterface* gfx);
 
 // Texture coordinates and indices of every shell slot that fits the mesh (8 vertices, 24 indices a
 // slot).

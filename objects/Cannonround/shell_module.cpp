@@ -3,7 +3,6 @@
 // once a frame.
 #include "objects/Cannonround/shell.h"
 #include "objects/module_state.h"
-#include "support/ini_file.h"
 #include "support/interfaces/gfx.h"
 #include "support/interfaces/obj.h"
 #include "support/module_entry.h"
@@ -12,8 +11,6 @@
 namespace {
 
 constexpr const char* kTag = "SHLL";
-constexpr const char* kFile = "Cannonround.ini";
-constexpr const char* kSection = "ShellData";
 
 class ShellType final : public ObjectType {
 public:
@@ -22,19 +19,8 @@ public:
     int load() override {
         objectModuleLoad();
         ObjectModuleState& s = objectModuleState();
-        ShellSettings& t = shellSettings();
-        IniFile ini(kFile, 0, 0, kIniReadReserve);
-        const int32_t vertices = readMeshCount(ini, kFile, kSection, "MaxVertexCount");
-        const int32_t indices = readMeshCount(ini, kFile, kSection, "MaxIndexCount");
-        const float visible = ini.iniGetFloat(kSection, "MaxVisibleDistance", 0.0f);
-        t.maxVisibleDistanceSquared = visible * visible;
-        t.dragFactor = ini.iniGetFloat(kSection, "DragFactor", 0.0f);
-        t.lifeTime = ini.iniGetFloat(kSection, "LifeTime", 0.0f);
-        t.lengthFactor = ini.iniGetFloat(kSection, "LengthFactor", 0.0f);
-        t.sizeFactor = ini.iniGetFloat(kSection, "SizeFactor", 0.0f);
-        t.velocityDeviation = ini.iniGetFloat(kSection, "VelocityDeviation", 0.0f);
-        if (t.mesh.create(s.gfx, vertices, indices, &ini, "ShellMaterial")) shellFillMeshPattern(t.mesh);
-        t.gravity = s.gravityVector;
+        shellReadSettings(s.gfx);
+        shellSettings().gravity = s.gravityVector;
         loaded_ = true;
         return 1;
     }

@@ -3,6 +3,7 @@
 #include "objects/Decoymodel/countermeasure.h"
 
 #include "objects/module_state.h"
+#include "support/ini_file.h"
 #include "support/interfaces/camera.h"
 #include "support/interfaces/light_object_params.h"
 #include "support/interfaces/wld.h"
@@ -10,6 +11,42 @@
 CountermeasureSettings& countermeasureSettings() {
     static CountermeasureSettings settings;
     return settings;
+}
+
+namespace {
+
+constexpr const char* kFile = "Decoymodel.ini";
+
+void readKind(IniFile& ini, const char* section, CountermeasureKindRecord& k) {
+    ObjectModuleState& s = objectModuleState();
+    k.mesh.release(s.gfx);
+    k = CountermeasureKindRecord{};
+    k.maxVertexCount = readMeshCount(ini, kFile, section, "MaxVertexCount");
+    if (k.maxVertexCount > 0) {
+        k.maxIndexCount = readMeshCount(ini, kFile, section, "MaxIndexCount");
+        char material[128];
+        ini.iniGetString(section, "Material", "", material, sizeof material);
+        k.width = ini.iniGetFloat(section, "Width", 0.0f);
+        k.length = ini.iniGetFloat(section, "Length", 0.0f);
+        k.mesh.create(s.gfx, k.maxVertexCount, k.maxIndexCount, &ini, material);
+    }
+    char effect[128];
+    ini.iniGetString(section, "EffectName", "", effect, sizeof effect);
+    k.effectType = effect[0] != '\0' && s.pts != nullptr ? s.pts->ptsFindEffectType(effect) : -1;
+    k.maxVisibleDistance = ini.iniGetFloat(section, "MaxVisibleDistance", 0.0f);
+    k.heatSignature = ini.iniGetFloat(section, "HeatSignature", 0.0f);
+    k.radarCrossSection = ini.iniGetFloat(section, "RadarCrossSection", 0.0f);
+    k.dragFactor = ini.iniGetFloat(section, "DragFactor", 0.0f);
+    k.lifeTime = ini.iniGetFloat(section, "LifeTime", 0.0f);
+    k.velocityDeviation = ini.iniGetFloat(section, "VelocityDeviation", 0.0f);
+}
+
+}  // namespace
+
+void countermeasureReadKinds() {
+    static constexpr const char* kSections[kCountermeasureKinds] = {"FlareData", "ChaffData"};
+    IniFile ini(kFile, 0, 0, kIniReadReserve);
+    for (int i = 0; i < kCountermeasureKinds; ++i) readKind(ini, kSections[i], countermeasureSettings().kinds[i]);
 }
 
 int Countermeasure::getInterface(int32_t kind, void** out) {

@@ -35,6 +35,9 @@ struct CountermeasureSettings {
     Vec3 gravity{};
 };
 CountermeasureSettings& countermeasureSettings();
+// Both kind records of "Decoymodel.ini" ([FlareData], [ChaffData]) with their meshes and effect
+// types, through the module state's GFX and PTS; the meshes of an earlier read are released first.
+void countermeasureReadKinds();
 
 class Countermeasure final : public GameObject,
                              public MotionState,

@@ -32,6 +32,10 @@ struct DebrisSettings {
 };
 DebrisSettings& debrisSettings();
 
+// "Fragmentmodel.ini": the shrapnel mesh, shape, type, group and record, the collision values,
+// through the module state's GFX and OBJ; the mesh of an earlier read is released first.
+void debrisReadSettings();
+
 // Indices 3t, 3t + 1, 3t + 2 of every triangle slot that fits the mesh.
 void debrisFillMeshPattern(LightMesh& mesh);
 

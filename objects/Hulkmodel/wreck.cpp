@@ -2,6 +2,9 @@
 #include "objects/Hulkmodel/wreck.h"
 
 #include "objects/module_state.h"
+#include "support/checked_format.h"
+#include "support/ini_file.h"
+#include "support/module_globals.h"
 #include "support/interfaces/camera.h"
 #include "support/interfaces/gfx.h"
 #include "support/interfaces/model_object.h"
@@ -10,6 +13,33 @@
 WreckTypes& wreckTypes() {
     static WreckTypes types;
     return types;
+}
+
+void readWreckTypes(GfxInterface* gfx) {
+    constexpr const char* kFile = "Hulkmodel.ini";
+    std::vector<std::vector<int>>& types = wreckTypes().models;
+    types.clear();
+    IniFile ini(kFile, 0, 0, kIniReadReserve);
+    const int count = ini.iniCountSections("WreckType%03d");
+    types.resize(count > 0 ? static_cast<size_t>(count) : 0);
+    for (int k = 1; k <= count; ++k) {
+        char section[32];
+        formatChecked(section, sizeof section, "WreckType%03d", "d", k);
+        int32_t n = ini.iniGetInt(section, "RandomCount", 0);
+        if (n > kMaxWreckModels) {
+            dbgPrint("%s: [%s] RandomCount=%d, only %d models loaded", kFile, section, n, kMaxWreckModels);
+            n = kMaxWreckModels;
+        }
+        char pattern[260];
+        ini.iniGetString(section, "ModelNameFormat", "", pattern, sizeof pattern);
+        // The name pattern comes from data: one integer conversion, or the text as it stands.
+        for (int32_t j = 1; j <= n && gfx != nullptr; ++j) {
+            char name[260];
+            formatChecked(name, sizeof name, pattern, "d", j);
+            const int model = gfx->gfxLoadModel(name, nullptr, 1);
+            if (model >= 0) types[k - 1].push_back(model);
+        }
+    }
 }
 
 int Wreck::getInterface(int32_t kind, void** out) {

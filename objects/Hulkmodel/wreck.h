@@ -8,6 +8,7 @@
 #include "support/interfaces/game_object.h"
 #include "support/vector_math.h"
 
+class GfxInterface;
 class ModelObject;
 class ObjectType;
 
@@ -17,6 +18,8 @@ struct WreckTypes {
     std::vector<std::vector<int>> models;
 };
 WreckTypes& wreckTypes();
+// The wreck types of "Hulkmodel.ini" with their models loaded through GFX (none without it).
+void readWreckTypes(GfxInterface* gfx);
 
 // A type's models are capped at this many (a larger RandomCount is logged).
 inline constexpr int32_t kMaxWreckModels = 64;
