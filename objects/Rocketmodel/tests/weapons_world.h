@@ -67,6 +67,8 @@ protected:
     // join the world with these data files (name, then text), and their groups ShellGroup,
     // CounterMeasureGroup and DebrisGroup; the numbers below are then looked up.
     std::vector<std::pair<std::string, std::string>> lightObjectFiles;
+    // Set before start: more keys of the missiles' hit-effect set [Hits] (CRLF lines).
+    std::string missileHitSettings;
     int32_t shellType = -1, decoyType = -1, debrisType = -1, wreckType = -1;
     int32_t shellGroup = -1, decoyGroup = -1, debrisGroup = -1, wreckGroup = -1;
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "objects/Hulkmodel/wreck.h"
 #include "objects/Rocketmodel/missile.h"
 #include "objects/light/tests/light_world.h"
 #include "support/interfaces/object_parts.h"
@@ -130,6 +131,53 @@ TEST_F(DecoyTest, SeekersTakeTheirDecoyAndFollowItPastTheAircraft) {
         obj->objDestroyObject(decoy->getObjectID());
         if (m->isActive()) obj->objDestroyObject(m->getObjectID());
         obj->objRemoveDeadObjects();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+class CraterTest : public DecoyTest {};
+
+TEST_F(CraterTest, AMissileThatHitsTheGroundLeavesACraterOfItsSetsType) {
+    WeaponRecord dart = seeking("Dart", 0, 0.0f);
+    dart.guided.motor.thrust = 0.0f;
+    dart.guided.warhead.fuzeDistance = 0.0f;  // no burst in the air: it meets the ground
+    weapons = {dart};
+    missileHitSettings = "CraterType=1\r\n";
+    startLight();
+    const double x = 15000.0, y = 15000.0;
+    const float ground = groundAt(x, y);
+    WeaponCreateParams p{};
+    p.weaponIndex = 0;
+    p.modelIndex = -1;
+    p.position[0] = x;
+    p.position[1] = y;
+    p.position[2] = ground + 200.0;
+    p.angles[0] = -1.5f;  // nose down
+    p.velocity[1] = 100.0f;
+    GameObject* launcher = flyer(DVec3{x, y, ground + 210.0}, Vec3{}, "ENEMY");
+    GameObject* o = object(obj->objCreateObject(missileType, missileGroup, &p));
+    auto* mount = part<StoreMountPart>(o, kInterfaceStoreMount);
+    ASSERT_NE(mount, nullptr);
+    mount->setCarrier(launcher);
+    mount->setAttached(1);
+    mount->setAttached(0);
+    for (int i = 0; i < 600 && o->isActive(); ++i) frame(kStep);
+    ASSERT_EQ(o->isActive(), 0);
+    ASSERT_EQ(count(wreckGroup), 1);
+    for (int32_t slot = 0; slot < 16; ++slot) {
+        GameObject* w = obj->objGetObject(objectHandleMake(wreckGroup, slot));
+        if (w == nullptr || !w->isActive()) continue;
+        void* concrete = nullptr;
+        w->getInterface(kInterfaceObject, &concrete);
+        auto* wreck = static_cast<Wreck*>(static_cast<GameObject*>(concrete));
+        const int model = gfx.modelOfInstance(wreck->model());
+        EXPECT_GE(model, 0);  // one of the crater type's three models
+        EXPECT_LE(model, 2);
+        EXPECT_NEAR(wreck->position().z, ground, 3.0);
+        EXPECT_NEAR(wreck->position().x, x, 60.0);
     }
 }
 
