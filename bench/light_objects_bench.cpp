@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "host/core/interface_manager.h"
 #include "objects/debris.h"
 #include "support/interfaces/env.h"
 #include "support/interfaces/light_object_params.h"
@@ -39,14 +40,16 @@ public:
         core.dir.write("Cannonround.ini",
                        "[ShellData]\nMaxVertexCount=20000\nMaxIndexCount=32767\nMaxVisibleDistance=2000\n"
                        "DragFactor=0.5\nLifeTime=1000\nLengthFactor=4\nSizeFactor=1\nVelocityDeviation=2\n");
-        core.dir.write("Decoymodel.ini",
-                       "[FlareData]\nEffectName=Flare\nMaxVisibleDistance=8000\nHeatSignature=40\nDragFactor=0.6\n"
-                       "LifeTime=1000\n");
-        core.dir.write("Fragmentmodel.ini",
-                       "[ShrapnelData]\nMaxVertexCount=30000\nMaxIndexCount=30000\nMaxVisibleDistance=2000\n"
-                       "ShrapnelShape01=0,0.25,0\nShrapnelShape02=0.15,-0.1,0\nShrapnelShape03=-0.15,-0.1,0\n"
-                       "[ShrapnelDebris]\nFragmentmodel=Fragmentmodel\nDebrisGroup=DebrisGroup\nDragFactor=0.3\n"
-                       "LifeTime=1000\nVelocityDeviation=6\n");
+        core.dir.write(
+            "Decoymodel.ini",
+            "[FlareData]\nEffectName=Flare\nMaxVisibleDistance=8000\nHeatSignature=40\nDragFactor=0.6\n"
+            "LifeTime=1000\n");
+        core.dir.write(
+            "Fragmentmodel.ini",
+            "[ShrapnelData]\nMaxVertexCount=30000\nMaxIndexCount=30000\nMaxVisibleDistance=2000\n"
+            "ShrapnelShape01=0,0.25,0\nShrapnelShape02=0.15,-0.1,0\nShrapnelShape03=-0.15,-0.1,0\n"
+            "[ShrapnelDebris]\nFragmentmodel=Fragmentmodel\nDebrisGroup=DebrisGroup\nDragFactor=0.3\n"
+            "LifeTime=1000\nVelocityDeviation=6\n");
         core.dir.write("Objects.ini",
                        "[StatusFlags]\nStatusFlag01=GROUND\nStatusFlag02=AIR\n"
                        "[Object001]\nObjectDLLName=Cannonround\n[Object002]\nObjectDLLName=Decoymodel\n"

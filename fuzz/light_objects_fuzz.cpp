@@ -23,7 +23,8 @@
 namespace {
 
 void checkMesh(const LightMesh& mesh) {
-    fuzz::fuzzCheck(mesh.maxVertices >= 0 && mesh.maxVertices <= kLightMeshMaxCount, "vertex count in 16 bits");
+    fuzz::fuzzCheck(mesh.maxVertices >= 0 && mesh.maxVertices <= kLightMeshMaxCount,
+                    "vertex count in 16 bits");
     fuzz::fuzzCheck(mesh.maxIndices >= 0 && mesh.maxIndices <= kLightMeshMaxCount, "index count in 16 bits");
     const RenderMesh* r = mesh.record;
     if (r == nullptr) return;
@@ -47,7 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::vector<std::string_view> parts =
         fuzz::splitParts(std::string_view(reinterpret_cast<const char*>(data), size), 4);
     const char* names[] = {"Cannonround.ini", "Decoymodel.ini", "Fragmentmodel.ini", "Hulkmodel.ini"};
-    for (size_t i = 0; i < 4; ++i) fuzz::writeScratchFile(names[i], i < parts.size() ? parts[i] : std::string_view());
+    for (size_t i = 0; i < 4; ++i)
+        fuzz::writeScratchFile(names[i], i < parts.size() ? parts[i] : std::string_view());
 
     testkit::RecordingGfx gfx;
     gfx.makeMeshes = true;
@@ -118,18 +120,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 void fuzzSeeds(FuzzSeeds& seeds) {
     const std::string cut(fuzz::kPartSeparator);
     std::string sample;
-    for (const char* f : {"data/game/Cannonround.ini", "data/game/Decoymodel.ini", "data/game/Fragmentmodel.ini",
-                          "data/game/Hulkmodel.ini"})
+    for (const char* f : {"data/game/Cannonround.ini", "data/game/Decoymodel.ini",
+                          "data/game/Fragmentmodel.ini", "data/game/Hulkmodel.ini"})
         sample += (sample.empty() ? "" : cut) + fuzz::sourceFile(f);
     seeds.emplace_back("light_sample", sample);
-    seeds.emplace_back("light_small",
-                       "[ShellData]\nMaxVertexCount=20\nMaxIndexCount=60\nMaxVisibleDistance=100\nSizeFactor=1\n"
-                       "LengthFactor=3\n" +
-                           cut +
-                           "[FlareData]\nMaxVertexCount=70000\nMaxIndexCount=-3\nMaterial=FlareData\n" + cut +
-                           "[ShrapnelData]\nMaxVertexCount=7\nMaxIndexCount=5\nMaxVisibleDistance=50\n"
-                           "ShrapnelShape01=0,1,0\n" +
-                           cut +
-                           "[WreckType001]\nRandomCount=3\nModelNameFormat=Crater%02d\n[WreckType002]\n"
-                           "RandomCount=99999\nModelNameFormat=%s%n\n");
+    seeds.emplace_back(
+        "light_small",
+        "[ShellData]\nMaxVertexCount=20\nMaxIndexCount=60\nMaxVisibleDistance=100\nSizeFactor=1\n"
+        "LengthFactor=3\n" +
+            cut + "[FlareData]\nMaxVertexCount=70000\nMaxIndexCount=-3\nMaterial=FlareData\n" + cut +
+            "[ShrapnelData]\nMaxVertexCount=7\nMaxIndexCount=5\nMaxVisibleDistance=50\n"
+            "ShrapnelShape01=0,1,0\n" +
+            cut +
+            "[WreckType001]\nRandomCount=3\nModelNameFormat=Crater%02d\n[WreckType002]\n"
+            "RandomCount=99999\nModelNameFormat=%s%n\n");
 }

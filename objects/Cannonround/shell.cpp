@@ -84,8 +84,8 @@ void Shell::onInit(const ObjectCreateParams* params) {
     body_.constantForce = t.gravity;
     body_.forceSum = t.gravity;
     body_.position = DVec3{r->position[0], r->position[1], r->position[2]};
-    body_.velocity = Vec3{r->velocity[0] + deviation_.x, r->velocity[1] + deviation_.y,
-                          r->velocity[2] + deviation_.z};
+    body_.velocity =
+        Vec3{r->velocity[0] + deviation_.x, r->velocity[1] + deviation_.y, r->velocity[2] + deviation_.z};
     const float* d = r->direction;
     angles_.y = std::atan2(d[0], d[1]);
     angles_.x = std::atan2(d[2], std::sqrt(d[0] * d[0] + d[1] * d[1]));

@@ -46,7 +46,8 @@ void readKind(IniFile& ini, const char* section, CountermeasureKindRecord& k) {
 void countermeasureReadKinds() {
     static constexpr const char* kSections[kCountermeasureKinds] = {"FlareData", "ChaffData"};
     IniFile ini(kFile, 0, 0, kIniReadReserve);
-    for (int i = 0; i < kCountermeasureKinds; ++i) readKind(ini, kSections[i], countermeasureSettings().kinds[i]);
+    for (int i = 0; i < kCountermeasureKinds; ++i)
+        readKind(ini, kSections[i], countermeasureSettings().kinds[i]);
 }
 
 int Countermeasure::getInterface(int32_t kind, void** out) {

@@ -25,7 +25,8 @@ public:
     }
     int unload() override {
         if (!loaded_) return 1;
-        for (CountermeasureKindRecord& k : countermeasureSettings().kinds) k.mesh.release(objectModuleState().gfx);
+        for (CountermeasureKindRecord& k : countermeasureSettings().kinds)
+            k.mesh.release(objectModuleState().gfx);
         objectModuleUnload();
         loaded_ = false;
         return 1;

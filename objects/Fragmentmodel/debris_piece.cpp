@@ -49,7 +49,8 @@ void debrisReadSettings() {
     const Vec3 b{t.shape[2].x - t.shape[0].x, t.shape[2].y - t.shape[0].y, t.shape[2].z - t.shape[0].z};
     vecCross(t.normal, a, b);
     const float length = std::sqrt(vecLengthSquared(t.normal));
-    if (length > 1.1920929e-7f) t.normal = Vec3{t.normal.x / length, t.normal.y / length, t.normal.z / length};
+    if (length > 1.1920929e-7f)
+        t.normal = Vec3{t.normal.x / length, t.normal.y / length, t.normal.z / length};
     char name[128];
     ini.iniGetString("ShrapnelDebris", "Fragmentmodel", "", name, sizeof name);
     t.shrapnelType = s.obj != nullptr && name[0] != '\0' ? s.obj->objFindObjectType(name) : -1;

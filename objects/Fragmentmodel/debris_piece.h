@@ -22,8 +22,8 @@ struct DebrisSettings {
     int32_t shrapnelType = -1;  // [ShrapnelDebris]
     int32_t shrapnelGroup = -1;
     float shrapnelVelocityDeviation = 0.0f;
-    DebrisParams shrapnel{};                // the record of thrown-off shrapnel
-    float stoppedSpeedSquared = 0.0f;       // [Collision]
+    DebrisParams shrapnel{};           // the record of thrown-off shrapnel
+    float stoppedSpeedSquared = 0.0f;  // [Collision]
     float explosionSpeedSquared = 0.0f;
     float elasticity = 0.0f;
     float friction = 0.0f;

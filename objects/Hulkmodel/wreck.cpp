@@ -4,11 +4,11 @@
 #include "objects/module_state.h"
 #include "support/checked_format.h"
 #include "support/ini_file.h"
-#include "support/module_globals.h"
 #include "support/interfaces/camera.h"
 #include "support/interfaces/gfx.h"
 #include "support/interfaces/model_object.h"
 #include "support/interfaces/wreck_params.h"
+#include "support/module_globals.h"
 
 WreckTypes& wreckTypes() {
     static WreckTypes types;

@@ -15,13 +15,15 @@ int32_t readMeshCount(IniFile& ini, const char* file, const char* section, const
     return clamped;
 }
 
-int LightMesh::create(GfxInterface* gfx, int32_t vertices, int32_t indices, IniFile* ini, const char* section) {
+int LightMesh::create(GfxInterface* gfx, int32_t vertices, int32_t indices, IniFile* ini,
+                      const char* section) {
     record = nullptr;
     mesh = nullptr;
     maxVertices = maxIndices = 0;
     if (gfx == nullptr || vertices <= 0 || indices <= 0) return 0;
     material = MaterialDefinition{};
     gfx->gfxLoadMaterial(&material, ini, section);
+    gfx->gfxRegisterMaterial(&material);
     mesh = gfx->gfxCreateMesh(vertices, indices, kVertexNormalTex1);
     if (mesh == nullptr) return 0;
     RenderMesh* m = nullptr;

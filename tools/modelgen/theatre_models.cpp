@@ -265,7 +265,8 @@ std::vector<ModelFile> wreckModels() {
         {"Models/Craters/CRATER02.LOD", crater(3.0f, 1)},
         {"Models/Craters/CRATER03.LOD", crater(3.5f, 2)},
         {"Models/Craters/HULK01.LOD",
-         model({part("Hull", {0, -1, -1, 1}, {box(-1.3f, -3, 0, 1.3f, 3, 1.4f), box(-1, -1.5f, 1.4f, 1, 1.2f, 2.1f)}),
+         model({part("Hull", {0, -1, -1, 1},
+                     {box(-1.3f, -3, 0, 1.3f, 3, 1.4f), box(-1, -1.5f, 1.4f, 1, 1.2f, 2.1f)}),
                 part("Gun", {0, 0, -1, -1}, {box(-0.1f, 1.2f, 1.6f, 0.1f, 4.2f, 1.8f)}, 1)},
                {kChar, kRust})},
     };

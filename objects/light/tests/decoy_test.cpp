@@ -83,10 +83,11 @@ protected:
 
 TEST_F(DecoyTest, SeekersTakeTheirDecoyAndFollowItPastTheAircraft) {
     weapons = {seeking("Sting", 10, 50.0f), seeking("Lance", 12, 50.0f), seeking("Sure", 10, 100.0f)};
-    startLight("",
-               "[FlareData]\r\nEffectName=Flare\r\nMaxVisibleDistance=8000\r\nHeatSignature=50\r\nDragFactor=0.4\r\n"
-               "LifeTime=20\r\n[ChaffData]\r\nMaxVisibleDistance=8000\r\nRadarCrossSection=40\r\nDragFactor=2\r\n"
-               "LifeTime=20\r\n");
+    startLight(
+        "",
+        "[FlareData]\r\nEffectName=Flare\r\nMaxVisibleDistance=8000\r\nHeatSignature=50\r\nDragFactor=0.4\r\n"
+        "LifeTime=20\r\n[ChaffData]\r\nMaxVisibleDistance=8000\r\nRadarCrossSection=40\r\nDragFactor=2\r\n"
+        "LifeTime=20\r\n");
     struct Row {
         const char* what;
         int32_t weapon;
@@ -109,8 +110,7 @@ TEST_F(DecoyTest, SeekersTakeTheirDecoyAndFollowItPastTheAircraft) {
         auto* guidance = part<GuidedWeaponPart>(m, kInterfaceGuidedWeapon);
         for (int i = 0; i < 60; ++i) frame(kStep);
         ASSERT_EQ(guidance->getTargetId(), aircraft->getObjectID());
-        GameObject* decoy =
-            object(countermeasure(r.kind, where(aircraft), Vec3{0.0f, 0.0f, -20.0f}));
+        GameObject* decoy = object(countermeasure(r.kind, where(aircraft), Vec3{0.0f, 0.0f, -20.0f}));
         ASSERT_NE(decoy, nullptr);
         guidance->decoy(r.kind, decoy->getObjectID());
         EXPECT_EQ(guidance->getTargetId(), r.decoyed ? decoy->getObjectID() : aircraft->getObjectID());

@@ -22,8 +22,9 @@ constexpr float kStep = 0.01f;
 template <typename T>
 T* as(GameObject* o) {
     void* p = nullptr;
-    return o != nullptr && o->getInterface(kInterfaceObject, &p) != 0 ? static_cast<T*>(static_cast<GameObject*>(p))
-                                                                       : nullptr;
+    return o != nullptr && o->getInterface(kInterfaceObject, &p) != 0
+               ? static_cast<T*>(static_cast<GameObject*>(p))
+               : nullptr;
 }
 
 class LightObjectsTest : public LightWorld {
@@ -105,14 +106,16 @@ TEST_F(LightObjectsTest, ADragFactorAboveOneStepTurnsTheHorizontalVelocityRound)
 }
 
 TEST_F(LightObjectsTest, TheTubeMeshPatternAndAFullMesh) {
-    startLight("[ShellData]\r\nMaxVertexCount=20\r\nMaxIndexCount=60\r\nMaxVisibleDistance=500\r\nLifeTime=5\r\n"
-               "LengthFactor=3\r\nSizeFactor=1\r\n");
+    startLight(
+        "[ShellData]\r\nMaxVertexCount=20\r\nMaxIndexCount=60\r\nMaxVisibleDistance=500\r\nLifeTime=5\r\n"
+        "LengthFactor=3\r\nSizeFactor=1\r\n");
     testkit::RecordingMesh* m = meshOfCapacity(20);
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(m->format, 1);
     const uint16_t pattern[24] = {0, 2, 3, 0, 3, 1, 2, 4, 5, 2, 5, 3, 4, 6, 7, 4, 7, 5, 6, 0, 1, 6, 1, 7};
     for (int s = 0; s < 2; ++s)
-        for (int k = 0; k < 24; ++k) EXPECT_EQ(m->record.indices[24 * s + k], 8 * s + pattern[k]) << s << " " << k;
+        for (int k = 0; k < 24; ++k)
+            EXPECT_EQ(m->record.indices[24 * s + k], 8 * s + pattern[k]) << s << " " << k;
     const auto* v = static_cast<const NormalTexVertex*>(m->record.vertices);
     const float u[8] = {0, 1, 0, 1, 0, 1, 0, 1}, w[8] = {0, 0, 1, 1, 0, 0, 1, 1};
     for (int k = 0; k < 16; ++k) {
@@ -246,7 +249,7 @@ TEST_F(LightObjectsTest, DebrisBurstsBouncesAndComesToRestOnTheGround) {
         EXPECT_EQ(pts.effectStarts().size(), r.burst ? 1u : 0u);
         if (r.lives) {
             EXPECT_NEAR(piece->body().velocity.z, -0.5f * vzBefore, 0.3f);  // reversed, scaled by Elasticity
-            EXPECT_LT(piece->body().velocity.x, 3.0f);                       // friction
+            EXPECT_LT(piece->body().velocity.x, 3.0f);                      // friction
         } else {
             EXPECT_EQ(gfx.liveInstances(), live - 1);  // its model went with it
         }
@@ -260,7 +263,8 @@ TEST_F(LightObjectsTest, APieceThrowsThreeShrapnelPiecesInThreeSeconds) {
     debrisRecord.shrapnelCount = 3;
     debrisRecord.trailEffect = 4;  // "Smoke"
     debrisRecord.angularRates = Vec3{1, 2, 3};
-    GameObject* o = object(debris(gfx.gfxCreateModelInstance(4), DVec3{16000.0, 14010.0, 3000.0}, Vec3{0, 0, 0}));
+    GameObject* o =
+        object(debris(gfx.gfxCreateModelInstance(4), DVec3{16000.0, 14010.0, 3000.0}, Vec3{0, 0, 0}));
     ASSERT_NE(o, nullptr);
     const int smokeStarts = 0;
     (void)smokeStarts;
@@ -355,8 +359,9 @@ TEST_F(LightObjectsTest, AWreckBeyondItsLastLevelOfDetailIsNotDrawn) {
 }
 
 TEST_F(LightObjectsTest, ALargeRandomCountIsCappedWithALogLine) {
-    startLight("", "", "", "[WreckType001]\r\nRandomCount=100000\r\nModelNameFormat=Crater%02d\r\n"
-                           "[WreckType002]\r\nRandomCount=2\r\nModelNameFormat=%s%n\r\n");
+    startLight("", "", "",
+               "[WreckType001]\r\nRandomCount=100000\r\nModelNameFormat=Crater%02d\r\n"
+               "[WreckType002]\r\nRandomCount=2\r\nModelNameFormat=%s%n\r\n");
     EXPECT_EQ(logged("Hulkmodel.ini: [WreckType001] RandomCount=100000, only 64 models loaded"), 1);
     EXPECT_EQ(gfx.callsOf("gfxLoadModel Crater").size(), static_cast<size_t>(kMaxWreckModels));
     EXPECT_EQ(gfx.callsOf("gfxLoadModel %s%n").size(), 2u);  // a pattern it does not accept stays as written

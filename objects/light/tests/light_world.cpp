@@ -10,7 +10,8 @@ const char* const kShells =
     "LifeTime=3\r\nLengthFactor=3\r\nSizeFactor=1\r\nVelocityDeviation=0\r\n"
     "[ShellMaterial]\r\nDiffuse=0.8,0.7,0.3\r\n";
 const char* const kDecoys =
-    "[FlareData]\r\nEffectName=Flare\r\nMaxVisibleDistance=8000\r\nHeatSignature=50\r\nRadarCrossSection=0\r\n"
+    "[FlareData]\r\nEffectName=Flare\r\nMaxVisibleDistance=8000\r\nHeatSignature=50\r\nRadarCrossSection="
+    "0\r\n"
     "DragFactor=0.4\r\nLifeTime=5\r\nVelocityDeviation=2\r\n"
     "[ChaffData]\r\nMaxVisibleDistance=6000\r\nHeatSignature=0\r\nRadarCrossSection=40\r\nDragFactor=2\r\n"
     "LifeTime=6\r\n";
@@ -20,9 +21,8 @@ const char* const kDebris =
     "[ShrapnelDebris]\r\nFragmentmodel=Fragmentmodel\r\nDebrisGroup=DebrisGroup\r\nDragFactor=0.2\r\n"
     "LifeTime=10\r\nVelocityDeviation=5\r\n"
     "[Collision]\r\nStoppedSpeed=2\r\nExplosionSpeed=15\r\nElasticity=0.5\r\nFriction=0.3\r\n";
-const char* const kWrecks =
-    "[WreckType001]\r\nRandomCount=3\r\nModelNameFormat=Crater%02d\r\n"
-    "[WreckType002]\r\nRandomCount=1\r\nModelNameFormat=Hulk\r\n";
+const char* const kWrecks = "[WreckType001]\r\nRandomCount=3\r\nModelNameFormat=Crater%02d\r\n"
+                            "[WreckType002]\r\nRandomCount=1\r\nModelNameFormat=Hulk\r\n";
 
 }  // namespace
 
@@ -54,8 +54,10 @@ void LightWorld::run(int n, float dt) {
 }
 
 ObjectHandle LightWorld::shell(const DVec3& at, const Vec3& velocity, const Vec3& direction, float calibre) {
-    ShellCreateParams p{{at.x, at.y, at.z}, {direction.x, direction.y, direction.z},
-                        {velocity.x, velocity.y, velocity.z}, calibre};
+    ShellCreateParams p{{at.x, at.y, at.z},
+                        {direction.x, direction.y, direction.z},
+                        {velocity.x, velocity.y, velocity.z},
+                        calibre};
     return obj->objCreateObject(shellType, shellGroup, &p);
 }
 

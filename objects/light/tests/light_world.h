@@ -15,8 +15,8 @@
 class LightWorld : public WeaponsWorld {
 protected:
     // Each text replaces the module's default file when not empty.
-    void startLight(const std::string& shells = "", const std::string& decoys = "", const std::string& debris = "",
-                    const std::string& wrecks = "");
+    void startLight(const std::string& shells = "", const std::string& decoys = "",
+                    const std::string& debris = "", const std::string& wrecks = "");
     void render(float dt);
     // frame and render, n times.
     void run(int n, float dt);
