@@ -1,7 +1,8 @@
-// The wreck type drawn by the real graphics engine (Rendercore.so on the headless device) through the
-// real object list with the sample game's data files and generated models: a crater and a burnt-out
-// vehicle. The picture is compared with the golden one beside the tests (at most 0.5% of the pixels
-// may differ by more than 3 in a channel).
+// The light objects drawn by the real graphics engine (Rendercore.so on the headless device) through
+// the real object list with the sample game's data files and generated models: a crater and a
+// burnt-out vehicle of the wreck type, spent shells and shrapnel in the air before them. The picture
+// is compared with the golden one beside the tests (at most 0.5% of the pixels may differ by more
+// than 3 in a channel).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,8 +10,10 @@
 #include <string>
 
 #include "host/core/interface_manager.h"
+#include "objects/debris.h"
 #include "support/interfaces/camera.h"
 #include "support/interfaces/gfx.h"
+#include "support/interfaces/light_object_params.h"
 #include "support/interfaces/obj.h"
 #include "support/interfaces/wreck_params.h"
 #include "testing/core_bringup.h"
@@ -120,14 +123,31 @@ protected:
     ObjInterface* obj = nullptr;
 };
 
-TEST_F(LightPictureTest, ACraterAndABurntOutVehicle) {
+TEST_F(LightPictureTest, ACraterAWreckShellsAndShrapnel) {
     const int32_t wrecks = obj->objFindObjectGroup("WreckGroup");
+    const int32_t shells = obj->objFindObjectGroup("ShellGroup");
+    const int32_t debris = obj->objFindObjectGroup("DebrisGroup");
     WreckCreateParams crater{1, -1, {996.0, 1000.0, 0.0}, {1, 0, 0, 0, 1, 0, 0, 0, 1}};
     WreckCreateParams hulk{2, -1, {1005.0, 1004.0, 0.0}, {0.8f, -0.6f, 0, 0.6f, 0.8f, 0, 0, 0, 1}};
     ASSERT_GE(obj->objCreateObject(obj->objFindObjectType("Hulkmodel"), wrecks, &crater), 0);
     ASSERT_GE(obj->objCreateObject(obj->objFindObjectType("Hulkmodel"), wrecks, &hulk), 0);
-    const testkit::Picture p = frame("wrecks");
-    testkit::expectGoldenPicture(p, std::string(LIGHT_GOLDEN_DIR) + "/wrecks.bmp");
+    for (int i = 0; i < 12; ++i) {
+        const float a = 0.5f * static_cast<float>(i);
+        ShellCreateParams s{{998.0 + 0.4 * i, 990.0 + 0.3 * (i % 3), 3.0 + 0.2 * (i % 4)},
+                            {std::cos(a), std::sin(a), 0.3f},
+                            {0, 0, 0},
+                            60.0f};
+        ASSERT_GE(obj->objCreateObject(obj->objFindObjectType("Cannonround"), shells, &s), 0);
+        DebrisParams d{};
+        d.position = DVec3{1000.5 + 0.5 * i, 993.0 + 0.4 * (i % 4), 2.0 + 0.3 * (i % 5)};
+        d.angles = Vec3{a, 2.0f * a, 0.5f * a};
+        d.lifeTime = 10.0f;
+        d.trailEffect = d.groundHitEffect = d.groundHitSound = d.objectHitEffect = d.objectHitSound = -1;
+        d.sourceObject = -1;
+        ASSERT_GE(obj->objCreateObject(obj->objFindObjectType("Fragmentmodel"), debris, &d), 0);
+    }
+    const testkit::Picture p = frame("light_objects");
+    testkit::expectGoldenPicture(p, std::string(LIGHT_GOLDEN_DIR) + "/light_objects.bmp");
 }
 
 }  // namespace
