@@ -20,6 +20,7 @@
 #include "support/interfaces/snd.h"
 #include "support/interfaces/ter.h"
 #include "support/interfaces/wld.h"
+#include "support/interfaces/wreck_params.h"
 #include "support/module_globals.h"
 
 namespace {
@@ -610,6 +611,7 @@ void Missile::showHitEffect(MissileHitEffect& e) {
         if (s.snd != nullptr && hitEffects->ids[slot + 1] >= 0)
             s.snd->sndPlaySound3D(&sound, hitEffects->ids[slot + 1], e.position, 0);
         r.velocity[0] = r.velocity[1] = 0.0f;
+        if (e.kind == 1 && hitEffects->craterType > 0) leaveCrater(e.position, hitEffects->craterType);
     }
     if ((objectFlags_ & s.status.netObject) != 0 && !isRemote() && s.net != nullptr) {
         uint8_t payload[kMissileHitEffectSize];
@@ -617,6 +619,25 @@ void Missile::showHitEffect(MissileHitEffect& e) {
         s.net->netSendToObjectOwner(objectId_, kMissileHitMessage, kMissileHitEffectSize, payload);
     }
     active_ = 0;
+}
+
+void Missile::leaveCrater(const double point[3], int32_t craterType) {
+    ObjectModuleState& s = objectModuleState();
+    const MissileModuleValues& m = missileModule();
+    if (s.obj == nullptr || m.hulkType < 0) return;
+    WreckCreateParams crater{};
+    crater.wreckType = craterType;
+    crater.model = -1;
+    std::memcpy(crater.position, point, sizeof crater.position);
+    const float heading = randomFloat(6.2831853f);
+    if (s.wld != nullptr) {
+        s.wld->wldGetGroundOrientation(point, heading, crater.orientation);
+    } else {
+        Matrix3 flat;
+        matFromAngles(flat, heading, 0.0f, 0.0f);
+        std::memcpy(crater.orientation, &flat.right.x, sizeof crater.orientation);
+    }
+    s.obj->objCreateObject(m.hulkType, m.wreckGroup, &crater);
 }
 
 void Missile::render(float dt) {

@@ -154,6 +154,8 @@ public:
     void detonate(const double point[3]);
     void detonateSubmunitions(float height);
     void showHitEffect(MissileHitEffect& e);
+    // A wreck of the crater type at the point, on the ground's slope with a random heading.
+    void leaveCrater(const double point[3], int32_t craterType);
     void selfDestruct();
 
     WeaponRecord* record = nullptr;

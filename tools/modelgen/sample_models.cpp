@@ -254,7 +254,7 @@ std::vector<FileJob> jobs() {
                                [] { return makeModelSkin(SkinKind::kBuilding, kTextureSize); }));
     }
     // The theatre's ground targets and the ground units.
-    for (std::vector<ModelFile> models : {theatreModels(), groundUnitModels()})
+    for (std::vector<ModelFile> models : {theatreModels(), groundUnitModels(), wreckModels()})
         for (ModelFile& m : models)
             list.push_back(mesh(m.path, [lod = std::move(m.lod)] { return meshwriter::writeLod(lod); }));
     // The decal markings: the plain mark and one per squadron number 1 to 4, in the models' folder

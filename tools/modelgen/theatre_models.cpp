@@ -242,6 +242,36 @@ LodDesc airfieldLayout() {
     return lod;
 }
 
+// A crater: a scorched floor of radius r and a low rim of thrown-up earth around it, the rim broken
+// at a different place by the variant.
+LodDesc crater(float r, int variant) {
+    constexpr Colour kEarth{0.36f, 0.28f, 0.20f};
+    const float w = 0.35f * r, h = 0.12f * r;
+    std::vector<Box> rim = {box(-r - w, -r - w, 0, r + w, -r, h), box(-r - w, r, 0, r + w, r + w, h),
+                            box(-r - w, -r, 0, -r, r, h), box(r, -r, 0, r + w, r, h)};
+    rim.erase(rim.begin() + variant % 4);
+    NodeDesc floor = part("Floor", {0, -1, 1, -1}, {box(-r, -r, 0, r, r, 0.05f)}, 0);
+    NodeDesc bank;
+    bank.name = "Rim";
+    bank.links = {0, -1, -1, -1};
+    bank.material = 1;
+    bank.mesh = flatBoxes(rim);
+    return model({floor, bank}, {kChar, kEarth});
+}
+
+std::vector<ModelFile> wreckModels() {
+    return {
+        {"Models/Craters/CRATER01.LOD", crater(2.5f, 0)},
+        {"Models/Craters/CRATER02.LOD", crater(3.0f, 1)},
+        {"Models/Craters/CRATER03.LOD", crater(3.5f, 2)},
+        {"Models/Craters/HULK01.LOD",
+         model({part("Hull", {0, -1, -1, 1},
+                     {box(-1.3f, -3, 0, 1.3f, 3, 1.4f), box(-1, -1.5f, 1.4f, 1, 1.2f, 2.1f)}),
+                part("Gun", {0, 0, -1, -1}, {box(-0.1f, 1.2f, 1.6f, 0.1f, 4.2f, 1.8f)}, 1)},
+               {kChar, kRust})},
+    };
+}
+
 std::vector<ModelFile> theatreModels() {
     const std::string t = kTheatre;
     return {

@@ -264,7 +264,11 @@ TEST(HostFlight, TheSampleGameFliesWithItsRealFlightEngine) {
     for (const char* line :
          {"Theatre DLL Initialized...", "Aerodyn DLL Initialized...", "Radiochat DLL Initialized...",
           "Planemodel DLL Initialized...", "Aerodyn DLL Deinitialized...",
-          "Standinmission DLL Deinitialized...", "Planemodel DLL Deinitialized..."})
+          "Standinmission DLL Deinitialized...", "Planemodel DLL Deinitialized...",
+          "Cannonround DLL Initialized...", "Decoymodel DLL Initialized...",
+          "Fragmentmodel DLL Initialized...", "Hulkmodel DLL Initialized...",
+          "Cannonround DLL Deinitialized...", "Decoymodel DLL Deinitialized...",
+          "Fragmentmodel DLL Deinitialized...", "Hulkmodel DLL Deinitialized..."})
         EXPECT_GE(lineOf(log, line), 0) << line;
     // The aircraft type read its main file, which was in step with its paint schemes: not rewritten.
     EXPECT_EQ(dir.read("Models/Swift/Swift.ini"), swiftText);

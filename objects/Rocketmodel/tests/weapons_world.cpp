@@ -27,6 +27,13 @@ const char* const kObjectList =
     "[ObjectGroup004]\r\nGroupName=BulletGroup\r\nGroupSize=4096\r\n"
     "[ObjectGroup005]\r\nGroupName=WreckGroup\r\nGroupSize=16\r\n";
 
+const char* const kLightObjects =
+    "[Object004]\r\nObjectDLLName=Cannonround\r\n[Object005]\r\nObjectDLLName=Decoymodel\r\n"
+    "[Object006]\r\nObjectDLLName=Fragmentmodel\r\n[Object007]\r\nObjectDLLName=Hulkmodel\r\n"
+    "[ObjectGroup006]\r\nGroupName=ShellGroup\r\nGroupSize=64\r\n"
+    "[ObjectGroup007]\r\nGroupName=CounterMeasureGroup\r\nGroupSize=16\r\nObjectFlags=AIR\r\n"
+    "[ObjectGroup008]\r\nGroupName=DebrisGroup\r\nGroupSize=64\r\n";
+
 void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     std::ofstream out(path, std::ios::binary);
@@ -49,7 +56,12 @@ void WeaponsWorld::start(const std::vector<WeaponRecord>& weapons, const std::ve
         core.install(game + "/" + module, module);
     core.install(std::string(STRAIGHTFLYER_MODULE), "Straightflyer.so");
     std::filesystem::create_symlink(game + "/Terrain", core.dir.path() + "/Terrain");
-    core.dir.write("Objects.ini", kObjectList);
+    const bool light = !lightObjectFiles.empty();
+    if (light)
+        for (const char* module : {"Cannonround.so", "Decoymodel.so", "Fragmentmodel.so", "Hulkmodel.so"})
+            core.install(game + "/" + module, module);
+    for (const auto& [name, text] : lightObjectFiles) core.dir.write(name, text);
+    core.dir.write("Objects.ini", std::string(kObjectList) + (light ? kLightObjects : ""));
     std::vector<const WeaponRecord*> w;
     for (const WeaponRecord& r : weapons) w.push_back(&r);
     std::vector<const GunRecord*> g;
@@ -61,13 +73,14 @@ void WeaponsWorld::start(const std::vector<WeaponRecord>& weapons, const std::ve
         "Rocketmodel.ini",
         "[WeaponData]\r\nDataDirectory=Weapons\r\nWeaponTypeList=Weapons.dat\r\n"
         "[Hits]\r\nGroundHitEffectName=Ground\r\nWaterHitEffectName=Water\r\nObjectHitEffectName=Object\r\n"
-        "ObjectHitSoundName=Bang\r\n");
+        "ObjectHitSoundName=Bang\r\n" +
+            missileHitSettings);
     core.dir.write("Roundmodel.ini",
                    "[GunData]\r\nGunTypeList=Guns.dat\r\nBallisticData=Ballistic.dat\r\n" + roundSettings +
                        "[TracerData]\r\nMaxVertexCount=64\r\nMaxIndexCount=96\r\n"
                        "[GunHits]\r\nGroundHitEffectName=Ground\r\nWaterHitEffectName=Water\r\n"
                        "ObjectHitEffectName=Object\r\n");
-    pts.effectTypes = {"Ground", "Water", "Object"};
+    if (pts.effectTypes.empty()) pts.effectTypes = {"Ground", "Water", "Object"};
     reg("GFX", static_cast<GfxInterface*>(&gfx));
     reg("MSN", static_cast<MsnInterface*>(&msn));
     reg("PTS", static_cast<PtsInterface*>(&pts));
@@ -106,6 +119,19 @@ void WeaponsWorld::start(const std::vector<WeaponRecord>& weapons, const std::ve
     aircraftGroup = obj->objFindObjectGroup("AircraftGroup");
     ASSERT_GE(roundType, 0);
     ASSERT_GE(missileType, 0);
+    if (!light) return;
+    shellType = obj->objFindObjectType("Cannonround");
+    decoyType = obj->objFindObjectType("Decoymodel");
+    debrisType = obj->objFindObjectType("Fragmentmodel");
+    wreckType = obj->objFindObjectType("Hulkmodel");
+    shellGroup = obj->objFindObjectGroup("ShellGroup");
+    decoyGroup = obj->objFindObjectGroup("CounterMeasureGroup");
+    debrisGroup = obj->objFindObjectGroup("DebrisGroup");
+    wreckGroup = obj->objFindObjectGroup("WreckGroup");
+    ASSERT_GE(shellType, 0);
+    ASSERT_GE(decoyType, 0);
+    ASSERT_GE(debrisType, 0);
+    ASSERT_GE(wreckType, 0);
 }
 
 void WeaponsWorld::TearDown() {

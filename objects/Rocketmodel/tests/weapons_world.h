@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -62,6 +63,14 @@ protected:
     ObjInterface* obj = nullptr;
     int32_t roundType = -1, missileType = -1, flyerType = -1;
     int32_t bulletGroup = -1, missileGroup = -1, aircraftGroup = -1;
+    // Set before start: the light-object modules (Cannonround, Decoymodel, Fragmentmodel, Hulkmodel)
+    // join the world with these data files (name, then text), and their groups ShellGroup,
+    // CounterMeasureGroup and DebrisGroup; the numbers below are then looked up.
+    std::vector<std::pair<std::string, std::string>> lightObjectFiles;
+    // Set before start: more keys of the missiles' hit-effect set [Hits] (CRLF lines).
+    std::string missileHitSettings;
+    int32_t shellType = -1, decoyType = -1, debrisType = -1, wreckType = -1;
+    int32_t shellGroup = -1, decoyGroup = -1, debrisGroup = -1, wreckGroup = -1;
 
 private:
     template <typename T>
