@@ -56,7 +56,7 @@ int RecordingMsn::msnReadMissionHeader(const char*, MissionParams*) {
 
 IniFile* RecordingMsn::msnGetModeIni() {
     note("msnGetModeIni");
-    return nullptr;
+    return modeIni;
 }
 
 void RecordingMsn::msnCreateMission(MissionParams*) { note("msnCreateMission"); }

@@ -19,6 +19,8 @@
 #include "support/dates.h"
 #include "support/interfaces/msn.h"
 
+class IniFile;
+
 namespace testkit {
 
 class RecordingMsn final : public MsnInterface {
@@ -268,6 +270,7 @@ public:
     std::map<std::pair<int32_t, int32_t>, std::string> memberShortNames;  // (flight, member)
     std::string areaNameAt;      // msnGetTargetAreaNameAt when not empty
     std::string nextScreenName;  // the last msnSetNextScreenName
+    IniFile* modeIni = nullptr;  // msnGetModeIni
 
 private:
     void note(const char* call) {

@@ -1,5 +1,6 @@
 #include "missions/debrief/debrief_sources.h"
 
+#include "missions/core/lifecycle/mission_setup.h"
 #include "missions/core/mission_control_base.h"
 #include "missions/core/module_values.h"
 #include "missions/core/nation_list.h"
@@ -7,6 +8,7 @@
 #include "missions/core/target_area_model.h"
 #include "support/interfaces/aircraft_type.h"
 #include "support/interfaces/gun_types.h"
+#include "support/interfaces/mmg.h"
 #include "support/interfaces/weapon_types.h"
 #include "support/pilot_records.h"
 
@@ -58,6 +60,15 @@ public:
     int32_t areaAirDefenceCount(int32_t area) override {
         TargetAreaModel* model = missionModule().targetModel;
         return model != nullptr ? model->tamGetAreaAirDefenceCount(area) : 0;
+    }
+    void restoreTargetModel() override {
+        if (MissionControlBase* control = missionModule().current) msnRestoreTargetModel(*control);
+    }
+    void pilotDirectory(char* out, int32_t size) override {
+        if (out == nullptr || size <= 0) return;
+        out[0] = 0;
+        MissionControlBase* control = missionModule().current;
+        if (control != nullptr && control->mmg != nullptr) control->mmg->mmgGetPilotDirectory(out, size);
     }
 };
 

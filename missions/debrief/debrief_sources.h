@@ -26,6 +26,10 @@ public:
     virtual const char* aircraftHangarPicture(int32_t type) = 0;
     // The air-defence count the theatre keeps for a target area.
     virtual int32_t areaAirDefenceCount(int32_t area) = 0;
+    // The theatre back in its saved state (before the flight).
+    virtual void restoreTargetModel() = 0;
+    // The mission manager's pilot folder (empty when unknown).
+    virtual void pilotDirectory(char* out, int32_t size) = 0;
 };
 
 // The sources of the mission-control core of the running module (its type lists, nation records,

@@ -198,6 +198,10 @@ public:
                    : nullptr;
     }
     int32_t areaAirDefenceCount(int32_t) override { return airDefences; }
+    void restoreTargetModel() override { ++restores; }
+    void pilotDirectory(char* out, int32_t size) override { strCopy(out, pilotFolder.c_str(), size); }
+    int restores = 0;
+    std::string pilotFolder;
 };
 
 // The core up (the test as the host), the MNU double registered with the text area as item 2, the
