@@ -73,6 +73,7 @@ struct DebriefEventPage {
 class DebriefScreen : public MenuScreen {
 public:
     explicit DebriefScreen(const DebriefServices& services) : services_(services) {}
+    ~DebriefScreen() override { freePages(); }
 
     // Page switching: the focused page button's page is drawn, a focus outside the buttons selects
     // the current page's button again.
