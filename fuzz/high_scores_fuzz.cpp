@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 }
 
 void fuzzSeeds(FuzzSeeds& seeds) {
-    seeds.emplace_back("Scores.txt", "Ace|9000\r\nViper|4500\r\nJester|120\r\n");
+    seeds.emplace_back("HighScores.txt", fuzz::sourceFile("data/game/Pilots/HighScores.txt"));
     seeds.emplace_back("broken.txt", "One|10\nTwo|5\nno bar\nFour|1\n");
     seeds.emplace_back("junk.txt", std::string(70, 'N') + "|99999999999999999999\n-|-5\n\x01\xff|7\n");
 }

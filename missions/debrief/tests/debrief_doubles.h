@@ -1,9 +1,6 @@
-// Doubles the debriefing screens' tests share: text tables by file and number, a text area and a
-// title that record what is written, page buttons, the debriefing's other sources, and a fixture
-// with the core up, the recording MNU registered and a mission's records built in memory.
+// Doubles the debriefing screens' tests and benchmark share: text tables by file and number, a text
+// area and a title that record what is written, page buttons and the debriefing's other sources.
 #pragma once
-
-#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <map>
@@ -16,16 +13,10 @@
 #include "missions/debrief/debrief_screen.h"
 #include "missions/debrief/debrief_sources.h"
 #include "support/dates.h"
-#include "support/ini_file.h"
-#include "support/interfaces/im.h"
 #include "support/interfaces/menu_item.h"
 #include "support/interfaces/txt.h"
-#include "host/core/interface_manager.h"
 #include "support/pilot_profile.h"
 #include "support/strings.h"
-#include "testing/core_bringup.h"
-#include "testing/recording_mnu.h"
-#include "testing/recording_msn.h"
 
 namespace debrieftest {
 
@@ -202,82 +193,6 @@ public:
     void pilotDirectory(char* out, int32_t size) override { strCopy(out, pilotFolder.c_str(), size); }
     int restores = 0;
     std::string pilotFolder;
-};
-
-// The core up (the test as the host), the MNU double registered with the text area as item 2, the
-// title as item 3 and page buttons 6 to 9; a mission whose flight 0 is the player's, of four members
-// with objects 100 to 103, flight 1 an enemy flight of two with objects 200 and 201.
-class DebriefTest : public ::testing::Test {
-public:  // the cases of a table reach the fixture
-    void SetUp() override {
-        ASSERT_EQ(core.im().imRegisterInterface("MNU", static_cast<MnuInterface*>(&mnu), nullptr), 1);
-        mnu.setItemPart(2, kItemTextArea, static_cast<MenuTextArea*>(&area));
-        mnu.setItemPart(3, kItemText, static_cast<MenuText*>(&title));
-        for (int i = 0; i < 4; ++i) mnu.setItemPart(6 + i, kItemHotSpot, static_cast<MenuHotSpot*>(&buttons[i]));
-        msn.missionData = &data;
-        msn.missionStatus = &status;
-        ASSERT_EQ(status.flights.blockArrayAlloc(2), 1);
-        for (int f = 0; f < 2; ++f) {
-            FlightRecord& flight = *status.flights.record(f);
-            flightRecordInit(flight);
-            flight.formation = 10 + f;
-            flight.size = flight.alive = f == 0 ? 4 : 2;
-            for (int m = 0; m < flight.size; ++m) {
-                flight.members[m] = (f == 0 ? 100 : 200) + m;
-                msn.objectFlights[flight.members[m]] = f;
-            }
-        }
-        for (int m = 0; m < 4; ++m) {
-            msn.memberShortNames[{0, m}] = "Pilot" + std::to_string(m);
-            msn.objectShortNames[100 + m] = "Pilot" + std::to_string(m);
-            msn.objectTypeNames[100 + m] = "Swift";
-        }
-        msn.objectTypeNames[200] = msn.objectTypeNames[201] = "Raptor";
-        msn.objectShortNames[200] = "Bandit0";
-        msn.objectShortNames[201] = "Bandit1";
-        for (int i = 0; i < 2; ++i) {
-            AircraftMissionRecord* m = aircraftMissionCreate();
-            ASSERT_NE(m, nullptr);
-            std::snprintf(m->name, sizeof m->name, "%s", i == 0 ? "Falcon" : "Hawk");
-            m->objectiveId = -1;
-            data.aircraftMissions.listAppend(m);
-        }
-        services.msn = &msn;
-        services.txt = &texts;
-        services.sources = &sources;
-    }
-    void TearDown() override { core.im().imUnregisterInterface("MNU"); }
-
-    // Stores the events as the log does.
-    void logEvents(const std::vector<MissionEvent>& events) {
-        ASSERT_EQ(status.events.blockArrayAlloc(static_cast<int32_t>(events.size()) + 1), 1);
-        for (size_t i = 0; i < events.size(); ++i) *status.events.record(static_cast<int32_t>(i)) = events[i];
-        status.eventCount = static_cast<int16_t>(events.size());
-    }
-    static MissionEvent event(int32_t kind, int32_t object, int32_t other, int32_t value, int32_t count = 1,
-                              float time = 0.0f) {
-        MissionEvent e{};
-        e.kind = kind;
-        e.object = object;
-        e.other = other;
-        e.value = value;
-        e.count = count;
-        e.time = time;
-        return e;
-    }
-    FlightRecord& playerFlight() { return *status.flights.record(0); }
-
-    testkit::CoreBringup core;
-    testkit::RecordingMnu mnu;
-    testkit::RecordingMsn msn;
-    TextTables texts;
-    FakeSources sources;
-    RecordingTextArea area;
-    RecordingTitle title;
-    PageButton buttons[4];
-    MissionData data;
-    MissionStatus status;
-    DebriefServices services;
 };
 
 }  // namespace debrieftest

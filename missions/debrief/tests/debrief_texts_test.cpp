@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "missions/debrief/tests/debrief_doubles.h"
+#include "missions/debrief/tests/debrief_fixture.h"
 
 namespace debrieftest {
 namespace {

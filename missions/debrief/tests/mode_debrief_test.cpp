@@ -7,7 +7,7 @@
 #include <string>
 
 #include "missions/debrief/mode_debrief.h"
-#include "missions/debrief/tests/debrief_doubles.h"
+#include "missions/debrief/tests/debrief_fixture.h"
 
 namespace debrieftest {
 namespace {
