@@ -57,8 +57,8 @@ public:
             e.time = static_cast<float>(i);
         }
         status.eventCount = kEvents;
-        texts.byIndex[kEventTextFile] = {{4, "%s fired %d %s at %s"}, {6, "%s fired %s at %s"},
-                                         {7, "%s launched %s at %s"}, {9, "%s destroyed %s"},
+        texts.byIndex[kEventTextFile] = {{4, "%s fired %d %s at %s"},  {6, "%s fired %s at %s"},
+                                         {7, "%s launched %s at %s"},  {9, "%s destroyed %s"},
                                          {10, "%s shot down near %s"}, {15, "%s hit %s with %s"},
                                          {16, "%s was hit by %s"}};
         sources.guns = {{0, "20mm"}, {1, "30mm"}, {2, "12.7mm"}, {3, "7.62mm"}};

@@ -36,7 +36,8 @@ int QuickfightControl::msnInit() {
     if (moduleIni == nullptr) dbgPrint("Quickfight: the settings file %s cannot be opened", kQuickfightIni);
     // The high-score debriefing is the module's one mission screen (place 1).
     if (screens[kDebriefingScreen] == nullptr)
-        screens[kDebriefingScreen] = new DebriefQuickfightClass(DebriefServices{this, txt, &coreDebriefSources()});
+        screens[kDebriefingScreen] =
+            new DebriefQuickfightClass(DebriefServices{this, txt, &coreDebriefSources()});
     return 1;
 }
 
@@ -56,7 +57,8 @@ int32_t quickfightReadFlights(MissionControlBase& control, IniFile& ini) {
         AircraftMissionRecord* record = aircraftMissionCreate();
         if (record == nullptr) break;
         record->type = -1;
-        if (readAircraftMission(control, ini, section, *record) == 1 && missionData.aircraftMissions.listAppend(record))
+        if (readAircraftMission(control, ini, section, *record) == 1 &&
+            missionData.aircraftMissions.listAppend(record))
             ++appended;
         else
             missionRecordDestroy(record);
@@ -66,7 +68,8 @@ int32_t quickfightReadFlights(MissionControlBase& control, IniFile& ini) {
         if (!ini.iniSectionExists(section)) break;
         GroundMissionRecord* record = groundMissionCreate();
         if (record == nullptr) break;
-        if (readGroundMission(control, ini, section, *record) != 1 || !missionData.groundMissions.listAppend(record))
+        if (readGroundMission(control, ini, section, *record) != 1 ||
+            !missionData.groundMissions.listAppend(record))
             missionRecordDestroy(record);
     }
     return appended;
@@ -89,12 +92,13 @@ void QuickfightControl::msnCreateMission(MissionParams*) {
     if (imGet(moduleGlobals().im, "OPT", &options) && options != nullptr) options->optGetOptions(&choices);
     int32_t textureSet = 0, squadronMarking = 0, aircraftNumber = 0, killMarking = 0;
     if (choices != nullptr) {
-        choices->iniGetString(kChoices, "AircraftType", "", header.aircraftTypeName, sizeof header.aircraftTypeName);
+        choices->iniGetString(kChoices, "AircraftType", "", header.aircraftTypeName,
+                              sizeof header.aircraftTypeName);
         choices->iniGetString(kChoices, "MissionMap", "", header.mapName, sizeof header.mapName);
         header.startTime = choices->iniGetTime(kChoices, "StartTime");
         header.startDate = choices->iniGetDate(kChoices, "StartDate");
-        header.startTime = startTimeWithDeviation(header.startTime, choices->iniGetInt(kChoices, "StartTimeDeviation", 0),
-                                                  moduleGlobals().rnd);
+        header.startTime = startTimeWithDeviation(
+            header.startTime, choices->iniGetInt(kChoices, "StartTimeDeviation", 0), moduleGlobals().rnd);
         textureSet = choices->iniGetInt(kChoices, "TextureSet", 0);
         squadronMarking = choices->iniGetInt(kChoices, "SquadronMarking", 0);
         aircraftNumber = choices->iniGetInt(kChoices, "AircraftNumber", 0);
@@ -130,7 +134,8 @@ void QuickfightControl::msnCreateMission(MissionParams*) {
 
     // 7, 8. The flights and ground units; the radio's start delay.
     if (moduleIni != nullptr) quickfightReadFlights(*this, *moduleIni);
-    radioExchange.startRadioDelay = moduleIni != nullptr ? moduleIni->iniGetFloat(kChoices, "StartRadioDelay", 0.0f) : 0.0f;
+    radioExchange.startRadioDelay =
+        moduleIni != nullptr ? moduleIni->iniGetFloat(kChoices, "StartRadioDelay", 0.0f) : 0.0f;
 
     // 9. No start adjustments; the player is the leader of the first flight.
     missionData.adjustStartPosition = 0;
@@ -190,5 +195,6 @@ void QuickfightControl::msnUpdate(float dt) {
     FlightRecord* flight = flightListGetAt(status.flights, trackedFlight);
     const AircraftMissionRecord* mission = msnGetAircraftMission(trackedFlight);
     if (flight == nullptr || mission == nullptr) return;  // no flight to talk to: no exchange this frame
-    radioExchange.update(dt, running != 0 && radio.enabled != 0, flight, missionState, &mission->objectiveId, *this);
+    radioExchange.update(dt, running != 0 && radio.enabled != 0, flight, missionState, &mission->objectiveId,
+                         *this);
 }

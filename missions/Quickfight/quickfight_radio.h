@@ -23,6 +23,6 @@ struct QuickfightRadio {
     // One frame: chatterOn counts the delay down once more (the frame's radio timers); flight is the
     // tracked flight (none: the frame's exchange is skipped), objectiveId what the objective call
     // carries, missionState the player flight's status as the mission keeps it.
-    void update(float dt, bool chatterOn, FlightRecord* flight, int32_t missionState, const int32_t* objectiveId,
-                MsnInterface& msn);
+    void update(float dt, bool chatterOn, FlightRecord* flight, int32_t missionState,
+                const int32_t* objectiveId, MsnInterface& msn);
 };

@@ -37,7 +37,8 @@ int SolosortieControl::msnInit() {
     // The debriefing is place 1 of the mission screens; the other places stay empty until their
     // screens exist.
     if (screens[kDebriefingScreen] == nullptr)
-        screens[kDebriefingScreen] = new DebriefSolosortieClass(DebriefServices{this, txt, &coreDebriefSources()});
+        screens[kDebriefingScreen] =
+            new DebriefSolosortieClass(DebriefServices{this, txt, &coreDebriefSources()});
     minStrikeTargetValue = ini != nullptr ? ini->iniGetInt("TargetValues", "MinStrikeTargetValue", 0) : 0;
     normalStrikeValue = ini != nullptr ? ini->iniGetInt("TargetValues", "NormalStrikeValue", 0) : 0;
     heavyStrikeValue = ini != nullptr ? ini->iniGetInt("TargetValues", "HeavyStrikeValue", 0) : 0;

@@ -22,7 +22,8 @@ constexpr int kAlignLeft = 2;
 constexpr int kAlignRight = 4;
 
 bool isGunRoundKind(int32_t kind) {
-    return kind == kMissionEventBurst || kind == kMissionEventBulletHit || kind == kMissionEventGroundBulletHit;
+    return kind == kMissionEventBurst || kind == kMissionEventBulletHit ||
+           kind == kMissionEventGroundBulletHit;
 }
 
 int32_t lineHeightOf(MenuTextArea* area) {
@@ -59,7 +60,8 @@ void DebriefScreen::debriefStatsPageCreate() {
         pilot.object = record.members[member];
         page.pilots.push_back(pilot);
     }
-    const int32_t events = status->eventCount < status->events.count() ? status->eventCount : status->events.count();
+    const int32_t events =
+        status->eventCount < status->events.count() ? status->eventCount : status->events.count();
     for (int32_t i = 0; i < events; ++i) {
         const MissionEvent& event = *status->events.record(i);
         if (event.kind < kMissionEventBurst || event.kind > kMissionEventTargetDestroyed) continue;
@@ -74,7 +76,8 @@ void DebriefScreen::debriefStatsPageCreate() {
         for (DebriefWeaponStat& w : pilot->weapons)
             if (w.key == key) stat = &w;
         if (stat == nullptr) {
-            const char* name = services().sources != nullptr ? services().sources->weaponName(gun, event.value) : nullptr;
+            const char* name =
+                services().sources != nullptr ? services().sources->weaponName(gun, event.value) : nullptr;
             if (name == nullptr) continue;
             DebriefWeaponStat fresh;
             fresh.name = name;
@@ -85,16 +88,10 @@ void DebriefScreen::debriefStatsPageCreate() {
         }
         switch (event.kind) {
         case kMissionEventBurst:
-        case kMissionEventWeaponLaunched:
-            stat->fired += event.count;
-            break;
+        case kMissionEventWeaponLaunched: stat->fired += event.count; break;
         case kMissionEventKill:
-        case kMissionEventTargetDestroyed:
-            ++stat->kills;
-            break;
-        default:
-            ++stat->hits;
-            break;
+        case kMissionEventTargetDestroyed: ++stat->kills; break;
+        default: ++stat->hits; break;
         }
     }
 }
@@ -167,7 +164,8 @@ void DebriefScreen::debriefEventPageCreate() {
     const int32_t flight = playerFlight();
     if (status == nullptr || msn == nullptr || flight < 0) return;
     const char* unknown = text(kEventTextFile, 14);
-    const int32_t events = status->eventCount < status->events.count() ? status->eventCount : status->events.count();
+    const int32_t events =
+        status->eventCount < status->events.count() ? status->eventCount : status->events.count();
     for (int32_t i = 0; i < events; ++i) {
         const MissionEvent& event = *status->events.record(i);
         int relation = 0;
@@ -183,7 +181,9 @@ void DebriefScreen::debriefEventPageCreate() {
         DebriefLine line;
         line.event = &event;
         char a[kDebriefNameSize], b[kDebriefNameSize], area[kDebriefNameSize];
-        auto start = [&](char* buffer) { strCopy(buffer, unknown != nullptr ? unknown : "", kDebriefNameSize); };
+        auto start = [&](char* buffer) {
+            strCopy(buffer, unknown != nullptr ? unknown : "", kDebriefNameSize);
+        };
         auto shortName = [&](char* buffer, int32_t id) {
             start(buffer);
             msn->msnGetObjectShortName(id, buffer, kDebriefNameSize);
@@ -199,7 +199,8 @@ void DebriefScreen::debriefEventPageCreate() {
             msn->msnGetTargetName(id, buffer, kDebriefNameSize);
             return buffer;
         };
-        const bool needsWeapon = event.kind != kMissionEventKill && event.kind != kMissionEventTargetDestroyed;
+        const bool needsWeapon =
+            event.kind != kMissionEventKill && event.kind != kMissionEventTargetDestroyed;
         const char* weapon = nullptr;
         if (needsWeapon && services().sources != nullptr)
             weapon = services().sources->weaponName(isGunRoundKind(event.kind), event.value);
@@ -216,11 +217,11 @@ void DebriefScreen::debriefEventPageCreate() {
                 formatChecked(out, size, text(kEventTextFile, 6), "sss", typeName(a, event.object), weapon,
                               shortName(b, event.other));
             else if (event.other == -1)
-                formatChecked(out, size, text(kEventTextFile, 5), "sds", shortName(a, event.object), event.count,
-                              weapon);
+                formatChecked(out, size, text(kEventTextFile, 5), "sds", shortName(a, event.object),
+                              event.count, weapon);
             else
-                formatChecked(out, size, text(kEventTextFile, 4), "sdss", shortName(a, event.object), event.count,
-                              weapon, typeName(b, event.other));
+                formatChecked(out, size, text(kEventTextFile, 4), "sdss", shortName(a, event.object),
+                              event.count, weapon, typeName(b, event.other));
             break;
         case kMissionEventWeaponLaunched:
             if (!actor)
@@ -279,7 +280,8 @@ void DebriefScreen::debriefDrawEventPage() {
     for (const DebriefLine& line : eventPage->lines) {
         TimeOfDay at = start;
         const float seconds = line.event->time;
-        at.timeAddSeconds(std::isfinite(seconds) && std::fabs(seconds) < 2.0e9f ? static_cast<int32_t>(seconds) : 0);
+        at.timeAddSeconds(
+            std::isfinite(seconds) && std::fabs(seconds) < 2.0e9f ? static_cast<int32_t>(seconds) : 0);
         char clock[kDebriefNameSize] = {};
         if (services().txt != nullptr) services().txt->txtFormatTime(&at, clock, sizeof clock, 2);
         area.AddTextAt(clock, x, y, kAlignLeft);

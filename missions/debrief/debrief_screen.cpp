@@ -76,9 +76,9 @@ void DebriefScreen::setMusic() {
     const PilotResultEntry* own = playerResult();
     if (nation == nullptr || mnu == nullptr || status == nullptr) return;
     const int16_t fate = own != nullptr ? own->fate : 0;
-    const char* music = fate == kFateKilled                      ? nation->debriefKilledMusic
+    const char* music = fate == kFateKilled                             ? nation->debriefKilledMusic
                         : fate < 2 && status->result >= kMissionSuccess ? nation->debriefSuccessMusic
-                                                                         : nation->debriefFailMusic;
+                                                                        : nation->debriefFailMusic;
     if (music != nullptr && music[0] != 0) mnu->mnuSetBackgroundMusic(music);
 }
 

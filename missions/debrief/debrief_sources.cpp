@@ -14,9 +14,7 @@
 
 namespace {
 
-const char* displayName(const char* fullName, const char* name) {
-    return fullName[0] != 0 ? fullName : name;
-}
+const char* displayName(const char* fullName, const char* name) { return fullName[0] != 0 ? fullName : name; }
 
 class CoreDebriefSources final : public DebriefSources {
 public:

@@ -62,7 +62,8 @@ void DebriefScreen::BuildOutcomeText(char* buffer, int32_t size) {
     if (buffer == nullptr || size <= 0) return;
     SentenceWriter out(buffer, size);
     const int32_t flight = playerFlight();
-    if (status == nullptr || missionData == nullptr || flight < 0 || flight >= status->flights.count()) return;
+    if (status == nullptr || missionData == nullptr || flight < 0 || flight >= status->flights.count())
+        return;
     const FlightRecord& f = *status->flights.record(flight);
     const AircraftMissionRecord* m = missionListGetAircraft(missionData->aircraftMissions, flight);
     if (m == nullptr) return;
@@ -98,9 +99,7 @@ void DebriefScreen::BuildOutcomeText(char* buffer, int32_t size) {
     const bool objectiveFlown = objective != nullptr && objective->formation != kNoObject;
     int32_t credit = 0;
     switch (f.objectiveKind) {
-    case kObjectiveReach:
-        flightFate(f.alive, f.size, m->name);
-        break;
+    case kObjectiveReach: flightFate(f.alive, f.size, m->name); break;
     case kObjectiveAirFlight:
     case kObjectiveGroundFlight:
         if (objectiveFlown) {
@@ -125,8 +124,7 @@ void DebriefScreen::BuildOutcomeText(char* buffer, int32_t size) {
         if (f.targetCount > 0 && services().sources != nullptr)
             countText(f.targetCount - services().sources->areaAirDefenceCount(f.objectiveReference));
         break;
-    default:
-        break;
+    default: break;
     }
     out.append(s.text);
 
@@ -195,7 +193,8 @@ void DebriefScreen::BuildResultText(char* buffer, int32_t size, int32_t fallback
             strCopy(name, pilot->lastName, sizeof name);
         }
         char full[kDebriefNameSize] = {};
-        if (services().txt != nullptr) services().txt->txtJoinWords(pilot->lastName, pilot->firstName, full, sizeof full);
+        if (services().txt != nullptr)
+            services().txt->txtJoinWords(pilot->lastName, pilot->firstName, full, sizeof full);
         const PilotResultEntry* own = playerResult();
         const int16_t fate = own != nullptr ? own->fate : 0;
         const char* medal = status->medalName != nullptr ? status->medalName : "";

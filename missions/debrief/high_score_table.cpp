@@ -1,9 +1,9 @@
 #include "missions/debrief/high_score_table.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <algorithm>
 #include <cstring>
 
 #include "platform/os/file.h"
@@ -22,9 +22,7 @@ void freeStorage(HighScoreTable& table) {
     table.capacity = 0;
 }
 
-void copyName(char* out, const char* name) {
-    strCopy(out, name != nullptr ? name : "", kHighScoreNameSize);
-}
+void copyName(char* out, const char* name) { strCopy(out, name != nullptr ? name : "", kHighScoreNameSize); }
 
 }  // namespace
 
@@ -32,7 +30,8 @@ void hsResize(HighScoreTable& table, int32_t capacity) {
     freeStorage(table);
     table.count = 0;
     if (capacity <= 0) return;
-    auto* storage = static_cast<HighScoreEntry*>(std::calloc(static_cast<size_t>(capacity), sizeof(HighScoreEntry)));
+    auto* storage =
+        static_cast<HighScoreEntry*>(std::calloc(static_cast<size_t>(capacity), sizeof(HighScoreEntry)));
     if (storage == nullptr) return;
     table.entries = storage;
     table.capacity = capacity;

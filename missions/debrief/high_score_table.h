@@ -15,9 +15,9 @@ struct HighScoreEntry {
 };
 
 struct HighScoreTable {
-    char file[260] = {};  // full path of the table's file
-    int32_t dirty = 0;    // 1 after an insertion
-    int32_t count = 0;    // valid entries, at most the capacity
+    char file[260] = {};   // full path of the table's file
+    int32_t dirty = 0;     // 1 after an insertion
+    int32_t count = 0;     // valid entries, at most the capacity
     int32_t current = -1;  // the entry last accessed; -1 without storage
     int32_t capacity = 0;
     HighScoreEntry* entries = nullptr;  // capacity entries, zeroed when allocated

@@ -88,9 +88,7 @@ int DebriefSolosortieClass::InputEvent(const InputMessage* message) {
     MsnInterface* msn = services().msn;
     DebriefSources* sources = services().sources;
     switch (item) {
-    case 1:
-        mnu->mnuPostMessage(MENU_OPEN, 1);
-        break;
+    case 1: mnu->mnuPostMessage(MENU_OPEN, 1); break;
     case 4: {  // the hangar, which returns to the single-mission screen
         const int32_t type = missionData != nullptr ? missionData->playerAircraftType : -1;
         const char* picture = sources != nullptr ? sources->aircraftHangarPicture(type) : nullptr;
@@ -114,8 +112,7 @@ int DebriefSolosortieClass::InputEvent(const InputMessage* message) {
         }
         mnu->mnuPostMessage(MENU_SWITCH, -1);
         break;
-    default:
-        break;
+    default: break;
     }
     return item;
 }

@@ -74,7 +74,8 @@ TEST(QuickfightStart, DeviationMovesTheStartByWholeMinutesBelowIt) {
     } cases[] = {{0, 0.9f, {10, 50, 0, 0}}, {30, 0.0f, {10, 50, 0, 0}}, {30, 0.99f, {11, 19, 0, 0}}};
     for (const Case& c : cases) {
         testkit::ScriptedRnd rnd{c.draw};
-        const TimeOfDay t = QuickfightControl::startTimeWithDeviation(TimeOfDay{10, 50, 0, 0}, c.deviation, &rnd);
+        const TimeOfDay t =
+            QuickfightControl::startTimeWithDeviation(TimeOfDay{10, 50, 0, 0}, c.deviation, &rnd);
         EXPECT_EQ(t.hours, c.expected.hours) << c.deviation;
         EXPECT_EQ(t.minutes, c.expected.minutes) << c.deviation;
         EXPECT_EQ(rnd.draws.size(), c.deviation > 0 ? 1u : 0u);
@@ -84,10 +85,11 @@ TEST(QuickfightStart, DeviationMovesTheStartByWholeMinutesBelowIt) {
 TEST(QuickfightFlights, NumberingStopsAtTheFirstMissingSection) {
     testkit::CoreBringup core;
     missiontest::MissionFixture f(core.dir);
-    core.dir.write("Quickfight.ini",
-                   "[AircraftMission001]\r\nAircraftType=Jet\r\nNation=Northland\r\nSize=2\r\n"
-                   "[AircraftMission003]\r\nAircraftType=Jet\r\nNation=Northland\r\nSize=2\r\n"
-                   "[GroundMission001]\r\nSize=2\r\n[GroundMission002]\r\nSize=0\r\n[GroundMission003]\r\nSize=1\r\n");
+    core.dir.write(
+        "Quickfight.ini",
+        "[AircraftMission001]\r\nAircraftType=Jet\r\nNation=Northland\r\nSize=2\r\n"
+        "[AircraftMission003]\r\nAircraftType=Jet\r\nNation=Northland\r\nSize=2\r\n"
+        "[GroundMission001]\r\nSize=2\r\n[GroundMission002]\r\nSize=0\r\n[GroundMission003]\r\nSize=1\r\n");
     IniFile ini("Quickfight.ini", 0, 0, kIniReadReserve);
     EXPECT_EQ(quickfightReadFlights(f.control, ini), 1);
     EXPECT_EQ(f.control.missionData.aircraftMissions.count(), 1);

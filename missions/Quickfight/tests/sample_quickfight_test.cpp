@@ -98,7 +98,8 @@ TEST_F(SampleQuickfightTest, TheSampleChoicesMakeTheModuleIniMission) {
 
 TEST_F(SampleQuickfightTest, AnUnlistedAircraftTypeCreatesNothing) {
     testkit::TempDir dir;
-    dir.write("Choices.ini", "[Quickfight]\r\nAircraftType=Zeppelin\r\nMissionMap=Selkie\r\nStartTime=9:00:00\r\n");
+    dir.write("Choices.ini",
+              "[Quickfight]\r\nAircraftType=Zeppelin\r\nMissionMap=Selkie\r\nStartTime=9:00:00\r\n");
     ASSERT_NE(opt->optLoadOptions(dir.file("Choices.ini").c_str()), nullptr);
     control.msnCreateMission(nullptr);
     EXPECT_EQ(control.missionData.aircraftMissions.count(), 0);

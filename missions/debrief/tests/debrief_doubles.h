@@ -73,7 +73,8 @@ public:
     }
     // hh:mm:ss, whatever the style.
     void txtFormatTime(const TimeOfDay* time, char* out, int size, int) override {
-        std::snprintf(out, static_cast<size_t>(size), "%02d:%02d:%02d", time->hours, time->minutes, time->seconds);
+        std::snprintf(out, static_cast<size_t>(size), "%02d:%02d:%02d", time->hours, time->minutes,
+                      time->seconds);
     }
     void txtEmpty17() override {}
     void txtEmpty18() override {}
@@ -181,7 +182,8 @@ public:
     }
     int32_t aircraftTypeCount() override { return static_cast<int32_t>(typeNames.size()); }
     const char* aircraftTypeShortName(int32_t type) override {
-        return type >= 0 && type < aircraftTypeCount() ? typeNames[static_cast<size_t>(type)].c_str() : nullptr;
+        return type >= 0 && type < aircraftTypeCount() ? typeNames[static_cast<size_t>(type)].c_str()
+                                                       : nullptr;
     }
     const char* aircraftHangarPicture(int32_t type) override {
         return type >= 0 && type < static_cast<int32_t>(hangarPictures.size())

@@ -26,7 +26,8 @@ public:  // the cases of a table reach the fixture
         ASSERT_EQ(core.im().imRegisterInterface("MNU", static_cast<MnuInterface*>(&mnu), nullptr), 1);
         mnu.setItemPart(2, kItemTextArea, static_cast<MenuTextArea*>(&area));
         mnu.setItemPart(3, kItemText, static_cast<MenuText*>(&title));
-        for (int i = 0; i < 4; ++i) mnu.setItemPart(6 + i, kItemHotSpot, static_cast<MenuHotSpot*>(&buttons[i]));
+        for (int i = 0; i < 4; ++i)
+            mnu.setItemPart(6 + i, kItemHotSpot, static_cast<MenuHotSpot*>(&buttons[i]));
         msn.missionData = &data;
         msn.missionStatus = &status;
         ASSERT_EQ(status.flights.blockArrayAlloc(2), 1);

@@ -33,10 +33,11 @@ class DebriefPagesTest : public DebriefTest {
 protected:
     void SetUp() override {
         DebriefTest::SetUp();
-        core.dir.write("Debrief.ini",
-                       "[DebriefText]\r\nLeftColPosition=10,20\r\nRightColPosition=300,20\r\nStatWeaponOffset=90\r\n"
-                       "StatFiredOffset=190\r\nStatHitOffset=240\r\nStatPercentOffset=290\r\nStatKillsOffset=340\r\n"
-                       "LogEventOffset=80\r\n");
+        core.dir.write(
+            "Debrief.ini",
+            "[DebriefText]\r\nLeftColPosition=10,20\r\nRightColPosition=300,20\r\nStatWeaponOffset=90\r\n"
+            "StatFiredOffset=190\r\nStatHitOffset=240\r\nStatPercentOffset=290\r\nStatKillsOffset=340\r\n"
+            "LogEventOffset=80\r\n");
         ini = std::make_unique<IniFile>("Debrief.ini", 0, 0, kIniReadReserve);
         mnu.menuIni = ini.get();
         texts.byIndex[kStatsTextFile] = {{0, "Statistics"}, {7, "n/a"}, {8, "no shots"}};
@@ -104,7 +105,8 @@ TEST_F(DebriefPagesTest, GunAndStoreOfOneIndexAreTwoEntriesGunsFirstAndOtherFlig
     showPage(7);
     // Pilot0: 20mm (50 fired, 1 hit) then Sidewinder (the kill's value names store 2); Pilot1 to
     // Pilot3 without a weapon.
-    EXPECT_EQ(area.column(10 + 90), (std::vector<std::string>{"20mm", "Sidewinder", "no shots", "no shots", "no shots"}));
+    EXPECT_EQ(area.column(10 + 90),
+              (std::vector<std::string>{"20mm", "Sidewinder", "no shots", "no shots", "no shots"}));
     EXPECT_EQ(area.column(10 + 190), (std::vector<std::string>{"50", "1"}));
     EXPECT_EQ(area.column(10 + 340), (std::vector<std::string>{"0", "1"}));
     EXPECT_EQ(area.column(10 + 240), (std::vector<std::string>{"1", "0"}));
@@ -121,18 +123,20 @@ TEST_F(DebriefPagesTest, GunAndStoreOfOneIndexAreTwoEntriesGunsFirstAndOtherFlig
 TEST_F(DebriefPagesTest, EventPageListsTheFlightsEventsWordedFromEachSide) {
     msn.startTime = TimeOfDay{9, 0, 0, 0};
     msn.areaNameAt = "Northfield";
-    MissionEvent ejection = event(kMissionEventEjection, 100, -1, 0), crash = event(kMissionEventCrash, 101, -1, 0);
-    logEvents({event(kMissionEventMissionStart, 100, -1, 0), event(kMissionEventBurst, 100, 200, 2, 30, 61.9f),
-               event(kMissionEventBurst, 200, 101, 2, 10, 62.0f), event(kMissionEventBurst, 100, -1, 2, 5),
-               event(kMissionEventWeaponLaunched, 200, 102, 2), event(kMissionEventKill, 100, 200, 0),
-               event(kMissionEventKill, 200, 103, 0), event(kMissionEventKill, -1, 102, 0),
-               event(kMissionEventBulletHit, 200, 101, 2), event(kMissionEventBurst, 200, 201, 2, 3), ejection,
-               crash, event(kMissionEventMissionEnd, 100, -1, 0), event(kMissionEventWeaponLaunched, 100, 200, 7)});
+    MissionEvent ejection = event(kMissionEventEjection, 100, -1, 0),
+                 crash = event(kMissionEventCrash, 101, -1, 0);
+    logEvents(
+        {event(kMissionEventMissionStart, 100, -1, 0), event(kMissionEventBurst, 100, 200, 2, 30, 61.9f),
+         event(kMissionEventBurst, 200, 101, 2, 10, 62.0f), event(kMissionEventBurst, 100, -1, 2, 5),
+         event(kMissionEventWeaponLaunched, 200, 102, 2), event(kMissionEventKill, 100, 200, 0),
+         event(kMissionEventKill, 200, 103, 0), event(kMissionEventKill, -1, 102, 0),
+         event(kMissionEventBulletHit, 200, 101, 2), event(kMissionEventBurst, 200, 201, 2, 3), ejection,
+         crash, event(kMissionEventMissionEnd, 100, -1, 0), event(kMissionEventWeaponLaunched, 100, 200, 7)});
     open();
     showPage(8);
     EXPECT_EQ(title.title, "Events");
-    EXPECT_EQ(area.column(10 + 80), (std::vector<std::string>{
-                                        "Pilot0 fired 30 20mm at Raptor", "Raptor fired 20mm at Pilot1",
+    EXPECT_EQ(area.column(10 + 80),
+              (std::vector<std::string>{"Pilot0 fired 30 20mm at Raptor", "Raptor fired 20mm at Pilot1",
                                         "Pilot0 fired 5 20mm", "Raptor launched Sidewinder at Pilot2",
                                         "Pilot0 destroyed Raptor", "Pilot3 shot down near Northfield",
                                         "Pilot2 lost near Northfield", "Pilot1 was hit by 20mm"}));
@@ -155,7 +159,7 @@ TEST_F(DebriefPagesTest, SwitchingPagesClearsTheAreaAndTheShownPagesButtonChange
     showPage(8);
     EXPECT_EQ(area.clears, clears + 1);
     EXPECT_EQ(area.written.size(), 2u);  // only page 8: the time and the line
-    mnu.focusItem = 4;  // outside the page buttons: page 8's button is selected again
+    mnu.focusItem = 4;                   // outside the page buttons: page 8's button is selected again
     screen->Update();
     EXPECT_EQ(mnu.selectedItem, 8);
     EXPECT_EQ(screen->currentPage, 8);

@@ -14,14 +14,31 @@ class DebriefTextsTest : public DebriefTest {
 public:
     void SetUp() override {
         DebriefTest::SetUp();
-        texts.byIndex[kDebriefTextFile] = {
-            {25, "No report."},         {28, "No losses."},     {29, "One lost."},        {30, "%d lost."},
-            {31, "Lost a %s."},         {32, "Lost %d %s."},    {33, "Damaged a %s."},    {34, "Damaged %d %s."},
-            {35, "One kill."},          {36, "%d kills."},      {37, "Target intact."},   {38, "Target damaged."},
-            {39, "Target destroyed."},  {40, "%s failed."},     {41, "%d of %s back."},   {42, "%s all back."},
-            {43, "Objective missed."},  {44, "%s wounded."},    {45, "%s hurt."},         {46, "%s captured."},
-            {47, "%s killed."},         {48, "%s promoted to %s."}, {49, "%s awarded %s."},
-            {50, "%s awarded %s posthumously."}, {51, "%s promoted to %s and awarded %s."}};
+        texts.byIndex[kDebriefTextFile] = {{25, "No report."},
+                                           {28, "No losses."},
+                                           {29, "One lost."},
+                                           {30, "%d lost."},
+                                           {31, "Lost a %s."},
+                                           {32, "Lost %d %s."},
+                                           {33, "Damaged a %s."},
+                                           {34, "Damaged %d %s."},
+                                           {35, "One kill."},
+                                           {36, "%d kills."},
+                                           {37, "Target intact."},
+                                           {38, "Target damaged."},
+                                           {39, "Target destroyed."},
+                                           {40, "%s failed."},
+                                           {41, "%d of %s back."},
+                                           {42, "%s all back."},
+                                           {43, "Objective missed."},
+                                           {44, "%s wounded."},
+                                           {45, "%s hurt."},
+                                           {46, "%s captured."},
+                                           {47, "%s killed."},
+                                           {48, "%s promoted to %s."},
+                                           {49, "%s awarded %s."},
+                                           {50, "%s awarded %s posthumously."},
+                                           {51, "%s promoted to %s and awarded %s."}};
         sources.typeNames = {"Swift", "Raptor"};
         sources.shortRanks = {"Lt", "1Lt", "Capt", "Maj"};
         sources.fullRanks = {"Lieutenant", "First Lieutenant", "Captain", "Major"};
@@ -67,7 +84,8 @@ TEST_F(DebriefTextsTest, OutcomeByObjectiveKindWithTheKillCredit) {
         std::function<void(DebriefTextsTest&)> set;
         const char* text;
     } cases[] = {
-        {"reach, all back", [](DebriefTextsTest& t) { t.playerFlight().objectiveKind = 1; }, "Falcon all back."},
+        {"reach, all back", [](DebriefTextsTest& t) { t.playerFlight().objectiveKind = 1; },
+         "Falcon all back."},
         {"reach, three back",
          [](DebriefTextsTest& t) {
              t.playerFlight().objectiveKind = 1;
@@ -103,7 +121,8 @@ TEST_F(DebriefTextsTest, OutcomeByObjectiveKindWithTheKillCredit) {
              t.status.flights.record(1)->formation = kNoObject;
          },
          ""},
-        {"strike untouched", [](DebriefTextsTest& t) { t.playerFlight().objectiveKind = 4; }, "Target intact."},
+        {"strike untouched", [](DebriefTextsTest& t) { t.playerFlight().objectiveKind = 4; },
+         "Target intact."},
         {"strike damaged",
          [](DebriefTextsTest& t) {
              t.playerFlight().objectiveKind = 4;
@@ -218,7 +237,8 @@ TEST_F(DebriefTextsTest, MusicFollowsThePlayersFateAndTheRating) {
         int16_t fate;
         int16_t rating;
         const char* music;
-    } cases[] = {{4, 3, "Taps.wav"}, {0, 2, "Win.wav"}, {1, 3, "Win.wav"}, {2, 3, "Lose.wav"}, {0, 1, "Lose.wav"}};
+    } cases[] = {
+        {4, 3, "Taps.wav"}, {0, 2, "Win.wav"}, {1, 3, "Win.wav"}, {2, 3, "Lose.wav"}, {0, 1, "Lose.wav"}};
     sources.nation = &nation;
     for (const Case& c : cases) {
         status.pilotResults[0].fate = c.fate;

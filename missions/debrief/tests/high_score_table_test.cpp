@@ -12,7 +12,8 @@ namespace {
 std::string rows(const HighScoreTable& table) {
     std::string out;
     for (int32_t i = 0; i < table.count; ++i)
-        out += std::string(out.empty() ? "" : ",") + hsGetEntry(table, i)->name + "=" + std::to_string(hsGetScore(table, i));
+        out += std::string(out.empty() ? "" : ",") + hsGetEntry(table, i)->name + "=" +
+               std::to_string(hsGetScore(table, i));
     return out;
 }
 

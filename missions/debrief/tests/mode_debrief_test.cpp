@@ -137,15 +137,18 @@ TEST_F(ModeDebriefTest, RightBlockFollowsTheNewEntry) {
 
 TEST_F(ModeDebriefTest, AQualifyingScoreEntersUnderTheCallsignAndTheTableIsSavedInThePilotFolder) {
     std::string file;
-    for (int i = 0; i < 30; ++i) file += "P" + std::to_string(i) + "|" + std::to_string(3000 - i * 100) + "\r\n";
+    for (int i = 0; i < 30; ++i)
+        file += "P" + std::to_string(i) + "|" + std::to_string(3000 - i * 100) + "\r\n";
     core.dir.write("Pilots/Scores.txt", file);
     status.score = 450;  // between 500 (P25) and 400 (P26): position 26
-    openQuick("MaxHighScores=40\r\nHighScoresFile=Scores.txt\r\nShowListSize=10\r\nScoresLeftPosition=20,100\r\n"
-              "ScoresRightPosition=400,100\r\nScorePositionOffset=60\r\nNamePositionOffset=80\r\n");
+    openQuick(
+        "MaxHighScores=40\r\nHighScoresFile=Scores.txt\r\nShowListSize=10\r\nScoresLeftPosition=20,100\r\n"
+        "ScoresRightPosition=400,100\r\nScorePositionOffset=60\r\nNamePositionOffset=80\r\n");
     EXPECT_EQ(quick->position, 26);
     EXPECT_EQ(quick->rightBlockStart(), 20);
     // The right block ranks 21 to 30, with the callsign on the 27th row.
-    EXPECT_EQ(area.column(400), (std::vector<std::string>{"21", "22", "23", "24", "25", "26", "27", "28", "29", "30"}));
+    EXPECT_EQ(area.column(400),
+              (std::vector<std::string>{"21", "22", "23", "24", "25", "26", "27", "28", "29", "30"}));
     EXPECT_EQ(area.column(480)[6], "Maverick");
     EXPECT_EQ(area.column(20).front(), "1");
     closeQuick();
@@ -156,8 +159,9 @@ TEST_F(ModeDebriefTest, AQualifyingScoreEntersUnderTheCallsignAndTheTableIsSaved
 
 TEST_F(ModeDebriefTest, AScoreOfZeroEntersNothingAndShowsRatingZero) {
     status.score = 0;
-    openQuick("MaxHighScores=20\r\nHighScoresFile=Scores.txt\r\nShowListSize=0\r\nScoresRightPosition=400,100\r\n"
-              "ScorePositionOffset=60\r\nNamePositionOffset=80\r\n");
+    openQuick(
+        "MaxHighScores=20\r\nHighScoresFile=Scores.txt\r\nShowListSize=0\r\nScoresRightPosition=400,100\r\n"
+        "ScorePositionOffset=60\r\nNamePositionOffset=80\r\n");
     EXPECT_EQ(quick->position, 0);
     EXPECT_EQ(quick->table.count, 0);
     EXPECT_EQ(quick->showListSize, 1);
