@@ -166,6 +166,7 @@ void DebriefScreen::debriefEventPageCreate() {
     const char* unknown = text(kEventTextFile, 14);
     const int32_t events =
         status->eventCount < status->events.count() ? status->eventCount : status->events.count();
+    eventPage->lines.reserve(static_cast<size_t>(events > 0 ? events : 0));
     for (int32_t i = 0; i < events; ++i) {
         const MissionEvent& event = *status->events.record(i);
         int relation = 0;
