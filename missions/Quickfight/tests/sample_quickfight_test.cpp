@@ -8,6 +8,7 @@
 #include "missions/Quickfight/quickfight_control.h"
 #include "missions/core/module_values.h"
 #include "missions/core/nation_list.h"
+#include "support/ini_file.h"
 #include "support/interfaces/aircraft_type.h"
 #include "support/interfaces/dll.h"
 #include "support/interfaces/mmg.h"
@@ -17,7 +18,6 @@
 #include "support/module_globals.h"
 #include "testing/core_bringup.h"
 #include "testing/scripted_rnd.h"
-#include "testing/temp_dir.h"
 
 namespace {
 
@@ -97,10 +97,12 @@ TEST_F(SampleQuickfightTest, TheSampleChoicesMakeTheModuleIniMission) {
 }
 
 TEST_F(SampleQuickfightTest, AnUnlistedAircraftTypeCreatesNothing) {
-    testkit::TempDir dir;
-    dir.write("Choices.ini",
-              "[Quickfight]\r\nAircraftType=Zeppelin\r\nMissionMap=Selkie\r\nStartTime=9:00:00\r\n");
-    ASSERT_NE(opt->optLoadOptions(dir.file("Choices.ini").c_str()), nullptr);
+    // The sample's choices with another type, changed in memory only.
+    ASSERT_NE(opt->optLoadOptions("Options.ini"), nullptr);
+    IniFile* choices = nullptr;
+    ASSERT_EQ(opt->optGetOptions(&choices), 1);
+    choices->iniSetString("Quickfight", "AircraftType", "Zeppelin");
+    opt->optReleaseOptions(&choices);
     control.msnCreateMission(nullptr);
     EXPECT_EQ(control.missionData.aircraftMissions.count(), 0);
     EXPECT_EQ(control.missionData.playerAircraftType, -1);
