@@ -56,7 +56,7 @@ int RecordingMsn::msnReadMissionHeader(const char*, MissionParams*) {
 
 IniFile* RecordingMsn::msnGetModeIni() {
     note("msnGetModeIni");
-    return nullptr;
+    return modeIni;
 }
 
 void RecordingMsn::msnCreateMission(MissionParams*) { note("msnCreateMission"); }
@@ -141,7 +141,10 @@ void RecordingMsn::msnGetMissionDate(CalendarDate* out) {
     if (out != nullptr) *out = missionDate;
 }
 
-void RecordingMsn::msnGetStartTime(TimeOfDay*) { note("msnGetStartTime"); }
+void RecordingMsn::msnGetStartTime(TimeOfDay* out) {
+    note("msnGetStartTime");
+    if (out != nullptr) *out = startTime;
+}
 
 void RecordingMsn::msnGetTimeOfDay(TimeOfDay* out) {
     note("msnGetTimeOfDay");
@@ -180,14 +183,16 @@ void RecordingMsn::msnUpdateLogEvent(int32_t index, const MissionEvent* event) {
     e.count = count + event->count;
 }
 
-int RecordingMsn::msnIsObjectInFlight(ObjectHandle, int32_t) {
+int RecordingMsn::msnIsObjectInFlight(ObjectHandle handle, int32_t flight) {
     note("msnIsObjectInFlight");
-    return 0;
+    const auto it = objectFlights.find(handle);
+    return it != objectFlights.end() && it->second == flight ? 1 : 0;
 }
 
-int32_t RecordingMsn::msnGetObjectTypeIndex(ObjectHandle) {
+int32_t RecordingMsn::msnGetObjectTypeIndex(ObjectHandle handle) {
     note("msnGetObjectTypeIndex");
-    return 0;
+    const auto it = objectTypeIndices.find(handle);
+    return it != objectTypeIndices.end() ? it->second : 0;
 }
 
 int RecordingMsn::msnIsMissionTarget(ObjectHandle, int32_t) {
@@ -374,15 +379,32 @@ void RecordingMsn::msnGetFlightMemberName(int32_t, int32_t, char*, int32_t) {
     note("msnGetFlightMemberName");
 }
 
-void RecordingMsn::msnGetObjectShortName(ObjectHandle, char*, int32_t) { note("msnGetObjectShortName"); }
+namespace {
 
-void RecordingMsn::msnGetFlightMemberShortName(int32_t, int32_t, char*, int32_t) {
-    note("msnGetFlightMemberShortName");
+// Copies a name the test set into a caller's buffer; 0 and the buffer untouched when none.
+template <typename Key>
+int answerName(const std::map<Key, std::string>& names, const Key& key, char* buffer, int32_t size) {
+    const auto it = names.find(key);
+    if (it == names.end() || buffer == nullptr || size <= 0) return 0;
+    std::snprintf(buffer, static_cast<size_t>(size), "%s", it->second.c_str());
+    return 1;
 }
 
-int RecordingMsn::msnGetObjectTypeName(ObjectHandle, char*, int32_t) {
+}  // namespace
+
+void RecordingMsn::msnGetObjectShortName(ObjectHandle handle, char* buffer, int32_t size) {
+    note("msnGetObjectShortName");
+    answerName(objectShortNames, handle, buffer, size);
+}
+
+void RecordingMsn::msnGetFlightMemberShortName(int32_t flight, int32_t member, char* buffer, int32_t size) {
+    note("msnGetFlightMemberShortName");
+    answerName(memberShortNames, std::make_pair(flight, member), buffer, size);
+}
+
+int RecordingMsn::msnGetObjectTypeName(ObjectHandle handle, char* buffer, int32_t size) {
     note("msnGetObjectTypeName");
-    return 0;
+    return answerName(objectTypeNames, handle, buffer, size);
 }
 
 int RecordingMsn::msnGetFlightMemberTypeName(int32_t, int32_t, char*, int32_t) {
@@ -417,8 +439,10 @@ void RecordingMsn::msnGetTargetAreaName(int32_t, char*, int32_t, int32_t) { note
 
 void RecordingMsn::msnGetTargetAreaNationName(int32_t, char*, int32_t) { note("msnGetTargetAreaNationName"); }
 
-void RecordingMsn::msnGetTargetAreaNameAt(const double*, char*, int32_t, int32_t) {
+void RecordingMsn::msnGetTargetAreaNameAt(const double*, char* buffer, int32_t size, int32_t) {
     note("msnGetTargetAreaNameAt");
+    if (!areaNameAt.empty() && buffer != nullptr && size > 0)
+        std::snprintf(buffer, static_cast<size_t>(size), "%s", areaNameAt.c_str());
 }
 
 int32_t RecordingMsn::msnFindNearestTargetArea(const double*, int32_t) {
@@ -565,7 +589,10 @@ int RecordingMsn::msnOpenLoadoutScreen(void** out) {
 
 void RecordingMsn::msnCloseLoadoutScreen() { note("msnCloseLoadoutScreen"); }
 
-void RecordingMsn::msnSetNextScreenName(const char*) { note("msnSetNextScreenName"); }
+void RecordingMsn::msnSetNextScreenName(const char* name) {
+    note("msnSetNextScreenName");
+    nextScreenName = name != nullptr ? name : "";
+}
 
 void RecordingMsn::msnGetNextScreenName(char*, int32_t) { note("msnGetNextScreenName"); }
 

@@ -19,6 +19,8 @@
 #include "support/dates.h"
 #include "support/interfaces/msn.h"
 
+class IniFile;
+
 namespace testkit {
 
 class RecordingMsn final : public MsnInterface {
@@ -257,6 +259,18 @@ public:
     const char* aircraftDataFile = nullptr;
     CalendarDate missionDate{2001, 6, 21};
     TimeOfDay timeOfDay{};
+    TimeOfDay startTime{};  // msnGetStartTime
+    // Flights and names of objects: msnIsObjectInFlight answers 1 for the flight an object is put in;
+    // the short, type and flight member names come from here (the buffer untouched for others);
+    // msnGetObjectTypeIndex answers the index set (0 for others).
+    std::map<ObjectHandle, int32_t> objectFlights;
+    std::map<ObjectHandle, std::string> objectShortNames;
+    std::map<ObjectHandle, std::string> objectTypeNames;
+    std::map<ObjectHandle, int32_t> objectTypeIndices;
+    std::map<std::pair<int32_t, int32_t>, std::string> memberShortNames;  // (flight, member)
+    std::string areaNameAt;      // msnGetTargetAreaNameAt when not empty
+    std::string nextScreenName;  // the last msnSetNextScreenName
+    IniFile* modeIni = nullptr;  // msnGetModeIni
 
 private:
     void note(const char* call) {

@@ -7,6 +7,8 @@
 #include "missions/core/lifecycle/mission_setup.h"
 #include "missions/core/module_values.h"
 #include "missions/core/theatre/area_state.h"
+#include "missions/debrief/debrief_sources.h"
+#include "missions/debrief/mode_debrief.h"
 #include "missions/selection/texture_sets.h"
 #include "objects/Planemodel/typedata/aircraft_type_record.h"
 #include "support/ini_file.h"
@@ -32,7 +34,11 @@ int SolosortieControl::msnInit() {
     if (pushed) dirPop();
     if (ini == nullptr)
         dbgPrint("Solosortie: the settings file %s cannot be opened, defaults are used", kModeFile);
-    // The five mission screens' places stay empty until the mission screens exist.
+    // The debriefing is place 1 of the mission screens; the other places stay empty until their
+    // screens exist.
+    if (screens[kDebriefingScreen] == nullptr)
+        screens[kDebriefingScreen] =
+            new DebriefSolosortieClass(DebriefServices{this, txt, &coreDebriefSources()});
     minStrikeTargetValue = ini != nullptr ? ini->iniGetInt("TargetValues", "MinStrikeTargetValue", 0) : 0;
     normalStrikeValue = ini != nullptr ? ini->iniGetInt("TargetValues", "NormalStrikeValue", 0) : 0;
     heavyStrikeValue = ini != nullptr ? ini->iniGetInt("TargetValues", "HeavyStrikeValue", 0) : 0;

@@ -1,0 +1,99 @@
+// The instant-action control: its radio exchange, start time and the flights of its INI.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "missions/Quickfight/quickfight_control.h"
+#include "missions/core/tests/mission_fixture.h"
+#include "support/ini_file.h"
+#include "testing/core_bringup.h"
+#include "testing/recording_msn.h"
+#include "testing/scripted_rnd.h"
+
+namespace {
+
+using Radio = testkit::RecordingMsn::RadioMessage;
+
+struct RadioRun {
+    QuickfightRadio radio;
+    FlightRecord flight{};
+    int32_t objective = 42;
+    testkit::RecordingMsn msn;
+    explicit RadioRun(float delay) {
+        radio.startRadioDelay = delay;
+        radio.reset();
+    }
+    void frame(float dt, int32_t state) { radio.update(dt, true, &flight, state, &objective, msn); }
+};
+
+TEST(QuickfightRadio, WithoutDelayTheObjectiveCallComesInTheFirstFrame) {
+    RadioRun run(0.0f);
+    run.frame(0.02f, 0);
+    EXPECT_EQ(run.msn.radioMessages, (std::vector<Radio>{{-1, -1, kObjectiveCallConcept, 42}}));
+    run.frame(0.02f, 0);
+    EXPECT_EQ(run.msn.radioMessages.size(), 1u);
+}
+
+TEST(QuickfightRadio, TheDelayCountsDownTwiceAFrameWhileTheChatterRuns) {
+    RadioRun run(1.0f);
+    run.frame(0.25f, 0);  // 1.0 - 0.25 - 0.25
+    EXPECT_TRUE(run.msn.radioMessages.empty());
+    run.frame(0.25f, 0);
+    EXPECT_EQ(run.msn.radioMessages.size(), 1u);
+}
+
+TEST(QuickfightRadio, AStatusThatTurnsToTwoThenOneGivesOneStatusCallThenTheObjectiveAgain) {
+    RadioRun run(0.5f);
+    for (int i = 0; i < 3; ++i) run.frame(0.25f, 0);
+    ASSERT_EQ(run.msn.radioMessages.size(), 1u);
+    run.frame(0.1f, 2);
+    EXPECT_EQ(run.flight.status, 2);
+    EXPECT_EQ(run.msn.radioMessages.size(), 1u);
+    run.frame(0.1f, 1);
+    ASSERT_EQ(run.msn.radioMessages.size(), 2u);
+    EXPECT_EQ(run.msn.radioMessages[1], (Radio{-1, -1, kStatusCallConcept, -1}));
+    EXPECT_EQ(run.radio.cycles, 1);
+    run.frame(0.1f, 1);  // the status stays 1: no second call; the delay runs again
+    EXPECT_EQ(run.msn.radioMessages.size(), 2u);
+    for (int i = 0; i < 3; ++i) run.frame(0.25f, 1);
+    ASSERT_EQ(run.msn.radioMessages.size(), 3u);
+    EXPECT_EQ(run.msn.radioMessages[2].conceptCode, kObjectiveCallConcept);
+}
+
+TEST(QuickfightRadio, NoTrackedFlightSkipsTheFramesExchange) {
+    RadioRun run(0.0f);
+    run.radio.update(0.02f, true, nullptr, 1, &run.objective, run.msn);
+    EXPECT_TRUE(run.msn.radioMessages.empty());
+}
+
+TEST(QuickfightStart, DeviationMovesTheStartByWholeMinutesBelowIt) {
+    struct Case {
+        int32_t deviation;
+        float draw;  // the scripted fraction
+        TimeOfDay expected;
+    } cases[] = {{0, 0.9f, {10, 50, 0, 0}}, {30, 0.0f, {10, 50, 0, 0}}, {30, 0.99f, {11, 19, 0, 0}}};
+    for (const Case& c : cases) {
+        testkit::ScriptedRnd rnd{c.draw};
+        const TimeOfDay t =
+            QuickfightControl::startTimeWithDeviation(TimeOfDay{10, 50, 0, 0}, c.deviation, &rnd);
+        EXPECT_EQ(t.hours, c.expected.hours) << c.deviation;
+        EXPECT_EQ(t.minutes, c.expected.minutes) << c.deviation;
+        EXPECT_EQ(rnd.draws.size(), c.deviation > 0 ? 1u : 0u);
+    }
+}
+
+TEST(QuickfightFlights, NumberingStopsAtTheFirstMissingSection) {
+    testkit::CoreBringup core;
+    missiontest::MissionFixture f(core.dir);
+    core.dir.write(
+        "Quickfight.ini",
+        "[AircraftMission001]\r\nAircraftType=Jet\r\nNation=Northland\r\nSize=2\r\n"
+        "[AircraftMission003]\r\nAircraftType=Jet\r\nNation=Northland\r\nSize=2\r\n"
+        "[GroundMission001]\r\nSize=2\r\n[GroundMission002]\r\nSize=0\r\n[GroundMission003]\r\nSize=1\r\n");
+    IniFile ini("Quickfight.ini", 0, 0, kIniReadReserve);
+    EXPECT_EQ(quickfightReadFlights(f.control, ini), 1);
+    EXPECT_EQ(f.control.missionData.aircraftMissions.count(), 1);
+    EXPECT_EQ(f.control.missionData.groundMissions.count(), 2);  // 002 without units is skipped, 003 read
+}
+
+}  // namespace

@@ -1,0 +1,112 @@
+// QuickfightControl (on the test's globals) on the sample game: Landscape, LexiconA, Entityhub and
+// Sortiebook loaded for real from the built game folder, the sample's Quickfight.ini, option choices,
+// theatre, nations and aircraft types; draws from a scripted RND.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "missions/Quickfight/quickfight_control.h"
+#include "missions/core/module_values.h"
+#include "missions/core/nation_list.h"
+#include "support/ini_file.h"
+#include "support/interfaces/aircraft_type.h"
+#include "support/interfaces/dll.h"
+#include "support/interfaces/mmg.h"
+#include "support/interfaces/obj.h"
+#include "support/interfaces/opt.h"
+#include "support/interfaces/ter.h"
+#include "support/module_globals.h"
+#include "testing/core_bringup.h"
+#include "testing/scripted_rnd.h"
+
+namespace {
+
+const char* const kModules[] = {"Landscape", "LexiconA", "Entityhub", "Sortiebook"};
+
+class SampleQuickfightTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        rnd.whenEmpty = 0.5f;
+        moduleGlobals().dll->dllSetLibraryPath(SAMPLE_GAME_DIR);
+        for (const char* module : kModules)
+            ASSERT_EQ(moduleGlobals().dll->dllLoadLibrary(module), 1) << module;
+        ter = core.acquire<TerInterface>("TER");
+        ter->terSetTerrainFolder("Terrain");
+        ter->terLoadTerrainList();
+        obj = core.acquire<ObjInterface>("OBJ");
+        obj->objSetObjectDLLDirectory(SAMPLE_GAME_DIR);
+        ASSERT_EQ(obj->objLoadObjectList("ObjectList.ini"), 1);
+        mmg = core.acquire<MmgInterface>("MMG");
+        mmg->mmgSetMissionControlDirectory("");
+        mmg->mmgSetMissionDirectory("Missions");
+        mmg->mmgSetPilotDirectory("Pilots");
+        opt = core.acquire<OptInterface>("OPT");
+        ASSERT_EQ(control.msnInit(), 1);
+    }
+    void TearDown() override {
+        control.msnShutdown();
+        if (opt != nullptr) core.release("OPT", opt);
+        if (mmg != nullptr) core.release("MMG", mmg);
+        if (obj != nullptr) {
+            obj->objUnloadAll();
+            core.release("OBJ", obj);
+        }
+        if (ter != nullptr) core.release("TER", ter);
+        for (const char* module : kModules) moduleGlobals().dll->dllFreeLibrary(module);
+    }
+    bool logged(const std::string& part) const {
+        for (const std::string& line : core.log.lines)
+            if (line.find(part) != std::string::npos) return true;
+        return false;
+    }
+
+    testkit::ScriptedRnd rnd;
+    testkit::ScopedWorkingDir cwd{SAMPLE_GAME_DIR};
+    testkit::CoreBringup core{testkit::CoreOptions().inCurrentFolder().use(&rnd)};
+    TerInterface* ter = nullptr;
+    ObjInterface* obj = nullptr;
+    MmgInterface* mmg = nullptr;
+    OptInterface* opt = nullptr;
+    QuickfightControl control;
+};
+
+TEST_F(SampleQuickfightTest, TheSampleChoicesMakeTheModuleIniMission) {
+    ASSERT_NE(opt->optLoadOptions("Options.ini"), nullptr);
+    control.msnCreateMission(nullptr);
+    const MissionData& data = control.missionData;
+    EXPECT_EQ(data.header.missionKind, 0);
+    EXPECT_STREQ(data.header.mapName, "Selkie");
+    // 11:00 and half of the 30 minutes' deviation.
+    EXPECT_EQ(data.header.startTime.hours, 11);
+    EXPECT_EQ(data.header.startTime.minutes, 15);
+    EXPECT_EQ(data.header.startDate.year, 1956);
+    ASSERT_EQ(data.aircraftMissions.count(), 2);
+    EXPECT_EQ(data.groundMissions.count(), 1);
+    const int32_t swift = missionModule().aircraftTypes->findType("Swift");
+    EXPECT_EQ(data.playerAircraftType, swift);
+    AircraftMissionRecord* player = control.msnGetAircraftMission(0);
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->members[0].aircraftType, swift);
+    EXPECT_EQ(player->members[0].squadronMarking, 1);
+    EXPECT_EQ(player->members[0].aircraftNumber, 3);
+    ASSERT_NE(control.playerNation, nullptr);
+    EXPECT_STREQ(static_cast<NationRecord*>(control.playerNation)->name, "Northern Air Arm");
+    EXPECT_FLOAT_EQ(control.radioExchange.startRadioDelay, 20.0f);
+    EXPECT_NE(control.screens[kDebriefingScreen], nullptr);
+    EXPECT_EQ(control.msnGetModeIni(), control.moduleIni);
+}
+
+TEST_F(SampleQuickfightTest, AnUnlistedAircraftTypeCreatesNothing) {
+    // The sample's choices with another type, changed in memory only.
+    ASSERT_NE(opt->optLoadOptions("Options.ini"), nullptr);
+    IniFile* choices = nullptr;
+    ASSERT_EQ(opt->optGetOptions(&choices), 1);
+    choices->iniSetString("Quickfight", "AircraftType", "Zeppelin");
+    opt->optReleaseOptions(&choices);
+    control.msnCreateMission(nullptr);
+    EXPECT_EQ(control.missionData.aircraftMissions.count(), 0);
+    EXPECT_EQ(control.missionData.playerAircraftType, -1);
+    EXPECT_TRUE(logged("Quickfight: the aircraft type Zeppelin is not in the type list"));
+}
+
+}  // namespace
