@@ -66,7 +66,7 @@ TEST_F(LoadoutFittingTest, CapacityTable) {
     f.weapon({.name = "Rack3", .weaponClass = kWeaponClassRack, .mass = 1.0f, .rackOffsets = {-0.3f, 0.0f, 0.3f}});
     int16_t id = 0;
     for (const Case& c : cases) {
-        // A rack must be carried: its station takes it when its limit bears 1 kg.
+        // The rack goes on every station whose limit bears its 1 kg.
         f.station({.id = id, .group = static_cast<int16_t>(-1), .loadLimit = c.loadLimit, .numWeapons = c.numWeapons,
                    .flags = c.flags});
         const int32_t w = f.weapon({.name = c.what, .mass = c.mass});
@@ -76,16 +76,9 @@ TEST_F(LoadoutFittingTest, CapacityTable) {
     }
     fit();
     for (int16_t i = 0; i < id; ++i) {
+        // No capacity: the group needs nothing and keeps its load as it was.
         const Case& c = cases[i];
-        const bool rackOn = c.loadLimit >= 1.0f;
-        if (!rackOn && c.fitted != 0) continue;
-        const int16_t expected = c.fitted;
-        if (expected == 0) {
-            // No capacity: the group needs nothing and keeps its load untouched.
-            EXPECT_EQ(f.flight->loads[i].count, c.load) << c.what;
-        } else {
-            EXPECT_EQ(f.flight->loads[i].count, expected) << c.what;
-        }
+        EXPECT_EQ(f.flight->loads[i].count, c.fitted != 0 ? c.fitted : c.load) << c.what;
     }
 }
 
