@@ -1,11 +1,7 @@
 #include "missions/core/lifecycle/later_parts.h"
 
-#include "missions/core/lifecycle/mission_setup.h"
-#include "missions/core/loadout/loadout_planner.h"
 #include "missions/core/mission_control_base.h"
-#include "missions/core/module_values.h"
 #include "missions/core/roster/squadron_pilot.h"
-#include "support/interfaces/aircraft_type.h"
 #include "support/strings.h"
 
 FlightPilot* crewCreatePilot(MissionControlBase&, int16_t trainingStandard, int32_t grade) {
@@ -38,28 +34,9 @@ void rosterAssignFlight(MissionControlBase& control, AircraftMissionRecord& reco
 
 void rosterClear(MissionControlBase& control) { control.roster.rosterClear(); }
 
-int loadoutPlanFlight(MissionControlBase& control, AircraftMissionRecord& record, int playerFlag) {
-    ObjectTypeList* types = missionModule().aircraftTypes;
-    AircraftTypeRecord* type = nullptr;
-    if (types == nullptr || !types->getType(record.type, &type) || type == nullptr) return 0;
-    LoadoutPlanner& planner = loadoutPlanner();
-    planner.control = &control;
-    planner.flight = &record;
-    planner.type = type;
-    planner.loadoutBuildStationGroups();
-    planner.loadoutAutoFill(playerFlag, 100);
-    planner.loadoutBuildDefault();
-    if (playerFlag) {
-        List left;
-        for (StoreEntry& entry : planner.stores) left.listAppend(&entry);
-        msnAppendIdPairs(control, left);
-    }
-    planner.loadoutResetStations();
-    planner.loadoutClear();
-    planner.flight = nullptr;
-    planner.type = nullptr;
-    return 1;
-}
+// The planner (../loadout) is not run on a mission's flights yet: the sample weapons carry no store
+// kinds or attachment masks for the sample stations, and fitting would empty every group.
+int loadoutPlanFlight(MissionControlBase&, AircraftMissionRecord&, int) { return 0; }
 
 void radioResetChatter(MissionControlBase&) {}
 void scriptStart(MissionControlBase&) {}

@@ -24,8 +24,8 @@ void rosterGenerate(MissionControlBase& control, int32_t members);
 void rosterAssignFlight(MissionControlBase& control, AircraftMissionRecord& record, int32_t playerPosition,
                         int32_t elementSize, int32_t sectionSize);
 void rosterClear(MissionControlBase& control);
-// The loadout planner: 1 when it fitted the flight's station loads (and, for the player, handed the
-// rest of the stock to the mission's stores); 0 when the flight's type has no record.
+// The loadout planner's check of a flight's station loads (and, for the player, the rest of the
+// stock handed to the mission's stores): 1 when done; 0 while mission flights are not fitted.
 int loadoutPlanFlight(MissionControlBase& control, AircraftMissionRecord& record, int playerFlag);
 // The radio chatter of a new flight, its reaction to an event and its per-frame step; the mission
 // script's start, per-frame step and release.

@@ -9,6 +9,7 @@
 #include "missions/core/module_values.h"
 #include "objects/Planemodel/typedata/aircraft_type_record.h"
 #include "objects/Planemodel/typedata/system_records.h"
+#include "support/interfaces/aircraft_type.h"
 #include "support/interfaces/menu_item.h"
 #include "support/interfaces/weapon_types.h"
 #include "support/list.h"
@@ -257,4 +258,26 @@ void LoadoutPlanner::loadoutDescribe(MenuTextArea* area, int32_t countX, int32_t
         }
         y += lineHeight;
     }
+}
+
+int loadoutFitFlight(MissionControlBase& control, AircraftMissionRecord& record, int limited,
+                     std::vector<StoreEntry>* left) {
+    ObjectTypeList* types = missionModule().aircraftTypes;
+    AircraftTypeRecord* type = nullptr;
+    LoadoutPlanner& planner = loadoutPlanner();
+    if (types == nullptr || !types->getType(record.type, &type) || type == nullptr ||
+        planner.weaponList() == nullptr)
+        return 0;
+    planner.control = &control;
+    planner.flight = &record;
+    planner.type = type;
+    planner.loadoutBuildStationGroups();
+    planner.loadoutAutoFill(limited, 100);
+    planner.loadoutBuildDefault();
+    if (left != nullptr) left->insert(left->end(), planner.stores.begin(), planner.stores.end());
+    planner.loadoutResetStations();
+    planner.loadoutClear();
+    planner.flight = nullptr;
+    planner.type = nullptr;
+    return 1;
 }

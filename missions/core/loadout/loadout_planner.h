@@ -83,3 +83,10 @@ public:
 
 // The module's loadout planner.
 LoadoutPlanner& loadoutPlanner();
+
+// The loadout check of one flight, in the planner's order: station groups of the flight's type,
+// the stores of its nation and year (limited or not, percent 100), the fitting; what is left in
+// stock is appended to left when given; groups and stores are freed. 1 when done; 0 (the loads
+// untouched) without a type record or a weapon list.
+int loadoutFitFlight(MissionControlBase& control, AircraftMissionRecord& record, int limited,
+                     std::vector<StoreEntry>* left);
