@@ -232,10 +232,10 @@ protected:
         planner.flight = &r;
         planner.type = &stores.swift;
         planner.weapons = &stores.weapons;
+        // A Viper either side; three bombs in the bay each, more than the stores hold for the flight.
         r.loads[0] = {stores.weapon("Viper"), -1, 1, 0};
-        r.loads[1] = {stores.weapon("FuselageTank"), -1, 1, 0};
         r.loads[2] = {stores.weapon("Viper"), -1, 1, 0};
-        r.loads[3] = {stores.weapon("Mallet"), stores.weapon("Quad Rack"), 4, 0};
+        r.loads[3] = {stores.weapon("Mallet"), stores.weapon("Quad Rack"), 3, 0};
         planner.loadoutBuildStationGroups();
         planner.loadoutAutoFill(1, 100);
         auto storesLine = [&](const char* what) {
