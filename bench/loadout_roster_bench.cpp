@@ -95,7 +95,8 @@ void BM_ArmAndManFlights(benchmark::State& state) {
             for (int f = 0; f < kFlights; ++f) {
                 AircraftMissionRecord& r = *flights[static_cast<size_t>(f)];
                 for (int s = 0; s < kStations; ++s)
-                    r.loads[s] = {1 + 2 * ((f * 7 + s / 2 * 13) % (kWeapons / 2)), -1, static_cast<int16_t>(1 + s % 3), 0};
+                    r.loads[s] = {1 + 2 * ((f * 7 + s / 2 * 13) % (kWeapons / 2)), -1,
+                                  static_cast<int16_t>(1 + s % 3), 0};
                 planner.flight = &r;
                 planner.loadoutBuildStationGroups();
                 planner.loadoutBuildDefault();

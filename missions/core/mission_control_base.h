@@ -291,7 +291,7 @@ public:
     WaypointSettings waypoints{};
     AltitudeSettings altitudes{};
     PromotionStep promotion[kPromotionSteps] = {};
-    List squadrons;  // SquadronListEntry*
+    List squadrons;         // SquadronListEntry*
     SquadronRoster roster;  // the player's squadron
     TargetModelSnapshot* savedTargetModel = nullptr;
     MenuScreen* screens[kMissionScreenCount] = {};

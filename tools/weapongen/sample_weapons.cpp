@@ -114,7 +114,8 @@ WeaponRecord store(WeaponRecord r, int32_t kind, int16_t serviceStart, float val
 
 void appendStores(std::vector<WeaponRecord>& out) {
     // A bomb rack of four positions, two either side of its centre line.
-    WeaponRecord quad = store(head("Quad Rack", "Quad Bomb Rack", kWeaponRack, 60.0f, 0.3f, 3.0f), kKindBomb, 1970, 0);
+    WeaponRecord quad =
+        store(head("Quad Rack", "Quad Bomb Rack", kWeaponRack, 60.0f, 0.3f, 3.0f), kKindBomb, 1970, 0);
     quad.rack.mountCount = 4;
     const float x[4] = {-0.45f, -0.15f, 0.15f, 0.45f};
     for (int i = 0; i < 4; ++i) quad.rack.mountPositions[i][0] = x[i];
@@ -128,7 +129,8 @@ void appendStores(std::vector<WeaponRecord>& out) {
     WeaponRecord viper = missile("Viper", "Viper Infrared Missile", 10, 90.0f, 7000.0f, 30.0f, 24.0f, 2.9f);
     viper.diameter = 0.13f;
     out.push_back(store(viper, kKindInfrared, 1975, 60000.0f));
-    WeaponRecord viperB = missile("Viper B", "Viper B Infrared Missile", 10, 88.0f, 8000.0f, 32.0f, 25.0f, 2.9f);
+    WeaponRecord viperB =
+        missile("Viper B", "Viper B Infrared Missile", 10, 88.0f, 8000.0f, 32.0f, 25.0f, 2.9f);
     viperB.diameter = 0.13f;
     out.push_back(store(viperB, kKindInfrared, 1988, 85000.0f));
     // Two light bombs, the lighter one newer.

@@ -91,7 +91,8 @@ void LoadoutPlanner::loadoutBuildDefault() {
                 if (!validStation(s)) continue;
                 StationLoad& load = loads[s->stationId];
                 if (load.weaponType == w && load.count > 0)
-                    load.count = static_cast<int16_t>(std::min<int32_t>(load.count, stationCapacity(*s, wr, r)));
+                    load.count =
+                        static_cast<int16_t>(std::min<int32_t>(load.count, stationCapacity(*s, wr, r)));
             }
             continue;
         }

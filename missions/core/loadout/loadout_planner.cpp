@@ -126,7 +126,8 @@ void LoadoutPlanner::loadoutAutoFill(int limited, int32_t percent) {
             if (w->weaponClass == kWeaponClassRack || (w->attachmentMask & unionMask) == 0) continue;
             if (control == nullptr) continue;
             if (control->msnGetNationID(w->nation) == flight->nationId) {
-                if (w->serviceStartYear > year || (w->serviceEndYear != 0 && w->serviceEndYear < year)) continue;
+                if (w->serviceStartYear > year || (w->serviceEndYear != 0 && w->serviceEndYear < year))
+                    continue;
             } else if (!w->exported || control->msnGetNationRelation(w->nation, alignment) != 1 ||
                        w->exportStartYear > year) {
                 continue;

@@ -140,7 +140,8 @@ TEST_F(ListNamesTest, PilotNamesDifferFromTheFirstName) {
     NationRecord same{};
     same.pilotNameList = strDuplicate("Same");
     rnd.draws = 0;
-    rnd.script = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.9f};
+    rnd.script = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                  0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.9f};
     EXPECT_EQ(nationPickPilotName(same, 1, first, last, sizeof first), 0);
     EXPECT_STREQ(first, "Kim");
     EXPECT_STREQ(last, "KIM");

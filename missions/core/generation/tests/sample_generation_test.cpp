@@ -247,7 +247,8 @@ protected:
         auto loadsLine = [&](const char* what) {
             out << what;
             for (int s = 0; s < 4; ++s)
-                out << " " << s << ":" << (r.loads[s].weaponType >= 0 ? stores.weapons.getTypeName(r.loads[s].weaponType) : "-")
+                out << " " << s << ":"
+                    << (r.loads[s].weaponType >= 0 ? stores.weapons.getTypeName(r.loads[s].weaponType) : "-")
                     << "x" << r.loads[s].count;
             out << "\n";
         };
@@ -267,9 +268,9 @@ protected:
             std::snprintf(line, sizeof line,
                           "pilot %s: rank %d female %d level %d points %d morale %d fatigue %d missions %d "
                           "kills %d/%d slot %d\n",
-                          name, p->record.rank, p->record.female, p->skillLevel, p->skillPoints, p->currentMorale,
-                          p->record.fatigue, p->record.missionsFlown, p->record.airKills, p->record.groundKills,
-                          p->memberSlot);
+                          name, p->record.rank, p->record.female, p->skillLevel, p->skillPoints,
+                          p->currentMorale, p->record.fatigue, p->record.missionsFlown, p->record.airKills,
+                          p->record.groundKills, p->memberSlot);
             out << line;
         }
         return out.str();

@@ -63,11 +63,15 @@ TEST_F(LoadoutFittingTest, CapacityTable) {
         {"limit not a number", 4, nan, 0, 100.0f, 4, 4},
     };
     // The rack fits every station (it is a bomb-kind store of 1 kg).
-    f.weapon({.name = "Rack3", .weaponClass = kWeaponClassRack, .mass = 1.0f, .rackOffsets = {-0.3f, 0.0f, 0.3f}});
+    f.weapon(
+        {.name = "Rack3", .weaponClass = kWeaponClassRack, .mass = 1.0f, .rackOffsets = {-0.3f, 0.0f, 0.3f}});
     int16_t id = 0;
     for (const Case& c : cases) {
         // The rack goes on every station whose limit bears its 1 kg.
-        f.station({.id = id, .group = static_cast<int16_t>(-1), .loadLimit = c.loadLimit, .numWeapons = c.numWeapons,
+        f.station({.id = id,
+                   .group = static_cast<int16_t>(-1),
+                   .loadLimit = c.loadLimit,
+                   .numWeapons = c.numWeapons,
                    .flags = c.flags});
         const int32_t w = f.weapon({.name = c.what, .mass = c.mass});
         f.load(id, w, c.load);
@@ -101,8 +105,10 @@ TEST_F(LoadoutFittingTest, ShortStoresTakeASubstituteOrEmptyTheGroup) {
         g.station({.id = 1, .group = 0, .numWeapons = 2});
         g.station({.id = 2, .group = 1, .numWeapons = 2});
         const int32_t mallet = g.weapon({.name = "Mallet", .mass = 250.0f, .serviceStart = 1975});
-        const int32_t other =
-            g.weapon({.name = "Other", .weaponClass = kWeaponMissile, .storeKind = loadouttest::kIrMissile, .mass = 100.0f});
+        const int32_t other = g.weapon({.name = "Other",
+                                        .weaponClass = kWeaponMissile,
+                                        .storeKind = loadouttest::kIrMissile,
+                                        .mass = 100.0f});
         int32_t sub = -1;
         if (c.substituteYear != 0)
             sub = g.weapon({.name = "Sledge", .mass = 200.0f, .serviceStart = c.substituteYear});
@@ -141,8 +147,10 @@ TEST_F(LoadoutFittingTest, ShortStoresTakeASubstituteOrEmptyTheGroup) {
 
 TEST_F(LoadoutFittingTest, SubstituteCappedForItsOwnMassKeepsTheNeedTaken) {
     f.station({.id = 0, .group = 0, .loadLimit = 500.0f, .numWeapons = 4});
-    const int32_t light = f.weapon({.name = "Light", .storeKind = kGuidedBomb, .mass = 100.0f, .serviceStart = 1970});
-    const int32_t heavy = f.weapon({.name = "Heavy", .storeKind = kBomb, .mass = 90.0f, .serviceStart = 1980});
+    const int32_t light =
+        f.weapon({.name = "Light", .storeKind = kGuidedBomb, .mass = 100.0f, .serviceStart = 1970});
+    const int32_t heavy =
+        f.weapon({.name = "Heavy", .storeKind = kBomb, .mass = 90.0f, .serviceStart = 1980});
     f.flight->size = 2;
     f.load(0, light, 4);  // need 8, stock 3
     f.planner.loadoutAddWeapon(light, 3);

@@ -112,7 +112,8 @@ public:
         w.flags = row.flags;
         w.value = row.value;
         w.rack.mountCount = static_cast<int32_t>(row.rackOffsets.size());
-        for (size_t i = 0; i < row.rackOffsets.size() && i < 6; ++i) w.rack.mountPositions[i][0] = row.rackOffsets[i];
+        for (size_t i = 0; i < row.rackOffsets.size() && i < 6; ++i)
+            w.rack.mountPositions[i][0] = row.rackOffsets[i];
         return weapons.count() - 1;
     }
     void load(int32_t stationId, int32_t weapon, int16_t count) {

@@ -54,8 +54,12 @@ TEST_F(LoadoutPlannerTest, StationGroupsAscendByIdAndUngroupedStationsStandAlone
 }
 
 TEST_F(LoadoutPlannerTest, CanCarryTable) {
-    const WeaponStationData& s = f.station({.id = 0, .group = 0, .classes = kBomb | kIrMissile | static_cast<uint32_t>(kTank),
-                                            .loadLimit = 500.0f, .tankName = "BellyTank", .diameterLimit = 0.5f});
+    const WeaponStationData& s = f.station({.id = 0,
+                                            .group = 0,
+                                            .classes = kBomb | kIrMissile | static_cast<uint32_t>(kTank),
+                                            .loadLimit = 500.0f,
+                                            .tankName = "BellyTank",
+                                            .diameterLimit = 0.5f});
     const WeaponStationData& noTank = f.station({.id = 1, .group = 0, .loadLimit = 500.0f});
     struct Case {
         loadouttest::WeaponRow row;
@@ -68,7 +72,14 @@ TEST_F(LoadoutPlannerTest, CanCarryTable) {
         {{.name = "OtherKind", .storeKind = kGuidedBomb}, 0.3f, 1.0f, 0, 1},
         {{.name = "NeverCarried", .flags = kWeaponNeverOnStation}, 0.3f, 1.0f, 0, 0},
         {{.name = "Wide"}, 0.6f, 1.0f, 0, 1},
-        {{.name = "bellytank", .weaponClass = kWeaponTank, .storeKind = kTank, .attachment = 0, .mass = 2000.0f}, 2, 9, 1,
+        {{.name = "bellytank",
+          .weaponClass = kWeaponTank,
+          .storeKind = kTank,
+          .attachment = 0,
+          .mass = 2000.0f},
+         2,
+         9,
+         1,
          0},
         {{.name = "WingTank", .weaponClass = kWeaponTank, .storeKind = kTank}, 0.3f, 1.0f, 0, 0},
     };
@@ -149,14 +160,23 @@ TEST_F(LoadoutPlannerTest, AutoFillTakesWhatTheNationMayHaveInTheYear) {
         {{.name = "EndsThisYear", .serviceEnd = 1990, .stock = 3}, 12},
         {{.name = "Retired", .serviceEnd = 1989}, -1},
         {{.name = "Future", .serviceStart = 1991}, -1},
-        {{.name = "AllyExport", .serviceStart = 2000, .nation = "Eastvale", .exported = 1, .exportStart = 1990}, 8},
+        {{.name = "AllyExport",
+          .serviceStart = 2000,
+          .nation = "Eastvale",
+          .exported = 1,
+          .exportStart = 1990},
+         8},
         {{.name = "AllyLateExport", .nation = "Eastvale", .exported = 1, .exportStart = 1991}, -1},
         {{.name = "AllyKept", .nation = "Eastvale"}, -1},
         {{.name = "EnemyExport", .nation = "Southmark", .exported = 1}, -1},
         {{.name = "Rack", .weaponClass = kWeaponClassRack, .rackOffsets = {0.0f}}, -1},
         {{.name = "OtherMount", .attachment = kOther}, -1},
         {{.name = "NeverCarried", .flags = kWeaponNeverOnStation}, -1},
-        {{.name = "BellyTank", .weaponClass = kWeaponTank, .storeKind = kTank, .attachment = 0, .serviceStart = 2005,
+        {{.name = "BellyTank",
+          .weaponClass = kWeaponTank,
+          .storeKind = kTank,
+          .attachment = 0,
+          .serviceStart = 2005,
           .nation = "Southmark"},
          16},
         {{.name = "WingTank", .weaponClass = kWeaponTank, .storeKind = kTank}, -1},
@@ -208,7 +228,8 @@ TEST_F(LoadoutPlannerTest, SubstituteIsTheLatestOfTheSameKindThatFits) {
     EXPECT_EQ(f.planner.loadoutFindSubstitute(99, 1, kWeaponUnpowered, kBomb, s), -1) << "no record";
 
     // Stepping the store kind down: a guided bomb without guided substitutes takes a plain bomb.
-    const int32_t smart = f.weapon({.name = "Smart", .storeKind = kGuidedBomb, .mass = 250.0f, .serviceStart = 2010});
+    const int32_t smart =
+        f.weapon({.name = "Smart", .storeKind = kGuidedBomb, .mass = 250.0f, .serviceStart = 2010});
     f.planner.loadoutRemoveWeapon(guided, 10);
     EXPECT_EQ(f.planner.loadoutFindSubstituteWithFallback(smart, 4, s), newA);
     const int32_t odd = f.weapon({.name = "Odd", .storeKind = 0x8, .mass = 250.0f});
@@ -231,7 +252,8 @@ public:
     void SetClearOnRedraw(int) override {}
     void AddColouredText(const char*, int, const uint8_t*) override {}
     void AddText(const char* text, int flags) override {
-        calls.push_back(std::to_string(x) + "," + std::to_string(y) + " " + text + " /" + std::to_string(flags));
+        calls.push_back(std::to_string(x) + "," + std::to_string(y) + " " + text + " /" +
+                        std::to_string(flags));
     }
     void AddTextAt(const char*, int, int, int) override {}
     void NewLine() override {}
@@ -250,8 +272,9 @@ TEST_F(LoadoutPlannerTest, DescribeWritesOneLinePerStoreWithARecord) {
     f.planner.loadoutRemoveWeapon(b, 8);
     RecordingTextArea area;
     f.planner.loadoutDescribe(&area, 200, 260);
-    EXPECT_EQ(area.calls, (std::vector<std::string>{"clear", "0,0 Anvil Bomb /2", "200,0 12 /4", "260,0 1250 /4",
-                                                    "0,14 Sting Missile /2", "200,14 -2 /4", "260,14 90000 /4"}));
+    EXPECT_EQ(area.calls,
+              (std::vector<std::string>{"clear", "0,0 Anvil Bomb /2", "200,0 12 /4", "260,0 1250 /4",
+                                        "0,14 Sting Missile /2", "200,14 -2 /4", "260,14 90000 /4"}));
     area.calls.clear();
     f.planner.loadoutDescribe(&area, 150, -1);
     EXPECT_EQ(area.calls, (std::vector<std::string>{"clear", "0,0 Anvil Bomb /2", "150,0 12 /4",

@@ -25,7 +25,8 @@ public:
         AircraftReadState state;
         swiftRead = readAircraftData(ini, &swift, state);
         std::ifstream in(gameDir + "/Objects/Weapons/Weapons.dat", std::ios::binary);
-        const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in),
+                                         std::istreambuf_iterator<char>()};
         WeaponListRead list = decodeWeaponList(bytes.data(), bytes.size());
         for (auto& record : list.records) weapons.records.push_back(std::move(record));
     }

@@ -33,24 +33,45 @@ TEST_F(PilotTest, LevelByStandardAndGrade) {
         int32_t standard, r, grade;
         int16_t level;
     } cases[] = {
-        {kTrainingExcellent, 4, 0, 4},  {kTrainingExcellent, 5, 0, 3},  {kTrainingExcellent, 29, 0, 3},
-        {kTrainingExcellent, 30, 0, 2}, {kTrainingExcellent, 79, 0, 2}, {kTrainingExcellent, 80, 0, 1},
-        {kTrainingExcellent, 99, 0, 1}, {kTrainingPoor, 0, 0, 3},       {kTrainingPoor, 9, 0, 3},
-        {kTrainingPoor, 10, 0, 2},      {kTrainingPoor, 39, 0, 2},      {kTrainingPoor, 40, 0, 1},
-        {kTrainingPoor, 69, 0, 1},      {kTrainingPoor, 70, 0, 0},      {kTrainingNormal, 1, 0, 4},
-        {kTrainingNormal, 2, 0, 3},     {kTrainingNormal, 9, 0, 3},     {kTrainingNormal, 10, 0, 2},
-        {kTrainingNormal, 59, 0, 2},    {kTrainingNormal, 60, 0, 1},    {kTrainingNormal, 89, 0, 1},
-        {kTrainingNormal, 90, 0, 0},    {7, 90, 0, 0},                  {-1, 1, 0, 4},
+        {kTrainingExcellent, 4, 0, 4},
+        {kTrainingExcellent, 5, 0, 3},
+        {kTrainingExcellent, 29, 0, 3},
+        {kTrainingExcellent, 30, 0, 2},
+        {kTrainingExcellent, 79, 0, 2},
+        {kTrainingExcellent, 80, 0, 1},
+        {kTrainingExcellent, 99, 0, 1},
+        {kTrainingPoor, 0, 0, 3},
+        {kTrainingPoor, 9, 0, 3},
+        {kTrainingPoor, 10, 0, 2},
+        {kTrainingPoor, 39, 0, 2},
+        {kTrainingPoor, 40, 0, 1},
+        {kTrainingPoor, 69, 0, 1},
+        {kTrainingPoor, 70, 0, 0},
+        {kTrainingNormal, 1, 0, 4},
+        {kTrainingNormal, 2, 0, 3},
+        {kTrainingNormal, 9, 0, 3},
+        {kTrainingNormal, 10, 0, 2},
+        {kTrainingNormal, 59, 0, 2},
+        {kTrainingNormal, 60, 0, 1},
+        {kTrainingNormal, 89, 0, 1},
+        {kTrainingNormal, 90, 0, 0},
+        {7, 90, 0, 0},
+        {-1, 1, 0, 4},
         // Grades: an element lead at least Regular, a flight lead at least Veteran.
-        {kTrainingPoor, 70, 1, 2},      {kTrainingExcellent, 80, 2, 3}, {kTrainingNormal, 1, 2, 4},
-        {kTrainingPoor, 70, 9, 3},      {kTrainingNormal, 5, 1, 3},     {kTrainingNormal, 95, -1, 0},
+        {kTrainingPoor, 70, 1, 2},
+        {kTrainingExcellent, 80, 2, 3},
+        {kTrainingNormal, 1, 2, 4},
+        {kTrainingPoor, 70, 9, 3},
+        {kTrainingNormal, 5, 1, 3},
+        {kTrainingNormal, 95, -1, 0},
     };
     for (const Case& c : cases) {
         rnd.script = {drawOf(c.r, 100.0f), drawOf(13, 20.0f), 0.999f};
         rnd.draws.clear();
         FlightPilot p;
         p.generate(c.standard, c.grade);
-        const std::string what = std::to_string(c.standard) + "/" + std::to_string(c.r) + "/" + std::to_string(c.grade);
+        const std::string what =
+            std::to_string(c.standard) + "/" + std::to_string(c.r) + "/" + std::to_string(c.grade);
         EXPECT_EQ(p.skillLevel, c.level) << what;
         EXPECT_EQ(p.skillPoints, c.level * 20 + 13) << what;
         // Morale: 50 + trunc(draw of points / 2): the highest draw gives 50 + points / 2 - 1.
@@ -111,18 +132,59 @@ TEST_F(PilotTest, SquadronGenerationSetsServiceFigures) {
     } cases[] = {
         // POOR r 0: Veteran, 60 points; missions 60/5 x 3 + 2 - 0 = 38; kills 22 - 10 = 12 kept as 4,
         // 45 - 0 on the ground.
-        {"veteran keeps four", kTrainingPoor, 2, {0.0f, 0.0f, 0.0f, drawOf(25, 50), 0.0f, drawOf(10, 25), 0.0f},
-         3, 25, 38, 4, 45, 7},
+        {"veteran keeps four",
+         kTrainingPoor,
+         2,
+         {0.0f, 0.0f, 0.0f, drawOf(25, 50), 0.0f, drawOf(10, 25), 0.0f},
+         3,
+         25,
+         38,
+         4,
+         45,
+         7},
         // EXCELLENT r 0: Ace, 80 points; missions 16 + 2 = 18; 14 - 2 = 12 kept.
-        {"ace keeps all", kTrainingExcellent, 2, {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, drawOf(2, 25), 0.0f},
-         4, 0, 18, 12, 28, 7},
+        {"ace keeps all",
+         kTrainingExcellent,
+         2,
+         {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, drawOf(2, 25), 0.0f},
+         4,
+         0,
+         18,
+         12,
+         28,
+         7},
         // Rank 0: the extra draw decides; 0 leaves the missions at 0 and a Regular has no kills.
-        {"rank 0, no missions", kTrainingNormal, 0, {drawOf(30, 100), 0.0f, 0.0f, 0.0f, 0.0f}, 2, 0, 0, 0, 0, 5},
-        {"rank 0, missions", kTrainingNormal, 0, {drawOf(30, 100), 0.0f, 0.0f, 0.0f, drawOf(1, 50), 0.0f},
-         2, 0, 16, 0, 0, 6},
+        {"rank 0, no missions",
+         kTrainingNormal,
+         0,
+         {drawOf(30, 100), 0.0f, 0.0f, 0.0f, 0.0f},
+         2,
+         0,
+         0,
+         0,
+         0,
+         5},
+        {"rank 0, missions",
+         kTrainingNormal,
+         0,
+         {drawOf(30, 100), 0.0f, 0.0f, 0.0f, drawOf(1, 50), 0.0f},
+         2,
+         0,
+         16,
+         0,
+         0,
+         6},
         // Never below 0.
-        {"few points", kTrainingPoor, 0, {drawOf(99, 100), 0.0f, 0.0f, 0.0f, drawOf(1, 50), 0.999f},
-         0, 0, 0, 0, 0, 6},
+        {"few points",
+         kTrainingPoor,
+         0,
+         {drawOf(99, 100), 0.0f, 0.0f, 0.0f, drawOf(1, 50), 0.999f},
+         0,
+         0,
+         0,
+         0,
+         0,
+         6},
     };
     for (const Case& c : cases) {
         rnd.script = c.script;
@@ -197,7 +259,8 @@ protected:
     std::array<double, 5> levels(int32_t standard, int32_t grade) {
         std::array<int, 5> n{};
         for (int i = 0; i < kDraws; ++i) {
-            if (i % 256 == 0) moduleGlobals().rnd->rndSetSeed(static_cast<uint32_t>(i / 256 + 1) * 2654435761u);
+            if (i % 256 == 0)
+                moduleGlobals().rnd->rndSetSeed(static_cast<uint32_t>(i / 256 + 1) * 2654435761u);
             FlightPilot p;
             p.generate(standard, grade);
             EXPECT_GE(p.skillPoints, p.skillLevel * 20);
@@ -210,7 +273,8 @@ protected:
         for (size_t k = 0; k < 5; ++k) out[k] = n[k] / static_cast<double>(kDraws);
         return out;
     }
-    static void expectShares(const std::array<double, 5>& got, const std::array<double, 5>& p, const char* what) {
+    static void expectShares(const std::array<double, 5>& got, const std::array<double, 5>& p,
+                             const char* what) {
         for (size_t k = 0; k < 5; ++k) {
             const double sigma = std::sqrt(p[k] * (1.0 - p[k]) / kDraws);
             EXPECT_NEAR(got[k], p[k], 3.0 * sigma + 1e-9) << what << " level " << k;

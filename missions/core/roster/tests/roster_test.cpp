@@ -85,7 +85,8 @@ TEST_F(RosterTest, GeneratedRanksFollowTheListPosition) {
 TEST_F(RosterTest, CopiesAndQueries) {
     missiontest::MissionFixture f{core.dir};
     core.dir.write("Ranks.lst", "[ShortName]\r\nPlt\r\nLt\r\n");
-    core.dir.write("RankedNations.ini", "[Nation001]\r\nName=Northland\r\nAlignment=FRIENDLY\r\nRankList=Ranks\r\n");
+    core.dir.write("RankedNations.ini",
+                   "[Nation001]\r\nName=Northland\r\nAlignment=FRIENDLY\r\nRankList=Ranks\r\n");
     f.control.nations.readNationList("RankedNations.ini", &f.control.formations);
     NationRecord* north = f.control.nations.nationListFind("Northland");
     SquadronRoster other;
@@ -159,21 +160,48 @@ TEST_F(RosterTest, AssignmentTable) {
         std::vector<int32_t> slots;
         int16_t sizeAfter;
     } cases[] = {
-        {"three fit pilots for a flight of four", {{1, 10, 0}, {2, 10, 0}, {1, 5, 0}}, 4, 2, 2, 1, {},
-         {3, 0, 1}, 4},
+        {"three fit pilots for a flight of four",
+         {{1, 10, 0}, {2, 10, 0}, {1, 5, 0}},
+         4,
+         2,
+         2,
+         1,
+         {},
+         {3, 0, 1},
+         4},
         // Order: P3 (rank 2), P2 (rank 1, rested 95), P1 (rank 1, rested 90), then the equal rank-0
         // pilots latest first: P6, P5, P4, P0. Places: 0 (the player is at 5), 4 (leader), 2 and 6
         // (seconds), then from the back 7, 3, 1.
         {"leaders, seconds, then the rest from the back",
-         {{0, 0, 0}, {1, 10, 0}, {1, 5, 0}, {2, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}}, 8, 5, 4, 2, {},
-         {1, 2, 4, 0, 3, 7, 6}, 8},
+         {{0, 0, 0}, {1, 10, 0}, {1, 5, 0}, {2, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}},
+         8,
+         5,
+         4,
+         2,
+         {},
+         {1, 2, 4, 0, 3, 7, 6},
+         8},
         // P1 leads the second element at 2, P0 fills 1.
         {"equal pilots: the later goes first", {{1, 10, 0}, {1, 10, 0}}, 3, 0, 2, 1, {}, {1, 2}, 3},
         {"unfit pilots never fly; the flight shrinks", {{2, 0, 1}, {1, 0, 0}}, 4, 0, 2, 1, {}, {-1, 1}, 2},
-        {"too few rested: only they fly", {{2, 60, 0}, {1, 10, 0}, {1, 70, 0}}, 4, 0, 2, 1, {},
-         {-1, 2, -1}, 4},
-        {"steps below 1 fill nothing of their kind", {{2, 0, 0}, {1, 0, 0}, {0, 0, 0}}, 4, 1, 0, -3, {},
-         {0, 3, 2}, 4},
+        {"too few rested: only they fly",
+         {{2, 60, 0}, {1, 10, 0}, {1, 70, 0}},
+         4,
+         0,
+         2,
+         1,
+         {},
+         {-1, 2, -1},
+         4},
+        {"steps below 1 fill nothing of their kind",
+         {{2, 0, 0}, {1, 0, 0}, {0, 0, 0}},
+         4,
+         1,
+         0,
+         -3,
+         {},
+         {0, 3, 2},
+         4},
         {"a flight above 32 is 32", {{2, 0, 0}}, 40, 0, 2, 1, {}, {1}, 2},
         // Two candidates for one place: the first (fatigue 10) stays with the draw 0.5 > 0.20, the
         // second (fatigue 40) goes with 0.1 < 0.80.
@@ -215,12 +243,13 @@ protected:
 
 TEST_F(RosterStatisticsTest, SampleNationsRosterOf32) {
     missiontest::MissionFixture f{core.dir};
-    for (const char* file : {"Nations.ini", "NorthernNames.lst", "NorthernRanks.lst", "SkerryNames.lst",
-                             "SkerryRanks.lst"})
+    for (const char* file :
+         {"Nations.ini", "NorthernNames.lst", "NorthernRanks.lst", "SkerryNames.lst", "SkerryRanks.lst"})
         core.install(std::string(SAMPLE_GAME_DIR) + "/" + file, file);
     f.control.nations.readNationList("Nations.ini", &f.control.formations);
     SquadronRoster roster;
-    for (const char* nationName : {"Northern Air Arm", "Skerry Republic Air Force", "Strait Volunteer Wing"}) {
+    for (const char* nationName :
+         {"Northern Air Arm", "Skerry Republic Air Force", "Strait Volunteer Wing"}) {
         NationRecord* nation = f.control.nations.nationListFind(nationName);
         ASSERT_NE(nation, nullptr);
         int females = 0, pilots = 0, longLists = 0, rosters = 0;
