@@ -291,8 +291,9 @@ public:
     WaypointSettings waypoints{};
     AltitudeSettings altitudes{};
     PromotionStep promotion[kPromotionSteps] = {};
-    List squadrons;         // SquadronListEntry*
-    SquadronRoster roster;  // the player's squadron
+    List squadrons;  // SquadronListEntry*
+    // The pilots of the player's squadron.
+    SquadronRoster roster;
     TargetModelSnapshot* savedTargetModel = nullptr;
     MenuScreen* screens[kMissionScreenCount] = {};
     char debriefingScreenName[260] = {};
