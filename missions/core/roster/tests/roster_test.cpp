@@ -260,8 +260,8 @@ TEST_F(RosterStatisticsTest, SampleNationsRosterOf32) {
             ASSERT_EQ(roster.count(), 32);
             for (int32_t i = 0; i < 32; ++i) {
                 const SquadronPilot& p = *roster.pilots[static_cast<size_t>(i)];
-                if (i < 16) EXPECT_EQ(p.record.rank, head[static_cast<size_t>(i)]) << i;
-                if (i > 16) EXPECT_EQ(p.record.rank, 0) << i;
+                const int16_t expected = i < 16 ? head[static_cast<size_t>(i)] : i > 16 ? 0 : p.record.rank;
+                EXPECT_EQ(p.record.rank, expected) << i;
                 EXPECT_NE(p.record.firstName[0], 0);
                 EXPECT_NE(p.record.lastName[0], 0);
                 EXPECT_STREQ(p.record.nationName, nationName);
