@@ -20,6 +20,7 @@
 #include "missions/core/mission_records.h"
 #include "missions/core/mission_settings.h"
 #include "missions/core/nation_list.h"
+#include "missions/core/roster/squadron_roster.h"
 #include "missions/core/speech_concepts.h"
 #include "missions/core/summary_templates.h"
 #include "missions/core/target_area_model.h"
@@ -291,6 +292,8 @@ public:
     AltitudeSettings altitudes{};
     PromotionStep promotion[kPromotionSteps] = {};
     List squadrons;  // SquadronListEntry*
+    // The pilots of the player's squadron.
+    SquadronRoster roster;
     TargetModelSnapshot* savedTargetModel = nullptr;
     MenuScreen* screens[kMissionScreenCount] = {};
     char debriefingScreenName[260] = {};

@@ -73,15 +73,15 @@ int nationPickPilotName(NationRecord& nation, int female, char* firstName, char*
     ListFile& names = *nation.pilotNames;
     names.listFileRandomLine(female ? "FemaleFirstNames" : "MaleFirstNames", firstName, size);
     char drawn[260];
+    char kept[260] = "";
     for (int draw = 0; draw < kMaxLastNameDraws; ++draw) {
         drawn[0] = 0;
         if (names.listFileRandomLine("LastNames", drawn, sizeof drawn) < 0) break;
-        if (!strEqual(drawn, firstName, 0) && drawn[0] != 0) {
-            strCopy(lastName, drawn, size);
-            return 0;
-        }
+        strCopy(kept, drawn, sizeof kept);
+        if (!strEqual(drawn, firstName, 0) && drawn[0] != 0) break;
     }
-    strCopy(lastName, "", size);
+    // After the last allowed draw the name drawn last stands, even if it equals the first name.
+    strCopy(lastName, kept, size);
     return 0;
 }
 

@@ -44,7 +44,8 @@ int nationLoadRankList(NationRecord& nation);
 int callsignListLoad(NationRecord& nation);
 
 // A first name (female or male) and a last name that differs from it (without regard to case);
-// the last name is empty when no draw of kMaxLastNameDraws gives one. 0; -1 without the list.
+// when no draw of kMaxLastNameDraws gives one, the last draw stands (empty without last names).
+// 0; -1 without the list.
 int nationPickPilotName(NationRecord& nation, int female, char* firstName, char* lastName, int32_t size);
 // Line rank of FullName or ShortName (the buffer as it was when there is none); 0; -1 without the list.
 int rankListGetFullName(NationRecord& nation, int32_t rank, char* buffer, int32_t size);

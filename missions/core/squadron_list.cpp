@@ -52,3 +52,12 @@ SquadronListEntry* squadronListGet(List& list, int32_t number) {
     ListNode* node = list.listSeek(number - 1);
     return node != nullptr ? static_cast<SquadronListEntry*>(node->data) : nullptr;
 }
+
+int32_t stringListFindIndex(List& list, const char* name) {
+    return list.listFindByName(name) ? list.currentIndex() + 1 : -1;
+}
+
+const char* stringListGetByIndex(List& list, int32_t number) {
+    const SquadronListEntry* entry = squadronListGet(list, number);
+    return entry != nullptr ? entry->displayName : nullptr;
+}

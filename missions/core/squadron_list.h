@@ -22,3 +22,8 @@ int32_t readSquadronList(List& list, MmgInterface* mmg);
 void freeSquadronList(List& list);
 // The entry at a 1-based position; null outside the list.
 SquadronListEntry* squadronListGet(List& list, int32_t number);
+// The 1-based position of the entry whose Name matches (without regard to case), searching from the
+// entry found last to the end and on from the first; -1 for none or an empty name.
+int32_t stringListFindIndex(List& list, const char* name);
+// The DisplayName at a 1-based position; none out of range.
+const char* stringListGetByIndex(List& list, int32_t number);

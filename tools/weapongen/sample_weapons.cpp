@@ -95,6 +95,63 @@ GunRecord gun(const char* name, const char* fullName, float muzzleVelocity, floa
     return g;
 }
 
+// The Northern Air Arm's stores for the Swift's stations: store kinds and attachment masks as the
+// stations' AllowedWeaponClass and AttachmentType name them (bomb 0x1, infrared missile 0x1000, fuel
+// tank 0x800000; NATO 0x1).
+constexpr int32_t kKindBomb = 0x1;
+constexpr int32_t kKindInfrared = 0x1000;
+constexpr int32_t kKindFuelTank = 0x800000;
+constexpr int32_t kMountNato = 0x1;
+
+WeaponRecord store(WeaponRecord r, int32_t kind, int16_t serviceStart, float value) {
+    std::strncpy(r.nation, "Northern Air Arm", sizeof r.nation - 1);
+    r.storeKind = kind;
+    r.attachmentMask = kMountNato;
+    r.serviceStartYear = serviceStart;
+    r.value = value;
+    return r;
+}
+
+void appendStores(std::vector<WeaponRecord>& out) {
+    // A bomb rack of four positions, two either side of its centre line.
+    WeaponRecord quad =
+        store(head("Quad Rack", "Quad Bomb Rack", kWeaponRack, 60.0f, 0.3f, 3.0f), kKindBomb, 1970, 0);
+    quad.rack.mountCount = 4;
+    const float x[4] = {-0.45f, -0.15f, 0.15f, 0.45f};
+    for (int i = 0; i < 4; ++i) quad.rack.mountPositions[i][0] = x[i];
+    out.push_back(quad);
+    WeaponRecord tank = store(head("FuselageTank", "Fuselage Drop Tank", kWeaponTank, 380.0f, 0.5f, 4.0f),
+                              kKindFuelTank, 1975, 2000.0f);
+    tank.attachmentMask = 0;
+    tank.tank.contentMass = 300.0f;
+    out.push_back(tank);
+    // Two infrared missiles of one class and kind, the second in service later.
+    WeaponRecord viper = missile("Viper", "Viper Infrared Missile", 10, 90.0f, 7000.0f, 30.0f, 24.0f, 2.9f);
+    viper.diameter = 0.13f;
+    out.push_back(store(viper, kKindInfrared, 1975, 60000.0f));
+    WeaponRecord viperB =
+        missile("Viper B", "Viper B Infrared Missile", 10, 88.0f, 8000.0f, 32.0f, 25.0f, 2.9f);
+    viperB.diameter = 0.13f;
+    out.push_back(store(viperB, kKindInfrared, 1988, 85000.0f));
+    // Two light bombs, the lighter one newer.
+    WeaponRecord mallet = head("Mallet", "Mallet Light Bomb", kWeaponUnpowered, 120.0f, 0.25f, 1.8f);
+    mallet.guided.warhead.kind = 1;
+    mallet.guided.warhead.explosiveMass = 50.0f;
+    mallet.guided.warhead.blastRadius = 25.0f;
+    mallet.guided.seeker.launchAnimation = -1;
+    out.push_back(store(mallet, kKindBomb, 1970, 1500.0f));
+    WeaponRecord maul = mallet;
+    std::strcpy(maul.name, "Maul");
+    std::strcpy(maul.fullName, "Maul Light Bomb");
+    maul.mass = 110.0f;
+    out.push_back(store(maul, kKindBomb, 1986, 2500.0f));
+    // A mounting that is never carried on a station by itself.
+    WeaponRecord mount = store(head("Pod Mount", "Pod Mounting Frame", kWeaponSystemPod, 20.0f, 0.2f, 1.0f),
+                               kKindBomb, 1960, 0);
+    mount.flags |= 0x40;
+    out.push_back(mount);
+}
+
 }  // namespace
 
 std::vector<WeaponRecord> sampleWeapons() {
@@ -142,6 +199,7 @@ std::vector<WeaponRecord> sampleWeapons() {
     const float x[3] = {-0.3f, 0.0f, 0.3f};
     for (int i = 0; i < 3; ++i) rack.rack.mountPositions[i][0] = x[i];
     out.push_back(rack);
+    appendStores(out);
     return out;
 }
 

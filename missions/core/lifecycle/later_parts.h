@@ -1,7 +1,6 @@
-// What the mission lifecycle, the set-up operations and the flight's outcome call of the parts of the
-// core that come later (crews and the squadron roster, the loadout planner, radio chatter, mission
-// scripts). Until each is built it answers neutrally: no crew object, no roster pilot, no plan,
-// nothing done.
+// What the mission lifecycle, the set-up operations and the flight's outcome call of the other parts
+// of the core: crews and the squadron roster (../roster), the loadout planner (../loadout), radio
+// chatter and mission scripts. The parts not built yet answer neutrally: nothing done.
 #pragma once
 
 #include <cstdint>
@@ -13,7 +12,7 @@ struct MissionEvent;
 
 // Crews: a plain pilot generated with a training standard and a grade (2 leader, 1 element leader,
 // 0 wingman), its skill adjusted by the enemy skill option, whether it belongs to the roster, and
-// its deletion. None is made until the pilot records are built.
+// its deletion.
 FlightPilot* crewCreatePilot(MissionControlBase& control, int16_t trainingStandard, int32_t grade);
 void crewAdjustSkill(FlightPilot* pilot, int32_t enemySkill);
 int crewIsSquadronPilot(const FlightPilot* pilot);
@@ -25,8 +24,8 @@ void rosterGenerate(MissionControlBase& control, int32_t members);
 void rosterAssignFlight(MissionControlBase& control, AircraftMissionRecord& record, int32_t playerPosition,
                         int32_t elementSize, int32_t sectionSize);
 void rosterClear(MissionControlBase& control);
-// The loadout planner: 1 when it planned the flight's station loads (and, for the player, handed the
-// rest of the stock to the mission's stores); 0 until it is built.
+// The loadout planner's check of a flight's station loads (and, for the player, the rest of the
+// stock handed to the mission's stores): 1 when done; 0 while mission flights are not fitted.
 int loadoutPlanFlight(MissionControlBase& control, AircraftMissionRecord& record, int playerFlag);
 // The radio chatter of a new flight, its reaction to an event and its per-frame step; the mission
 // script's start, per-frame step and release.
@@ -37,5 +36,5 @@ void scriptStart(MissionControlBase& control);
 void scriptUpdate(MissionControlBase& control, float dt);
 void scriptFree(MissionControlBase& control);
 // The squadron roster's short name of the pilot at a member position of the player's flight (the
-// member record's name until the roster is built).
+// member record's name when no roster pilot flies there).
 void rosterGetMemberShortName(MissionControlBase& control, int32_t position, char* buffer, int32_t size);

@@ -135,14 +135,16 @@ TEST_F(ListNamesTest, PilotNamesDifferFromTheFirstName) {
     EXPECT_STREQ(last, "Hale") << "ROBIN equals the first name";
     EXPECT_EQ(rnd.draws, 3);
 
-    // Every last name equals the first: sixteen draws, then an empty last name.
+    // Every last name equals the first: sixteen draws, then the last one drawn stands.
     core.dir.write("Same.lst", "[FemaleFirstNames]\r\nKim\r\n[LastNames]\r\nkim\r\nKIM\r\n");
     NationRecord same{};
     same.pilotNameList = strDuplicate("Same");
     rnd.draws = 0;
+    rnd.script = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                  0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.9f};
     EXPECT_EQ(nationPickPilotName(same, 1, first, last, sizeof first), 0);
     EXPECT_STREQ(first, "Kim");
-    EXPECT_STREQ(last, "");
+    EXPECT_STREQ(last, "KIM");
     EXPECT_EQ(rnd.draws, 1 + kMaxLastNameDraws);
     nationFree(same);
 

@@ -1,8 +1,10 @@
 // A generated mission over the sample game: its settings, formations, nations, callsign lists and the
 // Selkie theatre read from the built game folder (Landscape.so loaded for real for the terrain list),
 // the core's own random numbers seeded, the aircraft and ground types from a table in the image of the
-// sample's types. Four flights and two ground groups are generated and written out as text, which
-// must equal the golden file; the same seed gives the same text, another seed a different one.
+// sample's types. Four flights and two ground groups are generated, then the player's flight is armed
+// from the stores of its nation and year (the Swift's stations from its data file, the generated sample
+// weapon list) and manned from a squadron roster; all is written out as text, which must equal the
+// golden file; the same seed gives the same text, another seed a different one.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -14,9 +16,12 @@
 #include "host/core/file_manager.h"
 #include "host/core/interface_manager.h"
 #include "missions/core/generation/generation.h"
+#include "missions/core/loadout/loadout_planner.h"
+#include "missions/core/loadout/tests/sample_stores.h"
 #include "missions/core/mission_control_base.h"
 #include "missions/core/module_values.h"
 #include "missions/core/placement/waypoint_timing.h"
+#include "missions/core/roster/squadron_pilot.h"
 #include "objects/Planemodel/typedata/aircraft_type_record.h"
 #include "support/dates.h"
 #include "support/interfaces/dll.h"
@@ -213,7 +218,62 @@ protected:
         control.playerNation = control.nations.nationListGetById(1);
         msnAssignSpecialCallsigns(control);
         control.missionData.missionNumber = missionNumberFromDate(header.startDate);
-        return describe(flights, {attack, guns});
+        const std::string text = describe(flights, {attack, guns});
+        return text + armAndMan(*flights[0]);
+    }
+
+    // The player's flight: a strike load fitted to limited stores, and its roster placed with the
+    // player at position 1.
+    std::string armAndMan(AircraftMissionRecord& r) {
+        std::ostringstream out;
+        char line[512];
+        LoadoutPlanner planner;
+        planner.control = &control;
+        planner.flight = &r;
+        planner.type = &stores.swift;
+        planner.weapons = &stores.weapons;
+        // A Viper either side; three bombs in the bay each, more than the stores hold for the flight.
+        r.loads[0] = {stores.weapon("Viper"), -1, 1, 0};
+        r.loads[2] = {stores.weapon("Viper"), -1, 1, 0};
+        r.loads[3] = {stores.weapon("Mallet"), stores.weapon("Quad Rack"), 3, 0};
+        planner.loadoutBuildStationGroups();
+        planner.loadoutAutoFill(1, 100);
+        auto storesLine = [&](const char* what) {
+            out << what;
+            for (const StoreEntry& e : planner.stores)
+                out << " " << stores.weapons.getTypeName(e.weaponType) << "=" << e.count;
+            out << "\n";
+        };
+        auto loadsLine = [&](const char* what) {
+            out << what;
+            for (int s = 0; s < 4; ++s)
+                out << " " << s << ":"
+                    << (r.loads[s].weaponType >= 0 ? stores.weapons.getTypeName(r.loads[s].weaponType) : "-")
+                    << "x" << r.loads[s].count;
+            out << "\n";
+        };
+        storesLine("stores before");
+        loadsLine("loads before");
+        planner.loadoutBuildDefault();
+        loadsLine("loads after");
+        storesLine("stores after");
+
+        SquadronRoster& roster = control.roster;
+        roster.rosterGenerate(static_cast<NationRecord*>(control.playerNation), r.size - 1);
+        roster.rosterAssignFlight(r, 1, control.formations.formationListGetPositionCount(r.formationType, 1),
+                                  control.formations.formationListGetPositionCount(r.formationType, 2));
+        for (const SquadronPilot* p : roster.pilots) {
+            char name[160];
+            pilotGetRankName(*p, name, sizeof name);
+            std::snprintf(line, sizeof line,
+                          "pilot %s: rank %d female %d level %d points %d morale %d fatigue %d missions %d "
+                          "kills %d/%d slot %d\n",
+                          name, p->record.rank, p->record.female, p->skillLevel, p->skillPoints,
+                          p->currentMorale, p->record.fatigue, p->record.missionsFlown, p->record.airKills,
+                          p->record.groundKills, p->memberSlot);
+            out << line;
+        }
+        return out.str();
     }
 
     std::string describe(AircraftMissionRecord* const (&flights)[4],
@@ -274,6 +334,7 @@ protected:
     testkit::FakeAircraftTypes aircraft;
     testkit::FakeGroundTypes ground;
     SampleControl control;
+    loadouttest::SampleStores stores{"Models\\Swift\\SwiftData.ini", SAMPLE_GAME_DIR};
 
 private:
     std::vector<std::unique_ptr<AircraftTypeRecord>> records_;

@@ -161,7 +161,9 @@ TEST_F(LifecycleTest, FormationsAreMadeByChanceAndThePlayerIsTheirMemberAtThePla
     flight("ALWAYS", 2, 9000, 9000, 2000, "FRIENDLY", 100);
     flight("MAYBE", 1, 9000, 1000, 2000, "FRIENDLY", 50);
     control.missionData.playerPosition = 1;
-    rnd.script = {0.51f};  // rndRandomInt(100) = 51: above 50, no flight
+    // Every draw 0.51 (the crews of the flights draw before the chances): rndRandomInt(100) = 51 for
+    // MAYBE, above 50, no flight.
+    rnd.whenEmpty = 0.51f;
     GroundMissionRecord* trucks = groundMissionCreate();
     trucks->randomChance = 100;
     trucks->type = 0;
