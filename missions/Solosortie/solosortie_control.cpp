@@ -33,9 +33,10 @@ int SolosortieControl::msnInit() {
     if (ini == nullptr)
         dbgPrint("Solosortie: the settings file %s cannot be opened, defaults are used", kModeFile);
     // The five mission screens' places stay empty until the mission screens exist.
-    minStrikeTargetValue = ini != nullptr ? ini->iniGetInt("TargetValues", "MinStrikeTargetValue", 0) : 0;
-    normalStrikeValue = ini != nullptr ? ini->iniGetInt("TargetValues", "NormalStrikeValue", 0) : 0;
-    heavyStrikeValue = ini != nullptr ? ini->iniGetInt("TargetValues", "HeavyStrikeValue", 0) : 0;
+    generator.minStrikeTargetValue =
+        ini != nullptr ? ini->iniGetInt("TargetValues", "MinStrikeTargetValue", 0) : 0;
+    generator.normalStrikeValue = ini != nullptr ? ini->iniGetInt("TargetValues", "NormalStrikeValue", 0) : 0;
+    generator.heavyStrikeValue = ini != nullptr ? ini->iniGetInt("TargetValues", "HeavyStrikeValue", 0) : 0;
     return 1;
 }
 
