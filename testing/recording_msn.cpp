@@ -567,7 +567,10 @@ void RecordingMsn::msnCloseLoadoutScreen() { note("msnCloseLoadoutScreen"); }
 
 void RecordingMsn::msnSetNextScreenName(const char*) { note("msnSetNextScreenName"); }
 
-void RecordingMsn::msnGetNextScreenName(char*, int32_t) { note("msnGetNextScreenName"); }
+void RecordingMsn::msnGetNextScreenName(char* buffer, int32_t size) {
+    note("msnGetNextScreenName");
+    strCopy(buffer, nextScreenName.c_str(), size);
+}
 
 void RecordingMsn::msnBuildMissionSummary() { note("msnBuildMissionSummary"); }
 

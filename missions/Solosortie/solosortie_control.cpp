@@ -6,6 +6,7 @@
 #include "missions/core/generation/generation.h"
 #include "missions/core/lifecycle/mission_setup.h"
 #include "missions/core/module_values.h"
+#include "missions/screens/mission_screens.h"
 #include "missions/core/theatre/area_state.h"
 #include "missions/selection/texture_sets.h"
 #include "objects/Planemodel/typedata/aircraft_type_record.h"
@@ -32,7 +33,10 @@ int SolosortieControl::msnInit() {
     if (pushed) dirPop();
     if (ini == nullptr)
         dbgPrint("Solosortie: the settings file %s cannot be opened, defaults are used", kModeFile);
-    // The five mission screens' places stay empty until the mission screens exist.
+    // The mission screens on the module's heap, in place order (one without memory leaves its place
+    // empty); the debriefing, planning map and loadout places stay empty until those screens exist.
+    if (screens[kBriefingScreen] == nullptr) screens[kBriefingScreen] = new BriefingScreen();
+    if (screens[kRosterScreen] == nullptr) screens[kRosterScreen] = new RosterScreen();
     generator.minStrikeTargetValue =
         ini != nullptr ? ini->iniGetInt("TargetValues", "MinStrikeTargetValue", 0) : 0;
     generator.normalStrikeValue = ini != nullptr ? ini->iniGetInt("TargetValues", "NormalStrikeValue", 0) : 0;
