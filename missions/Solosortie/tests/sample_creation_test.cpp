@@ -12,6 +12,7 @@
 #include "missions/Solosortie/solosortie_control.h"
 #include "missions/core/module_values.h"
 #include "missions/core/nation_list.h"
+#include "support/interfaces/aircraft_type.h"
 #include "support/interfaces/dll.h"
 #include "support/interfaces/mmg.h"
 #include "support/interfaces/msn.h"
