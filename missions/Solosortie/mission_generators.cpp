@@ -74,9 +74,9 @@ float SoloGenerator::aroundTime(float t) {
     return chancePercent(50) ? t + d : t - d;
 }
 
-int32_t SoloGenerator::strikeSizeClass(int32_t value, bool lowOnly) {
-    if (value >= heavyStrikeValue && soloActivityChance(control_.enemyAirActivity) && !lowOnly) return 3;
-    if (lowOnly) return 2;
+int32_t SoloGenerator::strikeSizeClass(int32_t value, bool enemyRaid) {
+    if (value >= heavyStrikeValue && soloActivityChance(control_.enemyAirActivity)) return 3;
+    if (enemyRaid) return 2;
     return value < normalStrikeValue ? 1 : 2;
 }
 
@@ -326,7 +326,8 @@ void SoloGenerator::generateIntercept(AircraftMissionRecord& player, bool home) 
     const int32_t target =
         tamPickAreaTarget(control_.targetModel, player.targetArea, 0xFFFFFFFFu, minStrikeTargetValue);
     strike->objectiveId = target;
-    strike->size = sizeClass(strikeSizeClass(control_.targetModel.tamGetTargetValue(target), low));
+    // The enemy's strike: 3 for a heavy target when the activity allows it, else 2 (2 also flying low).
+    strike->size = sizeClass(low ? 2 : strikeSizeClass(control_.targetModel.tamGetTargetValue(target), true));
     if (!select(*strike, control_.waypoints.minBaseRange)) return;
     pickAltitudeFor(*strike);
     const int32_t si = append(*strike, 0);

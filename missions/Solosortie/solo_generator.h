@@ -95,7 +95,7 @@ private:
     int areaChance(int32_t area);
     float playerTime(int32_t index);
     float aroundTime(float t);
-    int32_t strikeSizeClass(int32_t targetValue, bool lowOnly);
+    int32_t strikeSizeClass(int32_t targetValue, bool enemyRaid);
     void moveObjectiveToTarget(int32_t index, int32_t target);
     void moveObjectiveTo(int32_t index, const double position[2]);
     void pickAltitudeFor(AircraftMissionRecord& record);
