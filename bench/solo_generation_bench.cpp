@@ -28,16 +28,18 @@ constexpr int kSoloTypes = 30;
 class SoloBench {
 public:
     SoloBench() : cwd(dir.path()) {
-        dir.write("Formations.ini",
-                  "[FormationType001]\r\nName=Four\r\nLevel[01].Name=Flight\r\nLevel[01].Size=2\r\n"
-                  "Level[01].Formation[01]=Wide\r\nLevel[02].Name=Element\r\nLevel[02].Size=2\r\n"
-                  "Level[02].Formation[01]=Wide\r\n[FormationType002]\r\nName=Column\r\nLevel[01].Name=Unit\r\n"
-                  "Level[01].Size=8\r\nLevel[01].Formation[01]=Wide\r\n"
-                  "[Wide]\r\nPosition[01].Offset=0,0,0\r\nPosition[02].Offset=50,0,0\r\n");
-        dir.write("Nations.ini", "[Nation001]\r\nName=Blue\r\nAlignment=FRIENDLY\r\nFormation.Fighter=Four\r\n"
-                                 "Formation.Attack=Four\r\nFormation.Tank=Column\r\n"
-                                 "[Nation002]\r\nName=Red\r\nAlignment=ENEMY\r\nFormation.Fighter=Four\r\n"
-                                 "Formation.Attack=Four\r\nFormation.Tank=Column\r\n");
+        dir.write(
+            "Formations.ini",
+            "[FormationType001]\r\nName=Four\r\nLevel[01].Name=Flight\r\nLevel[01].Size=2\r\n"
+            "Level[01].Formation[01]=Wide\r\nLevel[02].Name=Element\r\nLevel[02].Size=2\r\n"
+            "Level[02].Formation[01]=Wide\r\n[FormationType002]\r\nName=Column\r\nLevel[01].Name=Unit\r\n"
+            "Level[01].Size=8\r\nLevel[01].Formation[01]=Wide\r\n"
+            "[Wide]\r\nPosition[01].Offset=0,0,0\r\nPosition[02].Offset=50,0,0\r\n");
+        dir.write("Nations.ini",
+                  "[Nation001]\r\nName=Blue\r\nAlignment=FRIENDLY\r\nFormation.Fighter=Four\r\n"
+                  "Formation.Attack=Four\r\nFormation.Tank=Column\r\n"
+                  "[Nation002]\r\nName=Red\r\nAlignment=ENEMY\r\nFormation.Fighter=Four\r\n"
+                  "Formation.Attack=Four\r\nFormation.Tank=Column\r\n");
         fileManagerStart();
         moduleGlobals().fmg = &fileManager();
         savedRnd = moduleGlobals().rnd;
@@ -161,10 +163,22 @@ void BM_SoloGeneratedMission(benchmark::State& state) {
         g.soloBalanceForces();
         flights += c.missionData.aircraftMissions.count();
     }
-    state.counters["flights"] = benchmark::Counter(static_cast<double>(flights), benchmark::Counter::kAvgIterations);
+    state.counters["flights"] =
+        benchmark::Counter(static_cast<double>(flights), benchmark::Counter::kAvgIterations);
     c.msnClearMissions();
 }
-BENCHMARK(BM_SoloGeneratedMission)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Arg(5)->Arg(6)->Arg(7)->Arg(8)->Arg(11)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SoloGeneratedMission)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(3)
+    ->Arg(4)
+    ->Arg(5)
+    ->Arg(6)
+    ->Arg(7)
+    ->Arg(8)
+    ->Arg(11)
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_SoloSelectAircraft(benchmark::State& state) {
     SoloBench b;

@@ -181,9 +181,10 @@ std::string missionDigest(MissionData& data) {
     char line[256];
     for (ListNode* n = data.aircraftMissions.first(); n != nullptr; n = n->next) {
         const auto& m = *static_cast<const AircraftMissionRecord*>(n->data);
-        std::snprintf(line, sizeof line, "A %s %d %d %d %d %d %d %d %d %d %.1f %.0f %.0f\n", m.name, m.missionType,
-                      m.missionSubType, m.alignment, m.type, m.size, m.departureArea, m.targetArea, m.objectiveId,
-                      m.waypointCount, static_cast<double>(m.startTime), m.position[0], m.position[1]);
+        std::snprintf(line, sizeof line, "A %s %d %d %d %d %d %d %d %d %d %.1f %.0f %.0f\n", m.name,
+                      m.missionType, m.missionSubType, m.alignment, m.type, m.size, m.departureArea,
+                      m.targetArea, m.objectiveId, m.waypointCount, static_cast<double>(m.startTime),
+                      m.position[0], m.position[1]);
         digest += line;
     }
     for (ListNode* n = data.groundMissions.first(); n != nullptr; n = n->next) {

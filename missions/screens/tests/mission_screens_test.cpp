@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "missions/screens/mission_screens.h"
 #include "host/core/interface_manager.h"
+#include "missions/screens/mission_screens.h"
 #include "platform/os/library.h"
 #include "support/interfaces/mnu.h"
 #include "testing/core_bringup.h"
@@ -19,7 +19,9 @@ constexpr InputMessage kEscape{kControlKey, 0, 1, 1};
 
 class MissionScreensTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_EQ(core.im().imRegisterInterface("MNU", static_cast<MnuInterface*>(&mnu), nullptr), 1); }
+    void SetUp() override {
+        ASSERT_EQ(core.im().imRegisterInterface("MNU", static_cast<MnuInterface*>(&mnu), nullptr), 1);
+    }
     void TearDown() override { core.im().imUnregisterInterface("MNU"); }
 
     testkit::CoreBringup core{testkit::CoreOptions()};
