@@ -56,8 +56,8 @@ protected:
         c.convoy.truckFormation = c.formationFind("Column");
         c.convoy.shipFormation = c.formationFind("Column");
         // 0 home airfield, 1 a small enemy target 100 km north, 2 an enemy airfield beyond it, 3 a large
-        // enemy target, 4 a second friendly airfield 200 km south of the target, 5 and 6 two more enemy
-        // airfields.
+        // enemy target, 4 a second friendly airfield 200 km south of the target, 5 a second enemy airfield
+        // (6 a runway without an airfield record: no base).
         std::vector<theatretest::TargetSetup> large(12, theatretest::TargetSetup{kKindWarehouse});
         f.buildTheatre({{{{kKindLargeRunway}}, 0, 0},
                         {{{kKindWarehouse}, {kKindPowerPlant}, {kKindEwRadar}}, 0, 100000, "ENEMY"},
@@ -66,7 +66,7 @@ protected:
                         {{{kKindLargeRunway}}, 0, -100000},
                         {{{kKindLargeRunway}}, 60000, 200000, "ENEMY"},
                         {{{kKindLargeRunway}}, -60000, 200000, "ENEMY"}});
-        for (int32_t area : {0, 2, 4, 5, 6}) f.addAirfield(area);
+        for (int32_t area : {0, 2, 4, 5}) f.addAirfield(area);  // the fixture's four airfield records
         c.targetModel.tamMarkAllAirfields();
         c.targetModel.currentYear = 1990;
         c.missionData.header.startDate.year = 1990;

@@ -108,7 +108,7 @@ public:
     // Gives the area an airfield of one runway whose points the test fills; the airfield is the model's.
     AirfieldRecord& addAirfield(int32_t area) {
         TargetAreaModel& model = control.targetModel;
-        if (model.airfields.count() == 0) model.airfields.blockArrayAlloc(8);
+        if (model.airfields.count() == 0) model.airfields.blockArrayAlloc(4);
         AirfieldRecord& airfield = *model.airfields.record(airfieldCount_++);
         airfield.ownerArea = area;
         airfield.runwayCount = 1;
