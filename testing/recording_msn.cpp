@@ -594,7 +594,10 @@ void RecordingMsn::msnSetNextScreenName(const char* name) {
     nextScreenName = name != nullptr ? name : "";
 }
 
-void RecordingMsn::msnGetNextScreenName(char*, int32_t) { note("msnGetNextScreenName"); }
+void RecordingMsn::msnGetNextScreenName(char* buffer, int32_t size) {
+    note("msnGetNextScreenName");
+    strCopy(buffer, nextScreenName.c_str(), size);
+}
 
 void RecordingMsn::msnBuildMissionSummary() { note("msnBuildMissionSummary"); }
 

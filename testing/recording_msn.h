@@ -173,6 +173,8 @@ public:
     };
 
     std::vector<std::string> calls;
+    // What msnGetNextScreenName hands out.
+    std::string nextScreenName;
     // When set, every call line also goes here: one order across several doubles.
     std::vector<std::string>* journal = nullptr;
     std::vector<MissionEvent>

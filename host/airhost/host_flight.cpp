@@ -198,3 +198,12 @@ FlightResult hostRunSingleFlight(ImInterface* im, const HostSettings& settings, 
     imRelease(im, "MMG", &mmg);
     return result;
 }
+
+std::string hostMenuAfterFlight(ImInterface* im, const std::string& startMenu) {
+    MsnInterface* msn = nullptr;
+    if (!imGet(im, "MSN", &msn)) return startMenu;
+    char name[260] = {};
+    msn->msnGetNextScreenName(name, sizeof name);
+    imRelease(im, "MSN", &msn);
+    return name[0] != 0 ? std::string(name) : startMenu;
+}

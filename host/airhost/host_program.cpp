@@ -242,11 +242,12 @@ int runFrontEnd(const HostRun& run, MnuInterface* mnu, const HostSettings& setti
     frameClock().clkSetMinFramePeriod(16);
     ImInterface* im = hostInterfaceManager();
     bool first = true;
+    std::string startMenu = settings.startMenu;
     for (;;) {
         notes.clear();
         const int64_t startFrame = run.frame;
-        const int quit = mnu->mnuRunMenus(settings.menuFolder.c_str(), settings.menuStartup.c_str(),
-                                          settings.startMenu.c_str());
+        const int quit =
+            mnu->mnuRunMenus(settings.menuFolder.c_str(), settings.menuStartup.c_str(), startMenu.c_str());
         if (quit != 0 && first && run.frame - startFrame <= 1 && !run.limitReached && !run.closed) {
             std::fprintf(stderr, "Airhost: the menus could not start (%s):\n", settings.menuStartup.c_str());
             notes.print();
@@ -261,6 +262,8 @@ int runFrontEnd(const HostRun& run, MnuInterface* mnu, const HostSettings& setti
             return 1;
         }
         if (result == FlightResult::kQuit) return 0;
+        startMenu = hostMenuAfterFlight(im, settings.startMenu);
+        dbgPrint("Airhost: the menus open on %s", startMenu.c_str());
     }
 }
 

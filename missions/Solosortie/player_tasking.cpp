@@ -109,14 +109,15 @@ int32_t SolosortieControl::pickTargetArea(uint32_t areaMask, int32_t targetSide,
     return picked;
 }
 
-int SolosortieControl::soloDispatchMissionType(int32_t missionType, int32_t area, int32_t base, int32_t,
-                                               int32_t) {
+int SolosortieControl::soloDispatchMissionType(int32_t missionType, int32_t area, int32_t base,
+                                               int32_t alignment, int32_t aircraftType) {
     tasking.missionType = missionType;
     tasking.area = area;
     tasking.base = base;
     dbgPrint("Solosortie: %s over %s from %s", typeName(missionType), targetModel.tamGetAreaName(area, 1),
              targetModel.tamGetAreaName(base, 1));
-    return 1;
+    generator.soloDispatchMissionType(missionType, area, base, alignment, aircraftType);
+    return missionData.aircraftMissions.count() != 0 ? 1 : 0;
 }
 
 void SolosortieControl::soloTaskPlayerFlight(int32_t missionType, int32_t alignment, int32_t aircraftType) {
@@ -142,7 +143,7 @@ void SolosortieControl::soloTaskPlayerFlight(int32_t missionType, int32_t alignm
     strikeValues.assign(static_cast<size_t>(targetModel.tamGetAreaCount()), 0);
     for (int32_t area = 0; area < targetModel.tamGetAreaCount(); ++area)
         strikeValues[static_cast<size_t>(area)] =
-            areaComputeStrikeValue(area, minStrikeTargetValue, request.valueMask);
+            areaComputeStrikeValue(area, generator.minStrikeTargetValue, request.valueMask);
 
     // 5, 6. The area and the base (no carrier start), then the generator of the type.
     int tasked = 0;
@@ -172,7 +173,8 @@ void SolosortieControl::soloTaskPlayerFlight(int32_t missionType, int32_t alignm
         dbgPrint("Solosortie: no target area and base for a %s flight, the mission has no player flight",
                  typeName(missionType));
 
-    // 8. The forces balanced (with the generators), the player's flight placed and the others around it.
+    // 8. The forces balanced, the player's flight placed and the others around it.
+    generator.soloBalanceForces();
     msnPlacePlayerFlight(*this);
     msnPlaceFlightsAroundPlayer(*this);
 }

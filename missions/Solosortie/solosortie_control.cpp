@@ -9,6 +9,7 @@
 #include "missions/core/theatre/area_state.h"
 #include "missions/debrief/debrief_sources.h"
 #include "missions/debrief/mode_debrief.h"
+#include "missions/screens/mission_screens.h"
 #include "missions/selection/texture_sets.h"
 #include "objects/Planemodel/typedata/aircraft_type_record.h"
 #include "support/ini_file.h"
@@ -34,14 +35,17 @@ int SolosortieControl::msnInit() {
     if (pushed) dirPop();
     if (ini == nullptr)
         dbgPrint("Solosortie: the settings file %s cannot be opened, defaults are used", kModeFile);
-    // The debriefing is place 1 of the mission screens; the other places stay empty until their
-    // screens exist.
+    // The mission screens on the module's heap, in place order; the planning map and loadout places
+    // stay empty until those screens exist.
+    if (screens[kBriefingScreen] == nullptr) screens[kBriefingScreen] = new BriefingScreen();
     if (screens[kDebriefingScreen] == nullptr)
         screens[kDebriefingScreen] =
             new DebriefSolosortieClass(DebriefServices{this, txt, &coreDebriefSources()});
-    minStrikeTargetValue = ini != nullptr ? ini->iniGetInt("TargetValues", "MinStrikeTargetValue", 0) : 0;
-    normalStrikeValue = ini != nullptr ? ini->iniGetInt("TargetValues", "NormalStrikeValue", 0) : 0;
-    heavyStrikeValue = ini != nullptr ? ini->iniGetInt("TargetValues", "HeavyStrikeValue", 0) : 0;
+    if (screens[kRosterScreen] == nullptr) screens[kRosterScreen] = new RosterScreen();
+    generator.minStrikeTargetValue =
+        ini != nullptr ? ini->iniGetInt("TargetValues", "MinStrikeTargetValue", 0) : 0;
+    generator.normalStrikeValue = ini != nullptr ? ini->iniGetInt("TargetValues", "NormalStrikeValue", 0) : 0;
+    generator.heavyStrikeValue = ini != nullptr ? ini->iniGetInt("TargetValues", "HeavyStrikeValue", 0) : 0;
     return 1;
 }
 

@@ -6,14 +6,15 @@
 // the player's squadron and the mission's name. Everything else is the single-player class's and the
 // core's.
 //
-// The generators of the flights come with the flight generation: until then the tasking keeps the
-// area and base it chose (tasking) and appends no flight.
+// The flights themselves come from the generator (solo_generator.h): the player's flight first, the
+// flights and forces of its mission type around it, then the balance of forces.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
 #include "missions/Solosortie/mission_setup.h"
+#include "missions/Solosortie/solo_generator.h"
 #include "missions/core/single_player_control.h"
 
 struct AircraftTypeRecord;
@@ -46,12 +47,9 @@ public:
     // The block is a MissionSetupRequest; null creates nothing. Success is aircraft mission 0 existing.
     void msnCreateMission(MissionParams* params) override;
 
-    // [TargetValues] of "Solosortie.ini".
-    int32_t minStrikeTargetValue = 0;
-    int32_t normalStrikeValue = 0;
-    int32_t heavyStrikeValue = 0;
-    // The next AircraftNumber handed to a generated flight.
-    int32_t aircraftNumberCounter = 0;
+    // The flights' generator: [TargetValues] of "Solosortie.ini" and the aircraft-number counter, which
+    // starts at 0 with the module and is never reset.
+    SoloGenerator generator{*this};
     // The strike value of every target area for the player's tasking, by area index.
     std::vector<int32_t> strikeValues;
     SoloTasking tasking;
@@ -73,8 +71,8 @@ public:
     int32_t areaComputeStrikeValue(int32_t area, int32_t leastValue, uint32_t kindMask);
 
 protected:
-    // Runs the generator of the mission type over the area from the base; 1 when the player's flight
-    // exists afterwards. Until the generators exist it keeps the choice in tasking and answers 1.
+    // Runs the generator of the mission type over the area from the base (the choice kept in tasking);
+    // 1 when the player's flight exists afterwards.
     virtual int soloDispatchMissionType(int32_t missionType, int32_t area, int32_t base, int32_t alignment,
                                         int32_t aircraftType);
     // A target area for the masks (strike values weigh nothing in the draw, but an area worth 0 is no

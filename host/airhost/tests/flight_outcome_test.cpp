@@ -8,10 +8,14 @@
 #include <filesystem>
 #include <string>
 
+#include "host/airhost/host_flight.h"
 #include "host/airhost/host_program.h"
+#include "host/core/interface_manager.h"
 #include "support/pilot_profile.h"
+#include "testing/core_bringup.h"
 #include "testing/core_log.h"
 #include "testing/game_copy.h"
+#include "testing/recording_msn.h"
 #include "testing/temp_dir.h"
 
 namespace {
@@ -99,6 +103,21 @@ TEST(HostFlightOutcome, AStrikeStoppedEarlyFailsWithNothingDone) {
         0u)
         << line;
     EXPECT_EQ(pilot(dir).statistics.flights, before.statistics.flights + 1);
+}
+
+// After a flight the menus open on the loaded mission control's next screen (its debriefing), else on
+// the start menu.
+TEST(HostMenuAfterFlight, TheMissionControlsNextScreenElseTheStartMenu) {
+    testkit::CoreBringup core{testkit::CoreOptions()};
+    ImInterface* im = &core.im();
+    EXPECT_EQ(hostMenuAfterFlight(im, "MainMenu"), "MainMenu") << "no mission control";
+    testkit::RecordingMsn msn;
+    ASSERT_EQ(im->imRegisterInterface("MSN", static_cast<MsnInterface*>(&msn), nullptr), 1);
+    EXPECT_EQ(hostMenuAfterFlight(im, "MainMenu"), "MainMenu") << "no name";
+    msn.nextScreenName = "DebriefMenu";
+    EXPECT_EQ(hostMenuAfterFlight(im, "MainMenu"), "DebriefMenu");
+    EXPECT_EQ(core.count("MSN"), 0);
+    im->imUnregisterInterface("MSN");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // the middle of their ranges.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "missions/Solosortie/solosortie_control.h"
 #include "missions/core/module_values.h"
 #include "missions/core/nation_list.h"
+#include "support/interfaces/aircraft_type.h"
 #include "support/interfaces/dll.h"
 #include "support/interfaces/mmg.h"
 #include "support/interfaces/msn.h"
@@ -171,6 +173,75 @@ TEST_F(SampleCreationTest, TheModuleLoadedByTheMissionManagerCreatesAMission) {
     mmg->mmgUnloadMissionControl();
     EXPECT_TRUE(logged("Solosortie MissionControl DLL Deinitialized..."));
     EXPECT_FALSE(core.registered("MSN"));
+}
+
+// A digest of a mission's flights and forces (aircraft numbers aside: they keep rising across missions).
+std::string missionDigest(MissionData& data) {
+    std::string digest;
+    char line[256];
+    for (ListNode* n = data.aircraftMissions.first(); n != nullptr; n = n->next) {
+        const auto& m = *static_cast<const AircraftMissionRecord*>(n->data);
+        std::snprintf(line, sizeof line, "A %s %d %d %d %d %d %d %d %d %d %.1f %.0f %.0f\n", m.name,
+                      m.missionType, m.missionSubType, m.alignment, m.type, m.size, m.departureArea,
+                      m.targetArea, m.objectiveId, m.waypointCount, static_cast<double>(m.startTime),
+                      m.position[0], m.position[1]);
+        digest += line;
+    }
+    for (ListNode* n = data.groundMissions.first(); n != nullptr; n = n->next) {
+        const auto& g = *static_cast<const GroundMissionRecord*>(n->data);
+        std::snprintf(line, sizeof line, "G %d %d %d %d\n", g.type, g.size, g.alignment, g.waypointCount);
+        digest += line;
+    }
+    return digest;
+}
+
+TEST_F(SampleCreationTest, GeneratedMissionsOfEveryOfferedType) {
+    const int32_t swift = missionModule().aircraftTypes->findType("Swift");
+    for (int32_t type : {0, 1, 2, 3, 4, 5, 6, 7, 8, 11}) {
+        create(type, "Swift", {3, 1, 3, 3});
+        MissionData& data = control.missionData;
+        ASSERT_GE(data.aircraftMissions.count(), 1) << type;
+        const auto& player = *static_cast<const AircraftMissionRecord*>(data.aircraftMissions.first()->data);
+        EXPECT_EQ(player.missionType, control.tasking.missionType) << "the player's flight first: " << type;
+        EXPECT_EQ(player.type, swift) << type;
+        EXPECT_EQ(player.alignment, side("FRIENDLY")) << type;
+        int32_t friendly = 0, enemy = 0;
+        for (ListNode* n = data.aircraftMissions.first(); n != nullptr; n = n->next) {
+            const auto& m = *static_cast<const AircraftMissionRecord*>(n->data);
+            EXPECT_GE(m.type, 0) << type;
+            EXPECT_GE(m.departureArea, 0) << type;
+            EXPECT_GT(m.waypointCount, 0) << type;
+            EXPECT_GE(m.startTime, 0.0f) << type;
+            ((m.alignment & side("FRIENDLY")) != 0 ? friendly : enemy) += m.size;
+        }
+        // A reconnaissance flight's stored size is 2 whatever it was counted with.
+        if (control.tasking.missionType != kSoloRecon) {
+            EXPECT_EQ(control.generator.friendlyCount(), friendly) << type;
+            EXPECT_EQ(control.generator.enemyCount(), enemy) << type;
+        }
+        const std::string first = missionDigest(data);
+        create(type, "Swift", {3, 1, 3, 3});
+        EXPECT_EQ(missionDigest(data), first) << "the same draws give the same mission: " << type;
+    }
+}
+
+TEST_F(SampleCreationTest, TheBriefingAndRosterScreensLiveWithTheModule) {
+    ASSERT_NE(control.screens[kBriefingScreen], nullptr);
+    ASSERT_NE(control.screens[kRosterScreen], nullptr);
+    void* first = nullptr;
+    void* again = nullptr;
+    EXPECT_EQ(control.msnOpenBriefingScreen(&first), 1);
+    control.msnCloseBriefingScreen();
+    EXPECT_EQ(control.msnOpenBriefingScreen(&again), 1);
+    control.msnCloseBriefingScreen();
+    EXPECT_EQ(first, again) << "the same object on every opening";
+    EXPECT_EQ(first, control.screens[kBriefingScreen]);
+    void* none = &first;
+    EXPECT_EQ(control.msnOpenDebriefScreen(&none), 0) << "an empty place hands out none";
+    EXPECT_EQ(none, nullptr);
+    control.msnCloseDebriefScreen();
+    control.msnShutdown();
+    for (MenuScreen* screen : control.screens) EXPECT_EQ(screen, nullptr);
 }
 
 }  // namespace

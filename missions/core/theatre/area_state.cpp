@@ -298,3 +298,26 @@ int32_t tamAreaHasRadarDefences(TargetAreaModel& model, int32_t area) {
     }
     return 0;
 }
+
+int32_t tamGetAreaSizeClass(TargetAreaModel& model, int32_t area) {
+    const TargetAreaRecord* a = model.areas.record(area);
+    if (a == nullptr) return 1;
+    int32_t live = 0;
+    for (int32_t i = 0; i < a->targets.count; ++i)
+        if (isLive(a->targets.items[i])) ++live;
+    if (live > kAreaSizeClass2Targets) return 3;
+    return live > kAreaSizeClass1Targets ? 2 : 1;
+}
+
+int32_t tamGetAreaStrength(TargetAreaModel& model, int32_t area) {
+    const TargetAreaRecord* a = model.areas.record(area);
+    if (a == nullptr) return 0;
+    int32_t radars = 0;
+    for (int32_t i = 0; i < a->targets.count; ++i) {
+        const TargetRecord* t = a->targets.items[i];
+        if (!isLive(t)) continue;
+        const int32_t kind = t->type->kind;
+        if (kind == kKindEwRadar || kind == kKindSamRadar || kind == kKindSamLauncher) ++radars;
+    }
+    return radars;
+}

@@ -48,3 +48,11 @@ void tamUpdate(TargetAreaModel& model, float timeStep);
 int32_t tamGetAreaThreatLevel(TargetAreaModel& model, int32_t area);
 // 1 when the area has a live EW_RADAR, SAM_RADAR or SAM_LAUNCHER; 0 otherwise or for an invalid index.
 int32_t tamAreaHasRadarDefences(TargetAreaModel& model, int32_t area);
+// The area's size class by its live targets: 1 up to kAreaSizeClass1Targets, 2 up to
+// kAreaSizeClass2Targets, 3 beyond; 1 for an invalid index. Generators scale their support by it.
+inline constexpr int32_t kAreaSizeClass1Targets = 5;
+inline constexpr int32_t kAreaSizeClass2Targets = 10;
+int32_t tamGetAreaSizeClass(TargetAreaModel& model, int32_t area);
+// The area's radar-guided air defence strength: its live EW_RADAR, SAM_RADAR and SAM_LAUNCHER targets
+// (an attack on it asks for anti-radar weapons); 0 for an invalid index.
+int32_t tamGetAreaStrength(TargetAreaModel& model, int32_t area);
