@@ -173,7 +173,7 @@ public:
     };
 
     std::vector<std::string> calls;
-    // What msnGetNextScreenName hands out.
+    // The last msnSetNextScreenName, which msnGetNextScreenName hands out.
     std::string nextScreenName;
     // When set, every call line also goes here: one order across several doubles.
     std::vector<std::string>* journal = nullptr;
@@ -271,7 +271,6 @@ public:
     std::map<ObjectHandle, int32_t> objectTypeIndices;
     std::map<std::pair<int32_t, int32_t>, std::string> memberShortNames;  // (flight, member)
     std::string areaNameAt;      // msnGetTargetAreaNameAt when not empty
-    std::string nextScreenName;  // the last msnSetNextScreenName
     IniFile* modeIni = nullptr;  // msnGetModeIni
 
 private:

@@ -237,9 +237,9 @@ TEST_F(SampleCreationTest, TheBriefingAndRosterScreensLiveWithTheModule) {
     EXPECT_EQ(first, again) << "the same object on every opening";
     EXPECT_EQ(first, control.screens[kBriefingScreen]);
     void* none = &first;
-    EXPECT_EQ(control.msnOpenDebriefScreen(&none), 0) << "an empty place hands out none";
+    EXPECT_EQ(control.msnOpenPlanningMapScreen(&none), 0) << "an empty place hands out none";
     EXPECT_EQ(none, nullptr);
-    control.msnCloseDebriefScreen();
+    control.msnClosePlanningMapScreen();
     control.msnShutdown();
     for (MenuScreen* screen : control.screens) EXPECT_EQ(screen, nullptr);
 }
