@@ -88,6 +88,7 @@ public:
     GameObject* carrierObject = nullptr;
     float storeRadius = 0.0f;
     int32_t weaponMask = 0;
+    bool pylonShown = false;
     int32_t target = -1;
     int32_t targetReady = 0;
 

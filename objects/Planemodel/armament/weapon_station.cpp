@@ -79,6 +79,8 @@ void WeaponStationSystem::build() {
     FlightState& f = flightOf(owner);
     StoreEntry& entry = f.stores[n];
     entry.state = 0;
+    // A pylon is carried (and weighs) only where the model has its node.
+    pylonShown = r->modelNodeIndex >= 0;
     f.stationWeapons[n] = nullptr;
     if (entry.weaponType < 0 || entry.quantity < 1 || entry.quantity > 31) {
         entry.quantity = entry.weaponType < 0 ? 0 : entry.quantity;
@@ -203,7 +205,7 @@ void WeaponStationSystem::updateSystem() {
         mass += carrier->mass;
         drag += carrier->dragArea;
     }
-    if (r->stationType == kExternalStation) {
+    if (r->stationType == kExternalStation && pylonShown) {
         mass += r->pylonMass;
         drag += r->pylonDragArea;
     }
