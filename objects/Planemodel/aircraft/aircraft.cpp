@@ -209,7 +209,8 @@ void Aircraft::setFuelPercent(int32_t percent) {
 
 void Aircraft::setAmmoPercent(int32_t percent) {
     if (percent >= 100) return;
-    forEachSystem(*this, kSystemFixedGun, [&](ObjectSystem* s) { static_cast<FixedGunSystem*>(s)->scaleAmmo(percent); });
+    forEachSystem(*this, kSystemFixedGun,
+                  [&](ObjectSystem* s) { static_cast<FixedGunSystem*>(s)->scaleAmmo(percent); });
 }
 
 void Aircraft::linkGunners() {

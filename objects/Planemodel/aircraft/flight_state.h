@@ -110,6 +110,7 @@ struct FlightState {
     int16_t rippleIndex;         // 0 .. 15
     int16_t intervalIndex;       // 0 .. 15
     int16_t remoteRelease;       // a copy's release asked for by its owner
+
     Vec3 groundContactSum;  // collision points scaled by their penetration
     float groundContactDepth;
     float stallFraction;  // the largest of the step

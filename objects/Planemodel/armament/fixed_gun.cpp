@@ -225,7 +225,8 @@ void FixedGunSystem::stepSystem() {
                 Vec3 recoil;
                 vecScale(recoil, -impulse, r->aimDirection);
                 owner->body->addForceAtPoint(recoil, r->muzzlePosition);
-                if (shell && s.obj != nullptr) s.obj->objCreateObject(s.cannonroundType, s.shellGroup, &caseRecord);
+                if (shell && s.obj != nullptr)
+                    s.obj->objCreateObject(s.cannonroundType, s.shellGroup, &caseRecord);
             }
             flashTimer = gun->flashTime;
             if (!gun->firingSoundLooped && gun->firingSoundId >= 0 && s.snd != nullptr) {

@@ -102,7 +102,8 @@ uint32_t nextSubMask(uint32_t m, uint32_t available, int32_t step) {
         // bits above it, clear the ones below.
         for (int p = h + 1; p < 32; ++p) {
             const uint64_t bit = uint64_t{1} << p;
-            if ((x & bit) == 0 && (a & bit) != 0) return static_cast<uint32_t>((x & ~((bit << 1) - 1u)) | bit);
+            if ((x & bit) == 0 && (a & bit) != 0)
+                return static_cast<uint32_t>((x & ~((bit << 1) - 1u)) | bit);
         }
         return available & (~available + 1u);  // past the full set: the lowest sub-mask
     }
@@ -199,7 +200,8 @@ int Aircraft::selectNextWeapon(uint32_t groupMask, int32_t step) {
                 flight_.selectedStation = n;
                 markSelectedWeapon();
                 if (flight_.selectedWeapon != nullptr)
-                    showMessage(*this, 3, "s", weaponName(static_cast<const WeaponRecord*>(flight_.selectedWeapon)));
+                    showMessage(*this, 3, "s",
+                                weaponName(static_cast<const WeaponRecord*>(flight_.selectedWeapon)));
                 updateSelectedWeapon();
                 return 1;
             }
@@ -297,9 +299,10 @@ void Aircraft::updateReleaseSequence() {
     if ((flight_.flags & kFlightRippleStoreLeft) != 0) {
         const bool ownCockpit = type_ != nullptr && type_->hasOwnCockpit != 0;
         flight_.releaseTimer =
-            ownCockpit ? static_cast<float>(releaseSettingsOf(type_).rippleInterval[flight_.intervalIndex & 15]) *
-                             0.001f
-                       : 0.1f;
+            ownCockpit
+                ? static_cast<float>(releaseSettingsOf(type_).rippleInterval[flight_.intervalIndex & 15]) *
+                      0.001f
+                : 0.1f;
         flight_.flags &= ~static_cast<uint32_t>(kFlightRippleStoreLeft);
     }
     if (flight_.releaseTimer > 0.0f) {
@@ -396,8 +399,7 @@ void Aircraft::showGunLoadout() {
             std::snprintf(entry, sizeof entry, "%s (x%d)", entries[i].name, entries[i].count);
         else
             std::snprintf(entry, sizeof entry, "%s", entries[i].name);
-        const int written =
-            std::snprintf(text + used, sizeof text - used, "%s%s", i > 0 ? ", " : "", entry);
+        const int written = std::snprintf(text + used, sizeof text - used, "%s%s", i > 0 ? ", " : "", entry);
         if (written < 0) break;
         used += static_cast<size_t>(written);
         if (used >= sizeof text) used = sizeof text - 1;
@@ -524,5 +526,6 @@ void setUpArmament(Aircraft& a) {
     a.markGunPodStations();
     a.updateSelectedWeapon();
     if ((f.flags & kFlightAirborne) == 0) return;
-    if (a.selectNextWeapon(kWeaponGroup1, 1) != 0 || a.selectNextWeapon(kWeaponGroup2, 1) != 0) a.stopRelease();
+    if (a.selectNextWeapon(kWeaponGroup1, 1) != 0 || a.selectNextWeapon(kWeaponGroup2, 1) != 0)
+        a.stopRelease();
 }

@@ -104,7 +104,8 @@ void WeaponStationSystem::build() {
             WeaponRecord* rack = nullptr;
             if (list != nullptr) list->getType(entry.rackType, &rack);
             if (rack == nullptr || rack->weaponClass != kWeaponRack) {
-                dbgPrint("...weapon station %d: rack type %d is no rack, station empty", n + 1, entry.rackType);
+                dbgPrint("...weapon station %d: rack type %d is no rack, station empty", n + 1,
+                         entry.rackType);
                 weapon = nullptr;
                 f.stationWeapons[n] = nullptr;
                 entry.quantity = 0;
@@ -166,7 +167,8 @@ GameObject* WeaponStationSystem::createStore(const WeaponRecord* w, const Vec3& 
     if (o == nullptr) return nullptr;
     auto* mount = partOf<StoreMountPart>(o, kInterfaceStoreMount);
     if (mount == nullptr) {
-        dbgPrint("...weapon station %d: store %s has no mount, destroyed", r->stationId + 1, logText(w->name));
+        dbgPrint("...weapon station %d: store %s has no mount, destroyed", r->stationId + 1,
+                 logText(w->name));
         s.obj->objDestroyObject(h);
         return nullptr;
     }
@@ -215,7 +217,8 @@ void WeaponStationSystem::updateSystem() {
 
 void WeaponStationSystem::setExposed(bool exposed) {
     for (int i = 0; i < placed; ++i)
-        if (auto* m = partOf<StoreMountPart>(stores[i], kInterfaceStoreMount)) m->setFollowCarrier(exposed ? 1 : 0);
+        if (auto* m = partOf<StoreMountPart>(stores[i], kInterfaceStoreMount))
+            m->setFollowCarrier(exposed ? 1 : 0);
 }
 
 void WeaponStationSystem::stepSystem() {
@@ -259,8 +262,8 @@ void WeaponStationSystem::stepSystem() {
     }
     // 3. Jettison: a single missile of selection group 1 is kept.
     if ((f.flags & kFlightJettisonAll) != 0 && weapon != nullptr && entry.quantity > 0) {
-        const bool kept =
-            weapon->weaponClass == kWeaponMissile && (weapon->flags & kWeaponGroup1) != 0 && entry.quantity == 1;
+        const bool kept = weapon->weaponClass == kWeaponMissile && (weapon->flags & kWeaponGroup1) != 0 &&
+                          entry.quantity == 1;
         if (!kept) {
             if (isReady()) {
                 jettison(true);
@@ -304,8 +307,9 @@ bool WeaponStationSystem::guidanceTest(const WeaponRecord* w, int32_t chosenTarg
         const float minRange = w->guided.motor.minLaunchRange;
         const float r2 = minRange * minRange;
         if (!(r2 > 0.0f)) return true;  // no minimum range: always
-        GameObject* t = objectModuleState().obj != nullptr ? objectModuleState().obj->objGetObject(chosenTarget)
-                                                            : nullptr;
+        GameObject* t = objectModuleState().obj != nullptr
+                            ? objectModuleState().obj->objGetObject(chosenTarget)
+                            : nullptr;
         auto* motion = partOf<MotionState>(t, kInterfaceMotionState);
         if (motion == nullptr) return true;
         DVec3 p;
@@ -343,7 +347,8 @@ void WeaponStationSystem::releaseOne() {
     if ((w->weaponClass == kWeaponUnpowered || w->weaponClass == kWeaponMissile) && guidance != 0 &&
         guidance != 9) {
         AvnInterface* avn = aircraftModule().avn;
-        if (guidance >= 11 && guidance <= 13 && a->isPlayers() && avn != nullptr && avn->avnGetRadarMode() == 3)
+        if (guidance >= 11 && guidance <= 13 && a->isPlayers() && avn != nullptr &&
+            avn->avnGetRadarMode() == 3)
             target = avn->avnGetTargetID();
         else
             target = a->pilot().getTargetID();

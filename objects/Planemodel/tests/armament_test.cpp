@@ -14,11 +14,11 @@
 #include "objects/Planemodel/armament/armament_systems.h"
 #include "objects/Planemodel/tests/aircraft_fixture.h"
 #include "objects/module_state.h"
-#include "support/module_globals.h"
 #include "objects/object_component.h"
 #include "support/interfaces/gun_types.h"
 #include "support/interfaces/msn.h"
 #include "support/interfaces/weapon_types.h"
+#include "support/module_globals.h"
 #include "testing/recording_weapon.h"
 #include "testing/scripted_rnd.h"
 #include "testing/table_txt.h"
@@ -37,16 +37,19 @@ std::string armedJetData(const std::string& bay = "BombBayOpenTime=1\nBombBayClo
     std::string d = jetData();
     const std::string body = "SystemName[002]=BodyTank\n";
     d.replace(d.find(body), body.size(),
-              body + "SystemName[003]=GunL\nSystemName[004]=GunR\nSystemName[005]=Pylon1\n"
-                     "SystemName[006]=Pylon2\nSystemName[007]=Bay\n" +
-                     (extraStation.empty() ? "" : "SystemName[008]=Extra\n"));
+              body +
+                  "SystemName[003]=GunL\nSystemName[004]=GunR\nSystemName[005]=Pylon1\n"
+                  "SystemName[006]=Pylon2\nSystemName[007]=Bay\n" +
+                  (extraStation.empty() ? "" : "SystemName[008]=Extra\n"));
     return d +
            "[GunL]\nSystemType=FIXED_GUN\nGunGroup=1\nGunTypeName=Cannon\nMaxAmmo=100\nInputName=FIRE_GUN\n"
            "MuzzlePosition=-1,2,0\nAimAngles=0,0,0\n"
            "[GunR]\nSystemType=FIXED_GUN\nGunGroup=3\nGunTypeName=Cannon\nMaxAmmo=100\nInputName=FIRE_GUN\n"
            "MuzzlePosition=1,2,0\nAimAngles=0,0,0\n"
-           "[Pylon1]\nSystemType=WEAPON_STATION\nStationID=1\nStationType=EXTERNAL\nAttachmentPosition=-2,0,-0.5\n"
-           "[Pylon2]\nSystemType=WEAPON_STATION\nStationID=2\nStationType=EXTERNAL\nAttachmentPosition=2,0,-0.5\n" +
+           "[Pylon1]\nSystemType=WEAPON_STATION\nStationID=1\nStationType=EXTERNAL\nAttachmentPosition=-2,0,-"
+           "0.5\n"
+           "[Pylon2]\nSystemType=WEAPON_STATION\nStationID=2\nStationType=EXTERNAL\nAttachmentPosition=2,0,-"
+           "0.5\n" +
            (extraStation.empty() ? "" : "[Extra]\nSystemType=WEAPON_STATION\n" + extraStation) +
            "[Bay]\nSystemType=WEAPON_STATION\nStationID=3\nStationType=INTERNAL\nNumWeapons=4\n"
            "AttachmentPosition=0,0,-0.5\nAttachmentPosition001=0,1,-0.5\nAttachmentPosition002=0,0.5,-0.5\n"
@@ -116,8 +119,7 @@ protected:
     // An airborne Jet with the loads (station, weapon, rack, quantity).
     Aircraft* armed(const std::vector<std::array<int32_t, 4>>& loads) {
         AircraftRecord r = airborne();
-        for (const auto& l : loads)
-            r.loads[l[0]] = StationLoad{l[1], l[2], static_cast<int16_t>(l[3]), 0};
+        for (const auto& l : loads) r.loads[l[0]] = StationLoad{l[1], l[2], static_cast<int16_t>(l[3]), 0};
         Aircraft* a = makeAirframe(r);
         if (a != nullptr) obj.add(77, a);
         return a;
@@ -127,7 +129,8 @@ protected:
         std::vector<T*> out;
         for (int32_t c = 0; c < a->componentCount(); ++c)
             for (int32_t i = 0; i < a->component(c)->getSystemCount(); ++i)
-                if (ObjectSystem* s = a->component(c)->getSystem(i); s != nullptr && s->getSystemType() == type)
+                if (ObjectSystem* s = a->component(c)->getSystem(i);
+                    s != nullptr && s->getSystemType() == type)
                     out.push_back(static_cast<T*>(s));
         return out;
     }
@@ -190,7 +193,7 @@ TEST_F(ArmamentTest, SelectionStepsThroughTheGroupAndFallsBackToTheGuns) {
         int32_t station;  // -1: the guns
     };
     // With the guns selected, stepping past the only weapon of a group selects no weapon.
-    const Case cases[] = {{kWeaponGroup1, 1, 1, -1}, {kWeaponGroup1, 1, 1, 0},  {kWeaponGroup1, -1, 1, -1},
+    const Case cases[] = {{kWeaponGroup1, 1, 1, -1}, {kWeaponGroup1, 1, 1, 0},   {kWeaponGroup1, -1, 1, -1},
                           {kWeaponGroup2, 1, 1, 2},  {kWeaponGroup2, -1, 1, -1}, {kWeaponGroup2, -1, 1, 2}};
     for (const Case& c : cases) {
         EXPECT_EQ(a->selectNextWeapon(c.group, c.step), c.result) << c.group << " " << c.step;
@@ -279,7 +282,6 @@ TEST_F(ArmamentTest, HudModesAndRippleListsWrap) {
 
 // --- release sequence
 
-
 // --- guns
 
 TEST_F(ArmamentTest, FourRoundsInALongStepAndOneShotsEventPerPress) {
@@ -302,7 +304,6 @@ TEST_F(ArmamentTest, FourRoundsInALongStepAndOneShotsEventPerPress) {
     EXPECT_EQ(eventsOfKind(0).size(), 2u);
 }
 
-
 TEST_F(ArmamentTest, TracersEverySixthRoundOutOfPhase) {
     begin();
     Aircraft* a = armed({});
@@ -310,7 +311,8 @@ TEST_F(ArmamentTest, TracersEverySixthRoundOutOfPhase) {
     ASSERT_EQ(rounds.size(), 12u);
     std::vector<int> tracerAt[2];
     for (size_t i = 0; i < rounds.size(); ++i)
-        if (rounds[i].tracer != 0) tracerAt[rounds[i].position[0] < 1000.0 ? 0 : 1].push_back(static_cast<int>(i / 2));
+        if (rounds[i].tracer != 0)
+            tracerAt[rounds[i].position[0] < 1000.0 ? 0 : 1].push_back(static_cast<int>(i / 2));
     ASSERT_EQ(tracerAt[0].size(), 1u);
     ASSERT_EQ(tracerAt[1].size(), 1u);
     EXPECT_NE(tracerAt[0][0], tracerAt[1][0]);
@@ -350,9 +352,8 @@ TEST_F(ArmamentTest, BayDoorsOpenBeforeTheFirstBomb) {
 }
 
 TEST_F(ArmamentTest, LastStoreMovesTheSelectionOn) {
-    begin("[GameplayOptions]\nFlightModel=1\n",
-          armedJetData("AutomaticDoors=TRUE\nBombBayOpenTime=0\n",
-                       "StationID=5\nAttachmentPosition=0,0,-1\n"));
+    begin("[GameplayOptions]\nFlightModel=1\n", armedJetData("AutomaticDoors=TRUE\nBombBayOpenTime=0\n",
+                                                             "StationID=5\nAttachmentPosition=0,0,-1\n"));
     Aircraft* a = armed({{{2, 0, -1, 1}}, {{4, 0, -1, 1}}});
     FlightState& f = a->flight();
     f.selectedStation = -1;
@@ -364,7 +365,6 @@ TEST_F(ArmamentTest, LastStoreMovesTheSelectionOn) {
     EXPECT_EQ(f.stores[2].state, 0);
     EXPECT_EQ(f.selectedStation, 4);
 }
-
 
 TEST_F(ArmamentTest, JettisonKeepsASingleGroupOneMissile) {
     begin("[GameplayOptions]\nFlightModel=1\n", armedJetData("AutomaticDoors=TRUE\nBombBayOpenTime=0.5\n"));
@@ -378,7 +378,6 @@ TEST_F(ArmamentTest, JettisonKeepsASingleGroupOneMissile) {
     EXPECT_EQ(f.stores[2].quantity, 0);
     EXPECT_EQ(obj.countOf("objDestroyObject"), static_cast<int>(made) - 1);
 }
-
 
 TEST_F(ArmamentTest, BadLoadsAreRefusedWithALogLine) {
     begin();
@@ -394,7 +393,6 @@ TEST_F(ArmamentTest, BadLoadsAreRefusedWithALogLine) {
     EXPECT_TRUE(logged("is no rack"));
     EXPECT_EQ(stores.size(), 0u);
 }
-
 
 // --- tables of whole set-ups
 
@@ -435,14 +433,14 @@ TEST_P(ReleaseSequence, StoresPerPress) {
     type->hasOwnCockpit = 0;
 }
 
-INSTANTIATE_TEST_SUITE_P(Armament, ReleaseSequence,
-                         ::testing::Values(ReleaseCase{"single", 0, true, kWeaponGroup2, 0, 1},
-                                           ReleaseCase{"pair", 2, true, kWeaponGroup2, 0, 2},
-                                           ReleaseCase{"no_pair_for_the_AI", 2, false, kWeaponGroup2, 0, 1},
-                                           ReleaseCase{"ripple_without_own_cockpit", 0, true,
-                                                       kWeaponGroup2 | kWeaponRipple, 0, 1},
-                                           ReleaseCase{"ripple_of_4", 0, true, kWeaponGroup2 | kWeaponRipple, 1, 4}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Armament, ReleaseSequence,
+    ::testing::Values(ReleaseCase{"single", 0, true, kWeaponGroup2, 0, 1},
+                      ReleaseCase{"pair", 2, true, kWeaponGroup2, 0, 2},
+                      ReleaseCase{"no_pair_for_the_AI", 2, false, kWeaponGroup2, 0, 1},
+                      ReleaseCase{"ripple_without_own_cockpit", 0, true, kWeaponGroup2 | kWeaponRipple, 0, 1},
+                      ReleaseCase{"ripple_of_4", 0, true, kWeaponGroup2 | kWeaponRipple, 1, 4}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct AmmoCase {
     const char* name;
@@ -463,8 +461,10 @@ TEST_P(AmmoUsage, RoundsOfAHundredRoundGun) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Armament, AmmoUsage,
-                         ::testing::Values(AmmoCase{"player_full", 2, true, 100}, AmmoCase{"player_half", 1, true, 200},
-                                           AmmoCase{"player_none", 0, true, 400}, AmmoCase{"AI", 0, false, 100}),
+                         ::testing::Values(AmmoCase{"player_full", 2, true, 100},
+                                           AmmoCase{"player_half", 1, true, 200},
+                                           AmmoCase{"player_none", 0, true, 400},
+                                           AmmoCase{"AI", 0, false, 100}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct RackCase {
@@ -489,12 +489,13 @@ TEST_P(RackPlaces, MirroredAndLimited) {
     EXPECT_NEAR(stores[1]->mountOffset[0] - stationX, c.firstX, 1e-4f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Armament, RackPlaces,
-                         ::testing::Values(RackCase{"left", 0, "", 3, -0.3f}, RackCase{"right_mirrored", 1, "", 3, 0.3f},
-                                           RackCase{"left_outside", 0, "RackLimitOutsideOnly=TRUE\n", 2, -0.3f},
-                                           RackCase{"right_outside", 1, "RackLimitOutsideOnly=TRUE\n", 2, 0.3f},
-                                           RackCase{"right_inside", 1, "RackLimitInsideOnly=TRUE\n", 2, 0.0f}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Armament, RackPlaces,
+    ::testing::Values(RackCase{"left", 0, "", 3, -0.3f}, RackCase{"right_mirrored", 1, "", 3, 0.3f},
+                      RackCase{"left_outside", 0, "RackLimitOutsideOnly=TRUE\n", 2, -0.3f},
+                      RackCase{"right_outside", 1, "RackLimitOutsideOnly=TRUE\n", 2, 0.3f},
+                      RackCase{"right_inside", 1, "RackLimitInsideOnly=TRUE\n", 2, 0.0f}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct GuidanceCase {
     const char* name;
