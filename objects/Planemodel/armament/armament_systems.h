@@ -94,7 +94,8 @@ public:
 
 private:
     void build();
-    GameObject* createStore(const WeaponRecord* record, const Vec3& offset, const Vec3& angles, bool visible);
+    GameObject* createStore(const WeaponRecord* record, int32_t index, const Vec3& offset, const Vec3& angles,
+                            bool visible);
     void releaseOne();
     bool guidanceTest(const WeaponRecord* w, int32_t chosenTarget);
     void dropObject(GameObject*& object, bool effects);

@@ -112,7 +112,7 @@ void WeaponStationSystem::build() {
                 return;
             }
             carrier = rack;
-            carrierObject = createStore(rack, Vec3{0, 0, 0}, Vec3{0, 0, 0}, !internal);
+            carrierObject = createStore(rack, entry.rackType, Vec3{0, 0, 0}, Vec3{0, 0, 0}, !internal);
             const float side = r->attachmentPosition.x > 0.0f ? 1.0f : -1.0f;
             const int mounts = rack->rack.mountCount < kRackMounts ? rack->rack.mountCount : kRackMounts;
             for (int i = 0; i < mounts && placed < entry.quantity; ++i) {
@@ -127,18 +127,18 @@ void WeaponStationSystem::build() {
                 const float outward = at.x * side;
                 if ((r->stationFlags & kStationRackOutsideOnly) != 0 && outward < 0.0f) continue;
                 if ((r->stationFlags & kStationRackInsideOnly) != 0 && outward > 0.0f) continue;
-                stores[placed++] = createStore(w, at, angles, !internal);
+                stores[placed++] = createStore(w, entry.weaponType, at, angles, !internal);
             }
             entry.quantity = static_cast<int16_t>(placed);
         } else if (entry.quantity == 1) {
-            stores[placed++] = createStore(w, Vec3{0, 0, 0}, Vec3{0, 0, 0}, !internal);
+            stores[placed++] = createStore(w, entry.weaponType, Vec3{0, 0, 0}, Vec3{0, 0, 0}, !internal);
         } else if (internal) {
             const int bays = r->bayPositionCount < kPlaces ? r->bayPositionCount : kPlaces;
             for (int i = 0; i < bays && placed < entry.quantity; ++i) {
                 const Vec3& b = r->bayPositions[i];
                 const Vec3 at{b.x - r->attachmentPosition.x, b.y - r->attachmentPosition.y,
                               b.z - r->attachmentPosition.z};
-                stores[placed++] = createStore(w, at, Vec3{0, 0, 0}, false);
+                stores[placed++] = createStore(w, entry.weaponType, at, Vec3{0, 0, 0}, false);
             }
             entry.quantity = static_cast<int16_t>(placed);
         }
@@ -154,14 +154,27 @@ void WeaponStationSystem::build() {
     f.weaponState |= weaponMask;
 }
 
-GameObject* WeaponStationSystem::createStore(const WeaponRecord* w, const Vec3& offset, const Vec3& angles,
-                                             bool visible) {
+GameObject* WeaponStationSystem::createStore(const WeaponRecord* w, int32_t index, const Vec3& offset,
+                                             const Vec3& angles, bool visible) {
     ObjectModuleState& s = objectModuleState();
     const WeaponStationData* r = record();
     if (s.obj == nullptr) return nullptr;
     WeaponCreateParams params{};
-    params.weaponIndex = -1;
+    params.weaponIndex = index;
     params.modelIndex = -1;
+    DVec3 world;
+    owner->body->bodyToWorldPoint(world, r->attachmentPosition);
+    params.position[0] = world.x;
+    params.position[1] = world.y;
+    params.position[2] = world.z;
+    params.angles[0] = owner->body->angles.x;
+    params.angles[1] = owner->body->angles.y;
+    params.angles[2] = owner->body->angles.z;
+    params.velocity[0] = owner->body->bodyVelocity.x;
+    params.velocity[1] = owner->body->bodyVelocity.y;
+    params.velocity[2] = owner->body->bodyVelocity.z;
+    // The missile type prepares the weapon (its object type and group) before it is made.
+    if (WeaponTypeList* list = flightWeaponTypes()) list->requestType(&params);
     const ObjectHandle h = s.obj->objCreateObject(w->objectType, w->objectGroup, &params);
     GameObject* o = h != kNoObject ? s.obj->objGetObject(h) : nullptr;
     if (o == nullptr) return nullptr;
