@@ -845,27 +845,22 @@ TEST(HostFlight, TheAirStartCopyFliesFromItsPlaceOnTheRoute) {
     EXPECT_FALSE(anyHeld(log));
 }
 
-// The player's Swift of the air start carries a rocket on each wing pylon and its nose cannon: W
-// twice steps off the selected rocket and back onto it (its name shown each time), Space held for a
-// second fires the cannon (one shots event, its count the rounds fired), Return twice releases both
-// rockets, one after the other.
+// The player's Swift of the air start carries a rocket on its left pylon and one in its bay, and its
+// nose cannon: W twice steps off the selected rocket and back onto it, Space held for 60 frames fires
+// the cannon (one shots event, its count the rounds fired at 0.06 s between rounds), Return releases
+// the pylon's rocket; D opens the bay, whose doors are ready 2.4 s later, and Return releases the
+// bay's rocket.
 TEST(HostFlight, TheSwiftFiresItsCannonAndReleasesItsRockets) {
     testkit::TempDir dir;
     linkSampleGame(dir);
     dir.write("armament.txt",
               "frame 10 key tap W\nframe 20 key tap W\nframe 30 key down SPACE\nframe 90 key up SPACE\n"
-              "frame 110 key tap RETURN\nframe 150 key tap RETURN\n");
+              "frame 100 key tap D\nframe 110 key tap RETURN\nframe 260 key tap RETURN\n");
     testkit::CoreLog log(false);
-    HostOptions options = headlessFlight(dir, 200);
+    HostOptions options = headlessFlight(dir, 300);
     options.mission = "SelkieStrikeAir";
     options.inputFile = dir.file("armament.txt");
     ASSERT_EQ(runHost(options), 0);
-    auto count = [&log](const std::string& part) {
-        return std::count_if(log.lines.begin(), log.lines.end(),
-                             [&part](const std::string& l) { return l.find(part) != std::string::npos; });
-    };
-    EXPECT_EQ(count("Rocketmodel: weapon 3 launched by"), 2) << "both rockets left";
-    // Every line of the shots event is of entry 0 or later; the last one holds the whole burst.
     int shots = 0;
     int rounds = 0;
     int fired = 0;
@@ -879,10 +874,9 @@ TEST(HostFlight, TheSwiftFiresItsCannonAndReleasesItsRockets) {
         if (kind == 1) ++fired;
     }
     EXPECT_EQ(shots, 1) << "one burst, one entry";
-    // One second of the cannon's 0.1 s between rounds.
-    EXPECT_GE(rounds, 9);
-    EXPECT_LE(rounds, 12);
-    EXPECT_EQ(fired, 2);
+    EXPECT_GE(rounds, 14);
+    EXPECT_LE(rounds, 18);
+    EXPECT_EQ(fired, 2) << "both rockets left";
     EXPECT_FALSE(anyHeld(log));
 }
 

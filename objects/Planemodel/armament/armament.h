@@ -63,6 +63,7 @@ enum ArmamentEvent : int32_t {
     kEventIntervalUp = 52,
     kEventIntervalDown = 53,
     kEventJettisonTanks = 56,
+    kEventBombBay = 60,
     kEventJettisonAll = 61,
     kEventNextGunGroups = 63,
     kEventPreviousGunGroups = 64,

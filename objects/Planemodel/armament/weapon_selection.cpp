@@ -507,6 +507,13 @@ int handleArmamentControlEvent(Aircraft& a, int32_t index) {
             showMessage(a, 6, "");
         }
         return 1;
+    case kEventBombBay:
+        // Types with doors the pilot works.
+        if (a.type() != nullptr && (a.type()->systemFlags & kTypeManualBombBay) != 0) {
+            f.flags ^= kFlightBombBayOpen;
+            showMessage(a, (f.flags & kFlightBombBayOpen) != 0 ? 20 : 21, "");
+        }
+        return 1;
     case kEventJettisonAll:
         if ((f.flags & kFlightJettisonAll) == 0) {
             f.flags = (f.flags & ~static_cast<uint32_t>(kFlightDropTanks)) | kFlightJettisonAll;

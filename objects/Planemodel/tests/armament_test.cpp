@@ -379,6 +379,29 @@ TEST_F(ArmamentTest, JettisonKeepsASingleGroupOneMissile) {
     EXPECT_EQ(obj.countOf("objDestroyObject"), static_cast<int>(made) - 1);
 }
 
+TEST_F(ArmamentTest, ControlEventsOfTheStores) {
+    begin();
+    Aircraft* a = armed({});
+    FlightState& f = a->flight();
+    f.flags |= kFlightDropTanks;
+    struct Case {
+        int32_t index;
+        int handled;
+        uint32_t set;
+        uint32_t clear;
+    };
+    const Case cases[] = {{kEventBombBay, 1, kFlightBombBayOpen, 0},
+                          {kEventBombBay, 1, 0, kFlightBombBayOpen},
+                          {kEventJettisonAll, 1, kFlightJettisonAll, kFlightDropTanks},
+                          {62, 0, 0, 0},
+                          {22, 0, 0, 0}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(handleArmamentControlEvent(*a, c.index), c.handled) << c.index;
+        EXPECT_EQ(f.flags & c.set, c.set) << c.index;
+        EXPECT_EQ(f.flags & c.clear, 0u) << c.index;
+    }
+}
+
 TEST_F(ArmamentTest, BadLoadsAreRefusedWithALogLine) {
     begin();
     AircraftRecord r = airborne();
