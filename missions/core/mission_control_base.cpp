@@ -3,6 +3,7 @@
 #include <iterator>
 #include <new>
 
+#include "missions/core/missionfile/type_lookups.h"
 #include "missions/core/module_values.h"
 #include "missions/core/squadron_list.h"
 #include "support/ini_file.h"
@@ -12,6 +13,7 @@
 #include "support/interfaces/spc.h"
 #include "support/interfaces/ter.h"
 #include "support/interfaces/txt.h"
+#include "support/interfaces/weapon_types.h"
 #include "support/menu_screen.h"
 #include "support/module_globals.h"
 #include "support/standard_object_ids.h"
@@ -19,6 +21,11 @@
 #include "support/target_damage.h"
 
 namespace {
+
+// Loadout weapon names through the missile type's list.
+int32_t findWeaponInList(void* context, const char* name) {
+    return static_cast<WeaponTypeList*>(context)->findType(name);
+}
 
 MissionModuleValues g_values;
 
@@ -85,6 +92,13 @@ int MissionControlBase::msnInit() {
     g_values.groundTypes = static_cast<GroundTypeList*>(typeListOf(obj, ids.groundUnitType));
     g_values.missileTypes = typeListOf(obj, ids.missileType);
     g_values.gunTypes = typeListOf(obj, g_values.gunType);
+    // The loadouts' weapon names, unless another lookup is bound.
+    MissionTypeLookups& lookups = missionTypeLookups();
+    if (g_values.missileTypes != nullptr &&
+        (lookups.weaponFind == nullptr || lookups.weaponFind == findWeaponInList)) {
+        lookups.weaponFind = findWeaponInList;
+        lookups.weaponContext = g_values.missileTypes;
+    }
 
     // 4. The sides.
     g_values.friendly = obj->objGetStatusFlags("FRIENDLY");

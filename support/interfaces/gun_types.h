@@ -107,3 +107,11 @@ struct RoundCreateParams {
     int32_t tracer;      // non-zero: a tracer round
     int32_t shooter;     // the shooter's object id
 };
+
+// The creation record of an ejected shell case (objCreateObject with the shell type and group).
+struct ShellCaseParams {
+    double position[3];  // the eject point, world
+    float direction[3];  // the gun's firing direction, world
+    float velocity[3];   // the case's world velocity
+    float size;          // the gun record's shell-case size value
+};

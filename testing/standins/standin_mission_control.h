@@ -84,6 +84,17 @@ public:
         return made;
     }
 
+    // Each logged event gets a line with its entry's kind and count (for the flight tests).
+    int32_t msnLogEvent(const MissionEvent* event) override {
+        const int32_t index = MissionControlBase::msnLogEvent(event);
+        logEntry(index);
+        return index;
+    }
+    void msnUpdateLogEvent(int32_t index, const MissionEvent* event) override {
+        MissionControlBase::msnUpdateLogEvent(index, event);
+        logEntry(index);
+    }
+
     // A formation's request for the aircraft type goes to the object type that makes the aircraft; the
     // player's member passes the variant's hooks before and after its aircraft is made.
     ObjectHandle msnCreateObject(int32_t type, int32_t group, void* params) override {
@@ -106,6 +117,12 @@ protected:
     static constexpr int kPositionEvery = 10;
 
 private:
+    void logEntry(int32_t index) {
+        if (index < 0 || index >= status.events.count()) return;
+        const MissionEvent* e = status.events.record(index);
+        dbgPrint("Mission control: event %d kind %d count %d value %d", index, e->kind, e->count, e->value);
+    }
+
     // The player's member of the loaded mission when params is its record, else null.
     AircraftRecord* playersMember(void* params) {
         AircraftMissionRecord* flight = msnGetAircraftMission(missionData.playerMissionIndex);

@@ -10,6 +10,10 @@ namespace weapongen {
 
 namespace {
 
+// The pilot's selection groups of a weapon (the aircraft's weapon-select keys step through one).
+constexpr uint32_t kSelectionGroup1 = 0x1;
+constexpr uint32_t kSelectionGroup2 = 0x2;
+
 WeaponRecord head(const char* name, const char* fullName, int32_t weaponClass, float mass, float diameter,
                   float length) {
     WeaponRecord r{};
@@ -27,6 +31,7 @@ WeaponRecord head(const char* name, const char* fullName, int32_t weaponClass, f
     r.stability = 2.0f;
     r.damping = 4.0f;
     r.modelIndex = -1;
+    r.releaseInterval = 0.25f;
     return r;
 }
 
@@ -160,6 +165,7 @@ std::vector<WeaponRecord> sampleWeapons() {
     WeaponRecord longbow =
         missile("Longbow", "Longbow Surface-to-Air Missile", 13, 400.0f, 24000.0f, 25.0f, 18.0f, 6.0f);
     longbow.storeKind = 0x100;
+    longbow.flags = kSelectionGroup1;
     // Launched from a rail a few metres above the ground: no burst-height fuze, the proximity fuze
     // works on the target's own size.
     longbow.guided.warhead.fuzeDistance = 0.0f;
@@ -167,14 +173,18 @@ std::vector<WeaponRecord> sampleWeapons() {
     out.push_back(longbow);
     WeaponRecord sting = missile("Sting", "Sting Infrared Missile", 10, 85.0f, 8000.0f, 30.0f, 25.0f, 2.5f);
     sting.guided.motor.seekerFlags = kSeekerAllAspect;
+    sting.flags = kSelectionGroup1;
     sting.guided.motor.maxFlightTime = 25.0f;
     out.push_back(sting);
-    out.push_back(missile("Lance", "Lance Radar Missile", 12, 230.0f, 30000.0f, 25.0f, 20.0f, 4.0f));
+    WeaponRecord lance = missile("Lance", "Lance Radar Missile", 12, 230.0f, 30000.0f, 25.0f, 20.0f, 4.0f);
+    lance.flags = kSelectionGroup1;
+    out.push_back(lance);
     WeaponRecord dart = missile("Dart", "Dart Unguided Rocket", 0, 15.0f, 5000.0f, 0.0f, 60.0f, 1.0f);
     dart.diameter = 0.07f;
     dart.length = 1.6f;
     dart.guided.warhead.fuzeDistance = 0.0f;
     dart.guided.motor.maxFlightTime = 15.0f;
+    dart.flags = kSelectionGroup1 | kSelectionGroup2;  // at aircraft and at the ground
     out.push_back(dart);
     // The cluster bomb: its bomblets scatter at 300 m above the ground.
     WeaponRecord cluster = head("Hailstone", "Hailstone Cluster Bomb", kWeaponUnpowered, 450.0f, 0.4f, 3.2f);
@@ -186,6 +196,7 @@ std::vector<WeaponRecord> sampleWeapons() {
     cluster.guided.warhead.submunitions = 40;
     cluster.guided.warhead.dispersion = 0.3f;
     cluster.guided.seeker.launchAnimation = -1;
+    cluster.flags = kSelectionGroup2;
     out.push_back(cluster);
     WeaponRecord bomb = head("Anvil", "Anvil General-Purpose Bomb", kWeaponUnpowered, 250.0f, 0.3f, 2.2f);
     std::strcpy(bomb.hitEffectSetName, "bombhits");  // the same set, named in another case
@@ -193,6 +204,7 @@ std::vector<WeaponRecord> sampleWeapons() {
     bomb.guided.warhead.explosiveMass = 90.0f;
     bomb.guided.warhead.blastRadius = 40.0f;
     bomb.guided.seeker.launchAnimation = -1;
+    bomb.flags = kSelectionGroup2;
     out.push_back(bomb);
     WeaponRecord rack = head("Triple Rack", "Triple Ejector Rack", kWeaponRack, 45.0f, 0.3f, 2.5f);
     rack.rack.mountCount = 3;

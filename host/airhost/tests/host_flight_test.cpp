@@ -849,6 +849,41 @@ TEST(HostFlight, TheAirStartCopyFliesFromItsPlaceOnTheRoute) {
     EXPECT_FALSE(anyHeld(log));
 }
 
+// The player's Swift of the air start carries a rocket on its left pylon and one in its bay, and its
+// nose cannon: W twice steps off the selected rocket and back onto it, Space held for 60 frames fires
+// the cannon (one shots event, its count the rounds fired at 0.06 s between rounds), Return releases
+// the pylon's rocket; D opens the bay, whose doors are ready 2.4 s later, and Return releases the
+// bay's rocket.
+TEST(HostFlight, TheSwiftFiresItsCannonAndReleasesItsRockets) {
+    testkit::TempDir dir;
+    linkSampleGame(dir);
+    dir.write("armament.txt",
+              "frame 10 key tap W\nframe 20 key tap W\nframe 30 key down SPACE\nframe 90 key up SPACE\n"
+              "frame 100 key tap D\nframe 110 key tap RETURN\nframe 260 key tap RETURN\n");
+    testkit::CoreLog log(false);
+    HostOptions options = headlessFlight(dir, 300);
+    options.mission = "SelkieStrikeAir";
+    options.inputFile = dir.file("armament.txt");
+    ASSERT_EQ(runHost(options), 0);
+    int shots = 0;
+    int rounds = 0;
+    int fired = 0;
+    for (const std::string& line : log.lines) {
+        int index = 0, kind = 0, n = 0, value = 0;
+        if (std::sscanf(line.c_str(), "Mission control: event %d kind %d count %d value %d", &index, &kind,
+                        &n, &value) != 4)
+            continue;
+        if (kind == 0 && n == 1) ++shots;
+        if (kind == 0) rounds = n;
+        if (kind == 1) ++fired;
+    }
+    EXPECT_EQ(shots, 1) << "one burst, one entry";
+    EXPECT_GE(rounds, 14);
+    EXPECT_LE(rounds, 18);
+    EXPECT_EQ(fired, 2) << "both rockets left";
+    EXPECT_FALSE(anyHeld(log));
+}
+
 TEST(HostFlight, AMissionThatCannotBeFlownEndsTheRun) {
     struct Case {
         const char* mission;

@@ -7,6 +7,7 @@
 #include "objects/Planemodel/aircraft/aircraft_component.h"
 #include "objects/Planemodel/aircraft/module_values.h"
 #include "objects/Planemodel/aircraft_module_type.h"
+#include "objects/Planemodel/armament/armament.h"
 #include "objects/Planemodel/gear/gear_controls.h"
 #include "objects/Planemodel/systems/aircraft_systems.h"
 #include "objects/Planemodel/typedata/aircraft_type_record.h"
@@ -125,6 +126,7 @@ void Aircraft::onInit(const ObjectCreateParams* params) {
     // 12.
     flight_.selectedStation = -1;
     flight_.weaponState2 = -1;
+    setUpArmament(*this);
     sensor_.stateWord = 0;
     // 13. The cockpit's eye is the type's cockpit position; the AI pilot is set up with the formation.
     Vec3 eye{};
@@ -205,8 +207,10 @@ void Aircraft::setFuelPercent(int32_t percent) {
     }
 }
 
-void Aircraft::setAmmoPercent(int32_t) {
-    // The guns' ammunition comes with the guns.
+void Aircraft::setAmmoPercent(int32_t percent) {
+    if (percent >= 100) return;
+    forEachSystem(*this, kSystemFixedGun,
+                  [&](ObjectSystem* s) { static_cast<FixedGunSystem*>(s)->scaleAmmo(percent); });
 }
 
 void Aircraft::linkGunners() {
@@ -242,6 +246,7 @@ void Aircraft::onControlEvent(int32_t index) {
     constexpr int32_t kFirstAvionicsEvent = 24;
     constexpr int32_t kLastAvionicsEvent = 33;
     if (handleGearControlEvent(*this, index) != 0) return;
+    if (handleArmamentControlEvent(*this, index) != 0) return;
     AvnInterface* avn = aircraftModule().avn;
     if (index >= kFirstAvionicsEvent && index <= kLastAvionicsEvent && avn != nullptr)
         avn->avnHandleCommand(index);

@@ -89,6 +89,23 @@ public:
     void setAmmoPercent(int32_t percent);
     void linkGunners();
 
+    // The stores and guns (armament/weapon_selection.cpp).
+    void resetStoreStates();
+    void markSelectedWeapon();
+    int selectNextWeapon(uint32_t groupMask, int32_t step);
+    void stepHudMode(int32_t step);
+    int setHudMode(int32_t mode);
+    void startRelease();
+    void stopRelease();
+    void updateReleaseSequence();
+    void stepRippleQuantity(int32_t step);
+    void stepRippleInterval(int32_t step);
+    void markGunPodStations();
+    void showGunLoadout();
+    void refreshGunSelection();
+    void stepGunGroups(int32_t step);
+    void updateSelectedWeapon();
+
     // The aircraft's own steps (also run by update).
     void updateFlightState();
     void stepSimpleModel();

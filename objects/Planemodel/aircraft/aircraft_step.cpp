@@ -69,7 +69,8 @@ void Aircraft::update(float dt) {
         flight_.stagnationTemperature =
             s.env->envGetAirTemperature(flight_.altitude) * (1.0f + 0.2f * flight_.mach * flight_.mach) -
             273.15f;
-    // 8, 9.
+    // 8, 9. The release sequence decides whether a store leaves in this step.
+    updateReleaseSequence();
     stepComponents();
     if (type_ != nullptr) {
         state.stepSums[0] += type_->inertiaPerMass.x * state.massSum;

@@ -103,6 +103,14 @@ struct FlightState {
     uint32_t flags3;
     float releaseTimer;
     int32_t releaseCounter;
+    // The pilot's armament settings (armament/weapon_selection.cpp).
+    const void* selectedWeapon;  // the WeaponRecord of the stations in state 2; null when none
+    uint32_t selectedGunGroups;  // bit g: gun group g selected; all bits after creation
+    int16_t hudMode;             // 0 CAGED, 1 AA, 2 AG
+    int16_t rippleIndex;         // 0 .. 15
+    int16_t intervalIndex;       // 0 .. 15
+    int16_t remoteRelease;       // a copy's release asked for by its owner
+
     Vec3 groundContactSum;  // collision points scaled by their penetration
     float groundContactDepth;
     float stallFraction;  // the largest of the step

@@ -145,15 +145,6 @@ class RocketEngineSystem final : public AircraftSystem<RocketEngineData> {
 class ReactionControlSystem final : public AircraftSystem<ReactionControlData> {
     using AircraftSystem::AircraftSystem;
 };
-class FixedGunSystem final : public AircraftSystem<FixedGunData> {
-    using AircraftSystem::AircraftSystem;
-};
-class FlexibleGunSystem final : public AircraftSystem<FlexibleGunData> {
-    using AircraftSystem::AircraftSystem;
-};
-class WeaponStationSystem final : public AircraftSystem<WeaponStationData> {
-    using AircraftSystem::AircraftSystem;
-};
 class PilotCockpitSystem final : public AircraftSystem<PilotSeatData> {
     using AircraftSystem::AircraftSystem;
 };
@@ -198,3 +189,5 @@ class DecoyDispenserSystem final : public AircraftSystem<DecoyDispenserData> {
 
 // The landing gear, the hook and the lights (their own folder).
 #include "objects/Planemodel/gear/gear_systems.h"  // IWYU pragma: export
+// The guns and weapon stations (their own folder).
+#include "objects/Planemodel/armament/armament_systems.h"  // IWYU pragma: export

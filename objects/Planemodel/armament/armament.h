@@ -1,0 +1,75 @@
+// The pilot's side of the armament: the values the selection reads (the cockpit's HUD modes and
+// ripple lists), the station masks and weapon kinds, the armament's control events and its set-up
+// at creation. The selection and release operations themselves are members of Aircraft
+// (weapon_selection.cpp).
+#pragma once
+
+#include <cstdint>
+
+class Aircraft;
+struct AircraftTypeRecord;
+struct WeaponRecord;
+struct GunRecord;
+class GunTypeList;
+class WeaponTypeList;
+
+inline constexpr int kRippleSlots = 16;
+
+// What the selection reads of the type's cockpit data: the allowed HUD modes (bit per mode) and
+// the ripple quantity and interval (ms) lists.
+struct ReleaseSettings {
+    uint32_t hudModes = 0x7;
+    int32_t rippleQuantity[kRippleSlots] = {};
+    int32_t rippleInterval[kRippleSlots] = {};
+};
+// The type's settings: every HUD mode and empty lists until the cockpit data carries them; a test
+// may set its own through setReleaseSettings (null goes back to the type's).
+const ReleaseSettings& releaseSettingsOf(const AircraftTypeRecord* type);
+void setReleaseSettings(const ReleaseSettings* settings);
+
+// WeaponRecord flags the stations and the selection read.
+enum StationWeaponFlag : uint32_t {
+    kWeaponGroup1 = 0x1,
+    kWeaponGroup2 = 0x2,
+    kWeaponTargetKind4 = 0x4,
+    kWeaponRipple = 0x10,
+    kWeaponShowsRail = 0x20,
+    kWeaponNoJettisonEffect = 0x40,
+    kWeaponUsesEjectVelocity = 0x100,
+    kWeaponRangeChecked = 0x400,
+    kWeaponHoldToFire = 0x1000,
+};
+
+// The guidance kind of a record (its seeker type); 0 for classes other than 0 and 1.
+int32_t weaponGuidance(const WeaponRecord* w);
+// The mask of a station that holds quantity stores of the record (0 for none or an unusable one).
+int32_t stationWeaponMask(const WeaponRecord* w, int32_t quantity);
+
+// The lists of the flight (null without the round or missile type).
+GunTypeList* flightGunTypes();
+WeaponTypeList* flightWeaponTypes();
+
+// Control indices of the armament's events.
+enum ArmamentEvent : int32_t {
+    kEventRelease = 17,
+    kEventNextWeapon1 = 18,
+    kEventPreviousWeapon1 = 19,
+    kEventNextWeapon2 = 20,
+    kEventPreviousWeapon2 = 21,
+    kEventHudUp = 48,
+    kEventHudDown = 49,
+    kEventRippleUp = 50,
+    kEventRippleDown = 51,
+    kEventIntervalUp = 52,
+    kEventIntervalDown = 53,
+    kEventJettisonTanks = 56,
+    kEventBombBay = 60,
+    kEventJettisonAll = 61,
+    kEventNextGunGroups = 63,
+    kEventPreviousGunGroups = 64,
+};
+// Handles an armament event; 0 when the index is none of them.
+int handleArmamentControlEvent(Aircraft& a, int32_t index);
+// At creation, after the components: the gun groups, gun-pod stations and an air start's first
+// weapon.
+void setUpArmament(Aircraft& a);

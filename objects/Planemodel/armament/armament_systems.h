@@ -1,0 +1,104 @@
+// The aircraft's armament systems: the fixed gun (fired by the pilot through an input control and
+// by gun group), the flexible gun (fired by its gunner station) and the weapon station (a hard
+// point that carries stores, a rack, a pod or a tank and releases them when the aircraft asks).
+// Included by systems/aircraft_systems.h; the pilot's side (selection, release sequence, gun
+// groups) is in armament.h.
+#pragma once
+
+#include "objects/Planemodel/systems/aircraft_systems.h"
+
+struct GunRecord;
+struct WeaponRecord;
+class GameObject;
+
+// A fixed gun: rounds through OBJ while its input control is held and its gun group is selected,
+// at the gun record's rate; ammunition, tracer order, muzzle flash, sound, recoil, shell cases, the
+// gun port and one shots event of the mission log per burst.
+class FixedGunSystem final : public AircraftSystem<FixedGunData> {
+public:
+    FixedGunSystem(SystemData* record, ObjectState* owner);
+    int wantsStep() override { return 1; }
+    int wantsUpdate() override { return 1; }
+    int wantsRender() override { return 1; }
+    void updateSystem() override;  // the ammunition's mass
+    void stepSystem() override;
+    void renderSystem() override;
+    // Lowers the ammunition to percent of it (truncated); 100 and above change nothing.
+    void scaleAmmo(int32_t percent);
+    // GunGroup - 1; -1 without a record.
+    int32_t getGunGroup() const;
+    // The gun type's full name; null without a gun record.
+    const char* getGunTypeFullName() const;
+
+    const GunRecord* gun = nullptr;  // null when the gun type did not resolve: the gun never fires
+    float shotTimer = 0.0f;
+    float flashTimer = 0.0f;
+    int16_t trigger = 0;
+    int16_t burstCount = 0;
+    int16_t ammo = 0;
+    int16_t tracerCounter = 0;
+    int16_t tracerCycle = 6;
+    int16_t halfRound = 0;
+    int32_t shotsEvent = -1;
+    int32_t flashEffect = -1;
+    int32_t soundSlot = -1;
+    float gunPortPosition = 0.0f;  // 0 closed .. 1 open
+
+private:
+    bool oneRoundPerStep_ = false;  // a time between rounds of 0 or less: at most one round a step
+};
+
+class FlexibleGunSystem final : public AircraftSystem<FlexibleGunData> {
+    using AircraftSystem::AircraftSystem;
+};
+
+// A weapon station: builds its load from the aircraft's store entry (single stores, stores in bay
+// positions, stores on a mirrored rack), adds the load's mass and drag, runs its bomb-bay doors,
+// releases one store when the aircraft asks for it and jettisons everything on demand.
+class WeaponStationSystem final : public AircraftSystem<WeaponStationData> {
+public:
+    static constexpr int kPlaces = 32;
+
+    WeaponStationSystem(SystemData* record, ObjectState* owner);
+    ~WeaponStationSystem() override;
+    int wantsStep() override { return 1; }
+    int wantsUpdate() override { return 1; }
+    int wantsRender() override { return 1; }
+    void updateSystem() override;  // mass and drag of the load
+    void stepSystem() override;    // doors, jettison, release
+    void renderSystem() override;  // the bomb-bay animation
+    void destroySystem(int32_t cause, int notify) override;
+    void onObjectRemoved() override;
+
+    // StationID - 1; -1 without a record.
+    int32_t getStationNumber() const;
+    // Gun pods come as attached fixed guns; none yet: -1 and null.
+    int32_t getGunPodGunGroup() const { return -1; }
+    const char* getGunPodName() const { return nullptr; }
+    // 1 while the station is ready to release (always for external and semi-recessed stations).
+    bool isReady() const;
+    // Drops the carrier and every store (debris with effects) and empties the station.
+    void jettison(bool effects);
+
+    const WeaponRecord* weapon = nullptr;   // the stores still to release
+    const WeaponRecord* carrier = nullptr;  // the rack that carries them
+    float doorPosition = 0.0f;              // 0 closed, 1 open, 2 open and ready
+    GameObject* stores[kPlaces] = {};
+    int32_t placed = 0;  // places in use (the last placed is released first)
+    GameObject* carrierObject = nullptr;
+    float storeRadius = 0.0f;
+    int32_t weaponMask = 0;
+    bool pylonShown = false;
+    int32_t target = -1;
+    int32_t targetReady = 0;
+
+private:
+    void build();
+    GameObject* createStore(const WeaponRecord* record, int32_t index, const Vec3& offset, const Vec3& angles,
+                            bool visible);
+    void releaseOne();
+    bool guidanceTest(const WeaponRecord* w, int32_t chosenTarget);
+    void dropObject(GameObject*& object, bool effects);
+    void setExposed(bool exposed);
+    void moveSelectionOn();
+};

@@ -1,0 +1,500 @@
+// WeaponStationSystem: a hard point. At creation it builds its load from the aircraft's store entry
+// (store objects of the missile type carried on the aircraft, one at the station, several in bay
+// positions of an internal station, or up to six on a rack, mirrored on the right side); each step
+// it adds the load's mass and drag, runs the bomb-bay doors, releases one store when the aircraft
+// asks for it (choosing a target, testing that guidance takes) and jettisons on demand.
+#include <cmath>
+#include <cstdint>
+
+#include "objects/Planemodel/aircraft/aircraft.h"
+#include "objects/Planemodel/aircraft/module_values.h"
+#include "objects/Planemodel/armament/armament.h"
+#include "objects/Planemodel/armament/armament_systems.h"
+#include "objects/module_state.h"
+#include "objects/object_state.h"
+#include "objects/rigid_body.h"
+#include "support/interfaces/avn.h"
+#include "support/interfaces/game_object.h"
+#include "support/interfaces/msn.h"
+#include "support/interfaces/obj.h"
+#include "support/interfaces/object_parts.h"
+#include "support/interfaces/weapon_types.h"
+#include "support/module_globals.h"
+#include "support/vector_math.h"
+
+namespace {
+
+// StationType (the weapon list's class count clashes with the keywords' own).
+constexpr int16_t kExternalStation = 0;
+constexpr int16_t kInternalStation = 2;
+constexpr int32_t kWeaponFiredEvent = 1;
+constexpr int kRackMounts = 6;
+
+Aircraft* aircraftOf(ObjectState* owner) { return static_cast<Aircraft*>(owner->object); }
+FlightState& flightOf(ObjectState* owner) { return *static_cast<FlightState*>(owner->typeData); }
+
+template <typename T>
+T* partOf(GameObject* o, int32_t kind) {
+    void* p = nullptr;
+    if (o != nullptr) o->getInterface(kind, &p);
+    return static_cast<T*>(p);
+}
+
+bool hasStatus(ObjectState* owner, ObjectFlags bit) {
+    return bit != 0 && (owner->object->getObjectFlags() & bit) != 0;
+}
+
+// percent (clamped to 0 .. 100 before the conversion) passes.
+bool chance(float percent) {
+    if (!(percent > 0.0f)) return false;
+    if (percent >= 100.0f) return true;
+    return chancePercent(static_cast<int>(percent)) != 0;
+}
+
+}  // namespace
+
+WeaponStationSystem::WeaponStationSystem(SystemData* data, ObjectState* owner) : AircraftSystem(data, owner) {
+    build();
+}
+
+WeaponStationSystem::~WeaponStationSystem() = default;
+
+int32_t WeaponStationSystem::getStationNumber() const {
+    return record() != nullptr ? record()->stationId : -1;
+}
+
+bool WeaponStationSystem::isReady() const {
+    const WeaponStationData* r = record();
+    return r == nullptr || r->stationType != kInternalStation || doorPosition >= 2.0f;
+}
+
+void WeaponStationSystem::build() {
+    const WeaponStationData* r = record();
+    const int32_t n = getStationNumber();
+    if (r == nullptr || owner == nullptr || owner->typeData == nullptr) return;
+    if (n < 0 || n >= kStationLoads) {
+        dbgPrint("...weapon station %d outside 1 .. 32: left empty", n + 1);
+        return;
+    }
+    FlightState& f = flightOf(owner);
+    StoreEntry& entry = f.stores[n];
+    entry.state = 0;
+    // A pylon is carried (and weighs) only where the model has its node.
+    pylonShown = r->modelNodeIndex >= 0;
+    f.stationWeapons[n] = nullptr;
+    if (entry.weaponType < 0 || entry.quantity < 1 || entry.quantity > 31) {
+        entry.quantity = entry.weaponType < 0 ? 0 : entry.quantity;
+        return;
+    }
+    WeaponTypeList* list = flightWeaponTypes();
+    WeaponRecord* w = nullptr;
+    if (list != nullptr) list->getType(entry.weaponType, &w);
+    if (w == nullptr) {
+        dbgPrint("...weapon station %d: unknown weapon type %d, emptied", n + 1, entry.weaponType);
+        entry.weaponType = -1;
+        entry.quantity = 0;
+        return;
+    }
+    weapon = w;
+    f.stationWeapons[n] = w;
+    storeRadius = w->diameter * 0.5f;
+    const bool internal = r->stationType == kInternalStation;
+    if (w->weaponClass == kWeaponUnpowered || w->weaponClass == kWeaponMissile) {
+        if (entry.rackType >= 0) {
+            WeaponRecord* rack = nullptr;
+            if (list != nullptr) list->getType(entry.rackType, &rack);
+            if (rack == nullptr || rack->weaponClass != kWeaponRack) {
+                dbgPrint("...weapon station %d: rack type %d is no rack, station empty", n + 1,
+                         entry.rackType);
+                weapon = nullptr;
+                f.stationWeapons[n] = nullptr;
+                entry.quantity = 0;
+                return;
+            }
+            carrier = rack;
+            carrierObject = createStore(rack, entry.rackType, Vec3{0, 0, 0}, Vec3{0, 0, 0}, !internal);
+            const float side = r->attachmentPosition.x > 0.0f ? 1.0f : -1.0f;
+            const int mounts = rack->rack.mountCount < kRackMounts ? rack->rack.mountCount : kRackMounts;
+            for (int i = 0; i < mounts && placed < entry.quantity; ++i) {
+                Vec3 at{rack->rack.mountPositions[i][0], rack->rack.mountPositions[i][1],
+                        rack->rack.mountPositions[i][2]};
+                Vec3 angles{rack->rack.mountAngles[i][0], rack->rack.mountAngles[i][1],
+                            rack->rack.mountAngles[i][2]};
+                if (side > 0.0f) {
+                    at.x = -at.x;
+                    angles.x = -angles.x;
+                }
+                const float outward = at.x * side;
+                if ((r->stationFlags & kStationRackOutsideOnly) != 0 && outward < 0.0f) continue;
+                if ((r->stationFlags & kStationRackInsideOnly) != 0 && outward > 0.0f) continue;
+                stores[placed++] = createStore(w, entry.weaponType, at, angles, !internal);
+            }
+            entry.quantity = static_cast<int16_t>(placed);
+        } else if (entry.quantity == 1) {
+            stores[placed++] = createStore(w, entry.weaponType, Vec3{0, 0, 0}, Vec3{0, 0, 0}, !internal);
+        } else if (internal) {
+            const int bays = r->bayPositionCount < kPlaces ? r->bayPositionCount : kPlaces;
+            for (int i = 0; i < bays && placed < entry.quantity; ++i) {
+                const Vec3& b = r->bayPositions[i];
+                const Vec3 at{b.x - r->attachmentPosition.x, b.y - r->attachmentPosition.y,
+                              b.z - r->attachmentPosition.z};
+                stores[placed++] = createStore(w, entry.weaponType, at, Vec3{0, 0, 0}, false);
+            }
+            entry.quantity = static_cast<int16_t>(placed);
+        }
+    } else {
+        dbgPrint("...weapon station %d: stores of class %d are not carried yet", n + 1, w->weaponClass);
+        weapon = nullptr;
+        f.stationWeapons[n] = nullptr;
+        entry.quantity = 0;
+        return;
+    }
+    entry.state = entry.quantity > 0 ? 1 : 0;
+    weaponMask = stationWeaponMask(w, entry.quantity);
+    f.weaponState |= weaponMask;
+}
+
+GameObject* WeaponStationSystem::createStore(const WeaponRecord* w, int32_t index, const Vec3& offset,
+                                             const Vec3& angles, bool visible) {
+    ObjectModuleState& s = objectModuleState();
+    const WeaponStationData* r = record();
+    if (s.obj == nullptr) return nullptr;
+    WeaponCreateParams params{};
+    params.weaponIndex = index;
+    params.modelIndex = -1;
+    DVec3 world;
+    owner->body->bodyToWorldPoint(world, r->attachmentPosition);
+    params.position[0] = world.x;
+    params.position[1] = world.y;
+    params.position[2] = world.z;
+    params.angles[0] = owner->body->angles.x;
+    params.angles[1] = owner->body->angles.y;
+    params.angles[2] = owner->body->angles.z;
+    params.velocity[0] = owner->body->bodyVelocity.x;
+    params.velocity[1] = owner->body->bodyVelocity.y;
+    params.velocity[2] = owner->body->bodyVelocity.z;
+    // The missile type prepares the weapon (its object type and group) before it is made.
+    if (WeaponTypeList* list = flightWeaponTypes()) list->requestType(&params);
+    const ObjectHandle h = s.obj->objCreateObject(w->objectType, w->objectGroup, &params);
+    GameObject* o = h != kNoObject ? s.obj->objGetObject(h) : nullptr;
+    if (o == nullptr) return nullptr;
+    auto* mount = partOf<StoreMountPart>(o, kInterfaceStoreMount);
+    if (mount == nullptr) {
+        dbgPrint("...weapon station %d: store %s has no mount, destroyed", r->stationId + 1,
+                 logText(w->name));
+        s.obj->objDestroyObject(h);
+        return nullptr;
+    }
+    mount->setCarrier(owner->object);
+    mount->setAttached(1);
+    mount->setFollowCarrier(r->stationType != kInternalStation && visible ? 1 : 0);
+    float drop = w->diameter * 0.5f;
+    if (r->launchRailNodeIndex >= 0 && (w->flags & kWeaponShowsRail) != 0 && carrier == nullptr)
+        drop += r->launchRailHeight;
+    const float at[3] = {r->attachmentPosition.x + offset.x, r->attachmentPosition.y + offset.y,
+                         r->attachmentPosition.z + offset.z - drop};
+    mount->setMountOffset(at);
+    const Vec3 a{r->attachmentAngles.x + angles.x, r->attachmentAngles.y + angles.y,
+                 r->attachmentAngles.z + angles.z +
+                     (w->weaponClass == kWeaponMissile ? r->missileRollAngle : 0.0f)};
+    if (a.x != 0.0f || a.y != 0.0f || a.z != 0.0f) {
+        Matrix3 m;
+        matFromAngles(m, a.y, a.x, a.z);
+        mount->setMountOrientation(&m.right.x);
+    }
+    return o;
+}
+
+void WeaponStationSystem::updateSystem() {
+    const WeaponStationData* r = record();
+    const int32_t n = getStationNumber();
+    if (r == nullptr || n < 0 || n >= kStationLoads || owner->typeData == nullptr) return;
+    const StoreEntry& entry = flightOf(owner).stores[n];
+    float mass = 0.0f;
+    float drag = 0.0f;
+    if (weapon != nullptr && entry.quantity > 0) {
+        mass += static_cast<float>(entry.quantity) * weapon->mass;
+        drag += static_cast<float>(entry.quantity) * weapon->dragArea;
+    }
+    if (carrier != nullptr) {
+        mass += carrier->mass;
+        drag += carrier->dragArea;
+    }
+    if (r->stationType == kExternalStation && pylonShown) {
+        mass += r->pylonMass;
+        drag += r->pylonDragArea;
+    }
+    if (mass > kGeometryEpsilon) addMass(owner, r->attachmentPosition, mass);
+    if (drag > kGeometryEpsilon) addDragArea(owner, r->attachmentPosition, drag);
+}
+
+void WeaponStationSystem::setExposed(bool exposed) {
+    for (int i = 0; i < placed; ++i)
+        if (auto* m = partOf<StoreMountPart>(stores[i], kInterfaceStoreMount))
+            m->setFollowCarrier(exposed ? 1 : 0);
+}
+
+void WeaponStationSystem::stepSystem() {
+    const WeaponStationData* r = record();
+    const int32_t n = getStationNumber();
+    if (r == nullptr || n < 0 || n >= kStationLoads || owner->typeData == nullptr) return;
+    FlightState& f = flightOf(owner);
+    Aircraft* a = aircraftOf(owner);
+    const float dt = owner->stepTime;
+    StoreEntry& entry = f.stores[n];
+    const bool selected = f.selectedStation == n;
+    const bool releaseAsked = (f.flags & kFlightReleaseStore) != 0;
+    // 1. Doors.
+    if (r->stationType == kInternalStation) {
+        bool requested;
+        if ((r->stationFlags & kStationAutomaticDoors) != 0) {
+            requested = selected && entry.quantity > 0 && releaseAsked;
+        } else {
+            if (!a->isPlayers()) {
+                if (selected && releaseAsked)
+                    f.flags |= kFlightBombBayOpen;
+                else if (!(f.releaseCounter > 0 || (selected && entry.quantity > 0)))
+                    f.flags &= ~static_cast<uint32_t>(kFlightBombBayOpen);
+            }
+            requested = (f.flags & kFlightBombBayOpen) != 0;
+        }
+        // A jettison opens the doors of a bay that still holds stores.
+        if ((f.flags & kFlightJettisonAll) != 0 && entry.quantity > 0) requested = true;
+        if (requested) {
+            if (doorPosition <= 0.0f) setExposed(true);
+            // Doors without an opening time open at once.
+            doorPosition += r->bombBayOpenTime > 0.0f ? dt / r->bombBayOpenTime : 2.0f;
+            if (doorPosition > 2.0f) doorPosition = 2.0f;
+        } else if (doorPosition > 0.0f) {
+            doorPosition -= r->bombBayCloseTime > 0.0f ? dt / r->bombBayCloseTime : 2.0f;
+            if (doorPosition <= 0.0f) {
+                doorPosition = 0.0f;
+                setExposed(false);
+            }
+        }
+    }
+    // 3. Jettison: a single missile of selection group 1 is kept.
+    if ((f.flags & kFlightJettisonAll) != 0 && weapon != nullptr && entry.quantity > 0) {
+        const bool kept = weapon->weaponClass == kWeaponMissile && (weapon->flags & kWeaponGroup1) != 0 &&
+                          entry.quantity == 1;
+        if (!kept) {
+            if (isReady()) {
+                jettison(true);
+                return;
+            }
+            f.flags |= kFlightBombBayOpen;
+        }
+    }
+    // 4.
+    if (entry.quantity > 0) f.weaponState |= weaponMask;
+    // 5. Release.
+    if (isReady() && selected) {
+        const bool remote = hasStatus(owner, objectModuleState().status.remoteObject);
+        if (!remote && releaseAsked && f.releaseTimer <= 0.0f) {
+            releaseOne();
+        } else if (remote && f.remoteRelease != 0) {
+            f.remoteRelease = 0;
+            releaseOne();
+        } else {
+            f.flags &= ~static_cast<uint32_t>(kFlightReleaseStore);
+        }
+    }
+}
+
+bool WeaponStationSystem::guidanceTest(const WeaponRecord* w, int32_t chosenTarget) {
+    if (w->weaponClass != kWeaponUnpowered && w->weaponClass != kWeaponMissile) return true;
+    if (weaponGuidance(w) == 0) return true;
+    if (chosenTarget == -1) return false;
+    Aircraft* a = aircraftOf(owner);
+    const int32_t effectiveness = aircraftModule().options.weaponEffectiveness;
+    if (a->isPlayers()) {
+        if (effectiveness < 2) return true;
+        if (!chance(w->reliability)) return false;
+        const float load = std::fabs(flightOf(owner).loadFactor);
+        if (load > w->launchLoadLimit) {
+            const float e = load - w->launchLoadLimit;
+            const float failure = mathClamp(0.0f, 100.0f, 25.0f + 25.0f * e);
+            if (chance(std::trunc(failure))) return false;
+        }
+        if (w->weaponClass != kWeaponMissile) return true;
+        const float minRange = w->guided.motor.minLaunchRange;
+        const float r2 = minRange * minRange;
+        if (!(r2 > 0.0f)) return true;  // no minimum range: always
+        GameObject* t = objectModuleState().obj != nullptr
+                            ? objectModuleState().obj->objGetObject(chosenTarget)
+                            : nullptr;
+        auto* motion = partOf<MotionState>(t, kInterfaceMotionState);
+        if (motion == nullptr) return true;
+        DVec3 p;
+        motion->getPosition(&p);
+        const double dx = p.x - owner->body->position.x;
+        const double dy = p.y - owner->body->position.y;
+        const double dz = p.z - owner->body->position.z;
+        const double d2 = dx * dx + dy * dy + dz * dz;
+        if (d2 >= r2) return true;
+        return chance(static_cast<float>(d2 / r2) * 75.0f + 25.0f);
+    }
+    if (!chance(w->reliability)) return false;
+    if (hasStatus(owner, objectModuleState().status.playerObject)) return true;
+    const float skill = static_cast<float>(a->pilot().skillLevel());
+    return chance(mathClamp(0.0f, 100.0f, (skill + 6.0f) * 10.0f));
+}
+
+void WeaponStationSystem::releaseOne() {
+    FlightState& f = flightOf(owner);
+    const WeaponStationData* r = record();
+    const int32_t n = getStationNumber();
+    StoreEntry& entry = f.stores[n];
+    const WeaponRecord* w = weapon;
+    ObjectModuleState& s = objectModuleState();
+    Aircraft* a = aircraftOf(owner);
+    if (w == nullptr || placed <= 0 || placed > kPlaces) return;
+    GameObject* store = stores[placed - 1];
+    if (store == nullptr) {  // a place whose store could not be made: nothing to release
+        f.flags &= ~static_cast<uint32_t>(kFlightReleaseStore);
+        return;
+    }
+    // The target: an AVN radar track for the player's radar missiles, else the AI pilot's target.
+    target = -1;
+    const int32_t guidance = weaponGuidance(w);
+    if ((w->weaponClass == kWeaponUnpowered || w->weaponClass == kWeaponMissile) && guidance != 0 &&
+        guidance != 9) {
+        AvnInterface* avn = aircraftModule().avn;
+        if (guidance >= 11 && guidance <= 13 && a->isPlayers() && avn != nullptr &&
+            avn->avnGetRadarMode() == 3)
+            target = avn->avnGetTargetID();
+        else
+            target = a->pilot().getTargetID();
+    }
+    targetReady = 1;
+    const int32_t chosen = target;
+    {
+        auto* mount = partOf<StoreMountPart>(store, kInterfaceStoreMount);
+        float offset[3] = {0, 0, 0};
+        if (mount != nullptr) mount->getMountOffset(offset);
+        const Vec3 local{offset[0], offset[1], offset[2]};
+        DVec3 position;
+        owner->body->bodyToWorldPoint(position, local);
+        Vec3 separation{0, 0, 0};
+        if ((w->flags & kWeaponUsesEjectVelocity) != 0) separation = r->ejectVelocity;
+        separation.x += randomFloat(offset[0] * 0.001f * separation.y);
+        separation.z += randomFloat(offset[2] * 0.001f * separation.y);
+        Vec3 velocity;
+        owner->body->bodyToWorldVector(velocity, separation);
+        vecAdd(velocity, velocity, owner->body->worldVelocity);
+        const Vec3 angles{owner->body->angles.x + r->attachmentAngles.x,
+                          owner->body->angles.y + r->attachmentAngles.y,
+                          owner->body->angles.z + r->attachmentAngles.z + r->missileRollAngle};
+        auto* guided = partOf<GuidedWeaponPart>(store, kInterfaceGuidedWeapon);
+        if (!guidanceTest(w, target)) target = -1;
+        if (guided != nullptr) guided->setTarget(target);
+        const bool remote = hasStatus(owner, s.status.remoteObject);
+        if (w->weaponClass == kWeaponMissile && guidance != 0 && remote) {
+            store->setRemoved(1);
+        } else if (auto* motion = partOf<MotionState>(store, kInterfaceMotionState)) {
+            motion->setPosition(&position);
+            motion->setAngles(&angles);
+            motion->setVelocity(&velocity);
+            if (mount != nullptr) {
+                mount->setFollowCarrier(1);
+                mount->setAttached(0);
+            }
+        } else if (mount != nullptr) {
+            mount->setAttached(0);
+        }
+    }
+    // 6.
+    if (!hasStatus(owner, s.status.remoteObject) && s.msn != nullptr) {
+        MissionEvent e{};
+        e.kind = kWeaponFiredEvent;
+        e.count = 1;
+        e.object = owner->object->getObjectID();
+        e.other = chosen;
+        e.value = entry.weaponType;
+        e.reporterValue = static_cast<int16_t>(n);
+        e.mergeFlag = 0;
+        e.position[0] = owner->body->position.x;
+        e.position[1] = owner->body->position.y;
+        s.msn->msnLogEvent(&e);
+    }
+    // 7, 8.
+    stores[--placed] = nullptr;
+    f.flags &= ~static_cast<uint32_t>(kFlightReleaseStore);
+    if (entry.quantity > 0) --entry.quantity;
+    entry.state = entry.quantity > 0 ? 2 : 0;
+    if (f.releaseCounter > 0 && (w->flags & kWeaponRipple) != 0)
+        f.flags |= kFlightRippleStoreLeft;
+    else if (const auto* sel = static_cast<const WeaponRecord*>(f.selectedWeapon))
+        f.releaseTimer = sel->releaseInterval;
+    if (entry.quantity == 0) weapon = nullptr;
+    moveSelectionOn();
+}
+
+void WeaponStationSystem::moveSelectionOn() {
+    FlightState& f = flightOf(owner);
+    const int32_t n = getStationNumber();
+    if (f.selectedStation != n) return;
+    for (int k = 1; k <= kStationLoads; ++k) {
+        const int32_t m = (n + k) % kStationLoads;
+        if (f.stores[m].state == 2) {
+            f.selectedStation = m;
+            aircraftOf(owner)->markSelectedWeapon();
+            return;
+        }
+    }
+}
+
+void WeaponStationSystem::dropObject(GameObject*& object, bool) {
+    if (object == nullptr) return;
+    ObjectModuleState& s = objectModuleState();
+    if (auto* mount = partOf<StoreMountPart>(object, kInterfaceStoreMount)) {
+        mount->setCarrier(nullptr);
+        mount->setAttached(0);
+    }
+    object->setActive(0);
+    if (s.obj != nullptr) s.obj->objDestroyObject(object->getObjectID());
+    object = nullptr;
+}
+
+void WeaponStationSystem::jettison(bool effects) {
+    const int32_t n = getStationNumber();
+    dropObject(carrierObject, effects);
+    for (int i = 0; i < placed; ++i) dropObject(stores[i], effects);
+    placed = 0;
+    if (n >= 0 && n < kStationLoads && owner->typeData != nullptr) {
+        FlightState& f = flightOf(owner);
+        f.stores[n].quantity = 0;
+        f.stores[n].state = 0;
+        moveSelectionOn();
+    }
+    weapon = nullptr;
+    carrier = nullptr;
+}
+
+void WeaponStationSystem::renderSystem() {
+    const WeaponStationData* r = record();
+    if (r == nullptr || r->stationType != kInternalStation) return;
+    const int32_t i = r->bombBayAnimationIndex;
+    if (i < 0 || i >= kObjectAnimations) return;
+    owner->animationFlags[i] = 1;
+    owner->animationTimes[i] = doorPosition > 1.0f ? 1.0f : doorPosition;
+}
+
+void WeaponStationSystem::destroySystem(int32_t cause, int notify) {
+    const WeaponStationData* r = record();
+    jettison(!(r != nullptr && r->stationType == kInternalStation && cause == 0));
+    ObjectSystem::destroySystem(cause, notify);
+}
+
+void WeaponStationSystem::onObjectRemoved() {
+    for (int i = 0; i < placed; ++i)
+        if (stores[i] != nullptr) {
+            stores[i]->setRemoved(1);
+            stores[i] = nullptr;
+        }
+    if (carrierObject != nullptr) {
+        carrierObject->setRemoved(1);
+        carrierObject = nullptr;
+    }
+    placed = 0;
+}

@@ -1,0 +1,563 @@
+// The armament through the real system factory on a test aircraft: the Jet with two fixed guns
+// (groups 1 and 3), two pylons and an internal bay, rounds and stores made through the FakeObj
+// double from the weapon list doubles; selection, release sequence, gun groups and loadout, the
+// guns' rounds, ammunition, tracers and shots events, the stations' doors, racks, release,
+// guidance chance and jettison.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "objects/Planemodel/armament/armament.h"
+#include "objects/Planemodel/armament/armament_systems.h"
+#include "objects/Planemodel/tests/aircraft_fixture.h"
+#include "objects/module_state.h"
+#include "objects/object_component.h"
+#include "support/interfaces/gun_types.h"
+#include "support/interfaces/msn.h"
+#include "support/interfaces/weapon_types.h"
+#include "support/module_globals.h"
+#include "testing/recording_weapon.h"
+#include "testing/scripted_rnd.h"
+#include "testing/table_txt.h"
+#include "testing/weapon_lists_double.h"
+
+namespace planetest {
+namespace {
+
+constexpr int32_t kRoundType = 40;
+constexpr int32_t kStoreType = 50;
+constexpr int32_t kGunControl = 6;
+
+// Guns in groups 1 and 3, pylons 1 (left) and 2 (right), bay 3 with four positions.
+std::string armedJetData(const std::string& bay = "BombBayOpenTime=1\nBombBayCloseTime=1\n",
+                         const std::string& extraStation = "") {
+    std::string d = jetData();
+    const std::string body = "SystemName[002]=BodyTank\n";
+    d.replace(d.find(body), body.size(),
+              body +
+                  "SystemName[003]=GunL\nSystemName[004]=GunR\nSystemName[005]=Pylon1\n"
+                  "SystemName[006]=Pylon2\nSystemName[007]=Bay\n" +
+                  (extraStation.empty() ? "" : "SystemName[008]=Extra\n"));
+    return d +
+           "[GunL]\nSystemType=FIXED_GUN\nGunGroup=1\nGunTypeName=Cannon\nMaxAmmo=100\nInputName=FIRE_GUN\n"
+           "MuzzlePosition=-1,2,0\nAimAngles=0,0,0\n"
+           "[GunR]\nSystemType=FIXED_GUN\nGunGroup=3\nGunTypeName=Cannon\nMaxAmmo=100\nInputName=FIRE_GUN\n"
+           "MuzzlePosition=1,2,0\nAimAngles=0,0,0\n"
+           "[Pylon1]\nSystemType=WEAPON_STATION\nStationID=1\nStationType=EXTERNAL\nAttachmentPosition=-2,0,-"
+           "0.5\n"
+           "[Pylon2]\nSystemType=WEAPON_STATION\nStationID=2\nStationType=EXTERNAL\nAttachmentPosition=2,0,-"
+           "0.5\n" +
+           (extraStation.empty() ? "" : "[Extra]\nSystemType=WEAPON_STATION\n" + extraStation) +
+           "[Bay]\nSystemType=WEAPON_STATION\nStationID=3\nStationType=INTERNAL\nNumWeapons=4\n"
+           "AttachmentPosition=0,0,-0.5\nAttachmentPosition001=0,1,-0.5\nAttachmentPosition002=0,0.5,-0.5\n"
+           "AttachmentPosition003=0,0,-0.5\nAttachmentPosition004=0,-0.5,-0.5\n" +
+           bay;
+}
+
+class ArmamentTest : public AircraftTest {
+protected:
+    void SetUp() override {
+        AircraftTest::SetUp();
+        im.registered["TXT"] = static_cast<TxtInterface*>(&txt);
+        txt.texts = {{3, "Selected: %s"}, {27, "Interval %d"}, {28, "Quantity %d"},
+                     {33, "CAGED"},       {34, "AA"},          {35, "AG"}};
+        obj.types["Roundmodel"] = 20;
+        obj.types["Rocketmodel"] = 30;
+        obj.typeLists[20] = static_cast<GunTypeList*>(&guns);
+        obj.typeLists[30] = static_cast<WeaponTypeList*>(&weapons);
+        GunRecord& g = guns.add("Cannon", kRoundType, 41);
+        std::snprintf(g.fullName, sizeof g.fullName, "Cannon 20");
+        g.shotInterval = 0.05f;
+        g.roundMass = 0.1f;
+        g.muzzleVelocity = 1000.0f;
+        g.flashTime = 0.1f;
+        bomb = &weapons.add("Bomb", kWeaponUnpowered, kStoreType, 51);
+        std::snprintf(bomb->fullName, sizeof bomb->fullName, "Bomb 250");
+        bomb->flags = kWeaponGroup2;
+        bomb->mass = 250.0f;
+        bomb->releaseInterval = 0.3f;
+        missile = &weapons.add("Dart", kWeaponMissile, kStoreType, 51);
+        std::snprintf(missile->fullName, sizeof missile->fullName, "Dart");
+        missile->flags = kWeaponGroup1;
+        missile->mass = 80.0f;
+        missile->guided.seeker.seekerType = 11;
+        missile->reliability = 100.0f;
+        missile->launchLoadLimit = 10.0f;
+        missile->guided.motor.minLaunchRange = 1000.0f;
+        missile->guided.motor.maxLaunchRange = 10000.0f;
+        rack = &weapons.add("Rack", kWeaponRack, kStoreType, 51);
+        rack->rack.mountCount = 3;
+        const float mounts[3][3] = {{-0.3f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, {0.3f, 0.0f, 0.0f}};
+        for (int i = 0; i < 3; ++i)
+            for (int k = 0; k < 3; ++k) rack->rack.mountPositions[i][k] = mounts[i][k];
+        obj.onCreate = [this](int32_t type, int32_t, const void* record) -> ObjectHandle {
+            if (type == kRoundType) {
+                rounds.push_back(*static_cast<const RoundCreateParams*>(record));
+                return 1000 + static_cast<ObjectHandle>(rounds.size());
+            }
+            if (type != kStoreType) return kNoObject;
+            auto w = std::make_unique<testkit::RecordingWeapon>();
+            const ObjectHandle h = 2000 + static_cast<ObjectHandle>(stores.size());
+            obj.add(h, w.get());
+            stores.push_back(std::move(w));
+            return h;
+        };
+        obj.controls["FIRE_GUN"] = 20;
+    }
+    void TearDown() override {
+        setReleaseSettings(nullptr);
+        AircraftTest::TearDown();
+    }
+
+    void begin(const std::string& options = "[GameplayOptions]\nFlightModel=1\nAmmoUsage=2\n",
+               const std::string& data = armedJetData()) {
+        start(options, data, mainText(), "[Control007]\nName=FIRE_GUN\nType=SINGLE_STATE\n");
+    }
+    // An airborne Jet with the loads (station, weapon, rack, quantity).
+    Aircraft* armed(const std::vector<std::array<int32_t, 4>>& loads) {
+        AircraftRecord r = airborne();
+        for (const auto& l : loads) r.loads[l[0]] = StationLoad{l[1], l[2], static_cast<int16_t>(l[3]), 0};
+        Aircraft* a = makeAirframe(r);
+        if (a != nullptr) obj.add(77, a);
+        return a;
+    }
+    template <typename T>
+    std::vector<T*> systems(Aircraft* a, int32_t type) {
+        std::vector<T*> out;
+        for (int32_t c = 0; c < a->componentCount(); ++c)
+            for (int32_t i = 0; i < a->component(c)->getSystemCount(); ++i)
+                if (ObjectSystem* s = a->component(c)->getSystem(i);
+                    s != nullptr && s->getSystemType() == type)
+                    out.push_back(static_cast<T*>(s));
+        return out;
+    }
+    // Steps the systems of a type with the trigger as given.
+    void stepGuns(Aircraft* a, float dt, bool trigger) {
+        a->flight().controls[kGunControl] = trigger ? 1.0f : 0.0f;
+        a->state.stepTime = dt;
+        for (FixedGunSystem* g : systems<FixedGunSystem>(a, kSystemFixedGun)) g->stepSystem();
+    }
+    void stepStations(Aircraft* a, float dt) {
+        a->state.stepTime = dt;
+        a->updateReleaseSequence();
+        for (WeaponStationSystem* w : systems<WeaponStationSystem>(a, kSystemWeaponStation)) w->stepSystem();
+    }
+    WeaponStationSystem* station(Aircraft* a, int32_t number) {
+        for (WeaponStationSystem* w : systems<WeaponStationSystem>(a, kSystemWeaponStation))
+            if (w->getStationNumber() == number) return w;
+        return nullptr;
+    }
+    int launched() const {
+        int n = 0;
+        for (const auto& s : stores) n += s->launched ? 1 : 0;
+        return n;
+    }
+    std::vector<MissionEvent> eventsOfKind(int32_t kind) const {
+        std::vector<MissionEvent> out;
+        for (const MissionEvent& e : msn.events)
+            if (e.kind == kind) out.push_back(e);
+        return out;
+    }
+
+    testkit::TableTxt txt;
+    testkit::FakeGunTypes guns;
+    testkit::FakeWeaponTypes weapons;
+    WeaponRecord* bomb = nullptr;
+    WeaponRecord* missile = nullptr;
+    WeaponRecord* rack = nullptr;
+    std::vector<RoundCreateParams> rounds;
+    std::vector<std::unique_ptr<testkit::RecordingWeapon>> stores;
+};
+
+// --- selection
+
+TEST_F(ArmamentTest, SelectionStepsThroughTheGroupAndFallsBackToTheGuns) {
+    begin();
+    // Missiles on both pylons, bombs in the bay: two records of different groups.
+    Aircraft* a = armed({{{0, 1, -1, 1}}, {{1, 1, -1, 1}}, {{2, 0, -1, 4}}});
+    ASSERT_NE(a, nullptr);
+    FlightState& f = a->flight();
+    // The air start selected the first weapon of group 1, and both missile stations form it.
+    EXPECT_EQ(f.selectedStation, 0);
+    EXPECT_EQ(f.stores[0].state, 2);
+    EXPECT_EQ(f.stores[1].state, 2);
+    EXPECT_EQ(f.stores[2].state, 1);
+    ASSERT_NE(f.flags & kFlightGunsSelected, 0u);
+    struct Case {
+        uint32_t group;
+        int32_t step;
+        int result;
+        int32_t station;  // -1: the guns
+    };
+    // With the guns selected, stepping past the only weapon of a group selects no weapon.
+    const Case cases[] = {{kWeaponGroup1, 1, 1, -1}, {kWeaponGroup1, 1, 1, 0},   {kWeaponGroup1, -1, 1, -1},
+                          {kWeaponGroup2, 1, 1, 2},  {kWeaponGroup2, -1, 1, -1}, {kWeaponGroup2, -1, 1, 2}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(a->selectNextWeapon(c.group, c.step), c.result) << c.group << " " << c.step;
+        EXPECT_EQ(f.selectedStation, c.station) << c.group << " " << c.step;
+        EXPECT_EQ(f.selectedWeapon == nullptr, c.station == -1);
+    }
+    EXPECT_EQ(f.weaponKind, 4);  // bombs
+}
+
+TEST_F(ArmamentTest, WithoutGunsOneWeaponIsDeselectedAndSelectedInTurn) {
+    begin();
+    Aircraft* a = armed({{{0, 1, -1, 1}}});
+    FlightState& f = a->flight();
+    f.flags &= ~static_cast<uint32_t>(kFlightGunsSelected);
+    ASSERT_NE(f.selectedWeapon, nullptr);  // the air start's selection
+    const bool expectSelected[] = {false, true, false, true};
+    for (bool selected : expectSelected) {
+        EXPECT_EQ(a->selectNextWeapon(kWeaponGroup1, 1), selected ? 1 : 0);
+        EXPECT_EQ(f.selectedWeapon != nullptr, selected);
+    }
+    // Stepping back from the first (and only) weapon deselects it instead of wrapping.
+    EXPECT_EQ(a->selectNextWeapon(kWeaponGroup1, -1), 0);
+    EXPECT_EQ(f.selectedWeapon, nullptr);
+    EXPECT_EQ(f.selectedStation, 0);  // the number stays
+}
+
+TEST_F(ArmamentTest, PlayerSeesTheWeaponAndTheGunLoadout) {
+    begin();
+    Aircraft* a = armed({{{2, 0, -1, 4}}});
+    playerControl(a);
+    a->flight().selectedStation = -1;
+    a->selectNextWeapon(kWeaponGroup2, 1);
+    a->selectNextWeapon(kWeaponGroup2, 1);
+    // Two guns of one type; then only group 1.
+    a->stepGunGroups(1);
+    const std::vector<std::string> expected = {"Selected: Bomb 250", "Selected: Cannon 20 (x2)",
+                                               "Selected: Cannon 20"};
+    EXPECT_EQ(msg.texts(), expected);
+}
+
+TEST_F(ArmamentTest, GunGroupsRunThroughEveryCombination) {
+    begin();
+    Aircraft* a = armed({});
+    // Groups 0 and 2 available (mask 5).
+    const uint32_t up[] = {1, 4, 5, 1, 4};
+    for (uint32_t m : up) {
+        a->stepGunGroups(1);
+        EXPECT_EQ(a->flight().selectedGunGroups, m);
+    }
+    const uint32_t down[] = {1, 5, 4, 1};
+    for (uint32_t m : down) {
+        a->stepGunGroups(-1);
+        EXPECT_EQ(a->flight().selectedGunGroups, m);
+    }
+}
+
+TEST_F(ArmamentTest, HudModesAndRippleListsWrap) {
+    begin();
+    Aircraft* a = armed({});
+    ReleaseSettings settings;
+    settings.hudModes = 0x5;  // CAGED and AG
+    settings.rippleQuantity[0] = 2;
+    settings.rippleQuantity[1] = 4;
+    settings.rippleQuantity[2] = 8;
+    setReleaseSettings(&settings);
+    FlightState& f = a->flight();
+    EXPECT_EQ(a->setHudMode(1), 0);
+    EXPECT_EQ(a->setHudMode(2), 1);
+    a->stepHudMode(1);
+    EXPECT_EQ(f.hudMode, 0);
+    a->stepHudMode(1);
+    EXPECT_EQ(f.hudMode, 2);  // AA skipped
+    // Ripple lists only for a type with its own cockpit.
+    a->stepRippleQuantity(1);
+    EXPECT_EQ(f.rippleIndex, 0);
+    const_cast<AircraftTypeRecord*>(a->type())->hasOwnCockpit = 1;
+    const int16_t up[] = {1, 2, 0};
+    for (int16_t i : up) {
+        a->stepRippleQuantity(1);
+        EXPECT_EQ(f.rippleIndex, i);
+    }
+    a->stepRippleQuantity(-1);
+    EXPECT_EQ(f.rippleIndex, 2);
+    const_cast<AircraftTypeRecord*>(a->type())->hasOwnCockpit = 0;
+}
+
+// --- release sequence
+
+// --- guns
+
+TEST_F(ArmamentTest, FourRoundsInALongStepAndOneShotsEventPerPress) {
+    begin();
+    Aircraft* a = armed({});
+    a->flight().selectedGunGroups = 0x1;  // the left gun
+    stepGuns(a, 0.05f, true);
+    EXPECT_EQ(rounds.size(), 1u);  // at the press
+    stepGuns(a, 0.2f, true);
+    EXPECT_EQ(rounds.size(), 5u);  // four in the 0.2 s step
+    for (int i = 0; i < 5; ++i) stepGuns(a, 0.05f, true);
+    stepGuns(a, 0.05f, false);
+    const std::vector<MissionEvent> shots = eventsOfKind(0);
+    ASSERT_EQ(shots.size(), 1u);
+    EXPECT_EQ(shots[0].count, static_cast<int32_t>(rounds.size()));
+    EXPECT_EQ(shots[0].value, 0);
+    EXPECT_EQ(shots[0].reporterValue, 1);
+    // The next press opens a new entry.
+    stepGuns(a, 0.05f, true);
+    EXPECT_EQ(eventsOfKind(0).size(), 2u);
+}
+
+TEST_F(ArmamentTest, TracersEverySixthRoundOutOfPhase) {
+    begin();
+    Aircraft* a = armed({});
+    for (int i = 0; i < 6; ++i) stepGuns(a, 0.05f, true);
+    ASSERT_EQ(rounds.size(), 12u);
+    std::vector<int> tracerAt[2];
+    for (size_t i = 0; i < rounds.size(); ++i)
+        if (rounds[i].tracer != 0)
+            tracerAt[rounds[i].position[0] < 1000.0 ? 0 : 1].push_back(static_cast<int>(i / 2));
+    ASSERT_EQ(tracerAt[0].size(), 1u);
+    ASSERT_EQ(tracerAt[1].size(), 1u);
+    EXPECT_NE(tracerAt[0][0], tracerAt[1][0]);
+}
+
+TEST_F(ArmamentTest, AGunWithoutARecordOrATimeBetweenRoundsIsSafe) {
+    begin();
+    guns.at(0).shotInterval = 0.0f;
+    Aircraft* a = armed({});
+    a->flight().selectedGunGroups = 0x1;
+    playerControl(a);
+    for (int i = 0; i < 3; ++i) stepGuns(a, 0.05f, true);
+    EXPECT_EQ(rounds.size(), 3u);  // one a step, not an endless loop
+    EXPECT_TRUE(logged("time between rounds"));
+}
+
+// --- stations
+
+TEST_F(ArmamentTest, BayDoorsOpenBeforeTheFirstBomb) {
+    begin();
+    Aircraft* a = armed({{{2, 0, -1, 4}}});
+    playerControl(a);
+    FlightState& f = a->flight();
+    f.selectedStation = -1;
+    ASSERT_EQ(a->selectNextWeapon(kWeaponGroup2, 1), 1);
+    f.flags |= kFlightBombBayOpen;
+    a->startRelease();
+    int steps = 0;
+    while (launched() == 0 && steps < 100) {
+        stepStations(a, 0.1f);
+        ++steps;
+        if ((f.flags & kFlightReleaseStore) == 0 && launched() == 0) a->startRelease();
+    }
+    EXPECT_EQ(steps, 20);  // 2.0 s: the doors must reach 2.0
+    EXPECT_EQ(f.stores[2].quantity, 3);
+    EXPECT_EQ(f.stores[2].state, 2);
+}
+
+TEST_F(ArmamentTest, LastStoreMovesTheSelectionOn) {
+    begin("[GameplayOptions]\nFlightModel=1\n", armedJetData("AutomaticDoors=TRUE\nBombBayOpenTime=0\n",
+                                                             "StationID=5\nAttachmentPosition=0,0,-1\n"));
+    Aircraft* a = armed({{{2, 0, -1, 1}}, {{4, 0, -1, 1}}});
+    FlightState& f = a->flight();
+    f.selectedStation = -1;
+    ASSERT_EQ(a->selectNextWeapon(kWeaponGroup2, 1), 1);
+    EXPECT_EQ(f.selectedStation, 2);
+    a->startRelease();
+    stepStations(a, 0.05f);
+    EXPECT_EQ(launched(), 1);
+    EXPECT_EQ(f.stores[2].state, 0);
+    EXPECT_EQ(f.selectedStation, 4);
+}
+
+TEST_F(ArmamentTest, JettisonKeepsASingleGroupOneMissile) {
+    begin("[GameplayOptions]\nFlightModel=1\n", armedJetData("AutomaticDoors=TRUE\nBombBayOpenTime=0.5\n"));
+    Aircraft* a = armed({{{0, 1, -1, 1}}, {{1, 0, 2, 3}}, {{2, 0, -1, 4}}});
+    FlightState& f = a->flight();
+    const size_t made = stores.size();
+    f.flags |= kFlightJettisonAll;
+    for (int i = 0; i < 20; ++i) stepStations(a, 0.1f);
+    EXPECT_EQ(f.stores[0].quantity, 1);
+    EXPECT_EQ(f.stores[1].quantity, 0);
+    EXPECT_EQ(f.stores[2].quantity, 0);
+    EXPECT_EQ(obj.countOf("objDestroyObject"), static_cast<int>(made) - 1);
+}
+
+TEST_F(ArmamentTest, ControlEventsOfTheStores) {
+    begin();
+    Aircraft* a = armed({});
+    FlightState& f = a->flight();
+    f.flags |= kFlightDropTanks;
+    struct Case {
+        int32_t index;
+        int handled;
+        uint32_t set;
+        uint32_t clear;
+    };
+    const Case cases[] = {{kEventBombBay, 1, kFlightBombBayOpen, 0},
+                          {kEventBombBay, 1, 0, kFlightBombBayOpen},
+                          {kEventJettisonAll, 1, kFlightJettisonAll, kFlightDropTanks},
+                          {62, 0, 0, 0},
+                          {22, 0, 0, 0}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(handleArmamentControlEvent(*a, c.index), c.handled) << c.index;
+        EXPECT_EQ(f.flags & c.set, c.set) << c.index;
+        EXPECT_EQ(f.flags & c.clear, 0u) << c.index;
+    }
+}
+
+TEST_F(ArmamentTest, BadLoadsAreRefusedWithALogLine) {
+    begin();
+    AircraftRecord r = airborne();
+    r.loads[0] = StationLoad{99, -1, 1, 0};  // no such weapon
+    r.loads[1] = StationLoad{0, 0, 3, 0};    // a bomb as its own rack
+    Aircraft* a = makeAirframe(r);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->flight().stores[0].weaponType, -1);
+    EXPECT_EQ(a->flight().stores[0].quantity, 0);
+    EXPECT_EQ(a->flight().stores[1].quantity, 0);
+    EXPECT_TRUE(logged("unknown weapon type 99"));
+    EXPECT_TRUE(logged("is no rack"));
+    EXPECT_EQ(stores.size(), 0u);
+}
+
+// --- tables of whole set-ups
+
+template <typename C>
+class ArmamentTable : public ArmamentTest, public ::testing::WithParamInterface<C> {};
+
+struct ReleaseCase {
+    const char* name;
+    int effectiveness;
+    bool player;
+    uint32_t flags;
+    int ownCockpit;
+    int expectedReleases;  // in 2 s after one press
+};
+using ReleaseSequence = ArmamentTable<ReleaseCase>;
+
+TEST_P(ReleaseSequence, StoresPerPress) {
+    const ReleaseCase& c = GetParam();
+    begin("[GameplayOptions]\nFlightModel=1\nWeaponEffectiveness=" + std::to_string(c.effectiveness) + "\n",
+          armedJetData("AutomaticDoors=TRUE\nBombBayOpenTime=0\n"));
+    bomb->flags = c.flags;
+    ReleaseSettings settings;
+    settings.rippleQuantity[0] = 2;
+    settings.rippleQuantity[1] = 4;
+    settings.rippleInterval[0] = 100;
+    setReleaseSettings(&settings);
+    Aircraft* a = armed({{{2, 0, -1, 4}}});
+    if (c.player) playerControl(a);
+    AircraftTypeRecord* type = const_cast<AircraftTypeRecord*>(a->type());
+    type->hasOwnCockpit = c.ownCockpit;
+    a->flight().rippleIndex = 1;
+    a->flight().selectedStation = -1;
+    ASSERT_EQ(a->selectNextWeapon(kWeaponGroup2, 1), 1);
+    a->startRelease();
+    for (int i = 0; i < 40; ++i) stepStations(a, 0.05f);
+    EXPECT_EQ(launched(), c.expectedReleases);
+    EXPECT_EQ(eventsOfKind(1).size(), static_cast<size_t>(c.expectedReleases));
+    type->hasOwnCockpit = 0;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Armament, ReleaseSequence,
+    ::testing::Values(ReleaseCase{"single", 0, true, kWeaponGroup2, 0, 1},
+                      ReleaseCase{"pair", 2, true, kWeaponGroup2, 0, 2},
+                      ReleaseCase{"no_pair_for_the_AI", 2, false, kWeaponGroup2, 0, 1},
+                      ReleaseCase{"ripple_without_own_cockpit", 0, true, kWeaponGroup2 | kWeaponRipple, 0, 1},
+                      ReleaseCase{"ripple_of_4", 0, true, kWeaponGroup2 | kWeaponRipple, 1, 4}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct AmmoCase {
+    const char* name;
+    int usage;
+    bool player;
+    size_t rounds;  // fired by a 100-round gun held for 20 s
+};
+using AmmoUsage = ArmamentTable<AmmoCase>;
+
+TEST_P(AmmoUsage, RoundsOfAHundredRoundGun) {
+    const AmmoCase& c = GetParam();
+    begin("[GameplayOptions]\nFlightModel=1\nAmmoUsage=" + std::to_string(c.usage) + "\n");
+    Aircraft* a = armed({});
+    if (c.player) playerControl(a);
+    a->flight().selectedGunGroups = 0x1;
+    for (int i = 0; i < 400; ++i) stepGuns(a, 0.05f, true);
+    EXPECT_EQ(rounds.size(), c.rounds);
+}
+
+INSTANTIATE_TEST_SUITE_P(Armament, AmmoUsage,
+                         ::testing::Values(AmmoCase{"player_full", 2, true, 100},
+                                           AmmoCase{"player_half", 1, true, 200},
+                                           AmmoCase{"player_none", 0, true, 400},
+                                           AmmoCase{"AI", 0, false, 100}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct RackCase {
+    const char* name;
+    int32_t station;  // 0 left, 1 right
+    const char* flags;
+    int16_t quantity;
+    float firstX;  // of the first store placed, relative to the station
+};
+using RackPlaces = ArmamentTable<RackCase>;
+
+TEST_P(RackPlaces, MirroredAndLimited) {
+    const RackCase& c = GetParam();
+    std::string data = armedJetData();
+    const std::string key = "StationID=" + std::to_string(c.station + 1) + "\n";
+    data.insert(data.find(key) + key.size(), c.flags);
+    begin("[GameplayOptions]\nFlightModel=1\n", data);
+    Aircraft* a = armed({{{c.station, 0, 2, 3}}});
+    EXPECT_EQ(a->flight().stores[c.station].quantity, c.quantity);
+    ASSERT_EQ(stores.size(), static_cast<size_t>(c.quantity) + 1);  // the rack first
+    const float stationX = c.station == 0 ? -2.0f : 2.0f;
+    EXPECT_NEAR(stores[1]->mountOffset[0] - stationX, c.firstX, 1e-4f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Armament, RackPlaces,
+    ::testing::Values(RackCase{"left", 0, "", 3, -0.3f}, RackCase{"right_mirrored", 1, "", 3, 0.3f},
+                      RackCase{"left_outside", 0, "RackLimitOutsideOnly=TRUE\n", 2, -0.3f},
+                      RackCase{"right_outside", 1, "RackLimitOutsideOnly=TRUE\n", 2, 0.3f},
+                      RackCase{"right_inside", 1, "RackLimitInsideOnly=TRUE\n", 2, 0.0f}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct GuidanceCase {
+    const char* name;
+    double distance;
+    float draw;
+    ObjectHandle target;  // the launched missile's
+};
+using GuidanceChance = ArmamentTable<GuidanceCase>;
+
+// At 0 m from its target the player's missile guides with 25 %; at its minimum range or beyond always.
+TEST_P(GuidanceChance, NearTheMinimumRange) {
+    const GuidanceCase& c = GetParam();
+    begin("[GameplayOptions]\nFlightModel=1\nWeaponEffectiveness=2\n");
+    Aircraft* a = armed({{{0, 1, -1, 1}}});
+    playerControl(a);
+    testkit::OrderedObject enemy;
+    enemy.position = DVec3{1000.0 + c.distance, 1000.0, 1000.0};
+    obj.add(500, &enemy);
+    a->pilot().changeTarget(500);
+    ASSERT_EQ(a->pilot().getTargetID(), 500);
+    a->flight().selectedStation = 0;
+    a->markSelectedWeapon();
+    testkit::ScriptedRnd rnd{0.0f, 0.0f, c.draw};  // the separation's two draws come first
+    RndInterface* previous = moduleGlobals().rnd;
+    moduleGlobals().rnd = &rnd;
+    a->startRelease();
+    stepStations(a, 0.05f);
+    moduleGlobals().rnd = previous;
+    obj.add(500, nullptr);
+    ASSERT_EQ(launched(), 1);
+    EXPECT_EQ(stores[0]->target, c.target);
+}
+
+INSTANTIATE_TEST_SUITE_P(Armament, GuidanceChance,
+                         ::testing::Values(GuidanceCase{"close_lucky", 0.0, 0.2f, 500},
+                                           GuidanceCase{"close_unlucky", 0.0, 0.3f, kNoObject},
+                                           GuidanceCase{"at_minimum", 1000.0, 0.99f, 500},
+                                           GuidanceCase{"beyond", 2000.0, 0.99f, 500}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace planetest
