@@ -125,7 +125,7 @@ void Aircraft::onInit(const ObjectCreateParams* params) {
     // 12.
     flight_.selectedStation = -1;
     flight_.weaponState2 = -1;
-    sensor_.stateWord = 0;
+    sensor_.radarInit(&state, &type_->detectSystem);
     // 13. The cockpit's eye is the type's cockpit position; the AI pilot is set up with the formation.
     Vec3 eye{};
     if (type_->cockpit.seats.count() > 0)
