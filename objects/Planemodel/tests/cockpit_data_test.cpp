@@ -4,11 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <set>
+#include <sstream>
 #include <string>
 
+#include "objects/Planemodel/cockpit/instrument_nodes.h"
 #include "objects/Planemodel/tests/type_data_fixture.h"
 #include "objects/Planemodel/typedata/cockpit_data.h"
 #include "support/ini_file.h"
+#include "testing/recording_gfx.h"
+#include "testing/recording_model.h"
 
 namespace planetest {
 namespace {
@@ -198,6 +204,49 @@ TEST_F(CockpitDataTest, GunsightsByTheirFlags) {
     EXPECT_STREQ(f.rangeBarName, "") << "a fixed sight reads nothing more";
     EXPECT_EQ(f.leadComputing, 0);
     EXPECT_EQ(cockpit.gunsights.record(2)->present, 0);
+}
+
+TEST_F(CockpitDataTest, TheSwiftsCockpitCoversEveryMovementAndResolvesItsNodes) {
+    std::ifstream file(std::string(AIRHOST_GAME_DIR) + "/Models/Swift/SwiftCockpit.ini");
+    std::stringstream text;
+    text << file.rdbuf();
+    ASSERT_EQ(readText(text.str()), 1);
+    ASSERT_EQ(cockpit.seats.count(), 2);
+    EXPECT_EQ(cockpit.hudModes, kHudAirToAir | kHudAirToGround);
+    ASSERT_EQ(cockpit.rippleCount, 3);
+    EXPECT_EQ(cockpit.rippleQuantity[2], 8);
+    const CockpitSeatData& seat = **cockpit.seats.record(0);
+    EXPECT_STREQ(seat.modelName, "SwiftPit");
+    ASSERT_GE(seat.instruments.count(), 20);
+    std::set<int32_t> movements;
+    for (const InstrumentData* d = seat.instruments.begin(); d != seat.instruments.end(); ++d) {
+        EXPECT_NE(d->type, -1) << d->nodeName;
+        movements.insert(d->movement);
+    }
+    EXPECT_EQ(movements.size(), static_cast<size_t>(kMovementCount));
+    const GunsightData& g = *cockpit.gunsights.record(0);
+    EXPECT_EQ(g.present, 1);
+    EXPECT_EQ(g.computed, 1);
+    EXPECT_EQ(g.leadComputing, 1);
+    EXPECT_STRNE(g.rangeBarName, "");
+    EXPECT_EQ(cockpit.gunsights.record(1)->present, 0);
+
+    // The drum counter finds its four wheels by its pattern; a pattern asking for more than one
+    // integer is used as it stands and finds nothing.
+    testkit::RecordingModel model(
+        {"AltitudeDrum1", "AltitudeDrum2", "AltitudeDrum3", "AltitudeDrum4", "Needle"});
+    testkit::RecordingGfx gfx;
+    gfx.models = {&model};
+    InstrumentData* drums = seat.instruments.record(2);
+    ASSERT_EQ(drums->movement, kMoveAnalogCounter);
+    resolveInstrumentNodes(&gfx, 0, drums);
+    EXPECT_EQ(drums->nodes[0], 0);
+    EXPECT_EQ(drums->nodes[3], 3);
+    InstrumentData bad =
+        instrument("Type=PRESSURE_ALTIMETER_1\nNodeName=Needle\nCounterNodeFormat=AltitudeDrum%d%s\n");
+    resolveInstrumentNodes(&gfx, 0, &bad);
+    EXPECT_EQ(bad.nodes[0], 4);
+    EXPECT_EQ(bad.nodes[1], -1);
 }
 
 }  // namespace
