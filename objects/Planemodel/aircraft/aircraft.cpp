@@ -7,6 +7,7 @@
 #include "objects/Planemodel/aircraft/aircraft_component.h"
 #include "objects/Planemodel/aircraft/module_values.h"
 #include "objects/Planemodel/aircraft_module_type.h"
+#include "objects/Planemodel/cockpit/cockpit_sounds.h"
 #include "objects/Planemodel/gear/gear_controls.h"
 #include "objects/Planemodel/systems/aircraft_systems.h"
 #include "objects/Planemodel/typedata/aircraft_type_record.h"
@@ -231,12 +232,16 @@ int Aircraft::isPlayerControlled() {
 }
 
 void Aircraft::playerViewOn() {
-    // The seeker tone and the cockpit sounds come with the weapons and the cockpit.
+    seekerTone().update(1);
+    cockpitSounds().update(1, insideView, aircraftSettings().gLimits.blackoutStartG);
     AvnInterface* avn = aircraftModule().avn;
     if (avn != nullptr) avn->avnUpdateRWRWarning();
 }
 
-void Aircraft::playerViewOff() {}
+void Aircraft::playerViewOff() {
+    seekerTone().update(0);
+    cockpitSounds().update(0, 0, 0.0f);
+}
 
 void Aircraft::onControlEvent(int32_t index) {
     constexpr int32_t kFirstAvionicsEvent = 24;
@@ -255,10 +260,12 @@ void Aircraft::setPlayerControl(int on) {
             list.loadAvionics(type_->index, m.options.avionics, m.flt);
             m.avn = list.avionics();
         }
-        // The gunsight and the cockpit sounds are bound with the gunsight and the cockpit.
+        // The gunsight is bound with the cockpit.
+        if (type_ != nullptr) cockpitSounds().bind(&type_->sounds, &flight_);
         if (m.avn != nullptr && type_ != nullptr) m.avn->avnSetOwnerObject(this);
-    } else if (isPlayers() && m.avn != nullptr) {
-        m.avn->avnSetOwnerObject(nullptr);
+    } else if (isPlayers()) {
+        if (cockpitSounds().flight == &flight_) cockpitSounds().bind(nullptr, nullptr);
+        if (m.avn != nullptr) m.avn->avnSetOwnerObject(nullptr);
     }
     VehicleObject::setPlayerControl(on);
     if (aircraftModule().options.forceAIPilot != 0)
