@@ -1,6 +1,7 @@
 #include "objects/Planemodel/aircraft_module_type.h"
 
 #include "objects/Planemodel/cockpit/cockpit_sounds.h"
+#include "objects/Planemodel/cockpit/gunsight.h"
 
 #include "objects/Planemodel/aircraft/aircraft.h"
 #include "objects/Planemodel/aircraft/module_values.h"
@@ -169,6 +170,7 @@ int AircraftModuleType::load() {
         m.effects.contrail = emitter(e.contrailEmitter);
     }
     seekerTone().loadSounds(settings.growlSound, settings.growlLockSound);
+    gunsightDrawer().copyMaterial(settings.gunsightMaterial);
     // 8.
     readOptions(m.options);
     // 9.
@@ -190,6 +192,7 @@ int AircraftModuleType::unload() {
     ObjectModuleState& s = objectModuleState();
     ImInterface* im = moduleGlobals().im;
     cockpitSounds().bind(nullptr, nullptr);
+    gunsightDrawer().bind(nullptr, nullptr);
     seekerTone().releaseSounds();
     if (m.txt != nullptr && m.textLoaded) m.txt->txtUnloadTextFile(typeList_.settings().textFile);
     m.textLoaded = false;

@@ -8,6 +8,7 @@
 #include "objects/Planemodel/aircraft/module_values.h"
 #include "objects/Planemodel/aircraft_module_type.h"
 #include "objects/Planemodel/cockpit/cockpit_sounds.h"
+#include "objects/Planemodel/cockpit/gunsight.h"
 #include "objects/Planemodel/gear/gear_controls.h"
 #include "objects/Planemodel/systems/aircraft_systems.h"
 #include "objects/Planemodel/typedata/aircraft_type_record.h"
@@ -260,11 +261,14 @@ void Aircraft::setPlayerControl(int on) {
             list.loadAvionics(type_->index, m.options.avionics, m.flt);
             m.avn = list.avionics();
         }
-        // The gunsight is bound with the cockpit.
-        if (type_ != nullptr) cockpitSounds().bind(&type_->sounds, &flight_);
+        if (type_ != nullptr) {
+            cockpitSounds().bind(&type_->sounds, &flight_);
+            gunsightDrawer().bind(type_->cockpit.gunsights.record(0), &state);
+        }
         if (m.avn != nullptr && type_ != nullptr) m.avn->avnSetOwnerObject(this);
     } else if (isPlayers()) {
         if (cockpitSounds().flight == &flight_) cockpitSounds().bind(nullptr, nullptr);
+        if (gunsightDrawer().owner == &state) gunsightDrawer().bind(nullptr, nullptr);
         if (m.avn != nullptr) m.avn->avnSetOwnerObject(nullptr);
     }
     VehicleObject::setPlayerControl(on);
