@@ -99,7 +99,7 @@ public:
 };
 
 // A sensor target that answers what a test sets: a position, a radar cross-section, a close visible
-// distance, a jammer and its deceptive jamming; every radar illumination is written down. The other
+// distance, a jammer and its noise and deceptive jamming; every radar illumination is written down. The other
 // answers are the object framework's plain ones (visible distance 0, signatures 1, no radar of its
 // own).
 class AnsweringTarget : public SensorTargetPart {
@@ -132,7 +132,7 @@ public:
     void markDetected() override {}
     int getLastDetectedPosition(double[3]) override { return 0; }
     int32_t isJammerOn() override { return jammerOn; }
-    float getNoiseJamming(const double[3]) override { return 0.0f; }
+    float getNoiseJamming(const double[3]) override { return noiseJamming; }
     float getDeceptiveJamming(const double[3]) override { return deceptiveJamming; }
     void noticeA(int32_t, int32_t, int32_t) override {}
     void offerDecoy(ObjectHandle, int32_t, ObjectHandle) override {}
@@ -142,6 +142,7 @@ public:
     float closeVisibleDistance = 0.0f;
     int32_t jammerOn = 0;
     float deceptiveJamming = 0.0f;
+    float noiseJamming = 0.0f;
     // The object's own radar: its signal at any point, its track state (0 none, 1 search, 2 track,
     // 3 lock) and the object it tracks.
     float radarSignal = 0.0f;

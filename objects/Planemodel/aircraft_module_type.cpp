@@ -1,5 +1,8 @@
 #include "objects/Planemodel/aircraft_module_type.h"
 
+#include "objects/Planemodel/cockpit/cockpit_sounds.h"
+#include "objects/Planemodel/cockpit/gunsight.h"
+
 #include "objects/Planemodel/aircraft/aircraft.h"
 #include "objects/Planemodel/aircraft/module_values.h"
 #include "objects/Planemodel/typedata/input_object.h"
@@ -166,6 +169,8 @@ int AircraftModuleType::load() {
         m.effects.fuelLeak = emitter(e.fuelLeakEmitter);
         m.effects.contrail = emitter(e.contrailEmitter);
     }
+    seekerTone().loadSounds(settings.growlSound, settings.growlLockSound);
+    gunsightDrawer().copyMaterial(settings.gunsightMaterial);
     // 8.
     readOptions(m.options);
     // 9.
@@ -186,6 +191,9 @@ int AircraftModuleType::unload() {
     AircraftModuleValues& m = aircraftModule();
     ObjectModuleState& s = objectModuleState();
     ImInterface* im = moduleGlobals().im;
+    cockpitSounds().bind(nullptr, nullptr);
+    gunsightDrawer().bind(nullptr, nullptr);
+    seekerTone().releaseSounds();
     if (m.txt != nullptr && m.textLoaded) m.txt->txtUnloadTextFile(typeList_.settings().textFile);
     m.textLoaded = false;
     if (s.gfx != nullptr) {

@@ -8,6 +8,8 @@
 #include "objects/Planemodel/aircraft/module_values.h"
 #include "objects/Planemodel/aircraft_module_type.h"
 #include "objects/Planemodel/armament/armament.h"
+#include "objects/Planemodel/cockpit/cockpit_sounds.h"
+#include "objects/Planemodel/cockpit/gunsight.h"
 #include "objects/Planemodel/gear/gear_controls.h"
 #include "objects/Planemodel/systems/aircraft_systems.h"
 #include "objects/Planemodel/typedata/aircraft_type_record.h"
@@ -127,7 +129,7 @@ void Aircraft::onInit(const ObjectCreateParams* params) {
     flight_.selectedStation = -1;
     flight_.weaponState2 = -1;
     setUpArmament(*this);
-    sensor_.stateWord = 0;
+    sensor_.radarInit(&state, &type_->detectSystem);
     // 13. The cockpit's eye is the type's cockpit position; the AI pilot is set up with the formation.
     Vec3 eye{};
     if (type_->cockpit.seats.count() > 0)
@@ -235,12 +237,16 @@ int Aircraft::isPlayerControlled() {
 }
 
 void Aircraft::playerViewOn() {
-    // The seeker tone and the cockpit sounds come with the weapons and the cockpit.
+    seekerTone().update(1);
+    cockpitSounds().update(1, insideView, aircraftSettings().gLimits.blackoutStartG);
     AvnInterface* avn = aircraftModule().avn;
     if (avn != nullptr) avn->avnUpdateRWRWarning();
 }
 
-void Aircraft::playerViewOff() {}
+void Aircraft::playerViewOff() {
+    seekerTone().update(0);
+    cockpitSounds().update(0, 0, 0.0f);
+}
 
 void Aircraft::onControlEvent(int32_t index) {
     constexpr int32_t kFirstAvionicsEvent = 24;
@@ -260,10 +266,15 @@ void Aircraft::setPlayerControl(int on) {
             list.loadAvionics(type_->index, m.options.avionics, m.flt);
             m.avn = list.avionics();
         }
-        // The gunsight and the cockpit sounds are bound with the gunsight and the cockpit.
+        if (type_ != nullptr) {
+            cockpitSounds().bind(&type_->sounds, &flight_);
+            gunsightDrawer().bind(type_->cockpit.gunsights.record(0), &state);
+        }
         if (m.avn != nullptr && type_ != nullptr) m.avn->avnSetOwnerObject(this);
-    } else if (isPlayers() && m.avn != nullptr) {
-        m.avn->avnSetOwnerObject(nullptr);
+    } else if (isPlayers()) {
+        if (cockpitSounds().flight == &flight_) cockpitSounds().bind(nullptr, nullptr);
+        if (gunsightDrawer().owner == &state) gunsightDrawer().bind(nullptr, nullptr);
+        if (m.avn != nullptr) m.avn->avnSetOwnerObject(nullptr);
     }
     VehicleObject::setPlayerControl(on);
     if (aircraftModule().options.forceAIPilot != 0)

@@ -65,6 +65,17 @@ public:
     float getBoundingRadius() override { return groundClearance_; }
     int acceptsCollision(ObjectHandle other) override;
 
+    // --- SensorTargetPart (kind 12; sensors/aircraft_sensor_target.cpp)
+    void getHeatSourcePosition(const double observer[3], double out[3]) override;
+    float getVisibleDistance() override;
+    float getCloseVisibleDistance() override;
+    float getInfraredSignature(const double observer[3]) override;
+    float getRadarCrossSection(const double observer[3]) override;
+    float getRadarSignalAt(const double point[3]) override;
+    int32_t getTrackState() override;
+    ObjectHandle getTrackedObjectId() override;
+    void notifyRadarIllumination(ObjectHandle emitter, int32_t level) override;
+
     // --- AIOrderPart (kind 10)
     // The aircraft's own requests come with its switches and stores; the pilot answers the others.
     int32_t executeCommand(int32_t command, int32_t a, void* value) override {
@@ -115,6 +126,7 @@ public:
     FlightState& flight() { return flight_; }
     FlightControlAssist& control() { return control_; }
     AircraftAIClass& pilot() { return pilot_; }
+    AircraftSensorState& sensor() { return sensor_; }
     float lowFuelLevel() const { return lowFuelLevel_; }
     EffectHandle smokeEffect() const { return smokeEffect_; }
     int16_t previousWheelContacts() const { return previousWheelContacts_; }

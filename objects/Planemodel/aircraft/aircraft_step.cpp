@@ -43,7 +43,8 @@ void Aircraft::update(float dt) {
     const bool player = isPlayers();
     const bool assisted = (flight_.flags & kFlightAutopilot) != 0 || (state.stateBits & kStateAIFlies) != 0;
     m.level = player && !assisted ? m.options.flightModel : 1;
-    // 2. The sensor's step comes with the aircraft's radar.
+    // 2.
+    sensor_.radarStep();
     // 3. A pending catapult launch holds the player's controls.
     const bool catapult = (flight_.flags & kFlightCatapultPending) != 0;
     const uint32_t heldBits = state.stateBits & kStatePlayerControl;

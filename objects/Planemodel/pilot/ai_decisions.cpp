@@ -5,6 +5,7 @@
 
 #include "objects/Planemodel/aircraft/flight_state.h"
 #include "objects/Planemodel/aircraft/module_values.h"
+#include "objects/Planemodel/aircraft/sensor_state.h"
 #include "objects/Planemodel/pilot/aircraft_ai.h"
 #include "objects/Planemodel/typedata/module_settings.h"
 #include "objects/module_state.h"
@@ -114,8 +115,15 @@ int32_t AircraftAIClass::ownRequest(int32_t request) {
     return ownOrderPart_ != nullptr ? ownOrderPart_->executeCommand(request, -1, nullptr) : 0;
 }
 
-// The aircraft's radar modes come with its radar: nothing to switch yet.
-void AircraftAIClass::setSensorMode(int32_t) {}
+void AircraftAIClass::setSensorMode(int32_t mode) {
+    AircraftSensorState* sensor = ownSensor();
+    if (sensor != nullptr) sensor->radarSetMode(mode);
+}
+
+AircraftSensorState* AircraftAIClass::ownSensor() const {
+    auto* flight = owner_ != nullptr ? static_cast<FlightState*>(owner_->typeData) : nullptr;
+    return flight != nullptr ? flight->sensor : nullptr;
+}
 
 // --- questions to the group
 
@@ -221,7 +229,8 @@ void AircraftAIClass::decide() {
                     giveOrder(o, value);
             }
         }
-        // 2.8 The sensor's update comes with the aircraft's radar.
+        // 2.8
+        if (AircraftSensorState* sensor = ownSensor()) sensor->visualScan();
         runOrderDecision();
     } else {
         // 3.

@@ -19,6 +19,7 @@
 #include "objects/ai_controller.h"
 #include "support/vector_math.h"
 
+struct AircraftSensorState;
 struct AircraftTypeRecord;
 struct DogfightSkillData;
 struct FlightState;
@@ -235,6 +236,8 @@ private:
     // Own request to the aircraft (-1 and 0 as the further arguments).
     int32_t ownRequest(int32_t request);
     void setSensorMode(int32_t mode);
+    // The aircraft's sensor (FlightState::sensor); null on a host without one.
+    AircraftSensorState* ownSensor() const;
     void postText(int32_t index, const char* argument, int32_t number);
     bool isPlayers() const;
     bool airborne() const;

@@ -301,14 +301,14 @@ void AircraftTypeList::readCockpit(AircraftTypeRecord* r, IniFile& mainFile, con
     mainFile.iniGetString("AircraftData", "CockpitDataFile", "", cockpitFile, sizeof cockpitFile);
     if (cockpitFile[0] != 0 && fileExists(cockpitFile, 0)) {
         IniFile cockpit(cockpitFile, 0, 0, kTypeFileReserve);
-        r->hasOwnCockpit = readCockpitSeats(cockpit, &r->cockpit);
+        r->hasOwnCockpit = readCockpitData(cockpit, &r->cockpit);
     }
     if (r->hasOwnCockpit) return;
     freeCockpitData(&r->cockpit);
     const char* fallback = settings_.views.defaultCockpit;
     if (strIsEmpty(fallback) || !fileExists(fallback, 0)) return;
     IniFile cockpit(fallback, 0, 0, kTypeFileReserve);
-    if (readCockpitSeats(cockpit, &r->cockpit) != 0) {
+    if (readCockpitData(cockpit, &r->cockpit) != 0) {
         CockpitSeatData* first = *r->cockpit.seats.record(0);
         first->position = state.cockpitPositionSet ? state.cockpitPosition : Vec3{0.0f, 0.0f, 0.0f};
     }

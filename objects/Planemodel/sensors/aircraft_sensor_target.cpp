@@ -1,0 +1,82 @@
+// What other objects' sensors, seekers and gunners read of an aircraft: its visible distances, its
+// heat source and infrared signature from the engines, its radar cross-section, its own radar's
+// emission and track, and its reaction to being painted by a hostile radar.
+#include "objects/Planemodel/aircraft/aircraft.h"
+#include "objects/Planemodel/systems/aircraft_systems.h"
+#include "objects/Planemodel/typedata/aircraft_type_record.h"
+#include "objects/module_state.h"
+#include "support/interfaces/msn.h"
+
+namespace {
+
+// Radio call of an AI pilot painted by a hostile radar.
+constexpr int32_t kCallRadarSpike = 48;
+
+}  // namespace
+
+// The engines that give off heat: the jets of the engine slots (rocket engines do not count).
+void Aircraft::getHeatSourcePosition(const double observer[3], double out[3]) {
+    Vec3 local{};
+    body.worldToBodyPoint(local, DVec3{observer[0], observer[1], observer[2]});
+    const JetEngineSystem* hottest = nullptr;
+    float best = 0.0f;
+    for (ObjectSystem* engine : flight_.engines) {
+        const auto* jet = dynamic_cast<const JetEngineSystem*>(engine);
+        if (jet == nullptr) continue;
+        const float heat = jet->getHeatSignature(local);
+        if (heat > best) {
+            best = heat;
+            hottest = jet;
+        }
+    }
+    if (hottest == nullptr || hottest->record() == nullptr) return;
+    DVec3 w{};
+    body.bodyToWorldPoint(w, hottest->record()->exhaustPosition);
+    out[0] = w.x;
+    out[1] = w.y;
+    out[2] = w.z;
+}
+
+float Aircraft::getInfraredSignature(const double observer[3]) {
+    Vec3 local{};
+    body.worldToBodyPoint(local, DVec3{observer[0], observer[1], observer[2]});
+    float sum = 1.0f;
+    for (ObjectSystem* engine : flight_.engines)
+        if (const auto* jet = dynamic_cast<const JetEngineSystem*>(engine))
+            sum += jet->getHeatSignature(local);
+    return sum;
+}
+
+float Aircraft::getVisibleDistance() {
+    return type_ != nullptr ? type_->detectSystem.maxVisibleDistance : 0.0f;
+}
+
+float Aircraft::getCloseVisibleDistance() { return getVisibleDistance() * 0.6f; }
+
+float Aircraft::getRadarCrossSection(const double[3]) {
+    const float modifier = type_ != nullptr ? type_->detectSystem.baseRCSModifier : 0.0f;
+    return modifier * groundClearance_ * groundClearance_ * 0.04f;
+}
+
+float Aircraft::getRadarSignalAt(const double point[3]) {
+    return sensor_.hasAirIntercept() ? sensor_.radarGetSignalAt(point) : 0.0f;
+}
+
+int32_t Aircraft::getTrackState() { return sensor_.hasAirIntercept() ? sensor_.radarGetTrackState() : 0; }
+
+ObjectHandle Aircraft::getTrackedObjectId() {
+    if (!sensor_.hasAirIntercept() || sensor_.contact == nullptr || sensor_.contact->isActive() == 0)
+        return kNoObject;
+    return sensor_.contact->getObjectID();
+}
+
+void Aircraft::notifyRadarIllumination(ObjectHandle emitter, int32_t level) {
+    if (isPlayers() || type_ == nullptr || (type_->detectSystem.radarFlags & kRadarWarningReceiver) == 0)
+        return;
+    MsnInterface* msn = objectModuleState().msn;
+    if (level > 1 && msn != nullptr && msn->msnGetObjectIdRelation(emitter, getObjectID()) == 0) {
+        pilot_.makeRadioCall(kCallRadarSpike);
+        pilot_.offerThreat(emitter);
+    }
+    // Switching a fitted jammer on comes with the aircraft's countermeasure systems.
+}
