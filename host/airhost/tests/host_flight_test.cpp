@@ -873,8 +873,10 @@ TEST(HostFlight, TheSwiftFiresItsCannonAndReleasesItsRockets) {
         if (std::sscanf(line.c_str(), "Mission control: event %d kind %d count %d value %d", &index, &kind,
                         &n, &value) != 4)
             continue;
-        if (kind == 0 && n == 1) ++shots;
-        if (kind == 0) rounds = n;
+        // The Swift's cannon is gun type 1 of the sample gun list; the anti-aircraft guns below,
+        // which see the aircraft and fire at it, are type 0.
+        if (kind == 0 && value == 1 && n == 1) ++shots;
+        if (kind == 0 && value == 1) rounds = n;
         if (kind == 1) ++fired;
     }
     EXPECT_EQ(shots, 1) << "one burst, one entry";
