@@ -18,8 +18,8 @@
 
 namespace {
 
-// A column of four trucks on the road from Gull Camp, its route turning south after 60 m and again
-// after 120 m; the player's aircraft 1.2 km south of it, 150 m up, flying north towards it.
+// A column of four trucks on the road from Gull Camp, its route turning south after 30 m and on
+// south after 60 m; the player's aircraft 1.2 km south of it, 150 m up, flying north towards it.
 const char* kConvoyMission =
     "[MissionHeader]\r\nAircraftType=Swift\r\nMissionMap=Selkie\r\nStartTime=10:30:00\r\n"
     "StartDate=6/21/2026\r\nMissionType=CAS\r\n[MissionData]\r\nPlayerMissionID=1\r\n"
@@ -30,9 +30,9 @@ const char* kConvoyMission =
     "[GroundMission001]\r\nLandfixtureType=Truck\r\nName=Red Column\r\nSize=4\r\nFormationType=Column\r\n"
     "Position=16300,16850,0\r\nHeading=160\r\nSpeed=8\r\nAlignment=ENEMY\r\n"
     "Waypoint[01].Position=16300,16850,0\r\nWaypoint[01].Command=WAYPOINT\r\nWaypoint[01].Size=10\r\n"
-    "Waypoint[02].Position=16321,16794,0\r\nWaypoint[02].Command=WAYPOINT\r\nWaypoint[02].Size=10\r\n"
-    "Waypoint[03].Position=16321,16734,0\r\nWaypoint[03].Command=WAYPOINT\r\nWaypoint[03].Size=10\r\n"
-    "Waypoint[04].Position=16321,16600,0\r\nWaypoint[04].Command=WAYPOINT\r\nWaypoint[04].Size=10\r\n"
+    "Waypoint[02].Position=16310,16822,0\r\nWaypoint[02].Command=WAYPOINT\r\nWaypoint[02].Size=10\r\n"
+    "Waypoint[03].Position=16310,16792,0\r\nWaypoint[03].Command=WAYPOINT\r\nWaypoint[03].Size=10\r\n"
+    "Waypoint[04].Position=16310,16700,0\r\nWaypoint[04].Command=WAYPOINT\r\nWaypoint[04].Size=10\r\n"
     "[GroundMission002]\r\nLandfixtureType=AAAGun\r\nName=Harbour Guns\r\nSize=2\r\nMobileObject=FALSE\r\n"
     "Position=15450,14900,0\r\nHeading=180\r\nAlignment=FRIENDLY\r\n";
 
