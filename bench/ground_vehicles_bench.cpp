@@ -54,12 +54,13 @@ public:
                        "[LandfixtureData]\nDataDirectory=.\nLandfixtureTypeList=Types.ini\n"
                        "[GroundMobile]\nDetailMovementDist=1500\nGroundRoughness=0.02\n");
         core.dir.write("Types.ini", "[Object001]\nObjectName=TRUCK\nObjectDataFile=Truck.ini\n");
-        core.dir.write("Truck.ini",
-                       "[LandfixtureData]\nEmptyMass=7000\nComponent[001]=Body\n"
-                       "[Body]\nMaxExtentPosition=1.2,3,2.5\nMinExtentPosition=-1.2,-3,0\nDamageRating=DESTROYED\n"
-                       "[DetectSystem]\nTargetType=GROUND\nVisualRange=3000\nMaxVisibleDistance=3000\n"
-                       "[MovementSystem]\nMaxRoadSpeed=20\nMaxOffRoadSpeed=10\nPowerAvailable=150000\n"
-                       "MaxDeceleration=4\nMaxTurnRate=30\nSuspensionConstant=8\n");
+        core.dir.write(
+            "Truck.ini",
+            "[LandfixtureData]\nEmptyMass=7000\nComponent[001]=Body\n"
+            "[Body]\nMaxExtentPosition=1.2,3,2.5\nMinExtentPosition=-1.2,-3,0\nDamageRating=DESTROYED\n"
+            "[DetectSystem]\nTargetType=GROUND\nVisualRange=3000\nMaxVisibleDistance=3000\n"
+            "[MovementSystem]\nMaxRoadSpeed=20\nMaxOffRoadSpeed=10\nPowerAvailable=150000\n"
+            "MaxDeceleration=4\nMaxTurnRate=30\nSuspensionConstant=8\n");
         core.im().imRegisterInterface("GFX", static_cast<GfxInterface*>(&gfx), nullptr);
         core.im().imRegisterInterface("MSN", static_cast<MsnInterface*>(&msn), nullptr);
         core.im().imRegisterInterface("WLD", static_cast<WldInterface*>(&wld), nullptr);

@@ -32,7 +32,8 @@ inline void linkGameWithMissions(const std::filesystem::path& game, const std::f
     fs::create_directory(folder / "Missions");
     for (const fs::directory_entry& entry : fs::directory_iterator(game / "Missions"))
         fs::create_symlink(entry.path(), folder / "Missions" / entry.path().filename());
-    for (const auto& [name, text] : missions) std::ofstream(folder / "Missions" / name, std::ios::binary) << text;
+    for (const auto& [name, text] : missions)
+        std::ofstream(folder / "Missions" / name, std::ios::binary) << text;
 }
 
 }  // namespace testkit

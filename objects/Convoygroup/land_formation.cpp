@@ -75,9 +75,9 @@ void LandFormation::initFromRecord(GroundMissionRecord* record) {
     aliveCount_ = size;
     setName(record->name);
     static_ = (record->flags & (kGroupMobileObjects | kGroupNavalUnits)) == 0 ? 1 : 0;
-    const int32_t memberType = static_                                ? types_.staticType
+    const int32_t memberType = static_                              ? types_.staticType
                                : (record->flags & kGroupNavalUnits) ? types_.shipType
-                                                                      : types_.vehicleType;
+                                                                    : types_.vehicleType;
     if (!allocateSlots(size)) {
         aliveCount_ = 0;
         return;
@@ -148,7 +148,8 @@ void LandFormation::initFromRecord(GroundMissionRecord* record) {
             leader = &sectionLead;
         }
         if (leader != nullptr) {
-            const float relative[3] = {o[0] - leader->offset[0], o[1] - leader->offset[1], o[2] - leader->offset[2]};
+            const float relative[3] = {o[0] - leader->offset[0], o[1] - leader->offset[1],
+                                       o[2] - leader->offset[2]};
             if (AIOrderPart* order = orderPart(s.obj != nullptr ? s.obj->objGetObject(handle) : nullptr)) {
                 order->setWaypointSource(leader->handle);
                 order->setVector(relative);

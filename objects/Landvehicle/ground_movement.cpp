@@ -101,7 +101,8 @@ int GroundMovementControl::step(float dt, const GroundMobileSettings& settings) 
     }
     // 8. Moving: the dust or exhaust at the emitter.
     DVec3 at;
-    body.bodyToWorldPoint(at, Vec3{data->emitterPosition[0], data->emitterPosition[1], data->emitterPosition[2]});
+    body.bodyToWorldPoint(at,
+                          Vec3{data->emitterPosition[0], data->emitterPosition[1], data->emitterPosition[2]});
     r.position[0] = at.x;
     r.position[1] = at.y;
     r.position[2] = at.z;

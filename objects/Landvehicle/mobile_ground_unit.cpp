@@ -95,4 +95,6 @@ float MobileGroundUnit::getVisibleDistance() {
     return (linksRecord.flags & kLinkStationary) != 0 ? distance : 2.0f * distance;
 }
 
-float MobileGroundUnit::getUpdateInterval() { return (linksRecord.flags & kLinkStationary) != 0 ? 10.0f : 5.0f; }
+float MobileGroundUnit::getUpdateInterval() {
+    return (linksRecord.flags & kLinkStationary) != 0 ? 10.0f : 5.0f;
+}

@@ -14,7 +14,8 @@ class ObjectType;
 class MobileGroundUnit final : public GroundUnit {
 public:
     // Runs onInit with the record (a GroundUnitCreateParams, or null).
-    MobileGroundUnit(const ObjectCreateParams* params, ObjectType* typeObject, const GroundMobileSettings* settings);
+    MobileGroundUnit(const ObjectCreateParams* params, ObjectType* typeObject,
+                     const GroundMobileSettings* settings);
 
     // Kind 0 the unit, 1 its object type; the rest the ground unit's.
     int getInterface(int32_t kind, void** out) override;

@@ -35,7 +35,9 @@ MovementControl* VehicleAIClass::movement() const {
     return links_ != nullptr ? static_cast<MovementControl*>(links_->movement) : nullptr;
 }
 
-bool VehicleAIClass::stationary() const { return links_ != nullptr && (links_->flags & kLinkStationary) != 0; }
+bool VehicleAIClass::stationary() const {
+    return links_ != nullptr && (links_->flags & kLinkStationary) != 0;
+}
 
 float VehicleAIClass::leaderHeading() {
     ObjectInfo* info = infoOf(routeSource_);
@@ -85,7 +87,8 @@ int32_t VehicleAIClass::orderFollowRoute(int32_t param) {
 }
 
 bool VehicleAIClass::slotVector(float s[2], float& formationHeading, float o[2]) {
-    if (routeSource_ == nullptr || routeSourcePart_ == nullptr || owner_ == nullptr || owner_->body == nullptr)
+    if (routeSource_ == nullptr || routeSourcePart_ == nullptr || owner_ == nullptr ||
+        owner_->body == nullptr)
         return false;
     MotionState* motion = motionOf(routeSource_);
     if (motion == nullptr) return false;

@@ -91,11 +91,14 @@ protected:
         msn.formationPositions = offsets;
     }
     LandFormation& build() {
-        formation = std::make_unique<LandFormation>(nullptr, LandFormationTypes{kStatic, kVehicle, kShip, kUnitGroup});
+        formation = std::make_unique<LandFormation>(nullptr,
+                                                    LandFormationTypes{kStatic, kVehicle, kShip, kUnitGroup});
         formation->initFromRecord(record.get());
         return *formation;
     }
-    TestUnit* unit(ObjectHandle h) { return h >= 1 && h <= static_cast<ObjectHandle>(units.size()) ? units[h - 1].get() : nullptr; }
+    TestUnit* unit(ObjectHandle h) {
+        return h >= 1 && h <= static_cast<ObjectHandle>(units.size()) ? units[h - 1].get() : nullptr;
+    }
 
     testkit::CountingMem mem;
     testkit::RecordingDbg dbg;
@@ -135,7 +138,8 @@ TEST_F(LandFormationTest, UnitsAndSectionsFollowTheMemberThatBeganThem) {
     std::vector<FormationSlot> s;
     std::vector<std::array<float, 3>> o;
     for (int16_t b = 0; b < 8; ++b) {
-        s.push_back(FormationSlot{{static_cast<int16_t>(b / 4), static_cast<int16_t>((b / 2) % 2), static_cast<int16_t>(b % 2), 0}});
+        s.push_back(FormationSlot{{static_cast<int16_t>(b / 4), static_cast<int16_t>((b / 2) % 2),
+                                   static_cast<int16_t>(b % 2), 0}});
         o.push_back({static_cast<float>(b), static_cast<float>(-10 * b), 0.0f});
     }
     slots(s, o);
@@ -168,8 +172,10 @@ TEST_F(LandFormationTest, OneUnitOrNoFormationTypeGivesEveryUnitTheGroupsName) {
 }
 
 TEST_F(LandFormationTest, TheRecordsFlagsChooseTheMembersType) {
-    const std::pair<int32_t, int32_t> cases[] = {
-        {0, kStatic}, {kGroupMobileObjects, kVehicle}, {kGroupNavalUnits, kShip}, {kGroupMobileObjects | kGroupNavalUnits, kShip}};
+    const std::pair<int32_t, int32_t> cases[] = {{0, kStatic},
+                                                 {kGroupMobileObjects, kVehicle},
+                                                 {kGroupNavalUnits, kShip},
+                                                 {kGroupMobileObjects | kGroupNavalUnits, kShip}};
     for (const auto& [flags, type] : cases) {
         units.clear();
         members(1);

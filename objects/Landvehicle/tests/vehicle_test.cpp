@@ -23,7 +23,8 @@ const char* const kTruckType =
     "DamageRating=DESTROYED\r\n"
     "[DetectSystem]\r\nTargetType=GROUND\r\nVisualRange=4000\r\nViewportPosition=0,1,2\r\n"
     "MaxVisibleDistance=3000\r\n"
-    "[MovementSystem]\r\nMaxRoadSpeed=20\r\nMaxOffRoadSpeed=12\r\nPowerAvailable=200000\r\nMaxDeceleration=4\r\n"
+    "[MovementSystem]\r\nMaxRoadSpeed=20\r\nMaxOffRoadSpeed=12\r\nPowerAvailable=200000\r\nMaxDeceleration="
+    "4\r\n"
     "MaxTurnRate=30\r\nSuspensionConstant=5\r\n";
 
 constexpr float kPi = 3.14159265f;
@@ -57,7 +58,8 @@ protected:
         strCopy(p.typeName, "TRUCK", sizeof p.typeName);
         groundTypes.requestType(&p);
         auto* v = new MobileGroundUnit(&p.head, nullptr, &settings);
-        const ObjectHandle handle = objectHandleMake(kGroundGroup, 100 + static_cast<int32_t>(vehicles.size()));
+        const ObjectHandle handle =
+            objectHandleMake(kGroundGroup, 100 + static_cast<int32_t>(vehicles.size()));
         v->setObjectID(handle);
         obj.add(handle, v);
         vehicles.push_back(v);
@@ -159,7 +161,8 @@ TEST_F(VehicleTest, TurningOnTheSpotRewritesTheOrientationAndLeavesItStationary)
 }
 
 TEST_F(VehicleTest, ACopyNeverDrivesItself) {
-    MobileGroundUnit* v = vehicle(DVec3{0.0, 0.0, 0.0}, 0.0f, 10.0f, nullptr, kGround | kNetObject | kRemoteObject);
+    MobileGroundUnit* v =
+        vehicle(DVec3{0.0, 0.0, 0.0}, 0.0f, 10.0f, nullptr, kGround | kNetObject | kRemoteObject);
     v->movement.commandedSpeed = 10.0f;
     v->update(1.0f);
     EXPECT_EQ(v->body.position.y, 0.0);
@@ -193,7 +196,7 @@ TEST_F(VehicleTest, SeenFartherMovingAndAfterFiringAndSentMoreOftenMoving) {
 TEST_F(VehicleTest, SpeedLevelsAreSharesOfTheOffRoadSpeed) {
     MobileGroundUnit* v = vehicle(DVec3{0.0, 0.0, 0.0});
     const std::pair<int32_t, float> levels[] = {{1, 12.0f * 0.333f}, {2, 12.0f * 0.667f}, {3, 12.0f},
-                                                {0, 0.0f},          {4, 0.0f},           {-1, 0.0f}};
+                                                {0, 0.0f},           {4, 0.0f},           {-1, 0.0f}};
     for (const auto& [level, speed] : levels) {
         v->movement.setSpeedLevel(level);
         EXPECT_FLOAT_EQ(v->movement.commandedSpeed, speed) << level;
