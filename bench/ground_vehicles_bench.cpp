@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "host/core/interface_manager.h"
 #include "support/interfaces/ground_unit.h"
 #include "support/interfaces/obj.h"
 #include "support/interfaces/object_parts.h"
