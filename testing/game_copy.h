@@ -3,6 +3,10 @@
 #pragma once
 
 #include <filesystem>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace testkit {
 
@@ -14,6 +18,22 @@ inline void linkGameEntry(const std::filesystem::path& entry, const std::filesys
         std::filesystem::copy(entry, target, std::filesystem::copy_options::recursive);
     else
         std::filesystem::create_symlink(entry, target);
+}
+
+// The game folder's entries linked into the test's folder, its Missions folder made of links to the
+// game's missions and the test's own mission files (name, text) beside them.
+inline void linkGameWithMissions(const std::filesystem::path& game, const std::filesystem::path& folder,
+                                 const std::vector<std::pair<std::string, std::string>>& missions) {
+    namespace fs = std::filesystem;
+    for (const fs::directory_entry& entry : fs::directory_iterator(game)) {
+        const std::string name = entry.path().filename().string();
+        if (name != "Screenshots" && name != "Missions") linkGameEntry(entry.path(), folder);
+    }
+    fs::create_directory(folder / "Missions");
+    for (const fs::directory_entry& entry : fs::directory_iterator(game / "Missions"))
+        fs::create_symlink(entry.path(), folder / "Missions" / entry.path().filename());
+    for (const auto& [name, text] : missions)
+        std::ofstream(folder / "Missions" / name, std::ios::binary) << text;
 }
 
 }  // namespace testkit

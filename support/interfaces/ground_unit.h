@@ -9,6 +9,8 @@
 
 #include "support/interfaces/object_create_params.h"
 
+class GameObject;
+
 // The creation record of a ground unit (static unit, ship or ground vehicle).
 struct GroundUnitCreateParams {
     ObjectCreateParams head;  // name, place, heading, speed, status flags, creator link
@@ -16,6 +18,10 @@ struct GroundUnitCreateParams {
     int16_t placement;        // -1 as created
     int16_t spare;
     char typeName[64];  // the type's ObjectName for a request by name, empty for none
+    // Set by the unit's formation, in this process only: the member's crew object (null for none)
+    // and the formation object, which the unit's AI asks for its state and route (null: none).
+    void* crew;
+    GameObject* formation;
 };
 
 // Commands of a ground unit's AIOrderPart::executeCommand (code, object id, argument).

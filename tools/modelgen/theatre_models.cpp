@@ -33,6 +33,7 @@ constexpr Colour kOlive{0.36f, 0.40f, 0.24f};
 constexpr Colour kDark{0.22f, 0.23f, 0.22f};
 constexpr Colour kChar{0.12f, 0.11f, 0.10f};
 constexpr Colour kOrange{0.95f, 0.45f, 0.10f};
+constexpr Colour kSand{0.66f, 0.58f, 0.40f};
 
 Box box(float x0, float y0, float z0, float x1, float y1, float z1) {
     return Box{{x0, y0, z0}, {x1, y1, z1}};
@@ -218,6 +219,24 @@ LodDesc aaaGun() {
         {kOlive, kDark});
 }
 
+// The vehicles: a truck (cab and covered load bed) and a tank (hull, tracks, a turret the game
+// turns and its gun), each in a side's paint.
+LodDesc truck(Colour paint) {
+    return model({part("Base", {0, -1, -1, -1},
+                       {box(-1.2f, 1.2f, 0.5f, 1.2f, 3.2f, 2.6f), box(-1.25f, -3.2f, 0.5f, 1.25f, 1.0f, 3.0f),
+                        box(-1.1f, -3.0f, 0, 1.1f, 3.0f, 0.5f)})},
+                 {paint});
+}
+
+LodDesc tank(Colour paint) {
+    return model({part("Base", {0, -1, -1, 1},
+                       {box(-1.5f, -3.0f, 0.3f, 1.5f, 3.0f, 1.2f), box(-1.7f, -3.2f, 0, -1.2f, 3.2f, 0.6f),
+                        box(1.2f, -3.2f, 0, 1.7f, 3.2f, 0.6f)}),
+                  part("Turret", {0, 0, -1, 2}, {box(-1.0f, -1.2f, 0, 1.0f, 1.0f, 0.7f)}, 0, 0, -0.3f, 1.2f),
+                  part("Gun", {0, 1, -1, -1}, {box(-0.1f, 0, -0.1f, 0.1f, 3.0f, 0.1f)}, 1, 0, 1.0f, 0.35f)},
+                 {paint, kDark});
+}
+
 // A ground unit's damaged form: its base scorched, the top knocked askew.
 LodDesc unitDamaged(float sx, float sy, float h) {
     return model(
@@ -312,6 +331,11 @@ std::vector<ModelFile> groundUnitModels() {
         {g + "EwRadar/EWRADAR.LOD", ewRadar("Base")},
         {g + "EwRadarDmg/EWRADARDMG.LOD", unitDamaged(3, 4, 3)},
         {g + "EwRadarRuin/EWRADARRUIN.LOD", ruin("Wreck", 3, 4, 2)},
+        {g + "Truck/TRUCK.LOD", truck(kSand)},
+        {g + "Tank/TANK.LOD", tank(kSand)},
+        {g + "SupplyTruck/SUPPLYTRUCK.LOD", truck(kOlive)},
+        {g + "LightTank/LIGHTTANK.LOD", tank(kOlive)},
+        {g + "VehicleRuin/VEHICLERUIN.LOD", ruin("Wreck", 1.5f, 3.2f, 1)},
     };
 }
 

@@ -5,6 +5,7 @@
 #include "missions/core/module_values.h"
 #include "objects/Planemodel/typedata/aircraft_type_record.h"
 #include "support/interfaces/aircraft_type.h"
+#include "support/interfaces/ground_types.h"
 #include "support/strings.h"
 
 namespace {
@@ -56,6 +57,9 @@ int32_t weaponTypeFind(const char* name) {
 }
 
 int32_t groundTypeFind(const char* name) {
-    if (g_lookups.groundFind == nullptr || strIsEmpty(name)) return -1;
-    return g_lookups.groundFind(g_lookups.groundContext, name);
+    if (strIsEmpty(name)) return -1;
+    if (g_lookups.groundFind != nullptr) return g_lookups.groundFind(g_lookups.groundContext, name);
+    // Unbound: the ground type list the module holds (the static ground type's).
+    GroundTypeList* list = missionModule().groundTypes;
+    return list != nullptr ? list->findType(name) : -1;
 }

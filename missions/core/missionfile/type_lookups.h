@@ -1,9 +1,10 @@
 // What mission control asks of the type lists of other modules: the aircraft type list (the declared
 // ObjectTypeList the module holds), the weapon type list of the missile type and the ground type list
 // of the static ground type. The aircraft type's facts come from its record
-// (objects/Planemodel/typedata/aircraft_type_record.h) through the module's list unless a look-up is
-// bound (a test's double); the other two lists are reached through look-ups bound by whoever holds
-// their declarations; an unbound look-up finds nothing: type -1.
+// (objects/Planemodel/typedata/aircraft_type_record.h) and ground type names from the ground type
+// list, both through the module's lists, unless a look-up is bound (a test's double); the weapon list
+// is reached through a look-up bound by whoever holds its declaration; an unbound weapon look-up
+// finds nothing: type -1.
 #pragma once
 
 #include <cstdint>
@@ -27,7 +28,7 @@ struct MissionTypeLookups {
     // The weapon type index of a name (the weapon list's findType); -1 for none.
     int32_t (*weaponFind)(void* context, const char* name) = nullptr;
     void* weaponContext = nullptr;
-    // The ground type index of a name (the ground type list's findType); -1 for none.
+    // The ground type index of a name; -1 for none. Unbound: the module's ground type list.
     int32_t (*groundFind)(void* context, const char* name) = nullptr;
     void* groundContext = nullptr;
 };

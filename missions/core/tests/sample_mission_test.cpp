@@ -195,10 +195,10 @@ TEST_F(SampleMissionTest, TheStrikeAsItsFileWritesIt) {
     EXPECT_EQ(flight(4).objectiveId, defences);
     EXPECT_EQ(flight(4).ratingForSuccess, (50 * defences + 99) / 100);
 
-    // The ground groups: the trucks on their road, the guns where they stand; no ground type list.
+    // The ground groups: the trucks on their road (the list's fifth type), the guns where they stand.
     EXPECT_STREQ(group(0).name, "Red Column");
     EXPECT_EQ(group(0).size, 4);
-    EXPECT_EQ(group(0).type, -1);
+    EXPECT_EQ(group(0).type, 4);
     EXPECT_EQ(group(0).alignment, side("ENEMY"));
     EXPECT_EQ(group(0).waypointCount, 4);
     EXPECT_EQ(group(0).waypoints[3].command, 3);
