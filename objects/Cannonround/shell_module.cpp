@@ -3,6 +3,7 @@
 // once a frame.
 #include "objects/Cannonround/shell.h"
 #include "objects/module_state.h"
+#include "objects/object_type_base.h"
 #include "support/interfaces/gfx.h"
 #include "support/interfaces/obj.h"
 #include "support/module_entry.h"
@@ -12,10 +13,8 @@ namespace {
 
 constexpr const char* kTag = "SHLL";
 
-class ShellType final : public ObjectType {
+class ShellType final : public ObjectTypeBase {
 public:
-    int attach() override { return 1; }
-    void detach() override {}
     int load() override {
         objectModuleLoad();
         ObjectModuleState& s = objectModuleState();
@@ -31,25 +30,17 @@ public:
         loaded_ = false;
         return 1;
     }
-    void* getTypeList(void* value) override { return value; }
     // A shell without a creation record stays inactive (the object list removes it).
     GameObject* createObject(const void* params) override {
         auto* shell = new Shell(this);
         if (params != nullptr) shell->initObject(static_cast<const ObjectCreateParams*>(params));
         return shell;
     }
-    int deleteObject(GameObject** object) override {
-        if (object == nullptr || *object == nullptr) return 0;
-        (*object)->destroyObject();
-        *object = nullptr;
-        return 1;
-    }
     void preRender() override {
         objectModulePreRender();
         shellSettings().mesh.clear();
     }
     void postRender() override { shellSettings().mesh.draw(); }
-    void postRenderSecond() override {}
 
 private:
     bool loaded_ = false;

@@ -2,6 +2,7 @@
 #include "missions/core/mission_records.h"
 #include "objects/Convoygroup/land_formation.h"
 #include "objects/formation/formation_services.h"
+#include "objects/object_type_base.h"
 #include "support/interfaces/msn.h"
 #include "support/interfaces/obj.h"
 #include "support/module_entry.h"
@@ -10,10 +11,8 @@ namespace {
 
 constexpr const char* kTag = "GDFM";
 
-class LandFormationType final : public ObjectType {
+class LandFormationType final : public ObjectTypeBase {
 public:
-    int attach() override { return 1; }
-    void detach() override {}
     int load() override {
         formationServicesAcquire();
         ObjInterface* obj = formationServices().obj;
@@ -31,7 +30,6 @@ public:
         types_ = LandFormationTypes{};
         return 1;
     }
-    void* getTypeList(void* value) override { return value; }
     // With a record the group is built at once; without one it stays inactive.
     GameObject* createObject(const void* params) override {
         auto* formation = new LandFormation(this, types_);
@@ -43,18 +41,11 @@ public:
             formation->initFromRecord(static_cast<GroundMissionRecord*>(const_cast<void*>(params)));
         return formation;
     }
-    int deleteObject(GameObject** object) override {
-        if (object == nullptr || *object == nullptr) return 0;
-        (*object)->destroyObject();
-        *object = nullptr;
-        return 1;
-    }
     void preRender() override {
         MsnInterface* msn = formationServices().msn;
         if (msn != nullptr) formationServices().missionTime = msn->msnGetMissionTime();
     }
     void postRender() override {}
-    void postRenderSecond() override {}
 
 private:
     LandFormationTypes types_;

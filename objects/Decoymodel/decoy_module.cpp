@@ -3,6 +3,7 @@
 // and effect types.
 #include "objects/Decoymodel/countermeasure.h"
 #include "objects/module_state.h"
+#include "objects/object_type_base.h"
 #include "support/interfaces/gfx.h"
 #include "support/interfaces/obj.h"
 #include "support/module_entry.h"
@@ -12,10 +13,8 @@ namespace {
 
 constexpr const char* kTag = "CMSR";
 
-class CountermeasureType final : public ObjectType {
+class CountermeasureType final : public ObjectTypeBase {
 public:
-    int attach() override { return 1; }
-    void detach() override {}
     int load() override {
         objectModuleLoad();
         countermeasureReadKinds();
@@ -31,17 +30,10 @@ public:
         loaded_ = false;
         return 1;
     }
-    void* getTypeList(void* value) override { return value; }
     GameObject* createObject(const void* params) override {
         auto* c = new Countermeasure(this);
         if (params != nullptr) c->initObject(static_cast<const ObjectCreateParams*>(params));
         return c;
-    }
-    int deleteObject(GameObject** object) override {
-        if (object == nullptr || *object == nullptr) return 0;
-        (*object)->destroyObject();
-        *object = nullptr;
-        return 1;
     }
     void preRender() override {
         objectModulePreRender();
@@ -50,7 +42,6 @@ public:
     void postRender() override {
         for (CountermeasureKindRecord& k : countermeasureSettings().kinds) k.mesh.draw();
     }
-    void postRenderSecond() override {}
 
 private:
     bool loaded_ = false;

@@ -1,5 +1,6 @@
 // Flightgroup: the object-type module of the flights of aircraft (owner tag ACFM).
 #include "objects/Flightgroup/flightgroup_type.h"
+#include "objects/object_type_base.h"
 
 #include "missions/core/mission_records.h"
 #include "objects/Flightgroup/air_formation.h"
@@ -12,10 +13,8 @@ namespace {
 
 constexpr const char* kTag = "ACFM";
 
-class AirFormationType final : public ObjectType {
+class AirFormationType final : public ObjectTypeBase {
 public:
-    int attach() override { return 1; }
-    void detach() override {}
     int load() override {
         formationServicesAcquire();
         ObjInterface* obj = formationServices().obj;
@@ -29,7 +28,6 @@ public:
         aircraftGroup_ = -1;
         return 1;
     }
-    void* getTypeList(void* value) override { return value; }
     // With a record the formation is built at once; without one (a static group's pre-creation) it
     // stays inactive.
     GameObject* createObject(const void* params) override {
@@ -42,18 +40,11 @@ public:
             formation->initFromRecord(static_cast<AircraftMissionRecord*>(const_cast<void*>(params)));
         return formation;
     }
-    int deleteObject(GameObject** object) override {
-        if (object == nullptr || *object == nullptr) return 0;
-        (*object)->destroyObject();
-        *object = nullptr;
-        return 1;
-    }
     void preRender() override {
         MsnInterface* msn = formationServices().msn;
         if (msn != nullptr) formationServices().missionTime = msn->msnGetMissionTime();
     }
     void postRender() override {}
-    void postRenderSecond() override {}
 
     int32_t aircraftType_ = -1;
     int32_t aircraftGroup_ = -1;

@@ -3,6 +3,7 @@
 // record of thrown-off shrapnel, and the ground collision values.
 #include "objects/Fragmentmodel/debris_piece.h"
 #include "objects/module_state.h"
+#include "objects/object_type_base.h"
 #include "support/interfaces/gfx.h"
 #include "support/interfaces/obj.h"
 #include "support/module_entry.h"
@@ -12,10 +13,8 @@ namespace {
 
 constexpr const char* kTag = "DBRS";
 
-class DebrisType final : public ObjectType {
+class DebrisType final : public ObjectTypeBase {
 public:
-    int attach() override { return 1; }
-    void detach() override {}
     int load() override {
         objectModuleLoad();
         ObjectModuleState& s = objectModuleState();
@@ -31,7 +30,6 @@ public:
         loaded_ = false;
         return 1;
     }
-    void* getTypeList(void* value) override { return value; }
     // A piece refused or without a record stays inactive; the creator's model is deleted by the
     // creator when the object list refuses it.
     GameObject* createObject(const void* params) override {
@@ -39,18 +37,11 @@ public:
         if (params != nullptr) piece->initObject(static_cast<const ObjectCreateParams*>(params));
         return piece;
     }
-    int deleteObject(GameObject** object) override {
-        if (object == nullptr || *object == nullptr) return 0;
-        (*object)->destroyObject();
-        *object = nullptr;
-        return 1;
-    }
     void preRender() override {
         objectModulePreRender();
         debrisSettings().mesh.clear();
     }
     void postRender() override { debrisSettings().mesh.draw(); }
-    void postRenderSecond() override {}
 
 private:
     bool loaded_ = false;

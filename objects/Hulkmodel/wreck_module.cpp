@@ -2,6 +2,7 @@
 // wreck types of "Hulkmodel.ini" at each flight's load and loads their models.
 #include "objects/Hulkmodel/wreck.h"
 #include "objects/module_state.h"
+#include "objects/object_type_base.h"
 #include "support/interfaces/gfx.h"
 #include "support/interfaces/obj.h"
 #include "support/module_entry.h"
@@ -11,10 +12,8 @@ namespace {
 
 constexpr const char* kTag = "WRCK";
 
-class WreckType final : public ObjectType {
+class WreckType final : public ObjectTypeBase {
 public:
-    int attach() override { return 1; }
-    void detach() override {}
     int load() override {
         objectModuleLoad();
         readWreckTypes(objectModuleState().gfx);
@@ -29,21 +28,13 @@ public:
         loaded_ = false;
         return 1;
     }
-    void* getTypeList(void* value) override { return value; }
     GameObject* createObject(const void* params) override {
         auto* wreck = new Wreck(this);
         if (params != nullptr) wreck->initObject(static_cast<const ObjectCreateParams*>(params));
         return wreck;
     }
-    int deleteObject(GameObject** object) override {
-        if (object == nullptr || *object == nullptr) return 0;
-        (*object)->destroyObject();
-        *object = nullptr;
-        return 1;
-    }
     void preRender() override { objectModulePreRender(); }
     void postRender() override {}
-    void postRenderSecond() override {}
 
 private:
     bool loaded_ = false;

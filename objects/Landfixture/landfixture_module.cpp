@@ -8,6 +8,7 @@
 #include "objects/groundunit/ground_module.h"
 #include "objects/groundunit/ground_type_list.h"
 #include "objects/module_state.h"
+#include "objects/object_type_base.h"
 #include "support/ini_file.h"
 #include "support/interfaces/ground_unit.h"
 #include "support/interfaces/obj.h"
@@ -19,7 +20,7 @@ constexpr const char* kTag = "GRND";
 
 GroundTypes g_types;
 
-class StaticGroundUnitType final : public ObjectType {
+class StaticGroundUnitType final : public ObjectTypeBase {
 public:
     int attach() override {
         IniFile ini(kGroundModuleFile, 0, 0, kIniReadReserve);
@@ -67,15 +68,8 @@ public:
             ++made_;
         return unit;
     }
-    int deleteObject(GameObject** object) override {
-        if (object == nullptr || *object == nullptr) return 0;
-        (*object)->destroyObject();
-        *object = nullptr;
-        return 1;
-    }
     void preRender() override { groundPreRender(); }
     void postRender() override {}
-    void postRenderSecond() override {}
 
 private:
     bool loaded_ = false;

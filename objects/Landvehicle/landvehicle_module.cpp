@@ -9,6 +9,7 @@
 #include "objects/groundunit/ground_module.h"
 #include "objects/groundunit/ground_type_list.h"
 #include "objects/module_state.h"
+#include "objects/object_type_base.h"
 #include "support/ini_file.h"
 #include "support/interfaces/gfx.h"
 #include "support/interfaces/ground_types.h"
@@ -24,7 +25,7 @@ GroundMobileSettings g_settings;
 
 float finiteOrZero(float v) { return std::isfinite(v) ? v : 0.0f; }
 
-class MobileGroundUnitType final : public ObjectType {
+class MobileGroundUnitType final : public ObjectTypeBase {
 public:
     int attach() override {
         IniFile ini(kGroundModuleFile, 0, 0, kIniReadReserve);
@@ -69,15 +70,8 @@ public:
             ++made_;
         return unit;
     }
-    int deleteObject(GameObject** object) override {
-        if (object == nullptr || *object == nullptr) return 0;
-        (*object)->destroyObject();
-        *object = nullptr;
-        return 1;
-    }
     void preRender() override { groundPreRender(); }
     void postRender() override {}
-    void postRenderSecond() override {}
 
 private:
     bool loaded_ = false;

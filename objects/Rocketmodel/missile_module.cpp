@@ -5,6 +5,7 @@
 #include "objects/Rocketmodel/missile.h"
 #include "objects/Rocketmodel/weapon_type_list.h"
 #include "objects/module_state.h"
+#include "objects/object_type_base.h"
 #include "objects/weaponlists/weapon_rules.h"
 #include "support/interfaces/gun_types.h"
 #include "support/interfaces/obj.h"
@@ -14,7 +15,7 @@ namespace {
 
 constexpr const char* kTag = "MISL";
 
-class MissileType final : public ObjectType {
+class MissileType final : public ObjectTypeBase {
 public:
     int attach() override { return missileWeaponTypes().readAll(); }
     void detach() override { missileWeaponTypes().freeAll(); }
@@ -53,15 +54,8 @@ public:
             missile->initObject(static_cast<const ObjectCreateParams*>(params));
         return static_cast<WeaponObject*>(missile);
     }
-    int deleteObject(GameObject** object) override {
-        if (object == nullptr || *object == nullptr) return 0;
-        (*object)->destroyObject();
-        *object = nullptr;
-        return 1;
-    }
     void preRender() override { objectModulePreRender(); }
     void postRender() override {}
-    void postRenderSecond() override {}
 
 private:
     bool loaded_ = false;

@@ -5,6 +5,7 @@
 #include "objects/Roundmodel/bullet.h"
 #include "objects/Roundmodel/gun_type_list.h"
 #include "objects/module_state.h"
+#include "objects/object_type_base.h"
 #include "objects/weaponlists/weapon_rules.h"
 #include "support/interfaces/obj.h"
 #include "support/module_entry.h"
@@ -13,7 +14,7 @@ namespace {
 
 constexpr const char* kTag = "BULT";
 
-class BulletType final : public ObjectType {
+class BulletType final : public ObjectTypeBase {
 public:
     int attach() override { return roundGunTypes().readAll(); }
     void detach() override { roundGunTypes().freeAll(); }
@@ -45,18 +46,11 @@ public:
             round->initObject(static_cast<const ObjectCreateParams*>(params));
         return round;
     }
-    int deleteObject(GameObject** object) override {
-        if (object == nullptr || *object == nullptr) return 0;
-        (*object)->destroyObject();
-        *object = nullptr;
-        return 1;
-    }
     void preRender() override {
         objectModulePreRender();
         roundGunTypes().clearTracers();
     }
     void postRender() override { roundGunTypes().drawTracers(); }
-    void postRenderSecond() override {}
 
 private:
     bool loaded_ = false;
