@@ -9,7 +9,7 @@
 #include "fuzz/fuzz_target.h"
 #include "objects/Cannonround/shell.h"
 #include "objects/Decoymodel/countermeasure.h"
-#include "objects/Fragmentmodel/debris_piece.h"
+#include "objects/Fragmentmodel/debris_object.h"
 #include "objects/Hulkmodel/wreck.h"
 #include "objects/module_state.h"
 #include "support/interfaces/light_object_params.h"

@@ -1,7 +1,7 @@
 // Fragmentmodel: the object-type module of debris pieces and shrapnel (owner tag DBRS). Its type
 // reads "Fragmentmodel.ini" at each flight's load: the shrapnel mesh and shape, the type, group and
 // record of thrown-off shrapnel, and the ground collision values.
-#include "objects/Fragmentmodel/debris_piece.h"
+#include "objects/Fragmentmodel/debris_object.h"
 #include "objects/module_state.h"
 #include "objects/object_type_base.h"
 #include "support/interfaces/gfx.h"

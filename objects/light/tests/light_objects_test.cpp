@@ -8,7 +8,7 @@
 
 #include "objects/Cannonround/shell.h"
 #include "objects/Decoymodel/countermeasure.h"
-#include "objects/Fragmentmodel/debris_piece.h"
+#include "objects/Fragmentmodel/debris_object.h"
 #include "objects/Hulkmodel/wreck.h"
 #include "objects/light/tests/light_world.h"
 #include "support/interfaces/gfx.h"

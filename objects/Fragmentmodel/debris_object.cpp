@@ -1,6 +1,6 @@
 // DebrisPiece: creation from the debris record, the step (life, drag, integration, world area,
 // trail, tumble, the ground and object hits), shrapnel throwing and drawing.
-#include "objects/Fragmentmodel/debris_piece.h"
+#include "objects/Fragmentmodel/debris_object.h"
 
 #include <cmath>
 
