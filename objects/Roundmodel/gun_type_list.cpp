@@ -150,7 +150,8 @@ void GunTypes::readBallisticTable(const char* name) {
         float step = 0.0f;
         if (bytes.size() >= 8) std::memcpy(&step, bytes.data() + 4, 4);
         // The step is logged as the integer the message's pattern expects.
-        const int32_t whole = std::isfinite(step) && step > -2.0e9f ? static_cast<int32_t>(step) : -1;
+        const int32_t whole =
+            std::isfinite(step) && step > -2.0e9f && step < 2.0e9f ? static_cast<int32_t>(step) : -1;
         dbgPrint("Delta-X %d is less than zero!", whole);
         break;
     }
