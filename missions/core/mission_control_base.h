@@ -341,6 +341,8 @@ protected:
 
 private:
     int openScreen(int32_t place, void** out);
+    // msnGetFlightMemberName (full) and msnGetFlightMemberShortName.
+    void flightMemberName(int32_t flight, int32_t member, char* buffer, int32_t size, bool full);
     void acquireFlightServices();
     void releaseFlightServices();
     // Steps 3 to 19 of the mission objects' creation.

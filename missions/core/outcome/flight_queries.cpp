@@ -100,7 +100,10 @@ int MissionControlBase::msnIsMissionTarget(ObjectHandle handle, int32_t flight) 
     }
 }
 
-void MissionControlBase::msnGetFlightMemberName(int32_t flight, int32_t member, char* buffer, int32_t size) {
+// A member of the player's flight by name: the roster's short name for the others; for the player,
+// the rank (full or short) before the first and last names, or before the last name alone.
+void MissionControlBase::flightMemberName(int32_t flight, int32_t member, char* buffer, int32_t size,
+                                          bool full) {
     if (buffer == nullptr || size < 1 || flight != missionData.playerMissionIndex || member < 0 ||
         member >= kMissionMembers || msnGetAircraftMission(flight) == nullptr)
         return;
@@ -114,33 +117,26 @@ void MissionControlBase::msnGetFlightMemberName(int32_t flight, int32_t member, 
     pilotGetCurrentName(first, last, &rank, sizeof first);
     buffer[0] = 0;
     if (auto* nation = static_cast<NationRecord*>(playerNation)) {
-        rankListGetFullName(*nation, rank, buffer, size);
+        if (full)
+            rankListGetFullName(*nation, rank, buffer, size);
+        else
+            rankListGetShortName(*nation, rank, buffer, size);
         append(buffer, " ", size);
     }
-    append(buffer, first, size);
-    append(buffer, " ", size);
+    if (full) {
+        append(buffer, first, size);
+        append(buffer, " ", size);
+    }
     append(buffer, last, size);
+}
+
+void MissionControlBase::msnGetFlightMemberName(int32_t flight, int32_t member, char* buffer, int32_t size) {
+    flightMemberName(flight, member, buffer, size, true);
 }
 
 void MissionControlBase::msnGetFlightMemberShortName(int32_t flight, int32_t member, char* buffer,
                                                      int32_t size) {
-    if (buffer == nullptr || size < 1 || flight != missionData.playerMissionIndex || member < 0 ||
-        member >= kMissionMembers || msnGetAircraftMission(flight) == nullptr)
-        return;
-    if (member != missionData.playerPosition) {
-        rosterGetMemberShortName(*this, member, buffer, size);
-        return;
-    }
-    char first[64] = "";
-    char last[64] = "";
-    int32_t rank = 0;
-    pilotGetCurrentName(first, last, &rank, sizeof first);
-    buffer[0] = 0;
-    if (auto* nation = static_cast<NationRecord*>(playerNation)) {
-        rankListGetShortName(*nation, rank, buffer, size);
-        append(buffer, " ", size);
-    }
-    append(buffer, last, size);
+    flightMemberName(flight, member, buffer, size, false);
 }
 
 void MissionControlBase::msnGetObjectShortName(ObjectHandle handle, char* buffer, int32_t size) {
