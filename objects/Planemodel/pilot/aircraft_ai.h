@@ -52,6 +52,12 @@ enum AIAction : int32_t {
     kActionExtendClimb = 22,
     kActionCombatFormation = 24,
     kActionLevelBomb = 26,
+    kActionAtgLevelBomb = 28,
+    kActionAtgDiveBomb = 29,
+    kActionAtgRocketAttack = 30,
+    kActionAtgStrafe = 31,
+    kActionAtgArm = 32,
+    kActionAtgAgm = 33,
     kActionTaxi = 35,
     kActionWaitTakeOff = 37,
     kActionTakeOff = 38,
@@ -189,6 +195,17 @@ public:
     void runDestroyed();
     void runCombatFormation();
 
+    // --- the ground attacks' start and run operations (combat/ground_attack_*.cpp); a start answers
+    // 1 set up, 0 not (no target point, no waypoint), 2 when another attack was begun instead.
+    int startLevelBomb();
+    int startAtgLevelBomb();
+    int startAtgMissile(int32_t action);
+    int startAttackRun(int32_t action);
+    void runLevelBomb();
+    void runAtgLevelBomb();
+    void runAtgMissile();
+    void runAttackRun();
+
     // --- actions
     int startLevelFlight(void* argument);
     void runLevelFlight();
@@ -300,6 +317,10 @@ private:
     void finishAim(float demand, float bank);
     void releaseMissile(float cosine, float fireCos, float quick, float slow);
     void runPursuit(bool lead);
+    // The ground attack's target point (false without one), the weapon check of its action.
+    bool groundTargetPoint(DVec3* p);
+    int groundWeaponCheck(int32_t action);
+    void radioAttackRun(int32_t conceptCode);
     // Logs the action begun when it differs from the one flown before.
     void logBegun(int32_t previous) const;
 

@@ -16,6 +16,7 @@
 #include "objects/module_state.h"
 #include "objects/object_state.h"
 #include "objects/rigid_body.h"
+#include "support/interfaces/ground_types.h"
 #include "support/module_globals.h"
 #include "testing/module_doubles.h"
 #include "testing/scripted_rnd.h"
@@ -44,7 +45,14 @@ const char* const kCombatSettings =
     "[DogfightVeteran]\nLookoutAngle=120\nDefensiveAngle=30\nCannonFireAngle=5\nRQIRMFireAngle=10\n"
     "ASIRMFireAngle=20\nRHMFireAngle=20\n"
     "[DogfightAce]\nLookoutAngle=150\nDefensiveAngle=30\nCannonFireAngle=5\nRQIRMFireAngle=10\n"
-    "ASIRMFireAngle=20\nRHMFireAngle=20\n";
+    "ASIRMFireAngle=20\nRHMFireAngle=20\n"
+    "[LevelBombAI]\nReleaseAlt=1000\nReleaseCount=4\nReleaseInterval=0.2\nPullOutRange=500\n"
+    "SecondPassRange=6000\n"
+    "[DiveBombAI]\nRollInRange=2000\nRollInAlt=2000\nPullOutRange=1000\nSecondPassRange=2500\n"
+    "SecondPassAlt=2500\nReleaseAlt=800\nReleaseCount=3\nReleaseInterval=0.2\n"
+    "[RocketAttackAI]\nRollInRange=3500\nRollInAlt=1200\nPullOutRange=800\nReleaseRange=1800\n"
+    "ReleaseCount=4\nReleaseInterval=0.15\n"
+    "[StrafeAI]\nRollInRange=2500\nRollInAlt=600\nPullOutRange=500\nPullOutAlt=150\nReleaseRange=1000\n";
 
 class Level final : public CreatorLink {
 public:
@@ -64,6 +72,7 @@ protected:
         moduleGlobals().rnd = &rnd;
         obj.groups["AircraftGroup"] = 1;
         obj.groups["LandfixtureGroup"] = 2;
+        obj.statusFlags["GROUND"] = 0x100;
         std::string settings = jetSettings(kCombatSettings);
         settings.replace(settings.find("[AIData]"), 8, "[JetAIData]");
         write("Planemodel.ini", settings);
@@ -469,6 +478,180 @@ TEST_F(AICombatTest, EachNewActionIsLogged) {
     h.pilot.attackAirTarget(kNoObject, 1, 1);
     const std::string begun = "AI " + std::to_string(h.getObjectID()) + " begins GUN_ATTACK";
     EXPECT_EQ(std::count(dbg.lines.begin(), dbg.lines.end(), begun), 1) << "once, not at the restart";
+}
+
+// A ground unit (a straight flyer flagged GROUND with a ground type record) under the pilot.
+class GroundAttackTest : public AICombatTest {
+protected:
+    void SetUp() override {
+        AICombatTest::SetUp();
+        objectModuleState().gravity = 9.81f;
+        ground = objectModuleState().status.ground;
+        ASSERT_NE(ground, 0u);
+    }
+    testkit::StraightFlyer& unit(double x, double y, double z, int16_t role, bool radar) {
+        type = GroundTypeRecord{};
+        type.mission.role = role;
+        type.typeFlags = radar ? kGroundTypeRadar : 0u;
+        u.position = DVec3{kX + x, kY + y, z};
+        u.typeRecord = &type;
+        u.setObjectFlags(ground);
+        obj.add(kUnit, &u);
+        return u;
+    }
+    static constexpr ObjectHandle kUnit = objectHandleMake(2, 0);
+    testkit::StraightFlyer u;
+    GroundTypeRecord type{};
+    ObjectFlags ground = 0;
+};
+
+TEST_F(GroundAttackTest, TheChoiceFollowsWeaponsHeightTargetAndRole) {
+    const struct {
+        const char* what;
+        int32_t weapons;
+        float height;
+        int16_t role;
+        bool radar;
+        int16_t aircraftRole;
+        int32_t action;
+        int16_t releaseCount;
+    } cases[] = {
+        {"bombs low: level", 0x4, 800.0f, kGroundRoleTank, false, kRoleFighter, kActionAtgLevelBomb, 3},
+        {"bombs high: dive", 0x4, 1200.0f, kGroundRoleTank, false, kRoleFighter, kActionAtgDiveBomb, 3},
+        {"a bomber never dives", 0x4, 1200.0f, kGroundRoleTank, false, kRoleBomber, kActionAtgLevelBomb, 3},
+        {"guided and anti-radiation on a radar", 0xc0, 1200.0f, kGroundRoleSamRadar, true, kRoleFighter,
+         kActionAtgArm, 1},
+        {"guided and anti-radiation on a tank", 0xc0, 1200.0f, kGroundRoleTank, false, kRoleFighter,
+         kActionAtgAgm, 1},
+        {"air defence, bombs only", 0x4, 1200.0f, kGroundRoleStaticAaa, false, kRoleFighter, kActionAtgDiveBomb, 2},
+        {"air defence, rockets first", 0x7, 1200.0f, kGroundRoleMobileSam, false, kRoleFighter,
+         kActionAtgRocketAttack, 1},
+        {"the gun alone strafes", 0x1, 1200.0f, kGroundRoleTank, false, kRoleFighter, kActionAtgStrafe, 1},
+        {"a bomber does not strafe", 0x1, 1200.0f, kGroundRoleTank, false, kRoleBomber, kActionLevelFlight, 1},
+    };
+    for (const auto& c : cases) {
+        pilot(2, c.weapons);
+        h.type.missionData.role = c.aircraftRole;
+        h.flight.heightAboveGround = c.height;
+        unit(0.0, 8000.0, 0.0, c.role, c.radar);
+        h.pilot.attackGroundTarget(kUnit);
+        EXPECT_EQ(h.pilot.action(), c.action) << c.what;
+        EXPECT_EQ(h.pilot.releaseCount, c.releaseCount) << c.what;
+    }
+    // An object that is no ground object, and a target without a sensor-target part: level flight.
+    pilot(2, 0x4);
+    unit(0.0, 8000.0, 0.0, kGroundRoleTank, false);
+    u.setObjectFlags(air);
+    EXPECT_EQ(h.pilot.attackGroundTarget(kUnit), 0);
+    EXPECT_EQ(h.pilot.action(), kActionLevelFlight);
+    EXPECT_EQ(h.pilot.getTargetID(), kNoObject);
+}
+
+TEST_F(GroundAttackTest, ADiveApproachPassesBesideTheTarget) {
+    pilot(2, 0x4);
+    h.flight.heightAboveGround = 2000.0f;  // below SecondPassAlt over the target
+    unit(3000.0 * std::sin(10.0 * kDeg), 3000.0 * std::cos(10.0 * kDeg), 0.0, kGroundRoleTank, false);
+    ASSERT_EQ(h.pilot.attackGroundTarget(kUnit), 1);
+    ASSERT_EQ(h.pilot.action(), kActionAtgDiveBomb);
+    EXPECT_EQ(h.pilot.attackPhase, 0);
+    EXPECT_NEAR(h.pilot.desiredHeading, (10.0f - 15.0f * 4.0f / 9.0f) * kDeg, 1e-4f) << "6.67 degrees off";
+
+    // Broken off: the egress point lies beyond the aircraft, ten times the target's distance away.
+    msn.relationsToPlayer[h.getObjectID()] = 1;
+    h.pilot.attackPhase = 1;
+    u.position = DVec3{kX, kY + 900.0, 0.0};
+    h.pilot.beginAction(kActionAtgDiveBomb, nullptr);
+    EXPECT_EQ(h.pilot.attackPhase, 2);
+    EXPECT_NEAR(h.pilot.destination[1], kY - 9000.0, 1e-6);
+    EXPECT_NEAR(h.pilot.destination[0], kX, 1e-6);
+    ASSERT_FALSE(msn.radioMessages.empty()) << "the run is broken off: concept 72";
+
+    // Strafing right after a rocket pass starts beyond the target, in the egress.
+    pilot(2, 0x3);
+    unit(0.0, 8000.0, 0.0, kGroundRoleTank, false);
+    h.pilot.setTarget(kUnit);
+    ASSERT_EQ(h.pilot.beginAction(kActionAtgRocketAttack, nullptr), 1);
+    ASSERT_EQ(h.pilot.beginAction(kActionAtgStrafe, nullptr), 1);
+    EXPECT_EQ(h.pilot.attackPhase, 2);
+}
+
+TEST_F(GroundAttackTest, LevelBombReleaseTimerAndFallTime) {
+    const struct {
+        double targetZ;
+        float timer;
+    } cases[] = {
+        {1000.0, (4000.0f - std::sqrt(2.0f * 1000.0f / 9.81f) * 300.0f) / 300.0f},  // about -0.945 s
+        {2500.0, 4000.0f / 300.0f},  // the target above the release height: no fall time, no root
+    };
+    for (const auto& c : cases) {
+        pilot(2, 0x4, 300.0f);
+        h.flight.heightAboveGround = 600.0f;
+        unit(0.0, 4000.0, c.targetZ, kGroundRoleTank, false);
+        h.pilot.attackGroundTarget(kUnit);
+        ASSERT_EQ(h.pilot.action(), kActionAtgLevelBomb);
+        EXPECT_EQ(h.pilot.attackPhase, 1);
+        EXPECT_NEAR(h.pilot.actionTimer, c.timer, 1e-3f) << c.targetZ;
+    }
+    // Four bombs at the release interval with the wings level, then the egress.
+    h.state.stepTime = 0.05f;
+    h.pilot.actionTimer = 0.0f;
+    std::vector<int> releases;
+    for (int step = 0; step < 40; ++step) {
+        h.pilot.runAction();
+        if ((h.flight.flags & kFlightReleaseStore) != 0) releases.push_back(step);
+        h.flight.flags &= ~static_cast<uint32_t>(kFlightReleaseStore);
+        h.body.setAngles(Vec3{0.0f, 0.0f, 0.0f});
+    }
+    ASSERT_EQ(releases.size(), 4u);
+    for (size_t i = 1; i < releases.size(); ++i) {
+        EXPECT_GE(releases[i] - releases[i - 1], 4) << "0.2 s";
+        EXPECT_LE(releases[i] - releases[i - 1], 5);
+    }
+    EXPECT_EQ(h.pilot.attackPhase, 2);
+}
+
+TEST_F(GroundAttackTest, ADiveBombPassReleasesBelowTheReleaseAltitudeOnly) {
+    pilot(2, 0x4);
+    h.flight.heightAboveGround = 2000.0f;
+    unit(0.0, 800.0, 100.0, kGroundRoleTank, false);
+    h.pilot.setTarget(kUnit);
+    ASSERT_EQ(h.pilot.beginAction(kActionAtgDiveBomb, nullptr), 1);
+    h.pilot.releaseCount = 3;
+    h.pilot.launchMark = 0.0f;
+    const struct {
+        double altitude;
+        bool releases;
+    } cases[] = {{950.0, false}, {850.0, true}};
+    for (const auto& c : cases) {
+        h.pilot.attackPhase = 1;
+        h.pilot.attackFlag = 0;
+        h.pilot.actionTimer = 900.0f;  // 100 m + ReleaseAlt 800
+        h.pilot.destination[0] = kX;
+        h.pilot.destination[1] = kY + 800.0;
+        h.pilot.destination[2] = 100.0;
+        h.body.position.z = c.altitude;
+        h.flight.altitude = static_cast<float>(c.altitude);
+        h.body.setAngles(Vec3{-std::atan2(static_cast<float>(c.altitude) - 100.0f, 800.0f), 0.0f, 0.0f});
+        h.flight.flags &= ~static_cast<uint32_t>(kFlightReleaseStore);
+        h.pilot.runAction();
+        EXPECT_EQ((h.flight.flags & kFlightReleaseStore) != 0, c.releases) << c.altitude;
+        EXPECT_EQ(h.pilot.attackFlag, c.releases ? 1 : 0) << c.altitude;
+    }
+}
+
+TEST_F(GroundAttackTest, StrafingWithoutABurstLengthHasNoWalk) {
+    pilot(2, 0x1);
+    h.flight.heightAboveGround = 2000.0f;
+    unit(0.0, 2000.0, 0.0, kGroundRoleTank, false);
+    h.pilot.setTarget(kUnit);
+    ASSERT_EQ(h.pilot.beginAction(kActionAtgStrafe, nullptr), 1);
+    h.pilot.attackPhase = 1;
+    h.body.setAngles(Vec3{-0.8f, 0.0f, 0.0f});
+    for (int step = 0; step < 5; ++step) {
+        h.pilot.runAction();
+        EXPECT_TRUE(std::isfinite(h.controls[kInputPitch])) << step;
+        EXPECT_TRUE(std::isfinite(h.body.angles.x)) << step;
+    }
 }
 
 }  // namespace

@@ -542,6 +542,13 @@ bool AircraftAIClass::startCombatAction(int32_t action, void* argument, int* res
     case kActionCombatFormation: *result = startCombatFormation(); return true;
     case kActionAvoidGround: *result = startAvoidGround(); return true;
     case kActionDestroyed: *result = startDestroyed(); return true;
+    case kActionLevelBomb: *result = startLevelBomb(); return true;
+    case kActionAtgLevelBomb: *result = startAtgLevelBomb(); return true;
+    case kActionAtgArm:
+    case kActionAtgAgm: *result = startAtgMissile(action); return true;
+    case kActionAtgDiveBomb:
+    case kActionAtgRocketAttack:
+    case kActionAtgStrafe: *result = startAttackRun(action); return true;
     default: return false;
     }
 }
@@ -563,6 +570,13 @@ bool AircraftAIClass::runCombatAction() {
     case kActionCombatFormation: runCombatFormation(); return true;
     case kActionAvoidGround: runAvoidGround(); return true;
     case kActionDestroyed: runDestroyed(); return true;
+    case kActionLevelBomb: runLevelBomb(); return true;
+    case kActionAtgLevelBomb: runAtgLevelBomb(); return true;
+    case kActionAtgArm:
+    case kActionAtgAgm: runAtgMissile(); return true;
+    case kActionAtgDiveBomb:
+    case kActionAtgRocketAttack:
+    case kActionAtgStrafe: runAttackRun(); return true;
     default: return false;
     }
 }
