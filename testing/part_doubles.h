@@ -75,7 +75,7 @@ public:
     const char* getTypeFullName() override { return typeFullName.empty() ? nullptr : typeFullName.c_str(); }
     int32_t getInfoId() override { return -1; }
     void getTypeRecord(void** out) override {
-        if (out != nullptr) *out = typeRecord;
+        if (out != nullptr) *out = nullptr;
     }
     float getForwardSpeed() override { return forwardSpeed; }
     float getHeading() override { return heading; }
@@ -96,7 +96,6 @@ public:
     float heading = 0.0f;
     std::map<int32_t, float> floatValues;   // getFloatValue by id (1: height above the ground)
     std::map<int32_t, int32_t> properties;  // getProperty by id
-    void* typeRecord = nullptr;             // getTypeRecord's answer
 };
 
 // A sensor target that answers what a test sets: a position, a radar cross-section, a close visible

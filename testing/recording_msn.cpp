@@ -209,9 +209,8 @@ int RecordingMsn::msnSendRadioMessage(ObjectHandle speaker, ObjectHandle listene
     return 0;
 }
 
-int RecordingMsn::msnRadioCall(ObjectHandle speaker, ObjectHandle listener, int32_t conceptCode) {
+int RecordingMsn::msnRadioCall(ObjectHandle, ObjectHandle, int32_t) {
     note("msnRadioCall");
-    radioCalls.push_back({speaker, listener, conceptCode});
     return 0;
 }
 

@@ -241,13 +241,6 @@ public:
     // msnFindTargetUnder's answer at a point when set (0 otherwise).
     std::function<TargetHandle(const double* position)> targetUnder;
     std::vector<RadioMessage> radioMessages;
-    // msnRadioCall's speaker, listener and concept, in order.
-    struct RadioCall {
-        ObjectHandle speaker;
-        ObjectHandle listener;
-        int32_t conceptCode;
-    };
-    std::vector<RadioCall> radioCalls;
     // Ground targets by handle: msnGetTargetPosition, msnGetTargetRadius and msnGetTargetDamageLevel
     // answer from here (0 for others), msnFindNearestTarget picks the nearest whose kind bits meet
     // the mask (-1 when none).

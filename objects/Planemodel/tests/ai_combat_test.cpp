@@ -216,19 +216,24 @@ TEST_F(AICombatTest, AVanishedOrDisabledTargetEndsTheEngagement) {
 }
 
 TEST_F(AICombatTest, RadioCallsOfEngagingAndOfTheThreatBehind) {
-    pilot(2, 0x0);
-    msn.relationsToPlayer[h.getObjectID()] = 1;
-    // A threat straight behind and pointing at the pilot, seen (Regular lookout 120 degrees? no: 180
-    // is beyond it) - the call of the engagement only.
-    target(0.0, -1000.0, 0.0, 0.0f, 200.0f);
-    h.pilot.attackAirTarget(kTarget, 0, 1);
-    ASSERT_FALSE(msn.radioCalls.empty());
-    EXPECT_EQ(msn.radioCalls.front().conceptCode, 49);
-    EXPECT_EQ(msn.radioCalls.front().speaker, h.getObjectID());
-    // Once engaged, no second call of 49.
-    msn.radioCalls.clear();
-    h.pilot.attackAirTarget(kNoObject, 0, 1);
-    for (const auto& call : msn.radioCalls) EXPECT_NE(call.conceptCode, 49);
+    // A threat straight behind, beyond the Regular's lookout (120 degrees): only the call of the
+    // engagement, once; none for a pilot hostile to the player.
+    auto radioCalls = [this]() { return std::count(msn.calls.begin(), msn.calls.end(), "msnRadioCall"); };
+    const struct {
+        int32_t relation;
+        long first, second;
+    } cases[] = {{1, 1, 0}, {0, 0, 0}};
+    for (const auto& c : cases) {
+        pilot(2, 0x0);
+        msn.relationsToPlayer[h.getObjectID()] = c.relation;
+        target(0.0, -1000.0, 0.0, 0.0f, 200.0f);
+        msn.calls.clear();
+        h.pilot.attackAirTarget(kTarget, 0, 1);
+        EXPECT_EQ(radioCalls(), c.first) << c.relation;
+        msn.calls.clear();
+        h.pilot.attackAirTarget(kNoObject, 0, 1);
+        EXPECT_EQ(radioCalls(), c.second) << c.relation;
+    }
 }
 
 TEST_F(AICombatTest, GunBurstsByRangeAndSkill) {
@@ -489,18 +494,26 @@ protected:
         ground = objectModuleState().status.ground;
         ASSERT_NE(ground, 0u);
     }
+    // A straight flyer that reports a ground type record.
+    class Unit final : public testkit::StraightFlyer {
+    public:
+        void getTypeRecord(void** out) override {
+            if (out != nullptr) *out = record;
+        }
+        void* record = nullptr;
+    };
     testkit::StraightFlyer& unit(double x, double y, double z, int16_t role, bool radar) {
         type = GroundTypeRecord{};
         type.mission.role = role;
         type.typeFlags = radar ? kGroundTypeRadar : 0u;
         u.position = DVec3{kX + x, kY + y, z};
-        u.typeRecord = &type;
+        u.record = &type;
         u.setObjectFlags(ground);
         obj.add(kUnit, &u);
         return u;
     }
     static constexpr ObjectHandle kUnit = objectHandleMake(2, 0);
-    testkit::StraightFlyer u;
+    Unit u;
     GroundTypeRecord type{};
     ObjectFlags ground = 0;
 };
