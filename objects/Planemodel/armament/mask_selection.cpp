@@ -7,7 +7,7 @@
 
 int Aircraft::selectWeaponByMask(int32_t mask) {
     const int32_t last = type_ != nullptr ? (type_->maxStationIndex < kStationLoads ? type_->maxStationIndex
-                                                                                   : kStationLoads - 1)
+                                                                                    : kStationLoads - 1)
                                           : -1;
     auto maskOf = [this, last](int32_t n) {
         if (n < 0 || n > last) return 0;

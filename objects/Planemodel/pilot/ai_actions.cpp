@@ -166,7 +166,8 @@ void AircraftAIClass::logBegun(int32_t previous) const {
     if (name != nullptr)
         dbgPrint("AI %d begins %s", static_cast<int>(owner_->object->getObjectID()), name);
     else
-        dbgPrint("AI %d begins %d", static_cast<int>(owner_->object->getObjectID()), static_cast<int>(action_));
+        dbgPrint("AI %d begins %d", static_cast<int>(owner_->object->getObjectID()),
+                 static_cast<int>(action_));
 }
 
 int AircraftAIClass::startLevelFlight(void*) {

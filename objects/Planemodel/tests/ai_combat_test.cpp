@@ -142,13 +142,16 @@ TEST_F(AICombatTest, TheChoiceFollowsRangeAspectWeaponsAndState) {
         {"near, behind, gun", 2, 0x1, 1000.0, behind, 200.0f, 1.0f, 1000.0f, 0, 0, kActionGunAttack},
         {"near, gun out of range: lag pursuit", 2, 0x1, 1600.0, behind, 200.0f, 1.0f, 1000.0f, 0, 0,
          kActionLagPursuit},
-        {"rear-aspect missile beyond R", 2, 0x9, 1300.0, behind, 200.0f, 1.0f, 1000.0f, 0, 0, kActionRqIrmAttack},
+        {"rear-aspect missile beyond R", 2, 0x9, 1300.0, behind, 200.0f, 1.0f, 1000.0f, 0, 0,
+         kActionRqIrmAttack},
         {"rear-aspect missile: R = 1400 m at 3 g", 2, 0x9, 1300.0, behind, 200.0f, 3.0f, 1000.0f, 0, 0,
          kActionGunAttack},
         {"rear-aspect missile head-on: the gun", 2, 0x9, 1300.0, headOn, 200.0f, 1.0f, 1000.0f, 0, 0,
          kActionGunAttack},
-        {"all-aspect missile head-on", 2, 0x11, 1300.0, headOn, 200.0f, 1.0f, 1000.0f, 0, 0, kActionAsIrmAttack},
-        {"rockets within 2000 m", 2, 0x2, 1800.0, behind, 200.0f, 1.0f, 1000.0f, 0, 0, kActionAtaRocketAttack},
+        {"all-aspect missile head-on", 2, 0x11, 1300.0, headOn, 200.0f, 1.0f, 1000.0f, 0, 0,
+         kActionAsIrmAttack},
+        {"rockets within 2000 m", 2, 0x2, 1800.0, behind, 200.0f, 1.0f, 1000.0f, 0, 0,
+         kActionAtaRocketAttack},
         {"assigned: attacks though damaged", 2, 0x1, 1000.0, behind, 200.0f, 1.0f, 1000.0f, 3, 1,
          kActionGunAttack},
         {"damaged: defends (a defensive turn)", 2, 0x1, 1000.0, headOn, 200.0f, 1.0f, 1000.0f, 3, 0,
@@ -180,9 +183,9 @@ TEST_F(AICombatTest, NoviceAttacksWithATwentySixPercentDrawAndAnAceAlways) {
         float draw;
         int32_t action;
     } cases[] = {
-        {0, 0.25f, kActionLagPursuit},  // 25 <= A = 25
-        {0, 0.26f, kActionLevelFlight}, // defends, but sees nothing to turn from (all chances 0)
-        {4, 0.99f, kActionLagPursuit},  // A = 125
+        {0, 0.25f, kActionLagPursuit},   // 25 <= A = 25
+        {0, 0.26f, kActionLevelFlight},  // defends, but sees nothing to turn from (all chances 0)
+        {4, 0.99f, kActionLagPursuit},   // A = 125
     };
     for (const auto& c : cases) {
         pilot(c.level, 0x1);
@@ -243,11 +246,8 @@ TEST_F(AICombatTest, GunBurstsByRangeAndSkill) {
         bool fires;
         float share;
     } cases[] = {
-        {1, 600.0, true, 0.25f},
-        {1, 400.0, true, 0.5f},
-        {0, 600.0, true, 0.5f},
-        {4, 1050.0, false, 0.0f},
-        {4, 950.0, true, 0.25f},
+        {1, 600.0, true, 0.25f},  {1, 400.0, true, 0.5f},  {0, 600.0, true, 0.5f},
+        {4, 1050.0, false, 0.0f}, {4, 950.0, true, 0.25f},
     };
     for (const auto& c : cases) {
         pilot(c.level, 0x1);
@@ -277,7 +277,8 @@ TEST_F(AICombatTest, GunAimAssistNudgesTheNoseByRange) {
     const struct {
         double range;
         float most;
-    } cases[] = {{1399.0, 0.005f * (1.0f - 1399.0f * 1399.0f / 1960000.0f)}, {100.0, 0.005f * (1.0f - 0.0051f)}};
+    } cases[] = {{1399.0, 0.005f * (1.0f - 1399.0f * 1399.0f / 1960000.0f)},
+                 {100.0, 0.005f * (1.0f - 0.0051f)}};
     for (const auto& c : cases) {
         pilot(2, 0x1);
         target(c.range * std::sin(20.0 * kDeg), c.range * std::cos(20.0 * kDeg), 0.0, 0.0f, 0.0f);
@@ -425,9 +426,9 @@ TEST_F(AICombatTest, InvertRollStallRecoveryAndGroundAvoidance) {
         float pitchInput;
         int32_t action;
     } stalls[] = {
-        {-0.3f, 1.0f, 200.0f, 0.0f, kActionStallRecovery},          // nose below: no input
+        {-0.3f, 1.0f, 200.0f, 0.0f, kActionStallRecovery},                  // nose below: no input
         {0.5f, 0.0f, 40.0f, -(-0.17453292f - 0.5f), kActionStallRecovery},  // pushes; too slow
-        {0.0f, 0.0f, 60.0f, 0.17453292f, kActionGunAttack},         // back to the interrupted action
+        {0.0f, 0.0f, 60.0f, 0.17453292f, kActionGunAttack},                 // back to the interrupted action
     };
     for (const auto& s : stalls) {
         h.body.setAngles(Vec3{s.pitch, 0.0f, 0.0f});
@@ -536,11 +537,13 @@ TEST_F(GroundAttackTest, TheChoiceFollowsWeaponsHeightTargetAndRole) {
          kActionAtgArm, 1},
         {"guided and anti-radiation on a tank", 0xc0, 1200.0f, kGroundRoleTank, false, kRoleFighter,
          kActionAtgAgm, 1},
-        {"air defence, bombs only", 0x4, 1200.0f, kGroundRoleStaticAaa, false, kRoleFighter, kActionAtgDiveBomb, 2},
+        {"air defence, bombs only", 0x4, 1200.0f, kGroundRoleStaticAaa, false, kRoleFighter,
+         kActionAtgDiveBomb, 2},
         {"air defence, rockets first", 0x7, 1200.0f, kGroundRoleMobileSam, false, kRoleFighter,
          kActionAtgRocketAttack, 1},
         {"the gun alone strafes", 0x1, 1200.0f, kGroundRoleTank, false, kRoleFighter, kActionAtgStrafe, 1},
-        {"a bomber does not strafe", 0x1, 1200.0f, kGroundRoleTank, false, kRoleBomber, kActionLevelFlight, 1},
+        {"a bomber does not strafe", 0x1, 1200.0f, kGroundRoleTank, false, kRoleBomber, kActionLevelFlight,
+         1},
     };
     for (const auto& c : cases) {
         pilot(2, c.weapons);

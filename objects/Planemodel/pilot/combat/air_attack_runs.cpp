@@ -159,7 +159,8 @@ void AircraftAIClass::runAtaRocketAttack() {
         actionTimer -= owner_->stepTime;
         if (actionTimer < 0.0f) {
             actionTimer = 0.05f;
-            if (l.y > std::cos((2.0f - 0.25f * skillLevel_) * kDegree)) flightState->flags |= kFlightReleaseStore;
+            if (l.y > std::cos((2.0f - 0.25f * skillLevel_) * kDegree))
+                flightState->flags |= kFlightReleaseStore;
         }
     }
     steerOntoLine(l, 1, 0.0f);
@@ -187,8 +188,8 @@ void AircraftAIClass::steerOntoLine(const Vec3& l, int kind, float walk) {
     } else {
         setControl(kInputYaw, l.x * 0.5f);
         demand = clampf(5.0f * std::atan2(l.z, l.y), -1.0f, 1.0f);
-        setControl(kInputPitch,
-                   -g.elevatorDeltaPitch * (demand + walk) - 2.0f * g.elevatorPitchRate * body.angularVelocity.x);
+        setControl(kInputPitch, -g.elevatorDeltaPitch * (demand + walk) -
+                                    2.0f * g.elevatorPitchRate * body.angularVelocity.x);
     }
     finishAim(demand, bank);
 }
@@ -283,7 +284,8 @@ void AircraftAIClass::runPursuit(bool lead) {
     motion->getPosition(&tp);
     motion->getVelocity(&tv);
     motion->getForwardVector(&tf);
-    const float dx0 = static_cast<float>(tp.x - body.position.x), dy0 = static_cast<float>(tp.y - body.position.y);
+    const float dx0 = static_cast<float>(tp.x - body.position.x),
+                dy0 = static_cast<float>(tp.y - body.position.y);
     const Vec3& own = body.orientation.forward;
     const float a = own.x * tf.x + own.y * tf.y + own.z * tf.z;
     float t;
@@ -307,14 +309,16 @@ void AircraftAIClass::runPursuit(bool lead) {
     }
     DVec3 aim{tp.x - tv.x * t, tp.y - tv.y * t, tp.z - tv.z * t};
     if (skillLevel_ > 1) aim.z += (skillLevel_ - 1) * (lead ? 100.0 : 50.0);
-    const float dx = static_cast<float>(aim.x - body.position.x), dy = static_cast<float>(aim.y - body.position.y);
+    const float dx = static_cast<float>(aim.x - body.position.x),
+                dy = static_cast<float>(aim.y - body.position.y);
     if (lead) {
         setControl(kInputThrottle, a > 0.0f ? 1.0f : dryLimit());
     } else {
         float demand = desiredSpeed;
         const float h = own.x * dx + own.y * dy;
         const float vf = tv.x * own.x + tv.y * own.y + tv.z * own.z;
-        if (h > 0.0f && vf > 0.0f) demand = std::fmax(desiredSpeed, targetSpeed(target_)) + 0.0002f * d * vf * h;
+        if (h > 0.0f && vf > 0.0f)
+            demand = std::fmax(desiredSpeed, targetSpeed(target_)) + 0.0002f * d * vf * h;
         setThrottle(demand - owner_->forwardSpeed);
         if (demand > owner_->forwardSpeed) pitchCorrection = 0.0f;
     }

@@ -76,7 +76,8 @@ int AircraftAIClass::attackAirTarget(ObjectHandle id, int32_t press, int32_t beg
         // 6.
         started = 1;
         maxPitch = maxRoll = kHalfPi;
-        desiredSpeed = typeData != nullptr ? typeData->flightControl.cornerSpeed * trueAirspeedFactor() : 0.0f;
+        desiredSpeed =
+            typeData != nullptr ? typeData->flightControl.cornerSpeed * trueAirspeedFactor() : 0.0f;
         avoidGround = 1;
         maxThrottle = 1.0f;
         const RigidBody& body = *owner_->body;
@@ -214,7 +215,8 @@ int AircraftAIClass::attackAirTarget(ObjectHandle id, int32_t press, int32_t beg
                     if ((action_ == kActionBreakTurn || action_ == kActionHardTurn) &&
                         rollChance(skill.chanceContinue, 0) != 0) {
                         choice = action_;
-                        side = rollChance(pressing, 0) != 0 ? (desiredRoll >= 0.0f ? 1 : 0) : rollChance(50, 0);
+                        side =
+                            rollChance(pressing, 0) != 0 ? (desiredRoll >= 0.0f ? 1 : 0) : rollChance(50, 0);
                     } else {
                         if (rollChance(skill.chanceBreakTurn / 2, 0) != 0)
                             choice = kActionBreakTurn;
@@ -431,7 +433,8 @@ int AircraftAIClass::startBreakTurn(int32_t action, const int32_t* side) {
     desiredRoll = s == 1 ? 1.0471976f : -1.0471976f;
     avoidGround = 1;
     maxThrottle = dryLimit();
-    if (again && targetAssigned == 0 && skillRow != nullptr && rollChance(skillRow->chanceCheckNewTarget, 0) != 0)
+    if (again && targetAssigned == 0 && skillRow != nullptr &&
+        rollChance(skillRow->chanceCheckNewTarget, 0) != 0)
         preferSensorThreat();
     return 1;
 }
@@ -517,7 +520,8 @@ int AircraftAIClass::startDestroyed() {
     if (action_ != kActionDestroyed) {
         desiredPitch = -0.5235988f;
         const float r = randomUpTo(20.0f);
-        const bool rolling = owner_ != nullptr && owner_->body != nullptr && owner_->body->angularAcceleration.y > 0.0f;
+        const bool rolling =
+            owner_ != nullptr && owner_->body != nullptr && owner_->body->angularAcceleration.y > 0.0f;
         desiredRoll = (rolling ? -(5.0f + r) : (5.0f + r)) * kDegree;
     }
     return 1;
@@ -537,7 +541,9 @@ bool AircraftAIClass::startCombatAction(int32_t action, void* argument, int* res
     case kActionInvertRoll: *result = startInvertRoll(); return true;
     case kActionDefensiveTurn: *result = startDefensiveTurn(); return true;
     case kActionBreakTurn:
-    case kActionHardTurn: *result = startBreakTurn(action, static_cast<const int32_t*>(argument)); return true;
+    case kActionHardTurn:
+        *result = startBreakTurn(action, static_cast<const int32_t*>(argument));
+        return true;
     case kActionStallRecovery: *result = startStallRecovery(); return true;
     case kActionCombatFormation: *result = startCombatFormation(); return true;
     case kActionAvoidGround: *result = startAvoidGround(); return true;

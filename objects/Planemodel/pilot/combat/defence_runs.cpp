@@ -28,8 +28,9 @@ void AircraftAIClass::runDefensiveTurn() {
     const float pitch = body.angles.x;
     setAileron(clampRoll(roll + a) - roll);
     if (b.y > 0.0f) {
-        setElevator(std::fabs(a) < 1.0f ? (clampPitch(pitch + std::atan2(b.z, b.y)) - pitch) * (1.0f - std::fabs(a))
-                                        : 0.0f);
+        setElevator(std::fabs(a) < 1.0f
+                        ? (clampPitch(pitch + std::atan2(b.z, b.y)) - pitch) * (1.0f - std::fabs(a))
+                        : 0.0f);
     } else {
         climbToAltitude(std::fabs(a) < 1.0f ? 7.0f * (1.0f - std::fabs(a)) : 1.0f);
     }
@@ -73,7 +74,8 @@ void AircraftAIClass::runStallRecovery() {
         setControl(kInputPitch, 0.0f);
     setThrottle(desiredSpeed - owner_->forwardSpeed);
     pitchCorrection = 0.0f;
-    if (flightState->stallFraction <= 0.0f && owner_->forwardSpeed > trueStallSpeed()) beginAction(resumeAction, nullptr);
+    if (flightState->stallFraction <= 0.0f && owner_->forwardSpeed > trueStallSpeed())
+        beginAction(resumeAction, nullptr);
 }
 
 void AircraftAIClass::runAvoidGround() {
@@ -113,7 +115,8 @@ void AircraftAIClass::runCombatFormation() {
     DVec3 aim{lp.x - lv.x * 5.0, lp.y - lv.y * 5.0, lp.z - lv.z * 5.0};
     if (skillLevel_ > 1) aim.z += (skillLevel_ - 1) * 100.0;
     // 3.
-    const float dx = static_cast<float>(aim.x - body.position.x), dy = static_cast<float>(aim.y - body.position.y);
+    const float dx = static_cast<float>(aim.x - body.position.x),
+                dy = static_cast<float>(aim.y - body.position.y);
     const float d = std::sqrt(dx * dx + dy * dy);
     const Vec3& f = body.orientation.forward;
     const float h = dx * f.x + dy * f.y;

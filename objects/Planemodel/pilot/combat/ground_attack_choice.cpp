@@ -94,7 +94,9 @@ int AircraftAIClass::attackGroundTarget(ObjectHandle id) {
     }
     // 6.
     const float height = flightState->heightAboveGround;
-    auto bombing = [&]() { return height < profile(kLevel).releaseAlt ? kActionAtgLevelBomb : kActionAtgDiveBomb; };
+    auto bombing = [&]() {
+        return height < profile(kLevel).releaseAlt ? kActionAtgLevelBomb : kActionAtgDiveBomb;
+    };
     if (ground) {
         if ((w & kGuided) != 0) {
             choice = airDefence && radar && (w & kAntiRadiation) != 0 ? kActionAtgArm : kActionAtgAgm;
@@ -154,7 +156,8 @@ bool AircraftAIClass::groundTargetPoint(DVec3* p) {
     } else {
         MsnInterface* msn = objectModuleState().msn;
         double at[3] = {0.0, 0.0, 0.0};
-        if (groundTargetId == kNoObject || msn == nullptr || msn->msnGetTargetPosition(groundTargetId, at) == 0)
+        if (groundTargetId == kNoObject || msn == nullptr ||
+            msn->msnGetTargetPosition(groundTargetId, at) == 0)
             return false;
         *p = DVec3{at[0], at[1], at[2] + 2.0};
     }
@@ -186,7 +189,8 @@ int AircraftAIClass::startLevelBomb() {
     holdAction_ = 1;
     if (attackFlag == 0) {
         const RigidBody& body = *owner_->body;
-        const DVec3 w{currentWaypoint->position[0], currentWaypoint->position[1], currentWaypoint->position[2]};
+        const DVec3 w{currentWaypoint->position[0], currentWaypoint->position[1],
+                      currentWaypoint->position[2]};
         desiredHeading = bearingTo(&w);
         desiredAltitude = std::fmin(flightState->altitude, static_cast<float>(w.z));
         desiredSpeed = currentWaypoint->speed;
@@ -209,10 +213,12 @@ int AircraftAIClass::startAtgLevelBomb() {
     ownRequest(8);
     const AttackProfileData& a = profile(kLevel);
     const RigidBody& body = *owner_->body;
-    const float dx = static_cast<float>(p.x - body.position.x), dy = static_cast<float>(p.y - body.position.y);
+    const float dx = static_cast<float>(p.x - body.position.x),
+                dy = static_cast<float>(p.y - body.position.y);
     const float d2 = dx * dx + dy * dy;
     const bool aligned = std::fabs(wrapPi(bearingTo(&p) - body.angles.y)) < 0.5235988f;
-    const bool fresh = action_ != kActionAtgLevelBomb && action_ != kActionInvertRoll && action_ != kActionStallRecovery;
+    const bool fresh =
+        action_ != kActionAtgLevelBomb && action_ != kActionInvertRoll && action_ != kActionStallRecovery;
     if (fresh) {
         actionTimer = 0.0f;
         attackFlag = 0;
@@ -267,7 +273,8 @@ int AircraftAIClass::startAtgMissile(int32_t action) {
     ownRequest(arm ? 11 : 10);
     const AttackProfileData& a = profile(kRocket);
     const RigidBody& body = *owner_->body;
-    const float dx = static_cast<float>(p.x - body.position.x), dy = static_cast<float>(p.y - body.position.y);
+    const float dx = static_cast<float>(p.x - body.position.x),
+                dy = static_cast<float>(p.y - body.position.y);
     const float d2 = dx * dx + dy * dy;
     const float minRange = flightState->weaponMinRange, maxRange = flightState->weaponMaxRange;
     const float b2 = arm ? a.pullOutRangeSquared : minRange * minRange;
@@ -323,7 +330,8 @@ int AircraftAIClass::startAttackRun(int32_t action) {
     ownRequest(23);
     const AttackProfileData& a = profile(dive ? kDive : (rockets ? kRocket : kStrafe));
     const RigidBody& body = *owner_->body;
-    const float dx = static_cast<float>(p.x - body.position.x), dy = static_cast<float>(p.y - body.position.y);
+    const float dx = static_cast<float>(p.x - body.position.x),
+                dy = static_cast<float>(p.y - body.position.y);
     const float d2 = dx * dx + dy * dy;
     const float h = flightState->altitude - static_cast<float>(p.z);
     const float bearing = bearingTo(&p);

@@ -91,8 +91,8 @@ void AircraftAIClass::runAtgMissile() {
         attackFlag = 0;
         return;
     }
-    if (releaseCounter == 0 && attackFlag == 0 && std::fabs(body.angles.z) < kFiveDegrees && d2 < maxRange * maxRange &&
-        std::fabs(e) <= (1.0f + 0.2f * skillLevel_) * kDegree) {
+    if (releaseCounter == 0 && attackFlag == 0 && std::fabs(body.angles.z) < kFiveDegrees &&
+        d2 < maxRange * maxRange && std::fabs(e) <= (1.0f + 0.2f * skillLevel_) * kDegree) {
         flightState->flags |= kFlightReleaseStore;
         attackFlag = 1;
     }
@@ -196,7 +196,8 @@ void AircraftAIClass::runAttackRun() {
         }
     } else if (dive) {
         if (attackFlag == 0) {
-            if (flightState->altitude < actionTimer && std::fabs(body.angles.z) < kFiveDegrees && l.y > 0.5f) {
+            if (flightState->altitude < actionTimer && std::fabs(body.angles.z) < kFiveDegrees &&
+                l.y > 0.5f) {
                 actionTimer = 0.0f;
                 attackFlag = 1;
             }
