@@ -176,6 +176,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     AircraftTypeList list;
     fuzz::fuzzCheck(list.readModuleSettings() == 1, "the settings read");
     fuzz::fuzzCheck(list.getTypeCount() <= 1, "one type at most");
+    for (const AttackProfileData& a : list.settings().attackProfiles)
+        fuzz::fuzzCheck(std::isfinite(a.diveAngle) && std::isfinite(a.diveSlope),
+                        "the dive's angle and slope");
     if (list.getTypeCount() == 1) {
         AircraftTypeRecord* r = nullptr;
         fuzz::fuzzCheck(list.getType(0, &r) == 1 && r != nullptr, "the type");
@@ -203,6 +206,12 @@ void fuzzSeeds(FuzzSeeds& seeds) {
                                              fuzz::sourceFile("data/game/Models/Swift/Swift.ini") + cut +
                                              fuzz::sourceFile("data/game/Models/Swift/SwiftData.ini") + cut +
                                              fuzz::sourceFile("data/game/Models/Swift/Navy/TextureSet.ini"));
+    // Attack profiles with ranges of 0, no number and below 0.
+    seeds.emplace_back("profiles.aircraft",
+                       "[DiveBombAI]\nRollInRange=0\nRollInAlt=2000\n[StrafeAI]\n"
+                       "RollInRange=nan\nRollInAlt=inf\n[RocketAttackAI]\nRollInRange=-500\n"
+                       "RollInAlt=1e38\nReleaseCount=-3\n" +
+                           cut + cut + cut);
     seeds.emplace_back("small.aircraft",
                        "[Control001]\nName=PITCH\n" + cut + "[TextureSet001]\nDirectory=paint\n" + cut +
                            "[AircraftData]\nEmptyMass=nan\nReferenceSpan=0\nComponent[001]=A\n[A]\n"

@@ -77,8 +77,11 @@ public:
     void notifyRadarIllumination(ObjectHandle emitter, int32_t level) override;
 
     // --- AIOrderPart (kind 10)
-    // The aircraft's own requests come with its switches and stores; the pilot answers the others.
+    // The aircraft's own requests come with its switches and stores (so far 5 to 11, the weapon
+    // selection by kind); the pilot answers the others.
     int32_t executeCommand(int32_t command, int32_t a, void* value) override {
+        static constexpr int32_t kMasks[] = {8, 16, 32, 4, 2, 128, 64};
+        if (command >= 5 && command <= 11) return selectWeaponByMask(kMasks[command - 5]);
         return pilot_.handleRequest(command, a, value);
     }
     int32_t offerThreat(ObjectHandle other) override;
@@ -104,6 +107,8 @@ public:
     void resetStoreStates();
     void markSelectedWeapon();
     int selectNextWeapon(uint32_t groupMask, int32_t step);
+    // armament/mask_selection.cpp: 1 when a station of the mask was selected.
+    int selectWeaponByMask(int32_t mask);
     void stepHudMode(int32_t step);
     int setHudMode(int32_t mode);
     void startRelease();

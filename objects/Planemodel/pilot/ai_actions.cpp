@@ -14,6 +14,7 @@
 #include "support/interfaces/game_object.h"
 #include "support/interfaces/mission_waypoint.h"
 #include "support/interfaces/object_parts.h"
+#include "support/module_globals.h"
 
 namespace {
 
@@ -124,13 +125,16 @@ void AircraftAIClass::initAI(ObjectState* owner, GameObject* group) {
 }
 
 int AircraftAIClass::beginAction(int32_t action, void* argument) {
-    // 1, 2. Level flight, the route and close formation have their start operations so far.
+    // 1, 2.
+    const int32_t previous = action_;
     int result = 0;
     switch (action) {
     case kActionLevelFlight: result = startLevelFlight(argument); break;
     case kActionWaypoint: result = startWaypoint(argument); break;
     case kActionFormation: result = startFormation(argument); break;
-    default: result = 0; break;
+    default:
+        if (!startCombatAction(action, argument, &result)) result = 0;
+        break;
     }
     // 3.
     if (result == 0) {
@@ -141,6 +145,7 @@ int AircraftAIClass::beginAction(int32_t action, void* argument) {
     }
     // 4.
     setControl(kInputGunTrigger, 0.0f);
+    logBegun(previous);
     return result;
 }
 
@@ -150,9 +155,19 @@ void AircraftAIClass::runAction() {
         runWaypoint();
     else if (action_ == kActionFormation)
         runFormation();
-    else
+    else if (!runCombatAction())
         runLevelFlight();
     limitControls();
+}
+
+void AircraftAIClass::logBegun(int32_t previous) const {
+    if (action_ == previous || owner_ == nullptr || owner_->object == nullptr) return;
+    const char* name = aiActionName(action_);
+    if (name != nullptr)
+        dbgPrint("AI %d begins %s", static_cast<int>(owner_->object->getObjectID()), name);
+    else
+        dbgPrint("AI %d begins %d", static_cast<int>(owner_->object->getObjectID()),
+                 static_cast<int>(action_));
 }
 
 int AircraftAIClass::startLevelFlight(void*) {

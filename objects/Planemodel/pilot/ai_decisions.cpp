@@ -301,10 +301,16 @@ void AircraftAIClass::decideRoute() {
     defaultAction();
 }
 
-// The sensor's contact comes with the aircraft's radar: until then only the group names targets.
 void AircraftAIClass::decideEngageAir() {
     ObjInterface* obj = objectModuleState().obj;
     MsnInterface* msn = objectModuleState().msn;
+    if (AircraftSensorState* sensor = ownSensor()) {
+        const ObjectHandle id = sensor->contactId();
+        if (id != kNoObject && stillActive(sensor->contact) &&
+            (sensor->contact->getObjectFlags() & objectModuleState().status.air) != 0 &&
+            engageAirTargetGroup(id) != 0 && attackAirTarget(id, 1, 1) != 0)
+            return;
+    }
     if (groupPart_ != nullptr && obj != nullptr && msn != nullptr && owner_ != nullptr) {
         const ObjectHandle id = groupPart_->executeCommand(52, -1, nullptr);
         GameObject* target = id != kNoObject ? obj->objGetObject(id) : nullptr;
@@ -425,7 +431,10 @@ void AircraftAIClass::dropLostObjects() {
     }
 }
 
-int AircraftAIClass::changeTarget(ObjectHandle id) { return AIController::changeTarget(id); }
+int AircraftAIClass::changeTarget(ObjectHandle id) {
+    groundTargetId = kNoObject;
+    return AIController::changeTarget(id);
+}
 
 int AircraftAIClass::setTarget(ObjectHandle id) {
     if (destroyed()) return 0;

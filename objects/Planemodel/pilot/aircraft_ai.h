@@ -48,8 +48,16 @@ enum AIAction : int32_t {
     kActionSplitS = 18,
     kActionStallRecovery = 19,
     kActionExtend = 20,
+    kActionExtendUnload = 21,
+    kActionExtendClimb = 22,
     kActionCombatFormation = 24,
     kActionLevelBomb = 26,
+    kActionAtgLevelBomb = 28,
+    kActionAtgDiveBomb = 29,
+    kActionAtgRocketAttack = 30,
+    kActionAtgStrafe = 31,
+    kActionAtgArm = 32,
+    kActionAtgAgm = 33,
     kActionTaxi = 35,
     kActionWaitTakeOff = 37,
     kActionTakeOff = 38,
@@ -132,13 +140,71 @@ public:
     int32_t hasAirWeapons() const;
     int32_t hasGroundWeapons() const;
 
-    // The combat choices of the air and ground attacks: "not begun" (0) until they are built.
-    int respondToThreat() { return 0; }
-    int engageSensorTarget() { return 0; }
-    int respondToGroundThreat() { return 0; }
-    int attackAirTarget(ObjectHandle, int32_t, int32_t) { return 0; }
-    int engageAirTargetGroup(ObjectHandle) { return 0; }
-    int attackGroundTarget(ObjectHandle) { return 0; }
+    // --- air combat (combat/air_combat_choice.cpp): the choice of target and air-combat action.
+    // id -1 keeps the current target; begin non-zero begins the chosen action (its result), else
+    // 1 for a valid target.
+    int attackAirTarget(ObjectHandle id, int32_t press, int32_t begin);
+    int respondToThreat();
+    int engageSensorTarget();
+    int respondToGroundThreat();
+    int isNotLeaderTarget(ObjectHandle id);
+    int engageAirTargetGroup(ObjectHandle id);
+    int preferSensorTarget();
+    int preferSensorThreat();
+    // The cover target of a wingman in combat formation: the threat nearest the leader's tail.
+    ObjectHandle chooseCoverTarget(GameObject* leader);
+    void checkStall();
+    // The true stall speed: StallSpeed x the equivalent-to-true airspeed factor.
+    float trueStallSpeed() const;
+    // The aim line of the attacks (ballisticLeadPoint at 0.001 s a metre) in body axes, turned about
+    // the right axis by boresight; its distance; false without a target.
+    bool aimLine(Vec3* line, float* distance, float boresight);
+    // The ground attack (combat/ground_attack_choice.cpp): 1 when a pass was begun.
+    int attackGroundTarget(ObjectHandle id);
+    // Begins (begin) or runs one of the combat actions; false for an action that is not one of them.
+    bool startCombatAction(int32_t action, void* argument, int* result);
+    bool runCombatAction();
+
+    // --- the air-combat actions' start and run operations (combat/)
+    int startGunAttack();
+    int startAtaRocketAttack();
+    int startRqIrmAttack();
+    int startAsIrmAttack();
+    int startRhmAttack();
+    int startLeadPursuit();
+    int startLagPursuit();
+    int startDefensiveTurn();
+    int startBreakTurn(int32_t action, const int32_t* side);
+    int startInvertRoll();
+    int startStallRecovery();
+    int startCombatFormation();
+    int startAvoidGround();
+    int startDestroyed();
+    void runGunAttack();
+    void runAtaRocketAttack();
+    void runRqIrmAttack();
+    void runAsIrmAttack();
+    void runRhmAttack();
+    void runLeadPursuit();
+    void runLagPursuit();
+    void runInvertRoll();
+    void runDefensiveTurn();
+    void runBreakTurn();
+    void runStallRecovery();
+    void runAvoidGround();
+    void runDestroyed();
+    void runCombatFormation();
+
+    // --- the ground attacks' start and run operations (combat/ground_attack_*.cpp); a start answers
+    // 1 set up, 0 not (no target point, no waypoint), 2 when another attack was begun instead.
+    int startLevelBomb();
+    int startAtgLevelBomb();
+    int startAtgMissile(int32_t action);
+    int startAttackRun(int32_t action);
+    void runLevelBomb();
+    void runAtgLevelBomb();
+    void runAtgMissile();
+    void runAttackRun();
 
     // --- actions
     int startLevelFlight(void* argument);
@@ -245,6 +311,18 @@ private:
     int32_t damageState() const;
     float trueAirspeedFactor() const;
     MissionWaypoint* groupWaypoint(int32_t index);
+
+    // The attack steering (combat/air_attack_runs.cpp).
+    void steerOntoLine(const Vec3& line, int kind, float walk);
+    void finishAim(float demand, float bank);
+    void releaseMissile(float cosine, float fireCos, float quick, float slow);
+    void runPursuit(bool lead);
+    // The ground attack's target point (false without one), the weapon check of its action.
+    bool groundTargetPoint(DVec3* p);
+    int groundWeaponCheck(int32_t action);
+    void radioAttackRun(int32_t conceptCode);
+    // Logs the action begun when it differs from the one flown before.
+    void logBegun(int32_t previous) const;
 
     int32_t holdAction_ = 0;
     int32_t skillLevel_ = 2;

@@ -135,7 +135,7 @@ TEST_F(AIPilotTest, ActionsWithoutAStartFlyLevelAndTheTriggerIsReleasedWithinThe
     startPilots();
     PilotHost& h = host(0);
     h.controls[kInputGunTrigger] = 1.0f;
-    const int32_t actions[] = {kActionExtend, kActionGunAttack, kActionCarrierTakeOff, 99, -5};
+    const int32_t actions[] = {kActionExtend, kActionTaxi, kActionCarrierTakeOff, 99, -5};
     for (int32_t action : actions) {
         EXPECT_EQ(h.pilot.beginAction(action, nullptr), 0) << action;
         EXPECT_EQ(h.pilot.action(), kActionLevelFlight) << action;

@@ -85,8 +85,10 @@ TEST_F(ModuleSettingsTest, SectionsInTheirForms) {
     EXPECT_FLOAT_EQ(dive.rollInRangeSquared, 1.0f);
     EXPECT_EQ(dive.releaseCount, 1);
     const AttackProfileData& strafe = m.attackProfiles[3];
-    EXPECT_FLOAT_EQ(strafe.diveSlope, 0.0f);  // a roll-in range of 0 divides by nothing
-    EXPECT_NEAR(strafe.diveAngle, 1.5707964f, 1e-6f);
+    // A roll-in range of 0 takes its default of 1 m, so that the slope divides by something.
+    EXPECT_FLOAT_EQ(strafe.rollInRangeSquared, 1.0f);
+    EXPECT_FLOAT_EQ(strafe.diveSlope, 500.0f);
+    EXPECT_NEAR(strafe.diveAngle, std::atan2(500.0f, 1.0f), 1e-6f);
 
     EXPECT_FLOAT_EQ(m.collision.slowdownSpeedSquared, 25.0f);
     EXPECT_FLOAT_EQ(m.collision.dampingFactor, 0.4f);

@@ -6,6 +6,7 @@
 #include "objects/Planemodel/typedata/data_values.h"
 #include "objects/Planemodel/typedata/input_object.h"
 #include "support/ini_file.h"
+#include "support/module_globals.h"
 #include "support/strings.h"
 
 const char* const kSkillLevelNames[kSkillLevelCount] = {"Novice", "Green", "Regular", "Veteran", "Ace"};
@@ -135,7 +136,12 @@ void readSkill(IniFile& ini, const char* s, DogfightSkillData& d) {
 }
 
 void readAttackProfile(IniFile& ini, const char* s, AttackProfileData& a) {
-    const float rollInRange = readFiniteFloat(ini, s, "RollInRange", 1.0f);
+    // The dive's slope and angle divide by the roll-in range: 0 (or no number) takes the default.
+    float rollInRange = ini.iniGetFloat(s, "RollInRange", 1.0f);
+    if (rollInRange == 0.0f || !std::isfinite(rollInRange)) {
+        dbgPrint("Planemodel: [%s] RollInRange is 0 or no number, 1 taken", s);
+        rollInRange = 1.0f;
+    }
     a.rollInAlt = readFiniteFloat(ini, s, "RollInAlt", 0.0f);
     a.rollInRangeSquared = squared(rollInRange);
     a.pullOutRangeSquared = squared(readFiniteFloat(ini, s, "PullOutRange", 0.0f));
@@ -147,8 +153,7 @@ void readAttackProfile(IniFile& ini, const char* s, AttackProfileData& a) {
     a.releaseCount = ini.iniGetInt(s, "ReleaseCount", 1);
     a.releaseInterval = readFiniteFloat(ini, s, "ReleaseInterval", 0.0f);
     a.diveAngle = std::atan2(a.rollInAlt, rollInRange);
-    // A roll-in range of 0 has no slope: a vertical dive is flown by its angle alone.
-    a.diveSlope = rollInRange != 0.0f ? finiteOrZero(a.rollInAlt / rollInRange) : 0.0f;
+    a.diveSlope = finiteOrZero(a.rollInAlt / rollInRange);
 }
 
 void readCollision(IniFile& ini, CollisionSettings& c) {

@@ -1,0 +1,51 @@
+// Small look-ups the air-combat and ground-attack code shares: an object's parts, its flags and
+// damage state, a wrapped angle. Header only, game thread only.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+
+#include "objects/module_state.h"
+#include "support/interfaces/game_object.h"
+#include "support/interfaces/object_parts.h"
+
+namespace aicombat {
+
+inline constexpr float kPi = 3.14159265f;
+inline constexpr float kHalfPi = 1.5707964f;
+inline constexpr float kCos30 = 0.8660254f;
+inline constexpr float kDegree = 0.017453292f;
+
+template <typename Part>
+Part* partOf(GameObject* object, int32_t kind) {
+    void* part = nullptr;
+    if (object == nullptr || object->getInterface(kind, &part) == 0) return nullptr;
+    return static_cast<Part*>(part);
+}
+
+inline MotionState* motionOf(GameObject* o) { return partOf<MotionState>(o, kInterfaceMotionState); }
+inline ObjectInfo* infoOf(GameObject* o) { return partOf<ObjectInfo>(o, kInterfaceObjectInfo); }
+inline AIOrderPart* ordersOf(GameObject* o) { return partOf<AIOrderPart>(o, kInterfaceAIOrder); }
+
+inline int32_t damageOf(GameObject* o) {
+    auto* d = partOf<DamagePart>(o, kInterfaceDamage);
+    return d != nullptr ? d->getDamageState() : 0;
+}
+
+inline bool isActive(GameObject* o) { return o != nullptr && o->isActive() != 0; }
+inline bool isAir(GameObject* o) {
+    return isActive(o) && (o->getObjectFlags() & objectModuleState().status.air) != 0;
+}
+inline bool isGround(GameObject* o) {
+    return isActive(o) && (o->getObjectFlags() & objectModuleState().status.ground) != 0;
+}
+
+// The angle brought into -pi .. pi; a value that is no number stays as it is.
+inline float wrapPi(float a) {
+    if (!std::isfinite(a)) return a;
+    return std::remainder(a, 2.0f * kPi);
+}
+
+inline float clampf(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
+
+}  // namespace aicombat
