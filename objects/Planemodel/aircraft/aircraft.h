@@ -75,6 +75,11 @@ public:
     int32_t getTrackState() override;
     ObjectHandle getTrackedObjectId() override;
     void notifyRadarIllumination(ObjectHandle emitter, int32_t level) override;
+    // The jammer's answers (armament/countermeasures.cpp): the switch, then the strengths of the
+    // noise and deceptive jammers running in this step.
+    int32_t isJammerOn() override;
+    float getNoiseJamming(const double point[3]) override;
+    float getDeceptiveJamming(const double point[3]) override;
 
     // --- AIOrderPart (kind 10)
     // The aircraft's own requests come with its switches and stores; the pilot answers the others.

@@ -67,9 +67,26 @@ enum ArmamentEvent : int32_t {
     kEventJettisonAll = 61,
     kEventNextGunGroups = 63,
     kEventPreviousGunGroups = 64,
+    kEventChaff = 65,
+    kEventFlare = 66,
+    kEventJammer = 67,
 };
 // Handles an armament event; 0 when the index is none of them.
 int handleArmamentControlEvent(Aircraft& a, int32_t index);
 // At creation, after the components: the gun groups, gun-pod stations and an air start's first
 // weapon.
 void setUpArmament(Aircraft& a);
+
+// The pilot's messages of the armament (the module's text table, for the player's aircraft only):
+// without an argument and with a count.
+void showArmamentMessage(Aircraft& a, int32_t number);
+void showArmamentMessage(Aircraft& a, int32_t number, int32_t count);
+
+// The countermeasures (countermeasures.cpp). The decoys of a kind (0 flares, 1 chaff) left in the
+// dispensers, each counting its own plus the adjustment where that is above 0.
+int32_t countDecoys(Aircraft& a, int32_t kind, int32_t adjustment);
+// Asks the dispensers for a decoy of the kind in the next step when the last step counted any; the
+// player is told how many will be left (messages 40 flares, 39 chaff). 1 when asked.
+int requestDecoy(Aircraft& a, int32_t kind);
+// The jammer switch (messages 41 on, 42 off; 43 when no jammer is fitted).
+void toggleJammer(Aircraft& a);

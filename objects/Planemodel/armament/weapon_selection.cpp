@@ -118,6 +118,12 @@ uint32_t nextSubMask(uint32_t m, uint32_t available, int32_t step) {
 
 }  // namespace
 
+void showArmamentMessage(Aircraft& a, int32_t number) { showMessage(a, number, ""); }
+
+void showArmamentMessage(Aircraft& a, int32_t number, int32_t count) {
+    showMessage(a, number, "d", static_cast<int>(count));
+}
+
 const ReleaseSettings& releaseSettingsOf(const AircraftTypeRecord*) {
     static const ReleaseSettings kDefault{};
     return g_settings != nullptr ? *g_settings : kDefault;
@@ -522,6 +528,9 @@ int handleArmamentControlEvent(Aircraft& a, int32_t index) {
         return 1;
     case kEventNextGunGroups: a.stepGunGroups(1); return 1;
     case kEventPreviousGunGroups: a.stepGunGroups(-1); return 1;
+    case kEventChaff: requestDecoy(a, 1); return 1;
+    case kEventFlare: requestDecoy(a, 0); return 1;
+    case kEventJammer: toggleJammer(a); return 1;
     default: return 0;
     }
 }

@@ -180,14 +180,8 @@ public:
     int32_t leakHandle = -1;
     int16_t offAxis = 0;
 };
-class EcmJammerSystem final : public AircraftSystem<EcmJammerData> {
-    using AircraftSystem::AircraftSystem;
-};
-class DecoyDispenserSystem final : public AircraftSystem<DecoyDispenserData> {
-    using AircraftSystem::AircraftSystem;
-};
 
 // The landing gear, the hook and the lights (their own folder).
 #include "objects/Planemodel/gear/gear_systems.h"  // IWYU pragma: export
-// The guns and weapon stations (their own folder).
+// The guns, weapon stations and countermeasures (their own folder).
 #include "objects/Planemodel/armament/armament_systems.h"  // IWYU pragma: export
