@@ -92,6 +92,8 @@ public:
     // --- NetworkObjectPart (kind 14): as a network object its motion goes to the other players ten
     // times a second.
     float getUpdateInterval() override { return 0.1f; }
+    // The gunner stations' messages 19 and 20 (crew/gunner_messages.cpp), then the framework's.
+    void handleNetworkMessage(int32_t type, const void* payload, int32_t size) override;
 
     // --- PlayerControlPart (kind 7)
     void setPlayerControl(int on) override;

@@ -49,8 +49,17 @@ private:
     bool oneRoundPerStep_ = false;  // a time between rounds of 0 or less: at most one round a step
 };
 
+class GunnerStationSystem;
+
+// A flexible gun: made and linked to the gunner station of its GunnerID (Aircraft::linkGunners),
+// whose firing flag and aim direction it follows; it does not fire yet.
 class FlexibleGunSystem final : public AircraftSystem<FlexibleGunData> {
+public:
     using AircraftSystem::AircraftSystem;
+    // GunnerID; -1 without a record.
+    int32_t getGunnerId() const { return record() != nullptr ? record()->gunnerId : -1; }
+
+    GunnerStationSystem* gunner = nullptr;  // null when no station has its GunnerID
 };
 
 // A weapon station: builds its load from the aircraft's store entry (single stores, stores in bay

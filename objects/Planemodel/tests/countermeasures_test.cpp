@@ -57,6 +57,7 @@ protected:
     // A fresh fixture for the next case of a table.
     void restart() {
         TearDown();
+        obj.objects.clear();
         decoys.clear();
         missiles.clear();
         radars.clear();
