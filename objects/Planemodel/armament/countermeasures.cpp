@@ -15,6 +15,7 @@
 #include "support/interfaces/light_object_params.h"
 #include "support/interfaces/obj.h"
 #include "support/interfaces/object_parts.h"
+#include "support/module_globals.h"
 
 namespace {
 
@@ -195,6 +196,7 @@ ObjectHandle DecoyDispenserSystem::ejectDecoy(int32_t kind) {
     p.velocity[2] = world.z;
     const ObjectHandle decoy = s.obj->objCreateObject(m.decoyType, m.counterMeasureGroup, &p);
     if (decoy == kNoObject) return kNoObject;
+    dbgPrint("Planemodel: decoy %d of kind %d ejected by %d", decoy, kind, ownId(owner));
     CountermeasureQuery q;
     q.kind = kind;
     q.decoy = decoy;
