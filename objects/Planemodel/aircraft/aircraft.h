@@ -82,10 +82,9 @@ public:
     float getDeceptiveJamming(const double point[3]) override;
 
     // --- AIOrderPart (kind 10)
-    // The aircraft's own requests come with its switches and stores; the pilot answers the others.
-    int32_t executeCommand(int32_t command, int32_t a, void* value) override {
-        return pilot_.handleRequest(command, a, value);
-    }
+    // The armament's orders (5 to 14, armament/weapon_selection.cpp); the aircraft's other own
+    // requests come with its switches; the pilot answers the others.
+    int32_t executeCommand(int32_t command, int32_t a, void* value) override;
     int32_t offerThreat(ObjectHandle other) override;
     ObjectHandle getPlayerTargetID() override { return kNoObject; }
 

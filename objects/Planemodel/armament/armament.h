@@ -73,6 +73,13 @@ enum ArmamentEvent : int32_t {
 };
 // Handles an armament event; 0 when the index is none of them.
 int handleArmamentControlEvent(Aircraft& a, int32_t index);
+// The first loaded station whose stores have the mask (stationWeaponMask) becomes the selected one
+// (an AI aircraft opens a pilot-worked bay for mask 4); 1 then, 0 when it already was or none has
+// it (the selection then cleared, an AI aircraft's bay closed).
+int selectWeaponByMask(Aircraft& a, int32_t mask);
+// The AI orders of the armament: 5 to 11 select by mask 8, 16, 32, 4, 2, 128, 64; 12 releases; 13
+// opens a closed bay and 14 closes an open one. 1 and the order's result when it is one of them.
+int handleArmamentOrder(Aircraft& a, int32_t order, int32_t* result);
 // At creation, after the components: the gun groups, gun-pod stations and an air start's first
 // weapon.
 void setUpArmament(Aircraft& a);
