@@ -69,7 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         uint8_t again[kGunnerFireSize] = {};
         const int32_t written = encodeGunnerMessage(type, m, again);
         fuzz::fuzzCheck(written > 0 && static_cast<size_t>(written) <= n, "a message within its payload");
-        fuzz::fuzzCheck(std::memcmp(again, payload, static_cast<size_t>(written)) == 0, "the bytes read back");
+        fuzz::fuzzCheck(std::memcmp(again, payload, static_cast<size_t>(written)) == 0,
+                        "the bytes read back");
         GunnerStationSystem& g = *world.station;
         if (type == kGunnerFireMessage)
             g.applyGunnerFire(m);
@@ -99,6 +100,7 @@ void fuzzSeeds(FuzzSeeds& seeds) {
     };
     const std::string fire = words({0, 3, 1, 500, 0x80007FFFu});
     seeds.emplace_back("fire.bin", record(19, fire) + record(20, words({0, 3, 2, 600})));
-    seeds.emplace_back("unknown.bin", record(19, words({0, 3, 9, 9, 0x12345678u})) + record(20, fire.substr(0, 16)));
+    seeds.emplace_back("unknown.bin",
+                       record(19, words({0, 3, 9, 9, 0x12345678u})) + record(20, fire.substr(0, 16)));
     seeds.emplace_back("short.bin", record(19, fire.substr(0, 19)) + record(20, fire.substr(0, 15)));
 }

@@ -892,7 +892,8 @@ TEST(HostFlight, TheSwiftFiresItsCannonAndReleasesItsRockets) {
 TEST(HostFlight, TheSwiftDropsFlaresAndChaff) {
     testkit::TempDir dir;
     linkSampleGame(dir);
-    dir.write("decoys.txt", "frame 10 key tap E\nframe 20 key tap C\nframe 40 key tap V\nframe 60 key tap C\n");
+    dir.write("decoys.txt",
+              "frame 10 key tap E\nframe 20 key tap C\nframe 40 key tap V\nframe 60 key tap C\n");
     testkit::CoreLog log(false);
     HostOptions options = headlessFlight(dir, 100);
     options.mission = "SelkieStrikeAir";
@@ -901,7 +902,8 @@ TEST(HostFlight, TheSwiftDropsFlaresAndChaff) {
     int flares = 0, chaff = 0;
     for (const std::string& line : log.lines) {
         int decoy = -1, kind = -1, by = -1;
-        if (std::sscanf(line.c_str(), "Planemodel: decoy %d of kind %d ejected by %d", &decoy, &kind, &by) != 3)
+        if (std::sscanf(line.c_str(), "Planemodel: decoy %d of kind %d ejected by %d", &decoy, &kind, &by) !=
+            3)
             continue;
         EXPECT_GE(decoy, 0);
         flares += kind == 0 ? 1 : 0;

@@ -52,7 +52,7 @@ enum FlightFlag2 : uint32_t {
     kFlight2NoiseJamming = 0x10,      // a noise jammer runs in this step
     kFlight2DeceptiveJamming = 0x20,  // a deceptive jammer runs in this step
     kFlight2StepBits = 0x30,          // cleared at the start of every step
-    kFlight2NoAICollision = 0x800,  // an undamaged AI aircraft skips its collision checks
+    kFlight2NoAICollision = 0x800,    // an undamaged AI aircraft skips its collision checks
 };
 
 // ObjectState::stateBits as the aircraft names them (objects/object_state.h): the AI flies the

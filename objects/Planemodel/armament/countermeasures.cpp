@@ -144,7 +144,8 @@ void EcmJammerSystem::destroySystem(int32_t cause, int notify) {
     AircraftSystem::destroySystem(cause, notify);
 }
 
-DecoyDispenserSystem::DecoyDispenserSystem(SystemData* data, ObjectState* owner) : AircraftSystem(data, owner) {
+DecoyDispenserSystem::DecoyDispenserSystem(SystemData* data, ObjectState* owner)
+    : AircraftSystem(data, owner) {
     if (record() != nullptr) {
         chaffLeft = record()->numChaff;
         flaresLeft = record()->numFlare;
@@ -189,8 +190,8 @@ ObjectHandle DecoyDispenserSystem::ejectDecoy(int32_t kind) {
     Vec3 v;
     owner->body->pointVelocity(v, r->ejectPosition);
     Vec3 world;
-    owner->body->bodyToWorldVector(world, Vec3{v.x + r->ejectVelocity.x, v.y + r->ejectVelocity.y,
-                                               v.z + r->ejectVelocity.z});
+    owner->body->bodyToWorldVector(
+        world, Vec3{v.x + r->ejectVelocity.x, v.y + r->ejectVelocity.y, v.z + r->ejectVelocity.z});
     p.velocity[0] = world.x;
     p.velocity[1] = world.y;
     p.velocity[2] = world.z;

@@ -492,7 +492,9 @@ void afterSelection(Aircraft& a, int group) {
 int selectWeaponByMask(Aircraft& a, int32_t mask) {
     FlightState& f = a.flight();
     const int32_t last = lastStation(a);
-    const auto maskOf = [&](int32_t n) { return stationWeaponMask(stationRecord(f, n), f.stores[n].quantity); };
+    const auto maskOf = [&](int32_t n) {
+        return stationWeaponMask(stationRecord(f, n), f.stores[n].quantity);
+    };
     const int32_t sel = f.selectedStation;
     // 1.
     if (sel >= 0 && sel <= last && maskOf(sel) == mask) return 0;

@@ -39,8 +39,8 @@ int32_t encodeGunnerMessage(int32_t type, const GunnerMessage& m, uint8_t* out) 
 }
 
 bool decodeGunnerMessage(int32_t type, const void* payload, int32_t size, GunnerMessage* out) {
-    const int32_t need =
-        type == kGunnerFireMessage ? kGunnerFireSize : (type == kGunnerTargetMessage ? kGunnerTargetSize : -1);
+    const int32_t need = type == kGunnerFireMessage ? kGunnerFireSize
+                                                    : (type == kGunnerTargetMessage ? kGunnerTargetSize : -1);
     if (need < 0 || payload == nullptr || size < need || out == nullptr) return false;
     WireReader r(static_cast<const uint8_t*>(payload), static_cast<size_t>(need));
     out->component = r.i32();

@@ -83,7 +83,8 @@ int gunnerSearchFilter(GameObject* candidate, intptr_t user) {
     if (sensor == nullptr) return 0;
     double point[3] = {0.0, 0.0, 0.0};
     sensor->getSensorPoint(point);
-    const DVec3 d{point[0] - q.body->position.x, point[1] - q.body->position.y, point[2] - q.body->position.z};
+    const DVec3 d{point[0] - q.body->position.x, point[1] - q.body->position.y,
+                  point[2] - q.body->position.z};
     double score = d.x * d.x + d.y * d.y + d.z * d.z;
     const double visible = sensor->getVisibleDistance();
     if (!(score < q.rangeSquared) || !(score < visible * visible)) return 0;
@@ -93,7 +94,8 @@ int gunnerSearchFilter(GameObject* candidate, intptr_t user) {
     if (state == kDamageDisabled) score *= 4.0;
     if (q.best != kNoObject && !(score < q.bestScore)) return 0;
     Vec3 body;
-    q.body->worldToBodyVector(body, Vec3{static_cast<float>(d.x), static_cast<float>(d.y), static_cast<float>(d.z)});
+    q.body->worldToBodyVector(
+        body, Vec3{static_cast<float>(d.x), static_cast<float>(d.y), static_cast<float>(d.z)});
     float pitch = 0.0f, yaw = 0.0f;
     anglesOf(body, pitch, yaw);
     if (!inYawField(*q.station, yaw) || !inPitchField(*q.station, pitch)) return 0;
@@ -190,9 +192,10 @@ void GunnerStationSystem::lookAngles() {
     case kLookCamera: {
         const AircraftModuleValues& m = aircraftModule();
         Vec3 back;
-        owner->body->worldToBodyVector(back, Vec3{static_cast<float>(owner->body->position.x - m.cameraPosition[0]),
-                                                  static_cast<float>(owner->body->position.y - m.cameraPosition[1]),
-                                                  static_cast<float>(owner->body->position.z - m.cameraPosition[2])});
+        owner->body->worldToBodyVector(
+            back, Vec3{static_cast<float>(owner->body->position.x - m.cameraPosition[0]),
+                       static_cast<float>(owner->body->position.y - m.cameraPosition[1]),
+                       static_cast<float>(owner->body->position.z - m.cameraPosition[2])});
         back = Vec3{-back.x, -back.y, -back.z};
         anglesOf(back, wantedPitch, wantedYaw);
         break;
@@ -204,7 +207,8 @@ void GunnerStationSystem::lookAngles() {
 bool GunnerStationSystem::stepTurret() {
     const GunnerStationData& r = *record();
     const float dt = owner->stepTime;
-    const bool pitchDone = aimStepPitch(turretPitch, wantedPitch, r.pitchAngleRate * dt, r.minPitch, r.maxPitch);
+    const bool pitchDone =
+        aimStepPitch(turretPitch, wantedPitch, r.pitchAngleRate * dt, r.minPitch, r.maxPitch);
     const bool yawDone = r.yawLimited != 0 ? aimStepYawCentred(turretYaw, wantedYaw, r.yawAngleRate * dt,
                                                                r.defaultYawAngle, r.minYaw, r.maxYaw)
                                            : aimStepYawFree(turretYaw, wantedYaw, r.yawAngleRate * dt);
@@ -290,8 +294,9 @@ void GunnerStationSystem::stepSystem() {
             // 3. The first step fixes the gunner's pace and skill.
             if (thinkInterval < 0.0f) {
                 CreatorLink* creator = owner->creator;
-                thinkInterval = creator != nullptr ? creator->getThinkInterval() * aircraftSettings().gunnerFireTime
-                                                   : kDefaultThinkInterval;
+                thinkInterval = creator != nullptr
+                                    ? creator->getThinkInterval() * aircraftSettings().gunnerFireTime
+                                    : kDefaultThinkInterval;
                 skill = creator != nullptr ? static_cast<int16_t>(creator->getLevel()) : kDefaultSkill;
                 thinkTimer = randomFloat(thinkInterval);
             }

@@ -29,7 +29,8 @@ void PilotCockpitSystem::stepSystem() {
     if (f == nullptr || owner->object == nullptr || ejected != 0) return;
     const ObjectModuleState& s = objectModuleState();
     const bool player = (owner->stateBits & kStatePlayerControl) != 0;
-    const bool remote = s.status.remoteObject != 0 && (owner->object->getObjectFlags() & s.status.remoteObject) != 0;
+    const bool remote =
+        s.status.remoteObject != 0 && (owner->object->getObjectFlags() & s.status.remoteObject) != 0;
     if (!player && !remote &&
         (owner->damageState >= kDamageDestroyed ||
          (owner->damageState == kDamageDisabled &&

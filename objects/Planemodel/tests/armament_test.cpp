@@ -219,14 +219,13 @@ TEST_F(ArmamentTest, TheAIOrdersSelectByMaskReleaseAndWorkTheBay) {
         bool bayOpen;
     };
     const Case cases[] = {
-        {7, 1, 0, false},   // mask 32: the Dart
-        {7, 0, 0, false},   // already selected
-        {8, 1, 2, true},    // mask 4: the bombs, and the AI opens the bay
-        {14, 1, 2, false},  // close the open bay
-        {14, 0, 2, false},  // nothing to close
-        {13, 1, 2, true},   // open it
-        {13, 0, 2, true},
-        {5, 0, -1, false},  // mask 8: none aboard; the selection cleared, the bay closed
+        {7, 1, 0, false},                      // mask 32: the Dart
+        {7, 0, 0, false},                      // already selected
+        {8, 1, 2, true},                       // mask 4: the bombs, and the AI opens the bay
+        {14, 1, 2, false},                     // close the open bay
+        {14, 0, 2, false},                     // nothing to close
+        {13, 1, 2, true},                      // open it
+        {13, 0, 2, true},  {5, 0, -1, false},  // mask 8: none aboard; the selection cleared, the bay closed
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.order);

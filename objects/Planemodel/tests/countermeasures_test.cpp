@@ -33,10 +33,12 @@ std::string jetWith(const std::string& names, const std::string& sections) {
     return d + sections;
 }
 
-const std::string kDeceptive = "[Deceptive]\nSystemType=ECM_JAMMER\nJammerType=DECEPTIVE_JAMMER\nJammerStrength=40\n";
+const std::string kDeceptive =
+    "[Deceptive]\nSystemType=ECM_JAMMER\nJammerType=DECEPTIVE_JAMMER\nJammerStrength=40\n";
 const std::string kNoise = "[Noise]\nSystemType=ECM_JAMMER\nJammerType=NOISE_JAMMER\nJammerStrength=10\n";
 std::string dispenser(int flares, int chaff) {
-    return "[Dispenser]\nSystemType=DECOY_DISPENSER\nEjectPosition=0,-2,0\nEjectVelocity=0,-5,-10\nNumFlare=" +
+    return "[Dispenser]\nSystemType=DECOY_DISPENSER\nEjectPosition=0,-2,0\nEjectVelocity=0,-5,-"
+           "10\nNumFlare=" +
            std::to_string(flares) + "\nNumChaff=" + std::to_string(chaff) + "\n";
 }
 
@@ -45,7 +47,8 @@ protected:
     void SetUp() override {
         AircraftTest::SetUp();
         im.registered["TXT"] = static_cast<TxtInterface*>(&txt);
-        txt.texts = {{39, "Chaff %d"}, {40, "Flares %d"}, {41, "Jammer on"}, {42, "Jammer off"}, {43, "No jammer"}};
+        txt.texts = {
+            {39, "Chaff %d"}, {40, "Flares %d"}, {41, "Jammer on"}, {42, "Jammer off"}, {43, "No jammer"}};
         obj.groups["MissileGroup"] = kMissileGroup;
         obj.groups["LandfixtureGroup"] = kLandGroup;
         obj.onCreate = [this](int32_t type, int32_t group, const void* record) -> ObjectHandle {
@@ -91,13 +94,15 @@ protected:
     }
     SensorTargetPart* sensorOf(Aircraft* a) {
         void* part = nullptr;
-        return a->getInterface(kInterfaceSensorTarget, &part) != 0 ? static_cast<SensorTargetPart*>(part) : nullptr;
+        return a->getInterface(kInterfaceSensorTarget, &part) != 0 ? static_cast<SensorTargetPart*>(part)
+                                                                   : nullptr;
     }
     template <typename T>
     T* first(Aircraft* a, int32_t type) {
         for (int32_t c = 0; c < a->componentCount(); ++c)
             for (int32_t i = 0; i < a->component(c)->getSystemCount(); ++i)
-                if (ObjectSystem* s = a->component(c)->getSystem(i); s != nullptr && s->getSystemType() == type)
+                if (ObjectSystem* s = a->component(c)->getSystem(i);
+                    s != nullptr && s->getSystemType() == type)
                     return static_cast<T*>(s);
         return nullptr;
     }
@@ -156,10 +161,10 @@ TEST_F(CountermeasureTest, OtherSensorsSeeTheSwitchAndTheStrengthOfEachKind) {
         float noise, deceptive;
     };
     const Case cases[] = {
-        {"both, on", "SystemName[003]=Deceptive\nSystemName[004]=Noise\n", kDeceptive + kNoise, true, 1, 10.0f,
-         40.0f},
-        {"both, off", "SystemName[003]=Deceptive\nSystemName[004]=Noise\n", kDeceptive + kNoise, false, 0, 0.0f,
-         0.0f},
+        {"both, on", "SystemName[003]=Deceptive\nSystemName[004]=Noise\n", kDeceptive + kNoise, true, 1,
+         10.0f, 40.0f},
+        {"both, off", "SystemName[003]=Deceptive\nSystemName[004]=Noise\n", kDeceptive + kNoise, false, 0,
+         0.0f, 0.0f},
         {"noise alone, on", "SystemName[003]=Noise\n", kNoise, true, 1, 10.0f, 0.0f},
         {"deceptive alone, on", "SystemName[003]=Deceptive\n", kDeceptive, true, 1, 0.0f, 40.0f},
     };

@@ -165,7 +165,8 @@ protected:
     T* first(Aircraft* a, int32_t type) {
         for (int32_t c = 0; c < a->componentCount(); ++c)
             for (int32_t i = 0; i < a->component(c)->getSystemCount(); ++i)
-                if (ObjectSystem* s = a->component(c)->getSystem(i); s != nullptr && s->getSystemType() == type)
+                if (ObjectSystem* s = a->component(c)->getSystem(i);
+                    s != nullptr && s->getSystemType() == type)
                     return static_cast<T*>(s);
         return nullptr;
     }
@@ -201,10 +202,14 @@ TEST_F(CrewTest, TheGunnerTakesTheNearestEnemyInItsFieldOfFire) {
         {"beyond its range", kFreeField, {{{0, -1100, 0}, kDamageNone}}, -1},
         {"below its lowest pitch", kFreeField, {{{0, -100, -200}, kDamageNone}}, -1},
         {"the nearer of two", kFreeField, {{{0, -500, 0}, kDamageNone}, {{0, -400, 0}, kDamageNone}}, 1},
-        {"disabled at 20 m against undamaged at 39 m", kFreeField,
-         {{{0, -20, 0}, kDamageDisabled}, {{0, -39, 0}, kDamageNone}}, 1},
-        {"disabled at 20 m against undamaged at 41 m", kFreeField,
-         {{{0, -20, 0}, kDamageDisabled}, {{0, -41, 0}, kDamageNone}}, 0},
+        {"disabled at 20 m against undamaged at 39 m",
+         kFreeField,
+         {{{0, -20, 0}, kDamageDisabled}, {{0, -39, 0}, kDamageNone}},
+         1},
+        {"disabled at 20 m against undamaged at 41 m",
+         kFreeField,
+         {{{0, -20, 0}, kDamageDisabled}, {{0, -41, 0}, kDamageNone}},
+         0},
         {"destroyed, however near", kFreeField, {{{0, -20, 0}, kDamageDestroyed}}, -1},
     };
     for (const Case& c : cases) {
