@@ -62,8 +62,8 @@ int32_t encodeGunnerMessage(int32_t type, const GunnerMessage& m, uint8_t* out);
 // False for another type or a payload shorter than the type's size.
 bool decodeGunnerMessage(int32_t type, const void* payload, int32_t size, GunnerMessage* out);
 // A copy's handling of messages 19 and 20: the station at the indices gets the message; indices out
-// of range, a lost component or a system that is no gunner station change nothing. 1 when the type
-// is one of the two.
+// of range, a lost component, a system that is no gunner station or an aircraft that is no copy
+// change nothing. 1 when the type is one of the two.
 int handleGunnerMessage(Aircraft& a, int32_t type, const void* payload, int32_t size);
 
 class GunnerStationSystem final : public AircraftSystem<GunnerStationData> {

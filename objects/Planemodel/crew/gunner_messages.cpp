@@ -56,6 +56,8 @@ bool decodeGunnerMessage(int32_t type, const void* payload, int32_t size, Gunner
 
 int handleGunnerMessage(Aircraft& a, int32_t type, const void* payload, int32_t size) {
     if (type != kGunnerFireMessage && type != kGunnerTargetMessage) return 0;
+    // Only a copy follows its owner's gunner: the owner's own station is never set from outside.
+    if (!a.isRemote()) return 1;
     GunnerMessage m;
     if (!decodeGunnerMessage(type, payload, size, &m)) return 1;
     if (m.component < 0 || m.component >= a.componentCount()) return 1;

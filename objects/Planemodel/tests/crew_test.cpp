@@ -334,6 +334,10 @@ TEST_F(CrewTest, ACopyTakesTheMessagesOnlyForAKnownTargetAndAGunnerStation) {
         const int32_t size = encodeGunnerMessage(type, m, bytes);
         copy->handleNetworkMessage(type, bytes, size);
     };
+    // Not yet a copy: an owner's station is never set from outside.
+    send(kGunnerFireMessage, component, system, 77);
+    EXPECT_EQ(g->target, nullptr);
+    copy->setObjectFlags(copy->getObjectFlags() | 0x4);  // REMOTEOBJECT
     send(kGunnerFireMessage, component, system, 78);  // unknown id
     EXPECT_EQ(g->target, nullptr);
     EXPECT_EQ(g->firing, 0);
