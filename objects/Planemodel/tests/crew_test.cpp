@@ -338,7 +338,7 @@ TEST_F(CrewTest, ACopyTakesTheMessagesOnlyForAKnownTargetAndAGunnerStation) {
     send(kGunnerFireMessage, component, system, 77);
     EXPECT_EQ(g->target, nullptr);
     copy->setObjectFlags(copy->getObjectFlags() | 0x4);  // REMOTEOBJECT
-    send(kGunnerFireMessage, component, system, 78);  // unknown id
+    send(kGunnerFireMessage, component, system, 78);     // unknown id
     EXPECT_EQ(g->target, nullptr);
     EXPECT_EQ(g->firing, 0);
     send(kGunnerFireMessage, component + 7, system, 77);
