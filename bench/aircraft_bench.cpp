@@ -12,6 +12,11 @@
 #include <vector>
 
 #include "host/core/interface_manager.h"
+#include "objects/Planemodel/aircraft/flight_state.h"
+#include "objects/Planemodel/typedata/system_records.h"
+#include "objects/damageable_object.h"
+#include "objects/object_component.h"
+#include "objects/object_system.h"
 #include "support/interfaces/aircraft_record.h"
 #include "support/interfaces/dll.h"
 #include "support/interfaces/env.h"
@@ -262,5 +267,49 @@ void BM_ObjUpdateObjects100SwiftsRolling(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 100);
 }
 BENCHMARK(BM_ObjUpdateObjects100SwiftsRolling)->Unit(benchmark::kMicrosecond);
+
+// The armament of 100 Swifts in one step: each Swift's gun, weapon stations, jammer (switched on)
+// and dispenser (flares and chaff asked for every step) stepped as the components step them. No
+// round or decoy type is loaded: the object manager makes nothing, so the gun never fires and the
+// dispenser ejects nothing; what is timed is the systems' own work.
+void BM_Armament100Swifts(benchmark::State& state) {
+    SwiftWorld world(1);
+    if (!world.ok) {
+        state.SkipWithError("the modules did not load");
+        return;
+    }
+    world.addSwifts(100);
+    struct Armed {
+        ObjectState* owner;
+        std::vector<ObjectSystem*> systems;
+    };
+    std::vector<Armed> armed;
+    for (ObjectHandle h : world.aircraft) {
+        auto* a = static_cast<DamageableObject*>(world.obj->objGetObject(h));
+        Armed entry{&a->state, {}};
+        for (int32_t c = 0; c < a->componentCount(); ++c)
+            for (int32_t i = 0; i < a->component(c)->getSystemCount(); ++i) {
+                ObjectSystem* s = a->component(c)->getSystem(i);
+                const int32_t type = s->getSystemType();
+                if (type == kSystemFixedGun || type == kSystemFlexibleGun || type == kSystemWeaponStation ||
+                    type == kSystemEcmJammer || type == kSystemDecoyDispenser)
+                    entry.systems.push_back(s);
+            }
+        armed.push_back(entry);
+    }
+    for (auto _ : state) {
+        for (Armed& a : armed) {
+            a.owner->stepTime = 0.02f;
+            auto* f = static_cast<FlightState*>(a.owner->typeData);
+            f->flags2 |= kFlight2JammerOn | kFlight2FlareRequest | kFlight2ChaffRequest;
+            for (ObjectSystem* s : a.systems) {
+                if (s->wantsStep()) s->stepSystem();
+                if (s->wantsUpdate()) s->updateSystem();
+            }
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(armed.size()));
+}
+BENCHMARK(BM_Armament100Swifts)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -99,7 +99,8 @@ public:
 };
 
 // A sensor target that answers what a test sets: a position, a radar cross-section, a close visible
-// distance, a jammer and its noise and deceptive jamming; every radar illumination is written down. The other
+// distance, a jammer and its noise and deceptive jamming; every radar illumination and every decoy
+// offered is written down. The other
 // answers are the object framework's plain ones (visible distance 0, signatures 1, no radar of its
 // own).
 class AnsweringTarget : public SensorTargetPart {
@@ -135,8 +136,18 @@ public:
     float getNoiseJamming(const double[3]) override { return noiseJamming; }
     float getDeceptiveJamming(const double[3]) override { return deceptiveJamming; }
     void noticeA(int32_t, int32_t, int32_t) override {}
-    void offerDecoy(ObjectHandle, int32_t, ObjectHandle) override {}
+    void offerDecoy(ObjectHandle tracked, int32_t kind, ObjectHandle decoy) override {
+        decoysOffered.push_back(OfferedDecoy{tracked, kind, decoy});
+    }
 
+    struct OfferedDecoy {
+        ObjectHandle tracked;
+        int32_t kind;
+        ObjectHandle decoy;
+        bool operator==(const OfferedDecoy& o) const {
+            return tracked == o.tracked && kind == o.kind && decoy == o.decoy;
+        }
+    };
     DVec3 targetPosition{};
     float radarCrossSection = 1.0f;
     float closeVisibleDistance = 0.0f;
@@ -149,6 +160,7 @@ public:
     int32_t trackState = 0;
     ObjectHandle trackedObject = kNoObject;
     std::vector<Illumination> illuminations;
+    std::vector<OfferedDecoy> decoysOffered;
 };
 
 // A view part: the eye frame and eye position a test sets, the look limits it sets (answered only

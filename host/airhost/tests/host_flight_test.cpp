@@ -886,6 +886,34 @@ TEST(HostFlight, TheSwiftFiresItsCannonAndReleasesItsRockets) {
     EXPECT_FALSE(anyHeld(log));
 }
 
+// The player's Swift of the air start drops flares and chaff from its dispenser: E switches the
+// jammer on, C asks for a flare (twice) and V for chaff; each becomes a countermeasure object of the
+// world (the dispenser's log line names the object made). The run ends well, with no interface held.
+TEST(HostFlight, TheSwiftDropsFlaresAndChaff) {
+    testkit::TempDir dir;
+    linkSampleGame(dir);
+    dir.write("decoys.txt",
+              "frame 10 key tap E\nframe 20 key tap C\nframe 40 key tap V\nframe 60 key tap C\n");
+    testkit::CoreLog log(false);
+    HostOptions options = headlessFlight(dir, 100);
+    options.mission = "SelkieStrikeAir";
+    options.inputFile = dir.file("decoys.txt");
+    ASSERT_EQ(runHost(options), 0);
+    int flares = 0, chaff = 0;
+    for (const std::string& line : log.lines) {
+        int decoy = -1, kind = -1, by = -1;
+        if (std::sscanf(line.c_str(), "Planemodel: decoy %d of kind %d ejected by %d", &decoy, &kind, &by) !=
+            3)
+            continue;
+        EXPECT_GE(decoy, 0);
+        flares += kind == 0 ? 1 : 0;
+        chaff += kind == 1 ? 1 : 0;
+    }
+    EXPECT_EQ(flares, 2);
+    EXPECT_EQ(chaff, 1);
+    EXPECT_FALSE(anyHeld(log));
+}
+
 TEST(HostFlight, AMissionThatCannotBeFlownEndsTheRun) {
     struct Case {
         const char* mission;

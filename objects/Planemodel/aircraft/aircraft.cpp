@@ -216,7 +216,15 @@ void Aircraft::setAmmoPercent(int32_t percent) {
 }
 
 void Aircraft::linkGunners() {
-    // The flexible guns and their gunner stations come with the guns and crew stations.
+    // Each flexible gun follows the gunner station of its GunnerID.
+    forEachSystem(*this, kSystemFlexibleGun, [&](ObjectSystem* g) {
+        auto* gun = static_cast<FlexibleGunSystem*>(g);
+        gun->gunner = nullptr;
+        forEachSystem(*this, kSystemGunnerStation, [&](ObjectSystem* s) {
+            auto* station = static_cast<GunnerStationSystem*>(s);
+            if (gun->gunner == nullptr && station->getGunnerId() == gun->getGunnerId()) gun->gunner = station;
+        });
+    });
 }
 
 int Aircraft::isRemovable() {

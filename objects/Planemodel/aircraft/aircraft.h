@@ -75,21 +75,24 @@ public:
     int32_t getTrackState() override;
     ObjectHandle getTrackedObjectId() override;
     void notifyRadarIllumination(ObjectHandle emitter, int32_t level) override;
+    // The jammer's answers (armament/countermeasures.cpp): the switch, then the strengths of the
+    // noise and deceptive jammers running in this step.
+    int32_t isJammerOn() override;
+    float getNoiseJamming(const double point[3]) override;
+    float getDeceptiveJamming(const double point[3]) override;
 
     // --- AIOrderPart (kind 10)
-    // The aircraft's own requests come with its switches and stores (so far 5 to 11, the weapon
-    // selection by kind); the pilot answers the others.
-    int32_t executeCommand(int32_t command, int32_t a, void* value) override {
-        static constexpr int32_t kMasks[] = {8, 16, 32, 4, 2, 128, 64};
-        if (command >= 5 && command <= 11) return selectWeaponByMask(kMasks[command - 5]);
-        return pilot_.handleRequest(command, a, value);
-    }
+    // The armament's orders (5 to 14, armament/weapon_selection.cpp); the aircraft's other own
+    // requests come with its switches; the pilot answers the others.
+    int32_t executeCommand(int32_t command, int32_t a, void* value) override;
     int32_t offerThreat(ObjectHandle other) override;
     ObjectHandle getPlayerTargetID() override { return kNoObject; }
 
     // --- NetworkObjectPart (kind 14): as a network object its motion goes to the other players ten
     // times a second.
     float getUpdateInterval() override { return 0.1f; }
+    // The gunner stations' messages 19 and 20 (crew/gunner_messages.cpp), then the framework's.
+    void handleNetworkMessage(int32_t type, const void* payload, int32_t size) override;
 
     // --- PlayerControlPart (kind 7)
     void setPlayerControl(int on) override;
@@ -107,8 +110,6 @@ public:
     void resetStoreStates();
     void markSelectedWeapon();
     int selectNextWeapon(uint32_t groupMask, int32_t step);
-    // armament/mask_selection.cpp: 1 when a station of the mask was selected.
-    int selectWeaponByMask(int32_t mask);
     void stepHudMode(int32_t step);
     int setHudMode(int32_t mode);
     void startRelease();

@@ -60,6 +60,7 @@ void Aircraft::update(float dt) {
     flight_.weaponCounter = 0;
     flight_.stallFraction = 0.0f;
     flight_.afterburnerStage = 0;
+    flight_.flareCount = flight_.chaffCount = 0;
     const float machLimit = type_ != nullptr ? type_->flightControl.machLimit : 0.0f;
     flight_.belowMachLimit = flight_.mach < machLimit ? 1.0f : 0.0f;
     flight_.flags &= ~static_cast<uint32_t>(kFlightStepMarker);

@@ -46,10 +46,13 @@ enum FlightFlag : uint32_t {
 
 // Bits of FlightState::flags2.
 enum FlightFlag2 : uint32_t {
+    kFlight2JammerOn = 0x1,  // the pilot's jammer switch
     kFlight2FlareRequest = 0x2,
     kFlight2ChaffRequest = 0x4,
-    kFlight2StepBits = 0x30,        // cleared at the start of every step
-    kFlight2NoAICollision = 0x800,  // an undamaged AI aircraft skips its collision checks
+    kFlight2NoiseJamming = 0x10,      // a noise jammer runs in this step
+    kFlight2DeceptiveJamming = 0x20,  // a deceptive jammer runs in this step
+    kFlight2StepBits = 0x30,          // cleared at the start of every step
+    kFlight2NoAICollision = 0x800,    // an undamaged AI aircraft skips its collision checks
 };
 
 // ObjectState::stateBits as the aircraft names them (objects/object_state.h): the AI flies the
@@ -123,4 +126,11 @@ struct FlightState {
     int32_t weaponState;
     int32_t weaponState2;
     float previousLoadFactor;  // of the last step, for the black-out's onset
+    // The countermeasures (armament/countermeasures.cpp).
+    uint32_t equipment;  // kEquipmentJammer: a jammer is fitted
+    int16_t flareCount;  // flares left in the dispensers after the last step
+    int16_t chaffCount;  // chaff left likewise
 };
+
+// Bits of FlightState::equipment.
+inline constexpr uint32_t kEquipmentJammer = 0x100;

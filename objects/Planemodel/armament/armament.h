@@ -67,9 +67,33 @@ enum ArmamentEvent : int32_t {
     kEventJettisonAll = 61,
     kEventNextGunGroups = 63,
     kEventPreviousGunGroups = 64,
+    kEventChaff = 65,
+    kEventFlare = 66,
+    kEventJammer = 67,
 };
 // Handles an armament event; 0 when the index is none of them.
 int handleArmamentControlEvent(Aircraft& a, int32_t index);
+// The first loaded station whose stores have the mask (stationWeaponMask) becomes the selected one
+// (an AI aircraft opens a pilot-worked bay for mask 4); 1 then, 0 when it already was or none has
+// it (the selection then cleared, an AI aircraft's bay closed).
+int selectWeaponByMask(Aircraft& a, int32_t mask);
+// The AI orders of the armament: 5 to 11 select by mask 8, 16, 32, 4, 2, 128, 64; 12 releases; 13
+// opens a closed bay and 14 closes an open one. 1 and the order's result when it is one of them.
+int handleArmamentOrder(Aircraft& a, int32_t order, int32_t* result);
 // At creation, after the components: the gun groups, gun-pod stations and an air start's first
 // weapon.
 void setUpArmament(Aircraft& a);
+
+// The pilot's messages of the armament (the module's text table, for the player's aircraft only):
+// without an argument and with a count.
+void showArmamentMessage(Aircraft& a, int32_t number);
+void showArmamentMessage(Aircraft& a, int32_t number, int32_t count);
+
+// The countermeasures (countermeasures.cpp). The decoys of a kind (0 flares, 1 chaff) left in the
+// dispensers, each counting its own plus the adjustment where that is above 0.
+int32_t countDecoys(Aircraft& a, int32_t kind, int32_t adjustment);
+// Asks the dispensers for a decoy of the kind in the next step when the last step counted any; the
+// player is told how many will be left (messages 40 flares, 39 chaff). 1 when asked.
+int requestDecoy(Aircraft& a, int32_t kind);
+// The jammer switch (messages 41 on, 42 off; 43 when no jammer is fitted).
+void toggleJammer(Aircraft& a);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "objects/Planemodel/systems/aircraft_systems.h"
+#include "support/interfaces/object_handle.h"
 
 struct GunRecord;
 struct WeaponRecord;
@@ -48,8 +49,17 @@ private:
     bool oneRoundPerStep_ = false;  // a time between rounds of 0 or less: at most one round a step
 };
 
+class GunnerStationSystem;
+
+// A flexible gun: made and linked to the gunner station of its GunnerID (Aircraft::linkGunners),
+// whose firing flag and aim direction it follows; it does not fire yet.
 class FlexibleGunSystem final : public AircraftSystem<FlexibleGunData> {
+public:
     using AircraftSystem::AircraftSystem;
+    // GunnerID; -1 without a record.
+    int32_t getGunnerId() const { return record() != nullptr ? record()->gunnerId : -1; }
+
+    GunnerStationSystem* gunner = nullptr;  // null when no station has its GunnerID
 };
 
 // A weapon station: builds its load from the aircraft's store entry (single stores, stores in bay
@@ -101,4 +111,44 @@ private:
     void dropObject(GameObject*& object, bool effects);
     void setExposed(bool exposed);
     void moveSelectionOn();
+};
+
+// The ECM jammer: while the pilot's jammer switch is on it marks the step's jamming (noise or
+// deceptive) for the aircraft's sensor answers; a deceptive jammer also jams, every 5 seconds, the
+// missiles aimed at its aircraft. It marks the jammer fitted at creation and every step.
+class EcmJammerSystem final : public AircraftSystem<EcmJammerData> {
+public:
+    static constexpr float kPulseInterval = 5.0f;
+
+    EcmJammerSystem(SystemData* record, ObjectState* owner);
+    int wantsUpdate() override { return 1; }
+    void updateSystem() override;  // the jamming step, after the motion
+    // A running jammer switches the jammer off.
+    void destroySystem(int32_t cause, int notify) override;
+    // 1 deceptive, 0 noise; 0 without a record.
+    int32_t getJammerType() const;
+    // JammerStrength; 0 without a record.
+    float getJammerStrength() const;
+
+    float jamTimer = 0.0f;
+};
+
+// The decoy dispenser: after the motion it ejects one flare and one chaff bundle per step while
+// asked for and while it holds them, each a countermeasure object offered to the missiles aimed at
+// the aircraft (chaff also to the ground radars tracking it), and adds what it holds to the
+// aircraft's flare and chaff counts.
+class DecoyDispenserSystem final : public AircraftSystem<DecoyDispenserData> {
+public:
+    DecoyDispenserSystem(SystemData* record, ObjectState* owner);
+    int wantsUpdate() override { return 1; }
+    void updateSystem() override;  // the dispensing step
+    // Creates a decoy of the kind (0 flare, 1 chaff) at the ejection point and offers it; its handle
+    // (-1 when it could not be made).
+    ObjectHandle ejectDecoy(int32_t kind);
+
+    int16_t chaffLeft = 0;
+    int16_t flaresLeft = 0;
+
+private:
+    void addCounts();
 };

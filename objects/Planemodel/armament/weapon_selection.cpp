@@ -118,6 +118,12 @@ uint32_t nextSubMask(uint32_t m, uint32_t available, int32_t step) {
 
 }  // namespace
 
+void showArmamentMessage(Aircraft& a, int32_t number) { showMessage(a, number, ""); }
+
+void showArmamentMessage(Aircraft& a, int32_t number, int32_t count) {
+    showMessage(a, number, "d", static_cast<int>(count));
+}
+
 const ReleaseSettings& releaseSettingsOf(const AircraftTypeRecord*) {
     static const ReleaseSettings kDefault{};
     return g_settings != nullptr ? *g_settings : kDefault;
@@ -483,6 +489,54 @@ void afterSelection(Aircraft& a, int group) {
 
 }  // namespace
 
+int selectWeaponByMask(Aircraft& a, int32_t mask) {
+    FlightState& f = a.flight();
+    const int32_t last = lastStation(a);
+    const auto maskOf = [&](int32_t n) {
+        return stationWeaponMask(stationRecord(f, n), f.stores[n].quantity);
+    };
+    const int32_t sel = f.selectedStation;
+    // 1.
+    if (sel >= 0 && sel <= last && maskOf(sel) == mask) return 0;
+    const bool manualBay = a.type() != nullptr && (a.type()->systemFlags & kTypeManualBombBay) != 0;
+    // 2.
+    for (int32_t n = 0; n <= last; ++n) {
+        if (f.stores[n].state != 1 || maskOf(n) != mask) continue;
+        f.selectedStation = n;
+        a.markSelectedWeapon();
+        if (!a.isPlayers() && mask == 4 && manualBay) f.flags |= kFlightBombBayOpen;
+        a.updateSelectedWeapon();
+        return 1;
+    }
+    // 3.
+    f.selectedStation = -1;
+    a.resetStoreStates();
+    if (!a.isPlayers()) f.flags &= ~static_cast<uint32_t>(kFlightBombBayOpen);
+    a.updateSelectedWeapon();
+    return 0;
+}
+
+int handleArmamentOrder(Aircraft& a, int32_t order, int32_t* result) {
+    static constexpr int32_t kOrderMasks[] = {8, 16, 32, 4, 2, 128, 64};  // orders 5 to 11
+    const bool bayOpen = (a.flight().flags & kFlightBombBayOpen) != 0;
+    switch (order) {
+    case 5:
+    case 6:
+    case 7:
+    case 8:
+    case 9:
+    case 10:
+    case 11: *result = selectWeaponByMask(a, kOrderMasks[order - 5]); return 1;
+    case 12: *result = handleArmamentControlEvent(a, kEventRelease); return 1;
+    case 13:
+    case 14:
+        *result = 0;
+        if (bayOpen == (order == 14)) *result = handleArmamentControlEvent(a, kEventBombBay);
+        return 1;
+    default: return 0;
+    }
+}
+
 int handleArmamentControlEvent(Aircraft& a, int32_t index) {
     FlightState& f = a.flight();
     switch (index) {
@@ -522,6 +576,9 @@ int handleArmamentControlEvent(Aircraft& a, int32_t index) {
         return 1;
     case kEventNextGunGroups: a.stepGunGroups(1); return 1;
     case kEventPreviousGunGroups: a.stepGunGroups(-1); return 1;
+    case kEventChaff: requestDecoy(a, 1); return 1;
+    case kEventFlare: requestDecoy(a, 0); return 1;
+    case kEventJammer: toggleJammer(a); return 1;
     default: return 0;
     }
 }
@@ -535,4 +592,11 @@ void setUpArmament(Aircraft& a) {
     if ((f.flags & kFlightAirborne) == 0) return;
     if (a.selectNextWeapon(kWeaponGroup1, 1) != 0 || a.selectNextWeapon(kWeaponGroup2, 1) != 0)
         a.stopRelease();
+}
+
+int32_t Aircraft::executeCommand(int32_t command, int32_t a, void* value) {
+    // The armament's orders (weapon_selection.cpp), then the pilot's.
+    int32_t result = 0;
+    if (handleArmamentOrder(*this, command, &result) != 0) return result;
+    return pilot_.handleRequest(command, a, value);
 }

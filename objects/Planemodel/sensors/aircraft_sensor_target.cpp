@@ -78,5 +78,6 @@ void Aircraft::notifyRadarIllumination(ObjectHandle emitter, int32_t level) {
         pilot_.makeRadioCall(kCallRadarSpike);
         pilot_.offerThreat(emitter);
     }
-    // Switching a fitted jammer on comes with the aircraft's countermeasure systems.
+    // A fitted jammer is switched on.
+    if ((flight_.equipment & kEquipmentJammer) != 0) flight_.flags2 |= kFlight2JammerOn;
 }

@@ -145,12 +145,6 @@ class RocketEngineSystem final : public AircraftSystem<RocketEngineData> {
 class ReactionControlSystem final : public AircraftSystem<ReactionControlData> {
     using AircraftSystem::AircraftSystem;
 };
-class PilotCockpitSystem final : public AircraftSystem<PilotSeatData> {
-    using AircraftSystem::AircraftSystem;
-};
-class GunnerStationSystem final : public AircraftSystem<GunnerStationData> {
-    using AircraftSystem::AircraftSystem;
-};
 // A fuel tank: full at creation; each step its fuel goes into the aircraft's fuel totals and mass
 // (addMass), it counts itself while its tank number is fed from, and after the motion it gives its
 // share of the step's draw. A hit starts a leak (not on a self-healing tank) or a fire; a leaking
@@ -180,14 +174,10 @@ public:
     int32_t leakHandle = -1;
     int16_t offAxis = 0;
 };
-class EcmJammerSystem final : public AircraftSystem<EcmJammerData> {
-    using AircraftSystem::AircraftSystem;
-};
-class DecoyDispenserSystem final : public AircraftSystem<DecoyDispenserData> {
-    using AircraftSystem::AircraftSystem;
-};
 
 // The landing gear, the hook and the lights (their own folder).
 #include "objects/Planemodel/gear/gear_systems.h"  // IWYU pragma: export
-// The guns and weapon stations (their own folder).
+// The guns, weapon stations and countermeasures (their own folder).
 #include "objects/Planemodel/armament/armament_systems.h"  // IWYU pragma: export
+// The crew stations (their own folder).
+#include "objects/Planemodel/crew/crew_systems.h"  // IWYU pragma: export

@@ -203,6 +203,41 @@ TEST_F(ArmamentTest, SelectionStepsThroughTheGroupAndFallsBackToTheGuns) {
     EXPECT_EQ(f.weaponKind, 4);  // bombs
 }
 
+// The AI pilot's orders through the aircraft's order part: select by mask (the Dart's radar seeker
+// is mask 32, bombs 4), release, and the bay the pilot works (no automatic doors) opened and closed.
+TEST_F(ArmamentTest, TheAIOrdersSelectByMaskReleaseAndWorkTheBay) {
+    begin("[GameplayOptions]\nFlightModel=1\nAmmoUsage=2\n", armedJetData("BombBayOpenTime=1\n"));
+    Aircraft* a = armed({{{0, 1, -1, 1}}, {{2, 0, -1, 4}}});
+    ASSERT_NE(a, nullptr);
+    FlightState& f = a->flight();
+    f.selectedStation = -1;
+    a->resetStoreStates();
+    struct Case {
+        int32_t order;
+        int32_t result;
+        int32_t station;
+        bool bayOpen;
+    };
+    const Case cases[] = {
+        {7, 1, 0, false},                      // mask 32: the Dart
+        {7, 0, 0, false},                      // already selected
+        {8, 1, 2, true},                       // mask 4: the bombs, and the AI opens the bay
+        {14, 1, 2, false},                     // close the open bay
+        {14, 0, 2, false},                     // nothing to close
+        {13, 1, 2, true},                      // open it
+        {13, 0, 2, true},  {5, 0, -1, false},  // mask 8: none aboard; the selection cleared, the bay closed
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.order);
+        EXPECT_EQ(a->executeCommand(c.order, -1, nullptr), c.result);
+        EXPECT_EQ(f.selectedStation, c.station);
+        EXPECT_EQ((f.flags & kFlightBombBayOpen) != 0, c.bayOpen);
+    }
+    EXPECT_EQ(a->executeCommand(7, -1, nullptr), 1);
+    EXPECT_EQ(a->executeCommand(12, -1, nullptr), 1);
+    EXPECT_NE(f.flags & kFlightReleaseStore, 0u) << "the release begun";
+}
+
 TEST_F(ArmamentTest, WithoutGunsOneWeaponIsDeselectedAndSelectedInTurn) {
     begin();
     Aircraft* a = armed({{{0, 1, -1, 1}}});
