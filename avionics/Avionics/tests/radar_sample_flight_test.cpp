@@ -129,10 +129,12 @@ TEST(RadarSampleFlight, TheModeKeyStepsTheRadarToTheGroundMapOfSelkie) {
     ASSERT_GT(map.display.width, 0);
     ASSERT_EQ(map.display.pixels.size(), search.display.pixels.size());
     int differing = 0;
-    for (size_t i = 0; i < map.display.pixels.size(); ++i) differing += map.display.pixels[i] != search.display.pixels[i];
+    for (size_t i = 0; i < map.display.pixels.size(); ++i)
+        differing += map.display.pixels[i] != search.display.pixels[i];
     EXPECT_GT(differing * 4, static_cast<int>(map.display.pixels.size()))
         << "the ground map's scope looks like the search's";
-    testkit::expectGoldenPicture(map.display, std::string(AIRHOST_AVIONICS_GOLDEN_DIR) + "/selkie_ground_map.bmp");
+    testkit::expectGoldenPicture(map.display,
+                                 std::string(AIRHOST_AVIONICS_GOLDEN_DIR) + "/selkie_ground_map.bmp");
 }
 
 // The strongest hold a ground radar has on the player in every frame (0 none, 2 track, 3 lock).
@@ -179,11 +181,13 @@ struct Mix {
 Mix mixOf(const std::string& wav) {
     Mix mix;
     if (wav.size() < 44) return mix;
-    mix.rate = static_cast<uint8_t>(wav[24]) | static_cast<uint8_t>(wav[25]) << 8 | static_cast<uint8_t>(wav[26]) << 16;
+    mix.rate = static_cast<uint8_t>(wav[24]) | static_cast<uint8_t>(wav[25]) << 8 |
+               static_cast<uint8_t>(wav[26]) << 16;
     auto sample = [&wav](size_t i) {
         return static_cast<int16_t>(static_cast<uint8_t>(wav[i]) | static_cast<uint8_t>(wav[i + 1]) << 8);
     };
-    for (size_t at = 44; at + 3 < wav.size(); at += 4) mix.mono.push_back((sample(at) + sample(at + 2)) * 0.5f);
+    for (size_t at = 44; at + 3 < wav.size(); at += 4)
+        mix.mono.push_back((sample(at) + sample(at + 2)) * 0.5f);
     return mix;
 }
 
