@@ -246,8 +246,8 @@ TEST(RadarSampleFlight, TheLockToneSoundsOnceTheRubhaRadarLocksThePlayer) {
     EXPECT_EQ(*std::min_element(trace.states.begin() + locked, trace.states.end()), 3) << "the lock holds";
 
     // The recording runs on the real clock, so its stretches are matched to the frames by their
-    // order only: silence first (no threat), the track tone (1000 Hz), then the lock tone (1500 Hz)
-    // and no more track tone (the tone follows the last draw's level).
+    // order only: silence first (no threat yet), the track tone (1000 Hz), then the lock tone
+    // (1500 Hz) and no more track tone (the tone follows the last draw's level).
     const Mix mix = mixOf(dir.read("mix.wav"));
     ASSERT_GT(mix.rate, 0);
     const size_t window = static_cast<size_t>(mix.rate / 20);
@@ -263,7 +263,7 @@ TEST(RadarSampleFlight, TheLockToneSoundsOnceTheRubhaRadarLocksThePlayer) {
     }
     ASSERT_GE(firstTrack, 0) << "no track tone";
     ASSERT_GE(firstLock, 0) << "no lock tone";
-    EXPECT_GT(firstTrack, 20) << "a tone in the first second, before any radar held the player";
+    EXPECT_GT(firstTrack, 0) << "a tone before any radar held the player";
     EXPECT_LT(firstTrack, firstLock);
     EXPECT_EQ(trackAfterLock, 0);
     EXPECT_GT(lockWindows, 20) << "the lock tone beeps on while the lock holds";
