@@ -335,4 +335,39 @@ TEST_F(RadarGolden, TheGroundMapOfACoastARidgeAndAConvoy) {
                                  std::getenv("AIRHOST_GOLDEN_DUMP"));
 }
 
+// The terrain-avoidance picture (PPI, no noise) flying at 1000 m toward a ridge that runs across the
+// course 5 to 6 km ahead and rises to about 1200 m, higher to the east: what stands above the
+// clearance plane 150 m below the aircraft shows bright, the valley before it and the ground behind
+// it nothing. The sector's rows are ranges along each beam, so the straight ridge bows away from the
+// aircraft toward the sector's edges.
+TEST_F(RadarGolden, TheTerrainAvoidancePictureTowardARidge) {
+    terrain.height = [](double x, double y) {
+        const double across = std::exp(-std::pow((y - kOwner.y - 5500.0) / 500.0, 2.0));
+        return static_cast<float>(200.0 + (1000.0 + 0.05 * (x - kOwner.x)) * across);
+    };
+    terrain.segmentStep = 20.0;
+    core.dir.write("Radar.ini",
+                   "[AvionicsData]\r\nAvailableModes=TERRAIN_AVOIDANCE\r\nStartMode=TERRAIN_AVOIDANCE\r\n"
+                   "RangeSetting[1]=10\r\nRangeUnit=KM\r\nTerrainAvoidanceRangeSetting=1\r\n"
+                   "ClearanceDistance=150\r\nMaxElevationAngle=20\r\nMinElevationAngle=-20\r\n"
+                   "ScanPattern[1].ScanRate=60\r\nScanPattern[1].ScanBeamAngle=4\r\n"
+                   "ScanPattern[1].ScanArc=45\r\nGroundSearchStrength=400\r\n[TextureData]\r\n"
+                   "RadarTexture=RadarScope.tga\r\nRadarAGTexture=RadarMap.tga\r\n[RadarDisplay]\r\n"
+                   "NoiseLevel=0\r\nMapBackgroundLevel=0.25\r\nMapHighlightLevel=0.8\r\n"
+                   "[RadarDisplayTERRAIN_AVOIDANCE]\r\nPPI=TRUE\r\nSymbol[01]=PPI_SECTOR\r\n");
+    radar.avnLoadAvionicsData("Radar.ini");
+    testkit::OrderedObject& owner = aircraft(0, DVec3{kOwner.x, kOwner.y, 1000.0});
+    radar.avnSetOwnerObject(&owner);
+    ASSERT_EQ(radar.avnGetRadarMode(), kRadarTerrainAvoidance);
+    for (int i = 0; i < 40; ++i) radar.avnUpdate(0.05f);  // one sweep over the whole arc
+    const int texture = radar.avnGetRadarTexture();
+    const testkit::Picture shot = frame([&] {
+        radar.avnDrawRadarDisplay();
+        gfx->gfxClearBackground();
+        gfx->gfxDrawImage(0, 0, kScreen, kScreen, texture, 0);
+    });
+    testkit::expectGoldenPicture(shot, std::string(AIRHOST_AVIONICS_GOLDEN_DIR) + "/terrain_avoidance.bmp",
+                                 std::getenv("AIRHOST_GOLDEN_DUMP"));
+}
+
 }  // namespace
