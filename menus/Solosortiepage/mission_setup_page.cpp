@@ -262,6 +262,15 @@ void MissionSetupPage::Notify(int value) {
         if (mnu != nullptr) mnu->mnuPostMessage(MENU_REDRAW, 0);
     } else if (value == kNotifyAccept) {
         readChoices();
+        const MissionParams& p = request.params;
+        const MissionSetupChoices& c = request.choices;
+        dbgPrint(
+            "Solosortiepage: creating a mission: %s over %s flown in the %s, year %d, time %s, weather %s, "
+            "air %s, air defence %s",
+            setupKeywordAt(kTableMissionType, p.missionType), p.mapName, p.aircraftTypeName, p.startDate.year,
+            setupKeywordAt(kTableTime, c.missionTime), setupKeywordAt(kTableWeather, c.missionWeather),
+            setupKeywordAt(kTableActivity, c.airActivity),
+            setupKeywordAt(kTableActivity, c.airDefenseActivity));
         if (s.msn != nullptr) s.msn->msnCreateMission(&request.params);
     }
 }
