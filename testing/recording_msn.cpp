@@ -45,20 +45,13 @@ void RecordingMsn::msnLoadSpeechConcepts(const char*) { note("msnLoadSpeechConce
 
 void RecordingMsn::msnFreeSpeechConcepts() { note("msnFreeSpeechConcepts"); }
 
-void RecordingMsn::msnLoadMission(const char* name) {
-    note("msnLoadMission");
-    loadedMissions.emplace_back(name != nullptr ? name : "");
-    if (onMissionMade) onMissionMade();
-}
+void RecordingMsn::msnLoadMission(const char*) { note("msnLoadMission"); }
 
 void RecordingMsn::msnNoOp3(int32_t) { note("msnNoOp3"); }
 
-int RecordingMsn::msnReadMissionHeader(const char* name, MissionParams* out) {
+int RecordingMsn::msnReadMissionHeader(const char*, MissionParams*) {
     note("msnReadMissionHeader");
-    const auto it = headers.find(name != nullptr ? name : "");
-    if (it == headers.end() || out == nullptr) return 0;
-    *out = it->second;
-    return 1;
+    return 0;
 }
 
 IniFile* RecordingMsn::msnGetModeIni() {
@@ -66,11 +59,7 @@ IniFile* RecordingMsn::msnGetModeIni() {
     return modeIni;
 }
 
-void RecordingMsn::msnCreateMission(MissionParams* params) {
-    note("msnCreateMission");
-    createdWith = params;
-    if (onMissionMade) onMissionMade();
-}
+void RecordingMsn::msnCreateMission(MissionParams*) { note("msnCreateMission"); }
 
 void RecordingMsn::msnGetMissionData(void** out) {
     note("msnGetMissionData");

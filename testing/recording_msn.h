@@ -18,7 +18,6 @@
 
 #include "support/dates.h"
 #include "support/interfaces/msn.h"
-#include "support/mission_params.h"
 
 class IniFile;
 
@@ -224,13 +223,7 @@ public:
         int32_t mercenary = 0;
     };
     std::vector<Nation> nations;
-    void* missionData = nullptr;  // msnGetMissionData
-    // msnReadMissionHeader: the header of a mission by the name given (1); 0 for other names.
-    std::map<std::string, MissionParams> headers;
-    std::vector<std::string> loadedMissions;  // msnLoadMission's names, in order
-    MissionParams* createdWith = nullptr;     // msnCreateMission's last block
-    // Runs after msnLoadMission and msnCreateMission when set (a test makes the mission data there).
-    std::function<void()> onMissionMade;
+    void* missionData = nullptr;    // msnGetMissionData
     void* missionStatus = nullptr;  // msnGetMissionStatus
     // msnGetFormationPositionCount by level, whatever the formation type; 0 for other levels.
     std::map<int32_t, int32_t> positionCounts;

@@ -4,6 +4,7 @@
 // embedded menus hold LIST items of the menu system's own code and noting TEXT parts.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -22,8 +23,8 @@
 #include "testing/aircraft_types_double.h"
 #include "testing/core_bringup.h"
 #include "testing/list_field.h"
+#include "testing/noop_services.h"
 #include "testing/recording_mnu.h"
-#include "testing/recording_msn.h"
 #include "testing/terrain_list_double.h"
 
 namespace {
@@ -69,6 +70,36 @@ public:
     std::map<int, std::unique_ptr<testkit::ListField>> lists;
     std::map<int, NotedText> texts;
     int active = 0;
+};
+
+// Mission control as the screen reaches it: headers by file name, the missions loaded, the block of
+// the last creation; the mission data a test hands out, made by onMissionMade when set.
+class PageMsn final : public testkit::NoopMsn {
+public:
+    void msnLoadMission(const char* name) override {
+        loadedMissions.emplace_back(name != nullptr ? name : "");
+        if (onMissionMade) onMissionMade();
+    }
+    int msnReadMissionHeader(const char* name, MissionParams* out) override {
+        const auto it = headers.find(name != nullptr ? name : "");
+        if (it == headers.end() || out == nullptr) return 0;
+        *out = it->second;
+        return 1;
+    }
+    void msnCreateMission(MissionParams* params) override {
+        ++creations;
+        createdWith = params;
+        if (onMissionMade) onMissionMade();
+    }
+    void msnGetMissionData(void** out) override {
+        if (out != nullptr) *out = missionData;
+    }
+    std::map<std::string, MissionParams> headers;
+    std::vector<std::string> loadedMissions;
+    MissionParams* createdWith = nullptr;
+    int creations = 0;
+    std::function<void()> onMissionMade;
+    void* missionData = nullptr;
 };
 
 const Strings kActivities = {"Random", "Light", "Normal", "Heavy"};
@@ -168,7 +199,7 @@ protected:
 
     testkit::CoreBringup core;
     testkit::RecordingMnu mnu;
-    testkit::RecordingMsn msn;
+    PageMsn msn;
     testkit::TerrainListDouble ter;
     testkit::FakeAircraftTypes types;
     std::vector<std::unique_ptr<AircraftTypeRecord>> records;
@@ -336,7 +367,7 @@ TEST_F(SolosortiepageTest, AMissionWithoutThePlayersFlightStaysWithABox) {
     mnu.setItemPart(kAcceptItem, kItemDestination, &destination);
     const InputMessage release{kControlMouseButton, 0, 0, 0};
     screen.InputEvent(&release);
-    EXPECT_EQ(msn.countOf("msnCreateMission"), 1);
+    EXPECT_EQ(msn.creations, 1);
     EXPECT_TRUE(mnu.posted.empty()) << "the screen stays";
     EXPECT_EQ(mnu.countOf("mnuMessageBox"), 1);
     EXPECT_NE(mnu.calls.back().find(" 2"), std::string::npos) << mnu.calls.back();
