@@ -11,6 +11,7 @@
 
 #include "host/core/interface_manager.h"
 #include "menus/Shellui/list_item.h"
+#include "missions/selection/map_pickers.h"
 #include "missions/selection/selection_lists.h"
 #include "missions/selection/texture_sets.h"
 #include "objects/Planemodel/typedata/aircraft_type_record.h"
@@ -22,6 +23,7 @@
 #include "testing/fake_obj.h"
 #include "testing/list_field.h"
 #include "testing/recording_msn.h"
+#include "testing/terrain_list_double.h"
 
 namespace {
 
@@ -359,3 +361,88 @@ TEST(ValueListTest, SearchAndInsertAroundTheCurrentNode) {
 }
 
 }  // namespace
+
+// The map pickers on a terrain list of five: two with the same full name, one without a full name,
+// one dogfight-only.
+class MapPickersTest : public SelectionListsTest {
+protected:
+    void SetUp() override {
+        SelectionListsTest::SetUp();
+        ter.terrains = {{"Selkie", "Selkie Island", 0},
+                        {"Arena", "Arena", 1},
+                        {"Twin", "Selkie Island", 0},
+                        {"Blank", nullptr, 0},
+                        {"Fjord", "Fjord Coast", 0}};
+        ASSERT_TRUE(core.im().imRegisterInterface("TER", static_cast<TerInterface*>(&ter), nullptr));
+    }
+    void TearDown() override {
+        core.im().imUnregisterInterface("TER");
+        SelectionListsTest::TearDown();
+    }
+    testkit::TerrainListDouble ter;
+};
+
+TEST_F(MapPickersTest, TerrainsSortedByFullNameAndSelectedByName) {
+    terrainPickerFill(&item, values, 1);
+    EXPECT_EQ(entries(), (Strings{"Arena", "Fjord Coast", "Selkie Island", "Selkie Island"}));
+    EXPECT_EQ(valuesOf(values), (std::vector<int32_t>{1, 4, 0, 2})) << "equal names keep the list's order";
+    reset();
+    terrainPickerFill(&item, values, 0);
+    EXPECT_EQ(valuesOf(values), (std::vector<int32_t>{4, 0, 2}));
+
+    struct Case {
+        const char* name;
+        int32_t result;
+        int entry;
+    } cases[] = {
+        {"twin", 2, 2},    {"Fjord", 4, 0}, {"Arena", 4, 0},  // dogfight-only, not listed: the first entry
+        {"Nowhere", 4, 0}, {nullptr, 4, 0},
+    };
+    for (const Case& c : cases) {
+        item.SetSelection(1);
+        EXPECT_EQ(terrainPickerSelectByName(&item, values, c.name), c.result) << (c.name ? c.name : "null");
+        EXPECT_EQ(item.GetSelection(), c.entry) << (c.name ? c.name : "null");
+    }
+
+    // The selected terrain's short name, cut to the buffer and always terminated.
+    item.SetSelection(1);
+    char name[4] = {'x', 'x', 'x', 'x'};
+    EXPECT_EQ(terrainPickerGetSelected(&item, values, name, sizeof name), 0);
+    EXPECT_STREQ(name, "Sel");
+    EXPECT_EQ(terrainPickerGetSelected(&item, values, nullptr, 0), 0);
+    item.selection = 3;
+    strCopy(name, "abc", sizeof name);
+    EXPECT_EQ(terrainPickerGetSelected(&item, values, name, sizeof name), -1);
+    EXPECT_STREQ(name, "abc");
+    item.selection = -1;
+    EXPECT_EQ(terrainPickerGetSelected(&item, values, name, sizeof name), -1);
+
+    reset();
+    EXPECT_EQ(terrainPickerSelectByName(&item, values, "Selkie"), -1) << "an empty value list";
+    EXPECT_EQ(item.GetSelection(), -1);
+}
+
+TEST_F(MapPickersTest, NationsAndTypesByNameAndTheSquadronList) {
+    nationPickerFill(&item, 0, 1, values);  // none (0), then the nations by display name
+    EXPECT_EQ(nationPickerSelectByName(&item, values, "skerry republic air force"), 2);
+    EXPECT_EQ(entries()[static_cast<size_t>(item.GetSelection())], "Skerry Republic");
+    EXPECT_EQ(nationPickerSelectByName(&item, values, "Nobody"), 0);
+    EXPECT_EQ(item.GetSelection(), 0);
+    reset();
+    EXPECT_EQ(nationPickerSelectByName(&item, values, "Northern Air Arm"), -1);
+
+    aircraftTypePickerFill(&item, 1, -1, values, -1);  // Albatross (1), Ghost (4)?, Kite (0), Kite (2)
+    const int32_t tern = aircraftTypePickerSelectByName(&item, values, "TERN");
+    EXPECT_EQ(tern, 2);
+    EXPECT_EQ(valueListAt(values, item.GetSelection()), 2);
+    EXPECT_EQ(aircraftTypePickerSelectByName(&item, values, "Crane"), valueListAt(values, 0))
+        << "a type without a cockpit is not listed: the first entry";
+    EXPECT_EQ(item.GetSelection(), 0);
+
+    // Sections stop at Squadron003 although Squadron005 exists.
+    core.dir.write("Pilots/SquadronList.ini",
+                   std::string(kSquadrons) + "[Squadron005]\r\nName=Late\r\nDisplayName=Late Birds\r\n");
+    reset();
+    squadronListFill(&item);
+    EXPECT_EQ(entries(), (Strings{kNone, "Night Herons", "Iron Kestrels", "Grey Owls"}));
+}
