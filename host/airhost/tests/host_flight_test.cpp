@@ -341,6 +341,8 @@ TEST(HostFlight, TheSampleFlightReachesSelkieFieldsTargets) {
     HostOptions options = headlessFlight(dir, 300);
     options.screenshotEvery = 100;
     options.mission = "FieldRun";
+    dir.write("nocockpit.txt", "frame 1 key tap F1\n");  // the world, not the cockpit model
+    options.inputFile = dir.file("nocockpit.txt");
     ASSERT_EQ(runHost(options), 0);
     auto logged = [&log](const std::string& part) {
         return std::count_if(log.lines.begin(), log.lines.end(),
@@ -384,6 +386,8 @@ TEST(HostFlight, TheRubhaSiteStandsAsUnitsAndFindsThePlayer) {
     HostOptions options = headlessFlight(dir, 600);
     options.screenshotEvery = 200;
     options.mission = "RubhaRun";
+    dir.write("nocockpit.txt", "frame 1 key tap F1\n");  // the world, not the cockpit model
+    options.inputFile = dir.file("nocockpit.txt");
     ASSERT_EQ(runHost(options), 0);
     auto logged = [&log](const std::string& part) {
         return std::count_if(log.lines.begin(), log.lines.end(),
