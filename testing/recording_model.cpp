@@ -211,9 +211,16 @@ void RecordingModel::modelRotateNodeZ(int node, float radians) {
     if (validNode(node)) nodes[static_cast<size_t>(node)].turnZ = radians;
 }
 
-void RecordingModel::modelRotateNodeY(int node, float) { note("modelRotateNodeY", node); }
+void RecordingModel::modelRotateNodeY(int node, float radians) {
+    note("modelRotateNodeY", node);
+    if (validNode(node)) nodes[static_cast<size_t>(node)].turnY = radians;
+}
 
-void RecordingModel::modelOffsetNode(int node, const float*) { note("modelOffsetNode", node); }
+void RecordingModel::modelOffsetNode(int node, const float* d) {
+    note("modelOffsetNode", node);
+    if (validNode(node) && d != nullptr)
+        for (int i = 0; i < 3; ++i) nodes[static_cast<size_t>(node)].offset[i] = d[i];
+}
 
 void RecordingModel::modelCreateNodeDamagedMesh(int node) { note("modelCreateNodeDamagedMesh", node); }
 
@@ -235,8 +242,10 @@ int RecordingModel::modelDraw() {
     return 0;
 }
 
-int RecordingModel::modelQueueAt(const float*, const float*) {
+int RecordingModel::modelQueueAt(const float* pos, const float*) {
     note("modelQueueAt");
+    if (pos != nullptr)
+        for (int i = 0; i < 3; ++i) lastDrawPosition[i] = pos[i];
     return 0;
 }
 
@@ -290,8 +299,10 @@ ModelObject* RecordingModel::modelGetSourceModel() {
     return nullptr;
 }
 
-void RecordingModel::modelOffsetNodeTexCoords(int node, const float*) {
+void RecordingModel::modelOffsetNodeTexCoords(int node, const float* d) {
     note("modelOffsetNodeTexCoords", node);
+    if (validNode(node) && d != nullptr)
+        for (int i = 0; i < 2; ++i) nodes[static_cast<size_t>(node)].texOffset[i] = d[i];
 }
 
 }  // namespace testkit

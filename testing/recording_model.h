@@ -88,8 +88,11 @@ public:
         float box[6] = {};
         float sphere[4] = {};
         double worldPosition[3] = {};
-        float turnX = 0.0f;  // the last modelRotateNodeX and modelRotateNodeZ
+        float turnX = 0.0f;  // the last modelRotateNodeX, modelRotateNodeY and modelRotateNodeZ
+        float turnY = 0.0f;
         float turnZ = 0.0f;
+        float offset[3] = {};                             // the last modelOffsetNode
+        float texOffset[2] = {};                          // the last modelOffsetNodeTexCoords
         float rotation[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};  // the last modelSetNodeRotation
     };
 
@@ -104,7 +107,7 @@ public:
     std::vector<float> animationTimes = std::vector<float>(10, 0.0f);
     int drawCount = 0;                                // modelDrawAt calls
     int positionDrawCount = 0;                        // modelDrawAtPosition calls
-    float lastDrawPosition[3] = {};                   // of either
+    float lastDrawPosition[3] = {};                   // of either, and of modelQueueAt
     float rotation[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};  // modelSetRotation, modelGetRotation
     int castShadow = -1;                              // the last modelSetCastShadow
     // What modelBuildTriangleList hands out (one module-memory block the caller frees); none when

@@ -71,9 +71,9 @@ int FakeWeaponTypes::findTypeRecord(const char* name, WeaponRecord** out) {
 }
 
 int FakeWeaponTypes::findSeekerTarget(GameObject*, int32_t, int32_t, int32_t* target, int32_t* chance) {
-    if (target != nullptr) *target = -1;
-    if (chance != nullptr) *chance = 0;
-    return 0;
+    if (target != nullptr) *target = seekerTarget;
+    if (chance != nullptr) *chance = seekerTarget != -1 ? seekerStrength : 0;
+    return seekerTarget != -1 ? 1 : 0;
 }
 
 void FakeWeaponTypes::requestType(void* params) {

@@ -42,7 +42,18 @@ public:
     const char* getDataFileName() override { return "Weapons.dat"; }
     void reload() override { ++reloads; }
     int findSeekerTarget(GameObject*, int32_t, int32_t, int32_t* target, int32_t* chance) override;
-    int checkSeekerTarget(GameObject*, int32_t, int32_t) override { return 0; }
+    // The seeker's answers a test sets: the target in the cone and its strength (none: -1), and the
+    // targets that pass the lock test; each check written down.
+    int checkSeekerTarget(GameObject*, int32_t, int32_t target) override {
+        seekerChecks.push_back(target);
+        for (int32_t t : seekerAccepts)
+            if (t == target) return 1;
+        return 0;
+    }
+    int32_t seekerTarget = -1;
+    int32_t seekerStrength = 0;
+    std::vector<int32_t> seekerAccepts;
+    std::vector<int32_t> seekerChecks;
     void markTypeUsed(int32_t index) override { marked.push_back(index); }
     void loadMarkedTypes() override { ++loads; }
     void requestType(void* params) override;

@@ -97,3 +97,25 @@ Image* makeRoundel(int size, int number) {
         }
     return image;
 }
+
+Image* makeSightImage(SightImage kind, int size) {
+    Image* image = tgaImageCreate(size, size, 24);
+    if (image == nullptr || !image->isValid()) return image;
+    const float c = static_cast<float>(size) / 2.0f;
+    const Rgb mark{230, 230, 230}, dark{0, 0, 0};
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const float dx = (static_cast<float>(x) + 0.5f - c) / c,
+                        dy = (static_cast<float>(y) + 0.5f - c) / c;
+            const float r = std::hypot(dx, dy);
+            bool on = false;
+            switch (kind) {
+            case SightImage::kRing: on = std::fabs(r - 0.8f) < 0.05f || r < 0.07f; break;
+            case SightImage::kPipper: on = r < 0.12f || std::fabs(r - 0.35f) < 0.04f; break;
+            case SightImage::kRollTabs: on = std::fabs(dy) < 0.04f && std::fabs(dx) > 0.85f; break;
+            case SightImage::kRangeBar: on = std::fabs(dx) < 0.04f && dy < 0.0f && dy > -0.9f; break;
+            }
+            put(*image, x, y, on ? mark : dark);
+        }
+    return image;
+}

@@ -17,3 +17,10 @@ Image* makeDamageOverlay(int size, bool destroyed);
 // A size x size roundel on a clear ground; number 0 gives the plain mark, 1.. a ring of that many
 // light segments around it.
 Image* makeRoundel(int size, int number);
+
+enum class SightImage { kRing, kPipper, kRollTabs, kRangeBar };
+
+// A size x size gunsight image (24-bit): light marks on black, which the sight's additive material
+// leaves out: the reticle ring with its centre dot, the lead pipper, the roll tabs level at both
+// sides and the range bar from the centre to the top, which the sight turns.
+Image* makeSightImage(SightImage kind, int size);

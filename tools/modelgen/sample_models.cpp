@@ -204,6 +204,88 @@ LodDesc hudCone() {
     return lod;
 }
 
+// The Swift's front cockpit (`Cockpit/SwiftPit.LOD`, loaded by the aircraft's cockpit data, origin at
+// the eye, y forward, z up): the instrument panel below the view with eight dials in two rows (faces
+// towards the eye), their needles and hands (turned about their y axis), the altimeter's four counter
+// drums, two warning lamps, the angle-of-attack lamps, the side rails with the throttle lever, the
+// stick between the knees, the compass on the coaming and the canopy bow. Every part is a child of
+// the panel; the node names are the cockpit data file's.
+LodDesc swiftCockpit() {
+    struct Part {
+        const char* name;
+        float at[3];
+        Box box;
+        int material;
+    };
+    const Box needle{{-0.0015f, -0.003f, 0.0f}, {0.0015f, 0.0f, 0.017f}};
+    const Box hand{{-0.002f, -0.003f, 0.0f}, {0.002f, 0.0f, 0.012f}};
+    const Box dial{{-0.019f, -0.002f, -0.019f}, {0.019f, 0.0f, 0.019f}};
+    const Box drum{{-0.003f, -0.004f, -0.0036f}, {0.003f, 0.004f, 0.0036f}};
+    const Box lamp{{-0.009f, -0.004f, -0.006f}, {0.009f, 0.0f, 0.006f}};
+    const float row1 = -0.088f, row2 = -0.131f, lamps = -0.157f, face = 0.498f, front = 0.495f;
+    const std::vector<Part> parts = {
+        {"Rails", {0, 0, 0}, {{-0.5f, -0.3f, -0.6f}, {-0.45f, 0.55f, -0.08f}}, 0},
+        {"RailRight", {0, 0, 0}, {{0.45f, -0.3f, -0.6f}, {0.5f, 0.55f, -0.08f}}, 0},
+        {"Coaming", {0, 0, 0}, {{-0.5f, 0.45f, -0.06f}, {0.5f, 0.53f, -0.045f}}, 0},
+        {"CanopyBowLeft", {0, 0, 0}, {{-0.5f, 0.6f, -0.06f}, {-0.46f, 0.64f, 0.4f}}, 0},
+        {"CanopyBowRight", {0, 0, 0}, {{0.46f, 0.6f, -0.06f}, {0.5f, 0.64f, 0.4f}}, 0},
+        {"DialAirspeed", {-0.126f, face, row1}, dial, 1},
+        {"DialAttitude", {-0.042f, face, row1}, dial, 1},
+        {"DialAltimeter", {0.042f, face, row1}, dial, 1},
+        {"DialHeading", {0.126f, face, row1}, dial, 1},
+        {"DialG", {-0.126f, face, row2}, dial, 1},
+        {"DialClimb", {-0.042f, face, row2}, dial, 1},
+        {"DialRpm", {0.042f, face, row2}, dial, 1},
+        {"DialClock", {0.126f, face, row2}, dial, 1},
+        {"AirspeedNeedle", {-0.126f, front, row1}, needle, 2},
+        {"AttitudeBall", {-0.042f, front, row1}, {{-0.018f, -0.003f, -0.002f}, {0.018f, 0.0f, 0.002f}}, 2},
+        {"AltimeterNeedle", {0.042f, front, row1}, needle, 2},
+        {"HeadingCard", {0.126f, front, row1}, needle, 4},
+        {"GNeedle", {-0.126f, front, row2}, needle, 2},
+        {"ClimbNeedle", {-0.042f, front, row2}, needle, 2},
+        {"RpmNeedle", {0.042f, front, row2}, needle, 2},
+        {"ClockHourHand", {0.126f, front, row2}, hand, 2},
+        {"ClockMinuteHand", {0.126f, front - 0.001f, row2}, needle, 2},
+        {"ClockSecondHand",
+         {0.126f, front - 0.002f, row2},
+         {{-0.0006f, -0.002f, 0.0f}, {0.0006f, 0.0f, 0.018f}},
+         4},
+        {"AltitudeDrum1", {0.053f, front, row1 - 0.012f}, drum, 2},
+        {"AltitudeDrum2", {0.046f, front, row1 - 0.012f}, drum, 2},
+        {"AltitudeDrum3", {0.039f, front, row1 - 0.012f}, drum, 2},
+        {"AltitudeDrum4", {0.032f, front, row1 - 0.012f}, drum, 2},
+        {"LowAltLamp", {-0.12f, face, lamps}, lamp, 3},
+        {"FireLamp", {-0.078f, face, lamps}, lamp, 3},
+        {"AoaLamps", {-0.036f, face, lamps}, lamp, 4},
+        {"RoundsTape", {0.036f, face, lamps}, lamp, 1},
+        {"FuelTape", {0.078f, face, lamps}, lamp, 1},
+        {"ArmSwitch", {0.12f, face, lamps}, {{-0.003f, -0.012f, -0.003f}, {0.003f, 0.0f, 0.003f}}, 2},
+        {"CompassBall", {0.18f, 0.45f, -0.045f}, {{-0.01f, -0.01f, 0.0f}, {0.01f, 0.01f, 0.016f}}, 2},
+        {"ThrottleLever", {-0.44f, 0.15f, -0.3f}, {{-0.015f, -0.015f, 0.0f}, {0.015f, 0.015f, 0.1f}}, 1},
+        {"FlapLever", {-0.44f, 0.3f, -0.3f}, {{-0.008f, -0.008f, 0.0f}, {0.008f, 0.008f, 0.06f}}, 4},
+        {"Stick", {0.0f, 0.25f, -0.7f}, {{-0.018f, -0.018f, 0.0f}, {0.018f, 0.018f, 0.32f}}, 1},
+        {"Pedals", {0.0f, 0.9f, -0.9f}, {{-0.2f, -0.02f, -0.05f}, {0.2f, 0.0f, 0.05f}}, 0},
+    };
+    LodDesc lod;
+    const int count = static_cast<int>(parts.size());
+    lod.nodes.push_back(
+        node("Panel", {0, -1, -1, 1}, kOrigin, flatBox({{-0.45f, 0.5f, -0.45f}, {0.45f, 0.55f, -0.06f}})));
+    for (int i = 0; i < count; ++i) {
+        const Part& p = parts[static_cast<size_t>(i)];
+        const int16_t next = static_cast<int16_t>(i + 1 < count ? i + 2 : -1);
+        lod.nodes.push_back(node(p.name, {0, 0, next, -1}, p.at, flatBox(p.box, 1.0f), p.material));
+    }
+    auto lit = [](float r, float g, float b, float glow) {
+        MaterialDefinition m = meshwriter::texturedMaterial("", r, g, b);
+        for (int k = 0; k < 3; ++k) m.emissive[k] = m.diffuse[k] * glow;
+        return m;
+    };
+    lod.materials = {lit(0.2f, 0.21f, 0.24f, 0.3f), lit(0.04f, 0.04f, 0.05f, 0.0f),
+                     lit(0.95f, 0.95f, 0.9f, 1.0f), lit(1.0f, 0.15f, 0.1f, 1.0f),
+                     lit(1.0f, 0.75f, 0.2f, 1.0f)};
+    return lod;
+}
+
 struct FileJob {
     std::string name;
     std::function<bool(const std::string& path, std::string& error)> write;
@@ -244,6 +326,15 @@ std::vector<FileJob> jobs() {
         mesh("Models/Cutter/CUTTER2.LOD", [] { return meshwriter::writeLod(cutter(1)); }),
         picture("Models/Cutter/CUTTER.TGA", [] { return makeModelSkin(SkinKind::kShip, kTextureSize); }),
         mesh("Models/HudCone.LOD", [] { return meshwriter::writeLod(hudCone()); }),
+        mesh("Models/Swift/Cockpit/SwiftPit.LOD", [] { return meshwriter::writeLod(swiftCockpit()); }),
+        picture("Models/Swift/Cockpit/SightRing.tga",
+                [] { return makeSightImage(SightImage::kRing, kTextureSize); }),
+        picture("Models/Swift/Cockpit/SightPipper.tga",
+                [] { return makeSightImage(SightImage::kPipper, kTextureSize); }),
+        picture("Models/Swift/Cockpit/SightTabs.tga",
+                [] { return makeSightImage(SightImage::kRollTabs, kTextureSize); }),
+        picture("Models/Swift/Cockpit/SightRangeBar.tga",
+                [] { return makeSightImage(SightImage::kRangeBar, kTextureSize); }),
     };
     // The airfield models the sample airfields name by runway heading ([DRMModel]): one layout, in
     // the theatre's folder, where the theatre loads its models.

@@ -246,6 +246,36 @@ SampleSound tones(const std::string& file, double seconds, std::initializer_list
     return effect(file, loop, s, 0.6f);
 }
 
+// --- Cockpit sounds (loops) ---
+
+// Breathing under load: two breaths of filtered noise in a 2.4 s loop, in and out.
+SampleSound breathing() {
+    const uint32_t r = kEffectRate;
+    Noise noise(seedOf("breathing"));
+    LowPass air(0.15f);
+    Signal s(samplesOf(2.4, r));
+    for (size_t i = 0; i < s.size(); ++i) {
+        const double t = static_cast<double>(i) / r;
+        const double breath = std::pow(std::sin(M_PI * t / 1.2), 2.0) * (std::fmod(t, 1.2) < 0.6 ? 1.0 : 0.6);
+        s[i] = static_cast<float>(breath) * air.run(noise.next());
+    }
+    return effect("Sounds/Breathing.wav", true, s, 0.6f);
+}
+
+// Wind over the canopy: low, slowly swelling noise.
+SampleSound wind() {
+    const uint32_t r = kEffectRate;
+    const size_t length = samplesOf(2.0, r), fade = samplesOf(0.3, r);
+    Noise noise(seedOf("wind"));
+    LowPass low(0.03f);
+    Signal s(length + fade);
+    for (size_t i = 0; i < s.size(); ++i) {
+        const double t = static_cast<double>(i) / r;
+        s[i] = static_cast<float>(1.0 + 0.3 * std::sin(kTwoPi * 0.5 * t)) * low.run(noise.next());
+    }
+    return effect("Sounds/Wind.wav", true, loopOf(s, length, fade), 0.6f);
+}
+
 SampleSound menuClick() {
     const uint32_t r = kEffectRate;
     Signal s(samplesOf(0.06, r));
@@ -444,6 +474,11 @@ std::vector<std::function<SampleSound()>> makers() {
         },
         menuClick,
         music,
+        breathing,
+        wind,
+        [] {
+            return tones("Sounds/Growl.wav", 0.5, {{400, 0, 0.5}}, true);
+        },
     };
     for (const SpeechFragment& f : speechFragments())
         for (int speaker = 0; speaker < kSpeakers; ++speaker)
@@ -472,9 +507,10 @@ std::vector<SampleSound> makeSampleSounds() {
 
 std::vector<std::string> sampleSoundFileNames() {
     std::vector<std::string> names = {
-        "Sounds/Jet.wav",     "Sounds/Propeller.wav", "Sounds/Diesel.wav",        "Sounds/Gun.wav",
-        "Sounds/Cannon.wav",  "Sounds/Explosion.wav", "Sounds/MissileLaunch.wav", "Sounds/RadioClick.wav",
-        "Sounds/Warning.wav", "Sounds/LockTone.wav",  "Sounds/MenuClick.wav",     "Music/Theme.wav"};
+        "Sounds/Jet.wav",       "Sounds/Propeller.wav", "Sounds/Diesel.wav",        "Sounds/Gun.wav",
+        "Sounds/Cannon.wav",    "Sounds/Explosion.wav", "Sounds/MissileLaunch.wav", "Sounds/RadioClick.wav",
+        "Sounds/Warning.wav",   "Sounds/LockTone.wav",  "Sounds/MenuClick.wav",     "Music/Theme.wav",
+        "Sounds/Breathing.wav", "Sounds/Wind.wav",      "Sounds/Growl.wav"};
     for (const SpeechFragment& f : speechFragments())
         for (int speaker = 1; speaker <= kSpeakers; ++speaker)
             for (int variation = 1; variation <= kVariations; ++variation)

@@ -341,6 +341,8 @@ TEST(HostFlight, TheSampleFlightReachesSelkieFieldsTargets) {
     HostOptions options = headlessFlight(dir, 300);
     options.screenshotEvery = 100;
     options.mission = "FieldRun";
+    dir.write("nocockpit.txt", "frame 1 key tap F1\n");  // the world, not the cockpit model
+    options.inputFile = dir.file("nocockpit.txt");
     ASSERT_EQ(runHost(options), 0);
     auto logged = [&log](const std::string& part) {
         return std::count_if(log.lines.begin(), log.lines.end(),
@@ -384,6 +386,8 @@ TEST(HostFlight, TheRubhaSiteStandsAsUnitsAndFindsThePlayer) {
     HostOptions options = headlessFlight(dir, 600);
     options.screenshotEvery = 200;
     options.mission = "RubhaRun";
+    dir.write("nocockpit.txt", "frame 1 key tap F1\n");  // the world, not the cockpit model
+    options.inputFile = dir.file("nocockpit.txt");
     ASSERT_EQ(runHost(options), 0);
     auto logged = [&log](const std::string& part) {
         return std::count_if(log.lines.begin(), log.lines.end(),
@@ -1225,4 +1229,49 @@ TEST(HostFlight, TheThrottleKeysSpoolTheSwiftsEngineToItsAfterburner) {
     }
     ASSERT_GT(lit, 0.0);
     EXPECT_GT(last, lit + 5.0) << "the afterburner's thrust accelerates the Swift";
+}
+
+// The sample patrol starts in the cockpit view: the Swift's cockpit model with its instruments and
+// the gunsight before F1 (the first screenshot as the golden picture), the view without the
+// cockpit model after it (the panel below the horizon gives way to the sea); no interface is left
+// held.
+TEST(HostFlight, F1HidesTheCockpitOfTheStartView) {
+    testkit::TempDir dir;
+    linkSampleGame(dir);
+    withoutHeadUpDisplay(dir);  // the cockpit, not the display's lines over it
+    dir.write("cockpit.txt", "frame 50 key tap F1\n");
+    testkit::CoreLog log(false);
+    HostOptions options = headlessFlight(dir, 80);
+    options.mission = "SouthernPatrol";
+    options.screenshotEvery = 20;
+    options.inputFile = dir.file("cockpit.txt");
+    ASSERT_EQ(runHost(options), 0);
+    EXPECT_FALSE(anyHeld(log));
+    for (const std::string& line : log.lines)
+        EXPECT_EQ(line.find("Unable to load new model"), std::string::npos) << line;
+    testkit::CountingMem pictureMemory;  // the host's MEM is gone: the picture reader's blocks come back here
+    // Shots at frames 20, 40 (cockpit), 60 and 80 (without).
+    std::vector<testkit::Picture> shots(4);
+    for (int i = 0; i < 4; ++i) {
+        char name[40];
+        std::snprintf(name, sizeof name, "/Screenshots/shot%05d.bmp", i);
+        ASSERT_TRUE(testkit::readGoldenPicture(dir.path() + name, &shots[i])) << name;
+    }
+    // The panel fills the lower middle of the picture while the cockpit is shown.
+    auto panelPixels = [](const testkit::Picture& p) {
+        unsigned n = 0;
+        for (int y = p.height * 3 / 4; y < p.height; ++y)
+            for (int x = p.width / 4; x < p.width * 3 / 4; ++x) {
+                const uint32_t c = p.at(x, y);
+                const int r = (c >> 16) & 255, g = (c >> 8) & 255, b = c & 255;
+                if (std::abs(r - b) < 24 && std::abs(g - b) < 24 && b < 110) ++n;
+            }
+        return n;
+    };
+    const unsigned area = static_cast<unsigned>(shots[0].width * shots[0].height / 8);
+    EXPECT_GT(panelPixels(shots[0]), area / 2);
+    EXPECT_GT(panelPixels(shots[1]), area / 2);
+    EXPECT_LT(panelPixels(shots[2]), area / 10);
+    EXPECT_LT(panelPixels(shots[3]), area / 10);
+    testkit::expectGoldenPicture(shots[0], std::string(FLIGHT_GOLDEN_DIR) + "/cockpit_flight.bmp");
 }

@@ -53,6 +53,8 @@ TEST(HostGround, TheConvoyDrivesItsRoute) {
     options.frames = 600;
     options.screenshotEvery = 200;
     options.mission = "ConvoyRun";
+    dir.write("nocockpit.txt", "frame 1 key tap F1\n");  // the world, not the cockpit model
+    options.inputFile = dir.file("nocockpit.txt");
     ASSERT_EQ(runHost(options), 0);
     for (const char* line : {"Landvehicle DLL Initialized...", "Convoygroup DLL Initialized...",
                              "Convoygroup: formation Red Column with 4 of 4 units",

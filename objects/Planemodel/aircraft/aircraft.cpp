@@ -130,11 +130,10 @@ void Aircraft::onInit(const ObjectCreateParams* params) {
     flight_.weaponState2 = -1;
     setUpArmament(*this);
     sensor_.radarInit(&state, &type_->detectSystem);
-    // 13. The cockpit's eye is the type's cockpit position; the AI pilot is set up with the formation.
-    Vec3 eye{};
-    if (type_->cockpit.seats.count() > 0)
-        vecSubtract(eye, (*type_->cockpit.seats.record(0))->position, type_->cgPosition);
-    cockpit_.setEyePoint(eye);
+    // 13. The cockpit's seats are placed from the type's reference point; the AI pilot is set up with
+    // the formation.
+    cockpit_.setCentreOfGravity(type_->cgPosition);
+    cockpit_.setStallSpeed(type_->flightControl.stallSpeed);
     setPilot(&cockpit_, &type_->cockpit.seats);
     setControllerLink(&pilot_, record->formation);
     // 14.
@@ -271,6 +270,7 @@ void Aircraft::setPlayerControl(int on) {
     if (on != 0) {
         if (type_ != nullptr) {
             AircraftTypeList& list = aircraftModuleType().typeList();
+            list.setCockpitReflections(m.options.cockpitReflection);
             list.loadAvionics(type_->index, m.options.avionics, m.flt);
             m.avn = list.avionics();
         }

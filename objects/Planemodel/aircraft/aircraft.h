@@ -5,17 +5,16 @@
 // aerodynamics (AircraftComponent), and it answers the aircraft's values to other modules through
 // its parts.
 //
-// Its AI pilot (pilot/aircraft_ai.h) flies it when no human does. Not yet part of it: the cockpit with its
-// instruments (a seatless cockpit whose eye is the type's cockpit position), the moving surfaces, gear, guns,
-// stores, ground contact, control events and network replication.
+// Its AI pilot (pilot/aircraft_ai.h) flies it when no human does; its cockpit (cockpit/aircraft_cockpit.h)
+// gives the inside view its eye and draws the instruments.
 #pragma once
 
 #include <cstdint>
 
 #include "objects/Planemodel/aircraft/flight_control_assist.h"
 #include "objects/Planemodel/aircraft/flight_state.h"
-#include "objects/Planemodel/aircraft/seatless_cockpit.h"
 #include "objects/Planemodel/aircraft/sensor_state.h"
+#include "objects/Planemodel/cockpit/aircraft_cockpit.h"
 #include "objects/Planemodel/pilot/aircraft_ai.h"
 #include "objects/vehicle_object.h"
 #include "support/interfaces/pts.h"
@@ -149,7 +148,7 @@ private:
     void readControls();
 
     AircraftTypeRecord* type_ = nullptr;
-    SeatlessCockpit cockpit_;
+    AircraftCockpit cockpit_;
     AircraftAIClass pilot_;
     int32_t catapultIndex_ = -1;
     GameObject* carrier_ = nullptr;

@@ -125,7 +125,8 @@ struct FlightState {
     int16_t afterburnerStage;  // the highest of the step
     int32_t weaponState;
     int32_t weaponState2;
-    float previousLoadFactor;  // of the last step, for the black-out's onset
+    float previousLoadFactor;    // of the last step, for the black-out's onset
+    int16_t gunsightDepression;  // mils; the sight's DefaultDepression when it is bound
     // The countermeasures (armament/countermeasures.cpp).
     uint32_t equipment;  // kEquipmentJammer: a jammer is fitted
     int16_t flareCount;  // flares left in the dispensers after the last step

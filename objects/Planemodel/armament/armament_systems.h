@@ -5,6 +5,7 @@
 // groups) is in armament.h.
 #pragma once
 
+#include "objects/Planemodel/cockpit/seeker_search.h"
 #include "objects/Planemodel/systems/aircraft_systems.h"
 #include "support/interfaces/object_handle.h"
 
@@ -101,6 +102,7 @@ public:
     bool pylonShown = false;
     int32_t target = -1;
     int32_t targetReady = 0;
+    SeekerState seeker;  // an infrared missile's search while the station is selected
 
 private:
     void build();

@@ -287,7 +287,19 @@ void WeaponStationSystem::stepSystem() {
     }
     // 4.
     if (entry.quantity > 0) f.weaponState |= weaponMask;
-    // 5. Release.
+    // 5. Release; an infrared missile's seeker searches first.
+    if (isReady() && selected && weapon != nullptr && weaponGuidance(weapon) == 10 && placed >= 1 &&
+        placed <= kPlaces) {
+        SeekerSearchInputs in;
+        in.seeker = stores[placed - 1];
+        in.weaponType = entry.weaponType;
+        in.player = a->isPlayers();
+        in.pilotTarget = a->pilot().getTargetID();
+        in.weaponEffectiveness = aircraftModule().options.weaponEffectiveness;
+        in.dt = dt;
+        in.weapons = flightWeaponTypes();
+        seekerSearch(seeker, in);
+    }
     if (isReady() && selected) {
         const bool remote = hasStatus(owner, objectModuleState().status.remoteObject);
         if (!remote && releaseAsked && f.releaseTimer <= 0.0f) {
@@ -363,6 +375,8 @@ void WeaponStationSystem::releaseOne() {
         if (guidance >= 11 && guidance <= 13 && a->isPlayers() && avn != nullptr &&
             avn->avnGetRadarMode() == 3)
             target = avn->avnGetTargetID();
+        else if (guidance == 10 && seeker.lock != -1)
+            target = seeker.lock;
         else
             target = a->pilot().getTargetID();
     }

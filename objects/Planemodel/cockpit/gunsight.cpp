@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "objects/Planemodel/aircraft/flight_state.h"
 #include "objects/Planemodel/typedata/cockpit_data.h"
 #include "objects/object_state.h"
 #include "objects/rigid_body.h"
@@ -59,6 +60,8 @@ void GunsightDrawer::bind(GunsightData* data, ObjectState* state) {
     sight = data;
     owner = state;
     if (sight == nullptr || sight->present == 0 || sight->textures[kSightImage] == -1) return;
+    if (owner != nullptr && owner->typeData != nullptr)
+        static_cast<FlightState*>(owner->typeData)->gunsightDepression = sight->defaultDepression;
     for (int i = 0; i < 4; ++i) {
         if (sight->textures[i] == -1) continue;
         if (materials[i].stageCount < 1) materials[i].stageCount = 1;

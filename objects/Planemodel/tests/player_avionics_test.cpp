@@ -144,5 +144,25 @@ TEST_F(PlayerAvionicsTest, WhichModuleLoads) {
     }
 }
 
+// A module name of the data file that leaves the flight folder loads nothing and is said.
+TEST_F(PlayerAvionicsTest, AModuleNameWithAPathLoadsNothing) {
+    for (const char* name : {"..\\Radar", "Sub/Radar", "C:Radar", "Ra..dar"}) {
+        SCOPED_TRACE(name);
+        dll = testkit::RecordingDll{};
+        log.lines.clear();
+        Aircraft* player = fly(1, std::string("CockpitDataFile=Pit.ini\nAvionicsDLL=") + name +
+                                      "\nAvionicsDataFilename=Radar.ini\n");
+        ASSERT_NE(player, nullptr);
+        EXPECT_TRUE(dll.calls.empty());
+        EXPECT_EQ(logged("Unable to load Avionics DLL!"), 1);
+        for (GameObject* o : aircraft) o->destroyObject();
+        aircraft.clear();
+        aircraftModuleType().unload();
+        aircraftModuleType().detach();
+        started = false;
+        opt.ini.reset();
+    }
+}
+
 }  // namespace
 }  // namespace planetest

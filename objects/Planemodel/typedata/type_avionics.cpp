@@ -1,9 +1,9 @@
 // The avionics module of the player's aircraft type: loaded for one type at a time when an aircraft
 // of the type comes under the player's control, freed when another type takes its place and at the
-// flight's end. The cockpit's own models and instruments are not loaded here yet: a type's cockpit
-// counts as loaded while its avionics are.
+// flight's end, with the type's cockpit models and gunsight images.
 #include <cstring>
 
+#include "objects/Planemodel/cockpit/cockpit_resources.h"
 #include "objects/Planemodel/typedata/aircraft_type_list.h"
 #include "objects/Planemodel/typedata/aircraft_type_record.h"
 #include "objects/Planemodel/typedata/input_object.h"
@@ -19,6 +19,14 @@
 namespace {
 
 constexpr int kPathSize = 260;
+
+// A module name from a data file names a module of the flight folder, never one elsewhere.
+bool plainModuleName(const char* name) {
+    if (std::strchr(name, '/') != nullptr || std::strchr(name, '\\') != nullptr ||
+        std::strchr(name, ':') != nullptr)
+        return false;
+    return std::strstr(name, "..") == nullptr;
+}
 
 }  // namespace
 
@@ -39,8 +47,12 @@ int32_t AircraftTypeList::loadAvionics(int32_t index, int32_t avionicsOption, Fl
         if (!strIsEmpty(settings_.simpleAvionicsData))
             data = pathJoin(flightFolder, settings_.simpleAvionicsData, dataPath, sizeof dataPath);
     } else if (r->hasOwnCockpit != 0 && !strIsEmpty(r->avionicsModule)) {
-        pathJoin(flightFolder, r->avionicsModule, avionicsModule_, sizeof avionicsModule_);
-        data = r->avionicsDataFile;
+        if (plainModuleName(r->avionicsModule)) {
+            pathJoin(flightFolder, r->avionicsModule, avionicsModule_, sizeof avionicsModule_);
+            data = r->avionicsDataFile;
+        } else {
+            dbgPrint("Unable to load Avionics DLL!");
+        }
     }
     // The module (named by its full path) starts in the flight's working folder, as every module of
     // the flight does, so that it finds its own files there; its data file and the files that names
@@ -57,6 +69,10 @@ int32_t AircraftTypeList::loadAvionics(int32_t index, int32_t avionicsOption, Fl
             dirPop();
         }
     }
+    dirPush();
+    pathChangeDirectory(r->folder);
+    loadCockpitResources(&r->cockpit, r->name, cockpitReflections_);
+    dirPop();
     r->cockpit.resourcesLoaded = 1;
     avionicsTypeIndex_ = index;
     return -1;
@@ -65,6 +81,7 @@ int32_t AircraftTypeList::loadAvionics(int32_t index, int32_t avionicsOption, Fl
 void AircraftTypeList::releaseAvionics(int32_t index) {
     AircraftTypeRecord* r = record(index);
     if (r == nullptr) return;
+    if (r->cockpit.resourcesLoaded != 0) releaseCockpitResources(&r->cockpit);
     r->cockpit.resourcesLoaded = 0;
     if (index != avionicsTypeIndex_) return;
     if (avn_ != nullptr) {
