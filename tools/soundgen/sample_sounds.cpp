@@ -444,6 +444,12 @@ std::vector<std::function<SampleSound()>> makers() {
         },
         menuClick,
         music,
+        // The briefing of the scripted sample mission, kept in the mission folder.
+        [] {
+            SampleSound s = speech(SpeechFragment{"PatrolBrief", "pa trol the south ern sea"}, 0, 0);
+            s.file = "Missions/PatrolBrief.wav";
+            return s;
+        },
     };
     for (const SpeechFragment& f : speechFragments())
         for (int speaker = 0; speaker < kSpeakers; ++speaker)
@@ -474,7 +480,8 @@ std::vector<std::string> sampleSoundFileNames() {
     std::vector<std::string> names = {
         "Sounds/Jet.wav",     "Sounds/Propeller.wav", "Sounds/Diesel.wav",        "Sounds/Gun.wav",
         "Sounds/Cannon.wav",  "Sounds/Explosion.wav", "Sounds/MissileLaunch.wav", "Sounds/RadioClick.wav",
-        "Sounds/Warning.wav", "Sounds/LockTone.wav",  "Sounds/MenuClick.wav",     "Music/Theme.wav"};
+        "Sounds/Warning.wav", "Sounds/LockTone.wav",  "Sounds/MenuClick.wav",     "Music/Theme.wav",
+        "Missions/PatrolBrief.wav"};
     for (const SpeechFragment& f : speechFragments())
         for (int speaker = 1; speaker <= kSpeakers; ++speaker)
             for (int variation = 1; variation <= kVariations; ++variation)
