@@ -76,6 +76,11 @@ int32_t flightIndexOf(MissionControlBase& control, int32_t subject, bool air) {
     return index >= 0 && index < control.status.flights.count() ? index : -1;
 }
 
+// The members a flight made (its slots beyond them hold no handle).
+int32_t memberCount(const FlightRecord& flight) {
+    return flight.size < 0 ? 0 : flight.size > kMissionMembers ? kMissionMembers : flight.size;
+}
+
 bool isAirConditionKind(int32_t k) { return k >= kCondAirFirst && k < kCondGroundFirst; }
 bool isGroundConditionKind(int32_t k) { return k >= kCondGroundFirst && k <= kCondGroundLast; }
 
@@ -253,7 +258,7 @@ int MissionScript::evaluateCondition(MissionControlBase& control, ScriptConditio
     case kCondAirAgl:
     case kCondAirNumWeapons: {
         ObjectInfo* info = nullptr;
-        for (int32_t m = 0; m < kMissionMembers && info == nullptr; ++m) {
+        for (int32_t m = 0; m < memberCount(*flight) && info == nullptr; ++m) {
             GameObject* member = activeObject(control, flight->members[m]);
             if (member == nullptr) continue;
             void* part = nullptr;
@@ -308,12 +313,12 @@ namespace {
 void assignTargets(MissionControlBase& control, const FlightRecord& acting, FlightRecord* target) {
     if (target == nullptr || target->alive < 1) return;
     int32_t next = 0;
-    for (int32_t m = 0; m < kMissionMembers; ++m) {
+    for (int32_t m = 0; m < memberCount(acting); ++m) {
         if (activeObject(control, acting.members[m]) == nullptr) continue;
         auto* orders = partOf<AIOrderPart>(control, acting.members[m], kInterfaceAIOrder);
         if (orders == nullptr) continue;
-        while (next < kMissionMembers && activeObject(control, target->members[next]) == nullptr) ++next;
-        if (next >= kMissionMembers) return;
+        while (next < memberCount(*target) && activeObject(control, target->members[next]) == nullptr) ++next;
+        if (next >= memberCount(*target)) return;
         ObjectHandle id = target->members[next++];
         orders->executeCommand(kCommandAttack, -1, &id);
     }
@@ -364,7 +369,7 @@ void MissionScript::runAction(MissionControlBase& control, ScriptAction& a) {
     case kActSetMissionStatus: control.msnSetMissionState(a.integer); break;
     case kActSkipToTime: scriptSkipToTime(control, a.real); break;
     case kActSetFocus:
-        for (int32_t m = 0; m < kMissionMembers; ++m) {
+        for (int32_t m = 0; m < memberCount(*flight); ++m) {
             if (activeObject(control, flight->members[m]) == nullptr) continue;
             control.obj->objSetPlayerObject(flight->members[m]);
             break;
@@ -398,7 +403,7 @@ void MissionScript::runAction(MissionControlBase& control, ScriptAction& a) {
             orders->executeCommand(a.integer, -1, nullptr);
         break;
     case kActAirSetInvulnerable:
-        for (int32_t m = 0; m < kMissionMembers; ++m) {
+        for (int32_t m = 0; m < memberCount(*flight); ++m) {
             if (activeObject(control, flight->members[m]) == nullptr) continue;
             if (auto* damage = partOf<DamagePart>(control, flight->members[m], kInterfaceDamage))
                 damage->setInvulnerable(a.integer);
