@@ -11,4 +11,3 @@ int MissionControlBase::msnRadioCall(ObjectHandle, ObjectHandle, int32_t) { retu
 ObjectHandle MissionControlBase::msnGetLastRadioSpeaker() { return radio.lastSpeaker; }
 ObjectHandle MissionControlBase::msnGetLastRadioListener() { return radio.lastListener; }
 
-void MissionControlBase::msnBuildMissionSummary() {}
