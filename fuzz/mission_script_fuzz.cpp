@@ -53,13 +53,16 @@ void checkIndices(const MissionScript& s) {
         for (const ScriptCondition& c : r.conditions) {
             fuzz::fuzzCheck(c.kind >= 0 && c.kind <= kCondGroundLast, "a condition kind out of range");
             fuzz::fuzzCheck(c.op >= kScriptEq && c.op <= kScriptGe, "an operator out of range");
-            fuzz::fuzzCheck(within(c.constantVariable, s.variables.size()), "a right-hand variable out of range");
-            if (c.kind == kCondVariable) fuzz::fuzzCheck(within(c.subject, s.variables.size()), "a bad variable");
+            fuzz::fuzzCheck(within(c.constantVariable, s.variables.size()),
+                            "a right-hand variable out of range");
+            if (c.kind == kCondVariable)
+                fuzz::fuzzCheck(within(c.subject, s.variables.size()), "a bad variable");
             if (c.kind == kCondInputEvent) fuzz::fuzzCheck(within(c.subject, s.names.size()), "a bad name");
         }
         for (const ScriptAction& a : r.actions) {
             fuzz::fuzzCheck(a.kind >= 0 && a.kind <= kActAddPlayerScore, "an action kind out of range");
-            fuzz::fuzzCheck(within(a.argumentVariable, s.variables.size()), "an argument variable out of range");
+            fuzz::fuzzCheck(within(a.argumentVariable, s.variables.size()),
+                            "an argument variable out of range");
             if (a.kind >= kActSet && a.kind <= kActPutTime)
                 fuzz::fuzzCheck(a.subject >= 0 && a.subject < static_cast<int32_t>(s.variables.size()),
                                 "an action on a missing variable");
@@ -84,12 +87,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (frame == 2) h.ctl.fire(0);
         control.missionScript.scriptUpdate(control);
     }
-    fuzz::fuzzCheck(script.speech.size() <= static_cast<size_t>(kScriptMaxSpeechQueue), "speech beyond its queue");
+    fuzz::fuzzCheck(script.speech.size() <= static_cast<size_t>(kScriptMaxSpeechQueue),
+                    "speech beyond its queue");
     script.scriptFree(&h.ctl);
     fuzz::fuzzCheck(script.rules.empty() && script.variables.empty() && script.names.empty() &&
                         script.listeners.empty(),
                     "a script left behind");
-    for (const auto& c : h.ctl.controls) fuzz::fuzzCheck(c.handler == nullptr, "a listener left on the control map");
+    for (const auto& c : h.ctl.controls)
+        fuzz::fuzzCheck(c.handler == nullptr, "a listener left on the control map");
     h.messages.messages.clear();
     h.messages.calls.clear();
     h.views.calls.clear();

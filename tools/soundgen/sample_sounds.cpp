@@ -478,9 +478,10 @@ std::vector<SampleSound> makeSampleSounds() {
 
 std::vector<std::string> sampleSoundFileNames() {
     std::vector<std::string> names = {
-        "Sounds/Jet.wav",     "Sounds/Propeller.wav", "Sounds/Diesel.wav",        "Sounds/Gun.wav",
-        "Sounds/Cannon.wav",  "Sounds/Explosion.wav", "Sounds/MissileLaunch.wav", "Sounds/RadioClick.wav",
-        "Sounds/Warning.wav", "Sounds/LockTone.wav",  "Sounds/MenuClick.wav",     "Music/Theme.wav",
+        "Sounds/Jet.wav",           "Sounds/Propeller.wav",  "Sounds/Diesel.wav",
+        "Sounds/Gun.wav",           "Sounds/Cannon.wav",     "Sounds/Explosion.wav",
+        "Sounds/MissileLaunch.wav", "Sounds/RadioClick.wav", "Sounds/Warning.wav",
+        "Sounds/LockTone.wav",      "Sounds/MenuClick.wav",  "Music/Theme.wav",
         "Missions/PatrolBrief.wav"};
     for (const SpeechFragment& f : speechFragments())
         for (int speaker = 1; speaker <= kSpeakers; ++speaker)

@@ -17,17 +17,21 @@ namespace {
 namespace fs = std::filesystem;
 
 int countStarting(const testkit::CoreLog& log, const std::string& head) {
-    return static_cast<int>(std::count_if(log.lines.begin(), log.lines.end(), [&head](const std::string& line) {
-        return line.compare(0, head.size(), head) == 0;
-    }));
+    return static_cast<int>(
+        std::count_if(log.lines.begin(), log.lines.end(),
+                      [&head](const std::string& line) { return line.compare(0, head.size(), head) == 0; }));
 }
 
-TEST(HostScript, TheScriptedPatrolFiresItsRulesAndSkipsAMinute) {
-    testkit::TempDir dir;
+void linkSampleGame(const testkit::TempDir& dir) {
     for (const fs::directory_entry& entry : fs::directory_iterator(AIRHOST_GAME_DIR)) {
         const std::string name = entry.path().filename().string();
         if (name != "Screenshots") testkit::linkGameEntry(entry.path(), dir.path());
     }
+}
+
+TEST(HostScript, TheScriptedPatrolFiresItsRulesAndSkipsAMinute) {
+    testkit::TempDir dir;
+    linkSampleGame(dir);
     testkit::CoreLog log(false);
     HostOptions options;
     options.gameDir = dir.path();
@@ -46,8 +50,39 @@ TEST(HostScript, TheScriptedPatrolFiresItsRulesAndSkipsAMinute) {
         EXPECT_EQ(line.find("not understood"), std::string::npos) << line;
         EXPECT_EQ(line.find("has reference count"), std::string::npos) << line;
     }
-    EXPECT_GE(std::distance(fs::directory_iterator(fs::path(dir.path()) / "Screenshots"), fs::directory_iterator{}),
-              3);
+    EXPECT_GE(
+        std::distance(fs::directory_iterator(fs::path(dir.path()) / "Screenshots"), fs::directory_iterator{}),
+        3);
+}
+
+// The strike's summary, built from the summary texts before the flight, names its target area; the
+// scripted patrol keeps the summary its file gives.
+TEST(HostScript, TheLoadedMissionsSummaryIsLogged) {
+    struct Case {
+        const char* mission;
+        const char* summary;
+    };
+    const Case cases[] = {
+        {"SelkieStrike", "Rubha Missile Site"},
+        {"ScriptedPatrol", "Mission summary: Patrol the southern sea and listen for your orders."},
+    };
+    for (const Case& c : cases) {
+        testkit::TempDir dir;
+        linkSampleGame(dir);
+        testkit::CoreLog log(false);
+        HostOptions options;
+        options.gameDir = dir.path();
+        options.headless = true;
+        options.flight = true;
+        options.frames = 2;
+        options.mission = c.mission;
+        ASSERT_EQ(runHost(options), 0) << c.mission;
+        const auto line = std::find_if(log.lines.begin(), log.lines.end(), [](const std::string& l) {
+            return l.compare(0, 17, "Mission summary: ") == 0;
+        });
+        ASSERT_NE(line, log.lines.end()) << c.mission;
+        EXPECT_NE(line->find(c.summary), std::string::npos) << *line;
+    }
 }
 
 }  // namespace

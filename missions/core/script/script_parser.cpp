@@ -79,16 +79,25 @@ int32_t readInteger(std::string_view t) {
     return static_cast<int32_t>(v);
 }
 
-constexpr const char* kTriggerWords[] = {
-    "Waypoint",  "Damage",    "MissionStatus", "DistanceToPosition", "DistanceToAirMission",
-    "DistanceToGroundMission", "DistanceToWaypoint", "Detected", "PositionX", "PositionY",
-    "PositionZ", "AGL",       "NumWeapons"};
+constexpr const char* kTriggerWords[] = {"Waypoint",
+                                         "Damage",
+                                         "MissionStatus",
+                                         "DistanceToPosition",
+                                         "DistanceToAirMission",
+                                         "DistanceToGroundMission",
+                                         "DistanceToWaypoint",
+                                         "Detected",
+                                         "PositionX",
+                                         "PositionY",
+                                         "PositionZ",
+                                         "AGL",
+                                         "NumWeapons"};
 constexpr int32_t kAirTriggerCount = 13;
 constexpr int32_t kGroundTriggerCount = 10;
 constexpr const char* kOperators[] = {"EQ", "LT", "GT", "LE", "GE"};
-constexpr const char* kFlightCommands[] = {"Activate",     "Deactivate",      "SetWaypoint",
-                                           "SetMissionStatus", "SetAirTarget", "SetGroundTarget",
-                                           "SendAIMessage", "SetInvulnerable"};
+constexpr const char* kFlightCommands[] = {"Activate",         "Deactivate",     "SetWaypoint",
+                                           "SetMissionStatus", "SetAirTarget",   "SetGroundTarget",
+                                           "SendAIMessage",    "SetInvulnerable"};
 constexpr const char* kKeywords[] = {"VAR", "IF", "THEN", "AND", "OR"};
 
 // Cuts the text into tokens at runs of separators; a token that begins with "//" comments out the
@@ -130,7 +139,8 @@ public:
 
 private:
     static bool isSeparator(char c) {
-        return c == ' ' || c == ',' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v' || c == '\0';
+        return c == ' ' || c == ',' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v' ||
+               c == '\0';
     }
     const char* p_;
     const char* end_;
@@ -146,7 +156,9 @@ public:
     void run();
 
 private:
-    void logAt(int32_t line) const { dbgPrint("...in mission script %s, line %d", s_.fileName.c_str(), line); }
+    void logAt(int32_t line) const {
+        dbgPrint("...in mission script %s, line %d", s_.fileName.c_str(), line);
+    }
     ScriptCondition parseCondition();
     ScriptAction parseAction();
     void appendCondition(int32_t join);
@@ -244,9 +256,12 @@ ScriptAction Parser::parseAction() {
         int8_t argument;  // 0 none, 1 integer, 2 real, 3 name
     };
     static constexpr Simple kSimple[] = {
-        {"Set", kActSet, 1, 2},           {"Add", kActAdd, 1, 2},
-        {"Sub", kActSub, 1, 2},           {"Inc", kActInc, 1, 0},
-        {"Dec", kActDec, 1, 0},           {"PutTime", kActPutTime, 1, 0},
+        {"Set", kActSet, 1, 2},
+        {"Add", kActAdd, 1, 2},
+        {"Sub", kActSub, 1, 2},
+        {"Inc", kActInc, 1, 0},
+        {"Dec", kActDec, 1, 0},
+        {"PutTime", kActPutTime, 1, 0},
         {"SetMissionStatus", kActSetMissionStatus, 0, 1},
         {"SkipToTime", kActSkipToTime, 0, 2},
         {"PlayAudio", kActPlayAudio, 0, 3},
@@ -346,8 +361,8 @@ void Parser::finishRule() {
     haveRule_ = false;
     if (static_cast<int32_t>(s_.rules.size()) >= kScriptMaxRules) {
         if (!reportedRuleLimit_) {
-            dbgPrint("...mission script %s has more than %d rules: the rest are left out", s_.fileName.c_str(),
-                     kScriptMaxRules);
+            dbgPrint("...mission script %s has more than %d rules: the rest are left out",
+                     s_.fileName.c_str(), kScriptMaxRules);
             reportedRuleLimit_ = true;
         }
         return;
@@ -390,8 +405,8 @@ void Parser::run() {
                 t_.giveBack(token);
                 inConditions_ = false;
             } else {
-                dbgPrint("Unknown trigger command (%.*s)!", static_cast<int>(token.size() > 200 ? 200 : token.size()),
-                         token.data());
+                dbgPrint("Unknown trigger command (%.*s)!",
+                         static_cast<int>(token.size() > 200 ? 200 : token.size()), token.data());
                 logAt(line);
             }
             continue;
@@ -410,8 +425,8 @@ void Parser::run() {
         } else if (sameWord(token, "AND")) {
             appendAction();
         } else {
-            dbgPrint("Unknown event command (%.*s)!", static_cast<int>(token.size() > 200 ? 200 : token.size()),
-                     token.data());
+            dbgPrint("Unknown event command (%.*s)!",
+                     static_cast<int>(token.size() > 200 ? 200 : token.size()), token.data());
             logAt(line);
         }
     }
@@ -445,8 +460,8 @@ int32_t MissionScript::scriptFindVariable(const char* name) const {
 int32_t MissionScript::scriptAddVariable(const char* name, float value) {
     if (name == nullptr) return -1;
     if (static_cast<int32_t>(variables.size()) >= kScriptMaxVariables) {
-        dbgPrint("...mission script %s: more than %d variables, %s left out", fileName.c_str(), kScriptMaxVariables,
-                 name);
+        dbgPrint("...mission script %s: more than %d variables, %s left out", fileName.c_str(),
+                 kScriptMaxVariables, name);
         return -1;
     }
     variables.push_back(ScriptVariable{name, value});
@@ -475,7 +490,8 @@ void MissionScript::scriptLoad(const char* name) {
     const int32_t size = fmg->fmgGetFileSize(path);
     if (size <= 0) return;
     if (size > kScriptMaxFileSize) {
-        dbgPrint("...the mission script %s has %d bytes, more than %d: not read", path, size, kScriptMaxFileSize);
+        dbgPrint("...the mission script %s has %d bytes, more than %d: not read", path, size,
+                 kScriptMaxFileSize);
         return;
     }
     std::string text(static_cast<size_t>(size), '\0');

@@ -33,7 +33,9 @@ void listenerFired(int32_t, int32_t, intptr_t userValue) {
     reinterpret_cast<ControlListener*>(userValue)->fired = 1.0f;
 }
 
-int16_t toInt16(int64_t v) { return static_cast<int16_t>(v < INT16_MIN ? INT16_MIN : v > INT16_MAX ? INT16_MAX : v); }
+int16_t toInt16(int64_t v) {
+    return static_cast<int16_t>(v < INT16_MIN ? INT16_MIN : v > INT16_MAX ? INT16_MAX : v);
+}
 
 // Real rounded half away from zero, kept in the int32 range.
 int32_t roundToInt(float real) {
@@ -70,7 +72,8 @@ bool formationPosition(MissionControlBase& control, const FlightRecord& flight, 
 
 // A flight index of the status block for a mission index, -1 outside the lists.
 int32_t flightIndexOf(MissionControlBase& control, int32_t subject, bool air) {
-    const int32_t count = air ? control.missionData.aircraftMissions.count() : control.missionData.groundMissions.count();
+    const int32_t count =
+        air ? control.missionData.aircraftMissions.count() : control.missionData.groundMissions.count();
     if (subject < 0 || subject >= count) return -1;
     const int32_t index = air ? subject : control.status.firstGroundFlight + subject;
     return index >= 0 && index < control.status.flights.count() ? index : -1;
@@ -148,7 +151,8 @@ void MissionScript::bindCondition(MissionControlBase& control, ScriptCondition& 
     if (c.kind == kCondVariable) {
         if (c.subject >= 0 && c.subject < static_cast<int32_t>(variables.size())) c.target = c.subject;
     } else if (c.kind == kCondInputEvent) {
-        if (control.ctl == nullptr || c.subject < 0 || c.subject >= static_cast<int32_t>(names.size())) return;
+        if (control.ctl == nullptr || c.subject < 0 || c.subject >= static_cast<int32_t>(names.size()))
+            return;
         const int32_t id = control.ctl->ctlFindControl(names[static_cast<size_t>(c.subject)].c_str());
         if (id >= 0) c.target = listenerFor(control.ctl, id);
     } else if (isAirConditionKind(c.kind)) {
@@ -161,7 +165,9 @@ void MissionScript::bindCondition(MissionControlBase& control, ScriptCondition& 
 void MissionScript::bindAction(MissionControlBase& control, ScriptAction& a) {
     a.target = -1;
     a.hasInput = 0;
-    const auto nameIndex = [&](int32_t i) { return i >= 0 && i < static_cast<int32_t>(names.size()) ? i : -1; };
+    const auto nameIndex = [&](int32_t i) {
+        return i >= 0 && i < static_cast<int32_t>(names.size()) ? i : -1;
+    };
     if (a.kind >= kActSet && a.kind <= kActPutTime) {
         if (a.subject >= 0 && a.subject < static_cast<int32_t>(variables.size())) a.target = a.subject;
     } else if (a.kind >= kActSetFocus && a.kind <= kActAirSetInvulnerable) {
@@ -337,16 +343,18 @@ void MissionScript::runAction(MissionControlBase& control, ScriptAction& a) {
                    : nullptr;
     };
     const auto name = [&]() -> const char* {
-        return a.target >= 0 && a.target < static_cast<int32_t>(names.size()) ? names[static_cast<size_t>(a.target)].c_str()
-                                                                              : nullptr;
+        return a.target >= 0 && a.target < static_cast<int32_t>(names.size())
+                   ? names[static_cast<size_t>(a.target)].c_str()
+                   : nullptr;
     };
     FlightRecord* flight = nullptr;
     if ((a.kind >= kActSetFocus && a.kind <= kActGroundLast) && a.target >= 0) {
         flight = control.status.flights.record(a.target);
         if (flight == nullptr) return;
     }
-    const int32_t k = a.kind >= kActGroundFirst && a.kind <= kActGroundLast ? a.kind - kActGroundFirst + kActAirFirst
-                                                                            : a.kind;
+    const int32_t k = a.kind >= kActGroundFirst && a.kind <= kActGroundLast
+                          ? a.kind - kActGroundFirst + kActAirFirst
+                          : a.kind;
     const bool ground = a.kind >= kActGroundFirst && a.kind <= kActGroundLast;
     if (a.kind >= kActSetFocus && a.kind <= kActGroundLast && flight == nullptr) return;
     switch (k) {
@@ -436,7 +444,8 @@ void MissionScript::runAction(MissionControlBase& control, ScriptAction& a) {
         break;
     }
     case kActDisplayMessage:
-        if (const char* text = name(); text != nullptr && control.msg != nullptr) control.msg->msgAddMessage("%s", text);
+        if (const char* text = name(); text != nullptr && control.msg != nullptr)
+            control.msg->msgAddMessage("%s", text);
         break;
     case kActInputEvent:
         if (a.hasInput && control.ctl != nullptr) {

@@ -68,7 +68,8 @@ void summaryBuildText(MissionControlBase& control, SummaryTemplateTable& table, 
         const int32_t chosen = chooseVariation(t->variations[i], selector);
         t->chosen[i] = chosen;
         char key[96];
-        std::snprintf(key, sizeof key, "MSN_OBJ_%s_%d_%d", word, static_cast<int>(i + 1), static_cast<int>(chosen + 1));
+        std::snprintf(key, sizeof key, "MSN_OBJ_%s_%d_%d", word, static_cast<int>(i + 1),
+                      static_cast<int>(chosen + 1));
         char text[kSummarySize];
         text[0] = '\0';
         txt->txtCopyText(kMissionSummaryText, key, text, sizeof text);
@@ -99,4 +100,6 @@ void summaryBuildText(MissionControlBase& control, SummaryTemplateTable& table, 
     txt->txtUnloadTextFile(kMissionSummaryText);
 }
 
-void MissionControlBase::msnBuildMissionSummary() { summaryBuildText(*this, summaryTemplates, missionData, -1); }
+void MissionControlBase::msnBuildMissionSummary() {
+    summaryBuildText(*this, summaryTemplates, missionData, -1);
+}

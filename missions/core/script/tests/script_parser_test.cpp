@@ -26,8 +26,8 @@ protected:
         for (const ScriptRule& r : script.rules) {
             out += "[";
             for (const ScriptCondition& c : r.conditions) {
-                std::snprintf(buffer, sizeof buffer, "c%d/%d/%d/%g/%d/%d ", c.kind, c.subject, c.op, c.constant,
-                              c.constantVariable, c.joinsWithNext);
+                std::snprintf(buffer, sizeof buffer, "c%d/%d/%d/%g/%d/%d ", c.kind, c.subject, c.op,
+                              c.constant, c.constantVariable, c.joinsWithNext);
                 out += buffer;
             }
             for (const ScriptAction& a : r.actions) {
@@ -65,11 +65,13 @@ TEST_F(ScriptParserTest, TextsGiveTheirRules) {
         // Air and ground triggers; the second air mission is subject 1; a variable on the right.
         {"VAR w 3 IF AirMission 2 Waypoint GE w THEN AirMission 1 SetWaypoint 4",
          "[c5/1/4/0/0/1 a12/0/4/0/-1 ]"},
-        {"IF GroundMission 1 PositionY LT -5.5 THEN GroundMission 3 Activate", "[c27/0/1/-5.5/-1/1 a18/2/0/0/-1 ]"},
+        {"IF GroundMission 1 PositionY LT -5.5 THEN GroundMission 3 Activate",
+         "[c27/0/1/-5.5/-1/1 a18/2/0/0/-1 ]"},
         // AGL is an air trigger only: kind 0, the rule stays but never fires.
         {"VAR x IF GroundMission 1 AGL LT 100 THEN Inc x", "[c0/0/1/100/-1/1 a4/0/0/0/-1 ]"},
         // DistanceToPosition takes x and y; DistanceToWaypoint its waypoint number.
-        {"IF AirMission 1 DistanceToPosition 100 -200 LT 50 THEN SkipToTime 600", "[c8/0/1/50/-1/1 a8/-1/0/600/-1 ]"},
+        {"IF AirMission 1 DistanceToPosition 100 -200 LT 50 THEN SkipToTime 600",
+         "[c8/0/1/50/-1/1 a8/-1/0/600/-1 ]"},
         // Comments, with or without a space, up to the end of their line.
         {"// start\nVAR x\n//start IF Random LT 1 THEN Inc x\nIF x EQ 0 THEN Inc x // done AND Dec x\n",
          "[c1/0/0/0/-1/1 a4/0/0/0/-1 ]"},
@@ -78,9 +80,11 @@ TEST_F(ScriptParserTest, TextsGiveTheirRules) {
         // IF inside the conditions: the unfinished rule is dropped, the new one parsed.
         {"VAR x IF x EQ 0 IF x EQ 1 THEN Dec x", "[c1/0/0/1/-1/1 a5/0/0/0/-1 ]"},
         // PlaySpeech: a number other than 0 is stored as a number, otherwise the token is a name.
-        {"IF Random LT 1 THEN PlaySpeech 3 AND PlaySpeech brief01", "[c3/-1/1/1/-1/1 a26/2/0/0/-1 a26/0/1/0/-1 ]"},
+        {"IF Random LT 1 THEN PlaySpeech 3 AND PlaySpeech brief01",
+         "[c3/-1/1/1/-1/1 a26/2/0/0/-1 a26/0/1/0/-1 ]"},
         // Integer and real arguments from variables; the flight commands with their arguments.
-        {"VAR s 2 IF Random LT 1 THEN SetMissionStatus s AND AirMission 2 SetAirTarget 3 AND AddPlayerScore 25",
+        {"VAR s 2 IF Random LT 1 THEN SetMissionStatus s AND AirMission 2 SetAirTarget 3 AND AddPlayerScore "
+         "25",
          "[c3/-1/1/1/-1/1 a7/-1/0/0/0 a14/1/3/0/-1 a32/-1/25/0/-1 ]"},
         {"IF Random LT 1 THEN AirMission 1 SetFocus AND GroundMission 1 SetFocus AND SetPlayerRating 3",
          "[c3/-1/1/1/-1/1 a9/0/0/0/-1 a0/0/0/0/-1 a31/-1/3/0/-1 ]"},
@@ -106,14 +110,16 @@ TEST_F(ScriptParserTest, TextsGiveTheirRules) {
     EXPECT_EQ(script.variables[1].value, 0.0f) << "a VAR followed by a keyword is 0";
     EXPECT_EQ(script.variables[2].value, 2.0f);
     EXPECT_EQ(script.scriptFindVariable("X"), 0);
-    parse("IF InputEvent Fire EQ 1 THEN DisplayMessage Go! AND SetView Chase AND PlayAudio Horn AND InputEvent Gear");
+    parse("IF InputEvent Fire EQ 1 THEN DisplayMessage Go! AND SetView Chase AND PlayAudio Horn AND "
+          "InputEvent Gear");
     EXPECT_EQ(script.names, (std::vector<std::string>{"Fire", "Go!", "Chase", "Horn", "Gear"}));
     EXPECT_EQ(shape(), "[c4/0/0/1/-1/1 a28/1/0/0/-1 a30/2/0/0/-1 a27/3/0/0/-1 a29/4/0/0/-1 ]");
 }
 
 TEST_F(ScriptParserTest, UnknownWordsAreLoggedWithTheirLine) {
     log.lines.clear();
-    parse("VAR x 0\r\nfoo\r\nIF x EQ 0 bar THEN Inc x\r\nbaz AND Frobnicate\r\nIF x EQ 0 IF Random LT 1 THEN Inc x\r\n"
+    parse("VAR x 0\r\nfoo\r\nIF x EQ 0 bar THEN Inc x\r\nbaz AND Frobnicate\r\nIF x EQ 0 IF Random LT 1 THEN "
+          "Inc x\r\n"
           "IF MissionTime\r\n");
     const std::vector<std::string> expected = {
         "Unknown command (foo)!",

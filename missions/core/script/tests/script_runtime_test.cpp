@@ -82,7 +82,8 @@ TEST_F(ScriptRunTest, ConditionsGroupAsOrWithinAnd) {
         {"IF AirMission 1 DistanceToAirMission 2 GE 0 OR AirMission 1 Detected GE 0", false},  // never true
         {"IF AirMission 1 PositionX EQ 1000 AND AirMission 2 PositionX EQ 2000", true},
         {"IF AirMission 1 DistanceToPosition 1000 1000 LT 20", true},  // 15 m flown in the first frame
-        {"IF AirMission 1 DistanceToWaypoint 2 GT 38980 AND AirMission 1 DistanceToWaypoint 2 LT 38990", true},
+        {"IF AirMission 1 DistanceToWaypoint 2 GT 38980 AND AirMission 1 DistanceToWaypoint 2 LT 38990",
+         true},
         {"IF AirMission 1 DistanceToWaypoint 9 GE 0", false},  // no such waypoint
     };
     for (const Case& c : cases) {
@@ -114,11 +115,13 @@ TEST_F(ScriptRunTest, ActionsHaveTheirEffects) {
     snd.sndCreateSoundType(&horn, "Horn");
     mmg->mmgSetMissionDirectory("Missions");
     fly("VAR s 7.5 VAR t VAR k 2\n"
-        "IF MissionTime GE 0 THEN Set s 3 AND Sub s 0.5 AND Dec k AND PutTime t AND DisplayMessage 100%_%s%n\n"
+        "IF MissionTime GE 0 THEN Set s 3 AND Sub s 0.5 AND Dec k AND PutTime t AND DisplayMessage "
+        "100%_%s%n\n"
         "  AND SetView Chase AND SetView Nowhere AND PlayAudio Horn AND PlayAudio Silence\n"
         "  AND PlaySpeech brief01 AND PlaySpeech 3 AND PlaySpeech ..\\secret\n"
         "  AND SetPlayerRating 4 AND AddPlayerScore 30 AND AddPlayerScore 40000 AND SetMissionStatus k\n"
-        "  AND AirMission 2 SetMissionStatus 2 AND AirMission 2 SetWaypoint 3 AND AirMission 1 SendAIMessage 12\n"
+        "  AND AirMission 2 SetMissionStatus 2 AND AirMission 2 SetWaypoint 3 AND AirMission 1 SendAIMessage "
+        "12\n"
         "  AND AirMission 2 SetAirTarget 1 AND AirMission 1 SetFocus AND AirMission 2 Deactivate\n"
         "  AND SkipToTime 500 AND SkipToTime 10\n");
     planes->clearEvents();
@@ -131,7 +134,8 @@ TEST_F(ScriptRunTest, ActionsHaveTheirEffects) {
     ASSERT_EQ(msg.messages.size(), 1u);
     EXPECT_EQ(msg.messages[0].text, "100%_%s%n") << "the text is shown as it is, never used as a format";
     EXPECT_EQ(vmg.callsOf("vmgSetView"), std::vector<std::string>{"vmgSetView 1 0"});
-    EXPECT_EQ(snd.callsOf("sndPlaySound"), std::vector<std::string>{"sndPlaySound " + std::to_string(horn) + " 0"});
+    EXPECT_EQ(snd.callsOf("sndPlaySound"),
+              std::vector<std::string>{"sndPlaySound " + std::to_string(horn) + " 0"});
     EXPECT_EQ(snd.callsOf("sndCreateSoundType"),
               std::vector<std::string>{"sndCreateSoundType Missions\\brief01.wav"});
     EXPECT_EQ(control.status.result, 4);
@@ -156,7 +160,8 @@ TEST_F(ScriptRunTest, ActionsHaveTheirEffects) {
 }
 
 TEST_F(ScriptRunTest, TargetsAreSharedOutAmongTheActingFlight) {
-    core.dir.write("Test.MSR", "IF MissionTime GE 0 THEN AirMission 1 SetAirTarget 2 AND AirMission 1 SetAirTarget -1");
+    core.dir.write("Test.MSR",
+                   "IF MissionTime GE 0 THEN AirMission 1 SetAirTarget 2 AND AirMission 1 SetAirTarget -1");
     control.msnClearMissions();
     mission("OWN", "FRIENDLY", 4);
     mission("FOE", "ENEMY", 2);

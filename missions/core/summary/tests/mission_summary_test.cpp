@@ -15,7 +15,8 @@
 namespace {
 
 constexpr const char* kTemplates =
-    "[STRIKE]\r\nNumLines=3\r\nTargetObject=3\r\nNumVariation[1]=2\r\nNumVariation[2]=1\r\nNumVariation[3]=3\r\n"
+    "[STRIKE]\r\nNumLines=3\r\nTargetObject=3\r\nNumVariation[1]=2\r\nNumVariation[2]=1\r\nNumVariation[3]="
+    "3\r\n"
     "[ESCORT]\r\nNumLines=2\r\nObjectiveFlight=1\r\nNumVariation[1]=1\r\nNumVariation[2]=1\r\n"
     "[INTERCEPT]\r\nNumLines=2\r\nObjectiveFlight=2\r\nNumVariation[1]=1\r\nNumVariation[2]=1\r\n"
     "[CAP]\r\nNumLines=0\r\n"
@@ -26,11 +27,16 @@ protected:
     void SetUp() override {
         FlightFixture::SetUp();
         const std::vector<StrTableEntry> texts = {
-            {"MSN_OBJ_STRIKE_1_1", "Strike %s."},      {"MSN_OBJ_STRIKE_1_2", "Hit %s hard."},
-            {"MSN_OBJ_STRIKE_2_1", "Keep low."},       {"MSN_OBJ_STRIKE_3_1", "Destroy the %s."},
-            {"MSN_OBJ_STRIKE_3_2", "Wreck the %s."},   {"MSN_OBJ_STRIKE_3_3", "Burn the %s %d."},
-            {"MSN_OBJ_ESCORT_1_1", "Meet them over %s."}, {"MSN_OBJ_ESCORT_2_1", "Bring %s home."},
-            {"MSN_OBJ_INTERCEPT_1_1", "Stop them."},   {"MSN_OBJ_INTERCEPT_2_1", "Catch %s."},
+            {"MSN_OBJ_STRIKE_1_1", "Strike %s."},
+            {"MSN_OBJ_STRIKE_1_2", "Hit %s hard."},
+            {"MSN_OBJ_STRIKE_2_1", "Keep low."},
+            {"MSN_OBJ_STRIKE_3_1", "Destroy the %s."},
+            {"MSN_OBJ_STRIKE_3_2", "Wreck the %s."},
+            {"MSN_OBJ_STRIKE_3_3", "Burn the %s %d."},
+            {"MSN_OBJ_ESCORT_1_1", "Meet them over %s."},
+            {"MSN_OBJ_ESCORT_2_1", "Bring %s home."},
+            {"MSN_OBJ_INTERCEPT_1_1", "Stop them."},
+            {"MSN_OBJ_INTERCEPT_2_1", "Catch %s."},
             {"MSN_OBJ_SCRAMBLE_1_1", "Scramble! %s is hit."},
         };
         std::string bytes;
