@@ -76,9 +76,11 @@ void putText(std::string& out, const char* text, size_t size) {
     field.resize(size, '\0');
     out += field;
 }
+// A name field: the text up to its first NUL, ended within the field; the rest of the field cleared.
 void getText(char* out, const uint8_t* p, size_t size) {
-    std::memcpy(out, p, size);
-    out[size - 1] = '\0';
+    const size_t n = strnlen(reinterpret_cast<const char*>(p), size - 1);
+    std::memset(out, 0, size);
+    std::memcpy(out, p, n);
 }
 
 }  // namespace
