@@ -43,8 +43,9 @@ TEST(HostScript, TheScriptedPatrolFiresItsRulesAndSkipsAMinute) {
     ASSERT_EQ(runHost(options), 0);
     EXPECT_EQ(countStarting(log, "Mission script ScriptedPatrol.MSR: 6 rules, 5 variables"), 1);
     EXPECT_EQ(countStarting(log, "Mission script rule "), 6) << "every rule fires, once";
-    EXPECT_EQ(countStarting(log, "Time skip from 6."), 1);
-    EXPECT_EQ(countStarting(log, "Mission script rule 6 fired at 66."), 1) << "the last rule after the skip";
+    EXPECT_EQ(countStarting(log, "Time skip from 4.0 s to 64.0 s"), 1);
+    EXPECT_EQ(countStarting(log, "Mission script rule 6 fired at 64."), 1) << "the last rule after the skip";
+    EXPECT_EQ(countStarting(log, "Unable to load sound"), 0) << "the briefing's speech found";
     for (const std::string& line : log.lines) {
         EXPECT_EQ(line.find("Unknown"), std::string::npos) << line;
         EXPECT_EQ(line.find("not understood"), std::string::npos) << line;

@@ -18,6 +18,7 @@
 #include "support/interfaces/rnd.h"
 #include "support/interfaces/snd.h"
 #include "support/interfaces/vmg.h"
+#include "support/module_entry.h"
 #include "support/module_globals.h"
 #include "support/paths.h"
 #include "support/scoped_interface.h"
@@ -498,7 +499,15 @@ void MissionScript::scriptUpdate(MissionControlBase& control) {
 
 // --- The mission-control object's hooks.
 
-void scriptLoad(MissionControlBase& control, const char* name) { control.missionScript.scriptLoad(name); }
+// The script lies in the mission folder, beside the mission file.
+void scriptLoad(MissionControlBase& control, const char* name) {
+    dirPush();
+    char folder[260] = {};
+    if (control.mmg != nullptr) control.mmg->mmgGetMissionDirectory(folder, sizeof folder);
+    pathChangeDirectory(folder);
+    control.missionScript.scriptLoad(name);
+    dirPop();
+}
 void scriptStart(MissionControlBase& control) { control.missionScript.scriptStart(control); }
 void scriptUpdate(MissionControlBase& control, float) { control.missionScript.scriptUpdate(control); }
 void scriptFree(MissionControlBase& control) { control.missionScript.scriptFree(control.ctl); }
