@@ -77,6 +77,11 @@ bool loadFlightMission(ImInterface* im, MmgInterface* mmg, const std::string& mi
     void* data = nullptr;
     msn->msnGetMissionData(&data);
     const bool flyable = hasPlayerFlight(data);
+    // The summary the briefing would show, built as the screens ask for it.
+    if (flyable) {
+        msn->msnBuildMissionSummary();
+        dbgPrint("Mission summary: %s", static_cast<const MissionData*>(data)->summary);
+    }
     imRelease(im, "MSN", &msn);
     if (!flyable) {
         report("the mission %s has no player flight to fly", mission.c_str());

@@ -21,6 +21,7 @@
 #include "missions/core/mission_settings.h"
 #include "missions/core/nation_list.h"
 #include "missions/core/roster/squadron_roster.h"
+#include "missions/core/script/mission_script.h"
 #include "missions/core/speech_concepts.h"
 #include "missions/core/summary_templates.h"
 #include "missions/core/target_area_model.h"
@@ -294,6 +295,8 @@ public:
     List squadrons;  // SquadronListEntry*
     // The pilots of the player's squadron.
     SquadronRoster roster;
+    // The mission's script (none loaded until a mission file names one).
+    MissionScript missionScript;
     TargetModelSnapshot* savedTargetModel = nullptr;
     MenuScreen* screens[kMissionScreenCount] = {};
     char debriefingScreenName[260] = {};

@@ -10,5 +10,3 @@ int MissionControlBase::msnSendRadioMessage(ObjectHandle, ObjectHandle, int32_t,
 int MissionControlBase::msnRadioCall(ObjectHandle, ObjectHandle, int32_t) { return 0; }
 ObjectHandle MissionControlBase::msnGetLastRadioSpeaker() { return radio.lastSpeaker; }
 ObjectHandle MissionControlBase::msnGetLastRadioListener() { return radio.lastListener; }
-
-void MissionControlBase::msnBuildMissionSummary() {}

@@ -479,6 +479,13 @@ std::vector<std::function<SampleSound()>> makers() {
         [] {
             return tones("Sounds/Growl.wav", 0.5, {{400, 0, 0.5}}, true);
         },
+        // The briefing of the scripted sample mission: the mission folder's name within the sound
+        // folder, where the sound service finds a mission's speech.
+        [] {
+            SampleSound s = speech(SpeechFragment{"PatrolBrief", "pa trol the south ern sea"}, 0, 0);
+            s.file = "Sounds/Missions/PatrolBrief.wav";
+            return s;
+        },
     };
     for (const SpeechFragment& f : speechFragments())
         for (int speaker = 0; speaker < kSpeakers; ++speaker)
@@ -506,11 +513,14 @@ std::vector<SampleSound> makeSampleSounds() {
 }
 
 std::vector<std::string> sampleSoundFileNames() {
-    std::vector<std::string> names = {
-        "Sounds/Jet.wav",       "Sounds/Propeller.wav", "Sounds/Diesel.wav",        "Sounds/Gun.wav",
-        "Sounds/Cannon.wav",    "Sounds/Explosion.wav", "Sounds/MissileLaunch.wav", "Sounds/RadioClick.wav",
-        "Sounds/Warning.wav",   "Sounds/LockTone.wav",  "Sounds/MenuClick.wav",     "Music/Theme.wav",
-        "Sounds/Breathing.wav", "Sounds/Wind.wav",      "Sounds/Growl.wav"};
+    std::vector<std::string> names = {"Sounds/Jet.wav",           "Sounds/Propeller.wav",
+                                      "Sounds/Diesel.wav",        "Sounds/Gun.wav",
+                                      "Sounds/Cannon.wav",        "Sounds/Explosion.wav",
+                                      "Sounds/MissileLaunch.wav", "Sounds/RadioClick.wav",
+                                      "Sounds/Warning.wav",       "Sounds/LockTone.wav",
+                                      "Sounds/MenuClick.wav",     "Music/Theme.wav",
+                                      "Sounds/Breathing.wav",     "Sounds/Wind.wav",
+                                      "Sounds/Growl.wav",         "Sounds/Missions/PatrolBrief.wav"};
     for (const SpeechFragment& f : speechFragments())
         for (int speaker = 1; speaker <= kSpeakers; ++speaker)
             for (int variation = 1; variation <= kVariations; ++variation)

@@ -57,7 +57,7 @@ TEST(SampleSounds, EveryWaveIsMadeAudibleAndTheSameEveryRun) {
     const std::vector<SampleSound> second = soundgen::makeSampleSounds();
     const std::vector<std::string> names = soundgen::sampleSoundFileNames();
     ASSERT_EQ(first.size(), names.size());
-    EXPECT_EQ(names.size(), 15u + 8u * soundgen::kSpeakers * soundgen::kVariations);
+    EXPECT_EQ(names.size(), 16u + 8u * soundgen::kSpeakers * soundgen::kVariations);
     for (size_t i = 0; i < first.size(); ++i) {
         const SampleSound& s = first[i];
         SCOPED_TRACE(s.file);
