@@ -87,12 +87,22 @@ int RecordingNet::netGetSessionDesc(SessionInfo* out) {
     return 0;
 }
 int32_t RecordingNet::netGetJoinResult() { return kJoinOk; }
-void RecordingNet::netSetSessionData(int32_t size, const void*) { note("netSetSessionData " + num(size)); }
-int RecordingNet::netUpdateSessionData(const void*) {
-    note("netUpdateSessionData");
-    return 0;
+void RecordingNet::netSetSessionData(int32_t size, const void* data) {
+    note("netSetSessionData " + num(size));
+    sessionData.assign(static_cast<size_t>(size > 0 ? size : 0), 0);
+    if (data != nullptr && size > 0) std::memcpy(sessionData.data(), data, static_cast<size_t>(size));
 }
-int RecordingNet::netGetSessionData(void*) { return 0; }
+int RecordingNet::netUpdateSessionData(const void* data) {
+    note("netUpdateSessionData");
+    if (data == nullptr || sessionData.empty()) return 0;
+    std::memcpy(sessionData.data(), data, sessionData.size());
+    return 1;
+}
+int RecordingNet::netGetSessionData(void* out) {
+    if (out == nullptr || sessionData.empty()) return 0;
+    std::memcpy(out, sessionData.data(), sessionData.size());
+    return 1;
+}
 void RecordingNet::netSetSessionDataCallback(SessionDataCallback callback) {
     note("netSetSessionDataCallback");
     sessionDataCallback = callback;
@@ -112,7 +122,7 @@ void RecordingNet::netSetObjectsReady() { note("netSetObjectsReady"); }
 void RecordingNet::netUpdate() { note("netUpdate"); }
 int RecordingNet::netIsHost() { return inSession && host; }
 void RecordingNet::netLockSession() { note("netLockSession"); }
-void RecordingNet::netGetSessionName(char* out, int32_t size) { copyOut("", out, size); }
+void RecordingNet::netGetSessionName(char* out, int32_t size) { copyOut(sessionName.c_str(), out, size); }
 int RecordingNet::netHasPlayers() { return players.empty() ? 0 : 1; }
 int32_t RecordingNet::netGetNumPlayers() { return 0; }
 int RecordingNet::netEnumPlayers(PlayerEnumCallback callback) {
@@ -210,6 +220,12 @@ int RecordingNet::netRequestFile(const char* path) {
 }
 void RecordingNet::netSendGameState(uint8_t value) { note("netSendGameState " + num(value)); }
 int RecordingNet::netIsGameStateSet() { return 0; }
+uint32_t RecordingNet::netGetHostPlayer() { return inSession ? hostPlayer : 0; }
+int32_t RecordingNet::netCopySessionData(void* out, int32_t capacity) {
+    const auto size = static_cast<int32_t>(sessionData.size());
+    if (out != nullptr && size > 0 && size == capacity) std::memcpy(out, sessionData.data(), sessionData.size());
+    return size;
+}
 
 void RecordingNet::loopback(ObjectHandle owner, GameObject* ownerObject, ObjectHandle copy,
                             GameObject* copyObject, uint32_t ownerPlayer) {
