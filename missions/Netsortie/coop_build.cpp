@@ -150,16 +150,21 @@ void NetsortieControl::msnCreateMission(MissionParams* params) {
         coopBuildMission();
 }
 
-bool NetsortieControl::coopFetchBlock() {
-    CoopSessionData received;
+bool NetsortieControl::coopFetchBlock(CoopSessionData* out) {
     uint8_t bytes[kCoopSessionDataSize];
     const int32_t size = net != nullptr ? net->netCopySessionData(bytes, sizeof bytes) : 0;
     if (size == 0) return false;
-    if (!coopRead(bytes, size, &received)) {
+    if (!coopRead(bytes, size, out)) {
         dbgPrint("Netsortie: session data of %d bytes refused (a co-operative block has %d)", size,
                  kCoopSessionDataSize);
         return false;
     }
+    return true;
+}
+
+bool NetsortieControl::coopTakeCompleteBlock() {
+    CoopSessionData received;
+    if (!coopFetchBlock(&received) || received.complete == 0) return false;
     coop = received;
     return true;
 }
@@ -189,7 +194,7 @@ void NetsortieControl::coopSetUpSession() {
     if (!host)
         for (int32_t i = 0; i < setUpPolls && coop.complete == 0; ++i) {
             sleepMs(pollMs);
-            coopFetchBlock();
+            coopTakeCompleteBlock();
         }
     if (coop.complete == 0) {
         uint8_t bytes[kCoopSessionDataSize];
@@ -325,6 +330,8 @@ void NetsortieControl::coopBuildFlights(bool host) {
         if (host) {
             coop.baseArea[i] = tamPickBaseForAircraft(targetModel, coop.targetArea, r->alignment, r->type,
                                                       waypoints.minBaseRange, 0);
+            // The second flight of a side shares the first one's airfield when no other is left.
+            if (coop.baseArea[i] == -1 && i % 2 == 1) coop.baseArea[i] = coop.baseArea[i - 1];
             if (AirfieldRecord* airfield = targetModel.tamGetAreaAirfield(coop.baseArea[i])) airfield->marked = 0;
         }
         r->departureArea = coop.baseArea[i];
@@ -372,6 +379,20 @@ void NetsortieControl::coopNameFromCallsign(NationRecord& nation, AircraftMissio
 
 void NetsortieControl::coopBuildMission() {
     coopAppendFlights();
+    // The block first: the host's as the session holds it (the seat table the screens edited there),
+    // a client's from the host (waiting for it a while); an incomplete one leaves the held block.
+    const bool host = net == nullptr || net->netIsHost();
+    bool fromHost = false;
+    if (host) {
+        coopTakeCompleteBlock();
+    } else {
+        fromHost = coopTakeCompleteBlock();
+        for (int32_t i = 0; i < buildPolls && !fromHost; ++i) {
+            sleepMs(pollMs);
+            fromHost = coopTakeCompleteBlock();
+        }
+    }
+
     MissionParams& header = missionData.header;
     strCopy(header.mapName, coop.missionMap, sizeof header.mapName);
     header.startTime = TimeOfDay{coop.hour, coop.minute, coop.second, coop.timeWord};
@@ -383,15 +404,6 @@ void NetsortieControl::coopBuildMission() {
     targetModel.tamMarkAllAirfields();
     nations.readTheaterData(ter, &formations);
 
-    const bool host = net == nullptr || net->netIsHost();
-    bool fromHost = false;
-    if (!host) {
-        fromHost = coopFetchBlock() && coop.complete != 0;
-        for (int32_t i = 0; i < buildPolls && !fromHost; ++i) {
-            sleepMs(pollMs);
-            fromHost = coopFetchBlock() && coop.complete != 0;
-        }
-    }
     if (fromHost) {
         coopCheckAreas(coop, targetModel.tamGetAreaCount());
         for (int32_t i = 0; i < kCoopFlights; ++i) coopSetUpFlight(i);

@@ -67,8 +67,10 @@ public:
     void coopBuildFlights(bool host);
 
     // The block from the session data when it is exactly a co-operative block (another size is refused
-    // and logged); true when copied.
-    bool coopFetchBlock();
+    // and logged); true when read into out.
+    bool coopFetchBlock(CoopSessionData* out);
+    // The session's block becomes the coop data when it is complete; true then.
+    bool coopTakeCompleteBlock();
     // The coop data into the session data (sent on the host).
     void coopPublish();
     void coopAppendFlights();

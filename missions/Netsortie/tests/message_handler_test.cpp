@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "host/core/interface_manager.h"
 #include "missions/Netsortie/netsortie_control.h"
 #include "missions/netplay/mp_messages.h"
 #include "support/interfaces/im.h"

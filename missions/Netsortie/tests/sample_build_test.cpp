@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "host/core/interface_manager.h"
 #include "missions/Netsortie/netsortie_control.h"
 #include "missions/core/module_values.h"
 #include "missions/netplay/coop_digest.h"
