@@ -131,8 +131,14 @@ int RecordingNet::netEnumPlayers(PlayerEnumCallback callback) {
         if (callback != nullptr && callback(&player) == 0) break;
     return players.empty() ? 0 : 1;
 }
-int RecordingNet::netGetPlayerData(void*) { return 1; }
-void RecordingNet::netUpdatePlayerData(const void*) { note("netUpdatePlayerData"); }
+int RecordingNet::netGetPlayerData(void* out) {
+    if (out != nullptr && !playerData.empty()) std::memcpy(out, playerData.data(), playerData.size());
+    return 1;
+}
+void RecordingNet::netUpdatePlayerData(const void* data) {
+    note("netUpdatePlayerData");
+    if (data != nullptr && !playerData.empty()) std::memcpy(playerData.data(), data, playerData.size());
+}
 int RecordingNet::netSendChat(const char* text, int32_t teamSelector, ObjectHandle playerObjectId) {
     note("netSendChat " + textOf(text) + " " + num(teamSelector) + " " + num(playerObjectId));
     return inSession;
@@ -141,8 +147,15 @@ int RecordingNet::netAddChatLine(const char* text) {
     note("netAddChatLine " + textOf(text));
     return 1;
 }
-int RecordingNet::netHasNewChatLines() { return 0; }
-int RecordingNet::netEnumChatLines(int32_t, ChatEnumCallback, int) { return 0; }
+int RecordingNet::netHasNewChatLines() { return newChatLines; }
+int RecordingNet::netEnumChatLines(int32_t maxLines, ChatEnumCallback callback, int) {
+    note("netEnumChatLines " + num(maxLines));
+    const size_t count = chatLines.size();
+    const size_t first = maxLines > 0 && static_cast<size_t>(maxLines) < count ? count - maxLines : 0;
+    for (size_t i = first; i < count; ++i)
+        if (callback != nullptr && callback(&chatLines[i]) == 0) break;
+    return count > first ? 1 : 0;
+}
 void RecordingNet::netClearChatLines() { note("netClearChatLines"); }
 void RecordingNet::netSetPlayerReady(int32_t ready) { note("netSetPlayerReady " + num(ready)); }
 int RecordingNet::netAreAllPlayersReady() { return 0; }

@@ -128,6 +128,12 @@ public:
     // copies it out (1 once set); the session's name.
     std::vector<uint8_t> sessionData;
     std::string sessionName;
+    // The local player's data (netGetPlayerData copies it out, netUpdatePlayerData its size back in)
+    // and the chat queue (netEnumChatLines: the newest lines, oldest first; netHasNewChatLines
+    // answers newChatLines).
+    std::vector<uint8_t> playerData;
+    std::vector<ChatLine> chatLines;
+    int newChatLines = 0;
     int inSession = 0;
 
 private:
