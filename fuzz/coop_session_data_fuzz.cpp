@@ -32,8 +32,10 @@ void fuzzSeeds(FuzzSeeds& seeds) {
     d.complete = 1;
     uint8_t bytes[kCoopSessionDataSize];
     coopWrite(d, bytes);
-    seeds.emplace_back("sample_block", std::string(1, '\6') + std::string(reinterpret_cast<char*>(bytes), sizeof bytes));
-    seeds.emplace_back("short_block", std::string(1, '\6') + std::string(reinterpret_cast<char*>(bytes), 700));
+    seeds.emplace_back("sample_block",
+                       std::string(1, '\6') + std::string(reinterpret_cast<char*>(bytes), sizeof bytes));
+    seeds.emplace_back("short_block",
+                       std::string(1, '\6') + std::string(reinterpret_cast<char*>(bytes), 700));
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -48,14 +50,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::fuzzCheck(std::strlen(d.missionMap) < sizeof d.missionMap && std::strlen(d.service1) < 64 &&
                         std::strlen(d.service2) < 64,
                     "a text runs past its field");
-    for (const auto& type : d.aircraftType) fuzz::fuzzCheck(std::strlen(type) < 64, "a type runs past its field");
+    for (const auto& type : d.aircraftType)
+        fuzz::fuzzCheck(std::strlen(type) < 64, "a type runs past its field");
     fuzz::fuzzCheck(d.mission1 >= 0 && d.mission1 < kCoopMissionKinds, "a mission kind outside the list");
     fuzz::fuzzCheck(std::isfinite(d.contrailAlt), "a contrail altitude that is no number");
     coopCheckAreas(d, areas);
     auto inTheatre = [&](int32_t a) { return a == -1 || (a >= 0 && a < areas); };
     fuzz::fuzzCheck(inTheatre(d.targetArea), "a target area outside the theatre");
     for (int32_t base : d.baseArea) fuzz::fuzzCheck(inTheatre(base), "a base outside the theatre");
-    fuzz::fuzzCheck(d.targetHandle == -1 || inTheatre(d.targetHandle & 0xFFFF), "a target outside the theatre");
+    fuzz::fuzzCheck(d.targetHandle == -1 || inTheatre(d.targetHandle & 0xFFFF),
+                    "a target outside the theatre");
     uint8_t again[kCoopSessionDataSize];
     coopWrite(d, again);
     CoopSessionData back;

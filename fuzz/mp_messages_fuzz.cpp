@@ -67,7 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const uint32_t sender = senderKind == 0 ? kHost : senderKind == 1 ? kLeader : kOther;
         NetsortieControl::StatusCacheEntry before[kCoopFlights];
         std::memcpy(before, control.statusCache, sizeof before);
-        control.coopReceive(type, payload.empty() ? nullptr : payload.data(), static_cast<int32_t>(length), sender);
+        control.coopReceive(type, payload.empty() ? nullptr : payload.data(), static_cast<int32_t>(length),
+                            sender);
         for (int f = 0; f < kCoopFlights; ++f) {
             const bool changed = std::memcmp(&before[f], &control.statusCache[f], sizeof before[f]) != 0;
             fuzz::fuzzCheck(!changed || (type == kMpFlightStatus && length == kMpFlightStatusSize &&

@@ -236,7 +236,8 @@ int RecordingNet::netIsGameStateSet() { return 0; }
 uint32_t RecordingNet::netGetHostPlayer() { return inSession ? hostPlayer : 0; }
 int32_t RecordingNet::netCopySessionData(void* out, int32_t capacity) {
     const auto size = static_cast<int32_t>(sessionData.size());
-    if (out != nullptr && size > 0 && size == capacity) std::memcpy(out, sessionData.data(), sessionData.size());
+    if (out != nullptr && size > 0 && size == capacity)
+        std::memcpy(out, sessionData.data(), sessionData.size());
     return size;
 }
 

@@ -26,8 +26,8 @@ struct Seen {
 std::vector<Seen>* g_players = nullptr;
 
 int collect(PlayerRecord* record) {
-    g_players->push_back(
-        Seen{record->transportId, record->block.name, mpReadPlayerData(record->block.data, record->block.dataSize)});
+    g_players->push_back(Seen{record->transportId, record->block.name,
+                              mpReadPlayerData(record->block.data, record->block.dataSize)});
     return 1;
 }
 

@@ -10,8 +10,8 @@
 
 #include "missions/Netsortie/netsortie_control.h"
 #include "missions/core/generation/generation.h"
-#include "missions/core/list_file.h"
 #include "missions/core/lifecycle/mission_setup.h"
+#include "missions/core/list_file.h"
 #include "missions/core/module_values.h"
 #include "missions/core/nation_list.h"
 #include "missions/core/pilot_names.h"
@@ -23,13 +23,13 @@
 #include "objects/Planemodel/typedata/aircraft_type_record.h"
 #include "support/ini_file.h"
 #include "support/interfaces/aircraft_type.h"
+#include "support/interfaces/mmg.h"
 #include "support/interfaces/net.h"
 #include "support/interfaces/opt.h"
 #include "support/interfaces/rnd.h"
 #include "support/interfaces/ter.h"
 #include "support/mission_control_folder.h"
 #include "support/module_entry.h"
-#include "support/interfaces/mmg.h"
 #include "support/module_globals.h"
 #include "support/paths.h"
 #include "support/strings.h"
@@ -38,8 +38,9 @@ namespace {
 
 constexpr const char* kOptions = "CoopMission";
 const char* const kMissionKinds[kCoopMissionKinds] = {
-    "SWEEP", "CAP", "INTERCEPT", "ESCORT", "STRIKE", "CAS",       "SEAD",     "ARMED_RECON", "ANTI_SHIP",
-    "ANTI_SUB", "FAC", "RECON", "TRANSPORT", "AIR_ASSAULT", "TRANSFER", "TRAINING", "SCRIPTED"};
+    "SWEEP",     "CAP",         "INTERCEPT", "ESCORT",   "STRIKE",  "CAS",
+    "SEAD",      "ARMED_RECON", "ANTI_SHIP", "ANTI_SUB", "FAC",     "RECON",
+    "TRANSPORT", "AIR_ASSAULT", "TRANSFER",  "TRAINING", "SCRIPTED"};
 
 // Kinds of flights 1..3 by flight 0's kind (12..16 read as the last column).
 constexpr int8_t kFlightKinds[3][13] = {{0, 1, 2, 0, 3, 0, 0, 3, 0, 0, 0, 3, 0},
@@ -332,7 +333,8 @@ void NetsortieControl::coopBuildFlights(bool host) {
                                                       waypoints.minBaseRange, 0);
             // The second flight of a side shares the first one's airfield when no other is left.
             if (coop.baseArea[i] == -1 && i % 2 == 1) coop.baseArea[i] = coop.baseArea[i - 1];
-            if (AirfieldRecord* airfield = targetModel.tamGetAreaAirfield(coop.baseArea[i])) airfield->marked = 0;
+            if (AirfieldRecord* airfield = targetModel.tamGetAreaAirfield(coop.baseArea[i]))
+                airfield->marked = 0;
         }
         r->departureArea = coop.baseArea[i];
         r->landingArea = -1;
@@ -433,10 +435,10 @@ void NetsortieControl::coopBuildMission() {
             missionData.playerPosition = s % 4;
             break;
         }
-    AircraftMissionRecord* own = missionData.playerMissionIndex >= 0
-                                     ? missionListGetAircraft(missionData.aircraftMissions,
-                                                              missionData.playerMissionIndex)
-                                     : nullptr;
+    AircraftMissionRecord* own =
+        missionData.playerMissionIndex >= 0
+            ? missionListGetAircraft(missionData.aircraftMissions, missionData.playerMissionIndex)
+            : nullptr;
     if (own != nullptr) {
         playerAircraftType = own->type;
         missionData.playerAircraftType = own->type;
@@ -462,12 +464,14 @@ void NetsortieControl::coopBuildMission() {
         AircraftMissionRecord* r = missionListGetAircraft(missionData.aircraftMissions, f);
         if (r == nullptr || r->type < 0) continue;
         const AircraftTypeRecord* record = typeRecord(r->type);
-        if (record != nullptr) r->nationId = static_cast<int16_t>(msnGetNationID(record->missionData.nationName));
+        if (record != nullptr)
+            r->nationId = static_cast<int16_t>(msnGetNationID(record->missionData.nationName));
     }
     msnPrepareMissionObjects(*this);
     for (int32_t f = 0; f < kCoopFlights; ++f) {
         AircraftMissionRecord* r = missionListGetAircraft(missionData.aircraftMissions, f);
-        if (r != nullptr) r->nationId = static_cast<int16_t>(msnGetNationID(f < 2 ? coop.service1 : coop.service2));
+        if (r != nullptr)
+            r->nationId = static_cast<int16_t>(msnGetNationID(f < 2 ? coop.service1 : coop.service2));
     }
     if (own != nullptr) {
         msnSetupPlayerRoster(*this);

@@ -110,7 +110,8 @@ int32_t NetsortieControl::msnLogEvent(const MissionEvent* event) {
     if (event == nullptr || net == nullptr) return index;
     if (event->kind == kMissionEventBurst && event->reporterValue != 0)
         net->netSendToObjectOwner(event->object, kMpEventLogged, 0, nullptr);
-    if (event->kind == kMissionEventWeaponLaunched) mpSendEventValue(*net, event->object, event->reporterValue);
+    if (event->kind == kMissionEventWeaponLaunched)
+        mpSendEventValue(*net, event->object, event->reporterValue);
     if (event->kind == kMissionEventTargetDestroyed && event->reporterValue != 0) {
         MpGroundTargetKilled m{event->other, event->value, {}};
         net->netGetNetworkObjectId(event->object, &m.killer);
@@ -169,7 +170,8 @@ void NetsortieControl::coopReceive(int32_t appType, const void* data, int32_t si
         if (!mpRead(data, size, &m)) break;
         // A flight's status comes from the host, or from the player who led that flight when the
         // mission was built.
-        const bool leader = m.flight >= 0 && m.flight < kCoopFlights && builtSeats[coopSeat(m.flight, 0)] != 0 &&
+        const bool leader = m.flight >= 0 && m.flight < kCoopFlights &&
+                            builtSeats[coopSeat(m.flight, 0)] != 0 &&
                             builtSeats[coopSeat(m.flight, 0)] == sender;
         if (sender != host && !leader) {
             dbgPrint("Netsortie: status of flight %d from player %u refused: neither host nor its leader",

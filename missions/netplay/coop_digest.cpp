@@ -42,9 +42,9 @@ uint64_t coopMissionDigest(const MissionData& m) {
         h.number(v);
     for (const ListNode* n = m.aircraftMissions.first(); n != nullptr; n = n->next) {
         const auto* r = static_cast<const AircraftMissionRecord*>(n->data);
-        for (int64_t v : {int64_t{r->type}, int64_t{r->missionType}, int64_t{r->alignment}, int64_t{r->nationId},
-                          int64_t{r->targetArea}, int64_t{r->objectiveId}, int64_t{r->departureArea},
-                          int64_t{r->callsign}, int64_t{r->waypointCount}})
+        for (int64_t v : {int64_t{r->type}, int64_t{r->missionType}, int64_t{r->alignment},
+                          int64_t{r->nationId}, int64_t{r->targetArea}, int64_t{r->objectiveId},
+                          int64_t{r->departureArea}, int64_t{r->callsign}, int64_t{r->waypointCount}})
             h.number(v);
         h.text(r->name, sizeof r->name);
         const int count = r->waypointCount < kMissionWaypoints ? r->waypointCount : kMissionWaypoints;

@@ -32,7 +32,8 @@ struct CoopSessionData {
     char aircraftType[kCoopFlights][64] = {};
     char service1[64] = {};  // flights 0 and 1
     char service2[64] = {};  // flights 2 and 3
-    uint32_t seats[kCoopSeats] = {};  // network player id per seat, 0 empty; seat s = flight s/4, position s%4
+    uint32_t seats[kCoopSeats] =
+        {};  // network player id per seat, 0 empty; seat s = flight s/4, position s%4
     int32_t callsign[kCoopFlights] = {};
     int32_t baseArea[kCoopFlights] = {};
     int32_t complete = 0;

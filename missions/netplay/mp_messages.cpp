@@ -92,7 +92,8 @@ bool mpReadEventValue(const void* data, int32_t size, int32_t* out) {
 
 MultiplayerPlayerData mpReadPlayerData(const void* data, int32_t size) {
     uint8_t block[kMpPlayerDataSize] = {};
-    if (data != nullptr && size > 0) std::memcpy(block, data, size < kMpPlayerDataSize ? size : kMpPlayerDataSize);
+    if (data != nullptr && size > 0)
+        std::memcpy(block, data, size < kMpPlayerDataSize ? size : kMpPlayerDataSize);
     MultiplayerPlayerData m;
     m.launchFlag = getI32(block);
     m.state = getI32(block + 4);

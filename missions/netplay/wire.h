@@ -24,8 +24,8 @@ inline void putF32(uint8_t* p, float v) {
     putU32(p, u);
 }
 inline uint32_t getU32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
 }
 inline int32_t getI32(const uint8_t* p) { return static_cast<int32_t>(getU32(p)); }
 inline int16_t getI16(const uint8_t* p) {

@@ -22,7 +22,8 @@ TEST(CommandLine, NetworkTrialOptionsAndTheirConflicts) {
     HostOptions l;
     ASSERT_TRUE(parseCommandLine(4, lobby, l, error)) << error;
     EXPECT_TRUE(l.netLobby);
-    const char* coop[] = {"Airhost", "--net-host", "A", "--net-game", "coop", "--net-flight", "3", "--net-players", "16"};
+    const char* coop[] = {"Airhost", "--net-host",    "A", "--net-game", "coop", "--net-flight",
+                          "3",       "--net-players", "16"};
     HostOptions c;
     ASSERT_TRUE(parseCommandLine(9, coop, c, error)) << error;
     EXPECT_EQ(c.netGame, "coop");

@@ -25,13 +25,14 @@ void makeCoopGame(const testkit::TempDir& dir) {
         if (name == "Airhost.ini" || name == "Screenshots" || name == "Cache") continue;
         fs::create_symlink(entry.path(), fs::path(dir.path()) / name);
     }
-    dir.write("Airhost.ini",
-              "[Airhost]\r\nWindowWidth=320\r\nWindowHeight=240\r\nOptionFile=Options.ini\r\n"
-              "TerrainFolder=Terrain\r\nCacheFolder=Cache\r\n\r\n[Missions]\r\nMissionControlFolder=\r\n"
-              "MissionControlList=MissionControlList\r\nMissionFolder=Missions\r\nPilotFolder=Pilots\r\n"
-              "PilotList=Pilots\\Pilots.ini\r\nNetworkModule=Netlink\r\n\r\n[Modules]\r\nModule001=Sortiebook\r\n"
-              "Module002=LexiconA\r\nModule003=Landscape\r\nModule004=Entityhub\r\n\r\n[Objects]\r\n"
-              "ObjectFolder=.\\\r\nObjectList=ObjectList.ini\r\n");
+    dir.write(
+        "Airhost.ini",
+        "[Airhost]\r\nWindowWidth=320\r\nWindowHeight=240\r\nOptionFile=Options.ini\r\n"
+        "TerrainFolder=Terrain\r\nCacheFolder=Cache\r\n\r\n[Missions]\r\nMissionControlFolder=\r\n"
+        "MissionControlList=MissionControlList\r\nMissionFolder=Missions\r\nPilotFolder=Pilots\r\n"
+        "PilotList=Pilots\\Pilots.ini\r\nNetworkModule=Netlink\r\n\r\n[Modules]\r\nModule001=Sortiebook\r\n"
+        "Module002=LexiconA\r\nModule003=Landscape\r\nModule004=Entityhub\r\n\r\n[Objects]\r\n"
+        "ObjectFolder=.\\\r\nObjectList=ObjectList.ini\r\n");
 }
 
 // "Network game: coop built, digest D, player flight F position P" of a log: D, F and P.
@@ -52,8 +53,8 @@ TEST(AirhostNetwork, TwoPlayersBuildOneCooperativeMission) {
     auto wait = [&](const char* who, const std::string& text) {
         return "wait \"" + log(who) + "\" \"" + text + "\"\n";
     };
-    dir.write("alice.txt", wait("alice", "Network game: coop built") + wait("bob", "Network game: coop built") +
-                               "frame +1 quit 0\n");
+    dir.write("alice.txt", wait("alice", "Network game: coop built") +
+                               wait("bob", "Network game: coop built") + "frame +1 quit 0\n");
     dir.write("bob.txt", wait("bob", "Network game: coop built") +
                              wait("bob", "Network game: player Alice state 6") + "frame +1 quit 0\n");
     const std::vector<std::string> common = {"--net-game", "coop", "--net-flight", "1", "--seconds", "150"};
@@ -62,12 +63,13 @@ TEST(AirhostNetwork, TwoPlayersBuildOneCooperativeMission) {
         a.insert(a.end(), {"--input", dir.file(script)});
         return a;
     };
-    Process alice = launch(
-        dir, "alice", args({"--net-host", session, "--net-player", "Alice", "--net-players", "2"}, "alice.txt"));
+    Process alice =
+        launch(dir, "alice",
+               args({"--net-host", session, "--net-player", "Alice", "--net-players", "2"}, "alice.txt"));
     ASSERT_TRUE(waitForText(alice.log, "Network: hosting " + session)) << contents(alice.errors);
-    Process bob = launch(
-        dir, "bob",
-        args({"--net-join", session, "--net-address", "127.0.0.1", "--net-player", "Bob"}, "bob.txt"));
+    Process bob =
+        launch(dir, "bob",
+               args({"--net-join", session, "--net-address", "127.0.0.1", "--net-player", "Bob"}, "bob.txt"));
     EXPECT_EQ(exitCode(alice), 0) << contents(alice.errors);
     EXPECT_EQ(exitCode(bob), 0) << contents(bob.errors);
     const std::vector<std::string> a = built(alice.log);
@@ -90,8 +92,8 @@ TEST(AirhostNetwork, ACooperativeHostAloneWithTooFewPlayersEndsWithExit1) {
     testkit::TempDir dir;
     makeCoopGame(dir);
     Process run = launch(dir, "alone",
-                         {"--net-host", "Alone " + std::to_string(getpid()), "--net-player", "Alice", "--net-game",
-                          "coop", "--net-players", "3", "--frames", "30"});
+                         {"--net-host", "Alone " + std::to_string(getpid()), "--net-player", "Alice",
+                          "--net-game", "coop", "--net-players", "3", "--frames", "30"});
     EXPECT_EQ(exitCode(run), 1) << contents(run.errors);
     EXPECT_TRUE(has(run.log, "Network game: player Alice state 6"));
     EXPECT_TRUE(has(run.log, "Network game: coop not built"));

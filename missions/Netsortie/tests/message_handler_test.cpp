@@ -108,8 +108,8 @@ TEST_F(HandlerTest, FlightStatusGoesThroughTheCacheAndOnlyFromTheHostOrTheFlight
         int32_t flight;
         bool taken;  // the cache entry of the flight changed
     } cases[] = {
-        {kHost, 2, true},     {kLeader, 1, true},  {kLeader, 2, false}, {kOther, 2, false},
-        {kOther, 3, false},   {kHost, 5, false},   {kHost, -1, false},
+        {kHost, 2, true},   {kLeader, 1, true}, {kLeader, 2, false}, {kOther, 2, false},
+        {kOther, 3, false}, {kHost, 5, false},  {kHost, -1, false},
     };
     int16_t status = 1;
     for (const auto& c : cases) {
@@ -147,7 +147,8 @@ TEST_F(HandlerTest, PayloadsOfAnotherSizeAreRefusedAndLogged) {
     const struct {
         int32_t type;
         int32_t size;
-    } cases[] = {{14, 15}, {14, 17}, {15, 11}, {15, 13}, {17, 23}, {17, 25}, {18, 19}, {18, 21}, {21, 4}, {14, 0}};
+    } cases[] = {{14, 15}, {14, 17}, {15, 11}, {15, 13}, {17, 23},
+                 {17, 25}, {18, 19}, {18, 21}, {21, 4},  {14, 0}};
     for (const auto& c : cases) {
         control.coopReceive(c.type, bytes, c.size, kHost);
         EXPECT_TRUE(logged("Netsortie: message " + std::to_string(c.type) + " of " + std::to_string(c.size) +

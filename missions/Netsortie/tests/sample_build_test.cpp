@@ -43,7 +43,8 @@ class SampleBuildTest : public ::testing::Test {
 protected:
     void SetUp() override {
         moduleGlobals().dll->dllSetLibraryPath(SAMPLE_GAME_DIR);
-        for (const char* module : kModules) ASSERT_EQ(moduleGlobals().dll->dllLoadLibrary(module), 1) << module;
+        for (const char* module : kModules)
+            ASSERT_EQ(moduleGlobals().dll->dllLoadLibrary(module), 1) << module;
         ter = core.acquire<TerInterface>("TER");
         ter->terSetTerrainFolder("Terrain");
         ter->terLoadTerrainList();
@@ -85,8 +86,8 @@ protected:
         return d;
     }
     // One machine's build: the session as the machine sees it, then msnCreateMission(0).
-    Built build(uint32_t local, bool host, const std::vector<uint8_t>& sessionData, const CoopSessionData& own,
-                std::vector<std::string>* calls = nullptr) {
+    Built build(uint32_t local, bool host, const std::vector<uint8_t>& sessionData,
+                const CoopSessionData& own, std::vector<std::string>* calls = nullptr) {
         net.calls.clear();
         net.inSession = 1;
         net.host = host ? 1 : 0;

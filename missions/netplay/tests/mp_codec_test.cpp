@@ -82,7 +82,7 @@ TEST(MpMessages, PlayerDataReadsWhatExistsAndZeroesTheRest) {
         int32_t size;
         int32_t state, flight, score, kills, losses;
     } cases[] = {{20, 5, 3, 1200, -2, 7}, {64, 5, 3, 1200, -2, 7}, {12, 5, 3, 0, 0, 0},
-                 {6, 0x0005, 0, 0, 0, 0},  {0, 0, 0, 0, 0, 0},        {-4, 0, 0, 0, 0, 0}};
+                 {6, 0x0005, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0},      {-4, 0, 0, 0, 0, 0}};
     uint8_t longer[64] = {};
     std::memcpy(longer, bytes, sizeof bytes);
     for (const auto& c : cases) {
@@ -125,8 +125,10 @@ CoopSessionData sampleBlock() {
 TEST(CoopSessionBlock, FieldsLieAtTheirOffsets) {
     uint8_t b[kCoopSessionDataSize];
     coopWrite(sampleBlock(), b);
-    auto word = [&](int off) { return static_cast<uint32_t>(b[off] | b[off + 1] << 8 | b[off + 2] << 16) |
-                                      static_cast<uint32_t>(b[off + 3]) << 24; };
+    auto word = [&](int off) {
+        return static_cast<uint32_t>(b[off] | b[off + 1] << 8 | b[off + 2] << 16) |
+               static_cast<uint32_t>(b[off + 3]) << 24;
+    };
     EXPECT_STREQ(reinterpret_cast<const char*>(b), "Selkie");
     EXPECT_EQ(word(260), 9u);
     EXPECT_EQ(word(276), 1956u);
@@ -155,9 +157,9 @@ TEST(CoopSessionBlock, APeersBlockIsCheckedAsItIsRead) {
     for (int32_t size : {0, 795, 797, 1024}) EXPECT_FALSE(coopRead(b, size, &out)) << size;
     EXPECT_FALSE(coopRead(nullptr, kCoopSessionDataSize, &out));
 
-    std::memset(b, 'A', 260);                  // the map without its end
-    std::memset(b + 312 + 64, 'B', 64);        // an aircraft type without its end
-    std::memset(b + 632, 'C', 64);             // a service without its end
+    std::memset(b, 'A', 260);            // the map without its end
+    std::memset(b + 312 + 64, 'B', 64);  // an aircraft type without its end
+    std::memset(b + 632, 'C', 64);       // a service without its end
     const float nan = std::numeric_limits<float>::quiet_NaN();
     std::memcpy(b + 288, &nan, 4);
     const struct {

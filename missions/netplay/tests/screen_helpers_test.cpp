@@ -46,8 +46,8 @@ public:
     }
     void SetClearOnRedraw(int) override {}
     void AddColouredText(const char* text, int flags, const uint8_t rgb[3]) override {
-        lines.push_back("text " + std::to_string(flags) + " " + std::to_string(rgb[0]) + "," + std::to_string(rgb[1]) +
-                        "," + std::to_string(rgb[2]) + " " + text);
+        lines.push_back("text " + std::to_string(flags) + " " + std::to_string(rgb[0]) + "," +
+                        std::to_string(rgb[1]) + "," + std::to_string(rgb[2]) + " " + text);
         x = 4;
         y += 12;  // every text ends its line
     }
@@ -79,7 +79,8 @@ protected:
         core.im().imUnregisterInterface("TXT");
     }
     // A player with its colour and data of `size` bytes (the record keeps its own copy).
-    void addPlayer(const char* name, uint32_t rgb, MultiplayerPlayerData data, int32_t size = kMpPlayerDataSize) {
+    void addPlayer(const char* name, uint32_t rgb, MultiplayerPlayerData data,
+                   int32_t size = kMpPlayerDataSize) {
         auto bytes = std::make_unique<uint8_t[]>(kMpPlayerDataSize);
         mpWrite(data, bytes.get());
         PlayerRecord r{};
@@ -109,9 +110,15 @@ TEST_F(ScreenHelpersTest, ChatLinesEndAtTheBottomOfTheArea) {
     }
     net.chatLines[1].color = -1;  // a line without a sender
     mpUpdateChatText(&area, 8, 0);
-    const std::vector<std::string> expected = {
-        "clear",   "newline", "newline", "newline", "newline", "newline", "text 2 255,128,0 Alice: hello",
-        "text 2 255,255,255 Bob: ready", "text 2 255,128,0 Carol: wait"};
+    const std::vector<std::string> expected = {"clear",
+                                               "newline",
+                                               "newline",
+                                               "newline",
+                                               "newline",
+                                               "newline",
+                                               "text 2 255,128,0 Alice: hello",
+                                               "text 2 255,255,255 Bob: ready",
+                                               "text 2 255,128,0 Carol: wait"};
     EXPECT_EQ(area.lines, expected);
     area.lines.clear();
     mpUpdateChatText(&area, 2, 0);  // only the newest lines
@@ -123,9 +130,15 @@ TEST_F(ScreenHelpersTest, ThePlayerListAndWhetherAllAreInTheExpectedState) {
     addPlayer("Alice", 0xFF0000, {0, 5, 1, 1200, 3, 1});
     addPlayer("Bob", 0x0000FF, {0, 5, 1, 300, 0, 2});
     EXPECT_EQ(mpFillPlayerList(&area, 0, 1, 5), 1);
-    const std::vector<std::string> expected = {
-        "clear",      "cursor 4 0",  "text 2 255,0,0 Alice (Debriefing)", "cursor 296 0", "text 4 255,0,0 3/1 (1200)",
-        "cursor 4 12", "text 2 0,0,255 Bob (Debriefing)", "cursor 296 12", "text 4 0,0,255 0/2 (300)"};
+    const std::vector<std::string> expected = {"clear",
+                                               "cursor 4 0",
+                                               "text 2 255,0,0 Alice (Debriefing)",
+                                               "cursor 296 0",
+                                               "text 4 255,0,0 3/1 (1200)",
+                                               "cursor 4 12",
+                                               "text 2 0,0,255 Bob (Debriefing)",
+                                               "cursor 296 12",
+                                               "text 4 0,0,255 0/2 (300)"};
     EXPECT_EQ(area.lines, expected);
     // Without counts only the names and states; a state of no text (6) or none in the table (3) shows
     // its number; short data reads what exists, none at all reads state 0.
