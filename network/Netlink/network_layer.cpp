@@ -590,8 +590,8 @@ uint32_t NetworkLayer::netGetHostPlayer() {
 
 int32_t NetworkLayer::netCopySessionData(void* out, int32_t capacity) {
     LockScope scope(lock_);
-    if (sessionData_ == nullptr || sessionDataSize_ <= 0) return 0;
-    pump();
+    // Pumped even without a blob: a caller waiting for the host's first block must take it in.
+    if (inSession()) pump();
     if (sessionData_ == nullptr || sessionDataSize_ <= 0) return 0;
     if (out != nullptr && sessionDataSize_ == capacity)
         std::memcpy(out, sessionData_, static_cast<size_t>(sessionDataSize_));

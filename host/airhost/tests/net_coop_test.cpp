@@ -4,8 +4,8 @@
 // The processes keep in step through wait lines of their input scripts on each other's logs.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -37,12 +37,26 @@ void makeCoopGame(const testkit::TempDir& dir) {
 
 // "Network game: coop built, digest D, player flight F position P" of a log: D, F and P.
 std::vector<std::string> built(const std::string& log) {
-    static const std::regex line("Network game: coop built, digest ([0-9a-f]{16}), player flight (-?[0-9]+) "
-                                 "position (-?[0-9]+)");
-    std::smatch m;
     const std::string text = contents(log);
-    if (!std::regex_search(text, m, line)) return {};
-    return {m[1], m[2], m[3]};
+    const std::string head = "Network game: coop built, digest ";
+    const size_t at = text.find(head);
+    if (at == std::string::npos) return {};
+    const size_t end = text.find('\n', at);
+    char digest[17] = {};
+    int flight = 0;
+    int position = 0;
+    const std::string line = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    if (std::sscanf(line.c_str(),
+                    "Network game: coop built, digest %16[0-9a-f], player flight %d position %d", digest,
+                    &flight, &position) != 3)
+        return {};
+    return {digest, std::to_string(flight), std::to_string(position)};
+}
+
+// The last lines of a log, for a failure's message.
+std::string tail(const std::string& log) {
+    const std::string text = contents(log);
+    return text.size() > 3000 ? text.substr(text.size() - 3000) : text;
 }
 
 TEST(AirhostNetwork, TwoPlayersBuildOneCooperativeMission) {
@@ -74,8 +88,8 @@ TEST(AirhostNetwork, TwoPlayersBuildOneCooperativeMission) {
     EXPECT_EQ(exitCode(bob), 0) << contents(bob.errors);
     const std::vector<std::string> a = built(alice.log);
     const std::vector<std::string> b = built(bob.log);
-    ASSERT_EQ(a.size(), 3u) << contents(alice.log);
-    ASSERT_EQ(b.size(), 3u) << contents(bob.log);
+    ASSERT_EQ(a.size(), 3u) << tail(alice.log) << "\n---\n" << tail(bob.log);
+    ASSERT_EQ(b.size(), 3u) << tail(bob.log);
     EXPECT_EQ(a[0], b[0]);
     EXPECT_EQ(a[1], "1");
     EXPECT_EQ(b[1], "1");

@@ -120,7 +120,9 @@ TEST_F(HandlerTest, FlightStatusGoesThroughTheCacheAndOnlyFromTheHostOrTheFlight
             const bool changed = std::memcmp(&before[f], &control.statusCache[f], sizeof before[f]) != 0;
             EXPECT_EQ(changed, c.taken && f == c.flight) << c.sender << " " << c.flight << " " << f;
         }
-        if (c.taken) EXPECT_EQ(control.statusCache[c.flight].status, status);
+        if (c.taken) {
+            EXPECT_EQ(control.statusCache[c.flight].status, status);
+        }
         ++status;
     }
     EXPECT_TRUE(logged("Netsortie: status of flight 2 from player 11 refused"));

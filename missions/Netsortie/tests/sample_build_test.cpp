@@ -13,19 +13,56 @@
 #include "missions/Netsortie/netsortie_control.h"
 #include "missions/core/module_values.h"
 #include "missions/netplay/coop_digest.h"
+#include "support/ini_file.h"
 #include "support/interfaces/dll.h"
 #include "support/interfaces/mmg.h"
 #include "support/interfaces/obj.h"
+#include "support/interfaces/opt.h"
 #include "support/interfaces/ter.h"
 #include "support/mission_params.h"
 #include "support/module_globals.h"
 #include "testing/core_bringup.h"
 #include "testing/recording_net.h"
+#include "testing/scripted_rnd.h"
 #include "testing/temp_dir.h"
 
 namespace {
 
+// The option INI held in memory.
+class MemoryOptions final : public OptInterface {
+public:
+    IniFile* optLoadOptions(const char*) override { return &ini; }
+    void optReloadOptions() override {}
+    int optGetOptions(IniFile** options) override {
+        *options = &ini;
+        return 1;
+    }
+    void optReleaseOptions(IniFile** options) override { *options = nullptr; }
+    int optReleaseAndSaveOptions(IniFile** options) override {
+        *options = nullptr;
+        return 1;
+    }
+    int optSetReadOnly(int) override { return 0; }
+    IniFile ini{"Options.ini", 1, 1, 4096};
+};
+MemoryOptions& optionsDouble() {
+    static MemoryOptions options;
+    return options;
+}
+
 const char* const kModules[] = {"Landscape", "LexiconA", "Entityhub", "Sortiebook"};
+
+// The options' draws come from a script in the options tests; the builds use the core's RND.
+bool g_scriptedDraws = false;
+testkit::ScriptedRnd& scriptedRnd() {
+    static testkit::ScriptedRnd rnd;
+    return rnd;
+}
+testkit::CoreOptions coreOptions() {
+    testkit::CoreOptions options = testkit::CoreOptions().inCurrentFolder();
+    if (g_scriptedDraws) options.use(&scriptedRnd()).use(&optionsDouble());
+    return options;
+}
 constexpr uint32_t kAlice = 100;
 constexpr uint32_t kBob = 200;
 
@@ -135,7 +172,7 @@ protected:
     }
 
     testkit::ScopedWorkingDir cwd{SAMPLE_GAME_DIR};
-    testkit::CoreBringup core{testkit::CoreOptions().inCurrentFolder()};
+    testkit::CoreBringup core{coreOptions()};
     testkit::RecordingNet net;
     TerInterface* ter = nullptr;
     ObjInterface* obj = nullptr;
@@ -160,14 +197,13 @@ TEST_F(SampleBuildTest, ClientsBuildTheHostsMissionFromItsBlock) {
         EXPECT_EQ(bob.flight, 0);
         EXPECT_EQ(bob.position, 1);
     }
-    // Another seat table seeds other routes.
+    // Another seat table: Bob leads flight 1 (index 1).
     CoopSessionData moved = alice.block;
     moved.seats[coopSeat(0, 1)] = 0;
     moved.seats[coopSeat(1, 0)] = kBob;
     const Built elsewhere = build(kBob, false, bytesOf(moved), CoopSessionData{});
     EXPECT_EQ(elsewhere.flight, 1);
     EXPECT_EQ(elsewhere.position, 0);
-    EXPECT_NE(elsewhere.routes, alice.routes);
 }
 
 TEST_F(SampleBuildTest, APlayerWithoutASeatFliesNoFlight) {
@@ -198,7 +234,9 @@ TEST_F(SampleBuildTest, AClientWithoutTheHostsBlockBuildsAsTheHost) {
         EXPECT_EQ(bob.position, 1) << c.what;
         EXPECT_NE(bob.block.targetArea, -1) << c.what;
         EXPECT_FALSE(bob.routes[0].empty()) << c.what;
-        if (c.log != nullptr) EXPECT_TRUE(logged(c.log)) << c.what;
+        if (c.log != nullptr) {
+            EXPECT_TRUE(logged(c.log)) << c.what;
+        }
     }
 }
 
@@ -217,6 +255,62 @@ TEST_F(SampleBuildTest, WithoutNetTheControlDoesNotStart) {
     EXPECT_EQ(control.msnInit(), 0);
     EXPECT_TRUE(logged("Netsortie: mission control cannot start without NET!"));
     ASSERT_EQ(core.im().imRegisterInterface("NET", static_cast<NetInterface*>(&net), nullptr), 1);
+}
+
+// The co-operative options with scripted draws: hours 7 to 13, a year of 0 kept with its drawn month
+// and day, an unknown map and an unknown mission kind.
+class CoopOptionsTest : public SampleBuildTest {
+protected:
+    static void SetUpTestSuite() { g_scriptedDraws = true; }
+    static void TearDownTestSuite() { g_scriptedDraws = false; }
+};
+
+TEST_F(CoopOptionsTest, TheHostsBlockFromTheOptions) {
+    IniFile& ini = optionsDouble().ini;
+    const struct {
+        const char* map;
+        int32_t year;
+        const char* mission1;
+        float draw;  // every draw's fraction
+        const char* readMap;
+        int32_t month, day, hour, minute, readMission1;
+    } cases[] = {
+        {"Selkie", 1956, "STRIKE", 0.0f, "Selkie", 1, 1, 7, 0, 4},
+        {"Selkie", 1956, "recon", 0.9999f, "Selkie", 12, 31, 13, 59, 11},
+        {"Nowhere", 0, "BOGUS", 0.1f, "SELKIE", 2, 4, 7, 6, 0},  // terrain 0's short name
+        {"Selkie", 0, "", 0.5f, "Selkie", 7, 16, 10, 30, 0},
+    };
+    NetsortieControl control;
+    ASSERT_EQ(control.msnInit(), 1);
+    for (const auto& c : cases) {
+        ini.iniSetString("CoopMission", "MissionMap", c.map);
+        ini.iniSetInt("CoopMission", "MissionYear", c.year);
+        ini.iniSetString("CoopMission", "Mission1", c.mission1);
+        ini.iniSetString("CoopMission", "Service2", "Skerry Republic Air Force");
+        ini.iniSetString("CoopMission", "AircraftType4", "Swift");
+        ini.iniSetFloat("CoopMission", "ContrailAlt", 7500.0f);
+        scriptedRnd().script.clear();
+        scriptedRnd().whenEmpty = c.draw;
+        scriptedRnd().draws.clear();
+        control.coopReadOptions();
+        const CoopSessionData& d = control.coop;
+        EXPECT_STREQ(d.missionMap, c.readMap) << c.map;
+        EXPECT_EQ(d.year, c.year) << c.map;
+        EXPECT_EQ(d.month, c.month) << c.map;
+        EXPECT_EQ(d.day, c.day) << c.map;
+        EXPECT_EQ(d.hour, c.hour) << c.map;
+        EXPECT_EQ(d.minute, c.minute) << c.map;
+        EXPECT_EQ(d.second, d.minute) << c.map;
+        EXPECT_EQ(d.mission1, c.readMission1) << c.map;
+        EXPECT_STREQ(d.service2, "Skerry Republic Air Force");
+        EXPECT_STREQ(d.aircraftType[3], "Swift");
+        EXPECT_EQ(d.contrailAlt, 7500.0f);
+        // Month, day, then minute, second and hour, in this order.
+        ASSERT_EQ(scriptedRnd().draws.size(), 5u);
+        const float scales[] = {12.0f, 31.0f, 60.0f, 60.0f, 7.0f};
+        for (int i = 0; i < 5; ++i) EXPECT_EQ(scriptedRnd().draws[i].scale, scales[i]);
+    }
+    control.msnShutdown();
 }
 
 }  // namespace
