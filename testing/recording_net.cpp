@@ -87,12 +87,22 @@ int RecordingNet::netGetSessionDesc(SessionInfo* out) {
     return 0;
 }
 int32_t RecordingNet::netGetJoinResult() { return kJoinOk; }
-void RecordingNet::netSetSessionData(int32_t size, const void*) { note("netSetSessionData " + num(size)); }
-int RecordingNet::netUpdateSessionData(const void*) {
-    note("netUpdateSessionData");
-    return 0;
+void RecordingNet::netSetSessionData(int32_t size, const void* data) {
+    note("netSetSessionData " + num(size));
+    sessionData.assign(static_cast<size_t>(size > 0 ? size : 0), 0);
+    if (data != nullptr && size > 0) std::memcpy(sessionData.data(), data, static_cast<size_t>(size));
 }
-int RecordingNet::netGetSessionData(void*) { return 0; }
+int RecordingNet::netUpdateSessionData(const void* data) {
+    note("netUpdateSessionData");
+    if (data == nullptr || sessionData.empty()) return 0;
+    std::memcpy(sessionData.data(), data, sessionData.size());
+    return 1;
+}
+int RecordingNet::netGetSessionData(void* out) {
+    if (out == nullptr || sessionData.empty()) return 0;
+    std::memcpy(out, sessionData.data(), sessionData.size());
+    return 1;
+}
 void RecordingNet::netSetSessionDataCallback(SessionDataCallback callback) {
     note("netSetSessionDataCallback");
     sessionDataCallback = callback;
@@ -112,7 +122,7 @@ void RecordingNet::netSetObjectsReady() { note("netSetObjectsReady"); }
 void RecordingNet::netUpdate() { note("netUpdate"); }
 int RecordingNet::netIsHost() { return inSession && host; }
 void RecordingNet::netLockSession() { note("netLockSession"); }
-void RecordingNet::netGetSessionName(char* out, int32_t size) { copyOut("", out, size); }
+void RecordingNet::netGetSessionName(char* out, int32_t size) { copyOut(sessionName.c_str(), out, size); }
 int RecordingNet::netHasPlayers() { return players.empty() ? 0 : 1; }
 int32_t RecordingNet::netGetNumPlayers() { return 0; }
 int RecordingNet::netEnumPlayers(PlayerEnumCallback callback) {
@@ -121,8 +131,14 @@ int RecordingNet::netEnumPlayers(PlayerEnumCallback callback) {
         if (callback != nullptr && callback(&player) == 0) break;
     return players.empty() ? 0 : 1;
 }
-int RecordingNet::netGetPlayerData(void*) { return 1; }
-void RecordingNet::netUpdatePlayerData(const void*) { note("netUpdatePlayerData"); }
+int RecordingNet::netGetPlayerData(void* out) {
+    if (out != nullptr && !playerData.empty()) std::memcpy(out, playerData.data(), playerData.size());
+    return 1;
+}
+void RecordingNet::netUpdatePlayerData(const void* data) {
+    note("netUpdatePlayerData");
+    if (data != nullptr && !playerData.empty()) std::memcpy(playerData.data(), data, playerData.size());
+}
 int RecordingNet::netSendChat(const char* text, int32_t teamSelector, ObjectHandle playerObjectId) {
     note("netSendChat " + textOf(text) + " " + num(teamSelector) + " " + num(playerObjectId));
     return inSession;
@@ -131,8 +147,15 @@ int RecordingNet::netAddChatLine(const char* text) {
     note("netAddChatLine " + textOf(text));
     return 1;
 }
-int RecordingNet::netHasNewChatLines() { return 0; }
-int RecordingNet::netEnumChatLines(int32_t, ChatEnumCallback, int) { return 0; }
+int RecordingNet::netHasNewChatLines() { return newChatLines; }
+int RecordingNet::netEnumChatLines(int32_t maxLines, ChatEnumCallback callback, int) {
+    note("netEnumChatLines " + num(maxLines));
+    const size_t count = chatLines.size();
+    const size_t first = maxLines > 0 && static_cast<size_t>(maxLines) < count ? count - maxLines : 0;
+    for (size_t i = first; i < count; ++i)
+        if (callback != nullptr && callback(&chatLines[i]) == 0) break;
+    return count > first ? 1 : 0;
+}
 void RecordingNet::netClearChatLines() { note("netClearChatLines"); }
 void RecordingNet::netSetPlayerReady(int32_t ready) { note("netSetPlayerReady " + num(ready)); }
 int RecordingNet::netAreAllPlayersReady() { return 0; }
@@ -210,6 +233,13 @@ int RecordingNet::netRequestFile(const char* path) {
 }
 void RecordingNet::netSendGameState(uint8_t value) { note("netSendGameState " + num(value)); }
 int RecordingNet::netIsGameStateSet() { return 0; }
+uint32_t RecordingNet::netGetHostPlayer() { return inSession ? hostPlayer : 0; }
+int32_t RecordingNet::netCopySessionData(void* out, int32_t capacity) {
+    const auto size = static_cast<int32_t>(sessionData.size());
+    if (out != nullptr && size > 0 && size == capacity)
+        std::memcpy(out, sessionData.data(), sessionData.size());
+    return size;
+}
 
 void RecordingNet::loopback(ObjectHandle owner, GameObject* ownerObject, ObjectHandle copy,
                             GameObject* copyObject, uint32_t ownerPlayer) {

@@ -91,6 +91,8 @@ public:
     int netRequestFile(const char* path) override;
     void netSendGameState(uint8_t value) override;
     int netIsGameStateSet() override;
+    uint32_t netGetHostPlayer() override;
+    int32_t netCopySessionData(void* out, int32_t capacity) override;
 
     struct ObjectMessage {
         ObjectHandle object;
@@ -120,7 +122,18 @@ public:
     // netGetPlayerColor find a player by its own or its local object's id (white without one).
     std::vector<PlayerRecord> players;
     uint32_t localPlayer = 0;
+    uint32_t hostPlayer = 0;  // netGetHostPlayer in a session
     int host = 0;
+    // The session data: netSetSessionData sizes it, netUpdateSessionData fills it, netGetSessionData
+    // copies it out (1 once set); the session's name.
+    std::vector<uint8_t> sessionData;
+    std::string sessionName;
+    // The local player's data (netGetPlayerData copies it out, netUpdatePlayerData its size back in)
+    // and the chat queue (netEnumChatLines: the newest lines, oldest first; netHasNewChatLines
+    // answers newChatLines).
+    std::vector<uint8_t> playerData;
+    std::vector<ChatLine> chatLines;
+    int newChatLines = 0;
     int inSession = 0;
 
 private:

@@ -65,10 +65,18 @@ const char* commandLineUsage() {
            "  --net-fetch PATH       with --net-join: the game folder's file made the same as the host's\n"
            "                         (fetched into the cache folder when it differs)\n"
            "  --net-report           with --net-host: the game answers status queries ([Reporting] of\n"
-           "                         Airhost.ini)\n";
+           "                         Airhost.ini)\n"
+           "  --net-game coop        with --net-host or --net-join: set up the co-operative mission; the "
+           "host\n"
+           "                         builds it once --net-players N (default 1) are seated, the others\n"
+           "                         when the host launches it\n"
+           "  --net-flight N         with --net-game: the flight the player chooses, 1 to 4 (default 1)\n"
+           "  --net-players N        with --net-game and --net-host: the players to seat, 1 to 16\n";
 }
 
 bool parseCommandLine(int argc, const char* const* argv, HostOptions& out, std::string& error) {
+    bool netFlightGiven = false;
+    bool netPlayersGiven = false;
     for (int i = 1; i < argc; ++i) {
         const char* a = argv[i];
         auto value = [&](const char* name) -> const char* {
@@ -139,6 +147,25 @@ bool parseCommandLine(int argc, const char* const* argv, HostOptions& out, std::
                 if (error.empty()) error = "--screenshot-every needs a whole number";
                 return false;
             }
+        } else if (std::strcmp(a, "--net-game") == 0) {
+            const char* v = value(a);
+            if (v == nullptr) return false;
+            if (std::strcmp(v, "coop") != 0) {
+                error = "--net-game knows only coop";
+                return false;
+            }
+            out.netGame = v;
+        } else if (std::strcmp(a, "--net-flight") == 0 || std::strcmp(a, "--net-players") == 0) {
+            const bool flight = std::strcmp(a, "--net-flight") == 0;
+            const char* v = value(a);
+            int64_t n = 0;
+            if (v == nullptr || !parseInt(v, n) || n < 1 || n > (flight ? 4 : 16)) {
+                if (error.empty())
+                    error = flight ? "--net-flight needs a flight 1 to 4" : "--net-players needs 1 to 16";
+                return false;
+            }
+            (flight ? out.netFlight : out.netPlayers) = static_cast<int>(n);
+            (flight ? netFlightGiven : netPlayersGiven) = true;
         } else if (std::strcmp(a, "--net-report") == 0) {
             out.netReport = true;
         } else if (std::strcmp(a, "--net-lobby") == 0) {
@@ -176,6 +203,22 @@ bool parseCommandLine(int argc, const char* const* argv, HostOptions& out, std::
     }
     if (out.netReport && out.netHost.empty()) {
         error = "--net-report goes with --net-host";
+        return false;
+    }
+    if (!out.netGame.empty() && out.netHost.empty() && out.netJoin.empty()) {
+        error = "--net-game goes with --net-host or --net-join";
+        return false;
+    }
+    if (netFlightGiven && out.netGame.empty()) {
+        error = "--net-flight goes with --net-game";
+        return false;
+    }
+    if (netPlayersGiven && (out.netGame.empty() || out.netHost.empty())) {
+        error = "--net-players goes with --net-game and --net-host";
+        return false;
+    }
+    if (!out.netGame.empty() && out.flight) {
+        error = "--net-game and --flight cannot be given together";
         return false;
     }
     if (out.viewer && out.flight) {

@@ -535,6 +535,7 @@ int runHost(const HostOptions& options, const HostHooks& hooks) {
     app.setPumpObserver(nullptr, nullptr);
     run.net = nullptr;
     net.stop();
+    if (net.coopFailed()) exitCode = 1;
     if (window->backend() == plat::win::BackendWindow::Backend::kHeadless) {
         const std::string& failure = static_cast<plat::win::HeadlessWindow*>(window.get())->scriptFailure();
         if (!failure.empty()) {

@@ -55,6 +55,7 @@ bool NetTrial::start(ImInterface* im, std::string* problem) {
     g_trial = this;
     net_->netSetMessageHandler(0, &NetTrial::onMessage);
     net_->netSetPlayerName(options_.netPlayer.empty() ? "Player" : options_.netPlayer.c_str());
+    if (!options_.netGame.empty()) CoopTrial::preparePlayerData(net_);
     if (!options_.netHost.empty()) {
         SessionInfo desc{};
         desc.name = options_.netHost.c_str();
@@ -94,6 +95,10 @@ bool NetTrial::start(ImInterface* im, std::string* problem) {
     host_ = net_->netIsHost() != 0;
     if (!options_.netChat.empty()) net_->netSendChat(options_.netChat.c_str(), -1, -1);
     logPlayers();
+    if (!options_.netGame.empty() && !coop_.start(im_, mmg_, net_, problem)) {
+        coopFailed_ = true;
+        return false;
+    }
     return true;
 }
 
@@ -128,6 +133,7 @@ void NetTrial::frame() {
     logPlayers();
     logChat();
     checkHost();
+    if (!options_.netGame.empty()) coop_.frame();
 }
 
 void NetTrial::logPlayers() {
@@ -163,6 +169,7 @@ void NetTrial::onMessage(int32_t appType, const void* data, int32_t size, uint32
 }
 
 void NetTrial::stop() {
+    if (!options_.netGame.empty() && !coop_.stop()) coopFailed_ = true;
     if (net_ != nullptr) {
         net_->netSetMessageHandler(0, nullptr);
         if (options_.netReport) net_->netSetReportingMode(0, nullptr);

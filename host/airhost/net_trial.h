@@ -10,12 +10,14 @@
 // SecretKey of Airhost.ini; without a game name the reporter stays inactive ("Network: no game name
 // to report under"). With --flight the flight pumps the layer (the flight engine while it loads, the
 // network flight's mission control every frame), so the trial only reads what changed.
+// With --net-game coop the co-operative mission is set up and built (coop_trial.h).
 // At the end it closes the session and unloads the layer.
 #pragma once
 
 #include <string>
 
 #include "host/airhost/command_line.h"
+#include "host/airhost/coop_trial.h"
 #include "support/interfaces/net.h"
 
 struct HostSettings;
@@ -44,6 +46,8 @@ public:
     void frame();
     // Leaves the session and unloads the layer.
     void stop();
+    // With --net-game: the mission was not built before the run ended.
+    bool coopFailed() const { return coopFailed_; }
 
 private:
     static void onMessage(int32_t appType, const void* data, int32_t size, uint32_t sender);
@@ -60,4 +64,6 @@ private:
     NetInterface* net_ = nullptr;
     std::string players_;
     bool host_ = false;
+    CoopTrial coop_{options_.netFlight, options_.netPlayers};
+    bool coopFailed_ = false;
 };

@@ -582,3 +582,18 @@ int NetworkLayer::netIsGameStateSet() {
     if (inSession()) pump();
     return gameState_ != 0 ? 1 : 0;
 }
+
+uint32_t NetworkLayer::netGetHostPlayer() {
+    LockScope scope(lock_);
+    return inSession() ? hostId() : 0;
+}
+
+int32_t NetworkLayer::netCopySessionData(void* out, int32_t capacity) {
+    LockScope scope(lock_);
+    // Pumped even without a blob: a caller waiting for the host's first block must take it in.
+    if (inSession()) pump();
+    if (sessionData_ == nullptr || sessionDataSize_ <= 0) return 0;
+    if (out != nullptr && sessionDataSize_ == capacity)
+        std::memcpy(out, sessionData_, static_cast<size_t>(sessionDataSize_));
+    return sessionDataSize_;
+}

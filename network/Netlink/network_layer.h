@@ -111,6 +111,8 @@ public:
     int netRequestFile(const char* path) override;
     void netSendGameState(uint8_t value) override;
     int netIsGameStateSet() override;
+    uint32_t netGetHostPlayer() override;
+    int32_t netCopySessionData(void* out, int32_t capacity) override;
 
     // For tests and the benchmarks: the session layer, the state and what the module keeps.
     PeerSession* session() { return session_; }

@@ -203,6 +203,13 @@ public:
     virtual int netRequestFile(const char* path) = 0;
     virtual void netSendGameState(uint8_t value) = 0;
     virtual int netIsGameStateSet() = 0;
+    // The current host's transport id in a game session (the one whose messages the session takes as
+    // the host's), else 0.
+    virtual uint32_t netGetHostPlayer() = 0;
+    // netGetSessionData for a caller whose buffer holds capacity bytes: pumps (in a session, with or
+    // without a blob), then copies the blob only when it is exactly that size. The blob's size (0 without
+    // one), so that a block of another size than the caller expects is never copied over its buffer.
+    virtual int32_t netCopySessionData(void* out, int32_t capacity) = 0;
 
 protected:
     ~NetInterface() = default;

@@ -209,8 +209,10 @@ TEST(InterfaceSlotsTest, NetworkLayer) {
         AIRHOST_SLOT(NetInterface, netRequestFile),
         AIRHOST_SLOT(NetInterface, netSendGameState),
         AIRHOST_SLOT(NetInterface, netIsGameStateSet),
+        AIRHOST_SLOT(NetInterface, netGetHostPlayer),
+        AIRHOST_SLOT(NetInterface, netCopySessionData),
     };
-    ASSERT_EQ(slots.size(), 67u);
+    ASSERT_EQ(slots.size(), 69u);
     expectInOrder(slots);
 }
 

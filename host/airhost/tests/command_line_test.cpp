@@ -22,6 +22,13 @@ TEST(CommandLine, NetworkTrialOptionsAndTheirConflicts) {
     HostOptions l;
     ASSERT_TRUE(parseCommandLine(4, lobby, l, error)) << error;
     EXPECT_TRUE(l.netLobby);
+    const char* coop[] = {"Airhost", "--net-host",    "A", "--net-game", "coop", "--net-flight",
+                          "3",       "--net-players", "16"};
+    HostOptions c;
+    ASSERT_TRUE(parseCommandLine(9, coop, c, error)) << error;
+    EXPECT_EQ(c.netGame, "coop");
+    EXPECT_EQ(c.netFlight, 3);
+    EXPECT_EQ(c.netPlayers, 16);
     const std::vector<std::vector<const char*>> bad = {
         {"Airhost", "--net-host", "A", "--net-join", "B"},
         {"Airhost", "--net-host", "A", "--net-lobby"},
@@ -34,6 +41,15 @@ TEST(CommandLine, NetworkTrialOptionsAndTheirConflicts) {
         {"Airhost", "--net-host", "A", "--net-fetch", "Data.ini"},
         {"Airhost", "--net-join", "B", "--net-report"},
         {"Airhost", "--net-join", "B", "--net-fetch", ""},
+        {"Airhost", "--net-game", "coop"},
+        {"Airhost", "--net-lobby", "--net-game", "coop"},
+        {"Airhost", "--net-host", "A", "--net-game", "dogfight"},
+        {"Airhost", "--net-host", "A", "--net-flight", "1"},
+        {"Airhost", "--net-host", "A", "--net-game", "coop", "--net-flight", "5"},
+        {"Airhost", "--net-host", "A", "--net-game", "coop", "--net-flight", "0"},
+        {"Airhost", "--net-host", "A", "--net-game", "coop", "--net-players", "17"},
+        {"Airhost", "--net-join", "B", "--net-game", "coop", "--net-players", "2"},
+        {"Airhost", "--net-host", "A", "--net-game", "coop", "--flight"},
     };
     for (const auto& args : bad) {
         HostOptions b;
@@ -46,6 +62,7 @@ TEST(CommandLine, NetworkTrialOptionsAndTheirConflicts) {
     const size_t trial = usage.find("Trial options:\n");
     ASSERT_NE(trial, std::string::npos);
     EXPECT_NE(usage.find("\n  --net-host NAME", trial), std::string::npos);
+    EXPECT_NE(usage.find("\n  --net-game coop", trial), std::string::npos);
 }
 
 TEST(CommandLine, ParsesEveryOptionAndRefusesBadValues) {

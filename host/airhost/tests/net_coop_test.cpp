@@ -1,0 +1,116 @@
+// Two Airhost processes setting up a co-operative mission on 127.0.0.1: Alice hosts, Bob joins, both
+// choose flight 1; Alice seats them and builds, Bob builds when he sees her launch flag. Both must
+// have built the same mission (equal digests) with Alice and Bob at positions 0 and 1 of flight 1.
+// The processes keep in step through wait lines of their input scripts on each other's logs.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "host/airhost/tests/net_process.h"
+#include "testing/temp_dir.h"
+
+namespace {
+
+using namespace nettest;
+namespace fs = std::filesystem;
+
+// The sample game with a host settings file of its own: the mission manager, text manager, terrain
+// and object manager (the co-operative mission control needs them) and no menus.
+void makeCoopGame(const testkit::TempDir& dir) {
+    for (const fs::directory_entry& entry : fs::directory_iterator(AIRHOST_GAME_DIR)) {
+        const std::string name = entry.path().filename().string();
+        if (name == "Airhost.ini" || name == "Screenshots" || name == "Cache") continue;
+        fs::create_symlink(entry.path(), fs::path(dir.path()) / name);
+    }
+    dir.write(
+        "Airhost.ini",
+        "[Airhost]\r\nWindowWidth=320\r\nWindowHeight=240\r\nOptionFile=Options.ini\r\n"
+        "TerrainFolder=Terrain\r\nCacheFolder=Cache\r\n\r\n[Missions]\r\nMissionControlFolder=\r\n"
+        "MissionControlList=MissionControlList\r\nMissionFolder=Missions\r\nPilotFolder=Pilots\r\n"
+        "PilotList=Pilots\\Pilots.ini\r\nNetworkModule=Netlink\r\n\r\n[Modules]\r\nModule001=Sortiebook\r\n"
+        "Module002=LexiconA\r\nModule003=Landscape\r\nModule004=Entityhub\r\n\r\n[Objects]\r\n"
+        "ObjectFolder=.\\\r\nObjectList=ObjectList.ini\r\n");
+}
+
+// "Network game: coop built, digest D, player flight F position P" of a log: D, F and P.
+std::vector<std::string> built(const std::string& log) {
+    const std::string text = contents(log);
+    const std::string head = "Network game: coop built, digest ";
+    const size_t at = text.find(head);
+    if (at == std::string::npos) return {};
+    const size_t end = text.find('\n', at);
+    char digest[17] = {};
+    int flight = 0;
+    int position = 0;
+    const std::string line = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    if (std::sscanf(line.c_str(),
+                    "Network game: coop built, digest %16[0-9a-f], player flight %d position %d", digest,
+                    &flight, &position) != 3)
+        return {};
+    return {digest, std::to_string(flight), std::to_string(position)};
+}
+
+// The last lines of a log, for a failure's message.
+std::string tail(const std::string& log) {
+    const std::string text = contents(log);
+    return text.size() > 3000 ? text.substr(text.size() - 3000) : text;
+}
+
+TEST(AirhostNetwork, TwoPlayersBuildOneCooperativeMission) {
+    testkit::TempDir dir;
+    makeCoopGame(dir);
+    const std::string session = "Coop " + std::to_string(getpid());
+    auto log = [&](const char* who) { return dir.file(std::string(who) + ".log"); };
+    auto wait = [&](const char* who, const std::string& text) {
+        return "wait \"" + log(who) + "\" \"" + text + "\"\n";
+    };
+    dir.write("alice.txt", wait("alice", "Network game: coop built") +
+                               wait("bob", "Network game: coop built") + "frame +1 quit 0\n");
+    dir.write("bob.txt", wait("bob", "Network game: coop built") +
+                             wait("bob", "Network game: player Alice state 6") + "frame +1 quit 0\n");
+    const std::vector<std::string> common = {"--net-game", "coop", "--net-flight", "1", "--seconds", "150"};
+    auto args = [&](std::vector<std::string> a, const char* script) {
+        a.insert(a.end(), common.begin(), common.end());
+        a.insert(a.end(), {"--input", dir.file(script)});
+        return a;
+    };
+    Process alice =
+        launch(dir, "alice",
+               args({"--net-host", session, "--net-player", "Alice", "--net-players", "2"}, "alice.txt"));
+    ASSERT_TRUE(waitForText(alice.log, "Network: hosting " + session)) << contents(alice.errors);
+    Process bob =
+        launch(dir, "bob",
+               args({"--net-join", session, "--net-address", "127.0.0.1", "--net-player", "Bob"}, "bob.txt"));
+    EXPECT_EQ(exitCode(alice), 0) << contents(alice.errors);
+    EXPECT_EQ(exitCode(bob), 0) << contents(bob.errors);
+    const std::vector<std::string> a = built(alice.log);
+    const std::vector<std::string> b = built(bob.log);
+    ASSERT_EQ(a.size(), 3u) << tail(alice.log) << "\n---\n" << tail(bob.log);
+    ASSERT_EQ(b.size(), 3u) << tail(bob.log);
+    EXPECT_EQ(a[0], b[0]);
+    EXPECT_EQ(a[1], "1");
+    EXPECT_EQ(b[1], "1");
+    EXPECT_EQ(a[2], "0");
+    EXPECT_EQ(b[2], "1");
+    for (const Process* p : {&alice, &bob}) {
+        EXPECT_TRUE(has(p->log, "Network game: player Alice state 6 score 0 kills 0 losses 0")) << p->log;
+        EXPECT_TRUE(has(p->log, "Network game: player Bob state 6 score 0 kills 0 losses 0")) << p->log;
+        EXPECT_FALSE(has(p->log, "Network game: coop not built")) << p->log;
+    }
+}
+
+TEST(AirhostNetwork, ACooperativeHostAloneWithTooFewPlayersEndsWithExit1) {
+    testkit::TempDir dir;
+    makeCoopGame(dir);
+    Process run = launch(dir, "alone",
+                         {"--net-host", "Alone " + std::to_string(getpid()), "--net-player", "Alice",
+                          "--net-game", "coop", "--net-players", "3", "--frames", "30"});
+    EXPECT_EQ(exitCode(run), 1) << contents(run.errors);
+    EXPECT_TRUE(has(run.log, "Network game: player Alice state 6"));
+    EXPECT_TRUE(has(run.log, "Network game: coop not built"));
+}
+
+}  // namespace

@@ -1,0 +1,23 @@
+// Netsortie: the co-operative network mission module. Registers MSN (one static NetsortieControl) when
+// the mission manager loads it and its start succeeded; its exit stops the object and unregisters it.
+#include "missions/Netsortie/netsortie_control.h"
+#include "support/interfaces/msn.h"
+#include "support/module_entry.h"
+
+namespace {
+
+NetsortieControl g_control;
+
+ServiceModule makeModule() {
+    ServiceModule module{"Netsortie", "MSN", static_cast<MsnInterface*>(&g_control)};
+    module.stop = [] { g_control.msnShutdown(); };
+    module.startChecked = [] { return g_control.msnInit(); };
+    module.logName = "Netsortie MissionControl DLL";
+    return module;
+}
+
+const ServiceModule kModule = makeModule();
+
+}  // namespace
+
+AIRHOST_SERVICE_MODULE(kModule)
