@@ -102,6 +102,9 @@ public:
         StandinMission::msnDestroyMissionObjects();
     }
 
+    // A network flight keeps the clock shared: no time skip.
+    int msnCanSkipTime() override { return 0; }
+
     void msnUpdate(float dt) override {
         StandinMission::msnUpdate(dt);
         if (net_ == nullptr) return;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <map>
 #include <set>
 
 #include "testing/temp_dir.h"
@@ -81,6 +82,7 @@ TEST(SampleSounds, EveryWaveIsMadeAudibleAndTheSameEveryRun) {
 
 TEST(SampleSounds, SpeakersAndVariationsSoundDifferent) {
     for (const soundgen::SpeechFragment& f : soundgen::speechFragments()) {
+        if (!f.words.empty()) continue;  // one text per variation: the radio's numbers and phrases
         SCOPED_TRACE(f.name);
         std::set<std::vector<int16_t>> distinct;
         double lastPitch = 0;
@@ -125,19 +127,21 @@ namespace {
 TEST(SampleSounds, TheSpeechFileNamesGeneratedFragments) {
     std::ifstream in(std::string(AIRHOST_SOURCE_DIR) + "/data/game/Speech.ini");
     ASSERT_TRUE(in.good());
-    std::set<std::string> named;
-    std::string line;
+    // Each fragment's file stem with its number of variations.
+    std::map<std::string, int> named;
+    std::string line, stem;
     while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.rfind("SpeechFormat=", 0) == 0) {
             EXPECT_EQ(line.substr(line.size() - 11), "%d_%02d.wav") << line;
-            named.insert(line.substr(13, line.size() - 13 - 11));
+            stem = line.substr(13, line.size() - 13 - 11);
         } else if (line.rfind("NumVariation=", 0) == 0) {
-            EXPECT_EQ(line, "NumVariation=" + std::to_string(soundgen::kVariations));
+            named[stem] = std::stoi(line.substr(13));
         }
     }
-    std::set<std::string> made;
-    for (const soundgen::SpeechFragment& f : soundgen::speechFragments()) made.insert(f.name);
+    std::map<std::string, int> made;
+    for (const soundgen::SpeechFragment& f : soundgen::speechFragments())
+        made[f.name] = soundgen::variationCount(f);
     EXPECT_EQ(named, made);
 }
 
