@@ -320,7 +320,8 @@ void radioUpdateChatter(MissionControlBase& control, float dt) {
     if (!radio::isActive(control, r.lastListener)) r.lastListener = kNoObject;
     const int32_t playerFlight = control.missionData.playerMissionIndex;
     if (r.reevaluate != 0) {
-        r.wingmenPresent = radio::activeMembers(control, playerFlight) > 1 ? 1 : 0;
+        const int32_t awake = radio::activeMembers(control, playerFlight);
+        r.wingmenPresent = awake > 1 ? 1 : 0;
         r.chatterAllowed = r.wingmenPresent;
         for (int32_t i = 0; r.chatterAllowed == 0 && i < radio::aircraftFlightCount(control); ++i) {
             const AircraftMissionRecord* m = control.msnGetAircraftMission(i);
@@ -329,7 +330,9 @@ void radioUpdateChatter(MissionControlBase& control, float dt) {
                 radio::activeMembers(control, i) >= 1)
                 r.chatterAllowed = 1;
         }
-        r.reevaluate = 0;
+        // Members alive that have not woken yet (a flight's first frame): asked again next frame.
+        const FlightRecord* own = radio::flightAt(control, playerFlight);
+        r.reevaluate = own != nullptr && awake < own->alive ? 1 : 0;
     }
     timerRunning(r.chatterTimer, dt);
     timerRunning(r.ordinaryDelay, dt);
@@ -350,7 +353,7 @@ void radioUpdateChatter(MissionControlBase& control, float dt) {
         }
     }
     // 6. The wingmen of the player's element check in once, on the ground.
-    if (r.checkInDone == 0 && (m->flags & kMissionStartOnGround) != 0) {
+    if (r.checkInDone == 0 && r.reevaluate == 0 && (m->flags & kMissionStartOnGround) != 0) {
         if (!carrierBased(*m)) {
             const int32_t s = radioElementSize(control);
             const int32_t b = radioElementStart(control, s);

@@ -174,16 +174,14 @@ TEST_F(MissionModuleTest, StartsOnTheServicesAndStopsHoldingNothing) {
     core.log.clear();
     msn->msnLoadSpeechConcepts("Speech.ini");
     EXPECT_EQ(logIndex("not found"), -1);
-    ASSERT_EQ(probe->probeConceptCount(), 5);
-    for (int c = 0; c < 5; ++c) {
-        EXPECT_GE(probe->probeConceptFragment(c, -1), 0) << c;
-        EXPECT_GE(probe->probeConceptFragment(c, 0), 0) << c;
-    }
-    EXPECT_EQ(probe->probeConceptFragment(0, -1), speech->spcFindFragment("Two"));
-    EXPECT_EQ(probe->probeConceptFragment(0, -2), speech->spcFindFragment("Lead"));
-    EXPECT_EQ(probe->probeConceptFragment(0, 1), speech->spcFindFragment("Bandit"));
-    EXPECT_EQ(probe->probeConceptFragment(0, 2), -1);
-    EXPECT_EQ(probe->probeConceptFragment(1, -2), -1);
+    ASSERT_EQ(probe->probeConceptCount(), 107) << "codes 0 to 106";
+    for (int c = 0; c < 107; ++c) EXPECT_GE(probe->probeConceptFragment(c, 0), 0) << c;
+    EXPECT_EQ(probe->probeConceptFragment(3, -1), speech->spcFindFragment("Tacc"));
+    EXPECT_EQ(probe->probeConceptFragment(3, -2), speech->spcFindFragment("Callsign"));
+    EXPECT_EQ(probe->probeConceptFragment(3, 0), speech->spcFindFragment("Group"));
+    EXPECT_EQ(probe->probeConceptFragment(3, 4), speech->spcFindFragment("Heading"));
+    EXPECT_EQ(probe->probeConceptFragment(3, 6), -1);
+    EXPECT_EQ(probe->probeConceptFragment(46, -2), -1) << "a wingman's call names nobody";
     msn->msnFreeSpeechConcepts();
     EXPECT_EQ(probe->probeConceptCount(), 0);
 

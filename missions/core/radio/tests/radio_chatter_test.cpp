@@ -42,8 +42,14 @@ protected:
 TEST_F(ChatterTest, AGroundStartWithoutDelayAdvancesOnePhaseAFrame) {
     const int32_t p = playerFlight(2, kMissionStartOnGround | kMissionTaxiStart, {4, 5, 6, 0, 7, 8, 9});
     radioResetChatter(c);
-    EXPECT_EQ(frames(1), (Calls{65, 21})) << "the wingman checks in, then the taxi call";
-    EXPECT_EQ(frames(1), (Calls{22}));
+    // The wingman wakes a frame after the flight starts: it checks in once it is awake.
+    flight(p).alive = 2;
+    object(member(p, 1)).setActive(0);
+    EXPECT_EQ(frames(1), (Calls{21})) << "the taxi call";
+    EXPECT_EQ(c.radio.wingmenPresent, 0);
+    object(member(p, 1)).setActive(1);
+    EXPECT_EQ(frames(1), (Calls{65, 22})) << "the wingman checks in, then the runway call";
+    EXPECT_EQ(c.radio.wingmenPresent, 1);
     EXPECT_EQ(frames(1), (Calls{25})) << "above DepartContactAlt";
     EXPECT_EQ(frames(3), (Calls{})) << "the hand-off waits for the distance";
     // Without the flight's order part the phase step is skipped; a NaN step breaks nothing.

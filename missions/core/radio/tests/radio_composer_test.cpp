@@ -105,6 +105,7 @@ TEST_F(ComposerTest, TheFamiliesAndRulesFillTheirFragments) {
         const char* sentence;
     } rows[] = {
         {0, -1, -1, nullptr, 1, "v0 T3 C5 0:-1 1:-1 2:-1 3:-1 4:-1 5:-1 ."},
+        {2, -1, -1, nullptr, 1, "v0 T3 C5 0:-1 1:-1 2:-1 3:-1 4:-1 5:-1 ."},
         {4, -1, -1, &otherFlight, 1, "v0 T3 C5 0:0 1:-1 2:-1 3:-1 4:-1 5:-1 ."},
         {4, -1, -1, nullptr, 1, "v0 T3 C5 0:-1 1:-1 2:-1 3:-1 4:-1 5:-1 ."},
         {20, -1, member(other, 1), nullptr, 1, "v0 T4 C5 0:-1 1:-1 2:-1 3:-1 4:-1 5:-1 ."},
@@ -194,7 +195,8 @@ TEST_F(ComposerTest, LastSpeakerRefusalsAndOddInput) {
     EXPECT_EQ(lines[0].rfind("spcBeginSentence", 0), 0u);
     spc.beginAnswer = 1;
     // A formation of no positions counts as one: the player's element is the player alone.
-    mission(player).formationType = 99;
+    mission(player).formationType = 1;
+    ASSERT_EQ(c.msnGetFormationPositionCount(1, 1), 0);
     EXPECT_EQ(c.msnSendRadioMessage(member(player, 1), -1, 65, nullptr), 0);
     // No speech system, or the radio off: nothing spoken, 1.
     c.spc = nullptr;

@@ -31,11 +31,13 @@ protected:
     RadioTest() {
         savedRnd_ = moduleGlobals().rnd;
         moduleGlobals().rnd = &rnd;
-        // Formation 0: a flight of two elements of two.
+        // Formation 0: a flight of two elements of two; formation 1: elements of no positions.
         core.dir.write("RadioFormations.ini",
                        "[FormationType001]\r\nName=Four\r\nLevel[01].Name=Flight\r\nLevel[01].Size=2\r\n"
                        "Level[01].Formation[01]=Line\r\nLevel[02].Name=Element\r\nLevel[02].Size=2\r\n"
                        "Level[02].Formation[01]=Line\r\n"
+                       "[FormationType002]\r\nName=Broken\r\nLevel[01].Name=Flight\r\nLevel[01].Size=2\r\n"
+                       "Level[01].Formation[01]=Line\r\nLevel[02].Name=Element\r\nLevel[02].Size=0\r\n"
                        "[Line]\r\nPosition[01].Offset=0,0,0\r\nPosition[02].Offset=40,-40,5\r\n");
         c.formations.readFormationFile("RadioFormations.ini");
         prepare(c);
