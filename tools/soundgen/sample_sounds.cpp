@@ -532,7 +532,7 @@ const std::vector<SpeechFragment>& speechFragments() {
         {"MissionComplete", nullptr, {"mission complete"}},
         {"MissionFailed", nullptr, {"mission failed return to base"}},
         {"CheckFire", nullptr, {"check fire check fire"}},
-        {"Target", nullptr, {"target"}},
+        {"Target", nullptr, {"target", "objective"}},
         {"Taxi", nullptr, {"taxi to the runway"}},
         {"ClearedTakeoff", nullptr, {"cleared for takeoff"}},
         {"ClearedLand", nullptr, {"cleared to land"}},

@@ -182,6 +182,19 @@ TEST_F(MissionModuleTest, StartsOnTheServicesAndStopsHoldingNothing) {
     EXPECT_EQ(probe->probeConceptFragment(3, 4), speech->spcFindFragment("Heading"));
     EXPECT_EQ(probe->probeConceptFragment(3, 6), -1);
     EXPECT_EQ(probe->probeConceptFragment(46, -2), -1) << "a wingman's call names nobody";
+    // A taxi call through the speech system: the player's callsign, the tower, the runway, the wind
+    // from six o'clock (calm, no mission loaded) and the words, queued for speaker 1 in that order.
+    ASSERT_EQ(probe->probeUseSpeech(), 1);
+    EXPECT_EQ(msn->msnSendRadioMessage(-1, -1, 21, nullptr), 1);
+    for (int i = 0; i < 8; ++i) {
+        speech->spcUpdate();
+        snd.streamPlaying = 0;  // each file ends before the next update
+    }
+    const std::vector<std::string> said = {"Callsign1_",   "Tower1_01",     "Runway1_",
+                                           "WindFrom1_07", "WindSpeed1_01", "Taxi1_01"};
+    ASSERT_EQ(snd.streams.size(), said.size());
+    for (size_t i = 0; i < said.size(); ++i)
+        EXPECT_NE(snd.streams[i].find(said[i]), std::string::npos) << snd.streams[i];
     msn->msnFreeSpeechConcepts();
     EXPECT_EQ(probe->probeConceptCount(), 0);
 

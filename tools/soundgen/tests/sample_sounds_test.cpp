@@ -58,9 +58,9 @@ TEST(SampleSounds, EveryWaveIsMadeAudibleAndTheSameEveryRun) {
     const std::vector<SampleSound> second = soundgen::makeSampleSounds();
     const std::vector<std::string> names = soundgen::sampleSoundFileNames();
     ASSERT_EQ(first.size(), names.size());
-    // Twelve effects and the music; eight words in three variations and the radio's 209 numbers and
+    // Twelve effects and the music; eight words in three variations and the radio's 210 numbers and
     // phrases, each for three speakers.
-    EXPECT_EQ(names.size(), 12u + (8u * soundgen::kVariations + 209u) * soundgen::kSpeakers);
+    EXPECT_EQ(names.size(), 12u + (8u * soundgen::kVariations + 210u) * soundgen::kSpeakers);
     for (size_t i = 0; i < first.size(); ++i) {
         const SampleSound& s = first[i];
         SCOPED_TRACE(s.file);
