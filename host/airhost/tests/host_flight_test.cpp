@@ -237,15 +237,7 @@ void linkSampleGameWithMissions(const testkit::TempDir& dir,
 // options by a copy without the radio's subtitles, for tests that read the sky and the ground in
 // pictures the display's lines and boxes or the subtitles' text would cover.
 void withoutHeadUpDisplay(const testkit::TempDir& dir) {
-    std::ifstream optionsIn(std::string(AIRHOST_GAME_DIR) + "/Options.ini", std::ios::binary);
-    std::stringstream optionsText;
-    optionsText << optionsIn.rdbuf();
-    std::string options = optionsText.str();
-    const size_t subtitles = options.find("SpeechSubtitles=1");
-    ASSERT_NE(subtitles, std::string::npos);
-    options[subtitles + 16] = '0';
-    fs::remove(fs::path(dir.path()) / "Options.ini");
-    dir.write("Options.ini", options);
+    testkit::withoutSubtitles(AIRHOST_GAME_DIR, dir.path());
     std::ifstream in(std::string(AIRHOST_GAME_DIR) + "/Flight.ini", std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
