@@ -128,6 +128,10 @@ public:
     ObjectHandle getTargetID() override { return targetId; }
     ObjectHandle getPlayerTargetID() override { return playerTargetId; }
     int32_t getWaypoint() override { return waypointIndex; }
+    // Kept as the current index only when storesWaypoint is set.
+    void setWaypoint(int32_t index) override {
+        if (storesWaypoint) waypointIndex = index;
+    }
     // The current waypoint: its position when hasWaypoint (1), else 0 with nothing written; its kind.
     int32_t getCurrentWaypointPosition(double out[3]) override;
     int32_t getCurrentWaypointRecord(void** out) override;
@@ -143,6 +147,7 @@ public:
     DVec3 waypoint{};
     int32_t waypointIndex = 0;
     int32_t waypointKind = 0;
+    bool storesWaypoint = false;
     bool hasOrderPart = true;
     bool hasMotionState = true;
     bool hasInfo = false;

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -34,6 +35,17 @@ inline void linkGameWithMissions(const std::filesystem::path& game, const std::f
         fs::create_symlink(entry.path(), folder / "Missions" / entry.path().filename());
     for (const auto& [name, text] : missions)
         std::ofstream(folder / "Missions" / name, std::ios::binary) << text;
+}
+
+// The linked game's options replaced by a copy that shows no subtitles of the radio, for tests that
+// compare or read pictures of a flight.
+inline void withoutSubtitles(const std::filesystem::path& game, const std::filesystem::path& folder) {
+    std::ifstream in(game / "Options.ini", std::ios::binary);
+    std::string options((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t at = options.find("SpeechSubtitles=1");
+    if (at != std::string::npos) options[at + 16] = '0';
+    std::filesystem::remove(folder / "Options.ini");
+    std::ofstream(folder / "Options.ini", std::ios::binary) << options;
 }
 
 }  // namespace testkit

@@ -44,8 +44,8 @@ public:
     int32_t scoreThreatByID(ObjectHandle) override { return 0; }
 };
 
-// Position, velocity and orientation as fields that the setters write; the angles are zero and
-// setting them does nothing.
+// Position, velocity and orientation as fields that the setters write; the angles are a field a
+// test sets (zero unless set) and setting them does nothing.
 class StoredMotion : public MotionState {
 public:
     StoredMotion() = default;
@@ -56,7 +56,7 @@ public:
     void getVelocity(Vec3* out) override { *out = velocity; }
     void getOrientation(Matrix3* out) override { *out = orientation; }
     void getForwardVector(Vec3* out) override { *out = orientation.forward; }
-    void getAngles(Vec3* out) override { *out = Vec3{0.0f, 0.0f, 0.0f}; }
+    void getAngles(Vec3* out) override { *out = angles; }
     void setPosition(const DVec3* p) override { position = *p; }
     void setVelocity(const Vec3* v) override { velocity = *v; }
     void setOrientationMatrix(const Matrix3* m) override { orientation = *m; }
@@ -65,6 +65,7 @@ public:
     DVec3 position{};
     Vec3 velocity{};
     Matrix3 orientation{};
+    Vec3 angles{};  // what getAngles answers (pitch, heading, roll); setAngles leaves it
 };
 
 // An information part with a name, a type name, a speed, a heading and typed values from tables a

@@ -27,7 +27,7 @@ int RecordingSpc::spcFindFragment(const char* name) {
 int RecordingSpc::spcBeginSentence(int sentenceTag, int placesNeeded, int speaker, const char* prefix) {
     record("spcBeginSentence " + std::to_string(sentenceTag) + " " + std::to_string(placesNeeded) + " " +
            std::to_string(speaker) + " " + text(prefix));
-    return 1;
+    return beginAnswer;
 }
 
 void RecordingSpc::spcAddFragment(int fragment, int variation) {

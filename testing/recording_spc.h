@@ -34,6 +34,8 @@ public:
         calls.push_back(std::move(line));
     }
     int speaking = 0;
+    // What spcBeginSentence answers (0: the queue is full).
+    int beginAnswer = 1;
     // How many look-ups were made.
     int lookups = 0;
 };

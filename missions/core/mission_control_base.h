@@ -53,12 +53,56 @@ enum MissionScreenPlace : int32_t {
     kMissionScreenCount = 5,
 };
 
-// The radio chatter's settings and state.
+// The radio chatter's settings (read with "MissionControl.ini", kept between missions) and its state
+// (cleared by radioResetChatter at every mission start; radio/README.md).
+enum RadioPhase : int32_t {
+    kPhaseTaxi = 0,
+    kPhaseRunway,
+    kPhaseLineup,
+    kPhaseLandingClearance,
+    kPhaseDepartureContact,
+    kPhaseDepartureHandOff,
+    kPhaseApproachContact,
+    kPhaseApproachHandOff,
+    kPhaseStatus,
+    kPhaseEnRoute,
+    kPhaseFacCheckIn,
+    kRadioPhaseCount,
+};
+enum RadioFacPhase : int32_t {
+    kFacBriefing = 0,
+    kFacInRange,
+    kFacCall34,
+    kFacCall35,
+    kFacCall37,
+    kFacLastStep,
+    kRadioFacPhaseCount,
+};
 struct RadioChatter {
     SpeechSettings settings{};
+    int16_t objectiveWaypoint = -1;
+    int16_t approachWaypoint = -1;
+    int16_t lineupWaypoint = -1;
+    float chatterTimer = 0.0f;
+    float ordinaryDelay = 0.0f;
+    float sinceLastMessage = 0.0f;
+    int16_t phaseDone[kRadioPhaseCount] = {};
+    int16_t killCallMade = 0;
+    int16_t combatCallMade = 0;
+    int16_t airToAirMission = 0;
+    int16_t wingmenPresent = 0;
+    int16_t checkInDone = 0;
+    int16_t elementVoices[4] = {};
+    int16_t facPhaseDone[kRadioFacPhaseCount] = {};
+    int16_t chatterAllowed = 0;
+    int16_t warningActive = 0;
+    int16_t lastTimedConcept = 0;
+    int16_t escortFireCallMade = 0;
+    float warningTimer = 0.0f;
     ObjectHandle lastSpeaker = -1;
     ObjectHandle lastListener = -1;
     int32_t enabled = 0;
+    int32_t reevaluate = 0;
 };
 
 class MissionControlBase : public MsnInterface {

@@ -4,9 +4,3 @@
 
 void MissionControlBase::msnDrawMap() {}
 int MissionControlBase::msnCanSkipTime() { return 0; }
-void MissionControlBase::msnSkipTime() {}
-
-int MissionControlBase::msnSendRadioMessage(ObjectHandle, ObjectHandle, int32_t, const void*) { return 0; }
-int MissionControlBase::msnRadioCall(ObjectHandle, ObjectHandle, int32_t) { return 0; }
-ObjectHandle MissionControlBase::msnGetLastRadioSpeaker() { return radio.lastSpeaker; }
-ObjectHandle MissionControlBase::msnGetLastRadioListener() { return radio.lastListener; }

@@ -1,6 +1,7 @@
 #include "missions/core/single_player_control.h"
 
 #include "missions/core/lifecycle/later_parts.h"
+#include "missions/core/radio/time_skip.h"
 #include "support/module_globals.h"
 #include "support/pilot_profile.h"
 #include "support/pilot_records.h"
@@ -11,7 +12,7 @@ void SinglePlayerControl::msnUpdate(float dt) {
     radioUpdateChatter(*this, dt);
 }
 
-int SinglePlayerControl::msnCanSkipTime() { return MissionControlBase::msnCanSkipTime(); }
+int SinglePlayerControl::msnCanSkipTime() { return timeSkipAllowed(*this); }
 
 int SinglePlayerControl::msnCreateMissionObjects() {
     markPlayerKills();

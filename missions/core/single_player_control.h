@@ -1,9 +1,9 @@
 // The single-player mission-control class: the base object with what the campaign and the
-// single-mission module share in a flight. Its per-frame update is the base update (the radio and
-// air-traffic chatter of the player's flight follow it once the radio is built); its mission-object
-// creation first hands the current pilot's air-to-air kills to the player's aircraft (KillMarking of
-// the player's member), then runs the base creation. Skipping time is the base's answer until the
-// time skip is built.
+// single-mission module share in a flight. Its per-frame update is the base update followed by the
+// radio chatter of the player's flight; its mission-object creation first hands the current pilot's
+// air-to-air kills to the player's aircraft (KillMarking of the player's member), then runs the base
+// creation. It lets the player skip time where the time skip's permission check allows
+// (radio/time_skip.h).
 #pragma once
 
 #include "missions/core/mission_control_base.h"

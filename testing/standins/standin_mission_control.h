@@ -9,12 +9,14 @@
 // formations' requests for the aircraft type then go to it. It also names the object type whose
 // aircraft type list serves when no aircraft type is loaded (AircraftTypeListObjectType, the
 // aircraft's object type by default). A variant (the network flight) hooks the player's member
-// before its aircraft is made and once it is made.
+// before its aircraft is made and once it is made. It is the single-player class: its frame runs the
+// radio chatter after the core's, and it lets the player skip time where the permission check allows.
 #pragma once
 
 #include "missions/core/mission_control_base.h"
 #include "missions/core/mission_records.h"
 #include "missions/core/module_values.h"
+#include "missions/core/single_player_control.h"
 #include "support/ini_file.h"
 #include "support/interfaces/aircraft_type.h"
 #include "support/interfaces/game_object.h"
@@ -30,7 +32,7 @@ namespace standin {
 inline constexpr const char* kModeFile = "Standinmission.ini";
 inline constexpr const char* kAircraftType = "Planemodel";
 
-class StandinMission : public MissionControlBase {
+class StandinMission : public SinglePlayerControl {
 public:
     int msnInit() override {
         if (!MissionControlBase::msnInit()) return 0;

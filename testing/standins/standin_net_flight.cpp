@@ -102,8 +102,12 @@ public:
         StandinMission::msnDestroyMissionObjects();
     }
 
+    // A network flight keeps the clock shared: no time skip.
+    int msnCanSkipTime() override { return 0; }
+
+    // The core's frame without the single-player radio chatter: each player's would differ.
     void msnUpdate(float dt) override {
-        StandinMission::msnUpdate(dt);
+        MissionControlBase::msnUpdate(dt);
         if (net_ == nullptr) return;
         const int frame = frameCount() - 1;
         if (frame == 0) {

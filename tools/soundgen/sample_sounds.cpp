@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 
@@ -389,6 +390,10 @@ void segmentsOf(const std::string& syllable, std::vector<Segment>& out) {
 
 SampleSound speech(const SpeechFragment& fragment, int speaker, int variation) {
     const uint32_t r = kEffectRate;
+    const std::string file = "Speech/" + speechFileName(fragment, speaker + 1, variation + 1);
+    // A fragment of words speaks one text per variation, in the speed and pitch of its place.
+    const char* spoken = fragment.words.empty() ? fragment.syllables : fragment.words[variation];
+    variation %= kVariations;
     static const double kPitch[kSpeakers] = {105, 135, 190};
     static const double kFormantScale[kSpeakers] = {1.0, 1.06, 1.15};
     static const double kSpeed[kVariations] = {1.0, 0.92, 1.1};
@@ -396,7 +401,7 @@ SampleSound speech(const SpeechFragment& fragment, int speaker, int variation) {
     const double pitch = kPitch[speaker] * kPitchShift[variation];
     std::vector<Segment> segments;
     std::string word;
-    for (const char* p = fragment.syllables;; ++p) {
+    for (const char* p = spoken;; ++p) {
         if (*p == ' ' || *p == 0) {
             if (!word.empty()) segmentsOf(word, segments);
             word.clear();
@@ -407,8 +412,6 @@ SampleSound speech(const SpeechFragment& fragment, int speaker, int variation) {
     }
     double total = 0.05;
     for (const Segment& s : segments) total += s.seconds / kSpeed[variation];
-    const std::string file = "Speech/" + std::string(fragment.name) + std::to_string(speaker + 1) + "_0" +
-                             std::to_string(variation + 1) + ".wav";
     Noise noise(seedOf(file));
     Resonator f1, f2, f3;
     f3.set(2600 * kFormantScale[speaker], 250, r);
@@ -489,19 +492,125 @@ std::vector<std::function<SampleSound()>> makers() {
     };
     for (const SpeechFragment& f : speechFragments())
         for (int speaker = 0; speaker < kSpeakers; ++speaker)
-            for (int variation = 0; variation < kVariations; ++variation)
+            for (int variation = 0; variation < variationCount(f); ++variation)
                 list.push_back([&f, speaker, variation] { return speech(f, speaker, variation); });
     return list;
 }
 
 }  // namespace
 
+std::string speechFileName(const SpeechFragment& f, int speaker, int variation) {
+    char number[16];
+    std::snprintf(number, sizeof number, "%d_%02d", speaker, variation);
+    return std::string(f.name) + number + ".wav";
+}
+
 const std::vector<SpeechFragment>& speechFragments() {
     static const std::vector<SpeechFragment> kFragments = {
-        {"Lead", "lead"},           {"Two", "two"},
-        {"Engaging", "en ga ging"}, {"Bandit", "ban dit"},
-        {"Copy", "co py"},          {"Splash", "splash"},
-        {"FoxTwo", "fox two"},      {"ReturningToBase", "re tur ning to base"},
+        {"Lead", "lead"},
+        {"Two", "two"},
+        {"Engaging", "en ga ging"},
+        {"Bandit", "ban dit"},
+        {"Copy", "co py"},
+        {"Splash", "splash"},
+        {"FoxTwo", "fox two"},
+        {"ReturningToBase", "re tur ning to base"},
+        // The radio's numbers and phrases.
+        {"Callsign", nullptr, {"heron",   "osprey",    "curlew", "plover",  "heron",    "osprey",  "curlew",
+                               "plover",  "gannet",    "puffin", "skua",    "tern",     "fulmar",  "shag",
+                               "petrel",  "guillemot", "falcon", "merlin",  "hobby",    "kestrel", "harrier",
+                               "goshawk", "buzzard",   "kite",   "thistle", "heather",  "bracken", "gorse",
+                               "rowan",   "birch",     "alder",  "hazel",   "claymore", "dirk",    "targe",
+                               "pike",    "spear",     "lance",  "sabre",   "cutlass"}},
+        {"Tacc", nullptr, {"lighthouse", "beacon"}},
+        {"Fac", nullptr, {"shepherd", "crofter", "ghillie"}},
+        {"Ground", nullptr, {"anvil", "bastion", "citadel", "keep"}},
+        {"Tower", nullptr, {"selkie tower"}},
+        {"Element", nullptr, {"lead", "two", "three", "four"}},
+        {"Wingman", nullptr, {"two", "three", "four"}},
+        {"Clock",
+         nullptr,
+         {"twelve oclock", "one oclock", "two oclock", "three oclock", "four oclock", "five oclock",
+          "six oclock", "seven oclock", "eight oclock", "nine oclock", "ten oclock", "eleven oclock"}},
+        {"Range",
+         nullptr,
+         {"one mile", "two miles", "three miles", "four miles", "five miles", "six miles", "seven miles",
+          "eight miles", "nine miles", "ten miles", "fifteen miles", "twenty miles", "thirty miles",
+          "forty miles"}},
+        {"Angels",
+         nullptr,
+         {"on the deck", "angels five", "angels ten", "angels fifteen", "angels twenty", "angels twenty five",
+          "angels thirty", "angels thirty five", "angels forty", "angels forty five", "angels fifty",
+          "angels fifty five", "angels sixty"}},
+        {"Heading",
+         nullptr,
+         {"heading north", "heading north east", "heading east", "heading south east", "heading south",
+          "heading south west", "heading west", "heading north west"}},
+        {"SmallGroup", nullptr, {"single", "group", "large group"}},
+        {"Group", nullptr, {"single", "pair", "group", "large group", "gaggle"}},
+        {"Runway",
+         nullptr,
+         {"runway three six", "runway zero three", "runway zero six", "runway zero nine", "runway one two",
+          "runway one five", "runway one eight", "runway two one", "runway two four", "runway two seven",
+          "runway three zero", "runway three three"}},
+        {"WindFrom",
+         nullptr,
+         {"wind three six zero", "wind zero three zero", "wind zero six zero", "wind zero nine zero",
+          "wind one two zero", "wind one five zero", "wind one eight zero", "wind two one zero",
+          "wind two four zero", "wind two seven zero", "wind three zero zero", "wind three three zero"}},
+        {"WindSpeed",
+         nullptr,
+         {"five knots", "ten knots", "fifteen knots", "twenty knots", "twenty five knots"}},
+        {"Number",
+         nullptr,
+         {"zero", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine", "ten", "eleven",
+          "twelve", "thirteen", "fourteen", "fifteen", "sixteen"}},
+        {"HighLow", nullptr, {"low", "high"}},
+        {"Damage", nullptr, {"no damage", "light damage", "heavy damage", "critical damage", "going down"}},
+        {"Proceed", nullptr, {"proceed as fragged"}},
+        {"Commit", nullptr, {"commit"}},
+        {"Scramble", nullptr, {"scramble scramble"}},
+        {"ContactFac", nullptr, {"contact the forward air controller"}},
+        {"MissionComplete", nullptr, {"mission complete"}},
+        {"MissionFailed", nullptr, {"mission failed return to base"}},
+        {"CheckFire", nullptr, {"check fire check fire"}},
+        {"Target", nullptr, {"target", "objective"}},
+        {"Taxi", nullptr, {"taxi to the runway"}},
+        {"ClearedTakeoff", nullptr, {"cleared for takeoff"}},
+        {"ClearedLand", nullptr, {"cleared to land"}},
+        {"RadarContact", nullptr, {"radar contact"}},
+        {"ContactControl", nullptr, {"contact control"}},
+        {"ContactTower", nullptr, {"contact tower"}},
+        {"Descend", nullptr, {"descend and maintain"}},
+        {"ClearedHot", nullptr, {"cleared hot"}},
+        {"Smoke", nullptr, {"target marked with smoke"}},
+        {"InSight", nullptr, {"in sight"}},
+        {"GoodHits", nullptr, {"good hits"}},
+        {"Moving", nullptr, {"moving up"}},
+        {"Guns", nullptr, {"guns guns"}},
+        {"BombsAway", nullptr, {"bombs away"}},
+        {"ImHit", nullptr, {"i am hit"}},
+        {"Ejecting", nullptr, {"ejecting"}},
+        {"Break", nullptr, {"break break missile"}},
+        {"SamLaunch", nullptr, {"sam launch"}},
+        {"GoodKill", nullptr, {"good kill"}},
+        {"Winchester", nullptr, {"winchester"}},
+        {"Bingo", nullptr, {"bingo fuel"}},
+        {"Departing", nullptr, {"departing"}},
+        {"AtMarshal", nullptr, {"at marshal"}},
+        {"AtIp", nullptr, {"at the initial point"}},
+        {"InPosition", nullptr, {"in position"}},
+        {"LostOne", nullptr, {"we lost one"}},
+        {"GoodLuck", nullptr, {"good luck"}},
+        {"Enemy", nullptr, {"enemy contact"}},
+        {"TakingLosses", nullptr, {"taking losses"}},
+        {"UnderFire", nullptr, {"under fire"}},
+        {"Rejoin", nullptr, {"rejoining"}},
+        {"Wilco", nullptr, {"wilco"}},
+        {"Holding", nullptr, {"holding"}},
+        {"Tally", nullptr, {"tally"}},
+        {"Visual", nullptr, {"visual"}},
+        {"Clean", nullptr, {"clean"}},
     };
     return kFragments;
 }
@@ -523,9 +632,8 @@ std::vector<std::string> sampleSoundFileNames() {
                                       "Sounds/Growl.wav",         "Sounds/Missions/PatrolBrief.wav"};
     for (const SpeechFragment& f : speechFragments())
         for (int speaker = 1; speaker <= kSpeakers; ++speaker)
-            for (int variation = 1; variation <= kVariations; ++variation)
-                names.push_back("Speech/" + std::string(f.name) + std::to_string(speaker) + "_0" +
-                                std::to_string(variation) + ".wav");
+            for (int variation = 1; variation <= variationCount(f); ++variation)
+                names.push_back("Speech/" + speechFileName(f, speaker, variation));
     return names;
 }
 

@@ -17,14 +17,24 @@ struct SampleSound {
     std::vector<int16_t> samples;  // interleaved when stereo
 };
 
-// The speech fragments: name (the file-name stem) and the syllables spoken.
+// The speech fragments: name (the file-name stem) and the syllables spoken, in kVariations
+// variations (speed and pitch); or, for a fragment that speaks a number or a phrase, one text per
+// variation (words).
 struct SpeechFragment {
     const char* name;
-    const char* syllables;  // space-separated
+    const char* syllables;  // space-separated; null when the fragment has words
+    std::vector<const char*> words = {};
 };
 const std::vector<SpeechFragment>& speechFragments();
 constexpr int kSpeakers = 3;
 constexpr int kVariations = 3;
+// The fragment's number of variations.
+inline int variationCount(const SpeechFragment& f) {
+    return f.words.empty() ? kVariations : static_cast<int>(f.words.size());
+}
+// The file of a fragment's speaker and variation (both from 1), as the speech file's pattern
+// "Name%d_%02d.wav" names it.
+std::string speechFileName(const SpeechFragment& f, int speaker, int variation);
 
 // Every sound, in a fixed order.
 std::vector<SampleSound> makeSampleSounds();

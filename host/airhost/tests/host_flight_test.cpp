@@ -233,9 +233,11 @@ void linkSampleGameWithMissions(const testkit::TempDir& dir,
     for (const auto& [name, text] : missions) dir.write("Missions/" + name, text);
 }
 
-// The linked game's flight start-up file replaced by a copy that names no head-up display, for tests
-// that read the sky and the ground in pictures the display's lines and boxes would cover.
+// The linked game's flight start-up file replaced by a copy that names no head-up display, and its
+// options by a copy without the radio's subtitles, for tests that read the sky and the ground in
+// pictures the display's lines and boxes or the subtitles' text would cover.
 void withoutHeadUpDisplay(const testkit::TempDir& dir) {
+    testkit::withoutSubtitles(AIRHOST_GAME_DIR, dir.path());
     std::ifstream in(std::string(AIRHOST_GAME_DIR) + "/Flight.ini", std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();

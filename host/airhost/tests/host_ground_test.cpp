@@ -45,6 +45,7 @@ int logged(const testkit::CoreLog& log, const std::string& part) {
 TEST(HostGround, TheConvoyDrivesItsRoute) {
     testkit::TempDir dir;
     testkit::linkGameWithMissions(AIRHOST_GAME_DIR, dir.path(), {{"ConvoyRun.MSN", kConvoyMission}});
+    testkit::withoutSubtitles(AIRHOST_GAME_DIR, dir.path());  // the golden picture shows the ground
     testkit::CoreLog log(false);
     HostOptions options;
     options.gameDir = dir.path();

@@ -38,9 +38,6 @@ void rosterClear(MissionControlBase& control) { control.roster.rosterClear(); }
 // kinds or attachment masks for the sample stations, and fitting would empty every group.
 int loadoutPlanFlight(MissionControlBase&, AircraftMissionRecord&, int) { return 0; }
 
-void radioResetChatter(MissionControlBase&) {}
-void radioReactToEvent(MissionControlBase&, const MissionEvent&) {}
-void radioUpdateChatter(MissionControlBase&, float) {}
 
 void rosterGetMemberShortName(MissionControlBase& control, int32_t position, char* buffer, int32_t size) {
     SquadronPilot* pilot = nullptr;

@@ -174,16 +174,27 @@ TEST_F(MissionModuleTest, StartsOnTheServicesAndStopsHoldingNothing) {
     core.log.clear();
     msn->msnLoadSpeechConcepts("Speech.ini");
     EXPECT_EQ(logIndex("not found"), -1);
-    ASSERT_EQ(probe->probeConceptCount(), 5);
-    for (int c = 0; c < 5; ++c) {
-        EXPECT_GE(probe->probeConceptFragment(c, -1), 0) << c;
-        EXPECT_GE(probe->probeConceptFragment(c, 0), 0) << c;
+    ASSERT_EQ(probe->probeConceptCount(), 107) << "codes 0 to 106";
+    for (int c = 0; c < 107; ++c) EXPECT_GE(probe->probeConceptFragment(c, 0), 0) << c;
+    EXPECT_EQ(probe->probeConceptFragment(3, -1), speech->spcFindFragment("Tacc"));
+    EXPECT_EQ(probe->probeConceptFragment(3, -2), speech->spcFindFragment("Callsign"));
+    EXPECT_EQ(probe->probeConceptFragment(3, 0), speech->spcFindFragment("Group"));
+    EXPECT_EQ(probe->probeConceptFragment(3, 4), speech->spcFindFragment("Heading"));
+    EXPECT_EQ(probe->probeConceptFragment(3, 6), -1);
+    EXPECT_EQ(probe->probeConceptFragment(46, -2), -1) << "a wingman's call names nobody";
+    // A taxi call through the speech system: the player's callsign, the tower, the runway, the wind
+    // from six o'clock (calm, no mission loaded) and the words, queued for speaker 1 in that order.
+    ASSERT_EQ(probe->probeUseSpeech(), 1);
+    EXPECT_EQ(msn->msnSendRadioMessage(-1, -1, 21, nullptr), 1);
+    for (int i = 0; i < 8; ++i) {
+        speech->spcUpdate();
+        snd.streamPlaying = 0;  // each file ends before the next update
     }
-    EXPECT_EQ(probe->probeConceptFragment(0, -1), speech->spcFindFragment("Two"));
-    EXPECT_EQ(probe->probeConceptFragment(0, -2), speech->spcFindFragment("Lead"));
-    EXPECT_EQ(probe->probeConceptFragment(0, 1), speech->spcFindFragment("Bandit"));
-    EXPECT_EQ(probe->probeConceptFragment(0, 2), -1);
-    EXPECT_EQ(probe->probeConceptFragment(1, -2), -1);
+    const std::vector<std::string> said = {"Callsign1_",   "Tower1_01",     "Runway1_",
+                                           "WindFrom1_07", "WindSpeed1_01", "Taxi1_01"};
+    ASSERT_EQ(snd.streams.size(), said.size());
+    for (size_t i = 0; i < said.size(); ++i)
+        EXPECT_NE(snd.streams[i].find(said[i]), std::string::npos) << snd.streams[i];
     msn->msnFreeSpeechConcepts();
     EXPECT_EQ(probe->probeConceptCount(), 0);
 

@@ -362,10 +362,14 @@ TEST_F(MissionSettingsTest, TheSampleSpeechConceptsNameFragmentsOfTheSpeechFile)
         }
     }
     SpeechConceptTable concepts;
-    ASSERT_GE(speechConceptsLoad(concepts, &spc, "Speech.ini"), 5);
+    ASSERT_EQ(speechConceptsLoad(concepts, &spc, "Speech.ini"), 107);
     for (const SpeechConcept* c = concepts.begin(); c != concepts.end(); ++c) {
-        SCOPED_TRACE(c - concepts.begin());
-        EXPECT_GE(c->callerFragment, 0);
+        const int64_t code = c - concepts.begin();
+        SCOPED_TRACE(code);
+        // Wingmen's calls (41 to 86) name their caller by their own rules; every other family says it.
+        if (code < 41 || code > 86) {
+            EXPECT_GE(c->callerFragment, 0);
+        }
         EXPECT_GE(c->bodyCount, 1);
         for (int i = 0; i < c->bodyCount; ++i) EXPECT_GE(c->body[i], 0) << i;
     }

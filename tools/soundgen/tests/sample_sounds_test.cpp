@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <map>
 #include <set>
 
 #include "testing/temp_dir.h"
@@ -57,7 +58,9 @@ TEST(SampleSounds, EveryWaveIsMadeAudibleAndTheSameEveryRun) {
     const std::vector<SampleSound> second = soundgen::makeSampleSounds();
     const std::vector<std::string> names = soundgen::sampleSoundFileNames();
     ASSERT_EQ(first.size(), names.size());
-    EXPECT_EQ(names.size(), 16u + 8u * soundgen::kSpeakers * soundgen::kVariations);
+    // Fifteen effects, the music and the scripted mission's briefing; eight words in three variations and the radio's 210 numbers and
+    // phrases, each for three speakers.
+    EXPECT_EQ(names.size(), 16u + (8u * soundgen::kVariations + 210u) * soundgen::kSpeakers);
     for (size_t i = 0; i < first.size(); ++i) {
         const SampleSound& s = first[i];
         SCOPED_TRACE(s.file);
@@ -81,6 +84,7 @@ TEST(SampleSounds, EveryWaveIsMadeAudibleAndTheSameEveryRun) {
 
 TEST(SampleSounds, SpeakersAndVariationsSoundDifferent) {
     for (const soundgen::SpeechFragment& f : soundgen::speechFragments()) {
+        if (!f.words.empty()) continue;  // one text per variation: the radio's numbers and phrases
         SCOPED_TRACE(f.name);
         std::set<std::vector<int16_t>> distinct;
         double lastPitch = 0;
@@ -125,19 +129,21 @@ namespace {
 TEST(SampleSounds, TheSpeechFileNamesGeneratedFragments) {
     std::ifstream in(std::string(AIRHOST_SOURCE_DIR) + "/data/game/Speech.ini");
     ASSERT_TRUE(in.good());
-    std::set<std::string> named;
-    std::string line;
+    // Each fragment's file stem with its number of variations.
+    std::map<std::string, int> named;
+    std::string line, stem;
     while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.rfind("SpeechFormat=", 0) == 0) {
             EXPECT_EQ(line.substr(line.size() - 11), "%d_%02d.wav") << line;
-            named.insert(line.substr(13, line.size() - 13 - 11));
+            stem = line.substr(13, line.size() - 13 - 11);
         } else if (line.rfind("NumVariation=", 0) == 0) {
-            EXPECT_EQ(line, "NumVariation=" + std::to_string(soundgen::kVariations));
+            named[stem] = std::stoi(line.substr(13));
         }
     }
-    std::set<std::string> made;
-    for (const soundgen::SpeechFragment& f : soundgen::speechFragments()) made.insert(f.name);
+    std::map<std::string, int> made;
+    for (const soundgen::SpeechFragment& f : soundgen::speechFragments())
+        made[f.name] = soundgen::variationCount(f);
     EXPECT_EQ(named, made);
 }
 

@@ -56,6 +56,7 @@ public:
     int probeEnterMissionControlDirectory() override { return enterMissionControlDirectory(); }
     int probeConceptCount() override;
     int probeConceptFragment(int index, int slot) override;
+    int probeUseSpeech() override;
 };
 
 TestMissionControl g_control;
@@ -67,6 +68,12 @@ int Probe::probeScreenCount() {
     int n = 0;
     for (MenuScreen* screen : g_control.screens) n += screen != nullptr ? 1 : 0;
     return n;
+}
+
+// Released with the flight's services when the object stops.
+int Probe::probeUseSpeech() {
+    if (g_control.spc == nullptr) imGet(moduleGlobals().im, "SPC", &g_control.spc);
+    return g_control.spc != nullptr ? 1 : 0;
 }
 
 int Probe::probeConceptCount() { return g_control.speechConcepts.count(); }

@@ -25,6 +25,8 @@ public:
     // called, 0..7 the body); -9 outside the table.
     virtual int probeConceptCount() = 0;
     virtual int probeConceptFragment(int index, int slot) = 0;
+    // Hands the registered speech system to the object, as a flight's start does (1 when there is one).
+    virtual int probeUseSpeech() = 0;
 
 protected:
     ~MissionControlProbe() = default;
