@@ -38,7 +38,6 @@ void rosterClear(MissionControlBase& control) { control.roster.rosterClear(); }
 // kinds or attachment masks for the sample stations, and fitting would empty every group.
 int loadoutPlanFlight(MissionControlBase&, AircraftMissionRecord&, int) { return 0; }
 
-
 void rosterGetMemberShortName(MissionControlBase& control, int32_t position, char* buffer, int32_t size) {
     SquadronPilot* pilot = nullptr;
     if (control.roster.rosterFindByMemberSlot(position, &pilot)) {

@@ -58,8 +58,8 @@ TEST(SampleSounds, EveryWaveIsMadeAudibleAndTheSameEveryRun) {
     const std::vector<SampleSound> second = soundgen::makeSampleSounds();
     const std::vector<std::string> names = soundgen::sampleSoundFileNames();
     ASSERT_EQ(first.size(), names.size());
-    // Fifteen effects, the music and the scripted mission's briefing; eight words in three variations and the radio's 210 numbers and
-    // phrases, each for three speakers.
+    // Fifteen effects, the music and the scripted mission's briefing; eight words in three variations and the
+    // radio's 210 numbers and phrases, each for three speakers.
     EXPECT_EQ(names.size(), 16u + (8u * soundgen::kVariations + 210u) * soundgen::kSpeakers);
     for (size_t i = 0; i < first.size(); ++i) {
         const SampleSound& s = first[i];

@@ -72,7 +72,9 @@ TEST_F(TimeSkipTest, ThePermissionChecksLimits) {
         m.waypoints[1].command = k.command;
         EXPECT_EQ(timeSkipAllowed(c), k.allowed) << k.what;
         EXPECT_EQ(lastMessage(), k.message) << k.what;
-        if (!msg.messages.empty()) EXPECT_EQ(msg.messages.back().format, "%s") << "the text is no pattern";
+        if (!msg.messages.empty()) {
+            EXPECT_EQ(msg.messages.back().format, "%s") << "the text is no pattern";
+        }
     }
     m.waypoints[1].command = 0;
     flight(p).status = 1;
