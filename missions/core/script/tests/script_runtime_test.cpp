@@ -142,7 +142,8 @@ TEST_F(ScriptRunTest, ActionsHaveTheirEffects) {
     EXPECT_EQ(control.status.score, 32767) << "the score stays in its 16 bits";
     EXPECT_EQ(control.missionState, 1);
     EXPECT_EQ(flightRecord(1)->status, 2);
-    EXPECT_EQ(orders(1)->getWaypoint(), 2);
+    // SetWaypoint 3 made it the leg to waypoint 2; the skip to 500 s then flew it on to the next.
+    EXPECT_EQ(orders(1)->getWaypoint(), 3);
     EXPECT_EQ(commandsTo(flightRecord(0)->formation, 12), 0) << "told to the formation, not the aircraft";
     // SetFocus asked the object manager for the first member; the test aircraft have no player
     // control, which the object manager refuses: the player stays none.
