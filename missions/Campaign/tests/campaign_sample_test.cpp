@@ -25,12 +25,11 @@
 #include "support/packed_string_buffer.h"
 #include "support/strings.h"
 #include "testing/core_bringup.h"
+#include "testing/sample_mission_world.h"
 #include "testing/scripted_rnd.h"
 #include "testing/temp_dir.h"
 
 namespace {
-
-const char* const kModules[] = {"Landscape", "LexiconA", "Entityhub", "Sortiebook"};
 
 std::vector<std::string> names(PackedStringBuffer& list) {
     std::vector<std::string> out;
@@ -52,30 +51,12 @@ class CampaignSampleTest : public ::testing::Test {
 protected:
     void SetUp() override {
         rnd.whenEmpty = 0.5f;
-        moduleGlobals().dll->dllSetLibraryPath(SAMPLE_GAME_DIR);
-        for (const char* module : kModules)
-            ASSERT_EQ(moduleGlobals().dll->dllLoadLibrary(module), 1) << module;
-        ter = core.acquire<TerInterface>("TER");
-        ter->terSetTerrainFolder("Terrain");
-        ter->terLoadTerrainList();
-        obj = core.acquire<ObjInterface>("OBJ");
-        obj->objSetObjectDLLDirectory(SAMPLE_GAME_DIR);
-        ASSERT_EQ(obj->objLoadObjectList("ObjectList.ini"), 1);
-        mmg = core.acquire<MmgInterface>("MMG");
-        mmg->mmgSetMissionControlDirectory("");
-        mmg->mmgSetMissionDirectory("Missions");
-        mmg->mmgSetPilotDirectory("Pilots");
+        ASSERT_NO_FATAL_FAILURE(world.open(core, ter, obj, mmg));
         mmg->mmgSetCampaignDirectory("Campaigns");
     }
     void TearDown() override {
         if (started) engine.engineStop();
-        if (mmg != nullptr) core.release("MMG", mmg);
-        if (obj != nullptr) {
-            obj->objUnloadAll();
-            core.release("OBJ", obj);
-        }
-        if (ter != nullptr) core.release("TER", ter);
-        for (const char* module : kModules) moduleGlobals().dll->dllFreeLibrary(module);
+        world.close(core, ter, obj, mmg);
     }
     void startEngine() {
         ASSERT_EQ(engine.engineStart(), 1);
@@ -91,6 +72,7 @@ protected:
     testkit::ScriptedRnd rnd;
     testkit::ScopedWorkingDir cwd{SAMPLE_GAME_DIR};
     testkit::CoreBringup core{testkit::CoreOptions().inCurrentFolder().use(&rnd)};
+    testkit::SampleMissionWorld world;
     TerInterface* ter = nullptr;
     ObjInterface* obj = nullptr;
     MmgInterface* mmg = nullptr;

@@ -23,6 +23,7 @@
 #include "support/module_globals.h"
 #include "testing/core_bringup.h"
 #include "testing/recording_net.h"
+#include "testing/sample_mission_world.h"
 #include "testing/scripted_rnd.h"
 #include "testing/temp_dir.h"
 
@@ -49,8 +50,6 @@ MemoryOptions& optionsDouble() {
     static MemoryOptions options;
     return options;
 }
-
-const char* const kModules[] = {"Landscape", "LexiconA", "Entityhub", "Sortiebook"};
 
 // The options' draws come from a script in the options tests; the builds use the core's RND.
 bool g_scriptedDraws = false;
@@ -79,30 +78,12 @@ struct Built {
 class SampleBuildTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        moduleGlobals().dll->dllSetLibraryPath(SAMPLE_GAME_DIR);
-        for (const char* module : kModules)
-            ASSERT_EQ(moduleGlobals().dll->dllLoadLibrary(module), 1) << module;
-        ter = core.acquire<TerInterface>("TER");
-        ter->terSetTerrainFolder("Terrain");
-        ter->terLoadTerrainList();
-        obj = core.acquire<ObjInterface>("OBJ");
-        obj->objSetObjectDLLDirectory(SAMPLE_GAME_DIR);
-        ASSERT_EQ(obj->objLoadObjectList("ObjectList.ini"), 1);
-        mmg = core.acquire<MmgInterface>("MMG");
-        mmg->mmgSetMissionControlDirectory("");
-        mmg->mmgSetMissionDirectory("Missions");
-        mmg->mmgSetPilotDirectory("Pilots");
+        ASSERT_NO_FATAL_FAILURE(world.open(core, ter, obj, mmg));
         ASSERT_EQ(core.im().imRegisterInterface("NET", static_cast<NetInterface*>(&net), nullptr), 1);
     }
     void TearDown() override {
         core.im().imUnregisterInterface("NET");
-        if (mmg != nullptr) core.release("MMG", mmg);
-        if (obj != nullptr) {
-            obj->objUnloadAll();
-            core.release("OBJ", obj);
-        }
-        if (ter != nullptr) core.release("TER", ter);
-        for (const char* module : kModules) moduleGlobals().dll->dllFreeLibrary(module);
+        world.close(core, ter, obj, mmg);
     }
     // The host's block as the co-operative screen leaves it: Alice at flight 0 position 0, Bob at 0 1.
     static CoopSessionData hostBlock(int32_t mission1 = 4) {
@@ -174,6 +155,7 @@ protected:
     testkit::ScopedWorkingDir cwd{SAMPLE_GAME_DIR};
     testkit::CoreBringup core{coreOptions()};
     testkit::RecordingNet net;
+    testkit::SampleMissionWorld world;
     TerInterface* ter = nullptr;
     ObjInterface* obj = nullptr;
     MmgInterface* mmg = nullptr;

@@ -22,42 +22,23 @@
 #include "support/module_globals.h"
 #include "support/strings.h"
 #include "testing/core_bringup.h"
+#include "testing/sample_mission_world.h"
 #include "testing/scripted_rnd.h"
 #include "testing/temp_dir.h"
 
 namespace {
 
-const char* const kModules[] = {"Landscape", "LexiconA", "Entityhub", "Sortiebook"};
-
 class SampleCreationTest : public ::testing::Test {
 protected:
     void SetUp() override {
         rnd.whenEmpty = 0.5f;
-        moduleGlobals().dll->dllSetLibraryPath(SAMPLE_GAME_DIR);
-        for (const char* module : kModules)
-            ASSERT_EQ(moduleGlobals().dll->dllLoadLibrary(module), 1) << module;
-        ter = core.acquire<TerInterface>("TER");
-        ter->terSetTerrainFolder("Terrain");
-        ter->terLoadTerrainList();
-        obj = core.acquire<ObjInterface>("OBJ");
-        obj->objSetObjectDLLDirectory(SAMPLE_GAME_DIR);
-        ASSERT_EQ(obj->objLoadObjectList("ObjectList.ini"), 1);
-        mmg = core.acquire<MmgInterface>("MMG");
-        mmg->mmgSetMissionControlDirectory("");
-        mmg->mmgSetMissionDirectory("Missions");
-        mmg->mmgSetPilotDirectory("Pilots");
+        ASSERT_NO_FATAL_FAILURE(world.open(core, ter, obj, mmg));
         ASSERT_EQ(control.msnInit(), 1);
         ASSERT_NE(missionModule().aircraftTypes, nullptr);
     }
     void TearDown() override {
         control.msnShutdown();
-        if (mmg != nullptr) core.release("MMG", mmg);
-        if (obj != nullptr) {
-            obj->objUnloadAll();
-            core.release("OBJ", obj);
-        }
-        if (ter != nullptr) core.release("TER", ter);
-        for (const char* module : kModules) moduleGlobals().dll->dllFreeLibrary(module);
+        world.close(core, ter, obj, mmg);
     }
     void create(int32_t missionType, const char* aircraftType, MissionSetupChoices choices = {}) {
         MissionSetupRequest request{};
@@ -79,6 +60,7 @@ protected:
     testkit::ScriptedRnd rnd;
     testkit::ScopedWorkingDir cwd{SAMPLE_GAME_DIR};
     testkit::CoreBringup core{testkit::CoreOptions().inCurrentFolder().use(&rnd)};
+    testkit::SampleMissionWorld world;
     TerInterface* ter = nullptr;
     ObjInterface* obj = nullptr;
     MmgInterface* mmg = nullptr;

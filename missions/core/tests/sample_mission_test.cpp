@@ -22,32 +22,19 @@
 #include "support/strings.h"
 #include "testing/aircraft_types_double.h"
 #include "testing/core_bringup.h"
+#include "testing/sample_mission_world.h"
 #include "testing/temp_dir.h"
 
 namespace {
 
 constexpr float kRad = 0.017453292f;
-const char* const kModules[] = {"Landscape", "LexiconA", "Entityhub", "Sortiebook"};
-
 class SampleMissionTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        moduleGlobals().dll->dllSetLibraryPath(SAMPLE_GAME_DIR);
         fileManager().fmgPushDirectory();  // the folder stack keeps its block once it has one
         fileManager().fmgPopDirectory();
         baseline = core.heapBlocks();
-        for (const char* module : kModules)
-            ASSERT_EQ(moduleGlobals().dll->dllLoadLibrary(module), 1) << module;
-        ter = core.acquire<TerInterface>("TER");
-        ter->terSetTerrainFolder("Terrain");
-        ter->terLoadTerrainList();
-        obj = core.acquire<ObjInterface>("OBJ");
-        obj->objSetObjectDLLDirectory(SAMPLE_GAME_DIR);
-        ASSERT_EQ(obj->objLoadObjectList("ObjectList.ini"), 1);
-        mmg = core.acquire<MmgInterface>("MMG");
-        mmg->mmgSetMissionControlDirectory("");
-        mmg->mmgSetMissionDirectory("Missions");
-        mmg->mmgSetPilotDirectory("Pilots");
+        ASSERT_NO_FATAL_FAILURE(world.open(core, ter, obj, mmg));
         ASSERT_EQ(control.msnInit(), 1);
         // The Swift as the aircraft type module will list it.
         std::string folder = std::string(SAMPLE_GAME_DIR) + "/Models/Swift";
@@ -69,13 +56,7 @@ protected:
         missionTypeLookups() = MissionTypeLookups{};
         control.msnShutdown();
         missionModule().aircraftTypes = nullptr;
-        if (mmg != nullptr) core.release("MMG", mmg);
-        if (obj != nullptr) {
-            obj->objUnloadAll();
-            core.release("OBJ", obj);
-        }
-        if (ter != nullptr) core.release("TER", ter);
-        for (const char* module : kModules) moduleGlobals().dll->dllFreeLibrary(module);
+        world.close(core, ter, obj, mmg);
         EXPECT_EQ(core.heapBlocks(), baseline) << "every block given back";
         for (const std::string& line : core.log.lines)
             EXPECT_EQ(line.find("not found"), std::string::npos) << line;
@@ -88,6 +69,7 @@ protected:
 
     testkit::ScopedWorkingDir cwd{SAMPLE_GAME_DIR};
     testkit::CoreBringup core{testkit::CoreOptions().inCurrentFolder()};
+    testkit::SampleMissionWorld world;
     TerInterface* ter = nullptr;
     ObjInterface* obj = nullptr;
     MmgInterface* mmg = nullptr;
