@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "host/airhost/host_program.h"
+#include "host/airhost/tests/sample_game_flight.h"
 #include "testing/core_log.h"
 #include "testing/game_copy.h"
 #include "testing/golden_picture.h"
@@ -49,26 +50,10 @@ void makeGame(const testkit::TempDir& dir, const std::string& missions, const st
                   missionModules + "[Objects]\r\nObjectList=ObjectList.ini\r\n");
 }
 
-// The index of the first line that equals text, -1 when none.
-// A headless flight of the game in the folder, to the frame limit.
-HostOptions headlessFlight(const testkit::TempDir& dir, int frames) {
-    HostOptions options;
-    options.gameDir = dir.path();
-    options.headless = true;
-    options.flight = true;
-    options.frames = frames;
-    return options;
-}
-
 // Sand, grass and hills are redder or greener than they are blue, which no sky or sea colour is.
 bool landColoured(uint32_t c) {
     const int r = (c >> 16) & 255, g = (c >> 8) & 255, b = c & 255;
     return r > b + 4 || g > b + 4;
-}
-
-int lineOf(const testkit::CoreLog& log, const std::string& text) {
-    auto it = std::find(log.lines.begin(), log.lines.end(), text);
-    return it == log.lines.end() ? -1 : static_cast<int>(it - log.lines.begin());
 }
 
 // The numbers of the test engine's line "Testflight: WHAT x y z [speed s]" (the view has no speed).
@@ -81,12 +66,6 @@ bool testflightFix(const testkit::CoreLog& log, const std::string& what, double*
         return what == "view" ? n >= 3 : n == 4;
     }
     return false;
-}
-
-bool anyHeld(const testkit::CoreLog& log) {
-    return std::any_of(log.lines.begin(), log.lines.end(), [](const std::string& line) {
-        return line.find("has reference count") != std::string::npos;
-    });
 }
 
 // The sample game's patrol: the player's aircraft in the air at (16000, 8000, 600), flying north at
@@ -211,46 +190,6 @@ TEST(HostFlight, NoFlightWithoutItsEngineOrMissionControl) {
 // The sample game as it ships: its own Airhost.ini and mission modules, the real flight engine and
 // world manager. The flight loads, flies to the frame limit, takes its screenshots and unloads with
 // no interface still held.
-namespace {
-
-// The sample game as it ships, its files as links (its screenshots left out).
-void linkSampleGame(const testkit::TempDir& dir) {
-    for (const fs::directory_entry& entry : fs::directory_iterator(AIRHOST_GAME_DIR)) {
-        const std::string name = entry.path().filename().string();
-        if (name != "Screenshots") testkit::linkGameEntry(entry.path(), dir.path());
-    }
-}
-
-void linkSampleGameWithMissions(const testkit::TempDir& dir,
-                                const std::vector<std::pair<std::string, std::string>>& missions) {
-    for (const fs::directory_entry& entry : fs::directory_iterator(AIRHOST_GAME_DIR)) {
-        const std::string name = entry.path().filename().string();
-        if (name != "Screenshots" && name != "Missions") testkit::linkGameEntry(entry.path(), dir.path());
-    }
-    fs::create_directory(fs::path(dir.path()) / "Missions");
-    for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(AIRHOST_GAME_DIR) / "Missions"))
-        fs::create_symlink(entry.path(), fs::path(dir.path()) / "Missions" / entry.path().filename());
-    for (const auto& [name, text] : missions) dir.write("Missions/" + name, text);
-}
-
-// The linked game's flight start-up file replaced by a copy that names no head-up display, and its
-// options by a copy without the radio's subtitles, for tests that read the sky and the ground in
-// pictures the display's lines and boxes or the subtitles' text would cover.
-void withoutHeadUpDisplay(const testkit::TempDir& dir) {
-    testkit::withoutSubtitles(AIRHOST_GAME_DIR, dir.path());
-    std::ifstream in(std::string(AIRHOST_GAME_DIR) + "/Flight.ini", std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string flight = text.str();
-    const size_t at = flight.find("HUDDLL=HUD");
-    ASSERT_NE(at, std::string::npos);
-    flight.replace(at, 10, "HUDDLL=");
-    fs::remove(fs::path(dir.path()) / "Flight.ini");
-    dir.write("Flight.ini", flight);
-}
-
-}  // namespace
-
 TEST(HostFlight, TheSampleGameFliesWithItsRealFlightEngine) {
     testkit::TempDir dir;
     linkSampleGame(dir);
@@ -435,29 +374,6 @@ TEST(HostFlight, TheRubhaSiteFiresItsMissileAtThePlayer) {
         EXPECT_EQ(logged(missing), 0) << missing;
     EXPECT_FALSE(anyHeld(log));
 }
-
-namespace {
-
-// Where mission control logged the player in a frame, with the frame's simulated time.
-struct PlayerFix {
-    int frame = 0;
-    double time = 0;
-    double position[3] = {};
-    double speed = 0;  // the aircraft's own airspeed along its nose
-};
-
-std::vector<PlayerFix> playerFixes(const testkit::CoreLog& log) {
-    std::vector<PlayerFix> fixes;
-    for (const std::string& line : log.lines) {
-        PlayerFix f;
-        if (std::sscanf(line.c_str(), "Mission control: frame %d, time %lf, player at %lf %lf %lf, speed %lf",
-                        &f.frame, &f.time, &f.position[0], &f.position[1], &f.position[2], &f.speed) == 6)
-            fixes.push_back(f);
-    }
-    return fixes;
-}
-
-}  // namespace
 
 // The sample game flown headless with an input script through its control map: at first the
 // aircraft flies at its own airspeed; the pause key (P) holds it where it is; P again lets it go on;
@@ -855,71 +771,6 @@ TEST(HostFlight, TheAirStartCopyFliesFromItsPlaceOnTheRoute) {
     EXPECT_FALSE(anyHeld(log));
 }
 
-// The player's Swift of the air start carries a rocket on its left pylon and one in its bay, and its
-// nose cannon: W twice steps off the selected rocket and back onto it, Space held for 60 frames fires
-// the cannon (one shots event, its count the rounds fired at 0.06 s between rounds), Return releases
-// the pylon's rocket; D opens the bay, whose doors are ready 2.4 s later, and Return releases the
-// bay's rocket.
-TEST(HostFlight, TheSwiftFiresItsCannonAndReleasesItsRockets) {
-    testkit::TempDir dir;
-    linkSampleGame(dir);
-    dir.write("armament.txt",
-              "frame 10 key tap W\nframe 20 key tap W\nframe 30 key down SPACE\nframe 90 key up SPACE\n"
-              "frame 100 key tap D\nframe 110 key tap RETURN\nframe 260 key tap RETURN\n");
-    testkit::CoreLog log(false);
-    HostOptions options = headlessFlight(dir, 300);
-    options.mission = "SelkieStrikeAir";
-    options.inputFile = dir.file("armament.txt");
-    ASSERT_EQ(runHost(options), 0);
-    int shots = 0;
-    int rounds = 0;
-    int fired = 0;
-    for (const std::string& line : log.lines) {
-        int index = 0, kind = 0, n = 0, value = 0;
-        if (std::sscanf(line.c_str(), "Mission control: event %d kind %d count %d value %d", &index, &kind,
-                        &n, &value) != 4)
-            continue;
-        // The Swift's cannon is gun type 1 of the sample gun list; the anti-aircraft guns below,
-        // which see the aircraft and fire at it, are type 0.
-        if (kind == 0 && value == 1 && n == 1) ++shots;
-        if (kind == 0 && value == 1) rounds = n;
-        if (kind == 1) ++fired;
-    }
-    EXPECT_EQ(shots, 1) << "one burst, one entry";
-    EXPECT_GE(rounds, 14);
-    EXPECT_LE(rounds, 18);
-    EXPECT_EQ(fired, 2) << "both rockets left";
-    EXPECT_FALSE(anyHeld(log));
-}
-
-// The player's Swift of the air start drops flares and chaff from its dispenser: E switches the
-// jammer on, C asks for a flare (twice) and V for chaff; each becomes a countermeasure object of the
-// world (the dispenser's log line names the object made). The run ends well, with no interface held.
-TEST(HostFlight, TheSwiftDropsFlaresAndChaff) {
-    testkit::TempDir dir;
-    linkSampleGame(dir);
-    dir.write("decoys.txt",
-              "frame 10 key tap E\nframe 20 key tap C\nframe 40 key tap V\nframe 60 key tap C\n");
-    testkit::CoreLog log(false);
-    HostOptions options = headlessFlight(dir, 100);
-    options.mission = "SelkieStrikeAir";
-    options.inputFile = dir.file("decoys.txt");
-    ASSERT_EQ(runHost(options), 0);
-    int flares = 0, chaff = 0;
-    for (const std::string& line : log.lines) {
-        int decoy = -1, kind = -1, by = -1;
-        if (std::sscanf(line.c_str(), "Planemodel: decoy %d of kind %d ejected by %d", &decoy, &kind, &by) !=
-            3)
-            continue;
-        EXPECT_GE(decoy, 0);
-        flares += kind == 0 ? 1 : 0;
-        chaff += kind == 1 ? 1 : 0;
-    }
-    EXPECT_EQ(flares, 2);
-    EXPECT_EQ(chaff, 1);
-    EXPECT_FALSE(anyHeld(log));
-}
-
 TEST(HostFlight, AMissionThatCannotBeFlownEndsTheRun) {
     struct Case {
         const char* mission;
@@ -1161,119 +1012,4 @@ TEST(HostFlight, TheAIPairFliesItsRoute) {
         EXPECT_NEAR(passes[i].z, height[i], 400.0) << "waypoint " << i + 1;
     }
     EXPECT_GT(passes[1].x, passes[0].x + 500.0) << "the turn east of north";
-}
-
-namespace {
-
-// The afterburner's flame: bright, warm pixels (red at least green, well above blue), which neither
-// the sky, the sea, the island's sand nor the grey exhaust gives.
-size_t flamePixels(const testkit::Picture& p) {
-    size_t n = 0;
-    for (uint32_t c : p.pixels) {
-        const int r = (c >> 16) & 255, g = (c >> 8) & 255, b = c & 255;
-        if (r > 230 && g > 180 && r >= g && g > b + 30) ++n;
-    }
-    return n;
-}
-
-// How much bluer than red a box of the picture is, on average: the sea's blue, less where grey
-// exhaust lies over it.
-double blueOverRed(const testkit::Picture& p, int x0, int x1, int y0, int y1) {
-    double sum = 0.0;
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x) {
-            const uint32_t c = p.at(x, y);
-            sum += static_cast<double>(c & 255) - static_cast<double>((c >> 16) & 255);
-        }
-    return sum / ((x1 - x0) * (y1 - y0));
-}
-
-}  // namespace
-
-// The sample patrol from the chase camera (F3) with the throttle keys: '=' held to about a third of
-// the throttle (dry), then to the end of its travel (full afterburner). The Swift's engine spools: in
-// the dry shot (frame 140) its exhaust trails grey over the sea behind it, in the afterburner's shot
-// (frame 420) its flame shows; the speed grows once the afterburner is lit.
-TEST(HostFlight, TheThrottleKeysSpoolTheSwiftsEngineToItsAfterburner) {
-    testkit::TempDir dir;
-    linkSampleGame(dir);
-    dir.write("throttle.txt", "frame 5 key tap F3\n"
-                              "frame 20 key down EQUALS\nframe 70 key up EQUALS\n"
-                              "frame 110 key down EQUALS\nframe 330 key up EQUALS\n");
-    testkit::CoreLog log(false);
-    HostOptions options = headlessFlight(dir, 420);
-    options.mission = "SouthernPatrol";
-    options.screenshotEvery = 140;
-    options.inputFile = dir.file("throttle.txt");
-    ASSERT_EQ(runHost(options), 0);
-    EXPECT_FALSE(anyHeld(log));
-    testkit::CountingMem pictureMemory;
-    std::vector<testkit::Picture> shots(3);
-    for (int i = 0; i < 3; ++i) {
-        char name[40];
-        std::snprintf(name, sizeof name, "/Screenshots/shot%05d.bmp", i);
-        ASSERT_TRUE(testkit::readGoldenPicture(dir.path() + name, &shots[i])) << name;
-    }
-    const testkit::Picture& dry = shots[0];
-    const testkit::Picture& wet = shots[2];
-    ASSERT_EQ(dry.width, 800);
-    ASSERT_EQ(dry.height, 600);
-    // Behind the aircraft (below it on the screen) the sea is greyer than beside it.
-    EXPECT_LT(blueOverRed(dry, 392, 408, 380, 560) + 10.0, blueOverRed(dry, 600, 616, 380, 560)) << "exhaust";
-    EXPECT_EQ(flamePixels(dry), 0u) << "no flame while dry";
-    EXPECT_GT(flamePixels(wet), 500u) << "the afterburner's flame";
-    const std::vector<PlayerFix> fixes = playerFixes(log);
-    ASSERT_GE(fixes.size(), 10u);
-    double lit = -1.0, last = 0.0;
-    for (const PlayerFix& f : fixes) {
-        if (lit < 0 && f.frame >= 300) lit = f.speed;
-        last = f.speed;
-    }
-    ASSERT_GT(lit, 0.0);
-    EXPECT_GT(last, lit + 5.0) << "the afterburner's thrust accelerates the Swift";
-}
-
-// The sample patrol starts in the cockpit view: the Swift's cockpit model with its instruments and
-// the gunsight before F1 (the first screenshot as the golden picture), the view without the
-// cockpit model after it (the panel below the horizon gives way to the sea); no interface is left
-// held.
-TEST(HostFlight, F1HidesTheCockpitOfTheStartView) {
-    testkit::TempDir dir;
-    linkSampleGame(dir);
-    withoutHeadUpDisplay(dir);  // the cockpit, not the display's lines over it
-    dir.write("cockpit.txt", "frame 50 key tap F1\n");
-    testkit::CoreLog log(false);
-    HostOptions options = headlessFlight(dir, 80);
-    options.mission = "SouthernPatrol";
-    options.screenshotEvery = 20;
-    options.inputFile = dir.file("cockpit.txt");
-    ASSERT_EQ(runHost(options), 0);
-    EXPECT_FALSE(anyHeld(log));
-    for (const std::string& line : log.lines)
-        EXPECT_EQ(line.find("Unable to load new model"), std::string::npos) << line;
-    testkit::CountingMem pictureMemory;  // the host's MEM is gone: the picture reader's blocks come back here
-    // Shots at frames 20, 40 (cockpit), 60 and 80 (without).
-    std::vector<testkit::Picture> shots(4);
-    for (int i = 0; i < 4; ++i) {
-        char name[40];
-        std::snprintf(name, sizeof name, "/Screenshots/shot%05d.bmp", i);
-        ASSERT_TRUE(testkit::readGoldenPicture(dir.path() + name, &shots[i])) << name;
-    }
-    // The panel fills the lower middle of the picture while the cockpit is shown.
-    auto panelPixels = [](const testkit::Picture& p) {
-        unsigned n = 0;
-        for (int y = p.height * 3 / 4; y < p.height; ++y)
-            for (int x = p.width / 4; x < p.width * 3 / 4; ++x) {
-                const uint32_t c = p.at(x, y);
-                const int r = (c >> 16) & 255, g = (c >> 8) & 255, b = c & 255;
-                if (std::abs(r - b) < 24 && std::abs(g - b) < 24 && b < 110) ++n;
-            }
-        return n;
-    };
-    const unsigned area = static_cast<unsigned>(shots[0].width * shots[0].height / 8);
-    EXPECT_GT(panelPixels(shots[0]), area / 2);
-    EXPECT_GT(panelPixels(shots[1]), area / 2);
-    EXPECT_LT(panelPixels(shots[2]), area / 10);
-    EXPECT_LT(panelPixels(shots[3]), area / 10);
-    testkit::expectGoldenPicture(shots[0], std::string(FLIGHT_GOLDEN_DIR) + "/cockpit_flight.bmp");
 }

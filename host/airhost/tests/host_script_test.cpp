@@ -8,6 +8,7 @@
 #include <string>
 
 #include "host/airhost/host_program.h"
+#include "host/airhost/tests/sample_game_flight.h"
 #include "testing/core_log.h"
 #include "testing/game_copy.h"
 #include "testing/temp_dir.h"
@@ -20,13 +21,6 @@ int countStarting(const testkit::CoreLog& log, const std::string& head) {
     return static_cast<int>(
         std::count_if(log.lines.begin(), log.lines.end(),
                       [&head](const std::string& line) { return line.compare(0, head.size(), head) == 0; }));
-}
-
-void linkSampleGame(const testkit::TempDir& dir) {
-    for (const fs::directory_entry& entry : fs::directory_iterator(AIRHOST_GAME_DIR)) {
-        const std::string name = entry.path().filename().string();
-        if (name != "Screenshots") testkit::linkGameEntry(entry.path(), dir.path());
-    }
 }
 
 TEST(HostScript, TheScriptedPatrolFiresItsRulesAndSkipsAMinute) {
