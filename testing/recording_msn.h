@@ -272,6 +272,7 @@ public:
     std::map<ObjectHandle, int32_t> objectTypeIndices;
     std::map<std::pair<int32_t, int32_t>, std::string> memberShortNames;  // (flight, member)
     std::string areaNameAt;      // msnGetTargetAreaNameAt when not empty
+    IniFile* modeIni = nullptr;  // msnGetModeIni
     // Target areas by index: msnGetTargetAreaCount, msnGetTargetAreaPosition, msnGetTargetAreaAlignment
     // and msnFindNearestTargetArea (the nearest whose alignment meets the mask, -1 when none) answer
     // from here once any is set (0 as before otherwise); msnCountAreaTargets and msnGetAreaTarget
@@ -287,7 +288,6 @@ public:
     bool compareAlignmentBits = false;
     // msnIsMissionTarget: 1 for the (object, flight) pairs put here.
     std::set<std::pair<ObjectHandle, int32_t>> missionTargets;
-    IniFile* modeIni = nullptr;  // msnGetModeIni
 
 private:
     void note(const char* call) {

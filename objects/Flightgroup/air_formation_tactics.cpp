@@ -236,8 +236,8 @@ ObjectHandle AirFormation::findAreaDefenceTarget(int32_t area, ObjectHandle memb
             GameObject* object = objectOf(id);
             double q[3];
             if (!isActiveObject(object) || !positionOf(object, q)) continue;
-            const double d2 = (q[0] - p[0]) * (q[0] - p[0]) + (q[1] - p[1]) * (q[1] - p[1]) +
-                              (q[2] - p[2]) * (q[2] - p[2]);
+            const double d2 =
+                (q[0] - p[0]) * (q[0] - p[0]) + (q[1] - p[1]) * (q[1] - p[1]) + (q[2] - p[2]) * (q[2] - p[2]);
             if (best != kNoObject && d2 >= bestD2) continue;
             if (isTargetFree(member, id) == 0) continue;
             best = id;
@@ -261,11 +261,12 @@ ObjectHandle AirFormation::findGroundTarget(ObjectHandle member) {
         void* block = nullptr;
         msn->msnGetMissionStatus(&block);
         auto* status = static_cast<MissionStatus*>(block);
-        FlightRecord* flight =
-            status != nullptr ? status->flights.record(status->firstGroundFlight + record_->objectiveId)
-                              : nullptr;
-        auto* units = flight != nullptr ? partOf<GroupMembersPart>(objectOf(flight->formation), kInterfaceFormation)
-                                        : nullptr;
+        FlightRecord* flight = status != nullptr
+                                   ? status->flights.record(status->firstGroundFlight + record_->objectiveId)
+                                   : nullptr;
+        auto* units = flight != nullptr
+                          ? partOf<GroupMembersPart>(objectOf(flight->formation), kInterfaceFormation)
+                          : nullptr;
         if (units != nullptr) {
             const int32_t alive = units->getAliveCount();
             for (int32_t i = 0; i < alive && i < 32; ++i) {
@@ -300,7 +301,8 @@ ObjectHandle AirFormation::findGroundTarget(ObjectHandle member) {
     const int32_t hostile = msn->msnGetOpposingAlignment(record_->alignment);
     const int32_t nearest = msn->msnFindNearestTargetArea(p, hostile);
     if (nearest >= 0 && nearest != examined && distance2(nearest, &d2) && d2 < kAreaReach2) {
-        const ObjectHandle id = findAreaDefenceTarget(nearest, member, !(sead || d2 < kObjectiveFullReach2) ? 1 : 0);
+        const ObjectHandle id =
+            findAreaDefenceTarget(nearest, member, !(sead || d2 < kObjectiveFullReach2) ? 1 : 0);
         if (id != kNoObject) return id;
     }
     // 4. Every other hostile area within reach.
@@ -340,7 +342,8 @@ int32_t AirFormation::setElementSpacing(int32_t element, int16_t* set) {
             if (s.msn != nullptr)
                 s.msn->msnGetFormationPosition(record_->formationType, slot, record_->formationChoices, o);
             orders->setVector(o);
-            if (playerSeen && s.msn != nullptr) s.msn->msnSendRadioMessage(handle, kNoObject, kSpacingAnswer, nullptr);
+            if (playerSeen && s.msn != nullptr)
+                s.msn->msnSendRadioMessage(handle, kNoObject, kSpacingAnswer, nullptr);
         }
         if (isPlayer) playerSeen = true;
     }
@@ -365,7 +368,8 @@ int32_t AirFormation::setFlightSpacing(int16_t* set) {
         AIOrderPart* orders = orderPartOf(memberObject(slot));
         if (orders == nullptr) continue;
         float o[3] = {0.0f, 0.0f, 0.0f};
-        if (s.msn != nullptr) s.msn->msnGetFormationPosition(record_->formationType, slot, record_->formationChoices, o);
+        if (s.msn != nullptr)
+            s.msn->msnGetFormationPosition(record_->formationType, slot, record_->formationChoices, o);
         orders->setVector(o);
         anyLead = true;
         if (members_[slot] == player && player != kNoObject) playerLeads = true;

@@ -105,7 +105,7 @@ public:
         note(kPlaneCommand, code, a, value, code);
         const auto own = answers_.find(code);
         const auto it = g_book->answers.find(code);
-        const int32_t answer = own != answers_.end()       ? own->second
+        const int32_t answer = own != answers_.end()         ? own->second
                                : it != g_book->answers.end() ? it->second
                                                              : 0;
         if (code == 56 && answer != 0 && value != nullptr) target_ = *static_cast<int32_t*>(value);

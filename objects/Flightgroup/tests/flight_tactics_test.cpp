@@ -67,9 +67,9 @@ TEST_F(FlightTacticsTest, TheLeadClaimsItsTargetAndSplitsTheRestAmongItsSections
     const ObjectHandle lead = member(own, 0);
     planes->clearEvents();
     EXPECT_EQ(command(own, 51, lead, e0), 1) << "newly claimed";
-    const std::vector<std::string> expected = {
-        "", "38:" + std::to_string(lead) + " ", "56:" + std::to_string(e1) + " ",
-        "38:" + std::to_string(member(own, 2)) + " "};
+    const std::vector<std::string> expected = {"", "38:" + std::to_string(lead) + " ",
+                                               "56:" + std::to_string(e1) + " ",
+                                               "38:" + std::to_string(member(own, 2)) + " "};
     EXPECT_EQ(tasks(own), expected) << "wingmen stay with their section lead; the second section takes e1";
     EXPECT_EQ(orders(own)->executeCommand(52, -1, nullptr), kNoObject) << "claimed: no shared target";
 
@@ -117,7 +117,8 @@ TEST_F(FlightTacticsTest, AgainstAnotherFlightThanTheObjectiveABigFlightSendsIts
     planes->setPilot(member(own, 1), 0, e0);  // e0 already taken: nothing is claimed
     planes->clearEvents();
     EXPECT_EQ(command(own, 51, member(own, 0), e0), 0);
-    EXPECT_EQ(orders(own)->executeCommand(52, -1, nullptr), kNoObject) << "not the objective: no shared target";
+    EXPECT_EQ(orders(own)->executeCommand(52, -1, nullptr), kNoObject)
+        << "not the objective: no shared target";
     const std::vector<std::string> expected = {"", "", "", "", "56:" + std::to_string(e0) + " "};
     EXPECT_EQ(tasks(own), expected) << "the element in slot 4 is sent at the asked target";
     (void)e1;
@@ -194,7 +195,8 @@ TEST_F(GroundTargetTest, TheObjectiveAreasDefencesByDistanceAndMission) {
     // Area 0 (hostile): sites 0 and 1 launchers, 2 and 3 radars; the radars farther away.
     msn.targetAreas.resize(1);
     msn.targetAreas[0].alignment = 2;
-    msn.targetAreas[0].targets = {{site[0], kLauncher}, {site[1], kLauncher}, {site[2], kRadar}, {site[3], kRadar}};
+    msn.targetAreas[0].targets = {
+        {site[0], kLauncher}, {site[1], kLauncher}, {site[2], kRadar}, {site[3], kRadar}};
     struct Case {
         double distance;  // north of the attackers
         int16_t missionType;

@@ -26,7 +26,6 @@
 
 namespace flighttest {
 
-
 constexpr int16_t kTakeoff = 5;
 constexpr int16_t kApproach = 7;
 constexpr int16_t kLineup = 8;
