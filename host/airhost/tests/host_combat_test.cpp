@@ -1,5 +1,6 @@
-// AI pilots fighting in the sample game: the duel mission flown headless with the player's aircraft
-// left to its own pilot (ForceAIPilot), so that both Swifts find each other, attack and fire.
+// AI pilots fighting in the sample game, flown headless with the player's aircraft left to its own
+// pilot (ForceAIPilot): the duel, where both Swifts find each other, attack and fire, and the attack
+// on the island's air defences, where the pairs go for the sites' radars, launchers and guns.
 #include "host/airhost/host_program.h"
 #include "host/airhost/tests/sample_game_flight.h"
 #include "support/interfaces/msn.h"
@@ -53,6 +54,13 @@ bool attacked(const std::set<std::string>& actions) {
     return false;
 }
 
+bool attackedGround(const std::set<std::string>& actions) {
+    for (const char* attack : {"LEVEL_BOMB", "DIVE_BOMB", "ATG_LEVEL_BOMB", "ATG_DIVE_BOMB",
+                               "ATG_ROCKET_ATTACK", "ATG_STRAFE", "ATG_ARM", "ATG_AGM"})
+        if (actions.count(attack) != 0) return true;
+    return false;
+}
+
 }  // namespace
 
 // The duel's two Swifts start head-on 8 km apart: the enemy's pilot and, under ForceAIPilot, the
@@ -80,5 +88,27 @@ TEST(HostCombat, BothDuellistsAttackEachOtherAndFire) {
     std::printf("kills %d\n", f.kills);
     EXPECT_EQ(attackers, 2) << "both pilots begin an attack";
     EXPECT_GE(shooters, 1) << "the cannon fires";
+    EXPECT_FALSE(anyHeld(log));
+}
+
+// The three pairs of the attack mission start 15 km from their targets: the pilots sent at the
+// defences begin their attack runs and fire at them.
+TEST(HostCombat, ThePairsOfTheAttackMissionGoForTheDefences) {
+    testkit::TempDir dir;
+    linkSampleGame(dir);
+    withForcedAIPilot(dir);
+    testkit::CoreLog log(false);
+    HostOptions options = headlessFlight(dir, 2500);
+    options.mission = "Attack";
+    ASSERT_EQ(runHost(options), 0);
+    const FightLog f = readFight(log);
+    int attackers = 0;
+    for (const auto& [id, actions] : f.begun) {
+        std::string list;
+        for (const std::string& a : actions) list += a + " ";
+        std::printf("AI %d began: %s\n", id, list.c_str());
+        if (attackedGround(actions)) ++attackers;
+    }
+    EXPECT_GE(attackers, 2) << "pilots of more than one pair begin ground attacks";
     EXPECT_FALSE(anyHeld(log));
 }
