@@ -8,6 +8,7 @@
 #include <cmath>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "objects/Planemodel/pilot/aircraft_ai.h"
 #include "objects/Planemodel/tests/aircraft_fixture.h"
@@ -479,6 +480,42 @@ TEST_F(AICombatTest, CombatFormationTrailsTheLeaderHigherWithSkillAndEndsWithIt)
     leader.damageState = 3;
     h.pilot.runAction();
     EXPECT_EQ(h.pilot.action(), kActionLevelFlight);
+}
+
+TEST_F(AICombatTest, AThreatIsTakenOnByTheReactAndTheEngageChances) {
+    // Head-on 1000 m ahead: the threat and the target both rate 50 (plus the range term for the
+    // target), so a draw of 50 passes and 60 fails.
+    Leader leader;
+    leader.setObjectFlags(air);
+    leader.first = kTarget;
+    constexpr ObjectHandle kLeader = objectHandleMake(4, 0);
+    obj.add(kLeader, &leader);
+    const struct {
+        int32_t engageAllowed;
+        std::vector<float> draws;
+        bool leaderHasIt;
+        bool attacked;
+        const char* why;
+    } cases[] = {
+        {0, {0.6f}, false, false, "the react roll fails"},
+        {0, {0.5f, 0.5f}, false, true, "both rolls pass"},
+        {1, {0.5f}, false, true, "allowed to engage: the engage roll alone"},
+        {1, {0.0f}, true, false, "the leader's own target is left to it"},
+    };
+    for (const auto& c : cases) {
+        pilot(2, 0x1);
+        target(0.0, 1000.0, 0.0, 3.14159265f, 200.0f);
+        if (c.leaderHasIt) h.pilot.setWaypointSource(kLeader);
+        h.pilot.engageAllowed = c.engageAllowed;
+        h.pilot.setSecondTarget(kTarget);
+        ASSERT_EQ(h.pilot.getSecondTargetID(), kTarget);
+        rnd.script.assign(c.draws.begin(), c.draws.end());
+        rnd.whenEmpty = 0.99f;
+        const int result = h.pilot.respondToThreat();
+        EXPECT_EQ(result != 0, c.attacked) << c.why;
+        EXPECT_EQ(h.pilot.getSecondTargetID(), c.attacked ? kNoObject : kTarget) << c.why;
+        EXPECT_EQ(h.pilot.getTargetID(), c.attacked ? kTarget : kNoObject) << c.why;
+    }
 }
 
 TEST_F(AICombatTest, InvertRollStallRecoveryAndGroundAvoidance) {
