@@ -122,7 +122,7 @@ int32_t AirFormation::assignTargets(ObjectHandle member, int32_t* target) {
         const ObjectHandle t = orders->getTargetID();
         if (t == kNoObject) continue;
         for (int32_t i = 0; i < enemy.count; ++i)
-            if (enemy.entries[i] == t && !enemy.taken[i]) {
+            if (enemy.entries[i] == t) {
                 enemy.taken[i] = true;
                 break;
             }
