@@ -195,9 +195,9 @@ int32_t RecordingMsn::msnGetObjectTypeIndex(ObjectHandle handle) {
     return it != objectTypeIndices.end() ? it->second : 0;
 }
 
-int RecordingMsn::msnIsMissionTarget(ObjectHandle, int32_t) {
+int RecordingMsn::msnIsMissionTarget(ObjectHandle handle, int32_t flight) {
     note("msnIsMissionTarget");
-    return 0;
+    return missionTargets.count({handle, flight}) != 0 ? 1 : 0;
 }
 
 int RecordingMsn::msnSendRadioMessage(ObjectHandle speaker, ObjectHandle listener, int32_t conceptCode,
@@ -258,9 +258,9 @@ int32_t RecordingMsn::msnGetObjectEnemyAlignment(GameObject* object) {
     return 0;
 }
 
-int32_t RecordingMsn::msnCompareAlignments(int32_t, int32_t) {
+int32_t RecordingMsn::msnCompareAlignments(int32_t a, int32_t b) {
     note("msnCompareAlignments");
-    return 0;
+    return compareAlignmentBits && (a & b) != 0 ? 1 : 0;
 }
 
 int32_t RecordingMsn::msnGetObjectIdRelationToPlayer(ObjectHandle handle) {
@@ -445,19 +445,34 @@ void RecordingMsn::msnGetTargetAreaNameAt(const double*, char* buffer, int32_t s
         std::snprintf(buffer, static_cast<size_t>(size), "%s", areaNameAt.c_str());
 }
 
-int32_t RecordingMsn::msnFindNearestTargetArea(const double*, int32_t) {
+int32_t RecordingMsn::msnFindNearestTargetArea(const double* position, int32_t alignmentMask) {
     note("msnFindNearestTargetArea");
-    return 0;
+    if (targetAreas.empty()) return 0;
+    int32_t best = -1;
+    double bestD2 = 0.0;
+    for (size_t i = 0; i < targetAreas.size(); ++i) {
+        const TargetArea& a = targetAreas[i];
+        if ((a.alignment & alignmentMask) == 0 || position == nullptr) continue;
+        const double dx = a.position[0] - position[0], dy = a.position[1] - position[1];
+        const double d2 = dx * dx + dy * dy;
+        if (best < 0 || d2 < bestD2) {
+            best = static_cast<int32_t>(i);
+            bestD2 = d2;
+        }
+    }
+    return best;
 }
 
-int32_t RecordingMsn::msnGetTargetAreaAlignment(int32_t) {
+int32_t RecordingMsn::msnGetTargetAreaAlignment(int32_t area) {
     note("msnGetTargetAreaAlignment");
-    return 0;
+    return area >= 0 && area < static_cast<int32_t>(targetAreas.size()) ? targetAreas[area].alignment : 0;
 }
 
-int RecordingMsn::msnGetTargetAreaPosition(int32_t, double*) {
+int RecordingMsn::msnGetTargetAreaPosition(int32_t area, double* out) {
     note("msnGetTargetAreaPosition");
-    return 0;
+    if (area < 0 || area >= static_cast<int32_t>(targetAreas.size()) || out == nullptr) return 0;
+    for (int k = 0; k < 3; ++k) out[k] = targetAreas[area].position[k];
+    return 1;
 }
 
 int32_t RecordingMsn::msnFindAirfieldAreaAt(const double*) {
@@ -539,14 +554,21 @@ TargetHandle RecordingMsn::msnFindNearestTarget(int32_t kindMask, const double* 
     return best;
 }
 
-int32_t RecordingMsn::msnCountAreaTargets(int32_t, int32_t) {
+int32_t RecordingMsn::msnCountAreaTargets(int32_t area, int32_t kindMask) {
     note("msnCountAreaTargets");
-    return 0;
+    if (area < 0 || area >= static_cast<int32_t>(targetAreas.size())) return 0;
+    int32_t n = 0;
+    for (const auto& t : targetAreas[area].targets)
+        if ((t.second & kindMask) != 0) ++n;
+    return n;
 }
 
-ObjectHandle RecordingMsn::msnGetAreaTarget(int32_t, int32_t, int32_t) {
+ObjectHandle RecordingMsn::msnGetAreaTarget(int32_t area, int32_t kindMask, int32_t n) {
     note("msnGetAreaTarget");
-    return 0;
+    if (area < 0 || area >= static_cast<int32_t>(targetAreas.size())) return 0;
+    for (const auto& t : targetAreas[area].targets)
+        if ((t.second & kindMask) != 0 && n-- == 0) return t.first;
+    return kNoObject;
 }
 
 int RecordingMsn::msnOpenDebriefScreen(void** out) {
@@ -638,7 +660,7 @@ void RecordingMsn::msnSetTargetType(TargetHandle, int32_t) { note("msnSetTargetT
 
 int32_t RecordingMsn::msnGetTargetAreaCount() {
     note("msnGetTargetAreaCount");
-    return 0;
+    return static_cast<int32_t>(targetAreas.size());
 }
 
 void RecordingMsn::msnDestroy(int32_t) { note("msnDestroy"); }

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -272,6 +273,21 @@ public:
     std::map<std::pair<int32_t, int32_t>, std::string> memberShortNames;  // (flight, member)
     std::string areaNameAt;      // msnGetTargetAreaNameAt when not empty
     IniFile* modeIni = nullptr;  // msnGetModeIni
+    // Target areas by index: msnGetTargetAreaCount, msnGetTargetAreaPosition, msnGetTargetAreaAlignment
+    // and msnFindNearestTargetArea (the nearest whose alignment meets the mask, -1 when none) answer
+    // from here once any is set (0 as before otherwise); msnCountAreaTargets and msnGetAreaTarget
+    // walk an area's targets whose kind bits meet the mask, in order.
+    struct TargetArea {
+        double position[3] = {};
+        int32_t alignment = 0;
+        std::vector<std::pair<ObjectHandle, int32_t>> targets;  // (handle, kind bits)
+    };
+    std::vector<TargetArea> targetAreas;
+    // msnCompareAlignments: with this set, 1 when the two masks share a bit, else 0 (hostile); 0
+    // always without it.
+    bool compareAlignmentBits = false;
+    // msnIsMissionTarget: 1 for the (object, flight) pairs put here.
+    std::set<std::pair<ObjectHandle, int32_t>> missionTargets;
 
 private:
     void note(const char* call) {

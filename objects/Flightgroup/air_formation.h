@@ -38,14 +38,24 @@ public:
     int32_t reportAirborne(ObjectHandle member);
     void moveUpTakeoffQueue();
     void launchNextMember();
-    // 25-31: the flight's tactics, not built yet: 0, or -1 where the answer is an object.
-    int32_t assignTargets(ObjectHandle, int32_t*) { return 0; }
-    int32_t mayAttackTarget(ObjectHandle, int32_t*) { return 0; }
-    ObjectHandle findGroundTarget(ObjectHandle) { return kNoObject; }
-    int32_t setElementSpacing(int32_t, int16_t*) { return 0; }
-    int32_t setFlightSpacing(int16_t*) { return 0; }
-    int32_t isTargetFree(ObjectHandle, ObjectHandle) { return 0; }
-    ObjectHandle findAreaDefenceTarget(int32_t, ObjectHandle, int32_t) { return kNoObject; }
+    // 25-31: the flight's tactics (air_formation_tactics.cpp).
+    // Splits the enemy flight of *target among the elements the member answers for: 1 when *target
+    // was newly claimed, else 0 (the shared target of command 52 is then *target when that flight is
+    // the own objective).
+    int32_t assignTargets(ObjectHandle member, int32_t* target);
+    // 1 when the member may take *target: 0 for -1, and while the objective is pending for targets
+    // that are not the mission's; else isTargetFree.
+    int32_t mayAttackTarget(ObjectHandle member, int32_t* target);
+    // The ground target the member should attack next; -1 when none.
+    ObjectHandle findGroundTarget(ObjectHandle member);
+    // Element 0..3 takes the formation set *set (from 1): 1 when any member was found.
+    int32_t setElementSpacing(int32_t element, int16_t* set);
+    // The element leads take the formation set *set (from 1): 1 (0 without a value).
+    int32_t setFlightSpacing(int16_t* set);
+    // 0 when a member other than the asking one has the target as its current target.
+    int32_t isTargetFree(ObjectHandle member, ObjectHandle target);
+    // The area's nearest free working radar, else (unless radars only) launcher or gun; -1 none.
+    ObjectHandle findAreaDefenceTarget(int32_t area, ObjectHandle member, int32_t radarsOnly);
 
     // AIOrderPart operations of the aircraft formation.
     int32_t getOrderKind() override;
@@ -75,6 +85,8 @@ private:
     // The member's position; 0 when it or its motion state is gone.
     int memberPosition(int32_t slot, double out[3]);
     bool memberActive(int32_t slot);
+    // Whether the flight's own objective is still pending (its flight record's status 0).
+    bool objectivePending();
 
     AircraftMissionRecord* record_ = nullptr;
     double startPoint_[3] = {0.0, 0.0, 0.0};

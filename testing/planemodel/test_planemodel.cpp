@@ -103,9 +103,21 @@ public:
     }
     int32_t executeCommand(int32_t code, int32_t a, void* value) override {
         note(kPlaneCommand, code, a, value, code);
+        const auto own = answers_.find(code);
         const auto it = g_book->answers.find(code);
-        return it != g_book->answers.end() ? it->second : 0;
+        const int32_t answer = own != answers_.end()         ? own->second
+                               : it != g_book->answers.end() ? it->second
+                                                             : 0;
+        if (code == 56 && answer != 0 && value != nullptr) target_ = *static_cast<int32_t*>(value);
+        return answer;
     }
+    int32_t getOrder(int32_t*) override { return state_; }
+    ObjectHandle getTargetID() override { return target_; }
+    void setPilot(int32_t state, ObjectHandle target) {
+        state_ = state;
+        target_ = target;
+    }
+    void setOwnAnswer(int32_t command, int32_t answer) { answers_[command] = answer; }
     void setWaypoint(int32_t index) override {
         waypoint_ = index;
         note(kPlaneWaypoint, 0, index, nullptr, 0);
@@ -144,6 +156,9 @@ private:
     float speed_ = 0.0f;
     int32_t waypoint_ = -1;
     int damageState_ = 0;
+    int32_t state_ = 0;
+    ObjectHandle target_ = kNoObject;
+    std::map<int32_t, int32_t> answers_;
 };
 
 class PlaneTypes final : public ObjectTypeList {
@@ -262,6 +277,14 @@ public:
     void setDamageState(ObjectHandle handle, int32_t state) override {
         for (TestPlane* p : g_book->planes)
             if (p != nullptr && p->getObjectID() == handle) p->setDamageState(state);
+    }
+    void setPilot(ObjectHandle handle, int32_t state, ObjectHandle target) override {
+        for (TestPlane* p : g_book->planes)
+            if (p != nullptr && p->getObjectID() == handle) p->setPilot(state, target);
+    }
+    void setPlaneAnswer(ObjectHandle handle, int32_t command, int32_t answer) override {
+        for (TestPlane* p : g_book->planes)
+            if (p != nullptr && p->getObjectID() == handle) p->setOwnAnswer(command, answer);
     }
 };
 

@@ -57,6 +57,11 @@ public:
     // The aircraft's damage state (0 none .. 4 destroyed, 5 removed); from 4 on it is no longer
     // active, as a destroyed aircraft.
     virtual void setDamageState(ObjectHandle handle, int32_t state) = 0;
+    // The aircraft's pilot: the state code its order part answers (getOrder; 0 until set) and its
+    // current target (getTargetID; -1 until set). An accepted command 56 makes its id the target.
+    virtual void setPilot(ObjectHandle handle, int32_t state, ObjectHandle target) = 0;
+    // What this aircraft alone answers to the command (before the answers of setAnswer).
+    virtual void setPlaneAnswer(ObjectHandle handle, int32_t command, int32_t answer) = 0;
 
 protected:
     ~TestPlaneProbe() = default;

@@ -122,7 +122,8 @@ private:
     void logEntry(int32_t index) {
         if (index < 0 || index >= status.events.count()) return;
         const MissionEvent* e = status.events.record(index);
-        dbgPrint("Mission control: event %d kind %d count %d value %d", index, e->kind, e->count, e->value);
+        dbgPrint("Mission control: event %d kind %d count %d value %d by %d on %d", index, e->kind, e->count,
+                 e->value, e->object, e->other);
     }
 
     // The player's member of the loaded mission when params is its record, else null.

@@ -533,6 +533,14 @@ int handleArmamentOrder(Aircraft& a, int32_t order, int32_t* result) {
         *result = 0;
         if (bayOpen == (order == 14)) *result = handleArmamentControlEvent(a, kEventBombBay);
         return 1;
+    // The jettisons: the drop tanks, or every store but a single missile of the first group.
+    case 23:
+    case 24:
+        handleArmamentControlEvent(a, order == 23 ? kEventJettisonTanks : kEventJettisonAll);
+        *result = 0;
+        return 1;
+    case 65: *result = (a.flight().flags & kFlightDropTanks) == 0 ? 1 : 0; return 1;
+    case 66: *result = (a.flight().flags & kFlightJettisonAll) != 0 ? 1 : 0; return 1;
     default: return 0;
     }
 }

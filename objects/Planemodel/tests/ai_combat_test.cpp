@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "objects/Planemodel/pilot/aircraft_ai.h"
 #include "objects/Planemodel/tests/aircraft_fixture.h"
@@ -389,6 +391,131 @@ TEST_F(AICombatTest, DefensiveTurnPullsByTheThreatsAngleFromTheCanopy) {
     h.pilot.clearTarget();
     h.pilot.runAction();
     EXPECT_EQ(h.pilot.action(), kActionLevelFlight);
+}
+
+// A combat leader: a straight flyer with an order part that names its two targets and rates targets
+// from a table.
+class Leader final : public testkit::StraightFlyer, public testkit::IdleOrderPart {
+public:
+    int getInterface(int32_t kind, void** out) override {
+        if (out != nullptr && kind == kInterfaceAIOrder) {
+            *out = static_cast<AIOrderPart*>(this);
+            return 1;
+        }
+        return StraightFlyer::getInterface(kind, out);
+    }
+    ObjectHandle getTargetID() override { return first; }
+    ObjectHandle getSecondTargetID() override { return second; }
+    int32_t scoreTargetByID(ObjectHandle id) override { return scores.count(id) != 0 ? scores[id] : 0; }
+    ObjectHandle first = kNoObject;
+    ObjectHandle second = kNoObject;
+    std::map<ObjectHandle, int32_t> scores;
+};
+
+TEST_F(AICombatTest, TheCoverTargetIsTheOneTheLeaderRatesHighestAndAnAircraft) {
+    constexpr ObjectHandle kLeader = objectHandleMake(4, 0), kThreat = objectHandleMake(5, 0),
+                           kAhead = objectHandleMake(6, 0);
+    Leader leader;
+    testkit::StraightFlyer threat, ahead;
+    leader.position = DVec3{kX, kY + 500.0, 2000.0};
+    leader.orientation = Matrix3{{1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f}};
+    leader.setObjectFlags(air);
+    threat.position = DVec3{kX, kY - 1000.0, 2000.0};
+    threat.setObjectFlags(air);
+    ahead.setObjectFlags(air);
+    obj.add(kLeader, &leader);
+    obj.add(kThreat, &threat);
+    obj.add(kAhead, &ahead);
+    leader.second = kThreat;
+    leader.first = kAhead;
+    const struct {
+        double aheadY;  // the leader's target, ahead of the leader (+) or behind it (-)
+        int32_t threat, first, own;
+        bool ownAir;
+        ObjectHandle expected;
+        const char* why;
+    } cases[] = {
+        {3000.0, 50, 60, 40, true, kAhead, "the leader's target ahead rates highest"},
+        {-3000.0, 50, 60, 40, true, kThreat, "behind the leader its target does not count"},
+        {3000.0, 50, 60, 60, true, kTarget, "the own target when no other rates higher"},
+        {3000.0, 70, 60, 40, true, kThreat, "the leader's threat"},
+        {3000.0, 0, 0, 0, false, kNoObject, "the choice is no aircraft"},
+    };
+    for (const auto& c : cases) {
+        pilot(2, 0x1);
+        target(0.0, 2000.0, 0.0, 0.0f, 200.0f);
+        if (!c.ownAir) t.setObjectFlags(0);
+        h.pilot.setTarget(kTarget);
+        ahead.position = DVec3{kX, kY + 500.0 + c.aheadY, 2000.0};
+        leader.scores = {{kThreat, c.threat}, {kAhead, c.first}, {kTarget, c.own}};
+        EXPECT_EQ(h.pilot.chooseCoverTarget(&leader), c.expected) << c.why;
+    }
+    EXPECT_EQ(h.pilot.chooseCoverTarget(&threat), kNoObject) << "a leader without an order part";
+    EXPECT_EQ(h.pilot.chooseCoverTarget(nullptr), kNoObject);
+}
+
+TEST_F(AICombatTest, CombatFormationTrailsTheLeaderHigherWithSkillAndEndsWithIt) {
+    Leader leader;
+    leader.setObjectFlags(air);
+    obj.add(objectHandleMake(4, 0), &leader);
+    // The leader 2 km ahead, level, faster than the wingman: the wingman opens the throttle; an Ace
+    // aims higher than a Novice (the aim point is raised 100 m a skill level above 1).
+    float pitch[2] = {};
+    const int32_t levels[2] = {0, 4};
+    for (int i = 0; i < 2; ++i) {
+        pilot(levels[i], 0x1, 150.0f);
+        leader.position = DVec3{kX, kY + 2000.0, 2000.0};
+        leader.velocity = Vec3{0.0f, 250.0f, 0.0f};
+        h.pilot.combatLeader = &leader;
+        ASSERT_EQ(h.pilot.beginAction(kActionCombatFormation, nullptr), 1);
+        h.controls[kInputThrottle] = 0.5f;
+        h.pilot.runAction();
+        EXPECT_EQ(h.pilot.action(), kActionCombatFormation);
+        EXPECT_GT(h.controls[kInputThrottle], 0.5f) << levels[i];
+        pitch[i] = h.controls[kInputPitch];
+    }
+    EXPECT_NE(pitch[0], pitch[1]);
+    EXPECT_GT(std::fabs(pitch[1]), std::fabs(pitch[0])) << "the Ace pulls up more towards its higher aim";
+    // A disabled leader ends it: level flight without a route source.
+    leader.damageState = 3;
+    h.pilot.runAction();
+    EXPECT_EQ(h.pilot.action(), kActionLevelFlight);
+}
+
+TEST_F(AICombatTest, AThreatIsTakenOnByTheReactAndTheEngageChances) {
+    // Head-on 1000 m ahead: the threat and the target both rate 50 (plus the range term for the
+    // target), so a draw of 50 passes and 60 fails.
+    Leader leader;
+    leader.setObjectFlags(air);
+    leader.first = kTarget;
+    constexpr ObjectHandle kLeader = objectHandleMake(4, 0);
+    obj.add(kLeader, &leader);
+    const struct {
+        int32_t engageAllowed;
+        std::vector<float> draws;
+        bool leaderHasIt;
+        bool attacked;
+        const char* why;
+    } cases[] = {
+        {0, {0.6f}, false, false, "the react roll fails"},
+        {0, {0.5f, 0.5f}, false, true, "both rolls pass"},
+        {1, {0.5f}, false, true, "allowed to engage: the engage roll alone"},
+        {1, {0.0f}, true, false, "the leader's own target is left to it"},
+    };
+    for (const auto& c : cases) {
+        pilot(2, 0x1);
+        target(0.0, 1000.0, 0.0, 3.14159265f, 200.0f);
+        if (c.leaderHasIt) h.pilot.setWaypointSource(kLeader);
+        h.pilot.engageAllowed = c.engageAllowed;
+        h.pilot.setSecondTarget(kTarget);
+        ASSERT_EQ(h.pilot.getSecondTargetID(), kTarget);
+        rnd.script.assign(c.draws.begin(), c.draws.end());
+        rnd.whenEmpty = 0.99f;
+        const int result = h.pilot.respondToThreat();
+        EXPECT_EQ(result != 0, c.attacked) << c.why;
+        EXPECT_EQ(h.pilot.getSecondTargetID(), c.attacked ? kNoObject : kTarget) << c.why;
+        EXPECT_EQ(h.pilot.getTargetID(), c.attacked ? kTarget : kNoObject) << c.why;
+    }
 }
 
 TEST_F(AICombatTest, InvertRollStallRecoveryAndGroundAvoidance) {

@@ -437,6 +437,24 @@ TEST_F(ArmamentTest, ControlEventsOfTheStores) {
     }
 }
 
+// The pilot's own requests 23 and 24 jettison the drop tanks or every store; 65 and 66 tell whether
+// no tanks are carried and whether the stores have gone.
+TEST_F(ArmamentTest, ThePilotsJettisonRequestsAndTheQuestionsAfterThem) {
+    begin();
+    Aircraft* a = armed({});
+    FlightState& f = a->flight();
+    f.flags |= kFlightDropTanks;
+    EXPECT_EQ(a->executeCommand(65, -1, nullptr), 0) << "tanks carried";
+    EXPECT_EQ(a->executeCommand(66, -1, nullptr), 0);
+    a->executeCommand(23, -1, nullptr);
+    EXPECT_EQ(f.flags & (kFlightDropTanks | kFlightJettisonTanks), kFlightJettisonTanks);
+    EXPECT_EQ(a->executeCommand(65, -1, nullptr), 1);
+    EXPECT_EQ(a->executeCommand(66, -1, nullptr), 0);
+    a->executeCommand(24, -1, nullptr);
+    EXPECT_NE(f.flags & kFlightJettisonAll, 0u);
+    EXPECT_EQ(a->executeCommand(66, -1, nullptr), 1);
+}
+
 TEST_F(ArmamentTest, BadLoadsAreRefusedWithALogLine) {
     begin();
     AircraftRecord r = airborne();

@@ -335,8 +335,8 @@ ObjectHandle AircraftAIClass::chooseCoverTarget(GameObject* leader) {
     ObjectHandle c3 = sensor != nullptr ? sensor->contactId() : kNoObject;
     if (!ahead(c3)) c3 = kNoObject;
     const ObjectHandle c4 = targetId_;
-    // The leader's own view of each candidate; the own pilot scores for it without a pilot of its own.
-    auto priority = [&](ObjectHandle id) { return id == kNoObject ? 0 : scoreTargetByID(id); };
+    // Each candidate as the leader rates it.
+    auto priority = [&](ObjectHandle id) { return id == kNoObject ? 0 : orders->scoreTargetByID(id); };
     const int32_t p1 = priority(c1), p2 = priority(c2), p3 = priority(c3), p4 = priority(c4);
     ObjectHandle choice;
     if (p4 >= p1 && p4 >= p2 && p4 >= p3)
