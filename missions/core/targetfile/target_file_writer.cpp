@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "missions/core/reader_values.h"
 #include "missions/core/target_area_model.h"
 #include "platform/os/file.h"
 #include "support/ini_file.h"
@@ -172,7 +173,7 @@ int writeTarget(const TargetRecord& target, float x, float y, float heading, Ini
 int writeTargetArea(const TargetAreaModel& model, const TargetAreaRecord& area, IniFile& out,
                     const char* section, IniFile* previous) {
     const std::vector<KeptKey> kept = keptKeys(previous, section);
-    char text[160];
+    char text[512];  // the widest double in "%.2f" takes 312 characters
     bool ok = setText(out, section, "Name", area.name);
     std::snprintf(text, sizeof text, "%.2f,%.2f", area.position[0], area.position[1]);
     ok = ok && setText(out, section, "Position", text);
@@ -191,11 +192,12 @@ int writeTargetArea(const TargetAreaModel& model, const TargetAreaRecord& area, 
     }
 
     // The targets, typed ones only, numbered without a gap. The reader turns the targets after a
-    // runway of an airfield area out of that runway's frame: they go back into it.
-    const bool airfieldArea =
-        previous != nullptr && previous->findEntry(section, "AirfieldDataFile") != nullptr;
+    // runway of an airfield area out of that runway's frame: they go back into it. The frame is the
+    // runway's heading as the reader will make it from the whole degrees written, so that the
+    // targets after it read back where they are.
+    const bool airfieldArea = previous != nullptr && previous->findEntry(section, "AirfieldDataFile") != nullptr;
     bool afterRunway = false;
-    float runwayHeading = 0.0f;
+    float frame = 0.0f;
     int32_t written = 0;
     char prefix[32], key[96];
     for (int32_t k = 0; k < area.targets.count && area.targets.items != nullptr && ok; ++k) {
@@ -203,14 +205,15 @@ int writeTargetArea(const TargetAreaModel& model, const TargetAreaRecord& area, 
         if (t == nullptr || t->type == nullptr) continue;
         float x = t->x, y = t->y, heading = t->heading;
         if (afterRunway) {
-            const float c = std::cos(runwayHeading), s = std::sin(runwayHeading);
+            const float c = std::cos(frame), s = std::sin(frame);
             x = t->x * c - t->y * s;
             y = t->y * c + t->x * s;
-            heading = t->heading - runwayHeading;
+            heading = t->heading - frame;
         }
         if (airfieldArea && isRunwayKind(t->type->kind)) {
+            const float asRead = static_cast<float>(targetHeadingDegrees(heading)) * kDegreesToRadians;
+            frame = afterRunway ? asRead + frame : asRead;
             afterRunway = true;
-            runwayHeading = t->heading;
         }
         const bool inPool = model.pool.count() > 0 && t >= model.pool.begin() && t < model.pool.end();
         std::snprintf(prefix, sizeof prefix, "Target[%03d].", ++written);

@@ -260,6 +260,22 @@ TEST_F(TargetFileTest, KeysTheModelDoesNotHoldAreKept) {
               "AirfieldDataFile=Field.ini\r\nNumSquadrons=3\r\nCarrierStation=TRUE\r\nMystery=1\r\n\r\n");
 }
 
+TEST_F(TargetFileTest, TargetsAfterARunwayTurnedByPartOfADegreeStayWhereTheyAre) {
+    core.dir.write("Terrain/Fake/Types.ini", "[TargetType001]\r\nName=Runway\r\nTargetType=SMALL_RUNWAY\r\n"
+                                              "[TargetType002]\r\nName=Hut\r\n");
+    core.dir.write("Terrain/Fake/Field.ini", "[Runway001]\r\nHeading=0\r\nLength=900\r\nWidth=20\r\n");
+    core.dir.write("Terrain/Fake/Targets.ini", "[TargetArea001]\r\nName=Field\r\nAirfieldDataFile=Field.ini\r\n"
+                                                "Target[001].Type=Runway\r\nTarget[002].Type=Hut\r\n"
+                                                "Target[002].Offset=0,800\r\nTarget[002].Heading=10\r\n");
+    ASSERT_EQ(model.tamLoadTheater("Fake"), 1);
+    model.tamSetTargetHeading(targetHandleMake(0, 0), 0.3f);  // 17.19 degrees: written as 17
+    std::vector<AreaView> edited = viewOf(model);
+    model.tamReleaseTheater();
+    ASSERT_EQ(model.tamLoadTheater("Fake"), 1);
+    edited[0].runwayHeading[0] = 17.0f * kRad;  // the airfield, given in the runway's frame, turns with it
+    expectSameModel(edited, viewOf(model));
+}
+
 TEST(TargetHeadingDegrees, RoundsHalfAwayFromZeroAndRefusesWhatIsNoHeading) {
     const struct {
         float radians;
