@@ -40,10 +40,17 @@ void beginLines(GfxInterface& gfx) {
 
 bool finite3(const float v[3]) { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); }
 
-// The projection of a world point when it lies on the screen within the margin.
+// The projection of a world point when it lies on the screen within the margin. The map camera
+// looks down from the player's height: what flies higher lies behind it, yet belongs on the map, so
+// the depth takes no part in the test.
 bool onScreen(CameraObject& camera, const double world[3], int margin, float screen[3]) {
     camera.cameraProjectWorld(screen, world);
-    return finite3(screen) && camera.cameraIsOnScreenMargin(screen, margin) != 0;
+    if (!finite3(screen)) return false;
+    const float depth = screen[1];
+    screen[1] = std::fmin(std::fmax(depth, 0.0f), 1.0f);
+    const bool on = camera.cameraIsOnScreenMargin(screen, margin) != 0;
+    screen[1] = depth;
+    return on;
 }
 
 // An icon of size pixels centred on the projected point, turned by the heading.

@@ -10,7 +10,7 @@
 
 #include "missions/core/map/map_overlay.h"
 #include "missions/core/radio/tests/radio_fixture.h"
-#include "support/interfaces/camera.h"
+#include "testing/map_camera.h"
 #include "testing/recording_gfx.h"
 #include "testing/route_group.h"
 #include "testing/terrain_double.h"
@@ -18,68 +18,6 @@
 namespace {
 
 constexpr float kPi = 3.14159265f;
-
-// A map camera over (cx, cy): `scale` metres a pixel on a width x height viewport, +y up the screen.
-class MapCamera final : public CameraObject {
-public:
-    MapCamera(double cx, double cy, float scale, int width = 1000, int height = 800)
-        : centre{cx, cy, 20000.0}, scale(scale) {
-        params.viewportLeft = 0;
-        params.viewportTop = 0;
-        params.viewportRight = width;
-        params.viewportBottom = height;
-    }
-    void cameraGetParams(CameraParams** out) override { *out = &params; }
-    void cameraSetPosition(const double[3]) override {}
-    void cameraSetOrientation(const float[9]) override {}
-    void cameraGetPosition(double out[3]) override { std::copy(centre, centre + 3, out); }
-    void cameraGetOrientation(float out[9]) override { std::fill(out, out + 9, 0.0f); }
-    void cameraGetForward(float out[3]) override { out[0] = 0, out[1] = 0, out[2] = -1; }
-    void cameraScaleSize(float, float* w, float* h) override { *w = *h = 0; }
-    float cameraScaleByZoom(float v) override { return v; }
-    float cameraGetAspectFactor() override { return 1.0f; }
-    float cameraGetZoom() override { return 1.0f; }
-    float cameraGetMaxVisibleDistance(float) override { return 0.0f; }
-    int cameraClassifyDirection(double, double) override { return 0; }
-    int cameraGetViewOctant() override { return 0; }
-    const int32_t* cameraGetOctantFlags() override { return octants; }
-    void cameraToRelative(float out[3], const double w[3]) override {
-        for (int i = 0; i < 3; ++i) out[i] = static_cast<float>(w[i] - centre[i]);
-    }
-    void cameraProjectWorld(float out[3], const double w[3]) override {
-        out[0] = static_cast<float>((w[0] - centre[0]) / scale) + params.viewportRight * 0.5f;
-        out[1] = 0.5f;
-        out[2] = params.viewportBottom * 0.5f - static_cast<float>((w[1] - centre[1]) / scale);
-    }
-    void cameraProject(float out[3], const float r[3]) override {
-        const double w[3] = {r[0] + centre[0], r[1] + centre[1], r[2] + centre[2]};
-        cameraProjectWorld(out, w);
-    }
-    void cameraUnproject(float out[3], const float s[3], float) override {
-        out[0] = (s[0] - params.viewportRight * 0.5f) * scale;
-        out[1] = (params.viewportBottom * 0.5f - s[2]) * scale;
-        out[2] = static_cast<float>(-centre[2]);
-    }
-    int cameraIsOnScreenMargin(const float s[3], int m) override {
-        return s[0] >= -m && s[0] <= params.viewportRight + m && s[2] >= -m &&
-               s[2] <= params.viewportBottom + m;
-    }
-    int cameraIsOnScreen(const float s[3]) override { return cameraIsOnScreenMargin(s, 0); }
-    int cameraClampToScreenMargin(float[3], int) override { return 0; }
-    int cameraClampToScreen(float[3]) override { return 0; }
-    int cameraSphereVisible(const float[4], const float[3], const float[9]) override { return 1; }
-    int cameraSphereVisibleAt(const float[4], const float[3]) override { return 1; }
-    int cameraSphereInDepth(const float[4], const float[3], const float[9]) override { return 1; }
-    int cameraSphereInDepthAt(const float[4], const float[3]) override { return 1; }
-    int cameraBoxVisible(const float[6], const float[3], const float[9]) override { return 1; }
-    int cameraBoxVisibleAt(const float[6], const float[3]) override { return 1; }
-    void cameraUpdateProjection() override {}
-
-    double centre[3];
-    float scale;
-    CameraParams params{};
-    int32_t octants[8] = {};
-};
 
 enum Texture { kFriendly = 10, kEnemy, kWaypoint, kIp, kTarget, kFriendlyRunway, kEnemyRunway };
 
@@ -135,7 +73,7 @@ protected:
 
     testkit::RecordingGfx gfx;
     testkit::FakeTerrain terrain{32000.0f, 32000.0f};
-    MapCamera camera{8000.0, 5000.0, 25.0f};
+    testkit::MapCamera camera{8000.0, 5000.0, 25.0f};
     std::deque<testkit::RouteGroup> groups;
     int32_t I = 0;
 };
@@ -303,6 +241,11 @@ TEST_F(MapOverlayTest, ThePlayerIsDrawnLastWithItsHeading) {
     c.msnDrawMap();
     EXPECT_EQ(gfx.callsOf("gfxDrawImageRotated"),
               std::vector<std::string>{"gfxDrawImageRotated 508 408 16 16 10 1.5"});
+    // Higher than the camera (which looks down from the player's height), still on the map.
+    object(player).position.z = 30000.0;
+    gfx.calls.clear();
+    c.msnDrawMap();
+    EXPECT_EQ(gfx.count("gfxDrawImageRotated"), 1);
     // Nothing at all without a camera.
     gfx.camera = nullptr;
     gfx.calls.clear();
