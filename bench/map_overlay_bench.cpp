@@ -42,7 +42,8 @@ public:
 class MapWorld {
 public:
     MapWorld() {
-        for (const char* name : {"FRIENDLY", "ENEMY", "NEUTRAL", "AIR", "IDENTIFIED"}) obj.objRegisterStatusFlag(name);
+        for (const char* name : {"FRIENDLY", "ENEMY", "NEUTRAL", "AIR", "IDENTIFIED"})
+            obj.objRegisterStatusFlag(name);
         saved = missionModule();
         MissionModuleValues& v = missionModule();
         v.friendly = obj.objGetStatusFlags("FRIENDLY");
@@ -84,8 +85,8 @@ public:
             obj.add(flight.formation, &group);
         }
         control.missionData.playerMissionIndex = 0;
-        std::vector<std::vector<theatretest::TargetSetup>> areas(kAirfields,
-                                                                  std::vector<theatretest::TargetSetup>{{kKindLargeRunway}});
+        std::vector<std::vector<theatretest::TargetSetup>> areas(
+            kAirfields, std::vector<theatretest::TargetSetup>{{kKindLargeRunway}});
         theatretest::buildTheatre(control.targetModel, areas);
         control.targetModel.airfields.blockArrayAlloc(kAirfields);
         for (int a = 0; a < kAirfields; ++a) {

@@ -52,7 +52,8 @@ std::vector<AreaView> viewOf(TargetAreaModel& model) {
         for (int32_t k = 0; k < area.targets.count; ++k) {
             const TargetRecord* t = area.targets.items[k];
             if (t == nullptr || t->type == nullptr) continue;
-            v.targets.push_back({t->type - model.types.begin(), t->x, t->y, t->heading, t->activeYear > 0 ? t->activeYear : 0,
+            v.targets.push_back({t->type - model.types.begin(), t->x, t->y, t->heading,
+                                 t->activeYear > 0 ? t->activeYear : 0,
                                  t->inactiveYear > 0 ? t->inactiveYear : 0});
         }
         out.push_back(v);
@@ -60,7 +61,9 @@ std::vector<AreaView> viewOf(TargetAreaModel& model) {
     return out;
 }
 
-bool near(double a, double b, double tolerance) { return std::fabs(a - b) <= tolerance + 1e-6 * std::fabs(a); }
+bool near(double a, double b, double tolerance) {
+    return std::fabs(a - b) <= tolerance + 1e-6 * std::fabs(a);
+}
 
 // Headings written in whole degrees: within a degree, once they are headings at all.
 bool sameHeading(float a, float b) {
@@ -76,20 +79,23 @@ void expectSame(const std::vector<AreaView>& want, const std::vector<AreaView>& 
         const AreaView& w = want[a];
         const AreaView& g = got[a];
         fuzz::fuzzCheck(g.name == w.name, "an area name reads back otherwise");
-        fuzz::fuzzCheck(near(g.position[0], w.position[0], 0.006) && near(g.position[1], w.position[1], 0.006),
+        fuzz::fuzzCheck(near(g.position[0], w.position[0], 0.006) &&
+                            near(g.position[1], w.position[1], 0.006),
                         "an area position reads back otherwise");
         fuzz::fuzzCheck(near(g.radius, w.radius, 0.6), "an area radius reads back otherwise");
-        fuzz::fuzzCheck(g.activeYear == w.activeYear && g.location == w.location && g.alignment == w.alignment &&
-                            g.carrier == w.carrier,
+        fuzz::fuzzCheck(g.activeYear == w.activeYear && g.location == w.location &&
+                            g.alignment == w.alignment && g.carrier == w.carrier,
                         "an area's year, owner, side or carrier station reads back otherwise");
-        fuzz::fuzzCheck(g.airfield == w.airfield && g.runways == w.runways, "an airfield reads back otherwise");
+        fuzz::fuzzCheck(g.airfield == w.airfield && g.runways == w.runways,
+                        "an airfield reads back otherwise");
         fuzz::fuzzCheck(g.targets.size() == w.targets.size(), "an area's typed targets read back otherwise");
         for (size_t t = 0; t < w.targets.size(); ++t) {
             const TargetView& wt = w.targets[t];
             const TargetView& gt = g.targets[t];
             fuzz::fuzzCheck(gt.type == wt.type, "a target's type reads back otherwise");
             const double reach = 0.011 + 2e-6 * (std::fabs(wt.x) + std::fabs(wt.y));
-            fuzz::fuzzCheck(near(gt.x, wt.x, reach) && near(gt.y, wt.y, reach), "a target's offset reads back otherwise");
+            fuzz::fuzzCheck(near(gt.x, wt.x, reach) && near(gt.y, wt.y, reach),
+                            "a target's offset reads back otherwise");
             fuzz::fuzzCheck(sameHeading(gt.heading, wt.heading), "a target's heading reads back otherwise");
             fuzz::fuzzCheck(gt.activeYear == wt.activeYear && gt.inactiveYear == wt.inactiveYear,
                             "a target's years read back otherwise");
@@ -140,6 +146,7 @@ void fuzzSeeds(FuzzSeeds& seeds) {
     for (size_t at; (at = targets.find("SelkieField.ini")) != std::string::npos;)
         targets.replace(at, 15, "Field.ini");
     const std::string cut(fuzz::kPartSeparator);
-    seeds.emplace_back("selkie", fuzz::sourceFile("data/game/Terrain/Selkie/SelkieTargetTypes.ini") + cut + targets +
-                                     cut + fuzz::sourceFile("data/game/Terrain/Selkie/SelkieField.ini"));
+    seeds.emplace_back("selkie", fuzz::sourceFile("data/game/Terrain/Selkie/SelkieTargetTypes.ini") + cut +
+                                     targets + cut +
+                                     fuzz::sourceFile("data/game/Terrain/Selkie/SelkieField.ini"));
 }

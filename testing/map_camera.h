@@ -1,7 +1,8 @@
 // A camera double looking straight down, as the flight engine's map view does: world (x, y) to the
 // screen at `scale` metres a pixel about the viewport's centre (+y up the screen; depth 0 at the
 // camera's height, 0.5 on the ground), the viewport's corners back to the ground, the on-screen test
-// with its margin and depth; every visibility test answers 1. For the tests and benchmarks of what is drawn over the map.
+// with its margin and depth; every visibility test answers 1. For the tests and benchmarks of what is drawn
+// over the map.
 #pragma once
 
 #include <algorithm>

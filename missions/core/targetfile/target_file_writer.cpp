@@ -195,7 +195,8 @@ int writeTargetArea(const TargetAreaModel& model, const TargetAreaRecord& area, 
     // runway of an airfield area out of that runway's frame: they go back into it. The frame is the
     // runway's heading as the reader will make it from the whole degrees written, so that the
     // targets after it read back where they are.
-    const bool airfieldArea = previous != nullptr && previous->findEntry(section, "AirfieldDataFile") != nullptr;
+    const bool airfieldArea =
+        previous != nullptr && previous->findEntry(section, "AirfieldDataFile") != nullptr;
     bool afterRunway = false;
     float frame = 0.0f;
     int32_t written = 0;

@@ -262,11 +262,12 @@ TEST_F(TargetFileTest, KeysTheModelDoesNotHoldAreKept) {
 
 TEST_F(TargetFileTest, TargetsAfterARunwayTurnedByPartOfADegreeStayWhereTheyAre) {
     core.dir.write("Terrain/Fake/Types.ini", "[TargetType001]\r\nName=Runway\r\nTargetType=SMALL_RUNWAY\r\n"
-                                              "[TargetType002]\r\nName=Hut\r\n");
+                                             "[TargetType002]\r\nName=Hut\r\n");
     core.dir.write("Terrain/Fake/Field.ini", "[Runway001]\r\nHeading=0\r\nLength=900\r\nWidth=20\r\n");
-    core.dir.write("Terrain/Fake/Targets.ini", "[TargetArea001]\r\nName=Field\r\nAirfieldDataFile=Field.ini\r\n"
-                                                "Target[001].Type=Runway\r\nTarget[002].Type=Hut\r\n"
-                                                "Target[002].Offset=0,800\r\nTarget[002].Heading=10\r\n");
+    core.dir.write("Terrain/Fake/Targets.ini",
+                   "[TargetArea001]\r\nName=Field\r\nAirfieldDataFile=Field.ini\r\n"
+                   "Target[001].Type=Runway\r\nTarget[002].Type=Hut\r\n"
+                   "Target[002].Offset=0,800\r\nTarget[002].Heading=10\r\n");
     ASSERT_EQ(model.tamLoadTheater("Fake"), 1);
     model.tamSetTargetHeading(targetHandleMake(0, 0), 0.3f);  // 17.19 degrees: written as 17
     std::vector<AreaView> edited = viewOf(model);
