@@ -1,7 +1,8 @@
 // The radio in a flight over 64 aircraft flights of four (placed objects of the object manager
 // double, a speech system that says nothing): the per-frame chatter (target: under 5 us a frame),
 // the reaction to a shot (under 1 us), and a time skip of the 64 flights along 16 waypoints for an
-// hour of mission time (under 5 ms).
+// hour of mission time (under 5 ms), both through msnSkipToTime and through the player's own skip
+// (msnSkipTime of the single-player class, its permission asked every step).
 #include <benchmark/benchmark.h>
 
 #include <deque>
@@ -11,6 +12,7 @@
 #include "missions/core/mission_control_base.h"
 #include "missions/core/module_values.h"
 #include "missions/core/radio/time_skip.h"
+#include "missions/core/single_player_control.h"
 #include "testing/core_bringup.h"
 #include "testing/fake_obj.h"
 #include "testing/noop_services.h"
@@ -27,7 +29,9 @@ public:
 
 class RadioWorld {
 public:
-    RadioWorld() {
+    // allFriendly: every flight on the player's side, so that a skip runs until the player's flight
+    // lines up to land.
+    explicit RadioWorld(bool allFriendly = false) {
         for (const char* name : {"FRIENDLY", "ENEMY", "NEUTRAL", "AIR", "ASLEEP", "AWAKE"})
             obj.objRegisterStatusFlag(name);
         saved = missionModule();
@@ -51,7 +55,7 @@ public:
         control.status.flights.blockArrayAlloc(kFlights);
         control.status.firstGroundFlight = kFlights;
         for (int f = 0; f < kFlights; ++f) {
-            const ObjectFlags side = (f % 2 == 0 ? v.friendly : v.enemy) | v.flags.air;
+            const ObjectFlags side = (f % 2 == 0 || allFriendly ? v.friendly : v.enemy) | v.flags.air;
             AircraftMissionRecord* m = aircraftMissionCreate();
             m->size = kMembers;
             m->alignment = static_cast<int32_t>(side & v.allSides);
@@ -62,9 +66,10 @@ public:
                 p.position[0] = 1000.0 * f;
                 p.position[1] = 20000.0 * (w + 1);
                 p.position[2] = 3000.0;
-                p.arrivalTime = 100.0f * (w + 1);
+                p.arrivalTime = (allFriendly ? 225.0f : 100.0f) * (w + 1);
                 p.speed = 200.0f;
             }
+            if (allFriendly && f == 0) m->waypoints[15].command = 8;  // LAND_LINEUP: the skip ends there
             control.missionData.aircraftMissions.listAppend(m);
             FlightRecord& flight = *control.status.flights.record(f);
             flightRecordInit(flight);
@@ -102,13 +107,14 @@ public:
             formation.waypointIndex = 0;
             formation.setActive(1);
             formation.orders.clear();
+            for (int i = 0; i < kMembers; ++i) object(flight.members[i]).setActive(1);
         }
     }
 
     testkit::CoreBringup core{testkit::CoreOptions().withoutRegistry()};
     testkit::FakeObj obj;
     QuietSpc spc;
-    MissionControlBase control;
+    SinglePlayerControl control;
     std::deque<testkit::OrderedObject> objects;
     ObjectHandle next = 100;
     MissionModuleValues saved;
@@ -145,5 +151,23 @@ void BM_MsnSkipToTimeAnHour(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_MsnSkipToTimeAnHour)->Unit(benchmark::kMillisecond);
+
+// The player's skip: 60-second steps, each asking the permission, finding the nearest hostile and
+// flying the 64 flights on, until the player's flight reaches its line-up waypoint after 3,375 s.
+void BM_MsnSkipTimeToTheLineUp(benchmark::State& state) {
+    RadioWorld world(true);
+    world.control.missionData.playerMissionIndex = 0;
+    world.control.missionData.playerPosition = 0;
+    float reached = 0.0f;
+    for (auto _ : state) {
+        state.PauseTiming();
+        world.rewind();
+        state.ResumeTiming();
+        world.control.msnSkipTime();
+        reached = world.control.missionTime;
+    }
+    state.counters["mission_s"] = reached;
+}
+BENCHMARK(BM_MsnSkipTimeToTheLineUp)->Unit(benchmark::kMillisecond);
 
 }  // namespace

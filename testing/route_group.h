@@ -2,7 +2,9 @@
 // answers the order and route queries of its order part (order and value, mission kind, waypoint
 // count, records, current index, reached within the waypoint's size horizontally), writes down the
 // requests sent to it, and keeps a member list for the members part. `follow` moves the current
-// waypoint on when the position given (the lead's) reaches it, as a formation does.
+// waypoint on when the position given (the lead's) reaches it, as a formation does. On request it
+// also answers a motion state (hasMotionState) and an information part (hasInfo), as a formation
+// object seen on the map; `awake` is what the members part says of the group.
 #pragma once
 
 #include <vector>
@@ -14,7 +16,11 @@
 
 namespace testkit {
 
-class RouteGroup final : public GameObject, public IdleOrderPart, public GroupMembersPart {
+class RouteGroup final : public GameObject,
+                         public IdleOrderPart,
+                         public GroupMembersPart,
+                         public StoredMotion,
+                         public TableInfo {
 public:
     RouteGroup() { active_ = 1; }
     int getInterface(int32_t kind, void** out) override {
@@ -25,6 +31,14 @@ public:
         }
         if (kind == kInterfaceFormation) {
             *out = static_cast<GroupMembersPart*>(this);
+            return 1;
+        }
+        if (kind == kInterfaceMotionState && hasMotionState) {
+            *out = static_cast<MotionState*>(this);
+            return 1;
+        }
+        if (kind == kInterfaceObjectInfo && hasInfo) {
+            *out = static_cast<ObjectInfo*>(this);
             return 1;
         }
         return GameObject::getInterface(kind, out);
@@ -102,7 +116,7 @@ public:
     }
     int32_t rankOf(ObjectHandle handle) override { return indexOf(handle); }
     void setGroupActive(int32_t) override {}
-    int32_t isAwake() override { return 1; }
+    int32_t isAwake() override { return awake; }
 
     std::vector<MissionWaypoint> route;
     int32_t current = 0;
@@ -115,6 +129,9 @@ public:
     std::vector<ObjectHandle> members;
     std::vector<int32_t> requests;  // executeCommand's commands, in order
     std::vector<int32_t> requestArguments;
+    int32_t awake = 1;
+    bool hasMotionState = false;
+    bool hasInfo = false;
 
 private:
     MissionWaypoint* at(int32_t index) {

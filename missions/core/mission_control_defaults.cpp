@@ -2,5 +2,4 @@
 // plain default of a look-up that names nothing (none, 0, -1) and changes nothing.
 #include "missions/core/mission_control_base.h"
 
-void MissionControlBase::msnDrawMap() {}
 int MissionControlBase::msnCanSkipTime() { return 0; }

@@ -199,6 +199,8 @@ public:
     RecordArray<AirfieldRecord> airfields;
     float distanceScale = 1.0f;
     int32_t changed = 0;
+    // The target file as loaded (absolute), where a changed theatre is written back at its release.
+    char targetFilePath[512] = {};
     // The terrain engine that names the theatre's files; set by the mission-control object.
     TerInterface* terrain = nullptr;
     TargetFlightServices flight;

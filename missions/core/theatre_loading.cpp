@@ -5,7 +5,9 @@
 #include "missions/core/airfield_reader.h"
 #include "missions/core/reader_values.h"
 #include "missions/core/target_area_model.h"
+#include "missions/core/targetfile/target_file_writer.h"
 #include "missions/core/theatre_reader.h"
+#include "platform/os/file.h"
 #include "support/ini_file.h"
 #include "support/interfaces/ter.h"
 #include "support/module_entry.h"
@@ -68,12 +70,17 @@ void readFrontLine(TargetAreaModel& model, IniFile& movement) {
 }  // namespace
 
 int TargetAreaModel::tamLoadTheater(const char* name) {
-    // 1. The theatre already loaded stays as it is.
-    changed = 0;
-    if (strEqual(name, theatreName, 0)) return 1;
+    // 1. The theatre already loaded stays as it is; the editor's changes to it are written now, so
+    // that clearing the changed flag loses none of them.
+    if (strEqual(name, theatreName, 0)) {
+        if (changed && targetFilePath[0] != 0 && areas.count() > 0) tamWriteTargetFile(*this);
+        changed = 0;
+        return 1;
+    }
 
-    // 2. Another one replaces it.
+    // 2. Another one replaces it (its changed targets written back); the new one starts unchanged.
     tamReleaseTheater();
+    changed = 0;
 
     // 3. The terrain of that name names the files. Without one there is nothing to read: the files
     // of whatever terrain is current belong to another theatre.
@@ -96,6 +103,12 @@ int TargetAreaModel::tamLoadTheater(const char* name) {
     pathJoin(entry->folder, entry->TargetTypeFile, typePath, sizeof typePath);
     pathJoin(entry->folder, entry->MovementFile, movementPath, sizeof movementPath);
     pathGetDirectory(targetPath, folder, sizeof folder);
+    // The target file is written back where it was read, whatever the working folder is then.
+    if (targetPath[0] == '/' || targetPath[0] == '\\')
+        strCopy(targetFilePath, targetPath, sizeof targetFilePath);
+    else
+        std::snprintf(targetFilePath, sizeof targetFilePath, "%s/%s", plat::os::getCurrentDir().c_str(),
+                      targetPath);
 
     // 4. The files are opened where the entry names them (its folder may be relative); the theatre's
     // folder is the working folder while they are read, for the airfield files they name.
@@ -160,8 +173,10 @@ int TargetAreaModel::tamLoadTheater(const char* name) {
 }
 
 void TargetAreaModel::tamReleaseTheater() {
-    // A changed target file is written back by the target editor's writer, which comes with the
-    // editor; nothing changes targets before it.
+    // The target editor's changes go back to the target file.
+    if (changed && targetFilePath[0] != 0 && areas.count() > 0) tamWriteTargetFile(*this);
+    changed = 0;
+    strClear(targetFilePath);
     freeRoutes(*this);
     tamFreeAddedTargets();
     for (TargetAreaRecord* a = areas.begin(); a != areas.end(); ++a) areaFree(*a);
