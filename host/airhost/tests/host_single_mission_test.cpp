@@ -162,6 +162,8 @@ TEST(HostSingleMission, TheSetupPageGeneratesAMissionThatIsFlown) {
         ASSERT_EQ(walk.pictures[i].width, 800) << "screenshot at frame " << walk.wanted[i];
     EXPECT_GT(testkit::countDifferentPixels(walk.pictures[0], walk.pictures[1], 24), 1000u)
         << "the tabs show different pages";
+    testkit::expectGoldenPicture(walk.pictures[0], std::string(GOLDEN_DIR) + "/single_mission_load.bmp",
+                                 std::getenv("AIRHOST_GOLDEN_DUMP"));
     testkit::expectGoldenPicture(walk.pictures[2], std::string(GOLDEN_DIR) + "/single_mission_setup.bmp",
                                  std::getenv("AIRHOST_GOLDEN_DUMP"));
 
