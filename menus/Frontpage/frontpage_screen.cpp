@@ -61,6 +61,7 @@ int FrontpageScreen::repairPilotList() {
             dbgPrint("Frontpage: the pilot list cannot be opened");
         } else {
             int32_t nextId = pilotNextFreeId(ini);
+            int changed = 0;
             const int32_t count = ini->iniCountSections(kPilotSectionPattern);
             for (int32_t i = 1; i <= count; ++i) {
                 char section[32];
@@ -70,9 +71,14 @@ int FrontpageScreen::repairPilotList() {
                 // Only a file counts: a section without a Filename names no file.
                 if (path[0] == 0 || !fileExists(path, 0)) continue;
                 ++found;
-                if (!ini->iniKeyExists(section, "PilotID")) ini->iniSetInt(section, "PilotID", nextId++);
+                if (!ini->iniKeyExists(section, "PilotID")) {
+                    ini->iniSetInt(section, "PilotID", nextId++);
+                    changed = 1;
+                }
             }
-            if (!ini->iniWriteFile(nullptr)) dbgPrint("Frontpage: the pilot list cannot be written");
+            // An unchanged list is not written again (several runs may share a game folder).
+            if (changed && !ini->iniWriteFile(nullptr))
+                dbgPrint("Frontpage: the pilot list cannot be written");
         }
     }
     if (found == 0) {

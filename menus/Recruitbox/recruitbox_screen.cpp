@@ -20,14 +20,18 @@ void RecruitboxScreen::textOf(int item, char* out, int size) {
 
 int RecruitboxScreen::InputEvent(const InputMessage* message) {
     if (mnu == nullptr || message == nullptr) return 0;
-    if (message->type != kControlMouseButton || message->code != 0 || message->state != 0) return 0;
+    if (message->type != kControlMouseButton || message->code != 0) return 0;
+    if ((message->state & kControlLowBitsMask) != 0) return 0;
     const int item = mnu->mnuGetClickedItem();
     if (item == kCreateItem) {
         char lastName[kTextSize], firstName[kTextSize], callsign[kTextSize];
         textOf(kLastNameItem, lastName, kTextSize);
         textOf(kFirstNameItem, firstName, kTextSize);
         textOf(kCallsignItem, callsign, kTextSize);
-        if (!pilotCreate(lastName, firstName, callsign)) dbgPrint("Recruitbox: the new pilot was not added");
+        if (pilotCreate(lastName, firstName, callsign))
+            dbgPrint("Recruitbox: new pilot %s added", callsign);
+        else
+            dbgPrint("Recruitbox: the new pilot was not added");
         mnu->mnuPostMessage(MENU_CLOSE, 0);
     } else if (item == kCancelItem) {
         mnu->mnuPostMessage(MENU_CLOSE, 0);

@@ -1,5 +1,5 @@
 // The new-pilot popup's screen (module code "NEWP"): items 1 create and 2 cancel, EDIT items 3 last
-// name, 4 first name and 5 callsign. Only a release of the left mouse button with nothing held counts
+// name, 4 first name and 5 callsign. Only a release of the left mouse button counts
 // (keys, Escape included, do nothing). Create adds the pilot (made current) and closes the popup;
 // cancel closes it.
 #pragma once

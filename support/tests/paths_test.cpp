@@ -1,5 +1,5 @@
-#include "support/paths.h"
 #include "support/file_names.h"
+#include "support/paths.h"
 
 #include <gtest/gtest.h>
 

@@ -13,10 +13,10 @@ namespace fs = std::filesystem;
 constexpr int kColumnX = 660;
 constexpr int kInstantY = 179, kCampaignY = 233, kMultiplayerY = 287, kPilotsY = 341, kQuitY = 395;
 
-// The splash ends on a key; the mouse leaves the items.
+// The splash ends on a key; the mouse goes to a known place off the items.
 Script toTheMainMenu() {
     Script s;
-    s.line(45, "key tap SPACE").to(90, 790, 590);
+    s.line(45, "key tap SPACE").home(88).to(90, 540, 580);
     return s;
 }
 
@@ -75,10 +75,17 @@ TEST(HostFrontpage, CampaignAndMultiplayerPagesAndBack) {
         .click(360, 400, 509)  // back
         .click(440, kColumnX, kQuitY);
     ASSERT_EQ(runWalk(game, script.text(), 700, walk), 0);
+    // The campaign module replaces instant action and stays when its page is left; back from the
+    // lobby the network layer and that mission control go, and instant action comes again.
     EXPECT_EQ(logged(walk, "Campaign MissionControl DLL Initialized..."), 1u);
-    EXPECT_EQ(logged(walk, "Netlink"), 1u) << "the network layer loaded once";
-    // Back from the lobby: the network layer and its mission control go, instant action comes again.
-    EXPECT_EQ(logged(walk, "Quickfight MissionControl DLL Initialized..."), 3u);
+    EXPECT_EQ(logged(walk, "Campaign MissionControl DLL Deinitialized..."), 1u);
+    EXPECT_EQ(logged(walk, "Netlink DLL Initialized..."), 1u);
+    EXPECT_EQ(logged(walk, "Netlink DLL Deinitialized..."), 1u);
+    EXPECT_EQ(logged(walk, "Quickfight MissionControl DLL Initialized..."), 2u);
+    const auto netlinkGone = std::find(walk.log.begin(), walk.log.end(), "Netlink DLL Deinitialized...");
+    EXPECT_NE(std::find(netlinkGone, walk.log.end(), "Quickfight MissionControl DLL Initialized..."),
+              walk.log.end())
+        << "instant action loaded again after the network layer went";
     EXPECT_EQ(logged(walk, "cannot be started"), 0u);
     for (const testkit::Picture& picture : walk.pictures) EXPECT_EQ(picture.width, 800);
 }
@@ -96,8 +103,9 @@ TEST(HostFrontpage, ANewPilotIsMadeThroughThePopup) {
     type(script, 304, "CY");
     script.click(330, 460, 331);
     type(script, 334, "HERON");
-    script.click(360, 320, 408)  // create
-        .click(420, 400, 509)    // back
+    script
+        .click(360, 320, 408)  // create
+        .click(420, 400, 509)  // back
         .click(500, kColumnX, kQuitY);
     ASSERT_EQ(runWalk(game, script.text(), 800, walk), 0);
     const std::string pilots = fileText(game.file("Pilots/Pilots.ini"));

@@ -111,6 +111,12 @@ public:
         y_ = y;
         return *this;
     }
+    // The mouse pushed into the top left corner: later moves count from 0,0 exactly.
+    Script& home(int frame) {
+        line(frame, "mouse move -4000 -4000");
+        x_ = y_ = 0;
+        return *this;
+    }
     Script& click(int frame, int x, int y) { return to(frame, x, y).line(frame + 2, "mouse tap 0"); }
     // A drop-down list: opened by a click on its field, then Home, Down steps and Return (scan codes).
     Script& choose(int frame, int x, int y, int downs) {

@@ -221,11 +221,11 @@ TEST_F(PopupTest, CreateMakesANewCurrentPilotEvenFromEmptyFieldsAndCancelWritesN
     mnu.setItemPart(5, kItemEdit, static_cast<MenuEdit*>(&callsign));
     const std::string before = pilotList();
 
-    // Keys (Escape too) and a held button do nothing; cancel closes without writing.
+    // Keys (Escape too) and a press do nothing; cancel closes without writing.
     mnu.clickedItem = 2;
     EXPECT_EQ(popup.InputEvent(&kEscape), 0);
-    const InputMessage heldShift{kControlMouseButton, 0, 0, kModifierShift};
-    EXPECT_EQ(popup.InputEvent(&heldShift), 0);
+    const InputMessage press{kControlMouseButton, 0, 0, 1};
+    EXPECT_EQ(popup.InputEvent(&press), 0);
     EXPECT_TRUE(mnu.posted.empty());
     EXPECT_EQ(popup.InputEvent(&kRelease), 2);
     EXPECT_EQ(pilotList(), before);
