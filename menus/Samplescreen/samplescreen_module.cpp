@@ -1,38 +1,18 @@
 // The sample game's menu code: plain screens, so that clicks on items with a destination navigate
 // (item 1 and Escape open item 1's menu on top, other items replace the menus). Each menu that names
 // the module gets a screen of its own; menus end from the top, so ExitMenuCode ends the newest. On its
-// first frame a screen fills the menu's empty lists and text lists with sample rows. A click that leads
-// to the single-mission screen first loads the single-mission module through the mission manager,
-// which that screen's menu code runs with.
-#include <cstdio>
-#include <cstring>
+// first frame a screen fills the menu's empty lists and text lists with sample rows.
 #include <vector>
 
 #include "support/interfaces/menu_item.h"
-#include "support/interfaces/mmg.h"
 #include "support/interfaces/mnu.h"
 #include "support/menu_screen.h"
 #include "support/module_entry.h"
 
 namespace {
 
-constexpr const char* kSingleMissionMenu = "Solosortiepage";
-constexpr const char* kSingleMissionModule = "Solosortie";
-
 class SampleScreen final : public MenuScreen {
 public:
-    int InputEvent(const InputMessage* message) override {
-        const int item = GetClickedDestinationItem(message);
-        void* part = nullptr;
-        if (item > 1 && mnu != nullptr && mnu->mnuGetItemInterface(item, kItemDestination, &part) &&
-            part != nullptr) {
-            const char* destination = static_cast<MenuDestination*>(part)->GetDestinationMenu();
-            if (destination != nullptr && std::strcmp(destination, kSingleMissionMenu) == 0)
-                loadSingleMission();
-        }
-        return MenuScreen::InputEvent(message);
-    }
-
     void Update() override {
         if (filled_ || mnu == nullptr) return;
         filled_ = true;
@@ -45,15 +25,6 @@ public:
     }
 
 private:
-    static void loadSingleMission() {
-        MmgInterface* mmg = nullptr;
-        if (!imGet(moduleGlobals().im, "MMG", &mmg)) {
-            dbgPrint("Sample screen: no mission manager to load %s", kSingleMissionModule);
-            return;
-        }
-        mmg->mmgLoadMissionControl(kSingleMissionModule);
-        imRelease(moduleGlobals().im, "MMG", &mmg);
-    }
     static void fillList(MenuList* list) {
         if (list->GetCount() != 0) return;
         for (const char* level : {"Low", "Medium", "High", "Very high", "Custom"}) list->AddString(level);

@@ -94,7 +94,21 @@ void MenuManager::mnuPostMessage(int type, int value) {
 
 void MenuManager::mnuHandleInput(const InputMessage* message) {
     if (!inputEnabled || message == nullptr) return;
-    // The input and message boxes take the events while one is open; none is open yet.
+    // An open box takes the events; a notice of type 1 is closed by any key, mouse button or joystick
+    // button event and ignores the others.
+    if (inputBoxState.open) {
+        inputBoxState.handleInput(*message);
+        return;
+    }
+    if (messageBox.open) {
+        if (!messageBox.closesOnInput) {
+            messageBox.handleInput(*message);
+        } else if (message->type == kControlKey || message->type == kControlMouseButton ||
+                   message->type == kControlJoystickButton) {
+            mnuCloseMessageBox();
+        }
+        return;
+    }
     if (current != nullptr) current->handleInput(message);
 }
 
@@ -199,18 +213,6 @@ void MenuManager::mnuHideWaitCursor() {
 
 void MenuManager::showMenuCursor() {
     if (current != nullptr) current->showCursor();
-}
-
-int MenuManager::mnuMessageBox(const char* text, int boxType) {
-    dbgPrint("...message box (type %d) not available: %s", boxType, logText(text));
-    return -1;
-}
-
-void MenuManager::mnuCloseMessageBox() {}
-
-int MenuManager::mnuInputBox(const char* prompt, const char*, char*, int, const char*) {
-    dbgPrint("...input box not available: %s", logText(prompt));
-    return 0;
 }
 
 void MenuManager::mnuInitMouseCursor() {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "menus/Shellui/boxes/menu_boxes.h"
 #include "menus/Shellui/message_queue.h"
 #include "support/interfaces/mnu.h"
 #include "support/pointer_array.h"
@@ -120,6 +121,10 @@ public:
     // Set when a fade wait saw the window closing: the run then ends with quit.
     int32_t quitSeen = 0;
 
+    // The two modal popups (boxes/).
+    MessageBoxState messageBox;
+    InputBoxState inputBoxState;
+
     DspInterface* dsp = nullptr;
     InpInterface* inp = nullptr;
     ClkInterface* clk = nullptr;
@@ -137,6 +142,13 @@ private:
     // The frame time: 50 ms without CLK, else the clock's frame (capped when cap is set).
     int frameMs(bool cap);
     void showMenuCursor();
+    // The boxes: the message box's buttons hidden and surfaces destroyed (the menu stays covered);
+    // the picture presented at once; the boxes' frame time (50 ms without CLK, capped at 200); the
+    // modal loop of the message box (0) or the input box (1) until it is answered.
+    void closeMessageBoxParts();
+    void presentNow();
+    int boxFrameMs();
+    void runBoxLoop(int inputBox);
 };
 
 // The menu manager of this module (the object Initialize ran on); null outside its life.

@@ -134,7 +134,8 @@ int MenuManager::loadStartup(const char* startupName, const char* startMenu) {
             txt->txtLoadTextFile(menuTextFile);
         if (timeDateFile[0] != 0) txt->txtLoadTimeDateTextFile(timeDateFile);
     }
-    // The message box and input box settings are read here once the boxes exist.
+    messageBox.read(dsp, startupIni);
+    inputBoxState.read(dsp, startupIni);
     if (!strIsEmpty(startMenu))
         copyMenuName(currentMenuName, startMenu, sizeof currentMenuName, "start menu");
     char first[kMenuNameSize];
@@ -147,6 +148,8 @@ void MenuManager::unloadStartup() {
     LockScope scope(lock);
     if (waitCursor != nullptr) dsp->dspDestroyAnimationSurface(&waitCursor);
     waitCursor = nullptr;
+    inputBoxState.reset(dsp);
+    messageBox.reset(dsp);
     destroyAllMenus();
     dsp->dspShutdown();
     if (txt != nullptr) {

@@ -20,6 +20,24 @@ void TextButtonItem::RaiseSurfaces() {
     MenuButtonBase::RaiseSurfaces();
 }
 
+void TextButtonItem::moveCentreTo(int x, int y) {
+    const int dx = x - (rect.left + rect.right) / 2;
+    const int dy = y - (rect.top + rect.bottom) / 2;
+    rect = DspRect{rect.left + dx, rect.top + dy, rect.right + dx, rect.bottom + dy};
+    label.settings.x += dx;
+    label.settings.y += dy;
+    if (label.surface != nullptr) {
+        int lx = 0, ly = 0;
+        label.surface->getPosition(&lx, &ly);
+        label.surface->setPosition(lx + dx, ly + dy);
+    }
+    if (background != nullptr) {
+        int bx = 0, by = 0;
+        background->getPosition(&bx, &by);
+        background->setPosition(bx + dx, by + dy);
+    }
+}
+
 TextButtonItem::~TextButtonItem() {
     DspInterface* dsp = itemDisplay();
     if (background != nullptr && dsp != nullptr) dsp->dspDestroyPopupSurface(&background);

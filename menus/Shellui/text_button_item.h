@@ -11,6 +11,9 @@ class TextButtonItem final : public MenuButtonBase {
 public:
     void Update(int elapsedMs) override;
     void RaiseSurfaces() override;
+    // Moves the button (label, background, rectangle) so that its rectangle is centred on x, y (the
+    // message box places its buttons so).
+    void moveCentreTo(int x, int y);
 
     DspBitmapSurface* background = nullptr;
 

@@ -1,7 +1,9 @@
+#include "support/file_names.h"
 #include "support/paths.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -235,4 +237,28 @@ TEST(PathJoinPlain, NamesWithAFolderStandAndOthersJoinTheFolder) {
     }
     EXPECT_EQ(pathJoinPlain("Folder", "name", out, 11), 0);  // "Folder\name" needs 12 bytes
     EXPECT_STREQ(out, "");
+}
+
+TEST(PathCleanFileName, ForbiddenCharactersBecomeUnderscoresAndDotsAloneAreRefused) {
+    struct Case {
+        const char* name;
+        const char* expected;
+        int accepted;
+    } cases[] = {
+        {"Robin 2", "Robin 2", 1},
+        {"a\"b*c/d:e<f>g?h\\i|j", "a_b_c_d_e_f_g_h_i_j", 1},
+        {"C:\\Windows", "C__Windows", 1},  // no drive prefix is kept
+        {"..\\..\\x", ".._.._x", 1},
+        {"v1.2", "v1.2", 1},
+        {".", ".", 0},
+        {"..", "..", 0},
+        {"", "", 0},
+    };
+    for (const Case& c : cases) {
+        char name[64];
+        std::snprintf(name, sizeof name, "%s", c.name);
+        EXPECT_EQ(pathCleanFileName(name), c.accepted) << c.name;
+        EXPECT_STREQ(name, c.expected) << c.name;
+    }
+    EXPECT_EQ(pathCleanFileName(nullptr), 0);
 }

@@ -114,7 +114,7 @@ Image* makeMainMenuHotSpots(int width, int height) {
         for (int x = 0; x < width; ++x)
             put8(*image, x, y,
                  inside(kMainQuickButton, x, y)     ? 1
-                 : inside(kMainOptionsButton, x, y) ? 2
+                 : inside(kMainOptionsButton, x, y) ? 6
                  : inside(kMainEmblem, x, y)        ? 10
                                                     : 0);
     return image;

@@ -45,7 +45,7 @@ TEST(MenuArtTest, WrittenFilesReadBackAsTheMenusUseThem) {
             ASSERT_EQ(image->bitsPerPixel(), 8);
             EXPECT_EQ(w, kBackgroundWidth);
             EXPECT_EQ(indexAt(*image, centreX(kMainQuickButton), centreY(kMainQuickButton)), 1);
-            EXPECT_EQ(indexAt(*image, centreX(kMainOptionsButton), centreY(kMainOptionsButton)), 2);
+            EXPECT_EQ(indexAt(*image, centreX(kMainOptionsButton), centreY(kMainOptionsButton)), 6);
             EXPECT_EQ(indexAt(*image, kMainQuickButton.right, centreY(kMainQuickButton)), 0);
             EXPECT_EQ(indexAt(*image, 0, 0), 0);
         } else if (name == "MainMenu.bmp" || name == "OptionsPage.bmp") {

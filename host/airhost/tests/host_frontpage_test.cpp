@@ -1,0 +1,119 @@
+// The sample game's main menu (menu code Frontpage) in the host program, headless, driven by input
+// scripts: its picture, quit, instant action flown at once, the campaign and multiplayer pages and
+// back (the network layer unloaded and the instant-action module loaded again), a new pilot made
+// through the new-pilot popup, and a pilot folder without pilot files repaired.
+#include "host/airhost/tests/menu_walk.h"
+
+namespace {
+
+using namespace menuwalk;
+namespace fs = std::filesystem;
+
+// The right column of the main menu.
+constexpr int kColumnX = 660;
+constexpr int kInstantY = 179, kCampaignY = 233, kMultiplayerY = 287, kPilotsY = 341, kQuitY = 395;
+
+// The splash ends on a key; the mouse goes to a known place off the items.
+Script toTheMainMenu() {
+    Script s;
+    s.line(45, "key tap SPACE").home(88).to(90, 540, 580);
+    return s;
+}
+
+Script& type(Script& s, int frame, const std::string& letters) {
+    for (size_t i = 0; i < letters.size(); ++i)
+        s.line(frame + 2 * static_cast<int>(i), std::string("key tap ") + letters[i]);
+    return s.line(frame + 2 * static_cast<int>(letters.size()), "key tap RETURN");
+}
+
+TEST(HostFrontpage, TheMainMenuShowsItsModesAndQuitEndsTheGame) {
+    testkit::TempDir game;
+    sampleGameWithOwnOptions(game);
+    // A pilot folder without pilot files: the main menu makes the default pilot.
+    fs::remove(game.file("Pilots/Pilot001.plt"));
+    {
+        std::ofstream(game.file("Pilots/Pilots.ini"), std::ios::binary)
+            << "[Pilot001]\r\nDisplayName=Robin Hale\r\nFilename=Pilot001.plt\r\n";
+    }
+    Walk walk;
+    walk.wanted = {120};
+    Script script = toTheMainMenu();
+    script.click(140, kColumnX, kQuitY);
+    ASSERT_EQ(runWalk(game, script.text(), 600, walk), 0);
+    EXPECT_LT(walk.frames, 400) << "quit ended the run";
+    EXPECT_EQ(logged(walk, "Quickfight MissionControl DLL Initialized..."), 1u) << "loaded on opening";
+    EXPECT_EQ(logged(walk, "Frontpage: no pilot file found; creating the default pilot"), 1u);
+    const std::string pilots = fileText(game.file("Pilots/Pilots.ini"));
+    EXPECT_NE(pilots.find("[Pilot002]"), std::string::npos);
+    EXPECT_NE(pilots.find("PilotID=1"), std::string::npos);
+    EXPECT_TRUE(fs::exists(game.file("Pilots/Pilot002.plt")));
+    ASSERT_EQ(walk.pictures[0].width, 800);
+    testkit::expectGoldenPicture(walk.pictures[0], std::string(GOLDEN_DIR) + "/main_menu.bmp",
+                                 std::getenv("AIRHOST_GOLDEN_DUMP"));
+}
+
+TEST(HostFrontpage, InstantActionFliesAtOnce) {
+    testkit::TempDir game;
+    sampleGameWithOwnOptions(game);
+    Walk walk;
+    Script script = toTheMainMenu();
+    script.click(140, kColumnX, kInstantY);
+    ASSERT_EQ(runWalk(game, script.text(), 400, walk), 0);
+    EXPECT_EQ(logged(walk, "Frontpage: "), 0u) << "nothing refused";
+    EXPECT_GE(logged(walk, "Flightgroup: formation "), 1u) << "the flight loaded";
+}
+
+TEST(HostFrontpage, CampaignAndMultiplayerPagesAndBack) {
+    testkit::TempDir game;
+    sampleGameWithOwnOptions(game);
+    Walk walk;
+    walk.wanted = {200, 340};
+    Script script = toTheMainMenu();
+    script.click(140, kColumnX, kCampaignY)
+        .click(220, 400, 509)  // back
+        .click(280, kColumnX, kMultiplayerY)
+        .click(360, 400, 509)  // back
+        .click(440, kColumnX, kQuitY);
+    ASSERT_EQ(runWalk(game, script.text(), 700, walk), 0);
+    // The campaign module replaces instant action and stays when its page is left; back from the
+    // lobby the network layer and that mission control go, and instant action comes again.
+    EXPECT_EQ(logged(walk, "Campaign MissionControl DLL Initialized..."), 1u);
+    EXPECT_EQ(logged(walk, "Campaign MissionControl DLL Deinitialized..."), 1u);
+    EXPECT_EQ(logged(walk, "Netlink DLL Initialized..."), 1u);
+    EXPECT_EQ(logged(walk, "Netlink DLL Deinitialized..."), 1u);
+    EXPECT_EQ(logged(walk, "Quickfight MissionControl DLL Initialized..."), 2u);
+    const auto netlinkGone = std::find(walk.log.begin(), walk.log.end(), "Netlink DLL Deinitialized...");
+    EXPECT_NE(std::find(netlinkGone, walk.log.end(), "Quickfight MissionControl DLL Initialized..."),
+              walk.log.end())
+        << "instant action loaded again after the network layer went";
+    EXPECT_EQ(logged(walk, "cannot be started"), 0u);
+    for (const testkit::Picture& picture : walk.pictures) EXPECT_EQ(picture.width, 800);
+}
+
+TEST(HostFrontpage, ANewPilotIsMadeThroughThePopup) {
+    testkit::TempDir game;
+    sampleGameWithOwnOptions(game);
+    Walk walk;
+    walk.wanted = {320};
+    Script script = toTheMainMenu();
+    script.click(140, kColumnX, kPilotsY).click(220, 400, 309);  // the pilots page, New pilot
+    script.click(280, 460, 231);
+    type(script, 284, "MOSS");
+    script.click(300, 460, 281);
+    type(script, 304, "CY");
+    script.click(330, 460, 331);
+    type(script, 334, "HERON");
+    script
+        .click(360, 320, 408)  // create
+        .click(420, 400, 509)  // back
+        .click(500, kColumnX, kQuitY);
+    ASSERT_EQ(runWalk(game, script.text(), 800, walk), 0);
+    const std::string pilots = fileText(game.file("Pilots/Pilots.ini"));
+    EXPECT_NE(pilots.find("DisplayName=cy moss"), std::string::npos) << pilots;
+    EXPECT_NE(pilots.find("[Pilot002]"), std::string::npos);
+    EXPECT_NE(pilots.find("[CurrentPilot]\r\nPilotID=2"), std::string::npos) << pilots;
+    EXPECT_TRUE(fs::exists(game.file("Pilots/Pilot002.plt")));
+    ASSERT_EQ(walk.pictures[0].width, 800);
+}
+
+}  // namespace

@@ -1,0 +1,160 @@
+#include "menus/Frontpage/frontpage_screen.h"
+
+#include "missions/core/mission_records.h"
+#include "support/checked_format.h"
+#include "support/ini_file.h"
+#include "support/interfaces/dsp.h"
+#include "support/interfaces/mmg.h"
+#include "support/interfaces/mnu.h"
+#include "support/interfaces/msn.h"
+#include "support/module_entry.h"
+#include "support/module_globals.h"
+#include "support/pilot_list.h"
+#include "support/pilot_roster.h"
+#include "support/strings.h"
+#include "support/version_overlay.h"
+
+namespace {
+
+constexpr const char* kSection = "MissionControl";
+constexpr const char* kNotReadyText = "TXT_MENU_MODE_NOT_READY";
+
+void readName(IniFile* ini, const char* key, char* out) {
+    out[0] = 0;
+    if (ini != nullptr) ini->iniGetString(kSection, key, "", out, kFrontpageNameSize);
+    if (out[0] == 0) dbgPrint("Frontpage: [%s] %s not given", kSection, key);
+}
+
+}  // namespace
+
+void FrontpageScreen::InitMenuCode() {
+    MenuScreen::InitMenuCode();
+    if (overlay != nullptr && overlay->versionText != nullptr) overlay->versionText->setVisible(1);
+    if (mnu != nullptr) mnu->mnuClearMenuHistory();
+    IniFile* ini = mnu != nullptr ? mnu->mnuGetMenuIni(0) : nullptr;
+    readName(ini, "Quickfight", quickfightModule);
+    readName(ini, "Solosortie", solosortieModule);
+    readName(ini, "Campaign", campaignModule);
+    if (mmg == nullptr) {
+        dbgPrint("Frontpage: no mission manager");
+        return;
+    }
+    repairPilotList();
+    if (mmg->mmgIsNetworkLayerLoaded()) {
+        mmg->mmgUnloadMissionControl();
+        mmg->mmgUnloadNetworkLayer();
+    }
+    if (!mmg->mmgIsMissionControlLoaded() && quickfightModule[0] != 0)
+        mmg->mmgLoadMissionControl(quickfightModule);
+}
+
+void FrontpageScreen::ExitMenuCode() { MenuScreen::ExitMenuCode(); }
+
+int FrontpageScreen::repairPilotList() {
+    char folder[kPilotPathSize] = {};
+    mmg->mmgGetPilotDirectory(folder, sizeof folder);
+    int found = 0;
+    {
+        PilotList list(mmg);
+        IniFile* ini = list.ini();
+        if (ini == nullptr) {
+            dbgPrint("Frontpage: the pilot list cannot be opened");
+        } else {
+            int32_t nextId = pilotNextFreeId(ini);
+            int changed = 0;
+            const int32_t count = ini->iniCountSections(kPilotSectionPattern);
+            for (int32_t i = 1; i <= count; ++i) {
+                char section[32];
+                formatChecked(section, sizeof section, kPilotSectionPattern, "d", i);
+                char path[kPilotPathSize] = {};
+                list.sectionFile(section, path);
+                // Only a file counts: a section without a Filename names no file.
+                if (path[0] == 0 || !fileExists(path, 0)) continue;
+                ++found;
+                if (!ini->iniKeyExists(section, "PilotID")) {
+                    ini->iniSetInt(section, "PilotID", nextId++);
+                    changed = 1;
+                }
+            }
+            // An unchanged list is not written again (several runs may share a game folder).
+            if (changed && !ini->iniWriteFile(nullptr))
+                dbgPrint("Frontpage: the pilot list cannot be written");
+        }
+    }
+    if (found == 0) {
+        dbgPrint("Frontpage: no pilot file found; creating the default pilot");
+        pilotCreateDefault();
+    }
+    return found;
+}
+
+void FrontpageScreen::refuse(const char* mode) {
+    dbgPrint("Frontpage: %s cannot be started; staying on the main menu", mode);
+    if (mnu == nullptr) return;
+    char text[260] = {};
+    mnu->mnuGetMenuString(kNotReadyText, text, sizeof text);
+    mnu->mnuMessageBox(text, 2);
+}
+
+int FrontpageScreen::loadMissionControl(const char* name, const char* mode) {
+    if (mmg == nullptr || strIsEmpty(name)) {
+        refuse(mode);
+        return 0;
+    }
+    mmg->mmgLoadMissionControl(name);
+    if (!mmg->mmgIsMissionControlLoaded()) {
+        dbgPrint("Frontpage: mission control %s did not load", name);
+        refuse(mode);
+        return 0;
+    }
+    return 1;
+}
+
+int FrontpageScreen::instantMissionReady() {
+    MsnInterface* msn = nullptr;
+    ImInterface* im = moduleGlobals().im;
+    if (!imGet(im, "MSN", &msn) || msn == nullptr) return 0;
+    // The instant-action module makes its own mission.
+    msn->msnCreateMission(nullptr);
+    void* data = nullptr;
+    msn->msnGetMissionData(&data);
+    const auto* mission = static_cast<const MissionData*>(data);
+    const int ready = mission != nullptr && mission->aircraftMissions.count() > 0;
+    imRelease(im, "MSN", &msn);
+    return ready;
+}
+
+int FrontpageScreen::InputEvent(const InputMessage* message) {
+    if (mnu == nullptr) return 0;
+    const int item = GetClickedDestinationItem(message);
+    switch (item) {
+    case kQuickItem: mnu->mnuPostMessage(MENU_OPEN, kQuickItem); break;
+    case kInstantItem:
+        if (!loadMissionControl(quickfightModule, "instant action")) break;
+        if (!instantMissionReady()) {
+            dbgPrint("Frontpage: instant action made no mission to fly");
+            refuse("instant action");
+            break;
+        }
+        mnu->mnuPostMessage(MENU_EXIT, 1);
+        break;
+    case kSingleItem:
+        if (loadMissionControl(solosortieModule, "the single mission"))
+            mnu->mnuPostMessage(MENU_SWITCH, item);
+        break;
+    case kCampaignItem:
+        if (loadMissionControl(campaignModule, "the campaign")) mnu->mnuPostMessage(MENU_SWITCH, item);
+        break;
+    case kMultiplayerItem:
+        if (mmg != nullptr && mmg->mmgLoadNetworkLayer() && mmg->mmgIsNetworkLayerLoaded())
+            mnu->mnuPostMessage(MENU_SWITCH, item);
+        else
+            refuse("multiplayer");
+        break;
+    case kQuitItem: mnu->mnuPostMessage(MENU_EXIT, 2); break;
+    default:
+        if (item > 0) mnu->mnuPostMessage(MENU_SWITCH, item);
+        break;
+    }
+    return item;
+}

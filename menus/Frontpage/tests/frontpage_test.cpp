@@ -1,0 +1,272 @@
+// The main menu's screen (tidy-up, pilot list repair, buttons) and the new-pilot and high-score
+// popups' screens on the host core: the mission manager and the text manager loaded for real, the
+// mission manager's test modules as the mission controls ("Testmissiona" instant action,
+// "Testmissionb" single mission) and the network layer, a pilot folder written by the test, and the
+// menu manager as a double.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "host/core/interface_manager.h"
+#include "menus/Frontpage/frontpage_screen.h"
+#include "menus/Leaderboardbox/leaderboardbox_screen.h"
+#include "menus/Recruitbox/recruitbox_screen.h"
+#include "services/Sortiebook/tests/modules/test_mission_api.h"
+#include "support/ini_file.h"
+#include "support/interfaces/menu_item.h"
+#include "support/interfaces/mmg.h"
+#include "support/pilot_profile.h"
+#include "support/pilot_records.h"
+#include "support/pilot_roster.h"
+#include "testing/core_bringup.h"
+#include "testing/recording_mnu.h"
+
+namespace {
+
+class NullRecorder final : public MissionRecorder {
+public:
+    void recNote(const char*, const char*) override {}
+};
+
+// An EDIT item: its text.
+class Field final : public MenuEdit {
+public:
+    explicit Field(std::string t = "") : text(std::move(t)) {}
+    int GetInterface(int, void**) override { return 0; }
+    int IsActive() override { return 1; }
+    void SetActive(int) override {}
+    int IsEnabled() override { return 1; }
+    void SetEnabled(int) override {}
+    void Clear() override { text.clear(); }
+    void SetText(const char* t) override { text = t != nullptr ? t : ""; }
+    void GetText(char* buffer, int size) override {
+        if (size <= 0) return;
+        const std::string cut = text.substr(0, static_cast<size_t>(size - 1));
+        std::copy(cut.begin(), cut.end(), buffer);
+        buffer[cut.size()] = 0;
+    }
+    std::string text;
+};
+
+const InputMessage kRelease{kControlMouseButton, 0, 0, 0};
+const InputMessage kEscape{kControlKey, 0, 1, 1};
+
+class FrontpageTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(core.im().imRegisterInterface("REC", static_cast<MissionRecorder*>(&recorder), nullptr));
+        for (const char* module : {"Sortiebook", "LexiconA"}) {
+            core.install(std::string(GAME_MODULE_DIR) + "/" + module + ".so");
+            ASSERT_EQ(core.load(module), 1) << module;
+        }
+        core.install(std::string(GAME_MODULE_DIR) + "/MenuText.str");
+        for (const char* m : {"Testmissiona", "Testmissionb"})
+            core.install(std::string(TEST_MODULE_DIR) + "/" + m + ".so",
+                         std::string("MissionControl/") + m + ".so");
+        core.install(std::string(TEST_MODULE_DIR) + "/Testnetwork.so", "Testnetwork.so");
+        ASSERT_TRUE(core.im().imRegisterInterface("MNU", static_cast<MnuInterface*>(&mnu), nullptr));
+        mmg = core.acquire<MmgInterface>("MMG");
+        ASSERT_NE(mmg, nullptr);
+        core.dir.write(
+            "MissionControl/List.ini",
+            "[MissionControl001]\r\nDLLName=Testmissiona\r\n[MissionControl002]\r\nDLLName=Testmissionb\r\n");
+        mmg->mmgSetMissionControlDirectory("MissionControl");
+        mmg->mmgLoadMissionControlList("List.ini");
+        mmg->mmgSetPilotDirectory("Pilots");
+        mmg->mmgSetPilotListFile("Pilots\\Pilots.ini");
+        menuIni = std::make_unique<IniFile>("Menus.ini", 0, 1, kIniReadReserve);
+        menuIni->iniSetString("MissionControl", "Quickfight", "Testmissiona");
+        menuIni->iniSetString("MissionControl", "Solosortie", "Testmissionb");
+        menuIni->iniSetString("MissionControl", "Campaign", "Nocampaign");
+        mnu.menuIni = menuIni.get();
+        mnu.menuStrings["TXT_MENU_MODE_NOT_READY"] = "Not ready";
+        core.dir.write("Pilots/.keep", "");
+    }
+    void TearDown() override {
+        if (screen.mnu != nullptr) screen.ExitMenuCode();
+        mmg->mmgUnloadAll();
+        core.release("MMG", mmg);
+        core.im().imUnregisterInterface("MNU");
+        core.im().imUnregisterInterface("REC");
+    }
+    void start() {
+        screen.mmg = mmg;
+        screen.InitMenuCode();
+    }
+    std::string pilotList() const { return core.dir.read("Pilots/Pilots.ini"); }
+    int click(int item) {
+        mnu.clickedItem = item;
+        mnu.setItemPart(item, kItemDestination, &mnu);
+        mnu.posted.clear();
+        return screen.InputEvent(&kRelease);
+    }
+    std::string posted() const {
+        std::string out;
+        for (const MenuMessage& m : mnu.posted)
+            out += std::to_string(m.type) + ":" + std::to_string(m.value) + " ";
+        return out;
+    }
+
+    NullRecorder recorder;
+    testkit::RecordingMnu mnu;
+    testkit::CoreBringup core;
+    MmgInterface* mmg = nullptr;
+    std::unique_ptr<IniFile> menuIni;
+    FrontpageScreen screen;
+};
+
+TEST_F(FrontpageTest, ThePilotListIsRepairedAndOnlyFilesCount) {
+    core.dir.write("Pilots/Pilots.ini",
+                   "[Pilot001]\r\nDisplayName=Ann Hale\r\nFilename=Pilot001.plt\r\n"
+                   "[Pilot002]\r\nDisplayName=Bo Lind\r\nFilename=Gone.plt\r\n"
+                   "[Pilot003]\r\nDisplayName=Cy Moss\r\nFilename=Pilot003.plt\r\nPilotID=5\r\n"
+                   "[Pilot004]\r\nDisplayName=Di Ray\r\nFilename=\r\n"
+                   "[Pilot005]\r\nDisplayName=Ed Toll\r\nFilename=Pilot005\r\n"
+                   "[CurrentPilot]\r\nPilotID=5\r\n");
+    for (const char* f : {"Pilot001.plt", "Pilot003.plt", "Pilot005.plt"})
+        core.dir.write(std::string("Pilots/") + f, std::string(kPilotProfileSize, '\0'));
+    screen.mmg = mmg;
+    EXPECT_EQ(screen.repairPilotList(), 3);
+    IniFile list("Pilots\\Pilots.ini", 0, 0, kIniReadReserve);
+    // Two sections without an id get consecutive ids from the next free one; a missing file and an
+    // empty Filename are left as they are, and nothing is renumbered or added.
+    EXPECT_EQ(list.iniGetInt("Pilot001", "PilotID", -1), 6);
+    EXPECT_EQ(list.iniGetInt("Pilot005", "PilotID", -1), 7);
+    EXPECT_EQ(list.iniGetInt("Pilot003", "PilotID", -1), 5);
+    EXPECT_FALSE(list.iniKeyExists("Pilot002", "PilotID"));
+    EXPECT_FALSE(list.iniKeyExists("Pilot004", "PilotID"));
+    EXPECT_EQ(list.iniCountSections("Pilot%03d"), 5);
+}
+
+TEST_F(FrontpageTest, AListWithoutPilotFilesGetsTheDefaultPilot) {
+    // Pilot002's empty Filename names the pilot folder itself, which is no pilot file.
+    core.dir.write("Pilots/Pilots.ini", "[Pilot001]\r\nDisplayName=Ann Hale\r\nFilename=Gone.plt\r\n"
+                                        "[Pilot002]\r\nDisplayName=Bo Lind\r\nFilename=\r\n");
+    screen.mmg = mmg;
+    EXPECT_EQ(screen.repairPilotList(), 0);
+    IniFile list("Pilots\\Pilots.ini", 0, 0, kIniReadReserve);
+    EXPECT_EQ(list.iniCountSections("Pilot%03d"), 3);
+    EXPECT_FALSE(list.iniKeyExists("Pilot001", "PilotID"));
+    EXPECT_TRUE(core.dir.exists("Pilots/Pilot003.plt"));
+    EXPECT_EQ(list.iniGetInt("CurrentPilot", "PilotID", -1), list.iniGetInt("Pilot003", "PilotID", -2));
+    EXPECT_TRUE(core.log.contains("Frontpage: no pilot file found; creating the default pilot"));
+}
+
+TEST_F(FrontpageTest, OpeningUnloadsANetworkLayerAndLoadsInstantAction) {
+    mmg->mmgLoadMissionControl("Testmissionb");
+    mmg->mmgSetNetworkLayerName("Testnetwork");
+    ASSERT_EQ(mmg->mmgLoadNetworkLayer(), 1);
+    start();
+    EXPECT_EQ(mmg->mmgIsNetworkLayerLoaded(), 0);
+    ASSERT_EQ(mmg->mmgIsMissionControlLoaded(), 1);
+    EXPECT_TRUE(core.log.contains("Testmissiona DLL Initialized...")) << "the instant-action module";
+    EXPECT_EQ(mnu.countOf("mnuClearMenuHistory"), 1);
+    // A pilot folder without a list gets its default pilot.
+    EXPECT_TRUE(core.dir.exists("Pilots/Pilot001.plt"));
+}
+
+TEST_F(FrontpageTest, ButtonsLoadTheirModuleFirstAndStayWhenItDoesNotLoad) {
+    mmg->mmgSetNetworkLayerName("Testnetwork");
+    start();
+    struct Case {
+        int item;
+        std::string posted;
+        int boxes;  // message boxes shown
+    };
+    const std::vector<Case> cases = {
+        {1, "2:1 ", 0},  // the quick pulldown on top
+        {3, "3:3 ", 0},  // single mission: Testmissionb loaded first
+        {4, "", 1},      // the campaign module does not load: a box, no switch
+        {5, "3:5 ", 0},  // multiplayer: the network layer
+        {6, "3:6 ", 0},  // any other item with a destination
+        {8, "0:2 ", 0},  // quit
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        const int boxes = mnu.countOf("mnuMessageBox");
+        EXPECT_EQ(click(c.item), c.item);
+        EXPECT_EQ(posted(), c.posted);
+        EXPECT_EQ(mnu.countOf("mnuMessageBox") - boxes, c.boxes);
+    }
+    EXPECT_TRUE(core.log.contains("Frontpage: the campaign cannot be started; staying on the main menu"));
+    // Escape is item 1.
+    mnu.posted.clear();
+    mnu.clickedItem = -1;
+    screen.InputEvent(&kEscape);
+    EXPECT_EQ(posted(), "2:1 ");
+}
+
+TEST_F(FrontpageTest, InstantActionWithoutItsModuleOrAMissionStays) {
+    menuIni->iniSetString("MissionControl", "Quickfight", "");
+    start();
+    EXPECT_EQ(click(2), 2);
+    EXPECT_EQ(posted(), "");
+    EXPECT_EQ(mnu.countOf("mnuMessageBox"), 1);
+    EXPECT_TRUE(core.log.contains("Frontpage: [MissionControl] Quickfight not given"));
+    EXPECT_TRUE(core.log.contains("Frontpage: instant action cannot be started; staying on the main menu"));
+}
+
+class PopupTest : public FrontpageTest {};
+
+TEST_F(PopupTest, CreateMakesANewCurrentPilotEvenFromEmptyFieldsAndCancelWritesNothing) {
+    core.dir.write("Pilots/Pilots.ini",
+                   "[Pilot001]\r\nDisplayName=Ann Hale\r\nFilename=Pilot001.plt\r\nPilotID=1\r\n"
+                   "[CurrentPilot]\r\nPilotID=1\r\n");
+    RecruitboxScreen popup;
+    popup.InitMenuCode();
+    Field last("Moss"), first("Cy"), callsign("Heron");
+    mnu.setItemPart(3, kItemEdit, static_cast<MenuEdit*>(&last));
+    mnu.setItemPart(4, kItemEdit, static_cast<MenuEdit*>(&first));
+    mnu.setItemPart(5, kItemEdit, static_cast<MenuEdit*>(&callsign));
+    const std::string before = pilotList();
+
+    // Keys (Escape too) and a press do nothing; cancel closes without writing.
+    mnu.clickedItem = 2;
+    EXPECT_EQ(popup.InputEvent(&kEscape), 0);
+    const InputMessage press{kControlMouseButton, 0, 0, 1};
+    EXPECT_EQ(popup.InputEvent(&press), 0);
+    EXPECT_TRUE(mnu.posted.empty());
+    EXPECT_EQ(popup.InputEvent(&kRelease), 2);
+    EXPECT_EQ(pilotList(), before);
+    ASSERT_EQ(mnu.posted.size(), 1u);
+    EXPECT_EQ(mnu.posted[0].type, MENU_CLOSE);
+
+    mnu.clickedItem = 1;
+    EXPECT_EQ(popup.InputEvent(&kRelease), 1);
+    PilotProfile current{};
+    ASSERT_EQ(pilotLoadCurrent(&current), 1);
+    EXPECT_STREQ(current.callsign, "Heron");
+    EXPECT_STREQ(current.lastName, "Moss");
+    // Empty fields still make a pilot.
+    last.text = first.text = callsign.text = "";
+    EXPECT_EQ(popup.InputEvent(&kRelease), 1);
+    IniFile list("Pilots\\Pilots.ini", 0, 0, kIniReadReserve);
+    EXPECT_EQ(list.iniCountSections("Pilot%03d"), 3);
+    EXPECT_EQ(list.iniGetInt("CurrentPilot", "PilotID", -1), list.iniGetInt("Pilot003", "PilotID", -2));
+    popup.ExitMenuCode();
+}
+
+TEST_F(PopupTest, TheHighScoreBoxShowsTheCallsignAndClosesOnItemOneOrEscape) {
+    core.dir.write("Pilots/Pilots.ini", "");
+    ASSERT_EQ(pilotCreate("Hale", "Ann", "Kestrel"), 1);
+    Field name;
+    mnu.setItemPart(2, kItemEdit, static_cast<MenuEdit*>(&name));
+    LeaderboardboxScreen box;
+    box.InitMenuCode();
+    EXPECT_EQ(name.text, "Kestrel");
+    mnu.clickedItem = -1;
+    mnu.setItemPart(1, kItemDestination, &mnu);
+    EXPECT_EQ(box.InputEvent(&kEscape), 1);
+    mnu.clickedItem = 2;
+    mnu.setItemPart(2, kItemDestination, &mnu);
+    EXPECT_EQ(box.InputEvent(&kRelease), 2);
+    mnu.clickedItem = 1;
+    EXPECT_EQ(box.InputEvent(&kRelease), 1);
+    ASSERT_EQ(mnu.posted.size(), 2u);
+    EXPECT_EQ(mnu.posted[0].type, MENU_CLOSE);
+    EXPECT_EQ(mnu.posted[1].type, MENU_CLOSE);
+    box.ExitMenuCode();
+}
+
+}  // namespace
