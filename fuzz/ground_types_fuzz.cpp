@@ -97,7 +97,8 @@ void fuzzSeeds(FuzzSeeds& seeds) {
     const std::string cut(fuzz::kPartSeparator);
     const char* files[][2] = {{"SamRadar.ini", "SAMRADAR"}, {"SamLauncher.ini", "SAMLAUNCHER"},
                               {"AaaGun.ini", "AAAGUN"},     {"EwRadar.ini", "EWRADAR"},
-                              {"Truck.ini", "TRUCK"},       {"Tank.ini", "TANK"}};
+                              {"Truck.ini", "TRUCK"},       {"Tank.ini", "TANK"},
+                              {"PatrolBoat.ini", "PATROLBOAT"}, {"Carrier.ini", "CARRIER"}};
     for (const auto& f : files) {
         const std::string list =
             "[Object001]\nObjectName=" + std::string(f[1]) +

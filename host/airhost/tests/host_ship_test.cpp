@@ -12,31 +12,31 @@
 
 namespace {
 
-// A carrier with a freighter on the shipping lane east of the island and two patrol boats ahead of
-// them, all steaming north; the player's aircraft 2 km south of the carrier, 120 m up, following
-// them.
+// A carrier, a freighter and two patrol boats steaming east on the shipping lane off the island's
+// eastern shore; the player's aircraft 1.6 km south of the carrier, 200 m up, flying north towards
+// their wakes.
 const char* kShippingLane =
     "[MissionHeader]\r\nAircraftType=Swift\r\nMissionMap=Selkie\r\nStartTime=10:30:00\r\n"
     "StartDate=6/21/2026\r\nMissionType=CAP\r\n[MissionData]\r\nPlayerMissionID=1\r\n"
     "PlayerPositionID=1\r\n[Weather]\r\nWeatherType=CLEAR\r\n"
     "[AircraftMission001]\r\nAircraftType=Swift\r\nNation=Skerry Republic Air Force\r\nName=Heron\r\n"
-    "MissionType=CAP\r\nSize=1\r\nPosition=19000,12600,120\r\nHeading=0\r\nSpeed=110\r\n"
-    "Alignment=FRIENDLY\r\nWaypoint[01].Position=19000,18000,120\r\n"
+    "MissionType=CAP\r\nSize=1\r\nPosition=19000,13200,200\r\nHeading=0\r\nSpeed=110\r\n"
+    "Alignment=FRIENDLY\r\nWaypoint[01].Position=19000,18000,200\r\n"
     "[GroundMission001]\r\nLandfixtureType=Carrier\r\nName=Sea Keep\r\nSize=1\r\nShipmodel=TRUE\r\n"
-    "Position=19150,14600,0\r\nHeading=0\r\nSpeed=10\r\nAlignment=FRIENDLY\r\n"
-    "Waypoint[01].Position=19150,14600,0\r\nWaypoint[01].Command=WAYPOINT\r\nWaypoint[01].Size=50\r\n"
-    "Waypoint[02].Position=19150,20000,0\r\nWaypoint[02].Command=WAYPOINT\r\nWaypoint[02].Size=50\r\n"
-    "Waypoint[02].Speed=10\r\n"
+    "Position=18700,14800,0\r\nHeading=90\r\nSpeed=12\r\nAlignment=FRIENDLY\r\n"
+    "Waypoint[01].Position=18700,14800,0\r\nWaypoint[01].Command=WAYPOINT\r\nWaypoint[01].Size=50\r\n"
+    "Waypoint[02].Position=24000,14800,0\r\nWaypoint[02].Command=WAYPOINT\r\nWaypoint[02].Size=50\r\n"
+    "Waypoint[02].Speed=12\r\n"
     "[GroundMission002]\r\nLandfixtureType=CargoShip\r\nName=Lane Freighter\r\nSize=1\r\nShipmodel=TRUE\r\n"
-    "Position=19450,14300,0\r\nHeading=0\r\nSpeed=6\r\nAlignment=FRIENDLY\r\n"
-    "Waypoint[01].Position=19450,14300,0\r\nWaypoint[01].Command=WAYPOINT\r\nWaypoint[01].Size=50\r\n"
-    "Waypoint[02].Position=19450,20000,0\r\nWaypoint[02].Command=WAYPOINT\r\nWaypoint[02].Size=50\r\n"
-    "Waypoint[02].Speed=6\r\n"
+    "Position=18500,15400,0\r\nHeading=90\r\nSpeed=7\r\nAlignment=FRIENDLY\r\n"
+    "Waypoint[01].Position=18500,15400,0\r\nWaypoint[01].Command=WAYPOINT\r\nWaypoint[01].Size=50\r\n"
+    "Waypoint[02].Position=24000,15400,0\r\nWaypoint[02].Command=WAYPOINT\r\nWaypoint[02].Size=50\r\n"
+    "Waypoint[02].Speed=7\r\n"
     "[GroundMission003]\r\nLandfixtureType=PatrolBoat\r\nName=Cutter Pair\r\nSize=2\r\nShipmodel=TRUE\r\n"
-    "FormationType=Pair\r\nPosition=18900,15000,0\r\nHeading=0\r\nSpeed=12\r\nAlignment=FRIENDLY\r\n"
-    "Waypoint[01].Position=18900,15000,0\r\nWaypoint[01].Command=WAYPOINT\r\nWaypoint[01].Size=50\r\n"
-    "Waypoint[02].Position=18900,20000,0\r\nWaypoint[02].Command=WAYPOINT\r\nWaypoint[02].Size=50\r\n"
-    "Waypoint[02].Speed=12\r\n";
+    "FormationType=Pair\r\nPosition=18800,14350,0\r\nHeading=90\r\nSpeed=14\r\nAlignment=FRIENDLY\r\n"
+    "Waypoint[01].Position=18800,14350,0\r\nWaypoint[01].Command=WAYPOINT\r\nWaypoint[01].Size=50\r\n"
+    "Waypoint[02].Position=24000,14350,0\r\nWaypoint[02].Command=WAYPOINT\r\nWaypoint[02].Size=50\r\n"
+    "Waypoint[02].Speed=14\r\n";
 
 int logged(const testkit::CoreLog& log, const std::string& part) {
     return static_cast<int>(std::count_if(log.lines.begin(), log.lines.end(), [&part](const std::string& l) {
@@ -62,7 +62,7 @@ TEST(HostShips, ShipsSailTheLaneWithTheirWakes) {
                              "Shipmodel: 4 ships made in the flight", "Shipmodel DLL Deinitialized..."})
         EXPECT_EQ(logged(log, line), 1) << line;
     for (const char* missing : {"model not loaded", "not found", "Unable to load"})
-        EXPECT_EQ(logged(log, missing), 0) << missing;
+        for (const std::string& line : log.lines) EXPECT_EQ(line.find(missing), std::string::npos) << line;
     testkit::CountingMem pictureMemory;  // the host's MEM is gone: the picture reader's blocks come back here
     testkit::Picture shot;
     ASSERT_TRUE(testkit::readGoldenPicture(dir.path() + "/Screenshots/shot00001.bmp", &shot));
