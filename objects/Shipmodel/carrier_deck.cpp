@@ -140,7 +140,8 @@ int32_t NavalUnit::testCables(CarrierCommandRecord& record) {
 // --- the order part
 
 int32_t NavalUnit::executeCommand(int32_t code, int32_t objectId, void* argument) {
-    if (code >= kCarrierCountCatapults && code <= kCarrierLandingAimPoint) return carrierCommand(code, argument);
+    if (code >= kCarrierCountCatapults && code <= kCarrierLandingAimPoint)
+        return carrierCommand(code, argument);
     return GroundUnit::executeCommand(code, objectId, argument);
 }
 

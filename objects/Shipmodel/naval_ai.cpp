@@ -22,7 +22,8 @@ constexpr float kPi = 3.14159265f;
 
 int32_t roleOf(GameObject* object) {
     void* part = nullptr;
-    if (object == nullptr || object->getInterface(kInterfaceObjectInfo, &part) == 0 || part == nullptr) return -1;
+    if (object == nullptr || object->getInterface(kInterfaceObjectInfo, &part) == 0 || part == nullptr)
+        return -1;
     return static_cast<ObjectInfo*>(part)->getProperty(kGroundPropertyRole);
 }
 
@@ -75,9 +76,8 @@ int32_t NavalAIClass::orderAttack(int32_t param) {
     float heading = owner_ != nullptr ? owner_->heading : 0.0f;
     int32_t level = 2;
     const ObjectFlags ground = objectModuleState().status.ground;
-    const int32_t role = target_ != nullptr && ground != 0 && (target_->getObjectFlags() & ground) != 0
-                             ? roleOf(target_)
-                             : -1;
+    const int32_t role =
+        target_ != nullptr && ground != 0 && (target_->getObjectFlags() & ground) != 0 ? roleOf(target_) : -1;
     if (role == kGroundRolePatrolBoat || role == kGroundRoleWarship) {
         const float r = rangeRatioSquared(target_);
         const float beta = bearingToObject(target_);

@@ -39,15 +39,15 @@ int NavalUnit::getInterface(int32_t kind, void** out) {
     if (out == nullptr) return 0;
     switch (kind) {
     case kInterfaceObject: *out = static_cast<GameObject*>(this); return 1;
-    case kInterfaceObjectType:
-        *out = typeObject_;
-        return typeObject_ != nullptr ? 1 : 0;
+    case kInterfaceObjectType: *out = typeObject_; return typeObject_ != nullptr ? 1 : 0;
     case kInterfaceHeightProvider: *out = static_cast<HeightProviderPart*>(this); return 1;
     default: return GroundUnit::getInterface(kind, out);
     }
 }
 
-bool NavalUnit::isCarrier() const { return type != nullptr && (type->typeFlags & kGroundTypeFlightDeck) != 0; }
+bool NavalUnit::isCarrier() const {
+    return type != nullptr && (type->typeFlags & kGroundTypeFlightDeck) != 0;
+}
 
 const FlightDeckData* NavalUnit::deckData() const {
     return flightDeck != nullptr ? static_cast<const FlightDeckData*>(flightDeck->data) : nullptr;
@@ -156,7 +156,8 @@ void NavalUnit::update(float dt) {
         if (movement.sinkStep(dt, *settings_) != 0 && wld != nullptr)
             wld->wldUpdateObjectCell(this, &body.position.x, &worldCell);
         // The fire burns on the water while the hull goes down.
-        startDestroyedEffect(DVec3{body.position.x, body.position.y, body.position.z + movement.sinkDepth}, true);
+        startDestroyedEffect(DVec3{body.position.x, body.position.y, body.position.z + movement.sinkDepth},
+                             true);
         state.damageState = kDamageDestroyed;
         sinkTimer -= dt;
         if (!(sinkTimer > 0.0f) && !isRemoteCopy()) state.damageState = kDamageRemoved;

@@ -51,8 +51,8 @@ float waterHeight(double x, double y) {
 
 }  // namespace
 
-void ShipMovementControl::orient(float heading, float speed, float z0, bool sinking, const ShipSettings& settings,
-                                 float dt) {
+void ShipMovementControl::orient(float heading, float speed, float z0, bool sinking,
+                                 const ShipSettings& settings, float dt) {
     RigidBody& body = *owner->body;
     WldInterface* wld = objectModuleState().wld;
     Matrix3 m;

@@ -37,9 +37,9 @@ enum CatapultState : int32_t {
 };
 
 struct CarrierCommandRecord {
-    int32_t id;              // catapult id (in), or the caught cable's id (out)
-    double position[3];      // world: the shuttle (out, 12) or the arresting hook (in, 15)
-    float acceleration[3];   // world launch acceleration while launching, else 0 (out, 13)
-    int32_t launchCommand;   // CarrierLaunchMode (in, 11)
-    float heading;           // world heading of the catapult, rad (out, 12 and 13)
+    int32_t id;             // catapult id (in), or the caught cable's id (out)
+    double position[3];     // world: the shuttle (out, 12) or the arresting hook (in, 15)
+    float acceleration[3];  // world launch acceleration while launching, else 0 (out, 13)
+    int32_t launchCommand;  // CarrierLaunchMode (in, 11)
+    float heading;          // world heading of the catapult, rad (out, 12 and 13)
 };

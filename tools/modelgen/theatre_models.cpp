@@ -245,30 +245,32 @@ constexpr Colour kHullRed{0.45f, 0.16f, 0.14f};
 constexpr Colour kDeck{0.30f, 0.31f, 0.33f};
 
 LodDesc patrolBoat(Colour paint) {
-    return model({part("Base", {0, -1, -1, 1},
-                       {box(-2.5f, -14, 0, 2.5f, 12, 2.5f), box(-1.5f, 12, 0.5f, 1.5f, 15, 2.5f),
-                        box(-1.8f, -5, 2.5f, 1.8f, 3, 5), box(-0.3f, -1, 5, 0.3f, 0, 8)}),
-                  part("Turret", {0, 0, -1, -1},
-                       {box(-0.8f, -0.8f, 0, 0.8f, 0.8f, 1), box(-0.1f, 0, 0.4f, 0.1f, 3, 0.6f)}, 1, 0, 8, 2.5f)},
-                 {paint, kDark});
+    return model(
+        {part("Base", {0, -1, -1, 1},
+              {box(-2.5f, -14, 0, 2.5f, 12, 2.5f), box(-1.5f, 12, 0.5f, 1.5f, 15, 2.5f),
+               box(-1.8f, -5, 2.5f, 1.8f, 3, 5), box(-0.3f, -1, 5, 0.3f, 0, 8)}),
+         part("Turret", {0, 0, -1, -1},
+              {box(-0.8f, -0.8f, 0, 0.8f, 0.8f, 1), box(-0.1f, 0, 0.4f, 0.1f, 3, 0.6f)}, 1, 0, 8, 2.5f)},
+        {paint, kDark});
 }
 
 LodDesc gunboat(Colour paint) {
-    return model({part("Base", {0, -1, -1, 1},
-                       {box(-4, -30, 0, 4, 26, 4), box(-2.5f, 26, 1, 2.5f, 32, 4), box(-3, -12, 4, 3, 6, 8),
-                        box(-1.5f, -6, 8, 1.5f, 2, 11), box(-0.3f, -3, 11, 0.3f, -2, 17)}),
-                  part("Turret", {0, 0, -1, -1},
-                       {box(-1.5f, -1.5f, 0, 1.5f, 1.5f, 1.8f), box(-0.15f, 0, 0.7f, 0.15f, 5, 1)}, 1, 0, 16,
-                       4)},
-                 {paint, kDark});
+    return model(
+        {part("Base", {0, -1, -1, 1},
+              {box(-4, -30, 0, 4, 26, 4), box(-2.5f, 26, 1, 2.5f, 32, 4), box(-3, -12, 4, 3, 6, 8),
+               box(-1.5f, -6, 8, 1.5f, 2, 11), box(-0.3f, -3, 11, 0.3f, -2, 17)}),
+         part("Turret", {0, 0, -1, -1},
+              {box(-1.5f, -1.5f, 0, 1.5f, 1.5f, 1.8f), box(-0.15f, 0, 0.7f, 0.15f, 5, 1)}, 1, 0, 16, 4)},
+        {paint, kDark});
 }
 
 LodDesc cargoShip() {
-    return model({part("Base", {0, -1, -1, -1},
-                       {box(-8, -58, 0, 8, 54, 7), box(-5, 54, 2, 5, 62, 7), box(-7, -56, 7, 7, -40, 18),
-                        box(-6, -30, 7, -1, 40, 11), box(1, -30, 7, 6, 40, 10), box(-1, -52, 18, 1, -48, 24)}),
-                  part("Hull", {0, -1, -1, -1}, {box(-8.05f, -58, 0, 8.05f, 54, 2.5f)}, 1)},
-                 {kHaze, kHullRed});
+    return model(
+        {part("Base", {0, -1, -1, -1},
+              {box(-8, -58, 0, 8, 54, 7), box(-5, 54, 2, 5, 62, 7), box(-7, -56, 7, 7, -40, 18),
+               box(-6, -30, 7, -1, 40, 11), box(1, -30, 7, 6, 40, 10), box(-1, -52, 18, 1, -48, 24)}),
+         part("Hull", {0, -1, -1, -1}, {box(-8.05f, -58, 0, 8.05f, 54, 2.5f)}, 1)},
+        {kHaze, kHullRed});
 }
 
 LodDesc carrier() {
@@ -285,7 +287,8 @@ LodDesc carrier() {
         t.node = node;
         t.kindBits = kTrackRotation;
         for (int k = 0; k < kAnimationKeys; ++k) {
-            const float half = 0.5f * 1.0471976f * static_cast<float>(k) / static_cast<float>(kAnimationKeys - 1);
+            const float half =
+                0.5f * 1.0471976f * static_cast<float>(k) / static_cast<float>(kAnimationKeys - 1);
             t.rotations.q[k] = {std::cos(half), std::sin(half), 0.0f, 0.0f};
         }
         return SequenceDesc{0, {t}};

@@ -56,10 +56,11 @@ TEST(HostShips, ShipsSailTheLaneWithTheirWakes) {
     options.inputFile = dir.file("nocockpit.txt");
     ASSERT_EQ(runHost(options), 0);
     EXPECT_FALSE(anyHeld(log));
-    for (const char* line : {"Shipmodel DLL Initialized...", "Convoygroup: formation Sea Keep with 1 of 1 units",
-                             "Convoygroup: formation Lane Freighter with 1 of 1 units",
-                             "Convoygroup: formation Cutter Pair with 2 of 2 units",
-                             "Shipmodel: 4 ships made in the flight", "Shipmodel DLL Deinitialized..."})
+    for (const char* line :
+         {"Shipmodel DLL Initialized...", "Convoygroup: formation Sea Keep with 1 of 1 units",
+          "Convoygroup: formation Lane Freighter with 1 of 1 units",
+          "Convoygroup: formation Cutter Pair with 2 of 2 units", "Shipmodel: 4 ships made in the flight",
+          "Shipmodel DLL Deinitialized..."})
         EXPECT_EQ(logged(log, line), 1) << line;
     for (const char* missing : {"model not loaded", "not found", "Unable to load"})
         for (const std::string& line : log.lines) EXPECT_EQ(line.find(missing), std::string::npos) << line;

@@ -120,7 +120,8 @@ TEST_F(CarrierTest, TheLaunchModesAndAnAircraftRidingTheShuttleOffTheBow) {
     for (; steps < 2000 && command(carrier, kCarrierCatapultState, 8) != kCatapultReturning; ++steps) {
         stepShip(carrier, dt);
         ASSERT_EQ(command(carrier, kCarrierLaunchMotion, r), 1);
-        speed += std::sqrt(r.acceleration[0] * r.acceleration[0] + r.acceleration[1] * r.acceleration[1]) * dt;
+        speed +=
+            std::sqrt(r.acceleration[0] * r.acceleration[0] + r.acceleration[1] * r.acceleration[1]) * dt;
         EXPECT_NEAR(r.heading, 0.0f, 1e-6f);
     }
     // 70 m of stroke in 2.5 s: 2 x 70 / 2.5 = 56 m/s off the bow.

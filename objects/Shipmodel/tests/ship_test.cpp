@@ -103,7 +103,8 @@ TEST_F(ShipTest, OnlyShipsNearTheCameraPitch) {
         s->state.cameraDistanceSquared = c.camera2;
         s->movement.commandedSpeed = 8.0f;
         sail(s, 0.1f, 5);
-        EXPECT_EQ(std::fabs(s->body.orientation.forward.z) > 1e-4f, c.pitches) << c.detail2 << " " << c.camera2;
+        EXPECT_EQ(std::fabs(s->body.orientation.forward.z) > 1e-4f, c.pitches)
+            << c.detail2 << " " << c.camera2;
         EXPECT_NEAR(vecLength(s->body.orientation.forward), 1.0f, 1e-5f);
     }
 }
@@ -138,7 +139,8 @@ TEST_F(ShipTest, CarriersStayAfloatCopiesWaitForTheOwnerAndNoSinkTimeSinksAtOnce
     EXPECT_NE(carrier->flightDeck, nullptr);
     EXPECT_FLOAT_EQ(carrier->getDeckHeight(), 18.0f);
 
-    NavalUnit* copy = ship("WARSHIP", DVec3{500.0, 0.0, 0.0}, 0.0f, 0.0f, nullptr, kGround | kEnemy | kRemoteObject);
+    NavalUnit* copy =
+        ship("WARSHIP", DVec3{500.0, 0.0, 0.0}, 0.0f, 0.0f, nullptr, kGround | kEnemy | kRemoteObject);
     copy->explode();
     for (int i = 0; i < 80; ++i) copy->update(1.0f);
     EXPECT_EQ(copy->state.damageState, kDamageDestroyed) << "a copy's removal is the owner's";
@@ -173,8 +175,12 @@ TEST_F(ShipTest, TheRouteOrderTurnsACarrierAtFlightOperationsIntoTheWind) {
         int32_t count;
     };
     const Case cases[] = {
-        {-1, 0, kPi / 2.0f, 15.0f * 0.667f, 0}, {-1, 1, 0.0f, 7.0f, 0},   {-1, 2, 0.3f, 0.0f, 0},
-        {1, 0, 0.5f + kPi, 15.0f, 1},           {1, 1, 0.5f + kPi, 15.0f, 2}, {0, 1, 0.5f + kPi, 15.0f, 1},
+        {-1, 0, kPi / 2.0f, 15.0f * 0.667f, 0},
+        {-1, 1, 0.0f, 7.0f, 0},
+        {-1, 2, 0.3f, 0.0f, 0},
+        {1, 0, 0.5f + kPi, 15.0f, 1},
+        {1, 1, 0.5f + kPi, 15.0f, 2},
+        {0, 1, 0.5f + kPi, 15.0f, 1},
         {0, 1, 0.0f, 7.0f, 0},
     };
     for (const Case& c : cases) {
