@@ -2,7 +2,9 @@
 // the deck mesh, the deck value, its registration), the catapult commands (count, reserve, release,
 // the launch modes, the shuttle and its acceleration, an aircraft riding the shuttle off the bow),
 // the arresting cables by the hook's place, flight operations and the headings and aim point.
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "objects/Shipmodel/tests/ship_fixture.h"
 #include "objects/groundunit/ground_systems.h"
