@@ -95,9 +95,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 void fuzzSeeds(FuzzSeeds& seeds) {
     const std::string module = fuzz::sourceFile("data/game/Landfixture.ini");
     const std::string cut(fuzz::kPartSeparator);
-    const char* files[][2] = {{"SamRadar.ini", "SAMRADAR"}, {"SamLauncher.ini", "SAMLAUNCHER"},
-                              {"AaaGun.ini", "AAAGUN"},     {"EwRadar.ini", "EWRADAR"},
-                              {"Truck.ini", "TRUCK"},       {"Tank.ini", "TANK"}};
+    const char* files[][2] = {{"SamRadar.ini", "SAMRADAR"},     {"SamLauncher.ini", "SAMLAUNCHER"},
+                              {"AaaGun.ini", "AAAGUN"},         {"EwRadar.ini", "EWRADAR"},
+                              {"Truck.ini", "TRUCK"},           {"Tank.ini", "TANK"},
+                              {"PatrolBoat.ini", "PATROLBOAT"}, {"Carrier.ini", "CARRIER"}};
     for (const auto& f : files) {
         const std::string list =
             "[Object001]\nObjectName=" + std::string(f[1]) +

@@ -3,18 +3,22 @@
 #include <cmath>
 
 #include "objects/component_data.h"
+#include "objects/groundunit/ground_module.h"
 #include "objects/groundunit/ground_systems.h"
 #include "objects/module_state.h"
 #include "objects/object_state.h"
 #include "objects/rigid_body.h"
 #include "support/interfaces/gfx.h"
+#include "support/interfaces/ground_types.h"
 #include "support/interfaces/ground_unit.h"
 #include "support/interfaces/gun_types.h"
 #include "support/interfaces/model_object.h"
 #include "support/interfaces/snd.h"
 #include "support/interfaces/weapon_types.h"
+#include "support/module_entry.h"
 #include "support/module_globals.h"
 #include "support/module_new.h"
+#include "support/paths.h"
 #include "support/strings.h"
 
 namespace {
@@ -136,7 +140,16 @@ FlightDeckSystem::FlightDeckSystem(SystemData* record, ObjectState* owner) : Obj
     const auto& d = *static_cast<const FlightDeckData*>(record);
     GfxInterface* gfx = objectModuleState().gfx;
     if (gfx == nullptr || strIsEmpty(d.collisionMesh)) return;
+    // The mesh lies beside the type's own models, in the ground type folder: the folder of the type
+    // list's file (the list is the Landfixture module's, whose module globals know the folder).
+    char folder[260] = {};
+    GroundTypeList* list = groundModule().typeList;
+    if (list != nullptr && list->getDataFileName() != nullptr)
+        pathGetDirectory(list->getDataFileName(), folder, sizeof folder);
+    dirPush();
+    if (!strIsEmpty(folder)) pathChangeDirectory(folder);
     deckModel = gfx->gfxLoadModel(d.collisionMesh, nullptr, 1);
+    dirPop();
     ModelObject* model = deckModel != -1 ? gfx->gfxGetModel(deckModel) : nullptr;
     if (model != nullptr) deck = model->modelBuildTriangleList();
 }

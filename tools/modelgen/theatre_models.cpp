@@ -237,6 +237,70 @@ LodDesc tank(Colour paint) {
                  {paint, kDark});
 }
 
+// The ships: hulls, superstructures and guns of boxes. The carrier's flight deck overhangs its
+// hull; its island stands to starboard, and the jet blast deflectors behind its two catapults are
+// nodes the ready animation raises (sequence 0: the first deflector, 1: the second).
+constexpr Colour kHaze{0.55f, 0.58f, 0.62f};
+constexpr Colour kHullRed{0.45f, 0.16f, 0.14f};
+constexpr Colour kDeck{0.30f, 0.31f, 0.33f};
+
+LodDesc patrolBoat(Colour paint) {
+    return model(
+        {part("Base", {0, -1, -1, 1},
+              {box(-2.5f, -14, 0, 2.5f, 12, 2.5f), box(-1.5f, 12, 0.5f, 1.5f, 15, 2.5f),
+               box(-1.8f, -5, 2.5f, 1.8f, 3, 5), box(-0.3f, -1, 5, 0.3f, 0, 8)}),
+         part("Turret", {0, 0, -1, -1},
+              {box(-0.8f, -0.8f, 0, 0.8f, 0.8f, 1), box(-0.1f, 0, 0.4f, 0.1f, 3, 0.6f)}, 1, 0, 8, 2.5f)},
+        {paint, kDark});
+}
+
+LodDesc gunboat(Colour paint) {
+    return model(
+        {part("Base", {0, -1, -1, 1},
+              {box(-4, -30, 0, 4, 26, 4), box(-2.5f, 26, 1, 2.5f, 32, 4), box(-3, -12, 4, 3, 6, 8),
+               box(-1.5f, -6, 8, 1.5f, 2, 11), box(-0.3f, -3, 11, 0.3f, -2, 17)}),
+         part("Turret", {0, 0, -1, -1},
+              {box(-1.5f, -1.5f, 0, 1.5f, 1.5f, 1.8f), box(-0.15f, 0, 0.7f, 0.15f, 5, 1)}, 1, 0, 16, 4)},
+        {paint, kDark});
+}
+
+LodDesc cargoShip() {
+    return model(
+        {part("Base", {0, -1, -1, -1},
+              {box(-8, -58, 0, 8, 54, 7), box(-5, 54, 2, 5, 62, 7), box(-7, -56, 7, 7, -40, 18),
+               box(-6, -30, 7, -1, 40, 11), box(1, -30, 7, 6, 40, 10), box(-1, -52, 18, 1, -48, 24)}),
+         part("Hull", {0, -1, -1, -1}, {box(-8.05f, -58, 0, 8.05f, 54, 2.5f)}, 1)},
+        {kHaze, kHullRed});
+}
+
+LodDesc carrier() {
+    LodDesc lod = model(
+        {part("Base", {0, -1, -1, 1},
+              {box(-14, -115, 0, 14, 105, 16), box(-8, 105, 4, 8, 118, 16), box(-20, -120, 16, 20, 120, 18),
+               box(14, -25, 18, 19, 15, 30), box(15, -15, 30, 18, 5, 36)}),
+         part("Blast1", {0, 0, 2, -1}, {box(-4, 0, 0, 4, 3, 0.3f)}, 1, -5, 36, 18),
+         part("Blast2", {0, 0, -1, -1}, {box(-4, 0, 0, 4, 3, 0.3f)}, 1, 8, 36, 18)},
+        {kHaze, kDeck});
+    // Each deflector lies flat in the deck, then stands up to 60 degrees about its hinge.
+    auto raise = [](int node) {
+        TrackDesc t;
+        t.node = node;
+        t.kindBits = kTrackRotation;
+        for (int k = 0; k < kAnimationKeys; ++k) {
+            const float half =
+                0.5f * 1.0471976f * static_cast<float>(k) / static_cast<float>(kAnimationKeys - 1);
+            t.rotations.q[k] = {std::cos(half), std::sin(half), 0.0f, 0.0f};
+        }
+        return SequenceDesc{0, {t}};
+    };
+    lod.sequences.push_back(raise(1));
+    lod.sequences.push_back(raise(2));
+    return lod;
+}
+
+// The carrier's deck as the world meets it: the flight deck's top at 18 m, its full length and width.
+LodDesc carrierDeck() { return blocks("Deck", {box(-20, -120, 17.9f, 20, 120, 18)}, kDeck); }
+
 // A ground unit's damaged form: its base scorched, the top knocked askew.
 LodDesc unitDamaged(float sx, float sy, float h) {
     return model(
@@ -336,6 +400,11 @@ std::vector<ModelFile> groundUnitModels() {
         {g + "SupplyTruck/SUPPLYTRUCK.LOD", truck(kOlive)},
         {g + "LightTank/LIGHTTANK.LOD", tank(kOlive)},
         {g + "VehicleRuin/VEHICLERUIN.LOD", ruin("Wreck", 1.5f, 3.2f, 1)},
+        {g + "PatrolBoat/PATROLBOAT.LOD", patrolBoat(kHaze)},
+        {g + "Gunboat/GUNBOAT.LOD", gunboat(kOlive)},
+        {g + "CargoShip/CARGOSHIP.LOD", cargoShip()},
+        {g + "Carrier/CARRIER.LOD", carrier()},
+        {g + "CarrierDeck/CARRIERDECK.LOD", carrierDeck()},
     };
 }
 

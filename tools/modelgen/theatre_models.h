@@ -8,7 +8,10 @@
 //   fuel tank FUELTANK and FUELTANKRUIN, the early-warning radar EWRADAR (sequence 0: the antenna
 //   turns), BARRACKS, WAREHOUSE with their ruins, and the pier PIER;
 // - in the ground type folder Objects/Landfixture: SAMRADAR, SAMLAUNCHER, AAAGUN and EWRADAR with a
-//   turret or antenna node the type files name, each with its damaged (DMG) and destroyed (RUIN) form.
+//   turret or antenna node the type files name, each with its damaged (DMG) and destroyed (RUIN) form;
+//   the vehicles TRUCK, TANK, SUPPLYTRUCK, LIGHTTANK and VEHICLERUIN; the ships PATROLBOAT, GUNBOAT
+//   (turret node Turret), CARGOSHIP, CARRIER (the blast deflectors Blast1 and Blast2 raised by
+//   sequences 0 and 1) and the carrier's deck mesh CARRIERDECK.
 // Colours are plain materials (no texture files); the airfield layouts keep their texture.
 #pragma once
 

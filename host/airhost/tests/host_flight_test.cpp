@@ -290,7 +290,7 @@ TEST(HostFlight, TheSampleFlightReachesSelkieFieldsTargets) {
                              [&part](const std::string& l) { return l.find(part) != std::string::npos; });
     };
     EXPECT_GE(lineOf(log, "Landfixture DLL Initialized..."), 0);
-    EXPECT_EQ(logged("Landfixture: 8 ground types from"), 1);
+    EXPECT_EQ(logged("Landfixture: 12 ground types from"), 1);
     // The targets of the six areas that the theatre's state for the mission's year leaves standing; the
     // air defences' ground units are not made yet.
     EXPECT_EQ(logged("Theatre SELKIE: 15 targets placed in 6 areas"), 1);

@@ -156,7 +156,7 @@ TEST_F(CampaignSampleTest, StartingTheSampleCampaign) {
     EXPECT_EQ(d.airUnits[0].aircraftType, 0) << "Swift";
     EXPECT_EQ(d.airUnits[0].squadron, 2) << "VA-7";
     EXPECT_EQ(d.forces[1].baseArea, engine.targetModel.tamFindArea("Gull Strip"));
-    EXPECT_EQ(d.carriers[0].carrierType, -1) << "no ship type in the sample's ground types";
+    EXPECT_EQ(d.carriers[0].carrierType, 11) << "CARRIER, the twelfth of the sample's ground types";
     ASSERT_NE(engine.playerUnit, nullptr);
     EXPECT_STREQ(engine.playerUnit->definition()->unitName, "Night Herons");
     EXPECT_EQ(engine.forces[0]->offensive, 1);

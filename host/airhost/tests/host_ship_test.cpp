@@ -1,0 +1,73 @@
+// The ships in the sample game, as `Airhost --headless --flight --frames N --screenshot-every M`
+// flies them: the ship module starts, mission control's naval groups become formations of ships on
+// the sea east of Selkie, and they sail their lane north with their wakes behind them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "host/airhost/tests/sample_game_flight.h"
+#include "testing/golden_picture.h"
+#include "testing/module_doubles.h"
+
+namespace {
+
+// A carrier, a freighter and two patrol boats steaming east on the shipping lane off the island's
+// eastern shore; the player's aircraft 1.6 km south of the carrier, 200 m up, flying north towards
+// their wakes.
+const char* kShippingLane =
+    "[MissionHeader]\r\nAircraftType=Swift\r\nMissionMap=Selkie\r\nStartTime=10:30:00\r\n"
+    "StartDate=6/21/2026\r\nMissionType=CAP\r\n[MissionData]\r\nPlayerMissionID=1\r\n"
+    "PlayerPositionID=1\r\n[Weather]\r\nWeatherType=CLEAR\r\n"
+    "[AircraftMission001]\r\nAircraftType=Swift\r\nNation=Skerry Republic Air Force\r\nName=Heron\r\n"
+    "MissionType=CAP\r\nSize=1\r\nPosition=19000,13200,200\r\nHeading=0\r\nSpeed=110\r\n"
+    "Alignment=FRIENDLY\r\nWaypoint[01].Position=19000,18000,200\r\n"
+    "[GroundMission001]\r\nLandfixtureType=Carrier\r\nName=Sea Keep\r\nSize=1\r\nShipmodel=TRUE\r\n"
+    "Position=18700,14800,0\r\nHeading=90\r\nSpeed=12\r\nAlignment=FRIENDLY\r\n"
+    "Waypoint[01].Position=18700,14800,0\r\nWaypoint[01].Command=WAYPOINT\r\nWaypoint[01].Size=50\r\n"
+    "Waypoint[02].Position=24000,14800,0\r\nWaypoint[02].Command=WAYPOINT\r\nWaypoint[02].Size=50\r\n"
+    "Waypoint[02].Speed=12\r\n"
+    "[GroundMission002]\r\nLandfixtureType=CargoShip\r\nName=Lane Freighter\r\nSize=1\r\nShipmodel=TRUE\r\n"
+    "Position=18500,15400,0\r\nHeading=90\r\nSpeed=7\r\nAlignment=FRIENDLY\r\n"
+    "Waypoint[01].Position=18500,15400,0\r\nWaypoint[01].Command=WAYPOINT\r\nWaypoint[01].Size=50\r\n"
+    "Waypoint[02].Position=24000,15400,0\r\nWaypoint[02].Command=WAYPOINT\r\nWaypoint[02].Size=50\r\n"
+    "Waypoint[02].Speed=7\r\n"
+    "[GroundMission003]\r\nLandfixtureType=PatrolBoat\r\nName=Cutter Pair\r\nSize=2\r\nShipmodel=TRUE\r\n"
+    "FormationType=Pair\r\nPosition=18800,14350,0\r\nHeading=90\r\nSpeed=14\r\nAlignment=FRIENDLY\r\n"
+    "Waypoint[01].Position=18800,14350,0\r\nWaypoint[01].Command=WAYPOINT\r\nWaypoint[01].Size=50\r\n"
+    "Waypoint[02].Position=24000,14350,0\r\nWaypoint[02].Command=WAYPOINT\r\nWaypoint[02].Size=50\r\n"
+    "Waypoint[02].Speed=14\r\n";
+
+int logged(const testkit::CoreLog& log, const std::string& part) {
+    return static_cast<int>(std::count_if(log.lines.begin(), log.lines.end(), [&part](const std::string& l) {
+        return l.find(part) != std::string::npos;
+    }));
+}
+
+TEST(HostShips, ShipsSailTheLaneWithTheirWakes) {
+    testkit::TempDir dir;
+    linkSampleGameWithMissions(dir, {{"ShippingLane.MSN", kShippingLane}});
+    testkit::withoutSubtitles(AIRHOST_GAME_DIR, dir.path());  // the golden picture shows the sea
+    testkit::CoreLog log(false);
+    HostOptions options = headlessFlight(dir, 600);
+    options.screenshotEvery = 200;
+    options.mission = "ShippingLane";
+    dir.write("nocockpit.txt", "frame 1 key tap F1\n");  // the world, not the cockpit model
+    options.inputFile = dir.file("nocockpit.txt");
+    ASSERT_EQ(runHost(options), 0);
+    EXPECT_FALSE(anyHeld(log));
+    for (const char* line :
+         {"Shipmodel DLL Initialized...", "Convoygroup: formation Sea Keep with 1 of 1 units",
+          "Convoygroup: formation Lane Freighter with 1 of 1 units",
+          "Convoygroup: formation Cutter Pair with 2 of 2 units", "Shipmodel: 4 ships made in the flight",
+          "Shipmodel DLL Deinitialized..."})
+        EXPECT_EQ(logged(log, line), 1) << line;
+    for (const char* missing : {"model not loaded", "not found", "Unable to load"})
+        for (const std::string& line : log.lines) EXPECT_EQ(line.find(missing), std::string::npos) << line;
+    testkit::CountingMem pictureMemory;  // the host's MEM is gone: the picture reader's blocks come back here
+    testkit::Picture shot;
+    ASSERT_TRUE(testkit::readGoldenPicture(dir.path() + "/Screenshots/shot00001.bmp", &shot));
+    testkit::expectGoldenPicture(shot, std::string(SHIP_GOLDEN_DIR) + "/ships_flight.bmp");
+}
+
+}  // namespace
