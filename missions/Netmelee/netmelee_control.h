@@ -56,6 +56,8 @@ public:
     void meleePickStart();
     // The block from the session data when it is exactly a dogfight block; true when read into out.
     bool meleeFetchBlock(DogfightSessionData* out);
+    // Without a type chosen on the dogfight screen: the first type the player can fly (logged).
+    void meleeChooseDefaultType();
     // The player's flight: its type, member record, stores and the score factor.
     void meleeSetUpPlayerAircraft();
     // A new start around the block's start position into the player's member record.

@@ -10,8 +10,8 @@
 #include "missions/core/missionfile/loadout_reader.h"
 #include "missions/core/module_values.h"
 #include "missions/netplay/mp_messages.h"
+#include "missions/netplay/net_announce.h"
 #include "objects/Planemodel/typedata/aircraft_type_record.h"
-#include "objects/create_params_codec.h"
 #include "support/interfaces/aircraft_type.h"
 #include "support/interfaces/game_object.h"
 #include "support/interfaces/msg.h"
@@ -30,10 +30,6 @@ namespace {
 
 constexpr int32_t kWeaponClassMissile = 1;
 constexpr int32_t kWeaponClassGunPod = 3;
-
-// The creation bytes of an aircraft: its record's wire form with the type's name behind it.
-constexpr int32_t kAircraftTail = static_cast<int32_t>(sizeof(AircraftRecord) - sizeof(ObjectCreateParams));
-constexpr int32_t kAircraftCreationMax = kCreateParamsHeadSize + kAircraftTail + 1;
 
 float draw(float scale) {
     RndInterface* rnd = moduleGlobals().rnd;
@@ -87,6 +83,7 @@ int NetmeleeControl::msnCreateMissionObjects() {
         if (meleeFetchBlock(&received) && received.complete == 1) dogfight = received;
         dataReceived = 1;
     }
+    if (missionData.playerAircraftType < 0) meleeChooseDefaultType();
     if (net != nullptr) net->netStartGame();
     readyCountdown = 2;
     respawnFailureLogged = false;
@@ -95,6 +92,20 @@ int NetmeleeControl::msnCreateMissionObjects() {
     MissionControlBase::msnCreateMissionObjects();
     if (net != nullptr) net->netSetPlayerObject(playerObject);
     return 1;
+}
+
+void NetmeleeControl::meleeChooseDefaultType() {
+    ObjectTypeList* types = missionModule().aircraftTypes;
+    if (types == nullptr || types->getTypeCount() <= 0) return;
+    int32_t chosen = 0;
+    for (int32_t i = 0; i < types->getTypeCount(); ++i)
+        if (types->getTypeValue(i) != 0) {
+            chosen = i;
+            break;
+        }
+    missionData.playerAircraftType = chosen;
+    const char* name = types->getTypeName(chosen);
+    dbgPrint("Netmelee: no aircraft type chosen; the player flies %s", logText(name != nullptr ? name : ""));
 }
 
 void NetmeleeControl::meleeSetUpPlayerAircraft() {
@@ -120,7 +131,8 @@ void NetmeleeControl::meleeSetUpPlayerAircraft() {
     m.head.speed = type->flightControl.cruiseSpeed;
     r->waypoints[0].command = 2;
     r->waypoints[0].position[2] = (static_cast<double>(dogfight.minHeight) + dogfight.maxHeight) * 0.5;
-    m.head.flags = missionModule().friendly;
+    // Friendly here (the AIR flag the set-up gave it kept): every other machine makes it an enemy.
+    m.head.flags = missionModule().friendly | missionModule().flags.air;
     m.aircraftType = index;
     m.textureSet = r->textureSet;
     m.nationalMarking = r->nationId;
@@ -228,6 +240,8 @@ bool NetmeleeControl::meleeRespawn() {
         return false;
     }
     respawnFailureLogged = false;
+    const DVec3& at = r->members[0].head.position;
+    dbgPrint("Netmelee: new aircraft %d at %.0f %.0f %.0f", created, at.x, at.y, at.z);
     meleeChangePlayerData([](MultiplayerPlayerData& d) { d.state = kMpFlying; });
     attacker = -1;
     return true;
@@ -248,11 +262,13 @@ void NetmeleeControl::meleePlayerDown() {
     char line[256];
     if (wasEjected) {
         std::snprintf(line, sizeof line, "%s has ejected!", own);
-    } else if (attacker != kNoObject && attacker != lost) {
-        char by[64] = {};
-        msnGetObjectShortName(attacker, by, sizeof by);
-        by[sizeof by - 1] = 0;
-        std::snprintf(line, sizeof line, "%s was shot down by %s!", own, by);
+    } else if (attacker != kNoObject && attacker != lost && net != nullptr && net->netIsPlayer(attacker) &&
+               net->netGetPlayerRecord(attacker) != nullptr) {
+        // Shot down by another player's aircraft: his name from the player list.
+        const PlayerRecord* by = net->netGetPlayerRecord(attacker);
+        char name[sizeof by->block.name + 1] = {};
+        std::memcpy(name, by->block.name, sizeof by->block.name);
+        std::snprintf(line, sizeof line, "%s was shot down by %s!", own, name);
     } else {
         std::snprintf(line, sizeof line, "%s has crashed!", own);
     }
@@ -270,37 +286,18 @@ ObjectHandle NetmeleeControl::msnCreateObject(int32_t type, int32_t group, void*
         if (net != nullptr) net->netUpdate();
         if (handle == kNoObject || params == nullptr || net == nullptr) return handle;
         // The copy every other machine makes: asleep, an enemy, its type found by name.
-        AircraftRecord sent = *static_cast<const AircraftRecord*>(params);
+        const auto& record = *static_cast<const AircraftRecord*>(params);
         const MissionModuleValues& values = missionModule();
-        sent.head.flags = (sent.head.flags & ~values.friendly) | values.flags.asleep | values.enemy;
-        sent.head.creator = nullptr;
-        sent.carrier = nullptr;
-        sent.crew = nullptr;
-        sent.formation = nullptr;
-        sent.catapultIndex = 0;
-        const char* name = nullptr;
-        if (ObjectTypeList* types = values.aircraftTypes)
-            name = types->getTypeName(static_cast<const AircraftRecord*>(params)->aircraftType);
-        strCopy(sent.typeName, name != nullptr ? name : "", sizeof sent.typeName);
-        sent.aircraftType = -1;
-        sent.typeByName = 1;
-        uint8_t bytes[kAircraftCreationMax] = {};
-        const int32_t n =
-            createParamsEncode(sent.head, reinterpret_cast<const uint8_t*>(&sent) + sizeof sent.head, kAircraftTail,
-                               bytes, kAircraftCreationMax - 1);
-        if (n == 0 || !net->netCreateObject(type, group, handle, n + 1, bytes))
-            dbgPrint("Netmelee: aircraft %d is no network object", handle);
+        const char* name = values.aircraftTypes != nullptr ? values.aircraftTypes->getTypeName(record.aircraftType)
+                                                          : nullptr;
+        mpAnnounceAircraft(*net, type, group, handle, record, name, values.friendly,
+                           values.flags.asleep | values.enemy);
         return handle;
     }
     if (type == ids.missileType && type != -1) {
         // The launcher made the missile already; it is only announced.
-        if (net != nullptr && params != nullptr) {
-            const auto* p = static_cast<const uint8_t*>(params);
-            ObjectHandle missile = kNoObject;
-            std::memcpy(&missile, p + 68, sizeof missile);
-            const int32_t nameLength = static_cast<int32_t>(strnlen(reinterpret_cast<const char*>(p + 72), 63));
-            net->netCreateObject(type, group, missile, 73 + nameLength, params);
-        }
+        if (net != nullptr && params != nullptr)
+            mpAnnounceMissile(*net, type, group, *static_cast<const WeaponCreateParams*>(params));
         return kNoObject;
     }
     return kNoObject;  // no AI flights, ground units or ships in a dogfight

@@ -14,6 +14,7 @@
 #include "objects/Planemodel/typedata/aircraft_type_record.h"
 #include "objects/create_params_codec.h"
 #include "support/interfaces/game_object.h"
+#include "support/interfaces/weapon_types.h"
 #include "support/standard_object_ids.h"
 #include "testing/aircraft_types_double.h"
 #include "testing/core_bringup.h"
@@ -227,7 +228,14 @@ TEST_F(MeleeTest, EventsSendScoreAndBookLosses) {
     EXPECT_EQ(control.status.events.record(0)->other, kEnemy);
     EXPECT_EQ(own().score, 300);
     EXPECT_EQ(own().kills, 1);
-    // Hits on the player name the attacker; a kill of the player brings him down.
+    // Hits on the player name the attacker; a kill of the player brings him down. The attacker's
+    // aircraft is Alice's mirror here.
+    PlayerRecord alice{};
+    std::strcpy(alice.block.name, "Alice");
+    alice.transportId = kPeer;
+    alice.objectId = 12;
+    alice.localObjectId = kEnemy;
+    net.players.push_back(alice);
     EXPECT_EQ(log(kMissionEventBulletHit, kEnemy, kPlayer), -1);
     EXPECT_EQ(control.attacker, kEnemy);
     EXPECT_EQ(log(kMissionEventKill, kEnemy, kPlayer, 80), -1);
@@ -235,9 +243,7 @@ TEST_F(MeleeTest, EventsSendScoreAndBookLosses) {
     EXPECT_EQ(own().losses, 1);
     EXPECT_EQ(own().score, 300);
     EXPECT_EQ(control.attacker, kNoObject);
-    bool notice = false;
-    for (const std::string& c : net.calls) notice |= c.rfind("netAddChatLine Bob was shot down by ", 0) == 0;
-    EXPECT_TRUE(notice);
+    EXPECT_TRUE(called("netAddChatLine Bob was shot down by Alice!"));
     // With the player down, a second report of his loss changes nothing.
     EXPECT_EQ(log(kMissionEventCrash, kPlayer, -1), -1);
     EXPECT_EQ(own().losses, 1);
@@ -268,15 +274,14 @@ TEST_F(MeleeTest, OnlyAircraftAreMadeAndAMissileIsOnlyAnnounced) {
     aircraft.aircraftType = 0;
     EXPECT_GE(control.msnCreateObject(kPlane, kPlaneGroup, &aircraft), 100);
     for (int32_t type : {4, 5, 6, 12, 99}) EXPECT_EQ(control.msnCreateObject(type, 0, &aircraft), kNoObject);
-    uint8_t missile[200] = {};
-    const ObjectHandle launched = 321;
-    std::memcpy(missile + 68, &launched, sizeof launched);
-    std::strcpy(reinterpret_cast<char*>(missile + 72), "Dart");
-    EXPECT_EQ(control.msnCreateObject(kMissile, 10, missile), kNoObject);
+    WeaponCreateParams missile{};
+    missile.networkObject = 321;
+    std::strcpy(missile.weaponName, "Dart");
+    EXPECT_EQ(control.msnCreateObject(kMissile, 10, &missile), kNoObject);
     EXPECT_EQ(created.size(), 1u);
     ASSERT_EQ(net.createdObjects.size(), 2u);
-    EXPECT_EQ(net.createdObjects[1].object, launched);
-    EXPECT_EQ(net.createdObjects[1].payload.size(), 77u);
+    EXPECT_EQ(net.createdObjects[1].object, 321);
+    EXPECT_EQ(net.createdObjects[1].payload.size(), 77u);  // up to the name's terminator
 }
 
 TEST_F(MeleeTest, MessagesFromPeersAreTakenOnlyFromWhoMaySendThem) {
