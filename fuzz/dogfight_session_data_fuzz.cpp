@@ -56,9 +56,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (taken) {
         fuzz::fuzzCheck(std::strlen(read.missionMap) < sizeof read.missionMap, "the map runs past its field");
         fuzz::fuzzCheck(read.respawnTime >= 0, "a negative respawn time");
-        fuzz::fuzzCheck(read.weather >= 0 && read.weather < kDogfightWeatherKinds, "a weather outside the list");
-        for (float v : {read.respawnDistance, read.minHeight, read.maxHeight, read.heightDeviation, read.contrailAlt,
-                        read.startX, read.startZ})
+        fuzz::fuzzCheck(read.weather >= 0 && read.weather < kDogfightWeatherKinds,
+                        "a weather outside the list");
+        for (float v : {read.respawnDistance, read.minHeight, read.maxHeight, read.heightDeviation,
+                        read.contrailAlt, read.startX, read.startZ})
             fuzz::fuzzCheck(std::isfinite(v), "a float that is no number");
         uint8_t again[kDogfightSessionDataSize];
         dogfightWrite(read, again);
@@ -120,7 +121,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fuzz::fuzzCheck(respawn.timer >= 0.0f, "a negative countdown");
         for (int i = 0; i < 8; ++i) {
             const DogfightRespawnStep step = dogfightRespawnStep(respawn, 0.5f);
-            fuzz::fuzzCheck(step.announce == -1 || dogfightAnnounced(step.announce), "an unannounced second shown");
+            fuzz::fuzzCheck(step.announce == -1 || dogfightAnnounced(step.announce),
+                            "an unannounced second shown");
         }
         control.net = nullptr;
     }

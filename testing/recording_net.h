@@ -112,8 +112,8 @@ public:
     std::vector<std::string> calls;
     // When set, every call line also goes here: one order across several doubles.
     std::vector<std::string>* journal = nullptr;
-    std::vector<ObjectMessage> objectMessages;        // netSendToObjectOwner, in order
-    std::vector<ObjectMessage> messagesToAll;         // netSendToAll (object -1)
+    std::vector<ObjectMessage> objectMessages;  // netSendToObjectOwner, in order
+    std::vector<ObjectMessage> messagesToAll;   // netSendToAll (object -1)
     // netCreateObject's announcements: the local object, its type and the creation bytes.
     std::vector<ObjectMessage> createdObjects;
     std::map<ObjectHandle, NetObjectRef> networkIds;  // local object -> network object

@@ -31,8 +31,8 @@ int logMirror(PlayerRecord* record) {
     char name[sizeof record->block.name + 1] = {};
     for (size_t i = 0; i < sizeof record->block.name && record->block.name[i] != 0; ++i)
         name[i] = record->block.name[i];
-    dbgPrint("Network game: frame %d, clock %u ms, mirror of %s at %.3f %.3f %.3f", g_walk.frame, g_walk.clock,
-             logText(name), p.x, p.y, p.z);
+    dbgPrint("Network game: frame %d, clock %u ms, mirror of %s at %.3f %.3f %.3f", g_walk.frame,
+             g_walk.clock, logText(name), p.x, p.y, p.z);
     return 1;
 }
 

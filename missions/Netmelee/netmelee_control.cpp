@@ -204,12 +204,15 @@ void NetmeleeControl::meleeReadOptions() {
     imGet(moduleGlobals().im, "OPT", &o);
     if (o != nullptr) o->optGetOptions(&options);
     DogfightSessionData& d = dogfight;
-    auto number = [&](const char* key) { return options != nullptr ? options->iniGetInt(kOptions, key, 0) : 0; };
+    auto number = [&](const char* key) {
+        return options != nullptr ? options->iniGetInt(kOptions, key, 0) : 0;
+    };
     auto real = [&](const char* key) {
         return options != nullptr ? finiteOr0(options->iniGetFloat(kOptions, key, 0.0f)) : 0.0f;
     };
     d.missionMap[0] = 0;
-    if (options != nullptr) options->iniGetString(kOptions, "MissionMap", "", d.missionMap, sizeof d.missionMap);
+    if (options != nullptr)
+        options->iniGetString(kOptions, "MissionMap", "", d.missionMap, sizeof d.missionMap);
     d.missionMap[sizeof d.missionMap - 1] = 0;
     if (ter != nullptr && ter->terFindTerrain(d.missionMap) < 0) {
         const char* first = ter->terGetTerrainName(0);

@@ -139,6 +139,7 @@ void NetmeleeControl::meleeSetUpPlayerAircraft() {
     m.squadronMarking = r->squadron;
     if (net != nullptr) net->netGetPlayerName(r->name, sizeof r->name);
     r->name[sizeof r->name - 1] = 0;
+    strCopy(m.head.name, r->name, sizeof m.head.name);  // also the name of every new aircraft
 
     // Stores: guns only, or guns and missiles.
     for (StationLoad& load : r->loads) load = StationLoad{-1, -1, 0, 0};
@@ -160,8 +161,9 @@ void NetmeleeControl::meleeSetUpPlayerAircraft() {
         aircraftMissionDefaultLoadout(*this, *r);
         for (StationLoad& load : r->loads) {
             const WeaponRecord* w = weaponOf(load.weaponType);
-            const bool keep = w != nullptr && (w->weaponClass == kWeaponClassGunPod ||
-                                               (w->weaponClass == kWeaponClassMissile && (w->flags & 1u) != 0));
+            const bool keep =
+                w != nullptr && (w->weaponClass == kWeaponClassGunPod ||
+                                 (w->weaponClass == kWeaponClassMissile && (w->flags & 1u) != 0));
             if (!keep) load = StationLoad{-1, -1, 0, 0};
         }
         msnPrepareMissionObjects(*this);
@@ -204,7 +206,8 @@ void NetmeleeControl::msnUpdate(float dt) {
         // Down (also since this frame): the countdown, and the new aircraft once it runs out.
         if (playerObject == kNoObject) {
             const DogfightRespawnStep step = dogfightRespawnStep(respawn, dt);
-            if (step.announce >= 0 && msg != nullptr) msg->msgAddMessage("Respawn in %d sec...", step.announce);
+            if (step.announce >= 0 && msg != nullptr)
+                msg->msgAddMessage("Respawn in %d sec...", step.announce);
             if (step.respawn) meleeRespawn();
         }
     }
@@ -288,8 +291,9 @@ ObjectHandle NetmeleeControl::msnCreateObject(int32_t type, int32_t group, void*
         // The copy every other machine makes: asleep, an enemy, its type found by name.
         const auto& record = *static_cast<const AircraftRecord*>(params);
         const MissionModuleValues& values = missionModule();
-        const char* name = values.aircraftTypes != nullptr ? values.aircraftTypes->getTypeName(record.aircraftType)
-                                                          : nullptr;
+        const char* name = values.aircraftTypes != nullptr
+                               ? values.aircraftTypes->getTypeName(record.aircraftType)
+                               : nullptr;
         mpAnnounceAircraft(*net, type, group, handle, record, name, values.friendly,
                            values.flags.asleep | values.enemy);
         return handle;
@@ -386,7 +390,8 @@ void NetmeleeControl::meleeReceive(int32_t appType, const void* data, int32_t si
         MpGroundTargetKilled m;
         if (!mpRead(data, size, &m)) break;
         if (m.targetHandle != -1)
-            if (TargetRecord* target = targetModel.tamGetTargetRecord(m.targetHandle)) targetModel.targetDestroy(*target);
+            if (TargetRecord* target = targetModel.tamGetTargetRecord(m.targetHandle))
+                targetModel.targetDestroy(*target);
         MissionEvent e{};
         e.kind = kMissionEventTargetDestroyed;
         e.count = 1;

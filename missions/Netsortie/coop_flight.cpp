@@ -46,12 +46,13 @@ int showChatLine(ChatLine* line) {
 
 }  // namespace
 
-bool coopCreatesAircraft(const uint32_t seats[kCoopSeats], int32_t flight, int32_t position, int32_t ownFlight,
-                         int32_t ownPosition, bool host) {
+bool coopCreatesAircraft(const uint32_t seats[kCoopSeats], int32_t flight, int32_t position,
+                         int32_t ownFlight, int32_t ownPosition, bool host) {
     if (flight == ownFlight && position == ownPosition) return true;
     if (flight < 0 || flight >= kCoopFlights || position < 0 || position >= 4) return false;
     if (seats[coopSeat(flight, position)] != 0) return false;
-    if (flight == ownFlight && ownPosition == 0 && (seats[coopSeat(flight, 2)] == 0 || position <= 1)) return true;
+    if (flight == ownFlight && ownPosition == 0 && (seats[coopSeat(flight, 2)] == 0 || position <= 1))
+        return true;
     if (flight == ownFlight && ownPosition == 2 && position == 3) return true;
     return host && seats[coopSeat(flight, 0)] == 0;
 }
@@ -106,13 +107,14 @@ ObjectHandle NetsortieControl::msnCreateObject(int32_t type, int32_t group, void
     if (params == nullptr || type == -1) return kNoObject;
     if (type == ids.aircraftType) {
         auto& record = *static_cast<AircraftRecord*>(params);
-        if (!coopCreatesAircraft(builtSeats, record.flightIndex, record.flightPosition, missionData.playerMissionIndex,
-                                 missionData.playerPosition, isHost != 0))
+        if (!coopCreatesAircraft(builtSeats, record.flightIndex, record.flightPosition,
+                                 missionData.playerMissionIndex, missionData.playerPosition, isHost != 0))
             return kNoObject;
         const ObjectHandle handle = coopCreateAnnounced(type, group, params);
         if (handle == kNoObject || net == nullptr) return handle;
-        const char* name =
-            values.aircraftTypes != nullptr ? values.aircraftTypes->getTypeName(record.aircraftType) : nullptr;
+        const char* name = values.aircraftTypes != nullptr
+                               ? values.aircraftTypes->getTypeName(record.aircraftType)
+                               : nullptr;
         mpAnnounceAircraft(*net, type, group, handle, record, name, 0, values.flags.asleep);
         return handle;
     }
@@ -128,7 +130,8 @@ ObjectHandle NetsortieControl::msnCreateObject(int32_t type, int32_t group, void
         return handle;
     }
     if (type == ids.missileType) {
-        if (net != nullptr) mpAnnounceMissile(*net, type, group, *static_cast<const WeaponCreateParams*>(params));
+        if (net != nullptr)
+            mpAnnounceMissile(*net, type, group, *static_cast<const WeaponCreateParams*>(params));
         return kNoObject;
     }
     return kNoObject;
@@ -175,9 +178,9 @@ void NetsortieControl::coopPlayerDown() {
     if (net != nullptr) net->netGetPlayerName(own, sizeof own);
     own[sizeof own - 1] = 0;
     char line[256];
-    const PlayerRecord* by =
-        attacker != kNoObject && net != nullptr && net->netIsPlayer(attacker) ? net->netGetPlayerRecord(attacker)
-                                                                               : nullptr;
+    const PlayerRecord* by = attacker != kNoObject && net != nullptr && net->netIsPlayer(attacker)
+                                 ? net->netGetPlayerRecord(attacker)
+                                 : nullptr;
     if (wasEjected) {
         std::snprintf(line, sizeof line, "%s has ejected!", own);
     } else if (by != nullptr) {

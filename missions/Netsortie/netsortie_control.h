@@ -128,7 +128,7 @@ void coopPlaceStart(AircraftMissionRecord& record);
 // another seat only when no player sits in it (seats: player ids of the built mission), by its flight's
 // leader (positions 1 and 3, or only 1 with a player in position 2), by the player in position 2
 // (position 3), or else by the host when no player leads that flight.
-bool coopCreatesAircraft(const uint32_t seats[kCoopSeats], int32_t flight, int32_t position, int32_t ownFlight,
-                         int32_t ownPosition, bool host);
+bool coopCreatesAircraft(const uint32_t seats[kCoopSeats], int32_t flight, int32_t position,
+                         int32_t ownFlight, int32_t ownPosition, bool host);
 // The control the handler reaches (set by msnInit, cleared by msnShutdown).
 NetsortieControl*& netsortieCurrent();

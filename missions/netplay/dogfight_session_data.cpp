@@ -21,8 +21,8 @@ constexpr int kOffComplete = 320;
 static_assert(kOffComplete == kOffFloats + 7 * 4);
 static_assert(kOffComplete + 4 == kDogfightSessionDataSize);
 
-const char* const kWeatherKeywords[kDogfightWeatherKinds] = {"RANDOM",    "CLEAR",    "SCATTERED",
-                                                             "BROKEN",    "OVERCAST", "INCLEMENT"};
+const char* const kWeatherKeywords[kDogfightWeatherKinds] = {"RANDOM", "CLEAR",    "SCATTERED",
+                                                             "BROKEN", "OVERCAST", "INCLEMENT"};
 
 float finite(float v) { return std::isfinite(v) ? v : 0.0f; }
 

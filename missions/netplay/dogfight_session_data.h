@@ -17,11 +17,11 @@ struct DogfightSessionData {
     char missionMap[260] = {};  // the terrain's short name
     int32_t startTime[4] = {};  // hour, minute, second, fourth word (carried unchanged)
     int16_t year = 0;
-    int16_t weather = 0;          // index of the weather keywords
-    int32_t loadout = 0;          // 0: guns only; otherwise also the missiles
-    int32_t respawnTime = 0;      // seconds
-    int32_t screenshotsDelay = 0; // read and carried only
-    float respawnDistance = 0.0f; // from the start position
+    int16_t weather = 0;           // index of the weather keywords
+    int32_t loadout = 0;           // 0: guns only; otherwise also the missiles
+    int32_t respawnTime = 0;       // seconds
+    int32_t screenshotsDelay = 0;  // read and carried only
+    float respawnDistance = 0.0f;  // from the start position
     float minHeight = 0.0f;
     float maxHeight = 0.0f;
     float heightDeviation = 0.0f;

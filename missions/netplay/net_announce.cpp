@@ -14,13 +14,14 @@
 namespace {
 
 constexpr int32_t kAircraftTail = static_cast<int32_t>(sizeof(AircraftRecord) - sizeof(ObjectCreateParams));
-constexpr int32_t kGroundTail = static_cast<int32_t>(sizeof(GroundUnitCreateParams) - sizeof(ObjectCreateParams));
+constexpr int32_t kGroundTail =
+    static_cast<int32_t>(sizeof(GroundUnitCreateParams) - sizeof(ObjectCreateParams));
 
 template <typename R>
 int32_t encode(const R& copy, int32_t tail, uint8_t* out, int32_t outSize) {
     if (out == nullptr || outSize < kCreateParamsHeadSize + tail + 1) return 0;
-    const int32_t n = createParamsEncode(copy.head, reinterpret_cast<const uint8_t*>(&copy) + sizeof copy.head, tail,
-                                         out, outSize - 1);
+    const int32_t n = createParamsEncode(
+        copy.head, reinterpret_cast<const uint8_t*>(&copy) + sizeof copy.head, tail, out, outSize - 1);
     if (n == 0) return 0;
     out[n] = 0;
     return n + 1;
@@ -73,7 +74,8 @@ bool mpAnnounceAircraft(NetInterface& net, int32_t type, int32_t group, ObjectHa
 bool mpAnnounceGroundUnit(NetInterface& net, int32_t type, int32_t group, ObjectHandle handle,
                           const GroundUnitCreateParams& record, const char* typeName) {
     std::vector<uint8_t> bytes(static_cast<size_t>(mpGroundCreationSize()));
-    const int32_t n = mpGroundCreationBytes(record, typeName, bytes.data(), static_cast<int32_t>(bytes.size()));
+    const int32_t n =
+        mpGroundCreationBytes(record, typeName, bytes.data(), static_cast<int32_t>(bytes.size()));
     if (n == 0 || !net.netCreateObject(type, group, handle, n, bytes.data())) {
         dbgPrint("Ground unit %d is no network object", handle);
         return false;
@@ -84,5 +86,6 @@ bool mpAnnounceGroundUnit(NetInterface& net, int32_t type, int32_t group, Object
 void mpAnnounceMissile(NetInterface& net, int32_t type, int32_t group, const WeaponCreateParams& record) {
     const auto nameLength = static_cast<int32_t>(strnlen(record.weaponName, sizeof record.weaponName - 1));
     net.netCreateObject(type, group, record.networkObject,
-                        static_cast<int32_t>(offsetof(WeaponCreateParams, weaponName)) + nameLength + 1, &record);
+                        static_cast<int32_t>(offsetof(WeaponCreateParams, weaponName)) + nameLength + 1,
+                        &record);
 }

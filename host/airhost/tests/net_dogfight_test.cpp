@@ -38,25 +38,27 @@ TEST(AirhostNetworkDogfight, BobEjectsAndRespawnsAndBothLogTheScores) {
     auto wait = [&](const char* who, const std::string& text) {
         return "wait \"" + log(who) + "\" \"" + text + "\"\n";
     };
-    dir.write("alice.txt", wait("alice", "mirror of Bob") + wait("bob", "Netmelee MissionControl DLL Deinit") +
-                               "frame +1 close\n");
+    dir.write("alice.txt", wait("alice", "mirror of Bob") +
+                               wait("bob", "Netmelee MissionControl DLL Deinit") + "frame +1 close\n");
     dir.write("bob.txt", wait("bob", "mirror of Alice") + wait("alice", "mirror of Bob") +
                              "frame +10 key down LCONTROL\nframe +1 key tap E\nframe +3 key up LCONTROL\n" +
                              wait("bob", "Netmelee: new aircraft") + wait("alice", "player Bob state 3") +
                              "frame +60 close\n");
     auto args = [&](const fs::path& game, std::vector<std::string> a, const char* script) {
-        std::vector<std::string> all = {"--game", game.string(),     "--flight", "--net-game", "dogfight",
+        std::vector<std::string> all = {"--game",  game.string(),    "--flight",  "--net-game", "dogfight",
                                         "--input", dir.file(script), "--seconds", "240"};
         all.insert(all.end(), a.begin(), a.end());
         return all;
     };
-    Process alice = launch(dir, "alice", args(aliceGame, {"--net-host", session, "--net-player", "Alice"}, "alice.txt"),
-                           {"AIRHOST_SCRIPT_WAIT_SECONDS=180"});
+    Process alice =
+        launch(dir, "alice", args(aliceGame, {"--net-host", session, "--net-player", "Alice"}, "alice.txt"),
+               {"AIRHOST_SCRIPT_WAIT_SECONDS=180"});
     ASSERT_TRUE(waitForText(alice.log, "Network: hosting " + session)) << contents(alice.errors);
-    Process bob = launch(dir, "bob",
-                         args(bobGame, {"--net-join", session, "--net-address", "127.0.0.1", "--net-player", "Bob"},
-                              "bob.txt"),
-                         {"AIRHOST_SCRIPT_WAIT_SECONDS=180"});
+    Process bob =
+        launch(dir, "bob",
+               args(bobGame, {"--net-join", session, "--net-address", "127.0.0.1", "--net-player", "Bob"},
+                    "bob.txt"),
+               {"AIRHOST_SCRIPT_WAIT_SECONDS=180"});
     auto tail = [](const std::string& file) {
         const std::string text = contents(file);
         return text.size() > 3000 ? text.substr(text.size() - 3000) : text;
@@ -71,10 +73,12 @@ TEST(AirhostNetworkDogfight, BobEjectsAndRespawnsAndBothLogTheScores) {
     for (const Process* p : {&alice, &bob}) {
         SCOPED_TRACE(p->log);
         const std::string text = contents(p->log);
-        EXPECT_NE(text.find("Network game: player Alice state 3 score 0 kills 0 losses 0"), std::string::npos);
+        EXPECT_NE(text.find("Network game: player Alice state 3 score 0 kills 0 losses 0"),
+                  std::string::npos);
         const size_t down = text.find("Network game: player Bob state 4 score 0 kills 0 losses 0");
         ASSERT_NE(down, std::string::npos) << tail(p->log);
-        EXPECT_NE(text.find("Network game: player Bob state 3 score 0 kills 0 losses 0", down), std::string::npos)
+        EXPECT_NE(text.find("Network game: player Bob state 3 score 0 kills 0 losses 0", down),
+                  std::string::npos)
             << tail(p->log);
     }
     EXPECT_TRUE(has(alice.log, "mirror of Bob at "));

@@ -170,7 +170,8 @@ TEST_F(MeleeTest, ACrashCountsDownFromTwentyFiveAndBringsAnEnemyToTheOthers) {
     // timer falls below 0.
     EXPECT_EQ(framesUntilRespawn(0.25f), 100);
     std::vector<std::string> expected;
-    for (int s : {20, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0}) expected.push_back("Respawn in " + std::to_string(s) + " sec...");
+    for (int s : {20, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0})
+        expected.push_back("Respawn in " + std::to_string(s) + " sec...");
     EXPECT_EQ(msg.texts(), expected);
     ASSERT_EQ(created.size(), 1u);
     EXPECT_EQ(created[0], std::make_pair(kPlane, kPlaneGroup));
@@ -187,7 +188,8 @@ TEST_F(MeleeTest, ACrashCountsDownFromTwentyFiveAndBringsAnEnemyToTheOthers) {
     ObjectCreateParams head{};
     const uint8_t* tail = nullptr;
     int32_t tailSize = 0;
-    ASSERT_TRUE(createParamsDecode(bytes.data(), static_cast<int32_t>(bytes.size()), &head, &tail, &tailSize));
+    ASSERT_TRUE(
+        createParamsDecode(bytes.data(), static_cast<int32_t>(bytes.size()), &head, &tail, &tailSize));
     EXPECT_EQ(head.flags, kEnemySide | kAsleep);
     AircraftRecord copy{};
     std::memcpy(reinterpret_cast<uint8_t*>(&copy) + sizeof copy.head, tail, sizeof copy - sizeof copy.head);
@@ -204,7 +206,7 @@ TEST_F(MeleeTest, AnEjectionRespawnsAfterTenSecondsAndRemovesTheEmptyAircraft) {
     EXPECT_EQ(own().losses, 0);  // an ejection is no loss
     EXPECT_TRUE(called("netAddChatLine Bob has ejected!"));
     EXPECT_EQ(framesUntilRespawn(0.5f), 21);  // 10 s, then the frame below 0
-    EXPECT_EQ(player.isActive(), 0);           // the aircraft left flying is removed
+    EXPECT_EQ(player.isActive(), 0);          // the aircraft left flying is removed
     EXPECT_TRUE(called("netDestroyObject 40"));
     EXPECT_EQ(control.ejected, 0);
 }
@@ -217,7 +219,8 @@ TEST_F(MeleeTest, AFailedRespawnTriesEveryFrameAndSaysSoOnce) {
     EXPECT_EQ(framesUntilRespawn(0.5f), 5);  // below 0 in the second, failing three times
     EXPECT_EQ(created.size(), 4u);
     int said = 0;
-    for (const std::string& line : core.log.lines) said += line.find("cannot be created") != std::string::npos;
+    for (const std::string& line : core.log.lines)
+        said += line.find("cannot be created") != std::string::npos;
     EXPECT_EQ(said, 1);
 }
 
@@ -255,10 +258,10 @@ TEST_F(MeleeTest, EventsSendScoreAndBookLosses) {
         int16_t field;
         size_t toOwner;
         size_t toAll;
-    } cases[] = {{kMissionEventBurst, 1, 1, 0},          {kMissionEventBurst, 0, 0, 0},
-                 {kMissionEventWeaponLaunched, 0, 1, 0}, {kMissionEventTargetDestroyed, 1, 0, 1},
+    } cases[] = {{kMissionEventBurst, 1, 1, 0},           {kMissionEventBurst, 0, 0, 0},
+                 {kMissionEventWeaponLaunched, 0, 1, 0},  {kMissionEventTargetDestroyed, 1, 0, 1},
                  {kMissionEventTargetDestroyed, 0, 0, 0}, {kMissionEventGroundBulletHit, 1, 0, 0},
-                 {kMissionEventRunwayHit, 1, 0, 0},      {kMissionEventMissionStart, 1, 0, 0}};
+                 {kMissionEventRunwayHit, 1, 0, 0},       {kMissionEventMissionStart, 1, 0, 0}};
     for (const auto& c : cases) {
         net.objectMessages.clear();
         net.messagesToAll.clear();
@@ -286,7 +289,8 @@ TEST_F(MeleeTest, OnlyAircraftAreMadeAndAMissileIsOnlyAnnounced) {
 
 TEST_F(MeleeTest, MessagesFromPeersAreTakenOnlyFromWhoMaySendThem) {
     control.status.flights.blockArrayAlloc(1);
-    for (int32_t i = 0; i < control.status.flights.count(); ++i) flightRecordInit(*control.status.flights.record(i));
+    for (int32_t i = 0; i < control.status.flights.count(); ++i)
+        flightRecordInit(*control.status.flights.record(i));
     uint8_t bytes[32] = {};
     mpWrite(MpFlightStatus{0, 2, 5}, bytes);
     control.meleeReceive(kMpFlightStatus, bytes, kMpFlightStatusSize, kPeer);

@@ -70,16 +70,17 @@ TEST(DogfightRules, KillScoresByValueAndTheTypesRating) {
         int16_t field;
         int16_t score;
     } cases[] = {
-        {50, 150, 300},     // 100 / 50 = 2
-        {100, 150, 150},    //
-        {0, 150, 0},        // no rating: no score
-        {-5, 150, 0},       //
-        {3, 10, 333},       // trunc(333.33)
-        {1, 32767, -100},   // 3,276,700 truncated to 16 bits
-        {200, -40, -20},    // a negative value counts against
+        {50, 150, 300},    // 100 / 50 = 2
+        {100, 150, 150},   //
+        {0, 150, 0},       // no rating: no score
+        {-5, 150, 0},      //
+        {3, 10, 333},      // trunc(333.33)
+        {1, 32767, -100},  // 3,276,700 truncated to 16 bits
+        {200, -40, -20},   // a negative value counts against
     };
     for (const auto& c : cases)
-        EXPECT_EQ(dogfightKillScore(c.field, dogfightScoreFactor(c.rating)), c.score) << c.rating << " " << c.field;
+        EXPECT_EQ(dogfightKillScore(c.field, dogfightScoreFactor(c.rating)), c.score)
+            << c.rating << " " << c.field;
 }
 
 TEST(DogfightRules, StartsLieAroundTheStartPositionAtTheRatingsHeight) {
@@ -162,8 +163,8 @@ TEST(DogfightSessionBlock, APeersBadValuesReadSafely) {
     EXPECT_EQ(std::strlen(d.missionMap), sizeof d.missionMap - 1);
     EXPECT_EQ(d.respawnTime, 0);
     EXPECT_EQ(d.weather, 0);  // 0x4141 is no keyword's index
-    for (float v : {d.respawnDistance, d.minHeight, d.maxHeight, d.heightDeviation, d.contrailAlt, d.startX,
-                    d.startZ})
+    for (float v :
+         {d.respawnDistance, d.minHeight, d.maxHeight, d.heightDeviation, d.contrailAlt, d.startX, d.startZ})
         EXPECT_EQ(v, 0.0f);
     // A block of another size is refused and leaves the destination as it was.
     DogfightSessionData untouched;
@@ -179,9 +180,10 @@ TEST(DogfightSessionBlock, WeatherKeywordsReadWithoutRegardToCase) {
     const struct {
         const char* text;
         int32_t index;
-    } cases[] = {{"RANDOM", 0}, {"clear", 1},     {"Scattered", 2}, {"BROKEN", 3}, {"overcast", 4},
-                 {"INCLEMENT", 5}, {"", 0},        {"FOGGY", 0},     {"CLEAR ", 0}, {nullptr, 0}};
-    for (const auto& c : cases) EXPECT_EQ(dogfightWeatherIndex(c.text), c.index) << (c.text ? c.text : "null");
+    } cases[] = {{"RANDOM", 0},    {"clear", 1}, {"Scattered", 2}, {"BROKEN", 3}, {"overcast", 4},
+                 {"INCLEMENT", 5}, {"", 0},      {"FOGGY", 0},     {"CLEAR ", 0}, {nullptr, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(dogfightWeatherIndex(c.text), c.index) << (c.text ? c.text : "null");
 }
 
 }  // namespace

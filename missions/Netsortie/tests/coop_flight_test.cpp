@@ -35,20 +35,22 @@ TEST(CoopCreation, TheSeatTableDecidesWhoMakesEachAircraft) {
     const struct {
         int32_t ownFlight, ownPosition;
         bool host;
-        const char* made;  // per flight 0..3, positions 0..3: 1 made here, 0 not
+        const char* made;  // per flight 0..3 (apart by a space), positions 0..3: 1 made here, 0 not
     } cases[] = {
-        {0, 0, true, "1100" "1111" "0000" "1111"},   // the leader hosting: AI of 1 only, AI flights
-        {0, 0, false, "1100" "0000" "0000" "0000"},  // the leader as a client: 1 only
-        {0, 2, false, "0011" "0000" "0000" "0000"},  // the player in position 2: himself and 3
-        {2, 0, false, "0000" "0000" "1111" "0000"},  // a lone leader: his whole flight
-        {2, 0, true, "0000" "1111" "1111" "1111"},   // the same hosting: flights without a leader too
-        {-1, -1, true, "0000" "1111" "0000" "1111"},  // a host without a seat
+        {0, 0, true, "1100 1111 0000 1111"},    // the leader hosting: AI of 1 only, AI flights
+        {0, 0, false, "1100 0000 0000 0000"},   // the leader as a client: 1 only
+        {0, 2, false, "0011 0000 0000 0000"},   // the player in position 2: himself and 3
+        {2, 0, false, "0000 0000 1111 0000"},   // a lone leader: his whole flight
+        {2, 0, true, "0000 1111 1111 1111"},    // the same hosting: flights without a leader too
+        {-1, -1, true, "0000 1111 0000 1111"},  // a host without a seat
     };
     for (const auto& c : cases) {
         std::string made;
-        for (int32_t f = 0; f < kCoopFlights; ++f)
+        for (int32_t f = 0; f < kCoopFlights; ++f) {
+            if (f > 0) made += ' ';
             for (int32_t p = 0; p < 4; ++p)
                 made += coopCreatesAircraft(seats, f, p, c.ownFlight, c.ownPosition, c.host) ? '1' : '0';
+        }
         EXPECT_EQ(made, c.made) << c.ownFlight << " " << c.ownPosition << " " << c.host;
     }
     // Seats outside the table are never made (but the player's own always is).
@@ -134,7 +136,8 @@ TEST_F(CoopFlightTest, AircraftAreAnnouncedAsleepGroundUnitsOnlyByTheHostAwake) 
     const uint8_t* tail = nullptr;
     int32_t tailSize = 0;
     const std::vector<uint8_t>& bytes = net.createdObjects[0].payload;
-    ASSERT_TRUE(createParamsDecode(bytes.data(), static_cast<int32_t>(bytes.size()), &head, &tail, &tailSize));
+    ASSERT_TRUE(
+        createParamsDecode(bytes.data(), static_cast<int32_t>(bytes.size()), &head, &tail, &tailSize));
     EXPECT_EQ(head.flags, 0x1u | kAsleep);
     EXPECT_EQ(bytes.back(), 0);
     AircraftRecord copy{};
