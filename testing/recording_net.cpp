@@ -56,7 +56,7 @@ void RecordingNet::netSetPlayerColor(uint32_t rgb) { note("netSetPlayerColor " +
 void RecordingNet::netSetPlayerTeam(int32_t team) { note("netSetPlayerTeam " + num(team)); }
 void RecordingNet::netGetPlayerName(char* out, int32_t size) {
     note("netGetPlayerName");
-    copyOut("", out, size);
+    copyOut(playerName.c_str(), out, size);
 }
 uint32_t RecordingNet::netGetLocalPlayer() { return inSession ? localPlayer : 0; }
 int RecordingNet::netEnterLobby() {
@@ -110,9 +110,14 @@ void RecordingNet::netSetSessionDataCallback(SessionDataCallback callback) {
 void RecordingNet::netStartGame() { note("netStartGame"); }
 void RecordingNet::netEndGame() { note("netEndGame"); }
 int RecordingNet::netCreateObject(int32_t objectType, int32_t group, ObjectHandle localObjectId,
-                                  int32_t paramSize, const void*) {
+                                  int32_t paramSize, const void* params) {
     note("netCreateObject " + num(objectType) + " " + num(group) + " " + num(localObjectId) + " " +
          num(paramSize));
+    const auto* bytes = static_cast<const uint8_t*>(params);
+    createdObjects.push_back({localObjectId, objectType,
+                              bytes != nullptr && paramSize > 0
+                                  ? std::vector<uint8_t>(bytes, bytes + paramSize)
+                                  : std::vector<uint8_t>{}});
     return 1;
 }
 void RecordingNet::netDestroyObject(ObjectHandle localObjectId) {

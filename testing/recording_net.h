@@ -112,8 +112,10 @@ public:
     std::vector<std::string> calls;
     // When set, every call line also goes here: one order across several doubles.
     std::vector<std::string>* journal = nullptr;
-    std::vector<ObjectMessage> objectMessages;        // netSendToObjectOwner, in order
-    std::vector<ObjectMessage> messagesToAll;         // netSendToAll (object -1)
+    std::vector<ObjectMessage> objectMessages;  // netSendToObjectOwner, in order
+    std::vector<ObjectMessage> messagesToAll;   // netSendToAll (object -1)
+    // netCreateObject's announcements: the local object, its type and the creation bytes.
+    std::vector<ObjectMessage> createdObjects;
     std::map<ObjectHandle, NetObjectRef> networkIds;  // local object -> network object
     NetMessageHandler messageHandler = nullptr;
     SessionDataCallback sessionDataCallback = nullptr;
@@ -128,6 +130,7 @@ public:
     // copies it out (1 once set); the session's name.
     std::vector<uint8_t> sessionData;
     std::string sessionName;
+    std::string playerName;  // netGetPlayerName (empty by default)
     // The local player's data (netGetPlayerData copies it out, netUpdatePlayerData its size back in)
     // and the chat queue (netEnumChatLines: the newest lines, oldest first; netHasNewChatLines
     // answers newChatLines).

@@ -70,6 +70,8 @@ const char* commandLineUsage() {
            "host\n"
            "                         builds it once --net-players N (default 1) are seated, the others\n"
            "                         when the host launches it\n"
+           "  --net-game dogfight    with --flight and --net-host or --net-join: fly a dogfight (the\n"
+           "                         host's [DogfightHost] options; respawn and scores)\n"
            "  --net-flight N         with --net-game: the flight the player chooses, 1 to 4 (default 1)\n"
            "  --net-players N        with --net-game and --net-host: the players to seat, 1 to 16\n";
 }
@@ -150,8 +152,8 @@ bool parseCommandLine(int argc, const char* const* argv, HostOptions& out, std::
         } else if (std::strcmp(a, "--net-game") == 0) {
             const char* v = value(a);
             if (v == nullptr) return false;
-            if (std::strcmp(v, "coop") != 0) {
-                error = "--net-game knows only coop";
+            if (std::strcmp(v, "coop") != 0 && std::strcmp(v, "dogfight") != 0) {
+                error = "--net-game knows coop and dogfight";
                 return false;
             }
             out.netGame = v;
@@ -217,8 +219,12 @@ bool parseCommandLine(int argc, const char* const* argv, HostOptions& out, std::
         error = "--net-players goes with --net-game and --net-host";
         return false;
     }
-    if (!out.netGame.empty() && out.flight) {
-        error = "--net-game and --flight cannot be given together";
+    if (out.netGame == "coop" && out.flight) {
+        error = "--net-game coop and --flight cannot be given together";
+        return false;
+    }
+    if (out.netGame == "dogfight" && (!out.flight || netFlightGiven || netPlayersGiven)) {
+        error = "--net-game dogfight goes with --flight, without --net-flight and --net-players";
         return false;
     }
     if (out.viewer && out.flight) {

@@ -26,7 +26,7 @@ struct HostOptions {
     std::string netChat;     // --net-chat TEXT: sent once on entering
     std::string netFetch;    // --net-fetch PATH: after joining, the file made the same as the host's
     bool netReport = false;  // --net-report: the hosted game is reported ([Reporting] of Airhost.ini)
-    std::string netGame;     // --net-game coop: the co-operative set-up (with --net-host or --net-join)
+    std::string netGame;     // --net-game coop (the co-operative set-up) or dogfight (with --flight)
     int netFlight = 1;       // --net-flight 1..4: the flight the player chooses (with --net-game)
     int netPlayers = 1;      // --net-players 1..16: the host builds once this many are seated
     bool version = false;    // --version

@@ -139,12 +139,12 @@ void CoopTrial::build() {
     }
 }
 
-void CoopTrial::logPlayers() {
-    for (const Seen& p : playersOf(net_)) {
+void CoopTrial::logPlayerLines(NetInterface* net, std::map<uint32_t, std::string>& seen) {
+    for (const Seen& p : playersOf(net)) {
         char line[200];
         std::snprintf(line, sizeof line, "Network game: player %s state %d score %d kills %d losses %d",
                       p.name.c_str(), p.data.state, p.data.score, p.data.kills, p.data.losses);
-        std::string& last = seen_[p.id];
+        std::string& last = seen[p.id];
         if (last == line) continue;
         last = line;
         dbgPrint("%s", line);

@@ -37,9 +37,11 @@ public:
     void frame();
     // Unloads the mission control; false when the mission was never built (logged).
     bool stop();
+    // "Network game: player ..." for every player whose line differs from the one in seen.
+    static void logPlayerLines(NetInterface* net, std::map<uint32_t, std::string>& seen);
 
 private:
-    void logPlayers();
+    void logPlayers() { logPlayerLines(net_, seen_); }
     void seatPlayers();
     void build();
     void publishOwn();

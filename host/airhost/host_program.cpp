@@ -272,9 +272,15 @@ int runFrontEnd(const HostRun& run, MnuInterface* mnu, const HostSettings& setti
 // not fly or ended with the quit code of its own.
 int runOneFlight(const HostRun& run, const HostSettings& settings, FailureNotes& notes) {
     frameClock().clkSetMinFramePeriod(16);
-    const std::string& mission = run.options->mission.empty() ? settings.flightMission : run.options->mission;
+    std::string mission = run.options->mission.empty() ? settings.flightMission : run.options->mission;
+    // A dogfight flies its own mission control, which builds the mission from the host's options.
+    HostSettings flightSettings = settings;
+    if (run.options->netGame == "dogfight") {
+        flightSettings.netFlightMissionControl = DogfightTrial::kModule;
+        mission.clear();
+    }
     notes.clear();
-    const FlightResult result = hostRunSingleFlight(hostInterfaceManager(), settings, mission,
+    const FlightResult result = hostRunSingleFlight(hostInterfaceManager(), flightSettings, mission,
                                                     run.net != nullptr && run.net->inGame());
     if (notes.flightLoadFailed()) {
         reportFlightLoadFailure(notes);

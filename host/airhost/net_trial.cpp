@@ -95,7 +95,8 @@ bool NetTrial::start(ImInterface* im, std::string* problem) {
     host_ = net_->netIsHost() != 0;
     if (!options_.netChat.empty()) net_->netSendChat(options_.netChat.c_str(), -1, -1);
     logPlayers();
-    if (!options_.netGame.empty() && !coop_.start(im_, mmg_, net_, problem)) {
+    if (options_.netGame == "dogfight") dogfight_.start(im_, net_);
+    if (options_.netGame == "coop" && !coop_.start(im_, mmg_, net_, problem)) {
         coopFailed_ = true;
         return false;
     }
@@ -133,7 +134,8 @@ void NetTrial::frame() {
     logPlayers();
     logChat();
     checkHost();
-    if (!options_.netGame.empty()) coop_.frame();
+    if (options_.netGame == "coop") coop_.frame();
+    if (options_.netGame == "dogfight") dogfight_.frame();
 }
 
 void NetTrial::logPlayers() {
@@ -169,7 +171,7 @@ void NetTrial::onMessage(int32_t appType, const void* data, int32_t size, uint32
 }
 
 void NetTrial::stop() {
-    if (!options_.netGame.empty() && !coop_.stop()) coopFailed_ = true;
+    if (options_.netGame == "coop" && !coop_.stop()) coopFailed_ = true;
     if (net_ != nullptr) {
         net_->netSetMessageHandler(0, nullptr);
         if (options_.netReport) net_->netSetReportingMode(0, nullptr);

@@ -10,7 +10,8 @@
 // SecretKey of Airhost.ini; without a game name the reporter stays inactive ("Network: no game name
 // to report under"). With --flight the flight pumps the layer (the flight engine while it loads, the
 // network flight's mission control every frame), so the trial only reads what changed.
-// With --net-game coop the co-operative mission is set up and built (coop_trial.h).
+// With --net-game coop the co-operative mission is set up and built (coop_trial.h); with --net-game
+// dogfight the flight is a dogfight and the players' data and mirrors are logged (dogfight_trial.h).
 // At the end it closes the session and unloads the layer.
 #pragma once
 
@@ -18,6 +19,7 @@
 
 #include "host/airhost/command_line.h"
 #include "host/airhost/coop_trial.h"
+#include "host/airhost/dogfight_trial.h"
 #include "support/interfaces/net.h"
 
 struct HostSettings;
@@ -65,5 +67,6 @@ private:
     std::string players_;
     bool host_ = false;
     CoopTrial coop_{options_.netFlight, options_.netPlayers};
+    DogfightTrial dogfight_;
     bool coopFailed_ = false;
 };

@@ -59,24 +59,6 @@ void NetsortieControl::msnShutdown() {
     MissionControlBase::msnShutdown();
 }
 
-void NetsortieControl::msnUpdate(float dt) {
-    MissionControlBase::msnUpdate(dt);
-    coopSendFlightStatusChanges();
-}
-
-void NetsortieControl::msnStartMission() {
-    score = kills = losses = 0;
-    attacker = -1;
-    ejected = 0;
-    for (int32_t i = 0; i < kCoopFlights; ++i) statusCache[i] = {i, 0, 0};
-    MissionControlBase::msnStartMission();
-}
-
-void NetsortieControl::msnEndMission() {
-    if (net != nullptr && net->netIsHost()) mpSendEndFlight(*net);
-    MissionControlBase::msnEndMission();
-}
-
 void NetsortieControl::msnSetFlightStatus(int32_t flight, int16_t newStatus, int16_t value) {
     if (flight >= 0 && flight < kCoopFlights) statusCache[flight] = {flight, newStatus, value};
     MissionControlBase::msnSetFlightStatus(flight, newStatus, value);
@@ -106,6 +88,7 @@ void NetsortieControl::coopSendFlightStatusChanges() {
 }
 
 int32_t NetsortieControl::msnLogEvent(const MissionEvent* event) {
+    if (event != nullptr) coopLogPlayerEvent(*event);
     const int32_t index = MissionControlBase::msnLogEvent(event);
     if (event == nullptr || net == nullptr) return index;
     if (event->kind == kMissionEventBurst && event->reporterValue != 0)

@@ -16,6 +16,7 @@
 
 class NetInterface;
 struct AircraftMissionRecord;
+struct MultiplayerPlayerData;
 struct NationRecord;
 
 class NetsortieControl : public MissionControlBase {
@@ -46,6 +47,23 @@ public:
     int32_t msnLogEvent(const MissionEvent* event) override;
     void msnUpdateLogEvent(int32_t index, const MissionEvent* event) override;
     int msnRadioCall(ObjectHandle speaker, ObjectHandle listener, int32_t conceptCode) override;
+    // The flight (coop_flight.cpp): flight load, who creates which object (announced to the others).
+    int msnCreateMissionObjects() override;
+    ObjectHandle msnCreateObject(int32_t type, int32_t group, void* params) override;
+
+    // The local player's aircraft is lost: state 4, the loss booked (not after an ejection), the notice
+    // to every machine ("... has ejected!", "... was shot down by ...!", "... has crashed!").
+    void coopPlayerDown();
+    // The events of the local player's aircraft: kills, losses, ejection.
+    void coopLogPlayerEvent(const MissionEvent& event);
+    // objCreateObject between two netUpdate calls.
+    ObjectHandle coopCreateAnnounced(int32_t type, int32_t group, void* params);
+    // The flight into the current pilot's multiplayer statistics; never into a profile that could not
+    // be read.
+    void coopBookStatistics(const MultiplayerPlayerData& data);
+    // The local player's data from the network layer, changed by f and written back.
+    template <typename F>
+    void coopChangePlayerData(F f);
 
     // The target whose handle this is destroyed (area = handle & 0xFFFF, target = (handle >> 16) &
     // 0x3FFF); -1, an area or a target outside the theatre's lists does nothing.
@@ -106,5 +124,11 @@ uint32_t coopSeatSeed(const uint32_t seats[kCoopSeats]);
 // The flight's start on its route: 60 s of flight before the last objective waypoint's leg ends
 // (k = that waypoint's index - 1), or waypoint 0 for k <= 0; a leg of no time starts at waypoint k-1.
 void coopPlaceStart(AircraftMissionRecord& record);
+// Whether this machine creates the aircraft of a flight's position: the local player's own always;
+// another seat only when no player sits in it (seats: player ids of the built mission), by its flight's
+// leader (positions 1 and 3, or only 1 with a player in position 2), by the player in position 2
+// (position 3), or else by the host when no player leads that flight.
+bool coopCreatesAircraft(const uint32_t seats[kCoopSeats], int32_t flight, int32_t position,
+                         int32_t ownFlight, int32_t ownPosition, bool host);
 // The control the handler reaches (set by msnInit, cleared by msnShutdown).
 NetsortieControl*& netsortieCurrent();

@@ -29,6 +29,11 @@ TEST(CommandLine, NetworkTrialOptionsAndTheirConflicts) {
     EXPECT_EQ(c.netGame, "coop");
     EXPECT_EQ(c.netFlight, 3);
     EXPECT_EQ(c.netPlayers, 16);
+    const char* dogfight[] = {"Airhost", "--net-join", "B", "--net-game", "dogfight", "--flight"};
+    HostOptions d;
+    ASSERT_TRUE(parseCommandLine(6, dogfight, d, error)) << error;
+    EXPECT_EQ(d.netGame, "dogfight");
+    EXPECT_TRUE(d.flight);
     const std::vector<std::vector<const char*>> bad = {
         {"Airhost", "--net-host", "A", "--net-join", "B"},
         {"Airhost", "--net-host", "A", "--net-lobby"},
@@ -50,6 +55,9 @@ TEST(CommandLine, NetworkTrialOptionsAndTheirConflicts) {
         {"Airhost", "--net-host", "A", "--net-game", "coop", "--net-players", "17"},
         {"Airhost", "--net-join", "B", "--net-game", "coop", "--net-players", "2"},
         {"Airhost", "--net-host", "A", "--net-game", "coop", "--flight"},
+        {"Airhost", "--net-host", "A", "--net-game", "melee", "--flight"},
+        {"Airhost", "--net-host", "A", "--net-game", "dogfight", "--flight", "--net-players", "2"},
+        {"Airhost", "--flight", "--net-game", "dogfight"},
     };
     for (const auto& args : bad) {
         HostOptions b;

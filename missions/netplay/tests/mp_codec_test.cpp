@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "missions/netplay/coop_session_data.h"
+#include "missions/netplay/debrief_ratio.h"
 #include "missions/netplay/mp_messages.h"
 
 namespace {
@@ -199,6 +200,41 @@ TEST(CoopSessionBlock, AreasOutsideTheTheatreReadNone) {
     d.targetHandle = 0x00010005;
     coopCheckAreas(d, 6);
     EXPECT_EQ(d.targetHandle, 0x00010005);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DebriefRatio, KillsOverLossesWithTheLargerReducedToOne) {
+    const struct {
+        int16_t kills, losses;
+        const char* a;
+        const char* b;
+    } cases[] = {
+        {7, 2, "3.5", "1"}, {25, 2, "13", "1"}, {3, 0, "3", "0"},   {0, 4, "0", "4"},
+        {5, 1, "5", "1"},   {1, 6, "1", "6"},   {2, 7, "1", "3.5"}, {2, 50, "1", "25"},
+        {4, 4, "1.0", "1"}, {-3, 2, "0", "2"},  {21, 2, "11", "1"},  // 10.5 rounds half away from zero
+    };
+    for (const auto& c : cases) {
+        char a[16];
+        char b[16];
+        ASSERT_TRUE(mpRatioParts(c.kills, c.losses, a, b)) << c.kills << "/" << c.losses;
+        EXPECT_STREQ(a, c.a) << c.kills << "/" << c.losses;
+        EXPECT_STREQ(b, c.b) << c.kills << "/" << c.losses;
+    }
+    char text[64];
+    mpRatioText(0, 0, "%s : %s", "N/A", text, sizeof text);
+    EXPECT_STREQ(text, "N/A");
+    mpRatioText(-1, -5, "%s : %s", "N/A", text, sizeof text);
+    EXPECT_STREQ(text, "N/A");
+    mpRatioText(7, 2, "%s : %s", "N/A", text, sizeof text);
+    EXPECT_STREQ(text, "3.5 : 1");
+    // A pattern from the text file that asks for more than the two texts is shown as it stands.
+    mpRatioText(7, 2, "%s : %s %s %n", "N/A", text, sizeof text);
+    EXPECT_STREQ(text, "%s : %s %s %n");
+    mpRatioText(7, 2, "%d to %d", "N/A", text, sizeof text);
+    EXPECT_STREQ(text, "%d to %d");
 }
 
 }  // namespace

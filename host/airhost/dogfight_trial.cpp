@@ -1,0 +1,59 @@
+#include "host/airhost/dogfight_trial.h"
+
+#include "host/airhost/coop_trial.h"
+#include "support/interfaces/game_object.h"
+#include "support/interfaces/im.h"
+#include "support/interfaces/net.h"
+#include "support/interfaces/obj.h"
+#include "support/interfaces/object_parts.h"
+#include "support/module_globals.h"
+
+namespace {
+
+constexpr int32_t kMirrorEvery = 60;
+
+struct MirrorWalk {
+    uint32_t local = 0;
+    ObjInterface* obj = nullptr;
+    int32_t frame = 0;
+    uint32_t clock = 0;
+};
+MirrorWalk g_walk;
+
+int logMirror(PlayerRecord* record) {
+    if (record->transportId == g_walk.local || record->localObjectId < 0) return 1;
+    void* part = nullptr;
+    g_walk.obj->objGetObjectInterface(record->localObjectId, kInterfaceMotionState, &part);
+    auto* motion = static_cast<MotionState*>(part);
+    if (motion == nullptr) return 1;
+    DVec3 p{};
+    motion->getPosition(&p);
+    char name[sizeof record->block.name + 1] = {};
+    for (size_t i = 0; i < sizeof record->block.name && record->block.name[i] != 0; ++i)
+        name[i] = record->block.name[i];
+    dbgPrint("Network game: frame %d, clock %u ms, mirror of %s at %.3f %.3f %.3f", g_walk.frame,
+             g_walk.clock, logText(name), p.x, p.y, p.z);
+    return 1;
+}
+
+}  // namespace
+
+void DogfightTrial::start(ImInterface* im, NetInterface* net) {
+    im_ = im;
+    net_ = net;
+}
+
+void DogfightTrial::frame() {
+    if (net_ == nullptr) return;
+    CoopTrial::logPlayerLines(net_, seen_);
+    clock_ += net_->netGetFrameTimeMs();
+    if (++frame_ % kMirrorEvery == 0) logMirrors();
+}
+
+void DogfightTrial::logMirrors() {
+    ObjInterface* obj = nullptr;
+    if (!imGet(im_, "OBJ", &obj)) return;
+    g_walk = MirrorWalk{net_->netGetLocalPlayer(), obj, frame_, clock_};
+    net_->netEnumPlayers(logMirror);
+    imRelease(im_, "OBJ", &obj);
+}

@@ -1,0 +1,33 @@
+// The dogfight trial of the host program (--net-game dogfight with --flight and --net-host or
+// --net-join): the flight flies the dogfight mission control (Netmelee) with no mission file, and the
+// trial writes down, once a frame, what changed of every player's data and, every 60 frames, where
+// the aircraft of the other players are mirrored here:
+//   "Network game: player <name> state <s> score <n> kills <k> losses <l>" (as the co-operative trial),
+//   "Network game: frame N, clock C ms, mirror of <player> at X Y Z" (C the sum of the session
+//   clock's frame steps).
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+class ImInterface;
+class NetInterface;
+
+class DogfightTrial {
+public:
+    // The mission-control module a dogfight flies.
+    static constexpr const char* kModule = "Netmelee";
+
+    void start(ImInterface* im, NetInterface* net);
+    void frame();
+
+private:
+    void logMirrors();
+
+    ImInterface* im_ = nullptr;
+    NetInterface* net_ = nullptr;
+    std::map<uint32_t, std::string> seen_;
+    int32_t frame_ = 0;
+    uint32_t clock_ = 0;
+};

@@ -1,0 +1,89 @@
+// Two Airhost processes flying a dogfight on 127.0.0.1, each on its own copy of the sample game: Alice
+// hosts, Bob joins; each mirrors the other's aircraft; Bob ejects (Ctrl+E), is down (state 4) and
+// gets a new aircraft after the sample's RespawnTime of 5 s (state 3 again). Both logs carry every
+// player's state, score, kills and losses as they change. The processes keep in step through wait
+// lines of their input scripts on each other's logs.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "host/airhost/tests/net_process.h"
+#include "testing/temp_dir.h"
+
+namespace {
+
+using namespace nettest;
+namespace fs = std::filesystem;
+
+// The sample game linked into a folder of its own (screenshots and cache apart).
+void makeGame(const fs::path& folder) {
+    fs::create_directories(folder);
+    for (const fs::directory_entry& entry : fs::directory_iterator(AIRHOST_GAME_DIR)) {
+        const std::string name = entry.path().filename().string();
+        if (name == "Screenshots" || name == "Cache") continue;
+        fs::create_symlink(entry.path(), folder / name);
+    }
+}
+
+TEST(AirhostNetworkDogfight, BobEjectsAndRespawnsAndBothLogTheScores) {
+    testkit::TempDir dir;
+    const fs::path aliceGame = fs::path(dir.path()) / "alice";
+    const fs::path bobGame = fs::path(dir.path()) / "bob";
+    makeGame(aliceGame);
+    makeGame(bobGame);
+    const std::string session = "Dogfight " + std::to_string(getpid());
+    auto log = [&](const char* who) { return dir.file(std::string(who) + ".log"); };
+    auto wait = [&](const char* who, const std::string& text) {
+        return "wait \"" + log(who) + "\" \"" + text + "\"\n";
+    };
+    dir.write("alice.txt", wait("alice", "mirror of Bob") +
+                               wait("bob", "Netmelee MissionControl DLL Deinit") + "frame +1 close\n");
+    dir.write("bob.txt", wait("bob", "mirror of Alice") + wait("alice", "mirror of Bob") +
+                             "frame +10 key down LCONTROL\nframe +1 key tap E\nframe +3 key up LCONTROL\n" +
+                             wait("bob", "Netmelee: new aircraft") + wait("alice", "player Bob state 3") +
+                             "frame +60 close\n");
+    auto args = [&](const fs::path& game, std::vector<std::string> a, const char* script) {
+        std::vector<std::string> all = {"--game",  game.string(),    "--flight",  "--net-game", "dogfight",
+                                        "--input", dir.file(script), "--seconds", "240"};
+        all.insert(all.end(), a.begin(), a.end());
+        return all;
+    };
+    Process alice =
+        launch(dir, "alice", args(aliceGame, {"--net-host", session, "--net-player", "Alice"}, "alice.txt"),
+               {"AIRHOST_SCRIPT_WAIT_SECONDS=180"});
+    ASSERT_TRUE(waitForText(alice.log, "Network: hosting " + session)) << contents(alice.errors);
+    Process bob =
+        launch(dir, "bob",
+               args(bobGame, {"--net-join", session, "--net-address", "127.0.0.1", "--net-player", "Bob"},
+                    "bob.txt"),
+               {"AIRHOST_SCRIPT_WAIT_SECONDS=180"});
+    auto tail = [](const std::string& file) {
+        const std::string text = contents(file);
+        return text.size() > 3000 ? text.substr(text.size() - 3000) : text;
+    };
+    EXPECT_EQ(exitCode(bob), 0) << contents(bob.errors) << tail(bob.log);
+    EXPECT_EQ(exitCode(alice), 0) << contents(alice.errors) << tail(alice.log);
+
+    // Bob built his dogfight from Alice's block.
+    EXPECT_TRUE(has(alice.log, "Netmelee MissionControl DLL Initialized")) << tail(alice.log);
+    EXPECT_FALSE(has(bob.log, "Netmelee: session data of")) << tail(bob.log);
+    // Each saw the other fly, and Bob went down by his ejection, no loss, and came back.
+    for (const Process* p : {&alice, &bob}) {
+        SCOPED_TRACE(p->log);
+        const std::string text = contents(p->log);
+        EXPECT_NE(text.find("Network game: player Alice state 3 score 0 kills 0 losses 0"),
+                  std::string::npos);
+        const size_t down = text.find("Network game: player Bob state 4 score 0 kills 0 losses 0");
+        ASSERT_NE(down, std::string::npos) << tail(p->log);
+        EXPECT_NE(text.find("Network game: player Bob state 3 score 0 kills 0 losses 0", down),
+                  std::string::npos)
+            << tail(p->log);
+    }
+    EXPECT_TRUE(has(alice.log, "mirror of Bob at "));
+    EXPECT_TRUE(has(bob.log, "mirror of Alice at "));
+    EXPECT_TRUE(has(bob.log, "Network: chat Bob has ejected!")) << tail(bob.log);
+}
+
+}  // namespace

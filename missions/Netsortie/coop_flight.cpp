@@ -1,0 +1,267 @@
+// The co-operative mission in flight: the flight load, which machine creates which object and how it
+// is announced, the frame (ready and start countdowns, the seat table cleared, the chat lines, the
+// status exchange), the local player going down with the notice to every machine, and the end with the
+// pilot's multiplayer statistics.
+#include <cstdio>
+#include <cstring>
+
+#include "missions/Netsortie/netsortie_control.h"
+#include "missions/core/lifecycle/later_parts.h"
+#include "missions/core/module_values.h"
+#include "missions/netplay/mp_messages.h"
+#include "missions/netplay/net_announce.h"
+#include "support/interfaces/aircraft_record.h"
+#include "support/interfaces/aircraft_type.h"
+#include "support/interfaces/game_object.h"
+#include "support/interfaces/ground_types.h"
+#include "support/interfaces/ground_unit.h"
+#include "support/interfaces/msg.h"
+#include "support/interfaces/net.h"
+#include "support/interfaces/obj.h"
+#include "support/interfaces/weapon_types.h"
+#include "support/module_entry.h"
+#include "support/module_globals.h"
+#include "support/pilot_profile.h"
+#include "support/pilot_records.h"
+#include "support/standard_object_ids.h"
+#include "support/strings.h"
+
+namespace {
+
+int showChatLine(ChatLine* line) {
+    NetsortieControl* control = netsortieCurrent();
+    if (control == nullptr || control->msg == nullptr || line == nullptr) return 1;
+    float color[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    if (line->color != -1) {
+        color[0] = static_cast<float>((line->color >> 16) & 0xFF) / 255.0f;
+        color[1] = static_cast<float>((line->color >> 8) & 0xFF) / 255.0f;
+        color[2] = static_cast<float>(line->color & 0xFF) / 255.0f;
+    }
+    char text[sizeof line->text + 1] = {};
+    std::memcpy(text, line->text, sizeof line->text);
+    // The line is shown as it is, never as a pattern.
+    control->msg->msgAddColoredMessage(color, "%s", text);
+    return 1;
+}
+
+}  // namespace
+
+bool coopCreatesAircraft(const uint32_t seats[kCoopSeats], int32_t flight, int32_t position,
+                         int32_t ownFlight, int32_t ownPosition, bool host) {
+    if (flight == ownFlight && position == ownPosition) return true;
+    if (flight < 0 || flight >= kCoopFlights || position < 0 || position >= 4) return false;
+    if (seats[coopSeat(flight, position)] != 0) return false;
+    if (flight == ownFlight && ownPosition == 0 && (seats[coopSeat(flight, 2)] == 0 || position <= 1))
+        return true;
+    if (flight == ownFlight && ownPosition == 2 && position == 3) return true;
+    return host && seats[coopSeat(flight, 0)] == 0;
+}
+
+template <typename F>
+void NetsortieControl::coopChangePlayerData(F f) {
+    if (net == nullptr) return;
+    uint8_t block[kMpPlayerDataSize] = {};
+    net->netGetPlayerData(block);
+    MultiplayerPlayerData data = mpReadPlayerData(block, sizeof block);
+    f(data);
+    mpWrite(data, block);
+    net->netUpdatePlayerData(block);
+}
+
+void NetsortieControl::msnStartMission() {
+    score = kills = losses = 0;
+    coopChangePlayerData([](MultiplayerPlayerData& d) {
+        d.score = 0;
+        d.kills = 0;
+        d.losses = 0;
+    });
+    attacker = -1;
+    ejected = 0;
+    for (int32_t i = 0; i < kCoopFlights; ++i) statusCache[i] = {i, 0, 0};
+    MissionControlBase::msnStartMission();
+}
+
+int NetsortieControl::msnCreateMissionObjects() {
+    // Announced ground units of other machines can be created here.
+    if (GroundTypeList* types = missionModule().groundTypes)
+        for (int32_t i = 0; i < types->count(); ++i) types->markTypeUsed(i);
+    isHost = net != nullptr && net->netIsHost() ? 1 : 0;
+    if (net != nullptr) net->netStartGame();
+    readyCountdown = 3;
+    MissionControlBase::msnCreateMissionObjects();
+    if (net != nullptr) net->netSetPlayerObject(playerObject);
+    startCountdown = 5;
+    return 1;
+}
+
+ObjectHandle NetsortieControl::coopCreateAnnounced(int32_t type, int32_t group, void* params) {
+    if (net != nullptr) net->netUpdate();
+    const ObjectHandle handle = obj != nullptr ? obj->objCreateObject(type, group, params) : kNoObject;
+    if (net != nullptr) net->netUpdate();
+    return handle;
+}
+
+ObjectHandle NetsortieControl::msnCreateObject(int32_t type, int32_t group, void* params) {
+    const StandardObjectIds& ids = standardObjectIds();
+    const MissionModuleValues& values = missionModule();
+    if (params == nullptr || type == -1) return kNoObject;
+    if (type == ids.aircraftType) {
+        auto& record = *static_cast<AircraftRecord*>(params);
+        if (!coopCreatesAircraft(builtSeats, record.flightIndex, record.flightPosition,
+                                 missionData.playerMissionIndex, missionData.playerPosition, isHost != 0))
+            return kNoObject;
+        const ObjectHandle handle = coopCreateAnnounced(type, group, params);
+        if (handle == kNoObject || net == nullptr) return handle;
+        const char* name = values.aircraftTypes != nullptr
+                               ? values.aircraftTypes->getTypeName(record.aircraftType)
+                               : nullptr;
+        mpAnnounceAircraft(*net, type, group, handle, record, name, 0, values.flags.asleep);
+        return handle;
+    }
+    if (type == ids.groundUnitType || type == ids.mobileGroundUnitType || type == ids.shipType) {
+        if (isHost == 0) return kNoObject;
+        auto& record = *static_cast<GroundUnitCreateParams*>(params);
+        record.head.flags = (record.head.flags & ~values.flags.asleep) | values.flags.awake;
+        const ObjectHandle handle = coopCreateAnnounced(type, group, params);
+        if (handle == kNoObject || net == nullptr) return handle;
+        const char* name =
+            values.groundTypes != nullptr ? values.groundTypes->getTypeName(record.groundType) : nullptr;
+        mpAnnounceGroundUnit(*net, type, group, handle, record, name);
+        return handle;
+    }
+    if (type == ids.missileType) {
+        if (net != nullptr)
+            mpAnnounceMissile(*net, type, group, *static_cast<const WeaponCreateParams*>(params));
+        return kNoObject;
+    }
+    return kNoObject;
+}
+
+void NetsortieControl::msnUpdate(float dt) {
+    if (readyCountdown > 0) {
+        const int32_t before = readyCountdown--;
+        if (before == 2 && net != nullptr) net->netSetObjectsReady();
+        if (before == 1) coopChangePlayerData([](MultiplayerPlayerData& d) { d.state = kMpFlying; });
+    }
+    if (net != nullptr) net->netUpdate();
+    if (startCountdown > 0 && dt > 0.0f && --startCountdown == 0 && isHost != 0) {
+        // The seats were for building the mission: once in flight the published block has none.
+        std::memset(coop.seats, 0, sizeof coop.seats);
+        coopPublish();
+    }
+    if (net != nullptr && netsortieCurrent() == this && net->netHasNewChatLines())
+        net->netEnumChatLines(-1, showChatLine, 1);
+    if (!running || !(dt > 0.0f)) return;
+    if (startCountdown == 0) {
+        MissionControlBase::msnUpdateBase(dt);
+        coopSendFlightStatusChanges();
+    } else {
+        missionTime += dt;
+        flightClock += dt;
+    }
+    if (playerObject != kNoObject) {
+        GameObject* player = obj != nullptr ? obj->objGetObject(playerObject) : nullptr;
+        if (player == nullptr || !player->isActive()) coopPlayerDown();
+    }
+    radioUpdateChatter(*this, dt);
+}
+
+void NetsortieControl::coopPlayerDown() {
+    const bool wasEjected = ejected != 0;
+    coopChangePlayerData([wasEjected](MultiplayerPlayerData& d) {
+        d.state = kMpDown;
+        if (!wasEjected) ++d.losses;
+    });
+    if (net != nullptr) net->netSetPlayerObject(-1);
+    playerObject = kNoObject;
+    char own[64] = {};
+    if (net != nullptr) net->netGetPlayerName(own, sizeof own);
+    own[sizeof own - 1] = 0;
+    char line[256];
+    const PlayerRecord* by = attacker != kNoObject && net != nullptr && net->netIsPlayer(attacker)
+                                 ? net->netGetPlayerRecord(attacker)
+                                 : nullptr;
+    if (wasEjected) {
+        std::snprintf(line, sizeof line, "%s has ejected!", own);
+    } else if (by != nullptr) {
+        char name[sizeof by->block.name + 1] = {};
+        std::memcpy(name, by->block.name, sizeof by->block.name);
+        std::snprintf(line, sizeof line, "%s was shot down by %s!", own, name);
+    } else {
+        std::snprintf(line, sizeof line, "%s has crashed!", own);
+    }
+    if (net != nullptr) net->netAddChatLine(line);
+    attacker = -1;
+    ejected = 0;
+}
+
+void NetsortieControl::coopLogPlayerEvent(const MissionEvent& event) {
+    const bool own = playerObject != kNoObject && event.object == playerObject;
+    switch (event.kind) {
+    case kMissionEventKill:
+        if (playerObject != kNoObject && event.other == playerObject) {
+            attacker = event.object;
+            coopPlayerDown();
+        } else if (own) {
+            coopChangePlayerData([](MultiplayerPlayerData& d) { ++d.kills; });
+        }
+        break;
+    case kMissionEventEjection:
+        if (own) {
+            ejected = 1;
+            coopPlayerDown();
+        }
+        break;
+    case kMissionEventCrash:
+        if (own) coopPlayerDown();
+        break;
+    default: break;
+    }
+}
+
+void NetsortieControl::msnEndMission() {
+    if (net != nullptr && isHost != 0) mpSendEndFlight(*net);
+    MissionControlBase::msnEndMission();
+    uint8_t block[kMpPlayerDataSize] = {};
+    if (net != nullptr) net->netGetPlayerData(block);
+    MultiplayerPlayerData data = mpReadPlayerData(block, sizeof block);
+    data.score = status.score;
+    mpWrite(data, block);
+    if (net != nullptr) {
+        net->netUpdatePlayerData(block);
+        net->netEndGame();
+    }
+    coopBookStatistics(data);
+}
+
+void NetsortieControl::coopBookStatistics(const MultiplayerPlayerData& data) {
+    // The statistics go only into a profile that was read whole (never over a damaged one).
+    static PilotProfile profile;
+    if (!pilotLoadCurrent(&profile)) {
+        dbgPrint("Netsortie: the pilot's profile cannot be read; the flight's statistics are not saved");
+        return;
+    }
+    PilotStatistics& s = profile.multiplayer;
+    s.flights = static_cast<int16_t>(s.flights + 1);
+    if (status.result >= 2) s.successfulFlights = static_cast<int16_t>(s.successfulFlights + 1);
+    const int32_t position = missionData.playerPosition;
+    if (position >= 0 && position < kMissionMembers) {
+        const PilotResultEntry& r = status.pilotResults[position];
+        s.airKills = static_cast<int16_t>(s.airKills + r.airKills);
+        s.groundKills = static_cast<int16_t>(s.groundKills + r.groundKills);
+        s.groundTargets = static_cast<int16_t>(s.groundTargets + r.targets);
+        s.friendlyKills = static_cast<int16_t>(s.friendlyKills + r.friendlyKills);
+    }
+    s.flightsWithLosses = static_cast<int16_t>(s.flightsWithLosses + data.losses);
+    s.score += status.score;
+    profile.totalScore += status.score;
+    const int32_t seconds = s.flightSeconds + static_cast<int32_t>(playerFlightTime);
+    const int32_t minutes = s.flightMinutes + seconds / 60;
+    s.flightSeconds = static_cast<int16_t>(seconds % 60);
+    s.flightHours = static_cast<int16_t>(s.flightHours + minutes / 60);
+    s.flightMinutes = static_cast<int16_t>(minutes % 60);
+    const char* type = nullptr;
+    if (ObjectTypeList* types = missionModule().aircraftTypes) type = types->getTypeName(playerAircraftType);
+    strCopy(s.lastAircraft, type != nullptr ? type : "", sizeof s.lastAircraft);
+    pilotSaveCurrent(&profile);
+}
