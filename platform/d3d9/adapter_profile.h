@@ -50,5 +50,8 @@ void setRasterSpecialisedLoops(bool allowed);
 // has AVX-512, whose sixteen-lane loops are otherwise used (default false). Both give the same
 // pictures; tests and benchmarks compare them.
 void setRasterReferenceKernels(bool reference);
+// Whether a tile leaves out the pixels of its first colour-only draws that later opaque triangles
+// are sure to paint over (default true). Both give the same pictures; tests compare them.
+void setRasterHiddenPixels(bool allowed);
 
 }  // namespace plat::d3d9

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "platform/d3d9/pixel_format.h"
@@ -31,11 +32,29 @@ Result D3DXCreateTexture(Device* device, uint32_t width, uint32_t height, uint32
 
 namespace {
 
+// r, g, b, a per pixel. The storage is not cleared: every sample is written before it is read.
 struct FloatImage {
     int width = 0, height = 0;
-    std::vector<float> px;  // r, g, b, a per pixel
+    std::unique_ptr<float[]> px;
+    void allocate(int w, int h) {
+        width = w, height = h;
+        px.reset(new float[static_cast<size_t>(w) * static_cast<size_t>(h) * 4]);
+    }
     float* at(int x, int y) { return &px[(static_cast<size_t>(y) * width + x) * 4]; }
 };
+
+float byteToFloat(uint32_t byte) { return static_cast<float>(byte) * (1.0f / 255.0f); }
+uint32_t floatToByte(float v) {
+    return static_cast<uint32_t>(std::fmin(std::fmax(v, 0.0f), 1.0f) * 255.0f + 0.5f);
+}
+
+// Whether a byte turned to a float and back is the byte again, for every byte (it is, in IEEE
+// single precision): a surface loaded at its source size then takes the source pixels as they are.
+bool bytesRoundTrip() {
+    for (uint32_t b = 0; b < 256; ++b)
+        if (floatToByte(byteToFloat(b)) != b) return false;
+    return true;
+}
 
 int edgeIndex(int i, int n, bool mirror) {
     if (mirror) {
@@ -53,14 +72,13 @@ int edgeIndex(int i, int n, bool mirror) {
 void resampleAxis(const FloatImage& in, FloatImage& out, bool horizontal, int outN, uint32_t filter,
                   bool mirror) {
     const int inN = horizontal ? in.width : in.height;
-    out.width = horizontal ? outN : in.width;
-    out.height = horizontal ? in.height : outN;
-    out.px.assign(static_cast<size_t>(out.width) * out.height * 4, 0.0f);
+    out.allocate(horizontal ? outN : in.width, horizontal ? in.height : outN);
     const int lines = horizontal ? in.height : in.width;
     const double scale = static_cast<double>(inN) / outN;
+    std::vector<std::pair<int, double>> weights;
     for (int o = 0; o < outN; ++o) {
         // Weights of the input samples for output sample o.
-        std::vector<std::pair<int, double>> weights;
+        weights.clear();
         if (filter == kXFilterPoint || filter == kXFilterNone) {
             weights.push_back({std::min(static_cast<int>((o + 0.5) * scale), inN - 1), 1.0});
         } else if (scale > 1.0 && filter != kXFilterLinear) {
@@ -117,36 +135,46 @@ Result D3DXLoadSurfaceFromMemory(Surface* dest, const PaletteEntry*, const Rect*
     const bool mirrorU = (filter & kXFilterMirrorU) != 0, mirrorV = (filter & kXFilterMirrorV) != 0;
     const bool dither = (filter & kXFilterDither) != 0;
 
-    // Decode the source rectangle.
+    // Decode the source rectangle. At the destination's size the pixels need no filtering, and
+    // the floats would give the same bytes back: they are kept as they are.
+    const int dw = dr.right - dr.left, dh = dr.bottom - dr.top;
+    const int sw = sr.right - sr.left, sh = sr.bottom - sr.top;
+    static const bool exactBytes = bytesRoundTrip();
+    const bool direct = exactBytes && dw == sw && dh == sh;
+    std::unique_ptr<uint32_t[]> pixels;
     FloatImage src;
-    src.width = sr.right - sr.left;
-    src.height = sr.bottom - sr.top;
-    src.px.resize(static_cast<size_t>(src.width) * src.height * 4);
-    std::vector<uint32_t> row(static_cast<size_t>(src.width));
-    const float k = 1.0f / 255.0f;
-    for (int y = 0; y < src.height; ++y) {
+    if (direct)
+        pixels.reset(new uint32_t[static_cast<size_t>(sw) * static_cast<size_t>(sh)]);
+    else
+        src.allocate(sw, sh);
+    std::vector<uint32_t> row(static_cast<size_t>(sw));
+    for (int y = 0; y < sh; ++y) {
         const uint8_t* s = static_cast<const uint8_t*>(srcMemory) +
                            static_cast<size_t>(sr.top + y) * srcPitch + static_cast<size_t>(sr.left) * bpp;
-        decodeRow(srcFormat, s, src.width, srcPalette, row.data());
-        for (int x = 0; x < src.width; ++x) {
-            uint32_t c = row[static_cast<size_t>(x)];
+        uint32_t* decoded = direct ? pixels.get() + static_cast<size_t>(y) * sw : row.data();
+        decodeRow(srcFormat, s, sw, srcPalette, decoded);
+        for (int x = 0; x < sw; ++x) {
+            uint32_t c = decoded[x];
             if (colorKey != 0 && c == colorKey) c = 0;
+            if (direct) {
+                decoded[x] = c;
+                continue;
+            }
             float* p = src.at(x, y);
-            p[0] = static_cast<float>((c >> 16) & 255) * k;
-            p[1] = static_cast<float>((c >> 8) & 255) * k;
-            p[2] = static_cast<float>(c & 255) * k;
-            p[3] = static_cast<float>(c >> 24) * k;
+            p[0] = byteToFloat((c >> 16) & 255);
+            p[1] = byteToFloat((c >> 8) & 255);
+            p[2] = byteToFloat(c & 255);
+            p[3] = byteToFloat(c >> 24);
         }
     }
     // Resample to the destination size.
-    const int dw = dr.right - dr.left, dh = dr.bottom - dr.top;
     FloatImage tmp, out;
     const FloatImage* cur = &src;
-    if (dw != src.width) {
+    if (!direct && dw != src.width) {
         resampleAxis(*cur, tmp, true, dw, kind, mirrorU);
         cur = &tmp;
     }
-    if (dh != cur->height) {
+    if (!direct && dh != cur->height) {
         resampleAxis(*cur, out, false, dh, kind, mirrorV);
         cur = &out;
     }
@@ -161,13 +189,11 @@ Result D3DXLoadSurfaceFromMemory(Surface* dest, const PaletteEntry*, const Rect*
     }
     if (failed(dest->LockRect(&lr, &lockRect, 0))) return kErrInvalidCall;
     auto packed = [&](int x, int y) {
+        if (direct) return pixels[static_cast<size_t>(y) * sw + x];
         const float* p = const_cast<FloatImage*>(cur)->at(x, y);
         uint32_t c = 0;
         const int shifts[4] = {16, 8, 0, 24};
-        for (int ch = 0; ch < 4; ++ch) {
-            const float v = std::fmin(std::fmax(p[ch], 0.0f), 1.0f);
-            c |= static_cast<uint32_t>(v * 255.0f + 0.5f) << shifts[ch];
-        }
+        for (int ch = 0; ch < 4; ++ch) c |= floatToByte(p[ch]) << shifts[ch];
         return c;
     };
     uint8_t* base = static_cast<uint8_t*>(lr.bits);

@@ -172,6 +172,16 @@ struct Tri {
 // may wait in the tile's batch.
 void rasterizeTriangle(const Tri& tri, int x0, int y0, int x1, int y1, TriangleBatch& batch);
 
+// setRasterHiddenPixels's switch.
+bool rasterHiddenPixels();
+// The pixels of a triangle inside the tile (x0, y0)-(x1, y1) as rows of bits from column x0 (rows
+// from y0); only rows rowLo..rowHi are written. False when none of the tile is inside its bounds.
+bool tileCoverage(const Tri& tri, int x0, int y0, int x1, int y1, uint64_t* rows, int& rowLo, int& rowHi);
+// As rasterizeTriangle, leaving out the pixels whose bits are set in hidden (64 rows of the tile,
+// bits from column x0): pixels a later triangle is sure to paint over.
+void rasterizeTriangleUnhidden(const Tri& tri, int x0, int y0, int x1, int y1, const uint64_t* hidden,
+                               TriangleBatch& batch);
+
 // Texture sampling of 8 lanes (mask bit i = lane i in use); planes give the (u, v) derivatives.
 struct SampleInput {
     const float* u;

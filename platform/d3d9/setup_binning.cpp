@@ -925,6 +925,93 @@ void runClear(const ClearCmd& c, SurfaceImpl* color, SurfaceImpl* depth, int x0,
     }
 }
 
+// The colour-only triangles a tile begins with (after its last clear) whose pixels later opaque
+// triangles are sure to paint over (see hidden_pixels.cpp): bin entries first..end-1 are drawn without
+// the pixels set in rows.
+struct HiddenScan {
+    size_t first = 0, end = 0;
+    uint64_t rows[64];
+};
+
+// Changes nothing but the colour of its pixels.
+bool colourOnly(const PixelState& st) { return !st.zWrite && !st.stencilEnable; }
+
+// Replaces the colour of every pixel it covers where its depth test passes against the far value.
+bool paintsOver(const PixelState& st) {
+    return !st.blend && !st.alphaTest && !st.stencilEnable && st.colorWriteMask == 0xF &&
+           (!st.zEnable || st.zFunc == kCmpLessEqual || st.zFunc == kCmpAlways);
+}
+
+// A clear that leaves the whole tile's depth at the far value (1.0, which every depth written is at
+// most, whatever the depth test).
+bool clearsDepthToFar(const ClearCmd& c, const SurfaceImpl* depth, int x0, int y0, int x1, int y1) {
+    return (c.flags & kClearZBuffer) && depth != nullptr && c.z == 1.0f && c.rect.left <= x0 &&
+           c.rect.top <= y0 && c.rect.right >= x1 && c.rect.bottom >= y1 &&
+           static_cast<int>(depth->desc().width) >= x1 && static_cast<int>(depth->desc().height) >= y1;
+}
+
+void findHidden(const RasterQueue& q, const std::vector<BinEntry>& bin, int tile, int x0, int y0, int x1,
+                int y1, HiddenScan& scan) {
+    const auto tileIndex = static_cast<size_t>(tile);
+    auto stateOf = [&](BinEntry entry) -> const PixelState* {
+        const SetupOutput& out = *reinterpret_cast<const SetupOutput*>(entry);
+        const std::vector<uint32_t>& list = out.tileLists[tileIndex];
+        return list.empty() ? nullptr : out.tris[list.front()].state;
+    };
+    // The colour-only draws after the last clear, up to the first draw that is not; the depth must
+    // be known to be far everywhere there.
+    bool depthFar = false;
+    size_t first = 0, i = 0;
+    for (; i < bin.size(); ++i) {
+        if (bin[i] & 1) {
+            const ClearCmd& c = q.clears[bin[i] >> 1];
+            if (c.flags & kClearZBuffer) depthFar = clearsDepthToFar(c, q.depth, x0, y0, x1, y1);
+            first = i + 1;
+            continue;
+        }
+        const PixelState* st = stateOf(bin[i]);
+        if (st != nullptr && !colourOnly(*st)) break;
+    }
+    if (!depthFar || first >= i || i >= bin.size()) return;
+    // Later triangles: what paints over pixels whose depth nothing has written since the clear hides
+    // them; what writes depth takes its pixels out of the far ones.
+    uint64_t* hidden = scan.rows;
+    uint64_t written[64] = {}, cover[64];
+    for (int r = 0; r < 64; ++r) hidden[r] = 0;
+    bool anyHidden = false;
+    for (size_t k = i; k < bin.size(); ++k) {
+        if (bin[k] & 1) {
+            const ClearCmd& c = q.clears[bin[k] >> 1];
+            if (c.flags & kClearTarget) break;  // the colours before it are painted over, but stop here
+            if (!(c.flags & kClearZBuffer)) continue;
+            if (!clearsDepthToFar(c, q.depth, x0, y0, x1, y1)) break;
+            for (uint64_t& w : written) w = 0;
+            continue;
+        }
+        const PixelState* st = stateOf(bin[k]);
+        if (st == nullptr) continue;
+        const bool paints = paintsOver(*st), writes = st->zWrite;
+        if (!paints && !writes) continue;
+        const SetupOutput& out = *reinterpret_cast<const SetupOutput*>(bin[k]);
+        for (uint32_t index : out.tileLists[tileIndex]) {
+            const Tri& t = out.tris[index];
+            int lo = 0, hi = -1;
+            if (!tileCoverage(t, x0, y0, x1, y1, cover, lo, hi)) continue;
+            for (int r = lo; r <= hi; ++r) {
+                if (paints) {
+                    const uint64_t h = cover[r] & ~written[r];
+                    hidden[r] |= h;
+                    anyHidden |= h != 0;
+                }
+                if (writes) written[r] |= cover[r];
+            }
+        }
+    }
+    if (!anyHidden) return;
+    scan.first = first;
+    scan.end = i;
+}
+
 }  // namespace
 
 void Rasterizer::flush(const FrameCopy* copy) {
@@ -1019,6 +1106,7 @@ void Rasterizer::flush(const FrameCopy* copy) {
             });
     // A frame copy of the target drawn here is made tile by tile, while the tiles are in the caches.
     const bool copyTiles = copy != nullptr && copy->source == q.color;
+    const bool leaveOutHidden = rasterHiddenPixels();
     pool.run(tiles, [&](int slot) {
         const int tile = q.tileOrder[static_cast<size_t>(slot)];
         const std::vector<BinEntry>& bin = q.bins[static_cast<size_t>(tile)];
@@ -1029,15 +1117,23 @@ void Rasterizer::flush(const FrameCopy* copy) {
             return;
         }
         TriangleBatch batch;
-        for (BinEntry entry : bin) {
+        HiddenScan hidden;
+        if (leaveOutHidden) findHidden(q, bin, tile, x0, y0, x1, y1, hidden);
+        for (size_t i = 0; i < bin.size(); ++i) {
+            const BinEntry entry = bin[i];
             if (entry & 1) {
                 batch.finishAll();
                 runClear(q.clears[entry >> 1], q.color, q.depth, x0, y0, x1, y1);
                 continue;
             }
             const SetupOutput& out = *reinterpret_cast<const SetupOutput*>(entry);
-            for (uint32_t index : out.tileLists[static_cast<size_t>(tile)])
-                rasterizeTriangle(out.tris[index], x0, y0, x1, y1, batch);
+            const bool leaveOut = i >= hidden.first && i < hidden.end;
+            for (uint32_t index : out.tileLists[static_cast<size_t>(tile)]) {
+                if (leaveOut)
+                    rasterizeTriangleUnhidden(out.tris[index], x0, y0, x1, y1, hidden.rows, batch);
+                else
+                    rasterizeTriangle(out.tris[index], x0, y0, x1, y1, batch);
+            }
         }
         batch.finishAll();
         if (copyTiles) copyFrame(*copy, x0, y0, x1, y1);

@@ -148,6 +148,19 @@ TEST(D3dx, LoadSurfaceResamplesAndConverts) {
     t->Release();
 }
 
+TEST(D3dx, LoadSurfaceAtTheSourceSizeKeepsEveryByte) {
+    DeviceFixture f;
+    // Every value of every channel, loaded with the filters a texture's first level gets: filtering
+    // a picture to its own size changes no pixel.
+    std::vector<uint32_t> src(256 * 2);
+    for (uint32_t x = 0; x < 256; ++x) {
+        src[x] = (x << 24) | ((255 - x) << 16) | ((x ^ 0x5Au) << 8) | ((x * 7u) & 255u);
+        src[256 + x] = (((x * 13u) & 255u) << 24) | (x << 16) | ((x * 3u & 255u) << 8) | (255 - x);
+    }
+    for (uint32_t filter : {kXFilterTriangle | kXFilterMirror | kXFilterDither, kXFilterBox, kXFilterLinear})
+        EXPECT_EQ(load(f, src, 256, 2, 256, 2, kFmtA8R8G8B8, filter), src) << "filter " << filter;
+}
+
 TEST(D3dx, PalettedSourceAndBadArguments) {
     DeviceFixture f;
     Texture* t = nullptr;

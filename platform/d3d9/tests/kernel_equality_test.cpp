@@ -35,6 +35,7 @@ struct Scene {
     int width, height;
     uint32_t targetFormat, depthFormat;  // A8R8G8B8: a render-target texture, read back with its alpha
     uint32_t seed;
+    int colourOnlyFirst = 0;  // draws at the start that write neither depth nor stencil, large ones
 };
 
 std::vector<uint32_t> drawScene(const Scene& scene) {
@@ -71,7 +72,8 @@ std::vector<uint32_t> drawScene(const Scene& scene) {
     for (int draw = 0; draw < 60; ++draw) {
         // Triangles of a few pixels, tens of pixels or the whole target; pixel centres on or off
         // whole coordinates; depth and 1/w varying or flat.
-        const float size = pick({3, 12, 60, 400}) * uniform(0.3f, 1.0f);
+        const bool colourOnly = draw < scene.colourOnlyFirst;
+        const float size = colourOnly ? 400.0f : pick({3, 12, 60, 400}) * uniform(0.3f, 1.0f);
         const bool flat = rng() % 3 == 0;
         const float cx = uniform(-20, scene.width + 20.0f), cy = uniform(-20, scene.height + 20.0f);
         const float uvScale = pick({1, 4, 40});
@@ -110,7 +112,7 @@ std::vector<uint32_t> drawScene(const Scene& scene) {
         f->SetTextureStageState(0, kTssAlphaArg2, kTaDiffuse);
         f->SetRenderState(kRsTextureFactor, static_cast<uint32_t>(rng()));
         f->SetRenderState(kRsZEnable, rng() % 4 ? 1 : 0);
-        f->SetRenderState(kRsZWriteEnable, rng() % 3 ? 1 : 0);
+        f->SetRenderState(kRsZWriteEnable, rng() % 3 && !colourOnly ? 1 : 0);
         f->SetRenderState(kRsAlphaBlendEnable, rng() % 2);
         // Blending over, added, added by the source's alpha, and darkening by the source's colour.
         static constexpr uint32_t kBlendPairs[][2] = {{kBlendSrcAlpha, kBlendInvSrcAlpha},
@@ -132,7 +134,7 @@ std::vector<uint32_t> drawScene(const Scene& scene) {
         f->SetRenderState(kRsFogStart, floatBits(uniform(0.0f, 1.0f)));
         f->SetRenderState(kRsFogEnd, floatBits(uniform(1.0f, 5.0f)));
         const bool stencil = rng() % 6 == 0;
-        f->SetRenderState(kRsStencilEnable, stencil);
+        f->SetRenderState(kRsStencilEnable, stencil && !colourOnly);
         f->SetRenderState(kRsStencilFunc, pick({kCmpAlways, kCmpEqual, kCmpGreater}));
         f->SetRenderState(kRsStencilPass, pick({kStencilOpIncr, kStencilOpReplace, kStencilOpKeep}));
         f->SetRenderState(kRsStencilZFail, pick({kStencilOpDecr, kStencilOpKeep}));
@@ -184,6 +186,36 @@ TEST(KernelEquality, FastestAndReferenceLoopsDrawTheSamePictures) {
                                   << first % scene.width << ", " << first / scene.width;
         }
     }
+}
+
+// A tile that begins with draws changing only colours leaves out their pixels that later opaque
+// triangles paint over: the pictures are those of every pixel drawn. Scenes of a sky-like start (large
+// colour-only draws over a cleared depth) then random draws, of which the opaque depth-tested ones
+// hide what lies under them where nothing wrote depth before.
+TEST(KernelEquality, LeavingOutHiddenPixelsChangesNoPicture) {
+    const Scene scenes[] = {
+        {203, 150, kFmtX8R8G8B8, kFmtD24S8, 11, 3}, {128, 96, kFmtA8R8G8B8, kFmtD16, 12, 1},
+        {203, 150, kFmtR5G6B5, kFmtD24S8, 13, 2},   {331, 77, kFmtX8R8G8B8, kFmtD24X8, 14, 4},
+        {256, 192, kFmtX8R8G8B8, kFmtD24S8, 15, 6},
+    };
+    for (const Scene& scene : scenes) {
+        for (const bool reference : {false, true}) {
+            setRasterReferenceKernels(reference);
+            setRasterThreadCount(3);
+            setRasterHiddenPixels(false);
+            const std::vector<uint32_t> every = drawScene(scene);
+            setRasterHiddenPixels(true);
+            const std::vector<uint32_t> leftOut = drawScene(scene);
+            ASSERT_EQ(every.size(), leftOut.size());
+            size_t differ = 0, first = every.size();
+            for (size_t i = 0; i < every.size(); ++i)
+                if (every[i] != leftOut[i]) first = std::min(first, i), ++differ;
+            EXPECT_EQ(differ, 0u) << "seed " << scene.seed << (reference ? ", reference loops" : "")
+                                  << ": first at " << first % scene.width << ", " << first / scene.width;
+        }
+    }
+    setRasterReferenceKernels(false);
+    setRasterThreadCount(0);
 }
 
 }  // namespace
