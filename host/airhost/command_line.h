@@ -17,6 +17,9 @@ struct HostOptions {
     std::string mission;          // --mission NAME: the prepared mission --flight loads (a trial option)
     std::string campaign;         // --campaign NAME: a campaign started and its next mission built
     std::string campaignUnit;     // --campaign-unit UNIT: the player's unit in it
+    std::string campaignLoad;     // --campaign-load SAVE: the saved campaign in place of a start
+    std::string campaignSave;     // --campaign-save SAVE: saved at once after the start or load
+    int64_t campaignAdvance = -1;  // --campaign-advance N: N prepared missions left unflown
     // Trial options of the network: one of host, join or lobby; the player's name and a chat line.
     std::string netHost;     // --net-host NAME: host a network game of that name
     std::string netJoin;     // --net-join NAME: join the network game of that name

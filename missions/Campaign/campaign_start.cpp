@@ -94,8 +94,7 @@ int CampaignEngine::cmpStartNewCamapign(const CampaignStartRecord* start) {
             sizeof state.movie);
     strCopy(state.screen, unitScreens.startScreen[0] != 0 ? unitScreens.startScreen : all.startScreen,
             sizeof state.screen);
-    strCopy(state.text, unitScreens.startText[0] != 0 ? unitScreens.startText : all.startText,
-            sizeof state.text);
+    buildStateText(unitScreens.startText[0] != 0 ? unitScreens.startText : all.startText, date);
     auto fill = [](char* own, const char* campaign) {
         if (own[0] == 0) strCopy(own, campaign, 260);
     };

@@ -266,4 +266,27 @@ TEST_F(CampaignSaveTest, TheUpdateWritesTheOptionsAndAnEndedCampaignDeletesItsSa
     EXPECT_FALSE(fs::exists(savePath("Herons.SAV")));
 }
 
+TEST_F(CampaignSaveTest, TheStartAndEndTextsFillTheirLetters) {
+    ASSERT_NO_FATAL_FAILURE(startSample());
+    CampaignStateRecord* state = nullptr;
+    ASSERT_NE(engine.cmpGetCampaignState(&state), nullptr);
+    const std::string start = state->text;
+    EXPECT_EQ(start.rfind("The Skerry Republic has landed on Selkie Island.", 0), 0u) << start;
+    EXPECT_NE(start.find(": the Night Herons of the "), std::string::npos) << start;
+    EXPECT_NE(start.find("1988"), std::string::npos) << "the date: " << start;
+    EXPECT_EQ(start.find('#'), std::string::npos) << start;
+    // Out of missions: the stall screen and its text.
+    engine.cmpCreateNextMission();
+    engine.missionsFlown = 1000;
+    CampaignResult* result = nullptr;
+    engine.cmpGetCampaignResult(&result);
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->endState, 3);
+    const std::string stall = state->text;
+    EXPECT_EQ(stall.rfind("The war for Selkie Island ends in a stalemate.", 0), 0u) << stall;
+    EXPECT_NE(stall.find(" stand down their "), std::string::npos) << stall;
+    EXPECT_EQ(stall.find('#'), std::string::npos) << stall;
+    EXPECT_STREQ(state->screen, engine.unitScreens.endScreen[2]);
+}
+
 }  // namespace
