@@ -175,14 +175,17 @@ BENCHMARK(BM_CampaignResultAndUpdate)->Unit(benchmark::kMillisecond);
 void BM_CampaignSave(benchmark::State& state) {
     fileManagerStart();
     moduleGlobals().fmg = &fileManager();
-    const std::string folder = std::filesystem::temp_directory_path() / ("campaign_bench_" + std::to_string(getpid()));
+    const std::string folder =
+        std::filesystem::temp_directory_path() / ("campaign_bench_" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
     fileManager().fmgSetRootDirectory(folder.c_str());
     auto engine = std::make_unique<BenchEngine>();
     buildLargeCampaign(*engine);
     engine->targetModel.tamCreateCopy(&engine->savedTargetModel);
     for (auto _ : state) engine->cmpSaveCampaign("BENCH");
-    const auto bytes = std::filesystem::exists(folder + "/BENCH.SAV") ? std::filesystem::file_size(folder + "/BENCH.SAV") : 0;
+    const auto bytes = std::filesystem::exists(folder + "/BENCH.SAV")
+                           ? std::filesystem::file_size(folder + "/BENCH.SAV")
+                           : 0;
     if (bytes == 0) state.SkipWithError("the save was not written");
     state.counters["bytes"] = static_cast<double>(bytes);
     engine.reset();

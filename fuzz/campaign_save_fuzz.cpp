@@ -58,7 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     "a header text past its field");
 
     if (engine->cmpLoadCampaign("FUZZ") == 0) {
-        fuzz::fuzzCheck(!engine->campaignExists && engine->playerUnit == nullptr, "a refused save left a campaign");
+        fuzz::fuzzCheck(!engine->campaignExists && engine->playerUnit == nullptr,
+                        "a refused save left a campaign");
         return 0;
     }
     fuzz::fuzzCheck(engine->playerUnit != nullptr, "a loaded campaign without the player's unit");

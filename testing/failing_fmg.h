@@ -23,7 +23,9 @@ public:
     int32_t fmgOpenFile(const char* n, int raw) override { return real_->fmgOpenFile(n, raw); }
     void fmgCloseFile(int32_t h) override { real_->fmgCloseFile(h); }
     int32_t fmgReadFile(int32_t h, void* b, int32_t s) override { return real_->fmgReadFile(h, b, s); }
-    int32_t fmgSeekFile(int32_t h, int32_t o, int origin) override { return real_->fmgSeekFile(h, o, origin); }
+    int32_t fmgSeekFile(int32_t h, int32_t o, int origin) override {
+        return real_->fmgSeekFile(h, o, origin);
+    }
     int32_t fmgCreateFile(const char* n) override { return real_->fmgCreateFile(n); }
     int32_t fmgWriteFile(int32_t h, const void* b, int32_t s) override {
         if (++writes == failWrite) return -1;
@@ -38,9 +40,13 @@ public:
     void fmgSetCacheFolder(const char* p) override { real_->fmgSetCacheFolder(p); }
     void fmgGetCacheFolder(char* b, int s) override { real_->fmgGetCacheFolder(b, s); }
     void fmgEnableCache(int e) override { real_->fmgEnableCache(e); }
-    int fmgCacheFile(const char* n, const void* d, int32_t s) override { return real_->fmgCacheFile(n, d, s); }
+    int fmgCacheFile(const char* n, const void* d, int32_t s) override {
+        return real_->fmgCacheFile(n, d, s);
+    }
     void fmgClearCache() override { real_->fmgClearCache(); }
-    int fmgValidateFile(const char* n, int32_t s, uint32_t c) override { return real_->fmgValidateFile(n, s, c); }
+    int fmgValidateFile(const char* n, int32_t s, uint32_t c) override {
+        return real_->fmgValidateFile(n, s, c);
+    }
     uint32_t fmgGetCheckSum(const char* n) override { return real_->fmgGetCheckSum(n); }
 
 private:

@@ -155,7 +155,11 @@ int runCampaign(ImInterface* im, CpeInterface* cpe, MsnInterface* msn, const Hos
         }
         if (saveName.empty()) saveName = options.campaignLoad;
         cpe->cmpSetCampaignName(saveName.c_str());
-        std::printf("Airhost: the campaign %s is loaded\n", options.campaignLoad.c_str());
+        CampaignStartRecord header{};
+        cpe->cmpReadSaveHeader(options.campaignLoad.c_str(), &header);
+        std::printf("Airhost: the campaign %s is loaded (%04d-%02d-%02d, %d missions)\n",
+                    options.campaignLoad.c_str(), header.date.year, header.date.month, header.date.day,
+                    header.missionsFlown);
     } else {
         if (startCampaign(cpe, msn, options) != 0) return 1;
         if (saveName.empty()) saveName = options.campaign;

@@ -139,7 +139,8 @@ bool parseCommandLine(int argc, const char* const* argv, HostOptions& out, std::
             const char* v = value(a);
             if (v == nullptr) return false;
             if (!isMissionName(v)) {
-                error = std::string(a) + " needs the name of a save of the pilot folder, without a folder or drive";
+                error = std::string(a) +
+                        " needs the name of a save of the pilot folder, without a folder or drive";
                 return false;
             }
             (std::strcmp(a, "--campaign-load") == 0 ? out.campaignLoad : out.campaignSave) = v;
@@ -254,7 +255,8 @@ bool parseCommandLine(int argc, const char* const* argv, HostOptions& out, std::
         error = "--campaign and --campaign-load cannot be given together";
         return false;
     }
-    if ((!out.campaignSave.empty() || out.campaignAdvance >= 0) && out.campaign.empty() && out.campaignLoad.empty()) {
+    if ((!out.campaignSave.empty() || out.campaignAdvance >= 0) && out.campaign.empty() &&
+        out.campaignLoad.empty()) {
         error = "--campaign-save and --campaign-advance go with --campaign or --campaign-load";
         return false;
     }

@@ -154,6 +154,8 @@ public:
     void advanceDate(double d);
     // The per-day arrays: the air units at each airfield (and the day's sides when not yet made).
     void rebuildDayArrays();
+    // The player's entry of the results (an empty one for a position out of range).
+    const PilotResultEntry& playerResult() const;
     // Members, survivors and success of the flight at an index of the status block.
     CampaignFlightOutcome flightOutcome(int32_t flightIndex);
     void moveFrontLine(int32_t area, int32_t attackerAlignment);
@@ -216,7 +218,8 @@ bool campaignLocalPath(const char* name, char* out, int32_t size);
 
 // The mission's outcome percent from the player's flight status and value, the core's outcome class
 // and the difficulty (EASY 0, HARD 2).
-int32_t campaignOutcomePercent(int32_t flightStatus, int32_t flightValue, int32_t outcomeClass, int32_t difficulty);
+int32_t campaignOutcomePercent(int32_t flightStatus, int32_t flightValue, int32_t outcomeClass,
+                               int32_t difficulty);
 // The end state: capturedBaseOwnerSide 0 when the captured area is a hostile force's base, 1 when it
 // is a friendly or neutral force's, -1 when no base was taken; then the player member's result, the
 // missions and the unit's presence.

@@ -4,6 +4,7 @@
 // mission, the day's end in the theatre, the forces' after-mission update, the save and the options.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -91,12 +92,19 @@ double campaignDaysToNext(double rate, double deviationDrawn, int32_t length, do
     return saneRate(std::min(d, 3650.0));
 }
 
+const PilotResultEntry& CampaignEngine::playerResult() const {
+    static const PilotResultEntry none{};
+    const int32_t position = missionData.playerPosition;
+    return position >= 0 && position < kMissionMembers ? status.pilotResults[position] : none;
+}
+
 void CampaignEngine::rebuildDayArrays() {
     const int32_t areas = targetModel.tamGetAreaCount();
     airfieldUnits.assign(areas, 0);
     for (auto& force : forces)
         for (auto& unit : force->airUnits)
-            if (unit->active && unit->baseArea >= 0 && unit->baseArea < areas) ++airfieldUnits[unit->baseArea];
+            if (unit->active && unit->baseArea >= 0 && unit->baseArea < areas)
+                ++airfieldUnits[unit->baseArea];
     if (static_cast<int32_t>(dayAlignments.size()) != areas) {
         dayAlignments.assign(areas, 0);
         for (int32_t a = 0; a < areas; ++a) dayAlignments[a] = targetModel.tamGetAreaAlignment(a);
@@ -178,7 +186,8 @@ void CampaignEngine::updatePosture(CampaignForce& force, int32_t percent) {
     for (auto& unit : force.carriers) unit->updateStrategy(nullptr, offensiveForce != nullptr, q);
 }
 
-void CampaignEngine::airUnitStrategy(CampaignForce& force, CampaignAirUnit& unit, int32_t q, int32_t onOffensive) {
+void CampaignEngine::airUnitStrategy(CampaignForce& force, CampaignAirUnit& unit, int32_t q,
+                                     int32_t onOffensive) {
     if (!unit.active) return;
     // 1. Losses.
     unit.losses = 0;
@@ -206,7 +215,8 @@ void CampaignEngine::airUnitStrategy(CampaignForce& force, CampaignAirUnit& unit
             else
                 lost = truncDraw(static_cast<float>(std::ceil(std::min(x, 1.0e6)))) + 1;
             if (offensiveForce == nullptr)
-                lost = std::min(lost, std::max(unit.strength - std::max(4, unit.maxStrength() * unit.supply / 200), 0));
+                lost = std::min(
+                    lost, std::max(unit.strength - std::max(4, unit.maxStrength() * unit.supply / 200), 0));
             unit.losses = std::max(lost, 0);
         }
     }
@@ -278,8 +288,9 @@ void CampaignEngine::evaluateMission(int32_t simulatedPercent) {
         const int32_t area = attacker->targetNodeArea;
         result.playerAttacked = compareAlignments(attacker->alignment(), playerAlignment) == 1 ? 1 : 0;
         const FlightRecord* battle =
-            attacker->inMission ? flightListGetAt(status.flights, status.firstGroundFlight + attacker->missionIndex)
-                                : nullptr;
+            attacker->inMission
+                ? flightListGetAt(status.flights, status.firstGroundFlight + attacker->missionIndex)
+                : nullptr;
         if (simulatedPercent < 0 && s == 1) {
             captured = result.playerAttacked;
         } else if (battle != nullptr && battle->decided) {
@@ -296,7 +307,8 @@ void CampaignEngine::evaluateMission(int32_t simulatedPercent) {
         if (captured) {
             result.capturedArea = area;
             moveFrontLine(area, attacker->alignment());
-            if (area < static_cast<int32_t>(dayAlignments.size())) dayAlignments[area] = attacker->alignment();
+            if (area < static_cast<int32_t>(dayAlignments.size()))
+                dayAlignments[area] = attacker->alignment();
             for (auto& node : nodes)
                 if (node->area() == area && node->occupant != nullptr && node->occupant != attacker)
                     retreatGroundUnit(*node->occupant);
@@ -317,7 +329,7 @@ void CampaignEngine::evaluateMission(int32_t simulatedPercent) {
         for (auto& force : forces)
             if (force->definition()->baseArea == result.capturedArea)
                 baseOwner = compareAlignments(force->alignment(), playerAlignment) == 0 ? 0 : 1;
-    const int32_t member = simulatedPercent < 0 ? status.pilotResults[0].fate : 0;
+    const int32_t member = simulatedPercent < 0 ? playerResult().fate : 0;
     result.endState = campaignEndState(baseOwner, member, definitions.settings.maxMissions, start_.length,
                                        missionsFlown, playerUnit != nullptr && playerUnit->present);
     if (simulatedPercent >= 0) return;
@@ -365,8 +377,9 @@ void CampaignEngine::retreatGroundUnit(CampaignGroundUnit& unit) {
             for (auto& other : force->groundUnits)
                 if (other.get() != &unit && other->moveTarget == n->area()) targeted = true;
         if (targeted) continue;
-        const int32_t w =
-            n->occupant == nullptr ? 100 : std::max(100 - n->occupant->strength * n->occupant->supply / 100, 1);
+        const int32_t w = n->occupant == nullptr
+                              ? 100
+                              : std::max(100 - n->occupant->strength * n->occupant->supply / 100, 1);
         options.push_back(n);
         weights.push_back(w);
         total += w;
@@ -406,16 +419,26 @@ void CampaignEngine::buildStateText(const char* fileName, const CalendarDate& te
     if (ObjectTypeList* types = missionModule().aircraftTypes;
         types != nullptr && playerUnit->type >= 0 && playerUnit->type < types->getTypeCount())
         if (const char* full = types->getTypeFullName(playerUnit->type)) v.aircraft = full;
-    if (playerUnit->baseArea >= 0) {
+    // A carrier-based unit's base is its carrier's.
+    const int32_t base = playerUnit->baseArea >= 0 || playerUnit->carrier == nullptr
+                             ? playerUnit->baseArea
+                             : playerUnit->carrier->baseArea;
+    if (base >= 0) {
         char area[260] = "";
         char nationName[260] = "";
-        msnGetTargetAreaName(playerUnit->baseArea, area, sizeof area, 1);
-        msnGetTargetAreaNationName(playerUnit->baseArea, nationName, sizeof nationName);
+        msnGetTargetAreaName(base, area, sizeof area, 1);
+        msnGetTargetAreaNationName(base, nationName, sizeof nationName);
         v.base = std::string(area) + ", " + nationName;
     }
     if (ScopedInterface<TxtInterface> txt("TXT"); txt) {
         char text[128] = "";
         txt->txtFormatDate(&textDate, text, sizeof text, 6);
+        v.date = text;
+    }
+    // Without the text service's date table the date is written plainly.
+    if (v.date.empty()) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%04d-%02d-%02d", textDate.year, textDate.month, textDate.day);
         v.date = text;
     }
     if (const NationRecord* n = nations.nationListGetById(playerUnit->definition()->nation);
@@ -452,8 +475,8 @@ void CampaignEngine::advanceCampaign(bool playerCampaign) {
 
     // 3. The second mission's phase.
     if (secondMission && playerForce != nullptr) {
-        playerForce->phase = std::min<int32_t>(playerForce->phase + 1,
-                                               static_cast<int32_t>(playerForce->definition()->airOffensive.size()));
+        playerForce->phase = std::min<int32_t>(
+            playerForce->phase + 1, static_cast<int32_t>(playerForce->definition()->airOffensive.size()));
         secondMission = 0;
     }
 
@@ -473,8 +496,8 @@ void CampaignEngine::advanceCampaign(bool playerCampaign) {
             rec.groundKills = static_cast<int16_t>(std::clamp(rec.groundKills + r.groundKills, 0, 32767));
             rec.status = r.fate;
         }
-        ++missionsFlown;
-        if (status.pilotResults[0].fate != 0) {
+        // The mission's building counted it; a player hurt or lost counts one more and a day more.
+        if (playerResult().fate != 0) {
             ++missionsFlown;
             extraDay = 1;
         }
@@ -487,11 +510,12 @@ void CampaignEngine::advanceCampaign(bool playerCampaign) {
         if (CampaignGroundUnit* u = offensiveForce->groundUnit(offensiveForce->offensiveUnit))
             u->addIntelligence(truncDraw(25.0f) + 10, 1);
     }
-    const double deviation = saneRate(offensive ? c.offensiveMissionRateDeviation : c.normalMissionRateDeviation);
-    const double d = campaignDaysToNext(offensive ? c.offensiveMissionRate : c.normalMissionRate,
-                                        randomFloat(static_cast<float>(std::min(deviation, 3650.0))), start_.length,
-                                        playerUnit != nullptr ? playerUnit->missionRate() : 1.0, extraDay,
-                                        c.normalMissionRate);
+    const double deviation =
+        saneRate(offensive ? c.offensiveMissionRateDeviation : c.normalMissionRateDeviation);
+    const double d = campaignDaysToNext(
+        offensive ? c.offensiveMissionRate : c.normalMissionRate,
+        randomFloat(static_cast<float>(std::min(deviation, 3650.0))), start_.length,
+        playerUnit != nullptr ? playerUnit->missionRate() : 1.0, extraDay, c.normalMissionRate);
     advanceDate(d);
 
     // 7. The day's end in the theatre.
@@ -530,7 +554,8 @@ void CampaignEngine::endDay() {
     if (!engineFront.empty() && static_cast<int32_t>(engineFront.size()) == targetModel.frontLine.count())
         setFrontLine(engineFront);
     engineFront.clear();
-    const int32_t areas = std::min<int32_t>(targetModel.tamGetAreaCount(), static_cast<int32_t>(dayAlignments.size()));
+    const int32_t areas =
+        std::min<int32_t>(targetModel.tamGetAreaCount(), static_cast<int32_t>(dayAlignments.size()));
     for (int32_t a = 0; a < areas; ++a)
         if (dayAlignments[a] != 0 && dayAlignments[a] != targetModel.tamGetAreaAlignment(a))
             targetModel.tamSetAreaAlignment(a, dayAlignments[a]);
@@ -548,7 +573,8 @@ void CampaignEngine::forceAfterMission(CampaignForce& force) {
     }
     force.supply = std::clamp(force.supply, 0, 100);
     force.morale = std::clamp(force.morale, 0, 100);
-    if (force.offensive && (force.supply == 0 || (!chancePercent(force.supply) && !chancePercent(force.morale)))) {
+    if (force.offensive &&
+        (force.supply == 0 || (!chancePercent(force.supply) && !chancePercent(force.morale)))) {
         force.offensive = 0;
         force.offensiveRunning = 0;
     }
@@ -586,7 +612,8 @@ void CampaignEngine::forceAfterMission(CampaignForce& force) {
     }
     force.weaponResupply = due(force.lastWeaponResupply, d->weaponResupplyTime) ? 1 : 0;
     for (auto& u : force.airUnits) u->updateAfterMission(&airPool, airPercent, force.supply, force.morale);
-    for (auto& u : force.groundUnits) u->updateAfterMission(&groundPool, groundPercent, force.supply, force.morale);
+    for (auto& u : force.groundUnits)
+        u->updateAfterMission(&groundPool, groundPercent, force.supply, force.morale);
     for (auto& u : force.carriers) u->updateAfterMission(nullptr, 0, force.supply, force.morale);
 }
 

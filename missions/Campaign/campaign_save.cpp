@@ -76,7 +76,8 @@ private:
 
 bool campaignSavePath(const char* name, char* out, int32_t size) {
     if (name == nullptr || name[0] == 0) return false;
-    if (std::strpbrk(name, "/\\:") != nullptr || std::strcmp(name, ".") == 0 || std::strstr(name, "..") != nullptr) {
+    if (std::strpbrk(name, "/\\:") != nullptr || std::strcmp(name, ".") == 0 ||
+        std::strstr(name, "..") != nullptr) {
         dbgPrint("Campaign: the save name %s is not a plain file name, refused", logText(name));
         return false;
     }
@@ -146,7 +147,8 @@ void CampaignEngine::cmpSaveCampaign(const char* name) {
     strAppend(temporary, ".new", sizeof temporary);
     char finalLocal[kPathBytes];
     char temporaryLocal[kPathBytes];
-    if (!campaignLocalPath(path, finalLocal, sizeof finalLocal) || !campaignLocalPath(temporary, temporaryLocal, sizeof temporaryLocal))
+    if (!campaignLocalPath(path, finalLocal, sizeof finalLocal) ||
+        !campaignLocalPath(temporary, temporaryLocal, sizeof temporaryLocal))
         return;
 
     // 1, 3. The start record completed with what changes as the campaign runs.
@@ -195,7 +197,8 @@ void CampaignEngine::writeSave(CampaignSaveStream& out) {
         for (auto& unit : force->groundUnits) unit->save(out);
         for (auto& unit : force->carriers) unit->save(out);
     }
-    if (out.ok() && (savedTargetModel == nullptr || !tamWriteState(*savedTargetModel, out.file()))) out.fail();
+    if (out.ok() && (savedTargetModel == nullptr || !tamWriteState(*savedTargetModel, out.file())))
+        out.fail();
     out.putInt(targetModel.frontLine.count());
     for (ListNode* n = targetModel.frontLine.first(); n != nullptr; n = n->next) {
         const auto* p = static_cast<const PlanarPoint*>(n->data);
@@ -245,8 +248,8 @@ int CampaignEngine::cmpLoadCampaign(const char* name) {
     state.folder = campaignFolder;
     strCopy(state.screen, unitScreens.airfieldPage, sizeof state.screen);
     campaignExists = true;
-    dbgPrint("Campaign: loaded %s, %s on %04d-%02d-%02d after %d missions", path, start_.campaignName, date.year,
-             date.month, date.day, missionsFlown);
+    dbgPrint("Campaign: loaded %s, %s on %04d-%02d-%02d after %d missions", path, start_.campaignName,
+             date.year, date.month, date.day, missionsFlown);
     return 1;
 }
 
@@ -291,7 +294,8 @@ bool CampaignEngine::readSave(CampaignSaveStream& in) {
     }
 
     // 7. The theatre's state into a new copy, the front line, the last mission type, the screens.
-    if (targetModel.tamCreateCopy(&savedTargetModel) == 0 || !tamReadState(*savedTargetModel, in.file(), &targetModel))
+    if (targetModel.tamCreateCopy(&savedTargetModel) == 0 ||
+        !tamReadState(*savedTargetModel, in.file(), &targetModel))
         return false;
     targetModel.tamCopyFrom(savedTargetModel);
     const int32_t points = in.getCount(kMaxFrontPoints, 16);

@@ -13,8 +13,8 @@ void CampaignSaveStream::putBytes(const void* data, int32_t size) {
 
 void CampaignSaveStream::putInt(int32_t value) {
     const auto u = static_cast<uint32_t>(value);
-    const uint8_t b[4] = {static_cast<uint8_t>(u), static_cast<uint8_t>(u >> 8), static_cast<uint8_t>(u >> 16),
-                          static_cast<uint8_t>(u >> 24)};
+    const uint8_t b[4] = {static_cast<uint8_t>(u), static_cast<uint8_t>(u >> 8),
+                          static_cast<uint8_t>(u >> 16), static_cast<uint8_t>(u >> 24)};
     putBytes(b, 4);
 }
 
@@ -95,7 +95,8 @@ int32_t CampaignSaveStream::getCount(int32_t limit, int32_t recordBytes) {
         const int32_t here = fmg->fmgSeekFile(file_, 0, 1);
         const int32_t end = fmg->fmgSeekFile(file_, 0, 2);
         fmg->fmgSeekFile(file_, here, 0);
-        if (here < 0 || end < here || static_cast<int64_t>(n) * recordBytes > static_cast<int64_t>(end) - here) {
+        if (here < 0 || end < here ||
+            static_cast<int64_t>(n) * recordBytes > static_cast<int64_t>(end) - here) {
             ok_ = false;
             return 0;
         }

@@ -17,7 +17,8 @@ const std::string* valueOf(char letter, const CampaignTextValues& v) {
 
 }  // namespace
 
-std::string campaignBuildText(const char* source, size_t size, const CampaignTextValues& values, size_t limit) {
+std::string campaignBuildText(const char* source, size_t size, const CampaignTextValues& values,
+                              size_t limit) {
     std::string out;
     if (source == nullptr) return out;
     for (size_t i = 0; i < size && out.size() < limit; ++i) {

@@ -2,6 +2,7 @@
 // areas go by name; what is read is bounded (counts, slots, ratings stay what the file says only
 // where any value is harmless: a count beyond its limit fails the stream).
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "missions/Campaign/campaign_save_stream.h"
@@ -20,11 +21,16 @@ void putDate(CampaignSaveStream& out, const CalendarDate& d) {
     out.putInt(d.day);
 }
 
+// A date as a save holds it: any other is a damaged file.
 CalendarDate getDate(CampaignSaveStream& in) {
     CalendarDate d{};
     d.year = in.getInt();
     d.month = in.getInt();
     d.day = in.getInt();
+    if (d.year < 1 || d.year > 9999 || d.month < 1 || d.month > 12 || d.day < 1 || d.day > 31) {
+        in.fail();
+        d = CalendarDate{1, 1, 1};
+    }
     return d;
 }
 
@@ -58,13 +64,17 @@ void CampaignUnit::save(CampaignSaveStream& out) {
 }
 
 void CampaignUnit::load(CampaignSaveStream& in) {
-    int32_t* fields[] = {&active,     &present,      &retired,   &destroyed,    &strength, &supply,
-                         &morale,     &experience,   &intelligence, &inMission, &missionIndex, &reequipped};
+    int32_t* fields[] = {&active, &present,    &retired,      &destroyed, &strength,     &supply,
+                         &morale, &experience, &intelligence, &inMission, &missionIndex, &reequipped};
     for (int32_t* f : fields) *f = in.getInt();
     baseArea = in.getArea();
     // Ratings outside 0..100 and negative strengths come only from a damaged file.
     for (int32_t* r : {&supply, &morale, &experience, &intelligence}) *r = std::clamp(*r, 0, 100);
     strength = std::clamp(strength, 0, 1 << 20);
+    // Flags are 0 or 1; a mission index beyond any mission's names none.
+    for (int32_t* flag : {&active, &present, &retired, &destroyed, &inMission, &reequipped})
+        *flag = *flag != 0 ? 1 : 0;
+    if (missionIndex < -1 || missionIndex > 0xFFFF) missionIndex = -1;
     moveTarget = -1;
     pendingType = -1;
     losses = 0;
@@ -115,7 +125,8 @@ void CampaignAirUnit::load(CampaignSaveStream& in) {
         stocks.push_back(s);
     }
     funds = in.getFloat();
-    aircraftSupplyLevel = in.getInt();
+    if (!std::isfinite(funds)) funds = 0.0f;
+    aircraftSupplyLevel = std::clamp(in.getInt(), 0, 2);
     uint8_t bytes[kMaxUnitAircraft * kSlotBytes] = {};
     in.getBytes(bytes, sizeof bytes);
     for (int i = 0; i < kMaxUnitAircraft; ++i) {
@@ -182,8 +193,8 @@ void CampaignForce::save(CampaignSaveStream& out) {
 }
 
 void CampaignForce::load(CampaignSaveStream& in) {
-    int32_t* fields[] = {&offensive,    &offensiveRunning, &phase,   &offensiveUnit, &morale,
-                         &supply,       &moraleChange,     &supplyChange, &dayFlag, &weaponResupply};
+    int32_t* fields[] = {&offensive, &offensiveRunning, &phase,        &offensiveUnit, &morale,
+                         &supply,    &moraleChange,     &supplyChange, &dayFlag,       &weaponResupply};
     for (int32_t* f : fields) *f = in.getInt();
     nextAircraftNumber = in.getInt();
     lastAircraftReplacement = getDate(in);

@@ -152,7 +152,8 @@ TEST(CommandLine, TheCampaignTrialAndItsConflicts) {
         EXPECT_FALSE(e.empty()) << args.back();
     }
     EXPECT_NE(std::string(commandLineUsage()).find("  --campaign NAME "), std::string::npos);
-    const char* load[] = {"Airhost", "--campaign-load", "A", "--campaign-save", "B", "--campaign-advance", "3"};
+    const char* load[] = {"Airhost", "--campaign-load",    "A", "--campaign-save",
+                          "B",       "--campaign-advance", "3"};
     HostOptions l;
     ASSERT_TRUE(parseCommandLine(7, load, l, error)) << error;
     EXPECT_EQ(l.campaignLoad, "A");

@@ -19,15 +19,13 @@ TEST(CampaignResultRules, OutcomePercentByClassAndDifficulty) {
     const struct {
         int32_t status, value, outcomeClass, difficulty, percent;
     } cases[] = {
-        {1, 60, 0, 1, 75},    // class 0 limits to 75
-        {1, 10, 0, 1, 60},
-        {1, 80, 1, 1, 100},   // class 1 limits to 100
-        {1, 10, 2, 1, 100},   // class 2 raises to 100
-        {1, 90, 2, 1, 140},
-        {1, 10, 3, 1, 125},   // class 3 raises to 125
-        {2, 10, 1, 0, 85},    // EASY + 25
-        {2, 10, 1, 2, 50},    // HARD - 10 when not achieved
-        {1, 10, 1, 2, 60},    // HARD and achieved: no change
+        {1, 60, 0, 1, 75},                       // class 0 limits to 75
+        {1, 10, 0, 1, 60},  {1, 80, 1, 1, 100},  // class 1 limits to 100
+        {1, 10, 2, 1, 100},                      // class 2 raises to 100
+        {1, 90, 2, 1, 140}, {1, 10, 3, 1, 125},  // class 3 raises to 125
+        {2, 10, 1, 0, 85},                       // EASY + 25
+        {2, 10, 1, 2, 50},                       // HARD - 10 when not achieved
+        {1, 10, 1, 2, 60},                       // HARD and achieved: no change
     };
     for (const auto& c : cases)
         EXPECT_EQ(campaignOutcomePercent(c.status, c.value, c.outcomeClass, c.difficulty), c.percent)
@@ -52,7 +50,8 @@ TEST(CampaignResultRules, EndStates) {
         {"no MaxMissions never runs out", -1, 0, 0, kLengthNormal, 500, 1, 0},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(campaignEndState(c.baseOwner, c.member, c.maxMissions, c.length, c.flown, c.present), c.state)
+        EXPECT_EQ(campaignEndState(c.baseOwner, c.member, c.maxMissions, c.length, c.flown, c.present),
+                  c.state)
             << c.what;
 }
 
@@ -66,10 +65,10 @@ TEST(CampaignResultRules, DaysToTheNextMissionAndWhatTheyMove) {
         int extra;
         double days;
     } cases[] = {
-        {1.0, 0.5, kLengthNormal, 1.0, 0, 1.5},   {1.0, 0.5, kLengthShort, 1.0, 0, 3.0},
-        {1.0, 0.5, kLengthLong, 1.0, 0, 0.75},    {1.0, 0.5, kLengthNormal, 2.0, 1, 4.0},
-        {nan, 0.5, kLengthNormal, 1.0, 0, 0.5},   {-3.0, -1.0, kLengthNormal, 1.0, 0, 0.0},
-        {inf, 0.0, kLengthNormal, 1.0, 0, 0.0},   {1.0, 0.0, kLengthNormal, nan, 0, 0.0},
+        {1.0, 0.5, kLengthNormal, 1.0, 0, 1.5}, {1.0, 0.5, kLengthShort, 1.0, 0, 3.0},
+        {1.0, 0.5, kLengthLong, 1.0, 0, 0.75},  {1.0, 0.5, kLengthNormal, 2.0, 1, 4.0},
+        {nan, 0.5, kLengthNormal, 1.0, 0, 0.5}, {-3.0, -1.0, kLengthNormal, 1.0, 0, 0.0},
+        {inf, 0.0, kLengthNormal, 1.0, 0, 0.0}, {1.0, 0.0, kLengthNormal, nan, 0, 0.0},
     };
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(campaignDaysToNext(c.rate, c.drawn, c.length, c.unitRate, c.extra, 1.0), c.days)
@@ -114,7 +113,7 @@ TEST(CampaignResultRules, TextLetters) {
         {"#U #S #D", "NIGHT HERONS NORTHERN AIR ARM JUNE 30, 1988"},
         {"on #d, #s#B", "on June 30, 1988, Northern Air ArmSELKIE FIELD, NORTH"},
         {"a #x b #Q c ##", "a  b  c "},  // other letters dropped with their "#"; "##" drops the second "#"
-        {"the end #", "the end "},          // a final "#" ends the text
+        {"the end #", "the end "},       // a final "#" ends the text
         {"#", ""},
         {"", ""},
     };

@@ -166,12 +166,14 @@ TEST_F(CampaignSaveTest, ShortLongAndDamagedFilesAreRefusedAndLeaveNoCampaign) {
         std::string bytes;
     } damaged[] = {
         {"a byte more", whole + std::string(1, '\0')},
-        {"another campaign", [&] {
+        {"another campaign",
+         [&] {
              std::string b = whole;
              std::memcpy(&b[260], "Other War\0", 10);
              return b;
          }()},
-        {"a huge roster count", [&] {
+        {"a huge roster count",
+         [&] {
              std::string b = whole;
              b[1332 + 16 + 8 + 3] = '\x7f';
              return b;
@@ -274,6 +276,7 @@ TEST_F(CampaignSaveTest, TheStartAndEndTextsFillTheirLetters) {
     EXPECT_EQ(start.rfind("The Skerry Republic has landed on Selkie Island.", 0), 0u) << start;
     EXPECT_NE(start.find(": the Night Herons of the "), std::string::npos) << start;
     EXPECT_NE(start.find("1988"), std::string::npos) << "the date: " << start;
+    EXPECT_EQ(start.find(" from ."), std::string::npos) << "the base (the carrier's): " << start;
     EXPECT_EQ(start.find('#'), std::string::npos) << start;
     // Out of missions: the stall screen and its text.
     engine.cmpCreateNextMission();
