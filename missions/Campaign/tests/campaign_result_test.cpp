@@ -10,6 +10,8 @@
 
 #include "missions/Campaign/campaign_engine.h"
 #include "missions/Campaign/campaign_text.h"
+#include "missions/core/mission_records.h"
+#include "missions/core/module_values.h"
 #include "testing/core_bringup.h"
 #include "testing/scripted_rnd.h"
 
@@ -162,6 +164,59 @@ TEST(CampaignResultRules, AForceAfterItsMission) {
     engine->forceAfterMission(force);
     EXPECT_EQ(force.supply, 100);
     EXPECT_EQ(force.morale, 0);
+}
+
+// The player's unit after its flight at each aircraft supply level, with a fixed upgrade and a dated
+// rebase due: members 0, 2 and 3 of four lost.
+TEST(CampaignResultRules, ThePlayersUnitLossesUpgradeAndRebase) {
+    testkit::ScriptedRnd rnd;
+    rnd.whenEmpty = 0.5f;
+    testkit::CoreBringup core{testkit::CoreOptions().withoutRegistry().use(&rnd)};
+    missionModule().friendly = 0x10000;
+    missionModule().enemy = 0x20000;
+    missionModule().allSides = 0x30000;
+    const struct { int32_t level, losses; } cases[] = {{0, 3}, {1, 1}, {2, 0}};
+    for (const auto& c : cases) {
+        auto engine = std::make_unique<CampaignEngine>();
+        CampaignDefinitions& d = engine->definitions;
+        d.settings.forceWithInitiative = -1;
+        d.forces.resize(1);
+        d.forces[0].alignment = 0x10000;
+        d.forces[0].startInterdiction = d.forces[0].startGroundOffensive = -1;
+        d.airUnits.resize(1);
+        AirUnitDefinition& a = d.airUnits[0];
+        a = AirUnitDefinition{};
+        a.forceId = 0;
+        a.maxStrength = a.startStrength = 12;
+        a.carrierNumber = -1;
+        a.startNumber = -1;
+        a.upgradeType = kAvailFixed;
+        a.upgradeCount = 2;
+        a.upgrades[0] = UnitUpgrade{CalendarDate{1988, 5, 1}, 5};
+        a.upgrades[1] = UnitUpgrade{CalendarDate{1989, 1, 1}, 6};  // not yet
+        a.rebaseCount = 1;
+        a.rebases[0] = UnitRebase{CalendarDate{1988, 5, 20}, 2};
+        for (WeaponSupply& w : a.supplies) w = WeaponSupply{-1, 0};
+        engine->date = CalendarDate{1988, 6, 1};
+        engine->createForces();
+        engine->dayAlignments = {0x10000, 0x20000, 0x10000};
+        CampaignAirUnit& unit = *engine->forces[0]->airUnit(0);
+        unit.active = unit.present = 1;
+        unit.playerFlag = 1;
+        unit.inMission = 1;
+        unit.missionIndex = 0;
+        unit.baseArea = 0;
+        unit.aircraftSupplyLevel = c.level;
+        engine->status.flights.blockArrayAlloc(1);
+        FlightRecord& f = *engine->status.flights.record(0);
+        f.size = 4;
+        const int16_t states[4] = {4, 0, 5, 4};
+        for (int m = 0; m < 4; ++m) f.memberStates[m] = states[m];
+        engine->airUnitStrategy(*engine->forces[0], unit, 100, 0);
+        EXPECT_EQ(unit.losses, c.losses) << "supply level " << c.level;
+        EXPECT_EQ(unit.pendingType, 5) << "the latest upgrade passed";
+        EXPECT_EQ(unit.moveTarget, 2) << "the rebase to a friendly area";
+    }
 }
 
 }  // namespace
