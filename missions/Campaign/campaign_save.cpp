@@ -190,6 +190,7 @@ void CampaignEngine::writeSave(CampaignSaveStream& out) {
         out.putInt(v);
     out.putInt(firstMission);
     out.putInt(savedWeather);
+    out.flush();
     if (out.ok() && !rosterWriteRecords(roster, out.file())) out.fail();
     for (auto& force : forces) {
         force->save(out);
@@ -197,6 +198,7 @@ void CampaignEngine::writeSave(CampaignSaveStream& out) {
         for (auto& unit : force->groundUnits) unit->save(out);
         for (auto& unit : force->carriers) unit->save(out);
     }
+    out.flush();
     if (out.ok() && (savedTargetModel == nullptr || !tamWriteState(*savedTargetModel, out.file())))
         out.fail();
     out.putInt(targetModel.frontLine.count());
@@ -214,6 +216,7 @@ void CampaignEngine::writeSave(CampaignSaveStream& out) {
         out.putText(unitScreens.endScreen[e], kPathBytes);
         out.putText(unitScreens.endText[e], kPathBytes);
     }
+    out.flush();
 }
 
 int CampaignEngine::cmpLoadCampaign(const char* name) {

@@ -7,8 +7,16 @@
 
 void CampaignSaveStream::putBytes(const void* data, int32_t size) {
     if (!ok_ || size <= 0) return;
+    pending_.append(static_cast<const char*>(data), static_cast<size_t>(size));
+}
+
+void CampaignSaveStream::flush() {
+    if (pending_.empty()) return;
     FmgInterface* fmg = moduleGlobals().fmg;
-    if (fmg == nullptr || file_ == -1 || fmg->fmgWriteFile(file_, data, size) != size) ok_ = false;
+    const auto size = static_cast<int32_t>(pending_.size());
+    if (ok_ && (fmg == nullptr || file_ == -1 || fmg->fmgWriteFile(file_, pending_.data(), size) != size))
+        ok_ = false;
+    pending_.clear();
 }
 
 void CampaignSaveStream::putInt(int32_t value) {

@@ -1,10 +1,12 @@
 // The campaign save file's fields through an open file of the module's file manager: little-endian
-// integers, floats and doubles, and fixed-size text fields. The stream remembers its first failure (a
-// write not taken whole, a read cut short, a count out of bounds); every later call does nothing, so a
-// writer or reader runs its fields in order and asks ok() once at the end.
+// integers, floats and doubles, and fixed-size text fields. Writes are gathered and handed to the file
+// manager by flush() (before another writer writes to the same file, and at the end). The stream
+// remembers its first failure (a write not taken whole, a read cut short, a count out of bounds); every
+// later call does nothing, so a writer or reader runs its fields in order and asks ok() once at the end.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // What the save file stores by name: areas (by their own name) and types, looked up again when read
 // so that a file stays valid when the order of the lists changes. A name that no longer resolves
@@ -39,6 +41,8 @@ public:
     void fail() { ok_ = false; }
 
     void putBytes(const void* data, int32_t size);
+    // The gathered bytes written to the file.
+    void flush();
     void putInt(int32_t value);
     void putFloat(float value);
     void putDouble(double value);
@@ -62,4 +66,5 @@ private:
     int32_t file_;
     CampaignSaveNames* names_;
     bool ok_ = true;
+    std::string pending_;
 };

@@ -209,7 +209,8 @@ TEST_F(CampaignSaveTest, AFailedWriteKeepsTheOldSaveByteIdentical) {
     ASSERT_NO_FATAL_FAILURE(advanceDays(1));
     FmgInterface* real = moduleGlobals().fmg;
     testkit::FailingFmg failing(real);
-    for (int32_t n : {1, 2, 5, 40}) {
+    // The save's writes: the first blocks, the roster, the forces, the theatre's state, the rest.
+    for (int32_t n : {1, 2, 3, 4, 5}) {
         failing.writes = 0;
         failing.failWrite = n;
         moduleGlobals().fmg = &failing;
