@@ -1,8 +1,12 @@
 // The campaign engine: reading the sample campaign's data file into definitions; building the next
 // mission of a large campaign (4 forces of 50 air units, 100 ground units, 100 strategic nodes over a
-// theatre of 100 areas built in memory); the hop distance across a chain of 1,000 nodes.
+// theatre of 100 areas built in memory), evaluating its mission and moving it to the next day, and
+// saving it; the hop distance across a chain of 1,000 nodes.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -148,6 +152,48 @@ void BM_CampaignNextMission(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(missions), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_CampaignNextMission)->Unit(benchmark::kMillisecond);
+
+// The flown mission's evaluation and the campaign's move to the next day (the next mission is built
+// outside the timing).
+void BM_CampaignResultAndUpdate(benchmark::State& state) {
+    auto engine = std::make_unique<BenchEngine>();
+    buildLargeCampaign(*engine);
+    engine->targetModel.tamCreateCopy(&engine->savedTargetModel);
+    for (auto _ : state) {
+        state.PauseTiming();
+        engine->cmpCreateNextMission();
+        state.ResumeTiming();
+        CampaignResult* result = nullptr;
+        engine->cmpGetCampaignResult(&result);
+        engine->cmpUpdateCampaign();
+        benchmark::DoNotOptimize(result);
+    }
+}
+BENCHMARK(BM_CampaignResultAndUpdate)->Unit(benchmark::kMillisecond);
+
+// The save file of the large campaign, written aside and put in place through the file manager.
+void BM_CampaignSave(benchmark::State& state) {
+    fileManagerStart();
+    moduleGlobals().fmg = &fileManager();
+    const std::string folder =
+        std::filesystem::temp_directory_path() / ("campaign_bench_" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    fileManager().fmgSetRootDirectory(folder.c_str());
+    auto engine = std::make_unique<BenchEngine>();
+    buildLargeCampaign(*engine);
+    engine->targetModel.tamCreateCopy(&engine->savedTargetModel);
+    for (auto _ : state) engine->cmpSaveCampaign("BENCH");
+    const auto bytes = std::filesystem::exists(folder + "/BENCH.SAV")
+                           ? std::filesystem::file_size(folder + "/BENCH.SAV")
+                           : 0;
+    if (bytes == 0) state.SkipWithError("the save was not written");
+    state.counters["bytes"] = static_cast<double>(bytes);
+    engine.reset();
+    std::filesystem::remove_all(folder);
+    fileManagerStop();
+    moduleGlobals().fmg = nullptr;
+}
+BENCHMARK(BM_CampaignSave)->Unit(benchmark::kMillisecond);
 
 void BM_CampaignHopDistance(benchmark::State& state) {
     constexpr int kChain = 1000;

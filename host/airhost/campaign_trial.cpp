@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host/airhost/command_line.h"
+#include "host/airhost/host_flight.h"
 #include "missions/core/mission_records.h"
 #include "support/interfaces/cpe.h"
 #include "support/interfaces/im.h"
@@ -38,8 +39,8 @@ void release(ImInterface* im, const char* code, T** p) {
     *p = nullptr;
 }
 
-// The campaign started and its next mission built, with CPE and MSN held; 0 or 1 as runCampaignTrial.
-int startAndBuild(CpeInterface* cpe, MsnInterface* msn, const HostOptions& options) {
+// The campaign of --campaign started; 0 or 1 as runCampaignTrial.
+int startCampaign(CpeInterface* cpe, MsnInterface* msn, const HostOptions& options) {
     PackedStringBuffer list;
     list.strbufAllocate(16384);
     const int count = cpe->cmpGetCampaignList();
@@ -91,6 +92,13 @@ int startAndBuild(CpeInterface* cpe, MsnInterface* msn, const HostOptions& optio
         return 1;
     }
     dbgPrint("Campaign: started %s, %s of %s", campaign.c_str(), unit.c_str(), service.c_str());
+    // Flights are saved under the campaign's name unless a save name is given.
+    cpe->cmpSetCampaignName(options.campaignSave.empty() ? campaign.c_str() : options.campaignSave.c_str());
+    return 0;
+}
+
+// The next mission built and logged; 0, or 1 when the mission control holds no mission.
+int buildNextMission(CpeInterface* cpe, MsnInterface* msn) {
     cpe->cmpCreateNextMission();
     void* data = nullptr;
     msn->msnGetMissionData(&data);
@@ -109,15 +117,75 @@ int startAndBuild(CpeInterface* cpe, MsnInterface* msn, const HostOptions& optio
         h.startDate.year, h.startDate.month, h.startDate.day, h.startTime.hours, h.startTime.minutes,
         h.aircraftTypeName, area[0] != 0 ? area : "none", mission->aircraftMissions.count(),
         mission->groundMissions.count());
-    if (options.flight)
-        std::printf(
-            "Airhost: the campaign's mission is built; flying it comes with the campaign's flights\n");
     return 0;
+}
+
+// The mission's result, the campaign's update and the day said: "Campaign: day <date>, end <s>,
+// captured <a>, held <h>, missions <m>" (the date and the missions from the save's header).
+int recordResult(CpeInterface* cpe, MsnInterface* msn, const std::string& saveName, bool saveNow) {
+    CampaignResult* result = nullptr;
+    cpe->cmpGetCampaignResult(&result);
+    if (result == nullptr) {
+        std::fprintf(stderr, "Airhost: the campaign gave no result\n");
+        return 1;
+    }
+    const CampaignResult r = *result;
+    cpe->cmpUpdateCampaign();
+    if (saveNow && r.endState == 0) cpe->cmpSaveCampaign(saveName.c_str());
+    CampaignStartRecord header{};
+    header.missionsFlown = -1;
+    cpe->cmpReadSaveHeader(saveName.c_str(), &header);
+    char area[2][260] = {"none", "none"};
+    if (r.capturedArea >= 0) msn->msnGetTargetAreaName(r.capturedArea, area[0], sizeof area[0], 1);
+    if (r.heldArea >= 0) msn->msnGetTargetAreaName(r.heldArea, area[1], sizeof area[1], 1);
+    std::printf("Campaign: day %04d-%02d-%02d, end %d, captured %s, held %s, missions %d\n", header.date.year,
+                header.date.month, header.date.day, r.endState, area[0], area[1], header.missionsFlown);
+    std::fflush(stdout);
+    return 0;
+}
+
+int runCampaign(ImInterface* im, CpeInterface* cpe, MsnInterface* msn, const HostOptions& options,
+                const HostSettings& settings) {
+    std::string saveName = options.campaignSave;
+    if (!options.campaignLoad.empty()) {
+        if (!cpe->cmpLoadCampaign(options.campaignLoad.c_str())) {
+            std::fprintf(stderr, "Airhost: the saved campaign %s is missing or cannot be read\n",
+                         options.campaignLoad.c_str());
+            return 1;
+        }
+        if (saveName.empty()) saveName = options.campaignLoad;
+        cpe->cmpSetCampaignName(saveName.c_str());
+        CampaignStartRecord header{};
+        cpe->cmpReadSaveHeader(options.campaignLoad.c_str(), &header);
+        std::printf("Airhost: the campaign %s is loaded (%04d-%02d-%02d, %d missions)\n",
+                    options.campaignLoad.c_str(), header.date.year, header.date.month, header.date.day,
+                    header.missionsFlown);
+    } else {
+        if (startCampaign(cpe, msn, options) != 0) return 1;
+        if (saveName.empty()) saveName = options.campaign;
+    }
+    // Saved at once, before the next mission is built.
+    if (!options.campaignSave.empty()) {
+        cpe->cmpSaveCampaign(saveName.c_str());
+        std::printf("Airhost: the campaign is saved as %s\n", saveName.c_str());
+    }
+    for (int64_t day = 0; day < options.campaignAdvance; ++day) {
+        if (buildNextMission(cpe, msn) != 0 || recordResult(cpe, msn, saveName, true) != 0) return 1;
+    }
+    if (options.campaignAdvance >= 0) return 0;
+    if (buildNextMission(cpe, msn) != 0) return 1;
+    if (!options.flight) return 0;
+    // The mission flown as the menus would fly it, then the debriefing's part: the result, the
+    // campaign's update (which saves a flown mission) and the day.
+    const FlightResult flown = hostFlyOnce(im, settings);
+    if (flown == FlightResult::kNotFlown) return 1;
+    hostReportFlightOutcome(im);
+    return recordResult(cpe, msn, saveName, false);
 }
 
 }  // namespace
 
-int runCampaignTrial(ImInterface* im, const HostOptions& options) {
+int runCampaignTrial(ImInterface* im, const HostOptions& options, const HostSettings& settings) {
     MmgInterface* mmg = nullptr;
     if (!acquire(im, "MMG", &mmg)) {
         std::fprintf(stderr, "Airhost: no mission manager (MMG) is loaded to load the campaign\n");
@@ -130,7 +198,7 @@ int runCampaignTrial(ImInterface* im, const HostOptions& options) {
     if (!mmg->mmgIsMissionControlLoaded() || !acquire(im, "CPE", &cpe) || !acquire(im, "MSN", &msn)) {
         std::fprintf(stderr, "Airhost: the campaign module (Campaign) cannot be loaded\n");
     } else {
-        result = startAndBuild(cpe, msn, options);
+        result = runCampaign(im, cpe, msn, options, settings);
     }
     if (msn != nullptr) release(im, "MSN", &msn);
     if (cpe != nullptr) release(im, "CPE", &cpe);

@@ -1,13 +1,19 @@
-// The campaign trial (--campaign NAME, --campaign-unit UNIT): the campaign module loaded through the
-// mission manager, the campaigns listed, the named one started for the current pilot with the named
-// unit (default: the first unit of the first service) and its next mission built and logged.
+// The campaign trial (--campaign NAME, --campaign-unit UNIT, --campaign-load SAVE, --campaign-save SAVE,
+// --campaign-advance N, --flight): the campaign module loaded through the mission manager, the
+// campaigns listed, the named one started for the current pilot with the named unit (default: the
+// first unit of the first service) or a saved one loaded, and its next mission built and logged.
 #pragma once
 
 #include <string>
 
 class ImInterface;
 struct HostOptions;
+struct HostSettings;
 
-// 0 when the mission was built; 1 (with a message on standard error) for an unknown campaign or unit,
-// or a campaign that cannot start.
-int runCampaignTrial(ImInterface* im, const HostOptions& options);
+// With --campaign-load the saved campaign in place of the start; --campaign-save saves at once;
+// --campaign-advance N takes N prepared missions left unflown through the result and the update, each
+// day said on standard output ("Campaign: day ..."), saving after each; --flight flies the next mission
+// and records it the same way (the update saves a flown mission).
+// 0 when done; 1 (with a message on standard error) for an unknown campaign or unit, a campaign that
+// cannot start, a save that cannot be loaded, or a mission that could not be flown.
+int runCampaignTrial(ImInterface* im, const HostOptions& options, const HostSettings& settings);

@@ -57,6 +57,12 @@ const char* commandLineUsage() {
            "                         next mission (with --flight: fly it)\n"
            "  --campaign-unit UNIT   with --campaign: the player's unit (default: the first unit of the\n"
            "                         first service)\n"
+           "  --campaign-load SAVE   continue the saved campaign of the pilot folder in place of a start\n"
+           "                         (with --flight: fly its next mission)\n"
+           "  --campaign-save SAVE   save the started or loaded campaign under that name at once (and\n"
+           "                         after a flight or --campaign-advance)\n"
+           "  --campaign-advance N   take N prepared missions left unflown through their result and the\n"
+           "                         campaign's update, each day logged, then save\n"
            "  --net-host NAME        host a network game of that name\n"
            "  --net-join NAME        join the network game of that name (--net-address ADDR: at that host)\n"
            "  --net-lobby            enter the network lobby\n"
@@ -131,6 +137,22 @@ bool parseCommandLine(int argc, const char* const* argv, HostOptions& out, std::
                 return false;
             }
             (std::strcmp(a, "--campaign") == 0 ? out.campaign : out.campaignUnit) = v;
+        } else if (std::strcmp(a, "--campaign-load") == 0 || std::strcmp(a, "--campaign-save") == 0) {
+            const char* v = value(a);
+            if (v == nullptr) return false;
+            if (!isMissionName(v)) {
+                error = std::string(a) +
+                        " needs the name of a save of the pilot folder, without a folder or drive";
+                return false;
+            }
+            (std::strcmp(a, "--campaign-load") == 0 ? out.campaignLoad : out.campaignSave) = v;
+        } else if (std::strcmp(a, "--campaign-advance") == 0) {
+            const char* v = value(a);
+            if (v == nullptr || !parseInt(v, out.campaignAdvance) || out.campaignAdvance < 0 ||
+                out.campaignAdvance > 1000) {
+                if (error.empty()) error = "--campaign-advance needs a whole number from 0 to 1000";
+                return false;
+            }
         } else if (std::strcmp(a, "--frames") == 0) {
             const char* v = value(a);
             if (v == nullptr || !parseInt(v, out.frames)) {
@@ -233,6 +255,23 @@ bool parseCommandLine(int argc, const char* const* argv, HostOptions& out, std::
     }
     if (!out.campaignUnit.empty() && out.campaign.empty()) {
         error = "--campaign-unit goes with --campaign";
+        return false;
+    }
+    if (!out.campaign.empty() && !out.campaignLoad.empty()) {
+        error = "--campaign and --campaign-load cannot be given together";
+        return false;
+    }
+    if ((!out.campaignSave.empty() || out.campaignAdvance >= 0) && out.campaign.empty() &&
+        out.campaignLoad.empty()) {
+        error = "--campaign-save and --campaign-advance go with --campaign or --campaign-load";
+        return false;
+    }
+    if (out.campaignAdvance >= 0 && out.flight) {
+        error = "--campaign-advance and --flight cannot be given together";
+        return false;
+    }
+    if (!out.campaignLoad.empty() && (out.viewer || !out.mission.empty() || sessions > 0)) {
+        error = "--campaign-load cannot be given with --viewer, --mission or a network option";
         return false;
     }
     if (!out.campaign.empty() && (out.viewer || !out.mission.empty() || sessions > 0)) {

@@ -5,18 +5,21 @@
 #include <string>
 
 struct HostOptions {
-    std::string gameDir;          // --game DIR (default: the folder of the program)
-    bool headless = false;        // --headless
-    std::string inputFile;        // --input FILE (a script of input events; headless)
-    int64_t frames = -1;          // --frames N: stop after N frames
-    double seconds = -1;          // --seconds S: stop after S seconds
-    int64_t screenshotEvery = 0;  // --screenshot-every N: a screenshot every N frames
-    bool viewer = false;          // --viewer: the graphics engine shows the sample models
-    bool flight = false;          // --flight: one flight from the flight start-up file, no menus
-    std::string soundWav;         // --sound-wav FILE: every mixed sound frame also goes to this WAV file
-    std::string mission;          // --mission NAME: the prepared mission --flight loads (a trial option)
-    std::string campaign;         // --campaign NAME: a campaign started and its next mission built
-    std::string campaignUnit;     // --campaign-unit UNIT: the player's unit in it
+    std::string gameDir;           // --game DIR (default: the folder of the program)
+    bool headless = false;         // --headless
+    std::string inputFile;         // --input FILE (a script of input events; headless)
+    int64_t frames = -1;           // --frames N: stop after N frames
+    double seconds = -1;           // --seconds S: stop after S seconds
+    int64_t screenshotEvery = 0;   // --screenshot-every N: a screenshot every N frames
+    bool viewer = false;           // --viewer: the graphics engine shows the sample models
+    bool flight = false;           // --flight: one flight from the flight start-up file, no menus
+    std::string soundWav;          // --sound-wav FILE: every mixed sound frame also goes to this WAV file
+    std::string mission;           // --mission NAME: the prepared mission --flight loads (a trial option)
+    std::string campaign;          // --campaign NAME: a campaign started and its next mission built
+    std::string campaignUnit;      // --campaign-unit UNIT: the player's unit in it
+    std::string campaignLoad;      // --campaign-load SAVE: the saved campaign in place of a start
+    std::string campaignSave;      // --campaign-save SAVE: saved at once after the start or load
+    int64_t campaignAdvance = -1;  // --campaign-advance N: N prepared missions left unflown
     // Trial options of the network: one of host, join or lobby; the player's name and a chat line.
     std::string netHost;     // --net-host NAME: host a network game of that name
     std::string netJoin;     // --net-join NAME: join the network game of that name

@@ -144,6 +144,8 @@ void reportFlightOutcome(ImInterface* im) {
 
 }  // namespace
 
+void hostReportFlightOutcome(ImInterface* im) { reportFlightOutcome(im); }
+
 FlightResult hostFlyOnce(ImInterface* im, const HostSettings& settings) {
     DllInterface* dll = moduleGlobals().dll;
     std::vector<std::string> loaded;

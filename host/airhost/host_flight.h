@@ -21,6 +21,9 @@ enum class FlightResult {
 // runs one flight from the flight folder's start-up file, then releases FLT and frees the modules
 // in reverse order.
 FlightResult hostFlyOnce(ImInterface* im, const HostSettings& settings);
+// The host's stand-in for the debriefing after a flight without menus: the outcome logged and printed,
+// the mission added to the current pilot's record.
+void hostReportFlightOutcome(ImInterface* im);
 // The menu the menus open on after a flight: the loaded mission control's next-screen name (its
 // debriefing menu), else the start menu (also without a mission control).
 std::string hostMenuAfterFlight(ImInterface* im, const std::string& startMenu);

@@ -522,8 +522,8 @@ int runHost(const HostOptions& options, const HostHooks& hooks) {
     if (!canRun || netFailed) {
         exitCode = 1;
         if (mnu != nullptr) imRelease(im, "MNU", &mnu);
-    } else if (!options.campaign.empty()) {
-        exitCode = runCampaignTrial(im, options);
+    } else if (!options.campaign.empty() || !options.campaignLoad.empty()) {
+        exitCode = runCampaignTrial(im, options, settings);
         if (mnu != nullptr) imRelease(im, "MNU", &mnu);
     } else if (options.viewer) {
         exitCode = runModelViewer(im, kViewerFile, run.window->clientWidth(), run.window->clientHeight());

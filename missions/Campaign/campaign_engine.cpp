@@ -143,38 +143,11 @@ int32_t CampaignEngine::findAirfield(int32_t alignment, int32_t aircraftType, in
     return best;
 }
 
-// ---- CPE operations that hand out records or wait for the save file ----
+// ---- CPE operations that hand out records ----
 
 void CampaignEngine::cmpSetCampaignName(const char* name) {
     // The field holds 260 bytes with its NUL: at most 259 characters.
     strCopy(saveName, name != nullptr ? name : "", sizeof saveName);
-}
-
-int CampaignEngine::cmpLoadCampaign(const char* name) {
-    dbgPrint("CampaignEngine::cmpLoadCampaign %s: saved campaigns cannot be read yet", logText(name));
-    return 0;
-}
-
-void CampaignEngine::cmpSaveCampaign(const char* name) {
-    dbgPrint("CampaignEngine::cmpSaveCampaign %s: campaigns cannot be saved yet", logText(name));
-}
-
-void CampaignEngine::cmpReadSaveHeader(const char* name, CampaignStartRecord*) {
-    dbgPrint("CampaignEngine::cmpReadSaveHeader %s: saved campaigns cannot be read yet", logText(name));
-}
-
-void CampaignEngine::cmpGetCampaignResult(CampaignResult** out) {
-    if (out == nullptr) return;
-    if (!campaignExists) {
-        dbgPrint("CampaignEngine::cmpGetCampaignResult: no campaign");
-        *out = nullptr;
-        return;
-    }
-    *out = &result;
-}
-
-void CampaignEngine::cmpUpdateCampaign() {
-    dbgPrint("CampaignEngine::cmpUpdateCampaign: the campaign cannot move on yet");
 }
 
 CampaignStateRecord** CampaignEngine::cmpGetCampaignState(CampaignStateRecord** out) {

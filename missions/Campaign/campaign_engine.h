@@ -16,11 +16,14 @@
 #include "missions/Campaign/campaign_definitions.h"
 #include "missions/Campaign/campaign_units.h"
 #include "missions/core/single_player_control.h"
+#include "missions/core/target_records.h"
 #include "support/dates.h"
 #include "support/interfaces/cpe.h"
 
 class IniFile;
+class CampaignSaveStream;
 struct AircraftMissionRecord;
+struct PlanarPoint;
 
 struct CampaignListEntry {
     std::string name;
@@ -135,6 +138,38 @@ public:
     // attacker's close support was tasked.
     int32_t groundSupportPackage(CampaignForce* force);
     int32_t missionsOfType(int32_t aircraftType);
+    // The save file's blocks after the start record is completed; the reading refuses (false) a file
+    // whose fields, counts or end do not fit the campaign's data.
+    void writeSave(CampaignSaveStream& out);
+    bool readSave(CampaignSaveStream& in);
+    // The theatre's front line replaced by the points.
+    void setFrontLine(const std::vector<PlanarPoint>& points);
+
+    // The flown mission's evaluation (campaign_result.cpp). With a percent of 0 or more a day without
+    // the player: the battle by chance at that percent, the postures, no state record.
+    void evaluateMission(int32_t simulatedPercent);
+    // The campaign moves on to its next mission day; with the player: the roster, the save, options.
+    void advanceCampaign(bool playerCampaign);
+    // The date (d of 2 days or more) or the saved time of day moved on by d days.
+    void advanceDate(double d);
+    // The per-day arrays: the air units at each airfield (and the day's sides when not yet made).
+    void rebuildDayArrays();
+    // The player's entry of the results (an empty one for a position out of range).
+    const PilotResultEntry& playerResult() const;
+    // Members, survivors and success of the flight at an index of the status block.
+    CampaignFlightOutcome flightOutcome(int32_t flightIndex);
+    void moveFrontLine(int32_t area, int32_t attackerAlignment);
+    void updatePosture(CampaignForce& force, int32_t percent);
+    void airUnitStrategy(CampaignForce& force, CampaignAirUnit& unit, int32_t percent, int32_t onOffensive);
+    void retreatGroundUnit(CampaignGroundUnit& unit);
+    // The state record's text from a text file of the campaign, with the date given.
+    void buildStateText(const char* fileName, const CalendarDate& textDate);
+    void endDay();
+    void forceAfterMission(CampaignForce& force);
+    // [Campaign] LoadCampaign and CampaignSavename of the options.
+    void writeCampaignOptions(bool goesOn);
+    // The days before the player's unit enters, run without the player up to the date.
+    void runDaysBefore(const CalendarDate& until);
 
     // Selection
     std::vector<CampaignListEntry> campaigns;
@@ -170,9 +205,30 @@ public:
     std::vector<int32_t> airfieldUnits;
     std::vector<CampaignAirUnit*> missionUnits;  // the unit of each aircraft mission (none for others)
     CampaignResult result{};
+    // The front line as the day's battle moved it; copied into the theatre at the day's end.
+    std::vector<PlanarPoint> engineFront;
     CampaignStateRecord state{};
     CampaignScreens unitScreens{};
 };
+
+// The FMG path of a save name in the pilot folder ("SAV" added without an extension); false (logged)
+// for a name that is not a plain file name. And the real path of an FMG name.
+bool campaignSavePath(const char* name, char* out, int32_t size);
+bool campaignLocalPath(const char* name, char* out, int32_t size);
+
+// The mission's outcome percent from the player's flight status and value, the core's outcome class
+// and the difficulty (EASY 0, HARD 2).
+int32_t campaignOutcomePercent(int32_t flightStatus, int32_t flightValue, int32_t outcomeClass,
+                               int32_t difficulty);
+// The end state: capturedBaseOwnerSide 0 when the captured area is a hostile force's base, 1 when it
+// is a friendly or neutral force's, -1 when no base was taken; then the player member's result, the
+// missions and the unit's presence.
+int32_t campaignEndState(int32_t capturedBaseOwnerSide, int32_t playerMemberResult, int32_t maxMissions,
+                         int32_t length, int32_t missionsFlown, int32_t playerUnitPresent);
+// Days to the next mission: rate + the deviation's draw, length-scaled, x the unit's rate, + the
+// normal rate for an extra day; non-finite or negative rates count 0.
+double campaignDaysToNext(double rate, double deviationDrawn, int32_t length, double unitRate, int extraDay,
+                          double normalRate);
 
 // The module's engine (the campaign screens compiled into the module reach it so); null outside a start.
 CampaignEngine* campaignEngine();

@@ -72,16 +72,10 @@ int CampaignEngine::cmpStartNewCamapign(const CampaignStartRecord* start) {
     rosterGenerate(*this, std::max(playerUnit->pilots - 1, 0));
     playerUnit->aircraftSupplyLevel = start_.aircraftSupply;
 
-    // 7. The days before the player's unit enters: the campaign's own days are not simulated yet, the
-    // date moves straight to the unit's entry.
+    // 7. The days before the player's unit enters run without it.
     CalendarDate entry = playerUnit->definition()->startDate;
     entry.datePlusDays(playerUnit->definition()->startDateDeviation);
-    if (dateGreater(entry, date)) {
-        dbgPrint(
-            "Campaign: the days before the player's unit are skipped, from %04d-%02d-%02d to %04d-%02d-%02d",
-            date.year, date.month, date.day, entry.year, entry.month, entry.day);
-        date = entry;
-    }
+    runDaysBefore(entry);
     date.datePlusDays(static_cast<int32_t>(
         std::trunc(randomFloat(static_cast<float>(definitions.settings.startDateDeviation)))));
 
@@ -100,8 +94,7 @@ int CampaignEngine::cmpStartNewCamapign(const CampaignStartRecord* start) {
             sizeof state.movie);
     strCopy(state.screen, unitScreens.startScreen[0] != 0 ? unitScreens.startScreen : all.startScreen,
             sizeof state.screen);
-    strCopy(state.text, unitScreens.startText[0] != 0 ? unitScreens.startText : all.startText,
-            sizeof state.text);
+    buildStateText(unitScreens.startText[0] != 0 ? unitScreens.startText : all.startText, date);
     auto fill = [](char* own, const char* campaign) {
         if (own[0] == 0) strCopy(own, campaign, 260);
     };

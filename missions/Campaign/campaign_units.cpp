@@ -163,10 +163,6 @@ void CampaignUnit::updateAfterMission(int32_t* pool, int32_t percent, int32_t fo
 
 void CampaignUnit::setMoveTarget(int32_t area) { moveTarget = area; }
 
-// The save file comes with the campaign's saving: nothing is written or read yet.
-void CampaignUnit::save(int32_t) {}
-void CampaignUnit::load(int32_t) {}
-
 int32_t CampaignUnit::strengthPercent() const {
     return maxStrength() > 0 ? strength * 100 / maxStrength() : 0;
 }

@@ -14,6 +14,7 @@
 
 class CampaignForce;
 class CampaignCarrierUnit;
+class CampaignSaveStream;
 
 class CampaignRules {
 public:
@@ -61,8 +62,9 @@ public:
     virtual void updateStrategy(const CampaignFlightOutcome* outcome, int32_t offensive, int32_t percent);
     virtual void updateAfterMission(int32_t* pool, int32_t percent, int32_t forceSupply, int32_t forceMorale);
     virtual void setMoveTarget(int32_t area);
-    virtual void save(int32_t file);
-    virtual void load(int32_t file);
+    // The unit's record in the save file: the common part, then the kind's own fields.
+    virtual void save(CampaignSaveStream& out);
+    virtual void load(CampaignSaveStream& in);
 
     const UnitDefinition* definition() const { return definition_; }
     int32_t alignment() const { return definition_->alignment; }
@@ -122,6 +124,8 @@ public:
     int32_t getTypeIndex() override;
     void updateAfterMission(int32_t* pool, int32_t percent, int32_t forceSupply,
                             int32_t forceMorale) override;
+    void save(CampaignSaveStream& out) override;
+    void load(CampaignSaveStream& in) override;
 
     const AirUnitDefinition* airDefinition() const {
         return static_cast<const AirUnitDefinition*>(definition_);
@@ -165,6 +169,8 @@ public:
     void updateStrategy(const CampaignFlightOutcome* outcome, int32_t offensive, int32_t percent) override;
     void updateAfterMission(int32_t* pool, int32_t percent, int32_t forceSupply,
                             int32_t forceMorale) override;
+    void save(CampaignSaveStream& out) override;
+    void load(CampaignSaveStream& in) override;
 
     int32_t targetNodeArea = -1;
     int32_t connectionIndex = -1;
@@ -181,6 +187,8 @@ public:
     void updateStrategy(const CampaignFlightOutcome* outcome, int32_t offensive, int32_t percent) override;
     void updateAfterMission(int32_t* pool, int32_t percent, int32_t forceSupply,
                             int32_t forceMorale) override;
+    void save(CampaignSaveStream& out) override;
+    void load(CampaignSaveStream& in) override;
 
     const CarrierUnitDefinition* carrierDefinition() const {
         return static_cast<const CarrierUnitDefinition*>(definition_);
@@ -236,6 +244,9 @@ public:
     // The target-kind mask of the current air-offensive phase for a role (0 primary, 1 secondary),
     // with the next phase's joined when asked; 0 for a force without phases.
     int32_t phaseMask(int32_t role, int joinNext) const;
+    // The force record of the save file (not its units).
+    void save(CampaignSaveStream& out);
+    void load(CampaignSaveStream& in);
 
     int32_t offensive = 0;
     int32_t offensiveRunning = 0;

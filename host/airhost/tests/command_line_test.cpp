@@ -143,7 +143,16 @@ TEST(CommandLine, TheCampaignTrialAndItsConflicts) {
         {"Airhost", "--campaign-unit", "Night Herons"},
         {"Airhost", "--campaign", "Selkie Island", "--viewer"},
         {"Airhost", "--campaign", "Selkie Island", "--net-host", "Game"},
-        {"Airhost", "--campaign", "Selkie Island", "--flight", "--mission", "SelkieStrike.MSN"}};
+        {"Airhost", "--campaign", "Selkie Island", "--flight", "--mission", "SelkieStrike.MSN"},
+        {"Airhost", "--campaign", "Selkie Island", "--campaign-load", "A"},
+        {"Airhost", "--campaign-save", "A"},
+        {"Airhost", "--campaign-advance", "3"},
+        {"Airhost", "--campaign-load", "A", "--campaign-advance", "-1"},
+        {"Airhost", "--campaign-load", "A", "--campaign-advance", "three"},
+        {"Airhost", "--campaign-load", "A", "--campaign-advance", "2", "--flight"},
+        {"Airhost", "--campaign-load", "../A"},
+        {"Airhost", "--campaign-load", "A", "--campaign-save", "Sub\\B"},
+        {"Airhost", "--campaign-load", "A", "--viewer"}};
     for (const auto& args : bad) {
         HostOptions b;
         std::string e;
@@ -151,6 +160,14 @@ TEST(CommandLine, TheCampaignTrialAndItsConflicts) {
         EXPECT_FALSE(e.empty()) << args.back();
     }
     EXPECT_NE(std::string(commandLineUsage()).find("  --campaign NAME "), std::string::npos);
+    const char* load[] = {"Airhost", "--campaign-load",    "A", "--campaign-save",
+                          "B",       "--campaign-advance", "3"};
+    HostOptions l;
+    ASSERT_TRUE(parseCommandLine(7, load, l, error)) << error;
+    EXPECT_EQ(l.campaignLoad, "A");
+    EXPECT_EQ(l.campaignSave, "B");
+    EXPECT_EQ(l.campaignAdvance, 3);
+    EXPECT_NE(std::string(commandLineUsage()).find("  --campaign-advance N "), std::string::npos);
 }
 
 TEST(HostSettings, ReadsTheFoldersCatalogsAndModulesInOrder) {

@@ -1,0 +1,24 @@
+#!/bin/sh
+# A campaign flown from the trial on a copy of the sample game (links, but for the pilot folder and the
+# option file, which the run writes): the sample campaign started and its next mission flown headless
+# for a few seconds, the result recorded, the day advanced and the campaign saved as F; a second run
+# loads F back and builds its next mission.
+# Usage: campaign_flight_test.sh AIRHOST GAME_DIR WORK_DIR
+airhost=$1
+game=$2
+work=$3
+rm -rf "$work"
+mkdir -p "$work"
+for entry in "$game"/*; do
+    name=$(basename "$entry")
+    case $name in
+    Pilots | Options.ini) cp -R "$entry" "$work/$name" ;;
+    Screenshots) ;;
+    *) ln -s "$entry" "$work/$name" ;;
+    esac
+done
+"$airhost" --headless --campaign "Selkie Island" --campaign-save F --flight --frames 300 --game "$work"
+echo "flight exit $?"
+test -s "$work/Pilots/F.SAV" && echo "the save is there"
+"$airhost" --headless --campaign-load F --game "$work"
+echo "reload exit $?"

@@ -1,0 +1,29 @@
+#!/bin/sh
+# The campaign trial's saves on a copy of the sample game (links, but for the pilot folder and the
+# option file, which the runs write): a campaign started and saved as A, loaded and saved as B (the
+# same bytes), loaded and advanced three days (three day lines, dates rising), a missing save refused.
+# Usage: campaign_save_test.sh AIRHOST GAME_DIR WORK_DIR
+airhost=$1
+game=$2
+work=$3
+rm -rf "$work"
+mkdir -p "$work"
+for entry in "$game"/*; do
+    name=$(basename "$entry")
+    case $name in
+    Pilots | Options.ini) cp -R "$entry" "$work/$name" ;;
+    Screenshots) ;;
+    *) ln -s "$entry" "$work/$name" ;;
+    esac
+done
+"$airhost" --headless --campaign "Selkie Island" --campaign-save A --game "$work" || { echo "start failed"; exit 1; }
+"$airhost" --headless --campaign-load A --campaign-save B --game "$work" || { echo "load failed"; exit 1; }
+cmp "$work/Pilots/A.SAV" "$work/Pilots/B.SAV" && echo "A and B are identical"
+"$airhost" --headless --campaign-load A --campaign-advance 3 --game "$work" > "$work/advance.txt" || { echo "advance failed"; exit 1; }
+cat "$work/advance.txt"
+grep '^Campaign: day ' "$work/advance.txt" | awk '
+    { split($3, d, "-"); day = d[1] * 10000 + d[2] * 100 + d[3]; if (NR > 1 && day <= last) bad = 1; last = day; n++ }
+    END { if (n == 3 && !bad && last > 19880601) print "three days, dates rising"; else print "days wrong" }'
+grep -q '^LoadCampaign=TRUE' "$work/Options.ini" && grep -q '^CampaignSavename=A' "$work/Options.ini" && echo "options name the save"
+"$airhost" --headless --campaign-load Nowhere --game "$work"
+echo "missing save exit $?"

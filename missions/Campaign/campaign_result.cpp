@@ -1,0 +1,643 @@
+// The flown mission's evaluation and the campaign's move to its next mission day: the outcome percent,
+// the ground battle and its capture, the forces' postures and their units' strategic steps, the end of
+// the campaign, the state record's screen and text; then the roster's records, the days to the next
+// mission, the day's end in the theatre, the forces' after-mission update, the save and the options.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "missions/Campaign/campaign_engine.h"
+#include "missions/Campaign/campaign_text.h"
+#include "missions/core/mission_records.h"
+#include "missions/core/module_values.h"
+#include "missions/core/nation_list.h"
+#include "missions/core/roster/squadron_pilot.h"
+#include "missions/core/target_area_model.h"
+#include "support/ini_file.h"
+#include "support/interfaces/aircraft_type.h"
+#include "support/interfaces/fmg.h"
+#include "support/interfaces/mmg.h"
+#include "support/interfaces/opt.h"
+#include "support/interfaces/txt.h"
+#include "support/module_globals.h"
+#include "support/paths.h"
+#include "support/pilot_profile.h"
+#include "support/pilot_records.h"
+#include "support/scoped_interface.h"
+#include "support/strings.h"
+#include "support/vector_math.h"
+
+namespace {
+
+int32_t truncDraw(float range) { return static_cast<int32_t>(std::trunc(randomFloat(range))); }
+
+// A finite, non-negative rate; anything else counts 0 (so that dates never go back).
+double saneRate(double x) { return std::isfinite(x) && x > 0.0 ? x : 0.0; }
+
+// The file's bytes through the file manager ("" when it cannot be read).
+std::string readWholeFile(const char* path) {
+    FmgInterface* fmg = moduleGlobals().fmg;
+    std::string out;
+    if (fmg == nullptr || path == nullptr || path[0] == 0) return out;
+    const int32_t size = fmg->fmgGetFileSize(path);
+    if (size <= 0) return out;
+    const int32_t file = fmg->fmgOpenFile(path, 0);
+    if (file == -1) return out;
+    out.resize(static_cast<size_t>(std::min(size, 1 << 20)));
+    const int32_t got = fmg->fmgReadFile(file, out.data(), static_cast<int32_t>(out.size()));
+    fmg->fmgCloseFile(file);
+    out.resize(got > 0 ? static_cast<size_t>(got) : 0);
+    return out;
+}
+
+}  // namespace
+
+int32_t campaignOutcomePercent(int32_t flightStatus, int32_t flightValue, int32_t outcomeClass,
+                               int32_t difficulty) {
+    int32_t p = flightValue + 50;
+    switch (outcomeClass) {
+    case 0: p = std::min(p, 75); break;
+    case 1: p = std::min(p, 100); break;
+    case 2: p = std::max(p, 100); break;
+    case 3: p = std::max(p, 125); break;
+    default: break;
+    }
+    if (difficulty == 0) p += 25;
+    if (difficulty == 2 && flightStatus != 1) p -= 10;
+    return p;
+}
+
+int32_t campaignEndState(int32_t capturedBaseOwnerSide, int32_t playerMemberResult, int32_t maxMissions,
+                         int32_t length, int32_t missionsFlown, int32_t playerUnitPresent) {
+    if (capturedBaseOwnerSide == 1) return 2;  // a base of the player's side (or a neutral's) taken
+    if (capturedBaseOwnerSide == 0) return 1;  // a hostile force's base taken
+    if (playerMemberResult == 4) return 5;
+    if (playerMemberResult == 3) return 6;
+    if (playerMemberResult == 2) return 7;
+    int32_t most = maxMissions;
+    if (length == kLengthShort) most /= 2;
+    if (length == kLengthLong) most *= 2;
+    if (most > 0 && missionsFlown + 1 >= most) return 3;
+    if (!playerUnitPresent) return 4;
+    return 0;
+}
+
+double campaignDaysToNext(double rate, double deviationDrawn, int32_t length, double unitRate, int extraDay,
+                          double normalRate) {
+    double d = saneRate(rate) + saneRate(deviationDrawn);
+    d = campaignLengthScaled(d, length) * saneRate(unitRate);
+    if (extraDay) d += saneRate(normalRate);
+    return saneRate(std::min(d, 3650.0));
+}
+
+const PilotResultEntry& CampaignEngine::playerResult() const {
+    static const PilotResultEntry none{};
+    const int32_t position = missionData.playerPosition;
+    return position >= 0 && position < kMissionMembers ? status.pilotResults[position] : none;
+}
+
+void CampaignEngine::rebuildDayArrays() {
+    const int32_t areas = targetModel.tamGetAreaCount();
+    airfieldUnits.assign(areas, 0);
+    for (auto& force : forces)
+        for (auto& unit : force->airUnits)
+            if (unit->active && unit->baseArea >= 0 && unit->baseArea < areas)
+                ++airfieldUnits[unit->baseArea];
+    if (static_cast<int32_t>(dayAlignments.size()) != areas) {
+        dayAlignments.assign(areas, 0);
+        for (int32_t a = 0; a < areas; ++a) dayAlignments[a] = targetModel.tamGetAreaAlignment(a);
+    }
+}
+
+CampaignFlightOutcome CampaignEngine::flightOutcome(int32_t missionIndex) {
+    CampaignFlightOutcome o{0, 0, 0};
+    const FlightRecord* f = flightListGetAt(status.flights, missionIndex);
+    if (f == nullptr) return o;
+    o.members = std::clamp<int32_t>(f->size, 0, kMissionMembers);
+    for (int32_t m = 0; m < o.members; ++m)
+        if (f->memberStates[m] < 4) ++o.survivors;
+    o.achieved = f->status == 1 ? 1 : 0;
+    return o;
+}
+
+void CampaignEngine::moveFrontLine(int32_t area, int32_t attackerAlignment) {
+    // The advance: from the captured area toward the average of the midpoints between it and its
+    // neighbour nodes still hostile to the attacker; points near the area move by that offset, less
+    // the further they are (nothing at twice the distance to the nearest point).
+    double centre[2] = {0.0, 0.0};
+    if (!targetModel.tamGetAreaPosition(area, centre)) return;
+    double sum[2] = {0.0, 0.0};
+    int32_t n = 0;
+    for (auto& node : nodes) {
+        if (node->area() != area) continue;
+        for (int32_t i = 0; i < node->neighbourCount(); ++i) {
+            const int32_t other = node->neighbour(i)->area();
+            if (compareAlignments(areaAlignment(other), attackerAlignment) == 1) continue;
+            double p[2] = {0.0, 0.0};
+            if (!targetModel.tamGetAreaPosition(other, p)) continue;
+            sum[0] += (centre[0] + p[0]) * 0.5;
+            sum[1] += (centre[1] + p[1]) * 0.5;
+            ++n;
+        }
+    }
+    if (n == 0 || engineFront.empty()) return;
+    const double offset[2] = {sum[0] / n - centre[0], sum[1] / n - centre[1]};
+    double nearest = -1.0;
+    for (const PlanarPoint& p : engineFront) {
+        const double d2 = (p.x - centre[0]) * (p.x - centre[0]) + (p.y - centre[1]) * (p.y - centre[1]);
+        if (nearest < 0.0 || d2 < nearest) nearest = d2;
+    }
+    const double r2 = 4.0 * nearest;
+    if (!(r2 > 0.0) || !std::isfinite(r2)) return;
+    for (PlanarPoint& p : engineFront) {
+        const double d2 = (p.x - centre[0]) * (p.x - centre[0]) + (p.y - centre[1]) * (p.y - centre[1]);
+        if (d2 >= r2) continue;
+        const double k = 1.0 - d2 / r2;
+        p.x += offset[0] * k;
+        p.y += offset[1] * k;
+    }
+}
+
+void CampaignEngine::updatePosture(CampaignForce& force, int32_t percent) {
+    const ForceDefinition* d = force.definition();
+    int32_t q = percent;
+    int32_t rate;
+    if (offensiveForce != nullptr) {
+        const bool holds = &force == offensiveForce;
+        rate = holds ? d->offensiveSupplyRate : d->defensiveSupplyRate;
+        if (rate < 0 && !holds && q <= 100) q = 200 - q;
+    } else {
+        rate = d->normalSupplyRate;
+        if (rate < 0) q = 200 - q;
+    }
+    force.supplyChange = rate * q / 100;
+    force.moraleChange = campaignNear((q - 100) * 0.5);
+    if (offensiveForce == nullptr) force.moraleChange += campaignNear((100 - force.supply) * 0.2);
+    const int32_t onOffensive = &force == offensiveForce ? 1 : 0;
+    for (auto& unit : force.airUnits) airUnitStrategy(force, *unit, q, onOffensive);
+    for (auto& unit : force.groundUnits) {
+        const bool fought = unit->inMission && unit->missionIndex >= 0;
+        const CampaignFlightOutcome o =
+            flightOutcome(fought ? status.firstGroundFlight + unit->missionIndex : -1);
+        unit->updateStrategy(fought ? &o : nullptr, offensiveForce != nullptr, q);
+    }
+    for (auto& unit : force.carriers) unit->updateStrategy(nullptr, offensiveForce != nullptr, q);
+}
+
+void CampaignEngine::airUnitStrategy(CampaignForce& force, CampaignAirUnit& unit, int32_t q,
+                                     int32_t onOffensive) {
+    if (!unit.active) return;
+    // 1. Losses.
+    unit.losses = 0;
+    if (unit.playerFlag && unit.inMission) {
+        const CampaignFlightOutcome o = flightOutcome(unit.missionIndex);
+        const FlightRecord* f = flightListGetAt(status.flights, unit.missionIndex);
+        if (unit.aircraftSupplyLevel == 1 && f != nullptr) {
+            for (int32_t m = 0; m < std::min<int32_t>(2, o.members); ++m)
+                if (f->memberStates[m] >= 4) ++unit.losses;
+        } else if (unit.aircraftSupplyLevel == 0) {
+            unit.losses = std::max(o.members - o.survivors, 0);
+        }
+    } else if (unit.inMission && unit.missionIndex >= 0) {
+        const CampaignFlightOutcome o = flightOutcome(unit.missionIndex);
+        unit.updateStrategy(&o, offensiveForce != nullptr, q);
+    } else {
+        int32_t c = static_cast<int32_t>(std::trunc((200 - q) * 0.25));
+        if (onOffensive) c *= 2;
+        if (chancePercent(c)) {
+            const double x =
+                campaignLengthScaled((200 - q) * 0.01 * 5.0, start_.length) * unit.strength * 0.01;
+            int32_t lost = 0;
+            if (x < 1.0)
+                lost = chancePercent(static_cast<int>(std::trunc(x * 100.0))) ? 1 : 0;
+            else
+                lost = truncDraw(static_cast<float>(std::ceil(std::min(x, 1.0e6)))) + 1;
+            if (offensiveForce == nullptr)
+                lost = std::min(
+                    lost, std::max(unit.strength - std::max(4, unit.maxStrength() * unit.supply / 200), 0));
+            unit.losses = std::max(lost, 0);
+        }
+    }
+    // 2. Upgrades on fixed dates: the latest one passed gives the pending type.
+    const AirUnitDefinition* d = unit.airDefinition();
+    if (d->upgradeType == kAvailFixed) {
+        int32_t upgrade = -1;
+        for (int32_t i = 0; i < std::min(d->upgradeCount, kMaxUpgrades); ++i)
+            if (dateLessEqual(d->upgrades[i].date, date)) upgrade = i;
+        if (upgrade >= 0 && d->upgrades[upgrade].type >= 0 && d->upgrades[upgrade].type != unit.type)
+            unit.pendingType = d->upgrades[upgrade].type;
+    }
+    // 3. Rebasing.
+    if (unit.moveTarget >= 0 || unit.carrierBased) return;
+    if (unit.baseArea >= 0 && compareAlignments(areaAlignment(unit.baseArea), unit.alignment()) != 1) {
+        unit.pendingType = -1;
+        unit.addIntelligence(truncDraw(25.0f) + 10, 1);
+        if (unit.baseArea < static_cast<int32_t>(airfieldUnits.size()) && airfieldUnits[unit.baseArea] > 0)
+            --airfieldUnits[unit.baseArea];
+        const int32_t to = findAirfield(unit.alignment(), unit.type, unit.playerFlag);
+        if (to >= 0)
+            unit.setMoveTarget(to);
+        else
+            unit.present = 0;
+        return;
+    }
+    int32_t rebase = -1;
+    for (int32_t i = 0; i < std::min(d->rebaseCount, kMaxRebases); ++i)
+        if (dateLessEqual(d->rebases[i].date, date) && d->rebases[i].area >= 0 &&
+            compareAlignments(areaAlignment(d->rebases[i].area), unit.alignment()) == 1)
+            rebase = i;
+    if (rebase >= 0 && d->rebases[rebase].area != unit.baseArea) unit.setMoveTarget(d->rebases[rebase].area);
+    (void)force;
+}
+
+void CampaignEngine::cmpGetCampaignResult(CampaignResult** out) {
+    if (out == nullptr) return;
+    if (!campaignExists) {
+        dbgPrint("CampaignEngine::cmpGetCampaignResult: no campaign");
+        *out = nullptr;
+        return;
+    }
+    evaluateMission(-1);
+    *out = &result;
+}
+
+void CampaignEngine::evaluateMission(int32_t simulatedPercent) {
+    // 1. The result reset; the outcome of the player's flight.
+    result = CampaignResult{0, -1, -1, -1, -1, 0, 0, 0, 0, 0};
+    engineFront.clear();
+    for (ListNode* n = targetModel.frontLine.first(); n != nullptr; n = n->next)
+        engineFront.push_back(*static_cast<const PlanarPoint*>(n->data));
+    int32_t p = simulatedPercent;
+    int32_t s = 0;
+    if (simulatedPercent < 0) {
+        const FlightRecord* f = flightListGetAt(status.flights, missionData.playerMissionIndex);
+        s = f != nullptr ? f->status : 0;
+        p = campaignOutcomePercent(s, f != nullptr ? f->resultValue : 0, status.result, start_.difficulty);
+    }
+
+    // 2.
+    rebuildDayArrays();
+
+    // 3. The ground battle.
+    int32_t captured = 0;
+    CampaignGroundUnit* attacker =
+        offensiveForce != nullptr ? offensiveForce->groundUnit(offensiveForce->offensiveUnit) : nullptr;
+    if (attacker != nullptr && attacker->targetNodeArea >= 0 && currentTargetArea >= 0) {
+        const int32_t area = attacker->targetNodeArea;
+        result.playerAttacked = compareAlignments(attacker->alignment(), playerAlignment) == 1 ? 1 : 0;
+        const FlightRecord* battle =
+            attacker->inMission
+                ? flightListGetAt(status.flights, status.firstGroundFlight + attacker->missionIndex)
+                : nullptr;
+        if (simulatedPercent < 0 && s == 1) {
+            captured = result.playerAttacked;
+        } else if (battle != nullptr && battle->decided) {
+            captured = battle->status == 1 ? 1 : 0;
+        } else {
+            CampaignGroundUnit* defender = nullptr;
+            for (auto& node : nodes)
+                if (node->area() == area) defender = node->occupant;
+            if (defender == nullptr)
+                captured = 1;
+            else
+                captured = result.playerAttacked ? chancePercent(p) : !chancePercent(p);
+        }
+        if (captured) {
+            result.capturedArea = area;
+            moveFrontLine(area, attacker->alignment());
+            if (area < static_cast<int32_t>(dayAlignments.size()))
+                dayAlignments[area] = attacker->alignment();
+            for (auto& node : nodes)
+                if (node->area() == area && node->occupant != nullptr && node->occupant != attacker)
+                    retreatGroundUnit(*node->occupant);
+            attacker->setMoveTarget(area);
+        } else {
+            result.heldArea = area;
+        }
+        offensiveForce->dayFlag = captured ? 0 : 1;
+    }
+
+    // 4. The postures: the player's side at p, the other side at 200 - p.
+    for (auto& force : forces)
+        updatePosture(*force, compareAlignments(force->alignment(), playerAlignment) == 0 ? 200 - p : p);
+
+    // 5. The end state.
+    int32_t baseOwner = -1;
+    if (result.capturedArea >= 0)
+        for (auto& force : forces)
+            if (force->definition()->baseArea == result.capturedArea)
+                baseOwner = compareAlignments(force->alignment(), playerAlignment) == 0 ? 0 : 1;
+    const int32_t member = simulatedPercent < 0 ? playerResult().fate : 0;
+    result.endState = campaignEndState(baseOwner, member, definitions.settings.maxMissions, start_.length,
+                                       missionsFlown, playerUnit != nullptr && playerUnit->present);
+    if (simulatedPercent >= 0) return;
+
+    // 6. The state record.
+    std::memset(&state, 0, sizeof state);
+    state.folder = campaignFolder;
+    const int32_t e = result.endState;
+    if (e == 0) {
+        result.pendingType = playerUnit->pendingType;
+        result.moveTarget = playerUnit->moveTarget;
+        if (playerUnit->airDefinition()->mercenary) {
+            result.fundsFlag = 1;
+            result.fundsEarned = status.score * 10;
+            result.balanceBefore = result.fundsEarned;
+            result.balanceAfter = static_cast<int32_t>(std::clamp<double>(
+                static_cast<double>(playerUnit->funds) + result.fundsEarned, -2.0e9, 2.0e9));
+        }
+        strCopy(state.screen, unitScreens.airfieldPage, sizeof state.screen);
+        return;
+    }
+    const int which = e == 1 ? 0 : (e == 3 || e == 4 ? 2 : 1);
+    strCopy(state.screen, unitScreens.endScreen[which], sizeof state.screen);
+    strCopy(state.movie, unitScreens.endMovie[which], sizeof state.movie);
+    CalendarDate textDate = date;
+    if (which == 1 && e != 2)
+        textDate.datePlusDays(static_cast<int32_t>(std::trunc(saneRate(
+            definitions.settings.normalMissionRate + definitions.settings.normalMissionRateDeviation))));
+    buildStateText(unitScreens.endText[which], textDate);
+}
+
+void CampaignEngine::retreatGroundUnit(CampaignGroundUnit& unit) {
+    // A friendly neighbour no unit of the force is already moving to: an empty one weighs 100, an
+    // occupied one less the stronger its occupant. Without one the unit stays.
+    StrategicNode* from = unit.node;
+    if (from == nullptr) return;
+    std::vector<StrategicNode*> options;
+    std::vector<int32_t> weights;
+    int64_t total = 0;
+    for (int32_t i = 0; i < from->neighbourCount(); ++i) {
+        StrategicNode* n = from->neighbour(i);
+        if (compareAlignments(areaAlignment(n->area()), unit.alignment()) != 1) continue;
+        bool targeted = false;
+        for (auto& force : forces)
+            for (auto& other : force->groundUnits)
+                if (other.get() != &unit && other->moveTarget == n->area()) targeted = true;
+        if (targeted) continue;
+        const int32_t w = n->occupant == nullptr
+                              ? 100
+                              : std::max(100 - n->occupant->strength * n->occupant->supply / 100, 1);
+        options.push_back(n);
+        weights.push_back(w);
+        total += w;
+    }
+    const bool turned = compareAlignments(areaAlignment(unit.baseArea), unit.alignment()) != 1;
+    unit.addIntelligence(turned ? truncDraw(25.0f) + 50 : truncDraw(25.0f), 1);
+    unit.supply = std::max(unit.supply - truncDraw(20.0f), 0);
+    unit.morale = std::max(unit.morale - truncDraw(20.0f), 0);
+    if (total <= 0) return;
+    int32_t pick = moduleRandomInt(static_cast<int>(std::min<int64_t>(total, INT32_MAX)));
+    for (size_t i = 0; i < options.size(); ++i) {
+        if (pick < weights[i]) {
+            unit.setMoveTarget(options[i]->area());
+            return;
+        }
+        pick -= weights[i];
+    }
+}
+
+void CampaignEngine::buildStateText(const char* fileName, const CalendarDate& textDate) {
+    state.text[0] = 0;
+    if (fileName == nullptr || fileName[0] == 0 || playerUnit == nullptr) return;
+    ScopedInterface<MmgInterface> mmg("MMG");
+    char directory[260] = "";
+    if (mmg) mmg->mmgGetCampaignDirectory(directory, sizeof directory);
+    char folder[260];
+    char path[260];
+    pathJoinPlain(directory, campaignFolder, folder, sizeof folder);
+    pathJoinPlain(folder, fileName, path, sizeof path);
+    std::string source = readWholeFile(path);
+    if (source.empty()) {
+        pathJoinPlain(directory, fileName, path, sizeof path);
+        source = readWholeFile(path);
+    }
+    if (source.empty()) return;
+    CampaignTextValues v;
+    if (ObjectTypeList* types = missionModule().aircraftTypes;
+        types != nullptr && playerUnit->type >= 0 && playerUnit->type < types->getTypeCount())
+        if (const char* full = types->getTypeFullName(playerUnit->type)) v.aircraft = full;
+    // A carrier-based unit's base is its carrier's.
+    const int32_t base = playerUnit->baseArea >= 0 || playerUnit->carrier == nullptr
+                             ? playerUnit->baseArea
+                             : playerUnit->carrier->baseArea;
+    if (base >= 0) {
+        char area[260] = "";
+        char nationName[260] = "";
+        msnGetTargetAreaName(base, area, sizeof area, 1);
+        msnGetTargetAreaNationName(base, nationName, sizeof nationName);
+        v.base = std::string(area) + ", " + nationName;
+    }
+    if (ScopedInterface<TxtInterface> txt("TXT"); txt) {
+        char text[128] = "";
+        txt->txtFormatDate(&textDate, text, sizeof text, 6);
+        v.date = text;
+    }
+    // Without the text service's date table the date is written plainly.
+    if (v.date.empty()) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%04d-%02d-%02d", textDate.year, textDate.month, textDate.day);
+        v.date = text;
+    }
+    if (const NationRecord* n = nations.nationListGetById(playerUnit->definition()->nation);
+        n != nullptr && n->displayName != nullptr)
+        v.service = n->displayName;
+    v.unit = playerUnit->definition()->unitName;
+    const std::string text = campaignBuildText(source.data(), source.size(), v, sizeof state.text - 1);
+    strCopy(state.text, text.c_str(), sizeof state.text);
+}
+
+void CampaignEngine::cmpUpdateCampaign() {
+    dbgPrint("CampaignEngine::cmpUpdateCampaign");
+    if (!campaignExists) return;
+    advanceCampaign(true);
+}
+
+void CampaignEngine::advanceCampaign(bool playerCampaign) {
+    // 2. The campaign's end.
+    if (playerCampaign && result.endState != 0) {
+        if (result.endState == 1 || result.endState == 3) {
+            PilotProfile profile{};
+            if (pilotLoadCurrent(&profile)) {
+                ++profile.statistics.campaignsCompleted;
+                pilotSaveCurrent(&profile);
+            }
+        }
+        char path[260];
+        char local[260];
+        if (campaignSavePath(saveName, path, sizeof path) && campaignLocalPath(path, local, sizeof local))
+            fileDelete(local);
+        writeCampaignOptions(false);
+        return;
+    }
+
+    // 3. The second mission's phase.
+    if (secondMission && playerForce != nullptr) {
+        playerForce->phase = std::min<int32_t>(
+            playerForce->phase + 1, static_cast<int32_t>(playerForce->definition()->airOffensive.size()));
+        secondMission = 0;
+    }
+
+    // 4. The player's flight: the roster's records and the counter.
+    const bool flew = playerCampaign && playerUnit != nullptr && playerUnit->inMission &&
+                      missionData.playerMissionIndex >= 0;
+    int extraDay = 0;
+    if (flew) {
+        const FlightRecord* f = flightListGetAt(status.flights, missionData.playerMissionIndex);
+        const int32_t members = f != nullptr ? std::clamp<int32_t>(f->size, 0, kMissionMembers) : 0;
+        for (SquadronPilot* pilot : roster.pilots) {
+            if (pilot == nullptr || pilot->memberSlot < 0 || pilot->memberSlot >= members) continue;
+            const PilotResultEntry& r = status.pilotResults[pilot->memberSlot];
+            SquadronPilotRecord& rec = pilot->record;
+            rec.missionsFlown = static_cast<int16_t>(std::min(rec.missionsFlown + 1, 32767));
+            rec.airKills = static_cast<int16_t>(std::clamp(rec.airKills + r.airKills, 0, 32767));
+            rec.groundKills = static_cast<int16_t>(std::clamp(rec.groundKills + r.groundKills, 0, 32767));
+            rec.status = r.fate;
+        }
+        // The mission's building counted it; a player hurt or lost counts one more and a day more.
+        if (playerResult().fate != 0) {
+            ++missionsFlown;
+            extraDay = 1;
+        }
+    }
+
+    // 5. The days to the next mission.
+    const CampaignSettings& c = definitions.settings;
+    const bool offensive = offensiveForce != nullptr;
+    if (offensive) {
+        if (CampaignGroundUnit* u = offensiveForce->groundUnit(offensiveForce->offensiveUnit))
+            u->addIntelligence(truncDraw(25.0f) + 10, 1);
+    }
+    const double deviation =
+        saneRate(offensive ? c.offensiveMissionRateDeviation : c.normalMissionRateDeviation);
+    const double d = campaignDaysToNext(
+        offensive ? c.offensiveMissionRate : c.normalMissionRate,
+        randomFloat(static_cast<float>(std::min(deviation, 3650.0))), start_.length,
+        playerUnit != nullptr ? playerUnit->missionRate() : 1.0, extraDay, c.normalMissionRate);
+    advanceDate(d);
+
+    // 7. The day's end in the theatre.
+    endDay();
+
+    // 8. The forces' after-mission update.
+    for (auto& force : forces) forceAfterMission(*force);
+
+    // 10. A mercenary unit's funds.
+    if (playerCampaign && playerUnit != nullptr && playerUnit->airDefinition()->mercenary && result.fundsFlag)
+        playerUnit->setFunds(static_cast<float>(result.balanceAfter));
+
+    // 11, 12. The save, then the options.
+    if (!playerCampaign) return;
+    if (missionsFlown > 0 && flew) cmpSaveCampaign(saveName);
+    writeCampaignOptions(true);
+}
+
+void CampaignEngine::advanceDate(double d) {
+    if (d >= 2.0) {
+        date.datePlusDays(static_cast<int32_t>(std::trunc(d)));
+        savedWeather = 0;
+        firstMission = 1;
+        return;
+    }
+    const int32_t carry = savedTime.timeAddSeconds(static_cast<int32_t>(std::trunc(d * 86400.0)));
+    if (carry > 0) date.datePlusDays(carry);
+    savedTime.days = 0;
+    if (chancePercent(static_cast<int>(std::trunc(d * 50.0)))) savedWeather = 0;
+    firstMission = 0;
+}
+
+void CampaignEngine::endDay() {
+    // The moved front line goes into the theatre when it kept its points; the day's sides become the
+    // areas' own.
+    if (!engineFront.empty() && static_cast<int32_t>(engineFront.size()) == targetModel.frontLine.count())
+        setFrontLine(engineFront);
+    engineFront.clear();
+    const int32_t areas =
+        std::min<int32_t>(targetModel.tamGetAreaCount(), static_cast<int32_t>(dayAlignments.size()));
+    for (int32_t a = 0; a < areas; ++a)
+        if (dayAlignments[a] != 0 && dayAlignments[a] != targetModel.tamGetAreaAlignment(a))
+            targetModel.tamSetAreaAlignment(a, dayAlignments[a]);
+    targetModel.tamCreateCopy(&savedTargetModel);
+}
+
+void CampaignEngine::forceAfterMission(CampaignForce& force) {
+    const ForceDefinition* d = force.definition();
+    force.supply += campaignNear(campaignLengthScaled(force.supplyChange, start_.length));
+    force.morale += campaignNear(campaignLengthScaled(force.moraleChange, start_.length));
+    if (force.offensive && force.dayFlag && &force == offensiveForce) {
+        force.offensive = 0;
+        force.offensiveRunning = 0;
+        force.supply = std::min(d->supplyForOffensive - 1, force.supply - 10);
+    }
+    force.supply = std::clamp(force.supply, 0, 100);
+    force.morale = std::clamp(force.morale, 0, 100);
+    if (force.offensive &&
+        (force.supply == 0 || (!chancePercent(force.supply) && !chancePercent(force.morale)))) {
+        force.offensive = 0;
+        force.offensiveRunning = 0;
+    }
+    // Replacements when due: a pool shared in proportion to what the units miss (none when nothing
+    // is missing).
+    auto due = [&](CalendarDate& last, int32_t days) {
+        if (days <= 0) return false;
+        CalendarDate next = last;
+        next.datePlusDays(days);
+        if (dateGreater(next, date)) return false;
+        last = date;
+        return true;
+    };
+    int32_t airPool = 0;
+    int32_t airPercent = 0;
+    if (due(force.lastAircraftReplacement, d->aircraftReplacementTime)) {
+        int64_t missing = 0;
+        for (auto& u : force.airUnits)
+            if (u->active) missing += u->missing();
+        if (missing > 0) {
+            airPool = std::max(d->aircraftReplacement, 0);
+            airPercent = static_cast<int32_t>(std::min<int64_t>(airPool * 100LL / missing, 100));
+        }
+    }
+    int32_t groundPool = 0;
+    int32_t groundPercent = 0;
+    if (due(force.lastGroundReplacement, d->groundUnitReplacementTime)) {
+        int64_t missing = 0;
+        for (auto& u : force.groundUnits)
+            if (u->active) missing += u->missing();
+        if (missing > 0) {
+            groundPool = std::max(d->groundUnitReplacement, 0);
+            groundPercent = static_cast<int32_t>(std::min<int64_t>(groundPool * 100LL / missing, 100));
+        }
+    }
+    force.weaponResupply = due(force.lastWeaponResupply, d->weaponResupplyTime) ? 1 : 0;
+    for (auto& u : force.airUnits) u->updateAfterMission(&airPool, airPercent, force.supply, force.morale);
+    for (auto& u : force.groundUnits)
+        u->updateAfterMission(&groundPool, groundPercent, force.supply, force.morale);
+    for (auto& u : force.carriers) u->updateAfterMission(nullptr, 0, force.supply, force.morale);
+}
+
+void CampaignEngine::writeCampaignOptions(bool goesOn) {
+    ScopedInterface<OptInterface> opt("OPT");
+    if (!opt) return;
+    IniFile* options = nullptr;
+    if (!opt->optGetOptions(&options) || options == nullptr) return;
+    options->iniSetString("Campaign", "LoadCampaign", goesOn ? "TRUE" : "FALSE");
+    if (goesOn) options->iniSetString("Campaign", "CampaignSavename", saveName);
+    if (!opt->optReleaseAndSaveOptions(&options)) dbgPrint("Campaign: the options could not be written");
+}
+
+void CampaignEngine::runDaysBefore(const CalendarDate& until) {
+    // Each day: its preparation, the ground offensive decided by chance, the postures at 75..124 %,
+    // the day's sides, and the move to the next day; a day that does not move the date ends the run.
+    for (int guard = 0; guard < 36500 && dateLess(date, until); ++guard) {
+        const CalendarDate before = date;
+        prepareDay();
+        engineFront.clear();
+        rebuildDayArrays();
+        if (offensiveForce != nullptr) chooseGroundOffensive(offensiveForce);
+        evaluateMission(truncDraw(50.0f) + 75);
+        advanceCampaign(false);
+        if (!dateGreater(date, before)) break;
+    }
+}

@@ -1,0 +1,296 @@
+// The sample campaign saved, loaded and moved on, in a test's copy of the sample game (the pilot folder
+// copied, so saves and the pilot list are the test's own): the byte layout's round trip, the header,
+// refused files, a failed write, save names, the current pilot, and the days the campaign runs.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "missions/Campaign/campaign_engine.h"
+#include "missions/core/mission_records.h"
+#include "support/interfaces/mmg.h"
+#include "support/interfaces/obj.h"
+#include "support/interfaces/ter.h"
+#include "support/module_globals.h"
+#include "support/strings.h"
+#include "testing/core_bringup.h"
+#include "testing/failing_fmg.h"
+#include "testing/game_copy.h"
+#include "testing/sample_mission_world.h"
+#include "testing/scripted_rnd.h"
+#include "testing/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string linkedGame(const testkit::TempDir& dir) {
+    testkit::linkGameWithMissions(SAMPLE_GAME_DIR, dir.path(), {});
+    return dir.path();
+}
+
+std::string readBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void writeBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+class CampaignSaveTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        rnd.whenEmpty = 0.5f;
+        ASSERT_NO_FATAL_FAILURE(world.open(core, ter, obj, mmg));
+        mmg->mmgSetCampaignDirectory("Campaigns");
+        mmg->mmgSetPilotListFile("Pilots\\Pilots.ini");
+        ASSERT_EQ(engine.engineStart(), 1);
+        engine.seedFixed = true;
+    }
+    void TearDown() override {
+        engine.engineStop();
+        world.close(core, ter, obj, mmg);
+    }
+    void startSample() {
+        CampaignStartRecord r{};
+        strCopy(r.pilotName, "Robin Hale", sizeof r.pilotName);
+        strCopy(r.campaignName, "Selkie Island", sizeof r.campaignName);
+        strCopy(r.service, "Northern Air Arm", sizeof r.service);
+        strCopy(r.unitName, "Night Herons", sizeof r.unitName);
+        r.length = kLengthNormal;
+        r.difficulty = 1;
+        r.aircraftSupply = 1;
+        r.weaponSupply = 1;
+        ASSERT_EQ(engine.cmpStartNewCamapign(&r), 1);
+        engine.cmpSetCampaignName("Herons");
+    }
+    // A prepared mission left unflown taken through the result, the update and the next mission.
+    void advanceDays(int n) {
+        for (int i = 0; i < n; ++i) {
+            engine.cmpCreateNextMission();
+            CampaignResult* result = nullptr;
+            engine.cmpGetCampaignResult(&result);
+            ASSERT_NE(result, nullptr);
+            engine.cmpUpdateCampaign();
+        }
+    }
+    std::string savePath(const std::string& name) const { return dir.file("Pilots/" + name); }
+    bool logged(const std::string& part) const {
+        for (const std::string& line : core.log.lines)
+            if (line.find(part) != std::string::npos) return true;
+        return false;
+    }
+    int32_t currentPilotInList() const {
+        // The first PilotID after [CurrentPilot].
+        const std::string text = readBytes(dir.file("Pilots/Pilots.ini"));
+        const size_t section = text.find("[CurrentPilot]");
+        const size_t key = text.find("PilotID=", section == std::string::npos ? 0 : section);
+        if (section == std::string::npos || key == std::string::npos) return -99;
+        return std::atoi(text.c_str() + key + 8);
+    }
+
+    testkit::ScriptedRnd rnd;
+    testkit::TempDir dir;
+    testkit::ScopedWorkingDir cwd{linkedGame(dir)};
+    testkit::CoreBringup core{testkit::CoreOptions().inCurrentFolder().use(&rnd)};
+    testkit::SampleMissionWorld world;
+    TerInterface* ter = nullptr;
+    ObjInterface* obj = nullptr;
+    MmgInterface* mmg = nullptr;
+    CampaignEngine engine;
+};
+
+TEST_F(CampaignSaveTest, SaveLoadSaveIsByteIdenticalAfterThreeDaysAndTheHeaderTellsTheDate) {
+    ASSERT_NO_FATAL_FAILURE(startSample());
+    const CalendarDate first = engine.date;
+    ASSERT_NO_FATAL_FAILURE(advanceDays(3));
+    EXPECT_TRUE(dateGreater(engine.date, first)) << "three days moved the date on";
+    engine.missionsFlown = 2;
+    engine.cmpSaveCampaign("A");
+    ASSERT_TRUE(fs::exists(savePath("A.SAV"))) << "the default extension";
+    EXPECT_FALSE(fs::exists(savePath("A.SAV.new"))) << "the temporary file is gone";
+    const CalendarDate saved = engine.date;
+
+    CampaignStartRecord header{};
+    engine.cmpReadSaveHeader("A", &header);
+    EXPECT_EQ(header.date.year, saved.year);
+    EXPECT_EQ(header.date.month, saved.month);
+    EXPECT_EQ(header.date.day, saved.day);
+    EXPECT_EQ(header.missionsFlown, 2);
+    EXPECT_STREQ(header.unitName, "Night Herons");
+    EXPECT_EQ(header.hasPilotId, 1);
+    EXPECT_EQ(header.pilotId, 1);
+    EXPECT_STREQ(header.aircraftType, "Swift");
+
+    // A fresh engine state from the file, saved again under another name: the same bytes.
+    ASSERT_EQ(engine.cmpLoadCampaign("A"), 1);
+    EXPECT_STREQ(engine.saveName, "A");
+    EXPECT_EQ(engine.missionsFlown, 2);
+    ASSERT_NE(engine.playerUnit, nullptr);
+    EXPECT_STREQ(engine.playerUnit->definition()->unitName, "Night Herons");
+    CampaignStateRecord* state = nullptr;
+    ASSERT_NE(engine.cmpGetCampaignState(&state), nullptr);
+    EXPECT_STREQ(state->screen, "Airfieldpage");
+    engine.cmpSaveCampaign("B.dat");
+    ASSERT_TRUE(fs::exists(savePath("B.dat"))) << "a name's own extension is kept";
+    EXPECT_EQ(readBytes(savePath("B.dat")), readBytes(savePath("A.SAV")));
+
+    // And the loaded campaign goes on.
+    ASSERT_NO_FATAL_FAILURE(advanceDays(1));
+    EXPECT_TRUE(dateGreater(engine.date, saved));
+}
+
+TEST_F(CampaignSaveTest, ShortLongAndDamagedFilesAreRefusedAndLeaveNoCampaign) {
+    ASSERT_NO_FATAL_FAILURE(startSample());
+    engine.cmpSaveCampaign("Whole");
+    const std::string whole = readBytes(savePath("Whole.SAV"));
+    ASSERT_GT(whole.size(), 1332u);
+    // Truncations: through the header, then across the rest in steps, and every one of the last bytes.
+    std::vector<size_t> lengths;
+    for (size_t n = 0; n < whole.size(); n += (n < 1400 ? 97 : 61)) lengths.push_back(n);
+    for (size_t n = whole.size() > 300 ? whole.size() - 300 : 0; n < whole.size(); ++n) lengths.push_back(n);
+    for (size_t n : lengths) {
+        writeBytes(savePath("Cut.SAV"), whole.substr(0, n));
+        ASSERT_EQ(engine.cmpLoadCampaign("Cut"), 0) << n;
+        ASSERT_FALSE(engine.campaignExists) << n;
+    }
+    EXPECT_TRUE(logged("is short, long or damaged: not loaded"));
+    // One byte too many, another campaign's name, a roster count beyond the file.
+    const struct {
+        const char* what;
+        std::string bytes;
+    } damaged[] = {
+        {"a byte more", whole + std::string(1, '\0')},
+        {"another campaign",
+         [&] {
+             std::string b = whole;
+             std::memcpy(&b[260], "Other War\0", 10);
+             return b;
+         }()},
+        {"a huge roster count",
+         [&] {
+             std::string b = whole;
+             b[1332 + 16 + 8 + 3] = '\x7f';
+             return b;
+         }()},
+    };
+    for (const auto& d : damaged) {
+        writeBytes(savePath("Bad.SAV"), d.bytes);
+        EXPECT_EQ(engine.cmpLoadCampaign("Bad"), 0) << d.what;
+        EXPECT_FALSE(engine.campaignExists) << d.what;
+    }
+    // The header of a whole header is read; a shorter one leaves the record untouched.
+    writeBytes(savePath("Head.SAV"), whole.substr(0, 1332));
+    CampaignStartRecord header{};
+    engine.cmpReadSaveHeader("Head", &header);
+    EXPECT_STREQ(header.campaignName, "Selkie Island");
+    writeBytes(savePath("Head.SAV"), whole.substr(0, 1331));
+    CampaignStartRecord untouched{};
+    untouched.missionsFlown = 77;
+    engine.cmpReadSaveHeader("Head", &untouched);
+    EXPECT_EQ(untouched.missionsFlown, 77);
+    EXPECT_EQ(untouched.campaignName[0], 0);
+    // A missing file: nothing loaded, nothing read.
+    EXPECT_EQ(engine.cmpLoadCampaign("Nowhere"), 0);
+    engine.cmpReadSaveHeader("Nowhere", &untouched);
+    EXPECT_EQ(untouched.missionsFlown, 77);
+}
+
+TEST_F(CampaignSaveTest, AFailedWriteKeepsTheOldSaveByteIdentical) {
+    ASSERT_NO_FATAL_FAILURE(startSample());
+    engine.cmpSaveCampaign("Keep");
+    const std::string before = readBytes(savePath("Keep.SAV"));
+    ASSERT_FALSE(before.empty());
+    ASSERT_NO_FATAL_FAILURE(advanceDays(1));
+    FmgInterface* real = moduleGlobals().fmg;
+    testkit::FailingFmg failing(real);
+    // The save's writes: the first blocks, the roster, the forces, the theatre's state, the rest.
+    for (int32_t n : {1, 2, 3, 4, 5}) {
+        failing.writes = 0;
+        failing.failWrite = n;
+        moduleGlobals().fmg = &failing;
+        engine.cmpSaveCampaign("Keep");
+        moduleGlobals().fmg = real;
+        EXPECT_EQ(readBytes(savePath("Keep.SAV")), before) << "write " << n;
+        EXPECT_FALSE(fs::exists(savePath("Keep.SAV.new"))) << "write " << n;
+    }
+    EXPECT_TRUE(logged("could not be written whole, the old save is kept"));
+}
+
+TEST_F(CampaignSaveTest, SaveNamesThatLeaveThePilotFolderAreRefused) {
+    ASSERT_NO_FATAL_FAILURE(startSample());
+    for (const char* name : {"../Escape", "..\\Escape", "Sub/Escape", "Sub\\Escape", "C:Escape", "..", ""}) {
+        engine.cmpSaveCampaign(name);
+        EXPECT_EQ(engine.cmpLoadCampaign(name), 0) << name;
+        ASSERT_NO_FATAL_FAILURE(startSample());
+    }
+    EXPECT_FALSE(fs::exists(dir.file("Escape.SAV")));
+    EXPECT_FALSE(fs::exists(dir.file("Pilots/Sub")));
+    EXPECT_TRUE(logged("is not a plain file name, refused"));
+}
+
+TEST_F(CampaignSaveTest, TheCurrentPilotFollowsTheSaveByIdOrGoesToMinusOne) {
+    ASSERT_NO_FATAL_FAILURE(startSample());
+    engine.cmpSaveCampaign("Pilot");
+    std::string bytes = readBytes(savePath("Pilot.SAV"));
+    ASSERT_EQ(engine.cmpLoadCampaign("Pilot"), 1);
+    EXPECT_EQ(currentPilotInList(), 1);
+    // The id at offset 1172 names a pilot the list no longer has.
+    bytes[1172] = '\x2a';
+    writeBytes(savePath("Gone.SAV"), bytes);
+    ASSERT_EQ(engine.cmpLoadCampaign("Gone"), 1);
+    EXPECT_EQ(currentPilotInList(), -1);
+    // Without the id flag the display name finds the pilot again.
+    bytes[1168] = 0;
+    writeBytes(savePath("ByName.SAV"), bytes);
+    ASSERT_EQ(engine.cmpLoadCampaign("ByName"), 1);
+    EXPECT_EQ(currentPilotInList(), 1);
+}
+
+TEST_F(CampaignSaveTest, TheUpdateWritesTheOptionsAndAnEndedCampaignDeletesItsSave) {
+    ASSERT_NO_FATAL_FAILURE(startSample());
+    engine.cmpSaveCampaign("Herons");
+    ASSERT_TRUE(fs::exists(savePath("Herons.SAV")));
+    ASSERT_NO_FATAL_FAILURE(advanceDays(1));
+    EXPECT_TRUE(logged("CampaignEngine::cmpUpdateCampaign"));
+    // The campaign ends (out of missions): the save goes.
+    engine.cmpCreateNextMission();
+    CampaignResult* result = nullptr;
+    engine.missionsFlown = 1000;
+    engine.cmpGetCampaignResult(&result);
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->endState, 3);
+    engine.cmpUpdateCampaign();
+    EXPECT_FALSE(fs::exists(savePath("Herons.SAV")));
+}
+
+TEST_F(CampaignSaveTest, TheStartAndEndTextsFillTheirLetters) {
+    ASSERT_NO_FATAL_FAILURE(startSample());
+    CampaignStateRecord* state = nullptr;
+    ASSERT_NE(engine.cmpGetCampaignState(&state), nullptr);
+    const std::string start = state->text;
+    EXPECT_EQ(start.rfind("The Skerry Republic has landed on Selkie Island.", 0), 0u) << start;
+    EXPECT_NE(start.find(": the Night Herons of the "), std::string::npos) << start;
+    EXPECT_NE(start.find("1988"), std::string::npos) << "the date: " << start;
+    EXPECT_EQ(start.find(" from ."), std::string::npos) << "the base (the carrier's): " << start;
+    EXPECT_EQ(start.find('#'), std::string::npos) << start;
+    // Out of missions: the stall screen and its text.
+    engine.cmpCreateNextMission();
+    engine.missionsFlown = 1000;
+    CampaignResult* result = nullptr;
+    engine.cmpGetCampaignResult(&result);
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->endState, 3);
+    const std::string stall = state->text;
+    EXPECT_EQ(stall.rfind("The war for Selkie Island ends in a stalemate.", 0), 0u) << stall;
+    EXPECT_NE(stall.find(" stand down their "), std::string::npos) << stall;
+    EXPECT_EQ(stall.find('#'), std::string::npos) << stall;
+    EXPECT_STREQ(state->screen, engine.unitScreens.endScreen[2]);
+}
+
+}  // namespace
