@@ -1,0 +1,151 @@
+// What the host's walks through the sample menus share: the sample game linked into a folder of its
+// own (with copies of the option file and the pilot folder, which the screens write), a headless run
+// driven by an input script with screenshots, the pictures read while the core runs, and look-ups in
+// the run's log.
+#pragma once
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "host/airhost/host_program.h"
+#include "host/core/debug_log.h"
+#include "testing/game_copy.h"
+#include "testing/golden_picture.h"
+#include "testing/temp_dir.h"
+
+namespace menuwalk {
+
+namespace fs = std::filesystem;
+
+inline constexpr int64_t kShotEvery = 20;
+
+// The sample game linked into a folder of its own, with a copy of the option file (the screen saves
+// it) and of the pilot folder.
+inline void sampleGameWithOwnOptions(const testkit::TempDir& game) {
+    for (const fs::directory_entry& entry : fs::directory_iterator(AIRHOST_GAME_DIR)) {
+        const std::string name = entry.path().filename().string();
+        if (name == "Screenshots") continue;
+        if (name == "Options.ini")
+            fs::copy_file(entry.path(), fs::path(game.path()) / name);
+        else
+            testkit::linkGameEntry(entry.path(), game.path());
+    }
+}
+
+struct Walk {
+    std::string shots;            // the screenshot folder
+    std::vector<int64_t> wanted;  // frames whose screenshots are read while the core runs
+    std::vector<testkit::Picture> pictures;
+    std::vector<std::string> log;
+    int64_t frames = 0;
+};
+
+inline std::string shotAt(const Walk& walk, int64_t frame) {
+    char name[32];
+    std::snprintf(name, sizeof name, "/shot%05d.bmp", static_cast<int>(frame / kShotEvery) - 1);
+    return walk.shots + name;
+}
+
+inline void keepLine(void* context, const char* line) { static_cast<Walk*>(context)->log.emplace_back(line); }
+
+// Pictures are read while the core runs: their memory comes from its memory manager.
+inline void onFrame(void* context, ImInterface*, int64_t frame) {
+    auto* walk = static_cast<Walk*>(context);
+    walk->frames = frame + 1;
+    for (size_t i = 0; i < walk->wanted.size(); ++i)
+        if (frame == walk->wanted[i] + 2)
+            testkit::readGoldenPicture(shotAt(*walk, walk->wanted[i]), &walk->pictures[i]);
+}
+
+inline int runWalk(const testkit::TempDir& game, const std::string& script, int64_t frames, Walk& walk) {
+    testkit::TempDir dir;
+    dir.write("walk.txt", script);
+    HostOptions options;
+    options.gameDir = game.path();
+    options.headless = true;
+    options.frames = frames;
+    options.screenshotEvery = kShotEvery;
+    options.inputFile = dir.file("walk.txt");
+    walk.shots = game.file("Screenshots");
+    walk.pictures.resize(walk.wanted.size());
+    HostHooks hooks;
+    hooks.frame = onFrame;
+    hooks.context = &walk;
+    debugLogSetSink(keepLine, &walk);
+    const int code = runHost(options, hooks);
+    debugLogSetSink(nullptr, nullptr);
+    return code;
+}
+
+inline size_t logged(const Walk& walk, const std::string& part) {
+    return static_cast<size_t>(
+        std::count_if(walk.log.begin(), walk.log.end(),
+                      [&part](const std::string& line) { return line.find(part) != std::string::npos; }));
+}
+
+inline std::string fileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// An input script whose mouse moves are relative: the menus' cursor starts at 387,287 of the
+// 800 x 600 menus (each run of the menus, also after a flight: `recentre`), and `to` moves it onto a
+// point.
+class Script {
+public:
+    Script& line(int frame, const std::string& event) {
+        text_ += "frame " + std::to_string(frame) + " " + event + "\n";
+        return *this;
+    }
+    Script& to(int frame, int x, int y) {
+        line(frame, "mouse move " + std::to_string(x - x_) + " " + std::to_string(y - y_));
+        x_ = x;
+        y_ = y;
+        return *this;
+    }
+    Script& click(int frame, int x, int y) { return to(frame, x, y).line(frame + 2, "mouse tap 0"); }
+    // A drop-down list: opened by a click on its field, then Home, Down steps and Return (scan codes).
+    Script& choose(int frame, int x, int y, int downs) {
+        click(frame, x, y).line(frame + 6, "key tap 0xC7");
+        for (int i = 0; i < downs; ++i) line(frame + 8 + 2 * i, "key tap 0xD0");
+        return line(frame + 8 + 2 * downs, "key tap 0x1C");
+    }
+    Script& recentre() {
+        x_ = 387;
+        y_ = 287;
+        return *this;
+    }
+    const std::string& text() const { return text_; }
+
+private:
+    std::string text_;
+    int x_ = 387, y_ = 287;
+};
+
+// The way to the single-mission screen: the splash ends on a key, the main menu's single-mission
+// button.
+inline Script toTheScreen() {
+    Script s;
+    s.line(45, "key tap SPACE").click(110, 410, 508);
+    return s;
+}
+
+// On the set-up page: the mission type (STRIKE, the Swift's second), noon, clear weather; then the
+// mouse off the items for the picture.
+inline Script& withChoices(Script& s) {
+    return s
+        .click(240, 370, 91)  // the set-up tab
+        .choose(300, 200, 347, 1)
+        .choose(330, 560, 167, 3)
+        .choose(360, 560, 247, 1)
+        .to(375, 790, 590);
+}
+
+}  // namespace menuwalk
