@@ -91,9 +91,10 @@ TEST(HostDebriefing, ASingleMissionsDebriefingShowsItsPagesAndContinueRecordsThe
 
 // The instant action of the test: the sample's enemy pair, and the player alone within reach of a
 // waypoint to pass (a training objective achieved at once, so that the flight scores); the radio
-// exchange starts after the flight (its status call would set the flight's status back).
+// exchange starts long after the flight, however slowly its frames run (its status call would set
+// the flight's status back).
 constexpr const char* kQuickfightIni =
-    "[Quickfight]\r\nStartRadioDelay=60\r\n"
+    "[Quickfight]\r\nStartRadioDelay=3600\r\n"
     "[AircraftMission001]\r\nAircraftType=Swift\r\nNation=Northern Air Arm\r\nName=Gannet\r\n"
     "MissionType=TRAINING\r\nObjectiveID=1\r\nRatingForSuccess=50\r\nSize=1\r\n"
     "Position=16000,8000,600\r\nHeading=0\r\nSpeed=120\r\nAlignment=FRIENDLY\r\n"
