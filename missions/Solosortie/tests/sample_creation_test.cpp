@@ -207,23 +207,23 @@ TEST_F(SampleCreationTest, GeneratedMissionsOfEveryOfferedType) {
     }
 }
 
-// The sample's enemy has an aircraft type of its own (the Skua, flown from Gull Strip) and a truck road
+// The sample's enemy has an aircraft type of its own (the Tern, flown from Gull Strip) and a truck road
 // into its areas: a strike or a defence suppression draws its interceptors, a sweep meets its patrols,
 // and an armed reconnaissance finds a convoy of the enemy's trucks.
-TEST_F(SampleCreationTest, TheEnemyFliesTheSkuaAndDrivesItsTrucks) {
-    const int32_t skua = missionModule().aircraftTypes->findType("Skua");
-    ASSERT_GE(skua, 0);
+TEST_F(SampleCreationTest, TheEnemyFliesTheTernAndDrivesItsTrucks) {
+    const int32_t tern = missionModule().aircraftTypes->findType("Tern");
+    ASSERT_GE(tern, 0);
     for (int32_t type : {kSoloStrike, kSoloSweep, kSoloSead}) {
         create(type, "Swift", {3, 1, 3, 3});
-        int32_t skuaFlights = 0;
+        int32_t ternFlights = 0;
         for (ListNode* n = control.missionData.aircraftMissions.first(); n != nullptr; n = n->next) {
             const auto& m = *static_cast<const AircraftMissionRecord*>(n->data);
             if ((m.alignment & side("ENEMY")) == 0) continue;
-            EXPECT_EQ(m.type, skua) << type;
+            EXPECT_EQ(m.type, tern) << type;
             EXPECT_STREQ(control.targetModel.tamGetAreaName(m.departureArea, 1), "Gull Strip") << type;
-            ++skuaFlights;
+            ++ternFlights;
         }
-        EXPECT_GT(skuaFlights, 0) << type;
+        EXPECT_GT(ternFlights, 0) << type;
         EXPECT_GT(control.generator.enemyCount(), 0) << type;
     }
     create(kSoloArmedRecon, "Swift", {3, 1, 3, 3});
