@@ -100,7 +100,7 @@ constexpr const char* kQuickfightIni =
     "Position=16000,8000,600\r\nHeading=0\r\nSpeed=120\r\nAlignment=FRIENDLY\r\n"
     "Waypoint[01].Position=16000,8300,600\r\nWaypoint[01].Size=500\r\nWaypoint[01].Speed=120\r\n"
     "Waypoint[02].Position=16000,14000,600\r\nWaypoint[02].Size=1000\r\n"
-    "[AircraftMission002]\r\nAircraftType=Swift\r\nNation=Skerry Republic Air Force\r\nName=Gale\r\n"
+    "[AircraftMission002]\r\nAircraftType=Tern\r\nNation=Skerry Republic Air Force\r\nName=Gale\r\n"
     "MissionType=SWEEP\r\nSize=2\r\nFormationType=Pair\r\nPosition=16000,3000,1500\r\nHeading=0\r\n"
     "Speed=180\r\nAlignment=ENEMY\r\nWaypoint[01].Position=16000,14000,1500\r\n"
     "[Debrief]\r\nMaxHighScores=20\r\nShowListSize=10\r\nHighScoresFile=HighScores.txt\r\n"
@@ -136,6 +136,8 @@ TEST(HostDebriefing, AnInstantActionEntersTheCallsignInTheHighScoresFliesAgainAn
     EXPECT_EQ(logged(walk, "Quickfight MissionControl DLL Initialized..."), 1u);
     EXPECT_EQ(logged(walk, "Quickfightpage: instant action in the Swift at 11:00:00"), 1u);
     EXPECT_EQ(logged(walk, "Flightgroup: formation GANNET with 1 of 1 aircraft"), 2u) << "flown twice";
+    EXPECT_EQ(logged(walk, "Flightgroup: formation GALE with 2 of 2 aircraft"), 2u)
+        << "the enemy's pair of Terns";
     EXPECT_EQ(logged(walk, "Airhost: the menus open on DebriefMenu"), 2u);
     EXPECT_EQ(logged(walk, "Quickfight MissionControl DLL Deinitialized..."), 1u) << "left at the end only";
     expectGolden(walk, 0, "debrief_high_scores.bmp");
