@@ -60,8 +60,8 @@ const float kOrigin[3] = {0, 0, 0};
 // The aircraft: fuselage along y, wings, fin, canopy and three gear legs (children of the fuselage,
 // chained as siblings), each with its wheel as a child node at the leg's foot (wheel radius 0.2).
 // The nose leg is shorter so that the aircraft stands 3 degrees nose-up on its wheels. Level 2 is
-// the fuselage and wings only.
-LodDesc swift(int level) {
+// the fuselage and wings only. The enemy's Tern has the same shape under a skin of its own.
+LodDesc swift(int level, const char* skin = "SWIFT.TGA") {
     LodDesc lod;
     const Box fuselage{{-0.6f, -5.0f, -0.5f}, {0.6f, 5.0f, 0.7f}};
     const Box wings{{-5.5f, -1.5f, -0.1f}, {5.5f, 1.2f, 0.1f}};
@@ -89,7 +89,7 @@ LodDesc swift(int level) {
     lod.nodes.push_back(node("WheelLeft", {0, 4, -1, -1}, wheelAt, flatBox(wheel)));
     lod.nodes.push_back(node("WheelRight", {0, 5, -1, -1}, wheelAt, flatBox(wheel)));
     if (level != 0) return lod;
-    lod.materials.push_back(meshwriter::texturedMaterial("SWIFT.TGA", 1, 1, 1));
+    lod.materials.push_back(meshwriter::texturedMaterial(skin, 1, 1, 1));
     MaterialDefinition glass = meshwriter::texturedMaterial("", 0.3f, 0.45f, 0.6f);
     glass.transparency = 0.5f;
     glass.blendOp = kBlendSrcAlpha;
@@ -316,6 +316,11 @@ std::vector<FileJob> jobs() {
         picture("Models/Swift/SWIFT_DST.TGA", [] { return makeDamageOverlay(kTextureSize, true); }),
         picture("Models/Swift/Navy/SWIFT.TGA",
                 [] { return makeModelSkin(SkinKind::kAircraftNavy, kTextureSize); }),
+        mesh("Models/Tern/TERN1.LOD", [] { return meshwriter::writeLod(swift(0, "TERN.TGA")); }),
+        mesh("Models/Tern/TERN2.LOD", [] { return meshwriter::writeLod(swift(1, "TERN.TGA")); }),
+        mesh("Models/Tern/TERN3.LOD", [] { return meshwriter::writeLod(swift(2, "TERN.TGA")); }),
+        mesh("Models/Tern/TERN.SHD", [] { return meshwriter::writeShd(swiftShadow()); }),
+        picture("Models/Tern/TERN.TGA", [] { return makeModelSkin(SkinKind::kAircraftNavy, kTextureSize); }),
         mesh("Models/Warden/WARDEN.LOD", [] { return meshwriter::writeLod(warden()); }),
         mesh("Models/Warden/WARDEN.SHD", [] { return meshwriter::writeShd(wardenShadow()); }),
         picture("Models/Warden/WARDEN.TGA", [] { return makeModelSkin(SkinKind::kVehicle, kTextureSize); }),

@@ -2,31 +2,26 @@
 // the main menu leads to it (its menu code loads the single-mission module), the set-up page
 // takes a mission type, time and weather, accept generates the mission and opens the briefing, and
 // Fly flies it with the sample game's real flight engine. The choices stay in the option file.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
 #include "host/airhost/tests/menu_walk.h"
 
 namespace {
 
 using namespace menuwalk;
 namespace fs = std::filesystem;
-
-// The way to the single-mission screen: the splash ends on a key, the main menu's single-mission
-// button.
-Script toTheScreen() {
-    Script s;
-    s.line(45, "key tap SPACE").click(110, 410, 508);
-    return s;
-}
-
-// On the set-up page: the mission type (STRIKE, the Swift's second), noon, clear weather; then the
-// mouse off the items for the picture.
-Script& withChoices(Script& s) {
-    return s
-        .click(240, 370, 91)  // the set-up tab
-        .choose(300, 200, 347, 1)
-        .choose(330, 560, 167, 3)
-        .choose(360, 560, 247, 1)
-        .to(375, 790, 590);
-}
+using menuwalk::fileText;
+using menuwalk::logged;
+using menuwalk::runWalk;
+using menuwalk::sampleGameWithOwnOptions;
+using menuwalk::Script;
+using menuwalk::toTheScreen;
+using menuwalk::Walk;
+using menuwalk::withChoices;
 
 TEST(HostSingleMission, TheSetupPageGeneratesAMissionThatIsFlown) {
     testkit::TempDir game;
@@ -43,7 +38,8 @@ TEST(HostSingleMission, TheSetupPageGeneratesAMissionThatIsFlown) {
     EXPECT_EQ(logged(walk, ", time NOON, weather CLEAR, "), 1u);
     EXPECT_EQ(logged(walk, "Solosortie: mission "), 1u);
     EXPECT_EQ(logged(walk, "Theatre SELKIE: "), 1u) << "the flight loaded";
-    EXPECT_EQ(logged(walk, "Flightgroup: formation "), 1u) << "with the player's flight";
+    // The enemy's interceptors come as often as the mission's draws (seeded by the clock) send them.
+    EXPECT_GE(logged(walk, "Flightgroup: formation "), 1u) << "with the player's flight";
     for (size_t i = 0; i < walk.pictures.size(); ++i)
         ASSERT_EQ(walk.pictures[i].width, 800) << "screenshot at frame " << walk.wanted[i];
     EXPECT_GT(testkit::countDifferentPixels(walk.pictures[0], walk.pictures[1], 24), 1000u)

@@ -98,7 +98,8 @@ inline std::string fileText(const std::string& path) {
 }
 
 // An input script whose mouse moves are relative: the menus' cursor starts at 387,287 of the
-// 800 x 600 menus, and `to` moves it onto a point.
+// 800 x 600 menus (each run of the menus, also after a flight: `recentre`), and `to` moves it onto a
+// point.
 class Script {
 public:
     Script& line(int frame, const std::string& event) {
@@ -117,6 +118,11 @@ public:
         x_ = y_ = 0;
         return *this;
     }
+    Script& recentre() {
+        x_ = 387;
+        y_ = 287;
+        return *this;
+    }
     Script& click(int frame, int x, int y) { return to(frame, x, y).line(frame + 2, "mouse tap 0"); }
     // A drop-down list: opened by a click on its field, then Home, Down steps and Return (scan codes).
     Script& choose(int frame, int x, int y, int downs) {
@@ -130,5 +136,24 @@ private:
     std::string text_;
     int x_ = 387, y_ = 287;
 };
+
+// The way to the single-mission screen: the splash ends on a key, the main menu's single-mission
+// button.
+inline Script toTheScreen() {
+    Script s;
+    s.line(45, "key tap SPACE").click(110, 410, 508);
+    return s;
+}
+
+// On the set-up page: the mission type (STRIKE, the Swift's second), noon, clear weather; then the
+// mouse off the items for the picture.
+inline Script& withChoices(Script& s) {
+    return s
+        .click(240, 370, 91)  // the set-up tab
+        .choose(300, 200, 347, 1)
+        .choose(330, 560, 167, 3)
+        .choose(360, 560, 247, 1)
+        .to(375, 790, 590);
+}
 
 }  // namespace menuwalk

@@ -80,8 +80,8 @@ TEST_F(SampleCreationTest, EachOfferedTypeGetsAnAreaAndABase) {
         {4, kSoloStrike, "Gull Camp", "Strike"},
         {5, kSoloCas, "Gull Camp", "Close Air Support"},
         {6, kSoloSead, "Rubha Missile Site", "Defence Suppression"},
-        // No truck route on the sample theatre: the reconnaissance of an enemy area instead.
-        {7, kSoloRecon, "Gull Camp", "Armed Reconnaissance"},
+        // The enemy's truck road runs from the missile site to Gull Strip.
+        {7, kSoloArmedRecon, "Rubha Missile Site", "Armed Reconnaissance"},
         // An invalid type: logged, the reconnaissance with every activity at 1.
         {10, kSoloRecon, "Gull Camp", "Forward Air Control"},
     };
@@ -205,6 +205,34 @@ TEST_F(SampleCreationTest, GeneratedMissionsOfEveryOfferedType) {
         create(type, "Swift", {3, 1, 3, 3});
         EXPECT_EQ(missionDigest(data), first) << "the same draws give the same mission: " << type;
     }
+}
+
+// The sample's enemy has an aircraft type of its own (the Tern, flown from Gull Strip) and a truck road
+// into its areas: a strike or a defence suppression draws its interceptors, a sweep meets its patrols,
+// and an armed reconnaissance finds a convoy of the enemy's trucks.
+TEST_F(SampleCreationTest, TheEnemyFliesTheTernAndDrivesItsTrucks) {
+    const int32_t tern = missionModule().aircraftTypes->findType("Tern");
+    ASSERT_GE(tern, 0);
+    for (int32_t type : {kSoloStrike, kSoloSweep, kSoloSead}) {
+        create(type, "Swift", {3, 1, 3, 3});
+        int32_t ternFlights = 0;
+        for (ListNode* n = control.missionData.aircraftMissions.first(); n != nullptr; n = n->next) {
+            const auto& m = *static_cast<const AircraftMissionRecord*>(n->data);
+            if ((m.alignment & side("ENEMY")) == 0) continue;
+            EXPECT_EQ(m.type, tern) << type;
+            EXPECT_STREQ(control.targetModel.tamGetAreaName(m.departureArea, 1), "Gull Strip") << type;
+            ++ternFlights;
+        }
+        EXPECT_GT(ternFlights, 0) << type;
+        EXPECT_GT(control.generator.enemyCount(), 0) << type;
+    }
+    create(kSoloArmedRecon, "Swift", {3, 1, 3, 3});
+    EXPECT_EQ(control.tasking.missionType, kSoloArmedRecon);
+    ASSERT_GE(control.missionData.groundMissions.count(), 1);
+    const auto& convoy =
+        *static_cast<const GroundMissionRecord*>(control.missionData.groundMissions.first()->data);
+    EXPECT_EQ(convoy.alignment & side("ENEMY"), side("ENEMY"));
+    EXPECT_GE(convoy.size, 4);
 }
 
 TEST_F(SampleCreationTest, TheBriefingAndRosterScreensLiveWithTheModule) {

@@ -159,9 +159,9 @@ TEST_F(SampleTheatreTest, AirfieldsParentsFrontLineAndRoutes) {
     EXPECT_EQ(model.frontShowUntil, 1960);
     const struct {
         int32_t type, start, end, positions;
-    } routes[] = {{2, 2, 0, 3}, {4, 5, 0, 4}, {1, -1, -1, 0}};
-    ASSERT_EQ(model.routes.count(), 3);
-    for (int32_t i = 0; i < 3; ++i) {
+    } routes[] = {{2, 2, 0, 3}, {4, 5, 0, 4}, {1, -1, -1, 0}, {2, 4, 1, 3}};
+    ASSERT_EQ(model.routes.count(), 4);
+    for (int32_t i = 0; i < 4; ++i) {
         const RouteRecord& r = *model.routes.record(i);
         EXPECT_EQ(r.routeType, routes[i].type) << i;
         EXPECT_EQ(r.startArea, routes[i].start) << i;

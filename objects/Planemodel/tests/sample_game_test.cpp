@@ -98,8 +98,15 @@ TEST_F(SampleAircraftTest, TheSwiftAsItsFilesDescribeIt) {
     EXPECT_GE(obj->objFindObjectType("Planemodel"), 0);
     ObjectTypeList* list = getAircraftTypeList();
     ASSERT_NE(list, nullptr);
-    ASSERT_EQ(list->getTypeCount(), 1);  // Cutter, Tower and Warden have no aircraft data
+    // Cutter, Tower and Warden have no aircraft data; the enemy's Tern, sorted after the Swift, has
+    // no cockpit of its own and flies for the enemy.
+    ASSERT_EQ(list->getTypeCount(), 2);
     EXPECT_EQ(list->findType("swift"), 0);
+    EXPECT_EQ(list->findType("tern"), 1);
+    AircraftTypeRecord* tern = nullptr;
+    ASSERT_EQ(list->getType(1, &tern), 1);
+    EXPECT_EQ(tern->hasOwnCockpit, 0);
+    EXPECT_STREQ(tern->missionData.nationName, "Skerry Republic Air Force");
     AircraftTypeRecord* r = nullptr;
     ASSERT_EQ(list->getType(0, &r), 1);
 
@@ -243,13 +250,13 @@ TEST_F(SampleAircraftTest, TheSwiftAsItsFilesDescribeIt) {
     EXPECT_EQ(facts.role, kRoleAttack);
     EXPECT_EQ(facts.normalMissionRadius, 350);
     EXPECT_EQ(facts.maxMissionRadius, 600);
-    EXPECT_EQ(aircraftTypeFacts(1, &facts), 0);
+    EXPECT_EQ(aircraftTypeFacts(2, &facts), 0) << "past the last type";
     missionModule().aircraftTypes = nullptr;
 
     // A flight's load and unload with the control map and the object manager's services.
     obj->objInitObjectTypes();
     obj->objReleaseObjectTypes();
-    EXPECT_EQ(list->getTypeCount(), 1);
+    EXPECT_EQ(list->getTypeCount(), 2);
 }
 
 // The sample's control table lists the controls at the places the aircraft refers to them by, with

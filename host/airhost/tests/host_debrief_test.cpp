@@ -1,0 +1,149 @@
+// The debriefings of the sample game in the host program, headless, driven by input scripts: a
+// generated single mission flown from the menus and ended with Escape opens the debriefing menu on
+// the single-mission module's screen (summary, statistics and events pages), whose continue records
+// the flight in the pilot's profile and leads back to the single-mission screen; the main menu's
+// instant action flies the instant-action module's mission at once, whose debriefing enters the
+// pilot's callsign in the high-score table, flies again and leaves to the main menu.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "host/airhost/tests/menu_walk.h"
+#include "support/pilot_profile.h"
+
+namespace {
+
+using menuwalk::fileText;
+using menuwalk::logged;
+using menuwalk::runWalk;
+using menuwalk::sampleGameWithOwnOptions;
+using menuwalk::Script;
+using menuwalk::Walk;
+
+PilotProfile pilot(const testkit::TempDir& game) {
+    PilotProfile p{};
+    const std::string bytes = fileText(game.file("Pilots/Pilot001.plt"));
+    EXPECT_EQ(bytes.size(), kPilotProfileSize);
+    if (bytes.size() == kPilotProfileSize)
+        pilotProfileDecode(reinterpret_cast<const uint8_t*>(bytes.data()), p);
+    return p;
+}
+
+void expectGolden(const Walk& walk, size_t i, const char* name) {
+    ASSERT_EQ(walk.pictures[i].width, 800) << "screenshot at frame " << walk.wanted[i];
+    testkit::expectGoldenPicture(walk.pictures[i], std::string(GOLDEN_DIR) + "/" + name,
+                                 std::getenv("AIRHOST_GOLDEN_DUMP"));
+}
+
+// The debriefing's buttons (800 x 600 menus): page buttons above the text area, the aircraft,
+// options and continue buttons below it.
+constexpr int kStatsTab[2] = {320, 90};
+constexpr int kEventsTab[2] = {510, 90};
+constexpr int kContinue[2] = {660, 566};
+constexpr int kAgain[2] = {140, 566};
+
+// Frames of the single-mission walk: Escape in the flight, the debriefing's pages (summary, statistics
+// and events, each shown after a click on its button), continue at 960, the single-mission screen's
+// Back at 1040.
+constexpr int kEscape = 700;
+constexpr int64_t kSummaryShot = 860;
+constexpr int64_t kStatsShot = 900;
+constexpr int64_t kEventsShot = 940;
+
+TEST(HostDebriefing, ASingleMissionsDebriefingShowsItsPagesAndContinueRecordsTheFlight) {
+    testkit::TempDir game;
+    sampleGameWithOwnOptions(game);
+    const PilotProfile before = pilot(game);
+    Walk walk;
+    walk.wanted = {kSummaryShot, kStatsShot, kEventsShot};
+    Script script = menuwalk::toTheScreen();
+    menuwalk::withChoices(script).click(400, 660, 563).click(480, 400, 460);  // accept, Fly
+    script
+        .line(600, "key down SPACE")  // a burst of the gun, for the statistics and the events
+        .line(640, "key up SPACE")
+        .line(kEscape, "key tap ESCAPE")
+        .recentre()
+        .to(840, 790, 590)
+        .click(870, kStatsTab[0], kStatsTab[1])
+        .to(880, 790, 590)
+        .click(910, kEventsTab[0], kEventsTab[1])
+        .to(920, 790, 590)
+        .click(960, kContinue[0], kContinue[1])
+        .click(1040, 140, 563);  // the single-mission screen's Back
+    ASSERT_EQ(runWalk(game, script.text(), 1120, walk), 0);
+
+    EXPECT_EQ(logged(walk, "Theatre SELKIE: "), 1u) << "the generated mission flew";
+    EXPECT_EQ(logged(walk, "Solosortie: mission "), 1u);
+    EXPECT_EQ(logged(walk, "Airhost: the menus open on DebriefMenu"), 1u);
+    EXPECT_EQ(logged(walk, "...attempting to open Solosortiepage file..."), 2u) << "continue led back";
+    expectGolden(walk, 0, "debrief_summary.bmp");
+    expectGolden(walk, 1, "debrief_statistics.bmp");
+    expectGolden(walk, 2, "debrief_events.bmp");
+
+    const PilotProfile after = pilot(game);
+    EXPECT_EQ(after.statistics.flights, before.statistics.flights + 1) << "continue recorded the flight once";
+    EXPECT_STREQ(after.statistics.lastAircraft, "Swift");
+    EXPECT_GT(after.statistics.flightMinutes * 60 + after.statistics.flightSeconds,
+              before.statistics.flightMinutes * 60 + before.statistics.flightSeconds);
+}
+
+// The instant action of the test: the sample's enemy pair, and the player alone within reach of a
+// waypoint to pass (a training objective achieved at once, so that the flight scores); the radio
+// exchange starts long after the flight, however slowly its frames run (its status call would set
+// the flight's status back).
+constexpr const char* kQuickfightIni =
+    "[Quickfight]\r\nStartRadioDelay=3600\r\n"
+    "[AircraftMission001]\r\nAircraftType=Swift\r\nNation=Northern Air Arm\r\nName=Gannet\r\n"
+    "MissionType=TRAINING\r\nObjectiveID=1\r\nRatingForSuccess=50\r\nSize=1\r\n"
+    "Position=16000,8000,600\r\nHeading=0\r\nSpeed=120\r\nAlignment=FRIENDLY\r\n"
+    "Waypoint[01].Position=16000,8300,600\r\nWaypoint[01].Size=500\r\nWaypoint[01].Speed=120\r\n"
+    "Waypoint[02].Position=16000,14000,600\r\nWaypoint[02].Size=1000\r\n"
+    "[AircraftMission002]\r\nAircraftType=Tern\r\nNation=Skerry Republic Air Force\r\nName=Gale\r\n"
+    "MissionType=SWEEP\r\nSize=2\r\nFormationType=Pair\r\nPosition=16000,3000,1500\r\nHeading=0\r\n"
+    "Speed=180\r\nAlignment=ENEMY\r\nWaypoint[01].Position=16000,14000,1500\r\n"
+    "[Debrief]\r\nMaxHighScores=20\r\nShowListSize=10\r\nHighScoresFile=HighScores.txt\r\n"
+    "HighScoresPosition=360,100\r\nScoresLeftPosition=40,130\r\nScoresRightPosition=380,130\r\n"
+    "ScorePositionOffset=120\r\nNamePositionOffset=140\r\n";
+
+// Frames of the instant-action walk: Escape in the first flight, the debriefing's picture, fly again
+// at 840, Escape in the second flight, the debriefing's continue (leave) at 1200.
+constexpr int kFirstEscape = 700;
+constexpr int64_t kHighScoreShot = 780;
+constexpr int kSecondEscape = 1100;
+
+TEST(HostDebriefing, AnInstantActionEntersTheCallsignInTheHighScoresFliesAgainAndLeaves) {
+    testkit::TempDir game;
+    sampleGameWithOwnOptions(game);
+    std::filesystem::remove(game.file("Quickfight.ini"));
+    game.write("Quickfight.ini", kQuickfightIni);
+    Walk walk;
+    walk.wanted = {kHighScoreShot};
+    Script script;
+    script.line(45, "key tap SPACE")
+        .home(100)
+        .click(110, 660, 179)  // the main menu's instant action, which flies at once
+        .line(kFirstEscape, "key tap ESCAPE")
+        .recentre()
+        .to(760, 790, 590)
+        .click(840, kAgain[0], kAgain[1])
+        .line(kSecondEscape, "key tap ESCAPE")
+        .recentre()
+        .click(1200, kContinue[0], kContinue[1]);
+    ASSERT_EQ(runWalk(game, script.text(), 1280, walk), 0);
+
+    EXPECT_EQ(logged(walk, "Quickfight MissionControl DLL Initialized..."), 1u);
+    EXPECT_EQ(logged(walk, "Flightgroup: formation GANNET with 1 of 1 aircraft"), 2u) << "flown twice";
+    EXPECT_EQ(logged(walk, "Flightgroup: formation GALE with 2 of 2 aircraft"), 2u)
+        << "the enemy's pair of Terns";
+    EXPECT_EQ(logged(walk, "Airhost: the menus open on DebriefMenu"), 2u);
+    EXPECT_EQ(logged(walk, "Quickfight MissionControl DLL Deinitialized..."), 1u) << "left at the end only";
+    expectGolden(walk, 0, "debrief_high_scores.bmp");
+    // Both outstanding flights (2,000 points) entered below the older 4,200 and 3,100, with the
+    // current pilot's callsign; the table written back in the pilot folder.
+    EXPECT_EQ(fileText(game.file("Pilots/HighScores.txt")),
+              "Kestrel|4200\r\nGannet|3100\r\nKestrel|2000\r\nKestrel|2000\r\nOsprey|1750\r\n");
+}
+
+}  // namespace
