@@ -65,10 +65,6 @@ public:
     // The player's flight and member (null before the build).
     AircraftMissionRecord* meleeFlight();
     AircraftTypeRecord* meleeTypeRecord();
-    // The local player's data from the network layer, changed by f and written back.
-    template <typename F>
-    void meleeChangePlayerData(F f);
-
     // The client's wait for the host's block: polls, pollMs apart.
     int32_t setUpPolls = 599;
     int32_t pollMs = 100;

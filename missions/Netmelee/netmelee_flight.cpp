@@ -63,17 +63,6 @@ AircraftTypeRecord* NetmeleeControl::meleeTypeRecord() {
     return record;
 }
 
-template <typename F>
-void NetmeleeControl::meleeChangePlayerData(F f) {
-    if (net == nullptr) return;
-    uint8_t block[kMpPlayerDataSize] = {};
-    net->netGetPlayerData(block);
-    MultiplayerPlayerData data = mpReadPlayerData(block, sizeof block);
-    f(data);
-    mpWrite(data, block);
-    net->netUpdatePlayerData(block);
-}
-
 int NetmeleeControl::msnCreateMissionObjects() {
     // Any aircraft another player flies can be created here.
     if (ObjectTypeList* types = missionModule().aircraftTypes)
@@ -190,7 +179,7 @@ void NetmeleeControl::meleePlacePlayer() {
 }
 
 void NetmeleeControl::msnStartMission() {
-    meleeChangePlayerData([](MultiplayerPlayerData& d) { d.state = kMpFlying; });
+    mpChangeLocalPlayerData(net, [](MultiplayerPlayerData& d) { d.state = kMpFlying; });
     lastAircraft = -1;
     attacker = -1;
     ejected = 0;
@@ -245,14 +234,14 @@ bool NetmeleeControl::meleeRespawn() {
     respawnFailureLogged = false;
     const DVec3& at = r->members[0].head.position;
     dbgPrint("Netmelee: new aircraft %d at %.0f %.0f %.0f", created, at.x, at.y, at.z);
-    meleeChangePlayerData([](MultiplayerPlayerData& d) { d.state = kMpFlying; });
+    mpChangeLocalPlayerData(net, [](MultiplayerPlayerData& d) { d.state = kMpFlying; });
     attacker = -1;
     return true;
 }
 
 void NetmeleeControl::meleePlayerDown() {
     const bool wasEjected = ejected != 0;
-    meleeChangePlayerData([wasEjected](MultiplayerPlayerData& d) {
+    mpChangeLocalPlayerData(net, [wasEjected](MultiplayerPlayerData& d) {
         d.state = kMpDown;
         if (!wasEjected) ++d.losses;
     });
@@ -342,7 +331,7 @@ int32_t NetmeleeControl::msnLogEvent(const MissionEvent* event) {
             meleePlayerDown();
         } else if (own) {
             const int16_t gained = dogfightKillScore(event->reporterValue, scoreFactor);
-            meleeChangePlayerData([gained](MultiplayerPlayerData& d) {
+            mpChangeLocalPlayerData(net, [gained](MultiplayerPlayerData& d) {
                 d.score += gained;
                 ++d.kills;
             });

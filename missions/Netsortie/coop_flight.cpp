@@ -57,20 +57,9 @@ bool coopCreatesAircraft(const uint32_t seats[kCoopSeats], int32_t flight, int32
     return host && seats[coopSeat(flight, 0)] == 0;
 }
 
-template <typename F>
-void NetsortieControl::coopChangePlayerData(F f) {
-    if (net == nullptr) return;
-    uint8_t block[kMpPlayerDataSize] = {};
-    net->netGetPlayerData(block);
-    MultiplayerPlayerData data = mpReadPlayerData(block, sizeof block);
-    f(data);
-    mpWrite(data, block);
-    net->netUpdatePlayerData(block);
-}
-
 void NetsortieControl::msnStartMission() {
     score = kills = losses = 0;
-    coopChangePlayerData([](MultiplayerPlayerData& d) {
+    mpChangeLocalPlayerData(net, [](MultiplayerPlayerData& d) {
         d.score = 0;
         d.kills = 0;
         d.losses = 0;
@@ -141,7 +130,7 @@ void NetsortieControl::msnUpdate(float dt) {
     if (readyCountdown > 0) {
         const int32_t before = readyCountdown--;
         if (before == 2 && net != nullptr) net->netSetObjectsReady();
-        if (before == 1) coopChangePlayerData([](MultiplayerPlayerData& d) { d.state = kMpFlying; });
+        if (before == 1) mpChangeLocalPlayerData(net, [](MultiplayerPlayerData& d) { d.state = kMpFlying; });
     }
     if (net != nullptr) net->netUpdate();
     if (startCountdown > 0 && dt > 0.0f && --startCountdown == 0 && isHost != 0) {
@@ -168,7 +157,7 @@ void NetsortieControl::msnUpdate(float dt) {
 
 void NetsortieControl::coopPlayerDown() {
     const bool wasEjected = ejected != 0;
-    coopChangePlayerData([wasEjected](MultiplayerPlayerData& d) {
+    mpChangeLocalPlayerData(net, [wasEjected](MultiplayerPlayerData& d) {
         d.state = kMpDown;
         if (!wasEjected) ++d.losses;
     });
@@ -203,7 +192,7 @@ void NetsortieControl::coopLogPlayerEvent(const MissionEvent& event) {
             attacker = event.object;
             coopPlayerDown();
         } else if (own) {
-            coopChangePlayerData([](MultiplayerPlayerData& d) { ++d.kills; });
+            mpChangeLocalPlayerData(net, [](MultiplayerPlayerData& d) { ++d.kills; });
         }
         break;
     case kMissionEventEjection:

@@ -61,10 +61,6 @@ public:
     // The flight into the current pilot's multiplayer statistics; never into a profile that could not
     // be read.
     void coopBookStatistics(const MultiplayerPlayerData& data);
-    // The local player's data from the network layer, changed by f and written back.
-    template <typename F>
-    void coopChangePlayerData(F f);
-
     // The target whose handle this is destroyed (area = handle & 0xFFFF, target = (handle >> 16) &
     // 0x3FFF); -1, an area or a target outside the theatre's lists does nothing.
     void coopDestroyGroundTarget(int32_t handle);

@@ -96,6 +96,19 @@ bool mpReadEventValue(const void* data, int32_t size, int32_t* out);
 // record shorter than 20 bytes or without data gives zeros where it ends). Longer data: the first 20.
 MultiplayerPlayerData mpReadPlayerData(const void* data, int32_t size);
 
+// The local player's data from the network layer, changed by f and written back; nothing without a
+// network layer.
+template <typename F>
+void mpChangeLocalPlayerData(NetInterface* net, F f) {
+    if (net == nullptr) return;
+    uint8_t block[kMpPlayerDataSize] = {};
+    net->netGetPlayerData(block);
+    MultiplayerPlayerData data = mpReadPlayerData(block, sizeof block);
+    f(data);
+    mpWrite(data, block);
+    net->netUpdatePlayerData(block);
+}
+
 // Senders: each payload built in a block of exactly its size.
 void mpSendToAll(NetInterface& net, const MpGroundTargetKilled& m);
 void mpSendToAll(NetInterface& net, const MpFlightStatus& m);

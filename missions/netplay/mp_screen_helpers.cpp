@@ -80,12 +80,7 @@ void mpUpdateChatText(MenuTextArea* area, int lines, int throttle) {
 int mpSetLocalPlayerState(int state) {
     ScopedInterface<NetInterface> net("NET");
     if (!net) return 0;
-    uint8_t block[kMpPlayerDataSize] = {};
-    net->netGetPlayerData(block);
-    MultiplayerPlayerData data = mpReadPlayerData(block, sizeof block);
-    data.state = state;
-    mpWrite(data, block);
-    net->netUpdatePlayerData(block);
+    mpChangeLocalPlayerData(net.get(), [state](MultiplayerPlayerData& d) { d.state = state; });
     return 1;
 }
 
