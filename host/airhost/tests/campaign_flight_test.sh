@@ -7,16 +7,8 @@
 airhost=$1
 game=$2
 work=$3
-rm -rf "$work"
-mkdir -p "$work"
-for entry in "$game"/*; do
-    name=$(basename "$entry")
-    case $name in
-    Pilots | Options.ini) cp -R "$entry" "$work/$name" ;;
-    Screenshots) ;;
-    *) ln -s "$entry" "$work/$name" ;;
-    esac
-done
+. "$(dirname "$0")/sample_game_copy.sh"
+copySampleGame "$game" "$work"
 "$airhost" --headless --campaign "Selkie Island" --campaign-save F --flight --frames 300 --game "$work"
 echo "flight exit $?"
 test -s "$work/Pilots/F.SAV" && echo "the save is there"

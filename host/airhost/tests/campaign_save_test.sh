@@ -6,16 +6,8 @@
 airhost=$1
 game=$2
 work=$3
-rm -rf "$work"
-mkdir -p "$work"
-for entry in "$game"/*; do
-    name=$(basename "$entry")
-    case $name in
-    Pilots | Options.ini) cp -R "$entry" "$work/$name" ;;
-    Screenshots) ;;
-    *) ln -s "$entry" "$work/$name" ;;
-    esac
-done
+. "$(dirname "$0")/sample_game_copy.sh"
+copySampleGame "$game" "$work"
 "$airhost" --headless --campaign "Selkie Island" --campaign-save A --game "$work" || { echo "start failed"; exit 1; }
 "$airhost" --headless --campaign-load A --campaign-save B --game "$work" || { echo "load failed"; exit 1; }
 cmp "$work/Pilots/A.SAV" "$work/Pilots/B.SAV" && echo "A and B are identical"
