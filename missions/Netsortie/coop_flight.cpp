@@ -162,24 +162,8 @@ void NetsortieControl::coopPlayerDown() {
         if (!wasEjected) ++d.losses;
     });
     if (net != nullptr) net->netSetPlayerObject(-1);
+    mpAnnouncePlayerDown(net, wasEjected, attacker, playerObject);
     playerObject = kNoObject;
-    char own[64] = {};
-    if (net != nullptr) net->netGetPlayerName(own, sizeof own);
-    own[sizeof own - 1] = 0;
-    char line[256];
-    const PlayerRecord* by = attacker != kNoObject && net != nullptr && net->netIsPlayer(attacker)
-                                 ? net->netGetPlayerRecord(attacker)
-                                 : nullptr;
-    if (wasEjected) {
-        std::snprintf(line, sizeof line, "%s has ejected!", own);
-    } else if (by != nullptr) {
-        char name[sizeof by->block.name + 1] = {};
-        std::memcpy(name, by->block.name, sizeof by->block.name);
-        std::snprintf(line, sizeof line, "%s was shot down by %s!", own, name);
-    } else {
-        std::snprintf(line, sizeof line, "%s has crashed!", own);
-    }
-    if (net != nullptr) net->netAddChatLine(line);
     attacker = -1;
     ejected = 0;
 }

@@ -1,5 +1,6 @@
 #include "missions/netplay/mp_messages.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "missions/netplay/wire.h"
@@ -134,4 +135,25 @@ void mpSendEventValue(NetInterface& net, ObjectHandle object, int16_t field) {
     uint8_t block[kMpEventValueSize];
     putI32(block, field);  // sign-extended
     net.netSendToObjectOwner(object, kMpEventValue, sizeof block, block);
+}
+
+void mpAnnouncePlayerDown(NetInterface* net, bool ejected, ObjectHandle attacker, ObjectHandle lost) {
+    if (net == nullptr) return;
+    char own[64] = {};
+    net->netGetPlayerName(own, sizeof own);
+    own[sizeof own - 1] = 0;
+    const PlayerRecord* by = attacker != kNoObject && attacker != lost && net->netIsPlayer(attacker)
+                                 ? net->netGetPlayerRecord(attacker)
+                                 : nullptr;
+    char line[256];
+    if (ejected) {
+        std::snprintf(line, sizeof line, "%s has ejected!", own);
+    } else if (by != nullptr) {
+        char name[sizeof by->block.name + 1] = {};
+        std::memcpy(name, by->block.name, sizeof by->block.name);
+        std::snprintf(line, sizeof line, "%s was shot down by %s!", own, name);
+    } else {
+        std::snprintf(line, sizeof line, "%s has crashed!", own);
+    }
+    net->netAddChatLine(line);
 }

@@ -116,3 +116,8 @@ void mpSendToAll(NetInterface& net, const MpEventNotice& m);
 void mpSendToAll(NetInterface& net, const MpRadioCall& m);
 void mpSendEndFlight(NetInterface& net);
 void mpSendEventValue(NetInterface& net, ObjectHandle object, int16_t field);
+
+// The chat line every player reads when the local player goes down: "<own> has ejected!", "<own> was
+// shot down by <player>!" when another player's aircraft shot down the lost one, else "<own> has
+// crashed!". Nothing without a network layer.
+void mpAnnouncePlayerDown(NetInterface* net, bool ejected, ObjectHandle attacker, ObjectHandle lost);
