@@ -102,11 +102,12 @@ void BM_QuickfightRadioFrame(benchmark::State& state) {
     radio.reset();
     FlightRecord flight{};
     const int32_t objective = 3;
+    int32_t missionState = 0;
     int frame = 0;
     for (auto _ : state) {
         // The status turns to 1 now and then, so every step of the exchange runs.
-        const int32_t missionState = (++frame & 1023) == 0 ? 1 : 0;
-        radio.update(0.02f, true, &flight, missionState, &objective, msn);
+        flight.status = static_cast<int16_t>((++frame & 1023) == 0 ? 1 : 0);
+        radio.update(0.02f, true, &flight, &missionState, &objective, msn);
         benchmark::DoNotOptimize(radio.radioDelay);
     }
 }

@@ -195,6 +195,6 @@ void QuickfightControl::msnUpdate(float dt) {
     FlightRecord* flight = flightListGetAt(status.flights, trackedFlight);
     const AircraftMissionRecord* mission = msnGetAircraftMission(trackedFlight);
     if (flight == nullptr || mission == nullptr) return;  // no flight to talk to: no exchange this frame
-    radioExchange.update(dt, running != 0 && radio.enabled != 0, flight, missionState, &mission->objectiveId,
+    radioExchange.update(dt, running != 0 && radio.enabled != 0, flight, &missionState, &mission->objectiveId,
                          *this);
 }

@@ -9,17 +9,19 @@ void QuickfightRadio::reset() {
     radioDelay = startRadioDelay;
 }
 
-void QuickfightRadio::update(float dt, bool chatterOn, FlightRecord* flight, int32_t missionState,
+void QuickfightRadio::update(float dt, bool chatterOn, FlightRecord* flight, int32_t* missionState,
                              const int32_t* objectiveId, MsnInterface& msn) {
     if (!(dt > 0.0f)) dt = 0.0f;  // a NaN or negative step counts nothing down
     // The frame's radio timers (the delay counts down a second time below: kept so).
     if (chatterOn && radioDelay > 0.0f) radioDelay -= dt;
-    if (flight == nullptr) return;
+    if (flight == nullptr || missionState == nullptr) return;
 
-    // The status call, when the flight's status turns to 1 after the objective call.
-    if (taskingCall != 0 && statusCall == 0 && flight->status != missionState) {
-        flight->status = static_cast<int16_t>(missionState);
-        if (flight->status == 1) {
+    // The status call, when the flight's status turns to 1 after the objective call. The kept value
+    // takes the flight's status: copying it the other way would set an achieved objective back to
+    // pending and lose the flight's score.
+    if (taskingCall != 0 && statusCall == 0 && flight->status != *missionState) {
+        *missionState = flight->status;
+        if (*missionState == 1) {
             msn.msnSendRadioMessage(-1, -1, kStatusCallConcept, nullptr);
             ++cycles;
             statusCall = 1;

@@ -22,7 +22,8 @@ struct QuickfightRadio {
     void reset();
     // One frame: chatterOn counts the delay down once more (the frame's radio timers); flight is the
     // tracked flight (none: the frame's exchange is skipped), objectiveId what the objective call
-    // carries, missionState the player flight's status as the mission keeps it.
-    void update(float dt, bool chatterOn, FlightRecord* flight, int32_t missionState,
+    // carries, missionState the player flight's status as the mission keeps it: it follows the
+    // flight's status, never the other way round (an objective achieved keeps its status and score).
+    void update(float dt, bool chatterOn, FlightRecord* flight, int32_t* missionState,
                 const int32_t* objectiveId, MsnInterface& msn);
 };

@@ -91,8 +91,8 @@ TEST(HostDebriefing, ASingleMissionsDebriefingShowsItsPagesAndContinueRecordsThe
 
 // The instant action of the test: the sample's enemy pair, and the player alone within reach of a
 // waypoint to pass (a training objective achieved at once, so that the flight scores); the radio
-// exchange starts long after the flight, however slowly its frames run (its status call would set
-// the flight's status back).
+// exchange starts long after the flight, however slowly its frames run, so the flights hold no
+// speech.
 constexpr const char* kQuickfightIni =
     "[Quickfight]\r\nStartRadioDelay=3600\r\n"
     "[AircraftMission001]\r\nAircraftType=Swift\r\nNation=Northern Air Arm\r\nName=Gannet\r\n"

@@ -18,12 +18,17 @@ struct RadioRun {
     QuickfightRadio radio;
     FlightRecord flight{};
     int32_t objective = 42;
+    int32_t kept = 0;  // the mission's copy of the flight's status
     testkit::RecordingMsn msn;
     explicit RadioRun(float delay) {
         radio.startRadioDelay = delay;
         radio.reset();
     }
-    void frame(float dt, int32_t state) { radio.update(dt, true, &flight, state, &objective, msn); }
+    // A frame in which the flight's status is `status`.
+    void frame(float dt, int16_t status) {
+        flight.status = status;
+        radio.update(dt, true, &flight, &kept, &objective, msn);
+    }
 };
 
 TEST(QuickfightRadio, WithoutDelayTheObjectiveCallComesInTheFirstFrame) {
@@ -47,7 +52,7 @@ TEST(QuickfightRadio, AStatusThatTurnsToTwoThenOneGivesOneStatusCallThenTheObjec
     for (int i = 0; i < 3; ++i) run.frame(0.25f, 0);
     ASSERT_EQ(run.msn.radioMessages.size(), 1u);
     run.frame(0.1f, 2);
-    EXPECT_EQ(run.flight.status, 2);
+    EXPECT_EQ(run.kept, 2);
     EXPECT_EQ(run.msn.radioMessages.size(), 1u);
     run.frame(0.1f, 1);
     ASSERT_EQ(run.msn.radioMessages.size(), 2u);
@@ -60,9 +65,22 @@ TEST(QuickfightRadio, AStatusThatTurnsToTwoThenOneGivesOneStatusCallThenTheObjec
     EXPECT_EQ(run.msn.radioMessages[2].conceptCode, kObjectiveCallConcept);
 }
 
+// The flight's status is the mission's, not the other way round: an objective achieved before the
+// objective call keeps its status (and the flight its score), and its status call still comes.
+TEST(QuickfightRadio, AnAchievedObjectiveIsNeverSetBack) {
+    RadioRun run(0.0f);
+    run.flight.status = 1;
+    run.radio.update(0.02f, true, &run.flight, &run.kept, &run.objective, run.msn);  // objective call
+    run.radio.update(0.02f, true, &run.flight, &run.kept, &run.objective, run.msn);
+    EXPECT_EQ(run.flight.status, 1);
+    EXPECT_EQ(run.kept, 1);
+    ASSERT_GE(run.msn.radioMessages.size(), 2u);  // with no delay the next objective call follows
+    EXPECT_EQ(run.msn.radioMessages[1].conceptCode, kStatusCallConcept);
+}
+
 TEST(QuickfightRadio, NoTrackedFlightSkipsTheFramesExchange) {
     RadioRun run(0.0f);
-    run.radio.update(0.02f, true, nullptr, 1, &run.objective, run.msn);
+    run.radio.update(0.02f, true, nullptr, &run.kept, &run.objective, run.msn);
     EXPECT_TRUE(run.msn.radioMessages.empty());
 }
 
