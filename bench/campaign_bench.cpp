@@ -17,6 +17,7 @@
 #include "missions/core/tests/theatre_builder.h"
 #include "support/ini_file.h"
 #include "support/module_globals.h"
+#include "testing/temp_dir.h"
 
 namespace {
 
@@ -39,11 +40,12 @@ public:
 void BM_CampaignDataLoad(benchmark::State& state) {
     fileManagerStart();
     moduleGlobals().fmg = &fileManager();
-    const std::string path = sourceRoot() + "/data/game/Campaigns/SELKIE/SELKIEDATA.INI";
+    // The file manager opens names relative to the working folder, as the game's modules do.
+    testkit::ScopedWorkingDir cwd(sourceRoot() + "/data/game/Campaigns/SELKIE");
     BenchNames names;
     CampaignDefinitions defs;
     for (auto _ : state) {
-        IniFile ini(path.c_str(), 0, 0, kIniReadReserve);
+        IniFile ini("SELKIEDATA.INI", 0, 0, kIniReadReserve);
         readCampaignDefinitions(ini, names, defs);
         if (defs.nodes.size() != 6) {
             state.SkipWithError("the sample campaign's data file did not read");
