@@ -1,8 +1,9 @@
-// Ground vehicles and ships at work together: 500 trucks in convoys of 8 as in the vehicles' step,
-// and 20 ships (two carriers, each leading a group of nine warships in line astern 400 m apart)
-// sailing square routes, stepped through the object manager (Entityhub, Landfixture for the type
-// list, Landvehicle and Shipmodel, loaded for real) at 60 Hz after 10 s of simulated time, with
-// services that do nothing. Aim: a mean step under 1 ms on one core.
+// Ground vehicles, alone and with ships: 500 trucks in convoys of 8 (each convoy's lead driving a
+// square route of its group, the others following their leaders to their slots 30 m apart), and in
+// the second benchmark 20 ships as well (two carriers, each leading a group of nine warships in line
+// astern 400 m apart) sailing square routes, stepped through the object manager (Entityhub,
+// Landfixture for the type list, Landvehicle and Shipmodel, loaded for real) at 60 Hz after 10 s of
+// simulated time, with services that do nothing. Aim: a mean step under 1 ms on one core.
 #include <benchmark/benchmark.h>
 
 #if defined(SHIP_BENCH_MODULES)
@@ -45,7 +46,7 @@ private:
 
 class FleetWorld {
 public:
-    FleetWorld() {
+    explicit FleetWorld(int fleetShips) {
         core.install(ENTITYHUB_MODULE, "Entityhub.so");
         core.install(LANDFIXTURE_MODULE, "Landfixture.so");
         core.install(LANDVEHICLE_MODULE, "Landvehicle.so");
@@ -136,7 +137,7 @@ public:
         // The fleets: a carrier leading nine warships in line astern, on squares of 8 km off the
         // convoys' grid.
         const int32_t shipType = obj->objFindObjectType("Shipmodel");
-        for (int first = 0; first < kShips; first += kFleet) {
+        for (int first = 0; first < fleetShips; first += kFleet) {
             const double x0 = 30000.0 + 10000.0 * (first / kFleet), y0 = 2000.0;
             groups.push_back(std::make_unique<testkit::RouteGroup>());
             testkit::RouteGroup& g = *groups.back();
@@ -201,8 +202,26 @@ public:
     int ships = 0;
 };
 
+void BM_GroundVehiclesStep(benchmark::State& state) {
+    FleetWorld world(0);
+    if (world.vehicles != kVehicles) {
+        state.SkipWithError("the vehicles were not all made");
+        return;
+    }
+    for (int i = 0; i < 600; ++i) {
+        world.obj->objUpdateObjects(kStep);
+        world.follow();
+    }
+    for (auto _ : state) {
+        world.obj->objUpdateObjects(kStep);
+        world.follow();
+    }
+    state.counters["vehicles"] = world.vehicles;
+}
+BENCHMARK(BM_GroundVehiclesStep)->Unit(benchmark::kMillisecond);
+
 void BM_VehiclesAndShipsStep(benchmark::State& state) {
-    FleetWorld world;
+    FleetWorld world(kShips);
     if (world.vehicles != kVehicles || world.ships != kShips) {
         state.SkipWithError("the vehicles or ships were not all made");
         return;
