@@ -1,13 +1,18 @@
 #include "missions/Netmelee/netmelee_rules.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include "missions/netplay/dogfight_session_data.h"
 
 int32_t dogfightShownSecond(float timer) {
     if (!std::isfinite(timer)) return 0;
-    if (timer > 0.0f) return static_cast<int32_t>(std::ceil(static_cast<double>(timer)));
-    return static_cast<int32_t>(timer);
+    const double t =
+        timer > 0.0f ? std::ceil(static_cast<double>(timer)) : std::trunc(static_cast<double>(timer));
+    // A peer's respawn time can be any int32: the float timer beyond its range shows its ends.
+    if (t >= 2147483647.0) return INT32_MAX;
+    if (t <= -2147483648.0) return INT32_MIN;
+    return static_cast<int32_t>(t);
 }
 
 bool dogfightAnnounced(int32_t second) { return second <= 10 || second % 10 == 0; }

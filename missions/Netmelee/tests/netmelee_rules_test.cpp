@@ -59,7 +59,8 @@ TEST(DogfightRules, ShownSecondsRoundUpWhilePositive) {
     const struct {
         float timer;
         int32_t shown;
-    } cases[] = {{25.0f, 25}, {24.9f, 25}, {20.0f, 20}, {0.01f, 1}, {0.0f, 0}, {-0.5f, 0}, {-1.5f, -1}};
+    } cases[] = {{25.0f, 25}, {24.9f, 25}, {20.0f, 20},         {0.01f, 1},        {0.0f, 0},
+                 {-0.5f, 0},  {-1.5f, -1}, {2.2e9f, INT32_MAX}, {-3e9f, INT32_MIN}};
     for (const auto& c : cases) EXPECT_EQ(dogfightShownSecond(c.timer), c.shown) << c.timer;
     EXPECT_EQ(dogfightShownSecond(std::numeric_limits<float>::quiet_NaN()), 0);
 }
