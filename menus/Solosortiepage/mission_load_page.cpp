@@ -134,6 +134,10 @@ void MissionLoadPage::showHeader() {
     const int32_t terrain = s.ter != nullptr ? s.ter->terFindTerrain(header.mapName) : -1;
     setText(kTheatreText, terrain >= 0 ? s.ter->terGetTerrainFullName(terrain) : "");
     headerShown = 1;
+    hideNote();
+}
+
+void MissionLoadPage::hideNote() {
     void* part = nullptr;
     if (subMenu != nullptr && subMenu->GetItemInterface(kHiddenText, kItemText, &part) != 0 &&
         part != nullptr)
@@ -158,6 +162,8 @@ void MissionLoadPage::Detach() {
 void MissionLoadPage::Show() {
     setAcceptEnabled(headerShown);
     ScreenPage::Show();
+    // Showing the page shows every item of it again, the "no missions" note among them.
+    if (headerShown) hideNote();
 }
 
 void MissionLoadPage::Hide() {

@@ -73,6 +73,7 @@ public:
 private:
     void rememberSelection();
     void showHeader();
+    void hideNote();
     void setAcceptEnabled(int flag);
     void setText(int id, const char* text);
     SolosortieServices& s;

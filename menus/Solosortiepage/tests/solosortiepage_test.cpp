@@ -46,7 +46,11 @@ class PageMenu final : public MenuSubMenu {
 public:
     int GetInterface(int, void**) override { return 0; }
     int IsActive() override { return active; }
-    void SetActive(int flag) override { active = flag; }
+    // As a real embedded menu does, activating it shows its texts again.
+    void SetActive(int flag) override {
+        active = flag;
+        for (auto& [id, text] : texts) text.visible = flag;
+    }
     int IsEnabled() override { return 1; }
     void SetEnabled(int) override {}
     int GetMouseOverItem() override { return -1; }
