@@ -111,7 +111,7 @@ void MissionSetupPage::Attach(MnuInterface* menus, int itemId) {
     strToUpper(typeName);
     if (s.ter != nullptr && (mapName[0] == 0 || s.ter->terFindTerrain(mapName) < 0)) {
         if (mapName[0] != 0) dbgPrint("Solosortiepage: unknown theatre %s, the first is taken", mapName);
-        strCopy(mapName, s.ter->terGetNumTerrains() > 0 ? s.ter->terGetTerrainName(0) : "", sizeof mapName);
+        strCopy(mapName, terrainFirstForMissions(s.ter), sizeof mapName);
     }
     strToUpper(mapName);
 

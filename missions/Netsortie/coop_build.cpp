@@ -19,6 +19,7 @@
 #include "missions/core/target_area_model.h"
 #include "missions/core/theatre/area_state.h"
 #include "missions/core/theatre/target_choice.h"
+#include "missions/selection/map_pickers.h"
 #include "missions/selection/texture_sets.h"
 #include "objects/Planemodel/typedata/aircraft_type_record.h"
 #include "support/ini_file.h"
@@ -227,10 +228,10 @@ void NetsortieControl::coopReadOptions() {
         out[size - 1] = 0;
     };
     text("MissionMap", coop.missionMap, sizeof coop.missionMap);
-    if (ter != nullptr && ter->terFindTerrain(coop.missionMap) < 0) {
-        const char* first = ter->terGetTerrainName(0);
-        strCopy(coop.missionMap, first != nullptr ? first : "", sizeof coop.missionMap);
-    }
+    // A theatre not installed gives the first one a mission can be flown on: a dogfight-only
+    // terrain has nothing a co-operative mission needs.
+    if (ter != nullptr && ter->terFindTerrain(coop.missionMap) < 0)
+        strCopy(coop.missionMap, terrainFirstForMissions(ter), sizeof coop.missionMap);
     CalendarDate date{};
     date.year = options != nullptr ? options->iniGetInt(kOptions, "MissionYear", 0) : 0;
     date.month = 1 + static_cast<int32_t>(draw(12.0f));

@@ -66,6 +66,15 @@ void terrainPickerFill(MenuList* item, List& values, int includeDogfightOnly) {
     }
 }
 
+const char* terrainFirstForMissions(TerInterface* ter) {
+    const int32_t count = ter != nullptr ? ter->terGetNumTerrains() : 0;
+    for (int32_t n = 0; n < count; ++n)
+        if (ter->terIsDogfightOnly(n) == 0 && ter->terGetTerrainName(n) != nullptr)
+            return ter->terGetTerrainName(n);
+    const char* first = count > 0 ? ter->terGetTerrainName(0) : nullptr;
+    return first != nullptr ? first : "";
+}
+
 int32_t terrainPickerSelectByName(MenuList* item, List& values, const char* shortName) {
     int32_t terrain = -1;
     {

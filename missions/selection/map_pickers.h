@@ -13,6 +13,7 @@
 class List;
 class MenuList;
 class ObjectTypeList;
+class TerInterface;
 
 // The none entry, then the DisplayName of every Squadron%03d section of "SquadronList.ini" in a row.
 void squadronListFill(MenuList* item);
@@ -21,6 +22,9 @@ void squadronListFill(MenuList* item);
 // indices in the value list.
 void terrainPickerFill(MenuList* item, List& values, int includeDogfightOnly);
 int32_t terrainPickerSelectByName(MenuList* item, List& values, const char* shortName);
+// The short name of the first terrain a mission can be flown on (not dogfight-only), for a stored
+// theatre that is not installed; terrain 0's when every terrain is dogfight-only, "" without any.
+const char* terrainFirstForMissions(TerInterface* ter);
 // The selected entry's terrain (its short name into the buffer when one is given, always
 // terminated); -1 when the selection lies outside the value list.
 int32_t terrainPickerGetSelected(MenuList* item, const List& values, char* buffer, int size);

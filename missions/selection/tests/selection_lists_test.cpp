@@ -382,6 +382,26 @@ protected:
     testkit::TerrainListDouble ter;
 };
 
+// A theatre not installed falls back to the first terrain a mission can be flown on, never to a
+// dogfight-only one listed before it.
+TEST_F(MapPickersTest, TheFirstTerrainForMissionsSkipsDogfightOnlyTerrains) {
+    struct Case {
+        std::vector<testkit::TerrainListDouble::Terrain> terrains;
+        const char* first;
+    };
+    const Case cases[] = {
+        {{{"Arena", "Arena", 1}, {"Selkie", "Selkie Island", 0}}, "Selkie"},
+        {{{"Selkie", "Selkie Island", 0}, {"Arena", "Arena", 1}}, "Selkie"},
+        {{{"Arena", "Arena", 1}, {"Ring", "Ring", 1}}, "Arena"},  // nothing else: terrain 0
+        {{}, ""},
+    };
+    for (const Case& c : cases) {
+        ter.terrains = c.terrains;
+        EXPECT_STREQ(terrainFirstForMissions(&ter), c.first);
+    }
+    EXPECT_STREQ(terrainFirstForMissions(nullptr), "");
+}
+
 TEST_F(MapPickersTest, TerrainsSortedByFullNameAndSelectedByName) {
     terrainPickerFill(&item, values, 1);
     EXPECT_EQ(entries(), (Strings{"Arena", "Fjord Coast", "Selkie Island", "Selkie Island"}));
