@@ -279,18 +279,16 @@ std::vector<TileRecord> tiles(const std::vector<uint16_t>& samples) {
     return out;
 }
 
-bool makeFiles(std::vector<OutputFile>& out, std::string& error) {
-    out.clear();
-    const std::vector<uint16_t> samples = heightSamples();
-    std::vector<TileRecord> tileRecords = tiles(samples);
-
+bool fieldFiles(const std::string& stem, const std::vector<uint16_t>& samples, int sampleCount,
+                std::vector<TileRecord>& tileRecords, int tileCount, std::vector<OutputFile>& out,
+                std::string& error) {
     HeightField heights;
-    heights.width = heights.length = kSamples;
+    heights.width = heights.length = sampleCount;
     heights.spacing = kSpacing;
     heights.samples = const_cast<uint16_t*>(samples.data());
     VectorWriter hfd;
     TileField tileField;
-    tileField.width = tileField.length = kTiles;
+    tileField.width = tileField.length = tileCount;
     tileField.tileSize = kTileSize;
     tileField.tiles = tileRecords.data();
     VectorWriter tfd;
@@ -298,9 +296,12 @@ bool makeFiles(std::vector<OutputFile>& out, std::string& error) {
         error = "the fields cannot be encoded";
         return false;
     }
-    out.push_back({"SELKIE.HFD", std::move(hfd.bytes)});
-    out.push_back({"SELKIE.TFD", std::move(tfd.bytes)});
+    out.push_back({stem + ".HFD", std::move(hfd.bytes)});
+    out.push_back({stem + ".TFD", std::move(tfd.bytes)});
+    return true;
+}
 
+bool catalogFile(const std::string& stem, std::vector<OutputFile>& out, std::string& error) {
     // The catalog's files.
     std::vector<OutputFile> packed;
     auto add = [&packed, &error](const char* name, bool made, std::vector<uint8_t>& bytes) {
@@ -372,10 +373,20 @@ bool makeFiles(std::vector<OutputFile>& out, std::string& error) {
         entries.push_back({f.name, std::string(f.bytes.begin(), f.bytes.end())});
     std::string catalog;
     if (!catalogBuild(entries, catalog)) {
-        error = "SELKIE.CAT cannot be built";
+        error = stem + ".CAT cannot be built";
         return false;
     }
-    out.push_back({"SELKIE.CAT", std::vector<uint8_t>(catalog.begin(), catalog.end())});
+    out.push_back({stem + ".CAT", std::vector<uint8_t>(catalog.begin(), catalog.end())});
+    return true;
+}
+
+bool makeFiles(std::vector<OutputFile>& out, std::string& error) {
+    out.clear();
+    const std::vector<uint16_t> samples = heightSamples();
+    std::vector<TileRecord> tileRecords = tiles(samples);
+    if (!fieldFiles("SELKIE", samples, kSamples, tileRecords, kTiles, out, error) ||
+        !catalogFile("SELKIE", out, error))
+        return false;
     std::vector<uint8_t> sheds;
     if (!airfieldObjects(sheds)) {
         error = "AIRFIELD.TOD cannot be made";
@@ -385,9 +396,7 @@ bool makeFiles(std::vector<OutputFile>& out, std::string& error) {
     return true;
 }
 
-bool writeFiles(const std::string& folder, std::string& error) {
-    std::vector<OutputFile> files;
-    if (!makeFiles(files, error)) return false;
+bool writeFiles(const std::string& folder, const std::vector<OutputFile>& files, std::string& error) {
     plat::os::makeDir(folder.c_str());
     for (const OutputFile& f : files) {
         const std::string path = folder + "/" + f.name;
@@ -397,6 +406,11 @@ bool writeFiles(const std::string& folder, std::string& error) {
         }
     }
     return true;
+}
+
+bool writeFiles(const std::string& folder, std::string& error) {
+    std::vector<OutputFile> files;
+    return makeFiles(files, error) && writeFiles(folder, files, error);
 }
 
 }  // namespace selkie

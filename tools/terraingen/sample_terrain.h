@@ -45,4 +45,14 @@ bool makeFiles(std::vector<OutputFile>& out, std::string& error);
 // Writes them into the folder (a path of the build machine).
 bool writeFiles(const std::string& folder, std::string& error);
 
+// Shared with the other sample terrains. The height and tile fields <stem>.HFD and <stem>.TFD
+// (samples kSpacing and tiles kTileSize apart), appended to out.
+bool fieldFiles(const std::string& stem, const std::vector<uint16_t>& samples, int sampleCount,
+                std::vector<TileRecord>& tileRecords, int tileCount, std::vector<OutputFile>& out,
+                std::string& error);
+// The catalog <stem>.CAT with every texture, height map and FOREST.TOD, appended to out.
+bool catalogFile(const std::string& stem, std::vector<OutputFile>& out, std::string& error);
+// Writes the files into the folder, made if missing.
+bool writeFiles(const std::string& folder, const std::vector<OutputFile>& files, std::string& error);
+
 }  // namespace selkie

@@ -1,8 +1,9 @@
 // The host program in-process on the sample game: the terrain engine it loaded lists the sample
-// terrain from the terrain folder of Airhost.ini, and the list is gone before the modules stop.
+// terrains from the terrain folder of Airhost.ini, and the list is gone before the modules stop.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "host/airhost/host_program.h"
 #include "support/interfaces/im.h"
@@ -12,7 +13,7 @@ namespace {
 
 struct Listed {
     int count = -1;
-    std::string name;
+    std::vector<std::string> names;
 };
 
 void onStarted(void* context, ImInterface* im) {
@@ -20,11 +21,12 @@ void onStarted(void* context, ImInterface* im) {
     TerInterface* ter = nullptr;
     if (!imGet(im, "TER", &ter)) return;
     listed->count = ter->terGetNumTerrains();
-    if (const char* name = ter->terGetTerrainName(0)) listed->name = name;
+    for (int32_t i = 0; i < listed->count; ++i)
+        if (const char* name = ter->terGetTerrainName(i)) listed->names.emplace_back(name);
     imRelease(im, "TER", &ter);
 }
 
-TEST(HostTerrain, TheHostListsTheSampleTerrain) {
+TEST(HostTerrain, TheHostListsTheSampleTerrains) {
     HostOptions options;
     options.gameDir = AIRHOST_GAME_DIR;
     options.headless = true;
@@ -34,8 +36,8 @@ TEST(HostTerrain, TheHostListsTheSampleTerrain) {
     hooks.started = onStarted;
     hooks.context = &listed;
     ASSERT_EQ(runHost(options, hooks), 0);
-    EXPECT_EQ(listed.count, 1) << "the sample game did not load Landscape";
-    EXPECT_EQ(listed.name, "SELKIE");
+    EXPECT_EQ(listed.count, 2) << "the sample game did not load Landscape";
+    EXPECT_EQ(listed.names, (std::vector<std::string>{"GANNET", "SELKIE"}));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <set>
 
 #include "testing/module_doubles.h"
+#include "tools/terraingen/gannet_terrain.h"
 
 namespace {
 
@@ -70,6 +71,36 @@ TEST(SampleTerrainTest, FilesAreTheSameOnEveryRun) {
         EXPECT_EQ(first[i].bytes, second[i].bytes) << first[i].name;
     }
     EXPECT_EQ(first[0].bytes.size(), 16u + 2u * kSamples * kSamples);
+    EXPECT_EQ(mem.liveBlocks(), 0u);
+}
+
+// The dogfight terrain: one rock in open sea, nothing of an airfield, its own three files, the
+// same on every run.
+TEST(SampleTerrainTest, GannetRockIsOneRockInOpenSea) {
+    const std::vector<uint16_t> samples = gannet::heightSamples();
+    ASSERT_EQ(samples.size(), static_cast<size_t>(gannet::kSamples) * gannet::kSamples);
+    auto height = [&](int c, int r) { return samples[static_cast<size_t>(r) * gannet::kSamples + c]; };
+    for (int i = 0; i < gannet::kSamples; ++i) {
+        EXPECT_EQ(height(i, 0), 0);
+        EXPECT_EQ(height(0, i), 0);
+        EXPECT_EQ(height(i, gannet::kSamples - 1), 0);
+    }
+    const uint16_t highest = *std::max_element(samples.begin(), samples.end());
+    EXPECT_GT(highest, 100);
+    EXPECT_LT(highest, 200);
+    std::set<int> textures;
+    for (const TileRecord& t : gannet::tiles(samples)) textures.insert(t.texture);
+    EXPECT_EQ(textures, (std::set<int>{kSea, kShore, kGrass, kHills}));
+
+    testkit::CountingMem mem;
+    std::vector<OutputFile> first, second;
+    std::string error;
+    ASSERT_TRUE(gannet::makeFiles(first, error)) << error;
+    ASSERT_TRUE(gannet::makeFiles(second, error)) << error;
+    ASSERT_EQ(first.size(), 3u);
+    EXPECT_EQ(first[0].name, "GANNET.HFD");
+    EXPECT_EQ(first[2].name, "GANNET.CAT");
+    for (size_t i = 0; i < first.size(); ++i) EXPECT_EQ(first[i].bytes, second[i].bytes) << first[i].name;
     EXPECT_EQ(mem.liveBlocks(), 0u);
 }
 

@@ -88,9 +88,13 @@ TEST_F(LandscapeOverGraphicsTest, TheSampleTerrainIsListedSelectedStartedAndRead
     EXPECT_TRUE(log.contains("Landscape DLL Initialized..."));
     ter->terSetTerrainFolder("Terrain");
     ter->terLoadTerrainList();
-    ASSERT_EQ(ter->terGetNumTerrains(), 1);
-    EXPECT_STREQ(ter->terGetTerrainName(0), "SELKIE");
-    EXPECT_STREQ(ter->terGetTerrainFullName(0), "Selkie Island");
+    // Listed by folder name: the dogfight-only Gannet Rock, then Selkie Island.
+    ASSERT_EQ(ter->terGetNumTerrains(), 2);
+    EXPECT_STREQ(ter->terGetTerrainName(0), "GANNET");
+    EXPECT_EQ(ter->terIsDogfightOnly(0), 1);
+    EXPECT_STREQ(ter->terGetTerrainName(1), "SELKIE");
+    EXPECT_STREQ(ter->terGetTerrainFullName(1), "Selkie Island");
+    EXPECT_EQ(ter->terIsDogfightOnly(1), 0);
     ASSERT_EQ(ter->terSelectTerrain("selkie"), 1);
     EXPECT_EQ(fileManager().catalogCount(), 1);
     ASSERT_EQ(ter->terSelectTerrain("SELKIE"), 1);
