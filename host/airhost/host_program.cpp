@@ -58,6 +58,7 @@ struct HostRun {
     int64_t screenshotsWritten = 0;
     bool screenshotFailed = false;  // said once
     NetTrial* net = nullptr;        // the network trial, when the command line asks for one
+    HostSound* sound = nullptr;     // follows the flight's clock in a headless flight
 };
 
 intptr_t windowProc(void* context, const plat::win::Message& message) {
@@ -128,6 +129,7 @@ void onPump(void* context) {
         run->window->postQuitMessage(0);
     }
     if (run->net != nullptr) run->net->frame();
+    if (run->sound != nullptr) run->sound->follow(frameClock().clkGetElapsedMs());
     if (run->hooks->frame) run->hooks->frame(run->hooks->context, hostInterfaceManager(), run->frame);
     ++run->frame;
 }
@@ -408,7 +410,8 @@ int runHost(const HostOptions& options, const HostHooks& hooks) {
         return 1;
     }
     run.window = window.get();
-    sound.attach(*window);
+    sound.attach(*window, options.headless && options.flight && !networkFlight);
+    run.sound = &sound;
     if (!options.inputFile.empty()) {
         if (window->backend() == plat::win::BackendWindow::Backend::kHeadless) {
             static_cast<plat::win::HeadlessWindow*>(window.get())->loadScript(script);

@@ -23,10 +23,41 @@ bool HostSound::openWav(const std::string& path) {
     return wavOpen_;
 }
 
-void HostSound::attach(plat::win::BackendWindow& window) {
-    output_ = plat::ad8::createHostOutput(window.backend() == plat::win::BackendWindow::Backend::kSdl);
+void HostSound::attach(plat::win::BackendWindow& window, bool steppedTime) {
+    const bool sdl = window.backend() == plat::win::BackendWindow::Backend::kSdl;
+    if (steppedTime && !sdl) {
+        // The speech and every sound then reach the recording as the flight's time moves, however
+        // fast or slow this machine runs the frames.
+        auto stepped = std::make_unique<plat::ad8::RecordingOutput>();
+        stepped->setKeep(false);
+        stepped_ = stepped.get();
+        output_ = std::move(stepped);
+    } else {
+        output_ = plat::ad8::createHostOutput(sdl);
+    }
     if (wavOpen_) output_->setSink(&wav_);
     window.setAudioOutput(output_.get());
+}
+
+void HostSound::follow(uint32_t elapsedMs) {
+    if (stepped_ == nullptr) return;
+    if (!stepped_->attached()) {
+        following_ = false;  // nothing to mix; a source that starts is followed from then on
+        return;
+    }
+    if (!following_ || elapsedMs < lastMs_) {
+        following_ = true;
+        lastMs_ = elapsedMs;
+        followedMs_ = 0;
+        mixedFrames_ = 0;
+        return;
+    }
+    followedMs_ += elapsedMs - lastMs_;
+    lastMs_ = elapsedMs;
+    const int64_t due = followedMs_ * stepped_->rate() / 1000 - mixedFrames_;
+    if (due <= 0) return;
+    stepped_->advance(due);
+    mixedFrames_ += due;
 }
 
 void HostSound::startMusic(ImInterface* im, const std::string& music) {

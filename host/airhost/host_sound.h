@@ -1,12 +1,15 @@
-// The host's sound: the audio output it gives its window (SDL2 audio in a window, silent on the real
-// clock when headless), the WAV file of --sound-wav that every mixed frame also goes to, and the
-// menu music the host plays through the sound module (SND) while it shows its front end.
+// The host's sound: the audio output it gives its window (SDL2 audio in a window; headless, silent
+// on the real clock, or on the flight's clock in a flight on stepped time), the WAV file of --sound-wav that
+// every mixed frame also goes to, and the menu music the host plays through the sound module (SND) while it
+// shows its front end.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
 #include "platform/ad8/audio_output.h"
+#include "platform/ad8/recording_output.h"
 #include "platform/ad8/wav_writer.h"
 
 class ImInterface;
@@ -27,8 +30,12 @@ public:
 
     // Creates the WAV file (a path of this machine); false when it cannot be written.
     bool openWav(const std::string& path);
-    // Gives the window its output (before the modules start).
-    void attach(plat::win::BackendWindow& window);
+    // Gives the window its output (before the modules start). steppedTime: the run's frame clock
+    // steps (a headless flight), and a headless window's sound follows it through follow().
+    void attach(plat::win::BackendWindow& window, bool steppedTime = false);
+    // With an output on the flight's clock: mixes what is due up to the clock's elapsed time (in ms;
+    // a clock started again is followed from its new time). Does nothing otherwise.
+    void follow(uint32_t elapsedMs);
     // When SND is registered, plays the music file in a loop (an empty name plays nothing).
     void startMusic(ImInterface* im, const std::string& music);
     // Stops the music and releases SND (before the modules are freed).
@@ -41,6 +48,11 @@ public:
 
 private:
     std::unique_ptr<plat::ad8::HostOutput> output_;
+    plat::ad8::RecordingOutput* stepped_ = nullptr;  // output_ when it follows the flight's clock
+    bool following_ = false;
+    uint32_t lastMs_ = 0;
+    int64_t followedMs_ = 0;  // clock time followed since the source started
+    int64_t mixedFrames_ = 0;
     plat::ad8::WavWriter wav_;
     bool wavOpen_ = false;
     std::string wavPath_;

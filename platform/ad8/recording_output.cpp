@@ -28,6 +28,7 @@ void RecordingOutput::advance(int64_t frames) {
             std::fill(step_.begin(), step_.begin() + n * 2, int16_t{0});
         }
         if (keep_) samples_.insert(samples_.end(), step_.begin(), step_.begin() + n * 2);
+        if (sink_ != nullptr) sink_->write(step_.data(), n, rate_);
         frames -= n;
     }
 }

@@ -1,7 +1,8 @@
-// An output on a virtual clock for tests: nothing is mixed until the test advances the clock; every
-// mixed frame is kept. The clock moves in steps of a hundredth of a second at most, and after each
-// step the source settles (the threads that its notifications woke have done their work), so a
-// recorded mix is the same on every run.
+// An output on a virtual clock: nothing is mixed until its owner advances the clock (a test, or the
+// host in a headless flight on stepped time); every mixed frame is kept (unless told otherwise) and
+// passed to the sink when one is set. The clock moves in steps of a hundredth of a second at most,
+// and after each step the source settles (the threads that its notifications woke have done their
+// work), so a recorded mix is the same on every run and on any machine.
 #pragma once
 
 #include <cstdint>
@@ -11,15 +12,17 @@
 
 namespace plat::ad8 {
 
-class RecordingOutput final : public AudioOutput {
+class RecordingOutput final : public HostOutput {
 public:
     RecordingOutput() = default;
-    ~RecordingOutput() = default;
+    ~RecordingOutput() override = default;
     RecordingOutput(const RecordingOutput&) = delete;
     RecordingOutput& operator=(const RecordingOutput&) = delete;
 
     bool start(AudioSource* source, int rate) override;
     void stop(AudioSource* source) override;
+    void setSink(FrameSink* sink) override { sink_ = sink; }
+    const char* kind() const override { return "silent"; }
 
     // Mixes the next frames (silence while no source is attached).
     void advance(int64_t frames);
@@ -37,6 +40,7 @@ public:
 
 private:
     AudioSource* source_ = nullptr;
+    FrameSink* sink_ = nullptr;
     int rate_ = 44100;
     bool keep_ = true;
     int starts_ = 0;

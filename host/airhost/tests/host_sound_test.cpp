@@ -6,6 +6,9 @@
 #include <string>
 
 #include "host/airhost/host_program.h"
+#include "host/airhost/host_sound.h"
+#include "platform/ad8/audio.h"
+#include "platform/win/headless_window.h"
 #include "support/interfaces/im.h"
 #include "support/interfaces/snd.h"
 #include "testing/temp_dir.h"
@@ -47,6 +50,30 @@ TEST(HostSound, AHeadlessRunWritesTheMusicItMixed) {
     for (size_t i = 44; i + 1 < wav.size(); i += 2)
         peak = std::max(peak, std::abs(static_cast<int16_t>(static_cast<uint8_t>(wav[i]) | wav[i + 1] << 8)));
     EXPECT_GT(peak, 10000);
+}
+
+// In a flight on stepped time the sound follows the flight's clock: what is mixed is what the clock
+// moved, whatever the machine's speed; a clock started again is followed from its new time, and
+// nothing is mixed before a sound object attaches.
+TEST(HostSound, TheSoundOfASteppedFlightFollowsTheFlightsClock) {
+    testkit::TempDir dir;
+    {
+        HostSound sound;
+        ASSERT_TRUE(sound.openWav(dir.file("stepped.wav")));
+        plat::win::HeadlessWindow window;
+        sound.attach(window, true);
+        sound.follow(100);  // no source yet: nothing to mix
+        plat::ad8::Audio* audio = nullptr;
+        ASSERT_EQ(plat::ad8::createAudio(&audio), plat::ad8::kOk);
+        ASSERT_EQ(audio->setCooperativeLevel(&window, plat::ad8::kCoopPriority), plat::ad8::kOk);
+        for (uint32_t ms : {200u, 700u, 1200u, 300u, 550u}) sound.follow(ms);  // 500 + 500, reset, 250
+        audio->release();
+        ASSERT_TRUE(sound.finish());
+    }
+    const std::string wav = dir.read("stepped.wav");
+    ASSERT_GE(wav.size(), 44u);
+    const int32_t rate = le32(wav, 24);
+    EXPECT_EQ(le32(wav, 40), rate * 5 / 4 * 4) << "1.25 s of stereo 16-bit frames at " << rate;
 }
 
 TEST(HostSound, AnUnwritableSoundFileStopsTheRunBeforeItStarts) {
