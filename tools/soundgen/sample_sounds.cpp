@@ -181,20 +181,21 @@ SampleSound burst(const std::string& file, int count, double perSecond, double s
     return effect(file, false, s);
 }
 
-SampleSound explosion() {
+// A blast: noise dulling as it dies away over decay seconds, a rumble and a low tone under it.
+SampleSound explosion(const char* file, const char* seed, double seconds, double decay, float gain) {
     const uint32_t r = kEffectRate;
-    Noise noise(seedOf("explosion"));
+    Noise noise(seedOf(seed));
     LowPass low(0.5f), rumble(0.01f);
-    Signal s(samplesOf(2.5, r));
+    Signal s(samplesOf(seconds, r));
     for (size_t i = 0; i < s.size(); ++i) {
         const double t = static_cast<double>(i) / r;
-        low.setA(static_cast<float>(0.02 + 0.5 * std::exp(-t / 0.25)));
+        low.setA(static_cast<float>(0.02 + 0.5 * std::exp(-t / (decay * 0.36))));
         const float n = noise.next();
-        const double envelope = std::min(1.0, t / 0.005) * std::exp(-t / 0.7);
+        const double envelope = std::min(1.0, t / 0.005) * std::exp(-t / decay);
         s[i] =
             static_cast<float>(envelope * (low.run(n) + 6 * rumble.run(n) + 0.3 * std::sin(kTwoPi * 35 * t)));
     }
-    return effect("Sounds/Explosion.wav", false, s, 0.9f);
+    return effect(file, false, s, gain);
 }
 
 SampleSound missile() {
@@ -466,7 +467,7 @@ std::vector<std::function<SampleSound()>> makers() {
         diesel,
         [] { return burst("Sounds/Gun.wav", 10, 18, 0.7, 0.006, 120, 0.03); },
         [] { return burst("Sounds/Cannon.wav", 3, 4, 1.2, 0.02, 45, 0.15); },
-        explosion,
+        [] { return explosion("Sounds/Explosion.wav", "explosion", 2.5, 0.7, 0.9f); },
         missile,
         radioClick,
         [] {
@@ -489,6 +490,8 @@ std::vector<std::function<SampleSound()>> makers() {
             s.file = "Sounds/Missions/PatrolBrief.wav";
             return s;
         },
+        // A piece of debris striking the ground.
+        [] { return explosion("Sounds/SmallExplosion.wav", "small explosion", 1.0, 0.25, 0.6f); },
     };
     for (const SpeechFragment& f : speechFragments())
         for (int speaker = 0; speaker < kSpeakers; ++speaker)
@@ -629,7 +632,8 @@ std::vector<std::string> sampleSoundFileNames() {
                                       "Sounds/Warning.wav",       "Sounds/LockTone.wav",
                                       "Sounds/MenuClick.wav",     "Music/Theme.wav",
                                       "Sounds/Breathing.wav",     "Sounds/Wind.wav",
-                                      "Sounds/Growl.wav",         "Sounds/Missions/PatrolBrief.wav"};
+                                      "Sounds/Growl.wav",         "Sounds/Missions/PatrolBrief.wav",
+                                      "Sounds/SmallExplosion.wav"};
     for (const SpeechFragment& f : speechFragments())
         for (int speaker = 1; speaker <= kSpeakers; ++speaker)
             for (int variation = 1; variation <= variationCount(f); ++variation)

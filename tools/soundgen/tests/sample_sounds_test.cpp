@@ -60,7 +60,7 @@ TEST(SampleSounds, EveryWaveIsMadeAudibleAndTheSameEveryRun) {
     ASSERT_EQ(first.size(), names.size());
     // Fifteen effects, the music and the scripted mission's briefing; eight words in three variations and the
     // radio's 210 numbers and phrases, each for three speakers.
-    EXPECT_EQ(names.size(), 16u + (8u * soundgen::kVariations + 210u) * soundgen::kSpeakers);
+    EXPECT_EQ(names.size(), 17u + (8u * soundgen::kVariations + 210u) * soundgen::kSpeakers);
     for (size_t i = 0; i < first.size(); ++i) {
         const SampleSound& s = first[i];
         SCOPED_TRACE(s.file);
