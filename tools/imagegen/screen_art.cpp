@@ -82,6 +82,48 @@ Image* makeCampaignEnd(int width, int height) {
     return landscape(width, height, {20, 16, 48}, {200, 90, 70}, {255, 170, 120}, 0.22f, {14, 20, 40});
 }
 
+Image* makeHangarBay(int width, int height) {
+    Image* image = bmpImageCreate(width, height, 24);
+    if (image == nullptr || !image->isValid()) return image;
+    const float floorY = height * 0.68f;
+    const float cx = width * 0.5f, cy = height * 0.56f;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            Rgb c;
+            if (y < floorY) {
+                // The back wall: ribbed panels under roof trusses, lamps along the top.
+                const float rib = 0.5f + 0.5f * std::cos(x * 2.0f * 3.14159265f / 40.0f);
+                c = mix(Rgb{70, 76, 84}, Rgb{112, 118, 126}, rib * (0.6f + 0.4f * y / floorY));
+                if (y < height * 0.16f) c = mix(Rgb{30, 32, 36}, c, y / (height * 0.16f));
+                if (std::fabs(std::fmod(x + y * 1.0f, 120.0f) - 60.0f) < 2.0f && y < height * 0.16f)
+                    c = Rgb{50, 52, 58};  // trusses
+                const float lamp = std::hypot(std::fmod(x, 200.0f) - 100.0f, y - height * 0.06f);
+                if (lamp < 40.0f) c = mix(Rgb{255, 244, 210}, c, lamp / 40.0f);
+            } else {
+                // The floor: polished concrete with a yellow guide line to the aircraft.
+                const float t = (y - floorY) / (height - floorY);
+                c = mix(Rgb{92, 96, 98}, Rgb{58, 60, 62}, t);
+                if (std::fabs(x - cx) < 3.0f + 10.0f * t) c = Rgb{210, 180, 40};
+            }
+            // The aircraft seen head-on: fuselage disc, swept wings, fin, intakes and gear legs.
+            const float u = (x - cx) / (width * 0.5f), v = (y - cy) / (height * 0.5f);
+            const bool fuselage = std::hypot(u * 1.0f, v * 1.3f) < 0.085f;
+            const bool wing = std::fabs(u) < 0.62f && std::fabs(v - 0.015f - 0.05f * std::fabs(u)) < 0.018f;
+            const bool fin = std::fabs(u) < 0.012f && v < 0.0f && v > -0.34f;
+            const bool tailplane = std::fabs(u) < 0.22f && std::fabs(v + 0.06f) < 0.010f;
+            const bool gear =
+                (std::fabs(std::fabs(u) - 0.14f) < 0.008f || std::fabs(u) < 0.008f) && v > 0.02f && v < 0.24f;
+            const bool tyre = (std::fabs(std::fabs(u) - 0.14f) < 0.025f || std::fabs(u) < 0.02f) &&
+                              std::fabs(v - 0.24f) < 0.03f;
+            if (wing || fin || tailplane) c = mix(Rgb{120, 132, 120}, Rgb{86, 98, 86}, std::fabs(u));
+            if (fuselage) c = mix(Rgb{150, 160, 150}, Rgb{60, 66, 60}, std::hypot(u, v) / 0.085f);
+            if (gear) c = Rgb{40, 40, 44};
+            if (tyre) c = Rgb{18, 18, 20};
+            put24(*image, x, y, c);
+        }
+    return image;
+}
+
 Image* makeSystemMenu(int width, int height) {
     enum : uint8_t { kKey, kFrame, kBody, kDivider, kBand };
     Image* image = bmpImageCreate(width, height, 8);
@@ -112,7 +154,7 @@ Image* makeSystemMenu(int width, int height) {
 }
 
 std::vector<std::string> screenArtFileNames() {
-    return {"Splash.bmp", "Credits.bmp", "CampaignEnd.bmp", "SystemMenu.bmp"};
+    return {"Splash.bmp", "Credits.bmp", "CampaignEnd.bmp", "SystemMenu.bmp", "SwiftBay.bmp"};
 }
 
 bool writeScreenArt(const std::string& folder, std::string& error) {
@@ -120,5 +162,6 @@ bool writeScreenArt(const std::string& folder, std::string& error) {
            art::writeArtImage(makeCreditsPage(800, 600), folder + "/Credits.bmp", error) &&
            art::writeArtImage(makeCampaignEnd(800, 600), folder + "/CampaignEnd.bmp", error) &&
            art::writeArtImage(makeSystemMenu(kSystemMenuWidth, kSystemMenuRowHeight * kSystemMenuRows),
-                              folder + "/SystemMenu.bmp", error);
+                              folder + "/SystemMenu.bmp", error) &&
+           art::writeArtImage(makeHangarBay(800, 600), folder + "/SwiftBay.bmp", error);
 }

@@ -1,6 +1,7 @@
 // The pictures of the sample game's small screens, drawn by code: the splash (an island at dawn with
 // an aircraft over the sea), the credits page, the campaign end (the island at dusk), and the system
-// menu (an 8-bit pulldown of six rows with keyed corners). Everything is deterministic.
+// menu (an 8-bit pulldown of six rows with keyed corners), and the aircraft's hangar bay (the Swift
+// head-on in a lit hangar). Everything is deterministic.
 #pragma once
 
 #include <string>
@@ -16,9 +17,10 @@ inline constexpr int kSystemMenuRows = 6;
 Image* makeSplash(int width, int height);
 Image* makeCreditsPage(int width, int height);
 Image* makeCampaignEnd(int width, int height);
+Image* makeHangarBay(int width, int height);
 // 8-bit: six rows divided by lines; palette entry 0 is the colour key, used for the corners.
 Image* makeSystemMenu(int width, int height);
 
 std::vector<std::string> screenArtFileNames();
-// Writes Splash.bmp, Credits.bmp, CampaignEnd.bmp and SystemMenu.bmp into the folder.
+// Writes Splash.bmp, Credits.bmp, CampaignEnd.bmp, SystemMenu.bmp and SwiftBay.bmp into the folder.
 bool writeScreenArt(const std::string& folder, std::string& error);
