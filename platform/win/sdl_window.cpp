@@ -141,6 +141,9 @@ int SdlWindow::clientHeight() const {
 
 bool SdlWindow::setForeground() {
     // The window manager decides; the focus event that follows makes the window the foreground one.
+    // A window not yet mapped on the display cannot take the focus: the request is made once more
+    // when the window is first exposed (on a display without a window manager nobody else gives it).
+    focusWanted_ = !isForeground();
     SDL_RaiseWindow(window_);
     return SDL_SetWindowInputFocus(window_) == 0 || isForeground();
 }
@@ -286,6 +289,8 @@ void SdlWindow::handle(const SDL_Event& event) {
         case SDL_WINDOWEVENT_SHOWN: enqueue(kMsgShow, 1, 0); break;
         case SDL_WINDOWEVENT_HIDDEN: enqueue(kMsgShow, 0, 0); break;
         case SDL_WINDOWEVENT_EXPOSED: {
+            if (focusWanted_ && !isForeground()) SDL_SetWindowInputFocus(window_);
+            focusWanted_ = false;
             enqueue(kMsgPaint, 0, 0);
             Frame f = lastFrame();
             if (f.width > 0) showFrame(f);

@@ -63,6 +63,7 @@ private:
     int textureHeight_ = 0;
     bool topMost_ = false;
     bool closeSent_ = false;
+    bool focusWanted_ = false;               // the focus was asked for before the window could take it
     bool haptics_ = false;                   // SDL's haptic part started
     std::vector<_SDL_Joystick*> joysticks_;  // by controller slot (null when detached)
 };
