@@ -36,6 +36,7 @@ void ModelList::modelListClear() {
         model = nullptr;
     }
     models_.clear();
+    loads_.clear();
     for (SharedMaterial& shared : materials_) modFree(shared.material);
     materials_.clear();
     current_ = 0;
@@ -47,6 +48,7 @@ int ModelList::modelListLoad(const char* name, const char* lodFile, int mipMap) 
         for (size_t i = 0; i < models_.size(); ++i)
             if (models_[i] != nullptr && strEqual(models_[i]->name.c_str(), name, 0)) {
                 dbgPrint("Model %s already loaded!", name);
+                ++loads_[i];
                 return static_cast<int>(i);
             }
     auto* model = new GfxModel;
@@ -61,11 +63,13 @@ int ModelList::modelListLoad(const char* name, const char* lodFile, int mipMap) 
         const int32_t i = (current_ + k) % count;
         if (models_[static_cast<size_t>(i)] == nullptr) {
             models_[static_cast<size_t>(i)] = model;
+            loads_[static_cast<size_t>(i)] = 1;
             current_ = i;
             return i;
         }
     }
     models_.push_back(model);
+    loads_.push_back(1);
     current_ = count;
     return count;
 }
@@ -73,6 +77,8 @@ int ModelList::modelListLoad(const char* name, const char* lodFile, int mipMap) 
 void ModelList::modelListUnload(int index) {
     GfxModel* model = modelListGet(index);
     if (model == nullptr) return;
+    // Another user that loaded the same name still holds the model (and may hold instances of it).
+    if (--loads_[static_cast<size_t>(index)] > 0) return;
     int alive = 0;
     for (const GfxModel* instance : instances_)
         for (const GfxModel* s = instance->source; s != nullptr; s = s->source == s ? nullptr : s->source)

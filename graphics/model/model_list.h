@@ -78,6 +78,9 @@ private:
     GfxModel* makeInstance(GfxModel* model, const int16_t* decalNumbers);
 
     std::vector<GfxModel*> models_;
+    // How many loads each entry of models_ answered: a name loaded again returns the same index, and
+    // the model is deleted only when every one of those loads has been unloaded.
+    std::vector<int32_t> loads_;
     std::vector<CacheEntry> cache_;
     std::vector<SharedMaterial> materials_;
     std::vector<GfxModel*> instances_;

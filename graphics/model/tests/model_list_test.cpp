@@ -88,6 +88,27 @@ TEST_F(ModelListTest, NamesIndicesAndInstances) {
     EXPECT_EQ(list.instanceCount(), 0);
 }
 
+// Two users load one name and each makes an instance: the first one's unload leaves the model to the
+// second, whose instance still draws from it; the model goes with the last unload.
+TEST_F(ModelListTest, AModelLoadedTwiceStaysUntilBothLoadsAreUnloaded) {
+    const int first = list.modelListLoad("PLANE", nullptr, 0);
+    const int second = list.modelListLoad("PLANE", nullptr, 0);
+    ASSERT_EQ(first, second);
+    GfxModel* a = list.modelListCreateInstance(first);
+    GfxModel* b = list.modelListCreateInstance(second);
+    list.modelListDeleteInstance(&a);
+    list.modelListUnload(first);
+    ASSERT_NE(list.modelListGet(second), nullptr);
+    EXPECT_FALSE(logged("unloaded with"));
+    EXPECT_EQ(list.modelListFindNode(second, "GEAR"), 1);
+    EXPECT_EQ(list.modelListLoad("P2", "PLANE.LOD", 0), 1) << "the shared entry is not free";
+    list.modelListDeleteInstance(&b);
+    list.modelListUnload(second);
+    EXPECT_EQ(list.modelListGet(second), nullptr);
+    EXPECT_EQ(list.modelListLoad("PLANE", nullptr, 0), first) << "loaded anew into the freed entry";
+    EXPECT_EQ(list.modelListLoad("PLANE", nullptr, 0), first);
+}
+
 TEST_F(ModelListTest, MaterialsShareButForTextureIndicesAndTransparentOnesGetAColourTexture) {
     MaterialDefinition a = meshwriter::texturedMaterial("A.TGA", 1, 1, 1);
     MaterialDefinition b = a;
