@@ -21,7 +21,7 @@ void RecordingCpe::cmpSetCampaignName(const char* name) {
 
 void RecordingCpe::cmpGetCampaignResult(CampaignResult** out) {
     note("cmpGetCampaignResult");
-    if (out != nullptr) *out = nullptr;
+    if (out != nullptr) *out = result;
 }
 
 CampaignStateRecord** RecordingCpe::cmpGetCampaignState(CampaignStateRecord** out) {

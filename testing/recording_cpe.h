@@ -1,6 +1,6 @@
 // A double of the campaign engine's CPE: every call written down by name, the campaign state record
-// a test fills (cmpGetCampaignState hands out its address, or null when stateMissing is set); every
-// other operation answers 0 or nothing.
+// a test fills (cmpGetCampaignState hands out its address, or null when stateMissing is set), the
+// campaign result a test sets (cmpGetCampaignResult); every other operation answers 0 or nothing.
 #pragma once
 
 #include <string>
@@ -38,6 +38,7 @@ public:
 
     CampaignStateRecord state;
     bool stateMissing = false;
+    CampaignResult* result = nullptr;  // what cmpGetCampaignResult hands out
     std::vector<std::string> calls;
 
 private:

@@ -435,7 +435,11 @@ float RecordingMsn::msnGetTargetMaxVisibleDist(TargetHandle) {
 
 void RecordingMsn::msnGetTheaterName(char*, int32_t) { note("msnGetTheaterName"); }
 
-void RecordingMsn::msnGetTargetAreaName(int32_t, char*, int32_t, int32_t) { note("msnGetTargetAreaName"); }
+void RecordingMsn::msnGetTargetAreaName(int32_t area, char* buffer, int32_t size, int32_t ownName) {
+    note("msnGetTargetAreaName");
+    auto it = areaNames.find({area, ownName});
+    if (it != areaNames.end() && buffer != nullptr && size > 0) strCopy(buffer, it->second.c_str(), size);
+}
 
 void RecordingMsn::msnGetTargetAreaNationName(int32_t, char*, int32_t) { note("msnGetTargetAreaNationName"); }
 

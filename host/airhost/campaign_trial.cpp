@@ -1,6 +1,7 @@
 #include "host/airhost/campaign_trial.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -183,9 +184,20 @@ int runCampaign(ImInterface* im, CpeInterface* cpe, MsnInterface* msn, const Hos
     return recordResult(cpe, msn, saveName, false);
 }
 
+// The state record's next screen ("" when the campaign gives none).
+std::string nextScreen(CpeInterface* cpe) {
+    CampaignStateRecord* state = nullptr;
+    cpe->cmpGetCampaignState(&state);
+    if (state == nullptr) return {};
+    char screen[sizeof state->screen + 1] = {};
+    std::memcpy(screen, state->screen, sizeof state->screen);
+    return screen;
+}
+
 }  // namespace
 
-int runCampaignTrial(ImInterface* im, const HostOptions& options, const HostSettings& settings) {
+int runCampaignTrial(ImInterface* im, const HostOptions& options, const HostSettings& settings,
+                     const CampaignMenus& menus) {
     MmgInterface* mmg = nullptr;
     if (!acquire(im, "MMG", &mmg)) {
         std::fprintf(stderr, "Airhost: no mission manager (MMG) is loaded to load the campaign\n");
@@ -199,6 +211,17 @@ int runCampaignTrial(ImInterface* im, const HostOptions& options, const HostSett
         std::fprintf(stderr, "Airhost: the campaign module (Campaign) cannot be loaded\n");
     } else {
         result = runCampaign(im, cpe, msn, options, settings);
+        if (result == 0 && menus && !options.flight) {
+            // After --campaign-advance the next mission is still to be built.
+            if (options.campaignAdvance >= 0) result = buildNextMission(cpe, msn);
+            const std::string screen = nextScreen(cpe);
+            release(im, "MSN", &msn);
+            release(im, "CPE", &cpe);
+            if (result == 0) {
+                dbgPrint("Airhost: the campaign's menus open on %s", screen.c_str());
+                result = menus(screen);
+            }
+        }
     }
     if (msn != nullptr) release(im, "MSN", &msn);
     if (cpe != nullptr) release(im, "CPE", &cpe);

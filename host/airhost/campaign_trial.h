@@ -4,6 +4,7 @@
 // first unit of the first service) or a saved one loaded, and its next mission built and logged.
 #pragma once
 
+#include <functional>
 #include <string>
 
 class ImInterface;
@@ -14,6 +15,11 @@ struct HostSettings;
 // --campaign-advance N takes N prepared missions left unflown through the result and the update, each
 // day said on standard output ("Campaign: day ..."), saving after each; --flight flies the next mission
 // and records it the same way (the update saves a flown mission).
+// Without --flight, when menus are given, they then run on the campaign's next mission (built after
+// --campaign-advance too) and open on the state record's next screen, the campaign module staying
+// loaded until they end; their result is the trial's.
 // 0 when done; 1 (with a message on standard error) for an unknown campaign or unit, a campaign that
 // cannot start, a save that cannot be loaded, or a mission that could not be flown.
-int runCampaignTrial(ImInterface* im, const HostOptions& options, const HostSettings& settings);
+using CampaignMenus = std::function<int(const std::string& startMenu)>;
+int runCampaignTrial(ImInterface* im, const HostOptions& options, const HostSettings& settings,
+                     const CampaignMenus& menus = nullptr);

@@ -63,6 +63,8 @@ const char* commandLineUsage() {
            "                         after a flight or --campaign-advance)\n"
            "  --campaign-advance N   take N prepared missions left unflown through their result and the\n"
            "                         campaign's update, each day logged, then save\n"
+           "                         (without --flight, a window or an --input script then runs the\n"
+           "                         menus from the campaign's next screen)\n"
            "  --net-host NAME        host a network game of that name\n"
            "  --net-join NAME        join the network game of that name (--net-address ADDR: at that host)\n"
            "  --net-lobby            enter the network lobby\n"

@@ -526,7 +526,16 @@ int runHost(const HostOptions& options, const HostHooks& hooks) {
         exitCode = 1;
         if (mnu != nullptr) imRelease(im, "MNU", &mnu);
     } else if (!options.campaign.empty() || !options.campaignLoad.empty()) {
-        exitCode = runCampaignTrial(im, options, settings);
+        // The menus follow the trial where something can drive them: a window, or an input script.
+        CampaignMenus menus;
+        if (mnu != nullptr && (!options.headless || !options.inputFile.empty())) {
+            menus = [&run, mnu, &settings, &notes](const std::string& startMenu) {
+                HostSettings campaignSettings = settings;
+                if (!startMenu.empty()) campaignSettings.startMenu = startMenu;
+                return runFrontEnd(run, mnu, campaignSettings, notes);
+            };
+        }
+        exitCode = runCampaignTrial(im, options, settings, menus);
         if (mnu != nullptr) imRelease(im, "MNU", &mnu);
     } else if (options.viewer) {
         exitCode = runModelViewer(im, kViewerFile, run.window->clientWidth(), run.window->clientHeight());

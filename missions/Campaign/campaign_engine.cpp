@@ -2,11 +2,14 @@
 
 #include <cstring>
 
+#include "missions/Campaign/campaign_debrief.h"
 #include "missions/core/missionfile/type_lookups.h"
 #include "missions/core/module_values.h"
 #include "missions/core/nation_list.h"
 #include "missions/core/squadron_list.h"
 #include "missions/core/theatre/target_choice.h"
+#include "missions/debrief/debrief_sources.h"
+#include "missions/screens/mission_screens.h"
 #include "missions/selection/texture_sets.h"
 #include "support/ini_file.h"
 #include "support/interfaces/aircraft_type.h"
@@ -30,7 +33,15 @@ CampaignEngine::~CampaignEngine() {
 
 int CampaignEngine::engineStart() {
     if (!msnInit()) return 0;
-    // The mission screens of the campaign are not built yet: their places stay empty.
+    // The mission screens on the module's heap, in place order; the planning map and loadout places
+    // stay empty until those screens exist.
+    MsnInterface* msn = static_cast<SinglePlayerControl*>(this);
+    const MissionScreenServices screenServices{msn, txt, &coreScreenSources()};
+    if (screens[kBriefingScreen] == nullptr) screens[kBriefingScreen] = new BriefingScreen(screenServices);
+    if (screens[kDebriefingScreen] == nullptr)
+        screens[kDebriefingScreen] =
+            new CampaignDebriefScreen(DebriefServices{msn, txt, &coreDebriefSources()}, screenServices, this);
+    if (screens[kRosterScreen] == nullptr) screens[kRosterScreen] = new RosterScreen(screenServices);
     delete campaignIni;
     campaignIni = nullptr;
     selectedName[0] = 0;

@@ -561,6 +561,10 @@ void CampaignEngine::cmpCreateNextMission() {
     msnAssignSpecialCallsigns(*this);
     for (ListNode* n = missionData.aircraftMissions.first(); n != nullptr; n = n->next)
         msnResolveAllWaypoints(*this, *static_cast<AircraftMissionRecord*>(n->data));
+    // The mission is named after the player's unit (the screens show it as the mission's name).
+    char unitName[sizeof start_.unitName + 1] = {};
+    std::memcpy(unitName, start_.unitName, sizeof start_.unitName);
+    strCopy(missionData.name, unitName, sizeof missionData.name);
 
     // 21. The base page comes next.
     if (ImInterface* im = moduleGlobals().im) {

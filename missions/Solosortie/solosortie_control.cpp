@@ -37,11 +37,13 @@ int SolosortieControl::msnInit() {
         dbgPrint("Solosortie: the settings file %s cannot be opened, defaults are used", kModeFile);
     // The mission screens on the module's heap, in place order; the planning map and loadout places
     // stay empty until those screens exist.
-    if (screens[kBriefingScreen] == nullptr) screens[kBriefingScreen] = new BriefingScreen();
+    if (screens[kBriefingScreen] == nullptr)
+        screens[kBriefingScreen] = new BriefingScreen(MissionScreenServices{this, txt, &coreScreenSources()});
     if (screens[kDebriefingScreen] == nullptr)
         screens[kDebriefingScreen] =
             new DebriefSolosortieClass(DebriefServices{this, txt, &coreDebriefSources()});
-    if (screens[kRosterScreen] == nullptr) screens[kRosterScreen] = new RosterScreen();
+    if (screens[kRosterScreen] == nullptr)
+        screens[kRosterScreen] = new RosterScreen(MissionScreenServices{this, txt, &coreScreenSources()});
     generator.minStrikeTargetValue =
         ini != nullptr ? ini->iniGetInt("TargetValues", "MinStrikeTargetValue", 0) : 0;
     generator.normalStrikeValue = ini != nullptr ? ini->iniGetInt("TargetValues", "NormalStrikeValue", 0) : 0;

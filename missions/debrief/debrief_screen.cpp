@@ -13,11 +13,20 @@ namespace {
 
 constexpr const char* kColumnsSection = "DebriefText";
 constexpr int16_t kFateKilled = 4;
+constexpr int32_t kEscapeKey = 1;
 
 }  // namespace
 
 const char* DebriefScreen::text(const char* file, int32_t n) const {
     return services_.txt != nullptr ? services_.txt->txtGetTextByIndex(file, n) : nullptr;
+}
+
+int DebriefScreen::clickedItem(const InputMessage* message) {
+    if (mnu == nullptr || message == nullptr) return 0;
+    const bool down = (message->state & kControlLowBitsMask) != 0;
+    if (message->type == kControlMouseButton && !down && message->code == 0) return mnu->mnuGetClickedItem();
+    if (message->type == kControlKey && down && message->code == kEscapeKey) return 1;
+    return 0;
 }
 
 int32_t DebriefScreen::playerFlight() const {

@@ -117,6 +117,9 @@ public:
 
 protected:
     const DebriefServices& services() const { return services_; }
+    // The item a message clicks: a release of mouse button 0 gives the clicked item (whether it leads
+    // to a menu or not), a press of Escape item 1; 0 for none.
+    int clickedItem(const InputMessage* message);
     // The player's flight index (the mission data's), -1 without mission data.
     int32_t playerFlight() const;
     // The player's own member result, null without a status block.

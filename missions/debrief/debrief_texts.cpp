@@ -7,6 +7,7 @@
 #include "missions/core/mission_records.h"
 #include "missions/debrief/debrief_screen.h"
 #include "missions/debrief/debrief_sources.h"
+#include "missions/debrief/sentence_writer.h"
 #include "support/checked_format.h"
 #include "support/interfaces/msn.h"
 #include "support/interfaces/txt.h"
@@ -26,30 +27,6 @@ enum ObjectiveKind : int16_t {
 constexpr int16_t kMissionTypeSweep = 0, kMissionTypeCap = 1, kMissionTypeIntercept = 2;
 constexpr int16_t kFlightAchieved = 1;
 constexpr int16_t kLostState = 4;
-
-// Builds a text of sentences within a buffer: a sentence that is added gets one blank before it
-// unless the text is still empty; one that is appended follows directly. Empty sentences add nothing.
-class SentenceWriter {
-public:
-    SentenceWriter(char* buffer, int32_t size) : buffer_(buffer), size_(size) {
-        if (size_ > 0) buffer_[0] = 0;
-    }
-    void append(const char* sentence) {
-        if (size_ <= 0 || sentence == nullptr || sentence[0] == 0) return;
-        const size_t used = std::strlen(buffer_);
-        strCopy(buffer_ + used, sentence, static_cast<int>(size_ - static_cast<int32_t>(used)));
-    }
-    void add(const char* sentence) {
-        if (sentence == nullptr || sentence[0] == 0) return;
-        if (!empty()) append(" ");
-        append(sentence);
-    }
-    bool empty() const { return size_ <= 0 || buffer_[0] == 0; }
-
-private:
-    char* buffer_;
-    int32_t size_;
-};
 
 // A text of the screen's file with its fields, in a work buffer.
 struct Sentence {

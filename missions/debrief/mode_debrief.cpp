@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr int32_t kEscapeKey = 1;
 constexpr int kCentred = 1;
 constexpr int kAlignLeft = 2;
 constexpr int kAlignRight = 4;
@@ -39,14 +38,6 @@ void ModeDebriefScreen::RefreshPage() {
     if (currentPage == 7) debriefDrawStatsPage();
     if (currentPage == 8) debriefDrawEventPage();
     DebriefScreen::RefreshPage();
-}
-
-int ModeDebriefScreen::clickedItem(const InputMessage* message) {
-    if (mnu == nullptr || message == nullptr) return 0;
-    const bool down = (message->state & kControlLowBitsMask) != 0;
-    if (message->type == kControlMouseButton && !down && message->code == 0) return mnu->mnuGetClickedItem();
-    if (message->type == kControlKey && down && message->code == kEscapeKey) return 1;
-    return 0;
 }
 
 void ModeDebriefScreen::finishOpening() {

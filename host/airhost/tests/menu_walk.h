@@ -64,10 +64,13 @@ inline void onFrame(void* context, ImInterface*, int64_t frame) {
             testkit::readGoldenPicture(shotAt(*walk, walk->wanted[i]), &walk->pictures[i]);
 }
 
-inline int runWalk(const testkit::TempDir& game, const std::string& script, int64_t frames, Walk& walk) {
+// start: the options of the run besides the game, the script, the frames and the screenshots (a
+// trial that leads into the menus, for example).
+inline int runWalk(const testkit::TempDir& game, const std::string& script, int64_t frames, Walk& walk,
+                   const HostOptions& start = HostOptions()) {
     testkit::TempDir dir;
     dir.write("walk.txt", script);
-    HostOptions options;
+    HostOptions options = start;
     options.gameDir = game.path();
     options.headless = true;
     options.frames = frames;

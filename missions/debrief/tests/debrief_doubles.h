@@ -68,8 +68,10 @@ public:
     void txtFormatKeyedItem(const char*, const char*, char* out, int size) override {
         if (out != nullptr && size > 0) out[0] = 0;
     }
-    void txtFormatDate(const CalendarDate*, char* out, int size, int) override {
-        if (out != nullptr && size > 0) out[0] = 0;
+    // "<style>:yyyy-mm-dd" in lower case.
+    void txtFormatDate(const CalendarDate* date, char* out, int size, int style) override {
+        std::snprintf(out, static_cast<size_t>(size), "s%d:%04d-%02d-%02d", style, date->year, date->month,
+                      date->day);
     }
     // hh:mm:ss, whatever the style.
     void txtFormatTime(const TimeOfDay* time, char* out, int size, int) override {

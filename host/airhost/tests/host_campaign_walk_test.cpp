@@ -1,0 +1,97 @@
+// A campaign walked through its screens in the host program, headless, driven by an input script: the
+// sample campaign started by the trial, the menus open on the base page, then the briefing, the
+// roster, the flight (ended with Escape), the campaign debriefing's summary and roster pages, and
+// accept, which records the flight in the pilot's profile, updates and saves the campaign and leads
+// to the next mission's base page.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "host/airhost/tests/menu_walk.h"
+#include "support/pilot_profile.h"
+
+namespace {
+
+using menuwalk::fileText;
+using menuwalk::logged;
+using menuwalk::runWalk;
+using menuwalk::sampleGameWithOwnOptions;
+using menuwalk::Script;
+using menuwalk::Walk;
+
+PilotProfile pilot(const testkit::TempDir& game) {
+    PilotProfile p{};
+    const std::string bytes = fileText(game.file("Pilots/Pilot001.plt"));
+    EXPECT_EQ(bytes.size(), kPilotProfileSize);
+    if (bytes.size() == kPilotProfileSize)
+        pilotProfileDecode(reinterpret_cast<const uint8_t*>(bytes.data()), p);
+    return p;
+}
+
+// Frames of the walk (800 x 600 menus): the base page's briefing button, the briefing's roster
+// button, the roster's fly, Escape in the flight, the debriefing's roster page and accept.
+constexpr int64_t kBaseShot = 60;
+constexpr int64_t kBriefingShot = 140;
+constexpr int64_t kRosterShot = 220;
+constexpr int kEscape = 450;
+constexpr int64_t kSummaryShot = 600;
+constexpr int64_t kRosterPageShot = 660;
+constexpr int64_t kNextBaseShot = 780;
+constexpr int kLowerRight[2] = {660, 566};
+constexpr int kBriefingRoster[2] = {150, 460};
+constexpr int kRosterTab[2] = {685, 90};
+
+TEST(HostCampaignWalk, ACampaignMissionIsBriefedFlownDebriefedAndAccepted) {
+    testkit::TempDir game;
+    sampleGameWithOwnOptions(game);
+    const PilotProfile before = pilot(game);
+    Walk walk;
+    walk.wanted = {kBaseShot, kBriefingShot, kRosterShot, kSummaryShot, kRosterPageShot, kNextBaseShot};
+    Script script;
+    script.to(40, 790, 590)
+        .click(70, kLowerRight[0], kLowerRight[1])  // the base page's briefing
+        .to(90, 790, 590)
+        .click(150, kBriefingRoster[0], kBriefingRoster[1])  // the briefing's roster, on top
+        .to(170, 790, 590)
+        .click(230, kLowerRight[0], kLowerRight[1])  // the roster's fly
+        .line(kEscape, "key tap ESCAPE")
+        .recentre()
+        .to(590, 790, 590)
+        .click(610, kRosterTab[0], kRosterTab[1])
+        .to(630, 790, 590)
+        .click(680, kLowerRight[0], kLowerRight[1])  // accept
+        .to(700, 790, 590);
+    HostOptions start;
+    start.campaign = "Selkie Island";
+    start.campaignSave = "Walk";
+    ASSERT_EQ(runWalk(game, script.text(), 820, walk, start), 0);
+
+    EXPECT_EQ(logged(walk, "Airhost: the campaign's menus open on Airfieldpage"), 1u);
+    EXPECT_EQ(logged(walk, "Airhost: the menus open on DebriefMenu"), 1u)
+        << "the flight ended in the debriefing";
+    EXPECT_EQ(logged(walk, "CampaignEngine::cmpUpdateCampaign"), 1u) << "accepted once";
+    EXPECT_EQ(logged(walk, "Campaign: mission "), 2u) << "the next mission was built";
+    EXPECT_EQ(logged(walk, "Walk.SAV (1988-06-01, 0 missions)"), 1u) << "saved at the start";
+    EXPECT_EQ(logged(walk, ", 1 missions)"), 1u) << "saved after the flight";
+    EXPECT_EQ(logged(walk, "...attempting to open Airfieldpage file..."), 2u) << "the next mission's page";
+
+    // Each screen was drawn, each its own picture.
+    std::set<std::vector<uint32_t>> pictures;
+    const char* dump = std::getenv("AIRHOST_GOLDEN_DUMP");
+    for (size_t i = 0; i < walk.pictures.size(); ++i) {
+        ASSERT_EQ(walk.pictures[i].width, 800) << "screenshot at frame " << walk.wanted[i];
+        pictures.insert(walk.pictures[i].pixels);
+        if (dump != nullptr)
+            testkit::writeGoldenPicture(std::string(dump) + "/campaign_walk_" + std::to_string(i) + ".bmp",
+                                        walk.pictures[i]);
+    }
+    EXPECT_GE(pictures.size(), walk.pictures.size() - 1) << "the two base pages may look alike";
+
+    const PilotProfile after = pilot(game);
+    EXPECT_EQ(after.statistics.flights, before.statistics.flights + 1) << "accept recorded the flight";
+}
+
+}  // namespace
