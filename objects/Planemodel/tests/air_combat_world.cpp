@@ -200,6 +200,12 @@ int AirCombatWorld::eventsBy(int32_t kind, ObjectHandle actor) const {
     }));
 }
 
+int AirCombatWorld::eventsOn(int32_t kind, ObjectHandle object) const {
+    return static_cast<int>(std::count_if(msn.events.begin(), msn.events.end(), [&](const MissionEvent& e) {
+        return e.kind == kind && e.other == object;
+    }));
+}
+
 int AirCombatWorld::rounds(ObjectHandle shooter) const {
     int n = 0;
     for (const MissionEvent& e : msn.events)

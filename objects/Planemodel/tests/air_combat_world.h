@@ -51,9 +51,10 @@ protected:
         void* p = nullptr;
         return o != nullptr && o->getInterface(kind, &p) != 0 ? static_cast<Part*>(p) : nullptr;
     }
-    // Events of the kind in the mission's log, and those of it by one actor.
+    // Events of the kind in the mission's log, those of it by one actor and those on one object.
     int events(int32_t kind) const;
     int eventsBy(int32_t kind, ObjectHandle actor) const;
+    int eventsOn(int32_t kind, ObjectHandle object) const;
     // Rounds fired by the shooter (the bursts' counts).
     int rounds(ObjectHandle shooter) const;
 
