@@ -111,9 +111,10 @@ TEST_F(AirDuelTest, TheBetterPilotWinsMoreDuelsAndEveryWinIsAKill) {
         const char* title;
         DuelSide better, worse;
         int leastWins;
+        bool missilesFly;
     } cases[] = {
-        {"Ace against Novice, guns", {4, {}}, {0, {}}, 3},
-        {"Veteran against Green, guns and infrared missiles", {3, missiles}, {1, missiles}, 6},
+        {"Ace against Novice, guns", {4, {}}, {0, {}}, 3, false},
+        {"Veteran against Green, guns and infrared missiles", {3, missiles}, {1, missiles}, 6, true},
     };
     for (const auto& c : cases) {
         const Tally t = series(c.title, c.better, c.worse, false);
@@ -121,6 +122,7 @@ TEST_F(AirDuelTest, TheBetterPilotWinsMoreDuelsAndEveryWinIsAKill) {
         EXPECT_GT(t.wins[0], t.wins[1]) << c.title;
         EXPECT_GE(t.kills, t.wins[0] + t.wins[1]) << c.title;
         EXPECT_GT(t.rounds, 0) << c.title;
+        EXPECT_EQ(t.missiles > 0, c.missilesFly) << c.title;
     }
 }
 
