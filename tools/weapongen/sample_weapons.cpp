@@ -130,13 +130,17 @@ void appendStores(std::vector<WeaponRecord>& out) {
     tank.attachmentMask = 0;
     tank.tank.contentMass = 300.0f;
     out.push_back(tank);
-    // Two infrared missiles of one class and kind, the second in service later.
+    // Two infrared missiles of one class and kind, the second in service later; air-to-air weapons of
+    // the first selection group like the others, so that the weapon keys step to them and a jettison
+    // keeps one.
     WeaponRecord viper = missile("Viper", "Viper Infrared Missile", 10, 90.0f, 7000.0f, 30.0f, 24.0f, 2.9f);
     viper.diameter = 0.13f;
+    viper.flags = kSelectionGroup1;
     out.push_back(store(viper, kKindInfrared, 1975, 60000.0f));
     WeaponRecord viperB =
         missile("Viper B", "Viper B Infrared Missile", 10, 88.0f, 8000.0f, 32.0f, 25.0f, 2.9f);
     viperB.diameter = 0.13f;
+    viperB.flags = kSelectionGroup1;
     out.push_back(store(viperB, kKindInfrared, 1988, 85000.0f));
     // Two light bombs, the lighter one newer.
     WeaponRecord mallet = head("Mallet", "Mallet Light Bomb", kWeaponUnpowered, 120.0f, 0.25f, 1.8f);

@@ -17,6 +17,7 @@
 #include "support/interfaces/aircraft_record.h"
 #include "support/interfaces/aircraft_values.h"
 #include "support/interfaces/avn.h"
+#include "support/interfaces/flight_pilot.h"
 #include "support/interfaces/gfx.h"
 #include "support/interfaces/model_object.h"
 #include "support/interfaces/msn.h"
@@ -76,6 +77,14 @@ void Aircraft::onInit(const ObjectCreateParams* params) {
     if (record != nullptr) {
         creationValues_[0] = record->flightIndex;
         creationValues_[1] = record->flightPosition;
+        // Mission control hands the member's pilot in the record: without a creator link of its own
+        // the pilot and the gunners take their pace and skill from it, so that a flight's training
+        // standard shows in how its aircraft fight.
+        if (state.creator == nullptr && record->crew != nullptr) {
+            const float delay = record->crew->getResponseDelay();
+            crewLink_.set(std::isfinite(delay) && delay > 0.0f ? delay : 4.0f, record->crew->getSkillLevel());
+            state.creator = &crewLink_;
+        }
     }
     // 3.
     body.rateLimits = Vec3{4.0f * kPi, 10.0f * kPi, 2.0f * kPi};

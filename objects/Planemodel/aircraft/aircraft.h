@@ -16,11 +16,29 @@
 #include "objects/Planemodel/aircraft/sensor_state.h"
 #include "objects/Planemodel/cockpit/aircraft_cockpit.h"
 #include "objects/Planemodel/pilot/aircraft_ai.h"
+#include "objects/creator_link.h"
 #include "objects/vehicle_object.h"
 #include "support/interfaces/pts.h"
 
 struct AircraftTypeRecord;
 struct AircraftRecord;
+
+// The creator link of an aircraft whose creation record names its crew but no creator: the pilot's
+// reaction time as the think interval and its skill level, copied when the aircraft is made (the
+// crew object belongs to mission control).
+class CrewCreatorLink final : public CreatorLink {
+public:
+    void set(float thinkInterval, int32_t level) {
+        interval_ = thinkInterval;
+        level_ = level;
+    }
+    float getThinkInterval() override { return interval_; }
+    int32_t getLevel() override { return level_; }
+
+private:
+    float interval_ = 4.0f;
+    int32_t level_ = 1;
+};
 
 class Aircraft final : public VehicleObject {
 public:
@@ -150,6 +168,7 @@ private:
     AircraftTypeRecord* type_ = nullptr;
     AircraftCockpit cockpit_;
     AircraftAIClass pilot_;
+    CrewCreatorLink crewLink_;
     int32_t catapultIndex_ = -1;
     GameObject* carrier_ = nullptr;
     FlightState flight_{};

@@ -11,7 +11,9 @@
 #include "objects/Planemodel/systems/aircraft_systems.h"
 #include "objects/Planemodel/tests/aircraft_fixture.h"
 #include "objects/Planemodel/typedata/aircraft_type_record.h"
+#include "objects/creator_link.h"
 #include "objects/module_state.h"
+#include "support/interfaces/flight_pilot.h"
 
 namespace planetest {
 namespace {
@@ -115,6 +117,38 @@ TEST_F(AircraftTest, CreationValuesAndTheStartOnTheGround) {
     EXPECT_FLOAT_EQ(static_cast<float>(parked->body.position.z), 12.5f);
     EXPECT_EQ(parked->flight().flags & (kFlightOnGround | kFlightStanding),
               kFlightOnGround | kFlightStanding);
+}
+
+// The member's pilot of the creation record gives the AI pilot its skill and, halved, its reaction
+// time as the think interval; a creator link of the record's own, or no crew, keeps theirs.
+TEST_F(AircraftTest, TheCrewInTheRecordGivesThePilotItsSkillAndPace) {
+    struct Link final : CreatorLink {
+        float getThinkInterval() override { return 6.0f; }
+        int32_t getLevel() override { return 3; }
+    } link;
+    struct Case {
+        int16_t skill, points;
+        bool withCrew, withLink;
+        int32_t wantSkill;
+        float wantInterval;
+    } cases[] = {
+        {4, 90, true, false, 4, 0.5f},  // an Ace: (100 - 90) x 0.05 + 0.5 = 1 s, halved
+        {0, 10, true, false, 0, 2.5f},  // a Novice: 5 s, halved
+        {0, 10, true, true, 3, 3.0f},   // the record's own link wins
+        {0, 0, false, false, 2, 2.0f},  // no crew: the Regular row and 4 s, halved
+    };
+    start();
+    for (const Case& c : cases) {
+        FlightPilot crew;
+        crew.skillLevel = c.skill;
+        crew.skillPoints = c.points;
+        AircraftRecord r = airborne();
+        r.crew = c.withCrew ? &crew : nullptr;
+        r.head.creator = c.withLink ? &link : nullptr;
+        Aircraft* a = make(r);
+        EXPECT_EQ(a->pilot().skillLevel(), c.wantSkill) << c.skill << " " << c.withLink;
+        EXPECT_FLOAT_EQ(a->pilot().thinkInterval(), c.wantInterval) << c.skill << " " << c.withLink;
+    }
 }
 
 TEST_F(AircraftTest, ForceAIPilotLeavesThePlayersAircraftToTheAI) {
