@@ -20,9 +20,6 @@ public:
     virtual void DrawRatingPage() = 0;
 
 protected:
-    // The item a message clicks: a release of mouse button 0 gives the clicked item, a press of
-    // Escape item 1; 0 for none.
-    int clickedItem(const InputMessage* message);
     // Builds both pages, hides page button 9 and shows the first page.
     void finishOpening();
     // The rating text of "TXT_MENU_MISSION_RATING_<n>" in the screen's text file.
