@@ -79,7 +79,9 @@ const char* commandLineUsage() {
            "  --net-game dogfight    with --flight and --net-host or --net-join: fly a dogfight (the\n"
            "                         host's [DogfightHost] options; respawn and scores)\n"
            "  --net-flight N         with --net-game: the flight the player chooses, 1 to 4 (default 1)\n"
-           "  --net-players N        with --net-game and --net-host: the players to seat, 1 to 16\n";
+           "  --net-players N        with --net-game and --net-host: the players to seat, 1 to 16\n"
+           "  --flight-seconds S     each flight ends S seconds in, as Esc ends it, and the run goes on (a\n"
+           "                         network flight's debriefing opens after it)\n";
 }
 
 bool parseCommandLine(int argc, const char* const* argv, HostOptions& out, std::string& error) {
@@ -163,6 +165,12 @@ bool parseCommandLine(int argc, const char* const* argv, HostOptions& out, std::
             const char* v = value(a);
             if (v == nullptr || !parseSeconds(v, out.seconds)) {
                 if (error.empty()) error = "--seconds needs a number of seconds";
+                return false;
+            }
+        } else if (std::strcmp(a, "--flight-seconds") == 0) {
+            const char* v = value(a);
+            if (v == nullptr || !parseSeconds(v, out.flightSeconds)) {
+                if (error.empty()) error = "--flight-seconds needs a number of seconds";
                 return false;
             }
         } else if (std::strcmp(a, "--screenshot-every") == 0) {
