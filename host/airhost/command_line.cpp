@@ -75,7 +75,7 @@ const char* commandLineUsage() {
            "  --net-game coop        with --net-host or --net-join: set up the co-operative mission; the "
            "host\n"
            "                         builds it once --net-players N (default 1) are seated, the others\n"
-           "                         when the host launches it\n"
+           "                         when the host launches it; with --flight each flies it once built\n"
            "  --net-game dogfight    with --flight and --net-host or --net-join: fly a dogfight (the\n"
            "                         host's [DogfightHost] options; respawn and scores)\n"
            "  --net-flight N         with --net-game: the flight the player chooses, 1 to 4 (default 1)\n"
@@ -247,10 +247,6 @@ bool parseCommandLine(int argc, const char* const* argv, HostOptions& out, std::
     }
     if (netPlayersGiven && (out.netGame.empty() || out.netHost.empty())) {
         error = "--net-players goes with --net-game and --net-host";
-        return false;
-    }
-    if (out.netGame == "coop" && out.flight) {
-        error = "--net-game coop and --flight cannot be given together";
         return false;
     }
     if (out.netGame == "dogfight" && (!out.flight || netFlightGiven || netPlayersGiven)) {

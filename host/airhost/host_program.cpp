@@ -312,6 +312,7 @@ int runOneFlight(HostRun& run, const HostSettings& settings, FailureNotes& notes
     }
     notes.clear();
     const bool network = run.net != nullptr && run.net->inGame();
+    const bool coop = network && run.options->netGame == "coop";
     // After a network flight the menus open on its mission control's debriefing, until they end.
     auto debriefing = [&] {
         setInFlight(run, false);
@@ -324,10 +325,20 @@ int runOneFlight(HostRun& run, const HostSettings& settings, FailureNotes& notes
         mnu->mnuRunMenus(settings.menuFolder.c_str(), settings.menuStartup.c_str(), menu.c_str());
         imRelease(im, "MNU", &mnu);
     };
-    setInFlight(run, true);
-    const FlightResult result =
-        hostRunSingleFlight(hostInterfaceManager(), flightSettings, mission, network,
-                            network ? std::function<void()>(debriefing) : std::function<void()>());
+    FlightResult result = FlightResult::kNotFlown;
+    if (coop) {
+        // The co-operative mission control is loaded by the network trial: the frames go on until it
+        // has built the mission (the host once its players are seated, a client on the host's launch).
+        while (!run.net->coopBuilt() && applicationService().appProcessMessages()) frameClock().clkTick();
+        if (!run.net->coopBuilt()) return 0;  // the run ended first (logged by the trial)
+        setInFlight(run, true);
+        result = hostFlyOnce(hostInterfaceManager(), flightSettings);
+        if (result != FlightResult::kNotFlown) debriefing();
+    } else {
+        setInFlight(run, true);
+        result = hostRunSingleFlight(hostInterfaceManager(), flightSettings, mission, network,
+                                     network ? std::function<void()>(debriefing) : std::function<void()>());
+    }
     setInFlight(run, false);
     if (notes.flightLoadFailed()) {
         reportFlightLoadFailure(notes);

@@ -54,7 +54,6 @@ TEST(CommandLine, NetworkTrialOptionsAndTheirConflicts) {
         {"Airhost", "--net-host", "A", "--net-game", "coop", "--net-flight", "0"},
         {"Airhost", "--net-host", "A", "--net-game", "coop", "--net-players", "17"},
         {"Airhost", "--net-join", "B", "--net-game", "coop", "--net-players", "2"},
-        {"Airhost", "--net-host", "A", "--net-game", "coop", "--flight"},
         {"Airhost", "--net-host", "A", "--net-game", "melee", "--flight"},
         {"Airhost", "--net-host", "A", "--net-game", "dogfight", "--flight", "--net-players", "2"},
         {"Airhost", "--flight", "--net-game", "dogfight"},
