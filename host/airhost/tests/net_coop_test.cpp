@@ -114,8 +114,9 @@ TEST(AirhostNetwork, ACooperativeHostAloneWithTooFewPlayersEndsWithExit1) {
     EXPECT_TRUE(has(run.log, "Network game: coop not built"));
 }
 
-// Both fly the built mission (--flight): Alice's flight ends 25 s in, which ends Bob's with it; each
-// then opens the co-operative debriefing and sees both players there (state 5).
+// Both fly the built mission (--flight), each mirroring the other's aircraft: Alice's flight ends 25 s
+// in, which ends Bob's with it; each then opens the co-operative debriefing and sees both players there
+// (state 5).
 TEST(AirhostNetwork, TwoPlayersFlyTheCooperativeMissionAndBothDebrief) {
     testkit::TempDir dir;
     for (const char* who : {"alice", "bob"}) {
@@ -158,7 +159,9 @@ TEST(AirhostNetwork, TwoPlayersFlyTheCooperativeMissionAndBothDebrief) {
     ASSERT_EQ(b.size(), 3u) << tail(bob.log);
     EXPECT_EQ(a[0], b[0]);
     EXPECT_EQ(a[2] + b[2], "01");
-    // Only the host's flight ran out of time; Bob's ended with it.
+    // Each saw the other's aircraft; only the host's flight ran out of time and Bob's ended with it.
+    EXPECT_TRUE(has(alice.log, "mirror of Bob at ")) << tail(alice.log);
+    EXPECT_TRUE(has(bob.log, "mirror of Alice at ")) << tail(bob.log);
     EXPECT_TRUE(has(alice.log, "Airhost: the flight ends after 25 seconds")) << tail(alice.log);
     EXPECT_FALSE(has(bob.log, "Airhost: the flight ends after")) << tail(bob.log);
     for (const Process* p : {&alice, &bob}) {
