@@ -77,11 +77,13 @@ const char* commandLineUsage() {
            "  --net-game coop        with --net-host or --net-join: set up the co-operative mission; the "
            "host\n"
            "                         builds it once --net-players N (default 1) are seated, the others\n"
-           "                         when the host launches it\n"
+           "                         when the host launches it; with --flight each flies it once built\n"
            "  --net-game dogfight    with --flight and --net-host or --net-join: fly a dogfight (the\n"
            "                         host's [DogfightHost] options; respawn and scores)\n"
            "  --net-flight N         with --net-game: the flight the player chooses, 1 to 4 (default 1)\n"
-           "  --net-players N        with --net-game and --net-host: the players to seat, 1 to 16\n";
+           "  --net-players N        with --net-game and --net-host: the players to seat, 1 to 16\n"
+           "  --flight-seconds S     each flight ends S seconds in, as Esc ends it, and the run goes on (a\n"
+           "                         network flight's debriefing opens after it)\n";
 }
 
 bool parseCommandLine(int argc, const char* const* argv, HostOptions& out, std::string& error) {
@@ -167,6 +169,12 @@ bool parseCommandLine(int argc, const char* const* argv, HostOptions& out, std::
                 if (error.empty()) error = "--seconds needs a number of seconds";
                 return false;
             }
+        } else if (std::strcmp(a, "--flight-seconds") == 0) {
+            const char* v = value(a);
+            if (v == nullptr || !parseSeconds(v, out.flightSeconds)) {
+                if (error.empty()) error = "--flight-seconds needs a number of seconds";
+                return false;
+            }
         } else if (std::strcmp(a, "--screenshot-every") == 0) {
             const char* v = value(a);
             if (v == nullptr || !parseInt(v, out.screenshotEvery)) {
@@ -241,10 +249,6 @@ bool parseCommandLine(int argc, const char* const* argv, HostOptions& out, std::
     }
     if (netPlayersGiven && (out.netGame.empty() || out.netHost.empty())) {
         error = "--net-players goes with --net-game and --net-host";
-        return false;
-    }
-    if (out.netGame == "coop" && out.flight) {
-        error = "--net-game coop and --flight cannot be given together";
         return false;
     }
     if (out.netGame == "dogfight" && (!out.flight || netFlightGiven || netPlayersGiven)) {

@@ -21,19 +21,20 @@ struct HostOptions {
     std::string campaignSave;      // --campaign-save SAVE: saved at once after the start or load
     int64_t campaignAdvance = -1;  // --campaign-advance N: N prepared missions left unflown
     // Trial options of the network: one of host, join or lobby; the player's name and a chat line.
-    std::string netHost;     // --net-host NAME: host a network game of that name
-    std::string netJoin;     // --net-join NAME: join the network game of that name
-    std::string netAddress;  // --net-address ADDR: where --net-join looks (default: the local network)
-    bool netLobby = false;   // --net-lobby: enter the network lobby
-    std::string netPlayer;   // --net-player NAME
-    std::string netChat;     // --net-chat TEXT: sent once on entering
-    std::string netFetch;    // --net-fetch PATH: after joining, the file made the same as the host's
-    bool netReport = false;  // --net-report: the hosted game is reported ([Reporting] of Airhost.ini)
-    std::string netGame;     // --net-game coop (the co-operative set-up) or dogfight (with --flight)
-    int netFlight = 1;       // --net-flight 1..4: the flight the player chooses (with --net-game)
-    int netPlayers = 1;      // --net-players 1..16: the host builds once this many are seated
-    bool version = false;    // --version
-    bool help = false;       // --help
+    std::string netHost;        // --net-host NAME: host a network game of that name
+    std::string netJoin;        // --net-join NAME: join the network game of that name
+    std::string netAddress;     // --net-address ADDR: where --net-join looks (default: the local network)
+    bool netLobby = false;      // --net-lobby: enter the network lobby
+    std::string netPlayer;      // --net-player NAME
+    std::string netChat;        // --net-chat TEXT: sent once on entering
+    std::string netFetch;       // --net-fetch PATH: after joining, the file made the same as the host's
+    bool netReport = false;     // --net-report: the hosted game is reported ([Reporting] of Airhost.ini)
+    std::string netGame;        // --net-game coop (the co-operative set-up) or dogfight (with --flight)
+    int netFlight = 1;          // --net-flight 1..4: the flight the player chooses (with --net-game)
+    int netPlayers = 1;         // --net-players 1..16: the host builds once this many are seated
+    double flightSeconds = -1;  // --flight-seconds S: each flight ends S seconds in, as Esc ends it
+    bool version = false;       // --version
+    bool help = false;          // --help
 };
 
 // Parses argv; false (with a message in error) for an unknown option, a bad value or options that

@@ -35,6 +35,8 @@ public:
     bool start(ImInterface* im, MmgInterface* mmg, NetInterface* net, std::string* problem);
     // Once a frame.
     void frame();
+    // The mission was built (and, on the host, launched).
+    bool built() const { return built_; }
     // Unloads the mission control; false when the mission was never built (logged).
     bool stop();
     // "Network game: player ..." for every player whose line differs from the one in seen.

@@ -46,6 +46,11 @@ void DogfightTrial::start(ImInterface* im, NetInterface* net) {
 void DogfightTrial::frame() {
     if (net_ == nullptr) return;
     CoopTrial::logPlayerLines(net_, seen_);
+    mirrorFrame();
+}
+
+void DogfightTrial::mirrorFrame() {
+    if (net_ == nullptr) return;
     clock_ += net_->netGetFrameTimeMs();
     if (++frame_ % kMirrorEvery == 0) logMirrors();
 }

@@ -20,7 +20,11 @@ public:
     static constexpr const char* kModule = "Netmelee";
 
     void start(ImInterface* im, NetInterface* net);
+    // The player lines, then mirrorFrame.
     void frame();
+    // Counts the frame and the session clock and every 60 frames logs the mirrors (a co-operative
+    // flight logs its player lines itself).
+    void mirrorFrame();
 
 private:
     void logMirrors();

@@ -179,7 +179,7 @@ FlightResult hostFlyOnce(ImInterface* im, const HostSettings& settings) {
 }
 
 FlightResult hostRunSingleFlight(ImInterface* im, const HostSettings& settings, const std::string& mission,
-                                 bool network) {
+                                 bool network, const std::function<void()>& afterFlight) {
     MmgInterface* mmg = nullptr;
     if (!imGet(im, "MMG", &mmg)) {
         report("no mission manager (MMG) is loaded to load the flight's mission control");
@@ -199,6 +199,7 @@ FlightResult hostRunSingleFlight(ImInterface* im, const HostSettings& settings, 
         else if (loadFlightMission(im, mmg, mission)) {
             result = hostFlyOnce(im, settings);
             if (!network && result != FlightResult::kNotFlown) reportFlightOutcome(im);
+            if (result != FlightResult::kNotFlown && afterFlight) afterFlight();
         }
         mmg->mmgUnloadMissionControl();
     }

@@ -5,6 +5,7 @@
 // Airhost.ini names.
 #pragma once
 
+#include <functional>
 #include <string>
 
 struct HostSettings;
@@ -32,6 +33,8 @@ std::string hostMenuAfterFlight(ImInterface* im, const std::string& startMenu);
 // mission of that name from the mission folder into it (MSN msnLoadMission; none named: the mission
 // control flies what it holds), flies once as above and unloads the mission-control module last. A
 // mission that cannot be found or has no player flight is said and not flown. A network flight (the
-// host's network trial holds a session) loads NetFlightMissionControl instead.
+// host's network trial holds a session) loads NetFlightMissionControl instead. afterFlight, when
+// given, runs after a flight that was flown, while its mission control is still loaded (the menus of
+// its debriefing).
 FlightResult hostRunSingleFlight(ImInterface* im, const HostSettings& settings, const std::string& mission,
-                                 bool network = false);
+                                 bool network = false, const std::function<void()>& afterFlight = {});

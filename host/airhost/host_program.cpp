@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,6 +33,7 @@
 #include "support/interfaces/ctl.h"
 #include "support/interfaces/dll.h"
 #include "support/interfaces/dsp.h"
+#include "support/interfaces/flt.h"
 #include "support/interfaces/fmg.h"
 #include "support/interfaces/im.h"
 #include "support/interfaces/mmg.h"
@@ -59,7 +61,31 @@ struct HostRun {
     bool screenshotFailed = false;  // said once
     NetTrial* net = nullptr;        // the network trial, when the command line asks for one
     HostSound* sound = nullptr;     // follows the flight's clock in a headless flight
+    // --flight-seconds: while a flight runs, when it started and whether it was ended.
+    bool inFlight = false;
+    uint64_t flightStartUs = 0;
+    bool flightEnded = false;
 };
+
+// A flight starts or ends for the --flight-seconds count.
+void setInFlight(HostRun& run, bool flying) {
+    run.inFlight = flying;
+    run.flightStartUs = plat::os::monotonicUs();
+    run.flightEnded = false;
+}
+
+// --flight-seconds: the flight ends as Esc ends it (the exit code) once its time is up.
+void endFlightWhenDue(HostRun& run) {
+    const double limit = run.options->flightSeconds;
+    if (limit < 0 || !run.inFlight || run.flightEnded) return;
+    if (static_cast<double>(plat::os::monotonicUs() - run.flightStartUs) < limit * 1e6) return;
+    FltInterface* flt = nullptr;
+    if (!imGet(hostInterfaceManager(), "FLT", &flt)) return;
+    run.flightEnded = true;
+    dbgPrint("Airhost: the flight ends after %g seconds", limit);
+    flt->fltEndFlight(1);
+    imRelease(hostInterfaceManager(), "FLT", &flt);
+}
 
 intptr_t windowProc(void* context, const plat::win::Message& message) {
     auto* run = static_cast<HostRun*>(context);
@@ -128,6 +154,7 @@ void onPump(void* context) {
         run->limitReached = true;
         run->window->postQuitMessage(0);
     }
+    endFlightWhenDue(*run);
     if (run->net != nullptr) run->net->frame();
     if (run->sound != nullptr) run->sound->follow(frameClock().clkGetElapsedMs());
     if (run->hooks->frame) run->hooks->frame(run->hooks->context, hostInterfaceManager(), run->frame);
@@ -240,7 +267,7 @@ void reportFlightLoadFailure(const FailureNotes& notes) {
 // flight engine is among them). Closing the window or a frame or time limit ends the menus with quit.
 // Returns the exit code: 1 when the menus could not start (they ended before their second frame
 // without the player or a limit ending them) or a flight could not be loaded, else 0.
-int runFrontEnd(const HostRun& run, MnuInterface* mnu, const HostSettings& settings, FailureNotes& notes) {
+int runFrontEnd(HostRun& run, MnuInterface* mnu, const HostSettings& settings, FailureNotes& notes) {
     frameClock().clkSetMinFramePeriod(16);
     ImInterface* im = hostInterfaceManager();
     bool first = true;
@@ -258,7 +285,9 @@ int runFrontEnd(const HostRun& run, MnuInterface* mnu, const HostSettings& setti
         first = false;
         if (quit != 0) return 0;
         notes.clear();
+        setInFlight(run, true);
         const FlightResult result = hostFlyOnce(im, settings);
+        setInFlight(run, false);
         if (notes.flightLoadFailed()) {
             reportFlightLoadFailure(notes);
             return 1;
@@ -272,7 +301,7 @@ int runFrontEnd(const HostRun& run, MnuInterface* mnu, const HostSettings& setti
 // --flight: one flight without the menus. The exit code is 0 when the flight ran: it ended with
 // the exit code, or the host's frame or time limit or the closed window ended it; 1 when it could
 // not fly or ended with the quit code of its own.
-int runOneFlight(const HostRun& run, const HostSettings& settings, FailureNotes& notes) {
+int runOneFlight(HostRun& run, const HostSettings& settings, FailureNotes& notes) {
     frameClock().clkSetMinFramePeriod(16);
     std::string mission = run.options->mission.empty() ? settings.flightMission : run.options->mission;
     // A dogfight flies its own mission control, which builds the mission from the host's options.
@@ -282,8 +311,35 @@ int runOneFlight(const HostRun& run, const HostSettings& settings, FailureNotes&
         mission.clear();
     }
     notes.clear();
-    const FlightResult result = hostRunSingleFlight(hostInterfaceManager(), flightSettings, mission,
-                                                    run.net != nullptr && run.net->inGame());
+    const bool network = run.net != nullptr && run.net->inGame();
+    const bool coop = network && run.options->netGame == "coop";
+    // After a network flight the menus open on its mission control's debriefing, until they end.
+    auto debriefing = [&] {
+        setInFlight(run, false);
+        if (run.limitReached || run.closed) return;
+        ImInterface* im = hostInterfaceManager();
+        MnuInterface* mnu = nullptr;
+        if (!imGet(im, "MNU", &mnu)) return;
+        const std::string menu = hostMenuAfterFlight(im, settings.startMenu);
+        dbgPrint("Airhost: the menus open on %s", menu.c_str());
+        mnu->mnuRunMenus(settings.menuFolder.c_str(), settings.menuStartup.c_str(), menu.c_str());
+        imRelease(im, "MNU", &mnu);
+    };
+    FlightResult result = FlightResult::kNotFlown;
+    if (coop) {
+        // The co-operative mission control is loaded by the network trial: the frames go on until it
+        // has built the mission (the host once its players are seated, a client on the host's launch).
+        while (!run.net->coopBuilt() && applicationService().appProcessMessages()) frameClock().clkTick();
+        if (!run.net->coopBuilt()) return 0;  // the run ended first (logged by the trial)
+        setInFlight(run, true);
+        result = hostFlyOnce(hostInterfaceManager(), flightSettings);
+        if (result != FlightResult::kNotFlown) debriefing();
+    } else {
+        setInFlight(run, true);
+        result = hostRunSingleFlight(hostInterfaceManager(), flightSettings, mission, network,
+                                     network ? std::function<void()>(debriefing) : std::function<void()>());
+    }
+    setInFlight(run, false);
     if (notes.flightLoadFailed()) {
         reportFlightLoadFailure(notes);
         return 1;

@@ -95,7 +95,8 @@ bool NetTrial::start(ImInterface* im, std::string* problem) {
     host_ = net_->netIsHost() != 0;
     if (!options_.netChat.empty()) net_->netSendChat(options_.netChat.c_str(), -1, -1);
     logPlayers();
-    if (options_.netGame == "dogfight") dogfight_.start(im_, net_);
+    // A dogfight logs its mirrors, and so does a co-operative flight.
+    if (options_.netGame == "dogfight" || options_.flight) dogfight_.start(im_, net_);
     if (options_.netGame == "coop" && !coop_.start(im_, mmg_, net_, problem)) {
         coopFailed_ = true;
         return false;
@@ -130,11 +131,15 @@ void NetTrial::fetch() {
 
 void NetTrial::frame() {
     if (net_ == nullptr) return;
-    if (!options_.flight) net_->netUpdate();
+    // In a flight the mission control pumps the layer; a co-operative flight waiting for its mission
+    // has no mission control running yet.
+    const bool coop = options_.netGame == "coop";
+    if (!options_.flight || (coop && !coop_.built())) net_->netUpdate();
     logPlayers();
     logChat();
     checkHost();
-    if (options_.netGame == "coop") coop_.frame();
+    if (coop) coop_.frame();
+    if (coop && options_.flight && coop_.built()) dogfight_.mirrorFrame();
     if (options_.netGame == "dogfight") dogfight_.frame();
 }
 

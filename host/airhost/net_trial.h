@@ -50,6 +50,8 @@ public:
     void stop();
     // With --net-game: the mission was not built before the run ended.
     bool coopFailed() const { return coopFailed_; }
+    // With --net-game coop: the mission is built and may be flown.
+    bool coopBuilt() const { return coop_.built(); }
 
 private:
     static void onMessage(int32_t appType, const void* data, int32_t size, uint32_t sender);

@@ -9,6 +9,8 @@
 #include "missions/core/placement/flight_placement.h"
 #include "missions/core/target_area_model.h"
 #include "missions/core/theatre/area_state.h"
+#include "missions/debrief/debrief_sources.h"
+#include "missions/debrief/net_debrief.h"
 #include "missions/netplay/mp_messages.h"
 #include "objects/Planemodel/typedata/aircraft_type_record.h"
 #include "support/ini_file.h"
@@ -82,6 +84,10 @@ int NetmeleeControl::msnInit() {
         imRelease(im, "NET", &net);
         return 0;
     }
+    // The dogfight debriefing is the module's one mission screen (place 1).
+    if (screens[kDebriefingScreen] == nullptr)
+        screens[kDebriefingScreen] =
+            new DebriefNetmeleeClass(DebriefServices{this, txt, &coreDebriefSources()});
     dogfight = DogfightSessionData{};
     netmeleeCurrent() = this;
     net->netSetMessageHandler(14, onMessage);

@@ -275,6 +275,8 @@ AircraftMissionRecord* NetsortieControl::coopSetUpFlight(int32_t i) {
     } else {
         r->size = 4;
     }
+    // Every flight of the co-operative mission flies: a fresh record's chance of 0 would never create it.
+    r->randomChance = 100;
     const bool friendly = i < 2;
     r->alignment = static_cast<int32_t>(friendly ? missionModule().friendly : missionModule().enemy);
     r->nationId = static_cast<int16_t>(msnGetNationID(friendly ? coop.service1 : coop.service2));

@@ -2,6 +2,8 @@
 
 #include "missions/core/lifecycle/later_parts.h"
 #include "missions/core/target_area_model.h"
+#include "missions/debrief/debrief_sources.h"
+#include "missions/debrief/net_debrief.h"
 #include "missions/netplay/mp_messages.h"
 #include "support/interfaces/flt.h"
 #include "support/interfaces/net.h"
@@ -39,6 +41,10 @@ int NetsortieControl::msnInit() {
     if (pushed && enterMissionControlDirectory()) openModeIni(kModeFile);
     if (pushed) dirPop();
     if (modeIni == nullptr) dbgPrint("Netsortie: the settings file %s cannot be opened", kModeFile);
+    // The co-operative debriefing is the module's one mission screen (place 1).
+    if (screens[kDebriefingScreen] == nullptr)
+        screens[kDebriefingScreen] =
+            new DebriefNetsortieClass(DebriefServices{this, txt, &coreDebriefSources()});
     coop = CoopSessionData{};
     netsortieCurrent() = this;
     net->netSetMessageHandler(14, onMessage);

@@ -33,6 +33,34 @@ int32_t lineHeightOf(MenuTextArea* area) {
 
 }  // namespace
 
+void DebriefScreen::debriefCountWeaponEvent(std::vector<DebriefWeaponStat>& weapons,
+                                            const MissionEvent& event) {
+    if (event.kind < kMissionEventBurst || event.kind > kMissionEventTargetDestroyed) return;
+    const bool gun = isGunRoundKind(event.kind);
+    const int32_t key = gun ? event.value + kGunKeyOffset : event.value;
+    DebriefWeaponStat* stat = nullptr;
+    for (DebriefWeaponStat& w : weapons)
+        if (w.key == key) stat = &w;
+    if (stat == nullptr) {
+        const char* name =
+            services().sources != nullptr ? services().sources->weaponName(gun, event.value) : nullptr;
+        if (name == nullptr) return;
+        DebriefWeaponStat fresh;
+        fresh.name = name;
+        fresh.gun = gun ? 1 : 0;
+        fresh.key = key;
+        weapons.push_back(fresh);
+        stat = &weapons.back();
+    }
+    switch (event.kind) {
+    case kMissionEventBurst:
+    case kMissionEventWeaponLaunched: stat->fired += event.count; break;
+    case kMissionEventKill:
+    case kMissionEventTargetDestroyed: ++stat->kills; break;
+    default: ++stat->hits; break;
+    }
+}
+
 void DebriefScreen::debriefStatsPageCreate() {
     delete statsPage;
     statsPage = new DebriefStatsPage;
@@ -70,30 +98,41 @@ void DebriefScreen::debriefStatsPageCreate() {
         for (DebriefPilotStats& p : page.pilots)
             if (p.object == event.object) pilot = &p;
         if (pilot == nullptr) continue;
-        const bool gun = isGunRoundKind(event.kind);
-        const int32_t key = gun ? event.value + kGunKeyOffset : event.value;
-        DebriefWeaponStat* stat = nullptr;
-        for (DebriefWeaponStat& w : pilot->weapons)
-            if (w.key == key) stat = &w;
-        if (stat == nullptr) {
-            const char* name =
-                services().sources != nullptr ? services().sources->weaponName(gun, event.value) : nullptr;
-            if (name == nullptr) continue;
-            DebriefWeaponStat fresh;
-            fresh.name = name;
-            fresh.gun = gun ? 1 : 0;
-            fresh.key = key;
-            pilot->weapons.push_back(fresh);
-            stat = &pilot->weapons.back();
-        }
-        switch (event.kind) {
-        case kMissionEventBurst:
-        case kMissionEventWeaponLaunched: stat->fired += event.count; break;
-        case kMissionEventKill:
-        case kMissionEventTargetDestroyed: ++stat->kills; break;
-        default: ++stat->hits; break;
-        }
+        debriefCountWeaponEvent(pilot->weapons, event);
     }
+}
+
+int32_t DebriefScreen::debriefDrawWeaponRows(const std::vector<DebriefWeaponStat>& weapons,
+                                             const DebriefStatsPage& page, int32_t x, int32_t y,
+                                             MenuTextArea* into) {
+    if (into == nullptr) return y;
+    MenuTextArea& area = *into;
+    const int32_t height = lineHeightOf(into);
+    // Gun rounds first, then the stores, each group in list order.
+    std::vector<const DebriefWeaponStat*> order;
+    for (int gunPass = 1; gunPass >= 0; --gunPass)
+        for (const DebriefWeaponStat& w : weapons)
+            if (w.gun == gunPass) order.push_back(&w);
+    int32_t row = y;
+    for (const DebriefWeaponStat* w : order) {
+        char value[64];
+        area.AddTextAt(w->name, x + page.weaponOffset, row, kAlignLeft);
+        std::snprintf(value, sizeof value, "%d", w->fired);
+        area.AddTextAt(value, x + page.firedOffset, row, kAlignRight);
+        std::snprintf(value, sizeof value, "%d", w->hits);
+        area.AddTextAt(value, x + page.hitOffset, row, kAlignRight);
+        if (w->fired > 0) {
+            const double percent = w->hits * 100.0 / w->fired;
+            std::snprintf(value, sizeof value, percent < 10.0 ? "%.1f%%" : "%.0f%%", percent);
+            area.AddTextAt(value, x + page.percentOffset, row, kAlignRight);
+        } else {
+            area.AddTextAt(text(kStatsTextFile, 7), x + page.percentOffset, row, kAlignRight);
+        }
+        std::snprintf(value, sizeof value, "%d", w->kills);
+        area.AddTextAt(value, x + page.killsOffset, row, kAlignRight);
+        row += height;
+    }
+    return row;
 }
 
 void DebriefScreen::debriefDrawStatsPage() {
@@ -118,31 +157,7 @@ void DebriefScreen::debriefDrawStatsPage() {
             y += height;
             continue;
         }
-        // Gun rounds first, then the stores, each group in list order.
-        std::vector<const DebriefWeaponStat*> order;
-        for (int gunPass = 1; gunPass >= 0; --gunPass)
-            for (const DebriefWeaponStat& w : pilot.weapons)
-                if (w.gun == gunPass) order.push_back(&w);
-        int32_t row = y;
-        for (const DebriefWeaponStat* w : order) {
-            char value[64];
-            area.AddTextAt(w->name, x + page.weaponOffset, row, kAlignLeft);
-            std::snprintf(value, sizeof value, "%d", w->fired);
-            area.AddTextAt(value, x + page.firedOffset, row, kAlignRight);
-            std::snprintf(value, sizeof value, "%d", w->hits);
-            area.AddTextAt(value, x + page.hitOffset, row, kAlignRight);
-            if (w->fired > 0) {
-                const double percent = w->hits * 100.0 / w->fired;
-                std::snprintf(value, sizeof value, percent < 10.0 ? "%.1f%%" : "%.0f%%", percent);
-                area.AddTextAt(value, x + page.percentOffset, row, kAlignRight);
-            } else {
-                area.AddTextAt(text(kStatsTextFile, 7), x + page.percentOffset, row, kAlignRight);
-            }
-            std::snprintf(value, sizeof value, "%d", w->kills);
-            area.AddTextAt(value, x + page.killsOffset, row, kAlignRight);
-            row += height;
-        }
-        y = row;
+        y = debriefDrawWeaponRows(pilot.weapons, page, x, y, textArea);
     }
     area.SetCursor(x, y);
 }

@@ -1,8 +1,11 @@
 #include "missions/debrief/debrief_screen.h"
 
+#include <cmath>
+
 #include "missions/core/mission_records.h"
 #include "missions/core/nation_list.h"
 #include "missions/debrief/debrief_sources.h"
+#include "support/dates.h"
 #include "support/ini_file.h"
 #include "support/interfaces/menu_item.h"
 #include "support/interfaces/mnu.h"
@@ -140,4 +143,22 @@ void DebriefScreen::hidePage(int32_t button) {
         lastPage = button - 1;
     else if (button <= firstPage)
         firstPage = button + 1;
+}
+
+int DebriefScreen::clickedItem(const InputMessage* message) {
+    if (mnu == nullptr || message == nullptr) return 0;
+    const bool down = (message->state & kControlLowBitsMask) != 0;
+    if (message->type == kControlMouseButton && !down && message->code == 0) return mnu->mnuGetClickedItem();
+    if (message->type == kControlKey && down && message->code == kEscapeKey) return 1;
+    return 0;
+}
+
+void DebriefScreen::formatFlownTime(float seconds, char* out, int32_t size) const {
+    if (out == nullptr || size <= 0) return;
+    out[0] = 0;
+    const int32_t whole =
+        std::isfinite(seconds) && std::fabs(seconds) < 2.0e9f ? static_cast<int32_t>(seconds) : 0;
+    TimeOfDay flown{};
+    flown.timeSet(0, 0, whole);
+    if (services_.txt != nullptr) services_.txt->txtFormatTime(&flown, out, size, 4);
 }

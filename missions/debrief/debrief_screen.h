@@ -95,6 +95,13 @@ public:
     void debriefEventPageCreate();
     void debriefDrawStatsPage();
     void debriefDrawEventPage();
+    // One event of kinds 0 to 7 counted into a weapon list: fired, hits and kills of the weapon it
+    // names (a new entry for a weapon not listed yet; nothing for a weapon without a record).
+    void debriefCountWeaponEvent(std::vector<DebriefWeaponStat>& weapons, const MissionEvent& event);
+    // The rows of a weapon list into a text area from line y on (gun rounds first) at the page's
+    // columns, x added to each; the line after the last row.
+    int32_t debriefDrawWeaponRows(const std::vector<DebriefWeaponStat>& weapons, const DebriefStatsPage& page,
+                                  int32_t x, int32_t y, MenuTextArea* into);
     // Takes a page button out of the cycle: its hot spot is hidden and the first or last page moves.
     void hidePage(int32_t button);
 
@@ -124,6 +131,12 @@ protected:
     int32_t playerFlight() const;
     // The player's own member result, null without a status block.
     const struct PilotResultEntry* playerResult() const;
+    // The item a message clicks: a release of mouse button 0 gives the clicked item, a press of
+    // Escape item 1; 0 for none.
+    int clickedItem(const InputMessage* message);
+    // A time of whole seconds (a value that is not a number or out of range counts 0) in the text
+    // manager's style 4.
+    void formatFlownTime(float seconds, char* out, int32_t size) const;
 
 private:
     void freePages();

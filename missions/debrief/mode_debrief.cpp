@@ -1,6 +1,5 @@
 #include "missions/debrief/mode_debrief.h"
 
-#include <cmath>
 #include <cstdio>
 
 #include "missions/core/mission_records.h"
@@ -25,11 +24,6 @@ constexpr const char* kNavigation = "Navigation";
 constexpr const char* kDebriefSection = "Debrief";
 
 const char* orEmpty(const char* text) { return text != nullptr ? text : ""; }
-
-// Whole seconds of a time value, 0 for one that is not a number or out of range.
-int32_t wholeSeconds(float seconds) {
-    return std::isfinite(seconds) && std::fabs(seconds) < 2.0e9f ? static_cast<int32_t>(seconds) : 0;
-}
 
 }  // namespace
 
@@ -123,10 +117,8 @@ void DebriefSolosortieClass::DrawRatingPage() {
     area.AddText(missionData != nullptr ? missionData->summary : "", kAlignLeft);
     area.NewLine();
     const int32_t lineA = cursorY();
-    TimeOfDay flown{};
-    flown.timeSet(0, 0, status != nullptr ? wholeSeconds(status->endMissionTime) : 0);
     char clock[kDebriefNameSize] = {};
-    if (services().txt != nullptr) services().txt->txtFormatTime(&flown, clock, sizeof clock, 4);
+    formatFlownTime(status != nullptr ? status->endMissionTime : 0.0f, clock, sizeof clock);
     area.AddText(clock, kAlignLeft);
     char block[kDebriefTextSize];
     BuildOutcomeText(block, sizeof block);
@@ -236,10 +228,7 @@ void DebriefQuickfightClass::DrawRatingPage() {
     char value[kDebriefNameSize];
     std::snprintf(value, sizeof value, "%d", score);
     area.AddTextAt(value, rightColumn[0], rightColumn[1], kAlignLeft);
-    TimeOfDay flown{};
-    flown.timeSet(0, 0, status != nullptr ? wholeSeconds(status->endFlightClock) : 0);
-    value[0] = 0;
-    if (services().txt != nullptr) services().txt->txtFormatTime(&flown, value, sizeof value, 4);
+    formatFlownTime(status != nullptr ? status->endFlightClock : 0.0f, value, sizeof value);
     area.AddText(value, kAlignLeft);
     area.AddText(orEmpty(ratingText(score > 0 ? 2 : 0)), kAlignLeft);
     area.AddTextAt(orEmpty(text(textFile, 26)), highScoresPosition[0], highScoresPosition[1], kCentred);

@@ -54,7 +54,6 @@ TEST(CommandLine, NetworkTrialOptionsAndTheirConflicts) {
         {"Airhost", "--net-host", "A", "--net-game", "coop", "--net-flight", "0"},
         {"Airhost", "--net-host", "A", "--net-game", "coop", "--net-players", "17"},
         {"Airhost", "--net-join", "B", "--net-game", "coop", "--net-players", "2"},
-        {"Airhost", "--net-host", "A", "--net-game", "coop", "--flight"},
         {"Airhost", "--net-host", "A", "--net-game", "melee", "--flight"},
         {"Airhost", "--net-host", "A", "--net-game", "dogfight", "--flight", "--net-players", "2"},
         {"Airhost", "--flight", "--net-game", "dogfight"},
@@ -95,11 +94,22 @@ TEST(CommandLine, ParsesEveryOptionAndRefusesBadValues) {
     ASSERT_TRUE(parseCommandLine(2, flight, f, error)) << error;
     EXPECT_TRUE(f.flight);
     EXPECT_FALSE(f.viewer);
+    EXPECT_LT(f.flightSeconds, 0.0);  // flights end only as they would
+    const char* timed[] = {"Airhost", "--flight", "--flight-seconds", "25"};
+    ASSERT_TRUE(parseCommandLine(4, timed, f, error)) << error;
+    EXPECT_DOUBLE_EQ(f.flightSeconds, 25.0);
 
-    const std::vector<std::vector<const char*>> bad = {
-        {"Airhost", "--frames"},         {"Airhost", "--frames", "-1"},  {"Airhost", "--frames", "10x"},
-        {"Airhost", "--seconds", "nan"}, {"Airhost", "--what"},          {"Airhost", "--game"},
-        {"Airhost", "--sound-wav"},      {"Airhost", "--sound-wav", ""}, {"Airhost", "--viewer", "--flight"}};
+    const std::vector<std::vector<const char*>> bad = {{"Airhost", "--frames"},
+                                                       {"Airhost", "--frames", "-1"},
+                                                       {"Airhost", "--frames", "10x"},
+                                                       {"Airhost", "--seconds", "nan"},
+                                                       {"Airhost", "--what"},
+                                                       {"Airhost", "--game"},
+                                                       {"Airhost", "--sound-wav"},
+                                                       {"Airhost", "--sound-wav", ""},
+                                                       {"Airhost", "--viewer", "--flight"},
+                                                       {"Airhost", "--flight-seconds", "-3"},
+                                                       {"Airhost", "--flight-seconds", "inf"}};
     for (const auto& args : bad) {
         HostOptions b;
         std::string e;

@@ -1,7 +1,8 @@
 // Two Airhost processes setting up a co-operative mission on 127.0.0.1: Alice hosts, Bob joins, both
 // choose flight 1; Alice seats them and builds, Bob builds when he sees her launch flag. Both must
 // have built the same mission (equal digests) with Alice and Bob at positions 0 and 1 of flight 1.
-// The processes keep in step through wait lines of their input scripts on each other's logs.
+// Then both fly it and debrief. The processes keep in step through wait lines of their input scripts
+// on each other's logs.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -111,6 +112,68 @@ TEST(AirhostNetwork, ACooperativeHostAloneWithTooFewPlayersEndsWithExit1) {
     EXPECT_EQ(exitCode(run), 1) << contents(run.errors);
     EXPECT_TRUE(has(run.log, "Network game: player Alice state 6"));
     EXPECT_TRUE(has(run.log, "Network game: coop not built"));
+}
+
+// Both fly the built mission (--flight), each mirroring the other's aircraft: Alice's flight ends 25 s
+// in, which ends Bob's with it; each then opens the co-operative debriefing and sees both players there
+// (state 5).
+TEST(AirhostNetwork, TwoPlayersFlyTheCooperativeMissionAndBothDebrief) {
+    testkit::TempDir dir;
+    for (const char* who : {"alice", "bob"}) {
+        const fs::path game = fs::path(dir.path()) / who;
+        fs::create_directories(game);
+        for (const fs::directory_entry& entry : fs::directory_iterator(AIRHOST_GAME_DIR)) {
+            const std::string name = entry.path().filename().string();
+            if (name != "Screenshots" && name != "Cache") fs::create_symlink(entry.path(), game / name);
+        }
+    }
+    const std::string session = "Coop flight " + std::to_string(getpid());
+    auto log = [&](const char* who) { return dir.file(std::string(who) + ".log"); };
+    auto wait = [&](const char* who, const std::string& text) {
+        return "wait \"" + log(who) + "\" \"" + text + "\"\n";
+    };
+    const std::string bothBack = wait("alice", "player Bob state 5") + wait("bob", "player Alice state 5") +
+                                 wait("bob", "player Bob state 5");
+    dir.write("alice.txt",
+              bothBack + wait("bob", "Netsortie MissionControl DLL Deinit") + "frame +1 close\n");
+    dir.write("bob.txt", bothBack + "frame +10 close\n");
+    auto args = [&](const char* who, std::vector<std::string> a) {
+        a.insert(a.end(), {"--game", dir.file(who), "--flight", "--net-game", "coop", "--net-flight", "1",
+                           "--seconds", "200", "--input", dir.file(std::string(who) + ".txt")});
+        return a;
+    };
+    const std::vector<std::string> env = {"AIRHOST_SCRIPT_WAIT_SECONDS=180"};
+    Process alice = launch(dir, "alice",
+                           args("alice", {"--net-host", session, "--net-player", "Alice", "--net-players",
+                                          "2", "--flight-seconds", "25"}),
+                           env);
+    ASSERT_TRUE(waitForText(alice.log, "Network: hosting " + session)) << contents(alice.errors);
+    Process bob = launch(
+        dir, "bob", args("bob", {"--net-join", session, "--net-address", "127.0.0.1", "--net-player", "Bob"}),
+        env);
+    EXPECT_EQ(exitCode(bob), 0) << contents(bob.errors) << tail(bob.log);
+    EXPECT_EQ(exitCode(alice), 0) << contents(alice.errors) << tail(alice.log);
+    const std::vector<std::string> a = built(alice.log);
+    const std::vector<std::string> b = built(bob.log);
+    ASSERT_EQ(a.size(), 3u) << tail(alice.log);
+    ASSERT_EQ(b.size(), 3u) << tail(bob.log);
+    EXPECT_EQ(a[0], b[0]);
+    EXPECT_EQ(a[2] + b[2], "01");
+    // Each saw the other's aircraft; only the host's flight ran out of time and Bob's ended with it.
+    EXPECT_TRUE(has(alice.log, "mirror of Bob at ")) << tail(alice.log);
+    EXPECT_TRUE(has(bob.log, "mirror of Alice at ")) << tail(bob.log);
+    EXPECT_TRUE(has(alice.log, "Airhost: the flight ends after 25 seconds")) << tail(alice.log);
+    EXPECT_FALSE(has(bob.log, "Airhost: the flight ends after")) << tail(bob.log);
+    for (const Process* p : {&alice, &bob}) {
+        SCOPED_TRACE(p->log);
+        const std::string text = contents(p->log);
+        const size_t flying = text.find("Network game: player Bob state 3");
+        ASSERT_NE(flying, std::string::npos) << tail(p->log);
+        const size_t menus = text.find("Airhost: the menus open on DebriefMenu", flying);
+        ASSERT_NE(menus, std::string::npos) << tail(p->log);
+        EXPECT_NE(text.find("Network game: player Alice state 5", menus), std::string::npos) << tail(p->log);
+        EXPECT_NE(text.find("Network game: player Bob state 5", menus), std::string::npos) << tail(p->log);
+    }
 }
 
 }  // namespace

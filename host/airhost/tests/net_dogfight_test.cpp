@@ -86,4 +86,57 @@ TEST(AirhostNetworkDogfight, BobEjectsAndRespawnsAndBothLogTheScores) {
     EXPECT_TRUE(has(bob.log, "Network: chat Bob has ejected!")) << tail(bob.log);
 }
 
+// Both fly until --flight-seconds ends their flights; each then opens the dogfight's debriefing (state
+// 5 on both machines) and closes from there once the other got there too.
+TEST(AirhostNetworkDogfight, FlightsEndedByTheirTimeOpenTheDogfightDebriefingOnBothMachines) {
+    testkit::TempDir dir;
+    const fs::path aliceGame = fs::path(dir.path()) / "alice";
+    const fs::path bobGame = fs::path(dir.path()) / "bob";
+    makeGame(aliceGame);
+    makeGame(bobGame);
+    const std::string session = "Debriefed " + std::to_string(getpid());
+    auto log = [&](const char* who) { return dir.file(std::string(who) + ".log"); };
+    auto wait = [&](const char* who, const std::string& text) {
+        return "wait \"" + log(who) + "\" \"" + text + "\"\n";
+    };
+    const std::string bothDebriefing = wait("alice", "player Bob state 5") +
+                                       wait("bob", "player Alice state 5") +
+                                       wait("bob", "player Bob state 5");
+    dir.write("alice.txt",
+              bothDebriefing + wait("bob", "Netmelee MissionControl DLL Deinit") + "frame +1 close\n");
+    dir.write("bob.txt", bothDebriefing + "frame +10 close\n");
+    auto args = [&](const fs::path& game, std::vector<std::string> a, const char* script) {
+        std::vector<std::string> all = {
+            "--game",         game.string(), "--flight", "--net-game",       "dogfight", "--input",
+            dir.file(script), "--seconds",   "240",      "--flight-seconds", "12"};
+        all.insert(all.end(), a.begin(), a.end());
+        return all;
+    };
+    Process alice =
+        launch(dir, "alice", args(aliceGame, {"--net-host", session, "--net-player", "Alice"}, "alice.txt"),
+               {"AIRHOST_SCRIPT_WAIT_SECONDS=180"});
+    ASSERT_TRUE(waitForText(alice.log, "Network: hosting " + session)) << contents(alice.errors);
+    Process bob =
+        launch(dir, "bob",
+               args(bobGame, {"--net-join", session, "--net-address", "127.0.0.1", "--net-player", "Bob"},
+                    "bob.txt"),
+               {"AIRHOST_SCRIPT_WAIT_SECONDS=180"});
+    auto tail = [](const std::string& file) {
+        const std::string text = contents(file);
+        return text.size() > 3000 ? text.substr(text.size() - 3000) : text;
+    };
+    EXPECT_EQ(exitCode(bob), 0) << contents(bob.errors) << tail(bob.log);
+    EXPECT_EQ(exitCode(alice), 0) << contents(alice.errors) << tail(alice.log);
+    for (const Process* p : {&alice, &bob}) {
+        SCOPED_TRACE(p->log);
+        const std::string text = contents(p->log);
+        const size_t ended = text.find("Airhost: the flight ends after 12 seconds");
+        ASSERT_NE(ended, std::string::npos) << tail(p->log);
+        const size_t menus = text.find("Airhost: the menus open on DebriefMenu", ended);
+        ASSERT_NE(menus, std::string::npos) << tail(p->log);
+        EXPECT_NE(text.find("[DebriefNetmeleeClass::ExitMenuCode]", menus), std::string::npos)
+            << tail(p->log);
+    }
+}
+
 }  // namespace

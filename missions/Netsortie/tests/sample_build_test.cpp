@@ -73,6 +73,7 @@ struct Built {
     std::vector<std::vector<double>> routes;  // per flight: command, x, y, z of every waypoint
     CoopSessionData block{};
     int32_t flights = 0;
+    std::vector<int16_t> chances;  // per flight: the chance that it is created
 };
 
 class SampleBuildTest : public ::testing::Test {
@@ -136,6 +137,7 @@ protected:
                 for (double c : r->waypoints[w].position) route.push_back(c);
             }
             out.routes.push_back(route);
+            out.chances.push_back(r->randomChance);
         }
         control.msnShutdown();
         if (calls != nullptr) *calls = net.calls;
@@ -178,6 +180,7 @@ TEST_F(SampleBuildTest, ClientsBuildTheHostsMissionFromItsBlock) {
         EXPECT_EQ(bob.routes, alice.routes);
         EXPECT_EQ(bob.flight, 0);
         EXPECT_EQ(bob.position, 1);
+        EXPECT_EQ(bob.chances, std::vector<int16_t>(4, 100));  // every flight is created
     }
     // Another seat table: Bob leads flight 1 (index 1).
     CoopSessionData moved = alice.block;

@@ -58,7 +58,11 @@ public:
     int txtLoadTimeDateTextFile(const char*) override { return 0; }
     void txtUnloadTimeDateTextFile() override {}
     int txtGetYesNoKey(const InputMessage*) override { return 0; }
-    int txtIsPrintableKey(const InputMessage*) override { return 0; }
+    // Keys count as printable when printableKeys is set.
+    int txtIsPrintableKey(const InputMessage* m) override {
+        return printableKeys && m != nullptr && m->type == kControlKey ? 1 : 0;
+    }
+    int printableKeys = 0;
     void txtGetKeyText(const InputMessage*, char* out, int size) override {
         if (out != nullptr && size > 0) out[0] = 0;
     }
@@ -92,8 +96,8 @@ struct Written {
 class RecordingTextArea final : public MenuTextArea {
 public:
     int GetInterface(int, void**) override { return 0; }
-    int IsActive() override { return 1; }
-    void SetActive(int) override {}
+    int IsActive() override { return active; }
+    void SetActive(int flag) override { active = flag; }
     int GetVisibleLineCount() override { return 40; }
     int GetLineHeight() override { return 10; }
     void GetCursor(int out[2]) override { out[0] = cursor[0], out[1] = cursor[1]; }
@@ -132,15 +136,17 @@ public:
     std::vector<Written> written;
     int cursor[2] = {0, 0};
     int clears = 0;
+    int active = 1;
 };
 
 class RecordingTitle final : public MenuText {
 public:
     int GetInterface(int, void**) override { return 0; }
-    int IsVisible() override { return 1; }
-    void SetVisible(int) override {}
+    int IsVisible() override { return visible; }
+    void SetVisible(int flag) override { visible = flag; }
     void SetText(const char* text) override { title = text != nullptr ? text : "(none)"; }
     std::string title;
+    int visible = 1;
 };
 
 class PageButton final : public MenuHotSpot {
@@ -148,9 +154,10 @@ public:
     int GetInterface(int, void**) override { return 0; }
     int IsActive() override { return active; }
     void SetActive(int flag) override { active = flag; }
-    int IsEnabled() override { return 1; }
-    void SetEnabled(int) override {}
+    int IsEnabled() override { return enabled; }
+    void SetEnabled(int flag) override { enabled = flag; }
     int active = 1;
+    int enabled = 1;
 };
 
 class FakeSources final : public DebriefSources {
