@@ -89,6 +89,37 @@ TEST(HostDebriefing, ASingleMissionsDebriefingShowsItsPagesAndContinueRecordsThe
               before.statistics.flightMinutes * 60 + before.statistics.flightSeconds);
 }
 
+// A first flight earns the Northern wings whatever its outcome: the debriefing's continue leads to the
+// award screen, which shows the medal and its citation and goes on to the single-mission screen on a
+// key.
+TEST(HostDebriefing, AFlightThatEarnsAMedalReachesTheAwardScreen) {
+    testkit::TempDir game;
+    sampleGameWithOwnOptions(game);
+    std::filesystem::remove(game.file("NorthernMedals.ini"));
+    game.write("NorthernMedals.ini",
+               "[Medal001]\r\nName=NorthernWings\r\nAwardImage=MedalWings.bmp\r\nCitation=CiteWings.txt\r\n");
+    const PilotProfile before = pilot(game);
+    Walk walk;
+    walk.wanted = {1000, 1060};
+    Script script = menuwalk::toTheScreen();
+    menuwalk::withChoices(script).click(400, 660, 563).click(480, 400, 460);  // accept, Fly
+    script.line(kEscape, "key tap ESCAPE")
+        .recentre()
+        .to(840, 790, 590)
+        .click(960, kContinue[0], kContinue[1])
+        .to(980, 790, 590)
+        .line(1020, "key tap A")
+        .click(1100, 140, 563);  // the single-mission screen's Back
+    ASSERT_EQ(runWalk(game, script.text(), 1180, walk), 0);
+    EXPECT_EQ(logged(walk, "Medalpage: the award of Northern Wings"), 1u);
+    EXPECT_EQ(logged(walk, "Medalpage: the citation"), 0u) << "the template was found";
+    EXPECT_EQ(logged(walk, "...attempting to open Solosortiepage file..."), 2u) << "the award led back";
+    expectGolden(walk, 0, "award.bmp");
+    ASSERT_EQ(walk.pictures[1].width, 800);
+    EXPECT_NE(walk.pictures[1].pixels, walk.pictures[0].pixels) << "the award screen was left";
+    EXPECT_EQ(pilot(game).statistics.flights, before.statistics.flights + 1) << "the flight recorded once";
+}
+
 // The instant action of the test: the sample's enemy pair, and the player alone within reach of a
 // waypoint to pass (a training objective achieved at once, so that the flight scores); the radio
 // exchange starts long after the flight, however slowly its frames run, so the flights hold no

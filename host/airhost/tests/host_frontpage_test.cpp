@@ -1,8 +1,10 @@
 // The sample game's main menu (menu code Frontpage) in the host program, headless, driven by input
 // scripts: its picture, quit, instant action flown at once, the campaign and multiplayer pages and
 // back (the network layer unloaded and the instant-action module loaded again), a new pilot made
-// through the new-pilot popup, and a pilot folder without pilot files repaired.
+// through the new-pilot popup, a pilot folder without pilot files repaired, and the pilot record's
+// callsign, photo and pages.
 #include "host/airhost/tests/menu_walk.h"
+#include "support/pilot_profile.h"
 
 namespace {
 
@@ -105,7 +107,7 @@ TEST(HostFrontpage, ANewPilotIsMadeThroughThePopup) {
     type(script, 334, "HERON");
     script
         .click(360, 320, 408)  // create
-        .click(420, 400, 509)  // back
+        .click(420, 680, 569)  // back
         .click(500, kColumnX, kQuitY);
     ASSERT_EQ(runWalk(game, script.text(), 800, walk), 0);
     const std::string pilots = fileText(game.file("Pilots/Pilots.ini"));
@@ -114,6 +116,40 @@ TEST(HostFrontpage, ANewPilotIsMadeThroughThePopup) {
     EXPECT_NE(pilots.find("[CurrentPilot]\r\nPilotID=2"), std::string::npos) << pilots;
     EXPECT_TRUE(fs::exists(game.file("Pilots/Pilot002.plt")));
     ASSERT_EQ(walk.pictures[0].width, 800);
+}
+
+TEST(HostFrontpage, ThePilotRecordKeepsTheCallsignAndPhotoAndShowsBothPages) {
+    testkit::TempDir game;
+    sampleGameWithOwnOptions(game);
+    Walk walk;
+    walk.wanted = {240, 360, 440};
+    Script script = toTheMainMenu();
+    script.click(140, kColumnX, kPilotsY);
+    // The callsign field: its old text deleted, a new one typed.
+    script.click(200, 525, 203);
+    for (int i = 0; i < 10; ++i) script.line(204 + 2 * i, "key tap 0xD3");
+    type(script, 226, "KITE");
+    script.to(236, 790, 590);
+    script.choose(260, 170, 193, 2);  // the photo list: the second photo
+    script.to(280, 790, 590);
+    script.click(300, 340, 350);  // the multiplayer page
+    script.to(340, 790, 590);
+    script.click(400, 140, 350).to(420, 790, 590);             // the page of recorded flights again
+    script.click(460, 680, 569).click(540, kColumnX, kQuitY);  // back, quit
+    ASSERT_EQ(runWalk(game, script.text(), 700, walk), 0);
+    const std::string bytes = fileText(game.file("Pilots/Pilot001.plt"));
+    ASSERT_EQ(bytes.size(), kPilotProfileSize);
+    PilotProfile saved{};
+    pilotProfileDecode(reinterpret_cast<const uint8_t*>(bytes.data()), saved);
+    EXPECT_STREQ(saved.callsign, "KITE");
+    EXPECT_STREQ(saved.photo, "Photo02.bmp");
+    EXPECT_STREQ(saved.lastName, "Hale") << "the names stay";
+    ASSERT_EQ(walk.pictures.size(), 3u);
+    for (const testkit::Picture& picture : walk.pictures) ASSERT_EQ(picture.width, 800);
+    EXPECT_NE(walk.pictures[1].pixels, walk.pictures[0].pixels) << "the photo and the page changed";
+    EXPECT_NE(walk.pictures[2].pixels, walk.pictures[1].pixels) << "back on the first page";
+    testkit::expectGoldenPicture(walk.pictures[1], std::string(GOLDEN_DIR) + "/pilot_record.bmp",
+                                 std::getenv("AIRHOST_GOLDEN_DUMP"));
 }
 
 }  // namespace
