@@ -52,12 +52,16 @@ void LogbookpageScreen::InitMenuCode() {
     }
     multiplayerPage = 0;
     recordLoaded = 0;
+    callsignField_ = itemPart<MenuEdit>(mnu, kCallsignItem, kItemEdit);
+    photoList_ = itemPart<MenuList>(mnu, kPhotoListItem, kItemList);
     refillRoster();
     Show();
 }
 
 void LogbookpageScreen::ExitMenuCode() {
     Save();
+    callsignField_ = nullptr;
+    photoList_ = nullptr;
     MenuScreen::ExitMenuCode();
 }
 
@@ -122,7 +126,7 @@ int LogbookpageScreen::InputEvent(const InputMessage* message) {
 }
 
 void LogbookpageScreen::Save() {
-    MenuEdit* callsign = itemPart<MenuEdit>(mnu, kCallsignItem, kItemEdit);
+    MenuEdit* callsign = callsignField_;
     if (callsign == nullptr) return;
     if (!recordLoaded) {
         // Writing a record that was never read would replace the pilot's file with an empty one.
@@ -132,8 +136,8 @@ void LogbookpageScreen::Save() {
     callsign->GetText(record.callsign, kPilotTextSize);
     record.callsign[kPilotTextSize - 1] = 0;
     record.photo[0] = 0;
-    if (MenuList* photos = itemPart<MenuList>(mnu, kPhotoListItem, kItemList))
-        if (!photos->GetSelectedText(record.photo, kPilotTextSize)) record.photo[0] = 0;
+    if (photoList_ != nullptr && !photoList_->GetSelectedText(record.photo, kPilotTextSize))
+        record.photo[0] = 0;
     record.photo[kPilotTextSize - 1] = 0;
     if (!pilotSaveCurrent(&record)) dbgPrint("Logbookpage: the pilot's record was not written");
 }

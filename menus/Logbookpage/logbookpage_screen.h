@@ -15,6 +15,8 @@ class MsnInterface;
 class ObjInterface;
 class TxtInterface;
 class MmgInterface;
+class MenuEdit;
+class MenuList;
 
 inline constexpr int kLogbookNameSize = 260;
 
@@ -67,6 +69,11 @@ public:
     int recordLoaded = 0;  // the record holds the current pilot's file
 
 private:
+    // The callsign field and the photo list, kept from the opening: when the menus close the screen
+    // its menu is no longer the current one, so its items cannot be asked for by id any more.
+    MenuEdit* callsignField_ = nullptr;
+    MenuList* photoList_ = nullptr;
+
     void setText(int id, const char* text);
     void fillPhotoList();
     void refillRoster();

@@ -93,14 +93,25 @@ TEST(HostDebriefing, ASingleMissionsDebriefingShowsItsPagesAndContinueRecordsThe
 // award screen, which shows the medal and its citation and goes on to the single-mission screen on a
 // key.
 TEST(HostDebriefing, AFlightThatEarnsAMedalReachesTheAwardScreen) {
+    namespace fs = std::filesystem;
     testkit::TempDir game;
     sampleGameWithOwnOptions(game);
-    std::filesystem::remove(game.file("NorthernMedals.ini"));
+    fs::remove(game.file("NorthernMedals.ini"));
     game.write("NorthernMedals.ini",
-               "[Medal001]\r\nName=NorthernWings\r\nAwardImage=MedalWings.bmp\r\nCitation=CiteWings.txt\r\n");
+               "[Medal001]\r\nName=NorthernWings\r\nAwardImage=MedalWings.bmp\r\nCitation=CiteTest.txt\r\n");
+    // The missions linked one by one beside a template of the test's: the generated mission's date
+    // differs from run to run, so the picture's citation names everything else.
+    fs::remove(game.file("Missions"));
+    fs::create_directory(game.file("Missions"));
+    for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(AIRHOST_GAME_DIR) / "Missions"))
+        fs::create_symlink(entry.path(), fs::path(game.file("Missions")) / entry.path().filename());
+    game.write("Missions/CiteTest.txt",
+               "<C\r\n#S\r\n<B\r\nThe #m\r\nis awarded to #P\r\nof the #u\r\n<B\r\nflying a #a from #b\r\n"
+               "against #t\r\n<R\r\n#m\r\n");
     const PilotProfile before = pilot(game);
     Walk walk;
-    walk.wanted = {1000, 1060};
+    // The award's picture well after the menus' fade (it runs on real time).
+    walk.wanted = {1080, 1160};
     Script script = menuwalk::toTheScreen();
     menuwalk::withChoices(script).click(400, 660, 563).click(480, 400, 460);  // accept, Fly
     script.line(kEscape, "key tap ESCAPE")
@@ -108,9 +119,9 @@ TEST(HostDebriefing, AFlightThatEarnsAMedalReachesTheAwardScreen) {
         .to(840, 790, 590)
         .click(960, kContinue[0], kContinue[1])
         .to(980, 790, 590)
-        .line(1020, "key tap A")
-        .click(1100, 140, 563);  // the single-mission screen's Back
-    ASSERT_EQ(runWalk(game, script.text(), 1180, walk), 0);
+        .line(1100, "key tap A")
+        .click(1200, 140, 563);  // the single-mission screen's Back
+    ASSERT_EQ(runWalk(game, script.text(), 1280, walk), 0);
     EXPECT_EQ(logged(walk, "Medalpage: the award of Northern Wings"), 1u);
     EXPECT_EQ(logged(walk, "Medalpage: the citation"), 0u) << "the template was found";
     EXPECT_EQ(logged(walk, "...attempting to open Solosortiepage file..."), 2u) << "the award led back";

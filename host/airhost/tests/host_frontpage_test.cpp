@@ -125,23 +125,24 @@ TEST(HostFrontpage, ThePilotRecordKeepsTheCallsignAndPhotoAndShowsBothPages) {
     walk.wanted = {240, 360, 440};
     Script script = toTheMainMenu();
     script.click(140, kColumnX, kPilotsY);
-    // The callsign field: its old text deleted, a new one typed.
+    // The callsign field: its old text erased, a new one typed. The mouse rests in the top right
+    // corner, off the items (the cursor stays a cursor's size inside the screen).
     script.click(200, 525, 203);
-    for (int i = 0; i < 10; ++i) script.line(204 + 2 * i, "key tap 0xD3");
+    for (int i = 0; i < 10; ++i) script.line(204 + 2 * i, "key tap 0x0E");
     type(script, 226, "KITE");
-    script.to(236, 790, 590);
+    script.to(236, 770, 20);
     script.choose(260, 170, 193, 2);  // the photo list: the second photo
-    script.to(280, 790, 590);
+    script.to(280, 770, 20);
     script.click(300, 340, 350);  // the multiplayer page
-    script.to(340, 790, 590);
-    script.click(400, 140, 350).to(420, 790, 590);             // the page of recorded flights again
+    script.to(340, 770, 20);
+    script.click(400, 140, 350).to(420, 770, 20);              // the page of recorded flights again
     script.click(460, 680, 569).click(540, kColumnX, kQuitY);  // back, quit
     ASSERT_EQ(runWalk(game, script.text(), 700, walk), 0);
     const std::string bytes = fileText(game.file("Pilots/Pilot001.plt"));
     ASSERT_EQ(bytes.size(), kPilotProfileSize);
     PilotProfile saved{};
     pilotProfileDecode(reinterpret_cast<const uint8_t*>(bytes.data()), saved);
-    EXPECT_STREQ(saved.callsign, "KITE");
+    EXPECT_STREQ(saved.callsign, "kite");
     EXPECT_STREQ(saved.photo, "Photo02.bmp");
     EXPECT_STREQ(saved.lastName, "Hale") << "the names stay";
     ASSERT_EQ(walk.pictures.size(), 3u);

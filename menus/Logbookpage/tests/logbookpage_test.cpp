@@ -349,6 +349,8 @@ TEST_F(LogbookpageTest, NamesCallsignAndPhotoAreSavedToThePilotsFile) {
     screen.Notify(9);
     EXPECT_NE(photo.image.find("Tern.bmp"), std::string::npos) << photo.image;
     fields[13].text = "Kite";
+    // The menus close the screen once its menu is no longer the current one: no item answers.
+    mnu.parts.clear();
     screen.ExitMenuCode();
     const PilotProfile saved = readPilot();
     EXPECT_EQ(std::string(saved.callsign), "Kite");
