@@ -77,10 +77,33 @@ Image* makeMedal(int width, int height, int style) {
     return image;
 }
 
+namespace {
+
+// A pixel of a paletted picture whose palette is the 6 x 6 x 6 colour cube.
+void putCube(Image& image, int x, int y, Rgb c) {
+    const auto level = [](float v) {
+        return static_cast<int>(std::lround(std::clamp(v, 0.0f, 255.0f) / 51.0f));
+    };
+    image.pixels()[static_cast<ptrdiff_t>(y) * image.rowPitch() + x] =
+        static_cast<uint8_t>(level(c.r) * 36 + level(c.g) * 6 + level(c.b));
+}
+
+}  // namespace
+
 Image* makePilotPhoto(int width, int height, int style) {
-    Image* image = bmpImageCreate(width, height, 24);
-    if (image == nullptr || !image->isValid()) return image;
     const bool empty = style < 0;
+    // The pilots' photos are paletted, a page of the file system each; the empty frame is 24-bit.
+    Image* image = bmpImageCreate(width, height, empty ? 24 : 8);
+    if (image == nullptr || !image->isValid()) return image;
+    if (!empty) {
+        uint8_t* pal = image->palette();
+        for (int i = 0; i < 216; ++i) {
+            pal[4 * i] = static_cast<uint8_t>(i % 6 * 51);
+            pal[4 * i + 1] = static_cast<uint8_t>(i / 6 % 6 * 51);
+            pal[4 * i + 2] = static_cast<uint8_t>(i / 36 * 51);
+            pal[4 * i + 3] = 0;
+        }
+    }
     const PhotoStyle& s = kPhotos[empty ? 0 : style % 3];
     const float cx = width * 0.5f, headY = height * 0.4f, headR = width * 0.2f;
     for (int y = 0; y < height; ++y)
@@ -101,9 +124,13 @@ Image* makePilotPhoto(int width, int height, int style) {
             } else if (shoulders) {
                 c = s.kit;
             }
-            if (x < 3 || y < 3 || x >= width - 3 || y >= height - 3)
+            const int edge = width >= 100 ? 3 : 1;
+            if (x < edge || y < edge || x >= width - edge || y >= height - edge)
                 c = Rgb{230, 225, 210};  // the print's edge
-            put24(*image, x, y, c);
+            if (empty)
+                put24(*image, x, y, c);
+            else
+                putCube(*image, x, y, c);
         }
     return image;
 }
@@ -143,7 +170,7 @@ bool writeAwardArt(const std::string& folder, std::string& error) {
     std::error_code ignored;
     std::filesystem::create_directories(folder + "/Pilots", ignored);
     for (int i = 0; i < 3; ++i)
-        if (!art::writeArtImage(makePilotPhoto(kPhotoWidth, kPhotoHeight, i),
+        if (!art::writeArtImage(makePilotPhoto(kPilotPhotoWidth, kPilotPhotoHeight, i),
                                 folder + "/Pilots/" + kPhotos[i].file, error))
             return false;
     return true;

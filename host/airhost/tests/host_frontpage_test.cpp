@@ -3,6 +3,8 @@
 // back (the network layer unloaded and the instant-action module loaded again), a new pilot made
 // through the new-pilot popup, a pilot folder without pilot files repaired, and the pilot record's
 // callsign, photo and pages.
+#include <cstring>
+
 #include "host/airhost/tests/menu_walk.h"
 #include "support/pilot_profile.h"
 
@@ -121,6 +123,22 @@ TEST(HostFrontpage, ANewPilotIsMadeThroughThePopup) {
 TEST(HostFrontpage, ThePilotRecordKeepsTheCallsignAndPhotoAndShowsBothPages) {
     testkit::TempDir game;
     sampleGameWithOwnOptions(game);
+    // A pilot of the test's own (other runs may have flown the sample's pilot).
+    PilotProfile pilot{};
+    std::strcpy(pilot.lastName, "Hale");
+    std::strcpy(pilot.firstName, "Robin");
+    std::strcpy(pilot.callsign, "Kestrel");
+    std::strcpy(pilot.service, "Northern Air Arm");
+    pilot.totalScore = 1450;
+    pilot.statistics = PilotStatistics{1450, 12, 9, 1, 0, 3, 20, 5, 4, 2, 3, 6, 0, "Swift"};
+    pilot.multiplayer = PilotStatistics{200, 5, 2, 0, 0, 0, 40, 0, 7, 0, 4, 0, 1, "Swift"};
+    std::string bytes(kPilotProfileSize, '\0');
+    pilotProfileEncode(pilot, reinterpret_cast<uint8_t*>(bytes.data()));
+    game.write("Pilots/Pilot001.plt", bytes);
+    game.write(
+        "Pilots/Pilots.ini",
+        "[CurrentPilot]\r\nPilotID=1\r\n[Pilot001]\r\nDisplayName=Robin Hale\r\nFilename=Pilot001.plt\r\n"
+        "PilotID=1\r\n");
     Walk walk;
     walk.wanted = {240, 360, 440};
     Script script = toTheMainMenu();
@@ -138,13 +156,14 @@ TEST(HostFrontpage, ThePilotRecordKeepsTheCallsignAndPhotoAndShowsBothPages) {
     script.click(400, 140, 350).to(420, 770, 20);              // the page of recorded flights again
     script.click(460, 680, 569).click(540, kColumnX, kQuitY);  // back, quit
     ASSERT_EQ(runWalk(game, script.text(), 700, walk), 0);
-    const std::string bytes = fileText(game.file("Pilots/Pilot001.plt"));
+    bytes = fileText(game.file("Pilots/Pilot001.plt"));
     ASSERT_EQ(bytes.size(), kPilotProfileSize);
     PilotProfile saved{};
     pilotProfileDecode(reinterpret_cast<const uint8_t*>(bytes.data()), saved);
     EXPECT_STREQ(saved.callsign, "kite");
     EXPECT_STREQ(saved.photo, "Photo02.bmp");
     EXPECT_STREQ(saved.lastName, "Hale") << "the names stay";
+    EXPECT_EQ(saved.statistics.airKills, 4) << "the record stays";
     ASSERT_EQ(walk.pictures.size(), 3u);
     for (const testkit::Picture& picture : walk.pictures) ASSERT_EQ(picture.width, 800);
     EXPECT_NE(walk.pictures[1].pixels, walk.pictures[0].pixels) << "the photo and the page changed";

@@ -12,8 +12,8 @@
 
 namespace {
 
-// The medals and photos read back at their sizes, 24-bit, every one different from the others (a
-// colouring that repeats would show two pilots with one face).
+// The medals and photos read back at their sizes (the pilots' photos paletted and small), every one different
+// from the others (a colouring that repeats would show two pilots with one face).
 TEST(AwardArtTest, WrittenFilesReadBackDistinct) {
     testkit::CountingMem mem;
     testkit::TempDir dir;
@@ -28,11 +28,13 @@ TEST(AwardArtTest, WrittenFilesReadBackDistinct) {
         Image* image = bmpImageDecode({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()});
         ASSERT_NE(image, nullptr);
         ASSERT_EQ(image->isValid(), 1);
-        EXPECT_EQ(image->bitsPerPixel(), 24);
         const bool medal = name.rfind("Medal", 0) == 0;
+        const bool pilot = name.rfind("Pilots/", 0) == 0;
+        EXPECT_EQ(image->bitsPerPixel(), pilot ? 8 : 24);
+        if (pilot) EXPECT_LE(bytes.size(), 4096u) << "a page of the file system";
         const int frame = name == "PhotoFrame.bmp" ? 8 : 0;
-        EXPECT_EQ(image->width(), medal ? kMedalWidth : kPhotoWidth + frame);
-        EXPECT_EQ(image->height(), medal ? kMedalHeight : kPhotoHeight + frame);
+        EXPECT_EQ(image->width(), medal ? kMedalWidth : pilot ? kPilotPhotoWidth : kPhotoWidth + frame);
+        EXPECT_EQ(image->height(), medal ? kMedalHeight : pilot ? kPilotPhotoHeight : kPhotoHeight + frame);
         image->release();
     }
     EXPECT_EQ(contents.size(), awardArtFileNames().size());
