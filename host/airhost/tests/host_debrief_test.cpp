@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -108,7 +109,20 @@ TEST(HostDebriefing, AFlightThatEarnsAMedalReachesTheAwardScreen) {
     game.write("Missions/CiteTest.txt",
                "<C\r\n#S\r\n<B\r\nThe #m\r\nis awarded to #P\r\nof the #u\r\n<B\r\nflying a #a from #b\r\n"
                "against #t\r\n<R\r\n#m\r\n");
-    const PilotProfile before = pilot(game);
+    // A new pilot of the test's own (other runs may have flown the sample's pilot and won its medals).
+    PilotProfile fresh{};
+    std::strcpy(fresh.lastName, "Hale");
+    std::strcpy(fresh.firstName, "Robin");
+    std::strcpy(fresh.callsign, "Kestrel");
+    std::strcpy(fresh.service, "Northern Air Arm");
+    std::strcpy(fresh.services[0].serviceName, "Northern Air Arm");
+    std::string bytes(kPilotProfileSize, '\0');
+    pilotProfileEncode(fresh, reinterpret_cast<uint8_t*>(bytes.data()));
+    game.write("Pilots/Pilot001.plt", bytes);
+    game.write(
+        "Pilots/Pilots.ini",
+        "[CurrentPilot]\r\nPilotID=1\r\n[Pilot001]\r\nDisplayName=Robin Hale\r\nFilename=Pilot001.plt\r\n"
+        "PilotID=1\r\n");
     Walk walk;
     // The award's picture well after the menus' fade (it runs on real time).
     walk.wanted = {1080, 1160};
@@ -128,7 +142,7 @@ TEST(HostDebriefing, AFlightThatEarnsAMedalReachesTheAwardScreen) {
     expectGolden(walk, 0, "award.bmp");
     ASSERT_EQ(walk.pictures[1].width, 800);
     EXPECT_NE(walk.pictures[1].pixels, walk.pictures[0].pixels) << "the award screen was left";
-    EXPECT_EQ(pilot(game).statistics.flights, before.statistics.flights + 1) << "the flight recorded once";
+    EXPECT_EQ(pilot(game).statistics.flights, 1) << "the flight recorded once";
 }
 
 // The instant action of the test: the sample's enemy pair, and the player alone within reach of a
