@@ -375,10 +375,6 @@ FormationSlot* RecordingMsn::msnGetFormationSlot(int32_t, int32_t member) {
     return &formationSlots[static_cast<size_t>(member)];
 }
 
-void RecordingMsn::msnGetFlightMemberName(int32_t, int32_t, char*, int32_t) {
-    note("msnGetFlightMemberName");
-}
-
 namespace {
 
 // Copies a name the test set into a caller's buffer; 0 and the buffer untouched when none.
@@ -391,6 +387,11 @@ int answerName(const std::map<Key, std::string>& names, const Key& key, char* bu
 }
 
 }  // namespace
+
+void RecordingMsn::msnGetFlightMemberName(int32_t flight, int32_t member, char* buffer, int32_t size) {
+    note("msnGetFlightMemberName");
+    answerName(memberNames, std::make_pair(flight, member), buffer, size);
+}
 
 void RecordingMsn::msnGetObjectShortName(ObjectHandle handle, char* buffer, int32_t size) {
     note("msnGetObjectShortName");
@@ -437,11 +438,13 @@ void RecordingMsn::msnGetTheaterName(char*, int32_t) { note("msnGetTheaterName")
 
 void RecordingMsn::msnGetTargetAreaName(int32_t area, char* buffer, int32_t size, int32_t ownName) {
     note("msnGetTargetAreaName");
-    auto it = areaNames.find({area, ownName});
-    if (it != areaNames.end() && buffer != nullptr && size > 0) strCopy(buffer, it->second.c_str(), size);
+    answerName(areaNames, std::make_pair(area, ownName), buffer, size);
 }
 
-void RecordingMsn::msnGetTargetAreaNationName(int32_t, char*, int32_t) { note("msnGetTargetAreaNationName"); }
+void RecordingMsn::msnGetTargetAreaNationName(int32_t area, char* buffer, int32_t size) {
+    note("msnGetTargetAreaNationName");
+    answerName(areaNationNames, area, buffer, size);
+}
 
 void RecordingMsn::msnGetTargetAreaNameAt(const double*, char* buffer, int32_t size, int32_t) {
     note("msnGetTargetAreaNameAt");

@@ -271,9 +271,12 @@ public:
     std::map<ObjectHandle, std::string> objectTypeNames;
     std::map<ObjectHandle, int32_t> objectTypeIndices;
     std::map<std::pair<int32_t, int32_t>, std::string> memberShortNames;  // (flight, member)
-    std::string areaNameAt;  // msnGetTargetAreaNameAt when not empty
-    // msnGetTargetAreaName by (area, own name); the buffer untouched for others.
+    std::map<std::pair<int32_t, int32_t>, std::string> memberNames;       // (flight, member)
+    // msnGetTargetAreaName by (area, ownName) and msnGetTargetAreaNationName by area (the buffer
+    // untouched for others).
     std::map<std::pair<int32_t, int32_t>, std::string> areaNames;
+    std::map<int32_t, std::string> areaNationNames;
+    std::string areaNameAt;      // msnGetTargetAreaNameAt when not empty
     IniFile* modeIni = nullptr;  // msnGetModeIni
     // Target areas by index: msnGetTargetAreaCount, msnGetTargetAreaPosition, msnGetTargetAreaAlignment
     // and msnFindNearestTargetArea (the nearest whose alignment meets the mask, -1 when none) answer

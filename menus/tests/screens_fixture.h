@@ -28,11 +28,13 @@ constexpr int kHeight = 240;
 
 class ScreensTest;
 
-// A text area that passes every call on and notes the rows it is scrolled to.
+// A text area that passes every call on and notes the rows it is scrolled to and the texts written at
+// a place ("text @x,y fflags").
 class ScrollNotingArea final : public MenuTextArea {
 public:
     MenuTextArea* real = nullptr;
     std::vector<int> scrolls;
+    std::vector<std::string> placed;
 
     int GetInterface(int kind, void** out) override { return real->GetInterface(kind, out); }
     int IsActive() override { return real->IsActive(); }
@@ -48,7 +50,11 @@ public:
         real->AddColouredText(text, flags, rgb);
     }
     void AddText(const char* text, int flags) override { real->AddText(text, flags); }
-    void AddTextAt(const char* text, int x, int y, int flags) override { real->AddTextAt(text, x, y, flags); }
+    void AddTextAt(const char* text, int x, int y, int flags) override {
+        placed.push_back(std::string(text) + " @" + std::to_string(x) + "," + std::to_string(y) + " f" +
+                         std::to_string(flags));
+        real->AddTextAt(text, x, y, flags);
+    }
     void NewLine() override { real->NewLine(); }
     void LoadTextFile(const char* name) override { real->LoadTextFile(name); }
     void ScrollToRow(int row) override {

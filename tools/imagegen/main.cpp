@@ -1,8 +1,9 @@
 // airhost_imagegen FOLDER: writes the sample game's front-end, menu, scene, radar, head-up display,
-// particle and map pictures into the folder.
+// particle, map, medal and pilot photo pictures into the folder.
 #include <string>
 
 #include "tools/common/generator_main.h"
+#include "tools/imagegen/award_art.h"
 #include "tools/imagegen/effect_art.h"
 #include "tools/imagegen/item_art.h"
 #include "tools/imagegen/map_art.h"
@@ -17,6 +18,6 @@ int main(int argc, char** argv) {
         return writeSampleArt(folder, error) && writeSceneArt(folder, error) && writeMenuArt(folder, error) &&
                writeItemArt(folder, error) && writeRadarArt(folder, error) && writeHudArt(folder, error) &&
                writeWarningArt(folder, error) && writeEffectArt(folder, error) &&
-               writeScreenArt(folder, error) && writeMapArt(folder, error);
+               writeScreenArt(folder, error) && writeMapArt(folder, error) && writeAwardArt(folder, error);
     });
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -87,6 +88,61 @@ TEST(HostDebriefing, ASingleMissionsDebriefingShowsItsPagesAndContinueRecordsThe
     EXPECT_STREQ(after.statistics.lastAircraft, "Swift");
     EXPECT_GT(after.statistics.flightMinutes * 60 + after.statistics.flightSeconds,
               before.statistics.flightMinutes * 60 + before.statistics.flightSeconds);
+}
+
+// A first flight earns the Northern wings whatever its outcome: the debriefing's continue leads to the
+// award screen, which shows the medal and its citation and goes on to the single-mission screen on a
+// key.
+TEST(HostDebriefing, AFlightThatEarnsAMedalReachesTheAwardScreen) {
+    namespace fs = std::filesystem;
+    testkit::TempDir game;
+    sampleGameWithOwnOptions(game);
+    fs::remove(game.file("NorthernMedals.ini"));
+    game.write("NorthernMedals.ini",
+               "[Medal001]\r\nName=NorthernWings\r\nAwardImage=MedalWings.bmp\r\nCitation=CiteTest.txt\r\n");
+    // The missions linked one by one beside a template of the test's: the generated mission's date
+    // differs from run to run, so the picture's citation names everything else.
+    fs::remove(game.file("Missions"));
+    fs::create_directory(game.file("Missions"));
+    for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(AIRHOST_GAME_DIR) / "Missions"))
+        fs::create_symlink(entry.path(), fs::path(game.file("Missions")) / entry.path().filename());
+    game.write("Missions/CiteTest.txt",
+               "<C\r\n#S\r\n<B\r\nThe #m\r\nis awarded to #P\r\nof the #u\r\n<B\r\nflying a #a from #b\r\n"
+               "against #t\r\n<R\r\n#m\r\n");
+    // A new pilot of the test's own (other runs may have flown the sample's pilot and won its medals).
+    PilotProfile fresh{};
+    std::strcpy(fresh.lastName, "Hale");
+    std::strcpy(fresh.firstName, "Robin");
+    std::strcpy(fresh.callsign, "Kestrel");
+    std::strcpy(fresh.service, "Northern Air Arm");
+    std::strcpy(fresh.services[0].serviceName, "Northern Air Arm");
+    std::string bytes(kPilotProfileSize, '\0');
+    pilotProfileEncode(fresh, reinterpret_cast<uint8_t*>(bytes.data()));
+    game.write("Pilots/Pilot001.plt", bytes);
+    game.write(
+        "Pilots/Pilots.ini",
+        "[CurrentPilot]\r\nPilotID=1\r\n[Pilot001]\r\nDisplayName=Robin Hale\r\nFilename=Pilot001.plt\r\n"
+        "PilotID=1\r\n");
+    Walk walk;
+    // The award's picture well after the menus' fade (it runs on real time).
+    walk.wanted = {1080, 1160};
+    Script script = menuwalk::toTheScreen();
+    menuwalk::withChoices(script).click(400, 660, 563).click(480, 400, 460);  // accept, Fly
+    script.line(kEscape, "key tap ESCAPE")
+        .recentre()
+        .to(840, 790, 590)
+        .click(960, kContinue[0], kContinue[1])
+        .to(980, 790, 590)
+        .line(1100, "key tap A")
+        .click(1200, 140, 563);  // the single-mission screen's Back
+    ASSERT_EQ(runWalk(game, script.text(), 1280, walk), 0);
+    EXPECT_EQ(logged(walk, "Medalpage: the award of Northern Wings"), 1u);
+    EXPECT_EQ(logged(walk, "Medalpage: the citation"), 0u) << "the template was found";
+    EXPECT_EQ(logged(walk, "...attempting to open Solosortiepage file..."), 2u) << "the award led back";
+    expectGolden(walk, 0, "award.bmp");
+    ASSERT_EQ(walk.pictures[1].width, 800);
+    EXPECT_NE(walk.pictures[1].pixels, walk.pictures[0].pixels) << "the award screen was left";
+    EXPECT_EQ(pilot(game).statistics.flights, 1) << "the flight recorded once";
 }
 
 // The instant action of the test: the sample's enemy pair, and the player alone within reach of a

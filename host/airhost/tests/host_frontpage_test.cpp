@@ -1,8 +1,12 @@
 // The sample game's main menu (menu code Frontpage) in the host program, headless, driven by input
 // scripts: its picture, quit, instant action flown at once, the campaign and multiplayer pages and
 // back (the network layer unloaded and the instant-action module loaded again), a new pilot made
-// through the new-pilot popup, and a pilot folder without pilot files repaired.
+// through the new-pilot popup, a pilot folder without pilot files repaired, and the pilot record's
+// callsign, photo and pages.
+#include <cstring>
+
 #include "host/airhost/tests/menu_walk.h"
+#include "support/pilot_profile.h"
 
 namespace {
 
@@ -105,7 +109,7 @@ TEST(HostFrontpage, ANewPilotIsMadeThroughThePopup) {
     type(script, 334, "HERON");
     script
         .click(360, 320, 408)  // create
-        .click(420, 400, 509)  // back
+        .click(420, 680, 569)  // back
         .click(500, kColumnX, kQuitY);
     ASSERT_EQ(runWalk(game, script.text(), 800, walk), 0);
     const std::string pilots = fileText(game.file("Pilots/Pilots.ini"));
@@ -114,6 +118,58 @@ TEST(HostFrontpage, ANewPilotIsMadeThroughThePopup) {
     EXPECT_NE(pilots.find("[CurrentPilot]\r\nPilotID=2"), std::string::npos) << pilots;
     EXPECT_TRUE(fs::exists(game.file("Pilots/Pilot002.plt")));
     ASSERT_EQ(walk.pictures[0].width, 800);
+}
+
+TEST(HostFrontpage, ThePilotRecordKeepsTheCallsignAndPhotoAndShowsBothPages) {
+    testkit::TempDir game;
+    sampleGameWithOwnOptions(game);
+    // A pilot of the test's own (other runs may have flown the sample's pilot).
+    PilotProfile pilot{};
+    std::strcpy(pilot.lastName, "Hale");
+    std::strcpy(pilot.firstName, "Robin");
+    std::strcpy(pilot.callsign, "Kestrel");
+    std::strcpy(pilot.service, "Northern Air Arm");
+    pilot.totalScore = 1450;
+    pilot.statistics = PilotStatistics{1450, 12, 9, 1, 0, 3, 20, 5, 4, 2, 3, 6, 0, "Swift"};
+    pilot.multiplayer = PilotStatistics{200, 5, 2, 0, 0, 0, 40, 0, 7, 0, 4, 0, 1, "Swift"};
+    std::string bytes(kPilotProfileSize, '\0');
+    pilotProfileEncode(pilot, reinterpret_cast<uint8_t*>(bytes.data()));
+    game.write("Pilots/Pilot001.plt", bytes);
+    game.write(
+        "Pilots/Pilots.ini",
+        "[CurrentPilot]\r\nPilotID=1\r\n[Pilot001]\r\nDisplayName=Robin Hale\r\nFilename=Pilot001.plt\r\n"
+        "PilotID=1\r\n");
+    Walk walk;
+    walk.wanted = {240, 360, 440};
+    Script script = toTheMainMenu();
+    script.click(140, kColumnX, kPilotsY);
+    // The callsign field: its old text erased, a new one typed. The mouse rests in the top right
+    // corner, off the items (the cursor stays a cursor's size inside the screen).
+    script.click(200, 525, 203);
+    for (int i = 0; i < 10; ++i) script.line(204 + 2 * i, "key tap 0x0E");
+    type(script, 226, "KITE");
+    script.to(236, 770, 20);
+    script.choose(260, 170, 193, 2);  // the photo list: the second photo
+    script.to(280, 770, 20);
+    script.click(300, 340, 350);  // the multiplayer page
+    script.to(340, 770, 20);
+    script.click(400, 140, 350).to(420, 770, 20);              // the page of recorded flights again
+    script.click(460, 680, 569).click(540, kColumnX, kQuitY);  // back, quit
+    ASSERT_EQ(runWalk(game, script.text(), 700, walk), 0);
+    bytes = fileText(game.file("Pilots/Pilot001.plt"));
+    ASSERT_EQ(bytes.size(), kPilotProfileSize);
+    PilotProfile saved{};
+    pilotProfileDecode(reinterpret_cast<const uint8_t*>(bytes.data()), saved);
+    EXPECT_STREQ(saved.callsign, "kite");
+    EXPECT_STREQ(saved.photo, "Photo02.bmp");
+    EXPECT_STREQ(saved.lastName, "Hale") << "the names stay";
+    EXPECT_EQ(saved.statistics.airKills, 4) << "the record stays";
+    ASSERT_EQ(walk.pictures.size(), 3u);
+    for (const testkit::Picture& picture : walk.pictures) ASSERT_EQ(picture.width, 800);
+    EXPECT_NE(walk.pictures[1].pixels, walk.pictures[0].pixels) << "the photo and the page changed";
+    EXPECT_NE(walk.pictures[2].pixels, walk.pictures[1].pixels) << "back on the first page";
+    testkit::expectGoldenPicture(walk.pictures[1], std::string(GOLDEN_DIR) + "/pilot_record.bmp",
+                                 std::getenv("AIRHOST_GOLDEN_DUMP"));
 }
 
 }  // namespace
