@@ -145,14 +145,6 @@ void DebriefScreen::hidePage(int32_t button) {
         firstPage = button + 1;
 }
 
-int DebriefScreen::clickedItem(const InputMessage* message) {
-    if (mnu == nullptr || message == nullptr) return 0;
-    const bool down = (message->state & kControlLowBitsMask) != 0;
-    if (message->type == kControlMouseButton && !down && message->code == 0) return mnu->mnuGetClickedItem();
-    if (message->type == kControlKey && down && message->code == kEscapeKey) return 1;
-    return 0;
-}
-
 void DebriefScreen::formatFlownTime(float seconds, char* out, int32_t size) const {
     if (out == nullptr || size <= 0) return;
     out[0] = 0;

@@ -131,9 +131,6 @@ protected:
     int32_t playerFlight() const;
     // The player's own member result, null without a status block.
     const struct PilotResultEntry* playerResult() const;
-    // The item a message clicks: a release of mouse button 0 gives the clicked item, a press of
-    // Escape item 1; 0 for none.
-    int clickedItem(const InputMessage* message);
     // A time of whole seconds (a value that is not a number or out of range counts 0) in the text
     // manager's style 4.
     void formatFlownTime(float seconds, char* out, int32_t size) const;
