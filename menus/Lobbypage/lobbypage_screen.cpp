@@ -255,8 +255,8 @@ void LobbypageScreen::refreshList() {
             sessionList_->SetRowCell(listed, 1, players, 2, 1);
             sessionList_->SetRowCell(
                 listed, 2, text(s.gameType == 1 ? "TXT_MENU_TYPE_MISSION" : "TXT_MENU_TYPE_DOGFIGHT"), 2, 1);
-            dbgPrint("Lobbypage: session %s %s %s", s.name.c_str(), players,
-                     s.gameType == 1 ? "mission" : "dogfight");
+            dbgPrint("Lobbypage: session %s %s %s at %s", s.name.c_str(), players,
+                     s.gameType == 1 ? "mission" : "dogfight", s.hostAddress.c_str());
             ++listed;
         }
     }
