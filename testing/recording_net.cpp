@@ -78,7 +78,7 @@ int RecordingNet::netHostSession(const SessionInfo* desc) {
 }
 int RecordingNet::netJoinSession(const SessionInfo* desc) {
     note("netJoinSession " + textOf(desc != nullptr ? desc->name : nullptr));
-    return 0;
+    return joinAnswer;
 }
 void RecordingNet::netCloseSessionAlias() {
     note("netCloseSessionAlias");
@@ -88,7 +88,7 @@ int RecordingNet::netGetSessionDesc(SessionInfo* out) {
     if (out != nullptr) std::memset(out, 0, sizeof *out);
     return 0;
 }
-int32_t RecordingNet::netGetJoinResult() { return kJoinOk; }
+int32_t RecordingNet::netGetJoinResult() { return joinResult; }
 void RecordingNet::netSetSessionData(int32_t size, const void* data) {
     note("netSetSessionData " + num(size));
     sessionData.assign(static_cast<size_t>(size > 0 ? size : 0), 0);

@@ -145,6 +145,9 @@ public:
     std::vector<std::string> sameFiles;
     std::map<std::string, std::string> hostFiles;
     int gameStateAfterAsks = -1;
+    // netJoinSession's answer and netGetJoinResult's.
+    int joinAnswer = 0;
+    int32_t joinResult = kJoinOk;
     int gameStateAsks = 0;
 
 private:

@@ -97,6 +97,9 @@ public:
 
     void refreshList();
     void clearList();
+    // Joins the selected session (item 3): a failure shows the join result's box, unless the
+    // password prompt was cancelled, and clears the list.
+    void join();
     // Shows session row r on the status line; 1 when it can be joined.
     int showSession(int32_t row);
 
@@ -106,7 +109,6 @@ private:
     void storeChoices();
     void setColor(int index);
     void sendChat();
-    void join();
     int tryJoin();
     void failJoin();
     const char* text(const char* key);

@@ -110,4 +110,56 @@ TEST(AirhostNetworkLobby, AliceHostsADogfightFromTheLobbyBobJoinsAndFliesOnceAli
     EXPECT_EQ(contents((aliceGame / "Options.ini").string()).find("Password"), std::string::npos);
 }
 
+// Alice hosts her dogfight on the dogfight-only terrain that Bob's copy of the game lacks: Bob joins,
+// sees that the map is not installed, and his fly stays disabled while Alice flies.
+TEST(AirhostNetworkLobby, AClientWithoutTheHostsMapSeesTheWarningAndCannotFly) {
+    testkit::TempDir dir;
+    const fs::path aliceGame = fs::path(dir.path()) / "alice";
+    const fs::path bobGame = fs::path(dir.path()) / "bob";
+    makeGame(aliceGame, 0);
+    makeGame(bobGame, 0);
+    std::string options = contents((aliceGame / "Options.ini").string());
+    const std::string map = "[DogfightHost]";
+    const size_t section = options.find(map);
+    const size_t key = options.find("MissionMap=Selkie", section);
+    ASSERT_NE(key, std::string::npos);
+    options.replace(key, std::string("MissionMap=Selkie").size(), "MissionMap=Gannet");
+    std::ofstream(aliceGame / "Options.ini", std::ios::binary) << options;
+    fs::remove_all(bobGame / "Terrain" / "Gannet");
+    const std::string aliceLog = dir.file("alice.log");
+    const std::string bobLog = dir.file("bob.log");
+    menuwalk::Script alice;
+    alice.line(45, "key tap SPACE").click(110, 660, 278).wait(aliceLog, "Lobbypage: list refreshed (1)");
+    alice.clickAfter(10, 300, 566)
+        .clickAfter(30, 310, 440)
+        .wait(bobLog, "Meleepage: warning TXT_MENU_MAP_NOT_INSTALLED")
+        .clickAfter(20, 690, 566)
+        .wait(aliceLog, kFlying)
+        .wait(bobLog, "Netmelee MissionControl DLL Deinit")
+        .after(1, "close");
+    menuwalk::Script bob;
+    bob.line(45, "key tap SPACE").click(110, 660, 278).wait(aliceLog, "Meleepage: fly enabled");
+    bob.clickAfter(10, 700, 220)
+        .wait(bobLog, "Lobbypage: list refreshed (2)")
+        .clickAfter(10, 150, 204)
+        .clickAfter(10, 500, 566)
+        .wait(aliceLog, kFlying)
+        .clickAfter(60, 690, 566)  // fly: disabled, nothing happens
+        .after(30, "close");
+    dir.write("alice.txt", alice.text());
+    dir.write("bob.txt", bob.text());
+    auto args = [&](const fs::path& game, const char* script) {
+        return std::vector<std::string>{"--game",         game.string(), "--input",
+                                        dir.file(script), "--seconds",   "240"};
+    };
+    Process a = launch(dir, "alice", args(aliceGame, "alice.txt"), {"AIRHOST_SCRIPT_WAIT_SECONDS=90"});
+    Process b = launch(dir, "bob", args(bobGame, "bob.txt"), {"AIRHOST_SCRIPT_WAIT_SECONDS=90"});
+    EXPECT_EQ(exitCode(b), 0) << contents(b.errors) << tail(bobLog);
+    EXPECT_EQ(exitCode(a), 0) << contents(a.errors) << tail(aliceLog);
+    EXPECT_TRUE(has(bobLog, "Meleepage: fly disabled")) << tail(bobLog);
+    EXPECT_FALSE(has(bobLog, "Meleepage: fly enabled")) << tail(bobLog);
+    EXPECT_FALSE(has(bobLog, "Meleepage: flying")) << tail(bobLog);
+    EXPECT_TRUE(has(aliceLog, "Meleepage: flying")) << tail(aliceLog);
+}
+
 }  // namespace
