@@ -35,6 +35,10 @@ constexpr Rgb kColors[kPlayerColors] = {
     {0.4f, 0.0f, 1.0f},  {1.0f, 0.77f, 0.0f},  {1.0f, 0.8f, 0.6f},  {0.8f, 0.03f, 0.38f},
     {1.0f, 0.72f, 1.0f}, {0.56f, 0.86f, 0.0f}, {1.0f, 0.6f, 0.4f},  {0.25f, 0.87f, 0.81f}};
 
+// Equal without regard to case; two empty texts are equal too (a host on the local network has no
+// address text, and a module may have no version text).
+bool sameText(const char* a, const char* b) { return (a[0] == 0 && b[0] == 0) || strEqual(a, b, 0); }
+
 int clampInt(int32_t value, int low, int high) { return value < low ? low : value > high ? high : value; }
 
 std::mutex& sessionLock() {
@@ -61,7 +65,7 @@ void LobbypageScreen::collect(const SessionInfo* session) {
     const char* address = session->hostAddress != nullptr ? session->hostAddress : "";
     std::lock_guard<std::mutex> guard(sessionLock());
     for (const CollectedSession& s : sessions())
-        if (strEqual(s.name.c_str(), name, 0) && strEqual(s.hostAddress.c_str(), address, 0)) return;
+        if (sameText(s.name.c_str(), name) && sameText(s.hostAddress.c_str(), address)) return;
     CollectedSession s;
     s.version = session->version != nullptr ? session->version : "";
     s.name = name;
@@ -201,7 +205,7 @@ int LobbypageScreen::showSession(int32_t row) {
     char line[kNameSize];
     int joinable = 0;
     // The session's name and version come from a peer: they are only ever arguments.
-    if (!strEqual(version, s.version.c_str(), 0))
+    if (!sameText(version, s.version.c_str()))
         formatChecked(line, sizeof line, text("TXT_MENU_WRONG_VERSION"), "ss", s.name.c_str(),
                       s.version.c_str());
     else if (s.currentPlayers >= s.maxPlayers)

@@ -89,9 +89,10 @@ TEST_F(LobbyScreensTest, ASessionAnsweringTwiceIsCollectedOnceAndNoPeerPointerIs
     };
     LobbypageScreen::sessions().clear();
     const SessionInfo answers[] = {session("Dusk Patrol", "10.0.0.5"), session("dusk patrol", "10.0.0.5"),
-                                   session("Dusk Patrol", "10.0.0.9"), session("Dawn Patrol", "10.0.0.5")};
+                                   session("Dusk Patrol", "10.0.0.9"), session("Dawn Patrol", "10.0.0.5"),
+                                   session("Dawn Patrol", ""),         session("Dawn Patrol", "")};
     for (const SessionInfo& s : answers) LobbypageScreen::collect(&s);
-    ASSERT_EQ(LobbypageScreen::sessions().size(), 3u);
+    ASSERT_EQ(LobbypageScreen::sessions().size(), 4u);  // the last two: one session without an address
     EXPECT_EQ(LobbypageScreen::sessions()[1].hostAddress, "10.0.0.9");
     EXPECT_EQ(LobbypageScreen::sessions()[2].name, "Dawn Patrol");
     LobbypageScreen::sessions().clear();
