@@ -1,5 +1,6 @@
 #include "menus/netsetup/net_setup_checks.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -127,9 +128,12 @@ void aircraftListPickerFill(MenuList* item, int32_t year, List& values, int32_t 
             formatChecked(text, sizeof text, "*%s*", "s", r.shortName);
         else
             strCopy(text, r.fullName, sizeof text);
-        size_t at = 0;
-        while (at < texts.size() && !greaterText(texts[at], text)) ++at;
-        texts.insert(texts.begin() + static_cast<std::ptrdiff_t>(at), text);
+        // Before the first text that is greater: equal texts keep their order.
+        const auto place =
+            std::upper_bound(texts.begin(), texts.end(), std::string(text),
+                             [](const std::string& a, const std::string& b) { return greaterText(b, a); });
+        const size_t at = static_cast<size_t>(place - texts.begin());
+        texts.insert(place, text);
         indices.insert(indices.begin() + static_cast<std::ptrdiff_t>(at), type);
     }
     for (size_t i = 0; i < texts.size(); ++i) {
