@@ -17,6 +17,7 @@
 #include "testing/list_field.h"
 #include "testing/recording_mnu.h"
 #include "testing/recording_net.h"
+#include "testing/scripted_clk.h"
 #include "testing/table_txt.h"
 
 namespace {
@@ -71,6 +72,39 @@ TEST_F(LobbyScreensTest, TheStoredColourIsLimitedToTheSixteenColours) {
         EXPECT_TRUE(called("netEnterLobby"));
         screen.ExitMenuCode();
     }
+}
+
+TEST_F(LobbyScreensTest, TheListRefreshesOnceAfterTheStartDelayAndInputRestartsTheCountdown) {
+    IniFile menu(core.dir.file("Lobby.ini").c_str(), 1, 1, 4096);
+    menu.iniSetInt("SessionListData", "RefreshRate", 5000);
+    menu.iniSetInt("SessionListData", "StartDelay", 1000);
+    mnu.menuIni = &menu;
+    testkit::ScriptedClk clk;
+    clk.frameTimes = {0.3f};
+    clk.clkTick();
+    LobbypageScreen screen;
+    screen.txt = &txt;
+    screen.net = &net;
+    screen.clk = &clk;
+    screen.options = options;
+    screen.InitMenuCode();
+    screen.Update();
+    screen.Update();
+    screen.Update();  // 900 ms without input
+    InputMessage key{};
+    key.type = kControlKey;
+    screen.InputEvent(&key);                       // back at the refresh rate
+    for (int i = 0; i < 16; ++i) screen.Update();  // 4800 ms
+    EXPECT_EQ(net.countOf("netEnumSessions"), 0);
+    screen.Update();
+    screen.Update();  // past 5000 ms: the one refresh
+    EXPECT_EQ(net.countOf("netEnumSessions"), 1);
+    for (int i = 0; i < 40; ++i) screen.Update();
+    EXPECT_EQ(net.countOf("netEnumSessions"), 1);  // later refreshes come from the items only
+    screen.Notify(LobbypageScreen::kRefreshItem);
+    EXPECT_EQ(net.countOf("netEnumSessions"), 2);
+    screen.ExitMenuCode();
+    mnu.menuIni = nullptr;
 }
 
 TEST_F(LobbyScreensTest, ASessionAnsweringTwiceIsCollectedOnceAndNoPeerPointerIsKept) {
