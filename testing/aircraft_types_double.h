@@ -40,6 +40,7 @@ public:
 
     std::vector<Type> types;
     std::vector<int32_t> marked;  // markTypeUsed, in order
+    std::vector<std::string> reloads;
 
     const Type* at(int32_t i) const {
         return i >= 0 && i < static_cast<int32_t>(types.size()) ? &types[static_cast<size_t>(i)] : nullptr;
@@ -60,7 +61,11 @@ public:
     }
     int findTypeRecord(const char*, AircraftTypeRecord**) override { return 0; }
     const char* getDataFileName() override { return "Planemodel.ini"; }
-    int reloadTypeData(int32_t, const char*) override { return 0; }
+    // Written down as "index path" (path "-" when none).
+    int reloadTypeData(int32_t index, const char* path) override {
+        reloads.push_back(std::to_string(index) + " " + (path != nullptr ? path : "-"));
+        return 0;
+    }
     int getTypeValue(int32_t i) override { return at(i) ? at(i)->cockpit : 0; }
     uint32_t hasRole(int32_t i, int32_t roleBit, int primaryOnly) override {
         if (at(i) == nullptr) return 0;

@@ -4,8 +4,10 @@
 #include <cmath>
 #include <cstring>
 
+#include "support/interfaces/fmg.h"
 #include "support/interfaces/game_object.h"
 #include "support/interfaces/object_parts.h"
+#include "support/module_globals.h"
 
 namespace testkit {
 
@@ -76,7 +78,7 @@ int RecordingNet::netHostSession(const SessionInfo* desc) {
 }
 int RecordingNet::netJoinSession(const SessionInfo* desc) {
     note("netJoinSession " + textOf(desc != nullptr ? desc->name : nullptr));
-    return 0;
+    return joinAnswer;
 }
 void RecordingNet::netCloseSessionAlias() {
     note("netCloseSessionAlias");
@@ -86,7 +88,7 @@ int RecordingNet::netGetSessionDesc(SessionInfo* out) {
     if (out != nullptr) std::memset(out, 0, sizeof *out);
     return 0;
 }
-int32_t RecordingNet::netGetJoinResult() { return kJoinOk; }
+int32_t RecordingNet::netGetJoinResult() { return joinResult; }
 void RecordingNet::netSetSessionData(int32_t size, const void* data) {
     note("netSetSessionData " + num(size));
     sessionData.assign(static_cast<size_t>(size > 0 ? size : 0), 0);
@@ -225,19 +227,29 @@ uint32_t RecordingNet::netGetFrameTimeMs() {
 float RecordingNet::netGetFrameTime() { return frameTime; }
 int RecordingNet::netCompareFileWithHost(const char* path) {
     note("netCompareFileWithHost " + textOf(path));
-    return 0;
+    return std::find(sameFiles.begin(), sameFiles.end(), textOf(path)) != sameFiles.end() ? 1 : 0;
 }
 int RecordingNet::netSyncFileFromHost(const char* path, int* inCache) {
     note("netSyncFileFromHost " + textOf(path));
     if (inCache != nullptr) *inCache = 0;
-    return 0;
+    const auto file = hostFiles.find(textOf(path));
+    FmgInterface* fmg = moduleGlobals().fmg;
+    if (file != hostFiles.end() && fmg != nullptr &&
+        fmg->fmgCacheFile(path, file->second.data(), static_cast<int32_t>(file->second.size()))) {
+        if (inCache != nullptr) *inCache = 1;
+        return 1;
+    }
+    return std::find(sameFiles.begin(), sameFiles.end(), textOf(path)) != sameFiles.end() ? 1 : 0;
 }
 int RecordingNet::netRequestFile(const char* path) {
     note("netRequestFile " + textOf(path));
     return 0;
 }
 void RecordingNet::netSendGameState(uint8_t value) { note("netSendGameState " + num(value)); }
-int RecordingNet::netIsGameStateSet() { return 0; }
+int RecordingNet::netIsGameStateSet() {
+    ++gameStateAsks;
+    return gameStateAfterAsks >= 0 && gameStateAsks >= gameStateAfterAsks ? 1 : 0;
+}
 uint32_t RecordingNet::netGetHostPlayer() { return inSession ? hostPlayer : 0; }
 int32_t RecordingNet::netCopySessionData(void* out, int32_t capacity) {
     const auto size = static_cast<int32_t>(sessionData.size());

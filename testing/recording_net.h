@@ -138,6 +138,17 @@ public:
     std::vector<ChatLine> chatLines;
     int newChatLines = 0;
     int inSession = 0;
+    // The host's files: netCompareFileWithHost answers 1 for a path in sameFiles; netSyncFileFromHost
+    // puts a path of hostFiles into the cache folder (fmgCacheFile) and answers 1 with inCache set, and
+    // answers 1 without it for a path of sameFiles. netIsGameStateSet answers 1 from its
+    // gameStateAfterAsks-th call on (-1: never).
+    std::vector<std::string> sameFiles;
+    std::map<std::string, std::string> hostFiles;
+    int gameStateAfterAsks = -1;
+    // netJoinSession's answer and netGetJoinResult's.
+    int joinAnswer = 0;
+    int32_t joinResult = kJoinOk;
+    int gameStateAsks = 0;
 
 private:
     struct Pair {

@@ -35,7 +35,13 @@ public:
         auto it = texts.find(index);
         return it != texts.end() ? it->second.c_str() : nullptr;
     }
-    const char* txtGetText(const char*, const char*) override { return nullptr; }
+    // The text of that name; with namesAsTexts the name itself when the table has none.
+    const char* txtGetText(const char*, const char* name) override {
+        if (name == nullptr) return nullptr;
+        auto it = named.find(name);
+        if (it != named.end()) return it->second.c_str();
+        return namesAsTexts ? name : nullptr;
+    }
     int txtLoadTimeDateTextFile(const char*) override { return 0; }
     void txtUnloadTimeDateTextFile() override {}
     int txtGetYesNoKey(const InputMessage*) override { return -1; }
@@ -50,6 +56,8 @@ public:
     void txtEmpty19() override {}
 
     std::map<int, std::string> texts;
+    std::map<std::string, std::string> named;
+    bool namesAsTexts = false;
 
 private:
     static void clear(char* out, int size) {

@@ -18,6 +18,10 @@ public:
         std::string name;
         const char* fullName;  // null: the terrain has no full name
         int dogfightOnly = 0;
+        // The files of its entry (terGetCurrentTerrain), relative to the folder.
+        std::string folder = {};
+        std::string dataFile = {};
+        std::string targetFile = {};
     };
     std::vector<Terrain> terrains;
 
@@ -35,6 +39,28 @@ public:
         return -1;
     }
     int32_t terIsDogfightOnly(int32_t i) override { return at(i) ? at(i)->dogfightOnly : 0; }
+    // Selects by short name; the current terrain's entry points into the selected terrain's texts.
+    int32_t terSelectTerrain(const char* name) override {
+        current = terFindTerrain(name);
+        return current >= 0 ? 1 : 0;
+    }
+    int32_t terGetCurrentTerrain(TerrainEntry** out) override {
+        Terrain* t = current >= 0 && current < static_cast<int32_t>(terrains.size())
+                         ? &terrains[static_cast<size_t>(current)]
+                         : nullptr;
+        if (out != nullptr) *out = nullptr;
+        if (t == nullptr) return 0;
+        entry = TerrainEntry{};
+        entry.name = t->name.data();
+        entry.folder = t->folder.data();
+        entry.DataFile = t->dataFile.data();
+        entry.TargetFile = t->targetFile.data();
+        entry.DogfightOnly = t->dogfightOnly;
+        if (out != nullptr) *out = &entry;
+        return 1;
+    }
+    int32_t current = -1;
+    TerrainEntry entry{};
 };
 
 }  // namespace testkit

@@ -76,7 +76,7 @@ TEST(HostFrontpage, CampaignAndMultiplayerPagesAndBack) {
     script.click(140, kColumnX, kCampaignY)
         .click(220, 400, 509)  // back
         .click(280, kColumnX, kMultiplayerY)
-        .click(360, 400, 509)  // back
+        .click(360, 690, 566)  // done: back from the lobby
         .click(440, kColumnX, kQuitY);
     ASSERT_EQ(runWalk(game, script.text(), 700, walk), 0);
     // The campaign module replaces instant action and stays when its page is left; back from the

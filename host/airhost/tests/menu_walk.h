@@ -133,6 +133,22 @@ public:
         for (int i = 0; i < downs; ++i) line(frame + 8 + 2 * i, "key tap 0xD0");
         return line(frame + 8 + 2 * downs, "key tap 0x1C");
     }
+    // Holds until the file holds the text (frames go on; the next frames count from there).
+    Script& wait(const std::string& file, const std::string& text) {
+        text_ += "wait \"" + file + "\" \"" + text + "\"\n";
+        return *this;
+    }
+    // Frames counted from the line before: a relative move onto a point, a click there.
+    Script& after(int frames, const std::string& event) {
+        text_ += "frame +" + std::to_string(frames) + " " + event + "\n";
+        return *this;
+    }
+    Script& clickAfter(int frames, int x, int y) {
+        after(frames, "mouse move " + std::to_string(x - x_) + " " + std::to_string(y - y_));
+        x_ = x;
+        y_ = y;
+        return after(2, "mouse tap 0");
+    }
     const std::string& text() const { return text_; }
 
 private:

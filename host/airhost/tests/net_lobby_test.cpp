@@ -1,0 +1,165 @@
+// Two Airhost processes meeting in the lobby on 127.0.0.1, each on its own copy of the sample game,
+// through the menus only: Alice opens the lobby and hosts a dogfight through the host-game popup; Bob
+// opens the lobby, refreshes once Alice hosts, sees her game with one of eight players, selects it and
+// joins, taking her aircraft list into his cache. On the dogfight screen Alice may fly at once, Bob
+// only once she launched; both fly and see each other. The processes keep in step through wait lines
+// of their input scripts on each other's logs.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "host/airhost/tests/menu_walk.h"
+#include "host/airhost/tests/net_process.h"
+#include "testing/game_copy.h"
+#include "testing/temp_dir.h"
+
+namespace {
+
+using namespace nettest;
+namespace fs = std::filesystem;
+
+// The sample game linked into a folder of its own, with its own option file (the game type to host
+// set), pilot folder, terrain folder, cache folder and screenshots.
+void makeGame(const fs::path& folder, int gameType) {
+    fs::create_directories(folder / "Cache");
+    for (const fs::directory_entry& entry : fs::directory_iterator(AIRHOST_GAME_DIR)) {
+        const std::string name = entry.path().filename().string();
+        if (name == "Screenshots" || name == "Cache" || name == "Options.ini") continue;
+        // The terrain files are compared with the host's by their place in the game folder: a copy.
+        if (name == "Terrain")
+            fs::copy(entry.path(), folder / name, fs::copy_options::recursive);
+        else
+            testkit::linkGameEntry(entry.path(), folder);
+    }
+    std::string options = contents((fs::path(AIRHOST_GAME_DIR) / "Options.ini").string());
+    const std::string key = "GameType=0";
+    options.replace(options.find(key), key.size(), "GameType=" + std::to_string(gameType));
+    std::ofstream(folder / "Options.ini", std::ios::binary) << options;
+}
+
+// A flight's first position line: the player is in the air.
+const char* const kFlying = "Mission control: frame 10, ";
+
+std::string tail(const std::string& file) {
+    const std::string text = contents(file);
+    return text.size() > 3000 ? text.substr(text.size() - 3000) : text;
+}
+
+TEST(AirhostNetworkLobby, AliceHostsADogfightFromTheLobbyBobJoinsAndFliesOnceAliceLaunched) {
+    testkit::TempDir dir;
+    const fs::path aliceGame = fs::path(dir.path()) / "alice";
+    const fs::path bobGame = fs::path(dir.path()) / "bob";
+    makeGame(aliceGame, 0);
+    makeGame(bobGame, 0);
+    const std::string aliceLog = dir.file("alice.log");
+    const std::string bobLog = dir.file("bob.log");
+    // The splash ends on a key; the main menu's multiplayer button opens the lobby.
+    menuwalk::Script alice;
+    alice.line(45, "key tap SPACE").click(110, 660, 278).wait(aliceLog, "Lobbypage: list refreshed (1)");
+    alice
+        .clickAfter(10, 300, 566)  // host a game: the popup
+        .clickAfter(30, 310, 440)  // create
+        .wait(aliceLog, "Meleepage: fly enabled")
+        .wait(bobLog, "Meleepage: on the dogfight screen as client")
+        .wait(bobLog, "Meleepage: fly disabled")
+        .clickAfter(20, 690, 566)  // fly
+        .wait(bobLog, "Meleepage: flying")
+        .wait(bobLog, kFlying)
+        .after(30, "close");
+    menuwalk::Script bob;
+    bob.line(45, "key tap SPACE").click(110, 660, 278).wait(aliceLog, "Meleepage: fly enabled");
+    bob.clickAfter(10, 700, 220)  // refresh
+        .wait(bobLog, "Lobbypage: list refreshed (2)")
+        .clickAfter(10, 150, 204)  // Alice's game, the first row
+        .clickAfter(10, 500, 566)  // join
+        .wait(bobLog, "Meleepage: fly enabled")
+        .clickAfter(20, 690, 566)  // fly
+        .wait(bobLog, kFlying)
+        .wait(aliceLog, kFlying)
+        .after(30, "close");
+    dir.write("alice.txt", alice.text());
+    dir.write("bob.txt", bob.text());
+    auto args = [&](const fs::path& game, const char* script) {
+        return std::vector<std::string>{
+            "--game", game.string(),        "--input", dir.file(script), "--seconds",
+            "240",    "--screenshot-every", "100"};
+    };
+    Process a = launch(dir, "alice", args(aliceGame, "alice.txt"), {"AIRHOST_SCRIPT_WAIT_SECONDS=90"});
+    Process b = launch(dir, "bob", args(bobGame, "bob.txt"), {"AIRHOST_SCRIPT_WAIT_SECONDS=90"});
+    EXPECT_EQ(exitCode(b), 0) << contents(b.errors) << tail(bobLog);
+    EXPECT_EQ(exitCode(a), 0) << contents(a.errors) << tail(aliceLog);
+
+    EXPECT_TRUE(has(bobLog, "Lobbypage: session Kestrel's game 1/8 dogfight")) << tail(bobLog);
+    EXPECT_TRUE(has(aliceLog, "Network setup: aircraft list of")) << tail(aliceLog);
+    EXPECT_TRUE(has(bobLog, "Network setup: the host's aircraft list received")) << tail(bobLog);
+    EXPECT_TRUE(fs::exists(bobGame / "Cache" / "AircraftList.dat"));
+    // Bob's fly waited for Alice's launch.
+    const std::string bobText = contents(bobLog);
+    const size_t disabled = bobText.find("Meleepage: fly disabled");
+    ASSERT_NE(disabled, std::string::npos) << tail(bobLog);
+    EXPECT_NE(bobText.find("Meleepage: fly enabled", disabled), std::string::npos);
+    for (const std::string* log : {&aliceLog, &bobLog}) {
+        EXPECT_TRUE(has(*log, "Netmelee MissionControl DLL Initialized")) << tail(*log);
+        EXPECT_TRUE(has(*log, "Meleepage: flying")) << tail(*log);
+        EXPECT_TRUE(has(*log, kFlying)) << tail(*log);
+    }
+    // A private game's password would stay in memory: the option file never holds one.
+    EXPECT_EQ(contents((aliceGame / "Options.ini").string()).find("Password"), std::string::npos);
+}
+
+// Alice hosts her dogfight on the dogfight-only terrain that Bob's copy of the game lacks: Bob joins,
+// sees that the map is not installed, and his fly stays disabled while Alice flies.
+TEST(AirhostNetworkLobby, AClientWithoutTheHostsMapSeesTheWarningAndCannotFly) {
+    testkit::TempDir dir;
+    const fs::path aliceGame = fs::path(dir.path()) / "alice";
+    const fs::path bobGame = fs::path(dir.path()) / "bob";
+    makeGame(aliceGame, 0);
+    makeGame(bobGame, 0);
+    std::string options = contents((aliceGame / "Options.ini").string());
+    const std::string map = "[DogfightHost]";
+    const size_t section = options.find(map);
+    const size_t key = options.find("MissionMap=Selkie", section);
+    ASSERT_NE(key, std::string::npos);
+    options.replace(key, std::string("MissionMap=Selkie").size(), "MissionMap=Gannet");
+    std::ofstream(aliceGame / "Options.ini", std::ios::binary) << options;
+    fs::remove_all(bobGame / "Terrain" / "Gannet");
+    const std::string aliceLog = dir.file("alice.log");
+    const std::string bobLog = dir.file("bob.log");
+    menuwalk::Script alice;
+    alice.line(45, "key tap SPACE").click(110, 660, 278).wait(aliceLog, "Lobbypage: list refreshed (1)");
+    alice.clickAfter(10, 300, 566)
+        .clickAfter(30, 310, 440)
+        .wait(bobLog, "Meleepage: warning TXT_MENU_MAP_NOT_INSTALLED")
+        .clickAfter(20, 690, 566)
+        .wait(aliceLog, kFlying)
+        .wait(bobLog, "Netmelee MissionControl DLL Deinit")
+        .after(1, "close");
+    menuwalk::Script bob;
+    bob.line(45, "key tap SPACE").click(110, 660, 278).wait(aliceLog, "Meleepage: fly enabled");
+    bob.clickAfter(10, 700, 220)
+        .wait(bobLog, "Lobbypage: list refreshed (2)")
+        .clickAfter(10, 150, 204)
+        .clickAfter(10, 500, 566)
+        .wait(aliceLog, kFlying)
+        .clickAfter(60, 690, 566)  // fly: disabled, nothing happens
+        .after(30, "close");
+    dir.write("alice.txt", alice.text());
+    dir.write("bob.txt", bob.text());
+    auto args = [&](const fs::path& game, const char* script) {
+        return std::vector<std::string>{"--game",         game.string(), "--input",
+                                        dir.file(script), "--seconds",   "240"};
+    };
+    Process a = launch(dir, "alice", args(aliceGame, "alice.txt"), {"AIRHOST_SCRIPT_WAIT_SECONDS=90"});
+    Process b = launch(dir, "bob", args(bobGame, "bob.txt"), {"AIRHOST_SCRIPT_WAIT_SECONDS=90"});
+    EXPECT_EQ(exitCode(b), 0) << contents(b.errors) << tail(bobLog);
+    EXPECT_EQ(exitCode(a), 0) << contents(a.errors) << tail(aliceLog);
+    EXPECT_TRUE(has(bobLog, "Meleepage: fly disabled")) << tail(bobLog);
+    EXPECT_FALSE(has(bobLog, "Meleepage: fly enabled")) << tail(bobLog);
+    EXPECT_FALSE(has(bobLog, "Meleepage: flying")) << tail(bobLog);
+    EXPECT_TRUE(has(aliceLog, "Meleepage: flying")) << tail(aliceLog);
+}
+
+}  // namespace

@@ -1,0 +1,36 @@
+// Servesetupbox (module code "HSTG"): the host-game popup's menu code; one static screen per visit.
+#include "menus/Servesetupbox/servesetupbox_screen.h"
+#include "support/interfaces/opt.h"
+#include "support/module_entry.h"
+#include "support/module_globals.h"
+
+namespace {
+
+constexpr const char* kCode = "HSTG";
+ServesetupboxScreen g_screen;
+
+}  // namespace
+
+AIRHOST_EXPORT void InitMenuCode(ImInterface* im, MenuScreen** slot) {
+    modInitGlue(kCode, im);
+    imGet(im, "TXT", &g_screen.txt);
+    imGet(im, "OPT", &g_screen.opt);
+    imGet(im, "NET", &g_screen.net);
+    imGet(im, "MMG", &g_screen.mmg);
+    if (g_screen.opt != nullptr) g_screen.opt->optGetOptions(&g_screen.options);
+    g_screen.InitMenuCode();
+    if (slot != nullptr) *slot = &g_screen;
+}
+
+AIRHOST_EXPORT void ExitMenuCode() {
+    g_screen.ExitMenuCode();
+    ImInterface* im = moduleGlobals().im;
+    if (g_screen.opt != nullptr && g_screen.options != nullptr)
+        g_screen.opt->optReleaseAndSaveOptions(&g_screen.options);
+    g_screen.options = nullptr;
+    if (g_screen.mmg != nullptr) imRelease(im, "MMG", &g_screen.mmg);
+    if (g_screen.net != nullptr) imRelease(im, "NET", &g_screen.net);
+    if (g_screen.opt != nullptr) imRelease(im, "OPT", &g_screen.opt);
+    if (g_screen.txt != nullptr) imRelease(im, "TXT", &g_screen.txt);
+    modExitGlue(kCode);
+}
