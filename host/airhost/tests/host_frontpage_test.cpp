@@ -1,7 +1,10 @@
 // The sample game's main menu (menu code Frontpage) in the host program, headless, driven by input
 // scripts: its picture, quit, instant action flown at once, the campaign and multiplayer pages and
 // back (the network layer unloaded and the instant-action module loaded again), a new pilot made
-// through the new-pilot popup, and a pilot folder without pilot files repaired.
+// through the new-pilot popup, a pilot folder without pilot files repaired, and a new campaign
+// started on the campaign screen, through the base screen and the hangar to its flight.
+#include <utility>
+
 #include "host/airhost/tests/menu_walk.h"
 
 namespace {
@@ -70,7 +73,7 @@ TEST(HostFrontpage, CampaignAndMultiplayerPagesAndBack) {
     walk.wanted = {200, 340};
     Script script = toTheMainMenu();
     script.click(140, kColumnX, kCampaignY)
-        .click(220, 400, 509)  // back
+        .click(220, 140, 563)  // the campaign screen's back
         .click(280, kColumnX, kMultiplayerY)
         .click(360, 400, 509)  // back
         .click(440, kColumnX, kQuitY);
@@ -114,6 +117,51 @@ TEST(HostFrontpage, ANewPilotIsMadeThroughThePopup) {
     EXPECT_NE(pilots.find("[CurrentPilot]\r\nPilotID=2"), std::string::npos) << pilots;
     EXPECT_TRUE(fs::exists(game.file("Pilots/Pilot002.plt")));
     ASSERT_EQ(walk.pictures[0].width, 800);
+}
+
+// New campaign, accept, a save name typed in the box, the base screen (typed at a character a frame
+// and left with a key), the hangar, Fly: the campaign's first mission is flown. The base screen's
+// timer is long in this copy, so the key decides when it is left.
+TEST(HostFrontpage, ANewCampaignIsStartedFromItsScreenAndFlown) {
+    testkit::TempDir game;
+    sampleGameWithOwnOptions(game);
+    fs::remove(game.file("Airfieldpage.ini"));
+    {
+        std::string base = fileText(std::string(AIRHOST_GAME_DIR) + "/Airfieldpage.ini");
+        for (const auto& [from, to] : {std::pair<std::string, std::string>{"TypeRate=30", "TypeRate=0"},
+                                       {"Timer=2500", "Timer=600000"}}) {
+            const size_t at = base.find(from);
+            ASSERT_NE(at, std::string::npos) << from;
+            base.replace(at, from.size(), to);
+        }
+        std::ofstream(game.file("Airfieldpage.ini"), std::ios::binary) << base;
+    }
+    Walk walk;
+    walk.wanted = {240, 320, 640,
+                   760};  // the new-campaign page, the save-name box, the base screen, the hangar
+    Script script = toTheMainMenu();
+    script.click(140, kColumnX, kCampaignY).to(230, 790, 590);
+    script.click(260, 660, 563);  // accept
+    script.line(396, "key tap 0x0E");
+    type(script, 400, "DAWN");  // the default name's number replaced; Return closes the box
+    script.to(430, 790, 590);
+    script.line(680, "key tap SPACE");  // the base screen moves on
+    script.click(800, 660, 563);        // the hangar's Fly
+    ASSERT_EQ(runWalk(game, script.text(), 1100, walk), 0);
+    EXPECT_EQ(logged(walk, "Campaign MissionControl DLL Initialized..."), 1u);
+    EXPECT_EQ(logged(walk, "Warmappage: new campaign Selkie Island, saved as Robin's campaign dawn"), 1u);
+    EXPECT_EQ(logged(walk, "Airfieldpage: typed "), 1u) << "typed before the key";
+    EXPECT_GE(logged(walk, "Flightgroup: formation "), 1u) << "the flight loaded";
+    for (size_t i = 0; i < walk.pictures.size(); ++i)
+        ASSERT_EQ(walk.pictures[i].width, 800) << "screenshot at frame " << walk.wanted[i];
+    EXPECT_GT(testkit::countDifferentPixels(walk.pictures[2], walk.pictures[3], 24), 1000u)
+        << "the base screen and the hangar differ";
+    testkit::expectGoldenPicture(walk.pictures[0], std::string(GOLDEN_DIR) + "/new_campaign.bmp",
+                                 std::getenv("AIRHOST_GOLDEN_DUMP"));
+    const std::string options = fileText(game.file("Options.ini"));
+    for (const char* line :
+         {"CampaignName=Selkie Island", "PlayerService=Northern Air Arm", "LoadCampaign=0"})
+        EXPECT_NE(options.find(line), std::string::npos) << line;
 }
 
 }  // namespace
