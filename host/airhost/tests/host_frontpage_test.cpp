@@ -137,25 +137,34 @@ TEST(HostFrontpage, ANewCampaignIsStartedFromItsScreenAndFlown) {
         std::ofstream(game.file("Airfieldpage.ini"), std::ios::binary) << base;
     }
     Walk walk;
-    walk.wanted = {240, 320, 640,
-                   760};  // the new-campaign page, the save-name box, the base screen, the hangar
+    // The new-campaign page, the load page without saves, the save-name box, the base screen, the hangar.
+    walk.wanted = {240, 300, 400, 720, 840};
     Script script = toTheMainMenu();
     script.click(140, kColumnX, kCampaignY).to(230, 790, 590);
-    script.click(260, 660, 563);  // accept
-    script.line(396, "key tap 0x0E");
-    type(script, 400, "DAWN");  // the default name's number replaced; Return closes the box
-    script.to(430, 790, 590);
-    script.line(680, "key tap SPACE");  // the base screen moves on
-    script.click(800, 660, 563);        // the hangar's Fly
-    ASSERT_EQ(runWalk(game, script.text(), 1100, walk), 0);
+    script.click(250, 370, 91).to(270, 790, 590);  // the load tab
+    script.click(310, 150, 91);                    // the new-campaign tab
+    script.click(340, 660, 563);                   // accept
+    script.line(476, "key tap 0x0E");
+    type(script, 480, "DAWN");  // the default name's number replaced; Return closes the box
+    script.to(510, 790, 590);
+    script.line(760, "key tap SPACE");  // the base screen moves on
+    script.click(880, 660, 563);        // the hangar's Fly
+    ASSERT_EQ(runWalk(game, script.text(), 1180, walk), 0);
     EXPECT_EQ(logged(walk, "Campaign MissionControl DLL Initialized..."), 1u);
     EXPECT_EQ(logged(walk, "Warmappage: new campaign Selkie Island, saved as Robin's campaign dawn"), 1u);
     EXPECT_EQ(logged(walk, "Airfieldpage: typed "), 1u) << "typed before the key";
     EXPECT_GE(logged(walk, "Flightgroup: formation "), 1u) << "the flight loaded";
     for (size_t i = 0; i < walk.pictures.size(); ++i)
         ASSERT_EQ(walk.pictures[i].width, 800) << "screenshot at frame " << walk.wanted[i];
-    EXPECT_GT(testkit::countDifferentPixels(walk.pictures[2], walk.pictures[3], 24), 1000u)
+    EXPECT_GT(testkit::countDifferentPixels(walk.pictures[0], walk.pictures[1], 24), 1000u)
+        << "the tabs show different pages";
+    EXPECT_GT(testkit::countDifferentPixels(walk.pictures[3], walk.pictures[4], 24), 1000u)
         << "the base screen and the hangar differ";
+    if (std::getenv("AIRHOST_GOLDEN_DUMP") != nullptr)
+        for (size_t i = 0; i < walk.pictures.size(); ++i)
+            testkit::writeGoldenPicture(std::string(std::getenv("AIRHOST_GOLDEN_DUMP")) + "/campaign_walk" +
+                                            std::to_string(i) + ".bmp",
+                                        walk.pictures[i]);
     testkit::expectGoldenPicture(walk.pictures[0], std::string(GOLDEN_DIR) + "/new_campaign.bmp",
                                  std::getenv("AIRHOST_GOLDEN_DUMP"));
     const std::string options = fileText(game.file("Options.ini"));
