@@ -173,4 +173,33 @@ TEST(HostFrontpage, ANewCampaignIsStartedFromItsScreenAndFlown) {
         EXPECT_NE(options.find(line), std::string::npos) << line;
 }
 
+// A campaign saved by the trial options is listed on the load page with its header, and accept loads
+// it and builds its next mission: the base screen follows.
+TEST(HostFrontpage, ASavedCampaignIsLoadedFromItsScreen) {
+    testkit::TempDir game;
+    sampleGameWithOwnOptions(game);
+    {
+        HostOptions trial;
+        trial.gameDir = game.path();
+        trial.headless = true;
+        trial.campaign = "Selkie Island";
+        trial.campaignSave = "Kestrel days";
+        ASSERT_EQ(runHost(trial, HostHooks{}), 0);
+    }
+    ASSERT_TRUE(fs::exists(game.file("Pilots/Kestrel days.SAV")));
+    Walk walk;
+    walk.wanted = {300};  // the load page with the save's header
+    Script script = toTheMainMenu();
+    script.click(140, kColumnX, kCampaignY).click(250, 370, 91).to(270, 790, 590);
+    script.click(320, 660, 563);  // accept
+    ASSERT_EQ(runWalk(game, script.text(), 520, walk), 0);
+    EXPECT_EQ(logged(walk, "Warmappage: campaign Kestrel days loaded"), 1u);
+    EXPECT_EQ(logged(walk, "CampaignEngine::cmpLoadCampaign Kestrel days"), 1u);
+    EXPECT_EQ(logged(walk, "...attempting to open Airfieldpage file..."), 1u) << "the base screen follows";
+    ASSERT_EQ(walk.pictures[0].width, 800);
+    if (std::getenv("AIRHOST_GOLDEN_DUMP") != nullptr)
+        testkit::writeGoldenPicture(std::string(std::getenv("AIRHOST_GOLDEN_DUMP")) + "/campaign_load.bmp",
+                                    walk.pictures[0]);
+}
+
 }  // namespace
