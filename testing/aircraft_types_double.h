@@ -36,6 +36,7 @@ public:
         uint32_t secondaryRoles = 0;
         AircraftTypeRecord* record = nullptr;  // the test's; none when null
         std::string loadingScreen = {};        // the picture shown while a flight loads; empty: none
+        std::string basePicture = {};          // the base screen's picture (path A); empty: the folder
     };
 
     std::vector<Type> types;
@@ -74,7 +75,9 @@ public:
         return (1u << (static_cast<uint32_t>(roleBit) & 31u)) & roles;
     }
     int checkTypeValue(int32_t i, const int32_t*) override { return at(i) ? 1 : 0; }
-    const char* getTypePathA(int32_t i) override { return path(i, ""); }
+    const char* getTypePathA(int32_t i) override {
+        return at(i) ? path(i, at(i)->basePicture.c_str()) : nullptr;
+    }
     const char* getTypePathB(int32_t i) override {
         return at(i) ? path(i, at(i)->loadoutFile.c_str()) : nullptr;
     }

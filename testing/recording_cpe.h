@@ -1,8 +1,11 @@
 // A double of the campaign engine's CPE: every call written down by name, the campaign state record
 // a test fills (cmpGetCampaignState hands out its address, or null when stateMissing is set), the
-// campaign result a test sets (cmpGetCampaignResult); every other operation answers 0 or nothing.
+// campaign result a test sets (cmpGetCampaignResult), and the campaigns a test lists (names, services
+// by nation name, units by nation id, the start's and the load's answers, save headers by name); with
+// nothing listed every other operation answers 0 or nothing.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -14,20 +17,20 @@ class RecordingCpe final : public CpeInterface {
 public:
     RecordingCpe();
 
-    int cmpGetCampaignList() override { return note("cmpGetCampaignList"), 0; }
-    void cmpCopyCampaignNames(PackedStringBuffer*) override { note("cmpCopyCampaignNames"); }
+    int cmpGetCampaignList() override;
+    void cmpCopyCampaignNames(PackedStringBuffer* list) override;
     void cmpSelectCampaign(const char* name) override;
-    int cmpGetServiceCount() override { return note("cmpGetServiceCount"), 0; }
-    int cmpGetServiceNames(PackedStringBuffer*) override { return note("cmpGetServiceNames"), 0; }
-    int cmpGetUnitCount(int) override { return note("cmpGetUnitCount"), 0; }
-    void cmpGetUnitNames(int, PackedStringBuffer*) override { note("cmpGetUnitNames"); }
-    int cmpGetUnitStartDate(int, int) override { return note("cmpGetUnitStartDate"), 0; }
-    void cmpGetUnitDescriptionFile(int, int, char* buffer, int size) override;
-    int cmpStartNewCamapign(const CampaignStartRecord*) override { return note("cmpStartNewCamapign"), 0; }
+    int cmpGetServiceCount() override;
+    int cmpGetServiceNames(PackedStringBuffer* list) override;
+    int cmpGetUnitCount(int nationId) override;
+    void cmpGetUnitNames(int nationId, PackedStringBuffer* list) override;
+    int cmpGetUnitStartDate(int, int unitIndex) override;
+    void cmpGetUnitDescriptionFile(int nationId, int unitIndex, char* buffer, int size) override;
+    int cmpStartNewCamapign(const CampaignStartRecord* start) override;
     void cmpSetCampaignName(const char* name) override;
-    int cmpLoadCampaign(const char*) override { return note("cmpLoadCampaign"), 0; }
+    int cmpLoadCampaign(const char* name) override;
     void cmpSaveCampaign(const char*) override { note("cmpSaveCampaign"); }
-    void cmpReadSaveHeader(const char*, CampaignStartRecord*) override { note("cmpReadSaveHeader"); }
+    void cmpReadSaveHeader(const char* name, CampaignStartRecord* out) override;
     void cmpCreateNextMission() override { note("cmpCreateNextMission"); }
     void cmpGetCampaignResult(CampaignResult** out) override;
     void cmpUpdateCampaign() override { note("cmpUpdateCampaign"); }
@@ -39,6 +42,17 @@ public:
     CampaignStateRecord state;
     bool stateMissing = false;
     CampaignResult* result = nullptr;  // what cmpGetCampaignResult hands out
+
+    // The campaigns listed, in the engine's order; the services of the selected one (nation names,
+    // empty names are skipped as the engine skips empty keys, but counted); units by nation id.
+    std::vector<std::string> campaigns;
+    std::vector<std::string> services;
+    std::map<int, std::vector<std::string>> units;
+    std::map<int, std::string> descriptionFiles;  // by unit index (1-based)
+    int startResult = 1;
+    int loadResult = 1;
+    std::map<std::string, CampaignStartRecord> headers;
+    CampaignStartRecord started{};  // the last start record given
     std::vector<std::string> calls;
 
 private:

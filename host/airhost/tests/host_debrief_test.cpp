@@ -60,7 +60,7 @@ TEST(HostDebriefing, ASingleMissionsDebriefingShowsItsPagesAndContinueRecordsThe
     Walk walk;
     walk.wanted = {kSummaryShot, kStatsShot, kEventsShot};
     Script script = menuwalk::toTheScreen();
-    menuwalk::withChoices(script).click(400, 660, 563).click(480, 400, 460);  // accept, Fly
+    menuwalk::withChoices(script).click(400, 660, 563).click(480, 660, 563);  // accept, Fly
     script
         .line(600, "key down SPACE")  // a burst of the gun, for the statistics and the events
         .line(640, "key up SPACE")

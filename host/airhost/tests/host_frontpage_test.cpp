@@ -1,9 +1,11 @@
 // The sample game's main menu (menu code Frontpage) in the host program, headless, driven by input
 // scripts: its picture, quit, instant action flown at once, the campaign and multiplayer pages and
 // back (the network layer unloaded and the instant-action module loaded again), a new pilot made
-// through the new-pilot popup, a pilot folder without pilot files repaired, and the pilot record's
-// callsign, photo and pages.
+// through the new-pilot popup, a pilot folder without pilot files repaired, the pilot record's
+// callsign, photo and pages, and a new campaign started on the campaign screen, through the base
+// screen and the hangar to its flight.
 #include <cstring>
+#include <utility>
 
 #include "host/airhost/tests/menu_walk.h"
 #include "support/pilot_profile.h"
@@ -74,7 +76,7 @@ TEST(HostFrontpage, CampaignAndMultiplayerPagesAndBack) {
     walk.wanted = {200, 340};
     Script script = toTheMainMenu();
     script.click(140, kColumnX, kCampaignY)
-        .click(220, 400, 509)  // back
+        .click(220, 140, 563)  // the campaign screen's back
         .click(280, kColumnX, kMultiplayerY)
         .click(360, 690, 566)  // done: back from the lobby
         .click(440, kColumnX, kQuitY);
@@ -170,6 +172,89 @@ TEST(HostFrontpage, ThePilotRecordKeepsTheCallsignAndPhotoAndShowsBothPages) {
     EXPECT_NE(walk.pictures[2].pixels, walk.pictures[1].pixels) << "back on the first page";
     testkit::expectGoldenPicture(walk.pictures[1], std::string(GOLDEN_DIR) + "/pilot_record.bmp",
                                  std::getenv("AIRHOST_GOLDEN_DUMP"));
+}
+
+// New campaign, accept, a save name typed in the box, the base screen (typed at a character a frame
+// and left with a key), the hangar, Fly: the campaign's first mission is flown. The base screen's
+// timer is long in this copy, so the key decides when it is left.
+TEST(HostFrontpage, ANewCampaignIsStartedFromItsScreenAndFlown) {
+    testkit::TempDir game;
+    sampleGameWithOwnOptions(game);
+    fs::remove(game.file("Airfieldpage.ini"));
+    {
+        std::string base = fileText(std::string(AIRHOST_GAME_DIR) + "/Airfieldpage.ini");
+        for (const auto& [from, to] : {std::pair<std::string, std::string>{"TypeRate=30", "TypeRate=0"},
+                                       {"Timer=2500", "Timer=600000"}}) {
+            const size_t at = base.find(from);
+            ASSERT_NE(at, std::string::npos) << from;
+            base.replace(at, from.size(), to);
+        }
+        std::ofstream(game.file("Airfieldpage.ini"), std::ios::binary) << base;
+    }
+    Walk walk;
+    // The new-campaign page, the load page without saves, the save-name box, the base screen, the hangar.
+    walk.wanted = {240, 300, 400, 720, 840};
+    Script script = toTheMainMenu();
+    script.click(140, kColumnX, kCampaignY).to(230, 790, 590);
+    script.click(250, 370, 91).to(270, 790, 590);  // the load tab
+    script.click(310, 150, 91);                    // the new-campaign tab
+    script.click(340, 660, 563);                   // accept
+    script.line(476, "key tap 0x0E");
+    type(script, 480, "DAWN");  // the default name's number replaced; Return closes the box
+    script.to(510, 790, 590);
+    script.line(760, "key tap SPACE");  // the base screen moves on
+    script.click(880, 660, 563);        // the hangar's Fly
+    ASSERT_EQ(runWalk(game, script.text(), 1180, walk), 0);
+    EXPECT_EQ(logged(walk, "Campaign MissionControl DLL Initialized..."), 1u);
+    EXPECT_EQ(logged(walk, "Warmappage: new campaign Selkie Island, saved as Robin's campaign dawn"), 1u);
+    EXPECT_EQ(logged(walk, "Airfieldpage: typed "), 1u) << "typed before the key";
+    EXPECT_GE(logged(walk, "Flightgroup: formation "), 1u) << "the flight loaded";
+    for (size_t i = 0; i < walk.pictures.size(); ++i)
+        ASSERT_EQ(walk.pictures[i].width, 800) << "screenshot at frame " << walk.wanted[i];
+    EXPECT_GT(testkit::countDifferentPixels(walk.pictures[0], walk.pictures[1], 24), 1000u)
+        << "the tabs show different pages";
+    EXPECT_GT(testkit::countDifferentPixels(walk.pictures[3], walk.pictures[4], 24), 1000u)
+        << "the base screen and the hangar differ";
+    if (std::getenv("AIRHOST_GOLDEN_DUMP") != nullptr)
+        for (size_t i = 0; i < walk.pictures.size(); ++i)
+            testkit::writeGoldenPicture(std::string(std::getenv("AIRHOST_GOLDEN_DUMP")) + "/campaign_walk" +
+                                            std::to_string(i) + ".bmp",
+                                        walk.pictures[i]);
+    testkit::expectGoldenPicture(walk.pictures[0], std::string(GOLDEN_DIR) + "/new_campaign.bmp",
+                                 std::getenv("AIRHOST_GOLDEN_DUMP"));
+    const std::string options = fileText(game.file("Options.ini"));
+    for (const char* line :
+         {"CampaignName=Selkie Island", "PlayerService=Northern Air Arm", "LoadCampaign=0"})
+        EXPECT_NE(options.find(line), std::string::npos) << line;
+}
+
+// A campaign saved by the trial options is listed on the load page with its header, and accept loads
+// it and builds its next mission: the base screen follows.
+TEST(HostFrontpage, ASavedCampaignIsLoadedFromItsScreen) {
+    testkit::TempDir game;
+    sampleGameWithOwnOptions(game);
+    {
+        HostOptions trial;
+        trial.gameDir = game.path();
+        trial.headless = true;
+        trial.campaign = "Selkie Island";
+        trial.campaignSave = "Kestrel days";
+        ASSERT_EQ(runHost(trial, HostHooks{}), 0);
+    }
+    ASSERT_TRUE(fs::exists(game.file("Pilots/Kestrel days.SAV")));
+    Walk walk;
+    walk.wanted = {300};  // the load page with the save's header
+    Script script = toTheMainMenu();
+    script.click(140, kColumnX, kCampaignY).click(250, 370, 91).to(270, 790, 590);
+    script.click(320, 660, 563);  // accept
+    ASSERT_EQ(runWalk(game, script.text(), 520, walk), 0);
+    EXPECT_EQ(logged(walk, "Warmappage: campaign Kestrel days loaded"), 1u);
+    EXPECT_EQ(logged(walk, "CampaignEngine::cmpLoadCampaign Kestrel days"), 1u);
+    EXPECT_EQ(logged(walk, "...attempting to open Airfieldpage file..."), 1u) << "the base screen follows";
+    ASSERT_EQ(walk.pictures[0].width, 800);
+    if (std::getenv("AIRHOST_GOLDEN_DUMP") != nullptr)
+        testkit::writeGoldenPicture(std::string(std::getenv("AIRHOST_GOLDEN_DUMP")) + "/campaign_load.bmp",
+                                    walk.pictures[0]);
 }
 
 }  // namespace

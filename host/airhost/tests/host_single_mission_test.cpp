@@ -1,6 +1,6 @@
 // The sample game's single-mission screen in the host program, headless, driven by an input script:
 // the main menu leads to it (its menu code loads the single-mission module), the set-up page
-// takes a mission type, time and weather, accept generates the mission and opens the briefing, and
+// takes a mission type, time and weather, accept generates the mission and opens the hangar, and
 // Fly flies it with the sample game's real flight engine. The choices stay in the option file.
 #include <gtest/gtest.h>
 
@@ -29,7 +29,7 @@ TEST(HostSingleMission, TheSetupPageGeneratesAMissionThatIsFlown) {
     Walk walk;
     walk.wanted = {220, 280, 380};  // the load page, the set-up page, the filled set-up page
     Script script = toTheScreen();
-    withChoices(script).click(400, 660, 563).click(480, 400, 460);  // accept, the briefing's Fly
+    withChoices(script).click(400, 660, 563).click(480, 660, 563);  // accept, the hangar's Fly
     ASSERT_EQ(runWalk(game, script.text(), 700, walk), 0);
 
     EXPECT_EQ(logged(walk, "Solosortie MissionControl DLL Initialized..."), 1u);
@@ -82,7 +82,7 @@ TEST(HostSingleMission, TheLoadPageFliesTheStoredMission) {
     testkit::TempDir game;
     sampleGameWithOwnOptions(game);
     Walk walk;
-    const Script script = toTheScreen().click(240, 660, 563).click(320, 400, 460);  // accept, Fly
+    const Script script = toTheScreen().click(240, 660, 563).click(320, 660, 563);  // accept, Fly
     ASSERT_EQ(runWalk(game, script.text(), 520, walk), 0);
     EXPECT_EQ(logged(walk, "Solosortiepage: creating a mission"), 0u);
     EXPECT_EQ(logged(walk, "Theatre SELKIE: "), 1u) << "the flight loaded the mission's theatre";
