@@ -127,7 +127,7 @@ TEST(HostDebriefing, AFlightThatEarnsAMedalReachesTheAwardScreen) {
     // The award's picture well after the menus' fade (it runs on real time).
     walk.wanted = {1080, 1160};
     Script script = menuwalk::toTheScreen();
-    menuwalk::withChoices(script).click(400, 660, 563).click(480, 400, 460);  // accept, Fly
+    menuwalk::withChoices(script).click(400, 660, 563).click(480, 660, 563);  // accept, the hangar's Fly
     script.line(kEscape, "key tap ESCAPE")
         .recentre()
         .to(840, 790, 590)
