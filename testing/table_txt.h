@@ -1,5 +1,6 @@
-// TableTxt: a double of the text manager TXT whose tables are one map of texts by index, whatever
-// the file; loads always succeed; every other answer is 0, null or an empty text. Header only.
+// TableTxt: a double of the text manager TXT whose tables are one map of texts by index and one by
+// name, whatever the file; loads always succeed; every other answer is 0, null or an empty text.
+// Header only.
 #pragma once
 
 #include <algorithm>
@@ -35,7 +36,10 @@ public:
         auto it = texts.find(index);
         return it != texts.end() ? it->second.c_str() : nullptr;
     }
-    const char* txtGetText(const char*, const char*) override { return nullptr; }
+    const char* txtGetText(const char*, const char* name) override {
+        auto it = name != nullptr ? named.find(name) : named.end();
+        return it != named.end() ? it->second.c_str() : nullptr;
+    }
     int txtLoadTimeDateTextFile(const char*) override { return 0; }
     void txtUnloadTimeDateTextFile() override {}
     int txtGetYesNoKey(const InputMessage*) override { return -1; }
@@ -50,6 +54,7 @@ public:
     void txtEmpty19() override {}
 
     std::map<int, std::string> texts;
+    std::map<std::string, std::string> named;
 
 private:
     static void clear(char* out, int size) {
