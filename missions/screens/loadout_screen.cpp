@@ -254,7 +254,11 @@ void LoadoutScreen::Notify(int value) {
     case kItemSquadron: OnSquadronChanged(); break;
     case kItemNumber: OnNumberChanged(); break;
     case kItemFuel:
-    case kItemAmmo: ShowWeights(); break;
+    case kItemAmmo:
+        // The fills go to the record at once: a station change shows the selections again from it.
+        ReadFuelAndAmmo();
+        ShowWeights();
+        break;
     default: break;
     }
 }

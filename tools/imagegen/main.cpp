@@ -1,10 +1,11 @@
 // airhost_imagegen FOLDER: writes the sample game's front-end, menu, scene, radar, head-up display,
-// particle and map pictures into the folder.
+// particle, map and loadout pictures into the folder.
 #include <string>
 
 #include "tools/common/generator_main.h"
 #include "tools/imagegen/effect_art.h"
 #include "tools/imagegen/item_art.h"
+#include "tools/imagegen/loadout_art.h"
 #include "tools/imagegen/map_art.h"
 #include "tools/imagegen/menu_art.h"
 #include "tools/imagegen/radar_art.h"
@@ -17,6 +18,6 @@ int main(int argc, char** argv) {
         return writeSampleArt(folder, error) && writeSceneArt(folder, error) && writeMenuArt(folder, error) &&
                writeItemArt(folder, error) && writeRadarArt(folder, error) && writeHudArt(folder, error) &&
                writeWarningArt(folder, error) && writeEffectArt(folder, error) &&
-               writeScreenArt(folder, error) && writeMapArt(folder, error);
+               writeScreenArt(folder, error) && writeMapArt(folder, error) && writeLoadoutArt(folder, error);
     });
 }

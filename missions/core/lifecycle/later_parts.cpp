@@ -1,5 +1,10 @@
 #include "missions/core/lifecycle/later_parts.h"
 
+#include <vector>
+
+#include "missions/core/lifecycle/mission_setup.h"
+#include "missions/core/loadout/loadout_planner.h"
+
 #include "missions/core/mission_control_base.h"
 #include "missions/core/roster/squadron_pilot.h"
 #include "support/strings.h"
@@ -34,9 +39,18 @@ void rosterAssignFlight(MissionControlBase& control, AircraftMissionRecord& reco
 
 void rosterClear(MissionControlBase& control) { control.roster.rosterClear(); }
 
-// The planner (../loadout) is not run on a mission's flights yet: the sample weapons carry no store
-// kinds or attachment masks for the sample stations, and fitting would empty every group.
-int loadoutPlanFlight(MissionControlBase&, AircraftMissionRecord&, int) { return 0; }
+// The planner (../loadout) fits the flight's loads to its stations and stores; for the player's flight
+// what is left in stock joins the mission's stores, the supply of the loadout screen.
+int loadoutPlanFlight(MissionControlBase& control, AircraftMissionRecord& record, int playerFlag) {
+    std::vector<StoreEntry> left;
+    if (!loadoutFitFlight(control, record, playerFlag, playerFlag ? &left : nullptr)) return 0;
+    if (!playerFlag) return 1;
+    List entries;
+    for (StoreEntry& entry : left) entries.listAppend(&entry);
+    msnAppendIdPairs(control, entries);
+    entries.listClear();
+    return 1;
+}
 
 void rosterGetMemberShortName(MissionControlBase& control, int32_t position, char* buffer, int32_t size) {
     SquadronPilot* pilot = nullptr;

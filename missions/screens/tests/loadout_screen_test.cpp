@@ -382,6 +382,11 @@ TEST_F(LoadoutScreenTest, ChoosingAStationLoadTakesItFromTheSupplyAndEmptyGivesI
     EXPECT_EQ(fx.flight->members[0].loads[0].weaponType, -1);
     EXPECT_EQ(supply.lines, Strings{"B250=3"});
     EXPECT_EQ(texts[13].text, "none");
+    // A fill chosen before a station change stays chosen.
+    choose(9, 2);
+    choose(2, 1);
+    EXPECT_EQ(list(9).GetSelection(), 2);
+    EXPECT_EQ(fx.flight->members[0].fuelPercent, 50);
 }
 
 TEST_F(LoadoutScreenTest, TheCurrentLoadNeverDrawsTheSupplyBelowNothing) {
