@@ -1,9 +1,13 @@
 #include "missions/core/lifecycle/later_parts.h"
 
-#include <vector>
+#include <algorithm>
+#include <cstdint>
 
 #include "missions/core/lifecycle/mission_setup.h"
 #include "missions/core/loadout/loadout_planner.h"
+#include "missions/core/module_values.h"
+#include "objects/Planemodel/typedata/aircraft_type_record.h"
+#include "support/interfaces/aircraft_type.h"
 
 #include "missions/core/mission_control_base.h"
 #include "missions/core/roster/squadron_pilot.h"
@@ -39,17 +43,37 @@ void rosterAssignFlight(MissionControlBase& control, AircraftMissionRecord& reco
 
 void rosterClear(MissionControlBase& control) { control.roster.rosterClear(); }
 
-// The planner (../loadout) fits the flight's loads to its stations and stores; for the player's flight
-// what is left in stock joins the mission's stores, the supply of the loadout screen.
+// Mission flights are not fitted yet: fitting empties or substitutes the loads that the sample's
+// prepared missions give their flights. The player's flight still gets its supply for the loadout
+// screen: the stock of its nation and year (limited, 100 %) less what its loads take, joined to the
+// mission's stores.
 int loadoutPlanFlight(MissionControlBase& control, AircraftMissionRecord& record, int playerFlag) {
-    std::vector<StoreEntry> left;
-    if (!loadoutFitFlight(control, record, playerFlag, playerFlag ? &left : nullptr)) return 0;
-    if (!playerFlag) return 1;
+    ObjectTypeList* types = missionModule().aircraftTypes;
+    AircraftTypeRecord* type = nullptr;
+    LoadoutPlanner& planner = loadoutPlanner();
+    if (!playerFlag || types == nullptr || !types->getType(record.type, &type) || type == nullptr ||
+        planner.weaponList() == nullptr)
+        return 0;
+    planner.control = &control;
+    planner.flight = &record;
+    planner.type = type;
+    planner.loadoutBuildStationGroups();
+    planner.loadoutAutoFill(1, 100);
+    const int32_t size = std::clamp<int32_t>(record.size, 0, kMissionMembers);
+    for (const StationLoad& load : record.loads)
+        if (load.weaponType != -1 && load.count > 0)
+            planner.loadoutRemoveWeapon(load.weaponType, static_cast<int32_t>(std::min<int64_t>(
+                                                             int64_t{load.count} * size, INT32_MAX)));
     List entries;
-    for (StoreEntry& entry : left) entries.listAppend(&entry);
+    for (StoreEntry& entry : planner.stores)
+        if (entry.count > 0) entries.listAppend(&entry);
     msnAppendIdPairs(control, entries);
     entries.listClear();
-    return 1;
+    planner.loadoutResetStations();
+    planner.loadoutClear();
+    planner.flight = nullptr;
+    planner.type = nullptr;
+    return 0;
 }
 
 void rosterGetMemberShortName(MissionControlBase& control, int32_t position, char* buffer, int32_t size) {
