@@ -384,12 +384,9 @@ int LoadoutScreen::ReadAircraftTypeSelection() {
 }
 
 void LoadoutScreen::OnAircraftTypeChanged() {
+    if (!ReadAircraftTypeSelection()) return;
+    // The stations are still the old type's: its stores go back before they are rebuilt.
     ReturnAllStores();
-    if (!ReadAircraftTypeSelection()) {
-        ShowStationSelections();
-        ShowWeights();
-        return;
-    }
     DestroyStationLines();
     ResetStations();
     ClearTextureSetList();

@@ -389,6 +389,51 @@ TEST_F(LoadoutScreenTest, ChoosingAStationLoadTakesItFromTheSupplyAndEmptyGivesI
     EXPECT_EQ(fx.flight->members[0].fuelPercent, 50);
 }
 
+TEST_F(LoadoutScreenTest, AnotherTypeReturnsTheStoresAndBuildsItsOwnStations) {
+    fx.station({0, 0});
+    const int32_t bomb =
+        fx.weapon({"B250", kWeaponUnpowered, loadouttest::kBomb, loadouttest::kNato, 250.0f});
+    AircraftTypeRecord other;
+    other.components.allocate(1);
+    WeaponStationData wing{};
+    wing.systemType = kSystemWeaponStation;
+    wing.stationId = 3;
+    wing.stationGroupId = 0;
+    wing.allowedWeaponClass = ~0u;
+    wing.attachmentType = loadouttest::kNato;
+    wing.loadLimit = 1000.0f;
+    wing.bayPositionCount = 1;
+    other.components.record(0)->systems.arrPush(&wing);
+    other.components.record(0)->mass = 500.0f;
+    auto& types = fx.mission.types.types;
+    types[1].record = &other;
+    for (auto& t : types) t.cockpit = 1, t.primaryRoles = ~0u;
+    for (AircraftTypeRecord* r : {&fx.type, &other}) {
+        r->missionData.serviceStartYear = 1980;
+        r->missionData.serviceEndYear = 2000;
+    }
+    fx.flight->size = 1;
+    fx.flight->members[0].loads[0] = StationLoad{bomb, -1, 1, 0};
+    stock(bomb, 3);
+    openScreen();
+    ASSERT_EQ(entries(39).size(), 2u);
+    EXPECT_EQ(supply.lines, Strings{"B250=2"});
+    const int otherEntry = entries(39)[0] == "Test Lifter" ? 0 : 1;
+    choose(39, 1 - otherEntry);  // the type it has: nothing changes
+    EXPECT_EQ(fx.flight->members[0].loads[0].count, 1);
+    choose(39, otherEntry);
+    EXPECT_EQ(fx.flight->members[0].aircraftType, 1);
+    EXPECT_EQ(fx.flight->members[0].loads[0].weaponType, -1);
+    EXPECT_EQ(supply.lines, Strings{"B250=3"});
+    EXPECT_EQ(entries(2), (Strings{"Empty", "1 B250"}));
+    choose(2, 1);
+    EXPECT_EQ(fx.flight->members[0].loads[3].weaponType, bomb);
+    EXPECT_EQ(texts[8].text, "1,100");
+    screen.ExitMenuCode();
+    open = false;
+    other.components.release();
+}
+
 TEST_F(LoadoutScreenTest, TheCurrentLoadNeverDrawsTheSupplyBelowNothing) {
     fx.station({0, 0});
     fx.station({1, 0});
