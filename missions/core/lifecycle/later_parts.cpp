@@ -8,6 +8,7 @@
 #include "missions/core/module_values.h"
 #include "objects/Planemodel/typedata/aircraft_type_record.h"
 #include "support/interfaces/aircraft_type.h"
+#include "support/module_globals.h"
 
 #include "missions/core/mission_control_base.h"
 #include "missions/core/roster/squadron_pilot.h"
@@ -45,8 +46,8 @@ void rosterClear(MissionControlBase& control) { control.roster.rosterClear(); }
 
 // Mission flights are not fitted yet: fitting empties or substitutes the loads that the sample's
 // prepared missions give their flights. The player's flight still gets its supply for the loadout
-// screen: the stock of its nation and year (limited, 100 %) less what its loads take, joined to the
-// mission's stores.
+// screen: the stock of its nation and year (limited, 100 %, no variation) less what its loads take,
+// joined to the mission's stores.
 int loadoutPlanFlight(MissionControlBase& control, AircraftMissionRecord& record, int playerFlag) {
     ObjectTypeList* types = missionModule().aircraftTypes;
     AircraftTypeRecord* type = nullptr;
@@ -58,7 +59,12 @@ int loadoutPlanFlight(MissionControlBase& control, AircraftMissionRecord& record
     planner.flight = &record;
     planner.type = type;
     planner.loadoutBuildStationGroups();
+    // The stock without its random variation: working the supply out leaves the mission's random
+    // draws (its flights, weather and ground units) as they were.
+    RndInterface* rnd = moduleGlobals().rnd;
+    moduleGlobals().rnd = nullptr;
     planner.loadoutAutoFill(1, 100);
+    moduleGlobals().rnd = rnd;
     const int32_t size = std::clamp<int32_t>(record.size, 0, kMissionMembers);
     for (const StationLoad& load : record.loads)
         if (load.weaponType != -1 && load.count > 0)
