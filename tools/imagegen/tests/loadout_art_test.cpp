@@ -47,7 +47,7 @@ TEST(LoadoutArtTest, PicturesReadBackWithTheirKeysAndWingTips) {
         EXPECT_EQ(colorAt(*image, 0, 0) == 0xFF00FF, c.keyedCorner);
         EXPECT_EQ(colorAt(*image, c.x, c.y) == 0xFF00FF, c.keyedThere);
         if (std::string(c.name) == "SwiftLoadout.bmp") {
-            const uint32_t panel = colorAt(*image, 2, 100);
+            const uint32_t panel = colorAt(*image, 2, 110);  // the panel darkens downwards: the same row
             EXPECT_NE(colorAt(*image, 240 + 195, 110), panel) << "a wing near its tip";
             EXPECT_EQ(colorAt(*image, 240 + 205, 110), panel) << "beyond the tip";
         }
