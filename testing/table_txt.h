@@ -1,5 +1,6 @@
-// TableTxt: a double of the text manager TXT whose tables are one map of texts by index, whatever
-// the file; loads always succeed; every other answer is 0, null or an empty text. Header only.
+// TableTxt: a double of the text manager TXT whose tables are one map of texts by index and one by
+// name, whatever the file; loads always succeed; every other answer is 0, null or an empty text.
+// Header only.
 #pragma once
 
 #include <algorithm>

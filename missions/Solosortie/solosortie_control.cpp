@@ -5,10 +5,12 @@
 #include "missions/core/aircraft_type_facts.h"
 #include "missions/core/generation/generation.h"
 #include "missions/core/lifecycle/mission_setup.h"
+#include "missions/core/loadout/loadout_planner.h"
 #include "missions/core/module_values.h"
 #include "missions/core/theatre/area_state.h"
 #include "missions/debrief/debrief_sources.h"
 #include "missions/debrief/mode_debrief.h"
+#include "missions/screens/loadout_screen.h"
 #include "missions/screens/mission_screens.h"
 #include "missions/selection/texture_sets.h"
 #include "objects/Planemodel/typedata/aircraft_type_record.h"
@@ -35,8 +37,8 @@ int SolosortieControl::msnInit() {
     if (pushed) dirPop();
     if (ini == nullptr)
         dbgPrint("Solosortie: the settings file %s cannot be opened, defaults are used", kModeFile);
-    // The mission screens on the module's heap, in place order; the planning map and loadout places
-    // stay empty until those screens exist.
+    // The mission screens on the module's heap, in place order; the planning map's place stays empty
+    // until that screen exists.
     if (screens[kBriefingScreen] == nullptr)
         screens[kBriefingScreen] = new BriefingScreen(MissionScreenServices{this, txt, &coreScreenSources()});
     if (screens[kDebriefingScreen] == nullptr)
@@ -44,6 +46,8 @@ int SolosortieControl::msnInit() {
             new DebriefSolosortieClass(DebriefServices{this, txt, &coreDebriefSources()});
     if (screens[kRosterScreen] == nullptr)
         screens[kRosterScreen] = new RosterScreen(MissionScreenServices{this, txt, &coreScreenSources()});
+    if (screens[kLoadoutScreen] == nullptr)
+        screens[kLoadoutScreen] = new LoadoutScreen(LoadoutServices{this, txt, &loadoutPlanner()});
     generator.minStrikeTargetValue =
         ini != nullptr ? ini->iniGetInt("TargetValues", "MinStrikeTargetValue", 0) : 0;
     generator.normalStrikeValue = ini != nullptr ? ini->iniGetInt("TargetValues", "NormalStrikeValue", 0) : 0;

@@ -41,7 +41,9 @@ constexpr int64_t kSummaryShot = 600;
 constexpr int64_t kRosterPageShot = 660;
 constexpr int64_t kNextBaseShot = 780;
 constexpr int kLowerRight[2] = {660, 566};
-constexpr int kBriefingRoster[2] = {150, 460};
+constexpr int kHangarBriefing[2] = {660, 530};
+constexpr int kBriefingLoadout[2] = {150, 460};
+constexpr int kLoadoutRoster[2] = {130, 566};
 constexpr int kRosterTab[2] = {685, 90};
 
 TEST(HostCampaignWalk, ACampaignMissionIsBriefedFlownDebriefedAndAccepted) {
@@ -52,9 +54,13 @@ TEST(HostCampaignWalk, ACampaignMissionIsBriefedFlownDebriefedAndAccepted) {
     walk.wanted = {kBaseShot, kBriefingShot, kRosterShot, kSummaryShot, kRosterPageShot, kNextBaseShot};
     Script script;
     script.to(40, 790, 590)
-        .click(70, kLowerRight[0], kLowerRight[1])  // the base page's briefing
-        .to(90, 790, 590)
-        .click(150, kBriefingRoster[0], kBriefingRoster[1])  // the briefing's roster, on top
+        .click(70, kLowerRight[0], kLowerRight[1])  // the base screen moves on to the hangar
+        .to(80, 790, 590)
+        .click(100, kHangarBriefing[0], kHangarBriefing[1])  // the hangar's briefing
+        .to(110, 790, 590)
+        .click(130, kBriefingLoadout[0], kBriefingLoadout[1])  // the briefing's loadout, on top
+        .to(140, 790, 590)
+        .click(150, kLoadoutRoster[0], kLoadoutRoster[1])  // the loadout's roster, on top
         .to(170, 790, 590)
         .click(230, kLowerRight[0], kLowerRight[1])  // the roster's fly
         .line(kEscape, "key tap ESCAPE")

@@ -2,8 +2,8 @@
 // InitMenuCode acquires MSN and opens the screen (the menu gets the mission control's object, or none
 // when that place is empty); its ExitMenuCode closes the screen and releases MSN, so the mission
 // control stays loaded while its screen is shown. The screen is chosen when the module is built
-// (SCREEN_LINK_PLACE: 0 briefing, 1 debriefing, 2 roster): a menu definition names it by naming the
-// module.
+// (SCREEN_LINK_PLACE: 0 briefing, 1 debriefing, 2 roster, 4 loadout): a menu definition names it by naming
+// the module.
 #include "support/interfaces/msn.h"
 #include "support/menu_screen.h"
 #include "support/module_entry.h"
