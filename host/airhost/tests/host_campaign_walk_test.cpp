@@ -1,8 +1,8 @@
 // A campaign walked through its screens in the host program, headless, driven by an input script: the
-// sample campaign started by the trial, the menus open on the base page, then the briefing, the
-// roster, the flight (ended with Escape), the campaign debriefing's summary and roster pages, and
+// sample campaign started by the trial, the menus open on the base screen, then the hangar, the
+// briefing, the flight (ended with Escape), the campaign debriefing's summary and roster pages, and
 // accept, which records the flight in the pilot's profile, updates and saves the campaign and leads
-// to the next mission's base page.
+// to the next mission's base screen.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -31,19 +31,19 @@ PilotProfile pilot(const testkit::TempDir& game) {
     return p;
 }
 
-// Frames of the walk (800 x 600 menus): the base page's briefing button, the briefing's roster
-// button, the roster's fly, Escape in the flight, the debriefing's roster page and accept.
+// Frames of the walk (800 x 600 menus): a click on the base screen (which moves on to the hangar), the
+// hangar's briefing button, the briefing's fly, Escape in the flight, the debriefing's roster page and
+// accept.
 constexpr int64_t kBaseShot = 60;
-constexpr int64_t kBriefingShot = 140;
-constexpr int64_t kRosterShot = 220;
-constexpr int kEscape = 450;
-constexpr int64_t kSummaryShot = 600;
-constexpr int64_t kRosterPageShot = 660;
-constexpr int64_t kNextBaseShot = 780;
+constexpr int64_t kHangarShot = 140;
+constexpr int64_t kBriefingShot = 220;
+constexpr int kEscape = 610;
+constexpr int64_t kSummaryShot = 760;
+constexpr int64_t kRosterPageShot = 820;
+constexpr int64_t kNextBaseShot = 940;
 constexpr int kLowerRight[2] = {660, 566};
 constexpr int kHangarBriefing[2] = {660, 530};
-constexpr int kBriefingLoadout[2] = {150, 460};
-constexpr int kLoadoutRoster[2] = {130, 566};
+constexpr int kBriefingFly[2] = {400, 460};
 constexpr int kRosterTab[2] = {685, 90};
 
 TEST(HostCampaignWalk, ACampaignMissionIsBriefedFlownDebriefedAndAccepted) {
@@ -51,29 +51,26 @@ TEST(HostCampaignWalk, ACampaignMissionIsBriefedFlownDebriefedAndAccepted) {
     sampleGameWithOwnOptions(game);
     const PilotProfile before = pilot(game);
     Walk walk;
-    walk.wanted = {kBaseShot, kBriefingShot, kRosterShot, kSummaryShot, kRosterPageShot, kNextBaseShot};
+    walk.wanted = {kBaseShot, kHangarShot, kBriefingShot, kSummaryShot, kRosterPageShot, kNextBaseShot};
     Script script;
     script.to(40, 790, 590)
         .click(70, kLowerRight[0], kLowerRight[1])  // the base screen moves on to the hangar
         .to(80, 790, 590)
-        .click(100, kHangarBriefing[0], kHangarBriefing[1])  // the hangar's briefing
-        .to(110, 790, 590)
-        .click(130, kBriefingLoadout[0], kBriefingLoadout[1])  // the briefing's loadout, on top
-        .to(140, 790, 590)
-        .click(150, kLoadoutRoster[0], kLoadoutRoster[1])  // the loadout's roster, on top
-        .to(170, 790, 590)
-        .click(230, kLowerRight[0], kLowerRight[1])  // the roster's fly
+        .click(150, kHangarBriefing[0], kHangarBriefing[1])  // the hangar's briefing
+        .to(160, 790, 590)
+        .to(230, 790, 590)
+        .click(310, kBriefingFly[0], kBriefingFly[1])  // the briefing's fly
         .line(kEscape, "key tap ESCAPE")
         .recentre()
-        .to(590, 790, 590)
-        .click(610, kRosterTab[0], kRosterTab[1])
-        .to(630, 790, 590)
-        .click(680, kLowerRight[0], kLowerRight[1])  // accept
-        .to(700, 790, 590);
+        .to(750, 790, 590)
+        .click(770, kRosterTab[0], kRosterTab[1])
+        .to(790, 790, 590)
+        .click(840, kLowerRight[0], kLowerRight[1])  // accept
+        .to(860, 790, 590);
     HostOptions start;
     start.campaign = "Selkie Island";
     start.campaignSave = "Walk";
-    ASSERT_EQ(runWalk(game, script.text(), 820, walk, start), 0);
+    ASSERT_EQ(runWalk(game, script.text(), 980, walk, start), 0);
 
     EXPECT_EQ(logged(walk, "Airhost: the campaign's menus open on Airfieldpage"), 1u);
     EXPECT_EQ(logged(walk, "Airhost: the menus open on DebriefMenu"), 1u)

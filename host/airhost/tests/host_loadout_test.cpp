@@ -26,8 +26,8 @@ struct Flown {
     int loadedHardpoints = 0;
 };
 
-constexpr int64_t kLoadoutShot = 720;
-constexpr int64_t kInFlight = 980;
+constexpr int64_t kLoadoutShot = 800;
+constexpr int64_t kInFlight = 1060;
 
 void onFrame(void* context, ImInterface* im, int64_t frame) {
     auto* flown = static_cast<Flown*>(context);
@@ -62,12 +62,12 @@ TEST(HostLoadout, TheBriefingsLoadoutChangesWhatIsFlown) {
     Script script = menuwalk::toTheScreen();
     menuwalk::withChoices(script)
         .click(400, 660, 563)      // accept: the hangar
-        .click(440, 660, 530)      // the hangar's briefing
-        .click(480, 150, 460)      // the briefing's loadout
-        .choose(600, 90, 442, 2)   // fuel 50 %
-        .choose(640, 430, 272, 1)  // the first store of the first station row
-        .to(680, 790, 590)
-        .click(740, 670, 568);  // Fly
+        .click(480, 660, 530)      // the hangar's briefing
+        .click(560, 150, 460)      // the briefing's loadout
+        .choose(680, 90, 442, 2)   // fuel 50 %
+        .choose(720, 430, 272, 1)  // the first store of the first station row
+        .to(760, 790, 590)
+        .click(820, 670, 568);  // Fly
 
     testkit::TempDir dir;
     dir.write("walk.txt", script.text());
