@@ -108,6 +108,7 @@ void RebindboxScreen::InitMenuCode() {
         quitGame = s.ctl->ctlFindControl("QUIT_GAME");
     }
     changed = 0;
+    typedName[0] = '\0';
 }
 
 void RebindboxScreen::showText(int32_t control, const char* text) {
@@ -235,16 +236,19 @@ int RebindboxScreen::InputEvent(const InputMessage* message) {
     const int item = mnu->mnuGetClickedItem();
     if (item == kAcceptItem || item == kCancelItem) {
         changed = item == kAcceptItem ? 1 : 0;
+        // The name is read now: once the popup is closed its items are no longer the menu's.
+        typedName[0] = '\0';
+        void* part = nullptr;
+        if (changed && mnu->mnuGetItemInterface(kNameItem, kItemEdit, &part) && part != nullptr)
+            static_cast<MenuEdit*>(part)->GetText(typedName, sizeof typedName);
         mnu->mnuPostMessage(MENU_CLOSE, 0);
     }
     return item;
 }
 
 void RebindboxScreen::saveMap() {
-    char typed[kTextSize] = {};
-    void* part = nullptr;
-    if (mnu != nullptr && mnu->mnuGetItemInterface(kNameItem, kItemEdit, &part) && part != nullptr)
-        static_cast<MenuEdit*>(part)->GetText(typed, kTextSize);
+    char typed[kTextSize];
+    strCopy(typed, typedName, kTextSize);
     // A name no file can have, or a map that could not be written, leaves the current map as it was.
     if (!pathCleanFileName(typed)) {
         dbgPrint("Rebindbox: the map name \"%s\" cannot name a file; the map %s is kept", typed, mapName);

@@ -47,6 +47,7 @@ public:
     int InputEvent(const InputMessage* message) override;
 
     char mapName[260] = {};
+    char typedName[260] = {};  // the edit field's text when accept was clicked
     std::vector<int32_t> rowOfControl;
     int32_t changed = 0;
     int32_t exitFlight = -1;
