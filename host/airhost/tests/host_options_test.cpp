@@ -1,5 +1,5 @@
 // The sample game's options screen in the host program, headless, driven by an input script: the
-// main menu's Options button opens it; the music slider is pulled down,
+// main menu's Options button opens it; a simulation preset is chosen, the music slider pulled down,
 // the remap popup opened from the controls page, a key remapped and the map accepted under a new
 // name, which the controls page shows on return. The option file and the new map hold the choices.
 #include <gtest/gtest.h>
@@ -47,7 +47,7 @@ Script toTheOptions() {
     return s;
 }
 
-TEST(HostOptions, ARemappedKeyIsKeptUnderANewMapNameAndTheMusicLevelInTheOptions) {
+TEST(HostOptions, ARemappedKeyIsKeptUnderANewMapName) {
     testkit::TempDir game;
     gameWithOwnControls(game);
     Walk walk;
@@ -86,6 +86,22 @@ TEST(HostOptions, ARemappedKeyIsKeptUnderANewMapNameAndTheMusicLevelInTheOptions
         EXPECT_NE(options.find(line), std::string::npos) << line;
     const std::string map = fileText(game.file("Controls/pilot.INI"));
     EXPECT_NE(map.find("GEAR=H\r\n"), std::string::npos);
+}
+
+// A preset chosen on the gameplay page is written into every custom key. (The page shown first takes
+// a list's click once a tab was clicked.)
+TEST(HostOptions, APresetIsSavedIntoEveryCustomKey) {
+    testkit::TempDir game;
+    gameWithOwnControls(game);
+    Walk walk;
+    walk.wanted = {180};
+    Script script = toTheOptions();
+    script.click(130, 85, 70).choose(160, 150, 395, 1).to(176, 790, 590).line(240, "close");
+    ASSERT_EQ(runWalk(game, script.text(), 260, walk), 0);
+    const std::string options = fileText(game.file("Options.ini"));
+    for (const char* line :
+         {"Simulation=1\r\n", "FlightModel=1\r\n", "WeaponEffectiveness=1\r\n", "FuelUsage=1\r\n"})
+        EXPECT_NE(options.find(line), std::string::npos) << line;
 }
 
 TEST(HostOptions, TheMusicSliderTurnsTheMenuMusicDown) {
