@@ -208,11 +208,13 @@ TEST(RebindboxExit, AcceptSavesUnderTheCleanedNameCancelKeepsEverything) {
         {"a plain new name", true, "Stick", "Stick.INI", "Stick.INI"},
         {"dots only: the old name stays", true, "..", "Default.ini", nullptr},
         {"cancel", false, "Other", "Default.ini", nullptr},
+        {"a map that cannot be written: the old name stays", true, "Blocked", "Default.ini", nullptr},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
         Popup popup("frame 2 key tap H\nframe 40 close\n");
         const std::string before = popup.controlFile("Default.ini");
+        std::filesystem::create_directories(popup.core.dir.file("Controls/Blocked.INI"));  // in the way
         popup.remap("GEAR");
         popup.name.text = c.typed;
         popup.mnu.clickedItem = c.accept ? RebindboxScreen::kAcceptItem : RebindboxScreen::kCancelItem;
@@ -230,7 +232,7 @@ TEST(RebindboxExit, AcceptSavesUnderTheCleanedNameCancelKeepsEverything) {
             (void)e;
             ++maps;
         }
-        EXPECT_EQ(maps, c.file != nullptr ? 3u : 2u);
+        EXPECT_EQ(maps, c.file != nullptr ? 4u : 3u);
     }
 }
 
