@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -78,6 +79,8 @@ TEST(HostOptions, ARemappedKeyIsKeptUnderANewMapName) {
         ASSERT_EQ(walk.pictures[i].width, 800) << "screenshot at frame " << walk.wanted[i];
     EXPECT_GT(testkit::countDifferentPixels(walk.pictures[0], walk.pictures[1], 24), 10000u)
         << "the popup shows";
+    testkit::expectGoldenPicture(walk.pictures[1], std::string(GOLDEN_DIR) + "/remap_popup.bmp",
+                                 std::getenv("AIRHOST_GOLDEN_DUMP"));
     EXPECT_GT(testkit::countDifferentPixels(walk.pictures[0], walk.pictures[2], 24), 100u)
         << "the controls page shows the new map's name";
 
@@ -88,20 +91,34 @@ TEST(HostOptions, ARemappedKeyIsKeptUnderANewMapName) {
     EXPECT_NE(map.find("GEAR=H\r\n"), std::string::npos);
 }
 
-// A preset chosen on the gameplay page is written into every custom key. (The page shown first takes
-// a list's click once a tab was clicked.)
+// A preset chosen on the gameplay page is written into every custom key.
 TEST(HostOptions, APresetIsSavedIntoEveryCustomKey) {
     testkit::TempDir game;
     gameWithOwnControls(game);
     Walk walk;
     walk.wanted = {180};
     Script script = toTheOptions();
-    script.click(130, 85, 70).choose(160, 150, 395, 1).to(176, 790, 590).line(240, "close");
+    script.choose(160, 150, 395, 1).to(176, 790, 590).line(240, "close");
     ASSERT_EQ(runWalk(game, script.text(), 260, walk), 0);
     const std::string options = fileText(game.file("Options.ini"));
     for (const char* line :
          {"Simulation=1\r\n", "FlightModel=1\r\n", "WeaponEffectiveness=1\r\n", "FuelUsage=1\r\n"})
         EXPECT_NE(options.find(line), std::string::npos) << line;
+}
+
+// The graphics page with the detail preset set to customize shows the custom lists.
+TEST(HostOptions, TheCustomGraphicsPageShowsItsLists) {
+    testkit::TempDir game;
+    gameWithOwnControls(game);
+    Walk walk;
+    walk.wanted = {220};
+    Script script = toTheOptions();
+    script.click(160, 211, 70).choose(180, 150, 354, 3).to(200, 790, 590).line(240, "close");
+    ASSERT_EQ(runWalk(game, script.text(), 260, walk), 0);
+    ASSERT_EQ(walk.pictures[0].width, 800);
+    testkit::expectGoldenPicture(walk.pictures[0], std::string(GOLDEN_DIR) + "/options_custom_graphics.bmp",
+                                 std::getenv("AIRHOST_GOLDEN_DUMP"));
+    EXPECT_NE(fileText(game.file("Options.ini")).find("DetailLevel=3\r\n"), std::string::npos);
 }
 
 TEST(HostOptions, TheMusicSliderTurnsTheMenuMusicDown) {
