@@ -121,6 +121,24 @@ TEST(HostOptions, TheCustomGraphicsPageShowsItsLists) {
     EXPECT_NE(fileText(game.file("Options.ini")).find("DetailLevel=3\r\n"), std::string::npos);
 }
 
+// The controls page captures a key for the throttle from the input script while the window is pumped:
+// both keys of its pair go to the throttle's key controls, and leaving the screen saves the map.
+TEST(HostOptions, TheThrottleTakesAKeyPairFromTheControlsPage) {
+    testkit::TempDir game;
+    gameWithOwnControls(game);
+    Walk walk;
+    Script script = toTheOptions();
+    script.click(160, 463, 70)
+        .click(200, 500, 227)  // the throttle's binding
+        .line(230, "key tap LBRACKET")
+        .click(260, 120, 562)  // back
+        .line(320, "close");
+    ASSERT_EQ(runWalk(game, script.text(), 340, walk), 0);
+    const std::string map = fileText(game.file("Controls/Default.ini"));
+    EXPECT_NE(map.find("THROTTLE_UP=RBRACKET\r\n"), std::string::npos);
+    EXPECT_NE(map.find("THROTTLE_DOWN=LBRACKET\r\n"), std::string::npos);
+}
+
 TEST(HostOptions, TheMusicSliderTurnsTheMenuMusicDown) {
     testkit::TempDir game;
     gameWithOwnControls(game);
