@@ -24,6 +24,7 @@
 #include "testing/noted_menu_parts.h"
 #include "testing/recording_mnu.h"
 #include "testing/scripted_clk.h"
+#include "testing/small_tmpfs.h"
 
 namespace {
 
@@ -287,6 +288,25 @@ TEST(SetupControlsPage, SlidersReachEveryRangedControlAndTheRemapButtonHandsTheM
     host.controls.Detach();
     EXPECT_EQ(host.stored("Bindings"), "Mine.INI");
     EXPECT_EQ(host.options->iniGetInt("ControlOptions", "Sensitivity", -1), 75);
+}
+
+// Leaving the page on a full disk leaves the map as it was, byte for byte, and says why.
+TEST(SetupControlsPage, AFullDiskLeavesTheMapAsItWas) {
+    testkit::SmallTmpfs disk(64 * 1024);
+    if (!disk.available()) GTEST_SKIP() << "no small file system to fill: " << disk.reason();
+    ControlsHost host("frame 1 close\n");
+    fs::copy_file(host.core.dir.file("Controls/Default.ini"), fs::path(disk.path()) / "Default.ini");
+    const std::string before = host.file("Controls/Default.ini");
+    // The rest of the disk filled but for a little.
+    std::string filler(static_cast<size_t>(fs::space(disk.path()).available) - 512, 'x');
+    std::ofstream(fs::path(disk.path()) / "Filler.bin", std::ios::binary) << filler;
+    host.s.ctl->ctlSetControlFolder(disk.path().c_str());
+    host.attach();
+    ASSERT_GT(host.s.ctl->ctlGetNumControls(), 0);
+    host.controls.Detach();
+    std::ifstream in(fs::path(disk.path()) / "Default.ini", std::ios::binary);
+    EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(in), {}) == before);
+    EXPECT_TRUE(host.core.log.contains("Setuppage: the control map Default was not saved"));
 }
 
 }  // namespace
