@@ -139,6 +139,29 @@ TEST(HostOptions, TheThrottleTakesAKeyPairFromTheControlsPage) {
     EXPECT_NE(map.find("THROTTLE_DOWN=LBRACKET\r\n"), std::string::npos);
 }
 
+// The option file's music level reaches the sound module before the menus start: at 0 the menu music
+// is silent.
+TEST(HostOptions, TheStoredMusicLevelAppliesFromTheStart) {
+    testkit::TempDir game;
+    gameWithOwnControls(game);
+    std::string options = fileText(game.file("Options.ini"));
+    const size_t at = options.find("MusicVolume=70");
+    ASSERT_NE(at, std::string::npos);
+    options.replace(at, 14, "MusicVolume=0");
+    std::ofstream(game.file("Options.ini"), std::ios::binary) << options;
+    testkit::TempDir out;
+    testkit::TempDir dir;
+    dir.write("walk.txt", "frame 45 key tap SPACE\nframe 300 close\n");
+    HostOptions run;
+    run.gameDir = game.path();
+    run.headless = true;
+    run.frames = 320;
+    run.soundWav = out.file("menus.wav");
+    run.inputFile = dir.file("walk.txt");
+    ASSERT_EQ(runHost(run, HostHooks{}), 0);
+    EXPECT_LT(loudness(fileText(out.file("menus.wav")), 0.3, 0.95), 20.0);
+}
+
 TEST(HostOptions, TheMusicSliderTurnsTheMenuMusicDown) {
     testkit::TempDir game;
     gameWithOwnControls(game);
