@@ -4,6 +4,7 @@
 // name, which the controls page shows on return. The option file and the new map hold the choices.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -167,20 +168,24 @@ TEST(HostOptions, TheMusicSliderTurnsTheMenuMusicDown) {
     gameWithOwnControls(game);
     testkit::TempDir out;
     Script script = toTheOptions();
-    script.click(190, 337, 70).to(300, 352, 272).line(302, "mouse down 0").line(308, "mouse up 0");
-    script.line(600, "close");
+    script.click(190, 337, 70).to(220, 352, 272).line(222, "mouse down 0").line(228, "mouse up 0");
+    script.line(700, "close");
     HostOptions options;
     options.gameDir = game.path();
     options.headless = true;
-    options.frames = 620;
+    options.frames = 720;
     options.soundWav = out.file("menus.wav");
     testkit::TempDir dir;
     dir.write("walk.txt", script.text());
     options.inputFile = dir.file("walk.txt");
     ASSERT_EQ(runHost(options, HostHooks{}), 0);
     const std::string wav = fileText(out.file("menus.wav"));
-    const double before = loudness(wav, 0.30, 0.45);
-    const double after = loudness(wav, 0.70, 0.95);
+    // The loudest stretch before the slider moved (the mix follows the clock, so where the move falls
+    // in it depends on the machine's load) against the end, well after it.
+    double before = 0.0;
+    for (double from = 0.0; from < 0.3; from += 0.05)
+        before = std::max(before, loudness(wav, from, from + 0.05));
+    const double after = loudness(wav, 0.9, 1.0);
     EXPECT_GT(before, 100.0) << "the menu music plays";
     EXPECT_LT(after, before / 4) << "before " << before << ", after " << after;
 }
