@@ -39,6 +39,7 @@
 #include "support/interfaces/mmg.h"
 #include "support/interfaces/mnu.h"
 #include "support/interfaces/obj.h"
+#include "support/interfaces/snd.h"
 #include "support/interfaces/spc.h"
 #include "support/interfaces/ter.h"
 #include "support/module_globals.h"
@@ -262,6 +263,23 @@ void reportFlightLoadFailure(const FailureNotes& notes) {
     dbgPrint("Airhost: the flight could not be loaded");
 }
 
+// The sound and music levels of the option file ([SoundOptions] SoundVolume and MusicVolume, 0 to 100)
+// reach the sound module before the menus start; a key the file lacks leaves its level as it is.
+void applySoundOptions(ImInterface* im) {
+    SndInterface* snd = nullptr;
+    if (!imGet(im, "SND", &snd)) return;
+    IniFile* options = nullptr;
+    OptionService& opt = optionService();
+    if (opt.optGetOptions(&options)) {
+        const int32_t sound = options->iniGetInt("SoundOptions", "SoundVolume", -1);
+        const int32_t music = options->iniGetInt("SoundOptions", "MusicVolume", -1);
+        if (sound >= 0) snd->sndSetMasterVolumeLevel(sound);
+        if (music >= 0) snd->sndSetStreamVolumeLevel(music);
+        opt.optReleaseOptions(&options);
+    }
+    imRelease(im, "SND", &snd);
+}
+
 // The front end and the flights in turn, at up to 60 frames a second: the menus until the player
 // quits (1) or asks to fly (0); then a flight with the mission modules (back to the menus when no
 // flight engine is among them). Closing the window or a frame or time limit ends the menus with quit.
@@ -270,6 +288,7 @@ void reportFlightLoadFailure(const FailureNotes& notes) {
 int runFrontEnd(HostRun& run, MnuInterface* mnu, const HostSettings& settings, FailureNotes& notes) {
     frameClock().clkSetMinFramePeriod(16);
     ImInterface* im = hostInterfaceManager();
+    applySoundOptions(im);
     bool first = true;
     std::string startMenu = settings.startMenu;
     for (;;) {
