@@ -112,6 +112,7 @@ void BindingsManager::ctlClearBindings() {
     ranged_.listClear();
     for (ListNode* n = listeners_.first(); n != nullptr; n = n->next) modFree(n->data);
     listeners_.listClear();
+    absent_.clear();
 }
 
 void BindingsManager::ctlActivate(int on) {

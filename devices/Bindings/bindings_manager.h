@@ -3,6 +3,10 @@
 // the input manager's event function, and ctlUpdate runs the input manager's poll.
 #pragma once
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include <cstdint>
 
 #include "support/interfaces/ctl.h"
@@ -135,6 +139,8 @@ private:
     void readControlSets(IniFile& ini, int reserve);
     void readRangedSections(IniFile& ini);
     void controlTextOf(const ControlDescriptor* input, char* out, int size);
+    // The kept texts of absent inputs for a control, in file order.
+    std::vector<const std::string*> absentOf(const char* control) const;
     // Hands every section and key of the map, in file order, to a sink that counts or writes them.
     void emitMap(MapSink& sink);
 
@@ -150,6 +156,10 @@ private:
     PointerArray controls_;
     List ranged_;     // RangedControl*, in creation order
     List listeners_;  // KeyListener*, in creation order
+    // The map's bindings of inputs this machine does not have (a joystick not plugged in), kept as
+    // the map's own texts (control name, binding): a map saved again keeps them after the control's
+    // bindings, so that leaving the options screen without the joystick does not lose its bindings.
+    std::vector<std::pair<std::string, std::string>> absent_;
     ControlHandler inputHook_ = nullptr;
     ReentrantLock lock_;
     InpInterface* inp_ = nullptr;

@@ -83,7 +83,10 @@ void BindingsManager::readControlSets(IniFile& ini, int reserve) {
             if (strIsEmpty(entry->text) || inp_ == nullptr) continue;
             ControlDescriptor input{};
             inp_->inpTextToControl(&input, entry->text);
-            if (inp_->inpIsControlAvailable(&input)) ctlAddBinding(id, &input);
+            if (inp_->inpIsControlAvailable(&input))
+                ctlAddBinding(id, &input);
+            else
+                absent_.emplace_back(entry->key, entry->text);
         }
     }
 }
@@ -162,19 +165,35 @@ void BindingsManager::controlTextOf(const ControlDescriptor* input, char* out, i
     strCopy(out, text != nullptr ? text : "", size);
 }
 
+std::vector<const std::string*> BindingsManager::absentOf(const char* control) const {
+    std::vector<const std::string*> texts;
+    for (const auto& [name, text] : absent_)
+        if (strEqual(name.c_str(), control, 0)) texts.push_back(&text);
+    return texts;
+}
+
 void BindingsManager::emitMap(MapSink& out) {
     char section[kSectionSize];
     char value[kNameSize];
-    // Set n holds the n-th binding of every control that has one (set 1 every control); the first
-    // set that would be empty ends the sets.
+    std::vector<std::vector<const std::string*>> absent(static_cast<size_t>(controls_.count()));
+    for (int32_t id = 0; id < controls_.count(); ++id)
+        absent[static_cast<size_t>(id)] = absentOf(control(id)->name);
+    // Set n holds the n-th binding of every control that has one (set 1 every control), the kept
+    // bindings of absent inputs after the control's own; the first set that would be empty ends the
+    // sets.
     for (int32_t n = 1;; ++n) {
         bool any = false;
         sectionName(section, "ControlSet%03d", n);
         for (int32_t id = 0; id < controls_.count(); ++id) {
             const Control* c = control(id);
-            if (n > 1 && c->bindings.count() < n) continue;
-            controlTextOf(static_cast<const ControlDescriptor*>(c->bindings.item(n - 1)), value,
-                          sizeof value);
+            const std::vector<const std::string*>& kept = absent[static_cast<size_t>(id)];
+            const int32_t own = c->bindings.count();
+            if (n > 1 && own + static_cast<int32_t>(kept.size()) < n) continue;
+            if (n <= own || n == 1 && kept.empty())
+                controlTextOf(static_cast<const ControlDescriptor*>(c->bindings.item(n - 1)), value,
+                              sizeof value);
+            else
+                strCopy(value, kept[static_cast<size_t>(n - 1 - own)]->c_str(), sizeof value);
             out.text(section, c->name, value);
             any = true;
         }

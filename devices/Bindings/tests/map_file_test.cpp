@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -80,6 +82,35 @@ TEST(BindingsMapFile, ASavedMapReadsBackTheSameButForDefaultValueAndTracker) {
     ASSERT_EQ(after.ranged.size(), before.ranged.size());
     for (size_t i = 0; i < before.ranged.size(); ++i)
         EXPECT_EQ(std::memcmp(&after.ranged[i], &before.ranged[i], sizeof(RangedControlParams)), 0) << i;
+}
+
+// A machine without the joystick loads the sample map (its joystick bindings are not bound) and saves
+// it: the file keeps them, so the machine with the joystick reads the same map as from the original.
+TEST(BindingsMapFile, AMapSavedWithoutItsJoystickKeepsTheJoysticksBindings) {
+    Snapshot expected;
+    {
+        BindingsHost original(kStick);
+        expected = snapshot(original.ctl);
+    }
+    std::string saved;
+    {
+        BindingsHost host("");
+        EXPECT_EQ(host.ctl->ctlGetBoundInput(host.id("PITCH")), nullptr) << "no joystick here";
+        ASSERT_EQ(host.ctl->ctlSaveBindings("NoStick"), 1);
+        std::ifstream in(host.core.dir.file("Controls/NoStick.INI"), std::ios::binary);
+        saved.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    EXPECT_NE(saved.find("PITCH=JOYSTICK01_Y-AXIS"), std::string::npos);
+    BindingsHost host(kStick, false);
+    host.core.dir.write("Controls/NoStick.INI", saved);
+    host.ctl->ctlSetControlFolder("Controls");
+    ASSERT_EQ(host.ctl->ctlLoadBindings("NoStick", 0), 1);
+    const Snapshot after = snapshot(host.ctl);
+    ASSERT_EQ(after.controls.size(), expected.controls.size());
+    for (size_t i = 0; i < expected.controls.size(); ++i) {
+        EXPECT_EQ(after.controls[i].name, expected.controls[i].name);
+        EXPECT_EQ(after.controls[i].bindings, expected.controls[i].bindings) << expected.controls[i].name;
+    }
 }
 
 TEST(BindingsMapFile, AMapLargerThanAFixedWriterIsSavedWhole) {
