@@ -235,9 +235,10 @@ int32_t RecordingMsn::msnGetObjectAlignment(GameObject* object) {
     return static_cast<int32_t>(object->getObjectFlags() & (friendlyFlag | enemyFlag));
 }
 
-int32_t RecordingMsn::msnGetObjectAlignmentOrNeutral(GameObject*) {
+int32_t RecordingMsn::msnGetObjectAlignmentOrNeutral(GameObject* object) {
     note("msnGetObjectAlignmentOrNeutral");
-    return 0;
+    if (object == nullptr) return static_cast<int32_t>(neutralFlag);
+    return static_cast<int32_t>((object->getObjectFlags() & (friendlyFlag | enemyFlag)) | neutralFlag);
 }
 
 int32_t RecordingMsn::msnGetOpposingAlignment(int32_t alignment) {

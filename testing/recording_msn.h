@@ -185,6 +185,8 @@ public:
     // (msnGetObjectEnemyAlignment, msnGetOpposingAlignment, msnGetObjectAlignment); 0 otherwise.
     ObjectFlags friendlyFlag = 0;
     ObjectFlags enemyFlag = 0;
+    // msnGetObjectAlignmentOrNeutral: the object's side bits with this one added.
+    ObjectFlags neutralFlag = 0;
     // msnGetObjectIdRelation: the pair's answer (either order), else the default.
     std::map<std::pair<ObjectHandle, ObjectHandle>, int32_t> relations;
     int32_t defaultRelation = 0;

@@ -269,6 +269,7 @@ void Aircraft::onControlEvent(int32_t index) {
     constexpr int32_t kLastAvionicsEvent = 33;
     if (handleGearControlEvent(*this, index) != 0) return;
     if (handleArmamentControlEvent(*this, index) != 0) return;
+    if (pilot_.handleTargetKey(index) != 0) return;
     AvnInterface* avn = aircraftModule().avn;
     if (index >= kFirstAvionicsEvent && index <= kLastAvionicsEvent && avn != nullptr)
         avn->avnHandleCommand(index);

@@ -165,6 +165,17 @@ public:
     bool startCombatAction(int32_t action, void* argument, int* result);
     bool runCombatAction();
 
+    // --- the player's target keys (target_keys.cpp); each resets the AI's shared search timer.
+    // The nearest (nearest) or next-by-step aircraft of the player's side (friendly) or the enemy's.
+    int selectNearestTarget(int32_t friendly, int32_t nearest, int32_t step);
+    // The ground objects: on the enemy side with a mission target left, the key cycles the mission
+    // target and the hostile ground objects in order; otherwise a search as selectNearestTarget's.
+    int selectNextTarget(int32_t friendly, int32_t nearest, int32_t step);
+    // The object within 5 degrees of the camera's axis nearest to it, in sight and detection range.
+    int selectTargetInView();
+    // The aircraft's target control events (34 to 42, 45 to 47): 1 when the index is one of them.
+    int handleTargetKey(int32_t index);
+
     // --- the air-combat actions' start and run operations (combat/)
     int startGunAttack();
     int startAtaRocketAttack();
@@ -321,6 +332,8 @@ private:
     bool groundTargetPoint(DVec3* p);
     int groundWeaponCheck(int32_t action);
     void radioAttackRun(int32_t conceptCode);
+    // Sets the key searches' filter record: own id and position, wanted side bits, strictness.
+    void prepareKeySearch(ObjectFlags wanted, int32_t strict);
     // Logs the action begun when it differs from the one flown before.
     void logBegun(int32_t previous) const;
 
