@@ -2,6 +2,7 @@
 // is copied, since a flight without the menus writes the pilot's record into it.
 #pragma once
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -46,6 +47,41 @@ inline void withoutSubtitles(const std::filesystem::path& game, const std::files
     if (at != std::string::npos) options[at + 16] = '0';
     std::filesystem::remove(folder / "Options.ini");
     std::ofstream(folder / "Options.ini", std::ios::binary) << options;
+}
+
+// The linked game's lone flight flown by the mission-control test double (testing/standins,
+// Standinmission) in place of the game's own: the module linked in, named in a copy of the mission
+// control list and as FlightMissionControl of a copy of Airhost.ini. The double logs every event of
+// the flight's event log and makes the aircraft with the object type its "Standinmission.ini" names.
+inline void withMissionControlDouble(const std::filesystem::path& game, const std::filesystem::path& folder,
+                                     const std::filesystem::path& module) {
+    namespace fs = std::filesystem;
+    auto read = [](const fs::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    auto replace = [](const fs::path& file, const std::string& text) {
+        fs::remove(file);  // the link, not the game's file
+        std::ofstream(file, std::ios::binary) << text;
+    };
+    std::string host = read(game / "Airhost.ini");
+    const std::string key = "\nFlightMissionControl=";
+    const size_t at = host.find(key);
+    if (at != std::string::npos) {
+        const size_t value = at + key.size();
+        host.replace(value, host.find_first_of("\r\n", value) - value, "Standinmission");
+    }
+    replace(folder / "Airhost.ini", host);
+    std::string list = read(game / "MissionControlList.ini");
+    int sections = 0;
+    for (size_t i = list.find("[MissionControl"); i != std::string::npos;
+         i = list.find("[MissionControl", i + 1))
+        ++sections;
+    const std::string eol = list.find("\r\n") != std::string::npos ? "\r\n" : "\n";
+    char section[32];
+    std::snprintf(section, sizeof section, "[MissionControl%03d]", sections + 1);
+    replace(folder / "MissionControlList.ini", list + eol + section + eol + "DLLName=Standinmission" + eol);
+    fs::create_symlink(module, folder / "Standinmission.so");
 }
 
 }  // namespace testkit

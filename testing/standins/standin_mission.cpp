@@ -1,5 +1,6 @@
 // Standinmission: the stand-in mission control (standin_mission_control.h) as the module of a lone
-// flight.
+// flight, a test double outside the game folder (testkit::withMissionControlDouble puts it into a test's
+// copy of the game).
 #include "testing/standins/standin_mission_control.h"
 
 namespace {

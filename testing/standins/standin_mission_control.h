@@ -1,5 +1,6 @@
 // The stand-in mission control: a mission-control module (MSN, loaded through MMG) on the mission-control
-// core that flies the mission the host loads, standing in for the mission-mode modules until they are built.
+// core that flies the mission the host loads: the network stand-in's, and as Standinmission a test double
+// for the flight tests that read its lines or make the aircraft with another object type.
 // Everything of a flight is the core's (the mission's objects, its formations and their aircraft, the
 // weather, the ground targets, the sides, every tenth frame's line of where the player is); the
 // stand-in adds its log lines of the mission loaded and the player's aircraft made.

@@ -45,9 +45,9 @@ const char* kRadarMission =
     "FormationType=Pair\r\nPosition=16750,33000,1500\r\nHeading=180\r\nSpeed=120\r\nAlignment=ENEMY\r\n"
     "Waypoint[01].Position=16750,0,1500\r\n";
 
-// The sample game as links, with Radarplane as a second object type that makes the mission's
-// aircraft (the aircraft type's list names their types), a control map that adds four
-// radar keys and the test's mission.
+// The sample game as links, flown by the mission-control double, with Radarplane as a second object
+// type that makes the mission's aircraft (the aircraft type's list names their types), a control map that
+// adds four radar keys and the test's mission.
 void makeGame(const testkit::TempDir& dir) {
     for (const fs::directory_entry& entry : fs::directory_iterator(AIRHOST_GAME_DIR)) {
         const std::string name = entry.path().filename().string();
@@ -69,6 +69,7 @@ void makeGame(const testkit::TempDir& dir) {
     char section[32];
     std::snprintf(section, sizeof section, "[Object%03d]", sections + 1);
     dir.write("ObjectList.ini", objectList + "\r\n" + section + "\r\nObjectDLLName=Radarplane\r\n");
+    testkit::withMissionControlDouble(AIRHOST_GAME_DIR, dir.path(), STANDIN_MISSION_MODULE);
     dir.write("Standinmission.ini", "[Standin]\r\nAircraftObjectType=Radarplane\r\n"
                                     "AircraftObjectGroup=AircraftGroup\r\n"
                                     "AircraftTypeListObjectType=Planemodel\r\n");

@@ -188,7 +188,7 @@ TEST(HostSettings, ReadsTheFoldersCatalogsAndModulesInOrder) {
         "Airhost.ini",
         "[Airhost]\r\nLibraryFolder=Modules\r\nWindowWidth=1024\r\nWindowHeight=99999\r\nWindowed=FALSE\r\n"
         "[Catalogs]\r\nCatalog001=A.cat\r\nCatalog002=B.cat\r\n"
-        "[Missions]\r\nFlightMissionControl=Standinmission\r\nFlightMission=SelkieStrike\r\n"
+        "[Missions]\r\nFlightMissionControl=Solosortie\r\nFlightMission=SelkieStrike\r\n"
         "[Modules]\r\nModule001=Surfacedev\r\nModule002=Inputdev\r\nModule004=Skipped\r\n"
         "[MissionModules]\r\nModule001=Worldgrid\r\nModule002=Aerodyn\r\n");
     HostSettings s;
@@ -200,7 +200,7 @@ TEST(HostSettings, ReadsTheFoldersCatalogsAndModulesInOrder) {
     EXPECT_EQ(s.catalogs, (std::vector<std::string>{"A.cat", "B.cat"}));
     EXPECT_EQ(s.modules, (std::vector<std::string>{"Surfacedev", "Inputdev"}));
     EXPECT_EQ(s.missionModules, (std::vector<std::string>{"Worldgrid", "Aerodyn"}));
-    EXPECT_EQ(s.flightMissionControl, "Standinmission");
+    EXPECT_EQ(s.flightMissionControl, "Solosortie");
     EXPECT_EQ(s.flightMission, "SelkieStrike");
     EXPECT_EQ(s.optionFile, "Options.ini");
     HostSettings none;

@@ -3,6 +3,7 @@
 #include "host/airhost/host_program.h"
 #include "host/airhost/tests/sample_game_flight.h"
 #include "testing/core_log.h"
+#include "testing/game_copy.h"
 #include "testing/golden_picture.h"
 #include "testing/module_doubles.h"
 #include "testing/temp_dir.h"
@@ -17,10 +18,12 @@
 // nose cannon: W twice steps off the selected rocket and back onto it, Space held for 60 frames fires
 // the cannon (one shots event, its count the rounds fired at 0.06 s between rounds), Return releases
 // the pylon's rocket; D opens the bay, whose doors are ready 2.4 s later, and Return releases the
-// bay's rocket.
+// bay's rocket. The mission-control double flies it, since its lines of every logged event tell the
+// shots.
 TEST(HostFlight, TheSwiftFiresItsCannonAndReleasesItsRockets) {
     testkit::TempDir dir;
     linkSampleGame(dir);
+    testkit::withMissionControlDouble(AIRHOST_GAME_DIR, dir.path(), STANDIN_MISSION_MODULE);
     dir.write("armament.txt",
               "frame 10 key tap W\nframe 20 key tap W\nframe 30 key down SPACE\nframe 90 key up SPACE\n"
               "frame 100 key tap D\nframe 110 key tap RETURN\nframe 260 key tap RETURN\n");

@@ -1,10 +1,13 @@
 // AI pilots fighting in the sample game, flown headless with the player's aircraft left to its own
 // pilot (ForceAIPilot): the duel, where both Swifts find each other, attack and fire, and the attack
-// on the island's air defences, where the pairs go for the sites' radars, launchers and guns.
+// on the island's air defences, where the pairs go for the sites' radars, launchers and guns. The
+// mission-control double flies them, since its lines of every logged event tell the rounds, hits and
+// kills.
 #include "host/airhost/host_program.h"
 #include "host/airhost/tests/sample_game_flight.h"
 #include "support/interfaces/msn.h"
 #include "testing/core_log.h"
+#include "testing/game_copy.h"
 #include "testing/temp_dir.h"
 #include <cstdio>
 #include <gtest/gtest.h>
@@ -69,6 +72,7 @@ TEST(HostCombat, BothDuellistsAttackEachOtherAndFire) {
     testkit::TempDir dir;
     linkSampleGame(dir);
     withForcedAIPilot(dir);
+    testkit::withMissionControlDouble(AIRHOST_GAME_DIR, dir.path(), STANDIN_MISSION_MODULE);
     testkit::CoreLog log(false);
     HostOptions options = headlessFlight(dir, 2500);
     options.mission = "Duel";
@@ -97,6 +101,7 @@ TEST(HostCombat, ThePairsOfTheAttackMissionGoForTheDefences) {
     testkit::TempDir dir;
     linkSampleGame(dir);
     withForcedAIPilot(dir);
+    testkit::withMissionControlDouble(AIRHOST_GAME_DIR, dir.path(), STANDIN_MISSION_MODULE);
     testkit::CoreLog log(false);
     HostOptions options = headlessFlight(dir, 2500);
     options.mission = "Attack";

@@ -1,6 +1,6 @@
 // One flight without the menus (--flight), in-process: a copy of the sample game whose Airhost.ini
-// names the stand-in mission control and a list of mission modules ending with a small flight
-// engine of the test's. The host loads the mission control through the mission manager, then the
+// names the single-mission module as the mission control and a list of mission modules ending with a small
+// flight engine of the test's. The host loads the mission control through the mission manager, then the
 // mission modules in order, flies, frees the modules in reverse and the mission control last; a
 // missing flight engine or mission control is said and ends the run with 1.
 #include <gtest/gtest.h>
@@ -70,18 +70,18 @@ bool testflightFix(const testkit::CoreLog& log, const std::string& what, double*
 
 // The sample game's patrol: the player's aircraft in the air at (16000, 8000, 600), flying north at
 // 120 m/s.
-const char* kStandinMission = "FlightMissionControl=Standinmission\r\nFlightMission=SouthernPatrol\r\n";
+const char* kSoloMission = "FlightMissionControl=Solosortie\r\nFlightMission=SouthernPatrol\r\n";
 const char* kAllModules = "Module001=Sparkfx\r\nModule002=Camerahub\r\nModule003=Testflight\r\n";
 
 TEST(HostFlight, TheFlightRunsBetweenItsModulesUntilTheFrameLimit) {
     testkit::TempDir dir;
-    makeGame(dir, kStandinMission, kAllModules, "Flight.ini");
+    makeGame(dir, kSoloMission, kAllModules, "Flight.ini");
     testkit::CoreLog log(false);
     HostOptions options = headlessFlight(dir, 5);
     ASSERT_EQ(runHost(options), 0);
 
     // Loaded in order, the flight engine with mission control held; freed in reverse.
-    const int mission = lineOf(log, "Standinmission DLL Initialized...");
+    const int mission = lineOf(log, "Solosortie MissionControl DLL Initialized...");
     const int particles = lineOf(log, "Sparkfx DLL Initialized...");
     const int views = lineOf(log, "Camerahub DLL Initialized...");
     const int held = lineOf(log, "Testflight: mission control held");  // its start, before the line below
@@ -91,7 +91,7 @@ TEST(HostFlight, TheFlightRunsBetweenItsModulesUntilTheFrameLimit) {
     const int engineGone = lineOf(log, "Testflight DLL Deinitialized...");
     const int viewsGone = lineOf(log, "Camerahub DLL Deinitialized...");
     const int particlesGone = lineOf(log, "Sparkfx DLL Deinitialized...");
-    const int missionGone = lineOf(log, "Standinmission DLL Deinitialized...");
+    const int missionGone = lineOf(log, "Solosortie MissionControl DLL Deinitialized...");
     const std::vector<int> order = {mission, particles,  views,     held,          engine,     flight,
                                     frames,  engineGone, viewsGone, particlesGone, missionGone};
     for (size_t i = 0; i < order.size(); ++i) EXPECT_GE(order[i], 0) << "step " << i << " is missing";
@@ -99,12 +99,13 @@ TEST(HostFlight, TheFlightRunsBetweenItsModulesUntilTheFrameLimit) {
     EXPECT_FALSE(anyHeld(log));
 }
 
-// The stand-ins serve a flight: the mission control read the sample settings (the event log holds
-// MaxEventLog records) and the flight's speech concepts without a missing file, created the player's
-// vehicle, which flies north at its creation speed and height, and the view follows it from behind.
+// The stand-ins serve a flight on the single-mission module: the mission control read the sample settings
+// (the event log holds MaxEventLog records) and the flight's speech concepts without a missing file, created
+// the player's vehicle, which flies north at its creation speed and height, and the view follows it from
+// behind.
 TEST(HostFlight, TheStandinsServeTheFlight) {
     testkit::TempDir dir;
-    makeGame(dir, kStandinMission, kAllModules, "Probe.ini");
+    makeGame(dir, kSoloMission, kAllModules, "Probe.ini");
     testkit::CoreLog log(false);
     HostOptions options = headlessFlight(dir, 20);
     ASSERT_EQ(runHost(options), 0);
@@ -148,7 +149,7 @@ TEST(HostFlight, ItsOwnEndDecidesTheExitCode) {
     } cases[] = {{"Exit3.ini", 0}, {"Quit3.ini", 1}};
     for (const Case& c : cases) {
         testkit::TempDir dir;
-        makeGame(dir, kStandinMission, kAllModules, c.startup);
+        makeGame(dir, kSoloMission, kAllModules, c.startup);
         testkit::CoreLog log(false);
         HostOptions options = headlessFlight(dir, 50);
         EXPECT_EQ(runHost(options), c.exitCode) << c.startup;
@@ -163,7 +164,7 @@ TEST(HostFlight, NoFlightWithoutItsEngineOrMissionControl) {
         const char* modules;
         const char* line;
     } cases[] = {
-        {kStandinMission, "Module001=Sparkfx\r\nModule002=Camerahub\r\n",
+        {kSoloMission, "Module001=Sparkfx\r\nModule002=Camerahub\r\n",
          "Airhost: no flight engine (FLT) is loaded: [MissionModules] of Airhost.ini names none that "
          "registers "
          "it"},
@@ -205,7 +206,7 @@ TEST(HostFlight, TheSampleGameFliesWithItsRealFlightEngine) {
     for (const char* line :
          {"Theatre DLL Initialized...", "Aerodyn DLL Initialized...", "Radiochat DLL Initialized...",
           "Planemodel DLL Initialized...", "Aerodyn DLL Deinitialized...",
-          "Standinmission DLL Deinitialized...", "Planemodel DLL Deinitialized...",
+          "Solosortie MissionControl DLL Deinitialized...", "Planemodel DLL Deinitialized...",
           "Cannonround DLL Initialized...", "Decoymodel DLL Initialized...",
           "Fragmentmodel DLL Initialized...", "Hulkmodel DLL Initialized...",
           "Cannonround DLL Deinitialized...", "Decoymodel DLL Deinitialized...",
@@ -214,10 +215,15 @@ TEST(HostFlight, TheSampleGameFliesWithItsRealFlightEngine) {
     // The aircraft type read its main file, which was in step with its paint schemes: not rewritten.
     EXPECT_EQ(dir.read("Models/Swift/Swift.ini"), swiftText);
     EXPECT_TRUE(fs::last_write_time(swift) == swiftTime) << "Swift.ini was rewritten";
-    // The stand-in mission control loaded the patrol's theatre (6 areas, 13 target types, 2 airfields);
-    // no theatre, nation, list or formation file is missing (nor the screenshot sound's optional
-    // settings file, which is not looked for when it is not there), and every sound of the list loaded.
-    EXPECT_GE(lineOf(log, "Stand-in mission: theatre SELKIE, 6 areas, 13 target types, 2 airfields"), 0);
+    // The single-mission module loaded the patrol's theatre, whose targets stand in its 6 areas; no
+    // theatre, nation, list or formation file is missing (nor the screenshot sound's optional settings
+    // file, which is not looked for when it is not there), and every sound of the list loaded.
+    EXPECT_EQ(std::count_if(log.lines.begin(), log.lines.end(),
+                            [](const std::string& l) {
+                                return l.rfind("Theatre SELKIE: ", 0) == 0 &&
+                                       l.find(" targets placed in 6 areas") != std::string::npos;
+                            }),
+              1);
     for (const std::string& line : log.lines) {
         EXPECT_EQ(line.find("Unable to load sound"), std::string::npos) << line;
         EXPECT_EQ(line.find("theatre SELKIE not"), std::string::npos) << line;
@@ -569,7 +575,7 @@ namespace {
 
 // The sample game as it ships, with a mission folder of its own holding the sample's missions and
 // the test's.
-// The line the stand-in mission control logs for the player's aircraft it created.
+// The line the mission-control double logs for the player's aircraft it created.
 struct PlayerStart {
     double position[3] = {};
     double heading = 0;
@@ -590,9 +596,12 @@ bool playerStart(const testkit::CoreLog& log, PlayerStart* out) {
 
 }  // namespace
 
+// The mission-control double flies it: its line of the player's aircraft as the formation made it
+// tells the start's heading, which no frame line does.
 TEST(HostFlight, TheSampleMissionStandsThePlayerOnTheRunway) {
     testkit::TempDir dir;
     linkSampleGame(dir);
+    testkit::withMissionControlDouble(AIRHOST_GAME_DIR, dir.path(), STANDIN_MISSION_MODULE);
     testkit::CoreLog log(false);
     HostOptions options = headlessFlight(dir, 200);
     options.screenshotEvery = 100;
@@ -605,8 +614,11 @@ TEST(HostFlight, TheSampleMissionStandsThePlayerOnTheRunway) {
             log,
             "Stand-in mission: mission SelkieStrike, 6 aircraft flights, 2 ground flights, player flight 1"),
         0);
-    // Every flight of aircraft appears, each made by its formation with all its members.
-    for (const char* line : {"Flightgroup: formation FALCON with 2 of 2 aircraft",
+    // Every flight of aircraft appears, each made by its formation with all its members, and the two
+    // ground flights with all their units.
+    for (const char* line : {"Convoygroup: formation Red Column with 4 of 4 units",
+                             "Convoygroup: formation Harbour Guns with 2 of 2 units",
+                             "Flightgroup: formation FALCON with 2 of 2 aircraft",
                              "Flightgroup: formation HOBBY with 2 of 2 aircraft",
                              "Flightgroup: formation STORM with 2 of 2 aircraft",
                              "Flightgroup: formation KESTREL with 1 of 1 aircraft",
@@ -679,6 +691,8 @@ TEST(HostFlight, ThePlayersWingmanStandsInTheFirstScreenshot) {
                   testkit::Picture* shot) {
         testkit::TempDir dir;
         linkSampleGameWithMissions(dir, {{name + ".MSN", mission}});
+        testkit::withMissionControlDouble(AIRHOST_GAME_DIR, dir.path(),
+                                          STANDIN_MISSION_MODULE);  // its line of the player's start
         withoutHeadUpDisplay(dir);
         // The picture is taken early, before anything moves.
         dir.write("shoulder.txt", "frame 2 key tap F4\n");
@@ -735,9 +749,11 @@ TEST(HostFlight, ThePlayersWingmanStandsInTheFirstScreenshot) {
     EXPECT_LT(all * 50, three.pixels.size()) << "little changes elsewhere";
 }
 
+// The air start flown by the mission-control double, whose line of the player's start tells its heading.
 TEST(HostFlight, TheAirStartCopyFliesFromItsPlaceOnTheRoute) {
     testkit::TempDir dir;
     linkSampleGame(dir);
+    testkit::withMissionControlDouble(AIRHOST_GAME_DIR, dir.path(), STANDIN_MISSION_MODULE);
     testkit::CoreLog log(false);
     HostOptions options = headlessFlight(dir, 60);
     options.mission = "SelkieStrikeAir";
@@ -796,7 +812,7 @@ TEST(HostFlight, AMissionThatCannotBeFlownEndsTheRun) {
     }
     // A FlightMission of Airhost.ini with a folder is refused before it is looked for.
     testkit::TempDir dir;
-    makeGame(dir, "FlightMissionControl=Standinmission\r\nFlightMission=..\\Flight\r\n", kAllModules,
+    makeGame(dir, "FlightMissionControl=Solosortie\r\nFlightMission=..\\Flight\r\n", kAllModules,
              "Flight.ini");
     testkit::CoreLog log(false);
     EXPECT_EQ(runHost(headlessFlight(dir, 5)), 1);
@@ -878,6 +894,8 @@ TEST(HostFlight, TheSwiftRollsDownTheRunwayAndLiftsOff) {
     text << in.rdbuf();
     testkit::TempDir dir;
     linkSampleGameWithMissions(dir, {{"SelkieRunway.MSN", text.str()}});
+    testkit::withMissionControlDouble(AIRHOST_GAME_DIR, dir.path(),
+                                      STANDIN_MISSION_MODULE);  // its line of the player's start
     dir.write("takeoff.txt",
               "frame 5 key tap F3\nframe 20 key tap PERIOD\nframe 22 key down EQUALS\n"
               "frame 30 key tap PGUP\nframe 32 key tap PGUP\nframe 260 key up EQUALS\n"
