@@ -10,6 +10,7 @@
 
 #include "host/airhost/host_flight.h"
 #include "host/airhost/host_program.h"
+#include "host/airhost/tests/menu_walk.h"
 #include "host/core/interface_manager.h"
 #include "support/pilot_profile.h"
 #include "testing/core_bringup.h"
@@ -25,15 +26,6 @@ namespace fs = std::filesystem;
 void copyGame(const testkit::TempDir& dir) {
     for (const fs::directory_entry& entry : fs::directory_iterator(AIRHOST_GAME_DIR))
         if (entry.path().filename() != "Screenshots") testkit::linkGameEntry(entry.path(), dir.path());
-}
-
-PilotProfile pilot(const testkit::TempDir& dir) {
-    PilotProfile p{};
-    const std::string bytes = dir.read("Pilots/Pilot001.plt");
-    EXPECT_EQ(bytes.size(), kPilotProfileSize);
-    if (bytes.size() == kPilotProfileSize)
-        pilotProfileDecode(reinterpret_cast<const uint8_t*>(bytes.data()), p);
-    return p;
 }
 
 // The outcome line of one headless flight of the mission, and the run's exit code.
@@ -54,7 +46,7 @@ std::string fly(const testkit::TempDir& dir, const char* mission, int frames, in
 TEST(HostFlightOutcome, TheShortHopIsAchievedAndEachRunAddsToThePilotsRecord) {
     testkit::TempDir dir;
     copyGame(dir);
-    const PilotProfile before = pilot(dir);
+    const PilotProfile before = menuwalk::firstPilot(dir);
     testkit::CoreLog log(false);
     int code = -1;
     std::string line = fly(dir, "ShortHop", 600, &code);
@@ -67,7 +59,7 @@ TEST(HostFlightOutcome, TheShortHopIsAchievedAndEachRunAddsToThePilotsRecord) {
     EXPECT_NE(std::find(log.lines.begin(), log.lines.end(),
                         "Airhost: outcome of flight 1: achieved, result value 100, 1 of 1 alive"),
               log.lines.end());
-    const PilotProfile once = pilot(dir);
+    const PilotProfile once = menuwalk::firstPilot(dir);
     EXPECT_EQ(once.statistics.flights, before.statistics.flights + 1);
     EXPECT_EQ(once.statistics.successfulFlights, before.statistics.successfulFlights + 1);
     EXPECT_EQ(once.statistics.score, before.statistics.score + 2000);
@@ -83,7 +75,7 @@ TEST(HostFlightOutcome, TheShortHopIsAchievedAndEachRunAddsToThePilotsRecord) {
     // A second run adds again.
     line = fly(dir, "ShortHop", 600, &code);
     ASSERT_EQ(code, 0);
-    const PilotProfile twice = pilot(dir);
+    const PilotProfile twice = menuwalk::firstPilot(dir);
     EXPECT_EQ(twice.statistics.flights, before.statistics.flights + 2);
     EXPECT_EQ(twice.statistics.score, before.statistics.score + 4000);
     EXPECT_EQ(twice.services[0].flights, before.services[0].flights + 2);
@@ -93,7 +85,7 @@ TEST(HostFlightOutcome, TheShortHopIsAchievedAndEachRunAddsToThePilotsRecord) {
 TEST(HostFlightOutcome, AStrikeStoppedEarlyFailsWithNothingDone) {
     testkit::TempDir dir;
     copyGame(dir);
-    const PilotProfile before = pilot(dir);
+    const PilotProfile before = menuwalk::firstPilot(dir);
     int code = -1;
     const std::string line = fly(dir, "SelkieStrikeAir", 30, &code);
     ASSERT_EQ(code, 0);
@@ -102,7 +94,7 @@ TEST(HostFlightOutcome, AStrikeStoppedEarlyFailsWithNothingDone) {
                    0),
         0u)
         << line;
-    EXPECT_EQ(pilot(dir).statistics.flights, before.statistics.flights + 1);
+    EXPECT_EQ(menuwalk::firstPilot(dir).statistics.flights, before.statistics.flights + 1);
 }
 
 // After a flight the menus open on the loaded mission control's next screen (its debriefing), else on

@@ -22,15 +22,6 @@ using menuwalk::sampleGameWithOwnOptions;
 using menuwalk::Script;
 using menuwalk::Walk;
 
-PilotProfile pilot(const testkit::TempDir& game) {
-    PilotProfile p{};
-    const std::string bytes = fileText(game.file("Pilots/Pilot001.plt"));
-    EXPECT_EQ(bytes.size(), kPilotProfileSize);
-    if (bytes.size() == kPilotProfileSize)
-        pilotProfileDecode(reinterpret_cast<const uint8_t*>(bytes.data()), p);
-    return p;
-}
-
 // Frames of the walk (800 x 600 menus): a click on the base screen (which moves on to the hangar), the
 // hangar's briefing button, the briefing's fly, Escape in the flight, the debriefing's roster page and
 // accept.
@@ -49,7 +40,7 @@ constexpr int kRosterTab[2] = {685, 90};
 TEST(HostCampaignWalk, ACampaignMissionIsBriefedFlownDebriefedAndAccepted) {
     testkit::TempDir game;
     sampleGameWithOwnOptions(game);
-    const PilotProfile before = pilot(game);
+    const PilotProfile before = menuwalk::firstPilot(game);
     Walk walk;
     walk.wanted = {kBaseShot, kHangarShot, kBriefingShot, kSummaryShot, kRosterPageShot, kNextBaseShot};
     Script script;
@@ -93,7 +84,7 @@ TEST(HostCampaignWalk, ACampaignMissionIsBriefedFlownDebriefedAndAccepted) {
     }
     EXPECT_GE(pictures.size(), walk.pictures.size() - 1) << "the two base pages may look alike";
 
-    const PilotProfile after = pilot(game);
+    const PilotProfile after = menuwalk::firstPilot(game);
     EXPECT_EQ(after.statistics.flights, before.statistics.flights + 1) << "accept recorded the flight";
 }
 

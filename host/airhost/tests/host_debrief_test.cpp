@@ -23,15 +23,6 @@ using menuwalk::sampleGameWithOwnOptions;
 using menuwalk::Script;
 using menuwalk::Walk;
 
-PilotProfile pilot(const testkit::TempDir& game) {
-    PilotProfile p{};
-    const std::string bytes = fileText(game.file("Pilots/Pilot001.plt"));
-    EXPECT_EQ(bytes.size(), kPilotProfileSize);
-    if (bytes.size() == kPilotProfileSize)
-        pilotProfileDecode(reinterpret_cast<const uint8_t*>(bytes.data()), p);
-    return p;
-}
-
 void expectGolden(const Walk& walk, size_t i, const char* name) {
     ASSERT_EQ(walk.pictures[i].width, 800) << "screenshot at frame " << walk.wanted[i];
     testkit::expectGoldenPicture(walk.pictures[i], std::string(GOLDEN_DIR) + "/" + name,
@@ -56,7 +47,7 @@ constexpr int64_t kEventsShot = 940;
 TEST(HostDebriefing, ASingleMissionsDebriefingShowsItsPagesAndContinueRecordsTheFlight) {
     testkit::TempDir game;
     sampleGameWithOwnOptions(game);
-    const PilotProfile before = pilot(game);
+    const PilotProfile before = menuwalk::firstPilot(game);
     Walk walk;
     walk.wanted = {kSummaryShot, kStatsShot, kEventsShot};
     Script script = menuwalk::toTheScreen();
@@ -83,7 +74,7 @@ TEST(HostDebriefing, ASingleMissionsDebriefingShowsItsPagesAndContinueRecordsThe
     expectGolden(walk, 1, "debrief_statistics.bmp");
     expectGolden(walk, 2, "debrief_events.bmp");
 
-    const PilotProfile after = pilot(game);
+    const PilotProfile after = menuwalk::firstPilot(game);
     EXPECT_EQ(after.statistics.flights, before.statistics.flights + 1) << "continue recorded the flight once";
     EXPECT_STREQ(after.statistics.lastAircraft, "Swift");
     EXPECT_GT(after.statistics.flightMinutes * 60 + after.statistics.flightSeconds,
@@ -142,7 +133,7 @@ TEST(HostDebriefing, AFlightThatEarnsAMedalReachesTheAwardScreen) {
     expectGolden(walk, 0, "award.bmp");
     ASSERT_EQ(walk.pictures[1].width, 800);
     EXPECT_NE(walk.pictures[1].pixels, walk.pictures[0].pixels) << "the award screen was left";
-    EXPECT_EQ(pilot(game).statistics.flights, 1) << "the flight recorded once";
+    EXPECT_EQ(menuwalk::firstPilot(game).statistics.flights, 1) << "the flight recorded once";
 }
 
 // The instant action of the test: the sample's enemy pair, and the player alone within reach of a

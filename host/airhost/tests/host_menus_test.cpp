@@ -16,6 +16,7 @@
 #include "support/interfaces/menu_item.h"
 #include "support/interfaces/mnu.h"
 #include "support/menu_screen.h"
+#include "testing/game_copy.h"
 #include "testing/golden_picture.h"
 #include "testing/temp_dir.h"
 
@@ -132,7 +133,7 @@ TEST(HostMenus, WithoutTheStartupFileTheRunEndsAtOnce) {
 void linkSampleGame(const testkit::TempDir& dir) {
     for (const fs::directory_entry& entry : fs::directory_iterator(AIRHOST_GAME_DIR)) {
         const std::string name = entry.path().filename().string();
-        if (name != "Screenshots") fs::create_symlink(entry.path(), fs::path(dir.path()) / name);
+        if (name != "Screenshots") testkit::linkGameEntry(entry.path(), dir.path());
     }
 }
 

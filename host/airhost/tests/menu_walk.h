@@ -16,6 +16,7 @@
 
 #include "host/airhost/host_program.h"
 #include "host/core/debug_log.h"
+#include "support/pilot_profile.h"
 #include "testing/game_copy.h"
 #include "testing/golden_picture.h"
 #include "testing/temp_dir.h"
@@ -98,6 +99,16 @@ inline std::string fileText(const std::string& path) {
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+// The game folder's first pilot as its file holds it (a record of zeros when the file is not whole).
+inline PilotProfile firstPilot(const testkit::TempDir& game) {
+    PilotProfile p{};
+    const std::string bytes = fileText(game.file("Pilots/Pilot001.plt"));
+    EXPECT_EQ(bytes.size(), kPilotProfileSize);
+    if (bytes.size() == kPilotProfileSize)
+        pilotProfileDecode(reinterpret_cast<const uint8_t*>(bytes.data()), p);
+    return p;
 }
 
 // An input script whose mouse moves are relative: the menus' cursor starts at 387,287 of the

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/airhost/tests/net_process.h"
+#include "testing/game_copy.h"
 #include "testing/temp_dir.h"
 
 namespace {
@@ -24,7 +25,7 @@ void makeCoopGame(const testkit::TempDir& dir) {
     for (const fs::directory_entry& entry : fs::directory_iterator(AIRHOST_GAME_DIR)) {
         const std::string name = entry.path().filename().string();
         if (name == "Airhost.ini" || name == "Screenshots" || name == "Cache") continue;
-        fs::create_symlink(entry.path(), fs::path(dir.path()) / name);
+        testkit::linkGameEntry(entry.path(), dir.path());
     }
     dir.write(
         "Airhost.ini",
@@ -124,7 +125,7 @@ TEST(AirhostNetwork, TwoPlayersFlyTheCooperativeMissionAndBothDebrief) {
         fs::create_directories(game);
         for (const fs::directory_entry& entry : fs::directory_iterator(AIRHOST_GAME_DIR)) {
             const std::string name = entry.path().filename().string();
-            if (name != "Screenshots" && name != "Cache") fs::create_symlink(entry.path(), game / name);
+            if (name != "Screenshots" && name != "Cache") testkit::linkGameEntry(entry.path(), game);
         }
     }
     const std::string session = "Coop flight " + std::to_string(getpid());

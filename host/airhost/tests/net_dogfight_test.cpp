@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/airhost/tests/net_process.h"
+#include "testing/game_copy.h"
 #include "testing/temp_dir.h"
 
 namespace {
@@ -23,7 +24,7 @@ void makeGame(const fs::path& folder) {
     for (const fs::directory_entry& entry : fs::directory_iterator(AIRHOST_GAME_DIR)) {
         const std::string name = entry.path().filename().string();
         if (name == "Screenshots" || name == "Cache") continue;
-        fs::create_symlink(entry.path(), folder / name);
+        testkit::linkGameEntry(entry.path(), folder);
     }
 }
 

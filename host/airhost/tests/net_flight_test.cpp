@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "host/airhost/tests/net_process.h"
+#include "testing/game_copy.h"
 #include "testing/golden_picture.h"
 #include "testing/module_doubles.h"
 #include "testing/temp_dir.h"
@@ -60,7 +61,7 @@ void makeGame(const fs::path& folder, const std::string& fetched, bool withFetch
             std::fclose(f);
             continue;
         }
-        fs::create_symlink(entry.path(), folder / name);
+        testkit::linkGameEntry(entry.path(), folder);
     }
     for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(AIRHOST_GAME_DIR) / "Missions"))
         fs::create_symlink(entry.path(), folder / "Missions" / entry.path().filename());

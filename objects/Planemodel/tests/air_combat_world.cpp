@@ -12,13 +12,14 @@
 #include "support/interfaces/msn.h"
 #include "support/interfaces/rnd.h"
 #include "support/interfaces/weapon_types.h"
+#include "testing/game_copy.h"
 
 namespace fs = std::filesystem;
 
 void AirCombatWorld::SetUp() {
     for (const fs::directory_entry& entry : fs::directory_iterator(AIRHOST_GAME_DIR)) {
         const std::string name = entry.path().filename().string();
-        if (name != "Screenshots") fs::create_symlink(entry.path(), fs::path(core.dir.path()) / name);
+        if (name != "Screenshots") testkit::linkGameEntry(entry.path(), core.dir.path());
     }
     auto reg = [this](const char* code, auto* service) {
         ASSERT_EQ(core.im().imRegisterInterface(code, service, nullptr), 1) << code;

@@ -24,6 +24,7 @@
 #include "support/interfaces/obj.h"
 #include "support/standard_object_ids.h"
 #include "testing/core_bringup.h"
+#include "testing/game_copy.h"
 #include "testing/module_doubles.h"
 #include "testing/temp_dir.h"
 
@@ -41,7 +42,7 @@ protected:
     void SetUp() override {
         for (const fs::directory_entry& entry : fs::directory_iterator(AIRHOST_GAME_DIR)) {
             const std::string name = entry.path().filename().string();
-            if (name != "Screenshots") fs::create_symlink(entry.path(), fs::path(core.dir.path()) / name);
+            if (name != "Screenshots") testkit::linkGameEntry(entry.path(), core.dir.path());
         }
         swiftBefore = core.dir.read("Models/Swift/Swift.ini");
         struct stat st {};
