@@ -29,6 +29,23 @@ void expectGolden(const Walk& walk, size_t i, const char* name) {
                                  std::getenv("AIRHOST_GOLDEN_DUMP"));
 }
 
+// The summary page's frame: the title, the page buttons and the mission's name above its text, the
+// buttons below it. Its other rows are the flight's own: the briefing is one of the mission type's
+// texts drawn at random (one or two lines), and the time flown follows the machine's pace.
+void expectSummaryFrame(const Walk& walk, size_t i, const char* name) {
+    const testkit::Picture& shot = walk.pictures[i];
+    ASSERT_EQ(shot.width, 800) << "screenshot at frame " << walk.wanted[i];
+    testkit::Picture frame;
+    frame.width = shot.width;
+    for (int y = 0; y < shot.height; ++y) {
+        if (y >= 152 && y < 530) continue;
+        for (int x = 0; x < shot.width; ++x) frame.pixels.push_back(shot.at(x, y));
+        ++frame.height;
+    }
+    testkit::expectGoldenPicture(frame, std::string(GOLDEN_DIR) + "/" + name,
+                                 std::getenv("AIRHOST_GOLDEN_DUMP"));
+}
+
 // The debriefing's buttons (800 x 600 menus): page buttons above the text area, the aircraft,
 // options and continue buttons below it.
 constexpr int kStatsTab[2] = {320, 90};
@@ -51,7 +68,7 @@ TEST(HostDebriefing, ASingleMissionsDebriefingShowsItsPagesAndContinueRecordsThe
     Walk walk;
     walk.wanted = {kSummaryShot, kStatsShot, kEventsShot};
     Script script = menuwalk::toTheScreen();
-    menuwalk::withChoices(script).click(400, 660, 563).click(480, 660, 563);  // accept, Fly
+    menuwalk::withChoices(script).click(400, 660, 563).click(540, 660, 563);  // accept, the hangar's Fly
     script
         .line(600, "key down SPACE")  // a burst of the gun, for the statistics and the events
         .line(640, "key up SPACE")
@@ -70,7 +87,7 @@ TEST(HostDebriefing, ASingleMissionsDebriefingShowsItsPagesAndContinueRecordsThe
     EXPECT_EQ(logged(walk, "Solosortie: mission "), 1u);
     EXPECT_EQ(logged(walk, "Airhost: the menus open on DebriefMenu"), 1u);
     EXPECT_EQ(logged(walk, "...attempting to open Solosortiepage file..."), 2u) << "continue led back";
-    expectGolden(walk, 0, "debrief_summary.bmp");
+    expectSummaryFrame(walk, 0, "debrief_summary.bmp");
     expectGolden(walk, 1, "debrief_statistics.bmp");
     expectGolden(walk, 2, "debrief_events.bmp");
 
