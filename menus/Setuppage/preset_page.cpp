@@ -5,21 +5,12 @@
 #include "support/interfaces/mnu.h"
 #include "support/interfaces/txt.h"
 
-namespace {
+namespace {}  // namespace
 
-template <typename Part>
-Part* partOf(ScreenPage& page, int id, int kind) {
-    void* part = nullptr;
-    if (page.subMenu == nullptr || !page.subMenu->GetItemInterface(id, kind, &part)) return nullptr;
-    return static_cast<Part*>(part);
+MenuSlider* pageSlider(ScreenPage& page, int id) { return pagePart<MenuSlider>(page, id, kItemSlider); }
+MenuTextList* pageTextList(ScreenPage& page, int id) {
+    return pagePart<MenuTextList>(page, id, kItemTextList);
 }
-
-}  // namespace
-
-MenuList* pageList(ScreenPage& page, int id) { return partOf<MenuList>(page, id, kItemList); }
-MenuSlider* pageSlider(ScreenPage& page, int id) { return partOf<MenuSlider>(page, id, kItemSlider); }
-MenuText* pageText(ScreenPage& page, int id) { return partOf<MenuText>(page, id, kItemText); }
-MenuTextList* pageTextList(ScreenPage& page, int id) { return partOf<MenuTextList>(page, id, kItemTextList); }
 
 void fillList(MenuList* list, TxtInterface* txt, const char* file, const char* const* keys, int count) {
     if (list == nullptr) return;

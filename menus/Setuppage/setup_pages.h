@@ -48,9 +48,7 @@ inline constexpr int kCustomPreset = 3;
 inline constexpr int kNotifyPreset = 4;
 
 // The parts of a page's items (null when missing).
-MenuList* pageList(ScreenPage& page, int id);
 MenuSlider* pageSlider(ScreenPage& page, int id);
-MenuText* pageText(ScreenPage& page, int id);
 MenuTextList* pageTextList(ScreenPage& page, int id);
 // A list filled with the texts of the keys of a text file (a missing text adds its key).
 void fillList(MenuList* list, TxtInterface* txt, const char* file, const char* const* keys, int count);

@@ -46,12 +46,6 @@ std::vector<std::string> missionFiles(const char* folder) {
 
 }  // namespace
 
-void MissionLoadPage::setText(int id, const char* text) {
-    void* part = nullptr;
-    if (subMenu != nullptr && subMenu->GetItemInterface(id, kItemText, &part) != 0 && part != nullptr)
-        static_cast<MenuText*>(part)->SetText(text != nullptr ? text : "");
-}
-
 void MissionLoadPage::setAcceptEnabled(int flag) {
     void* part = nullptr;
     if (mnu != nullptr && mnu->mnuGetItemInterface(kAcceptItem, kItemMenuItem, &part) != 0 && part != nullptr)
@@ -125,14 +119,15 @@ void MissionLoadPage::showHeader() {
     missionParamsInit(&header);
     if (s.msn == nullptr || !s.msn->msnReadMissionHeader(selectedName, &header)) return;
     const int32_t type = s.types != nullptr ? s.types->findType(header.aircraftTypeName) : -1;
-    setText(kTypeText, type >= 0 ? s.types->getTypeFullName(type) : "");
+    pageSetText(*this, kTypeText, type >= 0 ? s.types->getTypeFullName(type) : "");
     char text[64];
     std::snprintf(text, sizeof text, "%d", header.startDate.year);
-    setText(kYearText, text);
+    pageSetText(*this, kYearText, text);
     std::snprintf(text, sizeof text, "TXT_MENU_MISSION_TYPE_%d", header.missionType);
-    setText(kMissionTypeText, s.txt != nullptr ? s.txt->txtGetText(kMissionTypeTextFile, text) : "");
+    pageSetText(*this, kMissionTypeText,
+                s.txt != nullptr ? s.txt->txtGetText(kMissionTypeTextFile, text) : "");
     const int32_t terrain = s.ter != nullptr ? s.ter->terFindTerrain(header.mapName) : -1;
-    setText(kTheatreText, terrain >= 0 ? s.ter->terGetTerrainFullName(terrain) : "");
+    pageSetText(*this, kTheatreText, terrain >= 0 ? s.ter->terGetTerrainFullName(terrain) : "");
     headerShown = 1;
     hideNote();
 }

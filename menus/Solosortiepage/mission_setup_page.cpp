@@ -66,12 +66,6 @@ int selectionOf(MenuList* list) { return list != nullptr ? list->GetSelection() 
 
 }  // namespace
 
-MenuList* pageList(ScreenPage& page, int id) {
-    void* part = nullptr;
-    if (page.subMenu == nullptr || page.subMenu->GetItemInterface(id, kItemList, &part) == 0) return nullptr;
-    return static_cast<MenuList*>(part);
-}
-
 MissionSetupPage::MissionSetupPage(SolosortieServices& services) : s(services) {}
 
 void MissionSetupPage::Attach(MnuInterface* menus, int itemId) {

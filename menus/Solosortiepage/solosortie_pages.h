@@ -51,9 +51,6 @@ enum SetupTable { kTableMissionType, kTableTime, kTableWeather, kTableActivity }
 int32_t setupKeywordFind(SetupTable table, const char* word);  // 0 for null, empty or unknown words
 const char* setupKeywordAt(SetupTable table, int32_t value);
 
-// The item part of a page's embedded menu (null when missing).
-MenuList* pageList(ScreenPage& page, int id);
-
 class MissionLoadPage final : public ScreenPage {
 public:
     explicit MissionLoadPage(SolosortieServices& services) : s(services) {}
@@ -75,7 +72,6 @@ private:
     void showHeader();
     void hideNote();
     void setAcceptEnabled(int flag);
-    void setText(int id, const char* text);
     SolosortieServices& s;
 };
 

@@ -43,7 +43,7 @@ void CampaignLoadPage::Attach(MnuInterface* menus, int itemId) {
 }
 
 void CampaignLoadPage::listSaves() {
-    MenuList* list = campaignPageList(*this, kSaveList);
+    MenuList* list = pageList(*this, kSaveList);
     if (list != nullptr) list->Clear();
     saveNames.clear();
     if (dirPush()) {
@@ -99,23 +99,23 @@ void CampaignLoadPage::showHeader() {
         s.cpe->cmpReadSaveHeader(selectedName, &header);
         dirPop();
     }
-    campaignPageSetText(*this, kPilotText, header.pilotName);
-    campaignPageSetText(*this, kCampaignText, header.campaignName);
+    pageSetText(*this, kPilotText, header.pilotName);
+    pageSetText(*this, kCampaignText, header.campaignName);
     const char* service = nullptr;
     if (s.msn != nullptr) service = s.msn->msnGetNationDisplayName(s.msn->msnGetNationID(header.service));
-    campaignPageSetText(*this, kServiceText, service != nullptr ? service : "");
-    campaignPageSetText(*this, kUnitText, header.unitName);
+    pageSetText(*this, kServiceText, service != nullptr ? service : "");
+    pageSetText(*this, kUnitText, header.unitName);
     char date[128] = {};
     if (s.txt != nullptr) s.txt->txtFormatDate(&header.date, date, sizeof date, 4);
-    campaignPageSetText(*this, kDateText, date);
+    pageSetText(*this, kDateText, date);
     const int32_t type = s.types != nullptr ? s.types->findType(header.aircraftType) : -1;
     const char* typeName = type >= 0 ? s.types->getTypeFullName(type) : nullptr;
-    campaignPageSetText(*this, kTypeText, typeName != nullptr ? typeName : "");
+    pageSetText(*this, kTypeText, typeName != nullptr ? typeName : "");
     ready = 1;
 }
 
 void CampaignLoadPage::readSelection() {
-    MenuList* list = campaignPageList(*this, kSaveList);
+    MenuList* list = pageList(*this, kSaveList);
     if (filesFound && list != nullptr && list->GetSelection() >= 0)
         list->GetSelectedText(selectedName, sizeof selectedName);
 }

@@ -113,7 +113,7 @@ void NewCampaignPage::Attach(MnuInterface* menus, int itemId) {
         {kAircraftSupplyList, kSupplyTextFile, "TXT_MENU_SUPPLY_LEVEL_%d", start.aircraftSupply},
         {kWeaponSupplyList, kSupplyTextFile, "TXT_MENU_SUPPLY_LEVEL_%d", start.weaponSupply}};
     for (const Levels& level : levels) {
-        MenuList* list = campaignPageList(*this, level.id);
+        MenuList* list = pageList(*this, level.id);
         if (list == nullptr) continue;
         list->Clear();
         for (int n = 1; n <= 3; ++n) {
@@ -130,11 +130,11 @@ void NewCampaignPage::Attach(MnuInterface* menus, int itemId) {
         ready = 1;
     }
     for (const Levels& level : levels)
-        if (MenuList* list = campaignPageList(*this, level.id)) list->SetSelection(level.value);
+        if (MenuList* list = pageList(*this, level.id)) list->SetSelection(level.value);
 }
 
 void NewCampaignPage::buildCampaigns() {
-    MenuList* list = campaignPageList(*this, kCampaignList);
+    MenuList* list = pageList(*this, kCampaignList);
     if (list != nullptr) list->Clear();
     const int count = s.cpe != nullptr ? s.cpe->cmpGetCampaignList() : 0;
     PackedStringBuffer buffer;
@@ -176,7 +176,7 @@ void NewCampaignPage::buildCampaigns() {
 }
 
 void NewCampaignPage::buildServices() {
-    MenuList* list = campaignPageList(*this, kServiceList);
+    MenuList* list = pageList(*this, kServiceList);
     if (list != nullptr) list->Clear();
     nationIds.clear();
     if (s.cpe == nullptr) return;
@@ -214,7 +214,7 @@ void NewCampaignPage::followMusic() {
 }
 
 void NewCampaignPage::buildUnits() {
-    MenuList* list = campaignPageList(*this, kUnitList);
+    MenuList* list = pageList(*this, kUnitList);
     if (list != nullptr) list->Clear();
     PackedStringBuffer buffer;
     if (s.cpe != nullptr && allocate(buffer, s.cpe->cmpGetUnitCount(selectedNation)))
@@ -258,7 +258,7 @@ void NewCampaignPage::showUnitDetails() {
     char line[300];
     std::snprintf(line, sizeof line, "%s %d", label != nullptr ? label : "",
                   s.cpe->cmpGetUnitStartDate(selectedNation, unitIndex + 1));
-    campaignPageSetText(*this, kStartDateText, line);
+    pageSetText(*this, kStartDateText, line);
     if (subMenu != nullptr && subMenu->GetItemInterface(kStartDateText, kItemText, &part) != 0 &&
         part != nullptr)
         static_cast<MenuText*>(part)->SetVisible(1);
@@ -271,21 +271,21 @@ void NewCampaignPage::collectChoices() {
         s.txt->txtJoinWords(record.lastName, record.firstName, start.pilotName, sizeof start.pilotName);
     pilotFirstName = record.firstName;
     if (!campaignsFound) return;
-    selectedText(campaignPageList(*this, kCampaignList), start.campaignName, sizeof start.campaignName);
-    MenuList* services = campaignPageList(*this, kServiceList);
+    selectedText(pageList(*this, kCampaignList), start.campaignName, sizeof start.campaignName);
+    MenuList* services = pageList(*this, kServiceList);
     const int service = services != nullptr ? services->GetSelection() : -1;
     if (service >= 0 && static_cast<size_t>(service) < nationIds.size()) {
         selectedNation = nationIds[static_cast<size_t>(service)];
         if (s.msn != nullptr) s.msn->msnGetNationName(selectedNation, start.service, sizeof start.service);
     }
-    MenuList* units = campaignPageList(*this, kUnitList);
+    MenuList* units = pageList(*this, kUnitList);
     if (units != nullptr && units->GetSelection() >= 0) {
         units->GetSelectedText(start.unitName, sizeof start.unitName);
         unitIndex = units->GetSelection();
     }
     int32_t* levels[] = {&start.difficulty, &start.length, &start.aircraftSupply, &start.weaponSupply};
     for (int i = 0; i < 4; ++i) {
-        MenuList* list = campaignPageList(*this, kDifficultyList + i);
+        MenuList* list = pageList(*this, kDifficultyList + i);
         if (list != nullptr && list->GetSelection() >= 0) *levels[i] = list->GetSelection();
     }
 }
@@ -293,17 +293,17 @@ void NewCampaignPage::collectChoices() {
 void NewCampaignPage::Notify(int value) {
     switch (value) {
     case kPilotList:
-        pilotSelectFromList(campaignPageList(*this, kPilotList));
+        pilotSelectFromList(pageList(*this, kPilotList));
         readPilot();
         break;
     case kCampaignList:
-        selectedText(campaignPageList(*this, kCampaignList), start.campaignName, sizeof start.campaignName);
+        selectedText(pageList(*this, kCampaignList), start.campaignName, sizeof start.campaignName);
         buildServices();
         buildUnits();
         ready = campaignsFound;
         break;
     case kServiceList: {
-        MenuList* list = campaignPageList(*this, kServiceList);
+        MenuList* list = pageList(*this, kServiceList);
         const int entry = list != nullptr ? list->GetSelection() : -1;
         if (entry >= 0 && static_cast<size_t>(entry) < nationIds.size()) {
             selectedNation = nationIds[static_cast<size_t>(entry)];
@@ -316,7 +316,7 @@ void NewCampaignPage::Notify(int value) {
         break;
     }
     case kUnitList: {
-        MenuList* list = campaignPageList(*this, kUnitList);
+        MenuList* list = pageList(*this, kUnitList);
         selectedText(list, start.unitName, sizeof start.unitName);
         unitIndex = list != nullptr && list->GetSelection() >= 0 ? list->GetSelection() : 0;
         showUnitDetails();
@@ -331,7 +331,7 @@ void NewCampaignPage::Notify(int value) {
 }
 
 void NewCampaignPage::Show() {
-    pilotFillList(campaignPageList(*this, kPilotList));
+    pilotFillList(pageList(*this, kPilotList));
     campaignSetItemShown(mnu, kCampaignAcceptItem, 1, ready);
     ScreenPage::Show();
     void* part = nullptr;

@@ -56,9 +56,7 @@ enum CampaignKeywordTable { kTableDifficulty, kTableLength, kTableSupply };
 int32_t campaignKeywordFind(CampaignKeywordTable table, const char* word);
 const char* campaignKeywordAt(CampaignKeywordTable table, int32_t value);
 
-// Item parts of a page's embedded menu, or of the screen's menu (null when missing).
-MenuList* campaignPageList(ScreenPage& page, int id);
-void campaignPageSetText(ScreenPage& page, int id, const char* text);
+// An item of the screen's own menu shown or hidden, enabled or not (nothing when it is missing).
 void campaignSetItemShown(MnuInterface* mnu, int id, int shown, int enabled);
 
 class NewCampaignPage final : public ScreenPage {

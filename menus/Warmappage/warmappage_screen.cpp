@@ -42,19 +42,6 @@ const char* campaignKeywordAt(CampaignKeywordTable table, int32_t value) {
     return kTables[table][value < 1 ? 0 : value > 1 ? 2 : 1];
 }
 
-MenuList* campaignPageList(ScreenPage& page, int id) {
-    void* part = nullptr;
-    if (page.subMenu == nullptr || page.subMenu->GetItemInterface(id, kItemList, &part) == 0) return nullptr;
-    return static_cast<MenuList*>(part);
-}
-
-void campaignPageSetText(ScreenPage& page, int id, const char* text) {
-    void* part = nullptr;
-    if (page.subMenu != nullptr && page.subMenu->GetItemInterface(id, kItemText, &part) != 0 &&
-        part != nullptr)
-        static_cast<MenuText*>(part)->SetText(text != nullptr ? text : "");
-}
-
 void campaignSetItemShown(MnuInterface* mnu, int id, int shown, int enabled) {
     void* part = nullptr;
     if (mnu == nullptr || mnu->mnuGetItemInterface(id, kItemMenuItem, &part) == 0 || part == nullptr) return;

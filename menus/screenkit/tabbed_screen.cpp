@@ -3,6 +3,13 @@
 #include "support/interfaces/menu_item.h"
 #include "support/interfaces/mnu.h"
 
+MenuList* pageList(ScreenPage& page, int id) { return pagePart<MenuList>(page, id, kItemList); }
+MenuText* pageText(ScreenPage& page, int id) { return pagePart<MenuText>(page, id, kItemText); }
+
+void pageSetText(ScreenPage& page, int id, const char* text) {
+    if (MenuText* item = pageText(page, id)) item->SetText(text != nullptr ? text : "");
+}
+
 void ScreenPage::Attach(MnuInterface* menus, int itemId) {
     mnu = menus;
     subMenu = nullptr;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "support/interfaces/menu_item.h"
 #include "support/menu_screen.h"
 
 class MenuSubMenu;
@@ -35,6 +36,19 @@ public:
     MenuSubMenu* subMenu = nullptr;
     MnuInterface* mnu = nullptr;
 };
+
+// The part of one kind (kItemList, kItemText, ...) of item id of a page's embedded menu; null when the
+// page has no menu or the item no such part.
+template <typename Part>
+Part* pagePart(ScreenPage& page, int id, int kind) {
+    void* part = nullptr;
+    if (page.subMenu == nullptr || !page.subMenu->GetItemInterface(id, kind, &part)) return nullptr;
+    return static_cast<Part*>(part);
+}
+MenuList* pageList(ScreenPage& page, int id);
+MenuText* pageText(ScreenPage& page, int id);
+// The text item's text (empty for null); nothing when the item is missing.
+void pageSetText(ScreenPage& page, int id, const char* text);
 
 class TabbedScreen : public MenuScreen {
 public:
