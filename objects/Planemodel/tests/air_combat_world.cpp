@@ -58,7 +58,7 @@ void AirCombatWorld::SetUp() {
     std::string objects = plat::os::getCurrentDir();
     std::replace(objects.begin(), objects.end(), '/', '\\');
     obj->objSetObjectDLLDirectory(objects.c_str());
-    ASSERT_EQ(obj->objLoadObjectList("ObjectList.ini"), 1);
+    ASSERT_EQ(obj->objLoadObjectList(objectList.c_str()), 1);
     obj->objInitObjectTypes();
     msn.friendlyFlag = obj->objGetStatusFlags("FRIENDLY");
     msn.enemyFlag = obj->objGetStatusFlags("ENEMY");

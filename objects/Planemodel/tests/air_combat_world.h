@@ -89,6 +89,8 @@ protected:
     std::deque<FlightPilot> crews;
     std::deque<testkit::RouteGroup> flights;
     std::vector<ObjectHandle> aircraft;
+    // The object list SetUp loads from the game folder's copy.
+    std::string objectList = "ObjectList.ini";
 
 private:
     std::vector<std::string> registered_;
