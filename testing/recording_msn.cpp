@@ -216,12 +216,12 @@ int RecordingMsn::msnRadioCall(ObjectHandle, ObjectHandle, int32_t) {
 
 ObjectHandle RecordingMsn::msnGetLastRadioSpeaker() {
     note("msnGetLastRadioSpeaker");
-    return 0;
+    return lastRadioSpeaker;
 }
 
 ObjectHandle RecordingMsn::msnGetLastRadioListener() {
     note("msnGetLastRadioListener");
-    return 0;
+    return lastRadioListener;
 }
 
 int32_t RecordingMsn::msnGetPlayerAlignment() {

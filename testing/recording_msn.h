@@ -192,6 +192,9 @@ public:
     int32_t defaultRelation = 0;
     float missionTime = 0.0f;
     ObjectHandle playerObject = kNoObject;
+    // What the radio's last-speaker and last-listener queries answer.
+    ObjectHandle lastRadioSpeaker = 0;
+    ObjectHandle lastRadioListener = 0;
     int multiplayer = 0;
     // The world manager's target hooks: what msnFindTargetAt and msnIntersectTargets answer (the
     // latter's hit point from segmentPoint), and every msnHitTarget in order.

@@ -12,6 +12,7 @@
 #include "objects/object_state.h"
 #include "support/interfaces/avn.h"
 #include "support/interfaces/game_object.h"
+#include "support/interfaces/group_members.h"
 #include "support/interfaces/msn.h"
 #include "support/interfaces/obj.h"
 #include "support/interfaces/object_parts.h"
@@ -235,6 +236,19 @@ int AircraftAIClass::handleTargetKey(int32_t index) {
     case 40:
     case 41: selectNextTarget(0, 0, index == 40 ? 1 : -1); return 1;
     case 42: selectNextTarget(0, 1, 0); return 1;
+    case 43:
+    case 44: {
+        // The last one the radio spoke to, or the last one that spoke: a flight stands for its lead.
+        const ObjectModuleState& s = objectModuleState();
+        if (s.msn == nullptr) return 1;
+        ObjectHandle id = index == 43 ? s.msn->msnGetLastRadioListener() : s.msn->msnGetLastRadioSpeaker();
+        if (id == kNoObject) return 1;
+        void* formation = nullptr;
+        if (s.obj != nullptr) s.obj->objGetObjectInterface(id, kInterfaceFormation, &formation);
+        if (formation != nullptr) id = static_cast<GroupMembersPart*>(formation)->getLead(-1);
+        if (id != kNoObject) changeTarget(id);
+        return 1;
+    }
     case 45: {
         // The radar's tracked target.
         AvnInterface* avn = aircraftModule().avn;

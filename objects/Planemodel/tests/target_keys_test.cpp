@@ -129,7 +129,35 @@ TEST_F(TargetKeysTest, AircraftKeysTakeTheNearestOrStepThroughOneSide) {
         EXPECT_EQ(target(), p.after) << p.event;
         EXPECT_EQ(aiSearchTimer(), p.event == 47 ? 12.0f : 0.0f) << p.event;
     }
-    for (int32_t other : {33, 43, 44, 48}) EXPECT_EQ(h.pilot.handleTargetKey(other), 0) << other;
+    for (int32_t other : {33, 48}) EXPECT_EQ(h.pilot.handleTargetKey(other), 0) << other;
+}
+
+// The radio keys take the last listener or speaker as the target; a flight stands for its lead, and
+// none (-1) leaves the target as it is.
+TEST_F(TargetKeysTest, TheRadioKeysTakeTheLastListenerOrSpeakerAFlightByItsLead) {
+    startPilot();
+    add(1, 0, 0.0, 3000.0, kEnemy);
+    add(1, 1, 0.0, 5000.0, kEnemy);
+    const ObjectHandle a0 = objectHandleMake(1, 0), a1 = objectHandleMake(1, 1),
+                       flight = objectHandleMake(4, 0);
+    testkit::RouteGroup group;
+    group.members = {a1, a0};
+    obj.add(flight, &group);
+    const struct {
+        int32_t event;
+        ObjectHandle listener, speaker, after;
+    } presses[] = {
+        {43, a0, kNoObject, a0},         // the listener
+        {44, a0, flight, a1},            // the speaker's flight: its lead
+        {43, kNoObject, a0, a1},         // no listener: the target stays
+        {44, kNoObject, kNoObject, a1},  // no speaker either
+    };
+    for (const auto& p : presses) {
+        msn.lastRadioListener = p.listener;
+        msn.lastRadioSpeaker = p.speaker;
+        EXPECT_EQ(h.pilot.handleTargetKey(p.event), 1) << p.event;
+        EXPECT_EQ(target(), p.after) << p.event;
+    }
 }
 
 TEST_F(TargetKeysTest, NextTargetKeyCyclesTheMissionTargetAndTheGroundObjects) {
