@@ -7,6 +7,7 @@
 // object seen on the map; `awake` is what the members part says of the group.
 #pragma once
 
+#include <algorithm>
 #include <vector>
 
 #include "support/interfaces/game_object.h"
@@ -100,14 +101,26 @@ public:
     int32_t getCurrentWaypointRecord(void** out) override { return getWaypointRecord(current, out); }
 
     // --- GroupMembersPart
-    int32_t getAliveCount() override { return static_cast<int32_t>(members.size()); }
+    int32_t getAliveCount() override {
+        return static_cast<int32_t>(
+            std::count_if(members.begin(), members.end(), [](ObjectHandle h) { return h != kNoObject; }));
+    }
     int32_t getSlotCount() override { return static_cast<int32_t>(members.size()); }
-    int32_t copyMembers(int32_t*) override { return 0; }
+    int32_t copyMembers(int32_t* out) override {
+        if (out == nullptr) return 0;
+        std::copy(members.begin(), members.end(), out);
+        return static_cast<int32_t>(members.size() * sizeof(ObjectHandle));
+    }
     ObjectHandle getMember(int32_t slot) override {
         return slot >= 0 && slot < getSlotCount() ? members[static_cast<size_t>(slot)] : kNoObject;
     }
     ObjectHandle getLead(int32_t) override { return members.empty() ? kNoObject : members.front(); }
-    ObjectHandle setMember(int32_t, ObjectHandle) override { return kNoObject; }
+    ObjectHandle setMember(int32_t slot, ObjectHandle handle) override {
+        if (slot < 0 || slot >= getSlotCount()) return kNoObject;
+        const ObjectHandle previous = members[static_cast<size_t>(slot)];
+        members[static_cast<size_t>(slot)] = handle;
+        return previous;
+    }
     int32_t getFlightIndex() override { return flight; }
     int32_t indexOf(ObjectHandle handle) override {
         for (size_t i = 0; i < members.size(); ++i)
@@ -115,7 +128,7 @@ public:
         return -1;
     }
     int32_t rankOf(ObjectHandle handle) override { return indexOf(handle); }
-    void setGroupActive(int32_t) override {}
+    void setGroupActive(int32_t flag) override { awake = flag != 0 ? 1 : 0; }
     int32_t isAwake() override { return awake; }
 
     std::vector<MissionWaypoint> route;

@@ -15,9 +15,11 @@
 #include "support/interfaces/game_object.h"
 #include "support/interfaces/ground_types.h"
 #include "support/interfaces/ground_unit.h"
+#include "support/interfaces/group_members.h"
 #include "support/interfaces/msg.h"
 #include "support/interfaces/net.h"
 #include "support/interfaces/obj.h"
+#include "support/interfaces/object_parts.h"
 #include "support/interfaces/weapon_types.h"
 #include "support/module_entry.h"
 #include "support/module_globals.h"
@@ -133,10 +135,13 @@ void NetsortieControl::msnUpdate(float dt) {
         if (before == 1) mpChangeLocalPlayerData(net, [](MultiplayerPlayerData& d) { d.state = kMpFlying; });
     }
     if (net != nullptr) net->netUpdate();
-    if (startCountdown > 0 && dt > 0.0f && --startCountdown == 0 && isHost != 0) {
-        // The seats were for building the mission: once in flight the published block has none.
-        std::memset(coop.seats, 0, sizeof coop.seats);
-        coopPublish();
+    if (startCountdown > 0 && dt > 0.0f && --startCountdown == 0) {
+        coopPlaceRemoteAircraft();
+        if (isHost != 0) {
+            // The seats were for building the mission: once in flight the published block has none.
+            std::memset(coop.seats, 0, sizeof coop.seats);
+            coopPublish();
+        }
     }
     if (net != nullptr && netsortieCurrent() == this && net->netHasNewChatLines())
         net->netEnumChatLines(-1, showChatLine, 1);
@@ -153,6 +158,60 @@ void NetsortieControl::msnUpdate(float dt) {
         if (player == nullptr || !player->isActive()) coopPlayerDown();
     }
     radioUpdateChatter(*this, dt);
+}
+
+namespace {
+
+struct RemotePlacement {
+    NetsortieControl* control;
+    ObjectFlags remote;
+};
+
+// Visits every aircraft (answers 0, so the search goes on): a network copy goes into the slot of its
+// flight's formation it was made for.
+int placeRemoteAircraft(GameObject* object, intptr_t user) {
+    const auto& p = *reinterpret_cast<const RemotePlacement*>(user);
+    if (object == nullptr || p.remote == 0 || (object->getObjectFlags() & p.remote) == 0) return 0;
+    void* part = nullptr;
+    if (object->getInterface(kInterfaceObjectInfo, &part) == 0 || part == nullptr) return 0;
+    auto* info = static_cast<ObjectInfo*>(part);
+    const int32_t flightIndex = info->getProperty(42);
+    const int32_t position = info->getProperty(43);
+    if (missionListGetAircraft(p.control->missionData.aircraftMissions, flightIndex) == nullptr) return 0;
+    const FlightRecord* flight = flightListGetAt(p.control->status.flights, flightIndex);
+    if (flight == nullptr || flight->formation == kNoObject || p.control->obj == nullptr) return 0;
+    part = nullptr;
+    p.control->obj->objGetObjectInterface(flight->formation, kInterfaceFormation, &part);
+    if (part != nullptr) static_cast<GroupMembersPart*>(part)->setMember(position, object->getObjectID());
+    return 0;
+}
+
+}  // namespace
+
+void NetsortieControl::coopPlaceRemoteAircraft() {
+    if (obj == nullptr) return;
+    RemotePlacement placement{this, missionModule().flags.remoteObject};
+    ObjectQuery query{};
+    query.kind = kQueryNextMatch;
+    query.group = standardObjectIds().aircraftGroup;
+    query.filter = placeRemoteAircraft;
+    query.userValue = reinterpret_cast<intptr_t>(&placement);
+    obj->objFindObject(0, 1, &query);
+    for (int32_t i = 0; i < status.flights.count(); ++i) {
+        FlightRecord* flight = flightListGetAt(status.flights, i);
+        if (flight == nullptr || flight->formation == kNoObject) continue;
+        void* part = nullptr;
+        obj->objGetObjectInterface(flight->formation, kInterfaceFormation, &part);
+        auto* members = static_cast<GroupMembersPart*>(part);
+        if (members == nullptr) continue;
+        if (members->getSlotCount() <= kMissionMembers) {
+            members->copyMembers(flight->members);
+        } else {
+            for (int32_t k = 0; k < kMissionMembers; ++k) flight->members[k] = members->getMember(k);
+        }
+        flight->alive = flight->size = static_cast<int16_t>(members->getAliveCount());
+        members->setGroupActive(1);
+    }
 }
 
 void NetsortieControl::coopPlayerDown() {

@@ -51,6 +51,10 @@ public:
     int msnCreateMissionObjects() override;
     ObjectHandle msnCreateObject(int32_t type, int32_t group, void* params) override;
 
+    // The other machines' aircraft (network copies) into the slots of their flights' formations, by
+    // the flight and position each was made for; then every formation's members into its flight
+    // record and the formation woken.
+    void coopPlaceRemoteAircraft();
     // The local player's aircraft is lost: state 4, the loss booked (not after an ejection), the notice
     // to every machine ("... has ejected!", "... was shot down by ...!", "... has crashed!").
     void coopPlayerDown();

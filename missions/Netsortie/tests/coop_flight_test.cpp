@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "missions/Netsortie/netsortie_control.h"
+#include "missions/core/mission_records.h"
 #include "missions/core/module_values.h"
 #include "missions/netplay/mp_messages.h"
 #include "objects/create_params_codec.h"
@@ -20,6 +21,7 @@
 #include "testing/core_bringup.h"
 #include "testing/fake_obj.h"
 #include "testing/recording_net.h"
+#include "testing/route_group.h"
 
 namespace {
 
@@ -240,6 +242,49 @@ TEST_F(CoopFlightTest, ThePlayerDownTellsEveryMachineHow) {
     control.msnUpdate(0.1f);
     EXPECT_EQ(own().state, kMpDown);
     EXPECT_EQ(own().losses, 1);
+}
+
+// When the start countdown runs out every machine puts the other machines' aircraft (network copies)
+// into the formation slots they were made for; the flight records then hold the formations' members.
+TEST_F(CoopFlightTest, AtTheStartTheOtherMachinesAircraftJoinTheirFormations) {
+    constexpr ObjectFlags kRemote = 0x40;
+    const ObjectFlags savedRemote = missionModule().flags.remoteObject;
+    missionModule().flags.remoteObject = kRemote;
+    standardObjectIds().aircraftGroup = 1;
+    for (int i = 0; i < 2; ++i) control.missionData.aircraftMissions.listAppend(aircraftMissionCreate());
+    control.status.flights.blockArrayAlloc(2);
+    testkit::RouteGroup formation;
+    formation.members = {objectHandleMake(1, 0), objectHandleMake(1, 1), kNoObject, kNoObject};
+    formation.awake = 0;
+    obj.add(objectHandleMake(2, 0), &formation);
+    control.status.flights.record(0)->formation = objectHandleMake(2, 0);
+    control.status.flights.record(1)->formation = kNoObject;
+    // Copies made for flight 0 position 2, flight 1 (no formation), flight 5 (none); a local one.
+    const struct {
+        ObjectFlags flags;
+        int32_t flight, position;
+    } aircraft[] = {{kRemote, 0, 2}, {kRemote, 1, 0}, {kRemote, 5, 0}, {0, 0, 3}};
+    testkit::OrderedObject objects[4];
+    for (int i = 0; i < 4; ++i) {
+        objects[i].hasInfo = true;
+        objects[i].properties = {{42, aircraft[i].flight}, {43, aircraft[i].position}};
+        objects[i].setObjectFlags(aircraft[i].flags);
+        obj.add(objectHandleMake(1, 2 + i), &objects[i]);
+    }
+    control.startCountdown = 2;
+    control.msnUpdate(0.1f);
+    EXPECT_EQ(formation.members[2], kNoObject) << "not before the countdown runs out";
+    control.msnUpdate(0.1f);
+    EXPECT_EQ(formation.members, (std::vector<ObjectHandle>{objectHandleMake(1, 0), objectHandleMake(1, 1),
+                                                            objectHandleMake(1, 2), kNoObject}));
+    const FlightRecord& flight = *control.status.flights.record(0);
+    EXPECT_EQ(flight.members[2], objectHandleMake(1, 2));
+    EXPECT_EQ(flight.alive, 3);
+    EXPECT_EQ(flight.size, 3);
+    EXPECT_EQ(formation.awake, 1);
+    control.status.flights.blockArrayFree();
+    control.msnClearMissions();
+    missionModule().flags.remoteObject = savedRemote;
 }
 
 }  // namespace
