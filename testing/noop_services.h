@@ -16,6 +16,7 @@
 #include "support/interfaces/gfx.h"
 #include "support/interfaces/msg.h"
 #include "support/interfaces/msn.h"
+#include "support/interfaces/net.h"
 #include "support/interfaces/obj.h"
 #include "support/interfaces/pts.h"
 #include "support/interfaces/snd.h"
@@ -745,6 +746,86 @@ public:
     int cameraBoxVisible(const float box[6], const float pos[3], const float rot[9]) override { return {}; }
     int cameraBoxVisibleAt(const float box[6], const float pos[3]) override { return {}; }
     void cameraUpdateProjection() override {}
+};
+
+// No network: no session, no players, nothing sent.
+class NoopNet : public NetInterface {
+public:
+    int netIsAvailable() override { return {}; }
+    void netCloseSession() override {}
+    void netSync() override {}
+    void netSetReportingMode(int32_t mode, const ReporterStart* start) override {}
+    void netSetLocalPlayerData(int32_t size, const void* data) override {}
+    void netSetPlayerName(const char* name) override {}
+    void netSetPlayerColor(uint32_t rgb) override {}
+    void netSetPlayerTeam(int32_t team) override {}
+    void netGetPlayerName(char* out, int32_t size) override {}
+    uint32_t netGetLocalPlayer() override { return {}; }
+    int netEnterLobby() override { return {}; }
+    void netLeaveLobby() override {}
+    int netEnumSessions(SessionEnumCallback callback) override { return {}; }
+    void netGetDeviceAddress(char* out, int32_t size) override {}
+    void netGetVersionText(char* out, int32_t size) override {}
+    int netHostSession(const SessionInfo* desc) override { return {}; }
+    int netJoinSession(const SessionInfo* desc) override { return {}; }
+    void netCloseSessionAlias() override {}
+    int netGetSessionDesc(SessionInfo* out) override { return {}; }
+    int32_t netGetJoinResult() override { return {}; }
+    void netSetSessionData(int32_t size, const void* data) override {}
+    int netUpdateSessionData(const void* data) override { return {}; }
+    int netGetSessionData(void* out) override { return {}; }
+    void netSetSessionDataCallback(SessionDataCallback callback) override {}
+    void netStartGame() override {}
+    void netEndGame() override {}
+    int netCreateObject(int32_t objectType, int32_t group, ObjectHandle localObjectId, int32_t paramSize,
+                        const void* params) override {
+        return {};
+    }
+    void netDestroyObject(ObjectHandle localObjectId) override {}
+    void netSetObjectsReady() override {}
+    void netUpdate() override {}
+    int netIsHost() override { return {}; }
+    void netLockSession() override {}
+    void netGetSessionName(char* out, int32_t size) override {}
+    int netHasPlayers() override { return {}; }
+    int32_t netGetNumPlayers() override { return {}; }
+    int netEnumPlayers(PlayerEnumCallback callback) override { return {}; }
+    int netGetPlayerData(void* out) override { return {}; }
+    void netUpdatePlayerData(const void* data) override {}
+    int netSendChat(const char* text, int32_t teamSelector, ObjectHandle playerObjectId) override {
+        return {};
+    }
+    int netAddChatLine(const char* text) override { return {}; }
+    int netHasNewChatLines() override { return {}; }
+    int netEnumChatLines(int32_t maxLines, ChatEnumCallback callback, int clear) override { return {}; }
+    void netClearChatLines() override {}
+    void netSetPlayerReady(int32_t ready) override {}
+    int netAreAllPlayersReady() override { return {}; }
+    void netSetGameLaunched() override {}
+    void netClearGameLaunched() override {}
+    int netIsGameLaunched() override { return {}; }
+    void netSetMessageHandler(int32_t ignored, NetMessageHandler handler) override {}
+    void netSendToAll(int32_t appType, int32_t size, const void* data) override {}
+    void netSendToObjectOwner(ObjectHandle localObjectId, int32_t appType, int32_t size,
+                              const void* data) override {}
+    int netGetNetworkObjectId(ObjectHandle localObjectId, NetObjectRef* out) override { return {}; }
+    ObjectHandle netGetLocalObjectId(const NetObjectRef* ref) override { return -1; }
+    void netSetPlayerObject(ObjectHandle objectId) override {}
+    int netIsPlayer(ObjectHandle objectId) override { return {}; }
+    uint32_t netGetPlayerDpnid(ObjectHandle objectId) override { return {}; }
+    PlayerRecord* netGetPlayerRecord(ObjectHandle objectId) override { return {}; }
+    NetPlayerColor netGetPlayerColor(ObjectHandle objectId) override { return {}; }
+    void netResetClock() override {}
+    void netUpdateClock() override {}
+    uint32_t netGetFrameTimeMs() override { return {}; }
+    float netGetFrameTime() override { return {}; }
+    int netCompareFileWithHost(const char* path) override { return {}; }
+    int netSyncFileFromHost(const char* path, int* inCache) override { return {}; }
+    int netRequestFile(const char* path) override { return {}; }
+    void netSendGameState(uint8_t value) override {}
+    int netIsGameStateSet() override { return {}; }
+    uint32_t netGetHostPlayer() override { return {}; }
+    int32_t netCopySessionData(void* out, int32_t capacity) override { return {}; }
 };
 }  // namespace testkit
 
