@@ -32,9 +32,10 @@ std::string HostOptions::*netTextOption(const char* name) {
     static const struct {
         const char* name;
         std::string HostOptions::*field;
-    } kOptions[] = {{"--net-host", &HostOptions::netHost},       {"--net-join", &HostOptions::netJoin},
-                    {"--net-address", &HostOptions::netAddress}, {"--net-player", &HostOptions::netPlayer},
-                    {"--net-chat", &HostOptions::netChat},       {"--net-fetch", &HostOptions::netFetch}};
+    } kOptions[] = {{"--net-host", &HostOptions::netHost},        {"--net-join", &HostOptions::netJoin},
+                    {"--net-address", &HostOptions::netAddress},  {"--net-player", &HostOptions::netPlayer},
+                    {"--net-chat", &HostOptions::netChat},        {"--net-fetch", &HostOptions::netFetch},
+                    {"--net-aircraft", &HostOptions::netAircraft}};
     for (const auto& o : kOptions)
         if (std::strcmp(name, o.name) == 0) return o.field;
     return nullptr;
@@ -80,6 +81,8 @@ const char* commandLineUsage() {
            "                         when the host launches it; with --flight each flies it once built\n"
            "  --net-game dogfight    with --flight and --net-host or --net-join: fly a dogfight (the\n"
            "                         host's [DogfightHost] options; respawn and scores)\n"
+           "  --net-aircraft TYPE    with --net-game dogfight: the aircraft type the player flies (its\n"
+           "                         name in the aircraft list; default the first flyable)\n"
            "  --net-flight N         with --net-game: the flight the player chooses, 1 to 4 (default 1)\n"
            "  --net-players N        with --net-game and --net-host: the players to seat, 1 to 16\n"
            "  --flight-seconds S     each flight ends S seconds in, as Esc ends it, and the run goes on (a\n"
@@ -253,6 +256,10 @@ bool parseCommandLine(int argc, const char* const* argv, HostOptions& out, std::
     }
     if (out.netGame == "dogfight" && (!out.flight || netFlightGiven || netPlayersGiven)) {
         error = "--net-game dogfight goes with --flight, without --net-flight and --net-players";
+        return false;
+    }
+    if (!out.netAircraft.empty() && out.netGame != "dogfight") {
+        error = "--net-aircraft goes with --net-game dogfight";
         return false;
     }
     if (out.viewer && out.flight) {

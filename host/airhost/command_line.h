@@ -28,6 +28,7 @@ struct HostOptions {
     std::string netPlayer;      // --net-player NAME
     std::string netChat;        // --net-chat TEXT: sent once on entering
     std::string netFetch;       // --net-fetch PATH: after joining, the file made the same as the host's
+    std::string netAircraft;    // --net-aircraft TYPE: the aircraft type the player flies a dogfight in
     bool netReport = false;     // --net-report: the hosted game is reported ([Reporting] of Airhost.ini)
     std::string netGame;        // --net-game coop (the co-operative set-up) or dogfight (with --flight)
     int netFlight = 1;          // --net-flight 1..4: the flight the player chooses (with --net-game)

@@ -1,8 +1,14 @@
 #include "host/airhost/dogfight_trial.h"
 
 #include "host/airhost/coop_trial.h"
+
+#include <cstdio>
+
+#include "missions/core/mission_records.h"
+#include "support/interfaces/aircraft_type.h"
 #include "support/interfaces/game_object.h"
 #include "support/interfaces/im.h"
+#include "support/interfaces/msn.h"
 #include "support/interfaces/net.h"
 #include "support/interfaces/obj.h"
 #include "support/interfaces/object_parts.h"
@@ -41,6 +47,34 @@ int logMirror(PlayerRecord* record) {
 void DogfightTrial::start(ImInterface* im, NetInterface* net) {
     im_ = im;
     net_ = net;
+}
+
+bool DogfightTrial::choosePlayerAircraft(ImInterface* im, const std::string& name) {
+    if (name.empty()) return true;
+    ObjInterface* obj = nullptr;
+    int32_t index = -1;
+    if (imGet(im, "OBJ", &obj)) {
+        ObjectTypeList* list = nullptr;
+        obj->objTypeCommand(obj->objFindObjectType("Planemodel"), &list);
+        if (list != nullptr) index = list->findType(name.c_str());
+        imRelease(im, "OBJ", &obj);
+    }
+    MsnInterface* msn = nullptr;
+    void* data = nullptr;
+    if (index >= 0 && imGet(im, "MSN", &msn)) {
+        msn->msnGetMissionData(&data);
+        if (data != nullptr) static_cast<MissionData*>(data)->playerAircraftType = index;
+        imRelease(im, "MSN", &msn);
+    }
+    if (data == nullptr) {
+        std::fprintf(stderr,
+                     "Airhost: the aircraft type %s is not in the aircraft list; no dogfight is flown\n",
+                     name.c_str());
+        dbgPrint("Airhost: the aircraft type %s is not in the aircraft list", logText(name.c_str()));
+        return false;
+    }
+    dbgPrint("Airhost: the player flies the dogfight in %s", logText(name.c_str()));
+    return true;
 }
 
 void DogfightTrial::frame() {

@@ -20,6 +20,10 @@ public:
     static constexpr const char* kModule = "Netmelee";
 
     void start(ImInterface* im, NetInterface* net);
+    // With the dogfight's mission control loaded: the aircraft type of that name (in the aircraft
+    // type list) becomes the player's; false, said on standard error, when the list has no such type.
+    // An empty name leaves the choice to the mission control (the first flyable type).
+    static bool choosePlayerAircraft(ImInterface* im, const std::string& name);
     // The player lines, then mirrorFrame.
     void frame();
     // Counts the frame and the session clock and every 60 frames logs the mirrors (a co-operative

@@ -179,7 +179,8 @@ FlightResult hostFlyOnce(ImInterface* im, const HostSettings& settings) {
 }
 
 FlightResult hostRunSingleFlight(ImInterface* im, const HostSettings& settings, const std::string& mission,
-                                 bool network, const std::function<void()>& afterFlight) {
+                                 bool network, const std::function<void()>& afterFlight,
+                                 const std::function<bool()>& beforeFlight) {
     MmgInterface* mmg = nullptr;
     if (!imGet(im, "MMG", &mmg)) {
         report("no mission manager (MMG) is loaded to load the flight's mission control");
@@ -196,7 +197,7 @@ FlightResult hostRunSingleFlight(ImInterface* im, const HostSettings& settings, 
         mmg->mmgLoadMissionControl(control.c_str());
         if (!mmg->mmgIsMissionControlLoaded())
             report("the mission-control module %s cannot be loaded", control.c_str());
-        else if (loadFlightMission(im, mmg, mission)) {
+        else if (loadFlightMission(im, mmg, mission) && (!beforeFlight || beforeFlight())) {
             result = hostFlyOnce(im, settings);
             if (!network && result != FlightResult::kNotFlown) reportFlightOutcome(im);
             if (result != FlightResult::kNotFlown && afterFlight) afterFlight();

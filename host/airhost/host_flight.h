@@ -35,6 +35,8 @@ std::string hostMenuAfterFlight(ImInterface* im, const std::string& startMenu);
 // mission that cannot be found or has no player flight is said and not flown. A network flight (the
 // host's network trial holds a session) loads NetFlightMissionControl instead. afterFlight, when
 // given, runs after a flight that was flown, while its mission control is still loaded (the menus of
-// its debriefing).
+// its debriefing); beforeFlight, when given, runs once the mission is loaded, and the flight is not
+// flown when it answers false.
 FlightResult hostRunSingleFlight(ImInterface* im, const HostSettings& settings, const std::string& mission,
-                                 bool network = false, const std::function<void()>& afterFlight = {});
+                                 bool network = false, const std::function<void()>& afterFlight = {},
+                                 const std::function<bool()>& beforeFlight = {});

@@ -355,8 +355,11 @@ int runOneFlight(HostRun& run, const HostSettings& settings, FailureNotes& notes
         if (result != FlightResult::kNotFlown) debriefing();
     } else {
         setInFlight(run, true);
-        result = hostRunSingleFlight(hostInterfaceManager(), flightSettings, mission, network,
-                                     network ? std::function<void()>(debriefing) : std::function<void()>());
+        const std::string aircraft = run.options->netAircraft;
+        result = hostRunSingleFlight(
+            hostInterfaceManager(), flightSettings, mission, network,
+            network ? std::function<void()>(debriefing) : std::function<void()>(),
+            [aircraft] { return DogfightTrial::choosePlayerAircraft(hostInterfaceManager(), aircraft); });
     }
     setInFlight(run, false);
     if (notes.flightLoadFailed()) {

@@ -29,11 +29,13 @@ TEST(CommandLine, NetworkTrialOptionsAndTheirConflicts) {
     EXPECT_EQ(c.netGame, "coop");
     EXPECT_EQ(c.netFlight, 3);
     EXPECT_EQ(c.netPlayers, 16);
-    const char* dogfight[] = {"Airhost", "--net-join", "B", "--net-game", "dogfight", "--flight"};
+    const char* dogfight[] = {"Airhost",  "--net-join",     "B",    "--net-game", "dogfight",
+                              "--flight", "--net-aircraft", "Swift"};
     HostOptions d;
-    ASSERT_TRUE(parseCommandLine(6, dogfight, d, error)) << error;
+    ASSERT_TRUE(parseCommandLine(8, dogfight, d, error)) << error;
     EXPECT_EQ(d.netGame, "dogfight");
     EXPECT_TRUE(d.flight);
+    EXPECT_EQ(d.netAircraft, "Swift");
     const std::vector<std::vector<const char*>> bad = {
         {"Airhost", "--net-host", "A", "--net-join", "B"},
         {"Airhost", "--net-host", "A", "--net-lobby"},
@@ -57,6 +59,9 @@ TEST(CommandLine, NetworkTrialOptionsAndTheirConflicts) {
         {"Airhost", "--net-host", "A", "--net-game", "melee", "--flight"},
         {"Airhost", "--net-host", "A", "--net-game", "dogfight", "--flight", "--net-players", "2"},
         {"Airhost", "--flight", "--net-game", "dogfight"},
+        {"Airhost", "--net-host", "A", "--net-game", "coop", "--net-aircraft", "Swift"},
+        {"Airhost", "--flight", "--net-aircraft", "Swift"},
+        {"Airhost", "--net-host", "A", "--net-game", "dogfight", "--flight", "--net-aircraft", ""},
     };
     for (const auto& args : bad) {
         HostOptions b;

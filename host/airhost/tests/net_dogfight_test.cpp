@@ -55,11 +55,12 @@ TEST(AirhostNetworkDogfight, BobEjectsAndRespawnsAndBothLogTheScores) {
         launch(dir, "alice", args(aliceGame, {"--net-host", session, "--net-player", "Alice"}, "alice.txt"),
                {"AIRHOST_SCRIPT_WAIT_SECONDS=180"});
     ASSERT_TRUE(waitForText(alice.log, "Network: hosting " + session)) << contents(alice.errors);
-    Process bob =
-        launch(dir, "bob",
-               args(bobGame, {"--net-join", session, "--net-address", "127.0.0.1", "--net-player", "Bob"},
-                    "bob.txt"),
-               {"AIRHOST_SCRIPT_WAIT_SECONDS=180"});
+    Process bob = launch(dir, "bob",
+                         args(bobGame,
+                              {"--net-join", session, "--net-address", "127.0.0.1", "--net-player", "Bob",
+                               "--net-aircraft", "Swift"},
+                              "bob.txt"),
+                         {"AIRHOST_SCRIPT_WAIT_SECONDS=180"});
     auto tail = [](const std::string& file) {
         const std::string text = contents(file);
         return text.size() > 3000 ? text.substr(text.size() - 3000) : text;
@@ -67,6 +68,10 @@ TEST(AirhostNetworkDogfight, BobEjectsAndRespawnsAndBothLogTheScores) {
     EXPECT_EQ(exitCode(bob), 0) << contents(bob.errors) << tail(bob.log);
     EXPECT_EQ(exitCode(alice), 0) << contents(alice.errors) << tail(alice.log);
 
+    // Bob chose his aircraft; Alice flies the first flyable type.
+    EXPECT_TRUE(has(bob.log, "Airhost: the player flies the dogfight in Swift")) << tail(bob.log);
+    EXPECT_TRUE(has(alice.log, "Netmelee: no aircraft type chosen; the player flies Swift"))
+        << tail(alice.log);
     // Bob built his dogfight from Alice's block.
     EXPECT_TRUE(has(alice.log, "Netmelee MissionControl DLL Initialized")) << tail(alice.log);
     EXPECT_FALSE(has(bob.log, "Netmelee: session data of")) << tail(bob.log);
@@ -138,6 +143,22 @@ TEST(AirhostNetworkDogfight, FlightsEndedByTheirTimeOpenTheDogfightDebriefingOnB
         EXPECT_NE(text.find("[DebriefNetmeleeClass::ExitMenuCode]", menus), std::string::npos)
             << tail(p->log);
     }
+}
+
+// An aircraft type the aircraft list lacks is said on standard error and no dogfight is flown.
+TEST(AirhostNetworkDogfight, AnAircraftTypeNotInTheListIsSaidAndNoDogfightIsFlown) {
+    testkit::TempDir dir;
+    const fs::path game = fs::path(dir.path()) / "alice";
+    makeGame(game);
+    Process alice = launch(dir, "alice",
+                           {"--game", game.string(), "--flight", "--net-game", "dogfight", "--net-host",
+                            "Lone " + std::to_string(getpid()), "--net-player", "Alice", "--net-aircraft",
+                            "Albatross", "--seconds", "120"});
+    EXPECT_EQ(exitCode(alice), 1) << contents(alice.log);
+    EXPECT_TRUE(has(alice.errors, "Airhost: the aircraft type Albatross is not in the aircraft list; no "
+                                  "dogfight is flown"))
+        << contents(alice.errors);
+    EXPECT_FALSE(has(alice.log, "Netmelee: new aircraft"));
 }
 
 }  // namespace
