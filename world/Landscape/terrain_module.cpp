@@ -8,6 +8,7 @@
 #include "world/Landscape/height_queries.h"
 #include "world/Landscape/line_tests.h"
 #include "world/Landscape/relief_setup.h"
+#include "world/Landscape/terrain_editing.h"
 #include "world/terrainfiles/terrain_fields.h"
 
 void TerrainModule::start() {
@@ -161,4 +162,40 @@ void TerrainModule::terUnloadTerrain() {
 
 void TerrainModule::terSaveTerrainFields(const char* fileName) {
     writeTerrainFields(fileName, state_.heights, state_.tiles);
+}
+
+void TerrainModule::fieldsChanged() {
+    loaded_ = true;
+    windowOrigin_ = windowSampleIndex_ = overlaySampleIndex_ = -1;
+    if (state_.reliefReady) terrainFreeRelief(state_);
+}
+
+int32_t TerrainModule::terCreateTerrainFields(float width, float length, float spacing, float heightScale,
+                                              float frequency) {
+    if (!terrainGenerateHeightField(state_.heights, state_.noiseTable, width, length, spacing, heightScale,
+                                    frequency))
+        return 0;
+    const bool tiles = terrainGenerateTileField(state_.tiles, state_.heights, moduleGlobals().rnd);
+    fieldsChanged();
+    return tiles ? 1 : 0;
+}
+
+void TerrainModule::terRebuildHeightField() {
+    if (state_.heights.samples == nullptr) return;
+    terrainRefineHeightField(state_.heights);
+    fieldsChanged();
+}
+
+uint16_t* TerrainModule::terEditHeightField(int32_t width, int32_t length, float spacing, float detailScale,
+                                            const uint16_t* samples) {
+    uint16_t* block = terrainReplaceHeightField(state_.heights, width, length, spacing, detailScale, samples);
+    if (block != nullptr) fieldsChanged();
+    return block;
+}
+
+TileRecord* TerrainModule::terEditTileField(int32_t width, int32_t length, float tileSize,
+                                            const TileRecord* tiles) {
+    TileRecord* block = terrainReplaceTileField(state_.tiles, width, length, tileSize, tiles);
+    if (block != nullptr) fieldsChanged();
+    return block;
 }

@@ -80,14 +80,20 @@ public:
     int32_t terLoadTerrainData(const char* name, int32_t withTextures) override;
     void terUnloadTerrain() override;
     void terSaveTerrainFields(const char* fileName) override;
-    // The field-creation and editing operations are not provided: they answer 0 or null.
-    int32_t terCreateTerrainFields(float, float, float, float, float) override { return 0; }
-    void terRebuildHeightField() override {}
-    uint16_t* terEditHeightField(int32_t, int32_t, float, float, const uint16_t*) override { return nullptr; }
-    uint16_t* terGetHeightFieldData() override { return nullptr; }
-    TileRecord* terEditTileField(int32_t, int32_t, float, const TileRecord*) override { return nullptr; }
-    TileRecord* terGetTileFieldData() override { return nullptr; }
-    int32_t terGetNumTerrainTextures() override { return 0; }
+    // Field creation and editing for terrain tools (terrain_editing.h). A field changed marks the
+    // terrain loaded and unsets the window; the extent stays until the next load, and a started
+    // terrain's relief is dropped (its per-tile ranges belong to the old tiles), so the queries use
+    // the bare fields until the terrain starts again.
+    int32_t terCreateTerrainFields(float width, float length, float spacing, float heightScale,
+                                   float frequency) override;
+    void terRebuildHeightField() override;
+    uint16_t* terEditHeightField(int32_t width, int32_t length, float spacing, float detailScale,
+                                 const uint16_t* samples) override;
+    uint16_t* terGetHeightFieldData() override { return state_.heights.samples; }
+    TileRecord* terEditTileField(int32_t width, int32_t length, float tileSize,
+                                 const TileRecord* tiles) override;
+    TileRecord* terGetTileFieldData() override { return state_.tiles.tiles; }
+    int32_t terGetNumTerrainTextures() override { return state_.textures.count(); }
 
     // For tests and tools without an interface manager: a graphics engine that flight starts and
     // loads use instead of acquiring GFX (null: acquire it again). Only between flights.
@@ -108,6 +114,8 @@ private:
     // The data file's [TerrainMesh], [NonTexturedMesh] and [TexturedMesh] keys.
     void readMeshSettings(IniFile* data);
     int loadFields(IniFile* data, const char* name, int32_t withTextures);
+    // After a field was created or replaced: loaded, the window unset, the relief dropped.
+    void fieldsChanged();
     // The graphics engine a load or an unload uses: the flight's, else the one given by
     // useGraphics; null without either (textures are then skipped).
     GfxInterface* currentGraphics() { return gfx_ ? gfx_ : boundGfx_; }
