@@ -98,7 +98,9 @@ void fuzzSeeds(FuzzSeeds& seeds) {
     const char* files[][2] = {{"SamRadar.ini", "SAMRADAR"},     {"SamLauncher.ini", "SAMLAUNCHER"},
                               {"AaaGun.ini", "AAAGUN"},         {"EwRadar.ini", "EWRADAR"},
                               {"Truck.ini", "TRUCK"},           {"Tank.ini", "TANK"},
-                              {"PatrolBoat.ini", "PATROLBOAT"}, {"Carrier.ini", "CARRIER"}};
+                              {"PatrolBoat.ini", "PATROLBOAT"}, {"Carrier.ini", "CARRIER"},
+                              {"Gunboat.ini", "GUNBOAT"},       {"CargoShip.ini", "CARGOSHIP"},
+                              {"LightTank.ini", "LIGHTTANK"},   {"SupplyTruck.ini", "SUPPLYTRUCK"}};
     for (const auto& f : files) {
         const std::string list =
             "[Object001]\nObjectName=" + std::string(f[1]) +
