@@ -106,10 +106,28 @@ public:
     ObjectHandle getPlayerTargetID() override { return kNoObject; }
 
     // --- NetworkObjectPart (kind 14): as a network object its motion goes to the other players ten
-    // times a second.
+    // times a second (the network layer's motion packets); the states and the owner's messages are
+    // aircraft/aircraft_replication.cpp.
     float getUpdateInterval() override { return 0.1f; }
-    // The gunner stations' messages 19 and 20 (crew/gunner_messages.cpp), then the framework's.
+    // The owner's messages 0 to 2 (applyOwnerMessage), the gunner stations' 19 and 20
+    // (crew/gunner_messages.cpp), then the framework's.
     void handleNetworkMessage(int32_t type, const void* payload, int32_t size) override;
+    // Small state: the four control values packed to 16 bits (1 when any differs from the buffer).
+    int32_t getStateSizeA() override;
+    int32_t writeStateA(void* buffer) override;
+    void readStateA(const void* buffer) override;
+    // Full state, 44 bytes: written when a word differs from the buffer or sendInterval has passed
+    // since the last time it was (mission time); a null buffer answers the active flag.
+    int32_t getStateSizeB() override;
+    int32_t writeStateB(void* buffer) override;
+    void readStateB(const void* buffer) override;
+    // Seconds between the full state's sends: 0.5 while the gun trigger is held, else 2.5 falling to
+    // 0.5 from 30 to 400 m/s true airspeed, shortened by the pitch and roll sticks' deflection, at
+    // least 0.5, doubled unless under player control.
+    float sendInterval() const;
+    // Messages 0 and 1 (the owner's gun trigger pulled and let go) and 2 (a store released from the
+    // station in the payload's low 16 bits) on a network copy; 1 when the type is one of them.
+    int applyOwnerMessage(int32_t type, const void* payload, int32_t size);
 
     // --- PlayerControlPart (kind 7)
     void setPlayerControl(int on) override;
@@ -170,6 +188,7 @@ private:
     AircraftAIClass pilot_;
     CrewCreatorLink crewLink_;
     int32_t catapultIndex_ = -1;
+    float fullStateSent_ = -1.0e9f;  // mission time of the last full state written
     GameObject* carrier_ = nullptr;
     FlightState flight_{};
     FlightControlAssist control_;
@@ -191,3 +210,7 @@ void addPointMass(ObjectState* owner, const Vec3& point, float mass);
 // A drag of area x dynamic pressure along the wind of the component stepped last; at the point
 // from level 2.
 void addDragArea(ObjectState* owner, const Vec3& point, float area);
+// A control value of the small state: v x 32767 rounded away from 0, limited to the int16 range (0
+// for a value that is not a number); and back.
+int16_t packControlValue(float v);
+float unpackControlValue(int16_t packed);

@@ -74,6 +74,7 @@ int handleGunnerMessage(Aircraft& a, int32_t type, const void* payload, int32_t 
 }
 
 void Aircraft::handleNetworkMessage(int32_t type, const void* payload, int32_t size) {
+    if (applyOwnerMessage(type, payload, size) != 0) return;
     if (handleGunnerMessage(*this, type, payload, size) != 0) return;
     VehicleObject::handleNetworkMessage(type, payload, size);
 }
