@@ -1,7 +1,9 @@
 // The sample game's options screen in the host program, headless, driven by an input script: the
 // main menu's Options button opens it; a simulation preset is chosen, the music slider pulled down,
 // the remap popup opened from the controls page, a key remapped and the map accepted under a new
-// name, which the controls page shows on return. The option file and the new map hold the choices.
+// name, which the controls page shows on return; a controller's hat and axes captured on the controls
+// page. The option file and the new map hold the choices. The other ways into the options (the system
+// menu, the main menu's settings and roster buttons) and the page of sample items are walked too.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,7 +11,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "host/airhost/tests/menu_walk.h"
 
@@ -41,6 +45,19 @@ double loudness(const std::string& wav, double from, double to) {
         sum += static_cast<double>(v) * v;
     }
     return b > a ? std::sqrt(sum / static_cast<double>(b - a)) : 0.0;
+}
+
+// A controller for the capture: six axes, a hat.
+constexpr const char* kStick = "joystick 0 name \"Flight Stick\" axes 6 buttons 12 hats 1\n";
+
+// The lines of a walk's log that tell of a missing or unusable part of the sample menus.
+size_t problems(const Walk& walk) {
+    size_t count = 0;
+    for (const char* part :
+         {"Exiting out of menu system", "unable to find", "unable to load", "Unable to loead",
+          "not specified!", "Unable to create", "text settings", "no knob picture", "longer than"})
+        count += logged(walk, part);
+    return count;
 }
 
 Script toTheOptions() {
@@ -188,6 +205,146 @@ TEST(HostOptions, TheMusicSliderTurnsTheMenuMusicDown) {
     const double after = loudness(wav, 0.9, 1.0);
     EXPECT_GT(before, 100.0) << "the menu music plays";
     EXPECT_LT(after, before / 4) << "before " << before << ", after " << after;
+}
+
+// The controls page captures what a controller does, read from the window's input on every pass of
+// its capture: a hat held to the right for the rudder (well over the tenth of a second a hat must be
+// held: each frame of the menus lasts 16 ms or more), then a stick's second pair of axes for the
+// flight controls. Leaving the screen saves the map.
+TEST(HostOptions, TheControlsPageTakesAHatAndAPairOfAxes) {
+    testkit::TempDir game;
+    gameWithOwnControls(game);
+    Walk walk;
+    walk.wanted = {180, 320};  // the controls page before and after
+    Script script = toTheOptions();
+    // The mouse rests off the items for the pictures (in the corner it would be held a cursor's size
+    // inside the screen: the next move starts from the corner again).
+    script.click(160, 463, 70)
+        .to(176, 770, 20)
+        .click(200, 500, 181)  // the rudder's binding
+        .line(208, "joy 0 hat 0 9000")
+        .line(250, "joy 0 hat 0 center")
+        .click(270, 500, 135)  // the flight controls' binding
+        .line(278, "joy 0 axis 4 1000")
+        .line(282, "joy 0 axis 4 20000")
+        .to(300, 770, 20)
+        .click(340, 120, 562)  // back
+        .line(400, "close");
+    ASSERT_EQ(runWalk(game, kStick + script.text(), 420, walk), 0);
+    const std::string map = fileText(game.file("Controls/Default.ini"));
+    for (const char* line : {"RUDDER=JOYSTICK01_POV01_RIGHT\r\n", "ROLL=JOYSTICK01_X-ROTATION\r\n",
+                             "PITCH=JOYSTICK01_Y-ROTATION\r\n"})
+        EXPECT_NE(map.find(line), std::string::npos) << line << map;
+    ASSERT_EQ(walk.pictures.size(), 2u);
+    for (const testkit::Picture& picture : walk.pictures) ASSERT_EQ(picture.width, 800);
+    EXPECT_GT(testkit::countDifferentPixels(walk.pictures[0], walk.pictures[1], 24), 100u)
+        << "the page shows the new bindings";
+}
+
+// The system menu's Options row and the main menu's settings button open the options screen (Escape
+// there opens the system menu over it, a press outside closes it); its back button leads home.
+TEST(HostOptions, TheSystemMenuAndTheSettingsButtonOpenTheOptionsScreen) {
+    struct Case {
+        const char* name;
+        std::function<Script()> walk;
+    };
+    const Case kCases[] = {{"the system menu's Options row",
+                            [] {
+                                Script s;
+                                s.line(45, "key tap SPACE")
+                                    .click(100, 138, 218)  // the main menu's system-menu button
+                                    .click(150, 368, 218)  // its Options row
+                                    .line(210, "key tap ESCAPE")
+                                    .click(250, 588, 488)  // outside the system menu
+                                    .click(300, 120, 562);
+                                return s;
+                            }},
+                           {"the settings button", [] {
+                                Script s;
+                                s.line(45, "key tap SPACE").click(100, 387, 387).click(300, 120, 562);
+                                return s;
+                            }}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        testkit::TempDir game;
+        gameWithOwnControls(game);
+        Walk walk;
+        Script script = c.walk();
+        script.line(360, "close");
+        ASSERT_EQ(runWalk(game, script.text(), 380, walk), 0);
+        EXPECT_EQ(logged(walk, "...attempting to open OptionsMenu file..."), 1u);
+        EXPECT_EQ(logged(walk, "...attempting to open OptionsPage file..."), 0u);
+        EXPECT_EQ(problems(walk), 0u);
+        EXPECT_NE(fileText(game.file("Options.ini")).find("Section="), std::string::npos)
+            << "the options screen kept its page";
+    }
+}
+
+// The main menu's roster button opens the pilot record, as its Pilots button does.
+TEST(HostOptions, TheRosterButtonOpensThePilotRecord) {
+    std::vector<testkit::Picture> shots;
+    for (const std::pair<int, int>& button : {std::pair{400, 300}, std::pair{660, 341}}) {
+        testkit::TempDir game;
+        gameWithOwnControls(game);
+        Walk walk;
+        walk.wanted = {240};
+        Script script;
+        script.line(45, "key tap SPACE").click(100, button.first, button.second).to(160, 770, 20);
+        script.line(260, "close");
+        ASSERT_EQ(runWalk(game, script.text(), 280, walk), 0);
+        EXPECT_EQ(logged(walk, "...attempting to open OptionsPage file..."), 0u);
+        EXPECT_EQ(problems(walk), 0u);
+        ASSERT_EQ(walk.pictures[0].width, 800);
+        shots.push_back(walk.pictures[0]);
+    }
+    EXPECT_LT(testkit::countDifferentPixels(shots[0], shots[1], 24), 200u);
+    testkit::Picture mainMenu;
+    ASSERT_TRUE(testkit::readGoldenPicture(std::string(GOLDEN_DIR) + "/main_menu.bmp", &mainMenu));
+    EXPECT_GT(testkit::countDifferentPixels(shots[0], mainMenu, 24), 10000u) << "the main menu was left";
+}
+
+// The page of sample items (the menus' every input kind), opened as the start menu: a click in the
+// callsign field, three Backspaces, "FOX" and Enter; the volume knob dragged from its left end to the
+// right; the detail list opened with a click, one row down and Enter; a row of the pilot list
+// clicked; the back button to the main menu. Every picture, text style and sound the items name is
+// there.
+TEST(HostOptions, ThePageOfSampleItemsTakesItsInputs) {
+    testkit::TempDir game;
+    sampleGameWithOwnOptions(game);
+    std::string settings = fileText(game.file("Airhost.ini"));
+    const size_t at = settings.find("StartMenu=Splash");
+    ASSERT_NE(at, std::string::npos);
+    settings.replace(at, 16, "StartMenu=OptionsPage");
+    fs::remove(game.file("Airhost.ini"));
+    game.write("Airhost.ini", settings);
+    Walk walk;
+    Script script;
+    script.to(100, 387, 387)
+        .click(160, 587, 115)  // the callsign
+        .line(180, "key tap BACKSPACE")
+        .line(184, "key tap BACKSPACE")
+        .line(188, "key tap BACKSPACE")
+        .line(192, "key tap F")
+        .line(196, "key tap O")
+        .line(200, "key tap X")
+        .line(206, "key tap RETURN")
+        .to(220, 481, 236)  // the volume knob
+        .line(230, "mouse down 0")
+        .to(235, 541, 236)
+        .to(240, 601, 236)
+        .to(245, 661, 236)
+        .line(255, "mouse up 0")
+        .click(270, 601, 176)  // the detail list
+        .line(285, "key tap DOWNARROW")
+        .line(290, "key tap RETURN")
+        .to(310, 501, 296)  // a row of the pilot list
+        .line(315, "mouse down 0")
+        .line(318, "mouse up 0")
+        .click(340, 131, 550)  // back
+        .line(400, "close");
+    ASSERT_EQ(runWalk(game, script.text(), 420, walk), 0);
+    EXPECT_GE(logged(walk, "...attempting to open OptionsPage file..."), 1u);
+    EXPECT_EQ(problems(walk), 0u);
 }
 
 }  // namespace
