@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -207,34 +208,39 @@ TEST(HostOptions, TheMusicSliderTurnsTheMenuMusicDown) {
     EXPECT_LT(after, before / 4) << "before " << before << ", after " << after;
 }
 
-// The controls page captures what a controller does, read from the window's input on every pass of
-// its capture: a hat held to the right for the rudder (well over the tenth of a second a hat must be
-// held: each frame of the menus lasts 16 ms or more), then a stick's second pair of axes for the
-// flight controls. Leaving the screen saves the map.
-TEST(HostOptions, TheControlsPageTakesAHatAndAPairOfAxes) {
+// The controls page captures what the player presses or moves, read from the window's input on every
+// pass of its capture (each pass lasts 16 ms or more, as the menus' frames): for the throttle, Q (no
+// key pairs with it) is passed over and Escape ends the capture keeping the binding; the up arrow
+// gives the flight controls the arrow keys; for the rudder, a hat tapped down for one pass is passed
+// over and one held right is taken; the look takes the stick's second pair of axes. Leaving the screen
+// saves the map.
+TEST(HostOptions, TheControlsPageCapturesKeysAHatAndAPairOfAxes) {
     testkit::TempDir game;
     gameWithOwnControls(game);
     Walk walk;
-    walk.wanted = {180, 320};  // the controls page before and after
-    Script script = toTheOptions();
+    walk.wanted = {180, 420};  // the controls page before and after
     // The mouse rests off the items for the pictures (in the corner it would be held a cursor's size
     // inside the screen: the next move starts from the corner again).
-    script.click(160, 463, 70)
-        .to(176, 770, 20)
-        .click(200, 500, 181)  // the rudder's binding
-        .line(208, "joy 0 hat 0 9000")
-        .line(250, "joy 0 hat 0 center")
-        .click(270, 500, 135)  // the flight controls' binding
-        .line(278, "joy 0 axis 4 1000")
-        .line(282, "joy 0 axis 4 20000")
-        .to(300, 770, 20)
-        .click(340, 120, 562)  // back
-        .line(400, "close");
-    ASSERT_EQ(runWalk(game, kStick + script.text(), 420, walk), 0);
+    Script script = toTheOptions();
+    script.click(160, 463, 70).to(176, 770, 20);
+    script.click(200, 500, 227).line(208, "key tap Q").line(214, "key tap ESCAPE");  // the throttle
+    script.click(240, 500, 135).line(248, "key tap UPARROW");                        // the flight controls
+    script
+        .click(280, 500, 181)  // the rudder
+        .line(288, "joy 0 hat 0 18000")
+        .line(289, "joy 0 hat 0 center")
+        .line(300, "joy 0 hat 0 9000")
+        .line(340, "joy 0 hat 0 center");
+    script.click(370, 500, 273).line(378, "joy 0 axis 4 1000").line(382, "joy 0 axis 4 20000");  // the look
+    script.to(400, 770, 20).click(440, 120, 562).line(500, "close");
+    ASSERT_EQ(runWalk(game, kStick + script.text(), 520, walk), 0);
     const std::string map = fileText(game.file("Controls/Default.ini"));
-    for (const char* line : {"RUDDER=JOYSTICK01_POV01_RIGHT\r\n", "ROLL=JOYSTICK01_X-ROTATION\r\n",
-                             "PITCH=JOYSTICK01_Y-ROTATION\r\n"})
-        EXPECT_NE(map.find(line), std::string::npos) << line << map;
+    for (const char* line :
+         {"\nTHROTTLE=JOYSTICK01_Z-AXIS\r\n", "\nROLL=\r\n", "\nPITCH=\r\n", "\nPITCH_UP=UPARROW\r\n",
+          "\nPITCH_DOWN=DOWNARROW\r\n", "\nROLL_LEFT=LEFTARROW\r\n", "\nROLL_RIGHT=RIGHTARROW\r\n",
+          "\nRUDDER=JOYSTICK01_POV01_RIGHT\r\n", "\nVIEW_PITCH=JOYSTICK01_Y-ROTATION\r\n",
+          "\nVIEW_YAW=JOYSTICK01_X-ROTATION\r\n"})
+        EXPECT_NE(map.find(line), std::string::npos) << line;
     ASSERT_EQ(walk.pictures.size(), 2u);
     for (const testkit::Picture& picture : walk.pictures) ASSERT_EQ(picture.width, 800);
     EXPECT_GT(testkit::countDifferentPixels(walk.pictures[0], walk.pictures[1], 24), 100u)
@@ -345,6 +351,83 @@ TEST(HostOptions, ThePageOfSampleItemsTakesItsInputs) {
     ASSERT_EQ(runWalk(game, script.text(), 420, walk), 0);
     EXPECT_GE(logged(walk, "...attempting to open OptionsPage file..."), 1u);
     EXPECT_EQ(problems(walk), 0u);
+}
+
+// The remap popup's rows (18 pixels apart) and buttons.
+constexpr int kRowX = 200, kGearY = 292, kFlapsY = 310, kWheelBrakesY = 346, kHookY = 364, kEjectY = 400;
+constexpr int kCancel[2] = {230, 526}, kAccept[2] = {570, 526};
+
+// The options screen's controls page and its remap popup ("All controls...").
+Script toThePopup() {
+    Script script = toTheOptions();
+    script.click(160, 463, 70).click(200, 640, 486);
+    return script;
+}
+
+// In the popup: Left Shift alone for the flaps, Shift then A for the wheel brakes, the gear's G for the
+// hook (the gear lets go of it), Escape for the ejection (refused: it leaves the flight; the message
+// closed with Enter); a name with a colon and a question mark typed, accepted.
+TEST(HostOptions, ThePopupTakesShiftAloneAndWithAKeyMovesATakenKeyAndRefusesTheExitKey) {
+    testkit::TempDir game;
+    gameWithOwnControls(game);
+    Walk walk;
+    walk.wanted = {380};  // the refusal
+    Script script = toThePopup();
+    script.click(240, kRowX, kFlapsY).line(248, "key down LSHIFT").line(252, "key up LSHIFT");
+    script.click(280, kRowX, kWheelBrakesY)
+        .line(288, "key down LSHIFT")
+        .line(290, "key down A")
+        .line(293, "key up A")
+        .line(296, "key up LSHIFT");
+    script.click(320, kRowX, kHookY).line(328, "key tap G");
+    script.click(360, kRowX, kEjectY)
+        .line(368, "key tap ESCAPE")
+        .to(370, 570, 420)
+        .line(400, "key tap RETURN");
+    script.click(420, 540, 488);  // the map name
+    for (int i = 0; i < 8; ++i) script.line(430 + 3 * i, "key tap BACKSPACE");
+    script.line(460, "key tap M").line(463, "key tap Y");
+    script.line(466, "key down LSHIFT").line(467, "key tap SEMICOLON").line(469, "key up LSHIFT");
+    script.line(471, "key tap M").line(474, "key tap A").line(477, "key tap P");
+    script.line(480, "key down LSHIFT").line(481, "key tap SLASH").line(483, "key up LSHIFT");
+    script.line(485, "key tap RETURN");
+    script.click(520, kAccept[0], kAccept[1]).to(540, 770, 20).click(580, 120, 562).line(640, "close");
+    ASSERT_EQ(runWalk(game, script.text(), 660, walk), 0);
+
+    EXPECT_EQ(logged(walk, "Rebindbox: control map saved as my_map_.INI"), 1u);
+    EXPECT_NE(fileText(game.file("Options.ini")).find("Bindings=my_map_.INI\r\n"), std::string::npos);
+    const std::string map = fileText(game.file("Controls/my_map_.INI"));
+    for (const char* line :
+         {"\nFLAPS=LSHIFT\r\n", "\nWHEEL_BRAKES=SHIFT+A\r\n", "\nHOOK=G\r\n", "\nGEAR=\r\n",
+          "\nEJECT=CTRL+E\r\n", "\nEXIT_FLIGHT=ESCAPE\r\n", "\nAUTOPILOT=A\r\n"})
+        EXPECT_NE(map.find(line), std::string::npos) << line;
+    ASSERT_EQ(walk.pictures[0].width, 800);
+}
+
+// A key taken in the popup and the popup cancelled: no map is written under another name and the
+// map keeps its bindings.
+TEST(HostOptions, CancellingThePopupKeepsEveryBinding) {
+    testkit::TempDir game;
+    gameWithOwnControls(game);
+    Walk walk;
+    Script script = toThePopup();
+    script.click(240, kRowX, kGearY).line(248, "key tap H");
+    script.click(280, kCancel[0], kCancel[1]).to(300, 770, 20).click(340, 120, 562).line(400, "close");
+    ASSERT_EQ(runWalk(game, script.text(), 420, walk), 0);
+    EXPECT_EQ(logged(walk, "Rebindbox: control map saved"), 0u);
+    size_t maps = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator(game.file("Controls"))) {
+        (void)entry;
+        ++maps;
+    }
+    EXPECT_EQ(maps, 2u) << "Default.ini and Default.bak only";
+    const std::string map = fileText(game.file("Controls/Default.ini"));
+    EXPECT_NE(map.find("\nGEAR=G\r\n"), std::string::npos);
+    EXPECT_NE(map.find("\nRADAR_RANGE_DOWN=H\r\n"), std::string::npos) << "H stays with its control";
+    std::string options = fileText(game.file("Options.ini"));
+    std::transform(options.begin(), options.end(), options.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
+    EXPECT_NE(options.find("bindings=default.ini\r\n"), std::string::npos);
 }
 
 }  // namespace
