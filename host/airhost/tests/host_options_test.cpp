@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -245,6 +246,28 @@ TEST(HostOptions, TheControlsPageCapturesKeysAHatAndAPairOfAxes) {
     for (const testkit::Picture& picture : walk.pictures) ASSERT_EQ(picture.width, 800);
     EXPECT_GT(testkit::countDifferentPixels(walk.pictures[0], walk.pictures[1], 24), 100u)
         << "the page shows the new bindings";
+}
+
+// The sound page shows a stored channel count of 12 as 8 and saves 8; its subtitles list's second row
+// ("Off") is stored as 0.
+TEST(HostOptions, TheSoundPageSavesTwelveChannelsAsEightAndTheSubtitlesTurnedOff) {
+    testkit::TempDir game;
+    gameWithOwnControls(game);
+    std::string options = fileText(game.file("Options.ini"));
+    const size_t at = options.find("NumChannels=16\r\n");
+    ASSERT_NE(at, std::string::npos);
+    options.replace(at, 14, "NumChannels=12");
+    std::ofstream(game.file("Options.ini"), std::ios::binary) << options;
+    Walk walk;
+    walk.wanted = {180};
+    Script script = toTheOptions();
+    script.click(160, 337, 70).to(176, 770, 20).choose(200, 460, 471, 1).to(230, 770, 20);
+    script.click(260, 120, 562).line(320, "close");
+    ASSERT_EQ(runWalk(game, script.text(), 340, walk), 0);
+    ASSERT_EQ(walk.pictures[0].width, 800);
+    options = fileText(game.file("Options.ini"));
+    for (const char* line : {"NumChannels=8\r\n", "SpeechSubtitles=0\r\n"})
+        EXPECT_NE(options.find(line), std::string::npos) << line;
 }
 
 // The system menu's Options row and the main menu's settings button open the options screen (Escape
