@@ -254,7 +254,7 @@ TEST(HostOptions, TheSoundPageSavesTwelveChannelsAsEightAndTheSubtitlesTurnedOff
     testkit::TempDir game;
     gameWithOwnControls(game);
     std::string options = fileText(game.file("Options.ini"));
-    const size_t at = options.find("NumChannels=16\r\n");
+    const size_t at = options.find("NumChannels=16");
     ASSERT_NE(at, std::string::npos);
     options.replace(at, 14, "NumChannels=12");
     std::ofstream(game.file("Options.ini"), std::ios::binary) << options;
