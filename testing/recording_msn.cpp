@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "support/interfaces/game_object.h"
+#include "support/menu_screen.h"
 #include "support/strings.h"
 
 namespace testkit {
@@ -581,11 +582,16 @@ ObjectHandle RecordingMsn::msnGetAreaTarget(int32_t area, int32_t kindMask, int3
 
 int RecordingMsn::msnOpenDebriefScreen(void** out) {
     note("msnOpenDebriefScreen");
-    if (out != nullptr) *out = nullptr;
-    return 0;
+    if (out != nullptr) *out = debriefScreen;
+    if (debriefScreen == nullptr) return 0;
+    debriefScreen->InitMenuCode();
+    return 1;
 }
 
-void RecordingMsn::msnCloseDebriefScreen() { note("msnCloseDebriefScreen"); }
+void RecordingMsn::msnCloseDebriefScreen() {
+    note("msnCloseDebriefScreen");
+    if (debriefScreen != nullptr) debriefScreen->ExitMenuCode();
+}
 
 int RecordingMsn::msnOpenBriefingScreen(void** out) {
     note("msnOpenBriefingScreen");

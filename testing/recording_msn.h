@@ -21,6 +21,7 @@
 #include "support/interfaces/msn.h"
 
 class IniFile;
+class MenuScreen;
 
 namespace testkit {
 
@@ -176,6 +177,9 @@ public:
     std::vector<std::string> calls;
     // The last msnSetNextScreenName, which msnGetNextScreenName hands out.
     std::string nextScreenName;
+    // The debriefing screen msnOpenDebriefScreen starts and hands out and msnCloseDebriefScreen ends,
+    // as a mission control does (a menu screen of the test's; none when null).
+    MenuScreen* debriefScreen = nullptr;
     // When set, every call line also goes here: one order across several doubles.
     std::vector<std::string>* journal = nullptr;
     std::vector<MissionEvent>

@@ -35,6 +35,7 @@ public:
     MenuTextArea* real = nullptr;
     std::vector<int> scrolls;
     std::vector<std::string> placed;
+    int clears = 0;
 
     int GetInterface(int kind, void** out) override { return real->GetInterface(kind, out); }
     int IsActive() override { return real->IsActive(); }
@@ -44,7 +45,10 @@ public:
     void GetCursor(int out[2]) override { real->GetCursor(out); }
     void SetCursor(int x, int y) override { real->SetCursor(x, y); }
     void GetSize(int* width, int* height) override { real->GetSize(width, height); }
-    void Clear() override { real->Clear(); }
+    void Clear() override {
+        ++clears;
+        real->Clear();
+    }
     void SetClearOnRedraw(int flag) override { real->SetClearOnRedraw(flag); }
     void AddColouredText(const char* text, int flags, const uint8_t rgb[3]) override {
         real->AddColouredText(text, flags, rgb);

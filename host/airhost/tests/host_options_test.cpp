@@ -1,15 +1,21 @@
 // The sample game's options screen in the host program, headless, driven by an input script: the
 // main menu's Options button opens it; a simulation preset is chosen, the music slider pulled down,
 // the remap popup opened from the controls page, a key remapped and the map accepted under a new
-// name, which the controls page shows on return. The option file and the new map hold the choices.
+// name, which the controls page shows on return; a controller's hat and axes captured on the controls
+// page. The option file and the new map hold the choices. The other ways into the options (the system
+// menu, the main menu's settings and roster buttons) and the page of sample items are walked too.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "host/airhost/tests/menu_walk.h"
 
@@ -41,6 +47,19 @@ double loudness(const std::string& wav, double from, double to) {
         sum += static_cast<double>(v) * v;
     }
     return b > a ? std::sqrt(sum / static_cast<double>(b - a)) : 0.0;
+}
+
+// A controller for the capture: six axes, a hat.
+constexpr const char* kStick = "joystick 0 name \"Flight Stick\" axes 6 buttons 12 hats 1\n";
+
+// The lines of a walk's log that tell of a missing or unusable part of the sample menus.
+size_t problems(const Walk& walk) {
+    size_t count = 0;
+    for (const char* part :
+         {"Exiting out of menu system", "unable to find", "unable to load", "Unable to loead",
+          "not specified!", "Unable to create", "text settings", "no knob picture", "longer than"})
+        count += logged(walk, part);
+    return count;
 }
 
 Script toTheOptions() {
@@ -188,6 +207,250 @@ TEST(HostOptions, TheMusicSliderTurnsTheMenuMusicDown) {
     const double after = loudness(wav, 0.9, 1.0);
     EXPECT_GT(before, 100.0) << "the menu music plays";
     EXPECT_LT(after, before / 4) << "before " << before << ", after " << after;
+}
+
+// The controls page captures what the player presses or moves, read from the window's input on every
+// pass of its capture (each pass lasts 16 ms or more, as the menus' frames): for the throttle, Q (no
+// key pairs with it) is passed over and Escape ends the capture keeping the binding; the up arrow
+// gives the flight controls the arrow keys; for the rudder, a hat tapped down for one pass is passed
+// over and one held right is taken; the look takes the stick's second pair of axes. Leaving the screen
+// saves the map.
+TEST(HostOptions, TheControlsPageCapturesKeysAHatAndAPairOfAxes) {
+    testkit::TempDir game;
+    gameWithOwnControls(game);
+    Walk walk;
+    walk.wanted = {180, 420};  // the controls page before and after
+    // The mouse rests off the items for the pictures (in the corner it would be held a cursor's size
+    // inside the screen: the next move starts from the corner again).
+    Script script = toTheOptions();
+    script.click(160, 463, 70).to(176, 770, 20);
+    script.click(200, 500, 227).line(208, "key tap Q").line(214, "key tap ESCAPE");  // the throttle
+    script.click(240, 500, 135).line(248, "key tap UPARROW");                        // the flight controls
+    script
+        .click(280, 500, 181)  // the rudder
+        .line(288, "joy 0 hat 0 18000")
+        .line(289, "joy 0 hat 0 center")
+        .line(300, "joy 0 hat 0 9000")
+        .line(340, "joy 0 hat 0 center");
+    script.click(370, 500, 273).line(378, "joy 0 axis 4 1000").line(382, "joy 0 axis 4 20000");  // the look
+    script.to(400, 770, 20).click(440, 120, 562).line(500, "close");
+    ASSERT_EQ(runWalk(game, kStick + script.text(), 520, walk), 0);
+    const std::string map = fileText(game.file("Controls/Default.ini"));
+    for (const char* line :
+         {"\nTHROTTLE=JOYSTICK01_Z-AXIS\r\n", "\nROLL=\r\n", "\nPITCH=\r\n", "\nPITCH_UP=UPARROW\r\n",
+          "\nPITCH_DOWN=DOWNARROW\r\n", "\nROLL_LEFT=LEFTARROW\r\n", "\nROLL_RIGHT=RIGHTARROW\r\n",
+          "\nRUDDER=JOYSTICK01_POV01_RIGHT\r\n", "\nVIEW_PITCH=JOYSTICK01_Y-ROTATION\r\n",
+          "\nVIEW_YAW=JOYSTICK01_X-ROTATION\r\n"})
+        EXPECT_NE(map.find(line), std::string::npos) << line;
+    ASSERT_EQ(walk.pictures.size(), 2u);
+    for (const testkit::Picture& picture : walk.pictures) ASSERT_EQ(picture.width, 800);
+    EXPECT_GT(testkit::countDifferentPixels(walk.pictures[0], walk.pictures[1], 24), 100u)
+        << "the page shows the new bindings";
+}
+
+// The sound page shows a stored channel count of 12 as 8 and saves 8; its subtitles list's second row
+// ("Off") is stored as 0.
+TEST(HostOptions, TheSoundPageSavesTwelveChannelsAsEightAndTheSubtitlesTurnedOff) {
+    testkit::TempDir game;
+    gameWithOwnControls(game);
+    std::string options = fileText(game.file("Options.ini"));
+    const size_t at = options.find("NumChannels=16");
+    ASSERT_NE(at, std::string::npos);
+    options.replace(at, 14, "NumChannels=12");
+    std::ofstream(game.file("Options.ini"), std::ios::binary) << options;
+    Walk walk;
+    walk.wanted = {180};
+    Script script = toTheOptions();
+    script.click(160, 337, 70).to(176, 770, 20).choose(200, 460, 471, 1).to(230, 770, 20);
+    script.click(260, 120, 562).line(320, "close");
+    ASSERT_EQ(runWalk(game, script.text(), 340, walk), 0);
+    ASSERT_EQ(walk.pictures[0].width, 800);
+    options = fileText(game.file("Options.ini"));
+    for (const char* line : {"NumChannels=8\r\n", "SpeechSubtitles=0\r\n"})
+        EXPECT_NE(options.find(line), std::string::npos) << line;
+}
+
+// The system menu's Options row and the main menu's settings button open the options screen (Escape
+// there opens the system menu over it, a press outside closes it); its back button leads home.
+TEST(HostOptions, TheSystemMenuAndTheSettingsButtonOpenTheOptionsScreen) {
+    struct Case {
+        const char* name;
+        std::function<Script()> walk;
+    };
+    const Case kCases[] = {{"the system menu's Options row",
+                            [] {
+                                Script s;
+                                s.line(45, "key tap SPACE")
+                                    .click(100, 138, 218)  // the main menu's system-menu button
+                                    .click(150, 368, 218)  // its Options row
+                                    .line(210, "key tap ESCAPE")
+                                    .click(250, 588, 488)  // outside the system menu
+                                    .click(300, 120, 562);
+                                return s;
+                            }},
+                           {"the settings button", [] {
+                                Script s;
+                                s.line(45, "key tap SPACE").click(100, 387, 387).click(300, 120, 562);
+                                return s;
+                            }}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        testkit::TempDir game;
+        gameWithOwnControls(game);
+        Walk walk;
+        Script script = c.walk();
+        script.line(360, "close");
+        ASSERT_EQ(runWalk(game, script.text(), 380, walk), 0);
+        EXPECT_EQ(logged(walk, "...attempting to open OptionsMenu file..."), 1u);
+        EXPECT_EQ(logged(walk, "...attempting to open OptionsPage file..."), 0u);
+        EXPECT_EQ(problems(walk), 0u);
+        EXPECT_NE(fileText(game.file("Options.ini")).find("Section="), std::string::npos)
+            << "the options screen kept its page";
+    }
+}
+
+// The main menu's roster button opens the pilot record, as its Pilots button does.
+TEST(HostOptions, TheRosterButtonOpensThePilotRecord) {
+    std::vector<testkit::Picture> shots;
+    for (const std::pair<int, int>& button : {std::pair{400, 300}, std::pair{660, 341}}) {
+        testkit::TempDir game;
+        gameWithOwnControls(game);
+        Walk walk;
+        walk.wanted = {240};
+        Script script;
+        script.line(45, "key tap SPACE").click(100, button.first, button.second).to(160, 770, 20);
+        script.line(260, "close");
+        ASSERT_EQ(runWalk(game, script.text(), 280, walk), 0);
+        EXPECT_EQ(logged(walk, "...attempting to open OptionsPage file..."), 0u);
+        EXPECT_EQ(problems(walk), 0u);
+        ASSERT_EQ(walk.pictures[0].width, 800);
+        shots.push_back(walk.pictures[0]);
+    }
+    EXPECT_LT(testkit::countDifferentPixels(shots[0], shots[1], 24), 200u);
+    testkit::Picture mainMenu;
+    ASSERT_TRUE(testkit::readGoldenPicture(std::string(GOLDEN_DIR) + "/main_menu.bmp", &mainMenu));
+    EXPECT_GT(testkit::countDifferentPixels(shots[0], mainMenu, 24), 10000u) << "the main menu was left";
+}
+
+// The page of sample items (the menus' every input kind), opened as the start menu: a click in the
+// callsign field, three Backspaces, "FOX" and Enter; the volume knob dragged from its left end to the
+// right; the detail list opened with a click, one row down and Enter; a row of the pilot list
+// clicked; the back button to the main menu. Every picture, text style and sound the items name is
+// there.
+TEST(HostOptions, ThePageOfSampleItemsTakesItsInputs) {
+    testkit::TempDir game;
+    sampleGameWithOwnOptions(game);
+    std::string settings = fileText(game.file("Airhost.ini"));
+    const size_t at = settings.find("StartMenu=Splash");
+    ASSERT_NE(at, std::string::npos);
+    settings.replace(at, 16, "StartMenu=OptionsPage");
+    fs::remove(game.file("Airhost.ini"));
+    game.write("Airhost.ini", settings);
+    Walk walk;
+    Script script;
+    script.to(100, 387, 387)
+        .click(160, 587, 115)  // the callsign
+        .line(180, "key tap BACKSPACE")
+        .line(184, "key tap BACKSPACE")
+        .line(188, "key tap BACKSPACE")
+        .line(192, "key tap F")
+        .line(196, "key tap O")
+        .line(200, "key tap X")
+        .line(206, "key tap RETURN")
+        .to(220, 481, 236)  // the volume knob
+        .line(230, "mouse down 0")
+        .to(235, 541, 236)
+        .to(240, 601, 236)
+        .to(245, 661, 236)
+        .line(255, "mouse up 0")
+        .click(270, 601, 176)  // the detail list
+        .line(285, "key tap DOWNARROW")
+        .line(290, "key tap RETURN")
+        .to(310, 501, 296)  // a row of the pilot list
+        .line(315, "mouse down 0")
+        .line(318, "mouse up 0")
+        .click(340, 131, 550)  // back
+        .line(400, "close");
+    ASSERT_EQ(runWalk(game, script.text(), 420, walk), 0);
+    EXPECT_GE(logged(walk, "...attempting to open OptionsPage file..."), 1u);
+    EXPECT_EQ(problems(walk), 0u);
+}
+
+// The remap popup's rows (18 pixels apart) and buttons.
+constexpr int kRowX = 200, kGearY = 292, kFlapsY = 310, kWheelBrakesY = 346, kHookY = 364, kEjectY = 400;
+constexpr int kCancel[2] = {230, 526}, kAccept[2] = {570, 526};
+
+// The options screen's controls page and its remap popup ("All controls...").
+Script toThePopup() {
+    Script script = toTheOptions();
+    script.click(160, 463, 70).click(200, 640, 486);
+    return script;
+}
+
+// In the popup: Left Shift alone for the flaps, Shift then A for the wheel brakes, the gear's G for the
+// hook (the gear lets go of it), Escape for the ejection (refused: it leaves the flight; the message
+// closed with Enter); a name with a colon and a question mark typed, accepted.
+TEST(HostOptions, ThePopupTakesShiftAloneAndWithAKeyMovesATakenKeyAndRefusesTheExitKey) {
+    testkit::TempDir game;
+    gameWithOwnControls(game);
+    Walk walk;
+    walk.wanted = {380};  // the refusal
+    Script script = toThePopup();
+    script.click(240, kRowX, kFlapsY).line(248, "key down LSHIFT").line(252, "key up LSHIFT");
+    script.click(280, kRowX, kWheelBrakesY)
+        .line(288, "key down LSHIFT")
+        .line(290, "key down A")
+        .line(293, "key up A")
+        .line(296, "key up LSHIFT");
+    script.click(320, kRowX, kHookY).line(328, "key tap G");
+    script.click(360, kRowX, kEjectY)
+        .line(368, "key tap ESCAPE")
+        .to(370, 570, 420)
+        .line(400, "key tap RETURN");
+    script.click(420, 540, 488);  // the map name
+    for (int i = 0; i < 8; ++i) script.line(430 + 3 * i, "key tap BACKSPACE");
+    script.line(460, "key tap M").line(463, "key tap Y");
+    script.line(466, "key down LSHIFT").line(467, "key tap SEMICOLON").line(469, "key up LSHIFT");
+    script.line(471, "key tap M").line(474, "key tap A").line(477, "key tap P");
+    script.line(480, "key down LSHIFT").line(481, "key tap SLASH").line(483, "key up LSHIFT");
+    script.line(485, "key tap RETURN");
+    script.click(520, kAccept[0], kAccept[1]).to(540, 770, 20).click(580, 120, 562).line(640, "close");
+    ASSERT_EQ(runWalk(game, script.text(), 660, walk), 0);
+
+    EXPECT_EQ(logged(walk, "Rebindbox: control map saved as my_map_.INI"), 1u);
+    EXPECT_NE(fileText(game.file("Options.ini")).find("Bindings=my_map_.INI\r\n"), std::string::npos);
+    const std::string map = fileText(game.file("Controls/my_map_.INI"));
+    for (const char* line :
+         {"\nFLAPS=LSHIFT\r\n", "\nWHEEL_BRAKES=SHIFT+A\r\n", "\nHOOK=G\r\n", "\nGEAR=\r\n",
+          "\nEJECT=CTRL+E\r\n", "\nEXIT_FLIGHT=ESCAPE\r\n", "\nAUTOPILOT=A\r\n"})
+        EXPECT_NE(map.find(line), std::string::npos) << line;
+    ASSERT_EQ(walk.pictures[0].width, 800);
+}
+
+// A key taken in the popup and the popup cancelled: no map is written under another name and the
+// map keeps its bindings.
+TEST(HostOptions, CancellingThePopupKeepsEveryBinding) {
+    testkit::TempDir game;
+    gameWithOwnControls(game);
+    Walk walk;
+    Script script = toThePopup();
+    script.click(240, kRowX, kGearY).line(248, "key tap H");
+    script.click(280, kCancel[0], kCancel[1]).to(300, 770, 20).click(340, 120, 562).line(400, "close");
+    ASSERT_EQ(runWalk(game, script.text(), 420, walk), 0);
+    EXPECT_EQ(logged(walk, "Rebindbox: control map saved"), 0u);
+    size_t maps = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator(game.file("Controls"))) {
+        (void)entry;
+        ++maps;
+    }
+    EXPECT_EQ(maps, 2u) << "Default.ini and Default.bak only";
+    const std::string map = fileText(game.file("Controls/Default.ini"));
+    EXPECT_NE(map.find("\nGEAR=G\r\n"), std::string::npos);
+    EXPECT_NE(map.find("\nRADAR_RANGE_DOWN=H\r\n"), std::string::npos) << "H stays with its control";
+    std::string options = fileText(game.file("Options.ini"));
+    std::transform(options.begin(), options.end(), options.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
+    EXPECT_NE(options.find("bindings=default.ini\r\n"), std::string::npos);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// The outcome and result texts of the debriefing's first page.
+// The outcome and result texts of the debriefing's first page, worded by the text manager from the
+// sample game's texts.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -10,35 +11,19 @@
 namespace debrieftest {
 namespace {
 
+// The texts come from the text manager (LexiconA, loaded for real) with the sample game's debriefing
+// texts.
 class DebriefTextsTest : public DebriefTest {
 public:
     void SetUp() override {
         DebriefTest::SetUp();
-        texts.byIndex[kDebriefTextFile] = {{25, "No report."},
-                                           {28, "No losses."},
-                                           {29, "One lost."},
-                                           {30, "%d lost."},
-                                           {31, "Lost a %s."},
-                                           {32, "Lost %d %s."},
-                                           {33, "Damaged a %s."},
-                                           {34, "Damaged %d %s."},
-                                           {35, "One kill."},
-                                           {36, "%d kills."},
-                                           {37, "Target intact."},
-                                           {38, "Target damaged."},
-                                           {39, "Target destroyed."},
-                                           {40, "%s failed."},
-                                           {41, "%d of %s back."},
-                                           {42, "%s all back."},
-                                           {43, "Objective missed."},
-                                           {44, "%s wounded."},
-                                           {45, "%s hurt."},
-                                           {46, "%s captured."},
-                                           {47, "%s killed."},
-                                           {48, "%s promoted to %s."},
-                                           {49, "%s awarded %s."},
-                                           {50, "%s awarded %s posthumously."},
-                                           {51, "%s promoted to %s and awarded %s."}};
+        core.install(std::string(GAME_MODULE_DIR) + "/LexiconA.so");
+        ASSERT_EQ(core.load("LexiconA"), 1);
+        for (const char* file : {kDebriefTextFile, kStatsTextFile, kEventTextFile})
+            core.install(std::string(GAME_MODULE_DIR) + "/" + file, file);
+        lexicon = core.acquire<TxtInterface>("TXT");
+        ASSERT_NE(lexicon, nullptr);
+        services.txt = lexicon;
         sources.typeNames = {"Swift", "Raptor"};
         sources.shortRanks = {"Lt", "1Lt", "Capt", "Maj"};
         sources.fullRanks = {"Lieutenant", "First Lieutenant", "Captain", "Major"};
@@ -54,6 +39,7 @@ public:
     }
     void TearDown() override {
         screen.reset();
+        if (lexicon != nullptr) core.release("TXT", lexicon);
         DebriefTest::TearDown();
     }
     std::string outcome() {
@@ -76,6 +62,7 @@ public:
 
     NationRecord nation{};
     std::unique_ptr<DebriefScreen> screen;
+    TxtInterface* lexicon = nullptr;
 };
 
 TEST_F(DebriefTextsTest, OutcomeByObjectiveKindWithTheKillCredit) {
@@ -85,19 +72,19 @@ TEST_F(DebriefTextsTest, OutcomeByObjectiveKindWithTheKillCredit) {
         const char* text;
     } cases[] = {
         {"reach, all back", [](DebriefTextsTest& t) { t.playerFlight().objectiveKind = 1; },
-         "Falcon all back."},
+         "Falcon came home complete."},
         {"reach, three back",
          [](DebriefTextsTest& t) {
              t.playerFlight().objectiveKind = 1;
              t.playerFlight().alive = 3;
          },
-         "3 of Falcon back."},
+         "3 aircraft of Falcon came home."},
         {"reach, missed",
          [](DebriefTextsTest& t) {
              t.playerFlight().objectiveKind = 1;
              t.playerFlight().status = 2;
          },
-         "Objective missed. Falcon failed."},
+         "The objective was not achieved. Falcon failed to complete the mission."},
         {"patrol: the enemy's losses are the credit",
          [](DebriefTextsTest& t) {
              t.playerFlight().objectiveKind = 2;
@@ -106,7 +93,7 @@ TEST_F(DebriefTextsTest, OutcomeByObjectiveKindWithTheKillCredit) {
              t.status.pilotResults[0].airKills = 2;
              t.status.pilotResults[1].airKills = 1;
          },
-         "2 lost. One kill."},
+         "2 enemy aircraft were destroyed. The flight scored one further kill."},
         {"close support: no credit",
          [](DebriefTextsTest& t) {
              t.playerFlight().objectiveKind = 3;
@@ -114,7 +101,7 @@ TEST_F(DebriefTextsTest, OutcomeByObjectiveKindWithTheKillCredit) {
              t.status.flights.record(1)->alive = 1;
              t.status.pilotResults[2].airKills = 3;
          },
-         "One lost. 3 kills."},
+         "One enemy aircraft was destroyed. The flight scored 3 further kills."},
         {"objective flight never flown",
          [](DebriefTextsTest& t) {
              t.playerFlight().objectiveKind = 2;
@@ -122,40 +109,40 @@ TEST_F(DebriefTextsTest, OutcomeByObjectiveKindWithTheKillCredit) {
          },
          ""},
         {"strike untouched", [](DebriefTextsTest& t) { t.playerFlight().objectiveKind = 4; },
-         "Target intact."},
+         "The target was left intact."},
         {"strike damaged",
          [](DebriefTextsTest& t) {
              t.playerFlight().objectiveKind = 4;
              t.playerFlight().resultValue = 50;
          },
-         "Target damaged."},
+         "The target was damaged."},
         {"strike destroyed",
          [](DebriefTextsTest& t) {
              t.playerFlight().objectiveKind = 4;
              t.playerFlight().resultValue = 100;
          },
-         "Target destroyed."},
+         "The target was destroyed."},
         {"escort",
          [](DebriefTextsTest& t) {
              t.playerFlight().objectiveKind = 5;
              t.mission(0).objectiveId = 1;
              t.status.flights.record(1)->alive = 1;
          },
-         "1 of Hawk back."},
+         "1 aircraft of Hawk came home."},
         {"air defences",
          [](DebriefTextsTest& t) {
              t.playerFlight().objectiveKind = 6;
              t.playerFlight().targetCount = 3;
              t.sources.airDefences = 1;
          },
-         "2 lost."},
+         "2 enemy aircraft were destroyed."},
         {"air defences all left",
          [](DebriefTextsTest& t) {
              t.playerFlight().objectiveKind = 6;
              t.playerFlight().targetCount = 3;
              t.sources.airDefences = 3;
          },
-         "No losses."},
+         "The objective suffered no losses."},
         {"unknown kind", [](DebriefTextsTest& t) { t.playerFlight().objectiveKind = 8; }, ""},
     };
     for (const Case& c : cases) {
@@ -187,17 +174,18 @@ TEST_F(DebriefTextsTest, LossesAndDamageByAircraftTypeFollowTheKills) {
     playerFlight().memberStates[2] = 5;
     playerFlight().memberStates[3] = 2;
     msn.objectTypeIndices = {{101, 0}, {102, 0}, {103, 1}};
-    EXPECT_EQ(outcome(), "Target destroyed. 2 kills. Lost 2 Swift. Damaged a Raptor.");
+    EXPECT_EQ(outcome(), "The target was destroyed. The flight scored 2 further kills. 2 Swift were lost. "
+                         "One Raptor was damaged.");
     msn.objectTypeIndices[103] = 7;  // not in the type list: not counted
     playerFlight().memberStates[2] = 0;
-    EXPECT_EQ(outcome(), "Target destroyed. 2 kills. Lost a Swift.");
+    EXPECT_EQ(outcome(), "The target was destroyed. The flight scored 2 further kills. One Swift was lost.");
 }
 
 TEST_F(DebriefTextsTest, WithoutThePlayersFlightOrMissionTheOutcomeIsEmpty) {
     playerFlight().objectiveKind = 1;
     data.playerMissionIndex = 5;
     EXPECT_EQ(outcome(), "");
-    EXPECT_EQ(result(1), "No report.");
+    EXPECT_EQ(result(1), "No further report.");
     EXPECT_EQ(result(0), "");
 }
 
@@ -209,17 +197,17 @@ TEST_F(DebriefTextsTest, ResultByFatePromotionAndAward) {
         bool withNation;
         const char* text;
     } cases[] = {
-        {1, 0, 0, true, "Capt Smith wounded."},
-        {2, 0, 0, true, "Capt Smith hurt."},
-        {3, 0, 0, true, "Capt Smith captured."},
-        {4, 0, 0, true, "Capt Smith killed."},
-        {4, 0, 1, true, "Capt Smith killed. Capt Smith awarded Cross posthumously."},
-        {2, 0, 0, false, "Smith hurt."},
-        {0, 1, 0, true, "John Smith promoted to Major."},
-        {0, 1, 1, true, "John Smith promoted to Major and awarded Cross."},
-        {0, 0, 1, true, "Capt Smith awarded Cross."},
-        {0, 1, 0, false, "No report."},  // a promotion needs the nation's ranks
-        {0, 0, 0, true, "No report."},
+        {1, 0, 0, true, "Capt Smith was wounded."},
+        {2, 0, 0, true, "Capt Smith was badly hurt."},
+        {3, 0, 0, true, "Capt Smith was taken prisoner."},
+        {4, 0, 0, true, "Capt Smith was killed in action."},
+        {4, 0, 1, true, "Capt Smith was killed in action. Capt Smith is awarded the Cross posthumously."},
+        {2, 0, 0, false, "Smith was badly hurt."},
+        {0, 1, 0, true, "John Smith is promoted to Major."},
+        {0, 1, 1, true, "John Smith is promoted to Major and awarded the Cross."},
+        {0, 0, 1, true, "Capt Smith is awarded the Cross."},
+        {0, 1, 0, false, "No further report."},  // a promotion needs the nation's ranks
+        {0, 0, 0, true, "No further report."},
     };
     status.medalName = "Cross";
     for (const Case& c : cases) {
