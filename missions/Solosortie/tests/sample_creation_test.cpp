@@ -11,6 +11,7 @@
 
 #include "host/core/file_manager.h"
 #include "missions/Solosortie/solosortie_control.h"
+#include "missions/core/lifecycle/mission_setup.h"
 #include "missions/core/loadout/loadout_planner.h"
 #include "missions/core/module_values.h"
 #include "missions/core/nation_list.h"
@@ -284,6 +285,26 @@ TEST_F(SampleCreationTest, EveryFlightCarriesAFittedLoadoutOfItsSidesStores) {
             }
             EXPECT_GE(stock, load.count * player.size) << type << " " << nationOf(load.weaponType);
         }
+    }
+    // An enemy flight given the Northern Sting either side is fitted to its own side's stores when it is
+    // set up: its members carry the Skerry Republic's Barb of the same kind.
+    AircraftMissionRecord* enemy = nullptr;
+    for (ListNode* n = control.missionData.aircraftMissions.first(); n != nullptr && enemy == nullptr;
+         n = n->next)
+        if ((static_cast<AircraftMissionRecord*>(n->data)->alignment & side("ENEMY")) != 0)
+            enemy = static_cast<AircraftMissionRecord*>(n->data);
+    ASSERT_NE(enemy, nullptr);
+    const int32_t sting = weapons->findType("Sting"), barb = weapons->findType("Barb");
+    ASSERT_GE(sting, 0);
+    ASSERT_GE(barb, 0);
+    for (StationLoad& load : enemy->loads) load = StationLoad{-1, -1, 0, 0};
+    enemy->loads[0] = {sting, -1, 1, 0};
+    enemy->loads[2] = {sting, -1, 1, 0};
+    aircraftMissionAssignStores(control, *enemy, 0);
+    for (int32_t s : {0, 2}) {
+        EXPECT_EQ(enemy->loads[s].weaponType, barb) << s;
+        EXPECT_EQ(enemy->loads[s].count, 1) << s;
+        EXPECT_EQ(enemy->members[enemy->size - 1].loads[s].weaponType, barb) << s;
     }
 }
 
