@@ -223,6 +223,8 @@ std::vector<WeaponRecord> sampleWeapons() {
     dart.guided.warhead.fuzeDistance = 0.0f;
     dart.guided.motor.maxFlightTime = 15.0f;
     dart.flags = kSelectionGroup1 | kSelectionGroup2;  // at aircraft and at the ground
+    // A base's rockets and bombs come in varying numbers: once or twice the stock per aircraft.
+    dart.stockVariation = 2;
     out.push_back(northern(dart, kKindRocket, 4, 500.0f));
     // The cluster bomb: its bomblets scatter at 300 m above the ground.
     WeaponRecord cluster = head("Hailstone", "Hailstone Cluster Bomb", kWeaponUnpowered, 450.0f, 0.4f, 3.2f);
@@ -243,6 +245,7 @@ std::vector<WeaponRecord> sampleWeapons() {
     bomb.guided.warhead.blastRadius = 40.0f;
     bomb.guided.seeker.launchAnimation = -1;
     bomb.flags = kSelectionGroup2;
+    bomb.stockVariation = 2;
     out.push_back(northern(bomb, kKindBomb, 4, 1000.0f));
     WeaponRecord rack = head("Triple Rack", "Triple Ejector Rack", kWeaponRack, 45.0f, 0.3f, 2.5f);
     rack.rack.mountCount = 3;
