@@ -13,6 +13,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "host/core/file_manager.h"
 #include "host/core/interface_manager.h"
@@ -247,6 +248,44 @@ protected:
     GroundTypeList* ground = nullptr;
     loadouttest::SampleStores stores{"Models\\Swift\\SwiftData.ini", SAMPLE_GAME_DIR};
 };
+
+// The sample's loaded types in 1995: each flyable nation has a fighter and an attack type of its own,
+// of different years; each side's nation has a tank, a truck, a ship and an air-defence type to field.
+TEST_F(SampleGenerationTest, EachNationHasTheTypesGenerationNeeds) {
+    moduleGlobals().rnd->rndSetSeed(1995);
+    control.missionData.header.startDate = CalendarDate{1995, 4, 12};
+    int32_t flyable = 0;
+    for (int32_t nation = 1; nation <= 3; ++nation) {
+        if (!control.msnGetNationPlayerFlyable(nation)) continue;
+        ++flyable;
+        const int32_t fighter = msnPickAircraftType(control, kRoleFighter, 0, 0, 1995, 1, nation);
+        const int32_t attack = msnPickAircraftType(control, kRoleAttack, 0, 0, 1995, 1, nation);
+        ASSERT_GE(fighter, 0) << nation;
+        ASSERT_GE(attack, 0) << nation;
+        AircraftTypeRecord* f = nullptr;
+        AircraftTypeRecord* a = nullptr;
+        ASSERT_EQ(aircraft->getType(fighter, &f), 1);
+        ASSERT_EQ(aircraft->getType(attack, &a), 1);
+        EXPECT_NE(f->missionData.serviceStartYear, a->missionData.serviceStartYear)
+            << aircraft->getTypeName(fighter) << " " << aircraft->getTypeName(attack);
+    }
+    EXPECT_EQ(flyable, 2) << "the Northern Air Arm and the volunteers";
+    const struct {
+        const char* kind;
+        std::vector<int16_t> roles;
+    } kinds[] = {{"tank", {kGroundRoleTank}},
+                 {"truck", {kGroundRoleTransport}},
+                 {"ship", {kGroundRoleCargoShip, kGroundRolePatrolBoat, kGroundRoleWarship}},
+                 {"air defence",
+                  {kGroundRoleMobileAaa, kGroundRoleStaticAaa, kGroundRoleMobileSam, kGroundRoleStaticSam}}};
+    for (int32_t nation : {1, 2})
+        for (const auto& k : kinds) {
+            bool found = false;
+            for (int16_t role : k.roles)
+                found = found || msnPickGroundUnitType(control, role, 0, nation, 0) >= 0;
+            EXPECT_TRUE(found) << "nation " << nation << " " << k.kind;
+        }
+}
 
 TEST_F(SampleGenerationTest, OneSeedOneMission) {
     const std::string text = generate(1995);
