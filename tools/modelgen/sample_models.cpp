@@ -60,7 +60,8 @@ const float kOrigin[3] = {0, 0, 0};
 // The aircraft: fuselage along y, wings, fin, canopy and three gear legs (children of the fuselage,
 // chained as siblings), each with its wheel as a child node at the leg's foot (wheel radius 0.2).
 // The nose leg is shorter so that the aircraft stands 3 degrees nose-up on its wheels. Level 2 is
-// the fuselage and wings only. The enemy's Tern has the same shape under a skin of its own.
+// the fuselage and wings only. The enemy's Tern, the Northern Wren and the volunteers' Teal and Vireo
+// have the same shape under skins of their own.
 LodDesc swift(int level, const char* skin = "SWIFT.TGA") {
     LodDesc lod;
     const Box fuselage{{-0.6f, -5.0f, -0.5f}, {0.6f, 5.0f, 0.7f}};
@@ -321,6 +322,21 @@ std::vector<FileJob> jobs() {
         mesh("Models/Tern/TERN3.LOD", [] { return meshwriter::writeLod(swift(2, "TERN.TGA")); }),
         mesh("Models/Tern/TERN.SHD", [] { return meshwriter::writeShd(swiftShadow()); }),
         picture("Models/Tern/TERN.TGA", [] { return makeModelSkin(SkinKind::kAircraftNavy, kTextureSize); }),
+        mesh("Models/Wren/WREN1.LOD", [] { return meshwriter::writeLod(swift(0, "WREN.TGA")); }),
+        mesh("Models/Wren/WREN2.LOD", [] { return meshwriter::writeLod(swift(1, "WREN.TGA")); }),
+        mesh("Models/Wren/WREN3.LOD", [] { return meshwriter::writeLod(swift(2, "WREN.TGA")); }),
+        mesh("Models/Wren/WREN.SHD", [] { return meshwriter::writeShd(swiftShadow()); }),
+        picture("Models/Wren/WREN.TGA", [] { return makeModelSkin(SkinKind::kAircraftNavy, kTextureSize); }),
+        mesh("Models/Teal/TEAL1.LOD", [] { return meshwriter::writeLod(swift(0, "TEAL.TGA")); }),
+        mesh("Models/Teal/TEAL2.LOD", [] { return meshwriter::writeLod(swift(1, "TEAL.TGA")); }),
+        mesh("Models/Teal/TEAL3.LOD", [] { return meshwriter::writeLod(swift(2, "TEAL.TGA")); }),
+        mesh("Models/Teal/TEAL.SHD", [] { return meshwriter::writeShd(swiftShadow()); }),
+        picture("Models/Teal/TEAL.TGA", [] { return makeModelSkin(SkinKind::kAircraft, kTextureSize); }),
+        mesh("Models/Vireo/VIREO1.LOD", [] { return meshwriter::writeLod(swift(0, "VIREO.TGA")); }),
+        mesh("Models/Vireo/VIREO2.LOD", [] { return meshwriter::writeLod(swift(1, "VIREO.TGA")); }),
+        mesh("Models/Vireo/VIREO3.LOD", [] { return meshwriter::writeLod(swift(2, "VIREO.TGA")); }),
+        mesh("Models/Vireo/VIREO.SHD", [] { return meshwriter::writeShd(swiftShadow()); }),
+        picture("Models/Vireo/VIREO.TGA", [] { return makeModelSkin(SkinKind::kAircraft, kTextureSize); }),
         mesh("Models/Warden/WARDEN.LOD", [] { return meshwriter::writeLod(warden()); }),
         mesh("Models/Warden/WARDEN.SHD", [] { return meshwriter::writeShd(wardenShadow()); }),
         picture("Models/Warden/WARDEN.TGA", [] { return makeModelSkin(SkinKind::kVehicle, kTextureSize); }),

@@ -1,6 +1,7 @@
 // The sample weapons: the Rubha site's active-radar missile, an infrared and a semi-active radar
 // air-to-air missile, an unguided rocket, a cluster bomb with its bomblets and a triple rack; the
-// guns: the site's twin 35 mm flak gun with tracers, the Swift's cannon and machine gun.
+// stores added for the loadout planner; the Skerry Republic's own air-to-air stores; the guns: the
+// site's twin 35 mm flak gun with tracers, the Swift's cannon and machine gun.
 #include "tools/weapongen/sample_weapons.h"
 
 #include <cmath>
@@ -104,9 +105,27 @@ GunRecord gun(const char* name, const char* fullName, float muzzleVelocity, floa
 // stations' AllowedWeaponClass and AttachmentType name them (bomb 0x1, infrared missile 0x1000, fuel
 // tank 0x800000; NATO 0x1).
 constexpr int32_t kKindBomb = 0x1;
+constexpr int32_t kKindRocket = 0x20;
+constexpr int32_t kKindSurfaceToAir = 0x100;
 constexpr int32_t kKindInfrared = 0x1000;
+constexpr int32_t kKindSemiActive = 0x2000;
 constexpr int32_t kKindFuelTank = 0x800000;
 constexpr int32_t kMountNato = 0x1;
+
+// The first sample weapons as stores of the Northern Air Arm from 1955, exported to its allies from
+// the same year: their store kind, the mount they hang on, how many a flight draws per aircraft and
+// their price.
+WeaponRecord& northern(WeaponRecord& r, int32_t kind, int16_t stock, float value) {
+    std::strncpy(r.nation, "Northern Air Arm", sizeof r.nation - 1);
+    r.storeKind = kind;
+    r.attachmentMask = kMountNato;
+    r.serviceStartYear = 1955;
+    r.exported = 1;
+    r.exportStartYear = 1955;
+    r.stock = stock;
+    r.value = value;
+    return r;
+}
 
 WeaponRecord store(WeaponRecord r, int32_t kind, int16_t serviceStart, float value) {
     std::strncpy(r.nation, "Northern Air Arm", sizeof r.nation - 1);
@@ -114,6 +133,18 @@ WeaponRecord store(WeaponRecord r, int32_t kind, int16_t serviceStart, float val
     r.attachmentMask = kMountNato;
     r.serviceStartYear = serviceStart;
     r.value = value;
+    return r;
+}
+
+// The Skerry Republic's own air-to-air stores for the Tern: an infrared missile, a semi-active radar
+// missile and an unguided rocket of the same years and make as the Northern ones.
+WeaponRecord skerry(WeaponRecord r, const char* name, const char* fullName, int32_t kind) {
+    std::strncpy(r.name, name, sizeof r.name - 1);
+    std::strncpy(r.fullName, fullName, sizeof r.fullName - 1);
+    std::strncpy(r.nation, "Skerry Republic Air Force", sizeof r.nation - 1);
+    r.storeKind = kind;
+    r.attachmentMask = kMountNato;
+    r.exported = 0;
     return r;
 }
 
@@ -168,7 +199,10 @@ std::vector<WeaponRecord> sampleWeapons() {
     // The Rubha site's missile: active radar, proportional navigation, a booster.
     WeaponRecord longbow =
         missile("Longbow", "Longbow Surface-to-Air Missile", 13, 400.0f, 24000.0f, 25.0f, 18.0f, 6.0f);
-    longbow.storeKind = 0x100;
+    // The Skerry Republic's site launches it from its own rails: no aircraft mount.
+    longbow.storeKind = kKindSurfaceToAir;
+    std::strncpy(longbow.nation, "Skerry Republic Air Force", sizeof longbow.nation - 1);
+    longbow.serviceStartYear = 1955;
     longbow.flags = kSelectionGroup1;
     // Launched from a rail a few metres above the ground: no burst-height fuze, the proximity fuze
     // works on the target's own size.
@@ -179,17 +213,19 @@ std::vector<WeaponRecord> sampleWeapons() {
     sting.guided.motor.seekerFlags = kSeekerAllAspect;
     sting.flags = kSelectionGroup1;
     sting.guided.motor.maxFlightTime = 25.0f;
-    out.push_back(sting);
+    out.push_back(northern(sting, kKindInfrared, 2, 20000.0f));
     WeaponRecord lance = missile("Lance", "Lance Radar Missile", 12, 230.0f, 30000.0f, 25.0f, 20.0f, 4.0f);
     lance.flags = kSelectionGroup1;
-    out.push_back(lance);
+    out.push_back(northern(lance, kKindSemiActive, 2, 40000.0f));
     WeaponRecord dart = missile("Dart", "Dart Unguided Rocket", 0, 15.0f, 5000.0f, 0.0f, 60.0f, 1.0f);
     dart.diameter = 0.07f;
     dart.length = 1.6f;
     dart.guided.warhead.fuzeDistance = 0.0f;
     dart.guided.motor.maxFlightTime = 15.0f;
     dart.flags = kSelectionGroup1 | kSelectionGroup2;  // at aircraft and at the ground
-    out.push_back(dart);
+    // A base's rockets and bombs come in varying numbers: once or twice the stock per aircraft.
+    dart.stockVariation = 2;
+    out.push_back(northern(dart, kKindRocket, 4, 500.0f));
     // The cluster bomb: its bomblets scatter at 300 m above the ground.
     WeaponRecord cluster = head("Hailstone", "Hailstone Cluster Bomb", kWeaponUnpowered, 450.0f, 0.4f, 3.2f);
     std::strcpy(cluster.hitEffectSetName, "BombHits");
@@ -201,7 +237,7 @@ std::vector<WeaponRecord> sampleWeapons() {
     cluster.guided.warhead.dispersion = 0.3f;
     cluster.guided.seeker.launchAnimation = -1;
     cluster.flags = kSelectionGroup2;
-    out.push_back(cluster);
+    out.push_back(northern(cluster, kKindBomb, 2, 3000.0f));
     WeaponRecord bomb = head("Anvil", "Anvil General-Purpose Bomb", kWeaponUnpowered, 250.0f, 0.3f, 2.2f);
     std::strcpy(bomb.hitEffectSetName, "bombhits");  // the same set, named in another case
     bomb.guided.warhead.kind = 1;
@@ -209,13 +245,17 @@ std::vector<WeaponRecord> sampleWeapons() {
     bomb.guided.warhead.blastRadius = 40.0f;
     bomb.guided.seeker.launchAnimation = -1;
     bomb.flags = kSelectionGroup2;
-    out.push_back(bomb);
+    bomb.stockVariation = 2;
+    out.push_back(northern(bomb, kKindBomb, 4, 1000.0f));
     WeaponRecord rack = head("Triple Rack", "Triple Ejector Rack", kWeaponRack, 45.0f, 0.3f, 2.5f);
     rack.rack.mountCount = 3;
     const float x[3] = {-0.3f, 0.0f, 0.3f};
     for (int i = 0; i < 3; ++i) rack.rack.mountPositions[i][0] = x[i];
-    out.push_back(rack);
+    out.push_back(northern(rack, kKindBomb, 2, 0.0f));
     appendStores(out);
+    out.push_back(skerry(sting, "Barb", "Barb Infrared Missile", kKindInfrared));
+    out.push_back(skerry(lance, "Pike", "Pike Radar Missile", kKindSemiActive));
+    out.push_back(skerry(dart, "Quill", "Quill Unguided Rocket", kKindRocket));
     return out;
 }
 

@@ -6,10 +6,13 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "host/core/file_manager.h"
 #include "missions/Solosortie/solosortie_control.h"
+#include "missions/core/lifecycle/mission_setup.h"
+#include "missions/core/loadout/loadout_planner.h"
 #include "missions/core/module_values.h"
 #include "missions/core/nation_list.h"
 #include "support/interfaces/aircraft_type.h"
@@ -18,6 +21,7 @@
 #include "support/interfaces/msn.h"
 #include "support/interfaces/obj.h"
 #include "support/interfaces/ter.h"
+#include "support/interfaces/weapon_types.h"
 #include "support/mission_params.h"
 #include "support/module_globals.h"
 #include "support/strings.h"
@@ -233,6 +237,75 @@ TEST_F(SampleCreationTest, TheEnemyFliesTheTernAndDrivesItsTrucks) {
         *static_cast<const GroundMissionRecord*>(control.missionData.groundMissions.first()->data);
     EXPECT_EQ(convoy.alignment & side("ENEMY"), side("ENEMY"));
     EXPECT_GE(convoy.size, 4);
+}
+
+// Every flight of a generated mission is armed when it is set up: its members carry the flight's
+// loads, fitted to the stores of its own side (the enemy's Terns the Skerry Republic's weapons, the
+// friendly flights the Northern ones), so that fitting them again changes nothing; the player's
+// limited stock joins the mission's stores for the loadout screen.
+TEST_F(SampleCreationTest, EveryFlightCarriesAFittedLoadoutOfItsSidesStores) {
+    auto* weapons = static_cast<WeaponTypeList*>(missionModule().missileTypes);
+    ASSERT_NE(weapons, nullptr);
+    auto nationOf = [&](int32_t weapon) {
+        WeaponRecord* r = nullptr;
+        return weapons->getType(weapon, &r) && r != nullptr ? std::string(r->nation) : std::string("?");
+    };
+    for (int32_t type : {kSoloSweep, kSoloStrike, kSoloSead}) {
+        create(type, "Swift", {3, 1, 3, 3});
+        MissionData& data = control.missionData;
+        int32_t friendlyLoads = 0, enemyLoads = 0;
+        for (ListNode* n = data.aircraftMissions.first(); n != nullptr; n = n->next) {
+            const auto& m = *static_cast<const AircraftMissionRecord*>(n->data);
+            const bool enemy = (m.alignment & side("ENEMY")) != 0;
+            for (int32_t k = 0; k < m.size && k < kMissionMembers; ++k)
+                for (int32_t s = 0; s < kStationLoads; ++s) {
+                    EXPECT_EQ(m.members[k].loads[s].weaponType, m.loads[s].weaponType) << type << " " << s;
+                    EXPECT_EQ(m.members[k].loads[s].count, m.loads[s].count) << type << " " << s;
+                }
+            auto again = std::make_unique<AircraftMissionRecord>(m);
+            ASSERT_EQ(loadoutFitFlight(control, *again, 0, nullptr), 1) << type;
+            for (int32_t s = 0; s < kStationLoads; ++s) {
+                EXPECT_EQ(again->loads[s].weaponType, m.loads[s].weaponType) << type << " station " << s;
+                EXPECT_EQ(again->loads[s].count, m.loads[s].count) << type << " station " << s;
+                if (m.loads[s].weaponType < 0 || m.loads[s].count < 1) continue;
+                EXPECT_EQ(nationOf(m.loads[s].weaponType) == "Skerry Republic Air Force", enemy) << type;
+                ++(enemy ? enemyLoads : friendlyLoads);
+            }
+        }
+        EXPECT_GT(friendlyLoads, 0) << type;
+        EXPECT_GT(enemyLoads, 0) << type;
+        const auto& player = *static_cast<const AircraftMissionRecord*>(data.aircraftMissions.first()->data);
+        ASSERT_GT(data.stores.count(), 0) << type;
+        for (const StationLoad& load : player.loads) {
+            if (load.weaponType < 0 || load.count < 1) continue;
+            int32_t stock = 0;
+            for (ListNode* n = data.stores.first(); n != nullptr; n = n->next) {
+                const auto& e = *static_cast<const StoreEntry*>(n->data);
+                if (e.weaponType == load.weaponType) stock += e.count;
+            }
+            EXPECT_GE(stock, load.count * player.size) << type << " " << nationOf(load.weaponType);
+        }
+    }
+    // An enemy flight given the Northern Sting either side is fitted to its own side's stores when it is
+    // set up: its members carry the Skerry Republic's Barb of the same kind.
+    AircraftMissionRecord* enemy = nullptr;
+    for (ListNode* n = control.missionData.aircraftMissions.first(); n != nullptr && enemy == nullptr;
+         n = n->next)
+        if ((static_cast<AircraftMissionRecord*>(n->data)->alignment & side("ENEMY")) != 0)
+            enemy = static_cast<AircraftMissionRecord*>(n->data);
+    ASSERT_NE(enemy, nullptr);
+    const int32_t sting = weapons->findType("Sting"), barb = weapons->findType("Barb");
+    ASSERT_GE(sting, 0);
+    ASSERT_GE(barb, 0);
+    for (StationLoad& load : enemy->loads) load = StationLoad{-1, -1, 0, 0};
+    enemy->loads[0] = {sting, -1, 1, 0};
+    enemy->loads[2] = {sting, -1, 1, 0};
+    aircraftMissionAssignStores(control, *enemy, 0);
+    for (int32_t s : {0, 2}) {
+        EXPECT_EQ(enemy->loads[s].weaponType, barb) << s;
+        EXPECT_EQ(enemy->loads[s].count, 1) << s;
+        EXPECT_EQ(enemy->members[enemy->size - 1].loads[s].weaponType, barb) << s;
+    }
 }
 
 TEST_F(SampleCreationTest, TheBriefingAndRosterScreensLiveWithTheModule) {

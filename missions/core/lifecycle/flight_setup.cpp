@@ -78,7 +78,7 @@ void msnPrepareMissionObjects(MissionControlBase& control) {
 }
 
 void aircraftMissionAssignStores(MissionControlBase& control, AircraftMissionRecord& m, int playerFlag) {
-    // The planner, once built, fits the flight's stations first; the loads are the flight's either way.
+    // The planner fits the flight's loads to its stations and stores; the members carry what is left.
     loadoutPlanFlight(control, m, playerFlag);
     const int32_t size = limitedSize(m);
     for (int32_t k = 0; k < size; ++k)

@@ -1,14 +1,12 @@
 #include "missions/core/lifecycle/later_parts.h"
 
-#include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "missions/core/lifecycle/mission_setup.h"
 #include "missions/core/loadout/loadout_planner.h"
 #include "missions/core/module_values.h"
-#include "objects/Planemodel/typedata/aircraft_type_record.h"
-#include "support/interfaces/aircraft_type.h"
-#include "support/module_globals.h"
+#include "support/list.h"
 
 #include "missions/core/mission_control_base.h"
 #include "missions/core/roster/squadron_pilot.h"
@@ -44,42 +42,18 @@ void rosterAssignFlight(MissionControlBase& control, AircraftMissionRecord& reco
 
 void rosterClear(MissionControlBase& control) { control.roster.rosterClear(); }
 
-// Mission flights are not fitted yet: fitting empties or substitutes the loads that the sample's
-// prepared missions give their flights. The player's flight still gets its supply for the loadout
-// screen: the stock of its nation and year (limited, 100 %, no variation) less what its loads take,
-// joined to the mission's stores.
+// Every flight is fitted to its stations and to the stores of its nation and year: unlimited stock
+// for the mission's other flights, the player's limited stock (drawn with each store's variation), of
+// which what is left after the fitting joins the mission's stores for the loadout screen.
 int loadoutPlanFlight(MissionControlBase& control, AircraftMissionRecord& record, int playerFlag) {
-    ObjectTypeList* types = missionModule().aircraftTypes;
-    AircraftTypeRecord* type = nullptr;
-    LoadoutPlanner& planner = loadoutPlanner();
-    if (!playerFlag || types == nullptr || !types->getType(record.type, &type) || type == nullptr ||
-        planner.weaponList() == nullptr)
-        return 0;
-    planner.control = &control;
-    planner.flight = &record;
-    planner.type = type;
-    planner.loadoutBuildStationGroups();
-    // The stock without its random variation: working the supply out leaves the mission's random
-    // draws (its flights, weather and ground units) as they were.
-    RndInterface* rnd = moduleGlobals().rnd;
-    moduleGlobals().rnd = nullptr;
-    planner.loadoutAutoFill(1, 100);
-    moduleGlobals().rnd = rnd;
-    const int32_t size = std::clamp<int32_t>(record.size, 0, kMissionMembers);
-    for (const StationLoad& load : record.loads)
-        if (load.weaponType != -1 && load.count > 0)
-            planner.loadoutRemoveWeapon(load.weaponType, static_cast<int32_t>(std::min<int64_t>(
-                                                             int64_t{load.count} * size, INT32_MAX)));
+    std::vector<StoreEntry> left;
+    if (!loadoutFitFlight(control, record, playerFlag ? 1 : 0, playerFlag ? &left : nullptr)) return 0;
+    if (!playerFlag) return 1;
     List entries;
-    for (StoreEntry& entry : planner.stores)
-        if (entry.count > 0) entries.listAppend(&entry);
+    for (StoreEntry& entry : left) entries.listAppend(&entry);
     msnAppendIdPairs(control, entries);
     entries.listClear();
-    planner.loadoutResetStations();
-    planner.loadoutClear();
-    planner.flight = nullptr;
-    planner.type = nullptr;
-    return 0;
+    return 1;
 }
 
 void rosterGetMemberShortName(MissionControlBase& control, int32_t position, char* buffer, int32_t size) {

@@ -24,9 +24,9 @@ void rosterGenerate(MissionControlBase& control, int32_t members);
 void rosterAssignFlight(MissionControlBase& control, AircraftMissionRecord& record, int32_t playerPosition,
                         int32_t elementSize, int32_t sectionSize);
 void rosterClear(MissionControlBase& control);
-// The loadout planner's check of a flight's station loads (and, for the player, the rest of the
-// stock handed to the mission's stores): 1 when the loads were fitted; 0 while mission flights are not
-// fitted (the player's flight still hands its stock, less its loads, to the mission's stores).
+// The loadout planner's check of a flight's station loads (and, for the player, the stock left after
+// the fitting handed to the mission's stores): 1 when the loads were fitted; 0 (loads untouched)
+// without an aircraft type record or a weapon list.
 int loadoutPlanFlight(MissionControlBase& control, AircraftMissionRecord& record, int playerFlag);
 // The radio chatter of a new flight, its reaction to an event and its per-frame step; the mission
 // script's start, per-frame step and release.

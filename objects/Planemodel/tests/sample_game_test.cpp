@@ -99,15 +99,28 @@ TEST_F(SampleAircraftTest, TheSwiftAsItsFilesDescribeIt) {
     EXPECT_GE(obj->objFindObjectType("Planemodel"), 0);
     ObjectTypeList* list = getAircraftTypeList();
     ASSERT_NE(list, nullptr);
-    // Cutter, Tower and Warden have no aircraft data; the enemy's Tern, sorted after the Swift, has
-    // no cockpit of its own and flies for the enemy.
-    ASSERT_EQ(list->getTypeCount(), 2);
+    // Cutter, Tower and Warden have no aircraft data; the other types, sorted after the Swift, have no
+    // cockpit of their own: the volunteers' Teal and Vireo, the enemy's Tern and the Northern Wren.
+    ASSERT_EQ(list->getTypeCount(), 5);
     EXPECT_EQ(list->findType("swift"), 0);
-    EXPECT_EQ(list->findType("tern"), 1);
-    AircraftTypeRecord* tern = nullptr;
-    ASSERT_EQ(list->getType(1, &tern), 1);
-    EXPECT_EQ(tern->hasOwnCockpit, 0);
-    EXPECT_STREQ(tern->missionData.nationName, "Skerry Republic Air Force");
+    const struct {
+        const char* name;
+        int32_t index;
+        const char* nation;
+        int16_t role;
+    } others[] = {{"teal", 1, "Strait Volunteer Wing", kRoleFighter},
+                  {"tern", 2, "Skerry Republic Air Force", kRoleFighter},
+                  {"vireo", 3, "Strait Volunteer Wing", kRoleAttack},
+                  {"wren", 4, "Northern Air Arm", kRoleFighter}};
+    for (const auto& o : others) {
+        EXPECT_EQ(list->findType(o.name), o.index) << o.name;
+        AircraftTypeRecord* other = nullptr;
+        ASSERT_EQ(list->getType(o.index, &other), 1) << o.name;
+        EXPECT_EQ(other->hasOwnCockpit, 0) << o.name;
+        EXPECT_STREQ(other->missionData.nationName, o.nation) << o.name;
+        EXPECT_EQ(other->missionData.role, o.role) << o.name;
+        EXPECT_EQ(list->getTypeValue(o.index), 0) << "not offered to the player: " << o.name;
+    }
     AircraftTypeRecord* r = nullptr;
     ASSERT_EQ(list->getType(0, &r), 1);
 
@@ -251,13 +264,13 @@ TEST_F(SampleAircraftTest, TheSwiftAsItsFilesDescribeIt) {
     EXPECT_EQ(facts.role, kRoleAttack);
     EXPECT_EQ(facts.normalMissionRadius, 350);
     EXPECT_EQ(facts.maxMissionRadius, 600);
-    EXPECT_EQ(aircraftTypeFacts(2, &facts), 0) << "past the last type";
+    EXPECT_EQ(aircraftTypeFacts(5, &facts), 0) << "past the last type";
     missionModule().aircraftTypes = nullptr;
 
     // A flight's load and unload with the control map and the object manager's services.
     obj->objInitObjectTypes();
     obj->objReleaseObjectTypes();
-    EXPECT_EQ(list->getTypeCount(), 2);
+    EXPECT_EQ(list->getTypeCount(), 5);
 }
 
 // The sample's control table lists the controls at the places the aircraft refers to them by, with

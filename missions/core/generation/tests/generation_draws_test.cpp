@@ -359,18 +359,35 @@ TEST_F(DrawStatisticsTest, TypePicksFollowTheirWeights) {
     f.ground.add("Tank A", kGroundRoleTank, "Northland", 1988, 2010, 5, 50);           // 50 x 50 / 100 = 25
     f.ground.add("Tank B", kGroundRoleTank, "Everyone", 1980, 2010, 5, 20);            // 20 x 90 / 100 = 18
     f.ground.add("Tank C", kGroundRoleTank, "Eastholm", 1970, 2010, 5, 100, 1990, 3);  // 10
-    std::vector<int> groundCounts(3, 0);
-    for (int i = 0; i < kDraws; ++i) {
-        reseedEvery256(i);
-        const int32_t t = msnPickGroundUnitType(f.control, kGroundRoleTank, 0, 1, 0);
-        ASSERT_GE(t, 0);
-        ++groundCounts[t];
+    // The enemy's, exported since 1985 with availability 3: 100 x 30 / 100 = 30 for its side only.
+    f.ground.add("Tank D", kGroundRoleTank, "Southmark", 1970, 2010, 5, 100, 1985, 3);
+    // By nation (Northland), and by side: the generic Tank B judged as own, every nation's type as an
+    // export of that side (Tank A is not exported: no weight).
+    const int32_t friendly = f.flag("FRIENDLY"), enemy = f.flag("ENEMY");
+    const struct {
+        std::function<int32_t()> pick;
+        std::vector<double> shares;  // Tank A .. Tank D
+    } draws[] = {
+        {[&] { return msnPickGroundUnitType(f.control, kGroundRoleTank, 0, 1, 0); },
+         {25.0 / 53, 18.0 / 53, 10.0 / 53, 0.0}},
+        {[&] { return f.control.msnPickGroundUnitTypeForSide(kGroundRoleTank, friendly, 0); },
+         {0.0, 18.0 / 28, 10.0 / 28, 0.0}},
+        {[&] { return f.control.msnPickGroundUnitTypeForSide(kGroundRoleTank, enemy, 0); },
+         {0.0, 18.0 / 48, 0.0, 30.0 / 48}},
+    };
+    for (const auto& d : draws) {
+        std::vector<int> groundCounts(4, 0);
+        for (int i = 0; i < kDraws; ++i) {
+            reseedEvery256(i);
+            const int32_t t = d.pick();
+            ASSERT_TRUE(t >= 0 && t < 4) << t;
+            ++groundCounts[t];
+        }
+        for (int k = 0; k < 4; ++k)
+            EXPECT_NEAR(groundCounts[k] / double(kDraws), d.shares[k],
+                        3 * std::sqrt(d.shares[k] * (1 - d.shares[k]) / kDraws) + 1e-9)
+                << &d - draws << " type " << k;
     }
-    const double shares[3] = {25.0 / 53, 18.0 / 53, 10.0 / 53};
-    for (int k = 0; k < 3; ++k)
-        EXPECT_NEAR(groundCounts[k] / double(kDraws), shares[k],
-                    3 * std::sqrt(shares[k] * (1 - shares[k]) / kDraws))
-            << k;
 }
 
 }  // namespace

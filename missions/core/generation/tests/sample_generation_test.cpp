@@ -1,10 +1,11 @@
-// A generated mission over the sample game: its settings, formations, nations, callsign lists and the
-// Selkie theatre read from the built game folder (Landscape.so loaded for real for the terrain list),
-// the core's own random numbers seeded, the aircraft and ground types from a table in the image of the
-// sample's types. Four flights and two ground groups are generated, then the player's flight is armed
-// from the stores of its nation and year (the Swift's stations from its data file, the generated sample
-// weapon list) and manned from a squadron roster; all is written out as text, which must equal the
-// golden file; the same seed gives the same text, another seed a different one.
+// A generated mission over the sample game: its settings, formations, nations, callsign lists, the
+// Selkie theatre and its aircraft and ground unit types read from the built game folder (Landscape,
+// LexiconA, Entityhub and Sortiebook loaded for real, the object list with the aircraft and ground
+// type modules), the core's own random numbers seeded. Four flights and two ground groups are
+// generated, then the player's flight is armed from the stores of its nation and year (the Swift's
+// stations from its data file, the generated sample weapon list) and manned from a squadron roster;
+// all is written out as text, which must equal the golden file; the same seed gives the same text,
+// another seed a different one.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "host/core/file_manager.h"
 #include "host/core/interface_manager.h"
@@ -24,129 +26,36 @@
 #include "missions/core/roster/squadron_pilot.h"
 #include "objects/Planemodel/typedata/aircraft_type_record.h"
 #include "support/dates.h"
-#include "support/interfaces/dll.h"
-#include "support/interfaces/im.h"
+#include "support/interfaces/aircraft_type.h"
+#include "support/interfaces/ground_types.h"
+#include "support/interfaces/mmg.h"
+#include "support/interfaces/obj.h"
 #include "support/interfaces/rnd.h"
 #include "support/interfaces/ter.h"
 #include "support/module_globals.h"
 #include "support/standard_object_ids.h"
 #include "support/strings.h"
-#include "testing/aircraft_types_double.h"
 #include "testing/core_bringup.h"
-#include "testing/fake_obj.h"
-#include "testing/ground_types_double.h"
+#include "testing/sample_mission_world.h"
 #include "testing/temp_dir.h"
 
 namespace {
 
-// The object under test with its settings reader opened up.
-class SampleControl final : public MissionControlBase {
-public:
-    using MissionControlBase::freeMissionControlSettings;
-    using MissionControlBase::readMissionControlSettings;
-};
-
 class SampleGenerationTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        moduleGlobals().dll->dllSetLibraryPath(SAMPLE_GAME_DIR);
-        ASSERT_EQ(moduleGlobals().dll->dllLoadLibrary("Landscape"), 1);
-        ASSERT_EQ(core.im().imGetInterface("TER", reinterpret_cast<void**>(&ter)), 1);
-        ter->terSetTerrainFolder("Terrain");
-        ter->terLoadTerrainList();
-        for (const char* name : {"GROUND", "AIR", "FRIENDLY", "ENEMY", "NEUTRAL"})
-            obj.objRegisterStatusFlag(name);
-        savedObj_ = moduleObjectManager();
-        moduleObjectManager() = &obj;
-        MissionModuleValues& v = missionModule();
-        saved_ = v;
-        v.friendly = obj.objGetStatusFlags("FRIENDLY");
-        v.enemy = obj.objGetStatusFlags("ENEMY");
-        v.neutral = obj.objGetStatusFlags("NEUTRAL");
-        v.allSides = v.friendly | v.enemy | v.neutral;
-        v.flags.ground = obj.objGetStatusFlags("GROUND");
-        v.flags.air = obj.objGetStatusFlags("AIR");
-        v.aircraftTypes = &aircraft;
-        v.groundTypes = &ground;
-        v.targetModel = &control.targetModel;
-        control.obj = &obj;
-        control.readMissionControlSettings();
-        control.targetModel.terrain = ter;
+        ASSERT_NO_FATAL_FAILURE(world.open(core, ter, obj, mmg));
+        ASSERT_EQ(control.msnInit(), 1);
+        aircraft = missionModule().aircraftTypes;
+        ground = missionModule().groundTypes;
+        ASSERT_NE(aircraft, nullptr);
+        ASSERT_NE(ground, nullptr);
         ASSERT_EQ(control.targetModel.tamLoadTheater("Selkie"), 1);
         control.nations.readTheaterData(ter, &control.formations);
-        addTypes();
     }
     void TearDown() override {
-        control.msnClearMissions();
-        control.freeMissionControlSettings();
-        missionModule() = saved_;
-        moduleObjectManager() = savedObj_;
-        if (ter) core.im().imReleaseInterface("TER", reinterpret_cast<void**>(&ter));
-        EXPECT_EQ(moduleGlobals().dll->dllFreeLibrary("Landscape"), 1);
-    }
-
-    struct AircraftTypeRow {
-        const char* name;
-        const char* nation;
-        int16_t role, capability, ceiling, rating, start, end, availability, exportStart, exportAvailability;
-        float stall, cruise, climb;
-        uint32_t primaryRoles;
-    };
-    void addTypes() {
-        // The sample's Swift as its data file has it, and fighters and attack types of each nation.
-        const AircraftTypeRow rows[] = {
-            {"Swift", "Northern Air Arm", kRoleAttack, kDayOnly, 12500, 70, 1985, 2010, 3, 1990, 1, 62, 210,
-             150, (1u << kMissionStrike) | (1u << kMissionCas)},
-            {"Kestrel", "Northern Air Arm", kRoleFighter, kDayAndNight, 15000, 80, 1978, 2005, 4, 0, 0, 70,
-             240, 200, 1u << kMissionCap},
-            {"Stoat", "Skerry Republic Air Force", kRoleAttack, kDayOnly, 9000, 50, 1972, 2000, 3, 0, 0, 55,
-             180, 120, 1u << kMissionCas},
-            {"Ferret", "Skerry Republic Air Force", kRoleFighter, kNightOnly, 14000, 75, 1988, 2010, 2, 0, 0,
-             68, 230, 190, 1u << kMissionCap},
-            {"Tern", "Skerry Republic Air Force", kRoleFighter, kDayOnly, 11000, 55, 1970, 1999, 4, 0, 0, 60,
-             200, 160, 1u << kMissionCap},
-        };
-        for (const AircraftTypeRow& s : rows) {
-            records_.push_back(std::make_unique<AircraftTypeRecord>());
-            AircraftTypeRecord& r = *records_.back();
-            strCopy(r.name, s.name, sizeof r.name);
-            AircraftMissionData& m = r.missionData;
-            strCopy(m.nationName, s.nation, sizeof m.nationName);
-            m.role = s.role;
-            m.capability = s.capability;
-            m.ceiling = s.ceiling;
-            m.rating = s.rating;
-            m.serviceStartYear = s.start;
-            m.serviceEndYear = s.end;
-            m.availability = s.availability;
-            m.exportStartYear = s.exportStart;
-            m.exportEndYear = s.exportStart != 0 ? s.end : 0;
-            m.exportAvailability = s.exportAvailability;
-            m.primaryRoles = s.primaryRoles;
-            r.flightControl.stallSpeed = s.stall;
-            r.flightControl.cruiseSpeed = s.cruise;
-            r.flightControl.climbSpeed = s.climb;
-            testkit::FakeAircraftTypes::Type t;
-            t.name = s.name;
-            t.fullName = s.name;
-            t.primaryRoles = s.primaryRoles;
-            t.record = &r;
-            aircraft.types.push_back(t);
-        }
-        // Each side a tank, a truck, a ship and an air-defence type; the sample's static gun for everyone.
-        ground.add("LYNX", kGroundRoleTank, "Northern Air Arm", 1980, 2010, 3, 100).movement.maxOffRoadSpeed =
-            11.0f;
-        ground.add("BOAR", kGroundRoleTank, "Skerry Republic Air Force", 1975, 2005, 3, 100)
-            .movement.maxOffRoadSpeed = 9.0f;
-        ground.add("HAULER", kGroundRoleTransport, "Northern Air Arm", 1970, 2010, 4, 100);
-        ground.add("CART", kGroundRoleTransport, "Skerry Republic Air Force", 1970, 2010, 4, 100);
-        ground.add("COASTER", kGroundRoleCargoShip, "Northern Air Arm", 1960, 2010, 3, 200);
-        ground.add("SKIFF", kGroundRolePatrolBoat, "Skerry Republic Air Force", 1970, 2010, 3, 50);
-        ground.add("WASP", kGroundRoleMobileAaa, "Northern Air Arm", 1985, 2010, 2, 100).typeFlags =
-            kGroundTypeMoves;
-        ground.add("HORNET", kGroundRoleMobileAaa, "Skerry Republic Air Force", 1982, 2010, 2, 100)
-            .typeFlags = kGroundTypeMoves;
-        ground.add("AAAGUN", kGroundRoleStaticAaa, "Allied Nations", 1960, 2010, 3, 100);
+        control.msnShutdown();
+        world.close(core, ter, obj, mmg);
     }
 
     AircraftMissionRecord* flight(int16_t nation, int16_t missionType, int16_t role, int32_t from, int32_t to,
@@ -187,10 +96,10 @@ protected:
         msnPickRandomCallsignSet(control);
 
         // Areas: 0 Selkie Field, 1 Gull Strip, 2 Selkie Harbour, 3 Ben Mor Radar, 4 Rubha Missile Site,
-        // 5 Gull Camp.
+        // 5 Gull Camp. Nations: 1 Northern Air Arm, 2 Skerry Republic, 3 the volunteers.
         AircraftMissionRecord* flights[] = {
             flight(1, kMissionStrike, kRoleAttack, 0, 4, 2), flight(1, kMissionCap, kRoleFighter, 0, 1, 4),
-            flight(2, kMissionCap, kRoleFighter, 1, 2, 2), flight(2, kMissionCas, kRoleAttack, 1, 3, 2)};
+            flight(2, kMissionCap, kRoleFighter, 1, 2, 2), flight(3, kMissionCas, kRoleAttack, 0, 5, 2)};
         float objectiveTime = 1800.0f;
         for (AircraftMissionRecord* r : flights) {
             aircraftMissionPickAltitude(control, *r);
@@ -199,7 +108,8 @@ protected:
             objectiveTime += 300.0f;
             aircraftMissionAssignCallsign(control, *r);
         }
-        // A Northern tank group attacking Gull Camp, a Skerry gun group defending Gull Strip.
+        // A Northern tank group attacking Gull Camp, a Skerry gun group defending Gull Strip (the sample
+        // has static guns for every nation).
         const int32_t friendly = static_cast<int32_t>(missionModule().friendly);
         const int32_t enemy = static_cast<int32_t>(missionModule().enemy);
         GroundMissionRecord* attack =
@@ -209,7 +119,7 @@ protected:
         groundMissionSetupFormation(control, *attack, kGroundGroupUnits, 50);
         groundMissionSetupObjects(control, *attack);
         GroundMissionRecord* guns =
-            group(2, control.msnPickGroundUnitTypeForSide(kGroundRoleMobileAaa, enemy, 1), 1, 300, 400);
+            group(2, control.msnPickGroundUnitTypeForSide(kGroundRoleStaticAaa, enemy, 1), 1, 300, 400);
         guns->alignment = enemy;
         groundMissionSetupObjectType(control, *guns, 1);
         groundMissionSetupFormation(control, *guns, kGroundGroupUnits, 25);
@@ -299,7 +209,7 @@ protected:
         for (const AircraftMissionRecord* r : flights) {
             std::snprintf(line, sizeof line, "flight %s #%d nation %d type %s mission %d size %d class %d\n",
                           r->name, r->callsign, r->nationId,
-                          r->type >= 0 ? aircraft.types[r->type].name.c_str() : "-", r->missionType, r->size,
+                          r->type >= 0 ? aircraft->getTypeName(r->type) : "-", r->missionType, r->size,
                           r->altitudeClass);
             out << line;
             for (int i = 0; i < r->waypointCount; ++i) {
@@ -314,8 +224,8 @@ protected:
             std::snprintf(
                 line, sizeof line,
                 "group %s nation %d type %s formation %d size %d heading %.4f speed %.1f route %d\n", g->name,
-                g->nationId, g->type >= 0 ? ground.types[g->type].name : "-", g->formationType, g->size,
-                g->heading, g->speed, g->waypointCount);
+                g->nationId, g->type >= 0 ? ground->getType(g->type, nullptr)->name : "-", g->formationType,
+                g->size, g->heading, g->speed, g->waypointCount);
             out << line;
             for (int i = 0; i < g->size; ++i) {
                 const GroundObjectRecord& u = g->objects[i];
@@ -329,18 +239,53 @@ protected:
 
     testkit::ScopedWorkingDir cwd{SAMPLE_GAME_DIR};
     testkit::CoreBringup core{testkit::CoreOptions().inCurrentFolder()};
+    testkit::SampleMissionWorld world;
     TerInterface* ter = nullptr;
-    testkit::FakeObj obj;
-    testkit::FakeAircraftTypes aircraft;
-    testkit::FakeGroundTypes ground;
-    SampleControl control;
+    ObjInterface* obj = nullptr;
+    MmgInterface* mmg = nullptr;
+    MissionControlBase control;
+    ObjectTypeList* aircraft = nullptr;
+    GroundTypeList* ground = nullptr;
     loadouttest::SampleStores stores{"Models\\Swift\\SwiftData.ini", SAMPLE_GAME_DIR};
-
-private:
-    std::vector<std::unique_ptr<AircraftTypeRecord>> records_;
-    MissionModuleValues saved_;
-    ObjInterface* savedObj_ = nullptr;
 };
+
+// The sample's loaded types in 1995: each flyable nation has a fighter and an attack type of its own,
+// of different years; each side's nation has a tank, a truck, a ship and an air-defence type to field.
+TEST_F(SampleGenerationTest, EachNationHasTheTypesGenerationNeeds) {
+    moduleGlobals().rnd->rndSetSeed(1995);
+    control.missionData.header.startDate = CalendarDate{1995, 4, 12};
+    int32_t flyable = 0;
+    for (int32_t nation = 1; nation <= 3; ++nation) {
+        if (!control.msnGetNationPlayerFlyable(nation)) continue;
+        ++flyable;
+        const int32_t fighter = msnPickAircraftType(control, kRoleFighter, 0, 0, 1995, 1, nation);
+        const int32_t attack = msnPickAircraftType(control, kRoleAttack, 0, 0, 1995, 1, nation);
+        ASSERT_GE(fighter, 0) << nation;
+        ASSERT_GE(attack, 0) << nation;
+        AircraftTypeRecord* f = nullptr;
+        AircraftTypeRecord* a = nullptr;
+        ASSERT_EQ(aircraft->getType(fighter, &f), 1);
+        ASSERT_EQ(aircraft->getType(attack, &a), 1);
+        EXPECT_NE(f->missionData.serviceStartYear, a->missionData.serviceStartYear)
+            << aircraft->getTypeName(fighter) << " " << aircraft->getTypeName(attack);
+    }
+    EXPECT_EQ(flyable, 2) << "the Northern Air Arm and the volunteers";
+    const struct {
+        const char* kind;
+        std::vector<int16_t> roles;
+    } kinds[] = {{"tank", {kGroundRoleTank}},
+                 {"truck", {kGroundRoleTransport}},
+                 {"ship", {kGroundRoleCargoShip, kGroundRolePatrolBoat, kGroundRoleWarship}},
+                 {"air defence",
+                  {kGroundRoleMobileAaa, kGroundRoleStaticAaa, kGroundRoleMobileSam, kGroundRoleStaticSam}}};
+    for (int32_t nation : {1, 2})
+        for (const auto& k : kinds) {
+            bool found = false;
+            for (int16_t role : k.roles)
+                found = found || msnPickGroundUnitType(control, role, 0, nation, 0) >= 0;
+            EXPECT_TRUE(found) << "nation " << nation << " " << k.kind;
+        }
+}
 
 TEST_F(SampleGenerationTest, OneSeedOneMission) {
     const std::string text = generate(1995);
