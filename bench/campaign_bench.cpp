@@ -160,7 +160,7 @@ BENCHMARK(BM_CampaignNextMission)->Unit(benchmark::kMillisecond);
 void BM_CampaignResultAndUpdate(benchmark::State& state) {
     auto engine = std::make_unique<BenchEngine>();
     buildLargeCampaign(*engine);
-    engine->targetModel.tamCreateCopy(&engine->savedTargetModel);
+    engine->targetModel.tamCreateCopy(&engine->campaignModel);
     for (auto _ : state) {
         state.PauseTiming();
         engine->cmpCreateNextMission();
@@ -183,7 +183,7 @@ void BM_CampaignSave(benchmark::State& state) {
     fileManager().fmgSetRootDirectory(folder.c_str());
     auto engine = std::make_unique<BenchEngine>();
     buildLargeCampaign(*engine);
-    engine->targetModel.tamCreateCopy(&engine->savedTargetModel);
+    engine->targetModel.tamCreateCopy(&engine->campaignModel);
     for (auto _ : state) engine->cmpSaveCampaign("BENCH");
     const auto bytes = std::filesystem::exists(folder + "/BENCH.SAV")
                            ? std::filesystem::file_size(folder + "/BENCH.SAV")
