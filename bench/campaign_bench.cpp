@@ -1,7 +1,7 @@
 // The campaign engine: reading the sample campaign's data file into definitions; building the next
 // mission of a large campaign (4 forces of 50 air units, 100 ground units, 100 strategic nodes over a
 // theatre of 100 areas built in memory), evaluating its mission and moving it to the next day, and
-// saving it; the hop distance across a chain of 1,000 nodes.
+// saving it; the sample campaign's save loaded back; the hop distance across a chain of 1,000 nodes.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -17,7 +17,14 @@
 #include "missions/core/tests/theatre_builder.h"
 #include "support/ini_file.h"
 #include "support/module_globals.h"
+#include "support/strings.h"
+#include "testing/core_bringup.h"
+#include "testing/game_copy.h"
 #include "testing/temp_dir.h"
+
+// The sample world's opener finds the modules in the built game folder.
+#define SAMPLE_GAME_DIR AIRHOST_GAME_DIR
+#include "testing/sample_mission_world.h"
 
 namespace {
 
@@ -160,7 +167,7 @@ BENCHMARK(BM_CampaignNextMission)->Unit(benchmark::kMillisecond);
 void BM_CampaignResultAndUpdate(benchmark::State& state) {
     auto engine = std::make_unique<BenchEngine>();
     buildLargeCampaign(*engine);
-    engine->targetModel.tamCreateCopy(&engine->savedTargetModel);
+    engine->targetModel.tamCreateCopy(&engine->campaignModel);
     for (auto _ : state) {
         state.PauseTiming();
         engine->cmpCreateNextMission();
@@ -183,7 +190,7 @@ void BM_CampaignSave(benchmark::State& state) {
     fileManager().fmgSetRootDirectory(folder.c_str());
     auto engine = std::make_unique<BenchEngine>();
     buildLargeCampaign(*engine);
-    engine->targetModel.tamCreateCopy(&engine->savedTargetModel);
+    engine->targetModel.tamCreateCopy(&engine->campaignModel);
     for (auto _ : state) engine->cmpSaveCampaign("BENCH");
     const auto bytes = std::filesystem::exists(folder + "/BENCH.SAV")
                            ? std::filesystem::file_size(folder + "/BENCH.SAV")
@@ -215,3 +222,49 @@ void BM_CampaignHopDistance(benchmark::State& state) {
 BENCHMARK(BM_CampaignHopDistance)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+// The sample campaign's save loaded back in a copy of the sample game (its terrain, language, object
+// and mission manager modules loaded for real): the load reads the campaign's data file again and
+// every block of the save.
+void BM_CampaignSampleLoad(benchmark::State& state) {
+    testkit::TempDir dir;
+    testkit::linkGameWithMissions(AIRHOST_GAME_DIR, dir.path(), {});
+    testkit::ScopedWorkingDir cwd(dir.path());
+    testkit::CoreBringup core{testkit::CoreOptions().inCurrentFolder()};
+    testkit::SampleMissionWorld world;
+    TerInterface* ter = nullptr;
+    ObjInterface* obj = nullptr;
+    MmgInterface* mmg = nullptr;
+    world.open(core, ter, obj, mmg);
+    if (mmg == nullptr) {
+        state.SkipWithError("the sample game's modules did not load");
+        world.close(core, ter, obj, mmg);
+        return;
+    }
+    mmg->mmgSetCampaignDirectory("Campaigns");
+    mmg->mmgSetPilotListFile("Pilots\\Pilots.ini");
+    {
+        CampaignEngine engine;
+        engine.engineStart();
+        CampaignStartRecord r{};
+        strCopy(r.campaignName, "Selkie Island", sizeof r.campaignName);
+        strCopy(r.service, "Northern Air Arm", sizeof r.service);
+        strCopy(r.unitName, "Iron Kestrels", sizeof r.unitName);
+        r.length = 1;
+        r.aircraftSupply = 1;
+        r.weaponSupply = 1;
+        if (engine.cmpStartNewCamapign(&r) == 1) {
+            engine.cmpSaveCampaign("BENCH");
+            for (auto _ : state)
+                if (engine.cmpLoadCampaign("BENCH") != 1) {
+                    state.SkipWithError("the sample's save did not load");
+                    break;
+                }
+        } else {
+            state.SkipWithError("the sample campaign did not start");
+        }
+        engine.engineStop();
+    }
+    world.close(core, ter, obj, mmg);
+}
+BENCHMARK(BM_CampaignSampleLoad)->Unit(benchmark::kMillisecond);

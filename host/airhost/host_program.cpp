@@ -458,7 +458,9 @@ int runHost(const HostOptions& options, const HostHooks& hooks) {
     const bool networkFlight = !options.netHost.empty() || !options.netJoin.empty();
     const SteppedTimeScope steppedTime(options.headless && options.flight && !networkFlight);
     FailureNotes notes;
-    if (!hostStartCoreServices()) {
+    CoreServiceSelection services;
+    services.standIn[kCoreRnd] = hooks.rnd;
+    if (!hostStartCoreServices(services)) {
         hostStopCoreServices();
         std::fprintf(stderr, "Airhost: the core services cannot start\n");
         return 1;

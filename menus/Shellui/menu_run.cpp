@@ -299,7 +299,11 @@ int MenuManager::openMenu(const char* name, int remember) {
     if (remember && rememberCurrent) mnuPushMenuHistory(currentMenuName);
     rememberCurrent = menu->rememberMenu;
     strCopy(currentMenuName, menuName, sizeof currentMenuName);
-    if (current != nullptr) current->cover();
+    if (current != nullptr) {
+        if (menu->menuType == kNormalMenu && current->menuType == kNormalMenu)
+            current->hideUnder(menu->madeBackground != 0);
+        current->cover();
+    }
     loading = 1;
     current = menu;
     menu->update(0);
@@ -313,6 +317,7 @@ void MenuManager::closeTopMenu() {
     current = menuAt(menuStack.count() - 1);
     top->destroy();
     if (current == nullptr) return;
+    current->showAgain();
     current->uncover();
     rememberCurrent = current->rememberMenu;
     if (rememberCurrent && history.count() > 0) {

@@ -164,6 +164,8 @@ bool MenuSurface::loadBackground(const char* name) {
         strCopy(image, manager->sharedBackground, sizeof image);
     else
         readMenuName(ini, name, "BackgroundImage", "", image, sizeof image);
+    strCopy(backgroundImage, image, sizeof backgroundImage);
+    madeBackground = 1;  // the display's earlier background is gone from here on
     background = dsp->dspCreateBackgroundSurface(image);
     if (background == nullptr) {
         dbgPrint("...unable to create the background of menu [%s]!", name);
@@ -343,6 +345,7 @@ void MenuSurface::setBackground(const char* imageFile) {
     if (dsp != nullptr) {
         if (menuType == kNormalMenu) {
             if (background != nullptr) dsp->dspDestroyBackgroundSurface(&background);
+            strCopy(backgroundImage, imageFile != nullptr ? imageFile : "", sizeof backgroundImage);
             background = dsp->dspCreateBackgroundSurface(imageFile);
         } else {
             if (background != nullptr) dsp->dspDestroyPopupSurface(&background);

@@ -54,6 +54,13 @@ public:
     // Activate(0); uncover gives everything back and Activate(1).
     void cover();
     void uncover();
+    // A normal menu opened over this normal one replaces the display's single background and fills
+    // the screen: this menu's background is given up (the display destroyed it) and its items are
+    // hidden, so nothing of it shows through; showAgain makes the background again from its picture
+    // and shows the items once this menu is on top again.
+    // replaced: the menu opened over it made a background of its own.
+    void hideUnder(bool replaced);
+    void showAgain();
     void setActive(int flag);
     void setEnabled(int flag);
     void resetStates();
@@ -116,6 +123,10 @@ public:
     int32_t codeStarted = 0;
     int32_t firstUpdateDone = 0;
     int32_t nesting = 0;
+    // A normal menu's background picture (to make it again after hideUnder), and whether it is hidden.
+    char backgroundImage[260] = {};
+    int32_t hiddenUnder = 0;
+    int32_t madeBackground = 0;
 
 private:
     MenuSurface() = default;

@@ -175,6 +175,22 @@ void MenuSurface::uncover() {
     if (screen != nullptr) screen->Activate(1);
 }
 
+void MenuSurface::hideUnder(bool replaced) {
+    if (replaced) background = nullptr;
+    hiddenUnder = 1;
+    setActive(0);
+}
+
+void MenuSurface::showAgain() {
+    if (!hiddenUnder) return;
+    hiddenUnder = 0;
+    MenuManager* manager = menuManager();
+    DspInterface* dsp = manager != nullptr ? manager->dsp : nullptr;
+    if (background == nullptr && dsp != nullptr)
+        background = dsp->dspCreateBackgroundSurface(backgroundImage);
+    setActive(1);
+}
+
 void MenuSurface::setActive(int flag) {
     active = flag;
     resetStates();

@@ -75,6 +75,7 @@ void CampaignEngine::freeRunningCampaign() {
     airfieldUnits.clear();
     missionUnits.clear();
     campaignExists = false;
+    tamDestroySnapshot(&campaignModel);
     std::memset(&result, 0, sizeof result);
     std::memset(&state, 0, sizeof state);
     std::memset(&unitScreens, 0, sizeof unitScreens);

@@ -184,6 +184,9 @@ public:
     // Set by a caller that seeded the random numbers itself (a fixed seed): the start keeps the seed.
     bool seedFixed = false;
     CampaignStartRecord start_{};
+    // The theatre as the campaign keeps it from day to day (saved with the campaign). The mission
+    // control's own copy, of the theatre before a flight, is another: each new mission clears that one.
+    TargetModelSnapshot* campaignModel = nullptr;
     char campaignMapName[260] = {};
     char dataFileName[260] = {};
     CalendarDate date{};

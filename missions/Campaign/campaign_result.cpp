@@ -559,7 +559,7 @@ void CampaignEngine::endDay() {
     for (int32_t a = 0; a < areas; ++a)
         if (dayAlignments[a] != 0 && dayAlignments[a] != targetModel.tamGetAreaAlignment(a))
             targetModel.tamSetAreaAlignment(a, dayAlignments[a]);
-    targetModel.tamCreateCopy(&savedTargetModel);
+    targetModel.tamCreateCopy(&campaignModel);
 }
 
 void CampaignEngine::forceAfterMission(CampaignForce& force) {

@@ -199,8 +199,7 @@ void CampaignEngine::writeSave(CampaignSaveStream& out) {
         for (auto& unit : force->carriers) unit->save(out);
     }
     out.flush();
-    if (out.ok() && (savedTargetModel == nullptr || !tamWriteState(*savedTargetModel, out.file())))
-        out.fail();
+    if (out.ok() && (campaignModel == nullptr || !tamWriteState(*campaignModel, out.file()))) out.fail();
     out.putInt(targetModel.frontLine.count());
     for (ListNode* n = targetModel.frontLine.first(); n != nullptr; n = n->next) {
         const auto* p = static_cast<const PlanarPoint*>(n->data);
@@ -297,10 +296,10 @@ bool CampaignEngine::readSave(CampaignSaveStream& in) {
     }
 
     // 7. The theatre's state into a new copy, the front line, the last mission type, the screens.
-    if (targetModel.tamCreateCopy(&savedTargetModel) == 0 ||
-        !tamReadState(*savedTargetModel, in.file(), &targetModel))
+    if (targetModel.tamCreateCopy(&campaignModel) == 0 ||
+        !tamReadState(*campaignModel, in.file(), &targetModel))
         return false;
-    targetModel.tamCopyFrom(savedTargetModel);
+    targetModel.tamCopyFrom(campaignModel);
     const int32_t points = in.getCount(kMaxFrontPoints, 16);
     std::vector<PlanarPoint> front(static_cast<size_t>(points));
     for (PlanarPoint& p : front) {

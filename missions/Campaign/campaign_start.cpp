@@ -39,7 +39,7 @@ int CampaignEngine::cmpStartNewCamapign(const CampaignStartRecord* start) {
     for (auto& force : forces)
         tamSetAirDefences(targetModel, force->definition()->startAirDefenseLevel, force->alignment(),
                           date.year);
-    targetModel.tamCreateCopy(&savedTargetModel);
+    targetModel.tamCreateCopy(&campaignModel);
 
     // 5. The player's nation and unit.
     const std::string section = playerUnitSection(start_.service, start_.unitName);

@@ -477,7 +477,7 @@ void CampaignEngine::cmpCreateNextMission() {
     savedWeather = missionData.weather.weatherType + 1;
 
     // 5. The campaign's own theatre state, and the day.
-    if (savedTargetModel != nullptr) targetModel.tamCopyFrom(savedTargetModel);
+    if (campaignModel != nullptr) targetModel.tamCopyFrom(campaignModel);
     prepareDay();
     header.startDate = date;
     header.startTime = savedTime;

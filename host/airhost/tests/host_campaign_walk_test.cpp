@@ -22,46 +22,80 @@ using menuwalk::sampleGameWithOwnOptions;
 using menuwalk::Script;
 using menuwalk::Walk;
 
-// Frames of the walk (800 x 600 menus): a click on the base screen (which moves on to the hangar), the
-// hangar's briefing button, the briefing's fly, Escape in the flight, the debriefing's roster page and
-// accept.
-constexpr int64_t kBaseShot = 60;
-constexpr int64_t kHangarShot = 140;
-constexpr int64_t kBriefingShot = 220;
-constexpr int kEscape = 610;
-constexpr int64_t kSummaryShot = 760;
-constexpr int64_t kRosterPageShot = 820;
-constexpr int64_t kNextBaseShot = 940;
+// Frames of the walk (800 x 600 menus). The base screen types its lines at one a frame and stays until
+// a click; the campaign's seeds from the clock are fixed, so the mission, the hangar's objective and the
+// briefing are the same in every run. Before each click the mouse is pushed into the top left corner,
+// from where the moves are exact (a new menu may put the mouse elsewhere).
+constexpr int64_t kBaseShot = 200;
+constexpr int64_t kHangarShot = 280;
+constexpr int64_t kBriefingShot = 370;
+constexpr int64_t kRosterShot = 540;
+constexpr int kEscape = 850;
+constexpr int64_t kSummaryShot = 1000;
+constexpr int64_t kRosterPageShot = 1060;
+constexpr int64_t kNextBaseShot = 1170;
 constexpr int kLowerRight[2] = {660, 566};
 constexpr int kHangarBriefing[2] = {660, 530};
-constexpr int kBriefingFly[2] = {400, 460};
+constexpr int kBriefingLoadout[2] = {150, 458};
+constexpr int kLoadoutRoster[2] = {130, 560};
+constexpr int kRosterFly[2] = {660, 560};
 constexpr int kRosterTab[2] = {685, 90};
+
+// The pictures compared with goldens: the base screen, hangar, briefing, roster and the debriefing's
+// two pages, each without the mouse cursor's corner (its animation follows the clock); of the summary
+// page also not its time flown, which follows the machine's pace.
+void blank(testkit::Picture& shot, int x0, int y0, int x1, int y1) {
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) shot.pixels[static_cast<size_t>(y) * shot.width + x] = 0;
+}
+
+void expectGolden(const Walk& walk, size_t i, const char* name, bool timeFlown = false) {
+    testkit::Picture shot = walk.pictures[i];
+    ASSERT_EQ(shot.width, 800) << "screenshot at frame " << walk.wanted[i];
+    ASSERT_EQ(shot.height, 600) << "screenshot at frame " << walk.wanted[i];
+    blank(shot, 740, 550, 800, 600);
+    if (timeFlown) blank(shot, 260, 226, 760, 250);
+    testkit::expectGoldenPicture(shot, std::string(GOLDEN_DIR) + "/" + name,
+                                 std::getenv("AIRHOST_GOLDEN_DUMP"));
+}
 
 TEST(HostCampaignWalk, ACampaignMissionIsBriefedFlownDebriefedAndAccepted) {
     testkit::TempDir game;
     sampleGameWithOwnOptions(game);
+    menuwalk::baseScreenTypedAtOnce(game);
     const PilotProfile before = menuwalk::firstPilot(game);
     Walk walk;
-    walk.wanted = {kBaseShot, kHangarShot, kBriefingShot, kSummaryShot, kRosterPageShot, kNextBaseShot};
+    walk.wanted = {kBaseShot,    kHangarShot,     kBriefingShot, kRosterShot,
+                   kSummaryShot, kRosterPageShot, kNextBaseShot};
+    walk.fixedSeed = 1988;
     Script script;
     script.to(40, 790, 590)
-        .click(70, kLowerRight[0], kLowerRight[1])  // the base screen moves on to the hangar
-        .to(80, 790, 590)
-        .click(150, kHangarBriefing[0], kHangarBriefing[1])  // the hangar's briefing
-        .to(160, 790, 590)
-        .to(230, 790, 590)
-        .click(310, kBriefingFly[0], kBriefingFly[1])  // the briefing's fly
+        .home(205)
+        .click(210, kLowerRight[0], kLowerRight[1])  // the base screen moves on to the hangar
+        .to(220, 790, 590)
+        .home(285)
+        .click(290, kHangarBriefing[0], kHangarBriefing[1])  // the hangar's briefing
+        .to(300, 790, 590)
+        .home(375)
+        .click(380, kBriefingLoadout[0], kBriefingLoadout[1])  // the briefing's loadout
+        .home(430)
+        .click(440, kLoadoutRoster[0], kLoadoutRoster[1])  // the loadout's roster on top
+        .to(450, 790, 590)
+        .home(545)
+        .click(550, kRosterFly[0], kRosterFly[1])  // the roster's fly
         .line(kEscape, "key tap ESCAPE")
         .recentre()
-        .to(750, 790, 590)
-        .click(770, kRosterTab[0], kRosterTab[1])
-        .to(790, 790, 590)
-        .click(840, kLowerRight[0], kLowerRight[1])  // accept
-        .to(860, 790, 590);
+        .to(990, 790, 590)
+        .home(1005)
+        .click(1010, kRosterTab[0], kRosterTab[1])
+        .to(1020, 790, 590)
+        .home(1065)
+        .click(1070, kLowerRight[0], kLowerRight[1])  // accept
+        .to(1080, 790, 590);
     HostOptions start;
     start.campaign = "Selkie Island";
     start.campaignSave = "Walk";
-    ASSERT_EQ(runWalk(game, script.text(), 980, walk, start), 0);
+    ASSERT_EQ(runWalk(game, script.text(), 1210, walk, start), 0);
 
     EXPECT_EQ(logged(walk, "Airhost: the campaign's menus open on Airfieldpage"), 1u);
     EXPECT_EQ(logged(walk, "Airhost: the menus open on DebriefMenu"), 1u)
@@ -83,6 +117,13 @@ TEST(HostCampaignWalk, ACampaignMissionIsBriefedFlownDebriefedAndAccepted) {
                                         walk.pictures[i]);
     }
     EXPECT_GE(pictures.size(), walk.pictures.size() - 1) << "the two base pages may look alike";
+
+    expectGolden(walk, 0, "campaign_base.bmp");
+    expectGolden(walk, 1, "campaign_hangar.bmp");
+    expectGolden(walk, 2, "campaign_briefing.bmp");
+    expectGolden(walk, 3, "campaign_roster.bmp");
+    expectGolden(walk, 4, "campaign_debrief_summary.bmp", true);
+    expectGolden(walk, 5, "campaign_debrief_roster.bmp");
 
     const PilotProfile after = menuwalk::firstPilot(game);
     EXPECT_EQ(after.statistics.flights, before.statistics.flights + 1) << "accept recorded the flight";

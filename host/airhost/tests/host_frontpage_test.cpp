@@ -180,17 +180,7 @@ TEST(HostFrontpage, ThePilotRecordKeepsTheCallsignAndPhotoAndShowsBothPages) {
 TEST(HostFrontpage, ANewCampaignIsStartedFromItsScreenAndFlown) {
     testkit::TempDir game;
     sampleGameWithOwnOptions(game);
-    fs::remove(game.file("Airfieldpage.ini"));
-    {
-        std::string base = fileText(std::string(AIRHOST_GAME_DIR) + "/Airfieldpage.ini");
-        for (const auto& [from, to] : {std::pair<std::string, std::string>{"TypeRate=30", "TypeRate=0"},
-                                       {"Timer=2500", "Timer=600000"}}) {
-            const size_t at = base.find(from);
-            ASSERT_NE(at, std::string::npos) << from;
-            base.replace(at, from.size(), to);
-        }
-        std::ofstream(game.file("Airfieldpage.ini"), std::ios::binary) << base;
-    }
+    menuwalk::baseScreenTypedAtOnce(game);
     Walk walk;
     // The new-campaign page, the load page without saves, the save-name box, the base screen, the hangar.
     walk.wanted = {240, 300, 400, 720, 840};

@@ -12,11 +12,14 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/airhost/host_program.h"
 #include "host/core/debug_log.h"
+#include "host/core/random_table.h"
 #include "support/pilot_profile.h"
+#include "testing/fixed_clock_seed_rnd.h"
 #include "testing/game_copy.h"
 #include "testing/golden_picture.h"
 #include "testing/temp_dir.h"
@@ -40,12 +43,33 @@ inline void sampleGameWithOwnOptions(const testkit::TempDir& game) {
     }
 }
 
+// The game's base screen made to type its lines one a frame and to stay until a key or click moves
+// it on, so that a walk's pictures show it whole and its typewriter draws the same random sounds in
+// every run.
+inline void baseScreenTypedAtOnce(const testkit::TempDir& game) {
+    fs::remove(game.file("Airfieldpage.ini"));
+    std::ifstream in(std::string(AIRHOST_GAME_DIR) + "/Airfieldpage.ini", std::ios::binary);
+    std::stringstream read;
+    read << in.rdbuf();
+    std::string base = read.str();
+    for (const auto& [from, to] :
+         {std::pair<std::string, std::string>{"TypeRate=30", "TypeRate=0"}, {"Timer=2500", "Timer=600000"}}) {
+        const size_t at = base.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        base.replace(at, from.size(), to);
+    }
+    std::ofstream(game.file("Airfieldpage.ini"), std::ios::binary) << base;
+}
+
 struct Walk {
     std::string shots;            // the screenshot folder
     std::vector<int64_t> wanted;  // frames whose screenshots are read while the core runs
     std::vector<testkit::Picture> pictures;
     std::vector<std::string> log;
     int64_t frames = 0;
+    // The modules' seeds from the clock replaced by this one (0: the clock's own), so that a campaign
+    // or a generated mission comes out the same in every run.
+    uint32_t fixedSeed = 0;
 };
 
 inline std::string shotAt(const Walk& walk, int64_t frame) {
@@ -82,6 +106,8 @@ inline int runWalk(const testkit::TempDir& game, const std::string& script, int6
     HostHooks hooks;
     hooks.frame = onFrame;
     hooks.context = &walk;
+    testkit::FixedClockSeedRnd seeded(&randomTable(), walk.fixedSeed);
+    if (walk.fixedSeed != 0) hooks.rnd = &seeded;
     debugLogSetSink(keepLine, &walk);
     const int code = runHost(options, hooks);
     debugLogSetSink(nullptr, nullptr);

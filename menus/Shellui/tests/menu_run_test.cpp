@@ -327,6 +327,56 @@ TEST_F(ShelluiTest, RefusedRuns) {
 }
 
 // The manager's operations on the current menu, the texts of the menu text file and the history.
+// A normal menu opened on top of a normal one takes the display's one background: the menu below
+// gives its own up and hides its items, so nothing of it shows through; closing the top menu makes
+// the lower one's background again and shows its items.
+TEST_F(ShelluiTest, ANormalMenuOnTopHidesTheOneBelowUntilItCloses) {
+    writeMenus();
+    struct Seen {
+        int32_t active = -1, hidden = -1, itemActive = -1;
+        bool ownBackground = false;  // the menu's background is the display's
+    };
+    Seen covered, again;
+    auto look = [this](MenuSurface* menu) {
+        Seen s;
+        s.active = menu->active;
+        s.hidden = menu->hiddenUnder;
+        s.itemActive = menu->itemAt(0)->IsActive();
+        s.ownBackground =
+            menu->background != nullptr && menu->background == manager.dsp->dspGetBackgroundSurface();
+        return s;
+    };
+    int step = 0;
+    onUpdate = [&](const std::string& menu, int, std::vector<MenuMessage>& posts) {
+        if (manager.loading || manager.queue.pending() != 0) return;
+        if (menu == "Main" && step == 0) {
+            posts.push_back(msg(MENU_OPEN, 2));  // Page on top
+            step = 1;
+        } else if (menu == "Page" && step == 1) {
+            ASSERT_EQ(manager.menuCount(), 2);
+            covered = look(manager.menuAt(0));
+            EXPECT_TRUE(look(manager.menuAt(1)).ownBackground);
+            posts.push_back(msg(MENU_CLOSE));
+            step = 2;
+        } else if (menu == "Main" && step == 2) {
+            again = look(manager.menuAt(0));
+            posts.push_back(msg(MENU_EXIT, 2));
+            step = 3;
+        }
+    };
+    EXPECT_EQ(run(), 1);
+    ASSERT_EQ(step, 3);
+    EXPECT_EQ(covered.active, 0);
+    EXPECT_EQ(covered.hidden, 1);
+    EXPECT_EQ(covered.itemActive, 0);
+    EXPECT_FALSE(covered.ownBackground);
+    EXPECT_EQ(again.active, 1);
+    EXPECT_EQ(again.hidden, 0);
+    EXPECT_EQ(again.itemActive, 1);
+    EXPECT_TRUE(again.ownBackground) << "Main's background made again";
+    EXPECT_FALSE(logged("DestroyBackgroundSurface called with surface other than the current background!"));
+}
+
 TEST_F(ShelluiTest, OperationsOnTheCurrentMenu) {
     writeMenus();
     // Outside a run there is no menu.

@@ -166,6 +166,50 @@ TEST(CampaignResultRules, AForceAfterItsMission) {
     EXPECT_EQ(force.morale, 0);
 }
 
+// Postures with and without an offensive, worked by hand: the rate of the force's posture, q turned to
+// 200 - q for a negative rate (with an offensive only for the defender at q <= 100), supply change
+// rate x q / 100, morale change near((q - 100) / 2) plus near((100 - supply) / 5) without an offensive.
+TEST(CampaignResultRules, PosturesWithAndWithoutAnOffensive) {
+    testkit::ScriptedRnd rnd;
+    testkit::CoreBringup core{testkit::CoreOptions().withoutRegistry().use(&rnd)};
+    const struct Case {
+        const char* what;
+        int offensive;  // 0 none, 1 this force holds it, 2 the other force does
+        int32_t rate;   // of the posture in use
+        int32_t q;
+        int32_t supplyChange, moraleChange;
+    } cases[] = {
+        {"holds the offensive", 1, 6, 80, 4, -10},
+        {"defends at q <= 100: 200 - q", 2, -4, 80, -4, 10},
+        {"defends at q > 100: q kept", 2, -4, 150, -6, 25},
+        {"no offensive", 0, 3, 80, 2, -10 + 6},
+        {"no offensive, a negative rate: 200 - q", 0, -2, 80, -2, 10 + 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto engine = std::make_unique<CampaignEngine>();
+        CampaignDefinitions& d = engine->definitions;
+        d.settings.forceWithInitiative = -1;
+        d.forces.resize(2);
+        for (ForceDefinition& f : d.forces) {
+            f.startInterdiction = f.startGroundOffensive = -1;
+            f.offensiveSupplyRate = c.offensive == 1 ? c.rate : 0;
+            f.defensiveSupplyRate = c.offensive == 2 ? c.rate : 0;
+            f.normalSupplyRate = c.offensive == 0 ? c.rate : 0;
+        }
+        engine->date = CalendarDate{1988, 6, 1};
+        engine->createForces();
+        CampaignForce& force = *engine->forces[0];
+        force.supply = 70;
+        engine->offensiveForce = c.offensive == 1   ? &force
+                                 : c.offensive == 2 ? engine->forces[1].get()
+                                                    : nullptr;
+        engine->updatePosture(force, c.q);
+        EXPECT_EQ(force.supplyChange, c.supplyChange);
+        EXPECT_EQ(force.moraleChange, c.moraleChange);
+    }
+}
+
 // The player's unit after its flight at each aircraft supply level, with a fixed upgrade and a dated
 // rebase due: members 0, 2 and 3 of four lost.
 TEST(CampaignResultRules, ThePlayersUnitLossesUpgradeAndRebase) {

@@ -327,6 +327,60 @@ TEST_F(CampaignSampleTest, TheFirstMissionMatchesTheStoredSummary) {
     EXPECT_EQ(mine->members[0].aircraftNumber, 101);
 }
 
+// The sample's first day: the offensive's battle for its target node, the mission left unflown. A
+// capture moves the front line toward the hostile neighbours and sends the node's occupant back to a
+// friendly neighbour.
+TEST_F(CampaignSampleTest, TheFirstDaysBattleMovesTheFrontAndTheDefenderRetreats) {
+    startEngine();
+    engine.cmpGetCampaignList();
+    CampaignStartRecord start = startRecord("Northern Air Arm", "Iron Kestrels");
+    ASSERT_EQ(engine.cmpStartNewCamapign(&start), 1);
+    engine.cmpCreateNextMission();
+    CampaignForce* force = engine.offensiveForce;
+    ASSERT_NE(force, nullptr);
+    CampaignGroundUnit* attacker = force->groundUnit(force->offensiveUnit);
+    ASSERT_NE(attacker, nullptr) << "the offensive has a ground battle";
+    const int32_t area = attacker->targetNodeArea;
+    CampaignGroundUnit* defender = nullptr;
+    for (auto& node : engine.nodes)
+        if (node->area() == area) defender = node->occupant;
+    std::vector<PlanarPoint> frontBefore;
+    for (ListNode* n = engine.targetModel.frontLine.first(); n != nullptr; n = n->next)
+        frontBefore.push_back(*static_cast<const PlanarPoint*>(n->data));
+    CampaignResult* result = nullptr;
+    engine.cmpGetCampaignResult(&result);
+    ASSERT_NE(result, nullptr);
+    // Scripted draws in the middle of their ranges: the attacker takes its target node.
+    EXPECT_EQ(result->capturedArea, area);
+    EXPECT_EQ(result->heldArea, -1);
+    // The defender falls back to a neighbour of its node that its side holds.
+    ASSERT_NE(defender, nullptr);
+    ASSERT_NE(defender->node, nullptr);
+    bool neighbour = false;
+    for (int32_t i = 0; i < defender->node->neighbourCount(); ++i)
+        neighbour = neighbour || defender->node->neighbour(i)->area() == defender->moveTarget;
+    EXPECT_TRUE(neighbour) << "moves to area " << defender->moveTarget;
+    EXPECT_EQ(engine.compareAlignments(engine.areaAlignment(defender->moveTarget), defender->alignment()), 1);
+    // The front line's points near the taken area move, the far ones stay; the update puts the line into the
+    // theatre.
+    ASSERT_EQ(engine.engineFront.size(), frontBefore.size());
+    size_t moved = 0;
+    for (size_t i = 0; i < frontBefore.size(); ++i)
+        if (frontBefore[i].x != engine.engineFront[i].x || frontBefore[i].y != engine.engineFront[i].y)
+            ++moved;
+    EXPECT_GT(moved, 0u);
+    EXPECT_LT(moved, frontBefore.size());
+    const std::vector<PlanarPoint> moving = engine.engineFront;
+    engine.cmpUpdateCampaign();
+    size_t i = 0;
+    for (ListNode* n = engine.targetModel.frontLine.first(); n != nullptr; n = n->next, ++i) {
+        ASSERT_LT(i, moving.size());
+        EXPECT_EQ(static_cast<const PlanarPoint*>(n->data)->x, moving[i].x);
+        EXPECT_EQ(static_cast<const PlanarPoint*>(n->data)->y, moving[i].y);
+    }
+    EXPECT_EQ(i, moving.size());
+}
+
 TEST_F(CampaignSampleTest, TheModuleRegistersBothFacesAndLeavesNothingHeld) {
     const InterfaceEntry* before = core.im().findEntry("MMG");
     const int32_t mmgCount = before != nullptr ? before->count : -1;

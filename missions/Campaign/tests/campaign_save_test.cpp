@@ -222,6 +222,17 @@ TEST_F(CampaignSaveTest, AFailedWriteKeepsTheOldSaveByteIdentical) {
     EXPECT_TRUE(logged("could not be written whole, the old save is kept"));
 }
 
+// Building the next mission clears the mission control's own copy of the theatre; the campaign's copy
+// stays, so a campaign saved between building its mission and flying it saves whole and loads back.
+TEST_F(CampaignSaveTest, ACampaignWithItsNextMissionBuiltSavesAndLoads) {
+    ASSERT_NO_FATAL_FAILURE(startSample());
+    engine.cmpCreateNextMission();
+    engine.cmpSaveCampaign("Built");
+    EXPECT_FALSE(logged("could not be written whole"));
+    ASSERT_TRUE(fs::exists(savePath("Built.SAV")));
+    EXPECT_EQ(engine.cmpLoadCampaign("Built"), 1);
+}
+
 TEST_F(CampaignSaveTest, SaveNamesThatLeaveThePilotFolderAreRefused) {
     ASSERT_NO_FATAL_FAILURE(startSample());
     for (const char* name : {"../Escape", "..\\Escape", "Sub/Escape", "Sub\\Escape", "C:Escape", "..", ""}) {

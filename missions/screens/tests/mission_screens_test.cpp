@@ -115,7 +115,9 @@ TEST_F(ScreenLinkTest, EachModuleOpensItsPlaceAndHoldsTheMissionControl) {
         msn.calls.clear();
         MenuScreen* slot = reinterpret_cast<MenuScreen*>(&msn);  // anything but null
         init(&core.im(), &slot);
-        EXPECT_EQ(slot, nullptr) << "the double's empty place: a menu without a screen";
+        // The double's place is empty: the menu gets a plain screen, whose buttons lead on.
+        EXPECT_NE(slot, nullptr);
+        EXPECT_NE(slot, reinterpret_cast<MenuScreen*>(&msn));
         ASSERT_EQ(msn.calls.size(), 1u);
         EXPECT_EQ(msn.calls[0], c.open);
         EXPECT_EQ(core.count("MSN"), 1) << "the mission control stays held while its screen is shown";
