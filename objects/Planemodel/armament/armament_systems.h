@@ -52,15 +52,40 @@ private:
 
 class GunnerStationSystem;
 
-// A flexible gun: made and linked to the gunner station of its GunnerID (Aircraft::linkGunners),
-// whose firing flag and aim direction it follows; it does not fire yet.
+// A flexible gun: linked to the gunner station of its GunnerID (Aircraft::linkGunners), it fires
+// along the station's aim direction while the station's firing flag is set and for the rest of the
+// burst (BurstAmount rounds) after it: rounds through OBJ at the gun record's rate, ammunition (one a
+// round for every aircraft), tracers every TracerLoading-th round, flash, sound and one shots event
+// a burst; no recoil and no shell cases.
 class FlexibleGunSystem final : public AircraftSystem<FlexibleGunData> {
 public:
-    using AircraftSystem::AircraftSystem;
+    FlexibleGunSystem(SystemData* record, ObjectState* owner);
+    int wantsStep() override { return 1; }
+    int wantsUpdate() override { return 1; }
+    int wantsRender() override { return 1; }
+    void updateSystem() override;  // the ammunition's mass
+    void stepSystem() override;
+    void renderSystem() override;
     // GunnerID; -1 without a record.
     int32_t getGunnerId() const { return record() != nullptr ? record()->gunnerId : -1; }
 
     GunnerStationSystem* gunner = nullptr;  // null when no station has its GunnerID
+    const GunRecord* gun = nullptr;         // null when the gun type did not resolve: never fires
+    Vec3 muzzleOffset{};                    // from the aircraft's centre, world axes, at the last shot
+    float shotTimer = 0.0f;
+    float flashTimer = 0.0f;
+    int16_t trigger = 0;
+    int16_t burstCount = 0;
+    int16_t burstLeft = 0;
+    int16_t ammo = 0;
+    int16_t tracerCounter = -1;  // -1: no tracers
+    int16_t tracerCycle = 0;
+    int32_t shotsEvent = -1;
+    int32_t flashEffect = -1;
+    int32_t soundSlot = -1;
+
+private:
+    bool oneRoundPerStep_ = false;
 };
 
 // A weapon station: builds its load from the aircraft's store entry (single stores, stores in bay

@@ -1,8 +1,8 @@
 // The armament through the real system factory on a test aircraft: the Jet with two fixed guns
 // (groups 1 and 3), two pylons and an internal bay, rounds and stores made through the FakeObj
 // double from the weapon list doubles; selection, release sequence, gun groups and loadout, the
-// guns' rounds, ammunition, tracers and shots events, the stations' doors, racks, release,
-// guidance chance and jettison.
+// guns' rounds, ammunition, tracers and shots events (and a gunner's flexible gun), the stations' doors,
+// racks, release, guidance chance and jettison.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -12,6 +12,7 @@
 
 #include "objects/Planemodel/armament/armament.h"
 #include "objects/Planemodel/armament/armament_systems.h"
+#include "objects/Planemodel/crew/crew_systems.h"
 #include "objects/Planemodel/tests/aircraft_fixture.h"
 #include "objects/module_state.h"
 #include "objects/object_component.h"
@@ -351,6 +352,77 @@ TEST_F(ArmamentTest, TracersEverySixthRoundOutOfPhase) {
     ASSERT_EQ(tracerAt[0].size(), 1u);
     ASSERT_EQ(tracerAt[1].size(), 1u);
     EXPECT_NE(tracerAt[0][0], tracerAt[1][0]);
+}
+
+// The armed Jet with a gunner station behind the cockpit and its flexible gun (keys added).
+std::string gunnerJetData(const std::string& gunKeys) {
+    std::string d = armedJetData();
+    const std::string bay = "SystemName[007]=Bay\n";
+    d.replace(d.find(bay), bay.size(), bay + "SystemName[008]=Gunner\nSystemName[009]=RearGun\n");
+    return d +
+           "[Gunner]\nSystemType=GUNNER_STATION\nGunnerID=1\n"
+           "[RearGun]\nSystemType=FLEXIBLE_GUN\nGunnerID=1\nGunTypeName=Cannon\nMaxAmmo=100\n"
+           "MuzzlePosition=0,-2,0.5\n" +
+           gunKeys;
+}
+
+// The gunner's trigger for some steps of 0.05 s (the round interval), then released: a burst runs on
+// for BurstAmount rounds after a single step of trigger, without one the gun fires only while the
+// trigger is held; tracers every TracerLoading-th round, none at 0; an inactive station fires nothing.
+TEST_F(ArmamentTest, TheFlexibleGunFiresTheGunnersBurstsAlongTheTurret) {
+    struct Case {
+        const char* name;
+        const char* keys;
+        int triggerSteps;
+        bool stationActive;
+        size_t rounds;
+        int tracers;
+    };
+    const Case cases[] = {
+        {"a burst of 10 after one step of trigger (every round a tracer by default)", "BurstAmount=10\n", 1,
+         true, 10, 10},
+        {"without a burst only while held", "BurstAmount=0\n", 3, true, 3, 3},
+        {"a tracer every third round", "BurstAmount=9\nTracerLoading=3\n", 1, true, 9, 3},
+        {"no tracers at 0", "BurstAmount=9\nTracerLoading=0\n", 1, true, 9, 0},
+        {"an inactive station", "BurstAmount=10\n", 1, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        obj.objects.clear();
+        msn.events.clear();
+        rounds.clear();
+        SetUp();
+        begin("[GameplayOptions]\nFlightModel=1\nAmmoUsage=2\n", gunnerJetData(c.keys));
+        Aircraft* a = armed({});
+        ASSERT_NE(a, nullptr);
+        std::vector<FlexibleGunSystem*> flexible = systems<FlexibleGunSystem>(a, kSystemFlexibleGun);
+        ASSERT_EQ(flexible.size(), 1u);
+        FlexibleGunSystem* gun = flexible[0];
+        ASSERT_NE(gun->gunner, nullptr);
+        GunnerStationSystem* station = gun->gunner;
+        station->active = c.stationActive ? 1 : 0;
+        station->turretYaw = 3.14159265f;  // straight back
+        station->turretPitch = 0.0f;
+        a->state.stepTime = 0.05f;
+        for (int step = 0; step < 30; ++step) {
+            station->firing = step < c.triggerSteps ? 1 : 0;
+            gun->stepSystem();
+        }
+        ASSERT_EQ(rounds.size(), c.rounds);
+        EXPECT_EQ(gun->ammo, static_cast<int16_t>(100 - c.rounds));
+        int tracers = 0;
+        for (const RoundCreateParams& r : rounds) {
+            tracers += r.tracer;
+            EXPECT_LT(r.direction[1], -0.99f) << "along the turret, backwards";
+            EXPECT_LT(r.position[1], a->body.position.y) << "from the muzzle behind the centre";
+        }
+        EXPECT_EQ(tracers, c.tracers);
+        // One shots event a burst, of the flexible gun's marker 0.
+        const std::vector<MissionEvent> shots = eventsOfKind(0);
+        ASSERT_EQ(shots.size(), c.rounds > 0 ? 1u : 0u);
+        if (!shots.empty()) EXPECT_EQ(shots[0].reporterValue, 0);
+    }
 }
 
 TEST_F(ArmamentTest, AGunWithoutARecordOrATimeBetweenRoundsIsSafe) {
