@@ -5,6 +5,8 @@
 // groups) is in armament.h.
 #pragma once
 
+#include <memory>
+
 #include "objects/Planemodel/cockpit/seeker_search.h"
 #include "objects/Planemodel/systems/aircraft_systems.h"
 #include "support/interfaces/object_handle.h"
@@ -89,8 +91,8 @@ private:
 };
 
 // A weapon station: builds its load from the aircraft's store entry (single stores, stores in bay
-// positions, stores on a mirrored rack), adds the load's mass and drag, runs its bomb-bay doors,
-// releases one store when the aircraft asks for it and jettisons everything on demand.
+// positions, stores on a mirrored rack, a gun pod with its gun), adds the load's mass and drag, runs its
+// bomb-bay doors, releases one store when the aircraft asks for it and jettisons everything on demand.
 class WeaponStationSystem final : public AircraftSystem<WeaponStationData> {
 public:
     static constexpr int kPlaces = 32;
@@ -108,9 +110,9 @@ public:
 
     // StationID - 1; -1 without a record.
     int32_t getStationNumber() const;
-    // Gun pods come as attached fixed guns; none yet: -1 and null.
-    int32_t getGunPodGunGroup() const { return -1; }
-    const char* getGunPodName() const { return nullptr; }
+    // A gun pod's gun group and the pod's full name; -1 and null for any other load.
+    int32_t getGunPodGunGroup() const;
+    const char* getGunPodName() const;
     // 1 while the station is ready to release (always for external and semi-recessed stations).
     bool isReady() const;
     // Drops the carrier and every store (debris with effects) and empties the station.
@@ -128,9 +130,13 @@ public:
     int32_t target = -1;
     int32_t targetReady = 0;
     SeekerState seeker;  // an infrared missile's search while the station is selected
+    // A gun pod's gun: a fixed gun attached to the station, whose hooks run with the station's.
+    std::unique_ptr<FixedGunSystem> podGun;
 
 private:
     void build();
+    void buildGunPod(const WeaponRecord& pod);
+    std::unique_ptr<FixedGunData> podGunData_;
     GameObject* createStore(const WeaponRecord* record, int32_t index, const Vec3& offset, const Vec3& angles,
                             bool visible);
     void releaseOne();

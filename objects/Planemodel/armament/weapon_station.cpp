@@ -1,15 +1,18 @@
 // WeaponStationSystem: a hard point. At creation it builds its load from the aircraft's store entry
 // (store objects of the missile type carried on the aircraft, one at the station, several in bay
-// positions of an internal station, or up to six on a rack, mirrored on the right side); each step
+// positions of an internal station, up to six on a rack, mirrored on the right side, or a gun pod
+// with its gun as an attached fixed gun); each step
 // it adds the load's mass and drag, runs the bomb-bay doors, releases one store when the aircraft
 // asks for it (choosing a target, testing that guidance takes) and jettisons on demand.
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 
 #include "objects/Planemodel/aircraft/aircraft.h"
 #include "objects/Planemodel/aircraft/module_values.h"
 #include "objects/Planemodel/armament/armament.h"
 #include "objects/Planemodel/armament/armament_systems.h"
+#include "objects/Planemodel/typedata/control_table.h"
 #include "objects/module_state.h"
 #include "objects/object_state.h"
 #include "objects/rigid_body.h"
@@ -57,7 +60,8 @@ WeaponStationSystem::WeaponStationSystem(SystemData* data, ObjectState* owner) :
     build();
 }
 
-WeaponStationSystem::~WeaponStationSystem() = default;
+// The pod's gun goes before the record it reads.
+WeaponStationSystem::~WeaponStationSystem() { podGun.reset(); }
 
 int32_t WeaponStationSystem::getStationNumber() const {
     return record() != nullptr ? record()->stationId : -1;
@@ -142,6 +146,11 @@ void WeaponStationSystem::build() {
             }
             entry.quantity = static_cast<int16_t>(placed);
         }
+    } else if (w->weaponClass == kWeaponGunPod) {
+        // The pod is one store that is never released: its gun fires with the aircraft's guns.
+        carrierObject = createStore(w, entry.weaponType, Vec3{0, 0, 0}, Vec3{0, 0, 0}, !internal);
+        entry.quantity = 1;
+        buildGunPod(*w);
     } else {
         dbgPrint("...weapon station %d: stores of class %d are not carried yet", n + 1, w->weaponClass);
         weapon = nullptr;
@@ -152,6 +161,56 @@ void WeaponStationSystem::build() {
     entry.state = entry.quantity > 0 ? 1 : 0;
     weaponMask = stationWeaponMask(w, entry.quantity);
     f.weaponState |= weaponMask;
+}
+
+// The pod's gun as a fixed gun of the aircraft: its positions turned by the attachment angles and
+// moved to the attachment point less the pod's radius, fired by "FIRE_PRIMARY_GUN" in the gun group
+// after the type's own fixed guns by the station's group.
+void WeaponStationSystem::buildGunPod(const WeaponRecord& pod) {
+    const WeaponStationData* r = record();
+    const WeaponGunPod& g = pod.gunPod;
+    auto data = std::make_unique<FixedGunData>();
+    data->systemType = kSystemFixedGun;
+    data->centre = r->attachmentPosition;
+    std::snprintf(data->gunTypeName, sizeof data->gunTypeName, "%s", g.gunName);
+    data->gunTypeIndex = -1;
+    data->maxAmmo = g.ammo;
+    data->ejectShells = g.ejectShells;
+    Matrix3 turn;
+    matFromAngles(turn, r->attachmentAngles.y, r->attachmentAngles.x, r->attachmentAngles.z);
+    auto place = [&](const float p[3]) {
+        const Vec3 v{p[0], p[1], p[2]};
+        Vec3 out;
+        matTransposeMultiplyVector(out, turn, v);
+        return Vec3{out.x + r->attachmentPosition.x, out.y + r->attachmentPosition.y,
+                    out.z + r->attachmentPosition.z - storeRadius};
+    };
+    data->muzzlePosition = place(g.muzzlePosition);
+    data->lightPosition = place(g.lightPosition);
+    data->ejectPosition = place(g.ejectPosition);
+    const float deg = 0.017453292f;
+    const float pitch = std::isfinite(g.firingDirection[0]) ? g.firingDirection[0] * deg : 0.0f;
+    const float yaw = std::isfinite(g.firingDirection[1]) ? g.firingDirection[1] * deg : 0.0f;
+    const Vec3 aim{std::sin(yaw) * std::cos(pitch), std::cos(yaw) * std::cos(pitch), std::sin(pitch)};
+    matTransposeMultiplyVector(data->aimDirection, turn, aim);
+    const Vec3 eject{g.ejectVelocity[0], g.ejectVelocity[1], g.ejectVelocity[2]};
+    matTransposeMultiplyVector(data->ejectVelocity, turn, eject);
+    data->inputIndex = controlTableIndexOf(moduleControlTable(), "FIRE_PRIMARY_GUN");
+    const Aircraft* a = aircraftOf(owner);
+    const int32_t highest = a != nullptr && a->type() != nullptr ? a->type()->maxGunGroupIndex : 0;
+    data->gunGroup = highest + r->stationGroupId + 1;
+    data->gunPortAnimationIndex = -1;
+    data->gunPortAnimationTime = 1.0f;
+    podGun = std::make_unique<FixedGunSystem>(data.get(), owner);
+    podGunData_ = std::move(data);
+}
+
+int32_t WeaponStationSystem::getGunPodGunGroup() const {
+    return podGun != nullptr ? podGun->getGunGroup() : -1;
+}
+
+const char* WeaponStationSystem::getGunPodName() const {
+    return podGun != nullptr && weapon != nullptr ? weapon->fullName : nullptr;
 }
 
 GameObject* WeaponStationSystem::createStore(const WeaponRecord* w, int32_t index, const Vec3& offset,
@@ -226,6 +285,7 @@ void WeaponStationSystem::updateSystem() {
     }
     if (mass > kGeometryEpsilon) addMass(owner, r->attachmentPosition, mass);
     if (drag > kGeometryEpsilon) addDragArea(owner, r->attachmentPosition, drag);
+    if (podGun != nullptr) podGun->updateSystem();
 }
 
 void WeaponStationSystem::setExposed(bool exposed) {
@@ -273,10 +333,11 @@ void WeaponStationSystem::stepSystem() {
             }
         }
     }
-    // 3. Jettison: a single missile of selection group 1 is kept.
+    // 3. Jettison: a single missile of selection group 1 and a gun pod are kept.
     if ((f.flags & kFlightJettisonAll) != 0 && weapon != nullptr && entry.quantity > 0) {
-        const bool kept = weapon->weaponClass == kWeaponMissile && (weapon->flags & kWeaponGroup1) != 0 &&
-                          entry.quantity == 1;
+        const bool kept = (weapon->weaponClass == kWeaponMissile && (weapon->flags & kWeaponGroup1) != 0 &&
+                           entry.quantity == 1) ||
+                          weapon->weaponClass == kWeaponGunPod;
         if (!kept) {
             if (isReady()) {
                 jettison(true);
@@ -311,6 +372,8 @@ void WeaponStationSystem::stepSystem() {
             f.flags &= ~static_cast<uint32_t>(kFlightReleaseStore);
         }
     }
+    // 7. The attached gun.
+    if (podGun != nullptr) podGun->stepSystem();
 }
 
 bool WeaponStationSystem::guidanceTest(const WeaponRecord* w, int32_t chosenTarget) {
@@ -483,9 +546,11 @@ void WeaponStationSystem::jettison(bool effects) {
     }
     weapon = nullptr;
     carrier = nullptr;
+    podGun.reset();
 }
 
 void WeaponStationSystem::renderSystem() {
+    if (podGun != nullptr) podGun->renderSystem();
     const WeaponStationData* r = record();
     if (r == nullptr || r->stationType != kInternalStation) return;
     const int32_t i = r->bombBayAnimationIndex;

@@ -14,8 +14,10 @@
 #include "objects/Planemodel/armament/armament_systems.h"
 #include "objects/Planemodel/crew/crew_systems.h"
 #include "objects/Planemodel/tests/aircraft_fixture.h"
+#include "objects/Planemodel/typedata/control_table.h"
 #include "objects/module_state.h"
 #include "objects/object_component.h"
+#include "support/interfaces/aircraft_type.h"
 #include "support/interfaces/gun_types.h"
 #include "support/interfaces/msn.h"
 #include "support/interfaces/weapon_types.h"
@@ -268,6 +270,55 @@ TEST_F(ArmamentTest, PlayerSeesTheWeaponAndTheGunLoadout) {
     const std::vector<std::string> expected = {"Selected: Bomb 250", "Selected: Cannon 20 (x2)",
                                                "Selected: Cannon 20"};
     EXPECT_EQ(msg.texts(), expected);
+}
+
+// Four guns of one type and a gun pod: the loadout names the type with its count, then the pod. The
+// pod's gun is a fixed gun in the group after the type's highest by the station's group, fired by
+// FIRE_PRIMARY_GUN; a jettison keeps the pod.
+TEST_F(ArmamentTest, AGunPodIsOneMoreGunOfTheLoadout) {
+    WeaponRecord& pod = weapons.add("Pod", kWeaponGunPod, kStoreType, 51);
+    std::snprintf(pod.fullName, sizeof pod.fullName, "Gun Pod");
+    std::snprintf(pod.gunPod.gunName, sizeof pod.gunPod.gunName, "Cannon");
+    pod.gunPod.ammo = 50;
+    pod.gunPod.muzzlePosition[1] = 1.5f;
+    std::string data = armedJetData();
+    const std::string bay = "SystemName[007]=Bay\n";
+    data.replace(data.find(bay), bay.size(), bay + "SystemName[008]=GunL2\nSystemName[009]=GunR2\n");
+    const std::string pylon = "[Pylon1]\nSystemType=WEAPON_STATION\nStationID=1\n";
+    data.replace(data.find(pylon), pylon.size(), pylon + "StationGroupID=1\n");
+    data +=
+        "[GunL2]\nSystemType=FIXED_GUN\nGunGroup=1\nGunTypeName=Cannon\nMaxAmmo=100\nInputName=FIRE_GUN\n"
+        "[GunR2]\nSystemType=FIXED_GUN\nGunGroup=3\nGunTypeName=Cannon\nMaxAmmo=100\nInputName=FIRE_GUN\n";
+    start("[GameplayOptions]\nFlightModel=1\nAmmoUsage=2\n", data, mainText(),
+          "[Control007]\nName=FIRE_GUN\nType=SINGLE_STATE\n[Control008]\nName=FIRE_PRIMARY_GUN\nType=SINGLE_"
+          "STATE\n");
+    Aircraft* a = armed({{{0, 3, -1, 1}}});
+    ASSERT_NE(a, nullptr);
+    WeaponStationSystem* s = station(a, 0);
+    ASSERT_NE(s, nullptr);
+    ASSERT_NE(s->podGun, nullptr);
+    EXPECT_EQ(s->getGunPodGunGroup(), 3) << "the Jet's highest group is 2";
+    EXPECT_STREQ(s->getGunPodName(), "Gun Pod");
+    EXPECT_EQ(stores.size(), 1u) << "the pod itself";
+
+    playerControl(a);
+    a->flight().selectedGunGroups = -1;
+    a->flight().flags |= kFlightGunsSelected;
+    msg.messages.clear();
+    a->showGunLoadout();
+    EXPECT_EQ(msg.texts(), std::vector<std::string>{"Selected: Cannon 20 (x4), Gun Pod"});
+
+    const int32_t trigger = controlTableIndexOf(moduleControlTable(), "FIRE_PRIMARY_GUN");
+    ASSERT_GE(trigger, 0);
+    a->flight().controls[trigger] = 1.0f;
+    a->state.stepTime = 0.05f;
+    s->stepSystem();
+    ASSERT_EQ(rounds.size(), 1u) << "the pod's gun fires with the station";
+    EXPECT_EQ(s->podGun->ammo, 49);
+
+    a->flight().flags |= kFlightJettisonAll;
+    s->stepSystem();
+    EXPECT_STREQ(s->getGunPodName(), "Gun Pod") << "kept by a jettison";
 }
 
 TEST_F(ArmamentTest, GunGroupsRunThroughEveryCombination) {
