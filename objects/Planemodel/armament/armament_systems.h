@@ -140,6 +140,8 @@ private:
     GameObject* createStore(const WeaponRecord* record, int32_t index, const Vec3& offset, const Vec3& angles,
                             bool visible);
     void releaseOne();
+    void announceLaunch(const WeaponRecord& w, GameObject& store, const DVec3& position, const Vec3& angles,
+                        const Vec3& velocity);
     bool guidanceTest(const WeaponRecord* w, int32_t chosenTarget);
     void dropObject(GameObject*& object, bool effects);
     void setExposed(bool exposed);

@@ -19,6 +19,7 @@
 #include "support/interfaces/avn.h"
 #include "support/interfaces/game_object.h"
 #include "support/interfaces/msn.h"
+#include "support/interfaces/net.h"
 #include "support/interfaces/obj.h"
 #include "support/interfaces/object_parts.h"
 #include "support/interfaces/weapon_types.h"
@@ -415,6 +416,40 @@ bool WeaponStationSystem::guidanceTest(const WeaponRecord* w, int32_t chosenTarg
     return chance(mathClamp(0.0f, 100.0f, (skill + 6.0f) * 10.0f));
 }
 
+// The launch record of a networked launch: the weapon by name, where it leaves, its velocity in its
+// own axes, and its network id (owner player, object) with the session's frame time.
+void WeaponStationSystem::announceLaunch(const WeaponRecord& w, GameObject& store, const DVec3& position,
+                                         const Vec3& angles, const Vec3& velocity) {
+    ObjectModuleState& s = objectModuleState();
+    WeaponCreateParams params{};
+    params.weaponIndex = -1;
+    params.byName = 1;
+    params.modelIndex = -1;
+    std::snprintf(params.weaponName, sizeof params.weaponName, "%s", w.name);
+    params.position[0] = position.x;
+    params.position[1] = position.y;
+    params.position[2] = position.z;
+    params.angles[0] = angles.x;
+    params.angles[1] = angles.y;
+    params.angles[2] = angles.z;
+    Matrix3 m;
+    matFromAngles(m, angles.y, angles.x, angles.z);
+    Vec3 body;
+    matMultiplyVector(body, velocity, m);
+    params.velocity[0] = body.x;
+    params.velocity[1] = body.y;
+    params.velocity[2] = body.z;
+    params.networkObject = kNoObject;
+    if (s.net != nullptr) {
+        params.networkTime = s.net->netGetFrameTimeMs();
+        NetObjectRef ref{0, kNoObject};
+        s.net->netGetNetworkObjectId(store.getObjectID(), &ref);
+        params.networkOwner = ref.owner;
+        params.networkObject = ref.objectId;
+    }
+    s.msn->msnCreateObject(w.objectType, w.objectGroup, &params);
+}
+
 void WeaponStationSystem::releaseOne() {
     FlightState& f = flightOf(owner);
     const WeaponStationData* r = record();
@@ -468,16 +503,18 @@ void WeaponStationSystem::releaseOne() {
         const bool remote = hasStatus(owner, s.status.remoteObject);
         if (w->weaponClass == kWeaponMissile && guidance != 0 && remote) {
             store->setRemoved(1);
-        } else if (auto* motion = partOf<MotionState>(store, kInterfaceMotionState)) {
-            motion->setPosition(&position);
-            motion->setAngles(&angles);
-            motion->setVelocity(&velocity);
-            if (mount != nullptr) {
-                mount->setFollowCarrier(1);
-                mount->setAttached(0);
+        } else {
+            if (auto* motion = partOf<MotionState>(store, kInterfaceMotionState)) {
+                motion->setPosition(&position);
+                motion->setAngles(&angles);
+                motion->setVelocity(&velocity);
+                if (mount != nullptr) mount->setFollowCarrier(1);
             }
-        } else if (mount != nullptr) {
-            mount->setAttached(0);
+            if (mount != nullptr) mount->setAttached(0);
+            // A guided weapon of a networked aircraft is announced to the other players.
+            if (w->weaponClass == kWeaponMissile && guidance != 0 && hasStatus(owner, s.status.netObject) &&
+                s.msn != nullptr)
+                announceLaunch(*w, *store, position, angles, velocity);
         }
     }
     // 6.

@@ -696,6 +696,49 @@ INSTANTIATE_TEST_SUITE_P(
                       RackCase{"right_inside", 1, "RackLimitInsideOnly=TRUE\n", 2, 0.0f}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A networked aircraft's guided launch is announced through the mission's object creation: the
+// weapon by name where it leaves; the network copy of an aircraft drops its store instead (the
+// weapon comes through the network) and logs nothing.
+TEST_F(ArmamentTest, ANetworkedLaunchIsAnnouncedAndACopyDropsItsStore) {
+    begin();
+    std::vector<WeaponCreateParams> announced;
+    std::vector<std::pair<int32_t, int32_t>> typeGroup;
+    msn.onCreate = [&](int32_t type, int32_t group, void* record) -> ObjectHandle {
+        announced.push_back(*static_cast<const WeaponCreateParams*>(record));
+        typeGroup.emplace_back(type, group);
+        return kNoObject;
+    };
+    Aircraft* owner = armed({{{0, 1, -1, 1}}});
+    ASSERT_NE(owner, nullptr);
+    owner->setObjectFlags(owner->getObjectFlags() | 0x8);  // NETOBJECT
+    owner->flight().selectedStation = 0;
+    owner->markSelectedWeapon();
+    owner->startRelease();
+    stepStations(owner, 0.05f);
+    ASSERT_EQ(launched(), 1);
+    ASSERT_EQ(announced.size(), 1u);
+    EXPECT_STREQ(announced[0].weaponName, "Dart");
+    EXPECT_EQ(announced[0].weaponIndex, -1);
+    EXPECT_EQ(announced[0].byName, 1);
+    EXPECT_EQ(typeGroup[0], std::make_pair(kStoreType, 51));
+    EXPECT_NEAR(announced[0].position[0], owner->body.position.x - 2.0, 0.01) << "at the left pylon";
+    EXPECT_NEAR(announced[0].velocity[1], 100.0f, 0.5f) << "the aircraft's speed along the weapon";
+    EXPECT_EQ(eventsOfKind(1).size(), 1u);
+
+    Aircraft* copy = armed({{{0, 1, -1, 1}}});
+    ASSERT_NE(copy, nullptr);
+    copy->setObjectFlags(copy->getObjectFlags() | 0x4);  // REMOTEOBJECT
+    copy->flight().selectedStation = 0;
+    copy->markSelectedWeapon();
+    copy->flight().remoteRelease = 1;
+    stepStations(copy, 0.05f);
+    ASSERT_EQ(stores.size(), 2u);
+    EXPECT_EQ(stores[1]->isActive(), 0) << "removed";
+    EXPECT_FALSE(stores[1]->launched);
+    EXPECT_EQ(announced.size(), 1u);
+    EXPECT_EQ(eventsOfKind(1).size(), 1u) << "the copy logs no launch";
+}
+
 struct GuidanceCase {
     const char* name;
     double distance;
