@@ -228,6 +228,26 @@ TEST_F(CrewTest, TheGunnerTakesTheNearestEnemyInItsFieldOfFire) {
     }
 }
 
+// A think interval of 0 or not a number would decide without end: the gunner decides once a step.
+TEST_F(CrewTest, AThinkIntervalOfZeroOrNotANumberDecidesOnceAStep) {
+    for (const float interval : {0.0f, std::numeric_limits<float>::quiet_NaN()}) {
+        SCOPED_TRACE(interval);
+        restart();
+        Aircraft* a = begin(gunnerSection(kRearField));
+        ASSERT_NE(a, nullptr);
+        Aircraft* enemy = enemyAt(Vec3{0, -300, 0});
+        auto* g = first<GunnerStationSystem>(a, kSystemGunnerStation);
+        ASSERT_NE(g, nullptr);
+        g->thinkInterval = interval;
+        g->skill = 1;
+        a->state.stepTime = 0.1f;
+        g->stepSystem();
+        EXPECT_EQ(g->target, enemy);
+        EXPECT_EQ(g->thinkTimer, 0.0f);
+        EXPECT_EQ(msn.events.size(), 1u) << "one decision, one sighting";
+    }
+}
+
 TEST_F(CrewTest, WithNoFireChanceTheGunnerFiresOnlyAtItsFirstDecisionOnATarget) {
     for (const int chance : {100, 0}) {
         SCOPED_TRACE(chance);
