@@ -91,7 +91,8 @@ private:
 };
 
 // A weapon station: builds its load from the aircraft's store entry (single stores, stores in bay
-// positions, stores on a mirrored rack, a gun pod with its gun), adds the load's mass and drag, runs its
+// positions, stores on a mirrored rack, a gun pod with its gun, a jammer or decoy pod with its
+// system), adds the load's mass and drag, runs its
 // bomb-bay doors, releases one store when the aircraft asks for it and jettisons everything on demand.
 class WeaponStationSystem final : public AircraftSystem<WeaponStationData> {
 public:
@@ -132,10 +133,19 @@ public:
     SeekerState seeker;  // an infrared missile's search while the station is selected
     // A gun pod's gun: a fixed gun attached to the station, whose hooks run with the station's.
     std::unique_ptr<FixedGunSystem> podGun;
+    // A jammer or decoy pod's system (an ECM_JAMMER or DECOY_DISPENSER), attached the same way.
+    struct RecordDeleter {
+        void operator()(SystemData* r) const;
+    };
+    std::unique_ptr<SystemData, RecordDeleter> podSystemData;
+    std::unique_ptr<ObjectSystem> podSystem;
+    // The flares (kind 0) or chaff (kind 1) left in a decoy pod; 0 for any other load.
+    int32_t getDecoyCount(int32_t kind) const;
 
 private:
     void build();
     void buildGunPod(const WeaponRecord& pod);
+    void buildSystemPod(const WeaponRecord& pod);
     std::unique_ptr<FixedGunData> podGunData_;
     GameObject* createStore(const WeaponRecord* record, int32_t index, const Vec3& offset, const Vec3& angles,
                             bool visible);

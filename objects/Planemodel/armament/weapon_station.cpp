@@ -62,7 +62,10 @@ WeaponStationSystem::WeaponStationSystem(SystemData* data, ObjectState* owner) :
 }
 
 // The pod's gun goes before the record it reads.
-WeaponStationSystem::~WeaponStationSystem() { podGun.reset(); }
+WeaponStationSystem::~WeaponStationSystem() {
+    podGun.reset();
+    podSystem.reset();
+}
 
 int32_t WeaponStationSystem::getStationNumber() const {
     return record() != nullptr ? record()->stationId : -1;
@@ -152,6 +155,10 @@ void WeaponStationSystem::build() {
         carrierObject = createStore(w, entry.weaponType, Vec3{0, 0, 0}, Vec3{0, 0, 0}, !internal);
         entry.quantity = 1;
         buildGunPod(*w);
+    } else if (w->weaponClass == kWeaponSystemPod) {
+        carrierObject = createStore(w, entry.weaponType, Vec3{0, 0, 0}, Vec3{0, 0, 0}, !internal);
+        entry.quantity = 1;
+        buildSystemPod(*w);
     } else {
         dbgPrint("...weapon station %d: stores of class %d are not carried yet", n + 1, w->weaponClass);
         weapon = nullptr;
@@ -204,6 +211,52 @@ void WeaponStationSystem::buildGunPod(const WeaponRecord& pod) {
     data->gunPortAnimationTime = 1.0f;
     podGun = std::make_unique<FixedGunSystem>(data.get(), owner);
     podGunData_ = std::move(data);
+}
+
+void WeaponStationSystem::RecordDeleter::operator()(SystemData* r) const { deleteSystemRecord(r); }
+
+// A jammer pod (kinds 0 noise and 1 deceptive) or a decoy pod (kind 2) as the system of that kind
+// attached to the station, its extents the pod's length and diameter around the attachment point.
+void WeaponStationSystem::buildSystemPod(const WeaponRecord& pod) {
+    const WeaponStationData* r = record();
+    const WeaponSystemPod& p = pod.systemPod;
+    const bool decoys = p.podKind == 2;
+    if (p.podKind < 0 || p.podKind > 2) {
+        dbgPrint("...weapon station %d: pod kind %d is neither jammer nor dispenser", r->stationId + 1,
+                 p.podKind);
+        return;
+    }
+    std::unique_ptr<SystemData, RecordDeleter> data(
+        newSystemRecord(decoys ? kSystemDecoyDispenser : kSystemEcmJammer));
+    if (data == nullptr) return;
+    data->systemType = decoys ? kSystemDecoyDispenser : kSystemEcmJammer;
+    data->centre = r->attachmentPosition;
+    data->extentKnown = 1;
+    const float half = pod.length * 0.5f, radius = pod.diameter * 0.5f;
+    data->box = Box3{
+        {r->attachmentPosition.x + radius, r->attachmentPosition.y + half, r->attachmentPosition.z + radius},
+        {r->attachmentPosition.x - radius, r->attachmentPosition.y - half, r->attachmentPosition.z - radius}};
+    if (decoys) {
+        auto* d = static_cast<DecoyDispenserData*>(data.get());
+        d->numFlare = p.flareCount;
+        d->numChaff = p.chaffCount;
+        d->ejectPosition =
+            Vec3{r->attachmentPosition.x + p.ejectPosition[0], r->attachmentPosition.y + p.ejectPosition[1],
+                 r->attachmentPosition.z + p.ejectPosition[2]};
+        podSystem = std::make_unique<DecoyDispenserSystem>(data.get(), owner);
+    } else {
+        auto* j = static_cast<EcmJammerData*>(data.get());
+        j->jammerType = p.podKind == 1 ? 1 : 0;
+        j->jammerStrength = static_cast<float>(p.jammerStrength);
+        podSystem = std::make_unique<EcmJammerSystem>(data.get(), owner);
+    }
+    podSystemData = std::move(data);
+}
+
+int32_t WeaponStationSystem::getDecoyCount(int32_t kind) const {
+    if (podSystem == nullptr || podSystem->getSystemType() != kSystemDecoyDispenser) return 0;
+    const auto* d = static_cast<const DecoyDispenserSystem*>(podSystem.get());
+    return kind == 0 ? d->flaresLeft : d->chaffLeft;
 }
 
 int32_t WeaponStationSystem::getGunPodGunGroup() const {
@@ -287,6 +340,7 @@ void WeaponStationSystem::updateSystem() {
     if (mass > kGeometryEpsilon) addMass(owner, r->attachmentPosition, mass);
     if (drag > kGeometryEpsilon) addDragArea(owner, r->attachmentPosition, drag);
     if (podGun != nullptr) podGun->updateSystem();
+    if (podSystem != nullptr && podSystem->wantsUpdate() != 0) podSystem->updateSystem();
 }
 
 void WeaponStationSystem::setExposed(bool exposed) {
@@ -373,8 +427,9 @@ void WeaponStationSystem::stepSystem() {
             f.flags &= ~static_cast<uint32_t>(kFlightReleaseStore);
         }
     }
-    // 7. The attached gun.
+    // 7. The attached gun or pod system.
     if (podGun != nullptr) podGun->stepSystem();
+    if (podSystem != nullptr && podSystem->wantsStep() != 0) podSystem->stepSystem();
 }
 
 bool WeaponStationSystem::guidanceTest(const WeaponRecord* w, int32_t chosenTarget) {
@@ -584,10 +639,12 @@ void WeaponStationSystem::jettison(bool effects) {
     weapon = nullptr;
     carrier = nullptr;
     podGun.reset();
+    podSystem.reset();
 }
 
 void WeaponStationSystem::renderSystem() {
     if (podGun != nullptr) podGun->renderSystem();
+    if (podSystem != nullptr && podSystem->wantsRender() != 0) podSystem->renderSystem();
     const WeaponStationData* r = record();
     if (r == nullptr || r->stationType != kInternalStation) return;
     const int32_t i = r->bombBayAnimationIndex;
