@@ -150,6 +150,30 @@ void WeaponStationSystem::build() {
             }
             entry.quantity = static_cast<int16_t>(placed);
         }
+    } else if (w->weaponClass == kWeaponDispenser) {
+        // A pod that carries other weapons: the pod is the carrier, its contents the stores.
+        const WeaponDispenser& d = w->dispenser;
+        WeaponRecord* content = d.carried;
+        if (content == nullptr && list != nullptr && d.carriedIndex >= 0)
+            list->getType(d.carriedIndex, &content);
+        if (content == nullptr || content->weaponClass > kWeaponMissile) {
+            dbgPrint("...weapon station %d: pod %s carries no weapon, station empty", n + 1,
+                     logText(w->name));
+            weapon = nullptr;
+            f.stationWeapons[n] = nullptr;
+            entry.quantity = 0;
+            return;
+        }
+        carrier = w;
+        carrierObject = createStore(w, entry.weaponType, Vec3{0, 0, 0}, Vec3{0, 0, 0}, !internal);
+        weapon = content;
+        const int count = d.carriedCount < kPlaces ? d.carriedCount : kPlaces;
+        const float lower = (w->diameter - content->diameter) * 0.5f;
+        for (int i = 0; i < count; ++i) {
+            const Vec3 at{d.positions[i][0], d.positions[i][1], d.positions[i][2] - lower};
+            stores[placed++] = createStore(content, d.carriedIndex, at, Vec3{0, 0, 0}, !internal);
+        }
+        entry.quantity = static_cast<int16_t>(placed);
     } else if (w->weaponClass == kWeaponGunPod) {
         // The pod is one store that is never released: its gun fires with the aircraft's guns.
         carrierObject = createStore(w, entry.weaponType, Vec3{0, 0, 0}, Vec3{0, 0, 0}, !internal);

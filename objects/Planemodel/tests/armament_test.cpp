@@ -696,6 +696,38 @@ INSTANTIATE_TEST_SUITE_P(
                       RackCase{"right_inside", 1, "RackLimitInsideOnly=TRUE\n", 2, 0.0f}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A rocket pod carries four rockets, each at its pod position lowered by half the difference of the
+// two diameters; they leave one a press like any stores, and the pod stays on its pylon.
+TEST_F(ArmamentTest, ARocketPodCarriesAndReleasesItsRockets) {
+    WeaponRecord& rocket = weapons.add("Rocket", kWeaponMissile, kStoreType, 51);
+    rocket.diameter = 0.1f;
+    rocket.mass = 10.0f;
+    WeaponRecord& pod = weapons.add("RocketPod", kWeaponDispenser, kStoreType, 51);
+    pod.diameter = 0.5f;
+    pod.mass = 50.0f;
+    pod.dispenser.carried = &rocket;
+    pod.dispenser.carriedIndex = 3;
+    pod.dispenser.carriedCount = 4;
+    for (int i = 0; i < 4; ++i) pod.dispenser.positions[i][0] = -0.15f + 0.1f * static_cast<float>(i);
+    begin();
+    Aircraft* a = armed({{{0, 4, -1, 1}}});
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->flight().stores[0].quantity, 4);
+    ASSERT_EQ(stores.size(), 5u) << "the pod, then its rockets";
+    // Attachment at z -0.5, lowered by (0.5 - 0.1) / 2 in the pod and by the rocket's own radius.
+    EXPECT_NEAR(stores[1]->mountOffset[2], -0.75f, 1e-5f);
+    EXPECT_NEAR(stores[4]->mountOffset[0], -2.0f + 0.15f, 1e-5f);
+    a->flight().selectedStation = 0;
+    a->markSelectedWeapon();
+    for (int press = 0; press < 4; ++press) {
+        a->startRelease();
+        for (int i = 0; i < 10; ++i) stepStations(a, 0.05f);
+    }
+    EXPECT_EQ(launched(), 4);
+    EXPECT_FALSE(stores[0]->launched) << "the pod stays";
+    EXPECT_EQ(a->flight().stores[0].quantity, 0);
+}
+
 // A networked aircraft's guided launch is announced through the mission's object creation: the
 // weapon by name where it leaves; the network copy of an aircraft drops its store instead (the
 // weapon comes through the network) and logs nothing.
