@@ -8,11 +8,15 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "host/core/interface_manager.h"
 #include "objects/Planemodel/aircraft/flight_state.h"
+#include "objects/Planemodel/armament/armament_systems.h"
+#include "objects/Planemodel/crew/crew_systems.h"
 #include "objects/Planemodel/typedata/system_records.h"
 #include "objects/damageable_object.h"
 #include "objects/object_component.h"
@@ -20,6 +24,7 @@
 #include "support/interfaces/aircraft_record.h"
 #include "support/interfaces/dll.h"
 #include "support/interfaces/env.h"
+#include "support/interfaces/gun_types.h"
 #include "support/interfaces/obj.h"
 #include "support/interfaces/object_parts.h"
 #include "support/interfaces/opt.h"
@@ -68,19 +73,63 @@ public:
     SwiftNodes model;
 };
 
+// The sample Swift's data file with two more wing stations (ids 5 and 6) outboard of its own.
+std::string swiftWithSixStations() {
+    std::ifstream in(fs::path(AIRHOST_GAME_DIR) / "Models" / "Swift" / "SwiftData.ini", std::ios::binary);
+    std::string d((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string station = d.substr(d.find("[LeftStation]"));
+    std::string outer = station.substr(0, station.find("\n[", 1) + 1);
+    outer.replace(0, outer.find('\n'), "[OuterStation]");
+    outer.replace(outer.find("StationID=1"), 11, "StationID=");
+    for (const char* side : {"Left", "Right"}) {
+        const std::string name = std::string("SystemName[005]=") + side + "Station\n";
+        const size_t at = d.find(name);
+        if (at == std::string::npos) return {};
+        d.insert(at + name.size(), std::string("SystemName[006]=") + side + "OuterStation\n");
+    }
+    std::string left = outer, right = outer;
+    left.replace(0, 1, "[Left");
+    left.insert(left.find("StationID=") + 10, "5");
+    right.replace(0, 1, "[Right");
+    right.insert(right.find("StationID=") + 10, "6");
+    return d + "\n" + left + "\n" + right;
+}
+
 class SwiftWorld {
 public:
-    explicit SwiftWorld(int flightModel) {
+    // armed: the round type is loaded too (so that the guns find their records) but no round group
+    // exists, so the object manager makes no round; and the Swift carries six weapon stations.
+    explicit SwiftWorld(int flightModel, bool armed = false) {
         moduleGlobals().dll->dllSetLibraryPath(AIRHOST_GAME_DIR);
-        for (const char* name : {"Planemodel.ini", "Models", "Terrain", "Sky"})
-            fs::create_symlink(fs::path(AIRHOST_GAME_DIR) / name, fs::path(core.dir.path()) / name);
+        const fs::path game(AIRHOST_GAME_DIR), here(core.dir.path());
+        for (const char* name : {"Planemodel.ini", "Terrain", "Sky"})
+            fs::create_symlink(game / name, here / name);
+        if (!armed) {
+            fs::create_symlink(game / "Models", here / "Models");
+        } else {
+            fs::create_directories(here / "Models" / "Swift");
+            for (const fs::directory_entry& e : fs::directory_iterator(game / "Models"))
+                if (e.path().filename() != "Swift")
+                    fs::create_symlink(e.path(), here / "Models" / e.path().filename());
+            for (const fs::directory_entry& e : fs::directory_iterator(game / "Models" / "Swift"))
+                if (e.path().filename() != "SwiftData.ini")
+                    fs::create_symlink(e.path(), here / "Models" / "Swift" / e.path().filename());
+            const std::string data = swiftWithSixStations();
+            if (data.empty()) return;
+            core.dir.write("Models/Swift/SwiftData.ini", data);
+            for (const char* name : {"Roundmodel.ini", "Objects"})
+                fs::create_symlink(game / name, here / name);
+            core.install(ROUNDMODEL_MODULE, "Roundmodel.so");
+        }
         // The object types' modules start in the folder of the object list, where their data is.
         core.install(PLANEMODEL_MODULE, "Planemodel.so");
         core.dir.write("Options.ini", "[GameplayOptions]\nFlightModel=" + std::to_string(flightModel) + "\n");
-        core.dir.write("Bench.ini", "[StatusFlags]\nStatusFlag01=AIR\nStatusFlag02=PLAYEROBJECT\n"
-                                    "StatusFlag03=REMOTEOBJECT\n[Object001]\nObjectDLLName=Planemodel\n"
-                                    "[ObjectGroup001]\nGroupName=AircraftGroup\nGroupSize=128\n"
-                                    "ObjectFlags=AIR\n");
+        core.dir.write("Bench.ini",
+                       std::string("[StatusFlags]\nStatusFlag01=AIR\nStatusFlag02=PLAYEROBJECT\n"
+                                   "StatusFlag03=REMOTEOBJECT\n[Object001]\nObjectDLLName=Planemodel\n") +
+                           (armed ? "[Object002]\nObjectDLLName=Roundmodel\n" : "") +
+                           "[ObjectGroup001]\nGroupName=AircraftGroup\nGroupSize=128\n"
+                           "ObjectFlags=AIR\n");
         core.im().imRegisterInterface("GFX", static_cast<GfxInterface*>(&gfx), nullptr);
         core.im().imRegisterInterface("WLD", static_cast<WldInterface*>(&wld), nullptr);
         core.im().imRegisterInterface("TER", static_cast<TerInterface*>(&ter), nullptr);
@@ -268,20 +317,38 @@ void BM_ObjUpdateObjects100SwiftsRolling(benchmark::State& state) {
 }
 BENCHMARK(BM_ObjUpdateObjects100SwiftsRolling)->Unit(benchmark::kMicrosecond);
 
-// The armament of 100 Swifts in one step: each Swift's gun, weapon stations, jammer (switched on)
-// and dispenser (flares and chaff asked for every step) stepped as the components step them. No
-// round or decoy type is loaded: the object manager makes nothing, so the gun never fires and the
-// dispenser ejects nothing; what is timed is the systems' own work.
+// The armament of 100 Swifts in one step: each Swift's two guns (the nose cannon and the gunner's
+// tail gun, both firing with a round every 0.05 s), six weapon stations, jammer (switched on) and
+// dispenser (flares and chaff asked for every step) stepped as the components step them. The round
+// type is loaded, so the guns fire, but there is no round group: the object manager makes nothing,
+// and what is timed is the systems' own work. The guns are given their ammunition back now and then.
 void BM_Armament100Swifts(benchmark::State& state) {
-    SwiftWorld world(1);
+    SwiftWorld world(1, true);
     if (!world.ok) {
         state.SkipWithError("the modules did not load");
         return;
+    }
+    GunTypeList* guns = nullptr;
+    const int32_t roundType = world.obj->objFindObjectType("Roundmodel");
+    if (roundType < 0 || world.obj->objTypeCommand(roundType, &guns) != 1 || guns == nullptr) {
+        state.SkipWithError("the round type did not load");
+        return;
+    }
+    for (const char* name : {"Cannon20", "Gun12"}) {
+        GunRecord* g = nullptr;
+        if (guns->findTypeRecord(name, &g) != 1 || g == nullptr) {
+            state.SkipWithError("the Swift's guns are not in the gun list");
+            return;
+        }
+        g->shotInterval = 0.05f;
     }
     world.addSwifts(100);
     struct Armed {
         ObjectState* owner;
         std::vector<ObjectSystem*> systems;
+        FixedGunSystem* cannon = nullptr;
+        FlexibleGunSystem* tailGun = nullptr;
+        int stations = 0;
     };
     std::vector<Armed> armed;
     for (ObjectHandle h : world.aircraft) {
@@ -291,24 +358,57 @@ void BM_Armament100Swifts(benchmark::State& state) {
             for (int32_t i = 0; i < a->component(c)->getSystemCount(); ++i) {
                 ObjectSystem* s = a->component(c)->getSystem(i);
                 const int32_t type = s->getSystemType();
+                if (type == kSystemFixedGun) entry.cannon = static_cast<FixedGunSystem*>(s);
+                if (type == kSystemFlexibleGun) entry.tailGun = static_cast<FlexibleGunSystem*>(s);
+                entry.stations += type == kSystemWeaponStation ? 1 : 0;
                 if (type == kSystemFixedGun || type == kSystemFlexibleGun || type == kSystemWeaponStation ||
                     type == kSystemEcmJammer || type == kSystemDecoyDispenser)
                     entry.systems.push_back(s);
             }
+        if (entry.cannon == nullptr || entry.tailGun == nullptr || entry.tailGun->gunner == nullptr ||
+            entry.stations != 6) {
+            state.SkipWithError("the Swift lacks its two guns, its gunner or its six stations");
+            return;
+        }
         armed.push_back(entry);
     }
+    auto reload = [&armed] {
+        for (Armed& a : armed) {
+            a.cannon->ammo = 500;
+            a.tailGun->ammo = 500;
+        }
+    };
+    reload();
+    int64_t steps = 0;
+    int64_t fired = 0;
     for (auto _ : state) {
+        if ((++steps & 127) == 0) {
+            state.PauseTiming();
+            for (Armed& a : armed) fired += 1000 - a.cannon->ammo - a.tailGun->ammo;
+            reload();
+            state.ResumeTiming();
+        }
         for (Armed& a : armed) {
             a.owner->stepTime = 0.02f;
             auto* f = static_cast<FlightState*>(a.owner->typeData);
             f->flags2 |= kFlight2JammerOn | kFlight2FlareRequest | kFlight2ChaffRequest;
+            // The pilot holds the trigger with the cannon's group selected; the gunner fires.
+            const FixedGunData* cannon = a.cannon->record();
+            f->selectedGunGroups |= 1u << cannon->gunGroup;
+            if (cannon->inputIndex >= 0 && cannon->inputIndex < f->controlCount)
+                f->controls[cannon->inputIndex] = 1.0f;
+            a.tailGun->gunner->firing = 1;
             for (ObjectSystem* s : a.systems) {
                 if (s->wantsStep()) s->stepSystem();
                 if (s->wantsUpdate()) s->updateSystem();
             }
         }
     }
+    if (steps >= 128 && fired == 0) state.SkipWithError("the guns did not fire");
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(armed.size()));
+    if (steps >= 128)
+        state.counters["rounds/step"] =
+            benchmark::Counter(static_cast<double>(fired) / static_cast<double>(steps & ~int64_t{127}));
 }
 BENCHMARK(BM_Armament100Swifts)->Unit(benchmark::kMicrosecond);
 

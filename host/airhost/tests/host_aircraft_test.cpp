@@ -14,43 +14,92 @@
 #include <string>
 #include <vector>
 
+namespace {
+
+// The 16-bit samples of a wave file written by --sound-wav (both channels in turn).
+std::vector<int16_t> waveSamples(const std::string& wav) {
+    std::vector<int16_t> out;
+    for (size_t i = 44; i + 1 < wav.size(); i += 2)
+        out.push_back(
+            static_cast<int16_t>(static_cast<uint8_t>(wav[i]) | static_cast<uint8_t>(wav[i + 1]) << 8));
+    return out;
+}
+
+double rms(const std::vector<int16_t>& s, size_t from, size_t count) {
+    double sum = 0.0;
+    size_t n = 0;
+    for (size_t i = from; i < s.size() && n < count; ++i, ++n) sum += static_cast<double>(s[i]) * s[i];
+    return n > 0 ? std::sqrt(sum / static_cast<double>(n)) : 0.0;
+}
+
+}  // namespace
+
 // The player's Swift of the air start carries a rocket on its left pylon and one in its bay, and its
 // nose cannon: W twice steps off the selected rocket and back onto it, Space held for 60 frames fires
-// the cannon (one shots event, its count the rounds fired at 0.06 s between rounds), Return releases
-// the pylon's rocket; D opens the bay, whose doors are ready 2.4 s later, and Return releases the
-// bay's rocket. The mission-control double flies it, since its lines of every logged event tell the
-// shots.
+// the cannon (one shots event, its count the rounds fired at 0.06 s between rounds), C drops a flare,
+// Return releases the pylon's rocket; D opens the bay, whose doors are ready 2.4 s later, and Return
+// releases the bay's rocket. The mission-control double flies it, since its lines of every logged
+// event tell the shots. The same flight without Space is mixed the same up to the first round: from
+// there, for the second Space is held, the run that fires is the louder by the cannon's sound.
 TEST(HostFlight, TheSwiftFiresItsCannonAndReleasesItsRockets) {
-    testkit::TempDir dir;
-    linkSampleGame(dir);
-    testkit::withMissionControlDouble(AIRHOST_GAME_DIR, dir.path(), STANDIN_MISSION_MODULE);
-    dir.write("armament.txt",
-              "frame 10 key tap W\nframe 20 key tap W\nframe 30 key down SPACE\nframe 90 key up SPACE\n"
-              "frame 100 key tap D\nframe 110 key tap RETURN\nframe 260 key tap RETURN\n");
-    testkit::CoreLog log(false);
-    HostOptions options = headlessFlight(dir, 300);
-    options.mission = "SelkieStrikeAir";
-    options.inputFile = dir.file("armament.txt");
-    ASSERT_EQ(runHost(options), 0);
-    int shots = 0;
-    int rounds = 0;
-    int fired = 0;
-    for (const std::string& line : log.lines) {
-        int index = 0, kind = 0, n = 0, value = 0;
-        if (std::sscanf(line.c_str(), "Mission control: event %d kind %d count %d value %d", &index, &kind,
-                        &n, &value) != 4)
-            continue;
-        // The Swift's cannon is gun type 1 of the sample gun list; the anti-aircraft guns below,
-        // which see the aircraft and fire at it, are type 0.
-        if (kind == 0 && value == 1 && n == 1) ++shots;
-        if (kind == 0 && value == 1) rounds = n;
-        if (kind == 1) ++fired;
+    std::vector<int16_t> mixes[2];
+    uint32_t rate = 0;
+    for (int firing = 1; firing >= 0; --firing) {
+        SCOPED_TRACE(firing ? "Space held" : "without Space");
+        testkit::TempDir dir;
+        linkSampleGame(dir);
+        testkit::withMissionControlDouble(AIRHOST_GAME_DIR, dir.path(), STANDIN_MISSION_MODULE);
+        dir.write("armament.txt", std::string("frame 10 key tap W\nframe 20 key tap W\n") +
+                                      (firing ? "frame 30 key down SPACE\nframe 90 key up SPACE\n" : "") +
+                                      "frame 95 key tap C\nframe 100 key tap D\nframe 110 key tap RETURN\n"
+                                      "frame 260 key tap RETURN\n");
+        testkit::CoreLog log(false);
+        HostOptions options = headlessFlight(dir, 300);
+        options.mission = "SelkieStrikeAir";
+        options.inputFile = dir.file("armament.txt");
+        options.soundWav = dir.file("armament.wav");
+        ASSERT_EQ(runHost(options), 0);
+        int shots = 0;
+        int rounds = 0;
+        int fired = 0;
+        int flares = 0;
+        for (const std::string& line : log.lines) {
+            int index = 0, kind = 0, n = 0, value = 0;
+            if (std::sscanf(line.c_str(), "Planemodel: decoy %d of kind %d", &index, &kind) == 2 && kind == 0)
+                ++flares;
+            if (std::sscanf(line.c_str(), "Mission control: event %d kind %d count %d value %d", &index,
+                            &kind, &n, &value) != 4)
+                continue;
+            // The Swift's cannon is gun type 1 of the sample gun list; the anti-aircraft guns below,
+            // which see the aircraft and fire at it, are type 0.
+            if (kind == 0 && value == 1 && n == 1) ++shots;
+            if (kind == 0 && value == 1) rounds = n;
+            if (kind == 1) ++fired;
+        }
+        EXPECT_EQ(shots, firing) << "one burst, one entry";
+        if (firing) {
+            EXPECT_GE(rounds, 14);
+            EXPECT_LE(rounds, 18);
+        }
+        EXPECT_EQ(fired, 2) << "both rockets left";
+        EXPECT_EQ(flares, 1);
+        EXPECT_FALSE(anyHeld(log));
+        const std::string wav = dir.read("armament.wav");
+        ASSERT_GT(wav.size(), 44u);
+        rate = static_cast<uint32_t>(static_cast<uint8_t>(wav[24]) | static_cast<uint8_t>(wav[25]) << 8 |
+                                     static_cast<uint8_t>(wav[26]) << 16) *
+               static_cast<uint8_t>(wav[22]);  // samples a second, all channels
+        mixes[firing] = waveSamples(wav);
     }
-    EXPECT_EQ(shots, 1) << "one burst, one entry";
-    EXPECT_GE(rounds, 14);
-    EXPECT_LE(rounds, 18);
-    EXPECT_EQ(fired, 2) << "both rockets left";
-    EXPECT_FALSE(anyHeld(log));
+    const std::vector<int16_t>& with = mixes[1];
+    const std::vector<int16_t>& without = mixes[0];
+    ASSERT_GT(rate, 0u);
+    ASSERT_GT(with.size(), static_cast<size_t>(rate) * 2u);
+    size_t first = 0;
+    while (first < with.size() && first < without.size() && with[first] == without[first]) ++first;
+    ASSERT_LT(first, static_cast<size_t>(rate) * 2u) << "the cannon was not heard";
+    EXPECT_GT(rms(with, first, rate), 1.2 * rms(without, first, rate))
+        << "louder for the second Space is held, from the first round on";
 }
 
 // The player's Swift of the air start drops flares and chaff from its dispenser: E switches the

@@ -5,6 +5,8 @@
 // groups) is in armament.h.
 #pragma once
 
+#include <memory>
+
 #include "objects/Planemodel/cockpit/seeker_search.h"
 #include "objects/Planemodel/systems/aircraft_systems.h"
 #include "support/interfaces/object_handle.h"
@@ -52,20 +54,46 @@ private:
 
 class GunnerStationSystem;
 
-// A flexible gun: made and linked to the gunner station of its GunnerID (Aircraft::linkGunners),
-// whose firing flag and aim direction it follows; it does not fire yet.
+// A flexible gun: linked to the gunner station of its GunnerID (Aircraft::linkGunners), it fires
+// along the station's aim direction while the station's firing flag is set and for the rest of the
+// burst (BurstAmount rounds) after it: rounds through OBJ at the gun record's rate, ammunition (one a
+// round for every aircraft), tracers every TracerLoading-th round, flash, sound and one shots event
+// a burst; no recoil and no shell cases.
 class FlexibleGunSystem final : public AircraftSystem<FlexibleGunData> {
 public:
-    using AircraftSystem::AircraftSystem;
+    FlexibleGunSystem(SystemData* record, ObjectState* owner);
+    int wantsStep() override { return 1; }
+    int wantsUpdate() override { return 1; }
+    int wantsRender() override { return 1; }
+    void updateSystem() override;  // the ammunition's mass
+    void stepSystem() override;
+    void renderSystem() override;
     // GunnerID; -1 without a record.
     int32_t getGunnerId() const { return record() != nullptr ? record()->gunnerId : -1; }
 
     GunnerStationSystem* gunner = nullptr;  // null when no station has its GunnerID
+    const GunRecord* gun = nullptr;         // null when the gun type did not resolve: never fires
+    Vec3 muzzleOffset{};                    // from the aircraft's centre, world axes, at the last shot
+    float shotTimer = 0.0f;
+    float flashTimer = 0.0f;
+    int16_t trigger = 0;
+    int16_t burstCount = 0;
+    int16_t burstLeft = 0;
+    int16_t ammo = 0;
+    int16_t tracerCounter = -1;  // -1: no tracers
+    int16_t tracerCycle = 0;
+    int32_t shotsEvent = -1;
+    int32_t flashEffect = -1;
+    int32_t soundSlot = -1;
+
+private:
+    bool oneRoundPerStep_ = false;
 };
 
 // A weapon station: builds its load from the aircraft's store entry (single stores, stores in bay
-// positions, stores on a mirrored rack), adds the load's mass and drag, runs its bomb-bay doors,
-// releases one store when the aircraft asks for it and jettisons everything on demand.
+// positions, stores on a mirrored rack, a gun pod with its gun, a jammer or decoy pod with its
+// system), adds the load's mass and drag, runs its
+// bomb-bay doors, releases one store when the aircraft asks for it and jettisons everything on demand.
 class WeaponStationSystem final : public AircraftSystem<WeaponStationData> {
 public:
     static constexpr int kPlaces = 32;
@@ -83,9 +111,9 @@ public:
 
     // StationID - 1; -1 without a record.
     int32_t getStationNumber() const;
-    // Gun pods come as attached fixed guns; none yet: -1 and null.
-    int32_t getGunPodGunGroup() const { return -1; }
-    const char* getGunPodName() const { return nullptr; }
+    // A gun pod's gun group and the pod's full name; -1 and null for any other load.
+    int32_t getGunPodGunGroup() const;
+    const char* getGunPodName() const;
     // 1 while the station is ready to release (always for external and semi-recessed stations).
     bool isReady() const;
     // Drops the carrier and every store (debris with effects) and empties the station.
@@ -103,12 +131,27 @@ public:
     int32_t target = -1;
     int32_t targetReady = 0;
     SeekerState seeker;  // an infrared missile's search while the station is selected
+    // A gun pod's gun: a fixed gun attached to the station, whose hooks run with the station's.
+    std::unique_ptr<FixedGunSystem> podGun;
+    // A jammer or decoy pod's system (an ECM_JAMMER or DECOY_DISPENSER), attached the same way.
+    struct RecordDeleter {
+        void operator()(SystemData* r) const;
+    };
+    std::unique_ptr<SystemData, RecordDeleter> podSystemData;
+    std::unique_ptr<ObjectSystem> podSystem;
+    // The flares (kind 0) or chaff (kind 1) left in a decoy pod; 0 for any other load.
+    int32_t getDecoyCount(int32_t kind) const;
 
 private:
     void build();
+    void buildGunPod(const WeaponRecord& pod);
+    void buildSystemPod(const WeaponRecord& pod);
+    std::unique_ptr<FixedGunData> podGunData_;
     GameObject* createStore(const WeaponRecord* record, int32_t index, const Vec3& offset, const Vec3& angles,
                             bool visible);
     void releaseOne();
+    void announceLaunch(const WeaponRecord& w, GameObject& store, const DVec3& position, const Vec3& angles,
+                        const Vec3& velocity);
     bool guidanceTest(const WeaponRecord* w, int32_t chosenTarget);
     void dropObject(GameObject*& object, bool effects);
     void setExposed(bool exposed);

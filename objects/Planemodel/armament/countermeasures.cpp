@@ -78,6 +78,7 @@ void queryGroup(int32_t group, ObjectQueryFilter filter, const CountermeasureQue
     obj->objFindObject(kNoObject, 1, &q);
 }
 
+// The systems of the type, with those that jammer and decoy pods attach to weapon stations.
 template <typename F>
 void forEachSystemOf(Aircraft& a, int32_t type, F f) {
     for (int32_t c = 0; c < a.componentCount(); ++c) {
@@ -85,7 +86,12 @@ void forEachSystemOf(Aircraft& a, int32_t type, F f) {
         if (component == nullptr) continue;
         for (int32_t i = 0; i < component->getSystemCount(); ++i) {
             ObjectSystem* s = component->getSystem(i);
-            if (s != nullptr && s->getSystemType() == type) f(s);
+            if (s == nullptr) continue;
+            if (s->getSystemType() == type) f(s);
+            if (s->getSystemType() == kSystemWeaponStation) {
+                ObjectSystem* pod = static_cast<WeaponStationSystem*>(s)->podSystem.get();
+                if (pod != nullptr && pod->getSystemType() == type) f(pod);
+            }
         }
     }
 }

@@ -1,13 +1,15 @@
-// FixedGunSystem: a gun fixed in the airframe. It does not fly its rounds: each shot is a round
-// object of the gun record's type made through OBJ; the gun keeps the ammunition, the rate of
-// fire, the tracer order, the flash, the sound, the recoil, the shell cases, the gun port and the
-// burst's entry in the mission log.
+// FixedGunSystem, a gun fixed in the airframe, and FlexibleGunSystem, a gun its gunner station
+// aims and fires. Neither flies its rounds: each shot is a round object of the gun record's type made
+// through OBJ; the gun keeps the ammunition, the rate of fire, the tracer order, the flash, the
+// sound, the burst's entry in the mission log and (the fixed gun) the recoil, the shell cases and
+// the gun port.
 #include <cmath>
 
 #include "objects/Planemodel/aircraft/aircraft.h"
 #include "objects/Planemodel/aircraft/module_values.h"
 #include "objects/Planemodel/armament/armament.h"
 #include "objects/Planemodel/armament/armament_systems.h"
+#include "objects/Planemodel/crew/crew_systems.h"
 #include "objects/module_state.h"
 #include "objects/object_state.h"
 #include "objects/rigid_body.h"
@@ -27,6 +29,7 @@ constexpr int kGunSoundPlaces = 3;
 constexpr int kGunSoundSlotOffset = 3;
 constexpr int32_t kShotsEvent = 0;
 constexpr int16_t kFixedGunMarker = 1;
+constexpr int16_t kFlexibleGunMarker = 0;
 constexpr float kAmmoMassFactor = 3.05f;
 constexpr float kRecoilFactor = 100.0f;
 
@@ -49,7 +52,8 @@ bool isLocal(ObjectState* owner) {
     return owner->object != nullptr && (owner->object->getObjectFlags() & s.status.remoteObject) == 0;
 }
 
-void logShots(ObjectState* owner, int32_t& event, int32_t gunIndex, int32_t count, bool update) {
+void logShots(ObjectState* owner, int32_t& event, int32_t gunIndex, int32_t count, bool update,
+              int16_t marker = kFixedGunMarker) {
     MsnInterface* msn = objectModuleState().msn;
     if (msn == nullptr) return;
     MissionEvent e{};
@@ -58,7 +62,7 @@ void logShots(ObjectState* owner, int32_t& event, int32_t gunIndex, int32_t coun
     e.object = owner->object->getObjectID();
     e.other = -1;
     e.value = gunIndex;
-    e.reporterValue = kFixedGunMarker;
+    e.reporterValue = marker;
     e.mergeFlag = update ? 0 : 1;
     e.position[0] = owner->body->position.x;
     e.position[1] = owner->body->position.y;
@@ -66,6 +70,64 @@ void logShots(ObjectState* owner, int32_t& event, int32_t gunIndex, int32_t coun
         msn->msnUpdateLogEvent(event, &e);
     else
         event = msn->msnLogEvent(&e);
+}
+
+// A looping firing sound takes the first of the three gun-sound places that holds it or is free;
+// the slot, or -1.
+int32_t takeGunSoundSlot(ObjectState* owner, const GunRecord& gun) {
+    if (!gun.firingSoundLooped || gun.firingSoundId < 0 || owner == nullptr) return -1;
+    for (int i = kFirstGunSoundPlace; i < kGunSoundPlaces; ++i) {
+        ObjectSoundSlot& slot = owner->sounds[i + kGunSoundSlotOffset];
+        if (slot.typeId == gun.firingSoundId || slot.typeId == -1) {
+            slot.typeId = gun.firingSoundId;
+            return i + kGunSoundSlotOffset;
+        }
+    }
+    return -1;
+}
+
+// The muzzle flash started or moved to the muzzle, with the aircraft's velocity.
+void startFlash(ObjectState* owner, const GunRecord& gun, const DVec3& muzzle, int32_t& effect) {
+    ObjectModuleState& s = objectModuleState();
+    if (s.pts == nullptr || gun.firingEffectId < 0) return;
+    EffectStartRecord e = s.effectStart;
+    e.position[0] = muzzle.x;
+    e.position[1] = muzzle.y;
+    e.position[2] = muzzle.z;
+    e.velocity[0] = owner->body->worldVelocity.x;
+    e.velocity[1] = owner->body->worldVelocity.y;
+    e.velocity[2] = owner->body->worldVelocity.z;
+    e.angles[0] = owner->body->angles.x;
+    e.angles[1] = owner->body->angles.y;
+    e.angles[2] = owner->body->angles.z;
+    s.pts->ptsStartEffect(&effect, gun.firingEffectId, &e, 0.0f);
+}
+
+void playShot(const GunRecord& gun, const DVec3& muzzle) {
+    SndInterface* snd = objectModuleState().snd;
+    if (gun.firingSoundLooped || gun.firingSoundId < 0 || snd == nullptr) return;
+    int channel = -1;
+    const double at[3] = {muzzle.x, muzzle.y, muzzle.z};
+    snd->sndPlaySound3D(&channel, gun.firingSoundId, at, 0);
+}
+
+// The flash's light from the shared dynamic light, at the aircraft's camera-relative position plus
+// the offset (world axes).
+void addFlashLight(ObjectState* owner, const GunRecord& gun, float flashTimer, const Vec3& offset) {
+    ObjectModuleState& s = objectModuleState();
+    if (!(flashTimer > 0.0f) || gun.flashLight == 0 || !(gun.flashRange > 0.0f) || s.light == nullptr) return;
+    LightRecord* light = nullptr;
+    s.light->lightGetRecord(&light);
+    if (light == nullptr) return;
+    const float duration = gun.flashTime > 0.0f ? gun.flashTime : 1.0f;
+    const float factor = (flashTimer / duration + 1.0f) * 0.5f * aircraftModule().lightFactor;
+    light->diffuse =
+        ColorRGB{gun.flashColor[0] * factor, gun.flashColor[1] * factor, gun.flashColor[2] * factor};
+    light->range = gun.flashRange;
+    light->attenuation = 1.0f / gun.flashRange;
+    float relative[3] = {owner->cameraOffset.x + offset.x, owner->cameraOffset.y + offset.y,
+                         owner->cameraOffset.z + offset.z};
+    s.light->lightAddAtPosition(relative);
 }
 
 }  // namespace
@@ -90,17 +152,7 @@ FixedGunSystem::FixedGunSystem(SystemData* data, ObjectState* owner) : AircraftS
         dbgPrint("...fixed gun %s: time between rounds %g, one round a step", logText(r->gunTypeName),
                  static_cast<double>(gun->shotInterval));
     }
-    // A looping firing sound takes the first of the three gun-sound places that holds it or is free.
-    if (gun->firingSoundLooped && gun->firingSoundId >= 0 && owner != nullptr) {
-        for (int i = kFirstGunSoundPlace; i < kGunSoundPlaces; ++i) {
-            ObjectSoundSlot& slot = owner->sounds[i + kGunSoundSlotOffset];
-            if (slot.typeId == gun->firingSoundId || slot.typeId == -1) {
-                slot.typeId = gun->firingSoundId;
-                soundSlot = i + kGunSoundSlotOffset;
-                break;
-            }
-        }
-    }
+    soundSlot = takeGunSoundSlot(owner, *gun);
     if (FlightState* f = flightOf(owner)) {
         f->weaponState |= 0x1;
         f->flags |= kFlightGunsSelected;
@@ -162,19 +214,7 @@ void FixedGunSystem::stepSystem() {
         // 5.
         DVec3 muzzle;
         owner->body->bodyToWorldPoint(muzzle, r->muzzlePosition);
-        if (s.pts != nullptr && gun->firingEffectId >= 0) {
-            EffectStartRecord e = s.effectStart;
-            e.position[0] = muzzle.x;
-            e.position[1] = muzzle.y;
-            e.position[2] = muzzle.z;
-            e.velocity[0] = owner->body->worldVelocity.x;
-            e.velocity[1] = owner->body->worldVelocity.y;
-            e.velocity[2] = owner->body->worldVelocity.z;
-            e.angles[0] = owner->body->angles.x;
-            e.angles[1] = owner->body->angles.y;
-            e.angles[2] = owner->body->angles.z;
-            s.pts->ptsStartEffect(&flashEffect, gun->firingEffectId, &e, 0.0f);
-        }
+        startFlash(owner, *gun, muzzle, flashEffect);
         if (fire) {
             // 6.
             Vec3 direction;
@@ -229,11 +269,7 @@ void FixedGunSystem::stepSystem() {
                     s.obj->objCreateObject(s.cannonroundType, s.shellGroup, &caseRecord);
             }
             flashTimer = gun->flashTime;
-            if (!gun->firingSoundLooped && gun->firingSoundId >= 0 && s.snd != nullptr) {
-                int channel = -1;
-                const double at[3] = {muzzle.x, muzzle.y, muzzle.z};
-                s.snd->sndPlaySound3D(&channel, gun->firingSoundId, at, 0);
-            }
+            playShot(*gun, muzzle);
             if (shotsEvent == -1 && local) logShots(owner, shotsEvent, r->gunTypeIndex, 1, false);
         }
     }
@@ -250,28 +286,129 @@ void FixedGunSystem::stepSystem() {
 void FixedGunSystem::renderSystem() {
     if (gun == nullptr) return;
     const FixedGunData* r = record();
-    const AircraftModuleValues& m = aircraftModule();
     if (trigger != 0 && soundSlot != -1) owner->sounds[soundSlot].request = 4;
-    ObjectModuleState& s = objectModuleState();
-    if (flashTimer > 0.0f && gun->flashLight != 0 && gun->flashRange > 0.0f && s.light != nullptr) {
-        LightRecord* light = nullptr;
-        s.light->lightGetRecord(&light);
-        if (light != nullptr) {
-            const float duration = gun->flashTime > 0.0f ? gun->flashTime : 1.0f;
-            const float factor = (flashTimer / duration + 1.0f) * 0.5f * m.lightFactor;
-            light->diffuse = ColorRGB{gun->flashColor[0] * factor, gun->flashColor[1] * factor,
-                                      gun->flashColor[2] * factor};
-            light->range = gun->flashRange;
-            light->attenuation = 1.0f / gun->flashRange;
-            Vec3 at;
-            owner->body->bodyToWorldVector(at, r->lightPosition);
-            float relative[3] = {owner->cameraOffset.x + at.x, owner->cameraOffset.y + at.y,
-                                 owner->cameraOffset.z + at.z};
-            s.light->lightAddAtPosition(relative);
-        }
-    }
+    Vec3 at;
+    owner->body->bodyToWorldVector(at, r->lightPosition);
+    addFlashLight(owner, *gun, flashTimer, at);
     if (r->gunPortAnimationIndex >= 0 && r->gunPortAnimationIndex < kObjectAnimations) {
         owner->animationFlags[r->gunPortAnimationIndex] = 1;
         owner->animationTimes[r->gunPortAnimationIndex] = gunPortPosition;
     }
+}
+
+FlexibleGunSystem::FlexibleGunSystem(SystemData* data, ObjectState* owner) : AircraftSystem(data, owner) {
+    FlexibleGunData* r = record();
+    const int32_t counter = gunCounter()++;
+    if (r == nullptr) return;
+    ammo = r->maxAmmo;
+    tracerCycle = r->tracerLoading > 0 ? r->tracerLoading : 0;
+    tracerCounter = tracerCycle > 0 ? static_cast<int16_t>(counter % tracerCycle) : -1;
+    GunTypeList* guns = flightGunTypes();
+    r->gunTypeIndex = guns != nullptr && r->gunTypeName[0] != '\0' ? guns->findType(r->gunTypeName) : -1;
+    GunRecord* g = nullptr;
+    if (r->gunTypeIndex != -1) guns->getType(r->gunTypeIndex, &g);
+    gun = g;
+    if (gun == nullptr) {
+        dbgPrint("...flexible gun: unknown gun type %s", logText(r->gunTypeName));
+        return;
+    }
+    if (!(gun->shotInterval > 0.0f) || !std::isfinite(gun->shotInterval)) {
+        oneRoundPerStep_ = true;
+        dbgPrint("...flexible gun %s: time between rounds %g, one round a step", logText(r->gunTypeName),
+                 static_cast<double>(gun->shotInterval));
+    }
+    soundSlot = takeGunSoundSlot(owner, *gun);
+}
+
+void FlexibleGunSystem::updateSystem() {
+    if (aircraftModule().level < 2 || ammo <= 0 || gun == nullptr) return;
+    owner->massSum += static_cast<float>(ammo) * gun->roundMass * kAmmoMassFactor;
+}
+
+void FlexibleGunSystem::stepSystem() {
+    const FlexibleGunData* r = record();
+    if (gun == nullptr || r == nullptr || gunner == nullptr || gunner->active == 0) return;
+    const float dt = owner->stepTime;
+    const bool local = isLocal(owner);
+    // 1. The gunner's trigger starts a burst that runs on after it.
+    const int16_t previous = trigger;
+    trigger = 0;
+    if (ammo > 0) {
+        if (gunner->firing != 0) {
+            trigger = 1;
+            burstLeft = r->burstAmount;
+        } else if (burstLeft > 0) {
+            trigger = 1;
+        }
+    }
+    // 2. As the fixed gun: release, fire decision, flash timer.
+    if (previous != 0 && trigger == 0) {
+        if (shotsEvent != -1 && local)
+            logShots(owner, shotsEvent, r->gunTypeIndex, burstCount - 1, true, kFlexibleGunMarker);
+        shotsEvent = -1;
+        burstCount = 0;
+        burstLeft = 0;
+        shotTimer = 0.0f;
+    }
+    bool fire = false;
+    if (shotTimer <= 0.0f) {
+        fire = trigger != 0 && previous == 0;
+    } else {
+        shotTimer -= dt;
+        fire = shotTimer <= 0.0f && trigger != 0;
+    }
+    flashTimer -= dt;
+    if (flashTimer < 0.0f) {
+        flashTimer = 0.0f;
+        flashEffect = -1;
+    }
+    if (!(flashTimer > 0.0f) && !fire) return;
+    // 3. The muzzle, and the turret's aim turned into world axes.
+    owner->body->bodyToWorldVector(muzzleOffset, r->muzzlePosition);
+    const DVec3 muzzle{owner->body->position.x + muzzleOffset.x, owner->body->position.y + muzzleOffset.y,
+                       owner->body->position.z + muzzleOffset.z};
+    startFlash(owner, *gun, muzzle, flashEffect);
+    if (!fire) return;
+    // 4. The rounds: no recoil, no shell cases; every aircraft uses one round a round.
+    const float cp = std::cos(gunner->turretPitch);
+    const Vec3 aim{std::sin(gunner->turretYaw) * cp, std::cos(gunner->turretYaw) * cp,
+                   std::sin(gunner->turretPitch)};
+    Vec3 direction;
+    owner->body->bodyToWorldVector(direction, aim);
+    RoundCreateParams round{};
+    round.gunIndex = r->gunTypeIndex;
+    round.position[0] = muzzle.x;
+    round.position[1] = muzzle.y;
+    round.position[2] = muzzle.z;
+    round.velocity[0] = owner->body->worldVelocity.x;
+    round.velocity[1] = owner->body->worldVelocity.y;
+    round.velocity[2] = owner->body->worldVelocity.z;
+    round.direction[0] = direction.x;
+    round.direction[1] = direction.y;
+    round.direction[2] = direction.z;
+    round.shooter = owner->object->getObjectID();
+    ObjectModuleState& s = objectModuleState();
+    // A burst after the trigger ends with its last round, however long the step.
+    while (shotTimer <= 0.0f && ammo > 0 && (gunner->firing != 0 || burstLeft > 0)) {
+        shotTimer += oneRoundPerStep_ ? dt : gun->shotInterval;
+        if (oneRoundPerStep_ && !(shotTimer > 0.0f)) shotTimer = 1.0e-6f;
+        burstCount = static_cast<int16_t>(burstCount < INT16_MAX ? burstCount + 1 : burstCount);
+        if (burstLeft > 0) --burstLeft;
+        --ammo;
+        round.tracer = 0;
+        if (tracerCounter >= 0) {
+            if (++tracerCounter >= tracerCycle) tracerCounter = 0;
+            round.tracer = tracerCounter == 0 ? 1 : 0;
+        }
+        if (s.obj != nullptr) s.obj->objCreateObject(gun->objectType, gun->objectGroup, &round);
+    }
+    flashTimer = gun->flashTime;
+    playShot(*gun, muzzle);
+    if (shotsEvent == -1 && local) logShots(owner, shotsEvent, r->gunTypeIndex, 1, false, kFlexibleGunMarker);
+}
+
+void FlexibleGunSystem::renderSystem() {
+    if (gun == nullptr) return;
+    if (trigger != 0 && soundSlot != -1) owner->sounds[soundSlot].request = 4;
+    addFlashLight(owner, *gun, flashTimer, muzzleOffset);
 }

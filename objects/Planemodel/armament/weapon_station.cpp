@@ -1,21 +1,25 @@
 // WeaponStationSystem: a hard point. At creation it builds its load from the aircraft's store entry
 // (store objects of the missile type carried on the aircraft, one at the station, several in bay
-// positions of an internal station, or up to six on a rack, mirrored on the right side); each step
+// positions of an internal station, up to six on a rack, mirrored on the right side, or a gun pod
+// with its gun as an attached fixed gun); each step
 // it adds the load's mass and drag, runs the bomb-bay doors, releases one store when the aircraft
 // asks for it (choosing a target, testing that guidance takes) and jettisons on demand.
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 
 #include "objects/Planemodel/aircraft/aircraft.h"
 #include "objects/Planemodel/aircraft/module_values.h"
 #include "objects/Planemodel/armament/armament.h"
 #include "objects/Planemodel/armament/armament_systems.h"
+#include "objects/Planemodel/typedata/control_table.h"
 #include "objects/module_state.h"
 #include "objects/object_state.h"
 #include "objects/rigid_body.h"
 #include "support/interfaces/avn.h"
 #include "support/interfaces/game_object.h"
 #include "support/interfaces/msn.h"
+#include "support/interfaces/net.h"
 #include "support/interfaces/obj.h"
 #include "support/interfaces/object_parts.h"
 #include "support/interfaces/weapon_types.h"
@@ -57,7 +61,11 @@ WeaponStationSystem::WeaponStationSystem(SystemData* data, ObjectState* owner) :
     build();
 }
 
-WeaponStationSystem::~WeaponStationSystem() = default;
+// The pod's gun goes before the record it reads.
+WeaponStationSystem::~WeaponStationSystem() {
+    podGun.reset();
+    podSystem.reset();
+}
 
 int32_t WeaponStationSystem::getStationNumber() const {
     return record() != nullptr ? record()->stationId : -1;
@@ -142,6 +150,39 @@ void WeaponStationSystem::build() {
             }
             entry.quantity = static_cast<int16_t>(placed);
         }
+    } else if (w->weaponClass == kWeaponDispenser) {
+        // A pod that carries other weapons: the pod is the carrier, its contents the stores.
+        const WeaponDispenser& d = w->dispenser;
+        WeaponRecord* content = d.carried;
+        if (content == nullptr && list != nullptr && d.carriedIndex >= 0)
+            list->getType(d.carriedIndex, &content);
+        if (content == nullptr || content->weaponClass > kWeaponMissile) {
+            dbgPrint("...weapon station %d: pod %s carries no weapon, station empty", n + 1,
+                     logText(w->name));
+            weapon = nullptr;
+            f.stationWeapons[n] = nullptr;
+            entry.quantity = 0;
+            return;
+        }
+        carrier = w;
+        carrierObject = createStore(w, entry.weaponType, Vec3{0, 0, 0}, Vec3{0, 0, 0}, !internal);
+        weapon = content;
+        const int count = d.carriedCount < kPlaces ? d.carriedCount : kPlaces;
+        const float lower = (w->diameter - content->diameter) * 0.5f;
+        for (int i = 0; i < count; ++i) {
+            const Vec3 at{d.positions[i][0], d.positions[i][1], d.positions[i][2] - lower};
+            stores[placed++] = createStore(content, d.carriedIndex, at, Vec3{0, 0, 0}, !internal);
+        }
+        entry.quantity = static_cast<int16_t>(placed);
+    } else if (w->weaponClass == kWeaponGunPod) {
+        // The pod is one store that is never released: its gun fires with the aircraft's guns.
+        carrierObject = createStore(w, entry.weaponType, Vec3{0, 0, 0}, Vec3{0, 0, 0}, !internal);
+        entry.quantity = 1;
+        buildGunPod(*w);
+    } else if (w->weaponClass == kWeaponSystemPod) {
+        carrierObject = createStore(w, entry.weaponType, Vec3{0, 0, 0}, Vec3{0, 0, 0}, !internal);
+        entry.quantity = 1;
+        buildSystemPod(*w);
     } else {
         dbgPrint("...weapon station %d: stores of class %d are not carried yet", n + 1, w->weaponClass);
         weapon = nullptr;
@@ -152,6 +193,102 @@ void WeaponStationSystem::build() {
     entry.state = entry.quantity > 0 ? 1 : 0;
     weaponMask = stationWeaponMask(w, entry.quantity);
     f.weaponState |= weaponMask;
+}
+
+// The pod's gun as a fixed gun of the aircraft: its positions turned by the attachment angles and
+// moved to the attachment point less the pod's radius, fired by "FIRE_PRIMARY_GUN" in the gun group
+// after the type's own fixed guns by the station's group.
+void WeaponStationSystem::buildGunPod(const WeaponRecord& pod) {
+    const WeaponStationData* r = record();
+    const WeaponGunPod& g = pod.gunPod;
+    auto data = std::make_unique<FixedGunData>();
+    data->systemType = kSystemFixedGun;
+    data->centre = r->attachmentPosition;
+    std::snprintf(data->gunTypeName, sizeof data->gunTypeName, "%s", g.gunName);
+    data->gunTypeIndex = -1;
+    data->maxAmmo = g.ammo;
+    data->ejectShells = g.ejectShells;
+    Matrix3 turn;
+    matFromAngles(turn, r->attachmentAngles.y, r->attachmentAngles.x, r->attachmentAngles.z);
+    auto place = [&](const float p[3]) {
+        const Vec3 v{p[0], p[1], p[2]};
+        Vec3 out;
+        matTransposeMultiplyVector(out, turn, v);
+        return Vec3{out.x + r->attachmentPosition.x, out.y + r->attachmentPosition.y,
+                    out.z + r->attachmentPosition.z - storeRadius};
+    };
+    data->muzzlePosition = place(g.muzzlePosition);
+    data->lightPosition = place(g.lightPosition);
+    data->ejectPosition = place(g.ejectPosition);
+    const float deg = 0.017453292f;
+    const float pitch = std::isfinite(g.firingDirection[0]) ? g.firingDirection[0] * deg : 0.0f;
+    const float yaw = std::isfinite(g.firingDirection[1]) ? g.firingDirection[1] * deg : 0.0f;
+    const Vec3 aim{std::sin(yaw) * std::cos(pitch), std::cos(yaw) * std::cos(pitch), std::sin(pitch)};
+    matTransposeMultiplyVector(data->aimDirection, turn, aim);
+    const Vec3 eject{g.ejectVelocity[0], g.ejectVelocity[1], g.ejectVelocity[2]};
+    matTransposeMultiplyVector(data->ejectVelocity, turn, eject);
+    data->inputIndex = controlTableIndexOf(moduleControlTable(), "FIRE_PRIMARY_GUN");
+    const Aircraft* a = aircraftOf(owner);
+    const int32_t highest = a != nullptr && a->type() != nullptr ? a->type()->maxGunGroupIndex : 0;
+    data->gunGroup = highest + r->stationGroupId + 1;
+    data->gunPortAnimationIndex = -1;
+    data->gunPortAnimationTime = 1.0f;
+    podGun = std::make_unique<FixedGunSystem>(data.get(), owner);
+    podGunData_ = std::move(data);
+}
+
+void WeaponStationSystem::RecordDeleter::operator()(SystemData* r) const { deleteSystemRecord(r); }
+
+// A jammer pod (kinds 0 noise and 1 deceptive) or a decoy pod (kind 2) as the system of that kind
+// attached to the station, its extents the pod's length and diameter around the attachment point.
+void WeaponStationSystem::buildSystemPod(const WeaponRecord& pod) {
+    const WeaponStationData* r = record();
+    const WeaponSystemPod& p = pod.systemPod;
+    const bool decoys = p.podKind == 2;
+    if (p.podKind < 0 || p.podKind > 2) {
+        dbgPrint("...weapon station %d: pod kind %d is neither jammer nor dispenser", r->stationId + 1,
+                 p.podKind);
+        return;
+    }
+    std::unique_ptr<SystemData, RecordDeleter> data(
+        newSystemRecord(decoys ? kSystemDecoyDispenser : kSystemEcmJammer));
+    if (data == nullptr) return;
+    data->systemType = decoys ? kSystemDecoyDispenser : kSystemEcmJammer;
+    data->centre = r->attachmentPosition;
+    data->extentKnown = 1;
+    const float half = pod.length * 0.5f, radius = pod.diameter * 0.5f;
+    data->box = Box3{
+        {r->attachmentPosition.x + radius, r->attachmentPosition.y + half, r->attachmentPosition.z + radius},
+        {r->attachmentPosition.x - radius, r->attachmentPosition.y - half, r->attachmentPosition.z - radius}};
+    if (decoys) {
+        auto* d = static_cast<DecoyDispenserData*>(data.get());
+        d->numFlare = p.flareCount;
+        d->numChaff = p.chaffCount;
+        d->ejectPosition =
+            Vec3{r->attachmentPosition.x + p.ejectPosition[0], r->attachmentPosition.y + p.ejectPosition[1],
+                 r->attachmentPosition.z + p.ejectPosition[2]};
+        podSystem = std::make_unique<DecoyDispenserSystem>(data.get(), owner);
+    } else {
+        auto* j = static_cast<EcmJammerData*>(data.get());
+        j->jammerType = p.podKind == 1 ? 1 : 0;
+        j->jammerStrength = static_cast<float>(p.jammerStrength);
+        podSystem = std::make_unique<EcmJammerSystem>(data.get(), owner);
+    }
+    podSystemData = std::move(data);
+}
+
+int32_t WeaponStationSystem::getDecoyCount(int32_t kind) const {
+    if (podSystem == nullptr || podSystem->getSystemType() != kSystemDecoyDispenser) return 0;
+    const auto* d = static_cast<const DecoyDispenserSystem*>(podSystem.get());
+    return kind == 0 ? d->flaresLeft : d->chaffLeft;
+}
+
+int32_t WeaponStationSystem::getGunPodGunGroup() const {
+    return podGun != nullptr ? podGun->getGunGroup() : -1;
+}
+
+const char* WeaponStationSystem::getGunPodName() const {
+    return podGun != nullptr && weapon != nullptr ? weapon->fullName : nullptr;
 }
 
 GameObject* WeaponStationSystem::createStore(const WeaponRecord* w, int32_t index, const Vec3& offset,
@@ -226,6 +363,8 @@ void WeaponStationSystem::updateSystem() {
     }
     if (mass > kGeometryEpsilon) addMass(owner, r->attachmentPosition, mass);
     if (drag > kGeometryEpsilon) addDragArea(owner, r->attachmentPosition, drag);
+    if (podGun != nullptr) podGun->updateSystem();
+    if (podSystem != nullptr && podSystem->wantsUpdate() != 0) podSystem->updateSystem();
 }
 
 void WeaponStationSystem::setExposed(bool exposed) {
@@ -273,10 +412,11 @@ void WeaponStationSystem::stepSystem() {
             }
         }
     }
-    // 3. Jettison: a single missile of selection group 1 is kept.
+    // 3. Jettison: a single missile of selection group 1 and a gun pod are kept.
     if ((f.flags & kFlightJettisonAll) != 0 && weapon != nullptr && entry.quantity > 0) {
-        const bool kept = weapon->weaponClass == kWeaponMissile && (weapon->flags & kWeaponGroup1) != 0 &&
-                          entry.quantity == 1;
+        const bool kept = (weapon->weaponClass == kWeaponMissile && (weapon->flags & kWeaponGroup1) != 0 &&
+                           entry.quantity == 1) ||
+                          weapon->weaponClass == kWeaponGunPod;
         if (!kept) {
             if (isReady()) {
                 jettison(true);
@@ -311,6 +451,9 @@ void WeaponStationSystem::stepSystem() {
             f.flags &= ~static_cast<uint32_t>(kFlightReleaseStore);
         }
     }
+    // 7. The attached gun or pod system.
+    if (podGun != nullptr) podGun->stepSystem();
+    if (podSystem != nullptr && podSystem->wantsStep() != 0) podSystem->stepSystem();
 }
 
 bool WeaponStationSystem::guidanceTest(const WeaponRecord* w, int32_t chosenTarget) {
@@ -350,6 +493,40 @@ bool WeaponStationSystem::guidanceTest(const WeaponRecord* w, int32_t chosenTarg
     if (hasStatus(owner, objectModuleState().status.playerObject)) return true;
     const float skill = static_cast<float>(a->pilot().skillLevel());
     return chance(mathClamp(0.0f, 100.0f, (skill + 6.0f) * 10.0f));
+}
+
+// The launch record of a networked launch: the weapon by name, where it leaves, its velocity in its
+// own axes, and its network id (owner player, object) with the session's frame time.
+void WeaponStationSystem::announceLaunch(const WeaponRecord& w, GameObject& store, const DVec3& position,
+                                         const Vec3& angles, const Vec3& velocity) {
+    ObjectModuleState& s = objectModuleState();
+    WeaponCreateParams params{};
+    params.weaponIndex = -1;
+    params.byName = 1;
+    params.modelIndex = -1;
+    std::snprintf(params.weaponName, sizeof params.weaponName, "%s", w.name);
+    params.position[0] = position.x;
+    params.position[1] = position.y;
+    params.position[2] = position.z;
+    params.angles[0] = angles.x;
+    params.angles[1] = angles.y;
+    params.angles[2] = angles.z;
+    Matrix3 m;
+    matFromAngles(m, angles.y, angles.x, angles.z);
+    Vec3 body;
+    matMultiplyVector(body, velocity, m);
+    params.velocity[0] = body.x;
+    params.velocity[1] = body.y;
+    params.velocity[2] = body.z;
+    params.networkObject = kNoObject;
+    if (s.net != nullptr) {
+        params.networkTime = s.net->netGetFrameTimeMs();
+        NetObjectRef ref{0, kNoObject};
+        s.net->netGetNetworkObjectId(store.getObjectID(), &ref);
+        params.networkOwner = ref.owner;
+        params.networkObject = ref.objectId;
+    }
+    s.msn->msnCreateObject(w.objectType, w.objectGroup, &params);
 }
 
 void WeaponStationSystem::releaseOne() {
@@ -405,16 +582,18 @@ void WeaponStationSystem::releaseOne() {
         const bool remote = hasStatus(owner, s.status.remoteObject);
         if (w->weaponClass == kWeaponMissile && guidance != 0 && remote) {
             store->setRemoved(1);
-        } else if (auto* motion = partOf<MotionState>(store, kInterfaceMotionState)) {
-            motion->setPosition(&position);
-            motion->setAngles(&angles);
-            motion->setVelocity(&velocity);
-            if (mount != nullptr) {
-                mount->setFollowCarrier(1);
-                mount->setAttached(0);
+        } else {
+            if (auto* motion = partOf<MotionState>(store, kInterfaceMotionState)) {
+                motion->setPosition(&position);
+                motion->setAngles(&angles);
+                motion->setVelocity(&velocity);
+                if (mount != nullptr) mount->setFollowCarrier(1);
             }
-        } else if (mount != nullptr) {
-            mount->setAttached(0);
+            if (mount != nullptr) mount->setAttached(0);
+            // A guided weapon of a networked aircraft is announced to the other players.
+            if (w->weaponClass == kWeaponMissile && guidance != 0 && hasStatus(owner, s.status.netObject) &&
+                s.msn != nullptr)
+                announceLaunch(*w, *store, position, angles, velocity);
         }
     }
     // 6.
@@ -483,9 +662,13 @@ void WeaponStationSystem::jettison(bool effects) {
     }
     weapon = nullptr;
     carrier = nullptr;
+    podGun.reset();
+    podSystem.reset();
 }
 
 void WeaponStationSystem::renderSystem() {
+    if (podGun != nullptr) podGun->renderSystem();
+    if (podSystem != nullptr && podSystem->wantsRender() != 0) podSystem->renderSystem();
     const WeaponStationData* r = record();
     if (r == nullptr || r->stationType != kInternalStation) return;
     const int32_t i = r->bombBayAnimationIndex;

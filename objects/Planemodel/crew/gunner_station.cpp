@@ -315,16 +315,26 @@ void GunnerStationSystem::stepSystem() {
             }
         }
         if (target != nullptr) {
-            // 5. The turret follows the target's aim point.
+            // 5. The turret follows the lead point the AI pilot works out for a round at 0.001 s a
+            // metre (the target's velocity over the flight time and the drop), off by an aim error
+            // that shrinks as the aim quality grows; a target that does not move is aimed at.
             double point[3] = {0.0, 0.0, 0.0};
-            if (auto* sensor = partOf<SensorTargetPart>(target, kInterfaceSensorTarget))
+            auto* self = static_cast<Aircraft*>(owner->object);
+            if (partOf<MotionState>(target, kInterfaceMotionState) != nullptr) {
+                Vec3 lead{};
+                self->pilot().ballisticLeadPoint(&lead, target, 0.001f, 0.0f);
+                const float q = mathClamp(0.0f, 1.0f, static_cast<float>(aimQuality) * 0.1f);
+                const float error = (1.0f - q) * aircraftSettings().gunnerAimOffset;
+                if (error > 0.0f && std::isfinite(error)) {
+                    lead.x += randomFloat(2.0f * error) - error;
+                    lead.y += randomFloat(2.0f * error) - error;
+                    lead.z += randomFloat(2.0f * error) - error;
+                }
+                point[0] = owner->body->position.x + lead.x;
+                point[1] = owner->body->position.y + lead.y;
+                point[2] = owner->body->position.z + lead.z;
+            } else if (auto* sensor = partOf<SensorTargetPart>(target, kInterfaceSensorTarget)) {
                 sensor->getTargetPosition(point);
-            else if (auto* motion = partOf<MotionState>(target, kInterfaceMotionState)) {
-                DVec3 p{};
-                motion->getPosition(&p);
-                point[0] = p.x;
-                point[1] = p.y;
-                point[2] = p.z;
             }
             anglesToward(point);
             if (stepTurret() && !remote && decided && !fireFailed) firing = 1;

@@ -83,10 +83,11 @@ protected:
         double lowest = 1e9;
     };
 
-    Tally series(const char* title, const DuelSide& a, const DuelSide& b, bool swapOnOdd) {
+    Tally series(const char* title, const DuelSide& a, const DuelSide& b, bool swapOnOdd,
+                 uint32_t seeds = 20) {
         Tally tally;
         std::printf("%s\nseed winner   time  rounds    hits    missiles lowest\n", title);
-        for (uint32_t seed = 1; seed <= 20; ++seed) {
+        for (uint32_t seed = 1; seed <= seeds; ++seed) {
             const DuelResult r = duel(seed, a, b, swapOnOdd && seed % 2 == 1);
             if (r.winner >= 0) ++tally.wins[r.winner];
             tally.kills += r.kills[0] + r.kills[1];
@@ -104,7 +105,8 @@ protected:
 };
 
 // The better pilot wins more duels than it loses, and every duel won is a kill on the mission's
-// record by the winner (a loser that flew into the sea after a hit is the shooter's kill too).
+// record by the winner (a loser that flew into the sea after a hit is the shooter's kill too). Forty
+// seeds: the rear gunners fire too, and twenty duels were too few to tell the pilots apart.
 TEST_F(AirDuelTest, TheBetterPilotWinsMoreDuelsAndEveryWinIsAKill) {
     const std::vector<std::string> missiles = {"Viper", "", "Viper"};
     const struct {
@@ -113,11 +115,11 @@ TEST_F(AirDuelTest, TheBetterPilotWinsMoreDuelsAndEveryWinIsAKill) {
         int leastWins;
         bool missilesFly;
     } cases[] = {
-        {"Ace against Novice, guns", {4, {}}, {0, {}}, 3, false},
-        {"Veteran against Green, guns and infrared missiles", {3, missiles}, {1, missiles}, 6, true},
+        {"Ace against Novice, guns", {4, {}}, {0, {}}, 6, false},
+        {"Veteran against Green, guns and infrared missiles", {3, missiles}, {1, missiles}, 12, true},
     };
     for (const auto& c : cases) {
-        const Tally t = series(c.title, c.better, c.worse, false);
+        const Tally t = series(c.title, c.better, c.worse, false, 40);
         EXPECT_GE(t.wins[0], c.leastWins) << c.title;
         EXPECT_GT(t.wins[0], t.wins[1]) << c.title;
         EXPECT_GE(t.kills, t.wins[0] + t.wins[1]) << c.title;

@@ -1,8 +1,8 @@
 // The armament through the real system factory on a test aircraft: the Jet with two fixed guns
 // (groups 1 and 3), two pylons and an internal bay, rounds and stores made through the FakeObj
 // double from the weapon list doubles; selection, release sequence, gun groups and loadout, the
-// guns' rounds, ammunition, tracers and shots events, the stations' doors, racks, release,
-// guidance chance and jettison.
+// guns' rounds, ammunition, tracers and shots events (and a gunner's flexible gun), the stations' doors,
+// racks, release, guidance chance and jettison.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -12,9 +12,12 @@
 
 #include "objects/Planemodel/armament/armament.h"
 #include "objects/Planemodel/armament/armament_systems.h"
+#include "objects/Planemodel/crew/crew_systems.h"
 #include "objects/Planemodel/tests/aircraft_fixture.h"
+#include "objects/Planemodel/typedata/control_table.h"
 #include "objects/module_state.h"
 #include "objects/object_component.h"
+#include "support/interfaces/aircraft_type.h"
 #include "support/interfaces/gun_types.h"
 #include "support/interfaces/msn.h"
 #include "support/interfaces/weapon_types.h"
@@ -269,6 +272,55 @@ TEST_F(ArmamentTest, PlayerSeesTheWeaponAndTheGunLoadout) {
     EXPECT_EQ(msg.texts(), expected);
 }
 
+// Four guns of one type and a gun pod: the loadout names the type with its count, then the pod. The
+// pod's gun is a fixed gun in the group after the type's highest by the station's group, fired by
+// FIRE_PRIMARY_GUN; a jettison keeps the pod.
+TEST_F(ArmamentTest, AGunPodIsOneMoreGunOfTheLoadout) {
+    WeaponRecord& pod = weapons.add("Pod", kWeaponGunPod, kStoreType, 51);
+    std::snprintf(pod.fullName, sizeof pod.fullName, "Gun Pod");
+    std::snprintf(pod.gunPod.gunName, sizeof pod.gunPod.gunName, "Cannon");
+    pod.gunPod.ammo = 50;
+    pod.gunPod.muzzlePosition[1] = 1.5f;
+    std::string data = armedJetData();
+    const std::string bay = "SystemName[007]=Bay\n";
+    data.replace(data.find(bay), bay.size(), bay + "SystemName[008]=GunL2\nSystemName[009]=GunR2\n");
+    const std::string pylon = "[Pylon1]\nSystemType=WEAPON_STATION\nStationID=1\n";
+    data.replace(data.find(pylon), pylon.size(), pylon + "StationGroupID=1\n");
+    data +=
+        "[GunL2]\nSystemType=FIXED_GUN\nGunGroup=1\nGunTypeName=Cannon\nMaxAmmo=100\nInputName=FIRE_GUN\n"
+        "[GunR2]\nSystemType=FIXED_GUN\nGunGroup=3\nGunTypeName=Cannon\nMaxAmmo=100\nInputName=FIRE_GUN\n";
+    start("[GameplayOptions]\nFlightModel=1\nAmmoUsage=2\n", data, mainText(),
+          "[Control007]\nName=FIRE_GUN\nType=SINGLE_STATE\n[Control008]\nName=FIRE_PRIMARY_GUN\nType=SINGLE_"
+          "STATE\n");
+    Aircraft* a = armed({{{0, 3, -1, 1}}});
+    ASSERT_NE(a, nullptr);
+    WeaponStationSystem* s = station(a, 0);
+    ASSERT_NE(s, nullptr);
+    ASSERT_NE(s->podGun, nullptr);
+    EXPECT_EQ(s->getGunPodGunGroup(), 3) << "the Jet's highest group is 2";
+    EXPECT_STREQ(s->getGunPodName(), "Gun Pod");
+    EXPECT_EQ(stores.size(), 1u) << "the pod itself";
+
+    playerControl(a);
+    a->flight().selectedGunGroups = -1;
+    a->flight().flags |= kFlightGunsSelected;
+    msg.messages.clear();
+    a->showGunLoadout();
+    EXPECT_EQ(msg.texts(), std::vector<std::string>{"Selected: Cannon 20 (x4), Gun Pod"});
+
+    const int32_t trigger = controlTableIndexOf(moduleControlTable(), "FIRE_PRIMARY_GUN");
+    ASSERT_GE(trigger, 0);
+    a->flight().controls[trigger] = 1.0f;
+    a->state.stepTime = 0.05f;
+    s->stepSystem();
+    ASSERT_EQ(rounds.size(), 1u) << "the pod's gun fires with the station";
+    EXPECT_EQ(s->podGun->ammo, 49);
+
+    a->flight().flags |= kFlightJettisonAll;
+    s->stepSystem();
+    EXPECT_STREQ(s->getGunPodName(), "Gun Pod") << "kept by a jettison";
+}
+
 TEST_F(ArmamentTest, GunGroupsRunThroughEveryCombination) {
     begin();
     Aircraft* a = armed({});
@@ -351,6 +403,77 @@ TEST_F(ArmamentTest, TracersEverySixthRoundOutOfPhase) {
     ASSERT_EQ(tracerAt[0].size(), 1u);
     ASSERT_EQ(tracerAt[1].size(), 1u);
     EXPECT_NE(tracerAt[0][0], tracerAt[1][0]);
+}
+
+// The armed Jet with a gunner station behind the cockpit and its flexible gun (keys added).
+std::string gunnerJetData(const std::string& gunKeys) {
+    std::string d = armedJetData();
+    const std::string bay = "SystemName[007]=Bay\n";
+    d.replace(d.find(bay), bay.size(), bay + "SystemName[008]=Gunner\nSystemName[009]=RearGun\n");
+    return d +
+           "[Gunner]\nSystemType=GUNNER_STATION\nGunnerID=1\n"
+           "[RearGun]\nSystemType=FLEXIBLE_GUN\nGunnerID=1\nGunTypeName=Cannon\nMaxAmmo=100\n"
+           "MuzzlePosition=0,-2,0.5\n" +
+           gunKeys;
+}
+
+// The gunner's trigger for some steps of 0.05 s (the round interval), then released: a burst runs on
+// for BurstAmount rounds after a single step of trigger, without one the gun fires only while the
+// trigger is held; tracers every TracerLoading-th round, none at 0; an inactive station fires nothing.
+TEST_F(ArmamentTest, TheFlexibleGunFiresTheGunnersBurstsAlongTheTurret) {
+    struct Case {
+        const char* name;
+        const char* keys;
+        int triggerSteps;
+        bool stationActive;
+        size_t rounds;
+        int tracers;
+    };
+    const Case cases[] = {
+        {"a burst of 10 after one step of trigger (every round a tracer by default)", "BurstAmount=10\n", 1,
+         true, 10, 10},
+        {"without a burst only while held", "BurstAmount=0\n", 3, true, 3, 3},
+        {"a tracer every third round", "BurstAmount=9\nTracerLoading=3\n", 1, true, 9, 3},
+        {"no tracers at 0", "BurstAmount=9\nTracerLoading=0\n", 1, true, 9, 0},
+        {"an inactive station", "BurstAmount=10\n", 1, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        obj.objects.clear();
+        msn.events.clear();
+        rounds.clear();
+        SetUp();
+        begin("[GameplayOptions]\nFlightModel=1\nAmmoUsage=2\n", gunnerJetData(c.keys));
+        Aircraft* a = armed({});
+        ASSERT_NE(a, nullptr);
+        std::vector<FlexibleGunSystem*> flexible = systems<FlexibleGunSystem>(a, kSystemFlexibleGun);
+        ASSERT_EQ(flexible.size(), 1u);
+        FlexibleGunSystem* gun = flexible[0];
+        ASSERT_NE(gun->gunner, nullptr);
+        GunnerStationSystem* station = gun->gunner;
+        station->active = c.stationActive ? 1 : 0;
+        station->turretYaw = 3.14159265f;  // straight back
+        station->turretPitch = 0.0f;
+        a->state.stepTime = 0.05f;
+        for (int step = 0; step < 30; ++step) {
+            station->firing = step < c.triggerSteps ? 1 : 0;
+            gun->stepSystem();
+        }
+        ASSERT_EQ(rounds.size(), c.rounds);
+        EXPECT_EQ(gun->ammo, static_cast<int16_t>(100 - c.rounds));
+        int tracers = 0;
+        for (const RoundCreateParams& r : rounds) {
+            tracers += r.tracer;
+            EXPECT_LT(r.direction[1], -0.99f) << "along the turret, backwards";
+            EXPECT_LT(r.position[1], a->body.position.y) << "from the muzzle behind the centre";
+        }
+        EXPECT_EQ(tracers, c.tracers);
+        // One shots event a burst, of the flexible gun's marker 0.
+        const std::vector<MissionEvent> shots = eventsOfKind(0);
+        ASSERT_EQ(shots.size(), c.rounds > 0 ? 1u : 0u);
+        if (!shots.empty()) EXPECT_EQ(shots[0].reporterValue, 0);
+    }
 }
 
 TEST_F(ArmamentTest, AGunWithoutARecordOrATimeBetweenRoundsIsSafe) {
@@ -572,6 +695,81 @@ INSTANTIATE_TEST_SUITE_P(
                       RackCase{"right_outside", 1, "RackLimitOutsideOnly=TRUE\n", 2, 0.3f},
                       RackCase{"right_inside", 1, "RackLimitInsideOnly=TRUE\n", 2, 0.0f}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A rocket pod carries four rockets, each at its pod position lowered by half the difference of the
+// two diameters; they leave one a press like any stores, and the pod stays on its pylon.
+TEST_F(ArmamentTest, ARocketPodCarriesAndReleasesItsRockets) {
+    WeaponRecord& rocket = weapons.add("Rocket", kWeaponMissile, kStoreType, 51);
+    rocket.diameter = 0.1f;
+    rocket.mass = 10.0f;
+    WeaponRecord& pod = weapons.add("RocketPod", kWeaponDispenser, kStoreType, 51);
+    pod.diameter = 0.5f;
+    pod.mass = 50.0f;
+    pod.dispenser.carried = &rocket;
+    pod.dispenser.carriedIndex = 3;
+    pod.dispenser.carriedCount = 4;
+    for (int i = 0; i < 4; ++i) pod.dispenser.positions[i][0] = -0.15f + 0.1f * static_cast<float>(i);
+    begin();
+    Aircraft* a = armed({{{0, 4, -1, 1}}});
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->flight().stores[0].quantity, 4);
+    ASSERT_EQ(stores.size(), 5u) << "the pod, then its rockets";
+    // Attachment at z -0.5, lowered by (0.5 - 0.1) / 2 in the pod and by the rocket's own radius.
+    EXPECT_NEAR(stores[1]->mountOffset[2], -0.75f, 1e-5f);
+    EXPECT_NEAR(stores[4]->mountOffset[0], -2.0f + 0.15f, 1e-5f);
+    a->flight().selectedStation = 0;
+    a->markSelectedWeapon();
+    for (int press = 0; press < 4; ++press) {
+        a->startRelease();
+        for (int i = 0; i < 10; ++i) stepStations(a, 0.05f);
+    }
+    EXPECT_EQ(launched(), 4);
+    EXPECT_FALSE(stores[0]->launched) << "the pod stays";
+    EXPECT_EQ(a->flight().stores[0].quantity, 0);
+}
+
+// A networked aircraft's guided launch is announced through the mission's object creation: the
+// weapon by name where it leaves; the network copy of an aircraft drops its store instead (the
+// weapon comes through the network) and logs nothing.
+TEST_F(ArmamentTest, ANetworkedLaunchIsAnnouncedAndACopyDropsItsStore) {
+    begin();
+    std::vector<WeaponCreateParams> announced;
+    std::vector<std::pair<int32_t, int32_t>> typeGroup;
+    msn.onCreate = [&](int32_t type, int32_t group, void* record) -> ObjectHandle {
+        announced.push_back(*static_cast<const WeaponCreateParams*>(record));
+        typeGroup.emplace_back(type, group);
+        return kNoObject;
+    };
+    Aircraft* owner = armed({{{0, 1, -1, 1}}});
+    ASSERT_NE(owner, nullptr);
+    owner->setObjectFlags(owner->getObjectFlags() | 0x8);  // NETOBJECT
+    owner->flight().selectedStation = 0;
+    owner->markSelectedWeapon();
+    owner->startRelease();
+    stepStations(owner, 0.05f);
+    ASSERT_EQ(launched(), 1);
+    ASSERT_EQ(announced.size(), 1u);
+    EXPECT_STREQ(announced[0].weaponName, "Dart");
+    EXPECT_EQ(announced[0].weaponIndex, -1);
+    EXPECT_EQ(announced[0].byName, 1);
+    EXPECT_EQ(typeGroup[0], std::make_pair(kStoreType, 51));
+    EXPECT_NEAR(announced[0].position[0], owner->body.position.x - 2.0, 0.01) << "at the left pylon";
+    EXPECT_NEAR(announced[0].velocity[1], 100.0f, 0.5f) << "the aircraft's speed along the weapon";
+    EXPECT_EQ(eventsOfKind(1).size(), 1u);
+
+    Aircraft* copy = armed({{{0, 1, -1, 1}}});
+    ASSERT_NE(copy, nullptr);
+    copy->setObjectFlags(copy->getObjectFlags() | 0x4);  // REMOTEOBJECT
+    copy->flight().selectedStation = 0;
+    copy->markSelectedWeapon();
+    copy->flight().remoteRelease = 1;
+    stepStations(copy, 0.05f);
+    ASSERT_EQ(stores.size(), 2u);
+    EXPECT_EQ(stores[1]->isActive(), 0) << "removed";
+    EXPECT_FALSE(stores[1]->launched);
+    EXPECT_EQ(announced.size(), 1u);
+    EXPECT_EQ(eventsOfKind(1).size(), 1u) << "the copy logs no launch";
+}
 
 struct GuidanceCase {
     const char* name;

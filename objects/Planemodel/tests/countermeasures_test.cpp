@@ -13,8 +13,10 @@
 #include "objects/object_component.h"
 #include "support/interfaces/light_object_params.h"
 #include "support/interfaces/object_handle.h"
+#include "support/interfaces/weapon_types.h"
 #include "testing/recording_weapon.h"
 #include "testing/table_txt.h"
+#include "testing/weapon_lists_double.h"
 
 namespace planetest {
 namespace {
@@ -262,6 +264,48 @@ TEST_F(CountermeasureTest, TheDispenserEjectsOneDecoyOfEachKindAskedForWhileItHo
         EXPECT_EQ(a->flight().flareCount, c.flares - c.flaresMade);
         EXPECT_EQ(a->flight().chaffCount, c.chaff - c.chaffMade);
     }
+}
+
+// Jammer and decoy pods on the weapon stations work as the aircraft's own: the decoy pod's flares and
+// chaff join the dispenser's in the counts and messages and leave on request from both, the jammer
+// pod's strength is what other sensors read.
+TEST_F(CountermeasureTest, PodsOnTheStationsJamAndDispenseAsTheAircraftsOwn) {
+    testkit::FakeWeaponTypes weapons;
+    obj.types["Rocketmodel"] = 30;
+    obj.typeLists[30] = static_cast<WeaponTypeList*>(&weapons);
+    WeaponRecord& decoyPod = weapons.add("DecoyPod", kWeaponSystemPod);
+    decoyPod.systemPod.podKind = 2;
+    decoyPod.systemPod.flareCount = 6;
+    decoyPod.systemPod.chaffCount = 3;
+    WeaponRecord& jammerPod = weapons.add("JammerPod", kWeaponSystemPod);
+    jammerPod.systemPod.podKind = 0;
+    jammerPod.systemPod.jammerStrength = 25;
+    start("[GameplayOptions]\nFlightModel=1\n",
+          jetWith("SystemName[003]=Pylon1\nSystemName[004]=Pylon2\nSystemName[005]=Dispenser\n",
+                  "[Pylon1]\nSystemType=WEAPON_STATION\nStationID=1\nAttachmentPosition=-2,0,-0.5\n"
+                  "[Pylon2]\nSystemType=WEAPON_STATION\nStationID=2\nAttachmentPosition=2,0,-0.5\n" +
+                      dispenser(2, 1)));
+    AircraftRecord r = airborne();
+    r.loads[0] = StationLoad{0, -1, 1, 0};
+    r.loads[1] = StationLoad{1, -1, 1, 0};
+    Aircraft* a = makeAirframe(r);
+    ASSERT_NE(a, nullptr);
+    obj.add(kOwnId, a);
+    playerControl(a);
+    EXPECT_EQ(countDecoys(*a, kCountermeasureFlare, 0), 8);
+    EXPECT_EQ(countDecoys(*a, kCountermeasureChaff, 0), 4);
+    a->onControlEvent(kEventFlare);
+    a->onControlEvent(kEventJammer);
+    a->update(kDt);
+    a->update(kDt);
+    EXPECT_EQ(decoysOfKind(kCountermeasureFlare), 2) << "one from the dispenser, one from the pod";
+    EXPECT_EQ(a->flight().flareCount, 6);
+    EXPECT_EQ(a->flight().chaffCount, 4);
+    EXPECT_EQ(msg.texts()[0], "Flares 6");
+    SensorTargetPart* sensor = sensorOf(a);
+    ASSERT_NE(sensor, nullptr);
+    const double at[3] = {0.0, 0.0, 0.0};
+    EXPECT_FLOAT_EQ(sensor->getNoiseJamming(at), 25.0f);
 }
 
 TEST_F(CountermeasureTest, ADecoyLeavesTheEjectionPointWithTheAircraftsVelocityPlusItsOwn) {

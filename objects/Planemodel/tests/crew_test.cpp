@@ -228,6 +228,46 @@ TEST_F(CrewTest, TheGunnerTakesTheNearestEnemyInItsFieldOfFire) {
     }
 }
 
+// The gunner leads a crossing target: 300 m behind, flying east at 100 m/s, a round takes 0.3 s, so
+// the turret aims 30 m east of it (and a little above, for the drop).
+TEST_F(CrewTest, TheGunnerLeadsACrossingTarget) {
+    Aircraft* a = begin(gunnerSection(kRearField));
+    ASSERT_NE(a, nullptr);
+    Aircraft* enemy = enemyAt(Vec3{0, -300, 0});
+    ASSERT_NE(enemy, nullptr);
+    enemy->body.setAngles(Vec3{0.0f, 1.5707964f, 0.0f});
+    enemy->body.worldVelocity = Vec3{100.0f, 0.0f, 0.0f};
+    enemy->body.worldToBodyVector(enemy->body.bodyVelocity, enemy->body.worldVelocity);
+    auto* g = first<GunnerStationSystem>(a, kSystemGunnerStation);
+    ASSERT_NE(g, nullptr);
+    decide(a, g);
+    ASSERT_EQ(g->target, enemy);
+    const float length = std::sqrt(300.0f * 300.0f + 30.0f * 30.0f);
+    EXPECT_NEAR(g->aimDirection.x, 30.0f / length, 0.01f) << "ahead of the target";
+    EXPECT_NEAR(g->aimDirection.y, -300.0f / length, 0.01f);
+    EXPECT_GT(g->aimDirection.z, 0.0f) << "over the drop";
+}
+
+// A think interval of 0 or not a number would decide without end: the gunner decides once a step.
+TEST_F(CrewTest, AThinkIntervalOfZeroOrNotANumberDecidesOnceAStep) {
+    for (const float interval : {0.0f, std::numeric_limits<float>::quiet_NaN()}) {
+        SCOPED_TRACE(interval);
+        restart();
+        Aircraft* a = begin(gunnerSection(kRearField));
+        ASSERT_NE(a, nullptr);
+        Aircraft* enemy = enemyAt(Vec3{0, -300, 0});
+        auto* g = first<GunnerStationSystem>(a, kSystemGunnerStation);
+        ASSERT_NE(g, nullptr);
+        g->thinkInterval = interval;
+        g->skill = 1;
+        a->state.stepTime = 0.1f;
+        g->stepSystem();
+        EXPECT_EQ(g->target, enemy);
+        EXPECT_EQ(g->thinkTimer, 0.0f);
+        EXPECT_EQ(msn.events.size(), 1u) << "one decision, one sighting";
+    }
+}
+
 TEST_F(CrewTest, WithNoFireChanceTheGunnerFiresOnlyAtItsFirstDecisionOnATarget) {
     for (const int chance : {100, 0}) {
         SCOPED_TRACE(chance);

@@ -1,0 +1,228 @@
+// The Swift's cockpit drawn by the real graphics engine (Rendercore.so on its headless software
+// Direct3D 9 device) from the sample game's data: the player's Swift at a fixed flight state (150 m/s,
+// 500 m, heading 45 degrees, the clock at 10:20:30, below the low-altitude lamp's height so that the
+// lamp is lit, guns selected and the radar tracking a target at 800 m, so that the sight shows its
+// lead pipper and range bar) is compared with the golden picture beside the tests (at most 0.5% of
+// the pixels may differ by more than 3 in a channel). After the flight's end the cockpit model, its
+// instance and the sight images are given back to the engine.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "host/core/interface_manager.h"
+#include "objects/Planemodel/aircraft/aircraft.h"
+#include "objects/Planemodel/aircraft/module_values.h"
+#include "objects/Planemodel/aircraft_module_type.h"
+#include "objects/Planemodel/typedata/aircraft_type_record.h"
+#include "objects/Planemodel/typedata/cockpit_data.h"
+#include "support/interfaces/aircraft_record.h"
+#include "support/interfaces/avn.h"
+#include "support/interfaces/camera.h"
+#include "support/interfaces/gfx.h"
+#include "support/module_globals.h"
+#include "support/record_array.h"
+#include "testing/core_bringup.h"
+#include "testing/game_copy.h"
+#include "testing/golden_picture.h"
+#include "testing/headless_device.h"
+#include "testing/recording_avn.h"
+#include "testing/recording_dll.h"
+#include "testing/recording_msn.h"
+#include "testing/recording_wld.h"
+#include "testing/terrain_double.h"
+
+namespace {
+
+constexpr int kWidth = 320, kHeight = 240;
+constexpr float kDeg = 0.017453292f;
+
+class CockpitPictureTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // The sample game's files in the test's own game folder, where the screenshot goes too.
+        for (const std::filesystem::directory_entry& entry :
+             std::filesystem::directory_iterator(AIRHOST_GAME_DIR))
+            if (entry.path().filename() != "Screenshots")
+                testkit::linkGameEntry(entry.path(), core.dir.path());
+        ASSERT_EQ(core.load("Rendercore"), 1);
+        gfx = core.acquire<GfxInterface>("GFX");
+        ASSERT_NE(gfx, nullptr);
+        const DeviceSettings s = testkit::headlessDeviceSettings(kWidth, kHeight);
+        const EngineSettings e{0, 0, 0, 2, 1};
+        ASSERT_EQ(gfx->gfxInitialize(&s, &e), 1);
+        camera = gfx->gfxCreateCamera(0);
+        ASSERT_NE(camera, nullptr);
+        CameraParams* params = nullptr;
+        camera->cameraGetParams(&params);
+        params->viewportLeft = 0;
+        params->viewportTop = 0;
+        params->viewportRight = kWidth - 1;
+        params->viewportBottom = kHeight - 1;
+        params->fieldOfView = 75.0f;
+        params->aspect = static_cast<float>(kWidth) / static_cast<float>(kHeight);
+        params->nearDistance = 0.01f;  // the flight's cockpit slice
+        params->farDistance = 10.0f;
+        params->minPixelSize = 1.0f;
+        gfx->gfxSetCamera(camera);
+        InterfaceManager& im = core.im();
+        ASSERT_EQ(im.imRegisterInterface("WLD", static_cast<WldInterface*>(&wld), nullptr), 1);
+        ASSERT_EQ(im.imRegisterInterface("TER", static_cast<TerInterface*>(&terrain), nullptr), 1);
+        ASSERT_EQ(im.imRegisterInterface("MSN", static_cast<MsnInterface*>(&msn), nullptr), 1);
+        ASSERT_EQ(im.imRegisterInterface("AVN", static_cast<AvnInterface*>(&avn), nullptr), 1);
+        // The avionics module is a double: its load is written down and its AVN is the one above.
+        previousDll = moduleGlobals().dll;
+        moduleGlobals().dll = &dll;
+        ASSERT_EQ(aircraftModuleType().attach(), 1);
+        ASSERT_EQ(aircraftModuleType().load(), 1);
+    }
+    void TearDown() override {
+        if (swift != nullptr) swift->destroyObject();
+        aircraftModuleType().unload();
+        aircraftModuleType().detach();
+        moduleGlobals().dll = previousDll;
+        for (const char* code : {"WLD", "TER", "MSN", "AVN"}) core.im().imUnregisterInterface(code);
+        if (gfx != nullptr) {
+            gfx->gfxSetCamera(nullptr);
+            gfx->gfxReleaseCamera(&camera);
+            gfx->gfxShutdown();
+            core.release("GFX", gfx);
+        }
+        EXPECT_EQ(core.unload("Rendercore"), 1);
+    }
+
+    // The Swift as the player's aircraft, level at the height and speed on the heading.
+    void makePlayer(double height, float speed, float heading) {
+        AircraftRecord r{};
+        std::snprintf(r.head.name, sizeof r.head.name, "Swift");
+        r.head.position = DVec3{1000.0, 1000.0, height};
+        r.head.speed = speed;
+        r.aircraftType = aircraftModuleType().typeList().findType("Swift");
+        r.catapultIndex = -1;
+        r.fuelPercent = 50;
+        for (StationLoad& l : r.loads) l = StationLoad{-1, -1, 0, 0};
+        GameObject* o = aircraftModuleType().createObject(&r);
+        ASSERT_NE(o, nullptr);
+        swift = static_cast<Aircraft*>(o);
+        swift->pilot().setActive(0);
+        aircraftModule().options.avionics = 1;
+        swift->setPlayerControl(1);
+        RigidBody& b = swift->body;
+        b.position = DVec3{1000.0, 1000.0, height};
+        b.setAngles(Vec3{0.0f, heading, 0.0f});
+        b.worldVelocity = Vec3{speed * b.orientation.forward.x, speed * b.orientation.forward.y, 0.0f};
+        b.worldToBodyVector(b.bodyVelocity, b.worldVelocity);
+        b.angularVelocity = Vec3{0, 0, 0};
+        swift->updateFlightState();
+    }
+
+    // One frame of the cockpit slice from the player's eye, taken as a picture.
+    testkit::Picture frame() {
+        double eye[3] = {};
+        float rows[9] = {};
+        swift->getEyePosition(eye);
+        swift->getViewOrientation(rows);
+        camera->cameraSetPosition(eye);
+        camera->cameraSetOrientation(rows);
+        camera->cameraUpdateProjection();
+        const ColorRGB sky{0.45f, 0.6f, 0.85f};
+        const ColorRGB ambient{0.8f, 0.8f, 0.8f};
+        gfx->gfxSetLightingEnabled(1);
+        gfx->gfxSetAmbientColor(&ambient);
+        gfx->gfxSetBackgroundColor(&sky);
+        gfx->gfxSetFogEnabled(0);
+        EXPECT_EQ(gfx->gfxBeginScene(), 1);
+        gfx->gfxClearBackground();
+        gfx->gfxSetupView();
+        gfx->gfxClearZBuffer();
+        swift->drawCockpit(1, 1);
+        gfx->gfxRenderObjects();
+        gfx->gfxEndFrameStatistics();
+        gfx->gfxEndScene();
+        gfx->gfxPresent();
+        EXPECT_EQ(gfx->gfxTakeScreenShot("cockpit.bmp"), 1);
+        const std::string file = core.dir.file("cockpit.bmp");
+        testkit::Picture picture;
+        EXPECT_TRUE(testkit::readGoldenPicture(file, &picture));
+        return picture;
+    }
+
+    testkit::CoreBringup core;
+    testkit::RecordingWld wld;
+    testkit::FakeTerrain terrain{400000.0f, 400000.0f};
+    testkit::RecordingMsn msn;
+    testkit::RecordingAvn avn;
+    testkit::RecordingDll dll;
+    DllInterface* previousDll = nullptr;
+    GfxInterface* gfx = nullptr;
+    CameraObject* camera = nullptr;
+    Aircraft* swift = nullptr;
+};
+
+TEST_F(CockpitPictureTest, TheSwiftsCockpitAtAFixedFlightStateAndEverythingGivenBack) {
+    msn.timeOfDay.hours = 10;
+    msn.timeOfDay.minutes = 20;
+    msn.timeOfDay.seconds = 30;
+    avn.radarMode = kRadarTrack;
+    avn.targetId = 7;
+    avn.targetRange = 800.0f;
+    makePlayer(500.0, 150.0f, 45.0f * kDeg);
+    ASSERT_NE(swift, nullptr);
+    ASSERT_EQ(dll.loaded, 1) << "the Swift's avionics module";
+    FlightState& f = swift->flight();
+    f.weaponKind = 1;  // guns
+    f.hudMode = 1;
+    f.wheelContacts = 0;
+
+    // What the cockpit holds of the engine while the Swift is the player's.
+    const AircraftTypeRecord* type = swift->type();
+    ASSERT_NE(type, nullptr);
+    ASSERT_GE(type->cockpit.seats.count(), 1);
+    const int32_t pit = (*type->cockpit.seats.record(0))->modelIndex;
+    ASSERT_NE(pit, -1);
+    ASSERT_NE(gfx->gfxGetModel(pit), nullptr);
+    ASSERT_GE(type->cockpit.gunsights.count(), 1);
+    std::vector<int32_t> images;
+    for (int32_t t : type->cockpit.gunsights.record(0)->textures)
+        if (t != -1) images.push_back(t);
+    EXPECT_EQ(images.size(), 4u) << "sight, pipper, roll tabs and range bar";
+
+    const testkit::Picture low = frame();
+    testkit::expectGoldenPicture(low, std::string(PLANEMODEL_GOLDEN_DIR) + "/swift_cockpit.bmp");
+    // The red lamp under the airspeed dial is the low-altitude warning: out at 1,500 m.
+    auto redPixels = [](const testkit::Picture& p) {
+        int n = 0;
+        for (int y = p.height / 2; y < p.height; ++y)
+            for (int x = 0; x < p.width / 2; ++x) {
+                const uint32_t c = p.at(x, y);
+                n += ((c >> 16) & 255) > 150 && ((c >> 8) & 255) < 80 && (c & 255) < 80 ? 1 : 0;
+            }
+        return n;
+    };
+    EXPECT_GT(redPixels(low), 10);
+    swift->body.position.z = 1500.0;
+    swift->updateFlightState();
+    EXPECT_EQ(redPixels(frame()), 0);
+
+    // The flight's end: the Swift gone, the type list's flight data released.
+    swift->destroyObject();
+    swift = nullptr;
+    aircraftModuleType().unload();
+    EXPECT_EQ(dll.loaded, 0);
+    EXPECT_EQ(gfx->gfxGetModel(pit), nullptr) << "the cockpit model unloaded";
+    for (int32_t t : images) {
+        int w = -1, h = -1;
+        gfx->gfxGetTextureSize(t, &w, &h);
+        EXPECT_EQ(w, -1) << "sight image " << t << " released";
+    }
+    for (const std::string& line : core.log.lines) {
+        EXPECT_EQ(line.find("instances alive"), std::string::npos) << line;
+        EXPECT_EQ(line.find("Unable to load"), std::string::npos) << line;
+    }
+}
+
+}  // namespace
