@@ -156,9 +156,8 @@ public:
     void checkStall();
     // The true stall speed: StallSpeed x the equivalent-to-true airspeed factor.
     float trueStallSpeed() const;
-    // The aim line of the attacks (ballisticLeadPoint at 0.001 s a metre, less the aircraft's own
-    // velocity over that time, which the rounds carry too) in body axes, turned about the right axis
-    // by boresight; its distance; false without a target.
+    // The aim line of the attacks (ballisticLeadPoint at 0.001 s a metre) in body axes, turned about
+    // the right axis by boresight; its distance; false without a target.
     bool aimLine(Vec3* line, float* distance, float boresight);
     // The ground attack (combat/ground_attack_choice.cpp): 1 when a pass was begun.
     int attackGroundTarget(ObjectHandle id);

@@ -274,31 +274,6 @@ TEST_F(AICombatTest, GunBurstsByRangeAndSkill) {
     }
 }
 
-// The rounds carry the shooter's velocity: the aim line leads by the target's motion relative to
-// the shooter (flying north at 200 m/s), so a target keeping station is aimed at directly and a
-// still one is led backwards.
-TEST_F(AICombatTest, TheAimLineLeadsByTheTargetsMotionRelativeToTheShooter) {
-    const struct {
-        double x, y;
-        float speed;
-        double bearing;  // of the aim line from the nose
-    } cases[] = {
-        {100.0, 500.0, 200.0f, std::atan2(100.0, 500.0)},                        // keeping station
-        {100.0, 500.0, 0.0f, std::atan2(100.0, 500.0 - 0.001 * 509.9 * 200.0)},  // still
-        {0.0, 500.0, 300.0f, 0.0},                                               // ahead, faster
-    };
-    for (const auto& c : cases) {
-        pilot(2, 0x1);
-        target(c.x, c.y, 0.0, 0.0f, c.speed);
-        h.pilot.setTarget(kTarget);
-        Vec3 l{};
-        float d = 0.0f;
-        ASSERT_TRUE(h.pilot.aimLine(&l, &d, 0.0f));
-        EXPECT_NEAR(d, std::hypot(c.x, c.y), 0.01) << c.speed;
-        EXPECT_NEAR(std::atan2(l.x, l.y), c.bearing, 1e-4) << c.x << " " << c.speed;
-    }
-}
-
 TEST_F(AICombatTest, GunAimAssistNudgesTheNoseByRange) {
     // A still target 20 degrees right of the nose: the heading moves by the limit r of one 0.1 s step.
     const struct {

@@ -44,13 +44,6 @@ bool AircraftAIClass::aimLine(Vec3* line, float* distance, float boresight) {
     Vec3 w;
     float d = ballisticLeadPoint(&w, target_, 0.001f, 0.0f);
     if (!std::isfinite(d)) return false;
-    // The rounds leave with the aircraft's own velocity as well as the gun's: the lead is the
-    // target's motion relative to the aircraft over the flight time.
-    const float t = d * 0.001f;
-    const Vec3& own = owner_->body->worldVelocity;
-    w.x -= t * own.x;
-    w.y -= t * own.y;
-    w.z -= t * own.z;
     if (d > 1.0f) vecScale(w, 1.0f / vecLength(w), w);
     Vec3 b;
     owner_->body->worldToBodyVector(b, w);
