@@ -227,6 +227,10 @@ public:
     // Places the aircraft in its slot beside the route source and matches the leader's speed,
     // bank and height (a settled bomber or transport).
     void formationSlotPosition();
+    // The landing queue: attackPhase = the aircraft's place k in its group (-1 outside it, 0 without
+    // a group); for k >= 0 the destination moves (k + n) x 2000 m back along a - b, whose vertical
+    // part counts a fifth.
+    void waypointLeg(const double a[3], const double b[3], int32_t n);
 
     // --- steering
     void setElevator(float e);

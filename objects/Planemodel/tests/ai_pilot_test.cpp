@@ -347,6 +347,45 @@ TEST_F(AIPilotTest, ReturnToBaseFliesToTheLastPointBeforeTheLandingOnesEachPlace
     }
 }
 
+// The approach order: the line-up point of the route (the one before the touchdown point), each
+// aircraft 2,000 m further back along the approach than the one ahead (climbing a fifth as steeply);
+// without the point after it, or before it, the order is refused and the route taken up again.
+TEST_F(AIPilotTest, TheApproachOrderQueuesTheFlightAlongTheFinalLeg) {
+    startPilots();
+    testkit::RouteGroup group;
+    group.add(0, 0.0, 10000.0, 2000.0);
+    group.add(7, 10000.0, 10000.0, 600.0);
+    group.add(8, 20000.0, 10000.0, 300.0);
+    group.add(9, 23000.0, 14000.0, 0.0);
+    for (int i = 0; i < 3; ++i) group.members.push_back(objectHandleMake(3, i));
+    // u = (3000, 4000, -300) / 5009.0 from the line-up point towards the touchdown point.
+    const double norm = std::sqrt(3000.0 * 3000.0 + 4000.0 * 4000.0 + 300.0 * 300.0);
+    for (int i = 0; i < 3; ++i) {
+        PilotHost& h = host(i, &group);
+        ASSERT_EQ(h.pilot.giveOrder(13, 0), 1) << i;
+        EXPECT_EQ(h.pilot.waypointIndex(), 2);
+        EXPECT_EQ(h.pilot.holdAction(), 1);
+        EXPECT_EQ(h.pilot.attackPhase, i);
+        const double back = 2000.0 * i;
+        EXPECT_NEAR(h.pilot.destination[0], 20000.0 - 3000.0 / norm * back, 1e-6) << i;
+        EXPECT_NEAR(h.pilot.destination[1], 10000.0 - 4000.0 / norm * back, 1e-6) << i;
+        EXPECT_NEAR(h.pilot.destination[2], 300.0 + 0.2 * 300.0 / norm * back, 1e-6) << i;
+    }
+    // An aircraft outside the flight keeps the point itself.
+    PilotHost& stranger = host(3, &group);
+    ASSERT_EQ(stranger.pilot.giveOrder(13, 0), 1);
+    EXPECT_EQ(stranger.pilot.attackPhase, -1);
+    EXPECT_DOUBLE_EQ(stranger.pilot.destination[0], 20000.0);
+    // A route of two points has no point after the line-up point: refused, back on the route.
+    testkit::RouteGroup shortRoute;
+    shortRoute.add(0, 0.0, 10000.0, 2000.0);
+    shortRoute.add(8, 10000.0, 10000.0, 300.0);
+    PilotHost& h = hosts[0];
+    h.start(&shortRoute);
+    EXPECT_EQ(h.pilot.giveOrder(13, 0), 0);
+    EXPECT_EQ(h.pilot.order(), 1);
+}
+
 TEST_F(AIPilotTest, RequestsRadioCallsAndLights) {
     startPilots();
     PilotHost& h = host(0);
