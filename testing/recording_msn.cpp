@@ -491,7 +491,7 @@ int32_t RecordingMsn::msnFindAirfieldAreaAt(const double*) {
 
 float RecordingMsn::msnGetRunwayHeadingAt(const double*) {
     note("msnGetRunwayHeadingAt");
-    return 0.0f;
+    return runwayHeading;
 }
 
 TargetHandle RecordingMsn::msnFindTargetUnder(const double* position, int32_t) {

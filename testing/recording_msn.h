@@ -194,6 +194,7 @@ public:
     // msnGetObjectIdRelation: the pair's answer (either order), else the default.
     std::map<std::pair<ObjectHandle, ObjectHandle>, int32_t> relations;
     int32_t defaultRelation = 0;
+    float runwayHeading = 0.0f;  // msnGetRunwayHeadingAt's answer, radians (-1 off an airfield)
     float missionTime = 0.0f;
     ObjectHandle playerObject = kNoObject;
     // What the radio's last-speaker and last-listener queries answer.

@@ -1031,3 +1031,74 @@ TEST(HostFlight, TheAIPairFliesItsRoute) {
     }
     EXPECT_GT(passes[1].x, passes[0].x + 500.0) << "the turn east of north";
 }
+
+// The AI pair in the picture: the pair flies 300 m ahead of the player and 60 m higher, in the world's
+// area north of its southern margin, at the player's speed and heading; the chase view looks past the
+// player's aircraft without the head-up display. The screenshot at frame 30 differs from the same frame
+// of the same mission without the pair where the pair flies, above the player's aircraft, and nowhere
+// else but in the player's own exhaust trail (its smoke's particles are drawn at random).
+TEST(HostFlight, TheAIPairShowsAheadOfThePlayer) {
+    const std::string player =
+        "[MissionHeader]\r\nAircraftType=Swift\r\nMissionMap=Selkie\r\nStartTime=10:30:00\r\n"
+        "StartDate=6/21/1956\r\nMissionType=CAP\r\n[MissionData]\r\nPlayerMissionID=1\r\n"
+        "PlayerPositionID=1\r\n[Weather]\r\nWeatherType=CLEAR\r\n"
+        "[AircraftMission001]\r\nAircraftType=Swift\r\nNation=Northern Air Arm\r\nName=Gannet\r\n"
+        "MissionType=CAP\r\nSize=1\r\nPosition=20000,9700,2500\r\nHeading=0\r\nSpeed=200\r\n"
+        "Alignment=FRIENDLY\r\nWaypoint[01].Position=20000,23000,2500\r\n";
+    const std::string pair =
+        "[AircraftMission002]\r\nAircraftType=Swift\r\nNation=Northern Air Arm\r\nName=Merlin\r\n"
+        "MissionType=CAP\r\nSize=2\r\nFormationType=Pair\r\nPosition=20000,10000,2560\r\n"
+        "Heading=0\r\nSpeed=200\r\nAlignment=FRIENDLY\r\n"
+        "Waypoint[01].Position=20000,15000,3000\r\nWaypoint[01].Size=1500\r\n"
+        "Waypoint[02].Position=21500,19000,3000\r\nWaypoint[02].Size=1500\r\n"
+        "Waypoint[03].Position=21000,22000,2500\r\nWaypoint[03].Size=1500\r\n"
+        "Waypoint[04].Position=19000,23000,1500\r\nWaypoint[04].Size=1500\r\n";
+    auto fly = [](const std::string& mission, testkit::CoreLog& log, testkit::Picture* shot) {
+        testkit::TempDir dir;
+        linkSampleGameWithMissions(dir, {{"PairView.MSN", mission}});
+        withoutHeadUpDisplay(dir);
+        dir.write("chase.txt", "frame 2 key tap F4\n");  // behind the player's aircraft
+        HostOptions options = headlessFlight(dir, 30);
+        options.screenshotEvery = 30;
+        options.mission = "PairView";
+        options.inputFile = dir.file("chase.txt");
+        ASSERT_EQ(runHost(options), 0);
+        EXPECT_FALSE(anyHeld(log));
+        testkit::CountingMem pictureMemory;
+        ASSERT_TRUE(testkit::readGoldenPicture(dir.path() + "/Screenshots/shot00000.bmp", shot));
+    };
+    testkit::Picture with, without;
+    {
+        testkit::CoreLog log(false);
+        fly(player + pair, log, &with);
+        EXPECT_GE(lineOf(log, "Flightgroup: formation MERLIN with 2 of 2 aircraft"), 0);
+    }
+    {
+        testkit::CoreLog log(false);
+        fly(player, log, &without);
+        EXPECT_LT(lineOf(log, "Flightgroup: formation MERLIN with 2 of 2 aircraft"), 0);
+    }
+    ASSERT_EQ(with.width, without.width);
+    ASSERT_EQ(with.height, without.height);
+    size_t pairRegion = 0, trail = 0, elsewhere = 0;
+    for (int y = 0; y < with.height; ++y)
+        for (int x = 0; x < with.width; ++x) {
+            const uint32_t a = with.at(x, y), b = without.at(x, y);
+            bool differs = false;
+            for (int shift = 0; shift < 24; shift += 8)
+                differs |=
+                    std::abs(static_cast<int>((a >> shift) & 255) - static_cast<int>((b >> shift) & 255)) > 3;
+            if (!differs) continue;
+            if (x >= with.width * 3 / 10 && x <= with.width * 7 / 10 && y >= with.height / 10 &&
+                y <= with.height / 2)
+                ++pairRegion;
+            else if (x >= with.width * 4 / 10 && x <= with.width * 6 / 10 && y >= with.height * 2 / 3)
+                ++trail;
+            else
+                ++elsewhere;
+        }
+    std::printf("pixels that differ: %zu where the pair flies, %zu in the trail, %zu elsewhere\n", pairRegion,
+                trail, elsewhere);
+    EXPECT_GT(pairRegion, 200u) << "the pair ahead and above";
+    EXPECT_LT(elsewhere, 20u) << "nothing else changes";
+}

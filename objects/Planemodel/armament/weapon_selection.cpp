@@ -10,6 +10,7 @@
 #include "objects/Planemodel/aircraft/module_values.h"
 #include "objects/Planemodel/armament/armament.h"
 #include "objects/Planemodel/armament/armament_systems.h"
+#include "objects/Planemodel/gear/gear_controls.h"
 #include "objects/Planemodel/typedata/control_table.h"
 #include "objects/Planemodel/typedata/module_settings.h"
 #include "objects/module_state.h"
@@ -603,8 +604,10 @@ void setUpArmament(Aircraft& a) {
 }
 
 int32_t Aircraft::executeCommand(int32_t command, int32_t a, void* value) {
-    // The armament's orders (weapon_selection.cpp), then the pilot's.
+    // The armament's orders (weapon_selection.cpp), the gear's, brakes', hook's and lights'
+    // (gear_controls.cpp), then the pilot's.
     int32_t result = 0;
     if (handleArmamentOrder(*this, command, &result) != 0) return result;
+    if (handleGearOrder(*this, command, &result) != 0) return result;
     return pilot_.handleRequest(command, a, value);
 }

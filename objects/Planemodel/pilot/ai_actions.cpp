@@ -132,6 +132,11 @@ int AircraftAIClass::beginAction(int32_t action, void* argument) {
     case kActionLevelFlight: result = startLevelFlight(argument); break;
     case kActionWaypoint: result = startWaypoint(argument); break;
     case kActionFormation: result = startFormation(argument); break;
+    case kActionTaxi: result = startTaxi(argument); break;
+    case kActionTaxiRotate: result = startTaxiRotate(argument); break;
+    case kActionWaitTakeOff: result = startWaitTakeOff(argument); break;
+    case kActionTakeOff: result = startTakeOff(argument); break;
+    case kActionTakeOffRotate: result = startTakeOffRotate(argument); break;
     default:
         if (!startCombatAction(action, argument, &result)) result = 0;
         break;
@@ -155,6 +160,16 @@ void AircraftAIClass::runAction() {
         runWaypoint();
     else if (action_ == kActionFormation)
         runFormation();
+    else if (action_ == kActionTaxi)
+        runTaxi();
+    else if (action_ == kActionTaxiRotate)
+        runTaxiRotate();
+    else if (action_ == kActionWaitTakeOff)
+        runWaitTakeOff();
+    else if (action_ == kActionTakeOff)
+        runTakeOff();
+    else if (action_ == kActionTakeOffRotate)
+        runTakeOffRotate();
     else if (!runCombatAction())
         runLevelFlight();
     limitControls();

@@ -514,9 +514,13 @@ int32_t AircraftAIClass::orderApproach() {
         if (currentWaypoint != nullptr) {
             for (int i = 0; i < 3; ++i) destination[i] = currentWaypoint->position[i];
             previousWaypoint = groupWaypoint(index - 1);
-            // The final leg's geometry comes with the landing approach.
-            holdAction_ = 1;
-            return 1;
+            const MissionWaypoint* next = groupWaypoint(index + 1);
+            if (previousWaypoint != nullptr && next != nullptr) {
+                // The final leg: each aircraft of the flight to its own point along the approach.
+                waypointLeg(next->position, currentWaypoint->position, 0);
+                holdAction_ = 1;
+                return 1;
+            }
         }
     }
     if (routeSource_ == nullptr && order_ != 1) giveOrder(1, 0);

@@ -59,10 +59,13 @@ enum AIAction : int32_t {
     kActionAtgArm = 32,
     kActionAtgAgm = 33,
     kActionTaxi = 35,
+    kActionTaxiRotate = 36,
     kActionWaitTakeOff = 37,
     kActionTakeOff = 38,
+    kActionTakeOffRotate = 39,
     kActionLandLineup = 40,
     kActionLandTouchdown = 41,
+    kActionLandStop = 42,
     kActionAvoidGround = 43,
     kActionDestroyed = 44,
     kActionRtb = 45,
@@ -227,6 +230,32 @@ public:
     // Places the aircraft in its slot beside the route source and matches the leader's speed,
     // bank and height (a settled bomber or transport).
     void formationSlotPosition();
+    // The landing queue: attackPhase = the aircraft's place k in its group (-1 outside it, 0 without
+    // a group); for k >= 0 the destination moves (k + n) x 2000 m back along a - b, whose vertical
+    // part counts a fifth.
+    void waypointLeg(const double a[3], const double b[3], int32_t n);
+    // On the airfield (ai_airfield.cpp): waiting, taxiing, turning onto the runway, the take-off run
+    // and the rotation; climbOut hands over to the route above 35 m (1 when it did).
+    int startWaitTakeOff(void* argument);
+    void runWaitTakeOff();
+    int startTaxi(void* argument);
+    void runTaxi();
+    int startTaxiRotate(void* argument);
+    void runTaxiRotate();
+    int startTakeOff(void* argument);
+    void runTakeOff();
+    int startTakeOffRotate(void* argument);
+    void runTakeOffRotate();
+    int climbOut();
+    void leaveAirfield();
+    // Turns the aircraft on the ground towards the heading by at most rate x step time (any amount
+    // with a negative rate), yaw input +-yaw while it turns; level wings, no sideways speed.
+    void groundSteer(float heading, float rate, float yaw);
+    // The runway's heading at the aircraft turned to within 90 degrees of its own; its own heading
+    // off a runway.
+    float runwayHeading() const;
+    // Taxi throttle: a little to start rolling, nothing above 8 knots.
+    void taxiThrottle();
 
     // --- steering
     void setElevator(float e);

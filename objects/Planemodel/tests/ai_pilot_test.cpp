@@ -121,12 +121,12 @@ TEST_F(AIPilotTest, SetUpPicksTheSkillRowTheIntervalAndTheFirstAction) {
         h.state.creator = nullptr;
     }
 
-    // On the ground: the destination is where it stands (waiting for take-off is flown as level
-    // flight until its manoeuvre is built).
+    // On the ground: waiting for take-off where it stands.
     PilotHost& ground = hosts[2];
     ground.flight.flags = kFlightOnGround;
     ground.state.heading = 1.5f;
     ground.start(nullptr, 12.0);
+    EXPECT_EQ(ground.pilot.action(), kActionWaitTakeOff);
     EXPECT_DOUBLE_EQ(ground.pilot.destination[2], 12.0);
     EXPECT_FLOAT_EQ(ground.pilot.desiredHeading, 1.5f);
 }
@@ -135,7 +135,7 @@ TEST_F(AIPilotTest, ActionsWithoutAStartFlyLevelAndTheTriggerIsReleasedWithinThe
     startPilots();
     PilotHost& h = host(0);
     h.controls[kInputGunTrigger] = 1.0f;
-    const int32_t actions[] = {kActionExtend, kActionTaxi, kActionCarrierTakeOff, 99, -5};
+    const int32_t actions[] = {kActionExtend, kActionLandStop, kActionCarrierTakeOff, 99, -5};
     for (int32_t action : actions) {
         EXPECT_EQ(h.pilot.beginAction(action, nullptr), 0) << action;
         EXPECT_EQ(h.pilot.action(), kActionLevelFlight) << action;
@@ -345,6 +345,146 @@ TEST_F(AIPilotTest, ReturnToBaseFliesToTheLastPointBeforeTheLandingOnesEachPlace
         EXPECT_DOUBLE_EQ(h.pilot.destination[2], expected[i]) << i;
         EXPECT_TRUE(h.sent(24)) << "stores jettisoned";
     }
+}
+
+// The approach order: the line-up point of the route (the one before the touchdown point), each
+// aircraft 2,000 m further back along the approach than the one ahead (climbing a fifth as steeply);
+// without the point after it, or before it, the order is refused and the route taken up again.
+TEST_F(AIPilotTest, TheApproachOrderQueuesTheFlightAlongTheFinalLeg) {
+    startPilots();
+    testkit::RouteGroup group;
+    group.add(0, 0.0, 10000.0, 2000.0);
+    group.add(7, 10000.0, 10000.0, 600.0);
+    group.add(8, 20000.0, 10000.0, 300.0);
+    group.add(9, 23000.0, 14000.0, 0.0);
+    for (int i = 0; i < 3; ++i) group.members.push_back(objectHandleMake(3, i));
+    // u = (3000, 4000, -300) / 5009.0 from the line-up point towards the touchdown point.
+    const double norm = std::sqrt(3000.0 * 3000.0 + 4000.0 * 4000.0 + 300.0 * 300.0);
+    for (int i = 0; i < 3; ++i) {
+        PilotHost& h = host(i, &group);
+        ASSERT_EQ(h.pilot.giveOrder(13, 0), 1) << i;
+        EXPECT_EQ(h.pilot.waypointIndex(), 2);
+        EXPECT_EQ(h.pilot.holdAction(), 1);
+        EXPECT_EQ(h.pilot.attackPhase, i);
+        const double back = 2000.0 * i;
+        EXPECT_NEAR(h.pilot.destination[0], 20000.0 - 3000.0 / norm * back, 1e-6) << i;
+        EXPECT_NEAR(h.pilot.destination[1], 10000.0 - 4000.0 / norm * back, 1e-6) << i;
+        EXPECT_NEAR(h.pilot.destination[2], 300.0 + 0.2 * 300.0 / norm * back, 1e-6) << i;
+    }
+    // An aircraft outside the flight keeps the point itself.
+    PilotHost& stranger = host(3, &group);
+    ASSERT_EQ(stranger.pilot.giveOrder(13, 0), 1);
+    EXPECT_EQ(stranger.pilot.attackPhase, -1);
+    EXPECT_DOUBLE_EQ(stranger.pilot.destination[0], 20000.0);
+    // A route of two points has no point after the line-up point: refused, back on the route.
+    testkit::RouteGroup shortRoute;
+    shortRoute.add(0, 0.0, 10000.0, 2000.0);
+    shortRoute.add(8, 10000.0, 10000.0, 300.0);
+    PilotHost& h = hosts[0];
+    h.start(&shortRoute);
+    EXPECT_EQ(h.pilot.giveOrder(13, 0), 0);
+    EXPECT_EQ(h.pilot.order(), 1);
+}
+
+// On the airfield: an aircraft started on the ground waits with its brakes on, taxies to the point
+// it is sent to (turning only between 3 and 20 knots), turns onto the runway, waits for clearance,
+// runs down the runway's heading (90 degrees seen from 250 is 270), rotates to 15 degrees at 1.2 x
+// the stall speed and more as it gathers speed, and hands over to the route above 35 m.
+TEST_F(AIPilotTest, AGroundStartedAircraftTaxiesTurnsOntoTheRunwayAndTakesOff) {
+    startPilots();
+    testkit::RouteGroup group;
+    group.add(4, kX, kY, 0.0);
+    group.add(5, kX, kY + 100.0, 0.0);
+    group.add(6, kX, kY + 5000.0, 600.0);
+    group.add(0, kX, kY + 20000.0, 3000.0);
+    PilotHost& h = host(0);
+    h.flight.flags = kFlightOnGround;
+    h.type.flightControl.stallSpeed = 60.0f;
+    h.type.flightControl.climbSpeed = 150.0f;
+    h.flight.heightAboveGround = 0.0f;
+    h.start(&group, 10.0);
+    ASSERT_EQ(h.pilot.action(), kActionWaitTakeOff);
+    EXPECT_TRUE(h.sent(25) && h.sent(18)) << "brakes on, flaps down a step";
+    h.controls[kInputThrottle] = 0.7f;
+    h.pilot.runAction();
+    EXPECT_EQ(h.controls[kInputThrottle], 0.0f);
+    EXPECT_EQ(h.pilot.action(), kActionWaitTakeOff) << "nowhere to go, no clearance";
+    // Sent 200 m east: it taxies there with the brakes off.
+    double to[3] = {kX + 200.0, kY, 10.0};
+    ASSERT_EQ(h.pilot.handleRequest(32, -1, to), 1);
+    h.pilot.runAction();
+    ASSERT_EQ(h.pilot.action(), kActionTaxi);
+    EXPECT_TRUE(h.sent(26));
+    const struct {
+        float speed;
+        float heading;  // after one step of 0.1 s, degrees
+        float throttle;
+        float yaw;
+    } taxi[] = {{0.3f, 0.0f, 0.6f, 0.0f},
+                {1.5f, 0.0f, 0.4f, 0.0f},
+                {3.0f, 0.5f, 0.7f, 0.2f},
+                {5.0f, 0.5f, 0.0f, 0.2f}};
+    for (const auto& c : taxi) {
+        h.body.setAngles(Vec3{0.02f, 0.0f, 0.1f});
+        h.body.setBodyVelocity(Vec3{3.0f, c.speed, 0.0f});
+        h.state.forwardSpeed = c.speed;
+        h.controls[kInputThrottle] = 0.7f;
+        h.pilot.runAction();
+        EXPECT_NEAR(h.body.angles.y, c.heading * kDeg, 1e-5f) << c.speed;
+        EXPECT_FLOAT_EQ(h.controls[kInputThrottle], c.throttle) << c.speed;
+        EXPECT_FLOAT_EQ(h.controls[kInputYaw], c.yaw) << c.speed;
+        EXPECT_FLOAT_EQ(h.body.angles.x, 0.02f) << "pitch kept";
+        EXPECT_EQ(h.body.angles.z, 0.0f) << "wings level";
+        EXPECT_EQ(h.body.bodyVelocity.x, 0.0f) << "no sideways speed";
+    }
+    // Within 10 m it turns on the spot to the runway's heading, 10 degrees a second.
+    h.body.position = DVec3{kX + 195.0, kY, 10.0};
+    h.pilot.runAction();
+    ASSERT_EQ(h.pilot.action(), kActionTaxiRotate);
+    h.pilot.desiredHeading = 90.0f * kDeg;
+    h.body.setAngles(Vec3{0.0f, 80.0f * kDeg, 0.0f});
+    h.pilot.runAction();
+    EXPECT_NEAR(h.body.angles.y, 81.0f * kDeg, 1e-5f);
+    EXPECT_FLOAT_EQ(h.controls[kInputYaw], 0.4f);
+    h.body.setAngles(Vec3{0.0f, 90.0f * kDeg, 0.0f});
+    h.pilot.runAction();
+    EXPECT_EQ(h.pilot.action(), kActionWaitTakeOff) << "aligned, not cleared";
+    // Cleared: it takes off along the runway, whichever way it faces.
+    msn.runwayHeading = 90.0f * kDeg;
+    h.body.setAngles(Vec3{0.0f, 250.0f * kDeg, 0.0f});
+    h.pilot.takeOffClearance = 1;
+    h.pilot.beginAction(kActionTakeOff, nullptr);
+    ASSERT_EQ(h.pilot.action(), kActionTakeOff);
+    EXPECT_NEAR(h.pilot.desiredHeading, 270.0f * kDeg, 1e-5f);
+    EXPECT_FLOAT_EQ(h.pilot.desiredSpeed, 150.0f);
+    EXPECT_EQ(h.pilot.avoidGround, 0);
+    msn.runwayHeading = -1.0f;  // off the airfield: its own heading
+    h.pilot.beginAction(kActionTakeOff, nullptr);
+    EXPECT_NEAR(h.pilot.desiredHeading, 250.0f * kDeg, 1e-5f);
+    h.state.forwardSpeed = 70.0f;
+    h.pilot.runAction();
+    EXPECT_FLOAT_EQ(h.controls[kInputThrottle], 1.0f);
+    EXPECT_EQ(h.pilot.action(), kActionTakeOff) << "70 m/s is below 1.2 x 60";
+    h.state.forwardSpeed = 73.0f;
+    h.pilot.runAction();
+    ASSERT_EQ(h.pilot.action(), kActionTakeOffRotate);
+    for (const auto& [speed, pitch] :
+         {std::pair{60.0f, 15.0f}, {75.0f, 22.5f}, {90.0f, 30.0f}, {120.0f, 30.0f}}) {
+        h.state.forwardSpeed = speed;
+        h.pilot.runAction();
+        EXPECT_NEAR(h.pilot.desiredPitch, pitch * kDeg, 1e-4f) << speed;
+    }
+    // Above 35 m: the route (past the taxi and take-off points) with the ground watched.
+    h.flight.flags = kFlightAirborne;
+    h.flight.heightAboveGround = 36.0f;
+    h.pilot.runAction();
+    EXPECT_EQ(h.pilot.order(), 1);
+    EXPECT_EQ(h.pilot.waypointIndex(), 2);
+    EXPECT_EQ(h.pilot.avoidGround, 1);
+    EXPECT_NE(std::find(group.requests.begin(), group.requests.end(), 29), group.requests.end());
+    // Airborne, a take-off is refused.
+    EXPECT_EQ(h.pilot.startTakeOff(nullptr), 0);
+    EXPECT_EQ(h.pilot.startWaitTakeOff(nullptr), 0);
 }
 
 TEST_F(AIPilotTest, RequestsRadioCallsAndLights) {

@@ -10,6 +10,7 @@
 #include "objects/Planemodel/tests/aircraft_fixture.h"
 #include "objects/Planemodel/typedata/module_settings.h"
 #include "objects/module_state.h"
+#include "support/interfaces/object_parts.h"
 #include "testing/part_doubles.h"
 
 namespace planetest {
@@ -375,6 +376,16 @@ TEST_F(GearTest, ControlEventsSwitchTheGearBrakesHookAndLights) {
     EXPECT_NE(flags & kFlightGearDown, 0u);
     EXPECT_NE(flags & kFlightWheelBrakes, 0u);
     EXPECT_EQ(handleGearOrder(*a, 18, &result), 0);
+    // The same orders reach the gear through the aircraft's order part, as the AI pilot sends them.
+    void* part = nullptr;
+    ASSERT_NE(a->getInterface(kInterfaceAIOrder, &part), 0);
+    auto* orders = static_cast<AIOrderPart*>(part);
+    orders->executeCommand(26, -1, nullptr);
+    EXPECT_EQ(flags & kFlightWheelBrakes, 0u) << "brakes off";
+    orders->executeCommand(16, -1, nullptr);
+    EXPECT_EQ(flags & kFlightGearDown, 0u) << "gear up";
+    orders->executeCommand(70, -1, nullptr);
+    EXPECT_NE(flags & kFlightHookDown, 0u) << "hook down";
 }
 
 TEST_F(GearTest, ACastoringWheelAtRestKeepsItsAngle) {

@@ -1,0 +1,208 @@
+// The airfield actions: waiting for take-off, taxiing, turning onto the runway, the take-off run and
+// the rotation, the hand-over to the route after take-off, and the landing queue's placement of each
+// aircraft of a flight. On the ground the pilot writes the heading and attitude into the rigid body
+// and removes any sideways speed, so a taxiing aircraft never skids or weathercocks.
+#include <cmath>
+#include <initializer_list>
+
+#include "objects/Planemodel/aircraft/flight_state.h"
+#include "objects/Planemodel/pilot/aircraft_ai.h"
+#include "objects/Planemodel/typedata/aircraft_type_record.h"
+#include "objects/module_state.h"
+#include "objects/object_state.h"
+#include "objects/rigid_body.h"
+#include "support/interfaces/game_object.h"
+#include "support/interfaces/group_members.h"
+#include "support/interfaces/msn.h"
+#include "support/interfaces/object_parts.h"
+#include "support/vector_math.h"
+
+namespace {
+
+constexpr float kDegree = 0.017453292f;
+constexpr float kHalfPi = 1.5707964f;
+constexpr float kPi = 3.14159265f;
+
+}  // namespace
+
+void AircraftAIClass::groundSteer(float heading, float rate, float yaw) {
+    RigidBody& body = *owner_->body;
+    const float error = mathWrapAngle(heading - body.angles.y);
+    float turn = error;
+    if (rate >= 0.0f) {
+        const float step = rate * owner_->stepTime;
+        if (turn > step) turn = step;
+        if (turn < -step) turn = -step;
+    }
+    setControl(kInputYaw, error > 0.0f ? yaw : (error < 0.0f ? -yaw : 0.0f));
+    if (!std::isfinite(turn)) turn = 0.0f;
+    body.setAngles(Vec3{body.angles.x, mathWrapAnglePositive(body.angles.y + turn), 0.0f});
+    const Vec3 v = body.bodyVelocity;
+    body.setBodyVelocity(Vec3{0.0f, v.y, v.z});
+}
+
+float AircraftAIClass::runwayHeading() const {
+    const float own = owner_ != nullptr && owner_->body != nullptr ? owner_->body->angles.y : 0.0f;
+    MsnInterface* msn = objectModuleState().msn;
+    if (msn == nullptr || owner_ == nullptr || owner_->body == nullptr) return own;
+    const double* p = &owner_->body->position.x;
+    float runway = msn->msnGetRunwayHeadingAt(p);
+    // Off an airfield there is no runway (its heading reads -1): the aircraft keeps its own.
+    if (!std::isfinite(runway) || runway < 0.0f) return own;
+    if (std::fabs(mathWrapAngle(runway - own)) > kHalfPi) runway += kPi;
+    return mathWrapAnglePositive(runway);
+}
+
+void AircraftAIClass::taxiThrottle() {
+    const float speed = owner_->forwardSpeed;
+    if (speed < 0.514444f)
+        setControl(kInputThrottle, 0.6f);
+    else if (speed > 4.115552f)
+        setControl(kInputThrottle, 0.0f);
+    else if (speed < 2.5722198f)
+        setControl(kInputThrottle, 0.4f);
+}
+
+int AircraftAIClass::startWaitTakeOff(void*) {
+    if (airborne() || owner_ == nullptr || owner_->body == nullptr) return 0;
+    destination[0] = owner_->body->position.x;
+    destination[1] = owner_->body->position.y;
+    destination[2] = owner_->body->position.z;
+    desiredHeading = owner_->heading;
+    ownRequest(25);
+    ownRequest(18);
+    holdAction_ = 1;
+    return 1;
+}
+
+void AircraftAIClass::runWaitTakeOff() {
+    for (int32_t i : {kInputPitch, kInputRoll, kInputYaw, kInputThrottle}) setControl(i, 0.0f);
+    const double dx = destination[0] - owner_->body->position.x,
+                 dy = destination[1] - owner_->body->position.y;
+    if ((airborne() || carrier == nullptr) && dx * dx + dy * dy > 100.0)
+        beginAction(kActionTaxi, nullptr);
+    else if (takeOffClearance != 0)
+        beginAction(kActionTakeOff, nullptr);
+}
+
+int AircraftAIClass::startTaxi(void*) {
+    ownRequest(26);
+    ownRequest(18);
+    holdAction_ = 1;
+    return 1;
+}
+
+void AircraftAIClass::runTaxi() {
+    const DVec3 d{destination[0], destination[1], destination[2]};
+    const double dx = d.x - owner_->body->position.x, dy = d.y - owner_->body->position.y;
+    if (dx * dx + dy * dy < 100.0) {
+        beginAction(kActionTaxiRotate, nullptr);
+        return;
+    }
+    setControl(kInputPitch, 0.0f);
+    setControl(kInputRoll, 0.0f);
+    taxiThrottle();
+    // Turning only while rolling between 3 and 20 knots.
+    const float speed = owner_->forwardSpeed;
+    const bool turning = speed > 1.5433f && speed < 10.28888f;
+    groundSteer(bearingTo(&d), turning ? 5.0f * kDegree : 0.0f, turning ? 0.2f : 0.0f);
+}
+
+int AircraftAIClass::startTaxiRotate(void*) {
+    if (takeOffClearance == 0) {
+        ownRequest(25);
+        ownRequest(18);
+    }
+    holdAction_ = 1;
+    return 1;
+}
+
+void AircraftAIClass::runTaxiRotate() {
+    setControl(kInputPitch, 0.0f);
+    setControl(kInputRoll, 0.0f);
+    setControl(kInputThrottle, 0.0f);
+    groundSteer(desiredHeading, 10.0f * kDegree, 0.4f);
+    if (std::fabs(mathWrapAngle(desiredHeading - owner_->body->angles.y)) < 0.2f * kDegree)
+        beginAction(takeOffClearance != 0 ? kActionTakeOff : kActionWaitTakeOff, nullptr);
+}
+
+int AircraftAIClass::startTakeOff(void*) {
+    if (airborne()) return 0;
+    if (!isPlayers()) {
+        setSensorMode(0);
+        clearTarget();
+    }
+    maxThrottle = 1.0f;
+    avoidGround = 0;
+    holdAction_ = 1;
+    desiredHeading = runwayHeading();
+    desiredSpeed = typeData != nullptr ? typeData->flightControl.climbSpeed : 0.0f;
+    ownRequest(18);
+    return 1;
+}
+
+void AircraftAIClass::runTakeOff() {
+    setControl(kInputThrottle, 1.0f);
+    setControl(kInputPitch, 0.0f);
+    setControl(kInputRoll, 0.0f);
+    groundSteer(desiredHeading, isPlayers() ? 5.0f * kDegree : -1.0f, 0.0f);
+    setControl(kInputYaw, 0.0f);
+    ownRequest(21);
+    ownRequest(26);
+    if (climbOut() != 0) return;
+    const float stall = typeData != nullptr ? typeData->flightControl.stallSpeed : 0.0f;
+    if (owner_->forwardSpeed > 1.2f * stall) beginAction(kActionTakeOffRotate, nullptr);
+}
+
+int AircraftAIClass::startTakeOffRotate(void*) {
+    desiredPitch = 0.2617994f;
+    return 1;
+}
+
+void AircraftAIClass::runTakeOffRotate() {
+    const RigidBody& body = *owner_->body;
+    setControl(kInputThrottle, 1.0f);
+    setAileron(-body.angles.z);
+    setControl(kInputYaw, 0.0f);
+    ownRequest(21);
+    ownRequest(26);
+    const float stall = typeData != nullptr ? typeData->flightControl.stallSpeed : 0.0f;
+    // 15 degrees at the stall speed, half a degree more for each metre a second faster, 30 at most.
+    desiredPitch = 0.2617994f + std::fmin((owner_->forwardSpeed - stall) * 0.0087266f, 0.2617994f);
+    setElevator(desiredPitch - body.angles.x);
+    groundSteer(desiredHeading, kDegree, 0.0f);
+    climbOut();
+}
+
+int AircraftAIClass::climbOut() {
+    if (flightState == nullptr || !(flightState->heightAboveGround > 35.0f)) return 0;
+    leaveAirfield();
+    return 1;
+}
+
+void AircraftAIClass::leaveAirfield() {
+    avoidGround = 1;
+    giveOrder(1, 0);
+    beginAction(kActionWaypoint, nullptr);
+    beginAction(kActionAvoidGround, nullptr);
+    if (waypoint_ <= 1) setWaypointIndex(2);
+    if (groupPart_ != nullptr && owner_ != nullptr && owner_->object != nullptr)
+        groupPart_->executeCommand(29, owner_->object->getObjectID(), nullptr);
+}
+
+void AircraftAIClass::waypointLeg(const double a[3], const double b[3], int32_t n) {
+    attackPhase = 0;
+    void* part = nullptr;
+    if (group_ != nullptr && owner_ != nullptr && owner_->object != nullptr &&
+        group_->getInterface(kInterfaceFormation, &part) != 0 && part != nullptr)
+        attackPhase = static_cast<GroupMembersPart*>(part)->indexOf(owner_->object->getObjectID());
+    if (attackPhase < 0 || a == nullptr || b == nullptr) return;
+    double u[3] = {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
+    const double length = std::sqrt(u[0] * u[0] + u[1] * u[1] + u[2] * u[2]);
+    // A leg of no length leaves the direction as it is (no point is moved along it).
+    if (length > 1e-6)
+        for (double& c : u) c /= length;
+    u[2] *= 0.2;
+    const double back = static_cast<double>(attackPhase + n) * 2000.0;
+    for (int i = 0; i < 3; ++i) destination[i] -= u[i] * back;
+}
