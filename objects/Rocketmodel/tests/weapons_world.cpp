@@ -83,7 +83,7 @@ void WeaponsWorld::start(const std::vector<WeaponRecord>& weapons, const std::ve
         "[WeaponData]\r\nDataDirectory=Weapons\r\nWeaponTypeList=Weapons.dat\r\n"
         "[Hits]\r\nGroundHitEffectName=Ground\r\nWaterHitEffectName=Water\r\nObjectHitEffectName=Object\r\n"
         "ObjectHitSoundName=Bang\r\n" +
-            missileHitSettings);
+            missileHitSettings + missileSections);
     core.dir.write("Roundmodel.ini",
                    "[GunData]\r\nGunTypeList=Guns.dat\r\nBallisticData=Ballistic.dat\r\n" + roundSettings +
                        "[TracerData]\r\nMaxVertexCount=64\r\nMaxIndexCount=96\r\n"

@@ -73,8 +73,10 @@ protected:
     // game's ground types (its module file and type folder); its type number is then looked up.
     bool groundUnits = false;
     int32_t groundType = -1, groundGroup = -1;
-    // Set before start: more keys of the missiles' hit-effect set [Hits] (CRLF lines).
+    // Set before start: more keys of the missiles' hit-effect set [Hits] (CRLF lines), and more
+    // sections of the missile module's file.
     std::string missileHitSettings;
+    std::string missileSections;
     int32_t shellType = -1, decoyType = -1, debrisType = -1, wreckType = -1;
     int32_t shellGroup = -1, decoyGroup = -1, debrisGroup = -1, wreckGroup = -1;
 

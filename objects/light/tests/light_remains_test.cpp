@@ -1,12 +1,14 @@
 // The light objects as the rest of a flight makes them, through the real object list and world over
 // the sample terrain: a sample ground unit (Landfixture with the sample game's types) killed by a
 // blast leaves its wreck and throws the framework's debris and shrapnel, whose model parts bounce on
-// Selkie's ground and come to rest, or burst, and never sink into it; and frames of shells, flares
-// and debris ask the module memory for nothing but the pieces of shrapnel they make.
+// Selkie's ground and come to rest, or burst, and never sink into it; a missile's spent booster
+// falling away as a debris piece; and frames of shells, flares and debris ask the module memory for
+// nothing but the pieces of shrapnel they make.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <string>
 
@@ -16,6 +18,7 @@
 #include "support/interfaces/ground_unit.h"
 #include "support/interfaces/light_object_params.h"
 #include "support/interfaces/object_parts.h"
+#include "support/interfaces/weapon_types.h"
 #include "support/strings.h"
 #include "testing/recording_model.h"
 
@@ -121,6 +124,82 @@ TEST_F(LightRemainsTest, ASampleUnitKilledByABlastLeavesItsWreckAndItsDebrisBoun
         EXPECT_EQ(!snd.callsOf("sndCreateSoundType SmallExplosion").empty(), r.bursts);
         EXPECT_TRUE(pieces().empty());
     }
+}
+
+TEST_F(LightRemainsTest, AMissilesSpentBoosterFallsAwayAsADebrisPiece) {
+    WeaponRecord dart{};
+    std::strcpy(dart.name, "Dart");
+    std::strcpy(dart.modelName, "DART");
+    dart.weaponClass = kWeaponMissile;
+    dart.mass = 200.0f;
+    dart.diameter = 0.2f;
+    dart.length = 3.5f;
+    dart.dragArea = 0.012f;
+    dart.stability = 2.0f;
+    dart.damping = 4.0f;
+    dart.guided.seeker.launchAnimation = -1;
+    WeaponMotor& motor = dart.guided.motor;
+    motor.maxFlightTime = 30.0f;
+    motor.burnTime = 1.5f;
+    motor.thrust = 10.0f;
+    std::strcpy(motor.boosterNode, "Booster");
+    weapons = {dart};
+    missileSections = "[BoosterDebris]\r\nLifeTime=20\r\nDragFactor=0.1\r\n";
+    testkit::RecordingModel model({"Body", "Booster"});
+    startLight();
+    gfx.modelNames.emplace_back("DART");
+    gfx.models.push_back(&model);
+
+    GameObject* launcher = flyer(DVec3{16000.0, 13000.0, 3000.0}, Vec3{0, 250, 0}, "ENEMY");
+    WeaponCreateParams p{};
+    p.weaponIndex = 0;
+    p.modelIndex = -1;
+    p.position[0] = 16000.0;
+    p.position[1] = 13000.0;
+    p.position[2] = 2998.0;
+    p.velocity[1] = 250.0f;
+    GameObject* missile = object(obj->objCreateObject(missileType, missileGroup, &p));
+    auto* mount = part<StoreMountPart>(missile, kInterfaceStoreMount);
+    ASSERT_NE(mount, nullptr);
+    mount->setCarrier(launcher);
+    mount->setAttached(1);
+    mount->setAttached(0);
+    // The booster's node kept where the missile is (the recording model does not place its nodes),
+    // until the booster burns out and falls away.
+    ModelObject* instance = nullptr;
+    for (auto& m : gfx.madeInstances)
+        if (gfx.modelOfInstance(m.get()) == static_cast<int>(gfx.modelNames.size()) - 1) instance = m.get();
+    ASSERT_NE(instance, nullptr);
+    float burning = 0.0f;
+    for (; burning < 3.0f && pieces().empty(); burning += kStep) {
+        DVec3 at{};
+        part<MotionState>(missile, kInterfaceMotionState)->getPosition(&at);
+        auto* m = static_cast<testkit::RecordingModel*>(instance);
+        m->nodes[1].worldPosition[0] = at.x;
+        m->nodes[1].worldPosition[1] = at.y;
+        m->nodes[1].worldPosition[2] = at.z;
+        run(1, kStep);
+    }
+    EXPECT_NEAR(burning, 1.5f, 0.05f) << "it falls away when it has burnt";
+    const auto thrown = pieces();
+    ASSERT_EQ(thrown.size(), 1u) << "burnt out: the booster falls away";
+    DebrisPiece* booster = thrown.begin()->second;
+    auto* piece = static_cast<testkit::RecordingModel*>(booster->model());
+    ASSERT_NE(piece, nullptr);
+    ASSERT_EQ(piece->nodes.size(), 1u);
+    EXPECT_EQ(piece->nodes[0].name, "Booster") << "the missile's own booster node";
+    // It leaves where the missile is and at its speed, then falls under gravity with its own drag.
+    DVec3 now{};
+    Vec3 speed{};
+    part<MotionState>(missile, kInterfaceMotionState)->getPosition(&now);
+    part<MotionState>(missile, kInterfaceMotionState)->getVelocity(&speed);
+    EXPECT_NEAR(booster->body().position.y, now.y, 5.0);
+    EXPECT_NEAR(booster->body().velocity.y, speed.y, 10.0f);
+    const Vec3 v0 = booster->body().velocity;
+    run(100, kStep);
+    EXPECT_NEAR(booster->body().velocity.z, v0.z - 9.81f, 0.5f);
+    EXPECT_NEAR(booster->body().velocity.y, v0.y * std::pow(1.0f - 0.1f * kStep, 100.0f), 1.0f);
+    EXPECT_EQ(count(debrisGroup), 1);
 }
 
 TEST_F(LightRemainsTest, FramesAskTheModuleMemoryOnlyForTheShrapnelTheyMake) {
