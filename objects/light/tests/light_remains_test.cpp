@@ -63,7 +63,7 @@ TEST_F(LightRemainsTest, ASampleUnitKilledByABlastLeavesItsWreckAndItsDebrisBoun
         SCOPED_TRACE("draws " + std::to_string(r.draw));
         rnd.whenEmpty = r.draw;
         snd.calls.clear();
-        const double y = 14100.0, ground = groundAt(r.x, y);
+        const double y = 15200.0, ground = groundAt(r.x, y);  // on the island, south of its hills
         GroundUnitCreateParams p{};
         strCopy(p.head.name, "SAMRADAR", sizeof p.head.name);
         p.head.position = DVec3{r.x, y, ground};
@@ -72,6 +72,7 @@ TEST_F(LightRemainsTest, ASampleUnitKilledByABlastLeavesItsWreckAndItsDebrisBoun
         strCopy(p.typeName, "SAMRADAR", sizeof p.typeName);
         const ObjectHandle unit = obj->objCreateObject(groundType, groundGroup, &p);
         ASSERT_NE(object(unit), nullptr);
+        ASSERT_GT(ground, 1.0) << "land, not the sea";
         run(3, kStep);  // drawn: what it throws is seen
 
         // A bomb's blast at the dish on its mast, through the world.
