@@ -427,18 +427,19 @@ TEST_F(GroundSessionTest, EachMachinesWeaponMessagesActOnTheirSideOnly) {
     for (const MessageCase& c : weaponMessageCases(shooterRef)) {
         pair("GUN");
         ASSERT_NE(copy, nullptr);
-        // Both machines send the message about their own unit (the owner's machine to the copy, the
-        // copy's machine to the owner), then a witness to the aircraft behind it.
+        // Each machine sends the message about its own unit, then a witness to the aircraft behind
+        // it: first the owner's machine to the copy, then the copy's machine to the owner (what the
+        // owner then takes reaches the copy anyway, through its state).
         const void* data = c.payload.empty() ? nullptr : c.payload.data();
         const auto size = static_cast<int32_t>(c.payload.size());
         at(*alice).netSendToObjectOwner(owner->getObjectID(), c.type, size, data);
         at(*alice).netSendToObjectOwner(shooter->getObjectID(), kWitness, 0, nullptr);
+        ASSERT_TRUE(settle([&] { return witnesses(shooterCopy) == sent + 1; })) << c.type;
+        EXPECT_EQ(c.acted(copy), c.onCopy) << "message " << c.type << " on the copy";
         at(*bob).netSendToObjectOwner(copy->getObjectID(), c.type, size, data);
         at(*bob).netSendToObjectOwner(shooterCopy->getObjectID(), kWitness, 0, nullptr);
+        ASSERT_TRUE(settle([&] { return witnesses(shooter) == sent + 1; })) << c.type;
         ++sent;
-        ASSERT_TRUE(settle([&] { return witnesses(shooter) == sent && witnesses(shooterCopy) == sent; }))
-            << c.type;
-        EXPECT_EQ(c.acted(copy), c.onCopy) << "message " << c.type << " on the copy";
         EXPECT_EQ(c.acted(owner), !c.onCopy) << "message " << c.type << " on the owner";
     }
 }
