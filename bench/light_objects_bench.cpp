@@ -3,7 +3,8 @@
 // 1,000 debris pieces throwing shrapnel and 200 flares stepped and written into their meshes (aim:
 // under 0.5 ms). The frames are measured in a run of 120; then the objects are made anew (not
 // timed). A frame makes no allocation of its own but the new shrapnel pieces (each a new object of
-// the object list): the counter "shrapnel_per_frame" reports them.
+// the object list, one block of the module memory): the counter "mem_requests_per_frame" counts
+// what the frames ask of the module memory (MEM), beside "shrapnel_per_frame".
 #include <benchmark/benchmark.h>
 
 #if defined(LIGHT_BENCH_MODULES)
@@ -21,6 +22,7 @@
 #include "support/interfaces/ter.h"
 #include "support/interfaces/wld.h"
 #include "testing/core_bringup.h"
+#include "testing/module_doubles.h"
 #include "testing/noop_services.h"
 #include "testing/placed_camera.h"
 #include "testing/recording_gfx.h"
@@ -170,7 +172,8 @@ public:
     testkit::PlacedCamera camera{16000.0, 16000.0, 3000.0};
     testkit::NoopPts pts;
     testkit::NoopSnd snd;
-    testkit::CoreBringup core;
+    testkit::CountingMem mem;  // every module's memory: the frames' requests are counted
+    testkit::CoreBringup core{testkit::CoreOptions().use(&mem)};
     std::vector<std::string> registered;
     TerInterface* ter = nullptr;
     WldInterface* wld = nullptr;
@@ -187,6 +190,7 @@ void BM_LightObjectsFrame(benchmark::State& state) {
         return;
     }
     int frames = 0;
+    size_t requests = 0;
     for (auto _ : state) {
         if (frames % 120 == 0) {
             state.PauseTiming();
@@ -194,12 +198,16 @@ void BM_LightObjectsFrame(benchmark::State& state) {
             w.make();
             state.ResumeTiming();
         }
+        const size_t before = w.mem.requests();
         w.obj->objUpdateObjects(kStep);
         w.obj->objRenderObjects(kStep);
+        requests += w.mem.requests() - before;
         ++frames;
     }
-    // Each piece throws one piece of shrapnel a second: about 1,000 / 60 a frame.
-    state.counters["shrapnel_per_frame"] = 1000.0 / 60.0;
+    // Each piece throws one piece of shrapnel a second, the first after a second: 1,000 in each run of
+    // 120 frames. The memory's requests per frame match them, one block per new piece.
+    state.counters["shrapnel_per_frame"] = 1000.0 / 120.0;
+    state.counters["mem_requests_per_frame"] = frames > 0 ? static_cast<double>(requests) / frames : 0.0;
 }
 BENCHMARK(BM_LightObjectsFrame)->Unit(benchmark::kMicrosecond);
 

@@ -15,6 +15,7 @@ CountingMem::~CountingMem() {
 }
 
 void* CountingMem::memAllocate(size_t size, int, int, const char* owner) {
+    ++requests_;
     lastOwner_ = owner ? owner : "";
     largest_ = std::max(largest_, size);
     if (size == 0 || fail_ || (failSize_ != 0 && size == failSize_)) return nullptr;

@@ -26,6 +26,8 @@ public:
     void memReport(const char*) override {}
 
     size_t liveBlocks() const { return live_.size(); }
+    // Every request so far (also the refused ones): a test counts what a stretch of code asks for.
+    size_t requests() const { return requests_; }
     // When set, the next allocations fail (to test no-memory paths).
     void failAllocations(bool fail) { fail_ = fail; }
     // When set (not 0), requests of exactly that many bytes fail (to hit one allocation among many).
@@ -40,6 +42,7 @@ private:
     size_t failSize_ = 0;
     std::string lastOwner_;
     size_t largest_ = 0;
+    size_t requests_ = 0;
     MemInterface* previous_;
 };
 

@@ -80,6 +80,9 @@ ModelObject* RecordingModel::modelDetachNode(int node) {
     if (refuseDetach || !validNode(node)) return nullptr;
     detached.push_back(node);
     auto* piece = new RecordingModel({nodes[static_cast<size_t>(node)].name});
+    // The piece stands where its node stood.
+    std::memcpy(piece->worldPosition, nodes[static_cast<size_t>(node)].worldPosition,
+                sizeof piece->worldPosition);
     pieces().insert(piece);
     return piece;
 }

@@ -1,11 +1,11 @@
 // A model object for the tests of object code (the GFX double hands it out from its model and
 // instance lists): named nodes (modelFindNode answers the index of the name, -1 otherwise), each
 // node's visible, damaged and destroyed look kept, every call written down ("modelShowNodeDamaged 2"
-// with the node where there is one), detached nodes made as new models of their own (owned by the
-// caller, listed in `detached`; gfxDeleteModelInstance of the GFX double deletes them (found by address);
-// `refuseDetach` makes the cut fail), and the answers a test sets: animations, visible distance, boxes and
-// spheres of the model and of its nodes, world positions, the rotation set, collision triangles; the
-// last turns of each node are kept.
+// with the node where there is one), detached nodes made as new models of their own at the node's
+// world position (owned by the caller, listed in `detached`; gfxDeleteModelInstance of the GFX double deletes
+// them (found by address); `refuseDetach` makes the cut fail), and the answers a test sets: animations,
+// visible distance, boxes and spheres of the model and of its nodes, world positions, the rotation set,
+// collision triangles; the last turns of each node are kept.
 #pragma once
 
 #include <cstdint>

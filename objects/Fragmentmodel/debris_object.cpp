@@ -12,6 +12,7 @@
 #include "support/interfaces/obj.h"
 #include "support/interfaces/render_mesh.h"
 #include "support/interfaces/snd.h"
+#include "support/interfaces/ter.h"
 #include "support/interfaces/wld.h"
 
 DebrisSettings& debrisSettings() {
@@ -142,21 +143,35 @@ void DebrisPiece::update(float dt) {
     angles_.z += dt * angleRates_.z;
     if (model_ == nullptr) return;
     HitResult h{};
-    if (!s.wld->wldCheckSegmentHit(to, from, &h, ignored_)) return;
+    if (!s.wld->wldCheckSegmentHit(to, from, &h, ignored_)) {
+        // A step that ends below the ground has met it, also where the world's segment test, which
+        // starts on the surface after a bounce, reports no contact.
+        const double ground = s.ter != nullptr ? s.ter->terGetHeight(to[0], to[1]) : -1e300;
+        if (!(to[2] < ground)) return;
+        h.kind = kHitGround;
+        h.point[0] = to[0];
+        h.point[1] = to[1];
+        h.point[2] = ground;
+    }
     if (h.kind != kHitGround) {
         onRelease();
         return;
     }
     const DebrisSettings& t = debrisSettings();
     Vec3& v = body_.velocity;
+    // Rising from the point of its last bounce, the piece leaves the ground: no new contact.
+    if (v.z > 0.0f) return;
     if (v.z * v.z > t.explosionSpeedSquared) {
         hitGround(h.point);
     } else if (vecLengthSquared(v) > t.stoppedSpeedSquared) {
-        // A bounce: the piece lives on where it is.
+        // A bounce: the piece lives on from where it met the ground. Left where the step took it (below
+        // the surface), a weak bounce would never bring it back above the ground, and the next step's
+        // segment, wholly below, would meet nothing: the piece would fall through the terrain.
         const float f = 1.0f - t.friction * dt;
         v.x *= f;
         v.y *= f;
         v.z = -t.elasticity * v.z;
+        body_.position = DVec3{h.point[0], h.point[1], h.point[2]};
     } else {
         onRelease();
     }

@@ -47,6 +47,34 @@ Image* makeModelSkin(SkinKind kind, int size) {
     return image;
 }
 
+Image* makeRemainsTexture(RemainsKind kind, int size) {
+    Image* image = tgaImageCreate(size, size, 24);
+    if (image == nullptr || !image->isValid()) return image;
+    const bool crater = kind == RemainsKind::kCrater;
+    const uint32_t seed = crater ? 21u : 23u;
+    const float cell = std::max(2.0f, static_cast<float>(size) / 6.0f);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            // Coarse patches from a hash of the cell, with fine grain on top.
+            const float patch = hash(static_cast<int>(static_cast<float>(x) / cell),
+                                     static_cast<int>(static_cast<float>(y) / cell), seed);
+            const float grain = (hash(x, y, seed + 1u) - 0.5f) * 22.0f;
+            Rgb c{};
+            if (crater) {
+                const float dark = patch < 0.35f ? 0.45f : 1.0f;  // char
+                c = {(92.0f + grain) * dark, (72.0f + grain) * dark, (52.0f + grain) * dark};
+                if (hash(x / 3, y / 3, seed + 2u) > 0.93f) c = {120.0f, 98.0f, 72.0f};  // clods
+            } else {
+                const bool streak = hash(x / 2, 0, seed + 3u) > 0.82f && hash(x / 2, y / 8, seed + 4u) > 0.3f;
+                c = streak ? Rgb{118.0f + grain, 62.0f + grain * 0.5f, 30.0f}
+                           : Rgb{46.0f + grain + 20.0f * patch, 44.0f + grain + 18.0f * patch,
+                                 42.0f + grain + 16.0f * patch};
+            }
+            put(*image, x, y, c);
+        }
+    return image;
+}
+
 Image* makeDamageOverlay(int size, bool destroyed) {
     Image* image = tgaImageCreate(size, size, 32);
     if (image == nullptr || !image->isValid()) return image;

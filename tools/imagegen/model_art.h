@@ -12,6 +12,12 @@ enum class SkinKind { kAircraft, kAircraftNavy, kVehicle, kBuilding, kShip };
 
 // A size x size skin: panels and a tint by kind.
 Image* makeModelSkin(SkinKind kind, int size);
+enum class RemainsKind { kCrater, kHulk };
+
+// A size x size texture of what stays on the ground (24-bit): a crater's earth, brown and grainy
+// with blotches of char and clods; a burnt-out hulk's metal, charred grey with rust streaks running
+// down.
+Image* makeRemainsTexture(RemainsKind kind, int size);
 // A size x size overlay: clear, with scorch blotches (destroyed: denser, darker, larger).
 Image* makeDamageOverlay(int size, bool destroyed);
 // A size x size roundel on a clear ground; number 0 gives the plain mark, 1.. a ring of that many

@@ -369,6 +369,11 @@ std::vector<FileJob> jobs() {
     for (std::vector<ModelFile> models : {theatreModels(), groundUnitModels(), wreckModels()})
         for (ModelFile& m : models)
             list.push_back(mesh(m.path, [lod = std::move(m.lod)] { return meshwriter::writeLod(lod); }));
+    // The craters' earth and the hulk's charred metal, beside their models.
+    list.push_back(picture("Models/Craters/CRATER.TGA",
+                           [] { return makeRemainsTexture(RemainsKind::kCrater, kTextureSize); }));
+    list.push_back(picture("Models/Craters/HULK.TGA",
+                           [] { return makeRemainsTexture(RemainsKind::kHulk, kTextureSize); }));
     // The decal markings: the plain mark and one per squadron number 1 to 4, in the models' folder
     // (the engine's data path while instances get their decal textures).
     list.push_back(picture("Models/ROUNDEL.TGA", [] { return makeRoundel(kTextureSize, 0); }));

@@ -326,9 +326,10 @@ LodDesc airfieldLayout() {
 }
 
 // A crater: a scorched floor of radius r and a low rim of thrown-up earth around it, the rim broken
-// at a different place by the variant.
+// at a different place by the variant; both of the earth texture CRATER.TGA beside the models, the
+// floor darkened. The wreck type names its models with their folder (Models\Craters\...), so they
+// have no folder of their own and their textures are named from the game folder as well.
 LodDesc crater(float r, int variant) {
-    constexpr Colour kEarth{0.36f, 0.28f, 0.20f};
     const float w = 0.35f * r, h = 0.12f * r;
     std::vector<Box> rim = {box(-r - w, -r - w, 0, r + w, -r, h), box(-r - w, r, 0, r + w, r + w, h),
                             box(-r - w, -r, 0, -r, r, h), box(r, -r, 0, r + w, r, h)};
@@ -339,7 +340,22 @@ LodDesc crater(float r, int variant) {
     bank.links = {0, -1, -1, -1};
     bank.material = 1;
     bank.mesh = flatBoxes(rim);
-    return model({floor, bank}, {kChar, kEarth});
+    LodDesc lod;
+    lod.nodes = {floor, bank};
+    lod.materials = {meshwriter::texturedMaterial("Models\\Craters\\CRATER.TGA", 0.45f, 0.42f, 0.40f),
+                     meshwriter::texturedMaterial("Models\\Craters\\CRATER.TGA", 1.0f, 1.0f, 1.0f)};
+    return lod;
+}
+
+// A burnt-out vehicle: hull and turret, and the gun knocked askew, of the charred metal HULK.TGA.
+LodDesc hulk() {
+    LodDesc lod;
+    lod.nodes = {
+        part("Hull", {0, -1, -1, 1}, {box(-1.3f, -3, 0, 1.3f, 3, 1.4f), box(-1, -1.5f, 1.4f, 1, 1.2f, 2.1f)}),
+        part("Gun", {0, 0, -1, -1}, {box(-0.1f, 1.2f, 1.6f, 0.1f, 4.2f, 1.8f)}, 1)};
+    lod.materials = {meshwriter::texturedMaterial("Models\\Craters\\HULK.TGA", 1.0f, 1.0f, 1.0f),
+                     meshwriter::texturedMaterial("Models\\Craters\\HULK.TGA", 0.7f, 0.62f, 0.58f)};
+    return lod;
 }
 
 std::vector<ModelFile> wreckModels() {
@@ -347,11 +363,7 @@ std::vector<ModelFile> wreckModels() {
         {"Models/Craters/CRATER01.LOD", crater(2.5f, 0)},
         {"Models/Craters/CRATER02.LOD", crater(3.0f, 1)},
         {"Models/Craters/CRATER03.LOD", crater(3.5f, 2)},
-        {"Models/Craters/HULK01.LOD",
-         model({part("Hull", {0, -1, -1, 1},
-                     {box(-1.3f, -3, 0, 1.3f, 3, 1.4f), box(-1, -1.5f, 1.4f, 1, 1.2f, 2.1f)}),
-                part("Gun", {0, 0, -1, -1}, {box(-0.1f, 1.2f, 1.6f, 0.1f, 4.2f, 1.8f)}, 1)},
-               {kChar, kRust})},
+        {"Models/Craters/HULK01.LOD", hulk()},
     };
 }
 

@@ -30,7 +30,8 @@ struct ModelFile {
 std::vector<ModelFile> theatreModels();
 std::vector<ModelFile> groundUnitModels();
 // The wreck object type's models in Models/Craters: three craters (CRATER01..03, a scorched floor
-// and a broken rim of earth) and a burnt-out vehicle (HULK01).
+// and a broken rim of earth, textured CRATER.TGA) and a burnt-out vehicle (HULK01, textured
+// HULK.TGA); the textures lie beside them.
 std::vector<ModelFile> wreckModels();
 // The airfield layout FIELDnn of the theatre folder (nn the runway heading in tens of degrees).
 meshwriter::LodDesc airfieldLayout();

@@ -34,6 +34,8 @@ const char* const kLightObjects =
     "[ObjectGroup007]\r\nGroupName=CounterMeasureGroup\r\nGroupSize=16\r\nObjectFlags=AIR\r\n"
     "[ObjectGroup008]\r\nGroupName=DebrisGroup\r\nGroupSize=64\r\n";
 
+const char* const kGroundUnits = "[Object008]\r\nObjectDLLName=Landfixture\r\n";
+
 void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     std::ofstream out(path, std::ios::binary);
@@ -60,8 +62,15 @@ void WeaponsWorld::start(const std::vector<WeaponRecord>& weapons, const std::ve
     if (light)
         for (const char* module : {"Cannonround.so", "Decoymodel.so", "Fragmentmodel.so", "Hulkmodel.so"})
             core.install(game + "/" + module, module);
+    const bool ground = light && groundUnits;
+    if (ground) {
+        core.install(game + "/Landfixture.so", "Landfixture.so");
+        for (const char* name : {"Objects", "Landfixture.ini"})
+            std::filesystem::create_symlink(game + "/" + name, core.dir.path() + "/" + name);
+    }
     for (const auto& [name, text] : lightObjectFiles) core.dir.write(name, text);
-    core.dir.write("Objects.ini", std::string(kObjectList) + (light ? kLightObjects : ""));
+    core.dir.write("Objects.ini",
+                   std::string(kObjectList) + (light ? kLightObjects : "") + (ground ? kGroundUnits : ""));
     std::vector<const WeaponRecord*> w;
     for (const WeaponRecord& r : weapons) w.push_back(&r);
     std::vector<const GunRecord*> g;
@@ -74,7 +83,7 @@ void WeaponsWorld::start(const std::vector<WeaponRecord>& weapons, const std::ve
         "[WeaponData]\r\nDataDirectory=Weapons\r\nWeaponTypeList=Weapons.dat\r\n"
         "[Hits]\r\nGroundHitEffectName=Ground\r\nWaterHitEffectName=Water\r\nObjectHitEffectName=Object\r\n"
         "ObjectHitSoundName=Bang\r\n" +
-            missileHitSettings);
+            missileHitSettings + missileSections);
     core.dir.write("Roundmodel.ini",
                    "[GunData]\r\nGunTypeList=Guns.dat\r\nBallisticData=Ballistic.dat\r\n" + roundSettings +
                        "[TracerData]\r\nMaxVertexCount=64\r\nMaxIndexCount=96\r\n"
@@ -132,6 +141,10 @@ void WeaponsWorld::start(const std::vector<WeaponRecord>& weapons, const std::ve
     ASSERT_GE(decoyType, 0);
     ASSERT_GE(debrisType, 0);
     ASSERT_GE(wreckType, 0);
+    if (!ground) return;
+    groundType = obj->objFindObjectType("Landfixture");
+    groundGroup = obj->objFindObjectGroup("LandfixtureGroup");
+    ASSERT_GE(groundType, 0);
 }
 
 void WeaponsWorld::TearDown() {

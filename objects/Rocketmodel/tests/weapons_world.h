@@ -19,6 +19,7 @@
 #include "support/interfaces/wld.h"
 #include "support/vector_math.h"
 #include "testing/core_bringup.h"
+#include "testing/module_doubles.h"
 #include "testing/recording_avn.h"
 #include "testing/recording_gfx.h"
 #include "testing/recording_msn.h"
@@ -55,7 +56,8 @@ protected:
     testkit::RecordingSnd snd;
     testkit::RecordingAvn avn;
     testkit::RecordingNet net;
-    testkit::CoreBringup core{testkit::CoreOptions().use(&rnd)};
+    testkit::CountingMem mem;  // the modules' memory: a test counts what a stretch of frames asks for
+    testkit::CoreBringup core{testkit::CoreOptions().use(&rnd).use(&mem)};
     std::vector<std::string> registered;
     TerInterface* ter = nullptr;
     WldInterface* wld = nullptr;
@@ -67,8 +69,14 @@ protected:
     // join the world with these data files (name, then text), and their groups ShellGroup,
     // CounterMeasureGroup and DebrisGroup; the numbers below are then looked up.
     std::vector<std::pair<std::string, std::string>> lightObjectFiles;
-    // Set before start: more keys of the missiles' hit-effect set [Hits] (CRLF lines).
+    // Set before start, with the light-object modules: Landfixture.so joins the world with the sample
+    // game's ground types (its module file and type folder); its type number is then looked up.
+    bool groundUnits = false;
+    int32_t groundType = -1, groundGroup = -1;
+    // Set before start: more keys of the missiles' hit-effect set [Hits] (CRLF lines), and more
+    // sections of the missile module's file.
     std::string missileHitSettings;
+    std::string missileSections;
     int32_t shellType = -1, decoyType = -1, debrisType = -1, wreckType = -1;
     int32_t shellGroup = -1, decoyGroup = -1, debrisGroup = -1, wreckGroup = -1;
 

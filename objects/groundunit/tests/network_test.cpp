@@ -1,15 +1,26 @@
 // A ground unit and its copy on another player's machine, joined by the network double's loopback:
 // the 40-byte state sent only when it changed, its bytes and how a copy takes it; the weapon
 // messages, each acting on one side only; payloads that are short or name nothing; the turret
-// messages the owner sends and the copy follows.
+// messages the owner sends and the copy follows. Then the same between two real network sessions
+// on 127.0.0.1 (two network layers, one per player): the owner announced as mission control
+// announces it, its copy made by the other machine's layer, the state, the messages each machine
+// sends, the turret followed and a blast on the copy taken by the owner.
+#include <algorithm>
 #include <cstring>
+#include <functional>
+#include <memory>
+#include <utility>
 #include <vector>
 
+#include "missions/netplay/net_announce.h"
+#include "objects/create_params_codec.h"
 #include "objects/groundunit/tests/unit_fixture.h"
 #include "objects/object_component.h"
 #include "objects/object_message.h"
 #include "objects/object_system.h"
 #include "objects/state_packing.h"
+#include "testing/net_players.h"
+#include "testing/scripted_clk.h"
 
 namespace groundtest {
 namespace {
@@ -123,22 +134,22 @@ TEST_F(GroundNetworkTest, TheStatesBytesAndHowACopyTakesThem) {
     }
 }
 
-TEST_F(GroundNetworkTest, EachWeaponMessageActsOnItsSideOnly) {
-    testkit::StraightFlyer* shooter = flyer(DVec3{0.0, 100.0, 10.0}, Vec3{0.0f, 0.0f, 0.0f});
-    net.networkIds[shooter->getObjectID()] = NetObjectRef{2, 0x0100000A};
-    const NetObjectRef shooterRef{2, 0x0100000A};
+// The weapon messages with a payload each (shooter and target: the aircraft of shooterRef), the side
+// that acts on them and what acting leaves on a unit.
+struct MessageCase {
+    int32_t type;
+    Bytes payload;
+    bool onCopy;  // acts on the copy, else on the owner
+    bool (*acted)(StaticGroundUnit*);
+};
+
+std::vector<MessageCase> weaponMessageCases(const NetObjectRef& shooterRef) {
     WeaponSelection aim{-1, -1, shooterRef, packAngle16(0.3f), packAngle16(1.2f)};
     uint8_t aimBytes[kWeaponAimSize];
     uint8_t targetBytes[kWeaponAimSize];
     encodeWeaponSelection(aim, kWeaponMessageAim, aimBytes);
     encodeWeaponSelection(aim, kWeaponMessageTarget, targetBytes);
-    struct Case {
-        int32_t type;
-        Bytes payload;
-        bool onCopy;  // acts on the copy, else on the owner
-        bool (*acted)(StaticGroundUnit*);
-    };
-    const Case cases[] = {
+    return {
         {2, words({1}), true, [](StaticGroundUnit* u) { return u->weapons.launchRequest == 1; }},
         {3, words({1, 1}), true, [](StaticGroundUnit* u) { return u->component(1)->isAlive() == 0; }},
         {4, words({1, 0, 1}), true,
@@ -160,7 +171,13 @@ TEST_F(GroundNetworkTest, EachWeaponMessageActsOnItsSideOnly) {
         {20, Bytes(targetBytes, targetBytes + kWeaponTargetSize), true,
          [](StaticGroundUnit* u) { return u->weapons.target != nullptr && u->weapons.remoteAim == 0; }},
     };
-    for (const Case& c : cases) {
+}
+
+TEST_F(GroundNetworkTest, EachWeaponMessageActsOnItsSideOnly) {
+    testkit::StraightFlyer* shooter = nullptr;
+    const NetObjectRef shooterRef{2, 0x0100000A};
+    const std::vector<MessageCase> cases = weaponMessageCases(shooterRef);
+    for (const MessageCase& c : cases) {
         for (const bool remote : {true, false}) {
             reset();
             shooter = flyer(DVec3{0.0, 100.0, 10.0}, Vec3{0.0f, 0.0f, 0.0f});
@@ -247,6 +264,224 @@ TEST_F(GroundNetworkTest, TheOwnersTurretMessagesAndTheCopyFollowing) {
     EXPECT_GT(rounds.size() + wld.hitEvents.size(), 0u) << "the copy's guns fire too";
     // The copy's own shots log nothing.
     for (const MissionEvent& e : msn.events) EXPECT_NE(e.object, copy->getObjectID());
+}
+
+// --- Two real network sessions -------------------------------------------------------------------
+
+constexpr int32_t kLandfixtureType = 17;
+constexpr int32_t kAircraftType = 18;
+constexpr int32_t kWitness = 99;  // an object message no one acts on, sent behind a test's messages
+
+// Alice hosts and owns the units and the aircraft; Bob joins, and his network layer makes their
+// copies through the object manager. Both machines share the test's object manager double (each
+// object under its own handle); while a machine runs, its network layer is the objects' NET.
+class GroundSessionTest : public GroundUnitTest {
+protected:
+    void SetUp() override {
+        GroundUnitTest::SetUp();
+        types({{"GUN", kGunType}, {"LAUNCHER", kLauncherType}});
+        testkit::useTestTransport();
+        auto others = obj.onCreate;
+        obj.onCreate = [this, others](int32_t type, int32_t group, const void* params) -> ObjectHandle {
+            if (type == kLandfixtureType) {
+                GroundUnitCreateParams r = *static_cast<const GroundUnitCreateParams*>(params);
+                StaticGroundUnit* u = unitFrom(&r);
+                u->ai.setActive(0);
+                return u->getObjectID();
+            }
+            if (type == kAircraftType) {
+                const auto* head = static_cast<const ObjectCreateParams*>(params);
+                return networkedFlyer(head->position, head->flags)->getObjectID();
+            }
+            return others(type, group, params);
+        };
+        for (testkit::ScriptedClk* c : {&clockA, &clockB}) c->frameTimes = {0.016f};
+        alice = std::make_unique<testkit::Player>("Alice", &obj, &clockA);
+        bob = std::make_unique<testkit::Player>("Bob", &obj, &clockB);
+        ASSERT_EQ(alice->host("Ground"), 1);
+        ASSERT_EQ(bob->join("Ground"), 1);
+        ASSERT_TRUE(
+            settle([&] { return (*alice)->netGetNumPlayers() == 2 && (*bob)->netGetNumPlayers() == 2; }));
+        for (testkit::Player* p : {alice.get(), bob.get()}) {
+            (*p)->netStartGame();
+            (*p)->netSetObjectsReady();
+        }
+    }
+    void TearDown() override {
+        // The layers let go of their entries while the objects are still there.
+        alice.reset();
+        bob.reset();
+        GroundUnitTest::TearDown();
+    }
+
+    // A machine runs: its network layer is the objects' NET.
+    NetworkLayer& at(testkit::Player& p) {
+        objectModuleState().net = &p.net();
+        return p.net();
+    }
+    // One frame of both machines: each clock ticks and each layer pumps.
+    void frame() {
+        for (auto [p, c] : {std::pair{alice.get(), &clockA}, std::pair{bob.get(), &clockB}}) {
+            at(*p);
+            c->clkTick();
+            (*p)->netUpdateClock();
+            (*p)->netUpdate();
+        }
+    }
+    bool settle(const std::function<bool()>& done) {
+        return testkit::pumpUntil({}, [&] {
+            frame();
+            return done();
+        });
+    }
+    // Bob's copy of an object of Alice (null while there is none).
+    GameObject* copyOf(GameObject* original) {
+        const NetObjectRef ref{alice->id(), original->getObjectID()};
+        const ObjectHandle h = (*bob)->netGetLocalObjectId(&ref);
+        return h >= 0 ? obj.objGetObject(h) : nullptr;
+    }
+    testkit::StraightFlyer* networkedFlyer(DVec3 at, ObjectFlags flags) {
+        testkit::StraightFlyer* f = flyer(at, Vec3{0.0f, 0.0f, 0.0f}, flags);
+        f->networked = true;
+        f->netFlag = kNetObject;
+        f->remoteFlag = kRemoteObject;
+        return f;
+    }
+    // A unit of Alice announced as mission control announces it, and Bob's copy once it is there.
+    void pair(const char* type) {
+        GroundUnitCreateParams r = record(type, DVec3{0.0, 0.0, 0.0}, 0.0f, kGround | kEnemy);
+        owner = unitFrom(&r);
+        owner->ai.setActive(0);
+        ASSERT_TRUE(
+            mpAnnounceGroundUnit(at(*alice), kLandfixtureType, kGroundGroup, owner->getObjectID(), r, type));
+        ASSERT_TRUE(settle([&] { return copyOf(owner) != nullptr; }));
+        copy = static_cast<StaticGroundUnit*>(copyOf(owner));
+    }
+    // An aircraft of Alice with Bob's copy of it.
+    std::pair<testkit::StraightFlyer*, testkit::StraightFlyer*> aircraft(DVec3 at) {
+        testkit::StraightFlyer* f = networkedFlyer(at, kAir | kFriendly);
+        ObjectCreateParams head{};
+        std::strcpy(head.name, "Gale");
+        head.position = at;
+        head.flags = kAir | kFriendly;
+        uint8_t bytes[kCreateParamsHeadSize];  // the head ends with the empty creator link
+        EXPECT_EQ(createParamsEncode(head, nullptr, 0, bytes, sizeof bytes), kCreateParamsHeadSize);
+        EXPECT_EQ(this->at(*alice).netCreateObject(kAircraftType, kAircraftGroup, f->getObjectID(),
+                                                   sizeof bytes, bytes),
+                  1);
+        EXPECT_TRUE(settle([&] { return copyOf(f) != nullptr; }));
+        return {f, static_cast<testkit::StraightFlyer*>(copyOf(f))};
+    }
+
+    testkit::ScriptedClk clockA, clockB;
+    std::unique_ptr<testkit::Player> alice, bob;
+    StaticGroundUnit* owner = nullptr;
+    StaticGroundUnit* copy = nullptr;
+};
+
+TEST_F(GroundSessionTest, TheStateGoesOnlyWhenItChangedAndTheCopyTakesIt) {
+    pair("GUN");
+    ASSERT_NE(copy, nullptr);
+    const auto [f, fCopy] = aircraft(DVec3{0.0, 3000.0, 800.0});
+    ASSERT_NE(fCopy, nullptr);
+    EXPECT_EQ(copy->getObjectFlags(), kGround | kEnemy | kRemoteObject);
+    EXPECT_EQ(owner->getObjectFlags(), kGround | kEnemy | kNetObject);
+
+    owner->setObjectFlags(owner->getObjectFlags() | kDetected);
+    owner->state.damageState = 2;
+    owner->sensor.mode = kSensorSearchAndTrack;
+    owner->sensor.trackState = kTrackTracking;
+    owner->sensor.contact = f;
+    owner->attacker = f->getObjectID();
+    owner->attackerWeapon = 7;
+    ASSERT_TRUE(settle([&] { return copy->state.damageState == 2; }));
+    EXPECT_EQ(copy->getObjectFlags(), kGround | kEnemy | kDetected | kRemoteObject);
+    EXPECT_EQ(copy->sensor.mode, kSensorSearchAndTrack);
+    EXPECT_EQ(copy->sensor.trackState, kTrackTracking);
+    EXPECT_EQ(copy->sensor.contact, fCopy) << "the contact is the aircraft's copy on Bob's machine";
+    EXPECT_EQ(copy->attacker, fCopy->getObjectID());
+    EXPECT_EQ(copy->attackerWeapon, 7);
+
+    // Unchanged, the state is not sent again: a value the copy holds meanwhile stays.
+    copy->state.damageState = 0;
+    for (int i = 0; i < 40; ++i) frame();
+    EXPECT_EQ(copy->state.damageState, 0);
+    owner->state.damageState = 3;
+    ASSERT_TRUE(settle([&] { return copy->state.damageState == 3; }));
+
+    // The owner gone, its copy goes too.
+    owner->setActive(0);
+    ASSERT_TRUE(settle([&] { return copyOf(owner) == nullptr; }));
+    EXPECT_EQ(copy->state.damageState, 5) << "marked removed";
+}
+
+TEST_F(GroundSessionTest, EachMachinesWeaponMessagesActOnTheirSideOnly) {
+    const auto [shooter, shooterCopy] = aircraft(DVec3{0.0, 100.0, 10.0});
+    ASSERT_NE(shooterCopy, nullptr);
+    NetObjectRef shooterRef{};
+    ASSERT_EQ((*alice)->netGetNetworkObjectId(shooter->getObjectID(), &shooterRef), 1);
+    auto witnesses = [](testkit::StraightFlyer* f) {
+        return std::count(f->messages.begin(), f->messages.end(), kWitness);
+    };
+    long sent = 0;
+    for (const MessageCase& c : weaponMessageCases(shooterRef)) {
+        pair("GUN");
+        ASSERT_NE(copy, nullptr);
+        // Each machine sends the message about its own unit, then a witness to the aircraft behind
+        // it: first the owner's machine to the copy, then the copy's machine to the owner (what the
+        // owner then takes reaches the copy anyway, through its state).
+        const void* data = c.payload.empty() ? nullptr : c.payload.data();
+        const auto size = static_cast<int32_t>(c.payload.size());
+        at(*alice).netSendToObjectOwner(owner->getObjectID(), c.type, size, data);
+        at(*alice).netSendToObjectOwner(shooter->getObjectID(), kWitness, 0, nullptr);
+        ASSERT_TRUE(settle([&] { return witnesses(shooterCopy) == sent + 1; })) << c.type;
+        EXPECT_EQ(c.acted(copy), c.onCopy) << "message " << c.type << " on the copy";
+        at(*bob).netSendToObjectOwner(copy->getObjectID(), c.type, size, data);
+        at(*bob).netSendToObjectOwner(shooterCopy->getObjectID(), kWitness, 0, nullptr);
+        ASSERT_TRUE(settle([&] { return witnesses(shooter) == sent + 1; })) << c.type;
+        ++sent;
+        EXPECT_EQ(c.acted(owner), !c.onCopy) << "message " << c.type << " on the owner";
+    }
+}
+
+TEST_F(GroundSessionTest, TheOwnersTurretMessagesReachTheCopyThatFollows) {
+    pair("GUN");
+    ASSERT_NE(copy, nullptr);
+    const auto [f, fCopy] = aircraft(DVec3{0.0, 2000.0, 800.0});
+    ASSERT_NE(fCopy, nullptr);
+    at(*alice);
+    owner->weapons.setEnabled(1);
+    owner->weapons.setTarget(f);
+    for (int i = 0; i < 100 && owner->weapons.fireRequest == 0; ++i) {
+        at(*alice);
+        owner->weapons.orderTarget = 1;
+        owner->update(0.05f);
+        frame();
+    }
+    ASSERT_EQ(owner->weapons.fireRequest, 1);
+    ASSERT_TRUE(settle([&] { return copy->weapons.target == fCopy && copy->weapons.remoteAim == 1; }));
+    EXPECT_NEAR(copy->weapons.turret.pitch, owner->weapons.turret.pitch, 1e-4f);
+    EXPECT_NEAR(copy->weapons.turret.yaw, owner->weapons.turret.yaw, 1e-4f);
+    const size_t shots = rounds.size() + wld.hitEvents.size();
+    at(*bob);
+    copy->update(0.05f);
+    EXPECT_EQ(copy->weapons.fireRequest, 1);
+    EXPECT_GT(rounds.size() + wld.hitEvents.size(), shots) << "the copy's guns fire too";
+    for (const MissionEvent& e : msn.events) EXPECT_NE(e.object, copy->getObjectID());
+}
+
+TEST_F(GroundSessionTest, ABlastOnTheCopyIsTakenByTheOwner) {
+    pair("GUN");
+    ASSERT_NE(copy, nullptr);
+    const auto [f, fCopy] = aircraft(DVec3{0.0, 100.0, 10.0});
+    ASSERT_NE(fCopy, nullptr);
+    const double at0[3] = {0.0, 5.0, 1.0};
+    at(*bob);
+    copy->applyBlast(at0, 1e6f, 400.0f, fCopy->getObjectID(), 5, 0);
+    EXPECT_EQ(copy->state.damageState, 0) << "the copy does not take it itself";
+    ASSERT_TRUE(settle([&] { return owner->state.damageState >= 1; }));
+    EXPECT_EQ(owner->attacker, f->getObjectID()) << "the attacker is Alice's own aircraft";
+    EXPECT_EQ(owner->attackerWeapon, 5);
 }
 
 }  // namespace

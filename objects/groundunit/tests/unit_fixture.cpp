@@ -198,7 +198,8 @@ void GroundUnitTest::types(const std::vector<std::pair<std::string, std::string>
     ASSERT_EQ(readGroundTypeList(groundTypes), static_cast<int32_t>(list.size()));
 }
 
-StaticGroundUnit* GroundUnitTest::unit(const char* typeName, DVec3 at, float heading, ObjectFlags flags) {
+GroundUnitCreateParams GroundUnitTest::record(const char* typeName, DVec3 at, float heading,
+                                              ObjectFlags flags) {
     GroundUnitCreateParams p{};
     strCopy(p.head.name, typeName, sizeof p.head.name);
     p.head.position = at;
@@ -206,8 +207,17 @@ StaticGroundUnit* GroundUnitTest::unit(const char* typeName, DVec3 at, float hea
     p.head.flags = flags;
     p.groundType = -1;
     strCopy(p.typeName, typeName, sizeof p.typeName);
-    groundTypes.requestType(&p);
-    auto* u = new StaticGroundUnit(&p.head, nullptr);
+    return p;
+}
+
+StaticGroundUnit* GroundUnitTest::unit(const char* typeName, DVec3 at, float heading, ObjectFlags flags) {
+    GroundUnitCreateParams p = record(typeName, at, heading, flags);
+    return unitFrom(&p);
+}
+
+StaticGroundUnit* GroundUnitTest::unitFrom(GroundUnitCreateParams* p) {
+    groundTypes.requestType(p);
+    auto* u = new StaticGroundUnit(&p->head, nullptr);
     const ObjectHandle handle = objectHandleMake(kGroundGroup, static_cast<int32_t>(units.size()));
     u->setObjectID(handle);
     obj.add(handle, u);

@@ -79,6 +79,9 @@ protected:
     // Antenna) at the point, made as Landfixture makes it; its handle is in the ground group.
     StaticGroundUnit* unit(const char* typeName, DVec3 at, float heading = 0.0f,
                            ObjectFlags flags = kGround | kEnemy);
+    // The creation record unit() makes, and a unit made of a record as Landfixture makes it.
+    static GroundUnitCreateParams record(const char* typeName, DVec3 at, float heading, ObjectFlags flags);
+    StaticGroundUnit* unitFrom(GroundUnitCreateParams* record);
     testkit::StraightFlyer* flyer(DVec3 at, Vec3 velocity, ObjectFlags flags = kAir | kFriendly);
     // Every unit and flyer stepped n times by dt (flyers first).
     void step(float dt, int n = 1);

@@ -19,14 +19,6 @@ namespace {
 
 constexpr float kStep = 0.01f;
 
-template <typename T>
-T* as(GameObject* o) {
-    void* p = nullptr;
-    return o != nullptr && o->getInterface(kInterfaceObject, &p) != 0
-               ? static_cast<T*>(static_cast<GameObject*>(p))
-               : nullptr;
-}
-
 class LightObjectsTest : public LightWorld {
 protected:
     testkit::RecordingMesh* meshOfCapacity(int vertices) {
@@ -249,7 +241,8 @@ TEST_F(LightObjectsTest, DebrisBurstsBouncesAndComesToRestOnTheGround) {
         EXPECT_EQ(pts.effectStarts().size(), r.burst ? 1u : 0u);
         if (r.lives) {
             EXPECT_NEAR(piece->body().velocity.z, -0.5f * vzBefore, 0.3f);  // reversed, scaled by Elasticity
-            EXPECT_LT(piece->body().velocity.x, 3.0f);                      // friction
+            EXPECT_NEAR(piece->body().position.z, ground, 0.05) << "it goes on from the ground, not below";
+            EXPECT_LT(piece->body().velocity.x, 3.0f);  // friction
         } else {
             EXPECT_EQ(gfx.liveInstances(), live - 1);  // its model went with it
         }

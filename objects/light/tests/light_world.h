@@ -7,6 +7,7 @@
 
 #include "objects/Rocketmodel/tests/weapons_world.h"
 #include "objects/debris.h"
+#include "support/interfaces/game_object.h"
 #include "support/interfaces/light_object_params.h"
 #include "support/interfaces/wreck_params.h"
 #include "testing/placed_camera.h"
@@ -29,6 +30,14 @@ protected:
     // The mesh the module made at this position of the recording double's list.
     testkit::RecordingMesh* mesh(size_t index);
     int count(int32_t group);
+    // The object's own class (through its root part), or null.
+    template <typename T>
+    static T* as(GameObject* o) {
+        void* p = nullptr;
+        return o != nullptr && o->getInterface(kInterfaceObject, &p) != 0
+                   ? static_cast<T*>(static_cast<GameObject*>(p))
+                   : nullptr;
+    }
     float groundAt(double x, double y) { return ter->terGetHeight(x, y); }
 
     testkit::PlacedCamera camera{16000.0, 14000.0, 3000.0};
