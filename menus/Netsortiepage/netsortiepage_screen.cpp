@@ -3,10 +3,12 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "menus/netsetup/net_setup_checks.h"
 #include "menus/netsetup/screen_items.h"
 #include "missions/core/mission_records.h"
+#include "missions/netplay/coop_digest.h"
 #include "missions/netplay/mp_messages.h"
 #include "missions/netplay/mp_object_types.h"
 #include "missions/netplay/mp_screen_helpers.h"
@@ -287,6 +289,9 @@ void NetsortiepageScreen::InitMenuCode() {
     warningShown = 0;
     rowsActive = 1;
     flyEnabled = -1;
+    shownPlayers_.clear();
+    // Rows no flight can have: the first seat pass fills every list.
+    for (std::vector<std::string>& rows : seatRows_) rows.assign(5, std::string());
     for (int32_t& k : flightKinds) k = 0;
     if (net != nullptr) {
         net->netSetSessionDataCallback(&NetsortiepageScreen::onSessionData);
@@ -299,6 +304,7 @@ void NetsortiepageScreen::InitMenuCode() {
 
     // The session's set-up: the host fills and publishes the block, a client waits for it.
     MissionParams setUp{};
+    missionParamsInit(&setUp);
     setUp.missionKind = 1;
     if (msn != nullptr) msn->msnCreateMission(&setUp);
     readSession();
@@ -424,11 +430,6 @@ int NetsortiepageScreen::seatPass() {
     net->netEnumPlayers(collectEntry);
     g_entries = nullptr;
     if (playerArea_ != nullptr) playerArea_->Clear();
-    MenuTextList* rows[kCoopFlights];
-    for (int f = 0; f < kCoopFlights; ++f) {
-        rows[f] = menuTextList(mnu, kSeatsItem + f);
-        if (rows[f] != nullptr) rows[f]->Clear();
-    }
     std::vector<CoopSeatPlayer> players;
     for (const SeatEntry& e : entries) players.push_back(e.seat);
     if (isHost) {
@@ -441,23 +442,31 @@ int NetsortiepageScreen::seatPass() {
             dbgPrint("Netsortiepage: fly %s", fly ? "enabled" : "disabled");
         }
     }
-    int count[kCoopFlights] = {};
+    std::vector<std::string> names[kCoopFlights];
     for (int s = 0; s < kCoopSeats; ++s) {
         if (session.seats[s] == 0) continue;
         for (const SeatEntry& e : entries)
             if (e.seat.id == session.seats[s] && e.seat.state == kMpFlightChosen) {
-                const int f = s / 4;
-                if (rows[f] != nullptr) rows[f]->SetRowCell(count[f], 0, e.name, 2, 0);
-                ++count[f];
+                names[s / 4].emplace_back(e.name);
                 break;
             }
     }
     const char* open = txt != nullptr ? txt->txtGetText(kPageText, "TXT_MENU_OPEN") : nullptr;
-    for (int f = 0; f < kCoopFlights; ++f)
-        if (rows[f] != nullptr && count[f] < 4)
-            rows[f]->SetRowCell(count[f], 0, open != nullptr ? open : "", 2, 1);
+    for (int f = 0; f < kCoopFlights; ++f) {
+        // A list is rebuilt only when its rows change: rebuilding it would drop a click under way.
+        if (names[f] == seatRows_[f]) continue;
+        seatRows_[f] = names[f];
+        MenuTextList* rows = menuTextList(mnu, kSeatsItem + f);
+        if (rows == nullptr) continue;
+        rows->Clear();
+        const int count = static_cast<int>(names[f].size());
+        for (int r = 0; r < count; ++r)
+            rows->SetRowCell(r, 0, names[f][static_cast<size_t>(r)].c_str(), 2, 0);
+        if (count < 4) rows->SetRowCell(count, 0, open != nullptr ? open : "", 2, 1);
+    }
     int launched = 0;
     const uint32_t hostId = net->netGetHostPlayer();
+    std::string shown;
     for (const SeatEntry& e : entries) {
         const char* status =
             txt != nullptr ? txt->txtGetTextByIndex(kMpStatusTextFile, e.seat.state) : nullptr;
@@ -472,10 +481,18 @@ int NetsortiepageScreen::seatPass() {
             playerArea_->AddColouredText(line, 2, e.rgb);
             playerArea_->NewLine();
         }
+        shown += line;
+        shown += '\n';
         // Only the host's launch counts: another player's flag launches nothing.
         if (!isHost && e.launchFlag == 1 && e.seat.id == hostId) launched = 1;
     }
     if (txt != nullptr) txt->txtUnloadTextFile(kMpStatusTextFile);
+    // The list in the log whenever it changes.
+    if (shown != shownPlayers_) {
+        shownPlayers_ = shown;
+        for (size_t at = 0, end; (end = shown.find('\n', at)) != std::string::npos; at = end + 1)
+            dbgPrint("Netsortiepage: player %s", shown.substr(at, end - at).c_str());
+    }
     return launched;
 }
 
@@ -537,9 +554,7 @@ void NetsortiepageScreen::Update() {
     if (!launching && (net->netHasPlayers() == 1 || (!isHost && received)) && seatPass() == 1) {
         launching = 1;
         dbgPrint("Netsortiepage: the host launched");
-        MissionParams build{};
-        build.missionKind = 0;
-        if (msn != nullptr) msn->msnCreateMission(&build);
+        buildMission();
         if (mnu != nullptr) mnu->mnuPostMessage(MENU_SWITCH, kFlyItem);
     }
     g_received = 0;
@@ -625,10 +640,24 @@ void NetsortiepageScreen::Notify(int id) {
     }
 }
 
-void NetsortiepageScreen::launch() {
+void NetsortiepageScreen::buildMission() {
+    if (msn == nullptr) return;
     MissionParams build{};
+    missionParamsInit(&build);
     build.missionKind = 0;
-    if (msn != nullptr) msn->msnCreateMission(&build);
+    msn->msnCreateMission(&build);
+    void* data = nullptr;
+    msn->msnGetMissionData(&data);
+    // What must be alike on every machine, so that the players can compare their builds.
+    if (const auto* mission = static_cast<const MissionData*>(data)) {
+        const int32_t flight = mission->playerMissionIndex >= 0 ? mission->playerMissionIndex + 1 : 0;
+        dbgPrint("Netsortiepage: built, digest %s, player flight %d position %d",
+                 coopDigestText(coopMissionDigest(*mission)).c_str(), flight, mission->playerPosition);
+    }
+}
+
+void NetsortiepageScreen::launch() {
+    buildMission();
     if (net != nullptr) net->netLockSession();
     launching = 1;
     mpChangeLocalPlayerData(net, [](MultiplayerPlayerData& d) { d.launchFlag = 1; });

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "missions/netplay/coop_session_data.h"
@@ -120,6 +121,8 @@ private:
     void showMapNotInstalled();
     void applyReceived();
     void chooseFlight(int flight);
+    // The mission built on this machine (msnCreateMission with 0) and its digest logged.
+    void buildMission();
     void launch();
     void sendChat();
     void writeOptions();
@@ -130,4 +133,6 @@ private:
     MenuTextArea* chatArea_ = nullptr;
     MenuEdit* chatInput_ = nullptr;
     MenuTextArea* playerArea_ = nullptr;
+    std::string shownPlayers_;                         // the player area's lines as last logged
+    std::vector<std::string> seatRows_[kCoopFlights];  // the names each seat list shows
 };
