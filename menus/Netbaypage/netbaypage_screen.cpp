@@ -183,6 +183,7 @@ void NetbaypageScreen::sendChat() {
     line[kChatChars] = 0;
     chatInput_->SetText("");
     if (net != nullptr) net->netSendChat(line, -1, -1);
+    dbgPrint("Netbaypage: chat %s", line);
     mpUpdateChatText(chatArea_, chatLines, 0);
 }
 

@@ -587,6 +587,7 @@ void NetsortiepageScreen::sendChat() {
     line[kChatChars] = 0;
     chatInput_->SetText("");
     if (net != nullptr) net->netSendChat(line, -1, -1);
+    dbgPrint("Netsortiepage: chat %s", line);
     mpUpdateChatText(chatArea_, chatLines, 0);
 }
 

@@ -160,6 +160,10 @@ TEST(AirhostNetworkLobby, AliceHostsACooperativeGameBobJoinsBothTakeFlight0AndFl
         .wait(aliceLog, "Netbaypage: in the hangar as host")
         .wait(bobLog, "Netbaypage: in the hangar as client")
         .wait(aliceLog, "Netbaypage: fly enabled")
+        .after(5, "key tap O")  // typed anywhere: the chat input takes it
+        .after(2, "key tap K")
+        .after(2, "key tap RETURN")
+        .wait(aliceLog, "Netbaypage: chat ")
         .clickAfter(20, 690, 566)  // fly
         .wait(aliceLog, kCoopFlight)
         .wait(bobLog, kCoopFlight)
@@ -173,6 +177,10 @@ TEST(AirhostNetworkLobby, AliceHostsACooperativeGameBobJoinsBothTakeFlight0AndFl
         .wait(bobLog, bobCoop)
         .wait(aliceLog, "Netsortiepage: flight 0 chosen")
         .wait(bobLog, "Netsortiepage: player Kestrel (Flight chosen)")
+        .after(5, "key tap H")  // typed anywhere: the chat input takes it
+        .after(2, "key tap I")
+        .after(2, "key tap RETURN")
+        .wait(bobLog, "Netsortiepage: chat ")
         .clickAfter(20, 120, 260)  // flight 0's open seat, the row below Alice's
         .wait(bobLog, "Netbaypage: in the hangar as client")
         .wait(bobLog, kCoopFlight)
@@ -198,6 +206,11 @@ TEST(AirhostNetworkLobby, AliceHostsACooperativeGameBobJoinsBothTakeFlight0AndFl
     EXPECT_TRUE(has(bobLog, "Netsortiepage: the host launched")) << tail(bobLog);
     EXPECT_TRUE(has(aliceLog, "Netbaypage: launched")) << tail(aliceLog);
     EXPECT_TRUE(has(bobLog, "Netbaypage: the host launched")) << tail(bobLog);
+    // Letters typed with no item selected went into the chat.
+    EXPECT_TRUE(has(bobLog, "Netsortiepage: chat hi") || has(bobLog, "Netsortiepage: chat HI"))
+        << tail(bobLog);
+    EXPECT_TRUE(has(aliceLog, "Netbaypage: chat ok") || has(aliceLog, "Netbaypage: chat OK"))
+        << tail(aliceLog);
     // One mission on both machines, Alice leading flight 1 and Bob her wingman.
     const std::string aliceBuilt = builtLine(aliceLog);
     const std::string bobBuilt = builtLine(bobLog);
