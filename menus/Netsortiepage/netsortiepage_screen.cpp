@@ -14,7 +14,6 @@
 #include "missions/netplay/mp_screen_helpers.h"
 #include "missions/selection/map_pickers.h"
 #include "missions/selection/selection_lists.h"
-#include "objects/Planemodel/typedata/aircraft_type_record.h"
 #include "platform/os/sync.h"
 #include "support/ini_file.h"
 #include "support/interfaces/aircraft_type.h"
@@ -175,31 +174,11 @@ void NetsortiepageScreen::enableHostItems() {
 }
 
 void NetsortiepageScreen::fillYears() {
-    int32_t first = 0;
-    int32_t last = 0;
-    const int32_t count = aircraftTypes != nullptr ? aircraftTypes->getTypeCount() : 0;
-    for (int32_t i = 0; i < count; ++i) {
-        AircraftTypeRecord* record = nullptr;
-        if (!aircraftTypes->getType(i, &record) || record == nullptr) continue;
-        const AircraftMissionData& m = record->missionData;
-        if (first == 0 || m.serviceStartYear < first) first = m.serviceStartYear;
-        if (last == 0 || m.serviceEndYear > last) last = m.serviceEndYear;
-        // An exported type serves a second period.
-        if (m.exportStartYear != 0 && m.exportEndYear > last) last = m.exportEndYear;
-    }
     const int32_t from = options != nullptr ? options->iniGetInt(kSection, "StartYear", 0) : 0;
     const int32_t to = options != nullptr ? options->iniGetInt(kSection, "EndYear", 0) : 0;
-    if (from != 0 && from > first) first = from;
-    if (to != 0 && to < last) last = to;
-    startYear = first;
-    MenuList* years = menuList(mnu, kYearItem);
-    if (years == nullptr) return;
-    years->Clear();
-    char text[16];
-    for (int32_t y = first; y <= last; ++y) {
-        std::snprintf(text, sizeof text, "%d", y);
-        years->AddString(text);
-    }
+    int32_t last = 0;
+    serviceYearSpan(aircraftTypes, from, to, &startYear, &last);
+    yearListFill(menuList(mnu, kYearItem), startYear, last);
 }
 
 void NetsortiepageScreen::selectYear() {
@@ -241,25 +220,12 @@ void NetsortiepageScreen::fillAircraft(int flight) {
         strCopy(session.aircraftType[flight], name, sizeof session.aircraftType[flight]);
 }
 
-void NetsortiepageScreen::showMapNotInstalled() {
-    MenuList* maps = menuList(mnu, kMapItem);
-    if (maps == nullptr) return;
-    char text[kNameSize + 2];
-    std::snprintf(text, sizeof text, "*%s*", session.missionMap);
-    int entry = maps->FindString(text, 0, 0);
-    if (entry < 0) {
-        maps->AddString(text);
-        entry = maps->GetCount() - 1;
-    }
-    maps->SetSelection(entry);
-}
-
 void NetsortiepageScreen::checkMap() {
     if (terrainFilesCheck(session.missionMap)) {
         terrainPickerSelectByName(menuList(mnu, kMapItem), terrainValues_, session.missionMap);
         mapValid = 1;
     } else {
-        showMapNotInstalled();
+        mapListShowMissing(menuList(mnu, kMapItem), session.missionMap);
         mapValid = 0;
     }
     strCopy(lastMap, session.missionMap, sizeof lastMap);

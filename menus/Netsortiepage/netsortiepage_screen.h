@@ -118,7 +118,6 @@ private:
     void selectMission1(bool publishIt);
     void recomputeFlightKinds();
     void fillAircraft(int flight);
-    void showMapNotInstalled();
     void applyReceived();
     void chooseFlight(int flight);
     // The mission built on this machine (msnCreateMission with 0) and its digest logged.
