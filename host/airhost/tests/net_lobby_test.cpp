@@ -160,7 +160,9 @@ TEST(AirhostNetworkLobby, AliceHostsACooperativeGameBobJoinsBothTakeFlight0AndFl
         .wait(aliceLog, "Netbaypage: in the hangar as host")
         .wait(bobLog, "Netbaypage: in the hangar as client")
         .wait(aliceLog, "Netbaypage: fly enabled")
-        .after(5, "key tap O")  // typed anywhere: the chat input takes it
+        // Typed anywhere once the hangar has faded in (fly may be enabled before): the chat input
+        // takes it.
+        .after(100, "key tap O")
         .after(2, "key tap K")
         .after(2, "key tap RETURN")
         .wait(aliceLog, "Netbaypage: chat ")
