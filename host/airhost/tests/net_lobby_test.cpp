@@ -172,7 +172,11 @@ TEST(AirhostNetworkLobby, AliceHostsACooperativeGameBobJoinsBothTakeFlight0AndFl
         .after(30, "close");
     menuwalk::Script bob;
     bob.line(45, "key tap SPACE").click(110, 660, 278).wait(aliceLog, aliceCoop);
-    bob.clickAfter(10, 700, 220)  // refresh
+    bob.after(5, "key tap Y")  // typed anywhere in the lobby: the chat input takes it
+        .after(2, "key tap O")
+        .after(2, "key tap RETURN")
+        .wait(bobLog, "Lobbypage: chat ")
+        .clickAfter(10, 700, 220)  // refresh
         .wait(bobLog, "Lobbypage: list refreshed (2)")
         .clickAfter(10, 150, 204)  // Alice's game, the first row
         .clickAfter(10, 500, 566)  // join
@@ -209,6 +213,7 @@ TEST(AirhostNetworkLobby, AliceHostsACooperativeGameBobJoinsBothTakeFlight0AndFl
     EXPECT_TRUE(has(aliceLog, "Netbaypage: launched")) << tail(aliceLog);
     EXPECT_TRUE(has(bobLog, "Netbaypage: the host launched")) << tail(bobLog);
     // Letters typed with no item selected went into the chat.
+    EXPECT_TRUE(has(bobLog, "Lobbypage: chat yo") || has(bobLog, "Lobbypage: chat YO")) << tail(bobLog);
     EXPECT_TRUE(has(bobLog, "Netsortiepage: chat hi") || has(bobLog, "Netsortiepage: chat HI"))
         << tail(bobLog);
     EXPECT_TRUE(has(aliceLog, "Netbaypage: chat ok") || has(aliceLog, "Netbaypage: chat OK"))
