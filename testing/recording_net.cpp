@@ -166,9 +166,12 @@ int RecordingNet::netEnumChatLines(int32_t maxLines, ChatEnumCallback callback, 
 void RecordingNet::netClearChatLines() { note("netClearChatLines"); }
 void RecordingNet::netSetPlayerReady(int32_t ready) { note("netSetPlayerReady " + num(ready)); }
 int RecordingNet::netAreAllPlayersReady() { return 0; }
-void RecordingNet::netSetGameLaunched() { note("netSetGameLaunched"); }
+void RecordingNet::netSetGameLaunched() {
+    note("netSetGameLaunched");
+    gameLaunched = 1;
+}
 void RecordingNet::netClearGameLaunched() { note("netClearGameLaunched"); }
-int RecordingNet::netIsGameLaunched() { return 0; }
+int RecordingNet::netIsGameLaunched() { return gameLaunched; }
 void RecordingNet::netSetMessageHandler(int32_t, NetMessageHandler handler) {
     note("netSetMessageHandler");
     messageHandler = handler;

@@ -138,6 +138,7 @@ public:
     std::vector<ChatLine> chatLines;
     int newChatLines = 0;
     int inSession = 0;
+    int gameLaunched = 0;  // netIsGameLaunched; netSetGameLaunched sets it
     // The host's files: netCompareFileWithHost answers 1 for a path in sameFiles; netSyncFileFromHost
     // puts a path of hostFiles into the cache folder (fmgCacheFile) and answers 1 with inCache set, and
     // answers 1 without it for a path of sameFiles. netIsGameStateSet answers 1 from its

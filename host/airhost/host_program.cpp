@@ -135,6 +135,8 @@ void saveScreenshot(HostRun& run) {
     ++run.screenshotsTried;
     if (plat::win::writeFrameBmp(frame, name, &why)) {
         ++run.screenshotsWritten;
+        // In the log, so that a picture can be told by what the screens said around it.
+        dbgPrint("Airhost: screenshot %s", name);
     } else if (!run.screenshotFailed) {
         // Said once: a full disk refuses every later one the same way.
         run.screenshotFailed = true;

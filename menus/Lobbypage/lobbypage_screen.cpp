@@ -310,6 +310,7 @@ void LobbypageScreen::sendChat() {
     line[kChatChars] = 0;
     chatInput_->SetText("");
     if (net != nullptr) net->netSendChat(line, -1, -1);
+    dbgPrint("Lobbypage: chat %s", line);
     mpUpdateChatText(chatArea_, chatLines, 0);
 }
 

@@ -7,9 +7,13 @@
 #include "missions/core/mission_records.h"
 #include "missions/netplay/mp_object_types.h"
 #include "missions/netplay/mp_screen_helpers.h"
+#include "missions/selection/map_pickers.h"
+#include "missions/selection/selection_lists.h"
+#include "missions/selection/texture_sets.h"
 #include "platform/os/sync.h"
 #include "support/checked_format.h"
 #include "support/ini_file.h"
+#include "support/interfaces/aircraft_type.h"
 #include "support/interfaces/msn.h"
 #include "support/interfaces/net.h"
 #include "support/interfaces/ter.h"
@@ -20,6 +24,9 @@
 namespace {
 
 constexpr const char* kMenuTextFile = "MenuText.str";
+constexpr const char* kPageText = "Meleepage.str";
+constexpr const char* kPlayerSection = "DogfightPlayer";
+constexpr const char* kHostSection = "DogfightHost";
 constexpr int kChatChars = 259;
 
 // The received flag, set by the session-data callback and taken by the update, under the spin flag.
@@ -52,9 +59,109 @@ bool MeleepageScreen::readSession() {
 
 void MeleepageScreen::checkMap() {
     mapValid = terrainFilesCheck(session.missionMap);
+    if (mapValid)
+        terrainPickerSelectByName(menuList(mnu, kMapItem), terrainValues_, session.missionMap);
+    else
+        mapListShowMissing(menuList(mnu, kMapItem), session.missionMap);
     strCopy(lastMap, session.missionMap, sizeof lastMap);
     dbgPrint("Meleepage: map %s %s", session.missionMap,
              mapValid ? "matches the host's" : "is not the host's");
+}
+
+void MeleepageScreen::publish() {
+    if (net == nullptr) return;
+    uint8_t bytes[kDogfightSessionDataSize];
+    dogfightWrite(session, bytes);
+    net->netUpdateSessionData(bytes);
+}
+
+void MeleepageScreen::enableHostItems() {
+    const int on = isHost && (net == nullptr || !net->netIsGameLaunched()) ? 1 : 0;
+    for (int id : {kYearItem, kMapItem, kLoadoutItem}) menuEnable(mnu, id, on);
+}
+
+void MeleepageScreen::fillAircraftList() {
+    aircraftValues_.listClear();
+    if (MenuList* list = menuList(mnu, kAircraftItem)) {
+        list->Clear();
+        aircraftListPickerFill(list, session.year, aircraftValues_, -1, aircraftTypes);
+    }
+    chooseAircraftByName();
+}
+
+void MeleepageScreen::chooseAircraftByName() {
+    const int32_t type = aircraftTypePickerSelectByName(menuList(mnu, kAircraftItem), aircraftValues_,
+                                                        aircraftTypeName, aircraftTypes);
+    if (mission != nullptr) mission->playerAircraftType = type;
+    // The type's picture behind the screen, or the menu's own.
+    const char* image = aircraftTypes != nullptr && type >= 0 ? aircraftTypes->getTypePathA(type) : nullptr;
+    char background[kNameSize] = {};
+    if (image != nullptr && image[0] != 0) {
+        strCopy(background, image, sizeof background);
+    } else if (mnu != nullptr) {
+        if (IniFile* menu = mnu->mnuGetMenuIni(0))
+            menu->iniGetString("Meleepage", "BackgroundImage", "", background, sizeof background);
+    }
+    if (mnu != nullptr && background[0] != 0) mnu->mnuSetMenuBackground(background);
+}
+
+void MeleepageScreen::fillTextureSets() {
+    MenuList* list = menuList(mnu, kTextureSetItem);
+    if (list == nullptr) return;
+    list->Clear();
+    const int32_t type = mission != nullptr ? mission->playerAircraftType : -1;
+    if (type >= 0) textureSetReadNames(list, type, aircraftTypes);
+    if (flight != nullptr) list->SetSelection(flight->textureSet);
+}
+
+void MeleepageScreen::lookUpSquadron() {
+    MenuList* list = menuList(mnu, kSquadronItem);
+    // No name finds nothing: the none entry.
+    const int found = list != nullptr && squadronName[0] != 0 ? list->FindString(squadronName, 0, 0) : -1;
+    if (list != nullptr) list->SetSelection(found >= 0 ? found : 0);
+    if (flight != nullptr) flight->squadron = static_cast<int16_t>(found);
+}
+
+void MeleepageScreen::chooseTextureSetNationAndSquadron() {
+    if (flight == nullptr || mission == nullptr) return;
+    int32_t nation = -1;
+    int32_t squadron = -1;
+    squadronListRead(mission->playerAircraftType, flight->textureSet, &nation, &squadron, aircraftTypes);
+    if (nation != -1 && msn != nullptr) {
+        msn->msnGetNationName(nation, serviceName, sizeof serviceName);
+        serviceName[sizeof serviceName - 1] = 0;
+        flight->nationId = static_cast<int16_t>(
+            nationPickerSelectByName(menuList(mnu, kServiceItem), serviceValues_, serviceName));
+    }
+    MenuList* squadrons = menuList(mnu, kSquadronItem);
+    if (squadron == -1) {
+        squadronName[0] = 0;
+    } else if (squadrons != nullptr) {
+        squadrons->SetSelection(squadron);
+        squadrons->GetSelectedText(squadronName, sizeof squadronName);
+        squadronName[sizeof squadronName - 1] = 0;
+    }
+    lookUpSquadron();
+}
+
+void MeleepageScreen::applyReceived() {
+    if (!readSession()) return;
+    if (!strEqual(session.missionMap, lastMap, 0)) checkMap();
+    if (MenuList* years = menuList(mnu, kYearItem)) years->SetSelection(session.year - startYear);
+    fillAircraftList();
+    if (MenuList* loadout = menuList(mnu, kLoadoutItem)) loadout->SetSelection(session.loadout);
+}
+
+void MeleepageScreen::writeOptions() {
+    if (options == nullptr) return;
+    options->iniSetString(kPlayerSection, "AircraftType", aircraftTypeName);
+    options->iniSetString(kPlayerSection, "TextureSet", textureSetName);
+    options->iniSetString(kPlayerSection, "PlayerService", serviceName);
+    options->iniSetString(kPlayerSection, "Squadron", squadronName);
+    if (!saveHostOptions) return;
+    options->iniSetString(kHostSection, "MissionMap", session.missionMap);
+    options->iniSetInt(kHostSection, "MissionYear", session.year);
+    options->iniSetInt(kHostSection, "Loadout", session.loadout);
 }
 
 void MeleepageScreen::InitMenuCode() {
@@ -77,15 +184,26 @@ void MeleepageScreen::InitMenuCode() {
         net->netGetSessionName(name, sizeof name);
         if (MenuText* text = menuText(mnu, kSessionNameItem)) text->SetText(name);
     }
+    enableHostItems();
+    saveHostOptions = isHost;
     void* data = nullptr;
     if (msn != nullptr) msn->msnGetMissionData(&data);
-    const auto* mission = static_cast<MissionData*>(data);
-    // Without the player's flight there is nothing to fly.
-    hasFlight = mission != nullptr && mission->playerMissionIndex >= 0 &&
-                mission->playerMissionIndex < mission->aircraftMissions.count();
+    mission = static_cast<MissionData*>(data);
+    // Without the player's flight there is nothing to fly, and no choices to keep.
+    flight = mission != nullptr
+                 ? missionListGetAircraft(mission->aircraftMissions, mission->playerMissionIndex)
+                 : nullptr;
+    hasFlight = flight != nullptr ? 1 : 0;
     mpResetThrottles();
     mpSetLocalPlayerState(1);
     lobbyLaunched = options != nullptr ? options->iniGetInt("MultiplayerOptions", "LobbyLaunched", 0) : 0;
+    char* const choices[] = {aircraftTypeName, textureSetName, serviceName, squadronName};
+    const char* const keys[] = {"AircraftType", "TextureSet", "PlayerService", "Squadron"};
+    for (int i = 0; i < 4; ++i) {
+        choices[i][0] = 0;
+        if (options != nullptr) options->iniGetString(kPlayerSection, keys[i], "", choices[i], kNameSize);
+        choices[i][kNameSize - 1] = 0;
+    }
     chatArea_ = menuTextArea(mnu, kChatAreaItem);
     chatLines = chatArea_ != nullptr ? chatArea_->GetVisibleLineCount() : 0;
     mpUpdateChatText(chatArea_, chatLines, 0);
@@ -94,12 +212,49 @@ void MeleepageScreen::InitMenuCode() {
     playerArea_ = menuTextArea(mnu, kPlayerAreaItem);
     mpFillPlayerList(playerArea_, 0, 1, -1);
     readSession();
+    if (txt != nullptr) txt->txtLoadTextFile(kPageText);
+    const int32_t firstOption = options != nullptr ? options->iniGetInt(kHostSection, "StartYear", 0) : 0;
+    const int32_t lastOption = options != nullptr ? options->iniGetInt(kHostSection, "EndYear", 0) : 0;
+    int32_t lastYear = 0;
+    serviceYearSpan(aircraftTypes, firstOption, lastOption, &startYear, &lastYear);
+    yearListFill(menuList(mnu, kYearItem), startYear, lastYear);
+    if (MenuList* years = menuList(mnu, kYearItem)) years->SetSelection(session.year - startYear);
+    terrainValues_.listClear();
+    if (MenuList* maps = menuList(mnu, kMapItem)) {
+        maps->Clear();
+        terrainPickerFill(maps, terrainValues_, 1);
+    }
     if (isHost) {
+        terrainPickerSelectByName(menuList(mnu, kMapItem), terrainValues_, session.missionMap);
+        if (ter != nullptr) ter->terSelectTerrain(session.missionMap);
         mapValid = aircraftValid = 1;
     } else {
-        aircraftValid = aircraftListCheck();
+        aircraftValid = aircraftListCheck(aircraftTypes);
         checkMap();
     }
+    if (MenuList* loadout = menuList(mnu, kLoadoutItem)) {
+        loadout->Clear();
+        for (const char* key : {"TXT_MENU_LOADOUT_1", "TXT_MENU_LOADOUT_2"}) {
+            const char* text = txt != nullptr ? txt->txtGetText(kPageText, key) : nullptr;
+            loadout->AddString(text != nullptr ? text : key);
+        }
+        loadout->SetSelection(session.loadout);
+    }
+    fillAircraftList();
+    fillTextureSets();
+    serviceValues_.listClear();
+    if (MenuList* services = menuList(mnu, kServiceItem)) {
+        services->Clear();
+        nationPickerFill(services, 0, 0, serviceValues_);
+        const int32_t nation = nationPickerSelectByName(services, serviceValues_, serviceName);
+        if (flight != nullptr) flight->nationId = static_cast<int16_t>(nation);
+    }
+    if (MenuList* squadrons = menuList(mnu, kSquadronItem)) {
+        squadrons->Clear();
+        squadronListFill(squadrons);
+    }
+    lookUpSquadron();
+    if (txt != nullptr) txt->txtUnloadTextFile(kPageText);
     if (MenuText* warning = menuText(mnu, kWarningItem)) warning->SetText("");
     flyAndWarningPass();
     if (mnu != nullptr) {
@@ -115,9 +270,13 @@ void MeleepageScreen::InitMenuCode() {
 }
 
 void MeleepageScreen::ExitMenuCode() {
+    writeOptions();
     if (net != nullptr) net->netSetSessionDataCallback(nullptr);
     // Kept taken: the module is unloaded next, and a callback still under way must not run into it.
     takeSpin(50);
+    serviceValues_.listClear();
+    aircraftValues_.listClear();
+    terrainValues_.listClear();
     MenuScreen::ExitMenuCode();
 }
 
@@ -180,11 +339,13 @@ void MeleepageScreen::Update() {
     if (net == nullptr) return;
     net->netUpdate();
     takeSpin(50);
-    if (!isHost && g_received) {
-        if (readSession() && !strEqual(session.missionMap, lastMap, 0)) checkMap();
-    }
+    if (!isHost && g_received) applyReceived();
     g_received = 0;
-    isHost = net->netIsHost();
+    const int host = net->netIsHost();
+    if (host != isHost) {
+        isHost = host;
+        enableHostItems();
+    }
     releaseSpin();
     mpFillPlayerList(playerArea_, 1, 1, -1);
     mpUpdateChatText(chatArea_, chatLines, 1);
@@ -208,8 +369,78 @@ void MeleepageScreen::sendChat() {
     mpUpdateChatText(chatArea_, chatLines, 0);
 }
 
+void MeleepageScreen::notifyAircraft() {
+    char name[kNameSize] = {};
+    const int32_t type = aircraftTypePickerGetSelected(menuList(mnu, kAircraftItem), aircraftValues_, name,
+                                                       sizeof name, aircraftTypes);
+    const int32_t before = mission != nullptr ? mission->playerAircraftType : -1;
+    if (mission != nullptr) mission->playerAircraftType = type;
+    strCopy(aircraftTypeName, name, sizeof aircraftTypeName);
+    if (type == before) return;
+    chooseAircraftByName();
+    if (flight != nullptr) {
+        const int32_t set =
+            mission != nullptr && mission->playerAircraftType >= 0
+                ? textureSetFindForNation(mission->playerAircraftType, flight->nationId, aircraftTypes)
+                : -1;
+        flight->textureSet = static_cast<int16_t>(set >= 0 ? set : 0);
+    }
+    fillTextureSets();
+    chooseTextureSetNationAndSquadron();
+}
+
 void MeleepageScreen::Notify(int id) {
-    if (id == kChatInputItem) sendChat();
+    if (id == kChatInputItem) {
+        sendChat();
+        return;
+    }
+    MenuList* list = menuList(mnu, id);
+    if (list == nullptr) return;
+    switch (id) {
+    case kYearItem:
+        session.year = static_cast<int16_t>(startYear + list->GetSelection());
+        list->SetSelection(session.year - startYear);
+        publish();
+        fillAircraftList();
+        break;
+    case kMapItem: {
+        char map[kNameSize] = {};
+        if (terrainPickerGetSelected(list, terrainValues_, map, sizeof map) < 0) return;
+        strCopy(session.missionMap, map, sizeof session.missionMap);
+        terrainPickerSelectByName(list, terrainValues_, session.missionMap);
+        publish();
+        if (ter != nullptr) ter->terSelectTerrain(session.missionMap);
+        break;
+    }
+    case kLoadoutItem:
+        session.loadout = list->GetSelection();
+        list->SetSelection(session.loadout);
+        publish();
+        break;
+    case kAircraftItem: notifyAircraft(); break;
+    case kTextureSetItem:
+        if (flight != nullptr && list->GetSelection() != flight->textureSet) {
+            flight->textureSet = static_cast<int16_t>(list->GetSelection());
+            list->SetSelection(flight->textureSet);
+            chooseTextureSetNationAndSquadron();
+        }
+        break;
+    case kServiceItem: {
+        char name[kNameSize] = {};
+        if (nationPickerGetSelected(list, serviceValues_, name, sizeof name) < 0) return;
+        strCopy(serviceName, name, sizeof serviceName);
+        const int32_t nation = nationPickerSelectByName(list, serviceValues_, serviceName);
+        if (flight != nullptr) flight->nationId = static_cast<int16_t>(nation);
+        break;
+    }
+    case kSquadronItem:
+        list->GetSelectedText(squadronName, sizeof squadronName);
+        squadronName[sizeof squadronName - 1] = 0;
+        if (flight != nullptr) flight->squadron = static_cast<int16_t>(list->GetSelection());
+        lookUpSquadron();
+        break;
+    default: break;
+    }
 }
 
 int MeleepageScreen::InputEvent(const InputMessage* message) {

@@ -1,6 +1,7 @@
 #include "menus/netsetup/net_setup_checks.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "menus/netsetup/aircraft_list_file.h"
 #include "missions/netplay/mp_object_types.h"
 #include "missions/selection/selection_lists.h"
+#include "objects/Planemodel/typedata/aircraft_type_record.h"
 #include "platform/os/sync.h"
 #include "support/checked_format.h"
 #include "support/interfaces/aircraft_type.h"
@@ -140,4 +142,46 @@ void aircraftListPickerFill(MenuList* item, int32_t year, List& values, int32_t 
         item->AddString(texts[i].c_str());
         valueListAppend(values, indices[i]);
     }
+}
+
+void serviceYearSpan(ObjectTypeList* types, int32_t optionFirst, int32_t optionLast, int32_t* first,
+                     int32_t* last) {
+    int32_t from = 0;
+    int32_t to = 0;
+    const int32_t count = types != nullptr ? types->getTypeCount() : 0;
+    for (int32_t i = 0; i < count; ++i) {
+        AircraftTypeRecord* record = nullptr;
+        if (!types->getType(i, &record) || record == nullptr) continue;
+        const AircraftMissionData& m = record->missionData;
+        if (from == 0 || m.serviceStartYear < from) from = m.serviceStartYear;
+        if (to == 0 || m.serviceEndYear > to) to = m.serviceEndYear;
+        // An exported type serves a second period.
+        if (m.exportStartYear != 0 && m.exportEndYear > to) to = m.exportEndYear;
+    }
+    if (optionFirst != 0 && optionFirst > from) from = optionFirst;
+    if (optionLast != 0 && optionLast < to) to = optionLast;
+    *first = from;
+    *last = to;
+}
+
+void yearListFill(MenuList* item, int32_t first, int32_t last) {
+    if (item == nullptr) return;
+    item->Clear();
+    char text[16];
+    for (int32_t y = first; y <= last; ++y) {
+        std::snprintf(text, sizeof text, "%d", y);
+        item->AddString(text);
+    }
+}
+
+void mapListShowMissing(MenuList* item, const char* mapShortName) {
+    if (item == nullptr) return;
+    char text[264];
+    std::snprintf(text, sizeof text, "*%s*", mapShortName != nullptr ? mapShortName : "");
+    int entry = item->FindString(text, 0, 0);
+    if (entry < 0) {
+        item->AddString(text);
+        entry = item->GetCount() - 1;
+    }
+    item->SetSelection(entry);
 }

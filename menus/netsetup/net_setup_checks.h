@@ -27,3 +27,13 @@ int terrainFilesCheck(const char* mapShortName);
 // text, or -1 and the short name between asterisks for a type not here.
 void aircraftListPickerFill(MenuList* item, int32_t year, List& values, int32_t roleBit,
                             ObjectTypeList* types = nullptr);
+
+// The years the set-up screens offer: from the earliest first service year to the latest last year of
+// the aircraft types (a second service period's last year counted), narrowed by the options' first
+// and last year where these are not 0 and lie inside; the list item gets "%d" for every year.
+void serviceYearSpan(ObjectTypeList* types, int32_t optionFirst, int32_t optionLast, int32_t* first,
+                     int32_t* last);
+void yearListFill(MenuList* item, int32_t first, int32_t last);
+// A map that is not installed here: its name between asterisks is found in the map list (without
+// regard to case) or added to it, and selected.
+void mapListShowMissing(MenuList* item, const char* mapShortName);

@@ -2,11 +2,13 @@
 // options, the client's wait for the host's block, the four flights set up alike on every machine,
 // the host's target, base and callsign draws, the client's rebuild from the block, and the start of
 // each flight on its route.
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <thread>
+#include <vector>
 
 #include "missions/Netsortie/netsortie_control.h"
 #include "missions/core/generation/generation.h"
@@ -318,10 +320,18 @@ void NetsortieControl::coopPickTarget() {
     const AircraftTypeRecord* record = typeRecord(lead->type);
     const int32_t nearKm = record != nullptr ? record->missionData.normalMissionRadius : 0;
     const int32_t rangeKm = record != nullptr ? record->missionData.maxMissionRadius : 0;
-    coop.targetArea = tamPickStrikeArea(targetModel, areaMask, side, a, nearKm, rangeKm, route, 0);
+    // Areas worth a strike: targets of at least 100, of the value mask's kinds.
+    const uint32_t valueMask = lead->missionType == kMissionSweep ? 0x1C0u : 0xFFFFFFFFu;
+    std::vector<int32_t> values(static_cast<size_t>(std::max(targetModel.tamGetAreaCount(), 0)));
+    for (size_t i = 0; i < values.size(); ++i)
+        values[i] = areaStrikeValue(targetModel, static_cast<int32_t>(i), 100, valueMask);
+    coop.targetArea =
+        tamPickStrikeAreaByValue(targetModel, values, areaMask, side, a, nearKm, rangeKm, route, 0);
     if (coop.targetArea == -1)
         coop.targetArea = tamPickArea(targetModel, areaMask, side, -1, 0, nearKm, rangeKm, 0, 1, 0, 0, 0);
     coop.targetHandle = tamPickAreaTarget(targetModel, coop.targetArea, 0xFFFFFFFFu, 100);
+    // The target's air defences, and those of the area its airfield belongs to, are up.
+    areaActivateAndLinked(targetModel, 2, coop.targetArea, coop.year);
 }
 
 void NetsortieControl::coopBuildFlights(bool host) {

@@ -270,14 +270,7 @@ int SoloGenerator::tamPlaceAtRouteEnd(GroundMissionRecord& record, int32_t area,
 }
 
 void SoloGenerator::tamActivateAreaAndLinked(int32_t level, int32_t area, int32_t year) {
-    TargetAreaModel& model = control_.targetModel;
-    TargetAreaRecord* record = model.tamGetArea(area);
-    if (record == nullptr) return;
-    areaSetAirDefences(model, *record, level, year);
-    const AirfieldRecord* airfield = record->airfield;
-    if (airfield == nullptr || airfield->parentArea < 0 || airfield->parentArea == area) return;
-    if (TargetAreaRecord* linked = model.tamGetArea(airfield->parentArea))
-        areaSetAirDefences(model, *linked, level, year);
+    areaActivateAndLinked(control_.targetModel, level, area, year);
 }
 
 void SoloGenerator::soloSetMissionObjective(int32_t index, int32_t value) {

@@ -71,42 +71,13 @@ const char* typeName(int32_t missionType) {
 }  // namespace
 
 int32_t SolosortieControl::areaComputeStrikeValue(int32_t areaIndex, int32_t leastValue, uint32_t kindMask) {
-    TargetAreaRecord* area = targetModel.tamGetArea(areaIndex);
-    if (area == nullptr) return 0;
-    int64_t sum = 0;
-    for (int32_t i = 0; i < area->targets.count; ++i) {
-        const TargetRecord* target = area->targets.items[i];
-        if (target == nullptr || !target->active || target->type == nullptr || target->damage >= 100)
-            continue;
-        const int32_t value = target->type->targetValue;
-        const int32_t kind = target->type->kind;
-        if (value < leastValue || kind < 0 || kind >= kTargetKindCount || (kindMask & (1u << kind)) == 0)
-            continue;
-        if (targetKindIsAirDefence(kind) && kindMask != kKindMaskAirDefences) continue;
-        sum += value;
-    }
-    return static_cast<int32_t>(sum > INT32_MAX ? INT32_MAX : sum < INT32_MIN ? INT32_MIN : sum);
+    return areaStrikeValue(targetModel, areaIndex, leastValue, kindMask);
 }
 
 int32_t SolosortieControl::pickTargetArea(uint32_t areaMask, int32_t targetSide, int32_t baseSide,
                                           int32_t nearKm, int32_t rangeKm, int32_t routeKind) {
-    // Without a route to offer, an area is a target only for its strike value: those worth nothing
-    // stay out of the draw (and out of its nearest-area fallback).
-    std::vector<TargetAreaRecord*> left;
-    if (routeKind == 0) {
-        for (int32_t i = 0; i < targetModel.tamGetAreaCount(); ++i) {
-            TargetAreaRecord* area = targetModel.tamGetArea(i);
-            const int32_t value = static_cast<size_t>(i) < strikeValues.size() ? strikeValues[i] : 0;
-            if (area->active && value <= 0) {
-                area->active = 0;
-                left.push_back(area);
-            }
-        }
-    }
-    const int32_t picked =
-        tamPickStrikeArea(targetModel, areaMask, targetSide, baseSide, nearKm, rangeKm, routeKind, 0);
-    for (TargetAreaRecord* area : left) area->active = 1;
-    return picked;
+    return tamPickStrikeAreaByValue(targetModel, strikeValues, areaMask, targetSide, baseSide, nearKm,
+                                    rangeKm, routeKind, 0);
 }
 
 int SolosortieControl::soloDispatchMissionType(int32_t missionType, int32_t area, int32_t base,

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -108,6 +109,19 @@ inline bool waitForText(const std::string& file, const std::string& text, int ti
 
 inline bool has(const std::string& file, const std::string& text) {
     return contents(file).find(text) != std::string::npos;
+}
+
+// A game folder of its own: the mission manager, the text manager and the network layer of the
+// build's game folder, and the network's text table.
+inline void makeNetworkGame(const testkit::TempDir& dir) {
+    namespace fs = std::filesystem;
+    for (const char* module : {"Sortiebook.so", "LexiconA.so", "Netlink.so"})
+        fs::create_symlink(fs::path(AIRHOST_GAME_DIR) / module, fs::path(dir.path()) / module);
+    fs::copy_file(fs::path(AIRHOST_GAME_DIR) / "Network.str", fs::path(dir.path()) / "Network.str");
+    dir.write(
+        "Airhost.ini",
+        "[Airhost]\r\nWindowWidth=320\r\nWindowHeight=240\r\n\r\n[Missions]\r\nNetworkModule=Netlink\r\n\r\n"
+        "[Modules]\r\nModule001=Sortiebook\r\nModule002=LexiconA\r\n");
 }
 
 }  // namespace nettest

@@ -14,22 +14,9 @@ namespace {
 
 using namespace nettest;
 
-// A game folder of its own: the mission manager, the text manager and the network layer of the
-// build's game folder, and the network's text table.
-void makeGameFolder(const testkit::TempDir& dir) {
-    namespace fs = std::filesystem;
-    for (const char* module : {"Sortiebook.so", "LexiconA.so", "Netlink.so"})
-        fs::create_symlink(fs::path(AIRHOST_GAME_DIR) / module, fs::path(dir.path()) / module);
-    fs::copy_file(fs::path(AIRHOST_GAME_DIR) / "Network.str", fs::path(dir.path()) / "Network.str");
-    dir.write(
-        "Airhost.ini",
-        "[Airhost]\r\nWindowWidth=320\r\nWindowHeight=240\r\n\r\n[Missions]\r\nNetworkModule=Netlink\r\n\r\n"
-        "[Modules]\r\nModule001=Sortiebook\r\nModule002=LexiconA\r\n");
-}
-
 TEST(AirhostNetwork, HostJoinChatAndHandOver) {
     testkit::TempDir dir;
-    makeGameFolder(dir);
+    makeNetworkGame(dir);
     const std::string session = "Patrol " + std::to_string(getpid());
     auto log = [&](const char* who) { return dir.file(std::string(who) + ".log"); };
     auto wait = [&](const char* who, const std::string& text) {
@@ -76,7 +63,7 @@ TEST(AirhostNetwork, HostJoinChatAndHandOver) {
 
 TEST(AirhostNetwork, AJoinThatFindsNoSessionEndsWithExit1) {
     testkit::TempDir dir;
-    makeGameFolder(dir);
+    makeNetworkGame(dir);
     Process run =
         launch(dir, "lost", {"--net-join", "Nobody's game", "--net-player", "Lost", "--frames", "5"});
     EXPECT_EQ(exitCode(run), 1);
@@ -86,7 +73,7 @@ TEST(AirhostNetwork, AJoinThatFindsNoSessionEndsWithExit1) {
 
 TEST(AirhostNetwork, AWaitThatTimesOutEndsTheRunWithExit1NamingTheLine) {
     testkit::TempDir dir;
-    makeGameFolder(dir);
+    makeNetworkGame(dir);
     dir.write("stuck.txt", "frame 2 key tap A\nwait never.log \"anything\"\nframe +1 quit 0\n");
     Process run = launch(dir, "stuck", {"--input", dir.file("stuck.txt"), "--seconds", "60"},
                          {"AIRHOST_SCRIPT_WAIT_SECONDS=1"});

@@ -12,6 +12,7 @@
 #include "host/core/interface_manager.h"
 #include "missions/Netsortie/netsortie_control.h"
 #include "missions/core/module_values.h"
+#include "missions/core/theatre/area_state.h"
 #include "missions/netplay/coop_digest.h"
 #include "support/ini_file.h"
 #include "support/interfaces/dll.h"
@@ -74,6 +75,7 @@ struct Built {
     CoopSessionData block{};
     int32_t flights = 0;
     std::vector<int16_t> chances;  // per flight: the chance that it is created
+    int32_t targetValue = 0;       // the target area's strike value (targets worth 100 or more)
 };
 
 class SampleBuildTest : public ::testing::Test {
@@ -139,6 +141,7 @@ protected:
             out.routes.push_back(route);
             out.chances.push_back(r->randomChance);
         }
+        out.targetValue = areaStrikeValue(control.targetModel, control.coop.targetArea, 100, 0xFFFFFFFFu);
         control.msnShutdown();
         if (calls != nullptr) *calls = net.calls;
         return out;
@@ -171,6 +174,7 @@ TEST_F(SampleBuildTest, ClientsBuildTheHostsMissionFromItsBlock) {
     EXPECT_EQ(alice.flight, 0);
     EXPECT_EQ(alice.position, 0);
     EXPECT_NE(alice.block.targetArea, -1);
+    EXPECT_GT(alice.targetValue, 0);  // a strike's target is worth one
     for (const auto& route : alice.routes) EXPECT_FALSE(route.empty());
     // Two clients of the same seat table, with nothing of their own in their blocks.
     const std::vector<uint8_t> published = bytesOf(alice.block);

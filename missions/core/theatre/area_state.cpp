@@ -1,5 +1,6 @@
 #include "missions/core/theatre/area_state.h"
 
+#include <climits>
 #include <cmath>
 
 #include "missions/core/module_values.h"
@@ -320,4 +321,32 @@ int32_t tamGetAreaStrength(TargetAreaModel& model, int32_t area) {
         if (kind == kKindEwRadar || kind == kKindSamRadar || kind == kKindSamLauncher) ++radars;
     }
     return radars;
+}
+
+void areaActivateAndLinked(TargetAreaModel& model, int32_t level, int32_t area, int32_t year) {
+    TargetAreaRecord* record = model.tamGetArea(area);
+    if (record == nullptr) return;
+    areaSetAirDefences(model, *record, level, year);
+    const AirfieldRecord* airfield = record->airfield;
+    if (airfield == nullptr || airfield->parentArea < 0 || airfield->parentArea == area) return;
+    if (TargetAreaRecord* linked = model.tamGetArea(airfield->parentArea))
+        areaSetAirDefences(model, *linked, level, year);
+}
+
+int32_t areaStrikeValue(TargetAreaModel& model, int32_t area, int32_t leastValue, uint32_t kindMask) {
+    TargetAreaRecord* record = model.tamGetArea(area);
+    if (record == nullptr) return 0;
+    int64_t sum = 0;
+    for (int32_t i = 0; i < record->targets.count; ++i) {
+        const TargetRecord* target = record->targets.items[i];
+        if (target == nullptr || !target->active || target->type == nullptr || target->damage >= 100)
+            continue;
+        const int32_t value = target->type->targetValue;
+        const int32_t kind = target->type->kind;
+        if (value < leastValue || kind < 0 || kind >= kTargetKindCount || (kindMask & (1u << kind)) == 0)
+            continue;
+        if (targetKindIsAirDefence(kind) && kindMask != kKindMaskAirDefences) continue;
+        sum += value;
+    }
+    return static_cast<int32_t>(sum > INT32_MAX ? INT32_MAX : sum < INT32_MIN ? INT32_MIN : sum);
 }

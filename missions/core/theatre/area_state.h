@@ -34,6 +34,13 @@ int targetIsAlive(TargetRecord& target);
 void areaResetForYear(TargetAreaModel& model, TargetAreaRecord& area, int32_t year);
 void areaAdvanceDays(TargetAreaModel& model, TargetAreaRecord& area, float days, int32_t year);
 void areaSetAirDefences(TargetAreaModel& model, TargetAreaRecord& area, int32_t level, int32_t year);
+// The air defences of area `area` at the level for the year, and those of the area its airfield
+// belongs to; nothing for an index outside the model.
+void areaActivateAndLinked(TargetAreaModel& model, int32_t level, int32_t area, int32_t year);
+// What a strike on the area is worth: the summed values of its active targets not destroyed, each
+// worth at least leastValue and of a kind in the mask (air defences count only for the air-defence
+// mask); 0 for an index outside the model.
+int32_t areaStrikeValue(TargetAreaModel& model, int32_t area, int32_t leastValue, uint32_t kindMask);
 void areaUpdate(TargetAreaRecord& area, float timeStep, int32_t sleepManagement);
 
 // The model.

@@ -265,3 +265,26 @@ int32_t tamFindNearestAreaAt(TargetAreaModel& model, uint32_t featureMask, int32
     }
     return nearest;
 }
+
+int32_t tamPickStrikeAreaByValue(TargetAreaModel& model, const std::vector<int32_t>& strikeValues,
+                                 uint32_t featureMask, int32_t targetAlignmentMask, int32_t baseAlignmentMask,
+                                 int32_t nearKm, int32_t rangeKm, int32_t routeType, int32_t carrier) {
+    // Without a route to offer, an area is a target only for its strike value: those worth nothing
+    // stay out of the draw (and out of its nearest-area fallback).
+    std::vector<TargetAreaRecord*> left;
+    if (routeType == 0) {
+        for (int32_t i = 0; i < model.tamGetAreaCount(); ++i) {
+            TargetAreaRecord* area = model.tamGetArea(i);
+            const int32_t value =
+                static_cast<size_t>(i) < strikeValues.size() ? strikeValues[static_cast<size_t>(i)] : 0;
+            if (area != nullptr && area->active && value <= 0) {
+                area->active = 0;
+                left.push_back(area);
+            }
+        }
+    }
+    const int32_t picked = tamPickStrikeArea(model, featureMask, targetAlignmentMask, baseAlignmentMask,
+                                             nearKm, rangeKm, routeType, carrier);
+    for (TargetAreaRecord* area : left) area->active = 1;
+    return picked;
+}

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "missions/core/theatre/weighted_list.h"
 #include "support/interfaces/msn.h"
@@ -36,6 +37,11 @@ TargetHandle tamPickAreaTargetKnown(TargetAreaModel& model, int32_t area, uint32
 int32_t tamPickStrikeArea(TargetAreaModel& model, uint32_t featureMask, int32_t targetAlignmentMask,
                           int32_t baseAlignmentMask, int32_t nearKm, int32_t rangeKm, int32_t routeType,
                           int32_t carrier);
+// tamPickStrikeArea where, for route type 0, only areas of a strike value above 0 take part (values by
+// area index; an area past the list is worth 0).
+int32_t tamPickStrikeAreaByValue(TargetAreaModel& model, const std::vector<int32_t>& strikeValues,
+                                 uint32_t featureMask, int32_t targetAlignmentMask, int32_t baseAlignmentMask,
+                                 int32_t nearKm, int32_t rangeKm, int32_t routeType, int32_t carrier);
 // An area drawn around the home area (least <= distance < most), weighted by age (or 100 without an
 // age factor), by the front (the front rule caps areas far behind it) and by distance; halved from
 // the far distance on, and again for an area that is no carrier station when the carrier flag is

@@ -418,6 +418,16 @@ TEST_F(DispatchTest, SendersAreTheTransportsAndHostMessagesComeFromTheHost) {
     inject(a.id(), a.id(), kNetPlayerData, "zz");
     b->netUpdate();
     EXPECT_EQ(recordData(a.id()), "zz34");
+    // Player data claiming another's id, Carol's or B's own: dropped, every record as it was.
+    const uint32_t asideBefore = b->setAsideCount();
+    const std::string carol = recordData(c.id());
+    inject(c.id(), a.id(), kNetPlayerData, "EVIL");
+    inject(b.id(), a.id(), kNetPlayerData, "EVIL");
+    b->netUpdate();
+    EXPECT_EQ(recordData(c.id()), carol);
+    EXPECT_EQ(recordData(b.id()), "BBBB");
+    EXPECT_EQ(recordData(a.id()), "zz34");
+    EXPECT_EQ(b->setAsideCount(), asideBefore + 2);
 }
 
 // The host's answers of the file transfer (10, 12, 14) reach the requester from the host alone:
