@@ -154,7 +154,10 @@ void BM_PlanningMapOpenSample(benchmark::State& state) {
         screen.InitMenuCode();
         screen.ExitMenuCode();
     }
-    state.counters["levels"] = 3;
+    screen.InitMenuCode();
+    state.counters["levels"] = static_cast<double>(screen.levels().size());
+    state.counters["icons"] = static_cast<double>(screen.icons().size());
+    screen.ExitMenuCode();
 }
 BENCHMARK(BM_PlanningMapOpenSample)->Unit(benchmark::kMillisecond);
 

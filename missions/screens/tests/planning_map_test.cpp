@@ -522,9 +522,10 @@ TEST_F(PlanningMapTest, WaypointDragsAndTimings) {
     OptInterface* opt = core.acquire<OptInterface>("OPT");
     opt->optLoadOptions("Options.ini");
     openScreen();
-    for (MapIcon* icon : screen.icons()) {
-        if (icon->owner == &flight->waypoints[2]) EXPECT_EQ(icon->hasStates, 0) << "an escort's IP";
-    }
+    for (MapIcon* icon : screen.icons())
+        if (icon->owner == &flight->waypoints[2]) {
+            EXPECT_EQ(icon->hasStates, 0) << "an escort's IP";
+        }
     std::tie(sx, sy) = at(4000.0, 3000.0);
     hoverAt(4000.0, 3000.0);
     press(0, sx, sy);
