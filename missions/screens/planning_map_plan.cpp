@@ -338,7 +338,7 @@ void PlanningMapScreen::ShowAirUnitInfo(void* owner, MapIcon* icon) {
 void PlanningMapScreen::ShowWaypointInfo(void* owner, MapIcon*) {
     if (textArea == nullptr) return;
     const int32_t unit = options_ != nullptr ? options_->iniGetInt("MiscOptions", "DisplayUnit", 0) : 0;
-    ShowAirUnitInfo(flight, nullptr);
+    ShowAirUnitInfo(waypointBoxUnit(), nullptr);
     textArea->NewLine();
     const auto* w = static_cast<const MissionWaypoint*>(owner);
     int32_t number = 0;

@@ -179,6 +179,9 @@ public:
 
 protected:
     MapIcon* addIcon(int32_t kind, const double point[3], void* owner, int hasStates);
+    void setSelectedIcon(MapIcon* icon) { selected_ = icon; }
+    // What the waypoint box begins with: the player's flight (the campaign's: the player's unit).
+    virtual void* waypointBoxUnit() { return flight; }
     // The player's flight's waypoints shown (at most 16).
     int32_t waypointCount() const;
     // The box's text of a label of "PlanningMapScreen.str" ("" without one).
