@@ -200,6 +200,9 @@ public:
     std::vector<std::unique_ptr<StrategicNode>> nodes;
     CampaignAirUnit* playerUnit = nullptr;
     CampaignForce* playerForce = nullptr;
+    // What the player's unit bought for the coming mission on the loadout screen (charged to a
+    // mercenary unit's funds with the mission's result).
+    float loadoutCosts = 0.0f;
     CampaignForce* offensiveForce = nullptr;
     std::vector<int32_t> dayAlignments;
     std::vector<int32_t> airfieldUnits;

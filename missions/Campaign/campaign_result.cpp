@@ -344,9 +344,12 @@ void CampaignEngine::evaluateMission(int32_t simulatedPercent) {
         if (playerUnit->airDefinition()->mercenary) {
             result.fundsFlag = 1;
             result.fundsEarned = status.score * 10;
-            result.balanceBefore = result.fundsEarned;
+            // The stores and aircraft bought on the loadout screen are paid from the earnings.
+            const double costs = std::isfinite(loadoutCosts) ? loadoutCosts : 0.0;
+            result.balanceBefore =
+                static_cast<int32_t>(std::clamp<double>(result.fundsEarned - costs, -2.0e9, 2.0e9));
             result.balanceAfter = static_cast<int32_t>(std::clamp<double>(
-                static_cast<double>(playerUnit->funds) + result.fundsEarned, -2.0e9, 2.0e9));
+                static_cast<double>(playerUnit->funds) - costs + result.fundsEarned, -2.0e9, 2.0e9));
         }
         strCopy(state.screen, unitScreens.airfieldPage, sizeof state.screen);
         return;
