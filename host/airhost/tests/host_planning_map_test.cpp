@@ -159,4 +159,37 @@ TEST(HostPlanningMap, TheMapMovesAWaypointThatIsFlown) {
                                  dump.empty() ? nullptr : dump.c_str());
 }
 
+// The campaign's hangar path: the base screen, the hangar, the briefing, its loadout (the campaign's,
+// for a unit that is not mercenary) and the loadout's map (the campaign's, with the war's units).
+TEST(HostPlanningMap, TheCampaignsHangarPathReachesItsLoadoutAndMap) {
+    testkit::TempDir game;
+    menuwalk::sampleGameWithOwnOptions(game);
+    Walk walk;
+    constexpr int64_t kCampaignLoadoutShot = 300;
+    constexpr int64_t kCampaignMapShot = 440;
+    walk.wanted = {kCampaignLoadoutShot, kCampaignMapShot};
+    Script script;
+    script.to(40, 770, 575)
+        .click(70, 660, 566)  // the base screen moves on to the hangar
+        .to(80, 770, 575)
+        .click(150, 660, 530)  // the hangar's briefing
+        .to(160, 770, 575)
+        .click(240, 150, 460)  // the briefing's loadout
+        .to(250, 770, 575)
+        .click(330, 130, 568)  // the loadout's map
+        .to(340, 770, 575);
+    HostOptions start;
+    start.campaign = "Selkie Island";
+    ASSERT_EQ(menuwalk::runWalk(game, script.text(), 460, walk, start), 0);
+    EXPECT_EQ(logged(walk, "Airhost: the campaign's menus open on Airfieldpage"), 1u);
+    EXPECT_EQ(logged(walk, "...attempting to open LoadoutMenu file..."), 1u);
+    EXPECT_EQ(logged(walk, "...attempting to open PlanningMapMenu file..."), 1u);
+    EXPECT_EQ(logged(walk, "PlanningMap: "), 0u);
+    EXPECT_EQ(logged(walk, "LoadoutScreen: "), 0u);
+    ASSERT_EQ(walk.pictures[0].width, 800);
+    ASSERT_EQ(walk.pictures[1].width, 800);
+    EXPECT_GT(testkit::countDifferentPixels(walk.pictures[0], walk.pictures[1], 8), 800u * 600u / 10u)
+        << "the map covers the loadout";
+}
+
 }  // namespace
