@@ -3,6 +3,9 @@
 #include <cstring>
 
 #include "missions/Campaign/campaign_debrief.h"
+#include "missions/Campaign/campaign_loadout.h"
+#include "missions/Campaign/campaign_planning_map.h"
+#include "missions/core/loadout/loadout_planner.h"
 #include "missions/core/missionfile/type_lookups.h"
 #include "missions/core/module_values.h"
 #include "missions/core/nation_list.h"
@@ -33,8 +36,7 @@ CampaignEngine::~CampaignEngine() {
 
 int CampaignEngine::engineStart() {
     if (!msnInit()) return 0;
-    // The mission screens on the module's heap, in place order; the planning map and loadout places
-    // stay empty until those screens exist.
+    // The mission screens on the module's heap, in place order.
     MsnInterface* msn = static_cast<SinglePlayerControl*>(this);
     const MissionScreenServices screenServices{msn, txt, &coreScreenSources()};
     if (screens[kBriefingScreen] == nullptr) screens[kBriefingScreen] = new BriefingScreen(screenServices);
@@ -42,6 +44,12 @@ int CampaignEngine::engineStart() {
         screens[kDebriefingScreen] =
             new CampaignDebriefScreen(DebriefServices{msn, txt, &coreDebriefSources()}, screenServices, this);
     if (screens[kRosterScreen] == nullptr) screens[kRosterScreen] = new RosterScreen(screenServices);
+    if (screens[kPlanningMapScreen] == nullptr)
+        screens[kPlanningMapScreen] =
+            new CampaignPlanningMapScreen(PlanningMapServices{this, txt, nullptr}, this);
+    if (screens[kLoadoutScreen] == nullptr)
+        screens[kLoadoutScreen] =
+            new CampaignLoadoutScreen(LoadoutServices{this, txt, &loadoutPlanner()}, this);
     delete campaignIni;
     campaignIni = nullptr;
     selectedName[0] = 0;

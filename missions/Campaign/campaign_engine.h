@@ -203,6 +203,9 @@ public:
     std::vector<std::unique_ptr<StrategicNode>> nodes;
     CampaignAirUnit* playerUnit = nullptr;
     CampaignForce* playerForce = nullptr;
+    // What the player's unit bought for the coming mission on the loadout screen (charged to a
+    // mercenary unit's funds with the mission's result).
+    float loadoutCosts = 0.0f;
     CampaignForce* offensiveForce = nullptr;
     std::vector<int32_t> dayAlignments;
     std::vector<int32_t> airfieldUnits;
@@ -219,6 +222,9 @@ public:
 bool campaignSavePath(const char* name, char* out, int32_t size);
 bool campaignLocalPath(const char* name, char* out, int32_t size);
 
+// A mercenary unit's balances after a mission: before = earned - the loadout costs, after = the funds
+// - the costs + earned (held to what an int32 takes; costs that are not finite count 0).
+void campaignMercenaryBalance(int32_t earned, float costs, float funds, int32_t& before, int32_t& after);
 // The mission's outcome percent from the player's flight status and value, the core's outcome class
 // and the difficulty (EASY 0, HARD 2).
 int32_t campaignOutcomePercent(int32_t flightStatus, int32_t flightValue, int32_t outcomeClass,

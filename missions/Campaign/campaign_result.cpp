@@ -252,6 +252,13 @@ void CampaignEngine::airUnitStrategy(CampaignForce& force, CampaignAirUnit& unit
     (void)force;
 }
 
+void campaignMercenaryBalance(int32_t earned, float costs, float funds, int32_t& before, int32_t& after) {
+    const double c = std::isfinite(costs) ? costs : 0.0;
+    const double f = std::isfinite(funds) ? funds : 0.0;
+    before = static_cast<int32_t>(std::clamp<double>(earned - c, -2.0e9, 2.0e9));
+    after = static_cast<int32_t>(std::clamp<double>(f - c + earned, -2.0e9, 2.0e9));
+}
+
 void CampaignEngine::cmpGetCampaignResult(CampaignResult** out) {
     if (out == nullptr) return;
     if (!campaignExists) {
@@ -344,9 +351,9 @@ void CampaignEngine::evaluateMission(int32_t simulatedPercent) {
         if (playerUnit->airDefinition()->mercenary) {
             result.fundsFlag = 1;
             result.fundsEarned = status.score * 10;
-            result.balanceBefore = result.fundsEarned;
-            result.balanceAfter = static_cast<int32_t>(std::clamp<double>(
-                static_cast<double>(playerUnit->funds) + result.fundsEarned, -2.0e9, 2.0e9));
+            // The stores and aircraft bought on the loadout screen are paid from the earnings.
+            campaignMercenaryBalance(result.fundsEarned, loadoutCosts, playerUnit->funds,
+                                     result.balanceBefore, result.balanceAfter);
         }
         strCopy(state.screen, unitScreens.airfieldPage, sizeof state.screen);
         return;

@@ -445,8 +445,10 @@ void CampaignEngine::cmpCreateNextMission() {
         dbgPrint("CampaignEngine::cmpCreateNextMission: no campaign");
         return;
     }
-    // 1, 2. A new mission of the campaign over its theatre, flown in the player unit's type.
+    // 1, 2. A new mission of the campaign over its theatre, flown in the player unit's type; nothing
+    // bought for it yet.
     dbgPrint("CampaignEngine::cmpCreateNextMission");
+    loadoutCosts = 0.0f;
     ++missionsFlown;
     MissionParams params{};
     missionParamsInit(&params);

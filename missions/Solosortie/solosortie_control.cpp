@@ -12,6 +12,7 @@
 #include "missions/debrief/mode_debrief.h"
 #include "missions/screens/loadout_screen.h"
 #include "missions/screens/mission_screens.h"
+#include "missions/screens/planning_map_screen.h"
 #include "missions/selection/texture_sets.h"
 #include "objects/Planemodel/typedata/aircraft_type_record.h"
 #include "support/ini_file.h"
@@ -37,8 +38,7 @@ int SolosortieControl::msnInit() {
     if (pushed) dirPop();
     if (ini == nullptr)
         dbgPrint("Solosortie: the settings file %s cannot be opened, defaults are used", kModeFile);
-    // The mission screens on the module's heap, in place order; the planning map's place stays empty
-    // until that screen exists.
+    // The mission screens on the module's heap, in place order.
     if (screens[kBriefingScreen] == nullptr)
         screens[kBriefingScreen] = new BriefingScreen(MissionScreenServices{this, txt, &coreScreenSources()});
     if (screens[kDebriefingScreen] == nullptr)
@@ -46,6 +46,8 @@ int SolosortieControl::msnInit() {
             new DebriefSolosortieClass(DebriefServices{this, txt, &coreDebriefSources()});
     if (screens[kRosterScreen] == nullptr)
         screens[kRosterScreen] = new RosterScreen(MissionScreenServices{this, txt, &coreScreenSources()});
+    if (screens[kPlanningMapScreen] == nullptr)
+        screens[kPlanningMapScreen] = new PlanningMapScreen(PlanningMapServices{this, txt, nullptr});
     if (screens[kLoadoutScreen] == nullptr)
         screens[kLoadoutScreen] = new LoadoutScreen(LoadoutServices{this, txt, &loadoutPlanner()});
     generator.minStrikeTargetValue =

@@ -98,7 +98,7 @@ struct SpeechSettings {
 };
 
 // The seven map symbols, in file order.
-enum MapIcon : int32_t {
+enum MapOverlayIcon : int32_t {
     kIconFriendly = 0,
     kIconEnemy,
     kIconWaypoint,

@@ -9,6 +9,7 @@
 #include "tools/imagegen/loadout_art.h"
 #include "tools/imagegen/map_art.h"
 #include "tools/imagegen/menu_art.h"
+#include "tools/imagegen/planning_art.h"
 #include "tools/imagegen/radar_art.h"
 #include "tools/imagegen/sample_art.h"
 #include "tools/imagegen/scene_art.h"
@@ -20,6 +21,6 @@ int main(int argc, char** argv) {
                writeItemArt(folder, error) && writeRadarArt(folder, error) && writeHudArt(folder, error) &&
                writeWarningArt(folder, error) && writeEffectArt(folder, error) &&
                writeScreenArt(folder, error) && writeMapArt(folder, error) && writeAwardArt(folder, error) &&
-               writeLoadoutArt(folder, error);
+               writeLoadoutArt(folder, error) && writePlanningArt(folder, error);
     });
 }

@@ -380,6 +380,43 @@ bool catalogFile(const std::string& stem, std::vector<OutputFile>& out, std::str
     return true;
 }
 
+// The planning map's picture of a level: size x size pixels over the whole field (map y upwards), the
+// sea shaded by its distance from the island, the land by its height from the field, the river, the
+// airfield strip and the 10 km grid.
+bool mapPicture(int size, std::vector<uint8_t>& out) {
+    Image* image = bmpImageCreate(size, size, 24);
+    if (image == nullptr || !image->isValid()) return encode(image, out);
+    const double field = kSamples * kSpacing;
+    const double metresPerPixel = field / size;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const double mx = (x + 0.5) * metresPerPixel;
+            const double my = field - (y + 0.5) * metresPerPixel;
+            const double h = groundHeight(mx, my);
+            uint32_t c;
+            if (islandDistance(mx, my) >= 1.0) {
+                const double d = std::min(islandDistance(mx, my) - 1.0, 6.0);
+                c = shade(0x3A6E9E, -static_cast<int>(d * 6.0));
+            } else if (mx >= kStripFirstColumn * kTileSize && mx < (kStripFirstColumn + 5) * kTileSize &&
+                       my >= kStripRow * kTileSize && my < (kStripRow + 1) * kTileSize) {
+                c = 0x9A9A92;
+            } else if (riverDistance(mx, my) < kRiverHalfWidth) {
+                c = 0x3F7FB0;
+            } else {
+                const double t = std::clamp(h / 400.0, 0.0, 1.0);
+                const auto mix = [t](int a, int b) { return static_cast<uint32_t>(a + (b - a) * t); };
+                c = mix(0x6E, 0xB0) << 16 | mix(0xA0, 0x92) << 8 | mix(0x50, 0x6A);
+            }
+            const double gx = std::fmod(mx, 10000.0), gy = std::fmod(my, 10000.0);
+            if (gx < metresPerPixel || gy < metresPerPixel) c = shade(c, -40);
+            uint8_t* p = image->pixels() + y * image->rowPitch() + 3 * x;
+            p[0] = static_cast<uint8_t>(c);
+            p[1] = static_cast<uint8_t>(c >> 8);
+            p[2] = static_cast<uint8_t>(c >> 16);
+        }
+    return encode(image, out);
+}
+
 bool makeFiles(std::vector<OutputFile>& out, std::string& error) {
     out.clear();
     const std::vector<uint16_t> samples = heightSamples();
@@ -393,6 +430,16 @@ bool makeFiles(std::vector<OutputFile>& out, std::string& error) {
         return false;
     }
     out.push_back({"AIRFIELD.TOD", std::move(sheds)});
+    // The planning map's three levels ([Map] FilenameFormat SelkieMap%d.bmp, NumZoomLevels 3).
+    const int sizes[3] = {kMapLevelSizes[0], kMapLevelSizes[1], kMapLevelSizes[2]};
+    for (int level = 0; level < 3; ++level) {
+        std::vector<uint8_t> picture;
+        if (!mapPicture(sizes[level], picture)) {
+            error = "the map picture of level " + std::to_string(level + 1) + " cannot be made";
+            return false;
+        }
+        out.push_back({"SelkieMap" + std::to_string(level + 1) + ".bmp", std::move(picture)});
+    }
     return true;
 }
 

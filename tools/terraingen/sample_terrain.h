@@ -6,8 +6,8 @@
 // 100 m apart), the tile field (SELKIE.TFD, 80 x 80 tiles of 400 m), the tile-object file of the
 // airfield (AIRFIELD.TOD, sheds), and the catalog SELKIE.CAT holding the tile and object textures
 // (24-bit BMPs; also the runway lights' glow), the height maps (8-bit BMPs) and the forest's tile objects
-// (FOREST.TOD, trees). The description INI and the data file are written by hand in
-// data/game/Terrain/Selkie/.
+// (FOREST.TOD, trees), and the planning map's pictures of three zoom levels (SelkieMap1..3.bmp). The
+// description INI and the data file are written by hand in data/game/Terrain/Selkie/.
 #pragma once
 
 #include <cstdint>
@@ -30,6 +30,9 @@ enum Texture : uint16_t { kSea, kShore, kGrass, kForest, kHills, kRiver, kAirfie
 inline constexpr int kStripRow = 38;
 inline constexpr int kStripFirstColumn = 38;
 inline constexpr uint16_t kStripHeight = 20;
+
+// The planning map's pictures SelkieMap1..3.bmp: square, in pixels, level 1 first.
+inline constexpr int kMapLevelSizes[3] = {512, 1024, 2048};
 
 // Height samples, row after row (index r x kSamples + c).
 std::vector<uint16_t> heightSamples();

@@ -34,6 +34,24 @@ TEST(CampaignResultRules, OutcomePercentByClassAndDifficulty) {
             << c.status << " " << c.value << " " << c.outcomeClass << " " << c.difficulty;
 }
 
+// A mercenary unit pays its loadout costs from the mission's earnings.
+TEST(CampaignResultRules, AMercenaryUnitsBalancesPayTheLoadoutCosts) {
+    const struct {
+        int32_t earned;
+        float costs, funds;
+        int32_t before, after;
+    } cases[] = {{5000, 0.0f, 25000.0f, 5000, 30000},
+                 {5000, 250000.0f, 1500000.0f, -245000, 1255000},
+                 {0, std::nanf(""), 100.0f, 0, 100},
+                 {0, 1.0e12f, 0.0f, -2000000000, -2000000000}};
+    for (const auto& c : cases) {
+        int32_t before = 0, after = 0;
+        campaignMercenaryBalance(c.earned, c.costs, c.funds, before, after);
+        EXPECT_EQ(before, c.before) << c.costs;
+        EXPECT_EQ(after, c.after) << c.costs;
+    }
+}
+
 TEST(CampaignResultRules, EndStates) {
     const struct {
         const char* what;

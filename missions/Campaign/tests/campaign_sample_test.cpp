@@ -149,7 +149,13 @@ TEST_F(CampaignSampleTest, StartingTheSampleCampaign) {
     EXPECT_TRUE(logged("CampaignEngine::cmpStartNewCamapign"));
     const CampaignDefinitions& d = engine.definitions;
     EXPECT_EQ(d.forces.size(), 2u);
-    EXPECT_EQ(d.airUnits.size(), 5u);
+    ASSERT_EQ(d.airUnits.size(), 7u);
+    // The enemy's squadrons at Gull Strip, by what the player's side knows of them.
+    const int32_t intelligence[4] = {10, 20, 31, 80};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(d.airUnits[3 + i].intelligence, intelligence[i]) << d.airUnits[3 + i].unitName;
+        EXPECT_EQ(d.airUnits[3 + i].baseArea, engine.targetModel.tamFindArea("Gull Strip"));
+    }
     EXPECT_EQ(d.groundUnits.size(), 4u);
     EXPECT_EQ(d.carriers.size(), 1u);
     EXPECT_EQ(d.nodes.size(), 6u);

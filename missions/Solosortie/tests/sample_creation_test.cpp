@@ -319,10 +319,7 @@ TEST_F(SampleCreationTest, TheBriefingAndRosterScreensLiveWithTheModule) {
     control.msnCloseBriefingScreen();
     EXPECT_EQ(first, again) << "the same object on every opening";
     EXPECT_EQ(first, control.screens[kBriefingScreen]);
-    void* none = &first;
-    EXPECT_EQ(control.msnOpenPlanningMapScreen(&none), 0) << "an empty place hands out none";
-    EXPECT_EQ(none, nullptr);
-    control.msnClosePlanningMapScreen();
+    for (MenuScreen* screen : control.screens) EXPECT_NE(screen, nullptr) << "every place has its screen";
     control.msnShutdown();
     for (MenuScreen* screen : control.screens) EXPECT_EQ(screen, nullptr);
 }

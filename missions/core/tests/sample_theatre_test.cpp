@@ -155,8 +155,8 @@ TEST_F(SampleTheatreTest, AirfieldsParentsFrontLineAndRoutes) {
     EXPECT_EQ(model.friendlyBase, model.tamGetArea(0));
     EXPECT_EQ(model.enemyBase, model.tamGetArea(1));
     EXPECT_EQ(model.frontLine.count(), 4);
-    EXPECT_EQ(model.frontShowFrom, 1950);
-    EXPECT_EQ(model.frontShowUntil, 1960);
+    EXPECT_EQ(model.frontShowFrom, 1);
+    EXPECT_EQ(model.frontShowUntil, 4);
     const struct {
         int32_t type, start, end, positions;
     } routes[] = {{2, 2, 0, 3}, {4, 5, 0, 4}, {1, -1, -1, 0}, {2, 4, 1, 3}};

@@ -65,13 +65,46 @@ TEST(SampleTerrainTest, FilesAreTheSameOnEveryRun) {
     std::string error;
     ASSERT_TRUE(makeFiles(first, error)) << error;
     ASSERT_TRUE(makeFiles(second, error)) << error;
-    ASSERT_EQ(first.size(), 4u);
+    ASSERT_EQ(first.size(), 7u);
     for (size_t i = 0; i < first.size(); ++i) {
         EXPECT_EQ(first[i].name, second[i].name);
         EXPECT_EQ(first[i].bytes, second[i].bytes) << first[i].name;
     }
     EXPECT_EQ(first[0].bytes.size(), 16u + 2u * kSamples * kSamples);
     EXPECT_EQ(mem.liveBlocks(), 0u);
+}
+
+// The planning map's three levels: 24-bit BMPs of 512, 1024 and 2048 pixels square (the first no
+// smaller than the sample menu's 512 x 448 view, the last at most 2048), sea at the corner and land
+// in the middle, where the island is.
+TEST(SampleTerrainTest, TheMapPicturesShowTheIslandAtEachLevel) {
+    std::vector<OutputFile> files;
+    std::string error;
+    ASSERT_TRUE(makeFiles(files, error)) << error;
+    for (int level = 0; level < 3; ++level) {
+        const std::string name = "SelkieMap" + std::to_string(level + 1) + ".bmp";
+        auto it =
+            std::find_if(files.begin(), files.end(), [&](const OutputFile& f) { return f.name == name; });
+        ASSERT_NE(it, files.end()) << name;
+        const std::vector<uint8_t>& b = it->bytes;
+        ASSERT_GT(b.size(), 54u);
+        auto int32At = [&](size_t at) {
+            return static_cast<int32_t>(b[at] | b[at + 1] << 8 | b[at + 2] << 16 | b[at + 3] << 24);
+        };
+        const int32_t size = kMapLevelSizes[level];
+        EXPECT_EQ(int32At(18), size) << name;
+        EXPECT_EQ(std::abs(int32At(22)), size) << name;
+        EXPECT_EQ(b[28], 24) << name;
+        const size_t pitch = static_cast<size_t>(size) * 3;  // a multiple of 4
+        auto bgr = [&](int x, int y) {
+            return b.data() + int32At(10) + static_cast<size_t>(y) * pitch + 3 * x;
+        };
+        EXPECT_GT(bgr(1, 1)[0], bgr(1, 1)[1]) << name << ": sea (blue above green) at the corner";
+        EXPECT_GT(bgr(size / 2 - 8, size / 2)[1], bgr(size / 2 - 8, size / 2)[0])
+            << name << ": land in the middle";
+    }
+    EXPECT_GE(kMapLevelSizes[0], 512);
+    EXPECT_LE(kMapLevelSizes[2], 2048);
 }
 
 // The dogfight terrain: one rock in open sea, nothing of an airfield, its own three files, the
