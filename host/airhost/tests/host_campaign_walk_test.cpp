@@ -1,8 +1,8 @@
 // A campaign walked through its screens in the host program, headless, driven by an input script: the
 // sample campaign started by the trial, the menus open on the base screen, then the hangar, the
-// briefing, the flight (ended with Escape), the campaign debriefing's summary and roster pages, and
-// accept, which records the flight in the pilot's profile, updates and saves the campaign and leads
-// to the next mission's base screen.
+// briefing, its loadout, planning map and roster, the flight (ended with Escape), the campaign debriefing's
+// summary and roster pages, and accept, which records the flight in the pilot's profile, updates and saves
+// the campaign and leads to the next mission's base screen.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -37,7 +37,8 @@ constexpr int64_t kNextBaseShot = 1170;
 constexpr int kLowerRight[2] = {660, 566};
 constexpr int kHangarBriefing[2] = {660, 530};
 constexpr int kBriefingLoadout[2] = {150, 458};
-constexpr int kLoadoutRoster[2] = {130, 560};
+constexpr int kLoadoutMap[2] = {130, 560};
+constexpr int kMapRoster[2] = {110, 557};
 constexpr int kRosterFly[2] = {660, 560};
 constexpr int kRosterTab[2] = {685, 90};
 
@@ -79,8 +80,10 @@ TEST(HostCampaignWalk, ACampaignMissionIsBriefedFlownDebriefedAndAccepted) {
         .home(375)
         .click(380, kBriefingLoadout[0], kBriefingLoadout[1])  // the briefing's loadout
         .home(430)
-        .click(440, kLoadoutRoster[0], kLoadoutRoster[1])  // the loadout's roster on top
-        .to(450, 790, 590)
+        .click(440, kLoadoutMap[0], kLoadoutMap[1])  // the loadout's planning map on top
+        .home(485)
+        .click(490, kMapRoster[0], kMapRoster[1])  // the map's roster on top
+        .to(500, 790, 590)
         .home(545)
         .click(550, kRosterFly[0], kRosterFly[1])  // the roster's fly
         .line(kEscape, "key tap ESCAPE")
