@@ -445,14 +445,7 @@ void LobbypageScreen::join() {
 int LobbypageScreen::InputEvent(const InputMessage* message) {
     countdown = refreshRate;
     if (mnu == nullptr || message == nullptr) return 0;
-    if (message->type == kControlKey && txt != nullptr && txt->txtIsPrintableKey(message)) {
-        MenuControl* control = menuPart<MenuControl>(mnu, kChatInputItem, kItemControl);
-        if (control != nullptr && !control->IsSelected()) {
-            mnu->mnuFocusItem(kChatInputItem);
-            control->HandleInput(message);
-            return 0;
-        }
-    }
+    if (menuChatTakesKey(mnu, txt, message, kChatInputItem)) return 0;
     const int item = GetClickedDestinationItem(message);
     switch (item) {
     case kLeaveItem:

@@ -257,15 +257,7 @@ void MeleepageScreen::InitMenuCode() {
     if (txt != nullptr) txt->txtUnloadTextFile(kPageText);
     if (MenuText* warning = menuText(mnu, kWarningItem)) warning->SetText("");
     flyAndWarningPass();
-    if (mnu != nullptr) {
-        char name[kNameSize];
-        mnu->mnuSetRememberMenu(0);
-        mnu->mnuClearMenuHistory();
-        menuNavigation(mnu, "MainMenu", name, sizeof name);
-        mnu->mnuPushMenuHistory(name);
-        menuNavigation(mnu, "ConnectScreen", name, sizeof name);
-        mnu->mnuPushMenuHistory(name);
-    }
+    menuHistoryToConnectScreen(mnu);
     dbgPrint("Meleepage: on the dogfight screen as %s", isHost ? "host" : "client");
 }
 
@@ -445,14 +437,7 @@ void MeleepageScreen::Notify(int id) {
 
 int MeleepageScreen::InputEvent(const InputMessage* message) {
     if (mnu == nullptr || message == nullptr) return 0;
-    if (message->type == kControlKey && txt != nullptr && txt->txtIsPrintableKey(message)) {
-        MenuControl* control = menuPart<MenuControl>(mnu, kChatInputItem, kItemControl);
-        if (control != nullptr && !control->IsSelected()) {
-            mnu->mnuFocusItem(kChatInputItem);
-            control->HandleInput(message);
-            return 0;
-        }
-    }
+    if (menuChatTakesKey(mnu, txt, message, kChatInputItem)) return 0;
     const int item = GetClickedDestinationItem(message);
     if (item == kFlyItem) {
         if (flyEnabled != 1) return item;

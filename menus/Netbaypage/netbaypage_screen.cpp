@@ -81,14 +81,7 @@ void NetbaypageScreen::InitMenuCode() {
     flyEnabled = -1;
     enableFly(allIn == 1 && isHost ? 1 : 0);
     if (net != nullptr) net->netSetPlayerReady(0);
-    if (mnu != nullptr) {
-        mnu->mnuSetRememberMenu(0);
-        mnu->mnuClearMenuHistory();
-        menuNavigation(mnu, "MainMenu", name, sizeof name);
-        mnu->mnuPushMenuHistory(name);
-        menuNavigation(mnu, "ConnectScreen", name, sizeof name);
-        mnu->mnuPushMenuHistory(name);
-    }
+    menuHistoryToConnectScreen(mnu);
     dbgPrint("Netbaypage: in the hangar as %s", isHost ? "host" : "client");
 }
 
@@ -202,14 +195,7 @@ void NetbaypageScreen::launch() {
 
 int NetbaypageScreen::InputEvent(const InputMessage* message) {
     if (mnu == nullptr || message == nullptr) return 0;
-    if (message->type == kControlKey && txt != nullptr && txt->txtIsPrintableKey(message)) {
-        MenuControl* control = menuPart<MenuControl>(mnu, kChatInputItem, kItemControl);
-        if (control != nullptr && !control->IsSelected()) {
-            mnu->mnuFocusItem(kChatInputItem);
-            control->HandleInput(message);
-            return 0;
-        }
-    }
+    if (menuChatTakesKey(mnu, txt, message, kChatInputItem)) return 0;
     const int item = GetClickedDestinationItem(message);
     if (item == kFlyItem) {
         if (flyEnabled == 1 && !leaving) launch();

@@ -348,14 +348,7 @@ void NetsortiepageScreen::InitMenuCode() {
     flyEnabled = 0;
     warningPass();
 
-    if (mnu != nullptr) {
-        mnu->mnuSetRememberMenu(0);
-        mnu->mnuClearMenuHistory();
-        menuNavigation(mnu, "MainMenu", name, sizeof name);
-        mnu->mnuPushMenuHistory(name);
-        menuNavigation(mnu, "ConnectScreen", name, sizeof name);
-        mnu->mnuPushMenuHistory(name);
-    }
+    menuHistoryToConnectScreen(mnu);
     dbgPrint("Netsortiepage: on the co-operative screen as %s", isHost ? "host" : "client");
 }
 
@@ -634,14 +627,7 @@ void NetsortiepageScreen::launch() {
 
 int NetsortiepageScreen::InputEvent(const InputMessage* message) {
     if (mnu == nullptr || message == nullptr) return 0;
-    if (message->type == kControlKey && txt != nullptr && txt->txtIsPrintableKey(message)) {
-        MenuControl* control = menuPart<MenuControl>(mnu, kChatInputItem, kItemControl);
-        if (control != nullptr && !control->IsSelected()) {
-            mnu->mnuFocusItem(kChatInputItem);
-            control->HandleInput(message);
-            return 0;
-        }
-    }
+    if (menuChatTakesKey(mnu, txt, message, kChatInputItem)) return 0;
     const int item = GetClickedDestinationItem(message);
     if (item == kFlyItem) {
         if (isHost && flyEnabled == 1 && !launching) launch();

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "support/ini_file.h"
+#include "support/interfaces/txt.h"
 #include "support/strings.h"
 
 namespace {
@@ -33,6 +34,28 @@ void menuNavigation(MnuInterface* mnu, const char* key, char* out, int size) {
     out[0] = 0;
     IniFile* ini = mnu != nullptr ? mnu->mnuGetMenuIni(0) : nullptr;
     if (ini != nullptr) ini->iniGetString("Navigation", key, "", out, size);
+}
+
+void menuHistoryToConnectScreen(MnuInterface* mnu) {
+    if (mnu == nullptr) return;
+    char name[260];
+    mnu->mnuSetRememberMenu(0);
+    mnu->mnuClearMenuHistory();
+    menuNavigation(mnu, "MainMenu", name, sizeof name);
+    mnu->mnuPushMenuHistory(name);
+    menuNavigation(mnu, "ConnectScreen", name, sizeof name);
+    mnu->mnuPushMenuHistory(name);
+}
+
+bool menuChatTakesKey(MnuInterface* mnu, TxtInterface* txt, const InputMessage* message, int chatInputItem) {
+    if (mnu == nullptr || message == nullptr || message->type != kControlKey || txt == nullptr ||
+        !txt->txtIsPrintableKey(message))
+        return false;
+    MenuControl* control = menuPart<MenuControl>(mnu, chatInputItem, kItemControl);
+    if (control == nullptr || control->IsSelected()) return false;
+    mnu->mnuFocusItem(chatInputItem);
+    control->HandleInput(message);
+    return true;
 }
 
 void gameplayBlockFill(IniFile* options, uint8_t out[kGameplayBlockSize]) {

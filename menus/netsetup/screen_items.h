@@ -8,6 +8,8 @@
 #include "support/interfaces/mnu.h"
 
 class IniFile;
+class TxtInterface;
+struct InputMessage;
 
 template <typename T>
 T* menuPart(MnuInterface* mnu, int id, int kind) {
@@ -30,6 +32,12 @@ void menuEnable(MnuInterface* mnu, int id, int flag);
 void menuEditText(MnuInterface* mnu, int id, char* out, int size);
 // The [Navigation] key of the current menu's definition; empty when missing.
 void menuNavigation(MnuInterface* mnu, const char* key, char* out, int size);
+// A set-up screen's way back: the menus stop remembering, and the history becomes the [Navigation]
+// MainMenu and ConnectScreen of the current menu.
+void menuHistoryToConnectScreen(MnuInterface* mnu);
+// A printable key pressed while the chat entry is not selected focuses the entry and is typed into it:
+// true when it was taken so.
+bool menuChatTakesKey(MnuInterface* mnu, TxtInterface* txt, const InputMessage* message, int chatInputItem);
 
 // The session data block of a hosted game: the host's eleven [GameplayOptions] values, one byte each
 // (each limited to 0..255), then a 0.
