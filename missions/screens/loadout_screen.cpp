@@ -877,8 +877,16 @@ void LoadoutScreen::ReturnAllStores() {
 
 void LoadoutScreen::setMarker(int32_t hardpoint, int visible) {
     if (hardpoint < 0 || hardpoint >= 32 || loadedMarkers[hardpoint] == nullptr) return;
+    loadedMarkerShown[hardpoint] = visible;
     loadedMarkers[hardpoint]->setVisible(visible);
     if (visible) loadedMarkers[hardpoint]->bringToFront();
+}
+
+void LoadoutScreen::Activate(int flag) {
+    for (DspBitmapSurface* surface : lineSurfaces)
+        if (surface != nullptr) surface->setVisible(flag != 0 ? 1 : 0);
+    for (int i = 0; i < 32; ++i)
+        if (loadedMarkers[i] != nullptr) loadedMarkers[i]->setVisible(flag != 0 ? loadedMarkerShown[i] : 0);
 }
 
 void LoadoutScreen::CreateStationLines() {
@@ -960,6 +968,7 @@ void LoadoutScreen::CreateStationLines() {
                 marker->setVisible(0);
                 if (loadedMarkers[i] != nullptr) dsp_->dspDestroyPopupSurface(&loadedMarkers[i]);
                 loadedMarkers[i] = marker;
+                loadedMarkerShown[i] = 0;
             }
         }
         const DspPoint across[2] = {{smallest, y}, {width, y}};

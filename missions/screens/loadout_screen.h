@@ -68,6 +68,10 @@ public:
     ~LoadoutScreen() override;
 
     void Notify(int value) override;
+    // Covered by a menu opened on top (the planning map, the roster), the station lines and markers,
+    // which are the display's own surfaces and no items of the menu, are hidden; uncovered, they show
+    // as they were.
+    void Activate(int flag) override;
     int InputEvent(const InputMessage* message) override;
     void InitMenuCode() override;
     void ExitMenuCode() override;
@@ -139,6 +143,7 @@ public:
     char weightText[260] = {};
     std::vector<DspBitmapSurface*> lineSurfaces;
     DspBitmapSurface* loadedMarkers[32] = {};
+    int loadedMarkerShown[32] = {};  // what setMarker last asked of each loaded marker
 
 protected:
     // The part of a kind of one of the menu's items; null when it has none.

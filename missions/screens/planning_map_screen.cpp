@@ -580,6 +580,20 @@ void PlanningMapScreen::moveToBack(MapIcon* icon) {
     if (it != icons_.end()) std::rotate(it, it + 1, icons_.end());
 }
 
+void PlanningMapScreen::Activate(int flag) {
+    for (MapIcon* icon : icons_) {
+        if (!icon->visible) continue;
+        if (flag != 0) {
+            icon->setState(icon->state);
+        } else {
+            for (DspBitmapSurface* surface : icon->surfaces)
+                if (surface != nullptr) surface->setVisible(0);
+        }
+    }
+    if (flightPath_ != nullptr) flightPath_->setVisible(flag != 0 ? 1 : 0);
+    if (flag != 0) positionIcons();
+}
+
 void PlanningMapScreen::positionIcons() {
     if (current_ == nullptr) return;
     for (MapIcon* icon : icons_) {

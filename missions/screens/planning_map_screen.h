@@ -130,6 +130,9 @@ public:
     ~PlanningMapScreen() override;
 
     void Update() override;
+    // Covered by a menu opened on top (the roster), the icons and the flight path, which are the
+    // display's own surfaces and no items of the menu, are hidden; uncovered, they show as they were.
+    void Activate(int flag) override;
     void Notify(int value) override;
     int InputEvent(const InputMessage* message) override;
     void InitMenuCode() override;

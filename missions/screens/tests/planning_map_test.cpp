@@ -537,8 +537,9 @@ TEST_F(PlanningMapTest, WaypointDragsAndTimings) {
 }
 
 // The flight path: one surface over the waypoints' box, keyed, with the line in the waypoint colour;
-// a far or non-finite waypoint is held at the image's edge; one waypoint draws no line. The front
-// line is drawn into the level image; a range below 1 or past the points is clamped.
+// a far or non-finite waypoint is held at the image's edge; one waypoint draws no line; covered by
+// another menu the path and icons hide. The front line is drawn into the level image; a range below 1
+// or past the points is clamped.
 TEST_F(PlanningMapTest, FlightPathAndFrontLine) {
     addWaypoint(0, 3000.0, 3000.0);
     addWaypoint(0, 5000.0, 3000.0);
@@ -569,6 +570,20 @@ TEST_F(PlanningMapTest, FlightPathAndFrontLine) {
     // The front line across y 5000: pixel row 100 of level 1, red.
     EXPECT_EQ(dsptest::colorAt(images[0]->surface, 100, 100), 0xFF0000u);
     EXPECT_EQ(dsptest::colorAt(images[1]->surface, 200, 200), 0xFF0000u);
+    // Covered by a menu opened on top, the path and the icons hide; uncovered, they show again.
+    auto shown = [&] {
+        int n = path->isVisible();
+        for (MapIcon* icon : screen.icons())
+            for (DspBitmapSurface* surface : icon->surfaces)
+                n += surface != nullptr ? surface->isVisible() : 0;
+        return n;
+    };
+    const int before = shown();
+    ASSERT_GT(before, 1);
+    screen.Activate(0);
+    EXPECT_EQ(shown(), 0);
+    screen.Activate(1);
+    EXPECT_EQ(shown(), before);
     screen.ExitMenuCode();
     open = false;
 
