@@ -81,8 +81,9 @@ function(airhost_add_game_module_dependencies target)
 endfunction()
 
 # A GoogleTest executable; its tests are listed when ctest runs (no extra work at build time).
+# TEST_PROPERTIES are added to every test's properties (such as RUN_SERIAL TRUE).
 function(airhost_test name)
-  cmake_parse_arguments(ARG "" "WORKING_DIRECTORY" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "WORKING_DIRECTORY" "SOURCES;LIBS;TEST_PROPERTIES" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   airhost_target_defaults(${name})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
@@ -90,6 +91,6 @@ function(airhost_test name)
     set(ARG_WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
   endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY ${ARG_WORKING_DIRECTORY}
-                       PROPERTIES TIMEOUT 300)
+                       PROPERTIES TIMEOUT 300 ${ARG_TEST_PROPERTIES})
 endfunction()
 include(${CMAKE_CURRENT_LIST_DIR}/AirhostFuzz.cmake)
