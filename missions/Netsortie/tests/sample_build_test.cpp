@@ -195,6 +195,29 @@ TEST_F(SampleBuildTest, ClientsBuildTheHostsMissionFromItsBlock) {
     EXPECT_EQ(elsewhere.position, 0);
 }
 
+TEST_F(SampleBuildTest, AClientFliesEachFlightsTypeOnTheHostsFilesCheckedOnce) {
+    CoopSessionData chosen = hostBlock();
+    std::strcpy(chosen.aircraftType[2], "Tern");
+    std::vector<std::string> hostCalls, clientCalls;
+    const Built alice = build(kAlice, true, bytesOf(chosen), chosen, &hostCalls);
+    const Built bob = build(kBob, false, bytesOf(alice.block), CoopSessionData{}, &clientCalls);
+    EXPECT_EQ(bob.digest, alice.digest);
+    auto syncs = [](const std::vector<std::string>& calls) {
+        std::vector<std::string> files;
+        for (const std::string& call : calls)
+            if (call.rfind("netSyncFileFromHost ", 0) == 0)
+                files.push_back(call.substr(call.rfind('\\') + 1));
+        return files;
+    };
+    // The host flies on its own files; the client asks for the data and loadout file of each type once.
+    EXPECT_TRUE(syncs(hostCalls).empty());
+    EXPECT_EQ(syncs(clientCalls), (std::vector<std::string>{"SwiftData.ini", "SwiftLoadouts.ini",
+                                                            "TernData.ini", "TernLoadouts.ini"}));
+    for (const std::string& call : clientCalls)
+        if (call.rfind("netSyncFileFromHost ", 0) == 0)
+            EXPECT_NE(call.find("\\Models\\"), std::string::npos) << call;
+}
+
 TEST_F(SampleBuildTest, APlayerWithoutASeatFliesNoFlight) {
     const Built alice = build(kAlice, true, bytesOf(hostBlock()), hostBlock());
     std::vector<std::string> calls;
