@@ -178,6 +178,16 @@ void NetsortieControl::coopPublish() {
     if (net == nullptr) return;
     uint8_t bytes[kCoopSessionDataSize];
     coopWrite(coop, bytes);
+    // The session's data is updated as many bytes as it holds: into data of another size this block
+    // would be read past (or sent in part). The host makes its session's data a block again; another
+    // machine publishes nothing then.
+    const int32_t held = net->netCopySessionData(nullptr, 0);
+    if (held != kCoopSessionDataSize) {
+        if (net->netIsHost() == 0) return;
+        dbgPrint("Netsortie: the session data of %d bytes becomes a co-operative block of %d", held,
+                 kCoopSessionDataSize);
+        net->netSetSessionData(kCoopSessionDataSize, bytes);
+    }
     net->netUpdateSessionData(bytes);
 }
 
