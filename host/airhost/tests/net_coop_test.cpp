@@ -154,7 +154,7 @@ TEST(AirhostNetwork, TwoPlayersFlyTheCooperativeMissionAndBothDebrief) {
     auto args = [&](const char* who, std::vector<std::string> a) {
         a.insert(a.end(),
                  {"--game", dir.file(who), "--flight", "--net-game", "coop", "--net-flight", "1", "--seconds",
-                  "200", "--input", dir.file(std::string(who) + ".txt"), "--screenshot-every", "10"});
+                  "200", "--input", dir.file(std::string(who) + ".txt"), "--screenshot-every", "50"});
         return a;
     };
     const std::vector<std::string> env = {"AIRHOST_SCRIPT_WAIT_SECONDS=180"};
@@ -189,16 +189,17 @@ TEST(AirhostNetwork, TwoPlayersFlyTheCooperativeMissionAndBothDebrief) {
         EXPECT_NE(text.find("Network game: player Alice state 5", menus), std::string::npos) << tail(p->log);
         EXPECT_NE(text.find("Network game: player Bob state 5", menus), std::string::npos) << tail(p->log);
     }
-    // The pages, 130 frames after both were back on Alice's machine and 200 on Bob's (he leaves 300
-    // frames after both were back, she after him).
+    // The pages, 100 to 150 frames after both were back on Alice's machine and 150 to 200 on Bob's (he
+    // leaves 300 frames after both were back, she after him). A picture every 50 frames keeps the
+    // flight's pictures few.
     const struct {
         const Process* p;
         const char* who;
         std::vector<const char*> markers;
         int shot;
         const char* golden;
-    } pages[] = {{&alice, "alice", {kAliceBack, kBobBack}, 13, "coop_debrief_host.bmp"},
-                 {&bob, "bob", {kAliceBack, kBobBack}, 20, "coop_debrief_client.bmp"}};
+    } pages[] = {{&alice, "alice", {kAliceBack, kBobBack}, 3, "coop_debrief_host.bmp"},
+                 {&bob, "bob", {kAliceBack, kBobBack}, 4, "coop_debrief_client.bmp"}};
     for (const auto& page : pages) {
         const std::string shot = shotAfter(page.p->log, dir.file(page.who), page.markers, page.shot);
         ASSERT_FALSE(shot.empty()) << tail(page.p->log);

@@ -127,7 +127,7 @@ TEST(AirhostNetworkDogfight, FlightsEndedByTheirTimeOpenTheDogfightDebriefingOnB
         std::vector<std::string> all = {
             "--game",  game.string(),        "--flight",  "--net-game", "dogfight",
             "--input", dir.file(script),     "--seconds", "240",        "--flight-seconds",
-            "12",      "--screenshot-every", "10"};
+            "12",      "--screenshot-every", "50"};
         all.insert(all.end(), a.begin(), a.end());
         return all;
     };
@@ -156,16 +156,17 @@ TEST(AirhostNetworkDogfight, FlightsEndedByTheirTimeOpenTheDogfightDebriefingOnB
         EXPECT_NE(text.find("[DebriefNetmeleeClass::ExitMenuCode]", menus), std::string::npos)
             << tail(p->log);
     }
-    // The pages, 130 frames after both were back on Alice's machine and 200 on Bob's (he leaves 300
-    // frames after both were back, she after him).
+    // The pages, 100 to 150 frames after both were back on Alice's machine and 150 to 200 on Bob's (he
+    // leaves 300 frames after both were back, she after him). A picture every 50 frames keeps the
+    // flight's pictures few.
     const struct {
         const Process* p;
         const fs::path game;
         std::vector<const char*> markers;
         int shot;
         const char* golden;
-    } pages[] = {{&alice, aliceGame, {kAliceBack, kBobBack}, 13, "dogfight_debrief_host.bmp"},
-                 {&bob, bobGame, {kAliceBack, kBobBack}, 20, "dogfight_debrief_client.bmp"}};
+    } pages[] = {{&alice, aliceGame, {kAliceBack, kBobBack}, 3, "dogfight_debrief_host.bmp"},
+                 {&bob, bobGame, {kAliceBack, kBobBack}, 4, "dogfight_debrief_client.bmp"}};
     for (const auto& page : pages) {
         const std::string shot = shotAfter(page.p->log, page.game.string(), page.markers, page.shot);
         ASSERT_FALSE(shot.empty()) << tail(page.p->log);
