@@ -1,13 +1,113 @@
 // The co-operative session block as a peer sends it (missions/netplay/coop_session_data.h): read,
-// checked against a theatre of as many areas as the input's first byte says, written and read again.
+// checked against a theatre of as many areas as the input's first byte says, written and read again;
+// then a client's build of the co-operative mission from the same bytes as the host's session data
+// (Netsortie's control on the shared mission harness over the sample theatre Selkie, whose files and
+// the mission control's are copied into the scratch folder once; the session is the recording NET).
 // What must hold: texts end within their fields, the mission kind lies in 0..16, the contrail
-// altitude is a number, areas lie in the theatre or read -1, and a written block reads back the same.
+// altitude is a number, areas lie in the theatre or read -1, a written block reads back the same; the
+// build makes the four flights, seats the player within them or nowhere, keeps every route within its
+// waypoints and every target and base within the theatre, and clearing gives the records back.
 #include <cmath>
 #include <cstring>
 #include <string>
 
 #include "fuzz/fuzz_target.h"
+#include "missions/Netsortie/netsortie_control.h"
+#include "missions/core/tests/mission_harness.h"
 #include "missions/netplay/coop_session_data.h"
+#include "objects/Planemodel/typedata/aircraft_type_record.h"
+#include "support/mission_params.h"
+#include "testing/recording_net.h"
+
+namespace {
+
+using CoopHarness = missiontest::MissionHarnessOf<missiontest::HarnessControlOf<NetsortieControl>>;
+
+CoopHarness& harness() {
+    static CoopHarness* h = [] {
+        const std::string& folder = fuzz::fuzzCoreFolder();
+        const char* const files[][2] = {
+            {"data/game/Terrain/Selkie/SelkieTargets.ini", "SelkieTargets.ini"},
+            {"data/game/Terrain/Selkie/SelkieTargetTypes.ini", "SelkieTargetTypes.ini"},
+            {"data/game/Terrain/Selkie/SelkieMovement.ini", "SelkieMovement.ini"},
+            {"data/game/Terrain/Selkie/SelkieField.ini", "SelkieField.ini"},
+            {"data/game/MissionControl.ini", "MissionControl.ini"},
+            {"data/game/Formations.ini", "Formations.ini"},
+            {"data/game/Nations.ini", "Nations.ini"},
+            {"data/game/NorthernCallsigns.lst", "NorthernCallsigns.lst"},
+            {"data/game/SkerryCallsigns.lst", "SkerryCallsigns.lst"},
+            {"data/game/Models/Swift/Swift.ini", "Swift.ini"},
+            {"data/game/Models/Swift/SwiftLoadouts.ini", "SwiftLoadouts.ini"},
+        };
+        for (const auto& file : files) fuzz::writeScratchFile(file[1], fuzz::sourceFile(file[0]));
+        std::string typeFolder = folder;
+        for (char& c : typeFolder)
+            if (c == '/') c = '\\';
+        auto* made = new CoopHarness("SELKIE", "", "Selkie", "Swift", typeFolder, "SwiftLoadouts.ini");
+        // The type's figures the routes are drawn from.
+        static AircraftTypeRecord swift{};
+        std::strcpy(swift.missionData.nationName, "Northern Air Arm");
+        swift.missionData.ceiling = 12000;
+        swift.missionData.normalMissionRadius = 300;
+        swift.missionData.maxMissionRadius = 600;
+        swift.flightControl.stallSpeed = 60.0f;
+        swift.flightControl.cruiseSpeed = 200.0f;
+        swift.flightControl.climbSpeed = 150.0f;
+        testkit::FakeAircraftTypes::Type& type = made->types.types.front();
+        type.normalMissionRadius = 300;
+        type.maxMissionRadius = 600;
+        type.record = &swift;
+        made->control.pollMs = 0;
+        made->control.buildPolls = 0;
+        return made;
+    }();
+    return *h;
+}
+
+// A client's build from the bytes as the host's session data.
+void clientBuild(const uint8_t* data, size_t size) {
+    static testkit::RecordingNet net;
+    CoopHarness& h = harness();
+    NetsortieControl& control = h.control;
+    net.calls.clear();
+    net.messagesToAll.clear();
+    net.inSession = 1;
+    net.host = 0;
+    net.localPlayer = 200;
+    net.hostPlayer = 100;
+    net.sessionData.assign(data, data + size);
+    control.net = &net;
+    control.coop = CoopSessionData{};
+    MissionParams params{};
+    missionParamsInit(&params);
+    params.missionKind = 0;
+    control.msnCreateMission(&params);
+    const MissionData& d = control.missionData;
+    const int32_t areas = control.targetModel.tamGetAreaCount();
+    fuzz::fuzzCheck(d.aircraftMissions.count() == kCoopFlights, "a build without its four flights");
+    fuzz::fuzzCheck(d.playerMissionIndex >= -1 && d.playerMissionIndex < kCoopFlights &&
+                        d.playerPosition >= -1 && d.playerPosition < 4 &&
+                        (d.playerMissionIndex == -1) == (d.playerPosition == -1),
+                    "a player seat outside the flights");
+    auto inTheatre = [&](int32_t a) { return a == -1 || (a >= 0 && a < areas); };
+    fuzz::fuzzCheck(inTheatre(control.coop.targetArea), "a built target outside the theatre");
+    for (const ListNode* n = d.aircraftMissions.first(); n != nullptr; n = n->next) {
+        const auto* m = static_cast<const AircraftMissionRecord*>(n->data);
+        fuzz::fuzzCheck(m->size >= 0 && m->size <= 4, "a flight beyond its four aircraft");
+        fuzz::fuzzCheck(m->waypointCount >= 0 && m->waypointCount <= kMissionWaypoints,
+                        "a route beyond its waypoints");
+        fuzz::fuzzCheck(m->currentWaypoint >= 0 &&
+                            (m->currentWaypoint == 0 || m->currentWaypoint < m->waypointCount),
+                        "a start waypoint off the route");
+        fuzz::fuzzCheck(inTheatre(m->departureArea) && inTheatre(m->targetArea),
+                        "an area outside the theatre");
+    }
+    control.msnClearMissions();
+    fuzz::fuzzCheck(d.aircraftMissions.count() == 0, "records left behind");
+    control.net = nullptr;
+}
+
+}  // namespace
 
 void fuzzSeeds(FuzzSeeds& seeds) {
     CoopSessionData d;
@@ -41,6 +141,7 @@ void fuzzSeeds(FuzzSeeds& seeds) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::fuzzCoreFolder();
     if (size < 1) return 0;
+    clientBuild(data + 1, size - 1);
     const int32_t areas = data[0];
     CoopSessionData d;
     if (!coopRead(data + 1, static_cast<int32_t>(size - 1), &d)) {

@@ -21,6 +21,7 @@
 #include "missions/core/target_area_model.h"
 #include "missions/core/theatre/area_state.h"
 #include "missions/core/theatre/target_choice.h"
+#include "missions/netplay/mp_object_types.h"
 #include "missions/selection/map_pickers.h"
 #include "missions/selection/texture_sets.h"
 #include "objects/Planemodel/typedata/aircraft_type_record.h"
@@ -177,6 +178,16 @@ void NetsortieControl::coopPublish() {
     if (net == nullptr) return;
     uint8_t bytes[kCoopSessionDataSize];
     coopWrite(coop, bytes);
+    // The session's data is updated as many bytes as it holds: into data of another size this block
+    // would be read past (or sent in part). The host makes its session's data a block again; another
+    // machine publishes nothing then.
+    const int32_t held = net->netCopySessionData(nullptr, 0);
+    if (held != kCoopSessionDataSize) {
+        if (net->netIsHost() == 0) return;
+        dbgPrint("Netsortie: the session data of %d bytes becomes a co-operative block of %d", held,
+                 kCoopSessionDataSize);
+        net->netSetSessionData(kCoopSessionDataSize, bytes);
+    }
     net->netUpdateSessionData(bytes);
 }
 
@@ -421,7 +432,18 @@ void NetsortieControl::coopBuildMission() {
 
     if (fromHost) {
         coopCheckAreas(coop, targetModel.tamGetAreaCount());
-        for (int32_t i = 0; i < kCoopFlights; ++i) coopSetUpFlight(i);
+        // The flights' aircraft types fly on the host's data files: each type's files are fetched when
+        // they differ (once a type; flights of one type share them).
+        int32_t checked[kCoopFlights];
+        int32_t checkedCount = 0;
+        for (int32_t i = 0; i < kCoopFlights; ++i) {
+            const AircraftMissionRecord* r = coopSetUpFlight(i);
+            if (r == nullptr || r->type < 0 ||
+                std::find(checked, checked + checkedCount, r->type) != checked + checkedCount)
+                continue;
+            checked[checkedCount++] = r->type;
+            mpCheckAircraftTypeFiles(r->type);
+        }
         coopBuildFlights(false);
     } else {
         for (int32_t i = 0; i < kCoopFlights; ++i) coopSetUpFlight(i);

@@ -6,18 +6,30 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "host/airhost/tests/net_pictures.h"
 #include "host/airhost/tests/net_process.h"
 #include "testing/game_copy.h"
+#include "testing/golden_picture.h"
 #include "testing/temp_dir.h"
 
 namespace {
 
 using namespace nettest;
 namespace fs = std::filesystem;
+
+// Both players in the debriefing, as each machine logs them.
+constexpr const char* kAliceBack = "Network game: player Alice state 5";
+constexpr const char* kBobBack = "Network game: player Bob state 5";
+// What differs from run to run on the co-operative debriefing page (800 x 600): the session's name
+// above the page (unique to the test process) and the values of the page's first rows: the mission's
+// name (the session's), its summary and the mission clock at the end (the start time is drawn).
+constexpr Blank kSessionName{200, 66, 600, 100};
+constexpr Blank kCoopFirstRows{230, 120, 760, 196};
 
 // The sample game with a host settings file of its own: the mission manager, text manager, terrain
 // and object manager (the co-operative mission control needs them) and no menus.
@@ -117,7 +129,8 @@ TEST(AirhostNetwork, ACooperativeHostAloneWithTooFewPlayersEndsWithExit1) {
 
 // Both fly the built mission (--flight), each mirroring the other's aircraft: Alice's flight ends 25 s
 // in, which ends Bob's with it; each then opens the co-operative debriefing and sees both players there
-// (state 5).
+// (state 5). The page of each is its golden picture (what differs from run to run blanked), taken
+// while both are there.
 TEST(AirhostNetwork, TwoPlayersFlyTheCooperativeMissionAndBothDebrief) {
     testkit::TempDir dir;
     for (const char* who : {"alice", "bob"}) {
@@ -137,10 +150,11 @@ TEST(AirhostNetwork, TwoPlayersFlyTheCooperativeMissionAndBothDebrief) {
                                  wait("bob", "player Bob state 5");
     dir.write("alice.txt",
               bothBack + wait("bob", "Netsortie MissionControl DLL Deinit") + "frame +1 close\n");
-    dir.write("bob.txt", bothBack + "frame +10 close\n");
+    dir.write("bob.txt", bothBack + "frame +300 close\n");
     auto args = [&](const char* who, std::vector<std::string> a) {
-        a.insert(a.end(), {"--game", dir.file(who), "--flight", "--net-game", "coop", "--net-flight", "1",
-                           "--seconds", "200", "--input", dir.file(std::string(who) + ".txt")});
+        a.insert(a.end(),
+                 {"--game", dir.file(who), "--flight", "--net-game", "coop", "--net-flight", "1", "--seconds",
+                  "200", "--input", dir.file(std::string(who) + ".txt"), "--screenshot-every", "50"});
         return a;
     };
     const std::vector<std::string> env = {"AIRHOST_SCRIPT_WAIT_SECONDS=180"};
@@ -174,6 +188,26 @@ TEST(AirhostNetwork, TwoPlayersFlyTheCooperativeMissionAndBothDebrief) {
         ASSERT_NE(menus, std::string::npos) << tail(p->log);
         EXPECT_NE(text.find("Network game: player Alice state 5", menus), std::string::npos) << tail(p->log);
         EXPECT_NE(text.find("Network game: player Bob state 5", menus), std::string::npos) << tail(p->log);
+    }
+    // The pages, 100 to 150 frames after both were back on Alice's machine and 150 to 200 on Bob's (he
+    // leaves 300 frames after both were back, she after him). A picture every 50 frames keeps the
+    // flight's pictures few.
+    const struct {
+        const Process* p;
+        const char* who;
+        std::vector<const char*> markers;
+        int shot;
+        const char* golden;
+    } pages[] = {{&alice, "alice", {kAliceBack, kBobBack}, 3, "coop_debrief_host.bmp"},
+                 {&bob, "bob", {kAliceBack, kBobBack}, 4, "coop_debrief_client.bmp"}};
+    for (const auto& page : pages) {
+        const std::string shot = shotAfter(page.p->log, dir.file(page.who), page.markers, page.shot);
+        ASSERT_FALSE(shot.empty()) << tail(page.p->log);
+        testkit::Picture picture;
+        ASSERT_TRUE(testkit::readGoldenPicture(shot, &picture)) << shot;
+        testkit::expectGoldenPicture(blanked(picture, {kSessionName, kCoopFirstRows}),
+                                     std::string(GOLDEN_DIR) + "/" + page.golden,
+                                     std::getenv("AIRHOST_GOLDEN_DUMP"));
     }
 }
 

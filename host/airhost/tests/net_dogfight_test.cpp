@@ -5,18 +5,29 @@
 // lines of their input scripts on each other's logs.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "host/airhost/tests/net_pictures.h"
 #include "host/airhost/tests/net_process.h"
 #include "testing/game_copy.h"
+#include "testing/golden_picture.h"
 #include "testing/temp_dir.h"
 
 namespace {
 
 using namespace nettest;
 namespace fs = std::filesystem;
+
+// Both players in the debriefing, as each machine logs them.
+constexpr const char* kAliceBack = "Network game: player Alice state 5";
+constexpr const char* kBobBack = "Network game: player Bob state 5";
+// What differs from run to run on the dogfight debriefing page (800 x 600): the session's name above
+// the page (unique to the test process) and the time flown.
+constexpr Blank kSessionName{200, 66, 600, 100};
+constexpr Blank kDogfightTimeFlown{300, 130, 470, 160};
 
 // The sample game linked into a folder of its own (screenshots and cache apart).
 void makeGame(const fs::path& folder) {
@@ -93,7 +104,8 @@ TEST(AirhostNetworkDogfight, BobEjectsAndRespawnsAndBothLogTheScores) {
 }
 
 // Both fly until --flight-seconds ends their flights; each then opens the dogfight's debriefing (state
-// 5 on both machines) and closes from there once the other got there too.
+// 5 on both machines). The page of each is its golden picture (the session's name and the time flown
+// blanked), taken while both are there.
 TEST(AirhostNetworkDogfight, FlightsEndedByTheirTimeOpenTheDogfightDebriefingOnBothMachines) {
     testkit::TempDir dir;
     const fs::path aliceGame = fs::path(dir.path()) / "alice";
@@ -110,11 +122,12 @@ TEST(AirhostNetworkDogfight, FlightsEndedByTheirTimeOpenTheDogfightDebriefingOnB
                                        wait("bob", "player Bob state 5");
     dir.write("alice.txt",
               bothDebriefing + wait("bob", "Netmelee MissionControl DLL Deinit") + "frame +1 close\n");
-    dir.write("bob.txt", bothDebriefing + "frame +10 close\n");
+    dir.write("bob.txt", bothDebriefing + "frame +300 close\n");
     auto args = [&](const fs::path& game, std::vector<std::string> a, const char* script) {
         std::vector<std::string> all = {
-            "--game",         game.string(), "--flight", "--net-game",       "dogfight", "--input",
-            dir.file(script), "--seconds",   "240",      "--flight-seconds", "12"};
+            "--game",  game.string(),        "--flight",  "--net-game", "dogfight",
+            "--input", dir.file(script),     "--seconds", "240",        "--flight-seconds",
+            "12",      "--screenshot-every", "50"};
         all.insert(all.end(), a.begin(), a.end());
         return all;
     };
@@ -142,6 +155,26 @@ TEST(AirhostNetworkDogfight, FlightsEndedByTheirTimeOpenTheDogfightDebriefingOnB
         ASSERT_NE(menus, std::string::npos) << tail(p->log);
         EXPECT_NE(text.find("[DebriefNetmeleeClass::ExitMenuCode]", menus), std::string::npos)
             << tail(p->log);
+    }
+    // The pages, 100 to 150 frames after both were back on Alice's machine and 150 to 200 on Bob's (he
+    // leaves 300 frames after both were back, she after him). A picture every 50 frames keeps the
+    // flight's pictures few.
+    const struct {
+        const Process* p;
+        const fs::path game;
+        std::vector<const char*> markers;
+        int shot;
+        const char* golden;
+    } pages[] = {{&alice, aliceGame, {kAliceBack, kBobBack}, 3, "dogfight_debrief_host.bmp"},
+                 {&bob, bobGame, {kAliceBack, kBobBack}, 4, "dogfight_debrief_client.bmp"}};
+    for (const auto& page : pages) {
+        const std::string shot = shotAfter(page.p->log, page.game.string(), page.markers, page.shot);
+        ASSERT_FALSE(shot.empty()) << tail(page.p->log);
+        testkit::Picture picture;
+        ASSERT_TRUE(testkit::readGoldenPicture(shot, &picture)) << shot;
+        testkit::expectGoldenPicture(blanked(picture, {kSessionName, kDogfightTimeFlown}),
+                                     std::string(GOLDEN_DIR) + "/" + page.golden,
+                                     std::getenv("AIRHOST_GOLDEN_DUMP"));
     }
 }
 

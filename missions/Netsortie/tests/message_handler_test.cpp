@@ -1,14 +1,17 @@
 // The co-operative control's application messages through its handler, over the recording NET: the
-// kind-7 loop, radio calls not sent again, the flight status cache, the end of the flight with and
-// without FLT, payloads of other sizes and senders that may not send a message refused.
+// kind-7 loop, radio calls not sent again, the flight status cache and exchange (also after the host
+// left), the end of the flight with and without FLT, payloads of other sizes and senders that may not
+// send a message refused.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "host/core/interface_manager.h"
 #include "missions/Netsortie/netsortie_control.h"
+#include "missions/core/mission_records.h"
 #include "missions/netplay/mp_messages.h"
 #include "support/interfaces/im.h"
 #include "testing/core_bringup.h"
@@ -128,6 +131,64 @@ TEST_F(HandlerTest, FlightStatusGoesThroughTheCacheAndOnlyFromTheHostOrTheFlight
     EXPECT_TRUE(logged("Netsortie: status of flight 2 from player 11 refused"));
     EXPECT_TRUE(logged("Netsortie: status of flight 2 from player 9 refused"));
     EXPECT_TRUE(net.messagesToAll.empty());
+}
+
+TEST_F(HandlerTest, StatusGoesOutFromTheHostForEveryFlightAndFromALeaderForItsOwnEvenAfterAMigration) {
+    control.status.flights.blockArrayAlloc(kCoopFlights);
+    for (int32_t f = 0; f < kCoopFlights; ++f) flightRecordInit(*control.status.flights.record(f));
+    const struct {
+        const char* what;
+        int host;  // what netIsHost answers now (the host at flight load is 0 throughout)
+        int32_t flight, position;
+        std::vector<int32_t> sent;
+    } cases[] = {
+        {"the host: every flight", 1, 0, 1, {0, 1, 2, 3}},
+        {"a flight's leader: its own", 0, 2, 0, {2}},
+        {"a wingman: none", 0, 2, 1, {}},
+        {"no seat: none", 0, -1, -1, {}},
+        {"a wingman become host: every flight", 1, 2, 1, {0, 1, 2, 3}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        net.host = c.host;
+        control.missionData.playerMissionIndex = c.flight;
+        control.missionData.playerPosition = c.position;
+        for (int32_t f = 0; f < kCoopFlights; ++f) {
+            control.statusCache[f] = {f, 0, 0};
+            control.status.flights.record(f)->status = static_cast<int16_t>(3 + f);
+            control.status.flights.record(f)->resultValue = static_cast<int16_t>(10 * f);
+        }
+        net.messagesToAll.clear();
+        control.coopSendFlightStatusChanges();
+        std::vector<int32_t> flights;
+        for (const auto& m : net.messagesToAll) {
+            MpFlightStatus status;
+            ASSERT_EQ(m.type, kMpFlightStatus);
+            ASSERT_TRUE(mpRead(m.payload.data(), static_cast<int32_t>(m.payload.size()), &status));
+            EXPECT_EQ(status.status, 3 + status.flight);
+            EXPECT_EQ(status.value, 10 * status.flight);
+            flights.push_back(status.flight);
+        }
+        EXPECT_EQ(flights, c.sent);
+        // Sent once: the cache holds it now.
+        net.messagesToAll.clear();
+        control.coopSendFlightStatusChanges();
+        EXPECT_TRUE(net.messagesToAll.empty());
+    }
+    // No echo: the new host takes a status from flight 1's leader and does not send it on.
+    receive(kMpFlightStatus, MpFlightStatus{1, 7, 70}, kLeader, kMpFlightStatusSize);
+    EXPECT_EQ(control.status.flights.record(1)->status, 7);
+    control.coopSendFlightStatusChanges();
+    EXPECT_TRUE(net.messagesToAll.empty());
+    // The end of the flight is announced only by the machine that was host at flight load.
+    for (int hostAtLoad : {0, 1}) {
+        control.isHost = hostAtLoad;
+        net.messagesToAll.clear();
+        control.msnEndMission();
+        const std::vector<int32_t> types = typesSent();
+        EXPECT_EQ(std::count(types.begin(), types.end(), kMpEndFlight), hostAtLoad) << hostAtLoad;
+    }
+    control.status.flights.blockArrayFree();
 }
 
 TEST_F(HandlerTest, TheEndOfTheFlightComesOnlyFromTheHostAndNeedsFLT) {

@@ -195,6 +195,29 @@ TEST_F(SampleBuildTest, ClientsBuildTheHostsMissionFromItsBlock) {
     EXPECT_EQ(elsewhere.position, 0);
 }
 
+TEST_F(SampleBuildTest, AClientFliesEachFlightsTypeOnTheHostsFilesCheckedOnce) {
+    CoopSessionData chosen = hostBlock();
+    std::strcpy(chosen.aircraftType[2], "Tern");
+    std::vector<std::string> hostCalls, clientCalls;
+    const Built alice = build(kAlice, true, bytesOf(chosen), chosen, &hostCalls);
+    const Built bob = build(kBob, false, bytesOf(alice.block), CoopSessionData{}, &clientCalls);
+    EXPECT_EQ(bob.digest, alice.digest);
+    auto syncs = [](const std::vector<std::string>& calls) {
+        std::vector<std::string> files;
+        for (const std::string& call : calls)
+            if (call.rfind("netSyncFileFromHost ", 0) == 0)
+                files.push_back(call.substr(call.rfind('\\') + 1));
+        return files;
+    };
+    // The host flies on its own files; the client asks for the data and loadout file of each type once.
+    EXPECT_TRUE(syncs(hostCalls).empty());
+    EXPECT_EQ(syncs(clientCalls), (std::vector<std::string>{"SwiftData.ini", "SwiftLoadouts.ini",
+                                                            "TernData.ini", "TernLoadouts.ini"}));
+    for (const std::string& call : clientCalls)
+        if (call.rfind("netSyncFileFromHost ", 0) == 0)
+            EXPECT_NE(call.find("\\Models\\"), std::string::npos) << call;
+}
+
 TEST_F(SampleBuildTest, APlayerWithoutASeatFliesNoFlight) {
     const Built alice = build(kAlice, true, bytesOf(hostBlock()), hostBlock());
     std::vector<std::string> calls;
@@ -218,6 +241,8 @@ TEST_F(SampleBuildTest, AClientWithoutTheHostsBlockBuildsAsTheHost) {
     };
     for (const auto& c : cases) {
         const Built bob = build(kBob, false, c.data, hostBlock());
+        // A client publishes nothing into session data that is not a co-operative block.
+        if (c.data.size() != kCoopSessionDataSize) EXPECT_EQ(net.sessionData, c.data) << c.what;
         EXPECT_EQ(bob.flights, 4) << c.what;
         EXPECT_EQ(bob.flight, 0) << c.what;
         EXPECT_EQ(bob.position, 1) << c.what;
@@ -227,6 +252,21 @@ TEST_F(SampleBuildTest, AClientWithoutTheHostsBlockBuildsAsTheHost) {
             EXPECT_TRUE(logged(c.log)) << c.what;
         }
     }
+}
+
+TEST_F(SampleBuildTest, AHostWhoseSessionDataIsNoBlockPublishesABlockOfItsOwnSize) {
+    const CoopSessionData chosen = hostBlock();
+    for (const size_t size : {size_t{0}, size_t{324}, size_t{800}}) {
+        std::vector<std::string> calls;
+        const Built alice = build(kAlice, true, std::vector<uint8_t>(size, 0x41), chosen, &calls);
+        EXPECT_NE(std::find(calls.begin(), calls.end(), "netSetSessionData 796"), calls.end()) << size;
+        ASSERT_EQ(net.sessionData.size(), kCoopSessionDataSize) << size;
+        CoopSessionData published;
+        ASSERT_TRUE(coopRead(net.sessionData.data(), kCoopSessionDataSize, &published)) << size;
+        EXPECT_EQ(published.targetArea, alice.block.targetArea) << size;
+        EXPECT_EQ(std::memcmp(published.seats, chosen.seats, sizeof published.seats), 0) << size;
+    }
+    EXPECT_TRUE(logged("Netsortie: the session data of 800 bytes becomes a co-operative block of 796"));
 }
 
 TEST_F(SampleBuildTest, AnUnknownTypeLeavesItsFlightEmpty) {

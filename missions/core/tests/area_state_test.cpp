@@ -276,3 +276,39 @@ TEST_F(AreaStateTest, TheYearsResetCopiesTheFrontLine) {
 }
 
 }  // namespace
+
+TEST_F(AreaStateTest, AnAreasAirDefencesComeUpWithThoseOfTheAreaItsAirfieldBelongsTo) {
+    // Three areas of four guns, all off; area 0's airfield belongs to the area named per case.
+    std::vector<theatretest::TargetSetup> guns(4, {kKindAaa});
+    struct Case {
+        const char* what;
+        int32_t area;        // the area activated
+        int32_t parentArea;  // of area 0's airfield (-2: area 0 has no airfield)
+        int expected[3];     // guns up per area at level 3
+    } cases[] = {
+        {"the airfield's area comes up too", 0, 2, {4, 0, 4}},
+        {"an airfield of no other area", 0, -1, {4, 0, 0}},
+        {"an airfield of its own area", 0, 0, {4, 0, 0}},
+        {"no airfield", 0, -2, {4, 0, 0}},
+        {"an area without airfield leaves the others", 1, 2, {0, 4, 0}},
+        {"an airfield's area outside the theatre", 0, 7, {4, 0, 0}},
+        {"an index outside the theatre", 3, 2, {0, 0, 0}},
+        {"a negative index", -1, 2, {0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        theatretest::buildTheatre(model, {guns, guns, guns});
+        model.airfields.blockArrayAlloc(1);
+        AirfieldRecord& airfield = *model.airfields.record(0);
+        airfield.ownerArea = 0;
+        airfield.parentArea = c.parentArea;
+        if (c.parentArea != -2) model.tamGetArea(0)->airfield = &airfield;
+        for (int a = 0; a < 3; ++a) areaSetAirDefences(model, *model.tamGetArea(a), 0, 0);
+        areaActivateAndLinked(model, 3, c.area, 0);
+        for (int a = 0; a < 3; ++a)
+            EXPECT_EQ(activeOfKind(*model.tamGetArea(a), kKindAaa), c.expected[a]) << a;
+        EXPECT_TRUE(rnd.draws.empty());
+        model.tamGetArea(0)->airfield = nullptr;
+        model.airfields.blockArrayFree();
+    }
+}

@@ -3,7 +3,9 @@
 // of the sample object list, the terrain double naming one terrain whose theatre files lie in a
 // folder, the aircraft type double with one type, and mission control's look-ups bound to it (and to
 // a table of weapon names). The settings file and the lists it names are read from the working
-// folder. Header only; link testing_support.
+// folder. The control is the core's MissionControlBase (MissionHarness) or a mission module's control
+// derived from it (MissionHarnessOf<HarnessControlOf<ModuleControl>>). Header only; link
+// testing_support.
 #pragma once
 
 #include <cstring>
@@ -22,19 +24,23 @@
 
 namespace missiontest {
 
-class HarnessControl final : public MissionControlBase {
+// The control with its settings' reading and freeing reachable.
+template <class Control>
+class HarnessControlOf final : public Control {
 public:
-    void readSettings() { readMissionControlSettings(); }
-    void freeSettings() { freeMissionControlSettings(); }
+    void readSettings() { this->readMissionControlSettings(); }
+    void freeSettings() { this->freeMissionControlSettings(); }
 };
+using HarnessControl = HarnessControlOf<MissionControlBase>;
 
-class MissionHarness {
+template <class Control>
+class MissionHarnessOf {
 public:
     // theatreFolder holds <prefix>Targets.ini, <prefix>TargetTypes.ini, <prefix>Movement.ini and the
     // airfield files; typeFolder the aircraft type's main file and loadout file ("\" separators).
-    MissionHarness(const std::string& terrainName, const std::string& theatreFolder,
-                   const std::string& prefix, const std::string& typeName, const std::string& typeFolder,
-                   const std::string& loadoutFile)
+    MissionHarnessOf(const std::string& terrainName, const std::string& theatreFolder,
+                     const std::string& prefix, const std::string& typeName, const std::string& typeFolder,
+                     const std::string& loadoutFile)
         : folder_(theatreFolder), targets_(prefix + "Targets.ini"), types_(prefix + "TargetTypes.ini"),
           movement_(prefix + "Movement.ini") {
         for (const char* name : {"GROUND", "AIR", "FRIENDLY", "ENEMY", "NEUTRAL", "ASLEEP"})
@@ -78,26 +84,27 @@ public:
         };
         control.readSettings();
     }
-    ~MissionHarness() {
+    ~MissionHarnessOf() {
         control.msnClearMissions();
         control.freeSettings();
         missionTypeLookups() = MissionTypeLookups{};
         moduleObjectManager() = nullptr;
         missionModule() = saved_;
     }
-    MissionHarness(const MissionHarness&) = delete;
-    MissionHarness& operator=(const MissionHarness&) = delete;
+    MissionHarnessOf(const MissionHarnessOf&) = delete;
+    MissionHarnessOf& operator=(const MissionHarnessOf&) = delete;
 
     testkit::FakeObj obj;
     testkit::FakeTerrain terrain;
     testkit::FakeAircraftTypes types;
     std::vector<std::string> weapons = {"Dart",      "Lance",     "B250",       "B500",
                                         "Twin Rack", "Drop Tank", "Rocket Pod", "Hound"};
-    HarnessControl control;
+    Control control;
 
 private:
     std::string folder_, targets_, types_, movement_;
     MissionModuleValues saved_;
 };
+using MissionHarness = MissionHarnessOf<HarnessControl>;
 
 }  // namespace missiontest
