@@ -541,6 +541,20 @@ TEST_F(AICombatTest, InvertRollStallRecoveryAndGroundAvoidance) {
     h.body.setAngles(Vec3{-0.6f, 0.0f, -2.5f});
     h.pilot.runAction();
     EXPECT_EQ(h.pilot.action(), kActionLevelFlight) << "the route needs a group: level flight";
+    // A roll that has carried the aircraft below the 1,000 m it may begin at hands back at once, still
+    // upright and short of its pitch: the attack it steepened goes on to its own break-off.
+    h.flight.heightAboveGround = 2000.0f;
+    h.pilot.beginAction(kActionGunAttack, nullptr);
+    h.pilot.desiredPitch = -0.5f;
+    h.pilot.desiredRoll = 0.3f;
+    ASSERT_EQ(h.pilot.beginAction(kActionInvertRoll, nullptr), 1);
+    h.body.setAngles(Vec3{-0.2f, 0.0f, 0.5f});
+    h.pilot.runAction();
+    EXPECT_EQ(h.pilot.action(), kActionInvertRoll) << "above 1,000 m it rolls on";
+    h.flight.heightAboveGround = 990.0f;
+    h.pilot.runAction();
+    EXPECT_EQ(h.pilot.action(), kActionGunAttack) << "below 1,000 m the attack resumes";
+    EXPECT_EQ(h.pilot.resumeAction, kActionInvertRoll);
 
     // Stall recovery: never pulls; ends only when unstalled and faster than the stall speed.
     h.pilot.beginAction(kActionGunAttack, nullptr);

@@ -1,10 +1,10 @@
 // An AI Swift flies a four-point route through the sample game's real object types and data over
 // Selkie: from a take-off point off the south-west coast a 10 km climb to 3,000 m, a long level leg
 // to the north-east, and a descent back south-west across the hill north of Selkie Field. It passes
-// each waypoint within 300 m (the route's points are 300 m in size), in order, and holds the level
-// leg's height; the lag behind the climbing and descending profiles and the speed against the true
-// cruise speed are reported (the sample's altitude gains damp the vertical speed strongly, and the
-// Swift's dry-throttle limit holds about 214 m/s at 3,000 m).
+// each waypoint within 300 m (the route's points are 300 m in size), in order, holds the level leg's
+// height and its true cruise speed (the Swift's cruise speed is one its dry-throttle limit holds); the
+// lag behind the climbing and descending profiles is reported (the sample's altitude gains damp the
+// vertical speed strongly).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,6 +17,7 @@ namespace {
 
 constexpr float kStep = 0.02f;
 constexpr double kFloor = 166.67;
+constexpr double kCruiseSpeed = 175.0;  // the Swift's, equivalent airspeed
 
 class AirRouteTest : public AirCombatWorld {};
 
@@ -68,7 +69,7 @@ TEST_F(AirRouteTest, ASwiftGivenTheRouteOrderPassesEachPointWithinThreeHundredMe
         if (leg == 2 && legTime > 40.0f) worstLevel = std::max(worstLevel, std::fabs(p.z - 3000.0));
         if (leg == 2 && legTime > 100.0f) {
             const float root = env->envGetDensityRatioRoot(static_cast<float>(p.z));
-            worstSpeed = std::max(worstSpeed, std::fabs(speed - 210.0 / root));
+            worstSpeed = std::max(worstSpeed, std::fabs(speed - kCruiseSpeed / root));
         }
         if (std::hypot(p.x - 15200.0, p.y - 16300.0) < 1500.0)
             lowestOverHill = std::min(lowestOverHill, p.z - ground);
@@ -88,6 +89,7 @@ TEST_F(AirRouteTest, ASwiftGivenTheRouteOrderPassesEachPointWithinThreeHundredMe
     EXPECT_EQ(passed, 3) << "each waypoint reached within its 300 m, in order";
     for (int leg = 1; leg <= 3; ++leg) EXPECT_LT(closest[leg], 300.0) << leg;
     EXPECT_LT(worstLevel, 50.0);
+    EXPECT_LT(worstSpeed, 5.0);
     EXPECT_GT(lowestOverHill, kFloor);
 }
 

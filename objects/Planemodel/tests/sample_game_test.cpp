@@ -193,7 +193,7 @@ TEST_F(SampleAircraftTest, TheSwiftAsItsFilesDescribeIt) {
 
     const FlightControlData& f = r->flightControl;
     EXPECT_FLOAT_EQ(f.stallSpeed, 62.0f);
-    EXPECT_FLOAT_EQ(f.cruiseSpeed, 210.0f);
+    EXPECT_FLOAT_EQ(f.cruiseSpeed, 175.0f);
     EXPECT_FLOAT_EQ(f.maxG, 8.0f);
     EXPECT_NEAR(f.gunBoresightAngle, 1.5f * kDeg, 1e-7f);
     EXPECT_NEAR(f.rocketBoresightAngle, -2.0f * kDeg, 1e-7f);

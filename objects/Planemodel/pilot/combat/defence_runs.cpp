@@ -57,7 +57,10 @@ void AircraftAIClass::runInvertRoll() {
     setElevator(past ? std::fabs(r) - kHalfPi : 0.0f);
     setControl(kInputYaw, 0.0f);
     setThrottle(0.0f);
-    if (body.angles.x < desiredPitch - 0.0872665f && std::fabs(r) > kHalfPi) {
+    // Below the height it may begin at, the roll hands back at once: a dive steepened by it would
+    // otherwise go on past the attack's break-off height into the ground.
+    const bool low = flightState->heightAboveGround < 1000.0f;
+    if (low || (body.angles.x < desiredPitch - 0.0872665f && std::fabs(r) > kHalfPi)) {
         const int32_t next = resumeAction;
         beginAction(next, nullptr);
         resumeAction = kActionInvertRoll;

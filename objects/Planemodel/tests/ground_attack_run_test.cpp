@@ -1,0 +1,140 @@
+// AI Swifts attacking a ground unit on Selkie through the sample game's real object types: for each
+// kind of pass (dive bombing, level bombing, rockets, strafing) twenty seeded passes from 10 km out,
+// each reported with its release, the closest the bombs or rockets came to the target (the rounds'
+// hits on it when strafing) and the target's damage state. Every kind releases its weapons and pulls
+// out above the ground; level bombing damages the target.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "objects/Planemodel/tests/air_combat_world.h"
+#include "support/interfaces/ground_unit.h"
+#include "support/interfaces/msn.h"
+#include "support/interfaces/rnd.h"
+
+namespace {
+
+constexpr float kPi = 3.14159265f;
+constexpr float kStep = 0.02f;
+
+class GroundAttackRunTest : public AirCombatWorld {
+protected:
+    // A hostile supply truck on the flat ground south of the island's centre.
+    ObjectHandle truck(const DVec3& at) {
+        const int32_t type = obj->objFindObjectType("Landfixture");
+        const int32_t group = obj->objFindObjectGroup("LandfixtureGroup");
+        EXPECT_GE(type, 0);
+        GroundUnitCreateParams p{};
+        p.head.position = at;
+        p.head.flags = obj->objGetStatusFlags("ENEMY");
+        p.groundType = -1;
+        std::snprintf(p.typeName, sizeof p.typeName, "%s", "TRUCK");
+        p.placement = -1;
+        return obj->objCreateObject(type, group, &p);
+    }
+
+    // The closest any bomb or rocket in flight is to the point.
+    double closestWeapon(const DVec3& at, int32_t group) {
+        ObjectQuery q{};
+        q.kind = 1;
+        q.group = group;
+        q.position[0] = at.x;
+        q.position[1] = at.y;
+        q.position[2] = at.z;
+        const ObjectHandle h = obj->objFindObject(kNoObject, 1, &q);
+        auto* motion = part<MotionState>(object(h), kInterfaceMotionState);
+        if (motion == nullptr) return 1e9;
+        DVec3 p{};
+        motion->getPosition(&p);
+        return std::sqrt((p.x - at.x) * (p.x - at.x) + (p.y - at.y) * (p.y - at.y) +
+                         (p.z - at.z) * (p.z - at.z));
+    }
+
+    int damageOf(ObjectHandle h) {
+        auto* damage = part<DamagePart>(object(h), kInterfaceDamage);
+        return damage != nullptr ? damage->getDamageState() : 5;
+    }
+};
+
+TEST_F(GroundAttackRunTest, TwentyPassesOfEachKindReportTheirMissDistances) {
+    wld->wldSetWorldLimits(1000.0f, 20000.0f, 2.0f);
+    const int32_t missiles = obj->objFindObjectGroup("MissileGroup");
+    const struct {
+        const char* title;
+        std::vector<std::string> stations;
+        double height;
+        bool rounds;
+        int leastDamaged;
+    } kinds[] = {
+        {"dive bombing", {"Anvil", "", "Anvil"}, 3000.0, false, 0},
+        {"level bombing", {"Anvil", "", "Anvil"}, 800.0, false, 10},
+        {"rockets", {"Dart", "", "Dart"}, 1500.0, false, 0},
+        {"strafing", {}, 800.0, true, 0},
+    };
+    for (const auto& k : kinds) {
+        int damaged = 0, released = 0;
+        double lowestOfAll = 1e9;
+        std::printf("%s\nseed release  range height %s damage lowest\n", k.title,
+                    k.rounds ? "  hits" : "  miss");
+        for (uint32_t seed = 1; seed <= 20; ++seed) {
+            clear();
+            rnd->rndSetSeed(seed);
+            const DVec3 target{16300.0, 11900.0, 0.0};
+            const ObjectHandle t = truck(target);
+            ASSERT_NE(t, kNoObject);
+            auto* tm = part<MotionState>(object(t), kInterfaceMotionState);
+            DVec3 tp = target;
+            if (tm != nullptr) tm->getPosition(&tp);
+            const float heading = static_cast<float>(seed) * 0.05f - 0.5f;
+            const DVec3 at{tp.x - 10000.0 * std::sin(heading), tp.y - 10000.0 * std::cos(heading), k.height};
+            testkit::RouteGroup& g = flights.emplace_back();
+            g.add(0, tp.x, tp.y, k.height);
+            g.add(0, tp.x + 20000.0 * std::sin(heading), tp.y + 20000.0 * std::cos(heading), k.height);
+            g.current = 1;
+            g.order = 5;
+            g.missionKind = 2;
+            g.answer = t;
+            const ObjectHandle h = swift(g, "Striker", at, heading, "FRIENDLY", 2, k.stations);
+            ASSERT_NE(h, kNoObject);
+            msn.relations[{h, t}] = 0;
+            msn.relations[{t, h}] = 0;
+            float releaseTime = -1.0f;
+            double releaseRange = 0.0, releaseHeight = 0.0, miss = 1e9, lowest = 1e9;
+            for (float time = 0.0f; time < 120.0f && flying(h); time += kStep) {
+                frame(kStep);
+                auto* motion = part<MotionState>(object(h), kInterfaceMotionState);
+                if (motion == nullptr) break;
+                DVec3 p{};
+                motion->getPosition(&p);
+                lowest = std::min(lowest, height(h));
+                const bool fired =
+                    eventsBy(kMissionEventWeaponLaunched, h) + eventsBy(kMissionEventBurst, h) > 0;
+                if (fired && releaseTime < 0.0f) {
+                    releaseTime = time;
+                    releaseRange = std::hypot(p.x - tp.x, p.y - tp.y);
+                    releaseHeight = height(h);
+                }
+                if (releaseTime >= 0.0f && !k.rounds) miss = std::min(miss, closestWeapon(tp, missiles));
+                if (releaseTime >= 0.0f && time > releaseTime + 30.0f) break;
+            }
+            const int d = damageOf(t);
+            if (d >= 1) ++damaged;
+            if (releaseTime >= 0.0f) ++released;
+            lowestOfAll = std::min(lowestOfAll, lowest);
+            if (k.rounds) miss = eventsOn(kMissionEventGroundBulletHit, t);
+            std::printf("%4u %7.1f %6.0f %6.0f %6.0f %6d %6.0f\n", seed, releaseTime, releaseRange,
+                        releaseHeight, miss, d, lowest);
+        }
+        std::printf("%s: %d of 20 released, %d damaged the target, lowest %.0f m\n", k.title, released,
+                    damaged, lowestOfAll);
+        EXPECT_GE(released, 15) << k.title;
+        EXPECT_GT(lowestOfAll, 100.0) << k.title << ": pulled out above the ground";
+        EXPECT_GE(damaged, k.leastDamaged) << k.title;
+    }
+}
+
+}  // namespace
