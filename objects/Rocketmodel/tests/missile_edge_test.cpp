@@ -158,6 +158,62 @@ TEST_F(MissileEdgeTest, TheListFindsSharesValuesAndRequests) {
     EXPECT_EQ(r->guided.warhead.submunitions, kMaxSubmunitions);
 }
 
+// The launcher's infrared search and check (list operations 8 and 9) for the infrared Sting (all
+// aspects, range 30 km, acquisition cone 40, gimbal cone 120 degrees) from an aircraft at the
+// launch point looking north: every aircraft gives off the same heat, so the score is 0.25 R² / d².
+TEST_F(MissileEdgeTest, TheLaunchersInfraredSearchAndCheck) {
+    WeaponTypeList* list = weaponList();
+    ASSERT_NE(list, nullptr);
+    const ObjectFlags air = obj->objGetStatusFlags("AIR");
+    auto aircraft = [&](double east, double north) {
+        GameObject* o =
+            flyer(DVec3{launchPoint.x + east, launchPoint.y + north, launchPoint.z}, Vec3{}, "ENEMY");
+        o->setObjectFlags(o->getObjectFlags() | air);
+        return o;
+    };
+    GameObject* launcher = aircraft(0.0, 0.0);
+    const Matrix3 north{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    part<MotionState>(launcher, kInterfaceMotionState)->setOrientationMatrix(&north);
+    WeaponCreateParams arming{};  // the launcher's loadout asks for its weapon's record
+    arming.weaponIndex = 2;
+    list->requestType(&arming);
+    GameObject* far = aircraft(0.0, 2000.0);
+    GameObject* behind = aircraft(0.0, -500.0);
+    GameObject* wide =
+        aircraft(1000.0, 1000.0);  // 45 degrees off: beyond the acquisition cone, inside the gimbal
+    GameObject* beyond = aircraft(0.0, 31000.0);  // beyond the seeker's range
+    int32_t target = 0, chance = 0;
+    EXPECT_EQ(list->findSeekerTarget(launcher, 2, 0, &target, &chance), 1);
+    EXPECT_EQ(target, far->getObjectID());
+    EXPECT_EQ(chance, static_cast<int32_t>(0.25f * 30000.0f * 30000.0f / (2000.0f * 2000.0f)));
+    GameObject* near = aircraft(0.0, 1000.0);  // nearer, so stronger
+    EXPECT_EQ(list->findSeekerTarget(launcher, 2, 0, &target, &chance), 1);
+    EXPECT_EQ(target, near->getObjectID());
+    EXPECT_EQ(chance, 225);
+    // Only an infrared missile searches or checks.
+    EXPECT_EQ(list->findSeekerTarget(launcher, 0, 0, &target, &chance), 0);
+    EXPECT_EQ(target, -1);
+    EXPECT_EQ(chance, 0);
+    EXPECT_EQ(list->checkSeekerTarget(launcher, 0, near->getObjectID()), 0);
+    struct Row {
+        const char* name;
+        GameObject* target;
+        int expected;
+    };
+    const Row rows[] = {{"ahead", near, 1},
+                        {"far ahead", far, 1},
+                        {"inside the gimbal cone", wide, 1},
+                        {"behind", behind, 0},
+                        {"out of range", beyond, 0}};
+    for (const Row& r : rows)
+        EXPECT_EQ(list->checkSeekerTarget(launcher, 2, r.target->getObjectID()), r.expected) << r.name;
+    // An object that is no aircraft, and none at all.
+    near->setObjectFlags(near->getObjectFlags() & ~air);
+    EXPECT_EQ(list->checkSeekerTarget(launcher, 2, near->getObjectID()), 0);
+    EXPECT_EQ(list->checkSeekerTarget(launcher, 2, -1), 0);
+    EXPECT_EQ(list->checkSeekerTarget(nullptr, 2, far->getObjectID()), 0);
+}
+
 TEST_F(MissileEdgeTest, AMissileWithoutItsWeaponStaysInactiveAndIsRemoved) {
     WeaponCreateParams p{};
     p.weaponIndex = 99;
