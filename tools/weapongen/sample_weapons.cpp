@@ -1,8 +1,7 @@
 // The sample weapons: the Rubha site's active-radar missile, an infrared and a semi-active radar
 // air-to-air missile, an unguided rocket, a cluster bomb with its bomblets and a triple rack; the
-// stores added for the loadout planner; the Skerry Republic's own air-to-air stores; an anti-radiation
-// and a guided air-to-ground missile; the guns: the anti-aircraft guns' twin 35 mm with tracers, the
-// Swift's cannon and machine gun.
+// stores added for the loadout planner; the Skerry Republic's own air-to-air stores; the guns: the
+// anti-aircraft guns' twin 35 mm with tracers, the Swift's cannon and machine gun.
 #include "tools/weapongen/sample_weapons.h"
 
 #include <cmath>
@@ -108,8 +107,6 @@ GunRecord gun(const char* name, const char* fullName, float muzzleVelocity, floa
 constexpr int32_t kKindBomb = 0x1;
 constexpr int32_t kKindRocket = 0x20;
 constexpr int32_t kKindSurfaceToAir = 0x100;
-constexpr int32_t kKindAntiRadiation = 0x400;
-constexpr int32_t kKindAirToSurface = 0x800;
 constexpr int32_t kKindInfrared = 0x1000;
 constexpr int32_t kKindSemiActive = 0x2000;
 constexpr int32_t kKindFuelTank = 0x800000;
@@ -195,26 +192,6 @@ void appendStores(std::vector<WeaponRecord>& out) {
     out.push_back(mount);
 }
 
-// The ground-attack missiles, last in the list: an anti-radiation missile whose seeker searches for
-// the strongest radar ahead of it, and a guided air-to-ground missile flown to the target it is given.
-void appendGroundAttack(std::vector<WeaponRecord>& out) {
-    WeaponRecord harrow =
-        missile("Harrow", "Harrow Anti-Radiation Missile", 9, 180.0f, 12000.0f, 15.0f, 12.0f, 4.0f);
-    harrow.guided.seeker.acquisitionCone = 30.0f;
-    harrow.guided.seeker.gimbalCone = 90.0f;
-    harrow.guided.seeker.acquisitionScale = 0.5f;
-    harrow.guided.warhead.fuzeDistance = 12.0f;
-    harrow.flags = kSelectionGroup2;
-    out.push_back(store(harrow, kKindAntiRadiation, 1975, 120000.0f));
-    WeaponRecord mattock =
-        missile("Mattock", "Mattock Guided Air-to-Ground Missile", 2, 210.0f, 8000.0f, 12.0f, 10.0f, 5.0f);
-    mattock.guided.seeker.gimbalCone = 90.0f;
-    mattock.guided.warhead.explosiveMass = 55.0f;
-    mattock.guided.warhead.fuzeDistance = 5.0f;
-    mattock.flags = kSelectionGroup2;
-    out.push_back(store(mattock, kKindAirToSurface, 1975, 90000.0f));
-}
-
 }  // namespace
 
 std::vector<WeaponRecord> sampleWeapons() {
@@ -279,7 +256,6 @@ std::vector<WeaponRecord> sampleWeapons() {
     out.push_back(skerry(sting, "Barb", "Barb Infrared Missile", kKindInfrared));
     out.push_back(skerry(lance, "Pike", "Pike Radar Missile", kKindSemiActive));
     out.push_back(skerry(dart, "Quill", "Quill Unguided Rocket", kKindRocket));
-    appendGroundAttack(out);
     return out;
 }
 
