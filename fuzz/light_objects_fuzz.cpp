@@ -97,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         drawAndRelease(o);
     }
     for (int32_t type = 0; type <= static_cast<int32_t>(types.size()) + 1 && type < 8; ++type) {
-        WreckCreateParams w{type, -1, {0.0, 20.0, 0.0}, {1, 0, 0, 0, 1, 0, 0, 0, 1}};
+        WreckCreateParams w{type, -1, {0.0, 20.0, 0.0}, {1, 0, 0, 0, 1, 0, 0, 0, 1}, 0.0f};
         auto* o = new Wreck(nullptr);
         o->initObject(reinterpret_cast<const ObjectCreateParams*>(&w));
         drawAndRelease(o);

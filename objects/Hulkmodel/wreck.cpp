@@ -71,6 +71,7 @@ void Wreck::onInit(const ObjectCreateParams* params) {
     if (model_ == nullptr) return;
     model_->modelSetRotation(r->orientation);
     position_ = DVec3{r->position[0], r->position[1], r->position[2]};
+    delay_ = r->delay > 0.0f ? r->delay : 0.0f;
     active_ = 1;
 }
 
@@ -81,9 +82,13 @@ void Wreck::onRelease() {
     active_ = 0;
 }
 
+void Wreck::update(float dt) {
+    if (delay_ > 0.0f && dt > 0.0f) delay_ -= dt;
+}
+
 void Wreck::render(float) {
     CameraObject* camera = objectModuleState().camera;
-    if (model_ == nullptr || camera == nullptr) return;
+    if (model_ == nullptr || camera == nullptr || delay_ > 0.0f) return;
     const double world[3] = {position_.x, position_.y, position_.z};
     Vec3 p;
     camera->cameraToRelative(&p.x, world);

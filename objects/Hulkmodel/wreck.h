@@ -1,6 +1,7 @@
 // A wreck or a crater: one model instance placed at a position with an orientation, chosen at
 // random among the models of a wreck type or given directly, drawn within the model's view
-// distances. It does nothing else.
+// distances. A wreck created with a delay (the crater of a bomblet still falling) shows once the
+// delay has run out.
 #pragma once
 
 #include <vector>
@@ -28,6 +29,8 @@ class Wreck final : public GameObject {
 public:
     explicit Wreck(ObjectType* type) : type_(type) {}
     int getInterface(int32_t kind, void** out) override;
+    // Counts the delay down.
+    void update(float dt) override;
     void render(float dt) override;
     void onInit(const ObjectCreateParams* params) override;
     // Deletes the model instance; inactive.
@@ -35,9 +38,12 @@ public:
 
     ModelObject* model() const { return model_; }
     const DVec3& position() const { return position_; }
+    // Seconds until it shows; 0 or less once shown.
+    float delay() const { return delay_; }
 
 private:
     ObjectType* type_;
     ModelObject* model_ = nullptr;
     DVec3 position_{};
+    float delay_ = 0.0f;
 };

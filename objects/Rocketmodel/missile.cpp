@@ -576,6 +576,10 @@ void Missile::detonateSubmunitions(float h) {
         e.centerCell = -1;
         applyWeaponEffectiveness(missileModule().weaponEffectiveness, player, e.energy, e.radius);
         s.wld->wldAddHitEvent(&e);
+        // A bomblet that lands on ground, not water, leaves a crater of the set's type when it lands.
+        if (hitEffects != nullptr && hitEffects->craterType > 0 &&
+            (s.ter == nullptr || s.ter->terIsWater(x, y) == 0))
+            leaveCrater(e.position, hitEffects->craterType, e.delay);
     }
     target = nullptr;
     targetId = -1;
@@ -621,13 +625,14 @@ void Missile::showHitEffect(MissileHitEffect& e) {
     active_ = 0;
 }
 
-void Missile::leaveCrater(const double point[3], int32_t craterType) {
+void Missile::leaveCrater(const double point[3], int32_t craterType, float delay) {
     ObjectModuleState& s = objectModuleState();
     const MissileModuleValues& m = missileModule();
     if (s.obj == nullptr || m.hulkType < 0) return;
     WreckCreateParams crater{};
     crater.wreckType = craterType;
     crater.model = -1;
+    crater.delay = delay;
     std::memcpy(crater.position, point, sizeof crater.position);
     const float heading = randomFloat(6.2831853f);
     if (s.wld != nullptr) {

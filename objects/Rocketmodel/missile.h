@@ -154,8 +154,9 @@ public:
     void detonate(const double point[3]);
     void detonateSubmunitions(float height);
     void showHitEffect(MissileHitEffect& e);
-    // A wreck of the crater type at the point, on the ground's slope with a random heading.
-    void leaveCrater(const double point[3], int32_t craterType);
+    // A wreck of the crater type at the point, on the ground's slope with a random heading, shown
+    // after the delay (a bomblet still falling).
+    void leaveCrater(const double point[3], int32_t craterType, float delay = 0.0f);
     void selfDestruct();
 
     WeaponRecord* record = nullptr;

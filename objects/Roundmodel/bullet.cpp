@@ -82,6 +82,9 @@ void Bullet::onInit(const ObjectCreateParams* params) {
         objectFlags_ |= s.status.remoteObject;
     active_ = 1;
     arming_ = roundGunTypes().armingTime();
+    GunTypes::FlightCounts& counts = roundGunTypes().flightCounts();
+    ++counts.rounds;
+    counts.tracerRounds += tracerRound_ != 0 ? 1 : 0;
 }
 
 void Bullet::update(float dt) {

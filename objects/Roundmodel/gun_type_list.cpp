@@ -234,6 +234,10 @@ void GunTypes::prepareForFlight(int32_t objectType, int32_t objectGroup) {
 }
 
 void GunTypes::releaseFlight() {
+    if (counts_.rounds > 0)
+        dbgPrint("Roundmodel: %d rounds fired in the flight, %d of them tracers, tracers drawn in %d frames",
+                 counts_.rounds, counts_.tracerRounds, counts_.tracerFrames);
+    counts_ = FlightCounts{};
     GfxInterface* gfx = objectModuleState().gfx;
     for (auto& set : tracers_) {
         if (set->mesh != nullptr && gfx != nullptr) gfx->gfxReleaseMesh(&set->mesh);
@@ -249,9 +253,12 @@ void GunTypes::clearTracers() {
 }
 
 void GunTypes::drawTracers() {
+    bool drawn = false;
     for (auto& set : tracers_)
         if (set->record != nullptr && set->record->primitiveCount > 0) {
+            drawn = true;
             set->mesh->meshUpdateBounds();
             set->mesh->meshDraw();
         }
+    counts_.tracerFrames += drawn ? 1 : 0;
 }

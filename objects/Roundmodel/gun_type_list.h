@@ -47,6 +47,15 @@ public:
     void clearTracers();
     void drawTracers();
 
+    // What a flight's rounds did: counted as rounds are made and tracers drawn, logged at the unload
+    // ("Roundmodel: %d rounds fired in the flight, %d of them tracers, tracers drawn in %d frames").
+    struct FlightCounts {
+        int32_t rounds = 0;
+        int32_t tracerRounds = 0;
+        int32_t tracerFrames = 0;
+    };
+    FlightCounts& flightCounts() { return counts_; }
+
     int32_t count() const { return static_cast<int32_t>(records_.size()); }
     const LookupTable1D& dragTable() const { return drag_; }
     int32_t armingTime() const { return armingTime_; }
@@ -67,6 +76,7 @@ private:
     int32_t maxVertices_ = 0;
     int32_t maxIndices_ = 0;
     MaterialDefinition tracerMaterial_{};
+    FlightCounts counts_{};
 };
 
 GunTypes& roundGunTypes();

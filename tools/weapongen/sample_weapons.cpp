@@ -1,7 +1,7 @@
 // The sample weapons: the Rubha site's active-radar missile, an infrared and a semi-active radar
 // air-to-air missile, an unguided rocket, a cluster bomb with its bomblets and a triple rack; the
 // stores added for the loadout planner; the Skerry Republic's own air-to-air stores; the guns: the
-// site's twin 35 mm flak gun with tracers, the Swift's cannon and machine gun.
+// anti-aircraft guns' twin 35 mm with tracers, the Swift's cannon and machine gun.
 #include "tools/weapongen/sample_weapons.h"
 
 #include <cmath>
@@ -261,12 +261,13 @@ std::vector<WeaponRecord> sampleWeapons() {
 
 std::vector<GunRecord> sampleGuns() {
     std::vector<GunRecord> out;
-    GunRecord flak = gun("Flak35", "Twin 35 mm Flak", 1175.0f, 0.55f, 0.11f, 0.11f);
-    flak.flags = kGunFlak;
+    // The anti-aircraft guns' 35 mm: explosive rounds in bursts, their tracers seen from afar (not a
+    // flak gun bursting its shots beside the aircraft, which would show no tracer).
+    GunRecord flak = gun("Flak35", "Twin 35 mm Anti-Aircraft Gun", 1175.0f, 0.55f, 0.11f, 0.11f);
     std::strcpy(flak.tracerTexture, "Particles\\Spark.tga");
-    flak.tracerWidth = 0.6f;
-    flak.tracerGrowth = 0.001f;
-    flak.streakFactor = 0.02f;
+    flak.tracerWidth = 0.8f;
+    flak.tracerGrowth = 0.003f;  // a glow of some 5 m at a kilometre: a bright dot, not a lost pixel
+    flak.streakFactor = 0.05f;
     flak.tracerVisibleDistance = 6000.0f;
     flak.streakVisibleDistance = 3000.0f;
     std::strcpy(flak.firingSound, "Gun");

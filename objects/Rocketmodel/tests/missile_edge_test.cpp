@@ -1,11 +1,14 @@
 // The weapon list and the missiles' edge cases through the real Rocketmodel: shared hit-effect sets,
 // look-ups, weapon values, requests; missiles without a record or a weapon, a launcher that dies,
-// the lost-guidance self-destruct, the largest flight time, decoys, jamming and the sun, with the
-// random draws scripted.
+// the lost-guidance self-destruct, the largest flight time, decoys, jamming and the sun, a cluster's
+// bomblets, with the random draws scripted.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "objects/Rocketmodel/missile.h"
 #include "objects/Rocketmodel/tests/weapons_world.h"
@@ -155,6 +158,62 @@ TEST_F(MissileEdgeTest, TheListFindsSharesValuesAndRequests) {
     EXPECT_EQ(r->guided.warhead.submunitions, kMaxSubmunitions);
 }
 
+// The launcher's infrared search and check (list operations 8 and 9) for the infrared Sting (all
+// aspects, range 30 km, acquisition cone 40, gimbal cone 120 degrees) from an aircraft at the
+// launch point looking north: every aircraft gives off the same heat, so the score is 0.25 R² / d².
+TEST_F(MissileEdgeTest, TheLaunchersInfraredSearchAndCheck) {
+    WeaponTypeList* list = weaponList();
+    ASSERT_NE(list, nullptr);
+    const ObjectFlags air = obj->objGetStatusFlags("AIR");
+    auto aircraft = [&](double east, double north) {
+        GameObject* o =
+            flyer(DVec3{launchPoint.x + east, launchPoint.y + north, launchPoint.z}, Vec3{}, "ENEMY");
+        o->setObjectFlags(o->getObjectFlags() | air);
+        return o;
+    };
+    GameObject* launcher = aircraft(0.0, 0.0);
+    const Matrix3 north{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    part<MotionState>(launcher, kInterfaceMotionState)->setOrientationMatrix(&north);
+    WeaponCreateParams arming{};  // the launcher's loadout asks for its weapon's record
+    arming.weaponIndex = 2;
+    list->requestType(&arming);
+    GameObject* far = aircraft(0.0, 2000.0);
+    GameObject* behind = aircraft(0.0, -500.0);
+    GameObject* wide =
+        aircraft(1000.0, 1000.0);  // 45 degrees off: beyond the acquisition cone, inside the gimbal
+    GameObject* beyond = aircraft(0.0, 31000.0);  // beyond the seeker's range
+    int32_t target = 0, chance = 0;
+    EXPECT_EQ(list->findSeekerTarget(launcher, 2, 0, &target, &chance), 1);
+    EXPECT_EQ(target, far->getObjectID());
+    EXPECT_EQ(chance, static_cast<int32_t>(0.25f * 30000.0f * 30000.0f / (2000.0f * 2000.0f)));
+    GameObject* near = aircraft(0.0, 1000.0);  // nearer, so stronger
+    EXPECT_EQ(list->findSeekerTarget(launcher, 2, 0, &target, &chance), 1);
+    EXPECT_EQ(target, near->getObjectID());
+    EXPECT_EQ(chance, 225);
+    // Only an infrared missile searches or checks.
+    EXPECT_EQ(list->findSeekerTarget(launcher, 0, 0, &target, &chance), 0);
+    EXPECT_EQ(target, -1);
+    EXPECT_EQ(chance, 0);
+    EXPECT_EQ(list->checkSeekerTarget(launcher, 0, near->getObjectID()), 0);
+    struct Row {
+        const char* name;
+        GameObject* target;
+        int expected;
+    };
+    const Row rows[] = {{"ahead", near, 1},
+                        {"far ahead", far, 1},
+                        {"inside the gimbal cone", wide, 1},
+                        {"behind", behind, 0},
+                        {"out of range", beyond, 0}};
+    for (const Row& r : rows)
+        EXPECT_EQ(list->checkSeekerTarget(launcher, 2, r.target->getObjectID()), r.expected) << r.name;
+    // An object that is no aircraft, and none at all.
+    near->setObjectFlags(near->getObjectFlags() & ~air);
+    EXPECT_EQ(list->checkSeekerTarget(launcher, 2, near->getObjectID()), 0);
+    EXPECT_EQ(list->checkSeekerTarget(launcher, 2, -1), 0);
+    EXPECT_EQ(list->checkSeekerTarget(nullptr, 2, far->getObjectID()), 0);
+}
+
 TEST_F(MissileEdgeTest, AMissileWithoutItsWeaponStaysInactiveAndIsRemoved) {
     WeaponCreateParams p{};
     p.weaponIndex = 99;
@@ -275,6 +334,99 @@ TEST_F(MissileEdgeTest, TheOwnersHitMessageEndsTheCopyWithItsEffect) {
     EXPECT_EQ(copy->isActive(), 0);
     ASSERT_EQ(pts.effectStarts().size(), effects + 1);
     EXPECT_NEAR(pts.effectStarts().back().record.position[1], owner->body.position.y, 1.0);
+}
+
+// A cluster's bomblets, each a timed blast of the world, as the world sets them off: each starts the
+// set's ground effect (1 without a set) where it lands. Their fall time is sqrt(0.204 h), or h / |vz|
+// when that is shorter and the fall faster than 1 m/s; without dispersion all land together at the
+// centre, t x the horizontal velocity ahead; with it they spread over the track's box and in time.
+TEST_F(MissileEdgeTest, ClusterBombletsFallTheirTimeAndSpreadOverTheirBox) {
+    struct Row {
+        const char* name;
+        float h, vx, vz, k, mass;
+        int32_t n;
+        bool withSet;
+        float t;  // the expected fall time; 0: nothing posted
+    };
+    const float free200 = std::sqrt(0.204f * 200.0f);
+    const Row rows[] = {
+        {"fast fall: h / |vz|", 200.0f, 0.0f, -50.0f, 0.0f, 40.0f, 6, true, 4.0f},
+        {"slow fall: free fall", 200.0f, 0.0f, -10.0f, 0.0f, 40.0f, 6, true, free200},
+        {"level: free fall", 200.0f, 0.0f, -0.5f, 0.0f, 40.0f, 6, true, free200},
+        {"moving on: centre ahead", 200.0f, 120.0f, -10.0f, 0.0f, 40.0f, 6, true, free200},
+        {"no set: effect 1", 200.0f, 0.0f, -50.0f, 0.0f, 40.0f, 3, false, 4.0f},
+        {"spread along and across", 200.0f, 120.0f, -10.0f, 0.3f, 40.0f, 24, true, free200},
+        {"spread straight down", 200.0f, 0.0f, -10.0f, 0.3f, 40.0f, 24, true, free200},
+        {"too low", 1.0f, 0.0f, -10.0f, 0.0f, 40.0f, 6, true, 0.0f},
+        {"no bomblets", 200.0f, 0.0f, -10.0f, 0.0f, 40.0f, 0, true, 0.0f},
+        {"no explosive", 200.0f, 0.0f, -10.0f, 0.0f, 0.0f, 6, true, 0.0f},
+    };
+    for (int i = 0; i < 400; ++i) rnd.push({std::fmod(0.05f + 0.618034f * static_cast<float>(i), 1.0f)});
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        Missile* m = launch(4, nullptr);
+        ASSERT_NE(m, nullptr);
+        // The burst-height fuze opens it in its first step, just below the fuze's height.
+        WeaponWarhead warhead{8, r.mass, r.h + 1.0f, 15.0f, r.n, r.k};
+        m->warhead = &warhead;
+        if (!r.withSet) m->hitEffects = nullptr;
+        const double x0 = 16000.0, y = 14000.0;
+        m->body.position = DVec3{x0, y, ter->terGetSurfaceHeight(x0, y) + r.h};
+        m->body.worldVelocity = Vec3{r.vx, 0.0f, r.vz};
+        frame(kStep);
+        ASSERT_EQ(m->isActive(), 0);
+        const size_t before = pts.effectStarts().size();  // after its own air burst
+        const double x = m->body.position.x;
+        const float h = static_cast<float>(m->body.position.z - ter->terGetSurfaceHeight(x, y));
+        const float vz = m->body.worldVelocity.z, vx = m->body.worldVelocity.x;
+        ASSERT_NEAR(h, r.h, 1.0f);
+        ASSERT_NEAR(vz, r.vz, 0.3f);
+        // The row's time, for the state the fuze saw.
+        const float expected = r.t == 0.0f  ? 0.0f
+                               : vz < -1.0f ? std::min(std::sqrt(0.204f * h), h / -vz)
+                                            : std::sqrt(0.204f * h);
+        EXPECT_NEAR(expected, r.t, 0.05f);
+        std::vector<std::pair<float, DVec3>> landed;
+        float t = 0.0f;
+        for (; t < 12.0f; t += kStep) {
+            frame(kStep);
+            const std::vector<testkit::RecordingPts::Start> starts = pts.effectStarts();
+            for (size_t i = before + landed.size(); i < starts.size(); ++i) {
+                EXPECT_EQ(starts[i].type, r.withSet ? 0 : 1);
+                const double* p = starts[i].record.position;
+                landed.push_back({t + kStep, DVec3{p[0], p[1], p[2]}});
+            }
+        }
+        if (r.t == 0.0f) {
+            EXPECT_TRUE(landed.empty());
+            continue;
+        }
+        ASSERT_EQ(landed.size(), static_cast<size_t>(r.n));
+        const double d = expected * vx;
+        const double cx = x + d;
+        for (const auto& [when, at] : landed) {
+            EXPECT_NEAR(at.z, ter->terGetSurfaceHeight(at.x, at.y), 1e-3);
+            if (r.k == 0.0f) {
+                EXPECT_NEAR(when, expected, 1.01f * kStep);
+                EXPECT_NEAR(at.x, cx, 0.05);
+                EXPECT_NEAR(at.y, y, 0.05);
+                continue;
+            }
+            EXPECT_GE(when, expected * (1.0f - r.k) - kStep);
+            EXPECT_LE(when, expected * (1.0f + r.k) + kStep);
+            const double along = d > 1.0 ? (d / h * r.k + 1.0) * h * r.k : h * r.k;
+            EXPECT_LE(std::abs(at.x - cx), along + 0.05);
+            EXPECT_LE(std::abs(at.y - y), h * r.k + 0.05);
+        }
+        if (r.k > 0.0f) {
+            // Spread over the box, not heaped at its centre.
+            const auto [lo, hi] =
+                std::minmax_element(landed.begin(), landed.end(),
+                                    [](const auto& a, const auto& b) { return a.second.x < b.second.x; });
+            EXPECT_GT(hi->second.x - lo->second.x, h * r.k);
+        }
+        obj->objRemoveDeadObjects();
+    }
 }
 
 }  // namespace

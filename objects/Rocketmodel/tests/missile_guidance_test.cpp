@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "objects/Rocketmodel/missile.h"
 #include "objects/Rocketmodel/tests/weapons_world.h"
@@ -178,6 +179,80 @@ TEST_F(MissileGuidanceTest, ProportionalNavigationHitsEveryRowByTheProximityFuze
                 EXPECT_LE(miss, 12.5);  // the fuze distance and one step of the target
             }
             obj->objDestroyObject(target->getObjectID());
+            obj->objRemoveDeadObjects();
+        }
+    }
+}
+
+// Position guidance, the guided air-to-ground kinds 2 to 8: pursuit of the given target, an object
+// (its target point) or a mission target (its position 2 m up), to a hit by the proximity fuze; a
+// mission target the mission does not know is no guidance at all, and after 5 s without it the
+// missile destroys itself in an air burst.
+TEST_F(MissileGuidanceTest, PositionGuidanceFliesEachAirToGroundKindIntoItsTarget) {
+    constexpr int32_t kGlide = 4;
+    WeaponRecord* glide = nullptr;
+    ASSERT_EQ(weaponList()->getType(kGlide, &glide), 1);
+    const double gx = 16000.0, gy = 17000.0;
+    const TargetHandle site = 0x40000000 | 7;
+    msn.targets[site].position[0] = gx;
+    msn.targets[site].position[1] = gy;
+    msn.targets[site].position[2] = ter->terGetSurfaceHeight(gx, gy);
+    const Vec3 down = [&] {
+        Vec3 d{0.0f, static_cast<float>(gy - launchPoint.y),
+               static_cast<float>(msn.targets[site].position[2] - launchPoint.z)};
+        vecNormalize(d);
+        return d;
+    }();
+    std::printf("%-6s %-16s %8s %8s\n", "kind", "target", "event", "time s");
+    for (int32_t kind = 2; kind <= 8; ++kind) {
+        glide->guided.seeker.seekerType = kind;
+        struct Row {
+            const char* name;
+            int event;  // the mission event of the hit; 0: none, an air burst at 5 s
+        };
+        for (const Row& r :
+             {Row{"mission target", 6}, Row{"crossing vehicle", 3}, Row{"unknown target", 0}}) {
+            SCOPED_TRACE(std::string(r.name) + " kind " + std::to_string(kind));
+            msn.events.clear();
+            GameObject* vehicle = nullptr;
+            GameObject* launcher = nullptr;
+            Missile* m = nullptr;
+            if (r.event == 3) {
+                vehicle = flyer(DVec3{gx - 200.0, gy, msn.targets[site].position[2] + 2.0},
+                                Vec3{20.0f, 0.0f, 0.0f});
+                ASSERT_NE(vehicle, nullptr);
+                m = launch(kGlide, vehicle, &launcher, down);
+            } else {
+                m = launch(kGlide, nullptr, &launcher,
+                           r.event == 6 ? down : Vec3{0.0f, 1.0f, 0.0f});  // level: no ground
+                ASSERT_NE(m, nullptr);
+                part<GuidedWeaponPart>(m, kInterfaceGuidedWeapon)
+                    ->setTarget(r.event == 6 ? site : (0x40000000 | 99));
+            }
+            ASSERT_NE(m, nullptr);
+            const size_t effects = pts.effectStarts().size();
+            const float t = fly(m, 30.0f);
+            int event = 0;
+            for (const MissionEvent& e : msn.events)
+                if (e.kind == 3 || e.kind == 6) event = e.kind;
+            std::printf("%-6d %-16s %8d %8.2f\n", kind, r.name, event, t);
+            EXPECT_EQ(m->isActive(), 0);
+            EXPECT_EQ(event, r.event);
+            ASSERT_EQ(msn.events.empty(), r.event == 0);
+            if (r.event == 6) {
+                EXPECT_EQ(msn.events.back().other, site);
+                EXPECT_NEAR(msn.events.back().position[0], gx, 15.0);
+                EXPECT_NEAR(msn.events.back().position[1], gy, 15.0);
+            }
+            if (r.event == 3) {
+                EXPECT_EQ(msn.events.back().other, vehicle->getObjectID());
+            }
+            if (r.event == 0) {
+                EXPECT_NEAR(t, 0.3f + 5.0f, 2.0f * kStep) << "guidance from 0.3 s, then 5 s without it";
+                ASSERT_GT(pts.effectStarts().size(), effects);
+            }
+            for (GameObject* o : {vehicle, launcher})
+                if (o != nullptr) obj->objDestroyObject(o->getObjectID());
             obj->objRemoveDeadObjects();
         }
     }

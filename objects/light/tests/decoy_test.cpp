@@ -1,16 +1,20 @@
 // Flares and chaff offered to missiles of the real Rocketmodel: an infrared seeker takes a flare and a
 // radar seeker chaff, each then chasing the falling decoy past the aircraft it was after; a seeker
 // that rejects countermeasures entirely, and a flare offered to a radar seeker, keep the aircraft.
+// Craters: a missile's ground hit, and a cluster bomb's bomblets each as it lands.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "objects/Hulkmodel/wreck.h"
 #include "objects/Rocketmodel/missile.h"
 #include "objects/light/tests/light_world.h"
 #include "support/interfaces/object_parts.h"
 #include "support/interfaces/weapon_types.h"
+#include "testing/recording_model.h"
 
 namespace {
 
@@ -178,6 +182,100 @@ TEST_F(CraterTest, AMissileThatHitsTheGroundLeavesACraterOfItsSetsType) {
         EXPECT_LE(model, 2);
         EXPECT_NEAR(wreck->position().z, ground, 3.0);
         EXPECT_NEAR(wreck->position().x, x, 60.0);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A cluster bomb opens at its burst height; each bomblet's crater is made with the bomblet's fall
+// time and shows when the bomblet lands, in the step the world sets off the bomblet's blast.
+TEST_F(CraterTest, ClusterBombletsLeaveCratersThatShowAsTheyLand) {
+    WeaponRecord cluster{};
+    std::strcpy(cluster.name, "Hailstone");
+    cluster.weaponClass = kWeaponUnpowered;
+    cluster.mass = 450.0f;
+    cluster.diameter = 0.4f;
+    cluster.length = 3.2f;
+    cluster.dragArea = 0.01f;
+    cluster.stability = 2.0f;
+    cluster.damping = 4.0f;
+    std::strcpy(cluster.hitEffectSetName, "Hits");
+    constexpr int32_t kBomblets = 12;
+    cluster.guided.warhead = WeaponWarhead{8, 120.0f, 300.0f, 15.0f, kBomblets, 0.3f};
+    cluster.guided.seeker.launchAnimation = -1;
+    weapons = {cluster};
+    missileHitSettings = "CraterType=1\r\n";
+    startLight();
+    for (int i = 0; i < 400; ++i) rnd.push({std::fmod(0.137f + 0.618034f * static_cast<float>(i), 1.0f)});
+    const double x = 15000.0, y = 15000.0;
+    const float ground = groundAt(x, y);
+    WeaponCreateParams p{};
+    p.weaponIndex = 0;
+    p.modelIndex = -1;
+    p.position[0] = x;
+    p.position[1] = y;
+    p.position[2] = ground + 320.0;
+    p.velocity[1] = 150.0f;
+    GameObject* o = object(obj->objCreateObject(missileType, missileGroup, &p));
+    ASSERT_NE(o, nullptr);
+    int frames = 0;
+    for (; frames < 600 && o->isActive(); ++frames) run(1, kStep);
+    ASSERT_EQ(o->isActive(), 0);
+    ASSERT_LT(frames, 300) << "the bomb opens at 300 m, 20 m below its release";
+
+    struct Crater {
+        Wreck* wreck;
+        int shownAt = -1;  // the first frame after which it is drawn
+        int landedAt = -1;
+    };
+    std::vector<Crater> craters;
+    for (int32_t slot = 0; slot < 4096; ++slot) {
+        GameObject* w = obj->objGetObject(objectHandleMake(wreckGroup, slot));
+        if (w != nullptr && w->isActive()) craters.push_back({as<Wreck>(w)});
+    }
+    ASSERT_GE(craters.size(), 1u);
+    ASSERT_LE(craters.size(), static_cast<size_t>(kBomblets));
+    for (const Crater& c : craters) {
+        const DVec3& at = c.wreck->position();
+        EXPECT_EQ(ter->terIsWater(at.x, at.y), 0);
+        EXPECT_NEAR(at.z, ter->terGetSurfaceHeight(at.x, at.y), 1e-3);
+        // Fall time sqrt(0.204 x 300) = 7.8 s, spread by the dispersion 0.3 either way.
+        EXPECT_GT(c.wreck->delay(), 7.8f * 0.7f - 0.1f);
+        EXPECT_LT(c.wreck->delay(), 7.8f * 1.3f + 0.1f);
+        EXPECT_GT(at.y - y, 800.0) << "ahead along the track";
+    }
+    const size_t before = pts.effectStarts().size();
+    std::vector<std::pair<DVec3, int>> landings;  // the world's ground effect of each bomblet
+    for (int f = 0; f < 12 * 60; ++f) {
+        run(1, kStep);
+        const std::vector<testkit::RecordingPts::Start> starts = pts.effectStarts();
+        for (size_t i = before + landings.size(); i < starts.size(); ++i) {
+            const EffectStartRecord& r = starts[i].record;
+            landings.push_back({DVec3{r.position[0], r.position[1], r.position[2]}, f});
+        }
+        for (Crater& c : craters) {
+            const int drawn = static_cast<testkit::RecordingModel*>(c.wreck->model())->positionDrawCount;
+            if (c.shownAt < 0 && drawn > 0) c.shownAt = f;
+            if (c.shownAt < 0) {
+                EXPECT_GT(c.wreck->delay(), 0.0f);
+            }
+        }
+    }
+    ASSERT_EQ(landings.size(), static_cast<size_t>(kBomblets));
+    size_t onLand = 0;
+    for (const auto& [at, f] : landings) {
+        if (ter->terIsWater(at.x, at.y) != 0) continue;
+        ++onLand;
+        for (Crater& c : craters)
+            if (c.wreck->position().x == at.x && c.wreck->position().y == at.y) c.landedAt = f;
+    }
+    EXPECT_EQ(craters.size(), onLand);
+    for (const Crater& c : craters) {
+        ASSERT_GE(c.landedAt, 0) << "a crater where no bomblet landed";
+        EXPECT_GE(c.shownAt, 0);
+        EXPECT_LE(std::abs(c.shownAt - c.landedAt), 1) << "shown in the step its bomblet lands";
     }
 }
 

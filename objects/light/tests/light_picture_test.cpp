@@ -127,8 +127,8 @@ TEST_F(LightPictureTest, ACraterAWreckShellsAndShrapnel) {
     const int32_t wrecks = obj->objFindObjectGroup("WreckGroup");
     const int32_t shells = obj->objFindObjectGroup("ShellGroup");
     const int32_t debris = obj->objFindObjectGroup("DebrisGroup");
-    WreckCreateParams crater{1, -1, {996.0, 1000.0, 0.0}, {1, 0, 0, 0, 1, 0, 0, 0, 1}};
-    WreckCreateParams hulk{2, -1, {1005.0, 1004.0, 0.0}, {0.8f, -0.6f, 0, 0.6f, 0.8f, 0, 0, 0, 1}};
+    WreckCreateParams crater{1, -1, {996.0, 1000.0, 0.0}, {1, 0, 0, 0, 1, 0, 0, 0, 1}, 0.0f};
+    WreckCreateParams hulk{2, -1, {1005.0, 1004.0, 0.0}, {0.8f, -0.6f, 0, 0.6f, 0.8f, 0, 0, 0, 1}, 0.0f};
     ASSERT_GE(obj->objCreateObject(obj->objFindObjectType("Hulkmodel"), wrecks, &crater), 0);
     ASSERT_GE(obj->objCreateObject(obj->objFindObjectType("Hulkmodel"), wrecks, &hulk), 0);
     for (int i = 0; i < 12; ++i) {

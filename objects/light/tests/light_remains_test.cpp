@@ -14,6 +14,7 @@
 
 #include "objects/Fragmentmodel/debris_object.h"
 #include "objects/Hulkmodel/wreck.h"
+#include "objects/Rocketmodel/missile.h"
 #include "objects/light/tests/light_world.h"
 #include "support/interfaces/ground_unit.h"
 #include "support/interfaces/light_object_params.h"
@@ -201,6 +202,67 @@ TEST_F(LightRemainsTest, AMissilesSpentBoosterFallsAwayAsADebrisPiece) {
     EXPECT_NEAR(booster->body().velocity.z, v0.z - 9.81f, 0.5f);
     EXPECT_NEAR(booster->body().velocity.y, v0.y * std::pow(1.0f - 0.1f * kStep, 100.0f), 1.0f);
     EXPECT_EQ(count(debrisGroup), 1);
+}
+
+// A missile whose record names a launch animation plays it on its model once released: from its
+// delay after launch over its duration, then it stays at its end and is no longer set.
+TEST_F(LightRemainsTest, AMissilePlaysItsLaunchAnimationOnceReleased) {
+    WeaponRecord fin{};
+    std::strcpy(fin.name, "Fin");
+    std::strcpy(fin.modelName, "FIN");
+    fin.weaponClass = kWeaponMissile;
+    fin.mass = 100.0f;
+    fin.diameter = 0.15f;
+    fin.length = 2.5f;
+    fin.dragArea = 0.01f;
+    fin.stability = 2.0f;
+    fin.damping = 4.0f;
+    fin.guided.seeker.launchAnimation = 1;  // the fins unfolding
+    fin.guided.seeker.launchAnimationDelay = 0.2f;
+    fin.guided.seeker.launchAnimationTime = 0.5f;
+    fin.guided.motor.maxFlightTime = 30.0f;
+    weapons = {fin};
+    testkit::RecordingModel model({"Body"});
+    startLight();
+    gfx.modelNames.emplace_back("FIN");
+    gfx.models.push_back(&model);
+    GameObject* launcher = flyer(DVec3{16000.0, 13000.0, 3000.0}, Vec3{0, 250, 0}, "ENEMY");
+    WeaponCreateParams p{};
+    p.weaponIndex = 0;
+    p.modelIndex = -1;
+    p.position[0] = 16000.0;
+    p.position[1] = 13000.0;
+    p.position[2] = 2998.0;
+    p.velocity[1] = 250.0f;
+    GameObject* missile = object(obj->objCreateObject(missileType, missileGroup, &p));
+    auto* mount = part<StoreMountPart>(missile, kInterfaceStoreMount);
+    ASSERT_NE(mount, nullptr);
+    mount->setCarrier(launcher);
+    mount->setAttached(1);
+    testkit::RecordingModel* instance = nullptr;
+    for (auto& m : gfx.madeInstances)
+        if (gfx.modelOfInstance(m.get()) == static_cast<int>(gfx.modelNames.size()) - 1) instance = m.get();
+    ASSERT_NE(instance, nullptr);
+    run(30, kStep);  // carried: not played
+    EXPECT_EQ(std::count(instance->calls.begin(), instance->calls.end(), "modelSetAnimationTime"), 0);
+    mount->setAttached(0);
+    struct Row {
+        int steps;  // run until the flight time is steps x 0.01 s
+        float expected;
+    };
+    const Row rows[] = {{20, 0.0f}, {45, 0.5f}, {60, 0.8f}, {72, 1.0f}};
+    int done = 0;
+    for (const Row& r : rows) {
+        run(r.steps - done, kStep);
+        done = r.steps;
+        EXPECT_NEAR(instance->animationTimes[1], r.expected, 1e-3f) << r.steps;
+    }
+    const auto set = std::count(instance->calls.begin(), instance->calls.end(), "modelSetAnimationTime");
+    run(50, kStep);
+    EXPECT_EQ(std::count(instance->calls.begin(), instance->calls.end(), "modelSetAnimationTime"), set)
+        << "played once";
+    EXPECT_EQ(as<Missile>(missile)->flags & kMissileAnimating, 0u);
+    EXPECT_FLOAT_EQ(instance->animationTimes[1], 1.0f);
 }
 
 TEST_F(LightRemainsTest, FramesAskTheModuleMemoryOnlyForTheShrapnelTheyMake) {

@@ -76,7 +76,7 @@ ObjectHandle LightWorld::debris(ModelObject* model, const DVec3& at, const Vec3&
 }
 
 ObjectHandle LightWorld::wreck(int32_t type, int32_t model, const DVec3& at) {
-    WreckCreateParams p{type, model, {at.x, at.y, at.z}, {1, 0, 0, 0, 1, 0, 0, 0, 1}};
+    WreckCreateParams p{type, model, {at.x, at.y, at.z}, {1, 0, 0, 0, 1, 0, 0, 0, 1}, 0.0f};
     return obj->objCreateObject(wreckType, wreckGroup, &p);
 }
 
