@@ -1,0 +1,153 @@
+// AI Swifts on Selkie Field through the sample game's real object types, Theatre, Landscape and
+// Skyweather: one standing at the runway's western end, cleared, runs down the runway, rotates and
+// climbs out past 35 m onto its route; one on the final approach from the west flies the line-up and
+// the glide path, touches down on the runway's first half near the centre line, rolls out, brakes
+// and goes to sleep on the runway. The runway runs east (90 degrees), 2,000 m long, its middle at
+// (16,200, 15,400); the flight's route is the route group double's, its answers "no carrier". The
+// aircraft are measured on their real models (the real graphics engine, headless) and their types'
+// flight data loaded as a flight loads them: measured on the model double, the gear's wheels sat at
+// the centre of gravity, the resting height came out a tenth of a metre and a Swift standing on the
+// runway was destroyed by its airframe's ground contact within a few steps.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "objects/Planemodel/tests/air_combat_world.h"
+#include "support/interfaces/rnd.h"
+
+namespace {
+
+constexpr float kStep = 0.02f;
+constexpr float kEast = 1.5707964f;
+constexpr double kMiddleX = 16200.0, kCentreY = 15400.0, kHalfLength = 1000.0;
+
+class AirFieldTest : public AirCombatWorld {
+protected:
+    AirFieldTest() { realGraphics = true; }
+    void SetUp() override {
+        AirCombatWorld::SetUp();
+        if (HasFatalFailure()) return;
+        loadAircraftTypes();
+        wld->wldSetWorldLimits(1000.0f, 20000.0f, 2.0f);
+        msn.runwayHeading = kEast;
+    }
+    double ground(double x, double y) const { return std::max(0.0f, ter->terGetHeight(x, y)); }
+    DVec3 where(ObjectHandle h) const {
+        DVec3 p{};
+        if (auto* m = part<MotionState>(object(h), kInterfaceMotionState)) m->getPosition(&p);
+        return p;
+    }
+    float speed(ObjectHandle h) const {
+        Vec3 v{};
+        if (auto* m = part<MotionState>(object(h), kInterfaceMotionState)) m->getVelocity(&v);
+        return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+    }
+    // Not destroyed nor badly damaged (an aircraft asleep is not active, so flying() says no).
+    bool intact(ObjectHandle h) const {
+        auto* damage = part<DamagePart>(object(h), kInterfaceDamage);
+        return damage != nullptr && damage->getDamageState() < 3;
+    }
+    bool asleep(ObjectHandle h) const {
+        GameObject* o = object(h);
+        return o != nullptr && (o->getObjectFlags() & obj->objGetStatusFlags("ASLEEP")) != 0;
+    }
+};
+
+TEST_F(AirFieldTest, ASwiftClearedForTakeOffRunsDownTheRunwayAndClimbsOut) {
+    for (int seed = 1; seed <= 3; ++seed) {
+        SCOPED_TRACE(seed);
+        rnd->rndSetSeed(seed);
+        testkit::RouteGroup& route = flights.emplace_back();
+        const double x0 = kMiddleX - 900.0;
+        route.add(5, x0, kCentreY, ground(x0, kCentreY));
+        route.add(0, kMiddleX + 12000.0, kCentreY + 4000.0, 1500.0);
+        route.current = 1;
+        route.order = 1;
+        startOnGround = 1;
+        const ObjectHandle h =
+            swift(route, "Runner", DVec3{x0, kCentreY, ground(x0, kCentreY)}, kEast, "FRIENDLY", 2);
+        startOnGround = 0;
+        ASSERT_NE(h, kNoObject);
+        // Standing with its brakes on for two seconds: not harmed, not moved.
+        for (int i = 0; i < 100; ++i) frame(kStep);
+        ASSERT_TRUE(flying(h)) << "standing on the runway";
+        EXPECT_LT(std::hypot(where(h).x - x0, where(h).y - kCentreY), 1.0);
+        // The flight clears it.
+        auto* orders = part<AIOrderPart>(object(h), kInterfaceAIOrder);
+        ASSERT_NE(orders, nullptr);
+        orders->executeCommand(30, -1, nullptr);
+        double worstOffCentre = 0.0, liftOff = 0.0;
+        float climbedOut = -1.0f;
+        for (float t = 0.0f; t < 90.0f && flying(h); t += kStep) {
+            frame(kStep);
+            const DVec3 p = where(h);
+            const double above = p.z - ground(p.x, p.y);
+            if (above < 5.0) worstOffCentre = std::max(worstOffCentre, std::fabs(p.y - kCentreY));
+            if (liftOff == 0.0 && above > 5.0) liftOff = p.x;
+            if (above > 60.0) {
+                climbedOut = t;
+                break;
+            }
+        }
+        std::printf("seed %d: lift-off %.0f m down the runway, %.1f m off the centre line, 60 m up after "
+                    "%.1f s\n",
+                    seed, liftOff - x0, worstOffCentre, climbedOut);
+        ASSERT_TRUE(flying(h));
+        EXPECT_GT(climbedOut, 0.0f) << "climbed out";
+        EXPECT_LT(worstOffCentre, 5.0);
+        EXPECT_GT(liftOff, x0);
+        EXPECT_LT(liftOff, kMiddleX + kHalfLength) << "off the ground before the runway's end";
+        clear();
+    }
+}
+
+TEST_F(AirFieldTest, ASwiftOnFinalTouchesDownOnTheRunwaysFirstHalfAndSleepsOnIt) {
+    for (int seed = 1; seed <= 3; ++seed) {
+        SCOPED_TRACE(seed);
+        rnd->rndSetSeed(seed);
+        testkit::RouteGroup& route = flights.emplace_back();
+        const double xt = kMiddleX - 850.0, zt = ground(xt, kCentreY);
+        route.add(0, 2000.0, 12000.0, 900.0, 200.0f);
+        route.add(7, 7000.0, kCentreY, 600.0, 120.0f);
+        route.add(8, xt - 5000.0, kCentreY, zt + 280.0, 90.0f);
+        route.add(9, xt, kCentreY, zt, 75.0f);
+        route.current = 2;
+        route.order = 13;
+        route.answer = 0;  // no carrier, nobody ahead
+        startSpeed = 120.0f;
+        const ObjectHandle h =
+            swift(route, "Lander", DVec3{5500.0, kCentreY - 800.0, 600.0}, kEast, "FRIENDLY", 2);
+        startSpeed = 200.0f;
+        ASSERT_NE(h, kNoObject);
+        bool touched = false;
+        DVec3 touchdown{};
+        float touchSpeed = 0.0f, t = 0.0f;
+        for (; t < 240.0f && flying(h) && !asleep(h); t += kStep) {
+            frame(kStep);
+            const DVec3 p = where(h);
+            if (!touched && p.x > xt - 3000.0 && p.z - ground(p.x, p.y) < 2.5) {
+                touched = true;
+                touchdown = p;
+                touchSpeed = speed(h);
+            }
+        }
+        const DVec3 stop = where(h);
+        std::printf("seed %d: touchdown %.0f m from the threshold, %.1f m off the centre line at %.1f m/s; "
+                    "asleep after %.0f s, %.0f m further, %.1f m off\n",
+                    seed, touchdown.x - (kMiddleX - kHalfLength), touchdown.y - kCentreY, touchSpeed, t,
+                    stop.x - touchdown.x, stop.y - kCentreY);
+        ASSERT_TRUE(intact(h)) << "no crash";
+        ASSERT_TRUE(touched);
+        EXPECT_GT(touchdown.x, kMiddleX - kHalfLength) << "on the runway";
+        EXPECT_LT(touchdown.x, kMiddleX) << "before the runway's middle";
+        EXPECT_LT(std::fabs(touchdown.y - kCentreY), 10.0);
+        EXPECT_TRUE(asleep(h)) << "stopped and asleep";
+        EXPECT_LT(stop.x, kMiddleX + kHalfLength) << "on the runway";
+        EXPECT_LT(std::fabs(stop.y - kCentreY), 10.0);
+        clear();
+    }
+}
+
+}  // namespace
