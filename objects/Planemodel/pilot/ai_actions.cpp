@@ -137,6 +137,7 @@ int AircraftAIClass::beginAction(int32_t action, void* argument) {
     case kActionWaitTakeOff: result = startWaitTakeOff(argument); break;
     case kActionTakeOff: result = startTakeOff(argument); break;
     case kActionTakeOffRotate: result = startTakeOffRotate(argument); break;
+    case kActionCarrierTakeOff: result = startCarrierTakeOff(argument); break;
     case kActionLandLineup: result = startLandLineup(argument); break;
     case kActionLandTouchdown: result = startLandTouchdown(argument); break;
     case kActionLandStop: result = startLandStop(argument); break;
@@ -173,6 +174,8 @@ void AircraftAIClass::runAction() {
         runTakeOff();
     else if (action_ == kActionTakeOffRotate)
         runTakeOffRotate();
+    else if (action_ == kActionCarrierTakeOff)
+        runCarrierTakeOff();
     else if (action_ == kActionLandLineup)
         runLandLineup();
     else if (action_ == kActionLandTouchdown)

@@ -249,7 +249,12 @@ public:
     int startTakeOffRotate(void* argument);
     void runTakeOffRotate();
     int climbOut();
+    // Off the ground; off a carrier's deck the catapult is released.
     void leaveAirfield();
+    // The catapult launch (action 47): the launch asked for once, then the shuttle's push until the
+    // carrier reports the aircraft launched.
+    int startCarrierTakeOff(void* argument);
+    void runCarrierTakeOff();
     // Turns the aircraft on the ground towards the heading by at most rate x step time (any amount
     // with a negative rate), yaw input +-yaw while it turns; level wings, no sideways speed.
     void groundSteer(float heading, float rate, float yaw);

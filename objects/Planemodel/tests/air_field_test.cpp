@@ -15,6 +15,8 @@
 #include <cstdio>
 
 #include "objects/Planemodel/tests/air_combat_world.h"
+#include "support/interfaces/carrier_commands.h"
+#include "support/interfaces/ground_unit.h"
 #include "support/interfaces/rnd.h"
 
 namespace {
@@ -148,6 +150,68 @@ TEST_F(AirFieldTest, ASwiftOnFinalTouchesDownOnTheRunwaysFirstHalfAndSleepsOnIt)
         EXPECT_LT(std::fabs(stop.y - kCentreY), 10.0);
         clear();
     }
+}
+
+// The sample carrier standing at sea south of the island, heading north: a Swift stands on its
+// catapult, is cleared, waits for the catapult's ready animation and hold, is launched off the bow
+// faster than it stalls and climbs away onto its route; the catapult is the carrier's again.
+TEST_F(AirFieldTest, ASwiftOnTheCarriersCatapultIsLaunchedAndClimbsAway) {
+    const DVec3 at{12000.0, 9000.0, 0.0};
+    GroundUnitCreateParams p{};
+    p.head.position = at;
+    p.head.flags = obj->objGetStatusFlags("FRIENDLY");
+    p.groundType = -1;
+    p.placement = -1;
+    std::snprintf(p.typeName, sizeof p.typeName, "CARRIER");
+    const ObjectHandle ship = obj->objCreateObject(obj->objFindObjectType("Shipmodel"),
+                                                   obj->objFindObjectGroup("LandfixtureGroup"), &p);
+    auto* deck = part<AIOrderPart>(object(ship), kInterfaceAIOrder);
+    ASSERT_NE(deck, nullptr);
+    frame(kStep);
+    // Where the first catapult's shuttle waits.
+    int32_t catapult = -1;
+    ASSERT_EQ(deck->executeCommand(kCarrierReserveCatapult, kNoObject, &catapult), 1);
+    CarrierCommandRecord shuttle{};
+    shuttle.id = catapult;
+    ASSERT_EQ(deck->executeCommand(kCarrierShuttle, kNoObject, &shuttle), 1);
+    deck->executeCommand(kCarrierReleaseCatapult, kNoObject, &catapult);
+
+    testkit::RouteGroup& route = flights.emplace_back();
+    route.add(5, shuttle.position[0], shuttle.position[1], 0.0);
+    route.add(0, at.x, at.y + 20000.0, 1500.0);
+    route.current = 1;
+    route.order = 1;
+    startOnGround = 1;
+    const ObjectHandle h = swift(route, "Deck", DVec3{shuttle.position[0], shuttle.position[1], 0.0},
+                                 shuttle.heading, "FRIENDLY", 2);
+    startOnGround = 0;
+    ASSERT_NE(h, kNoObject);
+    for (int i = 0; i < 50; ++i) frame(kStep);
+    ASSERT_TRUE(flying(h)) << "standing on the deck";
+    EXPECT_NEAR(where(h).z, 18.0, 3.0) << "on the deck";
+    int32_t free = 0;
+    deck->executeCommand(kCarrierCountCatapults, kNoObject, &free);
+    EXPECT_EQ(free, 1) << "one of the two catapults held by the Swift";
+    part<AIOrderPart>(object(h), kInterfaceAIOrder)->executeCommand(30, -1, nullptr);
+    float offDeck = -1.0f, speedOff = 0.0f, t = 0.0f;
+    double highest = 0.0;
+    for (; t < 60.0f && flying(h); t += kStep) {
+        frame(kStep);
+        const DVec3 q = where(h);
+        if (offDeck < 0.0f && wld->wldIsOverHeightProvider(q.x, q.y) == 0) {
+            offDeck = t;
+            speedOff = speed(h);
+        }
+        highest = std::max(highest, q.z);
+    }
+    std::printf("off the bow %.1f s after clearance at %.1f m/s; %.0f m up at most\n", offDeck, speedOff,
+                highest);
+    ASSERT_TRUE(flying(h));
+    EXPECT_GT(offDeck, 0.0f);
+    EXPECT_GT(speedOff, 62.0f) << "faster than the Swift's stall speed";
+    EXPECT_GT(highest, 100.0) << "climbing away";
+    deck->executeCommand(kCarrierCountCatapults, kNoObject, &free);
+    EXPECT_EQ(free, 2) << "the catapult released";
 }
 
 }  // namespace
