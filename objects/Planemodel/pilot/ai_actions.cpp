@@ -138,6 +138,8 @@ int AircraftAIClass::beginAction(int32_t action, void* argument) {
     case kActionTakeOff: result = startTakeOff(argument); break;
     case kActionTakeOffRotate: result = startTakeOffRotate(argument); break;
     case kActionCarrierTakeOff: result = startCarrierTakeOff(argument); break;
+    case kActionRtb: result = startRtb(argument); break;
+    case kActionFac: result = startFac(argument); break;
     case kActionLandLineup: result = startLandLineup(argument); break;
     case kActionLandTouchdown: result = startLandTouchdown(argument); break;
     case kActionLandStop: result = startLandStop(argument); break;
@@ -176,6 +178,10 @@ void AircraftAIClass::runAction() {
         runTakeOffRotate();
     else if (action_ == kActionCarrierTakeOff)
         runCarrierTakeOff();
+    else if (action_ == kActionRtb)
+        runRtb();
+    else if (action_ == kActionFac)
+        runFac();
     else if (action_ == kActionLandLineup)
         runLandLineup();
     else if (action_ == kActionLandTouchdown)

@@ -484,3 +484,33 @@ float AircraftAIClass::carrierHeading(MotionState* motion) {
     motion->getAngles(&angles);
     return angles.y;
 }
+
+int AircraftAIClass::startRtb(void*) {
+    const AIFlightGains& g = aircraftSettings().gains;
+    maxPitch = g.maxPitchForAltitude;
+    maxRoll = g.maxRollForHeading;
+    maxThrottle = dryLimit();
+    avoidGround = 1;
+    holdAction_ = 0;
+    desiredSpeed = typeData != nullptr ? typeData->flightControl.maxSpeedSL * trueAirspeedFactor() : 0.0f;
+    desiredAltitude = static_cast<float>(destination[2]);
+    const DVec3 home{destination[0], destination[1], destination[2]};
+    desiredHeading = bearingTo(&home);
+    engaged = 0;
+    return 1;
+}
+
+void AircraftAIClass::runRtb() {
+    const RigidBody& body = *owner_->body;
+    setThrottle(desiredSpeed - owner_->forwardSpeed);
+    steerHeading(mathWrapAngle(desiredHeading - body.angles.y));
+    holdAltitude(desiredAltitude - flightState->altitude);
+    applyPitchCorrection();
+    centreRudder();
+    // At the return point the landing begins.
+    const double at[3] = {body.position.x, body.position.y, body.position.z};
+    if (groupPart_ != nullptr && groupPart_->isWaypointReached(waypoint_, at) != 0) {
+        giveOrder(13, 0);
+        beginAction(kActionLandLineup, nullptr);
+    }
+}

@@ -271,6 +271,13 @@ public:
     void runLandTouchdown();
     int startLandStop(void* argument);
     void runLandStop();
+    // Home at full speed to the return point (destination), then the landing.
+    int startRtb(void* argument);
+    void runRtb();
+    // The forward air controller's orbit: the flight's point (request 67) or the hostile ground object
+    // it names (request 57), circled on the left, 75 m up over it and up to 300 m further out.
+    int startFac(void* argument);
+    void runFac();
     // The group's answer to request 69: false unanswered (a land base); the carrier's id, none for a
     // carrier flight whose carrier is gone.
     bool landingCarrier(ObjectHandle* id);

@@ -574,6 +574,53 @@ TEST_F(AIPilotTest, TheLandingQueuesGlidesOntoTheCentreLineAndStops) {
     }
 }
 
+// Home at full speed to the return point, where the landing begins; the forward air controller
+// circles the flight's point on its left, 300 m above the ground 3,000 m out and 85 m at 600 m.
+TEST_F(AIPilotTest, ReturnToBaseEndsInTheLandingAndTheControllerCirclesLow) {
+    startPilots();
+    testkit::RouteGroup group;
+    group.add(0, kX, kY + 10000.0, 1500.0);
+    group.add(7, kX + 10000.0, kY + 10000.0, 600.0);
+    group.add(8, kX + 20000.0, kY + 10000.0, 300.0);
+    group.add(9, kX + 23000.0, kY + 10000.0, 0.0);
+    group.members.push_back(objectHandleMake(3, 0));
+    PilotHost& h = host(0, &group);
+    h.type.flightControl.maxSpeedSL = 300.0f;
+    h.type.flightControl.cornerSpeed = 170.0f;
+    ASSERT_EQ(h.pilot.giveOrder(15, 0), 1);
+    h.pilot.beginAction(kActionRtb, nullptr);
+    ASSERT_EQ(h.pilot.action(), kActionRtb);
+    EXPECT_EQ(h.pilot.waypointIndex(), 1);
+    EXPECT_NEAR(h.pilot.desiredHeading, 45.0f * kDeg, 1e-4f) << "straight at the return point";
+    EXPECT_FLOAT_EQ(h.pilot.desiredAltitude, 600.0f);
+    EXPECT_FLOAT_EQ(h.pilot.desiredSpeed, 300.0f / env.envGetDensityRatioRoot(h.flight.altitude))
+        << "true top speed";
+    h.pilot.runAction();
+    EXPECT_EQ(h.pilot.action(), kActionRtb);
+    h.body.position = DVec3{kX + 10000.0, kY + 9900.0, 600.0};
+    h.pilot.runAction();
+    EXPECT_EQ(h.pilot.action(), kActionLandLineup);
+    EXPECT_EQ(h.pilot.order(), 13);
+
+    // The controller: no point from the flight, no orbit.
+    EXPECT_EQ(h.pilot.startFac(nullptr), 0);
+    group.answer = 1;  // the point is the pilot's destination as it stands
+    for (int i = 0; i < 3; ++i) h.pilot.destination[i] = i == 2 ? 0.0 : (i == 0 ? kX : kY);
+    ASSERT_EQ(h.pilot.beginAction(kActionFac, nullptr), 1);
+    ASSERT_EQ(h.pilot.action(), kActionFac);
+    EXPECT_EQ(h.pilot.avoidGround, 0);
+    for (const auto& [out, height] : {std::pair{3000.0, 300.0f}, {600.0, 85.0f}, {200.0, 75.0f}}) {
+        h.body.position = DVec3{kX - out, kY, 300.0};
+        h.flight.heightAboveGround = 300.0f;
+        h.pilot.runAction();
+        EXPECT_FLOAT_EQ(h.pilot.desiredAltitude, height) << out;
+        EXPECT_NEAR(h.pilot.desiredHeading, 135.0f * kDeg, 1e-4f) << "the point on the left";
+    }
+    h.flight.heightAboveGround = 40.0f;
+    h.pilot.runAction();
+    EXPECT_NEAR(h.body.position.z, 300.0 + h.state.stepTime, 1e-6) << "lifted below 50 m";
+}
+
 TEST_F(AIPilotTest, RequestsRadioCallsAndLights) {
     startPilots();
     PilotHost& h = host(0);

@@ -51,6 +51,19 @@ protected:
         auto* damage = part<DamagePart>(object(h), kInterfaceDamage);
         return damage != nullptr && damage->getDamageState() < 3;
     }
+    // The sample carrier at the place, standing, heading into the wind as in flight operations.
+    AIOrderPart* carrier(const DVec3& at, ObjectHandle* id) {
+        GroundUnitCreateParams p{};
+        p.head.position = at;
+        p.head.heading = std::fmod(env->envGetWindDirection() + 3.14159265f, 6.2831853f);
+        p.head.flags = obj->objGetStatusFlags("FRIENDLY");
+        p.groundType = -1;
+        p.placement = -1;
+        std::snprintf(p.typeName, sizeof p.typeName, "CARRIER");
+        *id = obj->objCreateObject(obj->objFindObjectType("Shipmodel"),
+                                   obj->objFindObjectGroup("LandfixtureGroup"), &p);
+        return part<AIOrderPart>(object(*id), kInterfaceAIOrder);
+    }
     bool asleep(ObjectHandle h) const {
         GameObject* o = object(h);
         return o != nullptr && (o->getObjectFlags() & obj->objGetStatusFlags("ASLEEP")) != 0;
@@ -152,20 +165,13 @@ TEST_F(AirFieldTest, ASwiftOnFinalTouchesDownOnTheRunwaysFirstHalfAndSleepsOnIt)
     }
 }
 
-// The sample carrier standing at sea south of the island, heading north: a Swift stands on its
+// The sample carrier standing at sea south of the island, heading into the wind: a Swift stands on its
 // catapult, is cleared, waits for the catapult's ready animation and hold, is launched off the bow
 // faster than it stalls and climbs away onto its route; the catapult is the carrier's again.
 TEST_F(AirFieldTest, ASwiftOnTheCarriersCatapultIsLaunchedAndClimbsAway) {
     const DVec3 at{12000.0, 9000.0, 0.0};
-    GroundUnitCreateParams p{};
-    p.head.position = at;
-    p.head.flags = obj->objGetStatusFlags("FRIENDLY");
-    p.groundType = -1;
-    p.placement = -1;
-    std::snprintf(p.typeName, sizeof p.typeName, "CARRIER");
-    const ObjectHandle ship = obj->objCreateObject(obj->objFindObjectType("Shipmodel"),
-                                                   obj->objFindObjectGroup("LandfixtureGroup"), &p);
-    auto* deck = part<AIOrderPart>(object(ship), kInterfaceAIOrder);
+    ObjectHandle ship = kNoObject;
+    AIOrderPart* deck = carrier(at, &ship);
     ASSERT_NE(deck, nullptr);
     frame(kStep);
     // Where the first catapult's shuttle waits.
@@ -212,6 +218,61 @@ TEST_F(AirFieldTest, ASwiftOnTheCarriersCatapultIsLaunchedAndClimbsAway) {
     EXPECT_GT(highest, 100.0) << "climbing away";
     deck->executeCommand(kCarrierCountCatapults, kNoObject, &free);
     EXPECT_EQ(free, 2) << "the catapult released";
+}
+
+// The same carrier: a Swift of a carrier flight (its flight names the carrier) on final flies the
+// deck's approach along the landing heading, hook down, touches down on the deck, is caught by a wire
+// and stops on it, asleep.
+TEST_F(AirFieldTest, ASwiftOnFinalToTheCarrierLandsOnItsDeckAndStops) {
+    const DVec3 at{12000.0, 9000.0, 0.0};
+    ObjectHandle ship = kNoObject;
+    AIOrderPart* deck = carrier(at, &ship);
+    ASSERT_NE(deck, nullptr);
+    frame(kStep);
+    float heading = 0.0f;
+    double aim[3] = {};
+    ASSERT_EQ(deck->executeCommand(kCarrierLandingHeading, -1, &heading), 1);
+    ASSERT_EQ(deck->executeCommand(kCarrierLandingAimPoint, -1, aim), 1);
+    const double sx = std::sin(heading), sy = std::cos(heading);
+    testkit::RouteGroup& route = flights.emplace_back();
+    route.add(0, aim[0] - 20000.0 * sx, aim[1] - 20000.0 * sy, 900.0, 200.0f);
+    route.add(7, aim[0] - 10000.0 * sx, aim[1] - 10000.0 * sy, 600.0, 120.0f);
+    route.add(8, aim[0] - 5000.0 * sx, aim[1] - 5000.0 * sy, aim[2] + 280.0, 90.0f);
+    route.add(9, aim[0], aim[1], aim[2], 75.0f);
+    route.current = 2;
+    route.order = 13;
+    route.carrier = ship;
+    startSpeed = 120.0f;
+    const ObjectHandle h =
+        swift(route, "Hook", DVec3{aim[0] - 8000.0 * sx - 500.0, aim[1] - 8000.0 * sy, 600.0}, heading,
+              "FRIENDLY", 2);
+    startSpeed = 200.0f;
+    ASSERT_NE(h, kNoObject);
+    float onDeck = -1.0f, t = 0.0f, touchSpeed = 0.0f;
+    double touchAlong = 0.0;
+    const auto along = [&](const DVec3& q) { return (q.x - aim[0]) * sx + (q.y - aim[1]) * sy; };
+    for (; t < 240.0f && intact(h) && !asleep(h); t += kStep) {
+        frame(kStep);
+        const DVec3 q = where(h);
+        if (onDeck < 0.0f && wld->wldIsOverHeightProvider(q.x, q.y) != 0 && q.z < aim[2] + 5.0) {
+            onDeck = t;
+            touchAlong = along(q);
+            touchSpeed = speed(h);
+        }
+    }
+    const DVec3 stop = where(h);
+    std::printf(
+        "on the deck after %.1f s at %.1f m/s, %.0f m from the aim point; asleep after %.1f s, %.0f m "
+        "further, %.1f m up\n",
+        onDeck, touchSpeed, touchAlong, t, along(stop) - touchAlong, stop.z);
+    ASSERT_TRUE(intact(h)) << "no crash";
+    EXPECT_GT(onDeck, 0.0f);
+    EXPECT_TRUE(asleep(h)) << "stopped and parked";
+    EXPECT_NE(wld->wldIsOverHeightProvider(stop.x, stop.y), 0) << "on the deck";
+    EXPECT_NEAR(stop.z, aim[2] + 2.0, 2.0);
+    // Held by a wire: from the approach speed to rest in a run no wheel brakes could give.
+    EXPECT_GT(touchSpeed, 60.0f);
+    EXPECT_LT(along(stop) - touchAlong, 120.0);
 }
 
 }  // namespace
