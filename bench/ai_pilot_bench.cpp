@@ -105,6 +105,33 @@ void BM_AIPilots100Step(benchmark::State& state) {
 }
 BENCHMARK(BM_AIPilots100Step)->Unit(benchmark::kMicrosecond);
 
+// 100 AI pilots in 25 four-ships in close formation: each leader flies the route, its three wingmen
+// their slots (40 m right and back, 80 m left and back, 120 m right and back) off it, all near their
+// slots; one step at 50 steps a second.
+void BM_AIPilots100InCloseFormation(benchmark::State& state) {
+    PilotWorld world;
+    const float slots[3][3] = {{40.0f, -40.0f, 0.0f}, {-80.0f, -80.0f, 0.0f}, {120.0f, -120.0f, 0.0f}};
+    for (int i = 0; i < 100; ++i) {
+        planetest::PilotHost& h = *world.hosts[static_cast<size_t>(i)];
+        h.state.stepTime = 0.02f;
+        h.type.flightControl.maxSpeedSL = 300.0f;
+        const int lead = i - i % 4;
+        if (i == lead) continue;
+        const float* slot = slots[i % 4 - 1];
+        const planetest::PilotHost& leader = *world.hosts[static_cast<size_t>(lead)];
+        h.body.position = DVec3{leader.body.position.x + slot[0] + 3.0,
+                                leader.body.position.y + slot[1] - 5.0, leader.body.position.z};
+        h.flight.altitude = static_cast<float>(h.body.position.z);
+        h.pilot.setWaypointSource(objectHandleMake(kAircraftGroup, lead));
+        h.pilot.setVector(slot);
+        h.pilot.beginAction(kActionFormation, nullptr);
+    }
+    for (auto _ : state)
+        for (auto& h : world.hosts) h->pilot.think();
+    state.SetItemsProcessed(state.iterations() * 100);
+}
+BENCHMARK(BM_AIPilots100InCloseFormation)->Unit(benchmark::kMicrosecond);
+
 // The worst step: all 100 decide and search the group at once.
 void BM_AIPilots100DecideAndSearch(benchmark::State& state) {
     PilotWorld world;

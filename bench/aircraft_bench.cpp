@@ -317,6 +317,49 @@ void BM_ObjUpdateObjects100SwiftsRolling(benchmark::State& state) {
 }
 BENCHMARK(BM_ObjUpdateObjects100SwiftsRolling)->Unit(benchmark::kMicrosecond);
 
+// The network states of 100 Swifts, one pass: each aircraft packs its 8-byte control state (its
+// throttle moved, so the state has changed) and its 44-byte full state, and unpacks both as a copy
+// would.
+void BM_ReplicationStates100Swifts(benchmark::State& state) {
+    SwiftWorld world(1);
+    if (!world.ok) {
+        state.SkipWithError("the modules did not load");
+        return;
+    }
+    world.addSwifts(100);
+    std::vector<NetworkObjectPart*> parts;
+    std::vector<PlayerControlPart*> sticks;
+    for (ObjectHandle h : world.aircraft) {
+        void* net = nullptr;
+        void* stick = nullptr;
+        world.obj->objGetObjectInterface(h, kInterfaceNetworkObject, &net);
+        world.obj->objGetObjectInterface(h, kInterfacePlayerControl, &stick);
+        if (net == nullptr || stick == nullptr) continue;
+        parts.push_back(static_cast<NetworkObjectPart*>(net));
+        sticks.push_back(static_cast<PlayerControlPart*>(stick));
+    }
+    if (parts.size() != 100) {
+        state.SkipWithError("the Swifts have no network part");
+        return;
+    }
+    std::vector<uint8_t> small(8 * parts.size()), full(44 * parts.size());
+    float throttle = 0.4f;
+    for (auto _ : state) {
+        throttle = throttle == 0.4f ? 0.5f : 0.4f;
+        for (size_t i = 0; i < parts.size(); ++i) {
+            sticks[i]->setControlValue(3, throttle);
+            parts[i]->writeStateA(&small[8 * i]);
+            parts[i]->writeStateB(&full[44 * i]);
+            parts[i]->readStateA(&small[8 * i]);
+            parts[i]->readStateB(&full[44 * i]);
+        }
+        benchmark::DoNotOptimize(small.data());
+        benchmark::DoNotOptimize(full.data());
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(parts.size()));
+}
+BENCHMARK(BM_ReplicationStates100Swifts)->Unit(benchmark::kMicrosecond);
+
 // The armament of 100 Swifts in one step: each Swift's two guns (the nose cannon and the gunner's
 // tail gun, both firing with a round every 0.05 s), six weapon stations, jammer (switched on) and
 // dispenser (flares and chaff asked for every step) stepped as the components step them. The round

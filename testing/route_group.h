@@ -71,9 +71,14 @@ public:
         if (value != nullptr) *value = orderValue;
         return order;
     }
-    int32_t executeCommand(int32_t command, int32_t a, void*) override {
+    int32_t executeCommand(int32_t command, int32_t a, void* value) override {
         requests.push_back(command);
         requestArguments.push_back(a);
+        // A carrier flight names its carrier when asked where to land.
+        if (command == 69 && carrier != kNoObject) {
+            if (value != nullptr) *static_cast<ObjectHandle*>(value) = carrier;
+            return 1;
+        }
         return command == 62 ? flight : answer;
     }
     ObjectHandle getPlayerTargetID() override { return missionTarget; }
@@ -139,6 +144,7 @@ public:
     int32_t flight = -1;
     int32_t answer = 0;  // executeCommand's answer to the requests other than 62
     ObjectHandle missionTarget = kNoObject;
+    ObjectHandle carrier = kNoObject;  // the carrier a carrier flight lands on (request 69)
     std::vector<ObjectHandle> members;
     std::vector<int32_t> requests;  // executeCommand's commands, in order
     std::vector<int32_t> requestArguments;

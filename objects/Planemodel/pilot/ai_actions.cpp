@@ -137,6 +137,12 @@ int AircraftAIClass::beginAction(int32_t action, void* argument) {
     case kActionWaitTakeOff: result = startWaitTakeOff(argument); break;
     case kActionTakeOff: result = startTakeOff(argument); break;
     case kActionTakeOffRotate: result = startTakeOffRotate(argument); break;
+    case kActionCarrierTakeOff: result = startCarrierTakeOff(argument); break;
+    case kActionRtb: result = startRtb(argument); break;
+    case kActionFac: result = startFac(argument); break;
+    case kActionLandLineup: result = startLandLineup(argument); break;
+    case kActionLandTouchdown: result = startLandTouchdown(argument); break;
+    case kActionLandStop: result = startLandStop(argument); break;
     default:
         if (!startCombatAction(action, argument, &result)) result = 0;
         break;
@@ -170,6 +176,18 @@ void AircraftAIClass::runAction() {
         runTakeOff();
     else if (action_ == kActionTakeOffRotate)
         runTakeOffRotate();
+    else if (action_ == kActionCarrierTakeOff)
+        runCarrierTakeOff();
+    else if (action_ == kActionRtb)
+        runRtb();
+    else if (action_ == kActionFac)
+        runFac();
+    else if (action_ == kActionLandLineup)
+        runLandLineup();
+    else if (action_ == kActionLandTouchdown)
+        runLandTouchdown();
+    else if (action_ == kActionLandStop)
+        runLandStop();
     else if (!runCombatAction())
         runLevelFlight();
     limitControls();

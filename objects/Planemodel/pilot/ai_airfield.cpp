@@ -1,7 +1,8 @@
 // The airfield actions: waiting for take-off, taxiing, turning onto the runway, the take-off run and
-// the rotation, the hand-over to the route after take-off, and the landing queue's placement of each
-// aircraft of a flight. On the ground the pilot writes the heading and attitude into the rigid body
-// and removes any sideways speed, so a taxiing aircraft never skids or weathercocks.
+// the rotation, the catapult launch from a carrier's deck, the hand-over to the route after take-off,
+// and the landing queue's placement of each aircraft of a flight. On the ground the pilot writes the heading
+// and attitude into the rigid body and removes any sideways speed, so a taxiing aircraft never skids or
+// weathercocks.
 #include <cmath>
 #include <initializer_list>
 
@@ -11,10 +12,12 @@
 #include "objects/module_state.h"
 #include "objects/object_state.h"
 #include "objects/rigid_body.h"
+#include "support/interfaces/carrier_commands.h"
 #include "support/interfaces/game_object.h"
 #include "support/interfaces/group_members.h"
 #include "support/interfaces/msn.h"
 #include "support/interfaces/object_parts.h"
+#include "support/interfaces/wld.h"
 #include "support/vector_math.h"
 
 namespace {
@@ -63,8 +66,35 @@ void AircraftAIClass::taxiThrottle() {
         setControl(kInputThrottle, 0.4f);
 }
 
+namespace {
+
+AIOrderPart* orderPartOf(GameObject* object) {
+    void* part = nullptr;
+    return object != nullptr && object->getInterface(kInterfaceAIOrder, &part) != 0
+               ? static_cast<AIOrderPart*>(part)
+               : nullptr;
+}
+
+}  // namespace
+
 int AircraftAIClass::startWaitTakeOff(void*) {
     if (airborne() || owner_ == nullptr || owner_->body == nullptr) return 0;
+    // Standing on a carrier's deck: a catapult reserved, or asleep when none is free.
+    WldInterface* wld = objectModuleState().wld;
+    const DVec3& at = owner_->body->position;
+    if (!(action_ == kActionWaitTakeOff && carrier != nullptr && carrierSlot != -1) && wld != nullptr &&
+        wld->wldIsOverHeightProvider(at.x, at.y) != 0) {
+        void* provider = nullptr;
+        wld->wldGetHeightProviderInfo(&provider);
+        carrier = static_cast<GameObject*>(provider);
+        AIOrderPart* deck = orderPartOf(carrier);
+        int32_t slot = -1;
+        if (deck != nullptr && owner_->object != nullptr &&
+            deck->executeCommand(kCarrierReserveCatapult, owner_->object->getObjectID(), &slot) != 0)
+            carrierSlot = slot;
+        else
+            sleepParked();
+    }
     destination[0] = owner_->body->position.x;
     destination[1] = owner_->body->position.y;
     destination[2] = owner_->body->position.z;
@@ -85,7 +115,9 @@ void AircraftAIClass::runWaitTakeOff() {
         beginAction(kActionTakeOff, nullptr);
 }
 
-int AircraftAIClass::startTaxi(void*) {
+int AircraftAIClass::startTaxi(void* argument) {
+    // On a deck there is no taxiing: the aircraft waits on its catapult.
+    if (carrier != nullptr) return startWaitTakeOff(argument) != 0 ? 2 : 0;
     ownRequest(26);
     ownRequest(18);
     holdAction_ = 1;
@@ -126,8 +158,10 @@ void AircraftAIClass::runTaxiRotate() {
         beginAction(takeOffClearance != 0 ? kActionTakeOff : kActionWaitTakeOff, nullptr);
 }
 
-int AircraftAIClass::startTakeOff(void*) {
+int AircraftAIClass::startTakeOff(void* argument) {
     if (airborne()) return 0;
+    if (carrier != nullptr && carrierSlot != -1)
+        return beginAction(kActionCarrierTakeOff, argument) == 1 && action_ == kActionCarrierTakeOff ? 2 : 0;
     if (!isPlayers()) {
         setSensorMode(0);
         clearTarget();
@@ -188,6 +222,77 @@ void AircraftAIClass::leaveAirfield() {
     if (waypoint_ <= 1) setWaypointIndex(2);
     if (groupPart_ != nullptr && owner_ != nullptr && owner_->object != nullptr)
         groupPart_->executeCommand(29, owner_->object->getObjectID(), nullptr);
+    // Off the deck: the catapult is the carrier's again.
+    if (carrier != nullptr && carrierSlot != -1) {
+        int32_t slot = carrierSlot;
+        if (AIOrderPart* deck = orderPartOf(carrier))
+            deck->executeCommand(
+                kCarrierReleaseCatapult,
+                owner_ != nullptr && owner_->object != nullptr ? owner_->object->getObjectID() : kNoObject,
+                &slot);
+    }
+    carrier = nullptr;
+    carrierSlot = -1;
+}
+
+int AircraftAIClass::startCarrierTakeOff(void*) {
+    AIOrderPart* deck = orderPartOf(carrier);
+    if (carrier == nullptr) return 0;
+    const ObjectHandle self =
+        owner_ != nullptr && owner_->object != nullptr ? owner_->object->getObjectID() : kNoObject;
+    // The catapult readies and fires 6 s after its ready animation.
+    if (action_ != kActionCarrierTakeOff && deck != nullptr) {
+        CarrierCommandRecord launch{};
+        launch.id = carrierSlot;
+        launch.launchCommand = kLaunchAfterHold;
+        deck->executeCommand(kCarrierLaunch, self, &launch);
+    }
+    if (!isPlayers()) {
+        setSensorMode(0);
+        clearTarget();
+    }
+    maxThrottle = 1.0f;
+    avoidGround = 0;
+    holdAction_ = 1;
+    desiredSpeed = typeData != nullptr ? typeData->flightControl.climbSpeed : 0.0f;
+    ownRequest(18);
+    return 1;
+}
+
+void AircraftAIClass::runCarrierTakeOff() {
+    setControl(kInputThrottle, 1.0f);
+    setControl(kInputPitch, 0.0f);
+    setControl(kInputRoll, 0.0f);
+    setControl(kInputYaw, 0.0f);
+    ownRequest(21);
+    AIOrderPart* deck = orderPartOf(carrier);
+    if (deck == nullptr || carrierSlot == -1) {
+        leaveAirfield();
+        return;
+    }
+    const ObjectHandle self = owner_->object != nullptr ? owner_->object->getObjectID() : kNoObject;
+    int32_t slot = carrierSlot;
+    const int32_t catapult = deck->executeCommand(kCarrierCatapultState, self, &slot);
+    if (catapult == kCatapultLaunching) {
+        // The shuttle's push, in body axes, on the aircraft's mass and a tenth more.
+        CarrierCommandRecord launch{};
+        launch.id = carrierSlot;
+        if (deck->executeCommand(kCarrierLaunchMotion, self, &launch) == 0) return;
+        RigidBody& body = *owner_->body;
+        const Vec3 world{launch.acceleration[0], launch.acceleration[1], launch.acceleration[2]};
+        Vec3 push{};
+        body.worldToBodyVector(push, world);
+        const float scale = 1.1f * body.mass;
+        if (std::isfinite(launch.heading) && std::isfinite(push.x) && std::isfinite(push.y) &&
+            std::isfinite(push.z)) {
+            body.addForce(Vec3{push.x * scale, push.y * scale, push.z * scale});
+            owner_->heading = desiredHeading = launch.heading;
+            body.setAngles(Vec3{body.angles.x, launch.heading, body.angles.z});
+        }
+        ownRequest(26);
+    } else if (catapult == kCatapultReturning) {
+        leaveAirfield();
+    }
 }
 
 void AircraftAIClass::waypointLeg(const double a[3], const double b[3], int32_t n) {

@@ -3,6 +3,7 @@
 // the leader and by its lateral error, matches speed by its fore-aft error and holds the slot's
 // height, and a small pull on its rigid body draws it the last metres. A bomber or transport that is
 // settled in its slot is placed in it outright.
+#include <algorithm>
 #include <cmath>
 
 #include "objects/Planemodel/aircraft/flight_state.h"
@@ -14,6 +15,8 @@
 #include "objects/object_state.h"
 #include "objects/rigid_body.h"
 #include "support/interfaces/game_object.h"
+#include "support/interfaces/msn.h"
+#include "support/interfaces/obj.h"
 #include "support/interfaces/object_parts.h"
 
 namespace {
@@ -282,4 +285,54 @@ void AircraftAIClass::formationSlotPosition() {
     setAileron(r - body.angles.z);
     holdAltitude(desiredAltitude - flightState->altitude);
     centreRudder();
+}
+
+int AircraftAIClass::startFac(void*) {
+    const AIFlightGains& g = aircraftSettings().gains;
+    maxPitch = g.maxPitchForAltitude;
+    maxRoll = g.maxRollForHeading;
+    maxThrottle = dryLimit();
+    avoidGround = 0;
+    if (groupPart_ == nullptr || owner_ == nullptr || owner_->object == nullptr) return 0;
+    double point[3] = {destination[0], destination[1], destination[2]};
+    if (groupPart_->executeCommand(67, -1, point) == 0) return 0;
+    for (int i = 0; i < 3; ++i) destination[i] = point[i];
+    actionTimer = 0.0f;
+    desiredAltitude = 50.0f;
+    desiredSpeed = typeData != nullptr ? typeData->flightControl.cornerSpeed * trueAirspeedFactor() : 0.0f;
+    // A hostile ground object the flight names is circled instead of the point.
+    const ObjectHandle target = groupPart_->executeCommand(57, owner_->object->getObjectID(), nullptr);
+    ObjectModuleState& s = objectModuleState();
+    GameObject* o = target != kNoObject && s.obj != nullptr ? s.obj->objGetObject(target) : nullptr;
+    if (o != nullptr && o->isActive() != 0 && (o->getObjectFlags() & s.status.ground) != 0 &&
+        s.msn != nullptr && s.msn->msnGetObjectRelation(owner_->object, o) == 0) {
+        void* part = nullptr;
+        if (o->getInterface(kInterfaceMotionState, &part) != 0 && part != nullptr) {
+            DVec3 p{};
+            static_cast<MotionState*>(part)->getPosition(&p);
+            destination[0] = p.x;
+            destination[1] = p.y;
+            destination[2] = p.z;
+        }
+    }
+    return 1;
+}
+
+void AircraftAIClass::runFac() {
+    RigidBody& body = *owner_->body;
+    const DVec3 point{destination[0], destination[1], destination[2]};
+    // 1. Circling the point, which stays on the left.
+    desiredHeading = mathWrapAnglePositive(bearingTo(&point) + 0.7853982f);
+    // 2. Low over it, higher further out (300 m at most).
+    const double d = std::hypot(point.x - body.position.x, point.y - body.position.y);
+    desiredAltitude = 75.0f + (d > 500.0 ? static_cast<float>(std::min((d - 500.0) * 0.1, 225.0)) : 0.0f);
+    // 3, 4.
+    actionTimer += owner_->stepTime;
+    setThrottle(desiredSpeed - owner_->forwardSpeed);
+    steerHeading(mathWrapAngle(desiredHeading - body.angles.y));
+    holdAltitude(desiredAltitude - flightState->heightAboveGround);
+    applyPitchCorrection();
+    centreRudder();
+    // 5.
+    if (flightState->heightAboveGround < 50.0f) body.position.z += owner_->stepTime;
 }

@@ -24,6 +24,8 @@ struct AircraftTypeRecord;
 struct DogfightSkillData;
 struct FlightState;
 struct MissionWaypoint;
+class AIOrderPart;
+class MotionState;
 
 // The action word's values.
 enum AIAction : int32_t {
@@ -247,7 +249,12 @@ public:
     int startTakeOffRotate(void* argument);
     void runTakeOffRotate();
     int climbOut();
+    // Off the ground; off a carrier's deck the catapult is released.
     void leaveAirfield();
+    // The catapult launch (action 47): the launch asked for once, then the shuttle's push until the
+    // carrier reports the aircraft launched.
+    int startCarrierTakeOff(void* argument);
+    void runCarrierTakeOff();
     // Turns the aircraft on the ground towards the heading by at most rate x step time (any amount
     // with a negative rate), yaw input +-yaw while it turns; level wings, no sideways speed.
     void groundSteer(float heading, float rate, float yaw);
@@ -256,6 +263,33 @@ public:
     float runwayHeading() const;
     // Taxi throttle: a little to start rolling, nothing above 8 knots.
     void taxiThrottle();
+    // The landing (ai_landing.cpp): the approach leg in the landing queue, the glide path and flare,
+    // the roll-out, braking and parking (asleep; the player's aircraft taxies clear).
+    int startLandLineup(void* argument);
+    void runLandLineup();
+    int startLandTouchdown(void* argument);
+    void runLandTouchdown();
+    int startLandStop(void* argument);
+    void runLandStop();
+    // Home at full speed to the return point (destination), then the landing.
+    int startRtb(void* argument);
+    void runRtb();
+    // The forward air controller's orbit: the flight's point (request 67) or the hostile ground object
+    // it names (request 57), circled on the left, 75 m up over it and up to 300 m further out.
+    int startFac(void* argument);
+    void runFac();
+    // The group's answer to request 69: false unanswered (a land base); the carrier's id, none for a
+    // carrier flight whose carrier is gone.
+    bool landingCarrier(ObjectHandle* id);
+    // The runway heading as the take-off's; out on the approach, where no airfield answers, the
+    // bearing of the final leg (line-up point to touchdown point).
+    float landingRunwayHeading() const;
+    // While faster than desiredSpeed, the forward body speed falls by at most rate x step time.
+    void bleedSpeed(float rate);
+    // An AI aircraft (not the player's) goes to sleep where it stands.
+    void sleepParked();
+    static AIOrderPart* carrierOrders(ObjectHandle id);
+    static float carrierHeading(MotionState* motion);
 
     // --- steering
     void setElevator(float e);

@@ -14,6 +14,7 @@
 #include "objects/Planemodel/tests/pilot_host.h"
 #include "objects/Planemodel/typedata/aircraft_type_record.h"
 #include "objects/creator_link.h"
+#include "objects/module_state.h"
 #include "objects/object_state.h"
 #include "objects/rigid_body.h"
 #include "support/module_globals.h"
@@ -135,7 +136,7 @@ TEST_F(AIPilotTest, ActionsWithoutAStartFlyLevelAndTheTriggerIsReleasedWithinThe
     startPilots();
     PilotHost& h = host(0);
     h.controls[kInputGunTrigger] = 1.0f;
-    const int32_t actions[] = {kActionExtend, kActionLandStop, kActionCarrierTakeOff, 99, -5};
+    const int32_t actions[] = {kActionExtend, kActionOrbitPosition, kActionCarrierTakeOff, 99, -5};
     for (int32_t action : actions) {
         EXPECT_EQ(h.pilot.beginAction(action, nullptr), 0) << action;
         EXPECT_EQ(h.pilot.action(), kActionLevelFlight) << action;
@@ -485,6 +486,139 @@ TEST_F(AIPilotTest, AGroundStartedAircraftTaxiesTurnsOntoTheRunwayAndTakesOff) {
     // Airborne, a take-off is refused.
     EXPECT_EQ(h.pilot.startTakeOff(nullptr), 0);
     EXPECT_EQ(h.pilot.startWaitTakeOff(nullptr), 0);
+}
+
+// The landing: in the queue each place flies 20 m higher and 5 knots slower than the one ahead (never
+// below 1.2 x the stall speed); on the glide path an aircraft 0.2 degree off the centre line aims at
+// the touchdown point, 5 degrees off at a point 0.9 x t x L short of it; rolled out below 2 m/s an AI
+// aircraft sleeps, the player's taxies 500 m on along the runway.
+TEST_F(AIPilotTest, TheLandingQueuesGlidesOntoTheCentreLineAndStops) {
+    startPilots();
+    testkit::RouteGroup group;
+    group.add(0, 0.0, 10000.0, 2000.0);
+    group.add(7, 10000.0, 10000.0, 600.0, 120.0f);
+    group.add(8, 20000.0, 10000.0, 300.0, 80.0f);
+    group.add(9, 23000.0, 10000.0, 0.0, 70.0f);
+    group.order = 13;
+    for (int i = 0; i < 3; ++i) group.members.push_back(objectHandleMake(3, i));
+    for (const auto& [approachSpeed, last] : {std::pair{120.0f, 120.0f - 2 * 2.5722198f}, {73.0f, 72.0f}}) {
+        group.route[1].speed = approachSpeed;
+        for (int i = 0; i < 3; ++i) {
+            PilotHost& h = host(i, &group);
+            h.type.flightControl.stallSpeed = 60.0f;
+            ASSERT_EQ(h.pilot.giveOrder(13, 0), 1);
+            h.pilot.beginAction(kActionLandLineup, nullptr);
+            ASSERT_EQ(h.pilot.action(), kActionLandLineup);
+            // Short of the leg: the approach point's height and speed, then the place's share.
+            h.body.position = DVec3{0.0, 10000.0, 600.0};
+            h.pilot.runAction();
+            EXPECT_EQ(h.pilot.action(), kActionLandLineup);
+            EXPECT_FLOAT_EQ(h.pilot.desiredAltitude, 600.0f + 20.0f * i) << i;
+            if (i == 2) EXPECT_NEAR(h.pilot.desiredSpeed, last, 1e-4f) << approachSpeed;
+            EXPECT_NEAR(h.pilot.destination[0], 20000.0 - 2000.0 * i * 3000.0 / std::hypot(3000.0, 300.0),
+                        1e-6)
+                << i;
+        }
+    }
+    // 300 m short of the line-up point, the way clear: on to the touchdown, the order 14 given.
+    PilotHost& h = hosts[0];
+    h.body.position = DVec3{19700.0, 10000.0, 320.0};
+    h.body.setAngles(Vec3{0.0f, 90.0f * kDeg, 0.0f});
+    h.state.forwardSpeed = 80.0f;
+    h.pilot.runAction();
+    ASSERT_EQ(h.pilot.action(), kActionLandTouchdown);
+    EXPECT_EQ(h.pilot.order(), 14);
+    EXPECT_EQ(h.pilot.waypointIndex(), 3);
+    // Off the centre line: 0.2 degree aims at the touchdown point, 5 degrees short of it.
+    msn.runwayHeading = 90.0f * kDeg;
+    h.pilot.beginAction(kActionLandTouchdown, nullptr);
+    EXPECT_NEAR(h.pilot.desiredHeading, 90.0f * kDeg, 1e-5f);
+    for (const auto& [off, back] : {std::pair{0.2f, 0.0}, {5.0f, 0.9}}) {
+        const double aside = 1500.0 * std::tan(off * kDeg);
+        h.body.position = DVec3{21500.0, 10000.0 + aside, 200.0};
+        h.flight.altitude = 200.0f;
+        h.pilot.runAction();
+        const double t = std::hypot(1500.0, aside) / 3000.0;
+        EXPECT_NEAR(h.pilot.destination[0], 23000.0 - 3000.0 * t * back, 0.5) << off;
+        EXPECT_NEAR(h.pilot.destination[1], 10000.0, 1e-6) << off;
+    }
+    EXPECT_GT(h.body.position.y, 10000.0) << "pulled towards the centre line";
+    // On the runway, all wheels down: braking above 2 m/s, then asleep (AI) or taxiing on (player).
+    obj.statusFlags["ASLEEP"] = 0x40;
+    statusFlagsInit();
+    const ObjectFlags asleep = objectModuleState().status.asleep;
+    ASSERT_NE(asleep, 0u);
+    for (const bool player : {false, true}) {
+        h.type.landingGearCount = 3;
+        h.flight.wheelContacts = 3;
+        h.flight.flags = kFlightOnGround;
+        h.state.stateBits = player ? kStatePlayerControl : 0;
+        h.setObjectFlags(0);
+        h.body.position = DVec3{23300.0, 10000.0, 1.0};
+        h.pilot.beginAction(kActionLandStop, nullptr);
+        ASSERT_EQ(h.pilot.action(), kActionLandStop);
+        h.state.forwardSpeed = 20.0f;
+        h.requests.clear();
+        h.pilot.runAction();
+        EXPECT_EQ(h.pilot.attackPhase, 2);
+        EXPECT_TRUE(h.sent(25)) << "brakes";
+        EXPECT_EQ(h.getObjectFlags() & asleep, 0u);
+        h.state.forwardSpeed = 1.5f;
+        h.pilot.runAction();
+        EXPECT_EQ((h.getObjectFlags() & asleep) != 0, !player);
+        EXPECT_EQ(h.pilot.attackPhase, player ? 3 : 2);
+        if (player) {
+            EXPECT_NEAR(h.pilot.destination[0], 23800.0, 1e-3);
+            EXPECT_NEAR(h.pilot.destination[1], 10000.0, 1e-3);
+        }
+    }
+}
+
+// Home at full speed to the return point, where the landing begins; the forward air controller
+// circles the flight's point on its left, 300 m above the ground 3,000 m out and 85 m at 600 m.
+TEST_F(AIPilotTest, ReturnToBaseEndsInTheLandingAndTheControllerCirclesLow) {
+    startPilots();
+    testkit::RouteGroup group;
+    group.add(0, kX, kY + 10000.0, 1500.0);
+    group.add(7, kX + 10000.0, kY + 10000.0, 600.0);
+    group.add(8, kX + 20000.0, kY + 10000.0, 300.0);
+    group.add(9, kX + 23000.0, kY + 10000.0, 0.0);
+    group.members.push_back(objectHandleMake(3, 0));
+    PilotHost& h = host(0, &group);
+    h.type.flightControl.maxSpeedSL = 300.0f;
+    h.type.flightControl.cornerSpeed = 170.0f;
+    ASSERT_EQ(h.pilot.giveOrder(15, 0), 1);
+    h.pilot.beginAction(kActionRtb, nullptr);
+    ASSERT_EQ(h.pilot.action(), kActionRtb);
+    EXPECT_EQ(h.pilot.waypointIndex(), 1);
+    EXPECT_NEAR(h.pilot.desiredHeading, 45.0f * kDeg, 1e-4f) << "straight at the return point";
+    EXPECT_FLOAT_EQ(h.pilot.desiredAltitude, 600.0f);
+    EXPECT_FLOAT_EQ(h.pilot.desiredSpeed, 300.0f / env.envGetDensityRatioRoot(h.flight.altitude))
+        << "true top speed";
+    h.pilot.runAction();
+    EXPECT_EQ(h.pilot.action(), kActionRtb);
+    h.body.position = DVec3{kX + 10000.0, kY + 9900.0, 600.0};
+    h.pilot.runAction();
+    EXPECT_EQ(h.pilot.action(), kActionLandLineup);
+    EXPECT_EQ(h.pilot.order(), 13);
+
+    // The controller: no point from the flight, no orbit.
+    EXPECT_EQ(h.pilot.startFac(nullptr), 0);
+    group.answer = 1;  // the point is the pilot's destination as it stands
+    for (int i = 0; i < 3; ++i) h.pilot.destination[i] = i == 2 ? 0.0 : (i == 0 ? kX : kY);
+    ASSERT_EQ(h.pilot.beginAction(kActionFac, nullptr), 1);
+    ASSERT_EQ(h.pilot.action(), kActionFac);
+    EXPECT_EQ(h.pilot.avoidGround, 0);
+    for (const auto& [out, height] : {std::pair{3000.0, 300.0f}, {600.0, 85.0f}, {200.0, 75.0f}}) {
+        h.body.position = DVec3{kX - out, kY, 300.0};
+        h.flight.heightAboveGround = 300.0f;
+        h.pilot.runAction();
+        EXPECT_FLOAT_EQ(h.pilot.desiredAltitude, height) << out;
+        EXPECT_NEAR(h.pilot.desiredHeading, 135.0f * kDeg, 1e-4f) << "the point on the left";
+    }
+    h.flight.heightAboveGround = 40.0f;
+    h.pilot.runAction();
+    EXPECT_NEAR(h.body.position.z, 300.0 + h.state.stepTime, 1e-6) << "lifted below 50 m";
 }
 
 TEST_F(AIPilotTest, RequestsRadioCallsAndLights) {

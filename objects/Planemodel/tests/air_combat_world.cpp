@@ -9,10 +9,13 @@
 #include "host/core/interface_manager.h"
 #include "platform/os/file.h"
 #include "support/interfaces/aircraft_record.h"
+#include "support/interfaces/aircraft_type.h"
 #include "support/interfaces/msn.h"
 #include "support/interfaces/rnd.h"
 #include "support/interfaces/weapon_types.h"
+#include "support/standard_object_ids.h"
 #include "testing/game_copy.h"
+#include "testing/headless_device.h"
 
 namespace fs = std::filesystem;
 
@@ -25,7 +28,16 @@ void AirCombatWorld::SetUp() {
         ASSERT_EQ(core.im().imRegisterInterface(code, service, nullptr), 1) << code;
         registered_.emplace_back(code);
     };
-    reg("GFX", static_cast<GfxInterface*>(&gfx));
+    if (realGraphics) {
+        ASSERT_EQ(core.load("Rendercore"), 1);
+        realGfx = core.acquire<GfxInterface>("GFX");
+        ASSERT_NE(realGfx, nullptr);
+        const DeviceSettings device = testkit::headlessDeviceSettings(64, 64);
+        const EngineSettings engine{0, 0, 0, 2, 1};
+        ASSERT_EQ(realGfx->gfxInitialize(&device, &engine), 1);
+    } else {
+        reg("GFX", static_cast<GfxInterface*>(&gfx));
+    }
     reg("PTS", static_cast<PtsInterface*>(&pts));
     reg("SND", static_cast<SndInterface*>(&snd));
     reg("MSG", static_cast<MsgInterface*>(&msg));
@@ -93,6 +105,11 @@ void AirCombatWorld::TearDown() {
         core.unload("Landscape");
     }
     if (rnd != nullptr) core.release("RND", rnd);
+    if (realGfx != nullptr) {
+        realGfx->gfxShutdown();
+        core.release("GFX", realGfx);
+        EXPECT_EQ(core.unload("Rendercore"), 1);
+    }
     for (const std::string& code : registered_) {
         EXPECT_EQ(core.count(code.c_str()), 0) << code << " given back";
         core.im().imUnregisterInterface(code.c_str());
@@ -106,6 +123,13 @@ testkit::RouteGroup& AirCombatWorld::patrol(const DVec3& at, float heading) {
     g.missionKind = 0;
     g.answer = 1;
     return g;
+}
+
+void AirCombatWorld::loadAircraftTypes() {
+    ObjectTypeList* types = getAircraftTypeList();
+    ASSERT_NE(types, nullptr);
+    for (int32_t i = 0; i < types->getTypeCount(); ++i) types->markTypeUsed(i);
+    types->loadTypes();
 }
 
 void AirCombatWorld::clear() {
@@ -127,7 +151,8 @@ ObjectHandle AirCombatWorld::swift(testkit::RouteGroup& flight, const char* name
     std::snprintf(r.head.name, sizeof r.head.name, "%s", name);
     r.head.position = at;
     r.head.heading = heading;
-    r.head.speed = 200.0f;
+    r.head.speed = startOnGround != 0 ? 0.0f : startSpeed;
+    r.onGround = startOnGround;
     r.head.flags = obj->objGetStatusFlags(side);
     r.aircraftType = 0;
     r.catapultIndex = -1;

@@ -37,6 +37,9 @@ protected:
     // first, "" none).
     ObjectHandle swift(testkit::RouteGroup& flight, const char* name, const DVec3& at, float heading,
                        const char* side, int skill, const std::vector<std::string>& stations = {});
+    // The aircraft types' per-flight data loaded, as mission control loads them for a flight: the
+    // gear's contact points, the resting height and attitude on the ground.
+    void loadAircraftTypes();
     // The flights, crews and aircraft made go.
     void clear();
     // One frame of the flight: the objects, then the world manager.
@@ -89,6 +92,13 @@ protected:
     std::deque<FlightPilot> crews;
     std::deque<testkit::RouteGroup> flights;
     std::vector<ObjectHandle> aircraft;
+    // Set before SetUp: the real graphics engine on its headless device in place of the model double,
+    // so that the aircraft are measured on their real models (the gear's wheels, for ground runs).
+    bool realGraphics = false;
+    GfxInterface* realGfx = nullptr;
+    // How swift() starts an aircraft: its speed, and standing on the ground (then at rest).
+    float startSpeed = 200.0f;
+    int16_t startOnGround = 0;
     // The object list SetUp loads from the game folder's copy.
     std::string objectList = "ObjectList.ini";
 

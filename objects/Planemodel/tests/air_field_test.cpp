@@ -1,0 +1,278 @@
+// AI Swifts on Selkie Field through the sample game's real object types, Theatre, Landscape and
+// Skyweather: one standing at the runway's western end, cleared, runs down the runway, rotates and
+// climbs out past 35 m onto its route; one on the final approach from the west flies the line-up and
+// the glide path, touches down on the runway's first half near the centre line, rolls out, brakes
+// and goes to sleep on the runway. The runway runs east (90 degrees), 2,000 m long, its middle at
+// (16,200, 15,400); the flight's route is the route group double's, its answers "no carrier". The
+// aircraft are measured on their real models (the real graphics engine, headless) and their types'
+// flight data loaded as a flight loads them: measured on the model double, the gear's wheels sat at
+// the centre of gravity, the resting height came out a tenth of a metre and a Swift standing on the
+// runway was destroyed by its airframe's ground contact within a few steps.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "objects/Planemodel/tests/air_combat_world.h"
+#include "support/interfaces/carrier_commands.h"
+#include "support/interfaces/ground_unit.h"
+#include "support/interfaces/rnd.h"
+
+namespace {
+
+constexpr float kStep = 0.02f;
+constexpr float kEast = 1.5707964f;
+constexpr double kMiddleX = 16200.0, kCentreY = 15400.0, kHalfLength = 1000.0;
+
+class AirFieldTest : public AirCombatWorld {
+protected:
+    AirFieldTest() { realGraphics = true; }
+    void SetUp() override {
+        AirCombatWorld::SetUp();
+        if (HasFatalFailure()) return;
+        loadAircraftTypes();
+        wld->wldSetWorldLimits(1000.0f, 20000.0f, 2.0f);
+        msn.runwayHeading = kEast;
+    }
+    double ground(double x, double y) const { return std::max(0.0f, ter->terGetHeight(x, y)); }
+    DVec3 where(ObjectHandle h) const {
+        DVec3 p{};
+        if (auto* m = part<MotionState>(object(h), kInterfaceMotionState)) m->getPosition(&p);
+        return p;
+    }
+    float speed(ObjectHandle h) const {
+        Vec3 v{};
+        if (auto* m = part<MotionState>(object(h), kInterfaceMotionState)) m->getVelocity(&v);
+        return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+    }
+    // Not destroyed nor badly damaged (an aircraft asleep is not active, so flying() says no).
+    bool intact(ObjectHandle h) const {
+        auto* damage = part<DamagePart>(object(h), kInterfaceDamage);
+        return damage != nullptr && damage->getDamageState() < 3;
+    }
+    // The sample carrier at the place, standing, heading into the wind as in flight operations.
+    AIOrderPart* carrier(const DVec3& at, ObjectHandle* id) {
+        GroundUnitCreateParams p{};
+        p.head.position = at;
+        p.head.heading = std::fmod(env->envGetWindDirection() + 3.14159265f, 6.2831853f);
+        p.head.flags = obj->objGetStatusFlags("FRIENDLY");
+        p.groundType = -1;
+        p.placement = -1;
+        std::snprintf(p.typeName, sizeof p.typeName, "CARRIER");
+        *id = obj->objCreateObject(obj->objFindObjectType("Shipmodel"),
+                                   obj->objFindObjectGroup("LandfixtureGroup"), &p);
+        return part<AIOrderPart>(object(*id), kInterfaceAIOrder);
+    }
+    bool asleep(ObjectHandle h) const {
+        GameObject* o = object(h);
+        return o != nullptr && (o->getObjectFlags() & obj->objGetStatusFlags("ASLEEP")) != 0;
+    }
+};
+
+TEST_F(AirFieldTest, ASwiftClearedForTakeOffRunsDownTheRunwayAndClimbsOut) {
+    for (int seed = 1; seed <= 3; ++seed) {
+        SCOPED_TRACE(seed);
+        rnd->rndSetSeed(seed);
+        testkit::RouteGroup& route = flights.emplace_back();
+        const double x0 = kMiddleX - 900.0;
+        route.add(5, x0, kCentreY, ground(x0, kCentreY));
+        route.add(0, kMiddleX + 12000.0, kCentreY + 4000.0, 1500.0);
+        route.current = 1;
+        route.order = 1;
+        startOnGround = 1;
+        const ObjectHandle h =
+            swift(route, "Runner", DVec3{x0, kCentreY, ground(x0, kCentreY)}, kEast, "FRIENDLY", 2);
+        startOnGround = 0;
+        ASSERT_NE(h, kNoObject);
+        // Standing with its brakes on for two seconds: not harmed, not moved.
+        for (int i = 0; i < 100; ++i) frame(kStep);
+        ASSERT_TRUE(flying(h)) << "standing on the runway";
+        EXPECT_LT(std::hypot(where(h).x - x0, where(h).y - kCentreY), 1.0);
+        // The flight clears it.
+        auto* orders = part<AIOrderPart>(object(h), kInterfaceAIOrder);
+        ASSERT_NE(orders, nullptr);
+        orders->executeCommand(30, -1, nullptr);
+        double worstOffCentre = 0.0, liftOff = 0.0;
+        float climbedOut = -1.0f;
+        for (float t = 0.0f; t < 90.0f && flying(h); t += kStep) {
+            frame(kStep);
+            const DVec3 p = where(h);
+            const double above = p.z - ground(p.x, p.y);
+            if (above < 5.0) worstOffCentre = std::max(worstOffCentre, std::fabs(p.y - kCentreY));
+            if (liftOff == 0.0 && above > 5.0) liftOff = p.x;
+            if (above > 60.0) {
+                climbedOut = t;
+                break;
+            }
+        }
+        std::printf("seed %d: lift-off %.0f m down the runway, %.1f m off the centre line, 60 m up after "
+                    "%.1f s\n",
+                    seed, liftOff - x0, worstOffCentre, climbedOut);
+        ASSERT_TRUE(flying(h));
+        EXPECT_GT(climbedOut, 0.0f) << "climbed out";
+        EXPECT_LT(worstOffCentre, 5.0);
+        EXPECT_GT(liftOff, x0);
+        EXPECT_LT(liftOff, kMiddleX + kHalfLength) << "off the ground before the runway's end";
+        clear();
+    }
+}
+
+TEST_F(AirFieldTest, ASwiftOnFinalTouchesDownOnTheRunwaysFirstHalfAndSleepsOnIt) {
+    for (int seed = 1; seed <= 3; ++seed) {
+        SCOPED_TRACE(seed);
+        rnd->rndSetSeed(seed);
+        testkit::RouteGroup& route = flights.emplace_back();
+        const double xt = kMiddleX - 850.0, zt = ground(xt, kCentreY);
+        route.add(0, 2000.0, 12000.0, 900.0, 200.0f);
+        route.add(7, 7000.0, kCentreY, 600.0, 120.0f);
+        route.add(8, xt - 5000.0, kCentreY, zt + 280.0, 90.0f);
+        route.add(9, xt, kCentreY, zt, 75.0f);
+        route.current = 2;
+        route.order = 13;
+        route.answer = 0;  // no carrier, nobody ahead
+        startSpeed = 120.0f;
+        const ObjectHandle h =
+            swift(route, "Lander", DVec3{5500.0, kCentreY - 800.0, 600.0}, kEast, "FRIENDLY", 2);
+        startSpeed = 200.0f;
+        ASSERT_NE(h, kNoObject);
+        bool touched = false;
+        DVec3 touchdown{};
+        float touchSpeed = 0.0f, t = 0.0f;
+        for (; t < 240.0f && flying(h) && !asleep(h); t += kStep) {
+            frame(kStep);
+            const DVec3 p = where(h);
+            if (!touched && p.x > xt - 3000.0 && p.z - ground(p.x, p.y) < 2.5) {
+                touched = true;
+                touchdown = p;
+                touchSpeed = speed(h);
+            }
+        }
+        const DVec3 stop = where(h);
+        std::printf("seed %d: touchdown %.0f m from the threshold, %.1f m off the centre line at %.1f m/s; "
+                    "asleep after %.0f s, %.0f m further, %.1f m off\n",
+                    seed, touchdown.x - (kMiddleX - kHalfLength), touchdown.y - kCentreY, touchSpeed, t,
+                    stop.x - touchdown.x, stop.y - kCentreY);
+        ASSERT_TRUE(intact(h)) << "no crash";
+        ASSERT_TRUE(touched);
+        EXPECT_GT(touchdown.x, kMiddleX - kHalfLength) << "on the runway";
+        EXPECT_LT(touchdown.x, kMiddleX) << "before the runway's middle";
+        EXPECT_LT(std::fabs(touchdown.y - kCentreY), 10.0);
+        EXPECT_TRUE(asleep(h)) << "stopped and asleep";
+        EXPECT_LT(stop.x, kMiddleX + kHalfLength) << "on the runway";
+        EXPECT_LT(std::fabs(stop.y - kCentreY), 10.0);
+        clear();
+    }
+}
+
+// The sample carrier standing at sea south of the island, heading into the wind: a Swift stands on its
+// catapult, is cleared, waits for the catapult's ready animation and hold, is launched off the bow
+// faster than it stalls and climbs away onto its route; the catapult is the carrier's again.
+TEST_F(AirFieldTest, ASwiftOnTheCarriersCatapultIsLaunchedAndClimbsAway) {
+    const DVec3 at{12000.0, 9000.0, 0.0};
+    ObjectHandle ship = kNoObject;
+    AIOrderPart* deck = carrier(at, &ship);
+    ASSERT_NE(deck, nullptr);
+    frame(kStep);
+    // Where the first catapult's shuttle waits.
+    int32_t catapult = -1;
+    ASSERT_EQ(deck->executeCommand(kCarrierReserveCatapult, kNoObject, &catapult), 1);
+    CarrierCommandRecord shuttle{};
+    shuttle.id = catapult;
+    ASSERT_EQ(deck->executeCommand(kCarrierShuttle, kNoObject, &shuttle), 1);
+    deck->executeCommand(kCarrierReleaseCatapult, kNoObject, &catapult);
+
+    testkit::RouteGroup& route = flights.emplace_back();
+    route.add(5, shuttle.position[0], shuttle.position[1], 0.0);
+    route.add(0, at.x, at.y + 20000.0, 1500.0);
+    route.current = 1;
+    route.order = 1;
+    startOnGround = 1;
+    const ObjectHandle h = swift(route, "Deck", DVec3{shuttle.position[0], shuttle.position[1], 0.0},
+                                 shuttle.heading, "FRIENDLY", 2);
+    startOnGround = 0;
+    ASSERT_NE(h, kNoObject);
+    for (int i = 0; i < 50; ++i) frame(kStep);
+    ASSERT_TRUE(flying(h)) << "standing on the deck";
+    EXPECT_NEAR(where(h).z, 18.0, 3.0) << "on the deck";
+    int32_t free = 0;
+    deck->executeCommand(kCarrierCountCatapults, kNoObject, &free);
+    EXPECT_EQ(free, 1) << "one of the two catapults held by the Swift";
+    part<AIOrderPart>(object(h), kInterfaceAIOrder)->executeCommand(30, -1, nullptr);
+    float offDeck = -1.0f, speedOff = 0.0f, t = 0.0f;
+    double highest = 0.0;
+    for (; t < 60.0f && flying(h); t += kStep) {
+        frame(kStep);
+        const DVec3 q = where(h);
+        if (offDeck < 0.0f && wld->wldIsOverHeightProvider(q.x, q.y) == 0) {
+            offDeck = t;
+            speedOff = speed(h);
+        }
+        highest = std::max(highest, q.z);
+    }
+    std::printf("off the bow %.1f s after clearance at %.1f m/s; %.0f m up at most\n", offDeck, speedOff,
+                highest);
+    ASSERT_TRUE(flying(h));
+    EXPECT_GT(offDeck, 0.0f);
+    EXPECT_GT(speedOff, 62.0f) << "faster than the Swift's stall speed";
+    EXPECT_GT(highest, 100.0) << "climbing away";
+    deck->executeCommand(kCarrierCountCatapults, kNoObject, &free);
+    EXPECT_EQ(free, 2) << "the catapult released";
+}
+
+// The same carrier: a Swift of a carrier flight (its flight names the carrier) on final flies the
+// deck's approach along the landing heading, hook down, touches down on the deck, is caught by a wire
+// and stops on it, asleep.
+TEST_F(AirFieldTest, ASwiftOnFinalToTheCarrierLandsOnItsDeckAndStops) {
+    const DVec3 at{12000.0, 9000.0, 0.0};
+    ObjectHandle ship = kNoObject;
+    AIOrderPart* deck = carrier(at, &ship);
+    ASSERT_NE(deck, nullptr);
+    frame(kStep);
+    float heading = 0.0f;
+    double aim[3] = {};
+    ASSERT_EQ(deck->executeCommand(kCarrierLandingHeading, -1, &heading), 1);
+    ASSERT_EQ(deck->executeCommand(kCarrierLandingAimPoint, -1, aim), 1);
+    const double sx = std::sin(heading), sy = std::cos(heading);
+    testkit::RouteGroup& route = flights.emplace_back();
+    route.add(0, aim[0] - 20000.0 * sx, aim[1] - 20000.0 * sy, 900.0, 200.0f);
+    route.add(7, aim[0] - 10000.0 * sx, aim[1] - 10000.0 * sy, 600.0, 120.0f);
+    route.add(8, aim[0] - 5000.0 * sx, aim[1] - 5000.0 * sy, aim[2] + 280.0, 90.0f);
+    route.add(9, aim[0], aim[1], aim[2], 75.0f);
+    route.current = 2;
+    route.order = 13;
+    route.carrier = ship;
+    startSpeed = 120.0f;
+    const ObjectHandle h =
+        swift(route, "Hook", DVec3{aim[0] - 8000.0 * sx - 500.0, aim[1] - 8000.0 * sy, 600.0}, heading,
+              "FRIENDLY", 2);
+    startSpeed = 200.0f;
+    ASSERT_NE(h, kNoObject);
+    float onDeck = -1.0f, t = 0.0f, touchSpeed = 0.0f;
+    double touchAlong = 0.0;
+    const auto along = [&](const DVec3& q) { return (q.x - aim[0]) * sx + (q.y - aim[1]) * sy; };
+    for (; t < 240.0f && intact(h) && !asleep(h); t += kStep) {
+        frame(kStep);
+        const DVec3 q = where(h);
+        if (onDeck < 0.0f && wld->wldIsOverHeightProvider(q.x, q.y) != 0 && q.z < aim[2] + 5.0) {
+            onDeck = t;
+            touchAlong = along(q);
+            touchSpeed = speed(h);
+        }
+    }
+    const DVec3 stop = where(h);
+    std::printf(
+        "on the deck after %.1f s at %.1f m/s, %.0f m from the aim point; asleep after %.1f s, %.0f m "
+        "further, %.1f m up\n",
+        onDeck, touchSpeed, touchAlong, t, along(stop) - touchAlong, stop.z);
+    ASSERT_TRUE(intact(h)) << "no crash";
+    EXPECT_GT(onDeck, 0.0f);
+    EXPECT_TRUE(asleep(h)) << "stopped and parked";
+    EXPECT_NE(wld->wldIsOverHeightProvider(stop.x, stop.y), 0) << "on the deck";
+    EXPECT_NEAR(stop.z, aim[2] + 2.0, 2.0);
+    // Held by a wire: from the approach speed to rest in a run no wheel brakes could give.
+    EXPECT_GT(touchSpeed, 60.0f);
+    EXPECT_LT(along(stop) - touchAlong, 120.0);
+}
+
+}  // namespace
