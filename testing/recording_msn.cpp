@@ -611,11 +611,16 @@ void RecordingMsn::msnCloseRosterScreen() { note("msnCloseRosterScreen"); }
 
 int RecordingMsn::msnOpenPlanningMapScreen(void** out) {
     note("msnOpenPlanningMapScreen");
-    if (out != nullptr) *out = nullptr;
-    return 0;
+    if (out != nullptr) *out = planningMapScreen;
+    if (planningMapScreen == nullptr) return 0;
+    planningMapScreen->InitMenuCode();
+    return 1;
 }
 
-void RecordingMsn::msnClosePlanningMapScreen() { note("msnClosePlanningMapScreen"); }
+void RecordingMsn::msnClosePlanningMapScreen() {
+    note("msnClosePlanningMapScreen");
+    if (planningMapScreen != nullptr) planningMapScreen->ExitMenuCode();
+}
 
 int RecordingMsn::msnOpenLoadoutScreen(void** out) {
     note("msnOpenLoadoutScreen");
