@@ -19,6 +19,7 @@
 #include "missions/core/mission_records.h"
 #include "missions/core/tests/mission_fixture.h"
 #include "missions/screens/planning_map_screen.h"
+#include "missions/screens/tests/planning_map_menu.h"
 #include "objects/Planemodel/typedata/aircraft_type_record.h"
 #include "support/interfaces/opt.h"
 #include "support/interfaces/txt.h"
@@ -28,107 +29,7 @@
 namespace screenstest {
 namespace {
 
-// The map menu ("Map.ini") on the 320 x 240 screen: the view (100 x 80) at (10, 20), the box at the right,
-// the zoom buttons and the three leading buttons below.
-const char* const kMapMenu = R"(
-[Map]
-BackgroundImage=Back.bmp
-MenuCodeDLL=Planninglink.so
-MenuItem001=MapOpen
-MenuItem002=MapFly
-MenuItem003=MapBack
-MenuItem004=MapLevel1
-MenuItem005=MapLevel2
-MenuItem006=MapLevel3
-MenuItem007=MapLevel4
-MenuItem008=MapInfo
-MenuItem009=MapZoomIn
-MenuItem010=MapZoomOut
-[MapOpen]
-MenuItemType=HOTSPOT
-Position=160,200
-Width=40
-Height=30
-[MapFly]
-MenuItemType=HOTSPOT
-Position=210,200
-Width=40
-Height=30
-[MapBack]
-MenuItemType=HOTSPOT
-Position=260,200
-Width=40
-Height=30
-[MapLevel1]
-MenuItemType=IMAGE
-Position=10,20
-[MapLevel2]
-MenuItemType=IMAGE
-Position=10,20
-[MapLevel3]
-MenuItemType=IMAGE
-Position=10,20
-[MapLevel4]
-MenuItemType=IMAGE
-Position=10,20
-[MapInfo]
-MenuItemType=TEXTAREA
-Position=130,10
-Width=180
-Height=180
-TextSetting=Label
-[MapZoomIn]
-MenuItemType=HOTSPOT
-Position=10,200
-Width=60
-Height=30
-GenerateEventMessage=TRUE
-[MapZoomOut]
-MenuItemType=HOTSPOT
-Position=80,200
-Width=60
-Height=30
-GenerateEventMessage=TRUE
-[MapData]
-DisplayWidth=100
-DisplayHeight=80
-FrontLineColor=255,0,0
-FrontLineThickness=1
-WaypointLineColor=255,255,0
-MaxLevel=4
-InitialLevel=0
-Level1.MapWidth=200
-Level1.MapHeight=200
-Level2.MapWidth=400
-Level2.MapHeight=400
-)";
-
-void put32(std::string& s, size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) s[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
-}
-
-// A 24-bit picture of one colour.
-std::string plainBmp(int width, int height, uint8_t r, uint8_t g, uint8_t b) {
-    const int stride = (width * 3 + 3) & ~3;
-    std::string bmp(54, '\0');
-    bmp[0] = 'B';
-    bmp[1] = 'M';
-    put32(bmp, 2, static_cast<uint32_t>(54 + stride * height));
-    put32(bmp, 10, 54);
-    put32(bmp, 14, 40);
-    put32(bmp, 18, static_cast<uint32_t>(width));
-    put32(bmp, 22, static_cast<uint32_t>(height));
-    bmp[26] = 1;
-    bmp[28] = 24;
-    std::string row(static_cast<size_t>(stride), '\0');
-    for (int x = 0; x < width; ++x) {
-        row[3 * x] = static_cast<char>(b);
-        row[3 * x + 1] = static_cast<char>(g);
-        row[3 * x + 2] = static_cast<char>(r);
-    }
-    for (int y = 0; y < height; ++y) bmp += row;
-    return bmp;
-}
+using planningtest::plainBmp;
 
 class PlanningMapMenuTest : public ScreensTest {
 protected:
@@ -155,13 +56,9 @@ protected:
         terrain.entry.NumZoomLevels = 2;
         terrain.terSelectTerrain("FAKE");
         fx.control.ter = &terrain;
-        std::string icons;
-        for (int kind = 0; kind < kMapIconKinds; ++kind)
-            icons +=
-                std::string(kMapIconKeys[kind]) + (kind == kMapIconHighlight ? "=Mark.bmp\n" : "=Icon.bmp\n");
         // The map menu in a file of its own, as the sample's: [MapData] is read from the menu's own file.
         writeMenus();
-        core.dir.write("Map.ini", std::string(kMapMenu) + icons);
+        core.dir.write("Map.ini", planningtest::mapMenuFile(100, 80, {200, 400}));
 
         // Areas: 0 the player's base, 1 the target, 2 an enemy airfield. The map opens centred between
         // base and target, on (3000, 3000): the view shows x 500..5500, y 1000..5000 at 50 m a pixel.
@@ -213,8 +110,8 @@ protected:
     bool boxHas(const std::string& line) const {
         return std::find(mnu.area.lines.begin(), mnu.area.lines.end(), line) != mnu.area.lines.end();
     }
-    // Steps one a pump from pump 5 on; the run ends three pumps after the last.
-    void runSteps(const std::vector<std::function<void()>>& steps) {
+    // Steps one a frame from the fifth on; the run ends three frames after the last.
+    void runFrames(const std::vector<std::function<void()>>& steps) {
         actions.clear();
         for (size_t i = 0; i < steps.size(); ++i) at(5 + static_cast<int>(i), steps[i]);
         pumpLimit = 8 + static_cast<int>(steps.size());
@@ -259,7 +156,7 @@ TEST_F(PlanningMapMenuTest, StackedFlightsCycleBothWaysAndTheBoxesUseTheSampleTe
     steps.push_back([&] { pointAt(5000.0, 3000.0); });
     steps.push_back([] {});
     steps.push_back([&] { waypointBox = mnu.area.lines; });
-    runSteps(steps);
+    runFrames(steps);
 
     EXPECT_EQ(hovered, (std::vector<void*>{flight, a, b, flight, b, a, flight}));
     ASSERT_FALSE(playerBox.empty());
@@ -301,7 +198,7 @@ TEST_F(PlanningMapMenuTest, AnEnemysStrengthByWhatIsKnownAndAWaypointInMetres) {
         steps.push_back([] {});
         steps.push_back([&] { boxes.push_back(mnu.area.lines); });
     }
-    runSteps(steps);
+    runFrames(steps);
     ASSERT_EQ(boxes.size(), std::size(cases));
     for (size_t i = 0; i < boxes.size(); ++i) {
         SCOPED_TRACE(cases[i].strength + std::string(" ") + std::to_string(cases[i].size));
@@ -315,7 +212,7 @@ TEST_F(PlanningMapMenuTest, AnEnemysStrengthByWhatIsKnownAndAWaypointInMetres) {
     ASSERT_NE(opt, nullptr);
     opt->optLoadOptions("Options.ini");
     std::vector<std::string> waypointBox;
-    runSteps({[&] { pointAt(5000.0, 3000.0); }, [] {}, [&] { waypointBox = mnu.area.lines; }});
+    runFrames({[&] { pointAt(5000.0, 3000.0); }, [] {}, [&] { waypointBox = mnu.area.lines; }});
     for (const char* line : {"Altitude: 1200 m", "Speed: 710 km/h"})
         EXPECT_NE(std::find(waypointBox.begin(), waypointBox.end(), line), waypointBox.end()) << line;
     core.release("OPT", opt);
@@ -369,7 +266,7 @@ TEST_F(PlanningMapMenuTest, PanningAtAnEdgeAndBackAndTheZoomButtons) {
         steps.push_back([] {});
         steps.push_back(noteZoom);
     }
-    runSteps(steps);
+    runFrames(steps);
 
     EXPECT_EQ(scrollAtStart, 10) << "centred on x 3000 (pixel 60 of 200)";
     EXPECT_EQ(dragging, 1) << "a press on the empty map drags it";
