@@ -624,11 +624,16 @@ void RecordingMsn::msnClosePlanningMapScreen() {
 
 int RecordingMsn::msnOpenLoadoutScreen(void** out) {
     note("msnOpenLoadoutScreen");
-    if (out != nullptr) *out = nullptr;
-    return 0;
+    if (out != nullptr) *out = loadoutScreen;
+    if (loadoutScreen == nullptr) return 0;
+    loadoutScreen->InitMenuCode();
+    return 1;
 }
 
-void RecordingMsn::msnCloseLoadoutScreen() { note("msnCloseLoadoutScreen"); }
+void RecordingMsn::msnCloseLoadoutScreen() {
+    note("msnCloseLoadoutScreen");
+    if (loadoutScreen != nullptr) loadoutScreen->ExitMenuCode();
+}
 
 void RecordingMsn::msnSetNextScreenName(const char* name) {
     note("msnSetNextScreenName");
