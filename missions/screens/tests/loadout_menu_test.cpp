@@ -15,6 +15,7 @@
 #include "menus/tests/screens_fixture.h"
 #include "missions/core/loadout/tests/loadout_fixture.h"
 #include "missions/screens/loadout_screen.h"
+#include "missions/screens/tests/loadout_menu.h"
 #include "support/interfaces/txt.h"
 #include "testing/recording_msn.h"
 
@@ -22,41 +23,6 @@ namespace screenstest {
 namespace {
 
 using Strings = std::vector<std::string>;
-
-// Items 1 to 62 of the loadout menu: lists for the station rows (2-7), the fills (9, 10) and the
-// aircraft's choices (39-44), the supply's text area (56), lines of text for the weights and labels,
-// spots for the rest; every list opens downwards in the left half, the texts stand in a column.
-std::string loadoutMenu() {
-    std::string menu = "[Loadout]\nBackgroundImage=Back.bmp\nMenuCodeDLL=Loadoutlink.so\n";
-    std::string items;
-    auto isList = [](int id) {
-        return (id >= 2 && id <= 7) || id == 9 || id == 10 || (id >= 39 && id <= 44);
-    };
-    auto isText = [](int id) {
-        return id == 8 || (id >= 11 && id <= 25) || (id >= 32 && id <= 37) || id == 55 || id == 57 ||
-               id == 62;
-    };
-    for (int id = 1; id <= 62; ++id) {
-        char name[16];
-        std::snprintf(name, sizeof name, "Load%02d", id);
-        char line[48];
-        std::snprintf(line, sizeof line, "MenuItem%03d=%s\n", id, name);
-        menu += line;
-        items += std::string("[") + name + "]\n";
-        if (isList(id))
-            items += "MenuItemType=LIST\nPosition=10," + std::to_string(3 * id) +
-                     "\nWidth=120\nHeight=14\nListFieldSetting=RowStyle\nGenerateEventMessage=TRUE\n";
-        else if (isText(id))
-            items +=
-                "MenuItemType=TEXT\nTextSetting=Label\nTextPosition=200," + std::to_string(3 * id) + "\n";
-        else if (id == 56)
-            items += "MenuItemType=TEXTAREA\nPosition=140,150\nWidth=60\nHeight=80\nTextSetting=Label\n";
-        else
-            items +=
-                "MenuItemType=HOTSPOT\nPosition=" + std::to_string(4 * id) + ",225\nWidth=3\nHeight=10\n";
-    }
-    return menu + items + "[RowStyle]\nTextSetting=Label\nSpacing=1\n";
-}
 
 class LoadoutMenuTest : public ScreensTest {
 protected:
@@ -71,7 +37,7 @@ protected:
             LoadoutServices{&fx.mission.control, txt, &fx.planner, &fx.mission.types, &guns});
         msn.loadoutScreen = screen.get();
         ASSERT_EQ(core.im().imRegisterInterface("MSN", static_cast<MsnInterface*>(&msn), nullptr), 1);
-        writeMenus(loadoutMenu());
+        writeMenus(loadouttest::loadoutMenu(56));
 
         MissionControlBase& control = fx.mission.control;
         std::strncpy(fx.flight->name, "Lance", sizeof fx.flight->name);
