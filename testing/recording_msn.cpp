@@ -611,19 +611,29 @@ void RecordingMsn::msnCloseRosterScreen() { note("msnCloseRosterScreen"); }
 
 int RecordingMsn::msnOpenPlanningMapScreen(void** out) {
     note("msnOpenPlanningMapScreen");
-    if (out != nullptr) *out = nullptr;
-    return 0;
+    if (out != nullptr) *out = planningMapScreen;
+    if (planningMapScreen == nullptr) return 0;
+    planningMapScreen->InitMenuCode();
+    return 1;
 }
 
-void RecordingMsn::msnClosePlanningMapScreen() { note("msnClosePlanningMapScreen"); }
+void RecordingMsn::msnClosePlanningMapScreen() {
+    note("msnClosePlanningMapScreen");
+    if (planningMapScreen != nullptr) planningMapScreen->ExitMenuCode();
+}
 
 int RecordingMsn::msnOpenLoadoutScreen(void** out) {
     note("msnOpenLoadoutScreen");
-    if (out != nullptr) *out = nullptr;
-    return 0;
+    if (out != nullptr) *out = loadoutScreen;
+    if (loadoutScreen == nullptr) return 0;
+    loadoutScreen->InitMenuCode();
+    return 1;
 }
 
-void RecordingMsn::msnCloseLoadoutScreen() { note("msnCloseLoadoutScreen"); }
+void RecordingMsn::msnCloseLoadoutScreen() {
+    note("msnCloseLoadoutScreen");
+    if (loadoutScreen != nullptr) loadoutScreen->ExitMenuCode();
+}
 
 void RecordingMsn::msnSetNextScreenName(const char* name) {
     note("msnSetNextScreenName");

@@ -180,6 +180,9 @@ public:
     // The debriefing screen msnOpenDebriefScreen starts and hands out and msnCloseDebriefScreen ends,
     // as a mission control does (a menu screen of the test's; none when null).
     MenuScreen* debriefScreen = nullptr;
+    // The same for the planning map and loadout screens (msnOpenPlanningMapScreen, msnOpenLoadoutScreen).
+    MenuScreen* planningMapScreen = nullptr;
+    MenuScreen* loadoutScreen = nullptr;
     // When set, every call line also goes here: one order across several doubles.
     std::vector<std::string>* journal = nullptr;
     std::vector<MissionEvent>

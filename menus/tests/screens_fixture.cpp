@@ -199,10 +199,33 @@ void ScreensTest::pumpHook() {
     auto it = actions.find(pumps);
     if (it != actions.end())
         for (auto& action : it->second) action();
+    if (everyPump) everyPump();
     if (pumps == pumpLimit) {
         pumpLimitHit = true;
         window->postQuitMessage(0);
     }
+}
+
+size_t ScreensTest::runSteps(const char* startMenu, std::vector<Step> steps) {
+    size_t next = 0;
+    int held = 0;
+    int lastTick = -1;
+    everyPump = [&] {
+        if (next >= steps.size()) return;
+        if (!steps[next].ready()) {
+            held = 0;
+            return;
+        }
+        if (ticks() != lastTick) ++held;  // frames, not pumps
+        lastTick = ticks();
+        if (held < steps[next].settle) return;
+        held = 0;
+        steps[next].act();
+        if (++next == steps.size()) window->postQuitMessage(0);
+    };
+    run(startMenu);
+    everyPump = nullptr;
+    return next;
 }
 
 void ScreensTest::inject(const std::string& line) {

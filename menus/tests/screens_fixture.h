@@ -28,13 +28,14 @@ constexpr int kHeight = 240;
 
 class ScreensTest;
 
-// A text area that passes every call on and notes the rows it is scrolled to and the texts written at
-// a place ("text @x,y fflags").
+// A text area that passes every call on and notes the rows it is scrolled to, the texts written at
+// a place ("text @x,y fflags") and the lines added since it was last cleared ("" for a new line).
 class ScrollNotingArea final : public MenuTextArea {
 public:
     MenuTextArea* real = nullptr;
     std::vector<int> scrolls;
     std::vector<std::string> placed;
+    std::vector<std::string> lines;
     int clears = 0;
 
     int GetInterface(int kind, void** out) override { return real->GetInterface(kind, out); }
@@ -47,19 +48,27 @@ public:
     void GetSize(int* width, int* height) override { real->GetSize(width, height); }
     void Clear() override {
         ++clears;
+        lines.clear();
         real->Clear();
     }
     void SetClearOnRedraw(int flag) override { real->SetClearOnRedraw(flag); }
     void AddColouredText(const char* text, int flags, const uint8_t rgb[3]) override {
+        lines.emplace_back(text != nullptr ? text : "");
         real->AddColouredText(text, flags, rgb);
     }
-    void AddText(const char* text, int flags) override { real->AddText(text, flags); }
+    void AddText(const char* text, int flags) override {
+        lines.emplace_back(text != nullptr ? text : "");
+        real->AddText(text, flags);
+    }
     void AddTextAt(const char* text, int x, int y, int flags) override {
         placed.push_back(std::string(text) + " @" + std::to_string(x) + "," + std::to_string(y) + " f" +
                          std::to_string(flags));
         real->AddTextAt(text, x, y, flags);
     }
-    void NewLine() override { real->NewLine(); }
+    void NewLine() override {
+        lines.emplace_back("");
+        real->NewLine();
+    }
     void LoadTextFile(const char* name) override { real->LoadTextFile(name); }
     void ScrollToRow(int row) override {
         scrolls.push_back(row);
@@ -134,6 +143,17 @@ protected:
     void at(int pump, std::function<void()> action) { actions[pump].push_back(std::move(action)); }
     void inject(const std::string& line);
     void mouseTo(int x, int y);
+    // A step of a run driven by what the menu shows rather than by pump counts (the manager draws a
+    // frame only every few pumps): once `ready` has held over `settle` frames in a row, `act` runs and
+    // the next step waits.
+    struct Step {
+        std::function<bool()> ready;
+        std::function<void()> act;
+        int settle = 1;
+    };
+    // mnuRunMenus from the menu through the steps; the run ends once the last step has run (or at
+    // pumpLimit). The number of steps run.
+    size_t runSteps(const char* startMenu, std::vector<Step> steps);
     // Notes of one kind ("post", "default", "background").
     std::vector<std::string> notesOf(const std::string& kind) const;
     int ticks() const { return clk.countOf("clkTick"); }
@@ -155,6 +175,7 @@ protected:
     const testkit::TempDir& dir = core.dir;
 
     std::map<int, std::vector<std::function<void()>>> actions;
+    std::function<void()> everyPump;       // called at every pump after the pump's actions
     std::vector<std::string> menusAtPump;  // the top menu's name at each pump
     int pumps = 0;
     int pumpLimit = 400;

@@ -629,6 +629,11 @@ void LoadoutScreen::FillStationOptions(LoadoutStation* station) {
     station->options.push_back(StationOption{});
     if (list != nullptr) list->AddString(emptyText != nullptr ? emptyText : "");
 
+    // Stores on racks are not offered: whether a rack takes a store depends on the rack's longest
+    // store, its mass per position and the classes it accepts, and no field of the weapon record holds
+    // them (its rack part has only the positions). Offering racks without those limits would put any
+    // store on any rack. A rack the record already holds stays with the current load (its mass counts
+    // in the pylon weight); racks are never offered as stores of their own.
     WeaponTypeList* weapons = planner->weaponList();
     const int32_t count = weapons != nullptr ? weapons->count() : 0;
     int32_t maxDirect = 1;

@@ -297,6 +297,42 @@ TEST_F(LoadoutScreenTest, TheCurrentLoadNeverDrawsTheSupplyBelowNothing) {
     EXPECT_EQ(supply.lines, Strings{"B250=0"});
 }
 
+// Racks: no record field gives a rack's longest store, its mass per position or the classes it takes,
+// so the screen offers no store on a rack of its own (nor the rack as a store); a rack the flight's
+// record already holds stays with the current load, and its mass counts in the pylon weight.
+TEST_F(LoadoutScreenTest, RacksAreOnlyKeptFromTheRecordNeverOffered) {
+    fx.station({0, 0});
+    const int32_t bomb =
+        fx.weapon({"B250", kWeaponUnpowered, loadouttest::kBomb, loadouttest::kNato, 250.0f});
+    WeaponRow rackRow{"Triple Rack", kWeaponClassRack, loadouttest::kBomb, loadouttest::kNato, 40.0f};
+    rackRow.rackOffsets = {-0.3f, 0.0f, 0.3f};
+    const int32_t rack = fx.weapon(rackRow);
+    fx.flight->size = 1;
+    stock(bomb, 5);
+    stock(rack, 5);
+    openScreen();
+    EXPECT_EQ(entries(2), (Strings{"Empty", "1 B250"})) << "neither the rack nor three bombs on it";
+    screen.ExitMenuCode();
+    open = false;
+
+    fx.flight->members[0].loads[0] = StationLoad{bomb, rack, 3, 0};
+    openScreen();
+    ASSERT_EQ(entries(2), (Strings{"Empty", "1 B250", "3 B250"}));
+    EXPECT_EQ(list(2).GetSelection(), 2) << "the current load";
+    EXPECT_EQ(texts[19].text, "90") << "the rack's 40 kg (88 lb, shown to the ten)";
+    choose(2, 2);
+    EXPECT_EQ(fx.flight->members[0].loads[0].weaponType, bomb);
+    EXPECT_EQ(fx.flight->members[0].loads[0].rackType, rack);
+    EXPECT_EQ(fx.flight->members[0].loads[0].count, 3);
+    EXPECT_EQ(supply.lines, (Strings{"B250=2", "Triple Rack=5"}));
+    // Once another load is chosen the rack is given up: nothing offers it again.
+    choose(2, 1);
+    EXPECT_EQ(fx.flight->members[0].loads[0].rackType, -1);
+    EXPECT_EQ(fx.flight->members[0].loads[0].count, 1);
+    EXPECT_EQ(texts[19].text, "none");
+    EXPECT_EQ(entries(2), (Strings{"Empty", "1 B250"}));
+}
+
 TEST_F(LoadoutScreenTest, OnlySixStationRowsAreShown) {
     for (int16_t g = 0; g < 7; ++g) fx.station({g, g});
     const int32_t bomb =
