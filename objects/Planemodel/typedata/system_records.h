@@ -128,6 +128,7 @@ enum EngineFlag : int32_t {
     kEngineAfterburner = 0x2,
     kEngineConstantSpeedProp = 0x4,
     kEngineThrustVectoring = 0x8,
+    kEngineAxialThrust = 0x10,  // no vectoring, the thrust exactly along the forward axis
     kEngineReversePropOrientation = 0x20,
     kEngineReversedRotation = 0x40,
     kEngineNormalRotation = 0x80,
@@ -462,6 +463,7 @@ struct FuelTankData : SystemData {
     int16_t internalTank;
     int16_t selfHealing;
     int16_t fireSuppression;
+    int16_t strengthScaled;  // 1 once the type's first load made the strength 1000 times the value read
 };
 
 // ECM_JAMMER.
