@@ -1,8 +1,7 @@
 // The per-flight resources of an aircraft type, loaded through the type list on the aircraft tests'
 // Jet with a recording model: the hit-order lists, the standing height and pitch from the contact
-// gears' wheels (or from the lowest component without gear), a pitch the file gives, the fuel tanks'
-// strength over several flights and a reread data file, a fixed two-wheel gear, and a model that
-// does not load.
+// gears' wheels (or from the lowest component without gear), a pitch the file gives, a fixed two-wheel
+// gear, animations the model lacks, and a model that does not load.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -184,29 +183,6 @@ TEST_F(TypeResourcesTest, AModelThatDoesNotLoadLeavesEveryNodeUnresolved) {
     EXPECT_EQ(a->state.model, nullptr);
     a->update(0.02f);
     EXPECT_TRUE(std::isfinite(a->body.position.z));
-}
-
-TEST_F(TypeResourcesTest, ATanksStrengthIsAThousandTimesItsBoxOnceInEveryFlightAndAfterARead) {
-    std::string data = jetData();
-    data.replace(data.find("FuelTankID=1\n"), 13,
-                 "FuelTankID=1\nMinExtentPosition=-0.5,-0.5,-0.5\nMaxExtentPosition=0.5,0.5,0.5\n");
-    start("[GameplayOptions]\nFlightModel=1\n", data, mainText(),
-          "[GameObjectData]\nVolumeStructurePoint=2\n");
-    AircraftTypeList& list = aircraftModuleType().typeList();
-    ASSERT_FLOAT_EQ(bodyTank(list.record(0))->strength, 2.0f) << "as read: 1 m3 x 2";
-    EXPECT_FLOAT_EQ(bodyTank(loaded())->strength, 2000.0f);
-    // The next flights load the type again: the same strength.
-    for (int flight = 0; flight < 2; ++flight) {
-        ASSERT_EQ(aircraftModuleType().load(), 1);
-        EXPECT_FLOAT_EQ(bodyTank(loaded())->strength, 2000.0f) << "flight " << flight + 2;
-    }
-    // The data file read again: the new record's strength is scaled on its first load, once.
-    ASSERT_EQ(list.reloadTypeData(0, "Data.ini"), 1);
-    EXPECT_FLOAT_EQ(bodyTank(list.record(0))->strength, 2.0f);
-    ASSERT_EQ(aircraftModuleType().load(), 1);
-    EXPECT_FLOAT_EQ(bodyTank(loaded())->strength, 2000.0f);
-    ASSERT_EQ(aircraftModuleType().load(), 1);
-    EXPECT_FLOAT_EQ(bodyTank(loaded())->strength, 2000.0f);
 }
 
 TEST_F(TypeResourcesTest, AnimationsTheModelLacksAreSwitchedOffAndAnAxialEngineIsMarked) {

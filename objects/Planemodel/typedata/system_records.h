@@ -463,7 +463,6 @@ struct FuelTankData : SystemData {
     int16_t internalTank;
     int16_t selfHealing;
     int16_t fireSuppression;
-    int16_t strengthScaled;  // 1 once the type's first load made the strength 1000 times the value read
 };
 
 // ECM_JAMMER.

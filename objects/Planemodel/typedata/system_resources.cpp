@@ -77,17 +77,6 @@ void resolveSystemResources(SystemData* system, ModelObject* model, PtsInterface
         r->exhaustEmitterIndex = emitterOf(pts, r->exhaustEmitterName);
         break;
     }
-    case kSystemFuelTank: {
-        // A tank is a thousand times as hard to break as its box says. The record remembers the
-        // change, so a type loaded in every flight keeps its strength, and a record read again
-        // (its data file reloaded) gets the change once more on its first load.
-        auto* f = static_cast<FuelTankData*>(system);
-        if (f->strengthScaled == 0) {
-            f->strength *= 1000.0f;
-            f->strengthScaled = 1;
-        }
-        break;
-    }
     default: break;
     }
 }

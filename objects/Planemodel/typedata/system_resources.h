@@ -2,7 +2,7 @@
 // particle emitters their exhaust uses, looked up in the type's loaded model and the particle
 // system. A name not found leaves its index -1, which switches that part of the system off; so does
 // an animation number the model does not have. An engine that pushes exactly along the forward axis
-// is marked so. A fuel tank's strength becomes 1000 times the value read, once per record read.
+// is marked so.
 #pragma once
 
 struct SystemData;
