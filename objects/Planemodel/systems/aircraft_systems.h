@@ -1,7 +1,8 @@
 // The system classes of the aircraft, one per SystemType with a record. Each is built from its
 // record and the owner state and keeps both; the class's behaviour (engines, surfaces, fuel, gear,
-// guns, stations, crew, countermeasures) is added class by class on these. So far: the jet engine
-// (jet_engine.cpp), the control surfaces, high-lift devices and airbrakes (moving_surfaces.cpp) and
+// guns, stations, crew, countermeasures) is added class by class on these. Here: the jet engine
+// (jet_engine.cpp), the propeller engine, the rocket's heat and the reaction control
+// (prop_engine.cpp), the control surfaces, high-lift devices and airbrakes (moving_surfaces.cpp) and
 // the fuel tanks (fuel_tank.cpp).
 #pragma once
 
