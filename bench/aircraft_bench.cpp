@@ -22,6 +22,7 @@
 #include "objects/object_component.h"
 #include "objects/object_system.h"
 #include "support/interfaces/aircraft_record.h"
+#include "support/interfaces/aircraft_type.h"
 #include "support/interfaces/dll.h"
 #include "support/interfaces/env.h"
 #include "support/interfaces/gun_types.h"
@@ -163,15 +164,16 @@ public:
         core.im().imUnregisterInterface("WLD");
         core.im().imUnregisterInterface("GFX");
     }
-    // n Swifts in the air at a cruise throttle, full of fuel, spread over the island's sky.
-    void addSwifts(int n) {
+    // n Swifts (or aircraft of another type of the list) in the air at a cruise throttle, full of
+    // fuel, spread over the island's sky.
+    void addSwifts(int n, int32_t type = 0, float speed = 150.0f) {
         uint32_t seed = 77;
         auto next = [&seed] {
             seed = seed * 1664525u + 1013904223u;
             return static_cast<double>(seed >> 8) / 16777216.0;
         };
         AircraftRecord r{};
-        r.aircraftType = 0;
+        r.aircraftType = type;
         r.catapultIndex = -1;
         r.fuelPercent = 100;
         for (StationLoad& l : r.loads) l = StationLoad{-1, -1, 0, 0};
@@ -179,7 +181,7 @@ public:
             std::snprintf(r.head.name, sizeof r.head.name, "Swift %d", i + 1);
             r.head.position = DVec3{next() * 40000.0, next() * 40000.0, 2000.0 + next() * 3000.0};
             r.head.heading = static_cast<float>(next() * 6.28);
-            r.head.speed = 150.0f;
+            r.head.speed = speed;
             const ObjectHandle handle = obj->objCreateObject(0, 0, &r);
             if (handle == kNoObject) continue;
             void* part = nullptr;
@@ -454,5 +456,71 @@ void BM_Armament100Swifts(benchmark::State& state) {
             benchmark::Counter(static_cast<double>(fired) / static_cast<double>(steps & ~int64_t{127}));
 }
 BENCHMARK(BM_Armament100Swifts)->Unit(benchmark::kMicrosecond);
+
+// The engines, fuel tanks and moving surfaces of 100 sample aircraft in one step, as the components
+// step them: stepSystem, the after-motion step and the render hook of each (the Swift: jet with
+// afterburner, loiter propeller, rocket, reaction jets, three tanks, seven surfaces and an airbrake;
+// the Zephyr trainer: its propeller engine, two tanks and four surfaces). The aircraft stay where
+// the frame before left them: what is timed is the systems' own work.
+void BM_Systems100(benchmark::State& state, const char* typeName, float speed) {
+    SwiftWorld world(1);
+    if (!world.ok) {
+        state.SkipWithError("the modules did not load");
+        return;
+    }
+    void* list = nullptr;
+    world.obj->objTypeCommand(world.obj->objFindObjectType("Planemodel"), &list);
+    const int32_t type = list != nullptr ? static_cast<ObjectTypeList*>(list)->findType(typeName) : -1;
+    if (type < 0) {
+        state.SkipWithError("the type is not in the sample");
+        return;
+    }
+    world.addSwifts(100, type, speed);
+    if (!world.flies()) {
+        state.SkipWithError("the aircraft do not fly");
+        return;
+    }
+    struct Stepped {
+        ObjectState* owner;
+        std::vector<ObjectSystem*> systems;
+    };
+    std::vector<Stepped> all;
+    size_t count = 0;
+    for (ObjectHandle h : world.aircraft) {
+        auto* a = static_cast<DamageableObject*>(world.obj->objGetObject(h));
+        Stepped entry{&a->state, {}};
+        for (int32_t c = 0; c < a->componentCount(); ++c)
+            for (int32_t i = 0; i < a->component(c)->getSystemCount(); ++i) {
+                ObjectSystem* s = a->component(c)->getSystem(i);
+                switch (s->getSystemType()) {
+                case kSystemJetEngine:
+                case kSystemPropEngine:
+                case kSystemRocketEngine:
+                case kSystemReactionControl:
+                case kSystemFuelTank:
+                case kSystemControlSurface:
+                case kSystemHighLiftDevice:
+                case kSystemAirbrake: entry.systems.push_back(s); break;
+                default: break;
+                }
+            }
+        count += entry.systems.size();
+        all.push_back(entry);
+    }
+    for (auto _ : state) {
+        for (Stepped& a : all) {
+            a.owner->stepTime = 0.02f;
+            for (ObjectSystem* s : a.systems) {
+                if (s->wantsStep()) s->stepSystem();
+                if (s->wantsUpdate()) s->updateSystem();
+                if (s->wantsRender()) s->renderSystem();
+            }
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(all.size()));
+    state.counters["systems/aircraft"] = static_cast<double>(count) / static_cast<double>(all.size());
+}
+BENCHMARK_CAPTURE(BM_Systems100, Swift, "Swift", 150.0f)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Systems100, Zephyr, "Zephyr", 60.0f)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

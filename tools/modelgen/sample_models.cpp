@@ -127,6 +127,60 @@ ShdDesc swiftShadow() {
     return shd;
 }
 
+// The propeller trainer Zephyr: a short fuselage with a low wing, fin and tailplane, a canopy, a
+// fixed tricycle gear (legs with their wheels as children, wheel radius 0.2, the nose leg a little
+// longer so that it stands slightly nose-up) and at the nose a spinner that carries the propeller
+// in three forms, of which the game shows one by the propeller's speed: the two blades standing
+// (PropStatic), a faint disc turning slowly (PropSlow) and a fainter one turning fast (PropFast).
+// One level; no animations.
+LodDesc zephyr() {
+    LodDesc lod;
+    const Box fuselage{{-0.5f, -3.5f, -0.5f}, {0.5f, 3.0f, 0.6f}};
+    const Box wings{{-5.0f, -0.8f, -0.35f}, {5.0f, 0.8f, -0.2f}};
+    const Box fin{{-0.06f, -3.5f, 0.6f}, {0.06f, -2.6f, 1.8f}};
+    const Box stabiliser{{-1.6f, -3.5f, 0.1f}, {1.6f, -2.8f, 0.18f}};
+    const Box canopy{{-0.4f, -0.8f, 0.0f}, {0.4f, 0.8f, 0.45f}};
+    const Box spinner{{-0.15f, 0.0f, -0.15f}, {0.15f, 0.4f, 0.15f}};
+    const Box blades{{-0.06f, -0.03f, -1.0f}, {0.06f, 0.03f, 1.0f}};
+    const Box disc{{-0.95f, -0.01f, -0.95f}, {0.95f, 0.01f, 0.95f}};
+    const Box noseLeg{{-0.06f, -0.06f, -0.85f}, {0.06f, 0.06f, 0.0f}};
+    const Box mainLeg{{-0.07f, -0.07f, -0.85f}, {0.07f, 0.07f, 0.0f}};
+    const Box wheel{{-0.08f, -0.2f, -0.2f}, {0.08f, 0.2f, 0.2f}};
+    const float canopyAt[3] = {0, 0.5f, 0.6f}, spinnerAt[3] = {0, 3.0f, 0.0f}, propAt[3] = {0, 0.2f, 0.0f};
+    const float noseAt[3] = {0, 2.2f, -0.5f}, leftAt[3] = {-1.4f, -0.3f, -0.4f},
+                rightAt[3] = {1.4f, -0.3f, -0.4f};
+    const float wheelAt[3] = {0, 0, -0.85f};
+    lod.nodes.push_back(node("Fuselage", {0, -1, -1, 1}, kOrigin, flatBoxes({fuselage, fin, stabiliser})));
+    lod.nodes.push_back(node("Wings", {0, 0, 2, -1}, kOrigin, flatBox(wings)));
+    lod.nodes.push_back(node("Canopy", {0, 0, 3, -1}, canopyAt, flatBox(canopy, 1.0f), 1));
+    lod.nodes.push_back(node("Spinner", {0, 0, 4, 10}, spinnerAt, flatBox(spinner)));
+    lod.nodes.push_back(node("GearNose", {0, 0, 5, 7}, noseAt, flatBox(noseLeg)));
+    lod.nodes.push_back(node("GearLeft", {0, 0, 6, 8}, leftAt, flatBox(mainLeg)));
+    lod.nodes.push_back(node("GearRight", {0, 0, -1, 9}, rightAt, flatBox(mainLeg)));
+    lod.nodes.push_back(node("WheelNose", {0, 4, -1, -1}, wheelAt, flatBox(wheel)));
+    lod.nodes.push_back(node("WheelLeft", {0, 5, -1, -1}, wheelAt, flatBox(wheel)));
+    lod.nodes.push_back(node("WheelRight", {0, 6, -1, -1}, wheelAt, flatBox(wheel)));
+    lod.nodes.push_back(node("PropStatic", {0, 3, 11, -1}, propAt, flatBox(blades)));
+    lod.nodes.push_back(node("PropSlow", {0, 3, 12, -1}, propAt, flatBox(disc, 1.0f), 2));
+    lod.nodes.push_back(node("PropFast", {0, 3, -1, -1}, propAt, flatBox(disc, 1.0f), 3));
+    lod.materials.push_back(meshwriter::texturedMaterial("ZEPHYR.TGA", 1, 1, 1));
+    for (float transparency : {0.5f, 0.6f, 0.8f}) {
+        MaterialDefinition see = transparency == 0.5f ? meshwriter::texturedMaterial("", 0.3f, 0.45f, 0.6f)
+                                                      : meshwriter::texturedMaterial("", 0.2f, 0.2f, 0.2f);
+        see.transparency = transparency;
+        see.blendOp = kBlendSrcAlpha;
+        lod.materials.push_back(see);
+    }
+    return lod;
+}
+
+ShdDesc zephyrShadow() {
+    ShdDesc shd;
+    shd.records.push_back({"Fuselage", closedBox({{-0.5f, -3.5f, -0.5f}, {0.5f, 3.0f, 0.6f}})});
+    shd.records.push_back({"Wings", closedBox({{-5.0f, -0.8f, -0.35f}, {5.0f, 0.8f, -0.2f}})});
+    return shd;
+}
+
 // The ground vehicle: hull, turret (turned by the game, and swept by slot 0), gun on the turret.
 LodDesc warden() {
     LodDesc lod;
@@ -337,6 +391,9 @@ std::vector<FileJob> jobs() {
         mesh("Models/Vireo/VIREO3.LOD", [] { return meshwriter::writeLod(swift(2, "VIREO.TGA")); }),
         mesh("Models/Vireo/VIREO.SHD", [] { return meshwriter::writeShd(swiftShadow()); }),
         picture("Models/Vireo/VIREO.TGA", [] { return makeModelSkin(SkinKind::kAircraft, kTextureSize); }),
+        mesh("Models/Zephyr/ZEPHYR.LOD", [] { return meshwriter::writeLod(zephyr()); }),
+        mesh("Models/Zephyr/ZEPHYR.SHD", [] { return meshwriter::writeShd(zephyrShadow()); }),
+        picture("Models/Zephyr/ZEPHYR.TGA", [] { return makeModelSkin(SkinKind::kAircraft, kTextureSize); }),
         mesh("Models/Warden/WARDEN.LOD", [] { return meshwriter::writeLod(warden()); }),
         mesh("Models/Warden/WARDEN.SHD", [] { return meshwriter::writeShd(wardenShadow()); }),
         picture("Models/Warden/WARDEN.TGA", [] { return makeModelSkin(SkinKind::kVehicle, kTextureSize); }),

@@ -55,7 +55,9 @@ void Aircraft::playSounds() {
             body.bodyToWorldPoint(p, offset);
             snd->sndPlaySound3D(&engine.channel, engine.typeId, &p.x, 0);
         }
-        // The engine's sound level and pitch come with the engines.
+        // The engines set the pitch while drawing (1 at idle).
+        if (flight_.engineSoundPitch > 0.0f)
+            snd->sndSetSoundFrequency(engine.channel, flight_.engineSoundPitch);
         snd->sndSetSoundDopplerVelocity(engine.channel, &body.worldVelocity.x);
     }
     ObjectSoundSlot& afterburner = state.sounds[1];

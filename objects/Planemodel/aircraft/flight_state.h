@@ -123,6 +123,8 @@ struct FlightState {
     int16_t weaponCounter;
     int16_t afterburnerType;   // the type has an afterburner
     int16_t afterburnerStage;  // the highest of the step
+    int16_t rpmPercent;        // the engines' speed for the instruments, percent
+    float engineSoundPitch;    // the engine sound's frequency factor (1 at idle)
     int32_t weaponState;
     int32_t weaponState2;
     float previousLoadFactor;    // of the last step, for the black-out's onset

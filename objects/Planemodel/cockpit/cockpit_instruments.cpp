@@ -263,9 +263,10 @@ bool AircraftCockpit::instrumentValue(InstrumentData& d, const FrameValues& fv, 
             return false;
         break;
     case kManifold:
-        // No engine of this module keeps a manifold pressure: the gauge rests at 0.
+        // A jet's manifold gauge rests at 0.
         if (!engineValue(
-                f, d.itemNumber, [](const auto&, float* r) { return *r = 0.0f, true; }, &v))
+                f, d.itemNumber, [](const auto& e, float* r) { return *r = e.getManifoldPressure(), true; },
+                &v))
             return false;
         break;
     case kFuelFlow:

@@ -12,26 +12,41 @@ namespace {
 // Radio call of an AI pilot painted by a hostile radar.
 constexpr int32_t kCallRadarSpike = 48;
 
+// The heat an engine of the engine slots gives off at a body point, and its exhaust point; 0 for
+// anything else (rocket engines take no slot).
+float engineHeat(const ObjectSystem* engine, const Vec3& point, Vec3* exhaust) {
+    if (const auto* jet = dynamic_cast<const JetEngineSystem*>(engine);
+        jet != nullptr && jet->record() != nullptr) {
+        *exhaust = jet->record()->exhaustPosition;
+        return jet->getHeatSignature(point);
+    }
+    if (const auto* prop = dynamic_cast<const PropEngineSystem*>(engine);
+        prop != nullptr && prop->record() != nullptr) {
+        *exhaust = prop->record()->exhaustPosition;
+        return prop->getHeatSignature(point);
+    }
+    return 0.0f;
+}
+
 }  // namespace
 
-// The engines that give off heat: the jets of the engine slots (rocket engines do not count).
+// The hottest engine's exhaust.
 void Aircraft::getHeatSourcePosition(const double observer[3], double out[3]) {
     Vec3 local{};
     body.worldToBodyPoint(local, DVec3{observer[0], observer[1], observer[2]});
-    const JetEngineSystem* hottest = nullptr;
+    Vec3 hottest{};
     float best = 0.0f;
     for (ObjectSystem* engine : flight_.engines) {
-        const auto* jet = dynamic_cast<const JetEngineSystem*>(engine);
-        if (jet == nullptr) continue;
-        const float heat = jet->getHeatSignature(local);
+        Vec3 exhaust{};
+        const float heat = engineHeat(engine, local, &exhaust);
         if (heat > best) {
             best = heat;
-            hottest = jet;
+            hottest = exhaust;
         }
     }
-    if (hottest == nullptr || hottest->record() == nullptr) return;
+    if (!(best > 0.0f)) return;
     DVec3 w{};
-    body.bodyToWorldPoint(w, hottest->record()->exhaustPosition);
+    body.bodyToWorldPoint(w, hottest);
     out[0] = w.x;
     out[1] = w.y;
     out[2] = w.z;
@@ -41,9 +56,10 @@ float Aircraft::getInfraredSignature(const double observer[3]) {
     Vec3 local{};
     body.worldToBodyPoint(local, DVec3{observer[0], observer[1], observer[2]});
     float sum = 1.0f;
-    for (ObjectSystem* engine : flight_.engines)
-        if (const auto* jet = dynamic_cast<const JetEngineSystem*>(engine))
-            sum += jet->getHeatSignature(local);
+    for (ObjectSystem* engine : flight_.engines) {
+        Vec3 exhaust{};
+        sum += engineHeat(engine, local, &exhaust);
+    }
     return sum;
 }
 

@@ -1,7 +1,8 @@
 // The system classes of the aircraft, one per SystemType with a record. Each is built from its
 // record and the owner state and keeps both; the class's behaviour (engines, surfaces, fuel, gear,
-// guns, stations, crew, countermeasures) is added class by class on these. So far: the jet engine
-// (jet_engine.cpp), the control surfaces, high-lift devices and airbrakes (moving_surfaces.cpp) and
+// guns, stations, crew, countermeasures) is added class by class on these. Here: the jet engine
+// (jet_engine.cpp), the propeller engine, the rocket's heat and the reaction control
+// (prop_engine.cpp), the control surfaces, high-lift devices and airbrakes (moving_surfaces.cpp) and
 // the fuel tanks (fuel_tank.cpp).
 #pragma once
 
@@ -109,8 +110,34 @@ protected:
     void applyThrust(float f);
     int32_t slot() const;
 };
+// A piston engine with its propeller: the throttle gives shaft power (x AltitudeTable), the
+// propeller's speed follows its target (by the throttle, or held near the maximum by a
+// constant-speed propeller) and the thrust is P / V x the propeller's efficiency at its advance
+// ratio, never above the static-thrust bound T0; the propeller's torque reaction and gyroscopic
+// moment turn the aircraft (the other way for a reversed rotation sense). After the motion an
+// engine without fuel stops, the player's engine runs its oil and temperature model and seizes
+// when overheated; while drawing the blade node of the propeller's speed is shown and the spinner
+// turns.
 class PropEngineSystem final : public EngineSystem<PropEngineData> {
-    using EngineSystem::EngineSystem;
+public:
+    PropEngineSystem(SystemData* record, ObjectState* owner);
+    int wantsStep() override { return 1; }
+    int wantsUpdate() override { return 1; }
+    int wantsRender() override { return 1; }
+    void stepSystem() override;
+    void updateSystem() override;
+    void renderSystem() override;
+    float getManifoldPressure() const { return manifoldPressure; }
+    float getHeatSignature(const Vec3& point) const;
+    float manifoldPressure = 0.0f;
+    float propSpeed = 0.0f;  // rad/s
+    float bladeAngle = 0.0f;
+    float shownBladeAngle = 0.0f;
+    int32_t seized = 0;
+
+private:
+    float targetPropSpeed(float before) const;
+    void movePropeller(float target, float dt);
 };
 // A jet: the throttle (at its rate) gives the dry thrust, with an afterburner the wet thrust in
 // stages, x the Mach and altitude tables, within the type's envelope; the fuel flow follows the
@@ -126,6 +153,7 @@ public:
     void updateSystem() override;
     void renderSystem() override;
     float getNozzlePosition() const { return nozzle; }
+    float getManifoldPressure() const { return 0.0f; }
     int isInletOverheated() const { return inletOverheat; }
     // The heat an infrared seeker sees at a body point.
     float getHeatSignature(const Vec3& point) const;
@@ -139,11 +167,28 @@ public:
 private:
     void findSegment();
 };
+// A rocket motor: its record names no engine keys, so it takes no engine slot and steps nothing; an
+// infrared seeker sees it hotter than any other engine.
 class RocketEngineSystem final : public AircraftSystem<RocketEngineData> {
+public:
     using AircraftSystem::AircraftSystem;
+    int wantsStep() override { return 1; }
+    int wantsUpdate() override { return 1; }
+    int wantsRender() override { return 1; }
+    float getNozzlePosition() const { return 0.0f; }
+    int isInletOverheated() const { return 0; }
+    float getHeatSignature(const Vec3& point) const;
 };
+// A reaction-control thruster: while its enabling input is high enough the input (0 .. 1, negated
+// with ReverseInput) sets its throttle at its rate, and the thrust and moment at that throttle act
+// on the aircraft. A negative input never fires it.
 class ReactionControlSystem final : public AircraftSystem<ReactionControlData> {
+public:
     using AircraftSystem::AircraftSystem;
+    int wantsStep() override { return 1; }
+    int wantsRender() override { return 1; }
+    void stepSystem() override;
+    float throttle = 0.0f;
 };
 // A fuel tank: full at creation; each step its fuel goes into the aircraft's fuel totals and mass
 // (addMass), it counts itself while its tank number is fed from, and after the motion it gives its

@@ -222,6 +222,12 @@ void JetEngineSystem::renderSystem() {
         }
         owner->sounds[0].request = 4;
         if (afterburnerStage > 0) owner->sounds[1].request = 4;
+        // The aircraft's one engine sound and speed gauge follow the first engine.
+        if (slot() == 0) {
+            const float idleRpm = r->settings[0].rpm;
+            if (idleRpm > 0.0f) flight->engineSoundPitch = rpm / idleRpm;
+            flight->rpmPercent = static_cast<int16_t>(mathClamp(-32768.0f, 32767.0f, rpm * 100.0f));
+        }
     }
     ModelObject* model = owner->model;
     if (model != nullptr && r->afterburnerNodeIndex != -1)

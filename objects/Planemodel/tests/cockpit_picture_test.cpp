@@ -4,7 +4,8 @@
 // lamp is lit, guns selected and the radar tracking a target at 800 m, so that the sight shows its
 // lead pipper and range bar) is compared with the golden picture beside the tests (at most 0.5% of
 // the pixels may differ by more than 3 in a channel). After the flight's end the cockpit model, its
-// instance and the sight images are given back to the engine.
+// instance and the sight images are given back to the engine. With the same engine, the sample
+// aircraft types' gear and propeller measured on their models.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -18,12 +19,15 @@
 #include "objects/Planemodel/aircraft/aircraft.h"
 #include "objects/Planemodel/aircraft/module_values.h"
 #include "objects/Planemodel/aircraft_module_type.h"
+#include "objects/Planemodel/typedata/aircraft_type_list.h"
 #include "objects/Planemodel/typedata/aircraft_type_record.h"
 #include "objects/Planemodel/typedata/cockpit_data.h"
+#include "objects/Planemodel/typedata/system_records.h"
 #include "support/interfaces/aircraft_record.h"
 #include "support/interfaces/avn.h"
 #include "support/interfaces/camera.h"
 #include "support/interfaces/gfx.h"
+#include "support/interfaces/model_object.h"
 #include "support/module_globals.h"
 #include "support/record_array.h"
 #include "testing/core_bringup.h"
@@ -223,6 +227,54 @@ TEST_F(CockpitPictureTest, TheSwiftsCockpitAtAFixedFlightStateAndEverythingGiven
         EXPECT_EQ(line.find("instances alive"), std::string::npos) << line;
         EXPECT_EQ(line.find("Unable to load"), std::string::npos) << line;
     }
+}
+
+// The type's per-flight load through the real graphics engine on the sample models. The Swift's
+// retractable gear is measured in its animation's down pose: it stands as high as its wheels' places
+// say (1.855 m, as the recording model's Swift of the flight tests), at the pitch its file gives. The
+// Zephyr's fixed gear has the same contact extended and retracted, at its wheel's centre; its three
+// wheels (nose 0.1 m lower, 2.5 m ahead of the mains) give its height and nose-up pitch; its
+// propeller's nodes are found.
+TEST_F(CockpitPictureTest, TheSampleModelsPlaceTheGearAndGiveTheStandingHeightAndPitch) {
+    AircraftTypeList& list = aircraftModuleType().typeList();
+    for (const char* name : {"Swift", "Zephyr"}) {
+        int32_t index = list.findType(name);
+        ASSERT_GE(index, 0) << name;
+        list.loadTypeRequest(&index, 0, nullptr);
+        ASSERT_GE(list.record(index)->modelIndex, 0) << name;
+    }
+    const AircraftTypeRecord* swiftType = list.record(list.findType("Swift"));
+    EXPECT_NEAR(swiftType->groundHeight, 1.855f, 0.001f);
+    EXPECT_NEAR(swiftType->onGroundPitchAngle, 3.0f * kDeg, 1e-6f);
+
+    const AircraftTypeRecord* zephyr = list.record(list.findType("Zephyr"));
+    ModelObject* m = gfx->gfxGetModel(zephyr->modelIndex);
+    ASSERT_NE(m, nullptr);
+    const struct { int component, system; } gears[] = {{0, 2}, {1, 1}, {2, 1}};
+    for (const auto& at : gears) {
+        const auto* g = static_cast<const LandingGearData*>(
+            zephyr->components.record(at.component)->systems.item(at.system));
+        ASSERT_EQ(g->systemType, kSystemLandingGear);
+        ASSERT_EQ(g->wheelCount, 1);
+        ASSERT_NE(g->wheels[0].index, -1);
+        double wheel[3] = {};
+        m->modelGetNodeWorldPosition(g->wheels[0].index, wheel);
+        const float expected[3] = {static_cast<float>(wheel[0]), static_cast<float>(wheel[1]),
+                                   static_cast<float>(wheel[2])};
+        for (const Vec3& p : {g->contactPoint, g->retractedContactPoint}) {
+            EXPECT_NEAR(p.x, expected[0], 1e-5f) << g->wheels[0].name;
+            EXPECT_NEAR(p.y, expected[1], 1e-5f) << g->wheels[0].name;
+            EXPECT_NEAR(p.z, expected[2], 1e-5f) << g->wheels[0].name;
+        }
+    }
+    // Contacts (y, z - 0.2): (2.2, -1.55) and twice (-0.3, -1.45): a = -0.04, b = -1.462.
+    EXPECT_NEAR(zephyr->onGroundPitchAngle, std::atan(0.04f), 1e-4f);
+    EXPECT_NEAR(zephyr->groundHeight, std::cos(std::atan(0.04f)) * 1.462f, 1e-4f);
+    const auto* engine = static_cast<const PropEngineData*>(zephyr->components.record(0)->systems.item(0));
+    ASSERT_EQ(engine->systemType, kSystemPropEngine);
+    for (int32_t node : {engine->spinnerNodeIndex, engine->staticPropNodeIndex, engine->slowPropNodeIndex,
+                         engine->fastPropNodeIndex})
+        EXPECT_NE(node, -1);
 }
 
 }  // namespace

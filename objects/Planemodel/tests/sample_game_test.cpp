@@ -100,8 +100,9 @@ TEST_F(SampleAircraftTest, TheSwiftAsItsFilesDescribeIt) {
     ObjectTypeList* list = getAircraftTypeList();
     ASSERT_NE(list, nullptr);
     // Cutter, Tower and Warden have no aircraft data; the other types, sorted after the Swift, have no
-    // cockpit of their own: the volunteers' Teal and Vireo, the enemy's Tern and the Northern Wren.
-    ASSERT_EQ(list->getTypeCount(), 5);
+    // cockpit of their own: the volunteers' Teal and Vireo, the enemy's Tern, the Northern Wren and
+    // the Zephyr trainer of no air force of the theatre.
+    ASSERT_EQ(list->getTypeCount(), 6);
     EXPECT_EQ(list->findType("swift"), 0);
     const struct {
         const char* name;
@@ -111,7 +112,8 @@ TEST_F(SampleAircraftTest, TheSwiftAsItsFilesDescribeIt) {
     } others[] = {{"teal", 1, "Strait Volunteer Wing", kRoleFighter},
                   {"tern", 2, "Skerry Republic Air Force", kRoleFighter},
                   {"vireo", 3, "Strait Volunteer Wing", kRoleAttack},
-                  {"wren", 4, "Northern Air Arm", kRoleFighter}};
+                  {"wren", 4, "Northern Air Arm", kRoleFighter},
+                  {"zephyr", 5, "Flying Training School", kRoleTransport}};
     for (const auto& o : others) {
         EXPECT_EQ(list->findType(o.name), o.index) << o.name;
         AircraftTypeRecord* other = nullptr;
@@ -264,13 +266,13 @@ TEST_F(SampleAircraftTest, TheSwiftAsItsFilesDescribeIt) {
     EXPECT_EQ(facts.role, kRoleAttack);
     EXPECT_EQ(facts.normalMissionRadius, 350);
     EXPECT_EQ(facts.maxMissionRadius, 600);
-    EXPECT_EQ(aircraftTypeFacts(5, &facts), 0) << "past the last type";
+    EXPECT_EQ(aircraftTypeFacts(6, &facts), 0) << "past the last type";
     missionModule().aircraftTypes = nullptr;
 
     // A flight's load and unload with the control map and the object manager's services.
     obj->objInitObjectTypes();
     obj->objReleaseObjectTypes();
-    EXPECT_EQ(list->getTypeCount(), 5);
+    EXPECT_EQ(list->getTypeCount(), 6);
 }
 
 // The sample's control table lists the controls at the places the aircraft refers to them by, with

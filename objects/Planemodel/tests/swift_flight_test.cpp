@@ -63,8 +63,8 @@ class SwiftFlightTest : public ::testing::Test {
 protected:
     void SetUp() override {
         moduleGlobals().dll->dllSetLibraryPath(AIRHOST_GAME_DIR);
-        gfx.modelNames = {"Swift"};
-        gfx.models = {&model};
+        gfx.modelNames = {"Swift", "Zephyr"};
+        gfx.models = {&model, &zephyrModel};
         gfx.makeInstances = true;
         ASSERT_EQ(core.im().imRegisterInterface("GFX", static_cast<GfxInterface*>(&gfx), nullptr), 1);
         ASSERT_EQ(core.im().imRegisterInterface("WLD", static_cast<WldInterface*>(&wld), nullptr), 1);
@@ -96,12 +96,12 @@ protected:
 
     // The Swift at the level (1: an AI aircraft, 2: the player's at FlightModel 2), its AI pilot idle,
     // its tanks empty unless the fuel percentage says otherwise.
-    void make(int level, int fuelPercent = 0) {
+    void make(int level, int fuelPercent = 0, const char* typeName = "Swift") {
         AircraftRecord r{};
-        std::snprintf(r.head.name, sizeof r.head.name, "Swift");
+        std::snprintf(r.head.name, sizeof r.head.name, "%s", typeName);
         r.head.position = DVec3{1000.0, 1000.0, 1000.0};
         r.head.speed = 100.0f;
-        r.aircraftType = aircraftModuleType().typeList().findType("Swift");
+        r.aircraftType = aircraftModuleType().typeList().findType(typeName);
         r.catapultIndex = -1;
         r.fuelPercent = fuelPercent;
         for (StationLoad& l : r.loads) l = StationLoad{-1, -1, 0, 0};
@@ -200,6 +200,7 @@ protected:
 
     testkit::ScopedWorkingDir cwd{AIRHOST_GAME_DIR};
     testkit::RecordingModel model;
+    testkit::RecordingModel zephyrModel;
     testkit::RecordingGfx gfx;
     testkit::RecordingWld wld;
     testkit::FakeTerrain terrain{400000.0f, 400000.0f};
@@ -421,7 +422,11 @@ TEST_F(SwiftFlightTest, OverAMinuteTheTanksLoseWhatTheEngineBurnt) {
     double burnt = 0.0;
     for (int i = 0; i < static_cast<int>(60.0f / kDt); ++i) {
         swift->update(kDt);
-        burnt += jetOf(swift)->fuelFlow * kDt;
+        // The jet and the loiter propeller burn from the same tanks.
+        for (ObjectSystem* e : swift->flight().engines) {
+            if (const auto* jet = dynamic_cast<const JetEngineSystem*>(e)) burnt += jet->fuelFlow * kDt;
+            if (const auto* prop = dynamic_cast<const PropEngineSystem*>(e)) burnt += prop->fuelFlow * kDt;
+        }
     }
     EXPECT_GT(burnt, 10.0);
     EXPECT_NEAR(before - fuelOf(swift), burnt, 0.005 * burnt);
@@ -477,6 +482,54 @@ TEST_F(SwiftFlightTest, TheStickFliesItThroughItsSurfaces) {
     EXPECT_LT(down.x, neutral.x - 0.05f);
     EXPECT_GT(std::fabs(right.y - neutral.y), 0.05f) << "the ailerons roll it";
     EXPECT_LT((right.y - neutral.y) * (left.y - neutral.y), 0.0f) << "the other way for the other stick";
+}
+
+// The sample Zephyr trainer (ZephyrData.ini: SLPowerDry 150 kW, a constant-speed propeller 1.9 m
+// across, 2,700 rpm at most, efficiency 0.3, 0.6, 0.8, 0.75 at advance ratios 0, 0.4, 0.8, 1.2,
+// AltitudeTable 1, 0.75, 0.55 every 3,000 m), the player's at flight-model level 2.
+constexpr float kZephyrPower = 150000.0f, kZephyrDiameter = 1.9f;
+
+float zephyrEfficiency(float j) {
+    const float table[4] = {0.3f, 0.6f, 0.8f, 0.75f};
+    const float x = std::fmin(std::fmax(j / 0.4f, 0.0f), 2.9999f);
+    const int i = static_cast<int>(x);
+    return table[i] + (table[i + 1] - table[i]) * (x - static_cast<float>(i));
+}
+
+TEST_F(SwiftFlightTest, TheZephyrsPropellerThrustStaysUnderItsStaticBoundAndFallsWithSpeed) {
+    make(2, 100, "Zephyr");
+    auto* prop = dynamic_cast<PropEngineSystem*>(swift->flight().engines[0]);
+    ASSERT_NE(prop, nullptr);
+    const float t0 = std::pow(2.45f * 0.785398185f * kZephyrDiameter * kZephyrDiameter, 0.3333f) *
+                     std::pow(kZephyrPower, 0.6667f);
+    ASSERT_NEAR(prop->record()->staticThrustBound, t0, 1.0f);
+    const float power = kZephyrPower * (1.0f - 0.25f * 1000.0f / 3000.0f);  // at 1,000 m
+    struct Case {
+        double speed;
+        bool atBound;
+    } cases[] = {{0.5, true},   {5.0, true},   {10.0, false}, {30.0, false},
+                 {45.0, false}, {60.0, false}, {80.0, false}};
+    float previous = 2.0f * t0;
+    for (const Case& c : cases) {
+        place(1000.0, c.speed, 0.0, 0.0);
+        prop->throttle = 1.0f;
+        prop->propSpeed = prop->record()->maxPropSpeed;
+        swift->flight().controls[3] = 1.0f;
+        swift->update(kDt);
+        const float v = swift->flight().trueAirspeed;
+        ASSERT_NEAR(v, c.speed, 0.05 * c.speed + 0.1);
+        EXPECT_LE(prop->thrust, t0 * 1.0001f) << c.speed;
+        if (c.atBound) {
+            EXPECT_NEAR(prop->thrust, t0, 1e-3f * t0) << "the static bound at " << c.speed << " m/s";
+        } else {
+            const float j = 2.0f * 3.14159265f * v / (prop->propSpeed * kZephyrDiameter);
+            const float expected = power / v * zephyrEfficiency(j);
+            EXPECT_NEAR(prop->thrust, expected, 0.005f * expected) << c.speed << " m/s, J " << j;
+            EXPECT_LT(prop->thrust, previous) << "the thrust falls with airspeed";
+        }
+        previous = prop->thrust;
+        EXPECT_NEAR(prop->fuelFlow, power * prop->record()->bsfc, 1e-4f * power * prop->record()->bsfc);
+    }
 }
 
 }  // namespace

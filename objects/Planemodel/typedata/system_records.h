@@ -128,6 +128,7 @@ enum EngineFlag : int32_t {
     kEngineAfterburner = 0x2,
     kEngineConstantSpeedProp = 0x4,
     kEngineThrustVectoring = 0x8,
+    kEngineAxialThrust = 0x10,  // no vectoring, the thrust exactly along the forward axis
     kEngineReversePropOrientation = 0x20,
     kEngineReversedRotation = 0x40,
     kEngineNormalRotation = 0x80,

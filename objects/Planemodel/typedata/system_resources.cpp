@@ -1,5 +1,7 @@
 #include "objects/Planemodel/typedata/system_resources.h"
 
+#include <cmath>
+
 #include "objects/Planemodel/typedata/system_records.h"
 #include "support/interfaces/model_object.h"
 #include "support/interfaces/pts.h"
@@ -15,6 +17,24 @@ int emitterOf(PtsInterface* pts, const char* name) {
     return pts != nullptr && !strIsEmpty(name) ? pts->ptsFindEmitterType(name) : -1;
 }
 
+// An animation the model does not have is switched off (-1); without a model it is kept.
+void validate(ModelObject* model, int32_t& animation) {
+    if (model != nullptr && animation >= 0 && model->modelHasAnimation(animation) == 0) animation = -1;
+}
+
+// The engine's shared part: its exhaust emitter, its animations, and whether it pushes exactly along
+// the forward axis.
+void resolveEngine(EngineData* e, ModelObject* model, PtsInterface* pts) {
+    constexpr float kSmallest = 1.1754944e-38f;
+    e->exhaustEmitterIndex = emitterOf(pts, e->exhaustEmitterName);
+    validate(model, e->animationIndex);
+    validate(model, e->thrustVectorAnimationIndex);
+    const Vec3& d = e->thrustDirection;
+    if ((e->engineFlags & kEngineThrustVectoring) == 0 && std::fabs(d.y - 1.0f) < kSmallest &&
+        std::fabs(d.x) < kSmallest && std::fabs(d.z) < kSmallest)
+        e->engineFlags |= kEngineAxialThrust;
+}
+
 }  // namespace
 
 void resolveSystemResources(SystemData* system, ModelObject* model, PtsInterface* pts) {
@@ -24,17 +44,19 @@ void resolveSystemResources(SystemData* system, ModelObject* model, PtsInterface
     case kSystemHighLiftDevice: {
         auto* c = static_cast<ControlSurfaceData*>(system);
         c->modelNodeIndex = nodeOf(model, c->modelNodeName);
+        validate(model, c->animationIndex);
         break;
     }
     case kSystemAirbrake: {
         auto* a = static_cast<AirbrakeData*>(system);
         a->modelNodeIndex = nodeOf(model, a->modelNodeName);
         a->insideNodeIndex = nodeOf(model, a->insideNodeName);
+        validate(model, a->animationIndex);
         break;
     }
     case kSystemPropEngine: {
         auto* p = static_cast<PropEngineData*>(system);
-        p->exhaustEmitterIndex = emitterOf(pts, p->exhaustEmitterName);
+        resolveEngine(p, model, pts);
         p->spinnerNodeIndex = nodeOf(model, p->spinnerNodeName);
         p->staticPropNodeIndex = nodeOf(model, p->staticPropNodeName);
         p->slowPropNodeIndex = nodeOf(model, p->slowPropNodeName);
@@ -43,9 +65,16 @@ void resolveSystemResources(SystemData* system, ModelObject* model, PtsInterface
     }
     case kSystemJetEngine: {
         auto* j = static_cast<JetEngineData*>(system);
-        j->exhaustEmitterIndex = emitterOf(pts, j->exhaustEmitterName);
+        resolveEngine(j, model, pts);
+        validate(model, j->nozzleAnimationIndex);
         j->afterburnerEmitterIndex = emitterOf(pts, j->afterburnerEmitterName);
         j->afterburnerNodeIndex = nodeOf(model, j->afterburnerNodeName);
+        break;
+    }
+    case kSystemRocketEngine: resolveEngine(static_cast<RocketEngineData*>(system), model, pts); break;
+    case kSystemReactionControl: {
+        auto* r = static_cast<ReactionControlData*>(system);
+        r->exhaustEmitterIndex = emitterOf(pts, r->exhaustEmitterName);
         break;
     }
     default: break;

@@ -1,6 +1,8 @@
 // The per-flight names of the engines and moving surfaces: the model nodes they turn or show and the
 // particle emitters their exhaust uses, looked up in the type's loaded model and the particle
-// system. A name not found leaves its index -1, which switches that part of the system off.
+// system. A name not found leaves its index -1, which switches that part of the system off; so does
+// an animation number the model does not have. An engine that pushes exactly along the forward axis
+// is marked so.
 #pragma once
 
 struct SystemData;
