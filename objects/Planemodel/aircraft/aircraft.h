@@ -67,8 +67,7 @@ public:
     int isPlayerControlled() override;
     void playerViewOn() override;
     void playerViewOff() override;
-    // The player's control events by index of the control table: 24 to 33 go to the avionics while
-    // a module is loaded. The other events come with the aircraft's switches and stores.
+    // The player's control events: handleControlEvent.
     void onControlEvent(int32_t index) override;
 
     // --- ObjectInfo (kind 3)
@@ -134,6 +133,12 @@ public:
 
     // --- ViewPart (kind 11): the camera shake, then the cockpit's drawing.
     void drawCockpit(int32_t value, int32_t flag) override;
+
+    // --- 36: a discrete control event by index of the control list (the player's, and the AI
+    // orders that work the same switches): the momentary controls, flaps, airbrake, gear, hook,
+    // lights, brakes, AI control, autopilot, the stores and the target keys; 24 to 33 go to the
+    // avionics while a module is loaded. Indices without an entry do nothing.
+    void handleControlEvent(int32_t index);
 
     // --- 39 onwards
     // Fuel below 100 percent, taken from the tanks from the current tank number down.
