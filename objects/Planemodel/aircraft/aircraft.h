@@ -62,6 +62,16 @@ public:
     void playSounds() override;
     void explode() override;
     void reportDeath() override;
+    // Hits and blasts (gear/ground_contact.cpp): the framework's damage, through the hit filter of
+    // the player's aircraft (EnemySkill 0: a 25 % chance, 1: 50 % or else 25 %, in a network game
+    // every hit); a blast also pushes the player's aircraft. The attacker is recorded and offered to
+    // the AI pilot either way.
+    void applyHitDamage(const Vec3& point, const Vec3& from, float damage, ObjectHandle attacker,
+                        int32_t weapon) override;
+    void applyBlastDamage(const Vec3& position, float energy, float maxDistanceSquared, ObjectHandle attacker,
+                          int32_t weapon) override;
+    // Whether a hit on this aircraft does damage (the hit filter).
+    bool hitCounts();
 
     // --- VehicleObject
     int isPlayerControlled() override;

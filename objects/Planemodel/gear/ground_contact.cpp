@@ -150,3 +150,50 @@ void resolveGroundContact(Aircraft& a) {
     if (wheels > 0 && (f.flags & (kFlightWheelBrakes | kFlightBrakeHold)) != 0 && f.control != nullptr)
         body.addForce(Vec3{0.0f, -f.control->thrustSum, 0.0f});
 }
+
+bool Aircraft::hitCounts() {
+    if (!isPlayers() || (getObjectFlags() & objectModuleState().status.netObject) != 0) return true;
+    const int32_t skill = aircraftModule().options.enemySkill;
+    if (skill <= 0) return chancePercent(25) != 0;
+    if (skill == 1) return chancePercent(50) != 0 || chancePercent(25) != 0;
+    return true;
+}
+
+namespace {
+
+// The attacker record of a hit, counted or not: the aircraft itself is no attacker.
+void recordAttacker(Aircraft& a, ObjectHandle who, int32_t weapon) {
+    a.attackMarker = 0;
+    if (who == a.getObjectID()) {
+        a.attacker = kNoObject;
+        return;
+    }
+    a.attacker = who;
+    a.attackerWeapon = weapon;
+    a.pilot().offerThreat(who);
+}
+
+}  // namespace
+
+void Aircraft::applyHitDamage(const Vec3& point, const Vec3& from, float damage, ObjectHandle who,
+                              int32_t weapon) {
+    if (hitCounts()) DamageableObject::applyHitDamage(point, from, damage, who, weapon);
+    recordAttacker(*this, who, weapon);
+}
+
+void Aircraft::applyBlastDamage(const Vec3& position, float energy, float maxDistanceSquared,
+                                ObjectHandle who, int32_t weapon) {
+    if ((state.stateBits & kStateInvulnerable) == 0 && hitCounts()) {
+        DamageableObject::applyBlastDamage(position, energy, maxDistanceSquared, who, weapon);
+        // The blast pushes the player's aircraft away from it.
+        if (isPlayers()) {
+            const float r2 = std::fmax(1.0f, vecLengthSquared(position));
+            const float push = std::fmin(energy / r2, state.massSum);
+            Vec3 direction = position;
+            if (vecLengthSquared(direction) > 0.0f) vecNormalize(direction);
+            body.addForceAtPoint(Vec3{-push * direction.x, -push * direction.y, -push * direction.z},
+                                 position);
+        }
+    }
+    recordAttacker(*this, who, weapon);
+}

@@ -176,6 +176,19 @@ bool LandingGearSystem::groundContact(float d0, float steering) {
         n = body.orientation.up;
     Vec3 v;
     body.pointVelocity(v, p);
+    // On a deck the wheel rolls relative to the deck, which moves with its ship.
+    if (over) {
+        void* provider = nullptr;
+        void* motion = nullptr;
+        s.wld->wldGetHeightProviderInfo(&provider);
+        auto* deck = static_cast<GameObject*>(provider);
+        if (deck != nullptr && deck->getInterface(kInterfaceMotionState, &motion) != 0 && motion != nullptr) {
+            Vec3 deckWorld{0.0f, 0.0f, 0.0f}, deckBody;
+            static_cast<MotionState*>(motion)->getVelocity(&deckWorld);
+            body.worldToBodyVector(deckBody, deckWorld);
+            v = Vec3{v.x - deckBody.x, v.y - deckBody.y, v.z - deckBody.z};
+        }
+    }
     const float vn = vecDot(n, v);
     // 8.
     const float spring = g->springConstant * (water ? 1.0f / 3.0f : 1.0f);
