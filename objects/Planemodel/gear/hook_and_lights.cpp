@@ -118,8 +118,8 @@ void ArresterHookSystem::destroySystem(int32_t cause, int notify) {
     if (active == 0) return;
     if (FlightState* f = flightOf(owner)) f->flags |= kFlightComponentLost;
     const ArresterHookData* h = record();
-    if (cause != 0 && h != nullptr && owner->model != nullptr && h->modelNodeIndex != -1)
-        owner->model->modelSetNodeVisible(h->modelNodeIndex, 0);
+    if (cause != 0 && h != nullptr)
+        breakOffNode(owner, h->modelNodeIndex, aircraftModule().options.effectsDetail > 1);
     caughtWire = -1;
     deck = nullptr;
     ObjectSystem::destroySystem(cause, notify);

@@ -3,6 +3,7 @@
 // with their wheel centres 1 m under the centre of gravity (RollingRadius 0.2), and a hook.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "objects/Planemodel/gear/gear_controls.h"
@@ -392,6 +393,42 @@ TEST_F(GearTest, TheHitFilterLetsAShareOfThePlayersHitsThrough) {
     EXPECT_GE(a->state.damageState, 1);
     EXPECT_EQ(a->attacker, kNoObject);
     moduleGlobals().rnd = previous;
+}
+
+// A destroyed leg breaks off as a debris piece with the effects detail on and the aircraft seen; else
+// its node is hidden.
+TEST_F(GearTest, ADestroyedLegBreaksOffAsDebrisWhenSeen) {
+    begin();
+    struct Case {
+        int detail;
+        bool drawn;
+        bool legPiece;
+    };
+    for (const Case& c :
+         {Case{1, true, true}, Case{2, true, true}, Case{0, true, false}, Case{2, false, false}}) {
+        SCOPED_TRACE(testing::Message() << "detail " << c.detail << (c.drawn ? " seen" : " unseen"));
+        Aircraft* a = standing();
+        aircraftModule().options.effectsDetail = c.detail;
+        if (c.drawn)
+            a->state.stateBits |= kStateDrawn;
+        else
+            a->state.stateBits &= ~static_cast<uint32_t>(kStateDrawn);
+        auto* instance = static_cast<testkit::RecordingModel*>(a->state.model);
+        ASSERT_NE(instance, nullptr);
+        LandingGearSystem* leg = gear(a, 0);
+        const int32_t legNode = leg->record()->modelNodeIndex;
+        ASSERT_NE(legNode, -1);
+        leg->destroySystem(1, 0);
+        auto cut = [&](int32_t node) {
+            return std::find(instance->detached.begin(), instance->detached.end(), node) !=
+                   instance->detached.end();
+        };
+        EXPECT_EQ(cut(legNode), c.legPiece);
+        if (!c.legPiece) {
+            EXPECT_EQ(instance->nodes[static_cast<size_t>(legNode)].visible, 0);
+        }
+        EXPECT_EQ(leg->isActive(), 0);
+    }
 }
 
 TEST_F(GearTest, TheHookCatchesTheDecksWireAndTheAircraftStops) {
