@@ -72,6 +72,9 @@ public:
                           int32_t weapon) override;
     // Whether a hit on this aircraft does damage (the hit filter).
     bool hitCounts();
+    // Another object ran into the aircraft (offset: the aircraft's position less the other's): nothing
+    // for the deck it stands on; otherwise the components meet the other's collision part.
+    void setKiller(const Vec3& offset, ObjectHandle other) override;
 
     // --- VehicleObject
     int isPlayerControlled() override;

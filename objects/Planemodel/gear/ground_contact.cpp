@@ -11,6 +11,8 @@
 #include "objects/Planemodel/typedata/aircraft_type_record.h"
 #include "objects/Planemodel/typedata/module_settings.h"
 #include "objects/module_state.h"
+#include "support/interfaces/obj.h"
+#include "support/interfaces/object_parts.h"
 #include "support/interfaces/pts.h"
 #include "support/interfaces/ter.h"
 #include "support/interfaces/wld.h"
@@ -196,4 +198,40 @@ void Aircraft::applyBlastDamage(const Vec3& position, float energy, float maxDis
         }
     }
     recordAttacker(*this, who, weapon);
+}
+
+void Aircraft::setKiller(const Vec3& offset, ObjectHandle other) {
+    ObjectModuleState& s = objectModuleState();
+    GameObject* that = s.obj != nullptr ? s.obj->objGetObject(other) : nullptr;
+    if (that == nullptr || that->isActive() == 0) return;
+    // The ship whose deck carries the aircraft.
+    void* part = nullptr;
+    if (that->getInterface(kInterfaceHeightProvider, &part) != 0 && part != nullptr &&
+        static_cast<HeightProviderPart*>(part)->isOverDeck(body.position.x, body.position.y) != 0)
+        return;
+    if ((state.stateBits & kStateInvulnerable) == 0) {
+        void* motion = nullptr;
+        void* collision = nullptr;
+        if (that->getInterface(kInterfaceMotionState, &motion) != 0 && motion != nullptr &&
+            that->getInterface(kInterfaceCollision, &collision) != 0 && collision != nullptr) {
+            DVec3 p;
+            static_cast<MotionState*>(motion)->getPosition(&p);
+            const double at[3] = {p.x + offset.x, p.y + offset.y, p.z + offset.z};
+            for (int32_t i = 0; i < componentCount(); ++i) {
+                if (i < kMaxObjectComponents && state.componentActive[i] == 0) continue;
+                auto* c = static_cast<AircraftComponent*>(component(i));
+                if (c != nullptr && c->alive != 0)
+                    c->collideWithObject(at, static_cast<CollisionPart*>(collision));
+            }
+            raiseDamageState(state, kDamageLight);
+        }
+    }
+    attackMarker = 0;
+    if (other == getObjectID()) {
+        attacker = kNoObject;
+        return;
+    }
+    attacker = other;
+    attackerWeapon = -1;
+    pilot_.offerThreat(other);
 }

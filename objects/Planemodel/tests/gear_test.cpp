@@ -431,6 +431,46 @@ TEST_F(GearTest, ADestroyedLegBreaksOffAsDebrisWhenSeen) {
     }
 }
 
+// A ship: its motion, its collision part and a deck that carries what lies over it (when `deck`).
+class Ship final : public GameObject,
+                   public testkit::StoredMotion,
+                   public testkit::RadiusCollision,
+                   public HeightProviderPart {
+public:
+    int getInterface(int32_t kind, void** out) override {
+        switch (kind) {
+        case kInterfaceMotionState: *out = static_cast<MotionState*>(this); return 1;
+        case kInterfaceCollision: *out = static_cast<CollisionPart*>(this); return 1;
+        case kInterfaceHeightProvider: *out = static_cast<HeightProviderPart*>(this); return 1;
+        default: return GameObject::getInterface(kind, out);
+        }
+    }
+    int isActive() override { return 1; }
+    int isOverDeck(double, double) override { return deck ? 1 : 0; }
+    float getDeckHeight() override { return 0.0f; }
+    void getDeckNormal(float[3]) override {}
+    float getDeckValue() override { return 0.0f; }
+    bool deck = true;
+};
+
+// A ship running into the aircraft it carries does nothing; one it does not carry damages it and
+// becomes its attacker.
+TEST_F(GearTest, ACollisionWithTheShipStoodOnDoesNothing) {
+    begin();
+    for (const bool carried : {true, false}) {
+        SCOPED_TRACE(carried ? "on its deck" : "beside it");
+        Ship ship;
+        ship.deck = carried;
+        obj.add(900, &ship);
+        Aircraft* a = standing();
+        a->setKiller(Vec3{0.0f, 5.0f, 0.0f}, 900);
+        EXPECT_EQ(a->state.stateBits & kStateKilled, 0u);
+        EXPECT_EQ(a->state.damageState >= 1, !carried);
+        EXPECT_EQ(a->attacker, carried ? kNoObject : 900);
+        obj.objects.erase(900);
+    }
+}
+
 TEST_F(GearTest, TheHookCatchesTheDecksWireAndTheAircraftStops) {
     begin();
     WireDeck deck;
