@@ -4,6 +4,7 @@
 #include "objects/Planemodel/cockpit/gunsight.h"
 
 #include "objects/Planemodel/aircraft/aircraft.h"
+#include "objects/Planemodel/aircraft/force_feedback_effects.h"
 #include "objects/Planemodel/aircraft/module_values.h"
 #include "objects/Planemodel/typedata/input_object.h"
 #include "objects/module_state.h"
@@ -105,6 +106,7 @@ int AircraftModuleType::attach() {
 
 void AircraftModuleType::detach() {
     typeList_.releaseTypeList();
+    forceFeedbackEffects().freeEffectNames();
     g_current = nullptr;
 }
 
@@ -147,9 +149,12 @@ int AircraftModuleType::load() {
             record->unused = 0;
         }
     }
-    // 6. The text table (the seeker tone, force-feedback effects and gunsight come with their parts).
+    // 6. The text table, the force-feedback effects of the flight's device (the seeker tone and
+    // gunsight below).
     if (m.txt != nullptr && !strIsEmpty(settings.textFile))
         m.textLoaded = m.txt->txtLoadTextFile(settings.textFile) != 0;
+    forceFeedbackEffects().readEffectNames(settings.forceFeedbackEffects);
+    forceFeedbackEffects().findEffects(m.ffb);
     // 7. Sound, effect and emitter types.
     if (s.snd != nullptr)
         for (int i = 0; i < kAircraftSoundCount; ++i)

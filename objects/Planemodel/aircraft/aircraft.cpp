@@ -1,5 +1,7 @@
 // The aircraft's creation, its parts and values, player control and fuel.
 #include "objects/Planemodel/aircraft/aircraft.h"
+#include "objects/Planemodel/aircraft/control_events.h"
+#include "objects/Planemodel/aircraft/force_feedback_effects.h"
 
 #include <cmath>
 #include <cstring>
@@ -98,7 +100,7 @@ void Aircraft::onInit(const ObjectCreateParams* params) {
         return;
     }
     // 5, 6.
-    control_.setUp(&type_->flightControl, &state);
+    control_.setUp(&type_->flightControl, &state, type_->ceiling);
     AircraftModuleValues& m = aircraftModule();
     ObjectModuleState& s = objectModuleState();
     if (s.gfx != nullptr && type_->modelIndex >= 0) {
@@ -244,7 +246,7 @@ int Aircraft::isRemovable() {
 void Aircraft::reportDeath() { DamageableObject::reportDeath(); }
 
 void Aircraft::explode() {
-    // The force-feedback crash effect of the player's aircraft comes with the force-feedback effects.
+    if (isPlayers()) forceFeedbackEffects().playExplosion(aircraftModule().ffb);
     DamageableObject::explode();
 }
 
@@ -264,9 +266,13 @@ void Aircraft::playerViewOff() {
     cockpitSounds().update(0, 0, 0.0f);
 }
 
-void Aircraft::onControlEvent(int32_t index) {
+void Aircraft::onControlEvent(int32_t index) { handleControlEvent(index); }
+
+void Aircraft::handleControlEvent(int32_t index) {
     constexpr int32_t kFirstAvionicsEvent = 24;
     constexpr int32_t kLastAvionicsEvent = 33;
+    const ControlEventScope scope;
+    if (handleSwitchControlEvent(*this, index) != 0) return;
     if (handleGearControlEvent(*this, index) != 0) return;
     if (handleArmamentControlEvent(*this, index) != 0) return;
     if (pilot_.handleTargetKey(index) != 0) return;

@@ -62,13 +62,25 @@ public:
     void playSounds() override;
     void explode() override;
     void reportDeath() override;
+    // Hits and blasts (gear/ground_contact.cpp): the framework's damage, through the hit filter of
+    // the player's aircraft (EnemySkill 0: a 25 % chance, 1: 50 % or else 25 %, in a network game
+    // every hit); a blast also pushes the player's aircraft. The attacker is recorded and offered to
+    // the AI pilot either way.
+    void applyHitDamage(const Vec3& point, const Vec3& from, float damage, ObjectHandle attacker,
+                        int32_t weapon) override;
+    void applyBlastDamage(const Vec3& position, float energy, float maxDistanceSquared, ObjectHandle attacker,
+                          int32_t weapon) override;
+    // Whether a hit on this aircraft does damage (the hit filter).
+    bool hitCounts();
+    // Another object ran into the aircraft (offset: the aircraft's position less the other's): nothing
+    // for the deck it stands on; otherwise the components meet the other's collision part.
+    void setKiller(const Vec3& offset, ObjectHandle other) override;
 
     // --- VehicleObject
     int isPlayerControlled() override;
     void playerViewOn() override;
     void playerViewOff() override;
-    // The player's control events by index of the control table: 24 to 33 go to the avionics while
-    // a module is loaded. The other events come with the aircraft's switches and stores.
+    // The player's control events: handleControlEvent.
     void onControlEvent(int32_t index) override;
 
     // --- ObjectInfo (kind 3)
@@ -134,6 +146,12 @@ public:
 
     // --- ViewPart (kind 11): the camera shake, then the cockpit's drawing.
     void drawCockpit(int32_t value, int32_t flag) override;
+
+    // --- 36: a discrete control event by index of the control list (the player's, and the AI
+    // orders that work the same switches): the momentary controls, flaps, airbrake, gear, hook,
+    // lights, brakes, AI control, autopilot, the stores and the target keys; 24 to 33 go to the
+    // avionics while a module is loaded. Indices without an entry do nothing.
+    void handleControlEvent(int32_t index);
 
     // --- 39 onwards
     // Fuel below 100 percent, taken from the tanks from the current tank number down.

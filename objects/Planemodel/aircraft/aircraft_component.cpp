@@ -1,4 +1,5 @@
 #include "objects/Planemodel/aircraft/aircraft_component.h"
+#include "objects/Planemodel/aircraft/force_feedback_effects.h"
 
 #include <cmath>
 
@@ -331,6 +332,7 @@ void AircraftComponent::groundTest(const Vec3& point) {
     const float energy = vecLengthSquared(body.worldVelocity) * data->mass * 0.5f;
     s.msn->msnDamageTarget(target, energy, owner->object->getObjectID(), -1);
     if (collision > 1 || data->damageRating < kDamageDestroyed) destroyComponent(1, 1);
+    forceFeedbackEffects().playExplosion(aircraftModule().ffb);
 }
 
 void AircraftComponent::updatePosition() {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "objects/Planemodel/aircraft/aircraft.h"
+#include "objects/Planemodel/aircraft/force_feedback_effects.h"
 #include "objects/Planemodel/aircraft/module_values.h"
 #include "objects/Planemodel/typedata/aircraft_type_record.h"
 #include "objects/module_state.h"
@@ -124,5 +125,12 @@ void Aircraft::updateCameraShake() {
         a = std::fmin(a, 0.002f);
     }
     cockpit_.setShake(a, f);
-    // The force-feedback aerodynamic and stall-buffet effects come with the force-feedback effects.
+    // The stick loads with the shake's frequency: strength 50 - f; the buffet (at the same strength)
+    // while a component stalls.
+    if (isPlayers()) {
+        ForceFeedbackEffects& ffb = forceFeedbackEffects();
+        const int strength = 50 - static_cast<int>(f);
+        ffb.setAeroForceEffect(aircraftModule().ffb, true, strength);
+        ffb.setStallBuffetEffect(aircraftModule().ffb, flight_.stallFraction > 0.0f, strength);
+    }
 }

@@ -181,7 +181,10 @@ void Aircraft::stepAutopilot() {
 void Aircraft::stepComponents() {
     if ((state.stateBits & kStateMotionStopped) != 0) return;
     const bool remote = isRemoteCopy();
-    // 1. The control augmentation comes with the flight control assist's damping.
+    // 1. The pilot's stick is damped and trimmed. AI pilots fly without the augmentation: their
+    // flight control is tuned on the bare airframe (with the trim, which holds the pitch attitude
+    // against the airframe's own stability, pulls through low recoveries run into the ground).
+    if (!remote && isPlayers()) control_.applyControlAssist(aircraftModule().level);
     // 2.
     if (type_ != nullptr && type_->groundHeight > groundClearance_) groundClearance_ = type_->groundHeight;
     // 3.

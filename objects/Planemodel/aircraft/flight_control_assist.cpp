@@ -5,6 +5,7 @@
 #include "objects/Planemodel/aircraft/flight_state.h"
 #include "objects/Planemodel/typedata/aircraft_type_record.h"
 #include "objects/object_state.h"
+#include "objects/rigid_body.h"
 #include "support/vector_math.h"
 
 namespace {
@@ -13,10 +14,12 @@ constexpr float kTiny = 1.1920929e-7f;
 
 }  // namespace
 
-void FlightControlAssist::setUp(const FlightControlData* flightControl, ObjectState* state) {
+void FlightControlAssist::setUp(const FlightControlData* flightControl, ObjectState* state,
+                                float typeCeiling) {
     *this = FlightControlAssist{};
     data = flightControl;
     owner = state;
+    ceiling = typeCeiling;
 }
 
 const FlightState* FlightControlAssist::flight() const {
@@ -39,6 +42,30 @@ float FlightControlAssist::getRocketBoresightAngle() const {
 float FlightControlAssist::getDryThrottleLimit() const {
     const FlightState* f = flight();
     return f != nullptr && f->afterburnerType != 0 ? 0.65f : 0.85f;
+}
+
+void FlightControlAssist::applyControlAssist(int level) {
+    FlightState* f = owner != nullptr ? static_cast<FlightState*>(owner->typeData) : nullptr;
+    if (level <= 0 || f == nullptr || data == nullptr || f->wheelContacts != 0) return;
+    if (f->controls == nullptr || f->controlCount < 4 || owner->body == nullptr) return;
+    float* c = f->controls;
+    const Vec3& w = owner->body->angularVelocity;  // x pitch, y roll, z yaw
+    c[0] += w.x * data->pitchDamper;
+    if (level == 1) {
+        c[1] -= w.y * 0.5f;
+    } else {
+        // The roll damping fades out while the pilot rolls the way the aircraft already rolls.
+        float fade = 1.0f;
+        if (w.y < 0.0f && c[1] < 0.0f)
+            fade = c[1] < -0.5f ? 0.0f : 2.0f * c[1] + 1.0f;
+        else if (w.y > 0.0f && c[1] > 0.0f)
+            fade = c[1] > 0.5f ? 0.0f : 1.0f - 2.0f * c[1];
+        c[1] -= fade * data->rollDamper * w.y;
+        c[2] += w.z * data->yawDamper * 5.0f;
+    }
+    c[0] += pitchTrim;
+    for (int i = 0; i < 3; ++i) c[i] = mathClamp(-1.0f, 1.0f, c[i]);
+    c[3] = mathClamp(0.0f, 1.0f, c[3]);
 }
 
 void FlightControlAssist::updateTrimEstimate(int level) {

@@ -1,8 +1,8 @@
 // The aircraft's force sums and flight-control figures: every step the components and systems add
 // their lift, drag, thrust and pitch moments; after the step the sums become the last step's values
 // (the load factor reads the last lift, the simple model the thrust) and a pitch trim and a
-// throttle-for-drag estimate are derived. The stick's damping and trim (the control augmentation)
-// are not applied: the aircraft's controls pass unchanged.
+// throttle-for-drag estimate are derived. Before the next step, in the air, the stick is damped with
+// the type's damper gains and the trim added (the control augmentation).
 #pragma once
 
 #include <cstdint>
@@ -14,8 +14,8 @@ struct FlightState;
 class FlightControlAssist {
 public:
     FlightControlAssist() = default;
-    // Keeps both; every sum, estimate, last value and the trim 0.
-    void setUp(const FlightControlData* data, ObjectState* owner);
+    // Keeps both (and the type's ceiling, m); every sum, estimate, last value and the trim 0.
+    void setUp(const FlightControlData* data, ObjectState* owner, float typeCeiling = 0.0f);
 
     float getStallSpeed() const;
     float getCruiseSpeed() const;
@@ -25,9 +25,15 @@ public:
     float getMachLimit() const;
     float getGunBoresightAngle() const;
     float getRocketBoresightAngle() const;
+    float getCeiling() const { return ceiling; }
     // 0.65 for a type with an afterburner, else 0.85.
     float getDryThrottleLimit() const;
 
+    // Before the step (the flight-model level of the step given), only in the air at a level above 0:
+    // the pitch rate damps the pitch control, the roll rate the roll control (a fixed 0.5 at level 1;
+    // at level 2 fading while the pilot rolls the same way), the yaw rate the rudder; the trim is
+    // added and the controls limited (stick -1..1, throttle 0..1).
+    void applyControlAssist(int level);
     // After every step (the flight-model level of the step given): the sums become the last values,
     // the estimate and the trim follow, the moment sums are cleared.
     void updateTrimEstimate(int level);
@@ -46,6 +52,7 @@ public:
     float throttlePerThrust = 0.0f;
     float controlEffectiveness = 0.0f;
     float pitchTrim = 0.0f;  // -0.2 .. 0.2
+    float ceiling = 0.0f;    // m
 
 private:
     const FlightState* flight() const;

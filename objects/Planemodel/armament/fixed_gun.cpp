@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "objects/Planemodel/aircraft/aircraft.h"
+#include "objects/Planemodel/aircraft/force_feedback_effects.h"
 #include "objects/Planemodel/aircraft/module_values.h"
 #include "objects/Planemodel/armament/armament.h"
 #include "objects/Planemodel/armament/armament_systems.h"
@@ -286,6 +287,9 @@ void FixedGunSystem::stepSystem() {
 void FixedGunSystem::renderSystem() {
     if (gun == nullptr) return;
     const FixedGunData* r = record();
+    // The player's stick buzzes while the trigger is held.
+    if (const Aircraft* a = aircraftOf(owner); a != nullptr && a->isPlayers())
+        forceFeedbackEffects().setGunFireEffect(aircraftModule().ffb, trigger != 0);
     if (trigger != 0 && soundSlot != -1) owner->sounds[soundSlot].request = 4;
     Vec3 at;
     owner->body->bodyToWorldVector(at, r->lightPosition);

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "objects/Planemodel/aircraft/aircraft.h"
+#include "objects/Planemodel/aircraft/control_events.h"
 #include "objects/Planemodel/aircraft/module_values.h"
 #include "objects/Planemodel/armament/armament.h"
 #include "objects/Planemodel/armament/armament_systems.h"
@@ -605,9 +606,10 @@ void setUpArmament(Aircraft& a) {
 
 int32_t Aircraft::executeCommand(int32_t command, int32_t a, void* value) {
     // The armament's orders (weapon_selection.cpp), the gear's, brakes', hook's and lights'
-    // (gear_controls.cpp), then the pilot's.
+    // (gear_controls.cpp), the flaps' and airbrake's (aircraft/control_events.cpp), then the pilot's.
     int32_t result = 0;
     if (handleArmamentOrder(*this, command, &result) != 0) return result;
     if (handleGearOrder(*this, command, &result) != 0) return result;
+    if (handleSwitchOrder(*this, command, &result) != 0) return result;
     return pilot_.handleRequest(command, a, value);
 }

@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "objects/Planemodel/aircraft/aircraft.h"
+#include "objects/Planemodel/aircraft/force_feedback_effects.h"
 #include "objects/Planemodel/aircraft/module_values.h"
 #include "objects/Planemodel/armament/armament.h"
 #include "objects/Planemodel/armament/armament_systems.h"
@@ -612,6 +613,7 @@ void WeaponStationSystem::releaseOne() {
     }
     // 7, 8.
     stores[--placed] = nullptr;
+    if (a != nullptr && a->isPlayers()) forceFeedbackEffects().playWeaponRelease(aircraftModule().ffb);
     f.flags &= ~static_cast<uint32_t>(kFlightReleaseStore);
     if (entry.quantity > 0) --entry.quantity;
     entry.state = entry.quantity > 0 ? 2 : 0;

@@ -73,6 +73,14 @@ public:
 
 // A light: switches and flashes with the lights bits, a landing light only with the gear down and
 // locked; shows its node while lit.
+// A node of the owner's model breaks off as a debris piece thrown from where it is, when debris is
+// wanted and the aircraft is seen; otherwise (or when the piece cannot be cut out) it is hidden.
+void breakOffNode(ObjectState* owner, int32_t node, bool debris);
+
+// Appends a glow square of the half-size (m) in the colour to the type's shared batch of camera-facing
+// quads, at the camera-relative position; nothing when the batch is full or missing.
+void appendGlow(const Vec3& relative, float size, const float color[3]);
+
 class LightSystem final : public AircraftSystem<LightData> {
 public:
     LightSystem(SystemData* record, ObjectState* owner) : AircraftSystem(record, owner) {}

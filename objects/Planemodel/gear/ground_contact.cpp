@@ -11,6 +11,8 @@
 #include "objects/Planemodel/typedata/aircraft_type_record.h"
 #include "objects/Planemodel/typedata/module_settings.h"
 #include "objects/module_state.h"
+#include "support/interfaces/obj.h"
+#include "support/interfaces/object_parts.h"
 #include "support/interfaces/pts.h"
 #include "support/interfaces/ter.h"
 #include "support/interfaces/wld.h"
@@ -149,4 +151,87 @@ void resolveGroundContact(Aircraft& a) {
     // the motion of the step before and would let it creep.
     if (wheels > 0 && (f.flags & (kFlightWheelBrakes | kFlightBrakeHold)) != 0 && f.control != nullptr)
         body.addForce(Vec3{0.0f, -f.control->thrustSum, 0.0f});
+}
+
+bool Aircraft::hitCounts() {
+    if (!isPlayers() || (getObjectFlags() & objectModuleState().status.netObject) != 0) return true;
+    const int32_t skill = aircraftModule().options.enemySkill;
+    if (skill <= 0) return chancePercent(25) != 0;
+    if (skill == 1) return chancePercent(50) != 0 || chancePercent(25) != 0;
+    return true;
+}
+
+namespace {
+
+// The attacker record of a hit, counted or not: the aircraft itself is no attacker.
+void recordAttacker(Aircraft& a, ObjectHandle who, int32_t weapon) {
+    a.attackMarker = 0;
+    if (who == a.getObjectID()) {
+        a.attacker = kNoObject;
+        return;
+    }
+    a.attacker = who;
+    a.attackerWeapon = weapon;
+    a.pilot().offerThreat(who);
+}
+
+}  // namespace
+
+void Aircraft::applyHitDamage(const Vec3& point, const Vec3& from, float damage, ObjectHandle who,
+                              int32_t weapon) {
+    if (hitCounts()) DamageableObject::applyHitDamage(point, from, damage, who, weapon);
+    recordAttacker(*this, who, weapon);
+}
+
+void Aircraft::applyBlastDamage(const Vec3& position, float energy, float maxDistanceSquared,
+                                ObjectHandle who, int32_t weapon) {
+    if ((state.stateBits & kStateInvulnerable) == 0 && hitCounts()) {
+        DamageableObject::applyBlastDamage(position, energy, maxDistanceSquared, who, weapon);
+        // The blast pushes the player's aircraft away from it.
+        if (isPlayers()) {
+            const float r2 = std::fmax(1.0f, vecLengthSquared(position));
+            const float push = std::fmin(energy / r2, state.massSum);
+            Vec3 direction = position;
+            if (vecLengthSquared(direction) > 0.0f) vecNormalize(direction);
+            body.addForceAtPoint(Vec3{-push * direction.x, -push * direction.y, -push * direction.z},
+                                 position);
+        }
+    }
+    recordAttacker(*this, who, weapon);
+}
+
+void Aircraft::setKiller(const Vec3& offset, ObjectHandle other) {
+    ObjectModuleState& s = objectModuleState();
+    GameObject* that = s.obj != nullptr ? s.obj->objGetObject(other) : nullptr;
+    if (that == nullptr || that->isActive() == 0) return;
+    // The ship whose deck carries the aircraft.
+    void* part = nullptr;
+    if (that->getInterface(kInterfaceHeightProvider, &part) != 0 && part != nullptr &&
+        static_cast<HeightProviderPart*>(part)->isOverDeck(body.position.x, body.position.y) != 0)
+        return;
+    if ((state.stateBits & kStateInvulnerable) == 0) {
+        void* motion = nullptr;
+        void* collision = nullptr;
+        if (that->getInterface(kInterfaceMotionState, &motion) != 0 && motion != nullptr &&
+            that->getInterface(kInterfaceCollision, &collision) != 0 && collision != nullptr) {
+            DVec3 p;
+            static_cast<MotionState*>(motion)->getPosition(&p);
+            const double at[3] = {p.x + offset.x, p.y + offset.y, p.z + offset.z};
+            for (int32_t i = 0; i < componentCount(); ++i) {
+                if (i < kMaxObjectComponents && state.componentActive[i] == 0) continue;
+                auto* c = static_cast<AircraftComponent*>(component(i));
+                if (c != nullptr && c->alive != 0)
+                    c->collideWithObject(at, static_cast<CollisionPart*>(collision));
+            }
+            raiseDamageState(state, kDamageLight);
+        }
+    }
+    attackMarker = 0;
+    if (other == getObjectID()) {
+        attacker = kNoObject;
+        return;
+    }
+    attacker = other;
+    attackerWeapon = -1;
+    pilot_.offerThreat(other);
 }

@@ -8,12 +8,18 @@
 #include "objects/Planemodel/aircraft/module_values.h"
 #include "objects/Planemodel/gear/gear_systems.h"
 #include "objects/Planemodel/systems/system_rates.h"
+#include "objects/Planemodel/typedata/module_settings.h"
 #include "objects/module_state.h"
 #include "objects/object_state.h"
 #include "objects/rigid_body.h"
+#include "support/interfaces/camera.h"
+#include "support/interfaces/dynamic_mesh.h"
 #include "support/interfaces/game_object.h"
+#include "support/interfaces/graphics_records.h"
+#include "support/interfaces/light.h"
 #include "support/interfaces/model_object.h"
 #include "support/interfaces/object_parts.h"
+#include "support/interfaces/render_mesh.h"
 #include "support/interfaces/wld.h"
 
 namespace {
@@ -112,8 +118,8 @@ void ArresterHookSystem::destroySystem(int32_t cause, int notify) {
     if (active == 0) return;
     if (FlightState* f = flightOf(owner)) f->flags |= kFlightComponentLost;
     const ArresterHookData* h = record();
-    if (cause != 0 && h != nullptr && owner->model != nullptr && h->modelNodeIndex != -1)
-        owner->model->modelSetNodeVisible(h->modelNodeIndex, 0);
+    if (cause != 0 && h != nullptr)
+        breakOffNode(owner, h->modelNodeIndex, aircraftModule().options.effectsDetail > 1);
     caughtWire = -1;
     deck = nullptr;
     ObjectSystem::destroySystem(cause, notify);
@@ -146,7 +152,60 @@ void LightSystem::updateSystem() {
 
 void LightSystem::renderSystem() {
     const LightData* l = record();
-    ModelObject* model = owner != nullptr ? owner->model : nullptr;
-    if (l == nullptr || model == nullptr || l->lightNodeIndex == -1) return;
-    model->modelSetNodeVisible(l->lightNodeIndex, lightState == 2 ? 1 : 0);
+    if (l == nullptr || owner == nullptr) return;
+    ModelObject* model = owner->model;
+    if (model != nullptr && l->lightNodeIndex != -1)
+        model->modelSetNodeVisible(l->lightNodeIndex, lightState == 2 ? 1 : 0);
+    if (lightState != 2 || owner->body == nullptr) return;
+    AircraftModuleValues& m = aircraftModule();
+    const AircraftLightSettings& settings = aircraftSettings().light;
+    const float distance = std::sqrt(std::fmax(0.0f, owner->cameraDistanceSquared));
+    // The glow: a square facing the camera, larger further away, brighter in the dark.
+    const float size = mathClamp(settings.minLightFactor, settings.maxLightFactor,
+                                 2.0f * (settings.lightDistFactor * distance + 1.0f)) *
+                       m.lightFactor * l->brightness;
+    Vec3 at;
+    owner->body->bodyToWorldVector(at, l->lightPosition);
+    appendGlow(Vec3{owner->cameraOffset.x + at.x, owner->cameraOffset.y + at.y, owner->cameraOffset.z + at.z},
+               size, l->color);
+    // The type's point light lights the scene near the camera.
+    if (m.light == nullptr || !(distance < settings.maxLightSrcDist)) return;
+    LightRecord* light = nullptr;
+    m.light->lightGetRecord(&light);
+    if (light == nullptr) return;
+    light->diffuse = ColorRGB{l->color[0], l->color[1], l->color[2]};
+    light->range = l->sourceRange;
+    light->attenuation = l->sourceRange > 0.0f ? 1.0f / l->sourceRange : 0.0f;
+    Vec3 source;
+    owner->body->bodyToWorldVector(source, l->sourcePosition);
+    const float relative[3] = {owner->cameraOffset.x + source.x, owner->cameraOffset.y + source.y,
+                               owner->cameraOffset.z + source.z};
+    m.light->lightAddAtPosition(relative);
+}
+
+void appendGlow(const Vec3& relative, float size, const float color[3]) {
+    constexpr int kFloats = 9;  // position, colour r g b a, texture pair
+    AircraftModuleValues& m = aircraftModule();
+    if (m.flameBatch == nullptr || m.camera == nullptr || m.flameDrawn >= m.flameQuads) return;
+    RenderMesh* mesh = nullptr;
+    m.flameBatch->meshGetRecord(&mesh);
+    if (mesh == nullptr || mesh->vertices == nullptr) return;
+    float o[9];
+    m.camera->cameraGetOrientation(o);  // rows: right, forward, up
+    const Vec3 right{o[0] * size, o[1] * size, o[2] * size};
+    const Vec3 up{o[6] * size, o[7] * size, o[8] * size};
+    const float corners[4][2] = {{-1, 1}, {1, 1}, {1, -1}, {-1, -1}};
+    auto* v = static_cast<float*>(mesh->vertices) + m.flameDrawn * 4 * kFloats;
+    for (int k = 0; k < 4; ++k) {
+        float* vertex = v + k * kFloats;
+        vertex[0] = relative.x + corners[k][0] * right.x + corners[k][1] * up.x;
+        vertex[1] = relative.y + corners[k][0] * right.y + corners[k][1] * up.y;
+        vertex[2] = relative.z + corners[k][0] * right.z + corners[k][1] * up.z;
+        vertex[3] = color[0];
+        vertex[4] = color[1];
+        vertex[5] = color[2];
+        vertex[6] = 1.0f;
+    }
+    ++m.flameDrawn;
+    mesh->primitiveCount = static_cast<int16_t>(mesh->primitiveCount + 2);
 }

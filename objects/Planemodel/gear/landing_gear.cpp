@@ -9,6 +9,7 @@
 #include "objects/Planemodel/gear/gear_systems.h"
 #include "objects/Planemodel/systems/system_rates.h"
 #include "objects/Planemodel/typedata/module_settings.h"
+#include "objects/debris.h"
 #include "objects/module_state.h"
 #include "objects/object_state.h"
 #include "objects/rigid_body.h"
@@ -176,6 +177,19 @@ bool LandingGearSystem::groundContact(float d0, float steering) {
         n = body.orientation.up;
     Vec3 v;
     body.pointVelocity(v, p);
+    // On a deck the wheel rolls relative to the deck, which moves with its ship.
+    if (over) {
+        void* provider = nullptr;
+        void* motion = nullptr;
+        s.wld->wldGetHeightProviderInfo(&provider);
+        auto* deck = static_cast<GameObject*>(provider);
+        if (deck != nullptr && deck->getInterface(kInterfaceMotionState, &motion) != 0 && motion != nullptr) {
+            Vec3 deckWorld{0.0f, 0.0f, 0.0f}, deckBody;
+            static_cast<MotionState*>(motion)->getVelocity(&deckWorld);
+            body.worldToBodyVector(deckBody, deckWorld);
+            v = Vec3{v.x - deckBody.x, v.y - deckBody.y, v.z - deckBody.z};
+        }
+    }
     const float vn = vecDot(n, v);
     // 8.
     const float spring = g->springConstant * (water ? 1.0f / 3.0f : 1.0f);
@@ -334,16 +348,37 @@ void LandingGearSystem::renderSystem() {
     }
 }
 
+void breakOffNode(ObjectState* owner, int32_t node, bool debris) {
+    ModelObject* model = owner != nullptr ? owner->model : nullptr;
+    if (model == nullptr || node == -1) return;
+    if (debris && (owner->stateBits & kStateDrawn) != 0 && owner->body != nullptr) {
+        double p[3];
+        model->modelGetNodeWorldPosition(node, p);
+        const DVec3& origin = owner->body->position;
+        Vec3 local;
+        owner->body->worldToBodyVector(local, Vec3{static_cast<float>(p[0] - origin.x),
+                                                   static_cast<float>(p[1] - origin.y),
+                                                   static_cast<float>(p[2] - origin.z)});
+        if (ModelObject* piece = model->modelDetachNode(node)) {
+            objectModuleState().settings.componentDebris.createDebris(piece, owner, local, kTrailNone);
+            return;
+        }
+    }
+    model->modelSetNodeVisible(node, 0);
+}
+
 void LandingGearSystem::destroySystem(int32_t cause, int notify) {
     const LandingGearData* g = record();
     if (active == 0) return;
     ModelObject* model = owner != nullptr ? owner->model : nullptr;
     if (cause != 0 && model != nullptr && g != nullptr) {
         if (g->insideNodeIndex != -1) model->modelSetNodeVisible(g->insideNodeIndex, 1);
-        // The wheels and the leg are gone from the model (debris comes with the debris option).
+        if (g->modelNodeIndex != -1) model->modelSetNodeVisible(g->modelNodeIndex, 1);
+        // The wheels and the leg break off where the aircraft is seen with debris on; else they go.
+        const bool debris = aircraftModule().options.effectsDetail > 0;
         for (int32_t i = 0; i < g->wheelCount && i < kMaxWheelNodes; ++i)
-            if (g->wheels[i].index != -1) model->modelSetNodeVisible(g->wheels[i].index, 0);
-        if (g->modelNodeIndex != -1) model->modelSetNodeVisible(g->modelNodeIndex, 0);
+            breakOffNode(owner, g->wheels[i].index, debris);
+        breakOffNode(owner, g->modelNodeIndex, debris);
     }
     isDown = 0;
     ObjectSystem::destroySystem(cause, notify);

@@ -3,6 +3,7 @@
 // with their wheel centres 1 m under the centre of gravity (RollingRadius 0.2), and a hook.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "objects/Planemodel/gear/gear_controls.h"
@@ -10,8 +11,13 @@
 #include "objects/Planemodel/tests/aircraft_fixture.h"
 #include "objects/Planemodel/typedata/module_settings.h"
 #include "objects/module_state.h"
+#include "support/interfaces/dynamic_mesh.h"
 #include "support/interfaces/object_parts.h"
+#include "support/interfaces/render_mesh.h"
+#include "support/module_globals.h"
+#include "testing/fixed_camera.h"
 #include "testing/part_doubles.h"
+#include "testing/scripted_rnd.h"
 
 namespace planetest {
 namespace {
@@ -271,6 +277,200 @@ TEST_F(GearTest, TheLandingLightIsDarkWhileTheGearTravels) {
     }
 }
 
+// A lit light's glow grows with the camera's distance between the settings' limits, is dimmer in
+// daylight, and fills the type's batch only while it has room; the type's point light is placed
+// only near the camera.
+TEST_F(GearTest, ALitLightGlowsAndLightsTheSceneNearTheCamera) {
+    gfx.makeLights = gfx.makeMeshes = true;
+    begin();
+    auto& settings = const_cast<AircraftLightSettings&>(aircraftSettings().light);
+    settings.lightDistFactor = 0.01f;
+    settings.minLightFactor = 0.5f;
+    settings.maxLightFactor = 4.0f;
+    settings.maxLightSrcDist = 100.0f;
+    AircraftModuleValues& m = aircraftModule();
+    ASSERT_NE(m.flameBatch, nullptr);
+    ASSERT_NE(m.light, nullptr);
+    ASSERT_EQ(m.flameQuads, 2);
+    testkit::FixedCamera camera;
+    const float identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    camera.cameraSetOrientation(identity);
+    m.camera = &camera;
+    Aircraft* a = standing();
+    a->flight().flags |= kFlightLightsSteady;
+    run(a, 1);
+    LightSystem* light = systemsOf<LightSystem>(a, kSystemLight)[0];
+    ASSERT_EQ(light->lightState, 2);
+    RenderMesh* mesh = nullptr;
+    m.flameBatch->meshGetRecord(&mesh);
+    ASSERT_NE(mesh, nullptr);
+    struct Case {
+        float distance;
+        float lightFactor;
+        float halfSize;
+        size_t lights;  // point lights placed
+    };
+    for (const Case& c : {Case{0.0f, 1.0f, 2.0f, 1}, Case{50.0f, 1.0f, 3.0f, 1}, Case{1000.0f, 1.0f, 4.0f, 0},
+                          Case{50.0f, 0.5f, 1.5f, 1}, Case{0.0f, 0.1f, 0.2f, 1}}) {
+        SCOPED_TRACE(c.distance);
+        m.flameDrawn = 0;
+        mesh->primitiveCount = 0;
+        m.lightFactor = c.lightFactor;
+        a->state.cameraDistanceSquared = c.distance * c.distance;
+        a->state.cameraOffset = Vec3{0.0f, 0.0f, 0.0f};
+        gfx.lightsAdded.clear();
+        light->renderSystem();
+        ASSERT_EQ(m.flameDrawn, 1);
+        EXPECT_EQ(mesh->primitiveCount, 2);
+        const float* v = static_cast<const float*>(mesh->vertices);
+        // Corner 0 at the light's position (0, 2, -0.5) less the half-size along x, plus it along z.
+        EXPECT_NEAR(v[0], -c.halfSize, 1e-4f);
+        EXPECT_NEAR(v[1], 2.0f, 1e-4f);
+        EXPECT_NEAR(v[2], -0.5f + c.halfSize, 1e-4f);
+        EXPECT_EQ(v[3], 1.0f);
+        EXPECT_EQ(v[6], 1.0f);
+        ASSERT_EQ(gfx.lightsAdded.size(), c.lights);
+    }
+    // A full batch takes no more glow.
+    m.flameDrawn = m.flameQuads;
+    light->renderSystem();
+    EXPECT_EQ(m.flameDrawn, m.flameQuads);
+    // A light that is off glows not.
+    m.flameDrawn = 0;
+    light->lightState = 0;
+    light->renderSystem();
+    EXPECT_EQ(m.flameDrawn, 0);
+    m.camera = nullptr;
+}
+
+// The hit filter of the player's aircraft over 10,000 scripted draws: a chance of p % succeeds on a
+// draw of at most p of 100 (26 in 100 at EnemySkill 0; 51, or else 26, at 1); a network game's
+// aircraft and an AI aircraft take every hit.
+TEST_F(GearTest, TheHitFilterLetsAShareOfThePlayersHitsThrough) {
+    begin();
+    testkit::ScriptedRnd rnd;
+    uint32_t x = 12345;
+    for (int i = 0; i < 30000; ++i) {
+        x = x * 1664525u + 1013904223u;
+        rnd.script.push_back(static_cast<float>(x >> 8) / 16777216.0f);
+    }
+    RndInterface* previous = moduleGlobals().rnd;
+    moduleGlobals().rnd = &rnd;
+    Aircraft* a = standing();
+    playerControl(a);
+    struct Case {
+        int skill;
+        bool network;
+        bool player;
+        double share;
+    };
+    for (const Case& c : {Case{0, false, true, 0.26}, Case{1, false, true, 0.51 + 0.49 * 0.26},
+                          Case{2, false, true, 1.0}, Case{0, true, true, 1.0}, Case{0, false, false, 1.0}}) {
+        SCOPED_TRACE(testing::Message()
+                     << "skill " << c.skill << (c.network ? " network" : "") << (c.player ? "" : " AI"));
+        aircraftModule().options.enemySkill = c.skill;
+        const ObjectFlags net = objectModuleState().status.netObject;
+        a->setObjectFlags(c.network ? a->getObjectFlags() | net : a->getObjectFlags() & ~net);
+        if (c.player)
+            a->state.stateBits |= kStatePlayerControl;
+        else
+            a->state.stateBits &= ~static_cast<uint32_t>(kStatePlayerControl);
+        int counted = 0;
+        for (int i = 0; i < 10000; ++i) counted += a->hitCounts() ? 1 : 0;
+        EXPECT_NEAR(counted / 10000.0, c.share, 0.01);
+    }
+    // A filtered hit does no damage but the attacker is recorded; the aircraft's own hit names none.
+    aircraftModule().options.enemySkill = 0;
+    a->setObjectFlags(a->getObjectFlags() & ~objectModuleState().status.netObject);
+    a->state.stateBits |= kStatePlayerControl;
+    rnd.script.assign({0.99f});
+    a->applyHitDamage(Vec3{0, 0, 0}, Vec3{0, 10, 0}, 1000.0f, 77, 3);
+    EXPECT_EQ(a->state.damageState, 0);
+    EXPECT_EQ(a->attacker, 77);
+    EXPECT_EQ(a->attackerWeapon, 3);
+    rnd.script.assign({0.0f});
+    a->applyHitDamage(Vec3{0, 0, 0}, Vec3{0, 10, 0}, 1.0f, a->getObjectID(), 3);
+    EXPECT_GE(a->state.damageState, 1);
+    EXPECT_EQ(a->attacker, kNoObject);
+    moduleGlobals().rnd = previous;
+}
+
+// A destroyed leg breaks off as a debris piece with the effects detail on and the aircraft seen; else
+// its node is hidden.
+TEST_F(GearTest, ADestroyedLegBreaksOffAsDebrisWhenSeen) {
+    begin();
+    struct Case {
+        int detail;
+        bool drawn;
+        bool legPiece;
+    };
+    for (const Case& c :
+         {Case{1, true, true}, Case{2, true, true}, Case{0, true, false}, Case{2, false, false}}) {
+        SCOPED_TRACE(testing::Message() << "detail " << c.detail << (c.drawn ? " seen" : " unseen"));
+        Aircraft* a = standing();
+        aircraftModule().options.effectsDetail = c.detail;
+        if (c.drawn)
+            a->state.stateBits |= kStateDrawn;
+        else
+            a->state.stateBits &= ~static_cast<uint32_t>(kStateDrawn);
+        auto* instance = static_cast<testkit::RecordingModel*>(a->state.model);
+        ASSERT_NE(instance, nullptr);
+        LandingGearSystem* leg = gear(a, 0);
+        const int32_t legNode = leg->record()->modelNodeIndex;
+        ASSERT_NE(legNode, -1);
+        leg->destroySystem(1, 0);
+        auto cut = [&](int32_t node) {
+            return std::find(instance->detached.begin(), instance->detached.end(), node) !=
+                   instance->detached.end();
+        };
+        EXPECT_EQ(cut(legNode), c.legPiece);
+        if (!c.legPiece) {
+            EXPECT_EQ(instance->nodes[static_cast<size_t>(legNode)].visible, 0);
+        }
+        EXPECT_EQ(leg->isActive(), 0);
+    }
+}
+
+// A ship: its motion, its collision part and a deck that carries what lies over it (when `deck`).
+class Ship final : public GameObject,
+                   public testkit::StoredMotion,
+                   public testkit::RadiusCollision,
+                   public HeightProviderPart {
+public:
+    int getInterface(int32_t kind, void** out) override {
+        switch (kind) {
+        case kInterfaceMotionState: *out = static_cast<MotionState*>(this); return 1;
+        case kInterfaceCollision: *out = static_cast<CollisionPart*>(this); return 1;
+        case kInterfaceHeightProvider: *out = static_cast<HeightProviderPart*>(this); return 1;
+        default: return GameObject::getInterface(kind, out);
+        }
+    }
+    int isActive() override { return 1; }
+    int isOverDeck(double, double) override { return deck ? 1 : 0; }
+    float getDeckHeight() override { return 0.0f; }
+    void getDeckNormal(float[3]) override {}
+    float getDeckValue() override { return 0.0f; }
+    bool deck = true;
+};
+
+// A ship running into the aircraft it carries does nothing; one it does not carry damages it and
+// becomes its attacker.
+TEST_F(GearTest, ACollisionWithTheShipStoodOnDoesNothing) {
+    begin();
+    for (const bool carried : {true, false}) {
+        SCOPED_TRACE(carried ? "on its deck" : "beside it");
+        Ship ship;
+        ship.deck = carried;
+        obj.add(900, &ship);
+        Aircraft* a = standing();
+        a->setKiller(Vec3{0.0f, 5.0f, 0.0f}, 900);
+        EXPECT_EQ(a->state.stateBits & kStateKilled, 0u);
+        EXPECT_EQ(a->state.damageState >= 1, !carried);
+        EXPECT_EQ(a->attacker, carried ? kNoObject : 900);
+        obj.objects.erase(900);
+    }
+}
+
 TEST_F(GearTest, TheHookCatchesTheDecksWireAndTheAircraftStops) {
     begin();
     WireDeck deck;
@@ -291,6 +491,38 @@ TEST_F(GearTest, TheHookCatchesTheDecksWireAndTheAircraftStops) {
     EXPECT_GT(deck.requests, 0);
     run(a, 300);
     EXPECT_LT(std::fabs(a->body.bodyVelocity.y), 1.0f) << "stopped by the wire";
+}
+
+// A moving deck under the wheels: a height provider whose motion part gives its velocity.
+class MovingDeck final : public GameObject, public testkit::StoredMotion {
+public:
+    int getInterface(int32_t kind, void** out) override {
+        if (kind == kInterfaceMotionState) {
+            *out = static_cast<MotionState*>(this);
+            return 1;
+        }
+        return GameObject::getInterface(kind, out);
+    }
+    int isActive() override { return 1; }
+};
+
+TEST_F(GearTest, BrakedWheelsOnAMovingDeckMoveWithIt) {
+    begin();
+    MovingDeck deck;
+    wld.heightProvider = &deck;
+    wld.overProvider = [](double, double) { return 1; };
+    // The deck steams north at 8 m/s: braked wheels carry the aircraft along; on a deck that stands
+    // still the brakes stop it.
+    for (const float deckSpeed : {8.0f, 0.0f}) {
+        SCOPED_TRACE(deckSpeed);
+        deck.velocity = Vec3{0.0f, deckSpeed, 0.0f};
+        Aircraft* a = standing();
+        ASSERT_NE(a->flight().flags & kFlightWheelBrakes, 0u);
+        a->body.setBodyVelocity(Vec3{0.0f, 8.0f, 0.0f});
+        run(a, 90);
+        EXPECT_EQ(a->flight().wheelContacts, 3);
+        EXPECT_NEAR(a->body.worldVelocity.y, deckSpeed, 0.5f);
+    }
 }
 
 TEST_F(GearTest, TheAirframeOnTheGround) {

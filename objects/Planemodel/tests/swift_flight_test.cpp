@@ -116,8 +116,20 @@ protected:
             swift->setPlayerControl(1);
         }
     }
+    // The hands-off pilot: the stick rests at its centre before every step, untrimmed (the control
+    // assist's rate damping acts within the step; its trim, which moves the elevator to cancel the
+    // airframe's own moment, is not the airframe's flight that these tests work out).
+    void centreStick() {
+        FlightState& f = swift->flight();
+        for (int i = 0; i < 3 && i < f.controlCount; ++i) f.controls[i] = 0.0f;
+        swift->control().pitchTrim = 0.0f;
+    }
+    void step() {
+        centreStick();
+        swift->update(kDt);
+    }
     // Level flight north at the height, speed and angle of attack, not turning, the thrust along
-    // the nose.
+    // the nose, no trim left from a step before.
     void place(double height, double speed, double alpha, double thrust) {
         RigidBody& b = swift->body;
         b.position = DVec3{1000.0, 1000.0, height};
@@ -134,6 +146,7 @@ protected:
             c->previousAlpha = static_cast<float>(alpha);
         }
         swift->flight().alpha = static_cast<float>(alpha);
+        swift->control().pitchTrim = 0.0f;
         swift->updateFlightState();
     }
     struct StepResult {
@@ -143,7 +156,7 @@ protected:
     };
     StepResult stepFrom(double height, double speed, double alpha, double thrust) {
         place(height, speed, alpha, thrust);
-        swift->update(kDt);
+        step();
         return {swift->body.angularAcceleration.x, swift->body.worldAcceleration, swift->control().lastLift};
     }
     // The angle of attack of no pitch acceleration at the height, speed and thrust.
@@ -235,7 +248,7 @@ TEST_F(SwiftFlightTest, TrimmedWithThrustEqualToDragItHoldsHeightAndSpeed) {
         const Trim t = trim(1000.0, true);
         EXPECT_GT(t.thrust, 0.0);
         place(1000.0, t.speed, t.alpha, t.thrust);
-        for (int i = 0; i < static_cast<int>(120.0f / kDt); ++i) swift->update(kDt);
+        for (int i = 0; i < static_cast<int>(120.0f / kDt); ++i) step();
         EXPECT_NEAR(swift->body.position.z, 1000.0, 5.0) << "level " << level;
         EXPECT_NEAR(vecLength(swift->body.worldVelocity), t.speed, 0.01 * t.speed) << "level " << level;
         EXPECT_NEAR(swift->body.position.x, 1000.0, 1.0) << "no turn";
@@ -250,14 +263,14 @@ TEST_F(SwiftFlightTest, AtTheStallAngleAndTheStallSpeedTheLiftCarriesTheWeight) 
         for (double height : {0.0, 3000.0, 6000.0}) {
             const double vs = stallSpeed(height);
             place(height + 10.0, vs, 18.0 * kDeg, 0.0);
-            swift->update(kDt);
+            step();
             EXPECT_FLOAT_EQ(swift->flight().stallFraction, 1.0f) << level << " at " << height;
-            swift->update(kDt);
+            step();
             // Value 14, the load factor, from the lift of the first step.
             EXPECT_NEAR(swift->getFloatValue(14), 1.0, 0.02) << level << " at " << height;
             // Below the stall angle nothing stalls.
             place(height + 10.0, vs * 1.3, 14.0 * kDeg, 0.0);
-            swift->update(kDt);
+            step();
             EXPECT_FLOAT_EQ(swift->flight().stallFraction, 0.0f) << level << " at " << height;
         }
         swift->destroyObject();
@@ -282,12 +295,12 @@ TEST_F(SwiftFlightTest, FivePercentOfTheWeightMoreThrustClimbsAtFivePercentOfThe
         make(level);
         const Trim t = trim(1000.0, true);
         place(1000.0, t.speed, t.alpha, t.thrust + 0.05 * weight);
-        for (int i = 0; i < static_cast<int>(120.0f / kDt); ++i) swift->update(kDt);
+        for (int i = 0; i < static_cast<int>(120.0f / kDt); ++i) step();
         const double z0 = energyHeight(swift->body, g);
         double speed = 0.0;
         const int steps = static_cast<int>(60.0f / kDt);
         for (int i = 0; i < steps; ++i) {
-            swift->update(kDt);
+            step();
             speed += vecLength(swift->body.worldVelocity);
         }
         speed /= steps;
@@ -303,13 +316,13 @@ TEST_F(SwiftFlightTest, WithoutThrustItGlidesAtItsLiftToDrag) {
         make(level);
         const Trim t = trim(6000.0, false);
         place(6000.0, t.speed, t.alpha, 0.0);
-        for (int i = 0; i < static_cast<int>(120.0f / kDt); ++i) swift->update(kDt);
+        for (int i = 0; i < static_cast<int>(120.0f / kDt); ++i) step();
         const DVec3 from = swift->body.position;
         const double fromHeight = energyHeight(swift->body, g);
         double mach = 0.0;
         const int steps = static_cast<int>(60.0f / kDt);
         for (int i = 0; i < steps; ++i) {
-            swift->update(kDt);
+            step();
             mach += swift->flight().mach;
         }
         mach /= steps;
@@ -357,6 +370,8 @@ TEST_F(SwiftFlightTest, TheSwiftStandsOnItsWheels) {
         swift = static_cast<Aircraft*>(aircraftModuleType().createObject(&r));
         ASSERT_NE(swift, nullptr);
         swift->pilot().setActive(0);
+        // Made waiting for take-off, its pilot set the take-off flaps; the gear alone carries it here.
+        swift->flight().flags &= ~static_cast<uint32_t>(kFlightFlaps1 | kFlightFlaps2);
         const AircraftTypeRecord* type = swift->type();
         EXPECT_NEAR(type->groundHeight, 1.855f, 0.001f);
         EXPECT_NEAR(type->onGroundPitchAngle, 3.0f * kDeg, 1e-6f);
@@ -406,7 +421,7 @@ TEST_F(SwiftFlightTest, AtSeaLevelAndMachPointThreeTheDryThrustIsTheTableValue) 
     const float throttle = kMaxDryThrottle * 0.9999f;
     jet->throttle = throttle;
     swift->flight().controls[3] = throttle;
-    swift->update(kDt);
+    step();
     ASSERT_NEAR(swift->flight().mach, 0.3, 1e-3);
     const double expected = 0.99 * 25000.0 * (1.0 + 0.1 * swift->flight().mach);
     EXPECT_NEAR(jet->thrust, expected, 0.001 * expected);
@@ -421,7 +436,7 @@ TEST_F(SwiftFlightTest, OverAMinuteTheTanksLoseWhatTheEngineBurnt) {
     ASSERT_NEAR(before, kTankCapacity, 1e-3);
     double burnt = 0.0;
     for (int i = 0; i < static_cast<int>(60.0f / kDt); ++i) {
-        swift->update(kDt);
+        step();
         // The jet and the loiter propeller burn from the same tanks.
         for (ObjectSystem* e : swift->flight().engines) {
             if (const auto* jet = dynamic_cast<const JetEngineSystem*>(e)) burnt += jet->fuelFlow * kDt;
@@ -444,7 +459,7 @@ TEST_F(SwiftFlightTest, AtFullAfterburnerItAcceleratesFasterAndBurnsMore) {
         jet->throttle = throttle;
         swift->flight().controls[3] = throttle;
         const double v0 = vecLength(swift->body.worldVelocity), f0 = fuelOf(swift);
-        for (int i = 0; i < static_cast<int>(10.0f / kDt); ++i) swift->update(kDt);
+        for (int i = 0; i < static_cast<int>(10.0f / kDt); ++i) step();
         const Run r{vecLength(swift->body.worldVelocity) - v0, f0 - fuelOf(swift)};
         swift->destroyObject();
         swift = nullptr;
