@@ -82,6 +82,7 @@ void CampaignEngine::freeRunningCampaign() {
     dayAlignments.clear();
     airfieldUnits.clear();
     missionUnits.clear();
+    squadronRoster.rosterClear();
     campaignExists = false;
     tamDestroySnapshot(&campaignModel);
     std::memset(&result, 0, sizeof result);

@@ -503,6 +503,7 @@ void CampaignEngine::advanceCampaign(bool playerCampaign) {
             rec.groundKills = static_cast<int16_t>(std::clamp(rec.groundKills + r.groundKills, 0, 32767));
             rec.status = r.fate;
         }
+        squadronRoster.rosterCopy(&roster);
         // The mission's building counted it; a player hurt or lost counts one more and a day more.
         if (playerResult().fate != 0) {
             ++missionsFlown;
