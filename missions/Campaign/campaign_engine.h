@@ -157,6 +157,11 @@ public:
                              int32_t departure, int32_t targetArea);
     // The area of the force's side nearest the day's main target (not the force's base); -1 none.
     int32_t transportDestination(CampaignForce* force);
+    // The player's flight fitted from its squadron's weapon stock: the stock is the mission's stores, every
+    // member carries the flight's loads and the stock gives up what they carry.
+    void loadPlayerFlightFromStock(AircraftMissionRecord& flight);
+    // Every flight's loads: the player's squadron's from its stock, the others' from their nation's.
+    void assignLoadouts();
     // The force's transport of the day, while fewer than 10 aircraft missions exist; its flight or -1.
     int32_t taskTransport(CampaignForce* force);
     // The save file's blocks after the start record is completed; the reading refuses (false) a file

@@ -1,5 +1,6 @@
 // The flights a force sends by its policies rather than by its squadrons: the forward air controller
-// over the ground battle and the day's transport. Each is one aircraft of a type drawn from the force
+// over the ground battle and the day's transport; and the loads every flight carries, the player's
+// squadron from its own weapon stock. Each is one aircraft of a type drawn from the force
 // nation's types that can fly the mission, flown from the force's base.
 #include <algorithm>
 #include <cmath>
@@ -7,6 +8,7 @@
 
 #include "missions/Campaign/campaign_engine.h"
 #include "missions/core/lifecycle/mission_setup.h"
+#include "missions/core/loadout/loadout_planner.h"
 #include "missions/core/mission_records.h"
 #include "missions/core/module_values.h"
 #include "objects/Planemodel/typedata/aircraft_type_record.h"
@@ -103,4 +105,56 @@ int32_t CampaignEngine::taskTransport(CampaignForce* force) {
     if (force == playerForce && playerUnit != nullptr && playerUnit->baseArea >= 0 && chancePercent(75))
         from = playerUnit->baseArea;
     return taskPolicyFlight(force, kCmpTransport, policy, -1, from, transportDestination(force));
+}
+
+void CampaignEngine::loadPlayerFlightFromStock(AircraftMissionRecord& flight) {
+    ObjectTypeList* types = missionModule().aircraftTypes;
+    AircraftTypeRecord* type = nullptr;
+    LoadoutPlanner& planner = loadoutPlanner();
+    if (playerUnit == nullptr || types == nullptr || !types->getType(flight.type, &type) || type == nullptr ||
+        planner.weaponList() == nullptr)
+        return;
+    // The squadron's own stock is all it may load; the mission's stores are that stock, from which the
+    // loadout screen takes what the flight carries.
+    std::vector<StoreEntry> stock;
+    for (const WeaponStock& s : playerUnit->stocks)
+        if (s.weapon >= 0 && s.quantity > 0) stock.push_back(StoreEntry{s.weapon, s.quantity});
+    List entries;
+    for (StoreEntry& entry : stock) entries.listAppend(&entry);
+    planner.control = this;
+    planner.flight = &flight;
+    planner.type = type;
+    planner.loadoutBuildStationGroups();
+    planner.loadoutSetFromList(entries);
+    planner.loadoutBuildDefault();
+    planner.loadoutResetStations();
+    planner.loadoutClear();
+    planner.flight = nullptr;
+    planner.type = nullptr;
+    msnAppendIdPairs(*this, entries);
+    entries.listClear();
+    // Every member carries the flight's loads, and the stock gives them up.
+    const int32_t size = std::clamp<int32_t>(flight.size, 0, kMissionMembers);
+    for (int32_t k = 0; k < size; ++k)
+        for (int32_t s = 0; s < kStationLoads; ++s) flight.members[k].loads[s] = flight.loads[s];
+    for (WeaponStock& s : playerUnit->stocks) {
+        int64_t loaded = 0;
+        for (int32_t k = 0; k < size; ++k)
+            for (const StationLoad& load : flight.members[k].loads)
+                if (load.weaponType == s.weapon && load.count > 0) loaded += load.count;
+        s.quantity = static_cast<int32_t>(std::max<int64_t>(s.quantity - loaded, 0));
+    }
+}
+
+void CampaignEngine::assignLoadouts() {
+    int32_t i = 0;
+    for (ListNode* n = missionData.aircraftMissions.first(); n != nullptr; n = n->next, ++i) {
+        auto* m = static_cast<AircraftMissionRecord*>(n->data);
+        if (m->type == -1) continue;
+        // The player's squadron loads from its own stock; every other flight from its nation's stores.
+        if (i == missionData.playerMissionIndex && unitOfMission(i) == playerUnit && playerUnit != nullptr)
+            loadPlayerFlightFromStock(*m);
+        else
+            aircraftMissionAssignStores(*this, *m, 0);
+    }
 }

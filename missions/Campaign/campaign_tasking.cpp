@@ -539,13 +539,15 @@ void CampaignEngine::cmpCreateNextMission() {
         }
     }
 
+    // ... and their loads.
+    assignLoadouts();
+
     // 18. The header names the player's mission and type.
     if (mine != nullptr) header.missionType = mine->missionType;
     if (record != nullptr) strCopy(header.aircraftTypeName, record->name, sizeof header.aircraftTypeName);
     missionData.missionNumber = missionNumberFromDate(date);
 
     // 19, 20. Roster, callsigns and the flights' waypoints.
-    msnPrepareMissionObjects(*this);
     roster.rosterCopy(&squadronRoster);
     msnAssignRosterPositions(*this);
     msnAssignSpecialCallsigns(*this);

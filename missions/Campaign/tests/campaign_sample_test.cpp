@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -16,6 +17,7 @@
 #include "host/core/interface_manager.h"
 #include "missions/Campaign/campaign_engine.h"
 #include "missions/core/generation/generation.h"
+#include "missions/core/lifecycle/mission_setup.h"
 #include "missions/core/mission_records.h"
 #include "missions/core/module_values.h"
 #include "missions/core/nation_list.h"
@@ -611,6 +613,62 @@ TEST_F(CampaignSampleTest, PolicyFlightsForwardAirControlAndTransport) {
     EXPECT_EQ(engine.compareAlignments(engine.areaAlignment(flight->targetArea), north0->alignment()), 1);
     EXPECT_EQ(engine.unitOfMission(index), nullptr) << "no squadron flies it";
     missionModule().aircraftTypes = real;
+}
+
+// The player's squadron loads from its own weapon stock: the stock is the mission's stores (the
+// loadout screen's supply), every member carries the flight's loads, only what the stock holds, and
+// the stock gives up what they carry. The sample Swift's strike loadout names the Dart at two stations.
+TEST_F(CampaignSampleTest, ThePlayersFlightLoadsFromItsSquadronsStock) {
+    startEngine();
+    engine.cmpGetCampaignList();
+    CampaignStartRecord start = startRecord("Northern Air Arm", "Iron Kestrels");
+    ASSERT_EQ(engine.cmpStartNewCamapign(&start), 1);
+    engine.cmpCreateNextMission();
+    const int32_t dart = engine.weaponType("Dart");
+    const int32_t anvil = engine.weaponType("Anvil");
+    ASSERT_GE(dart, 0);
+    ASSERT_GE(anvil, 0);
+    const struct {
+        int32_t darts;         // the squadron's Darts
+        int32_t loadedPerJet;  // Darts each of the two jets carries
+    } cases[] = {{60, 2}, {1, 0}, {0, 0}};
+    for (const auto& c : cases) {
+        engine.playerUnit->stocks = {{dart, c.darts}, {anvil, 24}};
+        engine.missionData.stores.listRewind();
+        while (engine.missionData.stores.count() > 0) {
+            modFree(engine.missionData.stores.first()->data);
+            engine.missionData.stores.listRewind();
+            engine.missionData.stores.listRemoveCurrent();
+        }
+        AircraftMissionRecord* flight = aircraftMissionCreate();
+        ASSERT_NE(flight, nullptr);
+        flight->type = engine.playerUnit->type;
+        flight->missionType = kCmpStrike;
+        flight->nationId = static_cast<int16_t>(engine.playerUnit->definition()->nation);
+        flight->size = 2;
+        aircraftSetDefaultStores(engine, *flight);
+        engine.loadPlayerFlightFromStock(*flight);
+        int32_t carried = 0;
+        for (int32_t k = 0; k < flight->size; ++k)
+            for (int32_t s = 0; s < kStationLoads; ++s) {
+                const StationLoad& load = flight->members[k].loads[s];
+                EXPECT_EQ(load.weaponType, flight->loads[s].weaponType) << k << " " << s;
+                if (load.weaponType == -1 || load.count <= 0) continue;
+                EXPECT_EQ(load.weaponType, dart) << "only what the stock and the loadout have";
+                if (k == 0) carried += load.count;
+            }
+        EXPECT_EQ(carried, c.loadedPerJet) << c.darts;
+        EXPECT_EQ(engine.playerUnit->stocks[0].quantity, c.darts - 2 * c.loadedPerJet) << c.darts;
+        EXPECT_EQ(engine.playerUnit->stocks[1].quantity, 24) << "not loaded, not given up";
+        // The mission's stores: the stock as it was before the flight took its loads.
+        std::map<int32_t, int32_t> stores;
+        for (ListNode* n = engine.missionData.stores.first(); n != nullptr; n = n->next)
+            stores[static_cast<const StoreEntry*>(n->data)->weaponType] +=
+                static_cast<const StoreEntry*>(n->data)->count;
+        EXPECT_EQ(stores[anvil], 24);
+        EXPECT_EQ(stores[dart], c.darts);
+        missionRecordDestroy(flight);
+    }
 }
 
 // Each mission's roster is a copy of the squadron the campaign keeps: the same pilots with their
