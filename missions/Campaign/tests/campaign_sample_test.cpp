@@ -615,6 +615,34 @@ TEST_F(CampaignSampleTest, PolicyFlightsForwardAirControlAndTransport) {
     missionModule().aircraftTypes = real;
 }
 
+// A day without an offensive: no ground battle and no package; besides the player's own mission
+// only background flights (reconnaissance and the patrols answering it, sweeps and patrols, transports).
+TEST_F(CampaignSampleTest, ADayWithoutAnOffensiveHasOnlyThePlayersAndBackgroundMissions) {
+    startEngine();
+    engine.cmpGetCampaignList();
+    CampaignStartRecord start = startRecord("Northern Air Arm", "Iron Kestrels");
+    ASSERT_EQ(engine.cmpStartNewCamapign(&start), 1);
+    for (auto& force : engine.forces) {
+        force->offensive = 0;
+        force->supply = 0;  // too little to take the offensive
+    }
+    engine.cmpCreateNextMission();
+    EXPECT_EQ(engine.offensiveForce, nullptr);
+    EXPECT_EQ(engine.missionData.groundMissions.count(), 0);
+    ASSERT_NE(engine.msnGetAircraftMission(engine.missionData.playerMissionIndex), nullptr);
+    EXPECT_EQ(engine.unitOfMission(engine.missionData.playerMissionIndex), engine.playerUnit);
+    int background = 0;
+    for (ListNode* n = engine.missionData.aircraftMissions.first(); n != nullptr; n = n->next) {
+        const auto* r = static_cast<const AircraftMissionRecord*>(n->data);
+        if (r->flightIndex == engine.missionData.playerMissionIndex) continue;
+        ++background;
+        EXPECT_TRUE(r->missionType == kCmpSweep || r->missionType == kCmpCap || r->missionType == kCmpRecon ||
+                    r->missionType == kCmpTransport)
+            << campaignMissionTypeName(r->missionType);
+    }
+    EXPECT_GT(background, 0) << "the sweeps and patrols of a quiet day";
+}
+
 // The player's squadron loads from its own weapon stock: the stock is the mission's stores (the
 // loadout screen's supply), every member carries the flight's loads, only what the stock holds, and
 // the stock gives up what they carry. The sample Swift's strike loadout names the Dart at two stations.
