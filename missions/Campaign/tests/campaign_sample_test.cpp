@@ -23,6 +23,7 @@
 #include "missions/core/nation_list.h"
 #include "missions/core/placement/flight_placement.h"
 #include "missions/core/roster/squadron_pilot.h"
+#include "missions/core/theatre/routes.h"
 #include "objects/Planemodel/typedata/aircraft_type_record.h"
 #include "support/interfaces/dll.h"
 #include "support/interfaces/mmg.h"
@@ -641,6 +642,66 @@ TEST_F(CampaignSampleTest, ADayWithoutAnOffensiveHasOnlyThePlayersAndBackgroundM
             << campaignMissionTypeName(r->missionType);
     }
     EXPECT_GT(background, 0) << "the sweeps and patrols of a quiet day";
+}
+
+// The airfield search on the sample theatre, with Gull Strip taken as a second airfield of the player's
+// side: airfields with room (fewer than kAirfieldCapacity units), from an area only those nearer the
+// front (toward) or further from it; any airfield of the side, full or not, as the last resort.
+TEST_F(CampaignSampleTest, TheAirfieldSearchDrawsAmongTheSidesAirfieldsWithRoom) {
+    startEngine();
+    engine.cmpGetCampaignList();
+    CampaignStartRecord start = startRecord("Northern Air Arm", "Iron Kestrels");
+    ASSERT_EQ(engine.cmpStartNewCamapign(&start), 1);
+    engine.rebuildDayArrays();
+    const int32_t field = engine.targetModel.tamFindArea("Selkie Field");
+    const int32_t strip = engine.targetModel.tamFindArea("Gull Strip");
+    ASSERT_GE(field, 0);
+    ASSERT_GE(strip, 0);
+    const int32_t side = engine.areaAlignment(field);
+    engine.dayAlignments[strip] = side;
+    const int32_t type = engine.playerUnit->type;
+    // The front line across the island between the two, nearer the strip (0 km) than the field (1 km).
+    List& front = engine.targetModel.frontLineSnapshot;
+    for (ListNode* n = front.first(); n != nullptr; n = n->next) modFree(n->data);
+    front.listClear();
+    for (double x : {16400.0, 16500.0}) {
+        auto* p = static_cast<PlanarPoint*>(modAlloc(sizeof(PlanarPoint)));
+        ASSERT_NE(p, nullptr);
+        *p = PlanarPoint{x, 16600.0};
+        front.listAppend(p);
+    }
+    ASSERT_EQ(tamGetAreaFrontDistanceKm(engine.targetModel, field), 1);
+    ASSERT_EQ(tamGetAreaFrontDistanceKm(engine.targetModel, strip), 0);
+    const struct {
+        int32_t fieldUnits, stripUnits, from, toward, anyFriendly;
+        float draw;
+        int32_t expected;
+    } cases[] = {
+        {0, 4, -1, 0, 0, 0.99f, field},    // the strip is full
+        {4, 4, -1, 0, 0, 0.5f, -1},        // both full
+        {4, 4, -1, 0, 1, 0.5f, -2},        // ... any airfield of the side
+        {0, 0, strip, 0, 0, 0.5f, field},  // away from the front
+        {0, 0, strip, 1, 0, 0.5f, -1},     // toward it: none nearer
+        {0, 0, field, 1, 0, 0.5f, strip}, {0, 0, field, 0, 0, 0.5f, -1},
+        {0, 0, field, 0, 1, 0.5f, -2},  // none further: any airfield of the side
+    };
+    for (const auto& c : cases) {
+        engine.airfieldUnits[field] = c.fieldUnits;
+        engine.airfieldUnits[strip] = c.stripUnits;
+        rnd.script.clear();
+        rnd.push({c.draw});
+        const int32_t got = engine.searchAirfield(side, type, c.from, c.toward, c.anyFriendly);
+        if (c.expected == -2) {
+            EXPECT_TRUE(got == field || got == strip) << got;
+        } else {
+            EXPECT_EQ(got, c.expected) << c.fieldUnits << " " << c.stripUnits << " from " << c.from;
+        }
+        if (got >= 0) {
+            const int32_t before = got == field ? c.fieldUnits : c.stripUnits;
+            EXPECT_EQ(engine.airfieldUnits[got], before + 1) << "the chosen airfield counts the unit";
+        }
+    }
+    rnd.script.clear();
 }
 
 // The player's squadron loads from its own weapon stock: the stock is the mission's stores (the
