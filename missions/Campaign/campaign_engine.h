@@ -142,6 +142,23 @@ public:
     // player type's radii (the primary one, failing that, the nearest anywhere). It becomes the day's
     // current target area; -1 when no phase finds one.
     int32_t chooseTarget(CampaignForce* force, int32_t role);
+    // The target area of the player's own mission of a type: its kinds (mask), the side searched, the
+    // chance of a strategic node's area (and whose), the least value of a target, the route kind (0 none).
+    enum PlayerTargetSide : int32_t { kSideOwn = 0, kSideEnemy = 1, kSideBoth = 2 };
+    struct PlayerTargetRule {
+        uint32_t kinds;
+        int32_t side;
+        int32_t nodeChance;
+        int32_t nodeSide;
+        int32_t leastValue;
+        int32_t routeKind;
+    };
+    static PlayerTargetRule playerTargetRule(int32_t type);
+    // Near the main target the nearest area of the side with such targets within 25 km; failing that,
+    // with the node chance, a front-line node's area of the side (weight 25 - km to the main target below
+    // 25, or 100 each without one); failing that, an area of the side drawn by its targets' value within
+    // the player type's radii. -1 for none.
+    int32_t playerTargetArea(int32_t type);
     int32_t taskPlayerFallback();
     void taskBackground();
     CampaignForce* opposingForce(CampaignForce* force);
@@ -282,9 +299,11 @@ double campaignDaysToNext(double rate, double deviationDrawn, int32_t length, do
 CampaignEngine* campaignEngine();
 void setCampaignEngine(CampaignEngine* engine);
 
-// The value of the area's live targets of the kinds (air defences only when the mask is theirs alone),
-// the sum of their TargetValue held at 1,000,000; 0 for an unknown area.
-int32_t campaignAreaTargetValue(TargetAreaModel& model, int32_t area, uint32_t kindMask);
+// The value of the area's live targets of the kinds worth at least the least value (and 1; air defences
+// only when the mask is theirs alone), the sum of their TargetValue held at 1,000,000; 0 for an unknown
+// area.
+int32_t campaignAreaTargetValue(TargetAreaModel& model, int32_t area, uint32_t kindMask,
+                                int32_t leastValue = 1);
 
 // A plain-text summary of the mission last built: date and time, the player's flight, every aircraft
 // mission (type, size, unit, target area, objective; callsign, altitude class, start time and place,

@@ -12,7 +12,7 @@
 #include "missions/core/theatre/weighted_list.h"
 #include "support/module_globals.h"
 
-int32_t campaignAreaTargetValue(TargetAreaModel& model, int32_t area, uint32_t kindMask) {
+int32_t campaignAreaTargetValue(TargetAreaModel& model, int32_t area, uint32_t kindMask, int32_t leastValue) {
     const TargetAreaRecord* a = model.areas.record(area);
     if (a == nullptr) return 0;
     int64_t sum = 0;
@@ -23,7 +23,7 @@ int32_t campaignAreaTargetValue(TargetAreaModel& model, int32_t area, uint32_t k
         if (kind < 0 || kind >= 32 || (kindMask & (1u << static_cast<uint32_t>(kind))) == 0) continue;
         // Air defences count only when the mask asks for them alone (as the target draw takes them).
         if (targetKindIsAirDefence(kind) && kindMask != kKindMaskAirDefences) continue;
-        if (t->type->targetValue >= 1) sum += t->type->targetValue;
+        if (t->type->targetValue >= std::max(leastValue, 1)) sum += t->type->targetValue;
     }
     return static_cast<int32_t>(std::min<int64_t>(sum, 1000000));
 }
@@ -85,4 +85,94 @@ int32_t CampaignEngine::chooseTarget(CampaignForce* force, int32_t role) {
         }
     }
     return -1;
+}
+
+CampaignEngine::PlayerTargetRule CampaignEngine::playerTargetRule(int32_t type) {
+    // Kinds, side, chance of a strategic node's area and the least value of a target, by mission type.
+    switch (type) {
+    case kCmpSweep: return {240u, kSideEnemy, 75, kSideEnemy, 50, 0};
+    case kCmpCap: return {61681u, kSideOwn, 75, kSideOwn, 0, 0};
+    case kCmpIntercept: return {0xFFFFFFFFu, kSideOwn, 50, kSideOwn, 50, 0};
+    case kCmpCas:
+    case kCmpFac: return {1u, kSideBoth, 100, kSideBoth, 50, 0};
+    case kCmpSead: return {3840u, kSideEnemy, 0, kSideEnemy, 50, 0};
+    case kCmpArmedRecon: return {0xFFFFFFFFu, kSideEnemy, 0, kSideEnemy, 50, 2};
+    case kCmpAntiShip:
+    case kCmpAntiSub: return {0xFFFFFFFFu, kSideEnemy, 0, kSideEnemy, 50, 1};
+    case kCmpTransport:
+    case kCmpTransfer: return {240u, kSideOwn, 0, kSideOwn, 50, 0};
+    case kCmpAirAssault: return {240u, kSideEnemy, 0, kSideEnemy, 50, 0};
+    case kCmpTraining: return {2097392u, kSideOwn, 0, kSideOwn, 50, 0};
+    default: return {0xFFFFFFFFu, kSideEnemy, 50, kSideEnemy, 50, 0};  // ESCORT, STRIKE, RECON
+    }
+}
+
+int32_t CampaignEngine::playerTargetArea(int32_t type) {
+    if (playerUnit == nullptr) return -1;
+    const PlayerTargetRule rule = playerTargetRule(type);
+    const int32_t own = playerUnit->alignment();
+    auto onSide = [&](int32_t area, int32_t side) {
+        const int same = msnCompareAlignments(areaAlignment(area), own);
+        return side == kSideBoth ? true : side == kSideOwn ? same == 1 : same == 0;
+    };
+    AircraftTypeFacts facts{};
+    aircraftTypeFacts(playerUnit->type, &facts);
+    const double most = std::max<double>(facts.maxMissionRadius, 1.0);
+    const double far = std::min<double>(std::max<double>(facts.normalMissionRadius, 1.0), most);
+    const int32_t home = playerUnit->baseArea;
+    // The area's live targets of the kinds worth the least value, as the target draw takes them.
+    auto valueOf = [&](int32_t area) {
+        return campaignAreaTargetValue(targetModel, area, rule.kinds, rule.leastValue);
+    };
+    WeightedList& list = tamCandidateList();
+    if (rule.routeKind == 0) {
+        // Near the day's main target: the nearest area of the side with such targets within 25 km.
+        if (mainTargetArea >= 0) {
+            int32_t best = -1;
+            double bestKm = 0.0;
+            for (int32_t a = 0; a < targetModel.tamGetAreaCount(); ++a) {
+                if (!targetModel.tamIsAreaActive(a) || !onSide(a, rule.side) || valueOf(a) < 1) continue;
+                const double d = areaKm(targetModel, a, mainTargetArea);
+                if (d <= 25.0 && (best < 0 || d < bestKm)) {
+                    best = a;
+                    bestKm = d;
+                }
+            }
+            if (best >= 0) return best;
+        }
+        // A strategic node at the front: the enemy's or the own (CAS and FAC: either, by a draw).
+        if (rule.nodeChance > 0 && chancePercent(rule.nodeChance)) {
+            int32_t side = rule.nodeSide;
+            if (side == kSideBoth) side = chancePercent(50) ? kSideEnemy : kSideOwn;
+            weightedListClear(list);
+            for (auto& node : nodes) {
+                const int32_t a = node->area();
+                if (a < 0 || !onSide(a, side)) continue;
+                bool front = false;
+                for (int32_t i = 0; i < node->neighbourCount(); ++i)
+                    front = front || compareAlignments(areaAlignment(node->neighbour(i)->area()),
+                                                       areaAlignment(a)) != 1;
+                if (!front) continue;
+                if (mainTargetArea < 0) {
+                    weightedListAdd(list, a, 100);
+                } else {
+                    const double d = areaKm(targetModel, a, mainTargetArea);
+                    if (d < 25.0) weightedListAdd(list, a, 25 - static_cast<int32_t>(d));
+                }
+            }
+            const int32_t node = weightedListPick(list);
+            if (node >= 0) return node;
+        }
+    }
+    // An area of the side drawn by the value of its targets within the type's largest radius around
+    // the player's base, halved beyond its normal radius.
+    weightedListClear(list);
+    for (int32_t a = 0; a < targetModel.tamGetAreaCount(); ++a) {
+        if (!targetModel.tamIsAreaActive(a) || !onSide(a, rule.side)) continue;
+        const int32_t value = valueOf(a);
+        const double d = areaKm(targetModel, a, home);
+        if (value < 1 || d >= most) continue;
+        weightedListAdd(list, a, std::max(d >= far ? value / 2 : value, 1));
+    }
+    return weightedListPick(list);
 }

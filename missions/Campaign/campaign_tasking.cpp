@@ -367,39 +367,27 @@ int32_t CampaignEngine::taskPlayerFallback() {
         if (playerUnit->mayFly(t, 0)) types.push_back(t);
     const size_t lastResort = types.size();
     types.push_back(kCmpRecon);
-    AircraftTypeFacts facts{};
-    aircraftTypeFacts(playerUnit->type, &facts);
-    const double range = std::max<double>(facts.maxMissionRadius, 1.0);
     for (size_t t = 0; t < types.size(); ++t) {
         const int32_t type = types[t];
-        // The side searched: the player's own for patrols and transport, the enemy's otherwise.
-        const bool own = type == kCmpCap || type == kCmpIntercept || type == kCmpTransport ||
-                         type == kCmpTransfer || type == kCmpTraining;
-        uint32_t mask = 0xFFFFFFFFu;
-        if (type == kCmpSweep || type == kCmpTransport || type == kCmpTransfer || type == kCmpAirAssault)
-            mask = 240;
-        if (type == kCmpCap) mask = 61681;
-        if (type == kCmpCas || type == kCmpFac) mask = 1;
-        if (type == kCmpSead) mask = 3840;
-        if (type == kCmpTraining) mask = 2097392;
-        int32_t best = -1;
-        double bestDistance = 0.0;
-        for (int32_t a = 0; a < targetModel.tamGetAreaCount(); ++a) {
-            if (!targetModel.tamIsAreaActive(a)) continue;
-            const int same = msnCompareAlignments(areaAlignment(a), playerUnit->alignment());
-            if (own ? same != 1 : same != 0) continue;
-            const double d = mainTargetArea >= 0 ? areaDistanceKm(targetModel, a, mainTargetArea)
-                                                 : areaDistanceKm(targetModel, a, playerUnit->baseArea);
-            if (mainTargetArea < 0 && d > range) continue;
-            if (tamPickAreaTarget(targetModel, a, mask, 0) < 0 && type != kCmpRecon) continue;
-            if (best < 0 || d < bestDistance) {
-                best = a;
-                bestDistance = d;
+        const PlayerTargetRule rule = playerTargetRule(type);
+        const uint32_t mask = rule.kinds;
+        int32_t best = playerTargetArea(type);
+        // The last resort flies over the nearest area of the enemy's when none holds such targets.
+        if (best < 0 && t == lastResort) {
+            double bestDistance = 0.0;
+            for (int32_t a = 0; a < targetModel.tamGetAreaCount(); ++a) {
+                if (!targetModel.tamIsAreaActive(a)) continue;
+                if (msnCompareAlignments(areaAlignment(a), playerUnit->alignment()) != 0) continue;
+                const double d = areaDistanceKm(targetModel, a, playerUnit->baseArea);
+                if (best < 0 || d < bestDistance) {
+                    best = a;
+                    bestDistance = d;
+                }
             }
         }
         if (best < 0) continue;
         currentTargetArea = best;
-        const int32_t target = tamPickAreaTarget(targetModel, best, mask, 0);
+        const int32_t target = tamPickAreaTarget(targetModel, best, mask, rule.leastValue);
         const int32_t index =
             taskPlayerMission(type, target, playerFlightSize(type), 0, nationId, t == lastResort ? 1 : 0);
         if (index >= 0) {

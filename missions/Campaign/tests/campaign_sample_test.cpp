@@ -704,6 +704,45 @@ TEST_F(CampaignSampleTest, TheAirfieldSearchDrawsAmongTheSidesAirfieldsWithRoom)
     rnd.script.clear();
 }
 
+// The player's own mission's target area by its type's rule: the side searched and the kinds its
+// targets must be of; near a main target the nearest such area within 25 km.
+TEST_F(CampaignSampleTest, ThePlayersTargetAreaFollowsItsTypesSideAndKinds) {
+    startEngine();
+    engine.cmpGetCampaignList();
+    CampaignStartRecord start = startRecord("Northern Air Arm", "Iron Kestrels");
+    ASSERT_EQ(engine.cmpStartNewCamapign(&start), 1);
+    engine.cmpCreateNextMission();
+    const int32_t own = engine.playerUnit->alignment();
+    for (int32_t main : {-1, engine.targetModel.tamFindArea("Gull Camp")}) {
+        engine.mainTargetArea = main;
+        for (int16_t type :
+             {kCmpSweep, kCmpCap, kCmpIntercept, kCmpStrike, kCmpSead, kCmpRecon, kCmpTraining}) {
+            const CampaignEngine::PlayerTargetRule rule = CampaignEngine::playerTargetRule(type);
+            for (float draw : {0.0f, 0.6f, 0.99f}) {
+                rnd.script.clear();
+                rnd.push({draw, draw, draw});
+                const int32_t area = engine.playerTargetArea(type);
+                if (area < 0) continue;
+                SCOPED_TRACE(std::string(campaignMissionTypeName(type)) + " main " + std::to_string(main));
+                const int same = engine.msnCompareAlignments(engine.areaAlignment(area), own);
+                if (rule.side == CampaignEngine::kSideOwn) EXPECT_EQ(same, 1) << area;
+                if (rule.side == CampaignEngine::kSideEnemy) EXPECT_EQ(same, 0) << area;
+                // A strategic node's area may hold none of the kinds; when the node's chance fails (the
+                // draw at the top of its range) or there is none, the area holds one worth the value.
+                if (rule.nodeChance == 0 || (rule.nodeChance < 100 && draw > 0.9f))
+                    EXPECT_GT(campaignAreaTargetValue(engine.targetModel, area, rule.kinds, rule.leastValue),
+                              0)
+                        << area;
+            }
+        }
+    }
+    rnd.script.clear();
+    EXPECT_EQ(CampaignEngine::playerTargetRule(kCmpCap).kinds, 61681u);
+    EXPECT_EQ(CampaignEngine::playerTargetRule(kCmpCas).nodeChance, 100);
+    EXPECT_EQ(CampaignEngine::playerTargetRule(kCmpAntiShip).routeKind, 1);
+    EXPECT_EQ(CampaignEngine::playerTargetRule(kCmpArmedRecon).routeKind, 2);
+}
+
 // The player's squadron loads from its own weapon stock: the stock is the mission's stores (the
 // loadout screen's supply), every member carries the flight's loads, only what the stock holds, and
 // the stock gives up what they carry. The sample Swift's strike loadout names the Dart at two stations.
