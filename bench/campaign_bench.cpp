@@ -18,6 +18,7 @@
 #include "support/ini_file.h"
 #include "support/module_globals.h"
 #include "support/strings.h"
+#include "testing/aircraft_types_double.h"
 #include "testing/core_bringup.h"
 #include "testing/game_copy.h"
 #include "testing/temp_dir.h"
@@ -68,6 +69,26 @@ BENCHMARK(BM_CampaignDataLoad)->Unit(benchmark::kMicrosecond);
 class BenchEngine final : public CampaignEngine {
 public:
     bool aircraftTypeKnown(int32_t type) override { return type >= 0; }
+};
+
+// The one aircraft type every unit flies: built for every mission type, flown at any hour.
+testkit::FakeAircraftTypes& benchAircraftTypes() {
+    static testkit::FakeAircraftTypes types = [] {
+        testkit::FakeAircraftTypes t;
+        testkit::FakeAircraftTypes::Type all;
+        all.name = "Bench";
+        all.primaryRoles = 0xFFFFFFFFu;
+        t.types.push_back(all);
+        return t;
+    }();
+    return types;
+}
+
+// The bench type list is the module's while one lives; the list before is given back.
+struct BenchAircraftTypesInUse {
+    BenchAircraftTypesInUse() { missionModule().aircraftTypes = &benchAircraftTypes(); }
+    ~BenchAircraftTypesInUse() { missionModule().aircraftTypes = before; }
+    ObjectTypeList* before = missionModule().aircraftTypes;
 };
 
 constexpr int kForces = 4;
@@ -150,6 +171,9 @@ void buildLargeCampaign(BenchEngine& e) {
 }
 
 void BM_CampaignNextMission(benchmark::State& state) {
+    // The core's memory manager, so that each mission's records are given back when the next is built.
+    testkit::CoreBringup core{testkit::CoreOptions().without("FMG").inCurrentFolder()};
+    BenchAircraftTypesInUse types;
     auto engine = std::make_unique<BenchEngine>();
     buildLargeCampaign(*engine);
     int64_t missions = 0;
@@ -165,6 +189,9 @@ BENCHMARK(BM_CampaignNextMission)->Unit(benchmark::kMillisecond);
 // The flown mission's evaluation and the campaign's move to the next day (the next mission is built
 // outside the timing).
 void BM_CampaignResultAndUpdate(benchmark::State& state) {
+    // The core's memory manager, so that each mission's records are given back when the next is built.
+    testkit::CoreBringup core{testkit::CoreOptions().without("FMG").inCurrentFolder()};
+    BenchAircraftTypesInUse types;
     auto engine = std::make_unique<BenchEngine>();
     buildLargeCampaign(*engine);
     engine->targetModel.tamCreateCopy(&engine->campaignModel);
@@ -182,12 +209,15 @@ BENCHMARK(BM_CampaignResultAndUpdate)->Unit(benchmark::kMillisecond);
 
 // The save file of the large campaign, written aside and put in place through the file manager.
 void BM_CampaignSave(benchmark::State& state) {
+    // The core's memory manager, so that each mission's records are given back when the next is built.
+    testkit::CoreBringup core{testkit::CoreOptions().without("FMG").inCurrentFolder()};
     fileManagerStart();
     moduleGlobals().fmg = &fileManager();
     const std::string folder =
         std::filesystem::temp_directory_path() / ("campaign_bench_" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
     fileManager().fmgSetRootDirectory(folder.c_str());
+    BenchAircraftTypesInUse types;
     auto engine = std::make_unique<BenchEngine>();
     buildLargeCampaign(*engine);
     engine->targetModel.tamCreateCopy(&engine->campaignModel);

@@ -1,5 +1,6 @@
 #include "missions/Campaign/campaign_engine.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "missions/Campaign/campaign_debrief.h"
@@ -10,6 +11,7 @@
 #include "missions/core/module_values.h"
 #include "missions/core/nation_list.h"
 #include "missions/core/squadron_list.h"
+#include "missions/core/theatre/routes.h"
 #include "missions/core/theatre/target_choice.h"
 #include "missions/debrief/debrief_sources.h"
 #include "missions/screens/mission_screens.h"
@@ -82,6 +84,7 @@ void CampaignEngine::freeRunningCampaign() {
     dayAlignments.clear();
     airfieldUnits.clear();
     missionUnits.clear();
+    squadronRoster.rosterClear();
     campaignExists = false;
     tamDestroySnapshot(&campaignModel);
     std::memset(&result, 0, sizeof result);
@@ -137,30 +140,54 @@ int32_t CampaignEngine::textureIndex(int32_t type, const char* name, int32_t nat
 }
 
 int32_t CampaignEngine::findAirfield(int32_t alignment, int32_t aircraftType, int anyFriendly) {
-    // Airfields of the side (the day's alignments), active, with room and a runway the type can use;
-    // the one with the most room wins (the first of equals). The player's unit may take any airfield
-    // of its side when none suits.
+    return searchAirfield(alignment, aircraftType, -1, 0, anyFriendly);
+}
+
+int32_t CampaignEngine::searchAirfield(int32_t alignment, int32_t aircraftType, int32_t fromArea, int toward,
+                                       int anyFriendly) {
     AircraftTypeFacts facts{};
     const int32_t role = aircraftTypeFacts(aircraftType, &facts) ? facts.role : 0;
-    int32_t best = -1;
-    int32_t bestRoom = 0;
-    int32_t fallback = -1;
+    const int32_t fromFront = fromArea >= 0 ? tamGetAreaFrontDistanceKm(targetModel, fromArea) : 0;
+    auto unitsAt = [&](int32_t a) {
+        return a >= 0 && a < static_cast<int32_t>(airfieldUnits.size()) ? airfieldUnits[a] : 0;
+    };
+    // The airfields of the side (the day's alignments) that suit the type and have room: from an area,
+    // those nearer the front (toward) or further from it, by the difference in front distance over the
+    // units there + 1; without one, by the room left.
+    WeightedList& list = tamCandidateList();
+    weightedListClear(list);
     for (int32_t i = 0; i < targetModel.tamGetAirfieldCount(); ++i) {
         const int32_t a = targetModel.tamGetAirfieldArea(i);
-        if (a < 0 || !targetModel.tamIsAreaActive(a)) continue;
+        if (a < 0 || a == fromArea || !targetModel.tamIsAreaActive(a)) continue;
         if (compareAlignments(areaAlignment(a), alignment) != 1) continue;
-        if (fallback < 0) fallback = a;
         if (tamAreaHasRunwayFor(targetModel, a, role) == 0 && targetKindMask(role) != 0) continue;
-        const int32_t units = a < static_cast<int32_t>(airfieldUnits.size()) ? airfieldUnits[a] : 0;
-        const int32_t room = 4 - units;
-        if (best < 0 || room > bestRoom) {
-            best = a;
-            bestRoom = room;
+        const int32_t units = unitsAt(a);
+        if (units >= kAirfieldCapacity) continue;
+        int32_t w = (kAirfieldCapacity - units) * 5 + 25;
+        if (fromArea >= 0) {
+            const int32_t front = tamGetAreaFrontDistanceKm(targetModel, a);
+            const int32_t gain = toward ? fromFront - front : front - fromFront;
+            if (gain <= 0) continue;
+            w = gain / (units + 1);
         }
+        weightedListAdd(list, a, std::max(w, 1));
     }
-    if (best < 0 && anyFriendly) best = fallback;
-    if (best >= 0 && best < static_cast<int32_t>(airfieldUnits.size())) ++airfieldUnits[best];
-    return best;
+    int32_t chosen = weightedListPick(list);
+    if (chosen < 0 && anyFriendly) {
+        // Any airfield of the side: twice the room weight, 1 when full.
+        weightedListClear(list);
+        for (int32_t i = 0; i < targetModel.tamGetAirfieldCount(); ++i) {
+            const int32_t a = targetModel.tamGetAirfieldArea(i);
+            if (a < 0 || !targetModel.tamIsAreaActive(a)) continue;
+            if (compareAlignments(areaAlignment(a), alignment) != 1) continue;
+            const int32_t units = unitsAt(a);
+            weightedListAdd(list, a,
+                            units >= kAirfieldCapacity ? 1 : ((kAirfieldCapacity - units) * 5 + 25) * 2);
+        }
+        chosen = weightedListPick(list);
+    }
+    if (chosen >= 0 && chosen < static_cast<int32_t>(airfieldUnits.size())) ++airfieldUnits[chosen];
+    return chosen;
 }
 
 // ---- CPE operations that hand out records ----

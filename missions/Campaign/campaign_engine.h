@@ -5,7 +5,8 @@
 // each day's mission was built from.
 //
 // Files: the campaign list and data (campaign_files.cpp), starting a campaign and the day
-// (campaign_start.cpp), the next mission (campaign_tasking.cpp, campaign_packages.cpp).
+// (campaign_start.cpp), the next mission (campaign_tasking.cpp, campaign_ground.cpp,
+// campaign_packages.cpp, campaign_routes.cpp).
 #pragma once
 
 #include <cstdint>
@@ -24,6 +25,9 @@ class IniFile;
 class CampaignSaveStream;
 struct AircraftMissionRecord;
 struct PlanarPoint;
+
+// The air units an airfield takes.
+inline constexpr int32_t kAirfieldCapacity = 4;
 
 struct CampaignListEntry {
     std::string name;
@@ -69,6 +73,13 @@ public:
     int32_t areaAlignment(int32_t area) override;
     int32_t campaignLength() override { return start_.length; }
     int32_t findAirfield(int32_t alignment, int32_t aircraftType, int anyFriendly) override;
+    // The airfield search: a weighted draw over the side's airfields that suit the type and hold fewer
+    // units than kAirfieldCapacity. From an area only those nearer the front (toward) or further from it,
+    // weighted by the difference in front distance / (units there + 1); without one by the room left
+    // ((capacity - units) x 5 + 25). With anyFriendly and none found: any airfield of the side, twice
+    // the room weight, 1 when full. The chosen airfield counts one unit more; -1 for none.
+    int32_t searchAirfield(int32_t alignment, int32_t aircraftType, int32_t fromArea, int toward,
+                           int anyFriendly);
     bool aircraftTypeKnown(int32_t type) override;
     int32_t textureIndex(int32_t type, const char* name, int32_t nation) override;
     int32_t weaponStockStep(int32_t weapon) override { return weapon >= 0 ? 1 : 0; }
@@ -93,7 +104,9 @@ public:
     void prepareDay();
     // The air unit a record would be flown by; -1 for none.
     int32_t taskAirMission(CampaignForce* force, int32_t type, int32_t target, int32_t size, int32_t nation);
-    int32_t taskPlayerMission(int32_t type, int32_t target, int32_t size, int weighted, int32_t nation);
+    // The player's unit flies the record when its weight allows (lastResort: whatever its weight).
+    int32_t taskPlayerMission(int32_t type, int32_t target, int32_t size, int weighted, int32_t nation,
+                              int lastResort = 0);
     int32_t taskWithPreference(CampaignForce* force, int32_t type, int32_t target, int32_t size, int weighted,
                                int32_t nation);
     // The weight of a unit for a record; 0 when it cannot fly it.
@@ -124,7 +137,28 @@ public:
     void routeAndTimeFlights();
     CampaignAirUnit* unitOfMission(int32_t index);
     int32_t strikePackage(CampaignForce* force, int full);
+    // The air offensive's target area for a role (0 primary, 1 secondary), from the force's phase on:
+    // the area of the kinds nearest the main target within 25 km, else one drawn by value within the
+    // player type's radii (the primary one, failing that, the nearest anywhere). It becomes the day's
+    // current target area; -1 when no phase finds one.
     int32_t chooseTarget(CampaignForce* force, int32_t role);
+    // The target area of the player's own mission of a type: its kinds (mask), the side searched, the
+    // chance of a strategic node's area (and whose), the least value of a target, the route kind (0 none).
+    enum PlayerTargetSide : int32_t { kSideOwn = 0, kSideEnemy = 1, kSideBoth = 2 };
+    struct PlayerTargetRule {
+        uint32_t kinds;
+        int32_t side;
+        int32_t nodeChance;
+        int32_t nodeSide;
+        int32_t leastValue;
+        int32_t routeKind;
+    };
+    static PlayerTargetRule playerTargetRule(int32_t type);
+    // Near the main target the nearest area of the side with such targets within 25 km; failing that,
+    // with the node chance, a front-line node's area of the side (weight 25 - km to the main target below
+    // 25, or 100 each without one); failing that, an area of the side drawn by its targets' value within
+    // the player type's radii. -1 for none.
+    int32_t playerTargetArea(int32_t type);
     int32_t taskPlayerFallback();
     void taskBackground();
     CampaignForce* opposingForce(CampaignForce* force);
@@ -134,10 +168,29 @@ public:
     // The attacker and the defender of the target node as two ground missions; 1 when the defender
     // existed.
     int32_t taskGroundMission(CampaignForce* force);
+    // The carrier's own ship mission (a ground mission of the carrier alone at its station), once a day;
+    // its index, -1 when it cannot be appended.
+    int32_t taskCarrierMission(CampaignCarrierUnit& carrier);
     // Close support on both sides of the ground battle, with sweeps and patrols against it; 1 when the
     // attacker's close support was tasked.
     int32_t groundSupportPackage(CampaignForce* force);
     int32_t missionsOfType(int32_t aircraftType);
+    // An aircraft type of the nation that can fly the mission type, drawn by rating, as the force's
+    // policy allows (ANY: any role, PRIMARY: a primary role, FIXED and NEVER: none); -1 for none.
+    int32_t policyAircraftType(int32_t policy, int32_t nationId, int32_t missionType);
+    // One aircraft of such a type, flown for the force from the departure area to the target area
+    // without a campaign squadron; its flight index or -1.
+    int32_t taskPolicyFlight(CampaignForce* force, int32_t missionType, int32_t policy, int32_t objective,
+                             int32_t departure, int32_t targetArea);
+    // The area of the force's side nearest the day's main target (not the force's base); -1 none.
+    int32_t transportDestination(CampaignForce* force);
+    // The player's flight fitted from its squadron's weapon stock: the stock is the mission's stores, every
+    // member carries the flight's loads and the stock gives up what they carry.
+    void loadPlayerFlightFromStock(AircraftMissionRecord& flight);
+    // Every flight's loads: the player's squadron's from its stock, the others' from their nation's.
+    void assignLoadouts();
+    // The force's transport of the day, while fewer than 10 aircraft missions exist; its flight or -1.
+    int32_t taskTransport(CampaignForce* force);
     // The save file's blocks after the start record is completed; the reading refuses (false) a file
     // whose fields, counts or end do not fit the campaign's data.
     void writeSave(CampaignSaveStream& out);
@@ -203,6 +256,9 @@ public:
     std::vector<std::unique_ptr<StrategicNode>> nodes;
     CampaignAirUnit* playerUnit = nullptr;
     CampaignForce* playerForce = nullptr;
+    // The player's squadron as the campaign keeps it from mission to mission (saved with the campaign);
+    // each mission's roster is a copy of it, and the flown mission's records come back into it.
+    SquadronRoster squadronRoster;
     // What the player's unit bought for the coming mission on the loadout screen (charged to a
     // mercenary unit's funds with the mission's result).
     float loadoutCosts = 0.0f;
@@ -242,6 +298,12 @@ double campaignDaysToNext(double rate, double deviationDrawn, int32_t length, do
 // The module's engine (the campaign screens compiled into the module reach it so); null outside a start.
 CampaignEngine* campaignEngine();
 void setCampaignEngine(CampaignEngine* engine);
+
+// The value of the area's live targets of the kinds worth at least the least value (and 1; air defences
+// only when the mask is theirs alone), the sum of their TargetValue held at 1,000,000; 0 for an unknown
+// area.
+int32_t campaignAreaTargetValue(TargetAreaModel& model, int32_t area, uint32_t kindMask,
+                                int32_t leastValue = 1);
 
 // A plain-text summary of the mission last built: date and time, the player's flight, every aircraft
 // mission (type, size, unit, target area, objective; callsign, altitude class, start time and place,

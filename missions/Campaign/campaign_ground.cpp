@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "missions/Campaign/campaign_engine.h"
+#include "missions/core/generation/generation.h"
 #include "missions/core/mission_records.h"
 #include "support/module_globals.h"
 #include "support/strings.h"
@@ -67,55 +68,106 @@ CampaignGroundUnit* CampaignEngine::chooseGroundOffensive(CampaignForce* force) 
 int32_t CampaignEngine::taskGroundMission(CampaignForce* force) {
     CampaignGroundUnit* attacker = force->groundUnit(force->offensiveUnit);
     if (attacker == nullptr) return 0;
+    const int32_t area = attacker->targetNodeArea;
     CampaignGroundUnit* defender = nullptr;
     for (auto& node : nodes)
-        if (node->area() == attacker->targetNodeArea) defender = node->occupant;
-    auto append = [&](CampaignGroundUnit& unit, int32_t size, int32_t area, const double* from) {
+        if (node->area() == area) defender = node->occupant;
+    // The battle is joined at the base point of the attacker's connection (the target area's centre
+    // when the connection gives none): the attacker drives up to it, the defender holds it facing away
+    // from its area, toward the attack.
+    double battle[2] = {0.0, 0.0};
+    if (attacker->node != nullptr) attacker->node->basePoint(attacker->connectionIndex, battle);
+    if (battle[0] == 0.0 && battle[1] == 0.0) targetModel.tamGetAreaPosition(area, battle);
+    auto append = [&](CampaignGroundUnit& unit, int32_t size, bool attacking) {
         GroundMissionRecord* record = groundMissionCreate();
-        if (record == nullptr) return false;
-        record->nationId = unit.definition()->nation;
+        if (record == nullptr) {
+            dbgPrint("CampaignEngineClass::_TaskGroundMission ...error appending new ground mission!, list "
+                     "size %d",
+                     missionData.groundMissions.count());
+            return false;
+        }
+        strCopy(record->name, unit.definition()->unitName, sizeof record->name);
+        record->nationId = static_cast<int16_t>(unit.definition()->nation);
         record->alignment = unit.alignment();
         record->type = unit.type;
         record->size = static_cast<int16_t>(std::clamp<int32_t>(size, 1, kMissionMembers));
         record->randomChance = 100;
+        record->ratingForSuccess = 50;
         record->pilotTrainingStandard =
             static_cast<int16_t>(unit.experience < 21 ? 2 : (unit.experience < 81 ? 1 : 0));
-        double centre[2] = {0.0, 0.0};
-        targetModel.tamGetAreaPosition(area, centre);
-        record->position[0] = from != nullptr ? from[0] : centre[0];
-        record->position[1] = from != nullptr ? from[1] : centre[1];
-        record->waypointCount = 1;
-        record->waypoints[0].position[0] = centre[0];
-        record->waypoints[0].position[1] = centre[1];
-        for (int32_t m = 0; m < record->size; ++m) record->objects[m].groundType = unit.type;
-        unit.inMission = 1;
-        unit.missionIndex = missionData.groundMissions.count();
+        record->position[0] = battle[0];
+        record->position[1] = battle[1];
+        if (attacking)
+            groundMissionBuildRoute(*this, *record, area);
+        else
+            groundMissionSetupObjectType(*this, *record, area);
+        const int32_t index = missionData.groundMissions.count();
         if (!missionData.groundMissions.listAppend(record)) {
             dbgPrint("CampaignEngineClass::_TaskGroundMission ...error appending new ground mission!, list "
                      "size %d",
                      missionData.groundMissions.count());
             missionRecordDestroy(record);
-            unit.inMission = 0;
-            unit.missionIndex = -1;
             return false;
         }
+        // The group in the nation's ground formation, its units in their slots. The size stays the
+        // campaign's (the unit's strength) as far as the formation has places.
+        const int16_t campaignSize = record->size;
+        groundMissionSetupFormation(*this, *record, kGroundGroupUnits, -1);
+        const int32_t places = formations.formationListGetPositionCount(record->formationType, 0);
+        if (places > 0) record->size = static_cast<int16_t>(std::min<int32_t>(campaignSize, places));
+        groundMissionSetupObjects(*this, *record);
+        unit.inMission = 1;
+        unit.missionIndex = index;
         return true;
     };
-    // The attacker sets out from the base point of its connection, at least 6 strong within its
-    // fighting strength; the defender holds the target area, at least 3 and at most 1.5 times the
-    // attacker's effective strength.
+    // The attacker at least 6 strong within its fighting strength; the defender at least 3 and at most
+    // 1.5 times the attacker's effective strength.
     const int32_t fighting = std::max(fightingStrength(*attacker), 1);
     const int32_t attackerSize =
         std::min(std::max(fighting, std::min(6, attacker->strength)), kMissionMembers);
-    double from[2] = {0.0, 0.0};
-    if (attacker->node != nullptr) attacker->node->basePoint(attacker->connectionIndex, from);
-    const bool hasBasePoint = from[0] != 0.0 || from[1] != 0.0;
-    append(*attacker, attackerSize, attacker->targetNodeArea, hasBasePoint ? from : nullptr);
+    append(*attacker, attackerSize, true);
     if (defender == nullptr) return 0;
     const int32_t cap = std::max(static_cast<int32_t>(1.5 * attacker->effectiveStrength()), 3);
     const int32_t defenderSize = std::min(std::max(fightingStrength(*defender), 3), cap);
-    append(*defender, defenderSize, attacker->targetNodeArea, nullptr);
+    append(*defender, defenderSize, false);
     return 1;
+}
+
+int32_t CampaignEngine::taskCarrierMission(CampaignCarrierUnit& carrier) {
+    if (carrier.missionIndex >= 0) return carrier.missionIndex;
+    GroundMissionRecord* record = groundMissionCreate();
+    if (record == nullptr) {
+        dbgPrint(
+            "CampaignEngineClass::_TaskGroundMission ...error appending new ground mission!, list size %d",
+            missionData.groundMissions.count());
+        return -1;
+    }
+    // The ship alone, at its station, steaming into the wind from the mission's start.
+    strCopy(record->name, carrier.definition()->unitName, sizeof record->name);
+    record->nationId = static_cast<int16_t>(carrier.definition()->nation);
+    record->alignment = carrier.alignment();
+    record->type = carrier.type;
+    record->size = 1;
+    record->randomChance = 100;
+    record->ratingForSuccess = 50;
+    record->flags |= kMissionCarrier | kMissionNavalUnits | kMissionMobileObject;
+    double station[2] = {0.0, 0.0};
+    targetModel.tamGetAreaPosition(carrier.baseArea, station);
+    record->position[0] = station[0];
+    record->position[1] = station[1];
+    const int32_t index = missionData.groundMissions.count();
+    if (!missionData.groundMissions.listAppend(record)) {
+        dbgPrint(
+            "CampaignEngineClass::_TaskGroundMission ...error appending new ground mission!, list size %d",
+            missionData.groundMissions.count());
+        missionRecordDestroy(record);
+        return -1;
+    }
+    groundMissionSetupFormation(*this, *record, 0, -1);
+    groundMissionSetupObjects(*this, *record);
+    carrier.inMission = 1;
+    carrier.missionIndex = index;
+    return index;
 }
 
 int32_t CampaignEngine::groundSupportPackage(CampaignForce* force) {
@@ -130,5 +182,11 @@ int32_t CampaignEngine::groundSupportPackage(CampaignForce* force) {
     if (own >= 0)
         taskAirMission(enemy, kCmpCap, own, static_cast<int32_t>(randomFloat(25.0f)) == 0 ? 4 : 8,
                        enemy->nation());
+    // A forward air controller on each side whose policy sends one, over the group its close support
+    // attacks.
+    taskPolicyFlight(force, kCmpFac, force->definition()->randomFacType, 1, force->definition()->baseArea,
+                     currentTargetArea);
+    taskPolicyFlight(enemy, kCmpFac, enemy->definition()->randomFacType, 0, enemy->definition()->baseArea,
+                     currentTargetArea);
     return own >= 0 ? 1 : 0;
 }

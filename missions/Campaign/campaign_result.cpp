@@ -236,7 +236,8 @@ void CampaignEngine::airUnitStrategy(CampaignForce& force, CampaignAirUnit& unit
         unit.addIntelligence(truncDraw(25.0f) + 10, 1);
         if (unit.baseArea < static_cast<int32_t>(airfieldUnits.size()) && airfieldUnits[unit.baseArea] > 0)
             --airfieldUnits[unit.baseArea];
-        const int32_t to = findAirfield(unit.alignment(), unit.type, unit.playerFlag);
+        // Away from the front, from the base it lost.
+        const int32_t to = searchAirfield(unit.alignment(), unit.type, unit.baseArea, 0, unit.playerFlag);
         if (to >= 0)
             unit.setMoveTarget(to);
         else
@@ -503,6 +504,7 @@ void CampaignEngine::advanceCampaign(bool playerCampaign) {
             rec.groundKills = static_cast<int16_t>(std::clamp(rec.groundKills + r.groundKills, 0, 32767));
             rec.status = r.fate;
         }
+        squadronRoster.rosterCopy(&roster);
         // The mission's building counted it; a player hurt or lost counts one more and a day more.
         if (playerResult().fate != 0) {
             ++missionsFlown;

@@ -191,7 +191,7 @@ void CampaignEngine::writeSave(CampaignSaveStream& out) {
     out.putInt(firstMission);
     out.putInt(savedWeather);
     out.flush();
-    if (out.ok() && !rosterWriteRecords(roster, out.file())) out.fail();
+    if (out.ok() && !rosterWriteRecords(squadronRoster, out.file())) out.fail();
     for (auto& force : forces) {
         force->save(out);
         for (auto& unit : force->airUnits) unit->save(out);
@@ -286,7 +286,8 @@ bool CampaignEngine::readSave(CampaignSaveStream& in) {
 
     // 5, 6. The forces and units as the definitions make them, then their saved state.
     createForces();
-    if (in.ok() && !rosterReadRecords(roster, in.file(), &nations)) in.fail();
+    if (in.ok() && !rosterReadRecords(squadronRoster, in.file(), &nations)) in.fail();
+    roster.rosterCopy(&squadronRoster);
     for (auto& force : forces) {
         force->load(in);
         for (auto& unit : force->airUnits) unit->load(in);

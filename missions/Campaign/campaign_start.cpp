@@ -70,6 +70,7 @@ int CampaignEngine::cmpStartNewCamapign(const CampaignStartRecord* start) {
 
     // 6. The squadron roster and the unit's aircraft supply.
     rosterGenerate(*this, std::max(playerUnit->pilots - 1, 0));
+    squadronRoster.rosterCopy(&roster);
     playerUnit->aircraftSupplyLevel = start_.aircraftSupply;
 
     // 7. The days before the player's unit enters run without it.
@@ -161,7 +162,11 @@ void CampaignEngine::prepareDay() {
                 ++airfieldUnits[unit->baseArea];
 
     for (auto& force : forces) {
-        for (auto& unit : force->carriers) unit->updateDay(date);
+        for (auto& unit : force->carriers) {
+            unit->updateDay(date);
+            unit->inMission = 0;
+            unit->missionIndex = -1;
+        }
         for (auto& unit : force->airUnits) {
             unit->updateDay(date);
             unit->inMission = 0;

@@ -3,6 +3,9 @@
 
 #include "missions/Campaign/campaign_engine.h"
 #include "missions/core/mission_records.h"
+#include "missions/core/module_values.h"
+#include "support/interfaces/aircraft_type.h"
+#include "support/interfaces/ground_types.h"
 
 namespace {
 
@@ -29,10 +32,15 @@ std::string campaignMissionSummary(CampaignEngine& e) {
     for (ListNode* n = e.missionData.aircraftMissions.first(); n != nullptr; n = n->next) {
         const auto* r = static_cast<const AircraftMissionRecord*>(n->data);
         const CampaignAirUnit* unit = e.unitOfMission(r->flightIndex);
+        // A flight that no squadron flies (a force's forward air controller or transport) by its type.
+        ObjectTypeList* aircraftTypes = missionModule().aircraftTypes;
+        const char* typeName = aircraftTypes != nullptr ? aircraftTypes->getTypeName(r->type) : nullptr;
+        const std::string flownBy = unit != nullptr
+                                        ? unit->definition()->unitName
+                                        : std::string("a ") + (typeName != nullptr ? typeName : "?");
         std::snprintf(line, sizeof line, "mission %d %s x%d by %s from %s at %s objective %d\n",
-                      r->flightIndex, campaignMissionTypeName(r->missionType), r->size,
-                      unit != nullptr ? unit->definition()->unitName : "none", areaName(r->departureArea),
-                      areaName(r->targetArea), r->objectiveId);
+                      r->flightIndex, campaignMissionTypeName(r->missionType), r->size, flownBy.c_str(),
+                      areaName(r->departureArea), areaName(r->targetArea), r->objectiveId);
         out += line;
         std::snprintf(line, sizeof line,
                       "  callsign %s %d, altitude class %d, start %.0f s at %.0f %.0f %.0f\n",
@@ -50,13 +58,45 @@ std::string campaignMissionSummary(CampaignEngine& e) {
     }
     std::snprintf(line, sizeof line, "ground missions %d\n", e.missionData.groundMissions.count());
     out += line;
+    // The ground battle: each group's side, unit, type, size, formation and skill, where it starts and
+    // faces, its route, and where its units stand.
+    GroundTypeList* groundTypes = missionModule().groundTypes;
     int32_t index = 0;
     for (ListNode* n = e.missionData.groundMissions.first(); n != nullptr; n = n->next, ++index) {
         const auto* r = static_cast<const GroundMissionRecord*>(n->data);
         const char* side = e.msnCompareAlignments(r->alignment, e.playerAlignment) == 1 ? "own" : "enemy";
-        std::snprintf(line, sizeof line, "ground %d %s type %d x%d at %.0f %.0f\n", index, side, r->type,
-                      r->size, r->waypoints[0].position[0], r->waypoints[0].position[1]);
+        const char* typeName = groundTypes != nullptr ? groundTypes->getTypeName(r->type) : nullptr;
+        // The campaign unit whose group it is.
+        const char* unitName = "none";
+        for (auto& force : e.forces) {
+            for (auto& unit : force->groundUnits)
+                if (unit->missionIndex == index) unitName = unit->definition()->unitName;
+            for (auto& unit : force->carriers)
+                if (unit->missionIndex == index) unitName = unit->definition()->unitName;
+        }
+        std::snprintf(line, sizeof line,
+                      "ground %d %s %s (%s), %s x%d, formation %d, skill %d, at %.0f %.0f heading %.0f deg, "
+                      "speed %.1f\n",
+                      index, side, unitName, r->name[0] != 0 ? r->name : "none",
+                      typeName != nullptr && typeName[0] != 0 ? typeName : "no type", r->size,
+                      r->formationType, r->pilotTrainingStandard, r->position[0], r->position[1],
+                      static_cast<double>(r->heading) * 180.0 / 3.14159265358979323846,
+                      static_cast<double>(r->speed));
         out += line;
+        for (int32_t w = 0; w < r->waypointCount && w < kMissionWaypoints; ++w) {
+            const MissionWaypoint& p = r->waypoints[w];
+            std::snprintf(line, sizeof line, "  wp %d order %d%s at %.0f %.0f\n", w, p.command,
+                          p.objective != 0 ? " (objective)" : "", p.position[0], p.position[1]);
+            out += line;
+        }
+        std::string units = "  units";
+        for (int32_t m = 0; m < r->size && m < kMissionMembers; ++m) {
+            const GroundObjectRecord& u = r->objects[m];
+            std::snprintf(line, sizeof line, " %.0f %.0f%s", u.head.position.x, u.head.position.y,
+                          m + 1 < r->size ? "," : "");
+            units += line;
+        }
+        out += units + "\n";
     }
     return out;
 }

@@ -86,10 +86,15 @@ double areaDistanceKm(TargetAreaModel& model, int32_t a, int32_t b) {
 int32_t CampaignEngine::unitWeight(CampaignAirUnit& unit, const AircraftMissionRecord& record) {
     const int32_t type = record.missionType;
     if (!unit.active || !aircraftTypeKnown(unit.type) || unit.missionIndex >= 0) return 0;
-    if (!unit.mayFly(type, 0)) return 0;
+    // The type list tells what the unit's aircraft can fly at all (any role) and what it is built for
+    // (its primary roles).
+    ObjectTypeList* types = missionModule().aircraftTypes;
+    if (types == nullptr || types->hasRole(unit.type, type, 0) == 0) return 0;
+    const bool primaryRole = types->hasRole(unit.type, type, 1) != 0;
     const AirUnitDefinition* d = unit.airDefinition();
     if (unit.playerFlag) {
-        const int32_t w = d->missionChance[type];
+        int32_t w = d->missionChance[type];
+        if (!primaryRole) w /= 2;
         if (record.nationId != d->nation || w <= 0) return 1;
         return w;
     }
@@ -106,12 +111,23 @@ int32_t CampaignEngine::unitWeight(CampaignAirUnit& unit, const AircraftMissionR
     } else if (available < record.size) {
         w = available * w / record.size;
     }
+    // A type that may not fly at the mission's hour is seldom sent.
+    int32_t hour = savedTime.hours;
+    if (types->checkTypeValue(unit.type, &hour) == 0) w /= 4;
     bool typeFlown = false;
     bool baseUsed = false;
     for (ListNode* n = missionData.aircraftMissions.first(); n != nullptr; n = n->next) {
         const auto* other = static_cast<const AircraftMissionRecord*>(n->data);
         if (other->type == unit.type) typeFlown = true;
         if (unit.baseArea >= 0 && other->departureArea == unit.baseArea) baseUsed = true;
+    }
+    // Outside its primary roles a unit flies a mission only now and then, and the less the farther.
+    if (w > 1 && !primaryRole) {
+        w = typeFlown ? w / 2 : 1;
+        if (w > 1 && distance > range / 4.0 && distance <= range / 2.0)
+            w /= 2;
+        else if (w > 1 && distance > range / 2.0)
+            w /= 4;
     }
     if (!typeFlown && w >= 2) w /= 2;
     if (baseUsed && w >= 2) w /= 2;
@@ -252,14 +268,15 @@ int32_t CampaignEngine::taskAirMission(CampaignForce* force, int32_t type, int32
 }
 
 int32_t CampaignEngine::taskPlayerMission(int32_t type, int32_t target, int32_t size, int weighted,
-                                          int32_t nationId) {
+                                          int32_t nationId, int lastResort) {
     if (playerUnit == nullptr || playerUnit->missionIndex >= 0) return -1;
     AircraftMissionRecord* record = newRecord(missionData, type, target, size, nationId, currentTargetArea);
     if (record == nullptr) {
         dbgPrint("CampaignEngineClass::_TaskPlayerMission ...error appending new aircraft mission!");
         return -1;
     }
-    const int32_t w = unitWeight(*playerUnit, *record);
+    // The last resort is flown whatever the unit's aircraft is built for.
+    const int32_t w = lastResort ? 1 : unitWeight(*playerUnit, *record);
     if (w <= 0 || (weighted && !chancePercent(w))) {
         missionRecordDestroy(record);
         return -1;
@@ -278,6 +295,8 @@ int32_t CampaignEngine::taskPlayerMission(int32_t type, int32_t target, int32_t 
     missionUnits.resize(index + 1, nullptr);
     missionUnits[index] = playerUnit;
     lastMissionType = type;
+    // A carrier-based player flies from its carrier, which sails in the mission.
+    if (playerUnit->carrierBased && playerUnit->carrier != nullptr) taskCarrierMission(*playerUnit->carrier);
     return index;
 }
 
@@ -291,42 +310,6 @@ int32_t CampaignEngine::taskWithPreference(CampaignForce* force, int32_t type, i
         }
     }
     return taskAirMission(force, type, target, size, nationId);
-}
-
-int32_t CampaignEngine::chooseTarget(CampaignForce* force, int32_t role) {
-    // A force without air-offensive phases has nothing to aim at.
-    const int32_t phases = static_cast<int32_t>(force->definition()->airOffensive.size());
-    if (phases == 0) return -1;
-    AircraftTypeFacts facts{};
-    aircraftTypeFacts(playerUnit != nullptr ? playerUnit->type : -1, &facts);
-    const double range = std::max<double>(facts.maxMissionRadius, 1.0);
-    const int32_t home = playerUnit != nullptr ? playerUnit->baseArea : force->definition()->baseArea;
-    for (int32_t p = std::clamp(force->phase, 0, phases - 1); p < phases; ++p) {
-        force->phase = p;
-        const int32_t mask = force->phaseMask(role, 0);
-        // Hostile areas with a live target of the kinds: near the main target when there is one,
-        // else the nearest to the player's base within the type's range.
-        int32_t best = -1;
-        double bestDistance = 0.0;
-        for (int32_t a = 0; a < targetModel.tamGetAreaCount(); ++a) {
-            if (!targetModel.tamIsAreaActive(a)) continue;
-            if (msnCompareAlignments(areaAlignment(a), force->alignment()) != 0) continue;
-            if (tamPickAreaTarget(targetModel, a, static_cast<uint32_t>(mask), 0) < 0) continue;
-            const double d = mainTargetArea >= 0 ? areaDistanceKm(targetModel, a, mainTargetArea)
-                                                 : areaDistanceKm(targetModel, a, home);
-            if (mainTargetArea >= 0 ? d > 25.0 : d > range) continue;
-            if (best < 0 || d < bestDistance) {
-                best = a;
-                bestDistance = d;
-            }
-        }
-        if (best >= 0) {
-            currentTargetArea = best;
-            currentTargetMask = mask;
-            return best;
-        }
-    }
-    return -1;
 }
 
 int32_t CampaignEngine::strikePackage(CampaignForce* force, int full) {
@@ -382,40 +365,31 @@ int32_t CampaignEngine::taskPlayerFallback() {
     for (int32_t t : {static_cast<int32_t>(kCmpStrike), static_cast<int32_t>(kCmpCas),
                       static_cast<int32_t>(kCmpCap), static_cast<int32_t>(kCmpRecon)})
         if (playerUnit->mayFly(t, 0)) types.push_back(t);
+    const size_t lastResort = types.size();
     types.push_back(kCmpRecon);
-    AircraftTypeFacts facts{};
-    aircraftTypeFacts(playerUnit->type, &facts);
-    const double range = std::max<double>(facts.maxMissionRadius, 1.0);
-    for (int32_t type : types) {
-        // The side searched: the player's own for patrols and transport, the enemy's otherwise.
-        const bool own = type == kCmpCap || type == kCmpIntercept || type == kCmpTransport ||
-                         type == kCmpTransfer || type == kCmpTraining;
-        uint32_t mask = 0xFFFFFFFFu;
-        if (type == kCmpSweep || type == kCmpTransport || type == kCmpTransfer || type == kCmpAirAssault)
-            mask = 240;
-        if (type == kCmpCap) mask = 61681;
-        if (type == kCmpCas || type == kCmpFac) mask = 1;
-        if (type == kCmpSead) mask = 3840;
-        if (type == kCmpTraining) mask = 2097392;
-        int32_t best = -1;
-        double bestDistance = 0.0;
-        for (int32_t a = 0; a < targetModel.tamGetAreaCount(); ++a) {
-            if (!targetModel.tamIsAreaActive(a)) continue;
-            const int same = msnCompareAlignments(areaAlignment(a), playerUnit->alignment());
-            if (own ? same != 1 : same != 0) continue;
-            const double d = mainTargetArea >= 0 ? areaDistanceKm(targetModel, a, mainTargetArea)
-                                                 : areaDistanceKm(targetModel, a, playerUnit->baseArea);
-            if (mainTargetArea < 0 && d > range) continue;
-            if (tamPickAreaTarget(targetModel, a, mask, 0) < 0 && type != kCmpRecon) continue;
-            if (best < 0 || d < bestDistance) {
-                best = a;
-                bestDistance = d;
+    for (size_t t = 0; t < types.size(); ++t) {
+        const int32_t type = types[t];
+        const PlayerTargetRule rule = playerTargetRule(type);
+        const uint32_t mask = rule.kinds;
+        int32_t best = playerTargetArea(type);
+        // The last resort flies over the nearest area of the enemy's when none holds such targets.
+        if (best < 0 && t == lastResort) {
+            double bestDistance = 0.0;
+            for (int32_t a = 0; a < targetModel.tamGetAreaCount(); ++a) {
+                if (!targetModel.tamIsAreaActive(a)) continue;
+                if (msnCompareAlignments(areaAlignment(a), playerUnit->alignment()) != 0) continue;
+                const double d = areaDistanceKm(targetModel, a, playerUnit->baseArea);
+                if (best < 0 || d < bestDistance) {
+                    best = a;
+                    bestDistance = d;
+                }
             }
         }
         if (best < 0) continue;
         currentTargetArea = best;
-        const int32_t target = tamPickAreaTarget(targetModel, best, mask, 0);
-        const int32_t index = taskPlayerMission(type, target, playerFlightSize(type), 0, nationId);
+        const int32_t target = tamPickAreaTarget(targetModel, best, mask, rule.leastValue);
+        const int32_t index =
+            taskPlayerMission(type, target, playerFlightSize(type), 0, nationId, t == lastResort ? 1 : 0);
         if (index >= 0) {
             if (type == kCmpCap && enemy != nullptr) currentTargetMask = static_cast<int32_t>(mask);
             return index;
@@ -429,14 +403,16 @@ void CampaignEngine::taskBackground() {
         CampaignForce* enemy = opposingForce(force.get());
         const int32_t recon = taskWithPreference(force.get(), kCmpRecon, -1, 2, 0, force->nation());
         if (recon >= 0 && enemy != nullptr) taskAirMission(enemy, kCmpCap, recon, 2, enemy->nation());
-        if (offensiveForce != nullptr) continue;
-        const int32_t missions = missionData.aircraftMissions.count();
-        int32_t pairs = missions >= 10 ? 0 : 1;
-        if (missions < 6 && chancePercent((5 - missions) * 20)) pairs = 2;
-        for (int32_t p = 0; p < pairs; ++p) {
-            const int32_t sweep = taskAirMission(force.get(), kCmpSweep, -1, 4, force->nation());
-            if (enemy != nullptr) taskAirMission(enemy, kCmpCap, sweep, 4, enemy->nation());
+        if (offensiveForce == nullptr) {
+            const int32_t missions = missionData.aircraftMissions.count();
+            int32_t pairs = missions >= 10 ? 0 : 1;
+            if (missions < 6 && chancePercent((5 - missions) * 20)) pairs = 2;
+            for (int32_t p = 0; p < pairs; ++p) {
+                const int32_t sweep = taskAirMission(force.get(), kCmpSweep, -1, 4, force->nation());
+                if (enemy != nullptr) taskAirMission(enemy, kCmpCap, sweep, 4, enemy->nation());
+            }
         }
+        taskTransport(force.get());
     }
 }
 
@@ -551,22 +527,24 @@ void CampaignEngine::cmpCreateNextMission() {
         }
     }
 
+    // ... and their loads.
+    assignLoadouts();
+
     // 18. The header names the player's mission and type.
     if (mine != nullptr) header.missionType = mine->missionType;
     if (record != nullptr) strCopy(header.aircraftTypeName, record->name, sizeof header.aircraftTypeName);
     missionData.missionNumber = missionNumberFromDate(date);
 
     // 19, 20. Roster, callsigns and the flights' waypoints.
-    msnPrepareMissionObjects(*this);
-    msnSetupPlayerRoster(*this);
+    roster.rosterCopy(&squadronRoster);
     msnAssignRosterPositions(*this);
     msnAssignSpecialCallsigns(*this);
     for (ListNode* n = missionData.aircraftMissions.first(); n != nullptr; n = n->next)
         msnResolveAllWaypoints(*this, *static_cast<AircraftMissionRecord*>(n->data));
-    // The mission is named after the player's unit (the screens show it as the mission's name).
-    char unitName[sizeof start_.unitName + 1] = {};
-    std::memcpy(unitName, start_.unitName, sizeof start_.unitName);
-    strCopy(missionData.name, unitName, sizeof missionData.name);
+    // The mission is named after the player's unit as the campaign's data names it (the start record
+    // may name it in other letters, or name a unit that the start replaced), which the screens show as
+    // the mission's name.
+    strCopy(missionData.name, playerUnit->definition()->unitName, sizeof missionData.name);
 
     // 21. The base page comes next.
     if (ImInterface* im = moduleGlobals().im) {

@@ -4,18 +4,27 @@
 // ranges. And the Campaign module itself, loaded by the mission manager.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
 
 #include "host/core/interface_manager.h"
 #include "missions/Campaign/campaign_engine.h"
+#include "missions/core/generation/generation.h"
+#include "missions/core/lifecycle/mission_setup.h"
 #include "missions/core/mission_records.h"
 #include "missions/core/module_values.h"
 #include "missions/core/nation_list.h"
+#include "missions/core/placement/flight_placement.h"
+#include "missions/core/roster/squadron_pilot.h"
+#include "missions/core/theatre/routes.h"
+#include "objects/Planemodel/typedata/aircraft_type_record.h"
 #include "support/interfaces/dll.h"
 #include "support/interfaces/mmg.h"
 #include "support/interfaces/msn.h"
@@ -24,6 +33,7 @@
 #include "support/module_globals.h"
 #include "support/packed_string_buffer.h"
 #include "support/strings.h"
+#include "testing/aircraft_types_double.h"
 #include "testing/core_bringup.h"
 #include "testing/sample_mission_world.h"
 #include "testing/scripted_rnd.h"
@@ -187,8 +197,12 @@ TEST_F(CampaignSampleTest, StartingTheSampleCampaign) {
     ASSERT_EQ(engine.cmpStartNewCamapign(&other), 1);
     EXPECT_STREQ(engine.playerUnit->definition()->unitName, "Iron Kestrels");
     EXPECT_STREQ(engine.unitScreens.endText[0], "SELKIEWIN.TXT") << "no unit section: the campaign's texts";
+    engine.cmpCreateNextMission();
+    EXPECT_STREQ(engine.missionData.name, "Iron Kestrels") << "the mission is named after the unit flown";
     CampaignStartRecord kestrels = startRecord("Northern Air Arm", "iron kestrels");
     ASSERT_EQ(engine.cmpStartNewCamapign(&kestrels), 1);
+    engine.cmpCreateNextMission();
+    EXPECT_STREQ(engine.missionData.name, "Iron Kestrels") << "as the campaign's data writes it";
     EXPECT_STREQ(engine.unitScreens.endText[0], "KESTRELSWIN.TXT") << "the unit's own text";
     EXPECT_STREQ(engine.unitScreens.endText[1], "SELKIELOSE.TXT") << "an empty key takes the campaign's";
 }
@@ -318,7 +332,11 @@ TEST_F(CampaignSampleTest, TheFirstMissionMatchesTheStoredSummary) {
     engine.cmpCreateNextMission();
     const std::string summary = campaignMissionSummary(engine);
     const std::string golden = std::string(GOLDEN_DIR) + "/first_mission.txt";
-    if (std::getenv("AIRHOST_UPDATE_GOLDEN") != nullptr) std::ofstream(golden, std::ios::binary) << summary;
+    // A missing golden file is written (retake it by deleting it) and the test fails.
+    if (std::getenv("AIRHOST_UPDATE_GOLDEN") != nullptr || !std::ifstream(golden).good()) {
+        std::ofstream(golden, std::ios::binary) << summary;
+        ADD_FAILURE() << "golden summary written to " << golden;
+    }
     std::ifstream in(golden, std::ios::binary);
     std::stringstream expected;
     expected << in.rdbuf();
@@ -331,6 +349,479 @@ TEST_F(CampaignSampleTest, TheFirstMissionMatchesTheStoredSummary) {
     EXPECT_EQ(engine.unitOfMission(mine->flightIndex), engine.playerUnit);
     EXPECT_LE(mine->size, 4);
     EXPECT_EQ(mine->members[0].aircraftNumber, 101);
+}
+
+// Unlinks the last aircraft mission and frees it.
+void dropLastAircraftMission(CampaignEngine& e) {
+    List& list = e.missionData.aircraftMissions;
+    ListNode* last = list.listSeek(list.count() - 1);
+    if (last == nullptr) return;
+    auto* record = static_cast<AircraftMissionRecord*>(last->data);
+    list.listRemoveCurrent();
+    missionRecordDestroy(record);
+}
+
+const GroundMissionRecord* groundMission(CampaignEngine& e, int32_t index) {
+    ListNode* n = e.missionData.groundMissions.listSeek(index);
+    return n != nullptr ? static_cast<const GroundMissionRecord*>(n->data) : nullptr;
+}
+
+// The first day's ground battle as the ground generation sets groups up: the attacker drives the last
+// 2 km to the base point of its connection in the nation's ground formation, the defender holds that
+// point facing away from its area, toward the attack; every unit of each group stands in its slot
+// with the group's type; close support flies over the group it attacks.
+TEST_F(CampaignSampleTest, TheGroundBattlesGroupsAreSetUpThroughTheGroundGeneration) {
+    startEngine();
+    engine.cmpGetCampaignList();
+    CampaignStartRecord start = startRecord("Northern Air Arm", "Iron Kestrels");
+    ASSERT_EQ(engine.cmpStartNewCamapign(&start), 1);
+    engine.cmpCreateNextMission();
+    CampaignForce* force = engine.offensiveForce;
+    ASSERT_NE(force, nullptr);
+    CampaignGroundUnit* attacker = force->groundUnit(force->offensiveUnit);
+    ASSERT_NE(attacker, nullptr);
+    ASSERT_NE(attacker->node, nullptr);
+    double battle[2] = {0.0, 0.0};
+    attacker->node->basePoint(attacker->connectionIndex, battle);
+    double centre[2] = {0.0, 0.0};
+    ASSERT_TRUE(engine.targetModel.tamGetAreaPosition(attacker->targetNodeArea, centre));
+    ASSERT_EQ(engine.missionData.groundMissions.count(), 2);
+    const GroundMissionRecord* attack = groundMission(engine, 0);
+    const GroundMissionRecord* hold = groundMission(engine, 1);
+    ASSERT_NE(attack, nullptr);
+    ASSERT_NE(hold, nullptr);
+    EXPECT_EQ(attacker->missionIndex, 0);
+
+    const struct {
+        const GroundMissionRecord* group;
+        int16_t waypoints;
+        double fromBattle;  // metres from the battle point at the start
+        bool moves;
+    } cases[] = {{attack, 2, 2000.0, true}, {hold, 0, 0.0, false}};
+    for (const auto& c : cases) {
+        const GroundMissionRecord& g = *c.group;
+        SCOPED_TRACE(g.name);
+        ASSERT_GE(g.type, 0) << "the sample's ground types are known";
+        const NationRecord* nation = engine.nations.nationListGetById(g.nationId);
+        ASSERT_NE(nation, nullptr);
+        EXPECT_EQ(g.formationType, nation->formations[kFormationTank]);
+        EXPECT_GE(g.size, 3);
+        EXPECT_LE(g.size, engine.formations.formationListGetPositionCount(g.formationType, 0));
+        EXPECT_EQ(g.waypointCount, c.waypoints);
+        EXPECT_NEAR(std::hypot(g.position[0] - battle[0], g.position[1] - battle[1]), c.fromBattle, 1.0);
+        EXPECT_EQ((g.flags & kMissionMobileObject) != 0, c.moves || (g.flags & kMissionMobileObject) != 0);
+        for (int32_t m = 0; m < g.size; ++m) {
+            EXPECT_EQ(g.objects[m].groundType, g.type) << m;
+            EXPECT_LT(std::hypot(g.objects[m].head.position.x - g.position[0],
+                                 g.objects[m].head.position.y - g.position[1]),
+                      1000.0)
+                << m;
+        }
+        EXPECT_EQ(g.objects[g.size].groundType, -1) << "no unit beyond the group's size";
+    }
+    // The attack: two waypoints at the battle point, the first its objective, heading for the area.
+    EXPECT_EQ(attack->waypoints[0].objective, 1);
+    EXPECT_EQ(attack->waypoints[0].command, kGroundOrderAttackPosition);
+    EXPECT_DOUBLE_EQ(attack->waypoints[1].position[0], battle[0]);
+    EXPECT_DOUBLE_EQ(attack->waypoints[1].position[1], battle[1]);
+    EXPECT_FLOAT_EQ(attack->heading, headingOf(centre[0] - battle[0], centre[1] - battle[1]));
+    EXPECT_GT(attack->speed, 0.0f);
+    // The defence: standing, facing away from the area's centre.
+    EXPECT_FLOAT_EQ(hold->speed, 0.0f);
+    EXPECT_FLOAT_EQ(hold->heading, headingOf(battle[0] - centre[0], battle[1] - centre[1]));
+    // Each close support's objective waypoint is over the group it attacks.
+    int closeSupport = 0;
+    for (ListNode* n = engine.missionData.aircraftMissions.first(); n != nullptr; n = n->next) {
+        const auto* r = static_cast<const AircraftMissionRecord*>(n->data);
+        if (r->missionType != kCmpCas) continue;
+        ++closeSupport;
+        const GroundMissionRecord* target = groundMission(engine, r->objectiveId);
+        ASSERT_NE(target, nullptr);
+        for (int32_t w = 0; w < r->waypointCount; ++w) {
+            if (r->waypoints[w].objective == 0) continue;
+            EXPECT_NEAR(r->waypoints[w].position[0], target->position[0], 1.0) << r->flightIndex;
+            EXPECT_NEAR(r->waypoints[w].position[1], target->position[1], 1.0) << r->flightIndex;
+        }
+    }
+    EXPECT_EQ(closeSupport, 2);
+}
+
+// A carrier-based player's flight has its carrier sail in the mission: one ship mission of the carrier
+// alone at its station, that starts with the mission.
+TEST_F(CampaignSampleTest, ACarrierBasedPlayerFliesFromItsCarrier) {
+    startEngine();
+    engine.cmpGetCampaignList();
+    CampaignStartRecord start = startRecord("Northern Air Arm", "Night Herons");
+    ASSERT_EQ(engine.cmpStartNewCamapign(&start), 1);
+    engine.cmpCreateNextMission();
+    const AircraftMissionRecord* mine = engine.msnGetAircraftMission(engine.missionData.playerMissionIndex);
+    ASSERT_NE(mine, nullptr);
+    ASSERT_EQ(engine.unitOfMission(mine->flightIndex), engine.playerUnit);
+    EXPECT_NE(mine->flags & kMissionCarrierBased, 0);
+    ASSERT_NE(engine.playerUnit->carrier, nullptr);
+    const CampaignCarrierUnit& carrier = *engine.playerUnit->carrier;
+    int carriers = 0;
+    for (ListNode* n = engine.missionData.groundMissions.first(); n != nullptr; n = n->next) {
+        const auto* g = static_cast<const GroundMissionRecord*>(n->data);
+        if ((g->flags & kMissionCarrier) == 0) continue;
+        ++carriers;
+        EXPECT_STREQ(g->name, "Northern Carrier Group");
+        EXPECT_EQ(g->type, carrier.type);
+        EXPECT_EQ(g->size, 1);
+        EXPECT_EQ(g->objects[0].groundType, carrier.type);
+        EXPECT_NE(g->flags & kMissionNavalUnits, 0);
+        EXPECT_FLOAT_EQ(g->startTime, 0.0f) << "the ship is there from the start";
+        double station[2] = {0.0, 0.0};
+        ASSERT_TRUE(engine.targetModel.tamGetAreaPosition(carrier.baseArea, station));
+        EXPECT_DOUBLE_EQ(g->position[0], station[0]);
+        EXPECT_DOUBLE_EQ(g->position[1], station[1]);
+    }
+    EXPECT_EQ(carriers, 1);
+    EXPECT_EQ(carrier.missionIndex, engine.missionData.groundMissions.count() - 1);
+}
+
+// A unit's weight for a mission by what its aircraft type can fly (the type list's roles), what it is
+// built for (its primary roles), the hour, and the day's other flights. The enemy's Red Lynx Regiment
+// flies the Tern (primary CAP, SWEEP, INTERCEPT; secondary ESCORT, STRIKE, CAS; by day only).
+TEST_F(CampaignSampleTest, UnitWeightsByRoleReadinessAndTheDaysFlights) {
+    startEngine();
+    engine.cmpGetCampaignList();
+    CampaignStartRecord start = startRecord("Northern Air Arm", "Iron Kestrels");
+    ASSERT_EQ(engine.cmpStartNewCamapign(&start), 1);
+    CampaignAirUnit* lynx = engine.forces[1]->airUnit(0);
+    ASSERT_NE(lynx, nullptr);
+    ASSERT_STREQ(lynx->definition()->unitName, "Red Lynx Regiment");
+    lynx->active = 1;
+    lynx->missionIndex = -1;
+    lynx->strength = 14;
+    lynx->supply = 75;  // 10 aircraft fly
+    lynx->pilots = 16;
+    const int32_t skerry = lynx->definition()->nation;
+    const int32_t near = engine.targetModel.tamFindArea("Gull Camp");
+    ASSERT_GE(near, 0);
+    const struct {
+        int16_t type;
+        int32_t hour;
+        int16_t size;
+        bool ternFlies;  // another flight of the day flies the Tern
+        int32_t expected;
+    } cases[] = {
+        {kCmpRecon, 10, 4, false, 0},    // the Tern cannot fly it
+        {kCmpCap, 10, 4, false, 500},    // primary: 100, halved (no Tern flies today), x10 own nation
+        {kCmpCap, 10, 4, true, 1000},    // ... the type is flown already: not halved
+        {kCmpCap, 22, 4, true, 250},     // at night a day-only type is quartered
+        {kCmpCap, 10, 20, true, 500},    // 10 of 20 available: halved
+        {kCmpEscort, 10, 4, false, 10},  // secondary without another Tern flight: 1
+        {kCmpEscort, 10, 4, true, 250},  // secondary with one: halved
+        {kCmpSweep, 10, 4, true, 600},   // primary
+    };
+    for (const auto& c : cases) {
+        AircraftMissionRecord* record = aircraftMissionCreate();
+        ASSERT_NE(record, nullptr);
+        record->missionType = c.type;
+        record->size = c.size;
+        record->nationId = static_cast<int16_t>(skerry);
+        record->targetArea = near;
+        AircraftMissionRecord* other = nullptr;
+        if (c.ternFlies) {
+            other = aircraftMissionCreate();
+            ASSERT_NE(other, nullptr);
+            other->type = lynx->type;
+            other->departureArea = -1;
+            engine.missionData.aircraftMissions.listAppend(other);
+        }
+        engine.savedTime.hours = c.hour;
+        EXPECT_EQ(engine.unitWeight(*lynx, *record), c.expected)
+            << campaignMissionTypeName(c.type) << " at " << c.hour << " size " << c.size;
+        if (other != nullptr) dropLastAircraftMission(engine);
+        missionRecordDestroy(record);
+    }
+}
+
+// Flights sent by a force's policy: an aircraft type of the nation that can fly the mission, drawn by
+// rating (PRIMARY: among those built for it); FIXED and NEVER send none. A transport only while fewer
+// than 10 aircraft missions exist, from the force's base to its area nearest the main target.
+TEST_F(CampaignSampleTest, PolicyFlightsForwardAirControlAndTransport) {
+    startEngine();
+    engine.cmpGetCampaignList();
+    CampaignStartRecord start = startRecord("Northern Air Arm", "Iron Kestrels");
+    ASSERT_EQ(engine.cmpStartNewCamapign(&start), 1);
+    AircraftTypeRecord records[3];
+    testkit::FakeAircraftTypes types;
+    const char* nationNames[3] = {"Northern Air Arm", "Northern Air Arm", "Skerry Republic Air Force"};
+    const uint32_t fac = 1u << kCmpFac, transport = 1u << kCmpTransport;
+    const uint32_t primary[3] = {fac | transport, 0, fac};
+    const uint32_t secondary[3] = {0, fac, 0};
+    for (int i = 0; i < 3; ++i) {
+        strCopy(records[i].missionData.nationName, nationNames[i], sizeof records[i].missionData.nationName);
+        records[i].missionData.rating = 50;
+        testkit::FakeAircraftTypes::Type t;
+        t.name = "T" + std::to_string(i);
+        t.primaryRoles = primary[i];
+        t.secondaryRoles = secondary[i];
+        t.record = &records[i];
+        types.types.push_back(t);
+    }
+    ObjectTypeList* real = missionModule().aircraftTypes;
+    missionModule().aircraftTypes = &types;
+    const int32_t north = engine.nations.nationListFindId("Northern Air Arm");
+    const int32_t skerry = engine.nations.nationListFindId("Skerry Republic Air Force");
+    const struct {
+        int32_t policy, nation, missionType;
+        std::vector<int32_t> allowed;
+    } cases[] = {
+        {kAvailAny, north, kCmpFac, {0, 1}},   // both Northern types can fly it
+        {kAvailPrimary, north, kCmpFac, {0}},  // only the first is built for it
+        {kAvailFixed, north, kCmpFac, {-1}},
+        {kAvailNever, north, kCmpFac, {-1}},
+        {kAvailAny, skerry, kCmpFac, {2}},
+        {kAvailAny, skerry, kCmpTransport, {-1}},  // no Skerry type carries
+        {kAvailAny, north, kCmpTransport, {0}},
+    };
+    for (const auto& c : cases) {
+        for (float draw : {0.0f, 0.99f}) {
+            rnd.push({draw});
+            const int32_t t = engine.policyAircraftType(c.policy, c.nation, c.missionType);
+            EXPECT_NE(std::find(c.allowed.begin(), c.allowed.end(), t), c.allowed.end())
+                << c.policy << " " << c.nation << " " << c.missionType << " gave " << t;
+        }
+    }
+    rnd.script.clear();
+    // The transport: nothing from 10 aircraft missions on.
+    CampaignForce* north0 = engine.forces[0].get();
+    engine.definitions.forces[0].randomTransportType = kAvailAny;
+    engine.mainTargetArea = engine.targetModel.tamFindArea("Ben Mor Radar");
+    engine.playerUnit->baseArea = engine.targetModel.tamFindArea("Selkie Field");
+    for (int i = 0; i < 10; ++i) {
+        AircraftMissionRecord* filler = aircraftMissionCreate();
+        ASSERT_NE(filler, nullptr);
+        filler->flightIndex = static_cast<int16_t>(i);
+        engine.missionData.aircraftMissions.listAppend(filler);
+    }
+    EXPECT_EQ(engine.taskTransport(north0), -1);
+    EXPECT_EQ(engine.missionData.aircraftMissions.count(), 10);
+    dropLastAircraftMission(engine);
+    const int32_t index = engine.taskTransport(north0);
+    ASSERT_EQ(index, 9);
+    const AircraftMissionRecord* flight = engine.msnGetAircraftMission(index);
+    ASSERT_NE(flight, nullptr);
+    EXPECT_EQ(flight->missionType, kCmpTransport);
+    EXPECT_EQ(flight->type, 0);
+    EXPECT_EQ(flight->size, 1);
+    EXPECT_EQ(flight->departureArea, engine.targetModel.tamFindArea("Selkie Field"));
+    EXPECT_EQ(flight->targetArea, engine.transportDestination(north0));
+    EXPECT_NE(flight->targetArea, engine.definitions.forces[0].baseArea);
+    EXPECT_EQ(engine.compareAlignments(engine.areaAlignment(flight->targetArea), north0->alignment()), 1);
+    EXPECT_EQ(engine.unitOfMission(index), nullptr) << "no squadron flies it";
+    missionModule().aircraftTypes = real;
+}
+
+// A day without an offensive: no ground battle and no package; besides the player's own mission
+// only background flights (reconnaissance and the patrols answering it, sweeps and patrols, transports).
+TEST_F(CampaignSampleTest, ADayWithoutAnOffensiveHasOnlyThePlayersAndBackgroundMissions) {
+    startEngine();
+    engine.cmpGetCampaignList();
+    CampaignStartRecord start = startRecord("Northern Air Arm", "Iron Kestrels");
+    ASSERT_EQ(engine.cmpStartNewCamapign(&start), 1);
+    for (auto& force : engine.forces) {
+        force->offensive = 0;
+        force->supply = 0;  // too little to take the offensive
+    }
+    engine.cmpCreateNextMission();
+    EXPECT_EQ(engine.offensiveForce, nullptr);
+    EXPECT_EQ(engine.missionData.groundMissions.count(), 0);
+    ASSERT_NE(engine.msnGetAircraftMission(engine.missionData.playerMissionIndex), nullptr);
+    EXPECT_EQ(engine.unitOfMission(engine.missionData.playerMissionIndex), engine.playerUnit);
+    int background = 0;
+    for (ListNode* n = engine.missionData.aircraftMissions.first(); n != nullptr; n = n->next) {
+        const auto* r = static_cast<const AircraftMissionRecord*>(n->data);
+        if (r->flightIndex == engine.missionData.playerMissionIndex) continue;
+        ++background;
+        EXPECT_TRUE(r->missionType == kCmpSweep || r->missionType == kCmpCap || r->missionType == kCmpRecon ||
+                    r->missionType == kCmpTransport)
+            << campaignMissionTypeName(r->missionType);
+    }
+    EXPECT_GT(background, 0) << "the sweeps and patrols of a quiet day";
+}
+
+// The airfield search on the sample theatre, with Gull Strip taken as a second airfield of the player's
+// side: airfields with room (fewer than kAirfieldCapacity units), from an area only those nearer the
+// front (toward) or further from it; any airfield of the side, full or not, as the last resort.
+TEST_F(CampaignSampleTest, TheAirfieldSearchDrawsAmongTheSidesAirfieldsWithRoom) {
+    startEngine();
+    engine.cmpGetCampaignList();
+    CampaignStartRecord start = startRecord("Northern Air Arm", "Iron Kestrels");
+    ASSERT_EQ(engine.cmpStartNewCamapign(&start), 1);
+    engine.rebuildDayArrays();
+    const int32_t field = engine.targetModel.tamFindArea("Selkie Field");
+    const int32_t strip = engine.targetModel.tamFindArea("Gull Strip");
+    ASSERT_GE(field, 0);
+    ASSERT_GE(strip, 0);
+    const int32_t side = engine.areaAlignment(field);
+    engine.dayAlignments[strip] = side;
+    const int32_t type = engine.playerUnit->type;
+    // The front line across the island between the two, nearer the strip (0 km) than the field (1 km).
+    List& front = engine.targetModel.frontLineSnapshot;
+    for (ListNode* n = front.first(); n != nullptr; n = n->next) modFree(n->data);
+    front.listClear();
+    for (double x : {16400.0, 16500.0}) {
+        auto* p = static_cast<PlanarPoint*>(modAlloc(sizeof(PlanarPoint)));
+        ASSERT_NE(p, nullptr);
+        *p = PlanarPoint{x, 16600.0};
+        front.listAppend(p);
+    }
+    ASSERT_EQ(tamGetAreaFrontDistanceKm(engine.targetModel, field), 1);
+    ASSERT_EQ(tamGetAreaFrontDistanceKm(engine.targetModel, strip), 0);
+    const struct {
+        int32_t fieldUnits, stripUnits, from, toward, anyFriendly;
+        float draw;
+        int32_t expected;
+    } cases[] = {
+        {0, 4, -1, 0, 0, 0.99f, field},    // the strip is full
+        {4, 4, -1, 0, 0, 0.5f, -1},        // both full
+        {4, 4, -1, 0, 1, 0.5f, -2},        // ... any airfield of the side
+        {0, 0, strip, 0, 0, 0.5f, field},  // away from the front
+        {0, 0, strip, 1, 0, 0.5f, -1},     // toward it: none nearer
+        {0, 0, field, 1, 0, 0.5f, strip}, {0, 0, field, 0, 0, 0.5f, -1},
+        {0, 0, field, 0, 1, 0.5f, -2},  // none further: any airfield of the side
+    };
+    for (const auto& c : cases) {
+        engine.airfieldUnits[field] = c.fieldUnits;
+        engine.airfieldUnits[strip] = c.stripUnits;
+        rnd.script.clear();
+        rnd.push({c.draw});
+        const int32_t got = engine.searchAirfield(side, type, c.from, c.toward, c.anyFriendly);
+        if (c.expected == -2) {
+            EXPECT_TRUE(got == field || got == strip) << got;
+        } else {
+            EXPECT_EQ(got, c.expected) << c.fieldUnits << " " << c.stripUnits << " from " << c.from;
+        }
+        if (got >= 0) {
+            const int32_t before = got == field ? c.fieldUnits : c.stripUnits;
+            EXPECT_EQ(engine.airfieldUnits[got], before + 1) << "the chosen airfield counts the unit";
+        }
+    }
+    rnd.script.clear();
+}
+
+// The player's own mission's target area by its type's rule: the side searched and the kinds its
+// targets must be of; near a main target the nearest such area within 25 km.
+TEST_F(CampaignSampleTest, ThePlayersTargetAreaFollowsItsTypesSideAndKinds) {
+    startEngine();
+    engine.cmpGetCampaignList();
+    CampaignStartRecord start = startRecord("Northern Air Arm", "Iron Kestrels");
+    ASSERT_EQ(engine.cmpStartNewCamapign(&start), 1);
+    engine.cmpCreateNextMission();
+    const int32_t own = engine.playerUnit->alignment();
+    for (int32_t main : {-1, engine.targetModel.tamFindArea("Gull Camp")}) {
+        engine.mainTargetArea = main;
+        for (int16_t type :
+             {kCmpSweep, kCmpCap, kCmpIntercept, kCmpStrike, kCmpSead, kCmpRecon, kCmpTraining}) {
+            const CampaignEngine::PlayerTargetRule rule = CampaignEngine::playerTargetRule(type);
+            for (float draw : {0.0f, 0.6f, 0.99f}) {
+                rnd.script.clear();
+                rnd.push({draw, draw, draw});
+                const int32_t area = engine.playerTargetArea(type);
+                if (area < 0) continue;
+                SCOPED_TRACE(std::string(campaignMissionTypeName(type)) + " main " + std::to_string(main));
+                const int same = engine.msnCompareAlignments(engine.areaAlignment(area), own);
+                if (rule.side == CampaignEngine::kSideOwn) EXPECT_EQ(same, 1) << area;
+                if (rule.side == CampaignEngine::kSideEnemy) EXPECT_EQ(same, 0) << area;
+                // A strategic node's area may hold none of the kinds; when the node's chance fails (the
+                // draw at the top of its range) or there is none, the area holds one worth the value.
+                if (rule.nodeChance == 0 || (rule.nodeChance < 100 && draw > 0.9f))
+                    EXPECT_GT(campaignAreaTargetValue(engine.targetModel, area, rule.kinds, rule.leastValue),
+                              0)
+                        << area;
+            }
+        }
+    }
+    rnd.script.clear();
+    EXPECT_EQ(CampaignEngine::playerTargetRule(kCmpCap).kinds, 61681u);
+    EXPECT_EQ(CampaignEngine::playerTargetRule(kCmpCas).nodeChance, 100);
+    EXPECT_EQ(CampaignEngine::playerTargetRule(kCmpAntiShip).routeKind, 1);
+    EXPECT_EQ(CampaignEngine::playerTargetRule(kCmpArmedRecon).routeKind, 2);
+}
+
+// The player's squadron loads from its own weapon stock: the stock is the mission's stores (the
+// loadout screen's supply), every member carries the flight's loads, only what the stock holds, and
+// the stock gives up what they carry. The sample Swift's strike loadout names the Dart at two stations.
+TEST_F(CampaignSampleTest, ThePlayersFlightLoadsFromItsSquadronsStock) {
+    startEngine();
+    engine.cmpGetCampaignList();
+    CampaignStartRecord start = startRecord("Northern Air Arm", "Iron Kestrels");
+    ASSERT_EQ(engine.cmpStartNewCamapign(&start), 1);
+    engine.cmpCreateNextMission();
+    const int32_t dart = engine.weaponType("Dart");
+    const int32_t anvil = engine.weaponType("Anvil");
+    ASSERT_GE(dart, 0);
+    ASSERT_GE(anvil, 0);
+    const struct {
+        int32_t darts;         // the squadron's Darts
+        int32_t loadedPerJet;  // Darts each of the two jets carries
+    } cases[] = {{60, 2}, {1, 0}, {0, 0}};
+    for (const auto& c : cases) {
+        engine.playerUnit->stocks = {{dart, c.darts}, {anvil, 24}};
+        engine.missionData.stores.listRewind();
+        while (engine.missionData.stores.count() > 0) {
+            modFree(engine.missionData.stores.first()->data);
+            engine.missionData.stores.listRewind();
+            engine.missionData.stores.listRemoveCurrent();
+        }
+        AircraftMissionRecord* flight = aircraftMissionCreate();
+        ASSERT_NE(flight, nullptr);
+        flight->type = engine.playerUnit->type;
+        flight->missionType = kCmpStrike;
+        flight->nationId = static_cast<int16_t>(engine.playerUnit->definition()->nation);
+        flight->size = 2;
+        aircraftSetDefaultStores(engine, *flight);
+        engine.loadPlayerFlightFromStock(*flight);
+        int32_t carried = 0;
+        for (int32_t k = 0; k < flight->size; ++k)
+            for (int32_t s = 0; s < kStationLoads; ++s) {
+                const StationLoad& load = flight->members[k].loads[s];
+                EXPECT_EQ(load.weaponType, flight->loads[s].weaponType) << k << " " << s;
+                if (load.weaponType == -1 || load.count <= 0) continue;
+                EXPECT_EQ(load.weaponType, dart) << "only what the stock and the loadout have";
+                if (k == 0) carried += load.count;
+            }
+        EXPECT_EQ(carried, c.loadedPerJet) << c.darts;
+        EXPECT_EQ(engine.playerUnit->stocks[0].quantity, c.darts - 2 * c.loadedPerJet) << c.darts;
+        EXPECT_EQ(engine.playerUnit->stocks[1].quantity, 24) << "not loaded, not given up";
+        // The mission's stores: the stock as it was before the flight took its loads.
+        std::map<int32_t, int32_t> stores;
+        for (ListNode* n = engine.missionData.stores.first(); n != nullptr; n = n->next)
+            stores[static_cast<const StoreEntry*>(n->data)->weaponType] +=
+                static_cast<const StoreEntry*>(n->data)->count;
+        EXPECT_EQ(stores[anvil], 24);
+        EXPECT_EQ(stores[dart], c.darts);
+        missionRecordDestroy(flight);
+    }
+}
+
+// Each mission's roster is a copy of the squadron the campaign keeps: the same pilots with their
+// records from mission to mission, not a squadron drawn anew.
+TEST_F(CampaignSampleTest, EachMissionFliesTheCampaignsOwnSquadron) {
+    startEngine();
+    engine.cmpGetCampaignList();
+    CampaignStartRecord start = startRecord("Northern Air Arm", "Iron Kestrels");
+    ASSERT_EQ(engine.cmpStartNewCamapign(&start), 1);
+    ASSERT_EQ(engine.squadronRoster.count(), engine.playerUnit->pilots - 1);
+    SquadronPilot* veteran = nullptr;
+    ASSERT_TRUE(engine.squadronRoster.rosterGetPilot(0, &veteran));
+    veteran->record.missionsFlown = 7;
+    veteran->record.airKills = 2;
+    const std::string name = std::string(veteran->record.firstName) + " " + veteran->record.lastName;
+    for (int mission = 0; mission < 2; ++mission) {
+        engine.cmpCreateNextMission();
+        ASSERT_EQ(engine.roster.count(), engine.squadronRoster.count()) << mission;
+        SquadronPilot* flown = nullptr;
+        ASSERT_TRUE(engine.roster.rosterGetPilot(0, &flown));
+        EXPECT_NE(flown, veteran) << "a copy";
+        EXPECT_EQ(std::string(flown->record.firstName) + " " + flown->record.lastName, name) << mission;
+        EXPECT_EQ(flown->record.missionsFlown, 7) << mission;
+        EXPECT_EQ(flown->record.airKills, 2) << mission;
+    }
 }
 
 // The sample's first day: the offensive's battle for its target node, the mission left unflown. A

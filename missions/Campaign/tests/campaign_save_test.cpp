@@ -125,7 +125,7 @@ TEST_F(CampaignSaveTest, SaveLoadSaveIsByteIdenticalAfterThreeDaysAndTheHeaderTe
     EXPECT_STREQ(header.unitName, "Night Herons");
     EXPECT_EQ(header.hasPilotId, 1);
     EXPECT_EQ(header.pilotId, 1);
-    EXPECT_STREQ(header.aircraftType, "Swift");
+    EXPECT_STREQ(header.aircraftType, "Wren");
 
     // A fresh engine state from the file, saved again under another name: the same bytes.
     ASSERT_EQ(engine.cmpLoadCampaign("A"), 1);
