@@ -80,6 +80,33 @@ function(airhost_add_game_module_dependencies target)
   endif()
 endfunction()
 
+# Test sources are compiled for debugging (-Og): they check results and call into the project's
+# libraries and modules, which keep the build's optimisation, and -Og compiles them in a half to two
+# thirds of the time -O2 takes. Results are the same: no option here changes how a floating-point
+# expression is evaluated.
+function(airhost_test_optimization target)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Og)
+  endif()
+endfunction()
+
+# The test framework's header and the standard headers the tests use, compiled once for every test
+# executable (the framework's header alone takes over a second in each test source). The program
+# itself is never run; it exists so that the header is built with a test executable's own flags.
+set(AIRHOST_TEST_PCH_SOURCE ${CMAKE_CURRENT_LIST_DIR}/test_pch_main.cpp)
+function(airhost_test_pch)
+  if(TARGET airhost_test_pch)
+    return()
+  endif()
+  add_executable(airhost_test_pch ${AIRHOST_TEST_PCH_SOURCE})
+  airhost_target_defaults(airhost_test_pch)
+  airhost_test_optimization(airhost_test_pch)
+  target_link_libraries(airhost_test_pch PRIVATE GTest::gtest)
+  target_precompile_headers(airhost_test_pch PRIVATE <gtest/gtest.h> <algorithm> <array> <cmath>
+                            <cstdint> <cstring> <filesystem> <functional> <map> <memory> <string>
+                            <vector>)
+endfunction()
+
 # A GoogleTest executable; its tests are listed when ctest runs (no extra work at build time).
 # TEST_PROPERTIES are added to every test's properties (such as RUN_SERIAL TRUE).
 function(airhost_test name)
@@ -87,6 +114,9 @@ function(airhost_test name)
   add_executable(${name} ${ARG_SOURCES})
   airhost_target_defaults(${name})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
+  airhost_test_optimization(${name})
+  airhost_test_pch()
+  target_precompile_headers(${name} REUSE_FROM airhost_test_pch)
   if(NOT ARG_WORKING_DIRECTORY)
     set(ARG_WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
   endif()

@@ -1,5 +1,6 @@
 // The replay runner of a fuzz target, built in every build (no fuzzing engine needed):
-//   <name>_replay                 runs the target's seeds and its saved inputs (fuzz/regressions/<name>/)
+//   <name>_replay                 runs the target's seeds and its saved inputs (fuzz/regressions/<name>/,
+//                                 <name> read from the program's own file name)
 //   <name>_replay FILE|FOLDER...  runs those inputs (a finding of a long fuzzing run, for instance)
 //   <name>_replay --write-seeds FOLDER   writes the seeds as files (the corpus a fuzzing run starts from)
 #include <algorithm>
@@ -21,6 +22,15 @@ namespace fs = std::filesystem;
 int runOne(const std::string& bytes) {
     LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
     return 1;
+}
+
+// The folder of the target's saved inputs: the program is "<name>_replay".
+fs::path regressionsOf(const char* program) {
+    std::string name = fs::path(program).filename().string();
+    const std::string suffix = "_replay";
+    if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+        name.resize(name.size() - suffix.size());
+    return fs::path(AIRHOST_FUZZ_REGRESSIONS_ROOT) / name;
 }
 
 int runPath(const fs::path& path) {
@@ -69,7 +79,8 @@ int main(int argc, char** argv) {
     } else {
         for (const auto& seed : seeds) count += runOne(seed.second);
         std::error_code ec;
-        if (fs::exists(AIRHOST_FUZZ_REGRESSIONS, ec)) count += runPath(AIRHOST_FUZZ_REGRESSIONS);
+        const fs::path regressions = regressionsOf(argv[0]);
+        if (fs::exists(regressions, ec)) count += runPath(regressions);
     }
     std::printf("%d inputs passed\n", count);
     return 0;

@@ -38,15 +38,43 @@ inline void linkGameWithMissions(const std::filesystem::path& game, const std::f
         std::ofstream(folder / "Missions" / name, std::ios::binary) << text;
 }
 
+// The test folder's option file replaced by a copy that edit has changed. The copy starts from the
+// folder's own file (a link to the game's, or a copy an earlier edit wrote), else from the game's, so
+// that edits add up.
+inline void editOptions(const std::filesystem::path& game, const std::filesystem::path& folder,
+                        void (*edit)(std::string& options)) {
+    const std::filesystem::path own = folder / "Options.ini";
+    std::ifstream in(std::filesystem::exists(own) ? own : game / "Options.ini", std::ios::binary);
+    std::string options((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    edit(options);
+    std::filesystem::remove(own);  // the link, not the game's file
+    std::ofstream(own, std::ios::binary) << options;
+}
+
 // The linked game's options replaced by a copy that shows no subtitles of the radio, for tests that
 // compare or read pictures of a flight.
 inline void withoutSubtitles(const std::filesystem::path& game, const std::filesystem::path& folder) {
-    std::ifstream in(game / "Options.ini", std::ios::binary);
-    std::string options((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const size_t at = options.find("SpeechSubtitles=1");
-    if (at != std::string::npos) options[at + 16] = '0';
-    std::filesystem::remove(folder / "Options.ini");
-    std::ofstream(folder / "Options.ini", std::ios::binary) << options;
+    editOptions(game, folder, [](std::string& options) {
+        const size_t at = options.find("SpeechSubtitles=1");
+        if (at != std::string::npos) options[at + 16] = '0';
+    });
+}
+
+// The linked game's options replaced by a copy whose display is 200 x 150, the sample's 4:3 kept (the
+// view the same), for flights whose tests read only the log or the sound: filling the pixels of a
+// full-size display takes nine-tenths of a headless flight's time.
+inline void withSmallDisplay(const std::filesystem::path& game, const std::filesystem::path& folder) {
+    editOptions(game, folder, [](std::string& options) {
+        auto set = [&options](const std::string& key, const char* value) {
+            const size_t at = options.find("\n" + key + "=");
+            if (at == std::string::npos) return;
+            const size_t from = at + key.size() + 2;
+            options.replace(from, options.find_first_of("\r\n", from) - from, value);
+        };
+        set("DisplayWidth", "200");
+        set("DisplayHeight", "150");
+    });
 }
 
 // The linked game's lone flight flown by the mission-control test double (testing/standins,

@@ -90,6 +90,7 @@ void makeGame(const testkit::TempDir& dir) {
 TEST(AvionicsFlight, ThePlayerLocksAnEnemyOfTheSampleFlightAndBreaksTheLock) {
     testkit::TempDir dir;
     makeGame(dir);
+    testkit::withSmallDisplay(AIRHOST_GAME_DIR, dir.path());
     // Time compression 8 (the flight begins near frame 60), the range up to 20 NM; the enemies come
     // over the terrain's edge after 8.3 s and into the beam's bar a few seconds later. Then the next
     // target, the lock (tapped a few times: a return that refreshes the contact sends the cursor

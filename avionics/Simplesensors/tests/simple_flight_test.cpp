@@ -68,6 +68,7 @@ TEST(SimplesensorsFlight, WithAvionicsOffTheSimplifiedRadarLocksTheEnemyPair) {
     options.replace(at, 10, "Avionics=0");
     std::filesystem::remove(std::filesystem::path(dir.path()) / "Options.ini");
     dir.write("Options.ini", options);
+    testkit::withSmallDisplay(AIRHOST_GAME_DIR, dir.path());
     // The range up to 20 NM, then (the pair over the terrain's edge) the first enemy and its lock.
     dir.write("radar.txt",
               "frame 80 key tap J\nframe 84 key tap J\nframe 220 key tap N\nframe 226 key tap L\n");

@@ -46,6 +46,7 @@ std::string fly(const testkit::TempDir& dir, const char* mission, int frames, in
 TEST(HostFlightOutcome, TheShortHopIsAchievedAndEachRunAddsToThePilotsRecord) {
     testkit::TempDir dir;
     copyGame(dir);
+    testkit::withSmallDisplay(AIRHOST_GAME_DIR, dir.path());
     const PilotProfile before = menuwalk::firstPilot(dir);
     testkit::CoreLog log(false);
     int code = -1;

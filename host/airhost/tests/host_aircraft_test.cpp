@@ -49,6 +49,7 @@ TEST(HostFlight, TheSwiftFiresItsCannonAndReleasesItsRockets) {
         testkit::TempDir dir;
         linkSampleGame(dir);
         testkit::withMissionControlDouble(AIRHOST_GAME_DIR, dir.path(), STANDIN_MISSION_MODULE);
+        withSmallDisplay(dir);
         dir.write("armament.txt", std::string("frame 10 key tap W\nframe 20 key tap W\n") +
                                       (firing ? "frame 30 key down SPACE\nframe 90 key up SPACE\n" : "") +
                                       "frame 95 key tap C\nframe 100 key tap D\nframe 110 key tap RETURN\n"

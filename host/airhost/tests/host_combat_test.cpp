@@ -72,6 +72,7 @@ TEST(HostCombat, BothDuellistsAttackEachOtherAndFire) {
     testkit::TempDir dir;
     linkSampleGame(dir);
     withForcedAIPilot(dir);
+    withSmallDisplay(dir);
     testkit::withMissionControlDouble(AIRHOST_GAME_DIR, dir.path(), STANDIN_MISSION_MODULE);
     testkit::CoreLog log(false);
     HostOptions options = headlessFlight(dir, 2500);
@@ -101,6 +102,7 @@ TEST(HostCombat, ThePairsOfTheAttackMissionGoForTheDefences) {
     testkit::TempDir dir;
     linkSampleGame(dir);
     withForcedAIPilot(dir);
+    withSmallDisplay(dir);
     testkit::withMissionControlDouble(AIRHOST_GAME_DIR, dir.path(), STANDIN_MISSION_MODULE);
     testkit::CoreLog log(false);
     HostOptions options = headlessFlight(dir, 2500);

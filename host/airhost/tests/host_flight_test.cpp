@@ -365,6 +365,7 @@ TEST(HostFlight, TheRubhaSiteFiresItsMissileAtThePlayer) {
                "AircraftType=Swift\r\nNation=Northern Air Arm\r\nName=Gannet\r\nMissionType=CAS\r\n"
                "Size=1\r\nPosition=15000,13000,1000\r\nHeading=45\r\nSpeed=150\r\nAlignment=FRIENDLY\r\n"
                "Waypoint[01].Position=20000,18360,1000\r\n"}});
+    withSmallDisplay(dir);
     testkit::CoreLog log(false);
     HostOptions options = headlessFlight(dir, 1800);
     options.screenshotEvery = 150;

@@ -179,6 +179,7 @@ TEST(HostRadio, TheGroundStartHearsTheTowerAndTheWingmansCheckIn) {
         testkit::TempDir dir;
         linkGameWithMission(dir, "RadioCheck.MSN", mission);
         if (silent) fs::remove(fs::path(dir.path()) / "Speech");
+        testkit::withSmallDisplay(AIRHOST_GAME_DIR, dir.path());
         testkit::CoreLog log(false);
         HostOptions options;
         options.gameDir = dir.path();
@@ -281,6 +282,7 @@ TEST(HostRadio, TheTowersCallIsSeenAsASubtitle) {
 TEST(HostRadio, TheTransitSkipsToItsObjective) {
     testkit::TempDir dir;
     linkGameWithMission(dir, "", "");
+    testkit::withSmallDisplay(AIRHOST_GAME_DIR, dir.path());
     dir.write("skip.txt", "frame 30 key down LCONTROL\nframe 31 key tap N\nframe 33 key up LCONTROL\n");
     testkit::CoreLog log(false);
     HostOptions options;

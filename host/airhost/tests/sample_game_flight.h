@@ -102,18 +102,18 @@ inline std::vector<PlayerFix> playerFixes(const testkit::CoreLog& log) {
 // The linked game's options replaced by a copy with [MiscOptions] ForceAIPilot=1: the player's aircraft
 // is flown by its own AI pilot.
 inline void withForcedAIPilot(const testkit::TempDir& dir) {
-    namespace fs = std::filesystem;
-    std::ifstream in(std::string(AIRHOST_GAME_DIR) + "/Options.ini", std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string options = text.str();
-    const bool crlf = options.find("\r\n") != std::string::npos;
-    const std::string eol = crlf ? "\r\n" : "\n";
-    const size_t at = options.find("[MiscOptions]" + eol);
-    if (at == std::string::npos)
-        options += eol + "[MiscOptions]" + eol + "ForceAIPilot=1" + eol;
-    else
-        options.insert(at + 13 + eol.size(), "ForceAIPilot=1" + eol);
-    fs::remove(fs::path(dir.path()) / "Options.ini");
-    dir.write("Options.ini", options);
+    testkit::editOptions(AIRHOST_GAME_DIR, dir.path(), [](std::string& options) {
+        const bool crlf = options.find("\r\n") != std::string::npos;
+        const std::string eol = crlf ? "\r\n" : "\n";
+        const size_t at = options.find("[MiscOptions]" + eol);
+        if (at == std::string::npos)
+            options += eol + "[MiscOptions]" + eol + "ForceAIPilot=1" + eol;
+        else
+            options.insert(at + 13 + eol.size(), "ForceAIPilot=1" + eol);
+    });
+}
+
+// The linked game's display made small (testkit::withSmallDisplay), for flights read from the log.
+inline void withSmallDisplay(const testkit::TempDir& dir) {
+    testkit::withSmallDisplay(AIRHOST_GAME_DIR, dir.path());
 }
