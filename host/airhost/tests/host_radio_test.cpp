@@ -192,7 +192,9 @@ TEST(HostRadio, TheGroundStartHearsTheTowerAndTheWingmansCheckIn) {
         ASSERT_EQ(runHost(options), 0);
         EXPECT_EQ(countStarting(log, "Radio call 65: speaker "), 1) << "the wingman checks in once";
         EXPECT_GE(countStarting(log, "Radio call 21: ") + countStarting(log, "Radio call 22: "), 1);
-        if (!silent) EXPECT_FALSE(anyContains(log, "Unable to open audio stream file"));
+        if (!silent) {
+            EXPECT_FALSE(anyContains(log, "Unable to open audio stream file"));
+        }
         EXPECT_FALSE(anyContains(log, "has reference count"));
         wavs[silent] = dir.read("radio.wav");
     }

@@ -725,14 +725,19 @@ TEST_F(CampaignSampleTest, ThePlayersTargetAreaFollowsItsTypesSideAndKinds) {
                 if (area < 0) continue;
                 SCOPED_TRACE(std::string(campaignMissionTypeName(type)) + " main " + std::to_string(main));
                 const int same = engine.msnCompareAlignments(engine.areaAlignment(area), own);
-                if (rule.side == CampaignEngine::kSideOwn) EXPECT_EQ(same, 1) << area;
-                if (rule.side == CampaignEngine::kSideEnemy) EXPECT_EQ(same, 0) << area;
+                if (rule.side == CampaignEngine::kSideOwn) {
+                    EXPECT_EQ(same, 1) << area;
+                }
+                if (rule.side == CampaignEngine::kSideEnemy) {
+                    EXPECT_EQ(same, 0) << area;
+                }
                 // A strategic node's area may hold none of the kinds; when the node's chance fails (the
                 // draw at the top of its range) or there is none, the area holds one worth the value.
-                if (rule.nodeChance == 0 || (rule.nodeChance < 100 && draw > 0.9f))
+                if (rule.nodeChance == 0 || (rule.nodeChance < 100 && draw > 0.9f)) {
                     EXPECT_GT(campaignAreaTargetValue(engine.targetModel, area, rule.kinds, rule.leastValue),
                               0)
                         << area;
+                }
             }
         }
     }

@@ -213,9 +213,11 @@ TEST_F(SampleBuildTest, AClientFliesEachFlightsTypeOnTheHostsFilesCheckedOnce) {
     EXPECT_TRUE(syncs(hostCalls).empty());
     EXPECT_EQ(syncs(clientCalls), (std::vector<std::string>{"SwiftData.ini", "SwiftLoadouts.ini",
                                                             "TernData.ini", "TernLoadouts.ini"}));
-    for (const std::string& call : clientCalls)
-        if (call.rfind("netSyncFileFromHost ", 0) == 0)
+    for (const std::string& call : clientCalls) {
+        if (call.rfind("netSyncFileFromHost ", 0) == 0) {
             EXPECT_NE(call.find("\\Models\\"), std::string::npos) << call;
+        }
+    }
 }
 
 TEST_F(SampleBuildTest, APlayerWithoutASeatFliesNoFlight) {
@@ -242,7 +244,9 @@ TEST_F(SampleBuildTest, AClientWithoutTheHostsBlockBuildsAsTheHost) {
     for (const auto& c : cases) {
         const Built bob = build(kBob, false, c.data, hostBlock());
         // A client publishes nothing into session data that is not a co-operative block.
-        if (c.data.size() != kCoopSessionDataSize) EXPECT_EQ(net.sessionData, c.data) << c.what;
+        if (c.data.size() != kCoopSessionDataSize) {
+            EXPECT_EQ(net.sessionData, c.data) << c.what;
+        }
         EXPECT_EQ(bob.flights, 4) << c.what;
         EXPECT_EQ(bob.flight, 0) << c.what;
         EXPECT_EQ(bob.position, 1) << c.what;

@@ -514,7 +514,9 @@ TEST_F(AIPilotTest, TheLandingQueuesGlidesOntoTheCentreLineAndStops) {
             h.pilot.runAction();
             EXPECT_EQ(h.pilot.action(), kActionLandLineup);
             EXPECT_FLOAT_EQ(h.pilot.desiredAltitude, 600.0f + 20.0f * i) << i;
-            if (i == 2) EXPECT_NEAR(h.pilot.desiredSpeed, last, 1e-4f) << approachSpeed;
+            if (i == 2) {
+                EXPECT_NEAR(h.pilot.desiredSpeed, last, 1e-4f) << approachSpeed;
+            }
             EXPECT_NEAR(h.pilot.destination[0], 20000.0 - 2000.0 * i * 3000.0 / std::hypot(3000.0, 300.0),
                         1e-6)
                 << i;
@@ -552,7 +554,7 @@ TEST_F(AIPilotTest, TheLandingQueuesGlidesOntoTheCentreLineAndStops) {
         h.type.landingGearCount = 3;
         h.flight.wheelContacts = 3;
         h.flight.flags = kFlightOnGround;
-        h.state.stateBits = player ? kStatePlayerControl : 0;
+        h.state.stateBits = player ? static_cast<uint32_t>(kStatePlayerControl) : 0u;
         h.setObjectFlags(0);
         h.body.position = DVec3{23300.0, 10000.0, 1.0};
         h.pilot.beginAction(kActionLandStop, nullptr);

@@ -472,7 +472,9 @@ TEST_F(ArmamentTest, TheFlexibleGunFiresTheGunnersBurstsAlongTheTurret) {
         // One shots event a burst, of the flexible gun's marker 0.
         const std::vector<MissionEvent> shots = eventsOfKind(0);
         ASSERT_EQ(shots.size(), c.rounds > 0 ? 1u : 0u);
-        if (!shots.empty()) EXPECT_EQ(shots[0].reporterValue, 0);
+        if (!shots.empty()) {
+            EXPECT_EQ(shots[0].reporterValue, 0);
+        }
     }
 }
 

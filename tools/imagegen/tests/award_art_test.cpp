@@ -31,7 +31,9 @@ TEST(AwardArtTest, WrittenFilesReadBackDistinct) {
         const bool medal = name.rfind("Medal", 0) == 0;
         const bool pilot = name.rfind("Pilots/", 0) == 0;
         EXPECT_EQ(image->bitsPerPixel(), pilot ? 8 : 24);
-        if (pilot) EXPECT_LE(bytes.size(), 4096u) << "a page of the file system";
+        if (pilot) {
+            EXPECT_LE(bytes.size(), 4096u) << "a page of the file system";
+        }
         const int frame = name == "PhotoFrame.bmp" ? 8 : 0;
         EXPECT_EQ(image->width(), medal ? kMedalWidth : pilot ? kPilotPhotoWidth : kPhotoWidth + frame);
         EXPECT_EQ(image->height(), medal ? kMedalHeight : pilot ? kPilotPhotoHeight : kPhotoHeight + frame);
