@@ -104,6 +104,9 @@ protected:
     bool followThrottle(float dt);
     // Starts or refreshes the exhaust emitter at the exhaust point along the thrust direction.
     void updateExhaustEmitter(int32_t type, float size);
+    // Starts or refreshes the contrail at the exhaust point while the engine works above the module's
+    // contrail altitude, else lets it go; true when it trails.
+    bool updateContrail(bool working, float altitude);
     // The engine-fire effect at the given body point.
     void keepFireEffect(const Vec3& point);
     // The thrust along the record's direction at its arm, into the rigid body and the thrust sum.

@@ -75,6 +75,26 @@ void EngineSystem<R>::applyThrust(float f) {
 }
 
 template <typename R>
+bool EngineSystem<R>::updateContrail(bool working, float altitude) {
+    const AircraftModuleValues& m = aircraftModule();
+    PtsInterface* pts = objectModuleState().pts;
+    if (!working || m.contrailAltitude <= 0.0f || altitude <= m.contrailAltitude ||
+        m.effects.contrail == -1 || pts == nullptr) {
+        contrailHandle = -1;
+        return false;
+    }
+    EffectStartRecord start = objectModuleState().effectStart;
+    DVec3 p;
+    this->owner->body->bodyToWorldPoint(p, this->record()->exhaustPosition);
+    start.position[0] = p.x;
+    start.position[1] = p.y;
+    start.position[2] = p.z;
+    start.scale = 1.0f;
+    pts->ptsStartEmitter(&contrailHandle, m.effects.contrail, &start, 0.0f);
+    return true;
+}
+
+template <typename R>
 void EngineSystem<R>::updateExhaustEmitter(int32_t type, float size) {
     PtsInterface* pts = objectModuleState().pts;
     const R* r = this->record();

@@ -144,7 +144,6 @@ void JetEngineSystem::updateSystem() {
     FlightState* flight = flightOf(owner);
     if (r == nullptr || flight == nullptr || owner->body == nullptr) return;
     const float dt = owner->stepTime;
-    const AircraftModuleValues& m = aircraftModule();
     if (!isPlayers(owner)) {
         // 1. An AI engine shows a temperature by its throttle and never starves.
         exhaustTemperature = r->gasTemperature.idle + r->gasTemperature.slope * throttle;
@@ -182,18 +181,7 @@ void JetEngineSystem::updateSystem() {
     } else {
         bool exhaust = false;
         const bool working = running && !fire.burning;
-        if (working && m.contrailAltitude > 0.0f && flight->altitude > m.contrailAltitude &&
-            m.effects.contrail != -1 && objectModuleState().pts != nullptr) {
-            EffectStartRecord start = objectModuleState().effectStart;
-            DVec3 p;
-            owner->body->bodyToWorldPoint(p, r->exhaustPosition);
-            start.position[0] = p.x;
-            start.position[1] = p.y;
-            start.position[2] = p.z;
-            start.scale = 1.0f;
-            objectModuleState().pts->ptsStartEmitter(&contrailHandle, m.effects.contrail, &start, 0.0f);
-        } else {
-            contrailHandle = -1;
+        if (!updateContrail(working, flight->altitude)) {
             if (working && afterburnerStage > 0) {
                 const float k = afterburnerStage * 0.5f * r->inverseStages + 0.5f;
                 updateExhaustEmitter(r->afterburnerEmitterIndex, k * r->afterburnerEffectSize);

@@ -151,7 +151,6 @@ void PropEngineSystem::updateSystem() {
     FlightState* flight = flightOf(owner);
     if (r == nullptr || flight == nullptr || owner->body == nullptr) return;
     const float dt = owner->stepTime;
-    const AircraftModuleValues& m = aircraftModule();
     // Every propeller engine stops when the fuel is gone.
     if (flight->fuelTotal <= 0.0f) running = 0;
     if (!isPlayers(owner)) {
@@ -184,18 +183,7 @@ void PropEngineSystem::updateSystem() {
     } else {
         bool exhaust = false;
         const bool working = running && !seized && !fire.burning;
-        if (working && m.contrailAltitude > 0.0f && flight->altitude > m.contrailAltitude &&
-            m.effects.contrail != -1 && objectModuleState().pts != nullptr) {
-            EffectStartRecord start = objectModuleState().effectStart;
-            DVec3 at;
-            owner->body->bodyToWorldPoint(at, r->exhaustPosition);
-            start.position[0] = at.x;
-            start.position[1] = at.y;
-            start.position[2] = at.z;
-            start.scale = 1.0f;
-            objectModuleState().pts->ptsStartEmitter(&contrailHandle, m.effects.contrail, &start, 0.0f);
-        } else {
-            contrailHandle = -1;
+        if (!updateContrail(working, flight->altitude)) {
             if (working && (flight->flags & kFlightAirborne) != 0) {
                 updateExhaustEmitter(r->exhaustEmitterIndex, r->exhaustEffectSize);
                 exhaust = r->exhaustEmitterIndex != -1;
