@@ -208,12 +208,15 @@ void GroundMissileSystem::release(GameObject* target) {
     auto* mount = partOf<StoreMountPart>(missile, kInterfaceStoreMount);
     auto* guidance = partOf<GuidedWeaponPart>(missile, kInterfaceGuidedWeapon);
     GroundUnitLinks* links = groundLinks(owner);
-    // Semi-active guidance: the missile flies on the radar that feeds the launcher.
+    // Semi-active guidance: the missile flies on the radar that feeds the launcher. It is released
+    // first, so that it counts as launched by this unit: its path is tested for hits ignoring its launcher,
+    // and it leaves from the launcher's own rail, so a shot near the level would otherwise strike the
+    // launcher that fired it (the radar stands apart).
     GameObject* source =
         links != nullptr && links->sensor != nullptr ? links->sensor->dataLinkSource : nullptr;
     if (mount != nullptr) {
-        if (source != nullptr) mount->setCarrier(source);
         mount->setAttached(0);
+        if (source != nullptr) mount->setCarrier(source);
     }
     const ObjectHandle targetId = target->getObjectID();
     if (guidance != nullptr) guidance->setTarget(targetId);

@@ -292,8 +292,9 @@ TEST_F(GroundUnitsWorldTest, TheRubhaSiteAgainstTwoAircraftOnStraightLines) {
     ASSERT_GT(lowTracked, lowFound);
     EXPECT_GT(firstTime([&](const Moment& m) { return m.t > lowTracked && m.radarTrack == 1; }), 0.0f)
         << "lost";
-    // The launcher, fed by the radar, sends its one missile at what the radar holds.
-    EXPECT_EQ(logged("Rocketmodel: weapon 0 launched by " + std::to_string(radarId) + " at " +
+    // The launcher, fed by the radar, sends its one missile at what the radar holds; the missile counts
+    // as the launcher's (its path never strikes the rail it left) and is guided by the radar.
+    EXPECT_EQ(logged("Rocketmodel: weapon 0 launched by " + std::to_string(launcher->getObjectID()) + " at " +
                      std::to_string(lowId)),
               1);
     EXPECT_EQ(events(1), 1);

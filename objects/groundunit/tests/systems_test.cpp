@@ -263,7 +263,8 @@ TEST_F(SystemsTest, TheMissileWaitsForItsSeekersConeThenGoes) {
     EXPECT_EQ(launcher->loaded, 0);
     EXPECT_EQ(launcher->heldMissile(), nullptr);
 
-    // A copy launches at once, wherever its rail points; a data-link source becomes the carrier.
+    // A copy launches at once, wherever its rail points; a data-link source becomes the carrier once the
+    // missile is away.
     reset();
     StaticGroundUnit* radar = armed("RADAR");
     StaticGroundUnit* copy = unit("LAUNCHER", DVec3{0.0, 0.0, 0.0}, 0.0f, kGround | kEnemy | kRemoteObject);
@@ -276,7 +277,8 @@ TEST_F(SystemsTest, TheMissileWaitsForItsSeekersConeThenGoes) {
     copy->state.stepTime = 0.05f;
     system<GroundMissileSystem>(copy, 1, 0)->updateSystem();
     EXPECT_TRUE(madeWeapons[0]->launched);
-    EXPECT_EQ(madeWeapons[0]->launcherId, radar->getObjectID()) << "guided by the radar that feeds it";
+    EXPECT_EQ(madeWeapons[0]->launcherId, copy->getObjectID()) << "launched by the unit whose rail held it";
+    EXPECT_EQ(madeWeapons[0]->carrier, radar) << "guided by the radar that feeds it";
     EXPECT_EQ(radar->weapons.missilesInFlight, 1);
     EXPECT_EQ(eventsOfKind(1), 0) << "a copy logs no launch";
 }
