@@ -131,6 +131,25 @@ void addFlashLight(ObjectState* owner, const GunRecord& gun, float flashTimer, c
     s.light->lightAddAtPosition(relative);
 }
 
+// The gun type a gun record names, its index written back into the record; null, with a log line, when
+// the list has no such type. A time between rounds that is not a positive number fires a round a step.
+const GunRecord* findGunType(char* name, int32_t& index, const char* kind, bool& oneRoundPerStep) {
+    GunTypeList* guns = flightGunTypes();
+    index = guns != nullptr && name[0] != '\0' ? guns->findType(name) : -1;
+    GunRecord* gun = nullptr;
+    if (index != -1) guns->getType(index, &gun);
+    if (gun == nullptr) {
+        dbgPrint("...%s gun: unknown gun type %s", kind, logText(name));
+        return nullptr;
+    }
+    if (!(gun->shotInterval > 0.0f) || !std::isfinite(gun->shotInterval)) {
+        oneRoundPerStep = true;
+        dbgPrint("...%s gun %s: time between rounds %g, one round a step", kind, logText(name),
+                 static_cast<double>(gun->shotInterval));
+    }
+    return gun;
+}
+
 }  // namespace
 
 FixedGunSystem::FixedGunSystem(SystemData* data, ObjectState* owner) : AircraftSystem(data, owner) {
@@ -139,20 +158,8 @@ FixedGunSystem::FixedGunSystem(SystemData* data, ObjectState* owner) : AircraftS
     ++gunCounter();
     if (r == nullptr) return;
     ammo = r->maxAmmo;
-    GunTypeList* guns = flightGunTypes();
-    r->gunTypeIndex = guns != nullptr && r->gunTypeName[0] != '\0' ? guns->findType(r->gunTypeName) : -1;
-    GunRecord* g = nullptr;
-    if (r->gunTypeIndex != -1) guns->getType(r->gunTypeIndex, &g);
-    gun = g;
-    if (gun == nullptr) {
-        dbgPrint("...fixed gun: unknown gun type %s", logText(r->gunTypeName));
-        return;
-    }
-    if (!(gun->shotInterval > 0.0f) || !std::isfinite(gun->shotInterval)) {
-        oneRoundPerStep_ = true;
-        dbgPrint("...fixed gun %s: time between rounds %g, one round a step", logText(r->gunTypeName),
-                 static_cast<double>(gun->shotInterval));
-    }
+    gun = findGunType(r->gunTypeName, r->gunTypeIndex, "fixed", oneRoundPerStep_);
+    if (gun == nullptr) return;
     soundSlot = takeGunSoundSlot(owner, *gun);
     if (FlightState* f = flightOf(owner)) {
         f->weaponState |= 0x1;
@@ -307,20 +314,8 @@ FlexibleGunSystem::FlexibleGunSystem(SystemData* data, ObjectState* owner) : Air
     ammo = r->maxAmmo;
     tracerCycle = r->tracerLoading > 0 ? r->tracerLoading : 0;
     tracerCounter = tracerCycle > 0 ? static_cast<int16_t>(counter % tracerCycle) : -1;
-    GunTypeList* guns = flightGunTypes();
-    r->gunTypeIndex = guns != nullptr && r->gunTypeName[0] != '\0' ? guns->findType(r->gunTypeName) : -1;
-    GunRecord* g = nullptr;
-    if (r->gunTypeIndex != -1) guns->getType(r->gunTypeIndex, &g);
-    gun = g;
-    if (gun == nullptr) {
-        dbgPrint("...flexible gun: unknown gun type %s", logText(r->gunTypeName));
-        return;
-    }
-    if (!(gun->shotInterval > 0.0f) || !std::isfinite(gun->shotInterval)) {
-        oneRoundPerStep_ = true;
-        dbgPrint("...flexible gun %s: time between rounds %g, one round a step", logText(r->gunTypeName),
-                 static_cast<double>(gun->shotInterval));
-    }
+    gun = findGunType(r->gunTypeName, r->gunTypeIndex, "flexible", oneRoundPerStep_);
+    if (gun == nullptr) return;
     soundSlot = takeGunSoundSlot(owner, *gun);
 }
 
