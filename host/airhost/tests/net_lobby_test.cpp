@@ -197,7 +197,7 @@ TEST(AirhostNetworkLobby, AliceHostsACooperativeGameBobJoinsBothTakeFlight0AndFl
     auto args = [&](const fs::path& game, const char* script) {
         return std::vector<std::string>{
             "--game", game.string(),        "--input", dir.file(script), "--seconds",
-            "300",    "--screenshot-every", "10"};
+            "240",    "--screenshot-every", "10"};
     };
     Process a = launch(dir, "alice", args(aliceGame, "alice.txt"), {"AIRHOST_SCRIPT_WAIT_SECONDS=120"});
     Process b = launch(dir, "bob", args(bobGame, "bob.txt"), {"AIRHOST_SCRIPT_WAIT_SECONDS=120"});

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -35,13 +36,20 @@ inline std::vector<std::string> transportEnvironment() {
             "AIRHOST_NL8_KEEPALIVE_TIMEOUT_MS=10000"};
 }
 
+// How long a started Airhost may run before the test gives up on it: within CTest's limit of 300 s
+// for a test, so that a run that hangs is reported with its threads' stacks and its log instead of
+// being cut off, with nothing said, by the test's timeout.
+inline constexpr int kProcessLimitSeconds = 250;
+
 // A started Airhost; one the test did not wait for (it failed early) is killed at the end.
 struct Process {
     pid_t pid = -1;
     std::string log;
     std::string errors;
+    std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
     Process() = default;
-    Process(Process&& other) noexcept : pid(other.pid), log(other.log), errors(other.errors) {
+    Process(Process&& other) noexcept
+        : pid(other.pid), log(other.log), errors(other.errors), started(other.started) {
         other.pid = -1;
     }
     Process& operator=(Process&&) = delete;
@@ -83,12 +91,41 @@ inline Process launch(const testkit::TempDir& dir, const std::string& name,
     return run;
 }
 
+// The stacks of every thread of a running process, through gdb when the machine has it.
+inline std::string threadStacks(pid_t pid) {
+    const std::string command = "timeout 60 gdb -p " + std::to_string(pid) +
+                                " -batch -ex 'thread apply all bt' 2>&1 | grep -E '^(Thread|#)'";
+    std::string text;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        size_t n = 0;
+        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, n);
+        pclose(pipe);
+    }
+    return text.empty() ? "(no stacks: gdb is missing or could not attach)\n" : text;
+}
+
+// Waits for the run to end and gives its exit status; one still running kProcessLimitSeconds after
+// its start fails the test with its threads' stacks and is killed (-2).
 inline int exitCode(Process& run) {
     int status = 0;
     const pid_t pid = run.pid;
     run.pid = -1;
-    if (pid <= 0 || waitpid(pid, &status, 0) != pid) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    if (pid <= 0) return -1;
+    const auto end = run.started + std::chrono::seconds(kProcessLimitSeconds);
+    for (;;) {
+        const pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        if (done < 0) return -1;
+        if (std::chrono::steady_clock::now() > end) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ADD_FAILURE() << "Airhost (log " << run.log << ") still running " << kProcessLimitSeconds
+                  << " s after its start; its threads:\n"
+                  << threadStacks(pid);
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    return -2;
 }
 
 inline std::string contents(const std::string& file) {
