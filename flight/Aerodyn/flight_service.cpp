@@ -153,7 +153,13 @@ int FlightService::fltRunFlight(const char* folder, const char* startupFile) {
     return endCode_ == kQuitGame ? 1 : 0;
 }
 
-void FlightService::fltEndFlight(int code) { endCode_ = code; }
+void FlightService::fltEndFlight(int code) {
+    // Quitting the game wins over every later end: the host's end of a network flight (or any other)
+    // arriving after the window was closed would otherwise send the player to the debriefing of a run
+    // that was asked to end.
+    if (endCode_ == kQuitGame) return;
+    endCode_ = code;
+}
 
 float FlightService::fltGetTimeCompression() { return timeCompression_; }
 

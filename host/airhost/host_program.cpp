@@ -47,6 +47,10 @@
 
 namespace {
 
+// Frames between two quit messages of a run that was asked to end and still goes on (a second at the
+// menus' and flights' 60 frames a second).
+constexpr int64_t kQuitRepeatFrames = 60;
+
 struct HostRun {
     const HostOptions* options = nullptr;
     const HostHooks* hooks = nullptr;
@@ -55,8 +59,9 @@ struct HostRun {
     int64_t frame = 0;
     uint64_t startUs = 0;
     bool limitReached = false;
-    bool closed = false;       // the player asked to close the window
-    int64_t screenshots = -1;  // the number of the next screenshot, found at the first one
+    bool closed = false;          // the player asked to close the window
+    int64_t framesAfterQuit = 0;  // frames pumped since the limit was reached or the window closed
+    int64_t screenshots = -1;     // the number of the next screenshot, found at the first one
     int64_t screenshotsTried = 0;
     int64_t screenshotsWritten = 0;
     bool screenshotFailed = false;  // said once
@@ -148,7 +153,12 @@ void saveScreenshot(HostRun& run) {
 // run when a limit is reached (by the quit message, so that every loop ends in its orderly way).
 void onPump(void* context) {
     auto* run = static_cast<HostRun*>(context);
-    if (run->limitReached) return;
+    if (run->limitReached || run->closed) {
+        // The quit message is taken by whichever loop pumps it first, and a loop that ends for a
+        // reason of its own in the same frame can drop it: while the run goes on, it is asked again.
+        if (++run->framesAfterQuit % kQuitRepeatFrames == 0) run->window->postQuitMessage(0);
+        if (run->limitReached) return;
+    }
     const HostOptions& o = *run->options;
     if (o.screenshotEvery > 0 && run->frame > 0 && run->frame % o.screenshotEvery == 0) saveScreenshot(*run);
     bool framesDone = o.frames >= 0 && run->frame >= o.frames;
@@ -313,7 +323,10 @@ int runFrontEnd(HostRun& run, MnuInterface* mnu, const HostSettings& settings, F
             reportFlightLoadFailure(notes);
             return 1;
         }
-        if (result == FlightResult::kQuit) return 0;
+        // The quit message of a closed window or a reached limit is taken once, by whichever loop
+        // pumps it first: after a flight that ended for another reason in the same frame, the run
+        // ends all the same instead of opening the menus with nothing left to end them.
+        if (result == FlightResult::kQuit || run.limitReached || run.closed) return 0;
         startMenu = hostMenuAfterFlight(im, settings.startMenu);
         dbgPrint("Airhost: the menus open on %s", startMenu.c_str());
     }

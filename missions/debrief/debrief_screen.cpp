@@ -148,8 +148,10 @@ void DebriefScreen::hidePage(int32_t button) {
 void DebriefScreen::formatFlownTime(float seconds, char* out, int32_t size) const {
     if (out == nullptr || size <= 0) return;
     out[0] = 0;
+    // A flight ended before its clock reached the start flew no time (a negative count would be shown
+    // as the day before, nearly 24 hours).
     const int32_t whole =
-        std::isfinite(seconds) && std::fabs(seconds) < 2.0e9f ? static_cast<int32_t>(seconds) : 0;
+        std::isfinite(seconds) && seconds > 0.0f && seconds < 2.0e9f ? static_cast<int32_t>(seconds) : 0;
     TimeOfDay flown{};
     flown.timeSet(0, 0, whole);
     if (services_.txt != nullptr) services_.txt->txtFormatTime(&flown, out, size, 4);

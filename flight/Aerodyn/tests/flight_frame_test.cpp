@@ -44,6 +44,18 @@ std::vector<std::string> lastFrom(const std::vector<std::string>& calls, const s
     return out;
 }
 
+// A quit (the window closed) stays a quit when an end of the flight follows it in the same frame,
+// as the host's end of a network flight can.
+TEST(FlightFrame, AnEndAfterAQuitKeepsTheQuit) {
+    FlightRig rig;
+    rig.clk.frameTimes = {0.05f};
+    rig.ctl.onUpdate = [&] {
+        rig.flt->fltEndFlight(2);
+        rig.flt->fltEndFlight(1);
+    };
+    EXPECT_EQ(rig.run(flightText("")), 1);
+}
+
 TEST(FlightFrame, AFrameCallsTheServicesInTheirOrder) {
     FlightRig rig;
     rig.withFlightModules();

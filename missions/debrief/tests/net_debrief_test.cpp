@@ -274,6 +274,18 @@ TEST_F(NetDebriefTest, TheCoopPageShowsTheMissionItsTimeRatingAndScore) {
     EXPECT_EQ(area.written.size(), 0u);  // nothing on the base's page
 }
 
+// A flight that ended before its start (the host left while the client waited for it) ends with its
+// clock still short of the start: no time was flown, not a day less two minutes.
+TEST_F(NetDebriefTest, AFlightEndedBeforeItsStartShowsNoTimeFlown) {
+    status.endMissionTime = -120.0f;
+    texts.byIndex[kDebriefTextFile] = {{19, "Time"}};
+    addPlayer("Alice", 5);
+    open<DebriefNetsortieClass>();
+    const std::vector<std::string> values = page.column(300);
+    ASSERT_GE(values.size(), 3u);
+    EXPECT_EQ(values[2], "00:00:00");
+}
+
 TEST_F(NetDebriefTest, TheDogfightPageShowsScoreKillsLossesRatioAndTheWeapons) {
     MultiplayerPlayerData own;
     own.state = 3;
