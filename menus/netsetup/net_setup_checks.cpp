@@ -43,7 +43,8 @@ int waitForGameState(NetInterface* net, int32_t waitMs) {
     AppInterface* app = moduleGlobals().app;
     while (net->netIsGameStateSet() != 1) {
         if (static_cast<int64_t>(plat::os::monotonicMs() - start) >= static_cast<int64_t>(waitMs)) return 0;
-        if (app != nullptr) app->appProcessMessages();
+        // A closed window ends the wait (the exchange fails) rather than keep the run waiting.
+        if (app != nullptr && !app->appProcessMessages()) return 0;
         plat::os::sleepMs(kWaitStepMs);
     }
     return 1;
