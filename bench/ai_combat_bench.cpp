@@ -187,7 +187,9 @@ BENCHMARK(BM_AICombat100AircraftOver500GroundUnits)->Iterations(kTimedSteps)->Un
 // each leg's height, normal and surface from the world manager over the terrain, its spring, damper,
 // friction, brakes and steering; the airframe's ground contact), aim under 0.3 ms a step on one core.
 // Settled on their wheels for a second, then put back on their spots at 30 m/s down the runway every
-// 64 steps (outside the timing). Counters: the aircraft on their wheels at the end, the worst step.
+// 64 steps (outside the timing). Counters: the aircraft on their wheels just before they are put
+// back (the mean over the runs; they rebound off their struts for a few steps after each), the
+// aircraft intact at the end, the worst step.
 void BM_Gear100SwiftsRollingOnSelkieRunway(benchmark::State& state) {
     CombatBenchWorld world;
     world.onModels();
@@ -214,10 +216,15 @@ void BM_Gear100SwiftsRollingOnSelkieRunway(benchmark::State& state) {
     }
     const Vec3 rolling{0.0f, 30.0f, 0.0f};
     int64_t steps = 0;
-    double worst = 0.0;
+    double worst = 0.0, onWheels = 0.0;
+    int runs = 0;
     for (auto _ : state) {
         if ((steps++ & 63) == 0) {
             state.PauseTiming();
+            if (steps > 1) {
+                onWheels += world.onTheirWheels();
+                ++runs;
+            }
             for (size_t i = 0; i < parts.size(); ++i) {
                 parts[i].first->setPosition(&spots[i]);
                 parts[i].second->setBodyVelocity(&rolling);
@@ -229,7 +236,8 @@ void BM_Gear100SwiftsRollingOnSelkieRunway(benchmark::State& state) {
         worst = std::max(
             worst, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     }
-    state.counters["on_wheels"] = world.onTheirWheels();
+    state.counters["on_wheels"] = runs > 0 ? onWheels / runs : 0.0;
+    state.counters["intact"] = world.stillFlying();
     state.counters["worst_ms"] = worst;
     state.SetItemsProcessed(state.iterations() * 100);
     world.down();
