@@ -7,6 +7,8 @@
 // steps of 1/60 s is timed: the mean (aim under 1 ms), the worst step, the rounds fired and the
 // aircraft still flying. The second case adds 500 static ground units of the sample's types (search
 // and guidance radars, launchers, guns; half of each side) spread under the fight (aim under 2 ms).
+// In the same world, measured on the real models: 100 Swifts rolling on their gear along Selkie Field's
+// runway (aim under 0.3 ms a step).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
