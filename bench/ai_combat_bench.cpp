@@ -7,6 +7,8 @@
 // steps of 1/60 s is timed: the mean (aim under 1 ms), the worst step, the rounds fired and the
 // aircraft still flying. The second case adds 500 static ground units of the sample's types (search
 // and guidance radars, launchers, guns; half of each side) spread under the fight (aim under 2 ms).
+// In the same world, measured on the real models: 100 Swifts rolling on their gear along Selkie Field's
+// runway (aim under 0.3 ms a step).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -15,6 +17,7 @@
 #include <cstdint>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "objects/Planemodel/tests/air_combat_world.h"
 #include "platform/os/file.h"
@@ -32,6 +35,7 @@ constexpr int kTimedSteps = 600;
 // The combat tests' world, brought up outside a test.
 class CombatBenchWorld final : public AirCombatWorld {
 public:
+    using AirCombatWorld::aircraft;
     using AirCombatWorld::events;
     using AirCombatWorld::frame;
     void TestBody() override {}
@@ -57,6 +61,13 @@ public:
         return obj != nullptr && aircraftType >= 0 && !::testing::Test::HasFatalFailure();
     }
     void down() { TearDown(); }
+    // The aircraft measured on their real models (the real graphics engine, headless) and their
+    // types' per-flight data loaded, as a flight loads them: the gear's wheels where the models have
+    // them. Called before up(); loadTypes() after it.
+    void onModels() { realGraphics = true; }
+    void loadTypes() { loadAircraftTypes(); }
+    // The objects' step alone (no world manager update, no removal pass).
+    void objectStep(float dt) { obj->objUpdateObjects(dt); }
 
     // 25 pairs a side in a block of 5 x 5 pairs, 300 m apart, 2,500..3,700 m high, the sides 8 km
     // apart heading at each other.
@@ -102,6 +113,35 @@ public:
         return made;
     }
 
+    // 100 Swifts standing on Selkie Field's runway (east, 2,000 m long, its middle at (16,200,
+    // 15,400)) in two lines 14 m apart, 36 m between aircraft, waiting for take-off clearance on a
+    // route from the runway.
+    void onTheRunway() {
+        startOnGround = 1;
+        for (int i = 0; i < 100; ++i) {
+            const double x = 16200.0 - 950.0 + 36.0 * (i / 2), y = 15400.0 + (i % 2 == 0 ? -7.0 : 7.0);
+            const double z = std::max(0.0f, ter->terGetHeight(x, y));
+            testkit::RouteGroup& route = flights.emplace_back();
+            route.add(5, x, y, z);
+            route.add(0, x + 12000.0, y + 4000.0, 1500.0);
+            route.current = 1;
+            route.order = 1;
+            swift(route, "Roller", DVec3{x, y, z}, kPi / 2, "FRIENDLY", 2);
+        }
+        startOnGround = 0;
+    }
+    MotionState* motion(ObjectHandle h) const { return part<MotionState>(object(h), kInterfaceMotionState); }
+    VehiclePart* vehicle(ObjectHandle h) const { return part<VehiclePart>(object(h), kInterfaceVehicle); }
+    // Aircraft active with a wheel on the ground.
+    int onTheirWheels() const {
+        int n = 0;
+        for (ObjectHandle h : aircraft) {
+            auto* info = part<ObjectInfo>(object(h), kInterfaceObjectInfo);
+            if (flying(h) && info != nullptr && info->getProperty(35) != 0) ++n;
+        }
+        return n;
+    }
+
     int stillFlying() const {
         return static_cast<int>(
             std::count_if(aircraft.begin(), aircraft.end(), [this](ObjectHandle h) { return flying(h); }));
@@ -143,5 +183,67 @@ BENCHMARK(BM_AICombat100Aircraft)->Iterations(kTimedSteps)->Unit(benchmark::kMil
 
 void BM_AICombat100AircraftOver500GroundUnits(benchmark::State& state) { runFight(state, true); }
 BENCHMARK(BM_AICombat100AircraftOver500GroundUnits)->Iterations(kTimedSteps)->Unit(benchmark::kMillisecond);
+
+// Gear and ground contact through the real Theatre and Landscape: the object manager's step of 100
+// Swifts rolling on their three legs along Selkie Field's runway (AI aircraft, flight-model level 1;
+// each leg's height, normal and surface from the world manager over the terrain, its spring, damper,
+// friction, brakes and steering; the airframe's ground contact), aim under 0.3 ms a step on one core.
+// Settled on their wheels for a second, then put back on their spots at 30 m/s down the runway every
+// 64 steps (outside the timing). Counters: the aircraft on their wheels just before they are put
+// back (the mean over the runs; they rebound off their struts for a few steps after each), the
+// aircraft intact at the end, the worst step.
+void BM_Gear100SwiftsRollingOnSelkieRunway(benchmark::State& state) {
+    CombatBenchWorld world;
+    world.onModels();
+    if (!world.up()) {
+        state.SkipWithError("the sample game's object types did not load");
+        return;
+    }
+    world.loadTypes();
+    world.onTheRunway();
+    for (int i = 0; i < 60; ++i) world.frame(kStep);
+    std::vector<std::pair<MotionState*, VehiclePart*>> parts;
+    std::vector<DVec3> spots;
+    for (ObjectHandle h : world.aircraft) {
+        MotionState* m = world.motion(h);
+        VehiclePart* v = world.vehicle(h);
+        if (m == nullptr || v == nullptr) continue;
+        parts.emplace_back(m, v);
+        m->getPosition(&spots.emplace_back());
+    }
+    if (parts.size() != 100 || world.onTheirWheels() != 100) {
+        state.SkipWithError("the Swifts do not stand on their wheels");
+        world.down();
+        return;
+    }
+    const Vec3 rolling{0.0f, 30.0f, 0.0f};
+    int64_t steps = 0;
+    double worst = 0.0, onWheels = 0.0;
+    int runs = 0;
+    for (auto _ : state) {
+        if ((steps++ & 63) == 0) {
+            state.PauseTiming();
+            if (steps > 1) {
+                onWheels += world.onTheirWheels();
+                ++runs;
+            }
+            for (size_t i = 0; i < parts.size(); ++i) {
+                parts[i].first->setPosition(&spots[i]);
+                parts[i].second->setBodyVelocity(&rolling);
+            }
+            state.ResumeTiming();
+        }
+        const auto t0 = std::chrono::steady_clock::now();
+        world.objectStep(kStep);
+        worst = std::max(
+            worst, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    }
+    state.counters["on_wheels"] = runs > 0 ? onWheels / runs : 0.0;
+    state.counters["intact"] = world.stillFlying();
+    state.counters["worst_ms"] = worst;
+    state.SetItemsProcessed(state.iterations() * 100);
+    world.down();
+}
+BENCHMARK(BM_Gear100SwiftsRollingOnSelkieRunway)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "support/interfaces/aircraft_record.h"
 #include "support/interfaces/aircraft_values.h"
 #include "support/interfaces/avn.h"
+#include "support/interfaces/carrier_commands.h"
 #include "support/interfaces/flight_pilot.h"
 #include "support/interfaces/gfx.h"
 #include "support/interfaces/model_object.h"
@@ -165,12 +166,15 @@ void Aircraft::onInit(const ObjectCreateParams* params) {
     }
     // 16.
     updateFlightState();
-    // 17. A carrier start waits for its catapult (the ships' requests come with the ships).
+    // 17. A carrier start waits on its catapult, which the carrier readies.
     carrier_ = record->carrier;
     catapultIndex_ = record->catapultIndex;
     if (carrier_ != nullptr) {
         flight_.flags |= kFlightOnCarrier;
-        if (catapultIndex_ >= 0) flight_.flags |= kFlightCatapultPending | kFlightWheelBrakes;
+        if (catapultIndex_ >= 0) {
+            flight_.flags |= kFlightCatapultPending | kFlightWheelBrakes;
+            notifyCarrier(kLaunchPrepare);
+        }
     }
     // 18. The gear's raising on an air start comes with the landing gear.
     // 19.
@@ -279,6 +283,30 @@ void Aircraft::handleControlEvent(int32_t index) {
     AvnInterface* avn = aircraftModule().avn;
     if (index >= kFirstAvionicsEvent && index <= kLastAvionicsEvent && avn != nullptr)
         avn->avnHandleCommand(index);
+}
+
+int32_t Aircraft::notifyCarrier(int32_t mode) {
+    if (carrier_ == nullptr || carrier_->isActive() == 0) return 0;
+    void* part = nullptr;
+    if (carrier_->getInterface(kInterfaceAIOrder, &part) == 0 || part == nullptr) return 0;
+    CarrierCommandRecord launch{};
+    launch.id = catapultIndex_;
+    launch.launchCommand = mode;
+    return static_cast<AIOrderPart*>(part)->executeCommand(kCarrierLaunch, getObjectID(), &launch);
+}
+
+int32_t Aircraft::takeCatapult(const double* position) {
+    constexpr int32_t kOrderCatapultStart = 72;
+    if (position == nullptr) return 0;
+    body.position.x = position[0];
+    body.position.y = position[1];
+    const int32_t result = pilot_.handleRequest(kOrderCatapultStart, -1, nullptr);
+    flight_.flags |= kFlightOnCarrier;
+    if (catapultIndex_ >= 0) {
+        flight_.flags |= kFlightCatapultPending;
+        notifyCarrier(kLaunchPrepare);
+    }
+    return result;
 }
 
 void Aircraft::setPlayerControl(int on) {

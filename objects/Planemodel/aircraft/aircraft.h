@@ -152,6 +152,14 @@ public:
     // lights, brakes, AI control, autopilot, the stores and the target keys; 24 to 33 go to the
     // avionics while a module is loaded. Indices without an entry do nothing.
     void handleControlEvent(int32_t index);
+    // The carrier the aircraft starts on hears of its catapult: the launch request (mode 0 ready the
+    // catapult, 1 launch after the hold, 2 launch at once) for the aircraft's catapult; the carrier's
+    // answer, 0 without a carrier that takes orders.
+    int32_t notifyCarrier(int32_t mode);
+    // Order 72, the start on a carrier's catapult: the aircraft moves to the position's x and y, its
+    // pilot hears the same request (its answer is the result), the aircraft is on the carrier and,
+    // with a catapult, waits for the launch while the carrier readies it. Nothing without a position.
+    int32_t takeCatapult(const double* position);
 
     // --- 39 onwards
     // Fuel below 100 percent, taken from the tanks from the current tank number down.

@@ -109,6 +109,19 @@ void toggleAutopilot(Aircraft& a) {
     resetPilot(a);
 }
 
+void stepWaypoint(Aircraft& a, int32_t step) {
+    // Waypoint kinds the pilot flies on its own: the airfield's taxi, take-off, line-up and
+    // touchdown points.
+    auto fixed = [](int32_t kind) { return kind == 4 || kind == 5 || kind == 8 || kind == 9; };
+    AircraftAIClass& pilot = a.pilot();
+    const int32_t current = pilot.getWaypoint();
+    const int32_t next = current + step;
+    const int32_t kind = pilot.getWaypointRecord(next, nullptr);
+    // A waypoint the route does not have (kind -1) is not stepped onto.
+    if (fixed(pilot.getWaypointRecord(current, nullptr)) || kind == -1 || fixed(kind)) return;
+    pilot.setWaypoint(next);
+}
+
 int handleSwitchControlEvent(Aircraft& a, int32_t index) {
     FlightState& f = a.flight();
     switch (index) {
@@ -121,6 +134,8 @@ int handleSwitchControlEvent(Aircraft& a, int32_t index) {
     case kEventFlapsDown: stepFlaps(a, 1); return 1;
     case kEventAirbrake: toggleAirbrake(a); return 1;
     case kEventAiControl: toggleAiControl(a); return 1;
+    case kEventNextWaypoint: stepWaypoint(a, 1); return 1;
+    case kEventPreviousWaypoint: stepWaypoint(a, -1); return 1;
     case kEventAutopilot: toggleAutopilot(a); return 1;
     default: return 0;
     }

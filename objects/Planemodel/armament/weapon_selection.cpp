@@ -605,8 +605,11 @@ void setUpArmament(Aircraft& a) {
 }
 
 int32_t Aircraft::executeCommand(int32_t command, int32_t a, void* value) {
-    // The armament's orders (weapon_selection.cpp), the gear's, brakes', hook's and lights'
-    // (gear_controls.cpp), the flaps' and airbrake's (aircraft/control_events.cpp), then the pilot's.
+    // The catapult start (aircraft.cpp), the armament's orders (weapon_selection.cpp), the gear's,
+    // brakes', hook's and lights' (gear_controls.cpp), the flaps' and airbrake's
+    // (aircraft/control_events.cpp), then the pilot's.
+    constexpr int32_t kOrderCatapultStart = 72;
+    if (command == kOrderCatapultStart) return takeCatapult(static_cast<const double*>(value));
     int32_t result = 0;
     if (handleArmamentOrder(*this, command, &result) != 0) return result;
     if (handleGearOrder(*this, command, &result) != 0) return result;

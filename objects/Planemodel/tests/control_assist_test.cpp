@@ -18,6 +18,7 @@
 #include "objects/rigid_body.h"
 #include "support/interfaces/ffb.h"
 #include "support/interfaces/object_parts.h"
+#include "testing/route_group.h"
 #include "testing/table_txt.h"
 
 namespace planetest {
@@ -456,6 +457,43 @@ TEST_F(SwitchTest, AirbrakeAutopilotAndAIControlSwitches) {
     EXPECT_EQ(toggleAirbrake(*a), 0);
     EXPECT_EQ(stepFlaps(*a, 1), 0);
     EXPECT_EQ(a->flight().flags & (kFlightAirbrake | kFlightFlaps1), 0u);
+}
+
+TEST_F(SwitchTest, WaypointKeysStepTheRouteButNotOntoOrOffTheAirfieldsPoints) {
+    start("[GameplayOptions]\nFlightModel=1\n", switchedJet());
+    // Take-off, three route points, line-up, touchdown.
+    testkit::RouteGroup group;
+    for (const int16_t kind : {5, 0, 1, 2, 8, 9}) group.add(kind, 0.0, 0.0, 1000.0);
+    AircraftRecord r = airborne();
+    r.formation = &group;
+    Aircraft* a = make(r);
+    ASSERT_NE(a, nullptr);
+    playerControl(a);
+    struct Case {
+        int32_t from, event, to;
+    };
+    const Case cases[] = {
+        {1, kEventNextWaypoint, 2},     {2, kEventNextWaypoint, 3},
+        {3, kEventPreviousWaypoint, 2}, {3, kEventNextWaypoint, 3},  // not onto the line-up
+        {1, kEventPreviousWaypoint, 1},                              // nor onto the take-off
+        {4, kEventPreviousWaypoint, 4}, {0, kEventNextWaypoint, 0},  // nor off them
+        {5, kEventNextWaypoint, 5},
+    };
+    for (const Case& c : cases) {
+        a->pilot().setWaypoint(c.from);
+        a->handleControlEvent(c.event);
+        EXPECT_EQ(a->pilot().getWaypoint(), c.to) << c.from << " key " << c.event;
+        EXPECT_EQ(group.current, c.to) << c.from << " key " << c.event;
+    }
+    // Past either end of a plain route nothing moves.
+    group.route.clear();
+    for (int i = 0; i < 3; ++i) group.add(0, 0.0, 0.0, 1000.0);
+    for (const Case& c : {Case{2, kEventNextWaypoint, 2}, Case{0, kEventPreviousWaypoint, 0},
+                          Case{1, kEventPreviousWaypoint, 0}}) {
+        a->pilot().setWaypoint(c.from);
+        a->handleControlEvent(c.event);
+        EXPECT_EQ(a->pilot().getWaypoint(), c.to) << c.from << " key " << c.event;
+    }
 }
 
 }  // namespace

@@ -6,11 +6,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "objects/Planemodel/aircraft/control_events.h"
 #include "objects/Planemodel/gear/gear_controls.h"
 #include "objects/Planemodel/gear/gear_systems.h"
 #include "objects/Planemodel/tests/aircraft_fixture.h"
 #include "objects/Planemodel/typedata/module_settings.h"
 #include "objects/module_state.h"
+#include "support/interfaces/carrier_commands.h"
 #include "support/interfaces/dynamic_mesh.h"
 #include "support/interfaces/object_parts.h"
 #include "support/interfaces/render_mesh.h"
@@ -18,6 +20,7 @@
 #include "testing/fixed_camera.h"
 #include "testing/part_doubles.h"
 #include "testing/scripted_rnd.h"
+#include "testing/table_txt.h"
 
 namespace planetest {
 namespace {
@@ -582,8 +585,6 @@ TEST_F(GearTest, ControlEventsSwitchTheGearBrakesHookAndLights) {
     for (int32_t index : {11, 62, 69, 70, 1000, -1}) EXPECT_EQ(handleGearControlEvent(*a, index), 0) << index;
     EXPECT_EQ(flags, before);
     ASSERT_NE(flags & kFlightGearDown, 0u);
-    a->onControlEvent(kEventGear);
-    EXPECT_EQ(flags & kFlightGearDown, 0u);
     a->onControlEvent(kEventHook);
     EXPECT_NE(flags & kFlightHookDown, 0u);
     // The brakes toggle with the wheels on the ground, not in the air.
@@ -593,6 +594,9 @@ TEST_F(GearTest, ControlEventsSwitchTheGearBrakesHookAndLights) {
     a->flight().wheelContacts = 0;
     a->onControlEvent(kEventWheelBrakes);
     EXPECT_EQ(flags & kFlightWheelBrakes, 0u);
+    // Off its wheels the gear comes up.
+    a->onControlEvent(kEventGear);
+    EXPECT_EQ(flags & kFlightGearDown, 0u);
     // The lights cycle: off, steady (the Jet's light cannot flash), off.
     a->onControlEvent(kEventLights);
     EXPECT_NE(flags & kFlightLightsSteady, 0u);
@@ -614,10 +618,226 @@ TEST_F(GearTest, ControlEventsSwitchTheGearBrakesHookAndLights) {
     auto* orders = static_cast<AIOrderPart*>(part);
     orders->executeCommand(26, -1, nullptr);
     EXPECT_EQ(flags & kFlightWheelBrakes, 0u) << "brakes off";
+    a->flight().wheelContacts = 0;
     orders->executeCommand(16, -1, nullptr);
     EXPECT_EQ(flags & kFlightGearDown, 0u) << "gear up";
     orders->executeCommand(70, -1, nullptr);
     EXPECT_NE(flags & kFlightHookDown, 0u) << "hook down";
+}
+
+// The switches with the player's messages (text n is "Message n").
+class GearSwitchTest : public GearTest {
+protected:
+    void SetUp() override {
+        GearTest::SetUp();
+        im.registered["TXT"] = static_cast<TxtInterface*>(&txt);
+        for (int n = 8; n <= 38; ++n) txt.texts[n] = "Message " + std::to_string(n);
+    }
+    // The player's Jet standing (gear down, brakes on, three wheels on the ground).
+    Aircraft* players() {
+        begin();
+        Aircraft* a = standing();
+        if (a != nullptr) playerControl(a);
+        return a;
+    }
+    std::vector<std::string> takeMessages() {
+        std::vector<std::string> out = msg.texts();
+        msg.messages.clear();
+        return out;
+    }
+    AIOrderPart* orders(Aircraft* a) {
+        void* part = nullptr;
+        return a->getInterface(kInterfaceAIOrder, &part) != 0 ? static_cast<AIOrderPart*>(part) : nullptr;
+    }
+    testkit::TableTxt txt;
+};
+
+TEST_F(GearSwitchTest, TheGearRefusesToComeDownTooFastAndToMoveOnItsWheels) {
+    Aircraft* a = players();
+    ASSERT_NE(a, nullptr);
+    FlightState& f = a->flight();
+    // The Jet's legs deploy up to 80 m/s. A control event explains a refusal; the AI's order (15 down,
+    // 16 up) gets the result alone.
+    struct Case {
+        bool down;
+        float speed;
+        int16_t wheels;
+        bool event;
+        int32_t result;
+        const char* message;
+    };
+    const Case cases[] = {
+        {false, 60.0f, 0, true, 1, "Message 8"},    // lowered
+        {false, 80.0f, 0, false, 1, ""},            // at the limit
+        {false, 100.0f, 0, true, 0, "Message 10"},  // too fast
+        {false, 100.0f, 0, false, 0, ""},
+        {true, 250.0f, 0, true, 1, "Message 9"},  // raised at any speed, the brakes let go
+        {true, 0.0f, 3, true, 0, "Message 11"},   // weight on the wheels
+        {true, 0.0f, 1, false, 0, ""},
+        {false, 0.0f, 2, true, 0, "Message 11"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.down ? "down" : "up") << " at " << c.speed << " m/s on "
+                                        << c.wheels << (c.event ? " wheels, event" : " wheels, order"));
+        f.flags = c.down ? f.flags | kFlightGearDown : f.flags & ~static_cast<uint32_t>(kFlightGearDown);
+        f.flags |= kFlightWheelBrakes;
+        f.equivalentAirspeed = c.speed;
+        f.wheelContacts = c.wheels;
+        a->state.sounds[7].request = 0;
+        int32_t result;
+        if (c.event) {
+            const ControlEventScope scope;
+            result = toggleGear(*a);
+        } else {
+            result = orders(a)->executeCommand(c.down ? 16 : 15, -1, nullptr);
+        }
+        EXPECT_EQ(result, c.result);
+        const bool moved = c.result == 1;
+        EXPECT_EQ((f.flags & kFlightGearDown) != 0, c.down != moved);
+        EXPECT_EQ((f.flags & kFlightWheelBrakes) != 0, !(moved && c.down)) << "raising releases the brakes";
+        EXPECT_EQ(a->state.sounds[7].request, moved ? 2 : 0);
+        const std::vector<std::string> said = takeMessages();
+        if (c.message[0] == '\0' && moved)
+            EXPECT_EQ(said, std::vector<std::string>{"Message 8"});
+        else if (c.message[0] == '\0')
+            EXPECT_TRUE(said.empty());
+        else
+            EXPECT_EQ(said, std::vector<std::string>{c.message});
+    }
+    // A type whose gear does not retract has no switch.
+    const_cast<AircraftTypeRecord*>(a->type())->systemFlags &= ~static_cast<uint32_t>(kTypeRetractableGear);
+    f.wheelContacts = 0;
+    EXPECT_EQ(toggleGear(*a), 0);
+    EXPECT_TRUE(takeMessages().empty());
+}
+
+TEST_F(GearSwitchTest, AFixedHookStaysDownAndTheBrakesNeedAWheelOnTheGround) {
+    Aircraft* a = players();
+    ASSERT_NE(a, nullptr);
+    FlightState& f = a->flight();
+    auto* type = const_cast<AircraftTypeRecord*>(a->type());
+    // The hook: down, up when it retracts; a fixed one stays down. 1 each time.
+    EXPECT_EQ(toggleHook(*a), 1);
+    EXPECT_EQ(toggleHook(*a), 1);
+    EXPECT_EQ(f.flags & kFlightHookDown, 0u);
+    type->systemFlags &= ~static_cast<uint32_t>(kTypeRetractableHook);
+    EXPECT_EQ(toggleHook(*a), 1);
+    EXPECT_EQ(toggleHook(*a), 1);
+    EXPECT_NE(f.flags & kFlightHookDown, 0u);
+    EXPECT_EQ(takeMessages(),
+              (std::vector<std::string>{"Message 36", "Message 37", "Message 36", "Message 38"}));
+    type->systemFlags &= ~static_cast<uint32_t>(kTypeHasHook);
+    EXPECT_EQ(toggleHook(*a), 0);
+    // The brakes: off and on with a wheel down; in the air refused, said only for a control event.
+    EXPECT_EQ(toggleBrakes(*a), 1);
+    EXPECT_EQ(toggleBrakes(*a), 1);
+    EXPECT_NE(f.flags & kFlightWheelBrakes, 0u);
+    EXPECT_EQ(takeMessages(), (std::vector<std::string>{"Message 16", "Message 15"}));
+    f.wheelContacts = 0;
+    EXPECT_EQ(orders(a)->executeCommand(26, -1, nullptr), 0);
+    EXPECT_TRUE(takeMessages().empty());
+    a->handleControlEvent(kEventWheelBrakes);
+    EXPECT_EQ(takeMessages(), std::vector<std::string>{"Message 14"});
+    EXPECT_NE(f.flags & kFlightWheelBrakes, 0u);
+    // On the ground without braked wheels nor the gear down there is nothing to brake.
+    f.wheelContacts = 3;
+    type->systemFlags &= ~static_cast<uint32_t>(kTypeGearBrakes);
+    f.flags &= ~static_cast<uint32_t>(kFlightGearDown);
+    EXPECT_EQ(toggleBrakes(*a), 0);
+    EXPECT_TRUE(takeMessages().empty());
+}
+
+// A carrier's deck that writes down what the aircraft tell it and answers 1.
+class LaunchDeck final : public GameObject, public testkit::IdleOrderPart {
+public:
+    int getInterface(int32_t kind, void** out) override {
+        if (kind == kInterfaceAIOrder && answers) {
+            *out = static_cast<AIOrderPart*>(this);
+            return 1;
+        }
+        return GameObject::getInterface(kind, out);
+    }
+    int isActive() override { return 1; }
+    int32_t executeCommand(int32_t code, int32_t a, void* argument) override {
+        const auto* r = static_cast<const CarrierCommandRecord*>(argument);
+        calls.push_back({code, a, r != nullptr ? r->id : -99, r != nullptr ? r->launchCommand : -99});
+        return 1;
+    }
+    struct Call {
+        int32_t code, aircraft, catapult, mode;
+        bool operator==(const Call&) const = default;
+    };
+    std::vector<Call> calls;
+    bool answers = true;
+};
+
+TEST_F(GearSwitchTest, OnTheCatapultTheBrakesLaunchThePlayersAircraft) {
+    begin();
+    LaunchDeck deck;
+    AircraftRecord r = airborne(0.0, 0.0f);
+    r.onGround = 1;
+    r.carrier = &deck;
+    r.catapultIndex = 2;
+    Aircraft* a = make(r);
+    ASSERT_NE(a, nullptr);
+    const int32_t id = a->getObjectID();
+    FlightState& f = a->flight();
+    // Made on its catapult: held by its brakes while the carrier readies the catapult.
+    ASSERT_NE(f.flags & kFlightCatapultPending, 0u);
+    EXPECT_EQ(deck.calls, (std::vector<LaunchDeck::Call>{{kCarrierLaunch, id, 2, kLaunchPrepare}}));
+    // An AI aircraft letting its brakes go is not launched by it; nothing comes of the brakes while
+    // they are off.
+    EXPECT_EQ(orders(a)->executeCommand(26, -1, nullptr), 0);
+    EXPECT_EQ(f.flags & kFlightWheelBrakes, 0u);
+    EXPECT_EQ(orders(a)->executeCommand(25, -1, nullptr), 0);
+    EXPECT_EQ(f.flags & kFlightWheelBrakes, 0u);
+    EXPECT_EQ(deck.calls.size(), 1u);
+    // The player lets them go: the launch at once, the result still 0.
+    f.flags |= kFlightWheelBrakes;
+    playerControl(a);
+    EXPECT_EQ(toggleBrakes(*a), 0);
+    EXPECT_EQ(f.flags & kFlightWheelBrakes, 0u);
+    EXPECT_EQ(deck.calls.back(), (LaunchDeck::Call{kCarrierLaunch, id, 2, kLaunchAtOnce}));
+    EXPECT_EQ(orders(a)->executeCommand(58, -1, nullptr), 37) << "the pilot waits for the catapult";
+    EXPECT_TRUE(takeMessages().empty());
+    // A carrier that takes no orders hears nothing.
+    deck.answers = false;
+    EXPECT_EQ(a->notifyCarrier(kLaunchAtOnce), 0);
+    EXPECT_EQ(deck.calls.size(), 2u);
+}
+
+TEST_F(GearSwitchTest, TheCatapultOrderPlacesTheAircraftAndReadiesTheCatapult) {
+    begin();
+    LaunchDeck deck;
+    for (const int32_t catapult : {3, -1}) {
+        SCOPED_TRACE(catapult);
+        deck.calls.clear();
+        AircraftRecord r = airborne(0.0, 0.0f);
+        r.onGround = 1;
+        r.carrier = &deck;
+        r.catapultIndex = catapult;
+        Aircraft* a = make(r);
+        ASSERT_NE(a, nullptr);
+        FlightState& f = a->flight();
+        f.flags &= ~static_cast<uint32_t>(kFlightOnCarrier | kFlightCatapultPending);
+        deck.calls.clear();
+        // Without a position nothing is done.
+        EXPECT_EQ(orders(a)->executeCommand(72, -1, nullptr), 0);
+        EXPECT_EQ(f.flags & (kFlightOnCarrier | kFlightCatapultPending), 0u);
+        double at[3] = {120.0, -340.0, 25.0};
+        const double z = a->body.position.z;
+        EXPECT_EQ(orders(a)->executeCommand(72, -1, at), 0) << "the pilot's answer";
+        EXPECT_EQ(a->body.position.x, 120.0);
+        EXPECT_EQ(a->body.position.y, -340.0);
+        EXPECT_EQ(a->body.position.z, z);
+        EXPECT_NE(f.flags & kFlightOnCarrier, 0u);
+        EXPECT_EQ((f.flags & kFlightCatapultPending) != 0, catapult >= 0);
+        if (catapult >= 0)
+            EXPECT_EQ(deck.calls, (std::vector<LaunchDeck::Call>{
+                                      {kCarrierLaunch, a->getObjectID(), catapult, kLaunchPrepare}}));
+        else
+            EXPECT_TRUE(deck.calls.empty());
+    }
 }
 
 TEST_F(GearTest, ACastoringWheelAtRestKeepsItsAngle) {
