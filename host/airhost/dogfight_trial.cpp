@@ -27,7 +27,8 @@ struct MirrorWalk {
 MirrorWalk g_walk;
 
 int logMirror(PlayerRecord* record) {
-    if (record->transportId == g_walk.local || record->localObjectId < 0) return 1;
+    if (record->localObjectId < 0) return 1;
+    const bool own = record->transportId == g_walk.local;
     void* part = nullptr;
     g_walk.obj->objGetObjectInterface(record->localObjectId, kInterfaceMotionState, &part);
     auto* motion = static_cast<MotionState*>(part);
@@ -37,8 +38,12 @@ int logMirror(PlayerRecord* record) {
     char name[sizeof record->block.name + 1] = {};
     for (size_t i = 0; i < sizeof record->block.name && record->block.name[i] != 0; ++i)
         name[i] = record->block.name[i];
-    dbgPrint("Network game: frame %d, clock %u ms, mirror of %s at %.3f %.3f %.3f", g_walk.frame,
-             g_walk.clock, logText(name), p.x, p.y, p.z);
+    if (own)
+        dbgPrint("Network game: frame %d, clock %u ms, player at %.3f %.3f %.3f", g_walk.frame, g_walk.clock,
+                 p.x, p.y, p.z);
+    else
+        dbgPrint("Network game: frame %d, clock %u ms, mirror of %s at %.3f %.3f %.3f", g_walk.frame,
+                 g_walk.clock, logText(name), p.x, p.y, p.z);
     return 1;
 }
 

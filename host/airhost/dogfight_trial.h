@@ -4,7 +4,8 @@
 // the aircraft of the other players are mirrored here:
 //   "Network game: player <name> state <s> score <n> kills <k> losses <l>" (as the co-operative trial),
 //   "Network game: frame N, clock C ms, mirror of <player> at X Y Z" (C the sum of the session
-//   clock's frame steps).
+//   clock's frame steps), and "Network game: frame N, clock C ms, player at X Y Z" for the
+//   player's own aircraft.
 #pragma once
 
 #include <cstdint>

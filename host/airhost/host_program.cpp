@@ -425,12 +425,13 @@ void checkDisplayOptions(const HostSettings& settings, bool fileRead) {
 // A headless --flight run keeps stepped time from the core's start to its stop: each frame is the
 // host's frame period exactly, so that a flight driven by an input script flies the same way on
 // every machine and under any load. Windows and the menus keep the real clock (switching the source
-// in the middle of a run would make one frame jump), and so does a network flight: its clock is the
-// session's, which follows the host's across machines whose frames are not this one's.
+// in the middle of a run would make one frame jump). A network flight's steps are paced by the real
+// clock: the session's clock follows the host's, and machines whose frames ran ahead of the real
+// time would leave the others far behind.
 class SteppedTimeScope {
 public:
-    explicit SteppedTimeScope(bool on) : on_(on) {
-        if (on_) frameClockSetSteppedTime(true);
+    SteppedTimeScope(bool on, bool paced) : on_(on) {
+        if (on_) frameClockSetSteppedTime(true, paced);
     }
     ~SteppedTimeScope() {
         if (on_) frameClockSetSteppedTime(false);
@@ -471,7 +472,7 @@ int runHost(const HostOptions& options, const HostHooks& hooks) {
         return 2;
     }
     const bool networkFlight = !options.netHost.empty() || !options.netJoin.empty();
-    const SteppedTimeScope steppedTime(options.headless && options.flight && !networkFlight);
+    const SteppedTimeScope steppedTime(options.headless && options.flight, networkFlight);
     FailureNotes notes;
     CoreServiceSelection services;
     services.standIn[kCoreRnd] = hooks.rnd;

@@ -11,10 +11,30 @@ FrameClock g_clock;
 ClockTimeSource g_timeSource = nullptr;
 bool g_stepped = false;
 uint32_t g_steppedNow = 0;
+// Paced stepped time: the real clock's reading minus the stepped time it keeps pace with.
+bool g_paced = false;
+uint32_t g_pacedBase = 0;
+
+// How far paced stepped time may fall behind the real clock before it gives up making up for it.
+constexpr uint32_t kPaceSlackMs = 100;
+
+uint32_t steppedNow() {
+    ++g_steppedNow;
+    if (!g_paced) return g_steppedNow;
+    const uint32_t real = plat::os::monotonicMs() - g_pacedBase;
+    const int32_t ahead = static_cast<int32_t>(g_steppedNow - real);
+    // Ahead of the real clock: wait for it. Behind it (slow frames) by more than the slack: the pace
+    // goes on from the slack, so that a machine that was stalled does not hurry through its frames.
+    if (ahead > 0)
+        plat::os::sleepMs(static_cast<uint32_t>(ahead));
+    else if (ahead < -static_cast<int32_t>(kPaceSlackMs))
+        g_pacedBase += static_cast<uint32_t>(-ahead) - kPaceSlackMs;
+    return g_steppedNow;
+}
 
 uint32_t now() {
     if (g_timeSource) return g_timeSource();
-    if (g_stepped) return ++g_steppedNow;
+    if (g_stepped) return steppedNow();
     return plat::os::monotonicMs();
 }
 
@@ -28,9 +48,11 @@ FrameClock& frameClock() { return g_clock; }
 
 void frameClockSetTimeSource(ClockTimeSource source) { g_timeSource = source; }
 
-void frameClockSetSteppedTime(bool on) {
+void frameClockSetSteppedTime(bool on, bool paced) {
     if (on && !g_stepped) g_steppedNow = plat::os::monotonicMs();
     g_stepped = on;
+    g_paced = on && paced;
+    g_pacedBase = plat::os::monotonicMs() - g_steppedNow;
 }
 
 void FrameClock::tick() {

@@ -52,5 +52,7 @@ void frameClockSetTimeSource(ClockTimeSource source);
 // Stepped time for runs that must repeat themselves (a headless flight): the time moves on 1 ms
 // each time the clock reads it, from the platform's time when it is switched on, so every tick ends
 // exactly at the minimum frame period (or the fixed step) and no frame waits on the real clock. An
-// installed time source still comes first.
-void frameClockSetSteppedTime(bool on);
+// installed time source still comes first. Paced, the stepped time never runs ahead of the real
+// clock: a read that would put it ahead waits (a frame takes at least its period of real time, so
+// machines that fly together keep together), and after a slow frame the pace goes on from there.
+void frameClockSetSteppedTime(bool on, bool paced = false);

@@ -94,7 +94,7 @@ TEST(AirhostNetwork, TwoPlayersBuildOneCooperativeMission) {
     Process alice =
         launch(dir, "alice",
                args({"--net-host", session, "--net-player", "Alice", "--net-players", "2"}, "alice.txt"));
-    ASSERT_TRUE(waitForText(alice.log, "Network: hosting " + session)) << contents(alice.errors);
+    ASSERT_TRUE(waitForText(alice.log, "Network: hosting " + session, 30000)) << contents(alice.errors);
     Process bob =
         launch(dir, "bob",
                args({"--net-join", session, "--net-address", "127.0.0.1", "--net-player", "Bob"}, "bob.txt"));
@@ -154,15 +154,17 @@ TEST(AirhostNetwork, TwoPlayersFlyTheCooperativeMissionAndBothDebrief) {
     auto args = [&](const char* who, std::vector<std::string> a) {
         a.insert(a.end(),
                  {"--game", dir.file(who), "--flight", "--net-game", "coop", "--net-flight", "1", "--seconds",
-                  "200", "--input", dir.file(std::string(who) + ".txt"), "--screenshot-every", "50"});
+                  "150", "--input", dir.file(std::string(who) + ".txt"), "--screenshot-every", "50"});
         return a;
     };
-    const std::vector<std::string> env = {"AIRHOST_SCRIPT_WAIT_SECONDS=180"};
+    // Each run ends within 150 s and each wait of its script within 120 s, well inside the test's time:
+    // a slow machine fails saying what did not come.
+    const std::vector<std::string> env = {"AIRHOST_SCRIPT_WAIT_SECONDS=120"};
     Process alice = launch(dir, "alice",
                            args("alice", {"--net-host", session, "--net-player", "Alice", "--net-players",
                                           "2", "--flight-seconds", "25"}),
                            env);
-    ASSERT_TRUE(waitForText(alice.log, "Network: hosting " + session)) << contents(alice.errors);
+    ASSERT_TRUE(waitForText(alice.log, "Network: hosting " + session, 30000)) << contents(alice.errors);
     Process bob = launch(
         dir, "bob", args("bob", {"--net-join", session, "--net-address", "127.0.0.1", "--net-player", "Bob"}),
         env);

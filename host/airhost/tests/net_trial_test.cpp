@@ -40,12 +40,12 @@ TEST(AirhostNetwork, HostJoinChatAndHandOver) {
         return a;
     };
     Process alice = launch(dir, "alice", args({"--net-host", session, "--net-player", "Alice"}, "alice.txt"));
-    ASSERT_TRUE(waitForText(alice.log, "Network: hosting " + session)) << contents(alice.errors);
+    ASSERT_TRUE(waitForText(alice.log, "Network: hosting " + session, 30000)) << contents(alice.errors);
     Process bob = launch(dir, "bob",
                          args({"--net-join", session, "--net-address", "127.0.0.1", "--net-player", "Bob",
                                "--net-chat", "hello"},
                               "bob.txt"));
-    ASSERT_TRUE(waitForText(bob.log, "Network: joined " + session)) << contents(bob.errors);
+    ASSERT_TRUE(waitForText(bob.log, "Network: joined " + session, 30000)) << contents(bob.errors);
     Process carol = launch(
         dir, "carol",
         args({"--net-join", session, "--net-address", "127.0.0.1", "--net-player", "Carol"}, "carol.txt"));

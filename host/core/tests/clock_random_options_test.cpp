@@ -5,6 +5,7 @@
 #include "host/core/frame_clock.h"
 #include "host/core/option_service.h"
 #include "host/core/random_table.h"
+#include "platform/os/sync.h"
 #include "support/ini_file.h"
 #include "testing/core_log.h"
 #include "testing/module_doubles.h"
@@ -106,6 +107,23 @@ TEST(SteppedClock, EveryFrameIsExactlyThePeriodOrTheStep) {
     const uint32_t elapsed = clock.clkGetElapsedMs();
     clock.clkTick();
     EXPECT_EQ(clock.clkGetElapsedMs(), elapsed + 16);
+    frameClockSetSteppedTime(false);
+}
+
+// Paced, the steps stay exact but the frames never run ahead of the real clock: ten frames of 16 ms
+// take about 160 ms of it or more (a loaded machine only makes them slower).
+TEST(SteppedClock, PacedFramesKeepTheirStepsAndTheRealClocksPace) {
+    frameClockSetSteppedTime(true, true);
+    frameClockStart();
+    FrameClock& clock = frameClock();
+    clock.clkSetMinFramePeriod(16);
+    clock.clkReset();
+    const uint32_t start = plat::os::monotonicMs();
+    for (int i = 0; i < 10; ++i) {
+        clock.clkTick();
+        EXPECT_EQ(clock.clkGetFrameMs(), 16u) << i;
+    }
+    EXPECT_GE(plat::os::monotonicMs() - start, 150u);
     frameClockSetSteppedTime(false);
 }
 
