@@ -11,6 +11,7 @@
 #include "objects/Planemodel/tests/aircraft_fixture.h"
 #include "objects/Planemodel/typedata/aircraft_type_record.h"
 #include "objects/Planemodel/typedata/type_resources.h"
+#include "support/material.h"
 
 namespace planetest {
 namespace {
@@ -195,6 +196,23 @@ TEST_F(TypeResourcesTest, AnimationsTheModelLacksAreSwitchedOffAndAnAxialEngineI
     EXPECT_EQ(engine->animationIndex, 1);
     EXPECT_EQ(engine->nozzleAnimationIndex, -1) << "the model has no sixth animation";
     EXPECT_NE(engine->engineFlags & kEngineAxialThrust, 0) << "ThrustAngles 0, 0, 0: straight ahead";
+}
+
+TEST_F(TypeResourcesTest, AnAfterburnerNodeIsDrawnInTheModulesFlameMaterial) {
+    MaterialDefinition own{};
+    own.blendOp = kBlendModulate;
+    testkit::RecordingModel::Node flame;
+    flame.name = "Flame";
+    flame.material = &own;
+    model->nodes.push_back(flame);
+    std::string data = jetData();
+    const std::string at = "ThrustPosition=0,-2,0\n";
+    data.replace(data.find(at), at.size(),
+                 at + "HasAfterburner=TRUE\nMaxThrottle=0.8\nFullABThrottle=1\nAfterburnerNodeName=Flame\n");
+    start("[GameplayOptions]\nFlightModel=1\n", data);
+    const auto* engine = static_cast<const JetEngineData*>(loaded()->components.record(0)->systems.item(0));
+    EXPECT_EQ(engine->afterburnerNodeIndex, 0);
+    EXPECT_EQ(own.blendOp, kBlendAdd) << "the module's [Flame] material";
 }
 
 }  // namespace

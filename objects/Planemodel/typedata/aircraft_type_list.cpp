@@ -141,7 +141,8 @@ void AircraftTypeList::loadTypes() {
     pathChangeDirectory(dataFolder_);
     for (int32_t i = 0; i < types_.count(); ++i) {
         AircraftTypeRecord* r = record(i);
-        if (r->usedInFlight && r->modelIndex == -1) loadTypeResources(r, settings_.baseSounds);
+        if (r->usedInFlight && r->modelIndex == -1)
+            loadTypeResources(r, settings_.baseSounds, &settings_.effects.afterburnerMaterial);
     }
     dirPop();
 }
@@ -161,7 +162,7 @@ int AircraftTypeList::loadTypeRequest(int32_t* typeIndex, int byName, const char
         dirPush();
         pathChangeDirectory(dataFolder_);
         r->usedInFlight = 1;
-        loadTypeResources(r, settings_.baseSounds);
+        loadTypeResources(r, settings_.baseSounds, &settings_.effects.afterburnerMaterial);
         dirPop();
     }
     GfxInterface* gfx = objectModuleState().gfx;

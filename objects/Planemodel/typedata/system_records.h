@@ -148,6 +148,7 @@ struct EngineData : SystemData {
     int32_t engineFlags;  // EngineFlag
     RateLimit throttleRate;
     LookupTable1D AltitudeTable;
+    Vec3 thrustAngles;  // pitch, yaw, roll of ThrustAngles (rad)
     Vec3 thrustDirection;
     Vec3 thrustPosition;
     Vec3 momentArm;  // position x direction
