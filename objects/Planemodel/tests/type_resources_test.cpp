@@ -186,6 +186,34 @@ TEST_F(TypeResourcesTest, AModelThatDoesNotLoadLeavesEveryNodeUnresolved) {
     EXPECT_TRUE(std::isfinite(a->body.position.z));
 }
 
+TEST_F(TypeResourcesTest, ATanksStrengthIsAThousandTimesItsBoxOnceInEveryFlightAndAfterARead) {
+    std::string data = jetData();
+    data.replace(data.find("FuelTankID=1\n"), 13,
+                 "FuelTankID=1\nMinExtentPosition=-0.5,-0.5,-0.5\nMaxExtentPosition=0.5,0.5,0.5\n");
+    start("[GameplayOptions]\nFlightModel=1\n", data, mainText(),
+          "[GameObjectData]\nVolumeStructurePoint=2\n");
+    AircraftTypeList& list = aircraftModuleType().typeList();
+    ASSERT_FLOAT_EQ(bodyTank(list.record(0))->strength, 2.0f) << "as read: 1 m3 x 2";
+    EXPECT_FLOAT_EQ(bodyTank(loaded())->strength, 2000.0f);
+    // The next flights load the type again: the same strength.
+    for (int flight = 0; flight < 2; ++flight) {
+        ASSERT_EQ(aircraftModuleType().load(), 1);
+        EXPECT_FLOAT_EQ(bodyTank(loaded())->strength, 2000.0f) << "flight " << flight + 2;
+    }
+    // The data file read again within the flight: the new record is scaled at once, once.
+    ASSERT_EQ(list.reloadTypeData(0, "Data.ini"), 1);
+    EXPECT_FLOAT_EQ(bodyTank(list.record(0))->strength, 2000.0f);
+    EXPECT_FLOAT_EQ(bodyTank(loaded())->strength, 2000.0f);
+    // Read again between flights: scaled on the next flight's load, once.
+    ASSERT_EQ(aircraftModuleType().load(), 1);
+    ASSERT_EQ(list.reloadTypeData(0, "Data.ini"), 1);
+    EXPECT_FLOAT_EQ(bodyTank(list.record(0))->strength, 2.0f);
+    for (int flight = 0; flight < 2; ++flight) {
+        ASSERT_EQ(aircraftModuleType().load(), 1);
+        EXPECT_FLOAT_EQ(bodyTank(loaded())->strength, 2000.0f);
+    }
+}
+
 TEST_F(TypeResourcesTest, AnimationsTheModelLacksAreSwitchedOffAndAnAxialEngineIsMarked) {
     model->lastAnimation = 1;  // the model has animations 0 and 1 (AnimationID 1 and 2)
     std::string data = jetData();

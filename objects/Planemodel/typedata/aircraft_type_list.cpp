@@ -5,6 +5,8 @@
 #include "objects/Planemodel/typedata/aircraft_data_reader.h"
 #include "objects/Planemodel/typedata/input_object.h"
 #include "objects/Planemodel/typedata/read_state.h"
+#include "objects/Planemodel/typedata/system_records.h"
+#include "objects/Planemodel/typedata/system_resources.h"
 #include "objects/Planemodel/typedata/texture_sets.h"
 #include "objects/Planemodel/typedata/type_resources.h"
 #include "objects/module_state.h"
@@ -340,6 +342,12 @@ int AircraftTypeList::reloadTypeData(int32_t index, const char* dataFilePath) {
             fresh->index = old->index;
             fresh->usedInFlight = old->usedInFlight;
             fresh->modelIndex = old->modelIndex;
+            // Loaded in this flight already: the new record's tanks get their strength now, as the
+            // next load would give it.
+            if (fresh->modelIndex != -1)
+                for (AircraftComponentData* c = fresh->components.begin(); c != fresh->components.end(); ++c)
+                    for (int32_t s = 0; s < c->systems.count(); ++s)
+                        scaleTankStrength(static_cast<SystemData*>(c->systems.item(s)));
             for (auto field :
                  {&AircraftTypeRecord::name, &AircraftTypeRecord::dataFile, &AircraftTypeRecord::loadoutFile,
                   &AircraftTypeRecord::hangarImage, &AircraftTypeRecord::avionicsModule,

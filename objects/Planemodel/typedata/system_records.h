@@ -464,6 +464,7 @@ struct FuelTankData : SystemData {
     int16_t internalTank;
     int16_t selfHealing;
     int16_t fireSuppression;
+    int16_t strengthScaled;  // 1 once the strength was made 1000 times the value read
 };
 
 // ECM_JAMMER.

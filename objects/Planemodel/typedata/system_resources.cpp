@@ -84,6 +84,15 @@ void resolveSystemResources(SystemData* system, ModelObject* model, PtsInterface
         r->exhaustEmitterIndex = emitterOf(pts, r->exhaustEmitterName);
         break;
     }
+    case kSystemFuelTank: scaleTankStrength(system); break;
     default: break;
     }
+}
+
+void scaleTankStrength(SystemData* system) {
+    if (system == nullptr || system->systemType != kSystemFuelTank) return;
+    auto* tank = static_cast<FuelTankData*>(system);
+    if (tank->strengthScaled != 0) return;
+    tank->strength *= 1000.0f;
+    tank->strengthScaled = 1;
 }

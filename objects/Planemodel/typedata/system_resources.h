@@ -12,3 +12,7 @@ class PtsInterface;
 
 void resolveSystemResources(SystemData* system, ModelObject* model, PtsInterface* pts,
                             const MaterialDefinition* afterburnerMaterial = nullptr);
+// A fuel tank is a thousand times as hard to break as its box says: its record's strength is
+// multiplied once per record read (the record remembers it), so a type loaded in every flight keeps
+// its strength and a record read again gets the change once more. Other systems are left alone.
+void scaleTankStrength(SystemData* system);
