@@ -219,7 +219,8 @@ void fuzzSeeds(FuzzSeeds& seeds) {
                            "[J]\nSystemType=JET_ENGINE\nHasAfterburner=TRUE\n" +
                            cut + "Name=Fuzz\n");
     // Engines, surfaces and tanks at their edges: no afterburner range, throttle settings that do not
-    // rise, an automatic slat, an airbrake closed by gear and flaps, two tanks of one feed.
+    // rise, a vectoring nozzle out of range, an automatic slat, an airbrake closed by gear and flaps,
+    // two tanks of one feed.
     seeds.emplace_back(
         "systems.aircraft",
         "[Control001]\nName=PITCH\n[Control002]\nName=THROTTLE\n" + cut +
@@ -229,7 +230,8 @@ void fuzzSeeds(FuzzSeeds& seeds) {
             "SystemName[003]=F\nSystemName[004]=B\nSystemName[005]=T1\nSystemName[006]=T2\n"
             "[J]\nSystemType=JET_ENGINE\nInputName=THROTTLE\nHasAfterburner=TRUE\nIdleThrottle=0\n"
             "CruiseThrottle=0\nMilThrottle=1\nMaxThrottle=1\nFullABThrottle=1\nNumAfterburnerStages=3\n"
-            "SLThrustDry=1e30\nSLThrustWet=-5\nMaxTurbineRPM=inf\nMomentOfInertia=2\n"
+            "SLThrustDry=1e30\nSLThrustWet=-5\nMaxTurbineRPM=inf\nMomentOfInertia=2\nThrustVectoring=TRUE\n"
+            "ThrustAngles=nan,90,0\nMaxVectoredPitchAngle=1e38\nThrustVectorControlRate=-1\n"
             "[S]\nSystemType=CONTROL_SURFACE\nInputName=PITCH\nMinDeflection=0\nMaxDeflection=0\n"
             "MaxControlSpeed=0\nCmdc=1\n"
             "[F]\nSystemType=HIGHLIFT_DEVICE\nDeploymentMethod=AUTOMATIC_SPEED\nMaxDeflection=20\n"

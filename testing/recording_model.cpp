@@ -266,7 +266,8 @@ void RecordingModel::modelUpdateTransforms() { note("modelUpdateTransforms"); }
 
 MaterialDefinition* RecordingModel::modelGetNodeMaterial(int node) {
     note("modelGetNodeMaterial", node);
-    return nullptr;
+    return node >= 0 && static_cast<size_t>(node) < nodes.size() ? nodes[static_cast<size_t>(node)].material
+                                                                 : nullptr;
 }
 
 int RecordingModel::modelGetMaterialCount() {

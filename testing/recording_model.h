@@ -94,6 +94,7 @@ public:
         float offset[3] = {};                             // the last modelOffsetNode
         float texOffset[2] = {};                          // the last modelOffsetNodeTexCoords
         float rotation[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};  // the last modelSetNodeRotation
+        MaterialDefinition* material = nullptr;           // modelGetNodeMaterial's answer (the test's)
     };
 
     std::vector<std::string> calls;

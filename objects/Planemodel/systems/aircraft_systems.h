@@ -68,12 +68,27 @@ public:
     void destroySystem(int32_t cause, int notify) override;
     float position = 0.0f;  // 0 .. 1
 };
+// The nozzle of a thrust-vectoring engine: the thrust direction, its moment arm and the exhaust point
+// turned in pitch by the vectoring input between the engine's ThrustAngles pitch and its largest
+// vectored pitch.
+struct ThrustVectorState {
+    Vec3 direction;        // unit thrust direction, body axes
+    Vec3 momentArm;        // thrust position x direction
+    Vec3 exhaustPosition;  // the exhaust point turned with the nozzle
+    float angle = 0.0f;    // vector pitch, rad
+    float input = -1.0f;   // 0 .. 1; -1 until the first step sets it
+    float cosine = 1.0f;
+    float sine = 0.0f;
+};
+
 // The part the engines share: running, throttle, temperatures, fuel flow, fire and effect handles.
 template <typename R>
 class EngineSystem : public AircraftSystem<R> {
 public:
     EngineSystem(SystemData* record, ObjectState* owner);
     ~EngineSystem() override;
+    EngineSystem(const EngineSystem&) = delete;
+    EngineSystem& operator=(const EngineSystem&) = delete;
     void setOffAxis() { offAxis = 1; }
     int isRunning() const { return running; }
     float getExhaustTemperature() const { return exhaustTemperature; }
@@ -81,6 +96,8 @@ public:
     float getRpm() const { return rpm; }
     float getOilPressure() const { return oilPressure; }
     int isOnFire() const { return fire.burning; }
+    // The record's exhaust point in world axes.
+    void getExhaustWorldPosition(double out[3]) const;
     void onRoundHit() override;
     void onBlastHit() override;
     int16_t running = 1;
@@ -96,12 +113,18 @@ public:
     int32_t exhaustType = -1;
     int32_t fireHandle = -1;
     float animationPhase = 0.0f;
-    float thrust = 0.0f;  // of the last step after the envelope limits, N
+    float thrust = 0.0f;                       // of the last step after the envelope limits, N
+    ThrustVectorState* vectorState = nullptr;  // owned; only with ThrustVectoring
 
 protected:
     // Moves the throttle toward the input (toward 0 when stopped); 0 when the input index is not one
     // of the control values (the throttle is kept).
     bool followThrottle(float dt);
+    // Moves the vectoring input toward its control at its rate and, when it changed, turns the
+    // thrust direction, moment arm and exhaust point with it.
+    void updateThrustVector(float dt);
+    // A moment given about the engine's unvectored axes, turned in pitch with the nozzle.
+    void addGyroMoment(const Vec3& v);
     // Starts or refreshes the exhaust emitter at the exhaust point along the thrust direction.
     void updateExhaustEmitter(int32_t type, float size);
     // Starts or refreshes the contrail at the exhaust point while the engine works above the module's
@@ -109,8 +132,10 @@ protected:
     bool updateContrail(bool working, float altitude);
     // The engine-fire effect at the given body point.
     void keepFireEffect(const Vec3& point);
-    // The thrust along the record's direction at its arm, into the rigid body and the thrust sum.
+    // The thrust along the (vectored) direction at its arm, into the rigid body and the thrust sum.
     void applyThrust(float f);
+    // The engine animation's phase by the throttle, and the vectoring animation by its input.
+    void updateEngineAnimation(float dt);
     int32_t slot() const;
 };
 // A piston engine with its propeller: the throttle gives shaft power (x AltitudeTable), the
@@ -170,15 +195,16 @@ public:
 private:
     void findSegment();
 };
-// A rocket motor: its record names no engine keys, so it takes no engine slot and steps nothing; an
-// infrared seeker sees it hotter than any other engine.
-class RocketEngineSystem final : public AircraftSystem<RocketEngineData> {
+// A rocket motor: its record names no engine keys, so it takes no engine slot and pushes nothing; it
+// burns from hits like any engine, and an infrared seeker sees it hotter than any other engine.
+class RocketEngineSystem final : public EngineSystem<RocketEngineData> {
 public:
-    using AircraftSystem::AircraftSystem;
+    using EngineSystem::EngineSystem;
     int wantsStep() override { return 1; }
     int wantsUpdate() override { return 1; }
     int wantsRender() override { return 1; }
     float getNozzlePosition() const { return 0.0f; }
+    float getManifoldPressure() const { return 0.0f; }
     int isInletOverheated() const { return 0; }
     float getHeatSignature(const Vec3& point) const;
 };

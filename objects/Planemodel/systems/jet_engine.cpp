@@ -79,6 +79,8 @@ void JetEngineSystem::stepSystem() {
     else
         inletOverheat =
             player ? flight->stagnationTemperature > r->maxInletTemperature : flight->belowMachLimit == 0.0f;
+    // 3.
+    updateThrustVector(dt);
     // 4. Dry thrust, and the rotor's gyroscopic moment.
     const int32_t level = aircraftModule().level;
     float f = 0.0f;
@@ -90,7 +92,7 @@ void JetEngineSystem::stepSystem() {
                 float h = t * r->rotorMomentum;
                 if ((r->engineFlags & kEngineReversedRotation) != 0) h = -h;
                 const Vec3& w = owner->body->angularVelocity;
-                owner->body->addMoment(Vec3{-h * w.z, 0.0f, h * w.x});
+                addGyroMoment(Vec3{-h * w.z, 0.0f, h * w.x});
             }
         }
     }
@@ -224,16 +226,7 @@ void JetEngineSystem::renderSystem() {
         owner->animationFlags[r->nozzleAnimationIndex] = 1;
         owner->animationTimes[r->nozzleAnimationIndex] = mathClamp(0.0f, 1.0f, nozzle);
     }
-    if (r->animationIndex >= 0 && r->animationIndex < kObjectAnimations) {
-        const float cycle =
-            r->minPowerAnimationTime + (r->maxPowerAnimationTime - r->minPowerAnimationTime) * throttle;
-        if (cycle > 0.0f) {
-            animationPhase += owner->stepTime / cycle;
-            animationPhase -= std::floor(animationPhase);
-        }
-        owner->animationFlags[r->animationIndex] = 1;
-        owner->animationTimes[r->animationIndex] = animationPhase;
-    }
+    updateEngineAnimation(owner->stepTime);
 }
 
 float JetEngineSystem::getHeatSignature(const Vec3& point) const {

@@ -106,6 +106,8 @@ void PropEngineSystem::stepSystem() {
     const float before = throttle;
     if (!followThrottle(dt)) return;
     const float target = targetPropSpeed(before);
+    // 3.
+    updateThrustVector(dt);
     // 4. Shaft power and the thrust it would give at this airspeed.
     const float p = tableFactor(r->AltitudeTable, flight->altitude) * throttle;
     manifoldPressure = r->minManifoldPressure + (r->maxManifoldPressure - r->minManifoldPressure) * p;
@@ -123,13 +125,15 @@ void PropEngineSystem::stepSystem() {
             if (v > 0.0f) torque *= 1.0f - 0.0025f * v;
             const float h = r->momentOfInertia * propSpeed;
             const Vec3& w = owner->body->angularVelocity;
+            // A vectoring engine gives the moment about its unturned axes (the propeller's along y);
+            // the nozzle's pitch turns it.
             Vec3 moment;
-            vecScale(moment, torque, r->thrustDirection);
+            vecScale(moment, torque, vectorState != nullptr ? Vec3{0.0f, 1.0f, 0.0f} : r->thrustDirection);
             moment.x -= h * w.z;
             moment.z += h * w.x;
             if (reversedRotation(*r)) vecScale(moment, -1.0f, moment);
             if (std::isfinite(moment.x) && std::isfinite(moment.y) && std::isfinite(moment.z))
-                owner->body->addMoment(moment);
+                addGyroMoment(moment);
         } else {
             f *= r->maxPropEfficiency;
         }
@@ -233,16 +237,7 @@ void PropEngineSystem::renderSystem() {
         flight->engineSoundPitch = 1.0f + 0.4f * throttle;
         flight->rpmPercent = static_cast<int16_t>(throttle * 80.0f + 20.0f);
     }
-    if (r->animationIndex >= 0 && r->animationIndex < kObjectAnimations) {
-        const float cycle =
-            r->minPowerAnimationTime + (r->maxPowerAnimationTime - r->minPowerAnimationTime) * throttle;
-        if (cycle > 0.0f) {
-            animationPhase += dt / cycle;
-            animationPhase -= std::floor(animationPhase);
-        }
-        owner->animationFlags[r->animationIndex] = 1;
-        owner->animationTimes[r->animationIndex] = animationPhase;
-    }
+    updateEngineAnimation(dt);
 }
 
 float PropEngineSystem::getHeatSignature(const Vec3& point) const {

@@ -1,6 +1,6 @@
 // The engines and fuel tanks: the shared rate routines and the envelope limits as tables; the jet's
-// throttle, afterburner stages, fuel flow and starvation through the real aircraft step on the Jet
-// (an afterburning engine added to its data); the tanks' feeding, drawing, leaks and destruction.
+// throttle, afterburner stages, fuel flow, starvation and vectoring nozzle through the real aircraft step on
+// the Jet (an afterburning engine added to its data); the tanks' feeding, drawing, leaks and destruction.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -238,6 +238,69 @@ TEST_P(RotorTest, TheRotorsGyroscopicMomentTurnsWithItsSense) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Senses, RotorTest, ::testing::Values("1", "0"));
+
+// A vectoring nozzle (0 to 30 degrees of pitch on the rudder control, 5 per second) turns the thrust,
+// its moment arm, the rotor's gyroscopic moment, the exhaust point and its animation.
+TEST_F(EngineTest, AVectoringNozzleTurnsTheThrustItsMomentsAndTheExhaust) {
+    model->lastAnimation = 5;
+    start("[GameplayOptions]\nFlightModel=2\n",
+          afterburningJet("ThrustVectoring=TRUE\nThrustVectorInputName=RUDDER\nMaxVectoredPitchAngle=30\n"
+                          "ThrustVectorControlRate=5\nThrustVectorAnimationID=3\nExhaustPosition=0,-4,0\n"
+                          "MomentOfInertia=2\nMaxTurbineRPM=600\n"));
+    Aircraft* a = make(airborne(1000.0, 100.0f));
+    JetEngineSystem* jet = engineOf(a);
+    const JetEngineData* r = jet->record();
+    ASSERT_NE(jet->vectorState, nullptr);
+    const ThrustVectorState& v = *jet->vectorState;
+    EXPECT_FLOAT_EQ(v.input, -1.0f);
+    EXPECT_FLOAT_EQ(v.direction.y, 1.0f) << "straight ahead until the first step";
+    ASSERT_GT(r->rotorMomentum, 0.0f);
+    const float h = 0.5f / 0.8f * r->rotorMomentum;  // at the effective throttle of 0.5
+    struct Case {
+        float control, input;
+    } cases[] = {
+        {0.6f, 0.6f},   // the first step takes the control at once
+        {1.0f, 0.7f},   // then 5 per second: 0.1 a step
+        {kNaN, 0.7f},   // a faulty control leaves the nozzle where it is
+        {-1.0f, 0.6f},  // within 0 .. 1
+    };
+    for (const Case& c : cases) {
+        a->flight().controls[2] = c.control;
+        setThrottle(a, 0.5f);
+        a->body.angularVelocity = Vec3{0.1f, 0.0f, 0.2f};
+        a->body.forceSum = a->body.momentSum = Vec3{0, 0, 0};
+        a->state.stepTime = 0.02f;
+        aircraftModule().level = 2;  // the level of the player's full flight model
+        jet->stepSystem();
+        EXPECT_NEAR(v.input, c.input, 1e-5f) << c.control;
+        const float angle = c.input * 30.0f * 3.14159265f / 180.0f, cs = std::cos(angle),
+                    sn = std::sin(angle);
+        const float f = jet->thrust;
+        EXPECT_NEAR(f, 0.625f * 10000.0f, 1.0f);
+        EXPECT_NEAR(a->body.forceSum.y, f * cs, 0.1f) << c.control;
+        EXPECT_NEAR(a->body.forceSum.z, f * sn, 0.1f) << c.control;
+        // The thrust's moment about the centre of gravity, and the rotor's (-h wz, 0, h wx) turned
+        // about the lateral axis with the nozzle.
+        const Vec3& p = r->thrustPosition;
+        const Vec3 thrustMoment{p.y * f * sn - p.z * f * cs, p.z * 0.0f - p.x * f * sn, p.x * f * cs};
+        EXPECT_NEAR(a->body.momentSum.x, thrustMoment.x - h * 0.2f, 0.5f) << c.control;
+        EXPECT_NEAR(a->body.momentSum.y, thrustMoment.y - sn * h * 0.1f, 0.5f) << c.control;
+        EXPECT_NEAR(a->body.momentSum.z, thrustMoment.z + cs * h * 0.1f, 0.5f) << c.control;
+        // The exhaust point swings about the thrust position: 2 m behind it, now below as well.
+        EXPECT_NEAR(v.exhaustPosition.y - p.y, -2.0f * cs, 1e-4f);
+        EXPECT_NEAR(v.exhaustPosition.z - p.z, -2.0f * sn, 1e-4f);
+        a->state.stepTime = 0.02f;
+        jet->renderSystem();
+        EXPECT_FLOAT_EQ(a->state.animationTimes[2], c.input) << "the vectoring animation";
+    }
+    // The exhaust shows at the turned exhaust point.
+    a->flight().flags |= kFlightAirborne;
+    jet->updateSystem();
+    ASSERT_FALSE(pts.emitterStarts().empty());
+    DVec3 at;
+    a->body.bodyToWorldPoint(at, v.exhaustPosition);
+    EXPECT_NEAR(pts.emitterStarts().back().record.position[2], at.z, 1e-3);
+}
 
 TEST_F(EngineTest, TanksOfOneFeedShareTheDraw) {
     // Two tanks in group 2 (fed first), one in group 1.

@@ -220,6 +220,32 @@ TEST_F(PropTest, TheBladesOfThePropellersSpeedShowAndTheInstrumentsRead) {
     EXPECT_EQ(a->flight().rpmPercent, 60);
 }
 
+TEST_F(PropTest, ARocketMotorTakesNoEngineSlotPushesNothingAndGlowsHottest) {
+    std::string data = jetData();
+    data.replace(data.find("SystemName[002]=BodyTank\n"), 25,
+                 "SystemName[002]=BodyTank\nSystemName[003]=Motor\n");
+    data += "[Motor]\nSystemType=ROCKET_ENGINE\n";
+    start("[GameplayOptions]\nFlightModel=2\n", data);
+    Aircraft* a = make(airborne());
+    auto* rocket = static_cast<RocketEngineSystem*>(a->component(0)->getSystem(2));
+    ASSERT_EQ(rocket->getSystemType(), kSystemRocketEngine);
+    EXPECT_EQ(a->flight().engines[0], a->component(0)->getSystem(0)) << "the jet keeps the first slot";
+    EXPECT_EQ(rocket->isRunning(), 1);
+    a->body.forceSum = a->body.momentSum = Vec3{0, 0, 0};
+    a->state.stepTime = 0.02f;
+    rocket->stepSystem();
+    rocket->updateSystem();
+    EXPECT_FLOAT_EQ(vecLengthSquared(a->body.forceSum) + vecLengthSquared(a->body.momentSum), 0.0f);
+    EXPECT_FLOAT_EQ(rocket->getFuelFlow(), 0.0f);
+    EXPECT_FLOAT_EQ(rocket->getNozzlePosition() + rocket->getManifoldPressure(), 0.0f);
+    EXPECT_EQ(rocket->isInletOverheated(), 0);
+    // Ten times a propeller's heat, by the square distance from the exhaust beyond 1 m.
+    EXPECT_FLOAT_EQ(rocket->getHeatSignature(rocket->record()->exhaustPosition), 10.0f);
+    Vec3 away = rocket->record()->exhaustPosition;
+    away.y -= 10.0f;
+    EXPECT_FLOAT_EQ(rocket->getHeatSignature(away), 0.1f);
+}
+
 TEST_F(PropTest, AReactionThrusterNeverFiresForANegativeInput) {
     std::string data = jetData();
     data.replace(data.find("SystemName[002]=BodyTank\n"), 25,

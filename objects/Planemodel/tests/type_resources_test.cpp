@@ -11,6 +11,7 @@
 #include "objects/Planemodel/tests/aircraft_fixture.h"
 #include "objects/Planemodel/typedata/aircraft_type_record.h"
 #include "objects/Planemodel/typedata/type_resources.h"
+#include "support/material.h"
 
 namespace planetest {
 namespace {
@@ -185,6 +186,34 @@ TEST_F(TypeResourcesTest, AModelThatDoesNotLoadLeavesEveryNodeUnresolved) {
     EXPECT_TRUE(std::isfinite(a->body.position.z));
 }
 
+TEST_F(TypeResourcesTest, ATanksStrengthIsAThousandTimesItsBoxOnceInEveryFlightAndAfterARead) {
+    std::string data = jetData();
+    data.replace(data.find("FuelTankID=1\n"), 13,
+                 "FuelTankID=1\nMinExtentPosition=-0.5,-0.5,-0.5\nMaxExtentPosition=0.5,0.5,0.5\n");
+    start("[GameplayOptions]\nFlightModel=1\n", data, mainText(),
+          "[GameObjectData]\nVolumeStructurePoint=2\n");
+    AircraftTypeList& list = aircraftModuleType().typeList();
+    ASSERT_FLOAT_EQ(bodyTank(list.record(0))->strength, 2.0f) << "as read: 1 m3 x 2";
+    EXPECT_FLOAT_EQ(bodyTank(loaded())->strength, 2000.0f);
+    // The next flights load the type again: the same strength.
+    for (int flight = 0; flight < 2; ++flight) {
+        ASSERT_EQ(aircraftModuleType().load(), 1);
+        EXPECT_FLOAT_EQ(bodyTank(loaded())->strength, 2000.0f) << "flight " << flight + 2;
+    }
+    // The data file read again within the flight: the new record is scaled at once, once.
+    ASSERT_EQ(list.reloadTypeData(0, "Data.ini"), 1);
+    EXPECT_FLOAT_EQ(bodyTank(list.record(0))->strength, 2000.0f);
+    EXPECT_FLOAT_EQ(bodyTank(loaded())->strength, 2000.0f);
+    // Read again between flights: scaled on the next flight's load, once.
+    ASSERT_EQ(aircraftModuleType().load(), 1);
+    ASSERT_EQ(list.reloadTypeData(0, "Data.ini"), 1);
+    EXPECT_FLOAT_EQ(bodyTank(list.record(0))->strength, 2.0f);
+    for (int flight = 0; flight < 2; ++flight) {
+        ASSERT_EQ(aircraftModuleType().load(), 1);
+        EXPECT_FLOAT_EQ(bodyTank(loaded())->strength, 2000.0f);
+    }
+}
+
 TEST_F(TypeResourcesTest, AnimationsTheModelLacksAreSwitchedOffAndAnAxialEngineIsMarked) {
     model->lastAnimation = 1;  // the model has animations 0 and 1 (AnimationID 1 and 2)
     std::string data = jetData();
@@ -195,6 +224,23 @@ TEST_F(TypeResourcesTest, AnimationsTheModelLacksAreSwitchedOffAndAnAxialEngineI
     EXPECT_EQ(engine->animationIndex, 1);
     EXPECT_EQ(engine->nozzleAnimationIndex, -1) << "the model has no sixth animation";
     EXPECT_NE(engine->engineFlags & kEngineAxialThrust, 0) << "ThrustAngles 0, 0, 0: straight ahead";
+}
+
+TEST_F(TypeResourcesTest, AnAfterburnerNodeIsDrawnInTheModulesFlameMaterial) {
+    MaterialDefinition own{};
+    own.blendOp = kBlendModulate;
+    testkit::RecordingModel::Node flame;
+    flame.name = "Flame";
+    flame.material = &own;
+    model->nodes.push_back(flame);
+    std::string data = jetData();
+    const std::string at = "ThrustPosition=0,-2,0\n";
+    data.replace(data.find(at), at.size(),
+                 at + "HasAfterburner=TRUE\nMaxThrottle=0.8\nFullABThrottle=1\nAfterburnerNodeName=Flame\n");
+    start("[GameplayOptions]\nFlightModel=1\n", data);
+    const auto* engine = static_cast<const JetEngineData*>(loaded()->components.record(0)->systems.item(0));
+    EXPECT_EQ(engine->afterburnerNodeIndex, 0);
+    EXPECT_EQ(own.blendOp, kBlendAdd) << "the module's [Flame] material";
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include "objects/Planemodel/typedata/aircraft_data_reader.h"
 #include "objects/Planemodel/typedata/input_object.h"
 #include "objects/Planemodel/typedata/read_state.h"
+#include "objects/Planemodel/typedata/system_records.h"
+#include "objects/Planemodel/typedata/system_resources.h"
 #include "objects/Planemodel/typedata/texture_sets.h"
 #include "objects/Planemodel/typedata/type_resources.h"
 #include "objects/module_state.h"
@@ -141,7 +143,8 @@ void AircraftTypeList::loadTypes() {
     pathChangeDirectory(dataFolder_);
     for (int32_t i = 0; i < types_.count(); ++i) {
         AircraftTypeRecord* r = record(i);
-        if (r->usedInFlight && r->modelIndex == -1) loadTypeResources(r, settings_.baseSounds);
+        if (r->usedInFlight && r->modelIndex == -1)
+            loadTypeResources(r, settings_.baseSounds, &settings_.effects.afterburnerMaterial);
     }
     dirPop();
 }
@@ -161,7 +164,7 @@ int AircraftTypeList::loadTypeRequest(int32_t* typeIndex, int byName, const char
         dirPush();
         pathChangeDirectory(dataFolder_);
         r->usedInFlight = 1;
-        loadTypeResources(r, settings_.baseSounds);
+        loadTypeResources(r, settings_.baseSounds, &settings_.effects.afterburnerMaterial);
         dirPop();
     }
     GfxInterface* gfx = objectModuleState().gfx;
@@ -339,6 +342,12 @@ int AircraftTypeList::reloadTypeData(int32_t index, const char* dataFilePath) {
             fresh->index = old->index;
             fresh->usedInFlight = old->usedInFlight;
             fresh->modelIndex = old->modelIndex;
+            // Loaded in this flight already: the new record's tanks get their strength now, as the
+            // next load would give it.
+            if (fresh->modelIndex != -1)
+                for (AircraftComponentData* c = fresh->components.begin(); c != fresh->components.end(); ++c)
+                    for (int32_t s = 0; s < c->systems.count(); ++s)
+                        scaleTankStrength(static_cast<SystemData*>(c->systems.item(s)));
             for (auto field :
                  {&AircraftTypeRecord::name, &AircraftTypeRecord::dataFile, &AircraftTypeRecord::loadoutFile,
                   &AircraftTypeRecord::hangarImage, &AircraftTypeRecord::avionicsModule,

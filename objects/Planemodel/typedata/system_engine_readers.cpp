@@ -29,7 +29,8 @@ void readEngine(IniFile& ini, const char* section, EngineData* e, AircraftReadSt
     e->throttleRate =
         RateLimit{0.01f, 1.0f, readFiniteFloat(ini, section, "ThrottleRate", 1.0f), kNoSpeedLimit};
     readCheckedTable(ini, section, "AltitudeTable", &e->AltitudeTable, false);
-    e->thrustDirection = directionFromAngles(readAngleTriple(ini, section, "ThrustAngles"));
+    e->thrustAngles = readAngleTriple(ini, section, "ThrustAngles");
+    e->thrustDirection = directionFromAngles(e->thrustAngles);
     e->thrustPosition = readPosition(ini, section, "ThrustPosition", state.centreOfGravity);
     vecCross(e->momentArm, e->thrustPosition, e->thrustDirection);
     e->momentArm =

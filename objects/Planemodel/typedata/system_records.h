@@ -148,6 +148,7 @@ struct EngineData : SystemData {
     int32_t engineFlags;  // EngineFlag
     RateLimit throttleRate;
     LookupTable1D AltitudeTable;
+    Vec3 thrustAngles;  // pitch, yaw, roll of ThrustAngles (rad)
     Vec3 thrustDirection;
     Vec3 thrustPosition;
     Vec3 momentArm;  // position x direction
@@ -463,6 +464,7 @@ struct FuelTankData : SystemData {
     int16_t internalTank;
     int16_t selfHealing;
     int16_t fireSuppression;
+    int16_t strengthScaled;  // 1 once the strength was made 1000 times the value read
 };
 
 // ECM_JAMMER.

@@ -5,6 +5,7 @@
 #include "objects/Planemodel/typedata/system_records.h"
 #include "support/interfaces/model_object.h"
 #include "support/interfaces/pts.h"
+#include "support/material.h"
 #include "support/strings.h"
 
 namespace {
@@ -37,7 +38,8 @@ void resolveEngine(EngineData* e, ModelObject* model, PtsInterface* pts) {
 
 }  // namespace
 
-void resolveSystemResources(SystemData* system, ModelObject* model, PtsInterface* pts) {
+void resolveSystemResources(SystemData* system, ModelObject* model, PtsInterface* pts,
+                            const MaterialDefinition* afterburnerMaterial) {
     if (system == nullptr) return;
     switch (system->systemType) {
     case kSystemControlSurface:
@@ -69,6 +71,11 @@ void resolveSystemResources(SystemData* system, ModelObject* model, PtsInterface
         validate(model, j->nozzleAnimationIndex);
         j->afterburnerEmitterIndex = emitterOf(pts, j->afterburnerEmitterName);
         j->afterburnerNodeIndex = nodeOf(model, j->afterburnerNodeName);
+        // The flame node is drawn in the module's flame material.
+        MaterialDefinition* m =
+            j->afterburnerNodeIndex != -1 ? model->modelGetNodeMaterial(j->afterburnerNodeIndex) : nullptr;
+        if (m != nullptr && afterburnerMaterial != nullptr && m != afterburnerMaterial)
+            *m = *afterburnerMaterial;
         break;
     }
     case kSystemRocketEngine: resolveEngine(static_cast<RocketEngineData*>(system), model, pts); break;
@@ -77,6 +84,15 @@ void resolveSystemResources(SystemData* system, ModelObject* model, PtsInterface
         r->exhaustEmitterIndex = emitterOf(pts, r->exhaustEmitterName);
         break;
     }
+    case kSystemFuelTank: scaleTankStrength(system); break;
     default: break;
     }
+}
+
+void scaleTankStrength(SystemData* system) {
+    if (system == nullptr || system->systemType != kSystemFuelTank) return;
+    auto* tank = static_cast<FuelTankData*>(system);
+    if (tank->strengthScaled != 0) return;
+    tank->strength *= 1000.0f;
+    tank->strengthScaled = 1;
 }

@@ -18,7 +18,8 @@ namespace {
 
 constexpr float kSmallest = 1.1754944e-38f;
 
-void loadComponentResources(AircraftComponentData* c, AircraftTypeRecord* type, ModelObject* model) {
+void loadComponentResources(AircraftComponentData* c, AircraftTypeRecord* type, ModelObject* model,
+                            const MaterialDefinition* afterburnerMaterial) {
     ObjectModuleState& s = objectModuleState();
     GfxInterface* gfx = s.gfx;
     const int modelIndex = type->modelIndex;
@@ -44,7 +45,7 @@ void loadComponentResources(AircraftComponentData* c, AircraftTypeRecord* type, 
     // come with the systems.
     for (int32_t i = 0; i < c->systems.count(); ++i) {
         auto* system = static_cast<SystemData*>(c->systems.item(i));
-        resolveSystemResources(system, model, s.pts);
+        resolveSystemResources(system, model, s.pts, afterburnerMaterial);
         if (system == nullptr || system->systemType != kSystemLandingGear) continue;
         measureLandingGear(static_cast<LandingGearData*>(system), model, type->cgPosition);
     }
@@ -118,7 +119,8 @@ float resolveSoundSet(AircraftSoundSet* set, const AircraftSoundSet& defaults) {
     return largest;
 }
 
-void loadTypeResources(AircraftTypeRecord* type, const AircraftSoundSet& defaults) {
+void loadTypeResources(AircraftTypeRecord* type, const AircraftSoundSet& defaults,
+                       const MaterialDefinition* afterburnerMaterial) {
     if (type == nullptr) return;
     GfxInterface* gfx = objectModuleState().gfx;
     const float largest = resolveSoundSet(&type->sounds, defaults);
@@ -130,7 +132,7 @@ void loadTypeResources(AircraftTypeRecord* type, const AircraftSoundSet& default
     ModelObject* model =
         gfx != nullptr && type->modelIndex != -1 ? gfx->gfxGetModel(type->modelIndex) : nullptr;
     for (AircraftComponentData* c = type->components.begin(); c != type->components.end(); ++c)
-        loadComponentResources(c, type, model);
+        loadComponentResources(c, type, model, afterburnerMaterial);
     type->cockpit.resourcesLoaded = 0;
     buildHitOrderLists(type);
     computeGroundGeometry(type);

@@ -9,9 +9,12 @@
 
 struct AircraftTypeRecord;
 struct AircraftSoundSet;
+struct MaterialDefinition;
 
-// The whole load; the type's modelIndex is set (-1 when its model does not load).
-void loadTypeResources(AircraftTypeRecord* type, const AircraftSoundSet& defaults);
+// The whole load; the type's modelIndex is set (-1 when its model does not load). The afterburner
+// nodes of the type's jets take the module's afterburner material (none: they keep their own).
+void loadTypeResources(AircraftTypeRecord* type, const AircraftSoundSet& defaults,
+                       const MaterialDefinition* afterburnerMaterial = nullptr);
 // Each sound name into its id: an empty name takes the default's id; a name not found is made from
 // the default's sound when there is one. The largest squared range of the engine, afterburner and
 // damaged-engine sounds (0 without).
