@@ -263,8 +263,10 @@ void AircraftAIClass::runWaypoint() {
     // 1.
     if (groupPart_->getWaypoint() != waypoint_) startWaypoint(nullptr);
     const RigidBody& body = *owner_->body;
-    // 2. The leg's altitude profile.
+    // 2. The leg's altitude profile, and the vertical speed it asks for at the aircraft's speed along
+    // the leg (fed forward, so that the height error need not hold the climb or the descent).
     const double sx = destination[0] - body.position.x, sy = destination[1] - body.position.y;
+    float climbRate = 0.0f;
     if (previousWaypoint != nullptr && currentWaypoint != nullptr) {
         double z0 = previousWaypoint->position[2];
         if (previousWaypoint->command == 5) z0 += 150.0;
@@ -272,18 +274,28 @@ void AircraftAIClass::runWaypoint() {
         const double lx = destination[0] - previousWaypoint->position[0];
         const double ly = destination[1] - previousWaypoint->position[1];
         const double l = std::sqrt(lx * lx + ly * ly);
-        desiredAltitude = l <= s ? static_cast<float>(z0)
-                                 : static_cast<float>((z0 - destination[2]) * s / l + destination[2]);
+        if (l <= s) {
+            desiredAltitude = static_cast<float>(z0);
+        } else {
+            desiredAltitude = static_cast<float>((z0 - destination[2]) * s / l + destination[2]);
+            if (s > 1.0) {
+                const double closing = (body.worldVelocity.x * sx + body.worldVelocity.y * sy) / s;
+                climbRate = static_cast<float>((destination[2] - z0) / l * std::fmax(closing, 0.0));
+            }
+        }
     } else {
         desiredAltitude = static_cast<float>(destination[2]);
     }
     // 3. Never below 166.67 m over the ground under the aircraft.
     const float floor = flightState->altitude - flightState->heightAboveGround + 166.67f;
-    if (desiredAltitude < floor) desiredAltitude = floor;
+    if (desiredAltitude < floor) {
+        desiredAltitude = floor;
+        climbRate = 0.0f;
+    }
     // 4. The heading is the bearing taken when the leg was begun (each decision begins it again).
     setThrottle(desiredSpeed - owner_->forwardSpeed);
     steerHeading(desiredHeading - body.angles.y);
-    holdAltitude(desiredAltitude - flightState->altitude);
+    holdAltitude(desiredAltitude - flightState->altitude, climbRate);
     applyPitchCorrection();
     centreRudder();
 }

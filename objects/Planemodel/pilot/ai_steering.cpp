@@ -139,11 +139,21 @@ float AircraftAIClass::steerHeadingCombat(float e, float p) {
     return e;
 }
 
-void AircraftAIClass::holdAltitude(float a) {
+void AircraftAIClass::holdAltitude(float a, float climbRate) {
     const RigidBody& body = *owner_->body;
     const AIFlightGains& g = gains();
-    // 1.
-    float p = g.pitchForAltitude * a + g.pitchForVerticalVelocity * body.worldVelocity.z;
+    // 1. The vertical-speed term damps the departure from the wanted climb. A wanted climb is flown as
+    // its path angle at the aircraft's speed plus the angle of attack it flies at (its pitch less its
+    // present path angle), so that no height error has to build up to hold it.
+    if (!std::isfinite(climbRate)) climbRate = 0.0f;
+    float p = g.pitchForAltitude * a + g.pitchForVerticalVelocity * (body.worldVelocity.z - climbRate);
+    if (climbRate != 0.0f) {
+        const Vec3& v = body.worldVelocity;
+        const float speed = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+        if (speed > 1.0f)
+            p += std::asin(mathClamp(-1.0f, 1.0f, climbRate / speed)) + body.angles.x -
+                 std::asin(mathClamp(-1.0f, 1.0f, v.z / speed));
+    }
     if (p > maxPitch) p = maxPitch;
     if (p < g.minPitchForAltitude) p = g.minPitchForAltitude;
     // 2.

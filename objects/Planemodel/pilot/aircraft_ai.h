@@ -296,7 +296,10 @@ public:
     void setAileron(float e);
     float steerHeading(float e);
     float steerHeadingCombat(float e, float p);
-    void holdAltitude(float a);
+    // Pitch towards a height error a; climbRate is the vertical speed the path itself asks for (a
+    // leg's slope flown at the aircraft's speed), flown as a feed-forward pitch so that the height
+    // error is not what has to hold the climb.
+    void holdAltitude(float a, float climbRate = 0.0f);
     void climbToAltitude(float g);
     void setThrottle(float s);
     void applyPitchCorrection();

@@ -796,6 +796,41 @@ TEST_F(GroundAttackTest, ADiveBombPassReleasesBelowTheReleaseAltitudeOnly) {
     }
 }
 
+// A dive pushes over onto its line where the rockets steepen through the inverted roll, and it puts
+// its flight path, not its nose, on the line: with the nose on it and the path above, it pushes.
+TEST_F(GroundAttackTest, ADivePushesOverOntoItsLineAndAimsItsFlightPath) {
+    const struct {
+        int32_t action, weapons;
+        float lineBelowNose, pathAboveNose;
+        int32_t after;
+    } cases[] = {
+        {kActionAtgDiveBomb, 0x4, 0.7f, 0.0f, kActionAtgDiveBomb},
+        {kActionAtgRocketAttack, 0x2, 0.7f, 0.0f, kActionInvertRoll},
+        {kActionAtgDiveBomb, 0x4, 0.0f, 0.035f, kActionAtgDiveBomb},
+    };
+    for (const auto& c : cases) {
+        pilot(2, c.weapons);
+        h.flight.heightAboveGround = 2500.0f;
+        h.flight.altitude = 2500.0f;
+        h.body.position.z = 2500.0;
+        unit(0.0, 3000.0, 0.0, kGroundRoleTank, false);
+        h.pilot.setTarget(kUnit);
+        ASSERT_EQ(h.pilot.beginAction(c.action, nullptr), 1) << c.action;
+        h.pilot.attackPhase = 1;
+        h.pilot.launchMark = 0.0f;
+        h.pilot.releaseCounter = 0;
+        const float line = std::atan2(2500.0f, 3000.0f);
+        const float pitch = -line + c.lineBelowNose;
+        h.body.setAngles(Vec3{pitch, 0.0f, 0.0f});
+        const float path = pitch + c.pathAboveNose;
+        h.body.worldVelocity = Vec3{0.0f, 200.0f * std::cos(path), 200.0f * std::sin(path)};
+        h.body.angularVelocity = Vec3{0.0f, 0.0f, 0.0f};
+        h.pilot.runAction();
+        EXPECT_EQ(h.pilot.action(), c.after) << c.action << " " << c.pathAboveNose;
+        if (c.after == kActionAtgDiveBomb) EXPECT_GT(h.controls[kInputPitch], 0.0f) << "pushes the nose down";
+    }
+}
+
 TEST_F(GroundAttackTest, StrafingWithoutABurstLengthHasNoWalk) {
     pilot(2, 0x1);
     h.flight.heightAboveGround = 2000.0f;

@@ -2,9 +2,9 @@
 // Selkie: from a take-off point off the south-west coast a 10 km climb to 3,000 m, a long level leg
 // to the north-east, and a descent back south-west across the hill north of Selkie Field. It passes
 // each waypoint within 300 m (the route's points are 300 m in size), in order, holds the level leg's
-// height and its true cruise speed (the Swift's cruise speed is one its dry-throttle limit holds); the
-// lag behind the climbing and descending profiles is reported (the sample's altitude gains damp the
-// vertical speed strongly).
+// height and its true cruise speed (the Swift's cruise speed is one its dry-throttle limit holds), and
+// follows the climbing and descending profiles within 50 m (the pilot flies the leg's slope as a
+// vertical speed of its own, so the height error need not hold the climb).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -47,7 +47,7 @@ TEST_F(AirRouteTest, ASwiftGivenTheRouteOrderPassesEachPointWithinThreeHundredMe
     double closest[4] = {1e9, 1e9, 1e9, 1e9};
     double worstProfile[4] = {0, 0, 0, 0}, worstSpeed = 0.0, lowestOverHill = 1e9, worstLevel = 0.0;
     int passed = 0;
-    float legTime = 0.0f;
+    float legTime = 0.0f, slopeTime = 0.0f;
     for (float t = 0.0f; t < 400.0f && flying(h); t += kStep) {
         frame(kStep);
         DVec3 p{};
@@ -62,9 +62,17 @@ TEST_F(AirRouteTest, ASwiftGivenTheRouteOrderPassesEachPointWithinThreeHundredMe
         const double wanted = std::max(profile(from, to, p), ground + kFloor);
         const double speed = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
         legTime += kStep;
-        // Behind the profile on each leg once settled (the first 20 s of the climb, the turn onto the
-        // others).
-        if (legTime > 20.0f) worstProfile[leg] = std::max(worstProfile[leg], std::fabs(p.z - wanted));
+        // Off the profile on each leg once settled (20 s after the turn onto the leg and after its
+        // slope begins: the descent's begins when the leg's length is left to fly), away from the
+        // hill, where the ground floor rules and the descent over its far side can only follow the
+        // falling ground.
+        const double left = std::hypot(to.position[0] - p.x, to.position[1] - p.y);
+        const double length =
+            std::hypot(to.position[0] - from.position[0], to.position[1] - from.position[1]);
+        if (left < length) slopeTime += kStep;
+        const bool nearHill = std::hypot(p.x - 15200.0, p.y - 16300.0) < 2500.0;
+        if (legTime > 20.0f && slopeTime > 20.0f && !nearHill)
+            worstProfile[leg] = std::max(worstProfile[leg], std::fabs(p.z - wanted));
         // The level leg at 3,000 m once the climb's lag is made up (40 s), and once up to speed (100 s).
         if (leg == 2 && legTime > 40.0f) worstLevel = std::max(worstLevel, std::fabs(p.z - 3000.0));
         if (leg == 2 && legTime > 100.0f) {
@@ -75,7 +83,7 @@ TEST_F(AirRouteTest, ASwiftGivenTheRouteOrderPassesEachPointWithinThreeHundredMe
             lowestOverHill = std::min(lowestOverHill, p.z - ground);
         if (route.follow(&p.x) != 0) {
             ++passed;
-            legTime = 0.0f;
+            legTime = slopeTime = 0.0f;
         } else if (leg == 3 && route.isWaypointReached(3, &p.x) != 0) {
             ++passed;
             break;
@@ -88,6 +96,8 @@ TEST_F(AirRouteTest, ASwiftGivenTheRouteOrderPassesEachPointWithinThreeHundredMe
     ASSERT_TRUE(flying(h));
     EXPECT_EQ(passed, 3) << "each waypoint reached within its 300 m, in order";
     for (int leg = 1; leg <= 3; ++leg) EXPECT_LT(closest[leg], 300.0) << leg;
+    EXPECT_LT(worstProfile[1], 50.0) << "the climb";
+    EXPECT_LT(worstProfile[3], 50.0) << "the descent";
     EXPECT_LT(worstLevel, 50.0);
     EXPECT_LT(worstSpeed, 5.0);
     EXPECT_GT(lowestOverHill, kFloor);

@@ -2,7 +2,8 @@
 // kind of pass (dive bombing, level bombing, rockets, strafing) twenty seeded passes from 10 km out,
 // each reported with its release, the closest the bombs or rockets came to the target (the rounds'
 // hits on it when strafing) and the target's damage state. Every kind releases its weapons and pulls
-// out above the ground; level bombing damages the target.
+// out above the ground; level bombing damages the target every time, dive bombing in half the passes
+// or more.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -70,8 +71,8 @@ TEST_F(GroundAttackRunTest, TwentyPassesOfEachKindReportTheirMissDistances) {
         bool rounds;
         int leastDamaged;
     } kinds[] = {
-        {"dive bombing", {"Anvil", "", "Anvil"}, 3000.0, false, 0},
-        {"level bombing", {"Anvil", "", "Anvil"}, 800.0, false, 10},
+        {"dive bombing", {"Anvil", "", "Anvil"}, 3000.0, false, 10},
+        {"level bombing", {"Anvil", "", "Anvil"}, 800.0, false, 20},
         {"rockets", {"Dart", "", "Dart"}, 1500.0, false, 0},
         {"strafing", {}, 800.0, true, 0},
     };
