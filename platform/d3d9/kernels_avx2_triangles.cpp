@@ -185,6 +185,15 @@ AVX2_INLINE __m256i fetchPairs(const LevelPointers& at, const int32_t* index, in
     return _mm256_inserti128_si256(_mm256_castsi128_si256(q[0]), q[1], 1);
 }
 
+// Texel i (0..15) of the window of sixteen held in w0 and w1, for every lane. (The helpers of the
+// sampling loops are functions, not lambdas taking their surroundings by reference: those made the
+// compiler build their closures on every entry of a block's loop.)
+AVX2_INLINE __m256i pickOfWindow(__m256i w0, __m256i w1, V8i i) {
+    const __m256i low = _mm256_permutevar8x32_epi32(w0, raw(i)),
+                  high = _mm256_permutevar8x32_epi32(w1, raw(i));
+    return _mm256_blendv_epi8(low, high, raw(i > 7));
+}
+
 // The texels at index (and, with Pairs, index + 1) of one level for every lane, when the row of
 // eight lanes reads inside sixteen neighbouring texels (a texture drawn about one texel a pixel or
 // larger): two loads and permutes instead of eight fetches. The window starts seven texels before
@@ -201,13 +210,8 @@ AVX2_INLINE bool windowFetch(const uint32_t* texels, int32_t count, V8i index, _
     if (bits((at > top) | (at < 0))) return false;
     const __m256i w0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(texels + base));
     const __m256i w1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(texels + base + 8));
-    auto pick = [&](V8i i) {
-        const __m256i low = _mm256_permutevar8x32_epi32(w0, raw(i)),
-                      high = _mm256_permutevar8x32_epi32(w1, raw(i));
-        return _mm256_blendv_epi8(low, high, raw(i > 7));
-    };
-    first = pick(at);
-    if (Pairs) second = pick(at + 1);
+    first = pickOfWindow(w0, w1, at);
+    if (Pairs) second = pickOfWindow(w0, w1, at + 1);
     return true;
 }
 
@@ -230,6 +234,25 @@ AVX2_INLINE void splitPairs(__m256i a, __m256i b, __m256i& left, __m256i& right)
     right = _mm256_permute4x64_epi64(odd, _MM_SHUFFLE(3, 1, 2, 0));
 }
 
+// Each lane's entry of a table by level (sixteen entries).
+AVX2_INLINE __m256i levelEntry(const void* table, V8i level) {
+    const auto* t = static_cast<const __m256i*>(table);
+    return _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(_mm256_loadu_si256(t), raw(level)),
+                              _mm256_permutevar8x32_epi32(_mm256_loadu_si256(t + 1), raw(level)),
+                              raw(level > 7));
+}
+
+// A column of a level: wrapped by the mask, or clamped to the first and last.
+AVX2_INLINE V8i columnOf(V8i i, bool clamp, V8i mask) {
+    return clamp ? mini(maxi(i, splati(0)), mask) : i & mask;
+}
+
+// The first texel of a row of a level, the row wrapped or clamped alike.
+AVX2_INLINE V8i rowStartOf(V8i i, bool clamp, V8i mask, V8i shift) {
+    const V8i y = clamp ? mini(maxi(i, splati(0)), mask) : i & mask;
+    return ints(_mm256_sllv_epi32(raw(y), raw(shift)));
+}
+
 // Fewer live lanes than this fetch their texels one by one (the other lanes stay zero); more fetch
 // every lane, which assembles the registers without going through memory.
 constexpr int kSparseLanes = 4;
@@ -247,14 +270,10 @@ AVX2_INLINE Planes sampleLevels(const SamplerView& s, LevelChoice choice, V8f u,
         wm = splati(s.maskW[l]), hm = splati(s.maskH[l]), shift = splati(s.shiftW[l]);
     } else {
         // Each lane's entry of a table of sixteen levels: two permutes and a blend.
-        const __m256i l = raw(choice.level), high = raw(choice.level > 7);
-        auto lookUp = [&](const void* table) {
-            const auto* t = static_cast<const __m256i*>(table);
-            return _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(_mm256_loadu_si256(t), l),
-                                      _mm256_permutevar8x32_epi32(_mm256_loadu_si256(t + 1), l), high);
-        };
-        fw = (V8f)lookUp(s.widthF), fh = (V8f)lookUp(s.heightF);
-        wm = ints(lookUp(s.maskW)), hm = ints(lookUp(s.maskH)), shift = ints(lookUp(s.shiftW));
+        const V8i l = choice.level;
+        fw = (V8f)levelEntry(s.widthF, l), fh = (V8f)levelEntry(s.heightF, l);
+        wm = ints(levelEntry(s.maskW, l)), hm = ints(levelEntry(s.maskH, l)),
+        shift = ints(levelEntry(s.shiftW, l));
     }
     const V8f lo = splat(-4.0e6f), hi = splat(4.0e6f);
     V8f fu = u * fw, fv = v * fh;
@@ -267,14 +286,8 @@ AVX2_INLINE Planes sampleLevels(const SamplerView& s, LevelChoice choice, V8f u,
     const V8i iu = cvtt(flooredU), iv = cvtt(flooredV);
     // A column or row of the level: wrapped by the mask, or clamped to the first and last.
     const bool clampU = s.addressU == kTaddressClamp, clampV = s.addressV == kTaddressClamp;
-    const V8i zero = splati(0);
-    auto column = [&](V8i i) { return clampU ? mini(maxi(i, zero), wm) : i & wm; };
-    auto rowStart = [&](V8i i) {
-        const V8i y = clampV ? mini(maxi(i, zero), hm) : i & hm;
-        return ints(_mm256_sllv_epi32(raw(y), raw(shift)));
-    };
-    const V8i x0 = column(iu);
-    const V8i row0 = rowStart(iv);
+    const V8i x0 = columnOf(iu, clampU, wm);
+    const V8i row0 = rowStartOf(iv, clampV, hm, shift);
     alignas(32) int32_t levels[8];
     if (!uniform) _mm256_store_si256(reinterpret_cast<__m256i*>(levels), raw(choice.level));
     const LevelPointers at{uniform ? s.levels + choice.uniform : s.levels, uniform ? nullptr : levels};
@@ -296,13 +309,13 @@ AVX2_INLINE Planes sampleLevels(const SamplerView& s, LevelChoice choice, V8f u,
         return planesOfTexels(_mm256_load_si256(reinterpret_cast<const __m256i*>(texels)));
     }
 
-    const V8i row1 = rowStart(iv + 1);
+    const V8i row1 = rowStartOf(iv + 1, clampV, hm, shift);
     const V8i wu = cvtt((fu - flooredU) * 256.0f);
     const V8i wv = cvtt((fv - flooredV) * 256.0f);
     // Each lane's texel and its right neighbour in one 64-bit load; a lane whose neighbour is not the
     // next texel (the last column wrapping to the first, or a clamped edge repeating its texel)
     // takes the neighbour's own texel instead.
-    const V8i x1 = column(iu + 1);
+    const V8i x1 = columnOf(iu + 1, clampU, wm);
     const uint32_t edge = bits(x1 != x0 + 1);
     __m256i t0, t1, t2, t3;  // the left and right texels of the top row, of the bottom row
     if (uniform && !sparse && !edge) {
@@ -393,6 +406,38 @@ AVX2_INLINE Planes sampleMip(const SamplerView& s, V8f u, V8f v, V8f lod, uint32
 
 // ---- Shading ----
 
+// The pixel of an opaque texel on a 32-bit target with an alpha it sets itself: each channel goes to
+// 0..1 (channelOf), is multiplied by 1 (a white colour) or taken as it is, and back to a byte
+// (toBytes). Where that gives every byte back unchanged, the filtered texel's bytes are written as
+// they are, and the float work is left out. Checked once on the same operations.
+bool byteRoundTripExact() {
+    static const bool exact = [] {
+        for (int t = 0; t < 256; t += 8) {
+            const __m128i words = _mm_setr_epi16(t, t + 1, t + 2, t + 3, t + 4, t + 5, t + 6, t + 7);
+            const V8u back = toBytes(channelOf(words) * splat(1.0f));
+            for (int i = 0; i < 8; ++i)
+                if (back[i] != static_cast<uint32_t>(t + i)) return false;
+        }
+        return true;
+    }();
+    return exact;
+}
+
+constexpr uint32_t kOneBits = 0x3F800000u;  // 1.0f
+AVX2_INLINE uint32_t bitsOf(V8f v) {
+    uint32_t b;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+}
+
+// Eight pixels 0xAARRGGBB from texel planes whose words hold bytes (blue, green | red, alpha).
+AVX2_INLINE V8u pixelsOfPlanes(const Planes& p) {
+    const __m256i packed = _mm256_packus_epi16(p.bg, p.ra);  // b | r (low lane), g | a (high lane)
+    const __m128i br = _mm256_castsi256_si128(packed), ga = _mm256_extracti128_si256(packed, 1);
+    const __m128i bg = _mm_unpacklo_epi8(br, ga), ra = _mm_unpackhi_epi8(br, ga);
+    return (V8u)_mm256_setr_m128i(_mm_unpacklo_epi16(bg, ra), _mm_unpackhi_epi16(bg, ra));
+}
+
 // Plane slots: depth, 1/w, diffuse, texture coordinates, specular and fog.
 enum Slot {
     kSlotZ,
@@ -427,6 +472,9 @@ struct Setup {
     uint32_t alphaOr;
     bool target565, depthStencilOnly, needAlpha, textureAlpha, singleLevel, wrapRows, mipRows, linear;
     bool flatW, flatColor;
+    // The filtered texel's bytes are the pixel's (see bytePathState): always (a selected texture),
+    // or for a triangle of flat white diffuse colour (a modulated one).
+    bool bytesAlways, bytesIfWhite, bytes;
     V8f blockW, colorR, colorG, colorB, colorA;
     V8i flatZ;
     const StencilFace* face;
@@ -469,6 +517,12 @@ AVX2_INLINE void makeStateSetup(Setup& s, const PixelState& st) {
     s.needAlpha = B != kBlendOff || st.alphaTest || (!s.target565 && !s.alphaOr);
     s.textureAlpha = s.needAlpha && (st.fastAlphaSource == 1 || st.fastAlphaSource == 2);
     s.flatW = s.flatColor = false;
+    const bool bytePath = T != kTexNone && B == kBlendOff && s.alphaOr && !st.specular && st.fogMode == 0 &&
+                          !st.alphaTest && !st.stencilEnable && st.colorWriteMask == 0xF &&
+                          byteRoundTripExact();
+    s.bytesAlways = bytePath && T == kTexSelect;
+    s.bytesIfWhite = bytePath && T == kTexModulate;
+    s.bytes = s.bytesAlways;
 }
 
 // The planes of one triangle; flat ones are evaluated once: depth, 1/w and, with 1/w flat, the
@@ -495,6 +549,8 @@ AVX2_INLINE void setTriangle(Setup& s, const Tri& t) {
         s.colorB = clampv(splat(s.plane[kSlotB].value) * s.blockW);
         s.colorA = clampv(splat(s.plane[kSlotA].value) * s.blockW);
     }
+    s.bytes = s.bytesAlways || (s.bytesIfWhite && s.flatColor && bitsOf(s.colorR) == kOneBits &&
+                                bitsOf(s.colorG) == kOneBits && bitsOf(s.colorB) == kOneBits);
     if (Z != kZOff && s.plane[kSlotZ].flat)
         s.flatZ = cvtt(clampv(splat(s.plane[kSlotZ].value)) * st.depthScale + 0.5f);
 }
@@ -631,6 +687,33 @@ struct ScatteredLanes {
     }
 };
 
+// The texture's filtered texels on the lanes, as planes.
+AVX2_INLINE Planes texturePlanes(const Setup& s, const Columns& c, V8f fy, V8f w, uint32_t live) {
+    const PixelState& st = *s.st;
+    const SamplerView& sv = st.stages[0].sampler;
+    const V8f u = at(s, c, kSlotU, fy) * w, v = at(s, c, kSlotV, fy) * w;
+    V8f lodv{};
+    if (st.fastNeedsLod) {
+        const float tw = static_cast<float>(sv.width[0]), th = static_cast<float>(sv.height[0]);
+        const V8f dudx = (c.a[kSlotU] - u * c.a[kSlotQ]) * w * tw,
+                  dvdx = (c.a[kSlotV] - v * c.a[kSlotQ]) * w * th;
+        const V8f dudy = (c.b[kSlotU] - u * c.b[kSlotQ]) * w * tw,
+                  dvdy = (c.b[kSlotV] - v * c.b[kSlotQ]) * w * th;
+        const V8f x2 = dudx * dudx + dvdx * dvdx, y2 = dudy * dudy + dvdy * dvdy;
+        lodv = 0.5f * log2v(maxv(x2, y2));
+    }
+    if (s.singleLevel && s.wrapRows) return sampleLevelsAs(sv, s.linear, LevelChoice{V8i{}, 0}, u, v, live);
+    if (s.mipRows) return sampleMip(sv, u, v, lodv, live);
+    // Any other sampler: lane by lane, as the specialised kernels sample a row.
+    alignas(32) float uu[8], vv[8], lod[8];
+    std::memcpy(uu, &u, sizeof uu);
+    std::memcpy(vv, &v, sizeof vv);
+    std::memcpy(lod, &lodv, sizeof lod);
+    alignas(32) uint32_t texels[8];
+    sampleLanes(sv, SampleInput{uu, vv, st.fastNeedsLod ? lod : nullptr}, live, texels);
+    return planesOfTexels(_mm256_load_si256(reinterpret_cast<const __m256i*>(texels)));
+}
+
 // Shades the live lanes of a group, exactly as the specialised kernels shade a row: depth and
 // stencil tests, colour, texture, specular, fog, alpha test, blending and the writes.
 template <int Z, int T, int B, class Lanes>
@@ -662,6 +745,12 @@ AVX2_INLINE void shade(const Setup& s, const Columns& c, const Lanes& lanes, V8f
         const V8f q = at(s, c, kSlotQ, fy);
         w = q > 0.0f ? 1.0f / q : splat(0.0f);
     }
+    if (T != kTexNone && s.bytes) {
+        const V8u pixels = pixelsOfPlanes(texturePlanes(s, c, fy, w, live)) | s.alphaOr;
+        if (Z == kZTestWrite) lanes.storeDepth(live, zq);
+        lanes.storeColor32(live, pixels);
+        return;
+    }
     V8f r = s.colorR, g = s.colorG, b = s.colorB, a = s.colorA;
     if (!s.flatColor) {
         r = clampv(at(s, c, kSlotR, fy) * w), g = clampv(at(s, c, kSlotG, fy) * w);
@@ -669,34 +758,7 @@ AVX2_INLINE void shade(const Setup& s, const Columns& c, const Lanes& lanes, V8f
         if (s.needAlpha) a = clampv(at(s, c, kSlotA, fy) * w);
     }
     if (T != kTexNone) {
-        const SamplerView& sv = st.stages[0].sampler;
-        const V8f u = at(s, c, kSlotU, fy) * w, v = at(s, c, kSlotV, fy) * w;
-        V8f lodv{};
-        if (st.fastNeedsLod) {
-            const float tw = static_cast<float>(sv.width[0]), th = static_cast<float>(sv.height[0]);
-            const V8f dudx = (c.a[kSlotU] - u * c.a[kSlotQ]) * w * tw,
-                      dvdx = (c.a[kSlotV] - v * c.a[kSlotQ]) * w * th;
-            const V8f dudy = (c.b[kSlotU] - u * c.b[kSlotQ]) * w * tw,
-                      dvdy = (c.b[kSlotV] - v * c.b[kSlotQ]) * w * th;
-            const V8f x2 = dudx * dudx + dvdx * dvdx, y2 = dudy * dudy + dvdy * dvdy;
-            lodv = 0.5f * log2v(maxv(x2, y2));
-        }
-        Channels tc;
-        if (s.singleLevel && s.wrapRows) {
-            tc = channelsOf(sampleLevelsAs(sv, s.linear, LevelChoice{V8i{}, 0}, u, v, live), s.textureAlpha);
-        } else if (s.mipRows) {
-            tc = channelsOf(sampleMip(sv, u, v, lodv, live), s.textureAlpha);
-        } else {
-            // Any other sampler: lane by lane, as the specialised kernels sample a row.
-            alignas(32) float uu[8], vv[8], lod[8];
-            std::memcpy(uu, &u, sizeof uu);
-            std::memcpy(vv, &v, sizeof vv);
-            std::memcpy(lod, &lodv, sizeof lod);
-            alignas(32) uint32_t texels[8];
-            sampleLanes(sv, SampleInput{uu, vv, st.fastNeedsLod ? lod : nullptr}, live, texels);
-            tc = channelsOf(planesOfTexels(_mm256_load_si256(reinterpret_cast<const __m256i*>(texels))),
-                            s.textureAlpha);
-        }
+        const Channels tc = channelsOf(texturePlanes(s, c, fy, w, live), s.textureAlpha);
         if (T == kTexModulate) {
             r *= tc.r, g *= tc.g, b *= tc.b;
         } else {
@@ -860,15 +922,13 @@ void shadeBatch(Batch& b) {
         const V8f fx = cvt(x - ints(_mm256_permutevar8x32_epi32(raw(load(b.minX)), slot)));
         const V8f fy = cvt(y - ints(_mm256_permutevar8x32_epi32(raw(load(b.minY)), slot)));
         Columns c;
-        auto lanes = [&](int k, int i) {
-            return (V8f)_mm256_permutevar8x32_ps(_mm256_load_ps(b.coefficient[k][i]), slot);
-        };
         for (int k = 0; k < kSlots; ++k) {
             if (!s.used[k]) continue;
-            c.a[k] = lanes(k, 0), c.b[k] = lanes(k, 1);
+            c.a[k] = (V8f)_mm256_permutevar8x32_ps(_mm256_load_ps(b.coefficient[k][0]), slot);
+            c.b[k] = (V8f)_mm256_permutevar8x32_ps(_mm256_load_ps(b.coefficient[k][1]), slot);
             c.column[k] = fx * c.a[k];
             c.row[k] = c.b[k];
-            c.constant[k] = lanes(k, 2);
+            c.constant[k] = (V8f)_mm256_permutevar8x32_ps(_mm256_load_ps(b.coefficient[k][2]), slot);
         }
         const uint32_t live = (1u << b.count) - 1;
         shade<Z, T, B>(s, c, ScatteredLanes(st, x, y, s.target565 ? 2 : 4), fy, live);
