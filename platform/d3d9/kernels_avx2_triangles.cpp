@@ -202,7 +202,21 @@ AVX2_INLINE __m256i pickOfWindow(__m256i w0, __m256i w1, V8i i) {
 template <bool Pairs>
 AVX2_INLINE bool windowFetch(const uint32_t* texels, int32_t count, V8i index, __m256i& first,
                              __m256i& second) {
-    int base = _mm_cvtsi128_si32(_mm256_castsi256_si128(raw(index))) - 7;
+    const int lane0 = _mm_cvtsi128_si32(_mm256_castsi256_si128(raw(index)));
+    if (lane0 <= count - 8) {
+        // Every lane within the eight texels from the first lane's (a row running forwards at about a
+        // texel a pixel): one permute of eight texels each, the right neighbours from the eight after.
+        const V8i at = index - lane0;
+        if (_mm256_testz_si256(raw(at), raw(splati(~7)))) {
+            first = _mm256_permutevar8x32_epi32(
+                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(texels + lane0)), raw(at));
+            if (Pairs)
+                second = _mm256_permutevar8x32_epi32(
+                    _mm256_loadu_si256(reinterpret_cast<const __m256i*>(texels + lane0 + 1)), raw(at));
+            return true;
+        }
+    }
+    int base = lane0 - 7;
     base = base > 0 ? base : 0;
     if (base > count - 8) return false;  // sixteen texels from the base stay inside the level and its spare
     const V8i at = index - base;
