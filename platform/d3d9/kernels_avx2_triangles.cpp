@@ -91,55 +91,49 @@ AVX2_INLINE void storeRow16(uint16_t* row, uint32_t live, V8i v) {
 
 // ---- Texture sampling ----
 
-// Texels as planes of 16-bit channels: blue (words 0..7) and green (8..15), red and alpha.
-struct Planes {
-    __m256i bg, ra;
-};
+// Texels are kept as eight 0xAARRGGBB values, lane i the texel of lane i, and filtered on 16-bit
+// channels unpacked in place (two texels a 128-bit half), so that a texel register needs no
+// reordering on the way in or out.
 
 // The four channels in 0..1 (value / 255, as the kernels read texels).
 struct Channels {
     V8f r, g, b, a;
 };
 
-AVX2_INLINE V8f channelOf(__m128i words) { return cvt(ints(_mm256_cvtepu16_epi32(words))) * (1.0f / 255.0f); }
+// Byte k of each lane's texel (k = 0 blue .. 3 alpha) in 0..1.
+AVX2_INLINE V8f channelOf(__m256i texels, int k) {
+    const __m256i pick =
+        _mm256_setr_epi32(k | 0x80808000, (4 + k) | 0x80808000, (8 + k) | 0x80808000, (12 + k) | 0x80808000,
+                          k | 0x80808000, (4 + k) | 0x80808000, (8 + k) | 0x80808000, (12 + k) | 0x80808000);
+    return cvt(ints(_mm256_shuffle_epi8(texels, pick))) * (1.0f / 255.0f);
+}
 
 // Alpha only when asked for (it is 0 otherwise).
-AVX2_INLINE Channels channelsOf(const Planes& p, bool alpha) {
-    return Channels{channelOf(_mm256_castsi256_si128(p.ra)), channelOf(_mm256_extracti128_si256(p.bg, 1)),
-                    channelOf(_mm256_castsi256_si128(p.bg)),
-                    alpha ? channelOf(_mm256_extracti128_si256(p.ra, 1)) : V8f{}};
-}
-
-// Eight 0xAARRGGBB texels (one per lane) as channel bytes: blue of texels 0..7, green, red, alpha.
-AVX2_INLINE __m256i planarBytes(__m256i texels) {
-    // Within each half: the four blues, greens, reds and alphas; then the halves' dwords interleaved.
-    const __m256i group = _mm256_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15, 0, 4, 8, 12,
-                                           1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
-    const __m256i grouped = _mm256_shuffle_epi8(texels, group);
-    return _mm256_permutevar8x32_epi32(grouped, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
-}
-
-AVX2_INLINE Planes planesOfBytes(__m256i bytes) {
-    return Planes{_mm256_cvtepu8_epi16(_mm256_castsi256_si128(bytes)),
-                  _mm256_cvtepu8_epi16(_mm256_extracti128_si256(bytes, 1))};
-}
-
-AVX2_INLINE Planes planesOfTexels(__m256i texels) { return planesOfBytes(planarBytes(texels)); }
-
-// Weights of the eight lanes in both halves of a word vector.
-AVX2_INLINE __m256i weightWords(V8i w) {
-    const __m128i words =
-        _mm_packus_epi32(_mm256_castsi256_si128(raw(w)), _mm256_extracti128_si256(raw(w), 1));
-    return _mm256_inserti128_si256(_mm256_castsi128_si256(words), words, 1);
+AVX2_INLINE Channels channelsOf(__m256i texels, bool alpha) {
+    return Channels{channelOf(texels, 2), channelOf(texels, 1), channelOf(texels, 0),
+                    alpha ? channelOf(texels, 3) : V8f{}};
 }
 
 // ((a * (256 - f) + b * f) >> 8) per 16-bit channel, as lerpTexel computes it per byte.
 AVX2_INLINE __m256i lerpWords(__m256i a, __m256i b, __m256i f, __m256i g) {
     return _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(a, g), _mm256_mullo_epi16(b, f)), 8);
 }
-AVX2_INLINE Planes lerpPlanes(const Planes& a, const Planes& b, __m256i f) {
-    const __m256i g = _mm256_sub_epi16(_mm256_set1_epi16(256), f);
-    return Planes{lerpWords(a.bg, b.bg, f, g), lerpWords(a.ra, b.ra, f, g)};
+
+// Each channel of texels a and b mixed by the lane's weight f (0..255), as lerpTexel does.
+AVX2_INLINE __m256i lerpTexels(__m256i a, __m256i b, V8i f) {
+    // The weight of lanes 0, 1 (and 4, 5) on the four words of each of their texels, then of lanes 2, 3
+    // (and 6, 7): the texels' order after unpacking the low and the high eight bytes of each half.
+    const __m256i low = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5, 0, 1, 0, 1, 0, 1, 0,
+                                         1, 4, 5, 4, 5, 4, 5, 4, 5);
+    const __m256i high = _mm256_setr_epi8(8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13, 8, 9, 8, 9,
+                                          8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13);
+    const __m256i fLow = _mm256_shuffle_epi8(raw(f), low), fHigh = _mm256_shuffle_epi8(raw(f), high);
+    const __m256i full = _mm256_set1_epi16(256), zero = _mm256_setzero_si256();
+    const __m256i mixedLow = lerpWords(_mm256_unpacklo_epi8(a, zero), _mm256_unpacklo_epi8(b, zero), fLow,
+                                       _mm256_sub_epi16(full, fLow));
+    const __m256i mixedHigh = lerpWords(_mm256_unpackhi_epi8(a, zero), _mm256_unpackhi_epi8(b, zero), fHigh,
+                                        _mm256_sub_epi16(full, fHigh));
+    return _mm256_packus_epi16(mixedLow, mixedHigh);
 }
 
 AVX2_INLINE uint64_t load64(const uint32_t* p) {
@@ -231,11 +225,8 @@ AVX2_INLINE bool windowFetch(const uint32_t* texels, int32_t count, V8i index, _
 
 // The bilinear filter of the four texels of each lane (left and right texel of the top row, of the
 // bottom row) and the weights of the lanes.
-AVX2_INLINE Planes filterTexels(__m256i t0, __m256i t1, __m256i t2, __m256i t3, V8i wu, V8i wv) {
-    const __m256i fu16 = weightWords(wu), fv16 = weightWords(wv);
-    const Planes upper = lerpPlanes(planesOfTexels(t0), planesOfTexels(t1), fu16);
-    const Planes lower = lerpPlanes(planesOfTexels(t2), planesOfTexels(t3), fu16);
-    return lerpPlanes(upper, lower, fv16);
+AVX2_INLINE __m256i filterTexels(__m256i t0, __m256i t1, __m256i t2, __m256i t3, V8i wu, V8i wv) {
+    return lerpTexels(lerpTexels(t0, t1, wu), lerpTexels(t2, t3, wu), wv);
 }
 
 // The left (even) and right (odd) texels of the pairs of lanes 0..3 (a) and 4..7 (b).
@@ -274,7 +265,7 @@ constexpr int kSparseLanes = 4;
 // One sample per lane of a power-of-two texture whose addresses wrap or clamp, at the lane's level,
 // as sampleLanes computes it lane by lane. Only the live lanes' results are used.
 template <bool Linear>
-AVX2_INLINE Planes sampleLevels(const SamplerView& s, LevelChoice choice, V8f u, V8f v, uint32_t live) {
+AVX2_INLINE __m256i sampleLevels(const SamplerView& s, LevelChoice choice, V8f u, V8f v, uint32_t live) {
     V8f fw, fh;
     V8i wm, hm, shift;
     const bool uniform = choice.uniform >= 0;
@@ -311,16 +302,16 @@ AVX2_INLINE Planes sampleLevels(const SamplerView& s, LevelChoice choice, V8f u,
         if (uniform &&
             windowFetch<false>(at.levels[0], (s.maskW[choice.uniform] + 1) * (s.maskH[choice.uniform] + 1),
                                row0 + x0, window, unused))
-            return planesOfTexels(window);
+            return window;
         alignas(32) int32_t top[8];
         _mm256_store_si256(reinterpret_cast<__m256i*>(top), raw(row0 + x0));
-        if (!sparse) return planesOfTexels(fetchTexels(at, top));
+        if (!sparse) return fetchTexels(at, top);
         alignas(32) uint32_t texels[8] = {};
         for (uint32_t m = live; m; m &= m - 1) {
             const int i = __builtin_ctz(m);
             texels[i] = at.of(i)[top[i]];
         }
-        return planesOfTexels(_mm256_load_si256(reinterpret_cast<const __m256i*>(texels)));
+        return _mm256_load_si256(reinterpret_cast<const __m256i*>(texels));
     }
 
     const V8i row1 = rowStartOf(iv + 1, clampV, hm, shift);
@@ -374,8 +365,8 @@ AVX2_INLINE Planes sampleLevels(const SamplerView& s, LevelChoice choice, V8f u,
     return filterTexels(t0, t1, t2, t3, wu, wv);
 }
 
-AVX2_INLINE Planes sampleLevelsAs(const SamplerView& s, bool linear, LevelChoice choice, V8f u, V8f v,
-                                  uint32_t live) {
+AVX2_INLINE __m256i sampleLevelsAs(const SamplerView& s, bool linear, LevelChoice choice, V8f u, V8f v,
+                                   uint32_t live) {
     return linear ? sampleLevels<true>(s, choice, u, v, live) : sampleLevels<false>(s, choice, u, v, live);
 }
 
@@ -391,7 +382,7 @@ AVX2_INLINE V8f log2v(V8f x) {
 
 // Mip-mapped sampling with equal filters of a power-of-two wrapped or clamped texture, each lane at
 // its own level(s) as sampleMipRow and sampleLanes choose them.
-AVX2_INLINE Planes sampleMip(const SamplerView& s, V8f u, V8f v, V8f lod, uint32_t live) {
+AVX2_INLINE __m256i sampleMip(const SamplerView& s, V8f u, V8f v, V8f lod, uint32_t live) {
     const int maxLevel = s.levelCount - 1;
     const float top = static_cast<float>(maxLevel);
     const bool linearMip = s.mipFilter == kTexfLinear;
@@ -404,15 +395,14 @@ AVX2_INLINE Planes sampleMip(const SamplerView& s, V8f u, V8f v, V8f lod, uint32
     const int first = live ? l0[__builtin_ctz(live)] : 0;
     const bool same = (bits(l0 != splati(first)) & live) == 0;
     const bool linear = s.minFilter == kTexfLinear;
-    Planes tex = sampleLevelsAs(s, linear, LevelChoice{l0, same ? first : -1}, u, v, live);
+    __m256i tex = sampleLevelsAs(s, linear, LevelChoice{l0, same ? first : -1}, u, v, live);
     if (linearMip) {
         const V8i f = cvtt((l - cvt(l0)) * 256.0f);
         // A weight of 0 keeps the first level as it is; a lane at the last level has weight 0.
         if (bits(f != 0) & live) {
             const V8i l1 = mini(l0 + 1, splati(maxLevel));
             const int uniform = same && first < maxLevel ? first + 1 : -1;
-            tex = lerpPlanes(tex, sampleLevelsAs(s, linear, LevelChoice{l1, uniform}, u, v, live),
-                             weightWords(f));
+            tex = lerpTexels(tex, sampleLevelsAs(s, linear, LevelChoice{l1, uniform}, u, v, live), f);
         }
     }
     return tex;
@@ -427,8 +417,8 @@ AVX2_INLINE Planes sampleMip(const SamplerView& s, V8f u, V8f v, V8f lod, uint32
 bool byteRoundTripExact() {
     static const bool exact = [] {
         for (int t = 0; t < 256; t += 8) {
-            const __m128i words = _mm_setr_epi16(t, t + 1, t + 2, t + 3, t + 4, t + 5, t + 6, t + 7);
-            const V8u back = toBytes(channelOf(words) * splat(1.0f));
+            const __m256i texels = _mm256_setr_epi32(t, t + 1, t + 2, t + 3, t + 4, t + 5, t + 6, t + 7);
+            const V8u back = toBytes(channelOf(texels, 0) * splat(1.0f));
             for (int i = 0; i < 8; ++i)
                 if (back[i] != static_cast<uint32_t>(t + i)) return false;
         }
@@ -442,14 +432,6 @@ AVX2_INLINE uint32_t bitsOf(V8f v) {
     uint32_t b;
     std::memcpy(&b, &v, sizeof b);
     return b;
-}
-
-// Eight pixels 0xAARRGGBB from texel planes whose words hold bytes (blue, green | red, alpha).
-AVX2_INLINE V8u pixelsOfPlanes(const Planes& p) {
-    const __m256i packed = _mm256_packus_epi16(p.bg, p.ra);  // b | r (low lane), g | a (high lane)
-    const __m128i br = _mm256_castsi256_si128(packed), ga = _mm256_extracti128_si256(packed, 1);
-    const __m128i bg = _mm_unpacklo_epi8(br, ga), ra = _mm_unpackhi_epi8(br, ga);
-    return (V8u)_mm256_setr_m128i(_mm_unpacklo_epi16(bg, ra), _mm_unpackhi_epi16(bg, ra));
 }
 
 // Plane slots: depth, 1/w, diffuse, texture coordinates, specular and fog.
@@ -489,6 +471,7 @@ struct Setup {
     // The filtered texel's bytes are the pixel's (see bytePathState): always (a selected texture),
     // or for a triangle of flat white diffuse colour (a modulated one).
     bool bytesAlways, bytesIfWhite, bytes;
+    bool white;  // a flat diffuse colour of exactly 1 in red, green and blue (x * 1 is x)
     V8f blockW, colorR, colorG, colorB, colorA;
     V8i flatZ;
     const StencilFace* face;
@@ -537,6 +520,7 @@ AVX2_INLINE void makeStateSetup(Setup& s, const PixelState& st) {
     s.bytesAlways = bytePath && T == kTexSelect;
     s.bytesIfWhite = bytePath && T == kTexModulate;
     s.bytes = s.bytesAlways;
+    s.white = false;
 }
 
 // The planes of one triangle; flat ones are evaluated once: depth, 1/w and, with 1/w flat, the
@@ -563,8 +547,9 @@ AVX2_INLINE void setTriangle(Setup& s, const Tri& t) {
         s.colorB = clampv(splat(s.plane[kSlotB].value) * s.blockW);
         s.colorA = clampv(splat(s.plane[kSlotA].value) * s.blockW);
     }
-    s.bytes = s.bytesAlways || (s.bytesIfWhite && s.flatColor && bitsOf(s.colorR) == kOneBits &&
-                                bitsOf(s.colorG) == kOneBits && bitsOf(s.colorB) == kOneBits);
+    s.white = s.flatColor && bitsOf(s.colorR) == kOneBits && bitsOf(s.colorG) == kOneBits &&
+              bitsOf(s.colorB) == kOneBits;
+    s.bytes = s.bytesAlways || (s.bytesIfWhite && s.white);
     if (Z != kZOff && s.plane[kSlotZ].flat)
         s.flatZ = cvtt(clampv(splat(s.plane[kSlotZ].value)) * st.depthScale + 0.5f);
 }
@@ -701,8 +686,8 @@ struct ScatteredLanes {
     }
 };
 
-// The texture's filtered texels on the lanes, as planes.
-AVX2_INLINE Planes texturePlanes(const Setup& s, const Columns& c, V8f fy, V8f w, uint32_t live) {
+// The texture's filtered texels on the lanes.
+AVX2_INLINE __m256i textureTexels(const Setup& s, const Columns& c, V8f fy, V8f w, uint32_t live) {
     const PixelState& st = *s.st;
     const SamplerView& sv = st.stages[0].sampler;
     const V8f u = at(s, c, kSlotU, fy) * w, v = at(s, c, kSlotV, fy) * w;
@@ -725,7 +710,7 @@ AVX2_INLINE Planes texturePlanes(const Setup& s, const Columns& c, V8f fy, V8f w
     std::memcpy(lod, &lodv, sizeof lod);
     alignas(32) uint32_t texels[8];
     sampleLanes(sv, SampleInput{uu, vv, st.fastNeedsLod ? lod : nullptr}, live, texels);
-    return planesOfTexels(_mm256_load_si256(reinterpret_cast<const __m256i*>(texels)));
+    return _mm256_load_si256(reinterpret_cast<const __m256i*>(texels));
 }
 
 // Shades the live lanes of a group, exactly as the specialised kernels shade a row: depth and
@@ -760,7 +745,7 @@ AVX2_INLINE void shade(const Setup& s, const Columns& c, const Lanes& lanes, V8f
         w = q > 0.0f ? 1.0f / q : splat(0.0f);
     }
     if (T != kTexNone && s.bytes) {
-        const V8u pixels = pixelsOfPlanes(texturePlanes(s, c, fy, w, live)) | s.alphaOr;
+        const V8u pixels = (V8u)textureTexels(s, c, fy, w, live) | s.alphaOr;
         if (Z == kZTestWrite) lanes.storeDepth(live, zq);
         lanes.storeColor32(live, pixels);
         return;
@@ -772,8 +757,8 @@ AVX2_INLINE void shade(const Setup& s, const Columns& c, const Lanes& lanes, V8f
         if (s.needAlpha) a = clampv(at(s, c, kSlotA, fy) * w);
     }
     if (T != kTexNone) {
-        const Channels tc = channelsOf(texturePlanes(s, c, fy, w, live), s.textureAlpha);
-        if (T == kTexModulate) {
+        const Channels tc = channelsOf(textureTexels(s, c, fy, w, live), s.textureAlpha);
+        if (T == kTexModulate && !s.white) {
             r *= tc.r, g *= tc.g, b *= tc.b;
         } else {
             r = tc.r, g = tc.g, b = tc.b;
@@ -830,18 +815,24 @@ AVX2_INLINE void shade(const Setup& s, const Columns& c, const Lanes& lanes, V8f
         } else {
             dst = lanes.loadColor32(live);
         }
-        auto channel = [](V8u px, int shift) { return cvt((V8i)((px >> shift) & 255u)) * (1.0f / 255.0f); };
-        const V8f dr = channel(dst, 16), dg = channel(dst, 8), db = channel(dst, 0);
-        const V8f da = s.alphaOr || s.target565 ? splat(1.0f) : channel(dst, 24);
+        const __m256i px = (__m256i)dst;
+        const V8f dr = channelOf(px, 2), dg = channelOf(px, 1), db = channelOf(px, 0);
+        // The alpha is only blended where the target keeps it.
+        const bool keepAlpha = !s.alphaOr && !s.target565;
+        const V8f da = keepAlpha ? channelOf(px, 3) : splat(1.0f);
         if (B == kBlendAlpha) {
             const V8f ia = 1.0f - a;
-            r = r * a + dr * ia, g = g * a + dg * ia, b = b * a + db * ia, a = a * a + da * ia;
+            r = r * a + dr * ia, g = g * a + dg * ia, b = b * a + db * ia;
+            if (keepAlpha) a = a * a + da * ia;
         } else if (B == kBlendAlphaAdd) {
-            r = r * a + dr, g = g * a + dg, b = b * a + db, a = a * a + da;
+            r = r * a + dr, g = g * a + dg, b = b * a + db;
+            if (keepAlpha) a = a * a + da;
         } else if (B == kBlendInvColor) {
-            r = dr * (1.0f - r), g = dg * (1.0f - g), b = db * (1.0f - b), a = da * (1.0f - a);
+            r = dr * (1.0f - r), g = dg * (1.0f - g), b = db * (1.0f - b);
+            if (keepAlpha) a = da * (1.0f - a);
         } else {
-            r += dr, g += dg, b += db, a += da;
+            r += dr, g += dg, b += db;
+            if (keepAlpha) a += da;
         }
     }
     if (s.target565) {
