@@ -119,21 +119,41 @@ AVX2_INLINE __m256i lerpWords(__m256i a, __m256i b, __m256i f, __m256i g) {
     return _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(a, g), _mm256_mullo_epi16(b, f)), 8);
 }
 
-// Each channel of texels a and b mixed by the lane's weight f (0..255), as lerpTexel does.
-AVX2_INLINE __m256i lerpTexels(__m256i a, __m256i b, V8i f) {
-    // The weight of lanes 0, 1 (and 4, 5) on the four words of each of their texels, then of lanes 2, 3
-    // (and 6, 7): the texels' order after unpacking the low and the high eight bytes of each half.
+// The weights f (0..255) of the lanes on the four words of each of their texels, in the order of
+// texels unpacked from the low eight bytes of each half (lanes 0, 1 and 4, 5: low) and from the high
+// ones (2, 3 and 6, 7: high), and 256 - f beside them.
+struct TexelWeights {
+    __m256i low, high, restLow, restHigh;
+};
+AVX2_INLINE TexelWeights texelWeights(V8i f) {
     const __m256i low = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5, 0, 1, 0, 1, 0, 1, 0,
                                          1, 4, 5, 4, 5, 4, 5, 4, 5);
     const __m256i high = _mm256_setr_epi8(8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13, 8, 9, 8, 9,
                                           8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13);
-    const __m256i fLow = _mm256_shuffle_epi8(raw(f), low), fHigh = _mm256_shuffle_epi8(raw(f), high);
-    const __m256i full = _mm256_set1_epi16(256), zero = _mm256_setzero_si256();
-    const __m256i mixedLow = lerpWords(_mm256_unpacklo_epi8(a, zero), _mm256_unpacklo_epi8(b, zero), fLow,
-                                       _mm256_sub_epi16(full, fLow));
-    const __m256i mixedHigh = lerpWords(_mm256_unpackhi_epi8(a, zero), _mm256_unpackhi_epi8(b, zero), fHigh,
-                                        _mm256_sub_epi16(full, fHigh));
-    return _mm256_packus_epi16(mixedLow, mixedHigh);
+    const __m256i full = _mm256_set1_epi16(256);
+    TexelWeights w;
+    w.low = _mm256_shuffle_epi8(raw(f), low), w.high = _mm256_shuffle_epi8(raw(f), high);
+    w.restLow = _mm256_sub_epi16(full, w.low), w.restHigh = _mm256_sub_epi16(full, w.high);
+    return w;
+}
+
+// Texels as 16-bit channels: the low eight bytes of each half (texels of lanes 0, 1, 4, 5) and the high.
+struct TexelWords {
+    __m256i low, high;
+};
+AVX2_INLINE TexelWords wordsOf(__m256i texels) {
+    const __m256i zero = _mm256_setzero_si256();
+    return TexelWords{_mm256_unpacklo_epi8(texels, zero), _mm256_unpackhi_epi8(texels, zero)};
+}
+AVX2_INLINE TexelWords lerpTexelWords(const TexelWords& a, const TexelWords& b, const TexelWeights& w) {
+    return TexelWords{lerpWords(a.low, b.low, w.low, w.restLow),
+                      lerpWords(a.high, b.high, w.high, w.restHigh)};
+}
+AVX2_INLINE __m256i texelsOf(const TexelWords& t) { return _mm256_packus_epi16(t.low, t.high); }
+
+// Each channel of texels a and b mixed by the lane's weight f (0..255), as lerpTexel does.
+AVX2_INLINE __m256i lerpTexels(__m256i a, __m256i b, V8i f) {
+    return texelsOf(lerpTexelWords(wordsOf(a), wordsOf(b), texelWeights(f)));
 }
 
 AVX2_INLINE uint64_t load64(const uint32_t* p) {
@@ -226,7 +246,10 @@ AVX2_INLINE bool windowFetch(const uint32_t* texels, int32_t count, V8i index, _
 // The bilinear filter of the four texels of each lane (left and right texel of the top row, of the
 // bottom row) and the weights of the lanes.
 AVX2_INLINE __m256i filterTexels(__m256i t0, __m256i t1, __m256i t2, __m256i t3, V8i wu, V8i wv) {
-    return lerpTexels(lerpTexels(t0, t1, wu), lerpTexels(t2, t3, wu), wv);
+    // The rows' mixes stay in words (every value stays within a byte) until the last one.
+    const TexelWeights across = texelWeights(wu);
+    return texelsOf(lerpTexelWords(lerpTexelWords(wordsOf(t0), wordsOf(t1), across),
+                                   lerpTexelWords(wordsOf(t2), wordsOf(t3), across), texelWeights(wv)));
 }
 
 // The left (even) and right (odd) texels of the pairs of lanes 0..3 (a) and 4..7 (b).
