@@ -91,55 +91,69 @@ AVX2_INLINE void storeRow16(uint16_t* row, uint32_t live, V8i v) {
 
 // ---- Texture sampling ----
 
-// Texels as planes of 16-bit channels: blue (words 0..7) and green (8..15), red and alpha.
-struct Planes {
-    __m256i bg, ra;
-};
+// Texels are kept as eight 0xAARRGGBB values, lane i the texel of lane i, and filtered on 16-bit
+// channels unpacked in place (two texels a 128-bit half), so that a texel register needs no
+// reordering on the way in or out.
 
 // The four channels in 0..1 (value / 255, as the kernels read texels).
 struct Channels {
     V8f r, g, b, a;
 };
 
-AVX2_INLINE V8f channelOf(__m128i words) { return cvt(ints(_mm256_cvtepu16_epi32(words))) * (1.0f / 255.0f); }
+// Byte k of each lane's texel (k = 0 blue .. 3 alpha) in 0..1.
+AVX2_INLINE V8f channelOf(__m256i texels, int k) {
+    const __m256i pick =
+        _mm256_setr_epi32(k | 0x80808000, (4 + k) | 0x80808000, (8 + k) | 0x80808000, (12 + k) | 0x80808000,
+                          k | 0x80808000, (4 + k) | 0x80808000, (8 + k) | 0x80808000, (12 + k) | 0x80808000);
+    return cvt(ints(_mm256_shuffle_epi8(texels, pick))) * (1.0f / 255.0f);
+}
 
 // Alpha only when asked for (it is 0 otherwise).
-AVX2_INLINE Channels channelsOf(const Planes& p, bool alpha) {
-    return Channels{channelOf(_mm256_castsi256_si128(p.ra)), channelOf(_mm256_extracti128_si256(p.bg, 1)),
-                    channelOf(_mm256_castsi256_si128(p.bg)),
-                    alpha ? channelOf(_mm256_extracti128_si256(p.ra, 1)) : V8f{}};
-}
-
-// Eight 0xAARRGGBB texels (one per lane) as channel bytes: blue of texels 0..7, green, red, alpha.
-AVX2_INLINE __m256i planarBytes(__m256i texels) {
-    // Within each half: the four blues, greens, reds and alphas; then the halves' dwords interleaved.
-    const __m256i group = _mm256_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15, 0, 4, 8, 12,
-                                           1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
-    const __m256i grouped = _mm256_shuffle_epi8(texels, group);
-    return _mm256_permutevar8x32_epi32(grouped, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
-}
-
-AVX2_INLINE Planes planesOfBytes(__m256i bytes) {
-    return Planes{_mm256_cvtepu8_epi16(_mm256_castsi256_si128(bytes)),
-                  _mm256_cvtepu8_epi16(_mm256_extracti128_si256(bytes, 1))};
-}
-
-AVX2_INLINE Planes planesOfTexels(__m256i texels) { return planesOfBytes(planarBytes(texels)); }
-
-// Weights of the eight lanes in both halves of a word vector.
-AVX2_INLINE __m256i weightWords(V8i w) {
-    const __m128i words =
-        _mm_packus_epi32(_mm256_castsi256_si128(raw(w)), _mm256_extracti128_si256(raw(w), 1));
-    return _mm256_inserti128_si256(_mm256_castsi128_si256(words), words, 1);
+AVX2_INLINE Channels channelsOf(__m256i texels, bool alpha) {
+    return Channels{channelOf(texels, 2), channelOf(texels, 1), channelOf(texels, 0),
+                    alpha ? channelOf(texels, 3) : V8f{}};
 }
 
 // ((a * (256 - f) + b * f) >> 8) per 16-bit channel, as lerpTexel computes it per byte.
 AVX2_INLINE __m256i lerpWords(__m256i a, __m256i b, __m256i f, __m256i g) {
     return _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(a, g), _mm256_mullo_epi16(b, f)), 8);
 }
-AVX2_INLINE Planes lerpPlanes(const Planes& a, const Planes& b, __m256i f) {
-    const __m256i g = _mm256_sub_epi16(_mm256_set1_epi16(256), f);
-    return Planes{lerpWords(a.bg, b.bg, f, g), lerpWords(a.ra, b.ra, f, g)};
+
+// The weights f (0..255) of the lanes on the four words of each of their texels, in the order of
+// texels unpacked from the low eight bytes of each half (lanes 0, 1 and 4, 5: low) and from the high
+// ones (2, 3 and 6, 7: high), and 256 - f beside them.
+struct TexelWeights {
+    __m256i low, high, restLow, restHigh;
+};
+AVX2_INLINE TexelWeights texelWeights(V8i f) {
+    const __m256i low = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5, 0, 1, 0, 1, 0, 1, 0,
+                                         1, 4, 5, 4, 5, 4, 5, 4, 5);
+    const __m256i high = _mm256_setr_epi8(8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13, 8, 9, 8, 9,
+                                          8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13);
+    const __m256i full = _mm256_set1_epi16(256);
+    TexelWeights w;
+    w.low = _mm256_shuffle_epi8(raw(f), low), w.high = _mm256_shuffle_epi8(raw(f), high);
+    w.restLow = _mm256_sub_epi16(full, w.low), w.restHigh = _mm256_sub_epi16(full, w.high);
+    return w;
+}
+
+// Texels as 16-bit channels: the low eight bytes of each half (texels of lanes 0, 1, 4, 5) and the high.
+struct TexelWords {
+    __m256i low, high;
+};
+AVX2_INLINE TexelWords wordsOf(__m256i texels) {
+    const __m256i zero = _mm256_setzero_si256();
+    return TexelWords{_mm256_unpacklo_epi8(texels, zero), _mm256_unpackhi_epi8(texels, zero)};
+}
+AVX2_INLINE TexelWords lerpTexelWords(const TexelWords& a, const TexelWords& b, const TexelWeights& w) {
+    return TexelWords{lerpWords(a.low, b.low, w.low, w.restLow),
+                      lerpWords(a.high, b.high, w.high, w.restHigh)};
+}
+AVX2_INLINE __m256i texelsOf(const TexelWords& t) { return _mm256_packus_epi16(t.low, t.high); }
+
+// Each channel of texels a and b mixed by the lane's weight f (0..255), as lerpTexel does.
+AVX2_INLINE __m256i lerpTexels(__m256i a, __m256i b, V8i f) {
+    return texelsOf(lerpTexelWords(wordsOf(a), wordsOf(b), texelWeights(f)));
 }
 
 AVX2_INLINE uint64_t load64(const uint32_t* p) {
@@ -185,6 +199,15 @@ AVX2_INLINE __m256i fetchPairs(const LevelPointers& at, const int32_t* index, in
     return _mm256_inserti128_si256(_mm256_castsi128_si256(q[0]), q[1], 1);
 }
 
+// Texel i (0..15) of the window of sixteen held in w0 and w1, for every lane. (The helpers of the
+// sampling loops are functions, not lambdas taking their surroundings by reference: those made the
+// compiler build their closures on every entry of a block's loop.)
+AVX2_INLINE __m256i pickOfWindow(__m256i w0, __m256i w1, V8i i) {
+    const __m256i low = _mm256_permutevar8x32_epi32(w0, raw(i)),
+                  high = _mm256_permutevar8x32_epi32(w1, raw(i));
+    return _mm256_blendv_epi8(low, high, raw(i > 7));
+}
+
 // The texels at index (and, with Pairs, index + 1) of one level for every lane, when the row of
 // eight lanes reads inside sixteen neighbouring texels (a texture drawn about one texel a pixel or
 // larger): two loads and permutes instead of eight fetches. The window starts seven texels before
@@ -193,7 +216,21 @@ AVX2_INLINE __m256i fetchPairs(const LevelPointers& at, const int32_t* index, in
 template <bool Pairs>
 AVX2_INLINE bool windowFetch(const uint32_t* texels, int32_t count, V8i index, __m256i& first,
                              __m256i& second) {
-    int base = _mm_cvtsi128_si32(_mm256_castsi256_si128(raw(index))) - 7;
+    const int lane0 = _mm_cvtsi128_si32(_mm256_castsi256_si128(raw(index)));
+    if (lane0 <= count - 8) {
+        // Every lane within the eight texels from the first lane's (a row running forwards at about a
+        // texel a pixel): one permute of eight texels each, the right neighbours from the eight after.
+        const V8i at = index - lane0;
+        if (_mm256_testz_si256(raw(at), raw(splati(~7)))) {
+            first = _mm256_permutevar8x32_epi32(
+                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(texels + lane0)), raw(at));
+            if (Pairs)
+                second = _mm256_permutevar8x32_epi32(
+                    _mm256_loadu_si256(reinterpret_cast<const __m256i*>(texels + lane0 + 1)), raw(at));
+            return true;
+        }
+    }
+    int base = lane0 - 7;
     base = base > 0 ? base : 0;
     if (base > count - 8) return false;  // sixteen texels from the base stay inside the level and its spare
     const V8i at = index - base;
@@ -201,23 +238,18 @@ AVX2_INLINE bool windowFetch(const uint32_t* texels, int32_t count, V8i index, _
     if (bits((at > top) | (at < 0))) return false;
     const __m256i w0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(texels + base));
     const __m256i w1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(texels + base + 8));
-    auto pick = [&](V8i i) {
-        const __m256i low = _mm256_permutevar8x32_epi32(w0, raw(i)),
-                      high = _mm256_permutevar8x32_epi32(w1, raw(i));
-        return _mm256_blendv_epi8(low, high, raw(i > 7));
-    };
-    first = pick(at);
-    if (Pairs) second = pick(at + 1);
+    first = pickOfWindow(w0, w1, at);
+    if (Pairs) second = pickOfWindow(w0, w1, at + 1);
     return true;
 }
 
 // The bilinear filter of the four texels of each lane (left and right texel of the top row, of the
 // bottom row) and the weights of the lanes.
-AVX2_INLINE Planes filterTexels(__m256i t0, __m256i t1, __m256i t2, __m256i t3, V8i wu, V8i wv) {
-    const __m256i fu16 = weightWords(wu), fv16 = weightWords(wv);
-    const Planes upper = lerpPlanes(planesOfTexels(t0), planesOfTexels(t1), fu16);
-    const Planes lower = lerpPlanes(planesOfTexels(t2), planesOfTexels(t3), fu16);
-    return lerpPlanes(upper, lower, fv16);
+AVX2_INLINE __m256i filterTexels(__m256i t0, __m256i t1, __m256i t2, __m256i t3, V8i wu, V8i wv) {
+    // The rows' mixes stay in words (every value stays within a byte) until the last one.
+    const TexelWeights across = texelWeights(wu);
+    return texelsOf(lerpTexelWords(lerpTexelWords(wordsOf(t0), wordsOf(t1), across),
+                                   lerpTexelWords(wordsOf(t2), wordsOf(t3), across), texelWeights(wv)));
 }
 
 // The left (even) and right (odd) texels of the pairs of lanes 0..3 (a) and 4..7 (b).
@@ -230,6 +262,25 @@ AVX2_INLINE void splitPairs(__m256i a, __m256i b, __m256i& left, __m256i& right)
     right = _mm256_permute4x64_epi64(odd, _MM_SHUFFLE(3, 1, 2, 0));
 }
 
+// Each lane's entry of a table by level (sixteen entries).
+AVX2_INLINE __m256i levelEntry(const void* table, V8i level) {
+    const auto* t = static_cast<const __m256i*>(table);
+    return _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(_mm256_loadu_si256(t), raw(level)),
+                              _mm256_permutevar8x32_epi32(_mm256_loadu_si256(t + 1), raw(level)),
+                              raw(level > 7));
+}
+
+// A column of a level: wrapped by the mask, or clamped to the first and last.
+AVX2_INLINE V8i columnOf(V8i i, bool clamp, V8i mask) {
+    return clamp ? mini(maxi(i, splati(0)), mask) : i & mask;
+}
+
+// The first texel of a row of a level, the row wrapped or clamped alike.
+AVX2_INLINE V8i rowStartOf(V8i i, bool clamp, V8i mask, V8i shift) {
+    const V8i y = clamp ? mini(maxi(i, splati(0)), mask) : i & mask;
+    return ints(_mm256_sllv_epi32(raw(y), raw(shift)));
+}
+
 // Fewer live lanes than this fetch their texels one by one (the other lanes stay zero); more fetch
 // every lane, which assembles the registers without going through memory.
 constexpr int kSparseLanes = 4;
@@ -237,7 +288,7 @@ constexpr int kSparseLanes = 4;
 // One sample per lane of a power-of-two texture whose addresses wrap or clamp, at the lane's level,
 // as sampleLanes computes it lane by lane. Only the live lanes' results are used.
 template <bool Linear>
-AVX2_INLINE Planes sampleLevels(const SamplerView& s, LevelChoice choice, V8f u, V8f v, uint32_t live) {
+AVX2_INLINE __m256i sampleLevels(const SamplerView& s, LevelChoice choice, V8f u, V8f v, uint32_t live) {
     V8f fw, fh;
     V8i wm, hm, shift;
     const bool uniform = choice.uniform >= 0;
@@ -247,14 +298,10 @@ AVX2_INLINE Planes sampleLevels(const SamplerView& s, LevelChoice choice, V8f u,
         wm = splati(s.maskW[l]), hm = splati(s.maskH[l]), shift = splati(s.shiftW[l]);
     } else {
         // Each lane's entry of a table of sixteen levels: two permutes and a blend.
-        const __m256i l = raw(choice.level), high = raw(choice.level > 7);
-        auto lookUp = [&](const void* table) {
-            const auto* t = static_cast<const __m256i*>(table);
-            return _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(_mm256_loadu_si256(t), l),
-                                      _mm256_permutevar8x32_epi32(_mm256_loadu_si256(t + 1), l), high);
-        };
-        fw = (V8f)lookUp(s.widthF), fh = (V8f)lookUp(s.heightF);
-        wm = ints(lookUp(s.maskW)), hm = ints(lookUp(s.maskH)), shift = ints(lookUp(s.shiftW));
+        const V8i l = choice.level;
+        fw = (V8f)levelEntry(s.widthF, l), fh = (V8f)levelEntry(s.heightF, l);
+        wm = ints(levelEntry(s.maskW, l)), hm = ints(levelEntry(s.maskH, l)),
+        shift = ints(levelEntry(s.shiftW, l));
     }
     const V8f lo = splat(-4.0e6f), hi = splat(4.0e6f);
     V8f fu = u * fw, fv = v * fh;
@@ -267,14 +314,8 @@ AVX2_INLINE Planes sampleLevels(const SamplerView& s, LevelChoice choice, V8f u,
     const V8i iu = cvtt(flooredU), iv = cvtt(flooredV);
     // A column or row of the level: wrapped by the mask, or clamped to the first and last.
     const bool clampU = s.addressU == kTaddressClamp, clampV = s.addressV == kTaddressClamp;
-    const V8i zero = splati(0);
-    auto column = [&](V8i i) { return clampU ? mini(maxi(i, zero), wm) : i & wm; };
-    auto rowStart = [&](V8i i) {
-        const V8i y = clampV ? mini(maxi(i, zero), hm) : i & hm;
-        return ints(_mm256_sllv_epi32(raw(y), raw(shift)));
-    };
-    const V8i x0 = column(iu);
-    const V8i row0 = rowStart(iv);
+    const V8i x0 = columnOf(iu, clampU, wm);
+    const V8i row0 = rowStartOf(iv, clampV, hm, shift);
     alignas(32) int32_t levels[8];
     if (!uniform) _mm256_store_si256(reinterpret_cast<__m256i*>(levels), raw(choice.level));
     const LevelPointers at{uniform ? s.levels + choice.uniform : s.levels, uniform ? nullptr : levels};
@@ -284,25 +325,25 @@ AVX2_INLINE Planes sampleLevels(const SamplerView& s, LevelChoice choice, V8f u,
         if (uniform &&
             windowFetch<false>(at.levels[0], (s.maskW[choice.uniform] + 1) * (s.maskH[choice.uniform] + 1),
                                row0 + x0, window, unused))
-            return planesOfTexels(window);
+            return window;
         alignas(32) int32_t top[8];
         _mm256_store_si256(reinterpret_cast<__m256i*>(top), raw(row0 + x0));
-        if (!sparse) return planesOfTexels(fetchTexels(at, top));
+        if (!sparse) return fetchTexels(at, top);
         alignas(32) uint32_t texels[8] = {};
         for (uint32_t m = live; m; m &= m - 1) {
             const int i = __builtin_ctz(m);
             texels[i] = at.of(i)[top[i]];
         }
-        return planesOfTexels(_mm256_load_si256(reinterpret_cast<const __m256i*>(texels)));
+        return _mm256_load_si256(reinterpret_cast<const __m256i*>(texels));
     }
 
-    const V8i row1 = rowStart(iv + 1);
+    const V8i row1 = rowStartOf(iv + 1, clampV, hm, shift);
     const V8i wu = cvtt((fu - flooredU) * 256.0f);
     const V8i wv = cvtt((fv - flooredV) * 256.0f);
     // Each lane's texel and its right neighbour in one 64-bit load; a lane whose neighbour is not the
     // next texel (the last column wrapping to the first, or a clamped edge repeating its texel)
     // takes the neighbour's own texel instead.
-    const V8i x1 = column(iu + 1);
+    const V8i x1 = columnOf(iu + 1, clampU, wm);
     const uint32_t edge = bits(x1 != x0 + 1);
     __m256i t0, t1, t2, t3;  // the left and right texels of the top row, of the bottom row
     if (uniform && !sparse && !edge) {
@@ -347,8 +388,8 @@ AVX2_INLINE Planes sampleLevels(const SamplerView& s, LevelChoice choice, V8f u,
     return filterTexels(t0, t1, t2, t3, wu, wv);
 }
 
-AVX2_INLINE Planes sampleLevelsAs(const SamplerView& s, bool linear, LevelChoice choice, V8f u, V8f v,
-                                  uint32_t live) {
+AVX2_INLINE __m256i sampleLevelsAs(const SamplerView& s, bool linear, LevelChoice choice, V8f u, V8f v,
+                                   uint32_t live) {
     return linear ? sampleLevels<true>(s, choice, u, v, live) : sampleLevels<false>(s, choice, u, v, live);
 }
 
@@ -364,7 +405,7 @@ AVX2_INLINE V8f log2v(V8f x) {
 
 // Mip-mapped sampling with equal filters of a power-of-two wrapped or clamped texture, each lane at
 // its own level(s) as sampleMipRow and sampleLanes choose them.
-AVX2_INLINE Planes sampleMip(const SamplerView& s, V8f u, V8f v, V8f lod, uint32_t live) {
+AVX2_INLINE __m256i sampleMip(const SamplerView& s, V8f u, V8f v, V8f lod, uint32_t live) {
     const int maxLevel = s.levelCount - 1;
     const float top = static_cast<float>(maxLevel);
     const bool linearMip = s.mipFilter == kTexfLinear;
@@ -377,21 +418,44 @@ AVX2_INLINE Planes sampleMip(const SamplerView& s, V8f u, V8f v, V8f lod, uint32
     const int first = live ? l0[__builtin_ctz(live)] : 0;
     const bool same = (bits(l0 != splati(first)) & live) == 0;
     const bool linear = s.minFilter == kTexfLinear;
-    Planes tex = sampleLevelsAs(s, linear, LevelChoice{l0, same ? first : -1}, u, v, live);
+    __m256i tex = sampleLevelsAs(s, linear, LevelChoice{l0, same ? first : -1}, u, v, live);
     if (linearMip) {
         const V8i f = cvtt((l - cvt(l0)) * 256.0f);
         // A weight of 0 keeps the first level as it is; a lane at the last level has weight 0.
         if (bits(f != 0) & live) {
             const V8i l1 = mini(l0 + 1, splati(maxLevel));
             const int uniform = same && first < maxLevel ? first + 1 : -1;
-            tex = lerpPlanes(tex, sampleLevelsAs(s, linear, LevelChoice{l1, uniform}, u, v, live),
-                             weightWords(f));
+            tex = lerpTexels(tex, sampleLevelsAs(s, linear, LevelChoice{l1, uniform}, u, v, live), f);
         }
     }
     return tex;
 }
 
 // ---- Shading ----
+
+// The pixel of an opaque texel on a 32-bit target with an alpha it sets itself: each channel goes to
+// 0..1 (channelOf), is multiplied by 1 (a white colour) or taken as it is, and back to a byte
+// (toBytes). Where that gives every byte back unchanged, the filtered texel's bytes are written as
+// they are, and the float work is left out. Checked once on the same operations.
+bool byteRoundTripExact() {
+    static const bool exact = [] {
+        for (int t = 0; t < 256; t += 8) {
+            const __m256i texels = _mm256_setr_epi32(t, t + 1, t + 2, t + 3, t + 4, t + 5, t + 6, t + 7);
+            const V8u back = toBytes(channelOf(texels, 0) * splat(1.0f));
+            for (int i = 0; i < 8; ++i)
+                if (back[i] != static_cast<uint32_t>(t + i)) return false;
+        }
+        return true;
+    }();
+    return exact;
+}
+
+constexpr uint32_t kOneBits = 0x3F800000u;  // 1.0f
+AVX2_INLINE uint32_t bitsOf(V8f v) {
+    uint32_t b;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+}
 
 // Plane slots: depth, 1/w, diffuse, texture coordinates, specular and fog.
 enum Slot {
@@ -427,6 +491,10 @@ struct Setup {
     uint32_t alphaOr;
     bool target565, depthStencilOnly, needAlpha, textureAlpha, singleLevel, wrapRows, mipRows, linear;
     bool flatW, flatColor;
+    // The filtered texel's bytes are the pixel's (see bytePathState): always (a selected texture),
+    // or for a triangle of flat white diffuse colour (a modulated one).
+    bool bytesAlways, bytesIfWhite, bytes;
+    bool white;  // a flat diffuse colour of exactly 1 in red, green and blue (x * 1 is x)
     V8f blockW, colorR, colorG, colorB, colorA;
     V8i flatZ;
     const StencilFace* face;
@@ -469,6 +537,13 @@ AVX2_INLINE void makeStateSetup(Setup& s, const PixelState& st) {
     s.needAlpha = B != kBlendOff || st.alphaTest || (!s.target565 && !s.alphaOr);
     s.textureAlpha = s.needAlpha && (st.fastAlphaSource == 1 || st.fastAlphaSource == 2);
     s.flatW = s.flatColor = false;
+    const bool bytePath = T != kTexNone && B == kBlendOff && s.alphaOr && !st.specular && st.fogMode == 0 &&
+                          !st.alphaTest && !st.stencilEnable && st.colorWriteMask == 0xF &&
+                          byteRoundTripExact();
+    s.bytesAlways = bytePath && T == kTexSelect;
+    s.bytesIfWhite = bytePath && T == kTexModulate;
+    s.bytes = s.bytesAlways;
+    s.white = false;
 }
 
 // The planes of one triangle; flat ones are evaluated once: depth, 1/w and, with 1/w flat, the
@@ -495,6 +570,9 @@ AVX2_INLINE void setTriangle(Setup& s, const Tri& t) {
         s.colorB = clampv(splat(s.plane[kSlotB].value) * s.blockW);
         s.colorA = clampv(splat(s.plane[kSlotA].value) * s.blockW);
     }
+    s.white = s.flatColor && bitsOf(s.colorR) == kOneBits && bitsOf(s.colorG) == kOneBits &&
+              bitsOf(s.colorB) == kOneBits;
+    s.bytes = s.bytesAlways || (s.bytesIfWhite && s.white);
     if (Z != kZOff && s.plane[kSlotZ].flat)
         s.flatZ = cvtt(clampv(splat(s.plane[kSlotZ].value)) * st.depthScale + 0.5f);
 }
@@ -631,6 +709,33 @@ struct ScatteredLanes {
     }
 };
 
+// The texture's filtered texels on the lanes.
+AVX2_INLINE __m256i textureTexels(const Setup& s, const Columns& c, V8f fy, V8f w, uint32_t live) {
+    const PixelState& st = *s.st;
+    const SamplerView& sv = st.stages[0].sampler;
+    const V8f u = at(s, c, kSlotU, fy) * w, v = at(s, c, kSlotV, fy) * w;
+    V8f lodv{};
+    if (st.fastNeedsLod) {
+        const float tw = static_cast<float>(sv.width[0]), th = static_cast<float>(sv.height[0]);
+        const V8f dudx = (c.a[kSlotU] - u * c.a[kSlotQ]) * w * tw,
+                  dvdx = (c.a[kSlotV] - v * c.a[kSlotQ]) * w * th;
+        const V8f dudy = (c.b[kSlotU] - u * c.b[kSlotQ]) * w * tw,
+                  dvdy = (c.b[kSlotV] - v * c.b[kSlotQ]) * w * th;
+        const V8f x2 = dudx * dudx + dvdx * dvdx, y2 = dudy * dudy + dvdy * dvdy;
+        lodv = 0.5f * log2v(maxv(x2, y2));
+    }
+    if (s.singleLevel && s.wrapRows) return sampleLevelsAs(sv, s.linear, LevelChoice{V8i{}, 0}, u, v, live);
+    if (s.mipRows) return sampleMip(sv, u, v, lodv, live);
+    // Any other sampler: lane by lane, as the specialised kernels sample a row.
+    alignas(32) float uu[8], vv[8], lod[8];
+    std::memcpy(uu, &u, sizeof uu);
+    std::memcpy(vv, &v, sizeof vv);
+    std::memcpy(lod, &lodv, sizeof lod);
+    alignas(32) uint32_t texels[8];
+    sampleLanes(sv, SampleInput{uu, vv, st.fastNeedsLod ? lod : nullptr}, live, texels);
+    return _mm256_load_si256(reinterpret_cast<const __m256i*>(texels));
+}
+
 // Shades the live lanes of a group, exactly as the specialised kernels shade a row: depth and
 // stencil tests, colour, texture, specular, fog, alpha test, blending and the writes.
 template <int Z, int T, int B, class Lanes>
@@ -662,6 +767,12 @@ AVX2_INLINE void shade(const Setup& s, const Columns& c, const Lanes& lanes, V8f
         const V8f q = at(s, c, kSlotQ, fy);
         w = q > 0.0f ? 1.0f / q : splat(0.0f);
     }
+    if (T != kTexNone && s.bytes) {
+        const V8u pixels = (V8u)textureTexels(s, c, fy, w, live) | s.alphaOr;
+        if (Z == kZTestWrite) lanes.storeDepth(live, zq);
+        lanes.storeColor32(live, pixels);
+        return;
+    }
     V8f r = s.colorR, g = s.colorG, b = s.colorB, a = s.colorA;
     if (!s.flatColor) {
         r = clampv(at(s, c, kSlotR, fy) * w), g = clampv(at(s, c, kSlotG, fy) * w);
@@ -669,35 +780,8 @@ AVX2_INLINE void shade(const Setup& s, const Columns& c, const Lanes& lanes, V8f
         if (s.needAlpha) a = clampv(at(s, c, kSlotA, fy) * w);
     }
     if (T != kTexNone) {
-        const SamplerView& sv = st.stages[0].sampler;
-        const V8f u = at(s, c, kSlotU, fy) * w, v = at(s, c, kSlotV, fy) * w;
-        V8f lodv{};
-        if (st.fastNeedsLod) {
-            const float tw = static_cast<float>(sv.width[0]), th = static_cast<float>(sv.height[0]);
-            const V8f dudx = (c.a[kSlotU] - u * c.a[kSlotQ]) * w * tw,
-                      dvdx = (c.a[kSlotV] - v * c.a[kSlotQ]) * w * th;
-            const V8f dudy = (c.b[kSlotU] - u * c.b[kSlotQ]) * w * tw,
-                      dvdy = (c.b[kSlotV] - v * c.b[kSlotQ]) * w * th;
-            const V8f x2 = dudx * dudx + dvdx * dvdx, y2 = dudy * dudy + dvdy * dvdy;
-            lodv = 0.5f * log2v(maxv(x2, y2));
-        }
-        Channels tc;
-        if (s.singleLevel && s.wrapRows) {
-            tc = channelsOf(sampleLevelsAs(sv, s.linear, LevelChoice{V8i{}, 0}, u, v, live), s.textureAlpha);
-        } else if (s.mipRows) {
-            tc = channelsOf(sampleMip(sv, u, v, lodv, live), s.textureAlpha);
-        } else {
-            // Any other sampler: lane by lane, as the specialised kernels sample a row.
-            alignas(32) float uu[8], vv[8], lod[8];
-            std::memcpy(uu, &u, sizeof uu);
-            std::memcpy(vv, &v, sizeof vv);
-            std::memcpy(lod, &lodv, sizeof lod);
-            alignas(32) uint32_t texels[8];
-            sampleLanes(sv, SampleInput{uu, vv, st.fastNeedsLod ? lod : nullptr}, live, texels);
-            tc = channelsOf(planesOfTexels(_mm256_load_si256(reinterpret_cast<const __m256i*>(texels))),
-                            s.textureAlpha);
-        }
-        if (T == kTexModulate) {
+        const Channels tc = channelsOf(textureTexels(s, c, fy, w, live), s.textureAlpha);
+        if (T == kTexModulate && !s.white) {
             r *= tc.r, g *= tc.g, b *= tc.b;
         } else {
             r = tc.r, g = tc.g, b = tc.b;
@@ -754,18 +838,24 @@ AVX2_INLINE void shade(const Setup& s, const Columns& c, const Lanes& lanes, V8f
         } else {
             dst = lanes.loadColor32(live);
         }
-        auto channel = [](V8u px, int shift) { return cvt((V8i)((px >> shift) & 255u)) * (1.0f / 255.0f); };
-        const V8f dr = channel(dst, 16), dg = channel(dst, 8), db = channel(dst, 0);
-        const V8f da = s.alphaOr || s.target565 ? splat(1.0f) : channel(dst, 24);
+        const __m256i px = (__m256i)dst;
+        const V8f dr = channelOf(px, 2), dg = channelOf(px, 1), db = channelOf(px, 0);
+        // The alpha is only blended where the target keeps it.
+        const bool keepAlpha = !s.alphaOr && !s.target565;
+        const V8f da = keepAlpha ? channelOf(px, 3) : splat(1.0f);
         if (B == kBlendAlpha) {
             const V8f ia = 1.0f - a;
-            r = r * a + dr * ia, g = g * a + dg * ia, b = b * a + db * ia, a = a * a + da * ia;
+            r = r * a + dr * ia, g = g * a + dg * ia, b = b * a + db * ia;
+            if (keepAlpha) a = a * a + da * ia;
         } else if (B == kBlendAlphaAdd) {
-            r = r * a + dr, g = g * a + dg, b = b * a + db, a = a * a + da;
+            r = r * a + dr, g = g * a + dg, b = b * a + db;
+            if (keepAlpha) a = a * a + da;
         } else if (B == kBlendInvColor) {
-            r = dr * (1.0f - r), g = dg * (1.0f - g), b = db * (1.0f - b), a = da * (1.0f - a);
+            r = dr * (1.0f - r), g = dg * (1.0f - g), b = db * (1.0f - b);
+            if (keepAlpha) a = da * (1.0f - a);
         } else {
-            r += dr, g += dg, b += db, a += da;
+            r += dr, g += dg, b += db;
+            if (keepAlpha) a += da;
         }
     }
     if (s.target565) {
@@ -860,15 +950,13 @@ void shadeBatch(Batch& b) {
         const V8f fx = cvt(x - ints(_mm256_permutevar8x32_epi32(raw(load(b.minX)), slot)));
         const V8f fy = cvt(y - ints(_mm256_permutevar8x32_epi32(raw(load(b.minY)), slot)));
         Columns c;
-        auto lanes = [&](int k, int i) {
-            return (V8f)_mm256_permutevar8x32_ps(_mm256_load_ps(b.coefficient[k][i]), slot);
-        };
         for (int k = 0; k < kSlots; ++k) {
             if (!s.used[k]) continue;
-            c.a[k] = lanes(k, 0), c.b[k] = lanes(k, 1);
+            c.a[k] = (V8f)_mm256_permutevar8x32_ps(_mm256_load_ps(b.coefficient[k][0]), slot);
+            c.b[k] = (V8f)_mm256_permutevar8x32_ps(_mm256_load_ps(b.coefficient[k][1]), slot);
             c.column[k] = fx * c.a[k];
             c.row[k] = c.b[k];
-            c.constant[k] = lanes(k, 2);
+            c.constant[k] = (V8f)_mm256_permutevar8x32_ps(_mm256_load_ps(b.coefficient[k][2]), slot);
         }
         const uint32_t live = (1u << b.count) - 1;
         shade<Z, T, B>(s, c, ScatteredLanes(st, x, y, s.target565 ? 2 : 4), fy, live);

@@ -1,5 +1,9 @@
 // Draw processing on the calling thread (vertex processing and triangle set-up, split over the
 // workers for big draws), binning into 64x64 tiles, and the tile flush on the workers.
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -882,6 +886,18 @@ void copyWhole(const FrameCopy& copy, ThreadPool& pool) {
              [&](int band) { copyFrame(copy, 0, band * 32, width, std::min(height, band * 32 + 32)); });
 }
 
+// Fills n 32-bit values (a row of a cleared tile) sixteen bytes a store.
+static void fillWords(uint32_t* p, ptrdiff_t n, uint32_t v) {
+#if defined(__SSE2__)
+    const __m128i four = _mm_set1_epi32(static_cast<int>(v));
+    ptrdiff_t i = 0;
+    for (; i + 4 <= n; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), four);
+    for (; i < n; ++i) p[i] = v;
+#else
+    for (ptrdiff_t i = 0; i < n; ++i) p[i] = v;
+#endif
+}
+
 void runClear(const ClearCmd& c, SurfaceImpl* color, SurfaceImpl* depth, int x0, int y0, int x1, int y1) {
     const int l = std::max(c.rect.left, x0), t = std::max(c.rect.top, y0);
     const int r = std::min(c.rect.right, x1), b = std::min(c.rect.bottom, y1);
@@ -897,8 +913,7 @@ void runClear(const ClearCmd& c, SurfaceImpl* color, SurfaceImpl* depth, int x0,
                 std::fill(p + l, p + r, static_cast<uint16_t>(v));
             } else {
                 const uint32_t v = lv.format == kFmtX8R8G8B8 ? (c.argb | 0xFF000000u) : c.argb;
-                uint32_t* p = reinterpret_cast<uint32_t*>(row);
-                std::fill(p + l, p + r, v);
+                fillWords(reinterpret_cast<uint32_t*>(row) + l, r - l, v);
             }
         }
     }
@@ -912,7 +927,7 @@ void runClear(const ClearCmd& c, SurfaceImpl* color, SurfaceImpl* depth, int x0,
                 std::fill(depth->depth16().begin() + row + l, depth->depth16().begin() + row + dr,
                           static_cast<uint16_t>(c.z * 65535.0f + 0.5f));
             else
-                std::fill(depth->depth24().begin() + row + l, depth->depth24().begin() + row + dr,
+                fillWords(depth->depth24().data() + row + l, dr - l,
                           static_cast<uint32_t>(c.z * 16777215.0f + 0.5f));
         }
     }
