@@ -1,6 +1,7 @@
 // The ships in the sample game, as `Airhost --headless --flight --frames N --screenshot-every M`
 // flies them: the ship module starts, mission control's naval groups become formations of ships on
-// the sea east of Selkie, and they sail their lane north with their wakes behind them.
+// the sea east of Selkie, and they sail their lane north with their wakes behind them; a carrier
+// with aircraft on its deck turns into the wind.
 #include <gtest/gtest.h>
 
 #include <algorithm>
