@@ -165,6 +165,10 @@ int32_t VehicleAIClass::orderAttack(int32_t param) {
     return 1;
 }
 
+void VehicleAIClass::stepState1() {
+    if (order_ == kGroundOrderFollowLeader) stepState3();
+}
+
 void VehicleAIClass::stepState2() {
     if (groupPart_ != nullptr && groupPart_->getWaypoint() != waypoint_) orderFollowRoute(kNoObject);
 }
@@ -175,14 +179,21 @@ void VehicleAIClass::stepState3() {
         giveOrder(0, kNoObject);
         return;
     }
-    if ((stateBits_ & kAIAtFormationSlot) == 0 || stationary()) return;
+    if (stationary()) return;
     float s[2];
     float o[2];
     float psi = 0.0f;
     if (!slotVector(s, psi, o)) return;
+    const bool inSlot = s[0] * s[0] + s[1] * s[1] < 100.0f;
+    // A unit that reaches its slot between two decisions takes it up at once: left on the heading it
+    // came in on, it would drive through the slot and out the far side before the next decision.
+    if ((stateBits_ & kAIAtFormationSlot) == 0) {
+        if (!inSlot) return;
+        addStateBits(kAIAtFormationSlot);
+    }
     const float h = leaderHeading();
     float v = leaderSpeed();
-    if (s[0] * s[0] + s[1] * s[1] < 100.0f) {
+    if (inSlot) {
         const float own = owner_ != nullptr ? owner_->heading : 0.0f;
         const float c = std::cos(own);
         const float sn = std::sin(own);

@@ -27,9 +27,14 @@ public:
     // A ground target: closes in, holds while in range, weaves while reloading. Any other target:
     // halts facing where it faces.
     int32_t orderAttack(int32_t param) override;
+    // A unit following its leader keeps its slot every step (as in state 3): a member takes over its
+    // leader's state, which on a group's route is 1, so without this the slot would be kept only at
+    // the decisions, seconds apart, and a member would weave through its slot and out again.
+    void stepState1() override;
     // A new route point of the group renews the route order.
     void stepState2() override;
-    // At its slot, the leader's heading, and its speed corrected by how far the slot lies ahead.
+    // At its slot (reached at a decision or since), the leader's heading, and its speed corrected by
+    // how far the slot lies ahead.
     void stepState3() override;
 
     // The unit's movement controller; null without one.

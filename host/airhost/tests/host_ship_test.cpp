@@ -1,12 +1,19 @@
 // The ships in the sample game, as `Airhost --headless --flight --frames N --screenshot-every M`
 // flies them: the ship module starts, mission control's naval groups become formations of ships on
-// the sea east of Selkie, and they sail their lane north with their wakes behind them.
+// the sea east of Selkie, and they sail their lane north with their wakes behind them; a carrier
+// with aircraft on its deck turns into the wind.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "host/airhost/tests/sample_game_flight.h"
+#include "support/interfaces/env.h"
+#include "support/interfaces/game_object.h"
+#include "support/interfaces/obj.h"
+#include "support/interfaces/object_parts.h"
+#include "support/vector_math.h"
 #include "testing/golden_picture.h"
 #include "testing/module_doubles.h"
 
@@ -38,6 +45,57 @@ const char* kShippingLane =
     "Waypoint[02].Position=24000,14350,0\r\nWaypoint[02].Command=WAYPOINT\r\nWaypoint[02].Size=50\r\n"
     "Waypoint[02].Speed=14\r\n";
 
+// The carrier steaming east on the lane with the wind from west-south-west (its into-wind heading 70
+// degrees, 20 degrees left of its course), a pair of carrier aircraft standing on its deck until
+// their start time 10 minutes on; the player's aircraft as on the lane above.
+const char* kCarrierIntoWind =
+    "[MissionHeader]\r\nAircraftType=Swift\r\nMissionMap=Selkie\r\nStartTime=10:30:00\r\n"
+    "StartDate=6/21/2026\r\nMissionType=CAP\r\n[MissionData]\r\nPlayerMissionID=1\r\n"
+    "PlayerPositionID=1\r\n[Weather]\r\nWeatherType=CLEAR\r\nStartWindDirection=250\r\nStartWindSpeed=8\r\n"
+    "[AircraftMission001]\r\nAircraftType=Swift\r\nNation=Skerry Republic Air Force\r\nName=Heron\r\n"
+    "MissionType=CAP\r\nSize=1\r\nPosition=19000,13200,200\r\nHeading=0\r\nSpeed=110\r\n"
+    "Alignment=FRIENDLY\r\nWaypoint[01].Position=19000,18000,200\r\n"
+    "[AircraftMission002]\r\nAircraftType=Swift\r\nNation=Skerry Republic Air Force\r\nName=Deck Pair\r\n"
+    "MissionType=CAP\r\nSize=2\r\nPosition=18700,14800,18\r\nHeading=90\r\nStartOnGround=TRUE\r\n"
+    "CarrierBased=TRUE\r\nStartTime=600\r\nAlignment=FRIENDLY\r\nWaypoint[01].Position=21000,16000,1500\r\n"
+    "[GroundMission001]\r\nLandfixtureType=Carrier\r\nName=Sea Keep\r\nSize=1\r\nShipmodel=TRUE\r\n"
+    "Carrier=TRUE\r\nPosition=18700,14800,0\r\nHeading=90\r\nSpeed=12\r\nAlignment=FRIENDLY\r\n"
+    "Waypoint[01].Position=18700,14800,0\r\nWaypoint[01].Command=WAYPOINT\r\nWaypoint[01].Size=50\r\n"
+    "Waypoint[02].Position=24000,14800,0\r\nWaypoint[02].Command=WAYPOINT\r\nWaypoint[02].Size=50\r\n"
+    "Waypoint[02].Speed=12\r\n";
+
+// What the frames saw of the carrier: its heading and the into-wind heading, in radians.
+struct CarrierSeen {
+    int frames = 0;
+    float firstHeading = -1.0f;
+    float heading = -1.0f;
+    float intoWind = -1.0f;
+};
+
+void watchCarrier(void* context, ImInterface* im, int64_t) {
+    auto* seen = static_cast<CarrierSeen*>(context);
+    ObjInterface* obj = nullptr;
+    EnvInterface* env = nullptr;
+    if (imGet(im, "OBJ", &obj) && imGet(im, "ENV", &env)) {
+        ObjectQuery q{};
+        q.kind = kQueryNearest;
+        q.group = obj->objFindObjectGroup("LandfixtureGroup");
+        q.maxDistance = 5000.0;
+        q.position[0] = 18700.0;
+        q.position[1] = 14800.0;
+        const ObjectHandle h = obj->objFindObject(kNoObject, 1, &q);
+        void* info = nullptr;
+        if (h != kNoObject) obj->objGetObjectInterface(h, kInterfaceObjectInfo, &info);
+        if (info != nullptr) {
+            seen->heading = static_cast<ObjectInfo*>(info)->getHeading();
+            if (seen->frames++ == 0) seen->firstHeading = seen->heading;
+            seen->intoWind = mathWrapAnglePositive(env->envGetWindDirection() + 3.14159265f);
+        }
+    }
+    if (env != nullptr) imRelease(im, "ENV", &env);
+    if (obj != nullptr) imRelease(im, "OBJ", &obj);
+}
+
 int logged(const testkit::CoreLog& log, const std::string& part) {
     return static_cast<int>(std::count_if(log.lines.begin(), log.lines.end(), [&part](const std::string& l) {
         return l.find(part) != std::string::npos;
@@ -68,6 +126,28 @@ TEST(HostShips, ShipsSailTheLaneWithTheirWakes) {
     testkit::Picture shot;
     ASSERT_TRUE(testkit::readGoldenPicture(dir.path() + "/Screenshots/shot00001.bmp", &shot));
     testkit::expectGoldenPicture(shot, std::string(SHIP_GOLDEN_DIR) + "/ships_flight.bmp");
+}
+
+TEST(HostShips, TheCarrierTurnsIntoTheWindForItsAircraftOnDeck) {
+    testkit::TempDir dir;
+    linkSampleGameWithMissions(dir, {{"CarrierWind.MSN", kCarrierIntoWind}});
+    testkit::CoreLog log(false);
+    HostOptions options = headlessFlight(dir, 1200);
+    options.mission = "CarrierWind";
+    CarrierSeen seen;
+    HostHooks hooks;
+    hooks.frame = watchCarrier;
+    hooks.context = &seen;
+    ASSERT_EQ(runHost(options, hooks), 0);
+    EXPECT_FALSE(anyHeld(log));
+    EXPECT_EQ(logged(log, "Flightgroup: formation DECK PAIR with 2 of 2 aircraft"), 1);
+    ASSERT_GT(seen.frames, 0) << "no carrier at sea";
+    constexpr float kDegree = 3.14159265f / 180.0f;
+    // It set out on its course, 20 degrees off the wind, and 20 s on heads within 5 degrees of it.
+    EXPECT_NEAR(seen.firstHeading, 90.0f * kDegree, 1.0f * kDegree);
+    EXPECT_NEAR(seen.intoWind, 70.0f * kDegree, 1.0f * kDegree);
+    EXPECT_LT(std::fabs(mathWrapAngle(seen.heading - seen.intoWind)), 5.0f * kDegree)
+        << seen.heading / kDegree << " against " << seen.intoWind / kDegree;
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "missions/core/nation_list.h"
 #include "support/interfaces/aircraft_type.h"
 #include "support/interfaces/dll.h"
+#include "support/interfaces/ground_types.h"
 #include "support/interfaces/mmg.h"
 #include "support/interfaces/msn.h"
 #include "support/interfaces/obj.h"
@@ -237,6 +238,28 @@ TEST_F(SampleCreationTest, TheEnemyFliesTheTernAndDrivesItsTrucks) {
         *static_cast<const GroundMissionRecord*>(control.missionData.groundMissions.first()->data);
     EXPECT_EQ(convoy.alignment & side("ENEMY"), side("ENEMY"));
     EXPECT_GE(convoy.size, 4);
+}
+
+// The sample's ferry lane runs from Selkie Harbour to Gull Strip: an anti-ship mission goes for the
+// enemy's end of it, where the enemy's freighter sets out along the lane towards the harbour.
+TEST_F(SampleCreationTest, AnAntiShipMissionFindsTheEnemysFreighterOnTheFerryLane) {
+    create(kSoloAntiShip, "Swift", {3, 1, 3, 3});
+    EXPECT_EQ(control.tasking.missionType, kSoloAntiShip);
+    EXPECT_STREQ(control.targetModel.tamGetAreaName(control.tasking.area, 1), "Gull Strip");
+    ASSERT_GE(control.missionData.groundMissions.count(), 1);
+    const auto& ships =
+        *static_cast<const GroundMissionRecord*>(control.missionData.groundMissions.first()->data);
+    EXPECT_EQ(ships.alignment & side("ENEMY"), side("ENEMY"));
+    EXPECT_EQ(ships.type, missionModule().groundTypes->findType("CARGOSHIP"));
+    EXPECT_GE(ships.size, 1);
+    // The lane's seven points from its Gull Strip end, the group where it starts.
+    ASSERT_EQ(ships.waypointCount, 7);
+    EXPECT_DOUBLE_EQ(ships.waypoints[0].position[0], 16700.0);
+    EXPECT_DOUBLE_EQ(ships.waypoints[0].position[1], 17800.0);
+    EXPECT_DOUBLE_EQ(ships.waypoints[6].position[0], 15400.0);
+    EXPECT_DOUBLE_EQ(ships.waypoints[6].position[1], 14500.0);
+    EXPECT_DOUBLE_EQ(ships.position[0], 16700.0);
+    EXPECT_DOUBLE_EQ(ships.position[1], 17800.0);
 }
 
 // Every flight of a generated mission is armed when it is set up: its members carry the flight's

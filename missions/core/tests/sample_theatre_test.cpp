@@ -159,7 +159,7 @@ TEST_F(SampleTheatreTest, AirfieldsParentsFrontLineAndRoutes) {
     EXPECT_EQ(model.frontShowUntil, 4);
     const struct {
         int32_t type, start, end, positions;
-    } routes[] = {{2, 2, 0, 3}, {4, 5, 0, 4}, {1, -1, -1, 0}, {2, 4, 1, 3}};
+    } routes[] = {{2, 2, 0, 3}, {4, 5, 0, 4}, {1, 2, 1, 7}, {2, 4, 1, 3}};
     ASSERT_EQ(model.routes.count(), 4);
     for (int32_t i = 0; i < 4; ++i) {
         const RouteRecord& r = *model.routes.record(i);
@@ -168,7 +168,20 @@ TEST_F(SampleTheatreTest, AirfieldsParentsFrontLineAndRoutes) {
         EXPECT_EQ(r.endArea, routes[i].end) << i;
         EXPECT_EQ(r.positionCount, routes[i].positions) << i;
     }
-    EXPECT_TRUE(core.log.contains("Route003 only has 1 positions!"));
+    // The ferry lane lies at sea from its first point to its last, every 50 m along its legs.
+    const RouteRecord& lane = *model.routes.record(2);
+    TerrainDetailSettings settings{60000.0f, 1, 3, 1, 1, 1, 2};
+    ASSERT_EQ(ter->terInitTerrainSystem(&settings), 1);
+    for (int32_t i = 0; i + 1 < lane.positionCount; ++i) {
+        const PlanarPoint& a = lane.positions[i];
+        const PlanarPoint& b = lane.positions[i + 1];
+        const int steps = static_cast<int>(std::hypot(b.x - a.x, b.y - a.y) / 50.0);
+        for (int k = 0; k <= steps; ++k) {
+            const double x = a.x + (b.x - a.x) * k / steps, y = a.y + (b.y - a.y) * k / steps;
+            EXPECT_EQ(ter->terIsWater(x, y), 1) << "leg " << i + 1 << " at " << x << " " << y;
+        }
+    }
+    ter->terCloseTerrain();
 }
 
 TEST_F(SampleTheatreTest, NationsListsAndFormationsOfTheMissionControlFolder) {

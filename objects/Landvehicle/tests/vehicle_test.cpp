@@ -285,6 +285,40 @@ TEST_F(VehicleTest, AwayFromItsSlotItDrivesThereOrWaitsForItToComeBy) {
     EXPECT_EQ(alone->ai.state(), 0);
 }
 
+TEST_F(VehicleTest, FollowingItsLeaderOnTheRouteItTakesUpItsSlotTheStepItReachesIt) {
+    // The leader at the origin heading north at 10 m/s; the slot 30 m behind it. The member came in
+    // from the side on an intercept heading, in the leader's state 1 with the follow order.
+    testkit::OrderedObject* l = leader(DVec3{0.0, 0.0, 0.0}, 0.0f, 10.0f);
+    const float offset[3] = {0.0f, -30.0f, 0.0f};
+    struct Case {
+        const char* what;
+        double x;  // beside the column's line, 30 m behind the leader
+        float heading;
+        float speed;
+    };
+    const Case cases[] = {
+        // Reached between decisions: the leader's heading at once, and its speed with the slot 6 m
+        // to the right of the member's nose.
+        {"within 10 m", -6.0, 0.0f, 10.0f * (1.0f + 0.05f * 6.0f * std::sin(0.8f))},
+        // Not there yet: the intercept course holds until the next decision.
+        {"12 m out", -12.0, 0.8f, 12.0f},
+    };
+    for (const Case& c : cases) {
+        MobileGroundUnit* v = vehicle(DVec3{-40.0, -30.0, 0.0}, 0.8f);
+        v->ai.setWaypointSource(l->getObjectID());
+        v->ai.setVector(offset);
+        ASSERT_EQ(v->ai.giveOrder(1, kNoObject), 1) << c.what;
+        ASSERT_EQ(v->ai.dispatchOrder(kGroundOrderFollowLeader, kNoObject), 1) << c.what;
+        ASSERT_EQ(v->ai.getStateBits() & kAIAtFormationSlot, 0u) << c.what;
+        v->movement.commandedHeading = 0.8f;
+        v->movement.commandedSpeed = 12.0f;
+        v->body.position.x = c.x;
+        v->ai.step();
+        EXPECT_NEAR(v->movement.commandedHeading, c.heading, 1e-5f) << c.what;
+        EXPECT_NEAR(v->movement.commandedSpeed, c.speed, 1e-4f) << c.what;
+    }
+}
+
 TEST_F(VehicleTest, TheAttackManoeuvreDependsOnTheTarget) {
     MobileGroundUnit* target = vehicle(DVec3{1000.0, 1000.0, 0.0});  // 45 degrees right of north
     testkit::StraightFlyer* aircraft = flyer(DVec3{0.0, 1500.0, 300.0}, Vec3{0.0f, 0.0f, 0.0f});
