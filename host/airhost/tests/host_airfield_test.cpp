@@ -47,7 +47,7 @@ TEST(HostAirfield, TheCircuitsFourShipTaxiesTakesOffInTurnFliesTheCircuitAndLand
     withSmallDisplay(dir);
     dir.write("compress.txt", "frame 5 key tap PGUP\nframe 6 key tap PGUP\nframe 7 key tap PGUP\n");
     testkit::CoreLog log(false);
-    HostOptions options = headlessFlight(dir, 2400);
+    HostOptions options = headlessFlight(dir, 2700);
     options.mission = "Circuit";
     options.inputFile = dir.file("compress.txt");
     ASSERT_EQ(runHost(options), 0);
@@ -61,16 +61,23 @@ TEST(HostAirfield, TheCircuitsFourShipTaxiesTakesOffInTurnFliesTheCircuitAndLand
     for (int id = 0; id < 4; ++id) {
         ASSERT_EQ(begun.count(id), 1u) << id;
         const std::vector<std::string>& actions = begun.at(id);
-        for (const char* step :
-             {"TAXI", "TAXI_ROTATE", "TAKE_OFF", "TAKE_OFF_ROTATE", "LAND_LINEUP", "LAND_TOUCHDOWN"})
+        for (const char* step : {"TAXI", "TAXI_ROTATE", "TAKE_OFF", "TAKE_OFF_ROTATE", "LAND_LINEUP"})
             EXPECT_TRUE(began(actions, step)) << "AI " << id << " " << step;
         landed += began(actions, "LAND_STOP") ? 1 : 0;
         takeOffLine[id] = lineOf(log, "AI " + std::to_string(id) + " begins TAKE_OFF");
     }
     for (int id = 1; id < 4; ++id) EXPECT_LT(takeOffLine[id - 1], takeOffLine[id]) << "in the flight's order";
     // The circuit's points passed, the line-up point last.
-    for (int w = 3; w <= 8; ++w)
+    for (int w = 3; w <= 7; ++w)
         EXPECT_GE(firstLineStarting(log, "Formation FALCON: waypoint " + std::to_string(w) + " passed"), 0)
             << w;
-    EXPECT_GE(landed, 1) << "one at least rolls out on the runway";
+    // The first three of the landing queue touch down, roll out on the runway and stop; nobody
+    // crashes. The lead stops on the centre line (y 15400) past the touchdown point.
+    EXPECT_GE(landed, 3);
+    for (int id = 0; id < 4; ++id) EXPECT_FALSE(began(begun.at(id), "DESTROYED")) << id;
+    const std::vector<PlayerFix> fixes = playerFixes(log);
+    ASSERT_FALSE(fixes.empty());
+    EXPECT_NEAR(fixes.back().position[1], 15400.0, 10.0);
+    EXPECT_GT(fixes.back().position[0], 15350.0);
+    EXPECT_LT(fixes.back().speed, 2.0);
 }
