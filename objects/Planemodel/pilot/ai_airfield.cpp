@@ -118,7 +118,7 @@ void AircraftAIClass::runWaitTakeOff() {
 int AircraftAIClass::startTaxi(void* argument) {
     // On a deck there is no taxiing: the aircraft waits on its catapult.
     if (carrier != nullptr) return startWaitTakeOff(argument) != 0 ? 2 : 0;
-    taxiPivot_ = false;
+    attackPhase = 0;
     ownRequest(26);
     ownRequest(18);
     holdAction_ = 1;
@@ -144,15 +144,16 @@ void AircraftAIClass::runTaxi() {
     const double radius = std::fmax(speed, 1.5433f) / (5.0f * kDegree);
     const bool inside = error > kHalfPi || (error > 5.0f * kDegree &&
                                             std::sqrt(dx * dx + dy * dy) < 2.4 * radius * std::sin(error));
-    if (inside || (taxiPivot_ && error > kDegree)) {
-        if (!taxiPivot_) ownRequest(25);
-        taxiPivot_ = true;
+    // The taxi's phase: 1 while it turns on the spot with the brakes held.
+    if (inside || (attackPhase == 1 && error > kDegree)) {
+        if (attackPhase != 1) ownRequest(25);
+        attackPhase = 1;
         setControl(kInputThrottle, 0.0f);
         groundSteer(bearing, 10.0f * kDegree, 0.4f);
         return;
     }
-    if (taxiPivot_) {
-        taxiPivot_ = false;
+    if (attackPhase == 1) {
+        attackPhase = 0;
         ownRequest(26);
     }
     taxiThrottle();

@@ -402,6 +402,4 @@ private:
 
     int32_t holdAction_ = 0;
     int32_t skillLevel_ = 2;
-    // Taxiing: stopped and turning on the spot towards a point inside its turn (brakes held).
-    bool taxiPivot_ = false;
 };
