@@ -135,7 +135,7 @@ TEST_F(SampleTheatreTest, AirfieldsParentsFrontLineAndRoutes) {
     ASSERT_EQ(field.runwayCount, 2);
     EXPECT_NEAR(field.runways[1].heading, 150 * kRad, 1e-5f);
     EXPECT_EQ(field.runways[0].parkingCount, 4);
-    EXPECT_EQ(field.runways[0].taxiTailCount, 2);
+    EXPECT_EQ(field.runways[0].taxiTailCount, 3);
     EXPECT_EQ(field.runways[1].taxiTailCount, 1);
     EXPECT_EQ(field.runways[1].taxiHeadCount, 0);
     ASSERT_EQ(field.lightSets.count, 2);

@@ -118,6 +118,7 @@ void AircraftAIClass::runWaitTakeOff() {
 int AircraftAIClass::startTaxi(void* argument) {
     // On a deck there is no taxiing: the aircraft waits on its catapult.
     if (carrier != nullptr) return startWaitTakeOff(argument) != 0 ? 2 : 0;
+    attackPhase = 0;
     ownRequest(26);
     ownRequest(18);
     holdAction_ = 1;
@@ -133,11 +134,32 @@ void AircraftAIClass::runTaxi() {
     }
     setControl(kInputPitch, 0.0f);
     setControl(kInputRoll, 0.0f);
+    const float bearing = bearingTo(&d);
+    const float speed = owner_->forwardSpeed;
+    // A point inside the circle the aircraft turns on at 5 degrees a second (at least the 3 knots it
+    // turns at) is never reached by rolling on: it would circle it. The aircraft stops, turns on
+    // the spot towards it as on the runway, and rolls on once it points at it. So it does for a
+    // point behind it.
+    const float error = std::fabs(mathWrapAngle(bearing - owner_->body->angles.y));
+    const double radius = std::fmax(speed, 1.5433f) / (5.0f * kDegree);
+    const bool inside = error > kHalfPi || (error > 5.0f * kDegree &&
+                                            std::sqrt(dx * dx + dy * dy) < 2.4 * radius * std::sin(error));
+    // The taxi's phase: 1 while it turns on the spot with the brakes held.
+    if (inside || (attackPhase == 1 && error > kDegree)) {
+        if (attackPhase != 1) ownRequest(25);
+        attackPhase = 1;
+        setControl(kInputThrottle, 0.0f);
+        groundSteer(bearing, 10.0f * kDegree, 0.4f);
+        return;
+    }
+    if (attackPhase == 1) {
+        attackPhase = 0;
+        ownRequest(26);
+    }
     taxiThrottle();
     // Turning only while rolling between 3 and 20 knots.
-    const float speed = owner_->forwardSpeed;
     const bool turning = speed > 1.5433f && speed < 10.28888f;
-    groundSteer(bearingTo(&d), turning ? 5.0f * kDegree : 0.0f, turning ? 0.2f : 0.0f);
+    groundSteer(bearing, turning ? 5.0f * kDegree : 0.0f, turning ? 0.2f : 0.0f);
 }
 
 int AircraftAIClass::startTaxiRotate(void*) {
@@ -217,6 +239,9 @@ int AircraftAIClass::climbOut() {
 void AircraftAIClass::leaveAirfield() {
     avoidGround = 1;
     giveOrder(1, 0);
+    // Past the taxi and take-off points: the route goes on from the third. The group's index moves
+    // too, or the route would take the pilot back to the runway at its next step.
+    if (groupPart_ != nullptr && groupPart_->getWaypoint() <= 1) groupPart_->setWaypoint(2);
     beginAction(kActionWaypoint, nullptr);
     beginAction(kActionAvoidGround, nullptr);
     if (waypoint_ <= 1) setWaypointIndex(2);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -26,6 +27,7 @@ namespace planetest {
 namespace {
 
 constexpr float kDeg = 0.017453292f;
+constexpr float kPi = 3.14159265f;
 
 // The gains the laws are checked with: bank input = the clamped demand, speed error x 0.02 on the
 // throttle, no rate terms.
@@ -438,6 +440,30 @@ TEST_F(AIPilotTest, AGroundStartedAircraftTaxiesTurnsOntoTheRunwayAndTakesOff) {
         EXPECT_EQ(h.body.angles.z, 0.0f) << "wings level";
         EXPECT_EQ(h.body.bodyVelocity.x, 0.0f) << "no sideways speed";
     }
+    // A point inside its turn (40 m to the right, 30 m ahead) or behind it: it stops with the brakes
+    // on and turns on the spot towards it, 10 degrees a second, and rolls on once it points at it.
+    for (const auto& [right, ahead] : {std::pair{40.0, 30.0}, {-20.0, -20.0}}) {
+        h.body.position = DVec3{kX, kY, 10.0};
+        h.pilot.handleRequest(32, -1, std::array<double, 3>{kX + right, kY + ahead, 10.0}.data());
+        ASSERT_EQ(h.pilot.action(), kActionTaxi);
+        h.requests.clear();
+        h.body.setAngles(Vec3{0.0f, 0.0f, 0.0f});
+        h.body.setBodyVelocity(Vec3{0.0f, 3.0f, 0.0f});
+        h.state.forwardSpeed = 3.0f;
+        h.pilot.runAction();
+        EXPECT_TRUE(h.sent(25)) << right;
+        EXPECT_EQ(h.controls[kInputThrottle], 0.0f) << right;
+        EXPECT_NEAR(std::fabs(h.body.angles.y - (right > 0 ? 0.0f : 2.0f * kPi)), 1.0f * kDeg, 1e-4f)
+            << right;
+        EXPECT_FLOAT_EQ(h.controls[kInputYaw], right > 0 ? 0.4f : -0.4f) << right;
+        const float bearing = static_cast<float>(std::atan2(right, ahead));
+        h.body.setAngles(Vec3{0.0f, bearing < 0 ? bearing + 2.0f * kPi : bearing, 0.0f});
+        h.state.forwardSpeed = 0.3f;
+        h.pilot.runAction();
+        EXPECT_TRUE(h.sent(26)) << "brakes off, rolling on " << right;
+        EXPECT_FLOAT_EQ(h.controls[kInputThrottle], 0.6f) << right;
+    }
+    h.pilot.handleRequest(32, -1, to);
     // Within 10 m it turns on the spot to the runway's heading, 10 degrees a second.
     h.body.position = DVec3{kX + 195.0, kY, 10.0};
     h.pilot.runAction();
@@ -481,8 +507,14 @@ TEST_F(AIPilotTest, AGroundStartedAircraftTaxiesTurnsOntoTheRunwayAndTakesOff) {
     h.pilot.runAction();
     EXPECT_EQ(h.pilot.order(), 1);
     EXPECT_EQ(h.pilot.waypointIndex(), 2);
+    EXPECT_EQ(group.current, 2) << "the group's route moves on with it";
     EXPECT_EQ(h.pilot.avoidGround, 1);
     EXPECT_NE(std::find(group.requests.begin(), group.requests.end(), 29), group.requests.end());
+    // Flying the route it heads for the third point, not back to the runway.
+    h.pilot.beginAction(kActionWaypoint, nullptr);
+    h.pilot.runAction();
+    EXPECT_EQ(h.pilot.waypointIndex(), 2);
+    EXPECT_DOUBLE_EQ(h.pilot.destination[1], kY + 5000.0);
     // Airborne, a take-off is refused.
     EXPECT_EQ(h.pilot.startTakeOff(nullptr), 0);
     EXPECT_EQ(h.pilot.startWaitTakeOff(nullptr), 0);
