@@ -74,6 +74,7 @@ public:
     int32_t executeCommand(int32_t command, int32_t a, void* value) override {
         requests.push_back(command);
         requestArguments.push_back(a);
+        if (command == 0 && value != nullptr) activationTime = *static_cast<const float*>(value);
         // A carrier flight names its carrier when asked where to land.
         if (command == 69 && carrier != kNoObject) {
             if (value != nullptr) *static_cast<ObjectHandle*>(value) = carrier;
@@ -149,6 +150,7 @@ public:
     std::vector<int32_t> requests;  // executeCommand's commands, in order
     std::vector<int32_t> requestArguments;
     int32_t awake = 1;
+    float activationTime = -1.0f;  // the mission time set by command 0, from which the group is awake
     bool hasMotionState = false;
     bool hasInfo = false;
 

@@ -131,6 +131,11 @@ void coopPlaceStart(AircraftMissionRecord& r) {
         if (count > 1) r.heading = headingOf(w0.position, r.waypoints[1].position);
         r.speed = w0.speed;
         r.currentWaypoint = 0;
+        // A route that begins with its take-off (or taxi) starts standing on the ground, at rest, as
+        // the core places such a start: in the air at its waypoint's speed of 0 it would fall.
+        r.flags &= ~(kMissionStartOnGround | kMissionTaxiStart);
+        if (w0.command == kWaypointTaxi) r.flags |= kMissionStartOnGround | kMissionTaxiStart;
+        if (w0.command == kWaypointTakeoff) r.flags |= kMissionStartOnGround;
         return;
     }
     const MissionWaypoint& a = r.waypoints[k - 1];

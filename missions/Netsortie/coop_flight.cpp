@@ -132,7 +132,12 @@ void NetsortieControl::msnUpdate(float dt) {
     if (readyCountdown > 0) {
         const int32_t before = readyCountdown--;
         if (before == 2 && net != nullptr) net->netSetObjectsReady();
-        if (before == 1) mpChangeLocalPlayerData(net, [](MultiplayerPlayerData& d) { d.state = kMpFlying; });
+        if (before == 1) {
+            mpChangeLocalPlayerData(net, [](MultiplayerPlayerData& d) { d.state = kMpFlying; });
+            // The ready word tells every machine's flight, which waits until all players are ready
+            // (state 3) before its clock runs, that this player flies.
+            if (net != nullptr) net->netSetPlayerReady(kMpFlying);
+        }
     }
     if (net != nullptr) net->netUpdate();
     if (startCountdown > 0 && dt > 0.0f && --startCountdown == 0) {
@@ -154,8 +159,11 @@ void NetsortieControl::msnUpdate(float dt) {
         flightClock += dt;
     }
     if (playerObject != kNoObject) {
+        // An aircraft that sleeps with its formation (until the formation's start time) is not down.
         GameObject* player = obj != nullptr ? obj->objGetObject(playerObject) : nullptr;
-        if (player == nullptr || !player->isActive()) coopPlayerDown();
+        if (player == nullptr ||
+            (!player->isActive() && (player->getObjectFlags() & missionModule().flags.asleep) == 0))
+            coopPlayerDown();
     }
     radioUpdateChatter(*this, dt);
 }
@@ -210,7 +218,13 @@ void NetsortieControl::coopPlaceRemoteAircraft() {
             for (int32_t k = 0; k < kMissionMembers; ++k) flight->members[k] = members->getMember(k);
         }
         flight->alive = flight->size = static_cast<int16_t>(members->getAliveCount());
+        // Woken from the mission time it is now: a formation woken for time 0 would sleep again while
+        // the clock, which starts before 0, has not reached it.
         members->setGroupActive(1);
+        void* orders = nullptr;
+        obj->objGetObjectInterface(flight->formation, kInterfaceAIOrder, &orders);
+        float now = missionTime;
+        if (orders != nullptr) static_cast<AIOrderPart*>(orders)->executeCommand(0, -1, &now);
     }
 }
 
@@ -253,6 +267,8 @@ void NetsortieControl::coopLogPlayerEvent(const MissionEvent& event) {
 
 void NetsortieControl::msnEndMission() {
     if (net != nullptr && isHost != 0) mpSendEndFlight(*net);
+    // A player back from the flight is not ready for the next one.
+    if (net != nullptr) net->netSetPlayerReady(0);
     MissionControlBase::msnEndMission();
     uint8_t block[kMpPlayerDataSize] = {};
     if (net != nullptr) net->netGetPlayerData(block);

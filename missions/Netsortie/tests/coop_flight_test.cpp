@@ -175,10 +175,12 @@ TEST_F(CoopFlightTest, ReadyAfterTwoFramesFlyingAfterThreeAndTheHostClearsTheSea
         std::string what;
         if (called("netSetObjectsReady")) what += "ready ";
         if (called("netUpdatePlayerData")) what += "state " + std::to_string(own().state) + " ";
+        if (called("netSetPlayerReady 3")) what += "ready word 3 ";
         if (called("netUpdateSessionData")) what += "seats published";
         seen.push_back(what);
     }
-    EXPECT_EQ(seen, (std::vector<std::string>{"", "ready ", "state 3 ", "", "seats published", ""}));
+    EXPECT_EQ(seen,
+              (std::vector<std::string>{"", "ready ", "state 3 ready word 3 ", "", "seats published", ""}));
     CoopSessionData published;
     ASSERT_TRUE(coopRead(net.sessionData.data(), static_cast<int32_t>(net.sessionData.size()), &published));
     for (uint32_t s : published.seats) EXPECT_EQ(s, 0u);
@@ -237,8 +239,13 @@ TEST_F(CoopFlightTest, ThePlayerDownTellsEveryMachineHow) {
     EXPECT_EQ(own().kills, 1);
     EXPECT_EQ(own().state, 0);
     control.running = 1;
-    control.startCountdown = 1;
+    control.startCountdown = 2;
+    // Inactive while it sleeps with its formation the aircraft is not down; inactive and awake it is.
     player.setActive(0);
+    player.setObjectFlags(kAsleep);
+    control.msnUpdate(0.1f);
+    EXPECT_EQ(own().state, 0);
+    player.setObjectFlags(kAwake);
     control.msnUpdate(0.1f);
     EXPECT_EQ(own().state, kMpDown);
     EXPECT_EQ(own().losses, 1);
@@ -272,6 +279,7 @@ TEST_F(CoopFlightTest, AtTheStartTheOtherMachinesAircraftJoinTheirFormations) {
         obj.add(objectHandleMake(1, 2 + i), &objects[i]);
     }
     control.startCountdown = 2;
+    control.missionTime = -120.0f;
     control.msnUpdate(0.1f);
     EXPECT_EQ(formation.members[2], kNoObject) << "not before the countdown runs out";
     control.msnUpdate(0.1f);
@@ -282,6 +290,9 @@ TEST_F(CoopFlightTest, AtTheStartTheOtherMachinesAircraftJoinTheirFormations) {
     EXPECT_EQ(flight.alive, 3);
     EXPECT_EQ(flight.size, 3);
     EXPECT_EQ(formation.awake, 1);
+    // Awake from the mission time of the start (before 0), not from 0, so it does not fall asleep again.
+    EXPECT_FLOAT_EQ(formation.activationTime, control.missionTime);
+    EXPECT_LT(formation.activationTime, -119.0f);
     control.status.flights.blockArrayFree();
     control.msnClearMissions();
     missionModule().flags.remoteObject = savedRemote;

@@ -12,6 +12,7 @@
 #include "host/core/interface_manager.h"
 #include "missions/Netsortie/netsortie_control.h"
 #include "missions/core/mission_records.h"
+#include "missions/core/placement/flight_placement.h"
 #include "missions/netplay/mp_messages.h"
 #include "support/interfaces/im.h"
 #include "testing/core_bringup.h"
@@ -184,9 +185,12 @@ TEST_F(HandlerTest, StatusGoesOutFromTheHostForEveryFlightAndFromALeaderForItsOw
     for (int hostAtLoad : {0, 1}) {
         control.isHost = hostAtLoad;
         net.messagesToAll.clear();
+        net.calls.clear();
         control.msnEndMission();
         const std::vector<int32_t> types = typesSent();
         EXPECT_EQ(std::count(types.begin(), types.end(), kMpEndFlight), hostAtLoad) << hostAtLoad;
+        // Every machine's player is no longer ready: the next flight waits for it again.
+        EXPECT_NE(std::find(net.calls.begin(), net.calls.end(), "netSetPlayerReady 0"), net.calls.end());
     }
     control.status.flights.blockArrayFree();
 }
@@ -287,6 +291,23 @@ TEST(CoopStart, TheStartLiesOneMinuteBeforeTheLastObjectiveLeg) {
         EXPECT_EQ(r->currentWaypoint, c.startWaypoint) << c.what;
         EXPECT_EQ(r->speed, c.speed) << c.what;
         EXPECT_NEAR(r->heading, 1.5707963f, 1e-5) << c.what;  // due east
+    }
+    // A route that begins with its take-off starts on the ground (a taxi also taxies); any other
+    // start is in the air.
+    const struct {
+        int16_t command;
+        int32_t flags;
+    } starts[] = {{kWaypointTakeoff, kMissionStartOnGround},
+                  {kWaypointTaxi, kMissionStartOnGround | kMissionTaxiStart},
+                  {0, 0}};
+    for (const auto& c : starts) {
+        r->waypointCount = 2;
+        r->flags = kMissionStartOnGround | kMissionTaxiStart;
+        r->waypoints[0].objective = 0;
+        r->waypoints[1].objective = 0;
+        r->waypoints[0].command = c.command;
+        coopPlaceStart(*r);
+        EXPECT_EQ(r->flags & (kMissionStartOnGround | kMissionTaxiStart), c.flags) << c.command;
     }
     missionRecordDestroy(r);
 }

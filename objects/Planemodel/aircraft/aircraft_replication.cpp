@@ -90,7 +90,9 @@ void Aircraft::readStateA(const void* buffer) {
 int32_t Aircraft::getStateSizeB() { return kFullStateSize; }
 
 int32_t Aircraft::writeStateB(void* buffer) {
-    if (buffer == nullptr) return isActive() != 0 ? 1 : 0;
+    // The active word: an aircraft asleep (parked, or with its formation until its start) is still
+    // there for the network; only a removed one is gone.
+    if (buffer == nullptr) return GameObject::isActive() != 0 ? 1 : 0;
     const ObjectStatusBits& bits = objectModuleState().status;
     uint32_t words[kFullStateWords];
     words[0] = getObjectFlags() & ~(bits.remoteObject | bits.netObject | sideFlags());

@@ -74,6 +74,19 @@ TEST_F(ReplicationTest, TheSmallStateIsWrittenWhenItChangedAndReadBackWithinOneS
 TEST_F(ReplicationTest, TheFullStateKeepsTheCopysSideAndReportedDeathAndFindsTheContactByNetworkId) {
     EXPECT_EQ(owner->getStateSizeB(), 44);
     EXPECT_EQ(owner->writeStateB(nullptr), 1) << "a null buffer answers the active flag";
+    // Asleep is not gone: the network keeps the aircraft and its copies; without its active word it is.
+    ObjectFlags& asleep = objectModuleState().status.asleep;
+    const ObjectFlags savedAsleep = asleep;
+    asleep = 0x40000;
+    const ObjectFlags flags = owner->getObjectFlags();
+    owner->setObjectFlags(flags | asleep);
+    EXPECT_EQ(owner->isActive(), 0);
+    EXPECT_EQ(owner->writeStateB(nullptr), 1);
+    owner->setActive(0);
+    EXPECT_EQ(owner->writeStateB(nullptr), 0);
+    owner->setActive(1);
+    owner->setObjectFlags(flags);
+    asleep = savedAsleep;
     // The owner: friendly, damaged, under player control and with its death reported, releasing,
     // tracking an aircraft known to the network as {2, 77}, hit last by {3, 9} with weapon 4.
     Aircraft* target = makeAirframe(airborne(1500.0));
