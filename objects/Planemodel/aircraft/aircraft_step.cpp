@@ -182,8 +182,10 @@ void Aircraft::stepComponents() {
     if ((state.stateBits & kStateMotionStopped) != 0) return;
     const bool remote = isRemoteCopy();
     // 1. The pilot's stick is damped and trimmed. AI pilots fly without the augmentation: their
-    // flight control is tuned on the bare airframe (with the trim, which holds the pitch attitude
-    // against the airframe's own stability, pulls through low recoveries run into the ground).
+    // flight control is tuned on the bare airframe. With the trim a route's height is held some 60 m
+    // closer, and level bombs released on the drag-free fall time then land some 55 m short of a
+    // target where they landed 35 m short before; in a four-ship circuit the third aircraft never
+    // takes off.
     if (!remote && isPlayers()) control_.applyControlAssist(aircraftModule().level);
     // 2.
     if (type_ != nullptr && type_->groundHeight > groundClearance_) groundClearance_ = type_->groundHeight;
