@@ -3,6 +3,7 @@
 // and the landing queue's placement of each aircraft of a flight. On the ground the pilot writes the heading
 // and attitude into the rigid body and removes any sideways speed, so a taxiing aircraft never skids or
 // weathercocks.
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 
@@ -25,6 +26,34 @@ namespace {
 constexpr float kDegree = 0.017453292f;
 constexpr float kHalfPi = 1.5707964f;
 constexpr float kPi = 3.14159265f;
+// The landing queue's spacing along the approach, and the room kept between its farthest place and
+// the world's edge for the turn onto the final.
+constexpr double kQueueSpacing = 2000.0;
+constexpr double kQueueEdgeRoom = 1000.0;
+
+// How far back from `from` along -u (horizontally) the queue can reach, up to `want`, and stay
+// inside the world's area with room to turn; `want` when the world sets no limits or the whole line
+// fits, and also when `from` itself lies outside (nothing to shorten towards).
+double queueRoom(const double from[3], const double u[3], double want) {
+    WldInterface* wld = objectModuleState().wld;
+    const double across = std::hypot(u[0], u[1]);
+    if (wld == nullptr || !(want > 0.0) || !(across > 1e-6)) return want;
+    // The edge room along u, so that it is kept on the ground.
+    const double room = kQueueEdgeRoom / across;
+    auto inside = [&](double back) {
+        const double p[3] = {from[0] - u[0] * back, from[1] - u[1] * back, from[2]};
+        return wld->wldIsInsideArea(p) != 0;
+    };
+    if (inside(want + room) || !inside(0.0)) return want;
+    // The area is a rectangle: along the line, inside up to the edge and outside after it.
+    double lo = 0.0;
+    double hi = want + room;
+    for (int i = 0; i < 60 && hi - lo > 0.01; ++i) {
+        const double mid = (lo + hi) / 2.0;
+        (inside(mid) ? lo : hi) = mid;
+    }
+    return std::max(lo - room, 0.0);
+}
 
 }  // namespace
 
@@ -323,9 +352,13 @@ void AircraftAIClass::runCarrierTakeOff() {
 void AircraftAIClass::waypointLeg(const double a[3], const double b[3], int32_t n) {
     attackPhase = 0;
     void* part = nullptr;
+    int32_t last = 0;
     if (group_ != nullptr && owner_ != nullptr && owner_->object != nullptr &&
-        group_->getInterface(kInterfaceFormation, &part) != 0 && part != nullptr)
-        attackPhase = static_cast<GroupMembersPart*>(part)->indexOf(owner_->object->getObjectID());
+        group_->getInterface(kInterfaceFormation, &part) != 0 && part != nullptr) {
+        auto* members = static_cast<GroupMembersPart*>(part);
+        attackPhase = members->indexOf(owner_->object->getObjectID());
+        last = std::max(members->getSlotCount() - 1, attackPhase);
+    }
     if (attackPhase < 0 || a == nullptr || b == nullptr) return;
     double u[3] = {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
     const double length = std::sqrt(u[0] * u[0] + u[1] * u[1] + u[2] * u[2]);
@@ -333,6 +366,12 @@ void AircraftAIClass::waypointLeg(const double a[3], const double b[3], int32_t 
     if (length > 1e-6)
         for (double& c : u) c /= length;
     u[2] *= 0.2;
-    const double back = static_cast<double>(attackPhase + n) * 2000.0;
+    // Where the world ends before the queue's last place, the whole queue closes up evenly so its
+    // last place stays inside: every aircraft keeps its place in the order and still meets the final
+    // on the runway's line, only nearer the one ahead.
+    const double want = static_cast<double>(last + n) * kQueueSpacing;
+    const double spacing =
+        want > 0.0 ? kQueueSpacing * queueRoom(destination, u, want) / want : kQueueSpacing;
+    const double back = static_cast<double>(attackPhase + n) * spacing;
     for (int i = 0; i < 3; ++i) destination[i] -= u[i] * back;
 }

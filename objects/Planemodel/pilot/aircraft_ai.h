@@ -234,7 +234,8 @@ public:
     void formationSlotPosition();
     // The landing queue: attackPhase = the aircraft's place k in its group (-1 outside it, 0 without
     // a group); for k >= 0 the destination moves (k + n) x 2000 m back along a - b, whose vertical
-    // part counts a fifth.
+    // part counts a fifth. Where the group's last place would leave the world's area (or come within
+    // 1,000 m of its edge), the spacing shrinks evenly for the whole group so that it fits.
     void waypointLeg(const double a[3], const double b[3], int32_t n);
     // On the airfield (ai_airfield.cpp): waiting, taxiing, turning onto the runway, the take-off run
     // and the rotation; climbOut hands over to the route above 35 m (1 when it did).

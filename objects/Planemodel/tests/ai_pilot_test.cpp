@@ -389,6 +389,35 @@ TEST_F(AIPilotTest, TheApproachOrderQueuesTheFlightAlongTheFinalLeg) {
     EXPECT_EQ(h.pilot.order(), 1);
 }
 
+// Where the world's area ends before the queue's last place, the flight closes up evenly along the
+// final so that its last place stays 1,000 m inside the edge: a four-ship whose line-up point is
+// 2,500 m from the edge queues 500 m apart, in order, each place still higher than the one ahead.
+TEST_F(AIPilotTest, TheApproachQueueClosesUpToStayInsideTheWorld) {
+    startPilots();
+    wld.limited = true;
+    wld.minX = 8000.0;
+    wld.maxX = 24000.0;
+    wld.minY = 8000.0;
+    wld.maxY = 24000.0;
+    testkit::RouteGroup group;
+    group.add(0, 20000.0, 20000.0, 1000.0);
+    group.add(7, 10500.0, 15400.0, 320.0);
+    group.add(9, 15000.0, 15400.0, 0.0);
+    for (int i = 0; i < 4; ++i) group.members.push_back(objectHandleMake(3, i));
+    double height = 0.0;
+    for (int i = 0; i < 4; ++i) {
+        PilotHost& h = host(i, &group);
+        ASSERT_EQ(h.pilot.giveOrder(13, 0), 1) << i;
+        EXPECT_NEAR(h.pilot.destination[0], 10500.0 - 500.0 * i, 1.0) << i;
+        EXPECT_DOUBLE_EQ(h.pilot.destination[1], 15400.0) << i;
+        EXPECT_GE(h.pilot.destination[0], 9000.0 - 1.0) << i;
+        if (i > 0) {
+            EXPECT_GT(h.pilot.destination[2], height) << i;
+        }
+        height = h.pilot.destination[2];
+    }
+}
+
 // On the airfield: an aircraft started on the ground waits with its brakes on, taxies to the point
 // it is sent to (turning only between 3 and 20 knots), turns onto the runway, waits for clearance,
 // runs down the runway's heading (90 degrees seen from 250 is 270), rotates to 15 degrees at 1.2 x
