@@ -368,6 +368,7 @@ void NetsortieControl::coopBuildFlights(bool host) {
         r->departureArea = coop.baseArea[i];
         r->landingArea = -1;
         msnSetAircraftSkillFromNation(*this, *r);
+        coopFitFormation(*r);
         aircraftSetDefaultStores(*this, *r);
         if (rnd != nullptr) rnd->rndSetSeed(coopSeatSeed(coop.seats));
         aircraftMissionBuildWaypoints(*this, *r);
@@ -390,6 +391,51 @@ void NetsortieControl::coopBuildFlights(bool host) {
         aircraftMissionSetupAircraft(*r);
         aircraftMissionSetRatingForSuccess(*r);
         coopPlaceStart(*r);
+    }
+    coopStackSharedBases();
+}
+
+void NetsortieControl::coopFitFormation(AircraftMissionRecord& r) {
+    // A co-operative flight always has its four seats, where a single-player flight is sized to its
+    // formation: in a formation of fewer positions the members beyond them have no slot and would
+    // start, and fly, on their leader. The flight takes the first aircraft formation (the nation's
+    // for the type's role first, then its others, then any other nation's) that holds it.
+    auto holds = [&](int32_t type) {
+        return type >= 0 && type < formations.typeCount() &&
+               formations.formationListGetPositionCount(type, 0) >= r.size;
+    };
+    if (r.size <= 1 || holds(r.formationType)) return;
+    auto fitOf = [&](const NationRecord& nation) {
+        for (int32_t role = kFormationFighter; role <= kFormationTransport; ++role)
+            if (holds(nation.formations[role])) return nation.formations[role];
+        return -1;
+    };
+    int32_t fit = -1;
+    if (const NationRecord* own = nations.nationListGetById(r.nationId)) fit = fitOf(*own);
+    for (RecordArray<NationRecord>* list : {&nations.theatreNations, &nations.nations})
+        for (int32_t i = 0; fit < 0 && i < list->count(); ++i) fit = fitOf(*list->record(i));
+    if (fit >= 0) r.formationType = static_cast<int16_t>(fit);
+}
+
+void NetsortieControl::coopStackSharedBases() {
+    // The first flight taking off from an airfield keeps its runway; its members beyond the runway's
+    // points wait at the Low altitude above the field. Each later flight starting there holds in the
+    // air above them instead, one stack step higher than the flight before, as the single-player
+    // missions hold flights that share a base. The order is the flights' own, alike on every machine.
+    for (int32_t i = 1; i < kCoopFlights; ++i) {
+        AircraftMissionRecord* r = missionListGetAircraft(missionData.aircraftMissions, i);
+        if (r == nullptr || r->type < 0 || !(r->flags & kMissionStartOnGround) || r->departureArea < 0)
+            continue;
+        int32_t below = 0;
+        for (int32_t j = 0; j < i; ++j) {
+            const AircraftMissionRecord* e = missionListGetAircraft(missionData.aircraftMissions, j);
+            // A flight starting at its route's first waypoint starts at its base (on the runway or
+            // stacked above it); one started further along its route is gone from there.
+            if (e != nullptr && e->type >= 0 && e->departureArea == r->departureArea &&
+                e->currentWaypoint == 0)
+                ++below;
+        }
+        if (below > 0) aircraftMissionStackAboveBase(*this, *r, below);
     }
 }
 

@@ -83,6 +83,11 @@ public:
     AircraftMissionRecord* coopSetUpFlight(int32_t i);
     void coopPickTarget();
     void coopBuildFlights(bool host);
+    // Flights starting on the ground at an airfield an earlier flight takes off from start in its
+    // holding stack instead, one step above the flights before them.
+    void coopStackSharedBases();
+    // A flight larger than its formation takes an aircraft formation that holds it.
+    void coopFitFormation(AircraftMissionRecord& record);
 
     // The block from the session data when it is exactly a co-operative block (another size is refused
     // and logged); true when read into out.

@@ -15,6 +15,11 @@ int aircraftTypeFactsFromRecord(void*, int32_t type, AircraftTypeFacts* out) {
     out->role = m.role;
     out->normalMissionRadius = m.normalMissionRadius;
     out->maxMissionRadius = m.maxMissionRadius;
+    // The route's speeds (departure climb, approach, touchdown) are worked out from these.
+    const FlightControlData& fc = record->flightControl;
+    out->stallSpeed = fc.stallSpeed;
+    out->cruiseSpeed = fc.cruiseSpeed;
+    out->climbSpeed = fc.climbSpeed;
     return 1;
 }
 

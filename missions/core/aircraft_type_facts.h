@@ -1,6 +1,6 @@
-// The aircraft type facts mission control reads ([MissionData] nation name, role and mission radii)
-// taken from the aircraft type records of the module's aircraft type list. A mode module binds them as
-// the module's aircraft look-up when it starts.
+// The aircraft type facts mission control reads ([MissionData] nation name, role and mission radii,
+// [FlightControl] speeds) taken from the aircraft type records of the module's aircraft type list. A
+// mode module binds them as the module's aircraft look-up when it starts.
 #pragma once
 
 #include <cstdint>

@@ -5,13 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "host/core/interface_manager.h"
 #include "missions/Netsortie/netsortie_control.h"
+#include "missions/core/lifecycle/mission_setup.h"
 #include "missions/core/module_values.h"
+#include "missions/core/placement/flight_placement.h"
 #include "missions/core/theatre/area_state.h"
 #include "missions/netplay/coop_digest.h"
 #include "support/ini_file.h"
@@ -108,7 +112,8 @@ protected:
     }
     // One machine's build: the session as the machine sees it, then msnCreateMission(0).
     Built build(uint32_t local, bool host, const std::vector<uint8_t>& sessionData,
-                const CoopSessionData& own, std::vector<std::string>* calls = nullptr) {
+                const CoopSessionData& own, std::vector<std::string>* calls = nullptr,
+                const std::function<void(NetsortieControl&)>& inspect = {}) {
         net.calls.clear();
         net.inSession = 1;
         net.host = host ? 1 : 0;
@@ -142,6 +147,7 @@ protected:
             out.chances.push_back(r->randomChance);
         }
         out.targetValue = areaStrikeValue(control.targetModel, control.coop.targetArea, 100, 0xFFFFFFFFu);
+        if (inspect) inspect(control);
         control.msnShutdown();
         if (calls != nullptr) *calls = net.calls;
         return out;
@@ -280,6 +286,60 @@ TEST_F(SampleBuildTest, AnUnknownTypeLeavesItsFlightEmpty) {
     EXPECT_TRUE(alice.routes[3].empty());
     EXPECT_FALSE(alice.routes[2].empty());
     EXPECT_TRUE(logged("Netsortie: flight 3: no aircraft type Nosuchjet, the flight stays empty"));
+}
+
+TEST_F(SampleBuildTest, FlightsStartApartInTheirFormationsAndHoldingFlightsFly) {
+    // Four flights of four from the theatre's two airfields, two flights to each: a flight starts along
+    // its route, or (every route without an objective) at its take-off, where the runway has too few
+    // points for a whole flight and the second flight of the airfield holds above it.
+    const CoopSessionData chosen = hostBlock();
+    for (const bool fromTakeOff : {false, true}) {
+        build(kAlice, true, bytesOf(chosen), chosen, nullptr, [&](NetsortieControl& control) {
+            if (fromTakeOff) {
+                for (int32_t f = 0; f < kCoopFlights; ++f) {
+                    AircraftMissionRecord* r = control.msnGetAircraftMission(f);
+                    for (MissionWaypoint& w : r->waypoints) w.objective = 0;
+                    coopPlaceStart(*r);
+                }
+                control.coopStackSharedBases();
+            }
+            // The flight's load: the runways chosen by the wind, the routes resolved on them, every
+            // member placed on the ground or in the air.
+            control.targetModel.tamChooseRunways(control.missionData.weather.startWindDirection);
+            std::vector<const AircraftRecord*> members;
+            int32_t inAir = 0;
+            for (int32_t f = 0; f < kCoopFlights; ++f) {
+                AircraftMissionRecord* r = control.msnGetAircraftMission(f);
+                EXPECT_GE(control.formations.formationListGetPositionCount(r->formationType, 0), r->size)
+                    << fromTakeOff << " flight " << f;
+                msnResolveAllWaypoints(control, *r);
+                if (r->flags & kMissionStartOnGround)
+                    aircraftMissionPlaceOnGround(control, *r);
+                else
+                    aircraftMissionPlaceInFormation(control, *r);
+                for (int32_t m = 0; m < r->size; ++m) {
+                    const AircraftRecord& a = r->members[m];
+                    members.push_back(&a);
+                    // An aircraft in the air flies: at rest it would fall.
+                    if (a.onGround == 0) {
+                        ++inAir;
+                        EXPECT_GT(a.head.speed, 0.0f) << fromTakeOff << " flight " << f << " member " << m;
+                    }
+                }
+            }
+            if (fromTakeOff) {
+                EXPECT_GT(inAir, 0);   // some wait in the air
+                EXPECT_LT(inAir, 16);  // and some on the runways
+            }
+            for (size_t i = 0; i < members.size(); ++i)
+                for (size_t j = i + 1; j < members.size(); ++j) {
+                    const DVec3& a = members[i]->head.position;
+                    const DVec3& b = members[j]->head.position;
+                    EXPECT_GT(std::hypot(a.x - b.x, a.y - b.y, a.z - b.z), 10.0)
+                        << fromTakeOff << " aircraft " << i << " and " << j;
+                }
+        });
+    }
 }
 
 TEST_F(SampleBuildTest, WithoutNetTheControlDoesNotStart) {

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 
+#include "missions/core/aircraft_type_facts.h"
 #include "missions/core/missionfile/type_lookups.h"
 #include "missions/core/module_values.h"
 #include "missions/selection/texture_sets.h"
@@ -258,15 +259,23 @@ TEST_F(SampleAircraftTest, TheSwiftAsItsFilesDescribeIt) {
     EXPECT_EQ(textureSetFind(0, "Navy", list), 1);
     EXPECT_EQ(textureSetFind(0, "base", list), 0);
     EXPECT_EQ(textureSetFind(0, "Desert", list), -1);
-    // ... and its facts in the type's record: nation, role and mission radii.
+    // ... and its facts in the type's record: nation, role, mission radii and the speeds its routes
+    // are flown at, read alike unbound and through the look-up a mode module binds.
     missionModule().aircraftTypes = list;
-    AircraftTypeFacts facts;
-    ASSERT_EQ(aircraftTypeFacts(0, &facts), 1);
-    EXPECT_STREQ(facts.nationName, "Northern Air Arm");
-    EXPECT_EQ(facts.role, kRoleAttack);
-    EXPECT_EQ(facts.normalMissionRadius, 350);
-    EXPECT_EQ(facts.maxMissionRadius, 600);
-    EXPECT_EQ(aircraftTypeFacts(6, &facts), 0) << "past the last type";
+    for (const bool bound : {false, true}) {
+        if (bound) bindAircraftTypeRecordFacts();
+        AircraftTypeFacts facts;
+        ASSERT_EQ(aircraftTypeFacts(0, &facts), 1) << bound;
+        EXPECT_STREQ(facts.nationName, "Northern Air Arm") << bound;
+        EXPECT_EQ(facts.role, kRoleAttack) << bound;
+        EXPECT_EQ(facts.normalMissionRadius, 350) << bound;
+        EXPECT_EQ(facts.maxMissionRadius, 600) << bound;
+        EXPECT_EQ(facts.stallSpeed, 62.0f) << bound;
+        EXPECT_EQ(facts.cruiseSpeed, 175.0f) << bound;
+        EXPECT_EQ(facts.climbSpeed, 150.0f) << bound;
+        EXPECT_EQ(aircraftTypeFacts(6, &facts), 0) << "past the last type";
+    }
+    missionTypeLookups().aircraftFacts = nullptr;
     missionModule().aircraftTypes = nullptr;
 
     // A flight's load and unload with the control map and the object manager's services.
