@@ -274,8 +274,9 @@ TEST_F(AICombatTest, GunBurstsByRangeAndSkill) {
     }
 }
 
-TEST_F(AICombatTest, GunAimAssistNudgesTheNoseByRange) {
-    // A still target 20 degrees right of the nose: the heading moves by the limit r of one 0.1 s step.
+TEST_F(AICombatTest, GunAimAssistNudgesTheNoseAndItsFlightPathByRange) {
+    // A still target 20 degrees right of the nose: the heading moves by the limit r of one 0.1 s step,
+    // and the velocity turns with it (the path left behind, the airframe would turn the nose back).
     const struct {
         double range;
         float most;
@@ -289,6 +290,29 @@ TEST_F(AICombatTest, GunAimAssistNudgesTheNoseByRange) {
         const float before = h.body.angles.y;
         h.pilot.runGunAttack();
         EXPECT_NEAR(h.body.angles.y - before, c.most, 2e-5f) << c.range;
+        const Vec3& v = h.body.worldVelocity;
+        EXPECT_NEAR(std::atan2(v.x, v.y), c.most, 2e-5f) << c.range;
+        EXPECT_NEAR(vecLength(v), 200.0f, 1e-3f) << c.range;
+    }
+}
+
+TEST_F(AICombatTest, LagPursuitClosesOnATargetAheadByItsRangeNotItsSquare) {
+    // A target straight ahead at the pilot's speed: the demand is 200 + 0.0002 x range x 200 m/s, so
+    // the throttle (from 0, 0.02 a m/s) opens by the range; taking the aim point's distance in metres
+    // for the cosine asked for full power at every range.
+    const struct {
+        double range;
+        float throttle;
+    } cases[] = {{500.0, 0.4f}, {700.0, 0.56f}};
+    for (const auto& c : cases) {
+        pilot(2, 0x1);
+        target(0.0, c.range, 0.0, 0.0f, 200.0f);
+        h.pilot.setTarget(kTarget);
+        h.pilot.beginAction(kActionLagPursuit, nullptr);
+        h.pilot.desiredSpeed = 200.0f;
+        h.controls[kInputThrottle] = 0.0f;
+        h.pilot.runAction();
+        EXPECT_NEAR(h.controls[kInputThrottle], c.throttle, 1e-3f) << c.range;
     }
 }
 

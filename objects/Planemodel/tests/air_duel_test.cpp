@@ -115,8 +115,8 @@ TEST_F(AirDuelTest, TheBetterPilotWinsMoreDuelsAndEveryWinIsAKill) {
         int leastWins;
         bool missilesFly;
     } cases[] = {
-        {"Ace against Novice, guns", {4, {}}, {0, {}}, 6, false},
-        {"Veteran against Green, guns and infrared missiles", {3, missiles}, {1, missiles}, 12, true},
+        {"Ace against Novice, guns", {4, {}}, {0, {}}, 18, false},
+        {"Veteran against Green, guns and infrared missiles", {3, missiles}, {1, missiles}, 20, true},
     };
     for (const auto& c : cases) {
         const Tally t = series(c.title, c.better, c.worse, false, 40);

@@ -122,7 +122,13 @@ void AircraftAIClass::runGunAttack() {
                 m.right = right;
                 m.forward = f;
                 m.up = up;
+                // The flight path turns with the nose: the velocity keeps its body axes. Turned alone,
+                // the nose stood off the path and the airframe's stability turned it straight back,
+                // so the line still lay 2 to 4 degrees off the gun at the bursts and nearly all missed.
+                Vec3 v;
+                body.worldToBodyVector(v, body.worldVelocity);
                 body.setOrientationMatrix(m);
+                body.setBodyVelocity(v);
             }
         }
     }
@@ -314,8 +320,12 @@ void AircraftAIClass::runPursuit(bool lead) {
     if (lead) {
         setControl(kInputThrottle, a > 0.0f ? 1.0f : dryLimit());
     } else {
+        // h is how far ahead the aim point lies as a cosine (the horizontal forward axis against the
+        // horizontal line to it): taken in metres it made the demand grow with the square of the range,
+        // and the pilot closed at full power and overshot every pass.
         float demand = desiredSpeed;
-        const float h = own.x * dx + own.y * dy;
+        const float reach = std::sqrt(dx * dx + dy * dy) * std::sqrt(own.x * own.x + own.y * own.y);
+        const float h = reach > 0.0f ? (own.x * dx + own.y * dy) / reach : 0.0f;
         const float vf = tv.x * own.x + tv.y * own.y + tv.z * own.z;
         if (h > 0.0f && vf > 0.0f)
             demand = std::fmax(desiredSpeed, targetSpeed(target_)) + 0.0002f * d * vf * h;
