@@ -12,6 +12,8 @@ namespace plat::win {
 namespace {
 
 constexpr Uint32 kSubsystems = SDL_INIT_VIDEO | SDL_INIT_JOYSTICK;
+// How long after the window asked for the focus it asks again while it has not got it.
+constexpr uint32_t kFocusRetryMs = 10000;
 
 int hatHundredths(Uint8 value) {
     switch (value) {
@@ -144,6 +146,7 @@ bool SdlWindow::setForeground() {
     // A window not yet mapped on the display cannot take the focus: the request is made once more
     // when the window is first exposed (on a display without a window manager nobody else gives it).
     focusWanted_ = !isForeground();
+    focusAskedMs_ = focusRetriedMs_ = SDL_GetTicks();
     SDL_RaiseWindow(window_);
     return SDL_SetWindowInputFocus(window_) == 0 || isForeground();
 }
@@ -232,6 +235,17 @@ uint32_t SdlWindow::timeMs() const { return SDL_GetTicks(); }
 void SdlWindow::readInput() {
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) handle(event);
+    // On a display without a window manager the window takes the focus only once the display shows
+    // it, which a busy machine can delay past its first exposure: the request is made again every
+    // tenth of a second until the focus comes, for a few seconds after it was asked for.
+    if (!focusWanted_) return;
+    const uint32_t now = SDL_GetTicks();
+    if (isForeground() || now - focusAskedMs_ > kFocusRetryMs) {
+        focusWanted_ = false;
+    } else if (now - focusRetriedMs_ >= 100) {
+        focusRetriedMs_ = now;
+        SDL_SetWindowInputFocus(window_);
+    }
 }
 
 bool SdlWindow::waitInput() {
@@ -290,7 +304,6 @@ void SdlWindow::handle(const SDL_Event& event) {
         case SDL_WINDOWEVENT_HIDDEN: enqueue(kMsgShow, 0, 0); break;
         case SDL_WINDOWEVENT_EXPOSED: {
             if (focusWanted_ && !isForeground()) SDL_SetWindowInputFocus(window_);
-            focusWanted_ = false;
             enqueue(kMsgPaint, 0, 0);
             Frame f = lastFrame();
             if (f.width > 0) showFrame(f);
