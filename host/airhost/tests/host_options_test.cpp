@@ -49,6 +49,26 @@ double loudness(const std::string& wav, double from, double to) {
     return b > a ? std::sqrt(sum / static_cast<double>(b - a)) : 0.0;
 }
 
+// The music's loudness in [from, to) of a WAV file's data (fractions of it): the median of the root
+// mean squares of its 50 ms stretches (44,100 stereo frames a second). The main menu's ambience adds
+// a radio click a few seconds in, and a loaded machine stays on the menu long enough to hear it: a
+// click is short, the music goes on, so the median hears only the music.
+double musicLoudness(const std::string& wav, double from, double to) {
+    const size_t data = wav.find("data");
+    if (data == std::string::npos) return -1.0;
+    const size_t count = (wav.size() - data - 8) / 2;
+    constexpr size_t kStretch = 4410;
+    const size_t a = static_cast<size_t>(from * static_cast<double>(count));
+    const size_t b = static_cast<size_t>(to * static_cast<double>(count));
+    std::vector<double> levels;
+    for (size_t at = a; at + kStretch <= b; at += kStretch)
+        levels.push_back(loudness(wav, static_cast<double>(at) / static_cast<double>(count),
+                                  static_cast<double>(at + kStretch) / static_cast<double>(count)));
+    if (levels.empty()) return loudness(wav, from, to);
+    std::nth_element(levels.begin(), levels.begin() + levels.size() / 2, levels.end());
+    return levels[levels.size() / 2];
+}
+
 // A controller for the capture: six axes, a hat.
 constexpr const char* kStick = "joystick 0 name \"Flight Stick\" axes 6 buttons 12 hats 1\n";
 
@@ -179,7 +199,7 @@ TEST(HostOptions, TheStoredMusicLevelAppliesFromTheStart) {
     run.soundWav = out.file("menus.wav");
     run.inputFile = dir.file("walk.txt");
     ASSERT_EQ(runHost(run, HostHooks{}), 0);
-    EXPECT_LT(loudness(fileText(out.file("menus.wav")), 0.3, 0.95), 20.0);
+    EXPECT_LT(musicLoudness(fileText(out.file("menus.wav")), 0.3, 0.95), 20.0);
 }
 
 TEST(HostOptions, TheMusicSliderTurnsTheMenuMusicDown) {
@@ -204,7 +224,7 @@ TEST(HostOptions, TheMusicSliderTurnsTheMenuMusicDown) {
     double before = 0.0;
     for (double from = 0.0; from < 0.3; from += 0.05)
         before = std::max(before, loudness(wav, from, from + 0.05));
-    const double after = loudness(wav, 0.9, 1.0);
+    const double after = musicLoudness(wav, 0.9, 1.0);
     EXPECT_GT(before, 100.0) << "the menu music plays";
     EXPECT_LT(after, before / 4) << "before " << before << ", after " << after;
 }
