@@ -183,9 +183,12 @@ void Aircraft::stepComponents() {
     const bool remote = isRemoteCopy();
     // 1. The pilot's stick is damped and trimmed. AI pilots fly without the augmentation: their
     // flight control is tuned on the bare airframe. With the trim a route's height is held some 60 m
-    // closer, and level bombs released on the drag-free fall time then land some 55 m short of a
-    // target where they landed 35 m short before; in a four-ship circuit the third aircraft never
-    // takes off.
+    // closer. In a four-ship circuit at eight times the time the taxiing aircraft hop on their stiff
+    // struts, and the augmentation's few steps off the wheels move the queue's timing: the fourth
+    // aircraft then taxis to the place the queue hands on while the third still turns beside it,
+    // runs into it, and the third's pilot ejects (taxiing aircraft do not keep clear of each other).
+    // The AI's stick also stays where the pilot put it between its writes, so the damping would have
+    // to act on a copy for the step, not gather in the held stick.
     if (!remote && isPlayers()) control_.applyControlAssist(aircraftModule().level);
     // 2.
     if (type_ != nullptr && type_->groundHeight > groundClearance_) groundClearance_ = type_->groundHeight;

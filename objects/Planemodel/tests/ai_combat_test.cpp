@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "objects/Planemodel/pilot/aircraft_ai.h"
+#include "objects/Planemodel/pilot/combat/combat_parts.h"
 #include "objects/Planemodel/tests/aircraft_fixture.h"
 #include "objects/Planemodel/tests/pilot_host.h"
 #include "objects/Planemodel/typedata/aircraft_type_record.h"
@@ -19,6 +20,7 @@
 #include "objects/object_state.h"
 #include "objects/rigid_body.h"
 #include "support/interfaces/ground_types.h"
+#include "support/interfaces/weapon_types.h"
 #include "support/module_globals.h"
 #include "testing/module_doubles.h"
 #include "testing/scripted_rnd.h"
@@ -756,16 +758,60 @@ TEST_F(GroundAttackTest, ADiveApproachPassesBesideTheTarget) {
     EXPECT_EQ(h.pilot.attackPhase, 2);
 }
 
+// A 250 kg bomb of 0.3 m diameter, its drag area a 0.4 drag coefficient on its cross-section.
+WeaponRecord draggedBomb() {
+    WeaponRecord w{};
+    w.weaponClass = kWeaponUnpowered;
+    w.mass = 250.0f;
+    w.dragArea = 0.25f * 3.14159f * 0.3f * 0.3f * 0.4f;
+    return w;
+}
+
+TEST_F(GroundAttackTest, ABombsTravelOverItsFallComesFromItsDrag) {
+    const WeaponRecord bomb = draggedBomb();
+    WeaponRecord dragFree = bomb, noMass = bomb;
+    dragFree.dragArea = 0.0f;
+    noMass.mass = std::nanf("");
+    const float vacuum1000 = 300.0f * std::sqrt(2.0f * 1000.0f / 9.81f);  // 4283.5 m
+    const struct {
+        const char* what;
+        const WeaponRecord* store;
+        float height;
+        float least, most;
+    } cases[] = {
+        {"no store: the drag-free fall", nullptr, 1000.0f, vacuum1000 - 0.01f, vacuum1000 + 0.01f},
+        {"no drag area", &dragFree, 1000.0f, vacuum1000 - 0.01f, vacuum1000 + 0.01f},
+        {"a mass that is no number", &noMass, 1000.0f, vacuum1000 - 0.01f, vacuum1000 + 0.01f},
+        {"below the release height", &bomb, -50.0f, 0.0f, 0.0f},
+        {"at the release height", &bomb, 0.0f, 0.0f, 0.0f},
+        // Over 14 s the drag (some 6 m/s2 at 300 m/s, less as it slows) takes 5 to 12 % off the travel.
+        {"the bomb from 1,000 m", &bomb, 1000.0f, 0.88f * vacuum1000, 0.95f * vacuum1000},
+        // Over 1.43 s it loses about half of 6 m/s2 x 1.43 s squared on the drag-free 428.3 m.
+        {"the bomb from 10 m", &bomb, 10.0f, 421.0f, 426.0f},
+    };
+    for (const auto& c : cases) {
+        const float d = aicombat::bombFallTravel(c.height, 100.0f, 300.0f, c.store);
+        EXPECT_GE(d, c.least) << c.what;
+        EXPECT_LE(d, c.most) << c.what;
+    }
+}
+
 TEST_F(GroundAttackTest, LevelBombReleaseTimerAndFallTime) {
+    const WeaponRecord bomb = draggedBomb();
     const struct {
         double targetZ;
+        const WeaponRecord* store;
         float timer;
     } cases[] = {
-        {1000.0, (4000.0f - std::sqrt(2.0f * 1000.0f / 9.81f) * 300.0f) / 300.0f},  // about -0.945 s
-        {2500.0, 4000.0f / 300.0f},  // the target above the release height: no fall time, no root
+        {1000.0, nullptr, (4000.0f - std::sqrt(2.0f * 1000.0f / 9.81f) * 300.0f) / 300.0f},  // about -0.945 s
+        {2500.0, nullptr, 4000.0f / 300.0f},  // the target above the release height: no fall time, no root
+        {2500.0, &bomb, 4000.0f / 300.0f},
+        // The selected bomb slows as it falls: released later, nearer the target.
+        {1000.0, &bomb, (4000.0f - aicombat::bombFallTravel(1000.0f, 1000.0f, 300.0f, &bomb)) / 300.0f},
     };
     for (const auto& c : cases) {
         pilot(2, 0x4, 300.0f);
+        h.flight.selectedWeapon = c.store;
         h.flight.heightAboveGround = 600.0f;
         unit(0.0, 4000.0, c.targetZ, kGroundRoleTank, false);
         h.pilot.attackGroundTarget(kUnit);
@@ -773,6 +819,8 @@ TEST_F(GroundAttackTest, LevelBombReleaseTimerAndFallTime) {
         EXPECT_EQ(h.pilot.attackPhase, 1);
         EXPECT_NEAR(h.pilot.actionTimer, c.timer, 1e-3f) << c.targetZ;
     }
+    EXPECT_GT(h.pilot.actionTimer, 0.0f) << "the bomb on its drag is not yet due";
+    h.flight.selectedWeapon = nullptr;
     // Four bombs at the release interval with the wings level, then the egress.
     h.state.stepTime = 0.05f;
     h.pilot.actionTimer = 0.0f;

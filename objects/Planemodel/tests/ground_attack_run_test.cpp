@@ -2,8 +2,8 @@
 // kind of pass (dive bombing, level bombing, rockets, strafing) twenty seeded passes from 10 km out,
 // each reported with its release, the closest the bombs or rockets came to the target (the rounds'
 // hits on it when strafing) and the target's damage state. Every kind releases its weapons and pulls
-// out above the ground; level bombing damages the target every time, dive bombing in half the passes
-// or more.
+// out above the ground; level bombing damages the target every time with a median miss within 25 m,
+// dive bombing in half the passes or more.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -70,15 +70,17 @@ TEST_F(GroundAttackRunTest, TwentyPassesOfEachKindReportTheirMissDistances) {
         double height;
         bool rounds;
         int leastDamaged;
+        double medianMiss;  // m; the level release allows for the bomb's drag (drag-free: ~36 m short)
     } kinds[] = {
-        {"dive bombing", {"Anvil", "", "Anvil"}, 3000.0, false, 10},
-        {"level bombing", {"Anvil", "", "Anvil"}, 800.0, false, 20},
-        {"rockets", {"Dart", "", "Dart"}, 1500.0, false, 0},
-        {"strafing", {}, 800.0, true, 0},
+        {"dive bombing", {"Anvil", "", "Anvil"}, 3000.0, false, 10, 1e9},
+        {"level bombing", {"Anvil", "", "Anvil"}, 800.0, false, 20, 25.0},
+        {"rockets", {"Dart", "", "Dart"}, 1500.0, false, 0, 1e9},
+        {"strafing", {}, 800.0, true, 0, 1e9},
     };
     for (const auto& k : kinds) {
         int damaged = 0, released = 0;
         double lowestOfAll = 1e9;
+        std::vector<double> misses;
         std::printf("%s\nseed release  range height %s damage lowest\n", k.title,
                     k.rounds ? "  hits" : "  miss");
         for (uint32_t seed = 1; seed <= 20; ++seed) {
@@ -127,6 +129,7 @@ TEST_F(GroundAttackRunTest, TwentyPassesOfEachKindReportTheirMissDistances) {
             if (releaseTime >= 0.0f) ++released;
             lowestOfAll = std::min(lowestOfAll, lowest);
             if (k.rounds) miss = eventsOn(kMissionEventGroundBulletHit, t);
+            misses.push_back(miss);
             std::printf("%4u %7.1f %6.0f %6.0f %6.0f %6d %6.0f\n", seed, releaseTime, releaseRange,
                         releaseHeight, miss, d, lowest);
         }
@@ -135,6 +138,8 @@ TEST_F(GroundAttackRunTest, TwentyPassesOfEachKindReportTheirMissDistances) {
         EXPECT_GE(released, 15) << k.title;
         EXPECT_GT(lowestOfAll, 100.0) << k.title << ": pulled out above the ground";
         EXPECT_GE(damaged, k.leastDamaged) << k.title;
+        std::nth_element(misses.begin(), misses.begin() + 10, misses.end());
+        if (!k.rounds) EXPECT_LE(misses[10], k.medianMiss) << k.title << ": the median miss";
     }
 }
 

@@ -9,6 +9,8 @@
 #include "support/interfaces/game_object.h"
 #include "support/interfaces/object_parts.h"
 
+struct WeaponRecord;
+
 namespace aicombat {
 
 inline constexpr float kPi = 3.14159265f;
@@ -47,5 +49,10 @@ inline float wrapPi(float a) {
 }
 
 inline float clampf(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
+
+// How far a bomb released level at the speed (m/s) travels forward while it falls the height (m) to
+// ground at groundZ, flown on the store's drag as the missile module flies it; without a store or
+// drag data the drag-free fall, speed x sqrt(2 height / g). 0 for a height at or below 0.
+float bombFallTravel(float height, float groundZ, float speed, const WeaponRecord* store);
 
 }  // namespace aicombat

@@ -13,11 +13,13 @@
 #include "objects/Planemodel/typedata/module_settings.h"
 #include "objects/object_state.h"
 #include "objects/rigid_body.h"
+#include "support/interfaces/env.h"
 #include "support/interfaces/ground_types.h"
 #include "support/interfaces/mission_waypoint.h"
 #include "support/interfaces/msn.h"
 #include "support/interfaces/rnd.h"
 #include "support/interfaces/ter.h"
+#include "support/interfaces/weapon_types.h"
 #include "support/module_globals.h"
 
 using namespace aicombat;
@@ -42,7 +44,45 @@ float fallTime(float height) {
     return std::sqrt(2.0f * height / g);
 }
 
+// The selected store when it is a bomb the missile module flies on its drag; null otherwise.
+const WeaponRecord* selectedBomb(const FlightState* f) {
+    const auto* w = f != nullptr ? static_cast<const WeaponRecord*>(f->selectedWeapon) : nullptr;
+    return w != nullptr && w->weaponClass == kWeaponUnpowered ? w : nullptr;
+}
+
 }  // namespace
+
+float aicombat::bombFallTravel(float height, float groundZ, float speed, const WeaponRecord* store) {
+    const ObjectModuleState& s = objectModuleState();
+    const float g = s.gravity;
+    if (!(height > 0.0f) || !(g > 0.0f) || !std::isfinite(height) || !std::isfinite(speed)) return 0.0f;
+    const float mass = store == nullptr ? 0.0f : store->currentMass > 0.0f ? store->currentMass : store->mass;
+    const float area = store != nullptr ? store->dragArea : 0.0f;
+    if (!(mass > 0.0f) || !(area > 0.0f) || !std::isfinite(mass) || !std::isfinite(area))
+        return fallTime(height) * speed;
+    // The store leaves level at the aircraft's speed; its drag q x area acts against its velocity,
+    // in the air of the height it has reached, and gravity pulls it down. Stepped at a twentieth of
+    // a second (the trapezoid on the position, within a metre of a finer step) until it has fallen
+    // the height; the last step is cut where it reaches the ground.
+    constexpr float kDt = 0.05f;
+    constexpr int kMaxSteps = 12000;  // ten minutes of fall
+    double x = 0.0, z = height;
+    float vx = speed, vz = 0.0f;
+    for (int i = 0; i < kMaxSteps; ++i) {
+        const float at = groundZ + static_cast<float>(z);
+        const float density = s.env != nullptr ? s.env->envGetAirDensity(at) : 1.225f;
+        const float v = std::sqrt(vx * vx + vz * vz);
+        const float k = 0.5f * density * v * area / mass;  // drag deceleration per unit of velocity
+        const float nx = vx - k * vx * kDt, nz = vz - (k * vz + g) * kDt;
+        const double dx = 0.5 * (vx + nx) * kDt, dz = 0.5 * (vz + nz) * kDt;
+        if (z + dz <= 0.0) return static_cast<float>(x + dx * (dz < 0.0 ? z / -dz : 1.0));
+        x += dx;
+        z += dz;
+        vx = nx;
+        vz = nz;
+    }
+    return static_cast<float>(x);
+}
 
 void AircraftAIClass::radioAttackRun(int32_t conceptCode) {
     MsnInterface* msn = objectModuleState().msn;
@@ -197,9 +237,8 @@ int AircraftAIClass::startLevelBomb() {
         const float v = std::hypot(body.worldVelocity.x, body.worldVelocity.y);
         TerInterface* ter = objectModuleState().ter;
         const float ground = ter != nullptr ? ter->terGetSurfaceHeight(w.x, w.y) : 0.0f;
-        const float t = fallTime(desiredAltitude - ground);
         const float d = static_cast<float>(std::hypot(w.x - body.position.x, w.y - body.position.y));
-        actionTimer = d - t * v;
+        actionTimer = d - bombFallTravel(desiredAltitude - ground, ground, v, selectedBomb(flightState));
         if (v > 1.0f) actionTimer /= v;
     }
     return 1;
@@ -254,8 +293,9 @@ int AircraftAIClass::startAtgLevelBomb() {
         desiredHeading = bearingTo(&p);
         const float v = std::hypot(body.worldVelocity.x, body.worldVelocity.y);
         // A target above the release height falls in no time rather than in the root of a negative.
-        const float t = fallTime(desiredAltitude - static_cast<float>(p.z));
-        actionTimer = std::sqrt(d2) - t * v;
+        // The release point lies the bomb's travel over its fall before the target, with its drag.
+        actionTimer = std::sqrt(d2) - bombFallTravel(desiredAltitude - static_cast<float>(p.z),
+                                                     static_cast<float>(p.z), v, selectedBomb(flightState));
         if (v > 1.0f) actionTimer /= v;
         releaseCounter = 0;
     }
