@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "objects/Planemodel/aircraft/aircraft.h"
+#include "objects/Planemodel/aircraft/aircraft_owner.h"
 #include "objects/Planemodel/aircraft/force_feedback_effects.h"
 #include "objects/Planemodel/aircraft/module_values.h"
 #include "objects/Planemodel/armament/armament.h"
@@ -42,10 +43,6 @@ int32_t& gunCounter() {
 
 Aircraft* aircraftOf(ObjectState* owner) {
     return owner != nullptr ? static_cast<Aircraft*>(owner->object) : nullptr;
-}
-
-FlightState* flightOf(ObjectState* owner) {
-    return owner != nullptr ? static_cast<FlightState*>(owner->typeData) : nullptr;
 }
 
 bool isLocal(ObjectState* owner) {
