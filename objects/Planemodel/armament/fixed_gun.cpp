@@ -41,10 +41,6 @@ int32_t& gunCounter() {
     return counter;
 }
 
-Aircraft* aircraftOf(ObjectState* owner) {
-    return owner != nullptr ? static_cast<Aircraft*>(owner->object) : nullptr;
-}
-
 bool isLocal(ObjectState* owner) {
     const ObjectModuleState& s = objectModuleState();
     return owner->object != nullptr && (owner->object->getObjectFlags() & s.status.remoteObject) == 0;

@@ -36,8 +36,6 @@ constexpr int16_t kInternalStation = 2;
 constexpr int32_t kWeaponFiredEvent = 1;
 constexpr int kRackMounts = 6;
 
-Aircraft* aircraftOf(ObjectState* owner) { return static_cast<Aircraft*>(owner->object); }
-
 template <typename T>
 T* partOf(GameObject* o, int32_t kind) {
     void* p = nullptr;
