@@ -272,12 +272,13 @@ MaterialDefinition* RecordingModel::modelGetNodeMaterial(int node) {
 
 int RecordingModel::modelGetMaterialCount() {
     note("modelGetMaterialCount");
-    return 0;
+    return static_cast<int>(materials.size());
 }
 
-MaterialDefinition* RecordingModel::modelGetMaterial(int) {
+MaterialDefinition* RecordingModel::modelGetMaterial(int index) {
     note("modelGetMaterial");
-    return nullptr;
+    return index >= 0 && static_cast<size_t>(index) < materials.size() ? materials[static_cast<size_t>(index)]
+                                                                       : nullptr;
 }
 
 void RecordingModel::modelSetCastShadow(int cast) {

@@ -99,6 +99,9 @@ public:
 
     std::vector<std::string> calls;
     std::vector<Node> nodes;
+    // The model's own materials (modelGetMaterialCount, modelGetMaterial); a node's material need
+    // not be one of them.
+    std::vector<MaterialDefinition*> materials;
     int lastAnimation = -1;  // modelGetLastAnimation; the count is one more
     int withinVisibleDistance = 1;
     int drawAllNodes = 1;

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
+#include "missions/core/aircraft_type_facts.h"
 #include "missions/core/module_values.h"
-#include "objects/Planemodel/typedata/aircraft_type_record.h"
 #include "support/interfaces/aircraft_type.h"
 #include "support/interfaces/ground_types.h"
 #include "support/strings.h"
@@ -11,24 +11,6 @@
 namespace {
 
 MissionTypeLookups g_lookups;
-
-// The facts of the aircraft type's own record, read through the module's aircraft type list.
-int recordFacts(int32_t type, AircraftTypeFacts* out) {
-    ObjectTypeList* list = missionModule().aircraftTypes;
-    AircraftTypeRecord* record = nullptr;
-    if (list == nullptr || list->getType(type, &record) == 0 || record == nullptr) return 0;
-    const AircraftMissionData& m = record->missionData;
-    strCopy(out->nationName, m.nationName, sizeof out->nationName);
-    out->role = m.role;
-    out->normalMissionRadius = m.normalMissionRadius;
-    out->maxMissionRadius = m.maxMissionRadius;
-    // The route's speeds (departure climb, approach, touchdown) are worked out from these.
-    const FlightControlData& fc = record->flightControl;
-    out->stallSpeed = fc.stallSpeed;
-    out->cruiseSpeed = fc.cruiseSpeed;
-    out->climbSpeed = fc.climbSpeed;
-    return 1;
-}
 
 }  // namespace
 
@@ -45,7 +27,7 @@ int aircraftTypeFacts(int32_t type, AircraftTypeFacts* out) {
     if (type < 0) return 0;
     const int found = g_lookups.aircraftFacts != nullptr
                           ? g_lookups.aircraftFacts(g_lookups.aircraftContext, type, out)
-                          : recordFacts(type, out);
+                          : aircraftTypeFactsFromRecord(nullptr, type, out);
     if (!found) {
         std::memset(out, 0, sizeof *out);
         return 0;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "objects/Planemodel/aircraft/aircraft.h"
+#include "objects/Planemodel/aircraft/aircraft_owner.h"
 #include "objects/Planemodel/aircraft/flight_state.h"
 #include "objects/Planemodel/aircraft/module_values.h"
 #include "objects/Planemodel/systems/aircraft_systems.h"
@@ -27,8 +28,6 @@ bool isRemote(const ObjectState* owner) {
     return owner->object != nullptr &&
            (owner->object->getObjectFlags() & objectModuleState().status.remoteObject) != 0;
 }
-
-bool isPlayers(const ObjectState* owner) { return (owner->stateBits & kStatePlayerControl) != 0; }
 
 // A coefficient's table factor: a table without data leaves its coefficient unchanged (factor 1),
 // whatever default the reader gave it.

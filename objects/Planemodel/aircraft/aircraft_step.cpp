@@ -4,6 +4,7 @@
 
 #include "objects/Planemodel/aircraft/aircraft.h"
 #include "objects/Planemodel/aircraft/aircraft_component.h"
+#include "objects/Planemodel/aircraft/aircraft_owner.h"
 #include "objects/Planemodel/aircraft/module_values.h"
 #include "objects/Planemodel/gear/ground_contact.h"
 #include "objects/Planemodel/typedata/aircraft_type_record.h"
@@ -321,14 +322,6 @@ void Aircraft::updateDamageSmoke() {
     start.scale = 1.0f;
     pts->ptsStartEffect(&smokeEffect_, m.effects.smoke, &start, 0.0f);
 }
-
-namespace {
-
-FlightState* flightOf(ObjectState* owner) {
-    return owner != nullptr ? static_cast<FlightState*>(owner->typeData) : nullptr;
-}
-
-}  // namespace
 
 void addMass(ObjectState* owner, const Vec3& point, float mass) {
     if (owner == nullptr) return;

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "objects/Planemodel/aircraft/aircraft.h"
+#include "objects/Planemodel/aircraft/aircraft_owner.h"
 #include "objects/Planemodel/aircraft/module_values.h"
 #include "objects/Planemodel/armament/armament.h"
 #include "objects/Planemodel/armament/armament_systems.h"
@@ -18,10 +19,6 @@
 #include "support/module_globals.h"
 
 namespace {
-
-FlightState* flightOf(ObjectState* owner) {
-    return owner != nullptr ? static_cast<FlightState*>(owner->typeData) : nullptr;
-}
 
 ObjectHandle ownId(ObjectState* owner) {
     return owner != nullptr && owner->object != nullptr ? owner->object->getObjectID() : kNoObject;

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "objects/Planemodel/aircraft/aircraft.h"
+#include "objects/Planemodel/aircraft/aircraft_owner.h"
 #include "objects/Planemodel/aircraft/force_feedback_effects.h"
 #include "objects/Planemodel/aircraft/module_values.h"
 #include "objects/Planemodel/armament/armament.h"
@@ -38,14 +39,6 @@ constexpr float kRecoilFactor = 100.0f;
 int32_t& gunCounter() {
     static int32_t counter = 0;
     return counter;
-}
-
-Aircraft* aircraftOf(ObjectState* owner) {
-    return owner != nullptr ? static_cast<Aircraft*>(owner->object) : nullptr;
-}
-
-FlightState* flightOf(ObjectState* owner) {
-    return owner != nullptr ? static_cast<FlightState*>(owner->typeData) : nullptr;
 }
 
 bool isLocal(ObjectState* owner) {

@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "objects/Planemodel/aircraft/aircraft.h"
+#include "objects/Planemodel/aircraft/aircraft_owner.h"
 #include "objects/Planemodel/aircraft/force_feedback_effects.h"
 #include "objects/Planemodel/aircraft/module_values.h"
 #include "objects/Planemodel/armament/armament.h"
@@ -34,9 +35,6 @@ constexpr int16_t kExternalStation = 0;
 constexpr int16_t kInternalStation = 2;
 constexpr int32_t kWeaponFiredEvent = 1;
 constexpr int kRackMounts = 6;
-
-Aircraft* aircraftOf(ObjectState* owner) { return static_cast<Aircraft*>(owner->object); }
-FlightState& flightOf(ObjectState* owner) { return *static_cast<FlightState*>(owner->typeData); }
 
 template <typename T>
 T* partOf(GameObject* o, int32_t kind) {
@@ -85,7 +83,7 @@ void WeaponStationSystem::build() {
         dbgPrint("...weapon station %d outside 1 .. 32: left empty", n + 1);
         return;
     }
-    FlightState& f = flightOf(owner);
+    FlightState& f = *flightOf(owner);
     StoreEntry& entry = f.stores[n];
     entry.state = 0;
     // A pylon is carried (and weighs) only where the model has its node.
@@ -347,7 +345,7 @@ void WeaponStationSystem::updateSystem() {
     const WeaponStationData* r = record();
     const int32_t n = getStationNumber();
     if (r == nullptr || n < 0 || n >= kStationLoads || owner->typeData == nullptr) return;
-    const StoreEntry& entry = flightOf(owner).stores[n];
+    const StoreEntry& entry = flightOf(owner)->stores[n];
     float mass = 0.0f;
     float drag = 0.0f;
     if (weapon != nullptr && entry.quantity > 0) {
@@ -378,7 +376,7 @@ void WeaponStationSystem::stepSystem() {
     const WeaponStationData* r = record();
     const int32_t n = getStationNumber();
     if (r == nullptr || n < 0 || n >= kStationLoads || owner->typeData == nullptr) return;
-    FlightState& f = flightOf(owner);
+    FlightState& f = *flightOf(owner);
     Aircraft* a = aircraftOf(owner);
     const float dt = owner->stepTime;
     StoreEntry& entry = f.stores[n];
@@ -466,7 +464,7 @@ bool WeaponStationSystem::guidanceTest(const WeaponRecord* w, int32_t chosenTarg
     if (a->isPlayers()) {
         if (effectiveness < 2) return true;
         if (!chance(w->reliability)) return false;
-        const float load = std::fabs(flightOf(owner).loadFactor);
+        const float load = std::fabs(flightOf(owner)->loadFactor);
         if (load > w->launchLoadLimit) {
             const float e = load - w->launchLoadLimit;
             const float failure = mathClamp(0.0f, 100.0f, 25.0f + 25.0f * e);
@@ -531,7 +529,7 @@ void WeaponStationSystem::announceLaunch(const WeaponRecord& w, GameObject& stor
 }
 
 void WeaponStationSystem::releaseOne() {
-    FlightState& f = flightOf(owner);
+    FlightState& f = *flightOf(owner);
     const WeaponStationData* r = record();
     const int32_t n = getStationNumber();
     StoreEntry& entry = f.stores[n];
@@ -626,7 +624,7 @@ void WeaponStationSystem::releaseOne() {
 }
 
 void WeaponStationSystem::moveSelectionOn() {
-    FlightState& f = flightOf(owner);
+    FlightState& f = *flightOf(owner);
     const int32_t n = getStationNumber();
     if (f.selectedStation != n) return;
     for (int k = 1; k <= kStationLoads; ++k) {
@@ -657,7 +655,7 @@ void WeaponStationSystem::jettison(bool effects) {
     for (int i = 0; i < placed; ++i) dropObject(stores[i], effects);
     placed = 0;
     if (n >= 0 && n < kStationLoads && owner->typeData != nullptr) {
-        FlightState& f = flightOf(owner);
+        FlightState& f = *flightOf(owner);
         f.stores[n].quantity = 0;
         f.stores[n].state = 0;
         moveSelectionOn();

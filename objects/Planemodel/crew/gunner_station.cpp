@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "objects/Planemodel/aircraft/aircraft.h"
+#include "objects/Planemodel/aircraft/aircraft_owner.h"
 #include "objects/Planemodel/aircraft/module_values.h"
 #include "objects/Planemodel/crew/crew_systems.h"
 #include "objects/Planemodel/typedata/module_settings.h"
@@ -32,10 +33,6 @@ constexpr int16_t kLookAhead = 0;
 constexpr int16_t kLookCamera = 6;
 constexpr int16_t kLookSideA = 7;
 constexpr int16_t kLookSideB = 8;
-
-FlightState* flightOf(ObjectState* owner) {
-    return owner != nullptr ? static_cast<FlightState*>(owner->typeData) : nullptr;
-}
 
 bool hasFlag(ObjectState* owner, ObjectFlags flag) {
     return flag != 0 && owner->object != nullptr && (owner->object->getObjectFlags() & flag) != 0;

@@ -2,6 +2,7 @@
 // ejection goes into the mission log, the cockpit is out of use and the player's aircraft is taken
 // from the player, whose view turns to the death view.
 #include "objects/Planemodel/aircraft/aircraft.h"
+#include "objects/Planemodel/aircraft/aircraft_owner.h"
 #include "objects/Planemodel/crew/crew_systems.h"
 #include "objects/damage_model.h"
 #include "objects/module_state.h"
@@ -16,10 +17,6 @@ namespace {
 
 constexpr int32_t kEjectionEvent = 8;
 
-FlightState* flightOf(ObjectState* owner) {
-    return owner != nullptr ? static_cast<FlightState*>(owner->typeData) : nullptr;
-}
-
 }  // namespace
 
 PilotCockpitSystem::PilotCockpitSystem(SystemData* data, ObjectState* owner) : AircraftSystem(data, owner) {}
@@ -28,7 +25,7 @@ void PilotCockpitSystem::stepSystem() {
     FlightState* f = flightOf(owner);
     if (f == nullptr || owner->object == nullptr || ejected != 0) return;
     const ObjectModuleState& s = objectModuleState();
-    const bool player = (owner->stateBits & kStatePlayerControl) != 0;
+    const bool player = isPlayers(owner);
     const bool remote =
         s.status.remoteObject != 0 && (owner->object->getObjectFlags() & s.status.remoteObject) != 0;
     if (!player && !remote &&

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "objects/Planemodel/aircraft/aircraft.h"
+#include "objects/Planemodel/aircraft/aircraft_owner.h"
 #include "objects/Planemodel/aircraft/flight_state.h"
 #include "objects/Planemodel/aircraft/module_values.h"
 #include "objects/Planemodel/gear/gear_systems.h"
@@ -23,10 +24,6 @@
 #include "support/interfaces/wld.h"
 
 namespace {
-
-FlightState* flightOf(ObjectState* owner) {
-    return owner != nullptr ? static_cast<FlightState*>(owner->typeData) : nullptr;
-}
 
 // The request a deck answers with the wire caught at the hook's tip (-1 none).
 struct WireRequest {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <type_traits>
 
+#include "objects/Planemodel/aircraft/aircraft_owner.h"
 #include "objects/Planemodel/aircraft/flight_control_assist.h"
 #include "objects/Planemodel/aircraft/flight_state.h"
 #include "objects/Planemodel/aircraft/module_values.h"
@@ -17,10 +18,6 @@
 namespace {
 
 constexpr float kSmallest = 1.1754944e-38f;
-
-FlightState* flightOf(ObjectState* owner) {
-    return owner != nullptr ? static_cast<FlightState*>(owner->typeData) : nullptr;
-}
 
 }  // namespace
 

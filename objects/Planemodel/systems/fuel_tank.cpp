@@ -1,6 +1,7 @@
 // The fuel tanks: fuel into the step's totals and mass, the feed count, the draw after the motion,
 // leaks after hits, the leak trail and the fuel fire.
 #include "objects/Planemodel/aircraft/aircraft.h"
+#include "objects/Planemodel/aircraft/aircraft_owner.h"
 #include "objects/Planemodel/aircraft/flight_state.h"
 #include "objects/Planemodel/aircraft/module_values.h"
 #include "objects/Planemodel/systems/aircraft_systems.h"
@@ -12,10 +13,6 @@
 namespace {
 
 constexpr float kLeakRate = 10.0f;  // kg/s after a hit
-
-FlightState* flightOf(ObjectState* owner) {
-    return owner != nullptr ? static_cast<FlightState*>(owner->typeData) : nullptr;
-}
 
 // The effect start record at the tank's world position.
 EffectStartRecord startAt(const ObjectState* owner, const Vec3& point) {

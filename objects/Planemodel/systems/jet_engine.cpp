@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "objects/Planemodel/aircraft/aircraft.h"
+#include "objects/Planemodel/aircraft/aircraft_owner.h"
 #include "objects/Planemodel/aircraft/flight_control_assist.h"
 #include "objects/Planemodel/aircraft/flight_state.h"
 #include "objects/Planemodel/aircraft/module_values.h"
@@ -14,17 +15,6 @@
 #include "support/interfaces/model_object.h"
 
 namespace {
-
-FlightState* flightOf(ObjectState* owner) {
-    return owner != nullptr ? static_cast<FlightState*>(owner->typeData) : nullptr;
-}
-
-bool isPlayers(const ObjectState* owner) { return (owner->stateBits & kStatePlayerControl) != 0; }
-
-const AircraftTypeRecord* typeOf(ObjectState* owner) {
-    auto* aircraft = dynamic_cast<Aircraft*>(owner->object);
-    return aircraft != nullptr ? aircraft->type() : nullptr;
-}
 
 bool hasAfterburner(const JetEngineData& r) {
     return (r.engineFlags & kEngineAfterburner) != 0 && r.afterburnerStages >= 1 && r.settingCount == 5;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "objects/Planemodel/aircraft/aircraft.h"
+#include "objects/Planemodel/aircraft/aircraft_owner.h"
 #include "objects/Planemodel/aircraft/flight_control_assist.h"
 #include "objects/Planemodel/aircraft/flight_state.h"
 #include "objects/Planemodel/aircraft/module_values.h"
@@ -18,10 +19,6 @@ namespace {
 constexpr float kTiny = 1.1920929e-7f;
 constexpr int32_t kFlapsSoundSlot = 9;
 constexpr int32_t kAirbrakeSoundSlot = 8;
-
-FlightState* flightOf(ObjectState* owner) {
-    return owner != nullptr ? static_cast<FlightState*>(owner->typeData) : nullptr;
-}
 
 bool validInput(const FlightState& f, int32_t i) {
     return f.controls != nullptr && i >= 0 && i < f.controlCount;

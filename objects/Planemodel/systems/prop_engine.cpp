@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "objects/Planemodel/aircraft/aircraft.h"
+#include "objects/Planemodel/aircraft/aircraft_owner.h"
 #include "objects/Planemodel/aircraft/flight_state.h"
 #include "objects/Planemodel/aircraft/module_values.h"
 #include "objects/Planemodel/systems/aircraft_systems.h"
@@ -18,17 +19,6 @@ namespace {
 constexpr float kSmallest = 1.1754944e-38f;
 constexpr float kPi = 3.14159265f;
 constexpr float kMaxPropAcceleration = 31.415926f;  // rad/s2
-
-FlightState* flightOf(ObjectState* owner) {
-    return owner != nullptr ? static_cast<FlightState*>(owner->typeData) : nullptr;
-}
-
-bool isPlayers(const ObjectState* owner) { return (owner->stateBits & kStatePlayerControl) != 0; }
-
-const AircraftTypeRecord* typeOf(ObjectState* owner) {
-    auto* aircraft = dynamic_cast<Aircraft*>(owner->object);
-    return aircraft != nullptr ? aircraft->type() : nullptr;
-}
 
 bool reversedRotation(const EngineData& r) { return (r.engineFlags & kEngineReversedRotation) != 0; }
 

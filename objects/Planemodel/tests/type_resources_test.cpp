@@ -226,12 +226,18 @@ TEST_F(TypeResourcesTest, AnimationsTheModelLacksAreSwitchedOffAndAnAxialEngineI
     EXPECT_NE(engine->engineFlags & kEngineAxialThrust, 0) << "ThrustAngles 0, 0, 0: straight ahead";
 }
 
-TEST_F(TypeResourcesTest, AnAfterburnerNodeIsDrawnInTheModulesFlameMaterial) {
-    MaterialDefinition own{};
-    own.blendOp = kBlendModulate;
+// The flame node's material takes the module's [Flame] material when it is one of the model's own;
+// a node without one draws in the shared default material, which stays as it is.
+class AfterburnerMaterialTest : public TypeResourcesTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(AfterburnerMaterialTest, OnlyTheNodesOwnMaterialTurnsToFlame) {
+    const bool own = GetParam();
+    MaterialDefinition material{};
+    material.blendOp = kBlendModulate;
+    if (own) model->materials.push_back(&material);
     testkit::RecordingModel::Node flame;
     flame.name = "Flame";
-    flame.material = &own;
+    flame.material = &material;
     model->nodes.push_back(flame);
     std::string data = jetData();
     const std::string at = "ThrustPosition=0,-2,0\n";
@@ -240,8 +246,13 @@ TEST_F(TypeResourcesTest, AnAfterburnerNodeIsDrawnInTheModulesFlameMaterial) {
     start("[GameplayOptions]\nFlightModel=1\n", data);
     const auto* engine = static_cast<const JetEngineData*>(loaded()->components.record(0)->systems.item(0));
     EXPECT_EQ(engine->afterburnerNodeIndex, 0);
-    EXPECT_EQ(own.blendOp, kBlendAdd) << "the module's [Flame] material";
+    EXPECT_EQ(material.blendOp, own ? kBlendAdd : kBlendModulate);
 }
+
+INSTANTIATE_TEST_SUITE_P(NodeMaterials, AfterburnerMaterialTest, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& i) {
+                             return i.param ? "Own" : "SharedDefault";
+                         });
 
 }  // namespace
 }  // namespace planetest

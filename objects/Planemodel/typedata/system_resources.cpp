@@ -36,6 +36,15 @@ void resolveEngine(EngineData* e, ModelObject* model, PtsInterface* pts) {
         e->engineFlags |= kEngineAxialThrust;
 }
 
+// Whether the material is one of the model's own. A node without a material of its own draws in
+// the model list's shared default material, which all such nodes of every model draw in.
+bool ownMaterial(ModelObject* model, const MaterialDefinition* m) {
+    const int count = model->modelGetMaterialCount();
+    for (int i = 0; i < count; ++i)
+        if (model->modelGetMaterial(i) == m) return true;
+    return false;
+}
+
 }  // namespace
 
 void resolveSystemResources(SystemData* system, ModelObject* model, PtsInterface* pts,
@@ -71,10 +80,12 @@ void resolveSystemResources(SystemData* system, ModelObject* model, PtsInterface
         validate(model, j->nozzleAnimationIndex);
         j->afterburnerEmitterIndex = emitterOf(pts, j->afterburnerEmitterName);
         j->afterburnerNodeIndex = nodeOf(model, j->afterburnerNodeName);
-        // The flame node is drawn in the module's flame material.
+        // The flame node is drawn in the module's flame material; a node without a material of its
+        // own keeps the shared default, which would otherwise turn every model's plain nodes to flame.
         MaterialDefinition* m =
             j->afterburnerNodeIndex != -1 ? model->modelGetNodeMaterial(j->afterburnerNodeIndex) : nullptr;
-        if (m != nullptr && afterburnerMaterial != nullptr && m != afterburnerMaterial)
+        if (m != nullptr && afterburnerMaterial != nullptr && m != afterburnerMaterial &&
+            ownMaterial(model, m))
             *m = *afterburnerMaterial;
         break;
     }

@@ -2,7 +2,8 @@
 // particle emitters their exhaust uses, looked up in the type's loaded model and the particle
 // system. A name not found leaves its index -1, which switches that part of the system off; so does
 // an animation number the model does not have. An engine that pushes exactly along the forward axis
-// is marked so. A jet's afterburner node takes the given flame material (when both exist).
+// is marked so. A jet's afterburner node takes the given flame material (when both exist and the
+// node's material is one of the model's own, not the default that every plain node shares).
 #pragma once
 
 struct SystemData;
