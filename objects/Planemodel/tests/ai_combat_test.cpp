@@ -276,6 +276,36 @@ TEST_F(AICombatTest, GunBurstsByRangeAndSkill) {
     }
 }
 
+TEST_F(AICombatTest, TheGunAttackMatchesTheLineATargetFliesAlongNotItsDirection) {
+    // A target 800 m dead ahead at the pilot's height, wings level. Head-on, either side of 180
+    // degrees, the heading term asks for no bank (it used to ask for 45 degrees, to the side the
+    // difference fell on); a target crossing at 120 degrees banks the pilot as one at 60 degrees
+    // (the same line), where the term is unchanged: alike but for the aim line's lead (they used
+    // to stand some 0.3 apart).
+    const struct {
+        float heading;
+        float sameAs;  // a heading whose roll input this one repeats, or -1 for none
+        float most;    // the largest roll input allowed
+    } cases[] = {
+        {179.0f, -1.0f, 0.02f}, {-179.0f, -1.0f, 0.02f}, {120.0f, 60.0f, 1.0f}, {-120.0f, -60.0f, 1.0f}};
+    auto rollInput = [&](float heading) {
+        pilot(4, 0x1);
+        target(0.0, 800.0, 0.0, heading * kDeg, 200.0f).angles = Vec3{0.0f, heading * kDeg, 0.0f};
+        h.pilot.setTarget(kTarget);
+        h.pilot.beginAction(kActionGunAttack, nullptr);
+        h.pilot.runGunAttack();
+        return h.controls[kInputRoll];
+    };
+    for (const auto& c : cases) {
+        const float roll = rollInput(c.heading);
+        EXPECT_LE(std::fabs(roll), c.most) << c.heading;
+        if (c.sameAs != -1.0f) {
+            EXPECT_NEAR(roll, rollInput(c.sameAs), 0.1f) << c.heading;
+            EXPECT_GT(std::fabs(roll), 0.1f) << c.heading;
+        }
+    }
+}
+
 TEST_F(AICombatTest, GunAimAssistNudgesTheNoseAndItsFlightPathByRange) {
     // A still target 20 degrees right of the nose: the heading moves by the limit r of one 0.1 s step,
     // and the velocity turns with it (the path left behind, the airframe would turn the nose back).

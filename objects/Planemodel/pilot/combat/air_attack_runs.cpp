@@ -181,8 +181,16 @@ void AircraftAIClass::steerOntoLine(const Vec3& l, int kind, float walk) {
     Vec3 angles{0.0f, 0.0f, 0.0f};
     if (MotionState* m = motionOf(target_)) m->getAngles(&angles);
     const float b1 = std::atan2(l.x, l.z);
-    const float b2 = wrapPi(angles.z - body.angles.z) +
-                     (0.5f * wrapPi(angles.y - body.angles.y) + l.x) * g.rollForHeading * 0.5f;
+    // Matching the target's heading means following the line it flies along: a difference beyond
+    // 90 degrees is taken from the opposite direction, so it falls to 0 head-on. Taken as it is, a
+    // head-on pass asked for some 90 degrees of bank whose side flipped as the difference crossed
+    // 180 degrees, and the pilot rolled to 40 to 60 degrees while firing.
+    float heading = wrapPi(angles.y - body.angles.y);
+    if (heading > kHalfPi)
+        heading = kPi - heading;
+    else if (heading < -kHalfPi)
+        heading = -kPi - heading;
+    const float b2 = wrapPi(angles.z - body.angles.z) + (0.5f * heading + l.x) * g.rollForHeading * 0.5f;
     const float w = bankWeight(l, kind);
     const float bank = clampRoll(w * b1 + (1.0f - w) * b2);
     setAileron(bank);
