@@ -494,7 +494,8 @@ struct Setup {
     // The filtered texel's bytes are the pixel's (see bytePathState): always (a selected texture),
     // or for a triangle of flat white diffuse colour (a modulated one).
     bool bytesAlways, bytesIfWhite, bytes;
-    bool white;  // a flat diffuse colour of exactly 1 in red, green and blue (x * 1 is x)
+    bool white;            // a flat diffuse colour of exactly 1 in red, green and blue (x * 1 is x)
+    bool leanState, lean;  // dense blocks take leanBlock: by the state, and for this triangle
     V8f blockW, colorR, colorG, colorB, colorA;
     V8i flatZ;
     const StencilFace* face;
@@ -544,6 +545,12 @@ AVX2_INLINE void makeStateSetup(Setup& s, const PixelState& st) {
     s.bytesIfWhite = bytePath && T == kTexModulate;
     s.bytes = s.bytesAlways;
     s.white = false;
+    // Dense blocks take leanBlock in a state without specular, fog, alpha test or stencil that writes
+    // every channel of a 32-bit target, its texture read from one level of wrapped or clamped
+    // power-of-two rows, for a triangle of flat colour (and 1/w) whose texture coordinates change.
+    s.leanState = T != kTexNone && s.singleLevel && s.wrapRows && !s.target565 && !st.stencilEnable &&
+                  !st.alphaTest && !st.specular && st.fogMode == 0 && st.colorWriteMask == 0xF;
+    s.lean = false;
 }
 
 // The planes of one triangle; flat ones are evaluated once: depth, 1/w and, with 1/w flat, the
@@ -573,6 +580,7 @@ AVX2_INLINE void setTriangle(Setup& s, const Tri& t) {
     s.white = s.flatColor && bitsOf(s.colorR) == kOneBits && bitsOf(s.colorG) == kOneBits &&
               bitsOf(s.colorB) == kOneBits;
     s.bytes = s.bytesAlways || (s.bytesIfWhite && s.white);
+    s.lean = s.leanState && s.flatColor && !s.plane[kSlotU].flat && !s.plane[kSlotV].flat;
     if (Z != kZOff && s.plane[kSlotZ].flat)
         s.flatZ = cvtt(clampv(splat(s.plane[kSlotZ].value)) * st.depthScale + 0.5f);
 }
@@ -736,6 +744,29 @@ AVX2_INLINE __m256i textureTexels(const Setup& s, const Columns& c, V8f fy, V8f 
     return _mm256_load_si256(reinterpret_cast<const __m256i*>(texels));
 }
 
+// The source channels blended with the target's pixels dst (0xAARRGGBB); the alpha only where the
+// target keeps it.
+template <int B>
+AVX2_INLINE void blendWith(V8u dst, bool keepAlpha, V8f& r, V8f& g, V8f& b, V8f& a) {
+    const __m256i px = (__m256i)dst;
+    const V8f dr = channelOf(px, 2), dg = channelOf(px, 1), db = channelOf(px, 0);
+    const V8f da = keepAlpha ? channelOf(px, 3) : splat(1.0f);
+    if (B == kBlendAlpha) {
+        const V8f ia = 1.0f - a;
+        r = r * a + dr * ia, g = g * a + dg * ia, b = b * a + db * ia;
+        if (keepAlpha) a = a * a + da * ia;
+    } else if (B == kBlendAlphaAdd) {
+        r = r * a + dr, g = g * a + dg, b = b * a + db;
+        if (keepAlpha) a = a * a + da;
+    } else if (B == kBlendInvColor) {
+        r = dr * (1.0f - r), g = dg * (1.0f - g), b = db * (1.0f - b);
+        if (keepAlpha) a = da * (1.0f - a);
+    } else {
+        r += dr, g += dg, b += db;
+        if (keepAlpha) a += da;
+    }
+}
+
 // Shades the live lanes of a group, exactly as the specialised kernels shade a row: depth and
 // stencil tests, colour, texture, specular, fog, alpha test, blending and the writes.
 template <int Z, int T, int B, class Lanes>
@@ -838,25 +869,8 @@ AVX2_INLINE void shade(const Setup& s, const Columns& c, const Lanes& lanes, V8f
         } else {
             dst = lanes.loadColor32(live);
         }
-        const __m256i px = (__m256i)dst;
-        const V8f dr = channelOf(px, 2), dg = channelOf(px, 1), db = channelOf(px, 0);
         // The alpha is only blended where the target keeps it.
-        const bool keepAlpha = !s.alphaOr && !s.target565;
-        const V8f da = keepAlpha ? channelOf(px, 3) : splat(1.0f);
-        if (B == kBlendAlpha) {
-            const V8f ia = 1.0f - a;
-            r = r * a + dr * ia, g = g * a + dg * ia, b = b * a + db * ia;
-            if (keepAlpha) a = a * a + da * ia;
-        } else if (B == kBlendAlphaAdd) {
-            r = r * a + dr, g = g * a + dg, b = b * a + db;
-            if (keepAlpha) a = a * a + da;
-        } else if (B == kBlendInvColor) {
-            r = dr * (1.0f - r), g = dg * (1.0f - g), b = db * (1.0f - b);
-            if (keepAlpha) a = da * (1.0f - a);
-        } else {
-            r += dr, g += dg, b += db;
-            if (keepAlpha) a += da;
-        }
+        blendWith<B>(dst, !s.alphaOr && !s.target565, r, g, b, a);
     }
     if (s.target565) {
         const V8u r8 = toBytes(r), g8 = toBytes(g), b8 = toBytes(b);
@@ -866,6 +880,163 @@ AVX2_INLINE void shade(const Setup& s, const Columns& c, const Lanes& lanes, V8f
     // The alpha byte is only worked out where it is kept.
     const V8u alpha = s.alphaOr ? V8u{} + s.alphaOr : toBytes(a) << 24;
     lanes.storeColor32(live, alpha | toBytes(r) << 16 | toBytes(g) << 8 | toBytes(b));
+}
+
+// ---- Dense blocks of the common states ----
+
+// Level 0 of a power-of-two texture with wrapped or clamped rows, as sampleLevels reads it, its
+// values taken out of the sampler once for a block.
+struct LevelRows {
+    const SamplerView* sv;
+    const uint32_t* texels;
+    int32_t count;  // texels of the level
+    V8f fw, fh;
+    V8i wm, hm, shift;
+    bool clampU, clampV;
+    explicit LevelRows(const SamplerView& s)
+        : sv(&s), texels(s.levels[0]), count((s.maskW[0] + 1) * (s.maskH[0] + 1)), fw(splat(s.widthF[0])),
+          fh(splat(s.heightF[0])), wm(splati(s.maskW[0])), hm(splati(s.maskH[0])), shift(splati(s.shiftW[0])),
+          clampU(s.addressU == kTaddressClamp), clampV(s.addressV == kTaddressClamp) {}
+};
+
+// The texels of two rows of lanes as sampleLevels gives them: through windows of neighbouring
+// texels, or, where a lane falls outside them or a neighbour wraps, sampleLevels itself. (The sparse
+// lanes that sampleLevels fetches one by one get the same texels from a window.) The two rows' work
+// goes side by side, so that the processor always has one row's operations while the other's wait
+// for their inputs.
+template <bool Linear>
+AVX2_INLINE void sampleRows(const LevelRows& l, const V8f* u, const V8f* v, const uint32_t* live,
+                            __m256i* out) {
+    const V8f lo = splat(-4.0e6f), hi = splat(4.0e6f);
+    V8f fu[2], fv[2], flooredU[2], flooredV[2];
+    V8i x0[2], x1[2], row0[2], row1[2];
+    bool windows = true;
+    for (int k = 0; k < 2; ++k) {
+        fu[k] = minv(maxv(u[k] * l.fw, lo), hi), fv[k] = minv(maxv(v[k] * l.fh, lo), hi);
+        if (Linear) fu[k] -= 0.5f, fv[k] -= 0.5f;
+        flooredU[k] = (V8f)_mm256_floor_ps((__m256)fu[k]), flooredV[k] = (V8f)_mm256_floor_ps((__m256)fv[k]);
+        const V8i iu = cvtt(flooredU[k]), iv = cvtt(flooredV[k]);
+        x0[k] = columnOf(iu, l.clampU, l.wm), row0[k] = rowStartOf(iv, l.clampV, l.hm, l.shift);
+        if (Linear) {
+            x1[k] = columnOf(iu + 1, l.clampU, l.wm), row1[k] = rowStartOf(iv + 1, l.clampV, l.hm, l.shift);
+            windows = windows && !bits(x1[k] != x0[k] + 1);
+        }
+    }
+    __m256i t0[2], t1[2], t2[2], t3[2];
+    for (int k = 0; k < 2 && windows; ++k) {
+        windows = windowFetch<Linear>(l.texels, l.count, row0[k] + x0[k], t0[k], t1[k]);
+        if (Linear && windows) windows = windowFetch<true>(l.texels, l.count, row1[k] + x0[k], t2[k], t3[k]);
+    }
+    if (!windows) {
+        for (int k = 0; k < 2; ++k)
+            out[k] = sampleLevels<Linear>(*l.sv, LevelChoice{V8i{}, 0}, u[k], v[k], live[k]);
+        return;
+    }
+    for (int k = 0; k < 2; ++k)
+        out[k] = Linear ? filterTexels(t0[k], t1[k], t2[k], t3[k], cvtt((fu[k] - flooredU[k]) * 256.0f),
+                                       cvtt((fv[k] - flooredV[k]) * 256.0f))
+                        : t0[k];
+}
+
+// The covered pixels of a dense block of a lean triangle (Setup::lean), two rows at a time: what
+// shade() decides by state and triangle is decided once for the block, and its planes' values per
+// column are worked out once, so that a row is its depth test, texels, colour, blend and writes.
+// Every value goes through the same operations in the same order as in shade(). A row without
+// covered pixels (or none passing the depth test) goes through the work with no lanes to write.
+template <int Z, int T, int B, bool Linear>
+__attribute__((noinline)) void leanBlock(const Setup& s, const Tri& t, int bx, int by, const uint8_t* rows) {
+    const PixelState& st = *s.st;
+    const LevelRows level(st.stages[0].sampler);
+    const V8f fx = kColumn + static_cast<float>(bx - t.minX);
+    const float* pu = s.plane[kSlotU].p;
+    const float* pv = s.plane[kSlotV].p;
+    const V8f uColumn = fx * pu[0], uRow = splat(pu[1]), uConstant = splat(pu[2]);
+    const V8f vColumn = fx * pv[0], vRow = splat(pv[1]), vConstant = splat(pv[2]);
+    const bool flatZ = s.plane[kSlotZ].flat;
+    const float* pz = s.plane[kSlotZ].p;
+    const V8f zColumn = flatZ ? V8f{} : fx * pz[0], zRow = splat(flatZ ? 0.0f : pz[1]),
+              zConstant = splat(flatZ ? 0.0f : pz[2]);
+    const V8f depthScale = splat(st.depthScale);
+    const V8i zFlat = s.flatZ;
+    const V8f w = s.blockW;
+    const bool bytes = s.bytes, white = s.white, textureAlpha = s.textureAlpha, keepAlpha = !s.alphaOr;
+    const int alphaSource = st.fastAlphaSource;
+    const V8f tfactorA = splat(st.tfactor[3]);
+    const V8u alphaOr = V8u{} + s.alphaOr;
+    uint32_t* const depth24 = st.target.depth24;
+    uint16_t* const depth16 = st.target.depth16;
+    const size_t depthPitch = static_cast<size_t>(st.target.depthPitch);
+    const size_t colorPitch = static_cast<size_t>(st.target.colorPitch);
+    for (int j = 0; j < 8; j += 2) {
+        uint32_t live[2] = {rows[j], rows[j + 1]};
+        if (!(live[0] | live[1])) continue;
+        V8f fy[2], u[2], v[2];
+        V8i zq[2] = {};
+        size_t depthIndex[2];
+        uint32_t* color[2];
+        for (int k = 0; k < 2; ++k) {
+            const int y = by + j + k;
+            fy[k] = splat(static_cast<float>(y - t.minY));
+            depthIndex[k] = static_cast<size_t>(y) * depthPitch + bx;
+            if (Z != kZOff) {
+                zq[k] =
+                    flatZ ? zFlat : cvtt(clampv(zColumn + (zRow * fy[k] + zConstant)) * depthScale + 0.5f);
+                const V8i depth = depth24 ? loadRow32(depth24 + depthIndex[k], live[k])
+                                          : loadRow16(depth16 + depthIndex[k], live[k]);
+                live[k] &= bits(zq[k] <= depth);
+            }
+        }
+        if (!(live[0] | live[1])) continue;
+        for (int k = 0; k < 2; ++k) {
+            const int y = by + j + k;
+            color[k] =
+                reinterpret_cast<uint32_t*>(st.target.color + static_cast<size_t>(y) * colorPitch) + bx;
+            // The same row of the block below is asked for ahead: the rows of a block lie a pitch
+            // apart, too far apart for the processor to fetch them ahead by itself. (Prefetching
+            // never faults, below the target's last row too.)
+            __builtin_prefetch(
+                reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(color[k]) + 8 * colorPitch), 1);
+            u[k] = (uColumn + (uRow * fy[k] + uConstant)) * w,
+            v[k] = (vColumn + (vRow * fy[k] + vConstant)) * w;
+        }
+        __m256i texels[2];
+        sampleRows<Linear>(level, u, v, live, texels);
+        if (Z == kZTestWrite)
+            for (int k = 0; k < 2; ++k) {
+                if (depth24)
+                    storeRow32(depth24 + depthIndex[k], live[k], zq[k]);
+                else
+                    storeRow16(depth16 + depthIndex[k], live[k], zq[k]);
+            }
+        if (bytes) {
+            for (int k = 0; k < 2; ++k) storeRow32(color[k], live[k], (V8i)((V8u)texels[k] | alphaOr));
+            continue;
+        }
+        V8f r[2], g[2], b[2], a[2];
+        for (int k = 0; k < 2; ++k) {
+            r[k] = s.colorR, g[k] = s.colorG, b[k] = s.colorB, a[k] = s.colorA;
+            const Channels tc = channelsOf(texels[k], textureAlpha);
+            if (T == kTexModulate && !white) {
+                r[k] *= tc.r, g[k] *= tc.g, b[k] *= tc.b;
+            } else {
+                r[k] = tc.r, g[k] = tc.g, b[k] = tc.b;
+            }
+            if (alphaSource == 1)
+                a[k] = tc.a;
+            else if (alphaSource == 2)
+                a[k] *= tc.a;
+            else if (alphaSource == 3)
+                a[k] = tfactorA;
+        }
+        if (B != kBlendOff)
+            for (int k = 0; k < 2; ++k)
+                blendWith<B>((V8u)loadRow32(color[k], live[k]), keepAlpha, r[k], g[k], b[k], a[k]);
+        for (int k = 0; k < 2; ++k) {
+            const V8u alpha = keepAlpha ? toBytes(a[k]) << 24 : alphaOr;
+            storeRow32(color[k], live[k],
+                       (V8i)(alpha | toBytes(r[k]) << 16 | toBytes(g[k]) << 8 | toBytes(b[k])));
+        }
+    }
 }
 
 // The covered pixels of an 8x8 block of one triangle, row by row (rows[j] bit i: pixel (bx + i, by + j)).
@@ -889,6 +1060,15 @@ __attribute__((noinline)) void shadeDenseBlock(const Setup& state, Setup& s, boo
         s = state;
         setTriangle<Z>(s, t);
         setUp = true;
+    }
+    if constexpr (T != kTexNone) {
+        if (s.lean) {
+            if (s.linear)
+                leanBlock<Z, T, B, true>(s, t, bx, by, rows);
+            else
+                leanBlock<Z, T, B, false>(s, t, bx, by, rows);
+            return;
+        }
     }
     shadeBlock<Z, T, B>(s, t, bx, by, rows);
 }
