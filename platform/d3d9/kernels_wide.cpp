@@ -254,12 +254,15 @@ WIDE_INLINE Planes sampleLevels(const SamplerView& s, LevelChoice choice, V16f u
     iv += fv < cvt(iv);
     // A column or row of the level: wrapped by the mask, or clamped to the first and last.
     const bool clampU = s.addressU == kTaddressClamp, clampV = s.addressV == kTaddressClamp;
-    const V16i zero = splati(0);
-    auto column = [&](V16i i) {
-        return clampU ? ints(_mm512_min_epi32(_mm512_max_epi32(raw(i), raw(zero)), raw(wm))) : i & wm;
+    // The helpers take what they use by value, so that it stays in registers.
+    auto column = [clampU, wm](V16i i) {
+        return clampU ? ints(_mm512_min_epi32(_mm512_max_epi32(raw(i), _mm512_setzero_si512()), raw(wm)))
+                      : i & wm;
     };
-    auto rowStart = [&](V16i i) {
-        const V16i y = clampV ? ints(_mm512_min_epi32(_mm512_max_epi32(raw(i), raw(zero)), raw(hm))) : i & hm;
+    auto rowStart = [clampV, hm, shift](V16i i) {
+        const V16i y = clampV
+                           ? ints(_mm512_min_epi32(_mm512_max_epi32(raw(i), _mm512_setzero_si512()), raw(hm)))
+                           : i & hm;
         return ints(_mm512_sllv_epi32(raw(y), raw(shift)));
     };
     const V16i x0 = column(iu);
@@ -888,7 +891,7 @@ void shadeBatch(Batch& b) {
         const V16f fx = cvt(x - ints(_mm512_permutexvar_epi32(slot, _mm512_load_si512(b.minX))));
         const V16f fy = cvt(y - ints(_mm512_permutexvar_epi32(slot, _mm512_load_si512(b.minY))));
         Columns c;
-        auto lanes = [&](int k, int i) {
+        auto lanes = [&b, slot](int k, int i) {
             return (V16f)_mm512_permutexvar_ps(slot, _mm512_load_ps(b.coefficient[k][i]));
         };
         for (int k = 0; k < kSlots; ++k) {
@@ -945,7 +948,9 @@ void wideTriangle(const Tri& t, int x0, int y0, int x1, int y1, TriangleBatch& s
     Setup s;
     bool triangleSetUp = false;
     int slot = -1;  // this triangle's place in the batch
-    auto flush = [&] {
+    // The loop's helpers name what they take: the batch and this triangle's slot in it by reference
+    // (they change them), the rest by value.
+    auto flush = [&b, &slot] {
         shadeBatch<Z, T, B>(b);
         slot = -1;
     };
@@ -965,7 +970,7 @@ void wideTriangle(const Tri& t, int x0, int y0, int x1, int y1, TriangleBatch& s
     }
     // Adds the covered lanes m of a row pair (lane i at (x + i % 8, y + i / 8)) to the batch; waiting
     // pixels of earlier triangles under them are shaded first.
-    auto enqueue = [&](uint32_t m, int x, int y) {
+    auto enqueue = [&b, &slot, &flush, &t, x0, y0](uint32_t m, int x, int y) {
         const int r = y - y0, shift = x - x0;
         if (b.count > 0 && (((b.occupied[r] >> shift) & (m & 0xFF)) ||
                             (r + 1 < 64 && ((b.occupied[r + 1] >> shift) & (m >> 8)))))
@@ -1064,7 +1069,7 @@ void wideTriangle(const Tri& t, int x0, int y0, int x1, int y1, TriangleBatch& s
             if (!covered) continue;
             // Waiting pixels of earlier triangles under these ones go first.
             const int shift = bx - x0;
-            auto overlaps = [&](int p) {
+            auto overlaps = [&b, &pairs, by, y0, shift](int p) {
                 const int r = by + 2 * p - y0;
                 return ((b.occupied[r] >> shift) & (pairs[p] & 0xFF)) ||
                        (r + 1 < 64 && ((b.occupied[r + 1] >> shift) & (pairs[p] >> 8)));

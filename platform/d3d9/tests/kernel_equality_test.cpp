@@ -71,10 +71,13 @@ std::vector<uint32_t> drawScene(const Scene& scene) {
     std::vector<ScreenVertex> v;
     for (int draw = 0; draw < 60; ++draw) {
         // Triangles of a few pixels, tens of pixels or the whole target; pixel centres on or off
-        // whole coordinates; depth and 1/w varying or flat.
+        // whole coordinates; depth, 1/w and colour varying or flat.
         const bool colourOnly = draw < scene.colourOnlyFirst;
         const float size = colourOnly ? 400.0f : pick({3, 12, 60, 400}) * uniform(0.3f, 1.0f);
         const bool flat = rng() % 3 == 0;
+        // A flat draw has one 1/w, maybe one depth, and maybe one colour (white, or any with its alpha).
+        const bool flatDepth = flat && rng() % 3 != 0, oneColour = flat && rng() % 2;
+        const uint32_t drawColour = rng() % 2 ? 0xFFFFFFFFu : static_cast<uint32_t>(rng());
         const float cx = uniform(-20, scene.width + 20.0f), cy = uniform(-20, scene.height + 20.0f);
         const float uvScale = pick({1, 4, 40});
         const float uvShift = std::initializer_list<float>{0, 0, -3, 1000}.begin()[rng() % 4];
@@ -84,9 +87,9 @@ std::vector<uint32_t> drawScene(const Scene& scene) {
             ScreenVertex s;
             s.x = cx + uniform(-size, size);
             s.y = cy + uniform(-size, size);
-            s.z = flat ? 0.5f : uniform(0.0f, 1.0f);
+            s.z = flatDepth ? 0.5f : uniform(0.0f, 1.0f);
             s.rhw = flat ? 1.0f : uniform(0.2f, 2.0f);
-            s.diffuse = flat && rng() % 2 ? 0xFFFFFFFFu : static_cast<uint32_t>(rng());
+            s.diffuse = oneColour ? drawColour : static_cast<uint32_t>(rng());
             s.specular = static_cast<uint32_t>(rng()) & 0x00FFFFFFu;
             s.u = uniform(-1, 1) * uvScale + uvShift;
             s.v = uniform(-1, 1) * uvScale + uvShift;
