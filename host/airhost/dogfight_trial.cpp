@@ -2,6 +2,8 @@
 
 #include "host/airhost/coop_trial.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "missions/core/mission_records.h"
@@ -17,6 +19,10 @@
 namespace {
 
 constexpr int32_t kMirrorEvery = 60;
+// An aircraft's full network state (flags, damage, state bits, flight flags, radar, attacker) and
+// the control value its gun trigger sets.
+constexpr int32_t kAircraftFullState = 44;
+constexpr int32_t kGunTriggerControl = 12;
 
 struct MirrorWalk {
     uint32_t local = 0;
@@ -25,6 +31,28 @@ struct MirrorWalk {
     uint32_t clock = 0;
 };
 MirrorWalk g_walk;
+
+// An aircraft's flight flags word and gun trigger (control value 12) as its copy here holds them;
+// false for an object that is no aircraft. The flags word is the one the aircraft's full network
+// state carries at byte 12, read back by packing the copy's state into a scratch block (a copy never
+// sends it, so the packing changes nothing that matters).
+bool aircraftState(ObjectHandle id, uint32_t* flags, int* trigger) {
+    void* part = nullptr;
+    g_walk.obj->objGetObjectInterface(id, kInterfaceNetworkObject, &part);
+    auto* network = static_cast<NetworkObjectPart*>(part);
+    part = nullptr;
+    g_walk.obj->objGetObjectInterface(id, kInterfacePlayerControl, &part);
+    auto* controls = static_cast<PlayerControlPart*>(part);
+    if (network == nullptr || controls == nullptr || network->getStateSizeB() != kAircraftFullState)
+        return false;
+    uint8_t block[kAircraftFullState] = {};
+    network->writeStateB(block);
+    *flags = static_cast<uint32_t>(block[12]) | static_cast<uint32_t>(block[13]) << 8 |
+             static_cast<uint32_t>(block[14]) << 16 | static_cast<uint32_t>(block[15]) << 24;
+    const float value = controls->getControlValue(kGunTriggerControl);
+    *trigger = std::isfinite(value) ? static_cast<int>(std::lround(std::clamp(value, -1.0f, 1.0f))) : 0;
+    return true;
+}
 
 int logMirror(PlayerRecord* record) {
     if (record->localObjectId < 0) return 1;
@@ -38,9 +66,17 @@ int logMirror(PlayerRecord* record) {
     char name[sizeof record->block.name + 1] = {};
     for (size_t i = 0; i < sizeof record->block.name && record->block.name[i] != 0; ++i)
         name[i] = record->block.name[i];
-    if (own)
+    if (own) {
         dbgPrint("Network game: frame %d, clock %u ms, player at %.3f %.3f %.3f", g_walk.frame, g_walk.clock,
                  p.x, p.y, p.z);
+        return 1;
+    }
+    uint32_t flags = 0;
+    int trigger = 0;
+    if (aircraftState(record->localObjectId, &flags, &trigger))
+        dbgPrint(
+            "Network game: frame %d, clock %u ms, mirror of %s at %.3f %.3f %.3f, flags 0x%08X, trigger %d",
+            g_walk.frame, g_walk.clock, logText(name), p.x, p.y, p.z, flags, trigger);
     else
         dbgPrint("Network game: frame %d, clock %u ms, mirror of %s at %.3f %.3f %.3f", g_walk.frame,
                  g_walk.clock, logText(name), p.x, p.y, p.z);

@@ -3,9 +3,11 @@
 // trial writes down, once a frame, what changed of every player's data and, every 60 frames, where
 // the aircraft of the other players are mirrored here:
 //   "Network game: player <name> state <s> score <n> kills <k> losses <l>" (as the co-operative trial),
-//   "Network game: frame N, clock C ms, mirror of <player> at X Y Z" (C the sum of the session
-//   clock's frame steps), and "Network game: frame N, clock C ms, player at X Y Z" for the
-//   player's own aircraft.
+//   "Network game: frame N, clock C ms, mirror of <player> at X Y Z, flags 0x<F>, trigger <T>" (C the
+//   sum of the session clock's frame steps; for an aircraft F is the copy's flight flags word as its
+//   full network state carries it, 8 hex digits, and T its gun trigger, control value 12; other
+//   objects end at Z), and "Network game: frame N, clock C ms, player at X Y Z" for the player's own
+//   aircraft.
 #pragma once
 
 #include <cstdint>

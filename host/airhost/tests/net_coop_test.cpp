@@ -148,9 +148,13 @@ TEST(AirhostNetwork, TwoPlayersFlyTheCooperativeMissionAndBothDebrief) {
     };
     const std::string bothBack = wait("alice", "player Bob state 5") + wait("bob", "player Alice state 5") +
                                  wait("bob", "player Bob state 5");
-    dir.write("alice.txt",
-              bothBack + wait("bob", "Netsortie MissionControl DLL Deinit") + "frame +1 close\n");
-    dir.write("bob.txt", bothBack + "frame +300 close\n");
+    // Each opens the throttle once both fly.
+    auto flying = [&](const char* who) {
+        return wait(who, "player Alice state 3") + wait(who, "player Bob state 3") + kOpenThrottle;
+    };
+    dir.write("alice.txt", flying("alice") + bothBack + wait("bob", "Netsortie MissionControl DLL Deinit") +
+                               "frame +1 close\n");
+    dir.write("bob.txt", flying("bob") + bothBack + "frame +300 close\n");
     auto args = [&](const char* who, std::vector<std::string> a) {
         a.insert(a.end(),
                  {"--game", dir.file(who), "--flight", "--net-game", "coop", "--net-flight", "1", "--seconds",

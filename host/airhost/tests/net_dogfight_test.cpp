@@ -50,9 +50,9 @@ TEST(AirhostNetworkDogfight, BobEjectsAndRespawnsAndBothLogTheScores) {
     auto wait = [&](const char* who, const std::string& text) {
         return "wait \"" + log(who) + "\" \"" + text + "\"\n";
     };
-    dir.write("alice.txt", wait("alice", "mirror of Bob") +
+    dir.write("alice.txt", wait("alice", "mirror of Bob") + kOpenThrottle +
                                wait("bob", "Netmelee MissionControl DLL Deinit") + "frame +1 close\n");
-    dir.write("bob.txt", wait("bob", "mirror of Alice") + wait("alice", "mirror of Bob") +
+    dir.write("bob.txt", wait("bob", "mirror of Alice") + wait("alice", "mirror of Bob") + kOpenThrottle +
                              "frame +10 key down LCONTROL\nframe +1 key tap E\nframe +3 key up LCONTROL\n" +
                              wait("bob", "Netmelee: new aircraft") + wait("alice", "player Bob state 3") +
                              "frame +60 close\n");
@@ -120,9 +120,11 @@ TEST(AirhostNetworkDogfight, FlightsEndedByTheirTimeOpenTheDogfightDebriefingOnB
     const std::string bothDebriefing = wait("alice", "player Bob state 5") +
                                        wait("bob", "player Alice state 5") +
                                        wait("bob", "player Bob state 5");
-    dir.write("alice.txt",
-              bothDebriefing + wait("bob", "Netmelee MissionControl DLL Deinit") + "frame +1 close\n");
-    dir.write("bob.txt", bothDebriefing + "frame +300 close\n");
+    // Each opens the throttle once flying.
+    dir.write("alice.txt", wait("alice", "player Alice state 3") + kOpenThrottle + bothDebriefing +
+                               wait("bob", "Netmelee MissionControl DLL Deinit") + "frame +1 close\n");
+    dir.write("bob.txt",
+              wait("bob", "player Bob state 3") + kOpenThrottle + bothDebriefing + "frame +300 close\n");
     auto args = [&](const fs::path& game, std::vector<std::string> a, const char* script) {
         std::vector<std::string> all = {
             "--game",  game.string(),        "--flight",  "--net-game", "dogfight",

@@ -9,10 +9,12 @@
 #include <sys/time.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host/airhost/tests/net_process.h"
@@ -73,6 +75,42 @@ double distanceToTrack(const Position& p, const std::vector<Position>& track) {
     return best;
 }
 
+// What a mirror line "... mirror of <name> at X Y Z, flags 0xF, trigger T" shows: the airbrake bit
+// (0x400) of the flight flags and the gun trigger.
+struct MirrorShows {
+    bool airbrake;
+    int trigger;
+};
+
+// The offset after the first such line of the player after the offset that shows it; npos for none.
+size_t mirrorShowing(const std::string& text, const std::string& name, MirrorShows want, size_t from) {
+    const std::string marker = "mirror of " + name + " at ";
+    for (size_t at = text.find(marker, from); at != std::string::npos; at = text.find(marker, at + 1)) {
+        const size_t end = text.find('\n', at);
+        if (end == std::string::npos) break;
+        const std::string line = text.substr(at, end - at);
+        const size_t word = line.find(", flags 0x");
+        unsigned flags = 0;
+        int trigger = -1;
+        if (word == std::string::npos ||
+            std::sscanf(line.c_str() + word, ", flags 0x%x, trigger %d", &flags, &trigger) != 2)
+            continue;
+        if (((flags & 0x400u) != 0) == want.airbrake && trigger == want.trigger) return end;
+    }
+    return std::string::npos;
+}
+
+// Waits until the log holds such a line; npos after the time-out.
+size_t waitForMirror(const std::string& log, const std::string& name, MirrorShows want, size_t from,
+                     int timeoutMs = 90000) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        const size_t found = mirrorShowing(contents(log), name, want, from);
+        if (found != std::string::npos || std::chrono::steady_clock::now() > end) return found;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
 // The answer of the UDP query port to one datagram (empty after a second without one).
 std::string query(int port, const std::string& text) {
     const int s = socket(AF_INET, SOCK_DGRAM, 0);
@@ -101,12 +139,13 @@ TEST(AirhostNetworkFlight, TwoPlayersFlyTogetherEachMirrorWhereItsOwnerFlew) {
     auto wait = [&](const char* who, const std::string& text) {
         return "wait \"" + log(who) + "\" \"" + text + "\"\n";
     };
-    // Once each mirrors the other, Bob flies 130 frames more (two more lines of mirrors) and leaves;
-    // Alice leaves once his flight has ended.
-    const std::string bothMirrored = wait("alice", "mirror of Bob at ") + wait("bob", "mirror of Alice at ");
+    // Once each mirrors the other, both open their throttles; Bob flies 160 frames more (two more lines
+    // of mirrors) and leaves; Alice leaves once his flight has ended.
+    const std::string bothMirrored =
+        wait("alice", "mirror of Bob at ") + wait("bob", "mirror of Alice at ") + kOpenThrottle;
     dir.write("alice.txt",
               bothMirrored + wait("bob", "Netsortie MissionControl DLL Deinit") + "frame +1 close\n");
-    dir.write("bob.txt", bothMirrored + "frame +130 close\n");
+    dir.write("bob.txt", bothMirrored + "frame +10 close\n");
     // Each run ends within 120 s, each wait of its script within 90 s, and a wait of the test within
     // 30 s: a loaded machine that is slower than that fails saying what did not come.
     auto args = [&](const fs::path& game, std::vector<std::string> a, const char* script) {
@@ -174,6 +213,62 @@ TEST(AirhostNetworkFlight, TwoPlayersFlyTogetherEachMirrorWhereItsOwnerFlew) {
         for (const Position& m : mirror)
             EXPECT_LT(distanceToTrack(m, track), 50.0) << "mirror at " << m.x << " " << m.y << " " << m.z;
     }
+}
+
+// Alice opens and closes her airbrake (Shift+F); Bob's mirror lines of her aircraft show its flight
+// flags' airbrake bit 0x400 come and go, the gun trigger released throughout.
+// The test steps Alice on through a file her script waits on, once Bob's log showed the state before
+// each change.
+TEST(AirhostNetworkFlight, TheHostsAirbrakeComesAndGoesOnTheClientsMirror) {
+    testkit::TempDir dir;
+    makeGame(fs::path(dir.path()) / "alice", "", false);
+    makeGame(fs::path(dir.path()) / "bob", "", false);
+    const std::string session = "Airbrake " + std::to_string(getpid());
+    auto log = [&](const char* who) { return dir.file(std::string(who) + ".log"); };
+    const std::string step = dir.file("step.txt");
+    auto wait = [&](const std::string& file, const std::string& text) {
+        return "wait \"" + file + "\" \"" + text + "\"\n";
+    };
+    const std::string airbrake = "frame +1 key down LSHIFT\nframe +1 key tap F\nframe +3 key up LSHIFT\n";
+    // Each opens the throttle once both fly (the flights' clocks run from then on).
+    auto flying = [&](const char* who) {
+        return wait(log(who), "player Alice state 3") + wait(log(who), "player Bob state 3") + kOpenThrottle;
+    };
+    dir.write("alice.txt", flying("alice") + wait(step, "open") + airbrake + wait(step, "close") + airbrake +
+                               wait(log("bob"), "Netsortie MissionControl DLL Deinit") + "frame +1 close\n");
+    dir.write("bob.txt", flying("bob") + wait(step, "done") + "frame +1 close\n");
+    auto args = [&](const char* who, std::vector<std::string> a) {
+        a.insert(a.end(), {"--game", dir.file(who), "--flight", "--net-game", "coop", "--net-flight", "1",
+                           "--input", dir.file(std::string(who) + ".txt"), "--seconds", "200"});
+        return a;
+    };
+    const std::vector<std::string> env = {"AIRHOST_SCRIPT_WAIT_SECONDS=120"};
+    Process alice =
+        launch(dir, "alice",
+               args("alice", {"--net-host", session, "--net-player", "Alice", "--net-players", "2"}), env);
+    ASSERT_TRUE(waitForText(alice.log, "Network: hosting " + session, 30000)) << contents(alice.errors);
+    Process bob = launch(
+        dir, "bob", args("bob", {"--net-join", session, "--net-address", "127.0.0.1", "--net-player", "Bob"}),
+        env);
+    auto tail = [](const std::string& file) {
+        const std::string text = contents(file);
+        return text.size() > 3000 ? text.substr(text.size() - 3000) : text;
+    };
+    // Closed, open, closed again: each seen on Bob's machine before Alice goes on.
+    const struct {
+        MirrorShows shows;
+        const char* next;  // what Alice's script is told then
+    } stages[] = {{{false, 0}, "open"}, {{true, 0}, "open close"}, {{false, 0}, "open close done"}};
+    size_t from = 0;
+    for (const auto& stage : stages) {
+        from = waitForMirror(log("bob"), "Alice", stage.shows, from);
+        ASSERT_NE(from, std::string::npos)
+            << "airbrake " << stage.shows.airbrake << ", trigger " << stage.shows.trigger << "\n"
+            << tail(log("bob"));
+        dir.write("step.txt", stage.next);
+    }
+    EXPECT_EQ(exitCode(bob), 0) << contents(bob.errors) << tail(log("bob"));
+    EXPECT_EQ(exitCode(alice), 0) << contents(alice.errors) << tail(log("alice"));
 }
 
 }  // namespace

@@ -144,6 +144,11 @@ inline bool waitForText(const std::string& file, const std::string& text, int ti
     return true;
 }
 
+// Input script lines that open the throttle of a flying player: '=', the throttle-up key of the
+// sample game's control map, held for 150 frames, from the start setting near closed to about 0.6 of
+// its travel, so that the aircraft keeps its speed rather than slowing down.
+inline constexpr const char* kOpenThrottle = "frame +1 key down EQUALS\nframe +150 key up EQUALS\n";
+
 inline bool has(const std::string& file, const std::string& text) {
     return contents(file).find(text) != std::string::npos;
 }
