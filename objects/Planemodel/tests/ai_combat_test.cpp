@@ -929,7 +929,9 @@ TEST_F(GroundAttackTest, ADivePushesOverOntoItsLineAndAimsItsFlightPath) {
         h.body.angularVelocity = Vec3{0.0f, 0.0f, 0.0f};
         h.pilot.runAction();
         EXPECT_EQ(h.pilot.action(), c.after) << c.action << " " << c.pathAboveNose;
-        if (c.after == kActionAtgDiveBomb) EXPECT_GT(h.controls[kInputPitch], 0.0f) << "pushes the nose down";
+        if (c.after == kActionAtgDiveBomb) {
+            EXPECT_GT(h.controls[kInputPitch], 0.0f) << "pushes the nose down";
+        }
     }
 }
 

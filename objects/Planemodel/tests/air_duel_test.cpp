@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -83,11 +84,11 @@ protected:
         double lowest = 1e9;
     };
 
-    Tally series(const char* title, const DuelSide& a, const DuelSide& b, bool swapOnOdd,
-                 uint32_t seeds = 20) {
+    Tally series(const char* title, const DuelSide& a, const DuelSide& b, bool swapOnOdd, uint32_t seeds = 20,
+                 uint32_t first = 1) {
         Tally tally;
         std::printf("%s\nseed winner   time  rounds    hits    missiles lowest\n", title);
-        for (uint32_t seed = 1; seed <= seeds; ++seed) {
+        for (uint32_t seed = first; seed < first + seeds; ++seed) {
             const DuelResult r = duel(seed, a, b, swapOnOdd && seed % 2 == 1);
             if (r.winner >= 0) ++tally.wins[r.winner];
             tally.kills += r.kills[0] + r.kills[1];
@@ -134,6 +135,23 @@ TEST_F(AirDuelTest, EvenPilotsWinAboutAsOftenEach) {
         EXPECT_GE(t.wins[side], 4) << side;
         EXPECT_LE(t.wins[side], 16) << side;
     }
+}
+
+// A survey, not a check: the pairing DUEL_PAIR (0 Ace against Novice, 1 Veteran against Green, 2
+// Regular against Regular) over the seeds DUEL_FROM .. DUEL_TO, for measuring a change over many
+// seeds (run with --gtest_also_run_disabled_tests, several ranges side by side).
+TEST_F(AirDuelTest, DISABLED_Survey) {
+    auto number = [](const char* name, int fallback) {
+        const char* v = std::getenv(name);
+        return v != nullptr ? std::atoi(v) : fallback;
+    };
+    if (std::getenv("DUEL_PAIR") == nullptr) GTEST_SKIP() << "DUEL_PAIR not set";
+    const int pair = number("DUEL_PAIR", 0);
+    const int from = number("DUEL_FROM", 1), to = number("DUEL_TO", 20);
+    const std::vector<std::string> missiles = {"Viper", "", "Viper"};
+    const DuelSide sides[3][2] = {{{4, {}}, {0, {}}}, {{3, missiles}, {1, missiles}}, {{2, {}}, {2, {}}}};
+    series("survey", sides[pair][0], sides[pair][1], pair == 2, static_cast<uint32_t>(to - from + 1),
+           static_cast<uint32_t>(from));
 }
 
 }  // namespace
