@@ -225,10 +225,11 @@ TEST_F(GroundAttackRunTest, EachKindOfPassRunsItsPhasesInOrder) {
         }
         std::string seen;
         for (int p : phases) seen += std::to_string(p) + " ";
-        std::printf(
-            "%s: phases %s(released in %d, %d launched) at %.1f s, height %.0f m, damage %d; then %s\n",
-            k.action, seen.c_str(), releasedIn, eventsBy(kMissionEventWeaponLaunched, h), endTime,
-            flying(h) ? height(h) : 0.0, damageOf(t), others.c_str());
+        std::printf("%s: phases %s(released in %d, %d launched) at %.1f s, height %.0f m, damage %d, weapon "
+                    "hits on it %d; then %s\n",
+                    k.action, seen.c_str(), releasedIn, eventsBy(kMissionEventWeaponLaunched, h), endTime,
+                    flying(h) ? height(h) : 0.0, damageOf(t), eventsOn(kMissionEventWeaponHit, t),
+                    others.c_str());
         SCOPED_TRACE(std::string(k.action) + ": phases " + seen + "; then " + others);
         ASSERT_FALSE(phases.empty()) << "the pass is begun";
         EXPECT_EQ(k.starts.count(phases.front()), 1u) << "where the pass begins";
