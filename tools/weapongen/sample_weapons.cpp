@@ -1,6 +1,7 @@
 // The sample weapons: the Rubha site's active-radar missile, an infrared and a semi-active radar
 // air-to-air missile, an unguided rocket, a cluster bomb with its bomblets and a triple rack; the
-// stores added for the loadout planner; the Skerry Republic's own air-to-air stores; the guns: the
+// stores added for the loadout planner; the Skerry Republic's own air-to-air stores; an
+// anti-radiation and a guided air-to-ground missile; the guns: the
 // anti-aircraft guns' twin 35 mm with tracers, the Swift's cannon and machine gun.
 #include "tools/weapongen/sample_weapons.h"
 
@@ -107,6 +108,8 @@ GunRecord gun(const char* name, const char* fullName, float muzzleVelocity, floa
 constexpr int32_t kKindBomb = 0x1;
 constexpr int32_t kKindRocket = 0x20;
 constexpr int32_t kKindSurfaceToAir = 0x100;
+constexpr int32_t kKindAntiRadiation = 0x400;
+constexpr int32_t kKindAirToSurface = 0x800;
 constexpr int32_t kKindInfrared = 0x1000;
 constexpr int32_t kKindSemiActive = 0x2000;
 constexpr int32_t kKindFuelTank = 0x800000;
@@ -192,6 +195,37 @@ void appendStores(std::vector<WeaponRecord>& out) {
     out.push_back(mount);
 }
 
+// The Northern Air Arm's guided air-to-ground missiles, of its first years like the Sting and the
+// Lance: an anti-radiation missile whose seeker searches the ground ahead for the strongest radar
+// and homes on it, and a missile that flies to the target its launcher has chosen. Both strike a
+// ground target, so neither bursts at a height (the fuze works on the target's own size), and both
+// are ground weapons of the second selection group.
+void appendGroundMissiles(std::vector<WeaponRecord>& out) {
+    WeaponRecord hound =
+        missile("Hound", "Hound Anti-Radiation Missile", 9, 180.0f, 20000.0f, 20.0f, 15.0f, 5.0f);
+    hound.diameter = 0.25f;
+    hound.length = 3.8f;
+    hound.guided.warhead.explosiveMass = 30.0f;
+    hound.guided.warhead.fuzeDistance = 0.0f;
+    hound.guided.seeker.probability = 90.0f;
+    hound.guided.seeker.acquisitionCone = 30.0f;
+    hound.guided.motor.minLaunchRange = 2000.0f;
+    hound.guided.motor.maxFlightTime = 60.0f;
+    hound.flags = kSelectionGroup2;
+    out.push_back(northern(hound, kKindAntiRadiation, 2, 45000.0f));
+    WeaponRecord bodkin =
+        missile("Bodkin", "Bodkin Guided Air-to-Ground Missile", 4, 210.0f, 12000.0f, 15.0f, 12.0f, 4.0f);
+    bodkin.diameter = 0.3f;
+    bodkin.length = 3.2f;
+    bodkin.guided.warhead.explosiveMass = 60.0f;
+    bodkin.guided.warhead.fuzeDistance = 0.0f;
+    bodkin.guided.warhead.blastRadius = 25.0f;
+    bodkin.guided.motor.minLaunchRange = 1500.0f;
+    bodkin.guided.motor.maxFlightTime = 45.0f;
+    bodkin.flags = kSelectionGroup2;
+    out.push_back(northern(bodkin, kKindAirToSurface, 2, 30000.0f));
+}
+
 }  // namespace
 
 std::vector<WeaponRecord> sampleWeapons() {
@@ -256,6 +290,7 @@ std::vector<WeaponRecord> sampleWeapons() {
     out.push_back(skerry(sting, "Barb", "Barb Infrared Missile", kKindInfrared));
     out.push_back(skerry(lance, "Pike", "Pike Radar Missile", kKindSemiActive));
     out.push_back(skerry(dart, "Quill", "Quill Unguided Rocket", kKindRocket));
+    appendGroundMissiles(out);
     return out;
 }
 

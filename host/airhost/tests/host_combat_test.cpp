@@ -97,7 +97,7 @@ TEST(HostCombat, BothDuellistsAttackEachOtherAndFire) {
 }
 
 // The three pairs of the attack mission start 15 km from their targets: the pilots sent at the
-// defences begin their attack runs and fire at them.
+// defences begin their attack runs and fire at them, the SEAD pair with its anti-radiation missiles.
 TEST(HostCombat, ThePairsOfTheAttackMissionGoForTheDefences) {
     testkit::TempDir dir;
     linkSampleGame(dir);
@@ -109,13 +109,15 @@ TEST(HostCombat, ThePairsOfTheAttackMissionGoForTheDefences) {
     options.mission = "Attack";
     ASSERT_EQ(runHost(options), 0);
     const FightLog f = readFight(log);
-    int attackers = 0;
+    int attackers = 0, antiRadar = 0;
     for (const auto& [id, actions] : f.begun) {
         std::string list;
         for (const std::string& a : actions) list += a + " ";
         std::printf("AI %d began: %s\n", id, list.c_str());
         if (attackedGround(actions)) ++attackers;
+        if (actions.count("ATG_ARM") != 0) ++antiRadar;
     }
     EXPECT_GE(attackers, 2) << "pilots of more than one pair begin ground attacks";
+    EXPECT_GE(antiRadar, 1) << "the SEAD pair's anti-radiation missiles go for the site's radar";
     EXPECT_FALSE(anyHeld(log));
 }

@@ -14,6 +14,7 @@
 struct GunRecord;
 struct WeaponRecord;
 class GameObject;
+class Aircraft;
 
 // A fixed gun: rounds through OBJ while its input control is held and its gun group is selected,
 // at the gun record's rate; ammunition, tracer order, muzzle flash, sound, recoil, shell cases, the
@@ -153,6 +154,7 @@ private:
     void announceLaunch(const WeaponRecord& w, GameObject& store, const DVec3& position, const Vec3& angles,
                         const Vec3& velocity);
     bool guidanceTest(const WeaponRecord* w, int32_t chosenTarget);
+    int32_t groundWeaponTarget(Aircraft& a);
     void dropObject(GameObject*& object, bool effects);
     void setExposed(bool exposed);
     void moveSelectionOn();

@@ -455,6 +455,21 @@ void WeaponStationSystem::stepSystem() {
     if (podSystem != nullptr && podSystem->wantsStep() != 0) podSystem->stepSystem();
 }
 
+// A weapon guided to a target on the ground flies to the pilot's target when that is a ground object
+// (for the player flying with the strongest assistance, any target), else to the mission target the
+// pilot attacks (-1 for none): launched at a mission target without an object, it would otherwise
+// fly unguided.
+int32_t WeaponStationSystem::groundWeaponTarget(Aircraft& a) {
+    ObjectModuleState& s = objectModuleState();
+    const ObjectHandle id = a.pilot().getTargetID();
+    GameObject* t = id != -1 && s.obj != nullptr ? s.obj->objGetObject(id) : nullptr;
+    if (t != nullptr) {
+        const bool anyTarget = a.isPlayers() && aircraftModule().options.weaponEffectiveness == 0;
+        if (anyTarget || (s.status.ground != 0 && (t->getObjectFlags() & s.status.ground) != 0)) return id;
+    }
+    return a.pilot().getGroundTarget();
+}
+
 bool WeaponStationSystem::guidanceTest(const WeaponRecord* w, int32_t chosenTarget) {
     if (w->weaponClass != kWeaponUnpowered && w->weaponClass != kWeaponMissile) return true;
     if (weaponGuidance(w) == 0) return true;
@@ -553,8 +568,10 @@ void WeaponStationSystem::releaseOne() {
             target = avn->avnGetTargetID();
         else if (guidance == 10 && seeker.lock != -1)
             target = seeker.lock;
-        else
+        else if (guidance >= 10 && guidance <= 13)
             target = a->pilot().getTargetID();
+        else
+            target = groundWeaponTarget(*a);
     }
     targetReady = 1;
     const int32_t chosen = target;

@@ -157,6 +157,7 @@ int AircraftAIClass::beginAction(int32_t action, void* argument) {
     // 4.
     setControl(kInputGunTrigger, 0.0f);
     logBegun(previous);
+    logPassPhase();
     return result;
 }
 
@@ -191,6 +192,21 @@ void AircraftAIClass::runAction() {
     else if (!runCombatAction())
         runLevelFlight();
     limitControls();
+    logPassPhase();
+}
+
+void AircraftAIClass::logPassPhase() {
+    // The ground attacks on a target (ATG_LEVEL_BOMB .. ATG_AGM) keep their pass's phase; an
+    // interrupting manoeuvre that hands back to the same pass and phase logs nothing.
+    if (action_ < kActionAtgLevelBomb || action_ > kActionAtgAgm || owner_ == nullptr ||
+        owner_->object == nullptr)
+        return;
+    if (action_ == loggedPassAction_ && attackPhase == loggedPassPhase_) return;
+    loggedPassAction_ = action_;
+    loggedPassPhase_ = attackPhase;
+    const char* name = aiActionName(action_);
+    dbgPrint("AI %d %s phase %d", static_cast<int>(owner_->object->getObjectID()),
+             name != nullptr ? name : "?", static_cast<int>(attackPhase));
 }
 
 void AircraftAIClass::logBegun(int32_t previous) const {

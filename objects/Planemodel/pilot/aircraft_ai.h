@@ -403,6 +403,10 @@ private:
     void prepareKeySearch(ObjectFlags wanted, int32_t strict);
     // Logs the action begun when it differs from the one flown before.
     void logBegun(int32_t previous) const;
+    // Logs the phase of a ground-attack pass when it or the attack differs from the one logged last.
+    void logPassPhase();
+    int32_t loggedPassAction_ = -1;
+    int32_t loggedPassPhase_ = -1;
 
     int32_t holdAction_ = 0;
     int32_t skillLevel_ = 2;

@@ -773,6 +773,58 @@ TEST_F(ArmamentTest, ANetworkedLaunchIsAnnouncedAndACopyDropsItsStore) {
     EXPECT_EQ(eventsOfKind(1).size(), 1u) << "the copy logs no launch";
 }
 
+// A guided air-to-ground missile of an AI aircraft flies to the pilot's target when it is on the
+// ground; an aircraft does not count, and without a ground object the missile takes the mission target
+// the pilot attacks (it flew unguided before).
+TEST_F(ArmamentTest, AGroundWeaponTakesTheGroundObjectOrTheMissionTarget) {
+    obj.statusFlags["GROUND"] = 0x100;
+    begin();
+    WeaponRecord& agm = weapons.add("Awl", kWeaponMissile, kStoreType, 51);
+    agm.guided.seeker.seekerType = 4;  // position guidance
+    agm.reliability = 100.0f;
+    agm.launchLoadLimit = 10.0f;
+    const int32_t awl = weapons.findType("Awl");
+    const ObjectFlags ground = objectModuleState().status.ground, air = objectModuleState().status.air;
+    ASSERT_NE(ground, 0u);
+    constexpr ObjectHandle kMissionTarget = 0x40000003;
+    const struct {
+        const char* what;
+        ObjectFlags flags;  // of the pilot's target; 0 for none
+        ObjectHandle mission;
+        ObjectHandle expected;
+    } cases[] = {
+        {"a ground object", ground, kNoObject, 500},
+        {"the ground object before the mission target", ground, kMissionTarget, 500},
+        {"an aircraft does not count", air, kNoObject, kNoObject},
+        {"the mission target in the aircraft's place", air, kMissionTarget, kMissionTarget},
+        {"no object: the mission target", 0, kMissionTarget, kMissionTarget},
+    };
+    for (const auto& c : cases) {
+        Aircraft* a = armed({{{0, awl, -1, 1}}});
+        ASSERT_NE(a, nullptr);
+        testkit::OrderedObject unit;
+        unit.position = DVec3{1000.0, 6000.0, 0.0};
+        unit.setObjectFlags(c.flags);
+        if (c.flags != 0) {
+            obj.add(500, &unit);
+            a->pilot().changeTarget(500);
+        }
+        a->pilot().groundTargetId = c.mission;
+        a->flight().selectedStation = 0;
+        a->markSelectedWeapon();
+        testkit::ScriptedRnd rnd{0.0f, 0.0f, 0.0f};  // the separation's draws, the skill's chance
+        RndInterface* previous = moduleGlobals().rnd;
+        moduleGlobals().rnd = &rnd;
+        const size_t before = stores.size() - 1;
+        a->startRelease();
+        stepStations(a, 0.05f);
+        moduleGlobals().rnd = previous;
+        obj.add(500, nullptr);
+        ASSERT_TRUE(stores[before]->launched) << c.what;
+        EXPECT_EQ(stores[before]->target, c.expected) << c.what;
+    }
+}
+
 struct GuidanceCase {
     const char* name;
     double distance;

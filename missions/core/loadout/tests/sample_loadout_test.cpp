@@ -57,7 +57,8 @@ TEST_F(SampleLoadoutTest, StationGroupsOfTheSwift) {
 TEST_F(SampleLoadoutTest, UnlimitedStockForAFlightOfFour) {
     // The Northern stores at 4 x their stock per aircraft; the Skerry Republic's (not exported), the
     // site's missile without a mount, racks and the never-carried mounting are left out; the tank
-    // that fits the centre station comes 4 x 4.
+    // that fits the centre station comes 4 x 4; the anti-radiation and guided missiles for the wing
+    // stations come last, as the list has them.
     f.planner.loadoutAutoFill(0, 100);
     EXPECT_EQ(f.stores(), (std::vector<StoreEntry>{{w("Sting"), 8},
                                                    {w("Lance"), 8},
@@ -68,7 +69,9 @@ TEST_F(SampleLoadoutTest, UnlimitedStockForAFlightOfFour) {
                                                    {w("Viper"), 8},
                                                    {w("Viper B"), 8},
                                                    {w("Mallet"), 8},
-                                                   {w("Maul"), 8}}));
+                                                   {w("Maul"), 8},
+                                                   {w("Hound"), 8},
+                                                   {w("Bodkin"), 8}}));
     // Tank on the centre, a Viper either side: the group is fitted for the tank (its first station's
     // weapon; 2 x 380 kg is over the 500 kg limit, so one) and the Vipers keep their loads.
     load(0) = {w("Viper"), -1, 1, 0};
