@@ -1,11 +1,12 @@
 // The ships in the sample game, as `Airhost --headless --flight --frames N --screenshot-every M`
 // flies them: the ship module starts, mission control's naval groups become formations of ships on
 // the sea east of Selkie, and they sail their lane north with their wakes behind them; a carrier
-// with aircraft on its deck turns into the wind.
+// with aircraft on its deck turns into the wind, and the player's Swift is launched off its catapult.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "host/airhost/tests/sample_game_flight.h"
@@ -13,6 +14,7 @@
 #include "support/interfaces/game_object.h"
 #include "support/interfaces/obj.h"
 #include "support/interfaces/object_parts.h"
+#include "support/interfaces/wld.h"
 #include "support/vector_math.h"
 #include "testing/golden_picture.h"
 #include "testing/module_doubles.h"
@@ -96,6 +98,57 @@ void watchCarrier(void* context, ImInterface* im, int64_t) {
     if (obj != nullptr) imRelease(im, "OBJ", &obj);
 }
 
+// What the frames saw of the player's Swift on the carrier's deck and as it left the bow: the frame
+// it was first off the deck, its speed over the sea then (m/s) and the carrier's heading and the
+// into-wind heading in that frame (rad).
+struct LaunchSeen {
+    bool onDeck = false;
+    GameObject* carrier = nullptr;  // the deck it stood on
+    int64_t offDeckFrame = -1;
+    float speed = 0.0f;
+    float carrierHeading = -1.0f;
+    float intoWind = -1.0f;
+    double lowest = 1e9;  // the lowest the Swift came in the 5 s after leaving the bow, m
+};
+
+void watchLaunch(void* context, ImInterface* im, int64_t frame) {
+    auto* seen = static_cast<LaunchSeen*>(context);
+    ObjInterface* obj = nullptr;
+    EnvInterface* env = nullptr;
+    WldInterface* wld = nullptr;
+    if (imGet(im, "OBJ", &obj) && imGet(im, "ENV", &env) && imGet(im, "WLD", &wld)) {
+        void* motion = nullptr;
+        const ObjectHandle player = obj->objGetPlayerObject();
+        if (player != kNoObject) obj->objGetObjectInterface(player, kInterfaceMotionState, &motion);
+        if (motion != nullptr) {
+            DVec3 p{};
+            Vec3 v{};
+            static_cast<MotionState*>(motion)->getPosition(&p);
+            static_cast<MotionState*>(motion)->getVelocity(&v);
+            const bool over = wld->wldIsOverHeightProvider(p.x, p.y) != 0;
+            if (over && seen->offDeckFrame < 0) {
+                seen->onDeck = true;
+                void* deck = nullptr;
+                wld->wldGetHeightProviderInfo(&deck);
+                seen->carrier = static_cast<GameObject*>(deck);
+            }
+            if (!over && seen->onDeck && seen->offDeckFrame < 0) {
+                seen->offDeckFrame = frame;
+                seen->speed = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+                seen->intoWind = mathWrapAnglePositive(env->envGetWindDirection() + 3.14159265f);
+                void* info = nullptr;
+                if (seen->carrier != nullptr) seen->carrier->getInterface(kInterfaceObjectInfo, &info);
+                if (info != nullptr) seen->carrierHeading = static_cast<ObjectInfo*>(info)->getHeading();
+            }
+            if (seen->offDeckFrame >= 0 && frame - seen->offDeckFrame < 300)
+                seen->lowest = std::min(seen->lowest, p.z);
+        }
+    }
+    if (wld != nullptr) imRelease(im, "WLD", &wld);
+    if (env != nullptr) imRelease(im, "ENV", &env);
+    if (obj != nullptr) imRelease(im, "OBJ", &obj);
+}
+
 int logged(const testkit::CoreLog& log, const std::string& part) {
     return static_cast<int>(std::count_if(log.lines.begin(), log.lines.end(), [&part](const std::string& l) {
         return l.find(part) != std::string::npos;
@@ -151,3 +204,52 @@ TEST(HostShips, TheCarrierTurnsIntoTheWindForItsAircraftOnDeck) {
 }
 
 }  // namespace
+
+// The sample carrier mission: the player's Swift is put on the bow catapult while the carrier turns
+// into the wind; 25 s on, letting the wheel brakes go fires the catapult at once and the throttle is
+// opened. The Swift rides the shuttle and leaves it at the stroke's end speed over the deck (2 x 70 m
+// / 2.5 s), leaves the bow faster than it stalls with the carrier heading into the wind, and flies on.
+TEST(HostShips, LettingTheBrakesGoOnTheCatapultLaunchesTheSwiftOffTheBowIntoTheWind) {
+    testkit::TempDir dir;
+    linkSampleGame(dir);
+    withSmallDisplay(dir);
+    dir.write("launch.txt",
+              "frame 1500 key tap PERIOD\nframe 1502 key down EQUALS\nframe 1700 key up EQUALS\n");
+    testkit::CoreLog log(false);
+    HostOptions options = headlessFlight(dir, 2100);
+    options.mission = "CarrierOps";
+    options.inputFile = dir.file("launch.txt");
+    LaunchSeen seen;
+    HostHooks hooks;
+    hooks.frame = watchLaunch;
+    hooks.context = &seen;
+    ASSERT_EQ(runHost(options, hooks), 0);
+    EXPECT_FALSE(anyHeld(log));
+    EXPECT_EQ(logged(log, "Flightgroup: formation GANNET with 1 of 1 aircraft"), 1);
+    // The launch, from the bow catapult (id 1), at the stroke's end speed over the deck.
+    int launches = 0;
+    for (const std::string& line : log.lines) {
+        char name[64] = {};
+        int catapult = 0;
+        double overDeck = 0.0, speed = 0.0;
+        if (std::sscanf(line.c_str(),
+                        "Planemodel: %63s launched by catapult %d at %lf m/s over the deck, %lf m/s", name,
+                        &catapult, &overDeck, &speed) != 4)
+            continue;
+        ++launches;
+        EXPECT_EQ(catapult, 1) << line;
+        EXPECT_NEAR(overDeck, 2.0 * 70.0 / 2.5, 0.56) << line;
+    }
+    EXPECT_EQ(launches, 1);
+    // Off the bow 25 s in, faster over the sea than the Swift's stall speed (62 m/s; its airspeed is
+    // higher still, into the wind), the carrier within 5 degrees of the into-wind heading.
+    constexpr float kDegree = 3.14159265f / 180.0f;
+    ASSERT_GT(seen.offDeckFrame, 1500) << "never left the deck after the brakes went";
+    EXPECT_LT(seen.offDeckFrame, 1500 + 300);
+    EXPECT_GT(seen.speed, 62.0f);
+    EXPECT_NEAR(seen.intoWind, 70.0f * kDegree, 1.0f * kDegree);
+    EXPECT_LT(std::fabs(mathWrapAngle(seen.carrierHeading - seen.intoWind)), 5.0f * kDegree)
+        << seen.carrierHeading / kDegree << " against " << seen.intoWind / kDegree;
+    EXPECT_GT(seen.lowest, 5.0) << "into the sea off the bow";
+    EXPECT_EQ(logged(log, ", fate 0, "), 1) << "the pilot hurt on the deck";
+}

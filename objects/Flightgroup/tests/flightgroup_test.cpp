@@ -275,6 +275,59 @@ TEST_F(FlightgroupTest, ACarrierFlightsLineupFollowsTheDeckHeading) {
     wld.heightProvider = nullptr;
 }
 
+TEST_F(FlightgroupTest, ACarrierFlightIsLetUpAsCatapultsComeFreeAndLaunchedTenSecondsApart) {
+    testkit::OrderedObject carrier;
+    carrier.position = DVec3{5000, 5000, 18};
+    int32_t free = 1;  // what the carrier counts of idle, unreserved catapults each time it is asked
+    carrier.onCommand = [&free](int32_t code, void* value) {
+        if (code == 8 && value != nullptr) *static_cast<int32_t*>(value) = free;
+    };
+    wld.heightProvider = &carrier;
+    wld.overProvider = [](double x, double y) { return std::hypot(x - 5000, y - 5000) < 120 ? 1 : 0; };
+    AircraftMissionRecord* r = flight("DECK", 3, {4960, 5000, 0},
+                                      {waypoint(4960, 5000, 0, 50, kTakeoff), waypoint(9000, 9000, 1500)});
+    r->flags |= kMissionStartOnGround | kMissionCarrierBased;
+    for (int32_t i = 0; i < 3; ++i) r->members[i].head.speed = 0.0f;
+    const ObjectHandle f = create(r);
+    ObjectHandle m[3];
+    for (int32_t i = 0; i < 3; ++i) m[i] = members(f)->getMember(i);
+    // Made on the deck: the free catapults counted (one) and flight operations begun.
+    ASSERT_EQ(carrier.orderCodes(), (std::vector<int32_t>{8, 16}));
+    EXPECT_EQ(carrier.orders[1].argument, 1);
+    auto isAwake = [&](int32_t i) {
+        return (obj->objGetObject(m[i])->getObjectFlags() & (asleep | awake)) == awake;
+    };
+    // The first step: the one allowed up wakes and is cleared at once (no taxi place or heading on a
+    // deck); the carrier then counts a catapult free and grants the launch, which lets the second up.
+    step();
+    EXPECT_EQ(commands(m[0]), (std::vector<int32_t>{30}));
+    EXPECT_TRUE(commands(m[1]).empty());
+    EXPECT_TRUE(isAwake(0) && isAwake(1));
+    EXPECT_FALSE(isAwake(2));
+    // With the launch granted, a member let up later is woken onto the deck: order 72 at the carrier.
+    step();
+    EXPECT_TRUE(isAwake(2));
+    const std::vector<TestPlaneEvent> third = events(m[2], kPlaneCommand);
+    ASSERT_EQ(third.size(), 1u);
+    EXPECT_EQ(third[0].code, 72);
+    EXPECT_EQ(third[0].point[0], 5000.0);
+    EXPECT_EQ(third[0].point[1], 5000.0);
+    EXPECT_EQ(third[0].point[2], 18.0);
+    // Then one launch every 10 s, in the flight's order.
+    struct Stage {
+        int steps;  // of 0.1 s
+        size_t second, third;
+    } stages[] = {{97, 0, 1}, {4, 1, 1}, {97, 1, 1}, {4, 1, 2}};
+    for (const Stage& s : stages) {
+        for (int i = 0; i < s.steps; ++i) step();
+        EXPECT_EQ(commands(m[1]).size(), s.second) << s.steps;
+        EXPECT_EQ(commands(m[2]).size(), s.third) << s.steps;
+    }
+    EXPECT_EQ(commands(m[1]).back(), 30);
+    EXPECT_EQ(commands(m[2]).back(), 30);
+    wld.heightProvider = nullptr;
+}
+
 TEST_F(FlightgroupTest, StartInAirPutsEveryMemberInItsSlotHeadingForTheCurrentWaypoint) {
     msn.formationPositions = {{0, 0, 0}, {40, -40, 10}};
     AircraftMissionRecord* r =
