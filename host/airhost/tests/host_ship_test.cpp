@@ -10,6 +10,7 @@
 #include <string>
 
 #include "host/airhost/tests/sample_game_flight.h"
+#include "support/interfaces/carrier_commands.h"
 #include "support/interfaces/env.h"
 #include "support/interfaces/game_object.h"
 #include "support/interfaces/obj.h"
@@ -109,6 +110,11 @@ struct LaunchSeen {
     float carrierHeading = -1.0f;
     float intoWind = -1.0f;
     double lowest = 1e9;  // the lowest the Swift came in the 5 s after leaving the bow, m
+    // Before the brakes went (from 2 s in): the farthest the Swift stood from the bow catapult's
+    // shuttle (m, horizontally), and how far the carrier took it meanwhile (m).
+    double offShuttle = 0.0;
+    double heldFrom[2] = {0.0, 0.0};
+    double carried = 0.0;
 };
 
 void watchLaunch(void* context, ImInterface* im, int64_t frame) {
@@ -131,6 +137,20 @@ void watchLaunch(void* context, ImInterface* im, int64_t frame) {
                 void* deck = nullptr;
                 wld->wldGetHeightProviderInfo(&deck);
                 seen->carrier = static_cast<GameObject*>(deck);
+                void* orders = nullptr;
+                if (seen->carrier != nullptr) seen->carrier->getInterface(kInterfaceAIOrder, &orders);
+                CarrierCommandRecord shuttle{};
+                shuttle.id = 1;
+                if (frame >= 120 && frame < 1500 && orders != nullptr &&
+                    static_cast<AIOrderPart*>(orders)->executeCommand(kCarrierShuttle, -1, &shuttle) != 0) {
+                    seen->offShuttle = std::max(
+                        seen->offShuttle, std::hypot(p.x - shuttle.position[0], p.y - shuttle.position[1]));
+                    if (frame == 120) {
+                        seen->heldFrom[0] = p.x;
+                        seen->heldFrom[1] = p.y;
+                    }
+                    seen->carried = std::hypot(p.x - seen->heldFrom[0], p.y - seen->heldFrom[1]);
+                }
             }
             if (!over && seen->onDeck && seen->offDeckFrame < 0) {
                 seen->offDeckFrame = frame;
@@ -241,6 +261,11 @@ TEST(HostShips, LettingTheBrakesGoOnTheCatapultLaunchesTheSwiftOffTheBowIntoTheW
         EXPECT_NEAR(overDeck, 2.0 * 70.0 / 2.5, 0.56) << line;
     }
     EXPECT_EQ(launches, 1);
+    // Held on the shuttle until then, while the carrier sailed and turned with it.
+    EXPECT_GT(seen.carried, 200.0);
+    // (The frame looks between the aircraft's step and the carrier's: the carrier may have sailed on
+    // by one step, 14 m/s x 1/60 s.)
+    EXPECT_LT(seen.offShuttle, 0.3) << "crept or slid on the deck";
     // Off the bow 25 s in, faster over the sea than the Swift's stall speed (62 m/s; its airspeed is
     // higher still, into the wind), the carrier within 5 degrees of the into-wind heading.
     constexpr float kDegree = 3.14159265f / 180.0f;

@@ -323,6 +323,7 @@ void Aircraft::leaveCatapult() {
     if (pilot_.carrier != nullptr && pilot_.carrierSlot != -1) pilot_.leaveAirfield();
     carrier_ = nullptr;
     catapultIndex_ = -1;
+    launchStroke_ = 0.0;
 }
 
 void Aircraft::placeOnCarrier() {
@@ -343,6 +344,12 @@ void Aircraft::placeOnCarrier() {
     const int32_t self = getObjectID();
     int32_t id = catapultIndex_;
     const int32_t catapultState = deck->executeCommand(kCarrierCatapultState, self, &id);
+    // A catapult back at rest (or readying again) after a stroke this aircraft rode: launched, and
+    // its shuttle gone back to the start without it.
+    if (launchStroke_ > 0.0 && catapultState != kCatapultLaunching && catapultState != kCatapultReturning) {
+        leaveCatapult();
+        return;
+    }
     CarrierCommandRecord shuttle{};
     shuttle.id = catapultIndex_;
     if (deck->executeCommand(kCarrierShuttle, self, &shuttle) == 0) return;
