@@ -298,26 +298,29 @@ TEST_F(FlightgroupTest, ACarrierFlightIsLetUpAsCatapultsComeFreeAndLaunchedTenSe
         return (obj->objGetObject(m[i])->getObjectFlags() & (asleep | awake)) == awake;
     };
     // The first step: the one allowed up wakes and is cleared at once (no taxi place or heading on a
-    // deck); the carrier then counts a catapult free and grants the launch, which lets the second up.
+    // deck); the carrier then counts a catapult free and grants the launch, which lets the second up:
+    // it is woken onto the deck, order 72 at the carrier, to take that catapult.
     step();
     EXPECT_EQ(commands(m[0]), (std::vector<int32_t>{30}));
-    EXPECT_TRUE(commands(m[1]).empty());
+    EXPECT_EQ(commands(m[1]), (std::vector<int32_t>{72}));
     EXPECT_TRUE(isAwake(0) && isAwake(1));
     EXPECT_FALSE(isAwake(2));
-    // With the launch granted, a member let up later is woken onto the deck: order 72 at the carrier.
+    // The next catapult free lets the third up the same way.
     step();
     EXPECT_TRUE(isAwake(2));
-    const std::vector<TestPlaneEvent> third = events(m[2], kPlaneCommand);
-    ASSERT_EQ(third.size(), 1u);
-    EXPECT_EQ(third[0].code, 72);
-    EXPECT_EQ(third[0].point[0], 5000.0);
-    EXPECT_EQ(third[0].point[1], 5000.0);
-    EXPECT_EQ(third[0].point[2], 18.0);
+    for (int32_t i : {1, 2}) {
+        const std::vector<TestPlaneEvent> onDeck = events(m[i], kPlaneCommand);
+        ASSERT_EQ(onDeck.size(), 1u);
+        EXPECT_EQ(onDeck[0].code, 72);
+        EXPECT_EQ(onDeck[0].point[0], 5000.0);
+        EXPECT_EQ(onDeck[0].point[1], 5000.0);
+        EXPECT_EQ(onDeck[0].point[2], 18.0);
+    }
     // Then one launch every 10 s, in the flight's order.
     struct Stage {
         int steps;  // of 0.1 s
         size_t second, third;
-    } stages[] = {{97, 0, 1}, {4, 1, 1}, {97, 1, 1}, {4, 1, 2}};
+    } stages[] = {{97, 1, 1}, {4, 2, 1}, {97, 2, 1}, {4, 2, 2}};
     for (const Stage& s : stages) {
         for (int i = 0; i < s.steps; ++i) step();
         EXPECT_EQ(commands(m[1]).size(), s.second) << s.steps;
