@@ -362,7 +362,10 @@ void AirFormation::setAwake(int32_t flag) {
 
 // 3. update.
 void AirFormation::update(float dt) {
-    if (carrier_ != nullptr && !carrier_->isActive()) {
+    // A carrier that is gone is dropped; one still asleep (its own group may wake it later in the
+    // flight's first frame) is kept.
+    if (carrier_ != nullptr && !carrier_->isActive() &&
+        (carrier_->getObjectFlags() & formationServices().asleep) == 0) {
         carrier_ = nullptr;
         flightOperations_ = 0;
     }

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "host/airhost/tests/sample_game_flight.h"
 #include "support/interfaces/carrier_commands.h"
@@ -229,6 +231,7 @@ TEST(HostShips, TheCarrierTurnsIntoTheWindForItsAircraftOnDeck) {
 // into the wind; 25 s on, letting the wheel brakes go fires the catapult at once and the throttle is
 // opened. The Swift rides the shuttle and leaves it at the stroke's end speed over the deck (2 x 70 m
 // / 2.5 s), leaves the bow faster than it stalls with the carrier heading into the wind, and flies on.
+// The AI pair on the deck goes from the waist catapult, the second once the first is off it.
 TEST(HostShips, LettingTheBrakesGoOnTheCatapultLaunchesTheSwiftOffTheBowIntoTheWind) {
     testkit::TempDir dir;
     linkSampleGame(dir);
@@ -236,7 +239,7 @@ TEST(HostShips, LettingTheBrakesGoOnTheCatapultLaunchesTheSwiftOffTheBowIntoTheW
     dir.write("launch.txt",
               "frame 1500 key tap PERIOD\nframe 1502 key down EQUALS\nframe 1700 key up EQUALS\n");
     testkit::CoreLog log(false);
-    HostOptions options = headlessFlight(dir, 2100);
+    HostOptions options = headlessFlight(dir, 2200);
     options.mission = "CarrierOps";
     options.inputFile = dir.file("launch.txt");
     LaunchSeen seen;
@@ -246,21 +249,25 @@ TEST(HostShips, LettingTheBrakesGoOnTheCatapultLaunchesTheSwiftOffTheBowIntoTheW
     ASSERT_EQ(runHost(options, hooks), 0);
     EXPECT_FALSE(anyHeld(log));
     EXPECT_EQ(logged(log, "Flightgroup: formation GANNET with 1 of 1 aircraft"), 1);
-    // The launch, from the bow catapult (id 1), at the stroke's end speed over the deck.
-    int launches = 0;
+    EXPECT_EQ(logged(log, "Flightgroup: formation DECK PAIR with 2 of 2 aircraft"), 1);
+    // The launches at the stroke's end speed over the deck: the player's from the bow catapult (id 1),
+    // the AI pair's one after the other from the waist catapult (id 2).
+    std::vector<std::pair<std::string, int>> launches;
+    const std::string launched = " launched by catapult ";
     for (const std::string& line : log.lines) {
-        char name[64] = {};
+        const size_t at = line.find(launched);
+        if (line.rfind("Planemodel: ", 0) != 0 || at == std::string::npos) continue;
         int catapult = 0;
         double overDeck = 0.0, speed = 0.0;
-        if (std::sscanf(line.c_str(),
-                        "Planemodel: %63s launched by catapult %d at %lf m/s over the deck, %lf m/s", name,
-                        &catapult, &overDeck, &speed) != 4)
-            continue;
-        ++launches;
-        EXPECT_EQ(catapult, 1) << line;
+        ASSERT_EQ(std::sscanf(line.c_str() + at + launched.size(), "%d at %lf m/s over the deck, %lf m/s", &catapult,
+                              &overDeck, &speed),
+                  3)
+            << line;
+        launches.emplace_back(line.substr(12, at - 12), catapult);
         EXPECT_NEAR(overDeck, 2.0 * 70.0 / 2.5, 0.56) << line;
     }
-    EXPECT_EQ(launches, 1);
+    const std::vector<std::pair<std::string, int>> expected = {{"DECK PAIR", 2}, {"GANNET", 1}, {"DECK PAIR", 2}};
+    EXPECT_EQ(launches, expected);
     // Held on the shuttle until then, while the carrier sailed and turned with it.
     EXPECT_GT(seen.carried, 200.0);
     // (The frame looks between the aircraft's step and the carrier's: the carrier may have sailed on
@@ -272,7 +279,8 @@ TEST(HostShips, LettingTheBrakesGoOnTheCatapultLaunchesTheSwiftOffTheBowIntoTheW
     ASSERT_GT(seen.offDeckFrame, 1500) << "never left the deck after the brakes went";
     EXPECT_LT(seen.offDeckFrame, 1500 + 300);
     EXPECT_GT(seen.speed, 62.0f);
-    EXPECT_NEAR(seen.intoWind, 70.0f * kDegree, 1.0f * kDegree);
+    // (The wind starts from 250 degrees and the sky's wind changes veer it by a few degrees.)
+    EXPECT_NEAR(seen.intoWind, 70.0f * kDegree, 6.0f * kDegree);
     EXPECT_LT(std::fabs(mathWrapAngle(seen.carrierHeading - seen.intoWind)), 5.0f * kDegree)
         << seen.carrierHeading / kDegree << " against " << seen.intoWind / kDegree;
     EXPECT_GT(seen.lowest, 5.0) << "into the sea off the bow";

@@ -263,8 +263,14 @@ TEST_F(FlightgroupTest, ACarrierFlightsLineupFollowsTheDeckHeading) {
     carrier.setObjectID(objectHandleMake(3, 7));
     EXPECT_EQ(orders(f)->executeCommand(69, -1, &handle), 1);
     EXPECT_EQ(handle, objectHandleMake(3, 7));
-    // A carrier that goes is dropped: the waypoints stay where they were.
+    // A carrier asleep (not yet woken by its own group) is kept; one that goes is dropped: the
+    // waypoints stay where they were.
     carrier.setActive(0);
+    carrier.setObjectFlags(asleep);
+    step();
+    EXPECT_EQ(orders(f)->executeCommand(69, -1, &handle), 1);
+    EXPECT_EQ(handle, objectHandleMake(3, 7));
+    carrier.setObjectFlags(0);
     carrier.position = DVec3{9000, 9000, 20};
     step();
     double p[3];
