@@ -259,14 +259,15 @@ TEST(HostShips, LettingTheBrakesGoOnTheCatapultLaunchesTheSwiftOffTheBowIntoTheW
         if (line.rfind("Planemodel: ", 0) != 0 || at == std::string::npos) continue;
         int catapult = 0;
         double overDeck = 0.0, speed = 0.0;
-        ASSERT_EQ(std::sscanf(line.c_str() + at + launched.size(), "%d at %lf m/s over the deck, %lf m/s", &catapult,
-                              &overDeck, &speed),
+        ASSERT_EQ(std::sscanf(line.c_str() + at + launched.size(), "%d at %lf m/s over the deck, %lf m/s",
+                              &catapult, &overDeck, &speed),
                   3)
             << line;
         launches.emplace_back(line.substr(12, at - 12), catapult);
         EXPECT_NEAR(overDeck, 2.0 * 70.0 / 2.5, 0.56) << line;
     }
-    const std::vector<std::pair<std::string, int>> expected = {{"DECK PAIR", 2}, {"GANNET", 1}, {"DECK PAIR", 2}};
+    const std::vector<std::pair<std::string, int>> expected = {
+        {"DECK PAIR", 2}, {"GANNET", 1}, {"DECK PAIR", 2}};
     EXPECT_EQ(launches, expected);
     // Held on the shuttle until then, while the carrier sailed and turned with it.
     EXPECT_GT(seen.carried, 200.0);
