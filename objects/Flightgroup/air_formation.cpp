@@ -362,7 +362,10 @@ void AirFormation::setAwake(int32_t flag) {
 
 // 3. update.
 void AirFormation::update(float dt) {
-    if (carrier_ != nullptr && !carrier_->isActive()) {
+    // A carrier that is gone is dropped; one still asleep (its own group may wake it later in the
+    // flight's first frame) is kept.
+    if (carrier_ != nullptr && !carrier_->isActive() &&
+        (carrier_->getObjectFlags() & formationServices().asleep) == 0) {
         carrier_ = nullptr;
         flightOperations_ = 0;
     }
@@ -423,12 +426,16 @@ void AirFormation::takeOff(float dt) {
             int32_t n = -1;
             deck->executeCommand(8, -1, &n);
             if (n > 0) {
+                // The launch is granted before the members let up are woken, so that they are sent
+                // onto the deck (order 72) to take the free catapults: woken before it, the first
+                // ones let up would stand where they were made, without a catapult, while the
+                // carrier sails on from under them.
+                launchGranted_ = 1;
                 if (allowedMembers_ < size_) {
                     const int32_t allowed = allowedMembers_ + n;
                     allowedMembers_ = static_cast<int16_t>(allowed < size_ ? allowed : size_);
                     setAwake(1);
                 }
-                launchGranted_ = 1;
             }
         }
     }

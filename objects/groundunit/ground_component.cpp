@@ -197,9 +197,14 @@ void CatapultSystem::stepSystem() {
             state = 3;
             break;
         }
-        shuttle = Vec3{c.startPosition.x + t * (c.endPosition.x - c.startPosition.x),
-                       c.startPosition.y + t * (c.endPosition.y - c.startPosition.y),
-                       c.startPosition.z + t * (c.endPosition.z - c.startPosition.z)};
+        // The shuttle runs as its push drives it (the catapult's constant acceleration from rest):
+        // the share of the stroke after the share t of the launch time is t squared, and it leaves
+        // the end at 2 x stroke / LaunchTime. A shuttle at the mean speed would carry its aircraft
+        // off at half the speed the push gives.
+        const float s = t * t;
+        shuttle = Vec3{c.startPosition.x + s * (c.endPosition.x - c.startPosition.x),
+                       c.startPosition.y + s * (c.endPosition.y - c.startPosition.y),
+                       c.startPosition.z + s * (c.endPosition.z - c.startPosition.z)};
         break;
     }
     case 3:

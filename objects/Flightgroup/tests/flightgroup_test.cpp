@@ -263,8 +263,14 @@ TEST_F(FlightgroupTest, ACarrierFlightsLineupFollowsTheDeckHeading) {
     carrier.setObjectID(objectHandleMake(3, 7));
     EXPECT_EQ(orders(f)->executeCommand(69, -1, &handle), 1);
     EXPECT_EQ(handle, objectHandleMake(3, 7));
-    // A carrier that goes is dropped: the waypoints stay where they were.
+    // A carrier asleep (not yet woken by its own group) is kept; one that goes is dropped: the
+    // waypoints stay where they were.
     carrier.setActive(0);
+    carrier.setObjectFlags(asleep);
+    step();
+    EXPECT_EQ(orders(f)->executeCommand(69, -1, &handle), 1);
+    EXPECT_EQ(handle, objectHandleMake(3, 7));
+    carrier.setObjectFlags(0);
     carrier.position = DVec3{9000, 9000, 20};
     step();
     double p[3];
@@ -272,6 +278,62 @@ TEST_F(FlightgroupTest, ACarrierFlightsLineupFollowsTheDeckHeading) {
     EXPECT_EQ(p[0], 5600.0);
     EXPECT_EQ(orders(f)->executeCommand(69, -1, &handle), 1);
     EXPECT_EQ(handle, kNoObject);
+    wld.heightProvider = nullptr;
+}
+
+TEST_F(FlightgroupTest, ACarrierFlightIsLetUpAsCatapultsComeFreeAndLaunchedTenSecondsApart) {
+    testkit::OrderedObject carrier;
+    carrier.position = DVec3{5000, 5000, 18};
+    int32_t free = 1;  // what the carrier counts of idle, unreserved catapults each time it is asked
+    carrier.onCommand = [&free](int32_t code, void* value) {
+        if (code == 8 && value != nullptr) *static_cast<int32_t*>(value) = free;
+    };
+    wld.heightProvider = &carrier;
+    wld.overProvider = [](double x, double y) { return std::hypot(x - 5000, y - 5000) < 120 ? 1 : 0; };
+    AircraftMissionRecord* r = flight("DECK", 3, {4960, 5000, 0},
+                                      {waypoint(4960, 5000, 0, 50, kTakeoff), waypoint(9000, 9000, 1500)});
+    r->flags |= kMissionStartOnGround | kMissionCarrierBased;
+    for (int32_t i = 0; i < 3; ++i) r->members[i].head.speed = 0.0f;
+    const ObjectHandle f = create(r);
+    ObjectHandle m[3];
+    for (int32_t i = 0; i < 3; ++i) m[i] = members(f)->getMember(i);
+    // Made on the deck: the free catapults counted (one) and flight operations begun.
+    ASSERT_EQ(carrier.orderCodes(), (std::vector<int32_t>{8, 16}));
+    EXPECT_EQ(carrier.orders[1].argument, 1);
+    auto isAwake = [&](int32_t i) {
+        return (obj->objGetObject(m[i])->getObjectFlags() & (asleep | awake)) == awake;
+    };
+    // The first step: the one allowed up wakes and is cleared at once (no taxi place or heading on a
+    // deck); the carrier then counts a catapult free and grants the launch, which lets the second up:
+    // it is woken onto the deck, order 72 at the carrier, to take that catapult.
+    step();
+    EXPECT_EQ(commands(m[0]), (std::vector<int32_t>{30}));
+    EXPECT_EQ(commands(m[1]), (std::vector<int32_t>{72}));
+    EXPECT_TRUE(isAwake(0) && isAwake(1));
+    EXPECT_FALSE(isAwake(2));
+    // The next catapult free lets the third up the same way.
+    step();
+    EXPECT_TRUE(isAwake(2));
+    for (int32_t i : {1, 2}) {
+        const std::vector<TestPlaneEvent> onDeck = events(m[i], kPlaneCommand);
+        ASSERT_EQ(onDeck.size(), 1u);
+        EXPECT_EQ(onDeck[0].code, 72);
+        EXPECT_EQ(onDeck[0].point[0], 5000.0);
+        EXPECT_EQ(onDeck[0].point[1], 5000.0);
+        EXPECT_EQ(onDeck[0].point[2], 18.0);
+    }
+    // Then one launch every 10 s, in the flight's order.
+    struct Stage {
+        int steps;  // of 0.1 s
+        size_t second, third;
+    } stages[] = {{97, 1, 1}, {4, 2, 1}, {97, 2, 1}, {4, 2, 2}};
+    for (const Stage& s : stages) {
+        for (int i = 0; i < s.steps; ++i) step();
+        EXPECT_EQ(commands(m[1]).size(), s.second) << s.steps;
+        EXPECT_EQ(commands(m[2]).size(), s.third) << s.steps;
+    }
+    EXPECT_EQ(commands(m[1]).back(), 30);
+    EXPECT_EQ(commands(m[2]).back(), 30);
     wld.heightProvider = nullptr;
 }
 

@@ -203,7 +203,15 @@ public:
 
 private:
     void createComponents();
+    // The catapult that the pilot reserved on the deck the aircraft stands on becomes the aircraft's:
+    // it waits on it, brakes on, while the carrier readies it (mode 0).
+    void takePilotsCatapult();
+    // The aircraft on its catapult: held on the shuttle (its place, the catapult's heading, the
+    // type's standing pitch) and moving with the carrier, then with the shuttle's stroke; once the
+    // carrier reports the launch done, or the aircraft is no longer on the catapult, it is off the
+    // carrier and its pilot flies on (the after-take-off step).
     void placeOnCarrier();
+    void leaveCatapult();
     void updateBlackout(float dt);
     void updateCameraShake();
     void updateDamageSmoke();
@@ -214,6 +222,11 @@ private:
     AircraftAIClass pilot_;
     CrewCreatorLink crewLink_;
     int32_t catapultIndex_ = -1;
+    // The launch on the shuttle: where on the carrier (ship axes, m) the shuttle began its stroke,
+    // the stroke run so far (m) and the catapult's push (m/s2).
+    Vec3 launchStart_{};
+    double launchStroke_ = 0.0;
+    float launchPush_ = 0.0f;
     float fullStateSent_ = -1.0e9f;  // mission time of the last full state written
     GameObject* carrier_ = nullptr;
     FlightState flight_{};

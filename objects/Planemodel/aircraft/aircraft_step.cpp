@@ -1,5 +1,6 @@
 // The aircraft step: step values, inputs and the autopilot, the components, motion (the rigid body
 // or the simple model), air data and black-out; and the mass and drag operations of the systems.
+#include <algorithm>
 #include <cmath>
 
 #include "objects/Planemodel/aircraft/aircraft.h"
@@ -13,10 +14,14 @@
 #include "objects/module_state.h"
 #include "objects/vehicle_module.h"
 #include "support/interfaces/avn.h"
+#include "support/interfaces/carrier_commands.h"
 #include "support/interfaces/env.h"
+#include "support/interfaces/game_object.h"
+#include "support/interfaces/object_parts.h"
 #include "support/interfaces/pts.h"
 #include "support/interfaces/ter.h"
 #include "support/interfaces/wld.h"
+#include "support/module_globals.h"
 
 namespace {
 
@@ -47,6 +52,7 @@ void Aircraft::update(float dt) {
     // 2.
     sensor_.radarStep();
     // 3. A pending catapult launch holds the player's controls.
+    if (!remote) takePilotsCatapult();
     const bool catapult = (flight_.flags & kFlightCatapultPending) != 0;
     const uint32_t heldBits = state.stateBits & kStatePlayerControl;
     if (catapult && (flight_.flags & kFlightWheelBrakes) == 0) state.stateBits &= ~kStatePlayerControl;
@@ -296,12 +302,119 @@ void Aircraft::updateBlackout(float dt) {
     level = mathClamp(-2.0f, 2.0f, level);
 }
 
+void Aircraft::takePilotsCatapult() {
+    // A carrier not yet awake (in the flight's first frame) is taken up in a later step.
+    if (carrier_ != nullptr || pilot_.carrier == nullptr || pilot_.carrierSlot == -1 ||
+        pilot_.carrier->isActive() == 0 || (flight_.flags & kFlightAirborne) != 0)
+        return;
+    carrier_ = pilot_.carrier;
+    catapultIndex_ = pilot_.carrierSlot;
+    flight_.flags |= kFlightOnCarrier | kFlightCatapultPending | kFlightWheelBrakes;
+    launchStroke_ = 0.0;
+    launchPush_ = 0.0f;
+    notifyCarrier(kLaunchPrepare);
+}
+
+void Aircraft::leaveCatapult() {
+    flight_.flags &=
+        ~static_cast<uint32_t>(kFlightOnCarrier | kFlightCatapultPending | kFlightOnGround | kFlightStanding);
+    // The pilot hears of it once: the after-take-off step releases its catapult. One that flew the
+    // launch itself has done so already.
+    if (pilot_.carrier != nullptr && pilot_.carrierSlot != -1) pilot_.leaveAirfield();
+    carrier_ = nullptr;
+    catapultIndex_ = -1;
+    launchStroke_ = 0.0;
+}
+
 void Aircraft::placeOnCarrier() {
-    // The carrier's catapult (its state, place and motion) comes with the ships; without a carrier
-    // or catapult the aircraft is simply no longer on one.
-    if (carrier_ == nullptr || catapultIndex_ < 0)
-        flight_.flags &= ~static_cast<uint32_t>(kFlightOnCarrier | kFlightCatapultPending | kFlightOnGround |
-                                                kFlightStanding);
+    // Without a carrier or catapult, or with the launch no longer pending, the aircraft is no
+    // longer on one.
+    if (carrier_ == nullptr || catapultIndex_ < 0 || (flight_.flags & kFlightCatapultPending) == 0) {
+        leaveCatapult();
+        return;
+    }
+    if (carrier_->isActive() == 0) return;
+    void* orders = nullptr;
+    void* motionPart = nullptr;
+    if (carrier_->getInterface(kInterfaceAIOrder, &orders) == 0 || orders == nullptr ||
+        carrier_->getInterface(kInterfaceMotionState, &motionPart) == 0 || motionPart == nullptr)
+        return;
+    auto* deck = static_cast<AIOrderPart*>(orders);
+    auto* motion = static_cast<MotionState*>(motionPart);
+    const int32_t self = getObjectID();
+    int32_t id = catapultIndex_;
+    const int32_t catapultState = deck->executeCommand(kCarrierCatapultState, self, &id);
+    // A catapult back at rest (or readying again) after a stroke this aircraft rode: launched, and
+    // its shuttle gone back to the start without it.
+    if (launchStroke_ > 0.0 && catapultState != kCatapultLaunching && catapultState != kCatapultReturning) {
+        leaveCatapult();
+        return;
+    }
+    CarrierCommandRecord shuttle{};
+    shuttle.id = catapultIndex_;
+    if (deck->executeCommand(kCarrierShuttle, self, &shuttle) == 0) return;
+    DVec3 carrierAt{};
+    Vec3 carrierVelocity{};
+    Matrix3 carrierAxes{};
+    motion->getPosition(&carrierAt);
+    motion->getVelocity(&carrierVelocity);
+    motion->getOrientation(&carrierAxes);
+    // The shuttle's place on the carrier (in the ship's own axes), so that the ship's sailing,
+    // turning and pitching add nothing to the stroke run since the launch began.
+    const Vec3 fromCarrier{static_cast<float>(shuttle.position[0] - carrierAt.x),
+                           static_cast<float>(shuttle.position[1] - carrierAt.y),
+                           static_cast<float>(shuttle.position[2] - carrierAt.z)};
+    Vec3 onDeck{};
+    matMultiplyVector(onDeck, fromCarrier, carrierAxes);
+    if (catapultState == kCatapultLaunching || catapultState == kCatapultReturning) {
+        Vec3 run{};
+        vecSubtract(run, onDeck, launchStart_);
+        launchStroke_ = vecLength(run);
+        CarrierCommandRecord push{};
+        push.id = catapultIndex_;
+        if (catapultState == kCatapultLaunching &&
+            deck->executeCommand(kCarrierLaunchMotion, self, &push) != 0) {
+            const float a = std::sqrt(push.acceleration[0] * push.acceleration[0] +
+                                      push.acceleration[1] * push.acceleration[1] +
+                                      push.acceleration[2] * push.acceleration[2]);
+            if (std::isfinite(a) && a > 0.0f) launchPush_ = a;
+        }
+    } else {
+        launchStart_ = onDeck;
+        launchStroke_ = 0.0;
+    }
+    const double sx = std::sin(static_cast<double>(shuttle.heading));
+    const double sy = std::cos(static_cast<double>(shuttle.heading));
+    // On the shuttle: its place, the catapult's heading and the standing pitch. The shuttle speeds
+    // up from rest at the catapult's push, so after a run of s it moves at sqrt(2 a s) along the
+    // catapult, on top of the carrier's own motion; at the end of the stroke that is 2 x stroke /
+    // launch time. The height is the deck's as the world answers it (the deck height over the
+    // ship, not pitching with it): a shuttle that the ship's pitching took a few metres under it
+    // would leave the wheels in the deck, and the gear would throw the aircraft up as it let go.
+    const float groundHeight = type_ != nullptr ? type_->groundHeight : 0.0f;
+    const float pitch = type_ != nullptr ? type_->onGroundPitchAngle : 0.0f;
+    WldInterface* wld = objectModuleState().wld;
+    const double deckHeight = wld != nullptr
+                                  ? wld->wldGetGroundHeight(shuttle.position[0], shuttle.position[1])
+                                  : shuttle.position[2];
+    body.position = DVec3{shuttle.position[0], shuttle.position[1], deckHeight + groundHeight};
+    if (std::isfinite(shuttle.heading))
+        body.setAngles(Vec3{pitch, mathWrapAnglePositive(shuttle.heading), 0.0f});
+    const double run = std::sqrt(2.0 * static_cast<double>(launchPush_) * launchStroke_);
+    const Vec3 world{static_cast<float>(carrierVelocity.x + run * sx),
+                     static_cast<float>(carrierVelocity.y + run * sy), 0.0f};
+    Vec3 v{};
+    body.worldToBodyVector(v, world);
+    body.setBodyVelocity(v);
+    body.angularVelocity = Vec3{0.0f, 0.0f, 0.0f};
+    updateHeadingAndSpeed();
+    if (wld != nullptr) wld->wldUpdateObjectCell(this, &body.position.x, &worldCell);
+    // The launch done: the aircraft leaves the end of the stroke as it moves now.
+    if (catapultState == kCatapultReturning) {
+        dbgPrint("Planemodel: %s launched by catapult %d at %.1f m/s over the deck, %.1f m/s", logText(name),
+                 static_cast<int>(catapultIndex_), run, static_cast<double>(vecLength(body.worldVelocity)));
+        leaveCatapult();
+    }
 }
 
 void Aircraft::updateDamageSmoke() {

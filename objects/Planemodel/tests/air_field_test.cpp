@@ -46,6 +46,16 @@ protected:
         if (auto* m = part<MotionState>(object(h), kInterfaceMotionState)) m->getVelocity(&v);
         return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
     }
+    // The speed through the air: the velocity less the wind's.
+    float airspeed(ObjectHandle h) const {
+        Vec3 v{};
+        if (auto* m = part<MotionState>(object(h), kInterfaceMotionState)) m->getVelocity(&v);
+        float w[3] = {0.0f, 0.0f, 0.0f};
+        const double p[3] = {0.0, 0.0, 0.0};
+        env->envGetWindVelocity(w, p);
+        return std::sqrt((v.x - w[0]) * (v.x - w[0]) + (v.y - w[1]) * (v.y - w[1]) +
+                         (v.z - w[2]) * (v.z - w[2]));
+    }
     // Not destroyed nor badly damaged (an aircraft asleep is not active, so flying() says no).
     bool intact(ObjectHandle h) const {
         auto* damage = part<DamagePart>(object(h), kInterfaceDamage);
@@ -165,11 +175,14 @@ TEST_F(AirFieldTest, ASwiftOnFinalTouchesDownOnTheRunwaysFirstHalfAndSleepsOnIt)
     }
 }
 
-// The sample carrier standing at sea south of the island, heading into the wind: a Swift stands on its
-// catapult, is cleared, waits for the catapult's ready animation and hold, is launched off the bow
-// faster than it stalls and climbs away onto its route; the catapult is the carrier's again.
+// The sample carrier standing at sea south of the island, heading into a 12 m/s wind: a Swift stands on
+// its catapult, is cleared, waits for the catapult's ready animation and hold, is launched off the bow
+// faster through the air than it stalls and climbs away onto its route; the catapult is the carrier's
+// again. The catapult alone gives it 56 m/s (2 x 70 m / 2.5 s), short of the Swift's 62 m/s: the wind
+// over the deck makes up the rest, as the carrier's turn into the wind is for.
 TEST_F(AirFieldTest, ASwiftOnTheCarriersCatapultIsLaunchedAndClimbsAway) {
     const DVec3 at{12000.0, 9000.0, 0.0};
+    env->envSetWind(env->envGetWindDirection(), 12.0f, 0.0f);
     ObjectHandle ship = kNoObject;
     AIOrderPart* deck = carrier(at, &ship);
     ASSERT_NE(deck, nullptr);
@@ -206,12 +219,12 @@ TEST_F(AirFieldTest, ASwiftOnTheCarriersCatapultIsLaunchedAndClimbsAway) {
         const DVec3 q = where(h);
         if (offDeck < 0.0f && wld->wldIsOverHeightProvider(q.x, q.y) == 0) {
             offDeck = t;
-            speedOff = speed(h);
+            speedOff = airspeed(h);
         }
         highest = std::max(highest, q.z);
     }
-    std::printf("off the bow %.1f s after clearance at %.1f m/s; %.0f m up at most\n", offDeck, speedOff,
-                highest);
+    std::printf("off the bow %.1f s after clearance at %.1f m/s through the air; %.0f m up at most\n",
+                offDeck, speedOff, highest);
     ASSERT_TRUE(flying(h));
     EXPECT_GT(offDeck, 0.0f);
     EXPECT_GT(speedOff, 62.0f) << "faster than the Swift's stall speed";
