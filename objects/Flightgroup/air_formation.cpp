@@ -25,9 +25,13 @@ constexpr int16_t kLandLineup = 8;
 constexpr int16_t kLandTouchdown = 9;
 
 constexpr int32_t kStrike = 4;
-// The take-off queue moves up once the member taking off is 50 m out, and the next goes at 250 m.
+// The take-off queue moves up once the member taking off is 50 m out, and the next goes once it is
+// at least 250 m out and has left the runway: 35 m above the start point, the height at which its
+// pilot leaves the airfield for the route (while it still rolls or lifts off, the next one would
+// start its run behind it on the same runway).
 constexpr double kRunwayClear2 = 50.0 * 50.0;
 constexpr double kNextTakeoff2 = 250.0 * 250.0;
+constexpr double kRunwayLeftHeight = 35.0;
 constexpr float kCarrierLaunchInterval = 10.0f;
 // A flight at most this many seconds out on its approach asks the carrier for flight operations.
 constexpr float kApproachWindow = 300.0f;
@@ -439,8 +443,8 @@ void AirFormation::takeOff(float dt) {
             }
         }
     }
-    // 2. The queue: from a carrier one every 10 s; from an airfield by the distance of the one
-    // taking off (a member that is gone no longer holds the runway).
+    // 2. The queue: from a carrier one every 10 s; from an airfield by the distance and height of the
+    // one taking off (a member that is gone no longer holds the runway).
     if (!takeoffHold_ && takeoffStarted_) {
         if (carrierBased) {
             if (takeoffMember_ + 1 < allowedMembers_) {
@@ -450,13 +454,15 @@ void AirFormation::takeOff(float dt) {
         } else {
             double p[3];
             double d2 = 1e300;
+            bool left = true;
             if (memberPosition(takeoffMember_, p)) {
                 d2 = 0.0;
                 for (int k = 0; k < 3; ++k) d2 += (p[k] - startPoint_[k]) * (p[k] - startPoint_[k]);
+                left = p[2] - startPoint_[2] > kRunwayLeftHeight;
             }
             if (runwayOccupied_ && d2 > kRunwayClear2)
                 moveUpTakeoffQueue();
-            else if (!runwayOccupied_ && memberCleared_ && d2 > kNextTakeoff2)
+            else if (!runwayOccupied_ && memberCleared_ && d2 > kNextTakeoff2 && left)
                 launchNextMember();
             else if (!runwayOccupied_ && !memberCleared_ && d2 < kRunwayClear2)
                 runwayOccupied_ = 1;

@@ -1,6 +1,7 @@
 // An AI four-ship's circuit of Selkie Field flown headless with the player's aircraft left to its own
 // pilot (ForceAIPilot), at eight times the time: the four taxi out, take off one after another in
-// the flight's order, fly the circuit and come down the approach to land.
+// the flight's order (each once the one before has left the runway), fly the circuit and come down
+// the approach to land.
 #include "host/airhost/host_program.h"
 #include "host/airhost/tests/sample_game_flight.h"
 #include "testing/core_log.h"
@@ -47,7 +48,7 @@ TEST(HostAirfield, TheCircuitsFourShipTaxiesTakesOffInTurnFliesTheCircuitAndLand
     withSmallDisplay(dir);
     dir.write("compress.txt", "frame 5 key tap PGUP\nframe 6 key tap PGUP\nframe 7 key tap PGUP\n");
     testkit::CoreLog log(false);
-    HostOptions options = headlessFlight(dir, 2700);
+    HostOptions options = headlessFlight(dir, 3000);
     options.mission = "Circuit";
     options.inputFile = dir.file("compress.txt");
     ASSERT_EQ(runHost(options), 0);

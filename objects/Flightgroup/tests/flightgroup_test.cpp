@@ -158,7 +158,7 @@ TEST_F(FlightgroupTest, CommandSeventyThreeGivesTheNearestFilledSlotBelow) {
     }
 }
 
-TEST_F(FlightgroupTest, TheTakeOffQueueMovesUpAtFiftyMetresAndLaunchesTheNextAtTwoHundredFifty) {
+TEST_F(FlightgroupTest, TheTakeOffQueueMovesUpAtFiftyMetresAndLaunchesTheNextOnceTheLeadHasLeftTheRunway) {
     AircraftMissionRecord* r = flight("ROLL", 3, {1000, 1000, 0}, {waypoint(1000, 1000, 0, 25, kTakeoff)});
     r->flags |= kMissionStartOnGround;
     r->members[0].head.heading = 1.5f;
@@ -177,18 +177,22 @@ TEST_F(FlightgroupTest, TheTakeOffQueueMovesUpAtFiftyMetresAndLaunchesTheNextAtT
     EXPECT_FLOAT_EQ(lead[1].value, 1.5f);
     planes->clearEvents();
     struct Stage {
-        double leadX;  // the lead's distance along x from the start point
+        double leadX;       // the lead's distance along x from the start point
+        double leadHeight;  // and its height above it
         std::vector<int32_t> second;
         std::vector<int32_t> third;
-    } stages[] = {{49, {}, {}},                    // within 50 m: the runway is taken
-                  {51, {32, 33}, {32, 33}},        // out of 50 m: everyone moves up one place
-                  {249, {32, 33}, {32, 33}},       // not 250 m yet
-                  {251, {32, 33, 30}, {32, 33}}};  // the next one goes
+    } stages[] = {{49, 0, {}, {}},                      // within 50 m: the runway is taken
+                  {51, 0, {32, 33}, {32, 33}},          // out of 50 m: everyone moves up one place
+                  {249, 0, {32, 33}, {32, 33}},         // still on the runway
+                  {251, 0, {32, 33}, {32, 33}},         // rolling down it
+                  {900, 20, {32, 33}, {32, 33}},        // lifting off, still over the runway
+                  {200, 60, {32, 33}, {32, 33}},        // up, but not 250 m out
+                  {1200, 36, {32, 33, 30}, {32, 33}}};  // left the runway: the next one goes
     for (const Stage& s : stages) {
-        moveTo(m[0], {1000 + s.leadX, 1000, 12});
+        moveTo(m[0], {1000 + s.leadX, 1000, 12 + s.leadHeight});
         step();
-        EXPECT_EQ(commands(m[1]), s.second) << s.leadX;
-        EXPECT_EQ(commands(m[2]), s.third) << s.leadX;
+        EXPECT_EQ(commands(m[1]), s.second) << s.leadX << " " << s.leadHeight;
+        EXPECT_EQ(commands(m[2]), s.third) << s.leadX << " " << s.leadHeight;
     }
     // The third one moved up to the second one's place: the second aircraft record's.
     const std::vector<TestPlaneEvent> third = events(m[2], kPlaneCommand);

@@ -216,6 +216,9 @@ private:
     void updateCameraShake();
     void updateDamageSmoke();
     void readControls();
+    // The AI pilot or the autopilot holds the stick and the type gives damper gains: the step's
+    // assist works on the held stick for the step only.
+    bool assistsHeldStick() const;
 
     AircraftTypeRecord* type_ = nullptr;
     AircraftCockpit cockpit_;

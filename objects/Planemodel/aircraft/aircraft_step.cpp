@@ -188,15 +188,20 @@ void Aircraft::stepAutopilot() {
 void Aircraft::stepComponents() {
     if ((state.stateBits & kStateMotionStopped) != 0) return;
     const bool remote = isRemoteCopy();
-    // 1. The pilot's stick is damped and trimmed. AI pilots fly without the augmentation: their
-    // flight control is tuned on the bare airframe. With the trim a route's height is held some 60 m
-    // closer. In a four-ship circuit at eight times the time the taxiing aircraft hop on their stiff
-    // struts, and the augmentation's few steps off the wheels move the queue's timing: the fourth
-    // aircraft then taxis to the place the queue hands on while the third still turns beside it,
-    // runs into it, and the third's pilot ejects (taxiing aircraft do not keep clear of each other).
-    // The AI's stick also stays where the pilot put it between its writes, so the damping would have
-    // to act on a copy for the step, not gather in the held stick.
-    if (!remote && isPlayers()) control_.applyControlAssist(aircraftModule().level);
+    // 1. The stick is damped and trimmed. A human pilot's stick is read again before every step, so
+    // the assist works on it in place. The AI pilot (or the autopilot) leaves its stick where it put
+    // it until it writes it again: the assist works on it for this step only and the pilot's own
+    // values come back after the components have read them, so the damping and the trim never
+    // gather in a held stick. The AI flies with the assist where the type gives damper gains, and
+    // only clear of the ground.
+    float held[4] = {};
+    const bool heldStick = !remote && assistsHeldStick();
+    if (heldStick) {
+        for (int i = 0; i < 4; ++i) held[i] = flight_.controls[i];
+        control_.applyControlAssist(aircraftModule().level);
+    } else if (!remote && isPlayers()) {
+        control_.applyControlAssist(aircraftModule().level);
+    }
     // 2.
     if (type_ != nullptr && type_->groundHeight > groundClearance_) groundClearance_ = type_->groundHeight;
     // 3.
@@ -216,10 +221,24 @@ void Aircraft::stepComponents() {
     // 4.
     state.stateBits &= ~static_cast<uint32_t>(kStateOnGround);
     DamageableObject::stepComponents();
+    if (heldStick)
+        for (int i = 0; i < 4; ++i) flight_.controls[i] = held[i];
     // 5.
     if ((flight_.flags & kFlightNearGround) != 0 && !remote) resolveGroundContact(*this);
     // 6.
     if (!remote && flight_.heightAboveGround < 0.0f) state.stateBits |= kStateKilled;
+}
+
+bool Aircraft::assistsHeldStick() const {
+    if (flight_.controls == nullptr || flight_.controlCount < 4 || type_ == nullptr) return false;
+    const FlightControlData& f = type_->flightControl;
+    if (f.pitchDamper == 0.0f && f.rollDamper == 0.0f && f.yawDamper == 0.0f) return false;
+    // Near the ground the wheels may leave it for a step (stiff struts at a long step rock the
+    // aircraft on them); the trim would then lift the nose of a standing aircraft.
+    if ((flight_.flags & kFlightNearGround) != 0) return false;
+    const bool human = (state.stateBits & kStatePlayerControl) != 0 &&
+                       (state.stateBits & kStateAIFlies) == 0 && (flight_.flags & kFlightAutopilot) == 0;
+    return !human;
 }
 
 void Aircraft::updateComponentDamage() {

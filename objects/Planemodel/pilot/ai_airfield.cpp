@@ -17,6 +17,7 @@
 #include "support/interfaces/game_object.h"
 #include "support/interfaces/group_members.h"
 #include "support/interfaces/msn.h"
+#include "support/interfaces/obj.h"
 #include "support/interfaces/object_parts.h"
 #include "support/interfaces/wld.h"
 #include "support/vector_math.h"
@@ -30,6 +31,12 @@ constexpr float kPi = 3.14159265f;
 // the world's edge for the turn onto the final.
 constexpr double kQueueSpacing = 2000.0;
 constexpr double kQueueEdgeRoom = 1000.0;
+// Taxiing aircraft keep this much room (m, along the taxi line) to the one in front, in a lane this
+// wide either side of the line; an aircraft more than kOnGroundBand above or below is not on the
+// same ground.
+constexpr double kTaxiSpacing = 60.0;
+constexpr double kTaxiLane = 20.0;
+constexpr double kOnGroundBand = 10.0;
 
 // How far back from `from` along -u (horizontally) the queue can reach, up to `want`, and stay
 // inside the world's area with room to turn; `want` when the world sets no limits or the whole line
@@ -97,6 +104,17 @@ void AircraftAIClass::taxiThrottle() {
 
 namespace {
 
+// Whether an aircraft at `from` facing `heading` has `other` in front of it within the taxi spacing
+// and lane, on the same ground.
+bool inTaxiLane(const DVec3& from, float heading, const DVec3& other) {
+    const double dx = other.x - from.x, dy = other.y - from.y;
+    if (!(std::fabs(other.z - from.z) < kOnGroundBand)) return false;
+    const double s = std::sin(static_cast<double>(heading)), c = std::cos(static_cast<double>(heading));
+    const double along = dx * s + dy * c;
+    const double across = dx * c - dy * s;
+    return along > 0.0 && along < kTaxiSpacing && std::fabs(across) < kTaxiLane;
+}
+
 AIOrderPart* orderPartOf(GameObject* object) {
     void* part = nullptr;
     return object != nullptr && object->getInterface(kInterfaceAIOrder, &part) != 0
@@ -105,6 +123,38 @@ AIOrderPart* orderPartOf(GameObject* object) {
 }
 
 }  // namespace
+
+bool AircraftAIClass::taxiWayBlocked() const {
+    void* part = nullptr;
+    ObjInterface* obj = objectModuleState().obj;
+    if (group_ == nullptr || obj == nullptr || owner_ == nullptr || owner_->object == nullptr ||
+        owner_->body == nullptr || group_->getInterface(kInterfaceFormation, &part) == 0 || part == nullptr)
+        return false;
+    auto* members = static_cast<GroupMembersPart*>(part);
+    const ObjectHandle self = owner_->object->getObjectID();
+    const int32_t own = members->indexOf(self);
+    const DVec3& at = owner_->body->position;
+    const float heading = owner_->body->angles.y;
+    const int32_t count = members->getSlotCount();
+    for (int32_t i = 0; i < count; ++i) {
+        const ObjectHandle id = members->getMember(i);
+        if (id == kNoObject || id == self) continue;
+        GameObject* other = obj->objGetObject(id);
+        DVec3 p{};
+        if (other == nullptr || other->isActive() == 0 || !objectPosition(other, &p)) continue;
+        if (!inTaxiLane(at, heading, p)) continue;
+        // Face to face: the earlier place in the flight goes first.
+        void* motion = nullptr;
+        if (own >= 0 && i > own && other->getInterface(kInterfaceMotionState, &motion) != 0 &&
+            motion != nullptr) {
+            Vec3 angles{};
+            static_cast<MotionState*>(motion)->getAngles(&angles);
+            if (inTaxiLane(p, angles.y, at)) continue;
+        }
+        return true;
+    }
+    return false;
+}
 
 int AircraftAIClass::startWaitTakeOff(void*) {
     if (airborne() || owner_ == nullptr || owner_->body == nullptr) return 0;
@@ -181,7 +231,16 @@ void AircraftAIClass::runTaxi() {
         groundSteer(bearing, 10.0f * kDegree, 0.4f);
         return;
     }
-    if (attackPhase == 1) {
+    // The taxi's phase 2: holding behind another aircraft of the flight, brakes on, until it has
+    // moved on.
+    if (taxiWayBlocked()) {
+        if (attackPhase != 2) ownRequest(25);
+        attackPhase = 2;
+        setControl(kInputThrottle, 0.0f);
+        groundSteer(bearing, 0.0f, 0.0f);
+        return;
+    }
+    if (attackPhase != 0) {
         attackPhase = 0;
         ownRequest(26);
     }

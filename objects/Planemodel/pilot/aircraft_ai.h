@@ -264,6 +264,10 @@ public:
     float runwayHeading() const;
     // Taxi throttle: a little to start rolling, nothing above 8 knots.
     void taxiThrottle();
+    // Another aircraft of the flight on the ground ahead on the taxi line (within the taxi spacing
+    // along the heading and a lane's width across it): the taxiing aircraft holds behind it. Of two
+    // that stand in each other's way the one with the later place in the flight holds.
+    bool taxiWayBlocked() const;
     // The landing (ai_landing.cpp): the approach leg in the landing queue, the glide path and flare,
     // the roll-out, braking and parking (asleep; the player's aircraft taxies clear).
     int startLandLineup(void* argument);

@@ -549,6 +549,68 @@ TEST_F(AIPilotTest, AGroundStartedAircraftTaxiesTurnsOntoTheRunwayAndTakesOff) {
     EXPECT_EQ(h.pilot.startWaitTakeOff(nullptr), 0);
 }
 
+// Taxiing aircraft of a flight keep 60 m along the taxi line to the one in front: closer, within
+// 20 m of its line and on the same ground, the one behind holds with its brakes on and rolls on once
+// the way is clear. Of two face to face, the later place in the flight holds.
+TEST_F(AIPilotTest, ATaxiingAircraftHoldsSixtyMetresBehindTheOneInFront) {
+    startPilots();
+    testkit::RouteGroup group;
+    group.add(4, kX, kY, 0.0);
+    group.add(5, kX, kY + 100.0, 0.0);
+    for (int i = 0; i < 2; ++i) group.members.push_back(objectHandleMake(3, i));
+    PilotHost* planes[2] = {&host(0), &host(1)};
+    for (PilotHost* p : planes) {
+        p->flight.flags = kFlightOnGround;
+        p->flight.heightAboveGround = 0.0f;
+        p->start(&group, 10.0);
+    }
+    const struct {
+        int taxiing;          // which of the two taxies north to (kX, kY + 300)
+        double right, ahead;  // where the other stands from it, m
+        double up;
+        float otherHeading;  // degrees
+        bool holds;
+    } cases[] = {
+        {0, 0.0, 80.0, 0.0, 0.0f, false},    // beyond the spacing
+        {0, 0.0, 59.0, 0.0, 0.0f, true},     // inside it, straight ahead
+        {0, 15.0, 40.0, 0.0, 90.0f, true},   // turning in the lane
+        {0, 25.0, 40.0, 0.0, 0.0f, false},   // beside the lane
+        {0, 0.0, -30.0, 0.0, 0.0f, false},   // behind
+        {0, 0.0, 40.0, 100.0, 0.0f, false},  // flying over the field
+        {0, 0.0, 40.0, 0.0, 180.0f, false},  // face to face: the lead goes first
+        {1, 0.0, 40.0, 0.0, 180.0f, true},   // and its wingman holds
+    };
+    for (const auto& c : cases) {
+        PilotHost& h = *planes[c.taxiing];
+        PilotHost& other = *planes[1 - c.taxiing];
+        h.body.position = DVec3{kX, kY, 10.0};
+        h.body.setAngles(Vec3{0.0f, 0.0f, 0.0f});
+        h.body.setBodyVelocity(Vec3{0.0f, 0.3f, 0.0f});
+        h.state.forwardSpeed = 0.3f;
+        other.body.position = DVec3{kX + c.right, kY + c.ahead, 10.0 + c.up};
+        other.body.setAngles(Vec3{0.0f, c.otherHeading * kDeg, 0.0f});
+        h.pilot.handleRequest(32, -1, std::array<double, 3>{kX, kY + 300.0, 10.0}.data());
+        ASSERT_EQ(h.pilot.action(), kActionTaxi);
+        h.requests.clear();
+        h.pilot.runAction();
+        const std::string what =
+            std::to_string(c.taxiing) + " " + std::to_string(c.right) + " " + std::to_string(c.ahead);
+        EXPECT_EQ(h.sent(25), c.holds) << what;
+        EXPECT_FLOAT_EQ(h.controls[kInputThrottle], c.holds ? 0.0f : 0.6f) << what;
+        if (!c.holds) continue;
+        // Held, it stays held; once the one in front has moved on it releases the brakes and rolls.
+        h.requests.clear();
+        h.pilot.runAction();
+        EXPECT_FALSE(h.sent(25) || h.sent(26)) << what;
+        EXPECT_EQ(h.controls[kInputThrottle], 0.0f) << what;
+        other.body.position = DVec3{kX, kY + 70.0, 10.0};
+        h.pilot.runAction();
+        EXPECT_TRUE(h.sent(26)) << what;
+        EXPECT_FLOAT_EQ(h.controls[kInputThrottle], 0.6f) << what;
+        EXPECT_EQ(h.pilot.action(), kActionTaxi);
+    }
+}
+
 // The landing: in the queue each place flies 20 m higher and 5 knots slower than the one ahead (never
 // below 1.2 x the stall speed); on the glide path an aircraft 0.2 degree off the centre line aims at
 // the touchdown point, 5 degrees off at a point 0.9 x t x L short of it; rolled out below 2 m/s an AI

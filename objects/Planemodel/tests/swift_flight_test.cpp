@@ -499,6 +499,47 @@ TEST_F(SwiftFlightTest, TheStickFliesItThroughItsSurfaces) {
     EXPECT_LT((right.y - neutral.y) * (left.y - neutral.y), 0.0f) << "the other way for the other stick";
 }
 
+// The AI pilot leaves its stick where it put it between its writes: the step's damping and trim act
+// on it for that step only. Held once, the stick stays as it was put and the Swift rolls exactly as
+// with the stick put there before every step, and as the player's Swift does, whose stick is read
+// before every step and assisted in place; a second after a half roll input the roll damping (0.5
+// of the roll rate off the input at this level) has held the roll rate a fifth under what the bare
+// airframe reaches.
+TEST_F(SwiftFlightTest, TheAIsHeldStickIsAssistedForEachStepWithoutChangingIt) {
+    enum Hand { kHeld, kPutEachStep, kPlayers, kBare };
+    auto rollRate = [&](Hand hand) {
+        make(1, 100);
+        if (hand == kPlayers) {
+            aircraftModule().options.flightModel = 1;
+            swift->setPlayerControl(1);
+        }
+        place(1000.0, 150.0, trimAlpha(150.0 / 336.0), 0.0);
+        float* c = swift->flight().controls;
+        c[3] = 0.5f;
+        c[0] = 0.0f;
+        c[1] = 0.5f;
+        for (int i = 0; i < static_cast<int>(1.0f / kDt); ++i) {
+            if (hand != kHeld) {
+                c[0] = 0.0f;
+                c[1] = 0.5f;
+            }
+            // The bare airframe: every step's assist cancelled (it gathers in the stick otherwise).
+            if (hand == kBare) swift->flight().flags |= kFlightNearGround;
+            swift->update(kDt);
+            if (hand == kHeld) EXPECT_EQ(c[1], 0.5f) << "step " << i;
+        }
+        const float w = swift->body.angularVelocity.y;
+        swift->destroyObject();
+        swift = nullptr;
+        return w;
+    };
+    const float held = rollRate(kHeld);
+    EXPECT_EQ(held, rollRate(kPutEachStep));
+    EXPECT_NEAR(held, rollRate(kPlayers), 0.02f * std::fabs(held));
+    const float bare = rollRate(kBare);
+    EXPECT_LT(std::fabs(held), 0.9f * std::fabs(bare)) << "assisted " << held << ", bare " << bare;
+}
+
 // The sample Zephyr trainer (ZephyrData.ini: SLPowerDry 150 kW, a constant-speed propeller 1.9 m
 // across, 2,700 rpm at most, efficiency 0.3, 0.6, 0.8, 0.75 at advance ratios 0, 0.4, 0.8, 1.2,
 // AltitudeTable 1, 0.75, 0.55 every 3,000 m), the player's at flight-model level 2.
