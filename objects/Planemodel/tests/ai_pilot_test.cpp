@@ -876,18 +876,26 @@ TEST_F(FormationTest, NearTheSlotTheLateralErrorBanksTheWingmanAndASettledOneLoc
     }
 }
 
-TEST_F(FormationTest, ALeaderBankingTowardsTheSlotLowersItAndMovesItAft) {
+// A leader banking towards the slot lowers it (200 m per radian, at most 50 m) but leaves it where it
+// was along the leader's line. In the leader's turn, at its rate from its bank at its speed, the slot
+// 40 m to the right flies slower on the inside of a right turn and faster on the outside of a left
+// one, and the settled wingman's speed demand holds the slot's speed.
+TEST_F(FormationTest, ALeaderBankingTowardsTheSlotLowersItAndTheSlotsSpeedIsHeld) {
+    objectModuleState().gravity = 9.81f;
     const struct {
         float leaderRoll;
-        float altitude, ahead;
-    } cases[] = {{0.3f, 1950.0f, -50.0f}, {0.1f, 1980.0f, -20.0f}, {-0.3f, 2000.0f, 0.0f}};
+        float altitude;
+    } cases[] = {{0.3f, 1950.0f}, {0.1f, 1980.0f}, {-0.3f, 2000.0f}};
     for (const auto& c : cases) {
         leader().body.setAngles(Vec3{0.0f, 0.0f, c.leaderRoll});
         placeWingman(0.0, 0.0);
         wingman().pilot.beginAction(kActionFormation, nullptr);
         wingman().pilot.runAction();
         EXPECT_NEAR(wingman().pilot.desiredAltitude, c.altitude, 1e-2f) << c.leaderRoll;
-        EXPECT_NEAR(wingman().pilot.formationOffset[1], c.ahead, 1e-2f) << c.leaderRoll;
+        EXPECT_NEAR(wingman().pilot.formationOffset[1], 0.0f, 1e-2f) << c.leaderRoll;
+        const float slotSpeed = 200.0f - 40.0f * 9.81f * std::tan(c.leaderRoll) / 200.0f;
+        EXPECT_NEAR(wingman().pilot.desiredSpeed, slotSpeed + 20.0f * (slotSpeed - 200.0f), 0.01f)
+            << c.leaderRoll;
     }
 }
 
