@@ -12,7 +12,6 @@
 #include "objects/rigid_body.h"
 #include "support/interfaces/env.h"
 #include "support/interfaces/game_object.h"
-#include "support/interfaces/group_members.h"
 #include "support/interfaces/mission_waypoint.h"
 #include "support/interfaces/object_parts.h"
 #include "support/module_globals.h"
@@ -51,15 +50,6 @@ int32_t AircraftAIClass::damageState() const { return owner_ != nullptr ? owner_
 
 int32_t AircraftAIClass::hasAirWeapons() const {
     return flightState != nullptr ? flightState->weaponState & kAirWeapons : 0;
-}
-
-bool AircraftAIClass::leadsWingmen() const {
-    void* part = nullptr;
-    if (routeSource_ != nullptr || group_ == nullptr || owner_ == nullptr || owner_->object == nullptr ||
-        group_->getInterface(kInterfaceFormation, &part) == 0 || part == nullptr)
-        return false;
-    auto* members = static_cast<GroupMembersPart*>(part);
-    return members->getAliveCount() > 1 && members->getLead(-1) == owner_->object->getObjectID();
 }
 
 int32_t AircraftAIClass::hasGroundWeapons() const {
@@ -248,8 +238,9 @@ int AircraftAIClass::startWaypoint(void*) {
     maxPitch = g.maxPitchForAltitude;
     maxRoll = g.maxRollForHeading;
     maxThrottle = dryLimit();
-    // A leader keeps a tenth of its power back so that its wingmen have some to keep station with.
-    if (routeSource_ == nullptr && (orbitObject != nullptr || leadsWingmen())) maxThrottle *= 0.9f;
+    // A leader followed by a wingman keeps a tenth of its power back so that the wingman has some to
+    // keep station with.
+    if (routeSource_ == nullptr && orbitObject != nullptr) maxThrottle *= 0.9f;
     avoidGround = 1;
     holdAction_ = 0;
     if (!isPlayers()) {

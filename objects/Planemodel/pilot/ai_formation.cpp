@@ -90,6 +90,10 @@ int AircraftAIClass::startFormation(void*) {
         clearTarget();
     }
     waypoint_ = -1;
+    // The leader is told it is followed (request 3, this aircraft named), so that it keeps some power
+    // back for station keeping.
+    if (owner_->object != nullptr)
+        routeSourcePart_->executeCommand(3, owner_->object->getObjectID(), owner_->object);
     // The leader's throttle raises the limit above the dry one, never past full.
     maxThrottle = dryLimit();
     if (leader.throttle > maxThrottle) maxThrottle = leader.throttle;

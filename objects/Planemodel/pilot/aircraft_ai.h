@@ -416,8 +416,6 @@ private:
     // or off the centre line; off the line by more than the shrinking limit after it; or still in
     // the air well past the touchdown point.
     bool approachMissed(const double w[3], const double r[3], double length);
-    // The route's leader with wingmen following it keeps some power back for them.
-    bool leadsWingmen() const;
 
     int32_t holdAction_ = 0;
     int32_t skillLevel_ = 2;

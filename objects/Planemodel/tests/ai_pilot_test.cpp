@@ -420,24 +420,6 @@ TEST_F(AIPilotTest, TheApproachQueueClosesUpToStayInsideTheWorld) {
     }
 }
 
-// A route's leader with wingmen keeps a tenth of its dry power back so that they have some to keep
-// station with; alone, or not the flight's lead, it flies up to the dry limit.
-TEST_F(AIPilotTest, ALeaderWithWingmenKeepsATenthOfItsPowerBack) {
-    startPilots();
-    struct Case {
-        int members, self;
-        float share;
-    };
-    for (const Case& c : {Case{1, 0, 1.0f}, Case{3, 0, 0.9f}, Case{3, 2, 1.0f}}) {
-        testkit::RouteGroup group;
-        group.add(0, kX, kY + 10000.0, 2000.0);
-        for (int i = 0; i < c.members; ++i) group.members.push_back(objectHandleMake(3, i));
-        PilotHost& h = host(c.self, &group);
-        ASSERT_EQ(h.pilot.beginAction(kActionWaypoint, nullptr), 1);
-        EXPECT_FLOAT_EQ(h.pilot.maxThrottle, c.share * h.pilot.dryLimit()) << c.members << " " << c.self;
-    }
-}
-
 // On the airfield: an aircraft started on the ground waits with its brakes on, taxies to the point
 // it is sent to (turning only between 3 and 20 knots), turns onto the runway, waits for clearance,
 // runs down the runway's heading (90 degrees seen from 250 is 270), rotates to 15 degrees at 1.2 x
@@ -897,6 +879,22 @@ TEST_F(FormationTest, ALeaderBankingTowardsTheSlotLowersItAndTheSlotsSpeedIsHeld
         EXPECT_NEAR(wingman().pilot.desiredSpeed, slotSpeed + 20.0f * (slotSpeed - 200.0f), 0.01f)
             << c.leaderRoll;
     }
+}
+
+// A wingman taking up its slot tells its leader (request 3, naming itself): the leader so followed
+// flies its route at 0.9 x the dry limit, so that the wingman has power to keep station; unfollowed,
+// up to the dry limit.
+TEST_F(FormationTest, AFollowedLeaderKeepsATenthOfItsPowerBack) {
+    testkit::RouteGroup group;
+    group.add(0, kX, kY + 10000.0, 2000.0);
+    leader().start(&group);
+    ASSERT_EQ(leader().pilot.beginAction(kActionWaypoint, nullptr), 1);
+    EXPECT_FLOAT_EQ(leader().pilot.maxThrottle, leader().pilot.dryLimit());
+    placeWingman(0.0, 0.0);
+    ASSERT_EQ(wingman().pilot.beginAction(kActionFormation, nullptr), 1);
+    EXPECT_TRUE(leader().sent(3));
+    ASSERT_EQ(leader().pilot.beginAction(kActionWaypoint, nullptr), 1);
+    EXPECT_FLOAT_EQ(leader().pilot.maxThrottle, 0.9f * leader().pilot.dryLimit());
 }
 
 TEST_F(FormationTest, ASettledBomberIsPlacedInItsSlotADamagedOneFliesToIt) {
