@@ -1,7 +1,8 @@
 // An AI four-ship's circuit of Selkie Field flown headless with the player's aircraft left to its own
 // pilot (ForceAIPilot), at eight times the time: the four taxi out, take off one after another in
-// the flight's order (each once the one before has left the runway), fly the circuit and come down
-// the approach to land.
+// the flight's order (each once the one before has left the runway), fly the circuit and come
+// down the approach to land, each in its place of the landing queue; those whose queue point lies
+// back past the approach come round onto the final.
 #include "host/airhost/host_program.h"
 #include "host/airhost/tests/sample_game_flight.h"
 #include "testing/core_log.h"
@@ -48,7 +49,7 @@ TEST(HostAirfield, TheCircuitsFourShipTaxiesTakesOffInTurnFliesTheCircuitAndLand
     withSmallDisplay(dir);
     dir.write("compress.txt", "frame 5 key tap PGUP\nframe 6 key tap PGUP\nframe 7 key tap PGUP\n");
     testkit::CoreLog log(false);
-    HostOptions options = headlessFlight(dir, 3000);
+    HostOptions options = headlessFlight(dir, 4500);
     options.mission = "Circuit";
     options.inputFile = dir.file("compress.txt");
     ASSERT_EQ(runHost(options), 0);
@@ -72,9 +73,12 @@ TEST(HostAirfield, TheCircuitsFourShipTaxiesTakesOffInTurnFliesTheCircuitAndLand
     for (int w = 3; w <= 7; ++w)
         EXPECT_GE(firstLineStarting(log, "Formation FALCON: waypoint " + std::to_string(w) + " passed"), 0)
             << w;
-    // The first three of the landing queue touch down, roll out on the runway and stop; nobody
-    // crashes. The lead stops on the centre line (y 15400) past the touchdown point.
-    EXPECT_GE(landed, 3);
+    // All four touch down, roll out on the runway and stop; nobody crashes. The lead stops on the
+    // centre line (y 15400) past the touchdown point.
+    int wentAround = 0;
+    for (int id = 0; id < 4; ++id) wentAround += log.countOf("AI " + std::to_string(id) + " goes around");
+    std::printf("circuit: %d of 4 landed, %d go-arounds\n", landed, wentAround);
+    EXPECT_EQ(landed, 4);
     for (int id = 0; id < 4; ++id) EXPECT_FALSE(began(begun.at(id), "DESTROYED")) << id;
     const std::vector<PlayerFix> fixes = playerFixes(log);
     ASSERT_FALSE(fixes.empty());

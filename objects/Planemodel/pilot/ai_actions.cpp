@@ -254,6 +254,8 @@ int AircraftAIClass::startWaypoint(void*) {
     maxPitch = g.maxPitchForAltitude;
     maxRoll = g.maxRollForHeading;
     maxThrottle = dryLimit();
+    // A leader followed by a wingman keeps a tenth of its power back so that the wingman has some to
+    // keep station with.
     if (routeSource_ == nullptr && orbitObject != nullptr) maxThrottle *= 0.9f;
     avoidGround = 1;
     holdAction_ = 0;

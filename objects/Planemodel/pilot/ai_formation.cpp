@@ -90,6 +90,10 @@ int AircraftAIClass::startFormation(void*) {
         clearTarget();
     }
     waypoint_ = -1;
+    // The leader is told it is followed (request 3, this aircraft named), so that it keeps some power
+    // back for station keeping.
+    if (owner_->object != nullptr)
+        routeSourcePart_->executeCommand(3, owner_->object->getObjectID(), owner_->object);
     // The leader's throttle raises the limit above the dry one, never past full.
     maxThrottle = dryLimit();
     if (leader.throttle > maxThrottle) maxThrottle = leader.throttle;
@@ -124,13 +128,12 @@ void AircraftAIClass::runFormation() {
     const float r = uprightRoll(leader.angles.z);
     const float vl = leader.speed;
     const float psi = leader.angles.y;
-    // 3. A leader banking towards the slot's side lowers it and moves it along its fore-aft line.
-    float ox = vector_.x, oy = vector_.y, oz = vector_.z;
-    if ((ox < 0.0f && r < 0.0f) || (ox >= 0.0f && r > 0.0f)) {
-        const float m = std::fmin(200.0f * std::fabs(r), 50.0f);
-        oz -= m;
-        oy += oy > 0.0f ? m : -m;
-    }
+    // 3. A leader banking towards the slot's side lowers it. (It is not moved along its fore-aft line
+    // as well: the wingman on the inside of every turn then fell back 50 m, and as far again behind
+    // the turn's end, from a slot that had not moved.)
+    const float ox = vector_.x, oy = vector_.y;
+    float oz = vector_.z;
+    if ((ox < 0.0f && r < 0.0f) || (ox >= 0.0f && r > 0.0f)) oz -= std::fmin(200.0f * std::fabs(r), 50.0f);
     // 4.
     double sx, sy;
     slotInWorld(ox, oy, psi, sx, sy);
@@ -147,9 +150,14 @@ void AircraftAIClass::runFormation() {
     // 6, 7.
     desiredAltitude = static_cast<float>(leader.position.z) + oz;
     float eh = desiredAltitude - flightState->altitude;
-    const float dpsi = mathWrapAngle(psi - heading);
+    // In the leader's turn (its rate from its bank at its speed) a slot on the outside flies faster
+    // than the leader and one on the inside slower: the near-mode speed laws hold the slot's speed.
+    const float omega =
+        vl > 30.0f ? objectModuleState().gravity * std::tan(clampTo(r, -1.3f, 1.3f)) / vl : 0.0f;
+    const float dpsi = mathWrapAngle(psi + omega * 1.0f - heading);
     const float headingTerm = dpsi * g.rollForHeading;
-    const float v10 = 10.0f * (vl - speed);
+    const float vs = vl - omega * ox;
+    const float v10 = 10.0f * (vs - speed);
     const float stride = 2.0f * dt * speed;
     bool nearPull = false;
     if (d >= kFarDistance || std::fabs(dpsi) >= 60.0f * kDegree) {
@@ -222,15 +230,15 @@ void AircraftAIClass::runFormation() {
         // four times the error, as on every other branch, so a wingman a metre ahead of its slot eases
         // back rather than closing its throttle and opening its airbrakes.
         if (b < 0.0f) {
-            desiredSpeed = vl + 4.0f * b + v10;
+            desiredSpeed = vs + 4.0f * b + v10;
         } else if (locked) {
-            desiredSpeed = vl + 2.0f * v10;
-            if (std::fabs(f + headingTerm) >= 0.5f && speed <= vl) desiredSpeed += b;
+            desiredSpeed = vs + 2.0f * v10;
+            if (std::fabs(f + headingTerm) >= 0.5f && speed <= vs) desiredSpeed += b;
         } else {
             if (std::fabs(p) < 0.5f)
-                desiredSpeed = b < 500.0f ? vl + 2.0f * v10 + b : vl + v10 + 2.0f * b;
+                desiredSpeed = b < 500.0f ? vs + 2.0f * v10 + b : vs + v10 + 2.0f * b;
             else
-                desiredSpeed = vl + v10;
+                desiredSpeed = vs + v10;
             eh *= 1.0f - 0.001f * b;
         }
         // 7. Small bank demands are shaped.

@@ -22,6 +22,7 @@
 #include "support/interfaces/obj.h"
 #include "support/interfaces/object_parts.h"
 #include "support/interfaces/wld.h"
+#include "support/module_globals.h"
 #include "support/vector_math.h"
 
 namespace {
@@ -29,6 +30,19 @@ namespace {
 constexpr float kDegree = 0.017453292f;
 constexpr float kHalfPi = 1.5707964f;
 constexpr float kGravity = 9.81f;
+// The bank the turn circle onto the final is laid out for, under the line-up's 30 degree limit so
+// that the steering has some left to close on the circle.
+constexpr double kCircleBankTangent = 0.4663077;  // tan 25 degrees
+// The approach is checked from 1,500 m before the touchdown point: 40 m above the glide path or
+// 15 degrees across the runway is a missed approach there; off the centre line the limit is 30 m,
+// shrinking to 10 m over the last 300 m; still in the air 500 m past the point is missed too.
+constexpr double kDecisionDistance = 1500.0;
+constexpr float kDecisionHeight = 40.0f;
+constexpr float kDecisionAcross = 15.0f * 0.017453292f;
+constexpr double kCentreLineLimit = 30.0, kCentreLineLimitAtTouchdown = 10.0, kCentreLineShrink = 300.0;
+constexpr double kLongLanding = 500.0;
+// A go-around climbs straight out to this height above the ground before it turns back.
+constexpr float kClimbOutHeight = 150.0f;
 
 double horizontal(const double a[3], const double b[3]) { return std::hypot(a[0] - b[0], a[1] - b[1]); }
 
@@ -86,6 +100,10 @@ void AircraftAIClass::sleepParked() {
 }
 
 int AircraftAIClass::startLandLineup(void*) {
+    if (action_ != kActionLandLineup) {
+        approachLeg_ = 0;
+        holding_ = 0;
+    }
     // 1.
     if (!isPlayers()) {
         setSensorMode(0);
@@ -135,6 +153,108 @@ int AircraftAIClass::startLandLineup(void*) {
     return 1;
 }
 
+bool AircraftAIClass::finalDirection(double f[2]) {
+    // The final runs from the line-up point to the touchdown point after it; a carrier's moving deck
+    // is flown to as it is (its line-up point already lies on the deck's heading).
+    ObjectHandle carrierId = kNoObject;
+    if (landingCarrier(&carrierId) && carrierId != kNoObject) return false;
+    const MissionWaypoint* next = groupWaypoint(waypoint_ + 1);
+    if (currentWaypoint == nullptr || next == nullptr) return false;
+    const double dx = next->position[0] - currentWaypoint->position[0];
+    const double dy = next->position[1] - currentWaypoint->position[1];
+    const double length = std::hypot(dx, dy);
+    if (!(length > 1.0)) return false;
+    f[0] = dx / length;
+    f[1] = dy / length;
+    return true;
+}
+
+void AircraftAIClass::chooseApproach(const double f[2], bool holding) {
+    const RigidBody& body = *owner_->body;
+    const double rx = body.position.x - destination[0], ry = body.position.y - destination[1];
+    // Straight in while the queue point lies ahead with at most a 100 degree turn onto the final.
+    const float toPoint = static_cast<float>(std::atan2(-rx, -ry));
+    const float final = static_cast<float>(std::atan2(f[0], f[1]));
+    if (!holding && std::fabs(mathWrapAngle(final - toPoint)) <= 100.0f * kDegree) {
+        approachLeg_ = 1;
+        return;
+    }
+    // Round the turn circle: tangent to the final at the queue point, on the aircraft's side of the
+    // final (the approach point's side when the aircraft is on the line), so it never crosses the
+    // final before it turns onto it; the join point is beside the queue point, two radii out. The
+    // radius is the one the place's speed at the queue point turns on at 25 degrees of bank.
+    double across = f[0] * ry - f[1] * rx;  // > 0: left of the final
+    if (std::fabs(across) < 50.0 && previousWaypoint != nullptr) {
+        const double px = previousWaypoint->position[0] - destination[0];
+        const double py = previousWaypoint->position[1] - destination[1];
+        if (std::fabs(f[0] * py - f[1] * px) > 1.0) across = f[0] * py - f[1] * px;
+    }
+    const double side = across >= 0.0 ? 1.0 : -1.0;
+    const float vref = 1.2f * trueStallSpeed();
+    const float place = static_cast<float>(std::max(attackPhase, 0));
+    const double speed = std::max({std::max(currentWaypoint->speed, vref) - 2.5722198f * place, vref, 30.0f});
+    turnRadius_ = speed * speed / (kGravity * kCircleBankTangent);
+    // The circle and the join point stay inside the world, 500 m from its edge: on the aircraft's
+    // side if they fit there, else on the other; where neither fits, the circle meets the final
+    // further along it (at most to 1,500 m before the touchdown point).
+    WldInterface* wld = objectModuleState().wld;
+    const MissionWaypoint* next = groupWaypoint(waypoint_ + 1);
+    const double room =
+        next != nullptr ? std::hypot(next->position[0] - destination[0], next->position[1] - destination[1])
+                        : 0.0;
+    auto fits = [&](double along, double s) {
+        if (wld == nullptr) return true;
+        const double n[2] = {-s * f[1], s * f[0]};
+        const double c[2] = {destination[0] + f[0] * along + n[0] * turnRadius_,
+                             destination[1] + f[1] * along + n[1] * turnRadius_};
+        const double reach = turnRadius_ + 500.0;
+        for (const auto& [u, v] : {std::pair{f[0], f[1]}, {-f[0], -f[1]}, {n[0], n[1]}}) {
+            const double q[3] = {c[0] + u * reach, c[1] + v * reach, destination[2]};
+            if (wld->wldIsInsideArea(q) == 0) return false;
+        }
+        return true;
+    };
+    double along = 0.0, chosen = side;
+    for (; along <= std::max(room - 1500.0, 0.0); along += 250.0) {
+        if (fits(along, side)) break;
+        if (fits(along, -side)) {
+            chosen = -side;
+            break;
+        }
+    }
+    if (along > std::max(room - 1500.0, 0.0)) along = 0.0;
+    const double n[2] = {-chosen * f[1], chosen * f[0]};
+    turnPoint_[0] = destination[0] + f[0] * along;
+    turnPoint_[1] = destination[1] + f[1] * along;
+    turnCentre_[0] = turnPoint_[0] + n[0] * turnRadius_;
+    turnCentre_[1] = turnPoint_[1] + n[1] * turnRadius_;
+    joinPoint_[0] = turnPoint_[0] + n[0] * 2.0 * turnRadius_;
+    joinPoint_[1] = turnPoint_[1] + n[1] * 2.0 * turnRadius_;
+    // Right-hand circle when the final runs clockwise from the centre's point of view.
+    const double qx = turnPoint_[0] - turnCentre_[0], qy = turnPoint_[1] - turnCentre_[1];
+    turnSense_ = qy * f[0] - qx * f[1] > 0.0 ? 1 : -1;
+    const double jx = body.position.x - joinPoint_[0], jy = body.position.y - joinPoint_[1];
+    approachLeg_ = holding || std::hypot(jx, jy) < turnRadius_ ? 3 : 2;
+}
+
+bool AircraftAIClass::flyTurnCircle(const double f[2]) {
+    const RigidBody& body = *owner_->body;
+    const double rx = body.position.x - turnCentre_[0], ry = body.position.y - turnCentre_[1];
+    const double rho = std::hypot(rx, ry);
+    const double radius = std::max(turnRadius_, 1.0);
+    // Along the circle, closing on it from outside or in: straight at the centre far out, straight
+    // out from it at the centre.
+    const float radial = static_cast<float>(std::atan2(rx, ry));
+    const float close = static_cast<float>(std::atan((rho - radius) / (0.5 * radius)));
+    desiredHeading = mathWrapAnglePositive(radial + static_cast<float>(turnSense_) * (kHalfPi + close));
+    // On the final: near the turn point's part of the circle and heading along the final.
+    const double qx = turnPoint_[0] - turnCentre_[0], qy = turnPoint_[1] - turnCentre_[1];
+    const float toQueuePoint = mathWrapAngle(static_cast<float>(std::atan2(qx, qy)) - radial);
+    const float final = static_cast<float>(std::atan2(f[0], f[1]));
+    return std::fabs(toQueuePoint) < 20.0f * kDegree && rho > 0.5 * radius && rho < 1.5 * radius &&
+           std::fabs(mathWrapAngle(final - body.angles.y)) < 20.0f * kDegree;
+}
+
 void AircraftAIClass::runLandLineup() {
     if (currentWaypoint == nullptr || previousWaypoint == nullptr) {
         runLevelFlight();
@@ -163,9 +283,36 @@ void AircraftAIClass::runLandLineup() {
         desiredAltitude += 20.0f * static_cast<float>(attackPhase);
         desiredSpeed = std::max(desiredSpeed - 2.5722198f * static_cast<float>(attackPhase), vref);
     }
+    double f[2] = {0.0, 0.0};
+    const bool runway = finalDirection(f);
+    if (!runway) approachLeg_ = 1;
+    // After a go-around: straight out along the runway, climbing at the dry limit, until high enough
+    // to turn back.
+    if (approachLeg_ == 4) {
+        desiredHeading = mathWrapAnglePositive(static_cast<float>(std::atan2(f[0], f[1])));
+        steerHeading(mathWrapAngle(desiredHeading - body.angles.y));
+        setControl(kInputThrottle, maxThrottle);
+        holdAltitude(std::max(desiredAltitude - flightState->altitude, 50.0f));
+        applyPitchCorrection();
+        centreRudder();
+        ownRequest(21);
+        if (flightState->heightAboveGround > kClimbOutHeight) approachLeg_ = 0;
+        return;
+    }
+    if (approachLeg_ == 0) chooseApproach(f, false);
     // 4.
     const DVec3 dest{destination[0], destination[1], destination[2]};
-    desiredHeading = bearingTo(&dest);
+    const float toPoint = bearingTo(&dest);
+    if (approachLeg_ == 2) {
+        const DVec3 join{joinPoint_[0], joinPoint_[1], destination[2]};
+        desiredHeading = bearingTo(&join);
+        const double toJoin = std::hypot(own[0] - joinPoint_[0], own[1] - joinPoint_[1]);
+        const bool passed = std::fabs(mathWrapAngle(desiredHeading - body.angles.y)) > kHalfPi;
+        if (toJoin < 0.5 * turnRadius_ || (passed && toJoin < 2.0 * turnRadius_)) approachLeg_ = 3;
+    }
+    bool onFinal = false;
+    if (approachLeg_ == 3) onFinal = flyTurnCircle(f);
+    if (approachLeg_ == 1) desiredHeading = toPoint;
     setThrottle(desiredSpeed - owner_->forwardSpeed);
     steerHeading(mathWrapAngle(desiredHeading - body.angles.y));
     holdAltitude(desiredAltitude - flightState->altitude);
@@ -184,6 +331,18 @@ void AircraftAIClass::runLandLineup() {
             clear = orders == nullptr || orders->getOrder(&value) == 14;
         }
     }
+    if (approachLeg_ == 3) {
+        // Round the circle onto the final; while the one ahead has not been told to land, once more
+        // round (a hold of one orbit), then on regardless.
+        if (onFinal && !clear && holding_ == 0) holding_ = 1;
+        if (!onFinal && holding_ == 1) holding_ = 2;
+        if (onFinal && (clear || holding_ == 2)) {
+            giveOrder(14, 0);
+            beginAction(kActionLandTouchdown, nullptr);
+        }
+        return;
+    }
+    if (approachLeg_ == 2) return;
     float k = kHalfPi;
     if (const MissionWaypoint* next = groupWaypoint(waypoint_ + 1)) {
         const DVec3 n{next->position[0], next->position[1], next->position[2]};
@@ -193,6 +352,12 @@ void AircraftAIClass::runLandLineup() {
     const double turn = std::max(0.102 * speed * speed * k, 500.0);
     // 7. Past the point (it lies behind the aircraft) the landing goes on regardless of the queue.
     const bool behind = std::fabs(mathWrapAngle(desiredHeading - body.angles.y)) >= kHalfPi;
+    if (runway && !clear && holding_ == 0 && d < turn) {
+        // Straight in but the one ahead is not down the final yet: hold once round the circle.
+        holding_ = 1;
+        chooseApproach(f, true);
+        return;
+    }
     if ((clear && d < turn) || (d < 1000.0 && behind)) {
         giveOrder(14, 0);
         beginAction(kActionLandTouchdown, nullptr);
@@ -209,7 +374,10 @@ void AircraftAIClass::bleedSpeed(float rate) {
 }
 
 int AircraftAIClass::startLandTouchdown(void*) {
-    if (action_ != kActionLandTouchdown) attackPhase = 0;
+    if (action_ != kActionLandTouchdown) {
+        attackPhase = 0;
+        decisionPassed_ = false;
+    }
     if (!isPlayers()) {
         setSensorMode(0);
         clearTarget();
@@ -284,14 +452,18 @@ void AircraftAIClass::runLandTouchdown() {
         desiredSpeed = 1.2f * stall;
     }
     // 3. Straight at the touchdown point once on the centre line; off it at a point of the line
-    // short of it, the further short the further off.
+    // short of it, the further short the further off, but at least ten seconds' flight ahead: a
+    // point a tenth of the way to go ahead came ever closer on the short final, the intercept grew
+    // steeper as the runway neared and the aircraft snaked across the line by 200 m and more.
     const DVec3 touchdown{w[0], w[1], w[2]};
     const float toTouchdown = bearingTo(&touchdown);
     const float off = std::fabs(mathWrapAngle(toTouchdown - desiredHeading));
     if (off < 0.5f * kDegree) {
         for (int i = 0; i < 3; ++i) destination[i] = w[i];
     } else {
-        const double back = t * (std::min(10.0f * off, 0.2f) + 0.7f);
+        const double share = std::min(10.0f * off, 0.2f) + 0.7f;
+        const double ahead = std::max((1.0 - share) * t * l, 10.0 * std::max(owner_->forwardSpeed, 0.0f));
+        const double back = l > 1e-6 ? std::max(t - ahead / l, -1.0) : 0.0;
         for (int i = 0; i < 3; ++i) destination[i] = w[i] - r[i] * back;
     }
     const DVec3 aim{destination[0], destination[1], destination[2]};
@@ -317,7 +489,17 @@ void AircraftAIClass::runLandTouchdown() {
             throttle += gains.throttleDeltaSpeed * speedError;
         if (throttle < 0.0f)
             pitch += gains.pitchForAltitude * altitudeError - gains.pitchForVerticalVelocity * sink;
-        pitch = std::clamp(pitch, glide, std::max(glide, glide + alpha + 0.0698132f));
+        // Below the path the aircraft holds its height rather than go on down the glide angle: from
+        // 10 m under it, at least level flight's attitude, climbing back by up to 4 degrees.
+        float lower = glide;
+        float upper = std::max(glide, glide + alpha + 0.0698132f);
+        if (altitudeError > 0.0f) {
+            const float under = std::min(altitudeError / 10.0f, 1.0f);
+            lower = glide + under * (alpha - glide);
+            upper = std::max(upper, lower + under * 0.0698132f);
+            pitch = std::max(pitch, lower + under * std::min(altitudeError * 0.002f, 0.0698132f));
+        }
+        pitch = std::clamp(pitch, lower, upper);
         setElevator(pitch - body.angles.x);
         setControl(kInputThrottle, std::clamp(throttle, 0.0f, maxThrottle));
         ownRequest(21);
@@ -325,7 +507,8 @@ void AircraftAIClass::runLandTouchdown() {
         setThrottle(speedError);
         const float above = static_cast<float>(flightState->altitude - w[2]);
         float pitch = -std::atan2(above, static_cast<float>(std::max(d, 1.0)));
-        if (altitudeError > 0.0f) pitch += alpha;
+        // Below the path: no lower than level flight, climbing back towards the path.
+        if (altitudeError > 0.0f) pitch = alpha + std::min(altitudeError * 0.002f, 0.0698132f);
         setElevator(pitch - body.angles.x);
     }
     // 6.
@@ -334,10 +517,12 @@ void AircraftAIClass::runLandTouchdown() {
     // The pull moves the aircraft, not its motion: a vertical speed far off the path's (a dive the
     // pull keeps on the path) is brought to within 2 m/s of it, so that the flight model, the sink
     // term of the throttle and the flare see the descent the aircraft really makes.
+    // Short of the leg the path is level; below the path the aircraft may climb back to it.
     if (l > 1e-6) {
-        const float pathSink = -static_cast<float>((p[2] - w[2]) / l) * owner_->forwardSpeed;
+        const float pathSink = d < l ? -static_cast<float>((p[2] - w[2]) / l) * owner_->forwardSpeed : 0.0f;
         Vec3 velocity = body.worldVelocity;
-        const float limited = std::clamp(velocity.z, pathSink - 2.0f, pathSink + 2.0f);
+        const float upper = altitudeError > 0.0f ? std::max(pathSink + 2.0f, 3.0f) : pathSink + 2.0f;
+        const float limited = std::clamp(velocity.z, pathSink - 2.0f, upper);
         if (limited != velocity.z && std::isfinite(limited)) {
             velocity.z = limited;
             setWorldVelocity(body, velocity);
@@ -346,12 +531,49 @@ void AircraftAIClass::runLandTouchdown() {
     // 7.
     bleedSpeed(2.5722198f);
     ownRequest(26);
+    if (!onCarrier && approachMissed(w, r, l)) {
+        goAround();
+        return;
+    }
     // 8.
     const float rest = typeData != nullptr ? typeData->groundHeight : 0.0f;
     WldInterface* wld = objectModuleState().wld;
     const bool down = onCarrier ? wld != nullptr && wld->wldIsOverHeightProvider(own[0], own[1]) != 0
                                 : d < 500.0 && flightState->heightAboveGround < rest + 5.0f;
     if (down) beginAction(kActionLandStop, nullptr);
+}
+
+bool AircraftAIClass::approachMissed(const double w[3], const double r[3], double length) {
+    if (!(length > 1.0)) return false;
+    const RigidBody& body = *owner_->body;
+    const double u[2] = {r[0] / length, r[1] / length};
+    const double ox = body.position.x - w[0], oy = body.position.y - w[1];
+    const double toGo = -(ox * u[0] + oy * u[1]);  // along the runway to the touchdown point
+    const double offLine = std::fabs(ox * u[1] - oy * u[0]);
+    if (toGo < -kLongLanding) return true;
+    if (toGo > kDecisionDistance) return false;
+    if (!decisionPassed_) {
+        decisionPassed_ = true;
+        const float runway = static_cast<float>(std::atan2(u[0], u[1]));
+        if (flightState->altitude - desiredAltitude > kDecisionHeight ||
+            std::fabs(mathWrapAngle(body.angles.y - runway)) > kDecisionAcross)
+            return true;
+    }
+    const double limit = toGo >= kCentreLineShrink ? kCentreLineLimit
+                                                   : kCentreLineLimitAtTouchdown +
+                                                         (kCentreLineLimit - kCentreLineLimitAtTouchdown) *
+                                                             std::max(toGo, 0.0) / kCentreLineShrink;
+    return offLine > limit;
+}
+
+void AircraftAIClass::goAround() {
+    if (owner_ != nullptr && owner_->object != nullptr)
+        dbgPrint("AI %d goes around", static_cast<int>(owner_->object->getObjectID()));
+    // Back into the landing queue at the same place, first climbing out along the runway.
+    giveOrder(13, 0);
+    beginAction(kActionLandLineup, nullptr);
+    approachLeg_ = 4;
+    holding_ = 0;
 }
 
 int AircraftAIClass::startLandStop(void*) {

@@ -62,8 +62,10 @@ int32_t AircraftAIClass::handleRequest(int32_t request, int32_t a, void* b) {
     const bool flying = airborne() && !destroyed();
     switch (request) {
     case 3:
-        // The object to follow replaces one already followed; otherwise the request is ignored.
-        if (orbitObject == nullptr || b == nullptr) return 0;
+        // The object flown with: a wingman taking up its slot names itself, and a leader so followed
+        // keeps some power back for it (startWaypoint). Only an object already named used to be
+        // replaced, so no leader ever kept any back.
+        if (b == nullptr) return 0;
         orbitObject = static_cast<GameObject*>(b);
         return 1;
     case 30:

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "objects/Planemodel/aircraft/flight_control_assist.h"
 #include "objects/Planemodel/pilot/aircraft_ai.h"
 #include "objects/Planemodel/pilot/enemy_search.h"
 #include "objects/Planemodel/tests/aircraft_fixture.h"
@@ -19,6 +20,7 @@
 #include "objects/object_state.h"
 #include "objects/rigid_body.h"
 #include "support/module_globals.h"
+#include "testing/module_doubles.h"
 #include "testing/route_group.h"
 #include "testing/scripted_rnd.h"
 #include "testing/straight_flyer.h"
@@ -654,17 +656,19 @@ TEST_F(AIPilotTest, TheLandingQueuesGlidesOntoTheCentreLineAndStops) {
     ASSERT_EQ(h.pilot.action(), kActionLandTouchdown);
     EXPECT_EQ(h.pilot.order(), 14);
     EXPECT_EQ(h.pilot.waypointIndex(), 3);
-    // Off the centre line: 0.2 degree aims at the touchdown point, 5 degrees short of it.
+    // Off the centre line: 0.2 degree aims at the touchdown point, 5 degrees at a point of the line
+    // ten seconds' flight (800 m) ahead of the one abeam.
     msn.runwayHeading = 90.0f * kDeg;
     h.pilot.beginAction(kActionLandTouchdown, nullptr);
     EXPECT_NEAR(h.pilot.desiredHeading, 90.0f * kDeg, 1e-5f);
-    for (const auto& [off, back] : {std::pair{0.2f, 0.0}, {5.0f, 0.9}}) {
+    for (const auto& [off, ahead] : {std::pair{0.2f, -1.0}, {5.0f, 800.0}}) {
         const double aside = 1500.0 * std::tan(off * kDeg);
         h.body.position = DVec3{21500.0, 10000.0 + aside, 200.0};
         h.flight.altitude = 200.0f;
         h.pilot.runAction();
         const double t = std::hypot(1500.0, aside) / 3000.0;
-        EXPECT_NEAR(h.pilot.destination[0], 23000.0 - 3000.0 * t * back, 0.5) << off;
+        const double expected = ahead < 0.0 ? 23000.0 : 23000.0 - 3000.0 * t + ahead;
+        EXPECT_NEAR(h.pilot.destination[0], expected, 0.5) << off;
         EXPECT_NEAR(h.pilot.destination[1], 10000.0, 1e-6) << off;
     }
     EXPECT_GT(h.body.position.y, 10000.0) << "pulled towards the centre line";
@@ -916,19 +920,43 @@ TEST_F(FormationTest, NearTheSlotTheLateralErrorBanksTheWingmanAndASettledOneLoc
     }
 }
 
-TEST_F(FormationTest, ALeaderBankingTowardsTheSlotLowersItAndMovesItAft) {
+// A leader banking towards the slot lowers it (200 m per radian, at most 50 m) but leaves it where it
+// was along the leader's line. In the leader's turn, at its rate from its bank at its speed, the slot
+// 40 m to the right flies slower on the inside of a right turn and faster on the outside of a left
+// one, and the settled wingman's speed demand holds the slot's speed.
+TEST_F(FormationTest, ALeaderBankingTowardsTheSlotLowersItAndTheSlotsSpeedIsHeld) {
+    objectModuleState().gravity = 9.81f;
     const struct {
         float leaderRoll;
-        float altitude, ahead;
-    } cases[] = {{0.3f, 1950.0f, -50.0f}, {0.1f, 1980.0f, -20.0f}, {-0.3f, 2000.0f, 0.0f}};
+        float altitude;
+    } cases[] = {{0.3f, 1950.0f}, {0.1f, 1980.0f}, {-0.3f, 2000.0f}};
     for (const auto& c : cases) {
         leader().body.setAngles(Vec3{0.0f, 0.0f, c.leaderRoll});
         placeWingman(0.0, 0.0);
         wingman().pilot.beginAction(kActionFormation, nullptr);
         wingman().pilot.runAction();
         EXPECT_NEAR(wingman().pilot.desiredAltitude, c.altitude, 1e-2f) << c.leaderRoll;
-        EXPECT_NEAR(wingman().pilot.formationOffset[1], c.ahead, 1e-2f) << c.leaderRoll;
+        EXPECT_NEAR(wingman().pilot.formationOffset[1], 0.0f, 1e-2f) << c.leaderRoll;
+        const float slotSpeed = 200.0f - 40.0f * 9.81f * std::tan(c.leaderRoll) / 200.0f;
+        EXPECT_NEAR(wingman().pilot.desiredSpeed, slotSpeed + 20.0f * (slotSpeed - 200.0f), 0.01f)
+            << c.leaderRoll;
     }
+}
+
+// A wingman taking up its slot tells its leader (request 3, naming itself): the leader so followed
+// flies its route at 0.9 x the dry limit, so that the wingman has power to keep station; unfollowed,
+// up to the dry limit.
+TEST_F(FormationTest, AFollowedLeaderKeepsATenthOfItsPowerBack) {
+    testkit::RouteGroup group;
+    group.add(0, kX, kY + 10000.0, 2000.0);
+    leader().start(&group);
+    ASSERT_EQ(leader().pilot.beginAction(kActionWaypoint, nullptr), 1);
+    EXPECT_FLOAT_EQ(leader().pilot.maxThrottle, leader().pilot.dryLimit());
+    placeWingman(0.0, 0.0);
+    ASSERT_EQ(wingman().pilot.beginAction(kActionFormation, nullptr), 1);
+    EXPECT_TRUE(leader().sent(3));
+    ASSERT_EQ(leader().pilot.beginAction(kActionWaypoint, nullptr), 1);
+    EXPECT_FLOAT_EQ(leader().pilot.maxThrottle, 0.9f * leader().pilot.dryLimit());
 }
 
 TEST_F(FormationTest, ASettledBomberIsPlacedInItsSlotADamagedOneFliesToIt) {
@@ -1140,6 +1168,85 @@ TEST_F(AIPilotTest, APointMassWingmanJoinsAndHoldsItsSlot) {
         "formation: joined after %.1f s; worst slot error %.1f m straight, %.1f m turning, height %.1f m\n",
         static_cast<double>(joined) * dt, static_cast<double>(worstStraight), static_cast<double>(worstTurn),
         static_cast<double>(worstHeight));
+}
+
+// Landings flown by the point mass onto a runway running east: the touchdown point W, the line-up
+// point 5 km west of it, the approach point south-east of the line-up point, on the runway's side.
+// From there the queue point would ask a turn of some 150 degrees, flown straight at it the aircraft
+// overshot the final to its far side: it comes round a turn circle on its own side of the final
+// instead, never crossing it, and lands. One begun on the glide path but too high, or crossing the
+// runway at 25 degrees, at the decision point 1,500 m out goes around, climbs out, comes round and
+// lands. Each touches down within 10 m of the centre line, on the runway.
+TEST_F(AIPilotTest, ALandingFromTheWrongSideComesRoundAndAMissedOneGoesAround) {
+    startPilots("[GameplayOptions]\nFlightModel=1\nEnemySkill=2\n", kRouteSettings);
+    testkit::RecordingDbg dbg;
+    const double wx = kX + 5000.0;
+    struct Case {
+        const char* name;
+        double x, y, z;
+        float heading, speed;
+        bool onFinal, missed;
+    };
+    const Case cases[] = {
+        {"from the runway's side", kX + 7000.0, kY - 3500.0, 450.0, 290.0f, 110.0f, false, false},
+        {"too high at the decision point", wx - 1700.0, kY, 210.0, 90.0f, 75.0f, true, true},
+        {"across the runway", wx - 1550.0, kY - 20.0, 95.0, 65.0f, 75.0f, true, true},
+    };
+    FlightControlAssist assist;
+    assist.throttleForDrag = 0.5f;  // what the point mass needs to hold its speed
+    const float dt = 0.05f;
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testkit::RouteGroup group;
+        group.add(0, kX + 20000.0, kY - 10000.0, 1000.0);
+        group.add(7, kX + 7000.0, kY - 3500.0, 450.0, 110.0f, 1000.0f);
+        group.add(8, kX, kY, 300.0, 90.0f, 1000.0f);
+        group.add(9, wx, kY, 0.0, 70.0f, 50.0f);
+        group.order = 13;  // the flight's approach order
+        PilotHost& h = host(index, &group);
+        const std::string wentAround = "AI " + std::to_string(h.getObjectID()) + " goes around";
+        group.members.push_back(h.getObjectID());
+        h.type.flightControl.stallSpeed = 60.0f;
+        h.flight.control = &assist;
+        h.body.position = DVec3{c.x, c.y, c.z};
+        h.body.setAngles(Vec3{0.0f, c.heading * kDeg, 0.0f});
+        h.state.forwardSpeed = c.speed;
+        h.flight.altitude = static_cast<float>(c.z);
+        h.flight.heightAboveGround = h.flight.altitude;
+        h.state.stepTime = dt;
+        h.flight.inverseStepTime = 1.0f / dt;
+        ASSERT_EQ(h.pilot.giveOrder(13, 0), 1);
+        h.pilot.beginAction(kActionLandLineup, nullptr);
+        if (c.onFinal) {
+            ASSERT_EQ(h.pilot.giveOrder(14, 0), 1);
+            h.pilot.beginAction(kActionLandTouchdown, nullptr);
+        }
+        double farSide = -1e9, lowest = 1e9;
+        bool down = false;
+        for (int i = 0; i < 20 * 900 && !down; ++i) {
+            h.pilot.think();
+            stepPointMass(h, terrain, dt);
+            const double across = h.body.position.y - kY;
+            if (h.pilot.action() == kActionLandLineup && !c.onFinal) farSide = std::max(farSide, across);
+            if (h.pilot.action() != kActionLandStop && h.body.position.x < wx - 3000.0)
+                lowest = std::min(lowest, static_cast<double>(h.flight.heightAboveGround));
+            down = h.pilot.action() == kActionLandStop;
+        }
+        const double* p = &h.body.position.x;
+        std::printf("%s: down %d at %.0f m from W, %.1f m off the line; far side %.0f m, lowest %.0f m\n",
+                    c.name, down ? 1 : 0, p[0] - wx, p[1] - kY, farSide, lowest);
+        ASSERT_TRUE(down) << "landed";
+        EXPECT_EQ(dbg.contains(wentAround), c.missed);
+        EXPECT_LT(std::fabs(p[1] - kY), 10.0) << "on the centre line";
+        EXPECT_GT(p[0], wx - 500.0);
+        EXPECT_LT(p[0], wx + 500.0);
+        EXPECT_GT(lowest, 100.0) << "not sinking short of the field";
+        if (!c.onFinal) {
+            EXPECT_LT(farSide, 50.0) << "never across the final before turning onto it";
+        }
+        ++index;
+    }
 }
 
 }  // namespace
