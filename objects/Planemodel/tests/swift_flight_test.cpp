@@ -526,7 +526,9 @@ TEST_F(SwiftFlightTest, TheAIsHeldStickIsAssistedForEachStepWithoutChangingIt) {
             // The bare airframe: every step's assist cancelled (it gathers in the stick otherwise).
             if (hand == kBare) swift->flight().flags |= kFlightNearGround;
             swift->update(kDt);
-            if (hand == kHeld) EXPECT_EQ(c[1], 0.5f) << "step " << i;
+            if (hand == kHeld) {
+                EXPECT_EQ(c[1], 0.5f) << "step " << i;
+            }
         }
         const float w = swift->body.angularVelocity.y;
         swift->destroyObject();
