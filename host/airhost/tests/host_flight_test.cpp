@@ -988,7 +988,8 @@ TEST(HostFlight, ADiveIntoTheSeaEndsInASplash) {
 // ahead, two turns (east of north, then west of north) and a descent over the hills. The leader's
 // pilot flies it with the real dynamics (its stick moves the control surfaces): the formation passes
 // waypoints 1, 2 and 3 in order, each once, near the height the leg asks for. The last point finishes
-// the route and logs no pass.
+// the route and logs no pass. A leader followed by its wingman keeps a tenth of its power back, so the
+// pair needs some 4,800 frames for the three.
 TEST(HostFlight, TheAIPairFliesItsRoute) {
     testkit::TempDir dir;
     linkSampleGameWithMissions(
@@ -1007,7 +1008,7 @@ TEST(HostFlight, TheAIPairFliesItsRoute) {
                "Waypoint[03].Position=21000,21000,2500\r\nWaypoint[03].Size=1500\r\n"
                "Waypoint[04].Position=19000,23000,1500\r\nWaypoint[04].Size=1500\r\n"}});
     testkit::CoreLog log(false);
-    HostOptions options = headlessFlight(dir, 3900);
+    HostOptions options = headlessFlight(dir, 4800);
     options.mission = "AIPair";
     ASSERT_EQ(runHost(options), 0);
     EXPECT_FALSE(anyHeld(log));
