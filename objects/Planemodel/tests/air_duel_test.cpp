@@ -107,21 +107,23 @@ protected:
 
 // The better pilot wins more duels than it loses, and every duel won is a kill on the mission's
 // record by the winner (a loser that flew into the sea after a hit is the shooter's kill too). Forty
-// seeds: the rear gunners fire too, and twenty duels were too few to tell the pilots apart.
+// seeds: the rear gunners fire too, and twenty duels were too few to tell the pilots apart. The Ace
+// wins three in four and loses at most one in ten; the Veteran wins three in five.
 TEST_F(AirDuelTest, TheBetterPilotWinsMoreDuelsAndEveryWinIsAKill) {
     const std::vector<std::string> missiles = {"Viper", "", "Viper"};
     const struct {
         const char* title;
         DuelSide better, worse;
-        int leastWins;
+        int leastWins, mostLosses;
         bool missilesFly;
     } cases[] = {
-        {"Ace against Novice, guns", {4, {}}, {0, {}}, 18, false},
-        {"Veteran against Green, guns and infrared missiles", {3, missiles}, {1, missiles}, 20, true},
+        {"Ace against Novice, guns", {4, {}}, {0, {}}, 30, 4, false},
+        {"Veteran against Green, guns and infrared missiles", {3, missiles}, {1, missiles}, 24, 40, true},
     };
     for (const auto& c : cases) {
         const Tally t = series(c.title, c.better, c.worse, false, 40);
         EXPECT_GE(t.wins[0], c.leastWins) << c.title;
+        EXPECT_LE(t.wins[1], c.mostLosses) << c.title;
         EXPECT_GT(t.wins[0], t.wins[1]) << c.title;
         EXPECT_GE(t.kills, t.wins[0] + t.wins[1]) << c.title;
         EXPECT_GT(t.rounds, 0) << c.title;
