@@ -139,21 +139,4 @@ TEST_F(AirDuelTest, EvenPilotsWinAboutAsOftenEach) {
     }
 }
 
-// A survey, not a check: the pairing DUEL_PAIR (0 Ace against Novice, 1 Veteran against Green, 2
-// Regular against Regular) over the seeds DUEL_FROM .. DUEL_TO, for measuring a change over many
-// seeds (run with --gtest_also_run_disabled_tests, several ranges side by side).
-TEST_F(AirDuelTest, DISABLED_Survey) {
-    auto number = [](const char* name, int fallback) {
-        const char* v = std::getenv(name);
-        return v != nullptr ? std::atoi(v) : fallback;
-    };
-    if (std::getenv("DUEL_PAIR") == nullptr) GTEST_SKIP() << "DUEL_PAIR not set";
-    const int pair = number("DUEL_PAIR", 0);
-    const int from = number("DUEL_FROM", 1), to = number("DUEL_TO", 20);
-    const std::vector<std::string> missiles = {"Viper", "", "Viper"};
-    const DuelSide sides[3][2] = {{{4, {}}, {0, {}}}, {{3, missiles}, {1, missiles}}, {{2, {}}, {2, {}}}};
-    series("survey", sides[pair][0], sides[pair][1], pair == 2, static_cast<uint32_t>(to - from + 1),
-           static_cast<uint32_t>(from));
-}
-
 }  // namespace
