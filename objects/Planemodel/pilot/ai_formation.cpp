@@ -188,6 +188,13 @@ void AircraftAIClass::runFormation() {
         // Near mode.
         maxPitch = 1.0471976f;
         maxRoll = kHalfPi;
+        // The throttle's limit: the dry limit or the leader's throttle, and full throttle (the
+        // afterburner, which setThrottle opens only for large speed demands) while the wingman is
+        // more than 10 m behind its slot and slower than the slot. With the leader keeping only a
+        // tenth of its power back, the element lead on the inside of a turn, slowed to the slot's
+        // speed there, made good the 16 m/s it had lost at under 1 m/s^2 and fell 100 m back.
+        maxThrottle = std::fmin(std::fmax(dryLimit(), leader.throttle), 1.0f);
+        if (b > 10.0f && speed < vs) maxThrottle = 1.0f;
         // 1. The lateral bank term outside a 5 m band.
         float f = 0.0f;
         if (a > 5.0f) f = std::fmin((a - 5.0f) * (a - 5.0f) * 0.005f, 0.5f);
@@ -235,8 +242,11 @@ void AircraftAIClass::runFormation() {
             desiredSpeed = vs + 2.0f * v10;
             if (std::fabs(f + headingTerm) >= 0.5f && speed <= vs) desiredSpeed += b;
         } else {
+            // Behind the slot the demand is twice the fore-aft error over the slot's speed: the
+            // throttle then settles where the wingman closes at about a tenth of the error a second
+            // (with the error once over it, at a twentieth: 100 m lost in a turn took a minute).
             if (std::fabs(p) < 0.5f)
-                desiredSpeed = b < 500.0f ? vs + 2.0f * v10 + b : vs + v10 + 2.0f * b;
+                desiredSpeed = b < 500.0f ? vs + 2.0f * v10 + 2.0f * b : vs + v10 + 2.0f * b;
             else
                 desiredSpeed = vs + v10;
             eh *= 1.0f - 0.001f * b;
