@@ -37,6 +37,12 @@ constexpr double kQueueEdgeRoom = 1000.0;
 constexpr double kTaxiSpacing = 60.0;
 constexpr double kTaxiLane = 20.0;
 constexpr double kOnGroundBand = 10.0;
+// A taxiing aircraft passes an aircraft with a later place in its flight that stands in its way
+// (slower than kStandingSpeed) holding for it, this far from it, centre to centre: two wingspans of
+// the sample's aircraft. (When the queue moved up, the second of a finger four rolled to the
+// runway's point straight over the third's place and passed it at under a metre.)
+constexpr double kTaxiPassing = 20.0;
+constexpr float kStandingSpeed = 1.5f;
 
 // How far back from `from` along -u (horizontally) the queue can reach, up to `want`, and stay
 // inside the world's area with room to turn; `want` when the world sets no limits or the whole line
@@ -124,7 +130,58 @@ AIOrderPart* orderPartOf(GameObject* object) {
 
 }  // namespace
 
-bool AircraftAIClass::taxiWayBlocked() const {
+DVec3 AircraftAIClass::taxiAround(const DVec3& target, ObjectHandle* passing) const {
+    *passing = kNoObject;
+    void* part = nullptr;
+    ObjInterface* obj = objectModuleState().obj;
+    if (group_ == nullptr || obj == nullptr || owner_ == nullptr || owner_->object == nullptr ||
+        owner_->body == nullptr || group_->getInterface(kInterfaceFormation, &part) == 0 || part == nullptr)
+        return target;
+    auto* members = static_cast<GroupMembersPart*>(part);
+    const ObjectHandle self = owner_->object->getObjectID();
+    const int32_t own = members->indexOf(self);
+    const DVec3& at = owner_->body->position;
+    if (own < 0) return target;
+    const double lx = target.x - at.x, ly = target.y - at.y;
+    const double length = std::hypot(lx, ly);
+    if (!(length > kTaxiPassing)) return target;
+    const double ux = lx / length, uy = ly / length;
+    // The nearest aircraft standing in the way; one at the target (within the 10 m the taxi ends in)
+    // is the one ahead in the queue, waited for behind.
+    double nearest = length - 10.0;
+    DVec3 around = target;
+    for (int32_t i = own + 1; i < members->getSlotCount(); ++i) {
+        const ObjectHandle id = members->getMember(i);
+        if (id == kNoObject || id == self) continue;
+        GameObject* other = obj->objGetObject(id);
+        void* motion = nullptr;
+        if (other == nullptr || other->isActive() == 0 ||
+            other->getInterface(kInterfaceMotionState, &motion) == 0 || motion == nullptr)
+            continue;
+        DVec3 p{};
+        Vec3 v{}, angles{};
+        static_cast<MotionState*>(motion)->getPosition(&p);
+        static_cast<MotionState*>(motion)->getVelocity(&v);
+        static_cast<MotionState*>(motion)->getAngles(&angles);
+        if (!(std::hypot(v.x, v.y) < kStandingSpeed) || !inTaxiLane(p, angles.y, at)) continue;
+        const double dx = p.x - at.x, dy = p.y - at.y;
+        const double along = dx * ux + dy * uy;
+        double left = dx * -uy + dy * ux;  // the other's distance left of the line
+        if (!(along > 0.0) || !(along < nearest) || !(std::fabs(left) < kTaxiPassing)) continue;
+        // Right on the line: it is passed on the side away from the one the nose points past it.
+        if (std::fabs(left) < 0.5) {
+            const float h = owner_->body->angles.y;
+            left = dx * -std::cos(h) + dy * std::sin(h);
+        }
+        const double side = left > 0.0 ? -1.0 : 1.0;  // pass it on the right when it stands left
+        nearest = along;
+        around = DVec3{p.x - side * uy * kTaxiPassing, p.y + side * ux * kTaxiPassing, target.z};
+        *passing = id;
+    }
+    return around;
+}
+
+bool AircraftAIClass::taxiWayBlocked(ObjectHandle passing) const {
     void* part = nullptr;
     ObjInterface* obj = objectModuleState().obj;
     if (group_ == nullptr || obj == nullptr || owner_ == nullptr || owner_->object == nullptr ||
@@ -138,7 +195,7 @@ bool AircraftAIClass::taxiWayBlocked() const {
     const int32_t count = members->getSlotCount();
     for (int32_t i = 0; i < count; ++i) {
         const ObjectHandle id = members->getMember(i);
-        if (id == kNoObject || id == self) continue;
+        if (id == kNoObject || id == self || id == passing) continue;
         GameObject* other = obj->objGetObject(id);
         DVec3 p{};
         if (other == nullptr || other->isActive() == 0 || !objectPosition(other, &p)) continue;
@@ -213,7 +270,10 @@ void AircraftAIClass::runTaxi() {
     }
     setControl(kInputPitch, 0.0f);
     setControl(kInputRoll, 0.0f);
-    const float bearing = bearingTo(&d);
+    // An aircraft of the flight standing in the way is taxied round.
+    ObjectHandle passing = kNoObject;
+    const DVec3 steer = taxiAround(d, &passing);
+    const float bearing = bearingTo(&steer);
     const float speed = owner_->forwardSpeed;
     // A point inside the circle the aircraft turns on at 5 degrees a second (at least the 3 knots it
     // turns at) is never reached by rolling on: it would circle it. The aircraft stops, turns on
@@ -221,8 +281,9 @@ void AircraftAIClass::runTaxi() {
     // point behind it.
     const float error = std::fabs(mathWrapAngle(bearing - owner_->body->angles.y));
     const double radius = std::fmax(speed, 1.5433f) / (5.0f * kDegree);
+    const double sx = steer.x - owner_->body->position.x, sy = steer.y - owner_->body->position.y;
     const bool inside = error > kHalfPi || (error > 5.0f * kDegree &&
-                                            std::sqrt(dx * dx + dy * dy) < 2.4 * radius * std::sin(error));
+                                            std::sqrt(sx * sx + sy * sy) < 2.4 * radius * std::sin(error));
     // The taxi's phase: 1 while it turns on the spot with the brakes held.
     if (inside || (attackPhase == 1 && error > kDegree)) {
         if (attackPhase != 1) ownRequest(25);
@@ -233,7 +294,7 @@ void AircraftAIClass::runTaxi() {
     }
     // The taxi's phase 2: holding behind another aircraft of the flight, brakes on, until it has
     // moved on.
-    if (taxiWayBlocked()) {
+    if (taxiWayBlocked(passing)) {
         if (attackPhase != 2) ownRequest(25);
         attackPhase = 2;
         setControl(kInputThrottle, 0.0f);

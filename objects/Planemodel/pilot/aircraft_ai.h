@@ -266,8 +266,14 @@ public:
     void taxiThrottle();
     // Another aircraft of the flight on the ground ahead on the taxi line (within the taxi spacing
     // along the heading and a lane's width across it): the taxiing aircraft holds behind it. Of two
-    // that stand in each other's way the one with the later place in the flight holds.
-    bool taxiWayBlocked() const;
+    // that stand in each other's way the one with the later place in the flight holds. The aircraft
+    // `passing` (one being taxied round) does not block.
+    bool taxiWayBlocked(ObjectHandle passing = kNoObject) const;
+    // Where to taxi towards `target`: the target itself, or, when an aircraft with a later place in
+    // the flight stands still between this one and the target, within the passing distance of the
+    // line and holding for this one (this one in its own taxi lane), a point beside it at that
+    // distance on the side the line already passes (`passing` names it).
+    DVec3 taxiAround(const DVec3& target, ObjectHandle* passing) const;
     // The landing (ai_landing.cpp): the approach leg in the landing queue, the glide path and flare,
     // the roll-out, braking and parking (asleep; the player's aircraft taxies clear).
     int startLandLineup(void* argument);
