@@ -107,6 +107,7 @@ int AircraftAIClass::startFormation(void*) {
     const double c = std::cos(leader.angles.y), s = std::sin(leader.angles.y);
     formationOffset[0] = static_cast<float>(c * rx - s * ry);
     formationOffset[1] = static_cast<float>(s * rx + c * ry);
+    formationLeaderRoll = uprightRoll(leader.angles.z);
     return 1;
 }
 
@@ -214,6 +215,20 @@ void AircraftAIClass::runFormation() {
         const float u = std::fabs(r) <= 0.5f ? t * (1.0f - std::fabs(r)) : 0.5f * t;
         // 3.
         const float closeness = clampTo(std::fabs(0.04f * a), 0.0f, 1.0f);
+        // The leader's turn, flown at the wingman's speed: the bank whose tangent is the leader's
+        // times the speeds' ratio, with the leader's bank taken one second ahead by its roll rate (at
+        // most a radian a second; the wingman's bank follows its demand about a second late, and
+        // rolling in behind the lead it fell 30 m outside its slot and overshot as far inside on the
+        // roll-out). The lateral and heading terms are added scaled by the square of the bank's
+        // cosine, the turn rate a bank change gives there against level flight: added as they are,
+        // half a radian of lateral term at the lead's 70 degrees turned eight times as hard as it
+        // does level, and the wingman banked past 85 degrees, turned 25 degrees past its leader and
+        // ran 190 m inside its slot. Level, both are the leader's bank and the terms as they were.
+        const float rollRate = dt > 0.0f ? clampTo((r - formationLeaderRoll) / dt, -1.0f, 1.0f) : 0.0f;
+        const float turnTangent =
+            std::tan(clampTo(r + rollRate * 1.0f, -1.3f, 1.3f)) * (vl > 30.0f ? speed / vl : 1.0f);
+        const float turn = std::atan(turnTangent);
+        const float steep = 1.0f / (1.0f + turnTangent * turnTangent);
         // 4, 5.
         const bool locked = d < stride && std::fabs(dpsi) < 10.0f * kDegree;
         float p = 0.0f;
@@ -224,13 +239,14 @@ void AircraftAIClass::runFormation() {
                 return;
             }
             addStateBits(kCloseFormationBit);
-            desiredRoll = clampTo((1.0f - closeness) * r + f + headingTerm + u, -kHalfPi, kHalfPi);
+            desiredRoll =
+                clampTo((1.0f - closeness) * turn + (f + headingTerm + u) * steep, -kHalfPi, kHalfPi);
         } else {
             const float w = d > stride ? std::fmin((d2 - stride * stride) * 0.000004f, 1.0f) : 0.0f;
             const float bearing =
                 d > stride ? mathWrapAngle(std::atan2(a, b)) * g.rollForHeading * 0.5f : 0.0f;
             p = (f + headingTerm) * (1.0f - w) + w * bearing;
-            desiredRoll = clampTo((u + r) * (1.0f - w) + p, -kHalfPi, kHalfPi);
+            desiredRoll = clampTo((u * steep + turn) * (1.0f - w) + p * steep, -kHalfPi, kHalfPi);
             nearPull = true;
         }
         // 6. The speed by the fore-aft error. Behind the slot the demand is the leader's speed less
@@ -275,6 +291,7 @@ void AircraftAIClass::runFormation() {
     centreRudder();
     formationOffset[0] = a;
     formationOffset[1] = b;
+    formationLeaderRoll = r;
     // The pull towards the slot: vertical always, horizontal near the slot and not yet settled.
     const float weight = objectModuleState().gravity * body.mass;
     Vec3 pull{0.0f, 0.0f, 0.5f * weight * clampTo(rel.z * 0.00005f, -1.0f, 1.0f)};
