@@ -1,5 +1,6 @@
 // A finger four of AI Swifts through the sample game's real object types over Selkie: the lead flies a
-// route of three legs of 14 km at 2,000 m with two right turns of 90 degrees; the second flies 40 m left and
+// route of three legs of 14 km at 2,000 m with two right turns of 90 degrees, and the route mirrored
+// with two left turns (the element's slots then on the outside); the second flies 40 m left and
 // 40 m behind it, the element lead 120 m right and 60 m behind, the fourth 40 m right and 40 m behind
 // the element lead. The wingmen start in their slots. Each slot's error is the horizontal distance
 // from the wingman to the point beside its leader (its slot offset turned by the leader's heading).
@@ -41,18 +42,20 @@ protected:
         if (auto* m = part<MotionState>(object(h), kInterfaceMotionState)) m->getAngles(&a);
         return a;
     }
-    SlotErrors fly(uint32_t seed);
+    // The route's right turns, or mirrored east to west (x to 20,000 - x) into left turns.
+    SlotErrors fly(uint32_t seed, bool leftTurns);
 };
 
-SlotErrors AirFormationFlightTest::fly(uint32_t seed) {
+SlotErrors AirFormationFlightTest::fly(uint32_t seed, bool leftTurns) {
     clear();
     rnd->rndSetSeed(seed);
     SlotErrors e;
+    const auto x = [leftTurns](double east) { return leftTurns ? 20000.0 - east : east; };
     testkit::RouteGroup& route = flights.emplace_back();
-    route.add(0, 3000.0, 2000.0, 2000.0);
-    route.add(0, 3000.0, 16000.0, 2000.0, 200.0f, 500.0f);
-    route.add(0, 17000.0, 16000.0, 2000.0, 200.0f, 500.0f);
-    route.add(0, 17000.0, 2000.0, 2000.0, 200.0f, 500.0f);
+    route.add(0, x(3000.0), 2000.0, 2000.0);
+    route.add(0, x(3000.0), 16000.0, 2000.0, 200.0f, 500.0f);
+    route.add(0, x(17000.0), 16000.0, 2000.0, 200.0f, 500.0f);
+    route.add(0, x(17000.0), 2000.0, 2000.0, 200.0f, 500.0f);
     route.current = 1;
     route.order = 1;
     struct Wing {
@@ -61,7 +64,7 @@ SlotErrors AirFormationFlightTest::fly(uint32_t seed) {
     };
     const Wing wings[4] = {{-1, {0, 0, 0}}, {0, {-40, -40, 0}}, {0, {120, -60, 0}}, {2, {40, -40, 0}}};
     ObjectHandle h[4] = {kNoObject, kNoObject, kNoObject, kNoObject};
-    const DVec3 start{3000.0, 2000.0, 2000.0};
+    const DVec3 start{x(3000.0), 2000.0, 2000.0};
     for (int i = 0; i < 4; ++i) {
         DVec3 at = start;
         for (int j = i; j > 0; j = wings[j].leader) {
@@ -112,19 +115,23 @@ SlotErrors AirFormationFlightTest::fly(uint32_t seed) {
 
 TEST_F(AirFormationFlightTest, AFingerFourHoldsItsSlotsOnStraightLegsItsTurnsReported) {
     wld->wldSetWorldLimits(1000.0f, 20000.0f, 2.0f);
-    std::printf(
-        "finger four, worst slot errors (m) of wingmen 2, 3, 4\nseed  first leg          straight legs      "
-        "turns\n");
-    for (uint32_t seed = 1; seed <= 10; ++seed) {
-        const SlotErrors e = fly(seed);
-        std::printf("%4u  %5.1f %5.1f %5.1f  %5.1f %5.1f %5.1f  %5.1f %5.1f %5.1f\n", seed,
-                    static_cast<double>(e.first[1]), static_cast<double>(e.first[2]),
-                    static_cast<double>(e.first[3]), static_cast<double>(e.straight[1]),
-                    static_cast<double>(e.straight[2]), static_cast<double>(e.straight[3]),
-                    static_cast<double>(e.turning[1]), static_cast<double>(e.turning[2]),
-                    static_cast<double>(e.turning[3]));
-        EXPECT_GE(e.turns, 2) << "seed " << seed << ": the lead turned twice";
-        for (int i = 1; i < 4; ++i) EXPECT_LT(e.straight[i], 15.0f) << "seed " << seed << ", wingman " << i;
+    for (const bool left : {false, true}) {
+        std::printf("finger four, %s turns, worst slot errors (m) of wingmen 2, 3, 4\nseed  first leg        "
+                    "  straight legs      "
+                    "turns\n",
+                    left ? "left" : "right");
+        for (uint32_t seed = 1; seed <= 10; ++seed) {
+            const SlotErrors e = fly(seed, left);
+            std::printf("%4u  %5.1f %5.1f %5.1f  %5.1f %5.1f %5.1f  %5.1f %5.1f %5.1f\n", seed,
+                        static_cast<double>(e.first[1]), static_cast<double>(e.first[2]),
+                        static_cast<double>(e.first[3]), static_cast<double>(e.straight[1]),
+                        static_cast<double>(e.straight[2]), static_cast<double>(e.straight[3]),
+                        static_cast<double>(e.turning[1]), static_cast<double>(e.turning[2]),
+                        static_cast<double>(e.turning[3]));
+            EXPECT_GE(e.turns, 2) << "seed " << seed << ": the lead turned twice";
+            for (int i = 1; i < 4; ++i)
+                EXPECT_LT(e.straight[i], 15.0f) << "seed " << seed << ", wingman " << i;
+        }
     }
 }
 
