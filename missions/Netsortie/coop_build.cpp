@@ -456,6 +456,11 @@ void NetsortieControl::coopNameFromCallsign(NationRecord& nation, AircraftMissio
 
 void NetsortieControl::coopBuildMission() {
     coopAppendFlights();
+    // The base's creation asks for the single mission's start adjustment, which would move every flight
+    // along its route to a start clock before 0 and start the mission clock there: formations woken at
+    // a time before 0 would sleep for good. The co-operative flights start where this build places
+    // them, with the clock at 0, as the session set-up leaves it.
+    missionData.adjustStartPosition = 0;
     // The block first: the host's as the session holds it (the seat table the screens edited there),
     // a client's from the host (waiting for it a while); an incomplete one leaves the held block.
     const bool host = net == nullptr || net->netIsHost();
