@@ -32,6 +32,7 @@
 #include "support/interfaces/opt.h"
 #include "support/interfaces/rnd.h"
 #include "support/interfaces/ter.h"
+#include "support/interfaces/wld.h"
 #include "support/mission_control_folder.h"
 #include "support/module_entry.h"
 #include "support/module_globals.h"
@@ -147,6 +148,45 @@ void coopPlaceStart(AircraftMissionRecord& r) {
     r.heading = headingOf(a.position, b.position);
     r.speed = b.speed;
     r.currentWaypoint = static_cast<int16_t>(k);
+}
+
+bool coopStartInsideArea(AircraftMissionRecord& r, WldInterface& wld) {
+    // The flight's formation keeps this far inside the area on every side.
+    constexpr double kMargin = 1000.0;
+    // The route is searched for the area in steps of this length.
+    constexpr double kStep = 100.0;
+    if (r.type < 0 || r.size <= 0 || (r.flags & kMissionStartOnGround)) return false;
+    auto inside = [&wld](double x, double y) {
+        for (const double dx : {-kMargin, kMargin})
+            for (const double dy : {-kMargin, kMargin}) {
+                const double p[3] = {x + dx, y + dy, 0.0};
+                if (!wld.wldIsInsideArea(p)) return false;
+            }
+        return true;
+    };
+    if (inside(r.position[0], r.position[1])) return false;
+    const int32_t count = r.waypointCount < kMissionWaypoints ? r.waypointCount : kMissionWaypoints;
+    double from[3] = {r.position[0], r.position[1], r.position[2]};
+    for (int32_t n = r.currentWaypoint > 0 ? r.currentWaypoint : 0; n < count; ++n) {
+        const MissionWaypoint& w = r.waypoints[n];
+        const double d[3] = {w.position[0] - from[0], w.position[1] - from[1], w.position[2] - from[2]};
+        const double length = std::hypot(d[0], d[1]);
+        const int32_t steps = length > kStep ? static_cast<int32_t>(std::ceil(length / kStep)) : 1;
+        for (int32_t i = 1; i <= steps; ++i) {
+            const double t = static_cast<double>(i) / steps;
+            const double x = from[0] + d[0] * t, y = from[1] + d[1] * t;
+            if (!inside(x, y)) continue;
+            r.position[0] = x;
+            r.position[1] = y;
+            r.position[2] = from[2] + d[2] * t;
+            if (length > 0.0) r.heading = static_cast<float>(M_PI / 2 - std::atan2(d[1], d[0]));
+            r.speed = w.speed;
+            r.currentWaypoint = static_cast<int16_t>(n);
+            return true;
+        }
+        for (int c = 0; c < 3; ++c) from[c] = w.position[c];
+    }
+    return false;
 }
 
 void NetsortieControl::msnCreateMission(MissionParams* params) {
@@ -456,6 +496,11 @@ void NetsortieControl::coopNameFromCallsign(NationRecord& nation, AircraftMissio
 
 void NetsortieControl::coopBuildMission() {
     coopAppendFlights();
+    // The base's creation asks for the single mission's start adjustment, which would move every flight
+    // along its route to a start clock before 0 and start the mission clock there: formations woken at
+    // a time before 0 would sleep for good. The co-operative flights start where this build places
+    // them, with the clock at 0, as the session set-up leaves it.
+    missionData.adjustStartPosition = 0;
     // The block first: the host's as the session holds it (the seat table the screens edited there),
     // a client's from the host (waiting for it a while); an incomplete one leaves the held block.
     const bool host = net == nullptr || net->netIsHost();

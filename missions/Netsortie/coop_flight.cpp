@@ -21,6 +21,7 @@
 #include "support/interfaces/obj.h"
 #include "support/interfaces/object_parts.h"
 #include "support/interfaces/weapon_types.h"
+#include "support/interfaces/wld.h"
 #include "support/module_entry.h"
 #include "support/module_globals.h"
 #include "support/pilot_profile.h"
@@ -79,6 +80,15 @@ int NetsortieControl::msnCreateMissionObjects() {
     isHost = net != nullptr && net->netIsHost() ? 1 : 0;
     if (net != nullptr) net->netStartGame();
     readyCountdown = 3;
+    // The flights in the air start inside the world's area (its limits are set by now), alike on every
+    // machine since every one has the same routes and limits.
+    WldInterface* wld = nullptr;
+    if (imGet(moduleGlobals().im, "WLD", &wld)) {
+        for (int32_t i = 0; i < missionData.aircraftMissions.count(); ++i)
+            if (AircraftMissionRecord* r = missionListGetAircraft(missionData.aircraftMissions, i))
+                coopStartInsideArea(*r, *wld);
+        imRelease(moduleGlobals().im, "WLD", &wld);
+    }
     MissionControlBase::msnCreateMissionObjects();
     if (net != nullptr) net->netSetPlayerObject(playerObject);
     startCountdown = 5;

@@ -18,6 +18,7 @@ class NetInterface;
 struct AircraftMissionRecord;
 struct MultiplayerPlayerData;
 struct NationRecord;
+class WldInterface;
 
 class NetsortieControl : public MissionControlBase {
 public:
@@ -129,6 +130,12 @@ uint32_t coopSeatSeed(const uint32_t seats[kCoopSeats]);
 // The flight's start on its route: 60 s of flight before the last objective waypoint's leg ends
 // (k = that waypoint's index - 1), or waypoint 0 for k <= 0; a leg of no time starts at waypoint k-1.
 void coopPlaceStart(AircraftMissionRecord& record);
+// A flight in the air that would start outside the world's area (where the world pins every aircraft
+// to the area's edge, the whole flight on one point) starts where its route, from the start on, first
+// comes 1 km inside the area, heading for that leg's waypoint, which becomes its current one. True when
+// the start moved; a flight on the ground, one already inside and one whose route never comes inside
+// keep theirs.
+bool coopStartInsideArea(AircraftMissionRecord& record, WldInterface& wld);
 // Whether this machine creates the aircraft of a flight's position: the local player's own always;
 // another seat only when no player sits in it (seats: player ids of the built mission), by its flight's
 // leader (positions 1 and 3, or only 1 with a player in position 2), by the player in position 2

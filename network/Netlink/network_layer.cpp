@@ -470,7 +470,13 @@ void NetworkLayer::endGame(bool keepOwned) {
     pump();
 }
 
-void NetworkLayer::netSetObjectsReady() { objectsReady_ = 1; }
+void NetworkLayer::netSetObjectsReady() {
+    objectsReady_ = 1;
+    // The clock stood still while this machine loaded its flight (no frames ran) and the host's ran
+    // on: a machine that does not host asks for the host's time at its next advance, not up to 5 s
+    // later, so that the states it sends and the ones it receives are timed alike from the start.
+    if (!isHost()) clock_.untilRequest = 0.0f;
+}
 
 void NetworkLayer::netUpdate() {
     LockScope scope(lock_);

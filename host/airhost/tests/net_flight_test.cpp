@@ -43,6 +43,7 @@ void makeGame(const fs::path& folder, const std::string& fetched, bool withFetch
 
 struct Position {
     double x, y, z;
+    double clock;  // the session's clock in ms
 };
 
 // The positions of the lines "Network game: frame N, clock C ms, <what> at X Y Z", in order.
@@ -52,7 +53,11 @@ std::vector<Position> positions(const std::string& log, const std::string& what)
     const std::string marker = " ms, " + what + " at ";
     for (size_t at = text.find(marker); at != std::string::npos; at = text.find(marker, at + 1)) {
         Position p{};
-        if (std::sscanf(text.c_str() + at + marker.size(), "%lf %lf %lf", &p.x, &p.y, &p.z) == 3)
+        const size_t line = text.rfind('\n', at);
+        int frame = 0;
+        if (std::sscanf(text.c_str() + (line == std::string::npos ? 0 : line + 1),
+                        "Network game: frame %d, clock %lf ms", &frame, &p.clock) == 2 &&
+            std::sscanf(text.c_str() + at + marker.size(), "%lf %lf %lf", &p.x, &p.y, &p.z) == 3)
             out.push_back(p);
     }
     return out;
@@ -197,7 +202,7 @@ TEST(AirhostNetworkFlight, TwoPlayersFlyTogetherEachMirrorWhereItsOwnerFlew) {
     EXPECT_FALSE(original.empty());
     EXPECT_EQ(cached, original);
 
-    // Every mirror line puts the other's aircraft within 50 m of where its owner logged it.
+    // Every mirror line puts the other's aircraft within 50 m of where its owner logged it then.
     struct Pair {
         const char* watcher;
         const char* owner;
@@ -209,9 +214,16 @@ TEST(AirhostNetworkFlight, TwoPlayersFlyTogetherEachMirrorWhereItsOwnerFlew) {
         const std::vector<Position> mirror =
             positions(log(p.watcher), std::string("mirror of ") + p.ownerName);
         ASSERT_GE(track.size(), 2u) << tail(log(p.owner));
-        ASSERT_GE(mirror.size(), 2u) << tail(log(p.watcher));
-        for (const Position& m : mirror)
-            EXPECT_LT(distanceToTrack(m, track), 50.0) << "mirror at " << m.x << " " << m.y << " " << m.z;
+        // The mirror lines of the time the owner's own lines span (the clock is the session's): before
+        // the owner's first line (a machine that joined later logs later) there is nothing to compare.
+        int compared = 0;
+        for (const Position& m : mirror) {
+            if (m.clock < track.front().clock || m.clock > track.back().clock) continue;
+            ++compared;
+            EXPECT_LT(distanceToTrack(m, track), 50.0)
+                << "mirror at " << m.x << " " << m.y << " " << m.z << ", clock " << m.clock;
+        }
+        EXPECT_GE(compared, 2) << tail(log(p.watcher));
     }
 }
 

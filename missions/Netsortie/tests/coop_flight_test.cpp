@@ -4,6 +4,7 @@
 // player down with its three notices; kills and losses.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -21,6 +22,7 @@
 #include "testing/core_bringup.h"
 #include "testing/fake_obj.h"
 #include "testing/recording_net.h"
+#include "testing/recording_wld.h"
 #include "testing/route_group.h"
 
 namespace {
@@ -296,6 +298,63 @@ TEST_F(CoopFlightTest, AtTheStartTheOtherMachinesAircraftJoinTheirFormations) {
     control.status.flights.blockArrayFree();
     control.msnClearMissions();
     missionModule().flags.remoteObject = savedRemote;
+}
+
+// A flight in the air whose start lies outside the world's area (8 to 24 km here) starts where its
+// route first comes 1 km inside it, heading for that leg's waypoint; a flight on the ground, one that
+// starts inside and one whose route never comes inside keep their starts.
+TEST(CoopStart, AFlightOutsideTheWorldsAreaStartsWhereItsRouteComesInside) {
+    testkit::RecordingWld wld;
+    wld.limited = true;
+    wld.minX = wld.minY = 8000.0;
+    wld.maxX = wld.maxY = 24000.0;
+    auto flight = [](double x, double y, int32_t flags, const std::vector<std::vector<double>>& route) {
+        AircraftMissionRecord r{};
+        r.type = 0;
+        r.size = 4;
+        r.flags = flags;
+        r.position[0] = x;
+        r.position[1] = y;
+        r.position[2] = 4500.0;
+        r.heading = 0.5f;
+        r.speed = 150.0f;
+        r.currentWaypoint = 0;
+        r.waypointCount = static_cast<int16_t>(route.size());
+        for (size_t i = 0; i < route.size(); ++i) {
+            for (int c = 0; c < 3; ++c) r.waypoints[i].position[c] = route[i][c];
+            r.waypoints[i].speed = static_cast<float>(route[i][3]);
+        }
+        return r;
+    };
+    // Out west, along the west edge, then in towards the target.
+    const std::vector<std::vector<double>> route = {{-481.0, 22369.0, 4500.0, 226.0},
+                                                    {16700.0, 17000.0, 3500.0, 200.0},
+                                                    {30000.0, 30000.0, 4500.0, 226.0}};
+    AircraftMissionRecord outside = flight(-5850.0, 5188.0, 0, route);
+    ASSERT_TRUE(coopStartInsideArea(outside, wld));
+    EXPECT_GE(outside.position[0], 9000.0);
+    EXPECT_LT(outside.position[0], 9100.0);  // the first point of the search inside
+    EXPECT_NEAR(outside.position[1], 19406.0, 40.0);
+    EXPECT_GT(outside.position[2], 3500.0);
+    EXPECT_LT(outside.position[2], 4000.0);
+    EXPECT_EQ(outside.currentWaypoint, 1);
+    EXPECT_NEAR(outside.heading, M_PI / 2 - std::atan2(17000.0 - 22369.0, 16700.0 + 481.0), 1e-4);
+    EXPECT_EQ(outside.speed, 200.0f);
+
+    const struct {
+        const char* what;
+        AircraftMissionRecord record;
+    } kept[] = {{"on the ground", flight(-5850.0, 5188.0, kMissionStartOnGround, route)},
+                {"inside", flight(12000.0, 12000.0, 0, route)},
+                {"never inside", flight(-5850.0, 5188.0, 0, {{-481.0, 22369.0, 4500.0, 226.0}})}};
+    for (const auto& c : kept) {
+        AircraftMissionRecord r = c.record;
+        EXPECT_FALSE(coopStartInsideArea(r, wld)) << c.what;
+        for (int k = 0; k < 3; ++k) EXPECT_EQ(r.position[k], c.record.position[k]) << c.what;
+        EXPECT_EQ(r.heading, c.record.heading) << c.what;
+        EXPECT_EQ(r.speed, c.record.speed) << c.what;
+        EXPECT_EQ(r.currentWaypoint, c.record.currentWaypoint) << c.what;
+    }
 }
 
 }  // namespace

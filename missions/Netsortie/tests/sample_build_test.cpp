@@ -14,6 +14,7 @@
 #include "host/core/interface_manager.h"
 #include "missions/Netsortie/netsortie_control.h"
 #include "missions/core/lifecycle/mission_setup.h"
+#include "missions/core/lifecycle/mission_start.h"
 #include "missions/core/module_values.h"
 #include "missions/core/placement/flight_placement.h"
 #include "missions/core/theatre/area_state.h"
@@ -223,6 +224,19 @@ TEST_F(SampleBuildTest, AClientFliesEachFlightsTypeOnTheHostsFilesCheckedOnce) {
         if (call.rfind("netSyncFileFromHost ", 0) == 0) {
             EXPECT_NE(call.find("\\Models\\"), std::string::npos) << call;
         }
+    }
+}
+
+// The build keeps the flights where it started them: the flight load moves no flight along its route
+// and starts the mission clock at 0, from which the formations wake (a clock started before 0 would
+// leave every formation, the players' aircraft with it, asleep for the whole flight).
+TEST_F(SampleBuildTest, TheBuildLeavesTheStartWhereItPutItAndTheClockStartsAtZero) {
+    const CoopSessionData chosen = hostBlock();
+    for (const bool host : {true, false}) {
+        build(host ? kAlice : kBob, host, bytesOf(chosen), chosen, nullptr, [&](NetsortieControl& control) {
+            EXPECT_EQ(control.missionData.adjustStartPosition, 0) << host;
+            EXPECT_EQ(missionStartClock(control), 0.0f) << host;
+        });
     }
 }
 

@@ -207,6 +207,30 @@ TEST_F(NetObjectSessionTest, TheClientsClockFollowsTheHostsWithin20Ms) {
     EXPECT_LE(gap(), 20);
 }
 
+// Bob's clock stands still while he loads his flight and Alice's runs 5 s on; once his objects are
+// ready he asks for her time at once and is back within 20 ms in a few frames, not 5 s later.
+TEST_F(NetObjectSessionTest, AClientAsksForTheHostsTimeAsSoonAsItsObjectsAreReady) {
+    Player a("Alice"), b("Bob");
+    play(a, b, false);
+    auto gap = [&] {
+        return std::abs(static_cast<int64_t>(a->sessionClock().totalMs) -
+                        static_cast<int64_t>(b->sessionClock().totalMs));
+    };
+    ASSERT_TRUE(until(a, b, [&] { return b->sessionClock().sequence >= 1 && gap() <= 20; })) << gap();
+    for (int i = 0; i < 320; ++i) {
+        clockA.clkTick();
+        a->netUpdateClock();
+        a->netUpdate();
+    }
+    ASSERT_GT(gap(), 5000);
+    start(b);
+    // His own countdown would ask only after 313 frames of 16 ms.
+    int frames = 0;
+    ASSERT_TRUE(until(a, b, [&] { return ++frames > 0 && gap() <= 20; })) << gap();
+    EXPECT_LT(frames, 100);
+    EXPECT_EQ(b->sessionClock().sequence, 2);
+}
+
 TEST_F(NetObjectSessionTest, ASessionClosedUnderTheGameLeavesThisMachinesObjectsAndTakesTheMirrors) {
     Player a("Alice"), b("Bob");
     play(a, b);
