@@ -10,6 +10,18 @@ elseif(AIRHOST_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# lld, when installed, links every program and module (scripts/deps installs it): the tree has some
+# 250 programs, most of them test executables over large static libraries, and lld links them in
+# a fraction of GNU ld's time. AIRHOST_LLD=OFF keeps the system's default linker.
+option(AIRHOST_LLD "Link with lld when it is installed" ON)
+if(AIRHOST_LLD)
+  include(CheckLinkerFlag)
+  check_linker_flag(CXX -fuse-ld=lld AIRHOST_HAVE_LLD)
+  if(AIRHOST_HAVE_LLD)
+    add_link_options(-fuse-ld=lld)
+  endif()
+endif()
+
 # Every project target gets the warnings; third-party code is not built here.
 function(airhost_target_defaults target)
   target_compile_options(${target} PRIVATE ${AIRHOST_WARNINGS})
