@@ -249,6 +249,25 @@ MissionWaypoint* AircraftAIClass::groupWaypoint(int32_t index) {
     return static_cast<MissionWaypoint*>(record);
 }
 
+// A leader whose wingman is more than 150 m off flies the leg at the waypoint's own speed when that is
+// below its cruise speed, so that the wingman can join: at cruise speed (its power kept back by a
+// tenth) wingmen that took off 10 to 15 s after it closed at about 30 m/s from 4 to 5 km behind, and
+// a circuit's four-ship was still kilometres apart when it turned onto its approach.
+float AircraftAIClass::legSpeed() const {
+    if (routeSource_ != nullptr || orbitObject == nullptr || currentWaypoint == nullptr ||
+        currentWaypoint->speed <= 0.0f || owner_ == nullptr || owner_->body == nullptr)
+        return desiredSpeed;
+    void* part = nullptr;
+    if (orbitObject->getInterface(kInterfaceMotionState, &part) == 0 || part == nullptr) return desiredSpeed;
+    DVec3 p{};
+    static_cast<MotionState*>(part)->getPosition(&p);
+    const DVec3& own = owner_->body->position;
+    const double d = std::sqrt((p.x - own.x) * (p.x - own.x) + (p.y - own.y) * (p.y - own.y) +
+                               (p.z - own.z) * (p.z - own.z));
+    if (d <= 150.0) return desiredSpeed;
+    return std::fmin(desiredSpeed, currentWaypoint->speed * trueAirspeedFactor());
+}
+
 int AircraftAIClass::startWaypoint(void*) {
     const AIFlightGains& g = aircraftSettings().gains;
     maxPitch = g.maxPitchForAltitude;
@@ -311,7 +330,7 @@ void AircraftAIClass::runWaypoint() {
         climbRate = 0.0f;
     }
     // 4. The heading is the bearing taken when the leg was begun (each decision begins it again).
-    setThrottle(desiredSpeed - owner_->forwardSpeed);
+    setThrottle(legSpeed() - owner_->forwardSpeed);
     steerHeading(desiredHeading - body.angles.y);
     holdAltitude(desiredAltitude - flightState->altitude, climbRate);
     applyPitchCorrection();

@@ -321,6 +321,9 @@ public:
     void moveTowards(const double point[3], float rate);
     // The engine's dry-throttle limit: 0.65 for a type with an afterburner, else 0.85.
     float dryLimit() const;
+    // The speed a route's leg is flown at: the true cruise speed, or the waypoint's own speed when
+    // that is lower and the aircraft leads a wingman more than 150 m off (ai_actions.cpp).
+    float legSpeed() const;
 
     // --- read-outs for the module and its tests
     int32_t action() const { return action_; }

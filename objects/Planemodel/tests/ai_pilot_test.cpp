@@ -460,6 +460,28 @@ TEST_F(FormationTest, AFollowedLeaderKeepsATenthOfItsPowerBack) {
     EXPECT_FLOAT_EQ(leader().pilot.maxThrottle, 0.9f * leader().pilot.dryLimit());
 }
 
+// A followed leader flies its leg at the waypoint's own speed (here 150 m/s against a cruise speed of
+// 250) while its wingman is more than 150 m off, so that the wingman can join, and at its cruise
+// speed once the wingman is near; unfollowed, or with the waypoint faster, at its cruise speed.
+TEST_F(FormationTest, AFollowedLeaderFliesTheLegsOwnSpeedUntilItsWingmanIsNear) {
+    leader().type.flightControl.cruiseSpeed = 250.0f;
+    const float factor = 1.0f / env.envGetDensityRatioRoot(2000.0f);
+    for (float legSpeed : {150.0f, 300.0f}) {
+        testkit::RouteGroup group;
+        group.add(0, kX, kY + 10000.0, 2000.0, legSpeed);
+        leader().start(&group);
+        leader().flight.altitude = 2000.0f;
+        ASSERT_EQ(leader().pilot.beginAction(kActionWaypoint, nullptr), 1);
+        placeWingman(0.0, -1200.0);
+        EXPECT_NEAR(leader().pilot.legSpeed(), 250.0f * factor, 0.01f) << "unfollowed";
+        ASSERT_EQ(wingman().pilot.beginAction(kActionFormation, nullptr), 1);
+        ASSERT_EQ(leader().pilot.beginAction(kActionWaypoint, nullptr), 1);
+        EXPECT_NEAR(leader().pilot.legSpeed(), std::fmin(legSpeed, 250.0f) * factor, 0.01f) << legSpeed;
+        placeWingman(0.0, 0.0);
+        EXPECT_NEAR(leader().pilot.legSpeed(), 250.0f * factor, 0.01f) << legSpeed;
+    }
+}
+
 TEST_F(FormationTest, ASettledBomberIsPlacedInItsSlotADamagedOneFliesToIt) {
     wingman().type.missionData.role = kRoleBomber;
     for (int damage : {0, 1}) {
