@@ -160,13 +160,16 @@ void VehicleObject::setControlValue(int32_t index, float value) {
     controlValues_[index] = value;
 }
 
+// The eye frame is relative to the vehicle: the view turns it with the vehicle's own orientation.
+// Without a cockpit the eye looks along the body.
 void VehicleObject::getViewOrientation(float out[9]) {
     if (out == nullptr) return;
     if (cockpit_ != nullptr) {
         cockpit_->getOrientation(out);
         return;
     }
-    std::memcpy(out, &body.orientation, 9 * sizeof(float));
+    static constexpr float kIdentity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    std::memcpy(out, kIdentity, sizeof kIdentity);
 }
 
 void VehicleObject::getEyePosition(double out[3]) {

@@ -193,13 +193,15 @@ TEST_F(VehicleObjectTest, AVehicleWithoutAControllerStepsWithoutOne) {
 TEST_F(VehicleObjectTest, ViewPartGoesThroughTheCockpit) {
     ViewPart* view = nullptr;
     ASSERT_EQ(vehicle.getInterface(kInterfaceView, reinterpret_cast<void**>(&view)), 1);
-    // Without a cockpit: the body's frame and position, nothing drawn, no limits.
+    // Without a cockpit: the eye looks along the body (the identity frame, whatever the heading: the
+    // view turns it by the body's orientation), at the body's position; nothing drawn, no limits.
     vehicle.body.position = DVec3{1, 2, 3};
+    vehicle.body.setAngles(Vec3{0.0f, 0.9f, 0.0f});
     float m[9] = {};
     double eye[3] = {};
     view->getViewOrientation(m);
     view->getEyePosition(eye);
-    EXPECT_EQ(m[4], 1.0f);
+    for (int i = 0; i < 9; ++i) EXPECT_EQ(m[i], i % 4 == 0 ? 1.0f : 0.0f) << i;
     EXPECT_EQ(eye[2], 3.0);
     float a = 0, b = 0, c = 0, d = 0;
     const float angles[3] = {};

@@ -66,10 +66,12 @@ void AircraftCockpit::changeSeat(int32_t index) {
 
 void AircraftCockpit::getOrientation(float out[9]) {
     if (out == nullptr) return;
-    // The head turns with the aircraft; its spring body only moves the eye.
-    const Matrix3& m =
-        owner != nullptr && owner->body != nullptr ? owner->body->orientation : head.orientation;
-    std::memcpy(out, &m, sizeof(float) * 9);
+    // The eye frame relative to the aircraft: the head turns with the aircraft (its spring body only
+    // moves the eye), so the frame is the identity and the view applies the aircraft's orientation.
+    // Handing out the aircraft's world orientation here turned every cockpit view by the heading a
+    // second time.
+    static constexpr float kIdentity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    std::memcpy(out, kIdentity, sizeof kIdentity);
 }
 
 void AircraftCockpit::getEyePosition(double out[3]) {

@@ -129,7 +129,14 @@ protected:
         double eye[3] = {};
         float rows[9] = {};
         swift->getEyePosition(eye);
-        swift->getViewOrientation(rows);
+        float frame[9] = {};
+        swift->getViewOrientation(frame);
+        // The eye frame is the aircraft's own: each camera row in the body's rows.
+        const float* body = &swift->body.orientation.right.x;
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c)
+                rows[3 * r + c] =
+                    frame[3 * r] * body[c] + frame[3 * r + 1] * body[3 + c] + frame[3 * r + 2] * body[6 + c];
         camera->cameraSetPosition(eye);
         camera->cameraSetOrientation(rows);
         camera->cameraUpdateProjection();
