@@ -37,7 +37,8 @@ TEST(HostGun, GullStripsGunFiresBurstsWithTracersAtTheAircraft) {
     HostOptions options = headlessFlight(dir, 900);
     options.screenshotEvery = 150;
     options.mission = "GunRun";
-    dir.write("nocockpit.txt", "frame 1 key tap F1\n");  // the world, not the cockpit model
+    // The world, not the cockpit model; the pilot looks right, to the strip south of the track.
+    dir.write("nocockpit.txt", "frame 1 key tap F1\nframe 600 key down NUMPAD6\n");
     options.inputFile = dir.file("nocockpit.txt");
     ASSERT_EQ(runHost(options), 0);
     int rounds = 0, tracers = 0, frames = 0;
