@@ -257,10 +257,8 @@ float AircraftAIClass::legSpeed() const {
     if (routeSource_ != nullptr || orbitObject == nullptr || currentWaypoint == nullptr ||
         currentWaypoint->speed <= 0.0f || owner_ == nullptr || owner_->body == nullptr)
         return desiredSpeed;
-    void* part = nullptr;
-    if (orbitObject->getInterface(kInterfaceMotionState, &part) == 0 || part == nullptr) return desiredSpeed;
     DVec3 p{};
-    static_cast<MotionState*>(part)->getPosition(&p);
+    if (!objectPosition(orbitObject, &p)) return desiredSpeed;
     const DVec3& own = owner_->body->position;
     const double d = std::sqrt((p.x - own.x) * (p.x - own.x) + (p.y - own.y) * (p.y - own.y) +
                                (p.z - own.z) * (p.z - own.z));

@@ -58,16 +58,6 @@ const char* const kCombatSettings =
     "ReleaseCount=4\nReleaseInterval=0.15\n"
     "[StrafeAI]\nRollInRange=2500\nRollInAlt=600\nPullOutRange=500\nPullOutAlt=150\nReleaseRange=1000\n";
 
-class Level final : public CreatorLink {
-public:
-    explicit Level(int32_t level) : level_(level) {}
-    float getThinkInterval() override { return 4.0f; }
-    int32_t getLevel() override { return level_; }
-
-private:
-    int32_t level_;
-};
-
 // A pilot (host 0 at (kX, kY), facing +y at 2000 m) and an air target.
 class AICombatTest : public AircraftTest {
 protected:
@@ -94,7 +84,7 @@ protected:
     }
     // The pilot at a skill level, with fuel, the weapon bits and a speed.
     PilotHost& pilot(int32_t level, int32_t weapons, float speed = 200.0f) {
-        link = std::make_unique<Level>(level);
+        link = std::make_unique<SkillLink>(level);
         h.state.creator = link.get();
         h.type.flightControl.cornerSpeed = 150.0f;
         h.type.flightControl.stallSpeed = 50.0f;
@@ -123,7 +113,7 @@ protected:
     testkit::ScriptedRnd rnd{0.25f};
     PilotHost h;
     testkit::StraightFlyer t;
-    std::unique_ptr<Level> link;
+    std::unique_ptr<SkillLink> link;
     ObjectFlags air = 0;
 };
 

@@ -1,4 +1,4 @@
-// The AI pilot tests' bring-up: the pilot's gains and skills, a creator link, the fixture with its
+// The AI pilot tests' bring-up: the pilot's gains and skills, the fixture with its
 // test hosts and candidates, and the point mass the route and landing tests fly.
 #pragma once
 
@@ -42,16 +42,6 @@ inline const char* const kPilotSettings =
     "PitchForRoll=0\n"
     "[DogfightNovice]\nSafeAltitude=111\n[DogfightRegular]\nSafeAltitude=222\nMaxPitchInput=0.8\n"
     "[DogfightAce]\nSafeAltitude=999\n";
-
-class Link final : public CreatorLink {
-public:
-    explicit Link(int32_t level) : level_(level) {}
-    float getThinkInterval() override { return 4.0f; }
-    int32_t getLevel() override { return level_; }
-
-private:
-    int32_t level_;
-};
 
 class AIPilotTest : public AircraftTest {
 protected:

@@ -32,7 +32,7 @@ TEST_F(AIPilotTest, SetUpPicksTheSkillRowTheIntervalAndTheFirstAction) {
         float maxPitchInput;
     } skills[] = {{-3, 0, 111.0f, 1.0f}, {0, 0, 111.0f, 1.0f}, {3, 3, 0.0f, 1.0f}, {7, 4, 999.0f, 1.0f}};
     for (const auto& c : skills) {
-        Link link(c.level);
+        SkillLink link(c.level);
         PilotHost& h = hosts[1];
         h.state.creator = &link;
         h.start(nullptr);

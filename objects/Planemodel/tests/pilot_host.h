@@ -10,6 +10,7 @@
 #include "objects/Planemodel/aircraft/flight_state.h"
 #include "objects/Planemodel/pilot/aircraft_ai.h"
 #include "objects/Planemodel/typedata/aircraft_type_record.h"
+#include "objects/creator_link.h"
 #include "objects/object_state.h"
 #include "objects/rigid_body.h"
 #include "support/interfaces/game_object.h"
@@ -20,6 +21,17 @@ namespace planetest {
 
 // Where the hosts fly, well inside the test terrain.
 inline constexpr double kX = 50000.0, kY = 50000.0;
+
+// A creator link giving the pilot its skill level and a think interval of 4 s.
+class SkillLink final : public CreatorLink {
+public:
+    explicit SkillLink(int32_t level) : level_(level) {}
+    float getThinkInterval() override { return 4.0f; }
+    int32_t getLevel() override { return level_; }
+
+private:
+    int32_t level_;
+};
 
 // An aircraft as the pilot sees it: its state, rigid body, flight state and control values, the
 // type record, an order part that writes down the requests the pilot sends its own aircraft (and
