@@ -1,6 +1,7 @@
 #include "platform/os/sync.h"
 
 #include <pthread.h>
+#include <sched.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -158,7 +159,15 @@ uint32_t threadJoin(Thread* thread) {
 uint32_t processorCount() {
     // Asking the system opens and reads a file each time, and the rasterizer asks on every draw;
     // the count does not change while the program runs.
+    // The processors this process may run on (a cpuset or `taskset` limits them), not every one
+    // the machine has: a worker per processor beyond those only queues for the same ones.
     static const uint32_t count = [] {
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        if (sched_getaffinity(0, sizeof(set), &set) == 0) {
+            const int allowed = CPU_COUNT(&set);
+            if (allowed > 0) return static_cast<uint32_t>(allowed);
+        }
         const unsigned n = std::thread::hardware_concurrency();
         return n == 0 ? 1u : n;
     }();

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <set>
 
 #include "platform/os/heap.h"
@@ -104,6 +106,27 @@ TEST(Sync, WaitingForIdleThreadsReturnsOnceEverySetEventWasHandled) {
     EXPECT_TRUE(threadsWaitIdle(0));
     eventDestroy(w.events[0]);
     eventDestroy(w.events[1]);
+}
+
+TEST(Sync, TheProcessorCountIsTheProcessorsThisProcessMayRunOn) {
+    // A fresh process (the count is read once) limited to one processor, as a cpuset or `taskset`
+    // limits a build machine, counts one: a worker for every processor of the machine would only
+    // queue for that one.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            cpu_set_t allowed;
+            CPU_ZERO(&allowed);
+            sched_getaffinity(0, sizeof(allowed), &allowed);
+            int first = 0;
+            while (!CPU_ISSET(first, &allowed)) ++first;
+            cpu_set_t one;
+            CPU_ZERO(&one);
+            CPU_SET(first, &one);
+            sched_setaffinity(0, sizeof(one), &one);
+            std::exit(static_cast<int>(processorCount()));
+        },
+        testing::ExitedWithCode(1), "");
 }
 
 TEST(Heap, DestroyFreesEveryBlockAndForeignPointersAreRefused) {
