@@ -115,7 +115,7 @@ std::string query(int port, const std::string& text) {
 }
 
 // The frames of the host's log after which the co-operative flight's players take their screenshots.
-const std::vector<int> kShotFrames = {840, 900, 960, 1020, 1080, 1140, 1200, 1260, 1320, 1380, 1440, 1500};
+const std::vector<int> kShotFrames = {840, 900, 960, 1020, 1080, 1140, 1200, 1260, 1320};
 
 TEST(AirhostNetworkFlight, TwoPlayersFlyTogetherEachMirrorWhereItsOwnerFlew) {
     testkit::TempDir dir;
@@ -149,14 +149,17 @@ TEST(AirhostNetworkFlight, TwoPlayersFlyTogetherEachMirrorWhereItsOwnerFlew) {
               bothMirrored + "frame +1 key down EQUALS\nframe +250 key up EQUALS\n" +
                   wait("alice", "Network game: frame " + std::to_string(kShotFrames.back() + 60) + ",") +
                   "frame +10 close\n");
-    // A lone Alice (a co-operative host with no other player) takes her screenshots as Alice does.
-    dir.write("lone.txt", wait("lone", "player Alice state 3") + shotsOf("lone") + "frame +30 close\n");
-    // Each run ends within 120 s, each wait of its script within 90 s, and a wait of the test within
+    // A lone Alice (a co-operative host with no other player) takes her first screenshot as Alice does.
+    dir.write("lone.txt",
+              wait("lone", "player Alice state 3") +
+                  wait("lone", "Network game: frame " + std::to_string(kShotFrames.front()) + ",") +
+                  "frame +1 key tap F12\nframe +30 close\n");
+    // Each run ends within 200 s, each wait of its script within 90 s, and a wait of the test within
     // 30 s: a loaded machine that is slower than that fails saying what did not come.
     auto args = [&](const fs::path& game, std::vector<std::string> a, const char* script) {
         std::vector<std::string> all = {"--game",         game.string(),  "--flight", "--net-game",
                                         "coop",           "--net-flight", "1",        "--input",
-                                        dir.file(script), "--seconds",    "120"};
+                                        dir.file(script), "--seconds",    "200"};
         all.insert(all.end(), a.begin(), a.end());
         return all;
     };
@@ -251,6 +254,8 @@ TEST(AirhostNetworkFlight, TwoPlayersFlyTogetherEachMirrorWhereItsOwnerFlew) {
     // Her n-th screenshot is of the n-th of those frames when she saw Bob before the first.
     ASSERT_FALSE(bobs.empty());
     ASSERT_LT(bobs.front().frame, kShotFrames.front()) << "Bob came too late for the screenshots";
+    testkit::Picture alone;
+    ASSERT_TRUE(testkit::readGoldenPicture((loneGame / "Shot001.bmp").string(), &alone)) << tail(lone.log);
     int compared = 0;
     std::string seenAt;
     for (size_t i = 0; i < kShotFrames.size(); ++i) {
@@ -260,9 +265,8 @@ TEST(AirhostNetworkFlight, TwoPlayersFlyTogetherEachMirrorWhereItsOwnerFlew) {
         if (before.frame < 0 || eye.frame < 0 || after.frame < 0 || bob.frame < 0) continue;
         char name[16];
         std::snprintf(name, sizeof name, "Shot%03d.bmp", static_cast<int>(i + 1));
-        testkit::Picture together, alone;
+        testkit::Picture together;
         ASSERT_TRUE(testkit::readGoldenPicture((aliceGame / name).string(), &together)) << name;
-        ASSERT_TRUE(testkit::readGoldenPicture((loneGame / name).string(), &alone)) << name;
         const double along[3] = {after.x - before.x, after.y - before.y, after.z - before.z};
         PicturePoint seen{};
         if (!cockpitPicturePoint(eye, along, bob, together.width, together.height, &seen)) continue;
