@@ -28,8 +28,8 @@ constexpr const char* kBobBack = "Network game: player Bob state 5";
 // What differs from run to run on the co-operative debriefing page (800 x 600): the session's name
 // above the page (unique to the test process) and the values of the page's first rows: the mission's
 // name (the session's), its summary and the mission clock at the end (the start time is drawn).
-constexpr Blank kSessionName{200, 66, 600, 100};
-constexpr Blank kCoopFirstRows{230, 120, 760, 196};
+constexpr Box kSessionName{200, 66, 600, 100};
+constexpr Box kCoopFirstRows{230, 120, 760, 196};
 
 // The sample game with a host settings file of its own: the mission manager, text manager, terrain
 // and object manager (the co-operative mission control needs them) and no menus.

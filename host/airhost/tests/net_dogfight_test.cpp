@@ -26,8 +26,8 @@ constexpr const char* kAliceBack = "Network game: player Alice state 5";
 constexpr const char* kBobBack = "Network game: player Bob state 5";
 // What differs from run to run on the dogfight debriefing page (800 x 600): the session's name above
 // the page (unique to the test process) and the time flown.
-constexpr Blank kSessionName{200, 66, 600, 100};
-constexpr Blank kDogfightTimeFlown{300, 130, 470, 160};
+constexpr Box kSessionName{200, 66, 600, 100};
+constexpr Box kDogfightTimeFlown{300, 130, 470, 160};
 
 // The sample game linked into a folder of its own (screenshots and cache apart).
 void makeGame(const fs::path& folder) {

@@ -1,7 +1,8 @@
 // Two Airhost processes flying the sample game's co-operative mission together on 127.0.0.1: Alice
 // hosts (and reports the game), Bob joins, fetches a file his game folder lacks, both choose flight 1
-// and each flies with a mirror of the other's aircraft. The processes keep in step through wait lines
-// of their input scripts on each other's logs; the test starts them in order and reads their logs.
+// and each flies with a mirror of the other's aircraft, which Alice's screenshots show where a lone
+// Alice's show sky. The processes keep in step through wait lines of their input scripts on each
+// other's logs; the test starts them in order and reads their logs and pictures.
 // Every wait has a deadline well inside the test's time, so a failure says what it waited for.
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -17,8 +18,10 @@
 #include <thread>
 #include <vector>
 
+#include "host/airhost/tests/net_pictures.h"
 #include "host/airhost/tests/net_process.h"
 #include "testing/game_copy.h"
+#include "testing/golden_picture.h"
 #include "testing/temp_dir.h"
 
 namespace {
@@ -39,28 +42,6 @@ void makeGame(const fs::path& folder, const std::string& fetched, bool withFetch
         }
         testkit::linkGameEntry(entry.path(), folder);
     }
-}
-
-struct Position {
-    double x, y, z;
-    double clock;  // the session's clock in ms
-};
-
-// The positions of the lines "Network game: frame N, clock C ms, <what> at X Y Z", in order.
-std::vector<Position> positions(const std::string& log, const std::string& what) {
-    std::vector<Position> out;
-    const std::string text = contents(log);
-    const std::string marker = " ms, " + what + " at ";
-    for (size_t at = text.find(marker); at != std::string::npos; at = text.find(marker, at + 1)) {
-        Position p{};
-        const size_t line = text.rfind('\n', at);
-        int frame = 0;
-        if (std::sscanf(text.c_str() + (line == std::string::npos ? 0 : line + 1),
-                        "Network game: frame %d, clock %lf ms", &frame, &p.clock) == 2 &&
-            std::sscanf(text.c_str() + at + marker.size(), "%lf %lf %lf", &p.x, &p.y, &p.z) == 3)
-            out.push_back(p);
-    }
-    return out;
 }
 
 // How far a point lies from a track: the least distance to its positions and to the straight lines
@@ -133,30 +114,52 @@ std::string query(int port, const std::string& text) {
     return n > 0 ? std::string(answer, static_cast<size_t>(n)) : std::string();
 }
 
+// The frames of the host's log after which the co-operative flight's players take their screenshots.
+const std::vector<int> kShotFrames = {840, 900, 960, 1020, 1080, 1140, 1200, 1260, 1320};
+
 TEST(AirhostNetworkFlight, TwoPlayersFlyTogetherEachMirrorWhereItsOwnerFlew) {
     testkit::TempDir dir;
     const fs::path aliceGame = fs::path(dir.path()) / "alice";
     const fs::path bobGame = fs::path(dir.path()) / "bob";
+    const fs::path loneGame = fs::path(dir.path()) / "lone";
     makeGame(aliceGame, "OptionsNotes.txt", true);
     makeGame(bobGame, "OptionsNotes.txt", false);
+    makeGame(loneGame, "", false);
     const std::string session = "Escort " + std::to_string(getpid());
     auto log = [&](const char* who) { return dir.file(std::string(who) + ".log"); };
     auto wait = [&](const char* who, const std::string& text) {
         return "wait \"" + log(who) + "\" \"" + text + "\"\n";
     };
-    // Once each mirrors the other, both open their throttles; Bob flies 160 frames more (two more lines
-    // of mirrors) and leaves; Alice leaves once his flight has ended.
-    const std::string bothMirrored =
-        wait("alice", "mirror of Bob at ") + wait("bob", "mirror of Alice at ") + kOpenThrottle;
-    dir.write("alice.txt",
-              bothMirrored + wait("bob", "Netsortie MissionControl DLL Deinit") + "frame +1 close\n");
-    dir.write("bob.txt", bothMirrored + "frame +10 close\n");
-    // Each run ends within 120 s, each wait of its script within 90 s, and a wait of the test within
+    // Once each mirrors the other, Bob opens his throttle ('=') while Alice leaves hers near closed, so
+    // that he draws ahead of her on the right of their flight. Alice takes a screenshot (F12: "ShotNNN.bmp"
+    // in her game folder) a frame after each of her log's frames kShotFrames, whose lines say where she
+    // and Bob's mirror are; Bob flies until her log has gone a line further and leaves, and Alice leaves
+    // once his flight has ended.
+    auto shotsOf = [&](const char* who) {
+        std::string lines;
+        for (int frame : kShotFrames)
+            lines +=
+                wait(who, "Network game: frame " + std::to_string(frame) + ",") + "frame +1 key tap F12\n";
+        return lines;
+    };
+    const std::string bothMirrored = wait("alice", "mirror of Bob at ") + wait("bob", "mirror of Alice at ");
+    dir.write("alice.txt", wait("alice", "mirror of Bob at ") + shotsOf("alice") +
+                               wait("bob", "Netsortie MissionControl DLL Deinit") + "frame +1 close\n");
+    dir.write("bob.txt",
+              bothMirrored + "frame +1 key down EQUALS\nframe +250 key up EQUALS\n" +
+                  wait("alice", "Network game: frame " + std::to_string(kShotFrames.back() + 60) + ",") +
+                  "frame +10 close\n");
+    // A lone Alice (a co-operative host with no other player) takes her first screenshot as Alice does.
+    dir.write("lone.txt",
+              wait("lone", "player Alice state 3") +
+                  wait("lone", "Network game: frame " + std::to_string(kShotFrames.front()) + ",") +
+                  "frame +1 key tap F12\nframe +30 close\n");
+    // Each run ends within 200 s, each wait of its script within 90 s, and a wait of the test within
     // 30 s: a loaded machine that is slower than that fails saying what did not come.
     auto args = [&](const fs::path& game, std::vector<std::string> a, const char* script) {
         std::vector<std::string> all = {"--game",         game.string(),  "--flight", "--net-game",
                                         "coop",           "--net-flight", "1",        "--input",
-                                        dir.file(script), "--seconds",    "120"};
+                                        dir.file(script), "--seconds",    "200"};
         all.insert(all.end(), a.begin(), a.end());
         return all;
     };
@@ -177,6 +180,11 @@ TEST(AirhostNetworkFlight, TwoPlayersFlyTogetherEachMirrorWhereItsOwnerFlew) {
                                "--net-fetch", "OptionsNotes.txt"},
                               "bob.txt"),
                          env);
+    Process lone =
+        launch(dir, "lone",
+               args(loneGame, {"--net-host", "Lone " + std::to_string(getpid()), "--net-player", "Alice"},
+                    "lone.txt"),
+               env);
 
     // The hosted game answers a status query on its port.
     int port = 0;
@@ -216,15 +224,67 @@ TEST(AirhostNetworkFlight, TwoPlayersFlyTogetherEachMirrorWhereItsOwnerFlew) {
         ASSERT_GE(track.size(), 2u) << tail(log(p.owner));
         // The mirror lines of the time the owner's own lines span (the clock is the session's): before
         // the owner's first line (a machine that joined later logs later) there is nothing to compare.
+        // The machines' clocks agree to within about half a second (a client's steps settle on the
+        // host's by resynchronising), so a mirror line of the span's first or last second may lie
+        // beyond the end of the owner's logged track: Bob at full throttle flies 150 m in that time.
         int compared = 0;
         for (const Position& m : mirror) {
-            if (m.clock < track.front().clock || m.clock > track.back().clock) continue;
+            if (m.clock < track.front().clock + 1000 || m.clock > track.back().clock - 1000) continue;
             ++compared;
             EXPECT_LT(distanceToTrack(m, track), 50.0)
                 << "mirror at " << m.x << " " << m.y << " " << m.z << ", clock " << m.clock;
         }
         EXPECT_GE(compared, 2) << tail(log(p.watcher));
     }
+
+    // Bob in Alice's screenshots: his mirror of each shot's frame, seen from where she was then looking
+    // along her track from the frame before to the frame after, falls in a box that holds pixels standing
+    // out from the sky; the same box of the lone Alice's screenshot holds none. The shots that show him
+    // clear of the cockpit's displays (the radar above, the panels below) and of the gunsight, and near
+    // enough to be more than a dot, are compared; there must be one.
+    EXPECT_EQ(exitCode(lone), 0) << contents(lone.errors) << tail(lone.log);
+
+    auto atFrame = [](const std::vector<Position>& lines, int frame) {
+        for (const Position& p : lines)
+            if (p.frame == frame) return p;
+        return Position{0, 0, 0, 0, -1};
+    };
+    const std::vector<Position> own = positions(log("alice"), "player");
+    const std::vector<Position> bobs = positions(log("alice"), "mirror of Bob");
+    // Her n-th screenshot is of the n-th of those frames when she saw Bob before the first.
+    ASSERT_FALSE(bobs.empty());
+    ASSERT_LT(bobs.front().frame, kShotFrames.front()) << "Bob came too late for the screenshots";
+    testkit::Picture alone;
+    ASSERT_TRUE(testkit::readGoldenPicture((loneGame / "Shot001.bmp").string(), &alone)) << tail(lone.log);
+    int compared = 0;
+    std::string seenAt;
+    for (size_t i = 0; i < kShotFrames.size(); ++i) {
+        const int frame = kShotFrames[i];
+        const Position before = atFrame(own, frame - 60), eye = atFrame(own, frame),
+                       after = atFrame(own, frame + 60), bob = atFrame(bobs, frame);
+        if (before.frame < 0 || eye.frame < 0 || after.frame < 0 || bob.frame < 0) continue;
+        char name[16];
+        std::snprintf(name, sizeof name, "Shot%03d.bmp", static_cast<int>(i + 1));
+        testkit::Picture together;
+        ASSERT_TRUE(testkit::readGoldenPicture((aliceGame / name).string(), &together)) << name;
+        const double along[3] = {after.x - before.x, after.y - before.y, after.z - before.z};
+        PicturePoint seen{};
+        if (!cockpitPicturePoint(eye, along, bob, together.width, together.height, &seen)) continue;
+        // As wide as his aircraft (some 12 m across) and half as much again on each side.
+        const int x = static_cast<int>(seen.x), y = static_cast<int>(seen.y);
+        const int across = 10 + static_cast<int>(9.0 * seen.focal / seen.depth);
+        const Box around{x - across, y - 30, x + across + 1, y + 31};
+        seenAt += " " + std::to_string(x) + "," + std::to_string(y) + "," +
+                  std::to_string(static_cast<int>(seen.depth));
+        if (seen.depth > 250 || around.x0 < 0 || around.x1 > together.width || around.y0 < 210 ||
+            around.y1 > 500 || (around.x1 > together.width / 2 - 50 && around.x0 < together.width / 2 + 50))
+            continue;
+        ++compared;
+        SCOPED_TRACE(std::string(name) + ": Bob seen at " + std::to_string(x) + " " + std::to_string(y));
+        EXPECT_GE(pixelsStandingOut(together, around), 20);
+        EXPECT_EQ(pixelsStandingOut(alone, around), 0);
+    }
+    EXPECT_GE(compared, 1) << "Bob seen at (x, y, depth):" << seenAt;
 }
 
 // Alice opens and closes her airbrake (Shift+F); Bob's mirror lines of her aircraft show its flight

@@ -144,6 +144,29 @@ inline bool waitForText(const std::string& file, const std::string& text, int ti
     return true;
 }
 
+// A position logged by a network flight: "Network game: frame N, clock C ms, <what> at X Y Z".
+struct Position {
+    double x, y, z;
+    double clock;  // the session's clock in ms
+    int frame;
+};
+
+// The positions of the lines "Network game: frame N, clock C ms, <what> at X Y Z" of a log, in order.
+inline std::vector<Position> positions(const std::string& log, const std::string& what) {
+    std::vector<Position> out;
+    const std::string text = contents(log);
+    const std::string marker = " ms, " + what + " at ";
+    for (size_t at = text.find(marker); at != std::string::npos; at = text.find(marker, at + 1)) {
+        Position p{};
+        const size_t line = text.rfind('\n', at);
+        if (std::sscanf(text.c_str() + (line == std::string::npos ? 0 : line + 1),
+                        "Network game: frame %d, clock %lf ms", &p.frame, &p.clock) == 2 &&
+            std::sscanf(text.c_str() + at + marker.size(), "%lf %lf %lf", &p.x, &p.y, &p.z) == 3)
+            out.push_back(p);
+    }
+    return out;
+}
+
 // Input script lines that open the throttle of a flying player: '=', the throttle-up key of the
 // sample game's control map, held for 150 frames, from the start setting near closed to about 0.6 of
 // its travel, so that the aircraft keeps its speed rather than slowing down.
