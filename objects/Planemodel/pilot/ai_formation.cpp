@@ -286,7 +286,7 @@ void AircraftAIClass::runFormation() {
             // slot's own velocity plus a closing speed towards the slot. Banking by the bearing to
             // the slot alone, it pursued the slot at the slot's speed (nothing in the speed laws
             // closes a sideways error) or, crossing the leader's track from far, ran 600 m through
-            // to the other side before it turned. The term has the heading term's gain (the Part's
+            // to the other side before it turned. The term has the heading term's gain (the earlier
             // half of it turned too slowly onto the closing velocity), and its weight is full from
             // 160 m out (from 500 m, the sideways damping held the closing to some 5 m/s).
             const float bearing =
