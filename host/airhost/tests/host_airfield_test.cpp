@@ -1,10 +1,14 @@
 // An AI four-ship's circuit of Selkie Field flown headless with the player's aircraft left to its own
 // pilot (ForceAIPilot), at eight times the time: the four taxi out, take off one after another in
-// the flight's order (each once the one before has left the runway), fly the circuit and come
-// down the approach to land, each in its place of the landing queue; those whose queue point lies
-// back past the approach come round onto the final. On the ground no two of them come closer than
-// 12 m centre to centre (a wingspan and a little): the queue's moving up sends the second to the
-// runway's point past the third's place, and it taxies round the third.
+// the flight's order (each once the one before has left the runway), join up in close formation on
+// the circuit, fly it and come down the approach to land, each in its place of the landing queue;
+// those whose queue point lies back past the approach come round onto the final. On the ground no
+// two of them come closer than 12 m centre to centre (a wingspan and a little): the queue's moving up
+// sends the second to the runway's point past the third's place, and it taxies round the third.
+// In the air each wingman's slot error is its horizontal distance from its slot (the sample's finger
+// four: the second 40 m right of and 40 m behind the lead, the element lead 120 m right and 60 m
+// behind, the fourth 40 m right of and 40 m behind the element lead), counted on the straight legs
+// once the lead has flown 20 s without banking more than 0.1 rad.
 #include "host/airhost/host_program.h"
 #include "host/airhost/tests/sample_game_flight.h"
 #include "support/interfaces/game_object.h"
@@ -23,29 +27,55 @@
 namespace {
 
 // The closest any two of the four came (m, horizontally) while both stood or taxied before their
-// take-off: an aircraft counts until it first rises 3 m above where it stood.
+// take-off: an aircraft counts until it first rises 3 m above where it stood. And, each frame, the
+// wingmen's slot errors and whether the lead flew straight and settled.
 struct GroundSeen {
     bool started = false;
     double startHeight[4] = {0, 0, 0, 0};
     bool lifted[4] = {false, false, false, false};
     double closest = 1e9;
+    int64_t lastBanked = -1;
+    struct Slots {
+        bool settled = false;
+        double error[4] = {0, 0, 0, 0};
+    };
+    std::vector<Slots> frames;
 };
 
-void watchGround(void* context, ImInterface* im, int64_t) {
+// A frame lasts 0.128 s (16 ms at eight times the time): 20 s of settling after a turn.
+constexpr int64_t kSettleFrames = 156;
+// Each wingman's leader and its slot (right, forward, m).
+constexpr int kLeaderOf[4] = {-1, 0, 0, 2};
+constexpr double kSlotOf[4][2] = {{0, 0}, {40, -40}, {120, -60}, {40, -40}};
+
+void watchGround(void* context, ImInterface* im, int64_t frame) {
     auto* seen = static_cast<GroundSeen*>(context);
+    seen->frames.resize(static_cast<size_t>(frame) + 1);
     ObjInterface* obj = nullptr;
     if (!imGet(im, "OBJ", &obj)) return;
     DVec3 p[4] = {};
+    Vec3 angles[4] = {};
     int found = 0;
     for (int id = 0; id < 4; ++id) {
         void* motion = nullptr;
         obj->objGetObjectInterface(id, kInterfaceMotionState, &motion);
         if (motion == nullptr) break;
         static_cast<MotionState*>(motion)->getPosition(&p[id]);
+        static_cast<MotionState*>(motion)->getAngles(&angles[id]);
         ++found;
     }
     imRelease(im, "OBJ", &obj);
     if (found < 4) return;
+    if (std::fabs(angles[0].z) > 0.1f) seen->lastBanked = frame;
+    GroundSeen::Slots& slots = seen->frames.back();
+    slots.settled = seen->lastBanked >= 0 && frame > seen->lastBanked + kSettleFrames;
+    for (int i = 1; i < 4; ++i) {
+        const DVec3& l = p[kLeaderOf[i]];
+        const double psi = angles[kLeaderOf[i]].y;
+        const double x = std::cos(-psi) * kSlotOf[i][0] - std::sin(-psi) * kSlotOf[i][1];
+        const double y = std::sin(-psi) * kSlotOf[i][0] + std::cos(-psi) * kSlotOf[i][1];
+        slots.error[i] = std::hypot(l.x + x - p[i].x, l.y + y - p[i].y);
+    }
     for (int i = 0; i < 4; ++i) {
         if (!seen->started) seen->startHeight[i] = p[i].z;
         if (p[i].z > seen->startHeight[i] + 3.0) seen->lifted[i] = true;
@@ -67,6 +97,17 @@ std::map<int, std::vector<std::string>> actionsBegun(const testkit::CoreLog& log
             begun[id].push_back(name);
     }
     return begun;
+}
+
+// The frame of the line at index line: that of the last frame mission control logged before it.
+int64_t frameOfLine(const testkit::CoreLog& log, int line) {
+    int64_t frame = 0;
+    for (int i = 0; i < line && i < static_cast<int>(log.lines.size()); ++i) {
+        int f = 0;
+        if (std::sscanf(log.lines[static_cast<size_t>(i)].c_str(), "Mission control: frame %d,", &f) == 1)
+            frame = f;
+    }
+    return frame;
 }
 
 // The index of the first line that starts with text, -1 when none.
@@ -119,9 +160,36 @@ TEST(HostAirfield, TheCircuitsFourShipTaxiesTakesOffInTurnFliesTheCircuitAndLand
     EXPECT_TRUE(ground.started);
     EXPECT_GT(ground.closest, 12.0);
     // The circuit's points passed, the line-up point last.
-    for (int w = 3; w <= 7; ++w)
+    for (int w = 3; w <= 8; ++w)
         EXPECT_GE(firstLineStarting(log, "Formation FALCON: waypoint " + std::to_string(w) + " passed"), 0)
             << w;
+    // The flight joins before the approach: on a straight leg, settled, the three wingmen come within
+    // 15 m of their slots together, and hold them to the leg's end, the second and the element lead
+    // within 15 m; the fourth within 20 m: the lead, its flight joined, picks up its cruise speed
+    // there, and the fourth, on the element lead that accelerates with it, lags up to 18 m.
+    const int approach = firstLineStarting(log, "Formation FALCON: waypoint 7 passed");
+    ASSERT_GE(approach, 0);
+    const int64_t approachFrame = std::min<int64_t>(frameOfLine(log, approach), ground.frames.size());
+    int64_t joined = -1;
+    double held[4] = {0, 0, 0, 0};
+    for (int64_t f = 0; f < approachFrame; ++f) {
+        const GroundSeen::Slots& slots = ground.frames[static_cast<size_t>(f)];
+        if (!slots.settled) {
+            if (joined >= 0) break;
+            continue;
+        }
+        const bool together = slots.error[1] < 15.0 && slots.error[2] < 15.0 && slots.error[3] < 15.0;
+        if (joined < 0 && together) joined = f;
+        if (joined >= 0)
+            for (int i = 1; i < 4; ++i) held[i] = std::max(held[i], slots.error[i]);
+    }
+    std::printf(
+        "circuit: the flight joined at frame %lld (%.0f s), the approach at frame %lld; worst slot errors "
+        "from the join to the leg's end %.1f, %.1f, %.1f m\n",
+        static_cast<long long>(joined), static_cast<double>(joined) * 0.128,
+        static_cast<long long>(approachFrame), held[1], held[2], held[3]);
+    EXPECT_GE(joined, 0) << "the three wingmen within 15 m of their slots on a straight leg";
+    for (int i = 1; i < 4; ++i) EXPECT_LT(held[i], i == 3 ? 20.0 : 15.0) << "wingman " << i + 1;
     // All four touch down, roll out on the runway and stop; nobody crashes. The lead stops on the
     // centre line (y 15400) past the touchdown point.
     int wentAround = 0;

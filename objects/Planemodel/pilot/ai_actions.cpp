@@ -249,21 +249,40 @@ MissionWaypoint* AircraftAIClass::groupWaypoint(int32_t index) {
     return static_cast<MissionWaypoint*>(record);
 }
 
-// A leader whose wingman is more than 150 m off flies the leg at the waypoint's own speed when that is
+// A leader whose wingman is more than 300 m off flies the leg at the waypoint's own speed when that is
 // below its cruise speed, so that the wingman can join: at cruise speed (its power kept back by a
 // tenth) wingmen that took off 10 to 15 s after it closed at about 30 m/s from 4 to 5 km behind, and
 // a circuit's four-ship was still kilometres apart when it turned onto its approach.
 float AircraftAIClass::legSpeed() const {
     if (routeSource_ != nullptr || orbitObject == nullptr || currentWaypoint == nullptr ||
-        currentWaypoint->speed <= 0.0f || owner_ == nullptr || owner_->body == nullptr)
+        currentWaypoint->speed <= 0.0f || !followerOff(orbitObject))
         return desiredSpeed;
-    DVec3 p{};
-    if (!objectPosition(orbitObject, &p)) return desiredSpeed;
-    const DVec3& own = owner_->body->position;
-    const double d = std::sqrt((p.x - own.x) * (p.x - own.x) + (p.y - own.y) * (p.y - own.y) +
-                               (p.z - own.z) * (p.z - own.z));
-    if (d <= 150.0) return desiredSpeed;
     return std::fmin(desiredSpeed, currentWaypoint->speed * trueAirspeedFactor());
+}
+
+double AircraftAIClass::followerDistance(GameObject* follower) const {
+    DVec3 p{};
+    if (owner_ == nullptr || owner_->body == nullptr || !objectPosition(follower, &p)) return 0.0;
+    const DVec3& own = owner_->body->position;
+    return std::sqrt((p.x - own.x) * (p.x - own.x) + (p.y - own.y) * (p.y - own.y) +
+                     (p.z - own.z) * (p.z - own.z));
+}
+
+// A follower counts as off while it is more than 300 m away (a finger four's outer slot lies 190 m
+// from its lead) or its velocity differs from this aircraft's by more than 20 m/s (one settled in its
+// slot holds the slot's speed; 16 m/s more on the outside of a 45 degree turn at 100 m/s, 160 m out):
+// one passing close by or still making up its distance is not yet with it.
+bool AircraftAIClass::followerOff(GameObject* follower) const {
+    if (followerDistance(follower) > 300.0) return true;
+    void* part = nullptr;
+    if (follower == nullptr || owner_ == nullptr || owner_->body == nullptr ||
+        follower->getInterface(kInterfaceMotionState, &part) == 0 || part == nullptr)
+        return false;
+    Vec3 v{};
+    static_cast<MotionState*>(part)->getVelocity(&v);
+    const Vec3& own = owner_->body->worldVelocity;
+    const float dx = v.x - own.x, dy = v.y - own.y, dz = v.z - own.z;
+    return dx * dx + dy * dy + dz * dz > 100.0f;
 }
 
 int AircraftAIClass::startWaypoint(void*) {

@@ -25,6 +25,11 @@ constexpr float kPi = 3.14159265f;
 constexpr float kHalfPi = 1.5707964f;
 constexpr float kDegree = 0.0174532924f;
 constexpr float kFarDistance = 1000.0f;
+// The fastest a wingman in reach of its slot closes on it (m/s).
+constexpr float kClosingSpeed = 50.0f;
+// Within this distance of its slot a wingman off to the side of the slot's track closes on the track
+// at the closing rate (m).
+constexpr float kJoinDistance = 3000.0f;
 constexpr uint32_t kCloseFormationBit = 0x1;
 
 float clampTo(float v, float low, float high) { return v < low ? low : (v > high ? high : v); }
@@ -160,6 +165,16 @@ void AircraftAIClass::runFormation() {
     const float vs = vl - omega * ox;
     const float v10 = 10.0f * (vs - speed);
     const float stride = 2.0f * dt * speed;
+    // The closing velocity in the own heading frame: the slot's (the leader's heading at the slot's
+    // speed) and a tenth of the distance a second towards the slot, at most kClosingSpeed.
+    const float closing = d > 0.0f ? std::fmin(0.1f * d, kClosingSpeed) / d : 0.0f;
+    const float closeRight = vs * std::sin(dpsi) + closing * a;
+    const float closeAhead = vs * std::cos(dpsi) + closing * b;
+    // Its speed, not below 1.25 times the true stall speed (closing from ahead of the slot the
+    // demand went to half the leader's speed and the wingman stalled).
+    const float slowest =
+        typeData != nullptr ? 1.25f * typeData->flightControl.stallSpeed * trueAirspeedFactor() : 0.0f;
+    const float closeSpeed = std::fmax(std::hypot(closeRight, closeAhead), slowest);
     bool nearPull = false;
     if (d >= kFarDistance || std::fabs(dpsi) >= 60.0f * kDegree) {
         // Far mode.
@@ -181,6 +196,29 @@ void AircraftAIClass::runFormation() {
             maxThrottle = drawingAway || (b < kFarDistance && speed < vl + 50.0f) ? 1.0f : dryLimit();
             const float offset[2] = {static_cast<float>(sx), static_cast<float>(sy)};
             desiredHeading = interceptBearingOffset(routeSource_, offset);
+        }
+        // Within a few kilometres, off to the side of the slot's track, the wingman comes up on the
+        // slot on a straight line, as the intercept does, but closes on the slot's track at no more
+        // than a tenth of its distance a second (at most kClosingSpeed) and along it in proportion,
+        // never slower than the closing velocity's floor. On the intercept at 190 m/s, or turning
+        // back for a slot that the leader's turn had put behind it, it met the slot's track at up
+        // to 90 degrees, ran 400 m through it and swung across it three times. Straight behind or
+        // ahead of the slot the chase is the one above.
+        const float across = static_cast<float>(std::cos(psi) * rel.x - std::sin(psi) * rel.y);
+        const float along = static_cast<float>(std::sin(psi) * rel.x + std::cos(psi) * rel.y);
+        const float drift = std::copysign(std::fmin(0.1f * std::fabs(across), kClosingSpeed), across);
+        if (d < kJoinDistance && std::fabs(drift * along) < 1000.0f * std::fabs(across)) {
+            const float ahead = std::fmax(vs + drift * along / across, slowest);
+            desiredHeading = mathWrapAnglePositive(psi + std::atan2(drift, ahead));
+            const float pace = std::hypot(drift, ahead);
+            desiredSpeed = b < 0.0f ? pace : std::fmin(desiredSpeed, pace);
+        }
+        // Within reach of the slot but heading far off the leader's, the wingman turns onto the
+        // closing velocity at its speed: on the intercept at full speed it crossed the leader's track
+        // and ran 200 m through to the other side before it came round.
+        if (d < kFarDistance) {
+            desiredHeading = mathWrapAnglePositive(heading + std::atan2(closeRight, closeAhead));
+            desiredSpeed = closeSpeed;
         }
         setThrottle(desiredSpeed - speed);
         steerHeading(desiredHeading - heading);
@@ -229,6 +267,7 @@ void AircraftAIClass::runFormation() {
             std::tan(clampTo(r + rollRate * 1.0f, -1.3f, 1.3f)) * (vl > 30.0f ? speed / vl : 1.0f);
         const float turn = std::atan(turnTangent);
         const float steep = 1.0f / (1.0f + turnTangent * turnTangent);
+        float w = 0.0f;
         // 4, 5.
         const bool locked = d < stride && std::fabs(dpsi) < 10.0f * kDegree;
         float p = 0.0f;
@@ -242,9 +281,16 @@ void AircraftAIClass::runFormation() {
             desiredRoll =
                 clampTo((1.0f - closeness) * turn + (f + headingTerm + u) * steep, -kHalfPi, kHalfPi);
         } else {
-            const float w = d > stride ? std::fmin((d2 - stride * stride) * 0.000004f, 1.0f) : 0.0f;
+            w = d > stride ? std::fmin((d2 - stride * stride) * 0.00004f, 1.0f) : 0.0f;
+            // Further out the wingman steers for the closing velocity rather than for the slot: the
+            // slot's own velocity plus a closing speed towards the slot. Banking by the bearing to
+            // the slot alone, it pursued the slot at the slot's speed (nothing in the speed laws
+            // closes a sideways error) or, crossing the leader's track from far, ran 600 m through
+            // to the other side before it turned. The term has the heading term's gain (the earlier
+            // half of it turned too slowly onto the closing velocity), and its weight is full from
+            // 160 m out (from 500 m, the sideways damping held the closing to some 5 m/s).
             const float bearing =
-                d > stride ? mathWrapAngle(std::atan2(a, b)) * g.rollForHeading * 0.5f : 0.0f;
+                d > stride ? mathWrapAngle(std::atan2(closeRight, closeAhead)) * g.rollForHeading : 0.0f;
             p = (f + headingTerm) * (1.0f - w) + w * bearing;
             desiredRoll = clampTo((u * steep + turn) * (1.0f - w) + p * steep, -kHalfPi, kHalfPi);
             nearPull = true;
@@ -266,6 +312,10 @@ void AircraftAIClass::runFormation() {
             else
                 desiredSpeed = vs + v10;
             eh *= 1.0f - 0.001f * b;
+        }
+        // Weighted as the steering, the speed demand holds the closing velocity's speed.
+        if (w > 0.0f) {
+            desiredSpeed = desiredSpeed * (1.0f - w) + w * (closeSpeed + 10.0f * (closeSpeed - speed));
         }
         // 7. Small bank demands are shaped.
         const float magnitude = std::fabs(desiredRoll);

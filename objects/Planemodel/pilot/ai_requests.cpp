@@ -61,13 +61,26 @@ int32_t AircraftAIClass::handleRequest(int32_t request, int32_t a, void* b) {
         typeData != nullptr ? typeData->missionData.role : static_cast<int16_t>(kRoleFighter);
     const bool flying = airborne() && !destroyed();
     switch (request) {
-    case 3:
+    case 3: {
         // The object flown with: a wingman taking up its slot names itself, and a leader so followed
-        // keeps some power back for it (startWaypoint). Only an object already named used to be
-        // replaced, so no leader ever kept any back.
+        // keeps some power back for it (startWaypoint) and flies its legs slowly until it is near
+        // (legSpeed). Only an object already named used to be replaced, so no leader ever kept any
+        // back. The one kept is the farthest of those still off: one named later replaces it only
+        // once it is near or when it is farther. A wingman followed in turn passes the name on to
+        // its own leader, so that the flight's lead waits for the last of its flight, not only for
+        // those that fly on it.
         if (b == nullptr) return 0;
-        orbitObject = static_cast<GameObject*>(b);
+        auto* named = static_cast<GameObject*>(b);
+        if (orbitObject == nullptr || named == orbitObject || !followerOff(orbitObject) ||
+            followerDistance(named) > followerDistance(orbitObject))
+            orbitObject = named;
+        if (routeSourcePart_ != nullptr && named != routeSource_ && !passingFollowerOn_) {
+            passingFollowerOn_ = true;
+            routeSourcePart_->executeCommand(3, a, b);
+            passingFollowerOn_ = false;
+        }
         return 1;
+    }
     case 30:
     case 31:
     case 32:

@@ -322,8 +322,12 @@ public:
     // The engine's dry-throttle limit: 0.65 for a type with an afterburner, else 0.85.
     float dryLimit() const;
     // The speed a route's leg is flown at: the true cruise speed, or the waypoint's own speed when
-    // that is lower and the aircraft leads a wingman more than 150 m off (ai_actions.cpp).
+    // that is lower and the aircraft leads a wingman more than 300 m off (ai_actions.cpp).
     float legSpeed() const;
+    // How far a follower is from this aircraft (m; 0 when its place is unknown), and whether it is
+    // still off (not yet near enough to count as flying with it).
+    double followerDistance(GameObject* follower) const;
+    bool followerOff(GameObject* follower) const;
 
     // --- read-outs for the module and its tests
     int32_t action() const { return action_; }
@@ -374,6 +378,9 @@ public:
     GameObject* carrier = nullptr;
     GameObject* combatLeader = nullptr;
     GameObject* orbitObject = nullptr;
+    // Set while a follower's name is passed on to the own leader (request 3), so that leaders that
+    // follow each other do not pass it round for ever.
+    bool passingFollowerOn_ = false;
     const DogfightSkillData* skillRow = nullptr;
     MissionWaypoint* currentWaypoint = nullptr;
     MissionWaypoint* previousWaypoint = nullptr;
