@@ -119,6 +119,23 @@ function(airhost_test_pch)
                             <vector>)
 endfunction()
 
+# Fixture sources that several test executables share, compiled once as test code (-Og, the shared
+# precompiled header, position-independent as an executable's own code): an object library that the
+# executables name among their LIBS. The fixture's compile definitions go on the library.
+function(airhost_test_objects name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} OBJECT ${ARG_SOURCES})
+  airhost_target_defaults(${name})
+  target_link_libraries(${name} PUBLIC ${ARG_LIBS} GTest::gtest)
+  airhost_test_optimization(${name})
+  # The precompiled header is built as an executable's code (-fPIE); an object library would get
+  # -fPIC, which the header refuses.
+  set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+  target_compile_options(${name} PRIVATE -fPIE)
+  airhost_test_pch()
+  target_precompile_headers(${name} REUSE_FROM airhost_test_pch)
+endfunction()
+
 # A GoogleTest executable; its tests are listed when ctest runs (no extra work at build time).
 # TEST_PROPERTIES are added to every test's properties (such as RUN_SERIAL TRUE).
 function(airhost_test name)

@@ -13,8 +13,16 @@
 
 namespace plat::d3d9 {
 
-// The same kernels compiled for AVX2 (kernels_avx2.cpp); null when not built.
 using FastKernelTable = BlockKernel[3][3][kFastBlendModes];
+// A build with AIRHOST_RASTER_BASELINE_ONLY (the fuzz build, whose targets read files and never
+// draw many pixels) leaves the vector loops unbuilt: every state goes to the baseline loops, which
+// compute the same pictures.
+#ifdef AIRHOST_RASTER_BASELINE_ONLY
+constexpr bool kVectorLoopsBuilt = false;
+#else
+constexpr bool kVectorLoopsBuilt = true;
+#endif
+// The same kernels compiled for AVX2 (kernels_avx2.cpp).
 const FastKernelTable* avx2KernelTable();
 // The sixteen-lane kernels for AVX-512 (kernels_wide.cpp), by block and by triangle.
 const FastKernelTable* wideKernelTable();
@@ -47,7 +55,7 @@ IsaCap isaCap() {
     return cap;
 }
 
-bool hasWideKernels() {
+[[maybe_unused]] bool hasWideKernels() {
     static const bool avx512 = [] {
         __builtin_cpu_init();
         return isaCap() >= kIsaAvx512 && __builtin_cpu_supports("avx512f") &&
@@ -59,7 +67,7 @@ bool hasWideKernels() {
            !gReferenceKernels.load(std::memory_order_relaxed);
 }
 
-bool hasAvx2() {
+[[maybe_unused]] bool hasAvx2() {
     static const bool avx2 = [] {
         __builtin_cpu_init();
         return isaCap() >= kIsaAvx2 && __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
@@ -68,16 +76,20 @@ bool hasAvx2() {
 }
 
 const FastKernelTable& bestKernelTable() {
-    if (hasWideKernels()) return *wideKernelTable();
-    if (hasAvx2()) return *avx2KernelTable();
+    if constexpr (kVectorLoopsBuilt) {
+        if (hasWideKernels()) return *wideKernelTable();
+        if (hasAvx2()) return *avx2KernelTable();
+    }
     return generic_kernels::kernelTable();
 }
 
 // The kernel that takes whole triangles, or null (the blocks then go to the block kernel).
 TriangleKernel bestTriangleKernel(int z, int tex, int blend) {
-    if (hasWideKernels()) return (*wideTriangleTable())[z][tex][blend];
-    if (hasAvx2() && !gReferenceKernels.load(std::memory_order_relaxed))
-        return (*avx2TriangleTable())[z][tex][blend];
+    if constexpr (kVectorLoopsBuilt) {
+        if (hasWideKernels()) return (*wideTriangleTable())[z][tex][blend];
+        if (hasAvx2() && !gReferenceKernels.load(std::memory_order_relaxed))
+            return (*avx2TriangleTable())[z][tex][blend];
+    }
     return nullptr;
 }
 
