@@ -128,16 +128,23 @@ AIOrderPart* orderPartOf(GameObject* object) {
                : nullptr;
 }
 
+// The members of a flight (its formation part), or null.
+GroupMembersPart* membersOf(GameObject* group) {
+    void* part = nullptr;
+    return group != nullptr && group->getInterface(kInterfaceFormation, &part) != 0
+               ? static_cast<GroupMembersPart*>(part)
+               : nullptr;
+}
+
 }  // namespace
 
 DVec3 AircraftAIClass::taxiAround(const DVec3& target, ObjectHandle* passing) const {
     *passing = kNoObject;
-    void* part = nullptr;
     ObjInterface* obj = objectModuleState().obj;
-    if (group_ == nullptr || obj == nullptr || owner_ == nullptr || owner_->object == nullptr ||
-        owner_->body == nullptr || group_->getInterface(kInterfaceFormation, &part) == 0 || part == nullptr)
+    GroupMembersPart* members = membersOf(group_);
+    if (members == nullptr || obj == nullptr || owner_ == nullptr || owner_->object == nullptr ||
+        owner_->body == nullptr)
         return target;
-    auto* members = static_cast<GroupMembersPart*>(part);
     const ObjectHandle self = owner_->object->getObjectID();
     const int32_t own = members->indexOf(self);
     const DVec3& at = owner_->body->position;
@@ -182,12 +189,11 @@ DVec3 AircraftAIClass::taxiAround(const DVec3& target, ObjectHandle* passing) co
 }
 
 bool AircraftAIClass::taxiWayBlocked(ObjectHandle passing) const {
-    void* part = nullptr;
     ObjInterface* obj = objectModuleState().obj;
-    if (group_ == nullptr || obj == nullptr || owner_ == nullptr || owner_->object == nullptr ||
-        owner_->body == nullptr || group_->getInterface(kInterfaceFormation, &part) == 0 || part == nullptr)
+    GroupMembersPart* members = membersOf(group_);
+    if (members == nullptr || obj == nullptr || owner_ == nullptr || owner_->object == nullptr ||
+        owner_->body == nullptr)
         return false;
-    auto* members = static_cast<GroupMembersPart*>(part);
     const ObjectHandle self = owner_->object->getObjectID();
     const int32_t own = members->indexOf(self);
     const DVec3& at = owner_->body->position;
@@ -471,11 +477,9 @@ void AircraftAIClass::runCarrierTakeOff() {
 
 void AircraftAIClass::waypointLeg(const double a[3], const double b[3], int32_t n) {
     attackPhase = 0;
-    void* part = nullptr;
     int32_t last = 0;
-    if (group_ != nullptr && owner_ != nullptr && owner_->object != nullptr &&
-        group_->getInterface(kInterfaceFormation, &part) != 0 && part != nullptr) {
-        auto* members = static_cast<GroupMembersPart*>(part);
+    GroupMembersPart* members = membersOf(group_);
+    if (members != nullptr && owner_ != nullptr && owner_->object != nullptr) {
         attackPhase = members->indexOf(owner_->object->getObjectID());
         last = std::max(members->getSlotCount() - 1, attackPhase);
     }
