@@ -210,7 +210,7 @@ TEST(AirhostNetworkFlight, TwoPlayersFlyTogetherEachMirrorWhereItsOwnerFlew) {
     EXPECT_FALSE(original.empty());
     EXPECT_EQ(cached, original);
 
-    // Every mirror line puts the other's aircraft within 50 m of where its owner logged it then.
+    // Every mirror line puts the other's aircraft near where its owner logged it then.
     struct Pair {
         const char* watcher;
         const char* owner;
@@ -227,11 +227,23 @@ TEST(AirhostNetworkFlight, TwoPlayersFlyTogetherEachMirrorWhereItsOwnerFlew) {
         // The machines' clocks agree to within about half a second (a client's steps settle on the
         // host's by resynchronising), so a mirror line of the span's first or last second may lie
         // beyond the end of the owner's logged track: Bob at full throttle flies 150 m in that time.
+        // Within 50 m, and the way the owner flies in that half second: the mirror's place at a
+        // clock off by that much lies that far along or across a turning track.
+        double fastest = 0;
+        for (size_t i = 1; i < track.size(); ++i) {
+            const double dt = (track[i].clock - track[i - 1].clock) / 1000.0;
+            if (dt > 0)
+                fastest =
+                    std::max(fastest, std::hypot(track[i].x - track[i - 1].x, track[i].y - track[i - 1].y,
+                                                 track[i].z - track[i - 1].z) /
+                                          dt);
+        }
+        const double allowed = 50.0 + 0.5 * fastest;
         int compared = 0;
         for (const Position& m : mirror) {
             if (m.clock < track.front().clock + 1000 || m.clock > track.back().clock - 1000) continue;
             ++compared;
-            EXPECT_LT(distanceToTrack(m, track), 50.0)
+            EXPECT_LT(distanceToTrack(m, track), allowed)
                 << "mirror at " << m.x << " " << m.y << " " << m.z << ", clock " << m.clock;
         }
         EXPECT_GE(compared, 2) << tail(log(p.watcher));
