@@ -105,3 +105,9 @@ protected:
 private:
     std::vector<std::string> registered_;
 };
+
+// The frame step the combat tests fly with (50 frames a second), and pi for their headings.
+namespace aircombat {
+inline constexpr float kStep = 0.02f;
+inline constexpr float kPi = 3.14159265f;
+}  // namespace aircombat

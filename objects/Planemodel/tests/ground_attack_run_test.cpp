@@ -23,8 +23,8 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
-constexpr float kStep = 0.02f;
+using aircombat::kPi;
+using aircombat::kStep;
 
 class GroundAttackRunTest : public AirCombatWorld {
 protected:
