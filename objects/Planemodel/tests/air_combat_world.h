@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "objects/Planemodel/tests/plane_angles.h"
 #include "support/interfaces/env.h"
 #include "support/interfaces/flight_pilot.h"
 #include "support/interfaces/obj.h"
@@ -109,5 +110,5 @@ private:
 // The frame step the combat tests fly with (50 frames a second), and pi for their headings.
 namespace aircombat {
 inline constexpr float kStep = 0.02f;
-inline constexpr float kPi = 3.14159265f;
+using planetest::kPi;
 }  // namespace aircombat
