@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
-#include <cstring>
 #include <type_traits>
 #include <utility>
 
@@ -12,15 +11,7 @@
 
 namespace {
 
-// The vtable slot of a virtual member function (Itanium C++ ABI: the pointer holds 1 + the byte
-// offset of the slot).
-template <typename F>
-std::ptrdiff_t slotOf(F f) {
-    static_assert(sizeof(F) == 2 * sizeof(std::ptrdiff_t));
-    std::ptrdiff_t rep[2];
-    std::memcpy(rep, &f, sizeof rep);
-    return (rep[0] & 1) ? (rep[0] - 1) / static_cast<std::ptrdiff_t>(sizeof(void*)) : -1;
-}
+using slottest::slotOf;
 
 // A mode's start reports whether the object is usable.
 static_assert(std::is_same_v<decltype(std::declval<MsnInterface&>().msnInit()), int>);

@@ -2,22 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
-#include <cstring>
 #include <iterator>
 
 #include "support/interfaces/ter.h"
+#include "support/tests/vtable_slot.h"
 
 namespace {
 
-// The vtable slot of a virtual member function (Itanium C++ ABI: the pointer holds 1 + the byte
-// offset of the slot).
-template <typename F>
-std::ptrdiff_t slotOf(F f) {
-    static_assert(sizeof(F) == 2 * sizeof(std::ptrdiff_t));
-    std::ptrdiff_t rep[2];
-    std::memcpy(rep, &f, sizeof rep);
-    return (rep[0] & 1) ? (rep[0] - 1) / static_cast<std::ptrdiff_t>(sizeof(void*)) : -1;
-}
+using slottest::slotOf;
 
 #define TER_SLOT(op) slotOf(&TerInterface::op)
 

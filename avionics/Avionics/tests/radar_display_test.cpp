@@ -14,8 +14,6 @@
 namespace radartest {
 namespace {
 
-constexpr int kSide = kRadarPictureSize;
-
 struct Sprite {
     std::string texture;
     float x, y;   // centre, normalised coordinates

@@ -14,7 +14,6 @@
 namespace radartest {
 namespace {
 
-constexpr int kSide = kRadarPictureSize;
 const PictureLimits kLimits{4, 123, 4, 123};
 
 using Pixels = std::map<std::pair<int, int>, float>;  // (x, y) -> value, the painted ones only

@@ -30,6 +30,8 @@ inline constexpr int32_t kAircraftGroup = 0;
 inline constexpr ObjectHandle kOwnerId = objectHandleMake(kAircraftGroup, 0);
 // Inside the terrain double's 100 km square, 1000 m up.
 inline constexpr DVec3 kOwnerPosition{50000.0, 20000.0, 1000.0};
+// The radar picture's side in pixels.
+inline constexpr int kSide = kRadarPictureSize;
 
 // A radar data file: the [AvionicsData] keys of `data` over the rig's usual ones (a key named in
 // both takes `data`'s value), then the other sections as they stand.

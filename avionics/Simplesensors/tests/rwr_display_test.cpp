@@ -10,8 +10,6 @@
 namespace simpletest {
 namespace {
 
-constexpr float kPi = 3.14159265f;
-
 const char* const kRwrFile =
     "[TextureData]\r\nRadarTextureSize=32\r\nRWRTexture=Rwr.bmp\r\n"
     "[RWR]\r\nAirSearchTexture=AS.bmp\r\nAirTrackTexture=AT.bmp\r\nAirLockTexture=AL.bmp\r\n"

@@ -9,8 +9,6 @@
 namespace simpletest {
 namespace {
 
-constexpr float kPi = 3.14159265f;
-
 std::string withoutSweep() {
     std::string file = kScopeFile;
     file.replace(file.find("SweepIntensity=0.25"), 19, "SweepIntensity=0");

@@ -9,7 +9,6 @@
 namespace simpletest {
 namespace {
 
-constexpr float kPi = 3.14159265f;
 constexpr ObjectHandle aircraftId(int32_t index) { return objectHandleMake(kAircraftGroup, index); }
 
 using SimpleRadarTest = SimpleTest;

@@ -23,6 +23,7 @@
 
 namespace simpletest {
 
+inline constexpr float kPi = 3.14159265f;
 inline constexpr int32_t kAircraftGroup = 0;
 inline constexpr int32_t kGroundGroup = 1;
 inline constexpr ObjectHandle kOwnerId = objectHandleMake(kAircraftGroup, 0);

@@ -19,7 +19,7 @@ static bool operator==(const ControlDescriptor& a, const ControlDescriptor& b) {
 namespace bindings_test {
 namespace {
 
-constexpr const char* kStick = "joystick 0 name \"Stick\" axes 3 buttons 4 hats 1\n";
+constexpr const char* kStickWithHat = "joystick 0 name \"Stick\" axes 3 buttons 4 hats 1\n";
 
 // Everything a map holds, in order.
 struct Snapshot {
@@ -54,7 +54,7 @@ Snapshot snapshot(CtlInterface* ctl) {
 }
 
 TEST(BindingsMapFile, ASavedMapReadsBackTheSameButForDefaultValueAndTracker) {
-    BindingsHost host(kStick);
+    BindingsHost host(kStickWithHat);
     RangedControlParams pitch{};
     ASSERT_EQ(host.ctl->ctlGetRangedParams(host.id("PITCH"), &pitch), 1);
     pitch.defaultValue = 100.0f;  // neither is written to the file
@@ -89,7 +89,7 @@ TEST(BindingsMapFile, ASavedMapReadsBackTheSameButForDefaultValueAndTracker) {
 TEST(BindingsMapFile, AMapSavedWithoutItsJoystickKeepsTheJoysticksBindings) {
     Snapshot expected;
     {
-        BindingsHost original(kStick);
+        BindingsHost original(kStickWithHat);
         expected = snapshot(original.ctl);
     }
     std::string saved;
@@ -101,7 +101,7 @@ TEST(BindingsMapFile, AMapSavedWithoutItsJoystickKeepsTheJoysticksBindings) {
         saved.assign(std::istreambuf_iterator<char>(in), {});
     }
     EXPECT_NE(saved.find("PITCH=JOYSTICK01_Y-AXIS"), std::string::npos);
-    BindingsHost host(kStick, false);
+    BindingsHost host(kStickWithHat, false);
     host.core.dir.write("Controls/NoStick.INI", saved);
     host.ctl->ctlSetControlFolder("Controls");
     ASSERT_EQ(host.ctl->ctlLoadBindings("NoStick", 0), 1);
@@ -153,7 +153,7 @@ TEST(BindingsMapFile, MissingAndUnwritableFilesAreRefusedWithALogLine) {
 }
 
 TEST(BindingsMapFile, MalformedEntriesReadAsNothingOrTheirDefaults) {
-    BindingsHost host(kStick, false);
+    BindingsHost host(kStickWithHat, false);
     host.core.dir.write("Odd.ini", "[ControlSet001]\r\n"
                                    "FOO=NOT_A_KEY\r\n"
                                    "BAR=JOYSTICK99_BUTTON01\r\n"
@@ -199,9 +199,9 @@ TEST(BindingsMapFile, TheReserveFlagFixesTheRoomForControls) {
 }
 
 TEST(BindingsMapFile, AHatDrivesItsRangedControlBothWays) {
-    BindingsHost host(std::string(kStick) + "frame 2 joy 0 hat 0 0\n"
-                                            "frame 4 joy 0 hat 0 center\n"
-                                            "frame 6 joy 0 hat 0 18000\n",
+    BindingsHost host(std::string(kStickWithHat) + "frame 2 joy 0 hat 0 0\n"
+                                                   "frame 4 joy 0 hat 0 center\n"
+                                                   "frame 6 joy 0 hat 0 18000\n",
                       false);
     host.core.dir.write("Hat.ini", "[ControlSet001]\r\nLOOK=JOYSTICK01_POV01_UP\r\n"
                                    "[RangedControl001]\r\nAxisControl=LOOK\r\nKeyControlRate=1\r\n"

@@ -8,7 +8,6 @@ namespace dsptest {
 namespace {
 
 constexpr uint32_t kBlue = 0x0000C0;
-constexpr uint32_t kRed = 0xFF0000;
 constexpr uint32_t kGreen = 0x00FF00;
 
 using DisplayManagerTest = DisplayTest;

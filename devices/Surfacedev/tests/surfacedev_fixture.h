@@ -28,6 +28,9 @@ namespace dsptest {
 
 using RecordingWindow = testkit::RecordingWindow;
 
+// Red as 0x00RRGGBB.
+inline constexpr uint32_t kRed = 0xFF0000;
+
 // A 24-bit BMP of width x height whose colour comes from a function of (x, y) (0x00RRGGBB),
 // written through the file manager.
 inline bool writeBmp24(const char* name, int width, int height,

@@ -13,7 +13,6 @@ namespace {
 
 constexpr uint32_t kMagenta = 0xFF00FF;
 constexpr uint32_t kWhite = 0xFFFFFF;
-constexpr uint32_t kRed = 0xFF0000;
 constexpr uint32_t kNavy = 0x000040;
 
 class SurfacesTest : public DisplayTest {

@@ -7,12 +7,6 @@
 namespace imagetest {
 namespace {
 
-PixelFormatDescriptor formatOf(int code) {
-    PixelFormatDescriptor d;
-    pixelFormatFromCode(d, code);
-    return d;
-}
-
 using ImageCopyTest = ImageTest;
 
 TEST_F(ImageCopyTest, CopyToBufferConvertsEachPixelForTheDestinationDepth) {

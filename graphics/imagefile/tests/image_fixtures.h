@@ -127,6 +127,13 @@ inline Bytes testPalette() {
     return p;
 }
 
+// The pixel format of a format code.
+inline PixelFormatDescriptor formatOf(int code) {
+    PixelFormatDescriptor d;
+    pixelFormatFromCode(d, code);
+    return d;
+}
+
 // Deletes an image at the end of a scope.
 struct ImageHolder {
     Image* image = nullptr;

@@ -13,12 +13,6 @@ namespace {
 
 using ImageRowsTest = ImageTest;
 
-PixelFormatDescriptor formatOf(int code) {
-    PixelFormatDescriptor d;
-    pixelFormatFromCode(d, code);
-    return d;
-}
-
 PixelFormatDescriptor masks(int bits, uint32_t r, uint32_t g, uint32_t b) {
     PixelFormatDescriptor d;
     pixelFormatInit(d, bits, r, g, b);

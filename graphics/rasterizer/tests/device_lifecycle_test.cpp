@@ -209,8 +209,6 @@ testkit::Picture drawSquare(D3DRasterizer* raster, MaterialDefinition* material)
     return p;
 }
 
-uint32_t checker(int x, int y) { return ((x / 4 + y / 4) & 1) ? 0xFFE0C040u : 0xFF3050A0u; }
-
 TEST_F(DeviceLifecycle, LossMidFrameThenResetBringsEverythingBack) {
     make();
     registerTexture(raster, 3, TestImage::argb(16, 16, checker));

@@ -10,8 +10,6 @@
 namespace rastertest {
 namespace {
 
-uint32_t checker(int x, int y) { return ((x / 4 + y / 4) & 1) ? 0xFFE0C040u : 0xFF3050A0u; }
-
 class Fade : public RasterTest {
 protected:
     // Fade quad draws of one frame that draws nothing else.

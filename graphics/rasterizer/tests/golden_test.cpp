@@ -12,10 +12,6 @@
 namespace rastertest {
 namespace {
 
-const float kOrigin[3] = {0, 0, 0};
-const float kIdentity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-
-uint32_t checker(int x, int y) { return ((x / 4 + y / 4) & 1) ? 0xFFE0C040u : 0xFF3050A0u; }
 uint32_t gradient(int x, int y) {
     return 0xFF000000u | static_cast<uint32_t>(x * 16) << 16 | static_cast<uint32_t>(y * 16) << 8 | 0x40u;
 }

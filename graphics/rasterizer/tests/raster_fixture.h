@@ -89,6 +89,13 @@ private:
     std::vector<uint8_t> palette_;
 };
 
+// A 4-pixel checkerboard of two colours, for TestImage::argb.
+inline uint32_t checker(int x, int y) { return ((x / 4 + y / 4) & 1) ? 0xFFE0C040u : 0xFF3050A0u; }
+
+// A position at the world origin and the identity orientation, for objects drawn in place.
+inline const float kOrigin[3] = {0, 0, 0};
+inline const float kIdentity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+
 // Registers an image in a texture slot (the image is deleted afterwards); the test fails when the
 // rasterizer refuses it.
 void registerTexture(Rasterizer* raster, int id, Image* image, int mipLevels = 1);

@@ -12,9 +12,6 @@ namespace {
 
 using testkit::D3dCall;
 
-const float kOrigin[3] = {0, 0, 0};
-const float kIdentity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-
 class StateCache : public RasterTest {
 protected:
     void SetUp() override {

@@ -11,8 +11,6 @@
 namespace scenetest {
 namespace {
 
-const float kIdentity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-
 struct Placed {
     float pos[3];
 };

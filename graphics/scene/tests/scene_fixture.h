@@ -23,6 +23,9 @@
 
 namespace scenetest {
 
+// The identity orientation, for objects placed unrotated.
+using rastertest::kIdentity;
+
 // Keeps what the scene objects hand to the engine: copies of the lights, the meshes with their list,
 // and the images drawn ("image x y w h texture filter").
 class RecordingEngine final : public GfxEngineCalls {

@@ -11,7 +11,6 @@
 namespace scenetest {
 namespace {
 
-const float kIdentity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
 // A mesh frame laid flat: its -y axis (the quads' facing) up.
 const float kFlat[9] = {1, 0, 0, 0, 0, -1, 0, 1, 0};
 

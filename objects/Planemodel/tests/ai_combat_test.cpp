@@ -14,6 +14,7 @@
 #include "objects/Planemodel/pilot/combat/combat_parts.h"
 #include "objects/Planemodel/tests/aircraft_fixture.h"
 #include "objects/Planemodel/tests/pilot_host.h"
+#include "objects/Planemodel/tests/plane_angles.h"
 #include "objects/Planemodel/typedata/aircraft_type_record.h"
 #include "objects/creator_link.h"
 #include "objects/module_state.h"
@@ -29,8 +30,6 @@
 
 namespace planetest {
 namespace {
-
-constexpr float kDeg = 0.017453292f;
 
 // Unit gains (no rate terms) and skill rows whose angles the cases below rely on.
 const char* const kCombatSettings =

@@ -16,6 +16,7 @@
 #include "objects/Planemodel/pilot/enemy_search.h"
 #include "objects/Planemodel/tests/aircraft_fixture.h"
 #include "objects/Planemodel/tests/pilot_host.h"
+#include "objects/Planemodel/tests/plane_angles.h"
 #include "objects/Planemodel/typedata/aircraft_type_record.h"
 #include "objects/creator_link.h"
 #include "objects/module_state.h"
@@ -28,9 +29,6 @@
 #include "testing/straight_flyer.h"
 
 namespace planetest {
-
-inline constexpr float kDeg = 0.017453292f;
-inline constexpr float kPi = 3.14159265f;
 
 // The gains the laws are checked with: bank input = the clamped demand, speed error x 0.02 on the
 // throttle, no rate terms.

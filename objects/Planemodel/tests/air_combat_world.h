@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "objects/Planemodel/tests/plane_angles.h"
 #include "support/interfaces/env.h"
 #include "support/interfaces/flight_pilot.h"
 #include "support/interfaces/obj.h"
@@ -105,3 +106,9 @@ protected:
 private:
     std::vector<std::string> registered_;
 };
+
+// The frame step the combat tests fly with (50 frames a second), and pi for their headings.
+namespace aircombat {
+inline constexpr float kStep = 0.02f;
+using planetest::kPi;
+}  // namespace aircombat

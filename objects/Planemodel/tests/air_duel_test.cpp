@@ -16,8 +16,8 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
-constexpr float kStep = 0.02f;
+using aircombat::kPi;
+using aircombat::kStep;
 constexpr float kMaxTime = 240.0f;
 
 struct DuelSide {

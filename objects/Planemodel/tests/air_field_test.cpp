@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr float kStep = 0.02f;
+using aircombat::kStep;
 constexpr float kEast = 1.5707964f;
 constexpr double kMiddleX = 16200.0, kCentreY = 15400.0, kHalfLength = 1000.0;
 

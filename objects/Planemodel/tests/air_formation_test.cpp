@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr float kStep = 0.02f;
+using aircombat::kStep;
 
 // The worst slot errors of wingmen 1 to 3 (m), on the first leg, on all straight legs and in turns.
 struct SlotErrors {

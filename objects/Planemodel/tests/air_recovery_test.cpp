@@ -15,8 +15,8 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
-constexpr float kStep = 0.02f;
+using aircombat::kPi;
+using aircombat::kStep;
 
 class AirRecoveryTest : public AirCombatWorld {};
 

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr float kStep = 0.02f;
+using aircombat::kStep;
 constexpr double kFloor = 166.67;
 constexpr double kCruiseSpeed = 175.0;  // the Swift's, equivalent airspeed
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "objects/Planemodel/tests/plane_angles.h"
 #include "objects/Planemodel/typedata/aircraft_data_reader.h"
 #include "objects/Planemodel/typedata/aircraft_type_record.h"
 #include "objects/Planemodel/typedata/system_records.h"
@@ -12,8 +13,6 @@
 
 namespace planetest {
 namespace {
-
-constexpr float kDeg = 0.0174532924f;
 
 class AircraftDataTest : public ReaderTest {
 protected:

@@ -34,6 +34,9 @@
 
 namespace planetest {
 
+// The object group the tests' aircraft are made in.
+inline constexpr int32_t kAircraftGroup = 1;
+
 // An interface manager over a table of doubles: every get and release is written down and counted.
 class TableIm final : public ImInterface {
 public:

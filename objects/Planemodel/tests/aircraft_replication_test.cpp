@@ -16,8 +16,6 @@
 namespace planetest {
 namespace {
 
-constexpr int32_t kAircraftGroup = 1;
-
 TEST(ControlPacking, RoundsAwayFromZeroAndLimitsToSixteenBits) {
     const struct {
         float v;

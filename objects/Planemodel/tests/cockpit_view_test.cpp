@@ -11,6 +11,7 @@
 
 #include "objects/Planemodel/aircraft/flight_state.h"
 #include "objects/Planemodel/cockpit/aircraft_cockpit.h"
+#include "objects/Planemodel/tests/plane_angles.h"
 #include "objects/Planemodel/typedata/cockpit_data.h"
 #include "objects/Planemodel/typedata/module_settings.h"
 #include "objects/module_state.h"
@@ -25,7 +26,6 @@
 namespace planetest {
 namespace {
 
-constexpr float kPi = 3.14159265f;
 constexpr float kTwoPi = 6.2831855f;
 
 InstrumentData instrument(int32_t type, int32_t movement, std::vector<std::pair<float, float>> pairs = {}) {

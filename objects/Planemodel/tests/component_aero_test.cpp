@@ -7,12 +7,12 @@
 #include <cmath>
 
 #include "objects/Planemodel/tests/aircraft_fixture.h"
+#include "objects/Planemodel/tests/plane_angles.h"
 #include "objects/Planemodel/typedata/aircraft_type_record.h"
 
 namespace planetest {
 namespace {
 
-constexpr float kDeg = 0.017453292f;
 constexpr float kHalfPi = 1.5707964f;
 
 class ComponentAeroTest : public AircraftTest {

@@ -25,7 +25,7 @@ constexpr int32_t kDecoyType = 6;
 constexpr int32_t kMissileGroup = 3;
 constexpr int32_t kLandGroup = 4;
 constexpr ObjectHandle kOwnId = 77;
-constexpr float kDt = 0.25f;
+constexpr float kQuarterSecond = 0.25f;
 
 // The Jet with the systems given (sections appended, names listed on the body).
 std::string jetWith(const std::string& names, const std::string& sections) {
@@ -128,17 +128,17 @@ TEST_F(CountermeasureTest, ADeceptiveJammerPulsesJustAfterFiveSecondsAndKeepsIts
     testkit::RecordingWeapon* atUs = missileAt(kOwnId);
     testkit::RecordingWeapon* atOther = missileAt(12);
     a->onControlEvent(kEventJammer);
-    for (int i = 0; i < 20; ++i) a->update(kDt);
+    for (int i = 0; i < 20; ++i) a->update(kQuarterSecond);
     EXPECT_TRUE(atUs->calls.empty()) << "5.0 s is not over 5 s";
-    a->update(kDt);
+    a->update(kQuarterSecond);
     EXPECT_EQ(atUs->calls, std::vector<std::string>{"jam 40"});
     // Off for 2 s: the timer (0.25 s) stays; on again, the next pulse comes 4.75 s on.
     a->onControlEvent(kEventJammer);
-    for (int i = 0; i < 8; ++i) a->update(kDt);
+    for (int i = 0; i < 8; ++i) a->update(kQuarterSecond);
     a->onControlEvent(kEventJammer);
-    for (int i = 0; i < 19; ++i) a->update(kDt);
+    for (int i = 0; i < 19; ++i) a->update(kQuarterSecond);
     EXPECT_EQ(atUs->calls.size(), 1u);
-    a->update(kDt);
+    a->update(kQuarterSecond);
     EXPECT_EQ(atUs->calls, (std::vector<std::string>{"jam 40", "jam 40"}));
     EXPECT_TRUE(atOther->calls.empty()) << "a missile aimed elsewhere is left alone";
 }
@@ -148,7 +148,7 @@ TEST_F(CountermeasureTest, ANoiseJammerNeverJamsAMissile) {
     ASSERT_NE(a, nullptr);
     testkit::RecordingWeapon* atUs = missileAt(kOwnId);
     a->onControlEvent(kEventJammer);
-    for (int i = 0; i < 60; ++i) a->update(kDt);
+    for (int i = 0; i < 60; ++i) a->update(kQuarterSecond);
     EXPECT_TRUE(atUs->calls.empty());
 }
 
@@ -176,7 +176,7 @@ TEST_F(CountermeasureTest, OtherSensorsSeeTheSwitchAndTheStrengthOfEachKind) {
         Aircraft* a = begin(jetWith(c.names, c.sections));
         ASSERT_NE(a, nullptr);
         if (c.on) a->onControlEvent(kEventJammer);
-        a->update(kDt);
+        a->update(kQuarterSecond);
         SensorTargetPart* sensor = sensorOf(a);
         ASSERT_NE(sensor, nullptr);
         const double at[3] = {0.0, 0.0, 0.0};
@@ -256,8 +256,8 @@ TEST_F(CountermeasureTest, TheDispenserEjectsOneDecoyOfEachKindAskedForWhileItHo
         ASSERT_NE(a, nullptr);
         playerControl(a);
         for (int32_t e : c.events) a->onControlEvent(e);
-        a->update(kDt);
-        a->update(kDt);
+        a->update(kQuarterSecond);
+        a->update(kQuarterSecond);
         EXPECT_EQ(decoysOfKind(kCountermeasureFlare), c.flaresMade);
         EXPECT_EQ(decoysOfKind(kCountermeasureChaff), c.chaffMade);
         EXPECT_EQ(msg.texts(), c.messages);
@@ -296,8 +296,8 @@ TEST_F(CountermeasureTest, PodsOnTheStationsJamAndDispenseAsTheAircraftsOwn) {
     EXPECT_EQ(countDecoys(*a, kCountermeasureChaff, 0), 4);
     a->onControlEvent(kEventFlare);
     a->onControlEvent(kEventJammer);
-    a->update(kDt);
-    a->update(kDt);
+    a->update(kQuarterSecond);
+    a->update(kQuarterSecond);
     EXPECT_EQ(decoysOfKind(kCountermeasureFlare), 2) << "one from the dispenser, one from the pod";
     EXPECT_EQ(a->flight().flareCount, 6);
     EXPECT_EQ(a->flight().chaffCount, 4);
@@ -312,7 +312,7 @@ TEST_F(CountermeasureTest, ADecoyLeavesTheEjectionPointWithTheAircraftsVelocityP
     Aircraft* a = begin(jetWith("SystemName[003]=Dispenser\n", dispenser(2, 2)));
     ASSERT_NE(a, nullptr);
     a->onControlEvent(kEventFlare);
-    a->update(kDt);
+    a->update(kQuarterSecond);
     ASSERT_EQ(decoys.size(), 1u);
     const CountermeasureCreateParams& p = decoys[0];
     // Level flight northwards (body y) at 100 m/s, the point 2 m behind the centre of gravity.
@@ -335,9 +335,9 @@ TEST_F(CountermeasureTest, EachDecoyIsOfferedToTheMissilesAimedAtThisAircraftAnd
     testkit::OrderedObject* searching = radar(1, kOwnId);
     testkit::OrderedObject* trackingOther = radar(3, 12);
     a->onControlEvent(kEventFlare);
-    a->update(kDt);
+    a->update(kQuarterSecond);
     a->onControlEvent(kEventChaff);
-    a->update(kDt);
+    a->update(kQuarterSecond);
     EXPECT_EQ(atUs->calls, (std::vector<std::string>{"decoy 0 5001", "decoy 1 5002"}));
     EXPECT_TRUE(atOther->calls.empty());
     using Offer = testkit::AnsweringTarget::OfferedDecoy;
@@ -357,7 +357,7 @@ TEST_F(CountermeasureTest, AnAIAircraftDropsAFlareWhenAnInfraredMissileIsLaunche
     missile.setObjectFlags(0x2);  // MISSILE
     obj.add(objectHandleMake(kMissileGroup, 0), &missile);
     a->offerThreat(missile.getObjectID());
-    a->update(kDt);
+    a->update(kQuarterSecond);
     EXPECT_EQ(decoysOfKind(kCountermeasureFlare), 1);
     EXPECT_EQ(decoysOfKind(kCountermeasureChaff), 0);
     obj.add(objectHandleMake(kMissileGroup, 0), nullptr);

@@ -10,6 +10,7 @@
 
 #include "objects/Planemodel/crew/crew_systems.h"
 #include "objects/Planemodel/tests/aircraft_fixture.h"
+#include "objects/Planemodel/tests/plane_angles.h"
 #include "objects/Planemodel/typedata/module_settings.h"
 #include "objects/object_component.h"
 #include "support/interfaces/object_handle.h"
@@ -17,10 +18,6 @@
 
 namespace planetest {
 namespace {
-
-constexpr float kDeg = 0.017453292f;
-constexpr float kPi = 3.14159265f;
-constexpr int32_t kAircraftGroup = 1;
 
 // --- turret steps
 

@@ -25,7 +25,7 @@
 namespace planetest {
 namespace {
 
-constexpr float kDt = 1.0f / 30.0f;
+constexpr float kFrame30Hz = 1.0f / 30.0f;
 
 // A leg on the model's node of its name.
 std::string gearLeg(const char* name, const std::string& extra) {
@@ -128,7 +128,7 @@ protected:
         return make(r);
     }
     void run(Aircraft* a, int steps) {
-        for (int i = 0; i < steps; ++i) a->update(kDt);
+        for (int i = 0; i < steps; ++i) a->update(kFrame30Hz);
     }
     LandingGearSystem* gear(Aircraft* a, int i) {
         return systemsOf<LandingGearSystem>(a, kSystemLandingGear)[i];
@@ -141,7 +141,7 @@ protected:
         a->body.setBodyVelocity(Vec3{0.0f, 0.0f, 0.0f});
         a->flight().flags |= kFlightNearGround;
         a->flight().flags &= ~static_cast<uint32_t>(kFlightStanding);
-        a->state.stepTime = kDt;
+        a->state.stepTime = kFrame30Hz;
         a->body.setMass(1200.0f);
         g->penetration = previous;
         g->stepSystem();
@@ -175,9 +175,9 @@ TEST_F(GearTest, TheStrutPushesWithItsSpringAndItsDamper) {
     const struct {
         float depth, previous, force;
     } cases[] = {
-        {0.05f, 0.05f, 0.05f * k},                    // at rest: the spring alone
-        {0.05f, 0.04f, 0.05f * k + 0.01f / kDt * c},  // sinking: the damper adds
-        {0.02f, 0.03f, 0.02f * k - 0.01f / kDt * c},  // rising: the damper holds back
+        {0.05f, 0.05f, 0.05f * k},                           // at rest: the spring alone
+        {0.05f, 0.04f, 0.05f * k + 0.01f / kFrame30Hz * c},  // sinking: the damper adds
+        {0.02f, 0.03f, 0.02f * k - 0.01f / kFrame30Hz * c},  // rising: the damper holds back
     };
     for (const auto& t : cases) {
         pressGear(a, nose, t.depth, t.previous);
@@ -487,7 +487,7 @@ TEST_F(GearTest, TheHookCatchesTheDecksWireAndTheAircraftStops) {
     ArresterHookSystem* hook = systemsOf<ArresterHookSystem>(a, kSystemArresterHook)[0];
     int steps = 0;
     while (hook->caughtWire == -1 && steps < 150) {
-        a->update(kDt);
+        a->update(kFrame30Hz);
         ++steps;
     }
     ASSERT_EQ(hook->caughtWire, 3) << "caught after " << steps << " steps";
@@ -549,7 +549,7 @@ TEST_F(GearTest, TheAirframeOnTheGround) {
         a->body.position.z = 0.5 - t.depth;  // the body's collision point 0.5 under the centre
         a->body.setBodyVelocity(Vec3{0.0f, 30.0f, 0.0f});
         a->updateFlightState();
-        a->update(kDt);
+        a->update(kFrame30Hz);
         EXPECT_EQ(a->state.damageState == kDamageRemoved, t.killed) << "a kill explodes at once";
         int splashes = 0;
         for (const auto& start : pts.starts) splashes += start.effect && start.type == 2 ? 1 : 0;
@@ -571,7 +571,7 @@ TEST_F(GearTest, WithCollisionsOffThePlayerIsLaidLevel) {
     a->body.angularVelocity = Vec3{0.5f, 0.0f, 0.0f};
     a->body.position.z = 0.3;
     a->updateFlightState();
-    a->update(kDt);
+    a->update(kFrame30Hz);
     EXPECT_EQ(a->state.stateBits & kStateKilled, 0u);
     EXPECT_NEAR(a->body.orientation.up.z, 1.0f, 1e-3f) << "level on the ground";
 }

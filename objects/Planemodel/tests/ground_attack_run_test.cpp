@@ -23,8 +23,8 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
-constexpr float kStep = 0.02f;
+using aircombat::kPi;
+using aircombat::kStep;
 
 class GroundAttackRunTest : public AirCombatWorld {
 protected:
@@ -145,7 +145,9 @@ TEST_F(GroundAttackRunTest, TwentyPassesOfEachKindReportTheirMissDistances) {
         EXPECT_GT(lowestOfAll, 100.0) << k.title << ": pulled out above the ground";
         EXPECT_GE(damaged, k.leastDamaged) << k.title;
         std::nth_element(misses.begin(), misses.begin() + 10, misses.end());
-        if (!k.rounds) EXPECT_LE(misses[10], k.medianMiss) << k.title << ": the median miss";
+        if (!k.rounds) {
+            EXPECT_LE(misses[10], k.medianMiss) << k.title << ": the median miss";
+        }
     }
 }
 

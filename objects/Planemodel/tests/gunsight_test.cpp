@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "objects/Planemodel/cockpit/gunsight.h"
+#include "objects/Planemodel/tests/plane_angles.h"
 #include "objects/Planemodel/typedata/cockpit_data.h"
 #include "objects/object_state.h"
 #include "objects/rigid_body.h"
@@ -15,8 +16,6 @@
 
 namespace planetest {
 namespace {
-
-constexpr float kPi = 3.14159265f;
 
 class GunsightTest : public ::testing::Test {
 protected:

@@ -4,14 +4,13 @@
 
 #include <cmath>
 
+#include "objects/Planemodel/tests/plane_angles.h"
 #include "objects/Planemodel/typedata/input_object.h"
 #include "objects/Planemodel/typedata/module_settings.h"
 #include "type_data_fixture.h"
 
 namespace planetest {
 namespace {
-
-constexpr float kDeg = 0.0174532924f;
 
 class ModuleSettingsTest : public ReaderTest {
 protected:

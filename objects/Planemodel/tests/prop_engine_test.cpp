@@ -9,12 +9,12 @@
 #include "objects/Planemodel/aircraft/flight_state.h"
 #include "objects/Planemodel/systems/aircraft_systems.h"
 #include "objects/Planemodel/tests/aircraft_fixture.h"
+#include "objects/Planemodel/tests/plane_angles.h"
 #include "objects/object_state.h"
 
 namespace planetest {
 namespace {
 
-constexpr float kPi = 3.14159265f;
 constexpr float kPower = 100000.0f;
 constexpr float kMaxSpeed = 2400.0f * 2.0f * kPi / 60.0f;  // rad/s
 

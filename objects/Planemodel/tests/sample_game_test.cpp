@@ -15,6 +15,7 @@
 #include "missions/core/missionfile/type_lookups.h"
 #include "missions/core/module_values.h"
 #include "missions/selection/texture_sets.h"
+#include "objects/Planemodel/tests/plane_angles.h"
 #include "objects/Planemodel/typedata/aircraft_type_record.h"
 #include "objects/Planemodel/typedata/control_table.h"
 #include "objects/Planemodel/typedata/system_records.h"
@@ -31,8 +32,9 @@
 
 namespace {
 
+using planetest::kDeg;
+
 namespace fs = std::filesystem;
-constexpr float kDeg = 0.0174532924f;
 
 const SystemData* systemOf(const AircraftComponentData& c, int32_t i) {
     return static_cast<const SystemData*>(c.systems.item(i));

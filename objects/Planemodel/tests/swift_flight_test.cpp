@@ -19,6 +19,7 @@
 #include "objects/Planemodel/aircraft/module_values.h"
 #include "objects/Planemodel/aircraft_module_type.h"
 #include "objects/Planemodel/systems/aircraft_systems.h"
+#include "objects/Planemodel/tests/plane_angles.h"
 #include "objects/module_state.h"
 #include "support/interfaces/aircraft_record.h"
 #include "support/interfaces/aircraft_values.h"
@@ -34,7 +35,8 @@
 
 namespace {
 
-constexpr float kDeg = 0.017453292f;
+using planetest::kDeg;
+
 constexpr double kMass = 5000.0;
 constexpr float kDt = 0.02f;
 

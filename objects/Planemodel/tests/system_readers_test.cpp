@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 
+#include "objects/Planemodel/tests/plane_angles.h"
 #include "objects/Planemodel/typedata/control_table.h"
 #include "objects/Planemodel/typedata/data_values.h"
 #include "objects/Planemodel/typedata/system_readers.h"
@@ -13,8 +14,6 @@
 
 namespace planetest {
 namespace {
-
-constexpr float kDeg = 0.0174532924f;
 
 struct RecordDeleter {
     void operator()(SystemData* r) const { deleteSystemRecord(r); }

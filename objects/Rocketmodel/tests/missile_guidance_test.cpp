@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr float kStep = 1.0f / 60.0f;
+using weaponstest::kStep;
 
 WeaponRecord missileRecord(const char* name, int32_t seekerType) {
     WeaponRecord r{};

@@ -84,3 +84,8 @@ private:
     template <typename T>
     void reg(const char* code, T* service);
 };
+
+namespace weaponstest {
+// The frame step the weapon tests fly with: 60 frames a second.
+inline constexpr float kStep = 1.0f / 60.0f;
+}  // namespace weaponstest

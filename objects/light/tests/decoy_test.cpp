@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr float kStep = 1.0f / 60.0f;
+using weaponstest::kStep;
 
 WeaponRecord seeking(const char* name, int32_t seekerType, float counterCountermeasures) {
     WeaponRecord r{};

@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr float kStep = 1.0f / 60.0f;
+using weaponstest::kStep;
 
 WeaponRecord groundSeeking() {
     WeaponRecord r{};

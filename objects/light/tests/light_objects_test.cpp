@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr float kStep = 0.01f;
-
 class LightObjectsTest : public LightWorld {
 protected:
     testkit::RecordingMesh* meshOfCapacity(int vertices) {
@@ -57,8 +55,8 @@ TEST_F(LightObjectsTest, ShellsAndFlaresFollowTheClosedFormOfTheirLaw) {
     float t = 0.0f;
     for (float mark : {1.0f, 2.0f, 2.9f}) {
         while (t < mark - 1e-4f) {
-            frame(kStep);
-            t += kStep;
+            frame(kHundredthStep);
+            t += kHundredthStep;
         }
         for (const Row& r : rows) {
             const PointMass& b = bodyOf(r);
@@ -82,7 +80,7 @@ TEST_F(LightObjectsTest, ShellLifeAndAnUnclampedDragFactor) {
     GameObject* gone = object(shell(at, Vec3{10, 0, 0}));
     ASSERT_NE(gone, nullptr);
     EXPECT_EQ(gone->isActive(), 1);
-    frame(kStep);
+    frame(kHundredthStep);
     EXPECT_EQ(gone->isActive(), 0);  // LifeTime 0: inactive in its first step
 }
 
@@ -90,7 +88,7 @@ TEST_F(LightObjectsTest, ADragFactorAboveOneStepTurnsTheHorizontalVelocityRound)
     startLight("[ShellData]\r\nLifeTime=5\r\nDragFactor=150\r\n");
     GameObject* o = object(shell(DVec3{16000.0, 14000.0, 3000.0}, Vec3{10, -4, 6}));
     ASSERT_NE(o, nullptr);
-    frame(kStep);
+    frame(kHundredthStep);
     const PointMass& b = as<Shell>(o)->body();
     EXPECT_FLOAT_EQ(b.velocity.x, -5.0f);  // x (1 - 0.01 x 150)
     EXPECT_FLOAT_EQ(b.velocity.y, 2.0f);
@@ -118,7 +116,7 @@ TEST_F(LightObjectsTest, TheTubeMeshPatternAndAFullMesh) {
     for (int i = 0; i < 3; ++i) shell(DVec3{16000.0 + i, 14010.0, 3000.0}, Vec3{}, Vec3{0, 1, 0}, 20.0f);
     shell(DVec3{16000.0, 15000.0, 3000.0}, Vec3{});
     const int draws = m->draws;
-    render(kStep);
+    render(kHundredthStep);
     EXPECT_EQ(m->record.vertexCount, 16);
     EXPECT_EQ(m->record.indexCount, 48);
     EXPECT_EQ(m->record.primitiveCount, 16);
@@ -159,7 +157,7 @@ TEST_F(LightObjectsTest, CountermeasureKindsEffectsAndSensorAnswers) {
     GameObject* chaff = object(countermeasure(kCountermeasureChaff, at, Vec3{0, 0, -5}));
     ASSERT_NE(flare, nullptr);
     ASSERT_NE(chaff, nullptr);
-    run(100, kStep);
+    run(100, kHundredthStep);
     // The flare's effect is kept going at its position with a start offset of 0; the chaff has none.
     const auto starts = pts.effectStarts();
     ASSERT_EQ(starts.size(), 100u);
@@ -194,10 +192,10 @@ TEST_F(LightObjectsTest, CountermeasureKindsEffectsAndSensorAnswers) {
     EXPECT_EQ(chaff->getInterface(kInterfaceCollision, &collision), 1);
     EXPECT_EQ(static_cast<CollisionPart*>(collision)->checksCollisions(), 0);
     // The chaff ages out after its six seconds, the flare after five.
-    run(400, kStep);
+    run(400, kHundredthStep);
     EXPECT_EQ(flare->isActive(), 0);
     EXPECT_EQ(chaff->isActive(), 1);
-    run(110, kStep);
+    run(110, kHundredthStep);
     EXPECT_EQ(chaff->isActive(), 0);
 }
 
@@ -233,7 +231,7 @@ TEST_F(LightObjectsTest, DebrisBurstsBouncesAndComesToRestOnTheGround) {
         float vzBefore = 0.0f;
         for (int i = 0; i < 100 && o->isActive() && piece->body().velocity.z <= 0.0f; ++i) {
             vzBefore = piece->body().velocity.z;
-            frame(kStep);
+            frame(kHundredthStep);
         }
         EXPECT_EQ(o->isActive() != 0, r.lives);
         EXPECT_EQ(snd.callsOf("sndCreateSoundType SmallExplosion").size(), r.burst ? 1u : 0u);
@@ -300,7 +298,7 @@ TEST_F(LightObjectsTest, ShrapnelOutOfSightOrBeyondAFullMeshStillFlies) {
     for (int i = 0; i < 12; ++i) debris(nullptr, DVec3{16000.0 + i, 14020.0, 3000.0}, Vec3{0, 5, 0});
     GameObject* far = object(debris(nullptr, DVec3{16000.0, 14500.0, 3000.0}, Vec3{0, 5, 0}));
     ASSERT_NE(far, nullptr);
-    run(10, kStep);
+    run(10, kHundredthStep);
     EXPECT_EQ(m->record.vertexCount, 30);
     EXPECT_EQ(m->record.primitiveCount, 10);
     EXPECT_EQ(count(debrisGroup), 13);
@@ -343,11 +341,11 @@ TEST_F(LightObjectsTest, AWreckBeyondItsLastLevelOfDetailIsNotDrawn) {
     ASSERT_NE(o, nullptr);
     auto* model = static_cast<testkit::RecordingModel*>(as<Wreck>(o)->model());
     ASSERT_NE(model, nullptr);
-    render(kStep);
+    render(kHundredthStep);
     EXPECT_EQ(model->positionDrawCount, 1);
     EXPECT_NEAR(model->lastDrawPosition[1], 100.0f, 1e-3f);
     model->withinVisibleDistance = 0;
-    render(kStep);
+    render(kHundredthStep);
     EXPECT_EQ(model->positionDrawCount, 1);
 }
 

@@ -25,8 +25,6 @@
 
 namespace {
 
-constexpr float kStep = 0.01f;
-
 class LightRemainsTest : public LightWorld {
 protected:
     // Every active debris piece by handle.
@@ -74,7 +72,7 @@ TEST_F(LightRemainsTest, ASampleUnitKilledByABlastLeavesItsWreckAndItsDebrisBoun
         const ObjectHandle unit = obj->objCreateObject(groundType, groundGroup, &p);
         ASSERT_NE(object(unit), nullptr);
         ASSERT_GT(ground, 1.0) << "land, not the sea";
-        run(3, kStep);  // drawn: what it throws is seen
+        run(3, kHundredthStep);  // drawn: what it throws is seen
 
         // A bomb's blast at the dish on its mast, through the world.
         HitEvent blast{};
@@ -89,7 +87,7 @@ TEST_F(LightRemainsTest, ASampleUnitKilledByABlastLeavesItsWreckAndItsDebrisBoun
         int mostPieces = 0, modelPieces = 0, bounces = 0, underground = 0;
         std::map<ObjectHandle, float> fall;  // the last vertical speed of each model piece
         for (int i = 0; i < 3000 && (standing() || !pieces().empty()); ++i) {
-            run(1, kStep);
+            run(1, kHundredthStep);
             obj->objRemoveDeadObjects();
             const auto now = pieces();
             mostPieces = std::max(mostPieces, static_cast<int>(now.size()));
@@ -173,14 +171,14 @@ TEST_F(LightRemainsTest, AMissilesSpentBoosterFallsAwayAsADebrisPiece) {
         if (gfx.modelOfInstance(m.get()) == static_cast<int>(gfx.modelNames.size()) - 1) instance = m.get();
     ASSERT_NE(instance, nullptr);
     float burning = 0.0f;
-    for (; burning < 3.0f && pieces().empty(); burning += kStep) {
+    for (; burning < 3.0f && pieces().empty(); burning += kHundredthStep) {
         DVec3 at{};
         part<MotionState>(missile, kInterfaceMotionState)->getPosition(&at);
         auto* m = static_cast<testkit::RecordingModel*>(instance);
         m->nodes[1].worldPosition[0] = at.x;
         m->nodes[1].worldPosition[1] = at.y;
         m->nodes[1].worldPosition[2] = at.z;
-        run(1, kStep);
+        run(1, kHundredthStep);
     }
     EXPECT_NEAR(burning, 1.5f, 0.05f) << "it falls away when it has burnt";
     const auto thrown = pieces();
@@ -198,9 +196,9 @@ TEST_F(LightRemainsTest, AMissilesSpentBoosterFallsAwayAsADebrisPiece) {
     EXPECT_NEAR(booster->body().position.y, now.y, 5.0);
     EXPECT_NEAR(booster->body().velocity.y, speed.y, 10.0f);
     const Vec3 v0 = booster->body().velocity;
-    run(100, kStep);
+    run(100, kHundredthStep);
     EXPECT_NEAR(booster->body().velocity.z, v0.z - 9.81f, 0.5f);
-    EXPECT_NEAR(booster->body().velocity.y, v0.y * std::pow(1.0f - 0.1f * kStep, 100.0f), 1.0f);
+    EXPECT_NEAR(booster->body().velocity.y, v0.y * std::pow(1.0f - 0.1f * kHundredthStep, 100.0f), 1.0f);
     EXPECT_EQ(count(debrisGroup), 1);
 }
 
@@ -243,7 +241,7 @@ TEST_F(LightRemainsTest, AMissilePlaysItsLaunchAnimationOnceReleased) {
     for (auto& m : gfx.madeInstances)
         if (gfx.modelOfInstance(m.get()) == static_cast<int>(gfx.modelNames.size()) - 1) instance = m.get();
     ASSERT_NE(instance, nullptr);
-    run(30, kStep);  // carried: not played
+    run(30, kHundredthStep);  // carried: not played
     EXPECT_EQ(std::count(instance->calls.begin(), instance->calls.end(), "modelSetAnimationTime"), 0);
     mount->setAttached(0);
     struct Row {
@@ -253,12 +251,12 @@ TEST_F(LightRemainsTest, AMissilePlaysItsLaunchAnimationOnceReleased) {
     const Row rows[] = {{20, 0.0f}, {45, 0.5f}, {60, 0.8f}, {72, 1.0f}};
     int done = 0;
     for (const Row& r : rows) {
-        run(r.steps - done, kStep);
+        run(r.steps - done, kHundredthStep);
         done = r.steps;
         EXPECT_NEAR(instance->animationTimes[1], r.expected, 1e-3f) << r.steps;
     }
     const auto set = std::count(instance->calls.begin(), instance->calls.end(), "modelSetAnimationTime");
-    run(50, kStep);
+    run(50, kHundredthStep);
     EXPECT_EQ(std::count(instance->calls.begin(), instance->calls.end(), "modelSetAnimationTime"), set)
         << "played once";
     EXPECT_EQ(as<Missile>(missile)->flags & kMissileAnimating, 0u);
@@ -271,9 +269,9 @@ TEST_F(LightRemainsTest, FramesAskTheModuleMemoryOnlyForTheShrapnelTheyMake) {
     for (int i = 0; i < 5; ++i)
         countermeasure(kCountermeasureFlare, DVec3{16000.0, 14050.0 + i, 3000.0}, Vec3{});
     for (int i = 0; i < 10; ++i) debris(nullptr, DVec3{16000.0 - i, 14100.0, 3000.0}, Vec3{0, 5, 10});
-    run(2, kStep);  // the meshes are made at the first frame
+    run(2, kHundredthStep);  // the meshes are made at the first frame
     const size_t before = mem.requests();
-    run(50, kStep);
+    run(50, kHundredthStep);
     EXPECT_EQ(mem.requests(), before) << "no piece thrown: nothing asked for";
 
     // Pieces that throw shrapnel: one block for each new piece, nothing else.
@@ -282,7 +280,7 @@ TEST_F(LightRemainsTest, FramesAskTheModuleMemoryOnlyForTheShrapnelTheyMake) {
     for (int i = 0; i < 4; ++i) debris(nullptr, DVec3{16010.0 + i, 14100.0, 3000.0}, Vec3{0, 5, 10});
     const int piecesBefore = count(debrisGroup);
     const size_t start = mem.requests();
-    run(350, kStep);
+    run(350, kHundredthStep);
     const int made = count(debrisGroup) - piecesBefore;
     EXPECT_EQ(made, 12);
     EXPECT_EQ(mem.requests() - start, static_cast<size_t>(made));

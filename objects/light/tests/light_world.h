@@ -44,3 +44,6 @@ protected:
     DebrisParams debrisRecord{};
     std::vector<WeaponRecord> weapons;  // the weapon list of the world, set before startLight
 };
+
+// The frame step of the tests that follow light objects and remains closely: a hundredth of a second.
+inline constexpr float kHundredthStep = 0.01f;

@@ -23,21 +23,10 @@ struct PosColorTex {
     uint32_t color;
     float u, v;
 };
-struct ScreenVertex {
-    float x, y, z, rhw;
-    uint32_t diffuse, specular;
-    float u, v;
-};
-struct ScreenColor {
-    float x, y, z, rhw;
-    uint32_t diffuse;
-};
 
 constexpr uint32_t kFvfPosNormTex = kFvfXyz | kFvfNormal | kFvfTex1;
 constexpr uint32_t kFvfPosColor = kFvfXyz | kFvfDiffuse;
 constexpr uint32_t kFvfPosColorTex = kFvfXyz | kFvfDiffuse | kFvfTex1;
-constexpr uint32_t kFvfScreen = kFvfXyzRhw | kFvfDiffuse | kFvfSpecular | kFvfTex1;
-constexpr uint32_t kFvfScreenColor = kFvfXyzRhw | kFvfDiffuse;
 
 uint32_t checker(int level, int x, int y) {
     const int cell = std::max(1, 4 >> level);

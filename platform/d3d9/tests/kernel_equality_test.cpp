@@ -16,13 +16,6 @@ namespace {
 
 using namespace d3dtest;
 
-struct ScreenVertex {
-    float x, y, z, rhw;
-    uint32_t diffuse, specular;
-    float u, v;
-};
-constexpr uint32_t kFvfScreen = kFvfXyzRhw | kFvfDiffuse | kFvfSpecular | kFvfTex1;
-
 uint32_t noiseTexel(int level, int x, int y) {
     uint32_t h = static_cast<uint32_t>(level) * 7919u + static_cast<uint32_t>(x) * 73856093u +
                  static_cast<uint32_t>(y) * 19349663u;

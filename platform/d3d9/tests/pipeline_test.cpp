@@ -194,12 +194,6 @@ TEST(Lighting, SpecularAndVertexColourSources) {
     EXPECT_EQ(specular[0], 0.0f);
 }
 
-struct ScreenColor {
-    float x, y, z, rhw;
-    uint32_t diffuse;
-};
-constexpr uint32_t kFvfScreenColor = kFvfXyzRhw | kFvfDiffuse;
-
 void additiveStates(DeviceFixture& f) {
     f->SetRenderState(kRsLighting, 0);
     f->SetRenderState(kRsZEnable, 0);

@@ -46,6 +46,19 @@ Matrix multiply(const Matrix& a, const Matrix& b);
 Matrix perspective(float fovY, float aspect, float zn, float zf);
 uint32_t floatBits(float f);
 
+// Pre-transformed screen vertices: with diffuse, specular and one texture coordinate, and with colour only.
+struct ScreenVertex {
+    float x, y, z, rhw;
+    uint32_t diffuse, specular;
+    float u, v;
+};
+struct ScreenColor {
+    float x, y, z, rhw;
+    uint32_t diffuse;
+};
+constexpr uint32_t kFvfScreen = kFvfXyzRhw | kFvfDiffuse | kFvfSpecular | kFvfTex1;
+constexpr uint32_t kFvfScreenColor = kFvfXyzRhw | kFvfDiffuse;
+
 // Compares with the stored golden picture (platform/d3d9/tests/golden/<name>.ppm), writing it when
 // it does not exist yet. Passes when at most 0.5% of the pixels differ by more than 3 in a channel.
 void expectGolden(const Picture& picture, const std::string& name);

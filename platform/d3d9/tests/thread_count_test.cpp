@@ -15,12 +15,6 @@ namespace {
 
 using namespace d3dtest;
 
-struct ScreenColor {
-    float x, y, z, rhw;
-    uint32_t diffuse;
-};
-constexpr uint32_t kFvfScreenColor = kFvfXyzRhw | kFvfDiffuse;
-
 // A grid of small triangles, enough vertices for the vertex work to be split over the workers too.
 std::vector<ScreenColor> grid() {
     std::vector<ScreenColor> v;

@@ -11,13 +11,9 @@
 #include "platform/os/file.h"
 #include "testing/module_doubles.h"
 #include "testing/temp_dir.h"
+#include "tools/imagegen/tests/art_readback.h"
 
 namespace {
-
-uint32_t colorAt(Image& image, int x, int y) {
-    const uint8_t* p = image.pixels() + y * image.rowPitch() + x * 3;
-    return static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[1]) << 8 | p[0];
-}
 
 // Every item picture reads back in its size; keyed pictures have magenta corners, and the frames of
 // one animation differ from each other.

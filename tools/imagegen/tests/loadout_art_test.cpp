@@ -8,13 +8,9 @@
 #include "platform/os/file.h"
 #include "testing/module_doubles.h"
 #include "testing/temp_dir.h"
+#include "tools/imagegen/tests/art_readback.h"
 
 namespace {
-
-uint32_t colorAt(Image& image, int x, int y) {
-    const uint8_t* p = image.pixels() + y * image.rowPitch() + x * 3;
-    return static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[1]) << 8 | p[0];
-}
 
 // Every loadout picture reads back in its size; the markers and patches have keyed corners, the
 // loaded marker a filled centre, and the plan view's wings reach the tip distance and no further.

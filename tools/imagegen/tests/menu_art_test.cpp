@@ -11,14 +11,9 @@
 #include "testing/module_doubles.h"
 #include "testing/temp_dir.h"
 #include "tools/imagegen/sample_art.h"
+#include "tools/imagegen/tests/art_readback.h"
 
 namespace {
-
-uint32_t colorAt(Image& image, int x, int y) {
-    const uint8_t* p = image.pixels() + y * image.rowPitch() + x * image.bitsPerPixel() / 8;
-    if (image.bitsPerPixel() == 8) p = image.palette() + 4 * p[0];
-    return static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[1]) << 8 | p[0];
-}
 
 int indexAt(Image& image, int x, int y) { return image.pixels()[y * image.rowPitch() + x]; }
 

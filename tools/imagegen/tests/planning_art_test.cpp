@@ -8,13 +8,9 @@
 #include "platform/os/file.h"
 #include "testing/module_doubles.h"
 #include "testing/temp_dir.h"
+#include "tools/imagegen/tests/art_readback.h"
 
 namespace {
-
-uint32_t colorAt(Image& image, int x, int y) {
-    const uint8_t* p = image.pixels() + y * image.rowPitch() + x * 3;
-    return static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[1]) << 8 | p[0];
-}
 
 // The fifteen icons read back in their sizes with keyed corners (the highlight is four corner brackets); a
 // unit icon, the pressed waypoint and the target have a coloured centre, the waypoint ring, the target area

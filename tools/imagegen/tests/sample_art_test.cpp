@@ -10,15 +10,9 @@
 #include "platform/os/file.h"
 #include "testing/module_doubles.h"
 #include "testing/temp_dir.h"
+#include "tools/imagegen/tests/art_readback.h"
 
 namespace {
-
-// The colour of a pixel as 0x00RRGGBB, through the palette for 8-bit images.
-uint32_t colorAt(Image& image, int x, int y) {
-    const uint8_t* p = image.pixels() + y * image.rowPitch() + x * image.bitsPerPixel() / 8;
-    if (image.bitsPerPixel() == 8) p = image.palette() + 4 * p[0];
-    return static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[1]) << 8 | p[0];
-}
 
 TEST(SampleArtTest, WrittenFilesReadBackWithTheirSizesAndKeyedEdges) {
     testkit::CountingMem mem;

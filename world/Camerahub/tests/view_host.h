@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "platform/win/headless_window.h"
@@ -35,6 +36,23 @@ struct HostOptions {
 // and 6, LOOK_PITCH, LOOK_YAW and LOOK_ROLL on the first joystick's y, x and z axes (ranged, no
 // dead zone), ZOOM on its fourth axis.
 extern const char* const kControlMap;
+
+// Sections of a view list: the three-digit number of a section, a view class and a view of the
+// aircraft (extra lines appended to the section).
+inline std::string pad(int n) {
+    char s[8];
+    std::snprintf(s, sizeof s, "%03d", n);
+    return s;
+}
+inline std::string viewClass(int n, const std::string& name, const std::string& type,
+                             const std::string& extra = "") {
+    return "[ViewClass" + pad(n) + "]\nViewClassName=" + name + "\nViewType=" + type + "\n" + extra;
+}
+inline std::string view(int n, const std::string& name, const std::string& cls,
+                        const std::string& extra = "") {
+    return "[View" + pad(n) + "]\nViewName=" + name + "\nViewClassName=" + cls + "\nObjectFrom=Aircraft\n" +
+           extra;
+}
 
 class ViewHost {
 public:

@@ -16,19 +16,6 @@ namespace {
 
 constexpr float kDeg = 3.14159265f / 180.0f;
 
-std::string pad(int n) {
-    char s[8];
-    std::snprintf(s, sizeof s, "%03d", n);
-    return s;
-}
-std::string viewClass(int n, const std::string& name, const std::string& type,
-                      const std::string& extra = "") {
-    return "[ViewClass" + pad(n) + "]\nViewClassName=" + name + "\nViewType=" + type + "\n" + extra;
-}
-std::string view(int n, const std::string& name, const std::string& cls, const std::string& extra = "") {
-    return "[View" + pad(n) + "]\nViewName=" + name + "\nViewClassName=" + cls + "\nObjectFrom=Aircraft\n" +
-           extra;
-}
 const char* const kQueries =
     "[Aircraft]\nViewObjectGroupName=AircraftGroup\n[Enemy]\nViewObjectGroupName=AircraftGroup\n"
     "ViewObjectStatusFlag=ENEMY\n";

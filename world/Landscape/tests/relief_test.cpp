@@ -13,7 +13,7 @@ namespace {
 // Textures: 0 Map (height map MAP.BMP, scale 256: relief = index - 64), 1 Plain, 2 Pond (POND.BMP,
 // scale 40, water where its relief is below 0), 3 Sea (all water), 4 Noise, 5 Deep (the pond's image
 // named in lower case, scale 999 ignored: the first texture's scale holds).
-const char* const kTextures =
+const char* const kReliefTextures =
     "[HeightField]\r\nDetailScale=20\r\nDetailFrequency=0.05\r\n"
     "[Texture001]\r\nFilename=Map.bmp\r\nHeightMap=MAP.BMP\r\nHeightMapScale=256\r\n"
     "[Texture002]\r\nFilename=Plain.bmp\r\n"
@@ -43,7 +43,7 @@ TerrainFiles reliefTerrain(const std::string& name, std::function<TileRecord(int
     t.tileLength = 3;
     t.tileSize = 40.0;
     t.tile = std::move(tiles);
-    t.data = std::string(kMaterialSections) + kTextures;
+    t.data = std::string(kMaterialSections) + kReliefTextures;
     // MAP.BMP: 5 x 5, index 54 + column + 10 x stored row. POND.BMP: 2 x 2, column 0 index 0, column 1
     // index 128.
     t.extra["MAP.BMP"] = heightMapBmp(5, 5, [](int c, int s) { return 54 + c + 10 * s; });

@@ -47,6 +47,10 @@ void writeTerrain(const testkit::TempDir& dir, const TerrainFiles& terrain);
 // tile records.
 TerrainFiles slopedField(int tiles, double tileSize);
 
+// The field of the object and view tests: kTiles x kTiles tiles of kTile metres.
+inline constexpr double kTile = 40.0;
+inline constexpr int kTiles = 16;
+
 // An 8-bit BMP of palette indices index(c, storedRow), rows stored bottom first.
 std::string heightMapBmp(int width, int height, const std::function<int(int c, int storedRow)>& index);
 

@@ -20,9 +20,6 @@
 namespace landtest {
 namespace {
 
-constexpr double kTile = 40.0;
-constexpr int kTiles = 16;
-
 // One object of the TOD file: a fan of `vertices` vertices around the anchor, `indices` indices
 // (all 0), its number in every vertex's u so that the mesh shows which objects stand.
 struct ObjectShape {

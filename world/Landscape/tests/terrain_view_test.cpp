@@ -17,8 +17,6 @@
 namespace landtest {
 namespace {
 
-constexpr double kTile = 40.0;
-constexpr int kTiles = 16;
 constexpr int kWaterColumn = 8, kWaterRow = 8;
 
 // Twice the signed area of triangle (a, b, c) in the horizontal plane.
