@@ -12,7 +12,7 @@
 namespace {
 
 // Notes every text with its place and alignment; each text moves the cursor one 20-pixel line down.
-class NotingArea final : public MenuTextArea {
+class PlaceNotingArea final : public MenuTextArea {
 public:
     int GetInterface(int, void**) override { return 0; }
     int IsActive() override { return 1; }
@@ -55,7 +55,7 @@ CitationValues sampleValues() {
 }
 
 std::vector<std::string> written(const std::string& text, const CitationValues& values = sampleValues()) {
-    NotingArea area;
+    PlaceNotingArea area;
     citationWrite(text.data(), text.size(), values, area);
     return area.notes;
 }

@@ -10,6 +10,7 @@
 #include "support/interfaces/im.h"
 #include "support/interfaces/opt.h"
 
+namespace host_controls_test {
 namespace {
 
 struct Seen {
@@ -64,3 +65,4 @@ TEST(HostControls, TheControlMapOfTheOptionsIsReadFromTheControlFolder) {
 }
 
 }  // namespace
+}  // namespace host_controls_test

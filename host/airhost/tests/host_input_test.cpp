@@ -11,6 +11,7 @@
 #include "support/interfaces/inp.h"
 #include "testing/temp_dir.h"
 
+namespace host_input_test {
 namespace {
 
 struct Seen {
@@ -109,3 +110,4 @@ TEST(HostInput, TheRefusalNamesTheFirstBadLinesInPrintableText) {
 }
 
 }  // namespace
+}  // namespace host_input_test

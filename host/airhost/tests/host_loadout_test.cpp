@@ -11,6 +11,7 @@
 #include "missions/core/mission_records.h"
 #include "support/interfaces/im.h"
 
+namespace host_loadout_test {
 namespace {
 
 using menuwalk::logged;
@@ -107,3 +108,4 @@ TEST(HostLoadout, TheBriefingsLoadoutChangesWhatIsFlown) {
 }
 
 }  // namespace
+}  // namespace host_loadout_test

@@ -20,6 +20,7 @@
 #include "testing/golden_picture.h"
 #include "testing/temp_dir.h"
 
+namespace host_menus_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -338,3 +339,4 @@ TEST(HostMenus, TheSampleCreditsTurnAPage) {
 }
 
 }  // namespace
+}  // namespace host_menus_test

@@ -9,6 +9,7 @@
 #include "support/pilot_profile.h"
 #include "support/pilot_records.h"
 
+namespace host_objects_test {
 namespace {
 
 struct Seen {
@@ -58,3 +59,4 @@ TEST(HostObjects, TheSampleGamesObjectListAndPilotAreRead) {
 }
 
 }  // namespace
+}  // namespace host_objects_test

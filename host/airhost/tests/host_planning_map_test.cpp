@@ -13,6 +13,7 @@
 #include "missions/core/mission_records.h"
 #include "support/interfaces/im.h"
 
+namespace host_planning_map_test {
 namespace {
 
 using menuwalk::logged;
@@ -193,3 +194,4 @@ TEST(HostPlanningMap, TheCampaignsHangarPathReachesItsLoadoutAndMap) {
 }
 
 }  // namespace
+}  // namespace host_planning_map_test

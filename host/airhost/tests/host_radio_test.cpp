@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "host/airhost/host_program.h"
+#include "host/airhost/tests/sample_game_flight.h"
 #include "testing/core_log.h"
 #include "testing/game_copy.h"
 #include "testing/golden_picture.h"
@@ -44,11 +45,6 @@ std::string gameFile(const std::string& relative) {
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
-}
-
-int countStarting(const testkit::CoreLog& log, const std::string& start) {
-    return static_cast<int>(std::count_if(log.lines.begin(), log.lines.end(),
-                                          [&start](const std::string& l) { return l.rfind(start, 0) == 0; }));
 }
 
 bool anyContains(const testkit::CoreLog& log, const std::string& part) {

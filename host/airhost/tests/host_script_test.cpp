@@ -17,12 +17,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-int countStarting(const testkit::CoreLog& log, const std::string& head) {
-    return static_cast<int>(
-        std::count_if(log.lines.begin(), log.lines.end(),
-                      [&head](const std::string& line) { return line.compare(0, head.size(), head) == 0; }));
-}
-
 TEST(HostScript, TheScriptedPatrolFiresItsRulesAndSkipsAMinute) {
     testkit::TempDir dir;
     linkSampleGame(dir);

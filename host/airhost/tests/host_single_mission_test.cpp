@@ -10,6 +10,7 @@
 
 #include "host/airhost/tests/menu_walk.h"
 
+namespace host_single_mission_test {
 namespace {
 
 using namespace menuwalk;
@@ -90,3 +91,4 @@ TEST(HostSingleMission, TheLoadPageFliesTheStoredMission) {
 }
 
 }  // namespace
+}  // namespace host_single_mission_test

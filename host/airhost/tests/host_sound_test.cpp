@@ -13,6 +13,7 @@
 #include "support/interfaces/snd.h"
 #include "testing/temp_dir.h"
 
+namespace host_sound_test {
 namespace {
 
 int32_t le32(const std::string& s, size_t at) {
@@ -86,3 +87,4 @@ TEST(HostSound, AnUnwritableSoundFileStopsTheRunBeforeItStarts) {
 }
 
 }  // namespace
+}  // namespace host_sound_test

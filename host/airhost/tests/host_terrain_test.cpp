@@ -9,6 +9,7 @@
 #include "support/interfaces/im.h"
 #include "support/interfaces/ter.h"
 
+namespace host_terrain_test {
 namespace {
 
 struct Listed {
@@ -41,3 +42,4 @@ TEST(HostTerrain, TheHostListsTheSampleTerrains) {
 }
 
 }  // namespace
+}  // namespace host_terrain_test

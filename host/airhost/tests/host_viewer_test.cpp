@@ -14,6 +14,7 @@
 #include "testing/golden_picture.h"
 #include "testing/temp_dir.h"
 
+namespace host_viewer_test {
 namespace {
 
 // The screenshots are read back while the host's memory manager still runs.
@@ -145,3 +146,4 @@ TEST(HostViewer, TheEngineCirclesTheListenerAndTheSpokenSentenceIsSubtitled) {
 }
 
 }  // namespace
+}  // namespace host_viewer_test

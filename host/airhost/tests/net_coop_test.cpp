@@ -22,13 +22,9 @@ namespace {
 using namespace nettest;
 namespace fs = std::filesystem;
 
-// Both players in the debriefing, as each machine logs them.
-constexpr const char* kAliceBack = "Network game: player Alice state 5";
-constexpr const char* kBobBack = "Network game: player Bob state 5";
 // What differs from run to run on the co-operative debriefing page (800 x 600): the session's name
-// above the page (unique to the test process) and the values of the page's first rows: the mission's
-// name (the session's), its summary and the mission clock at the end (the start time is drawn).
-constexpr Box kSessionName{200, 66, 600, 100};
+// above the page (kSessionName) and the values of the page's first rows: the mission's name (the
+// session's), its summary and the mission clock at the end (the start time is drawn).
 constexpr Box kCoopFirstRows{230, 120, 760, 196};
 
 // The sample game with a host settings file of its own: the mission manager, text manager, terrain

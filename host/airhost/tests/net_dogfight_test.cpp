@@ -21,12 +21,8 @@ namespace {
 using namespace nettest;
 namespace fs = std::filesystem;
 
-// Both players in the debriefing, as each machine logs them.
-constexpr const char* kAliceBack = "Network game: player Alice state 5";
-constexpr const char* kBobBack = "Network game: player Bob state 5";
 // What differs from run to run on the dogfight debriefing page (800 x 600): the session's name above
-// the page (unique to the test process) and the time flown.
-constexpr Box kSessionName{200, 66, 600, 100};
+// the page (kSessionName) and the time flown.
 constexpr Box kDogfightTimeFlown{300, 130, 470, 160};
 
 // The sample game linked into a folder of its own (screenshots and cache apart).

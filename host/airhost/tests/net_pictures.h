@@ -54,6 +54,9 @@ inline testkit::Picture blanked(testkit::Picture shot, std::initializer_list<Box
     return shot;
 }
 
+// The session's name above a debriefing page (800 x 600), unique to the test process.
+inline constexpr Box kSessionName{200, 66, 600, 100};
+
 // Where a point appears in a picture of the sample game's cockpit view from an eye moving along a
 // direction with its wings level (z up): a pinhole camera looking along the direction with a 60
 // degree horizontal field of view, its axis at the picture's centre. False for a point behind the eye.

@@ -172,6 +172,10 @@ inline std::vector<Position> positions(const std::string& log, const std::string
 // its travel, so that the aircraft keeps its speed rather than slowing down.
 inline constexpr const char* kOpenThrottle = "frame +1 key down EQUALS\nframe +150 key up EQUALS\n";
 
+// Both players in the debriefing, as each machine logs them.
+inline constexpr const char* kAliceBack = "Network game: player Alice state 5";
+inline constexpr const char* kBobBack = "Network game: player Bob state 5";
+
 inline bool has(const std::string& file, const std::string& text) {
     return contents(file).find(text) != std::string::npos;
 }

@@ -33,6 +33,13 @@ inline int lineOf(const testkit::CoreLog& log, const std::string& text) {
     return it == log.lines.end() ? -1 : static_cast<int>(it - log.lines.begin());
 }
 
+// The number of lines that start with head.
+inline int countStarting(const testkit::CoreLog& log, const std::string& head) {
+    return static_cast<int>(
+        std::count_if(log.lines.begin(), log.lines.end(),
+                      [&head](const std::string& line) { return line.compare(0, head.size(), head) == 0; }));
+}
+
 // Whether the run ended with an interface still held.
 inline bool anyHeld(const testkit::CoreLog& log) {
     return std::any_of(log.lines.begin(), log.lines.end(), [](const std::string& line) {

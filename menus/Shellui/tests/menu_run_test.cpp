@@ -14,8 +14,6 @@
 namespace shelluitest {
 namespace {
 
-MenuMessage msg(int type, int value = 0) { return MenuMessage{type, value}; }
-
 bool contains(const std::vector<std::string>& lines, const std::string& line) {
     return std::find(lines.begin(), lines.end(), line) != lines.end();
 }

@@ -15,8 +15,6 @@
 namespace shelluitest {
 namespace {
 
-MenuMessage msg(int type, int value = 0) { return MenuMessage{type, value}; }
-
 // Runs actions at given updates of one menu (counted from its opening update, 1).
 using Schedule = std::map<int, std::function<void(std::vector<MenuMessage>&)>>;
 

@@ -30,6 +30,9 @@ namespace shelluitest {
 constexpr int kWidth = 320;
 constexpr int kHeight = 240;
 
+// A message as the manager queues it: a type and its value.
+inline MenuMessage msg(int type, int value = 0) { return MenuMessage{type, value}; }
+
 // BMP files made by the tests (rows given from the top).
 std::string bmp8(int width, int height, const std::function<int(int x, int y)>& pixel);
 std::string bmp24(int width, int height, uint32_t rgb);

@@ -10,6 +10,7 @@
 #include "missions/core/airfield_drawing.h"
 #include "missions/core/airfield_gfx.h"
 #include "missions/core/airfield_reader.h"
+#include "missions/core/tests/test_constants.h"
 #include "support/ini_file.h"
 #include "support/interfaces/camera.h"
 #include "support/interfaces/fmg.h"
@@ -23,7 +24,7 @@
 namespace {
 
 constexpr int kWidth = 200, kHeight = 150;
-constexpr float kRad = 0.017453292f;
+using missiontest::kRad;
 
 class AirfieldPictureTest : public ::testing::Test {
 protected:

@@ -10,6 +10,7 @@
 #include "missions/core/airfield_reader.h"
 #include "missions/core/airfields.h"
 #include "missions/core/tests/recording_airfield_graphics.h"
+#include "missions/core/tests/test_constants.h"
 #include "support/ini_file.h"
 #include "support/module_entry.h"
 #include "testing/core_bringup.h"
@@ -21,7 +22,7 @@ using airfieldtest::atLightLevel;
 using airfieldtest::RecordedMesh;
 using airfieldtest::RecordingAirfieldGraphics;
 
-constexpr float kRad = 0.017453292f;
+using missiontest::kRad;
 constexpr float kPi = 3.14159265f;
 
 const char* const kField =

@@ -275,8 +275,6 @@ TEST_F(AreaStateTest, TheYearsResetCopiesTheFrontLine) {
     EXPECT_EQ(mem.liveBlocks(), 0u);
 }
 
-}  // namespace
-
 TEST_F(AreaStateTest, AnAreasAirDefencesComeUpWithThoseOfTheAreaItsAirfieldBelongsTo) {
     // Three areas of four guns, all off; area 0's airfield belongs to the area named per case.
     std::vector<theatretest::TargetSetup> guns(4, {kKindAaa});
@@ -312,3 +310,5 @@ TEST_F(AreaStateTest, AnAreasAirDefencesComeUpWithThoseOfTheAreaItsAirfieldBelon
         model.airfields.blockArrayFree();
     }
 }
+
+}  // namespace

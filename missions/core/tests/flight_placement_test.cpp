@@ -10,12 +10,13 @@
 #include "missions/core/placement/flight_placement.h"
 #include "missions/core/placement/waypoint_timing.h"
 #include "missions/core/tests/mission_fixture.h"
+#include "missions/core/tests/test_constants.h"
 #include "testing/core_bringup.h"
 #include "testing/module_doubles.h"
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
+using missiontest::kPi;
 
 class PlacementTest : public ::testing::Test {
 protected:

@@ -12,13 +12,14 @@
 #include "missions/core/missionfile/mission_keys.h"
 #include "missions/core/missionfile/mission_sections.h"
 #include "missions/core/tests/mission_fixture.h"
+#include "missions/core/tests/test_constants.h"
 #include "support/ini_file.h"
 #include "testing/core_bringup.h"
 #include "testing/module_doubles.h"
 
 namespace {
 
-constexpr float kRad = 0.017453292f;
+using missiontest::kRad;
 
 class MissionFileTest : public ::testing::Test {
 protected:

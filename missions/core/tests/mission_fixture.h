@@ -6,10 +6,12 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "missions/core/mission_control_base.h"
+#include "missions/core/mission_records.h"
 #include "missions/core/missionfile/type_lookups.h"
 #include "missions/core/module_values.h"
 #include "missions/core/squadron_list.h"
@@ -21,6 +23,13 @@
 #include "testing/temp_dir.h"
 
 namespace missiontest {
+
+// Mission records made by a test are freed through missionRecordDestroy.
+struct RecordFree {
+    void operator()(MissionRecordCommon* r) const { missionRecordDestroy(r); }
+};
+using AircraftMission = std::unique_ptr<AircraftMissionRecord, RecordFree>;
+using GroundMission = std::unique_ptr<GroundMissionRecord, RecordFree>;
 
 inline constexpr const char* kFormations =
     "[FormationType001]\r\nName=Pair\r\nLevel[01].Name=Element\r\nLevel[01].Size=2\r\n"

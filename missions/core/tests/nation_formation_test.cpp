@@ -11,6 +11,7 @@
 #include "missions/core/medals.h"
 #include "missions/core/mission_records.h"
 #include "missions/core/nation_list.h"
+#include "missions/core/tests/test_constants.h"
 #include "support/interfaces/txt.h"
 #include "support/module_entry.h"
 #include "support/pilot_profile.h"
@@ -21,7 +22,7 @@
 
 namespace {
 
-constexpr float kRad = 0.017453292f;
+using missiontest::kRad;
 
 // A text manager with one table of texts the test sets; loads and unloads are counted.
 class MedalTexts final : public TxtInterface {

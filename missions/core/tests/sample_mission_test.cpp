@@ -13,6 +13,7 @@
 #include "missions/core/mission_control_base.h"
 #include "missions/core/missionfile/type_lookups.h"
 #include "missions/core/module_values.h"
+#include "missions/core/tests/test_constants.h"
 #include "support/interfaces/dll.h"
 #include "support/interfaces/mmg.h"
 #include "support/interfaces/obj.h"
@@ -27,7 +28,7 @@
 
 namespace {
 
-constexpr float kRad = 0.017453292f;
+using missiontest::kRad;
 class SampleMissionTest : public ::testing::Test {
 protected:
     void SetUp() override {

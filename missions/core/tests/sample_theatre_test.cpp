@@ -13,6 +13,7 @@
 #include "missions/core/nation_list.h"
 #include "missions/core/pilot_names.h"
 #include "missions/core/target_area_model.h"
+#include "missions/core/tests/test_constants.h"
 #include "support/interfaces/dll.h"
 #include "support/interfaces/im.h"
 #include "support/interfaces/ter.h"
@@ -23,7 +24,7 @@
 
 namespace {
 
-constexpr float kRad = 0.017453292f;
+using missiontest::kRad;
 
 class SampleTheatreTest : public ::testing::Test {
 protected:

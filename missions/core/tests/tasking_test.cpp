@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "missions/core/mission_control_base.h"
+#include "missions/core/tests/test_constants.h"
 #include "missions/core/tests/theatre_builder.h"
 #include "missions/core/theatre/routes.h"
 #include "missions/core/theatre/target_choice.h"
@@ -18,7 +19,7 @@
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
+using missiontest::kPi;
 
 void addRoute(TargetAreaModel& model, int32_t index, int32_t type, int32_t from, int32_t to, int32_t points) {
     RouteRecord& r = *model.routes.record(index);

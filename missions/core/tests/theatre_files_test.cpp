@@ -9,6 +9,7 @@
 #include <string>
 
 #include "missions/core/target_area_model.h"
+#include "missions/core/tests/test_constants.h"
 #include "support/module_entry.h"
 #include "testing/core_bringup.h"
 #include "testing/module_doubles.h"
@@ -16,7 +17,7 @@
 
 namespace {
 
-constexpr float kRad = 0.017453292f;
+using missiontest::kRad;
 
 const char* const kTypes =
     "[TargetType001]\r\nName=Runway\r\nFullName=Main runway\r\nTargetType=LARGE_RUNWAY\r\n"

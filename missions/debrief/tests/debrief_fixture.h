@@ -11,11 +11,15 @@
 #include "host/core/interface_manager.h"
 #include "missions/debrief/tests/debrief_doubles.h"
 #include "support/ini_file.h"
+#include "support/interfaces/input_records.h"
 #include "testing/core_bringup.h"
 #include "testing/recording_mnu.h"
 #include "testing/recording_msn.h"
 
 namespace debrieftest {
+
+// A click of mouse button 0; the MNU double says which item it hit.
+inline InputMessage click() { return InputMessage{kControlMouseButton, 0, 0, 0}; }
 
 // The core up (the test as the host), the MNU double registered with the text area as item 2, the
 // title as item 3 and page buttons 6 to 9; a mission whose flight 0 is the player's, of four members

@@ -12,8 +12,6 @@
 namespace debrieftest {
 namespace {
 
-InputMessage click() { return InputMessage{kControlMouseButton, 0, 0, 0}; }
-
 class ModeDebriefTest : public DebriefTest {
 public:
     void SetUp() override {

@@ -54,7 +54,6 @@ public:
     int selected = 0;
 };
 
-InputMessage click() { return InputMessage{kControlMouseButton, 0, 0, 0}; }
 InputMessage keyDown(int32_t code) { return InputMessage{kControlKey, 0, code, 1}; }
 
 class NetDebriefTest : public DebriefTest {

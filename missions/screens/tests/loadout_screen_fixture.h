@@ -14,6 +14,7 @@
 #include "host/core/interface_manager.h"
 #include "missions/core/loadout/tests/loadout_fixture.h"
 #include "missions/screens/loadout_screen.h"
+#include "missions/screens/tests/screen_doubles.h"
 #include "support/interfaces/menu_item.h"
 #include "support/interfaces/mnu.h"
 #include "support/module_entry.h"
@@ -27,7 +28,7 @@ using loadouttest::StationRow;
 using loadouttest::WeaponRow;
 using Strings = std::vector<std::string>;
 
-constexpr InputMessage kRelease{kControlMouseButton, 0, 0, 0};
+using screentest::kRelease;
 
 class NotedText final : public MenuText {
 public:

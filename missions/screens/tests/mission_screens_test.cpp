@@ -6,6 +6,7 @@
 
 #include "host/core/interface_manager.h"
 #include "missions/screens/mission_screens.h"
+#include "missions/screens/tests/screen_doubles.h"
 #include "platform/os/library.h"
 #include "support/interfaces/mnu.h"
 #include "testing/core_bringup.h"
@@ -14,7 +15,7 @@
 
 namespace {
 
-constexpr InputMessage kRelease{kControlMouseButton, 0, 0, 0};
+using screentest::kRelease;
 constexpr InputMessage kEscape{kControlKey, 0, 1, 1};
 
 class MissionScreensTest : public ::testing::Test {

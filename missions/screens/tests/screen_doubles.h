@@ -1,5 +1,6 @@
 // The briefing's and roster's sources as a test sets them: the briefing file's path, squadron and
-// aircraft type names, the player's nation, the current pilot's record and a roster.
+// aircraft type names, the player's nation, the current pilot's record and a roster; and the mouse
+// release the screens' tests hand a screen after setting the item the MNU double says was clicked.
 #pragma once
 
 #include <map>
@@ -8,9 +9,12 @@
 #include "missions/core/pilot_names.h"
 #include "missions/core/roster/squadron_roster.h"
 #include "missions/screens/screen_sources.h"
+#include "support/interfaces/input_records.h"
 #include "support/strings.h"
 
 namespace screentest {
+
+constexpr InputMessage kRelease{kControlMouseButton, 0, 0, 0};
 
 class FakeScreenSources final : public MissionScreenSources {
 public:

@@ -15,13 +15,13 @@
 namespace entityhub_test {
 namespace {
 
-struct FilterLog {
+struct RuleFilterLog {
     std::vector<ObjectHandle> asked;
     int rule = 0;  // 0 accepts all, 1 rejects odd slots, 2 rejects all, 3 accepts every third call
 };
 
 int loggingFilter(GameObject* object, intptr_t userValue) {
-    auto* log = reinterpret_cast<FilterLog*>(userValue);
+    auto* log = reinterpret_cast<RuleFilterLog*>(userValue);
     const ObjectHandle id = object->getObjectID();
     log->asked.push_back(id);
     switch (log->rule) {
@@ -190,7 +190,7 @@ protected:
         const ReferenceScan reference(obj, group, n);
         for (int k = 0; k < count; ++k) {
             ObjectQuery q = randomQuery(group);
-            FilterLog fastLog, plainLog;
+            RuleFilterLog fastLog, plainLog;
             const int rule = pick(5);  // 4: no filter
             fastLog.rule = plainLog.rule = rule;
             static constexpr int32_t kSteps[] = {1, -1, 2, -3, 0, 1000001};
@@ -284,7 +284,7 @@ TEST_F(QueryEquivalenceTest, EdgeValuesMatchThePlainScan) {
                     q.direction[0] = d.x;
                     q.direction[1] = d.y;
                     q.direction[2] = d.z;
-                    FilterLog fastLog, plainLog;
+                    RuleFilterLog fastLog, plainLog;
                     q.filter = loggingFilter;
                     q.userValue = reinterpret_cast<intptr_t>(&fastLog);
                     const ObjectHandle fast = obj->objFindObject(kNoObject, 1, &q);

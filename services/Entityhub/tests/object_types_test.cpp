@@ -9,18 +9,19 @@
 namespace entityhub_test {
 namespace {
 
-constexpr const char* kList = "[StatusFlags]\nStatusFlag01=GROUND\n"
-                              "[Object001]\nObjectDLLName=Testtypea\n"
-                              "[Object002]\nObjectDLLName=Testnoinit\n"
-                              "[Object003]\nObjectDLLName=Missingtype\n"
-                              "[Object004]\nObjectDLLName=Testtypeb\n"
-                              "[ObjectGroup001]\nGroupName=AircraftGroup\nGroupSize=4\n"
-                              "[ObjectGroup002]\nGroupName=LandfixtureGroup\nGroupSize=3\nStaticGroup=TRUE\n"
-                              "StaticObjectType=Testtypea\nObjectFlags=GROUND\n"
-                              "[ObjectGroup003]\nGroupName=WreckGroup\nGroupSize=2\nStaticGroup=TRUE\n"
-                              "StaticObjectType=Missingtype\n"
-                              "[ObjectGroup004]\nGroupName=DebrisGroup\nGroupSize=0\nStaticGroup=TRUE\n"
-                              "StaticObjectType=Testtypeb\n";
+constexpr const char* kStaticGroupList =
+    "[StatusFlags]\nStatusFlag01=GROUND\n"
+    "[Object001]\nObjectDLLName=Testtypea\n"
+    "[Object002]\nObjectDLLName=Testnoinit\n"
+    "[Object003]\nObjectDLLName=Missingtype\n"
+    "[Object004]\nObjectDLLName=Testtypeb\n"
+    "[ObjectGroup001]\nGroupName=AircraftGroup\nGroupSize=4\n"
+    "[ObjectGroup002]\nGroupName=LandfixtureGroup\nGroupSize=3\nStaticGroup=TRUE\n"
+    "StaticObjectType=Testtypea\nObjectFlags=GROUND\n"
+    "[ObjectGroup003]\nGroupName=WreckGroup\nGroupSize=2\nStaticGroup=TRUE\n"
+    "StaticObjectType=Missingtype\n"
+    "[ObjectGroup004]\nGroupName=DebrisGroup\nGroupSize=0\nStaticGroup=TRUE\n"
+    "StaticObjectType=Testtypeb\n";
 
 class ObjectTypesTest : public EntityhubTest {
 protected:
@@ -29,7 +30,7 @@ protected:
         installType("Testtypea", "Objects/Testtypea");
         installType("Testnoinit", "Objects/Testnoinit");
         installType("Testtypeb", "Objects/Testtypeb");
-        writeList("Objects.ini", kList);
+        writeList("Objects.ini", kStaticGroupList);
         ASSERT_EQ(obj->objLoadObjectList("Objects.ini"), 1);
         recorder.events.clear();
     }

@@ -5,11 +5,6 @@
 namespace wldtest {
 namespace {
 
-// 6400 m square, 64 x 64 cells of 100 m.
-struct GridHost : WorldHost {
-    GridHost() { wld->wldCreateGrid(64, 64, 4); }
-};
-
 TEST(WorldEvents, TimedEventsTakeEffectWhenTheirDelayRunsOut) {
     struct Case {
         float delay, step;

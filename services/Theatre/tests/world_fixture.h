@@ -186,4 +186,9 @@ struct WorldHost {
     WldInterface* wld = nullptr;
 };
 
+// A 6400 m square world, 64 x 64 cells of 100 m.
+struct GridHost : WorldHost {
+    explicit GridHost(Services with = {}) : WorldHost(with) { wld->wldCreateGrid(64, 64, 4); }
+};
+
 }  // namespace wldtest

@@ -7,10 +7,6 @@
 namespace wldtest {
 namespace {
 
-struct GridHost : WorldHost {
-    explicit GridHost(Services with = {}) : WorldHost(with) { wld->wldCreateGrid(64, 64, 4); }
-};
-
 TEST(WorldHitTests, PointTestFindsObjectsThenTargetsThenTheGround) {
     struct Case {
         const char* what;

@@ -9,18 +9,15 @@
 #include "missions/core/generation/generation.h"
 #include "missions/core/generation/tests/generation_fixture.h"
 #include "missions/core/placement/waypoint_timing.h"
+#include "missions/core/tests/test_constants.h"
 #include "testing/core_bringup.h"
 #include "testing/module_doubles.h"
 #include "testing/scripted_rnd.h"
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
-
-struct RecordFree {
-    void operator()(MissionRecordCommon* r) const { missionRecordDestroy(r); }
-};
-using AircraftMission = std::unique_ptr<AircraftMissionRecord, RecordFree>;
+using missiontest::AircraftMission;
+using missiontest::kPi;
 
 struct Point {
     int16_t command;

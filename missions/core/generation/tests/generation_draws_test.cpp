@@ -9,6 +9,7 @@
 
 #include "missions/core/generation/generation.h"
 #include "missions/core/generation/tests/generation_fixture.h"
+#include "missions/core/tests/test_constants.h"
 #include "support/dates.h"
 #include "support/interfaces/rnd.h"
 #include "support/module_globals.h"
@@ -19,13 +20,9 @@
 
 namespace {
 
-constexpr int kDraws = 10000;
-
-struct RecordFree {
-    void operator()(MissionRecordCommon* r) const { missionRecordDestroy(r); }
-};
-using AircraftMission = std::unique_ptr<AircraftMissionRecord, RecordFree>;
-using GroundMission = std::unique_ptr<GroundMissionRecord, RecordFree>;
+using missiontest::AircraftMission;
+using missiontest::GroundMission;
+using missiontest::kDraws;
 
 // The core's table of random numbers repeats after 4,096 values: a fresh seed every 256 draws keeps
 // the 10,000 draws from repeating themselves (no draw here takes 16 values).

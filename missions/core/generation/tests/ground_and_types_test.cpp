@@ -8,6 +8,7 @@
 
 #include "missions/core/generation/generation.h"
 #include "missions/core/generation/tests/generation_fixture.h"
+#include "missions/core/tests/test_constants.h"
 #include "missions/core/theatre/target_choice.h"
 #include "missions/core/theatre/weighted_list.h"
 #include "testing/core_bringup.h"
@@ -16,12 +17,8 @@
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
-
-struct RecordFree {
-    void operator()(MissionRecordCommon* r) const { missionRecordDestroy(r); }
-};
-using GroundMission = std::unique_ptr<GroundMissionRecord, RecordFree>;
+using missiontest::GroundMission;
+using missiontest::kPi;
 
 constexpr const char* kFormations =
     "[FormationType001]\r\nName=Company\r\nBaseLevel=2\r\n"

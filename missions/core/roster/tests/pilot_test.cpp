@@ -12,6 +12,7 @@
 
 #include "missions/core/roster/squadron_pilot.h"
 #include "missions/core/tests/mission_fixture.h"
+#include "missions/core/tests/test_constants.h"
 #include "support/interfaces/rnd.h"
 #include "support/module_globals.h"
 #include "testing/core_bringup.h"
@@ -248,7 +249,7 @@ TEST_F(PilotTest, SquadronPilotFromARecordAndItsNames) {
 }
 
 // --- Statistics over 10,000 generations with the core's random numbers.
-constexpr int kDraws = 10000;
+using missiontest::kDraws;
 
 class PilotStatisticsTest : public ::testing::Test {
 protected:

@@ -12,6 +12,7 @@
 #include "missions/core/roster/squadron_roster.h"
 #include "missions/core/squadron_list.h"
 #include "missions/core/tests/mission_fixture.h"
+#include "missions/core/tests/test_constants.h"
 #include "support/interfaces/rnd.h"
 #include "support/module_globals.h"
 #include "testing/core_bringup.h"
@@ -19,10 +20,7 @@
 
 namespace {
 
-struct RecordFree {
-    void operator()(MissionRecordCommon* r) const { missionRecordDestroy(r); }
-};
-using AircraftMission = std::unique_ptr<AircraftMissionRecord, RecordFree>;
+using missiontest::AircraftMission;
 
 // A pilot of the given rank, fatigue and status, named by its place in the list.
 SquadronPilot* pilot(SquadronRoster& roster, int16_t rank, int16_t fatigue, int16_t status = 0) {
@@ -223,7 +221,7 @@ TEST_F(RosterTest, AssignmentTable) {
 }
 
 // --- Statistics with the core's random numbers.
-constexpr int kDraws = 10000;
+using missiontest::kDraws;
 
 // The chance of chancePercent(percent): percent >= a draw of 0..99.
 double chanceOf(int percent) { return percent <= 0 ? 0.0 : percent >= 100 ? 1.0 : (percent + 1) / 100.0; }

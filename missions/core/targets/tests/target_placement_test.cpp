@@ -8,6 +8,7 @@
 #include <string>
 
 #include "missions/core/targets/tests/target_fixture.h"
+#include "missions/core/tests/test_constants.h"
 #include "missions/core/theatre_reader.h"
 #include "support/ini_file.h"
 #include "support/interfaces/ground_types.h"
@@ -19,7 +20,7 @@ namespace {
 
 using targettest::TargetTest;
 
-constexpr float kRad = 0.017453292f;
+using missiontest::kRad;
 constexpr float kPi = 3.14159265f;
 
 // The ground type list as the placement sees it: full names by index.

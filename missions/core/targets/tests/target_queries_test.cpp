@@ -5,6 +5,7 @@
 
 #include "missions/core/airfields.h"
 #include "missions/core/targets/tests/target_fixture.h"
+#include "missions/core/tests/test_constants.h"
 #include "support/interfaces/game_object.h"
 #include "support/interfaces/object_parts.h"
 #include "testing/part_doubles.h"
@@ -15,7 +16,7 @@ namespace {
 using targettest::TargetTest;
 using theatretest::TargetSetup;
 
-constexpr float kRad = 0.017453292f;
+using missiontest::kRad;
 
 class TargetQueryTest : public TargetTest {
 protected:
