@@ -63,7 +63,9 @@ inline void withoutSubtitles(const std::filesystem::path& game, const std::files
 
 // The linked game's options replaced by a copy whose display is 200 x 150, the sample's 4:3 kept (the
 // view the same), for flights whose tests read only the log or the sound: filling the pixels of a
-// full-size display takes nine-tenths of a headless flight's time.
+// full-size display takes nine-tenths of a headless flight's time. The horizon is the nearest the
+// options offer too: the terrain out to 60 km is then most of what remains, and the horizon's
+// distance changes only what is drawn (the ground's relief comes from the terrain detail, kept).
 inline void withSmallDisplay(const std::filesystem::path& game, const std::filesystem::path& folder) {
     editOptions(game, folder, [](std::string& options) {
         auto set = [&options](const std::string& key, const char* value) {
@@ -74,6 +76,7 @@ inline void withSmallDisplay(const std::filesystem::path& game, const std::files
         };
         set("DisplayWidth", "200");
         set("DisplayHeight", "150");
+        set("HorizonDistance", "0");
     });
 }
 

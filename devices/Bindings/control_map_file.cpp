@@ -189,7 +189,7 @@ void BindingsManager::emitMap(MapSink& out) {
             const std::vector<const std::string*>& kept = absent[static_cast<size_t>(id)];
             const int32_t own = c->bindings.count();
             if (n > 1 && own + static_cast<int32_t>(kept.size()) < n) continue;
-            if (n <= own || n == 1 && kept.empty())
+            if (n <= own || (n == 1 && kept.empty()))
                 controlTextOf(static_cast<const ControlDescriptor*>(c->bindings.item(n - 1)), value,
                               sizeof value);
             else

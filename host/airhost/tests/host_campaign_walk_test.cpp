@@ -63,6 +63,7 @@ void expectGolden(const Walk& walk, size_t i, const char* name, bool timeFlown =
 TEST(HostCampaignWalk, ACampaignMissionIsBriefedFlownDebriefedAndAccepted) {
     testkit::TempDir game;
     sampleGameWithOwnOptions(game);
+    testkit::withSmallDisplay(AIRHOST_GAME_DIR, game.path());  // only the menus' pictures are read
     menuwalk::baseScreenTypedAtOnce(game);
     const PilotProfile before = menuwalk::firstPilot(game);
     Walk walk;

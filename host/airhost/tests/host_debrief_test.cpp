@@ -64,6 +64,7 @@ constexpr int64_t kEventsShot = 940;
 TEST(HostDebriefing, ASingleMissionsDebriefingShowsItsPagesAndContinueRecordsTheFlight) {
     testkit::TempDir game;
     sampleGameWithOwnOptions(game);
+    testkit::withSmallDisplay(AIRHOST_GAME_DIR, game.path());  // only the menus' pictures are read
     const PilotProfile before = menuwalk::firstPilot(game);
     Walk walk;
     walk.wanted = {kSummaryShot, kStatsShot, kEventsShot};
@@ -105,6 +106,7 @@ TEST(HostDebriefing, AFlightThatEarnsAMedalReachesTheAwardScreen) {
     namespace fs = std::filesystem;
     testkit::TempDir game;
     sampleGameWithOwnOptions(game);
+    testkit::withSmallDisplay(AIRHOST_GAME_DIR, game.path());  // only the menus' pictures are read
     fs::remove(game.file("NorthernMedals.ini"));
     game.write("NorthernMedals.ini",
                "[Medal001]\r\nName=NorthernWings\r\nAwardImage=MedalWings.bmp\r\nCitation=CiteTest.txt\r\n");
@@ -180,6 +182,7 @@ constexpr int kSecondEscape = 1100;
 TEST(HostDebriefing, AnInstantActionEntersTheCallsignInTheHighScoresFliesAgainAndLeaves) {
     testkit::TempDir game;
     sampleGameWithOwnOptions(game);
+    testkit::withSmallDisplay(AIRHOST_GAME_DIR, game.path());  // only the menus' pictures are read
     std::filesystem::remove(game.file("Quickfight.ini"));
     game.write("Quickfight.ini", kQuickfightIni);
     Walk walk;

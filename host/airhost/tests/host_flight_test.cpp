@@ -1007,6 +1007,7 @@ TEST(HostFlight, TheAIPairFliesItsRoute) {
                "Waypoint[02].Position=21500,16000,3000\r\nWaypoint[02].Size=1500\r\n"
                "Waypoint[03].Position=21000,21000,2500\r\nWaypoint[03].Size=1500\r\n"
                "Waypoint[04].Position=19000,23000,1500\r\nWaypoint[04].Size=1500\r\n"}});
+    withSmallDisplay(dir);
     testkit::CoreLog log(false);
     HostOptions options = headlessFlight(dir, 4800);
     options.mission = "AIPair";

@@ -180,6 +180,7 @@ TEST(HostFrontpage, ThePilotRecordKeepsTheCallsignAndPhotoAndShowsBothPages) {
 TEST(HostFrontpage, ANewCampaignIsStartedFromItsScreenAndFlown) {
     testkit::TempDir game;
     sampleGameWithOwnOptions(game);
+    testkit::withSmallDisplay(AIRHOST_GAME_DIR, game.path());  // only the menus' pictures are read
     menuwalk::baseScreenTypedAtOnce(game);
     Walk walk;
     // The new-campaign page, the load page without saves, the save-name box, the base screen, the hangar.

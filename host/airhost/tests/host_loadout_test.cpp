@@ -58,6 +58,7 @@ void onFrame(void* context, ImInterface* im, int64_t frame) {
 TEST(HostLoadout, TheBriefingsLoadoutChangesWhatIsFlown) {
     testkit::TempDir game;
     menuwalk::sampleGameWithOwnOptions(game);
+    testkit::withSmallDisplay(AIRHOST_GAME_DIR, game.path());  // only the menus' pictures are read
     Flown flown;
     flown.walk.wanted = {kLoadoutShot};
     Script script = menuwalk::toTheScreen();

@@ -94,6 +94,7 @@ testkit::Picture crop(const testkit::Picture& shot, int x0, int y0, int width, i
 TEST(HostPlanningMap, TheMapMovesAWaypointThatIsFlown) {
     testkit::TempDir game;
     menuwalk::sampleGameWithOwnOptions(game);
+    testkit::withSmallDisplay(AIRHOST_GAME_DIR, game.path());  // only the menus' pictures are read
     Flown flown;
     flown.walk.wanted = {kBriefingShot, kLoadoutShot, kMapShot, kZoomedShot};
     Script script = menuwalk::toTheScreen();

@@ -206,6 +206,7 @@ TEST(HostShips, ShipsSailTheLaneWithTheirWakes) {
 TEST(HostShips, TheCarrierTurnsIntoTheWindForItsAircraftOnDeck) {
     testkit::TempDir dir;
     linkSampleGameWithMissions(dir, {{"CarrierWind.MSN", kCarrierIntoWind}});
+    withSmallDisplay(dir);
     testkit::CoreLog log(false);
     HostOptions options = headlessFlight(dir, 1200);
     options.mission = "CarrierWind";

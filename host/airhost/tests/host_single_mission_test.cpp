@@ -27,6 +27,7 @@ using menuwalk::withChoices;
 TEST(HostSingleMission, TheSetupPageGeneratesAMissionThatIsFlown) {
     testkit::TempDir game;
     sampleGameWithOwnOptions(game);
+    testkit::withSmallDisplay(AIRHOST_GAME_DIR, game.path());  // only the menus' pictures are read
     Walk walk;
     walk.wanted = {220, 280, 380};  // the load page, the set-up page, the filled set-up page
     Script script = toTheScreen();
@@ -60,6 +61,7 @@ TEST(HostSingleMission, TheSetupPageGeneratesAMissionThatIsFlown) {
 TEST(HostSingleMission, ASecondVisitShowsTheStoredChoices) {
     testkit::TempDir game;
     sampleGameWithOwnOptions(game);
+    testkit::withSmallDisplay(AIRHOST_GAME_DIR, game.path());  // only the menus' pictures are read
     Walk first;
     first.wanted = {380};
     Script leave = toTheScreen();
@@ -82,6 +84,7 @@ TEST(HostSingleMission, ASecondVisitShowsTheStoredChoices) {
 TEST(HostSingleMission, TheLoadPageFliesTheStoredMission) {
     testkit::TempDir game;
     sampleGameWithOwnOptions(game);
+    testkit::withSmallDisplay(AIRHOST_GAME_DIR, game.path());  // only the menus' pictures are read
     Walk walk;
     const Script script = toTheScreen().click(240, 660, 563).click(320, 660, 563);  // accept, Fly
     ASSERT_EQ(runWalk(game, script.text(), 520, walk), 0);
