@@ -360,8 +360,6 @@ TEST(ValueListTest, SearchAndInsertAroundTheCurrentNode) {
     EXPECT_EQ(empty.currentIndex(), 0);
 }
 
-}  // namespace
-
 // The map pickers on a terrain list of five: two with the same full name, one without a full name,
 // one dogfight-only.
 class MapPickersTest : public SelectionListsTest {
@@ -466,3 +464,5 @@ TEST_F(MapPickersTest, NationsAndTypesByNameAndTheSquadronList) {
     squadronListFill(&item);
     EXPECT_EQ(entries(), (Strings{kNone, "Night Herons", "Iron Kestrels", "Grey Owls"}));
 }
+
+}  // namespace
