@@ -44,6 +44,8 @@ struct GroundSeen {
 
 // A frame lasts 0.128 s (16 ms at eight times the time): 20 s of settling after a turn.
 constexpr int64_t kSettleFrames = 156;
+// 5 s: how long the last wingman to join takes to settle in its slot.
+constexpr int64_t kJoinFrames = 39;
 // Each wingman's leader and its slot (right, forward, m).
 constexpr int kLeaderOf[4] = {-1, 0, 0, 2};
 constexpr double kSlotOf[4][2] = {{0, 0}, {40, -40}, {120, -60}, {40, -40}};
@@ -164,14 +166,15 @@ TEST(HostAirfield, TheCircuitsFourShipTaxiesTakesOffInTurnFliesTheCircuitAndLand
         EXPECT_GE(firstLineStarting(log, "Formation FALCON: waypoint " + std::to_string(w) + " passed"), 0)
             << w;
     // The flight joins before the approach: on a straight leg, settled, the three wingmen come within
-    // 15 m of their slots together, and hold them to the leg's end, the second and the element lead
-    // within 15 m; the fourth within 20 m: the lead, its flight joined, picks up its cruise speed
-    // there, and the fourth, on the element lead that accelerates with it, lags up to 18 m.
+    // 15 m of their slots together and hold them within 15 m to the leg's end, while the lead, its
+    // flight joined, picks up its cruise speed there (the fourth on the element lead that accelerates
+    // with it). The worst errors from 5 s after the join, once the last to join has settled, are
+    // reported.
     const int approach = firstLineStarting(log, "Formation FALCON: waypoint 7 passed");
     ASSERT_GE(approach, 0);
     const int64_t approachFrame = std::min<int64_t>(frameOfLine(log, approach), ground.frames.size());
     int64_t joined = -1;
-    double held[4] = {0, 0, 0, 0};
+    double held[4] = {0, 0, 0, 0}, settled[4] = {0, 0, 0, 0};
     for (int64_t f = 0; f < approachFrame; ++f) {
         const GroundSeen::Slots& slots = ground.frames[static_cast<size_t>(f)];
         if (!slots.settled) {
@@ -181,15 +184,18 @@ TEST(HostAirfield, TheCircuitsFourShipTaxiesTakesOffInTurnFliesTheCircuitAndLand
         const bool together = slots.error[1] < 15.0 && slots.error[2] < 15.0 && slots.error[3] < 15.0;
         if (joined < 0 && together) joined = f;
         if (joined >= 0)
-            for (int i = 1; i < 4; ++i) held[i] = std::max(held[i], slots.error[i]);
+            for (int i = 1; i < 4; ++i) {
+                held[i] = std::max(held[i], slots.error[i]);
+                if (f >= joined + kJoinFrames) settled[i] = std::max(settled[i], slots.error[i]);
+            }
     }
     std::printf(
         "circuit: the flight joined at frame %lld (%.0f s), the approach at frame %lld; worst slot errors "
-        "from the join to the leg's end %.1f, %.1f, %.1f m\n",
+        "from the join to the leg's end %.1f, %.1f, %.1f m, from 5 s after the join %.1f, %.1f, %.1f m\n",
         static_cast<long long>(joined), static_cast<double>(joined) * 0.128,
-        static_cast<long long>(approachFrame), held[1], held[2], held[3]);
+        static_cast<long long>(approachFrame), held[1], held[2], held[3], settled[1], settled[2], settled[3]);
     EXPECT_GE(joined, 0) << "the three wingmen within 15 m of their slots on a straight leg";
-    for (int i = 1; i < 4; ++i) EXPECT_LT(held[i], i == 3 ? 20.0 : 15.0) << "wingman " << i + 1;
+    for (int i = 1; i < 4; ++i) EXPECT_LT(held[i], 15.0) << "wingman " << i + 1;
     // All four touch down, roll out on the runway and stop; nobody crashes. The lead stops on the
     // centre line (y 15400) past the touchdown point.
     int wentAround = 0;

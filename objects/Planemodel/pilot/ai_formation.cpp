@@ -227,13 +227,23 @@ void AircraftAIClass::runFormation() {
         // Near mode.
         maxPitch = 1.0471976f;
         maxRoll = kHalfPi;
+        // The leader, updated before its wingman, has already flown this frame's step: its slot seems
+        // up to a step's travel further ahead than it is (13 m at 100 m/s in steps of 0.128 s, at
+        // eight times the time). What lies behind the slot beyond that is a distance lost.
+        const float behind = b - vs * dt;
         // The throttle's limit: the dry limit or the leader's throttle, and full throttle (the
-        // afterburner, which setThrottle opens only for large speed demands) while the wingman is
-        // more than 10 m behind its slot and slower than the slot. With the leader keeping only a
-        // tenth of its power back, the element lead on the inside of a turn, slowed to the slot's
-        // speed there, made good the 16 m/s it had lost at under 1 m/s^2 and fell 100 m back.
+        // afterburner) while the wingman is losing its slot: at its present speed more than 5 m
+        // behind it two seconds on, and closing on it at less than a tenth of the distance a second.
+        // With the leader keeping only a tenth of its power back, the element lead on the inside of a
+        // turn, slowed to the slot's speed there, made good the 16 m/s it had lost at under 1 m/s^2
+        // and fell 100 m back. Full throttle only once it was more than 10 m behind and slower than
+        // the slot, the Circuit's fourth, flying on an element lead that held its own slot at the dry
+        // limit behind an accelerating lead, had no power over its leader's: it reached its slot from
+        // ahead 10 m/s slower than the slot, fell 15 m behind and matched the slot's speed there for
+        // the 20 s the lead took to pick up its cruise speed.
         maxThrottle = std::fmin(std::fmax(dryLimit(), leader.throttle), 1.0f);
-        if (b > 10.0f && speed < vs) maxThrottle = 1.0f;
+        const bool losing = behind + 2.0f * (vs - speed) > 5.0f && speed - vs < 0.1f * behind;
+        if (losing) maxThrottle = 1.0f;
         // 1. The lateral bank term outside a 5 m band.
         float f = 0.0f;
         if (a > 5.0f) f = std::fmin((a - 5.0f) * (a - 5.0f) * 0.005f, 0.5f);
@@ -301,7 +311,12 @@ void AircraftAIClass::runFormation() {
         if (b < 0.0f) {
             desiredSpeed = vs + 4.0f * b + v10;
         } else if (locked) {
-            desiredSpeed = vs + 2.0f * v10;
+            // Settled, a distance lost behind the slot is closed at the rate of the unsettled law
+            // (twice the error over the slot's speed). The settled distance is two steps' travel, 28 m
+            // at 110 m/s in steps of 0.128 s: holding only the slot's speed there, a wingman kept any
+            // distance it had lost within it. Within the step's travel, where a wingman in its slot
+            // finds it, the slot's speed alone is held.
+            desiredSpeed = vs + 2.0f * v10 + 2.0f * std::fmax(behind, 0.0f);
             if (std::fabs(f + headingTerm) >= 0.5f && speed <= vs) desiredSpeed += b;
         } else {
             // Behind the slot the demand is twice the fore-aft error over the slot's speed: the
@@ -317,6 +332,9 @@ void AircraftAIClass::runFormation() {
         if (w > 0.0f) {
             desiredSpeed = desiredSpeed * (1.0f - w) + w * (closeSpeed + 10.0f * (closeSpeed - speed));
         }
+        // setThrottle opens the afterburner only for a demand of DeltaSpeedForAfterburner or more, which
+        // the settled law's small demands never reach: a settled wingman losing its slot asks for it.
+        if (losing && locked) desiredSpeed = std::fmax(desiredSpeed, speed + g.deltaSpeedForAfterburner);
         // 7. Small bank demands are shaped.
         const float magnitude = std::fabs(desiredRoll);
         const float sign = desiredRoll < 0.0f ? -1.0f : 1.0f;

@@ -444,6 +444,40 @@ TEST_F(FormationTest, ALeaderBankingTowardsTheSlotLowersItAndTheSlotsSpeedIsHeld
     }
 }
 
+// Settled behind its slot (within two steps' travel, 40 m at 200 m/s in the fixture's 0.1 s steps),
+// the wingman holds the slot's speed within the step's travel (20 m), where the leader that has
+// already flown its step puts a wingman in its slot, and closes on what lies beyond at twice the
+// distance. Losing its slot (at its present speed more than 5 m beyond the step's travel two seconds
+// on, and closing at less than a tenth of that a second), it may open the afterburner and asks for
+// at least the afterburner's speed difference; so may one ahead of its slot that is falling back
+// through it.
+TEST_F(FormationTest, SettledBehindTheSlotTheWingmanClosesTheDistanceItLostAndUsesFullThrottleWhenLosing) {
+    const float burner = aircraftSettings().gains.deltaSpeedForAfterburner;
+    const struct {
+        double back;  // m behind the slot
+        float speed;  // the wingman's, the slot's 200 m/s
+        float demand;
+        bool full;
+    } cases[] = {
+        {10.0, 200.0f, 200.0f, false},                  // within the step's travel
+        {24.0, 200.0f, 208.0f, false},                  // 4 m lost, at the slot's speed
+        {24.0, 196.0f, 288.0f, true},                   // 4 m lost and 4 m/s slower
+        {30.0, 200.0f, 200.0f + burner, true},          // 10 m lost, at the slot's speed
+        {30.0, 203.0f, 160.0f, false},                  // 10 m lost, closing at 3 m/s
+        {-5.0, 180.0f, 200.0f - 20.0f + 200.0f, true},  // 5 m ahead, 20 m/s slower
+    };
+    for (const auto& c : cases) {
+        placeWingman(0.0, -c.back);
+        wingman().state.forwardSpeed = c.speed;
+        ASSERT_EQ(wingman().pilot.beginAction(kActionFormation, nullptr), 1);
+        wingman().pilot.runAction();
+        EXPECT_EQ(wingman().pilot.getStateBits() & 1u, 1u) << c.back;
+        EXPECT_NEAR(wingman().pilot.desiredSpeed, c.demand, 0.01f) << c.back << " m, " << c.speed << " m/s";
+        EXPECT_FLOAT_EQ(wingman().pilot.maxThrottle, c.full ? 1.0f : wingman().pilot.dryLimit())
+            << c.back << " m, " << c.speed << " m/s";
+    }
+}
+
 // A wingman taking up its slot tells its leader (request 3, naming itself): the leader so followed
 // flies its route at 0.9 x the dry limit, so that the wingman has power to keep station; unfollowed,
 // up to the dry limit.
