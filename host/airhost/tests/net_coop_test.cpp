@@ -136,6 +136,7 @@ TEST(AirhostNetwork, TwoPlayersFlyTheCooperativeMissionAndBothDebrief) {
             const std::string name = entry.path().filename().string();
             if (name != "Screenshots" && name != "Cache") testkit::linkGameEntry(entry.path(), game);
         }
+        testkit::withSmallDisplay(AIRHOST_GAME_DIR, game);  // only the debriefings' pictures are read
     }
     const std::string session = "Coop flight " + std::to_string(getpid());
     auto log = [&](const char* who) { return dir.file(std::string(who) + ".log"); };

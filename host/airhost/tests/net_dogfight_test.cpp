@@ -33,6 +33,8 @@ void makeGame(const fs::path& folder) {
         if (name == "Screenshots" || name == "Cache") continue;
         testkit::linkGameEntry(entry.path(), folder);
     }
+    // The flights are read from the logs and the debriefing's pictures: they fly on the small display.
+    testkit::withSmallDisplay(AIRHOST_GAME_DIR, folder);
 }
 
 TEST(AirhostNetworkDogfight, BobEjectsAndRespawnsAndBothLogTheScores) {

@@ -305,8 +305,10 @@ TEST(AirhostNetworkFlight, TwoPlayersFlyTogetherEachMirrorWhereItsOwnerFlew) {
 // each change.
 TEST(AirhostNetworkFlight, TheHostsAirbrakeComesAndGoesOnTheClientsMirror) {
     testkit::TempDir dir;
-    makeGame(fs::path(dir.path()) / "alice", "", false);
-    makeGame(fs::path(dir.path()) / "bob", "", false);
+    for (const char* who : {"alice", "bob"}) {
+        makeGame(fs::path(dir.path()) / who, "", false);
+        testkit::withSmallDisplay(AIRHOST_GAME_DIR, fs::path(dir.path()) / who);  // read from the logs
+    }
     const std::string session = "Airbrake " + std::to_string(getpid());
     auto log = [&](const char* who) { return dir.file(std::string(who) + ".log"); };
     const std::string step = dir.file("step.txt");

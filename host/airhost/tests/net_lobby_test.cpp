@@ -39,6 +39,8 @@ void makeGame(const fs::path& folder, int gameType) {
     const std::string key = "GameType=0";
     options.replace(options.find(key), key.size(), "GameType=" + std::to_string(gameType));
     std::ofstream(folder / "Options.ini", std::ios::binary) << options;
+    // The flights are read from the logs: they fly on the small display.
+    testkit::withSmallDisplay(AIRHOST_GAME_DIR, folder);
 }
 
 // A flight's first position line: the player is in the air.
