@@ -114,8 +114,14 @@ std::string query(int port, const std::string& text) {
     return n > 0 ? std::string(answer, static_cast<size_t>(n)) : std::string();
 }
 
-// The frames of the host's log after which the co-operative flight's players take their screenshots.
-const std::vector<int> kShotFrames = {840, 900, 960, 1020, 1080, 1140, 1200, 1260, 1320};
+// The frames of the host's log after which the co-operative flight's players take their screenshots:
+// every second from frame 840 for 16 s. Where Bob is then depends on how fast each machine ran (a run
+// on a loaded machine once had him in none of nine shots over 8 s): the shots span his drawing ahead.
+const std::vector<int> kShotFrames = [] {
+    std::vector<int> frames;
+    for (int frame = 840; frame <= 1800; frame += 60) frames.push_back(frame);
+    return frames;
+}();
 
 TEST(AirhostNetworkFlight, TwoPlayersFlyTogetherEachMirrorWhereItsOwnerFlew) {
     testkit::TempDir dir;
@@ -274,14 +280,20 @@ TEST(AirhostNetworkFlight, TwoPlayersFlyTogetherEachMirrorWhereItsOwnerFlew) {
         const int frame = kShotFrames[i];
         const Position before = atFrame(own, frame - 60), eye = atFrame(own, frame),
                        after = atFrame(own, frame + 60), bob = atFrame(bobs, frame);
-        if (before.frame < 0 || eye.frame < 0 || after.frame < 0 || bob.frame < 0) continue;
+        if (before.frame < 0 || eye.frame < 0 || after.frame < 0 || bob.frame < 0) {
+            seenAt += " " + std::to_string(frame) + ":unlogged";
+            continue;
+        }
         char name[16];
         std::snprintf(name, sizeof name, "Shot%03d.bmp", static_cast<int>(i + 1));
         testkit::Picture together;
         ASSERT_TRUE(testkit::readGoldenPicture((aliceGame / name).string(), &together)) << name;
         const double along[3] = {after.x - before.x, after.y - before.y, after.z - before.z};
         PicturePoint seen{};
-        if (!cockpitPicturePoint(eye, along, bob, together.width, together.height, &seen)) continue;
+        if (!cockpitPicturePoint(eye, along, bob, together.width, together.height, &seen)) {
+            seenAt += " " + std::to_string(frame) + ":out-of-view";
+            continue;
+        }
         // As wide as his aircraft (some 12 m across) and half as much again on each side.
         const int x = static_cast<int>(seen.x), y = static_cast<int>(seen.y);
         const int across = 10 + static_cast<int>(9.0 * seen.focal / seen.depth);
