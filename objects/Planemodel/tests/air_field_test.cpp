@@ -128,6 +128,51 @@ TEST_F(AirFieldTest, ASwiftClearedForTakeOffRunsDownTheRunwayAndClimbsOut) {
     }
 }
 
+// Turning on the spot with its brakes held (the pilot sets the heading a step at a time, 10 degrees
+// a second) through 2.4 radians, in the frames of a flight run at eight times the speed (0.128 s,
+// stepped as 0.05 s and 0.078 s), a Swift settled on the runway stays on its wheels (its struts
+// bounce it a few centimetres at these steps), unharmed, where it stood.
+TEST_F(AirFieldTest, ASwiftTurningOnTheSpotAtLongStepsStaysOnItsWheels) {
+    const auto longFrame = [this] {
+        frame(0.05f);
+        frame(0.078f);
+    };
+    testkit::RouteGroup& route = flights.emplace_back();
+    const double x0 = kMiddleX - 900.0;
+    route.add(5, x0, kCentreY, ground(x0, kCentreY));
+    route.add(0, kMiddleX + 12000.0, kCentreY + 4000.0, 1500.0);
+    route.current = 1;
+    route.order = 1;
+    startOnGround = 1;
+    const ObjectHandle h =
+        swift(route, "Turner", DVec3{x0, kCentreY, ground(x0, kCentreY)}, kEast, "FRIENDLY", 2);
+    startOnGround = 0;
+    ASSERT_NE(h, kNoObject);
+    for (int i = 0; i < 20; ++i) longFrame();
+    ASSERT_TRUE(flying(h));
+    const double z0 = where(h).z - ground(x0, kCentreY);
+    // Taxied to where it stands, to face 2.4 radians round.
+    auto* orders = part<AIOrderPart>(object(h), kInterfaceAIOrder);
+    ASSERT_NE(orders, nullptr);
+    double here[3] = {where(h).x, where(h).y, where(h).z};
+    ASSERT_EQ(orders->executeCommand(32, -1, here), 1);
+    float heading = kEast + 2.4f;
+    ASSERT_EQ(orders->executeCommand(33, -1, &heading), 1);
+    double highest = 0.0;
+    for (int i = 0; i < 150 && flying(h); ++i) {
+        longFrame();
+        const DVec3 p = where(h);
+        highest = std::max(highest, p.z - ground(p.x, p.y) - z0);
+    }
+    ASSERT_TRUE(flying(h)) << "not destroyed";
+    EXPECT_TRUE(intact(h));
+    EXPECT_LT(highest, 0.3) << "stayed on its wheels";
+    EXPECT_LT(std::hypot(where(h).x - x0, where(h).y - kCentreY), 2.0);
+    Vec3 angles{};
+    if (auto* m = part<MotionState>(object(h), kInterfaceMotionState)) m->getAngles(&angles);
+    EXPECT_LT(std::fabs(mathWrapAngle(angles.y - heading)), 0.01f) << "turned round";
+}
+
 TEST_F(AirFieldTest, ASwiftOnFinalTouchesDownOnTheRunwaysFirstHalfAndSleepsOnIt) {
     for (int seed = 1; seed <= 3; ++seed) {
         SCOPED_TRACE(seed);
