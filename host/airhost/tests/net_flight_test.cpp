@@ -115,13 +115,15 @@ std::string query(int port, const std::string& text) {
 }
 
 // The frames of the host's log after which the co-operative flight's players take their screenshots:
-// every second from frame 840 for 16 s. Where Bob is then depends on how fast each machine ran (a run
-// on a loaded machine once had him in none of nine shots over 8 s): the shots span his drawing ahead.
+// every second from frame 480 to 1800. Where Bob is then depends on how fast each machine ran (on a
+// loaded machine he was once 290 m ahead at frame 840 and farther at each later shot): the shots start
+// as soon as he may have come. The lone host's one shot is at frame 840.
 const std::vector<int> kShotFrames = [] {
     std::vector<int> frames;
-    for (int frame = 840; frame <= 1800; frame += 60) frames.push_back(frame);
+    for (int frame = 480; frame <= 1800; frame += 60) frames.push_back(frame);
     return frames;
 }();
+constexpr int kLoneShotFrame = 840;
 
 TEST(AirhostNetworkFlight, TwoPlayersFlyTogetherEachMirrorWhereItsOwnerFlew) {
     testkit::TempDir dir;
@@ -156,10 +158,9 @@ TEST(AirhostNetworkFlight, TwoPlayersFlyTogetherEachMirrorWhereItsOwnerFlew) {
                   wait("alice", "Network game: frame " + std::to_string(kShotFrames.back() + 60) + ",") +
                   "frame +10 close\n");
     // A lone Alice (a co-operative host with no other player) takes her first screenshot as Alice does.
-    dir.write("lone.txt",
-              wait("lone", "player Alice state 3") +
-                  wait("lone", "Network game: frame " + std::to_string(kShotFrames.front()) + ",") +
-                  "frame +1 key tap F12\nframe +30 close\n");
+    dir.write("lone.txt", wait("lone", "player Alice state 3") +
+                              wait("lone", "Network game: frame " + std::to_string(kLoneShotFrame) + ",") +
+                              "frame +1 key tap F12\nframe +30 close\n");
     // Each run ends within 200 s, each wait of its script within 90 s, and a wait of the test within
     // 30 s: a loaded machine that is slower than that fails saying what did not come.
     auto args = [&](const fs::path& game, std::vector<std::string> a, const char* script) {
@@ -269,15 +270,21 @@ TEST(AirhostNetworkFlight, TwoPlayersFlyTogetherEachMirrorWhereItsOwnerFlew) {
     };
     const std::vector<Position> own = positions(log("alice"), "player");
     const std::vector<Position> bobs = positions(log("alice"), "mirror of Bob");
-    // Her n-th screenshot is of the n-th of those frames when she saw Bob before the first.
+    // Her n-th screenshot is of the n-th of those frames, but for those her log had passed when she first
+    // saw Bob: her script's waits for them ended at once and their shots were taken one after another
+    // then, so a shot is compared only if its frame comes well after that.
     ASSERT_FALSE(bobs.empty());
-    ASSERT_LT(bobs.front().frame, kShotFrames.front()) << "Bob came too late for the screenshots";
+    const int firstTrue = bobs.front().frame + static_cast<int>(kShotFrames.size()) + 2;
     testkit::Picture alone;
     ASSERT_TRUE(testkit::readGoldenPicture((loneGame / "Shot001.bmp").string(), &alone)) << tail(lone.log);
     int compared = 0;
     std::string seenAt;
     for (size_t i = 0; i < kShotFrames.size(); ++i) {
         const int frame = kShotFrames[i];
+        if (frame <= firstTrue) {
+            seenAt += " " + std::to_string(frame) + ":before-Bob";
+            continue;
+        }
         const Position before = atFrame(own, frame - 60), eye = atFrame(own, frame),
                        after = atFrame(own, frame + 60), bob = atFrame(bobs, frame);
         if (before.frame < 0 || eye.frame < 0 || after.frame < 0 || bob.frame < 0) {
