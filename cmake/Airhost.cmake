@@ -141,6 +141,9 @@ endfunction()
 function(airhost_test name)
   cmake_parse_arguments(ARG "" "WORKING_DIRECTORY" "SOURCES;LIBS;TEST_PROPERTIES" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
+  # The sources are compiled in batches of eight, one file each: most of a test source's compile time
+  # is the same for every file (the framework and project headers), and a batch pays it once. Names
+  # local to a file must not clash with the others' in its batch.
   set_target_properties(${name} PROPERTIES UNITY_BUILD ON)
   airhost_target_defaults(${name})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
