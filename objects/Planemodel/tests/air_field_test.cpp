@@ -78,12 +78,9 @@ protected:
         GameObject* o = object(h);
         return o != nullptr && (o->getObjectFlags() & obj->objGetStatusFlags("ASLEEP")) != 0;
     }
-};
-
-TEST_F(AirFieldTest, ASwiftClearedForTakeOffRunsDownTheRunwayAndClimbsOut) {
-    for (int seed = 1; seed <= 3; ++seed) {
-        SCOPED_TRACE(seed);
-        rnd->rndSetSeed(seed);
+    // A Swift standing on the runway 900 m short of its middle, facing east, its flight's route from
+    // there out to the east and up to 1,500 m.
+    ObjectHandle swiftOnTheRunway(const char* name) {
         testkit::RouteGroup& route = flights.emplace_back();
         const double x0 = kMiddleX - 900.0;
         route.add(5, x0, kCentreY, ground(x0, kCentreY));
@@ -92,8 +89,18 @@ TEST_F(AirFieldTest, ASwiftClearedForTakeOffRunsDownTheRunwayAndClimbsOut) {
         route.order = 1;
         startOnGround = 1;
         const ObjectHandle h =
-            swift(route, "Runner", DVec3{x0, kCentreY, ground(x0, kCentreY)}, kEast, "FRIENDLY", 2);
+            swift(route, name, DVec3{x0, kCentreY, ground(x0, kCentreY)}, kEast, "FRIENDLY", 2);
         startOnGround = 0;
+        return h;
+    }
+};
+
+TEST_F(AirFieldTest, ASwiftClearedForTakeOffRunsDownTheRunwayAndClimbsOut) {
+    for (int seed = 1; seed <= 3; ++seed) {
+        SCOPED_TRACE(seed);
+        rnd->rndSetSeed(seed);
+        const double x0 = kMiddleX - 900.0;
+        const ObjectHandle h = swiftOnTheRunway("Runner");
         ASSERT_NE(h, kNoObject);
         // Standing with its brakes on for two seconds: not harmed, not moved.
         for (int i = 0; i < 100; ++i) frame(kStep);
@@ -137,16 +144,8 @@ TEST_F(AirFieldTest, ASwiftTurningOnTheSpotAtLongStepsStaysOnItsWheels) {
         frame(0.05f);
         frame(0.078f);
     };
-    testkit::RouteGroup& route = flights.emplace_back();
     const double x0 = kMiddleX - 900.0;
-    route.add(5, x0, kCentreY, ground(x0, kCentreY));
-    route.add(0, kMiddleX + 12000.0, kCentreY + 4000.0, 1500.0);
-    route.current = 1;
-    route.order = 1;
-    startOnGround = 1;
-    const ObjectHandle h =
-        swift(route, "Turner", DVec3{x0, kCentreY, ground(x0, kCentreY)}, kEast, "FRIENDLY", 2);
-    startOnGround = 0;
+    const ObjectHandle h = swiftOnTheRunway("Turner");
     ASSERT_NE(h, kNoObject);
     for (int i = 0; i < 20; ++i) longFrame();
     ASSERT_TRUE(flying(h));
