@@ -18,6 +18,7 @@
 #include "missions/core/mission_control_base.h"
 #include "missions/core/module_values.h"
 #include "missions/core/placement/flight_placement.h"
+#include "missions/core/tests/test_constants.h"
 #include "support/interfaces/ground_types.h"
 #include "support/interfaces/group_members.h"
 #include "support/interfaces/mmg.h"
@@ -42,7 +43,7 @@
 
 namespace flighttest {
 
-inline constexpr double kPi = 3.141592653589793;
+using missiontest::kPi;
 
 inline constexpr const char* kSettings =
     "[MissionControl]\r\nFormationFile=Formations.ini\r\nNationList=Nations.ini\r\nMaxEventLog=64\r\n"

@@ -12,6 +12,7 @@
 #include "missions/core/mission_control_base.h"
 #include "missions/core/placement/flight_placement.h"
 #include "missions/core/tests/mission_fixture.h"
+#include "missions/core/tests/test_constants.h"
 #include "support/module_globals.h"
 #include "testing/core_bringup.h"
 #include "testing/module_doubles.h"
@@ -20,7 +21,7 @@
 namespace {
 
 constexpr double kRad = 0.017453292519943295;
-constexpr double kPi = 3.141592653589793;
+using missiontest::kPi;
 
 class SetupTest : public ::testing::Test {
 protected:
