@@ -42,6 +42,19 @@ void sizeBlock(uint8_t** block, int32_t* size, int32_t n) {
     *size = n;
 }
 
+// The part reads and writes its blocks at its own sizes: a block kept from before the object was
+// bound (a peer's primary block ahead of its announcement) that has another size is dropped, with
+// its news, for one of the part's size.
+void fitBlock(uint8_t** block, int32_t* size, int32_t n, uint32_t* flags, uint32_t news) {
+    if (*block != nullptr && *size != n) {
+        modFree(*block);
+        *block = nullptr;
+        *size = 0;
+        *flags &= ~news;
+    }
+    sizeBlock(block, size, n);
+}
+
 }  // namespace
 
 void* netMirrorRecord(const uint8_t* bytes, int32_t size) {
@@ -96,8 +109,8 @@ bool NetObjectList::bindParts(NetObjectEntry* e) {
         clearParts(e);
         return false;
     }
-    sizeBlock(&e->primary, &e->primarySize, e->part->getStateSizeB());
-    sizeBlock(&e->secondary, &e->secondarySize, e->part->getStateSizeA());
+    fitBlock(&e->primary, &e->primarySize, e->part->getStateSizeB(), &e->flags, kNetObjNewPrimary);
+    fitBlock(&e->secondary, &e->secondarySize, e->part->getStateSizeA(), &e->flags, kNetObjNewSecondary);
     return true;
 }
 

@@ -291,10 +291,22 @@ TEST_F(NetObjectSessionTest, PeersMessagesOutOfTurnOrMalformed) {
     ASSERT_TRUE(until(a, b, [&] { return m->has("primary 77 78"); }));
     EXPECT_EQ(m->name, "Injected");
 
+    // A primary block of another size than the object's, ahead of its announcement, is never read
+    // into the object; the blocks that follow at the object's size are.
+    inject(b, alice, kNetObjectPrimary, i32s({704, 4, 55}));
+    inject(b, alice, kNetObjectCreated, created(704, head));
+    ASSERT_TRUE(until(a, b, [&] { return mirrorOf(b, a, 704) != -1; }));
+    NetworkedObject* early = object(mirrorOf(b, a, 704));
+    ASSERT_NE(early, nullptr);
+    inject(b, alice, kNetObjectPrimary, i32s({704, 8, 5, 6}));
+    ASSERT_TRUE(until(a, b, [&] { return early->has("primary 5 6"); }));
+    for (const std::string& event : early->events)
+        EXPECT_TRUE(event.rfind("primary", 0) != 0 || event == "primary 5 6") << event;
+
     // A second announcement makes no second mirror.
     inject(b, alice, kNetObjectCreated, created(700, head));
     for (int i = 0; i < 5; ++i) frame(a, b);
-    EXPECT_EQ(mirrorsOf(b, alice), 1);
+    EXPECT_EQ(mirrorsOf(b, alice), 2) << "700 and 704, each once";
 
     // States: one taken; the same time again, 40 bytes and another size field are not.
     const uint32_t now = b->sessionClock().totalMs + 1000;
@@ -323,7 +335,7 @@ TEST_F(NetObjectSessionTest, PeersMessagesOutOfTurnOrMalformed) {
     // Messages that name the local player or nobody as owner change nothing.
     inject(b, b.id(), kNetObjectCreated, created(703, head));
     for (int i = 0; i < 3; ++i) frame(a, b);
-    EXPECT_EQ(b->objects().count(), 3) << "700 and the two refused pending entries";
+    EXPECT_EQ(b->objects().count(), 4) << "700, 704 and the two refused pending entries";
 
     // The end of the game marks every mirror and owned object removed.
     const ObjectHandle own = create(b, "Bob's", DVec3{});
