@@ -10,11 +10,12 @@
 #include "support/interfaces/game_object.h"
 #include "support/interfaces/obj.h"
 #include "support/interfaces/object_handle.h"
+#include "support/vector_math.h"
 
 namespace planeshared {
 
 // Angles, as floats.
-inline constexpr float kPi = 3.14159265f;
+inline constexpr float kPi = kPiFloat;
 inline constexpr float kHalfPi = 1.5707964f;
 inline constexpr float kDegree = 0.017453292f;  // one degree in radians
 
