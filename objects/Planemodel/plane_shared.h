@@ -17,7 +17,7 @@ namespace planeshared {
 // Angles, as floats.
 inline constexpr float kPi = kPiFloat;
 inline constexpr float kHalfPi = 1.5707964f;
-inline constexpr float kDegree = 0.017453292f;  // one degree in radians
+inline constexpr float kDegree = kRadiansPerDegreeFloat;
 
 // 1 / g (s^2/m): a load factor from an acceleration.
 inline constexpr float kInverseG = 0.1019368f;
