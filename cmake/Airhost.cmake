@@ -31,6 +31,9 @@ endfunction()
 function(airhost_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;PUBLIC_LIBS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
+  # Compiled in batches of eight sources, one file each, as the test programs are (see airhost_test):
+  # names local to a file must not clash with the others' in its batch.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON)
   airhost_target_defaults(${name})
   # Static libraries end up inside modules: keep their symbols hidden there.
   target_compile_options(${name} PRIVATE -fvisibility=hidden -fvisibility-inlines-hidden $<$<CXX_COMPILER_ID:GNU>:-fno-gnu-unique>)
@@ -50,6 +53,7 @@ set(AIRHOST_MODULE_EXPORTS ${CMAKE_CURRENT_LIST_DIR}/module_exports.map)
 function(airhost_module name)
   cmake_parse_arguments(ARG "" "OUTPUT_DIR;EXPORT_MAP" "SOURCES;LIBS" ${ARGN})
   add_library(${name} SHARED ${ARG_SOURCES})
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON)
   airhost_target_defaults(${name})
   if(NOT ARG_OUTPUT_DIR)
     set(ARG_OUTPUT_DIR ${AIRHOST_GAME_DIR})

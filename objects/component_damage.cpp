@@ -5,14 +5,6 @@
 #include "objects/object_state.h"
 #include "objects/object_system.h"
 
-namespace {
-
-ObjectSystem* systemAt(const PointerArray& list, int32_t i) {
-    return static_cast<ObjectSystem*>(list.item(i));
-}
-
-}  // namespace
-
 float ObjectComponent::applyHitDamage(const Vec3& point, const Vec3& from, ArmorSide side, float damage) {
     if (!alive) return damage;
     float d = damage - armorResistanceRoll(data->armor[side]);
@@ -20,7 +12,7 @@ float ObjectComponent::applyHitDamage(const Vec3& point, const Vec3& from, Armor
     showDamaged();
     markLastDamaged();
     for (int32_t i = 0; i < systems.count() && d > 0.0f; ++i) {
-        ObjectSystem* s = systemAt(systems, i);
+        ObjectSystem* s = objectSystemAt(systems, i);
         if (s->isActive() && s->canBeHit() && s->lineHitsBox(point, from)) d = s->checkHitDamage(side, d);
     }
     if (isDummyWithSystems()) return d;
@@ -47,7 +39,7 @@ void ObjectComponent::applyPointDamage(const Vec3& point, float damage) {
     if (d <= 0.0f) return;
     markLastDamaged();
     for (int32_t i = 0; i < systems.count(); ++i) {
-        ObjectSystem* s = systemAt(systems, i);
+        ObjectSystem* s = objectSystemAt(systems, i);
         if (!s->isActive() || !s->canBeHit()) continue;
         const float r = randomFloat(0.05f * d);
         s->checkHitDamage(side, r);
@@ -92,7 +84,7 @@ void ObjectComponent::applyBlastDamage(const Vec3& position, float energy, float
         strength -= damage;
     }
     for (int32_t i = 0; i < systems.count(); ++i) {
-        ObjectSystem* s = systemAt(systems, i);
+        ObjectSystem* s = objectSystemAt(systems, i);
         if (s->isActive() && s->canBeHit()) s->checkBlastDamage(position, e, maxDistanceSquared);
     }
     updateDamageState();

@@ -20,16 +20,6 @@ constexpr float kPi = 3.14159265f;
 constexpr float kTwoPi = 6.2831855f;
 constexpr float kTinyLength = 1.1920929e-7f;
 
-int32_t effectId(const char* name) {
-    PtsInterface* pts = objectModuleState().pts;
-    return pts != nullptr && name != nullptr ? pts->ptsFindEffectType(name) : -1;
-}
-
-int32_t soundId(const char* name) {
-    SndInterface* snd = objectModuleState().snd;
-    return snd != nullptr && name != nullptr ? snd->sndFindSoundType(name) : -1;
-}
-
 // Pitch, heading and roll of a model's orientation (rows right, forward, up).
 void anglesOfModel(ModelObject* model, Vec3& angles) {
     float m[9];
@@ -80,12 +70,12 @@ void DebrisData::load() {
     debrisType = obj != nullptr ? obj->objFindObjectType("Fragmentmodel") : -1;
     debrisGroup = obj != nullptr ? obj->objFindObjectGroup("DebrisGroup") : -1;
     trailEffects[0] = -1;
-    trailEffects[1] = effectId(smokeEffectName);
-    trailEffects[2] = effectId(fireEffectName);
-    params.objectHitEffect = effectId(objectHitEffectName);
-    params.groundHitEffect = effectId(groundHitEffectName);
-    params.objectHitSound = soundId(objectHitSoundName);
-    params.groundHitSound = soundId(groundHitSoundName);
+    trailEffects[1] = moduleEffectTypeId(smokeEffectName);
+    trailEffects[2] = moduleEffectTypeId(fireEffectName);
+    params.objectHitEffect = moduleEffectTypeId(objectHitEffectName);
+    params.groundHitEffect = moduleEffectTypeId(groundHitEffectName);
+    params.objectHitSound = moduleSoundTypeId(objectHitSoundName);
+    params.groundHitSound = moduleSoundTypeId(groundHitSoundName);
 }
 
 void DebrisData::randomSpin() {

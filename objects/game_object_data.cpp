@@ -13,16 +13,6 @@
 
 namespace {
 
-int32_t effectId(const char* name) {
-    PtsInterface* pts = objectModuleState().pts;
-    return pts != nullptr && name != nullptr ? pts->ptsFindEffectType(name) : -1;
-}
-
-int32_t soundId(const char* name) {
-    SndInterface* snd = objectModuleState().snd;
-    return snd != nullptr && name != nullptr ? snd->sndFindSoundType(name) : -1;
-}
-
 // The module's effect-start record at the world centre of the object's bounding sphere.
 bool effectRecordAt(const ObjectState* owner, float size, EffectStartRecord& record) {
     if (owner == nullptr || owner->body == nullptr) return false;
@@ -66,12 +56,12 @@ void readGameObjectEffects(IniFile& ini, const char* section, GameObjectEffect* 
 }
 
 void GameObjectEffect::resolve() {
-    fireEffect = effectId(fireEffectName);
-    fireSound = soundId(fireSoundName);
-    explosionEffect = effectId(explosionEffectName);
-    explosionSound = soundId(explosionSoundName);
-    detachEffect = effectId(detachEffectName);
-    detachSound = soundId(detachSoundName);
+    fireEffect = moduleEffectTypeId(fireEffectName);
+    fireSound = moduleSoundTypeId(fireSoundName);
+    explosionEffect = moduleEffectTypeId(explosionEffectName);
+    explosionSound = moduleSoundTypeId(explosionSoundName);
+    detachEffect = moduleEffectTypeId(detachEffectName);
+    detachSound = moduleSoundTypeId(detachSoundName);
 }
 
 void GameObjectEffect::release() {

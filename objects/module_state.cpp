@@ -1,6 +1,8 @@
 #include "objects/module_state.h"
 
 #include "support/interfaces/obj.h"
+#include "support/interfaces/pts.h"
+#include "support/interfaces/snd.h"
 
 namespace {
 
@@ -35,4 +37,14 @@ void statusFlagsInit() {
     };
     for (const Name& n : kNames)
         g_state.status.*n.bit = g_state.obj != nullptr ? g_state.obj->objGetStatusFlags(n.name) : 0;
+}
+
+int32_t moduleEffectTypeId(const char* name) {
+    PtsInterface* pts = objectModuleState().pts;
+    return pts != nullptr && name != nullptr ? pts->ptsFindEffectType(name) : -1;
+}
+
+int32_t moduleSoundTypeId(const char* name) {
+    SndInterface* snd = objectModuleState().snd;
+    return snd != nullptr && name != nullptr ? snd->sndFindSoundType(name) : -1;
 }

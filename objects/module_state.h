@@ -93,3 +93,6 @@ void objectModuleUnload();
 // From the object type's preRender, before the objects of a frame render: the frame's camera is
 // GFX's current one (null without GFX or a camera; the objects' camera offsets are then zero).
 void objectModulePreRender();
+// The effect type (PTS) and sound type (SND) of a name; -1 without the service or a name.
+int32_t moduleEffectTypeId(const char* name);
+int32_t moduleSoundTypeId(const char* name);

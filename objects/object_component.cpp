@@ -11,10 +11,6 @@
 
 namespace {
 
-ObjectSystem* systemAt(const PointerArray& list, int32_t i) {
-    return static_cast<ObjectSystem*>(list.item(i));
-}
-
 bool isRemoteCopy(const ObjectState* owner) {
     return owner->object != nullptr &&
            (owner->object->getObjectFlags() & objectModuleState().status.remoteObject) != 0;
@@ -45,7 +41,7 @@ ObjectComponent::ObjectComponent(ComponentData* record, ObjectState* ownerState,
     for (int k = 0; k < 4; ++k)
         if (counts[k] > 0) lists[k]->arrReserve(counts[k]);
     for (int32_t i = 0; i < systems.count(); ++i) {
-        ObjectSystem* s = systemAt(systems, i);
+        ObjectSystem* s = objectSystemAt(systems, i);
         if (s->wantsStep()) stepList.arrPush(s);
         if (s->wantsUpdate()) updateList.arrPush(s);
         if (s->wantsRender()) renderList.arrPush(s);
@@ -60,14 +56,14 @@ ObjectComponent::ObjectComponent(ComponentData* record, ObjectState* ownerState,
 }
 
 ObjectComponent::~ObjectComponent() {
-    for (int32_t i = 0; i < systems.count(); ++i) delete systemAt(systems, i);
+    for (int32_t i = 0; i < systems.count(); ++i) delete objectSystemAt(systems, i);
 }
 
 int ObjectComponent::isAlive() { return alive; }
 
 void ObjectComponent::setIndex(int32_t i) {
     index = i;
-    for (int32_t k = 0; k < systems.count(); ++k) systemAt(systems, k)->setIndices(k, i);
+    for (int32_t k = 0; k < systems.count(); ++k) objectSystemAt(systems, k)->setIndices(k, i);
 }
 
 int ObjectComponent::isRoot() { return data->parentIndex == -1 ? 1 : 0; }
@@ -80,7 +76,7 @@ int ObjectComponent::isAttached() {
 
 void ObjectComponent::updateSystems() {
     for (int32_t i = 0; i < stepList.count(); ++i) {
-        ObjectSystem* s = systemAt(stepList, i);
+        ObjectSystem* s = objectSystemAt(stepList, i);
         if (s->isActive()) s->stepSystem();
     }
     owner->massSum += data->mass;
@@ -98,23 +94,24 @@ void ObjectComponent::updatePosition() {
         strength -= burn;
     }
     for (int32_t i = 0; i < updateList.count(); ++i) {
-        ObjectSystem* s = systemAt(updateList, i);
+        ObjectSystem* s = objectSystemAt(updateList, i);
         if (s->isActive()) s->updateSystem();
     }
-    if (data->dummy && updateList.count() > 0 && systems.count() > 0 && !systemAt(systems, 0)->isActive())
+    if (data->dummy && updateList.count() > 0 && systems.count() > 0 &&
+        !objectSystemAt(systems, 0)->isActive())
         destroyComponent(0, 1);
 }
 
 void ObjectComponent::renderSystems() {
     for (int32_t i = 0; i < renderList.count(); ++i) {
-        ObjectSystem* s = systemAt(renderList, i);
+        ObjectSystem* s = objectSystemAt(renderList, i);
         if (s->isActive()) s->renderSystem();
     }
 }
 
 void ObjectComponent::postRenderSystems() {
     for (int32_t i = 0; i < postRenderList.count(); ++i) {
-        ObjectSystem* s = systemAt(postRenderList, i);
+        ObjectSystem* s = objectSystemAt(postRenderList, i);
         if (s->isActive()) s->postRenderSystem();
     }
 }
@@ -142,7 +139,7 @@ void ObjectComponent::destroyComponent(int32_t cause, int notify) {
 }
 
 void ObjectComponent::notifyRemoved() {
-    for (int32_t i = 0; i < systems.count(); ++i) systemAt(systems, i)->onObjectRemoved();
+    for (int32_t i = 0; i < systems.count(); ++i) objectSystemAt(systems, i)->onObjectRemoved();
 }
 
 float ObjectComponent::getEffectSize() { return data->effectSize; }
@@ -177,12 +174,12 @@ void ObjectComponent::showDamaged() {
 
 int32_t ObjectComponent::getSystemCount() { return systems.count(); }
 
-ObjectSystem* ObjectComponent::getSystem(int32_t i) { return systemAt(systems, i); }
+ObjectSystem* ObjectComponent::getSystem(int32_t i) { return objectSystemAt(systems, i); }
 
 void ObjectComponent::destroySystems(int32_t cause) {
     markLastDamaged();
     for (int32_t i = 0; i < systems.count(); ++i) {
-        ObjectSystem* s = systemAt(systems, i);
+        ObjectSystem* s = objectSystemAt(systems, i);
         if (s->isActive()) s->destroySystem(cause, 0);
     }
 }

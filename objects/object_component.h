@@ -76,3 +76,8 @@ private:
     bool isDummyWithSystems() const;
     void markLastDamaged();
 };
+
+// The system at index i of one of a component's hook lists.
+inline ObjectSystem* objectSystemAt(const PointerArray& list, int32_t i) {
+    return static_cast<ObjectSystem*>(list.item(i));
+}

@@ -93,7 +93,7 @@ int32_t textToInt(const char* text) {
 }
 
 // The file manager of this module, or direct local access when it is not there (tools, tests).
-struct Reader {
+struct TextFileReader {
     FmgInterface* fmg = moduleGlobals().fmg;
     int32_t handle = -1;
     int fd = -1;
@@ -226,7 +226,7 @@ void IniFile::loadText(const char* fileName, int depth) {
         if (strEqual(includeChain_[i], fileName, 0)) return;
     includeChain_[depth] = fileName;
 
-    Reader in;
+    TextFileReader in;
     if (!in.open(fileName)) return;
     char* text = strings_.strbufEnd();
     int32_t space = strings_.strbufFreeSpace() - 1;  // the zero behind the text must stay inside

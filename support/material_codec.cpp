@@ -6,9 +6,9 @@
 
 namespace {
 
-class Writer {
+class MaterialWriter {
 public:
-    explicit Writer(uint8_t* out) : p_(out) {}
+    explicit MaterialWriter(uint8_t* out) : p_(out) {}
     void u32(uint32_t v) {
         for (int i = 0; i < 4; ++i) *p_++ = static_cast<uint8_t>(v >> (8 * i));
     }
@@ -32,9 +32,9 @@ private:
     uint8_t* p_;
 };
 
-class Reader {
+class MaterialReader {
 public:
-    explicit Reader(const uint8_t* in) : p_(in) {}
+    explicit MaterialReader(const uint8_t* in) : p_(in) {}
     uint32_t u32() {
         uint32_t v = 0;
         for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(*p_++) << (8 * i);
@@ -61,7 +61,7 @@ private:
     const uint8_t* p_;
 };
 
-void put(Writer& w, const MaterialDefinition& m) {
+void put(MaterialWriter& w, const MaterialDefinition& m) {
     w.i32(m.flags);
     for (const float* colour : {m.ambient, m.diffuse, m.specular, m.emissive})
         for (int i = 0; i < 3; ++i) w.f32(colour[i]);
@@ -91,7 +91,7 @@ void put(Writer& w, const MaterialDefinition& m) {
     w.i32(m.materialId);
 }
 
-void get(Reader& r, MaterialDefinition& m) {
+void get(MaterialReader& r, MaterialDefinition& m) {
     m.flags = r.i32();
     for (float* colour : {m.ambient, m.diffuse, m.specular, m.emissive})
         for (int i = 0; i < 3; ++i) colour[i] = r.f32();
@@ -138,20 +138,20 @@ bool countsInRange(const MaterialDefinition& m) {
 }  // namespace
 
 void materialEncode(const MaterialDefinition& material, uint8_t bytes[kMaterialFileSize]) {
-    Writer w(bytes);
+    MaterialWriter w(bytes);
     put(w, material);
 }
 
 int materialDecode(const uint8_t bytes[kMaterialFileSize], MaterialDefinition* out) {
     if (out == nullptr) return 0;
-    Reader r(bytes);
+    MaterialReader r(bytes);
     get(r, *out);
     return countsInRange(*out) ? 1 : 0;
 }
 
 int materialDecodeStored(const uint8_t bytes[kMaterialFileSize], MaterialDefinition* out) {
     if (out == nullptr) return 0;
-    Reader r(bytes);
+    MaterialReader r(bytes);
     get(r, *out);
     if (out->stageCount < 0 || out->stageCount > kMaterialMaxStages) return 0;
     mtlBuildPasses(out);

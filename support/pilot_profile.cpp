@@ -7,9 +7,9 @@
 
 namespace {
 
-class Writer {
+class ProfileWriter {
 public:
-    explicit Writer(uint8_t* out) : p_(out) {}
+    explicit ProfileWriter(uint8_t* out) : p_(out) {}
     void i16(int16_t v) { u32(static_cast<uint16_t>(v), 2); }
     void i32(int32_t v) { u32(static_cast<uint32_t>(v), 4); }
     void u32(uint32_t v, int bytes = 4) {
@@ -32,9 +32,9 @@ private:
     uint8_t* p_;
 };
 
-class Reader {
+class ProfileReader {
 public:
-    explicit Reader(const uint8_t* in) : p_(in) {}
+    explicit ProfileReader(const uint8_t* in) : p_(in) {}
     int16_t i16() { return static_cast<int16_t>(u32(2)); }
     int32_t i32() { return static_cast<int32_t>(u32(4)); }
     uint32_t u32(int bytes = 4) {
@@ -67,7 +67,7 @@ private:
 }  // namespace
 
 void pilotProfileEncode(const PilotProfile& profile, uint8_t* out) {
-    Writer w(out);
+    ProfileWriter w(out);
     w.i16(profile.reserved0);
     w.i16(profile.rank);
     w.i32(profile.totalScore);
@@ -88,7 +88,7 @@ void pilotProfileEncode(const PilotProfile& profile, uint8_t* out) {
 }
 
 void pilotProfileDecode(const uint8_t* in, PilotProfile& profile) {
-    Reader r(in);
+    ProfileReader r(in);
     profile.reserved0 = r.i16();
     profile.rank = r.i16();
     profile.totalScore = r.i32();

@@ -11,6 +11,8 @@ inline constexpr float kGeometryEpsilon = 1.1920929e-7f;
 // Pi and a whole turn as the floats the angle routines step with.
 inline constexpr float kPiFloat = 3.14159265f;
 inline constexpr float kTwoPiFloat = 6.2831855f;
+// One degree in radians, as a float.
+inline constexpr float kRadiansPerDegreeFloat = 0.017453292f;
 
 struct Vec3 {
     float x;

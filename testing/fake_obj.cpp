@@ -4,31 +4,30 @@
 #include <iterator>
 
 #include "support/interfaces/game_object.h"
+#include "testing/call_text.h"
 
 namespace testkit {
 
-namespace {
-std::string text(const char* s) { return s != nullptr ? s : "(null)"; }
-}  // namespace
-
 int FakeObj::objLoadObjectList(const char* iniName) {
-    note("objLoadObjectList " + text(iniName));
+    note("objLoadObjectList " + callText(iniName));
     return 1;
 }
 void FakeObj::objUnloadAll() { note("objUnloadAll"); }
-void FakeObj::objSetObjectDLLDirectory(const char* path) { note("objSetObjectDLLDirectory " + text(path)); }
+void FakeObj::objSetObjectDLLDirectory(const char* path) {
+    note("objSetObjectDLLDirectory " + callText(path));
+}
 void FakeObj::objInitObjectTypes() { note("objInitObjectTypes"); }
 void FakeObj::objReleaseObjectTypes() { note("objReleaseObjectTypes"); }
 
 int32_t FakeObj::objFindObjectGroup(const char* name) {
-    note("objFindObjectGroup " + text(name));
-    const auto it = groups.find(text(name));
+    note("objFindObjectGroup " + callText(name));
+    const auto it = groups.find(callText(name));
     return it != groups.end() ? it->second : -1;
 }
 
 int32_t FakeObj::objFindObjectType(const char* name) {
-    note("objFindObjectType " + text(name));
-    const auto it = types.find(text(name));
+    note("objFindObjectType " + callText(name));
+    const auto it = types.find(callText(name));
     return it != types.end() ? it->second : -1;
 }
 
@@ -41,7 +40,7 @@ int FakeObj::objTypeCommand(int32_t type, void* value) {
 }
 
 ObjectFlags FakeObj::objRegisterStatusFlag(const char* name) {
-    const std::string key = text(name);
+    const std::string key = callText(name);
     const auto it = statusFlags.find(key);
     if (it != statusFlags.end()) return it->second;
     if (statusFlags.size() >= 32) return 0;
@@ -52,7 +51,7 @@ ObjectFlags FakeObj::objRegisterStatusFlag(const char* name) {
 
 ObjectFlags FakeObj::objGetStatusFlags(const char* names) {
     ObjectFlags bits = 0;
-    const std::string all = text(names);
+    const std::string all = callText(names);
     size_t start = 0;
     while (start <= all.size()) {
         const size_t plus = all.find('+', start);

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "testing/call_text.h"
+
 namespace testkit {
 
 namespace {
-
-std::string text(const char* s) { return s != nullptr ? s : "(null)"; }
 
 void copyText(const std::string& value, char* buffer, int size) {
     if (buffer == nullptr || size <= 0) return;
@@ -26,7 +26,8 @@ int RecordingMnu::countOf(const std::string& operation) const {
 }
 
 int RecordingMnu::mnuRunMenus(const char* workFolder, const char* startupIni, const char* startMenu) {
-    calls.push_back("mnuRunMenus " + text(workFolder) + " " + text(startupIni) + " " + text(startMenu));
+    calls.push_back("mnuRunMenus " + callText(workFolder) + " " + callText(startupIni) + " " +
+                    callText(startMenu));
     return runResult;
 }
 
@@ -72,25 +73,25 @@ void RecordingMnu::mnuGetScreenSize(int* width, int* height) {
 }
 
 void RecordingMnu::mnuSetDefaultMenu(const char* name) {
-    calls.push_back("mnuSetDefaultMenu " + text(name));
+    calls.push_back("mnuSetDefaultMenu " + callText(name));
     defaultMenu = name != nullptr ? name : "";
 }
 
 int RecordingMnu::mnuSetMenuBackground(const char* imageFile) {
-    calls.push_back("mnuSetMenuBackground " + text(imageFile));
+    calls.push_back("mnuSetMenuBackground " + callText(imageFile));
     if (!menuOpen) return 0;
-    menuBackground = text(imageFile);
+    menuBackground = callText(imageFile);
     return 1;
 }
 
 void RecordingMnu::mnuSetSharedBackground(const char* imageFile) {
-    calls.push_back("mnuSetSharedBackground " + text(imageFile));
+    calls.push_back("mnuSetSharedBackground " + callText(imageFile));
     sharedBackground = imageFile != nullptr ? imageFile : "";
 }
 
 void RecordingMnu::mnuPushMenuHistory(const char* name) {
-    calls.push_back("mnuPushMenuHistory " + text(name));
-    history.push_back(text(name));
+    calls.push_back("mnuPushMenuHistory " + callText(name));
+    history.push_back(callText(name));
 }
 
 void RecordingMnu::mnuPopMenuHistory() {
@@ -109,8 +110,8 @@ void RecordingMnu::mnuSetRememberMenu(int flag) {
 }
 
 void RecordingMnu::mnuSetBackgroundMusic(const char* file) {
-    calls.push_back("mnuSetBackgroundMusic " + text(file));
-    if (menuOpen) backgroundMusic = text(file);
+    calls.push_back("mnuSetBackgroundMusic " + callText(file));
+    if (menuOpen) backgroundMusic = callText(file);
 }
 
 int RecordingMnu::mnuGetItemInterface(int id, int kind, void** out) {
@@ -122,14 +123,14 @@ int RecordingMnu::mnuGetItemInterface(int id, int kind, void** out) {
 }
 
 void RecordingMnu::mnuGetMenuString(const char* key, char* buffer, int size) {
-    calls.push_back("mnuGetMenuString " + text(key));
-    const auto found = menuStrings.find(text(key));
+    calls.push_back("mnuGetMenuString " + callText(key));
+    const auto found = menuStrings.find(callText(key));
     copyText(found != menuStrings.end() ? found->second : std::string(), buffer, size);
 }
 
 const char* RecordingMnu::mnuGetMenuStringPtr(const char* key) {
-    calls.push_back("mnuGetMenuStringPtr " + text(key));
-    const auto found = menuStrings.find(text(key));
+    calls.push_back("mnuGetMenuStringPtr " + callText(key));
+    const auto found = menuStrings.find(callText(key));
     return found != menuStrings.end() ? found->second.c_str() : nullptr;
 }
 
@@ -155,7 +156,7 @@ void RecordingMnu::mnuHideWaitCursor() {
 }
 
 int RecordingMnu::mnuMessageBox(const char* message, int boxType) {
-    calls.push_back("mnuMessageBox " + text(message) + " " + std::to_string(boxType));
+    calls.push_back("mnuMessageBox " + callText(message) + " " + std::to_string(boxType));
     messageBoxOpen = true;
     return messageBoxResult;
 }
@@ -167,8 +168,9 @@ void RecordingMnu::mnuCloseMessageBox() {
 
 int RecordingMnu::mnuInputBox(const char* prompt, const char* initialText, char* out, int outSize,
                               const char* infoText) {
-    calls.push_back("mnuInputBox " + text(prompt) + " " + text(initialText) + " " + text(infoText));
-    copyText(inputBoxResult ? inputBoxText : text(initialText), out, outSize);
+    calls.push_back("mnuInputBox " + callText(prompt) + " " + callText(initialText) + " " +
+                    callText(infoText));
+    copyText(inputBoxResult ? inputBoxText : callText(initialText), out, outSize);
     return inputBoxResult;
 }
 

@@ -2,11 +2,11 @@
 
 #include <cstdio>
 
+#include "testing/call_text.h"
+
 namespace testkit {
 
 namespace {
-
-std::string text(const char* s) { return s != nullptr ? s : "(null)"; }
 
 constexpr float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 
@@ -25,7 +25,7 @@ void RecordingMsg::add(std::vector<Message>& to, const char* operation, const fl
     to.push_back(std::move(m));
 }
 
-void RecordingMsg::msgLoadSettings(const char* iniFile) { record("msgLoadSettings " + text(iniFile)); }
+void RecordingMsg::msgLoadSettings(const char* iniFile) { record("msgLoadSettings " + callText(iniFile)); }
 
 void RecordingMsg::msgUnloadSettings() { record("msgUnloadSettings"); }
 

@@ -14,7 +14,7 @@ namespace testkit {
 namespace {
 
 std::string textOf(const char* s) { return s != nullptr ? s : "(null)"; }
-std::string num(int64_t v) { return std::to_string(v); }
+std::string integerText(int64_t v) { return std::to_string(v); }
 
 void copyOut(const char* value, char* out, int32_t size) {
     if (out == nullptr || size <= 0) return;
@@ -48,14 +48,14 @@ void RecordingNet::netCloseSession() {
 }
 void RecordingNet::netSync() { note("netSync"); }
 void RecordingNet::netSetReportingMode(int32_t mode, const ReporterStart*) {
-    note("netSetReportingMode " + num(mode));
+    note("netSetReportingMode " + integerText(mode));
 }
 void RecordingNet::netSetLocalPlayerData(int32_t size, const void*) {
-    note("netSetLocalPlayerData " + num(size));
+    note("netSetLocalPlayerData " + integerText(size));
 }
 void RecordingNet::netSetPlayerName(const char* name) { note("netSetPlayerName " + textOf(name)); }
-void RecordingNet::netSetPlayerColor(uint32_t rgb) { note("netSetPlayerColor " + num(rgb)); }
-void RecordingNet::netSetPlayerTeam(int32_t team) { note("netSetPlayerTeam " + num(team)); }
+void RecordingNet::netSetPlayerColor(uint32_t rgb) { note("netSetPlayerColor " + integerText(rgb)); }
+void RecordingNet::netSetPlayerTeam(int32_t team) { note("netSetPlayerTeam " + integerText(team)); }
 void RecordingNet::netGetPlayerName(char* out, int32_t size) {
     note("netGetPlayerName");
     copyOut(playerName.c_str(), out, size);
@@ -90,7 +90,7 @@ int RecordingNet::netGetSessionDesc(SessionInfo* out) {
 }
 int32_t RecordingNet::netGetJoinResult() { return joinResult; }
 void RecordingNet::netSetSessionData(int32_t size, const void* data) {
-    note("netSetSessionData " + num(size));
+    note("netSetSessionData " + integerText(size));
     sessionData.assign(static_cast<size_t>(size > 0 ? size : 0), 0);
     if (data != nullptr && size > 0) std::memcpy(sessionData.data(), data, static_cast<size_t>(size));
 }
@@ -113,8 +113,8 @@ void RecordingNet::netStartGame() { note("netStartGame"); }
 void RecordingNet::netEndGame() { note("netEndGame"); }
 int RecordingNet::netCreateObject(int32_t objectType, int32_t group, ObjectHandle localObjectId,
                                   int32_t paramSize, const void* params) {
-    note("netCreateObject " + num(objectType) + " " + num(group) + " " + num(localObjectId) + " " +
-         num(paramSize));
+    note("netCreateObject " + integerText(objectType) + " " + integerText(group) + " " +
+         integerText(localObjectId) + " " + integerText(paramSize));
     const auto* bytes = static_cast<const uint8_t*>(params);
     createdObjects.push_back({localObjectId, objectType,
                               bytes != nullptr && paramSize > 0
@@ -123,7 +123,7 @@ int RecordingNet::netCreateObject(int32_t objectType, int32_t group, ObjectHandl
     return 1;
 }
 void RecordingNet::netDestroyObject(ObjectHandle localObjectId) {
-    note("netDestroyObject " + num(localObjectId));
+    note("netDestroyObject " + integerText(localObjectId));
 }
 void RecordingNet::netSetObjectsReady() { note("netSetObjectsReady"); }
 void RecordingNet::netUpdate() { note("netUpdate"); }
@@ -147,7 +147,7 @@ void RecordingNet::netUpdatePlayerData(const void* data) {
     if (data != nullptr && !playerData.empty()) std::memcpy(playerData.data(), data, playerData.size());
 }
 int RecordingNet::netSendChat(const char* text, int32_t teamSelector, ObjectHandle playerObjectId) {
-    note("netSendChat " + textOf(text) + " " + num(teamSelector) + " " + num(playerObjectId));
+    note("netSendChat " + textOf(text) + " " + integerText(teamSelector) + " " + integerText(playerObjectId));
     return inSession;
 }
 int RecordingNet::netAddChatLine(const char* text) {
@@ -156,7 +156,7 @@ int RecordingNet::netAddChatLine(const char* text) {
 }
 int RecordingNet::netHasNewChatLines() { return newChatLines; }
 int RecordingNet::netEnumChatLines(int32_t maxLines, ChatEnumCallback callback, int) {
-    note("netEnumChatLines " + num(maxLines));
+    note("netEnumChatLines " + integerText(maxLines));
     const size_t count = chatLines.size();
     const size_t first = maxLines > 0 && static_cast<size_t>(maxLines) < count ? count - maxLines : 0;
     for (size_t i = first; i < count; ++i)
@@ -164,7 +164,7 @@ int RecordingNet::netEnumChatLines(int32_t maxLines, ChatEnumCallback callback, 
     return count > first ? 1 : 0;
 }
 void RecordingNet::netClearChatLines() { note("netClearChatLines"); }
-void RecordingNet::netSetPlayerReady(int32_t ready) { note("netSetPlayerReady " + num(ready)); }
+void RecordingNet::netSetPlayerReady(int32_t ready) { note("netSetPlayerReady " + integerText(ready)); }
 int RecordingNet::netAreAllPlayersReady() { return 0; }
 void RecordingNet::netSetGameLaunched() {
     note("netSetGameLaunched");
@@ -177,12 +177,13 @@ void RecordingNet::netSetMessageHandler(int32_t, NetMessageHandler handler) {
     messageHandler = handler;
 }
 void RecordingNet::netSendToAll(int32_t appType, int32_t size, const void* data) {
-    note("netSendToAll " + num(appType) + " " + num(size));
+    note("netSendToAll " + integerText(appType) + " " + integerText(size));
     messagesToAll.push_back(ObjectMessage{kNoObject, appType, bytesOf(data, size)});
 }
 void RecordingNet::netSendToObjectOwner(ObjectHandle localObjectId, int32_t appType, int32_t size,
                                         const void* data) {
-    note("netSendToObjectOwner " + num(localObjectId) + " " + num(appType) + " " + num(size));
+    note("netSendToObjectOwner " + integerText(localObjectId) + " " + integerText(appType) + " " +
+         integerText(size));
     objectMessages.push_back(ObjectMessage{localObjectId, appType, bytesOf(data, size)});
     for (const Pair& pair : pairs_)
         if (pair.owner == localObjectId || pair.copy == localObjectId)
@@ -202,7 +203,9 @@ ObjectHandle RecordingNet::netGetLocalObjectId(const NetObjectRef* ref) {
         if (id.owner == ref->owner && id.objectId == ref->objectId) return local;
     return kNoObject;
 }
-void RecordingNet::netSetPlayerObject(ObjectHandle objectId) { note("netSetPlayerObject " + num(objectId)); }
+void RecordingNet::netSetPlayerObject(ObjectHandle objectId) {
+    note("netSetPlayerObject " + integerText(objectId));
+}
 int RecordingNet::netIsPlayer(ObjectHandle objectId) {
     return netGetPlayerRecord(objectId) != nullptr ? 1 : 0;
 }
@@ -248,7 +251,7 @@ int RecordingNet::netRequestFile(const char* path) {
     note("netRequestFile " + textOf(path));
     return 0;
 }
-void RecordingNet::netSendGameState(uint8_t value) { note("netSendGameState " + num(value)); }
+void RecordingNet::netSendGameState(uint8_t value) { note("netSendGameState " + integerText(value)); }
 int RecordingNet::netIsGameStateSet() {
     ++gameStateAsks;
     return gameStateAfterAsks >= 0 && gameStateAsks >= gameStateAfterAsks ? 1 : 0;

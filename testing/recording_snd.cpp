@@ -3,45 +3,39 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "testing/call_text.h"
+
 namespace testkit {
 
 namespace {
 
-std::string text(const char* s) { return s ? s : "(null)"; }
-
-std::string number(double v) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%g", v);
-    return buffer;
-}
-
 std::string triple(const double* v) {
-    return v ? number(v[0]) + "," + number(v[1]) + "," + number(v[2]) : "(null)";
+    return v ? callNumber(v[0]) + "," + callNumber(v[1]) + "," + callNumber(v[2]) : "(null)";
 }
 
 std::string triple(const float* v) {
-    return v ? number(v[0]) + "," + number(v[1]) + "," + number(v[2]) : "(null)";
+    return v ? callNumber(v[0]) + "," + callNumber(v[1]) + "," + callNumber(v[2]) : "(null)";
 }
 
 }  // namespace
 
 int RecordingSnd::sndSetSoundFolder(const char* folder) {
-    call("sndSetSoundFolder " + text(folder));
+    call("sndSetSoundFolder " + callText(folder));
     return 1;
 }
 
 int RecordingSnd::sndLoadSoundList(const char* file) {
-    call("sndLoadSoundList " + text(file));
+    call("sndLoadSoundList " + callText(file));
     return 1;
 }
 
 int RecordingSnd::sndCreateSoundType(int* id, const char* name) {
-    call("sndCreateSoundType " + text(name));
+    call("sndCreateSoundType " + callText(name));
     const int found = sndFindSoundType(name);
     if (found >= 0) {
         *id = found;
     } else {
-        types.push_back(text(name));
+        types.push_back(callText(name));
         *id = static_cast<int>(types.size()) - 1;
     }
     return 1;
@@ -49,13 +43,13 @@ int RecordingSnd::sndCreateSoundType(int* id, const char* name) {
 
 int RecordingSnd::sndCreateSoundTypeEx(int* id, const char* name, IniFile*) {
     const int r = sndCreateSoundType(id, name);
-    calls.back() = "sndCreateSoundTypeEx " + text(name);
+    calls.back() = "sndCreateSoundTypeEx " + callText(name);
     return r;
 }
 
 int RecordingSnd::sndCreateSoundTypeFrom(int* id, const char* name, int baseId) {
     const int r = sndCreateSoundType(id, name);
-    calls.back() = "sndCreateSoundTypeFrom " + text(name) + " " + std::to_string(baseId);
+    calls.back() = "sndCreateSoundTypeFrom " + callText(name) + " " + std::to_string(baseId);
     return r;
 }
 
@@ -70,7 +64,7 @@ void RecordingSnd::sndFreeAllSoundTypes() {
 }
 
 int RecordingSnd::sndFindSoundType(const char* name) {
-    auto it = std::find(types.begin(), types.end(), text(name));
+    auto it = std::find(types.begin(), types.end(), callText(name));
     return it == types.end() ? -1 : static_cast<int>(it - types.begin());
 }
 
@@ -82,9 +76,9 @@ void RecordingSnd::sndSetOutputFormat(int bits, int rate) {
     call("sndSetOutputFormat " + std::to_string(bits) + " " + std::to_string(rate));
 }
 void RecordingSnd::sndSetNumChannels(int count) { call("sndSetNumChannels " + std::to_string(count)); }
-void RecordingSnd::sndSetRolloffFactor(float f) { call("sndSetRolloffFactor " + number(f)); }
-void RecordingSnd::sndSetDistanceFactor(float f) { call("sndSetDistanceFactor " + number(f)); }
-void RecordingSnd::sndSetDopplerFactor(float f) { call("sndSetDopplerFactor " + number(f)); }
+void RecordingSnd::sndSetRolloffFactor(float f) { call("sndSetRolloffFactor " + callNumber(f)); }
+void RecordingSnd::sndSetDistanceFactor(float f) { call("sndSetDistanceFactor " + callNumber(f)); }
+void RecordingSnd::sndSetDopplerFactor(float f) { call("sndSetDopplerFactor " + callNumber(f)); }
 void RecordingSnd::sndSetStreamRelativeVolume(int v) {
     call("sndSetStreamRelativeVolume " + std::to_string(v));
 }
@@ -140,7 +134,7 @@ void RecordingSnd::sndSetSoundConeDirection(int h, const float v[3]) {
     call("sndSetSoundConeDirection " + std::to_string(h) + " " + triple(v));
 }
 void RecordingSnd::sndSetSoundFrequency(int h, float f) {
-    call("sndSetSoundFrequency " + std::to_string(h) + " " + number(f));
+    call("sndSetSoundFrequency " + std::to_string(h) + " " + callNumber(f));
 }
 void RecordingSnd::sndResetListener() { call("sndResetListener"); }
 void RecordingSnd::sndSetListenerPosition(const double p[3]) { call("sndSetListenerPosition " + triple(p)); }
@@ -154,8 +148,8 @@ void RecordingSnd::sndUpdate() {
 }
 
 int RecordingSnd::sndPlayStream(const char* file, int looped) {
-    call("sndPlayStream " + text(file) + " " + std::to_string(looped));
-    streams.push_back(text(file));
+    call("sndPlayStream " + callText(file) + " " + std::to_string(looped));
+    streams.push_back(callText(file));
     streamPlaying = 1;
     return 1;
 }

@@ -1,19 +1,16 @@
 #include "testing/recording_spc.h"
 
 #include "support/strings.h"
+#include "testing/call_text.h"
 
 namespace testkit {
 
-namespace {
-
-std::string text(const char* s) { return s != nullptr ? s : "(null)"; }
-
-}  // namespace
-
 void RecordingSpc::spcSetSpeechDirectory(const char* folder) {
-    record("spcSetSpeechDirectory " + text(folder));
+    record("spcSetSpeechDirectory " + callText(folder));
 }
-void RecordingSpc::spcLoadSpeechData(const char* iniFile) { record("spcLoadSpeechData " + text(iniFile)); }
+void RecordingSpc::spcLoadSpeechData(const char* iniFile) {
+    record("spcLoadSpeechData " + callText(iniFile));
+}
 void RecordingSpc::spcUnloadSpeechData() { record("spcUnloadSpeechData"); }
 void RecordingSpc::spcShowSubtitles(int flag) { record("spcShowSubtitles " + std::to_string(flag)); }
 
@@ -26,7 +23,7 @@ int RecordingSpc::spcFindFragment(const char* name) {
 
 int RecordingSpc::spcBeginSentence(int sentenceTag, int placesNeeded, int speaker, const char* prefix) {
     record("spcBeginSentence " + std::to_string(sentenceTag) + " " + std::to_string(placesNeeded) + " " +
-           std::to_string(speaker) + " " + text(prefix));
+           std::to_string(speaker) + " " + callText(prefix));
     return beginAnswer;
 }
 

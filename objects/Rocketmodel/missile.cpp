@@ -25,16 +25,8 @@
 
 namespace {
 
-bool hasFlag(GameObject* o, ObjectFlags bit) {
-    return o != nullptr && bit != 0 && (o->getObjectFlags() & bit) != 0;
-}
-
-template <class T>
-T* part(GameObject* o, int32_t kind) {
-    void* p = nullptr;
-    if (o == nullptr || !o->getInterface(kind, &p)) return nullptr;
-    return static_cast<T*>(p);
-}
+using missileparts::hasFlag;
+using missileparts::part;
 
 }  // namespace
 

@@ -15,6 +15,25 @@ class ModelObject;
 class ObjectType;
 struct WeaponHitEffectSet;
 
+// Look-ups on other objects that the missile's files share; each file takes them into its unnamed
+// namespace by name.
+namespace missileparts {
+
+// The object has the status bit (a bit of 0 is never set); false for no object.
+inline bool hasFlag(GameObject* o, ObjectFlags bit) {
+    return o != nullptr && bit != 0 && (o->getObjectFlags() & bit) != 0;
+}
+
+// The object's part of the interface kind; null for no object or when it has no such part.
+template <class T>
+T* part(GameObject* o, int32_t kind) {
+    void* p = nullptr;
+    if (o == nullptr || !o->getInterface(kind, &p)) return nullptr;
+    return static_cast<T*>(p);
+}
+
+}  // namespace missileparts
+
 // The missile's flags.
 enum MissileFlag : uint32_t {
     kMissileBurning = 0x1,

@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
-
 int32_t roleOf(GameObject* object) {
     void* part = nullptr;
     if (object == nullptr || object->getInterface(kInterfaceObjectInfo, &part) == 0 || part == nullptr)
@@ -31,7 +29,7 @@ int32_t roleOf(GameObject* object) {
 
 NavalAIClass::NavalAIClass() {
     EnvInterface* env = objectModuleState().env;
-    intoWindHeading = mathWrapAnglePositive((env != nullptr ? env->envGetWindDirection() : 0.0f) + kPi);
+    intoWindHeading = mathWrapAnglePositive((env != nullptr ? env->envGetWindDirection() : 0.0f) + kPiFloat);
 }
 
 int32_t NavalAIClass::orderFollowRoute(int32_t param) {
@@ -93,7 +91,7 @@ int32_t NavalAIClass::orderAttack(int32_t param) {
                 offset = 1.0471976f;
                 level = 3;
             } else {
-                offset = 0.5f * kPi;
+                offset = 0.5f * kPiFloat;
                 level = 2;
             }
             if (delta > 0.0f) offset = -offset;

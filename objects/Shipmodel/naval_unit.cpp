@@ -17,11 +17,11 @@
 #include "support/interfaces/ter.h"
 #include "support/interfaces/wld.h"
 #include "support/module_globals.h"
+#include "support/vector_math.h"
 
 namespace {
 
 const ShipSettings kNoSettings{};
-constexpr float kPi = 3.14159265f;
 
 float randomUpTo(float scale) {
     RndInterface* rnd = moduleGlobals().rnd;
@@ -201,7 +201,7 @@ void NavalUnit::explode() {
         const float top = std::isfinite(box.maximum.z) && box.maximum.z > 0.0f ? box.maximum.z : 0.0f;
         movement.sinkRate = t > 0.0f ? top / t : 0.0f;
         movement.sinkDepth = t > 0.0f ? 0.0f : top;
-        movement.rollRate = (randomUpTo(kPi) - 0.5f * kPi) * 0.05f;
+        movement.rollRate = (randomUpTo(kPiFloat) - 0.5f * kPiFloat) * 0.05f;
         movement.rollAngle = 0.0f;
         GfxInterface* gfx = objectModuleState().gfx;
         if (type != nullptr && type->destroyedModelId != -1 && gfx != nullptr) {

@@ -39,16 +39,15 @@ bool isRemote(const ObjectState* owner) {
 
 int16_t int16Of(int32_t v) { return static_cast<int16_t>(v < -32768 ? -32768 : (v > 32767 ? 32767 : v)); }
 
-// The turret's body-frame rotation (yaw, then pitch) applied to a vector.
-Vec3 turned(const Vec3& v, float yaw, float pitch) {
+}  // namespace
+
+Vec3 turretTurned(const Vec3& v, float yaw, float pitch) {
     Matrix3 m;
     matFromAngles(m, yaw, pitch, 0.0f);
     Vec3 out;
     matTransposeMultiplyVector(out, m, v);
     return out;
 }
-
-}  // namespace
 
 GroundGunSystem::GroundGunSystem(SystemData* record, ObjectState* owner) : ObjectSystem(record, owner) {
     const GroundGunData& g = gunData();
@@ -75,8 +74,8 @@ void GroundGunSystem::placeMuzzle() {
     GroundUnitLinks* links = groundLinks(owner);
     const AimAngles t =
         links != nullptr && links->weapons != nullptr ? links->weapons->turret : AimAngles{0, 0};
-    const Vec3 pitchPart = turned(g.pitchOffset, t.yaw, 0.0f);
-    const Vec3 muzzlePart = turned(g.muzzleOffset, t.yaw, t.pitch);
+    const Vec3 pitchPart = turretTurned(g.pitchOffset, t.yaw, 0.0f);
+    const Vec3 muzzlePart = turretTurned(g.muzzleOffset, t.yaw, t.pitch);
     const Vec3 local{g.pivot.x + pitchPart.x + muzzlePart.x, g.pivot.y + pitchPart.y + muzzlePart.y,
                      g.pivot.z + pitchPart.z + muzzlePart.z};
     owner->body->bodyToWorldPoint(muzzle, local);

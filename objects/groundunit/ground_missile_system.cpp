@@ -35,14 +35,6 @@ bool hasFlag(const ObjectState* owner, ObjectFlags bit) {
     return bit != 0 && owner->object != nullptr && (owner->object->getObjectFlags() & bit) != 0;
 }
 
-Vec3 turned(const Vec3& v, float yaw, float pitch) {
-    Matrix3 m;
-    matFromAngles(m, yaw, pitch, 0.0f);
-    Vec3 out;
-    matTransposeMultiplyVector(out, m, v);
-    return out;
-}
-
 }  // namespace
 
 GroundMissileSystem::GroundMissileSystem(SystemData* record, ObjectState* owner)
@@ -115,8 +107,8 @@ void GroundMissileSystem::placeMissile() {
     GroundUnitLinks* links = groundLinks(owner);
     const AimAngles t =
         links != nullptr && links->weapons != nullptr ? links->weapons->turret : AimAngles{0, 0};
-    const Vec3 pitchPart = turned(m.pitchOffset, t.yaw, 0.0f);
-    const Vec3 launchPart = turned(m.launchOffset, t.yaw, t.pitch);
+    const Vec3 pitchPart = turretTurned(m.pitchOffset, t.yaw, 0.0f);
+    const Vec3 launchPart = turretTurned(m.launchOffset, t.yaw, t.pitch);
     const Vec3 local{m.pivot.x + pitchPart.x + launchPart.x, m.pivot.y + pitchPart.y + launchPart.y,
                      m.pivot.z + pitchPart.z + launchPart.z};
     Matrix3 rail;

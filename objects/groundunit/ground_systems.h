@@ -18,6 +18,9 @@
 class GameObject;
 struct TriangleList;
 
+// The turret's body-frame rotation (yaw, then pitch) applied to a vector.
+Vec3 turretTurned(const Vec3& v, float yaw, float pitch);
+
 class GroundComponent final : public ObjectComponent {
 public:
     GroundComponent(ComponentData* record, ObjectState* owner);

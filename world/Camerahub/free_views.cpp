@@ -10,12 +10,9 @@ namespace {
 
 constexpr int32_t kTowerTargetKinds = 512;  // the mission target kinds a tower camera stands on
 
-void copy3(float out[3], const float in[3]) { std::memcpy(out, in, 3 * sizeof(float)); }
+using viewmath::copy3;
 
-bool withinDistance(const DVec3& a, const DVec3& b, float distance) {
-    const double dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
-    return dx * dx + dy * dy + dz * dz <= static_cast<double>(distance) * distance;
-}
+using viewmath::withinDistance;
 
 }  // namespace
 

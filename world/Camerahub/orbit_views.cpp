@@ -8,18 +8,13 @@
 
 namespace {
 
-void copy3(float out[3], const float in[3]) { std::memcpy(out, in, 3 * sizeof(float)); }
+using viewmath::copy3;
 
-Vec3 minus(const DVec3& a, const DVec3& b) {
-    return Vec3{static_cast<float>(a.x - b.x), static_cast<float>(a.y - b.y), static_cast<float>(a.z - b.z)};
-}
+using viewmath::minus;
 
 DVec3 plus(const DVec3& a, const Vec3& b) { return DVec3{a.x + b.x, a.y + b.y, a.z + b.z}; }
 
-bool withinDistance(const DVec3& a, const DVec3& b, float distance) {
-    const double dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
-    return dx * dx + dy * dy + dz * dz <= static_cast<double>(distance) * distance;
-}
+using viewmath::withinDistance;
 
 }  // namespace
 

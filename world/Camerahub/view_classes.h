@@ -8,7 +8,28 @@
 // the controls) and MOVING (launched from the current camera, coasting to a stop).
 #pragma once
 
+#include <cstring>
+
 #include "world/Camerahub/view_base.h"
+
+// Small vector steps the view classes' files share; each file takes the ones it uses into its
+// unnamed namespace by name.
+namespace viewmath {
+
+inline void copy3(float out[3], const float in[3]) { std::memcpy(out, in, 3 * sizeof(float)); }
+
+// a - b, as a float vector.
+inline Vec3 minus(const DVec3& a, const DVec3& b) {
+    return Vec3{static_cast<float>(a.x - b.x), static_cast<float>(a.y - b.y), static_cast<float>(a.z - b.z)};
+}
+
+// a and b at most the distance apart.
+inline bool withinDistance(const DVec3& a, const DVec3& b, float distance) {
+    const double dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
+    return dx * dx + dy * dy + dz * dz <= static_cast<double>(distance) * distance;
+}
+
+}  // namespace viewmath
 
 class FixedView final : public ViewBase {
 public:

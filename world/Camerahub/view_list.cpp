@@ -14,7 +14,6 @@
 namespace {
 
 constexpr int kTextSize = 260;
-constexpr float kRadiansPerDegree = 0.017453292f;
 
 const char* const kViewTypeKeywords[kViewTypeCount] = {
     "FREE_VIEW",    "FIXED_VIEW",    "TRACKING_VIEW", "CHASE_VIEW",    "FLYBY_VIEW",
@@ -126,7 +125,7 @@ void readModifier(IniFile& ini, const char* section, const char* name, ViewRecor
     r.modifierAngles[index] = 0.0f;
     if (r.modifierControls[index] == -1) return;
     std::snprintf(key, sizeof key, "%sModifierAngle", name);
-    r.modifierAngles[index] = ini.iniGetFloat(section, key, 0.0f) * kRadiansPerDegree;
+    r.modifierAngles[index] = ini.iniGetFloat(section, key, 0.0f) * kRadiansPerDegreeFloat;
 }
 
 void readView(IniFile& ini, const char* section, ViewRecord& r, char* className, CtlInterface* ctl,

@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr float kIdentity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+constexpr float kIdentityRows[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
 
 // The manager whose views hold the bound controls (the module has one).
 ViewManager* g_controlTarget = nullptr;
@@ -347,7 +347,7 @@ void ViewManager::vmgGetViewMatrixByIndex(int32_t index, float out[9]) {
     if (const ViewBase* v = view(index))
         v->getOrientation(out);
     else
-        std::memcpy(out, kIdentity, sizeof kIdentity);
+        std::memcpy(out, kIdentityRows, sizeof kIdentityRows);
 }
 
 void ViewManager::vmgGetViewAnglesByIndex(int32_t index, float out[3]) {

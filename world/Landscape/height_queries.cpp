@@ -10,12 +10,6 @@ namespace {
 constexpr float kEpsilon = 1.1920929e-7f;
 constexpr float kOneMinusEpsilon = 0.9999999f;
 
-float lerp(float a, float b, float t) {
-    if (t <= 0.0f) return a;
-    if (t >= 1.0f) return b;
-    return a + (b - a) * t;
-}
-
 // The cell of a point inside: column, row and fractions. False beyond the samples.
 struct Cell {
     int32_t column;
@@ -122,10 +116,10 @@ float terrainBareHeight(const TerrainState& s, double x, double y) {
     const float s10 = h.samples[g + next];
     const float s01 = h.samples[g + h.width];
     const float s11 = h.samples[g + h.width + next];
-    if (c.fx <= kEpsilon) return lerp(s00, s01, c.fy);
-    if (c.fx >= kOneMinusEpsilon) return lerp(s10, s11, c.fy);
-    if (c.fy <= kEpsilon) return lerp(s00, s10, c.fx);
-    if (c.fy >= kOneMinusEpsilon) return lerp(s01, s11, c.fx);
+    if (c.fx <= kEpsilon) return reliefLerp(s00, s01, c.fy);
+    if (c.fx >= kOneMinusEpsilon) return reliefLerp(s10, s11, c.fy);
+    if (c.fy <= kEpsilon) return reliefLerp(s00, s10, c.fx);
+    if (c.fy >= kOneMinusEpsilon) return reliefLerp(s01, s11, c.fx);
     if (c.fx < 1.0f - c.fy || lastColumn) return s00 + (s10 - s00) * c.fx + (s01 - s00) * c.fy;
     return s11 + (s01 - s11) * (1.0f - c.fx) + (s10 - s11) * (1.0f - c.fy);
 }

@@ -10,13 +10,6 @@
 
 namespace {
 
-// Linear blend that returns the end values for t at or beyond 0 and 1.
-float lerp(float a, float b, float t) {
-    if (t <= 0.0f) return a;
-    if (t >= 1.0f) return b;
-    return a + (b - a) * t;
-}
-
 // floor(x) as a lattice index: not finite gives 0, the magnitude is kept within 2^30 (the noise
 // only uses the low eight bits, so the pattern repeats long before that).
 int32_t latticeIndex(float x) {
@@ -66,9 +59,9 @@ float NoiseTable::noise(float x, float y) const {
     const float ty = y - std::floor(y);
     const int32_t i0 = (x0 & 255) + perm[y0 & 255];
     const int32_t i1 = (x0 & 255) + perm[(y0 + 1) & 255];
-    const float a = lerp(value[i0 & 255], value[(i0 + 1) & 255], tx);
-    const float b = lerp(value[i1 & 255], value[(i1 + 1) & 255], tx);
-    return lerp(a, b, ty);
+    const float a = reliefLerp(value[i0 & 255], value[(i0 + 1) & 255], tx);
+    const float b = reliefLerp(value[i1 & 255], value[(i1 + 1) & 255], tx);
+    return reliefLerp(a, b, ty);
 }
 
 void reliefGridFree(ReliefGrid* grid) {

@@ -36,6 +36,13 @@ struct ReliefGrid {
 
 // Frees the grid's blocks.
 void reliefGridFree(ReliefGrid* grid);
+
+// From a to b by t: a at t <= 0, b at t >= 1.
+inline float reliefLerp(float a, float b, float t) {
+    if (t <= 0.0f) return a;
+    if (t >= 1.0f) return b;
+    return a + (b - a) * t;
+}
 // The noise grid: DetailScale x (0.5 + 0.3 n(kX, kY) + 0.2 n(4kX, 4kY)) with (X, Y) the point's
 // tile-local position and k = 256 DetailFrequency / tile size. 0 when no memory.
 int reliefBuildNoiseGrid(ReliefGrid* grid, const NoiseTable& noise, int32_t subdivision, double tileSize,

@@ -11,15 +11,15 @@
 #include "support/module_entry.h"
 #include "support/module_globals.h"
 #include "support/paths.h"
+#include "support/vector_math.h"
 
 namespace {
 
-constexpr float kRadiansPerDegree = 0.017453292f;
 constexpr float kIdentity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
 
 // Rows (1, 0, 0), (0, cos a, sin a), (0, -sin a, cos a) for an angle in degrees.
 void rotationAboutX(float degrees, float out[9]) {
-    const float a = degrees * kRadiansPerDegree;
+    const float a = degrees * kRadiansPerDegreeFloat;
     const float c = std::cos(a), s = std::sin(a);
     const float m[9] = {1, 0, 0, 0, c, s, 0, -s, c};
     std::memcpy(out, m, sizeof m);
@@ -169,7 +169,7 @@ void EnvironmentModule::envSetWind(float direction, float speed, float gusting) 
     wind_.set(direction, speed, gusting, moduleGlobals().rnd);
 }
 
-float EnvironmentModule::envGetWindDirection() { return wind_.direction() * kRadiansPerDegree; }
+float EnvironmentModule::envGetWindDirection() { return wind_.direction() * kRadiansPerDegreeFloat; }
 
 void EnvironmentModule::envGetWindVelocity(float out[3], const double*) {
     if (out) std::memcpy(out, wind_.vector(), 3 * sizeof(float));

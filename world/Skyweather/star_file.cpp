@@ -4,13 +4,8 @@
 #include <cstring>
 
 #include "support/module_globals.h"
+#include "support/vector_math.h"
 #include "world/terrainfiles/byte_stream.h"
-
-namespace {
-
-constexpr float kRadiansPerDegree = 0.017453292f;
-
-}  // namespace
 
 int32_t starClassIndex(char c) {
     for (int32_t i = 0; i < kStarClassCount; ++i)
@@ -60,7 +55,7 @@ int32_t StarList::decode(ByteReader& in) {
             !in.readBytes(spectral, sizeof spectral))
             break;
         s.colorClass = starClassIndex(spectral[0]);
-        const float a = s.longitude * kRadiansPerDegree, b = s.latitude * kRadiansPerDegree;
+        const float a = s.longitude * kRadiansPerDegreeFloat, b = s.latitude * kRadiansPerDegreeFloat;
         s.skyVector[0] = std::cos(a) * std::cos(b);
         s.skyVector[1] = std::sin(b);
         s.skyVector[2] = -std::cos(b) * std::sin(a);

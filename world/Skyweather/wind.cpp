@@ -5,11 +5,11 @@
 
 #include "support/interfaces/rnd.h"
 #include "support/module_globals.h"
+#include "support/vector_math.h"
 
 namespace {
 
 constexpr float kDegreesPerRadian = 57.29578f;
-constexpr float kRadiansPerDegree = 0.017453292f;
 
 // Moves value toward target by at most step, reaching it when closer than that.
 float approach(float value, float target, float step) {
@@ -101,7 +101,7 @@ void WindState::step(float dt, RndInterface* rnd) {
         baseDirection_ += wrapped - direction_;  // the base turns by the same whole turns
         direction_ = wrapped;
     }
-    const float d = direction_ * kRadiansPerDegree;
+    const float d = direction_ * kRadiansPerDegreeFloat;
     vector_[0] = std::sin(d) * speed_;
     vector_[1] = std::cos(d) * speed_;
     vector_[2] = 0.0f;

@@ -13,6 +13,7 @@
 #include "objects/Planemodel/cockpit/cockpit_sounds.h"
 #include "objects/Planemodel/cockpit/gunsight.h"
 #include "objects/Planemodel/gear/gear_controls.h"
+#include "objects/Planemodel/plane_shared.h"
 #include "objects/Planemodel/systems/aircraft_systems.h"
 #include "objects/Planemodel/typedata/aircraft_type_record.h"
 #include "objects/module_state.h"
@@ -29,7 +30,7 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
+using planeshared::kPi;
 
 // Every system of the aircraft's components with the given type.
 template <typename F>

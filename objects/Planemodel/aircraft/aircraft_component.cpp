@@ -7,6 +7,7 @@
 #include "objects/Planemodel/aircraft/aircraft_owner.h"
 #include "objects/Planemodel/aircraft/flight_state.h"
 #include "objects/Planemodel/aircraft/module_values.h"
+#include "objects/Planemodel/plane_shared.h"
 #include "objects/Planemodel/systems/aircraft_systems.h"
 #include "objects/Planemodel/typedata/aircraft_type_record.h"
 #include "objects/module_state.h"
@@ -21,8 +22,8 @@
 
 namespace {
 
-constexpr float kTiny = 1.1920929e-7f;
-constexpr float kHalfPi = 1.5707964f;
+using planeshared::kHalfPi;
+using planeshared::kTiny;
 
 bool isRemote(const ObjectState* owner) {
     return owner->object != nullptr &&

@@ -8,6 +8,7 @@
 #include "objects/Planemodel/aircraft/aircraft_owner.h"
 #include "objects/Planemodel/aircraft/module_values.h"
 #include "objects/Planemodel/gear/ground_contact.h"
+#include "objects/Planemodel/plane_shared.h"
 #include "objects/Planemodel/typedata/aircraft_type_record.h"
 #include "objects/Planemodel/typedata/control_table.h"
 #include "objects/Planemodel/typedata/module_settings.h"
@@ -25,8 +26,8 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
-constexpr float kInverseG = 0.1019368f;
+using planeshared::kInverseG;
+using planeshared::kPi;
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include "objects/Planemodel/aircraft/aircraft.h"
 #include "objects/Planemodel/aircraft/module_values.h"
 #include "objects/Planemodel/gear/gear_controls.h"
+#include "objects/Planemodel/plane_shared.h"
 #include "objects/Planemodel/typedata/aircraft_type_record.h"
 #include "objects/object_state.h"
 #include "objects/rigid_body.h"
@@ -14,14 +15,9 @@ bool g_handlingEvent = false;
 
 constexpr int32_t kFlapsSoundSlot = 9;
 constexpr int32_t kAirbrakeSoundSlot = 8;
-constexpr int32_t kSoundPlayOnce = 2;
+using planeshared::kSoundPlayOnce;
 
 void playOnce(Aircraft& a, int32_t slot) { a.state.sounds[slot].request = kSoundPlayOnce; }
-
-// A refusal explains itself to the player only when it answers a control event.
-void refuse(Aircraft& a, int32_t message) {
-    if (g_handlingEvent) showAircraftMessage(a, message);
-}
 
 // The AI pilot drops its order and decides again at its next step.
 void resetPilot(Aircraft& a) {
@@ -32,6 +28,10 @@ void resetPilot(Aircraft& a) {
 }  // namespace
 
 bool handlingControlEvent() { return g_handlingEvent; }
+
+void refuseWithMessage(Aircraft& a, int32_t message) {
+    if (g_handlingEvent) showAircraftMessage(a, message);
+}
 
 ControlEventScope::ControlEventScope() : previous_(g_handlingEvent) { g_handlingEvent = true; }
 ControlEventScope::~ControlEventScope() { g_handlingEvent = previous_; }
@@ -45,7 +45,7 @@ int32_t stepFlaps(Aircraft& a, int32_t step) {
     const bool setting2 = (f.flags & kFlightFlaps2) != 0;
     if (step > 0 && ((!setting1 && !setting2 && eas > type->flapSetting1Speed) ||
                      (setting1 && type->maxFlapSettings > 1 && eas > type->flapSetting2Speed))) {
-        refuse(a, 26);
+        refuseWithMessage(a, 26);
         return 0;
     }
     const int32_t current = setting2 ? 2 : (setting1 ? 1 : 0);

@@ -22,6 +22,9 @@ inline constexpr int32_t kEventAutopilot = 68;
 
 // 1 while a control event is being handled.
 bool handlingControlEvent();
+// A refusal explains itself to the player (the aircraft's message of that number) only when it
+// answers a control event; an AI order gets the result alone.
+void refuseWithMessage(Aircraft& aircraft, int32_t message);
 // Sets the flag for the lifetime of the object.
 class ControlEventScope {
 public:

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "objects/Planemodel/aircraft/flight_state.h"
+#include "objects/Planemodel/plane_shared.h"
 #include "objects/Planemodel/typedata/aircraft_type_record.h"
 #include "objects/object_state.h"
 #include "objects/rigid_body.h"
@@ -10,7 +11,7 @@
 
 namespace {
 
-constexpr float kTiny = 1.1920929e-7f;
+using planeshared::kTiny;
 
 }  // namespace
 

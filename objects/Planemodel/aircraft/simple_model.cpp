@@ -4,6 +4,7 @@
 
 #include "objects/Planemodel/aircraft/aircraft.h"
 #include "objects/Planemodel/aircraft/module_values.h"
+#include "objects/Planemodel/plane_shared.h"
 #include "objects/Planemodel/typedata/aircraft_type_record.h"
 #include "objects/module_state.h"
 #include "support/interfaces/game_object.h"
@@ -12,7 +13,7 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
+using planeshared::kPi;
 
 // Moves value toward target by at most step.
 float approach(float value, float target, float step) {

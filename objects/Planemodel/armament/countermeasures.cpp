@@ -8,6 +8,7 @@
 #include "objects/Planemodel/aircraft/module_values.h"
 #include "objects/Planemodel/armament/armament.h"
 #include "objects/Planemodel/armament/armament_systems.h"
+#include "objects/Planemodel/plane_shared.h"
 #include "objects/module_state.h"
 #include "objects/object_component.h"
 #include "objects/object_state.h"
@@ -24,12 +25,7 @@ ObjectHandle ownId(ObjectState* owner) {
     return owner != nullptr && owner->object != nullptr ? owner->object->getObjectID() : kNoObject;
 }
 
-template <typename Part>
-Part* partOf(GameObject* object, int32_t kind) {
-    void* part = nullptr;
-    if (object == nullptr || object->getInterface(kind, &part) == 0) return nullptr;
-    return static_cast<Part*>(part);
-}
+using planeshared::partOf;
 
 // The record the filters read: the decoy's kind and id, or the jammer's strength, and the aircraft.
 struct CountermeasureQuery {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "objects/Planemodel/aircraft/flight_state.h"
+#include "objects/Planemodel/plane_shared.h"
 #include "objects/Planemodel/typedata/cockpit_data.h"
 #include "objects/object_state.h"
 #include "objects/rigid_body.h"
@@ -12,7 +13,7 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
+using planeshared::kPi;
 constexpr int32_t kTexturedFlag = 0x40000000;
 constexpr float kDepressionPerMil = 0.00099f;
 constexpr int kQuadBatch = 3;

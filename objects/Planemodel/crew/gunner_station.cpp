@@ -9,6 +9,7 @@
 #include "objects/Planemodel/aircraft/aircraft_owner.h"
 #include "objects/Planemodel/aircraft/module_values.h"
 #include "objects/Planemodel/crew/crew_systems.h"
+#include "objects/Planemodel/plane_shared.h"
 #include "objects/Planemodel/typedata/module_settings.h"
 #include "objects/creator_link.h"
 #include "objects/damage_model.h"
@@ -24,7 +25,7 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
+using planeshared::kPi;
 constexpr float kHardTurnG = 2.5f;
 constexpr float kDefaultThinkInterval = 4.0f;
 constexpr int16_t kDefaultSkill = 1;
@@ -38,12 +39,7 @@ bool hasFlag(ObjectState* owner, ObjectFlags flag) {
     return flag != 0 && owner->object != nullptr && (owner->object->getObjectFlags() & flag) != 0;
 }
 
-template <typename Part>
-Part* partOf(GameObject* object, int32_t kind) {
-    void* part = nullptr;
-    if (object == nullptr || object->getInterface(kind, &part) == 0) return nullptr;
-    return static_cast<Part*>(part);
-}
+using planeshared::partOf;
 
 // Pitch and yaw of a body-axes direction.
 void anglesOf(const Vec3& d, float& pitch, float& yaw) {

@@ -5,6 +5,7 @@
 #include "objects/Planemodel/aircraft/control_events.h"
 #include "objects/Planemodel/aircraft/module_values.h"
 #include "objects/Planemodel/gear/gear_systems.h"
+#include "objects/Planemodel/plane_shared.h"
 #include "objects/Planemodel/typedata/aircraft_type_record.h"
 #include "objects/Planemodel/typedata/module_settings.h"
 #include "objects/module_state.h"
@@ -15,13 +16,8 @@
 namespace {
 
 constexpr int32_t kGearSoundSlot = 7;
-constexpr int32_t kSoundPlayOnce = 2;
+using planeshared::kSoundPlayOnce;
 constexpr int32_t kOrderCatapultLaunch = 72;
-
-// A refusal explains itself to the player only when it answers a control event.
-void refuse(Aircraft& a, int32_t message) {
-    if (handlingControlEvent()) showAircraftMessage(a, message);
-}
 
 }  // namespace
 
@@ -41,11 +37,11 @@ int32_t toggleGear(Aircraft& a) {
     const bool down = (f.flags & kFlightGearDown) != 0;
     // Lowering is refused too fast; neither way with weight on the wheels. Raising has no limit.
     if (!down && f.equivalentAirspeed > type->gearMaxDeploySpeed) {
-        refuse(a, 10);
+        refuseWithMessage(a, 10);
         return 0;
     }
     if (f.wheelContacts > 0) {
-        refuse(a, 11);
+        refuseWithMessage(a, 11);
         return 0;
     }
     if (down) {
@@ -114,7 +110,7 @@ int32_t toggleBrakes(Aircraft& a) {
         return 0;
     }
     if (f.wheelContacts <= 0) {
-        refuse(a, 14);
+        refuseWithMessage(a, 14);
         return 0;
     }
     const bool canBrake =

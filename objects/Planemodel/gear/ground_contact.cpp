@@ -8,6 +8,7 @@
 #include "objects/Planemodel/aircraft/aircraft.h"
 #include "objects/Planemodel/aircraft/aircraft_component.h"
 #include "objects/Planemodel/aircraft/module_values.h"
+#include "objects/Planemodel/plane_shared.h"
 #include "objects/Planemodel/typedata/aircraft_type_record.h"
 #include "objects/Planemodel/typedata/module_settings.h"
 #include "objects/module_state.h"
@@ -19,7 +20,7 @@
 
 namespace {
 
-constexpr float kInverseG = 0.1019368f;
+using planeshared::kInverseG;
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include "objects/Planemodel/aircraft/flight_state.h"
 #include "objects/Planemodel/aircraft/module_values.h"
 #include "objects/Planemodel/gear/gear_systems.h"
+#include "objects/Planemodel/plane_shared.h"
 #include "objects/Planemodel/systems/system_rates.h"
 #include "objects/Planemodel/typedata/module_settings.h"
 #include "objects/debris.h"
@@ -22,8 +23,8 @@
 namespace {
 
 constexpr float kEpsilon = 1.1920929e-7f;
-constexpr float kInverseG = 0.1019368f;
-constexpr float kPi = 3.14159265f;
+using planeshared::kInverseG;
+using planeshared::kPi;
 
 bool hasFlag(const LandingGearData* g, int32_t flag) { return (g->gearFlags & flag) != 0; }
 

@@ -9,6 +9,7 @@
 
 #include "objects/Planemodel/aircraft/flight_state.h"
 #include "objects/Planemodel/pilot/aircraft_ai.h"
+#include "objects/Planemodel/plane_shared.h"
 #include "objects/Planemodel/typedata/aircraft_type_record.h"
 #include "objects/module_state.h"
 #include "objects/object_state.h"
@@ -24,9 +25,9 @@
 
 namespace {
 
-constexpr float kDegree = 0.017453292f;
-constexpr float kHalfPi = 1.5707964f;
-constexpr float kPi = 3.14159265f;
+using planeshared::kDegree;
+using planeshared::kHalfPi;
+using planeshared::kPi;
 // The landing queue's spacing along the approach, and the room kept between its farthest place and
 // the world's edge for the turn onto the final.
 constexpr double kQueueSpacing = 2000.0;

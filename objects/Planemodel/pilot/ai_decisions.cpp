@@ -24,7 +24,7 @@
 
 namespace {
 
-int32_t damageOf(GameObject* object) {
+int32_t damageStateOf(GameObject* object) {
     void* part = nullptr;
     if (object == nullptr || object->getInterface(kInterfaceDamage, &part) == 0 || part == nullptr) return 0;
     return static_cast<DamagePart*>(part)->getDamageState();
@@ -423,7 +423,7 @@ void AircraftAIClass::dropLostObjects() {
     if (routeSourcePart_ != nullptr) {
         int32_t value = 0;
         const int32_t o = routeSourcePart_->getOrder(&value);
-        if (o == 13 || o == 14 || damageOf(routeSource_) >= 3) {
+        if (o == 13 || o == 14 || damageStateOf(routeSource_) >= 3) {
             routeSource_ = nullptr;
             routeSourcePart_ = nullptr;
             forceThink();

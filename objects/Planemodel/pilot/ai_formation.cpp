@@ -9,6 +9,7 @@
 #include "objects/Planemodel/aircraft/flight_state.h"
 #include "objects/Planemodel/aircraft/module_values.h"
 #include "objects/Planemodel/pilot/aircraft_ai.h"
+#include "objects/Planemodel/plane_shared.h"
 #include "objects/Planemodel/typedata/aircraft_type_record.h"
 #include "objects/Planemodel/typedata/module_settings.h"
 #include "objects/module_state.h"
@@ -21,9 +22,9 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
-constexpr float kHalfPi = 1.5707964f;
-constexpr float kDegree = 0.0174532924f;
+using planeshared::kDegree;
+using planeshared::kHalfPi;
+using planeshared::kPi;
 constexpr float kFarDistance = 1000.0f;
 // The fastest a wingman in reach of its slot closes on it (m/s).
 constexpr float kClosingSpeed = 50.0f;
@@ -34,12 +35,7 @@ constexpr uint32_t kCloseFormationBit = 0x1;
 
 float clampTo(float v, float low, float high) { return v < low ? low : (v > high ? high : v); }
 
-template <typename Part>
-Part* partOf(GameObject* object, int32_t kind) {
-    void* part = nullptr;
-    if (object == nullptr || object->getInterface(kind, &part) == 0) return nullptr;
-    return static_cast<Part*>(part);
-}
+using planeshared::partOf;
 
 // What the wingman reads of its leader each step.
 struct Leader {

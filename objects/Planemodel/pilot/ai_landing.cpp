@@ -10,6 +10,7 @@
 #include "objects/Planemodel/aircraft/flight_state.h"
 #include "objects/Planemodel/aircraft/module_values.h"
 #include "objects/Planemodel/pilot/aircraft_ai.h"
+#include "objects/Planemodel/plane_shared.h"
 #include "objects/Planemodel/typedata/aircraft_type_record.h"
 #include "objects/Planemodel/typedata/module_settings.h"
 #include "objects/module_state.h"
@@ -27,8 +28,8 @@
 
 namespace {
 
-constexpr float kDegree = 0.017453292f;
-constexpr float kHalfPi = 1.5707964f;
+using planeshared::kDegree;
+using planeshared::kHalfPi;
 constexpr float kGravity = 9.81f;
 // The bank the turn circle onto the final is laid out for, under the line-up's 30 degree limit so
 // that the steering has some left to close on the circle.

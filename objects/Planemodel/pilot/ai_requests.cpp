@@ -2,6 +2,7 @@
 // aircraft's order part. A request that passes data through b refuses a null b.
 #include "objects/Planemodel/aircraft/flight_state.h"
 #include "objects/Planemodel/pilot/aircraft_ai.h"
+#include "objects/Planemodel/plane_shared.h"
 #include "objects/Planemodel/typedata/aircraft_type_record.h"
 #include "objects/module_state.h"
 #include "objects/object_state.h"
@@ -14,12 +15,9 @@ namespace {
 
 constexpr ObjectHandle kMissionTargetBit = 0x40000000;
 
-GameObject* findObject(ObjectHandle id) {
-    ObjInterface* obj = objectModuleState().obj;
-    return id != kNoObject && obj != nullptr ? obj->objGetObject(id) : nullptr;
-}
+using planeshared::findObject;
 
-bool isAir(GameObject* object) {
+bool hasAirFlag(GameObject* object) {
     return object != nullptr && (object->getObjectFlags() & objectModuleState().status.air) != 0;
 }
 
@@ -43,7 +41,7 @@ int32_t AircraftAIClass::attackRequest(void* b) {
         msn->msnGetObjectRelation(target, owner_->object) != 0)
         return 1;
     int begun = 0;
-    if (!isAir(target)) {
+    if (!hasAirFlag(target)) {
         if (hasGroundWeapons() == 0) return 2;
         begun = attackGroundTarget(id);
     } else {
@@ -111,7 +109,7 @@ int32_t AircraftAIClass::handleRequest(int32_t request, int32_t a, void* b) {
     case 38: {
         if (a == kNoObject || role == kRoleBomber || role == kRoleTransport || !flying) return 0;
         GameObject* leader = findObject(a);
-        if (leader == nullptr || leader->isActive() == 0 || !isAir(leader)) return 0;
+        if (leader == nullptr || leader->isActive() == 0 || !hasAirFlag(leader)) return 0;
         combatLeader = leader;
         beginAction(kActionCombatFormation, nullptr);
         ownRequest(28);
@@ -164,7 +162,7 @@ int32_t AircraftAIClass::handleRequest(int32_t request, int32_t a, void* b) {
         if (!flying || b == nullptr) return 0;
         const ObjectHandle id = *static_cast<const ObjectHandle*>(b);
         GameObject* target = findObject(id);
-        if (target == nullptr || target->isActive() == 0 || !isAir(target)) return 0;
+        if (target == nullptr || target->isActive() == 0 || !hasAirFlag(target)) return 0;
         const int result = attackAirTarget(id, 1, 1);
         ownRequest(28);
         return result;

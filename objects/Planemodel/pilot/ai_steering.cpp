@@ -6,15 +6,16 @@
 #include "objects/Planemodel/aircraft/flight_state.h"
 #include "objects/Planemodel/aircraft/module_values.h"
 #include "objects/Planemodel/pilot/aircraft_ai.h"
+#include "objects/Planemodel/plane_shared.h"
 #include "objects/Planemodel/typedata/module_settings.h"
 #include "objects/object_state.h"
 #include "objects/rigid_body.h"
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
-constexpr float kHalfPi = 1.5707964f;
-constexpr float kDegree = 0.0174532924f;
+using planeshared::kDegree;
+using planeshared::kHalfPi;
+using planeshared::kPi;
 
 float clampTo(float v, float limit) { return v > limit ? limit : (v < -limit ? -limit : v); }
 

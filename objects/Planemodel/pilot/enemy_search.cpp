@@ -5,6 +5,7 @@
 
 #include "objects/Planemodel/aircraft/module_values.h"
 #include "objects/Planemodel/pilot/aircraft_ai.h"
+#include "objects/Planemodel/plane_shared.h"
 #include "objects/float_to_int.h"
 #include "objects/module_state.h"
 #include "objects/object_state.h"
@@ -19,12 +20,7 @@ namespace {
 float searchTimer = 0.0f;
 EnemySearch search{};
 
-template <typename Part>
-Part* partOf(GameObject* object, int32_t kind) {
-    void* part = nullptr;
-    if (object == nullptr || object->getInterface(kind, &part) == 0) return nullptr;
-    return static_cast<Part*>(part);
-}
+using planeshared::partOf;
 
 // One scan of the group with the shared record; nothing without the services or the group.
 void scanGroup(int32_t group, ObjectHandle start, GameObject* owner) {

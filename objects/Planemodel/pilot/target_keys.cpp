@@ -7,6 +7,7 @@
 #include "objects/Planemodel/aircraft/module_values.h"
 #include "objects/Planemodel/pilot/aircraft_ai.h"
 #include "objects/Planemodel/pilot/enemy_search.h"
+#include "objects/Planemodel/plane_shared.h"
 #include "objects/Planemodel/typedata/input_object.h"
 #include "objects/module_state.h"
 #include "objects/object_state.h"
@@ -32,12 +33,7 @@ struct KeySearch {
 
 KeySearch keySearch;
 
-template <typename Part>
-Part* partOf(GameObject* object, int32_t kind) {
-    void* part = nullptr;
-    if (object == nullptr || object->getInterface(kind, &part) == 0) return nullptr;
-    return static_cast<Part*>(part);
-}
+using planeshared::partOf;
 
 double distanceSquared(const double a[3], const double b[3]) {
     const double dx = a[0] - b[0], dy = a[1] - b[1], dz = a[2] - b[2];

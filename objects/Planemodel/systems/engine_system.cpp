@@ -7,6 +7,7 @@
 #include "objects/Planemodel/aircraft/flight_control_assist.h"
 #include "objects/Planemodel/aircraft/flight_state.h"
 #include "objects/Planemodel/aircraft/module_values.h"
+#include "objects/Planemodel/plane_shared.h"
 #include "objects/Planemodel/systems/aircraft_systems.h"
 #include "objects/Planemodel/systems/system_rates.h"
 #include "objects/module_state.h"
@@ -17,7 +18,7 @@
 
 namespace {
 
-constexpr float kSmallest = 1.1754944e-38f;
+using planeshared::kSmallest;
 
 }  // namespace
 

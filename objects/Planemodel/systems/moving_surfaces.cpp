@@ -8,6 +8,7 @@
 #include "objects/Planemodel/aircraft/flight_control_assist.h"
 #include "objects/Planemodel/aircraft/flight_state.h"
 #include "objects/Planemodel/aircraft/module_values.h"
+#include "objects/Planemodel/plane_shared.h"
 #include "objects/Planemodel/systems/aircraft_systems.h"
 #include "objects/Planemodel/systems/system_rates.h"
 #include "objects/object_state.h"
@@ -16,7 +17,7 @@
 
 namespace {
 
-constexpr float kTiny = 1.1920929e-7f;
+using planeshared::kTiny;
 constexpr int32_t kFlapsSoundSlot = 9;
 constexpr int32_t kAirbrakeSoundSlot = 8;
 

@@ -7,6 +7,7 @@
 #include "objects/Planemodel/aircraft/aircraft_owner.h"
 #include "objects/Planemodel/aircraft/flight_state.h"
 #include "objects/Planemodel/aircraft/module_values.h"
+#include "objects/Planemodel/plane_shared.h"
 #include "objects/Planemodel/systems/aircraft_systems.h"
 #include "objects/Planemodel/systems/system_rates.h"
 #include "objects/module_state.h"
@@ -16,8 +17,8 @@
 
 namespace {
 
-constexpr float kSmallest = 1.1754944e-38f;
-constexpr float kPi = 3.14159265f;
+using planeshared::kPi;
+using planeshared::kSmallest;
 constexpr float kMaxPropAcceleration = 31.415926f;  // rad/s2
 
 bool reversedRotation(const EngineData& r) { return (r.engineFlags & kEngineReversedRotation) != 0; }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <new>
 
+#include "objects/Planemodel/plane_shared.h"
 #include "objects/Planemodel/typedata/aircraft_type_record.h"
 #include "objects/Planemodel/typedata/component_reader.h"
 #include "objects/Planemodel/typedata/data_values.h"
@@ -22,7 +23,7 @@
 namespace {
 
 constexpr const char* kAircraftData = "AircraftData";
-constexpr int kSectionNameSize = 260;
+using planeshared::kSectionNameSize;
 
 const char* const kSoundKeys[kAircraftSoundCount] = {
     "BreathingSoundName",   "WindSoundName",          "StallSoundName", "EngineSoundName",

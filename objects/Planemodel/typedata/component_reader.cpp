@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "objects/Planemodel/plane_shared.h"
 #include "objects/Planemodel/typedata/aircraft_type_record.h"
 #include "objects/Planemodel/typedata/data_values.h"
 #include "objects/Planemodel/typedata/keywords.h"
@@ -15,7 +16,7 @@
 
 namespace {
 
-constexpr int kSectionNameSize = 260;
+using planeshared::kSectionNameSize;
 
 constexpr LookupTable1D AeroCoefficients::*kAeroTables[] = {
     &AeroCoefficients::CD0MachTable,  &AeroCoefficients::CDLAlphaTable, &AeroCoefficients::CL0MachTable,

@@ -1,5 +1,6 @@
 #include "objects/Planemodel/typedata/keywords.h"
 
+#include "objects/Planemodel/plane_shared.h"
 #include "objects/Planemodel/typedata/data_values.h"
 #include "objects/Planemodel/typedata/system_records.h"
 #include "support/ini_file.h"
@@ -22,7 +23,7 @@ const char* const kAttachmentTypeNames[kAttachmentTypeCount] = {
 
 namespace {
 
-constexpr int kValueSize = 260;
+using planeshared::kValueSize;
 // A list value may name every entry of the largest table.
 constexpr int kListSize = 1024;
 

@@ -1,6 +1,7 @@
 // Propeller and jet engines: the shared engine keys, then each kind's own.
 #include <cmath>
 
+#include "objects/Planemodel/plane_shared.h"
 #include "objects/Planemodel/typedata/aircraft_type_record.h"
 #include "objects/Planemodel/typedata/data_values.h"
 #include "objects/Planemodel/typedata/read_state.h"
@@ -12,7 +13,7 @@
 
 namespace {
 
-constexpr float kNoSpeedLimit = -1.0f;
+using planeshared::kNoSpeedLimit;
 const char* const kJetSettingNames[kJetSettingCount] = {"Idle", "Cruise", "Mil", "Max", "FullAB"};
 
 int32_t rotationFlag(IniFile& ini, const char* section) {

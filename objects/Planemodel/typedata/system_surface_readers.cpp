@@ -1,6 +1,7 @@
 // Control surfaces, high-lift devices, airbrakes and reaction control.
 #include <cmath>
 
+#include "objects/Planemodel/plane_shared.h"
 #include "objects/Planemodel/typedata/aircraft_type_record.h"
 #include "objects/Planemodel/typedata/data_values.h"
 #include "objects/Planemodel/typedata/keywords.h"
@@ -14,7 +15,7 @@
 
 namespace {
 
-constexpr float kNoSpeedLimit = -1.0f;
+using planeshared::kNoSpeedLimit;
 
 // Limits of a surface moving between two deflections, as fractions of the larger magnitude.
 void deflectionLimits(float a, float b, float largest, RateLimit& out) {

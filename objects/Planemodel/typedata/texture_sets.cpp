@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "objects/Planemodel/plane_shared.h"
 #include "platform/os/file.h"
 #include "support/checked_format.h"
 #include "support/ini_file.h"
@@ -15,7 +16,7 @@
 
 namespace {
 
-constexpr int kValueSize = 260;
+using planeshared::kValueSize;
 constexpr const char* kSetFile = "TextureSet.ini";
 constexpr const char* kSetSection = "TextureSet";
 const char* const kTextKeys[] = {"Name", "Nation", "Squadron"};

@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "objects/Planemodel/gear/gear_resources.h"
+#include "objects/Planemodel/plane_shared.h"
 #include "objects/Planemodel/typedata/aircraft_type_record.h"
 #include "objects/Planemodel/typedata/system_records.h"
 #include "objects/Planemodel/typedata/system_resources.h"
@@ -16,7 +17,7 @@
 
 namespace {
 
-constexpr float kSmallest = 1.1754944e-38f;
+using planeshared::kSmallest;
 
 void loadComponentResources(AircraftComponentData* c, AircraftTypeRecord* type, ModelObject* model,
                             const MaterialDefinition* afterburnerMaterial) {

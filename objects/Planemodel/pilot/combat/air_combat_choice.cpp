@@ -8,6 +8,7 @@
 #include "objects/Planemodel/aircraft/sensor_state.h"
 #include "objects/Planemodel/pilot/aircraft_ai.h"
 #include "objects/Planemodel/pilot/combat/combat_parts.h"
+#include "objects/Planemodel/plane_shared.h"
 #include "objects/Planemodel/typedata/aircraft_type_record.h"
 #include "objects/Planemodel/typedata/module_settings.h"
 #include "objects/object_state.h"
@@ -37,10 +38,7 @@ float randomUpTo(float s) {
     return rnd != nullptr ? rnd->rndRandomFloat(s) : 0.0f;
 }
 
-GameObject* findObject(ObjectHandle id) {
-    ObjInterface* obj = objectModuleState().obj;
-    return id != kNoObject && obj != nullptr ? obj->objGetObject(id) : nullptr;
-}
+using planeshared::findObject;
 
 }  // namespace
 

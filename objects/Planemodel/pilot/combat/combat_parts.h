@@ -5,6 +5,9 @@
 #include <cmath>
 #include <cstdint>
 
+#include "objects/Planemodel/aircraft/module_values.h"
+#include "objects/Planemodel/plane_shared.h"
+#include "objects/Planemodel/typedata/module_settings.h"
 #include "objects/module_state.h"
 #include "support/interfaces/game_object.h"
 #include "support/interfaces/object_parts.h"
@@ -13,17 +16,17 @@ struct WeaponRecord;
 
 namespace aicombat {
 
-inline constexpr float kPi = 3.14159265f;
-inline constexpr float kHalfPi = 1.5707964f;
+using planeshared::kDegree;
+using planeshared::kHalfPi;
+using planeshared::kPi;
+using planeshared::partOf;
 inline constexpr float kCos30 = 0.8660254f;
-inline constexpr float kDegree = 0.017453292f;
 
-template <typename Part>
-Part* partOf(GameObject* object, int32_t kind) {
-    void* part = nullptr;
-    if (object == nullptr || object->getInterface(kind, &part) == 0) return nullptr;
-    return static_cast<Part*>(part);
-}
+// Weapon class bits of a ground-attack choice.
+inline constexpr int32_t kGun = 0x1, kRockets = 0x2, kBombs = 0x4, kAntiRadiation = 0x40, kGuided = 0x80;
+
+// The settings' attack profile k (level, dive, rocket, strafe).
+inline const AttackProfileData& profile(int k) { return aircraftSettings().attackProfiles[k]; }
 
 inline MotionState* motionOf(GameObject* o) { return partOf<MotionState>(o, kInterfaceMotionState); }
 inline ObjectInfo* infoOf(GameObject* o) { return partOf<ObjectInfo>(o, kInterfaceObjectInfo); }

@@ -27,10 +27,7 @@ using namespace aicombat;
 namespace {
 
 constexpr ObjectHandle kMissionTargetBit = 0x40000000;
-constexpr int32_t kGun = 0x1, kRockets = 0x2, kBombs = 0x4, kAntiRadiation = 0x40, kGuided = 0x80;
 enum Profile { kLevel = 0, kDive = 1, kRocket = 2, kStrafe = 3 };
-
-const AttackProfileData& profile(int k) { return aircraftSettings().attackProfiles[k]; }
 
 float randomUpTo(float s) {
     RndInterface* rnd = moduleGlobals().rnd;

@@ -15,10 +15,7 @@ using namespace aicombat;
 
 namespace {
 
-constexpr int32_t kRockets = 0x2, kBombs = 0x4, kAntiRadiation = 0x40, kGuided = 0x80;
 constexpr float kFiveDegrees = 0.0872665f;
-
-const AttackProfileData& profile(int k) { return aircraftSettings().attackProfiles[k]; }
 
 }  // namespace
 
