@@ -1,4 +1,5 @@
 #include "avionics/Avionics/radar_avionics.h"
+#include "avionics/Avionics/radar_common.h"
 
 #include <cmath>
 #include <cstring>
@@ -15,7 +16,7 @@
 
 namespace {
 
-constexpr int kPicture = kRadarPictureSize;
+using radarcommon::kPicture;
 constexpr size_t kPictureBytes = sizeof(float) * kPicture * kPicture;
 constexpr int32_t kNoRadarProperty = 35;  // the owner's integer value that keeps the radar off
 
