@@ -1,9 +1,9 @@
 #include "avionics/Avionics/radar_avionics.h"
-#include "avionics/Avionics/radar_common.h"
 
 #include <cmath>
 #include <cstring>
 
+#include "avionics/Avionics/radar_common.h"
 #include "avionics/shared/avionics_services.h"
 #include "avionics/shared/radar_drawing.h"
 #include "support/ini_file.h"

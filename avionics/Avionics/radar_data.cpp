@@ -1,10 +1,10 @@
 #include "avionics/Avionics/radar_data.h"
-#include "avionics/Avionics/radar_common.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 
+#include "avionics/Avionics/radar_common.h"
 #include "objects/float_to_int.h"
 #include "objects/radar_signal.h"
 #include "support/ini_file.h"

@@ -1,7 +1,8 @@
 #include "network/Netlink/net_message.h"
-#include "network/Netlink/byte_fields.h"
 
 #include <cstring>
+
+#include "network/Netlink/byte_fields.h"
 
 namespace {
 

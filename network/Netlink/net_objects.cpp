@@ -1,9 +1,9 @@
 #include "network/Netlink/net_objects.h"
-#include "network/Netlink/byte_fields.h"
 
 #include <cmath>
 #include <cstring>
 
+#include "network/Netlink/byte_fields.h"
 #include "objects/create_params_codec.h"
 #include "support/interfaces/game_object.h"
 #include "support/interfaces/obj.h"

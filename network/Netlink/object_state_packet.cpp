@@ -1,9 +1,9 @@
 #include "network/Netlink/object_state_packet.h"
-#include "network/Netlink/byte_fields.h"
 
 #include <cmath>
 #include <cstring>
 
+#include "network/Netlink/byte_fields.h"
 #include "objects/state_packing.h"
 
 namespace {

@@ -1,7 +1,8 @@
 #include "network/Netlink/peer_info_codec.h"
-#include "network/Netlink/byte_fields.h"
 
 #include <cstring>
+
+#include "network/Netlink/byte_fields.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "network/Netlink/session_record.h"
-#include "network/Netlink/byte_fields.h"
 
 #include <cstring>
 
+#include "network/Netlink/byte_fields.h"
 #include "platform/nl8/address.h"
 #include "support/module_globals.h"
 #include "support/strings.h"

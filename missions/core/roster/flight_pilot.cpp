@@ -1,6 +1,6 @@
 #include "support/interfaces/flight_pilot.h"
-#include "missions/core/core_common.h"
 
+#include "missions/core/core_common.h"
 #include "support/vector_math.h"
 
 namespace {
