@@ -6,6 +6,7 @@
 #include "support/interfaces/dsp.h"
 #include "support/interfaces/input_records.h"
 #include "support/interfaces/menu_item.h"
+#include "support/interfaces/mnu.h"
 
 namespace menukeys {
 
