@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "avionics/Avionics/radar_common.h"
 #include "avionics/shared/avionics_services.h"
 #include "avionics/shared/radar_drawing.h"
 #include "support/ini_file.h"
@@ -15,7 +16,7 @@
 
 namespace {
 
-constexpr int kPicture = kRadarPictureSize;
+using radarcommon::kPicture;
 constexpr size_t kPictureBytes = sizeof(float) * kPicture * kPicture;
 constexpr int32_t kNoRadarProperty = 35;  // the owner's integer value that keeps the radar off
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "avionics/Avionics/radar_common.h"
 #include "objects/float_to_int.h"
 #include "objects/radar_signal.h"
 #include "support/ini_file.h"
@@ -33,7 +34,8 @@ constexpr const char* kData = "AvionicsData";
 constexpr const char* kDisplay = "RadarDisplay";
 constexpr float kDegrees = 0.017453292f;
 constexpr float kPi = 3.14159265f;
-constexpr int kPicture = kRadarPictureSize;
+using radarcommon::kPicture;
+using radarcommon::limited;
 // Lengths and ranges beyond this are no radar's (a million kilometres); larger numbers are cut to
 // it so that their squares and fourth powers stay finite floats.
 constexpr float kLongest = 1.0e9f;
@@ -73,10 +75,6 @@ int32_t pixels(float value, float scale) {
     if (p > kLargestPixels) p = kLargestPixels;
     if (p < -kLargestPixels) p = -kLargestPixels;
     return truncToInt32(p);
-}
-
-int32_t limited(int32_t value, int32_t low, int32_t high) {
-    return value < low ? low : (value > high ? high : value);
 }
 
 // The comma-separated entries of a text, each trimmed, handed to the visitor.

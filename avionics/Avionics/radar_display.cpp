@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "avionics/Avionics/radar_avionics.h"
+#include "avionics/Avionics/radar_common.h"
 #include "avionics/shared/avionics_services.h"
 #include "avionics/shared/radar_drawing.h"
 #include "support/interfaces/game_object.h"
@@ -15,17 +16,12 @@
 
 namespace {
 
-constexpr int32_t kW = kRadarPictureSize;
-constexpr int32_t kH = kRadarPictureSize;
-constexpr int32_t kHeatSeeking = 2;
-constexpr int32_t kRadarGuided = 3;
+using radarcommon::kH;
+using radarcommon::kHeatSeeking;
+using radarcommon::kRadarGuided;
+using radarcommon::kW;
+using radarcommon::motionOf;
 constexpr float kRoundSpeed = 1000.0f;  // the aim symbols lead for a round of this speed, m/s
-
-MotionState* motionOf(GameObject* object) {
-    void* part = nullptr;
-    if (object != nullptr) object->getInterface(kInterfaceMotionState, &part);
-    return static_cast<MotionState*>(part);
-}
 
 float finiteOr(float value, float fallback) { return std::isfinite(value) ? value : fallback; }
 

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "avionics/Avionics/radar_avionics.h"
+#include "avionics/Avionics/radar_common.h"
 #include "avionics/Avionics/radar_picture.h"
 #include "avionics/shared/avionics_services.h"
 #include "objects/radar_signal.h"
@@ -20,16 +21,13 @@
 
 namespace {
 
-constexpr int32_t kW = kRadarPictureSize;
+using radarcommon::kW;
 constexpr float kBelowBeam = 0.08726646f;  // the map looks 5 degrees below the beam centre
-constexpr float kFixedSignal = 100.0f;
-constexpr int32_t kSignalModelOption = 2;
+using radarcommon::kFixedSignal;
+using radarcommon::kSignalModelOption;
+using radarcommon::limited;
 constexpr int32_t kAssignedGroundTarget = 60;  // the order query of the assigned ground target
 constexpr float kSteepest = 1.5533430f;        // 89 degrees: a sector edge's slope stays finite
-
-int32_t limited(int32_t value, int32_t low, int32_t high) {
-    return value < low ? low : (value > high ? high : value);
-}
 
 void clampToArea(double p[3]) {
     if (WldInterface* wld = avionicsServices().wld) wld->wldClampToArea(p);

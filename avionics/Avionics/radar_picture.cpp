@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "avionics/Avionics/radar_avionics.h"
+#include "avionics/Avionics/radar_common.h"
 #include "avionics/shared/avionics_services.h"
 #include "support/interfaces/object_parts.h"
 #include "support/interfaces/rnd.h"
@@ -16,19 +17,16 @@
 
 namespace {
 
-constexpr int32_t kW = kRadarPictureSize;
-constexpr int32_t kH = kRadarPictureSize;
+using radarcommon::kH;
+using radarcommon::kW;
 // Conversions are cut to this reach: far beyond the picture, well inside int32.
 constexpr float kReach = 4.0f * kRadarPictureSize;
-constexpr int32_t kHeatSeeking = 2;
-constexpr int32_t kRadarGuided = 3;
+using radarcommon::kHeatSeeking;
+using radarcommon::kRadarGuided;
 constexpr int32_t kWeaponKindValue = 21;
 constexpr int32_t kWeaponMinimumValue = 22;
 constexpr int32_t kWeaponMaximumValue = 23;
-
-int32_t limited(int32_t value, int32_t low, int32_t high) {
-    return value < low ? low : (value > high ? high : value);
-}
+using radarcommon::limited;
 
 }  // namespace
 

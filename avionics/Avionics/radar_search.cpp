@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "avionics/Avionics/radar_avionics.h"
+#include "avionics/Avionics/radar_common.h"
 #include "avionics/shared/avionics_services.h"
 #include "objects/module_state.h"
 #include "objects/radar_signal.h"
@@ -14,8 +15,9 @@
 
 namespace {
 
-constexpr float kFixedSignal = 100.0f;
-constexpr int32_t kSignalModelOption = 2;
+using radarcommon::kFixedSignal;
+using radarcommon::kSignalModelOption;
+using radarcommon::motionOf;
 constexpr int32_t kSearchIllumination = 1;
 constexpr float kMaximumLockRate = 2.0f;  // acquisition progress per second
 
@@ -23,12 +25,6 @@ SensorTargetPart* sensorTargetOf(GameObject* object) {
     void* part = nullptr;
     object->getInterface(kInterfaceSensorTarget, &part);
     return static_cast<SensorTargetPart*>(part);
-}
-
-MotionState* motionOf(GameObject* object) {
-    void* part = nullptr;
-    if (object != nullptr) object->getInterface(kInterfaceMotionState, &part);
-    return static_cast<MotionState*>(part);
 }
 
 // Body-frame vector (right, forward, up) of a world vector.

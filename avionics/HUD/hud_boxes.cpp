@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "avionics/HUD/hud_common.h"
 #include "avionics/HUD/hud_system.h"
 #include "support/checked_format.h"
 #include "support/interfaces/aircraft_values.h"
@@ -18,11 +19,11 @@
 
 namespace {
 
-constexpr int kLineSize = 260;
-constexpr double kKnots = 1.94268;
+using hudcommon::kDegrees;
+using hudcommon::kKnots;
+using hudcommon::kLineSize;
+using hudcommon::kNauticalMiles;
 constexpr double kFeet = 3.28084;
-constexpr double kNauticalMiles = 0.0005399;
-constexpr double kDegrees = 57.29577951308232;
 constexpr int32_t kWarship = 15;
 
 ObjectInfo* infoOf(GameObject* object) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "avionics/HUD/hud_common.h"
 #include "avionics/HUD/hud_system.h"
 #include "support/ini_colors.h"
 #include "support/ini_file.h"
@@ -30,7 +31,8 @@ namespace {
 
 constexpr int32_t kTrackMode = 3;
 constexpr int32_t kHostile = 0;
-constexpr int32_t kFriendly = 1;
+using hudcommon::kFriendly;
+using hudcommon::partOf;
 // Pixel values are cut to this reach before they become ints.
 constexpr float kPixelReach = 1.0e6f;
 
@@ -64,13 +66,6 @@ bool positionOf(GameObject* object, double out[3]) {
     out[1] = p.y;
     out[2] = p.z;
     return true;
-}
-
-template <typename T>
-T* partOf(GameObject* object, int32_t kind) {
-    void* part = nullptr;
-    if (object != nullptr) object->getInterface(kind, &part);
-    return static_cast<T*>(part);
 }
 
 // The object of a handle when it exists and is active.

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "avionics/HUD/hud_common.h"
 #include "avionics/HUD/hud_displays.h"
 #include "avionics/HUD/hud_system.h"
 #include "support/ai_action_names.h"
@@ -25,26 +26,20 @@
 namespace {
 
 constexpr int kDamageStateCount = 6;
-constexpr int kLineSize = 260;
-constexpr double kKnots = 1.94268;
-constexpr double kNauticalMiles = 0.0005399;
-constexpr double kDegrees = 57.29577951308232;
+using hudcommon::kDegrees;
+using hudcommon::kKnots;
+using hudcommon::kLineSize;
+using hudcommon::kNauticalMiles;
 constexpr double kPounds = 2.204623;
 constexpr double kPoundsForce = 0.224809;
 constexpr double kSlugFeet = 0.7375647;
 constexpr float kCrosshairReach = 8000.0f;
 constexpr int32_t kWaypointMargin = 10;
-constexpr int32_t kFriendly = 1;
+using hudcommon::kFriendly;
+using hudcommon::partOf;
 
 const char kDamageStateNames[kDamageStateCount][16] = {"NONE",     "LIGHT",     "HEAVY",
                                                        "DISABLED", "DESTROYED", "REMOVED"};
-
-template <typename T>
-T* partOf(GameObject* object, int32_t kind) {
-    void* part = nullptr;
-    if (object != nullptr) object->getInterface(kind, &part);
-    return static_cast<T*>(part);
-}
 
 // A name of a table, or the number itself for a value the table does not hold.
 template <int Length>

@@ -20,10 +20,6 @@
 
 namespace {
 
-constexpr int32_t kModeOff = 0;
-constexpr int32_t kModeAir = 1;
-constexpr int32_t kModeTrack = 3;
-constexpr int32_t kModeGround = 5;
 constexpr const char* kModeNames[] = {"OFF", "SEARCH", "ACQUISITION", "TRACK", "BORESIGHT", "GROUND_MAP"};
 constexpr float kNauticalMilesPerMetre = 0.0005399f;
 constexpr float kLongest = 1.0e9f;  // ranges are cut here, so that their squares stay finite

@@ -127,6 +127,12 @@ private:
     void paintAcquisitionSymbol();
     void fillScopeTexture();
 
+    // The radar modes the simple radar takes, numbered as the full radar's.
+    static constexpr int32_t kModeOff = 0;
+    static constexpr int32_t kModeAir = 1;
+    static constexpr int32_t kModeTrack = 3;
+    static constexpr int32_t kModeGround = 5;
+
     int32_t mode_ = 0;
     int32_t rangeIndex_ = -1;
     int32_t pictureStyle_ = 1;

@@ -22,8 +22,6 @@
 
 namespace {
 
-constexpr int32_t kModeAir = 1;
-constexpr int32_t kModeGround = 5;
 constexpr float kTurn = 6.2831853f;
 constexpr float kLargestFade = 1.0e30f;
 

@@ -158,6 +158,11 @@ AIRHOST_FOLD512 uint32_t fold512Run(uint32_t c, const unsigned char* p, size_t s
     return tableRun(tableRun(0, rest, 16), p, size);
 }
 
+// The target attributes stay with the folds above (sources compiled after this one in a batch
+// must not see them).
+#undef AIRHOST_FOLD128
+#undef AIRHOST_FOLD512
+
 struct Features {
     bool fold128 = false;
     bool fold512 = false;

@@ -21,12 +21,12 @@
 
 namespace {
 
-constexpr const char* kSection = "ControlOptions";
+constexpr const char* kControlsSection = "ControlOptions";
 constexpr const char* kNamesSection = "ControlNames";
 constexpr const char* kNameKeys[] = {"PitchControl",     "RollControl",        "YawControl",
                                      "ThrottleControl",  "CameraPitchControl", "CameraYawControl",
                                      "CameraZoomControl"};
-enum Item { kSensitivityItem = 6, kDeadZoneItem = 7, kMapListItem = 8 };
+enum ControlsItem { kSensitivityItem = 6, kDeadZoneItem = 7, kMapListItem = 8 };
 constexpr int kNameSize = 128;
 constexpr int kMaxCopy = 1 << 20;
 
@@ -73,8 +73,8 @@ std::string prefixOf(InpInterface* inp, const ControlDescriptor* input) {
 void ControlsPage::Attach(MnuInterface* menus, int itemId) {
     ScreenPage::Attach(menus, itemId);
     IniFile* o = s.options;
-    sensitivity = o != nullptr ? o->iniGetInt(kSection, "Sensitivity", 0) : 0;
-    deadZone = o != nullptr ? o->iniGetInt(kSection, "DeadZone", 0) : 0;
+    sensitivity = o != nullptr ? o->iniGetInt(kControlsSection, "Sensitivity", 0) : 0;
+    deadZone = o != nullptr ? o->iniGetInt(kControlsSection, "DeadZone", 0) : 0;
     IniFile* menuIni = menus != nullptr ? menus->mnuGetMenuIni(0) : nullptr;
     for (int i = 0; i < kMainControls; ++i) {
         char name[kNameSize] = {};
@@ -86,7 +86,8 @@ void ControlsPage::Attach(MnuInterface* menus, int itemId) {
 
 void ControlsPage::readMap() {
     char stored[260] = {}, name[260];
-    if (s.options != nullptr) s.options->iniGetString(kSection, "Bindings", "", stored, sizeof stored);
+    if (s.options != nullptr)
+        s.options->iniGetString(kControlsSection, "Bindings", "", stored, sizeof stored);
     pathStripExtension(stored, name, sizeof name);
     mapName = name;
     char folder[260] = {};
@@ -104,7 +105,7 @@ void ControlsPage::readMap() {
                 }
                 dbgPrint("Setuppage: control map %s not found; the map Default is used", file);
                 mapName = "Default";
-                if (s.options != nullptr) s.options->iniSetString(kSection, "Bindings", "Default");
+                if (s.options != nullptr) s.options->iniSetString(kControlsSection, "Bindings", "Default");
             }
         } else {
             dbgPrint("Setuppage: the control folder %s cannot be entered", folder);
@@ -154,11 +155,11 @@ void ControlsPage::Detach() {
     }
     bindingsLoaded = 0;
     if (IniFile* o = s.options) {
-        o->iniSetInt(kSection, "Sensitivity", sensitivity);
-        o->iniSetInt(kSection, "DeadZone", deadZone);
+        o->iniSetInt(kControlsSection, "Sensitivity", sensitivity);
+        o->iniSetInt(kControlsSection, "DeadZone", deadZone);
         char file[260];
         pathSetDefaultExtension(mapName.c_str(), "INI", file, sizeof file);
-        o->iniSetString(kSection, "Bindings", file);
+        o->iniSetString(kControlsSection, "Bindings", file);
     }
 }
 

@@ -9,14 +9,14 @@
 
 namespace {
 
-constexpr const char* kSection = "GameplayOptions";
-enum Item { kMissionStartItem = 1, kCockpitViewItem = 2, kEnemySkillItem = 3, kSimulationItem = 4 };
+constexpr const char* kGameplaySection = "GameplayOptions";
+enum GameplayItem { kMissionStartItem = 1, kCockpitViewItem = 2, kEnemySkillItem = 3, kSimulationItem = 4 };
 
-constexpr CustomKey kCustoms[] = {{5, 21, "FlightModel", false}, {6, 22, "WeaponEffectiveness", false},
-                                  {7, 23, "Avionics", false},    {8, 24, "Targeting", false},
-                                  {9, 25, "HUDDisplay", false},  {10, 26, "Landing", false},
-                                  {11, 27, "Collision", false},  {12, 28, "Blackout", false},
-                                  {13, 29, "AmmoUsage", false},  {14, 30, "FuelUsage", false}};
+constexpr CustomKey kGameplayCustoms[] = {
+    {5, 21, "FlightModel", false}, {6, 22, "WeaponEffectiveness", false}, {7, 23, "Avionics", false},
+    {8, 24, "Targeting", false},   {9, 25, "HUDDisplay", false},          {10, 26, "Landing", false},
+    {11, 27, "Collision", false},  {12, 28, "Blackout", false},           {13, 29, "AmmoUsage", false},
+    {14, 30, "FuelUsage", false}};
 
 constexpr const char* kStarts[] = {"TXT_MENU_START_NEAR_TARGET", "TXT_MENU_START_AIR",
                                    "TXT_MENU_START_RUNWAY"};
@@ -27,7 +27,8 @@ constexpr const char* kDifficulties[] = {"TXT_MENU_DIFFICULTY_1", "TXT_MENU_DIFF
 }  // namespace
 
 GameplayPage::GameplayPage(SetupServices& services)
-    : PresetPage(services, kSection, kSimulationItem, kCustoms, static_cast<int>(std::size(kCustoms))) {}
+    : PresetPage(services, kGameplaySection, kSimulationItem, kGameplayCustoms,
+                 static_cast<int>(std::size(kGameplayCustoms))) {}
 
 void GameplayPage::Attach(MnuInterface* menus, int itemId) {
     ScreenPage::Attach(menus, itemId);
@@ -39,24 +40,24 @@ void GameplayPage::Attach(MnuInterface* menus, int itemId) {
         fillList(simulation, s.txt, kDifficultyTextFile, kDifficulties, 3);
         simulation->AddString(setupText(s, s.customizeText));
     }
-    for (const CustomKey& c : kCustoms)
+    for (const CustomKey& c : kGameplayCustoms)
         fillList(pageList(*this, c.item), s.txt, kDifficultyTextFile, kDifficulties, 3);
     if (s.txt != nullptr) s.txt->txtUnloadTextFile(kDifficultyTextFile);
 
     IniFile* o = s.options;
-    missionStart = o != nullptr ? o->iniGetInt(kSection, "MissionStart", 0) : 0;
-    cockpitView = o != nullptr ? o->iniGetInt(kSection, "CockpitView", 0) : 0;
-    enemySkill = o != nullptr ? o->iniGetInt(kSection, "EnemySkill", 0) : 0;
-    preset = o != nullptr ? o->iniGetInt(kSection, "Simulation", 0) : 0;
+    missionStart = o != nullptr ? o->iniGetInt(kGameplaySection, "MissionStart", 0) : 0;
+    cockpitView = o != nullptr ? o->iniGetInt(kGameplaySection, "CockpitView", 0) : 0;
+    enemySkill = o != nullptr ? o->iniGetInt(kGameplaySection, "EnemySkill", 0) : 0;
+    preset = o != nullptr ? o->iniGetInt(kGameplaySection, "Simulation", 0) : 0;
     readCustomKeys();
 }
 
 void GameplayPage::Detach() {
     if (IniFile* o = s.options) {
-        o->iniSetInt(kSection, "MissionStart", missionStart);
-        o->iniSetInt(kSection, "CockpitView", cockpitView);
-        o->iniSetInt(kSection, "EnemySkill", enemySkill);
-        o->iniSetInt(kSection, "Simulation", preset);
+        o->iniSetInt(kGameplaySection, "MissionStart", missionStart);
+        o->iniSetInt(kGameplaySection, "CockpitView", cockpitView);
+        o->iniSetInt(kGameplaySection, "EnemySkill", enemySkill);
+        o->iniSetInt(kGameplaySection, "Simulation", preset);
     }
     writeCustomKeys();
 }

@@ -14,21 +14,21 @@
 
 namespace {
 
-constexpr const char* kSection = "GraphicsOptions";
-enum Item { kAdapterItem = 1, kModeItem = 2, kLensFlareItem = 3, kDetailItem = 4, kHiddenItem = 16 };
+constexpr const char* kGraphicsSection = "GraphicsOptions";
+enum GraphicsItem { kAdapterItem = 1, kModeItem = 2, kLensFlareItem = 3, kDetailItem = 4, kHiddenItem = 16 };
 constexpr int kHiddenLabel = 34;
 
-constexpr CustomKey kCustoms[] = {{5, 23, "ObjectDetail", false},
-                                  {6, 24, "ObjectTexture", false},
-                                  {7, 25, "CockpitTexture", false},
-                                  {8, 26, "CockpitMirrors", true},
-                                  {9, 27, "CockpitReflection", true},
-                                  {10, 28, "EffectsDetail", false},
-                                  {11, 29, "TerrainDetail", false},
-                                  {12, 30, "TerrainTexture", false},
-                                  {13, 31, "HorizonDistance", false},
-                                  {14, 32, "LandfixtureDensity", false},
-                                  {15, 33, "Shadow", true}};
+constexpr CustomKey kGraphicsCustoms[] = {{5, 23, "ObjectDetail", false},
+                                          {6, 24, "ObjectTexture", false},
+                                          {7, 25, "CockpitTexture", false},
+                                          {8, 26, "CockpitMirrors", true},
+                                          {9, 27, "CockpitReflection", true},
+                                          {10, 28, "EffectsDetail", false},
+                                          {11, 29, "TerrainDetail", false},
+                                          {12, 30, "TerrainTexture", false},
+                                          {13, 31, "HorizonDistance", false},
+                                          {14, 32, "LandfixtureDensity", false},
+                                          {15, 33, "Shadow", true}};
 
 constexpr const char* kLensFlares[] = {"TXT_LENSFLARE_ALWAYS_ON", "TXT_LENSFLARE_EXTERNAL",
                                        "TXT_LENSFLARE_ALWAYS_OFF"};
@@ -50,7 +50,8 @@ const char* keyText(const SetupServices& s, const char* key) {
 }  // namespace
 
 GraphicsPage::GraphicsPage(SetupServices& services)
-    : PresetPage(services, kSection, kDetailItem, kCustoms, static_cast<int>(std::size(kCustoms))) {}
+    : PresetPage(services, kGraphicsSection, kDetailItem, kGraphicsCustoms,
+                 static_cast<int>(std::size(kGraphicsCustoms))) {}
 
 void GraphicsPage::Attach(MnuInterface* menus, int itemId) {
     ScreenPage::Attach(menus, itemId);
@@ -60,7 +61,7 @@ void GraphicsPage::Attach(MnuInterface* menus, int itemId) {
         fillList(detail, s.txt, kDetailTextFile, kDetails, 3);
         detail->AddString(setupText(s, s.customizeText));
     }
-    for (const CustomKey& c : kCustoms) {
+    for (const CustomKey& c : kGraphicsCustoms) {
         MenuList* list = pageList(*this, c.item);
         if (c.item == 15)
             fillTexts(list, {setupText(s, s.off2Text), keyText(s, "TXT_MENU_AIRCRAFT_ONLY"),
@@ -75,12 +76,12 @@ void GraphicsPage::Attach(MnuInterface* menus, int itemId) {
     if (s.txt != nullptr) s.txt->txtUnloadTextFile(kDetailTextFile);
 
     IniFile* o = s.options;
-    deviceId = o != nullptr ? o->iniGetInt(kSection, "DisplayDeviceID", 0) : 0;
-    width = o != nullptr ? o->iniGetInt(kSection, "DisplayWidth", 0) : 0;
-    height = o != nullptr ? o->iniGetInt(kSection, "DisplayHeight", 0) : 0;
-    depth = o != nullptr ? o->iniGetInt(kSection, "DisplayDepth", 0) : 0;
-    lensFlare = o != nullptr ? o->iniGetInt(kSection, "LensFlare", 0) : 0;
-    preset = o != nullptr ? o->iniGetInt(kSection, "DetailLevel", 0) : 0;
+    deviceId = o != nullptr ? o->iniGetInt(kGraphicsSection, "DisplayDeviceID", 0) : 0;
+    width = o != nullptr ? o->iniGetInt(kGraphicsSection, "DisplayWidth", 0) : 0;
+    height = o != nullptr ? o->iniGetInt(kGraphicsSection, "DisplayHeight", 0) : 0;
+    depth = o != nullptr ? o->iniGetInt(kGraphicsSection, "DisplayDepth", 0) : 0;
+    lensFlare = o != nullptr ? o->iniGetInt(kGraphicsSection, "LensFlare", 0) : 0;
+    preset = o != nullptr ? o->iniGetInt(kGraphicsSection, "DetailLevel", 0) : 0;
     readCustomKeys();
 
     adapters.clear();
@@ -99,12 +100,12 @@ void GraphicsPage::Attach(MnuInterface* menus, int itemId) {
 
 void GraphicsPage::Detach() {
     if (IniFile* o = s.options) {
-        o->iniSetInt(kSection, "DisplayDeviceID", deviceId);
-        o->iniSetInt(kSection, "DisplayWidth", width);
-        o->iniSetInt(kSection, "DisplayHeight", height);
-        o->iniSetInt(kSection, "DisplayDepth", depth);
-        o->iniSetInt(kSection, "LensFlare", lensFlare);
-        o->iniSetInt(kSection, "DetailLevel", preset);
+        o->iniSetInt(kGraphicsSection, "DisplayDeviceID", deviceId);
+        o->iniSetInt(kGraphicsSection, "DisplayWidth", width);
+        o->iniSetInt(kGraphicsSection, "DisplayHeight", height);
+        o->iniSetInt(kGraphicsSection, "DisplayDepth", depth);
+        o->iniSetInt(kGraphicsSection, "LensFlare", lensFlare);
+        o->iniSetInt(kGraphicsSection, "DetailLevel", preset);
     }
     writeCustomKeys();
     adapters.clear();

@@ -8,8 +8,8 @@
 
 namespace {
 
-constexpr const char* kSection = "SoundOptions";
-enum Item {
+constexpr const char* kSoundSection = "SoundOptions";
+enum SoundItem {
     kSoundItem = 1,
     kSpeechItem = 2,
     kMusicItem = 3,
@@ -42,23 +42,24 @@ void SoundPage::Attach(MnuInterface* menus, int itemId) {
         subtitles->AddString(setupText(s, s.offText));
     }
     IniFile* o = s.options;
-    soundVolume = o != nullptr ? o->iniGetInt(kSection, "SoundVolume", 0) : 0;
-    speechVolume = o != nullptr ? o->iniGetInt(kSection, "SpeechVolume", 0) : 0;
-    musicVolume = o != nullptr ? o->iniGetInt(kSection, "MusicVolume", 0) : 0;
-    numChannels = channelCount(channelPosition(o != nullptr ? o->iniGetInt(kSection, "NumChannels", 0) : 0));
-    reverseStereo = o != nullptr ? o->iniGetInt(kSection, "ReverseStereo", 0) : 0;
-    speechSubtitles = o != nullptr ? o->iniGetInt(kSection, "SpeechSubtitles", 0) : 0;
+    soundVolume = o != nullptr ? o->iniGetInt(kSoundSection, "SoundVolume", 0) : 0;
+    speechVolume = o != nullptr ? o->iniGetInt(kSoundSection, "SpeechVolume", 0) : 0;
+    musicVolume = o != nullptr ? o->iniGetInt(kSoundSection, "MusicVolume", 0) : 0;
+    numChannels =
+        channelCount(channelPosition(o != nullptr ? o->iniGetInt(kSoundSection, "NumChannels", 0) : 0));
+    reverseStereo = o != nullptr ? o->iniGetInt(kSoundSection, "ReverseStereo", 0) : 0;
+    speechSubtitles = o != nullptr ? o->iniGetInt(kSoundSection, "SpeechSubtitles", 0) : 0;
 }
 
 void SoundPage::Detach() {
     IniFile* o = s.options;
     if (o == nullptr) return;
-    o->iniSetInt(kSection, "SoundVolume", soundVolume);
-    o->iniSetInt(kSection, "SpeechVolume", speechVolume);
-    o->iniSetInt(kSection, "MusicVolume", musicVolume);
-    o->iniSetInt(kSection, "NumChannels", numChannels);
-    o->iniSetInt(kSection, "ReverseStereo", reverseStereo);
-    o->iniSetInt(kSection, "SpeechSubtitles", speechSubtitles);
+    o->iniSetInt(kSoundSection, "SoundVolume", soundVolume);
+    o->iniSetInt(kSoundSection, "SpeechVolume", speechVolume);
+    o->iniSetInt(kSoundSection, "MusicVolume", musicVolume);
+    o->iniSetInt(kSoundSection, "NumChannels", numChannels);
+    o->iniSetInt(kSoundSection, "ReverseStereo", reverseStereo);
+    o->iniSetInt(kSoundSection, "SpeechSubtitles", speechSubtitles);
 }
 
 void SoundPage::Show() {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "menus/Shellui/menu_keys.h"
 #include "menus/Shellui/menu_manager.h"
 #include "menus/Shellui/menu_names.h"
 #include "menus/Shellui/text_area_item.h"
@@ -14,11 +15,18 @@
 
 namespace {
 
-constexpr int kKeyEscape = 1, kKeyBackspace = 14, kKeyTab = 15, kKeyEnter = 28, kKeyPadEnter = 156;
-constexpr int kKeyHome = 199, kKeyLeft = 203, kKeyRight = 205, kKeyEnd = 207, kKeyInsert = 210,
-              kKeyDelete = 211;
-
-bool isDown(const InputMessage& m) { return (m.state & kControlLowBitsMask) != 0; }
+using menukeys::isDown;
+using menukeys::kKeyBackspace;
+using menukeys::kKeyDelete;
+using menukeys::kKeyEnd;
+using menukeys::kKeyEnter;
+using menukeys::kKeyEscape;
+using menukeys::kKeyHome;
+using menukeys::kKeyInsert;
+using menukeys::kKeyLeft;
+using menukeys::kKeyPadEnter;
+using menukeys::kKeyRight;
+using menukeys::kKeyTab;
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "menus/Shellui/animation_settings.h"
+#include "menus/Shellui/menu_keys.h"
 #include "menus/Shellui/menu_manager.h"
 #include "menus/Shellui/menu_names.h"
 #include "menus/Shellui/text_area_item.h"
@@ -14,10 +15,12 @@
 
 namespace {
 
-constexpr int kKeyEscape = 1, kKeyTab = 15, kKeyEnter = 28, kKeyPadEnter = 156;
-
-bool isDown(const InputMessage& m) { return (m.state & kControlLowBitsMask) != 0; }
-bool inside(const DspRect& r, int x, int y) { return x > r.left && x < r.right && y > r.top && y < r.bottom; }
+using menukeys::inside;
+using menukeys::isDown;
+using menukeys::kKeyEnter;
+using menukeys::kKeyEscape;
+using menukeys::kKeyPadEnter;
+using menukeys::kKeyTab;
 
 }  // namespace
 

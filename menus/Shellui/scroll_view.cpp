@@ -6,6 +6,7 @@
 
 #include "menus/Shellui/animation_settings.h"
 #include "menus/Shellui/item_texts.h"
+#include "menus/Shellui/menu_keys.h"
 #include "menus/Shellui/menu_manager.h"
 #include "menus/Shellui/menu_names.h"
 #include "support/ini_colors.h"
@@ -14,15 +15,18 @@
 
 namespace {
 
-constexpr int kKeyHome = 199, kKeyUp = 200, kKeyPageUp = 201, kKeyEnd = 207, kKeyDown = 208,
-              kKeyPageDown = 209;
+using menukeys::inside;
+using menukeys::kKeyDown;
+using menukeys::kKeyEnd;
+using menukeys::kKeyHome;
+using menukeys::kKeyPageDown;
+using menukeys::kKeyPageUp;
+using menukeys::kKeyUp;
 
 int mouseWheel() {
     MenuManager* manager = menuManager();
     return manager != nullptr && manager->inp != nullptr ? manager->inp->inpGetMouseAxis(2) : 0;
 }
-
-bool inside(const DspRect& r, int x, int y) { return x > r.left && x < r.right && y > r.top && y < r.bottom; }
 
 int truncToInt(float value) {
     if (!(value == value)) return 0;

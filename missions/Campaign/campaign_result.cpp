@@ -31,7 +31,7 @@
 
 namespace {
 
-int32_t truncDraw(float range) { return static_cast<int32_t>(std::trunc(randomFloat(range))); }
+using campaigncommon::truncDraw;
 
 // A finite, non-negative rate; anything else counts 0 (so that dates never go back).
 double saneRate(double x) { return std::isfinite(x) && x > 0.0 ? x : 0.0; }

@@ -26,7 +26,7 @@
 
 namespace {
 
-int32_t truncDraw(float range) { return static_cast<int32_t>(std::trunc(randomFloat(range))); }
+using campaigncommon::truncDraw;
 
 const AircraftTypeRecord* typeRecord(int32_t type) {
     ObjectTypeList* types = missionModule().aircraftTypes;

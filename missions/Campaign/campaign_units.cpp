@@ -11,7 +11,7 @@ namespace {
 
 int32_t clampRating(int32_t v) { return std::clamp(v, 0, 100); }
 
-int32_t truncDraw(float range) { return static_cast<int32_t>(std::trunc(randomFloat(range))); }
+using campaigncommon::truncDraw;
 
 // A unit's rating at creation: the definition's value + trunc(rnd(10)) − 5, clamped.
 int32_t startRating(int32_t value) { return clampRating(value + truncDraw(10.0f) - 5); }

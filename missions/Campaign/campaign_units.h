@@ -5,12 +5,22 @@
 // may answer from a table). Random draws use the module's RND.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "missions/Campaign/campaign_definitions.h"
 #include "support/dates.h"
+#include "support/vector_math.h"
+
+namespace campaigncommon {
+
+// trunc(rnd(range)): the campaign's whole-number draws. The sources take it with a
+// using-declaration inside their own unnamed namespace.
+inline int32_t truncDraw(float range) { return static_cast<int32_t>(std::trunc(randomFloat(range))); }
+
+}  // namespace campaigncommon
 
 class CampaignForce;
 class CampaignCarrierUnit;

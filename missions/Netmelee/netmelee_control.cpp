@@ -39,10 +39,7 @@ void onMessage(int32_t appType, const void* data, int32_t size, uint32_t sender)
     if (NetmeleeControl* control = netmeleeCurrent()) control->meleeReceive(appType, data, size, sender);
 }
 
-float draw(float scale) {
-    RndInterface* rnd = moduleGlobals().rnd;
-    return rnd != nullptr ? rnd->rndRandomFloat(scale) : 0.0f;
-}
+using netmeleecommon::draw;
 
 void sleepMs(int32_t ms) {
     if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));

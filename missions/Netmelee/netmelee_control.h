@@ -14,6 +14,19 @@
 #include "missions/Netmelee/netmelee_rules.h"
 #include "missions/core/mission_control_base.h"
 #include "missions/netplay/dogfight_session_data.h"
+#include "support/interfaces/rnd.h"
+#include "support/module_globals.h"
+
+namespace netmeleecommon {
+
+// A draw of RND below scale; 0 without RND. The sources take it with a using-declaration inside
+// their own unnamed namespace.
+inline float draw(float scale) {
+    RndInterface* rnd = moduleGlobals().rnd;
+    return rnd != nullptr ? rnd->rndRandomFloat(scale) : 0.0f;
+}
+
+}  // namespace netmeleecommon
 
 class NetInterface;
 struct AircraftMissionRecord;

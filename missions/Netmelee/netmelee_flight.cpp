@@ -31,10 +31,7 @@ namespace {
 constexpr int32_t kWeaponClassMissile = 1;
 constexpr int32_t kWeaponClassGunPod = 3;
 
-float draw(float scale) {
-    RndInterface* rnd = moduleGlobals().rnd;
-    return rnd != nullptr ? rnd->rndRandomFloat(scale) : 0.0f;
-}
+using netmeleecommon::draw;
 
 WeaponRecord* weaponOf(int32_t index) {
     auto* list = static_cast<WeaponTypeList*>(missionModule().missileTypes);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "missions/core/mission_records.h"
+#include "missions/debrief/debrief_common.h"
 #include "missions/debrief/debrief_screen.h"
 #include "missions/debrief/debrief_sources.h"
 #include "support/checked_format.h"
@@ -16,10 +17,10 @@
 
 namespace {
 
-constexpr const char* kColumnsSection = "DebriefText";
+using debriefcommon::kColumnsSection;
 constexpr int32_t kGunKeyOffset = 65535;
-constexpr int kAlignLeft = 2;
-constexpr int kAlignRight = 4;
+using debriefcommon::kAlignLeft;
+using debriefcommon::kAlignRight;
 
 bool isGunRoundKind(int32_t kind) {
     return kind == kMissionEventBurst || kind == kMissionEventBulletHit ||

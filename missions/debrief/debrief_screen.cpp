@@ -4,6 +4,7 @@
 
 #include "missions/core/mission_records.h"
 #include "missions/core/nation_list.h"
+#include "missions/debrief/debrief_common.h"
 #include "missions/debrief/debrief_sources.h"
 #include "support/dates.h"
 #include "support/ini_file.h"
@@ -14,7 +15,7 @@
 
 namespace {
 
-constexpr const char* kColumnsSection = "DebriefText";
+using debriefcommon::kColumnsSection;
 constexpr int16_t kFateKilled = 4;
 constexpr int32_t kEscapeKey = 1;
 

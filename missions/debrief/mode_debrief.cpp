@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "missions/core/mission_records.h"
+#include "missions/debrief/debrief_common.h"
 #include "missions/debrief/debrief_sources.h"
 #include "support/dates.h"
 #include "support/ini_file.h"
@@ -17,13 +18,13 @@
 
 namespace {
 
-constexpr int kCentred = 1;
-constexpr int kAlignLeft = 2;
-constexpr int kAlignRight = 4;
-constexpr const char* kNavigation = "Navigation";
+using debriefcommon::kAlignLeft;
+using debriefcommon::kAlignRight;
+using debriefcommon::kCentred;
+using debriefcommon::kNavigation;
 constexpr const char* kDebriefSection = "Debrief";
 
-const char* orEmpty(const char* text) { return text != nullptr ? text : ""; }
+using debriefcommon::orEmpty;
 
 }  // namespace
 

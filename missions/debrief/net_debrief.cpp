@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "missions/core/mission_records.h"
+#include "missions/debrief/debrief_common.h"
 #include "missions/netplay/debrief_ratio.h"
 #include "missions/netplay/mp_messages.h"
 #include "missions/netplay/mp_object_types.h"
@@ -20,9 +21,9 @@
 
 namespace {
 
-constexpr int kCentred = 1;
-constexpr int kAlignLeft = 2;
-constexpr int kAlignRight = 4;
+using debriefcommon::kAlignLeft;
+using debriefcommon::kAlignRight;
+using debriefcommon::kCentred;
 constexpr int kChatNotify = 11;
 constexpr int kSystemItem = 1;
 constexpr int kFlyAgainItem = 4;
@@ -34,11 +35,11 @@ constexpr int kPictureItem = 14;
 constexpr int kSessionItem = 15;
 constexpr int kPageItem = 16;
 constexpr int kInDebriefing = 5;
-constexpr const char* kNavigation = "Navigation";
+using debriefcommon::kNavigation;
 constexpr const char* kDogfightSection = "DogfightDebrief";
 constexpr const char* kMenuTextFile = "MenuText.str";
 
-const char* orEmpty(const char* text) { return text != nullptr ? text : ""; }
+using debriefcommon::orEmpty;
 
 template <typename T>
 T* itemPart(MnuInterface* mnu, int item, int kind) {

@@ -10,16 +10,16 @@ using namespace mpwire;
 
 namespace {
 
-constexpr int kOffTime = 260;
-constexpr int kOffYear = 276;
-constexpr int kOffWeather = 278;
-constexpr int kOffLoadout = 280;
-constexpr int kOffRespawnTime = 284;
-constexpr int kOffScreenshots = 288;
-constexpr int kOffFloats = 292;  // distance, min, max, deviation, contrail, x, z
-constexpr int kOffComplete = 320;
-static_assert(kOffComplete == kOffFloats + 7 * 4);
-static_assert(kOffComplete + 4 == kDogfightSessionDataSize);
+constexpr int kDogfightOffTime = 260;
+constexpr int kDogfightOffYear = 276;
+constexpr int kDogfightOffWeather = 278;
+constexpr int kDogfightOffLoadout = 280;
+constexpr int kDogfightOffRespawnTime = 284;
+constexpr int kDogfightOffScreenshots = 288;
+constexpr int kDogfightOffFloats = 292;  // distance, min, max, deviation, contrail, x, z
+constexpr int kDogfightOffComplete = 320;
+static_assert(kDogfightOffComplete == kDogfightOffFloats + 7 * 4);
+static_assert(kDogfightOffComplete + 4 == kDogfightSessionDataSize);
 
 const char* const kWeatherKeywords[kDogfightWeatherKinds] = {"RANDOM", "CLEAR",    "SCATTERED",
                                                              "BROKEN", "OVERCAST", "INCLEMENT"};
@@ -31,16 +31,16 @@ float finite(float v) { return std::isfinite(v) ? v : 0.0f; }
 void dogfightWrite(const DogfightSessionData& d, uint8_t out[kDogfightSessionDataSize]) {
     std::memset(out, 0, kDogfightSessionDataSize);
     std::memcpy(out, d.missionMap, strnlen(d.missionMap, sizeof d.missionMap - 1));
-    for (int i = 0; i < 4; ++i) putI32(out + kOffTime + 4 * i, d.startTime[i]);
-    putI16(out + kOffYear, d.year);
-    putI16(out + kOffWeather, d.weather);
-    putI32(out + kOffLoadout, d.loadout);
-    putI32(out + kOffRespawnTime, d.respawnTime);
-    putI32(out + kOffScreenshots, d.screenshotsDelay);
+    for (int i = 0; i < 4; ++i) putI32(out + kDogfightOffTime + 4 * i, d.startTime[i]);
+    putI16(out + kDogfightOffYear, d.year);
+    putI16(out + kDogfightOffWeather, d.weather);
+    putI32(out + kDogfightOffLoadout, d.loadout);
+    putI32(out + kDogfightOffRespawnTime, d.respawnTime);
+    putI32(out + kDogfightOffScreenshots, d.screenshotsDelay);
     const float floats[7] = {d.respawnDistance, d.minHeight, d.maxHeight, d.heightDeviation,
                              d.contrailAlt,     d.startX,    d.startZ};
-    for (int i = 0; i < 7; ++i) putF32(out + kOffFloats + 4 * i, floats[i]);
-    putI32(out + kOffComplete, d.complete);
+    for (int i = 0; i < 7; ++i) putF32(out + kDogfightOffFloats + 4 * i, floats[i]);
+    putI32(out + kDogfightOffComplete, d.complete);
 }
 
 bool dogfightRead(const void* bytes, int32_t size, DogfightSessionData* out) {
@@ -49,18 +49,18 @@ bool dogfightRead(const void* bytes, int32_t size, DogfightSessionData* out) {
     DogfightSessionData d;
     std::memcpy(d.missionMap, p, sizeof d.missionMap);
     d.missionMap[sizeof d.missionMap - 1] = 0;
-    for (int i = 0; i < 4; ++i) d.startTime[i] = getI32(p + kOffTime + 4 * i);
-    d.year = getI16(p + kOffYear);
-    d.weather = getI16(p + kOffWeather);
+    for (int i = 0; i < 4; ++i) d.startTime[i] = getI32(p + kDogfightOffTime + 4 * i);
+    d.year = getI16(p + kDogfightOffYear);
+    d.weather = getI16(p + kDogfightOffWeather);
     if (d.weather < 0 || d.weather >= kDogfightWeatherKinds) d.weather = 0;
-    d.loadout = getI32(p + kOffLoadout);
-    d.respawnTime = getI32(p + kOffRespawnTime);
+    d.loadout = getI32(p + kDogfightOffLoadout);
+    d.respawnTime = getI32(p + kDogfightOffRespawnTime);
     if (d.respawnTime < 0) d.respawnTime = 0;
-    d.screenshotsDelay = getI32(p + kOffScreenshots);
+    d.screenshotsDelay = getI32(p + kDogfightOffScreenshots);
     float* floats[7] = {&d.respawnDistance, &d.minHeight, &d.maxHeight, &d.heightDeviation,
                         &d.contrailAlt,     &d.startX,    &d.startZ};
-    for (int i = 0; i < 7; ++i) *floats[i] = finite(getF32(p + kOffFloats + 4 * i));
-    d.complete = getI32(p + kOffComplete);
+    for (int i = 0; i < 7; ++i) *floats[i] = finite(getF32(p + kDogfightOffFloats + 4 * i));
+    d.complete = getI32(p + kDogfightOffComplete);
     *out = d;
     return true;
 }

@@ -41,13 +41,13 @@ const char* const kMapIconKeys[kMapIconKinds] = {"EnemyAircraftIcon",
 namespace {
 
 enum : int {
-    kItemOpen = 1,
-    kItemFly = 2,
-    kItemBack = 3,
-    kItemFirstLevel = 4,
-    kItemInfo = 8,
-    kItemZoomIn = 9,
-    kItemZoomOut = 10,
+    kMapItemOpen = 1,
+    kMapItemFly = 2,
+    kMapItemBack = 3,
+    kMapItemFirstLevel = 4,
+    kMapItemInfo = 8,
+    kMapItemZoomIn = 9,
+    kMapItemZoomOut = 10,
 };
 
 // Pixels are held inside this many either way before they become ints.
@@ -239,9 +239,9 @@ void PlanningMapScreen::InitMenuCode() {
         maxLevel = menuIni_->iniGetInt("MapData", "MaxLevel", 0);
         initialLevel_ = menuIni_->iniGetInt("MapData", "InitialLevel", 0);
     }
-    textArea = static_cast<MenuTextArea*>(itemOf(mnu, kItemInfo, kItemTextArea));
-    zoomIn = static_cast<MenuHotSpot*>(itemOf(mnu, kItemZoomIn, kItemHotSpot));
-    zoomOut = static_cast<MenuHotSpot*>(itemOf(mnu, kItemZoomOut, kItemHotSpot));
+    textArea = static_cast<MenuTextArea*>(itemOf(mnu, kMapItemInfo, kItemTextArea));
+    zoomIn = static_cast<MenuHotSpot*>(itemOf(mnu, kMapItemZoomIn, kItemHotSpot));
+    zoomOut = static_cast<MenuHotSpot*>(itemOf(mnu, kMapItemZoomOut, kItemHotSpot));
 
     mapDrag_ = waypointDrag_ = 0;
     dragged_ = nullptr;
@@ -292,7 +292,7 @@ void PlanningMapScreen::buildLevels() {
         count = kMaxMapLevels;
     }
     for (int32_t k = 0; k < count; ++k) {
-        auto* image = static_cast<MenuImage*>(itemOf(mnu, kItemFirstLevel + k, kItemImage));
+        auto* image = static_cast<MenuImage*>(itemOf(mnu, kMapItemFirstLevel + k, kItemImage));
         if (image == nullptr) {
             dbgPrint("PlanningMap: level %d has no image item", k + 1);
             continue;
@@ -555,9 +555,9 @@ int PlanningMapScreen::InputEvent(const InputMessage* message) {
     }
     const int item = GetClickedDestinationItem(message);
     if (mnu != nullptr) {
-        if (item == kItemOpen) mnu->mnuPostMessage(MENU_OPEN, 1);
-        if (item == kItemFly) mnu->mnuPostMessage(MENU_EXIT, 1);
-        if (item == kItemBack) mnu->mnuPostMessage(MENU_BACK, 0);
+        if (item == kMapItemOpen) mnu->mnuPostMessage(MENU_OPEN, 1);
+        if (item == kMapItemFly) mnu->mnuPostMessage(MENU_EXIT, 1);
+        if (item == kMapItemBack) mnu->mnuPostMessage(MENU_BACK, 0);
     }
     return item;
 }

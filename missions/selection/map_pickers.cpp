@@ -14,30 +14,12 @@
 #include "support/list.h"
 #include "support/strings.h"
 
-namespace {
-
-constexpr int kText = 260;
-constexpr const char* kMenuTextFile = "MenuText.str";
-
-void addNone(MenuList* item) {
-    char none[kText] = {};
-    ScopedInterface<TxtInterface> txt("TXT");
-    if (txt) {
-        txt->txtLoadTextFile(kMenuTextFile);
-        strCopy(none, txt->txtGetText(kMenuTextFile, "TXT_MENU_NONE_TEXT"), sizeof none);
-        txt->txtUnloadTextFile(kMenuTextFile);
-    }
-    item->AddString(none);
-}
-
-}  // namespace
-
 void squadronListFill(MenuList* item) {
     if (item == nullptr) return;
-    addNone(item);
+    pickerAddNone(item);
     SquadronFile squadrons;
     const int32_t count = squadrons.count();
-    char text[kText];
+    char text[kPickerText];
     for (int32_t i = 1; i <= count; ++i) {
         squadrons.value(i, "DisplayName", text, sizeof text);
         item->AddString(text);

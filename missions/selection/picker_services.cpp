@@ -4,7 +4,9 @@
 #include <new>
 
 #include "support/ini_file.h"
+#include "support/interfaces/menu_item.h"
 #include "support/interfaces/mmg.h"
+#include "support/interfaces/txt.h"
 #include "support/module_entry.h"
 #include "support/paths.h"
 #include "support/standard_object_ids.h"
@@ -39,4 +41,16 @@ void SquadronFile::value(int32_t n, const char* key, char* out, int size) const 
     char section[32];
     std::snprintf(section, sizeof section, "Squadron%03d", n);
     ini_->iniGetString(section, key, "", out, size);
+}
+
+void pickerAddNone(MenuList* item) {
+    constexpr const char* kMenuTextFile = "MenuText.str";
+    char none[kPickerText] = {};
+    ScopedInterface<TxtInterface> txt("TXT");
+    if (txt) {
+        txt->txtLoadTextFile(kMenuTextFile);
+        strCopy(none, txt->txtGetText(kMenuTextFile, "TXT_MENU_NONE_TEXT"), sizeof none);
+        txt->txtUnloadTextFile(kMenuTextFile);
+    }
+    item->AddString(none);
 }

@@ -6,11 +6,19 @@
 
 #include "support/scoped_interface.h"
 
+// The size of the texts the pickers read: names, folders, menu lines.
+inline constexpr int kPickerText = 260;
+
 class IniFile;
+class MenuList;
 class ObjectTypeList;
 
 template <typename T>
 using ScopedPickerInterface = ScopedInterface<T>;
+
+// Adds the menu's "none" entry to a list: TXT_MENU_NONE_TEXT of "MenuText.str", empty without the
+// text manager.
+void pickerAddNone(MenuList* item);
 
 // The object manager's aircraft type list (object type "Planemodel"); null without one.
 ObjectTypeList* pickerTypeList();

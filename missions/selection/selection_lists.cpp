@@ -20,9 +20,6 @@
 
 namespace {
 
-constexpr int kText = 260;
-constexpr const char* kMenuTextFile = "MenuText.str";
-
 void* asData(int32_t value) { return reinterpret_cast<void*>(static_cast<intptr_t>(value)); }
 int32_t asValue(const void* data) { return static_cast<int32_t>(reinterpret_cast<intptr_t>(data)); }
 
@@ -36,28 +33,13 @@ size_t sortedPlace(const std::vector<std::string>& texts, const std::string& tex
     return at;
 }
 
-void noneText(char* out, int size) {
-    strCopy(out, "", size);
-    ScopedInterface<TxtInterface> txt("TXT");
-    if (!txt) return;
-    txt->txtLoadTextFile(kMenuTextFile);
-    strCopy(out, txt->txtGetText(kMenuTextFile, "TXT_MENU_NONE_TEXT"), size);
-    txt->txtUnloadTextFile(kMenuTextFile);
-}
-
-void addNone(MenuList* item) {
-    char none[kText];
-    noneText(none, sizeof none);
-    item->AddString(none);
-}
-
 // The lines of the set's numbers.lst (with the type folder as the working folder, the set's Directory
 // entered); none when the set, its folder or the file is missing.
 std::vector<std::string> numberLines(int32_t type, int32_t set, ObjectTypeList* types) {
     std::vector<std::string> lines;
     TypeMainFile file(type, types);
     if (!file.ok() || set < 0 || set >= file.setCount()) return lines;
-    char directory[kText];
+    char directory[kPickerText];
     file.setValue(set, "Directory", directory, sizeof directory);
     FmgInterface* fmg = moduleGlobals().fmg;
     if (fmg == nullptr || directory[0] == 0 || !pathChangeDirectory(directory)) return lines;
@@ -186,7 +168,7 @@ void textureSetReadNames(MenuList* item, int32_t type, ObjectTypeList* types) {
     if (item == nullptr) return;
     TypeMainFile file(type, types);
     const int32_t count = file.setCount();
-    char name[kText];
+    char name[kPickerText];
     for (int32_t set = 0; set < count; ++set) {
         file.setValue(set, "Name", name, sizeof name);
         item->AddString(name);
@@ -195,7 +177,7 @@ void textureSetReadNames(MenuList* item, int32_t type, ObjectTypeList* types) {
 
 void numberPickerFill(MenuList* item, int32_t type, int32_t textureSet, ObjectTypeList* types) {
     if (item == nullptr) return;
-    addNone(item);
+    pickerAddNone(item);
     for (const std::string& line : numberLines(type, textureSet, types)) item->AddString(line.c_str());
 }
 
@@ -206,12 +188,12 @@ void numberPickerAddCurrent(MenuList* item, int32_t type, int32_t textureSet, in
     if (number >= 0 && static_cast<size_t>(number) < lines.size())
         item->AddString(lines[static_cast<size_t>(number)].c_str());
     else
-        addNone(item);
+        pickerAddNone(item);
 }
 
 void nationPickerFill(MenuList* item, int playerFlyableOnly, int includeMercenary, List& values) {
     if (item == nullptr) return;
-    addNone(item);
+    pickerAddNone(item);
     valueListAppend(values, 0);
     ScopedInterface<MsnInterface> msn("MSN");
     if (!msn) return;
@@ -257,17 +239,17 @@ int32_t nationPickerGetSelected(MenuList* item, const List& values, char* name, 
 
 void squadronPickerFill(MenuList* item, List& values, int32_t nation) {
     if (item == nullptr) return;
-    char nationName[kText] = {};
+    char nationName[kPickerText] = {};
     {
         ScopedInterface<MsnInterface> msn("MSN");
         if (msn) msn->msnGetNationName(nation, nationName, sizeof nationName);
     }
-    addNone(item);
+    pickerAddNone(item);
     valueListAppend(values, 0);
     if (nationName[0] == 0) return;
     SquadronFile squadrons;
     const int32_t count = squadrons.count();
-    char text[kText];
+    char text[kPickerText];
     for (int32_t i = 1; i <= count; ++i) {
         squadrons.value(i, "Nation", text, sizeof text);
         if (!strEqual(text, nationName, 0)) continue;

@@ -2,17 +2,14 @@
 
 #include <cstring>
 
+#include "network/Netlink/byte_fields.h"
+
 namespace {
 
-void putU32(uint8_t* p, uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-uint32_t getU32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
-void putI32(uint8_t* p, int32_t v) { putU32(p, static_cast<uint32_t>(v)); }
-int32_t getI32(const uint8_t* p) { return static_cast<int32_t>(getU32(p)); }
+using netbytes::getI32;
+using netbytes::getU32;
+using netbytes::putI32;
+using netbytes::putU32;
 
 // A text field of n bytes: copied and terminated at its last byte.
 void readName(const uint8_t* in, char* out, int n) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "network/Netlink/byte_fields.h"
 #include "objects/create_params_codec.h"
 #include "support/interfaces/game_object.h"
 #include "support/interfaces/obj.h"
@@ -21,10 +22,7 @@ constexpr float kMaxInterval = 1.0f;
 // Zeros behind a mirror's record: the largest record of an object type reads within its block.
 constexpr size_t kRecordReserve = 1024;
 
-void putI32(uint8_t* p, int32_t v) {
-    const auto u = static_cast<uint32_t>(v);
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(u >> (8 * i));
-}
+using netbytes::putI32;
 
 uint8_t* copyBytes(const void* bytes, int32_t n) {
     if (bytes == nullptr || n <= 0) return nullptr;

@@ -1,6 +1,7 @@
 // The network layer's lifecycle and its session operations: lobby, host, join, session
 // description and data, reset, and the per-frame pump.
 #include "network/Netlink/network_layer.h"
+#include "network/Netlink/byte_fields.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -17,7 +18,6 @@
 
 namespace {
 
-constexpr const char* kNoticeTable = "Network.str";
 // How long the lobby is looked for before this machine hosts it.
 constexpr int kLobbyWaitMs = 5000;
 // The largest download unless AIRHOST_NET_FILE_MAX_BYTES gives another (1 .. 2^31 - 1).
@@ -33,10 +33,7 @@ int32_t fileMaxFromEnvironment() {
     return static_cast<int32_t>(v);
 }
 
-void putI32(uint8_t* p, int32_t v) {
-    const auto u = static_cast<uint32_t>(v);
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(u >> (8 * i));
-}
+using netbytes::putI32;
 
 char* copyText(const char* text) { return text != nullptr ? strDuplicate(text) : nullptr; }
 

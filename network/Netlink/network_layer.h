@@ -144,6 +144,9 @@ public:
     int32_t lastFileAttempts() const { return lastFileAttempts_; }
 
 private:
+    // The notice table of the network's messages.
+    static constexpr const char* kNoticeTable = "Network.str";
+
     // PeerSessionOwner (game thread, inside a pump, under the module lock).
     void onPlayerInfo(uint32_t player, bool local, bool host, PeerInfo* block) override;
     void onPlayerDestroyed(uint32_t player, bool wasHost, bool wasLocal) override;

@@ -3,16 +3,14 @@
 #include <cstring>
 #include <vector>
 
+#include "network/Netlink/byte_fields.h"
 #include "network/Netlink/network_layer.h"
 #include "support/interfaces/clk.h"
 #include "support/module_globals.h"
 
 namespace {
 
-void putI32(uint8_t* p, int32_t v) {
-    const auto u = static_cast<uint32_t>(v);
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(u >> (8 * i));
-}
+using netbytes::putI32;
 
 }  // namespace
 

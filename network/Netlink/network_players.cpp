@@ -1,6 +1,7 @@
 // The network layer's players, chat lines and notices.
 #include <cstring>
 
+#include "network/Netlink/byte_fields.h"
 #include "network/Netlink/network_layer.h"
 #include "support/checked_format.h"
 #include "support/interfaces/txt.h"
@@ -9,7 +10,6 @@
 
 namespace {
 
-constexpr const char* kNoticeTable = "Network.str";
 constexpr int kChatTextMax = 255;
 
 // Equal names, letter case ignored (two empty names are equal).
@@ -20,10 +20,7 @@ bool sameName(const char* a, const char* b) {
     }
 }
 
-void putI32(uint8_t* p, int32_t v) {
-    const auto u = static_cast<uint32_t>(v);
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(u >> (8 * i));
-}
+using netbytes::putI32;
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "network/Netlink/byte_fields.h"
 #include "platform/nl8/address.h"
 #include "support/module_globals.h"
 #include "support/strings.h"
@@ -11,14 +12,8 @@ const plat::nl8::Guid kNetlinkGameId = {
 
 namespace {
 
-void putI32(uint8_t* p, int32_t v) {
-    const auto u = static_cast<uint32_t>(v);
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(u >> (8 * i));
-}
-int32_t getI32(const uint8_t* p) {
-    return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-                                (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24));
-}
+using netbytes::getI32;
+using netbytes::putI32;
 
 }  // namespace
 

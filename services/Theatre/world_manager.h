@@ -28,6 +28,9 @@ inline constexpr int32_t kInstantEvents = 64;
 inline constexpr int32_t kTimedEvents = 2048;
 inline constexpr int32_t kCellHitSlots = 64;
 
+// Mission control names no target with -1; every handle of a target has bit 30 set.
+inline bool namesTarget(int32_t target) { return target != -1 && (target & 0x40000000) != 0; }
+
 // One cell of the grid (plain data: the slot block is the manager's to allocate and free). The hit
 // list names events by number: instant events 0..63, timed events from 64 on.
 struct WorldCell {

@@ -12,8 +12,6 @@
 
 namespace {
 
-bool namesTarget(TargetHandle target) { return target != -1 && (target & 0x40000000) != 0; }
-
 // The collision part of an object the hit tests may hit: active, not the one ignored; else null.
 CollisionPart* hittablePart(GameObject* o, ObjectHandle ignore) {
     if (o == nullptr || !o->isActive() || (ignore != kNoObject && o->getObjectID() == ignore)) return nullptr;

@@ -14,9 +14,6 @@
 
 namespace {
 
-// Mission control names no target with -1; every handle of a target has bit 30 set.
-bool namesTarget(TargetHandle target) { return target != -1 && (target & 0x40000000) != 0; }
-
 // The objects touch when the sphere of radius r around a holds b, tested axis by axis.
 bool withinReach(const double a[3], const double b[3], float r) {
     const double r2 = static_cast<double>(r) * r;

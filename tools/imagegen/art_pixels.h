@@ -1,5 +1,5 @@
-// What the picture generators share: a colour of float channels, mixing, pixels written in the
-// image's byte order, and the writing of a finished picture to its file.
+// What the picture generators share: a colour of float channels, pi and the transparent key colour, mixing,
+// pixels written in the image's byte order, and the writing of a finished picture to its file.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +12,10 @@ namespace art {
 struct Rgb {
     float r, g, b;
 };
+
+inline constexpr float kPi = 3.14159265f;
+// The colour the menus draw transparent.
+inline constexpr Rgb kKey{255, 0, 255};
 
 // a to b by t, t held to 0 .. 1.
 Rgb mix(Rgb a, Rgb b, float t);

@@ -20,18 +20,20 @@ float smooth(float t) {
 }
 
 // A value noise in [0, 1) from integer hashing.
-float hash(int x, int y, uint32_t seed) {
+float effectHash(int x, int y, uint32_t seed) {
     uint32_t h =
         static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u + seed * 2246822519u;
     h = (h ^ (h >> 13)) * 1274126177u;
     return static_cast<float>((h ^ (h >> 16)) & 0xFFFF) / 65536.0f;
 }
 
-float noise(float x, float y, uint32_t seed) {
+float effectNoise(float x, float y, uint32_t seed) {
     const int x0 = static_cast<int>(std::floor(x)), y0 = static_cast<int>(std::floor(y));
     const float fx = smooth(x - static_cast<float>(x0)), fy = smooth(y - static_cast<float>(y0));
-    const float top = hash(x0, y0, seed) + (hash(x0 + 1, y0, seed) - hash(x0, y0, seed)) * fx;
-    const float bottom = hash(x0, y0 + 1, seed) + (hash(x0 + 1, y0 + 1, seed) - hash(x0, y0 + 1, seed)) * fx;
+    const float top =
+        effectHash(x0, y0, seed) + (effectHash(x0 + 1, y0, seed) - effectHash(x0, y0, seed)) * fx;
+    const float bottom =
+        effectHash(x0, y0 + 1, seed) + (effectHash(x0 + 1, y0 + 1, seed) - effectHash(x0, y0 + 1, seed)) * fx;
     return top + (bottom - top) * fy;
 }
 
@@ -53,8 +55,8 @@ Image* makeSmokePuff(int size) {
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
             const float u = centred(x, size), v = centred(y, size);
-            const float n = 0.6f * noise(u * 3.0f + 7.0f, v * 3.0f + 7.0f, 1) +
-                            0.4f * noise(u * 7.0f + 3.0f, v * 7.0f + 3.0f, 2);
+            const float n = 0.6f * effectNoise(u * 3.0f + 7.0f, v * 3.0f + 7.0f, 1) +
+                            0.4f * effectNoise(u * 7.0f + 3.0f, v * 7.0f + 3.0f, 2);
             const float r = std::hypot(u, v) + (n - 0.5f) * 0.45f;
             const float density = 1.0f - smooth((r - 0.15f) / 0.8f);
             const Rgb shade = mix(Rgb{170, 170, 175}, Rgb{250, 250, 252}, n);
@@ -76,7 +78,7 @@ Image* makeFlameAtlas(int size) {
             const float height = 0.95f - 0.45f * t;
             const float rise = (0.7f - v) / (height + 0.7f);  // 0 at the base, 1 at the tip
             const float width = (0.55f + 0.25f * t) * (1.0f - 0.8f * std::clamp(rise, 0.0f, 1.0f));
-            const float flicker = noise(u * 4.0f + frame * 1.7f, v * 5.0f - frame * 0.9f, 3);
+            const float flicker = effectNoise(u * 4.0f + frame * 1.7f, v * 5.0f - frame * 0.9f, 3);
             const float edge = std::fabs(u) / std::max(width, 0.05f) + (flicker - 0.5f) * 0.5f;
             const float body =
                 (1.0f - smooth(edge)) * (rise >= 0.0f && rise <= 1.0f ? 1.0f - smooth(rise) * 0.6f : 0.0f);

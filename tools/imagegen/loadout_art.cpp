@@ -12,7 +12,7 @@ namespace {
 using art::mix;
 using art::Rgb;
 
-constexpr Rgb kKey{255, 0, 255};
+using art::kKey;
 
 Image* draw(int width, int height, const std::function<Rgb(int x, int y)>& shade) {
     Image* image = bmpImageCreate(width, height, 24);

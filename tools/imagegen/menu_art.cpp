@@ -18,7 +18,7 @@ using art::mix;
 using art::put24;
 using art::Rgb;
 
-constexpr float kPi = 3.14159265f;
+using art::kPi;
 
 Rgb get24(Image& image, int x, int y) {
     const uint8_t* p = image.pixels() + static_cast<ptrdiff_t>(y) * image.rowPitch() + x * 3;

@@ -11,7 +11,7 @@ namespace {
 
 using art::Rgb;
 
-constexpr Rgb kKey{255, 0, 255};
+using art::kKey;
 constexpr Rgb kEnemy{230, 50, 40};
 constexpr Rgb kFriendly{60, 140, 255};
 constexpr Rgb kOutline{16, 18, 30};

@@ -11,7 +11,7 @@ using art::mix;
 using art::put;
 using art::Rgb;
 
-constexpr float kPi = 3.14159265f;
+using art::kPi;
 const Rgb kPhosphor{120, 230, 140};
 
 bool near(float v, float target, float width) { return std::fabs(v - target) < width; }

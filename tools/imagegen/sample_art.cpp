@@ -16,7 +16,7 @@ using art::mix;
 using art::put24;
 using art::Rgb;
 
-constexpr float kPi = 3.14159265f;
+using art::kPi;
 
 float fraction(float v) { return v - std::floor(v); }
 

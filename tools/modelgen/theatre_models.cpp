@@ -117,7 +117,7 @@ LodDesc hangarHit() {
 }
 
 // The control tower: a shaft and a glazed cab.
-LodDesc tower() {
+LodDesc theatreTower() {
     return model({part("Shaft", {0, -1, -1, 1}, {box(-2, -2, 0, 2, 2, 12)}),
                   part("Cab", {0, 0, -1, -1}, {box(-3, -3, 0, 3, 3, 3)}, 1, 0, 0, 12)},
                  {kConcrete, kSilver});
@@ -376,7 +376,7 @@ std::vector<ModelFile> theatreModels() {
         {t + "HangarDmg/HANGARDMG.LOD", hangarDamaged()},
         {t + "HangarRuin/HANGARRUIN.LOD", ruin("Rubble", 15, 20, 4)},
         {t + "HangarHit/HANGARHIT.LOD", hangarHit()},
-        {t + "Tower/TOWER.LOD", tower()},
+        {t + "Tower/TOWER.LOD", theatreTower()},
         {t + "TowerRuin/TOWERRUIN.LOD", ruin("Rubble", 4, 4, 5)},
         {t + "Windsock/WINDSOCK.LOD", windsock()},
         {t + "FuelTank/FUELTANK.LOD", fuelTank()},

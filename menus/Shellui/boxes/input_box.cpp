@@ -2,6 +2,7 @@
 #include "menus/Shellui/boxes/menu_boxes.h"
 #include "menus/Shellui/edit_item.h"
 #include "menus/Shellui/item_factory.h"
+#include "menus/Shellui/menu_keys.h"
 #include "menus/Shellui/menu_manager.h"
 #include "menus/Shellui/menu_names.h"
 #include "menus/Shellui/menu_surface.h"
@@ -13,15 +14,9 @@
 
 namespace {
 
-constexpr int kKeyEscape = 1;
-
-bool isDown(const InputMessage& m) { return (m.state & kControlLowBitsMask) != 0; }
-
-MenuControl* controlOf(MenuItem* item) {
-    void* out = nullptr;
-    if (item == nullptr || !item->GetInterface(kItemControl, &out)) return nullptr;
-    return static_cast<MenuControl*>(out);
-}
+using menukeys::controlOf;
+using menukeys::isDown;
+using menukeys::kKeyEscape;
 
 MenuItem* readBoxItem(IniFile* ini, const char* key, const char* typeName) {
     char section[kMenuNameSize];

@@ -4,6 +4,7 @@
 
 #include "menus/Shellui/boxes/menu_boxes.h"
 #include "menus/Shellui/item_factory.h"
+#include "menus/Shellui/menu_keys.h"
 #include "menus/Shellui/menu_manager.h"
 #include "menus/Shellui/menu_names.h"
 #include "menus/Shellui/menu_surface.h"
@@ -20,7 +21,10 @@
 
 namespace {
 
-constexpr int kKeyEscape = 1, kKeyEnter = 28;
+using menukeys::controlOf;
+using menukeys::isDown;
+using menukeys::kKeyEnter;
+using menukeys::kKeyEscape;
 
 struct ButtonSet {
     int count;
@@ -37,14 +41,6 @@ constexpr ButtonSet kButtonSets[6] = {
 };
 
 const ButtonSet* buttonSet(int type) { return type >= 2 && type <= 7 ? &kButtonSets[type - 2] : nullptr; }
-
-bool isDown(const InputMessage& m) { return (m.state & kControlLowBitsMask) != 0; }
-
-MenuControl* controlOf(MenuItem* item) {
-    void* out = nullptr;
-    if (item == nullptr || !item->GetInterface(kItemControl, &out)) return nullptr;
-    return static_cast<MenuControl*>(out);
-}
 
 }  // namespace
 

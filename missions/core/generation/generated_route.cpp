@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "missions/core/core_common.h"
 #include "missions/core/generation/generation.h"
 #include "missions/core/mission_control_base.h"
 #include "missions/core/module_values.h"
@@ -13,7 +14,7 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+using corecommon::kPi;
 constexpr double kFeetPerMetre = 0.00328084;  // thousands of feet per metre
 // Waypoint commands of an aircraft route.
 enum : int16_t {

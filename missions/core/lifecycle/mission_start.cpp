@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstddef>
 
+#include "missions/core/core_common.h"
 #include "missions/core/keyword_tables.h"
 #include "missions/core/mission_control_base.h"
 #include "missions/core/module_values.h"
@@ -16,14 +17,10 @@ namespace {
 constexpr int32_t kModeScramble = 2;
 constexpr double kHostileDistance = 6000.0;
 constexpr double kSamePlace = 1.1920929e-7;
-constexpr double kPi = 3.141592653589793;
+using corecommon::kPi;
 constexpr int16_t kGroundOrderWaypoint = 1;
 
-int32_t routeLength(const MissionRecordCommon& record) {
-    return record.waypointCount < 0                   ? 0
-           : record.waypointCount > kMissionWaypoints ? kMissionWaypoints
-                                                      : record.waypointCount;
-}
+using corecommon::routeLength;
 
 bool arrivesEarly(int16_t type) {
     return type == kMissionTypeRecon || type == kMissionTypeIntercept || type == kMissionTypeEscort ||

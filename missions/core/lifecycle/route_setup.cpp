@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "missions/core/airfields.h"
+#include "missions/core/core_common.h"
 #include "missions/core/keyword_tables.h"
 #include "missions/core/lifecycle/mission_setup.h"
 #include "missions/core/mission_control_base.h"
@@ -14,16 +15,12 @@
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
+using corecommon::kPi;
 constexpr double kTwoPi = 6.283185307179586;
 // AircraftRole of a bomber: its lineup lies twice as far out and as high.
 constexpr int16_t kBomberRole = 2;
 
-int32_t routeLength(const MissionRecordCommon& record) {
-    return record.waypointCount < 0                   ? 0
-           : record.waypointCount > kMissionWaypoints ? kMissionWaypoints
-                                                      : record.waypointCount;
-}
+using corecommon::routeLength;
 
 int32_t firstObjective(const MissionRecordCommon& record) {
     const int32_t count = routeLength(record);

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "missions/core/core_common.h"
 #include "missions/core/keyword_tables.h"
 #include "missions/core/mission_control_base.h"
 #include "missions/core/missionfile/loadout_reader.h"
@@ -21,7 +22,7 @@
 namespace {
 
 constexpr int32_t kStrike = 4;
-constexpr int32_t kSead = 6;
+using corecommon::kSead;
 
 // An area index the model holds, else -1.
 int32_t knownArea(TargetAreaModel& model, int32_t area) {

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "missions/core/core_common.h"
 #include "missions/core/mission_control_base.h"
 #include "missions/core/missionfile/mission_keys.h"
 #include "missions/core/missionfile/type_lookups.h"
@@ -29,7 +30,7 @@ const char* const kCandidates[][4] = {
     {"FAC", "SEAD", "Attack", nullptr},          // FAC
     {"Recon", "AirToAirLongRange", "AirToAir"},  // RECON
 };
-constexpr int32_t kSead = 6;
+using corecommon::kSead;
 
 // Reads the section of the type's loadout file into the record's loads; the section is given, or
 // chosen for the mission type when null.

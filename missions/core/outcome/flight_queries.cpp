@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "missions/core/core_common.h"
 #include "missions/core/keyword_tables.h"
 #include "missions/core/lifecycle/core_geometry.h"
 #include "missions/core/lifecycle/later_parts.h"
@@ -19,9 +20,7 @@
 
 namespace {
 
-int32_t memberCount(const FlightRecord& f) {
-    return f.size < 0 ? 0 : f.size > kMissionMembers ? kMissionMembers : f.size;
-}
+using corecommon::memberCount;
 
 // Whole seconds of a clock, clamped into int32 (NaN: 0).
 int32_t wholeSeconds(float seconds) {

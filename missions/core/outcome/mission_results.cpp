@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "missions/core/core_common.h"
 #include "missions/core/lifecycle/core_geometry.h"
 #include "missions/core/medals.h"
 #include "missions/core/mission_control_base.h"
@@ -36,9 +37,7 @@ int16_t clamp16(int64_t value) {
     return static_cast<int16_t>(value < INT16_MIN ? INT16_MIN : value > INT16_MAX ? INT16_MAX : value);
 }
 
-int32_t memberCount(const FlightRecord& f) {
-    return f.size < 0 ? 0 : f.size > kMissionMembers ? kMissionMembers : f.size;
-}
+using corecommon::memberCount;
 
 // What a victim was to the player's side.
 struct VictimSides {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "missions/core/core_common.h"
 #include "missions/core/mission_control_base.h"
 #include "missions/core/module_values.h"
 #include "missions/core/target_area_model.h"
@@ -10,8 +11,8 @@
 
 namespace {
 
-constexpr double kHalfPi = 1.5707963267948966;
-constexpr double kPi = 3.141592653589793;
+using corecommon::kHalfPi;
+using corecommon::kPi;
 // A flight holds at most this many aircraft.
 constexpr int16_t kMaxFlightSize = 31;
 
@@ -23,9 +24,7 @@ int16_t limitSize(AircraftMissionRecord& record) {
 
 bool isGroundCommand(int16_t command) { return command == kWaypointTaxi || command == kWaypointTakeoff; }
 
-bool isObjective(const MissionWaypoint& w) {
-    return w.objective != 0 || w.command == kWaypointObjectivePoint;
-}
+using corecommon::isObjective;
 
 int32_t nearestAirfield(MissionControlBase& control, const AircraftMissionRecord& record,
                         const double at[2]) {

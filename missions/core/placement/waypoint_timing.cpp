@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "missions/core/core_common.h"
 #include "missions/core/mission_control_base.h"
 #include "missions/core/mission_settings.h"
 
@@ -13,14 +14,13 @@ enum WaypointCommand : int16_t {
     kDepart = 6,
     kLandLineup = 8,
     kLandTouchdown = 9,
-    kObjectivePoint = 2,
 };
 
 int32_t limitCount(int32_t count) {
     return count < 0 ? 0 : count > kMissionWaypoints ? kMissionWaypoints : count;
 }
 
-bool isObjective(const MissionWaypoint& w) { return w.objective != 0 || w.command == kObjectivePoint; }
+using corecommon::isObjective;
 
 }  // namespace
 

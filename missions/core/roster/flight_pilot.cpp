@@ -1,10 +1,11 @@
 #include "support/interfaces/flight_pilot.h"
 
+#include "missions/core/core_common.h"
 #include "support/vector_math.h"
 
 namespace {
 
-int32_t truncDraw(float s) { return static_cast<int32_t>(randomFloat(s)); }
+using corecommon::truncDraw;
 
 int16_t levelOfDraw(int32_t standard, int32_t r) {
     switch (standard) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "missions/core/core_common.h"
 #include "missions/core/nation_list.h"
 #include "support/interfaces/txt.h"
 #include "support/strings.h"
@@ -10,7 +11,7 @@
 
 namespace {
 
-int32_t truncDraw(float s) { return static_cast<int32_t>(randomFloat(s)); }
+using corecommon::truncDraw;
 
 int16_t toInt16(int64_t v) { return static_cast<int16_t>(std::clamp<int64_t>(v, INT16_MIN, INT16_MAX)); }
 

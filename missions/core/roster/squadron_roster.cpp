@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "missions/core/core_common.h"
 #include "missions/core/mission_records.h"
 #include "missions/core/nation_list.h"
 #include "missions/core/roster/squadron_pilot.h"
@@ -11,7 +12,7 @@
 
 namespace {
 
-int32_t truncDraw(float s) { return static_cast<int32_t>(randomFloat(s)); }
+using corecommon::truncDraw;
 
 // Candidates lead by rank, then by rest; a pilot equal in both goes before those already listed.
 bool leads(const SquadronPilot* a, const SquadronPilot* b) {

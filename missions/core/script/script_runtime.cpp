@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "missions/core/core_common.h"
 #include "missions/core/lifecycle/later_parts.h"
 #include "missions/core/mission_control_base.h"
 #include "missions/core/missionfile/mission_keys.h"
@@ -81,9 +82,7 @@ int32_t flightIndexOf(MissionControlBase& control, int32_t subject, bool air) {
 }
 
 // The members a flight made (its slots beyond them hold no handle).
-int32_t memberCount(const FlightRecord& flight) {
-    return flight.size < 0 ? 0 : flight.size > kMissionMembers ? kMissionMembers : flight.size;
-}
+using corecommon::memberCount;
 
 bool isAirConditionKind(int32_t k) { return k >= kCondAirFirst && k < kCondGroundFirst; }
 bool isGroundConditionKind(int32_t k) { return k >= kCondGroundFirst && k <= kCondGroundLast; }

@@ -3,6 +3,7 @@
 #include <climits>
 #include <cmath>
 
+#include "missions/core/core_common.h"
 #include "missions/core/module_values.h"
 #include "missions/core/reader_values.h"
 #include "missions/core/target_area_model.h"
@@ -12,9 +13,7 @@
 
 namespace {
 
-bool isLive(const TargetRecord* t) {
-    return t != nullptr && t->active && t->type != nullptr && t->damage < 100;
-}
+using corecommon::isLive;
 
 // A target whose type is a ground unit and that has its unit.
 bool hasGroundObject(const TargetRecord* t) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "missions/core/core_common.h"
 #include "missions/core/mission_control_base.h"
 #include "missions/core/mission_records.h"
 #include "missions/core/reader_values.h"
@@ -10,7 +11,7 @@
 
 namespace {
 
-constexpr double kHalfPi = 1.5707963267948966;
+using corecommon::kHalfPi;
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "missions/core/airfields.h"
+#include "missions/core/core_common.h"
 #include "missions/core/missionfile/type_lookups.h"
 #include "missions/core/reader_values.h"
 #include "missions/core/target_area_model.h"
@@ -11,9 +12,7 @@
 
 namespace {
 
-bool isLive(const TargetRecord* t) {
-    return t != nullptr && t->active && t->type != nullptr && t->damage < 100;
-}
+using corecommon::isLive;
 
 bool kindInMask(uint32_t mask, int32_t kind) {
     return kind >= 0 && kind < 32 && (mask & (1u << static_cast<uint32_t>(kind))) != 0;
