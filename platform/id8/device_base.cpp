@@ -7,8 +7,10 @@ namespace plat::id8 {
 
 void copyName(char* out, size_t size, const char* text) {
     if (size == 0) return;
-    std::strncpy(out, text ? text : "", size - 1);
-    out[size - 1] = 0;
+    // The rest of the field is zeroed, as a device description's fixed-size names are.
+    const size_t n = text != nullptr ? strnlen(text, size - 1) : 0;
+    std::memset(out, 0, size);
+    if (n > 0) std::memcpy(out, text, n);
 }
 
 DeviceBase::DeviceBase(Input* input, const DeviceInstance& instance)
