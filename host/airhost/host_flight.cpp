@@ -1,5 +1,6 @@
 #include "host/airhost/host_flight.h"
 
+#include <cstdarg>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -21,10 +22,12 @@
 namespace {
 
 // A line for the player (standard error) and the same in the debug log.
-template <typename... Args>
-void report(const char* format, Args... args) {
+[[gnu::format(printf, 1, 2)]] void report(const char* format, ...) {
     char line[512];
-    std::snprintf(line, sizeof line, format, args...);
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(line, sizeof line, format, args);
+    va_end(args);
     std::fprintf(stderr, "Airhost: %s\n", line);
     dbgPrint("Airhost: %s", line);
 }
