@@ -193,8 +193,21 @@ bool LandingGearSystem::groundContact(float d0, float steering) {
     }
     const float vn = vecDot(n, v);
     // 8.
-    const float spring = g->springConstant * (water ? 1.0f / 3.0f : 1.0f);
-    const float normalForce = d * spring + (d - d0) * inverseDt * g->dampingConstant;
+    float spring = g->springConstant * (water ? 1.0f / 3.0f : 1.0f);
+    float damping = g->dampingConstant;
+    // A strut stiffer than the step can follow is softened: taken explicitly over a long step (a frame
+    // of a flight run faster than real time) the spring and damper overshoot and pump the body up, and
+    // it bounces and rocks on its gear. The spring is kept within 0.28 of the body's mass over the step
+    // squared (0.53 rad of the body's oscillation on that one strut per step), its damper by three
+    // quarters of that in powers, which keeps most of its damping; at the usual steps (30 per second
+    // and more) no strut comes near it.
+    const float stiffest = 0.28f * body.mass * inverseDt * inverseDt;
+    if (spring > stiffest && stiffest > 0.0f) {
+        const float soften = stiffest / spring;
+        spring *= soften;
+        damping *= std::pow(soften, 0.75f);
+    }
+    const float normalForce = d * spring + (d - d0) * inverseDt * damping;
     penetration = d;
     Vec3 force;
     vecScale(force, normalForce, n);

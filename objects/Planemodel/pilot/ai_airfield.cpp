@@ -261,9 +261,13 @@ void AircraftAIClass::runWaitTakeOff() {
 int AircraftAIClass::startTaxi(void* argument) {
     // On a deck there is no taxiing: the aircraft waits on its catapult.
     if (carrier != nullptr) return startWaitTakeOff(argument) != 0 ? 2 : 0;
-    attackPhase = 0;
+    // Every decision starts the held action again: a taxi under way keeps its phase, so a turn on the
+    // spot is finished and a hold behind another aircraft goes on, both on the brakes.
+    const bool underWay = action_ == kActionTaxi;
+    if (!underWay) attackPhase = 0;
     ownRequest(26);
     ownRequest(18);
+    if (underWay && (attackPhase == 1 || attackPhase == 2)) ownRequest(25);
     holdAction_ = 1;
     return 1;
 }

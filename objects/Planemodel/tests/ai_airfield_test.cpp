@@ -283,6 +283,15 @@ TEST_F(AIPilotTest, ATaxiingAircraftHoldsSixtyMetresBehindTheOneInFront) {
         h.pilot.runAction();
         EXPECT_FALSE(h.sent(25) || h.sent(26)) << what;
         EXPECT_EQ(h.controls[kInputThrottle], 0.0f) << what;
+        // The next decision starts the held taxi again: it goes on holding, its brakes set again.
+        h.requests.clear();
+        h.pilot.beginAction(kActionTaxi, nullptr);
+        ASSERT_FALSE(h.requests.empty());
+        EXPECT_EQ(h.requests.back(), 25) << what;
+        h.requests.clear();
+        h.pilot.runAction();
+        EXPECT_FALSE(h.sent(25) || h.sent(26)) << what;
+        EXPECT_EQ(h.controls[kInputThrottle], 0.0f) << what;
         other.body.position = DVec3{kX, kY + 70.0, 10.0};
         h.pilot.runAction();
         EXPECT_TRUE(h.sent(26)) << what;

@@ -172,6 +172,68 @@ TEST_F(AirFieldTest, ASwiftTurningOnTheSpotAtLongStepsStaysOnItsWheels) {
     EXPECT_LT(std::fabs(mathWrapAngle(angles.y - heading)), 0.01f) << "turned round";
 }
 
+// A Swift holding on its brakes, in the frames of a flight run at eight times the speed, is rocked in
+// pitch (a nose-up rate of 0.2 rad/s, about 0.05 rad of pitch): its struts take the rocking out (its
+// swing halves within three seconds) and, turned on the spot at once, it stays on its wheels. With the
+// struts' damping taken explicitly over these steps and the body's angular acceleration capped, it
+// kept rocking (+-0.05 rad, 1.5 s), the turn fed the rocking, it left its wheels and its tail struck.
+TEST_F(AirFieldTest, ASwiftRockedInPitchOnItsGearAtLongStepsSettlesAndTurnsOnItsWheels) {
+    const auto longFrame = [this] {
+        frame(0.05f);
+        frame(0.078f);
+    };
+    const auto pitch = [this](ObjectHandle h) {
+        Vec3 angles{};
+        if (auto* m = part<MotionState>(object(h), kInterfaceMotionState)) m->getAngles(&angles);
+        return angles.x;
+    };
+    rnd->rndSetSeed(1);
+    const double x0 = kMiddleX - 900.0;
+    const ObjectHandle h = swiftOnTheRunway("Rocker");
+    ASSERT_NE(h, kNoObject);
+    for (int i = 0; i < 20; ++i) longFrame();
+    ASSERT_TRUE(flying(h));
+    const double z0 = where(h).z - ground(x0, kCentreY);
+    const float rest = pitch(h);
+    auto* vehicle = part<VehiclePart>(object(h), kInterfaceVehicle);
+    ASSERT_NE(vehicle, nullptr);
+    const Vec3 rate{0.2f, 0.0f, 0.0f};
+    vehicle->setAngularVelocity(&rate);
+    // The swing over the first and the fourth 1.5 s (12 frames of 0.128 s each).
+    float first = 0.0f, fourth = 0.0f;
+    for (int i = 0; i < 48 && flying(h); ++i) {
+        longFrame();
+        const float swing = std::fabs(pitch(h) - rest);
+        if (i < 12) first = std::max(first, swing);
+        if (i >= 36) fourth = std::max(fourth, swing);
+    }
+    std::printf("pitch swing %.3f rad over the first 1.5 s, %.3f rad over the fourth\n", first, fourth);
+    ASSERT_TRUE(flying(h));
+    EXPECT_GT(first, 0.02f) << "rocked";
+    EXPECT_LT(fourth, 0.5f * first) << "the rocking dies down";
+    // Rocked again and turned round on the spot while it rocks.
+    vehicle->setAngularVelocity(&rate);
+    auto* orders = part<AIOrderPart>(object(h), kInterfaceAIOrder);
+    ASSERT_NE(orders, nullptr);
+    double here[3] = {where(h).x, where(h).y, where(h).z};
+    ASSERT_EQ(orders->executeCommand(32, -1, here), 1);
+    float heading = kEast + 2.4f;
+    ASSERT_EQ(orders->executeCommand(33, -1, &heading), 1);
+    double highest = 0.0;
+    float worst = 0.0f;
+    for (int i = 0; i < 150 && flying(h); ++i) {
+        longFrame();
+        const DVec3 p = where(h);
+        highest = std::max(highest, p.z - ground(p.x, p.y) - z0);
+        worst = std::max(worst, std::fabs(pitch(h) - rest));
+    }
+    std::printf("turning: %.2f m up at most, pitch %.3f rad off its rest at most\n", highest, worst);
+    ASSERT_TRUE(flying(h)) << "not destroyed";
+    EXPECT_TRUE(intact(h));
+    EXPECT_LT(highest, 0.3) << "stayed on its wheels";
+    EXPECT_LT(worst, 0.1f);
+}
+
 TEST_F(AirFieldTest, ASwiftOnFinalTouchesDownOnTheRunwaysFirstHalfAndSleepsOnIt) {
     for (int seed = 1; seed <= 3; ++seed) {
         SCOPED_TRACE(seed);
