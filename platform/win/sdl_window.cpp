@@ -146,7 +146,8 @@ bool SdlWindow::setForeground() {
     // A window not yet mapped on the display cannot take the focus: the request is made once more
     // when the window is first exposed (on a display without a window manager nobody else gives it).
     focusWanted_ = !isForeground();
-    focusAskedMs_ = focusRetriedMs_ = SDL_GetTicks();
+    focusCounting_ = false;
+    focusRetriedMs_ = SDL_GetTicks();
     SDL_RaiseWindow(window_);
     return SDL_SetWindowInputFocus(window_) == 0 || isForeground();
 }
@@ -237,11 +238,22 @@ void SdlWindow::readInput() {
     while (SDL_PollEvent(&event) != 0) handle(event);
     // On a display without a window manager the window takes the focus only once the display shows
     // it, which a busy machine can delay past its first exposure: the request is made again every
-    // tenth of a second until the focus comes, for a few seconds after it was asked for.
+    // tenth of a second until the focus comes, for a few seconds of pumping. They count from the
+    // first pump after the request: a program that loads for long before it pumps (a flight on a
+    // busy machine) would otherwise give up unpumped, stay inactive and wait for input for ever.
     if (!focusWanted_) return;
     const uint32_t now = SDL_GetTicks();
+    if (!focusCounting_) {
+        focusCounting_ = true;
+        focusAskedMs_ = now;
+    }
     if (isForeground() || now - focusAskedMs_ > kFocusRetryMs) {
         focusWanted_ = false;
+        // A display that never answered (a virtual one without a window manager that never showed
+        // the window) would leave the application inactive, waiting for input that cannot come: the
+        // window shown to the foreground at start is taken to be there, as a window brought to the
+        // foreground is at once on the system the game was made for.
+        if (!isForeground() && !focusEventSeen_) setForegroundState(true);
     } else if (now - focusRetriedMs_ >= 100) {
         focusRetriedMs_ = now;
         SDL_SetWindowInputFocus(window_);
@@ -286,8 +298,14 @@ void SdlWindow::handle(const SDL_Event& event) {
         break;
     case SDL_WINDOWEVENT:
         switch (event.window.event) {
-        case SDL_WINDOWEVENT_FOCUS_GAINED: setForegroundState(true); break;
-        case SDL_WINDOWEVENT_FOCUS_LOST: setForegroundState(false); break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            focusEventSeen_ = true;
+            setForegroundState(true);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            focusEventSeen_ = true;
+            setForegroundState(false);
+            break;
         case SDL_WINDOWEVENT_CLOSE:
             if (!closeSent_) enqueue(kMsgClose, 0, 0);
             closeSent_ = true;

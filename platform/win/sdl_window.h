@@ -64,7 +64,9 @@ private:
     bool topMost_ = false;
     bool closeSent_ = false;
     bool focusWanted_ = false;               // the focus was asked for before the window could take it
-    uint32_t focusAskedMs_ = 0;              // when (SDL ticks) it was asked for
+    uint32_t focusAskedMs_ = 0;              // when (SDL ticks) the first pump after asking for it ran
+    bool focusCounting_ = false;             // that pump has run: the retries' time counts from it
+    bool focusEventSeen_ = false;            // the display has given or taken the focus at least once
     uint32_t focusRetriedMs_ = 0;            // when it was last asked for again
     bool haptics_ = false;                   // SDL's haptic part started
     std::vector<_SDL_Joystick*> joysticks_;  // by controller slot (null when detached)
