@@ -33,6 +33,9 @@ struct GroundSeen {
     bool started = false;
     double startHeight[4] = {0, 0, 0, 0};
     bool lifted[4] = {false, false, false, false};
+    // Where each came down again (x, y) after it had flown 30 m above where it stood; x 0 before.
+    bool flown[4] = {false, false, false, false};
+    double touchdown[4][2] = {};
     double closest = 1e9;
     int64_t lastBanked = -1;
     struct Slots {
@@ -81,6 +84,11 @@ void watchGround(void* context, ImInterface* im, int64_t frame) {
     for (int i = 0; i < 4; ++i) {
         if (!seen->started) seen->startHeight[i] = p[i].z;
         if (p[i].z > seen->startHeight[i] + 3.0) seen->lifted[i] = true;
+        if (p[i].z > seen->startHeight[i] + 30.0) seen->flown[i] = true;
+        if (seen->flown[i] && seen->touchdown[i][0] == 0 && p[i].z < seen->startHeight[i] + 1.0) {
+            seen->touchdown[i][0] = p[i].x;
+            seen->touchdown[i][1] = p[i].y;
+        }
     }
     seen->started = true;
     for (int i = 0; i < 4; ++i)
@@ -202,6 +210,15 @@ TEST(HostAirfield, TheCircuitsFourShipTaxiesTakesOffInTurnFliesTheCircuitAndLand
     for (int id = 0; id < 4; ++id) wentAround += log.countOf("AI " + std::to_string(id) + " goes around");
     std::printf("circuit: %d of 4 landed, %d go-arounds\n", landed, wentAround);
     EXPECT_EQ(landed, 4);
+    // Each touches down within 10 m of the centre line (y 15400) before the runway's middle (x 16200:
+    // the flight lands eastwards), past its threshold (the touchdown point at x 15350).
+    for (int id = 0; id < 4; ++id) {
+        std::printf("circuit: AI %d touched down at %.0f, %.1f\n", id, ground.touchdown[id][0],
+                    ground.touchdown[id][1]);
+        EXPECT_NEAR(ground.touchdown[id][1], 15400.0, 10.0) << id;
+        EXPECT_LT(ground.touchdown[id][0], 16200.0) << id;
+        EXPECT_GT(ground.touchdown[id][0], 15200.0) << id;
+    }
     for (int id = 0; id < 4; ++id) EXPECT_FALSE(began(begun.at(id), "DESTROYED")) << id;
     const std::vector<PlayerFix> fixes = playerFixes(log);
     ASSERT_FALSE(fixes.empty());
