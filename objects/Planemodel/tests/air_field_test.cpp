@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 
 #include "objects/Planemodel/tests/air_combat_world.h"
 #include "support/interfaces/carrier_commands.h"
@@ -93,6 +94,29 @@ protected:
         startOnGround = 0;
         return h;
     }
+    // A frame of a flight run at eight times the speed: 0.128 s, stepped as 0.05 s and 0.078 s.
+    void longFrame() {
+        frame(0.05f);
+        frame(0.078f);
+    }
+    // Taxied to where it stands and ordered to face heading, the aircraft is stepped 150 long frames
+    // (while it flies); returns how high it rose at most above z0 over the ground. each runs after
+    // every frame.
+    double turnOnTheSpot(ObjectHandle h, float heading, double z0, const std::function<void()>& each = {}) {
+        auto* orders = part<AIOrderPart>(object(h), kInterfaceAIOrder);
+        if (orders == nullptr) return 1e9;
+        double here[3] = {where(h).x, where(h).y, where(h).z};
+        if (orders->executeCommand(32, -1, here) != 1 || orders->executeCommand(33, -1, &heading) != 1)
+            return 1e9;
+        double highest = 0.0;
+        for (int i = 0; i < 150 && flying(h); ++i) {
+            longFrame();
+            const DVec3 p = where(h);
+            highest = std::max(highest, p.z - ground(p.x, p.y) - z0);
+            if (each) each();
+        }
+        return highest;
+    }
 };
 
 TEST_F(AirFieldTest, ASwiftClearedForTakeOffRunsDownTheRunwayAndClimbsOut) {
@@ -140,10 +164,6 @@ TEST_F(AirFieldTest, ASwiftClearedForTakeOffRunsDownTheRunwayAndClimbsOut) {
 // stepped as 0.05 s and 0.078 s), a Swift settled on the runway stays on its wheels (its struts
 // bounce it a few centimetres at these steps), unharmed, where it stood.
 TEST_F(AirFieldTest, ASwiftTurningOnTheSpotAtLongStepsStaysOnItsWheels) {
-    const auto longFrame = [this] {
-        frame(0.05f);
-        frame(0.078f);
-    };
     const double x0 = kMiddleX - 900.0;
     const ObjectHandle h = swiftOnTheRunway("Turner");
     ASSERT_NE(h, kNoObject);
@@ -151,18 +171,8 @@ TEST_F(AirFieldTest, ASwiftTurningOnTheSpotAtLongStepsStaysOnItsWheels) {
     ASSERT_TRUE(flying(h));
     const double z0 = where(h).z - ground(x0, kCentreY);
     // Taxied to where it stands, to face 2.4 radians round.
-    auto* orders = part<AIOrderPart>(object(h), kInterfaceAIOrder);
-    ASSERT_NE(orders, nullptr);
-    double here[3] = {where(h).x, where(h).y, where(h).z};
-    ASSERT_EQ(orders->executeCommand(32, -1, here), 1);
-    float heading = kEast + 2.4f;
-    ASSERT_EQ(orders->executeCommand(33, -1, &heading), 1);
-    double highest = 0.0;
-    for (int i = 0; i < 150 && flying(h); ++i) {
-        longFrame();
-        const DVec3 p = where(h);
-        highest = std::max(highest, p.z - ground(p.x, p.y) - z0);
-    }
+    const float heading = kEast + 2.4f;
+    const double highest = turnOnTheSpot(h, heading, z0);
     ASSERT_TRUE(flying(h)) << "not destroyed";
     EXPECT_TRUE(intact(h));
     EXPECT_LT(highest, 0.3) << "stayed on its wheels";
@@ -178,10 +188,6 @@ TEST_F(AirFieldTest, ASwiftTurningOnTheSpotAtLongStepsStaysOnItsWheels) {
 // struts' damping taken explicitly over these steps and the body's angular acceleration capped, it
 // kept rocking (+-0.05 rad, 1.5 s), the turn fed the rocking, it left its wheels and its tail struck.
 TEST_F(AirFieldTest, ASwiftRockedInPitchOnItsGearAtLongStepsSettlesAndTurnsOnItsWheels) {
-    const auto longFrame = [this] {
-        frame(0.05f);
-        frame(0.078f);
-    };
     const auto pitch = [this](ObjectHandle h) {
         Vec3 angles{};
         if (auto* m = part<MotionState>(object(h), kInterfaceMotionState)) m->getAngles(&angles);
@@ -213,20 +219,9 @@ TEST_F(AirFieldTest, ASwiftRockedInPitchOnItsGearAtLongStepsSettlesAndTurnsOnIts
     EXPECT_LT(fourth, 0.5f * first) << "the rocking dies down";
     // Rocked again and turned round on the spot while it rocks.
     vehicle->setAngularVelocity(&rate);
-    auto* orders = part<AIOrderPart>(object(h), kInterfaceAIOrder);
-    ASSERT_NE(orders, nullptr);
-    double here[3] = {where(h).x, where(h).y, where(h).z};
-    ASSERT_EQ(orders->executeCommand(32, -1, here), 1);
-    float heading = kEast + 2.4f;
-    ASSERT_EQ(orders->executeCommand(33, -1, &heading), 1);
-    double highest = 0.0;
     float worst = 0.0f;
-    for (int i = 0; i < 150 && flying(h); ++i) {
-        longFrame();
-        const DVec3 p = where(h);
-        highest = std::max(highest, p.z - ground(p.x, p.y) - z0);
-        worst = std::max(worst, std::fabs(pitch(h) - rest));
-    }
+    const double highest =
+        turnOnTheSpot(h, kEast + 2.4f, z0, [&] { worst = std::max(worst, std::fabs(pitch(h) - rest)); });
     std::printf("turning: %.2f m up at most, pitch %.3f rad off its rest at most\n", highest, worst);
     ASSERT_TRUE(flying(h)) << "not destroyed";
     EXPECT_TRUE(intact(h));
