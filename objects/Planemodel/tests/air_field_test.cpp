@@ -99,6 +99,21 @@ protected:
         frame(0.05f);
         frame(0.078f);
     }
+    // A Swift on the runway settled on its wheels over 20 long frames; *z0 is its height over the
+    // ground then. kNoObject when it is not there or no longer flies.
+    ObjectHandle settledSwift(const char* name, double* z0) {
+        const ObjectHandle h = swiftOnTheRunway(name);
+        if (h == kNoObject) return kNoObject;
+        for (int i = 0; i < 20; ++i) longFrame();
+        if (!flying(h)) return kNoObject;
+        *z0 = where(h).z - ground(kMiddleX - 900.0, kCentreY);
+        return h;
+    }
+    Vec3 anglesOf(ObjectHandle h) {
+        Vec3 angles{};
+        if (auto* m = part<MotionState>(object(h), kInterfaceMotionState)) m->getAngles(&angles);
+        return angles;
+    }
     // Taxied to where it stands and ordered to face heading, the aircraft is stepped 150 long frames
     // (while it flies); returns how high it rose at most above z0 over the ground. each runs after
     // every frame.
@@ -165,11 +180,9 @@ TEST_F(AirFieldTest, ASwiftClearedForTakeOffRunsDownTheRunwayAndClimbsOut) {
 // bounce it a few centimetres at these steps), unharmed, where it stood.
 TEST_F(AirFieldTest, ASwiftTurningOnTheSpotAtLongStepsStaysOnItsWheels) {
     const double x0 = kMiddleX - 900.0;
-    const ObjectHandle h = swiftOnTheRunway("Turner");
+    double z0 = 0.0;
+    const ObjectHandle h = settledSwift("Turner", &z0);
     ASSERT_NE(h, kNoObject);
-    for (int i = 0; i < 20; ++i) longFrame();
-    ASSERT_TRUE(flying(h));
-    const double z0 = where(h).z - ground(x0, kCentreY);
     // Taxied to where it stands, to face 2.4 radians round.
     const float heading = kEast + 2.4f;
     const double highest = turnOnTheSpot(h, heading, z0);
@@ -177,9 +190,7 @@ TEST_F(AirFieldTest, ASwiftTurningOnTheSpotAtLongStepsStaysOnItsWheels) {
     EXPECT_TRUE(intact(h));
     EXPECT_LT(highest, 0.3) << "stayed on its wheels";
     EXPECT_LT(std::hypot(where(h).x - x0, where(h).y - kCentreY), 2.0);
-    Vec3 angles{};
-    if (auto* m = part<MotionState>(object(h), kInterfaceMotionState)) m->getAngles(&angles);
-    EXPECT_LT(std::fabs(mathWrapAngle(angles.y - heading)), 0.01f) << "turned round";
+    EXPECT_LT(std::fabs(mathWrapAngle(anglesOf(h).y - heading)), 0.01f) << "turned round";
 }
 
 // A Swift holding on its brakes, in the frames of a flight run at eight times the speed, is rocked in
@@ -188,18 +199,11 @@ TEST_F(AirFieldTest, ASwiftTurningOnTheSpotAtLongStepsStaysOnItsWheels) {
 // struts' damping taken explicitly over these steps and the body's angular acceleration capped, it
 // kept rocking (+-0.05 rad, 1.5 s), the turn fed the rocking, it left its wheels and its tail struck.
 TEST_F(AirFieldTest, ASwiftRockedInPitchOnItsGearAtLongStepsSettlesAndTurnsOnItsWheels) {
-    const auto pitch = [this](ObjectHandle h) {
-        Vec3 angles{};
-        if (auto* m = part<MotionState>(object(h), kInterfaceMotionState)) m->getAngles(&angles);
-        return angles.x;
-    };
+    const auto pitch = [this](ObjectHandle h) { return anglesOf(h).x; };
     rnd->rndSetSeed(1);
-    const double x0 = kMiddleX - 900.0;
-    const ObjectHandle h = swiftOnTheRunway("Rocker");
+    double z0 = 0.0;
+    const ObjectHandle h = settledSwift("Rocker", &z0);
     ASSERT_NE(h, kNoObject);
-    for (int i = 0; i < 20; ++i) longFrame();
-    ASSERT_TRUE(flying(h));
-    const double z0 = where(h).z - ground(x0, kCentreY);
     const float rest = pitch(h);
     auto* vehicle = part<VehiclePart>(object(h), kInterfaceVehicle);
     ASSERT_NE(vehicle, nullptr);
