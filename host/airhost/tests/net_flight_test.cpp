@@ -44,10 +44,15 @@ void makeGame(const fs::path& folder, const std::string& fetched, bool withFetch
     }
 }
 
-// How far a point lies from a track: the least distance to its positions and to the straight lines
-// between them.
-double distanceToTrack(const Position& p, const std::vector<Position>& track) {
-    double best = 1e300;
+// Where a point lies against a track: its least distance to the positions and to the straight lines
+// between them, and whether the nearest place is an end of the track with the point beyond it.
+struct TrackDistance {
+    double distance;
+    bool pastAnEnd;
+};
+
+TrackDistance distanceToTrack(const Position& p, const std::vector<Position>& track) {
+    TrackDistance best{1e300, false};
     for (size_t i = 0; i < track.size(); ++i) {
         const Position& a = track[i];
         const Position& b = track[i + 1 < track.size() ? i + 1 : i];
@@ -56,7 +61,9 @@ double distanceToTrack(const Position& p, const std::vector<Position>& track) {
         double t = length2 > 0 ? ((p.x - a.x) * d[0] + (p.y - a.y) * d[1] + (p.z - a.z) * d[2]) / length2 : 0;
         t = std::clamp(t, 0.0, 1.0);
         const double e[3] = {p.x - a.x - t * d[0], p.y - a.y - t * d[1], p.z - a.z - t * d[2]};
-        best = std::min(best, std::sqrt(e[0] * e[0] + e[1] * e[1] + e[2] * e[2]));
+        const double distance = std::sqrt(e[0] * e[0] + e[1] * e[1] + e[2] * e[2]);
+        if (distance < best.distance)
+            best = {distance, (i == 0 && t <= 0) || (i + 2 >= track.size() && (t >= 1 || length2 <= 0))};
     }
     return best;
 }
@@ -229,16 +236,19 @@ TEST(AirhostNetworkFlight, TwoPlayersFlyTogetherEachMirrorWhereItsOwnerFlew) {
         const std::vector<Position> mirror =
             positions(log(p.watcher), std::string("mirror of ") + p.ownerName);
         ASSERT_GE(track.size(), 2u) << tail(log(p.owner));
-        // The mirror lines of the time the owner's own lines span (the clock is the session's): before
-        // the owner's first line (a machine that joined later logs later) there is nothing to compare.
-        // The machines' clocks agree to within about half a second (a client's steps settle on the
-        // host's by resynchronising), so a mirror line of the span's first or last second may lie
-        // beyond the end of the owner's logged track: Bob at full throttle flies 150 m in that time.
-        // Within 50 m, and the way the owner flies in that half second: the mirror's place at a
-        // clock off by that much lies that far along or across a turning track.
+        // The mirror lines that fall along the owner's logged track: a line of every 60 frames, so
+        // the owner flew before the first and after the last, and a mirror line of those moments lies
+        // beyond an end of the track with nothing to compare with. Where along the track does not
+        // matter: each machine's session clock is stepped by its own frames (a fixed step, paced by
+        // the real clock) and a client moves its clock to the host's only every 5 s, so on a loaded
+        // machine, where one process runs fewer frames than the other, the clocks of their lines
+        // differ by seconds. Within 50 m of the track, and as far as the owner flies in half a second:
+        // the mirror's place is extrapolated from the owner's last state, which lies that far across
+        // a turning track when it comes late.
+        // The owner's speed from its frames (16 ms each), which its clock's corrections leave alone.
         double fastest = 0;
         for (size_t i = 1; i < track.size(); ++i) {
-            const double dt = (track[i].clock - track[i - 1].clock) / 1000.0;
+            const double dt = (track[i].frame - track[i - 1].frame) * 0.016;
             if (dt > 0)
                 fastest =
                     std::max(fastest, std::hypot(track[i].x - track[i - 1].x, track[i].y - track[i - 1].y,
@@ -248,9 +258,10 @@ TEST(AirhostNetworkFlight, TwoPlayersFlyTogetherEachMirrorWhereItsOwnerFlew) {
         const double allowed = 50.0 + 0.5 * fastest;
         int compared = 0;
         for (const Position& m : mirror) {
-            if (m.clock < track.front().clock + 1000 || m.clock > track.back().clock - 1000) continue;
+            const TrackDistance along = distanceToTrack(m, track);
+            if (along.pastAnEnd) continue;
             ++compared;
-            EXPECT_LT(distanceToTrack(m, track), allowed)
+            EXPECT_LT(along.distance, allowed)
                 << "mirror at " << m.x << " " << m.y << " " << m.z << ", clock " << m.clock;
         }
         EXPECT_GE(compared, 2) << tail(log(p.watcher));
