@@ -1,6 +1,5 @@
 // Names several of the HUD's sources share: the line buffer's size, the unit factors of the boxes'
-// readouts, the friendly side, and an object's part of a kind. Each source takes the names it uses
-// with using-declarations.
+// readouts and the friendly side. Each source takes the names it uses with using-declarations.
 #pragma once
 
 #include <cstdint>
@@ -14,12 +13,5 @@ inline constexpr double kKnots = 1.94268;
 inline constexpr double kNauticalMiles = 0.0005399;
 inline constexpr double kDegrees = 57.29577951308232;
 inline constexpr int32_t kFriendly = 1;
-
-template <typename T>
-T* partOf(GameObject* object, int32_t kind) {
-    void* part = nullptr;
-    if (object != nullptr) object->getInterface(kind, &part);
-    return static_cast<T*>(part);
-}
 
 }  // namespace hudcommon

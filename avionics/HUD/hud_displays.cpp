@@ -32,7 +32,6 @@ namespace {
 constexpr int32_t kTrackMode = 3;
 constexpr int32_t kHostile = 0;
 using hudcommon::kFriendly;
-using hudcommon::partOf;
 // Pixel values are cut to this reach before they become ints.
 constexpr float kPixelReach = 1.0e6f;
 

@@ -36,7 +36,6 @@ constexpr double kSlugFeet = 0.7375647;
 constexpr float kCrosshairReach = 8000.0f;
 constexpr int32_t kWaypointMargin = 10;
 using hudcommon::kFriendly;
-using hudcommon::partOf;
 
 const char kDamageStateNames[kDamageStateCount][16] = {"NONE",     "LIGHT",     "HEAVY",
                                                        "DISABLED", "DESTROYED", "REMOVED"};

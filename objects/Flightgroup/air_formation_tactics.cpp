@@ -35,13 +35,6 @@ constexpr double kOtherFullReach2 = 6.25e8;
 // Concept of the radio answer to a spacing order.
 constexpr int32_t kSpacingAnswer = 77;
 
-template <typename Part>
-Part* partOf(GameObject* object, int32_t kind) {
-    void* part = nullptr;
-    if (object == nullptr || object->getInterface(kind, &part) == 0) return nullptr;
-    return static_cast<Part*>(part);
-}
-
 GameObject* objectOf(ObjectHandle handle) {
     ObjInterface* obj = formationServices().obj;
     return obj != nullptr && handle != kNoObject ? obj->objGetObject(handle) : nullptr;

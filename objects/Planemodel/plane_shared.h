@@ -10,6 +10,7 @@
 #include "support/interfaces/game_object.h"
 #include "support/interfaces/obj.h"
 #include "support/interfaces/object_handle.h"
+#include "support/interfaces/object_parts.h"
 #include "support/vector_math.h"
 
 namespace planeshared {
@@ -34,12 +35,10 @@ inline constexpr int kValueSize = 260;
 // A rate limit's speed limit when the rate holds at every speed.
 inline constexpr float kNoSpeedLimit = -1.0f;
 
-// The object's part of the interface kind; null for no object or when it has no such part.
-template <typename Part>
-Part* partOf(GameObject* object, int32_t kind) {
-    void* part = nullptr;
-    if (object == nullptr || object->getInterface(kind, &part) == 0) return nullptr;
-    return static_cast<Part*>(part);
+// The object's damage state (its damage part's); 0 for no object or without the part.
+inline int32_t damageOf(GameObject* object) {
+    auto* damage = partOf<DamagePart>(object, kInterfaceDamage);
+    return damage != nullptr ? damage->getDamageState() : 0;
 }
 
 // The object of a handle through the module's OBJ; null for no handle or without OBJ.

@@ -26,7 +26,6 @@
 namespace {
 
 using missileparts::hasFlag;
-using missileparts::part;
 
 }  // namespace
 
@@ -107,7 +106,7 @@ bool WeaponObject::followCarrierNow() {
         }
         return true;
     }
-    MotionState* m = part<MotionState>(carrier, kInterfaceMotionState);
+    MotionState* m = partOf<MotionState>(carrier, kInterfaceMotionState);
     if (m == nullptr) return true;
     DVec3 p;
     Matrix3 o;
@@ -244,7 +243,7 @@ void Missile::tellCarrier(int32_t airCode, int32_t otherCode) {
     if (record == nullptr || record->weaponClass != kWeaponMissile || seeker == nullptr ||
         seeker->seekerType == 0 || isRemote() || carrier == nullptr || !carrier->isActive())
         return;
-    if (auto* orders = part<AIOrderPart>(carrier, kInterfaceAIOrder))
+    if (auto* orders = partOf<AIOrderPart>(carrier, kInterfaceAIOrder))
         orders->executeCommand(hasFlag(carrier, s.status.air) ? airCode : otherCode, -1, nullptr);
 }
 

@@ -24,14 +24,6 @@ inline bool hasFlag(GameObject* o, ObjectFlags bit) {
     return o != nullptr && bit != 0 && (o->getObjectFlags() & bit) != 0;
 }
 
-// The object's part of the interface kind; null for no object or when it has no such part.
-template <class T>
-T* part(GameObject* o, int32_t kind) {
-    void* p = nullptr;
-    if (o == nullptr || !o->getInterface(kind, &p)) return nullptr;
-    return static_cast<T*>(p);
-}
-
 }  // namespace missileparts
 
 // The missile's flags.

@@ -19,7 +19,6 @@
 namespace {
 
 using missileparts::hasFlag;
-using missileparts::part;
 
 int chance(float percent) { return chancePercent(truncToInt32(percent)); }
 
@@ -78,7 +77,7 @@ float Missile::closestApproach(const Vec3& los, float dt) const {
     // The nearest distance to the target during the coming step, at the closing velocity: a fast
     // missile passes its target between two steps.
     Vec3 vt{};
-    if (auto* m = part<MotionState>(target, kInterfaceMotionState)) m->getVelocity(&vt);
+    if (auto* m = partOf<MotionState>(target, kInterfaceMotionState)) m->getVelocity(&vt);
     const Vec3 rel{vt.x - body.worldVelocity.x, vt.y - body.worldVelocity.y, vt.z - body.worldVelocity.z};
     const float rel2 = vecLengthSquared(rel);
     float tau = rel2 > 0.0f ? -vecDot(los, rel) / rel2 : 0.0f;
@@ -139,7 +138,7 @@ void Missile::guideRadar(float dt) {
     if (ok && !strong && (flags & kMissileClutterRolled) == 0) {
         if (!hasFlag(target, s.status.air)) {
             ok = false;
-        } else if (auto* info = part<ObjectInfo>(target, kInterfaceObjectInfo)) {
+        } else if (auto* info = partOf<ObjectInfo>(target, kInterfaceObjectInfo)) {
             const float height = info->getFloatValue(kInfoHeightAboveGround);
             if (height < 1000.0f) {
                 flags |= kMissileClutterRolled;
@@ -149,8 +148,8 @@ void Missile::guideRadar(float dt) {
     }
     if (ok) {
         double point[3];
-        auto* t = part<SensorTargetPart>(target, kInterfaceSensorTarget);
-        auto* c = part<CollisionPart>(target, kInterfaceCollision);
+        auto* t = partOf<SensorTargetPart>(target, kInterfaceSensorTarget);
+        auto* c = partOf<CollisionPart>(target, kInterfaceCollision);
         if (t == nullptr) {
             ok = false;
         } else {
@@ -185,9 +184,9 @@ void Missile::guidePosition(float dt) {
     bool ok = false;
     float radius = 0.0f;
     if (target != nullptr) {
-        if (auto* t = part<SensorTargetPart>(target, kInterfaceSensorTarget)) {
+        if (auto* t = partOf<SensorTargetPart>(target, kInterfaceSensorTarget)) {
             t->getTargetPosition(point);
-            auto* c = part<CollisionPart>(target, kInterfaceCollision);
+            auto* c = partOf<CollisionPart>(target, kInterfaceCollision);
             radius = c != nullptr ? c->getBoundingRadius() : 0.0f;
             ok = true;
         }
@@ -226,8 +225,8 @@ void Missile::guideInfrared(float dt) {
         return;
     }
     if (target != nullptr) {
-        auto* t = part<SensorTargetPart>(target, kInterfaceSensorTarget);
-        auto* c = part<CollisionPart>(target, kInterfaceCollision);
+        auto* t = partOf<SensorTargetPart>(target, kInterfaceSensorTarget);
+        auto* c = partOf<CollisionPart>(target, kInterfaceCollision);
         bool ok = t != nullptr;
         if (ok) {
             const double from[3] = {body.position.x, body.position.y, body.position.z};
@@ -276,13 +275,13 @@ void Missile::guideInfrared(float dt) {
 void Missile::guideGround(float dt) {
     ObjectModuleState& s = objectModuleState();
     if (target != nullptr) {
-        auto* t = part<SensorTargetPart>(target, kInterfaceSensorTarget);
+        auto* t = partOf<SensorTargetPart>(target, kInterfaceSensorTarget);
         bool ok = t != nullptr;
         if (ok) {
             const double from[3] = {body.position.x, body.position.y, body.position.z};
             double point[3];
             t->getAimPoint(point, from);
-            auto* c = part<CollisionPart>(target, kInterfaceCollision);
+            auto* c = partOf<CollisionPart>(target, kInterfaceCollision);
             ok = approach(point, c != nullptr ? c->getBoundingRadius() : 0.0f, true, false, false, dt);
             if (active_ == 0) return;
         }
@@ -353,7 +352,7 @@ void Missile::steerProportional(const Vec3& u, float dt) {
     lastLos = u;
     if (!(h > 0.0f)) return;
     Vec3 targetVelocity{};
-    if (auto* m = part<MotionState>(target, kInterfaceMotionState)) m->getVelocity(&targetVelocity);
+    if (auto* m = partOf<MotionState>(target, kInterfaceMotionState)) m->getVelocity(&targetVelocity);
     const Vec3 rel{targetVelocity.x - body.worldVelocity.x, targetVelocity.y - body.worldVelocity.y,
                    targetVelocity.z - body.worldVelocity.z};
     Vec3 wb;
@@ -386,7 +385,7 @@ void Missile::warnTarget(float r, float speed) {
     auto notify = [&](uint32_t bit, bool due) {
         if (!due || (flags & bit) != 0) return;
         flags |= bit;
-        if (auto* orders = part<AIOrderPart>(target, kInterfaceAIOrder)) orders->offerThreat(objectId_);
+        if (auto* orders = partOf<AIOrderPart>(target, kInterfaceAIOrder)) orders->offerThreat(objectId_);
     };
     notify(kMissileWarned5, true);
     notify(kMissileWarned4, r < 4.0f * speed);
@@ -410,7 +409,7 @@ void Missile::decoy(int32_t kind, ObjectHandle decoyId) {
     const bool radar = type >= 11 && type <= 13;
     if (!((radar && kind == 1) || (type == 10 && kind == 0))) return;
     double aim[3] = {body.position.x, body.position.y, body.position.z};
-    if (auto* t = part<SensorTargetPart>(target, kInterfaceSensorTarget)) t->getTargetPosition(aim);
+    if (auto* t = partOf<SensorTargetPart>(target, kInterfaceSensorTarget)) t->getTargetPosition(aim);
     const double dx = aim[0] - body.position.x, dy = aim[1] - body.position.y, dz = aim[2] - body.position.z;
     const float d = static_cast<float>(std::sqrt(dx * dx + dy * dy + dz * dz));
     const float E = record->guided.motor.counterCountermeasures;

@@ -24,13 +24,6 @@ namespace {
 // Kind of the mission's launch event.
 constexpr int32_t kEventLaunch = 1;
 
-template <typename Part>
-Part* partOf(GameObject* object, int32_t kind) {
-    void* part = nullptr;
-    if (object == nullptr || object->getInterface(kind, &part) == 0) return nullptr;
-    return static_cast<Part*>(part);
-}
-
 bool hasFlag(const ObjectState* owner, ObjectFlags bit) {
     return bit != 0 && owner->object != nullptr && (owner->object->getObjectFlags() & bit) != 0;
 }

@@ -94,3 +94,12 @@ protected:
     ObjectHandle objectId_ = kNoObject;
     ObjectFlags objectFlags_ = 0;
 };
+
+// The object's part of the interface kind, as the part's type; null for no object or when the object
+// has no such part.
+template <typename Part>
+Part* partOf(GameObject* object, int32_t kind) {
+    void* part = nullptr;
+    if (object == nullptr || object->getInterface(kind, &part) == 0) return nullptr;
+    return static_cast<Part*>(part);
+}

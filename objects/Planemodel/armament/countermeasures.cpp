@@ -25,8 +25,6 @@ ObjectHandle ownId(ObjectState* owner) {
     return owner != nullptr && owner->object != nullptr ? owner->object->getObjectID() : kNoObject;
 }
 
-using planeshared::partOf;
-
 // The record the filters read: the decoy's kind and id, or the jammer's strength, and the aircraft.
 struct CountermeasureQuery {
     int32_t kind = 0;

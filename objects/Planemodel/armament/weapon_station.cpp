@@ -36,14 +36,6 @@ constexpr int16_t kInternalStation = 2;
 constexpr int32_t kWeaponFiredEvent = 1;
 constexpr int kRackMounts = 6;
 
-// The part an interface query leaves in its pointer, whatever the query answers; null for no object.
-template <typename T>
-T* queriedPart(GameObject* o, int32_t kind) {
-    void* p = nullptr;
-    if (o != nullptr) o->getInterface(kind, &p);
-    return static_cast<T*>(p);
-}
-
 bool hasStatus(ObjectState* owner, ObjectFlags bit) {
     return bit != 0 && (owner->object->getObjectFlags() & bit) != 0;
 }
@@ -315,7 +307,7 @@ GameObject* WeaponStationSystem::createStore(const WeaponRecord* w, int32_t inde
     const ObjectHandle h = s.obj->objCreateObject(w->objectType, w->objectGroup, &params);
     GameObject* o = h != kNoObject ? s.obj->objGetObject(h) : nullptr;
     if (o == nullptr) return nullptr;
-    auto* mount = queriedPart<StoreMountPart>(o, kInterfaceStoreMount);
+    auto* mount = partOf<StoreMountPart>(o, kInterfaceStoreMount);
     if (mount == nullptr) {
         dbgPrint("...weapon station %d: store %s has no mount, destroyed", r->stationId + 1,
                  logText(w->name));
@@ -369,7 +361,7 @@ void WeaponStationSystem::updateSystem() {
 
 void WeaponStationSystem::setExposed(bool exposed) {
     for (int i = 0; i < placed; ++i)
-        if (auto* m = queriedPart<StoreMountPart>(stores[i], kInterfaceStoreMount))
+        if (auto* m = partOf<StoreMountPart>(stores[i], kInterfaceStoreMount))
             m->setFollowCarrier(exposed ? 1 : 0);
 }
 
@@ -493,7 +485,7 @@ bool WeaponStationSystem::guidanceTest(const WeaponRecord* w, int32_t chosenTarg
         GameObject* t = objectModuleState().obj != nullptr
                             ? objectModuleState().obj->objGetObject(chosenTarget)
                             : nullptr;
-        auto* motion = queriedPart<MotionState>(t, kInterfaceMotionState);
+        auto* motion = partOf<MotionState>(t, kInterfaceMotionState);
         if (motion == nullptr) return true;
         DVec3 p;
         motion->getPosition(&p);
@@ -577,7 +569,7 @@ void WeaponStationSystem::releaseOne() {
     targetReady = 1;
     const int32_t chosen = target;
     {
-        auto* mount = queriedPart<StoreMountPart>(store, kInterfaceStoreMount);
+        auto* mount = partOf<StoreMountPart>(store, kInterfaceStoreMount);
         float offset[3] = {0, 0, 0};
         if (mount != nullptr) mount->getMountOffset(offset);
         const Vec3 local{offset[0], offset[1], offset[2]};
@@ -593,14 +585,14 @@ void WeaponStationSystem::releaseOne() {
         const Vec3 angles{owner->body->angles.x + r->attachmentAngles.x,
                           owner->body->angles.y + r->attachmentAngles.y,
                           owner->body->angles.z + r->attachmentAngles.z + r->missileRollAngle};
-        auto* guided = queriedPart<GuidedWeaponPart>(store, kInterfaceGuidedWeapon);
+        auto* guided = partOf<GuidedWeaponPart>(store, kInterfaceGuidedWeapon);
         if (!guidanceTest(w, target)) target = -1;
         if (guided != nullptr) guided->setTarget(target);
         const bool remote = hasStatus(owner, s.status.remoteObject);
         if (w->weaponClass == kWeaponMissile && guidance != 0 && remote) {
             store->setRemoved(1);
         } else {
-            if (auto* motion = queriedPart<MotionState>(store, kInterfaceMotionState)) {
+            if (auto* motion = partOf<MotionState>(store, kInterfaceMotionState)) {
                 motion->setPosition(&position);
                 motion->setAngles(&angles);
                 motion->setVelocity(&velocity);
@@ -658,7 +650,7 @@ void WeaponStationSystem::moveSelectionOn() {
 void WeaponStationSystem::dropObject(GameObject*& object, bool) {
     if (object == nullptr) return;
     ObjectModuleState& s = objectModuleState();
-    if (auto* mount = queriedPart<StoreMountPart>(object, kInterfaceStoreMount)) {
+    if (auto* mount = partOf<StoreMountPart>(object, kInterfaceStoreMount)) {
         mount->setCarrier(nullptr);
         mount->setAttached(0);
     }

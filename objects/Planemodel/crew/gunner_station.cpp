@@ -39,8 +39,6 @@ bool hasFlag(ObjectState* owner, ObjectFlags flag) {
     return flag != 0 && owner->object != nullptr && (owner->object->getObjectFlags() & flag) != 0;
 }
 
-using planeshared::partOf;
-
 // Pitch and yaw of a body-axes direction.
 void anglesOf(const Vec3& d, float& pitch, float& yaw) {
     yaw = std::atan2(d.x, d.y);

@@ -7,6 +7,7 @@
 #include "objects/Planemodel/aircraft/module_values.h"
 #include "objects/Planemodel/aircraft/sensor_state.h"
 #include "objects/Planemodel/pilot/aircraft_ai.h"
+#include "objects/Planemodel/plane_shared.h"
 #include "objects/Planemodel/typedata/module_settings.h"
 #include "objects/module_state.h"
 #include "objects/object_state.h"
@@ -24,11 +25,7 @@
 
 namespace {
 
-int32_t damageStateOf(GameObject* object) {
-    void* part = nullptr;
-    if (object == nullptr || object->getInterface(kInterfaceDamage, &part) == 0 || part == nullptr) return 0;
-    return static_cast<DamagePart*>(part)->getDamageState();
-}
+using planeshared::damageOf;
 
 bool stillActive(GameObject* object) { return object != nullptr && object->isActive() != 0; }
 
@@ -423,7 +420,7 @@ void AircraftAIClass::dropLostObjects() {
     if (routeSourcePart_ != nullptr) {
         int32_t value = 0;
         const int32_t o = routeSourcePart_->getOrder(&value);
-        if (o == 13 || o == 14 || damageStateOf(routeSource_) >= 3) {
+        if (o == 13 || o == 14 || damageOf(routeSource_) >= 3) {
             routeSource_ = nullptr;
             routeSourcePart_ = nullptr;
             forceThink();

@@ -35,8 +35,6 @@ constexpr uint32_t kCloseFormationBit = 0x1;
 
 float clampTo(float v, float low, float high) { return v < low ? low : (v > high ? high : v); }
 
-using planeshared::partOf;
-
 // What the wingman reads of its leader each step.
 struct Leader {
     DVec3 position{};

@@ -20,8 +20,6 @@ namespace {
 float searchTimer = 0.0f;
 EnemySearch search{};
 
-using planeshared::partOf;
-
 // One scan of the group with the shared record; nothing without the services or the group.
 void scanGroup(int32_t group, ObjectHandle start, GameObject* owner) {
     ObjectModuleState& s = objectModuleState();

@@ -33,8 +33,6 @@ struct KeySearch {
 
 KeySearch keySearch;
 
-using planeshared::partOf;
-
 double distanceSquared(const double a[3], const double b[3]) {
     const double dx = a[0] - b[0], dy = a[1] - b[1], dz = a[2] - b[2];
     return dx * dx + dy * dy + dz * dz;

@@ -16,10 +16,10 @@ struct WeaponRecord;
 
 namespace aicombat {
 
+using planeshared::damageOf;
 using planeshared::kDegree;
 using planeshared::kHalfPi;
 using planeshared::kPi;
-using planeshared::partOf;
 inline constexpr float kCos30 = 0.8660254f;
 
 // Weapon class bits of a ground-attack choice.
@@ -31,11 +31,6 @@ inline const AttackProfileData& profile(int k) { return aircraftSettings().attac
 inline MotionState* motionOf(GameObject* o) { return partOf<MotionState>(o, kInterfaceMotionState); }
 inline ObjectInfo* infoOf(GameObject* o) { return partOf<ObjectInfo>(o, kInterfaceObjectInfo); }
 inline AIOrderPart* ordersOf(GameObject* o) { return partOf<AIOrderPart>(o, kInterfaceAIOrder); }
-
-inline int32_t damageOf(GameObject* o) {
-    auto* d = partOf<DamagePart>(o, kInterfaceDamage);
-    return d != nullptr ? d->getDamageState() : 0;
-}
 
 inline bool isActive(GameObject* o) { return o != nullptr && o->isActive() != 0; }
 inline bool isAir(GameObject* o) {
