@@ -8,9 +8,9 @@
 #include "fuzz/fuzz_target.h"
 #include "missions/core/formation_list.h"
 #include "missions/core/medals.h"
-#include "missions/core/mission_records.h"
 #include "missions/core/nation_list.h"
 #include "missions/core/pilot_names.h"
+#include "support/interfaces/mission_records.h"
 #include "support/pilot_profile.h"
 
 namespace {

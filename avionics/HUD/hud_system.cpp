@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "avionics/HUD/hud_displays.h"
-#include "missions/core/mission_records.h"
 #include "support/ini_colors.h"
 #include "support/ini_file.h"
 #include "support/interfaces/avn.h"
@@ -15,6 +14,7 @@
 #include "support/interfaces/gfx.h"
 #include "support/interfaces/im.h"
 #include "support/interfaces/inp.h"
+#include "support/interfaces/mission_records.h"
 #include "support/interfaces/msn.h"
 #include "support/interfaces/net.h"
 #include "support/interfaces/obj.h"

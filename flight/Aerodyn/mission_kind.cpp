@@ -1,6 +1,6 @@
 #include "flight/Aerodyn/mission_kind.h"
 
-#include "missions/core/mission_records.h"
+#include "support/interfaces/mission_records.h"
 
 namespace aerodyn {
 

@@ -7,9 +7,9 @@
 
 #include "host/airhost/command_line.h"
 #include "host/airhost/host_flight.h"
-#include "missions/core/mission_records.h"
 #include "support/interfaces/cpe.h"
 #include "support/interfaces/im.h"
+#include "support/interfaces/mission_records.h"
 #include "support/interfaces/mmg.h"
 #include "support/interfaces/msn.h"
 #include "support/module_globals.h"

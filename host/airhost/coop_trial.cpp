@@ -3,10 +3,10 @@
 #include <cstring>
 #include <vector>
 
-#include "missions/core/mission_records.h"
 #include "missions/netplay/coop_digest.h"
 #include "missions/netplay/coop_session_data.h"
 #include "support/interfaces/im.h"
+#include "support/interfaces/mission_records.h"
 #include "support/interfaces/mmg.h"
 #include "support/interfaces/msn.h"
 #include "support/interfaces/net.h"

@@ -6,10 +6,10 @@
 #include <cmath>
 #include <cstdio>
 
-#include "missions/core/mission_records.h"
 #include "support/interfaces/aircraft_type.h"
 #include "support/interfaces/game_object.h"
 #include "support/interfaces/im.h"
+#include "support/interfaces/mission_records.h"
 #include "support/interfaces/msn.h"
 #include "support/interfaces/net.h"
 #include "support/interfaces/obj.h"

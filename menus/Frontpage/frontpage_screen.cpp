@@ -1,9 +1,9 @@
 #include "menus/Frontpage/frontpage_screen.h"
 
-#include "missions/core/mission_records.h"
 #include "support/checked_format.h"
 #include "support/ini_file.h"
 #include "support/interfaces/dsp.h"
+#include "support/interfaces/mission_records.h"
 #include "support/interfaces/mmg.h"
 #include "support/interfaces/mnu.h"
 #include "support/interfaces/msn.h"

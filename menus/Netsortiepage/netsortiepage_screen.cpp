@@ -7,7 +7,6 @@
 
 #include "menus/netsetup/net_setup_checks.h"
 #include "menus/netsetup/screen_items.h"
-#include "missions/core/mission_records.h"
 #include "missions/netplay/coop_digest.h"
 #include "missions/netplay/mp_messages.h"
 #include "missions/netplay/mp_object_types.h"
@@ -17,6 +16,7 @@
 #include "platform/os/sync.h"
 #include "support/ini_file.h"
 #include "support/interfaces/aircraft_type.h"
+#include "support/interfaces/mission_records.h"
 #include "support/interfaces/msn.h"
 #include "support/interfaces/net.h"
 #include "support/interfaces/ter.h"

@@ -1,9 +1,9 @@
 // The screen object of the single-mission screen: two pages on tabs 2 and 3, back, accept and the
 // shared background of the prepared mission's aircraft.
 #include "menus/Solosortiepage/solosortie_pages.h"
-#include "missions/core/mission_records.h"
 #include "support/ini_file.h"
 #include "support/interfaces/aircraft_type.h"
+#include "support/interfaces/mission_records.h"
 #include "support/interfaces/mnu.h"
 #include "support/interfaces/msn.h"
 #include "support/module_globals.h"

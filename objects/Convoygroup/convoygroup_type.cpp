@@ -1,8 +1,8 @@
 // Convoygroup: the object-type module of the ground and naval groups (owner tag GDFM).
-#include "missions/core/mission_records.h"
 #include "objects/Convoygroup/land_formation.h"
 #include "objects/formation/formation_services.h"
 #include "objects/object_type_base.h"
+#include "support/interfaces/mission_records.h"
 #include "support/interfaces/msn.h"
 #include "support/interfaces/obj.h"
 #include "support/module_entry.h"

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "missions/core/mission_records.h"
 #include "objects/formation/formation_services.h"
+#include "support/interfaces/mission_records.h"
 #include "support/interfaces/msn.h"
 #include "support/interfaces/obj.h"
 #include "support/strings.h"

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "missions/core/mission_records.h"
 #include "objects/Flightgroup/flightgroup_type.h"
 #include "objects/formation/formation_services.h"
+#include "support/interfaces/mission_records.h"
 #include "support/interfaces/msn.h"
 #include "support/interfaces/obj.h"
 #include "support/interfaces/wld.h"

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <initializer_list>
 
-#include "missions/core/mission_records.h"
 #include "objects/Flightgroup/air_formation.h"
 #include "objects/formation/formation_services.h"
+#include "support/interfaces/mission_records.h"
 #include "support/interfaces/msn.h"
 #include "support/interfaces/obj.h"
 

@@ -2,9 +2,9 @@
 #include "objects/Flightgroup/flightgroup_type.h"
 #include "objects/object_type_base.h"
 
-#include "missions/core/mission_records.h"
 #include "objects/Flightgroup/air_formation.h"
 #include "objects/formation/formation_services.h"
+#include "support/interfaces/mission_records.h"
 #include "support/interfaces/msn.h"
 #include "support/interfaces/obj.h"
 #include "support/module_entry.h"

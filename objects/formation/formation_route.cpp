@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "missions/core/mission_records.h"
 #include "objects/formation/formation_services.h"
 #include "support/interfaces/game_object.h"
+#include "support/interfaces/mission_records.h"
 #include "support/interfaces/obj.h"
 #include "support/vector_math.h"
 

@@ -3,7 +3,6 @@
 // then the mission context and the root menu's enable rules, worked out once per load.
 #include <cstdio>
 
-#include "missions/core/mission_records.h"
 #include "services/Radiochat/radio_menu.h"
 #include "support/ini_colors.h"
 #include "support/ini_file.h"
@@ -11,6 +10,7 @@
 #include "support/interfaces/ctl.h"
 #include "support/interfaces/gfx.h"
 #include "support/interfaces/graphics_records.h"
+#include "support/interfaces/mission_records.h"
 #include "support/interfaces/msn.h"
 #include "support/interfaces/obj.h"
 #include "support/interfaces/txt.h"

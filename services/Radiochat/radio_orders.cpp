@@ -3,9 +3,9 @@
 // to the mission. Wingmen take orders through their AI order part and answer over the radio.
 #include <algorithm>
 
-#include "missions/core/mission_records.h"
 #include "services/Radiochat/radio_menu.h"
 #include "support/interfaces/game_object.h"
+#include "support/interfaces/mission_records.h"
 #include "support/interfaces/msn.h"
 #include "support/interfaces/obj.h"
 #include "support/interfaces/object_parts.h"

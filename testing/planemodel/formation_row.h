@@ -7,7 +7,7 @@
 
 #include <cstdio>
 
-#include "missions/core/mission_records.h"
+#include "support/interfaces/mission_records.h"
 #include "support/interfaces/msn.h"
 #include "support/interfaces/obj.h"
 #include "support/interfaces/wld.h"

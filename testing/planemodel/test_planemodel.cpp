@@ -7,8 +7,8 @@
 #include <map>
 #include <vector>
 
-#include "missions/core/mission_records.h"
 #include "support/interfaces/aircraft_type.h"
+#include "support/interfaces/mission_records.h"
 #include "support/interfaces/obj.h"
 #include "support/module_entry.h"
 #include "support/strings.h"

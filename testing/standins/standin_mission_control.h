@@ -15,12 +15,12 @@
 #pragma once
 
 #include "missions/core/mission_control_base.h"
-#include "missions/core/mission_records.h"
 #include "missions/core/module_values.h"
 #include "missions/core/single_player_control.h"
 #include "support/ini_file.h"
 #include "support/interfaces/aircraft_type.h"
 #include "support/interfaces/game_object.h"
+#include "support/interfaces/mission_records.h"
 #include "support/interfaces/obj.h"
 #include "support/interfaces/object_parts.h"
 #include "support/mission_control_folder.h"

@@ -11,11 +11,11 @@
 #include <string>
 
 #include "avionics/HUD/hud_system.h"
-#include "missions/core/mission_records.h"
 #include "services/Lexicon/text_manager.h"
 #include "support/interfaces/aircraft_values.h"
 #include "support/interfaces/camera.h"
 #include "support/interfaces/gfx.h"
+#include "support/interfaces/mission_records.h"
 #include "testing/core_bringup.h"
 #include "testing/fake_obj.h"
 #include "testing/golden_picture.h"

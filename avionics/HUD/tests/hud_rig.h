@@ -14,11 +14,11 @@
 
 #include "avionics/HUD/hud_displays.h"
 #include "avionics/HUD/hud_system.h"
-#include "missions/core/mission_records.h"
 #include "services/Lexicon/str_writer.h"
 #include "services/Lexicon/text_manager.h"
 #include "support/interfaces/clk.h"
 #include "support/interfaces/flt.h"
+#include "support/interfaces/mission_records.h"
 #include "testing/core_bringup.h"
 #include "testing/fake_obj.h"
 #include "testing/fixed_camera.h"

@@ -3,7 +3,7 @@
 #include <map>
 #include <memory>
 
-#include "missions/core/mission_records.h"
+#include "support/interfaces/mission_records.h"
 
 namespace aerodyntest {
 

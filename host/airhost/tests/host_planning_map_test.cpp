@@ -10,8 +10,8 @@
 #include <string>
 
 #include "host/airhost/tests/menu_walk.h"
-#include "missions/core/mission_records.h"
 #include "support/interfaces/im.h"
+#include "support/interfaces/mission_records.h"
 
 namespace host_planning_map_test {
 namespace {

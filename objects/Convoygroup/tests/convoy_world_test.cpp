@@ -11,10 +11,10 @@
 #include <memory>
 #include <vector>
 
-#include "missions/core/mission_records.h"
 #include "objects/Convoygroup/land_formation.h"
 #include "objects/Planemodel/tests/air_combat_world.h"
 #include "support/interfaces/ground_types.h"
+#include "support/interfaces/mission_records.h"
 #include "support/interfaces/rnd.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "missions/core/mission_records.h"
 #include "objects/Convoygroup/land_formation.h"
 #include "objects/formation/formation_services.h"
+#include "support/interfaces/mission_records.h"
 #include "support/strings.h"
 #include "testing/core_bringup.h"
 #include "testing/fake_obj.h"

@@ -5,10 +5,10 @@
 #include <cstring>
 #include <string>
 
-#include "missions/core/mission_records.h"
 #include "objects/Planemodel/typedata/aircraft_type_list.h"
 #include "objects/Planemodel/typedata/input_object.h"
 #include "objects/module_state.h"
+#include "support/interfaces/mission_records.h"
 #include "testing/recording_gfx.h"
 #include "type_data_fixture.h"
 

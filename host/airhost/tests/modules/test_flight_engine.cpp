@@ -10,12 +10,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "missions/core/mission_records.h"
 #include "support/interfaces/app.h"
 #include "support/interfaces/flt.h"
 #include "support/interfaces/game_object.h"
 #include "support/interfaces/gfx.h"
 #include "support/interfaces/graphics_records.h"
+#include "support/interfaces/mission_records.h"
 #include "support/interfaces/msn.h"
 #include "support/interfaces/obj.h"
 #include "support/interfaces/object_parts.h"
