@@ -1,0 +1,60 @@
+// The front end's styles, FrontEnd.ini (host/airhost/display_test_screen.h): each input is the host's
+// front-end screen over the real display module (Surfacedev of the built game folder) in a headless
+// window: its text styles and panel read from the file, the screen started, a few frames composed
+// and presented, and the display shut down.
+#include <filesystem>
+#include <string>
+
+#include "fuzz/fuzz_target.h"
+#include "host/airhost/display_test_screen.h"
+#include "host/core/app_service.h"
+#include "platform/win/headless_window.h"
+#include "support/interfaces/dll.h"
+#include "support/interfaces/dsp.h"
+#include "support/interfaces/im.h"
+#include "support/module_globals.h"
+
+namespace {
+
+struct Display {
+    Display() {
+        plat::win::HeadlessOptions options;
+        options.windowRect = plat::win::Rect{0, 0, 320, 240};
+        window = new plat::win::HeadlessWindow(options);
+        appServiceAttachWindow(window, &rect);
+        applicationService().appSetWindowed(1);
+        applicationService().appSetActive(1);
+        // The module of the built game, copied beside the scratch files, where the loader looks.
+        std::error_code ec;
+        std::filesystem::copy_file(std::string(AIRHOST_GAME_DIR) + "/Surfacedev.so", "Surfacedev.so",
+                                   std::filesystem::copy_options::overwrite_existing, ec);
+        fuzz::fuzzCheck(moduleGlobals().dll->dllLoadLibrary("Surfacedev") == 1,
+                        "the display module cannot load");
+        fuzz::fuzzCheck(imGet(moduleGlobals().im, "DSP", &dsp) == 1, "the display module registers no DSP");
+    }
+    plat::win::HeadlessWindow* window = nullptr;
+    WindowRect rect{0, 0, 320, 240};
+    DspInterface* dsp = nullptr;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzz::fuzzCoreFolder();
+    static Display* display = new Display;  // the module stays loaded for the whole run
+    fuzz::writeScratchFile("FrontEnd.ini", {reinterpret_cast<const char*>(data), size});
+    DisplayTestScreen screen(display->dsp);
+    fuzz::fuzzCheck(screen.start(320, 240, true, true), "the front-end screen does not start");
+    for (int frame = 0; frame < 3; ++frame) screen.frame(40);
+    screen.stop();
+    return 0;
+}
+
+void fuzzSeeds(FuzzSeeds& seeds) {
+    seeds.emplace_back("FrontEnd.ini", fuzz::sourceFile("data/game/FrontEnd.ini"));
+    seeds.emplace_back("edges.ini",
+                       "[TitleText]\nPosition=-4000,99999\nTextSize=0\nHorizontalAlignment=RIGHT\n"
+                       "ForegroundColor=999,-1\nShadowOffset=-30\nTextShadow=TRUE\n"
+                       "[PanelText]\nTextSize=-12\nTextFontName=\n[InfoPanel]\nTransparency=nan\n"
+                       "BorderThickness=500\nHighlightLevel=-2\n[StatusText]\nVerticalAlignment=MIDDLE\n");
+}
