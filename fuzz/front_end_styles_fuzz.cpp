@@ -2,14 +2,10 @@
 // front-end screen over the real display module (Surfacedev of the built game folder) in a headless
 // window: its text styles and panel read from the file, the screen started, a few frames composed
 // and presented, and the display shut down.
-#include <filesystem>
 #include <string>
 
 #include "fuzz/fuzz_target.h"
 #include "host/airhost/display_test_screen.h"
-#include "host/core/app_service.h"
-#include "platform/win/headless_window.h"
-#include "support/interfaces/dll.h"
 #include "support/interfaces/dsp.h"
 #include "support/interfaces/im.h"
 #include "support/module_globals.h"
@@ -18,22 +14,10 @@ namespace {
 
 struct Display {
     Display() {
-        plat::win::HeadlessOptions options;
-        options.windowRect = plat::win::Rect{0, 0, 320, 240};
-        window = new plat::win::HeadlessWindow(options);
-        appServiceAttachWindow(window, &rect);
-        applicationService().appSetWindowed(1);
-        applicationService().appSetActive(1);
-        // The module of the built game, copied beside the scratch files, where the loader looks.
-        std::error_code ec;
-        std::filesystem::copy_file(std::string(AIRHOST_GAME_DIR) + "/Surfacedev.so", "Surfacedev.so",
-                                   std::filesystem::copy_options::overwrite_existing, ec);
-        fuzz::fuzzCheck(moduleGlobals().dll->dllLoadLibrary("Surfacedev") == 1,
-                        "the display module cannot load");
+        fuzz::fuzzHeadlessWindow();
+        fuzz::fuzzLoadGameModule("Surfacedev");
         fuzz::fuzzCheck(imGet(moduleGlobals().im, "DSP", &dsp) == 1, "the display module registers no DSP");
     }
-    plat::win::HeadlessWindow* window = nullptr;
-    WindowRect rect{0, 0, 320, 240};
     DspInterface* dsp = nullptr;
 };
 

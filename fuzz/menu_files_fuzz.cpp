@@ -4,15 +4,11 @@
 // and the menu file. Each input is one run of the front end over the real display and input modules
 // (Surfacedev and Inputdev of the built game folder) in a headless window: the start menu opens, a
 // few frames run and the run ends.
-#include <filesystem>
 #include <string>
 
 #include "fuzz/fuzz_target.h"
-#include "host/core/app_service.h"
-#include "host/core/frame_clock.h"
 #include "menus/Shellui/menu_manager.h"
 #include "platform/win/headless_window.h"
-#include "support/interfaces/dll.h"
 #include "support/interfaces/im.h"
 #include "support/module_globals.h"
 
@@ -20,30 +16,10 @@ namespace {
 
 constexpr int kFrames = 6;
 
-uint32_t g_now = 0;
-uint32_t virtualNow() { return g_now += 16; }
-
 struct Front {
     Front() {
-        plat::win::HeadlessOptions options;
-        options.windowRect = plat::win::Rect{0, 0, 320, 240};
-        window = new plat::win::HeadlessWindow(options);
-        appServiceAttachWindow(window, &rect);
-        ApplicationService& app = applicationService();
-        app.foregroundSleepMs = 0;
-        app.appSetWindowed(1);
-        app.appSetActive(1);
-        app.setPumpObserver(onPump, this);
-        frameClockSetTimeSource(virtualNow);
-        // The modules of the built game, copied beside the scratch files, where the loader looks.
-        for (const char* module : {"Surfacedev", "Inputdev"}) {
-            std::error_code ec;
-            std::filesystem::copy_file(std::string(AIRHOST_GAME_DIR) + "/" + module + ".so",
-                                       std::string(module) + ".so",
-                                       std::filesystem::copy_options::overwrite_existing, ec);
-            fuzz::fuzzCheck(moduleGlobals().dll->dllLoadLibrary(module) == 1,
-                            "a module of the menus cannot load");
-        }
+        window = &fuzz::fuzzHeadlessWindow(onPump, this);
+        for (const char* module : {"Surfacedev", "Inputdev"}) fuzz::fuzzLoadGameModule(module);
         manager.Initialize();
         moduleGlobals().im->imRegisterInterface("MNU", static_cast<MnuInterface*>(&manager), nullptr);
     }
@@ -52,7 +28,6 @@ struct Front {
         if (++front->pumps == kFrames) front->window->postQuitMessage(0);
     }
     plat::win::HeadlessWindow* window = nullptr;
-    WindowRect rect{0, 0, 320, 240};
     MenuManager manager;
     int pumps = 0;
 };

@@ -8,8 +8,6 @@
 
 #include "fuzz/fuzz_target.h"
 #include "host/airhost/model_viewer.h"
-#include "host/core/app_service.h"
-#include "host/core/frame_clock.h"
 #include "platform/win/headless_window.h"
 #include "support/interfaces/im.h"
 #include "support/module_globals.h"
@@ -21,21 +19,9 @@ namespace {
 
 constexpr int kFrames = 4;
 
-uint32_t g_now = 0;
-uint32_t virtualNow() { return g_now += 16; }
-
 struct Viewer {
     Viewer() {
-        plat::win::HeadlessOptions options;
-        options.windowRect = plat::win::Rect{0, 0, 320, 240};
-        window = new plat::win::HeadlessWindow(options);
-        appServiceAttachWindow(window, &rect);
-        ApplicationService& app = applicationService();
-        app.foregroundSleepMs = 0;
-        app.appSetWindowed(1);
-        app.appSetActive(1);
-        app.setPumpObserver(onPump, this);
-        frameClockSetTimeSource(virtualNow);
+        window = &fuzz::fuzzHeadlessWindow(onPump, this);
         gfx.modelNames = {"Swift", "Warden"};
         gfx.models = {nullptr, nullptr};
         ImInterface* im = moduleGlobals().im;
@@ -48,7 +34,6 @@ struct Viewer {
         if (++viewer->pumps == kFrames) viewer->window->postQuitMessage(0);
     }
     plat::win::HeadlessWindow* window = nullptr;
-    WindowRect rect{0, 0, 320, 240};
     testkit::RecordingGfx gfx;
     testkit::RecordingSnd snd;
     testkit::RecordingMsg msg;
