@@ -9,6 +9,7 @@
 #include <string>
 
 #include "fuzz/fuzz_target.h"
+#include "fuzz/sample_theatre.h"
 #include "missions/Netmelee/netmelee_control.h"
 #include "missions/core/tests/mission_harness.h"
 #include "missions/netplay/mp_messages.h"
@@ -24,19 +25,8 @@ constexpr int32_t kFlights = 4;
 
 MeleeHarness& harness() {
     static MeleeHarness* h = [] {
-        const std::string& folder = fuzz::fuzzCoreFolder();
-        const char* const files[][2] = {
-            {"data/game/Terrain/Selkie/SelkieTargets.ini", "SelkieTargets.ini"},
-            {"data/game/Terrain/Selkie/SelkieTargetTypes.ini", "SelkieTargetTypes.ini"},
-            {"data/game/Terrain/Selkie/SelkieMovement.ini", "SelkieMovement.ini"},
-            {"data/game/Terrain/Selkie/SelkieField.ini", "SelkieField.ini"},
-            {"data/game/MissionControl.ini", "MissionControl.ini"},
-        };
-        for (const auto& file : files) fuzz::writeScratchFile(file[1], fuzz::sourceFile(file[0]));
-        std::string typeFolder = folder;
-        for (char& c : typeFolder)
-            if (c == '/') c = '\\';
-        auto* made = new MeleeHarness("SELKIE", "", "Selkie", "Swift", typeFolder, "");
+        const std::string typeFolder = fuzz::copySampleTheatre();
+        auto* made = new MeleeHarness("SELKIE", "", "Selkie", "Swift", typeFolder, "SwiftLoadouts.ini");
         made->control.targetModel.tamLoadTheater("SELKIE");
         made->control.status.flights.blockArrayAlloc(kFlights);
         made->control.status.events.blockArrayAlloc(16);
