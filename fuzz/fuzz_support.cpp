@@ -112,6 +112,15 @@ void writeScratchFile(const char* name, std::string_view bytes) {
     fuzzCheck(plat::os::writeWholeFile(name, bytes.data(), bytes.size()), "cannot write a scratch file");
 }
 
+std::string messageRecord(int8_t type, uint8_t sender, const void* payload, size_t size) {
+    std::string r;
+    r.push_back(static_cast<char>(type));
+    r.push_back(static_cast<char>(size));
+    r.push_back(static_cast<char>(sender));
+    r.append(static_cast<const char*>(payload), size);
+    return r;
+}
+
 std::vector<std::string_view> splitParts(std::string_view input, size_t maxParts) {
     std::vector<std::string_view> parts;
     while (parts.size() + 1 < maxParts) {

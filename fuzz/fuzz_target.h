@@ -50,6 +50,9 @@ plat::win::HeadlessWindow& fuzzHeadlessWindow(void (*onPump)(void* context) = nu
 // Loads a module of the built game folder (copied beside the scratch files, where the loader looks).
 void fuzzLoadGameModule(const char* name);
 
+// A record of the message targets' inputs: a type byte, a size byte, a sender byte, the payload.
+std::string messageRecord(int8_t type, uint8_t sender, const void* payload, size_t size);
+
 // The input cut into parts at a separator line ("\n--8<--\n"): several files from one input.
 std::vector<std::string_view> splitParts(std::string_view input, size_t maxParts);
 constexpr std::string_view kPartSeparator = "\n--8<--\n";

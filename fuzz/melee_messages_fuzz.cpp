@@ -35,27 +35,21 @@ MeleeHarness& harness() {
     return *h;
 }
 
-std::string record(int8_t type, uint8_t sender, const uint8_t* payload, size_t size) {
-    std::string r;
-    r.push_back(static_cast<char>(type));
-    r.push_back(static_cast<char>(size));
-    r.push_back(static_cast<char>(sender));
-    r.append(reinterpret_cast<const char*>(payload), size);
-    return r;
-}
-
 }  // namespace
 
 void fuzzSeeds(FuzzSeeds& seeds) {
     uint8_t b14[kMpGroundTargetKilledSize], b15[kMpFlightStatusSize];
     mpWrite(MpGroundTargetKilled{0x00010002, 30, {kOther, 4}}, b14);
     mpWrite(MpFlightStatus{1, 1, 100}, b15);
-    seeds.emplace_back("kill_and_status", record(14, 1, b14, sizeof b14) + record(15, 0, b15, sizeof b15) +
-                                              record(15, 1, b15, sizeof b15) + record(17, 0, b15, 0));
+    seeds.emplace_back("kill_and_status", fuzz::messageRecord(14, 1, b14, sizeof b14) +
+                                              fuzz::messageRecord(15, 0, b15, sizeof b15) +
+                                              fuzz::messageRecord(15, 1, b15, sizeof b15) +
+                                              fuzz::messageRecord(17, 0, b15, 0));
     mpWrite(MpGroundTargetKilled{-1, -5, {kHost, 1}}, b14);
     mpWrite(MpFlightStatus{70000, 2, -1}, b15);
-    seeds.emplace_back("edges", record(14, 0, b14, sizeof b14) + record(14, 0, b14, 5) +
-                                    record(15, 0, b15, sizeof b15) + record(15, 0, b15, 11));
+    seeds.emplace_back("edges",
+                       fuzz::messageRecord(14, 0, b14, sizeof b14) + fuzz::messageRecord(14, 0, b14, 5) +
+                           fuzz::messageRecord(15, 0, b15, sizeof b15) + fuzz::messageRecord(15, 0, b15, 11));
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

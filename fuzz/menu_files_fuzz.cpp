@@ -7,41 +7,21 @@
 #include <string>
 
 #include "fuzz/fuzz_target.h"
-#include "menus/Shellui/menu_manager.h"
-#include "platform/win/headless_window.h"
-#include "support/interfaces/im.h"
-#include "support/module_globals.h"
+#include "fuzz/menu_front.h"
 
 namespace {
 
 constexpr int kFrames = 6;
 
-struct Front {
-    Front() {
-        window = &fuzz::fuzzHeadlessWindow(onPump, this);
-        for (const char* module : {"Surfacedev", "Inputdev"}) fuzz::fuzzLoadGameModule(module);
-        manager.Initialize();
-        moduleGlobals().im->imRegisterInterface("MNU", static_cast<MnuInterface*>(&manager), nullptr);
-    }
-    static void onPump(void* context) {
-        auto* front = static_cast<Front*>(context);
-        if (++front->pumps == kFrames) front->window->postQuitMessage(0);
-    }
-    plat::win::HeadlessWindow* window = nullptr;
-    MenuManager manager;
-    int pumps = 0;
-};
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::fuzzCoreFolder();
-    static Front* front = new Front;  // the modules stay loaded for the whole run
+    static auto* front = new fuzz::MenuFront(kFrames);  // the modules stay loaded for the whole run
     const auto parts = fuzz::splitParts({reinterpret_cast<const char*>(data), size}, 2);
     fuzz::writeScratchFile("Menus.ini", parts[0]);
     fuzz::writeScratchFile("Page.ini", parts.size() > 1 ? parts[1] : std::string_view());
-    front->pumps = 0;
-    front->manager.mnuRunMenus("", "Menus.ini", nullptr);
+    front->run("Menus.ini");
     return 0;
 }
 

@@ -6,7 +6,6 @@
 // built; a built mission has the player leading flight 1 in the Swift, flights within their members
 // and waypoints, start waypoints on their routes, and areas within the theatre; clearing gives every
 // record back.
-#include <cstring>
 #include <string>
 
 #include "fuzz/fuzz_target.h"
@@ -14,7 +13,6 @@
 #include "host/core/option_service.h"
 #include "missions/Quickfight/quickfight_control.h"
 #include "missions/core/tests/mission_harness.h"
-#include "objects/Planemodel/typedata/aircraft_type_record.h"
 
 namespace {
 
@@ -24,11 +22,7 @@ QuickfightHarness& harness() {
     static QuickfightHarness* h = [] {
         const std::string typeFolder = fuzz::copySampleTheatre();
         auto* made = new QuickfightHarness("SELKIE", "", "Selkie", "Swift", typeFolder, "SwiftLoadouts.ini");
-        static AircraftTypeRecord swift{};
-        std::strcpy(swift.name, "Swift");
-        std::strcpy(swift.missionData.nationName, "Northern Air Arm");
-        testkit::FakeAircraftTypes::Type& type = made->types.types.front();
-        type.record = &swift;
+        fuzz::useSampleSwift(made->types.types.front());
         return made;
     }();
     return *h;
@@ -47,25 +41,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     control.msnCreateMission(nullptr);
     const MissionData& d = control.missionData;
-    const int32_t areas = control.targetModel.tamGetAreaCount();
-    auto inTheatre = [&](int32_t a) { return a == -1 || (a >= 0 && a < areas); };
     if (d.aircraftMissions.count() > 0) {
         fuzz::fuzzCheck(d.playerAircraftType == 0 && d.playerMissionIndex == 0 && d.playerPosition == 0,
                         "a built mission whose player does not lead the first flight in the type");
     } else {
         fuzz::fuzzCheck(d.groundMissions.count() == 0, "ground units built without a player's flight");
     }
-    for (const ListNode* n = d.aircraftMissions.first(); n != nullptr; n = n->next) {
-        const auto* m = static_cast<const AircraftMissionRecord*>(n->data);
-        fuzz::fuzzCheck(m->size >= 0 && m->size <= kMissionMembers, "a flight beyond its members");
-        fuzz::fuzzCheck(m->waypointCount >= 0 && m->waypointCount <= kMissionWaypoints,
-                        "a route beyond its waypoints");
-        fuzz::fuzzCheck(m->currentWaypoint >= 0 &&
-                            (m->currentWaypoint == 0 || m->currentWaypoint < m->waypointCount),
-                        "a start waypoint off the route");
-        fuzz::fuzzCheck(inTheatre(m->departureArea) && inTheatre(m->targetArea),
-                        "an area outside the theatre");
-    }
+    fuzz::checkBuiltFlights(control, kMissionMembers);
     control.msnClearMissions();
     fuzz::fuzzCheck(d.aircraftMissions.count() == 0 && d.groundMissions.count() == 0, "records left behind");
     return 0;

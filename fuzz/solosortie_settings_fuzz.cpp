@@ -3,7 +3,7 @@
 // on the shared mission harness over the sample theatre Selkie, with the Swift (in service 1950 to 1965)
 // as the only type and no year chosen, then cleared. What must hold: the year drawn lies within the
 // type's service, the player leads flight 1 in the Swift, flights within their members and waypoints,
-// areas within the theatre; clearing gives every record back.
+// start waypoints on their routes, areas within the theatre; clearing gives every record back.
 #include <cstring>
 #include <string>
 
@@ -11,35 +11,17 @@
 #include "fuzz/sample_theatre.h"
 #include "missions/Solosortie/solosortie_control.h"
 #include "missions/core/tests/mission_harness.h"
-#include "objects/Planemodel/typedata/aircraft_type_record.h"
 #include "support/mission_params.h"
 
 namespace {
 
 using SoloHarness = missiontest::MissionHarnessOf<missiontest::HarnessControlOf<SolosortieControl>>;
 
-constexpr int32_t kServiceStart = 1950;
-constexpr int32_t kServiceEnd = 1965;
-
 SoloHarness& harness() {
     static SoloHarness* h = [] {
         const std::string typeFolder = fuzz::copySampleTheatre();
         auto* made = new SoloHarness("SELKIE", "", "Selkie", "Swift", typeFolder, "SwiftLoadouts.ini");
-        static AircraftTypeRecord swift{};
-        std::strcpy(swift.name, "Swift");
-        std::strcpy(swift.missionData.nationName, "Northern Air Arm");
-        swift.missionData.serviceStartYear = kServiceStart;
-        swift.missionData.serviceEndYear = kServiceEnd;
-        swift.missionData.ceiling = 12000;
-        swift.missionData.normalMissionRadius = 300;
-        swift.missionData.maxMissionRadius = 600;
-        swift.flightControl.stallSpeed = 60.0f;
-        swift.flightControl.cruiseSpeed = 200.0f;
-        swift.flightControl.climbSpeed = 150.0f;
-        testkit::FakeAircraftTypes::Type& type = made->types.types.front();
-        type.normalMissionRadius = 300;
-        type.maxMissionRadius = 600;
-        type.record = &swift;
+        fuzz::useSampleSwift(made->types.types.front());
         return made;
     }();
     return *h;
@@ -63,21 +45,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         control.msnCreateMission(&request.params);
         const MissionData& d = control.missionData;
         const int32_t year = d.header.startDate.year;
-        fuzz::fuzzCheck(year >= kServiceStart - 1 && year <= kServiceEnd + 1,
+        fuzz::fuzzCheck(year >= fuzz::kSwiftServiceStart - 1 && year <= fuzz::kSwiftServiceEnd + 1,
                         "a year outside the type's service");
-        const int32_t areas = control.targetModel.tamGetAreaCount();
-        auto inTheatre = [&](int32_t a) { return a == -1 || (a >= 0 && a < areas); };
         if (d.aircraftMissions.count() > 0)
             fuzz::fuzzCheck(d.playerAircraftType == 0 && d.playerMissionIndex == 0 && d.playerPosition == 0,
                             "a generated mission whose player does not lead the first flight in the type");
-        for (const ListNode* n = d.aircraftMissions.first(); n != nullptr; n = n->next) {
-            const auto* m = static_cast<const AircraftMissionRecord*>(n->data);
-            fuzz::fuzzCheck(m->size >= 0 && m->size <= kMissionMembers, "a flight beyond its members");
-            fuzz::fuzzCheck(m->waypointCount >= 0 && m->waypointCount <= kMissionWaypoints,
-                            "a route beyond its waypoints");
-            fuzz::fuzzCheck(inTheatre(m->departureArea) && inTheatre(m->targetArea),
-                            "an area outside the theatre");
-        }
+        fuzz::checkBuiltFlights(control, kMissionMembers);
         control.msnClearMissions();
         fuzz::fuzzCheck(d.aircraftMissions.count() == 0 && d.groundMissions.count() == 0,
                         "records left behind");

@@ -8,11 +8,8 @@
 #include <string>
 
 #include "fuzz/fuzz_target.h"
-#include "menus/Shellui/menu_manager.h"
+#include "fuzz/menu_front.h"
 #include "menus/Shellui/text_area_item.h"
-#include "platform/win/headless_window.h"
-#include "support/interfaces/im.h"
-#include "support/module_globals.h"
 
 namespace {
 
@@ -33,55 +30,41 @@ void checkRows(TextAreaItem& area) {
     }
 }
 
-struct Front {
-    Front() {
-        window = &fuzz::fuzzHeadlessWindow(onPump, this);
-        for (const char* module : {"Surfacedev", "Inputdev"}) fuzz::fuzzLoadGameModule(module);
-        manager.Initialize();
-        moduleGlobals().im->imRegisterInterface("MNU", static_cast<MnuInterface*>(&manager), nullptr);
+// Between frames of the run: the area checked, then on the second and third frames filled, scrolled
+// and cleared.
+void step(MnuInterface& menus, int pump, const std::string& text) {
+    void* part = nullptr;
+    if (!menus.mnuGetItemInterface(kArea, kItemTextArea, &part) || part == nullptr) return;
+    auto* area = static_cast<TextAreaItem*>(static_cast<MenuTextArea*>(part));
+    checkRows(*area);
+    if (pump == 2) {
+        const uint8_t amber[3] = {255, 180, 0};
+        area->AddText(text.c_str(), 2);
+        area->AddColouredText(text.c_str(), 1, amber);
+        area->NewLine();
+        area->LoadTextFile("Area.txt");
+        area->ScrollToRow(static_cast<int>(area->rows.size()));
+    } else if (pump == 3) {
+        area->Clear();
+        area->AddTextAt(text.c_str(), 40, 12, 4);
+        area->LoadTextFile("Area.txt");
+        area->ScrollToRow(0);
     }
-    static void onPump(void* context) {
-        auto* front = static_cast<Front*>(context);
-        front->step(++front->pumps);
-        if (front->pumps == kFrames) front->window->postQuitMessage(0);
-    }
-    void step(int pump) {
-        void* part = nullptr;
-        if (!manager.mnuGetItemInterface(kArea, kItemTextArea, &part) || part == nullptr) return;
-        auto* area = static_cast<TextAreaItem*>(static_cast<MenuTextArea*>(part));
-        checkRows(*area);
-        if (pump == 2) {
-            const uint8_t amber[3] = {255, 180, 0};
-            area->AddText(text.c_str(), 2);
-            area->AddColouredText(text.c_str(), 1, amber);
-            area->NewLine();
-            area->LoadTextFile("Area.txt");
-            area->ScrollToRow(static_cast<int>(area->rows.size()));
-        } else if (pump == 3) {
-            area->Clear();
-            area->AddTextAt(text.c_str(), 40, 12, 4);
-            area->LoadTextFile("Area.txt");
-            area->ScrollToRow(0);
-        }
-        checkRows(*area);
-    }
-    plat::win::HeadlessWindow* window = nullptr;
-    MenuManager manager;
-    std::string text;
-    int pumps = 0;
-};
+    checkRows(*area);
+}
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::fuzzCoreFolder();
-    static Front* front = new Front;  // the modules stay loaded for the whole run
+    static auto* front = new fuzz::MenuFront(kFrames);  // the modules stay loaded for the whole run
+    static std::string text;
+    front->step = [](int pump) { step(front->manager, pump, text); };
     fuzz::writeScratchFile("Menus.ini", kMenus);
     fuzz::writeScratchFile("Area.txt", {reinterpret_cast<const char*>(data), size});
-    front->text.assign(reinterpret_cast<const char*>(data), size);
-    front->text.resize(std::strlen(front->text.c_str()));  // a C text, as the page hands it over
-    front->pumps = 0;
-    front->manager.mnuRunMenus("", "Menus.ini", nullptr);
+    text.assign(reinterpret_cast<const char*>(data), size);
+    text.resize(std::strlen(text.c_str()));  // a C text, as the page hands it over
+    front->run("Menus.ini");
     return 0;
 }
 
