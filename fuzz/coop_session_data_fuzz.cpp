@@ -12,6 +12,7 @@
 #include <string>
 
 #include "fuzz/fuzz_target.h"
+#include "fuzz/sample_theatre.h"
 #include "missions/Netsortie/netsortie_control.h"
 #include "missions/core/tests/mission_harness.h"
 #include "missions/netplay/coop_session_data.h"
@@ -25,38 +26,9 @@ using CoopHarness = missiontest::MissionHarnessOf<missiontest::HarnessControlOf<
 
 CoopHarness& harness() {
     static CoopHarness* h = [] {
-        const std::string& folder = fuzz::fuzzCoreFolder();
-        const char* const files[][2] = {
-            {"data/game/Terrain/Selkie/SelkieTargets.ini", "SelkieTargets.ini"},
-            {"data/game/Terrain/Selkie/SelkieTargetTypes.ini", "SelkieTargetTypes.ini"},
-            {"data/game/Terrain/Selkie/SelkieMovement.ini", "SelkieMovement.ini"},
-            {"data/game/Terrain/Selkie/SelkieField.ini", "SelkieField.ini"},
-            {"data/game/MissionControl.ini", "MissionControl.ini"},
-            {"data/game/Formations.ini", "Formations.ini"},
-            {"data/game/Nations.ini", "Nations.ini"},
-            {"data/game/NorthernCallsigns.lst", "NorthernCallsigns.lst"},
-            {"data/game/SkerryCallsigns.lst", "SkerryCallsigns.lst"},
-            {"data/game/Models/Swift/Swift.ini", "Swift.ini"},
-            {"data/game/Models/Swift/SwiftLoadouts.ini", "SwiftLoadouts.ini"},
-        };
-        for (const auto& file : files) fuzz::writeScratchFile(file[1], fuzz::sourceFile(file[0]));
-        std::string typeFolder = folder;
-        for (char& c : typeFolder)
-            if (c == '/') c = '\\';
+        const std::string typeFolder = fuzz::copySampleTheatre();
         auto* made = new CoopHarness("SELKIE", "", "Selkie", "Swift", typeFolder, "SwiftLoadouts.ini");
-        // The type's figures the routes are drawn from.
-        static AircraftTypeRecord swift{};
-        std::strcpy(swift.missionData.nationName, "Northern Air Arm");
-        swift.missionData.ceiling = 12000;
-        swift.missionData.normalMissionRadius = 300;
-        swift.missionData.maxMissionRadius = 600;
-        swift.flightControl.stallSpeed = 60.0f;
-        swift.flightControl.cruiseSpeed = 200.0f;
-        swift.flightControl.climbSpeed = 150.0f;
-        testkit::FakeAircraftTypes::Type& type = made->types.types.front();
-        type.normalMissionRadius = 300;
-        type.maxMissionRadius = 600;
-        type.record = &swift;
+        fuzz::useSampleSwift(made->types.types.front());
         made->control.pollMs = 0;
         made->control.buildPolls = 0;
         return made;
@@ -91,17 +63,7 @@ void clientBuild(const uint8_t* data, size_t size) {
                     "a player seat outside the flights");
     auto inTheatre = [&](int32_t a) { return a == -1 || (a >= 0 && a < areas); };
     fuzz::fuzzCheck(inTheatre(control.coop.targetArea), "a built target outside the theatre");
-    for (const ListNode* n = d.aircraftMissions.first(); n != nullptr; n = n->next) {
-        const auto* m = static_cast<const AircraftMissionRecord*>(n->data);
-        fuzz::fuzzCheck(m->size >= 0 && m->size <= 4, "a flight beyond its four aircraft");
-        fuzz::fuzzCheck(m->waypointCount >= 0 && m->waypointCount <= kMissionWaypoints,
-                        "a route beyond its waypoints");
-        fuzz::fuzzCheck(m->currentWaypoint >= 0 &&
-                            (m->currentWaypoint == 0 || m->currentWaypoint < m->waypointCount),
-                        "a start waypoint off the route");
-        fuzz::fuzzCheck(inTheatre(m->departureArea) && inTheatre(m->targetArea),
-                        "an area outside the theatre");
-    }
+    fuzz::checkBuiltFlights(control, 4);
     control.msnClearMissions();
     fuzz::fuzzCheck(d.aircraftMissions.count() == 0, "records left behind");
     control.net = nullptr;

@@ -10,8 +10,12 @@
 #include <fstream>
 #include <sstream>
 
+#include "host/core/app_service.h"
+#include "host/core/frame_clock.h"
 #include "host/core/host_services.h"
 #include "platform/os/file.h"
+#include "platform/win/headless_window.h"
+#include "support/interfaces/dll.h"
 #include "support/interfaces/fmg.h"
 #include "support/module_globals.h"
 
@@ -72,8 +76,49 @@ const std::string& fuzzCoreFolder() {
     return g_scratch;
 }
 
+namespace {
+
+uint32_t g_now = 0;
+uint32_t virtualNow() { return g_now += 16; }
+
+}  // namespace
+
+plat::win::HeadlessWindow& fuzzHeadlessWindow(void (*onPump)(void* context), void* context) {
+    static WindowRect rect{0, 0, 320, 240};
+    static plat::win::HeadlessWindow* window = [] {
+        plat::win::HeadlessOptions options;
+        options.windowRect = plat::win::Rect{0, 0, 320, 240};
+        auto* made = new plat::win::HeadlessWindow(options);
+        appServiceAttachWindow(made, &rect);
+        ApplicationService& app = applicationService();
+        app.foregroundSleepMs = 0;
+        app.appSetWindowed(1);
+        app.appSetActive(1);
+        frameClockSetTimeSource(virtualNow);
+        return made;
+    }();
+    if (onPump != nullptr) applicationService().setPumpObserver(onPump, context);
+    return *window;
+}
+
+void fuzzLoadGameModule(const char* name) {
+    std::error_code ec;
+    std::filesystem::copy_file(std::string(AIRHOST_GAME_DIR) + "/" + name + ".so", std::string(name) + ".so",
+                               std::filesystem::copy_options::overwrite_existing, ec);
+    fuzzCheck(moduleGlobals().dll->dllLoadLibrary(name) == 1, "a module of the game folder cannot load");
+}
+
 void writeScratchFile(const char* name, std::string_view bytes) {
     fuzzCheck(plat::os::writeWholeFile(name, bytes.data(), bytes.size()), "cannot write a scratch file");
+}
+
+std::string messageRecord(int8_t type, uint8_t sender, const void* payload, size_t size) {
+    std::string r;
+    r.push_back(static_cast<char>(type));
+    r.push_back(static_cast<char>(size));
+    r.push_back(static_cast<char>(sender));
+    r.append(static_cast<const char*>(payload), size);
+    return r;
 }
 
 std::vector<std::string_view> splitParts(std::string_view input, size_t maxParts) {

@@ -16,6 +16,10 @@
 // Named seed inputs (the file names the seeds get on disk).
 using FuzzSeeds = std::vector<std::pair<std::string, std::string>>;
 
+namespace plat::win {
+class HeadlessWindow;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 void fuzzSeeds(FuzzSeeds& seeds);
 
@@ -37,6 +41,17 @@ std::string sourceFile(const char* relative);
 const std::string& fuzzCoreFolder();
 // Writes a file of the scratch folder (a plain name).
 void writeScratchFile(const char* name, std::string_view bytes);
+
+// A headless window of 320 x 240 attached to the application service, active and windowed, with the
+// frame clock on a virtual time of 16 ms a frame; onPump (when given) is called at each message pump,
+// where a target ends a run (postQuitMessage) or acts between frames. Made once per process.
+plat::win::HeadlessWindow& fuzzHeadlessWindow(void (*onPump)(void* context) = nullptr,
+                                              void* context = nullptr);
+// Loads a module of the built game folder (copied beside the scratch files, where the loader looks).
+void fuzzLoadGameModule(const char* name);
+
+// A record of the message targets' inputs: a type byte, a size byte, a sender byte, the payload.
+std::string messageRecord(int8_t type, uint8_t sender, const void* payload, size_t size);
 
 // The input cut into parts at a separator line ("\n--8<--\n"): several files from one input.
 std::vector<std::string_view> splitParts(std::string_view input, size_t maxParts);

@@ -4,69 +4,24 @@
 // and the menu file. Each input is one run of the front end over the real display and input modules
 // (Surfacedev and Inputdev of the built game folder) in a headless window: the start menu opens, a
 // few frames run and the run ends.
-#include <filesystem>
 #include <string>
 
 #include "fuzz/fuzz_target.h"
-#include "host/core/app_service.h"
-#include "host/core/frame_clock.h"
-#include "menus/Shellui/menu_manager.h"
-#include "platform/win/headless_window.h"
-#include "support/interfaces/dll.h"
-#include "support/interfaces/im.h"
-#include "support/module_globals.h"
+#include "fuzz/menu_front.h"
 
 namespace {
 
 constexpr int kFrames = 6;
 
-uint32_t g_now = 0;
-uint32_t virtualNow() { return g_now += 16; }
-
-struct Front {
-    Front() {
-        plat::win::HeadlessOptions options;
-        options.windowRect = plat::win::Rect{0, 0, 320, 240};
-        window = new plat::win::HeadlessWindow(options);
-        appServiceAttachWindow(window, &rect);
-        ApplicationService& app = applicationService();
-        app.foregroundSleepMs = 0;
-        app.appSetWindowed(1);
-        app.appSetActive(1);
-        app.setPumpObserver(onPump, this);
-        frameClockSetTimeSource(virtualNow);
-        // The modules of the built game, copied beside the scratch files, where the loader looks.
-        for (const char* module : {"Surfacedev", "Inputdev"}) {
-            std::error_code ec;
-            std::filesystem::copy_file(std::string(AIRHOST_GAME_DIR) + "/" + module + ".so",
-                                       std::string(module) + ".so",
-                                       std::filesystem::copy_options::overwrite_existing, ec);
-            fuzz::fuzzCheck(moduleGlobals().dll->dllLoadLibrary(module) == 1,
-                            "a module of the menus cannot load");
-        }
-        manager.Initialize();
-        moduleGlobals().im->imRegisterInterface("MNU", static_cast<MnuInterface*>(&manager), nullptr);
-    }
-    static void onPump(void* context) {
-        auto* front = static_cast<Front*>(context);
-        if (++front->pumps == kFrames) front->window->postQuitMessage(0);
-    }
-    plat::win::HeadlessWindow* window = nullptr;
-    WindowRect rect{0, 0, 320, 240};
-    MenuManager manager;
-    int pumps = 0;
-};
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::fuzzCoreFolder();
-    static Front* front = new Front;  // the modules stay loaded for the whole run
+    static auto* front = new fuzz::MenuFront(kFrames);  // the modules stay loaded for the whole run
     const auto parts = fuzz::splitParts({reinterpret_cast<const char*>(data), size}, 2);
     fuzz::writeScratchFile("Menus.ini", parts[0]);
     fuzz::writeScratchFile("Page.ini", parts.size() > 1 ? parts[1] : std::string_view());
-    front->pumps = 0;
-    front->manager.mnuRunMenus("", "Menus.ini", nullptr);
+    front->run("Menus.ini");
     return 0;
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "fuzz/fuzz_target.h"
+#include "fuzz/sample_theatre.h"
 #include "missions/core/tests/mission_harness.h"
 #include "support/mission_params.h"
 
@@ -16,24 +17,7 @@ namespace {
 
 missiontest::MissionHarness& harness() {
     static missiontest::MissionHarness* h = [] {
-        const std::string& folder = fuzz::fuzzCoreFolder();
-        const char* const files[][2] = {
-            {"data/game/Terrain/Selkie/SelkieTargets.ini", "SelkieTargets.ini"},
-            {"data/game/Terrain/Selkie/SelkieTargetTypes.ini", "SelkieTargetTypes.ini"},
-            {"data/game/Terrain/Selkie/SelkieMovement.ini", "SelkieMovement.ini"},
-            {"data/game/Terrain/Selkie/SelkieField.ini", "SelkieField.ini"},
-            {"data/game/MissionControl.ini", "MissionControl.ini"},
-            {"data/game/Formations.ini", "Formations.ini"},
-            {"data/game/Nations.ini", "Nations.ini"},
-            {"data/game/NorthernCallsigns.lst", "NorthernCallsigns.lst"},
-            {"data/game/SkerryCallsigns.lst", "SkerryCallsigns.lst"},
-            {"data/game/Models/Swift/Swift.ini", "Swift.ini"},
-            {"data/game/Models/Swift/SwiftLoadouts.ini", "SwiftLoadouts.ini"},
-        };
-        for (const auto& file : files) fuzz::writeScratchFile(file[1], fuzz::sourceFile(file[0]));
-        std::string typeFolder = folder;
-        for (char& c : typeFolder)
-            if (c == '/') c = '\\';
+        const std::string typeFolder = fuzz::copySampleTheatre();
         return new missiontest::MissionHarness("SELKIE", "", "Selkie", "Swift", typeFolder,
                                                "SwiftLoadouts.ini");
     }();

@@ -18,15 +18,6 @@ constexpr uint32_t kHost = 7;
 constexpr uint32_t kLeader = 9;
 constexpr uint32_t kOther = 11;
 
-std::string record(int8_t type, uint8_t sender, const uint8_t* payload, size_t size) {
-    std::string r;
-    r.push_back(static_cast<char>(type));
-    r.push_back(static_cast<char>(size));
-    r.push_back(static_cast<char>(sender));
-    r.append(reinterpret_cast<const char*>(payload), size);
-    return r;
-}
-
 }  // namespace
 
 void fuzzSeeds(FuzzSeeds& seeds) {
@@ -36,11 +27,14 @@ void fuzzSeeds(FuzzSeeds& seeds) {
     mpWrite(MpFlightStatus{1, 1, 100}, b15);
     mpWrite(MpEventNotice{7, {kOther, 4}, {0, -1}, 30}, b17);
     mpWrite(MpRadioCall{{kOther, 4}, {kHost, 2}, 40}, b18);
-    seeds.emplace_back("running_all", std::string(1, '\1') + record(14, 2, b14, sizeof b14) +
-                                          record(15, 1, b15, sizeof b15) + record(17, 2, b17, sizeof b17) +
-                                          record(18, 2, b18, sizeof b18) + record(21, 0, b15, 0));
-    seeds.emplace_back("status_refused", std::string(1, '\0') + record(15, 2, b15, sizeof b15) +
-                                             record(15, 0, b15, 11) + record(21, 1, b15, 0));
+    seeds.emplace_back("running_all", std::string(1, '\1') + fuzz::messageRecord(14, 2, b14, sizeof b14) +
+                                          fuzz::messageRecord(15, 1, b15, sizeof b15) +
+                                          fuzz::messageRecord(17, 2, b17, sizeof b17) +
+                                          fuzz::messageRecord(18, 2, b18, sizeof b18) +
+                                          fuzz::messageRecord(21, 0, b15, 0));
+    seeds.emplace_back("status_refused", std::string(1, '\0') + fuzz::messageRecord(15, 2, b15, sizeof b15) +
+                                             fuzz::messageRecord(15, 0, b15, 11) +
+                                             fuzz::messageRecord(21, 1, b15, 0));
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

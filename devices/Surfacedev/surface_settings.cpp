@@ -1,6 +1,7 @@
 #include "devices/Surfacedev/surface_settings.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -13,6 +14,13 @@ uint32_t readColor(IniFile* ini, const char* section, const char* key) {
     char text[64];
     ini->iniGetString(section, key, "", text, sizeof text);
     return dspParseColor(text);
+}
+
+// A level of a panel: a value that is no number ("nan", "inf") would scale every pixel to no colour
+// at all, so it keeps the default.
+float finiteLevel(IniFile* ini, const char* section, const char* key, float defaultValue) {
+    const float value = ini->iniGetFloat(section, key, defaultValue);
+    return std::isfinite(value) ? value : defaultValue;
 }
 
 }  // namespace
@@ -62,13 +70,13 @@ int dspReadTextSettingsFrom(TextSettings* out, IniFile* ini, const char* section
 
 int dspReadPanelSettingsFrom(PanelSettings* out, IniFile* ini, const char* section) {
     if (out == nullptr || ini == nullptr || section == nullptr || !ini->iniSectionExists(section)) return 0;
-    out->transparency = ini->iniGetFloat(section, "Transparency", 0.5f);
+    out->transparency = finiteLevel(ini, section, "Transparency", 0.5f);
     out->borderThickness = ini->iniGetInt(section, "BorderThickness", 1);
     out->highlightLevel = 0.75f;
     out->lowlightLevel = 0.25f;
     if (out->borderThickness > 0) {
-        out->highlightLevel = ini->iniGetFloat(section, "HighlightLevel", 0.75f);
-        out->lowlightLevel = ini->iniGetFloat(section, "LowlightLevel", 0.25f);
+        out->highlightLevel = finiteLevel(ini, section, "HighlightLevel", 0.75f);
+        out->lowlightLevel = finiteLevel(ini, section, "LowlightLevel", 0.25f);
     }
     return 1;
 }

@@ -4,7 +4,7 @@
 //   Position=320,40                 Transparency=0.5
 //   TextFontName=Arial              BorderThickness=2
 //   TextSize=24                     HighlightLevel=0.8   (read when the border is above 0)
-//   TextBold=TRUE                   LowlightLevel=0.3
+//   TextBold=TRUE                   LowlightLevel=0.3    (a level that is no number: its default)
 //   TextItalic=FALSE  TextUnderline=FALSE  TextStrikeOut=FALSE
 //   HorizontalAlignment=CENTER      (CENTER, RIGHT; anything else is left)
 //   VerticalAlignment=TOP           (CENTER, BOTTOM; anything else is top)

@@ -52,8 +52,7 @@ bool NetTrial::start(ImInterface* im, std::string* problem) {
         *problem = "the network layer cannot be loaded";
         return false;
     }
-    g_trial = this;
-    net_->netSetMessageHandler(0, &NetTrial::onMessage);
+    attach(net_);
     net_->netSetPlayerName(options_.netPlayer.empty() ? "Player" : options_.netPlayer.c_str());
     if (!options_.netGame.empty()) CoopTrial::preparePlayerData(net_);
     if (!options_.netHost.empty()) {
@@ -102,6 +101,12 @@ bool NetTrial::start(ImInterface* im, std::string* problem) {
         return false;
     }
     return true;
+}
+
+void NetTrial::attach(NetInterface* net) {
+    net_ = net;
+    g_trial = this;
+    net_->netSetMessageHandler(0, &NetTrial::onMessage);
 }
 
 void NetTrial::fetch() {

@@ -48,6 +48,9 @@ public:
     void frame();
     // Leaves the session and unloads the layer.
     void stop();
+    // Takes the messages of a layer already in its session, as start does once the layer is loaded
+    // (the fuzz target of the handler attaches a recording layer).
+    void attach(NetInterface* net);
     // With --net-game: the mission was not built before the run ended.
     bool coopFailed() const { return coopFailed_; }
     // With --net-game coop: the mission is built and may be flown.

@@ -50,11 +50,15 @@ int SolosortieControl::msnInit() {
         screens[kPlanningMapScreen] = new PlanningMapScreen(PlanningMapServices{this, txt, nullptr});
     if (screens[kLoadoutScreen] == nullptr)
         screens[kLoadoutScreen] = new LoadoutScreen(LoadoutServices{this, txt, &loadoutPlanner()});
+    readTargetValues(ini);
+    return 1;
+}
+
+void SolosortieControl::readTargetValues(IniFile* ini) {
     generator.minStrikeTargetValue =
         ini != nullptr ? ini->iniGetInt("TargetValues", "MinStrikeTargetValue", 0) : 0;
     generator.normalStrikeValue = ini != nullptr ? ini->iniGetInt("TargetValues", "NormalStrikeValue", 0) : 0;
     generator.heavyStrikeValue = ini != nullptr ? ini->iniGetInt("TargetValues", "HeavyStrikeValue", 0) : 0;
-    return 1;
 }
 
 YearPeriod SolosortieControl::yearPeriod() {

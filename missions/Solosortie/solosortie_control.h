@@ -18,6 +18,7 @@
 #include "missions/core/single_player_control.h"
 
 struct AircraftTypeRecord;
+class IniFile;
 struct MissionSetupChoices;
 
 // Mission types of the tasking (the campaign vocabulary).
@@ -55,6 +56,8 @@ public:
     SoloTasking tasking;
 
     // The steps of the creation, in order (public for their tests).
+    // [TargetValues] of the settings file (msnInit reads them; 0 without a file).
+    void readTargetValues(IniFile* ini);
     // [Years] of the settings file (the defaults without one).
     YearPeriod yearPeriod();
     // The theatre of the mission's map for its year: loaded, reset for the year, its air defences at

@@ -97,18 +97,21 @@ TEST_F(SettingsTest, AlignmentWordsAndPositionsWithoutAComma) {
     }
 }
 
-TEST_F(SettingsTest, PanelLevelsAreReadOnlyWithABorder) {
-    IniFile& file =
-        load("[Bevel]\r\nTransparency=0.6\r\nBorderThickness=3\r\nHighlightLevel=0.9\r\nLowlightLevel=0.1\r\n"
-             "[Flat]\r\nTransparency=0.4\r\nBorderThickness=0\r\nHighlightLevel=0.9\r\nLowlightLevel=0.1\r\n"
-             "[Empty]\r\n");
+TEST_F(SettingsTest, PanelLevelsAreReadOnlyWithABorderAndOnlyAsNumbers) {
+    IniFile& file = load(
+        "[Bevel]\r\nTransparency=0.6\r\nBorderThickness=3\r\nHighlightLevel=0.9\r\nLowlightLevel=0.1\r\n"
+        "[Flat]\r\nTransparency=0.4\r\nBorderThickness=0\r\nHighlightLevel=0.9\r\nLowlightLevel=0.1\r\n"
+        "[Empty]\r\n"
+        "[Numbers]\r\nTransparency=nan\r\nBorderThickness=2\r\nHighlightLevel=inf\r\nLowlightLevel=-inf\r\n");
     struct Case {
         const char* section;
         PanelSettings expected;
     };
     const Case cases[] = {{"Bevel", {0.6f, 3, 0.9f, 0.1f}},
                           {"Flat", {0.4f, 0, 0.75f, 0.25f}},
-                          {"Empty", {0.5f, 1, 0.75f, 0.25f}}};
+                          {"Empty", {0.5f, 1, 0.75f, 0.25f}},
+                          // Levels that are no number keep their defaults.
+                          {"Numbers", {0.5f, 2, 0.75f, 0.25f}}};
     for (const Case& c : cases) {
         PanelSettings p{9, 9, 9, 9};
         ASSERT_EQ(dspReadPanelSettingsFrom(&p, &file, c.section), 1) << c.section;
