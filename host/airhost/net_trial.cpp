@@ -10,6 +10,7 @@
 #include "support/interfaces/net.h"
 #include "support/module_globals.h"
 #include "support/paths.h"
+#include "support/strings.h"
 
 namespace {
 
@@ -93,6 +94,7 @@ bool NetTrial::start(ImInterface* im, std::string* problem) {
         dbgPrint("Network: in the lobby");
     }
     host_ = net_->netIsHost() != 0;
+    hostId_ = net_->netGetHostPlayer();
     if (!options_.netChat.empty()) net_->netSendChat(options_.netChat.c_str(), -1, -1);
     logPlayers();
     // A dogfight logs its mirrors, and so does a co-operative flight.
@@ -166,13 +168,34 @@ void NetTrial::checkHost() {
         net_->netSendToAll(kHostNotice, static_cast<int32_t>(std::strlen(name)) + 1, name);
     }
     host_ = host;
+    // A notice set aside counts once its sender is the host; any other change of host voids it.
+    const uint32_t hostId = net_->netGetHostPlayer();
+    if (hostId != hostId_ && claimSender_ != 0) {
+        if (claimSender_ == hostId) dbgPrint("Network: host is now %s", claimName_.c_str());
+        claimSender_ = 0;
+    }
+    hostId_ = hostId;
 }
 
-void NetTrial::onMessage(int32_t appType, const void* data, int32_t size, uint32_t) {
-    if (appType != kHostNotice || size < 1 || g_trial == nullptr) return;
-    std::string name(static_cast<const char*>(data), static_cast<size_t>(size));
-    name.resize(std::strlen(name.c_str()));
-    dbgPrint("Network: host is now %s", name.c_str());
+void NetTrial::hostNotice(uint32_t sender, const char* name) {
+    if (sender != 0 && sender == net_->netGetHostPlayer()) {
+        dbgPrint("Network: host is now %s", name);
+        return;
+    }
+    dbgPrint("Network: a host notice from %s, who does not host, set aside", name);
+    claimSender_ = sender;
+    claimName_ = name;
+}
+
+void NetTrial::onMessage(int32_t appType, const void* data, int32_t size, uint32_t sender) {
+    if (appType != kHostNotice || size < 1 || g_trial == nullptr || g_trial->net_ == nullptr) return;
+    // Another machine's words: cut at their terminator, within a name's size, control characters
+    // escaped.
+    std::string raw(static_cast<const char*>(data), static_cast<size_t>(size));
+    raw.resize(std::strlen(raw.c_str()));
+    char name[64];
+    strEscapeControls(name, raw.c_str(), sizeof name);
+    g_trial->hostNotice(sender, name);
 }
 
 void NetTrial::stop() {

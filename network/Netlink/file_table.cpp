@@ -12,7 +12,9 @@
 namespace {
 
 bool refuse(const char* why, const char* name) {
-    dbgPrint("A file name from a peer refused (%s): %.80s", why, logText(name));
+    char shown[81];
+    strEscapeControls(shown, name, sizeof shown);
+    dbgPrint("A file name from a peer refused (%s): %s", why, shown);
     return false;
 }
 

@@ -178,6 +178,8 @@ private:
     void addPlayer(const PeerInfo& block);
     void removePlayer(uint32_t player, bool wasLocal);
     void dispatch(uint32_t type, uint32_t sender, const uint8_t* payload, int size);
+    // A received text (5) or chat (6) line: escaped, with its sender's name and colour.
+    void addReceivedLine(const char* text, uint32_t sender);
     void dispatchObjects(uint32_t type, uint32_t sender, const uint8_t* payload, int size);
     void dispatchFiles(uint32_t type, uint32_t sender, const uint8_t* payload, int size);
 

@@ -506,13 +506,16 @@ void PeerSession::onEnumAnswer(const nl8::MsgEnumHostsResponse* a) {
     Guard guard(lock_);
     if (!ready_) return;
     const char* name = a->desc->sessionName != nullptr ? a->desc->sessionName : "";
+    // The name as lists and logs show it: another machine's text, its control characters escaped.
+    char shown[kRecordTextSize];
+    strEscapeControls(shown, name, sizeof shown);
     const auto* reservedBytes = static_cast<const uint8_t*>(a->desc->appReservedData);
     const int32_t reservedSize = static_cast<int32_t>(a->desc->appReservedDataSize);
     ReservedInfo info;
     const bool hasReserved = reservedBytes != nullptr && reservedSize > 0;
     if (hasReserved && !reservedRead(reservedBytes, reservedSize, &info)) {
         ++refused_;
-        dbgPrint("An answer for the session \"%s\" with a malformed reserved block (%d bytes) refused", name,
+        dbgPrint("An answer for the session \"%s\" with a malformed reserved block (%d bytes) refused", shown,
                  reservedSize);
         return;
     }
@@ -546,7 +549,7 @@ void PeerSession::onEnumAnswer(const nl8::MsgEnumHostsResponse* a) {
     if (a->sender->getAddress(address, &n, nullptr) != nl8::kOk) address[0] = 0;
     SessionInfo s{};
     char* version = hasReserved ? strDuplicate(info.version) : nullptr;
-    char* nameCopy = strDuplicate(name);
+    char* nameCopy = strDuplicate(shown);
     char* addressCopy = strDuplicate(address);
     void* data = nullptr;
     if (hasReserved && info.dataSize > 0) {
