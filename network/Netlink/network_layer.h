@@ -196,6 +196,8 @@ private:
     void updateReporter();
 
     // The file transfer (file_transfer.cpp).
+    // The table's entry of a file a peer names, when the host offers it (file_table.h); else null.
+    const FileTableEntry* offeredFile(const char* name);
     int32_t nextFileRequest();
     // The name sent for a local path: the game folder stripped from its front when it starts with it.
     void strippedName(const char* path, char* out, int size) const;

@@ -5,14 +5,18 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "host/airhost/tests/net_process.h"
+#include "support/interfaces/fmg.h"
+#include "support/module_globals.h"
 #include "support/strings.h"
 #include "testing/core_bringup.h"
+#include "testing/game_copy.h"
 #include "testing/net_players.h"
 #include "testing/temp_dir.h"
 
@@ -31,7 +35,7 @@ void useProcessTransport() {
     }
 }
 
-// Alice, an Airhost host of the game (in a folder the prepare step fills), runs until the test writes
+// Alice, an Airhost host of the game (in the folder that prepare fills), runs until the test writes
 // "done" into done.txt; the test's player joins her game.
 struct HostedGame {
     testkit::TempDir dir;
@@ -42,8 +46,7 @@ struct HostedGame {
 
     static Process host(const testkit::TempDir& dir, const std::string& session,
                         const std::function<void(const testkit::TempDir&)>& prepare) {
-        makeNetworkGame(dir);
-        if (prepare) prepare(dir);
+        prepare(dir);
         dir.write("alice.txt", "wait \"" + dir.file("done.txt") + "\" \"done\"\nframe +1 quit 0\n");
         return launch(dir, "alice",
                       {"--net-host", session, "--net-player", "Alice", "--input", dir.file("alice.txt"),
@@ -51,7 +54,7 @@ struct HostedGame {
                       {"AIRHOST_SCRIPT_WAIT_SECONDS=100"});
     }
     explicit HostedGame(const char* peerName,
-                        const std::function<void(const testkit::TempDir&)>& prepare = nullptr)
+                        const std::function<void(const testkit::TempDir&)>& prepare = makeNetworkGame)
         : alice(host(dir, session, prepare)) {
         EXPECT_TRUE(waitForText(alice.log, "Network: hosting " + session, 30000)) << contents(alice.errors);
         useProcessTransport();
@@ -70,6 +73,69 @@ struct HostedGame {
         return exitCode(alice);
     }
 };
+
+// The sample game linked into the folder, with real copies of the files the test asks for (a link out
+// of the folder is never handed to a peer): the host's settings with a reporting key, the option
+// file, the control maps, the aircraft data and the aircraft list of the cache folder; the pilot
+// folder is a copy anyway.
+void makeSharedGame(const testkit::TempDir& dir) {
+    namespace fs = std::filesystem;
+    const fs::path folder = dir.path();
+    for (const fs::directory_entry& entry : fs::directory_iterator(AIRHOST_GAME_DIR)) {
+        const std::string name = entry.path().filename().string();
+        if (name == "Screenshots" || name == "Cache" || name == "Airhost.ini") continue;
+        if (name == "Options.ini" || name == "Controls" || name == "Models" || name == "Planemodel.ini")
+            fs::copy(entry.path(), folder / name, fs::copy_options::recursive);
+        else
+            testkit::linkGameEntry(entry.path(), folder);
+    }
+    std::string settings = contents((fs::path(AIRHOST_GAME_DIR) / "Airhost.ini").string());
+    const std::string key = "SecretKey=";
+    settings.insert(settings.find(key) + key.size(), "kestrel-7421");
+    dir.write("Airhost.ini", settings);
+    fs::create_directories(folder / "Cache");
+    dir.write("Cache/AircraftList.dat", "the host's aircraft list");
+}
+
+// A player may fetch what the multiplayer set-up fetches from the host and nothing else of its game
+// folder; the host logs each refusal.
+TEST(AirhostNetworkPeer, APlayerFetchesTheSharedDataButNoneOfTheHostsPrivateFiles) {
+    HostedGame game("Mallory", makeSharedGame);
+    testkit::Player& mallory = *game.peer;
+    FmgInterface* fmg = moduleGlobals().fmg;
+    std::filesystem::create_directories(game.core.dir.file("Cache"));
+    fmg->fmgSetCacheFolder("Cache");
+    fmg->fmgEnableCache(1);
+    mallory->setFileLimits(1 << 20, 10);
+    struct Case {
+        const char* name;  // as the player asks for it
+        const char* file;  // in the host's folder
+        bool fetched;
+    } cases[] = {
+        {"Planemodel.ini", "Planemodel.ini", true},
+        {"Models\\Swift\\SwiftData.ini", "Models/Swift/SwiftData.ini", true},
+        {"\\Models\\Swift\\SwiftLoadouts.ini", "Models/Swift/SwiftLoadouts.ini", true},
+        {"Cache\\AircraftList.dat", "Cache/AircraftList.dat", true},
+        {"Airhost.ini", "Airhost.ini", false},
+        {"Options.ini", "Options.ini", false},
+        {"Pilots\\Pilots.ini", "Pilots/Pilots.ini", false},
+        {"Pilots\\Pilot001.plt", "Pilots/Pilot001.plt", false},
+        {"Pilots\\HighScores.txt", "Pilots/HighScores.txt", false},
+        {"Controls\\Default.ini", "Controls/Default.ini", false},
+        {"Models\\Swift\\Swift.ini", "Models/Swift/Swift.ini", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(std::filesystem::exists(game.dir.file(c.file)));
+        const std::string name = c.name;
+        const std::string cached = game.core.dir.file("Cache/" + name.substr(name.rfind('\\') + 1));
+        EXPECT_EQ(mallory->netRequestFile(c.name), c.fetched ? 1 : 0);
+        EXPECT_EQ(contents(cached), c.fetched ? contents(game.dir.file(c.file)) : "");
+    }
+    EXPECT_TRUE(game.hostLogs(
+        "A file name from a peer refused (not a file the host offers to peers): Airhost.ini\n"));
+    EXPECT_EQ(game.finish(), 0) << contents(game.alice.errors);
+}
 
 TEST(AirhostNetworkPeer, RawNamesLinesAndHostClaimsReachTheLogEscapedAttributedAndRefused) {
     HostedGame game("Mallory");
