@@ -1,5 +1,6 @@
 #include "host/airhost/net_trial.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -63,10 +64,16 @@ bool NetTrial::start(ImInterface* im, std::string* problem) {
         desc.hostAddress = "";
         desc.maxPlayers = kMaxPlayers;
         if (!net_->netHostSession(&desc)) {
-            *problem = "the network game " + options_.netHost + " cannot be hosted";
+            *problem = "the network game " + options_.netHost + " cannot be hosted" + sessionNote(": ");
             return false;
         }
         dbgPrint("Network: hosting %s", options_.netHost.c_str());
+        // Another game on this computer holds the first port: the player learns where this one answers.
+        const std::string port = sessionNote("");
+        if (!port.empty()) {
+            dbgPrint("Network: %s", port.c_str());
+            std::fprintf(stderr, "Airhost: %s\n", port.c_str());
+        }
         if (options_.netReport) {
             if (settings_.reportGameName.empty()) dbgPrint("Network: no game name to report under");
             report_.gameName = settings_.reportGameName.c_str();
@@ -80,8 +87,9 @@ bool NetTrial::start(ImInterface* im, std::string* problem) {
         if (!net_->netJoinSession(&desc)) {
             const int result = net_->netGetJoinResult();
             dbgPrint("Network: join failed, result %d", result);
-            *problem = "the network game " + options_.netJoin + " cannot be joined (result " +
-                       std::to_string(result) + ")";
+            const std::string why = sessionNote(": ");
+            *problem = "the network game " + options_.netJoin + " cannot be joined" +
+                       (why.empty() ? " (result " + std::to_string(result) + ")" : why);
             return false;
         }
         dbgPrint("Network: joined %s", options_.netJoin.c_str());
@@ -104,6 +112,12 @@ bool NetTrial::start(ImInterface* im, std::string* problem) {
         return false;
     }
     return true;
+}
+
+std::string NetTrial::sessionNote(const char* lead) const {
+    char text[256] = {};
+    net_->netGetSessionNote(text, sizeof text);
+    return text[0] != 0 ? lead + std::string(text) : std::string();
 }
 
 void NetTrial::fetch() {

@@ -2,6 +2,8 @@
 // --net-chat): the host loads the network layer through the mission manager, hosts, joins or
 // enters the lobby, runs the layer every frame and writes what happens to the log:
 //   "Network: hosting <session>", "Network: joined <session>", "Network: join failed, result <n>",
+//   and a host that cannot use the first port of its range, where it answers ("Network: UDP port ...");
+//   a host or join that fails says why in words the player reads (the layer's session note),
 //   "Network: players <names>" (when the list changes), "Network: chat <line>" (each line read),
 //   "Network: host is now <name>" (a player that takes over as host tells the others so; the others
 //   take that word only from the player their own layer has as host: a word from another player is
@@ -64,6 +66,8 @@ private:
     void logChat();
     void checkHost();
     void fetch();
+    // The layer's note on the last host or join, after the lead; empty without one.
+    std::string sessionNote(const char* lead) const;
 
     const HostOptions& options_;
     const HostSettings& settings_;

@@ -67,7 +67,8 @@ protected:
         strCopy(swift.folder, (game + "\\Models\\Swift").c_str(), sizeof swift.folder);
         strCopy(swift.dataFile, "SwiftData.ini", sizeof swift.dataFile);
         strCopy(swift.loadoutFile, "SwiftLoadouts.ini", sizeof swift.loadoutFile);
-        aircraft.types.push_back({"Swift", "Swift", "Models\\Swift"});
+        aircraft.types.emplace_back();
+        aircraft.types.back().name = "Swift";
         aircraft.types.back().record = &swift;
         obj.types = {{"Planemodel", 0}, {"Rocketmodel", 1}, {"Roundmodel", 2}};
         obj.typeLists = {{0, static_cast<ObjectTypeList*>(&aircraft)},

@@ -103,19 +103,23 @@ TEST_F(NetworkSessionTest, JoinResultsFollowTheSessionFound) {
     EXPECT_EQ(locked->sessionStatus(), 2);
     ASSERT_EQ(elder.host("Elder", "v01.01.01", 1), 1);  // another version, and full
 
+    // Each result with the words a player reads (the start of the session note).
     struct Case {
         const char* session;
         const char* password;
         int32_t result;
+        const char* note;
     };
     const Case cases[] = {
-        {"Nowhere", nullptr, kJoinNotFound},
-        {"Elder", nullptr, kJoinVersionMismatch},
-        {"Locked", nullptr, kJoinClosed},
-        {"Full", nullptr, kJoinFull},
-        {"Guarded", "wrong", kJoinConnectFailed},
-        {"Guarded", nullptr, kJoinConnectFailed},
-        {"Guarded", "pw", kJoinOk},
+        {"Nowhere", nullptr, kJoinNotFound,
+         "no game called \"Nowhere\" answers at \"127.0.0.1\" (games there: \""},
+        {"Elder", nullptr, kJoinVersionMismatch,
+         "the game there runs version \"v01.01.01\", this one \"v07.05.05\""},
+        {"Locked", nullptr, kJoinClosed, "the host has closed the game to new players"},
+        {"Full", nullptr, kJoinFull, "the game is full (1 of 1 players)"},
+        {"Guarded", "wrong", kJoinConnectFailed, "the password is wrong"},
+        {"Guarded", nullptr, kJoinConnectFailed, "the game asks for a password"},
+        {"Guarded", "pw", kJoinOk, ""},
     };
     for (const Case& c : cases) {
         const auto start = std::chrono::steady_clock::now();
@@ -124,6 +128,12 @@ TEST_F(NetworkSessionTest, JoinResultsFollowTheSessionFound) {
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
                 .count();
         EXPECT_EQ(joiner->netGetJoinResult(), c.result) << c.session;
+        char note[256];
+        joiner->netGetSessionNote(note, sizeof note);
+        EXPECT_EQ(std::string(note).rfind(c.note, 0), 0u) << c.session << ": " << note;
+        if (c.note[0] == 0) {
+            EXPECT_STREQ(note, "");
+        }
         EXPECT_EQ(joined, c.result == kJoinOk ? 1 : 0) << c.session;
         EXPECT_EQ(joiner->state(), c.result == kJoinOk ? NetworkLayer::kInGame : NetworkLayer::kNoSession)
             << c.session;
