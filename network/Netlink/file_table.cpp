@@ -42,15 +42,6 @@ bool climbs(const char* name) {
 // The host's aircraft list, which every client fetches into its own cache folder.
 constexpr const char* kAircraftListFile = "AircraftList.dat";
 
-// The type list an object type hands out (OBJ's type command); null when the type is not loaded.
-template <typename T>
-T* typeList(ObjInterface* obj, const char* type) {
-    T* list = nullptr;
-    const int32_t index = obj->objFindObjectType(type);
-    if (index < 0 || !obj->objTypeCommand(index, &list)) return nullptr;
-    return list;
-}
-
 void addFile(std::vector<std::string>& out, const char* path) {
     if (path != nullptr && path[0] != 0) out.emplace_back(path);
 }
@@ -66,7 +57,7 @@ void addJoined(std::vector<std::string>& out, const char* folder, const char* na
 std::vector<std::string> netOfferedFiles(const FileOfferSources& sources) {
     std::vector<std::string> files;
     if (ObjInterface* obj = sources.obj) {
-        if (auto* aircraft = typeList<ObjectTypeList>(obj, "Planemodel")) {
+        if (auto* aircraft = objTypeList<ObjectTypeList>(obj, "Planemodel")) {
             addFile(files, aircraft->getDataFileName());
             for (int32_t i = 0; i < aircraft->getTypeCount(); ++i) {
                 AircraftTypeRecord* r = nullptr;
@@ -75,9 +66,9 @@ std::vector<std::string> netOfferedFiles(const FileOfferSources& sources) {
                 addJoined(files, r->folder, r->loadoutFile);
             }
         }
-        if (auto* missiles = typeList<WeaponTypeList>(obj, "Rocketmodel"))
+        if (auto* missiles = objTypeList<WeaponTypeList>(obj, "Rocketmodel"))
             addFile(files, missiles->getDataFileName());
-        if (auto* guns = typeList<GunTypeList>(obj, "Roundmodel")) addFile(files, guns->getDataFileName());
+        if (auto* guns = objTypeList<GunTypeList>(obj, "Roundmodel")) addFile(files, guns->getDataFileName());
     }
     if (sources.fmg != nullptr) {
         char cache[kFilePathSize] = {};
