@@ -1,6 +1,7 @@
 #include "support/strings.h"
 
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -82,6 +83,26 @@ char* strCopy(char* destination, const char* source, int size) {
     size_t n = source ? boundedLength(source, static_cast<size_t>(size) - 1) : 0;
     if (n > 0) std::memmove(destination, source, n);
     destination[n] = 0;
+    return destination;
+}
+
+char* strEscapeControls(char* destination, const char* source, int size) {
+    if (destination == nullptr || size <= 0) return destination;
+    // Built aside first: the source may be the destination, and an escape takes two bytes.
+    std::string text;
+    const auto limit = static_cast<size_t>(size) - 1;
+    for (const char* p = source != nullptr ? source : ""; *p != 0; ++p) {
+        const auto c = static_cast<unsigned char>(*p);
+        const bool control = c < 0x20 || c == 0x7F;
+        if (text.size() + (control ? 2 : 1) > limit) break;
+        if (control) {
+            text += '^';
+            text += c == 0x7F ? '?' : static_cast<char>(c + 0x40);
+        } else {
+            text += *p;
+        }
+    }
+    std::memcpy(destination, text.c_str(), text.size() + 1);
     return destination;
 }
 

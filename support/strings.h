@@ -39,6 +39,12 @@ char* strCopy(char* destination, const char* source, int size);
 // Appends as much of source as fits so that the result and its terminator fit in size bytes. A
 // destination that holds no terminator within size is cut at size - 1 first.
 char* strAppend(char* destination, const char* source, int size);
+// Bounded copy in which every control character (bytes 1 to 31 and 127) is written in caret
+// notation ("^[" for escape, "^J" for line feed, "^?" for delete), so that a text from outside shown
+// in the log, on a terminal or in a list can neither move the cursor nor start a line of its own. An
+// escape that does not fit whole is left out with everything after it. Source and destination may be
+// the same buffer. Returns destination.
+char* strEscapeControls(char* destination, const char* source, int size);
 
 // In place, byte by byte; null is returned unchanged.
 char* strToUpper(char* text);

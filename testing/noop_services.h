@@ -826,6 +826,7 @@ public:
     int netIsGameStateSet() override { return {}; }
     uint32_t netGetHostPlayer() override { return {}; }
     int32_t netCopySessionData(void* out, int32_t capacity) override { return {}; }
+    void netGetSessionNote(char* out, int32_t size) override {}
 };
 }  // namespace testkit
 

@@ -264,6 +264,11 @@ int32_t RecordingNet::netCopySessionData(void* out, int32_t capacity) {
     return size;
 }
 
+// Nothing to tell: the double's host and join answer as the test sets them.
+void RecordingNet::netGetSessionNote(char* out, int32_t size) {
+    if (out != nullptr && size > 0) out[0] = 0;
+}
+
 void RecordingNet::loopback(ObjectHandle owner, GameObject* ownerObject, ObjectHandle copy,
                             GameObject* copyObject, uint32_t ownerPlayer) {
     pairs_.push_back(Pair{owner, ownerObject, copy, copyObject});

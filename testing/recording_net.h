@@ -93,6 +93,7 @@ public:
     int netIsGameStateSet() override;
     uint32_t netGetHostPlayer() override;
     int32_t netCopySessionData(void* out, int32_t capacity) override;
+    void netGetSessionNote(char* out, int32_t size) override;
 
     struct ObjectMessage {
         ObjectHandle object;

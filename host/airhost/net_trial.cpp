@@ -1,5 +1,6 @@
 #include "host/airhost/net_trial.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "support/interfaces/net.h"
 #include "support/module_globals.h"
 #include "support/paths.h"
+#include "support/strings.h"
 
 namespace {
 
@@ -61,10 +63,16 @@ bool NetTrial::start(ImInterface* im, std::string* problem) {
         desc.hostAddress = "";
         desc.maxPlayers = kMaxPlayers;
         if (!net_->netHostSession(&desc)) {
-            *problem = "the network game " + options_.netHost + " cannot be hosted";
+            *problem = "the network game " + options_.netHost + " cannot be hosted" + sessionNote(": ");
             return false;
         }
         dbgPrint("Network: hosting %s", options_.netHost.c_str());
+        // Another game on this computer holds the first port: the player learns where this one answers.
+        const std::string port = sessionNote("");
+        if (!port.empty()) {
+            dbgPrint("Network: %s", port.c_str());
+            std::fprintf(stderr, "Airhost: %s\n", port.c_str());
+        }
         if (options_.netReport) {
             if (settings_.reportGameName.empty()) dbgPrint("Network: no game name to report under");
             report_.gameName = settings_.reportGameName.c_str();
@@ -78,8 +86,9 @@ bool NetTrial::start(ImInterface* im, std::string* problem) {
         if (!net_->netJoinSession(&desc)) {
             const int result = net_->netGetJoinResult();
             dbgPrint("Network: join failed, result %d", result);
-            *problem = "the network game " + options_.netJoin + " cannot be joined (result " +
-                       std::to_string(result) + ")";
+            const std::string why = sessionNote(": ");
+            *problem = "the network game " + options_.netJoin + " cannot be joined" +
+                       (why.empty() ? " (result " + std::to_string(result) + ")" : why);
             return false;
         }
         dbgPrint("Network: joined %s", options_.netJoin.c_str());
@@ -92,6 +101,7 @@ bool NetTrial::start(ImInterface* im, std::string* problem) {
         dbgPrint("Network: in the lobby");
     }
     host_ = net_->netIsHost() != 0;
+    hostId_ = net_->netGetHostPlayer();
     if (!options_.netChat.empty()) net_->netSendChat(options_.netChat.c_str(), -1, -1);
     logPlayers();
     // A dogfight logs its mirrors, and so does a co-operative flight.
@@ -107,6 +117,12 @@ void NetTrial::attach(NetInterface* net) {
     net_ = net;
     g_trial = this;
     net_->netSetMessageHandler(0, &NetTrial::onMessage);
+}
+
+std::string NetTrial::sessionNote(const char* lead) const {
+    char text[256] = {};
+    net_->netGetSessionNote(text, sizeof text);
+    return text[0] != 0 ? lead + std::string(text) : std::string();
 }
 
 void NetTrial::fetch() {
@@ -171,13 +187,34 @@ void NetTrial::checkHost() {
         net_->netSendToAll(kHostNotice, static_cast<int32_t>(std::strlen(name)) + 1, name);
     }
     host_ = host;
+    // A notice set aside counts once its sender is the host; any other change of host voids it.
+    const uint32_t hostId = net_->netGetHostPlayer();
+    if (hostId != hostId_ && claimSender_ != 0) {
+        if (claimSender_ == hostId) dbgPrint("Network: host is now %s", claimName_.c_str());
+        claimSender_ = 0;
+    }
+    hostId_ = hostId;
 }
 
-void NetTrial::onMessage(int32_t appType, const void* data, int32_t size, uint32_t) {
-    if (appType != kHostNotice || size < 1 || g_trial == nullptr) return;
-    std::string name(static_cast<const char*>(data), static_cast<size_t>(size));
-    name.resize(std::strlen(name.c_str()));
-    dbgPrint("Network: host is now %s", name.c_str());
+void NetTrial::hostNotice(uint32_t sender, const char* name) {
+    if (sender != 0 && sender == net_->netGetHostPlayer()) {
+        dbgPrint("Network: host is now %s", name);
+        return;
+    }
+    dbgPrint("Network: a host notice from %s, who does not host, set aside", name);
+    claimSender_ = sender;
+    claimName_ = name;
+}
+
+void NetTrial::onMessage(int32_t appType, const void* data, int32_t size, uint32_t sender) {
+    if (appType != kHostNotice || size < 1 || g_trial == nullptr || g_trial->net_ == nullptr) return;
+    // Another machine's words: cut at their terminator, within a name's size, control characters
+    // escaped.
+    std::string raw(static_cast<const char*>(data), static_cast<size_t>(size));
+    raw.resize(std::strlen(raw.c_str()));
+    char name[64];
+    strEscapeControls(name, raw.c_str(), sizeof name);
+    g_trial->hostNotice(sender, name);
 }
 
 void NetTrial::stop() {

@@ -2,8 +2,13 @@
 // --net-chat): the host loads the network layer through the mission manager, hosts, joins or
 // enters the lobby, runs the layer every frame and writes what happens to the log:
 //   "Network: hosting <session>", "Network: joined <session>", "Network: join failed, result <n>",
+//   and a host that cannot use the first port of its range, where it answers ("Network: UDP port ...");
+//   a host or join that fails says why in words the player reads (the layer's session note),
 //   "Network: players <names>" (when the list changes), "Network: chat <line>" (each line read),
-//   "Network: host is now <name>" (a player that takes over as host tells the others so).
+//   "Network: host is now <name>" (a player that takes over as host tells the others so; the others
+//   take that word only from the player their own layer has as host: a word from another player is
+//   set aside, "Network: a host notice from <name>, who does not host, set aside", and taken when
+//   that player becomes the host, as it may before this machine has seen the old host go).
 // With --net-fetch, after joining, the file is made the same as the host's (netSyncFileFromHost):
 //   "Network: <path> same", "Network: <path> fetched (<n> bytes)" or "Network: <path> not available".
 // With --net-report the hosted game is reported (reporting mode 1) under [Reporting] GameName with
@@ -58,10 +63,14 @@ public:
 
 private:
     static void onMessage(int32_t appType, const void* data, int32_t size, uint32_t sender);
+    // A player's word that it took over as host.
+    void hostNotice(uint32_t sender, const char* name);
     void logPlayers();
     void logChat();
     void checkHost();
     void fetch();
+    // The layer's note on the last host or join, after the lead; empty without one.
+    std::string sessionNote(const char* lead) const;
 
     const HostOptions& options_;
     const HostSettings& settings_;
@@ -71,6 +80,10 @@ private:
     NetInterface* net_ = nullptr;
     std::string players_;
     bool host_ = false;
+    uint32_t hostId_ = 0;  // the host as this machine's layer had it last frame
+    // A host notice from a player that did not host when it came; none when sender is 0.
+    uint32_t claimSender_ = 0;
+    std::string claimName_;
     CoopTrial coop_{options_.netFlight, options_.netPlayers};
     DogfightTrial dogfight_;
     bool coopFailed_ = false;

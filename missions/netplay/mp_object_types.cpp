@@ -11,25 +11,13 @@
 #include "support/paths.h"
 #include "support/scoped_interface.h"
 
-namespace {
-
-template <typename T>
-T* typeList(ObjInterface* obj, const char* name) {
-    T* list = nullptr;
-    const int32_t type = obj->objFindObjectType(name);
-    if (type < 0 || !obj->objTypeCommand(type, &list)) return nullptr;
-    return list;
-}
-
-}  // namespace
-
 MpTypeLists mpFindTypeLists() {
     MpTypeLists lists;
     ScopedInterface<ObjInterface> obj("OBJ");
     if (!obj) return lists;
-    lists.aircraft = typeList<ObjectTypeList>(obj.get(), "Planemodel");
-    lists.missiles = typeList<WeaponTypeList>(obj.get(), "Rocketmodel");
-    lists.guns = typeList<GunTypeList>(obj.get(), "Roundmodel");
+    lists.aircraft = objTypeList<ObjectTypeList>(obj.get(), "Planemodel");
+    lists.missiles = objTypeList<WeaponTypeList>(obj.get(), "Rocketmodel");
+    lists.guns = objTypeList<GunTypeList>(obj.get(), "Roundmodel");
     return lists;
 }
 

@@ -3,16 +3,25 @@
 #include <cstring>
 #include <string>
 
+#include "objects/Planemodel/typedata/aircraft_type_record.h"
 #include "platform/os/file.h"
+#include "support/interfaces/aircraft_type.h"
 #include "support/interfaces/fmg.h"
+#include "support/interfaces/gun_types.h"
+#include "support/interfaces/obj.h"
+#include "support/interfaces/ter.h"
+#include "support/interfaces/weapon_types.h"
 #include "support/module_globals.h"
 #include "support/module_new.h"
+#include "support/paths.h"
 #include "support/strings.h"
 
 namespace {
 
 bool refuse(const char* why, const char* name) {
-    dbgPrint("A file name from a peer refused (%s): %.80s", why, logText(name));
+    char shown[81];
+    strEscapeControls(shown, name, sizeof shown);
+    dbgPrint("A file name from a peer refused (%s): %s", why, shown);
     return false;
 }
 
@@ -30,7 +39,96 @@ bool climbs(const char* name) {
     }
 }
 
+// The host's aircraft list, which every client fetches into its own cache folder.
+constexpr const char* kAircraftListFile = "AircraftList.dat";
+
+void addFile(std::vector<std::string>& out, const char* path) {
+    if (path != nullptr && path[0] != 0) out.emplace_back(path);
+}
+
+void addJoined(std::vector<std::string>& out, const char* folder, const char* name) {
+    char path[kFilePathSize];
+    if (folder != nullptr && name != nullptr && name[0] != 0)
+        addFile(out, pathJoin(folder, name, path, sizeof path));
+}
+
 }  // namespace
+
+std::vector<std::string> netOfferedFiles(const FileOfferSources& sources) {
+    std::vector<std::string> files;
+    if (ObjInterface* obj = sources.obj) {
+        if (auto* aircraft = objTypeList<ObjectTypeList>(obj, "Planemodel")) {
+            addFile(files, aircraft->getDataFileName());
+            for (int32_t i = 0; i < aircraft->getTypeCount(); ++i) {
+                AircraftTypeRecord* r = nullptr;
+                if (!aircraft->getType(i, &r) || r == nullptr) continue;
+                addJoined(files, r->folder, r->dataFile);
+                addJoined(files, r->folder, r->loadoutFile);
+            }
+        }
+        if (auto* missiles = objTypeList<WeaponTypeList>(obj, "Rocketmodel"))
+            addFile(files, missiles->getDataFileName());
+        if (auto* guns = objTypeList<GunTypeList>(obj, "Roundmodel")) addFile(files, guns->getDataFileName());
+    }
+    if (sources.fmg != nullptr) {
+        char cache[kFilePathSize] = {};
+        sources.fmg->fmgGetCacheFolder(cache, sizeof cache);
+        if (cache[0] != 0) addJoined(files, cache, kAircraftListFile);
+    }
+    TerrainEntry* terrain = nullptr;
+    if (sources.ter != nullptr && sources.ter->terGetCurrentTerrain(&terrain) && terrain != nullptr &&
+        terrain->folder != nullptr) {
+        char path[kFilePathSize];
+        addFile(files, pathMakeFileName(terrain->folder, terrain->name, "INI", path, sizeof path));
+        addJoined(files, terrain->folder, terrain->DataFile);
+        addJoined(files, terrain->folder, terrain->TargetFile);
+    }
+    return files;
+}
+
+std::string netGameFileKey(const char* folder, const char* path, bool peerName) {
+    if (path == nullptr) return {};
+    std::string text = path;
+    for (char& c : text)
+        if (c == '/') c = '\\';
+    std::string base = folder != nullptr ? folder : "";
+    for (char& c : base)
+        if (c == '/') c = '\\';
+    while (!base.empty() && base.back() == '\\') base.pop_back();
+    size_t start = 0;
+    if (peerName) {
+        start = !text.empty() && text[0] == '\\' ? 1 : 0;
+    } else if (!base.empty() && text.size() >= base.size() &&
+               strEqualN(text.c_str(), base.c_str(), static_cast<int>(base.size()), 0) &&
+               (text.size() == base.size() || text[base.size()] == '\\')) {
+        start = base.size();
+    } else if (!text.empty() && text[0] == '\\') {
+        return {};  // absolute, elsewhere
+    }
+    if (text.find(':') != std::string::npos) return {};
+    std::string key;
+    size_t from = start;
+    while (from <= text.size()) {
+        size_t end = text.find('\\', from);
+        if (end == std::string::npos) end = text.size();
+        const std::string part = text.substr(from, end - from);
+        if (part == "..") return {};
+        if (!part.empty() && part != ".") {
+            if (!key.empty()) key += '\\';
+            for (char c : part) key += strFoldCase(c);
+        }
+        from = end + 1;
+    }
+    return key;
+}
+
+bool netHostOffersFile(const FileOfferSources& sources, const char* folder, const char* name) {
+    const std::string wanted = netGameFileKey(folder, name, true);
+    if (!wanted.empty())
+        for (const std::string& file : netOfferedFiles(sources))
+            if (netGameFileKey(folder, file.c_str(), false) == wanted) return true;
+    return refuse("not a file the host offers to peers", name);
+}
 
 bool netPeerFilePath(const char* folder, const char* name, char* out, int size) {
     if (out == nullptr || size <= 0) return false;

@@ -3,17 +3,20 @@
 // under the module lock, pumping while they wait). The answers (10, 12, 14) are stored by the session
 // layer as they arrive, from the current host only.
 //
-// What a peer names is checked (file_table.h): a refused name answers "not same", {request, -1, 0} or
-// a refused block. A download is refused when its size is not at least 1 or above the limit, and a
-// block out of the file's range is refused; the downloaded bytes go to the cache folder only.
+// What a peer names is checked (file_table.h): a file the host does not offer, or a refused name,
+// answers "not same", {request, -1, 0} or a refused block. A download is refused when its size is not at
+// least 1 or above the limit, and a block out of the file's range is refused; the downloaded bytes go to the
+// cache folder only.
 #include <cstring>
 
 #include "network/Netlink/network_layer.h"
 #include "platform/os/sync.h"
 #include "support/interfaces/app.h"
 #include "support/interfaces/fmg.h"
+#include "support/interfaces/ter.h"
 #include "support/module_globals.h"
 #include "support/paths.h"
+#include "support/scoped_interface.h"
 #include "support/strings.h"
 
 namespace {
@@ -33,6 +36,17 @@ const char* gameFolder() {
 
 // --- The host's answers -----------------------------------------------------------------------------
 
+const FileTableEntry* NetworkLayer::offeredFile(const char* name) {
+    FmgInterface* fmg = moduleGlobals().fmg;
+    ScopedInterface<TerInterface> ter("TER");
+    FileOfferSources sources;
+    sources.obj = obj_;
+    sources.ter = ter.get();
+    sources.fmg = fmg;
+    if (!netHostOffersFile(sources, gameFolder(), name)) return nullptr;
+    return files_.findOrAdd(fmg, gameFolder(), name);
+}
+
 void NetworkLayer::dispatchFiles(uint32_t type, uint32_t sender, const uint8_t* payload, int size) {
     if (!isHost() || sender == 0 || sender == localId()) return;
     FmgInterface* fmg = moduleGlobals().fmg;
@@ -40,7 +54,7 @@ void NetworkLayer::dispatchFiles(uint32_t type, uint32_t sender, const uint8_t* 
     case kNetFileAnnounce: {
         NetFileAnnounceMsg m;
         if (!NetFileAnnounceMsg::read(payload, size, &m)) return;
-        const FileTableEntry* e = files_.findOrAdd(fmg, gameFolder(), m.name);
+        const FileTableEntry* e = offeredFile(m.name);
         NetAnnounceAnswerMsg a;
         a.request = m.request;
         a.same = e != nullptr && e->size == m.size && e->crc == m.crc ? 1 : 0;
@@ -52,7 +66,7 @@ void NetworkLayer::dispatchFiles(uint32_t type, uint32_t sender, const uint8_t* 
     case kNetFileQuery: {
         NetFileQueryMsg m;
         if (!NetFileQueryMsg::read(payload, size, &m)) return;
-        const FileTableEntry* e = files_.findOrAdd(fmg, gameFolder(), m.name);
+        const FileTableEntry* e = offeredFile(m.name);
         NetQueryAnswerMsg a;
         a.request = m.request;
         a.fileId = e != nullptr && e->size > 0 ? e->fileId : -1;

@@ -1,7 +1,8 @@
 // The dispatcher of received messages (game thread, inside a pump, under the module lock). The
 // sender is the transport's: a header naming another player is dropped (0, for a message sent
 // before its sender knew its own id, is kept). The session's closing, data, launch flag and game
-// state are taken from the current host only. The file transfer's questions (9, 11, 13) go to the
+// state are taken from the current host only. Text and chat lines show their sender, their
+// control characters escaped. The file transfer's questions (9, 11, 13) go to the
 // host's answers (file_transfer.cpp), the clock and object messages (16 to 25, 27) to
 // network_objects.cpp; the file transfer's answers (10, 12, 14, 15) never come here: the session
 // layer stores them for the requester as they arrive.
@@ -9,6 +10,7 @@
 
 #include "network/Netlink/network_layer.h"
 #include "support/module_globals.h"
+#include "support/strings.h"
 
 void NetworkLayer::onMessage(const NetMessageHeader& header, uint32_t transportSender, const uint8_t* payload,
                              int size) {
@@ -70,14 +72,10 @@ void NetworkLayer::dispatch(uint32_t type, uint32_t sender, const uint8_t* paylo
         if (inSession() && NetByteMsg::read(payload, size, &m)) launched_ = m.value;
         return;
     }
-    case kNetTextLine: {
-        NetTextMsg m;
-        if (NetTextMsg::read(payload, size, &m)) chat_.add(m.text, nullptr);
-        return;
-    }
+    case kNetTextLine:
     case kNetChatLine: {
         NetTextMsg m;
-        if (NetTextMsg::read(payload, size, &m)) chat_.add(m.text, players_.find(sender));
+        if (NetTextMsg::read(payload, size, &m)) addReceivedLine(m.text, sender);
         return;
     }
     case kNetReady: {
@@ -113,4 +111,19 @@ void NetworkLayer::dispatch(uint32_t type, uint32_t sender, const uint8_t* paylo
     case kNetObjectDataRequest: dispatchObjects(type, sender, payload, size); return;
     default: return;
     }
+}
+
+void NetworkLayer::addReceivedLine(const char* text, uint32_t sender) {
+    // A line of another machine always shows who sent it ("name:text" in the sender's colour): a
+    // text line too, so that no player can pass words off as a notice of this machine or as another
+    // player's. A sender the list does not know has no name to show: its line is dropped.
+    const PlayerRecord* from = players_.find(sender);
+    if (from == nullptr) {
+        ++setAside_;
+        dbgPrint("A text line from player %u, who is not in the player list, dropped", sender);
+        return;
+    }
+    char clean[NetTextMsg::kTextSize];
+    strEscapeControls(clean, text, sizeof clean);
+    chat_.add(clean, from);
 }

@@ -334,15 +334,22 @@ int NetworkLayer::netHostSession(const SessionInfo* desc) {
     if (session_ == nullptr) return 0;
     if (state_ == kInLobby) reset(true);
     joinResult_ = kJoinOk;
+    sessionNote_[0] = 0;
     if (desc == nullptr) return 0;
     session_->publishPeerInfo(&local_);
     copyCurrentSession(*desc);
     current_.status = 1;
     current_.currentPlayers = 0;
-    if (recordFromSessionInfo(&game_, current_) && session_->host(&game_)) {
+    if (!recordFromSessionInfo(&game_, current_)) {
+        note("the game's data (%d bytes) is more than a session can carry (%d)", current_.dataSize,
+             kMaxSessionData);
+    } else if (session_->host(&game_)) {
         state_ = kInGame;
         if (activeReporter_ != nullptr) activeReporter_->rptSetState(1);
         netResetClock();
+        noteHosting(true);
+    } else {
+        noteHosting(false);
     }
     pump();
     return state_ == kInGame ? 1 : 0;
@@ -352,6 +359,7 @@ int NetworkLayer::netJoinSession(const SessionInfo* desc) {
     LockScope scope(lock_);
     if (session_ == nullptr) return 0;
     joinResult_ = kJoinOk;
+    sessionNote_[0] = 0;
     if (state_ == kInLobby) reset(true);
     if (desc == nullptr) return 0;
     session_->publishPeerInfo(&local_);
@@ -389,6 +397,7 @@ int NetworkLayer::netJoinSession(const SessionInfo* desc) {
         }
     }
     session_->cancelEnumeration();
+    if (state_ != kInGame) noteJoinFailure(*desc);
     return state_ == kInGame ? 1 : 0;
 }
 

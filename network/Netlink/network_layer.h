@@ -5,7 +5,8 @@
 // module lock; the transport's thread never does (it reaches only the session layer), nor does the
 // reporting thread.
 //
-// network_layer.cpp holds the lifecycle and the session operations, network_players.cpp the
+// network_layer.cpp holds the lifecycle and the session operations (session_notes.cpp what a host or
+// join met, in words a player reads), network_players.cpp the
 // players, chat and notices, message_dispatch.cpp the messages received, network_objects.cpp the
 // object operations and the clock, file_transfer.cpp the file operations and the host's answers.
 #pragma once
@@ -113,6 +114,7 @@ public:
     int netIsGameStateSet() override;
     uint32_t netGetHostPlayer() override;
     int32_t netCopySessionData(void* out, int32_t capacity) override;
+    void netGetSessionNote(char* out, int32_t size) override;
 
     // For tests and the benchmarks: the session layer, the state and what the module keeps.
     PeerSession* session() { return session_; }
@@ -178,6 +180,8 @@ private:
     void addPlayer(const PeerInfo& block);
     void removePlayer(uint32_t player, bool wasLocal);
     void dispatch(uint32_t type, uint32_t sender, const uint8_t* payload, int size);
+    // A received text (5) or chat (6) line: escaped, with its sender's name and colour.
+    void addReceivedLine(const char* text, uint32_t sender);
     void dispatchObjects(uint32_t type, uint32_t sender, const uint8_t* payload, int size);
     void dispatchFiles(uint32_t type, uint32_t sender, const uint8_t* payload, int size);
 
@@ -194,6 +198,8 @@ private:
     void updateReporter();
 
     // The file transfer (file_transfer.cpp).
+    // The table's entry of a file a peer names, when the host offers it (file_table.h); else null.
+    const FileTableEntry* offeredFile(const char* name);
     int32_t nextFileRequest();
     // The name sent for a local path: the game folder stripped from its front when it starts with it.
     void strippedName(const char* path, char* out, int size) const;
@@ -206,6 +212,12 @@ private:
     int downloadOnce(int32_t request, const char* name, const char* path);
     int requestFile(const char* path, const char* name);
 
+    // The session note (session_notes.cpp): printf-style into it; what a host took or met; why a join
+    // failed (its result and the session layer's facts).
+    void note(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    void noteHosting(bool hosted);
+    void noteJoinFailure(const SessionInfo& desc);
+
     ReentrantLock lock_;
     PeerSession* session_ = nullptr;
     PeerInfo local_{};
@@ -215,6 +227,7 @@ private:
     ObjectHandle playerObject_ = -1;
     int32_t state_ = kNoSession;
     int32_t joinResult_ = 0;
+    char sessionNote_[256] = {};  // netGetSessionNote
     int32_t quiet_ = 0;
     NetMessageHandler messageHandler_ = nullptr;
     SessionDataCallback sessionDataCallback_ = nullptr;

@@ -50,11 +50,13 @@ static void refreshOwn(PlayerRecord* own, const PeerInfo& local, uint32_t id) {
 
 void NetworkLayer::netSetPlayerName(const char* name) {
     LockScope scope(lock_);
-    if (name == nullptr) name = "";
-    if (sameName(local_.name, name)) return;
+    // Every machine shows the name in its lists and logs: control characters go out escaped.
+    char clean[sizeof local_.name];
+    strEscapeControls(clean, name, sizeof clean);
+    if (sameName(local_.name, clean)) return;
     char old[sizeof local_.name];
     strCopy(old, local_.name, sizeof old);
-    strCopy(local_.name, name, sizeof local_.name);
+    strCopy(local_.name, clean, sizeof local_.name);
     if (!inSession()) return;
     refreshOwn(ownRecord(), local_, localId());
     session_->publishPeerInfo(&local_);
@@ -125,7 +127,7 @@ int NetworkLayer::netSendChat(const char* text, int32_t teamSelector, ObjectHand
     if (!inSession()) return 0;
     if (text == nullptr || text[0] == 0) return 1;
     char line[kChatTextMax + 1];
-    strCopy(line, text, sizeof line);
+    strEscapeControls(line, text, sizeof line);
     const int size = static_cast<int>(std::strlen(line)) + 1;
     PlayerRecord* own = ownRecord();
     if (playerObjectId != -1) {
@@ -155,7 +157,7 @@ int NetworkLayer::netAddChatLine(const char* text) {
     LockScope scope(lock_);
     if (text != nullptr && text[0] != 0) {
         char line[kChatTextMax + 1];
-        strCopy(line, text, sizeof line);
+        strEscapeControls(line, text, sizeof line);
         send(0, kNetTextLine, static_cast<int>(std::strlen(line)) + 1, line);
         chat_.add(line, nullptr);
     }
@@ -234,7 +236,11 @@ NetPlayerColor NetworkLayer::netGetPlayerColor(ObjectHandle objectId) {
 
 void NetworkLayer::onPlayerInfo(uint32_t, bool, bool, PeerInfo* block) {
     LockScope scope(lock_);
-    addPlayer(*block);
+    // A name from another machine reaches lists, notices and logs: its control characters are
+    // escaped here, whatever that machine sent.
+    PeerInfo clean = *block;
+    strEscapeControls(clean.name, block->name, sizeof clean.name);
+    addPlayer(clean);
 }
 
 void NetworkLayer::addPlayer(const PeerInfo& block) {

@@ -1,5 +1,6 @@
 #include "network/Netlink/peer_session.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "network/Netlink/peer_info_codec.h"
@@ -221,6 +222,7 @@ int PeerSession::findSession(SessionRecord* record, int waitMs) {
         clearFound(record);
         plat::os::eventReset(found_);
         plat::os::eventReset(enumDone_);
+        search_ = SearchFacts{};
         nl8::ApplicationDesc desc;
         desc.application = kNetlinkGameId;
         hostAddress_->buildAddress(record->hostAddress, 0);
@@ -228,6 +230,7 @@ int PeerSession::findSession(SessionRecord* record, int waitMs) {
                                                nullptr, &enumHandle_, 0);
         if (nl8::failed(r)) {
             dbgPrint("Error calling EnumHost! <HRESULT: %d>", r);
+            search_.addressUnknown = r == nl8::kErrAddressing;
             sought_ = nullptr;
             return 0;
         }
@@ -238,6 +241,16 @@ int PeerSession::findSession(SessionRecord* record, int waitMs) {
     Guard guard(lock_);
     sought_ = nullptr;
     return found ? 1 : 0;
+}
+
+PeerSession::SearchFacts PeerSession::lastSearch() {
+    Guard guard(lock_);
+    return search_;
+}
+
+nl8::HostPorts PeerSession::hostPorts() {
+    Guard guard(lock_);
+    return peer_ != nullptr ? peer_->hostPorts() : nl8::HostPorts{};
 }
 
 int PeerSession::enumerateSessions(SessionEnumCallback callback) {
@@ -506,13 +519,16 @@ void PeerSession::onEnumAnswer(const nl8::MsgEnumHostsResponse* a) {
     Guard guard(lock_);
     if (!ready_) return;
     const char* name = a->desc->sessionName != nullptr ? a->desc->sessionName : "";
+    // The name as lists and logs show it: another machine's text, its control characters escaped.
+    char shown[kRecordTextSize];
+    strEscapeControls(shown, name, sizeof shown);
     const auto* reservedBytes = static_cast<const uint8_t*>(a->desc->appReservedData);
     const int32_t reservedSize = static_cast<int32_t>(a->desc->appReservedDataSize);
     ReservedInfo info;
     const bool hasReserved = reservedBytes != nullptr && reservedSize > 0;
     if (hasReserved && !reservedRead(reservedBytes, reservedSize, &info)) {
         ++refused_;
-        dbgPrint("An answer for the session \"%s\" with a malformed reserved block (%d bytes) refused", name,
+        dbgPrint("An answer for the session \"%s\" with a malformed reserved block (%d bytes) refused", shown,
                  reservedSize);
         return;
     }
@@ -520,7 +536,15 @@ void PeerSession::onEnumAnswer(const nl8::MsgEnumHostsResponse* a) {
         SessionRecord* r = sought_;
         const bool match = r->sessionName[0] == 0 ? std::strcmp(name, kLobbySessionName) != 0
                                                   : std::strcmp(r->sessionName, name) == 0;
-        if (!match) return;
+        if (!match) {
+            // Another session answered: what a player who mistyped the name may want to read.
+            ++search_.otherAnswers;
+            std::vector<std::string>& games = search_.otherGames;
+            if (std::strcmp(name, kLobbySessionName) != 0 && games.size() < SearchFacts::kGamesKept &&
+                std::find(games.begin(), games.end(), shown) == games.end())
+                games.emplace_back(shown);
+            return;
+        }
         clearFound(r);
         r->responder = a->sender->duplicate();
         r->responseDevice = a->device->duplicate();
@@ -546,7 +570,7 @@ void PeerSession::onEnumAnswer(const nl8::MsgEnumHostsResponse* a) {
     if (a->sender->getAddress(address, &n, nullptr) != nl8::kOk) address[0] = 0;
     SessionInfo s{};
     char* version = hasReserved ? strDuplicate(info.version) : nullptr;
-    char* nameCopy = strDuplicate(name);
+    char* nameCopy = strDuplicate(shown);
     char* addressCopy = strDuplicate(address);
     void* data = nullptr;
     if (hasReserved && info.dataSize > 0) {

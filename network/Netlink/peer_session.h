@@ -15,6 +15,8 @@
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <string>
+#include <vector>
 
 #include "network/Netlink/message_ring.h"
 #include "network/Netlink/net_message.h"
@@ -25,6 +27,7 @@
 namespace plat::nl8 {
 class Address;
 class Peer;
+struct HostPorts;
 }  // namespace plat::nl8
 namespace plat::os {
 struct Event;
@@ -87,6 +90,18 @@ public:
     // Looks for the record's session (its name; empty: the first game session, never the lobby) at
     // its host address for at least the minimum wait; 1 when found (the record then holds the answer).
     int findSession(SessionRecord* record, int waitMs);
+    // What the last findSession met besides the session sought: whether the host address names no
+    // computer, how many other sessions answered (the lobby too) and the names of at most four of their
+    // games (escaped).
+    struct SearchFacts {
+        static constexpr size_t kGamesKept = 4;
+        bool addressUnknown = false;
+        int otherAnswers = 0;
+        std::vector<std::string> otherGames;
+    };
+    SearchFacts lastSearch();
+    // The transport's ports of hosting (after host(): which port it answers on, or why none).
+    plat::nl8::HostPorts hostPorts();
     // Every game session of the local network, each to the callback (on the transport's thread);
     // returns when the enumeration ended.
     int enumerateSessions(SessionEnumCallback callback);
@@ -163,6 +178,7 @@ private:
     uint32_t hostId_ = 0;
     uint32_t localId_ = 0;
     SessionRecord* sought_ = nullptr;
+    SearchFacts search_;
     plat::os::Event* enumDone_ = nullptr;
     plat::os::Event* found_ = nullptr;
     plat::os::Event* connected_ = nullptr;

@@ -93,6 +93,8 @@ Result Peer::setApplicationDesc(const ApplicationDesc* desc, uint32_t) {
 
 Result Peer::close(uint32_t) { return impl_->close(); }
 
+HostPorts Peer::hostPorts() { return impl_->hostPorts(); }
+
 // --- The calls ------------------------------------------------------------------------------------
 
 namespace {
@@ -142,6 +144,7 @@ Result PeerImpl::host(const ApplicationDesc* desc) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (!initialized_) return kErrNotInitialized;
     if (state_ != SessionState::kIdle) return kErrAlreadyConnected;
+    hostError_ = 0;
     if (!openListener()) return kErrAddressing;
     if (!openAnswerSocket()) {
         endSession();

@@ -25,6 +25,16 @@ namespace plat::nl8 {
 class Address;
 class PeerImpl;
 
+// The UDP ports of hosting: the settings' range, the port this session answers enumerations on (0
+// when it answers none: not hosting, or no port of the range could be opened) and the system's error
+// number of the last host whose sockets could not be opened (0 when they were).
+struct HostPorts {
+    uint16_t first = 0;
+    uint16_t last = 0;
+    uint16_t answering = 0;
+    int error = 0;
+};
+
 class Peer {
 public:
     // A new peer with the settings of the environment (or the given ones); null when memory is short.
@@ -70,6 +80,10 @@ public:
     Result getPeerInfo(PlayerId player, PlayerInfo* out, uint32_t* size, uint32_t flags);
     // Host only: the session's new name, player limit, flags, password and reserved data.
     Result setApplicationDesc(const ApplicationDesc* desc, uint32_t flags);
+
+    // The ports of hosting: after a host that failed, why; after one that succeeded, which port it took
+    // (a port of the range that another session holds is skipped, with a log line).
+    HostPorts hostPorts();
 
     // Leaves the session: cancels what runs (its completions are the handler's last calls), joins
     // the worker thread and closes every socket. The peer can be initialised again.

@@ -135,6 +135,7 @@ public:
     Result getPeerInfo(PlayerId player, PlayerInfo* out, uint32_t* size);
     Result setApplicationDesc(const ApplicationDesc* desc);
     Result close();
+    HostPorts hostPorts();
     bool initialized() const { return initialized_; }
     const Settings& settings() const { return settings_; }
 
@@ -212,7 +213,9 @@ private:
     std::vector<std::unique_ptr<Link>> links_;
     int listenFd_ = -1;
     uint16_t listenPort_ = 0;
-    int answerFd_ = -1;  // the host's enumeration socket
+    int answerFd_ = -1;        // the host's enumeration socket
+    uint16_t answerPort_ = 0;  // its port
+    int hostError_ = 0;        // why the last host's sockets could not be opened (errno), 0 when they were
     PendingConnect connect_;
     bool connecting_ = false;
     std::vector<Enumeration> enumerations_;

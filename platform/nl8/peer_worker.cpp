@@ -509,6 +509,7 @@ bool PeerImpl::openListener() {
     socklen_t len = sizeof bound;
     if (bind(fd, reinterpret_cast<const sockaddr*>(&any), sizeof any) < 0 || listen(fd, 64) < 0 ||
         getsockname(fd, reinterpret_cast<sockaddr*>(&bound), &len) < 0) {
+        hostError_ = errno;
         logLine("nl8: no listening socket (%s)", std::strerror(errno));
         ::close(fd);
         return false;
@@ -521,18 +522,42 @@ bool PeerImpl::openListener() {
 bool PeerImpl::openAnswerSocket() {
     if (answerFd_ >= 0) return true;
     const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (fd < 0) return false;
+    if (fd < 0) {
+        hostError_ = errno;
+        logLine("nl8: no enumeration socket (%s)", std::strerror(errno));
+        return false;
+    }
+    // Two hosts never answer on one port: a port that another session (or program) holds is skipped.
+    int firstError = 0;
     for (uint32_t i = 0; i < settings_.portCount; ++i) {
-        const sockaddr_in at = socketAddress(INADDR_ANY, static_cast<uint16_t>(settings_.port + i));
+        const auto port = static_cast<uint16_t>(settings_.port + i);
+        const sockaddr_in at = socketAddress(INADDR_ANY, port);
         if (bind(fd, reinterpret_cast<const sockaddr*>(&at), sizeof at) == 0) {
             answerFd_ = fd;
+            answerPort_ = port;
+            if (i > 0)
+                logLine(
+                    "nl8: UDP port %u cannot be opened (%s); this session answers enumerations on port %u",
+                    settings_.port, std::strerror(firstError), port);
             return true;
         }
+        if (i == 0) firstError = errno;
+        hostError_ = errno;
     }
-    logLine("nl8: every port from %u to %u is taken; enumerations cannot find this session", settings_.port,
-            settings_.port + settings_.portCount - 1);
+    logLine("nl8: no UDP port from %u to %u can be opened (%s); enumerations cannot find this session",
+            settings_.port, settings_.port + settings_.portCount - 1, std::strerror(hostError_));
     ::close(fd);
     return false;
+}
+
+HostPorts PeerImpl::hostPorts() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    HostPorts ports;
+    ports.first = static_cast<uint16_t>(settings_.port);
+    ports.last = static_cast<uint16_t>(settings_.port + settings_.portCount - 1);
+    ports.answering = answerFd_ >= 0 ? answerPort_ : 0;
+    ports.error = hostError_;
+    return ports;
 }
 
 void PeerImpl::endSession() {
@@ -542,6 +567,7 @@ void PeerImpl::endSession() {
     listenPort_ = 0;
     if (answerFd_ >= 0) ::close(answerFd_);
     answerFd_ = -1;
+    answerPort_ = 0;
     state_ = SessionState::kIdle;
     localId_ = hostId_ = nextId_ = 0;
     std::memset(key_, 0, sizeof key_);

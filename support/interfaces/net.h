@@ -210,6 +210,12 @@ public:
     // without a blob), then copies the blob only when it is exactly that size. The blob's size (0 without
     // one), so that a block of another size than the caller expects is never copied over its buffer.
     virtual int32_t netCopySessionData(void* out, int32_t capacity) = 0;
+    // What the last netHostSession or netJoinSession met, in words a player reads: why it failed (an
+    // address that names no computer, no game answering there, no game of that name, another version,
+    // a closed or full game, a refused connection, ports that cannot be opened) or, for a host that
+    // answers on another port than the first of its range because that one is taken, which port it
+    // answers on. Empty otherwise.
+    virtual void netGetSessionNote(char* out, int32_t size) = 0;
 
 protected:
     ~NetInterface() = default;

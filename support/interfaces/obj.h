@@ -121,3 +121,13 @@ public:
 protected:
     ~ObjInterface() = default;
 };
+
+// The type list that the object type of that name hands out (objTypeCommand), as the list's own
+// interface; null when no such type is loaded or it hands out none.
+template <typename T>
+T* objTypeList(ObjInterface* obj, const char* typeName) {
+    T* list = nullptr;
+    const int32_t type = obj != nullptr ? obj->objFindObjectType(typeName) : -1;
+    if (type < 0 || !obj->objTypeCommand(type, &list)) return nullptr;
+    return list;
+}

@@ -211,8 +211,9 @@ TEST(InterfaceSlotsTest, NetworkLayer) {
         AIRHOST_SLOT(NetInterface, netIsGameStateSet),
         AIRHOST_SLOT(NetInterface, netGetHostPlayer),
         AIRHOST_SLOT(NetInterface, netCopySessionData),
+        AIRHOST_SLOT(NetInterface, netGetSessionNote),
     };
-    ASSERT_EQ(slots.size(), 69u);
+    ASSERT_EQ(slots.size(), 70u);
     expectInOrder(slots);
 }
 

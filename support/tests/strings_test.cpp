@@ -83,6 +83,27 @@ TEST(Strings, AppendKeepsWhatFits) {
     EXPECT_STREQ(unterminated, "wxy");
 }
 
+TEST(Strings, EscapedControlsCannotMoveTheCursorOrStartALine) {
+    const BoundedCase cases[] = {
+        {"", "Bob\nAirhost: forged", 32, "Bob^JAirhost: forged"},
+        {"", "\x1B[2J\x07\r\x7F\x01\x1F", 32, "^[[2J^G^M^?^A^_"},
+        {"", "\b\b\b\bAlice", 32, "^H^H^H^HAlice"},
+        {"", "caf\xE9 \x80", 32, "caf\xE9 \x80"},  // Windows-1252 letters and signs stay
+        {"", "ab\n", 4, "ab"},                     // an escape that does not fit is left out whole
+        {"", "abc\n", 6, "abc^J"},
+        {"old", nullptr, 8, ""},
+        {"old", "x", 0, "old"},
+    };
+    for (const BoundedCase& c : cases) {
+        char buffer[32];
+        std::strcpy(buffer, c.start);
+        EXPECT_EQ(strEscapeControls(buffer, c.source, c.size), buffer);
+        EXPECT_STREQ(buffer, c.expected) << c.source;
+    }
+    char same[16] = "a\tb\nc";  // in place
+    EXPECT_STREQ(strEscapeControls(same, same, sizeof same), "a^Ib^Jc");
+}
+
 TEST(Strings, CaseAndTrimInPlace) {
     struct Case {
         const char* text;

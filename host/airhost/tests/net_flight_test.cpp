@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -29,20 +30,19 @@ namespace {
 using namespace nettest;
 namespace fs = std::filesystem;
 
-// The sample game linked into a folder of its own; the file to fetch is a copy of the sample's (a
-// link out of the folder is never handed to a peer) or missing.
-void makeGame(const fs::path& folder, const std::string& fetched, bool withFetched) {
-    fs::create_directories(folder);
+// The sample game linked into a folder of its own, with a cache folder of its own.
+void makeGame(const fs::path& folder) {
+    fs::create_directories(folder / "Cache");
     for (const fs::directory_entry& entry : fs::directory_iterator(AIRHOST_GAME_DIR)) {
         const std::string name = entry.path().filename().string();
         if (name == "Screenshots" || name == "Cache") continue;
-        if (name == fetched) {
-            if (withFetched) fs::copy_file(entry.path(), folder / name);
-            continue;
-        }
         testkit::linkGameEntry(entry.path(), folder);
     }
 }
+
+// The file Bob fetches: a host's aircraft list, which lies in its cache folder (a file a host hands
+// to its peers) and which a client lacks until it fetched it.
+const char* const kFetched = "Cache\\AircraftList.dat";
 
 // Where a point lies against a track: its least distance to the positions and to the straight lines
 // between them, and whether the nearest place is an end of the track with the point beyond it.
@@ -137,9 +137,12 @@ TEST(AirhostNetworkFlight, TwoPlayersFlyTogetherEachMirrorWhereItsOwnerFlew) {
     const fs::path aliceGame = fs::path(dir.path()) / "alice";
     const fs::path bobGame = fs::path(dir.path()) / "bob";
     const fs::path loneGame = fs::path(dir.path()) / "lone";
-    makeGame(aliceGame, "OptionsNotes.txt", true);
-    makeGame(bobGame, "OptionsNotes.txt", false);
-    makeGame(loneGame, "", false);
+    makeGame(aliceGame);
+    makeGame(bobGame);
+    makeGame(loneGame);
+    std::string list(1300, '\0');
+    for (size_t i = 0; i < list.size(); ++i) list[i] = static_cast<char>(i * 13 + 5);
+    std::ofstream(aliceGame / "Cache" / "AircraftList.dat", std::ios::binary) << list;
     const std::string session = "Escort " + std::to_string(getpid());
     auto log = [&](const char* who) { return dir.file(std::string(who) + ".log"); };
     auto wait = [&](const char* who, const std::string& text) {
@@ -191,7 +194,7 @@ TEST(AirhostNetworkFlight, TwoPlayersFlyTogetherEachMirrorWhereItsOwnerFlew) {
     Process bob = launch(dir, "bob",
                          args(bobGame,
                               {"--net-join", session, "--net-address", "127.0.0.1", "--net-player", "Bob",
-                               "--net-fetch", "OptionsNotes.txt"},
+                               "--net-fetch", kFetched},
                               "bob.txt"),
                          env);
     Process lone =
@@ -217,12 +220,10 @@ TEST(AirhostNetworkFlight, TwoPlayersFlyTogetherEachMirrorWhereItsOwnerFlew) {
     EXPECT_EQ(exitCode(alice), 0) << contents(alice.errors) << tail(alice.log) << tail(bob.log);
 
     // The file Bob lacked came from Alice's folder into his cache, byte for byte.
-    EXPECT_TRUE(has(bob.log, "Network: OptionsNotes.txt fetched (")) << tail(bob.log);
-    std::string original, cached;
-    plat::os::readWholeFile((aliceGame / "OptionsNotes.txt").c_str(), original);
-    plat::os::readWholeFile((bobGame / "Cache" / "OptionsNotes.txt").c_str(), cached);
-    EXPECT_FALSE(original.empty());
-    EXPECT_EQ(cached, original);
+    EXPECT_TRUE(has(bob.log, std::string("Network: ") + kFetched + " fetched (1300 bytes)")) << tail(bob.log);
+    std::string cached;
+    plat::os::readWholeFile((bobGame / "Cache" / "AircraftList.dat").c_str(), cached);
+    EXPECT_EQ(cached, list);
 
     // Every mirror line puts the other's aircraft near where its owner logged it then.
     struct Pair {
@@ -336,7 +337,7 @@ TEST(AirhostNetworkFlight, TwoPlayersFlyTogetherEachMirrorWhereItsOwnerFlew) {
 TEST(AirhostNetworkFlight, TheHostsAirbrakeComesAndGoesOnTheClientsMirror) {
     testkit::TempDir dir;
     for (const char* who : {"alice", "bob"}) {
-        makeGame(fs::path(dir.path()) / who, "", false);
+        makeGame(fs::path(dir.path()) / who);
         testkit::withSmallDisplay(AIRHOST_GAME_DIR, fs::path(dir.path()) / who);  // read from the logs
     }
     const std::string session = "Airbrake " + std::to_string(getpid());

@@ -61,16 +61,6 @@ TEST(AirhostNetwork, HostJoinChatAndHandOver) {
     EXPECT_FALSE(has(carol.log, "Network: host is now Carol"));
 }
 
-TEST(AirhostNetwork, AJoinThatFindsNoSessionEndsWithExit1) {
-    testkit::TempDir dir;
-    makeNetworkGame(dir);
-    Process run =
-        launch(dir, "lost", {"--net-join", "Nobody's game", "--net-player", "Lost", "--frames", "5"});
-    EXPECT_EQ(exitCode(run), 1);
-    EXPECT_TRUE(has(run.log, "Network: join failed, result 4"));
-    EXPECT_TRUE(has(run.errors, "Airhost: the network game Nobody's game cannot be joined (result 4)"));
-}
-
 TEST(AirhostNetwork, AWaitThatTimesOutEndsTheRunWithExit1NamingTheLine) {
     testkit::TempDir dir;
     makeNetworkGame(dir);

@@ -8,6 +8,7 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -15,11 +16,18 @@
 #include <string>
 #include <thread>
 
+#include "host/core/interface_manager.h"
 #include "network/Netlink/tests/net_fixture.h"
+#include "objects/Planemodel/typedata/aircraft_type_record.h"
 #include "platform/os/file.h"
 #include "support/interfaces/app.h"
 #include "support/interfaces/fmg.h"
 #include "support/module_globals.h"
+#include "support/strings.h"
+#include "testing/aircraft_types_double.h"
+#include "testing/fake_obj.h"
+#include "testing/terrain_list_double.h"
+#include "testing/weapon_lists_double.h"
 
 namespace {
 
@@ -46,6 +54,9 @@ private:
     std::thread thread_;
 };
 
+// The host's object types (an aircraft type with its data and loadout files, the missile and gun lists
+// "Weapons.dat" and "Guns.dat") and terrains (Selkie's three files when it is selected), the sources of
+// what a host offers its peers.
 class NetFileTest : public NetworkTest {
 protected:
     void SetUp() override {
@@ -53,7 +64,21 @@ protected:
         game = moduleGlobals().app->appGetApplicationDirectory();
         moduleGlobals().fmg->fmgSetCacheFolder("Cache");
         moduleGlobals().fmg->fmgEnableCache(1);
+        strCopy(swift.folder, (game + "\\Models\\Swift").c_str(), sizeof swift.folder);
+        strCopy(swift.dataFile, "SwiftData.ini", sizeof swift.dataFile);
+        strCopy(swift.loadoutFile, "SwiftLoadouts.ini", sizeof swift.loadoutFile);
+        aircraft.types.emplace_back();
+        aircraft.types.back().name = "Swift";
+        aircraft.types.back().record = &swift;
+        obj.types = {{"Planemodel", 0}, {"Rocketmodel", 1}, {"Roundmodel", 2}};
+        obj.typeLists = {{0, static_cast<ObjectTypeList*>(&aircraft)},
+                         {1, static_cast<WeaponTypeList*>(&missiles)},
+                         {2, static_cast<GunTypeList*>(&guns)}};
+        terrains.terrains.push_back(
+            {"SELKIE", "Selkie Island", 0, "Terrain\\Selkie", "SelkieData.ini", "SelkieTargets.ini"});
+        ASSERT_TRUE(core.im().imRegisterInterface("TER", static_cast<TerInterface*>(&terrains), nullptr));
     }
+    void TearDown() override { core.im().imUnregisterInterface("TER"); }
     void play(Player& a, Player& b) {
         ASSERT_EQ(a.host("Files"), 1);
         ASSERT_EQ(b.join("Files"), 1);
@@ -66,55 +91,123 @@ protected:
         return text;
     }
     std::string game;
+    AircraftTypeRecord swift;
+    testkit::FakeAircraftTypes aircraft;
+    testkit::FakeWeaponTypes missiles;
+    testkit::FakeGunTypes guns;
+    testkit::FakeObj obj;
+    testkit::TerrainListDouble terrains;
 };
 
 TEST_F(NetFileTest, AFileOfThreeBlocksIsCachedByteForByteAndAMissingOneIsNotAvailable) {
-    Player a("Alice"), b("Bob");
+    Player a("Alice", &obj), b("Bob");
     play(a, b);
     std::string bytes(1025, '\0');
     for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7 + 3);
-    core.dir.write("Big.bin", bytes);
+    core.dir.write("Guns.dat", bytes);
     b->setFileLimits(1 << 20, 10);
     int fetched = 0, inCache = -1;
     {
         Pumping host(a);
-        fetched = b->netRequestFile("Big.bin");
+        fetched = b->netRequestFile("Guns.dat");
         inCache = 0;
         // Present and the same on both sides (one folder in this process): "same", nothing fetched.
-        EXPECT_EQ(b->netCompareFileWithHost("Big.bin"), 1);
-        EXPECT_EQ(b->netSyncFileFromHost("Missing.bin", &inCache), 0);
+        EXPECT_EQ(b->netCompareFileWithHost("Guns.dat"), 1);
+        EXPECT_EQ(b->netSyncFileFromHost("Weapons.dat", &inCache), 0);
     }
     EXPECT_EQ(fetched, 1) << testing::PrintToString(core.log.lines);
-    EXPECT_TRUE(read(game + "/Cache/Big.bin") == bytes) << "the cached copy differs";
+    EXPECT_TRUE(read(game + "/Cache/Guns.dat") == bytes) << "the cached copy differs";
     EXPECT_EQ(b->lastFileAttempts(), 4) << "a missing file is asked for again, never block by block";
     EXPECT_EQ(inCache, 0);
-    EXPECT_FALSE(fs::exists(game + "/Cache/Missing.bin"));
+    EXPECT_FALSE(fs::exists(game + "/Cache/Weapons.dat"));
     // The host's table holds the file that exists, never the missing one.
     EXPECT_EQ(a->fileTable().count(), 1);
 }
 
 TEST_F(NetFileTest, AFileAboveTheLimitIsRefusedAndTheHostAsksNobody) {
-    Player a("Alice"), b("Bob");
+    Player a("Alice", &obj), b("Bob");
     play(a, b);
-    core.dir.write("Large.bin", std::string(3000, 'L'));
+    core.dir.write("Planemodel.ini", std::string(3000, 'L'));
     b->setFileLimits(2048, 10);
     int fetched = -1;
     {
         Pumping host(a);
-        fetched = b->netRequestFile("Large.bin");
+        fetched = b->netRequestFile("Planemodel.ini");
     }
     EXPECT_EQ(fetched, 0);
-    EXPECT_FALSE(fs::exists(game + "/Cache/Large.bin"));
+    EXPECT_FALSE(fs::exists(game + "/Cache/Planemodel.ini"));
     // The host has its own files: nothing to ask, nothing to fetch.
-    EXPECT_EQ(a->netRequestFile("Large.bin"), 0);
-    EXPECT_EQ(a->netCompareFileWithHost("Large.bin"), 1);
+    EXPECT_EQ(a->netRequestFile("Planemodel.ini"), 0);
+    EXPECT_EQ(a->netCompareFileWithHost("Planemodel.ini"), 1);
+}
+
+// A peer may compare and fetch what the multiplayer set-up compares and fetches: the type lists' data
+// files, the aircraft types' data and loadout files, the aircraft list of the cache folder and the
+// selected terrain's three files, by any spelling of their names. Nothing else of the game folder,
+// although each file here is present, and the same on both sides (one folder in this process).
+TEST_F(NetFileTest, TheHostHandsOutOnlyTheFilesTheMultiplayerSetUpComparesOrFetches) {
+    Player a("Alice", &obj), b("Bob");
+    play(a, b);
+    terrains.terSelectTerrain("Selkie");
+    struct Case {
+        const char* name;  // as the peer sends it
+        const char* file;  // in the game folder
+        bool offered;
+    } cases[] = {
+        {"Planemodel.ini", "Planemodel.ini", true},
+        {"Weapons.dat", "Weapons.dat", true},
+        {"\\GUNS.DAT", "Guns.dat", true},
+        {"Models\\Swift\\SwiftData.ini", "Models/Swift/SwiftData.ini", true},
+        {".\\Models\\.\\swift\\SwiftLoadouts.ini", "Models/Swift/SwiftLoadouts.ini", true},
+        {"Cache\\AircraftList.dat", "Cache/AircraftList.dat", true},
+        {"Terrain\\Selkie\\SELKIE.INI", "Terrain/Selkie/SELKIE.INI", true},
+        {"Terrain\\Selkie\\SelkieData.ini", "Terrain/Selkie/SelkieData.ini", true},
+        {"Terrain\\Selkie\\SelkieTargets.ini", "Terrain/Selkie/SelkieTargets.ini", true},
+        {"Airhost.ini", "Airhost.ini", false},
+        {"Options.ini", "Options.ini", false},
+        {"Pilots\\Pilots.ini", "Pilots/Pilots.ini", false},
+        {"Pilots\\Pilot001.plt", "Pilots/Pilot001.plt", false},
+        {"Pilots\\HighScores.txt", "Pilots/HighScores.txt", false},
+        {"Controls\\Default.ini", "Controls/Default.ini", false},
+        {"Campaigns\\Save001.sav", "Campaigns/Save001.sav", false},
+        {"Models\\Swift\\Swift.ini", "Models/Swift/Swift.ini", false},
+        {"Terrain\\Selkie\\SelkieNations.ini", "Terrain/Selkie/SelkieNations.ini", false},
+        {"Cache\\Notes.txt", "Cache/Notes.txt", false},
+        {"Models\\Swift\\..\\..\\Airhost.ini", "Airhost.ini", false},
+    };
+    for (const Case& c : cases) {
+        fs::create_directories(fs::path(core.dir.file(c.file)).parent_path());
+        core.dir.write(c.file, std::string("the host's ") + c.file);
+    }
+    b->setFileLimits(1 << 20, 10);
+    Pumping host(a);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The download is cached under the bare name the requester asked by.
+        const std::string name = c.name;
+        const std::string cached = core.dir.file("Cache/" + name.substr(name.rfind('\\') + 1));
+        if (std::string(c.file) != "Cache/AircraftList.dat") std::remove(cached.c_str());
+        EXPECT_EQ(b->netCompareFileWithHost(c.file), c.offered ? 1 : 0);
+        EXPECT_EQ(b->netRequestFile(c.name), c.offered ? 1 : 0);
+        EXPECT_EQ(fs::exists(cached), c.offered);
+        if (c.offered) {
+            EXPECT_EQ(read(cached), std::string("the host's ") + c.file);
+        }
+    }
+    const std::string refused =
+        "A file name from a peer refused (not a file the host offers to peers): Airhost.ini";
+    EXPECT_NE(std::find(core.log.lines.begin(), core.log.lines.end(), refused), core.log.lines.end())
+        << testing::PrintToString(core.log.lines);
+    // The terrain's files are offered while it is the current terrain only.
+    terrains.current = -1;
+    EXPECT_EQ(b->netCompareFileWithHost("Terrain/Selkie/SelkieData.ini"), 0);
 }
 
 // A request that outlives its host: Alice hosts and never answers, then leaves; Bob, the oldest
 // player left, takes over and answers. Carol's request for a file nobody has is tried four times,
 // and once more for the host that came in during it.
 TEST_F(NetFileTest, AHostMigrationDuringARequestGrantsOneMoreAttempt) {
-    Player a("Alice"), b("Bob"), c("Carol");
+    Player a("Alice", &obj), b("Bob", &obj), c("Carol");
     ASSERT_EQ(a.host("Files"), 1);
     ASSERT_EQ(b.join("Files"), 1);
     ASSERT_TRUE(pumpUntil({&a, &b}, [&] { return a->netGetNumPlayers() == 2; }));
@@ -132,13 +225,13 @@ TEST_F(NetFileTest, AHostMigrationDuringARequestGrantsOneMoreAttempt) {
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
             a->netCloseSession();
         });
-        fetched = c->netRequestFile("Missing.bin");
+        fetched = c->netRequestFile("Weapons.dat");
         leaving.join();
     }
     EXPECT_EQ(fetched, 0);
     EXPECT_NE(c->session()->hostId(), alice);
     EXPECT_EQ(c->lastFileAttempts(), 5) << "four attempts and one more after the migration";
-    EXPECT_FALSE(fs::exists(game + "/Cache/Missing.bin"));
+    EXPECT_FALSE(fs::exists(game + "/Cache/Weapons.dat"));
 }
 
 TEST(NetPeerFileNames, NamesOutsideTheGameFolderAreRefusedAndTheCanaryStaysAsItWas) {

@@ -13,6 +13,7 @@
 #include "network/Netlink/tests/net_fixture.h"
 #include "platform/nl8/nl8_types.h"
 #include "services/Lexicon/str_writer.h"
+#include "support/strings.h"
 
 namespace {
 
@@ -102,19 +103,23 @@ TEST_F(NetworkSessionTest, JoinResultsFollowTheSessionFound) {
     EXPECT_EQ(locked->sessionStatus(), 2);
     ASSERT_EQ(elder.host("Elder", "v01.01.01", 1), 1);  // another version, and full
 
+    // Each result with the words a player reads (the start of the session note).
     struct Case {
         const char* session;
         const char* password;
         int32_t result;
+        const char* note;
     };
     const Case cases[] = {
-        {"Nowhere", nullptr, kJoinNotFound},
-        {"Elder", nullptr, kJoinVersionMismatch},
-        {"Locked", nullptr, kJoinClosed},
-        {"Full", nullptr, kJoinFull},
-        {"Guarded", "wrong", kJoinConnectFailed},
-        {"Guarded", nullptr, kJoinConnectFailed},
-        {"Guarded", "pw", kJoinOk},
+        {"Nowhere", nullptr, kJoinNotFound,
+         "no game called \"Nowhere\" answers at \"127.0.0.1\" (games there: \""},
+        {"Elder", nullptr, kJoinVersionMismatch,
+         "the game there runs version \"v01.01.01\", this one \"v07.05.05\""},
+        {"Locked", nullptr, kJoinClosed, "the host has closed the game to new players"},
+        {"Full", nullptr, kJoinFull, "the game is full (1 of 1 players)"},
+        {"Guarded", "wrong", kJoinConnectFailed, "the password is wrong"},
+        {"Guarded", nullptr, kJoinConnectFailed, "the game asks for a password"},
+        {"Guarded", "pw", kJoinOk, ""},
     };
     for (const Case& c : cases) {
         const auto start = std::chrono::steady_clock::now();
@@ -123,6 +128,12 @@ TEST_F(NetworkSessionTest, JoinResultsFollowTheSessionFound) {
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
                 .count();
         EXPECT_EQ(joiner->netGetJoinResult(), c.result) << c.session;
+        char note[256];
+        joiner->netGetSessionNote(note, sizeof note);
+        EXPECT_EQ(std::string(note).rfind(c.note, 0), 0u) << c.session << ": " << note;
+        if (c.note[0] == 0) {
+            EXPECT_STREQ(note, "");
+        }
         EXPECT_EQ(joined, c.result == kJoinOk ? 1 : 0) << c.session;
         EXPECT_EQ(joiner->state(), c.result == kJoinOk ? NetworkLayer::kInGame : NetworkLayer::kNoSession)
             << c.session;
@@ -246,15 +257,15 @@ TEST_F(NetworkSessionTest, PlayersChatAndSeeEachOther) {
     // The 33rd line pushes the first out; five lines are the newest five.
     for (Player* p : {&a, &b, &c}) p->net().netClearChatLines();
     for (int i = 0; i < 32; ++i) a->netAddChatLine(("line " + std::to_string(i)).c_str());
-    ASSERT_TRUE(pumpUntil({&a, &b, &c}, [&] { return has(b.chat(), "line 31"); }));
+    ASSERT_TRUE(pumpUntil({&a, &b, &c}, [&] { return has(b.chat(), "Alice:line 31"); }));
     EXPECT_EQ(b->netHasNewChatLines(), 0) << "read";
     a->netAddChatLine("line 32");
     ASSERT_TRUE(pumpUntil({&a, &b, &c}, [&] { return b->netHasNewChatLines() == 1; }));
     EXPECT_FALSE(has(b.chat(), "lost"));
     const std::vector<std::string> queue = b.chat();
     ASSERT_EQ(queue.size(), 32u);
-    EXPECT_EQ(queue.front(), "line 1");
-    EXPECT_EQ(queue.back(), "line 32");
+    EXPECT_EQ(queue.front(), "Alice:line 1");
+    EXPECT_EQ(queue.back(), "Alice:line 32");
     static std::vector<std::string> newest;
     newest.clear();
     b->netEnumChatLines(
@@ -264,7 +275,8 @@ TEST_F(NetworkSessionTest, PlayersChatAndSeeEachOther) {
             return 1;
         },
         1);
-    EXPECT_EQ(newest, (std::vector<std::string>{"line 28", "line 29", "line 30", "line 31", "line 32"}));
+    EXPECT_EQ(newest, (std::vector<std::string>{"Alice:line 28", "Alice:line 29", "Alice:line 30",
+                                                "Alice:line 31", "Alice:line 32"}));
     EXPECT_EQ(b->netHasNewChatLines(), 0);
     EXPECT_EQ(b->netEnumChatLines(
                   5, [](ChatLine*) { return 1; }, 0),
@@ -287,7 +299,7 @@ TEST_F(NetworkSessionTest, RenamingClearsReadyEverywhereAndNoticesGoToOthers) {
     b->netSetPlayerColor(0x12FFFFFF);  // only the high byte differs: nothing
     b->netSetPlayerName("Robert");
     ASSERT_TRUE(pumpUntil({&a, &b, &c}, [&] {
-        return has(a.chat(), "Bob is now Robert") && has(c.chat(), "Bob is now Robert");
+        return has(a.chat(), "Robert:Bob is now Robert") && has(c.chat(), "Robert:Bob is now Robert");
     }));
     EXPECT_TRUE(b.chat().empty()) << "the notice goes to the others only";
     EXPECT_EQ(a->netAreAllPlayersReady(), 0);
@@ -295,7 +307,7 @@ TEST_F(NetworkSessionTest, RenamingClearsReadyEverywhereAndNoticesGoToOthers) {
     EXPECT_EQ(c->netAreAllPlayersReady(), 0);
     EXPECT_EQ(a.playerNames(), (std::vector<std::string>{"Alice", "Robert", "Carol"}));
     b->netSetPlayerColor(0x00FF0000);
-    ASSERT_TRUE(pumpUntil({&a, &b, &c}, [&] { return has(a.chat(), "Robert changed colour"); }));
+    ASSERT_TRUE(pumpUntil({&a, &b, &c}, [&] { return has(a.chat(), "Robert:Robert changed colour"); }));
 }
 
 TEST_F(NetworkSessionTest, OldestPlayerHostsWhenTheHostLeaves) {
@@ -318,6 +330,51 @@ TEST_F(NetworkSessionTest, OldestPlayerHostsWhenTheHostLeaves) {
     // The new host's word on the game state counts now.
     b->netSendGameState(4);
     EXPECT_TRUE(pumpUntil({&b, &c}, [&] { return c->gameState() == 4; }));
+}
+
+// A machine that sends its name and lines raw (as a hostile or careless build would) cannot start a
+// log line, move a terminal's cursor, hide behind another's name, or pass words off as a notice.
+TEST_F(NetworkSessionTest, ControlCharactersAreEscapedAndEveryReceivedLineShowsItsSender) {
+    Player a("Alice"), m("Mallory");
+    ASSERT_EQ(a.host("Raw"), 1);
+    ASSERT_EQ(m.join("Raw"), 1);
+    ASSERT_TRUE(pumpUntil({&a, &m}, [&] { return a->netGetNumPlayers() == 2; }));
+    struct Case {
+        std::string sent;   // the name Mallory's machine publishes, bypassing its own layer
+        std::string shown;  // the name every list and notice of Alice's shows
+    } cases[] = {
+        {"\b\b\b\b\b\b\bAlice", "^H^H^H^H^H^H^HAlice"},
+        {"Eve\nAirhost: forged line", "Eve^JAirhost: forged line"},
+        {"\x1B[2J\x07"
+         "Bell\r",
+         "^[[2J^GBell^M"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        PeerInfo raw{};
+        strCopy(raw.name, c.sent.c_str(), sizeof raw.name);
+        m->session()->publishPeerInfo(&raw);
+        ASSERT_TRUE(pumpUntil({&a, &m}, [&] {
+            return a.playerNames() == std::vector<std::string>{"Alice", c.shown};
+        }));
+        a->netClearChatLines();
+        const std::string chat = "hi\r\nNetwork: host is now Mallory";
+        const std::string text = "Alice left";
+        m->session()->queueSend(0, kNetChatLine, static_cast<int>(chat.size()) + 1, chat.c_str(),
+                                kNetFlagsMost);
+        m->session()->queueSend(0, kNetTextLine, static_cast<int>(text.size()) + 1, text.c_str(),
+                                kNetFlagsMost);
+        m->session()->pump();
+        ASSERT_TRUE(pumpUntil({&a, &m}, [&] { return a.chat().size() == 2; }));
+        EXPECT_EQ(a.chat(), (std::vector<std::string>{c.shown + ":hi^M^JNetwork: host is now Mallory",
+                                                      c.shown + ":Alice left"}));
+    }
+    // Through its own layer a machine sends its name and lines escaped already.
+    m->netSetPlayerName("Mal\nlory");
+    m->netSendChat("tab\there", -1, -1);
+    ASSERT_TRUE(pumpUntil({&a, &m}, [&] { return has(a.chat(), "Mal^Jlory:tab^Ihere"); }));
+    EXPECT_TRUE(has(m.chat(), "Mal^Jlory:tab^Ihere"));
+    EXPECT_EQ(a.playerNames(), (std::vector<std::string>{"Alice", "Mal^Jlory"}));
 }
 
 // What the dispatcher takes, and from whom.
@@ -361,13 +418,18 @@ protected:
 
 TEST_F(DispatchTest, SendersAreTheTransportsAndHostMessagesComeFromTheHost) {
     b->netClearChatLines();
+    const uint32_t asideFirst = b->setAsideCount();
     inject(c.id(), a.id(), kNetTextLine, std::string("forged\0", 7));
     inject(0, a.id(), kNetTextLine, std::string("before its own id\0", 18));
     inject(a.id(), a.id(), kNetTextLine, "abc");  // no terminator: cut one byte short
     inject(a.id(), a.id(), kNetTextLine, "sized wrong", 5, true);
+    // A line from a player the list does not know has no sender to show: dropped.
+    inject(0, 0x7FFF1234u, kNetTextLine, std::string("ghost\0", 6));
+    inject(0, 0x7FFF1234u, kNetChatLine, std::string("ghost\0", 6));
     const uint32_t refusedBefore = b->session()->refusedCount();
     b->netUpdate();
-    EXPECT_EQ(b.chat(), (std::vector<std::string>{"before its own id", "ab"}));
+    EXPECT_EQ(b->setAsideCount(), asideFirst + 3);  // the forged header and the two lines
+    EXPECT_EQ(b.chat(), (std::vector<std::string>{"Alice:before its own id", "Alice:ab"}));
     EXPECT_EQ(b->session()->refusedCount(), refusedBefore);  // counted when the header was refused
     // Run-length streams that grow beyond a slot, or end between a byte and its count.
     std::string bomb;

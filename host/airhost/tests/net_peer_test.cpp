@@ -1,0 +1,176 @@
+// An Airhost process hosts a game on 127.0.0.1 and a player of the test's own joins it, sending what a
+// hostile machine may send raw: names and lines with control characters, a claim to host. The test
+// reads the host's log; the host ends when the test writes its marker file.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/airhost/tests/net_process.h"
+#include "support/interfaces/fmg.h"
+#include "support/module_globals.h"
+#include "support/strings.h"
+#include "testing/core_bringup.h"
+#include "testing/game_copy.h"
+#include "testing/net_players.h"
+#include "testing/temp_dir.h"
+
+namespace {
+
+using namespace nettest;
+
+// The application message of a player that took over as host: its name.
+constexpr int32_t kHostNotice = 0x4E54;
+
+// The test's own player uses the port range and timings of the Airhost processes it starts.
+void useProcessTransport() {
+    for (const std::string& setting : transportEnvironment()) {
+        const size_t equals = setting.find('=');
+        setenv(setting.substr(0, equals).c_str(), setting.substr(equals + 1).c_str(), 1);
+    }
+}
+
+// Alice, an Airhost host of the game (in the folder that prepare fills), runs until the test writes
+// "done" into done.txt; the test's player joins her game.
+struct HostedGame {
+    testkit::TempDir dir;
+    std::string session = "Open " + std::to_string(getpid());
+    Process alice;
+    testkit::CoreBringup core;
+    std::unique_ptr<testkit::Player> peer;
+
+    static Process host(const testkit::TempDir& dir, const std::string& session,
+                        const std::function<void(const testkit::TempDir&)>& prepare) {
+        prepare(dir);
+        dir.write("alice.txt", "wait \"" + dir.file("done.txt") + "\" \"done\"\nframe +1 quit 0\n");
+        return launch(dir, "alice",
+                      {"--net-host", session, "--net-player", "Alice", "--input", dir.file("alice.txt"),
+                       "--seconds", "120"},
+                      {"AIRHOST_SCRIPT_WAIT_SECONDS=100"});
+    }
+    explicit HostedGame(const char* peerName,
+                        const std::function<void(const testkit::TempDir&)>& prepare = makeNetworkGame)
+        : alice(host(dir, session, prepare)) {
+        EXPECT_TRUE(waitForText(alice.log, "Network: hosting " + session, 30000)) << contents(alice.errors);
+        useProcessTransport();
+        peer = std::make_unique<testkit::Player>(peerName);
+        EXPECT_EQ(peer->join(session.c_str()), 1);
+    }
+    // Pumps the test's player until Alice's log holds the text.
+    bool hostLogs(const std::string& text) {
+        return testkit::pumpUntil(
+            {peer.get()}, [&] { return has(alice.log, text); }, 30000);
+    }
+    // Lets Alice go; her exit code.
+    int finish() {
+        peer.reset();
+        dir.write("done.txt", "done");
+        return exitCode(alice);
+    }
+};
+
+// The sample game linked into the folder, with real copies of the files the test asks for (a link out
+// of the folder is never handed to a peer): the host's settings with a reporting key, the option
+// file, the control maps, the aircraft data and the aircraft list of the cache folder; the pilot
+// folder is a copy anyway.
+void makeSharedGame(const testkit::TempDir& dir) {
+    namespace fs = std::filesystem;
+    const fs::path folder = dir.path();
+    for (const fs::directory_entry& entry : fs::directory_iterator(AIRHOST_GAME_DIR)) {
+        const std::string name = entry.path().filename().string();
+        if (name == "Screenshots" || name == "Cache" || name == "Airhost.ini") continue;
+        if (name == "Options.ini" || name == "Controls" || name == "Models" || name == "Planemodel.ini")
+            fs::copy(entry.path(), folder / name, fs::copy_options::recursive);
+        else
+            testkit::linkGameEntry(entry.path(), folder);
+    }
+    std::string settings = contents((fs::path(AIRHOST_GAME_DIR) / "Airhost.ini").string());
+    const std::string key = "SecretKey=";
+    settings.insert(settings.find(key) + key.size(), "kestrel-7421");
+    dir.write("Airhost.ini", settings);
+    fs::create_directories(folder / "Cache");
+    dir.write("Cache/AircraftList.dat", "the host's aircraft list");
+}
+
+// A player may fetch what the multiplayer set-up fetches from the host and nothing else of its game
+// folder; the host logs each refusal.
+TEST(AirhostNetworkPeer, APlayerFetchesTheSharedDataButNoneOfTheHostsPrivateFiles) {
+    HostedGame game("Mallory", makeSharedGame);
+    testkit::Player& mallory = *game.peer;
+    FmgInterface* fmg = moduleGlobals().fmg;
+    std::filesystem::create_directories(game.core.dir.file("Cache"));
+    fmg->fmgSetCacheFolder("Cache");
+    fmg->fmgEnableCache(1);
+    mallory->setFileLimits(1 << 20, 10);
+    struct Case {
+        const char* name;  // as the player asks for it
+        const char* file;  // in the host's folder
+        bool fetched;
+    } cases[] = {
+        {"Planemodel.ini", "Planemodel.ini", true},
+        {"Models\\Swift\\SwiftData.ini", "Models/Swift/SwiftData.ini", true},
+        {"\\Models\\Swift\\SwiftLoadouts.ini", "Models/Swift/SwiftLoadouts.ini", true},
+        {"Cache\\AircraftList.dat", "Cache/AircraftList.dat", true},
+        {"Airhost.ini", "Airhost.ini", false},
+        {"Options.ini", "Options.ini", false},
+        {"Pilots\\Pilots.ini", "Pilots/Pilots.ini", false},
+        {"Pilots\\Pilot001.plt", "Pilots/Pilot001.plt", false},
+        {"Pilots\\HighScores.txt", "Pilots/HighScores.txt", false},
+        {"Controls\\Default.ini", "Controls/Default.ini", false},
+        {"Models\\Swift\\Swift.ini", "Models/Swift/Swift.ini", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(std::filesystem::exists(game.dir.file(c.file)));
+        const std::string name = c.name;
+        const std::string cached = game.core.dir.file("Cache/" + name.substr(name.rfind('\\') + 1));
+        EXPECT_EQ(mallory->netRequestFile(c.name), c.fetched ? 1 : 0);
+        EXPECT_EQ(contents(cached), c.fetched ? contents(game.dir.file(c.file)) : "");
+    }
+    EXPECT_TRUE(game.hostLogs(
+        "A file name from a peer refused (not a file the host offers to peers): Airhost.ini\n"));
+    EXPECT_EQ(game.finish(), 0) << contents(game.alice.errors);
+}
+
+TEST(AirhostNetworkPeer, RawNamesLinesAndHostClaimsReachTheLogEscapedAttributedAndRefused) {
+    HostedGame game("Mallory");
+    ASSERT_TRUE(game.hostLogs("Network: players Alice Mallory"));
+    testkit::Player& mallory = *game.peer;
+    // A name of backspaces that would show as Alice's on a terminal, with a line feed after it.
+    PeerInfo raw{};
+    strCopy(raw.name, "\b\b\b\b\b\bAlice\nAirhost: forged", sizeof raw.name);
+    mallory->session()->publishPeerInfo(&raw);
+    const std::string shown = "^H^H^H^H^H^HAlice^JAirhost: forged";
+    ASSERT_TRUE(game.hostLogs("Network: players Alice " + shown));
+    struct Case {
+        uint32_t type;
+        std::string sent;
+        std::string logged;  // a whole line of Alice's log
+    } cases[] = {
+        {kNetChatLine, "hi\r\nNetwork: host is now Mallory",
+         "Network: chat " + shown + ":hi^M^JNetwork: host is now Mallory"},
+        {kNetTextLine, "Alice left\x1B[2J\x07", "Network: chat " + shown + ":Alice left^[[2J^G"},
+    };
+    for (const Case& c : cases) {
+        mallory->session()->queueSend(0, c.type, static_cast<int>(c.sent.size()) + 1, c.sent.c_str(),
+                                      kNetFlagsMost);
+        mallory->session()->pump();
+        EXPECT_TRUE(game.hostLogs(c.logged + "\n")) << c.logged;
+    }
+    const std::string claim = "Mallory\nNetwork: host is now Mallory";
+    mallory->netSendToAll(kHostNotice, static_cast<int32_t>(claim.size()) + 1, claim.c_str());
+    EXPECT_TRUE(game.hostLogs(
+        "Network: a host notice from Mallory^JNetwork: host is now Mallory, who does not host, set aside\n"));
+    EXPECT_EQ(game.finish(), 0) << contents(game.alice.errors);
+    const std::string log = contents(game.alice.log);
+    for (const char* forged : {"\nAirhost: forged", "\nNetwork: host is now Mallory"})
+        EXPECT_EQ(log.find(forged), std::string::npos) << forged;
+    EXPECT_EQ(log.find_first_of("\b\r\x07\x1B"), std::string::npos);
+}
+
+}  // namespace
