@@ -4,9 +4,6 @@
 // file. An orderly run frees every module it loaded without a word of one still held.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -17,6 +14,7 @@
 #include <vector>
 
 #include "host/airhost/host_program.h"
+#include "host/airhost/tests/captured_output.h"
 #include "testing/core_log.h"
 #include "testing/game_copy.h"
 #include "testing/golden_picture.h"
@@ -27,45 +25,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-// Standard output and standard error of the scope, kept in files and read back at its end.
-class CapturedOutput {
-public:
-    CapturedOutput() {
-        std::fflush(stdout);
-        std::fflush(stderr);
-        for (int stream : {1, 2}) {
-            saved_[stream - 1] = ::dup(stream);
-            const int file =
-                ::open(dir_.file(std::to_string(stream)).c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0600);
-            ::dup2(file, stream);
-            ::close(file);
-        }
-    }
-    ~CapturedOutput() { restore(); }
-    CapturedOutput(const CapturedOutput&) = delete;
-    CapturedOutput& operator=(const CapturedOutput&) = delete;
-
-    // Ends the capture; the output and the errors written.
-    void restore() {
-        if (saved_[0] < 0) return;
-        std::fflush(stdout);
-        std::fflush(stderr);
-        for (int stream : {1, 2}) {
-            ::dup2(saved_[stream - 1], stream);
-            ::close(saved_[stream - 1]);
-            saved_[stream - 1] = -1;
-        }
-        output = dir_.read("1");
-        errors = dir_.read("2");
-    }
-    std::string output;
-    std::string errors;
-
-private:
-    testkit::TempDir dir_;
-    int saved_[2] = {-1, -1};
-};
 
 // The sample game's files as links in `to`. A folder on the way to a path of `cut` is made as a
 // folder of its own whose entries are links, and the paths of `cut` are left out ("/" separated,
@@ -154,7 +113,7 @@ GameRun runGame(const std::string& folder, bool flight, int frames, int screensh
     options.screenshotEvery = screenshotEvery;
     options.soundWav = soundWav;
     GameRun run;
-    CapturedOutput captured;
+    testkit::CapturedOutput captured;
     run.exitCode = runHost(options);
     captured.restore();
     run.output = captured.output;
