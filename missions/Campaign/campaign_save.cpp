@@ -184,7 +184,8 @@ int CampaignEngine::cmpSaveCampaign(const char* name) {
         dbgPrint("Campaign: the save %s could not be written whole, the old save is kept", path);
         std::string text = std::string("the campaign could not be saved as ") + path;
         if (error != 0) text += std::string(" (") + std::strerror(error) + ")";
-        tellPlayer(PlayerNotice::kNotSaved, text + "; the last save is kept as it was");
+        tellPlayer(PlayerNotice::kNotSaved, text + "; the last save is kept as it was",
+                   "the campaign could not be saved: the last save is kept");
         return 0;
     }
     dbgPrint("Campaign: saved %s (%04d-%02d-%02d, %d missions)", path, date.year, date.month, date.day,

@@ -51,12 +51,26 @@ void fillDisk(const fs::path& folder, uintmax_t left) {
     std::ofstream(folder / "Filler.bin", std::ios::binary) << std::string(room > left ? room - left : 0, 'x');
 }
 
+// Bytes of no text, the same each run.
+std::string randomBytes(size_t size) {
+    std::string bytes(size, '\0');
+    uint32_t seed = 2024;
+    for (char& c : bytes) c = static_cast<char>((seed = seed * 1103515245u + 12345u) >> 24);
+    return bytes;
+}
+
 struct SaveRun {
     int exitCode = -1;
     std::string output, errors;
 };
 
+// The script that takes the sample menus past the splash (a key) to the main menu.
+constexpr const char* kToTheMainMenu = "frame 45 key tap SPACE\n";
+
+// "{game}" in an argument stands for the game folder.
 SaveRun runWith(const fs::path& game, std::vector<std::string> args) {
+    for (std::string& a : args)
+        if (a.rfind("{game}", 0) == 0) a = game.string() + a.substr(6);
     args.insert(args.begin(), {"Airhost", "--headless", "--game", game.string()});
     std::vector<const char*> argv;
     for (const std::string& a : args) argv.push_back(a.c_str());
@@ -122,6 +136,76 @@ TEST(HostSaves, EachCaseEndsWithItsCodeAndTellsThePlayer) {
           "; its save A was removed"},
          {"day 0000-00-00", "missions -1"},
          [](const fs::path& game) { EXPECT_FALSE(fs::exists(game / "Pilots/A.SAV")); }},
+        {"a pilot list of random bytes",
+         0,
+         [](const fs::path& game) {
+             writeFile(game / "Pilots/Pilots.ini", randomBytes(2000));
+             writeFile(game / "Menus.txt", kToTheMainMenu);
+         },
+         {"--frames", "60", "--input", "{game}/Menus.txt"},
+         0,
+         {"Airhost: the pilot list Pilots\\Pilots.ini could not be read (it holds bytes that are no text); a "
+          "new "
+          "pilot was made; the pilot files found in the folder are kept: Pilot001.plt"},
+         {},
+         {},
+         [](const fs::path& game) { EXPECT_EQ(readFile(game / "Pilots/Pilot001.plt").size(), 23812u); }},
+        {"a pilot list cut short",
+         0,
+         [](const fs::path& game) {
+             const std::string list = readFile(game / "Pilots/Pilots.ini");
+             writeFile(game / "Pilots/Pilots.ini", list.substr(0, list.find("Filename=") + 12));
+             writeFile(game / "Menus.txt", kToTheMainMenu);
+         },
+         {"--frames", "60", "--input", "{game}/Menus.txt"},
+         0,
+         {"Airhost: the pilot list Pilots\\Pilots.ini names none of the pilot files; a new pilot was made; "
+          "the "
+          "pilot files found in the folder are kept: Pilot001.plt"},
+         {},
+         {},
+         nullptr},
+        {"a pilot file cut short, then a flight",
+         0,
+         [](const fs::path& game) {
+             writeFile(game / "Pilots/Pilot001.plt", readFile(game / "Pilots/Pilot001.plt").substr(0, 690));
+         },
+         {"--flight", "--frames", "20"},
+         kExitNotSaved,
+         {"Airhost: the pilot file Pilots\\Pilot001.plt could not be read (it is cut short: 690 bytes of "
+          "23812): "
+          "it is kept as it was, and flights are not recorded in it",
+          "Airhost: the flight was not added to the pilot record: its file Pilots\\Pilot001.plt could not be "
+          "read"},
+         {},
+         {},
+         [](const fs::path& game) { EXPECT_EQ(readFile(game / "Pilots/Pilot001.plt").size(), 690u); }},
+        {"a pilot file of random bytes, then a flight",
+         0,
+         [](const fs::path& game) { writeFile(game / "Pilots/Pilot001.plt", randomBytes(23812)); },
+         {"--flight", "--frames", "20"},
+         kExitNotSaved,
+         {"Airhost: the pilot file Pilots\\Pilot001.plt could not be read (the ",
+          "is kept as it was, and flights are not recorded in it"},
+         {},
+         {},
+         [](const fs::path& game) {
+             EXPECT_TRUE(readFile(game / "Pilots/Pilot001.plt") == randomBytes(23812));
+         }},
+        {"a flight's record on a full disk",
+         1024 * 1024,
+         [](const fs::path& game) { savedBefore = readFile(game / "Pilots/Pilot001.plt"); },
+         {"--flight", "--frames", "20"},
+         kExitNotSaved,
+         {"Airhost: the pilot record could not be saved in Pilots\\Pilot001.plt (No space left on device); "
+          "the "
+          "previous record is kept"},
+         {},
+         {},
+         [](const fs::path& game) {
+             EXPECT_TRUE(readFile(game / "Pilots/Pilot001.plt") == savedBefore)
+                 << "the old record, byte for byte";
+         }},
     };
     for (const SaveCase& c : cases) {
         SCOPED_TRACE(c.what);
