@@ -198,6 +198,30 @@ TEST(BindingsMapFile, TheReserveFlagFixesTheRoomForControls) {
     EXPECT_EQ(host.ctl->ctlAddControl("gear"), host.id("GEAR")) << "existing names are found";
 }
 
+// The remap popup makes every control from the template (Default.bak, with the reserve flag) and then
+// reads the player's map into them: the template must hold every control of the sample map, or a
+// remap saves the map without those it lacks (the targeting keys were lost so).
+TEST(BindingsMapFile, TheTemplateHoldsEveryControlOfTheSampleMap) {
+    BindingsHost host("", false);
+    host.core.install(SAMPLE_CONTROL_TEMPLATE, "Controls/Default.bak");
+    host.ctl->ctlSetControlFolder("Controls");
+    ASSERT_EQ(host.ctl->ctlLoadBindings("Default.ini", 1), 1);
+    const Snapshot sample = snapshot(host.ctl);
+    host.ctl->ctlClearBindings();
+    ASSERT_EQ(host.ctl->ctlLoadBindings("Default.bak", 1), 1);
+    ASSERT_EQ(host.ctl->ctlLoadBindings("Default.ini", 0), 1);
+    EXPECT_FALSE(host.core.log.contains("Unable to append new control"));
+    ASSERT_EQ(host.ctl->ctlSaveBindings("Remapped"), 1);
+    host.ctl->ctlClearBindings();
+    ASSERT_EQ(host.ctl->ctlLoadBindings("Remapped", 1), 1);
+    const Snapshot remapped = snapshot(host.ctl);
+    for (const Snapshot::Entry& control : sample.controls) {
+        const int32_t id = host.id(control.name.c_str());
+        ASSERT_GE(id, 0) << control.name << " is not in the saved map";
+        EXPECT_EQ(remapped.controls[static_cast<size_t>(id)].bindings, control.bindings) << control.name;
+    }
+}
+
 TEST(BindingsMapFile, AHatDrivesItsRangedControlBothWays) {
     BindingsHost host(std::string(kStickWithHat) + "frame 2 joy 0 hat 0 0\n"
                                                    "frame 4 joy 0 hat 0 center\n"
