@@ -485,9 +485,9 @@ int IniFile::iniWriteFile(const char* newName) {
     if (!tailWritten) writeNotes(tailNotes_);
     if (!out.empty() && !blankLast && !noteLast) out += "\r\n";
     // A write that fails part-way keeps the previous file whole.
-    std::string why;
-    if (plat::os::writeWholeFile(path_, out.data(), out.size(), &why)) return 1;
-    dbgPrint("Unable to write INI file: %s", why.c_str());
+    writeError_.clear();
+    if (plat::os::writeWholeFile(path_, out.data(), out.size(), &writeError_)) return 1;
+    dbgPrint("Unable to write INI file: %s", writeError_.c_str());
     return 0;
 }
 

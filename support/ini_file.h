@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -116,6 +117,8 @@ public:
     List& sections() { return sections_; }
     const PackedStringBuffer& strings() const { return strings_; }
     const IniReadFaults& readFaults() const { return faults_; }
+    // Why the last iniWriteFile failed ("cannot write Options.ini: No space left on device").
+    const std::string& writeError() const { return writeError_; }
     // The entry of a key, null when missing (the section's cursor moves to it).
     IniEntry* findEntry(const char* section, const char* key);
     IniSection* findSection(const char* section);
@@ -157,6 +160,7 @@ private:
     std::vector<const char*> tailNotes_;
     const IniSection* lastOwnSection_ = nullptr;
     IniReadFaults faults_;
+    std::string writeError_;
     char* empty_ = nullptr;
     char* trueText_ = nullptr;
     char* falseText_ = nullptr;
