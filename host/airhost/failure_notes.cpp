@@ -43,9 +43,11 @@ void FailureNotes::watch(void* self, const char* line) {
     const std::string text = line;
     for (const char* prefix : {kNoticePrefix, kNotSavedPrefix}) {
         if (text.rfind(prefix, 0) != 0) continue;
-        std::fprintf(stderr, "Airhost: %s\n", text.c_str() + std::strlen(prefix));
         std::lock_guard<std::mutex> guard(notes->lock_);
         if (prefix == kNotSavedPrefix) notes->saveFailed_ = true;
+        // Said once, whichever module said it.
+        if (notes->told_.insert(text).second)
+            std::fprintf(stderr, "Airhost: %s\n", text.c_str() + std::strlen(prefix));
         return;
     }
     // The host's own lines are said on standard error already; an interface looked up and not found

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <deque>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -46,4 +47,5 @@ private:
     std::deque<std::string> kept_;
     bool flightLoadFailed_ = false;
     bool saveFailed_ = false;
+    std::set<std::string> told_;  // the player's lines said on standard error
 };
