@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <string>
 
+#include "host/airhost/command_line.h"
+#include "host/airhost/host_program.h"
 #include "testing/temp_dir.h"
 
 namespace testkit {
@@ -50,5 +52,28 @@ private:
     testkit::TempDir dir_;
     int saved_[2] = {-1, -1};
 };
+
+// What a host run in this process said and how it ended.
+struct HostRunResult {
+    int exitCode = -1;
+    std::string output, errors;
+};
+
+inline HostRunResult runHostCaptured(const HostOptions& options) {
+    HostRunResult run;
+    CapturedOutput captured;
+    run.exitCode = runHost(options);
+    captured.restore();
+    run.output = captured.output;
+    run.errors = captured.errors;
+    return run;
+}
+
+// How many times a text holds a part.
+inline int timesIn(const std::string& text, const std::string& part) {
+    int n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
 
 }  // namespace testkit

@@ -98,10 +98,7 @@ void makeGame(const testkit::TempDir& dir, const Spoilt& spoilt) {
     for (const std::string& folder : spoilt.folders) fs::create_directories(dir.file(folder));
 }
 
-struct GameRun {
-    int exitCode = -1;
-    std::string output, errors;
-};
+using GameRun = testkit::HostRunResult;
 
 GameRun runGame(const std::string& folder, bool flight, int frames, int screenshotEvery = 0,
                 const std::string& soundWav = "") {
@@ -112,19 +109,7 @@ GameRun runGame(const std::string& folder, bool flight, int frames, int screensh
     options.frames = frames;
     options.screenshotEvery = screenshotEvery;
     options.soundWav = soundWav;
-    GameRun run;
-    testkit::CapturedOutput captured;
-    run.exitCode = runHost(options);
-    captured.restore();
-    run.output = captured.output;
-    run.errors = captured.errors;
-    return run;
-}
-
-int countOf(const std::string& text, const std::string& part) {
-    int n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-    return n;
+    return testkit::runHostCaptured(options);
 }
 
 struct Case {
@@ -221,7 +206,7 @@ TEST(HostFailures, EachFailureEndsTheRunWithItsCodeAndSaysWhy) {
             EXPECT_NE(found, std::string::npos) << "\"" << words << "\" not said in:\n" << run.errors;
             if (found != std::string::npos) at = found + words.size();
         }
-        EXPECT_EQ(countOf(run.output, "frames ran"), 1) << "the closing line: " << run.output;
+        EXPECT_EQ(testkit::timesIn(run.output, "frames ran"), 1) << "the closing line: " << run.output;
     }
 }
 
@@ -269,7 +254,7 @@ TEST(HostFailures, AFullDiskIsSaidAndCounted) {
         EXPECT_NE(run.output.find(c.closing), std::string::npos) << run.output;
         if (!c.sound) {
             EXPECT_NE(run.output.find("; 2 could not be written"), std::string::npos) << run.output;
-            EXPECT_EQ(countOf(run.errors, "Airhost: "), 1) << "said once: " << run.errors;
+            EXPECT_EQ(testkit::timesIn(run.errors, "Airhost: "), 1) << "said once: " << run.errors;
         }
         EXPECT_FALSE(fs::exists(wav));
     }

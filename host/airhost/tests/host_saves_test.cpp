@@ -59,10 +59,7 @@ std::string randomBytes(size_t size) {
     return bytes;
 }
 
-struct SaveRun {
-    int exitCode = -1;
-    std::string output, errors;
-};
+using SaveRun = testkit::HostRunResult;
 
 // The script that takes the sample menus past the splash (a key) to the main menu.
 constexpr const char* kToTheMainMenu = "frame 45 key tap SPACE\n";
@@ -81,18 +78,7 @@ SaveRun runWith(const fs::path& game, std::vector<std::string> args) {
         run.errors = problem;
         return run;
     }
-    testkit::CapturedOutput captured;
-    run.exitCode = runHost(options);
-    captured.restore();
-    run.output = captured.output;
-    run.errors = captured.errors;
-    return run;
-}
-
-int timesSaid(const std::string& text, const std::string& part) {
-    int n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-    return n;
+    return testkit::runHostCaptured(options);
 }
 
 struct SaveCase {
@@ -229,8 +215,8 @@ TEST(HostSaves, EachCaseEndsWithItsCodeAndTellsThePlayer) {
             EXPECT_NE(run.output.find(words), std::string::npos) << "\"" << words << "\" not in:\n"
                                                                  << run.output;
         for (const std::string& words : c.notSaid)
-            EXPECT_EQ(timesSaid(run.output + run.errors, words), 0) << words << " in:\n"
-                                                                    << run.output << run.errors;
+            EXPECT_EQ(testkit::timesIn(run.output + run.errors, words), 0) << words << " in:\n"
+                                                                           << run.output << run.errors;
         if (c.check) c.check(game);
     }
 }
