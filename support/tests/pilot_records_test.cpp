@@ -11,6 +11,7 @@
 #include "support/pilot_profile.h"
 #include "support/pilot_records.h"
 #include "support/tests/menu_screen_fixture.h"
+#include "testing/noise_bytes.h"
 
 namespace menutest {
 namespace {
@@ -143,9 +144,7 @@ TEST_F(PilotRecordsTest, ADamagedFileIsRefusedKeptAndTold) {
         edit(p);
         return bytesOf(p);
     };
-    std::string random(kPilotProfileSize, '\0');
-    uint32_t seed = 12345;
-    for (char& c : random) c = static_cast<char>((seed = seed * 1103515245u + 12345u) >> 24);
+    const std::string random = testkit::noiseBytes(kPilotProfileSize, 12345);
     struct Case {
         const char* what;
         std::string file;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "devices/Bindings/tests/bindings_host.h"
+#include "testing/noise_bytes.h"
 
 static bool operator==(const ControlDescriptor& a, const ControlDescriptor& b) {
     return a.type == b.type && a.device == b.device && a.code == b.code && a.flags == b.flags;
@@ -210,9 +211,7 @@ bool logSays(const testkit::CoreLog& log, const std::string& text) {
 TEST(BindingsMapFile, ADamagedMapIsUsedButNeverSavedOver) {
     std::ifstream in(SAMPLE_CONTROL_MAP, std::ios::binary);
     const std::string sample((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::string garbage(1372, '\0');
-    uint32_t seed = 7;
-    for (char& c : garbage) c = static_cast<char>((seed = seed * 1103515245u + 12345u) >> 24);
+    const std::string garbage = testkit::noiseBytes(1372, 7);
     struct Case {
         const char* what;
         std::string file;

@@ -16,6 +16,7 @@
 #include "host/airhost/host_program.h"
 #include "host/airhost/tests/captured_output.h"
 #include "testing/game_copy.h"
+#include "testing/noise_bytes.h"
 #include "testing/small_tmpfs.h"
 #include "testing/temp_dir.h"
 
@@ -49,14 +50,6 @@ void copyGame(const fs::path& folder) {
 void fillDisk(const fs::path& folder, uintmax_t left) {
     const uintmax_t room = fs::space(folder).available;
     std::ofstream(folder / "Filler.bin", std::ios::binary) << std::string(room > left ? room - left : 0, 'x');
-}
-
-// Bytes of no text, the same each run.
-std::string randomBytes(size_t size) {
-    std::string bytes(size, '\0');
-    uint32_t seed = 2024;
-    for (char& c : bytes) c = static_cast<char>((seed = seed * 1103515245u + 12345u) >> 24);
-    return bytes;
 }
 
 using SaveRun = testkit::HostRunResult;
@@ -125,7 +118,7 @@ TEST(HostSaves, EachCaseEndsWithItsCodeAndTellsThePlayer) {
         {"a pilot list of random bytes",
          0,
          [](const fs::path& game) {
-             writeFile(game / "Pilots/Pilots.ini", randomBytes(2000));
+             writeFile(game / "Pilots/Pilots.ini", testkit::noiseBytes(2000, 2024));
              writeFile(game / "Menus.txt", kToTheMainMenu);
          },
          {"--frames", "60", "--input", "{game}/Menus.txt"},
@@ -168,7 +161,9 @@ TEST(HostSaves, EachCaseEndsWithItsCodeAndTellsThePlayer) {
          [](const fs::path& game) { EXPECT_EQ(readFile(game / "Pilots/Pilot001.plt").size(), 690u); }},
         {"a pilot file of random bytes, then a flight",
          0,
-         [](const fs::path& game) { writeFile(game / "Pilots/Pilot001.plt", randomBytes(23812)); },
+         [](const fs::path& game) {
+             writeFile(game / "Pilots/Pilot001.plt", testkit::noiseBytes(23812, 2024));
+         },
          {"--flight", "--frames", "20"},
          kExitNotSaved,
          {"Airhost: the pilot file Pilots\\Pilot001.plt could not be read (the ",
@@ -176,7 +171,7 @@ TEST(HostSaves, EachCaseEndsWithItsCodeAndTellsThePlayer) {
          {},
          {},
          [](const fs::path& game) {
-             EXPECT_TRUE(readFile(game / "Pilots/Pilot001.plt") == randomBytes(23812));
+             EXPECT_TRUE(readFile(game / "Pilots/Pilot001.plt") == testkit::noiseBytes(23812, 2024));
          }},
         {"a flight's record on a full disk",
          1024 * 1024,
