@@ -38,14 +38,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         list.iniGetString(section, "Filename", "", file, sizeof file);
     }
     if (parts.size() < 2) return 0;
-    // The profile as a file of the pilot folder: shorter than a record it is damaged and no save
-    // writes over it; a whole one is written back through the file beside it.
+    // The profile as a file of the pilot folder: shorter than a record, or holding what the game
+    // never writes, it is damaged and no save writes over it; a whole one is written back through the
+    // file beside it.
     fuzz::writeScratchFile("Pilot001.plt", parts[1]);
     int64_t fileSize = -1;
     const PilotFileState state = pilotFileState(moduleGlobals().fmg, "Pilot001.plt", &fileSize);
     fuzz::fuzzCheck(fileSize == static_cast<int64_t>(parts[1].size()), "the file state names another size");
-    fuzz::fuzzCheck((state == PilotFileState::kDamaged) == (parts[1].size() < kPilotProfileSize),
-                    "a file state that does not follow its size");
+    const bool whole = parts[1].size() >= kPilotProfileSize &&
+                       pilotProfileCheck(reinterpret_cast<const uint8_t*>(parts[1].data()), nullptr);
+    fuzz::fuzzCheck((state == PilotFileState::kDamaged) == !whole,
+                    "a file state that does not follow its size and contents");
     if (state == PilotFileState::kDamaged) {
         fuzz::fuzzCheck(pilotWriteFile(moduleGlobals().fmg, "Pilot001.plt", g_second) == 0,
                         "a damaged profile was written over");

@@ -184,6 +184,10 @@ void IniFile::iniClear() {
     sectionPool_.release();
     index_.clear();
     strings_.strbufReset();
+    notesBefore_.clear();
+    tailNotes_.clear();
+    lastOwnSection_ = nullptr;
+    faults_ = IniReadFaults{};
 }
 
 int IniFile::iniReload() {
@@ -219,6 +223,65 @@ IniEntry* IniFile::makeEntry(char* key, int32_t type, char* text) {
     return e;
 }
 
+namespace {
+
+// The lines of a file's text, each ended by CR LF, LF, CR or a zero byte (a zero byte is no text, but
+// the reader keeps going past it); the ends become zeros. One line can be given back to be read again.
+class LineReader {
+public:
+    LineReader(char* text, char* end) : p_(text), end_(end) {}
+    // The next line (its zero-terminated text and where it ends), false at the end of the text.
+    bool next(char*& line, char*& lineEnd) {
+        if (held_) {
+            held_ = false;
+            line = heldLine_;
+            lineEnd = heldEnd_;
+            return true;
+        }
+        if (p_ >= end_) return false;
+        line = p_;
+        while (p_ < end_ && *p_ != '\r' && *p_ != '\n' && *p_ != 0) ++p_;
+        lineEnd = p_;
+        if (p_ < end_) {
+            const bool pair = *p_ == '\r' && p_ + 1 < end_ && p_[1] == '\n';
+            *p_ = 0;
+            p_ += pair ? 2 : 1;
+        }
+        ++number_;
+        return true;
+    }
+    void giveBack(char* line, char* lineEnd) {
+        held_ = true;
+        heldLine_ = line;
+        heldEnd_ = lineEnd;
+    }
+    // The number of the line read last (1-based).
+    int32_t number() const { return number_; }
+
+private:
+    char* p_;
+    char* end_;
+    bool held_ = false;
+    char* heldLine_ = nullptr;
+    char* heldEnd_ = nullptr;
+    int32_t number_ = 0;
+};
+
+// A byte that no text file holds: a control character but tab, CR and LF.
+bool hasBinaryBytes(const char* text, const char* end) {
+    for (const char* p = text; p < end; ++p) {
+        const auto c = static_cast<unsigned char>(*p);
+        if ((c < 0x20 && c != '\t' && c != '\r' && c != '\n') || c == 0x7F) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void IniFile::noteFault(int32_t line) {
+    if (faults_.lines++ == 0) faults_.firstLine = line;
+}
+
 void IniFile::loadText(const char* fileName, int depth) {
     if (fileName == nullptr || *fileName == 0 || depth >= kMaxIncludeDepth) return;
     // A file already being read further up the include chain would only read itself again.
@@ -236,40 +299,77 @@ void IniFile::loadText(const char* fileName, int depth) {
     text[got] = 0;
     strings_.strbufAdvanceEnd(got + 1);
     char* const end = text + got;
-    for (char* p = text; p < end; ++p)
-        if (*p == '\r' || *p == '\n') *p = 0;
+    // The including file's own lines are judged and its comments kept for the write-back; an
+    // included file's are not (its sections are written into the including file).
+    const bool own = depth == 0;
+    if (own && hasBinaryBytes(text, end)) faults_.binary = true;
 
-    // Each line is trimmed in place (trailing spaces become zeros) and stepped over from the zero
-    // that ended it before the trim.
+    // Each line is trimmed in place (trailing spaces become zeros). Blank and comment lines wait in
+    // `notes` for the section or key that follows them.
     std::vector<std::string> includes;
-    char* line = text;
-    while (line < end) {
-        char* tEnd = line + std::strlen(line);
+    std::vector<const char*> notes;
+    auto keep = [&](const char* note) {
+        if (own) notes.push_back(note);
+    };
+    auto attach = [&](const void* item) {
+        if (!notes.empty()) notesBefore_[item] = notes;
+        notes.clear();
+    };
+    LineReader lines(text, end);
+    char* line;
+    char* lineEnd;
+    while (lines.next(line, lineEnd)) {
+        char* tEnd = lineEnd;
         char* t = trimLine(line, tEnd);
-        line += std::strlen(line) + 1;
-        if (*t == 0) continue;
+        if (*t == 0 || *t == ';') {
+            keep(t);
+            continue;
+        }
         if (*t == '[') {
             char* name = t + 1;
-            if (tEnd > name && tEnd[-1] == ']') tEnd[-1] = 0;
+            if (tEnd > name && tEnd[-1] == ']')
+                tEnd[-1] = 0;
+            else if (own)
+                noteFault(lines.number());
             int32_t ordinal = -1;
             if (lookUpSection(name, &ordinal)) {
                 dbgPrint("Deleting duplicate section %s from %s...", name, fileName);
+                // Its lines go with it, up to the next "[" or "#" line.
+                while (lines.next(line, lineEnd)) {
+                    char* dEnd = lineEnd;
+                    char* d = trimLine(line, dEnd);
+                    if (*d == '[' || *d == '#') {
+                        lines.giveBack(d, dEnd);
+                        break;
+                    }
+                }
                 continue;
             }
             IniSection* section = makeSection(name);
             if (section == nullptr) return;
+            if (own) {
+                attach(section);
+                lastOwnSection_ = section;
+            }
             // The index learns the section now (it is appended to the list once its keys are read).
             if (ordinal >= 0) ordinal = index_.addSection(section, nullptr);
-            // The keys: up to the next "[" or "#" line, which is not consumed.
-            while (line < end) {
-                char* const lineEnd = line + std::strlen(line);
+            // The keys: up to the next "[" or "#" line, which is given back.
+            while (lines.next(line, lineEnd)) {
                 char* kEnd = lineEnd;
                 char* k = trimLine(line, kEnd);
-                if (*k == '[' || *k == '#') break;
-                line = lineEnd + 1;
-                if (*k == 0 || *k == ';') continue;
+                if (*k == '[' || *k == '#') {
+                    lines.giveBack(k, kEnd);
+                    break;
+                }
+                if (*k == 0 || *k == ';') {
+                    keep(k);
+                    continue;
+                }
                 auto* eq = static_cast<char*>(std::memchr(k, '=', static_cast<size_t>(kEnd - k)));
-                if (eq == nullptr) continue;
+                if (eq == nullptr) {
+                    if (own) noteFault(lines.number());
+                    continue;
+                }
                 *eq = 0;
                 char* keyEnd = eq;
                 char* key = trimLine(k, keyEnd);
@@ -281,13 +381,15 @@ void IniFile::loadText(const char* fileName, int depth) {
                     continue;
                 }
                 IniEntry* e = makeEntry(key, kIniString, *value ? value : nullptr);
-                if (e != nullptr && section->keys.listAppend(e) && ordinal >= 0) {
-                    index_.addKey(ordinal, key, hash, section->keys.last());
+                if (e != nullptr && section->keys.listAppend(e)) {
+                    if (own) attach(e);
+                    if (ordinal >= 0) index_.addKey(ordinal, key, hash, section->keys.last());
                 }
             }
             if (!sections_.listAppend(section)) {
                 dbgPrint("Unable to append section %s to the list, file %s!", name, fileName);
                 if (ordinal >= 0) index_.dropLastSection();
+                forgetNotes(section);
                 destroySection(section);
             } else if (ordinal >= 0) {
                 index_.setSectionNode(ordinal, sections_.last());
@@ -296,33 +398,71 @@ void IniFile::loadText(const char* fileName, int depth) {
         }
         if (*t == '#') {
             char* space = std::strchr(t + 1, ' ');
-            if (space == nullptr) continue;
-            if (!strEqualN(t + 1, "include", 7, 0) || space != t + 8) continue;
+            const bool include = space != nullptr && strEqualN(t + 1, "include", 7, 0) && space == t + 8;
+            if (!include) {
+                keep(t);  // a "#" line ends a section's keys and is kept like a comment
+                continue;
+            }
             char* name = trimInPlace(space + 1);
             if (*name == '"') {
                 ++name;
                 if (char* close = std::strchr(name, '"')) *close = 0;
             }
             if (*name) includes.emplace_back(name);
+            continue;
         }
-        // Anything else outside a section's keys is ignored.
+        // Anything else outside a section's keys is not understood and left out.
+        if (own) noteFault(lines.number());
     }
+    if (own) tailNotes_ = std::move(notes);
     for (const std::string& inc : includes) loadText(inc.c_str(), depth + 1);
+}
+
+void IniFile::forgetNotes(const IniSection* section) {
+    if (section == nullptr) return;
+    notesBefore_.erase(section);
+    for (ListNode* k = section->keys.first(); k; k = k->next) notesBefore_.erase(k->data);
+    if (lastOwnSection_ == section) lastOwnSection_ = nullptr;
 }
 
 int IniFile::iniWriteFile(const char* newName) {
     if (newName != nullptr && *newName) pathMakeFileName(nullptr, newName, "INI", path_, sizeof path_);
     std::string out;
     char number[64];
+    // The blank and comment lines read stay before what they stood before. A section is followed by
+    // a blank line unless a blank line of the file follows it already; the file's own last lines end
+    // it as they ended the file read.
+    bool blankLast = true;
+    bool noteLast = false;
+    auto writeNotes = [&](const std::vector<const char*>& notes) {
+        for (const char* note : notes) {
+            out += note;
+            out += "\r\n";
+            blankLast = *note == 0;
+            noteLast = true;
+        }
+    };
+    auto notesOf = [&](const void* item) -> const std::vector<const char*>* {
+        const auto found = notesBefore_.find(item);
+        return found != notesBefore_.end() ? &found->second : nullptr;
+    };
+    auto startsBlank = [](const std::vector<const char*>* notes) {
+        return notes != nullptr && !notes->empty() && *notes->front() == 0;
+    };
+    bool tailWritten = false;
     for (ListNode* s = sections_.first(); s; s = s->next) {
         auto* section = static_cast<IniSection*>(s->data);
         if (section == nullptr) continue;
+        const std::vector<const char*>* before = notesOf(section);
+        if (!out.empty() && !blankLast && !startsBlank(before)) out += "\r\n";
+        if (before != nullptr) writeNotes(*before);
         out += '[';
         out += section->name ? section->name : "";
         out += "]\r\n";
         for (ListNode* k = section->keys.first(); k; k = k->next) {
             auto* e = static_cast<IniEntry*>(k->data);
             if (e == nullptr) continue;
+            if (const std::vector<const char*>* notes = notesOf(e)) writeNotes(*notes);
             out += e->key ? e->key : "";
             out += '=';
             if (e->type == kIniInteger) {
@@ -336,12 +476,18 @@ int IniFile::iniWriteFile(const char* newName) {
             }
             out += "\r\n";
         }
-        out += "\r\n";
+        blankLast = noteLast = false;
+        if (section == lastOwnSection_) {
+            writeNotes(tailNotes_);
+            tailWritten = true;
+        }
     }
+    if (!tailWritten) writeNotes(tailNotes_);
+    if (!out.empty() && !blankLast && !noteLast) out += "\r\n";
     // A write that fails part-way keeps the previous file whole.
-    std::string why;
-    if (plat::os::writeWholeFile(path_, out.data(), out.size(), &why)) return 1;
-    dbgPrint("Unable to write INI file: %s", why.c_str());
+    writeError_.clear();
+    if (plat::os::writeWholeFile(path_, out.data(), out.size(), &writeError_)) return 1;
+    dbgPrint("Unable to write INI file: %s", writeError_.c_str());
     return 0;
 }
 
@@ -724,5 +870,6 @@ void IniFile::iniRemoveSection(const char* section) {
         index_.removeSection(ordinal);
     else
         index_.disable();
+    forgetNotes(s);
     destroySection(s);
 }

@@ -1,7 +1,9 @@
 // INI files: sections, key=value lines, ";" comments, "#include" of further files (read after the
 // whole including file), the first definition of a section or key wins, a "#" line ends its
 // section's keys, case-insensitive names, TRUE/FALSE, numbered sections and keys, typed getters
-// that can add missing keys with their defaults, and write-back with CR LF line ends.
+// that can add missing keys with their defaults, and write-back with CR LF line ends that keeps the
+// file's blank lines, comments and "#" lines where they stood (before the section or key they
+// preceded). The reader also tells what in the file it could not make sense of (readFaults).
 //
 // All text lives in one buffer sized when the object is made (file size + the caller's reserve);
 // entries point into it, and it never grows. Files are read through FMG, so they may lie in the
@@ -14,6 +16,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "support/ini_index.h"
@@ -44,6 +48,17 @@ struct IniSection {
 };
 
 enum IniCaseMode { kIniKeepCase = 0, kIniUpperCase = 1, kIniLowerCase = 2 };
+
+// What the reader could not make sense of in the file it was given (not in the files that file
+// includes): lines that are neither blank, a comment, a section, a key nor an include (a section
+// line without its "]" counts too, though it makes its section), the first of them, and whether the
+// file holds bytes that no text has (control characters but tab, CR and LF).
+struct IniReadFaults {
+    int32_t lines = 0;
+    int32_t firstLine = 0;  // 1-based; 0 without such a line
+    bool binary = false;
+    bool any() const { return lines > 0 || binary; }
+};
 
 class IniFile {
 public:
@@ -101,6 +116,9 @@ public:
     int addMissing() const { return addMissing_; }
     List& sections() { return sections_; }
     const PackedStringBuffer& strings() const { return strings_; }
+    const IniReadFaults& readFaults() const { return faults_; }
+    // Why the last iniWriteFile failed ("cannot write Options.ini: No space left on device").
+    const std::string& writeError() const { return writeError_; }
     // The entry of a key, null when missing (the section's cursor moves to it).
     IniEntry* findEntry(const char* section, const char* key);
     IniSection* findSection(const char* section);
@@ -119,6 +137,10 @@ private:
     IniEntry* makeEntry(char* key, int32_t type, char* text);
     IniSection* makeSection(char* name);
     void destroySection(IniSection* section);
+    // A line of the file the reader could not make sense of.
+    void noteFault(int32_t line);
+    // The kept lines before the section and its keys forgotten (the section leaves the file).
+    void forgetNotes(const IniSection* section);
     // iniAddEntry for an entry of the pool (pooled) or one allocated by the caller.
     int addEntry(const char* section, IniEntry* entry, bool pooled);
 
@@ -132,6 +154,13 @@ private:
     PackedStringBuffer strings_;
     IniIndex index_;
     int32_t addMissing_ = 0;
+    // The file's blank, comment and "#" lines (texts in the buffer): before a section or key, and
+    // after the last section the file itself held.
+    std::unordered_map<const void*, std::vector<const char*>> notesBefore_;
+    std::vector<const char*> tailNotes_;
+    const IniSection* lastOwnSection_ = nullptr;
+    IniReadFaults faults_;
+    std::string writeError_;
     char* empty_ = nullptr;
     char* trueText_ = nullptr;
     char* falseText_ = nullptr;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "support/scoped_interface.h"
 
@@ -45,9 +46,11 @@ enum class PilotFileState {
     kDamaged,  // shorter than a record, or there but not readable: never written over
 };
 // The state of the file at a path (as the file manager names it) and its size in bytes (0 when
-// missing or unreadable).
-PilotFileState pilotFileState(FmgInterface* fmg, const char* path, int64_t* size);
+// missing or unreadable). A file of a whole record's size is damaged too when its record holds what
+// the game never writes (pilotProfileCheck); *why, when given, then says what is wrong with it.
+PilotFileState pilotFileState(FmgInterface* fmg, const char* path, int64_t* size, std::string* why = nullptr);
 
 // Writes the record to the path through a file beside it ("<path>.new") that is renamed over it, so
-// a failed write keeps the old file. A damaged file is refused (logged). 1 when written.
+// a failed write keeps the old file. A damaged file is refused. Either failure is told to the player
+// (support/player_notice.h). 1 when written.
 int pilotWriteFile(FmgInterface* fmg, const char* path, const PilotProfile& record);

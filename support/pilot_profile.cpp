@@ -107,6 +107,82 @@ void pilotProfileDecode(const uint8_t* in, PilotProfile& profile) {
     r.bytes(profile.reserved5380, sizeof profile.reserved5380);
 }
 
+namespace {
+
+// A text field of the file: a zero within its 64 bytes, no control character before it.
+bool textFieldWhole(const uint8_t* field) {
+    for (int i = 0; i < kPilotTextSize; ++i) {
+        if (field[i] == 0) return true;
+        if (field[i] < 0x20 || field[i] == 0x7F) return false;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool pilotProfileCheck(const uint8_t* bytes, std::string* why) {
+    std::string problem;
+    auto fail = [&](const std::string& text) {
+        if (problem.empty()) problem = text;
+    };
+    const struct {
+        size_t offset;
+        const char* name;
+    } texts[] = {{12, "photo"},
+                 {76, "callsign"},
+                 {140, "service"},
+                 {204, "last name"},
+                 {268, "first name"},
+                 {332 + 28, "last aircraft"},
+                 {424 + 28, "last multiplayer aircraft"}};
+    for (const auto& text : texts)
+        if (!textFieldWhole(bytes + text.offset)) fail(std::string("the ") + text.name + " is no text");
+    for (int i = 0; i < kPilotServiceEntries; ++i)
+        if (!textFieldWhole(bytes + offsetof(PilotProfile, services) + sizeof(PilotServiceEntry) * i))
+            fail("service entry " + std::to_string(i + 1) + " has no name of text");
+    PilotProfile p;
+    pilotProfileDecode(bytes, p);
+    auto number = [](int64_t v) { return std::to_string(v); };
+    if (p.rank < 0) fail("the rank is " + number(p.rank));
+    for (const PilotStatistics* s : {&p.statistics, &p.multiplayer}) {
+        const std::string block = s == &p.statistics ? "the record's " : "the multiplayer record's ";
+        const struct {
+            int16_t value;
+            const char* name;
+        } counters[] = {{s->flights, "flights"},
+                        {s->successfulFlights, "successful flights"},
+                        {s->campaignsStarted, "campaigns started"},
+                        {s->campaignsCompleted, "campaigns completed"},
+                        {s->flightHours, "flight hours"},
+                        {s->flightMinutes, "flight minutes"},
+                        {s->flightSeconds, "flight seconds"},
+                        {s->airKills, "air kills"},
+                        {s->groundKills, "ground kills"},
+                        {s->flightsWithLosses, "flights with losses"},
+                        {s->groundTargets, "ground targets"},
+                        {s->friendlyKills, "friendly kills"}};
+        for (const auto& c : counters)
+            if (c.value < 0) fail(block + c.name + " are " + number(c.value));
+        if (s->flightMinutes > 59) fail(block + "flight minutes are " + number(s->flightMinutes));
+        if (s->flightSeconds > 59) fail(block + "flight seconds are " + number(s->flightSeconds));
+        if (s->successfulFlights > s->flights) fail(block + "flights are fewer than the successful ones");
+        if (s->campaignsCompleted > s->campaignsStarted)
+            fail(block + "campaigns completed are more than started");
+    }
+    for (int i = 0; i < kPilotServiceEntries; ++i) {
+        const PilotServiceEntry& e = p.services[i];
+        const std::string entry = "service entry " + number(i + 1) + "'s ";
+        if (e.flights < 0 || e.successfulFlights < 0 || e.successfulFlights > e.flights)
+            fail(entry + "flights are " + number(e.flights) + ", " + number(e.successfulFlights) +
+                 " successful");
+        if (e.serviceName[0] == 0 &&
+            (e.score != 0 || e.flights != 0 || e.successfulFlights != 0 || e.flags != 0))
+            fail(entry + "numbers stand without its name");
+    }
+    if (why != nullptr) *why = problem;
+    return problem.empty();
+}
+
 void pilotAddFlightTime(PilotStatistics& statistics, int32_t seconds) {
     if (seconds <= 0) return;
     int64_t total = static_cast<int64_t>(statistics.flightHours) * 3600 +

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 inline constexpr int kPilotTextSize = 64;  // every text field: at most 63 characters and a zero
 
@@ -66,6 +67,13 @@ static_assert(offsetof(PilotProfile, photo) == 12 && offsetof(PilotProfile, last
 // The file bytes of a record and back (the buffer holds kPilotProfileSize bytes).
 void pilotProfileEncode(const PilotProfile& profile, uint8_t* out);
 void pilotProfileDecode(const uint8_t* in, PilotProfile& profile);
+
+// Whether the file bytes of a record (kPilotProfileSize of them) hold only what the game writes:
+// every text field ended by a zero with no control character before it, no counter below 0,
+// successful flights at most the flights, minutes and seconds below 60,
+// campaigns completed at most those started, free service entries without numbers. False with the
+// first field that is not so in *why ("the record's flight minutes are 75").
+bool pilotProfileCheck(const uint8_t* bytes, std::string* why);
 
 // Adds a flight of that many seconds (0 or less adds nothing) to the block's flight time: seconds and
 // minutes carry at 60 (0 h 59 min 30 s and 59 s make 1 h 0 min 29 s); the hours stop at the largest

@@ -1,6 +1,8 @@
 #include "support/pilot_records.h"
 
+#include <cerrno>
 #include <cstring>
+#include <string>
 
 #include "platform/os/file.h"
 #include "support/checked_format.h"
@@ -12,6 +14,7 @@
 #include "support/paths.h"
 #include "support/pilot_list.h"
 #include "support/pilot_profile.h"
+#include "support/player_notice.h"
 #include "support/strings.h"
 
 namespace {
@@ -57,27 +60,48 @@ int PilotList::currentFile(char* section, char* path) const {
     return found;
 }
 
-PilotFileState pilotFileState(FmgInterface* fmg, const char* path, int64_t* size) {
+PilotFileState pilotFileState(FmgInterface* fmg, const char* path, int64_t* size, std::string* why) {
     *size = 0;
     char local[kPilotPathSize];
     plat::os::FileStatus status;
     if (!localPath(fmg, path, local) || !plat::os::fileStat(local, status)) return PilotFileState::kMissing;
-    // There: readable and a whole record, or damaged.
-    if ((status.attributes & plat::os::kAttrSubdir) != 0) return PilotFileState::kDamaged;
-    const int fd = plat::os::fileOpen(local, plat::os::kOpenRead);
-    if (fd < 0) return PilotFileState::kDamaged;
-    const int64_t length = plat::os::fileSize(fd);
-    plat::os::fileClose(fd);
-    *size = length < 0 ? 0 : length;
-    return length >= static_cast<int64_t>(kPilotProfileSize) ? PilotFileState::kWhole
-                                                             : PilotFileState::kDamaged;
+    std::string problem = "it cannot be read";
+    PilotFileState state = PilotFileState::kDamaged;
+    // There: readable and a whole record of what the game writes, or damaged.
+    const int fd = (status.attributes & plat::os::kAttrSubdir) != 0
+                       ? -1
+                       : plat::os::fileOpen(local, plat::os::kOpenRead);
+    if (fd >= 0) {
+        const int64_t length = plat::os::fileSize(fd);
+        *size = length < 0 ? 0 : length;
+        if (*size < static_cast<int64_t>(kPilotProfileSize)) {
+            problem = "it is cut short: " + std::to_string(*size) + " bytes of " +
+                      std::to_string(kPilotProfileSize);
+        } else {
+            std::string record(kPilotProfileSize, '\0');
+            if (plat::os::fileRead(fd, record.data(), kPilotProfileSize) ==
+                    static_cast<int64_t>(kPilotProfileSize) &&
+                pilotProfileCheck(reinterpret_cast<const uint8_t*>(record.data()), &problem))
+                state = PilotFileState::kWhole;
+            else if (problem.empty())
+                problem = "it cannot be read";
+        }
+        plat::os::fileClose(fd);
+    }
+    if (why != nullptr) *why = state == PilotFileState::kWhole ? std::string() : problem;
+    return state;
 }
 
 int pilotWriteFile(FmgInterface* fmg, const char* path, const PilotProfile& record) {
     int64_t size = 0;
-    if (pilotFileState(fmg, path, &size) == PilotFileState::kDamaged) {
+    std::string why;
+    if (pilotFileState(fmg, path, &size, &why) == PilotFileState::kDamaged) {
         dbgPrint("...pilot file %s is damaged (%lld bytes), it is not written over!", path,
                  static_cast<long long>(size));
+        tellPlayer(PlayerNotice::kNotSaved,
+                   std::string("the pilot record was not saved: its file ") + path + " could not be read (" +
+                       why + ") and is kept as it was",
+                   "the pilot record was not saved: its file could not be read");
         return 0;
     }
     char temporary[kPilotPathSize];
@@ -87,19 +111,32 @@ int pilotWriteFile(FmgInterface* fmg, const char* path, const PilotProfile& reco
     char finalPath[kPilotPathSize];
     auto* bytes = static_cast<uint8_t*>(modAlloc(kPilotProfileSize));
     bool written = false;
+    int error = 0;
     if (bytes != nullptr && localPath(fmg, temporary, temporaryPath) && localPath(fmg, path, finalPath)) {
         pilotProfileEncode(record, bytes);
+        errno = 0;
         const int32_t file = fmg->fmgCreateFile(temporary);
         if (file != -1) {
             written =
                 fmg->fmgWriteFile(file, bytes, kPilotProfileSize) == static_cast<int32_t>(kPilotProfileSize);
+            error = errno;
             fmg->fmgCloseFile(file);
             if (written) written = fileReplace(finalPath, temporaryPath) != 0;
+            if (!written && error == 0) error = errno;
             if (!written) fileDelete(temporaryPath);
+        } else {
+            error = errno;
         }
     }
     modFree(bytes);
-    if (!written) dbgPrint("...unable to write pilot file %s, the old file is kept!", path);
+    if (!written) {
+        dbgPrint("...unable to write pilot file %s, the old file is kept!", path);
+        tellPlayer(PlayerNotice::kNotSaved,
+                   std::string("the pilot record could not be saved in ") + path +
+                       (error != 0 ? std::string(" (") + std::strerror(error) + ")" : "") +
+                       "; the previous record is kept",
+                   "the pilot record could not be saved: the previous record is kept");
+    }
     return written ? 1 : 0;
 }
 
@@ -133,11 +170,17 @@ int pilotLoadCurrent(PilotProfile* record) {
     list.currentFile(section, path);
     if (path[0] == 0) return 0;
     int64_t size = 0;
-    switch (pilotFileState(fmg, path, &size)) {
+    std::string why;
+    switch (pilotFileState(fmg, path, &size, &why)) {
     case PilotFileState::kMissing: return 0;
     case PilotFileState::kDamaged:
-        dbgPrint("...pilot file %s is damaged (%lld bytes): it is too short, pilot record not read!", path,
-                 static_cast<long long>(size));
+        dbgPrint("...pilot file %s is damaged (%lld bytes): %s, pilot record not read!", path,
+                 static_cast<long long>(size),
+                 size < static_cast<int64_t>(kPilotProfileSize) ? "it is too short" : why.c_str());
+        tellPlayer(PlayerNotice::kNotice,
+                   std::string("the pilot file ") + path + " could not be read (" + why +
+                       "): it is kept as it was, and flights are not recorded in it",
+                   "the pilot file could not be read: it is kept, and flights are not recorded in it");
         return 0;
     case PilotFileState::kWhole: break;
     }
@@ -158,6 +201,21 @@ int pilotLoadCurrent(PilotProfile* record) {
     modFree(bytes);
     fmg->fmgCloseFile(file);
     return result;
+}
+
+int pilotCurrentFileDamaged(char* path) {
+    path[0] = 0;
+    FmgInterface* fmg = moduleGlobals().fmg;
+    ScopedInterface<MmgInterface> mmg("MMG");
+    if (!mmg || fmg == nullptr) return 0;
+    PilotList list(mmg.get());
+    if (list.ini() == nullptr) return 0;
+    char section[kPilotPathSize];
+    list.currentFile(section, path);
+    int64_t size = 0;
+    if (path[0] != 0 && pilotFileState(fmg, path, &size) == PilotFileState::kDamaged) return 1;
+    path[0] = 0;
+    return 0;
 }
 
 int pilotSaveCurrent(const PilotProfile* record) {

@@ -14,6 +14,10 @@ int pilotFindCurrentSection(IniFile* list, char* out, int size);
 // The record changes only when the whole record was read: 1; 0 otherwise (logged).
 int pilotLoadCurrent(PilotProfile* record);
 
+// The current pilot's file when it is there but damaged (cut short, or holding what the game never
+// writes: pilotProfileCheck), in path (kPilotPathSize bytes): 1; else 0 and an empty path.
+int pilotCurrentFileDamaged(char* path);
+
 // Writes the record to the current pilot's file and stores the pilot's DisplayName ("First Last") in
 // the pilot list; nothing without a current pilot. The file is written beside the old one and renamed
 // over it, so a failed write keeps the old file and the old DisplayName. 1 when written.

@@ -29,7 +29,10 @@ public:
     int cmpStartNewCamapign(const CampaignStartRecord* start) override;
     void cmpSetCampaignName(const char* name) override;
     int cmpLoadCampaign(const char* name) override;
-    void cmpSaveCampaign(const char*) override { note("cmpSaveCampaign"); }
+    int cmpSaveCampaign(const char*) override {
+        note("cmpSaveCampaign");
+        return 1;
+    }
     void cmpReadSaveHeader(const char* name, CampaignStartRecord* out) override;
     void cmpCreateNextMission() override { note("cmpCreateNextMission"); }
     void cmpGetCampaignResult(CampaignResult** out) override;

@@ -136,7 +136,10 @@ private:
     float axisPart(RangedControl& ranged, float dt);
     float centring(const RangedControl& ranged, float e, float d, float dt) const;
     // The control map file (control_map_file.cpp).
-    void readControlSets(IniFile& ini, int reserve);
+    // Reads the sets; the first control text that names no input goes to *unknown when given.
+    void readControlSets(IniFile& ini, int reserve, std::string* unknown);
+    // The key under which a map file of the control folder is remembered as damaged.
+    std::string mapKey(const char* file) const;
     void readRangedSections(IniFile& ini);
     void controlTextOf(const ControlDescriptor* input, char* out, int size);
     // The kept texts of absent inputs for a control, in file order.
@@ -160,6 +163,8 @@ private:
     // the map's own texts (control name, binding): a map saved again keeps them after the control's
     // bindings, so that leaving the options screen without the joystick does not lose its bindings.
     std::vector<std::pair<std::string, std::string>> absent_;
+    // The map files read that could not be read whole (mapKey), with why: never saved over.
+    std::vector<std::pair<std::string, std::string>> damaged_;
     ControlHandler inputHook_ = nullptr;
     ReentrantLock lock_;
     InpInterface* inp_ = nullptr;

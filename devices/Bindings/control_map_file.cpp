@@ -1,8 +1,10 @@
 // Control map files (INI files of the control-map folder): ControlSet001, ControlSet002, ... with a
 // key per control and a control text as value (ControlSet001 creates the controls, later sets only
 // add further bindings), and RangedControl001, ... with the parameters of one ranged control each.
+#include <cctype>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "devices/Bindings/bindings_manager.h"
 #include "support/checked_format.h"
@@ -11,6 +13,7 @@
 #include "support/module_entry.h"
 #include "support/module_globals.h"
 #include "support/paths.h"
+#include "support/player_notice.h"
 #include "support/strings.h"
 #include "support/vector_math.h"
 
@@ -56,12 +59,48 @@ int BindingsManager::ctlLoadBindings(const char* file, int reserve) {
         return 0;
     }
     IniFile ini(path, 0, 0, kIniReadReserve);
-    readControlSets(ini, reserve);
+    std::string unknown;
+    readControlSets(ini, reserve, &unknown);
     readRangedSections(ini);
+    // A map that could not be read whole is used for what it names, and never saved over: a save
+    // would write only what was understood.
+    std::string why;
+    const IniReadFaults& faults = ini.readFaults();
+    if (faults.binary)
+        why = "it holds bytes that are no text";
+    else if (faults.lines > 0)
+        why = "line " + std::to_string(faults.firstLine) + " is not understood";
+    else if (ini.iniGetKeyCount("ControlSet001") == 0)
+        why = "it names no control";
+    else if (!unknown.empty())
+        why = unknown;
+    const std::string key = mapKey(path);
+    std::erase_if(damaged_, [&](const auto& d) { return d.first == key; });
+    if (!why.empty()) {
+        damaged_.emplace_back(key, why);
+        // The map as the game folder names it: the control folder, then the file.
+        std::string shown = folder_ != nullptr && std::strcmp(folder_, ".\\") != 0 ? folder_ : "";
+        if (!shown.empty() && shown.back() != '\\') shown += '\\';
+        shown += std::strncmp(path, ".\\", 2) == 0 ? path + 2 : path;
+        dbgPrint("...Control Map File %s could not be read whole: %s", path, why.c_str());
+        tellPlayer(PlayerNotice::kNotice,
+                   "the control map " + shown + " could not be read whole (" + why +
+                       "): the controls it names are used, and the file is kept as it was",
+                   "the control map " + shown + " could not be read whole: it is kept as it was");
+    }
     return 1;
 }
 
-void BindingsManager::readControlSets(IniFile& ini, int reserve) {
+std::string BindingsManager::mapKey(const char* file) const {
+    char path[kNameSize];
+    pathMakeFileName(nullptr, file != nullptr ? file : "", "INI", path, sizeof path);
+    const char* name = std::strncmp(path, ".\\", 2) == 0 ? path + 2 : path;
+    std::string key = std::string(folder_ != nullptr ? folder_ : "") + "|" + name;
+    for (char& ch : key) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    return key;
+}
+
+void BindingsManager::readControlSets(IniFile& ini, int reserve, std::string* unknown) {
     char section[kSectionSize];
     if (reserve) {
         sectionName(section, "ControlSet%03d", 1);
@@ -83,6 +122,8 @@ void BindingsManager::readControlSets(IniFile& ini, int reserve) {
             if (strIsEmpty(entry->text) || inp_ == nullptr) continue;
             ControlDescriptor input{};
             inp_->inpTextToControl(&input, entry->text);
+            if (input.type == 0 && unknown != nullptr && unknown->empty())
+                *unknown = std::string(entry->key) + "=" + entry->text + " names no input";
             if (inp_->inpIsControlAvailable(&input))
                 ctlAddBinding(id, &input);
             else
@@ -230,6 +271,16 @@ int BindingsManager::ctlSaveBindings(const char* file) {
     LockScope scope(lock_);
     if (strIsEmpty(file)) {
         dbgPrint("Unable to save Control Map File %s!", logText(file));
+        return 0;
+    }
+    const std::string key = mapKey(file);
+    for (const auto& [map, why] : damaged_) {
+        if (map != key) continue;
+        dbgPrint("Unable to save Control Map File %s: it could not be read whole, it is kept!", file);
+        tellPlayer(PlayerNotice::kNotSaved,
+                   std::string("the control map ") + file + " was not saved: it could not be read whole (" +
+                       why + ") and is kept as it was; save the controls under another name to keep them",
+                   std::string("the control map ") + file + " was not saved: it is kept as it was");
         return 0;
     }
     MapSink counter(nullptr);

@@ -7,6 +7,7 @@
 
 #include "host/airhost/command_line.h"
 #include "host/airhost/host_flight.h"
+#include "host/airhost/host_program.h"
 #include "support/interfaces/cpe.h"
 #include "support/interfaces/im.h"
 #include "support/interfaces/mission_records.h"
@@ -121,28 +122,62 @@ int buildNextMission(CpeInterface* cpe, MsnInterface* msn) {
     return 0;
 }
 
+// runCampaign's answer when the campaign ended during --campaign-advance: nothing more is built, and
+// the run ends with 0.
+constexpr int kCampaignEnded = -1;
+
+// How a campaign ended, by the result's end state.
+const char* campaignEnd(int32_t endState) {
+    switch (endState) {
+    case 1: return "won";
+    case 2: return "lost: a home area of the player's side was taken";
+    case 3: return "out of missions";
+    case 4: return "the player's unit left the campaign";
+    default: return "the player's pilot was lost";
+    }
+}
+
+// What recordResult found.
+enum class DayResult { kGoesOn, kEnded, kFailed };
+
 // The mission's result, the campaign's update and the day said: "Campaign: day <date>, end <s>,
-// captured <a>, held <h>, missions <m>" (the date and the missions from the save's header).
-int recordResult(CpeInterface* cpe, MsnInterface* msn, const std::string& saveName, bool saveNow) {
+// captured <a>, held <h>, missions <m>" (the date and the missions from the save's header). A campaign
+// that ended has no save left (the update removes it): how it ended is said instead. *exitCode is
+// set when the day fails.
+DayResult recordResult(CpeInterface* cpe, MsnInterface* msn, const std::string& saveName, bool saveNow,
+                       int* exitCode) {
     CampaignResult* result = nullptr;
     cpe->cmpGetCampaignResult(&result);
     if (result == nullptr) {
         std::fprintf(stderr, "Airhost: the campaign gave no result\n");
-        return 1;
+        *exitCode = 1;
+        return DayResult::kFailed;
     }
     const CampaignResult r = *result;
     cpe->cmpUpdateCampaign();
-    if (saveNow && r.endState == 0) cpe->cmpSaveCampaign(saveName.c_str());
+    // A save that fails is said by the campaign itself; the run ends with the old save kept.
+    if (saveNow && r.endState == 0 && !cpe->cmpSaveCampaign(saveName.c_str())) {
+        *exitCode = kExitNotSaved;
+        return DayResult::kFailed;
+    }
     CampaignStartRecord header{};
     header.missionsFlown = -1;
     cpe->cmpReadSaveHeader(saveName.c_str(), &header);
     char area[2][260] = {"none", "none"};
     if (r.capturedArea >= 0) msn->msnGetTargetAreaName(r.capturedArea, area[0], sizeof area[0], 1);
     if (r.heldArea >= 0) msn->msnGetTargetAreaName(r.heldArea, area[1], sizeof area[1], 1);
+    if (r.endState != 0) {
+        std::printf("Campaign: the campaign has ended (end %d, %s), captured %s, held %s; %s\n", r.endState,
+                    campaignEnd(r.endState), area[0], area[1],
+                    header.missionsFlown < 0 ? ("its save " + saveName + " was removed").c_str()
+                                             : ("its save " + saveName + " is kept").c_str());
+        std::fflush(stdout);
+        return DayResult::kEnded;
+    }
     std::printf("Campaign: day %04d-%02d-%02d, end %d, captured %s, held %s, missions %d\n", header.date.year,
                 header.date.month, header.date.day, r.endState, area[0], area[1], header.missionsFlown);
     std::fflush(stdout);
-    return 0;
+    return DayResult::kGoesOn;
 }
 
 int runCampaign(ImInterface* im, CpeInterface* cpe, MsnInterface* msn, const HostOptions& options,
@@ -165,13 +200,18 @@ int runCampaign(ImInterface* im, CpeInterface* cpe, MsnInterface* msn, const Hos
         if (startCampaign(cpe, msn, options) != 0) return 1;
         if (saveName.empty()) saveName = options.campaign;
     }
-    // Saved at once, before the next mission is built.
+    // Saved at once, before the next mission is built; a save that fails is said by the campaign.
     if (!options.campaignSave.empty()) {
-        cpe->cmpSaveCampaign(saveName.c_str());
+        if (!cpe->cmpSaveCampaign(saveName.c_str())) return kExitNotSaved;
         std::printf("Airhost: the campaign is saved as %s\n", saveName.c_str());
     }
+    // The days stop where the campaign ends.
     for (int64_t day = 0; day < options.campaignAdvance; ++day) {
-        if (buildNextMission(cpe, msn) != 0 || recordResult(cpe, msn, saveName, true) != 0) return 1;
+        if (buildNextMission(cpe, msn) != 0) return 1;
+        int exitCode = 0;
+        const DayResult result = recordResult(cpe, msn, saveName, true, &exitCode);
+        if (result == DayResult::kFailed) return exitCode;
+        if (result == DayResult::kEnded) return kCampaignEnded;
     }
     if (options.campaignAdvance >= 0) return 0;
     if (buildNextMission(cpe, msn) != 0) return 1;
@@ -181,7 +221,9 @@ int runCampaign(ImInterface* im, CpeInterface* cpe, MsnInterface* msn, const Hos
     const FlightResult flown = hostFlyOnce(im, settings);
     if (flown == FlightResult::kNotFlown) return 1;
     hostReportFlightOutcome(im);
-    return recordResult(cpe, msn, saveName, false);
+    int exitCode = 0;
+    const DayResult result = recordResult(cpe, msn, saveName, false, &exitCode);
+    return result == DayResult::kFailed ? exitCode : 0;
 }
 
 // The state record's next screen ("" when the campaign gives none).
@@ -211,7 +253,9 @@ int runCampaignTrial(ImInterface* im, const HostOptions& options, const HostSett
         std::fprintf(stderr, "Airhost: the campaign module (Campaign) cannot be loaded\n");
     } else {
         result = runCampaign(im, cpe, msn, options, settings);
-        if (result == 0 && menus && !options.flight) {
+        if (result == kCampaignEnded) {
+            result = 0;
+        } else if (result == 0 && menus && !options.flight) {
             // After --campaign-advance the next mission is still to be built.
             if (options.campaignAdvance >= 0) result = buildNextMission(cpe, msn);
             const std::string screen = nextScreen(cpe);

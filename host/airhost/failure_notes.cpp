@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 
 #include "host/core/debug_log.h"
+#include "support/player_notice.h"
 
 namespace {
 
@@ -39,6 +41,15 @@ bool FailureNotes::isFailure(const std::string& line) {
 void FailureNotes::watch(void* self, const char* line) {
     auto* notes = static_cast<FailureNotes*>(self);
     const std::string text = line;
+    for (const char* prefix : {kNoticePrefix, kNotSavedPrefix}) {
+        if (text.rfind(prefix, 0) != 0) continue;
+        std::lock_guard<std::mutex> guard(notes->lock_);
+        if (prefix == kNotSavedPrefix) notes->saveFailed_ = true;
+        // Said once, whichever module said it.
+        if (notes->told_.insert(text).second)
+            std::fprintf(stderr, "Airhost: %s\n", text.c_str() + std::strlen(prefix));
+        return;
+    }
     // The host's own lines are said on standard error already; an interface looked up and not found
     // is mostly one a module does without (one it needs is said by the module itself).
     if (!isFailure(text) || text.rfind("Airhost: ", 0) == 0 || text.rfind("Unable to get Interface ", 0) == 0)
@@ -56,6 +67,11 @@ void FailureNotes::clear() {
     std::lock_guard<std::mutex> guard(lock_);
     kept_.clear();
     flightLoadFailed_ = false;
+}
+
+bool FailureNotes::saveFailed() const {
+    std::lock_guard<std::mutex> guard(lock_);
+    return saveFailed_;
 }
 
 std::vector<std::string> FailureNotes::lines() const {

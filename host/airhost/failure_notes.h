@@ -1,12 +1,15 @@
 // What the host tells a player when a step fails: while a FailureNotes watches, it keeps the debug
 // log's lines that report a failure (a file not found, unable to load or read, an error, an invalid
 // value), whether or not a log file is written, so that the host can name on standard error what the
-// modules said went wrong. Lines that end a flight's load are marked.
+// modules said went wrong. Lines that end a flight's load are marked. The lines that tell the player
+// about a file of theirs (support/player_notice.h) are said on standard error at once, and a save
+// that failed is remembered for the run's exit code.
 #pragma once
 
 #include <cstddef>
 #include <deque>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -26,6 +29,8 @@ public:
     // True when a line since the last clear said that a flight could not be loaded (the flight
     // engine's own lines for a start-up file, display, terrain or mission objects that failed).
     bool flightLoadFailed() const;
+    // True when a module said, since the watch began, that a file could not be saved.
+    bool saveFailed() const;
     // Prints the kept lines to standard error, each after "Airhost:   ", at most `most` of them (the
     // latest), leaving out those that contain one of the texts of `known` (said already).
     void print(size_t most = kKept, const std::vector<std::string>& known = {}) const;
@@ -41,4 +46,6 @@ private:
     mutable std::mutex lock_;
     std::deque<std::string> kept_;
     bool flightLoadFailed_ = false;
+    bool saveFailed_ = false;
+    std::set<std::string> told_;  // the player's lines said on standard error
 };

@@ -698,5 +698,7 @@ int runHost(const HostOptions& options, const HostHooks& hooks) {
         shots +=
             "; " + std::to_string(run.screenshotsTried - run.screenshotsWritten) + " could not be written";
     std::printf("Airhost: %lld frames ran; %s\n", frames, shots.c_str());
+    // A file of the player's that could not be saved was named on standard error when it happened.
+    if (exitCode == 0 && notes.saveFailed()) exitCode = kExitNotSaved;
     return exitCode;
 }

@@ -29,6 +29,9 @@ struct HostHooks {
 // when the menu start-up file is missing or unreadable, when a flight cannot be loaded, or when
 // --flight cannot fly (no mission control or no flight engine) or its flight ends with the quit code
 // of its own; 2 when the input script of --input cannot be read or has bad lines (checked before
-// anything starts) or the sound file of --sound-wav cannot be created or written whole. Every
-// failure is said on standard error.
+// anything starts) or the sound file of --sound-wav cannot be created or written whole; 3
+// (kExitNotSaved) when the run went on but a file of the player's could not be saved (a campaign, the
+// pilot record, the high scores, the options, a control map: the old file is kept). Every failure is
+// said on standard error.
+inline constexpr int kExitNotSaved = 3;
 int runHost(const HostOptions& options, const HostHooks& hooks = HostHooks());

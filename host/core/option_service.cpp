@@ -5,6 +5,7 @@
 
 #include "support/ini_file.h"
 #include "support/module_globals.h"
+#include "support/player_notice.h"
 
 namespace {
 OptionService g_options;
@@ -48,6 +49,11 @@ void OptionService::optReleaseOptions(IniFile** options) {
 int OptionService::optReleaseAndSaveOptions(IniFile** options) {
     if (!release(options)) return 0;
     int written = file ? file->iniWriteFile(nullptr) : 0;
+    if (file && !written)
+        tellPlayer(PlayerNotice::kNotSaved,
+                   "the options could not be saved (" + file->writeError() +
+                       "); the options saved before are kept",
+                   "the options could not be saved: those saved before are kept");
     if (written && useCount == 0) {
         std::string path = file->path();
         optLoadOptions(path.c_str());

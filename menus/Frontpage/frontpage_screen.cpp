@@ -1,5 +1,8 @@
 #include "menus/Frontpage/frontpage_screen.h"
 
+#include <string>
+#include <vector>
+
 #include "support/checked_format.h"
 #include "support/ini_file.h"
 #include "support/interfaces/dsp.h"
@@ -9,8 +12,11 @@
 #include "support/interfaces/msn.h"
 #include "support/module_entry.h"
 #include "support/module_globals.h"
+#include "support/packed_string_buffer.h"
+#include "support/paths.h"
 #include "support/pilot_list.h"
 #include "support/pilot_roster.h"
+#include "support/player_notice.h"
 #include "support/strings.h"
 #include "support/version_overlay.h"
 
@@ -50,16 +56,46 @@ void FrontpageScreen::InitMenuCode() {
 
 void FrontpageScreen::ExitMenuCode() { MenuScreen::ExitMenuCode(); }
 
+namespace {
+
+// The ".plt" files of the pilot folder (their names as listed there).
+std::vector<std::string> pilotFilesIn(const char* folder) {
+    std::vector<std::string> files;
+    if (!dirPush()) return files;
+    if (pathChangeDirectory(folder)) {
+        const int count = pathCountFiles("*.plt");
+        PackedStringBuffer buffer;
+        if (count > 0 && buffer.strbufAllocate(count * 261 + 1) && pathListFiles(&buffer, "*.plt", 0) > 0)
+            for (buffer.strbufRewind(); buffer.strbufHasMore(); buffer.strbufNext())
+                files.emplace_back(buffer.strbufCurrent());
+    }
+    dirPop();
+    return files;
+}
+
+// Why a pilot list could not be read whole, from what its reader could not make sense of.
+std::string faultText(const IniReadFaults& faults) {
+    if (faults.binary) return "it holds bytes that are no text";
+    return "line " + std::to_string(faults.firstLine) + " is not understood";
+}
+
+}  // namespace
+
 int FrontpageScreen::repairPilotList() {
     char folder[kPilotPathSize] = {};
     mmg->mmgGetPilotDirectory(folder, sizeof folder);
     int found = 0;
+    std::string listName;
+    std::string unreadable;
+    std::vector<std::string> named;
     {
         PilotList list(mmg);
         IniFile* ini = list.ini();
         if (ini == nullptr) {
             dbgPrint("Frontpage: the pilot list cannot be opened");
         } else {
+            listName = ini->path();
+            if (ini->readFaults().any()) unreadable = faultText(ini->readFaults());
             int32_t nextId = pilotNextFreeId(ini);
             int changed = 0;
             const int32_t count = ini->iniCountSections(kPilotSectionPattern);
@@ -71,6 +107,8 @@ int FrontpageScreen::repairPilotList() {
                 // Only a file counts: a section without a Filename names no file.
                 if (path[0] == 0 || !fileExists(path, 0)) continue;
                 ++found;
+                char fileName[kPilotPathSize];
+                named.emplace_back(pathGetFileName(path, fileName, sizeof fileName));
                 if (!ini->iniKeyExists(section, "PilotID")) {
                     ini->iniSetInt(section, "PilotID", nextId++);
                     changed = 1;
@@ -81,9 +119,26 @@ int FrontpageScreen::repairPilotList() {
                 dbgPrint("Frontpage: the pilot list cannot be written");
         }
     }
+    // The pilot files that the list does not name stay in the folder as they are.
+    std::string unlisted;
+    for (const std::string& file : pilotFilesIn(folder)) {
+        bool listed = false;
+        for (const std::string& name : named) listed = listed || strEqual(name.c_str(), file.c_str(), 0);
+        if (!listed) unlisted += (unlisted.empty() ? "" : ", ") + file;
+    }
     if (found == 0) {
         dbgPrint("Frontpage: no pilot file found; creating the default pilot");
         pilotCreateDefault();
+    }
+    if (!unreadable.empty() || (found == 0 && !unlisted.empty())) {
+        std::string text = "the pilot list " + listName +
+                           (unreadable.empty() ? " names none of the pilot files"
+                                               : " could not be read (" + unreadable + ")");
+        if (found == 0) text += "; a new pilot was made";
+        if (!unlisted.empty()) text += "; the pilot files found in the folder are kept: " + unlisted;
+        tellPlayer(PlayerNotice::kNotice, text,
+                   "the pilot list could not be read: " +
+                       std::string(found == 0 ? "a new pilot was made, " : "") + "the pilot files are kept");
     }
     return found;
 }

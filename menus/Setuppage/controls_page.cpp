@@ -1,7 +1,10 @@
 // The controls page: the control map named by [ControlOptions] Bindings (with its fallbacks), the
 // texts of the main controls' bindings, sensitivity and dead zone, the list of maps, and the remap
 // popup opened over the screen.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "menus/Setuppage/setup_pages.h"
@@ -17,6 +20,7 @@
 #include "support/module_globals.h"
 #include "support/packed_string_buffer.h"
 #include "support/paths.h"
+#include "support/player_notice.h"
 #include "support/strings.h"
 
 namespace {
@@ -30,8 +34,10 @@ enum ControlsItem { kSensitivityItem = 6, kDeadZoneItem = 7, kMapListItem = 8 };
 constexpr int kNameSize = 128;
 constexpr int kMaxCopy = 1 << 20;
 
-// Copies a file byte for byte through the file manager; 1 when the copy is whole.
-int copyThroughFileManager(const char* from, const char* to) {
+// Copies a file byte for byte through the file manager (the copy goes beside the target and takes
+// its place only when whole); 1 when the copy is whole, else 0 with the system's reason in *error.
+int copyThroughFileManager(const char* from, const char* to, int* error) {
+    *error = 0;
     FmgInterface* fmg = moduleGlobals().fmg;
     if (fmg == nullptr) return 0;
     const int32_t size = fmg->fmgGetFileSize(from);
@@ -42,11 +48,17 @@ int copyThroughFileManager(const char* from, const char* to) {
     const int32_t read = fmg->fmgReadFile(in, bytes.data(), size);
     fmg->fmgCloseFile(in);
     if (read != size) return 0;
+    errno = 0;
     const int32_t out = fmg->fmgCreateFile(to);
-    if (out == -1) return 0;
-    const int32_t written = fmg->fmgWriteFile(out, bytes.data(), size);
+    if (out == -1) {
+        *error = errno;
+        return 0;
+    }
+    const int32_t written = size > 0 ? fmg->fmgWriteFile(out, bytes.data(), size) : 0;
+    *error = errno;
     fmg->fmgCloseFile(out);
-    return written == size ? 1 : 0;
+    if (*error == 0) *error = errno;
+    return written == size && fmg->fmgFileExists(to, 1) ? 1 : 0;
 }
 
 std::string elementOf(InpInterface* inp, const ControlDescriptor* input, bool maskHat) {
@@ -90,6 +102,8 @@ void ControlsPage::readMap() {
         s.options->iniGetString(kControlsSection, "Bindings", "", stored, sizeof stored);
     pathStripExtension(stored, name, sizeof name);
     mapName = name;
+    // The map read: the map's own file, or the backup itself when no copy of it could be made.
+    std::string readFrom;
     char folder[260] = {};
     if (s.ctl != nullptr) s.ctl->ctlGetControlFolder(folder, sizeof folder);
     if (dirPush()) {
@@ -100,8 +114,16 @@ void ControlsPage::readMap() {
                 if (!fileExists("Default.INI", 1)) {
                     if (!fileExists("Default.bak", 1))
                         dbgPrint("Setuppage: control map %s, Default.INI and Default.bak are missing", file);
-                    else if (!copyThroughFileManager("Default.bak", "Default.INI"))
+                    else if (int error = 0; !copyThroughFileManager("Default.bak", "Default.INI", &error)) {
                         dbgPrint("Setuppage: Default.bak could not be copied to Default.INI");
+                        readFrom = "Default.bak";
+                        tellPlayer(
+                            PlayerNotice::kNotSaved,
+                            std::string("the control map Default.INI could not be made from Default.bak") +
+                                (error != 0 ? std::string(" (") + std::strerror(error) + ")" : "") +
+                                "; the controls of Default.bak are used",
+                            "the control map could not be made: the default controls are used");
+                    }
                 }
                 dbgPrint("Setuppage: control map %s not found; the map Default is used", file);
                 mapName = "Default";
@@ -115,7 +137,7 @@ void ControlsPage::readMap() {
     if (s.ctl != nullptr) {
         char file[260];
         pathSetDefaultExtension(mapName.c_str(), "INI", file, sizeof file);
-        s.ctl->ctlLoadBindings(file, 1);
+        s.ctl->ctlLoadBindings(readFrom.empty() ? file : readFrom.c_str(), 1);
         // The controls exist once a map is loaded.
         for (int i = 0; i < kMainControls; ++i)
             controls[i] = controlNames[i].empty() ? -1 : s.ctl->ctlFindControl(controlNames[i].c_str());

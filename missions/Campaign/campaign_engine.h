@@ -61,7 +61,7 @@ public:
     int cmpStartNewCamapign(const CampaignStartRecord* start) override;
     void cmpSetCampaignName(const char* name) override;
     int cmpLoadCampaign(const char* name) override;
-    void cmpSaveCampaign(const char* name) override;
+    int cmpSaveCampaign(const char* name) override;
     void cmpReadSaveHeader(const char* name, CampaignStartRecord* out) override;
     void cmpCreateNextMission() override;
     void cmpGetCampaignResult(CampaignResult** out) override;

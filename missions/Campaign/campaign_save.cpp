@@ -2,9 +2,11 @@
 // roster, every force with its units, the theatre's state, the front line, the last mission type and
 // the unit's screens. Written aside under a temporary name and put in place only when every write
 // succeeded; read with every field checked, and refused (no campaign left) when short, long or damaged.
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <ctime>
+#include <string>
 #include <vector>
 
 #include "missions/Campaign/campaign_engine.h"
@@ -25,6 +27,7 @@
 #include "support/module_globals.h"
 #include "support/paths.h"
 #include "support/pilot_list.h"
+#include "support/player_notice.h"
 #include "support/scoped_interface.h"
 #include "support/strings.h"
 
@@ -137,11 +140,11 @@ void selectPilot(int32_t id, const char* displayName) {
 
 }  // namespace
 
-void CampaignEngine::cmpSaveCampaign(const char* name) {
+int CampaignEngine::cmpSaveCampaign(const char* name) {
     dbgPrint("CampaignEngine::cmpSaveCampaign %s", logText(name));
     FmgInterface* fmg = moduleGlobals().fmg;
     char path[kPathBytes];
-    if (!campaignExists || fmg == nullptr || !campaignSavePath(name, path, sizeof path)) return;
+    if (!campaignExists || fmg == nullptr || !campaignSavePath(name, path, sizeof path)) return 0;
     char temporary[kPathBytes];
     strCopy(temporary, path, sizeof temporary);
     strAppend(temporary, ".new", sizeof temporary);
@@ -149,7 +152,7 @@ void CampaignEngine::cmpSaveCampaign(const char* name) {
     char temporaryLocal[kPathBytes];
     if (!campaignLocalPath(path, finalLocal, sizeof finalLocal) ||
         !campaignLocalPath(temporary, temporaryLocal, sizeof temporaryLocal))
-        return;
+        return 0;
 
     // 1, 3. The start record completed with what changes as the campaign runs.
     const int32_t pilotId = currentPilotId();
@@ -163,22 +166,31 @@ void CampaignEngine::cmpSaveCampaign(const char* name) {
     start_.hasPilotId = 1;
     start_.pilotId = pilotId;
 
+    // The system's reason for a failed write (a full disk) is kept for the player's message.
+    errno = 0;
     const int32_t file = fmg->fmgCreateFile(temporary);
-    if (file == -1) {
-        dbgPrint("Campaign: the save %s cannot be created", path);
-        return;
+    int error = errno;
+    bool written = file != -1;
+    if (written) {
+        CampaignSaveStream out(file, &names);
+        writeSave(out);
+        error = errno;
+        fmg->fmgCloseFile(file);
+        written = out.ok() && fileReplace(finalLocal, temporaryLocal) != 0;
+        if (!written && error == 0) error = errno;
+        if (!written) fileDelete(temporaryLocal);
     }
-    CampaignSaveStream out(file, &names);
-    writeSave(out);
-    fmg->fmgCloseFile(file);
-    bool written = out.ok() && fileReplace(finalLocal, temporaryLocal) != 0;
     if (!written) {
-        fileDelete(temporaryLocal);
         dbgPrint("Campaign: the save %s could not be written whole, the old save is kept", path);
-        return;
+        std::string text = std::string("the campaign could not be saved as ") + path;
+        if (error != 0) text += std::string(" (") + std::strerror(error) + ")";
+        tellPlayer(PlayerNotice::kNotSaved, text + "; the last save is kept as it was",
+                   "the campaign could not be saved: the last save is kept");
+        return 0;
     }
     dbgPrint("Campaign: saved %s (%04d-%02d-%02d, %d missions)", path, date.year, date.month, date.day,
              missionsFlown);
+    return 1;
 }
 
 void CampaignEngine::writeSave(CampaignSaveStream& out) {

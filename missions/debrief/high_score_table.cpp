@@ -9,6 +9,7 @@
 #include "platform/os/file.h"
 #include "support/module_globals.h"
 #include "support/paths.h"
+#include "support/player_notice.h"
 #include "support/strings.h"
 
 HighScoreTable::~HighScoreTable() { hsClear(*this); }
@@ -109,6 +110,10 @@ int hsSave(const HighScoreTable& table) {
     std::string error;
     if (!plat::os::writeWholeFile(table.file, text.data(), text.size(), &error)) {
         dbgPrint("High scores: cannot write %s (%s), the table is not saved!", table.file, error.c_str());
+        tellPlayer(PlayerNotice::kNotSaved,
+                   std::string("the high scores could not be saved (") + error +
+                       "); the table saved before is kept",
+                   "the high scores could not be saved: the table saved before is kept");
         return 0;
     }
     return 1;

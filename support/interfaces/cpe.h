@@ -71,7 +71,8 @@ public:
     virtual void cmpSetCampaignName(const char* name) = 0;
     // 1 loaded.
     virtual int cmpLoadCampaign(const char* name) = 0;
-    virtual void cmpSaveCampaign(const char* name) = 0;
+    // 1 written; 0 when the campaign could not be saved (the old save is kept, the player told).
+    virtual int cmpSaveCampaign(const char* name) = 0;
     virtual void cmpReadSaveHeader(const char* name, CampaignStartRecord* out) = 0;
     // Before any campaign exists: logged, nothing done.
     virtual void cmpCreateNextMission() = 0;

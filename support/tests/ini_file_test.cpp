@@ -99,10 +99,14 @@ TEST_F(IniFileTest, FirstDefinitionsWinAndHashLinesEndASectionsKeys) {
     EXPECT_TRUE(log.contains("Deleting duplicate key Dup from .\\Inc.ini..."));
     EXPECT_TRUE(log.contains("Deleting duplicate section A from .\\Inc.ini..."));
     EXPECT_TRUE(log.contains("Deleting duplicate section A from Other File.ini..."));
-    // The included file's sections come after the including file's.
+    // The included file's sections come after the including file's; the "#" line stays where it
+    // stood, the include line and the lines not understood go.
     ASSERT_EQ(ini.iniWriteFile("Out"), 1);
     EXPECT_EQ(dir.read("Out.INI"),
-              "[A]\r\nKey=1\r\nDup=first\r\n\r\n[B]\r\nKey=b\r\n\r\n[C]\r\nFrom=other\r\n\r\n");
+              "[A]\r\nKey=1\r\nDup=first\r\n\r\n[B]\r\nKey=b\r\n#comment-without-space\r\n\r\n"
+              "[C]\r\nFrom=other\r\n\r\n");
+    EXPECT_EQ(ini.readFaults().lines, 2);  // "Late=ignored" and "After=kept? no"
+    EXPECT_EQ(ini.readFaults().firstLine, 6);
 }
 
 TEST_F(IniFileTest, QuotedAndPlainIncludeNamesAndSelfIncludesStop) {
@@ -136,6 +140,87 @@ TEST_F(IniFileTest, RoundTripWithAddedDefaultsAndNormalisedValues) {
     IniFile again("Opt.ini", 0, 0, kIniReadReserve);
     EXPECT_EQ(again.iniGetInt("Sound", "Volume", 0), 80);
     EXPECT_EQ(again.iniGetBool("Graphics", "Shadows", 0), 1);
+}
+
+// A file written back keeps its comments and blank lines before what they stood before; keys and
+// sections added go after the last key of their section and at the end.
+TEST_F(IniFileTest, WrittenBackTheCommentsAndBlankLinesStay) {
+    const std::string file = "; The player's options.\r\n"
+                             "\r\n"
+                             "[Sound]\r\n"
+                             "; 0 to 100\r\n"
+                             "Volume=80\r\n"
+                             "\r\n"
+                             "Music=70\r\n"
+                             "\r\n"
+                             "; The lobby's choices.\r\n"
+                             "[Lobby]\r\n"
+                             "Color=3\r\n"
+                             "\r\n"
+                             "; the end\r\n";
+    dir.write("Opt.ini", file);
+    {
+        IniFile same("Opt.ini", 0, 0, kIniReadReserve);
+        ASSERT_EQ(same.iniWriteFile("Same"), 1);
+        EXPECT_EQ(dir.read("Same.INI"), file) << "unchanged, byte for byte";
+        EXPECT_FALSE(same.readFaults().any());
+    }
+    IniFile ini("Opt.ini", 0, 0, kIniReadReserve);
+    ini.iniSetInt("Sound", "Volume", 60);
+    ini.iniSetInt("Sound", "Speech", 50);
+    ini.iniSetInt("Keys", "Repeat", 1);
+    ASSERT_EQ(ini.iniWriteFile(nullptr), 1);
+    EXPECT_EQ(dir.read("Opt.ini"), "; The player's options.\r\n"
+                                   "\r\n"
+                                   "[Sound]\r\n"
+                                   "; 0 to 100\r\n"
+                                   "Volume=60\r\n"
+                                   "\r\n"
+                                   "Music=70\r\n"
+                                   "Speech=50\r\n"
+                                   "\r\n"
+                                   "; The lobby's choices.\r\n"
+                                   "[Lobby]\r\n"
+                                   "Color=3\r\n"
+                                   "\r\n"
+                                   "; the end\r\n"
+                                   "\r\n"
+                                   "[Keys]\r\n"
+                                   "Repeat=1\r\n"
+                                   "\r\n");
+    // A removed section takes its comments along.
+    ini.iniRemoveSection("Lobby");
+    ASSERT_EQ(ini.iniWriteFile("Less"), 1);
+    EXPECT_EQ(dir.read("Less.INI").find("lobby's"), std::string::npos);
+    EXPECT_NE(dir.read("Less.INI").find("; the end\r\n"), std::string::npos);
+}
+
+// What the reader could not make sense of: lines that are no blank, comment, section, key or include
+// (the first one's number), and bytes no text holds.
+TEST_F(IniFileTest, ReadFaultsNameTheFirstLineNotUnderstood) {
+    struct Case {
+        const char* what;
+        std::string text;
+        int32_t lines, firstLine;
+        bool binary;
+    } cases[] = {
+        {"a whole file", "; c\r\n[A]\r\nk=v\r\n\r\n#note\r\n#include X.ini\r\n[B]\r\n", 0, 0, false},
+        {"a line cut short", "[A]\r\nk=v\r\nLongKe", 1, 3, false},
+        {"a section cut short", "[A]\r\nk=v\r\n[Ranged", 1, 3, false},
+        {"text before the first section", "garbage\n[A]\nk=v\n", 1, 1, false},
+        {"keys after a # line", "[A]\nk=v\n#x\nlost=1\nlost=2\n", 2, 4, false},
+        {"random bytes", std::string("[A]\r\nk=\x01\x02\x00v\r\n", 12), 1, 3, true},
+        {"lone CRs end lines", "[A]\rk=v\rno key\r", 1, 3, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dir.write("Faults.ini", c.text);
+        IniFile ini("Faults.ini", 0, 0, kIniReadReserve);
+        EXPECT_EQ(ini.readFaults().lines, c.lines);
+        EXPECT_EQ(ini.readFaults().firstLine, c.firstLine);
+        EXPECT_EQ(ini.readFaults().binary, c.binary);
+        EXPECT_EQ(ini.readFaults().any(), c.lines > 0 || c.binary);
+    }
 }
 
 // Options of many keys: a file well beyond the 8 KiB that a buffered write would put out first.

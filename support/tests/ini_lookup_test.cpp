@@ -72,6 +72,56 @@ std::vector<RefSection> referenceRead(const std::string& text) {
     return sections;
 }
 
+// The lines of a text (ended by CR, LF or CR LF), trimmed.
+std::vector<std::string> trimmedLines(const std::string& text) {
+    std::vector<std::string> lines(1);
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' || text[i] == '\n') {
+            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+            lines.emplace_back();
+        } else {
+            lines.back() += text[i];
+        }
+    }
+    for (std::string& line : lines) line = trim(line);
+    return lines;
+}
+
+// A written file's section and key lines, without its blank and comment lines.
+std::vector<std::string> sectionAndKeyLines(const std::string& text) {
+    std::vector<std::string> out;
+    for (const std::string& line : trimmedLines(text))
+        if (!line.empty() && line[0] != ';' && line[0] != '#') out.push_back(line);
+    return out;
+}
+
+std::vector<std::string> commentLines(const std::string& text) {
+    std::vector<std::string> out;
+    for (const std::string& line : trimmedLines(text))
+        if (!line.empty() && (line[0] == ';' || line[0] == '#')) out.push_back(line);
+    return out;
+}
+
+// The comment lines the reader keeps: every ";" and "#" line but those of a section whose name came
+// before (its lines are dropped with it, up to the next "[" or "#" line).
+std::vector<std::string> keptComments(const std::string& text) {
+    std::vector<std::string> out, names;
+    bool dropping = false;
+    for (const std::string& line : trimmedLines(text)) {
+        if (!line.empty() && line[0] == '[') {
+            std::string name = line.substr(1);
+            if (!name.empty() && name.back() == ']') name.pop_back();
+            dropping = false;
+            for (const std::string& n : names) dropping |= sameName(n, name);
+            if (!dropping) names.push_back(name);
+            continue;
+        }
+        if (!line.empty() && line[0] == '#') dropping = false;
+        if (!dropping && !line.empty() && (line[0] == ';' || line[0] == '#')) out.push_back(line);
+    }
+    return out;
+}
+
 // Values that the number readers must take exactly as the C library does.
 const char* const kNumberTexts[] = {"0",
                                     "-0",
@@ -203,7 +253,16 @@ TEST_F(IniLookupTest, EveryLookUpMatchesAPlainReading) {
             expected += "\r\n";
         }
         ASSERT_EQ(ini.iniWriteFile("Back"), 1);
-        EXPECT_EQ(dir.read("Back.INI"), expected);
+        const std::string back = dir.read("Back.INI");
+        EXPECT_EQ(sectionAndKeyLines(back), sectionAndKeyLines(expected));
+        // The file's comments come back in their order, and a file written back reads and writes
+        // back to the same bytes.
+        EXPECT_EQ(commentLines(back), keptComments(text));
+        {
+            IniFile again("Back.INI", 0, 0, kIniReadReserve);
+            ASSERT_EQ(again.iniWriteFile("Again"), 1);
+            EXPECT_EQ(dir.read("Again.INI"), back);
+        }
 
         // Every look-up, in upper case too; the cursor ends on the key found and steps to the next.
         char buffer[256], name[256];

@@ -11,6 +11,7 @@
 #include "support/pilot_profile.h"
 #include "support/pilot_records.h"
 #include "support/tests/menu_screen_fixture.h"
+#include "testing/noise_bytes.h"
 
 namespace menutest {
 namespace {
@@ -133,6 +134,59 @@ TEST_F(PilotRecordsTest, AFailedWriteKeepsTheOldFileAndDisplayName) {
     EXPECT_EQ(dir.read("Pilots/Pilot001.plt"), bytesOf(old));
     EXPECT_EQ(displayName("Pilot001"), "Ann Early");
     EXPECT_EQ(loggedContaining("the old file is kept"), 1);
+}
+
+// A pilot file that is cut short or holds what the game never writes is not read and never written
+// over: the player is told which file and why, once, and that flights are not recorded in it.
+TEST_F(PilotRecordsTest, ADamagedFileIsRefusedKeptAndTold) {
+    auto edited = [](void (*edit)(PilotProfile&)) {
+        PilotProfile p = makeProfile("Ann", "Early", 10);
+        edit(p);
+        return bytesOf(p);
+    };
+    const std::string random = testkit::noiseBytes(kPilotProfileSize, 12345);
+    struct Case {
+        const char* what;
+        std::string file;
+        const char* why;
+    } cases[] = {
+        {"cut short", bytesOf(makeProfile("Ann", "Early", 10)).substr(0, 690),
+         "it is cut short: 690 bytes of 23812"},
+        {"random bytes", random, "the photo is no text"},
+        {"negative kills", edited([](PilotProfile& p) { p.statistics.airKills = -3; }),
+         "the record's air kills are -3"},
+        {"a flight time of -24727 hours", edited([](PilotProfile& p) { p.statistics.flightHours = -24727; }),
+         "the record's flight hours are -24727"},
+        {"75 minutes", edited([](PilotProfile& p) { p.statistics.flightMinutes = 75; }),
+         "the record's flight minutes are 75"},
+        {"more successful flights than flights",
+         edited([](PilotProfile& p) { p.statistics.successfulFlights = 13; }),
+         "the record's flights are fewer than the successful ones"},
+        {"a name without its end", edited([](PilotProfile& p) { std::memset(p.lastName, 'x', 64); }),
+         "the last name is no text"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dir.write("Pilots/Pilots.ini", pilotList(1));
+        dir.write("Pilots/Pilot001.plt", c.file);
+        const PilotProfile mine = makeProfile("Kept", "Record", 5);
+        PilotProfile record = mine;
+        EXPECT_EQ(loadPilot(record), 0);
+        EXPECT_EQ(bytesOf(record), bytesOf(mine));
+        EXPECT_EQ(
+            loggedContaining(std::string("Notice: the pilot file Pilots\\Pilot001.plt could not be read (")),
+            1);
+        EXPECT_EQ(loggedContaining(std::string("Pilot001.plt could not be read (") + c.why), 1);
+        EXPECT_EQ(loadPilot(record), 0);
+        EXPECT_EQ(loggedContaining("Notice: the pilot file"), 1) << "told once";
+        EXPECT_EQ(savePilot(makeProfile("New", "Flight", 20)), 0);
+        EXPECT_TRUE(dir.read("Pilots/Pilot001.plt") == c.file) << "kept as it was";
+        EXPECT_EQ(loggedContaining("Not saved: the pilot record was not saved: its file Pilots\\Pilot001.plt "
+                                   "could not be read ("),
+                  1);
+        EXPECT_EQ(displayName("Pilot001"), "Ann Early");
+        core.log.lines.clear();
+    }
 }
 
 TEST_F(PilotRecordsTest, WithoutTheMissionManagerNoPilotFileIsTouched) {

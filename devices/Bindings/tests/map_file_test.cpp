@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "devices/Bindings/tests/bindings_host.h"
+#include "testing/noise_bytes.h"
 
 static bool operator==(const ControlDescriptor& a, const ControlDescriptor& b) {
     return a.type == b.type && a.device == b.device && a.code == b.code && a.flags == b.flags;
@@ -196,6 +197,78 @@ TEST(BindingsMapFile, TheReserveFlagFixesTheRoomForControls) {
     EXPECT_EQ(host.ctl->ctlAddControl("EXTRA"), -1);
     EXPECT_TRUE(host.core.log.contains("Unable to append new control EXTRA to the list!"));
     EXPECT_EQ(host.ctl->ctlAddControl("gear"), host.id("GEAR")) << "existing names are found";
+}
+
+bool logSays(const testkit::CoreLog& log, const std::string& text) {
+    for (const std::string& line : log.lines)
+        if (line.find(text) != std::string::npos) return true;
+    return false;
+}
+
+// A map that could not be read whole is used for what it names, but never saved over (a save would
+// write only what was understood: garbage became 0 bytes, a cut map half of itself); the player is
+// told which file and why, and a save under another name keeps the controls.
+TEST(BindingsMapFile, ADamagedMapIsUsedButNeverSavedOver) {
+    std::ifstream in(SAMPLE_CONTROL_MAP, std::ios::binary);
+    const std::string sample((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string garbage = testkit::noiseBytes(1372, 7);
+    struct Case {
+        const char* what;
+        std::string file;
+        const char* why;
+    } cases[] = {
+        {"random bytes", garbage, "it holds bytes that are no text"},
+        {"cut inside a binding", sample.substr(0, sample.find("PITCH_UP=DOWNARROW") + 16),
+         "PITCH_UP=DOWNARR names no input"},
+        {"cut inside a name", sample.substr(0, sample.find("PITCH_UP=") + 5), " is not understood"},
+        {"text before the sets", "Pitch up and down\r\n" + sample, "line 1 is not understood"},
+        {"no control", "; nothing but a comment\r\n", "it names no control"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BindingsHost host("", false);
+        host.ctl->ctlSetControlFolder("Controls");
+        host.core.dir.write("Controls/Damaged.ini", c.file);
+        ASSERT_EQ(host.ctl->ctlLoadBindings("Damaged.ini", 1), 1);
+        EXPECT_TRUE(logSays(host.core.log,
+                            "Notice: the control map Controls\\Damaged.ini could not be read whole ("));
+        EXPECT_TRUE(logSays(host.core.log, c.why));
+        EXPECT_EQ(host.ctl->ctlSaveBindings("Damaged"), 0);
+        EXPECT_TRUE(host.core.dir.read("Controls/Damaged.ini") == c.file) << "kept byte for byte";
+        EXPECT_TRUE(logSays(host.core.log,
+                            "Not saved: the control map Damaged was not saved: it could not be "
+                            "read whole ("));
+        EXPECT_EQ(host.ctl->ctlSaveBindings("Kept"), 1);
+    }
+    BindingsHost whole("", false);
+    whole.ctl->ctlSetControlFolder("Controls");
+    ASSERT_EQ(whole.ctl->ctlLoadBindings("Default.ini", 1), 1);
+    EXPECT_FALSE(logSays(whole.core.log, "could not be read whole"));
+    EXPECT_EQ(whole.ctl->ctlSaveBindings("Default"), 1);
+}
+
+// The remap popup makes every control from the template (Default.bak, with the reserve flag) and then
+// reads the player's map into them: the template must hold every control of the sample map, or a
+// remap saves the map without those it lacks (the targeting keys were lost so).
+TEST(BindingsMapFile, TheTemplateHoldsEveryControlOfTheSampleMap) {
+    BindingsHost host("", false);
+    host.core.install(SAMPLE_CONTROL_TEMPLATE, "Controls/Default.bak");
+    host.ctl->ctlSetControlFolder("Controls");
+    ASSERT_EQ(host.ctl->ctlLoadBindings("Default.ini", 1), 1);
+    const Snapshot sample = snapshot(host.ctl);
+    host.ctl->ctlClearBindings();
+    ASSERT_EQ(host.ctl->ctlLoadBindings("Default.bak", 1), 1);
+    ASSERT_EQ(host.ctl->ctlLoadBindings("Default.ini", 0), 1);
+    EXPECT_FALSE(host.core.log.contains("Unable to append new control"));
+    ASSERT_EQ(host.ctl->ctlSaveBindings("Remapped"), 1);
+    host.ctl->ctlClearBindings();
+    ASSERT_EQ(host.ctl->ctlLoadBindings("Remapped", 1), 1);
+    const Snapshot remapped = snapshot(host.ctl);
+    for (const Snapshot::Entry& control : sample.controls) {
+        const int32_t id = host.id(control.name.c_str());
+        ASSERT_GE(id, 0) << control.name << " is not in the saved map";
+        EXPECT_EQ(remapped.controls[static_cast<size_t>(id)].bindings, control.bindings) << control.name;
+    }
 }
 
 TEST(BindingsMapFile, AHatDrivesItsRangedControlBothWays) {

@@ -4,9 +4,6 @@
 // file. An orderly run frees every module it loaded without a word of one still held.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -17,6 +14,7 @@
 #include <vector>
 
 #include "host/airhost/host_program.h"
+#include "host/airhost/tests/captured_output.h"
 #include "testing/core_log.h"
 #include "testing/game_copy.h"
 #include "testing/golden_picture.h"
@@ -27,45 +25,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-// Standard output and standard error of the scope, kept in files and read back at its end.
-class CapturedOutput {
-public:
-    CapturedOutput() {
-        std::fflush(stdout);
-        std::fflush(stderr);
-        for (int stream : {1, 2}) {
-            saved_[stream - 1] = ::dup(stream);
-            const int file =
-                ::open(dir_.file(std::to_string(stream)).c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0600);
-            ::dup2(file, stream);
-            ::close(file);
-        }
-    }
-    ~CapturedOutput() { restore(); }
-    CapturedOutput(const CapturedOutput&) = delete;
-    CapturedOutput& operator=(const CapturedOutput&) = delete;
-
-    // Ends the capture; the output and the errors written.
-    void restore() {
-        if (saved_[0] < 0) return;
-        std::fflush(stdout);
-        std::fflush(stderr);
-        for (int stream : {1, 2}) {
-            ::dup2(saved_[stream - 1], stream);
-            ::close(saved_[stream - 1]);
-            saved_[stream - 1] = -1;
-        }
-        output = dir_.read("1");
-        errors = dir_.read("2");
-    }
-    std::string output;
-    std::string errors;
-
-private:
-    testkit::TempDir dir_;
-    int saved_[2] = {-1, -1};
-};
 
 // The sample game's files as links in `to`. A folder on the way to a path of `cut` is made as a
 // folder of its own whose entries are links, and the paths of `cut` are left out ("/" separated,
@@ -139,10 +98,7 @@ void makeGame(const testkit::TempDir& dir, const Spoilt& spoilt) {
     for (const std::string& folder : spoilt.folders) fs::create_directories(dir.file(folder));
 }
 
-struct GameRun {
-    int exitCode = -1;
-    std::string output, errors;
-};
+using GameRun = testkit::HostRunResult;
 
 GameRun runGame(const std::string& folder, bool flight, int frames, int screenshotEvery = 0,
                 const std::string& soundWav = "") {
@@ -153,19 +109,7 @@ GameRun runGame(const std::string& folder, bool flight, int frames, int screensh
     options.frames = frames;
     options.screenshotEvery = screenshotEvery;
     options.soundWav = soundWav;
-    GameRun run;
-    CapturedOutput captured;
-    run.exitCode = runHost(options);
-    captured.restore();
-    run.output = captured.output;
-    run.errors = captured.errors;
-    return run;
-}
-
-int countOf(const std::string& text, const std::string& part) {
-    int n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-    return n;
+    return testkit::runHostCaptured(options);
 }
 
 struct Case {
@@ -262,7 +206,7 @@ TEST(HostFailures, EachFailureEndsTheRunWithItsCodeAndSaysWhy) {
             EXPECT_NE(found, std::string::npos) << "\"" << words << "\" not said in:\n" << run.errors;
             if (found != std::string::npos) at = found + words.size();
         }
-        EXPECT_EQ(countOf(run.output, "frames ran"), 1) << "the closing line: " << run.output;
+        EXPECT_EQ(testkit::timesIn(run.output, "frames ran"), 1) << "the closing line: " << run.output;
     }
 }
 
@@ -310,7 +254,7 @@ TEST(HostFailures, AFullDiskIsSaidAndCounted) {
         EXPECT_NE(run.output.find(c.closing), std::string::npos) << run.output;
         if (!c.sound) {
             EXPECT_NE(run.output.find("; 2 could not be written"), std::string::npos) << run.output;
-            EXPECT_EQ(countOf(run.errors, "Airhost: "), 1) << "said once: " << run.errors;
+            EXPECT_EQ(testkit::timesIn(run.errors, "Airhost: "), 1) << "said once: " << run.errors;
         }
         EXPECT_FALSE(fs::exists(wav));
     }

@@ -129,6 +129,14 @@ TEST(HostOptions, ARemappedKeyIsKeptUnderANewMapName) {
         EXPECT_NE(options.find(line), std::string::npos) << line;
     const std::string map = fileText(game.file("Controls/pilot.INI"));
     EXPECT_NE(map.find("GEAR=H\r\n"), std::string::npos);
+    // The map's controls that the popup's rows do not show are kept too: the targeting keys.
+    for (const char* line :
+         {"NEAREST_AIR_TARGET=Q\r\n", "NEXT_NEAREST_AIR_TARGET=SHIFT+Q\r\n",
+          "PREVIOUS_NEAREST_AIR_TARGET=CTRL+Q\r\n", "NEXT_TARGET=S\r\n", "PREVIOUS_TARGET=SHIFT+S\r\n",
+          "FIRST_TARGET=CTRL+S\r\n", "TARGET_RADAR_TRACK=CTRL+R\r\n", "TARGET_IN_VIEW=CTRL+T\r\n",
+          "CLEAR_GROUND_TARGET=CTRL+G\r\n", "TARGET_RADIO_LISTENER=CTRL+W\r\n",
+          "TARGET_RADIO_SPEAKER=SHIFT+W\r\n"})
+        EXPECT_NE(map.find(line), std::string::npos) << line;
 }
 
 // A preset chosen on the gameplay page is written into every custom key.

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <vector>
 
 #include "host/core/frame_clock.h"
 #include "host/core/option_service.h"
 #include "host/core/random_table.h"
+#include "platform/os/file.h"
 #include "platform/os/sync.h"
 #include "support/ini_file.h"
 #include "testing/core_log.h"
@@ -204,6 +206,22 @@ TEST_F(OptionServiceTest, BorrowingAndSavingReloadOnlyAfterTheLastUser) {
     log.clear();
     optionServiceStop();
     EXPECT_TRUE(log.contains("Reference count for OptionIniFile is 1!"));
+}
+
+// Options that cannot be saved (a full disk) keep the file as it was and tell the player why.
+TEST_F(OptionServiceTest, OptionsThatCannotBeSavedAreToldAndKept) {
+    dir.write("Options.ini", "; mine\r\n[SoundOptions]\r\nVolume=70\r\n");
+    ASSERT_NE(opt.optLoadOptions("Options"), nullptr);
+    IniFile* options = nullptr;
+    ASSERT_EQ(opt.optGetOptions(&options), 1);
+    options->iniSetInt("SoundOptions", "Volume", 20);
+    plat::os::fileInjectWriteFailure(0, ENOSPC);
+    EXPECT_EQ(opt.optReleaseAndSaveOptions(&options), 0);
+    plat::os::fileInjectWriteFailure(-1, 0);
+    EXPECT_EQ(dir.read("Options.ini"), "; mine\r\n[SoundOptions]\r\nVolume=70\r\n");
+    EXPECT_TRUE(
+        log.contains("Not saved: the options could not be saved (cannot write .\\Options.INI: No space "
+                     "left on device); the options saved before are kept"));
 }
 
 TEST_F(OptionServiceTest, ReadOnlyStopsAddingMissingKeys) {

@@ -257,6 +257,26 @@ TEST(SetupControlsPage, AMissingMapFallsBackToDefaultThenToACopyOfTheBackup) {
     }
 }
 
+// No map left and no room for the copy of the backup: no map of 0 bytes is left, the page reads the
+// backup itself (the controls are there) and the player is told.
+TEST(SetupControlsPage, ABackupThatCannotBeCopiedIsReadItself) {
+    testkit::SmallTmpfs disk(64 * 1024);
+    ASSERT_TRUE(disk.available()) << disk.reason();
+    ControlsHost host("frame 1 close\n", "Lost.INI");
+    fs::copy_file(host.core.dir.file("Controls/Default.bak"), fs::path(disk.path()) / "Default.bak");
+    const std::string backup = host.file("Controls/Default.bak");
+    std::string filler(static_cast<size_t>(fs::space(disk.path()).available) - 512, 'x');
+    std::ofstream(fs::path(disk.path()) / "Filler.bin", std::ios::binary) << filler;
+    host.s.ctl->ctlSetControlFolder(disk.path().c_str());
+    host.attach();
+    EXPECT_FALSE(fs::exists(fs::path(disk.path()) / "Default.INI")) << "no map of 0 bytes";
+    EXPECT_GT(host.s.ctl->ctlGetNumControls(), 100);
+    EXPECT_EQ(host.s.ctl->ctlFindControl("NEAREST_AIR_TARGET") >= 0, true);
+    EXPECT_TRUE(
+        host.core.log.contains("Not saved: the control map Default.INI could not be made from Default.bak "
+                               "(No space left on device); the controls of Default.bak are used"));
+}
+
 TEST(SetupControlsPage, SlidersReachEveryRangedControlAndTheRemapButtonHandsTheMapOver) {
     ControlsHost host("frame 1 close\n");
     host.attach();

@@ -2,6 +2,7 @@
 // destroyed targets credited, the score, promotion and medals; and the pilot record they go into.
 #include <cmath>
 #include <cstdint>
+#include <string>
 
 #include "missions/core/core_common.h"
 #include "missions/core/lifecycle/core_geometry.h"
@@ -14,8 +15,10 @@
 #include "missions/core/theatre/target_choice.h"
 #include "support/interfaces/aircraft_type.h"
 #include "support/module_globals.h"
+#include "support/pilot_list.h"
 #include "support/pilot_profile.h"
 #include "support/pilot_records.h"
+#include "support/player_notice.h"
 #include "support/strings.h"
 #include "support/vector_math.h"
 
@@ -212,6 +215,12 @@ void MissionControlBase::msnUpdatePilotRecord() {
     if (profile == nullptr || pilotLoadCurrent(profile) == 0) {
         dbgPrint("...the current pilot's record cannot be read: the mission is not added to it!");
         modFree(profile);
+        char path[kPilotPathSize];
+        if (pilotCurrentFileDamaged(path))
+            tellPlayer(PlayerNotice::kNotSaved,
+                       std::string("the flight was not added to the pilot record: its file ") + path +
+                           " could not be read",
+                       "the flight was not added to the pilot record");
         return;
     }
     const MissionStatus& s = status;

@@ -102,6 +102,10 @@ TEST(HighScoreTable, SavedTableReadsBackAndAnUnwritableFileKeepsTheOldOne) {
     EXPECT_TRUE(std::any_of(core.log.lines.begin(), core.log.lines.end(), [](const std::string& line) {
         return line.find("High scores: cannot write") != std::string::npos;
     }));
+    EXPECT_TRUE(std::any_of(core.log.lines.begin(), core.log.lines.end(), [](const std::string& line) {
+        return line.find("Not saved: the high scores could not be saved (") != std::string::npos &&
+               line.find("); the table saved before is kept") != std::string::npos;
+    }));
 }
 
 }  // namespace
