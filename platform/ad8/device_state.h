@@ -16,6 +16,25 @@ namespace plat::ad8 {
 
 class Buffer;
 
+// Keeps the summed mix inside full scale: a sum that would pass the ceiling is turned down at once
+// (both sides alike, so the picture does not move), the gain is held while the loud sound goes on
+// and comes back slowly after it, so a steady loud scene plays at one steady level instead of being
+// clipped, and sounds below the ceiling pass unchanged.
+class OutputLimiter {
+public:
+    static constexpr float kCeiling = 0.89f;        // about -1 dB of full scale
+    static constexpr float kHoldSeconds = 0.05f;    // longer than a period of the lowest tones
+    static constexpr float kReleaseSeconds = 0.3f;  // time constant of the way back to full gain
+
+    // Limits interleaved stereo frames in place, at the output's sample rate.
+    void apply(float* stereo, int frames, int rate);
+    float gain() const { return gain_; }
+
+private:
+    float gain_ = 1.0f;
+    int holdLeft_ = 0;
+};
+
 class DeviceState final : public AudioSource {
 public:
     DeviceState();
@@ -58,6 +77,7 @@ private:
     int outputRate_ = 0;  // under mutex
     std::atomic<bool> signalled_{false};
     std::vector<float> mix_;  // under mutex
+    OutputLimiter limiter_;   // under mutex
 };
 
 }  // namespace plat::ad8

@@ -1,6 +1,7 @@
-// The recorded mix: volume, frequency, pan and roll-off by position, cones, Doppler, clipping.
+// The recorded mix: volume, frequency, pan and roll-off by position, cones, Doppler, the limiter.
 #include <cmath>
 
+#include "platform/ad8/device_state.h"
 #include "platform/ad8/spatial.h"
 #include "platform/ad8/tests/ad8_rig.h"
 #include "testing/wave_fixtures.h"
@@ -43,14 +44,59 @@ TEST(Ad8Mix, VolumeFrequencyAndClipping) {
     ASSERT_EQ(loud->getFrequency(&hz), kOk);
     EXPECT_EQ(hz, kRate);
 
-    // Three loud buffers are clipped, never wrapped.
+    // Three loud buffers are turned down inside full scale, never clipped or wrapped.
     rig.output.clear();
     for (int i = 0; i < 2; ++i) rig.make(tone(441, 32000), kRate, 0)->play(kPlayLooping);
     rig.output.advanceMs(50);
     const auto& s = rig.output.samples();
-    EXPECT_EQ(*std::max_element(s.begin(), s.end()), 32767);
-    EXPECT_EQ(*std::min_element(s.begin(), s.end()), -32768);
+    const int ceiling = static_cast<int>(OutputLimiter::kCeiling * 32768.0f) + 1;
+    EXPECT_LE(*std::max_element(s.begin(), s.end()), ceiling);
+    EXPECT_GE(*std::min_element(s.begin(), s.end()), -ceiling);
+    EXPECT_GT(peak(s, 0), ceiling - 400) << "still loud";
     EXPECT_EQ(crossings(s, 0), crossings(rig.output.samples(), 1));
+}
+
+// A loud scene: four tones that sum to three times full scale. No sample reaches full scale, the
+// gain is set at the first peak and held, so every loud sample is the sum turned down by one factor
+// (no pumping), both sides alike; once the scene stops, a quieter sound comes back to its own level.
+TEST(Ad8Mix, ALoudSceneStaysInsideFullScaleAtOneSteadyLevel) {
+    Rig rig(kRate);
+    const double hz[] = {110, 220, 330, 440};  // one pattern every 1/110 s
+    std::vector<std::vector<int16_t>> tones;
+    for (double f : hz) {
+        tones.push_back(tone(f, 24000));
+        ASSERT_EQ(rig.make(tones.back(), kRate, 0)->play(kPlayLooping), kOk);
+    }
+    rig.output.advanceMs(1000);
+    const auto& s = rig.output.samples();
+    ASSERT_EQ(s.size(), size_t{kRate} * 2);
+    const int ceiling = static_cast<int>(OutputLimiter::kCeiling * 32768.0f) + 1;
+    double low = 10, high = 0;
+    int loud = 0;
+    for (size_t i = 0; i < kRate; ++i) {
+        ASSERT_LE(std::abs(s[i * 2]), ceiling) << "frame " << i;
+        ASSERT_EQ(s[i * 2], s[i * 2 + 1]) << "frame " << i;
+        double sum = 0;
+        for (const auto& t : tones) sum += t[i];
+        if (i < kRate / 10 || std::fabs(sum) < 32768) continue;  // after the first peaks, loud samples
+        const double gain = s[i * 2] / sum;
+        low = std::min(low, gain);
+        high = std::max(high, gain);
+        ++loud;
+    }
+    EXPECT_GT(loud, 1000);
+    EXPECT_GT(low, 0.2);
+    EXPECT_LT(high / low, 1.01) << "one gain from " << low << " to " << high;
+
+    for (Buffer* b : rig.buffers) ASSERT_EQ(b->stop(), kOk);
+    Buffer* quiet = rig.make(tone(441, 16000), kRate, 0);
+    ASSERT_EQ(quiet->play(kPlayLooping), kOk);
+    rig.output.clear();
+    rig.output.advanceMs(100);
+    EXPECT_LT(peak(rig.output.samples(), 0), 16000 * 0.7) << "not at once";
+    rig.output.clear();
+    rig.output.advanceMs(2000);
+    EXPECT_NEAR(peak(rig.output.samples(), 0, kRate * 3 / 2), 16000, 60) << "back to full gain";
 }
 
 TEST(Ad8Mix, ThreeDSoundsPanByTheirSideAndFallOffByTheRolloffRule) {
