@@ -5,11 +5,11 @@
 
 #include "missions/core/generation/generation.h"
 #include "missions/core/keyword_tables.h"
+#include "missions/core/lifecycle/core_services.h"
 #include "missions/core/lifecycle/mission_setup.h"
 #include "missions/core/mission_control_base.h"
 #include "missions/core/missionfile/mission_keys.h"
 #include "missions/core/missionfile/mission_sections.h"
-#include "missions/core/missionfile/pending_operations.h"
 #include "missions/core/missionfile/type_lookups.h"
 #include "missions/core/module_values.h"
 #include "missions/core/placement/waypoint_timing.h"
