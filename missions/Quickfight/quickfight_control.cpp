@@ -1,5 +1,6 @@
 #include "missions/Quickfight/quickfight_control.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "missions/core/aircraft_type_facts.h"
@@ -178,6 +179,24 @@ void QuickfightControl::msnCreateMission(MissionParams*) {
              header.mapName, header.startDate.year, header.startDate.month, header.startDate.day,
              header.startTime.hours, header.startTime.minutes, header.startTime.seconds,
              missionData.aircraftMissions.count());
+}
+
+void quickfightRateThePlayer(MissionStatus& status, const FlightRecord* own, int32_t position) {
+    if (own == nullptr || position < 0 || position >= kMissionMembers || position >= own->size) return;
+    if (own->memberStates[position] < 4 || status.result < kMissionSuccess) return;
+    const int32_t success = status.result == kMissionOutstandingSuccess ? 2000 : 1000;
+    const double bonus = static_cast<double>(status.score) - success;
+    status.result = kMissionFailure;
+    status.score = static_cast<int16_t>(std::trunc(bonus * 0.75));
+    status.promotion = 0;
+}
+
+void QuickfightControl::msnEndMission() {
+    MissionControlBase::msnEndMission();
+    const int32_t player = missionData.playerMissionIndex;
+    const FlightRecord* own =
+        player >= 0 && player < status.flights.count() ? status.flights.record(player) : nullptr;
+    quickfightRateThePlayer(status, own, missionData.playerPosition);
 }
 
 int QuickfightControl::msnCreateMissionObjects() {
