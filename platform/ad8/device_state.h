@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -16,23 +17,17 @@ namespace plat::ad8 {
 
 class Buffer;
 
-// Keeps the summed mix inside full scale: a sum that would pass the ceiling is turned down at once
-// (both sides alike, so the picture does not move), the gain is held while the loud sound goes on
-// and comes back slowly after it, so a steady loud scene plays at one steady level instead of being
-// clipped, and sounds below the ceiling pass unchanged.
-class OutputLimiter {
-public:
-    static constexpr float kCeiling = 0.89f;        // about -1 dB of full scale
-    static constexpr float kHoldSeconds = 0.05f;    // longer than a period of the lowest tones
-    static constexpr float kReleaseSeconds = 0.3f;  // time constant of the way back to full gain
+// Keeps the summed mix inside full scale without clipping it: a sample up to the knee passes
+// unchanged, one beyond it is bent smoothly (the slope goes on from 1 and flattens) towards a
+// ceiling below full scale that no sum reaches. Each sample is shaped by its own value alone, so
+// the level never pumps: a loud sound takes nothing from the sounds before or after it.
+struct OutputLimiter {
+    static constexpr float kKnee = 0.93f;      // about -0.6 dB of full scale
+    static constexpr float kCeiling = 0.985f;  // what the loudest sums come close to, never reach
 
-    // Limits interleaved stereo frames in place, at the output's sample rate.
-    void apply(float* stereo, int frames, int rate);
-    float gain() const { return gain_; }
-
-private:
-    float gain_ = 1.0f;
-    int holdLeft_ = 0;
+    static float shape(float sample);
+    // Shapes interleaved samples in place.
+    static void apply(float* samples, size_t count);
 };
 
 class DeviceState final : public AudioSource {
@@ -77,7 +72,6 @@ private:
     int outputRate_ = 0;  // under mutex
     std::atomic<bool> signalled_{false};
     std::vector<float> mix_;  // under mutex
-    OutputLimiter limiter_;   // under mutex
 };
 
 }  // namespace plat::ad8

@@ -165,35 +165,23 @@ void DeviceState::render(int16_t* out, int frames) {
     mix_.assign(static_cast<size_t>(frames) * 2, 0.0f);
     for (Buffer* b : buffers)
         if (b->voice_.playing) mixVoice(b->voice_, mix_.data(), frames);
-    limiter_.apply(mix_.data(), frames, outputRate_);
+    OutputLimiter::apply(mix_.data(), mix_.size());
     for (size_t i = 0; i < mix_.size(); ++i) {
         const float x = std::clamp(mix_[i] * 32768.0f, -32768.0f, 32767.0f);
         out[i] = static_cast<int16_t>(std::lrint(x));
     }
 }
 
-void OutputLimiter::apply(float* stereo, int frames, int rate) {
-    if (rate <= 0) rate = 22050;
-    const int hold = static_cast<int>(kHoldSeconds * static_cast<float>(rate));
-    const float release = 1.0f - std::exp(-1.0f / (kReleaseSeconds * static_cast<float>(rate)));
-    for (int i = 0; i < frames; ++i) {
-        float* frame = stereo + static_cast<size_t>(i) * 2;
-        const float peak = std::max(std::fabs(frame[0]), std::fabs(frame[1]));
-        const float needed = peak > kCeiling ? kCeiling / peak : 1.0f;
-        if (needed < 1.0f && needed <= gain_ * 1.02f) {
-            // As loud as the gain was set for, or louder: turned down at once and held.
-            gain_ = std::min(gain_, needed);
-            holdLeft_ = hold;
-        } else if (holdLeft_ > 0) {
-            --holdLeft_;
-        } else {
-            gain_ = std::min(needed, gain_ + (1.0f - gain_) * release);
-        }
-        if (gain_ < 1.0f) {
-            frame[0] *= gain_;
-            frame[1] *= gain_;
-        }
-    }
+float OutputLimiter::shape(float sample) {
+    const float size = std::fabs(sample);
+    if (!(size > kKnee)) return sample;  // a NaN passes too: the conversion clamps it
+    const float room = kCeiling - kKnee;
+    const float bent = kKnee + room * std::tanh((size - kKnee) / room);
+    return sample < 0.0f ? -bent : bent;
+}
+
+void OutputLimiter::apply(float* samples, size_t count) {
+    for (size_t i = 0; i < count; ++i) samples[i] = shape(samples[i]);
 }
 
 void DeviceState::settle() {

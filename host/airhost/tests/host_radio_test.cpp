@@ -210,19 +210,7 @@ TEST(HostRadio, TheGroundStartHearsTheTowerAndTheWingmansCheckIn) {
     ASSERT_GT(rate, 0u);
     ASSERT_EQ(rate, silentRate);
     said.resize(std::min(said.size(), unsaid.size()));
-    // The mixer's limiter turns a loud mix down, the one with speech a little more where the radio
-    // speaks: in each short block the silent recording is scaled to the level of the other first.
-    constexpr size_t kBlock = 256;
-    for (size_t from = 0; from < said.size(); from += kBlock) {
-        const size_t to = std::min(said.size(), from + kBlock);
-        double both = 0.0, alone = 0.0;
-        for (size_t i = from; i < to; ++i) {
-            both += static_cast<double>(said[i]) * unsaid[i];
-            alone += static_cast<double>(unsaid[i]) * unsaid[i];
-        }
-        const float level = alone > 0.0 ? static_cast<float>(std::min(1.0, both / alone)) : 1.0f;
-        for (size_t i = from; i < to; ++i) said[i] -= level * unsaid[i];
-    }
+    for (size_t i = 0; i < said.size(); ++i) said[i] -= unsaid[i];
     auto bestOf = [&](const char* fragment) {
         double best = 0.0;
         int pieces = 0;
