@@ -343,9 +343,11 @@ std::string leftOutNotice(const HostRun& run, const FailureNotes& notes) {
     return text;
 }
 
-// Says that a flight could not be loaded, with what the modules said went wrong.
-void reportFlightLoadFailure(const FailureNotes& notes) {
+// Says that a flight could not be loaded, with what the modules said went wrong (and, for a flight
+// from the menus, what they said while the mission was made there).
+void reportFlightLoadFailure(const FailureNotes& notes, const std::vector<std::string>& before = {}) {
     std::fprintf(stderr, "Airhost: the flight could not be loaded:\n");
+    printFailures(before);
     notes.print();
     dbgPrint("Airhost: the flight could not be loaded");
 }
@@ -390,12 +392,13 @@ int runFrontEnd(HostRun& run, MnuInterface* mnu, const HostSettings& settings, F
         }
         first = false;
         if (quit != 0) return 0;
+        const std::vector<std::string> menuLines = notes.lines();  // the mission was made in the menus
         notes.clear();
         setInFlight(run, true);
         const FlightResult result = hostFlyOnce(im, settings);
         setInFlight(run, false);
         if (notes.flightLoadFailed()) {
-            reportFlightLoadFailure(notes);
+            reportFlightLoadFailure(notes, menuLines);
             return 1;
         }
         if (result != FlightResult::kNotFlown && reportWhatWasLeftOut(run, notes)) {

@@ -124,7 +124,10 @@ void QuickfightControl::msnCreateMission(MissionParams*) {
     // 5. The theatre as it stands in the mission's year, every area's targets active.
     const int32_t year = header.startDate.year;
     if (!targetModel.tamLoadTheater(header.mapName))
-        dbgPrint("Quickfight: no theatre %s, the mission has no target areas", header.mapName);
+        dbgPrint(
+            "Quickfight: the map %s (MissionMap of [Quickfight] in the option file) cannot be found in the "
+            "terrain list: the mission has no target areas",
+            header.mapName);
     tamResetForYear(targetModel, year);
     for (int32_t area = 0; area < targetModel.tamGetAreaCount(); ++area)
         areaSetAirDefences(targetModel, *targetModel.tamGetArea(area), 1, year);

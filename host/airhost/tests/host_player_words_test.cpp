@@ -168,12 +168,16 @@ TEST(HostPlayerWords, TheMenusAreClickedWhereAScriptPutsTheMouseAndNameWhatAFlig
         const char* what;
         Spoilt spoilt;
         const char* script;
+        const char* quickfightMap;  // [Quickfight] MissionMap of the option file, null: the sample's
+        int exitCode;
         std::vector<std::string> says;
         std::vector<std::string> logs;  // lines the log holds
     } cases[] = {
         {"mouse pos on the instant action",
          {},
          "frame 45 key tap SPACE\nframe 100 mouse pos 660 179\nframe 102 mouse tap 0\n",
+         nullptr,
+         0,
          {},
          {"Quickfight MissionControl DLL Initialized...",
           "Flightgroup: formation GANNET with 2 of 2 aircraft"}},
@@ -181,16 +185,35 @@ TEST(HostPlayerWords, TheMenusAreClickedWhereAScriptPutsTheMouseAndNameWhatAFlig
          without({"Sparkfx.ini"}),
          "frame 45 key tap SPACE\nframe 100 mouse pos 660 179\nframe 102 mouse tap 0\n"
          "frame 200 key tap ESCAPE\n",
+         nullptr,
+         0,
          {"Airhost: the flight went on without what it could not read:",
           "the flight goes on without particle effects (Sparkfx.ini cannot be read)"},
          {"Airhost: the menus show the notice: The flight went on without files it could not read: "
           "Sparkfx.ini"}},
+        {"an instant action on a map that does not exist",
+         {},
+         "frame 45 key tap SPACE\nframe 100 mouse pos 660 179\nframe 102 mouse tap 0\n",
+         "Nowhere",
+         1,
+         {"Airhost: the flight could not be loaded:",
+          "Quickfight: the map Nowhere (MissionMap of [Quickfight] in the option file) cannot be found in "
+          "the "
+          "terrain list"},
+         {}},
     };
     for (const MenuCase& c : cases) {
         SCOPED_TRACE(c.what);
         testkit::TempDir dir;
         makeGame(dir, c.spoilt);
         testkit::withSmallDisplay(AIRHOST_GAME_DIR, dir.path());
+        if (c.quickfightMap != nullptr) {
+            const std::string options = dir.read("Options.ini");
+            const size_t at = options.find("MissionMap=Selkie", options.find("[Quickfight]"));
+            ASSERT_NE(at, std::string::npos);
+            dir.write("Options.ini", options.substr(0, at) + "MissionMap=" + c.quickfightMap +
+                                         options.substr(at + std::string("MissionMap=Selkie").size()));
+        }
         dir.write("script.txt", c.script);
         testkit::CoreLog log(false);
         HostOptions options;
@@ -199,7 +222,7 @@ TEST(HostPlayerWords, TheMenusAreClickedWhereAScriptPutsTheMouseAndNameWhatAFlig
         options.inputFile = dir.file("script.txt");
         options.frames = 260;
         const GameRun run = runCaptured(options);
-        EXPECT_EQ(run.exitCode, 0) << run.errors;
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.errors;
         size_t at = 0;
         for (const std::string& words : c.says) {
             const size_t found = run.errors.find(words, at);
