@@ -191,6 +191,21 @@ TEST(HostPlayerWords, TheMenusAreClickedWhereAScriptPutsTheMouseAndNameWhatAFlig
           "the flight goes on without particle effects (Sparkfx.ini cannot be read)"},
          {"Airhost: the menus show the notice: The flight went on without files it could not read: "
           "Sparkfx.ini"}},
+        // The pilot record's roster, its first entry (new pilot): the popup takes the typing at once in
+        // the last name, Tab goes on to the first name, and one click on the callsign's field, while
+        // the first name is edited, moves the typing there.
+        {"a new pilot typed into the popup",
+         {},
+         "frame 45 key tap SPACE\nframe 100 mouse pos 660 341\nframe 102 mouse tap 0\n"
+         "frame 140 mouse pos 170 123\nframe 142 mouse tap 0\nframe 146 key tap 0xC7\nframe 148 key tap "
+         "RETURN\n"
+         "frame 180 key tap M\nframe 182 key tap O\nframe 184 key tap TAB\nframe 186 key tap C\n"
+         "frame 188 key tap Y\nframe 200 mouse pos 460 331\nframe 202 mouse tap 0\nframe 206 key tap H\n"
+         "frame 208 key tap E\nframe 230 mouse pos 320 408\nframe 232 mouse tap 0\n",
+         nullptr,
+         0,
+         {},
+         {"Recruitbox: new pilot he added"}},
         {"an instant action on a map that does not exist",
          {},
          "frame 45 key tap SPACE\nframe 100 mouse pos 660 179\nframe 102 mouse tap 0\n",
@@ -231,6 +246,26 @@ TEST(HostPlayerWords, TheMenusAreClickedWhereAScriptPutsTheMouseAndNameWhatAFlig
         }
         for (const std::string& line : c.logs) EXPECT_TRUE(log.contains(line)) << line;
     }
+}
+
+// The value of a key in a section of a sample INI text ("" when either is missing).
+std::string keyOf(const std::string& text, const std::string& section, const std::string& key) {
+    const size_t start = text.find("\n[" + section + "]");
+    if (start == std::string::npos) return "";
+    const size_t end = text.find("\n[", start + 1);
+    const size_t at = text.find("\n" + key + "=", start);
+    if (at == std::string::npos || at > end) return "";
+    const size_t from = at + key.size() + 2;
+    return text.substr(from, text.find_first_of("\r\n", from) - from);
+}
+
+// Escape on the pilot record chooses its item 1, which opens the system menu as on the other
+// screens (a new pilot is made from the roster's first entry).
+TEST(HostPlayerWords, EscapeOnThePilotRecordOpensTheSystemMenu) {
+    const std::string menus = sampleFile("Menus.ini");
+    const std::string first = keyOf(menus, "PilotsMenu", "MenuItem001");
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(keyOf(menus, first, "DestinationMenu"), "SystemMenu") << first;
 }
 
 }  // namespace
