@@ -30,6 +30,7 @@ namespace {
 namespace fs = std::filesystem;
 using spoiltgame::countOf;
 using spoiltgame::edited;
+using spoiltgame::expectSaidInOrder;
 using spoiltgame::folderInPlaceOf;
 using spoiltgame::GameRun;
 using spoiltgame::linkGame;
@@ -130,12 +131,7 @@ TEST(HostFailures, EachFailureEndsTheRunWithItsCodeAndSaysWhy) {
         makeGame(dir, c.spoilt);
         const GameRun run = runGame(dir.path(), c.flight, 20);
         EXPECT_EQ(run.exitCode, c.exitCode) << run.errors;
-        size_t at = 0;
-        for (const std::string& words : c.says) {
-            const size_t found = run.errors.find(words, at);
-            EXPECT_NE(found, std::string::npos) << "\"" << words << "\" not said in:\n" << run.errors;
-            if (found != std::string::npos) at = found + words.size();
-        }
+        expectSaidInOrder(run.errors, c.says);
         EXPECT_EQ(countOf(run.output, "frames ran"), 1) << "the closing line: " << run.output;
     }
 }

@@ -13,19 +13,7 @@
 namespace host_player_words_test {
 namespace {
 
-using spoiltgame::countOf;
-using spoiltgame::edited;
-using spoiltgame::folderInPlaceOf;
-using spoiltgame::GameRun;
-using spoiltgame::linkGame;
-using spoiltgame::makeGame;
-using spoiltgame::replaced;
-using spoiltgame::replacedIn;
-using spoiltgame::runCaptured;
-using spoiltgame::runGame;
-using spoiltgame::sampleFile;
-using spoiltgame::Spoilt;
-using spoiltgame::without;
+using namespace spoiltgame;
 
 // The sample's prepared mission cut before the player's flight, and with one line changed.
 std::string sampleMission() { return sampleFile("Missions/SelkieStrikeAir.MSN"); }
@@ -148,12 +136,7 @@ TEST(HostPlayerWords, AMissionOrAFlightsFileThatCannotBeReadIsNamed) {
         if (c.mission != nullptr) options.mission = c.mission;
         const GameRun run = runCaptured(options);
         EXPECT_EQ(run.exitCode, c.exitCode) << run.errors;
-        size_t at = 0;
-        for (const std::string& words : c.says) {
-            const size_t found = run.errors.find(words, at);
-            EXPECT_NE(found, std::string::npos) << "\"" << words << "\" not said in:\n" << run.errors;
-            if (found != std::string::npos) at = found + words.size();
-        }
+        expectSaidInOrder(run.errors, c.says);
         if (c.says.empty()) {
             EXPECT_EQ(run.errors, "") << "a flight with every file reads nothing";
         }
@@ -238,12 +221,7 @@ TEST(HostPlayerWords, TheMenusAreClickedWhereAScriptPutsTheMouseAndNameWhatAFlig
         options.frames = 260;
         const GameRun run = runCaptured(options);
         EXPECT_EQ(run.exitCode, c.exitCode) << run.errors;
-        size_t at = 0;
-        for (const std::string& words : c.says) {
-            const size_t found = run.errors.find(words, at);
-            EXPECT_NE(found, std::string::npos) << "\"" << words << "\" not said in:\n" << run.errors;
-            if (found != std::string::npos) at = found + words.size();
-        }
+        expectSaidInOrder(run.errors, c.says);
         for (const std::string& line : c.logs) EXPECT_TRUE(log.contains(line)) << line;
     }
 }

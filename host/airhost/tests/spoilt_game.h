@@ -170,4 +170,14 @@ inline int countOf(const std::string& text, const std::string& part) {
     return n;
 }
 
+// Each of the words is said in the text, in this order.
+inline void expectSaidInOrder(const std::string& text, const std::vector<std::string>& words) {
+    size_t at = 0;
+    for (const std::string& said : words) {
+        const size_t found = text.find(said, at);
+        EXPECT_NE(found, std::string::npos) << "\"" << said << "\" not said in:\n" << text;
+        if (found != std::string::npos) at = found + said.size();
+    }
+}
+
 }  // namespace spoiltgame
