@@ -5,7 +5,7 @@
 
 #include <deque>
 
-#include "missions/core/lifecycle/later_parts.h"
+#include "missions/core/lifecycle/core_services.h"
 #include "missions/core/mission_control_base.h"
 #include "missions/core/module_values.h"
 #include "missions/core/tests/theatre_builder.h"

@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     plat::win::InputScript script = plat::win::parseInputScript(text);
     for (const plat::win::ScriptEvent& event : script.events)
         fuzz::fuzzCheck(event.kind >= plat::win::ScriptEvent::kInput &&
-                            event.kind <= plat::win::ScriptEvent::kQuit,
+                            event.kind <= plat::win::ScriptEvent::kMousePlace,
                         "an event of no kind");
     plat::win::HeadlessOptions options;
     options.windowRect = plat::win::Rect{0, 0, 320, 240};

@@ -22,6 +22,7 @@
 #include "support/interfaces/ter.h"
 #include "support/interfaces/txt.h"
 #include "support/interfaces/vmg.h"
+#include "support/module_entry.h"
 #include "support/module_globals.h"
 #include "support/strings.h"
 #include "support/text_style.h"
@@ -143,6 +144,9 @@ void HudSystem::moduleExit() {
 void HudSystem::hudInitHUD(const char* dataFile) {
     hudReleaseHUD();  // a second set-up replaces the first
     HudServices& s = g_services;
+    if (dataFile == nullptr || !fileExists(dataFile, 0))
+        dbgPrint("...the flight goes on without the head-up display's file %s: none of its displays is drawn",
+                 logText(dataFile));
     IniFile ini(dataFile != nullptr ? dataFile : "", 1, 0, kDataReserve);
     threeScreen_ = 0;
     if (s.camera != nullptr) {

@@ -48,6 +48,11 @@ bool isMissionName(const char* text) {
     return std::strspn(text, ".") != std::strlen(text);
 }
 
+std::string versionText(const char* hostVersion, const char* moduleVersion) {
+    return std::string("Airhost ") + hostVersion + " (the host program, from its build date)\n" + "Modules " +
+           moduleVersion + " (shown in the menus' corner; network games meet only at the same)\n";
+}
+
 const char* commandLineUsage() {
     return "Usage: Airhost [--game DIR] [--headless] [--input FILE] [--frames N] [--seconds S]\n"
            "               [--screenshot-every N] [--sound-wav FILE] [--viewer | --flight] [--version]\n"

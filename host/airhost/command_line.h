@@ -42,5 +42,8 @@ struct HostOptions {
 // conflict.
 bool parseCommandLine(int argc, const char* const* argv, HostOptions& out, std::string& error);
 const char* commandLineUsage();
+// What --version prints: the host program's version (from its build date) and the version every
+// module carries, which the menus show in their corner and network games compare, each named.
+std::string versionText(const char* hostVersion, const char* moduleVersion);
 // A file name of the mission folder: not empty, no folder, drive or "..".
 bool isMissionName(const char* text);

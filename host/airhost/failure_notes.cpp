@@ -17,8 +17,10 @@ std::string lower(const std::string& text) {
 }
 
 // The words of the log lines that report a failure.
-const char* const kFailureWords[] = {"not found", "unable to", "cannot",  "can't",   "error",
-                                     "invalid",   "failed",    "missing", " needs ", "too short"};
+// A file a flight could do without is said with what the flight goes on without, or what is left out.
+const char* const kFailureWords[] = {"not found", "unable to", "cannot",   "can't",
+                                     "error",     "invalid",   "failed",   "missing",
+                                     " needs ",   "too short", "left out", "goes on without"};
 
 // The flight engine's lines for a flight that could not be loaded.
 const char* const kFlightLoadFailures[] = {

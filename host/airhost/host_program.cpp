@@ -1,9 +1,11 @@
 #include "host/airhost/host_program.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -71,6 +73,13 @@ struct HostRun {
     bool inFlight = false;
     uint64_t flightStartUs = 0;
     bool flightEnded = false;
+    // What the next menus show in a notice box once they run (a flight that went on without files
+    // it could not read), and the frame from which they may.
+    std::string notice;
+    int64_t noticeFrame = 0;
+    // What the object types said they could not read when the object list loaded them (a type's data
+    // or cockpit file, the weapon, gun and ground type lists): said again with each flight.
+    std::vector<std::string> typeLines;
 };
 
 // A flight starts or ends for the --flight-seconds count.
@@ -149,6 +158,17 @@ void saveScreenshot(HostRun& run) {
     }
 }
 
+// The menus' notice box (closed by the next input) with the host's notice, once.
+void showNotice(HostRun& run) {
+    const std::string text = std::move(run.notice);
+    run.notice.clear();
+    MnuInterface* mnu = nullptr;
+    if (!imGet(hostInterfaceManager(), "MNU", &mnu)) return;
+    mnu->mnuMessageBox(text.c_str(), 1);
+    imRelease(hostInterfaceManager(), "MNU", &mnu);
+    dbgPrint("Airhost: the menus show the notice: %s", text.c_str());
+}
+
 // Every frame pumps messages once: the host counts frames here, takes the screenshots and ends the
 // run when a limit is reached (by the quit message, so that every loop ends in its orderly way).
 void onPump(void* context) {
@@ -171,6 +191,7 @@ void onPump(void* context) {
     if (run->net != nullptr) run->net->frame();
     if (run->sound != nullptr) run->sound->follow(frameClock().clkGetElapsedMs());
     if (run->hooks->frame) run->hooks->frame(run->hooks->context, hostInterfaceManager(), run->frame);
+    if (!run->notice.empty() && !run->inFlight && run->frame >= run->noticeFrame) showNotice(*run);
     ++run->frame;
 }
 
@@ -268,9 +289,65 @@ bool menuStartupReadable(const HostSettings& settings, std::string* path) {
     return !settings.menuStartup.empty() && gameFileReadable(name);
 }
 
-// Says that a flight could not be loaded, with what the modules said went wrong.
-void reportFlightLoadFailure(const FailureNotes& notes) {
+// The name of a data file a line names (a word with an extension of letters or digits after its
+// last dot, its folder left out); empty when the line names none.
+std::string fileNamed(const std::string& line) {
+    static const std::regex kFile(
+        R"(([A-Za-z0-9_\-]+\.(?:[Ii][Nn][Ii]|[A-Za-z][A-Za-z0-9]{1,3}))(?:[ !,:;)]|$))");
+    std::smatch match;
+    return std::regex_search(line, match, kFile) ? match[1].str() : std::string();
+}
+
+// What a flight could not read: the object types' lines of the start, then the flight's own; only
+// lines that name a file or say what the flight goes on without.
+std::vector<std::string> flightFailures(const HostRun& run, const FailureNotes& notes) {
+    std::vector<std::string> lines;
+    for (const std::vector<std::string>& kept : {run.typeLines, notes.lines()})
+        for (const std::string& line : kept) {
+            const bool aboutFiles = !fileNamed(line).empty() ||
+                                    line.find("goes on without") != std::string::npos ||
+                                    line.find("left out") != std::string::npos;
+            if (aboutFiles && std::find(lines.begin(), lines.end(), line) == lines.end())
+                lines.push_back(line);
+        }
+    return lines;
+}
+
+void printFailures(const std::vector<std::string>& lines) {
+    for (const std::string& line : lines) std::fprintf(stderr, "Airhost:   %s\n", line.c_str());
+}
+
+// After a flight that flew: the files it could not read and what it went on without, as the modules
+// said them, on standard error; true when there were any.
+bool reportWhatWasLeftOut(const HostRun& run, const FailureNotes& notes) {
+    const std::vector<std::string> lines = flightFailures(run, notes);
+    if (lines.empty()) return false;
+    std::fprintf(stderr, "Airhost: the flight went on without what it could not read:\n");
+    printFailures(lines);
+    dbgPrint("Airhost: the flight went on without what it could not read");
+    return true;
+}
+
+// The same for the menus' notice box, one line: the files named (what each held is on standard
+// error); empty when no line names a file.
+std::string leftOutNotice(const HostRun& run, const FailureNotes& notes) {
+    std::vector<std::string> files;
+    for (const std::string& line : flightFailures(run, notes)) {
+        const std::string file = fileNamed(line);
+        if (!file.empty() && std::find(files.begin(), files.end(), file) == files.end())
+            files.push_back(file);
+    }
+    if (files.empty()) return {};
+    std::string text = "The flight went on without files it could not read:";
+    for (size_t i = 0; i < files.size(); ++i) text += (i == 0 ? " " : ", ") + files[i];
+    return text;
+}
+
+// Says that a flight could not be loaded, with what the modules said went wrong (and, for a flight
+// from the menus, what they said while the mission was made there).
+void reportFlightLoadFailure(const FailureNotes& notes, const std::vector<std::string>& before = {}) {
     std::fprintf(stderr, "Airhost: the flight could not be loaded:\n");
+    printFailures(before);
     notes.print();
     dbgPrint("Airhost: the flight could not be loaded");
 }
@@ -315,13 +392,18 @@ int runFrontEnd(HostRun& run, MnuInterface* mnu, const HostSettings& settings, F
         }
         first = false;
         if (quit != 0) return 0;
+        const std::vector<std::string> menuLines = notes.lines();  // the mission was made in the menus
         notes.clear();
         setInFlight(run, true);
         const FlightResult result = hostFlyOnce(im, settings);
         setInFlight(run, false);
         if (notes.flightLoadFailed()) {
-            reportFlightLoadFailure(notes);
+            reportFlightLoadFailure(notes, menuLines);
             return 1;
+        }
+        if (result != FlightResult::kNotFlown && reportWhatWasLeftOut(run, notes)) {
+            run.notice = leftOutNotice(run, notes);
+            run.noticeFrame = run.frame + 2;  // once the menus have their first picture
         }
         // The quit message of a closed window or a reached limit is taken once, by whichever loop
         // pumps it first: after a flight that ended for another reason in the same frame, the run
@@ -381,7 +463,12 @@ int runOneFlight(HostRun& run, const HostSettings& settings, FailureNotes& notes
         reportFlightLoadFailure(notes);
         return 1;
     }
-    if (result == FlightResult::kNotFlown) return 1;
+    if (result == FlightResult::kNotFlown) {
+        // What made the mission or the flight's modules fail, as the modules said it.
+        printFailures(flightFailures(run, notes));
+        return 1;
+    }
+    reportWhatWasLeftOut(run, notes);
     if (result == FlightResult::kQuit && !run.limitReached && !run.closed) {
         std::fprintf(stderr, "Airhost: the flight could not be loaded or ended with the quit code\n");
         return 1;
@@ -587,7 +674,9 @@ int runHost(const HostOptions& options, const HostHooks& hooks) {
             notes.print();
         }
     }
+    notes.clear();
     ObjInterface* obj = loadObjectList(im, settings);
+    run.typeLines = notes.lines();
     setControlFolder(im, settings);
     setSpeechFolder(im, settings);
 

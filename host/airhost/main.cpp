@@ -6,6 +6,7 @@
 #include "host/airhost/host_program.h"
 #include "host/core/host_services.h"
 #include "platform/os/file.h"
+#include "support/module_entry.h"
 
 int main(int argc, char** argv) {
     HostOptions options;
@@ -19,7 +20,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (options.version) {
-        std::printf("Airhost %s\n", hostBuildVersionString());
+        std::fputs(versionText(hostBuildVersionString(), modBuildVersionString()).c_str(), stdout);
         return 0;
     }
     if (options.gameDir.empty()) {

@@ -18,6 +18,11 @@ void RecruitboxScreen::textOf(int item, char* out, int size) {
         static_cast<MenuEdit*>(part)->GetText(out, size);
 }
 
+void RecruitboxScreen::InitMenuCode() {
+    MenuScreen::InitMenuCode();
+    if (mnu != nullptr) mnu->mnuFocusItem(kLastNameItem);
+}
+
 int RecruitboxScreen::InputEvent(const InputMessage* message) {
     if (mnu == nullptr || message == nullptr) return 0;
     if (message->type != kControlMouseButton || message->code != 0) return 0;

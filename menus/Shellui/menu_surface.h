@@ -64,6 +64,9 @@ public:
     void setActive(int flag);
     void setEnabled(int flag);
     void resetStates();
+    // The item under the mouse (its control's last mouse position, else the hot-spot image) becomes
+    // the hovered and input item; none when it is inactive or disabled.
+    void hoverUnderMouse();
 
     // The DestinationMenu of item id's destination part; null when there is none.
     const char* destination(int id);

@@ -101,6 +101,13 @@ int MenuSurface::handleInput(const InputMessage* message) {
                 nextTabItem(from);
             } else if (r == 0) {
                 resetStates();
+                // A press elsewhere that ended the editing is also the start of a click there (on
+                // another field, a button), so that one click moves on.
+                if (message->type == kControlMouseButton && message->code == 0 && isDown(message)) {
+                    hoverUnderMouse();
+                    control = controlOf(inputItem);
+                    if (control != nullptr && !inputItem->WantsInput()) return handleInput(message);
+                }
             }
         }
         return 1;
@@ -140,6 +147,25 @@ void MenuSurface::nextTabItem(int from) {
         inputItem = itemAt(index);
         selectedIndex = pressedIndex = index;
         return;
+    }
+}
+
+void MenuSurface::hoverUnderMouse() {
+    hoverIndex = -1;
+    for (int i = 0; i < items.count() && hoverIndex == -1; ++i) {
+        MenuItem* it = itemAt(i);
+        MenuControl* control = controlOf(it);
+        if (control != nullptr && it->IsActive() && it->IsEnabled() && control->IsMouseOver()) hoverIndex = i;
+    }
+    if (hoverIndex == -1) {
+        int mouse[2];
+        mousePosition(mouse);
+        hoverIndex = hotSpotIndex(mouse[0] - x, mouse[1] - y);
+    }
+    inputItem = itemAt(hoverIndex);
+    if (inputItem == nullptr || !inputItem->IsActive() || !inputItem->IsEnabled()) {
+        inputItem = nullptr;
+        hoverIndex = -1;
     }
 }
 

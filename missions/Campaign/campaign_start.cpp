@@ -5,7 +5,7 @@
 #include <ctime>
 
 #include "missions/Campaign/campaign_engine.h"
-#include "missions/core/lifecycle/later_parts.h"
+#include "missions/core/lifecycle/core_services.h"
 #include "missions/core/nation_list.h"
 #include "missions/core/theatre/area_state.h"
 #include "support/ini_file.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "missions/Netsortie/netsortie_control.h"
-#include "missions/core/lifecycle/later_parts.h"
+#include "missions/core/lifecycle/core_services.h"
 #include "missions/core/module_values.h"
 #include "missions/netplay/mp_messages.h"
 #include "missions/netplay/net_announce.h"

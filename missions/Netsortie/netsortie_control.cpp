@@ -1,6 +1,6 @@
 #include "missions/Netsortie/netsortie_control.h"
 
-#include "missions/core/lifecycle/later_parts.h"
+#include "missions/core/lifecycle/core_services.h"
 #include "missions/core/target_area_model.h"
 #include "missions/debrief/debrief_sources.h"
 #include "missions/debrief/net_debrief.h"

@@ -1,5 +1,6 @@
 #include "missions/Quickfight/quickfight_control.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "missions/core/aircraft_type_facts.h"
@@ -123,7 +124,10 @@ void QuickfightControl::msnCreateMission(MissionParams*) {
     // 5. The theatre as it stands in the mission's year, every area's targets active.
     const int32_t year = header.startDate.year;
     if (!targetModel.tamLoadTheater(header.mapName))
-        dbgPrint("Quickfight: no theatre %s, the mission has no target areas", header.mapName);
+        dbgPrint(
+            "Quickfight: the map %s (MissionMap of [Quickfight] in the option file) cannot be found in the "
+            "terrain list: the mission has no target areas",
+            header.mapName);
     tamResetForYear(targetModel, year);
     for (int32_t area = 0; area < targetModel.tamGetAreaCount(); ++area)
         areaSetAirDefences(targetModel, *targetModel.tamGetArea(area), 1, year);
@@ -178,6 +182,24 @@ void QuickfightControl::msnCreateMission(MissionParams*) {
              header.mapName, header.startDate.year, header.startDate.month, header.startDate.day,
              header.startTime.hours, header.startTime.minutes, header.startTime.seconds,
              missionData.aircraftMissions.count());
+}
+
+void quickfightRateThePlayer(MissionStatus& status, const FlightRecord* own, int32_t position) {
+    if (own == nullptr || position < 0 || position >= kMissionMembers || position >= own->size) return;
+    if (own->memberStates[position] < 4 || status.result < kMissionSuccess) return;
+    const int32_t success = status.result == kMissionOutstandingSuccess ? 2000 : 1000;
+    const double bonus = static_cast<double>(status.score) - success;
+    status.result = kMissionFailure;
+    status.score = static_cast<int16_t>(std::trunc(bonus * 0.75));
+    status.promotion = 0;
+}
+
+void QuickfightControl::msnEndMission() {
+    MissionControlBase::msnEndMission();
+    const int32_t player = missionData.playerMissionIndex;
+    const FlightRecord* own =
+        player >= 0 && player < status.flights.count() ? status.flights.record(player) : nullptr;
+    quickfightRateThePlayer(status, own, missionData.playerPosition);
 }
 
 int QuickfightControl::msnCreateMissionObjects() {

@@ -20,12 +20,20 @@ inline constexpr const char* kQuickfightIni = "Quickfight.ini";
 // appended.
 int32_t quickfightReadFlights(MissionControlBase& control, IniFile& ini);
 
+// Instant action rates the player alone: a player whose aircraft was lost (shot down, crashed or
+// ejected: a member state of 4 at the end) has failed, whatever the wingmen achieved after him. A
+// successful rating then becomes a failure and the score what a failed flight keeps (three quarters
+// of the bonus, without the success's 1000 or 2000).
+void quickfightRateThePlayer(MissionStatus& status, const FlightRecord* own, int32_t position);
+
 class QuickfightControl : public MissionControlBase {
 public:
     // The parameter block is ignored: everything comes from the two INI files. A player flight that
     // cannot be made (no aircraft mission 1, a type the list does not know) creates nothing (logged).
     void msnCreateMission(MissionParams* params) override;
     void msnUpdate(float dt) override;
+    // The base's end of the mission; then the player's rating as quickfightRateThePlayer says.
+    void msnEndMission() override;
     int msnCreateMissionObjects() override;
     int msnInit() override;
 

@@ -1,6 +1,6 @@
 #include "missions/core/single_player_control.h"
 
-#include "missions/core/lifecycle/later_parts.h"
+#include "missions/core/lifecycle/core_services.h"
 #include "missions/core/radio/time_skip.h"
 #include "support/module_globals.h"
 #include "support/pilot_profile.h"

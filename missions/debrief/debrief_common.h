@@ -1,7 +1,11 @@
 // Names the debriefing screens share: the text alignments of the menu's text areas, the sections
-// of their menu text, and a null text read as empty. Each source takes the names it uses with
-// using-declarations inside its own unnamed namespace.
+// of their menu text, a null text read as empty, and which log events are about gun rounds. Each source takes
+// the names it uses with using-declarations inside its own unnamed namespace.
 #pragma once
+
+#include <cstdint>
+
+#include "support/interfaces/msn.h"
 
 namespace debriefcommon {
 
@@ -12,5 +16,12 @@ inline constexpr const char* kColumnsSection = "DebriefText";
 inline constexpr const char* kNavigation = "Navigation";
 
 inline const char* orEmpty(const char* text) { return text != nullptr ? text : ""; }
+
+// Whether a log event is about gun rounds (shots, hits in the air and on the ground), whose value is a
+// gun type; the other weapon events name a weapon type.
+inline bool isGunRoundKind(int32_t kind) {
+    return kind == kMissionEventBurst || kind == kMissionEventBulletHit ||
+           kind == kMissionEventGroundBulletHit;
+}
 
 }  // namespace debriefcommon

@@ -22,10 +22,7 @@ constexpr int32_t kGunKeyOffset = 65535;
 using debriefcommon::kAlignLeft;
 using debriefcommon::kAlignRight;
 
-bool isGunRoundKind(int32_t kind) {
-    return kind == kMissionEventBurst || kind == kMissionEventBulletHit ||
-           kind == kMissionEventGroundBulletHit;
-}
+using debriefcommon::isGunRoundKind;
 
 int32_t lineHeightOf(MenuTextArea* area) {
     const int32_t height = area->GetLineHeight();

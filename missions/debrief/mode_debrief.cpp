@@ -231,7 +231,8 @@ void DebriefQuickfightClass::DrawRatingPage() {
     area.AddTextAt(value, rightColumn[0], rightColumn[1], kAlignLeft);
     formatFlownTime(status != nullptr ? status->endFlightClock : 0.0f, value, sizeof value);
     area.AddText(value, kAlignLeft);
-    area.AddText(orEmpty(ratingText(score > 0 ? 2 : 0)), kAlignLeft);
+    // The rating the results gave: a score from kills alone does not make a failed flight a success.
+    area.AddText(orEmpty(ratingText(status != nullptr ? status->result : 0)), kAlignLeft);
     area.AddTextAt(orEmpty(text(textFile, 26)), highScoresPosition[0], highScoresPosition[1], kCentred);
     DrawScoreTable(0, scoresLeftPosition[0], scoresLeftPosition[1]);
     DrawScoreTable(rightBlockStart(), scoresRightPosition[0], scoresRightPosition[1]);

@@ -1,5 +1,7 @@
 #include "missions/debrief/net_debrief.h"
 
+#include <algorithm>
+
 #include <cstdio>
 #include <vector>
 
@@ -39,6 +41,7 @@ using debriefcommon::kNavigation;
 constexpr const char* kDogfightSection = "DogfightDebrief";
 constexpr const char* kMenuTextFile = "MenuText.str";
 
+using debriefcommon::isGunRoundKind;
 using debriefcommon::orEmpty;
 
 template <typename T>
@@ -326,10 +329,22 @@ void DebriefNetmeleeClass::DrawDogfightPage() {
     const int32_t events = status == nullptr                             ? 0
                            : status->eventCount < status->events.count() ? status->eventCount
                                                                          : status->events.count();
+    // The player's own weapons: his fixed guns' shots (marked 1; a gunner's flexible gun marks its
+    // shots 0, and the tail gunner fires by himself) and his launches; hits and kills count for the
+    // gun and weapon types he used.
+    std::vector<int32_t> used[2];  // gun types, weapon types
     for (int32_t i = 0; i < events; ++i) {
         const MissionEvent& event = *status->events.record(i);
-        if (event.kind >= kMissionEventBurst && event.kind <= kMissionEventKill)
-            debriefCountWeaponEvent(weapons, event);
+        if (event.kind == kMissionEventBurst && event.reporterValue != 0) used[0].push_back(event.value);
+        if (event.kind == kMissionEventWeaponLaunched) used[1].push_back(event.value);
+    }
+    for (int32_t i = 0; i < events; ++i) {
+        const MissionEvent& event = *status->events.record(i);
+        if (event.kind < kMissionEventBurst || event.kind > kMissionEventKill) continue;
+        if (event.kind == kMissionEventBurst && event.reporterValue == 0) continue;
+        const std::vector<int32_t>& own = used[isGunRoundKind(event.kind) ? 0 : 1];
+        if (std::find(own.begin(), own.end(), event.value) == own.end()) continue;
+        debriefCountWeaponEvent(weapons, event);
     }
     if (weapons.empty())
         area.AddTextAt(orEmpty(text(kStatsTextFile, 8)), columns.weaponOffset, first, kAlignLeft);

@@ -166,6 +166,8 @@ int WeaponTypes::readAll() {
     if (!readListFile(path, bytes)) {
         // The message names the gun list, as the list's users know it.
         dbgPrint("Unable to open gun type list file %s!", path);
+        dbgPrint("...the flight goes on without the weapon types of %s: no missile, rocket or bomb is made",
+                 path);
         return 0;
     }
     WeaponListRead read = decodeWeaponList(bytes.data(), bytes.size());

@@ -87,6 +87,7 @@ int GunTypes::readAll() {
     std::vector<uint8_t> bytes;
     if (!readListFile(path, bytes)) {
         dbgPrint("Unable to open gun type list file %s!", path);
+        dbgPrint("...the flight goes on without the gun types of %s: the guns fire no rounds", path);
     } else {
         GunListRead read = decodeGunList(bytes.data(), bytes.size());
         if (read.end != ListReadEnd::kComplete) {

@@ -143,6 +143,11 @@ int32_t readGroundTypeList(GroundTypes& list) {
         }
         pathJoin(m.dataFolder, listName, list.dataFileName, sizeof list.dataFileName);
     }
+    if (!fileExists(list.dataFileName, 0))
+        dbgPrint(
+            "...the flight goes on without ground types (%s cannot be read): no ground unit or target is "
+            "made",
+            list.dataFileName);
     IniFile types(list.dataFileName, 0, 0, kIniReadReserve);
     const int32_t sections = types.iniCountSections("Object%03d");
     if (sections > 0) list.records.arrReserve(sections);
@@ -150,7 +155,12 @@ int32_t readGroundTypeList(GroundTypes& list) {
     for (int32_t i = 1; i <= sections; ++i) {
         std::snprintf(section, sizeof section, "Object%03d", i);
         types.iniGetString(section, "ObjectDataFile", "", file, sizeof file);
-        if (strIsEmpty(file) || !fileExists(file, 0)) continue;
+        if (strIsEmpty(file) || !fileExists(file, 0)) {
+            if (!strIsEmpty(file))
+                dbgPrint("...the ground type of %s is left out: its data file %s cannot be read", section,
+                         file);
+            continue;
+        }
         IniFile data(file, 0, 0, kIniReadReserve);
         GroundTypeRecord* r = groundTypeRecordCreate();
         if (r == nullptr) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -15,6 +16,19 @@
 namespace plat::ad8 {
 
 class Buffer;
+
+// Keeps the summed mix inside full scale without clipping it: a sample up to the knee passes
+// unchanged, one beyond it is bent smoothly (the slope goes on from 1 and flattens) towards a
+// ceiling below full scale that no sum reaches. Each sample is shaped by its own value alone, so
+// the level never pumps: a loud sound takes nothing from the sounds before or after it.
+struct OutputLimiter {
+    static constexpr float kKnee = 0.93f;      // about -0.6 dB of full scale
+    static constexpr float kCeiling = 0.985f;  // what the loudest sums come close to, never reach
+
+    static float shape(float sample);
+    // Shapes interleaved samples in place.
+    static void apply(float* samples, size_t count);
+};
 
 class DeviceState final : public AudioSource {
 public:

@@ -1,7 +1,7 @@
 // The software mixer: every playing secondary buffer is resampled (linear interpolation, 32.32
 // fixed-point positions) to the output rate, weighted by its volume and pan or by its 3-D gains,
-// summed in floats and clipped to 16 bits. Position notifications are signalled for every frame the
-// play cursor passed during a render.
+// summed in floats, kept inside full scale by the output limiter and converted to 16 bits. Position
+// notifications are signalled for every frame the play cursor passed during a render.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -165,10 +165,23 @@ void DeviceState::render(int16_t* out, int frames) {
     mix_.assign(static_cast<size_t>(frames) * 2, 0.0f);
     for (Buffer* b : buffers)
         if (b->voice_.playing) mixVoice(b->voice_, mix_.data(), frames);
+    OutputLimiter::apply(mix_.data(), mix_.size());
     for (size_t i = 0; i < mix_.size(); ++i) {
         const float x = std::clamp(mix_[i] * 32768.0f, -32768.0f, 32767.0f);
         out[i] = static_cast<int16_t>(std::lrint(x));
     }
+}
+
+float OutputLimiter::shape(float sample) {
+    const float size = std::fabs(sample);
+    if (!(size > kKnee)) return sample;  // a NaN passes too: the conversion clamps it
+    const float room = kCeiling - kKnee;
+    const float bent = kKnee + room * std::tanh((size - kKnee) / room);
+    return sample < 0.0f ? -bent : bent;
+}
+
+void OutputLimiter::apply(float* samples, size_t count) {
+    for (size_t i = 0; i < count; ++i) samples[i] = shape(samples[i]);
 }
 
 void DeviceState::settle() {

@@ -7,6 +7,13 @@
 
 namespace plat::win {
 
+namespace {
+
+// How far a mouse pos pushes the pointer left and up: past any area an application keeps its cursor in.
+constexpr int32_t kCornerPush = 1 << 20;
+
+}  // namespace
+
 HeadlessWindow::HeadlessWindow(const HeadlessOptions& options)
     : options_(options), refusals_(options.refuseForeground), rect_(options.windowRect),
       normalRect_(options.windowRect) {
@@ -50,8 +57,29 @@ HapticDevice* HeadlessWindow::openHaptic(int controller) {
 }
 
 void HeadlessWindow::readInput() {
+    if (placing_) {
+        // The second round of a mouse pos: from the corner to the position, then the cursor there.
+        placing_ = false;
+        movePointer(placeX_, placeY_, false);
+        RawInputEvent position;
+        position.kind = RawInputEvent::kMousePosition;
+        position.code = std::clamp(placeX_, -rect_.left, options_.screenWidth - 1 - rect_.left);
+        position.value = std::clamp(placeY_, -rect_.top, options_.screenHeight - 1 - rect_.top);
+        deliverInput(position);
+    }
     while (next_ < events_.size() && events_[next_].frame + held_ <= pumpRound()) {
         const ScriptEvent& e = events_[next_];
+        if (e.kind == ScriptEvent::kMousePlace) {
+            // Into the top left corner now (whatever the application's cursor was clamped to, it is
+            // at its area's corner after this round's poll); the rest of the script a round later.
+            placeX_ = e.x;
+            placeY_ = e.y;
+            placing_ = true;
+            ++held_;
+            ++next_;
+            movePointer(-kCornerPush, -kCornerPush, false);
+            return;
+        }
         if (e.kind != ScriptEvent::kWait) {
             play(events_[next_++]);
             continue;
@@ -121,30 +149,7 @@ bool HeadlessWindow::waitInput() {
 void HeadlessWindow::play(const ScriptEvent& event) {
     switch (event.kind) {
     case ScriptEvent::kInput: deliverInput(event.raw); break;
-    case ScriptEvent::kMouseMove: {
-        RawInputEvent move;
-        move.kind = RawInputEvent::kMouseMove;
-        if (event.x != 0) {
-            move.code = 0;
-            move.value = event.x;
-            deliverInput(move);
-        }
-        if (event.y != 0) {
-            move.code = 1;
-            move.value = event.y;
-            deliverInput(move);
-        }
-        int x = 0, y = 0;
-        getCursorPosition(&x, &y);
-        x = std::clamp(x + event.x, 0, options_.screenWidth - 1);
-        y = std::clamp(y + event.y, 0, options_.screenHeight - 1);
-        RawInputEvent position;
-        position.kind = RawInputEvent::kMousePosition;
-        position.code = x - rect_.left;
-        position.value = y - rect_.top;
-        deliverInput(position);
-        break;
-    }
+    case ScriptEvent::kMouseMove: movePointer(event.x, event.y, true); break;
     case ScriptEvent::kControllerAdd: attachController(event.device, event.controller, true); break;
     case ScriptEvent::kControllerRemove: detachController(event.device); break;
     case ScriptEvent::kFocus: setForegroundState(event.value != 0); break;
@@ -152,6 +157,31 @@ void HeadlessWindow::play(const ScriptEvent& event) {
     case ScriptEvent::kQuit: postQuitMessage(event.value); break;
     default: break;
     }
+}
+
+void HeadlessWindow::movePointer(int32_t dx, int32_t dy, bool follow) {
+    RawInputEvent move;
+    move.kind = RawInputEvent::kMouseMove;
+    if (dx != 0) {
+        move.code = 0;
+        move.value = dx;
+        deliverInput(move);
+    }
+    if (dy != 0) {
+        move.code = 1;
+        move.value = dy;
+        deliverInput(move);
+    }
+    if (!follow) return;
+    int x = 0, y = 0;
+    getCursorPosition(&x, &y);
+    x = std::clamp(x + dx, 0, options_.screenWidth - 1);
+    y = std::clamp(y + dy, 0, options_.screenHeight - 1);
+    RawInputEvent position;
+    position.kind = RawInputEvent::kMousePosition;
+    position.code = x - rect_.left;
+    position.value = y - rect_.top;
+    deliverInput(position);
 }
 
 int HeadlessWindow::clientWidth() const { return rect_.right - rect_.left; }

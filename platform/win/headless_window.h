@@ -82,6 +82,9 @@ protected:
 
 private:
     void play(const ScriptEvent& event);
+    // Relative movement of the pointer (raw moves for each axis that moves); with `follow` the cursor
+    // follows it, kept on the screen, and a position message tells where it is.
+    void movePointer(int32_t dx, int32_t dy, bool follow);
     // Whether the wait's file holds its text now (read on from where the last look ended).
     bool waitMet(const ScriptEvent& wait);
     void placeWindow(const Rect& rect);
@@ -89,7 +92,9 @@ private:
     HeadlessOptions options_;
     std::vector<ScriptEvent> events_;
     size_t next_ = 0;
-    uint32_t held_ = 0;  // rounds the script held at wait lines: its frames count that much later
+    uint32_t held_ = 0;  // rounds the script held (wait lines, mouse pos): its frames count that much later
+    bool placing_ = false;  // a mouse pos pushed the pointer into the corner: the move to it is due
+    int32_t placeX_ = 0, placeY_ = 0;
     bool waiting_ = false;
     uint32_t waitStartMs_ = 0;
     uint64_t waitOffset_ = 0;  // bytes of the wait's file already looked through

@@ -201,8 +201,12 @@ bool parseEvent(LineParser& p, uint32_t frame, std::vector<ScriptEvent>& out) {
         if (equalNoCase(sub, "pos")) {
             if (!p.number(-32768, 32767, a, "x") || !p.number(-32768, 32767, b, "y") || !p.end())
                 return false;
-            out.push_back(rawEvent(frame, RawInputEvent::kMousePosition, 0, static_cast<int32_t>(a),
-                                   static_cast<int32_t>(b)));
+            ScriptEvent e;
+            e.frame = frame;
+            e.kind = ScriptEvent::kMousePlace;
+            e.x = static_cast<int32_t>(a);
+            e.y = static_cast<int32_t>(b);
+            out.push_back(e);
             return true;
         }
         if (equalNoCase(sub, "wheel")) {

@@ -6,7 +6,11 @@
 //   frame +2 key up RETURN         "+N": N rounds after the previous line's frame
 //   frame 12 key tap ESCAPE        tap: down in this round, up in the next
 //   frame 12 mouse move 5 -3       relative movement (the cursor follows, kept on the screen)
-//   frame 12 mouse pos 320 200     absolute client position (no relative movement)
+//   frame 12 mouse pos 320 200     to a client position: the pointer is pushed into the top left
+//                                  corner, and in the next round moved by 320, 200 from there, so
+//                                  that a cursor driven by relative movement (the menus') lands on
+//                                  it too; the script's later events, those of frame 12 after it
+//                                  included, come a round later
 //   frame 13 mouse down 0          mouse down|up|tap BUTTON (0 left, 1 right, 2 middle, 3 fourth)
 //   frame 13 mouse wheel -120
 //   frame 20 joy 0 axis 1 -32768   joy I axis A VALUE (A 0..7, VALUE -32768..32767)
@@ -48,6 +52,7 @@ struct ScriptEvent {
         kClose,             // the close message
         kQuit,              // value: exit code
         kWait,              // file, text, line: hold until the file holds the text
+        kMousePlace,        // x, y: to a client position through the top left corner (two rounds)
     };
     uint32_t frame = 0;
     int32_t kind = kInput;

@@ -110,6 +110,8 @@ int32_t ViewManager::vmgLoadViewData(const char* fileName) {
     freeViews();
     if (fileName == nullptr || fileName[0] == 0 || !fileExists(fileName, 0)) {
         dbgPrint("...View List File %s not found!", logText(fileName));
+        dbgPrint("...the flight goes on without its view list (%s cannot be read): no view can be chosen",
+                 logText(fileName));
         return 0;
     }
     {

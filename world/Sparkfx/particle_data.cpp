@@ -67,6 +67,9 @@ int32_t ParticleSystem::ptsLoadSparkfxData(const char* fileName, int32_t effects
     ptsUnloadSparkfxData();
     if (fileName == nullptr || !fileExists(fileName, 0)) {
         dbgPrint("...Particle System %s not found!", logText(fileName));
+        dbgPrint("...the flight goes on without particle effects (%s cannot be read): no smoke, fire or "
+                 "explosions",
+                 logText(fileName));
         return 0;
     }
     IniFile ini(fileName, 0, 0, kIniReadReserve);

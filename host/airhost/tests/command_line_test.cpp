@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "host/airhost/host_settings.h"
 #include "testing/module_doubles.h"
 #include "testing/temp_dir.h"
@@ -121,6 +123,14 @@ TEST(CommandLine, ParsesEveryOptionAndRefusesBadValues) {
         EXPECT_FALSE(parseCommandLine(static_cast<int>(args.size()), args.data(), b, e)) << args.back();
         EXPECT_FALSE(e.empty());
     }
+}
+
+// The menus' corner shows the modules' version, --version the host's: the line names both.
+TEST(CommandLine, TheVersionLinesSayWhichVersionIsWhich) {
+    const std::string text = versionText("v12.16.26", "v07.05.05");
+    EXPECT_NE(text.find("Airhost v12.16.26 (the host program"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nModules v07.05.05 (shown in the menus"), std::string::npos) << text;
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2) << text;
 }
 
 TEST(CommandLine, TheMissionOfAFlightIsAFileNameOfTheMissionFolder) {

@@ -4,6 +4,9 @@
 // file. An orderly run frees every module it loaded without a word of one still held.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -14,7 +17,7 @@
 #include <vector>
 
 #include "host/airhost/host_program.h"
-#include "host/airhost/tests/captured_output.h"
+#include "host/airhost/tests/spoilt_game.h"
 #include "testing/core_log.h"
 #include "testing/game_copy.h"
 #include "testing/golden_picture.h"
@@ -25,92 +28,20 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-// The sample game's files as links in `to`. A folder on the way to a path of `cut` is made as a
-// folder of its own whose entries are links, and the paths of `cut` are left out ("/" separated,
-// relative to the game folder). The game's screenshots are left out.
-void linkGame(const fs::path& from, const fs::path& to, const std::set<std::string>& cut,
-              const std::string& relative = "") {
-    for (const fs::directory_entry& entry : fs::directory_iterator(from)) {
-        const std::string name = entry.path().filename().string();
-        const std::string path = relative.empty() ? name : relative + "/" + name;
-        if (path == "Screenshots" || cut.count(path) != 0) continue;
-        const bool onTheWay = std::any_of(cut.begin(), cut.end(),
-                                          [&](const std::string& c) { return c.rfind(path + "/", 0) == 0; });
-        if (onTheWay && entry.is_directory()) {
-            fs::create_directory(to / name);
-            linkGame(entry.path(), to / name, cut, path);
-        } else {
-            testkit::linkGameEntry(entry.path(), to);
-        }
-    }
-}
-
-std::string sampleFile(const std::string& name) {
-    std::ifstream in(std::string(AIRHOST_GAME_DIR) + "/" + name, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// A text with its first `from` replaced.
-std::string replacedIn(std::string text, const std::string& from, const std::string& to) {
-    const size_t at = text.find(from);
-    EXPECT_NE(at, std::string::npos) << from;
-    if (at != std::string::npos) text.replace(at, from.size(), to);
-    return text;
-}
-
-// A sample file with one text replaced.
-std::string edited(const std::string& name, const std::string& from, const std::string& to) {
-    return replacedIn(sampleFile(name), from, to);
-}
-
-struct Spoilt {
-    std::set<std::string> cut;                                 // sample files left out
-    std::vector<std::pair<std::string, std::string>> written;  // files written in their place
-    std::vector<std::string> folders;                          // folders made in their place
-};
-
-Spoilt without(std::set<std::string> files) {
-    Spoilt s;
-    s.cut = std::move(files);
-    return s;
-}
-
-Spoilt replaced(const std::string& file, const std::string& text) {
-    Spoilt s;
-    s.cut = {file};
-    s.written = {{file, text}};
-    return s;
-}
-
-Spoilt folderInPlaceOf(const std::string& file) {
-    Spoilt s;
-    s.cut = {file};
-    s.folders = {file};
-    return s;
-}
-
-void makeGame(const testkit::TempDir& dir, const Spoilt& spoilt) {
-    linkGame(AIRHOST_GAME_DIR, dir.path(), spoilt.cut);
-    for (const auto& [name, text] : spoilt.written) dir.write(name, text);
-    for (const std::string& folder : spoilt.folders) fs::create_directories(dir.file(folder));
-}
-
-using GameRun = testkit::HostRunResult;
-
-GameRun runGame(const std::string& folder, bool flight, int frames, int screenshotEvery = 0,
-                const std::string& soundWav = "") {
-    HostOptions options;
-    options.gameDir = folder;
-    options.headless = true;
-    options.flight = flight;
-    options.frames = frames;
-    options.screenshotEvery = screenshotEvery;
-    options.soundWav = soundWav;
-    return testkit::runHostCaptured(options);
-}
+using spoiltgame::countOf;
+using spoiltgame::edited;
+using spoiltgame::expectSaidInOrder;
+using spoiltgame::folderInPlaceOf;
+using spoiltgame::GameRun;
+using spoiltgame::linkGame;
+using spoiltgame::makeGame;
+using spoiltgame::replaced;
+using spoiltgame::replacedIn;
+using spoiltgame::runCaptured;
+using spoiltgame::runGame;
+using spoiltgame::sampleFile;
+using spoiltgame::Spoilt;
+using spoiltgame::without;
 
 struct Case {
     const char* what;
@@ -200,13 +131,8 @@ TEST(HostFailures, EachFailureEndsTheRunWithItsCodeAndSaysWhy) {
         makeGame(dir, c.spoilt);
         const GameRun run = runGame(dir.path(), c.flight, 20);
         EXPECT_EQ(run.exitCode, c.exitCode) << run.errors;
-        size_t at = 0;
-        for (const std::string& words : c.says) {
-            const size_t found = run.errors.find(words, at);
-            EXPECT_NE(found, std::string::npos) << "\"" << words << "\" not said in:\n" << run.errors;
-            if (found != std::string::npos) at = found + words.size();
-        }
-        EXPECT_EQ(testkit::timesIn(run.output, "frames ran"), 1) << "the closing line: " << run.output;
+        expectSaidInOrder(run.errors, c.says);
+        EXPECT_EQ(countOf(run.output, "frames ran"), 1) << "the closing line: " << run.output;
     }
 }
 
@@ -254,7 +180,7 @@ TEST(HostFailures, AFullDiskIsSaidAndCounted) {
         EXPECT_NE(run.output.find(c.closing), std::string::npos) << run.output;
         if (!c.sound) {
             EXPECT_NE(run.output.find("; 2 could not be written"), std::string::npos) << run.output;
-            EXPECT_EQ(testkit::timesIn(run.errors, "Airhost: "), 1) << "said once: " << run.errors;
+            EXPECT_EQ(countOf(run.errors, "Airhost: "), 1) << "said once: " << run.errors;
         }
         EXPECT_FALSE(fs::exists(wav));
     }

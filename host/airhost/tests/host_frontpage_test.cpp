@@ -102,7 +102,8 @@ TEST(HostFrontpage, ANewPilotIsMadeThroughThePopup) {
     Walk walk;
     walk.wanted = {320};
     Script script = toTheMainMenu();
-    script.click(140, kColumnX, kPilotsY).click(220, 400, 309);  // the pilots page, New pilot
+    script.click(140, kColumnX, kPilotsY)
+        .choose(220, 170, 123, 0);  // the pilots page, the roster's New pilot
     script.click(280, 460, 231);
     type(script, 284, "MOSS");
     script.click(300, 460, 281);

@@ -5,6 +5,8 @@
 // menu manager as a double.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -215,6 +217,8 @@ TEST_F(PopupTest, CreateMakesANewCurrentPilotEvenFromEmptyFieldsAndCancelWritesN
                    "[CurrentPilot]\r\nPilotID=1\r\n");
     RecruitboxScreen popup;
     popup.InitMenuCode();
+    EXPECT_NE(std::find(mnu.calls.begin(), mnu.calls.end(), "mnuFocusItem 3"), mnu.calls.end())
+        << "the last name takes the typing from the start";
     Field last("Moss"), first("Cy"), callsign("Heron");
     mnu.setItemPart(3, kItemEdit, static_cast<MenuEdit*>(&last));
     mnu.setItemPart(4, kItemEdit, static_cast<MenuEdit*>(&first));

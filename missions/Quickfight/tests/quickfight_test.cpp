@@ -114,4 +114,37 @@ TEST(QuickfightFlights, NumberingStopsAtTheFirstMissingSection) {
     EXPECT_EQ(f.control.missionData.groundMissions.count(), 2);  // 002 without units is skipped, 003 read
 }
 
+// The player lost (member state 4 at the end) fails the flight, whatever his wingman achieved; a
+// player back in the air, or a flight that failed already, keeps its results.
+TEST(QuickfightResults, APlayerShotDownHasFailedWhateverTheWingmanAchieved) {
+    struct Case {
+        int16_t playerState, result, score;
+        int16_t wantResult, wantScore;
+        const char* what;
+    } cases[] = {
+        {4, kMissionSuccess, 1000, kMissionFailure, 0, "shot down, the wingman finished the sweep"},
+        {4, kMissionOutstandingSuccess, 2200, kMissionFailure, 150, "shot down after two kills"},
+        {4, kMissionSuccess, 900, kMissionFailure, -75, "shot down after a friendly kill"},
+        {3, kMissionSuccess, 1100, kMissionSuccess, 1100, "damaged but flying"},
+        {4, kMissionPartialSuccess, 75, kMissionPartialSuccess, 75, "a rating below success stays"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FlightRecord own{};
+        own.size = 2;
+        own.memberStates[0] = c.playerState;
+        MissionStatus status;
+        status.result = c.result;
+        status.score = c.score;
+        status.promotion = 1;
+        quickfightRateThePlayer(status, &own, 0);
+        EXPECT_EQ(status.result, c.wantResult);
+        EXPECT_EQ(status.score, c.wantScore);
+        EXPECT_EQ(status.promotion, c.wantResult == c.result ? 1 : 0);
+        quickfightRateThePlayer(status, nullptr, 0);  // no flight: nothing to rate
+        quickfightRateThePlayer(status, &own, 2);     // a position the flight does not have
+        EXPECT_EQ(status.result, c.wantResult);
+    }
+}
+
 }  // namespace

@@ -71,6 +71,7 @@ TEST_F(SampleQuickfightTest, TheSampleChoicesMakeTheModuleIniMission) {
     EXPECT_EQ(player->members[0].aircraftType, swift);
     EXPECT_EQ(player->members[0].squadronMarking, 1);
     EXPECT_EQ(player->members[0].aircraftNumber, 3);
+    EXPECT_EQ(player->objectiveId, 1) << "the sweep is against the enemy pair, not the player's own flight";
     ASSERT_NE(control.playerNation, nullptr);
     EXPECT_STREQ(static_cast<NationRecord*>(control.playerNation)->name, "Northern Air Arm");
     EXPECT_FLOAT_EQ(control.radioExchange.startRadioDelay, 20.0f);

@@ -1,7 +1,7 @@
 // The set-up operations on flights: crews and the roster, stores, and the mission builders' small
 // routines and model forwarders.
 #include "missions/core/keyword_tables.h"
-#include "missions/core/lifecycle/later_parts.h"
+#include "missions/core/lifecycle/core_services.h"
 #include "missions/core/lifecycle/mission_setup.h"
 #include "missions/core/mission_control_base.h"
 #include "missions/core/missionfile/loadout_reader.h"

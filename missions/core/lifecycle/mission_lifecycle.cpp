@@ -6,7 +6,7 @@
 
 #include "missions/core/generation/generation.h"
 #include "missions/core/keyword_tables.h"
-#include "missions/core/lifecycle/later_parts.h"
+#include "missions/core/lifecycle/core_services.h"
 #include "missions/core/lifecycle/mission_setup.h"
 #include "missions/core/lifecycle/mission_start.h"
 #include "missions/core/mission_control_base.h"

@@ -1,15 +1,18 @@
 // msnLoadMission and msnReadMissionHeader.
 #include "missions/core/missionfile/mission_file.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "missions/core/generation/generation.h"
 #include "missions/core/keyword_tables.h"
+#include "missions/core/lifecycle/core_services.h"
 #include "missions/core/lifecycle/mission_setup.h"
 #include "missions/core/mission_control_base.h"
 #include "missions/core/missionfile/mission_keys.h"
 #include "missions/core/missionfile/mission_sections.h"
-#include "missions/core/missionfile/pending_operations.h"
 #include "missions/core/missionfile/type_lookups.h"
 #include "missions/core/module_values.h"
 #include "missions/core/placement/waypoint_timing.h"
@@ -65,6 +68,45 @@ char* readPlainName(IniFile& ini, const char* key, const char* what) {
         strFree(&name);
     }
     return name;
+}
+
+// Why an aircraft section gave no flight type: its AircraftType is missing or not in the aircraft list
+// (each type named once a file, in `said`).
+void explainUnreadFlight(IniFile& ini, const char* fileName, const char* section,
+                         std::vector<std::string>& said) {
+    char type[260];
+    ini.iniGetString(section, "AircraftType", "", type, sizeof type);
+    if (type[0] != 0) {
+        if (std::find(said.begin(), said.end(), type) != said.end()) return;
+        said.push_back(type);
+    }
+    if (type[0] == 0)
+        dbgPrint("...the mission file %s: [%s] has no AircraftType line: the flight cannot be read",
+                 logText(fileName), section);
+    else
+        dbgPrint("...the mission file %s: the aircraft type %s of [%s] (AircraftType=%s) cannot be found in "
+                 "the aircraft list",
+                 logText(fileName), logText(type), section, logText(type));
+}
+
+// Why the player's flight (PlayerMissionID, from 1) cannot be flown: its section is not there, or
+// its nation is not in the nation list. A type that could not be found was said as it was read.
+void explainNoPlayerFlight(IniFile& ini, const char* fileName, int32_t index,
+                           const AircraftMissionRecord* player) {
+    char section[32];
+    std::snprintf(section, sizeof section, "AircraftMission%03d", static_cast<int>(index + 1));
+    if (player == nullptr && !ini.iniSectionExists(section)) {
+        dbgPrint("...the mission file %s has no [%s] section for the player's flight (PlayerMissionID=%d): "
+                 "it is missing, or the file was cut short before it",
+                 logText(fileName), section, static_cast<int>(index + 1));
+        return;
+    }
+    char nation[260];
+    ini.iniGetString(section, "Nation", "", nation, sizeof nation);
+    if (player != nullptr && player->type != -1)
+        dbgPrint(
+            "...the mission file %s: the nation %s of [%s] (Nation=%s) cannot be found in the nation list",
+            logText(fileName), logText(nation), section, logText(nation));
 }
 
 int32_t countSections(IniFile& ini, const char* pattern) {
@@ -127,6 +169,10 @@ void MissionControlBase::msnLoadMission(const char* missionName) {
     readMissionHeaderSection(ini, "MissionHeader", &data.header, data.summary, sizeof data.summary);
     leaveMissionFolder();
     data.header.missionKind = 1;
+    if (!ini.iniSectionExists("MissionHeader") && !ini.iniSectionExists("AircraftMission001"))
+        dbgPrint("...the mission file %s cannot be read as a mission: it holds no [MissionHeader] and no "
+                 "[AircraftMission001] section",
+                 logText(fileName));
 
     // 5. The player's aircraft type.
     data.playerAircraftType = aircraftTypeFind(data.header.aircraftTypeName);
@@ -153,7 +199,10 @@ void MissionControlBase::msnLoadMission(const char* missionName) {
     // 8. The theatre in the mission's year, with each side's air defences.
     TargetAreaModel& model = targetModel;
     const int32_t year = data.header.startDate.year;
-    model.tamLoadTheater(data.header.mapName);
+    if (!model.tamLoadTheater(data.header.mapName) && data.header.mapName[0] != 0)
+        dbgPrint("...the mission file %s: its map %s (MissionMap of [MissionHeader]) cannot be found in the "
+                 "terrain list",
+                 logText(fileName), logText(data.header.mapName));
     tamResetForYear(model, year);
     const MissionModuleValues& sides = missionModule();
     tamSetAirDefences(model, friendlyAirDefenseActivity, static_cast<int32_t>(sides.friendly), year);
@@ -161,6 +210,7 @@ void MissionControlBase::msnLoadMission(const char* missionName) {
 
     // 9. The flights of aircraft; the first FAC flight of each side.
     int32_t facFriendly = -1, facEnemy = -1;
+    std::vector<std::string> unknownTypes;
     char section[32];
     const int32_t aircraftCount = countSections(ini, "AircraftMission%03d");
     for (int32_t n = 1; n <= aircraftCount; ++n) {
@@ -168,6 +218,7 @@ void MissionControlBase::msnLoadMission(const char* missionName) {
         if (record == nullptr) break;
         std::snprintf(section, sizeof section, "AircraftMission%03d", static_cast<int>(n));
         readAircraftMission(*this, ini, section, *record);
+        if (record->type == -1) explainUnreadFlight(ini, fileName, section, unknownTypes);
         if (!data.aircraftMissions.listAppend(record)) {
             missionRecordDestroy(record);
             break;
@@ -199,11 +250,14 @@ void MissionControlBase::msnLoadMission(const char* missionName) {
     // 12. The player's flight gives the player's side and nation; a mission without either cannot
     // be flown.
     const AircraftMissionRecord* player = msnGetAircraftMission(data.playerMissionIndex);
+    const bool typed = player != nullptr && player->type != -1;
     NationRecord* nation =
-        player != nullptr && player->nationId >= 0 ? nations.nationListGetById(player->nationId) : nullptr;
+        typed && player->nationId >= 0 ? nations.nationListGetById(player->nationId) : nullptr;
     if (nation == nullptr) {
+        explainNoPlayerFlight(ini, fileName, data.playerMissionIndex, player);
         dbgPrint("...the mission %s has %s: not loadable", missionName,
                  player == nullptr ? "no player flight (PlayerMissionID)"
+                 : !typed          ? "no aircraft type for the player's flight"
                                    : "no nation for the player's flight");
         strFree(&script);
         strFree(&ambientSoundName);

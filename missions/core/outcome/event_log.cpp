@@ -3,7 +3,7 @@
 // repeat, stored or not, then reaches the radio chatter's reaction.
 #include <cstdint>
 
-#include "missions/core/lifecycle/later_parts.h"
+#include "missions/core/lifecycle/core_services.h"
 #include "missions/core/mission_control_base.h"
 #include "support/module_globals.h"
 

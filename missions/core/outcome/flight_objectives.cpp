@@ -7,7 +7,7 @@
 
 #include "missions/core/keyword_tables.h"
 #include "missions/core/lifecycle/core_geometry.h"
-#include "missions/core/lifecycle/later_parts.h"
+#include "missions/core/lifecycle/core_services.h"
 #include "missions/core/mission_control_base.h"
 #include "missions/core/module_values.h"
 #include "missions/core/placement/flight_placement.h"

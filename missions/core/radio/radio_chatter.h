@@ -2,7 +2,7 @@
 // the timed call through which aircraft and event reactions ask for calls without flooding the
 // radio, the phases of the player's flight marked done after a time skip, and the reactions'
 // routines. radioResetChatter, radioUpdateChatter and radioReactToEvent are declared with the other
-// parts' hooks (../lifecycle/later_parts.h).
+// parts' hooks (../lifecycle/core_services.h).
 #pragma once
 
 #include <cstdint>

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "missions/core/keyword_tables.h"
-#include "missions/core/lifecycle/later_parts.h"
+#include "missions/core/lifecycle/core_services.h"
 #include "missions/core/mission_control_base.h"
 #include "missions/core/module_values.h"
 #include "missions/core/radio/radio_chatter.h"

@@ -4,10 +4,9 @@
 #include <cstdio>
 
 #include "missions/core/core_common.h"
-#include "missions/core/lifecycle/later_parts.h"
+#include "missions/core/lifecycle/core_services.h"
 #include "missions/core/mission_control_base.h"
 #include "missions/core/missionfile/mission_keys.h"
-#include "missions/core/missionfile/pending_operations.h"
 #include "missions/core/script/mission_script.h"
 #include "support/interfaces/ctl.h"
 #include "support/interfaces/game_object.h"

@@ -452,13 +452,34 @@ TEST_F(MissionFileTest, MissionsThatCannotBeFlownLeaveNothing) {
         std::string name;
         std::string text;
         const char* line;
+        const char* why;  // what in the file could not be read
     } cases[] = {
         {"only a header", "Header.MSN", mission("", ""),
-         "...the mission Header.MSN has no player flight (PlayerMissionID): not loadable"},
+         "...the mission Header.MSN has no player flight (PlayerMissionID): not loadable",
+         "...the mission file Header.MSN has no [AircraftMission001] section for the player's flight "
+         "(PlayerMissionID=1): it is missing, or the file was cut short before it"},
         {"a player beyond the flights", "Beyond.MSN", mission("PlayerMissionID=9\r\n", kFlights),
-         "...the mission Beyond.MSN has no player flight (PlayerMissionID): not loadable"},
+         "...the mission Beyond.MSN has no player flight (PlayerMissionID): not loadable",
+         "...the mission file Beyond.MSN has no [AircraftMission009] section for the player's flight "
+         "(PlayerMissionID=9): it is missing, or the file was cut short before it"},
+        {"random bytes", "Noise.MSN", std::string("\x13\x07\xfe\x81\x02=\xff\x10\r\n\x7f\x80[\x01", 15),
+         "...the mission Noise.MSN has no player flight (PlayerMissionID): not loadable",
+         "...the mission file Noise.MSN cannot be read as a mission: it holds no [MissionHeader] and no "
+         "[AircraftMission001] section"},
+        {"a type the list lacks", "Zeppelin.MSN",
+         mission("", "[AircraftMission001]\r\nAircraftType=Zeppelin\r\nNation=Northland\r\n"),
+         "...the mission Zeppelin.MSN has no aircraft type for the player's flight: not loadable",
+         "...the mission file Zeppelin.MSN: the aircraft type Zeppelin of [AircraftMission001] "
+         "(AircraftType=Zeppelin) cannot be found in the aircraft list"},
+        {"cut short in the player's flight", "Cut.MSN", mission("", "[AircraftMission001]\r\nAircraftTy"),
+         "...the mission Cut.MSN has no aircraft type for the player's flight: not loadable",
+         "...the mission file Cut.MSN: [AircraftMission001] has no AircraftType line: the flight cannot be "
+         "read"},
+        // Last: it frees the nation list.
         {"a player of no nation", "Stateless.MSN",
-         mission("", "[AircraftMission001]\r\nAircraftType=Jet\r\nNation=Northland\r\n"), nullptr},
+         mission("", "[AircraftMission001]\r\nAircraftType=Jet\r\nNation=Northland\r\n"), nullptr,
+         "...the mission file Stateless.MSN: the nation Northland of [AircraftMission001] (Nation=Northland) "
+         "cannot be found in the nation list"},
     };
     for (const Case& c : cases) {
         load("Good.MSN", mission("AmbientSound=Surf.wav\r\n", kFlights));
@@ -474,9 +495,21 @@ TEST_F(MissionFileTest, MissionsThatCannotBeFlownLeaveNothing) {
         if (c.line != nullptr) {
             EXPECT_TRUE(log.contains(c.line)) << c.what;
         }
+        EXPECT_TRUE(log.contains(c.why)) << c.what;
     }
     EXPECT_TRUE(
         log.contains("...the mission Stateless.MSN has no nation for the player's flight: not loadable"));
+}
+
+// A map the terrain list lacks is named; the mission still loads (the flight then cannot load its
+// terrain, and says so).
+TEST_F(MissionFileTest, AMissingMapIsNamed) {
+    load("Far.MSN",
+         "[MissionHeader]\r\nAircraftType=jet\r\nMissionMap=Nowhere\r\n[MissionData]\r\n" + kFlights);
+    EXPECT_EQ(f.control.missionData.aircraftMissions.count(), 5);
+    EXPECT_TRUE(
+        log.contains("...the mission file Far.MSN: its map NOWHERE (MissionMap of [MissionHeader]) cannot "
+                     "be found in the terrain list"));
 }
 
 TEST_F(MissionFileTest, MissionNamesAndFiles) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "missions/debrief/mode_debrief.h"
@@ -172,11 +173,34 @@ TEST_F(ModeDebriefTest, AScoreOfZeroEntersNothingAndShowsRatingZero) {
 
 TEST_F(ModeDebriefTest, AnUnreadablePilotRecordEntersAnEmptyCallsign) {
     sources.pilot.reset();
+    status.result = kMissionSuccess;
     status.score = 10;
     openQuick("MaxHighScores=5\r\nHighScoresFile=Scores.txt\r\nShowListSize=5\r\n");
     ASSERT_EQ(quick->table.count, 1);
     EXPECT_STREQ(hsGetEntry(quick->table, 0)->name, "");
     EXPECT_NE(area.all().find("Success"), std::string::npos);
+}
+
+// The rating read is the one the results gave: a failed flight whose kills scored enters the table
+// and reads as a failure.
+TEST_F(ModeDebriefTest, TheRatingIsTheResultsNotTheScores) {
+    struct Case {
+        int16_t result, score;
+        const char* reads;
+        const char* never;
+    } cases[] = {{kMissionFailure, 75, "Failure", "Success"}, {kMissionSuccess, 1000, "Success", "Failure"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reads);
+        status.result = c.result;
+        status.score = c.score;
+        openQuick("MaxHighScores=5\r\nHighScoresFile=Scores.txt\r\nShowListSize=5\r\n");
+        EXPECT_EQ(quick->table.count, 1) << "the score enters the table";
+        EXPECT_NE(area.all().find(c.reads), std::string::npos) << area.all();
+        EXPECT_EQ(area.all().find(c.never), std::string::npos) << area.all();
+        closeQuick();
+        area.Clear();
+        std::filesystem::remove(core.dir.file("Pilots/Scores.txt"));
+    }
 }
 
 TEST_F(ModeDebriefTest, InstantActionButtonsFlyAgainAndLeave) {

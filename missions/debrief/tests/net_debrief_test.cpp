@@ -300,10 +300,15 @@ TEST_F(NetDebriefTest, TheDogfightPageShowsScoreKillsLossesRatioAndTheWeapons) {
                                    {"TXT_MENU_NA", "n/a"}};
     texts.byIndex[kStatsTextFile] = {{0, "Weapons"}, {2, "Weapon"}, {3, "Fired"}, {4, "Hits"},
                                      {5, "%"},       {6, "Kills"},  {7, "-"},     {8, "None"}};
-    sources.guns = {{0, "Cannon"}};
+    sources.guns = {{0, "Cannon"}, {3, "Tail gun"}};
     sources.stores = {{1, "Dart"}};
-    logEvents({event(kMissionEventWeaponLaunched, 100, 200, 1), event(kMissionEventBurst, 100, -1, 0, 40),
-               event(kMissionEventBulletHit, 100, 200, 0), event(kMissionEventBulletHit, 100, 200, 0),
+    // The pilot's cannon (shots marked as a fixed gun's) and the tail gunner's flexible gun (marked 0):
+    // the gunner's 40 rounds and their hit are not the player's.
+    MissionEvent cannon = event(kMissionEventBurst, 100, -1, 0, 40);
+    cannon.reporterValue = 1;
+    logEvents({event(kMissionEventWeaponLaunched, 100, 200, 1), cannon,
+               event(kMissionEventBurst, 100, -1, 3, 40), event(kMissionEventBulletHit, 100, 200, 0),
+               event(kMissionEventBulletHit, 100, 200, 0), event(kMissionEventBulletHit, 100, 200, 3),
                event(kMissionEventWeaponHit, 100, 200, 1), event(kMissionEventKill, 100, 200, 1),
                event(kMissionEventEjection, 100, -1, 0)});
     open<DebriefNetmeleeClass>();

@@ -5,11 +5,12 @@
 // the current action every step by writing the aircraft's control inputs (pitch, roll, yaw,
 // throttle, gun trigger) where a human pilot's stick and throttle write them.
 //
-// Built so far: the set-up, the action table (actions without a start operation fly level), the
-// steering laws, the orders with their handlers and decisions, the requests, the radio calls, the
-// route stepping, the enemy search, and the actions LEVEL_FLIGHT, WAYPOINT and FORMATION. The air-combat and
-// ground-attack choices answer "not begun" until they are built, so the decisions fall through to
-// the default action. Game thread only.
+// The set-up, the action table, the steering laws, the orders with their handlers and decisions,
+// the requests, the radio calls, the route stepping, the enemy search, the air-combat and
+// ground-attack choices and runs (combat/), the airfield actions (taxi, take-off, landing) and the
+// actions of the route and the formation. The actions the table gives no start operation
+// (ORBIT_POSITION, MERGE, SEARCH_LAST_TARGET, IMMELMAN, SPLIT_S, the EXTEND family, JINK and the
+// other names without one) are flown as LEVEL_FLIGHT by beginAction. Game thread only.
 #pragma once
 
 #include "support/ai_action_names.h"

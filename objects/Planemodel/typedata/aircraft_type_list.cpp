@@ -256,6 +256,9 @@ void AircraftTypeList::readType(const char* folderName) {
     // A folder whose main file names no data file (a model of another object) is not a type; its
     // main file is left untouched.
     if (dataFile[0] == 0 || !fileExists(dataFile, 0)) {
+        if (dataFile[0] != 0)
+            dbgPrint("...aircraft type %s is left out: its data file %s cannot be read", folderName,
+                     dataFile);
         dirPop();
         return;
     }
@@ -276,9 +279,9 @@ void AircraftTypeList::readType(const char* folderName) {
         dirPop();
         return;
     }
+    strCopy(r->name, folderName, sizeof r->name);  // before the cockpit, whose lines name the type
     readCockpit(r, mainFile, state);
     mainFile.iniGetString("AircraftData", "AircraftFullName", "", r->fullName, sizeof r->fullName);
-    strCopy(r->name, folderName, sizeof r->name);
     strCopy(r->folder, folder, sizeof r->folder);
     strCopy(r->dataFile, dataFile, sizeof r->dataFile);
     mainFile.iniGetString("AircraftData", "Baypage", "", r->hangarImage, sizeof r->hangarImage);
@@ -305,10 +308,17 @@ void AircraftTypeList::readCockpit(AircraftTypeRecord* r, IniFile& mainFile, con
     if (cockpitFile[0] != 0 && fileExists(cockpitFile, 0)) {
         IniFile cockpit(cockpitFile, 0, 0, kTypeFileReserve);
         r->hasOwnCockpit = readCockpitData(cockpit, &r->cockpit);
+    } else if (cockpitFile[0] != 0) {
+        dbgPrint(
+            "...aircraft type %s: its cockpit file %s cannot be read, the default cockpit takes its place",
+            r->name, cockpitFile);
     }
     if (r->hasOwnCockpit) return;
     freeCockpitData(&r->cockpit);
     const char* fallback = settings_.views.defaultCockpit;
+    if (!strIsEmpty(fallback) && !fileExists(fallback, 0))
+        dbgPrint("...aircraft type %s: the default cockpit file %s cannot be read, the type has no cockpit",
+                 r->name, fallback);
     if (strIsEmpty(fallback) || !fileExists(fallback, 0)) return;
     IniFile cockpit(fallback, 0, 0, kTypeFileReserve);
     if (readCockpitData(cockpit, &r->cockpit) != 0) {

@@ -1,6 +1,7 @@
-// The recorded mix: volume, frequency, pan and roll-off by position, cones, Doppler, clipping.
+// The recorded mix: volume, frequency, pan and roll-off by position, cones, Doppler, the limiter.
 #include <cmath>
 
+#include "platform/ad8/device_state.h"
 #include "platform/ad8/spatial.h"
 #include "platform/ad8/tests/ad8_rig.h"
 #include "testing/wave_fixtures.h"
@@ -43,14 +44,65 @@ TEST(Ad8Mix, VolumeFrequencyAndClipping) {
     ASSERT_EQ(loud->getFrequency(&hz), kOk);
     EXPECT_EQ(hz, kRate);
 
-    // Three loud buffers are clipped, never wrapped.
+    // Three loud buffers are turned down inside full scale, never clipped or wrapped.
     rig.output.clear();
     for (int i = 0; i < 2; ++i) rig.make(tone(441, 32000), kRate, 0)->play(kPlayLooping);
     rig.output.advanceMs(50);
     const auto& s = rig.output.samples();
-    EXPECT_EQ(*std::max_element(s.begin(), s.end()), 32767);
-    EXPECT_EQ(*std::min_element(s.begin(), s.end()), -32768);
+    const int ceiling = static_cast<int>(OutputLimiter::kCeiling * 32768.0f) + 1;
+    EXPECT_LE(*std::max_element(s.begin(), s.end()), ceiling);
+    EXPECT_GE(*std::min_element(s.begin(), s.end()), -ceiling);
+    EXPECT_GT(peak(s, 0), ceiling - 800) << "still loud";
     EXPECT_EQ(crossings(s, 0), crossings(rig.output.samples(), 1));
+}
+
+// A loud scene: four tones that sum to three times full scale. No sample reaches full scale; a sum
+// below the knee passes unchanged; louder sums stay louder and keep their sign; and the same sum is
+// shaped the same whenever it comes (no pumping): one 1/110 s pattern repeats exactly, and a quiet
+// sound after the loud scene plays at its own level at once.
+TEST(Ad8Mix, ALoudSceneStaysInsideFullScaleWithoutPumping) {
+    Rig rig(kRate);
+    const double hz[] = {110, 220, 330, 440};
+    std::vector<std::vector<int16_t>> tones;
+    for (double f : hz) {
+        tones.push_back(tone(f, 24000));
+        ASSERT_EQ(rig.make(tones.back(), kRate, 0)->play(kPlayLooping), kOk);
+    }
+    rig.output.advanceMs(1000);
+    const auto& s = rig.output.samples();
+    ASSERT_EQ(s.size(), size_t{kRate} * 2);
+    const int ceiling = static_cast<int>(OutputLimiter::kCeiling * 32768.0f) + 1;
+    std::vector<std::pair<int, int>> bySum;  // (sum, output) of every frame
+    int below = 0, above = 0;
+    for (size_t i = 0; i < kRate; ++i) {
+        ASSERT_LE(std::abs(s[i * 2]), ceiling) << "frame " << i;
+        ASSERT_EQ(s[i * 2], s[i * 2 + 1]) << "frame " << i;
+        int sum = 0;
+        for (const auto& t : tones) sum += t[i];
+        bySum.emplace_back(sum, s[i * 2]);
+        if (std::abs(sum) < OutputLimiter::kKnee * 32768.0f - 1.0f) {
+            ASSERT_EQ(s[i * 2], sum) << "frame " << i << ": below the knee";
+            ++below;
+        } else {
+            ASSERT_EQ(s[i * 2] > 0, sum > 0) << "frame " << i;
+            ++above;
+        }
+    }
+    EXPECT_GT(below, 1000);
+    EXPECT_GT(above, 1000);
+    std::sort(bySum.begin(), bySum.end());
+    for (size_t k = 1; k < bySum.size(); ++k)
+        ASSERT_LE(bySum[k - 1].second, bySum[k].second)
+            << "a louder sum came out quieter: " << bySum[k].first;
+    // 22050 / 110 frames make the pattern: 2 of its periods are 401 frames less a half.
+    for (size_t i = 0; i + 22050 / 55 < kRate; i += 997) EXPECT_NEAR(s[i * 2], s[(i + 401) * 2], 700) << i;
+
+    for (Buffer* b : rig.buffers) ASSERT_EQ(b->stop(), kOk);
+    Buffer* quiet = rig.make(tone(441, 16000), kRate, 0);
+    ASSERT_EQ(quiet->play(kPlayLooping), kOk);
+    rig.output.clear();
+    rig.output.advanceMs(100);
+    EXPECT_NEAR(peak(rig.output.samples(), 0), 16000, 60) << "at its own level at once";
 }
 
 TEST(Ad8Mix, ThreeDSoundsPanByTheirSideAndFallOffByTheRolloffRule) {

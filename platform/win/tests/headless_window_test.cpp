@@ -281,6 +281,13 @@ TEST(HeadlessWindow, MouseMovesFollowTheCursorAndStayOnScreen) {
                 "frame 1 mouse wheel -120\n"
                 "frame 1 mouse move -5000 0\n"
                 "frame 1 mouse up 1\n");
+    // The pos pushes the pointer into the corner in its round (raw moves only, no message); the
+    // rest of its frame comes a round later, after the move from the corner to 10, 20.
+    EXPECT_TRUE(pumpRound(w).empty());
+    ASSERT_EQ(l.events.size(), 2u);
+    EXPECT_EQ(l.events[0].value, -(1 << 20));
+    EXPECT_EQ(l.events[1].code, 1);
+    l.events.clear();
     std::vector<Message> r = pumpRound(w);
     ASSERT_EQ(ids(r), (std::vector<uint32_t>{kMsgMouseMove, kMsgMouseMove, kMsgButtonDown, kMsgMouseWheel,
                                              kMsgMouseMove, kMsgButtonUp}));
@@ -296,16 +303,19 @@ TEST(HeadlessWindow, MouseMovesFollowTheCursorAndStayOnScreen) {
     w.getCursorPosition(&x, &y);
     EXPECT_EQ(x, 0);
     EXPECT_EQ(y, 67);
-    // Raw events: position, x move, y move, position, button, wheel, x move, position, button.
+    // Raw events: x and y move from the corner, position, x move, y move, position, button, wheel,
+    // x move, position, button.
     std::vector<int32_t> kinds;
     for (const RawInputEvent& e : l.events) kinds.push_back(e.kind);
     using K = RawInputEvent;
-    EXPECT_EQ(kinds, (std::vector<int32_t>{K::kMousePosition, K::kMouseMove, K::kMouseMove, K::kMousePosition,
-                                           K::kMouseButton, K::kMouseWheel, K::kMouseMove, K::kMousePosition,
-                                           K::kMouseButton}));
-    EXPECT_EQ(l.events[2].code, 1);
-    EXPECT_EQ(l.events[2].value, -3);
-    EXPECT_EQ(l.events[6].value, -5000);  // the raw movement is not clipped
+    EXPECT_EQ(kinds, (std::vector<int32_t>{K::kMouseMove, K::kMouseMove, K::kMousePosition, K::kMouseMove,
+                                           K::kMouseMove, K::kMousePosition, K::kMouseButton, K::kMouseWheel,
+                                           K::kMouseMove, K::kMousePosition, K::kMouseButton}));
+    EXPECT_EQ(l.events[0].value, 10);
+    EXPECT_EQ(l.events[1].value, 20);
+    EXPECT_EQ(l.events[4].code, 1);
+    EXPECT_EQ(l.events[4].value, -3);
+    EXPECT_EQ(l.events[8].value, -5000);  // the raw movement is not clipped
     w.removeInputListener(&l);
 }
 

@@ -27,7 +27,6 @@ TEST(InputScript, EventLinesBecomeRawEvents) {
         {"frame 3 key down 0xFF", 3, K::kKey, 0, 255, 1},
         {"frame 4 mouse down 3", 4, K::kMouseButton, 0, 3, 1},
         {"frame 4 mouse wheel -240", 4, K::kMouseWheel, 0, 0, -240},
-        {"frame 4 mouse pos 320 -5", 4, K::kMousePosition, 0, 320, -5},
         {"frame 20 joy 0 axis 1 -32768", 20, K::kJoyAxis, 0, 1, -32768},
         {"frame 20 joy 15 axis 7 32767", 20, K::kJoyAxis, 15, 7, 32767},
         {"frame 20 joy 2 button 31 down", 20, K::kJoyButton, 2, 31, 1},
@@ -55,6 +54,7 @@ TEST(InputScript, EventLinesBecomeRawEvents) {
 
 TEST(InputScript, WindowAndControllerEvents) {
     InputScript s = parseInputScript("frame 5 mouse move 5 -3\n"
+                                     "frame 5 mouse pos 320 -5\n"
                                      "frame 6 focus off\n"
                                      "frame 7 focus on\n"
                                      "frame 8 close\n"
@@ -63,10 +63,15 @@ TEST(InputScript, WindowAndControllerEvents) {
                                      "frame 11 joy 3 add name \"Pad # 2\" axes 8 buttons 32 hats 4 ffb\n"
                                      "frame 12 joy 3 remove\n");
     ASSERT_TRUE(s.errors.empty());
-    ASSERT_EQ(s.events.size(), 8u);
+    ASSERT_EQ(s.events.size(), 9u);
     EXPECT_EQ(s.events[0].kind, ScriptEvent::kMouseMove);
     EXPECT_EQ(s.events[0].x, 5);
     EXPECT_EQ(s.events[0].y, -3);
+    EXPECT_EQ(s.events[1].kind, ScriptEvent::kMousePlace);
+    EXPECT_EQ(s.events[1].frame, 5u);
+    EXPECT_EQ(s.events[1].x, 320);
+    EXPECT_EQ(s.events[1].y, -5);
+    s.events.erase(s.events.begin() + 1);
     EXPECT_EQ(s.events[1].kind, ScriptEvent::kFocus);
     EXPECT_EQ(s.events[1].value, 0);
     EXPECT_EQ(s.events[2].value, 1);

@@ -2,7 +2,7 @@
 // timed call's rules and the phases marked done after a skip.
 #include <cmath>
 
-#include "missions/core/lifecycle/later_parts.h"
+#include "missions/core/lifecycle/core_services.h"
 #include "missions/core/radio/radio_chatter.h"
 #include "missions/core/radio/tests/radio_fixture.h"
 

@@ -1,6 +1,6 @@
 // The radio's reactions to the mission's events: which call each kind of event gives for the sides
 // of its objects, the once-only call bits and the warning's time.
-#include "missions/core/lifecycle/later_parts.h"
+#include "missions/core/lifecycle/core_services.h"
 #include "missions/core/radio/radio_chatter.h"
 #include "missions/core/radio/tests/radio_fixture.h"
 

@@ -1,4 +1,4 @@
-#include "missions/core/lifecycle/later_parts.h"
+#include "missions/core/lifecycle/core_services.h"
 
 #include <cstdint>
 #include <vector>

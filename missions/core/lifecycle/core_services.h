@@ -1,6 +1,6 @@
-// What the mission lifecycle, the set-up operations and the flight's outcome call of the other parts
-// of the core: crews and the squadron roster (../roster), the loadout planner (../loadout), radio
-// chatter and mission scripts. The parts not built yet answer neutrally: nothing done.
+// The operations of the core's other parts that the mission lifecycle, the set-up, the mission file
+// reader and the flight's outcome call, in one place: crews and the squadron roster (../roster), the
+// loadout planner (../loadout), the radio chatter (../radio) and the mission script (../script).
 #pragma once
 
 #include <cstdint>
@@ -33,6 +33,9 @@ int loadoutPlanFlight(MissionControlBase& control, AircraftMissionRecord& record
 void radioResetChatter(MissionControlBase& control);
 void radioReactToEvent(MissionControlBase& control, const MissionEvent& event);
 void radioUpdateChatter(MissionControlBase& control, float dt);
+// The mission script of that name (a plain file name of the mission folder), read when a mission
+// file names one.
+void scriptLoad(MissionControlBase& control, const char* name);
 void scriptStart(MissionControlBase& control);
 void scriptUpdate(MissionControlBase& control, float dt);
 void scriptFree(MissionControlBase& control);
