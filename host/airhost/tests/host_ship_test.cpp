@@ -182,7 +182,7 @@ TEST(HostShips, ShipsSailTheLaneWithTheirWakes) {
     linkSampleGameWithMissions(dir, {{"ShippingLane.MSN", kShippingLane}});
     testkit::withoutSubtitles(AIRHOST_GAME_DIR, dir.path());  // the golden picture shows the sea
     testkit::CoreLog log(false);
-    HostOptions options = headlessFlight(dir, 600);
+    HostOptions options = headlessFlight(dir, 400);  // the golden shot is the last, at frame 400
     options.screenshotEvery = 200;
     options.mission = "ShippingLane";
     dir.write("nocockpit.txt", "frame 1 key tap F1\n");  // the world, not the cockpit model
