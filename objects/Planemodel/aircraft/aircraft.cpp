@@ -44,6 +44,15 @@ void forEachSystem(DamageableObject& aircraft, int32_t type, F f) {
     }
 }
 
+// Every fuel tank of the aircraft: its own and the drop tanks its weapon stations carry.
+template <typename F>
+void forEachFuelTank(DamageableObject& aircraft, F f) {
+    forEachSystem(aircraft, kSystemFuelTank, [&](ObjectSystem* s) { f(static_cast<FuelTankSystem*>(s)); });
+    forEachSystem(aircraft, kSystemWeaponStation, [&](ObjectSystem* s) {
+        if (FuelTankSystem* tank = static_cast<WeaponStationSystem*>(s)->dropTank()) f(tank);
+    });
+}
+
 }  // namespace
 
 Aircraft::~Aircraft() {
@@ -204,21 +213,19 @@ void Aircraft::createComponents() {
 void Aircraft::setFuelPercent(int32_t percent) {
     if (percent >= 100) return;
     float total = 0.0f;
-    forEachSystem(*this, kSystemFuelTank,
-                  [&](ObjectSystem* s) { total += static_cast<FuelTankSystem*>(s)->fuel; });
-    // Drop tanks of the weapon stations come with the stations.
+    forEachFuelTank(*this, [&](FuelTankSystem* tank) { total += tank->fuel; });
     const float p = percent < 0 ? 0.0f : static_cast<float>(percent);
     float remove = (100.0f - p) * total / 100.0f;
     lowFuelLevel_ = (total - remove) * 0.3f;
-    // Tank group by tank group from the one fed from: the group's tanks share what is left.
+    // Tank group by tank group from the one fed from (the drop tanks first): the group's tanks share
+    // what is left.
     for (int32_t number = flight_.fuelTankPriority; number >= 0 && remove > 0.0f; --number) {
         int32_t count = 0;
-        forEachSystem(*this, kSystemFuelTank, [&](ObjectSystem* s) {
-            if (static_cast<FuelTankSystem*>(s)->getFuelTankNumber() == number) ++count;
+        forEachFuelTank(*this, [&](FuelTankSystem* tank) {
+            if (tank->getFuelTankNumber() == number) ++count;
         });
         const float amount = remove;
-        forEachSystem(*this, kSystemFuelTank, [&](ObjectSystem* s) {
-            auto* tank = static_cast<FuelTankSystem*>(s);
+        forEachFuelTank(*this, [&](FuelTankSystem* tank) {
             if (tank->getFuelTankNumber() == number) remove -= tank->drawFuel(amount, count);
         });
     }
@@ -358,9 +365,9 @@ float Aircraft::getFloatValue(int32_t id) {
     case 10: return control_.throttleForDrag;
     case kInfoFuelFraction: {
         float fuel = 0.0f, capacity = 0.0f;
-        forEachSystem(*this, kSystemFuelTank, [&](ObjectSystem* s) {
-            fuel += static_cast<FuelTankSystem*>(s)->fuel;
-            capacity += static_cast<FuelTankSystem*>(s)->getFuelCapacity();
+        forEachFuelTank(*this, [&](FuelTankSystem* tank) {
+            fuel += tank->fuel;
+            capacity += tank->getFuelCapacity();
         });
         return capacity > 0.0f ? mathClamp(0.0f, 1.0f, fuel / capacity) : 0.0f;
     }

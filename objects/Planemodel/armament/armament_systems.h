@@ -93,8 +93,9 @@ private:
 
 // A weapon station: builds its load from the aircraft's store entry (single stores, stores in bay
 // positions, stores on a mirrored rack, a gun pod with its gun, a jammer or decoy pod with its
-// system), adds the load's mass and drag, runs its
-// bomb-bay doors, releases one store when the aircraft asks for it and jettisons everything on demand.
+// system, a drop tank with its fuel tank), adds the load's mass and drag, runs its bomb-bay doors,
+// releases one store when the aircraft asks for it and jettisons everything on demand (a drop tank
+// also when the drop tanks alone are jettisoned, unless the station keeps its tank).
 class WeaponStationSystem final : public AircraftSystem<WeaponStationData> {
 public:
     static constexpr int kPlaces = 32;
@@ -142,14 +143,22 @@ public:
     std::unique_ptr<ObjectSystem> podSystem;
     // The flares (kind 0) or chaff (kind 1) left in a decoy pod; 0 for any other load.
     int32_t getDecoyCount(int32_t kind) const;
+    // The fuel tank of a drop tank carried here; null for any other load.
+    FuelTankSystem* dropTank() const;
 
 private:
     void build();
     void buildGunPod(const WeaponRecord& pod);
     void buildSystemPod(const WeaponRecord& pod);
+    // A drop tank's fuel as a FUEL_TANK of the tank number after the aircraft's own, fed from first.
+    void buildDropTank(const WeaponRecord& tank);
+    // A pod's or tank's extents: its length along y and its diameter around the attachment point.
+    void setPodBox(SystemData& data, const WeaponRecord& pod) const;
     std::unique_ptr<FixedGunData> podGunData_;
+    // The store object of the record at the offset from the station (in the given model of the
+    // graphics engine, -1 the weapon's own).
     GameObject* createStore(const WeaponRecord* record, int32_t index, const Vec3& offset, const Vec3& angles,
-                            bool visible);
+                            bool visible, int32_t model = -1);
     void releaseOne();
     void announceLaunch(const WeaponRecord& w, GameObject& store, const DVec3& position, const Vec3& angles,
                         const Vec3& velocity);

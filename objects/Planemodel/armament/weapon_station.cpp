@@ -1,7 +1,8 @@
 // WeaponStationSystem: a hard point. At creation it builds its load from the aircraft's store entry
 // (store objects of the missile type carried on the aircraft, one at the station, several in bay
-// positions of an internal station, up to six on a rack, mirrored on the right side, or a gun pod
-// with its gun as an attached fixed gun); each step
+// positions of an internal station, up to six on a rack, mirrored on the right side, a gun pod
+// with its gun as an attached fixed gun, a jammer or decoy pod, or a drop tank with its fuel tank);
+// each step
 // it adds the load's mass and drag, runs the bomb-bay doors, releases one store when the aircraft
 // asks for it (choosing a target, testing that guidance takes) and jettisons on demand.
 #include <cmath>
@@ -175,8 +176,16 @@ void WeaponStationSystem::build() {
         carrierObject = createStore(w, entry.weaponType, Vec3{0, 0, 0}, Vec3{0, 0, 0}, !internal);
         entry.quantity = 1;
         buildSystemPod(*w);
+    } else if (w->weaponClass == kWeaponTank) {
+        // A tank with a model of its own for the right side shows it there.
+        const bool right = r->attachmentPosition.x > 0.0f;
+        const int32_t model = right && w->tank.secondModel != 0 ? w->tank.secondModelIndex : -1;
+        carrierObject = createStore(w, entry.weaponType, Vec3{0, 0, 0}, Vec3{0, 0, 0}, !internal, model);
+        entry.quantity = 1;
+        buildDropTank(*w);
     } else {
-        dbgPrint("...weapon station %d: stores of class %d are not carried yet", n + 1, w->weaponClass);
+        dbgPrint("...weapon station %d: stores of class %d cannot be carried, station empty", n + 1,
+                 w->weaponClass);
         weapon = nullptr;
         f.stationWeapons[n] = nullptr;
         entry.quantity = 0;
@@ -231,6 +240,36 @@ void WeaponStationSystem::buildGunPod(const WeaponRecord& pod) {
 
 void WeaponStationSystem::RecordDeleter::operator()(SystemData* r) const { deleteSystemRecord(r); }
 
+void WeaponStationSystem::setPodBox(SystemData& data, const WeaponRecord& pod) const {
+    const Vec3& at = record()->attachmentPosition;
+    data.centre = at;
+    data.extentKnown = 1;
+    const float half = pod.length * 0.5f, radius = pod.diameter * 0.5f;
+    data.box = Box3{{at.x + radius, at.y + half, at.z + radius}, {at.x - radius, at.y - half, at.z - radius}};
+}
+
+void WeaponStationSystem::buildDropTank(const WeaponRecord& tank) {
+    std::unique_ptr<SystemData, RecordDeleter> data(newSystemRecord(kSystemFuelTank));
+    if (data == nullptr) return;
+    auto* t = static_cast<FuelTankData*>(data.get());
+    t->systemType = kSystemFuelTank;
+    setPodBox(*t, tank);
+    t->maxFuelAmount =
+        std::isfinite(tank.tank.contentMass) && tank.tank.contentMass > 0.0f ? tank.tank.contentMass : 0.0f;
+    const Aircraft* a = aircraftOf(owner);
+    const int32_t own = a != nullptr && a->type() != nullptr ? a->type()->maxFuelTankIndex : 0;
+    t->fuelTankId = static_cast<int16_t>(own + 1);
+    t->internalTank = 0;
+    podSystem = std::make_unique<FuelTankSystem>(data.get(), owner);
+    podSystemData = std::move(data);
+    flightOf(owner)->flags |= kFlightDropTanks;
+}
+
+FuelTankSystem* WeaponStationSystem::dropTank() const {
+    if (podSystem == nullptr || podSystem->getSystemType() != kSystemFuelTank) return nullptr;
+    return static_cast<FuelTankSystem*>(podSystem.get());
+}
+
 // A jammer pod (kinds 0 noise and 1 deceptive) or a decoy pod (kind 2) as the system of that kind
 // attached to the station, its extents the pod's length and diameter around the attachment point.
 void WeaponStationSystem::buildSystemPod(const WeaponRecord& pod) {
@@ -246,12 +285,7 @@ void WeaponStationSystem::buildSystemPod(const WeaponRecord& pod) {
         newSystemRecord(decoys ? kSystemDecoyDispenser : kSystemEcmJammer));
     if (data == nullptr) return;
     data->systemType = decoys ? kSystemDecoyDispenser : kSystemEcmJammer;
-    data->centre = r->attachmentPosition;
-    data->extentKnown = 1;
-    const float half = pod.length * 0.5f, radius = pod.diameter * 0.5f;
-    data->box = Box3{
-        {r->attachmentPosition.x + radius, r->attachmentPosition.y + half, r->attachmentPosition.z + radius},
-        {r->attachmentPosition.x - radius, r->attachmentPosition.y - half, r->attachmentPosition.z - radius}};
+    setPodBox(*data, pod);
     if (decoys) {
         auto* d = static_cast<DecoyDispenserData*>(data.get());
         d->numFlare = p.flareCount;
@@ -284,13 +318,13 @@ const char* WeaponStationSystem::getGunPodName() const {
 }
 
 GameObject* WeaponStationSystem::createStore(const WeaponRecord* w, int32_t index, const Vec3& offset,
-                                             const Vec3& angles, bool visible) {
+                                             const Vec3& angles, bool visible, int32_t model) {
     ObjectModuleState& s = objectModuleState();
     const WeaponStationData* r = record();
     if (s.obj == nullptr) return nullptr;
     WeaponCreateParams params{};
     params.weaponIndex = index;
-    params.modelIndex = -1;
+    params.modelIndex = model;
     DVec3 world;
     owner->body->bodyToWorldPoint(world, r->attachmentPosition);
     params.position[0] = world.x;
@@ -342,7 +376,11 @@ void WeaponStationSystem::updateSystem() {
     float mass = 0.0f;
     float drag = 0.0f;
     if (weapon != nullptr && entry.quantity > 0) {
-        mass += static_cast<float>(entry.quantity) * weapon->mass;
+        // A drop tank weighs empty here: its fuel is its fuel tank's.
+        const float each = weapon->weaponClass == kWeaponTank
+                               ? std::fmax(0.0f, weapon->mass - std::fmax(0.0f, weapon->tank.contentMass))
+                               : weapon->mass;
+        mass += static_cast<float>(entry.quantity) * each;
         drag += static_cast<float>(entry.quantity) * weapon->dragArea;
     }
     if (carrier != nullptr) {
@@ -403,6 +441,17 @@ void WeaponStationSystem::stepSystem() {
                 setExposed(false);
             }
         }
+    }
+    // 2. A drop tank goes with the drop tanks or with every store, unless the station keeps it; it is
+    // never released.
+    if (weapon != nullptr && weapon->weaponClass == kWeaponTank) {
+        if ((f.flags & (kFlightJettisonAll | kFlightJettisonTanks)) != 0 &&
+            (r->stationFlags & kStationNoJettisonTank) == 0) {
+            jettison(true);
+            return;
+        }
+        if (podSystem != nullptr && podSystem->wantsStep() != 0) podSystem->stepSystem();
+        return;
     }
     // 3. Jettison: a single missile of selection group 1 and a gun pod are kept.
     if ((f.flags & kFlightJettisonAll) != 0 && weapon != nullptr && entry.quantity > 0) {
