@@ -54,6 +54,9 @@ inline std::string armedJetData(const std::string& bay = "BombBayOpenTime=1\nBom
            bay;
 }
 
+// How the Jet gets its cockpit file (the HUD modes and ripple lists the selection reads).
+enum class JetCockpit { kOwn, kDefault, kNone };
+
 class ArmamentTest : public AircraftTest {
 protected:
     void SetUp() override {
@@ -105,14 +108,21 @@ protected:
         };
         obj.controls["FIRE_GUN"] = 20;
     }
-    void TearDown() override {
-        setReleaseSettings(nullptr);
-        AircraftTest::TearDown();
-    }
-
     void begin(const std::string& options = "[GameplayOptions]\nFlightModel=1\nAmmoUsage=2\n",
-               const std::string& data = armedJetData()) {
-        start(options, data, mainText(), "[Control007]\nName=FIRE_GUN\nType=SINGLE_STATE\n");
+               const std::string& data = armedJetData(), const std::string& main = mainText(),
+               const std::string& settings = "") {
+        start(options, data, main, "[Control007]\nName=FIRE_GUN\nType=SINGLE_STATE\n" + settings);
+    }
+    // begin() with the cockpit text as the Jet's own cockpit file, as the module's default cockpit
+    // (the Jet naming none), or no cockpit at all.
+    void beginWithCockpit(JetCockpit kind, const std::string& cockpit,
+                          const std::string& options = "[GameplayOptions]\nFlightModel=1\nAmmoUsage=2\n",
+                          const std::string& data = armedJetData()) {
+        if (kind == JetCockpit::kOwn) write("Types/Jet/Cockpit.ini", cockpit);
+        if (kind == JetCockpit::kDefault) write("Types/Default.ini", cockpit);
+        begin(options, data,
+              kind == JetCockpit::kOwn ? mainText("CockpitDataFile=Cockpit.ini\n") : mainText(),
+              kind == JetCockpit::kDefault ? "[Views]\nDefaultCockpit=..\\Default.ini\n" : "");
     }
     // An airborne Jet with the loads (station, weapon, rack, quantity).
     Aircraft* armed(const std::vector<std::array<int32_t, 4>>& loads) {
@@ -170,5 +180,9 @@ protected:
     std::vector<std::unique_ptr<testkit::RecordingWeapon>> stores;
     std::vector<WeaponCreateParams> storeParams;  // of each store made, in order
 };
+
+// The armament tests of a table of cases.
+template <typename C>
+class ArmamentTable : public ArmamentTest, public ::testing::WithParamInterface<C> {};
 
 }  // namespace planetest

@@ -193,35 +193,37 @@ TEST_F(ArmamentTest, GunGroupsRunThroughEveryCombination) {
     }
 }
 
-TEST_F(ArmamentTest, HudModesAndRippleListsWrap) {
-    begin();
+// The cockpit file's HUD modes (CAGED and AG) and ripple quantities (2, 4, 8): the modes from the
+// Jet's own cockpit file or the default cockpit alike, the ripple lists only from its own; without
+// any cockpit no mode is allowed.
+using HudAndRipple = ArmamentTable<JetCockpit>;
+
+TEST_P(HudAndRipple, HudModesAndRippleListsWrap) {
+    const JetCockpit kind = GetParam();
+    beginWithCockpit(
+        kind, "[CockpitData]\nHUDMode=CAGED,AG\nRippleQuantity=2, 4, 8\n[CockpitSeat001]\nPosition=0,1,1\n");
     Aircraft* a = armed({});
-    ReleaseSettings settings;
-    settings.hudModes = 0x5;  // CAGED and AG
-    settings.rippleQuantity[0] = 2;
-    settings.rippleQuantity[1] = 4;
-    settings.rippleQuantity[2] = 8;
-    setReleaseSettings(&settings);
     FlightState& f = a->flight();
     EXPECT_EQ(a->setHudMode(1), 0);
-    EXPECT_EQ(a->setHudMode(2), 1);
-    a->stepHudMode(1);
-    EXPECT_EQ(f.hudMode, 0);
-    a->stepHudMode(1);
-    EXPECT_EQ(f.hudMode, 2);  // AA skipped
+    EXPECT_EQ(a->setHudMode(2), kind == JetCockpit::kNone ? 0 : 1);
+    if (kind != JetCockpit::kNone) {
+        a->stepHudMode(1);
+        EXPECT_EQ(f.hudMode, 0);
+        a->stepHudMode(1);
+        EXPECT_EQ(f.hudMode, 2);  // AA skipped
+    }
     // Ripple lists only for a type with its own cockpit.
-    a->stepRippleQuantity(1);
-    EXPECT_EQ(f.rippleIndex, 0);
-    const_cast<AircraftTypeRecord*>(a->type())->hasOwnCockpit = 1;
     const int16_t up[] = {1, 2, 0};
     for (int16_t i : up) {
         a->stepRippleQuantity(1);
-        EXPECT_EQ(f.rippleIndex, i);
+        EXPECT_EQ(f.rippleIndex, kind == JetCockpit::kOwn ? i : 0);
     }
     a->stepRippleQuantity(-1);
-    EXPECT_EQ(f.rippleIndex, 2);
-    const_cast<AircraftTypeRecord*>(a->type())->hasOwnCockpit = 0;
+    EXPECT_EQ(f.rippleIndex, kind == JetCockpit::kOwn ? 2 : 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Armament, HudAndRipple,
+                         ::testing::Values(JetCockpit::kOwn, JetCockpit::kDefault, JetCockpit::kNone));
 
 // --- release sequence
 
@@ -453,9 +455,6 @@ TEST_F(ArmamentTest, BadLoadsAreRefusedWithALogLine) {
 
 // --- tables of whole set-ups
 
-template <typename C>
-class ArmamentTable : public ArmamentTest, public ::testing::WithParamInterface<C> {};
-
 struct ReleaseCase {
     const char* name;
     int effectiveness;
@@ -468,18 +467,16 @@ using ReleaseSequence = ArmamentTable<ReleaseCase>;
 
 TEST_P(ReleaseSequence, StoresPerPress) {
     const ReleaseCase& c = GetParam();
-    begin("[GameplayOptions]\nFlightModel=1\nWeaponEffectiveness=" + std::to_string(c.effectiveness) + "\n",
-          armedJetData("AutomaticDoors=TRUE\nBombBayOpenTime=0\n"));
+    // The ripple lists in the Jet's own cockpit file, or in the default cockpit where they do nothing.
+    beginWithCockpit(
+        c.ownCockpit ? JetCockpit::kOwn : JetCockpit::kDefault,
+        "[CockpitData]\nRippleQuantity=2,4\nRippleInterval=100\n[CockpitSeat001]\nPosition=0,1,1\n",
+        "[GameplayOptions]\nFlightModel=1\nWeaponEffectiveness=" + std::to_string(c.effectiveness) + "\n",
+        armedJetData("AutomaticDoors=TRUE\nBombBayOpenTime=0\n"));
     bomb->flags = c.flags;
-    ReleaseSettings settings;
-    settings.rippleQuantity[0] = 2;
-    settings.rippleQuantity[1] = 4;
-    settings.rippleInterval[0] = 100;
-    setReleaseSettings(&settings);
     Aircraft* a = armed({{{2, 0, -1, 4}}});
     if (c.player) playerControl(a);
-    AircraftTypeRecord* type = const_cast<AircraftTypeRecord*>(a->type());
-    type->hasOwnCockpit = c.ownCockpit;
+    ASSERT_EQ(a->type()->hasOwnCockpit, c.ownCockpit);
     a->flight().rippleIndex = 1;
     a->flight().selectedStation = -1;
     ASSERT_EQ(a->selectNextWeapon(kWeaponGroup2, 1), 1);
@@ -487,7 +484,6 @@ TEST_P(ReleaseSequence, StoresPerPress) {
     for (int i = 0; i < 40; ++i) stepStations(a, 0.05f);
     EXPECT_EQ(launched(), c.expectedReleases);
     EXPECT_EQ(eventsOfKind(1).size(), static_cast<size_t>(c.expectedReleases));
-    type->hasOwnCockpit = 0;
 }
 
 INSTANTIATE_TEST_SUITE_P(
