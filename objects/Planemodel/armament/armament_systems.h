@@ -148,6 +148,8 @@ public:
 
 private:
     void build();
+    // Shows the node of the aircraft's model; whether there is one.
+    bool showNode(int32_t node) const;
     void buildGunPod(const WeaponRecord& pod);
     void buildSystemPod(const WeaponRecord& pod);
     // A drop tank's fuel as a FUEL_TANK of the tank number after the aircraft's own, fed from first.

@@ -21,6 +21,7 @@
 #include "objects/rigid_body.h"
 #include "support/interfaces/avn.h"
 #include "support/interfaces/game_object.h"
+#include "support/interfaces/model_object.h"
 #include "support/interfaces/msn.h"
 #include "support/interfaces/net.h"
 #include "support/interfaces/obj.h"
@@ -80,8 +81,6 @@ void WeaponStationSystem::build() {
     FlightState& f = *flightOf(owner);
     StoreEntry& entry = f.stores[n];
     entry.state = 0;
-    // A pylon is carried (and weighs) only where the model has its node.
-    pylonShown = r->modelNodeIndex >= 0;
     f.stationWeapons[n] = nullptr;
     if (entry.weaponType < 0 || entry.quantity < 1 || entry.quantity > 31) {
         entry.quantity = entry.weaponType < 0 ? 0 : entry.quantity;
@@ -143,6 +142,8 @@ void WeaponStationSystem::build() {
             }
             entry.quantity = static_cast<int16_t>(placed);
         }
+        // A store that hangs from a rail (no rack) shows it.
+        if (carrier == nullptr && (w->flags & kWeaponShowsRail) != 0) showNode(r->launchRailNodeIndex);
     } else if (w->weaponClass == kWeaponDispenser) {
         // A pod that carries other weapons: the pod is the carrier, its contents the stores.
         const WeaponDispenser& d = w->dispenser;
@@ -192,8 +193,16 @@ void WeaponStationSystem::build() {
         return;
     }
     entry.state = entry.quantity > 0 ? 1 : 0;
+    // A loaded station shows its pylon, which then weighs and drags.
+    pylonShown = showNode(r->modelNodeIndex);
     weaponMask = stationWeaponMask(w, entry.quantity);
     f.weaponState |= weaponMask;
+}
+
+bool WeaponStationSystem::showNode(int32_t node) const {
+    if (node < 0) return false;
+    if (owner->model != nullptr) owner->model->modelSetNodeVisible(node, 1);
+    return true;
 }
 
 // The pod's gun as a fixed gun of the aircraft: its positions turned by the attachment angles and
@@ -739,6 +748,10 @@ void WeaponStationSystem::renderSystem() {
 void WeaponStationSystem::destroySystem(int32_t cause, int notify) {
     const WeaponStationData* r = record();
     jettison(!(r != nullptr && r->stationType == kInternalStation && cause == 0));
+    // The pylon breaks off (seen, with effects detail above 1) or goes.
+    if (r != nullptr && pylonShown)
+        breakOffNode(owner, r->modelNodeIndex, aircraftModule().options.effectsDetail > 1);
+    pylonShown = false;
     ObjectSystem::destroySystem(cause, notify);
 }
 

@@ -1,0 +1,183 @@
+// The nodes, models and gun types an aircraft type's systems name, looked up once per flight on the
+// armament tests' Jet with a recording model and figures: the pylons and the launch rail (hidden on
+// the type's model, shown on an aircraft only with a load, the pylon then weighing), the hook, a
+// flashing light, the pilot's figure, head and seat and the canopy, the gunner's turret nodes, the
+// guns' types and their firing sound's range, the flexible gun's turret measured on the model; and
+// the figures given back at the flight's end.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "objects/Planemodel/gear/gear_systems.h"
+#include "objects/Planemodel/tests/armament_fixture.h"
+#include "objects/Planemodel/typedata/aircraft_type_record.h"
+
+namespace planetest {
+namespace {
+
+constexpr int kPylonL = 0, kPylonR = 1, kRailL = 2, kHookNode = 3, kBeaconNode = 4, kCanopy = 5, kYaw = 6,
+              kPitch = 7;
+
+// The armed Jet (its centre of gravity 0.5 m ahead of the model's origin) with named pylons and a
+// rail, a hook, a flashing light, a pilot with a figure and seat of their own, a gunner whose turret
+// turns at its yaw and pitch nodes, and the gunner's flexible gun.
+std::string noddedJet() {
+    std::string d = armedJetData();
+    auto after = [&d](const std::string& at, const std::string& text) {
+        d.replace(d.find(at), at.size(), at + text);
+    };
+    after("EmptyMass=1000\n", "CGPosition=0,0.5,0\n");
+    after(
+        "SystemName[007]=Bay\n",
+        "SystemName[008]=Hook\nSystemName[009]=Beacon\nSystemName[010]=FrontSeat\nSystemName[011]=RearSeat\n"
+        "SystemName[012]=TurretGun\n");
+    after("[Pylon1]\nSystemType=WEAPON_STATION\n",
+          "ModelNodeName=PylonL\nLaunchRailNodeName=RailL\nLaunchRailHeight=0.1\nPylonMass=40\n");
+    after("[Pylon2]\nSystemType=WEAPON_STATION\n", "ModelNodeName=PylonR\nPylonMass=40\n");
+    return d +
+           "[Hook]\nSystemType=ARRESTER_HOOK\nModelNodeName=HookArm\nMaxDeflection=60\nDeployTime=1\n"
+           "AttachmentPosition=0,-2,0\n"
+           "[Beacon]\nSystemType=LIGHT\nPosition=0,-2,1\nCanFlash=TRUE\nFlashTime=0.5\nLightNodeName=Beacon\n"
+           "[FrontSeat]\nSystemType=PILOT_COCKPIT\nSeatID=1\nShowPilot=TRUE\nPilotModelName=Pilot\n"
+           "PilotHeadNodeName=Head\nSeatModelName=Seat\nCanopyNodeName=Canopy\nPosition=0,1,0.8\n"
+           "[RearSeat]\nSystemType=GUNNER_STATION\nSeatID=2\nGunnerID=1\nYawModelNodeName=TurretYaw\n"
+           "PitchModelNodeName=TurretPitch\nGunRange=800\nMaxPitch=60\nMinPitch=-10\n"
+           "[TurretGun]\nSystemType=FLEXIBLE_GUN\nGunnerID=1\nGunTypeName=Gun12\nMaxAmmo=100\n"
+           "MuzzlePosition=0,-0.2,1.5\n";
+}
+
+class FlightNodesTest : public ArmamentTest {
+protected:
+    void SetUp() override {
+        ArmamentTest::SetUp();
+        const struct {
+            const char* name;
+            double at[3];
+        } nodes[] = {{"PylonL", {-2, 0.5, -0.5}}, {"PylonR", {2, 0.5, -0.5}},    {"RailL", {-2, 0.5, -0.6}},
+                     {"HookArm", {0, -1.5, 0}},   {"Beacon", {0, -1.5, 1}},      {"Canopy", {0, 1.5, 0.8}},
+                     {"TurretYaw", {0, 0, 1}},    {"TurretPitch", {0, 0.1, 1.2}}};
+        for (const auto& n : nodes) {
+            testkit::RecordingModel::Node node;
+            node.name = n.name;
+            for (int k = 0; k < 3; ++k) node.worldPosition[k] = n.at[k];
+            model->nodes.push_back(node);
+        }
+        gfx.modelNames = {"Jet", "Pilot", "Seat"};
+        gfx.models = {model.get(), &pilotFigure, &seat};
+        GunRecord& cannon = guns.at(0);
+        std::snprintf(cannon.firingSound, sizeof cannon.firingSound, "Bang");
+        guns.add("Gun12", kRoundType, 41);
+        snd.types.push_back("Bang");
+        snd.ranges[2] = 900.0f;
+        begin("[GameplayOptions]\nFlightModel=1\n", noddedJet());
+    }
+    template <typename T>
+    T* only(Aircraft* a, int32_t type) {
+        std::vector<T*> all = systems<T>(a, type);
+        return all.empty() ? nullptr : all.front();
+    }
+    // The Jet's record with its resources loaded for the flight.
+    const AircraftTypeRecord* loaded() {
+        int32_t index = 0;
+        aircraftModuleType().typeList().loadTypeRequest(&index, 0, nullptr);
+        return aircraftModuleType().typeList().record(0);
+    }
+    template <typename T>
+    const T* recordOf(const AircraftTypeRecord* type, int32_t systemType) {
+        for (const AircraftComponentData* c = type->components.begin(); c != type->components.end(); ++c)
+            for (int32_t i = 0; i < c->systems.count(); ++i)
+                if (auto* s = static_cast<const SystemData*>(c->systems.item(i)); s->systemType == systemType)
+                    return static_cast<const T*>(s);
+        return nullptr;
+    }
+
+    testkit::RecordingModel pilotFigure{{"Body", "Head"}};
+    testkit::RecordingModel seat{{"Frame"}};
+};
+
+TEST_F(FlightNodesTest, TheTypesNodesFiguresAndGunsAreFoundForTheFlight) {
+    const AircraftTypeRecord* type = loaded();
+    ASSERT_GE(type->modelIndex, 0);
+    const auto* left = recordOf<WeaponStationData>(type, kSystemWeaponStation);
+    ASSERT_NE(left, nullptr);
+    EXPECT_EQ(left->modelNodeIndex, kPylonL);
+    EXPECT_EQ(left->launchRailNodeIndex, kRailL);
+    EXPECT_EQ(model->nodes[kPylonL].visible, 0) << "pylons and rails hidden on the type's model";
+    EXPECT_EQ(model->nodes[kRailL].visible, 0);
+    EXPECT_FLOAT_EQ(left->centre.x, -2.0f) << "placed at its node, from the centre of gravity";
+    EXPECT_FLOAT_EQ(left->centre.y, 0.0f);
+    EXPECT_EQ(recordOf<ArresterHookData>(type, kSystemArresterHook)->modelNodeIndex, kHookNode);
+    EXPECT_EQ(recordOf<LightData>(type, kSystemLight)->lightNodeIndex, kBeaconNode);
+    const auto* pilot = recordOf<PilotSeatData>(type, kSystemPilotCockpit);
+    EXPECT_EQ(pilot->pilotModelIndex, 1);
+    EXPECT_EQ(pilot->pilotHeadNodeIndex, 1) << "Head of the figure";
+    EXPECT_EQ(pilot->seatModelIndex, 2);
+    EXPECT_EQ(pilot->canopyNodeIndex, kCanopy);
+    const auto* gunner = recordOf<GunnerStationData>(type, kSystemGunnerStation);
+    EXPECT_EQ(gunner->yawNodeIndex, kYaw);
+    EXPECT_EQ(gunner->pitchNodeIndex, kPitch);
+    EXPECT_EQ(gunner->pilotHeadNodeIndex, -1) << "no figure of its own and no module default";
+    // The guns' types, and the cannon's firing sound heard out to 900 m.
+    EXPECT_EQ(recordOf<FixedGunData>(type, kSystemFixedGun)->gunTypeIndex, 0);
+    const auto* turretGun = recordOf<FlexibleGunData>(type, kSystemFlexibleGun);
+    EXPECT_EQ(turretGun->gunTypeIndex, 1);
+    EXPECT_FLOAT_EQ(type->maxSoundRangeSquared, 900.0f * 900.0f);
+    // The turret: its pivot at the yaw node, the pitch node above it, the muzzle from the pitch node.
+    const Vec3 expected[3] = {{0, -0.5f, 1}, {0, 0.1f, 0.2f}, {0, -0.3f, 0.3f}};
+    const Vec3 got[3] = {turretGun->turretPivot, turretGun->pitchNodeOffset, turretGun->muzzleFromPivot};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(got[i].x, expected[i].x, 1e-5f) << i;
+        EXPECT_NEAR(got[i].y, expected[i].y, 1e-5f) << i;
+        EXPECT_NEAR(got[i].z, expected[i].z, 1e-5f) << i;
+    }
+    // The flight's end gives the figure and the seat back.
+    aircraftModuleType().unload();
+    started = false;
+    aircraftModuleType().detach();
+    EXPECT_EQ(gfx.count("gfxLoadModel"), gfx.count("gfxUnloadModel"));
+    EXPECT_EQ(gfx.callsOf("gfxUnloadModel 1").size(), 1u);
+    EXPECT_EQ(gfx.callsOf("gfxUnloadModel 2").size(), 1u);
+}
+
+TEST_F(FlightNodesTest, AnAircraftShowsWhatItCarriesAndTurnsItsNodes) {
+    missile->flags |= kWeaponShowsRail;
+    Aircraft* a = armed({{{0, 1, -1, 1}}});
+    ASSERT_NE(a, nullptr);
+    auto* instance = static_cast<testkit::RecordingModel*>(a->state.model);
+    ASSERT_NE(instance, nullptr);
+    EXPECT_EQ(instance->nodes[kPylonL].visible, 1) << "the loaded pylon and its rail";
+    EXPECT_EQ(instance->nodes[kRailL].visible, 1);
+    EXPECT_EQ(instance->nodes[kPylonR].visible, 0) << "an empty pylon stays off";
+    EXPECT_TRUE(station(a, 0)->pylonShown);
+    EXPECT_FALSE(station(a, 1)->pylonShown);
+    EXPECT_NEAR(stores[0]->mountOffset[2], -0.5f - 0.1f - missile->diameter * 0.5f, 1e-5f)
+        << "the store hangs below the rail";
+
+    // A flashing light shows its node while lit.
+    LightSystem* beacon = only<LightSystem>(a, kSystemLight);
+    a->flight().flags |= kFlightLightsFlashing;
+    a->state.stepTime = 0.3f;
+    std::vector<int> shown;
+    for (int i = 0; i < 4; ++i) {
+        beacon->updateSystem();
+        beacon->renderSystem();
+        shown.push_back(instance->nodes[kBeaconNode].visible);
+    }
+    EXPECT_EQ(shown, (std::vector<int>{1, 0, 0, 1}));
+
+    // The hook turns its arm down; the turret its nodes.
+    ArresterHookSystem* hook = only<ArresterHookSystem>(a, kSystemArresterHook);
+    hook->deployment = 0.5f;
+    hook->renderSystem();
+    EXPECT_NEAR(instance->nodes[kHookNode].turnX, 30.0f * 0.017453292f, 1e-5f);
+    GunnerStationSystem* gunner = only<GunnerStationSystem>(a, kSystemGunnerStation);
+    gunner->onTarget = 0;
+    gunner->turretYaw = 0.4f;
+    gunner->turretPitch = 0.2f;
+    gunner->renderSystem();
+    EXPECT_FLOAT_EQ(instance->nodes[kYaw].turnZ, 0.4f);
+    EXPECT_FLOAT_EQ(instance->nodes[kPitch].turnX, 0.2f);
+}
+
+}  // namespace
+}  // namespace planetest
