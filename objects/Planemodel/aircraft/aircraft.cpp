@@ -10,6 +10,7 @@
 #include "objects/Planemodel/aircraft/module_values.h"
 #include "objects/Planemodel/aircraft_module_type.h"
 #include "objects/Planemodel/armament/armament.h"
+#include "objects/Planemodel/cockpit/cockpit_resources.h"
 #include "objects/Planemodel/cockpit/cockpit_sounds.h"
 #include "objects/Planemodel/cockpit/gunsight.h"
 #include "objects/Planemodel/gear/gear_controls.h"
@@ -323,6 +324,7 @@ void Aircraft::setPlayerControl(int on) {
         if (type_ != nullptr) {
             AircraftTypeList& list = aircraftModuleType().typeList();
             list.setCockpitReflections(m.options.cockpitReflection);
+            list.setCockpitMirrors(m.options.cockpitMirrors);
             list.loadAvionics(type_->index, m.options.avionics, m.flt);
             m.avn = list.avionics();
         }
@@ -414,8 +416,10 @@ int32_t Aircraft::getProperty(int32_t id) {
             if (e.weaponType >= 0 && e.quantity > 0) n += e.quantity;
         return n;
     }
-    // 24, 25 (missiles by kind), 27, 28 (mirror) and 37 (mission target) come with the stores, the
-    // cockpit and the AI pilot.
+    // The cockpit's mirrors (while the player's cockpit is loaded).
+    case 27: return cockpitMirrorTexture() >= 0 ? 1 : 0;
+    case 28: return cockpitMirrorTexture();
+    // 24, 25 (missiles by kind) and 37 (mission target) come with the stores and the AI pilot.
     default: return 0;
     }
 }
