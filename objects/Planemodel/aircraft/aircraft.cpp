@@ -27,6 +27,7 @@
 #include "support/interfaces/model_object.h"
 #include "support/interfaces/msn.h"
 #include "support/interfaces/obj.h"
+#include "support/interfaces/weapon_types.h"
 #include "support/interfaces/wld.h"
 
 namespace {
@@ -416,12 +417,33 @@ int32_t Aircraft::getProperty(int32_t id) {
             if (e.weaponType >= 0 && e.quantity > 0) n += e.quantity;
         return n;
     }
+    // The stores on stations whose missiles home on heat (24) or on radar (25).
+    case 24: return missilesOfGuidance(10, 10);
+    case 25: return missilesOfGuidance(11, 13);
     // The cockpit's mirrors (while the player's cockpit is loaded).
     case 27: return cockpitMirrorTexture() >= 0 ? 1 : 0;
     case 28: return cockpitMirrorTexture();
-    // 24, 25 (missiles by kind) and 37 (mission target) come with the stores and the AI pilot.
+    // The pilot's target is one of the flight's mission targets, or (tracking on the radar) its
+    // target is also its second target.
+    case 37: {
+        const ObjectHandle target = pilot_.getTargetID();
+        if (target == kNoObject) return 0;
+        MsnInterface* msn = objectModuleState().msn;
+        if (msn != nullptr && msn->msnIsMissionTarget(target, creationValues_[0]) != 0) return 1;
+        return sensor_.mode == kSensorModeTrack && pilot_.getSecondTargetID() == target ? 1 : 0;
+    }
     default: return 0;
     }
+}
+
+int32_t Aircraft::missilesOfGuidance(int32_t lowest, int32_t highest) const {
+    int32_t n = 0;
+    for (int32_t i = 0; i < kStationLoads; ++i) {
+        const auto* w = static_cast<const WeaponRecord*>(flight_.stationWeapons[i]);
+        const int32_t g = w != nullptr && w->weaponClass == kWeaponMissile ? weaponGuidance(w) : -1;
+        if (g >= lowest && g <= highest && flight_.stores[i].quantity > 0) n += flight_.stores[i].quantity;
+    }
+    return n;
 }
 
 int Aircraft::checksCollisions() {

@@ -203,6 +203,8 @@ public:
 
 private:
     void createComponents();
+    // The stores on the stations whose weapon is a missile with a guidance kind in the range.
+    int32_t missilesOfGuidance(int32_t lowest, int32_t highest) const;
     // The catapult that the pilot reserved on the deck the aircraft stands on becomes the aircraft's:
     // it waits on it, brakes on, while the carrier readies it (mode 0).
     void takePilotsCatapult();
@@ -214,6 +216,10 @@ private:
     void leaveCatapult();
     void updateBlackout(float dt);
     void updateCameraShake();
+    // In the inside view the module light lights the cockpit: the seat's own light in the dark
+    // (below its NightLightOn level), else the sun's colour by the view's angle to the sun, at most the
+    // seat's DiffuseLightFactor (that factor in every colour without a sun).
+    void lightCockpit();
     void updateDamageSmoke();
     void readControls();
     // The AI pilot or the autopilot holds the stick and the type gives damper gains: the step's
