@@ -3,9 +3,12 @@
 // the type's model, shown on an aircraft only with a load, the pylon then weighing), the hook, a
 // flashing light, the pilot's figure, head and seat and the canopy, the gunner's turret nodes, the
 // guns' types and their firing sound's range, the flexible gun's turret measured on the model; and
-// the figures given back at the flight's end.
+// the figures given back at the flight's end. The crew's figures in the aircraft, the pilot's looks
+// and the canopy blown off at an ejection.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "objects/Planemodel/gear/gear_systems.h"
@@ -69,7 +72,10 @@ protected:
         guns.add("Gun12", kRoundType, 41);
         snd.types.push_back("Bang");
         snd.ranges[2] = 900.0f;
-        begin("[GameplayOptions]\nFlightModel=1\n", noddedJet());
+        write("Types/Jet/Pit.ini", "[CockpitSeat001]\nPosition=0,1,0.8\n[CockpitSeat002]\nPosition=0,0,1\n");
+        begin("[GameplayOptions]\nFlightModel=1\n", noddedJet(), mainText("CockpitDataFile=Pit.ini\n"),
+              "[PilotHeadMovement]\nPilotPitchUpLimit=60\nPilotPitchDownLimit=-30\nPilotYawLimit=120\n"
+              "PilotPanYawRate=90\nPilotPanPitchRate=60\nPilotCheckRate=3\nPilotLookTurnAngle=10\n");
     }
     template <typename T>
     T* only(Aircraft* a, int32_t type) {
@@ -177,6 +183,101 @@ TEST_F(FlightNodesTest, AnAircraftShowsWhatItCarriesAndTurnsItsNodes) {
     gunner->renderSystem();
     EXPECT_FLOAT_EQ(instance->nodes[kYaw].turnZ, 0.4f);
     EXPECT_FLOAT_EQ(instance->nodes[kPitch].turnX, 0.2f);
+}
+
+// The pilot's figure and seat sit in the aircraft at their places; near the viewer its head turns to
+// the look chosen, a side look ending when the head gets there; the player's own seat shows no
+// figure from inside. The gunner has no figure of its own and the module none to lend.
+TEST_F(FlightNodesTest, ThePilotSitsInTheAircraftAndLooksAbout) {
+    Aircraft* a = armed({});
+    ASSERT_NE(a, nullptr);
+    PilotCockpitSystem* pilot = only<PilotCockpitSystem>(a, kSystemPilotCockpit);
+    ASSERT_NE(pilot, nullptr);
+    ASSERT_NE(pilot->figures.figure, nullptr);
+    ASSERT_NE(pilot->figures.seat, nullptr);
+    EXPECT_EQ(gfx.modelOfInstance(pilot->figures.figure), 1);
+    EXPECT_EQ(gfx.modelOfInstance(pilot->figures.seat), 2);
+    EXPECT_EQ(only<GunnerStationSystem>(a, kSystemGunnerStation)->figures.figure, nullptr);
+
+    auto* figure = static_cast<testkit::RecordingModel*>(pilot->figures.figure);
+    a->state.cameraOffset = Vec3{10, 0, 0};
+    a->state.cameraDistanceSquared = 50.0f * 50.0f;
+    a->state.stepTime = 0.1f;
+    pilot->renderSystem();
+    EXPECT_EQ(figure->drawCount, 1);
+    EXPECT_FLOAT_EQ(figure->lastDrawPosition[0], 10.0f);
+    EXPECT_FLOAT_EQ(figure->lastDrawPosition[1], 0.5f) << "its Position less the centre of gravity";
+    EXPECT_FLOAT_EQ(figure->lastDrawPosition[2], 0.8f);
+    ASSERT_EQ(pilot->nearFlag, 1);
+
+    // The looks, each turned at the pan rates (6 degrees a step up and down, 9 sideways).
+    const float deg = 0.017453292f;
+    struct Case {
+        int16_t look;
+        float pitch, yaw;
+        int16_t after;  // the look once the head has got there
+    };
+    const Case cases[] = {{PilotCockpitSystem::kLookDown, -30, 0, PilotCockpitSystem::kLookDown},
+                          {PilotCockpitSystem::kLookAhead, 0, 0, PilotCockpitSystem::kLookAhead},
+                          {PilotCockpitSystem::kLookLeft, 0, -120, PilotCockpitSystem::kLookAhead},
+                          {PilotCockpitSystem::kLookGround, -30, 0, PilotCockpitSystem::kLookGround},
+                          {PilotCockpitSystem::kLookTurn, 10, 0, PilotCockpitSystem::kLookTurn}};
+    a->flight().loadFactor = 1.0f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.look);
+        pilot->lookMode = c.look;
+        pilot->lookTimer = 0.0f;
+        // The head's place when it stopped (a side look then turns back ahead).
+        AimAngles reached{};
+        bool held = true;
+        for (int i = 0; i < 20; ++i) {
+            pilot->stepSystem();
+            pilot->renderSystem();
+            if (held) reached = pilot->head;
+            held = held && pilot->lookMode == c.look;
+        }
+        EXPECT_NEAR(reached.pitch, c.pitch * deg, 1e-5f);
+        EXPECT_NEAR(reached.yaw, c.yaw * deg, 1e-5f);
+        EXPECT_EQ(pilot->lookMode, c.after);
+    }
+    // The head node carries the head's turn (the looks left it 10 degrees up).
+    const float* turn = figure->nodes[1].rotation;
+    EXPECT_NEAR(turn[5], std::sin(10.0f * deg), 1e-4f) << "the forward row rises";
+
+    // From inside the player's own seat no figure; from outside, or too far off, as the model says.
+    playerControl(a);
+    a->insideView = 1;
+    a->cockpit()->selectSeat(0);
+    const int drawn = figure->drawCount;
+    pilot->renderSystem();
+    EXPECT_EQ(figure->drawCount, drawn);
+    a->insideView = 0;
+    pilot->renderSystem();
+    EXPECT_EQ(figure->drawCount, drawn + 1);
+    figure->withinVisibleDistance = 0;
+    pilot->renderSystem();
+    EXPECT_EQ(figure->drawCount, drawn + 1);
+}
+
+// The pilot who ejects blows the canopy off: a debris piece where the aircraft is seen, else the
+// canopy is gone; one ejection either way.
+TEST_F(FlightNodesTest, TheEjectionBlowsTheCanopyOff) {
+    for (bool seen : {true, false}) {
+        SCOPED_TRACE(seen);
+        Aircraft* a = armed({});
+        ASSERT_NE(a, nullptr);
+        auto* instance = static_cast<testkit::RecordingModel*>(a->state.model);
+        if (seen) a->state.stateBits |= kStateDrawn;
+        PilotCockpitSystem* pilot = only<PilotCockpitSystem>(a, kSystemPilotCockpit);
+        a->flight().flags |= kFlightEjected;
+        pilot->stepSystem();
+        EXPECT_EQ(pilot->ejected, 1);
+        const bool cut = std::find(instance->detached.begin(), instance->detached.end(), kCanopy) !=
+                         instance->detached.end();
+        EXPECT_EQ(cut, seen);
+        if (!seen) EXPECT_EQ(instance->nodes[kCanopy].visible, 0);
+    }
+    EXPECT_EQ(msn.events.size(), 2u);
 }
 
 }  // namespace
