@@ -56,10 +56,10 @@ private:
 class GunnerStationSystem;
 
 // A flexible gun: linked to the gunner station of its GunnerID (Aircraft::linkGunners), it fires
-// along the station's aim direction while the station's firing flag is set and for the rest of the
-// burst (BurstAmount rounds) after it: rounds through OBJ at the gun record's rate, ammunition (one a
-// round for every aircraft), tracers every TracerLoading-th round, flash, sound and one shots event
-// a burst; no recoil and no shell cases.
+// from its muzzle on the turret as the station turns it, along the station's aim direction, while the
+// station's firing flag is set and for the rest of the burst (BurstAmount rounds) after it: rounds
+// through OBJ at the gun record's rate, ammunition (one a round for every aircraft), tracers every
+// TracerLoading-th round, flash, sound and one shots event a burst; no recoil and no shell cases.
 class FlexibleGunSystem final : public AircraftSystem<FlexibleGunData> {
 public:
     FlexibleGunSystem(SystemData* record, ObjectState* owner);
@@ -88,6 +88,9 @@ public:
     int32_t soundSlot = -1;
 
 private:
+    // The muzzle in body axes from the centre of gravity: on the turret, whose pivot and pitch node
+    // were measured on the model, as its gunner has turned it; MuzzlePosition without turret nodes.
+    Vec3 turretMuzzle(const FlexibleGunData& r) const;
     bool oneRoundPerStep_ = false;
 };
 

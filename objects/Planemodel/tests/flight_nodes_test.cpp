@@ -4,7 +4,7 @@
 // flashing light, the pilot's figure, head and seat and the canopy, the gunner's turret nodes, the
 // guns' types and their firing sound's range, the flexible gun's turret measured on the model; and
 // the figures given back at the flight's end. The crew's figures in the aircraft, the pilot's looks
-// and the canopy blown off at an ejection.
+// and the canopy blown off at an ejection; the turret gun's muzzle as the turret turns.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -257,6 +257,43 @@ TEST_F(FlightNodesTest, ThePilotSitsInTheAircraftAndLooksAbout) {
     figure->withinVisibleDistance = 0;
     pilot->renderSystem();
     EXPECT_EQ(figure->drawCount, drawn + 1);
+}
+
+// The flexible gun fires from its muzzle on the turret as the gunner has turned it: the pitch node
+// swings about the yaw node's pivot with the yaw, the muzzle about the pitch node with yaw and pitch.
+TEST_F(FlightNodesTest, TheTurretGunFiresFromItsMuzzleAsTheTurretTurns) {
+    Aircraft* a = armed({});
+    ASSERT_NE(a, nullptr);
+    FlexibleGunSystem* gun = only<FlexibleGunSystem>(a, kSystemFlexibleGun);
+    ASSERT_NE(gun, nullptr);
+    ASSERT_NE(gun->gunner, nullptr);
+    const float deg = 0.017453292f;
+    // The pivot (0, -0.5, 1), the pitch node 0.1 ahead and 0.2 above it, the muzzle 0.3 behind and
+    // above that (from the centre of gravity; the Jet level, heading north).
+    struct Case {
+        float yaw, pitch;
+        Vec3 muzzle;
+    };
+    const Case cases[] = {{0, 0, {0, -0.7f, 1.5f}},
+                          {90, 0, {-0.2f, -0.5f, 1.5f}},
+                          {180, 0, {0, -0.3f, 1.5f}},
+                          {0, 90, {0, -0.7f, 0.9f}}};
+    a->state.stepTime = 0.05f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.yaw << " " << c.pitch);
+        gun->gunner->turretYaw = c.yaw * deg;
+        gun->gunner->turretPitch = c.pitch * deg;
+        gun->gunner->firing = 1;
+        rounds.clear();
+        gun->stepSystem();
+        gun->gunner->firing = 0;
+        for (int i = 0; i < 30 && gun->trigger != 0; ++i) gun->stepSystem();
+        gun->stepSystem();
+        ASSERT_FALSE(rounds.empty());
+        EXPECT_NEAR(rounds[0].position[0] - a->body.position.x, c.muzzle.x, 1e-4);
+        EXPECT_NEAR(rounds[0].position[1] - a->body.position.y, c.muzzle.y, 1e-4);
+        EXPECT_NEAR(rounds[0].position[2] - a->body.position.z, c.muzzle.z, 1e-4);
+    }
 }
 
 // The pilot who ejects blows the canopy off: a debris piece where the aircraft is seen, else the
