@@ -32,6 +32,19 @@ namespace {
 constexpr int32_t kEjectionEvent = 8;
 constexpr float kNearViewer = 100.0f;  // m: closer, the pilot turns its head
 
+// The head's looks are only for the eye: they draw from a generator of their own, so that watching
+// an aircraft (its pilots choose looks only near the viewer) never changes what the simulation's
+// dice decide for the flight.
+uint32_t g_lookSeed = 0x2545F491u;
+uint32_t lookRandom() {
+    g_lookSeed = g_lookSeed * 1664525u + 1013904223u;
+    return g_lookSeed >> 8;
+}
+bool lookChance(int32_t percent) {
+    return percent > 0 && (percent >= 100 || static_cast<int32_t>(lookRandom() % 100u) < percent);
+}
+float lookFraction() { return static_cast<float>(lookRandom() & 0xFFFFu) / 65536.0f; }
+
 // Pitch and yaw of a body-axes direction.
 void anglesOf(const Vec3& d, float* pitch, float* yaw) {
     *yaw = std::atan2(d.x, d.y);
@@ -100,7 +113,7 @@ bool CrewFigures::draw(ObjectState* owner, const PilotSeatData& r) {
 
 PilotCockpitSystem::PilotCockpitSystem(SystemData* data, ObjectState* owner) : AircraftSystem(data, owner) {
     figures.create(record());
-    lookTimer = randomFloat(aircraftSettings().headMovement.checkRate);
+    lookTimer = lookFraction() * aircraftSettings().headMovement.checkRate;
 }
 
 void PilotCockpitSystem::stepSystem() {
@@ -159,20 +172,20 @@ void PilotCockpitSystem::chooseLook() {
     }
     Aircraft* a = aircraftOf(owner);
     const FlightState* f = flightOf(owner);
-    if (a != nullptr && a->pilot().getTargetID() != kNoObject && chancePercent(h.lookTargetChance) != 0)
+    if (a != nullptr && a->pilot().getTargetID() != kNoObject && lookChance(h.lookTargetChance) != 0)
         lookMode = a->sensor().visualContact == 1 ? kLookTarget : kLookDown;
-    else if (f->heightAboveGround < h.lookGroundMinAlt && chancePercent(h.lookGroundChance) != 0)
+    else if (f->heightAboveGround < h.lookGroundMinAlt && lookChance(h.lookGroundChance) != 0)
         lookMode = kLookGround;
-    else if (f->loadFactor > h.lookTurnMinG && chancePercent(h.lookTurnChance) != 0)
+    else if (f->loadFactor > h.lookTurnMinG && lookChance(h.lookTurnChance) != 0)
         lookMode = kLookTurn;
-    else if (chancePercent(h.lookScanChance) != 0)
+    else if (lookChance(h.lookScanChance) != 0)
         lookMode = previousLook == kLookRight  ? kLookLeft
                    : previousLook == kLookLeft ? kLookRight
-                   : moduleRandomInt(2) == 0   ? kLookLeft
+                   : (lookRandom() & 1u) == 0  ? kLookLeft
                                                : kLookRight;
-    else if (previousLook != kLookDown && chancePercent(h.lookDownChance) != 0)
+    else if (previousLook != kLookDown && lookChance(h.lookDownChance) != 0)
         lookMode = kLookDown;
-    else if (previousLook != kLookCamera && chancePercent(h.lookCameraChance) != 0)
+    else if (previousLook != kLookCamera && lookChance(h.lookCameraChance) != 0)
         lookMode = kLookCamera;
     else
         lookMode = kLookAhead;
