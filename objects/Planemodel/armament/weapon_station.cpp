@@ -719,6 +719,11 @@ void WeaponStationSystem::dropObject(GameObject*& object, bool) {
 
 void WeaponStationSystem::jettison(bool effects) {
     const int32_t n = getStationNumber();
+    if (const FuelTankSystem* tank = dropTank())
+        dbgPrint(
+            "Planemodel: aircraft %d jettisons the drop tank of station %d with %.0f of its %.0f kg of fuel",
+            owner->object != nullptr ? owner->object->getObjectID() : -1, n + 1,
+            static_cast<double>(tank->fuel), static_cast<double>(tank->getFuelCapacity()));
     dropObject(carrierObject, effects);
     for (int i = 0; i < placed; ++i) dropObject(stores[i], effects);
     placed = 0;

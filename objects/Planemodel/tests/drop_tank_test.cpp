@@ -111,6 +111,7 @@ TEST_P(DropTankJettison, TheTanksGoOnTheirKeyUnlessTheStationKeepsThem) {
     a->flight().controls[3] = 0.5f;
     for (int i = 0; i < 5; ++i) a->update(0.1f);
     EXPECT_EQ(obj.countOf("objDestroyObject"), c.gone ? 1 : 0);
+    EXPECT_EQ(logged("jettisons the drop tank of station 1 with"), c.gone);
     EXPECT_EQ(station(a, 0)->dropTank() == nullptr, c.gone);
     EXPECT_EQ(a->flight().stores[0].quantity, c.gone ? 0 : 1);
     // Without the tank the feed falls back to the Jet's second tank.
