@@ -721,9 +721,11 @@ void WeaponStationSystem::jettison(bool effects) {
     const int32_t n = getStationNumber();
     if (const FuelTankSystem* tank = dropTank())
         dbgPrint(
-            "Planemodel: aircraft %d jettisons the drop tank of station %d with %.0f of its %.0f kg of fuel",
+            "Planemodel: aircraft %d jettisons the drop tank of station %d with %.1f of its %.0f kg of fuel "
+            "(its own tanks %.1f kg)",
             owner->object != nullptr ? owner->object->getObjectID() : -1, n + 1,
-            static_cast<double>(tank->fuel), static_cast<double>(tank->getFuelCapacity()));
+            static_cast<double>(tank->fuel), static_cast<double>(tank->getFuelCapacity()),
+            owner->typeData != nullptr ? static_cast<double>(flightOf(owner)->internalFuel) : 0.0);
     dropObject(carrierObject, effects);
     for (int i = 0; i < placed; ++i) dropObject(stores[i], effects);
     placed = 0;
