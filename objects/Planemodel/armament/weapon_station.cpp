@@ -719,13 +719,21 @@ void WeaponStationSystem::dropObject(GameObject*& object, bool) {
 
 void WeaponStationSystem::jettison(bool effects) {
     const int32_t n = getStationNumber();
-    if (const FuelTankSystem* tank = dropTank())
+    if (const FuelTankSystem* tank = dropTank()) {
+        float own = 0.0f;
+        if (Aircraft* a = aircraftOf(owner))
+            for (int32_t c = 0; c < a->componentCount(); ++c)
+                for (int32_t k = 0; k < a->component(c)->getSystemCount(); ++k)
+                    if (ObjectSystem* s = a->component(c)->getSystem(k);
+                        s->getSystemType() == kSystemFuelTank)
+                        own += static_cast<FuelTankSystem*>(s)->fuel;
         dbgPrint(
             "Planemodel: aircraft %d jettisons the drop tank of station %d with %.1f of its %.0f kg of fuel "
             "(its own tanks %.1f kg)",
             owner->object != nullptr ? owner->object->getObjectID() : -1, n + 1,
             static_cast<double>(tank->fuel), static_cast<double>(tank->getFuelCapacity()),
-            owner->typeData != nullptr ? static_cast<double>(flightOf(owner)->internalFuel) : 0.0);
+            static_cast<double>(own));
+    }
     dropObject(carrierObject, effects);
     for (int i = 0; i < placed; ++i) dropObject(stores[i], effects);
     placed = 0;
