@@ -10,6 +10,7 @@
 #include "objects/Planemodel/cockpit/seeker_search.h"
 #include "objects/Planemodel/systems/aircraft_systems.h"
 #include "support/interfaces/object_handle.h"
+#include "support/interfaces/pts.h"
 
 struct GunRecord;
 struct WeaponRecord;
@@ -135,6 +136,12 @@ public:
     bool pylonShown = false;
     int32_t target = -1;
     int32_t targetReady = 0;
+    // A pod's firing effect after each release: its type (-1 none), handle, seconds left and place
+    // (body axes, the pod's rear).
+    int32_t releaseEffectType = -1;
+    EffectHandle releaseEffect = -1;
+    float releaseEffectTimer = 0.0f;
+    Vec3 releaseEffectPosition{};
     SeekerState seeker;  // an infrared missile's search while the station is selected
     // A gun pod's gun: a fixed gun attached to the station, whose hooks run with the station's.
     std::unique_ptr<FixedGunSystem> podGun;
@@ -172,6 +179,8 @@ private:
     void dropObject(GameObject*& object, bool effects);
     void setExposed(bool exposed);
     void moveSelectionOn();
+    // Keeps the pod's firing effect at its place while its time runs, then lets it go.
+    void keepReleaseEffect(float dt);
 };
 
 // The ECM jammer: while the pilot's jammer switch is on it marks the step's jamming (noise or

@@ -26,6 +26,7 @@
 #include "support/interfaces/net.h"
 #include "support/interfaces/obj.h"
 #include "support/interfaces/object_parts.h"
+#include "support/interfaces/pts.h"
 #include "support/interfaces/weapon_types.h"
 #include "support/module_globals.h"
 #include "support/vector_math.h"
@@ -161,6 +162,10 @@ void WeaponStationSystem::build() {
         carrier = w;
         carrierObject = createStore(w, entry.weaponType, Vec3{0, 0, 0}, Vec3{0, 0, 0}, !internal);
         weapon = content;
+        PtsInterface* pts = objectModuleState().pts;
+        releaseEffectType = d.effectId >= 0                             ? d.effectId
+                            : pts != nullptr && d.effectName[0] != '\0' ? pts->ptsFindEffectType(d.effectName)
+                                                                        : -1;
         const int count = d.carriedCount < kPlaces ? d.carriedCount : kPlaces;
         const float lower = (w->diameter - content->diameter) * 0.5f;
         for (int i = 0; i < count; ++i) {
@@ -501,6 +506,8 @@ void WeaponStationSystem::stepSystem() {
             f.flags &= ~static_cast<uint32_t>(kFlightReleaseStore);
         }
     }
+    // 6. The pod's firing effect while it runs.
+    keepReleaseEffect(dt);
     // 7. The attached gun or pod system.
     if (podGun != nullptr) podGun->stepSystem();
     if (podSystem != nullptr && podSystem->wantsStep() != 0) podSystem->stepSystem();
@@ -663,6 +670,14 @@ void WeaponStationSystem::releaseOne() {
                 announceLaunch(*w, *store, position, angles, velocity);
         }
     }
+    // 5. A pod's firing effect at its rear, for one firing interval (half a second without a rate).
+    if (carrier != nullptr && carrier->weaponClass == kWeaponDispenser && releaseEffectType >= 0) {
+        const float rate = carrier->dispenser.firingRate;
+        releaseEffectTimer = rate > 0.0f && std::isfinite(rate) ? 1.0f / rate : 0.5f;
+        releaseEffectPosition =
+            Vec3{r->attachmentPosition.x, r->attachmentPosition.y - carrier->length * 0.5f,
+                 r->attachmentPosition.z - storeRadius};
+    }
     // 6.
     if (!hasStatus(owner, s.status.remoteObject) && s.msn != nullptr) {
         MissionEvent e{};
@@ -689,6 +704,27 @@ void WeaponStationSystem::releaseOne() {
         f.releaseTimer = sel->releaseInterval;
     if (entry.quantity == 0) weapon = nullptr;
     moveSelectionOn();
+}
+
+void WeaponStationSystem::keepReleaseEffect(float dt) {
+    if (!(releaseEffectTimer > 0.0f)) return;
+    releaseEffectTimer -= dt;
+    PtsInterface* pts = objectModuleState().pts;
+    if (releaseEffectTimer <= 0.0f || pts == nullptr || owner->body == nullptr) {
+        releaseEffectTimer = 0.0f;
+        releaseEffect = -1;
+        return;
+    }
+    EffectStartRecord start = objectModuleState().effectStart;
+    DVec3 p;
+    owner->body->bodyToWorldPoint(p, releaseEffectPosition);
+    start.position[0] = p.x;
+    start.position[1] = p.y;
+    start.position[2] = p.z;
+    start.velocity[0] = owner->body->worldVelocity.x;
+    start.velocity[1] = owner->body->worldVelocity.y;
+    start.velocity[2] = owner->body->worldVelocity.z;
+    pts->ptsStartEffect(&releaseEffect, releaseEffectType, &start, 0.0f);
 }
 
 void WeaponStationSystem::moveSelectionOn() {
@@ -767,6 +803,8 @@ void WeaponStationSystem::destroySystem(int32_t cause, int notify) {
     if (r != nullptr && pylonShown)
         breakOffNode(owner, r->modelNodeIndex, aircraftModule().options.effectsDetail > 1);
     pylonShown = false;
+    releaseEffectTimer = 0.0f;
+    releaseEffect = -1;
     ObjectSystem::destroySystem(cause, notify);
 }
 

@@ -551,7 +551,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // A rocket pod carries four rockets, each at its pod position lowered by half the difference of the
-// two diameters; they leave one a press like any stores, and the pod stays on its pylon.
+// two diameters; they leave one a press like any stores, and the pod stays on its pylon. Each launch
+// starts the pod's firing effect at its rear for one firing interval.
 TEST_F(ArmamentTest, ARocketPodCarriesAndReleasesItsRockets) {
     WeaponRecord& rocket = weapons.add("Rocket", kWeaponMissile, kStoreType, 51);
     rocket.diameter = 0.1f;
@@ -563,6 +564,12 @@ TEST_F(ArmamentTest, ARocketPodCarriesAndReleasesItsRockets) {
     pod.dispenser.carriedIndex = 3;
     pod.dispenser.carriedCount = 4;
     for (int i = 0; i < 4; ++i) pod.dispenser.positions[i][0] = -0.15f + 0.1f * static_cast<float>(i);
+    pod.length = 2.0f;
+    pod.dispenser.firingRate = 6.0f;  // 0.17 s of effect a launch
+    std::snprintf(pod.dispenser.effectName, sizeof pod.dispenser.effectName, "PodBlast");
+    pod.dispenser.effectId = -1;
+    pts.effectTypes.push_back("PodBlast");
+    const int32_t blast = static_cast<int32_t>(pts.effectTypes.size()) - 1;
     begin();
     Aircraft* a = armed({{{0, 4, -1, 1}}});
     ASSERT_NE(a, nullptr);
@@ -580,6 +587,18 @@ TEST_F(ArmamentTest, ARocketPodCarriesAndReleasesItsRockets) {
     EXPECT_EQ(launched(), 4);
     EXPECT_FALSE(stores[0]->launched) << "the pod stays";
     EXPECT_EQ(a->flight().stores[0].quantity, 0);
+    // Each launch: the effect started, kept while its 0.17 s run (three steps of 0.05 s), then let
+    // go; at the pod's rear (attachment y 0, half the pod's length behind, the pod's radius below).
+    int blasts = 0, fresh = 0;
+    for (const auto& start : pts.effectStarts())
+        if (start.type == blast) {
+            ++blasts;
+            fresh += start.fresh ? 1 : 0;
+            EXPECT_NEAR(start.record.position[1] - a->body.position.y, -1.0, 1e-3);
+            EXPECT_NEAR(start.record.position[2] - a->body.position.z, -0.75, 1e-3);
+        }
+    EXPECT_EQ(blasts, 4 * 3);
+    EXPECT_EQ(fresh, 4);
 }
 
 // A networked aircraft's guided launch is announced through the mission's object creation: the
