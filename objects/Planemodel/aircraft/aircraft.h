@@ -258,6 +258,9 @@ void addPointMass(ObjectState* owner, const Vec3& point, float mass);
 // A drag of area x dynamic pressure along the wind of the component stepped last; at the point
 // from level 2.
 void addDragArea(ObjectState* owner, const Vec3& point, float area);
+// The module's effect start record at a body point (m, from the centre of gravity) turned into the
+// world, with the aircraft's world velocity and a scale of 1.
+EffectStartRecord effectStartAt(const ObjectState* owner, const Vec3& point);
 // A control value of the small state: v x 32767 rounded away from 0, limited to the int16 range (0
 // for a value that is not a number); and back.
 int16_t packControlValue(float v);

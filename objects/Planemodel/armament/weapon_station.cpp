@@ -715,15 +715,7 @@ void WeaponStationSystem::keepReleaseEffect(float dt) {
         releaseEffect = -1;
         return;
     }
-    EffectStartRecord start = objectModuleState().effectStart;
-    DVec3 p;
-    owner->body->bodyToWorldPoint(p, releaseEffectPosition);
-    start.position[0] = p.x;
-    start.position[1] = p.y;
-    start.position[2] = p.z;
-    start.velocity[0] = owner->body->worldVelocity.x;
-    start.velocity[1] = owner->body->worldVelocity.y;
-    start.velocity[2] = owner->body->worldVelocity.z;
+    EffectStartRecord start = effectStartAt(owner, releaseEffectPosition);
     pts->ptsStartEffect(&releaseEffect, releaseEffectType, &start, 0.0f);
 }
 

@@ -88,7 +88,9 @@ TEST_P(DropTankPercent, TheFuelPercentageEmptiesTheDropTankFirst) {
     const std::array<float, 3> got = fuel(a);
     for (int i = 0; i < 3; ++i) EXPECT_NEAR(got[i], c.fuel[i], 1e-3f) << i;
     const float total = c.fuel[0] + c.fuel[1] + c.fuel[2];
-    if (c.percent < 100) EXPECT_NEAR(a->lowFuelLevel(), total * 0.3f, 1e-3f);
+    if (c.percent < 100) {
+        EXPECT_NEAR(a->lowFuelLevel(), total * 0.3f, 1e-3f);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Percentages, DropTankPercent,

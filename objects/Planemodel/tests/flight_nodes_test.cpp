@@ -312,7 +312,9 @@ TEST_F(FlightNodesTest, TheEjectionBlowsTheCanopyOff) {
         const bool cut = std::find(instance->detached.begin(), instance->detached.end(), kCanopy) !=
                          instance->detached.end();
         EXPECT_EQ(cut, seen);
-        if (!seen) EXPECT_EQ(instance->nodes[kCanopy].visible, 0);
+        if (!seen) {
+            EXPECT_EQ(instance->nodes[kCanopy].visible, 0);
+        }
     }
     EXPECT_EQ(msn.events.size(), 2u);
 }
