@@ -202,7 +202,11 @@ void RecordingModel::modelSetNodeRotation(int node, const float* m) {
         std::memcpy(nodes[static_cast<size_t>(node)].rotation, m, 9 * sizeof(float));
 }
 
-void RecordingModel::modelRotateNode(int node, const float*) { note("modelRotateNode", node); }
+void RecordingModel::modelRotateNode(int node, const float* m) {
+    note("modelRotateNode", node);
+    if (validNode(node) && m != nullptr)
+        std::memcpy(nodes[static_cast<size_t>(node)].rotation, m, 9 * sizeof(float));
+}
 
 void RecordingModel::modelRotateNodeX(int node, float radians) {
     note("modelRotateNodeX", node);

@@ -93,7 +93,7 @@ public:
         float turnZ = 0.0f;
         float offset[3] = {};                             // the last modelOffsetNode
         float texOffset[2] = {};                          // the last modelOffsetNodeTexCoords
-        float rotation[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};  // the last modelSetNodeRotation
+        float rotation[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};  // the last modelSetNodeRotation or modelRotateNode
         MaterialDefinition* material = nullptr;           // modelGetNodeMaterial's answer (the test's)
     };
 

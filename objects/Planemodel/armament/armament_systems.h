@@ -10,6 +10,7 @@
 #include "objects/Planemodel/cockpit/seeker_search.h"
 #include "objects/Planemodel/systems/aircraft_systems.h"
 #include "support/interfaces/object_handle.h"
+#include "support/interfaces/pts.h"
 
 struct GunRecord;
 struct WeaponRecord;
@@ -56,10 +57,10 @@ private:
 class GunnerStationSystem;
 
 // A flexible gun: linked to the gunner station of its GunnerID (Aircraft::linkGunners), it fires
-// along the station's aim direction while the station's firing flag is set and for the rest of the
-// burst (BurstAmount rounds) after it: rounds through OBJ at the gun record's rate, ammunition (one a
-// round for every aircraft), tracers every TracerLoading-th round, flash, sound and one shots event
-// a burst; no recoil and no shell cases.
+// from its muzzle on the turret as the station turns it, along the station's aim direction, while the
+// station's firing flag is set and for the rest of the burst (BurstAmount rounds) after it: rounds
+// through OBJ at the gun record's rate, ammunition (one a round for every aircraft), tracers every
+// TracerLoading-th round, flash, sound and one shots event a burst; no recoil and no shell cases.
 class FlexibleGunSystem final : public AircraftSystem<FlexibleGunData> {
 public:
     FlexibleGunSystem(SystemData* record, ObjectState* owner);
@@ -88,13 +89,17 @@ public:
     int32_t soundSlot = -1;
 
 private:
+    // The muzzle in body axes from the centre of gravity: on the turret, whose pivot and pitch node
+    // were measured on the model, as its gunner has turned it; MuzzlePosition without turret nodes.
+    Vec3 turretMuzzle(const FlexibleGunData& r) const;
     bool oneRoundPerStep_ = false;
 };
 
 // A weapon station: builds its load from the aircraft's store entry (single stores, stores in bay
 // positions, stores on a mirrored rack, a gun pod with its gun, a jammer or decoy pod with its
-// system), adds the load's mass and drag, runs its
-// bomb-bay doors, releases one store when the aircraft asks for it and jettisons everything on demand.
+// system, a drop tank with its fuel tank), adds the load's mass and drag, runs its bomb-bay doors,
+// releases one store when the aircraft asks for it and jettisons everything on demand (a drop tank
+// also when the drop tanks alone are jettisoned, unless the station keeps its tank).
 class WeaponStationSystem final : public AircraftSystem<WeaponStationData> {
 public:
     static constexpr int kPlaces = 32;
@@ -131,6 +136,12 @@ public:
     bool pylonShown = false;
     int32_t target = -1;
     int32_t targetReady = 0;
+    // A pod's firing effect after each release: its type (-1 none), handle, seconds left and place
+    // (body axes, the pod's rear).
+    int32_t releaseEffectType = -1;
+    EffectHandle releaseEffect = -1;
+    float releaseEffectTimer = 0.0f;
+    Vec3 releaseEffectPosition{};
     SeekerState seeker;  // an infrared missile's search while the station is selected
     // A gun pod's gun: a fixed gun attached to the station, whose hooks run with the station's.
     std::unique_ptr<FixedGunSystem> podGun;
@@ -142,14 +153,24 @@ public:
     std::unique_ptr<ObjectSystem> podSystem;
     // The flares (kind 0) or chaff (kind 1) left in a decoy pod; 0 for any other load.
     int32_t getDecoyCount(int32_t kind) const;
+    // The fuel tank of a drop tank carried here; null for any other load.
+    FuelTankSystem* dropTank() const;
 
 private:
     void build();
+    // Shows the node of the aircraft's model; whether there is one.
+    bool showNode(int32_t node) const;
     void buildGunPod(const WeaponRecord& pod);
     void buildSystemPod(const WeaponRecord& pod);
+    // A drop tank's fuel as a FUEL_TANK of the tank number after the aircraft's own, fed from first.
+    void buildDropTank(const WeaponRecord& tank);
+    // A pod's or tank's extents: its length along y and its diameter around the attachment point.
+    void setPodBox(SystemData& data, const WeaponRecord& pod) const;
     std::unique_ptr<FixedGunData> podGunData_;
+    // The store object of the record at the offset from the station (in the given model of the
+    // graphics engine, -1 the weapon's own).
     GameObject* createStore(const WeaponRecord* record, int32_t index, const Vec3& offset, const Vec3& angles,
-                            bool visible);
+                            bool visible, int32_t model = -1);
     void releaseOne();
     void announceLaunch(const WeaponRecord& w, GameObject& store, const DVec3& position, const Vec3& angles,
                         const Vec3& velocity);
@@ -158,6 +179,8 @@ private:
     void dropObject(GameObject*& object, bool effects);
     void setExposed(bool exposed);
     void moveSelectionOn();
+    // Keeps the pod's firing effect at its place while its time runs, then lets it go.
+    void keepReleaseEffect(float dt);
 };
 
 // The ECM jammer: while the pilot's jammer switch is on it marks the step's jamming (noise or

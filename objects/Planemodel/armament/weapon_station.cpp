@@ -1,7 +1,8 @@
 // WeaponStationSystem: a hard point. At creation it builds its load from the aircraft's store entry
 // (store objects of the missile type carried on the aircraft, one at the station, several in bay
-// positions of an internal station, up to six on a rack, mirrored on the right side, or a gun pod
-// with its gun as an attached fixed gun); each step
+// positions of an internal station, up to six on a rack, mirrored on the right side, a gun pod
+// with its gun as an attached fixed gun, a jammer or decoy pod, or a drop tank with its fuel tank);
+// each step
 // it adds the load's mass and drag, runs the bomb-bay doors, releases one store when the aircraft
 // asks for it (choosing a target, testing that guidance takes) and jettisons on demand.
 #include <cmath>
@@ -20,10 +21,12 @@
 #include "objects/rigid_body.h"
 #include "support/interfaces/avn.h"
 #include "support/interfaces/game_object.h"
+#include "support/interfaces/model_object.h"
 #include "support/interfaces/msn.h"
 #include "support/interfaces/net.h"
 #include "support/interfaces/obj.h"
 #include "support/interfaces/object_parts.h"
+#include "support/interfaces/pts.h"
 #include "support/interfaces/weapon_types.h"
 #include "support/module_globals.h"
 #include "support/vector_math.h"
@@ -79,8 +82,6 @@ void WeaponStationSystem::build() {
     FlightState& f = *flightOf(owner);
     StoreEntry& entry = f.stores[n];
     entry.state = 0;
-    // A pylon is carried (and weighs) only where the model has its node.
-    pylonShown = r->modelNodeIndex >= 0;
     f.stationWeapons[n] = nullptr;
     if (entry.weaponType < 0 || entry.quantity < 1 || entry.quantity > 31) {
         entry.quantity = entry.weaponType < 0 ? 0 : entry.quantity;
@@ -142,6 +143,8 @@ void WeaponStationSystem::build() {
             }
             entry.quantity = static_cast<int16_t>(placed);
         }
+        // A store that hangs from a rail (no rack) shows it.
+        if (carrier == nullptr && (w->flags & kWeaponShowsRail) != 0) showNode(r->launchRailNodeIndex);
     } else if (w->weaponClass == kWeaponDispenser) {
         // A pod that carries other weapons: the pod is the carrier, its contents the stores.
         const WeaponDispenser& d = w->dispenser;
@@ -159,6 +162,10 @@ void WeaponStationSystem::build() {
         carrier = w;
         carrierObject = createStore(w, entry.weaponType, Vec3{0, 0, 0}, Vec3{0, 0, 0}, !internal);
         weapon = content;
+        PtsInterface* pts = objectModuleState().pts;
+        releaseEffectType = d.effectId >= 0                             ? d.effectId
+                            : pts != nullptr && d.effectName[0] != '\0' ? pts->ptsFindEffectType(d.effectName)
+                                                                        : -1;
         const int count = d.carriedCount < kPlaces ? d.carriedCount : kPlaces;
         const float lower = (w->diameter - content->diameter) * 0.5f;
         for (int i = 0; i < count; ++i) {
@@ -175,16 +182,32 @@ void WeaponStationSystem::build() {
         carrierObject = createStore(w, entry.weaponType, Vec3{0, 0, 0}, Vec3{0, 0, 0}, !internal);
         entry.quantity = 1;
         buildSystemPod(*w);
+    } else if (w->weaponClass == kWeaponTank) {
+        // A tank with a model of its own for the right side shows it there.
+        const bool right = r->attachmentPosition.x > 0.0f;
+        const int32_t model = right && w->tank.secondModel != 0 ? w->tank.secondModelIndex : -1;
+        carrierObject = createStore(w, entry.weaponType, Vec3{0, 0, 0}, Vec3{0, 0, 0}, !internal, model);
+        entry.quantity = 1;
+        buildDropTank(*w);
     } else {
-        dbgPrint("...weapon station %d: stores of class %d are not carried yet", n + 1, w->weaponClass);
+        dbgPrint("...weapon station %d: stores of class %d cannot be carried, station empty", n + 1,
+                 w->weaponClass);
         weapon = nullptr;
         f.stationWeapons[n] = nullptr;
         entry.quantity = 0;
         return;
     }
     entry.state = entry.quantity > 0 ? 1 : 0;
+    // A loaded station shows its pylon, which then weighs and drags.
+    pylonShown = showNode(r->modelNodeIndex);
     weaponMask = stationWeaponMask(w, entry.quantity);
     f.weaponState |= weaponMask;
+}
+
+bool WeaponStationSystem::showNode(int32_t node) const {
+    if (node < 0) return false;
+    if (owner->model != nullptr) owner->model->modelSetNodeVisible(node, 1);
+    return true;
 }
 
 // The pod's gun as a fixed gun of the aircraft: its positions turned by the attachment angles and
@@ -231,6 +254,36 @@ void WeaponStationSystem::buildGunPod(const WeaponRecord& pod) {
 
 void WeaponStationSystem::RecordDeleter::operator()(SystemData* r) const { deleteSystemRecord(r); }
 
+void WeaponStationSystem::setPodBox(SystemData& data, const WeaponRecord& pod) const {
+    const Vec3& at = record()->attachmentPosition;
+    data.centre = at;
+    data.extentKnown = 1;
+    const float half = pod.length * 0.5f, radius = pod.diameter * 0.5f;
+    data.box = Box3{{at.x + radius, at.y + half, at.z + radius}, {at.x - radius, at.y - half, at.z - radius}};
+}
+
+void WeaponStationSystem::buildDropTank(const WeaponRecord& tank) {
+    std::unique_ptr<SystemData, RecordDeleter> data(newSystemRecord(kSystemFuelTank));
+    if (data == nullptr) return;
+    auto* t = static_cast<FuelTankData*>(data.get());
+    t->systemType = kSystemFuelTank;
+    setPodBox(*t, tank);
+    t->maxFuelAmount =
+        std::isfinite(tank.tank.contentMass) && tank.tank.contentMass > 0.0f ? tank.tank.contentMass : 0.0f;
+    const Aircraft* a = aircraftOf(owner);
+    const int32_t own = a != nullptr && a->type() != nullptr ? a->type()->maxFuelTankIndex : 0;
+    t->fuelTankId = static_cast<int16_t>(own + 1);
+    t->internalTank = 0;
+    podSystem = std::make_unique<FuelTankSystem>(data.get(), owner);
+    podSystemData = std::move(data);
+    flightOf(owner)->flags |= kFlightDropTanks;
+}
+
+FuelTankSystem* WeaponStationSystem::dropTank() const {
+    if (podSystem == nullptr || podSystem->getSystemType() != kSystemFuelTank) return nullptr;
+    return static_cast<FuelTankSystem*>(podSystem.get());
+}
+
 // A jammer pod (kinds 0 noise and 1 deceptive) or a decoy pod (kind 2) as the system of that kind
 // attached to the station, its extents the pod's length and diameter around the attachment point.
 void WeaponStationSystem::buildSystemPod(const WeaponRecord& pod) {
@@ -246,12 +299,7 @@ void WeaponStationSystem::buildSystemPod(const WeaponRecord& pod) {
         newSystemRecord(decoys ? kSystemDecoyDispenser : kSystemEcmJammer));
     if (data == nullptr) return;
     data->systemType = decoys ? kSystemDecoyDispenser : kSystemEcmJammer;
-    data->centre = r->attachmentPosition;
-    data->extentKnown = 1;
-    const float half = pod.length * 0.5f, radius = pod.diameter * 0.5f;
-    data->box = Box3{
-        {r->attachmentPosition.x + radius, r->attachmentPosition.y + half, r->attachmentPosition.z + radius},
-        {r->attachmentPosition.x - radius, r->attachmentPosition.y - half, r->attachmentPosition.z - radius}};
+    setPodBox(*data, pod);
     if (decoys) {
         auto* d = static_cast<DecoyDispenserData*>(data.get());
         d->numFlare = p.flareCount;
@@ -284,13 +332,13 @@ const char* WeaponStationSystem::getGunPodName() const {
 }
 
 GameObject* WeaponStationSystem::createStore(const WeaponRecord* w, int32_t index, const Vec3& offset,
-                                             const Vec3& angles, bool visible) {
+                                             const Vec3& angles, bool visible, int32_t model) {
     ObjectModuleState& s = objectModuleState();
     const WeaponStationData* r = record();
     if (s.obj == nullptr) return nullptr;
     WeaponCreateParams params{};
     params.weaponIndex = index;
-    params.modelIndex = -1;
+    params.modelIndex = model;
     DVec3 world;
     owner->body->bodyToWorldPoint(world, r->attachmentPosition);
     params.position[0] = world.x;
@@ -342,7 +390,11 @@ void WeaponStationSystem::updateSystem() {
     float mass = 0.0f;
     float drag = 0.0f;
     if (weapon != nullptr && entry.quantity > 0) {
-        mass += static_cast<float>(entry.quantity) * weapon->mass;
+        // A drop tank weighs empty here: its fuel is its fuel tank's.
+        const float each = weapon->weaponClass == kWeaponTank
+                               ? std::fmax(0.0f, weapon->mass - std::fmax(0.0f, weapon->tank.contentMass))
+                               : weapon->mass;
+        mass += static_cast<float>(entry.quantity) * each;
         drag += static_cast<float>(entry.quantity) * weapon->dragArea;
     }
     if (carrier != nullptr) {
@@ -404,6 +456,17 @@ void WeaponStationSystem::stepSystem() {
             }
         }
     }
+    // 2. A drop tank goes with the drop tanks or with every store, unless the station keeps it; it is
+    // never released.
+    if (weapon != nullptr && weapon->weaponClass == kWeaponTank) {
+        if ((f.flags & (kFlightJettisonAll | kFlightJettisonTanks)) != 0 &&
+            (r->stationFlags & kStationNoJettisonTank) == 0) {
+            jettison(true);
+            return;
+        }
+        if (podSystem != nullptr && podSystem->wantsStep() != 0) podSystem->stepSystem();
+        return;
+    }
     // 3. Jettison: a single missile of selection group 1 and a gun pod are kept.
     if ((f.flags & kFlightJettisonAll) != 0 && weapon != nullptr && entry.quantity > 0) {
         const bool kept = (weapon->weaponClass == kWeaponMissile && (weapon->flags & kWeaponGroup1) != 0 &&
@@ -443,6 +506,8 @@ void WeaponStationSystem::stepSystem() {
             f.flags &= ~static_cast<uint32_t>(kFlightReleaseStore);
         }
     }
+    // 6. The pod's firing effect while it runs.
+    keepReleaseEffect(dt);
     // 7. The attached gun or pod system.
     if (podGun != nullptr) podGun->stepSystem();
     if (podSystem != nullptr && podSystem->wantsStep() != 0) podSystem->stepSystem();
@@ -605,6 +670,14 @@ void WeaponStationSystem::releaseOne() {
                 announceLaunch(*w, *store, position, angles, velocity);
         }
     }
+    // 5. A pod's firing effect at its rear, for one firing interval (half a second without a rate).
+    if (carrier != nullptr && carrier->weaponClass == kWeaponDispenser && releaseEffectType >= 0) {
+        const float rate = carrier->dispenser.firingRate;
+        releaseEffectTimer = rate > 0.0f && std::isfinite(rate) ? 1.0f / rate : 0.5f;
+        releaseEffectPosition =
+            Vec3{r->attachmentPosition.x, r->attachmentPosition.y - carrier->length * 0.5f,
+                 r->attachmentPosition.z - storeRadius};
+    }
     // 6.
     if (!hasStatus(owner, s.status.remoteObject) && s.msn != nullptr) {
         MissionEvent e{};
@@ -631,6 +704,19 @@ void WeaponStationSystem::releaseOne() {
         f.releaseTimer = sel->releaseInterval;
     if (entry.quantity == 0) weapon = nullptr;
     moveSelectionOn();
+}
+
+void WeaponStationSystem::keepReleaseEffect(float dt) {
+    if (!(releaseEffectTimer > 0.0f)) return;
+    releaseEffectTimer -= dt;
+    PtsInterface* pts = objectModuleState().pts;
+    if (releaseEffectTimer <= 0.0f || pts == nullptr || owner->body == nullptr) {
+        releaseEffectTimer = 0.0f;
+        releaseEffect = -1;
+        return;
+    }
+    EffectStartRecord start = effectStartAt(owner, releaseEffectPosition);
+    pts->ptsStartEffect(&releaseEffect, releaseEffectType, &start, 0.0f);
 }
 
 void WeaponStationSystem::moveSelectionOn() {
@@ -661,6 +747,21 @@ void WeaponStationSystem::dropObject(GameObject*& object, bool) {
 
 void WeaponStationSystem::jettison(bool effects) {
     const int32_t n = getStationNumber();
+    if (const FuelTankSystem* tank = dropTank()) {
+        float own = 0.0f;
+        if (Aircraft* a = aircraftOf(owner))
+            for (int32_t c = 0; c < a->componentCount(); ++c)
+                for (int32_t k = 0; k < a->component(c)->getSystemCount(); ++k)
+                    if (ObjectSystem* s = a->component(c)->getSystem(k);
+                        s->getSystemType() == kSystemFuelTank)
+                        own += static_cast<FuelTankSystem*>(s)->fuel;
+        dbgPrint(
+            "Planemodel: aircraft %d jettisons the drop tank of station %d with %.1f of its %.0f kg of fuel "
+            "(its own tanks %.1f kg)",
+            owner->object != nullptr ? owner->object->getObjectID() : -1, n + 1,
+            static_cast<double>(tank->fuel), static_cast<double>(tank->getFuelCapacity()),
+            static_cast<double>(own));
+    }
     dropObject(carrierObject, effects);
     for (int i = 0; i < placed; ++i) dropObject(stores[i], effects);
     placed = 0;
@@ -690,6 +791,12 @@ void WeaponStationSystem::renderSystem() {
 void WeaponStationSystem::destroySystem(int32_t cause, int notify) {
     const WeaponStationData* r = record();
     jettison(!(r != nullptr && r->stationType == kInternalStation && cause == 0));
+    // The pylon breaks off (seen, with effects detail above 1) or goes.
+    if (r != nullptr && pylonShown)
+        breakOffNode(owner, r->modelNodeIndex, aircraftModule().options.effectsDetail > 1);
+    pylonShown = false;
+    releaseEffectTimer = 0.0f;
+    releaseEffect = -1;
     ObjectSystem::destroySystem(cause, notify);
 }
 
