@@ -10,6 +10,16 @@ elseif(AIRHOST_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# A test program that reads objects a loaded module made as the module's own classes (a missile, a
+# round, a piece of debris) does not hold those classes' type information, which stays in the module:
+# its own code is built without the undefined-behaviour sanitizer's vptr check, which needs it. The
+# modules keep the check.
+function(airhost_test_reads_module_objects target)
+  if(AIRHOST_SANITIZE AND NOT AIRHOST_SANITIZE STREQUAL "thread")
+    target_compile_options(${target} PRIVATE -fno-sanitize=vptr)
+  endif()
+endfunction()
+
 # lld, when installed, links every program and module (scripts/deps installs it): the tree has some
 # 250 programs, most of them test executables over large static libraries, and lld links them in
 # a fraction of GNU ld's time. AIRHOST_LLD=OFF keeps the system's default linker.
