@@ -178,6 +178,7 @@ void CampaignEngine::prepareDay() {
             unit->missionIndex = -1;
         }
         force->dayFlag = 1;
+        force->transportMission = -1;
         // Carrier-based air units join the carrier of their number and take its base.
         for (auto& carrier : force->carriers) carrier->airUnits.clear();
         for (auto& unit : force->airUnits) {

@@ -266,6 +266,8 @@ public:
     int32_t supply = 0;
     int32_t moraleChange = 0;
     int32_t supplyChange = 0;
+    // The flight index of the force's transport of the day (-1 none): a force sends one a day.
+    int32_t transportMission = -1;
     int32_t dayFlag = 0;
     int32_t nextAircraftNumber = 0;
     CalendarDate lastAircraftReplacement{};

@@ -613,6 +613,9 @@ TEST_F(CampaignSampleTest, PolicyFlightsForwardAirControlAndTransport) {
     EXPECT_NE(flight->targetArea, engine.definitions.forces[0].baseArea);
     EXPECT_EQ(engine.compareAlignments(engine.areaAlignment(flight->targetArea), north0->alignment()), 1);
     EXPECT_EQ(engine.unitOfMission(index), nullptr) << "no squadron flies it";
+    EXPECT_EQ(north0->transportMission, index);
+    EXPECT_EQ(engine.taskTransport(north0), index) << "one a day";
+    EXPECT_EQ(engine.missionData.aircraftMissions.count(), 10);
     missionModule().aircraftTypes = real;
 }
 

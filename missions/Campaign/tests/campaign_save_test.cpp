@@ -145,6 +145,41 @@ TEST_F(CampaignSaveTest, SaveLoadSaveIsByteIdenticalAfterThreeDaysAndTheHeaderTe
     EXPECT_TRUE(dateGreater(engine.date, saved));
 }
 
+// The first force's record follows the start record, the saved time, the two flags and the roster: its
+// ninth and tenth int32 are the day's transport flight and the day flag. A save of the earlier layout
+// (the day flag and the resupply flag there) still loads, and a field no save holds names no flight.
+TEST_F(CampaignSaveTest, TheForceRecordsWorkingFieldsAreTheDaysTransportAndItsDayFlag) {
+    ASSERT_NO_FATAL_FAILURE(startSample());
+    engine.cmpCreateNextMission();
+    engine.cmpSaveCampaign("Force");
+    std::string bytes = readBytes(savePath("Force.SAV"));
+    const size_t force = 1332 + 16 + 4 + 4 + 4 + 224 * static_cast<size_t>(engine.squadronRoster.count());
+    ASSERT_GT(bytes.size(), force + 40);
+    auto field = [&](int i) {
+        int32_t v = 0;
+        std::memcpy(&v, bytes.data() + force + 4 * i, 4);
+        return v;
+    };
+    EXPECT_EQ(field(8), -1) << "the sample's forces send no transport";
+    EXPECT_EQ(field(9), 1) << "the day flag of a day prepared";
+    EXPECT_EQ(field(8), engine.forces[0]->transportMission);
+    const struct {
+        int32_t transport, dayFlag;
+        int32_t loadedTransport, loadedDayFlag;
+    } cases[] = {{1, 1, 1, 1}, {0x7fffffff, 0, -1, 0}, {-5, 7, -1, 1}};
+    for (const auto& c : cases) {
+        std::memcpy(&bytes[force + 32], &c.transport, 4);
+        std::memcpy(&bytes[force + 36], &c.dayFlag, 4);
+        writeBytes(savePath("Old.SAV"), bytes);
+        ASSERT_EQ(engine.cmpLoadCampaign("Old"), 1) << c.transport;
+        EXPECT_EQ(engine.forces[0]->transportMission, c.loadedTransport) << c.transport;
+        EXPECT_EQ(engine.forces[0]->dayFlag, c.loadedDayFlag) << c.transport;
+    }
+    // The next day's mission makes both again.
+    engine.cmpCreateNextMission();
+    EXPECT_EQ(engine.forces[0]->transportMission, -1);
+}
+
 TEST_F(CampaignSaveTest, ShortLongAndDamagedFilesAreRefusedAndLeaveNoCampaign) {
     ASSERT_NO_FATAL_FAILURE(startSample());
     engine.cmpSaveCampaign("Whole");
