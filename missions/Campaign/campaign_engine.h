@@ -20,6 +20,7 @@
 #include "missions/core/target_records.h"
 #include "support/dates.h"
 #include "support/interfaces/cpe.h"
+#include "support/pilot_profile.h"
 
 class IniFile;
 class CampaignSaveStream;
@@ -294,6 +295,10 @@ int32_t campaignEndState(int32_t capturedBaseOwnerSide, int32_t playerMemberResu
 // normal rate for an extra day; non-finite or negative rates count 0.
 double campaignDaysToNext(double rate, double deviationDrawn, int32_t length, double unitRate, int extraDay,
                           double normalRate);
+
+// The current pilot's profile with one of its single-player campaign counters (campaigns started or
+// completed) raised by one, held at the largest int16, and written back; nothing when it cannot be read.
+void campaignRaisePilotCounter(int16_t PilotStatistics::*counter);
 
 // The module's engine (the campaign screens compiled into the module reach it so); null outside a start.
 CampaignEngine* campaignEngine();

@@ -23,8 +23,6 @@
 #include "support/interfaces/txt.h"
 #include "support/module_globals.h"
 #include "support/paths.h"
-#include "support/pilot_profile.h"
-#include "support/pilot_records.h"
 #include "support/scoped_interface.h"
 #include "support/strings.h"
 #include "support/vector_math.h"
@@ -466,13 +464,8 @@ void CampaignEngine::cmpUpdateCampaign() {
 void CampaignEngine::advanceCampaign(bool playerCampaign) {
     // 2. The campaign's end.
     if (playerCampaign && result.endState != 0) {
-        if (result.endState == 1 || result.endState == 3) {
-            PilotProfile profile{};
-            if (pilotLoadCurrent(&profile)) {
-                ++profile.statistics.campaignsCompleted;
-                pilotSaveCurrent(&profile);
-            }
-        }
+        if (result.endState == 1 || result.endState == 3)
+            campaignRaisePilotCounter(&PilotStatistics::campaignsCompleted);
         char path[260];
         char local[260];
         if (campaignSavePath(saveName, path, sizeof path) && campaignLocalPath(path, local, sizeof local))

@@ -1,6 +1,7 @@
 // Starting a campaign, the forces and units made from the definitions, and the preparation of a day.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <ctime>
 
@@ -11,6 +12,7 @@
 #include "support/ini_file.h"
 #include "support/interfaces/rnd.h"
 #include "support/module_globals.h"
+#include "support/pilot_records.h"
 #include "support/strings.h"
 #include "support/vector_math.h"
 
@@ -86,6 +88,9 @@ int CampaignEngine::cmpStartNewCamapign(const CampaignStartRecord* start) {
     firstMission = 1;
     savedWeather = 0;
 
+    // 9. The pilot has started one more campaign.
+    campaignRaisePilotCounter(&PilotStatistics::campaignsStarted);
+
     // 10. The screens of the start: the unit's own, else the campaign's.
     if (!section.empty()) readCampaignScreens(*campaignIni, section.c_str(), unitScreens);
     const CampaignScreens& all = definitions.settings.screens;
@@ -109,6 +114,14 @@ int CampaignEngine::cmpStartNewCamapign(const CampaignStartRecord* start) {
     dbgPrint("Campaign: started %s on %04d-%02d-%02d, player's unit %s", start_.campaignName, date.year,
              date.month, date.day, playerUnit->definition()->unitName);
     return 1;
+}
+
+void campaignRaisePilotCounter(int16_t PilotStatistics::*counter) {
+    PilotProfile profile{};
+    if (!pilotLoadCurrent(&profile)) return;
+    int16_t& value = profile.statistics.*counter;
+    value = static_cast<int16_t>(std::clamp<int32_t>(value + 1, 0, INT16_MAX));
+    if (!pilotSaveCurrent(&profile)) dbgPrint("Campaign: the pilot's record could not be written");
 }
 
 void CampaignEngine::createForces() {

@@ -3,6 +3,7 @@
 // refused files, a failed write, save names, the current pilot, and the days the campaign runs.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -16,6 +17,8 @@
 #include "support/interfaces/obj.h"
 #include "support/interfaces/ter.h"
 #include "support/module_globals.h"
+#include "support/pilot_profile.h"
+#include "support/pilot_records.h"
 #include "support/strings.h"
 #include "testing/core_bringup.h"
 #include "testing/failing_fmg.h"
@@ -313,6 +316,39 @@ TEST_F(CampaignSaveTest, TheUpdateWritesTheOptionsAndAnEndedCampaignDeletesItsSa
     EXPECT_EQ(result->endState, 3);
     engine.cmpUpdateCampaign();
     EXPECT_FALSE(fs::exists(savePath("Herons.SAV")));
+}
+
+// Starting a campaign counts it in the current pilot's record (the pilot record screen shows it and the
+// rating reads it); a campaign won or run out of missions counts as completed. Both stop at the largest
+// int16.
+TEST_F(CampaignSaveTest, TheCurrentPilotCountsTheCampaignsStartedAndCompleted) {
+    PilotProfile before{};
+    ASSERT_EQ(pilotLoadCurrent(&before), 1);
+    ASSERT_NO_FATAL_FAILURE(startSample());
+    PilotProfile after{};
+    ASSERT_EQ(pilotLoadCurrent(&after), 1);
+    EXPECT_EQ(after.statistics.campaignsStarted, before.statistics.campaignsStarted + 1);
+    EXPECT_EQ(after.statistics.campaignsCompleted, before.statistics.campaignsCompleted);
+    EXPECT_EQ(after.multiplayer.campaignsStarted, before.multiplayer.campaignsStarted);
+    ASSERT_NO_FATAL_FAILURE(startSample());
+    ASSERT_EQ(pilotLoadCurrent(&after), 1);
+    EXPECT_EQ(after.statistics.campaignsStarted, before.statistics.campaignsStarted + 2);
+    // Out of missions: completed.
+    engine.cmpCreateNextMission();
+    engine.missionsFlown = 1000;
+    CampaignResult* result = nullptr;
+    engine.cmpGetCampaignResult(&result);
+    ASSERT_NE(result, nullptr);
+    ASSERT_EQ(result->endState, 3);
+    engine.cmpUpdateCampaign();
+    ASSERT_EQ(pilotLoadCurrent(&after), 1);
+    EXPECT_EQ(after.statistics.campaignsCompleted, before.statistics.campaignsCompleted + 1);
+    // At the largest int16 the counter stays.
+    after.statistics.campaignsStarted = INT16_MAX;
+    ASSERT_EQ(pilotSaveCurrent(&after), 1);
+    ASSERT_NO_FATAL_FAILURE(startSample());
+    ASSERT_EQ(pilotLoadCurrent(&after), 1);
+    EXPECT_EQ(after.statistics.campaignsStarted, INT16_MAX);
 }
 
 TEST_F(CampaignSaveTest, TheStartAndEndTextsFillTheirLetters) {
