@@ -27,6 +27,13 @@ CampaignEngine* g_engine = nullptr;
 }  // namespace
 
 CampaignEngine* campaignEngine() { return g_engine; }
+
+const AircraftTypeRecord* campaignAircraftRecord(int32_t type) {
+    ObjectTypeList* types = missionModule().aircraftTypes;
+    AircraftTypeRecord* record = nullptr;
+    if (type < 0 || types == nullptr || !types->getType(type, &record)) return nullptr;
+    return record;
+}
 void setCampaignEngine(CampaignEngine* engine) { g_engine = engine; }
 
 CampaignEngine::CampaignEngine() = default;

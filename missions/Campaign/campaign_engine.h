@@ -25,6 +25,7 @@
 class IniFile;
 class CampaignSaveStream;
 struct AircraftMissionRecord;
+struct AircraftTypeRecord;
 struct PlanarPoint;
 
 // The air units an airfield takes.
@@ -216,6 +217,10 @@ public:
     void updatePosture(CampaignForce& force, int32_t percent);
     void airUnitStrategy(CampaignForce& force, CampaignAirUnit& unit, int32_t percent, int32_t onOffensive);
     void retreatGroundUnit(CampaignGroundUnit& unit);
+    // The force's four role types (fighter, attack, bomber, transport): the core's weighted choice for
+    // the role in the campaign's year and the force's nation. Drawn again, a type must rate at least
+    // the old one's rating - 10, and a failed draw keeps the old type.
+    void drawRoleTypes(CampaignForce& force, bool again);
     // The state record's text from a text file of the campaign, with the date given.
     void buildStateText(const char* fileName, const CalendarDate& textDate);
     void endDay();
@@ -299,6 +304,9 @@ double campaignDaysToNext(double rate, double deviationDrawn, int32_t length, do
 // The current pilot's profile with one of its single-player campaign counters (campaigns started or
 // completed) raised by one, held at the largest int16, and written back; nothing when it cannot be read.
 void campaignRaisePilotCounter(int16_t PilotStatistics::*counter);
+
+// The record of an aircraft type of the module's list; null for none.
+const AircraftTypeRecord* campaignAircraftRecord(int32_t type);
 
 // The module's engine (the campaign screens compiled into the module reach it so); null outside a start.
 CampaignEngine* campaignEngine();

@@ -424,6 +424,8 @@ void CampaignEngine::forceAfterMission(CampaignForce& force) {
     int32_t airPool = 0;
     int32_t airPercent = 0;
     if (due(force.lastAircraftReplacement, d->aircraftReplacementTime)) {
+        // New aircraft come with the day's types of each role.
+        drawRoleTypes(force, true);
         int64_t missing = 0;
         for (auto& u : force.airUnits)
             if (u->active) missing += u->missing();

@@ -74,6 +74,8 @@ int CampaignEngine::cmpStartNewCamapign(const CampaignStartRecord* start) {
     rosterGenerate(*this, std::max(playerUnit->pilots - 1, 0));
     squadronRoster.rosterCopy(&roster);
     playerUnit->aircraftSupplyLevel = start_.aircraftSupply;
+    // Each force's role types (drawn once the squadron is made, which draws its pilots first).
+    for (auto& f : forces) drawRoleTypes(*f, false);
 
     // 7. The days before the player's unit enters run without it.
     CalendarDate entry = playerUnit->definition()->startDate;

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "missions/Campaign/campaign_engine.h"
+#include "missions/core/generation/generation.h"
 #include "missions/core/mission_records.h"
+#include "objects/Planemodel/typedata/aircraft_type_record.h"
 #include "support/module_globals.h"
 #include "support/vector_math.h"
 
@@ -182,5 +184,15 @@ void CampaignEngine::retreatGroundUnit(CampaignGroundUnit& unit) {
             return;
         }
         pick -= weights[i];
+    }
+}
+
+void CampaignEngine::drawRoleTypes(CampaignForce& force, bool again) {
+    for (int32_t role = 0; role < 4; ++role) {
+        int32_t& type = force.roleTypes[role];
+        const AircraftTypeRecord* old = again ? campaignAircraftRecord(type) : nullptr;
+        const int32_t least = old != nullptr ? old->missionData.rating - 10 : 0;
+        const int32_t drawn = msnPickAircraftType(*this, role, least, 0, date.year, 0, force.nation());
+        if (drawn >= 0 || !again) type = drawn;
     }
 }

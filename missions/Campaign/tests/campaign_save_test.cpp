@@ -148,6 +148,43 @@ TEST_F(CampaignSaveTest, SaveLoadSaveIsByteIdenticalAfterThreeDaysAndTheHeaderTe
     EXPECT_TRUE(dateGreater(engine.date, saved));
 }
 
+// Each force's four role types are the core's draw for the role in the start year and the force's
+// nation: the Northern Air Arm's fighter is the Wren, its attack aircraft the Swift and its transport
+// the Zephyr (whose nation the list does not know: the first nation's); the Skerry Republic has only its
+// Tern fighter. The save names
+// them (empty for none) and the load finds them again; a replacement day draws them again, keeping a role
+// that finds nothing better.
+TEST_F(CampaignSaveTest, EachForceDrawsItsRoleTypesAndTheSaveNamesThem) {
+    ASSERT_NO_FATAL_FAILURE(startSample());
+    const int32_t wren = engine.aircraftType("Wren"), swift = engine.aircraftType("Swift"),
+                  tern = engine.aircraftType("Tern"), zephyr = engine.aircraftType("Zephyr");
+    ASSERT_GE(wren, 0);
+    ASSERT_GE(swift, 0);
+    ASSERT_GE(tern, 0);
+    ASSERT_GE(zephyr, 0);
+    const int32_t expected[2][4] = {{wren, swift, -1, zephyr}, {tern, -1, -1, -1}};
+    ASSERT_EQ(engine.forces.size(), 2u);
+    for (int f = 0; f < 2; ++f)
+        for (int role = 0; role < 4; ++role)
+            EXPECT_EQ(engine.forces[f]->roleTypes[role], expected[f][role]) << f << " " << role;
+    engine.cmpSaveCampaign("Roles");
+    const std::string bytes = readBytes(savePath("Roles.SAV"));
+    const size_t names =
+        1332 + 16 + 4 + 4 + 4 + 224 * static_cast<size_t>(engine.squadronRoster.count()) + 80;
+    ASSERT_GT(bytes.size(), names + 4 * 260);
+    const char* written[4] = {"Wren", "Swift", "", "Zephyr"};
+    for (int role = 0; role < 4; ++role)
+        EXPECT_STREQ(bytes.c_str() + names + 260 * role, written[role]) << role;
+    ASSERT_EQ(engine.cmpLoadCampaign("Roles"), 1);
+    for (int role = 0; role < 4; ++role) EXPECT_EQ(engine.forces[0]->roleTypes[role], expected[0][role]);
+    // Past the Northern force's first replacement day (seven days on) the draw keeps the same types.
+    const CalendarDate first = engine.forces[0]->lastAircraftReplacement;
+    for (int day = 0; day < 12 && !dateGreater(engine.forces[0]->lastAircraftReplacement, first); ++day)
+        ASSERT_NO_FATAL_FAILURE(advanceDays(1));
+    EXPECT_TRUE(dateGreater(engine.forces[0]->lastAircraftReplacement, first));
+    for (int role = 0; role < 4; ++role) EXPECT_EQ(engine.forces[0]->roleTypes[role], expected[0][role]);
+}
+
 // The first force's record follows the start record, the saved time, the two flags and the roster: its
 // ninth and tenth int32 are the day's transport flight and the day flag. A save of the earlier layout
 // (the day flag and the resupply flag there) still loads, and a field no save holds names no flight.
