@@ -450,6 +450,19 @@ void CampaignEngine::forceAfterMission(CampaignForce& force) {
     for (auto& u : force.groundUnits)
         u->updateAfterMission(&groundPool, groundPercent, force.supply, force.morale);
     for (auto& u : force.carriers) u->updateAfterMission(nullptr, 0, force.supply, force.morale);
+    // The air units' aircraft: those of a flight flown come back from it.
+    for (auto& u : force.airUnits) {
+        if (u->reequipped) continue;
+        const FlightRecord* flight =
+            u->inMission && u->missionIndex >= 0 ? flightListGetAt(status.flights, u->missionIndex) : nullptr;
+        const AircraftMissionRecord* flown =
+            flight != nullptr ? msnGetAircraftMission(u->missionIndex) : nullptr;
+        if (flown == nullptr)
+            u->takeAircraftBack(nullptr, nullptr, 0, date);
+        else
+            u->takeAircraftBack(flown->members, flight->memberStates,
+                                std::min<int32_t>(flight->size, flown->size), date);
+    }
 }
 
 void CampaignEngine::writeCampaignOptions(bool goesOn) {

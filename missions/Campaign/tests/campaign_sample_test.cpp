@@ -886,6 +886,87 @@ TEST_F(CampaignSampleTest, TheFirstDaysBattleMovesTheFrontAndTheDefenderRetreats
     EXPECT_EQ(i, moving.size());
 }
 
+// The flight's end as the flight engine leaves it in the status block: a record per mission, the
+// player's flight with its members' end states.
+void flyPlayersFlight(CampaignEngine& engine, const std::vector<int16_t>& states) {
+    const int32_t aircraft = engine.missionData.aircraftMissions.count();
+    engine.status.flights.blockArrayAlloc(aircraft + engine.missionData.groundMissions.count());
+    for (int32_t i = 0; i < engine.status.flights.count(); ++i)
+        flightRecordInit(*engine.status.flights.record(i));
+    engine.status.firstGroundFlight = static_cast<int16_t>(aircraft);
+    FlightRecord* f = engine.status.flights.record(engine.missionData.playerMissionIndex);
+    ASSERT_NE(f, nullptr);
+    f->size = static_cast<int16_t>(states.size());
+    for (size_t m = 0; m < states.size(); ++m) f->memberStates[m] = states[m];
+}
+
+std::vector<int32_t> slotNumbers(const CampaignAirUnit& unit) {
+    std::vector<int32_t> out;
+    for (const UnitAircraftSlot& s : unit.slots)
+        if (s.inUse) out.push_back(s.number);
+    return out;
+}
+
+// The Iron Kestrels (aircraft 101 to 110) fly a pair: the leader lost, its wingman damaged. By the
+// campaign's aircraft supply: LIMITED empties the leader's slot and puts the damaged one behind the
+// sound ones; NORMAL keeps the first two members' aircraft, the strength down by the loss; UNLIMITED
+// loses nothing and fills the squadron (brought to its 12 for the mission) with new aircraft numbered
+// on from the force's counter. In the middle of June the squadron takes its fixed upgrade's paint.
+TEST_F(CampaignSampleTest, ASquadronsAircraftComeBackFromItsFlightIntoItsSlots) {
+    startEngine();
+    engine.cmpGetCampaignList();
+    const std::vector<int32_t> sound = {103, 104, 105, 106, 107, 108, 109, 110};
+    auto then = [&](std::vector<int32_t> tail) {
+        std::vector<int32_t> all = sound;
+        all.insert(all.end(), tail.begin(), tail.end());
+        return all;
+    };
+    const struct {
+        int32_t supply;
+        std::vector<int32_t> numbers;
+    } cases[] = {{0, then({102})}, {1, then({101})}, {2, then({101, 102, 4, 5})}};
+    for (const auto& c : cases) {
+        CampaignStartRecord start = startRecord("Northern Air Arm", "Iron Kestrels");
+        start.aircraftSupply = c.supply;
+        ASSERT_EQ(engine.cmpStartNewCamapign(&start), 1);
+        CampaignAirUnit& unit = *engine.playerUnit;
+        ASSERT_EQ(slotNumbers(unit),
+                  (std::vector<int32_t>{101, 102, 103, 104, 105, 106, 107, 108, 109, 110}));
+        engine.cmpCreateNextMission();
+        ASSERT_EQ(unit.missionIndex, engine.missionData.playerMissionIndex);
+        ASSERT_NO_FATAL_FAILURE(flyPlayersFlight(engine, {4, 2}));
+        CampaignResult* result = nullptr;
+        engine.cmpGetCampaignResult(&result);
+        ASSERT_NE(result, nullptr);
+        engine.cmpUpdateCampaign();
+        EXPECT_EQ(slotNumbers(unit), c.numbers) << "supply " << c.supply;
+        EXPECT_EQ(unit.strength, static_cast<int32_t>(c.numbers.size())) << "supply " << c.supply;
+        int32_t free = 0;
+        for (const UnitAircraftSlot& s : unit.slots)
+            if (!s.inUse) free += s.number == static_cast<int16_t>(0xFFFF) ? 1 : 0;
+        EXPECT_EQ(free, kMaxUnitAircraft - unit.strength) << "a free slot's number is 65535";
+    }
+    // The squadron's paint: the Swift's base set until the upgrade's date, then its navy set on every
+    // aircraft.
+    CampaignAirUnit& unit = *engine.playerUnit;
+    EXPECT_STREQ(unit.textureName, "Base");
+    const int32_t grey = unit.textureSet;
+    for (int day = 0; day < 30 && dateLess(engine.date, CalendarDate{1988, 6, 15}); ++day) {
+        engine.cmpCreateNextMission();
+        CampaignResult* result = nullptr;
+        engine.cmpGetCampaignResult(&result);
+        ASSERT_NE(result, nullptr);
+        ASSERT_EQ(result->endState, 0);
+        engine.cmpUpdateCampaign();
+    }
+    ASSERT_FALSE(dateLess(engine.date, CalendarDate{1988, 6, 15}));
+    EXPECT_STREQ(unit.textureName, "Navy");
+    EXPECT_EQ(unit.textureSet, 1) << "the Swift's second texture set";
+    EXPECT_NE(unit.textureSet, grey);
+    for (const UnitAircraftSlot& s : unit.slots)
+        if (s.inUse) EXPECT_EQ(s.textureSet, unit.textureSet) << s.number;
+}
+
 TEST_F(CampaignSampleTest, TheModuleRegistersBothFacesAndLeavesNothingHeld) {
     const InterfaceEntry* before = core.im().findEntry("MMG");
     const int32_t mmgCount = before != nullptr ? before->count : -1;
