@@ -181,7 +181,7 @@ void CampaignEngine::evaluateMission(int32_t simulatedPercent) {
         }
         if (captured) {
             result.capturedArea = area;
-            moveFrontLine(area, attacker->alignment());
+            moveFrontLine(area, *offensiveForce);
             if (area < static_cast<int32_t>(dayAlignments.size()))
                 dayAlignments[area] = attacker->alignment();
             for (auto& node : nodes)
@@ -334,6 +334,11 @@ void CampaignEngine::advanceCampaign(bool playerCampaign) {
             ++missionsFlown;
             extraDay = 1;
         }
+        // The squadron's weapons after the flight; what a reconnaissance found out.
+        settleFlightStock();
+        if (const AircraftMissionRecord* mine = msnGetAircraftMission(missionData.playerMissionIndex);
+            mine != nullptr && mine->missionType == kCmpRecon)
+            reconIntelligence(mine->targetArea, status.result);
     }
 
     // 5. The days to the next mission.
@@ -351,11 +356,21 @@ void CampaignEngine::advanceCampaign(bool playerCampaign) {
         playerUnit != nullptr ? playerUnit->missionRate() : 1.0, extraDay, c.normalMissionRate);
     advanceDate(d);
 
+    // 6. A new type's stock, made for the squadron it re-equips to.
+    const bool rebuilt = playerUnit != nullptr && playerUnit->pendingType >= 0;
+    if (rebuilt)
+        topUpStock(playerUnit->pendingType, std::min(playerUnit->maxStrength(), kMaxUnitAircraft), true);
+
     // 7. The day's end in the theatre.
     endDay();
 
     // 8. The forces' after-mission update.
     for (auto& force : forces) forceAfterMission(*force);
+
+    // 9. The resupply of the player's stock.
+    if (!rebuilt && playerUnit != nullptr && playerForce != nullptr && playerUnit->active &&
+        (playerForce->weaponResupply || start_.weaponSupply == 2))
+        topUpStock(playerUnit->type, playerUnit->strength, false);
 
     // 10. A mercenary unit's funds.
     if (playerCampaign && playerUnit != nullptr && playerUnit->airDefinition()->mercenary && result.fundsFlag)
@@ -387,6 +402,8 @@ void CampaignEngine::endDay() {
     if (!engineFront.empty() && static_cast<int32_t>(engineFront.size()) == targetModel.frontLine.count())
         setFrontLine(engineFront);
     engineFront.clear();
+    // The offensive force's side of the line holds the areas in it.
+    if (offensiveForce != nullptr) takeSidePolygon(theatreFrontLine(), *offensiveForce);
     const int32_t areas =
         std::min<int32_t>(targetModel.tamGetAreaCount(), static_cast<int32_t>(dayAlignments.size()));
     for (int32_t a = 0; a < areas; ++a)
