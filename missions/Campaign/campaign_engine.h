@@ -235,7 +235,7 @@ public:
     // Every area without an airfield inside the force's polygon takes its side for the day; then every
     // airfield (but the day's captured area) takes the side of the area it belongs to.
     void takeSidePolygon(const std::vector<PlanarPoint>& line, const CampaignForce& force);
-    // Metres from the area to the nearest point of the theatre's front line (0 without either).
+    // Metres from the area to the theatre's front line (0 without either).
     double frontDistance(int32_t area);
     void updatePosture(CampaignForce& force, int32_t percent);
     void airUnitStrategy(CampaignForce& force, CampaignAirUnit& unit, int32_t percent, int32_t onOffensive);
@@ -257,6 +257,17 @@ public:
     void buildStateText(const char* fileName, const CalendarDate& textDate);
     void endDay();
     void forceAfterMission(CampaignForce& force);
+    // A unit as it stood before the day's after-mission update, to log what the update changed.
+    struct UnitBefore {
+        CampaignUnit* unit;
+        int32_t kind;  // CampaignSaveNames::Kind of its type
+        int32_t strength, losses, type, base, active;
+    };
+    std::vector<UnitBefore> unitsBefore(CampaignForce& force);
+    // One log line per change: losses and new aircraft or objects, a new type, a move, leaving.
+    void logUnitChanges(const std::vector<UnitBefore>& before);
+    // The player's weapon stock in one log line, with what made it so.
+    void logStock(const char* why);
     // [Campaign] LoadCampaign and CampaignSavename of the options.
     void writeCampaignOptions(bool goesOn);
     // The days before the player's unit enters, run without the player up to the date.
@@ -310,6 +321,10 @@ public:
     CampaignStateRecord state{};
     CampaignScreens unitScreens{};
 };
+
+// The short name of an aircraft, ground or weapon type (CampaignSaveNames::Kind) of the module's lists;
+// "" for none.
+const char* campaignTypeName(int32_t kind, int32_t index);
 
 // The FMG path of a save name in the pilot folder ("SAV" added without an extension); false (logged)
 // for a name that is not a plain file name. And the real path of an FMG name.

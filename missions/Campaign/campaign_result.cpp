@@ -180,10 +180,12 @@ void CampaignEngine::evaluateMission(int32_t simulatedPercent) {
                 captured = result.playerAttacked ? chancePercent(p) : !chancePercent(p);
         }
         if (captured) {
+            // The area is the attacker's from now on, before the line moves and the airfields belonging
+            // to it follow.
             result.capturedArea = area;
-            moveFrontLine(area, *offensiveForce);
             if (area < static_cast<int32_t>(dayAlignments.size()))
                 dayAlignments[area] = attacker->alignment();
+            moveFrontLine(area, *offensiveForce);
             for (auto& node : nodes)
                 if (node->area() == area && node->occupant != nullptr && node->occupant != attacker)
                     retreatGroundUnit(*node->occupant);
@@ -198,12 +200,15 @@ void CampaignEngine::evaluateMission(int32_t simulatedPercent) {
     for (auto& force : forces)
         updatePosture(*force, compareAlignments(force->alignment(), playerAlignment) == 0 ? 200 - p : p);
 
-    // 5. The end state.
+    // 5. The end state. A force's base is lost when captured, and also when it went over to the other
+    // side with an area it belongs to (an airfield follows its area) or with the front line.
     int32_t baseOwner = -1;
-    if (result.capturedArea >= 0)
-        for (auto& force : forces)
-            if (force->definition()->baseArea == result.capturedArea)
-                baseOwner = compareAlignments(force->alignment(), playerAlignment) == 0 ? 0 : 1;
+    for (auto& force : forces) {
+        const int32_t base = force->definition()->baseArea;
+        const bool lost = base >= 0 && (base == result.capturedArea ||
+                                        compareAlignments(areaAlignment(base), force->alignment()) == 0);
+        if (lost) baseOwner = compareAlignments(force->alignment(), playerAlignment) == 0 ? 0 : 1;
+    }
     const int32_t member = simulatedPercent < 0 ? playerResult().fate : 0;
     result.endState = campaignEndState(baseOwner, member, definitions.settings.maxMissions, start_.length,
                                        missionsFlown, playerUnit != nullptr && playerUnit->present);
@@ -336,6 +341,7 @@ void CampaignEngine::advanceCampaign(bool playerCampaign) {
         }
         // The squadron's weapons after the flight; what a reconnaissance found out.
         settleFlightStock();
+        logStock("after the flight");
         if (const AircraftMissionRecord* mine = msnGetAircraftMission(missionData.playerMissionIndex);
             mine != nullptr && mine->missionType == kCmpRecon)
             reconIntelligence(mine->targetArea, status.result);
@@ -358,8 +364,10 @@ void CampaignEngine::advanceCampaign(bool playerCampaign) {
 
     // 6. A new type's stock, made for the squadron it re-equips to.
     const bool rebuilt = playerUnit != nullptr && playerUnit->pendingType >= 0;
-    if (rebuilt)
+    if (rebuilt) {
         topUpStock(playerUnit->pendingType, std::min(playerUnit->maxStrength(), kMaxUnitAircraft), true);
+        logStock("made for its new type");
+    }
 
     // 7. The day's end in the theatre.
     endDay();
@@ -369,8 +377,10 @@ void CampaignEngine::advanceCampaign(bool playerCampaign) {
 
     // 9. The resupply of the player's stock.
     if (!rebuilt && playerUnit != nullptr && playerForce != nullptr && playerUnit->active &&
-        (playerForce->weaponResupply || start_.weaponSupply == 2))
+        (playerForce->weaponResupply || start_.weaponSupply == 2)) {
         topUpStock(playerUnit->type, playerUnit->strength, false);
+        logStock("resupplied");
+    }
 
     // 10. A mercenary unit's funds.
     if (playerCampaign && playerUnit != nullptr && playerUnit->airDefinition()->mercenary && result.fundsFlag)
@@ -397,18 +407,33 @@ void CampaignEngine::advanceDate(double d) {
 }
 
 void CampaignEngine::endDay() {
-    // The moved front line goes into the theatre when it kept its points; the day's sides become the
-    // areas' own.
-    if (!engineFront.empty() && static_cast<int32_t>(engineFront.size()) == targetModel.frontLine.count())
+    // The moved front line goes into the theatre when it kept its points; the offensive force's side of
+    // the line holds the areas in it; the day's sides become the areas' own.
+    if (!engineFront.empty() && static_cast<int32_t>(engineFront.size()) == targetModel.frontLine.count()) {
+        const std::vector<PlanarPoint> was = theatreFrontLine();
+        int32_t moved = 0;
+        for (size_t i = 0; i < was.size(); ++i)
+            if (was[i].x != engineFront[i].x || was[i].y != engineFront[i].y) ++moved;
         setFrontLine(engineFront);
+        if (moved > 0)
+            dbgPrint("Campaign: the front line moves (%d of its %d points)", moved,
+                     static_cast<int32_t>(was.size()));
+    }
     engineFront.clear();
-    // The offensive force's side of the line holds the areas in it.
     if (offensiveForce != nullptr) takeSidePolygon(theatreFrontLine(), *offensiveForce);
     const int32_t areas =
         std::min<int32_t>(targetModel.tamGetAreaCount(), static_cast<int32_t>(dayAlignments.size()));
-    for (int32_t a = 0; a < areas; ++a)
-        if (dayAlignments[a] != 0 && dayAlignments[a] != targetModel.tamGetAreaAlignment(a))
-            targetModel.tamSetAreaAlignment(a, dayAlignments[a]);
+    for (int32_t a = 0; a < areas; ++a) {
+        if (dayAlignments[a] == 0 || dayAlignments[a] == targetModel.tamGetAreaAlignment(a)) continue;
+        targetModel.tamSetAreaAlignment(a, dayAlignments[a]);
+        const char* side = "another side";
+        for (auto& force : forces)
+            if (force->alignment() == dayAlignments[a])
+                if (const NationRecord* n = nations.nationListGetById(force->nation());
+                    n != nullptr && n->name)
+                    side = n->name;
+        dbgPrint("Campaign: %s goes to %s", targetModel.tamGetAreaName(a, 1), side);
+    }
     targetModel.tamCreateCopy(&campaignModel);
 }
 
@@ -463,6 +488,7 @@ void CampaignEngine::forceAfterMission(CampaignForce& force) {
         }
     }
     force.weaponResupply = due(force.lastWeaponResupply, d->weaponResupplyTime) ? 1 : 0;
+    const std::vector<UnitBefore> before = unitsBefore(force);
     for (auto& u : force.airUnits) u->updateAfterMission(&airPool, airPercent, force.supply, force.morale);
     for (auto& u : force.groundUnits)
         u->updateAfterMission(&groundPool, groundPercent, force.supply, force.morale);
@@ -480,6 +506,7 @@ void CampaignEngine::forceAfterMission(CampaignForce& force) {
             u->takeAircraftBack(flown->members, flight->memberStates,
                                 std::min<int32_t>(flight->size, flown->size), date);
     }
+    logUnitChanges(before);
 }
 
 void CampaignEngine::writeCampaignOptions(bool goesOn) {

@@ -176,19 +176,27 @@ void CampaignEngine::prepareDay() {
             if (unit->active && unit->baseArea >= 0 && unit->baseArea < areas)
                 ++airfieldUnits[unit->baseArea];
 
+    // Units that enter or leave the campaign today are told in the log.
+    auto updateDay = [&](CampaignUnit& unit) {
+        const int32_t was = unit.active;
+        unit.updateDay(date);
+        if (was != unit.active)
+            dbgPrint("Campaign: %s %s the campaign", unit.definition()->unitName,
+                     unit.active ? "enters" : "leaves");
+    };
     for (auto& force : forces) {
         for (auto& unit : force->carriers) {
-            unit->updateDay(date);
+            updateDay(*unit);
             unit->inMission = 0;
             unit->missionIndex = -1;
         }
         for (auto& unit : force->airUnits) {
-            unit->updateDay(date);
+            updateDay(*unit);
             unit->inMission = 0;
             unit->missionIndex = -1;
         }
         for (auto& unit : force->groundUnits) {
-            unit->updateDay(date);
+            updateDay(*unit);
             unit->inMission = 0;
             unit->missionIndex = -1;
         }

@@ -71,8 +71,13 @@ void CampaignEngine::topUpStock(int32_t type, int32_t aircraft, bool dropUncarri
     if (playerUnit == nullptr || record == nullptr || planner.weaponList() == nullptr) return;
     AircraftMissionRecord* flight = aircraftMissionCreate();
     if (flight == nullptr) return;
-    // A test loadout of the whole squadron: its type's default loads fitted to the stores its nation
-    // has in the year, all of them with a supply of weapons, three quarters with a limited one.
+    // A test loadout of the whole squadron: its type's default loads for its main mission fitted to the
+    // stores its nation has in the year, all of them with a supply of weapons, three quarters with a
+    // limited one.
+    // Its main mission: the one it is likeliest to fly.
+    const int16_t* chances = playerUnit->airDefinition()->missionChance;
+    flight->missionType =
+        static_cast<int16_t>(std::max_element(chances, chances + kCampaignMissionTypes) - chances);
     flight->type = type;
     flight->nationId = static_cast<int16_t>(playerUnit->definition()->nation);
     flight->size = static_cast<int16_t>(std::clamp(aircraft, 1, kMissionMembers));

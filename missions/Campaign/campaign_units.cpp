@@ -386,7 +386,16 @@ void CampaignGroundUnit::updateDay(const CalendarDate& date) {
     node = nullptr;
     if (nodes_ != nullptr && baseArea >= 0) {
         for (auto& n : *nodes_) {
-            if (n->area() != baseArea || n->occupant != nullptr) continue;
+            if (n->area() != baseArea) continue;
+            // A unit that has left the node (moved on, or out of the campaign) or is cut off in it (the
+            // node's area went to the other side) holds it no more, whether or not its own day has come.
+            n->checkOccupant();
+            if (n->occupant != nullptr &&
+                rules_->compareAlignments(rules_->areaAlignment(n->area()), n->occupant->alignment()) != 1) {
+                n->occupant->node = nullptr;
+                n->occupant = nullptr;
+            }
+            if (n->occupant != nullptr) continue;
             if (rules_->compareAlignments(rules_->areaAlignment(n->area()), alignment()) != 1) continue;
             n->occupant = this;
             node = n.get();

@@ -3,9 +3,12 @@
 // retreats and advances over the strategic nodes), and the front line moved by a capture.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "missions/Campaign/campaign_engine.h"
+#include "missions/Campaign/campaign_save_stream.h"
 #include "missions/core/generation/generation.h"
 #include "missions/core/lifecycle/core_geometry.h"
 #include "missions/core/mission_records.h"
@@ -77,9 +80,21 @@ void CampaignEngine::takeSidePolygon(const std::vector<PlanarPoint>& line, const
 }
 
 double CampaignEngine::frontDistance(int32_t area) {
+    // To the nearest point of the line's segments (its only point for a line of one).
     double position[2] = {0.0, 0.0};
-    if (!targetModel.tamGetAreaPosition(area, position) || targetModel.frontLine.count() == 0) return 0.0;
-    return frontLineDistance(targetModel.frontLine, position);
+    const std::vector<PlanarPoint> line = theatreFrontLine();
+    if (!targetModel.tamGetAreaPosition(area, position) || line.empty()) return 0.0;
+    double best = std::sqrt(squaredDistance(line[0], position));
+    for (size_t i = 0; i + 1 < line.size(); ++i) {
+        const double dx = line[i + 1].x - line[i].x, dy = line[i + 1].y - line[i].y;
+        const double length2 = dx * dx + dy * dy;
+        double t =
+            length2 > 0.0 ? ((position[0] - line[i].x) * dx + (position[1] - line[i].y) * dy) / length2 : 0.0;
+        t = std::clamp(t, 0.0, 1.0);
+        best = std::min(
+            best, std::sqrt(squaredDistance(PlanarPoint{line[i].x + t * dx, line[i].y + t * dy}, position)));
+    }
+    return best;
 }
 
 void CampaignEngine::moveFrontLine(int32_t area, const CampaignForce& attacker) {
@@ -246,7 +261,8 @@ void CampaignEngine::moveBase(CampaignAirUnit& unit) {
     // aircraft or pilots) moves away from it. The airfields count the move.
     const AircraftTypeRecord* record = campaignAircraftRecord(unit.type);
     const double reach = record != nullptr ? record->missionData.maxMissionRadius * 0.25 : 0.0;
-    const double distance = frontDistance(unit.baseArea) * 0.001;
+    // Measured as the airfield search measures (whole kilometres from the theatre's front line).
+    const double distance = tamGetAreaFrontDistanceKm(targetModel, unit.baseArea);
     const int32_t left = unit.strength - unit.losses;
     const int32_t maxPilots = unit.airDefinition()->maxPilots;
     int32_t to = -1;
@@ -332,13 +348,17 @@ void CampaignEngine::retreatGroundUnit(CampaignGroundUnit& unit) {
     unit.addIntelligence(turned ? truncDraw(25.0f) + 50 : truncDraw(25.0f), 1);
     unit.supply = std::max(unit.supply - truncDraw(20.0f), 0);
     unit.morale = std::max(unit.morale - truncDraw(20.0f), 0);
-    const int32_t pick = campaignDrawWeighted(weights);
-    if (pick < 0) return;
-    StrategicNode* to = options[pick];
-    unit.setMoveTarget(to->area());
-    if (CampaignGroundUnit* occupant = to->occupant;
-        occupant != nullptr && occupant != &unit && occupant->moveTarget < 0)
+    // A node whose occupant cannot move on in turn is no way out: the draw goes on among the others.
+    for (int32_t pick = campaignDrawWeighted(weights); pick >= 0; pick = campaignDrawWeighted(weights)) {
+        StrategicNode* to = options[pick];
+        unit.setMoveTarget(to->area());
+        CampaignGroundUnit* occupant = to->occupant;
+        if (occupant == nullptr || occupant == &unit || occupant->moveTarget >= 0) return;
         retreatGroundUnit(*occupant);
+        if (occupant->moveTarget >= 0) return;
+        unit.setMoveTarget(-1);
+        weights[pick] = 0;
+    }
 }
 
 void CampaignEngine::drawRoleTypes(CampaignForce& force, bool again) {
@@ -363,4 +383,49 @@ void CampaignEngine::reconIntelligence(int32_t area, int32_t outcomeClass) {
         for (auto& unit : force->groundUnits) learn(*unit);
         for (auto& unit : force->carriers) learn(*unit);
     }
+}
+
+std::vector<CampaignEngine::UnitBefore> CampaignEngine::unitsBefore(CampaignForce& force) {
+    std::vector<UnitBefore> out;
+    auto add = [&](CampaignUnit& u, int32_t kind) {
+        out.push_back(UnitBefore{&u, kind, u.strength, u.losses, u.type, u.baseArea, u.active});
+    };
+    for (auto& u : force.airUnits) add(*u, CampaignSaveNames::kAircraft);
+    for (auto& u : force.groundUnits) add(*u, CampaignSaveNames::kGround);
+    return out;
+}
+
+void CampaignEngine::logUnitChanges(const std::vector<UnitBefore>& before) {
+    auto areaName = [&](int32_t area) {
+        const char* name = area >= 0 ? targetModel.tamGetAreaName(area, 1) : nullptr;
+        return name != nullptr && name[0] != 0 ? name : "none";
+    };
+    for (const UnitBefore& b : before) {
+        const CampaignUnit& u = *b.unit;
+        const char* name = u.definition()->unitName;
+        if (!b.active) continue;
+        const int32_t received = u.strength - (b.strength - b.losses);
+        if (u.type != b.type)
+            dbgPrint("Campaign: %s re-equips with %s, strength %d", name, campaignTypeName(b.kind, u.type),
+                     u.strength);
+        else if (b.losses > 0 || received != 0)
+            dbgPrint("Campaign: %s lost %d, received %d, strength %d", name, b.losses, std::max(received, 0),
+                     u.strength);
+        if (u.baseArea != b.base && u.baseArea >= 0)
+            dbgPrint("Campaign: %s moves from %s to %s", name, areaName(b.base), areaName(u.baseArea));
+        if (!u.active) dbgPrint("Campaign: %s leaves the campaign", name);
+    }
+}
+
+void CampaignEngine::logStock(const char* why) {
+    if (playerUnit == nullptr) return;
+    std::string text;
+    for (const WeaponStock& s : playerUnit->stocks) {
+        char item[96];
+        std::snprintf(item, sizeof item, "%s%s %d", text.empty() ? "" : ", ",
+                      campaignTypeName(CampaignSaveNames::kWeapon, s.weapon), s.quantity);
+        text += item;
+    }
+    dbgPrint("Campaign: %s's weapons %s: %s", playerUnit->definition()->unitName, why,
+             text.empty() ? "none" : text.c_str());
 }

@@ -48,7 +48,8 @@ void writeBytes(const std::string& path, const std::string& bytes) {
 class CampaignSaveTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        rnd.whenEmpty = 0.5f;
+        // Draws high in their ranges: the offensives' battles are held, so the campaign goes on.
+        rnd.whenEmpty = 0.9f;
         ASSERT_NO_FATAL_FAILURE(world.open(core, ter, obj, mmg));
         mmg->mmgSetCampaignDirectory("Campaigns");
         mmg->mmgSetPilotListFile("Pilots\\Pilots.ini");
@@ -81,6 +82,14 @@ protected:
             ASSERT_NE(result, nullptr);
             engine.cmpUpdateCampaign();
         }
+    }
+    // The next mission built and evaluated as the last one the campaign has (out of missions).
+    CampaignResult* runOutOfMissions() {
+        engine.cmpCreateNextMission();
+        engine.missionsFlown = 1000;
+        CampaignResult* result = nullptr;
+        engine.cmpGetCampaignResult(&result);
+        return result;
     }
     std::string savePath(const std::string& name) const { return dir.file("Pilots/" + name); }
     bool logged(const std::string& part) const {
@@ -345,10 +354,7 @@ TEST_F(CampaignSaveTest, TheUpdateWritesTheOptionsAndAnEndedCampaignDeletesItsSa
     ASSERT_NO_FATAL_FAILURE(advanceDays(1));
     EXPECT_TRUE(logged("CampaignEngine::cmpUpdateCampaign"));
     // The campaign ends (out of missions): the save goes.
-    engine.cmpCreateNextMission();
-    CampaignResult* result = nullptr;
-    engine.missionsFlown = 1000;
-    engine.cmpGetCampaignResult(&result);
+    CampaignResult* result = runOutOfMissions();
     ASSERT_NE(result, nullptr);
     EXPECT_EQ(result->endState, 3);
     engine.cmpUpdateCampaign();
@@ -371,10 +377,7 @@ TEST_F(CampaignSaveTest, TheCurrentPilotCountsTheCampaignsStartedAndCompleted) {
     ASSERT_EQ(pilotLoadCurrent(&after), 1);
     EXPECT_EQ(after.statistics.campaignsStarted, before.statistics.campaignsStarted + 2);
     // Out of missions: completed.
-    engine.cmpCreateNextMission();
-    engine.missionsFlown = 1000;
-    CampaignResult* result = nullptr;
-    engine.cmpGetCampaignResult(&result);
+    CampaignResult* result = runOutOfMissions();
     ASSERT_NE(result, nullptr);
     ASSERT_EQ(result->endState, 3);
     engine.cmpUpdateCampaign();
@@ -399,10 +402,7 @@ TEST_F(CampaignSaveTest, TheStartAndEndTextsFillTheirLetters) {
     EXPECT_EQ(start.find(" from ."), std::string::npos) << "the base (the carrier's): " << start;
     EXPECT_EQ(start.find('#'), std::string::npos) << start;
     // Out of missions: the stall screen and its text.
-    engine.cmpCreateNextMission();
-    engine.missionsFlown = 1000;
-    CampaignResult* result = nullptr;
-    engine.cmpGetCampaignResult(&result);
+    CampaignResult* result = runOutOfMissions();
     ASSERT_NE(result, nullptr);
     EXPECT_EQ(result->endState, 3);
     const std::string stall = state->text;
