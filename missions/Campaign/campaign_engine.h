@@ -84,7 +84,8 @@ public:
                            int anyFriendly);
     bool aircraftTypeKnown(int32_t type) override;
     int32_t textureIndex(int32_t type, const char* name, int32_t nation) override;
-    int32_t weaponStockStep(int32_t weapon) override { return weapon >= 0 ? 1 : 0; }
+    // The weapon record's stock per aircraft (0 for an unknown weapon).
+    int32_t weaponStockStep(int32_t weapon) override;
 
     // CampaignNameLookups
     int32_t area(const char* name) override;

@@ -11,9 +11,11 @@
 #include "missions/Campaign/campaign_engine.h"
 #include "missions/Campaign/tests/campaign_sample_fixture.h"
 #include "missions/core/lifecycle/mission_setup.h"
+#include "missions/core/loadout/loadout_planner.h"
 #include "missions/core/mission_records.h"
 #include "missions/core/module_values.h"
 #include "support/interfaces/aircraft_record.h"
+#include "support/interfaces/weapon_types.h"
 #include "support/list.h"
 #include "support/module_globals.h"
 
@@ -348,6 +350,24 @@ TEST_F(CampaignWarTest, TheStockGivesUpWhatTheFlightUsed) {
     engine.status.eventCount = 0;
     EXPECT_EQ(dayResult().endState, 0);
     EXPECT_EQ(stockOf(*engine.playerUnit), expected);
+}
+
+// The player's squadron enters with its supplies, each raised by trunc(rnd(4)) times the weapon's stock
+// per aircraft (its record's): draws in the middle of their ranges give two steps.
+TEST_F(CampaignWarTest, TheSquadronsStockStartsFromItsSuppliesAndEachWeaponsStep) {
+    ASSERT_NO_FATAL_FAILURE(startAs("Northern Air Arm", "Iron Kestrels"));
+    const std::map<int32_t, int32_t> stock = stockOf(*engine.playerUnit);
+    const struct {
+        const char* weapon;
+        int32_t supply;  // the data file's
+    } cases[] = {{"Lance", 40}, {"Dart", 60}, {"Anvil", 24}, {"Hailstone", 12}};
+    for (const auto& c : cases) {
+        const int32_t weapon = engine.weaponType(c.weapon);
+        const WeaponRecord* record = loadoutPlanner().weaponRecord(weapon);
+        ASSERT_NE(record, nullptr) << c.weapon;
+        ASSERT_GT(record->stock, 1) << c.weapon;
+        EXPECT_EQ(stock.at(weapon), c.supply + 2 * record->stock) << c.weapon;
+    }
 }
 
 // A squadron that used up its stock gets the weapons its whole squadron would load for its main
