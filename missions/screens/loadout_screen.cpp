@@ -636,9 +636,6 @@ void LoadoutScreen::FillStationOptions(LoadoutStation* station) {
     WeaponTypeList* weapons = planner->weaponList();
     const int32_t count = weapons != nullptr ? weapons->count() : 0;
     std::vector<std::pair<int32_t, const WeaponRecord*>> racks;
-    const WeaponStationData* last = nullptr;
-    for (const WeaponStationData* h : station->hardpoints)
-        if (hardpointIndex(h) >= 0) last = h;
     for (int32_t t = 0; t < count; ++t) {
         const WeaponRecord* w = storeRecord(t);
         if (w == nullptr || w->weaponClass != kWeaponClassRack) continue;
@@ -678,10 +675,17 @@ void LoadoutScreen::FillStationOptions(LoadoutStation* station) {
         if (maxDirect == 1) {
             add(StationOption{t, -1, 1, clamp16(n)}, name, false);
             if (loaded && q > 0) add(StationOption{t, r, clamp16(q), clamp16(int64_t{q} * n)}, name, false);
-            // On each rack that takes it: its usable positions on the station's last hardpoint, as
-            // many as that hardpoint's load limit bears.
+            // On each rack that takes it: its usable positions on the station's last hardpoint that
+            // carries both (a row may gather hardpoints that cannot), as many as that hardpoint's load
+            // limit bears.
             for (const auto& [rackType, rack] : racks) {
-                if (last == nullptr || !loadoutRackTakes(*rack, *w)) continue;
+                if (!loadoutRackTakes(*rack, *w)) continue;
+                const WeaponStationData* last = nullptr;
+                for (const WeaponStationData* h : station->hardpoints)
+                    if (hardpointIndex(h) >= 0 && planner->loadoutCanCarry(rack, *h) &&
+                        planner->loadoutCanCarry(w, *h))
+                        last = h;
+                if (last == nullptr) continue;
                 int64_t per = loadoutRackPositions(*rack, *last);
                 if (w->mass > 0.0f && per * w->mass > last->loadLimit) {
                     const double bearable = std::trunc(static_cast<double>(last->loadLimit) / w->mass);

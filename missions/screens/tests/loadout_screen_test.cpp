@@ -303,33 +303,33 @@ TEST_F(LoadoutScreenTest, TheCurrentLoadNeverDrawsTheSupplyBelowNothing) {
 TEST_F(LoadoutScreenTest, RacksCarryTheStoresTheyTakeOnSingleStoreStations) {
     struct Case {
         const char* what;
-        StationRow station;
+        std::vector<StationRow> stations;
         WeaponRow store;
         int32_t stock;
         Strings options;
     } cases[] = {
         {"three positions",
-         {0, 0},
+         {{0, 0}},
          {"B250", kWeaponUnpowered, loadouttest::kBomb, loadouttest::kNato, 250.0f},
          5,
          {"Empty", "1 B250", "3 B250"}},
         {"inside positions only",
-         {0, 0, ~0u, loadouttest::kNato, 1000.0f, 1, kStationRackInsideOnly},
+         {{0, 0, ~0u, loadouttest::kNato, 1000.0f, 1, kStationRackInsideOnly}},
          {"B250", kWeaponUnpowered, loadouttest::kBomb, loadouttest::kNato, 250.0f},
          5,
          {"Empty", "1 B250", "2 B250"}},
         {"a load limit of 600 kg bears two",
-         {0, 0, ~0u, loadouttest::kNato, 600.0f},
+         {{0, 0, ~0u, loadouttest::kNato, 600.0f}},
          {"B250", kWeaponUnpowered, loadouttest::kBomb, loadouttest::kNato, 250.0f},
          5,
          {"Empty", "1 B250", "2 B250"}},
         {"the supply short of three",
-         {0, 0},
+         {{0, 0}},
          {"B250", kWeaponUnpowered, loadouttest::kBomb, loadouttest::kNato, 250.0f},
          2,
          {"Empty", "1 B250"}},
         {"a store as long as the rack",
-         {0, 0},
+         {{0, 0}},
          {"B250",
           kWeaponUnpowered,
           loadouttest::kBomb,
@@ -348,8 +348,13 @@ TEST_F(LoadoutScreenTest, RacksCarryTheStoresTheyTakeOnSingleStoreStations) {
           2.5f},
          5,
          {"Empty", "1 B250"}},
+        {"the row's last hardpoint takes no bombs: the limits are the bombs' hardpoint's",
+         {{0, 0}, {1, 0, static_cast<uint32_t>(loadouttest::kIrMissile), loadouttest::kNato, 250.0f}},
+         {"B250", kWeaponUnpowered, loadouttest::kBomb, loadouttest::kNato, 250.0f},
+         5,
+         {"Empty", "1 B250", "3 B250"}},
         {"a store of another kind",
-         {0, 0},
+         {{0, 0}},
          {"IR9", kWeaponMissile, loadouttest::kIrMissile, loadouttest::kNato, 80.0f},
          5,
          {"Empty", "1 IR9"}},
@@ -360,7 +365,7 @@ TEST_F(LoadoutScreenTest, RacksCarryTheStoresTheyTakeOnSingleStoreStations) {
         local.flight->size = 1;
         local.flight->members[0].aircraftType = 0;
         local.mission.types.types[0].record = &local.type;
-        local.station(c.station);
+        for (const StationRow& row : c.stations) local.station(row);
         WeaponRow store = c.store;
         if (store.length == 0.0f) store.length = 2.2f;
         const int32_t w = local.weapon(store);
