@@ -3,6 +3,7 @@
 // carries the stations a test lists) and a flight of that type as the mission's player flight.
 #include <gtest/gtest.h>
 
+#include "missions/core/loadout/tests/sample_stores.h"
 #include "missions/screens/tests/loadout_screen_fixture.h"
 
 namespace {
@@ -394,6 +395,28 @@ TEST_F(LoadoutScreenTest, RacksCarryTheStoresTheyTakeOnSingleStoreStations) {
         s.ExitMenuCode();
         local.mission.control.missionData.aircraftMissions.listClear();
     }
+}
+
+// The sample Swift with the sample weapons: its first row (the centre station between the two wing
+// stations, inside positions only, 500 kg) offers the light bombs two to a rack.
+TEST_F(LoadoutScreenTest, TheSampleSwiftOffersBombsOnARack) {
+    core.install(std::string(SAMPLE_GAME_DIR) + "/Models/Swift/SwiftData.ini", "SwiftData.ini");
+    loadouttest::SampleStores sample{"SwiftData.ini", SAMPLE_GAME_DIR};
+    ASSERT_EQ(sample.swiftRead, 1);
+    fx.mission.types.types[0].record = &sample.swift;
+    fx.planner.weapons = &sample.weapons;
+    fx.flight->size = 1;
+    stock(sample.weapon("Mallet"), 4);
+    openScreen();
+    EXPECT_EQ(entries(2), (Strings{"Empty", "1 Mallet Light Bomb", "2 Mallet Light Bomb"}));
+    choose(2, 2);
+    const StationLoad& centre = fx.flight->members[0].loads[1];
+    EXPECT_EQ(centre.weaponType, sample.weapon("Mallet"));
+    EXPECT_EQ(sample.weapons.at(centre.rackType).weaponClass, kWeaponClassRack);
+    EXPECT_EQ(centre.count, 2);
+    screen.ExitMenuCode();
+    open = false;
+    fx.mission.types.types[0].record = &fx.type;
 }
 
 // A rack the record holds stays with the current load, and its mass counts in the pylon weight.
