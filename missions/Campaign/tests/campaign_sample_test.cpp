@@ -901,8 +901,11 @@ TEST_F(CampaignSampleTest, ASquadronsAircraftComeBackFromItsFlightIntoItsSlots) 
     EXPECT_STREQ(unit.textureName, "Navy");
     EXPECT_EQ(unit.textureSet, 1) << "the Swift's second texture set";
     EXPECT_NE(unit.textureSet, grey);
-    for (const UnitAircraftSlot& s : unit.slots)
-        if (s.inUse) EXPECT_EQ(s.textureSet, unit.textureSet) << s.number;
+    for (const UnitAircraftSlot& s : unit.slots) {
+        if (s.inUse) {
+            EXPECT_EQ(s.textureSet, unit.textureSet) << s.number;
+        }
+    }
 }
 
 TEST_F(CampaignSampleTest, TheModuleRegistersBothFacesAndLeavesNothingHeld) {
