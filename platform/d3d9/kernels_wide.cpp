@@ -837,12 +837,14 @@ __attribute__((noinline)) void shadeDenseBlock(const Setup& state, Setup& s, boo
     shadeBlock<Z, T, B>(s, t, bx, by, rows);
 }
 
+// A block on its own (the blocks of a triangle that hidden pixels leave partly uncovered) goes through
+// the dense blocks' loop: one copy of the shading serves both (a third of this file's compile time).
 template <int Z, int T, int B>
 void wideKernel(const PixelState& st, const Tri& t, const float*, int bx, int by, const uint8_t* rowMask) {
-    Setup s;
-    makeStateSetup<Z, T, B>(s, st);
-    setTriangle<Z>(s, t);
-    shadeBlock<Z, T, B>(s, t, bx, by, rowMask);
+    Setup state, s;
+    makeStateSetup<Z, T, B>(state, st);
+    bool setUp = false;
+    shadeDenseBlock<Z, T, B>(state, s, setUp, t, bx, by, rowMask);
 }
 
 // ---- Triangles ----
