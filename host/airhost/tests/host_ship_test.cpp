@@ -213,7 +213,8 @@ TEST(HostShips, TheCarrierTurnsIntoTheWindForItsAircraftOnDeck) {
     linkSampleGameWithMissions(dir, {{"CarrierWind.MSN", kCarrierIntoWind}});
     withSmallDisplay(dir);
     testkit::CoreLog log(false);
-    HostOptions options = headlessFlight(dir, 1200);
+    // The turn from 90 to 70 degrees starts near frame 420 and ends near frame 1060.
+    HostOptions options = headlessFlight(dir, 1100);
     options.mission = "CarrierWind";
     CarrierSeen seen;
     HostHooks hooks;
@@ -224,7 +225,7 @@ TEST(HostShips, TheCarrierTurnsIntoTheWindForItsAircraftOnDeck) {
     EXPECT_EQ(logged(log, "Flightgroup: formation DECK PAIR with 2 of 2 aircraft"), 1);
     ASSERT_GT(seen.frames, 0) << "no carrier at sea";
     constexpr float kDegree = 3.14159265f / 180.0f;
-    // It set out on its course, 20 degrees off the wind, and 20 s on heads within 5 degrees of it.
+    // It set out on its course, 20 degrees off the wind, and 18 s on heads within 5 degrees of it.
     EXPECT_NEAR(seen.firstHeading, 90.0f * kDegree, 1.0f * kDegree);
     EXPECT_NEAR(seen.intoWind, 70.0f * kDegree, 1.0f * kDegree);
     EXPECT_LT(std::fabs(mathWrapAngle(seen.heading - seen.intoWind)), 5.0f * kDegree)
