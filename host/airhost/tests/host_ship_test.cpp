@@ -246,7 +246,8 @@ TEST(HostShips, LettingTheBrakesGoOnTheCatapultLaunchesTheSwiftOffTheBowIntoTheW
     dir.write("launch.txt",
               "frame 1500 key tap PERIOD\nframe 1502 key down EQUALS\nframe 1700 key up EQUALS\n");
     testkit::CoreLog log(false);
-    HostOptions options = headlessFlight(dir, 2200);
+    // The Swift leaves the bow near frame 1670 (its 5 s watched to 1970), the pair's second near 1940.
+    HostOptions options = headlessFlight(dir, 2050);
     options.mission = "CarrierOps";
     options.inputFile = dir.file("launch.txt");
     LaunchSeen seen;
