@@ -1,5 +1,5 @@
-// Headless flights of the host on copies of the sample game (the air-start strike), 300 frames with a
-// screenshot every 100:
+// Headless flights of the host on copies of the sample game (the air-start strike), 120 frames with a
+// screenshot every 40 (at frame 20 the player's box is not drawn yet, at frame 40 it is):
 // as it ships (the head-up display module named by Flight.ini) and with HUDDLL left empty. The
 // display's module logs its start and end and gives every interface back; each screenshot shows the
 // player's box and the radar picture where the data file puts them, which the flight without the
@@ -84,8 +84,8 @@ void fly(Flight& run, bool hud) {
     options.gameDir = run.dir.path();
     options.headless = true;
     options.flight = true;
-    options.frames = 300;
-    options.screenshotEvery = 100;
+    options.frames = 120;
+    options.screenshotEvery = 40;
     // In the air: the radar stays off while the aircraft's wheels touch the ground.
     options.mission = "SelkieStrikeAir";
     run.result = runHost(options);

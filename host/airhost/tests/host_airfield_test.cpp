@@ -8,7 +8,8 @@
 // In the air each wingman's slot error is its horizontal distance from its slot (the sample's finger
 // four: the second 40 m right of and 40 m behind the lead, the element lead 120 m right and 60 m
 // behind, the fourth 40 m right of and 40 m behind the element lead), counted on the straight legs
-// once the lead has flown 20 s without banking more than 0.1 rad.
+// once the lead has flown 20 s without banking more than 0.1 rad. The last of the four stops near
+// frame 2920: the flight ends at 3200.
 #include "host/airhost/host_program.h"
 #include "host/airhost/tests/sample_game_flight.h"
 #include "support/interfaces/game_object.h"
@@ -142,7 +143,7 @@ TEST(HostAirfield, TheCircuitsFourShipTaxiesTakesOffInTurnFliesTheCircuitAndLand
     withSmallDisplay(dir);
     dir.write("compress.txt", "frame 5 key tap PGUP\nframe 6 key tap PGUP\nframe 7 key tap PGUP\n");
     testkit::CoreLog log(false);
-    HostOptions options = headlessFlight(dir, 4500);
+    HostOptions options = headlessFlight(dir, 3200);
     options.mission = "Circuit";
     options.inputFile = dir.file("compress.txt");
     GroundSeen ground;

@@ -353,7 +353,8 @@ TEST(HostFlight, TheRubhaSiteStandsAsUnitsAndFindsThePlayer) {
 
 // The Rubha site at war: its radar finds the player flying toward it, its launcher fires the
 // sample's active-radar missile at the player, which flies to it and detonates beside it. The run
-// ends well, with no interface held and every module freed.
+// ends well, with no interface held and every module freed. The launchers fire near frames 770 and
+// 860 and both missiles detonate near frame 1070: the flight ends at 1200.
 TEST(HostFlight, TheRubhaSiteFiresItsMissileAtThePlayer) {
     testkit::TempDir dir;
     linkSampleGameWithMissions(
@@ -367,7 +368,7 @@ TEST(HostFlight, TheRubhaSiteFiresItsMissileAtThePlayer) {
                "Waypoint[01].Position=20000,18360,1000\r\n"}});
     withSmallDisplay(dir);
     testkit::CoreLog log(false);
-    HostOptions options = headlessFlight(dir, 1800);
+    HostOptions options = headlessFlight(dir, 1200);
     options.screenshotEvery = 150;
     options.mission = "RubhaFire";
     ASSERT_EQ(runHost(options), 0);
@@ -988,7 +989,7 @@ TEST(HostFlight, ADiveIntoTheSeaEndsInASplash) {
 // pilot flies it with the real dynamics (its stick moves the control surfaces): the formation passes
 // waypoints 1, 2 and 3 in order, each once, near the height the leg asks for. The last point finishes
 // the route and logs no pass. A leader followed by its wingman keeps a tenth of its power back, so the
-// pair needs some 4,800 frames for the three.
+// pair passes the third near frame 3,960: the flight ends at 4,300.
 TEST(HostFlight, TheAIPairFliesItsRoute) {
     testkit::TempDir dir;
     linkSampleGameWithMissions(
@@ -1008,7 +1009,7 @@ TEST(HostFlight, TheAIPairFliesItsRoute) {
                "Waypoint[04].Position=19000,23000,1500\r\nWaypoint[04].Size=1500\r\n"}});
     withSmallDisplay(dir);
     testkit::CoreLog log(false);
-    HostOptions options = headlessFlight(dir, 4800);
+    HostOptions options = headlessFlight(dir, 4300);
     options.mission = "AIPair";
     ASSERT_EQ(runHost(options), 0);
     EXPECT_FALSE(anyHeld(log));

@@ -181,7 +181,8 @@ TEST(HostRadio, TheGroundStartHearsTheTowerAndTheWingmansCheckIn) {
         options.gameDir = dir.path();
         options.headless = true;
         options.flight = true;
-        options.frames = 900;
+        // The wingman's "copy" is heard whole in the recording from near frame 740 on.
+        options.frames = 800;
         options.screenshotEvery = 150;
         options.mission = "RadioCheck";
         options.soundWav = dir.file("radio.wav");

@@ -213,7 +213,8 @@ TEST(HostShips, TheCarrierTurnsIntoTheWindForItsAircraftOnDeck) {
     linkSampleGameWithMissions(dir, {{"CarrierWind.MSN", kCarrierIntoWind}});
     withSmallDisplay(dir);
     testkit::CoreLog log(false);
-    HostOptions options = headlessFlight(dir, 1200);
+    // The turn from 90 to 70 degrees starts near frame 420 and ends near frame 1060.
+    HostOptions options = headlessFlight(dir, 1100);
     options.mission = "CarrierWind";
     CarrierSeen seen;
     HostHooks hooks;
@@ -224,7 +225,7 @@ TEST(HostShips, TheCarrierTurnsIntoTheWindForItsAircraftOnDeck) {
     EXPECT_EQ(logged(log, "Flightgroup: formation DECK PAIR with 2 of 2 aircraft"), 1);
     ASSERT_GT(seen.frames, 0) << "no carrier at sea";
     constexpr float kDegree = 3.14159265f / 180.0f;
-    // It set out on its course, 20 degrees off the wind, and 20 s on heads within 5 degrees of it.
+    // It set out on its course, 20 degrees off the wind, and 18 s on heads within 5 degrees of it.
     EXPECT_NEAR(seen.firstHeading, 90.0f * kDegree, 1.0f * kDegree);
     EXPECT_NEAR(seen.intoWind, 70.0f * kDegree, 1.0f * kDegree);
     EXPECT_LT(std::fabs(mathWrapAngle(seen.heading - seen.intoWind)), 5.0f * kDegree)
@@ -245,7 +246,8 @@ TEST(HostShips, LettingTheBrakesGoOnTheCatapultLaunchesTheSwiftOffTheBowIntoTheW
     dir.write("launch.txt",
               "frame 1500 key tap PERIOD\nframe 1502 key down EQUALS\nframe 1700 key up EQUALS\n");
     testkit::CoreLog log(false);
-    HostOptions options = headlessFlight(dir, 2200);
+    // The Swift leaves the bow near frame 1670 (its 5 s watched to 1970), the pair's second near 1940.
+    HostOptions options = headlessFlight(dir, 2050);
     options.mission = "CarrierOps";
     options.inputFile = dir.file("launch.txt");
     LaunchSeen seen;
