@@ -10,6 +10,16 @@ elseif(AIRHOST_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# A test program that reads objects a loaded module made as the module's own classes (a missile, a
+# round, a piece of debris) does not hold those classes' type information, which stays in the module:
+# its own code is built without the undefined-behaviour sanitizer's vptr check, which needs it. The
+# modules keep the check.
+function(airhost_test_reads_module_objects target)
+  if(AIRHOST_SANITIZE AND NOT AIRHOST_SANITIZE STREQUAL "thread")
+    target_compile_options(${target} PRIVATE -fno-sanitize=vptr)
+  endif()
+endfunction()
+
 # lld, when installed, links every program and module (scripts/deps installs it): the tree has some
 # 250 programs, most of them test executables over large static libraries, and lld links them in
 # a fraction of GNU ld's time. AIRHOST_LLD=OFF keeps the system's default linker.
@@ -27,6 +37,39 @@ function(airhost_target_defaults target)
   target_compile_options(${target} PRIVATE ${AIRHOST_WARNINGS})
 endfunction()
 
+# The standard headers that most library and module sources include, compiled once for all of them:
+# without it a unity batch spends some 0.7 s of its 1.5-2.5 s of processor time reading them again.
+# The object library compiles nothing of its own; it builds the header with a library's flags
+# (position-independent, hidden symbols), which a module's flags equal.
+set(AIRHOST_LIBRARY_PCH_SOURCE ${CMAKE_CURRENT_LIST_DIR}/library_pch.cpp)
+function(airhost_library_pch)
+  if(TARGET airhost_library_pch)
+    return()
+  endif()
+  add_library(airhost_library_pch OBJECT ${AIRHOST_LIBRARY_PCH_SOURCE})
+  airhost_target_defaults(airhost_library_pch)
+  target_compile_options(airhost_library_pch PRIVATE -fvisibility=hidden -fvisibility-inlines-hidden
+                         $<$<CXX_COMPILER_ID:GNU>:-fno-gnu-unique>)
+  target_precompile_headers(airhost_library_pch PRIVATE <algorithm> <array> <cmath> <cstdint> <cstdio>
+                            <cstdlib> <cstring> <functional> <map> <memory> <mutex> <set> <string>
+                            <unordered_map> <vector>)
+endfunction()
+
+# The shared header for a library's or a module's sources; a source compiled with options of its own
+# (another optimisation or instruction set: the rasterizer's loops) reads the headers itself, as a
+# header built with other options cannot serve it.
+function(airhost_use_library_pch target)
+  airhost_library_pch()
+  target_precompile_headers(${target} REUSE_FROM airhost_library_pch)
+  get_target_property(sources ${target} SOURCES)
+  foreach(source ${sources})
+    get_source_file_property(options ${source} COMPILE_OPTIONS)
+    if(options)
+      set_source_files_properties(${source} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+    endif()
+  endforeach()
+endfunction()
+
 # A static library of the project (platform layer, support library, host core, shared code).
 function(airhost_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;PUBLIC_LIBS" ${ARGN})
@@ -37,6 +80,7 @@ function(airhost_library name)
   airhost_target_defaults(${name})
   # Static libraries end up inside modules: keep their symbols hidden there.
   target_compile_options(${name} PRIVATE -fvisibility=hidden -fvisibility-inlines-hidden $<$<CXX_COMPILER_ID:GNU>:-fno-gnu-unique>)
+  airhost_use_library_pch(${name})
   if(ARG_LIBS)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS})
   endif()
@@ -72,6 +116,7 @@ function(airhost_module name)
     CXX_VISIBILITY_PRESET hidden
     VISIBILITY_INLINES_HIDDEN ON)
   target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-fno-gnu-unique>)
+  airhost_use_library_pch(${name})
   target_link_options(${name} PRIVATE -Wl,-Bsymbolic)
   # Every symbol resolved inside the module, but in a fuzzing build: clang's sanitizer and coverage
   # runtimes live in the program and a module finds them there when it is opened.

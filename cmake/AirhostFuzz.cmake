@@ -43,6 +43,9 @@ function(airhost_fuzz_target name)
   else()
     set(exe ${name}_replay)
     add_executable(${exe} ${ARG_SOURCES} $<TARGET_OBJECTS:fuzz_main_objects>)
+    # A replay runner is a test program: its own sources compile as test sources do (-Og, a third
+    # less time than -O2); the libraries it links keep the build's optimisation.
+    airhost_test_optimization(${exe})
     add_test(NAME fuzz.${name} COMMAND ${exe})
     set_tests_properties(fuzz.${name} PROPERTIES TIMEOUT 120)
   endif()

@@ -102,8 +102,10 @@ plat::win::HeadlessWindow& fuzzHeadlessWindow(void (*onPump)(void* context), voi
 }
 
 void fuzzLoadGameModule(const char* name) {
+    const std::filesystem::path from = std::filesystem::path(AIRHOST_GAME_DIR) / name;
+    std::filesystem::path to(name);
     std::error_code ec;
-    std::filesystem::copy_file(std::string(AIRHOST_GAME_DIR) + "/" + name + ".so", std::string(name) + ".so",
+    std::filesystem::copy_file(from.string() + ".so", to.concat(".so"),
                                std::filesystem::copy_options::overwrite_existing, ec);
     fuzzCheck(moduleGlobals().dll->dllLoadLibrary(name) == 1, "a module of the game folder cannot load");
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "host/core/core_services.h"
@@ -19,6 +20,18 @@
 namespace testkit {
 
 namespace fs = std::filesystem;
+
+// A memory service over the C heap, lent to a test's module globals that have none: without one
+// module code allocates from the C heap but ignores every free. Blocks still held when the bring-up
+// ends stay where they are, for the leak checker to find.
+class HeapMem final : public MemInterface {
+public:
+    void* memAllocate(size_t size, int, int, const char*) override { return std::malloc(size); }
+    void memFree(void* block) override { std::free(block); }
+    void memFreeOwner(const char*) override {}
+    void memCompactMemory() override {}
+    void memReport(const char*) override {}
+};
 
 namespace {
 
@@ -70,6 +83,10 @@ void CoreBringup::startOnModuleGlobals() {
     // The loader needs the registry; the debug log and the memory manager are the test's doubles.
     selection_.leftOut[kCoreDll] = true;
     ModuleGlobals& g = moduleGlobals();
+    if (g.mem == nullptr) {
+        lentMem_ = std::make_unique<HeapMem>();
+        g.mem = lentMem_.get();
+    }
     for (int i = 0; i < kCoreServiceCount; ++i) {
         const CoreService& s = coreService(i);
         if (s.beforeRegistry || selection_.leftOut[i]) continue;

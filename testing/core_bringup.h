@@ -29,6 +29,8 @@ class OptInterface;
 
 namespace testkit {
 
+class HeapMem;
+
 // What a test changes of the host's start-up; chain the calls:
 //     testkit::CoreOptions().without("OPT").use(&fakeApp).asModule()
 struct CoreOptions {
@@ -63,7 +65,9 @@ struct CoreOptions {
     // as DBG and MEM (so that a test counts its blocks and can make allocations fail): no interface
     // manager and no core debug log or memory manager; the other services start in table order
     // (DLL, which needs the registry, is left out) and FMG, RND and APP (or their doubles) are put
-    // into the test's module globals. Declare the doubles before the bring-up.
+    // into the test's module globals. Declare the doubles before the bring-up. A test without a MEM
+    // double gets a plain one over the C heap for the bring-up's life (without one every free of
+    // module code is ignored).
     CoreOptions& withoutRegistry() {
         registry = false;
         return *this;
@@ -136,6 +140,8 @@ private:
     void startOnModuleGlobals();
 
     std::unique_ptr<ScopedWorkingDir> cwd_;
+    // Without the registry: the memory service lent to a test that declared none.
+    std::unique_ptr<HeapMem> lentMem_;
     ModuleGlobals saved_;
     ModuleGlobals host_;
     bool hostGlobals_ = true;

@@ -7,9 +7,12 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 #include "graphics/imagefile/image.h"
 #include "platform/win/frame_image.h"
+#include "support/module_globals.h"
+#include "testing/module_doubles.h"
 #include "testing/system_files.h"
 
 namespace testkit {
@@ -52,6 +55,10 @@ bool readBmp(const std::string& path, Picture* p) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
     const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The image's blocks come from the module's memory service, and without one they are never
+    // freed: a test without one lends the decode a memory service for its span.
+    std::optional<CountingMem> lent;
+    if (moduleGlobals().mem == nullptr) lent.emplace();
     Image* image = bmpImageDecode(bytes);
     if (image == nullptr) return false;
     bool ok = image->isValid() != 0;

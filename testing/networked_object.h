@@ -8,6 +8,12 @@
 // owner's writes answer 1 when the buffer held other values (and then copy them), 0 otherwise; with
 // no buffer the primary write answers whether the object is active. Events: "mark network",
 // "mark remote", "primary A B", "secondary A", "message TYPE SIZE".
+//
+// Removal as the object framework does it: the object manager's removal pass asks an inactive
+// object whether it can go, and the object releases what it holds there while its slot keeps it.
+// Any later call of the network part or the motion setters (but the liveness question, the primary
+// write without a buffer) is written down as "OPERATION after release": on a real object it would
+// read or write released memory.
 #pragma once
 
 #include <cstdio>
@@ -49,6 +55,10 @@ public:
         removedCalls += removed != 0 ? 1 : 0;
         return GameObject::setRemoved(removed);
     }
+    int isRemovable() override {
+        if (active_ == 0) released = true;
+        return GameObject::isRemovable();
+    }
 
     // MotionState.
     void getPosition(DVec3* out) override { *out = position; }
@@ -57,38 +67,48 @@ public:
     void getForwardVector(Vec3* out) override { *out = Vec3{0.0f, 1.0f, 0.0f}; }
     void getAngles(Vec3* out) override { *out = angles; }
     void setPosition(const DVec3* p) override {
+        use("position");
         position = *p;
         ++positionSets;
     }
     void setVelocity(const Vec3* v) override {
+        use("velocity");
         velocity = *v;
         ++velocitySets;
     }
     void setOrientationMatrix(const Matrix3*) override {}
-    void setAngles(const Vec3* a) override { angles = *a; }
+    void setAngles(const Vec3* a) override {
+        use("angles");
+        angles = *a;
+    }
 
     // NetworkObjectPart.
     void handleNetworkMessage(int32_t type, const void*, int32_t size) override {
+        use("message");
         note("message " + std::to_string(type) + " " + std::to_string(size));
     }
     int32_t getStateSizeA() override { return 4; }
     int32_t writeStateA(void* buffer) override {
+        use("secondary write");
         if (std::memcmp(buffer, &secondary, 4) == 0) return 0;
         std::memcpy(buffer, &secondary, 4);
         return 1;
     }
     void readStateA(const void* buffer) override {
+        use("secondary read");
         std::memcpy(&secondary, buffer, 4);
         note("secondary " + std::to_string(secondary));
     }
     int32_t getStateSizeB() override { return 8; }
     int32_t writeStateB(void* buffer) override {
         if (buffer == nullptr) return active_;
+        use("primary write");
         if (std::memcmp(buffer, primary, 8) == 0) return 0;
         std::memcpy(buffer, primary, 8);
         return 1;
     }
     void readStateB(const void* buffer) override {
+        use("primary read");
         std::memcpy(primary, buffer, 8);
         note("primary " + std::to_string(primary[0]) + " " + std::to_string(primary[1]));
     }
@@ -107,13 +127,23 @@ public:
     void getAngularVelocity(Vec3* out) override { *out = turnRate; }
     void getAngularAcceleration(Vec3* out) override { *out = Vec3{}; }
     void setBodyVelocity(const Vec3*) override {}
-    void setAngularVelocity(const Vec3* rate) override { turnRate = *rate; }
+    void setAngularVelocity(const Vec3* rate) override {
+        use("turn rate");
+        turnRate = *rate;
+    }
 
     void kill() { active_ = 0; }
     bool has(const std::string& event) const {
         for (const std::string& e : events)
             if (e == event) return true;
         return false;
+    }
+    // The events written down after the release.
+    std::vector<std::string> afterRelease() const {
+        std::vector<std::string> out;
+        for (const std::string& e : events)
+            if (e.size() > 14 && e.compare(e.size() - 14, 14, " after release") == 0) out.push_back(e);
+        return out;
     }
 
     std::string name;
@@ -127,10 +157,14 @@ public:
     int positionSets = 0;
     int velocitySets = 0;
     int removedCalls = 0;
+    bool released = false;
     std::vector<std::string> events;
 
 private:
     void note(const std::string& event) { events.push_back(event); }
+    void use(const char* operation) {
+        if (released) note(std::string(operation) + " after release");
+    }
     bool vehicle_;
     bool network_;
 };

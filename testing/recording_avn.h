@@ -25,7 +25,7 @@ public:
     void avnDrawRadarDisplay() override { note("avnDrawRadarDisplay"); }
     int avnUpdateRWRWarning() override { return note("avnUpdateRWRWarning"), 0; }
     int avnGetRadarTexture() override { return note("avnGetRadarTexture"), radarTexture; }
-    int avnGetRWRTexture() override { return note("avnGetRWRTexture"), -1; }
+    int avnGetRWRTexture() override { return note("avnGetRWRTexture"), rwrTexture; }
     int avnGetEOTexture() override { return note("avnGetEOTexture"), -1; }
 
     int countOf(const std::string& operation) const;
@@ -39,6 +39,7 @@ public:
     float targetRange = -1.0f;
     GameObject* targetObject = nullptr;  // avnGetTargetObject
     int radarTexture = -1;
+    int rwrTexture = -1;
 
 private:
     void note(const std::string& call) {

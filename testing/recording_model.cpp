@@ -184,7 +184,11 @@ void RecordingModel::modelGetRotation(float* out) {
 
 void RecordingModel::modelSetNodeSelected(int node, int) { note("modelSetNodeSelected", node); }
 
-void RecordingModel::modelGetNodeWorldRotation(int node, float*) { note("modelGetNodeWorldRotation", node); }
+void RecordingModel::modelGetNodeWorldRotation(int node, float* out) {
+    note("modelGetNodeWorldRotation", node);
+    if (validNode(node) && out != nullptr)
+        std::memcpy(out, nodes[static_cast<size_t>(node)].worldRotation, 9 * sizeof(float));
+}
 
 void RecordingModel::modelGetNodePosition(int node, float*) { note("modelGetNodePosition", node); }
 
@@ -202,7 +206,11 @@ void RecordingModel::modelSetNodeRotation(int node, const float* m) {
         std::memcpy(nodes[static_cast<size_t>(node)].rotation, m, 9 * sizeof(float));
 }
 
-void RecordingModel::modelRotateNode(int node, const float*) { note("modelRotateNode", node); }
+void RecordingModel::modelRotateNode(int node, const float* m) {
+    note("modelRotateNode", node);
+    if (validNode(node) && m != nullptr)
+        std::memcpy(nodes[static_cast<size_t>(node)].rotation, m, 9 * sizeof(float));
+}
 
 void RecordingModel::modelRotateNodeX(int node, float radians) {
     note("modelRotateNodeX", node);

@@ -93,8 +93,9 @@ public:
         float turnZ = 0.0f;
         float offset[3] = {};                             // the last modelOffsetNode
         float texOffset[2] = {};                          // the last modelOffsetNodeTexCoords
-        float rotation[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};  // the last modelSetNodeRotation
-        MaterialDefinition* material = nullptr;           // modelGetNodeMaterial's answer (the test's)
+        float rotation[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};  // the last modelSetNodeRotation or modelRotateNode
+        float worldRotation[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};  // modelGetNodeWorldRotation's answer
+        MaterialDefinition* material = nullptr;                // modelGetNodeMaterial's answer (the test's)
     };
 
     std::vector<std::string> calls;

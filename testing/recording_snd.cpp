@@ -70,7 +70,10 @@ int RecordingSnd::sndFindSoundType(const char* name) {
 
 int RecordingSnd::sndIsSoundType3D(int) { return 1; }
 int RecordingSnd::sndIsSoundTypeLooped(int) { return 0; }
-float RecordingSnd::sndGetSoundTypeRange(int) { return 10.0f; }
+float RecordingSnd::sndGetSoundTypeRange(int id) {
+    const auto it = ranges.find(id);
+    return it != ranges.end() ? it->second : 10.0f;
+}
 
 void RecordingSnd::sndSetOutputFormat(int bits, int rate) {
     call("sndSetOutputFormat " + std::to_string(bits) + " " + std::to_string(rate));

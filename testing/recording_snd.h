@@ -4,6 +4,7 @@
 // stream plays until the test says it ended (streamPlaying) or it is stopped.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,7 @@ public:
     // When set, every call line also goes here: one order across several doubles.
     std::vector<std::string>* journal = nullptr;
     std::vector<std::string> types;    // names by id
+    std::map<int, float> ranges;       // sndGetSoundTypeRange by id; 10 for the others
     std::vector<std::string> streams;  // every file sndPlayStream started
     std::vector<int> playing;          // valid handles
     int streamPlaying = 0;             // set back to 0 by a test to end the stream

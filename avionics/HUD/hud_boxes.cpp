@@ -9,7 +9,6 @@
 #include "avionics/HUD/hud_common.h"
 #include "avionics/HUD/hud_system.h"
 #include "support/checked_format.h"
-#include "support/interfaces/aircraft_values.h"
 #include "support/interfaces/game_object.h"
 #include "support/interfaces/gfx.h"
 #include "support/interfaces/msn.h"
@@ -140,8 +139,8 @@ void HudSystem::playerBox(GameObject* player) {
     boxLine(info->getName());
     flightLines(info, false);
     char line[kLineSize];
-    const bool drawn = formatText(line, sizeof line, kHudTextPlayerLast, "f",
-                                  info->getFloatValue(kInfoFuelFraction) * 100.0);
+    // The throttle in percent, and the afterburner stage's word while one burns.
+    const bool drawn = formatText(line, sizeof line, kHudTextPlayerLast, "f", info->getFloatValue(4) * 100.0);
     if (drawn && info->getProperty(19) > 0) {
         const char* extra = text(kHudTextValue19);
         if (extra != nullptr) strAppend(line, extra, sizeof line);

@@ -67,7 +67,7 @@ enum HudText : int {
     kHudTextRangeNear = 11,   // nautical miles below 10 (double)
     kHudTextRangeFar = 12,    // nautical miles from 10 (double)
     kHudTextNoRange = 13,
-    kHudTextPlayerLast = 14,  // the fuel fraction (kInfoFuelFraction) x 100 (double)
+    kHudTextPlayerLast = 14,  // the throttle (float value 4) x 100 (double)
     kHudTextUnknownTitle = 15,
     kHudTextEnemyFirst = 16,
     kHudTextLowAltitude = 17,

@@ -47,6 +47,8 @@ void aircraftListDecode(const uint8_t in[kAircraftListRecordSize], AircraftListR
     record->roles = mpwire::getI32(in + kRolesOffset);
 }
 
+bool aircraftHasSecondServicePeriod(const AircraftMissionData& m) { return m.exportAvailability > 0; }
+
 AircraftListRecord aircraftListRecordOf(ObjectTypeList* types, int32_t type) {
     AircraftListRecord r;
     if (types == nullptr) return r;
@@ -57,8 +59,7 @@ AircraftListRecord aircraftListRecordOf(ObjectTypeList* types, int32_t type) {
         const AircraftMissionData& m = record->missionData;
         r.firstYear = m.serviceStartYear;
         r.lastYear = m.serviceEndYear;
-        // An exported type serves a second period.
-        if (m.exportStartYear != 0) {
+        if (aircraftHasSecondServicePeriod(m)) {
             if (m.exportStartYear < r.firstYear) r.firstYear = m.exportStartYear;
             if (m.exportEndYear > r.lastYear) r.lastYear = m.exportEndYear;
         }

@@ -9,6 +9,7 @@
 #include <vector>
 
 class ObjectTypeList;
+struct AircraftMissionData;
 
 inline constexpr const char* kAircraftListFileName = "AircraftList.dat";
 inline constexpr int32_t kAircraftListRecordSize = 204;
@@ -24,6 +25,10 @@ struct AircraftListRecord {
 void aircraftListEncode(const AircraftListRecord& record, uint8_t out[kAircraftListRecordSize]);
 // Both names terminated within their fields.
 void aircraftListDecode(const uint8_t in[kAircraftListRecordSize], AircraftListRecord* record);
+
+// A type's second service period is its export period, present while its export availability is
+// above 0 (a type read without Exported has none, whatever its export years say).
+bool aircraftHasSecondServicePeriod(const AircraftMissionData& m);
 
 // The record of aircraft type `type` of the list: its names, its years (with a second service period
 // the smaller first year and the larger last year of the two) and its role bits.

@@ -156,8 +156,7 @@ void serviceYearSpan(ObjectTypeList* types, int32_t optionFirst, int32_t optionL
         const AircraftMissionData& m = record->missionData;
         if (from == 0 || m.serviceStartYear < from) from = m.serviceStartYear;
         if (to == 0 || m.serviceEndYear > to) to = m.serviceEndYear;
-        // An exported type serves a second period.
-        if (m.exportStartYear != 0 && m.exportEndYear > to) to = m.exportEndYear;
+        if (aircraftHasSecondServicePeriod(m) && m.exportEndYear > to) to = m.exportEndYear;
     }
     if (optionFirst != 0 && optionFirst > from) from = optionFirst;
     if (optionLast != 0 && optionLast < to) to = optionLast;

@@ -19,6 +19,7 @@
 #include "support/ini_file.h"
 #include "support/interfaces/aircraft_type.h"
 #include "support/interfaces/obj.h"
+#include "support/interfaces/weapon_types.h"
 #include "support/module_globals.h"
 #include "support/strings.h"
 
@@ -27,6 +28,13 @@ CampaignEngine* g_engine = nullptr;
 }  // namespace
 
 CampaignEngine* campaignEngine() { return g_engine; }
+
+const AircraftTypeRecord* campaignAircraftRecord(int32_t type) {
+    ObjectTypeList* types = missionModule().aircraftTypes;
+    AircraftTypeRecord* record = nullptr;
+    if (type < 0 || types == nullptr || !types->getType(type, &record)) return nullptr;
+    return record;
+}
 void setCampaignEngine(CampaignEngine* engine) { g_engine = engine; }
 
 CampaignEngine::CampaignEngine() = default;
@@ -137,6 +145,11 @@ int32_t CampaignEngine::textureIndex(int32_t type, const char* name, int32_t nat
     int32_t set = name != nullptr && name[0] != 0 ? textureSetFind(type, name) : -1;
     if (set < 0) set = textureSetFindForNation(type, nationId);
     return set < 0 ? 0 : set;
+}
+
+int32_t CampaignEngine::weaponStockStep(int32_t weapon) {
+    const WeaponRecord* record = loadoutPlanner().weaponRecord(weapon);
+    return record != nullptr ? std::max<int32_t>(record->stock, 0) : 0;
 }
 
 int32_t CampaignEngine::findAirfield(int32_t alignment, int32_t aircraftType, int anyFriendly) {

@@ -20,10 +20,12 @@
 #include "missions/core/target_records.h"
 #include "support/dates.h"
 #include "support/interfaces/cpe.h"
+#include "support/pilot_profile.h"
 
 class IniFile;
 class CampaignSaveStream;
 struct AircraftMissionRecord;
+struct AircraftTypeRecord;
 struct PlanarPoint;
 
 // The air units an airfield takes.
@@ -82,7 +84,8 @@ public:
                            int anyFriendly);
     bool aircraftTypeKnown(int32_t type) override;
     int32_t textureIndex(int32_t type, const char* name, int32_t nation) override;
-    int32_t weaponStockStep(int32_t weapon) override { return weapon >= 0 ? 1 : 0; }
+    // The weapon record's stock per aircraft (0 for an unknown weapon).
+    int32_t weaponStockStep(int32_t weapon) override;
 
     // CampaignNameLookups
     int32_t area(const char* name) override;
@@ -189,6 +192,16 @@ public:
     void loadPlayerFlightFromStock(AircraftMissionRecord& flight);
     // Every flight's loads: the player's squadron's from its stock, the others' from their nation's.
     void assignLoadouts();
+    // After the player's flight: the stock is the mission's stores less what the flight fired and what
+    // its lost aircraft carried (an unflown flight gives all back).
+    void settleFlightStock();
+    // The player's stock topped up toward a test loadout of that many aircraft of the type (the weapon
+    // supply's percent), a weapon not yet stocked added; dropUncarried: first the weapons the type
+    // cannot carry leave (the stock made again for a new type).
+    void topUpStock(int32_t type, int32_t aircraft, bool dropUncarried);
+    // A reconnaissance flown over the area: the units there of every force hostile to the player's gain
+    // intelligence by the outcome class (10, 40, 60 for classes 1 to 3).
+    void reconIntelligence(int32_t area, int32_t outcomeClass);
     // The force's transport of the day, while fewer than 10 aircraft missions exist; its flight or -1.
     int32_t taskTransport(CampaignForce* force);
     // The save file's blocks after the start record is completed; the reading refuses (false) a file
@@ -211,14 +224,51 @@ public:
     const PilotResultEntry& playerResult() const;
     // Members, survivors and success of the flight at an index of the status block.
     CampaignFlightOutcome flightOutcome(int32_t flightIndex);
-    void moveFrontLine(int32_t area, int32_t attackerAlignment);
+    // The front line (the day's copy) moved by the attacker's capture of the area, and the areas its side
+    // then holds taken for the day.
+    void moveFrontLine(int32_t area, const CampaignForce& attacker);
+    // The theatre's front line as points.
+    std::vector<PlanarPoint> theatreFrontLine();
+    // Whether the point lies in the force's side polygon of the line: on its base's side and not on
+    // that of a force hostile to it (false for a line of fewer than 2 points or a force without a base).
+    bool insideSidePolygon(const std::vector<PlanarPoint>& line, const CampaignForce& force,
+                           const double point[2]);
+    // Every area without an airfield inside the force's polygon takes its side for the day; then every
+    // airfield (but the day's captured area) takes the side of the area it belongs to.
+    void takeSidePolygon(const std::vector<PlanarPoint>& line, const CampaignForce& force);
+    // Metres from the area to the theatre's front line (0 without either).
+    double frontDistance(int32_t area);
     void updatePosture(CampaignForce& force, int32_t percent);
     void airUnitStrategy(CampaignForce& force, CampaignAirUnit& unit, int32_t percent, int32_t onOffensive);
+    // A PRIMARY or ANY unit's new type drawn, pending by its chance.
+    void drawUpgrade(CampaignForce& force, CampaignAirUnit& unit);
+    // The BaseMoveChance move of a unit toward or away from the front (the airfield search).
+    void moveBase(CampaignAirUnit& unit);
+    // A ground unit's day: its losses, then a retreat when its area turned hostile, or a move forward.
+    void groundUnitStrategy(CampaignGroundUnit& unit, int32_t percent);
+    // Whether a ground unit (other than except) is moving to the area.
+    bool groundUnitMovingTo(int32_t area, const CampaignGroundUnit* except);
+    // A unit falls back to a friendly neighbour node (its occupant moving on in turn).
     void retreatGroundUnit(CampaignGroundUnit& unit);
+    // The force's four role types (fighter, attack, bomber, transport): the core's weighted choice for
+    // the role in the campaign's year and the force's nation. Drawn again, a type must rate at least
+    // the old one's rating - 10, and a failed draw keeps the old type.
+    void drawRoleTypes(CampaignForce& force, bool again);
     // The state record's text from a text file of the campaign, with the date given.
     void buildStateText(const char* fileName, const CalendarDate& textDate);
     void endDay();
     void forceAfterMission(CampaignForce& force);
+    // A unit as it stood before the day's after-mission update, to log what the update changed.
+    struct UnitBefore {
+        CampaignUnit* unit;
+        int32_t kind;  // CampaignSaveNames::Kind of its type
+        int32_t strength, losses, type, base, active;
+    };
+    std::vector<UnitBefore> unitsBefore(CampaignForce& force);
+    // One log line per change: losses and new aircraft or objects, a new type, a move, leaving.
+    void logUnitChanges(const std::vector<UnitBefore>& before);
+    // The player's weapon stock in one log line, with what made it so.
+    void logStock(const char* why);
     // [Campaign] LoadCampaign and CampaignSavename of the options.
     void writeCampaignOptions(bool goesOn);
     // The days before the player's unit enters, run without the player up to the date.
@@ -273,6 +323,10 @@ public:
     CampaignScreens unitScreens{};
 };
 
+// The short name of an aircraft, ground or weapon type (CampaignSaveNames::Kind) of the module's lists;
+// "" for none.
+const char* campaignTypeName(int32_t kind, int32_t index);
+
 // The FMG path of a save name in the pilot folder ("SAV" added without an extension); false (logged)
 // for a name that is not a plain file name. And the real path of an FMG name.
 bool campaignSavePath(const char* name, char* out, int32_t size);
@@ -294,6 +348,17 @@ int32_t campaignEndState(int32_t capturedBaseOwnerSide, int32_t playerMemberResu
 // normal rate for an extra day; non-finite or negative rates count 0.
 double campaignDaysToNext(double rate, double deviationDrawn, int32_t length, double unitRate, int extraDay,
                           double normalRate);
+
+// The current pilot's profile with one of its single-player campaign counters (campaigns started or
+// completed) raised by one, held at the largest int16, and written back; nothing when it cannot be read.
+void campaignRaisePilotCounter(int16_t PilotStatistics::*counter);
+
+// The index of a weighted draw over the weights (those below 1 count nothing); -1 when they add up to
+// nothing.
+int32_t campaignDrawWeighted(const std::vector<int32_t>& weights);
+
+// The record of an aircraft type of the module's list; null for none.
+const AircraftTypeRecord* campaignAircraftRecord(int32_t type);
 
 // The module's engine (the campaign screens compiled into the module reach it so); null outside a start.
 CampaignEngine* campaignEngine();

@@ -13,8 +13,11 @@
 
 namespace {
 
-// A weighted draw over the weights; -1 when they add up to nothing.
-int32_t drawWeighted(const std::vector<int32_t>& weights) {
+int32_t fightingStrength(const CampaignUnit& unit) { return unit.strength * unit.supply / 100; }
+
+}  // namespace
+
+int32_t campaignDrawWeighted(const std::vector<int32_t>& weights) {
     int64_t total = 0;
     for (int32_t w : weights) total += std::max(w, 0);
     if (total <= 0) return -1;
@@ -26,10 +29,6 @@ int32_t drawWeighted(const std::vector<int32_t>& weights) {
     }
     return -1;
 }
-
-int32_t fightingStrength(const CampaignUnit& unit) { return unit.strength * unit.supply / 100; }
-
-}  // namespace
 
 CampaignGroundUnit* CampaignEngine::chooseGroundOffensive(CampaignForce* force) {
     std::vector<CampaignGroundUnit*> units;
@@ -49,14 +48,14 @@ CampaignGroundUnit* CampaignEngine::chooseGroundOffensive(CampaignForce* force) 
             targetWeights.push_back(w);
             connections.push_back(i);
         }
-        const int32_t pick = drawWeighted(targetWeights);
+        const int32_t pick = campaignDrawWeighted(targetWeights);
         if (pick < 0) continue;
         unit->targetNodeArea = node->neighbour(connections[pick])->area();
         unit->connectionIndex = connections[pick];
         units.push_back(unit.get());
         weights.push_back(targetWeights[pick]);
     }
-    const int32_t chosen = drawWeighted(weights);
+    const int32_t chosen = campaignDrawWeighted(weights);
     if (chosen < 0) return nullptr;
     CampaignGroundUnit* attacker = units[chosen];
     for (int32_t i = 0; i < force->groundUnitCount(); ++i)

@@ -98,13 +98,17 @@ int32_t CampaignEngine::transportDestination(CampaignForce* force) {
 }
 
 int32_t CampaignEngine::taskTransport(CampaignForce* force) {
+    // One a day: the force keeps the flight it sent.
+    if (force->transportMission >= 0) return force->transportMission;
     const int32_t policy = force->definition()->randomTransportType;
     if (missionData.aircraftMissions.count() >= 10 || (policy != kAvailAny && policy != kAvailPrimary))
         return -1;
     int32_t from = force->definition()->baseArea;
     if (force == playerForce && playerUnit != nullptr && playerUnit->baseArea >= 0 && chancePercent(75))
         from = playerUnit->baseArea;
-    return taskPolicyFlight(force, kCmpTransport, policy, -1, from, transportDestination(force));
+    force->transportMission =
+        taskPolicyFlight(force, kCmpTransport, policy, -1, from, transportDestination(force));
+    return force->transportMission;
 }
 
 void CampaignEngine::loadPlayerFlightFromStock(AircraftMissionRecord& flight) {

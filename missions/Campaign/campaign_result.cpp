@@ -23,8 +23,6 @@
 #include "support/interfaces/txt.h"
 #include "support/module_globals.h"
 #include "support/paths.h"
-#include "support/pilot_profile.h"
-#include "support/pilot_records.h"
 #include "support/scoped_interface.h"
 #include "support/strings.h"
 #include "support/vector_math.h"
@@ -122,137 +120,6 @@ CampaignFlightOutcome CampaignEngine::flightOutcome(int32_t missionIndex) {
     return o;
 }
 
-void CampaignEngine::moveFrontLine(int32_t area, int32_t attackerAlignment) {
-    // The advance: from the captured area toward the average of the midpoints between it and its
-    // neighbour nodes still hostile to the attacker; points near the area move by that offset, less
-    // the further they are (nothing at twice the distance to the nearest point).
-    double centre[2] = {0.0, 0.0};
-    if (!targetModel.tamGetAreaPosition(area, centre)) return;
-    double sum[2] = {0.0, 0.0};
-    int32_t n = 0;
-    for (auto& node : nodes) {
-        if (node->area() != area) continue;
-        for (int32_t i = 0; i < node->neighbourCount(); ++i) {
-            const int32_t other = node->neighbour(i)->area();
-            if (compareAlignments(areaAlignment(other), attackerAlignment) == 1) continue;
-            double p[2] = {0.0, 0.0};
-            if (!targetModel.tamGetAreaPosition(other, p)) continue;
-            sum[0] += (centre[0] + p[0]) * 0.5;
-            sum[1] += (centre[1] + p[1]) * 0.5;
-            ++n;
-        }
-    }
-    if (n == 0 || engineFront.empty()) return;
-    const double offset[2] = {sum[0] / n - centre[0], sum[1] / n - centre[1]};
-    double nearest = -1.0;
-    for (const PlanarPoint& p : engineFront) {
-        const double d2 = (p.x - centre[0]) * (p.x - centre[0]) + (p.y - centre[1]) * (p.y - centre[1]);
-        if (nearest < 0.0 || d2 < nearest) nearest = d2;
-    }
-    const double r2 = 4.0 * nearest;
-    if (!(r2 > 0.0) || !std::isfinite(r2)) return;
-    for (PlanarPoint& p : engineFront) {
-        const double d2 = (p.x - centre[0]) * (p.x - centre[0]) + (p.y - centre[1]) * (p.y - centre[1]);
-        if (d2 >= r2) continue;
-        const double k = 1.0 - d2 / r2;
-        p.x += offset[0] * k;
-        p.y += offset[1] * k;
-    }
-}
-
-void CampaignEngine::updatePosture(CampaignForce& force, int32_t percent) {
-    const ForceDefinition* d = force.definition();
-    int32_t q = percent;
-    int32_t rate;
-    if (offensiveForce != nullptr) {
-        const bool holds = &force == offensiveForce;
-        rate = holds ? d->offensiveSupplyRate : d->defensiveSupplyRate;
-        if (rate < 0 && !holds && q <= 100) q = 200 - q;
-    } else {
-        rate = d->normalSupplyRate;
-        if (rate < 0) q = 200 - q;
-    }
-    force.supplyChange = rate * q / 100;
-    force.moraleChange = campaignNear((q - 100) * 0.5);
-    if (offensiveForce == nullptr) force.moraleChange += campaignNear((100 - force.supply) * 0.2);
-    const int32_t onOffensive = &force == offensiveForce ? 1 : 0;
-    for (auto& unit : force.airUnits) airUnitStrategy(force, *unit, q, onOffensive);
-    for (auto& unit : force.groundUnits) {
-        const bool fought = unit->inMission && unit->missionIndex >= 0;
-        const CampaignFlightOutcome o =
-            flightOutcome(fought ? status.firstGroundFlight + unit->missionIndex : -1);
-        unit->updateStrategy(fought ? &o : nullptr, offensiveForce != nullptr, q);
-    }
-    for (auto& unit : force.carriers) unit->updateStrategy(nullptr, offensiveForce != nullptr, q);
-}
-
-void CampaignEngine::airUnitStrategy(CampaignForce& force, CampaignAirUnit& unit, int32_t q,
-                                     int32_t onOffensive) {
-    if (!unit.active) return;
-    // 1. Losses.
-    unit.losses = 0;
-    if (unit.playerFlag && unit.inMission) {
-        const CampaignFlightOutcome o = flightOutcome(unit.missionIndex);
-        const FlightRecord* f = flightListGetAt(status.flights, unit.missionIndex);
-        if (unit.aircraftSupplyLevel == 1 && f != nullptr) {
-            for (int32_t m = 0; m < std::min<int32_t>(2, o.members); ++m)
-                if (f->memberStates[m] >= 4) ++unit.losses;
-        } else if (unit.aircraftSupplyLevel == 0) {
-            unit.losses = std::max(o.members - o.survivors, 0);
-        }
-    } else if (unit.inMission && unit.missionIndex >= 0) {
-        const CampaignFlightOutcome o = flightOutcome(unit.missionIndex);
-        unit.updateStrategy(&o, offensiveForce != nullptr, q);
-    } else {
-        int32_t c = static_cast<int32_t>(std::trunc((200 - q) * 0.25));
-        if (onOffensive) c *= 2;
-        if (chancePercent(c)) {
-            const double x =
-                campaignLengthScaled((200 - q) * 0.01 * 5.0, start_.length) * unit.strength * 0.01;
-            int32_t lost = 0;
-            if (x < 1.0)
-                lost = chancePercent(static_cast<int>(std::trunc(x * 100.0))) ? 1 : 0;
-            else
-                lost = truncDraw(static_cast<float>(std::ceil(std::min(x, 1.0e6)))) + 1;
-            if (offensiveForce == nullptr)
-                lost = std::min(
-                    lost, std::max(unit.strength - std::max(4, unit.maxStrength() * unit.supply / 200), 0));
-            unit.losses = std::max(lost, 0);
-        }
-    }
-    // 2. Upgrades on fixed dates: the latest one passed gives the pending type.
-    const AirUnitDefinition* d = unit.airDefinition();
-    if (d->upgradeType == kAvailFixed) {
-        int32_t upgrade = -1;
-        for (int32_t i = 0; i < std::min(d->upgradeCount, kMaxUpgrades); ++i)
-            if (dateLessEqual(d->upgrades[i].date, date)) upgrade = i;
-        if (upgrade >= 0 && d->upgrades[upgrade].type >= 0 && d->upgrades[upgrade].type != unit.type)
-            unit.pendingType = d->upgrades[upgrade].type;
-    }
-    // 3. Rebasing.
-    if (unit.moveTarget >= 0 || unit.carrierBased) return;
-    if (unit.baseArea >= 0 && compareAlignments(areaAlignment(unit.baseArea), unit.alignment()) != 1) {
-        unit.pendingType = -1;
-        unit.addIntelligence(truncDraw(25.0f) + 10, 1);
-        if (unit.baseArea < static_cast<int32_t>(airfieldUnits.size()) && airfieldUnits[unit.baseArea] > 0)
-            --airfieldUnits[unit.baseArea];
-        // Away from the front, from the base it lost.
-        const int32_t to = searchAirfield(unit.alignment(), unit.type, unit.baseArea, 0, unit.playerFlag);
-        if (to >= 0)
-            unit.setMoveTarget(to);
-        else
-            unit.present = 0;
-        return;
-    }
-    int32_t rebase = -1;
-    for (int32_t i = 0; i < std::min(d->rebaseCount, kMaxRebases); ++i)
-        if (dateLessEqual(d->rebases[i].date, date) && d->rebases[i].area >= 0 &&
-            compareAlignments(areaAlignment(d->rebases[i].area), unit.alignment()) == 1)
-            rebase = i;
-    if (rebase >= 0 && d->rebases[rebase].area != unit.baseArea) unit.setMoveTarget(d->rebases[rebase].area);
-    (void)force;
-}
-
 void campaignMercenaryBalance(int32_t earned, float costs, float funds, int32_t& before, int32_t& after) {
     const double c = std::isfinite(costs) ? costs : 0.0;
     const double f = std::isfinite(funds) ? funds : 0.0;
@@ -313,10 +180,12 @@ void CampaignEngine::evaluateMission(int32_t simulatedPercent) {
                 captured = result.playerAttacked ? chancePercent(p) : !chancePercent(p);
         }
         if (captured) {
+            // The area is the attacker's from now on, before the line moves and the airfields belonging
+            // to it follow.
             result.capturedArea = area;
-            moveFrontLine(area, attacker->alignment());
             if (area < static_cast<int32_t>(dayAlignments.size()))
                 dayAlignments[area] = attacker->alignment();
+            moveFrontLine(area, *offensiveForce);
             for (auto& node : nodes)
                 if (node->area() == area && node->occupant != nullptr && node->occupant != attacker)
                     retreatGroundUnit(*node->occupant);
@@ -331,12 +200,15 @@ void CampaignEngine::evaluateMission(int32_t simulatedPercent) {
     for (auto& force : forces)
         updatePosture(*force, compareAlignments(force->alignment(), playerAlignment) == 0 ? 200 - p : p);
 
-    // 5. The end state.
+    // 5. The end state. A force's base is lost when captured, and also when it went over to the other
+    // side with an area it belongs to (an airfield follows its area) or with the front line.
     int32_t baseOwner = -1;
-    if (result.capturedArea >= 0)
-        for (auto& force : forces)
-            if (force->definition()->baseArea == result.capturedArea)
-                baseOwner = compareAlignments(force->alignment(), playerAlignment) == 0 ? 0 : 1;
+    for (auto& force : forces) {
+        const int32_t base = force->definition()->baseArea;
+        const bool lost = base >= 0 && (base == result.capturedArea ||
+                                        compareAlignments(areaAlignment(base), force->alignment()) == 0);
+        if (lost) baseOwner = compareAlignments(force->alignment(), playerAlignment) == 0 ? 0 : 1;
+    }
     const int32_t member = simulatedPercent < 0 ? playerResult().fate : 0;
     result.endState = campaignEndState(baseOwner, member, definitions.settings.maxMissions, start_.length,
                                        missionsFlown, playerUnit != nullptr && playerUnit->present);
@@ -367,44 +239,6 @@ void CampaignEngine::evaluateMission(int32_t simulatedPercent) {
         textDate.datePlusDays(static_cast<int32_t>(std::trunc(saneRate(
             definitions.settings.normalMissionRate + definitions.settings.normalMissionRateDeviation))));
     buildStateText(unitScreens.endText[which], textDate);
-}
-
-void CampaignEngine::retreatGroundUnit(CampaignGroundUnit& unit) {
-    // A friendly neighbour no unit of the force is already moving to: an empty one weighs 100, an
-    // occupied one less the stronger its occupant. Without one the unit stays.
-    StrategicNode* from = unit.node;
-    if (from == nullptr) return;
-    std::vector<StrategicNode*> options;
-    std::vector<int32_t> weights;
-    int64_t total = 0;
-    for (int32_t i = 0; i < from->neighbourCount(); ++i) {
-        StrategicNode* n = from->neighbour(i);
-        if (compareAlignments(areaAlignment(n->area()), unit.alignment()) != 1) continue;
-        bool targeted = false;
-        for (auto& force : forces)
-            for (auto& other : force->groundUnits)
-                if (other.get() != &unit && other->moveTarget == n->area()) targeted = true;
-        if (targeted) continue;
-        const int32_t w = n->occupant == nullptr
-                              ? 100
-                              : std::max(100 - n->occupant->strength * n->occupant->supply / 100, 1);
-        options.push_back(n);
-        weights.push_back(w);
-        total += w;
-    }
-    const bool turned = compareAlignments(areaAlignment(unit.baseArea), unit.alignment()) != 1;
-    unit.addIntelligence(turned ? truncDraw(25.0f) + 50 : truncDraw(25.0f), 1);
-    unit.supply = std::max(unit.supply - truncDraw(20.0f), 0);
-    unit.morale = std::max(unit.morale - truncDraw(20.0f), 0);
-    if (total <= 0) return;
-    int32_t pick = moduleRandomInt(static_cast<int>(std::min<int64_t>(total, INT32_MAX)));
-    for (size_t i = 0; i < options.size(); ++i) {
-        if (pick < weights[i]) {
-            unit.setMoveTarget(options[i]->area());
-            return;
-        }
-        pick -= weights[i];
-    }
 }
 
 void CampaignEngine::buildStateText(const char* fileName, const CalendarDate& textDate) {
@@ -466,13 +300,8 @@ void CampaignEngine::cmpUpdateCampaign() {
 void CampaignEngine::advanceCampaign(bool playerCampaign) {
     // 2. The campaign's end.
     if (playerCampaign && result.endState != 0) {
-        if (result.endState == 1 || result.endState == 3) {
-            PilotProfile profile{};
-            if (pilotLoadCurrent(&profile)) {
-                ++profile.statistics.campaignsCompleted;
-                pilotSaveCurrent(&profile);
-            }
-        }
+        if (result.endState == 1 || result.endState == 3)
+            campaignRaisePilotCounter(&PilotStatistics::campaignsCompleted);
         char path[260];
         char local[260];
         if (campaignSavePath(saveName, path, sizeof path) && campaignLocalPath(path, local, sizeof local))
@@ -510,6 +339,12 @@ void CampaignEngine::advanceCampaign(bool playerCampaign) {
             ++missionsFlown;
             extraDay = 1;
         }
+        // The squadron's weapons after the flight; what a reconnaissance found out.
+        settleFlightStock();
+        logStock("after the flight");
+        if (const AircraftMissionRecord* mine = msnGetAircraftMission(missionData.playerMissionIndex);
+            mine != nullptr && mine->missionType == kCmpRecon)
+            reconIntelligence(mine->targetArea, status.result);
     }
 
     // 5. The days to the next mission.
@@ -527,11 +362,25 @@ void CampaignEngine::advanceCampaign(bool playerCampaign) {
         playerUnit != nullptr ? playerUnit->missionRate() : 1.0, extraDay, c.normalMissionRate);
     advanceDate(d);
 
+    // 6. A new type's stock, made for the squadron it re-equips to.
+    const bool rebuilt = playerUnit != nullptr && playerUnit->pendingType >= 0;
+    if (rebuilt) {
+        topUpStock(playerUnit->pendingType, std::min(playerUnit->maxStrength(), kMaxUnitAircraft), true);
+        logStock("made for its new type");
+    }
+
     // 7. The day's end in the theatre.
     endDay();
 
     // 8. The forces' after-mission update.
     for (auto& force : forces) forceAfterMission(*force);
+
+    // 9. The resupply of the player's stock.
+    if (!rebuilt && playerUnit != nullptr && playerForce != nullptr && playerUnit->active &&
+        (playerForce->weaponResupply || start_.weaponSupply == 2)) {
+        topUpStock(playerUnit->type, playerUnit->strength, false);
+        logStock("resupplied");
+    }
 
     // 10. A mercenary unit's funds.
     if (playerCampaign && playerUnit != nullptr && playerUnit->airDefinition()->mercenary && result.fundsFlag)
@@ -558,16 +407,33 @@ void CampaignEngine::advanceDate(double d) {
 }
 
 void CampaignEngine::endDay() {
-    // The moved front line goes into the theatre when it kept its points; the day's sides become the
-    // areas' own.
-    if (!engineFront.empty() && static_cast<int32_t>(engineFront.size()) == targetModel.frontLine.count())
+    // The moved front line goes into the theatre when it kept its points; the offensive force's side of
+    // the line holds the areas in it; the day's sides become the areas' own.
+    if (!engineFront.empty() && static_cast<int32_t>(engineFront.size()) == targetModel.frontLine.count()) {
+        const std::vector<PlanarPoint> was = theatreFrontLine();
+        int32_t moved = 0;
+        for (size_t i = 0; i < was.size(); ++i)
+            if (was[i].x != engineFront[i].x || was[i].y != engineFront[i].y) ++moved;
         setFrontLine(engineFront);
+        if (moved > 0)
+            dbgPrint("Campaign: the front line moves (%d of its %d points)", moved,
+                     static_cast<int32_t>(was.size()));
+    }
     engineFront.clear();
+    if (offensiveForce != nullptr) takeSidePolygon(theatreFrontLine(), *offensiveForce);
     const int32_t areas =
         std::min<int32_t>(targetModel.tamGetAreaCount(), static_cast<int32_t>(dayAlignments.size()));
-    for (int32_t a = 0; a < areas; ++a)
-        if (dayAlignments[a] != 0 && dayAlignments[a] != targetModel.tamGetAreaAlignment(a))
-            targetModel.tamSetAreaAlignment(a, dayAlignments[a]);
+    for (int32_t a = 0; a < areas; ++a) {
+        if (dayAlignments[a] == 0 || dayAlignments[a] == targetModel.tamGetAreaAlignment(a)) continue;
+        targetModel.tamSetAreaAlignment(a, dayAlignments[a]);
+        const char* side = "another side";
+        for (auto& force : forces)
+            if (force->alignment() == dayAlignments[a])
+                if (const NationRecord* n = nations.nationListGetById(force->nation());
+                    n != nullptr && n->name)
+                    side = n->name;
+        dbgPrint("Campaign: %s goes to %s", targetModel.tamGetAreaName(a, 1), side);
+    }
     targetModel.tamCreateCopy(&campaignModel);
 }
 
@@ -600,6 +466,8 @@ void CampaignEngine::forceAfterMission(CampaignForce& force) {
     int32_t airPool = 0;
     int32_t airPercent = 0;
     if (due(force.lastAircraftReplacement, d->aircraftReplacementTime)) {
+        // New aircraft come with the day's types of each role.
+        drawRoleTypes(force, true);
         int64_t missing = 0;
         for (auto& u : force.airUnits)
             if (u->active) missing += u->missing();
@@ -620,10 +488,25 @@ void CampaignEngine::forceAfterMission(CampaignForce& force) {
         }
     }
     force.weaponResupply = due(force.lastWeaponResupply, d->weaponResupplyTime) ? 1 : 0;
+    const std::vector<UnitBefore> before = unitsBefore(force);
     for (auto& u : force.airUnits) u->updateAfterMission(&airPool, airPercent, force.supply, force.morale);
     for (auto& u : force.groundUnits)
         u->updateAfterMission(&groundPool, groundPercent, force.supply, force.morale);
     for (auto& u : force.carriers) u->updateAfterMission(nullptr, 0, force.supply, force.morale);
+    // The air units' aircraft: those of a flight flown come back from it.
+    for (auto& u : force.airUnits) {
+        if (u->reequipped) continue;
+        const FlightRecord* flight =
+            u->inMission && u->missionIndex >= 0 ? flightListGetAt(status.flights, u->missionIndex) : nullptr;
+        const AircraftMissionRecord* flown =
+            flight != nullptr ? msnGetAircraftMission(u->missionIndex) : nullptr;
+        if (flown == nullptr)
+            u->takeAircraftBack(nullptr, nullptr, 0, date);
+        else
+            u->takeAircraftBack(flown->members, flight->memberStates,
+                                std::min<int32_t>(flight->size, flown->size), date);
+    }
+    logUnitChanges(before);
 }
 
 void CampaignEngine::writeCampaignOptions(bool goesOn) {

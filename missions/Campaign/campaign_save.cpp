@@ -47,17 +47,7 @@ public:
     }
     int32_t areaOfName(const char* name) override { return engine_.targetModel.tamFindArea(name); }
     void typeName(Kind kind, int32_t index, char* out, int32_t size) override {
-        const char* name = nullptr;
-        MissionModuleValues& m = missionModule();
-        if (kind == kAircraft && m.aircraftTypes != nullptr && index < m.aircraftTypes->getTypeCount())
-            name = m.aircraftTypes->getTypeName(index);
-        if (kind == kGround && m.groundTypes != nullptr && index < m.groundTypes->count())
-            name = m.groundTypes->getTypeName(index);
-        if (kind == kWeapon && m.missileTypes != nullptr) {
-            auto* list = static_cast<WeaponTypeList*>(m.missileTypes);
-            if (index < list->count()) name = list->getTypeName(index);
-        }
-        strCopy(out, name != nullptr ? name : "", size);
+        strCopy(out, campaignTypeName(kind, index), size);
     }
     int32_t typeOfName(Kind kind, const char* name) override {
         switch (kind) {
@@ -76,6 +66,22 @@ private:
 // file name: a folder, a drive or ".." would put the file (which the campaign's end deletes) outside
 // the pilot folder.
 }  // namespace
+
+const char* campaignTypeName(int32_t kind, int32_t index) {
+    const char* name = nullptr;
+    MissionModuleValues& m = missionModule();
+    if (index >= 0 && kind == CampaignSaveNames::kAircraft && m.aircraftTypes != nullptr &&
+        index < m.aircraftTypes->getTypeCount())
+        name = m.aircraftTypes->getTypeName(index);
+    if (index >= 0 && kind == CampaignSaveNames::kGround && m.groundTypes != nullptr &&
+        index < m.groundTypes->count())
+        name = m.groundTypes->getTypeName(index);
+    if (index >= 0 && kind == CampaignSaveNames::kWeapon && m.missileTypes != nullptr) {
+        auto* list = static_cast<WeaponTypeList*>(m.missileTypes);
+        if (index < list->count()) name = list->getTypeName(index);
+    }
+    return name != nullptr ? name : "";
+}
 
 bool campaignSavePath(const char* name, char* out, int32_t size) {
     if (name == nullptr || name[0] == 0) return false;

@@ -1,6 +1,7 @@
 // Starting a campaign, the forces and units made from the definitions, and the preparation of a day.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <ctime>
 
@@ -11,6 +12,7 @@
 #include "support/ini_file.h"
 #include "support/interfaces/rnd.h"
 #include "support/module_globals.h"
+#include "support/pilot_records.h"
 #include "support/strings.h"
 #include "support/vector_math.h"
 
@@ -72,6 +74,8 @@ int CampaignEngine::cmpStartNewCamapign(const CampaignStartRecord* start) {
     rosterGenerate(*this, std::max(playerUnit->pilots - 1, 0));
     squadronRoster.rosterCopy(&roster);
     playerUnit->aircraftSupplyLevel = start_.aircraftSupply;
+    // Each force's role types (drawn once the squadron is made, which draws its pilots first).
+    for (auto& f : forces) drawRoleTypes(*f, false);
 
     // 7. The days before the player's unit enters run without it.
     CalendarDate entry = playerUnit->definition()->startDate;
@@ -85,6 +89,9 @@ int CampaignEngine::cmpStartNewCamapign(const CampaignStartRecord* start) {
     playerUnit->activate();
     firstMission = 1;
     savedWeather = 0;
+
+    // 9. The pilot has started one more campaign.
+    campaignRaisePilotCounter(&PilotStatistics::campaignsStarted);
 
     // 10. The screens of the start: the unit's own, else the campaign's.
     if (!section.empty()) readCampaignScreens(*campaignIni, section.c_str(), unitScreens);
@@ -109,6 +116,14 @@ int CampaignEngine::cmpStartNewCamapign(const CampaignStartRecord* start) {
     dbgPrint("Campaign: started %s on %04d-%02d-%02d, player's unit %s", start_.campaignName, date.year,
              date.month, date.day, playerUnit->definition()->unitName);
     return 1;
+}
+
+void campaignRaisePilotCounter(int16_t PilotStatistics::*counter) {
+    PilotProfile profile{};
+    if (!pilotLoadCurrent(&profile)) return;
+    int16_t& value = profile.statistics.*counter;
+    value = static_cast<int16_t>(std::clamp<int32_t>(value + 1, 0, INT16_MAX));
+    if (!pilotSaveCurrent(&profile)) dbgPrint("Campaign: the pilot's record could not be written");
 }
 
 void CampaignEngine::createForces() {
@@ -161,23 +176,32 @@ void CampaignEngine::prepareDay() {
             if (unit->active && unit->baseArea >= 0 && unit->baseArea < areas)
                 ++airfieldUnits[unit->baseArea];
 
+    // Units that enter or leave the campaign today are told in the log.
+    auto updateDay = [&](CampaignUnit& unit) {
+        const int32_t was = unit.active;
+        unit.updateDay(date);
+        if (was != unit.active)
+            dbgPrint("Campaign: %s %s the campaign", unit.definition()->unitName,
+                     unit.active ? "enters" : "leaves");
+    };
     for (auto& force : forces) {
         for (auto& unit : force->carriers) {
-            unit->updateDay(date);
+            updateDay(*unit);
             unit->inMission = 0;
             unit->missionIndex = -1;
         }
         for (auto& unit : force->airUnits) {
-            unit->updateDay(date);
+            updateDay(*unit);
             unit->inMission = 0;
             unit->missionIndex = -1;
         }
         for (auto& unit : force->groundUnits) {
-            unit->updateDay(date);
+            updateDay(*unit);
             unit->inMission = 0;
             unit->missionIndex = -1;
         }
         force->dayFlag = 1;
+        force->transportMission = -1;
         // Carrier-based air units join the carrier of their number and take its base.
         for (auto& carrier : force->carriers) carrier->airUnits.clear();
         for (auto& unit : force->airUnits) {

@@ -28,13 +28,6 @@ namespace {
 
 using campaigncommon::truncDraw;
 
-const AircraftTypeRecord* typeRecord(int32_t type) {
-    ObjectTypeList* types = missionModule().aircraftTypes;
-    AircraftTypeRecord* record = nullptr;
-    if (type < 0 || types == nullptr || !types->getType(type, &record)) return nullptr;
-    return record;
-}
-
 }  // namespace
 
 int CampaignEngine::adjustMissionHour(TimeOfDay& time, int32_t capability, int chance10, CalendarDate& day) {
@@ -439,7 +432,7 @@ void CampaignEngine::cmpCreateNextMission() {
     missionData.playerAircraftType = type;
 
     // 3. The time of day: drawn for the first mission, then the saved one suited to the type.
-    const AircraftTypeRecord* record = typeRecord(type);
+    const AircraftTypeRecord* record = campaignAircraftRecord(type);
     if (firstMission) {
         missionRandomStartTime(*this, type, &savedTime);
         firstMission = 0;

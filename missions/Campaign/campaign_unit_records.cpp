@@ -182,8 +182,9 @@ void CampaignCarrierUnit::load(CampaignSaveStream& in) {
 // ---- forces ----
 
 void CampaignForce::save(CampaignSaveStream& out) {
+    // The two working fields are the day's: its transport and its day flag.
     for (int32_t v : {offensive, offensiveRunning, phase, offensiveUnit, morale, supply, moraleChange,
-                      supplyChange, dayFlag, weaponResupply})
+                      supplyChange, transportMission, dayFlag})
         out.putInt(v);
     out.putInt(nextAircraftNumber);
     putDate(out, lastAircraftReplacement);
@@ -193,9 +194,13 @@ void CampaignForce::save(CampaignSaveStream& out) {
 }
 
 void CampaignForce::load(CampaignSaveStream& in) {
-    int32_t* fields[] = {&offensive, &offensiveRunning, &phase,        &offensiveUnit, &morale,
-                         &supply,    &moraleChange,     &supplyChange, &dayFlag,       &weaponResupply};
+    int32_t* fields[] = {&offensive, &offensiveRunning, &phase,        &offensiveUnit,    &morale,
+                         &supply,    &moraleChange,     &supplyChange, &transportMission, &dayFlag};
     for (int32_t* f : fields) *f = in.getInt();
+    // Both are made again with the next day; a flight index beyond any mission names none (a save of
+    // the earlier layout held the day flag and the resupply flag here).
+    if (transportMission < -1 || transportMission > 0xFFFF) transportMission = -1;
+    dayFlag = dayFlag != 0 ? 1 : 0;
     nextAircraftNumber = in.getInt();
     lastAircraftReplacement = getDate(in);
     lastGroundReplacement = getDate(in);

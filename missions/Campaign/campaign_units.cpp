@@ -4,6 +4,7 @@
 #include <cmath>
 #include <deque>
 
+#include "support/interfaces/aircraft_record.h"
 #include "support/strings.h"
 #include "support/vector_math.h"
 
@@ -98,7 +99,12 @@ void CampaignUnit::updateStrategy(const CampaignFlightOutcome* outcome, int32_t 
 
 void CampaignUnit::updateAfterMission(int32_t* pool, int32_t percent, int32_t forceSupply,
                                       int32_t forceMorale) {
-    reequipped = 0;
+    afterMission(pool, percent, forceSupply, forceMorale, 0);
+}
+
+void CampaignUnit::afterMission(int32_t* pool, int32_t percent, int32_t forceSupply, int32_t forceMorale,
+                                int32_t reequippedToday) {
+    reequipped = reequippedToday;
     if (!active) return;
     const int32_t strengthBefore = strength;
     int32_t moved = 0;
@@ -268,6 +274,9 @@ int32_t CampaignAirUnit::getTypeIndex() {
 
 void CampaignAirUnit::updateAfterMission(int32_t* pool, int32_t percent, int32_t forceSupply,
                                          int32_t forceMorale) {
+    // A new type comes as a whole squadron of it; the day counts as the one the unit re-equipped (its
+    // morale gains from it, and its aircraft are numbered anew rather than taken back from a flight).
+    int32_t changed = 0;
     if (present && pendingType >= 0) {
         type = pendingType;
         if (!airDefinition()->mercenary) {
@@ -275,16 +284,72 @@ void CampaignAirUnit::updateAfterMission(int32_t* pool, int32_t percent, int32_t
             losses = 0;
             if (pool != nullptr) *pool = std::max(*pool - strength, 0);
         }
-        reequipped = 1;
+        changed = 1;
         pendingType = -1;
     }
-    const int32_t changed = reequipped;
-    CampaignUnit::updateAfterMission(pool, percent, forceSupply, forceMorale);
+    afterMission(pool, percent, forceSupply, forceMorale, changed);
     strength = std::min(strength, kMaxUnitAircraft);
     if (changed) {
         resolveTexture();
         if (!airDefinition()->mercenary) numberAircraft();
     }
+}
+
+void CampaignAirUnit::takeAircraftBack(const AircraftRecord* members, const int16_t* states, int32_t count,
+                                       const CalendarDate& date) {
+    constexpr int16_t kNoNumber = static_cast<int16_t>(0xFFFF);
+    const AirUnitDefinition* d = airDefinition();
+    // The paint of a fixed upgrade of the unit's own type, once its date has come.
+    if (d->upgradeType == kAvailFixed) {
+        int32_t latest = -1;
+        for (int32_t i = 0; i < std::min(d->upgradeCount, kMaxUpgrades); ++i)
+            if (d->upgrades[i].type == type && dateLessEqual(d->upgrades[i].date, date)) latest = i;
+        if (latest >= 0 && d->upgradeTextures[latest][0] != 0 &&
+            !strEqual(textureName, d->upgradeTextures[latest], 0)) {
+            strCopy(textureName, d->upgradeTextures[latest], sizeof textureName);
+            resolveTexture();
+        }
+    }
+    // Each member back into the slot it flew from (the in-use slots in order); the lost ones leave
+    // theirs, unless the unit's aircraft supply gives them back (the first two at level 1, all at 2).
+    bool damaged[kMaxUnitAircraft] = {};
+    count = members != nullptr && states != nullptr ? std::clamp(count, 0, kMaxUnitAircraft) : 0;
+    for (int32_t m = 0, slot = 0; m < count; ++m, ++slot) {
+        while (slot < kMaxUnitAircraft && !slots[slot].inUse) ++slot;
+        if (slot >= kMaxUnitAircraft) break;
+        UnitAircraftSlot& s = slots[slot];
+        const AircraftRecord& r = members[m];
+        s.textureSet = r.textureSet;
+        if (r.aircraftType >= 0) s.type = r.aircraftType;
+        s.number = r.aircraftNumber;
+        s.nation = r.nationalMarking;
+        s.squadron = r.squadronMarking;
+        const bool kept = aircraftSupplyLevel >= 2 || (aircraftSupplyLevel == 1 && m < 2);
+        if (states[m] >= 4 && !kept)
+            s = UnitAircraftSlot{0, 0, -1, kNoNumber, 0, 0};
+        else if (states[m] > 1)
+            damaged[slot] = true;
+    }
+    // The sound aircraft first, the damaged ones behind them, the free slots last.
+    UnitAircraftSlot ordered[kMaxUnitAircraft];
+    int32_t n = 0;
+    for (int pass = 0; pass < 2; ++pass)
+        for (int32_t i = 0; i < kMaxUnitAircraft; ++i)
+            if (slots[i].inUse && damaged[i] == (pass == 1)) ordered[n++] = slots[i];
+    // As many aircraft as the unit's strength: new ones numbered on from the force's counter, and those
+    // beyond it (lost on other days' duties) leave from the back.
+    const int32_t wanted = std::clamp(strength, 0, kMaxUnitAircraft);
+    n = std::min(n, wanted);
+    int32_t unitCounter = 0;
+    int32_t& counter = force != nullptr ? force->nextAircraftNumber : unitCounter;
+    while (n < wanted) {
+        const auto number = static_cast<int16_t>(counter);
+        counter = (counter + 1) % 100;
+        ordered[n++] =
+            UnitAircraftSlot{1, textureSet, type, number, d->nation, static_cast<int16_t>(d->squadron)};
+    }
+    for (int32_t i = n; i < kMaxUnitAircraft; ++i) ordered[i] = UnitAircraftSlot{0, 0, -1, kNoNumber, 0, 0};
+    std::copy(std::begin(ordered), std::end(ordered), std::begin(slots));
 }
 
 int CampaignAirUnit::mayFly(int32_t missionType, int draw) const {
@@ -321,7 +386,16 @@ void CampaignGroundUnit::updateDay(const CalendarDate& date) {
     node = nullptr;
     if (nodes_ != nullptr && baseArea >= 0) {
         for (auto& n : *nodes_) {
-            if (n->area() != baseArea || n->occupant != nullptr) continue;
+            if (n->area() != baseArea) continue;
+            // A unit that has left the node (moved on, or out of the campaign) or is cut off in it (the
+            // node's area went to the other side) holds it no more, whether or not its own day has come.
+            n->checkOccupant();
+            if (n->occupant != nullptr &&
+                rules_->compareAlignments(rules_->areaAlignment(n->area()), n->occupant->alignment()) != 1) {
+                n->occupant->node = nullptr;
+                n->occupant = nullptr;
+            }
+            if (n->occupant != nullptr) continue;
             if (rules_->compareAlignments(rules_->areaAlignment(n->area()), alignment()) != 1) continue;
             n->occupant = this;
             node = n.get();

@@ -25,6 +25,7 @@ inline int32_t truncDraw(float range) { return static_cast<int32_t>(std::trunc(r
 class CampaignForce;
 class CampaignCarrierUnit;
 class CampaignSaveStream;
+struct AircraftRecord;
 
 class CampaignRules {
 public:
@@ -107,6 +108,10 @@ public:
 protected:
     // The entry and retirement rule shared by the unit kinds.
     void baseUpdateDay(const CalendarDate& date);
+    // The replacements and ratings after the day's mission; reequippedToday: the unit changed its type
+    // before (the flag is the day's).
+    void afterMission(int32_t* pool, int32_t percent, int32_t forceSupply, int32_t forceMorale,
+                      int32_t reequippedToday);
 
     const UnitDefinition* definition_;
     CampaignRules* rules_;
@@ -154,6 +159,14 @@ public:
     void resolveTexture();
     // The base rule of activation: an airfield of the side when the unit has none.
     void checkBase();
+    // The slots after the day (not on a day the unit re-equipped): the members of the flight it flew
+    // (count of them, with their end states; none when it did not fly) back into the slots they flew
+    // from, a lost one's slot emptied (number 65535) unless the unit's aircraft supply level keeps it
+    // (the first two members at 1, all at 2); the damaged ones (state above 1) put behind the sound
+    // ones; then as many aircraft as the strength, new ones numbered on from the force's counter. A
+    // FIXED unit first takes the paint of its latest upgrade of its own type whose date has come.
+    void takeAircraftBack(const AircraftRecord* members, const int16_t* states, int32_t count,
+                          const CalendarDate& date);
 
     int32_t playerFlag = 0;
     int32_t pilots = 0;
@@ -266,6 +279,8 @@ public:
     int32_t supply = 0;
     int32_t moraleChange = 0;
     int32_t supplyChange = 0;
+    // The flight index of the force's transport of the day (-1 none): a force sends one a day.
+    int32_t transportMission = -1;
     int32_t dayFlag = 0;
     int32_t nextAircraftNumber = 0;
     CalendarDate lastAircraftReplacement{};

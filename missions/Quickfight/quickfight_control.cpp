@@ -209,6 +209,9 @@ int QuickfightControl::msnCreateMissionObjects() {
     trackedFlight = missionData.playerMissionIndex;
     trackedPosition = missionData.playerPosition;
     radioExchange.reset();
+    // The core's reactions to detections and contacts speak only while this period's combat call
+    // is still to be made; instant action runs no chatter periods, so they stay silent all flight.
+    radio.combatCallMade = 1;
     return made;
 }
 

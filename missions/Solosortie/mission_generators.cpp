@@ -3,8 +3,8 @@
 // ground and naval forces of the close-support, armed-reconnaissance and anti-ship missions.
 //
 // Each flight starts from a cleared local record; a builder may change the record and append it again
-// as a further flight. Flights the selection finds no type for are skipped, and so are the flights
-// that need them.
+// as a further flight. Flights the selection finds no type for are skipped; the flights that depend
+// on them are still built, and see -1 for the skipped flight.
 #include <algorithm>
 #include <memory>
 
@@ -286,10 +286,9 @@ void SoloGenerator::generateCap(AircraftMissionRecord& player, bool home) {
     raid->objectiveId = p;
     raid->size = sizeClass(eaa);
     raid->altitudeClass = low ? 1 : (soloActivityChance(eaa) ? 0 : 1);
-    if (!select(*raid, control_.waypoints.minBaseRange)) return;
-    const int32_t ri = append(*raid, 0);
-    if (ri == -1) return;
-    aircraftMissionSetStartTime(control_, ri, raidTime);
+    // A raid that cannot be placed leaves the patrol without a flight to meet (-1).
+    const int32_t ri = select(*raid, control_.waypoints.minBaseRange) ? append(*raid, 0) : -1;
+    if (ri != -1) aircraftMissionSetStartTime(control_, ri, raidTime);
     soloSetMissionObjective(p, ri);
     if (raid->altitudeClass != 1 && enemyCount() < 2 * friendlyCount() && areaChance(player.targetArea))
         soloAddSeadSupport(ri, raidTime);
@@ -328,16 +327,21 @@ void SoloGenerator::generateIntercept(AircraftMissionRecord& player, bool home) 
     strike->objectiveId = target;
     // The enemy's strike: 3 for a heavy target when the activity allows it, else 2 (2 also flying low).
     strike->size = sizeClass(low ? 2 : strikeSizeClass(control_.targetModel.tamGetTargetValue(target), true));
-    if (!select(*strike, control_.waypoints.minBaseRange)) return;
-    pickAltitudeFor(*strike);
-    const int32_t si = append(*strike, 0);
-    if (si == -1) return;
-    moveObjectiveToTarget(si, target);
-    aircraftMissionSetStartTime(control_, si, raidTime);
+    // A strike that cannot be placed is skipped: the player's flight, the friendly interceptors and
+    // the escort and SEAD builders go on with -1 for it.
+    int32_t si = -1;
+    if (select(*strike, control_.waypoints.minBaseRange)) {
+        pickAltitudeFor(*strike);
+        si = append(*strike, 0);
+    }
+    if (si != -1) {
+        moveObjectiveToTarget(si, target);
+        aircraftMissionSetStartTime(control_, si, raidTime);
+    }
     soloSetMissionObjective(p, si);
     aircraftMissionAlignWithMission(control_, p);
     t = playerTime(p);
-    if (!home) aircraftMissionSetStartTime(control_, si, t + ipTime);
+    if (!home && si != -1) aircraftMissionSetStartTime(control_, si, t + ipTime);
     if (c1) {
         AircraftRecordPtr friendly = newFlight(kMissionIntercept, player.alignment, player.targetArea);
         if (friendly) {
@@ -366,14 +370,14 @@ void SoloGenerator::generateEscort(AircraftMissionRecord& player) {
         tamPickAreaTarget(control_.targetModel, player.targetArea, 0xFFFFFFFFu, minStrikeTargetValue);
     strike->objectiveId = target;
     strike->size = sizeClass(strikeSizeClass(control_.targetModel.tamGetTargetValue(target), false));
-    if (!select(*strike, control_.waypoints.minBaseRange)) return;
-    const int32_t si = append(*strike, 0);
-    if (si == -1) return;
-    moveObjectiveToTarget(si, target);
+    // Without a strike to escort the player's flight still gets its route and times, and the sweep
+    // and the interceptors are built around it.
+    const int32_t si = select(*strike, control_.waypoints.minBaseRange) ? append(*strike, 0) : -1;
+    if (si != -1) moveObjectiveToTarget(si, target);
     soloSetMissionObjective(p, si);
     aircraftMissionBuildRouteA(control_, p);
     const float t = playerTime(p);
-    aircraftMissionSetStartTime(control_, si, t - control_.waypoints.escortTimeDiff);
+    if (si != -1) aircraftMissionSetStartTime(control_, si, t - control_.waypoints.escortTimeDiff);
     int32_t sweep = -1;
     if (soloActivityChance(eaa)) {
         AircraftRecordPtr r = newFlight(kMissionSweep, player.alignment, player.targetArea);

@@ -32,6 +32,11 @@ inline int32_t routeLength(const MissionRecordCommon& record) {
 // A uniform draw below s, truncated toward zero.
 inline int32_t truncDraw(float s) { return static_cast<int32_t>(randomFloat(s)); }
 
+// The value kept in the int16 range.
+inline int16_t clampToInt16(int64_t v) {
+    return static_cast<int16_t>(v < INT16_MIN ? INT16_MIN : v > INT16_MAX ? INT16_MAX : v);
+}
+
 inline bool isLive(const TargetRecord* t) {
     return t != nullptr && t->active && t->type != nullptr && t->damage < 100;
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 #include "missions/core/loadout/loadout_planner.h"
 #include "missions/core/mission_control_base.h"
@@ -629,13 +631,20 @@ void LoadoutScreen::FillStationOptions(LoadoutStation* station) {
     station->options.push_back(StationOption{});
     if (list != nullptr) list->AddString(emptyText != nullptr ? emptyText : "");
 
-    // Stores on racks are not offered: whether a rack takes a store depends on the rack's longest
-    // store, its mass per position and the classes it accepts, and no field of the weapon record holds
-    // them (its rack part has only the positions). Offering racks without those limits would put any
-    // store on any rack. A rack the record already holds stays with the current load (its mass counts
-    // in the pylon weight); racks are never offered as stores of their own.
+    // The racks some hardpoint of the station can carry: never offered as stores of their own, they
+    // carry the stores of single-store stations (what a rack takes: loadoutRackTakes).
     WeaponTypeList* weapons = planner->weaponList();
     const int32_t count = weapons != nullptr ? weapons->count() : 0;
+    std::vector<std::pair<int32_t, const WeaponRecord*>> racks;
+    for (int32_t t = 0; t < count; ++t) {
+        const WeaponRecord* w = storeRecord(t);
+        if (w == nullptr || w->weaponClass != kWeaponClassRack) continue;
+        for (const WeaponStationData* h : station->hardpoints)
+            if (hardpointIndex(h) >= 0 && planner->loadoutCanCarry(w, *h)) {
+                racks.emplace_back(t, w);
+                break;
+            }
+    }
     int32_t maxDirect = 1;
     for (int32_t t = 0; t < count; ++t) {
         WeaponRecord* w = storeRecord(t);
@@ -666,6 +675,26 @@ void LoadoutScreen::FillStationOptions(LoadoutStation* station) {
         if (maxDirect == 1) {
             add(StationOption{t, -1, 1, clamp16(n)}, name, false);
             if (loaded && q > 0) add(StationOption{t, r, clamp16(q), clamp16(int64_t{q} * n)}, name, false);
+            // On each rack that takes it: its usable positions on the station's last hardpoint that
+            // carries both (a row may gather hardpoints that cannot), as many as that hardpoint's load
+            // limit bears.
+            for (const auto& [rackType, rack] : racks) {
+                if (!loadoutRackTakes(*rack, *w)) continue;
+                const WeaponStationData* last = nullptr;
+                for (const WeaponStationData* h : station->hardpoints)
+                    if (hardpointIndex(h) >= 0 && planner->loadoutCanCarry(rack, *h) &&
+                        planner->loadoutCanCarry(w, *h))
+                        last = h;
+                if (last == nullptr) continue;
+                int64_t per = loadoutRackPositions(*rack, *last);
+                if (w->mass > 0.0f && per * w->mass > last->loadLimit) {
+                    const double bearable = std::trunc(static_cast<double>(last->loadLimit) / w->mass);
+                    per = bearable < 1.0 ? 0 : static_cast<int64_t>(std::min<double>(bearable, per));
+                }
+                if (per >= 1 && per * n <= INT32_MAX &&
+                    planner->loadoutHasWeapon(t, static_cast<int32_t>(per * n)))
+                    add(StationOption{t, rackType, clamp16(per), clamp16(per * n)}, name, false);
+            }
             continue;
         }
         if (loaded && q > 0) add(StationOption{t, -1, clamp16(q), clamp16(q)}, name, false);

@@ -94,6 +94,10 @@ bool NetObjectList::objectPresent(const NetObjectEntry& e) const {
     return obj_->objGetObject(e.localObjectId) == e.root;
 }
 
+bool NetObjectList::objectLive(const NetObjectEntry& e) const {
+    return objectPresent(e) && e.part != nullptr && e.part->writeStateB(nullptr) != 0;
+}
+
 bool NetObjectList::bindParts(NetObjectEntry* e) {
     clearParts(e);
     if (obj_ == nullptr) return false;
@@ -365,7 +369,7 @@ void NetObjectList::onDataRequest(uint32_t sender, ObjectHandle objectId) {
 
 void NetObjectList::onToOwner(uint32_t sender, const NetToOwnerMsg& m) {
     NetObjectEntry* e = find(NetObjectRef{m.owner, m.objectId});
-    if (e == nullptr || e->part == nullptr || !objectPresent(*e)) return;
+    if (e == nullptr || !objectLive(*e)) return;
     // A mirror takes object messages only from its owner; an owned object from any player.
     if (!e->owned && sender != e->ref.owner) {
         dbgPrint("An object message for object %d of player %u came from player %u; dropped", m.objectId,
@@ -452,11 +456,13 @@ void NetObjectList::updateAll(float dt) {
 
 void NetObjectList::updateOwned(NetObjectEntry* e, float dt) {
     e->sendTimer += dt;
-    if (!objectPresent(*e)) {
+    // An object that has gone leaves before anything else is asked of it: the object manager's
+    // removal pass releases what it removes (the parts' own memory goes) while the slot keeps it.
+    if (!objectLive(*e)) {
         liveness(e);
         return;
     }
-    if (e->motion != nullptr && e->part != nullptr && passCount_ < kPassBudget) {
+    if (e->motion != nullptr && passCount_ < kPassBudget) {
         if (e->primarySize > 0 && e->part->writeStateB(e->primary) != 0) {
             sendBlock(kNetObjectPrimary, *e, e->primary, e->primarySize, 0);
             if (++passCount_ >= kPassBudget) return;
@@ -477,14 +483,13 @@ void NetObjectList::updateOwned(NetObjectEntry* e, float dt) {
             }
         }
     }
-    liveness(e);
 }
 
 void NetObjectList::updateMirror(NetObjectEntry* e, float dt) {
     e->sendTimer += dt;
     const bool waiting = e->localObjectId < 0 && e->creation != nullptr;
     if (waiting) return;
-    if (e->localObjectId >= 0 && !objectPresent(*e)) {
+    if (e->root != nullptr && !objectLive(*e)) {
         liveness(e);
         return;
     }
@@ -539,13 +544,10 @@ void NetObjectList::updateMirror(NetObjectEntry* e, float dt) {
             if (e->secondary != nullptr && e->part != nullptr) e->part->readStateA(e->secondary);
         }
     }
-    liveness(e);
 }
 
 void NetObjectList::liveness(NetObjectEntry* e) {
-    if (e->root == nullptr) return;
-    const bool gone = !objectPresent(*e) || e->part == nullptr || e->part->writeStateB(nullptr) == 0;
-    if (!gone) return;
+    if (e->root == nullptr || objectLive(*e)) return;
     if (e->owned) {
         uint8_t payload[NetObjectIdMsg::kSize];
         putI32(payload, e->localObjectId);

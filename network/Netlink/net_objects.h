@@ -7,8 +7,10 @@
 // vehicle part) and to the other machines through its host, the network layer.
 //
 // Everything runs on the game thread under the module lock. Before an entry's parts are used the
-// object manager must still hold the entry's object under its id: an object it deleted is taken as
-// gone (no part of a deleted object is ever called).
+// object manager must still hold the entry's object under its id and the object must answer that it
+// is there (its network part's primary write without a buffer): an object the manager deleted, or
+// one that its removal pass released (the object stays in its slot, the parts' own memory goes), is
+// taken as gone, and nothing but that question is ever asked of it again.
 //
 // Mirrors are created from creation bytes in the creation record's wire form
 // (objects/create_params_codec.h): the 168-byte head, then the object type's own fields as they
@@ -145,6 +147,9 @@ private:
     void freeEntry(NetObjectEntry* e, bool markRemoved);
     // The object of a bound entry, when the object manager still holds it under the entry's id.
     bool objectPresent(const NetObjectEntry& e) const;
+    // A present object whose network part answers that it is there; nothing else of an entry's
+    // parts is called when this is false.
+    bool objectLive(const NetObjectEntry& e) const;
     bool bindParts(NetObjectEntry* e);
     void clearParts(NetObjectEntry* e);
     void takeState(NetObjectEntry* e);

@@ -56,18 +56,26 @@ PositionKeys slide(const float from[3], const float to[3]) {
 }
 
 const float kOrigin[3] = {0, 0, 0};
+const float kBeaconRed[3] = {1.0f, 0.1f, 0.05f};
+const float kLampWhite[3] = {1.0f, 1.0f, 0.9f};
 
 // The aircraft: fuselage along y, wings, fin, canopy and three gear legs (children of the fuselage,
 // chained as siblings), each with its wheel as a child node at the leg's foot (wheel radius 0.2).
-// The nose leg is shorter so that the aircraft stands 3 degrees nose-up on its wheels. Level 2 is
-// the fuselage and wings only. The enemy's Tern, the Northern Wren and the volunteers' Teal and Vireo
-// have the same shape under skins of their own.
-LodDesc swift(int level, const char* skin = "SWIFT.TGA") {
+// The nose leg is shorter so that the aircraft stands 3 degrees nose-up on its wheels. Then the
+// parts the data file names: the beacon on the fin and the landing lamp under the nose (shown while
+// lit), the pylons under the fuselage and the wings with the wings' launch rails (shown with a
+// load), the arrester hook's arm under the tail (turned down about its x axis) and the bomb bay's
+// cradle (a moving pylon that sequence 2 lowers out of the fuselage). Level 2 is the
+// fuselage and wings only. The enemy's Tern, the Northern Wren and the volunteers' Teal and Vireo
+// have the same shape under skins of their own; the Wren's tailplane moves whole (allMovingTail: a
+// node of its own, turned about its x axis at its pivot).
+LodDesc swift(int level, const char* skin = "SWIFT.TGA", bool allMovingTail = false) {
     LodDesc lod;
     const Box fuselage{{-0.6f, -5.0f, -0.5f}, {0.6f, 5.0f, 0.7f}};
     const Box wings{{-5.5f, -1.5f, -0.1f}, {5.5f, 1.2f, 0.1f}};
     const Box fin{{-0.08f, -5.0f, 0.7f}, {0.08f, -3.6f, 2.4f}};
     const Box stabiliser{{-2.0f, -5.0f, 0.0f}, {2.0f, -4.0f, 0.1f}};
+    const Box tailplane{{-2.0f, -0.5f, -0.05f}, {2.0f, 0.5f, 0.05f}};
     const Box canopy{{-0.45f, -0.9f, 0.0f}, {0.45f, 0.9f, 0.5f}};
     const Box leg{{-0.08f, -0.08f, -1.3f}, {0.08f, 0.08f, 0.0f}};
     const Box wheel{{-0.12f, -0.2f, -0.2f}, {0.12f, 0.2f, 0.2f}};
@@ -80,21 +88,55 @@ LodDesc swift(int level, const char* skin = "SWIFT.TGA") {
         lod.nodes.push_back(node("Wings", {0, 0, -1, -1}, kOrigin, flatBox(wings)));
         return lod;
     }
-    lod.nodes.push_back(node("Fuselage", {0, -1, -1, 1}, kOrigin, flatBoxes({fuselage, fin, stabiliser})));
+    lod.nodes.push_back(
+        node("Fuselage", {0, -1, -1, 1}, kOrigin,
+             allMovingTail ? flatBoxes({fuselage, fin}) : flatBoxes({fuselage, fin, stabiliser})));
     lod.nodes.push_back(node("Wings", {0, 0, 2, -1}, kOrigin, flatBox(wings)));
     lod.nodes.push_back(node("Canopy", {0, 0, 3, -1}, canopyAt, flatBox(canopy, 1.0f), 1));
     lod.nodes.push_back(node("GearNose", {0, 0, 4, 6}, noseAt, flatBox(leg)));
     lod.nodes.push_back(node("GearLeft", {0, 0, 5, 7}, leftAt, flatBox(leg)));
-    lod.nodes.push_back(node("GearRight", {0, 0, -1, 8}, rightAt, flatBox(leg)));
+    lod.nodes.push_back(node("GearRight", {0, 0, 9, 8}, rightAt, flatBox(leg)));
     lod.nodes.push_back(node("WheelNose", {0, 3, -1, -1}, wheelAt, flatBox(wheel)));
     lod.nodes.push_back(node("WheelLeft", {0, 4, -1, -1}, wheelAt, flatBox(wheel)));
     lod.nodes.push_back(node("WheelRight", {0, 5, -1, -1}, wheelAt, flatBox(wheel)));
+    // The named parts, further children of the fuselage (lamps in materials 2 and 3).
+    struct Part {
+        const char* name;
+        float at[3];
+        Box box;
+        int material;
+    };
+    std::vector<Part> parts = {
+        {"BeaconLamp", {0, -4.2f, 2.4f}, {{-0.07f, -0.07f, 0.0f}, {0.07f, 0.07f, 0.12f}}, 2},
+        {"LandingLamp", {0, 3.8f, -0.5f}, {{-0.08f, -0.05f, -0.1f}, {0.08f, 0.05f, 0.0f}}, 3},
+        {"PylonCentre", {0, 0.5f, -0.5f}, {{-0.06f, -0.5f, -0.1f}, {0.06f, 0.5f, 0.0f}}, 0},
+        {"PylonLeft", {-3.5f, 0, -0.1f}, {{-0.05f, -0.6f, -0.2f}, {0.05f, 0.6f, 0.0f}}, 0},
+        {"PylonRight", {3.5f, 0, -0.1f}, {{-0.05f, -0.6f, -0.2f}, {0.05f, 0.6f, 0.0f}}, 0},
+        {"RailLeft", {-3.5f, 0, -0.3f}, {{-0.03f, -0.8f, -0.1f}, {0.03f, 0.8f, 0.0f}}, 0},
+        {"RailRight", {3.5f, 0, -0.3f}, {{-0.03f, -0.8f, -0.1f}, {0.03f, 0.8f, 0.0f}}, 0},
+        {"HookArm", {0, -4.8f, -0.4f}, {{-0.03f, -1.8f, -0.03f}, {0.03f, 0.0f, 0.03f}}, 0},
+        {"BayCradle", {0, -0.1f, -0.2f}, {{-0.05f, -1.2f, -0.05f}, {0.05f, 1.2f, 0.05f}}, 0},
+    };
+    if (allMovingTail) parts.push_back({"Stabiliser", {0, -4.5f, 0.05f}, tailplane, 0});
+    const int first = static_cast<int>(lod.nodes.size());
+    const int count = static_cast<int>(parts.size());
+    for (int i = 0; i < count; ++i) {
+        const Part& p = parts[static_cast<size_t>(i)];
+        const int16_t next = static_cast<int16_t>(i + 1 < count ? first + i + 1 : -1);
+        lod.nodes.push_back(node(p.name, {0, 0, next, -1}, p.at, flatBox(p.box), p.material));
+    }
     if (level != 0) return lod;
     lod.materials.push_back(meshwriter::texturedMaterial(skin, 1, 1, 1));
     MaterialDefinition glass = meshwriter::texturedMaterial("", 0.3f, 0.45f, 0.6f);
     glass.transparency = 0.5f;
     glass.blendOp = kBlendSrcAlpha;
     lod.materials.push_back(glass);
+    // The lamps glow in their colours.
+    for (const float* colour : {kBeaconRed, kLampWhite}) {
+        MaterialDefinition lamp = meshwriter::texturedMaterial("", colour[0], colour[1], colour[2]);
+        for (int k = 0; k < 3; ++k) lamp.emissive[k] = colour[k];
+        lod.materials.push_back(lamp);
+    }
     // Slot 0: the gear comes down (t = 0 folded up, t = 1 down, as the gear's deployment); slot 1:
     // the canopy slides back and tilts.
     SequenceDesc gearUp{0, {}};
@@ -108,6 +150,14 @@ LodDesc swift(int level, const char* skin = "SWIFT.TGA") {
             std::swap(t.rotations.q[k], t.rotations.q[kAnimationKeys - 1 - k]);
         gearUp.tracks.push_back(t);
     }
+    // Slot 2: the bomb bay's cradle lowers its load 0.9 m out of the fuselage (t = 1 down).
+    SequenceDesc cradleDown{2, {}};
+    TrackDesc cradle;
+    cradle.node = first + 8;
+    cradle.kindBits = kTrackPosition;
+    const float cradleAt[3] = {0, -0.1f, -0.2f}, cradleDown3[3] = {0, -0.1f, -1.1f};
+    cradle.positions = slide(cradleAt, cradleDown3);
+    cradleDown.tracks.push_back(cradle);
     SequenceDesc canopyOpen{1, {}};
     TrackDesc c;
     c.node = 2;
@@ -116,7 +166,7 @@ LodDesc swift(int level, const char* skin = "SWIFT.TGA") {
     c.positions = slide(canopyAt, back);
     c.rotations = turn(0.35f, 0);
     canopyOpen.tracks.push_back(c);
-    lod.sequences = {gearUp, canopyOpen};
+    lod.sequences = {gearUp, canopyOpen, cradleDown};
     return lod;
 }
 
@@ -125,6 +175,25 @@ ShdDesc swiftShadow() {
     shd.records.push_back({"Fuselage", closedBox({{-0.6f, -5.0f, -0.5f}, {0.6f, 5.0f, 0.7f}})});
     shd.records.push_back({"Wings", closedBox({{-5.5f, -1.5f, -0.1f}, {5.5f, 1.2f, 0.1f}})});
     return shd;
+}
+
+// The pilot figure the aircraft's seats show (the module's default pilot): the body in its flight
+// suit with the head (helmet and dark visor) as a child that the pilot turns; the origin is the eye
+// point, the figure sits below it. One level.
+LodDesc pilotFigure() {
+    LodDesc lod;
+    const float headAt[3] = {0, 0, -0.02f};
+    lod.nodes.push_back(node("Body", {0, -1, -1, 1}, kOrigin,
+                             flatBoxes({{{-0.22f, -0.2f, -0.75f}, {0.22f, 0.12f, -0.16f}},
+                                        {{-0.07f, -0.08f, -0.18f}, {0.07f, 0.06f, -0.08f}}})));
+    lod.nodes.push_back(
+        node("Head", {0, 0, -1, 2}, headAt, flatBox({{-0.11f, -0.13f, -0.08f}, {0.11f, 0.11f, 0.16f}}), 1));
+    lod.nodes.push_back(
+        node("Visor", {0, 1, -1, -1}, kOrigin, flatBox({{-0.09f, 0.11f, -0.02f}, {0.09f, 0.13f, 0.08f}}), 2));
+    lod.materials = {meshwriter::texturedMaterial("", 0.33f, 0.36f, 0.24f),
+                     meshwriter::texturedMaterial("", 0.92f, 0.92f, 0.88f),
+                     meshwriter::texturedMaterial("", 0.08f, 0.08f, 0.1f)};
+    return lod;
 }
 
 // The propeller trainer Zephyr: a short fuselage with a low wing, fin and tailplane, a canopy, a
@@ -259,12 +328,25 @@ LodDesc hudCone() {
     return lod;
 }
 
+// A display face towards the eye (-y), square, of the half size: the picture's top left corner (u,
+// v = 0) at its top left as the eye sees it.
+meshwriter::MeshDesc displayFace(float half) {
+    meshwriter::MeshDesc mesh;
+    mesh.format = 1;
+    // Position, normal, texture pair: bottom left, bottom right, top right, top left.
+    mesh.vertices = {-half, 0, -half, 0, -1, 0, 0, 1, half,  0, -half, 0, -1, 0, 1, 1,
+                     half,  0, half,  0, -1, 0, 1, 0, -half, 0, half,  0, -1, 0, 0, 0};
+    mesh.indices = {0, 1, 2, 0, 2, 3};
+    return mesh;
+}
+
 // The Swift's front cockpit (`Cockpit/SwiftPit.LOD`, loaded by the aircraft's cockpit data, origin at
 // the eye, y forward, z up): the instrument panel below the view with eight dials in two rows (faces
 // towards the eye), their needles and hands (turned about their y axis), the altimeter's four counter
 // drums, two warning lamps, the angle-of-attack lamps, the side rails with the throttle lever, the
-// stick between the knees, the compass on the coaming and the canopy bow. Every part is a child of
-// the panel; the node names are the cockpit data file's.
+// stick between the knees, the compass on the coaming, the canopy bow, and the radar scope and the
+// warning receiver's display either side of the dials. Every part is a child of the panel; the node
+// names are the cockpit data file's.
 LodDesc swiftCockpit() {
     struct Part {
         const char* name;
@@ -327,9 +409,15 @@ LodDesc swiftCockpit() {
         node("Panel", {0, -1, -1, 1}, kOrigin, flatBox({{-0.45f, 0.5f, -0.45f}, {0.45f, 0.55f, -0.06f}})));
     for (int i = 0; i < count; ++i) {
         const Part& p = parts[static_cast<size_t>(i)];
-        const int16_t next = static_cast<int16_t>(i + 1 < count ? i + 2 : -1);
+        const int16_t next = static_cast<int16_t>(i + 2);  // the last part's is the radar scope
         lod.nodes.push_back(node(p.name, {0, 0, next, -1}, p.at, flatBox(p.box, 1.0f), p.material));
     }
+    // The two displays either side of the dials, each a face of its own material that the cockpit
+    // gives the avionics' picture: the radar scope on the right, the warning receiver on the left.
+    const float scopeAt[3] = {0.188f, 0.497f, -0.11f}, rwrAt[3] = {-0.188f, 0.497f, -0.11f};
+    lod.nodes.push_back(
+        node("RadarScope", {0, 0, static_cast<int16_t>(count + 2), -1}, scopeAt, displayFace(0.038f), 5));
+    lod.nodes.push_back(node("RwrScope", {0, 0, -1, -1}, rwrAt, displayFace(0.038f), 6));
     auto lit = [](float r, float g, float b, float glow) {
         MaterialDefinition m = meshwriter::texturedMaterial("", r, g, b);
         for (int k = 0; k < 3; ++k) m.emissive[k] = m.diffuse[k] * glow;
@@ -337,7 +425,8 @@ LodDesc swiftCockpit() {
     };
     lod.materials = {lit(0.2f, 0.21f, 0.24f, 0.3f), lit(0.04f, 0.04f, 0.05f, 0.0f),
                      lit(0.95f, 0.95f, 0.9f, 1.0f), lit(1.0f, 0.15f, 0.1f, 1.0f),
-                     lit(1.0f, 0.75f, 0.2f, 1.0f)};
+                     lit(1.0f, 0.75f, 0.2f, 1.0f),  lit(0.02f, 0.12f, 0.05f, 0.5f),
+                     lit(0.03f, 0.08f, 0.04f, 0.5f)};
     return lod;
 }
 
@@ -376,9 +465,9 @@ std::vector<FileJob> jobs() {
         mesh("Models/Tern/TERN3.LOD", [] { return meshwriter::writeLod(swift(2, "TERN.TGA")); }),
         mesh("Models/Tern/TERN.SHD", [] { return meshwriter::writeShd(swiftShadow()); }),
         picture("Models/Tern/TERN.TGA", [] { return makeModelSkin(SkinKind::kAircraftNavy, kTextureSize); }),
-        mesh("Models/Wren/WREN1.LOD", [] { return meshwriter::writeLod(swift(0, "WREN.TGA")); }),
-        mesh("Models/Wren/WREN2.LOD", [] { return meshwriter::writeLod(swift(1, "WREN.TGA")); }),
-        mesh("Models/Wren/WREN3.LOD", [] { return meshwriter::writeLod(swift(2, "WREN.TGA")); }),
+        mesh("Models/Wren/WREN1.LOD", [] { return meshwriter::writeLod(swift(0, "WREN.TGA", true)); }),
+        mesh("Models/Wren/WREN2.LOD", [] { return meshwriter::writeLod(swift(1, "WREN.TGA", true)); }),
+        mesh("Models/Wren/WREN3.LOD", [] { return meshwriter::writeLod(swift(2, "WREN.TGA", true)); }),
         mesh("Models/Wren/WREN.SHD", [] { return meshwriter::writeShd(swiftShadow()); }),
         picture("Models/Wren/WREN.TGA", [] { return makeModelSkin(SkinKind::kAircraftNavy, kTextureSize); }),
         mesh("Models/Teal/TEAL1.LOD", [] { return meshwriter::writeLod(swift(0, "TEAL.TGA")); }),
@@ -391,6 +480,7 @@ std::vector<FileJob> jobs() {
         mesh("Models/Vireo/VIREO3.LOD", [] { return meshwriter::writeLod(swift(2, "VIREO.TGA")); }),
         mesh("Models/Vireo/VIREO.SHD", [] { return meshwriter::writeShd(swiftShadow()); }),
         picture("Models/Vireo/VIREO.TGA", [] { return makeModelSkin(SkinKind::kAircraft, kTextureSize); }),
+        mesh("Models/Pilot/PILOT.LOD", [] { return meshwriter::writeLod(pilotFigure()); }),
         mesh("Models/Zephyr/ZEPHYR.LOD", [] { return meshwriter::writeLod(zephyr()); }),
         mesh("Models/Zephyr/ZEPHYR.SHD", [] { return meshwriter::writeShd(zephyrShadow()); }),
         picture("Models/Zephyr/ZEPHYR.TGA", [] { return makeModelSkin(SkinKind::kAircraft, kTextureSize); }),

@@ -1,6 +1,7 @@
 // The sample game's models, written with the mesh writer into Models/<name>/ of the game folder
 // beside their hand-written definition INIs: the aircraft Swift (three levels, a shadow file, gear
-// and canopy animations, damaged and destroyed overlays, a navy paint scheme with decal markings),
+// and canopy animations, damaged and destroyed overlays, a navy paint scheme with decal markings,
+// lamps, pylons, rails and hook), the Wren with its all-moving tailplane, the pilot figure,
 // the ground vehicle Warden (a turret that turns), the control tower Tower, the patrol boat Cutter,
 // the head-up display's direction cone HudCone; and the sample theatre's airfield layouts and
 // ground-target models and the ground units' models (theatre_models.h).

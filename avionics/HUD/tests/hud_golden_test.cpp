@@ -12,7 +12,6 @@
 
 #include "avionics/HUD/hud_system.h"
 #include "services/Lexicon/text_manager.h"
-#include "support/interfaces/aircraft_values.h"
 #include "support/interfaces/camera.h"
 #include "support/interfaces/gfx.h"
 #include "support/interfaces/mission_records.h"
@@ -85,7 +84,7 @@ TEST(HudGolden, MarkersBoxesAndTheRadarPictureOverAPlainScene) {
         o.name = name;
         o.typeFullName = "Swift";
         o.setObjectFlags(obj.objGetStatusFlags("AIR"));
-        o.floatValues = {{0, static_cast<float>(at.z)}, {1, 450.0f}, {3, 120.0f}, {kInfoFuelFraction, 0.8f}};
+        o.floatValues = {{0, static_cast<float>(at.z)}, {1, 450.0f}, {3, 120.0f}, {4, 0.8f}};
         o.forwardSpeed = 120.0f;
         obj.add(objectHandleMake(0, index), &o);
         return o;

@@ -22,11 +22,11 @@ const std::vector<std::string> kHudTexts = {
     "Range %.1f nm",         // 11
     "Range %.0f nm",         // 12
     "Range --",              // 13
-    "Fuel %.0f%%",           // 14
+    "Throttle %.0f%%",       // 14
     "Unknown",               // 15
     "TARGET",                // 16
     " LOW",                  // 17
-    " BINGO",                // 18
+    " AB",                   // 18
     "Jammer on",             // 19
     "Flares out",            // 20
     "Flares and jammer",     // 21

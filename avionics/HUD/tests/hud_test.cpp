@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "avionics/HUD/tests/hud_rig.h"
-#include "support/interfaces/aircraft_values.h"
 #include "testing/null_model_object.h"
 
 namespace hudtest {
@@ -363,7 +362,7 @@ TEST_F(HudTest, TheWaypointLineAndMarkerShowTheNextWaypointOrNothing) {
 TEST_F(HudTest, RangesHeadingsAndFiguresOfTheBoxes) {
     start(hudFile().c_str());
     testkit::OrderedObject& p = player();
-    p.floatValues = {{0, 1000.0f}, {1, 900.0f}, {3, 100.0f}, {4, 0.9f}, {kInfoFuelFraction, 0.45f}};
+    p.floatValues = {{0, 1000.0f}, {1, 900.0f}, {3, 100.0f}, {4, 0.9f}, {11, 0.45f}};
     testkit::OrderedObject& enemy = object(1, DVec3{0.0, 0.0, 0.0});
     enemy.typeFullName = "Raider";
     p.targetId = enemy.getObjectID();
@@ -398,16 +397,17 @@ TEST_F(HudTest, RangesHeadingsAndFiguresOfTheBoxes) {
         draw();
         EXPECT_TRUE(contains(texts(), h.line)) << h.line;
     }
-    // The player's figures: 100 m/s in knots, the altitude (above the AGL start), fuel in percent.
+    // The player's figures: 100 m/s in knots, the altitude (above the AGL start), the throttle in
+    // percent (not the value 11 beside it).
     EXPECT_TRUE(contains(texts(), "Speed 194 kt"));
     EXPECT_TRUE(contains(texts(), "Alt 3281 ft"));
-    EXPECT_TRUE(contains(texts(), "Fuel 45%"));
+    EXPECT_TRUE(contains(texts(), "Throttle 90%"));
     // Low: the height above the ground with text 17, in the warning colours; value 19 adds text 18.
     p.floatValues[1] = 50.0f;
     p.properties[19] = 1;
     draw();
     EXPECT_TRUE(contains(texts(), "Alt 164 ft LOW"));
-    EXPECT_TRUE(contains(texts(), "Fuel 45% BINGO"));
+    EXPECT_TRUE(contains(texts(), "Throttle 90% AB"));
     EXPECT_TRUE(contains(gfx.callsOf("gfxSetTextColor"), "gfxSetTextColor 1,0,0,0.8")) << "WarningColor2";
     p.floatValues[1] = 200.0f;
     draw();
@@ -615,7 +615,7 @@ TEST_F(HudTest, TheCallsOfOneFrame) {
         "gfxBeginText",
         "gfxDrawTextRel Mission accomplished 0.5 0.01 0 1",
         "gfxEndText",
-        // the player's box: background, normal colour, name, speed, altitude, heading, fuel
+        // the player's box: background, normal colour, name, speed, altitude, heading, throttle
         "gfxDrawImageRel 0.02 0.805 0.3 0.175 0 1",
         "gfxSetTextColor 0,1,0.5,1",
         "gfxBeginText",
@@ -625,7 +625,7 @@ TEST_F(HudTest, TheCallsOfOneFrame) {
         "gfxDrawTextRel Alt 0 ft LOW 0.03 0.88 0 0",
         "gfxSetTextColor 0,1,0.5,1",
         "gfxDrawTextRel Heading 0.00 0.03 0.915 0 0",
-        "gfxDrawTextRel Fuel 0% 0.03 0.95 0 0",
+        "gfxDrawTextRel Throttle 0% 0.03 0.95 0 0",
         "gfxEndText",
         // the target's box
         "gfxDrawImageRel 0.68 0.805 0.3 0.175 0 1",

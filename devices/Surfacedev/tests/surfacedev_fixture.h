@@ -99,8 +99,12 @@ protected:
     bool started = false;
 };
 
-// The pixel of a bitmap surface as 0x00RRGGBB.
+// The pixel of a bitmap surface as 0x00RRGGBB; 0xDEADBEEF (no colour) for a place outside it or a
+// surface without pixels.
 inline uint32_t colorAt(DspBitmapSurface* surface, int x, int y) {
+    int width = 0, height = 0;
+    surface->getSize(&width, &height);
+    if (x < 0 || y < 0 || x >= width || y >= height) return 0xDEADBEEF;
     int pitch = 0;
     auto* pixels = static_cast<uint8_t*>(surface->lockPixels(&pitch));
     if (pixels == nullptr) return 0xDEADBEEF;

@@ -201,8 +201,10 @@ void makeGrid(int n, float cx, float depth, float cz, float side, std::vector<No
 }
 
 void expectGolden(const testkit::Picture& picture, const std::string& name) {
-    testkit::expectGoldenPicture(picture, std::string(AIRHOST_RASTER_GOLDEN_DIR) + "/" + name + ".bmp",
-                                 std::getenv("AIRHOST_GOLDEN_DUMP"));
+    std::string path = AIRHOST_RASTER_GOLDEN_DIR "/";
+    path += name;
+    path += ".bmp";
+    testkit::expectGoldenPicture(picture, path, std::getenv("AIRHOST_GOLDEN_DUMP"));
 }
 
 }  // namespace rastertest

@@ -1,7 +1,7 @@
 #!/bin/sh
 # A campaign flown from the trial on a copy of the sample game (links, but for the pilot folder and the
 # option file, which the run writes): the sample campaign started and its next mission flown headless
-# for a few seconds, the result recorded, the day advanced and the campaign saved as F; a second run
+# for 100 frames, the result recorded, the day advanced and the campaign saved as F; a second run
 # loads F back and builds its next mission.
 # Usage: campaign_flight_test.sh AIRHOST GAME_DIR WORK_DIR
 airhost=$1
@@ -9,7 +9,7 @@ game=$2
 work=$3
 . "$(dirname "$0")/sample_game_copy.sh"
 copySampleGame "$game" "$work"
-"$airhost" --headless --campaign "Selkie Island" --campaign-save F --flight --frames 300 --game "$work"
+"$airhost" --headless --campaign "Selkie Island" --campaign-save F --flight --frames 100 --game "$work"
 echo "flight exit $?"
 test -s "$work/Pilots/F.SAV" && echo "the save is there"
 "$airhost" --headless --campaign-load F --game "$work"

@@ -67,7 +67,8 @@ bool attackedGround(const std::set<std::string>& actions) {
 }  // namespace
 
 // The duel's two Swifts start head-on 8 km apart: the enemy's pilot and, under ForceAIPilot, the
-// player's own take each other as targets, turn into an attack and fire their cannon.
+// player's own take each other as targets, turn into an attack and fire their cannon (pursuits from
+// frame 200, the first rounds near frame 1,060 of the flight's stepped time).
 TEST(HostCombat, BothDuellistsAttackEachOtherAndFire) {
     testkit::TempDir dir;
     linkSampleGame(dir);
@@ -75,7 +76,7 @@ TEST(HostCombat, BothDuellistsAttackEachOtherAndFire) {
     withSmallDisplay(dir);
     testkit::withMissionControlDouble(AIRHOST_GAME_DIR, dir.path(), STANDIN_MISSION_MODULE);
     testkit::CoreLog log(false);
-    HostOptions options = headlessFlight(dir, 2500);
+    HostOptions options = headlessFlight(dir, 1400);
     options.mission = "Duel";
     ASSERT_EQ(runHost(options), 0);
     const FightLog f = readFight(log);
@@ -97,7 +98,8 @@ TEST(HostCombat, BothDuellistsAttackEachOtherAndFire) {
 }
 
 // The three pairs of the attack mission start 15 km from their targets: the pilots sent at the
-// defences begin their attack runs and fire at them, the SEAD pair with its anti-radiation missiles.
+// defences begin their attack runs and fire at them, the SEAD pair with its anti-radiation missiles
+// (strafing from frame 950, the missiles' attacks near frame 1,030).
 TEST(HostCombat, ThePairsOfTheAttackMissionGoForTheDefences) {
     testkit::TempDir dir;
     linkSampleGame(dir);
@@ -105,7 +107,7 @@ TEST(HostCombat, ThePairsOfTheAttackMissionGoForTheDefences) {
     withSmallDisplay(dir);
     testkit::withMissionControlDouble(AIRHOST_GAME_DIR, dir.path(), STANDIN_MISSION_MODULE);
     testkit::CoreLog log(false);
-    HostOptions options = headlessFlight(dir, 2500);
+    HostOptions options = headlessFlight(dir, 1400);
     options.mission = "Attack";
     ASSERT_EQ(runHost(options), 0);
     const FightLog f = readFight(log);

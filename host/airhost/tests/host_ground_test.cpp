@@ -51,7 +51,7 @@ TEST(HostGround, TheConvoyDrivesItsRoute) {
     options.gameDir = dir.path();
     options.headless = true;
     options.flight = true;
-    options.frames = 600;
+    options.frames = 480;  // the golden shot at frame 400, the third point passed near 410
     options.screenshotEvery = 200;
     options.mission = "ConvoyRun";
     dir.write("nocockpit.txt", "frame 1 key tap F1\n");  // the world, not the cockpit model

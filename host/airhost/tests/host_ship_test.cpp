@@ -69,7 +69,8 @@ const char* kCarrierIntoWind =
     "Waypoint[02].Position=24000,14800,0\r\nWaypoint[02].Command=WAYPOINT\r\nWaypoint[02].Size=50\r\n"
     "Waypoint[02].Speed=12\r\n";
 
-// What the frames saw of the carrier: its heading and the into-wind heading, in radians.
+// What the frames saw of the carrier: its heading and the into-wind heading of its first frame, in
+// radians.
 struct CarrierSeen {
     int frames = 0;
     float firstHeading = -1.0f;
@@ -93,8 +94,12 @@ void watchCarrier(void* context, ImInterface* im, int64_t) {
         if (h != kNoObject) obj->objGetObjectInterface(h, kInterfaceObjectInfo, &info);
         if (info != nullptr) {
             seen->heading = static_cast<ObjectInfo*>(info)->getHeading();
-            if (seen->frames++ == 0) seen->firstHeading = seen->heading;
-            seen->intoWind = mathWrapAnglePositive(env->envGetWindDirection() + 3.14159265f);
+            // The carrier steers into the wind it was made in; later gusts swing the wind a few
+            // degrees without turning it.
+            if (seen->frames++ == 0) {
+                seen->firstHeading = seen->heading;
+                seen->intoWind = mathWrapAnglePositive(env->envGetWindDirection() + 3.14159265f);
+            }
         }
     }
     if (env != nullptr) imRelease(im, "ENV", &env);
@@ -182,7 +187,7 @@ TEST(HostShips, ShipsSailTheLaneWithTheirWakes) {
     linkSampleGameWithMissions(dir, {{"ShippingLane.MSN", kShippingLane}});
     testkit::withoutSubtitles(AIRHOST_GAME_DIR, dir.path());  // the golden picture shows the sea
     testkit::CoreLog log(false);
-    HostOptions options = headlessFlight(dir, 600);
+    HostOptions options = headlessFlight(dir, 400);  // the golden shot is the last, at frame 400
     options.screenshotEvery = 200;
     options.mission = "ShippingLane";
     dir.write("nocockpit.txt", "frame 1 key tap F1\n");  // the world, not the cockpit model

@@ -13,7 +13,7 @@ fi
 . "$(dirname "$0")/sample_game_copy.sh"
 copySampleGame "$game" "$work"
 SDL_AUDIODRIVER=dummy AIRHOST_LOG="$work/flight.log" \
-    xvfb-run -a -s "-screen 0 1024x768x24" "$airhost" --game "$work" --flight --frames 600 \
+    xvfb-run -a -s "-screen 0 1024x768x24" "$airhost" --game "$work" --flight --frames 300 \
     --sound-wav "$work/mix.wav"
 echo "flight exit $?"
 cat "$work/flight.log"

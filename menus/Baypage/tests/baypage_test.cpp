@@ -14,6 +14,7 @@
 #include "support/strings.h"
 #include "testing/aircraft_types_double.h"
 #include "testing/core_bringup.h"
+#include "testing/module_doubles.h"
 #include "testing/noop_services.h"
 #include "testing/page_menu_double.h"
 #include "testing/recording_mnu.h"
@@ -45,6 +46,7 @@ AircraftMissionRecord* route(AircraftMissionRecord* m, const std::vector<Point>&
 }
 
 TEST(HangarRouteTimes, TimeOnTargetAndLanding) {
+    testkit::CountingMem mem;  // the module memory the code frees through
     struct Case {
         const char* what;
         std::vector<Point> points;

@@ -111,6 +111,7 @@ protected:
         }
         records[1].missionData.exportStartYear = 1957;
         records[1].missionData.exportEndYear = 1962;
+        records[1].missionData.exportAvailability = 1;  // exported: the second period counts
         types.types.resize(2);
         types.types[0].name = "Swift";
         types.types[0].record = &records[0];

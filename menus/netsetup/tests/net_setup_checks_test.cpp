@@ -67,22 +67,24 @@ protected:
         ASSERT_TRUE(core.im().imRegisterInterface("TER", static_cast<TerInterface*>(&ter), nullptr));
         core.dir.write("Cache/.keep", "");
         moduleGlobals().fmg->fmgSetCacheFolder("Cache");
-        addType("Swift", "Swift Mk 2", 1950, 1965, 0, 0, 1u << 1);
-        addType("Tern", "Tern", 1955, 1970, 1960, 1980, 1u << 4);
-        addType("Kite", "Kite", 1940, 0, 0, 0, 1u << 1 | 1u << 4);
+        // The Swift's export years without an export availability make no second period.
+        addType("Swift", "Swift Mk 2", 1950, 1965, 1940, 1990, 0, 1u << 1);
+        addType("Tern", "Tern", 1955, 1970, 1960, 1980, 1, 1u << 4);
+        addType("Kite", "Kite", 1940, 0, 0, 0, 0, 1u << 1 | 1u << 4);
     }
     void TearDown() override {
         moduleGlobals().fmg->fmgEnableCache(0);
         for (const char* code : {"TER", "NET", "OBJ"}) core.im().imUnregisterInterface(code);
     }
     void addType(const char* name, const char* fullName, int16_t first, int16_t last, int16_t exportFirst,
-                 int16_t exportLast, uint32_t roles) {
+                 int16_t exportLast, int16_t exportAvailability, uint32_t roles) {
         records.push_back(std::make_unique<AircraftTypeRecord>());
         AircraftTypeRecord& r = *records.back();
         r.missionData.serviceStartYear = first;
         r.missionData.serviceEndYear = last;
         r.missionData.exportStartYear = exportFirst;
         r.missionData.exportEndYear = exportLast;
+        r.missionData.exportAvailability = exportAvailability;
         strCopy(r.folder, (std::string("Models\\") + name).c_str(), sizeof r.folder);
         strCopy(r.dataFile, (std::string(name) + ".dat").c_str(), sizeof r.dataFile);
         strCopy(r.loadoutFile, "Loadout.ini", sizeof r.loadoutFile);
@@ -140,12 +142,19 @@ TEST_F(NetSetupTest, TheHostWritesItsTypesInOrderWithBothServicePeriodsAndSendsT
     EXPECT_STREQ(list.records[0].shortName, "Swift");
     EXPECT_STREQ(list.records[0].fullName, "Swift Mk 2");
     EXPECT_EQ(list.records[0].roles, 2);
+    EXPECT_EQ(list.records[0].firstYear, 1950) << "export years without an export availability";
+    EXPECT_EQ(list.records[0].lastYear, 1965);
     EXPECT_STREQ(list.records[1].shortName, "Tern");
     EXPECT_EQ(list.records[1].firstYear, 1955);  // the smaller first year of the two periods
     EXPECT_EQ(list.records[1].lastYear, 1980);   // the larger last year
     EXPECT_EQ(list.records[2].lastYear, 0);
     EXPECT_EQ(list.records[2].roles, 0x12);
     EXPECT_EQ(core.dir.read("Cache/AircraftList.dat").size(), 4u + 3u * 204u);
+    // The set-up screens' years count the same second periods.
+    int32_t first = 0, last = 0;
+    serviceYearSpan(&types, 0, 0, &first, &last);
+    EXPECT_EQ(first, 1940);
+    EXPECT_EQ(last, 1980);
 }
 
 TEST_F(NetSetupTest, AHostWhoseListCannotBeWrittenStillSendsTheGameState) {

@@ -16,6 +16,7 @@
 
 #include "host/core/interface_manager.h"
 #include "missions/Campaign/campaign_engine.h"
+#include "missions/Campaign/tests/campaign_sample_fixture.h"
 #include "missions/core/generation/generation.h"
 #include "missions/core/lifecycle/mission_setup.h"
 #include "missions/core/mission_records.h"
@@ -41,54 +42,16 @@
 
 namespace {
 
+using campaigntest::CampaignSampleTest;
+using campaigntest::flyPlayersFlight;
+using campaigntest::slotNumbers;
+using campaigntest::startRecord;
+
 std::vector<std::string> names(PackedStringBuffer& list) {
     std::vector<std::string> out;
     for (list.strbufRewind(); list.strbufHasMore(); list.strbufNext()) out.emplace_back(list.strbufCurrent());
     return out;
 }
-
-CampaignStartRecord startRecord(const char* service, const char* unit) {
-    CampaignStartRecord r{};
-    strCopy(r.campaignName, "Selkie Island", sizeof r.campaignName);
-    strCopy(r.service, service, sizeof r.service);
-    strCopy(r.unitName, unit, sizeof r.unitName);
-    r.length = kLengthNormal;
-    r.aircraftSupply = 1;
-    return r;
-}
-
-class CampaignSampleTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        rnd.whenEmpty = 0.5f;
-        ASSERT_NO_FATAL_FAILURE(world.open(core, ter, obj, mmg));
-        mmg->mmgSetCampaignDirectory("Campaigns");
-    }
-    void TearDown() override {
-        if (started) engine.engineStop();
-        world.close(core, ter, obj, mmg);
-    }
-    void startEngine() {
-        ASSERT_EQ(engine.engineStart(), 1);
-        started = true;
-        engine.seedFixed = true;
-    }
-    bool logged(const std::string& part) const {
-        for (const std::string& line : core.log.lines)
-            if (line.find(part) != std::string::npos) return true;
-        return false;
-    }
-
-    testkit::ScriptedRnd rnd;
-    testkit::ScopedWorkingDir cwd{SAMPLE_GAME_DIR};
-    testkit::CoreBringup core{testkit::CoreOptions().inCurrentFolder().use(&rnd)};
-    testkit::SampleMissionWorld world;
-    TerInterface* ter = nullptr;
-    ObjInterface* obj = nullptr;
-    MmgInterface* mmg = nullptr;
-    CampaignEngine engine;
-    bool started = false;
-};
 
 TEST_F(CampaignSampleTest, ListSelectionServicesAndUnits) {
     startEngine();
@@ -114,7 +77,7 @@ TEST_F(CampaignSampleTest, ListSelectionServicesAndUnits) {
         int units;
         int startDate;         // of unit 1
         int missingStartDate;  // of unit 9
-    } cases[] = {{north, 2, 1988, 0}, {volunteers, 1, 1988, 0}, {999, 0, -1, -1}};
+    } cases[] = {{north, 2, 1988, 0}, {volunteers, 2, 1988, 0}, {999, 0, -1, -1}};
     for (const auto& c : cases) {
         EXPECT_EQ(engine.cmpGetUnitCount(c.nation), c.units) << c.nation;
         EXPECT_EQ(engine.cmpGetUnitStartDate(c.nation, 1), c.startDate) << c.nation;
@@ -159,14 +122,14 @@ TEST_F(CampaignSampleTest, StartingTheSampleCampaign) {
     EXPECT_TRUE(logged("CampaignEngine::cmpStartNewCamapign"));
     const CampaignDefinitions& d = engine.definitions;
     EXPECT_EQ(d.forces.size(), 2u);
-    ASSERT_EQ(d.airUnits.size(), 7u);
+    ASSERT_EQ(d.airUnits.size(), 8u);
     // The enemy's squadrons at Gull Strip, by what the player's side knows of them.
     const int32_t intelligence[4] = {10, 20, 31, 80};
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(d.airUnits[3 + i].intelligence, intelligence[i]) << d.airUnits[3 + i].unitName;
         EXPECT_EQ(d.airUnits[3 + i].baseArea, engine.targetModel.tamFindArea("Gull Strip"));
     }
-    EXPECT_EQ(d.groundUnits.size(), 4u);
+    EXPECT_EQ(d.groundUnits.size(), 5u);
     EXPECT_EQ(d.carriers.size(), 1u);
     EXPECT_EQ(d.nodes.size(), 6u);
     EXPECT_EQ(d.airUnits[0].aircraftType, 0) << "Swift";
@@ -178,8 +141,8 @@ TEST_F(CampaignSampleTest, StartingTheSampleCampaign) {
     EXPECT_EQ(engine.forces[0]->offensive, 1);
     EXPECT_EQ(engine.date.year, 1988);
     // Forces: the node graph of the sample and each unit's side.
-    EXPECT_EQ(engine.nodes[0]->hopDistance(engine.nodes[5].get()), 3)
-        << "Selkie Field, Ben Mor, Gull Camp, Gull Strip";
+    EXPECT_EQ(engine.nodes[0]->hopDistance(engine.nodes[5].get()), 4)
+        << "Selkie Field, Ben Mor, Rubha, Gull Camp, Gull Strip";
     EXPECT_EQ(engine.nodes[1]->hopDistance(engine.nodes[3].get()), 3)
         << "Selkie Harbour to Rubha Missile Site";
     EXPECT_EQ(engine.forces[1]->airUnit(0)->alignment(), static_cast<int32_t>(missionModule().enemy));
@@ -613,6 +576,9 @@ TEST_F(CampaignSampleTest, PolicyFlightsForwardAirControlAndTransport) {
     EXPECT_NE(flight->targetArea, engine.definitions.forces[0].baseArea);
     EXPECT_EQ(engine.compareAlignments(engine.areaAlignment(flight->targetArea), north0->alignment()), 1);
     EXPECT_EQ(engine.unitOfMission(index), nullptr) << "no squadron flies it";
+    EXPECT_EQ(north0->transportMission, index);
+    EXPECT_EQ(engine.taskTransport(north0), index) << "one a day";
+    EXPECT_EQ(engine.missionData.aircraftMissions.count(), 10);
     missionModule().aircraftTypes = real;
 }
 
@@ -661,15 +627,7 @@ TEST_F(CampaignSampleTest, TheAirfieldSearchDrawsAmongTheSidesAirfieldsWithRoom)
     engine.dayAlignments[strip] = side;
     const int32_t type = engine.playerUnit->type;
     // The front line across the island between the two, nearer the strip (0 km) than the field (1 km).
-    List& front = engine.targetModel.frontLineSnapshot;
-    for (ListNode* n = front.first(); n != nullptr; n = n->next) modFree(n->data);
-    front.listClear();
-    for (double x : {16400.0, 16500.0}) {
-        auto* p = static_cast<PlanarPoint*>(modAlloc(sizeof(PlanarPoint)));
-        ASSERT_NE(p, nullptr);
-        *p = PlanarPoint{x, 16600.0};
-        front.listAppend(p);
-    }
+    ASSERT_NO_FATAL_FAILURE(campaigntest::frontSnapshotAt(engine, 16600.0));
     ASSERT_EQ(tamGetAreaFrontDistanceKm(engine.targetModel, field), 1);
     ASSERT_EQ(tamGetAreaFrontDistanceKm(engine.targetModel, strip), 0);
     const struct {
@@ -881,6 +839,73 @@ TEST_F(CampaignSampleTest, TheFirstDaysBattleMovesTheFrontAndTheDefenderRetreats
         EXPECT_EQ(static_cast<const PlanarPoint*>(n->data)->y, moving[i].y);
     }
     EXPECT_EQ(i, moving.size());
+}
+
+// The Iron Kestrels (aircraft 101 to 110) fly a pair: the leader lost, its wingman damaged. By the
+// campaign's aircraft supply: LIMITED empties the leader's slot and puts the damaged one behind the
+// sound ones; NORMAL keeps the first two members' aircraft, the strength down by the loss; UNLIMITED
+// loses nothing and fills the squadron (brought to its 12 for the mission) with new aircraft numbered
+// on from the force's counter (the Strait Volunteers took 0 to 3, the volunteer fighters 4 to 7 and, on
+// their new Wrens the same day, 8 to 13). In the middle of June the squadron takes its fixed upgrade's
+// paint.
+TEST_F(CampaignSampleTest, ASquadronsAircraftComeBackFromItsFlightIntoItsSlots) {
+    startEngine();
+    engine.cmpGetCampaignList();
+    const std::vector<int32_t> sound = {103, 104, 105, 106, 107, 108, 109, 110};
+    auto then = [&](std::vector<int32_t> tail) {
+        std::vector<int32_t> all = sound;
+        all.insert(all.end(), tail.begin(), tail.end());
+        return all;
+    };
+    const struct {
+        int32_t supply;
+        std::vector<int32_t> numbers;
+    } cases[] = {{0, then({102})}, {1, then({101})}, {2, then({101, 102, 14, 15})}};
+    for (const auto& c : cases) {
+        CampaignStartRecord start = startRecord("Northern Air Arm", "Iron Kestrels");
+        start.aircraftSupply = c.supply;
+        ASSERT_EQ(engine.cmpStartNewCamapign(&start), 1);
+        CampaignAirUnit& unit = *engine.playerUnit;
+        ASSERT_EQ(slotNumbers(unit),
+                  (std::vector<int32_t>{101, 102, 103, 104, 105, 106, 107, 108, 109, 110}));
+        engine.cmpCreateNextMission();
+        ASSERT_EQ(unit.missionIndex, engine.missionData.playerMissionIndex);
+        ASSERT_NO_FATAL_FAILURE(flyPlayersFlight(engine, {4, 2}));
+        CampaignResult* result = nullptr;
+        engine.cmpGetCampaignResult(&result);
+        ASSERT_NE(result, nullptr);
+        engine.cmpUpdateCampaign();
+        EXPECT_EQ(slotNumbers(unit), c.numbers) << "supply " << c.supply;
+        EXPECT_EQ(unit.strength, static_cast<int32_t>(c.numbers.size())) << "supply " << c.supply;
+        int32_t free = 0;
+        for (const UnitAircraftSlot& s : unit.slots)
+            if (!s.inUse) free += s.number == static_cast<int16_t>(0xFFFF) ? 1 : 0;
+        EXPECT_EQ(free, kMaxUnitAircraft - unit.strength) << "a free slot's number is 65535";
+    }
+    // The squadron's paint: the Swift's base set until the upgrade's date, then its navy set on every
+    // aircraft.
+    CampaignAirUnit& unit = *engine.playerUnit;
+    EXPECT_STREQ(unit.textureName, "Base");
+    const int32_t grey = unit.textureSet;
+    // Draws high in their ranges: the battles the Northern offensive fights are held against it.
+    rnd.whenEmpty = 0.9f;
+    for (int day = 0; day < 30 && dateLess(engine.date, CalendarDate{1988, 6, 15}); ++day) {
+        engine.cmpCreateNextMission();
+        CampaignResult* result = nullptr;
+        engine.cmpGetCampaignResult(&result);
+        ASSERT_NE(result, nullptr);
+        ASSERT_EQ(result->endState, 0);
+        engine.cmpUpdateCampaign();
+    }
+    ASSERT_FALSE(dateLess(engine.date, CalendarDate{1988, 6, 15}));
+    EXPECT_STREQ(unit.textureName, "Navy");
+    EXPECT_EQ(unit.textureSet, 1) << "the Swift's second texture set";
+    EXPECT_NE(unit.textureSet, grey);
+    for (const UnitAircraftSlot& s : unit.slots) {
+        if (s.inUse) {
+            EXPECT_EQ(s.textureSet, unit.textureSet) << s.number;
+        }
+    }
 }
 
 TEST_F(CampaignSampleTest, TheModuleRegistersBothFacesAndLeavesNothingHeld) {

@@ -3,6 +3,7 @@
 // refused files, a failed write, save names, the current pilot, and the days the campaign runs.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -16,6 +17,8 @@
 #include "support/interfaces/obj.h"
 #include "support/interfaces/ter.h"
 #include "support/module_globals.h"
+#include "support/pilot_profile.h"
+#include "support/pilot_records.h"
 #include "support/strings.h"
 #include "testing/core_bringup.h"
 #include "testing/failing_fmg.h"
@@ -45,7 +48,8 @@ void writeBytes(const std::string& path, const std::string& bytes) {
 class CampaignSaveTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        rnd.whenEmpty = 0.5f;
+        // Draws high in their ranges: the offensives' battles are held, so the campaign goes on.
+        rnd.whenEmpty = 0.9f;
         ASSERT_NO_FATAL_FAILURE(world.open(core, ter, obj, mmg));
         mmg->mmgSetCampaignDirectory("Campaigns");
         mmg->mmgSetPilotListFile("Pilots\\Pilots.ini");
@@ -78,6 +82,14 @@ protected:
             ASSERT_NE(result, nullptr);
             engine.cmpUpdateCampaign();
         }
+    }
+    // The next mission built and evaluated as the last one the campaign has (out of missions).
+    CampaignResult* runOutOfMissions() {
+        engine.cmpCreateNextMission();
+        engine.missionsFlown = 1000;
+        CampaignResult* result = nullptr;
+        engine.cmpGetCampaignResult(&result);
+        return result;
     }
     std::string savePath(const std::string& name) const { return dir.file("Pilots/" + name); }
     bool logged(const std::string& part) const {
@@ -143,6 +155,78 @@ TEST_F(CampaignSaveTest, SaveLoadSaveIsByteIdenticalAfterThreeDaysAndTheHeaderTe
     // And the loaded campaign goes on.
     ASSERT_NO_FATAL_FAILURE(advanceDays(1));
     EXPECT_TRUE(dateGreater(engine.date, saved));
+}
+
+// Each force's four role types are the core's draw for the role in the start year and the force's
+// nation: the Northern Air Arm's fighter is the Wren, its attack aircraft the Swift and its transport
+// the Zephyr (whose nation the list does not know: the first nation's); the Skerry Republic has only its
+// Tern fighter. The save names
+// them (empty for none) and the load finds them again; a replacement day draws them again, keeping a role
+// that finds nothing better.
+TEST_F(CampaignSaveTest, EachForceDrawsItsRoleTypesAndTheSaveNamesThem) {
+    ASSERT_NO_FATAL_FAILURE(startSample());
+    const int32_t wren = engine.aircraftType("Wren"), swift = engine.aircraftType("Swift"),
+                  tern = engine.aircraftType("Tern"), zephyr = engine.aircraftType("Zephyr");
+    ASSERT_GE(wren, 0);
+    ASSERT_GE(swift, 0);
+    ASSERT_GE(tern, 0);
+    ASSERT_GE(zephyr, 0);
+    const int32_t expected[2][4] = {{wren, swift, -1, zephyr}, {tern, -1, -1, -1}};
+    ASSERT_EQ(engine.forces.size(), 2u);
+    for (int f = 0; f < 2; ++f)
+        for (int role = 0; role < 4; ++role)
+            EXPECT_EQ(engine.forces[f]->roleTypes[role], expected[f][role]) << f << " " << role;
+    engine.cmpSaveCampaign("Roles");
+    const std::string bytes = readBytes(savePath("Roles.SAV"));
+    const size_t names =
+        1332 + 16 + 4 + 4 + 4 + 224 * static_cast<size_t>(engine.squadronRoster.count()) + 80;
+    ASSERT_GT(bytes.size(), names + 4 * 260);
+    const char* written[4] = {"Wren", "Swift", "", "Zephyr"};
+    for (int role = 0; role < 4; ++role)
+        EXPECT_STREQ(bytes.c_str() + names + 260 * role, written[role]) << role;
+    ASSERT_EQ(engine.cmpLoadCampaign("Roles"), 1);
+    for (int role = 0; role < 4; ++role) EXPECT_EQ(engine.forces[0]->roleTypes[role], expected[0][role]);
+    // Past the Northern force's first replacement day (seven days on) the draw keeps the same types.
+    const CalendarDate first = engine.forces[0]->lastAircraftReplacement;
+    for (int day = 0; day < 12 && !dateGreater(engine.forces[0]->lastAircraftReplacement, first); ++day)
+        ASSERT_NO_FATAL_FAILURE(advanceDays(1));
+    EXPECT_TRUE(dateGreater(engine.forces[0]->lastAircraftReplacement, first));
+    for (int role = 0; role < 4; ++role) EXPECT_EQ(engine.forces[0]->roleTypes[role], expected[0][role]);
+}
+
+// The first force's record follows the start record, the saved time, the two flags and the roster: its
+// ninth and tenth int32 are the day's transport flight and the day flag. A save of the earlier layout
+// (the day flag and the resupply flag there) still loads, and a field no save holds names no flight.
+TEST_F(CampaignSaveTest, TheForceRecordsWorkingFieldsAreTheDaysTransportAndItsDayFlag) {
+    ASSERT_NO_FATAL_FAILURE(startSample());
+    engine.cmpCreateNextMission();
+    engine.cmpSaveCampaign("Force");
+    std::string bytes = readBytes(savePath("Force.SAV"));
+    const size_t force = 1332 + 16 + 4 + 4 + 4 + 224 * static_cast<size_t>(engine.squadronRoster.count());
+    ASSERT_GT(bytes.size(), force + 40);
+    auto field = [&](int i) {
+        int32_t v = 0;
+        std::memcpy(&v, bytes.data() + force + 4 * i, 4);
+        return v;
+    };
+    EXPECT_EQ(field(8), -1) << "the sample's forces send no transport";
+    EXPECT_EQ(field(9), 1) << "the day flag of a day prepared";
+    EXPECT_EQ(field(8), engine.forces[0]->transportMission);
+    const struct {
+        int32_t transport, dayFlag;
+        int32_t loadedTransport, loadedDayFlag;
+    } cases[] = {{1, 1, 1, 1}, {0x7fffffff, 0, -1, 0}, {-5, 7, -1, 1}};
+    for (const auto& c : cases) {
+        std::memcpy(&bytes[force + 32], &c.transport, 4);
+        std::memcpy(&bytes[force + 36], &c.dayFlag, 4);
+        writeBytes(savePath("Old.SAV"), bytes);
+        ASSERT_EQ(engine.cmpLoadCampaign("Old"), 1) << c.transport;
+        EXPECT_EQ(engine.forces[0]->transportMission, c.loadedTransport) << c.transport;
+        EXPECT_EQ(engine.forces[0]->dayFlag, c.loadedDayFlag) << c.transport;
+    }
+    // The next day's mission makes both again.
+    engine.cmpCreateNextMission();
+    EXPECT_EQ(engine.forces[0]->transportMission, -1);
 }
 
 TEST_F(CampaignSaveTest, ShortLongAndDamagedFilesAreRefusedAndLeaveNoCampaign) {
@@ -270,14 +354,41 @@ TEST_F(CampaignSaveTest, TheUpdateWritesTheOptionsAndAnEndedCampaignDeletesItsSa
     ASSERT_NO_FATAL_FAILURE(advanceDays(1));
     EXPECT_TRUE(logged("CampaignEngine::cmpUpdateCampaign"));
     // The campaign ends (out of missions): the save goes.
-    engine.cmpCreateNextMission();
-    CampaignResult* result = nullptr;
-    engine.missionsFlown = 1000;
-    engine.cmpGetCampaignResult(&result);
+    CampaignResult* result = runOutOfMissions();
     ASSERT_NE(result, nullptr);
     EXPECT_EQ(result->endState, 3);
     engine.cmpUpdateCampaign();
     EXPECT_FALSE(fs::exists(savePath("Herons.SAV")));
+}
+
+// Starting a campaign counts it in the current pilot's record (the pilot record screen shows it and the
+// rating reads it); a campaign won or run out of missions counts as completed. Both stop at the largest
+// int16.
+TEST_F(CampaignSaveTest, TheCurrentPilotCountsTheCampaignsStartedAndCompleted) {
+    PilotProfile before{};
+    ASSERT_EQ(pilotLoadCurrent(&before), 1);
+    ASSERT_NO_FATAL_FAILURE(startSample());
+    PilotProfile after{};
+    ASSERT_EQ(pilotLoadCurrent(&after), 1);
+    EXPECT_EQ(after.statistics.campaignsStarted, before.statistics.campaignsStarted + 1);
+    EXPECT_EQ(after.statistics.campaignsCompleted, before.statistics.campaignsCompleted);
+    EXPECT_EQ(after.multiplayer.campaignsStarted, before.multiplayer.campaignsStarted);
+    ASSERT_NO_FATAL_FAILURE(startSample());
+    ASSERT_EQ(pilotLoadCurrent(&after), 1);
+    EXPECT_EQ(after.statistics.campaignsStarted, before.statistics.campaignsStarted + 2);
+    // Out of missions: completed.
+    CampaignResult* result = runOutOfMissions();
+    ASSERT_NE(result, nullptr);
+    ASSERT_EQ(result->endState, 3);
+    engine.cmpUpdateCampaign();
+    ASSERT_EQ(pilotLoadCurrent(&after), 1);
+    EXPECT_EQ(after.statistics.campaignsCompleted, before.statistics.campaignsCompleted + 1);
+    // At the largest int16 the counter stays.
+    after.statistics.campaignsStarted = INT16_MAX;
+    ASSERT_EQ(pilotSaveCurrent(&after), 1);
+    ASSERT_NO_FATAL_FAILURE(startSample());
+    ASSERT_EQ(pilotLoadCurrent(&after), 1);
+    EXPECT_EQ(after.statistics.campaignsStarted, INT16_MAX);
 }
 
 TEST_F(CampaignSaveTest, TheStartAndEndTextsFillTheirLetters) {
@@ -291,10 +402,7 @@ TEST_F(CampaignSaveTest, TheStartAndEndTextsFillTheirLetters) {
     EXPECT_EQ(start.find(" from ."), std::string::npos) << "the base (the carrier's): " << start;
     EXPECT_EQ(start.find('#'), std::string::npos) << start;
     // Out of missions: the stall screen and its text.
-    engine.cmpCreateNextMission();
-    engine.missionsFlown = 1000;
-    CampaignResult* result = nullptr;
-    engine.cmpGetCampaignResult(&result);
+    CampaignResult* result = runOutOfMissions();
     ASSERT_NE(result, nullptr);
     EXPECT_EQ(result->endState, 3);
     const std::string stall = state->text;

@@ -16,6 +16,7 @@
 #include "missions/netplay/mp_messages.h"
 #include "support/interfaces/im.h"
 #include "testing/core_bringup.h"
+#include "testing/module_doubles.h"
 #include "testing/noop_services.h"
 #include "testing/recording_net.h"
 
@@ -260,6 +261,7 @@ TEST(CoopTables, TheSeatSeedWrapsAround) {
 }
 
 TEST(CoopStart, TheStartLiesOneMinuteBeforeTheLastObjectiveLeg) {
+    testkit::CountingMem mem;  // the module memory the code frees through
     AircraftMissionRecord* r = aircraftMissionCreate();
     ASSERT_NE(r, nullptr);
     auto point = [&](int i, double x, double y, float t, float speed, int16_t objective) {

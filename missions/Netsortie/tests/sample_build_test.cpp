@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -35,14 +36,15 @@
 
 namespace {
 
-// The option INI held in memory.
+// The option INI held in memory, made and let go by each test that uses it while the core's memory
+// manager is there (its blocks come from that manager).
 class MemoryOptions final : public OptInterface {
 public:
-    IniFile* optLoadOptions(const char*) override { return &ini; }
+    IniFile* optLoadOptions(const char*) override { return ini.get(); }
     void optReloadOptions() override {}
     int optGetOptions(IniFile** options) override {
-        *options = &ini;
-        return 1;
+        *options = ini.get();
+        return ini != nullptr ? 1 : 0;
     }
     void optReleaseOptions(IniFile** options) override { *options = nullptr; }
     int optReleaseAndSaveOptions(IniFile** options) override {
@@ -50,7 +52,7 @@ public:
         return 1;
     }
     int optSetReadOnly(int) override { return 0; }
-    IniFile ini{"Options.ini", 1, 1, 4096};
+    std::unique_ptr<IniFile> ini;
 };
 MemoryOptions& optionsDouble() {
     static MemoryOptions options;
@@ -370,10 +372,18 @@ class CoopOptionsTest : public SampleBuildTest {
 protected:
     static void SetUpTestSuite() { g_scriptedDraws = true; }
     static void TearDownTestSuite() { g_scriptedDraws = false; }
+    void SetUp() override {
+        optionsDouble().ini = std::make_unique<IniFile>("Options.ini", 1, 1, 4096);
+        SampleBuildTest::SetUp();
+    }
+    void TearDown() override {
+        SampleBuildTest::TearDown();
+        optionsDouble().ini.reset();
+    }
 };
 
 TEST_F(CoopOptionsTest, TheHostsBlockFromTheOptions) {
-    IniFile& ini = optionsDouble().ini;
+    IniFile& ini = *optionsDouble().ini;
     const struct {
         const char* map;
         int32_t year;

@@ -80,6 +80,21 @@ TEST_F(SampleQuickfightTest, TheSampleChoicesMakeTheModuleIniMission) {
     EXPECT_EQ(control.msnGetModeIni(), control.moduleIni);
 }
 
+TEST_F(SampleQuickfightTest, TheFlightsEventCallsStaySilent) {
+    ASSERT_NE(opt->optLoadOptions("Options.ini"), nullptr);
+    control.msnCreateMission(nullptr);
+    obj->objInitObjectTypes();
+    ASSERT_EQ(control.msnCreateMissionObjects(), 1);
+    control.msnStartMission();
+    // The core's reactions to detections and contacts speak only while no such call was made in the
+    // chatter's period; instant action marks it made, and no chatter period ever re-arms it.
+    for (int frame = 0; frame < 50; ++frame) control.msnUpdate(1.0f);
+    EXPECT_EQ(control.radio.combatCallMade, 1);
+    control.msnEndMission();
+    control.msnDestroyMissionObjects();
+    obj->objReleaseObjectTypes();
+}
+
 TEST_F(SampleQuickfightTest, AnUnlistedAircraftTypeCreatesNothing) {
     // The sample's choices with another type, changed in memory only.
     ASSERT_NE(opt->optLoadOptions("Options.ini"), nullptr);

@@ -337,6 +337,39 @@ TEST_F(GeneratorTest, WithoutAvailableTypesOnlyThePlayerFlies) {
     EXPECT_EQ(count(), 0);
 }
 
+TEST_F(GeneratorTest, FlightsGoOnWhenTheFlightTheyDependOnCannotBePlaced) {
+    // Only the friendly fighter can be had: no strike to escort, no raid to meet, no enemy strike.
+    for (auto& t : f.types.types) t.record->missionData.availability = 0;
+    facts(hawk).availability = 1;
+    facts(hawk).secondaryRoles = 0;
+    f.types.types[static_cast<size_t>(hawk)].secondaryRoles = 0;
+    rnd.whenEmpty = 0.0f;  // every chance succeeds
+    struct Case {
+        int16_t type;
+        int16_t friendlyType;  // the friendly flight built beside the player's, -1 none
+    } cases[] = {{kMissionEscort, kMissionSweep}, {kMissionCap, -1}, {kMissionIntercept, kMissionIntercept}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        newMission();
+        g.soloDispatchMissionType(c.type, 1, 0, friendly, hawk);
+        ASSERT_EQ(count(), c.friendlyType == -1 ? 1 : 2);
+        const AircraftMissionRecord& p = mission(0);
+        EXPECT_EQ(p.objectiveId, -1) << "the flight it depends on was skipped";
+        if (c.friendlyType != -1) {
+            EXPECT_EQ(mission(1).missionType, c.friendlyType);
+            EXPECT_EQ(mission(1).alignment, friendly);
+        }
+        // The player's route is timed: take-off, the target and the landing at different times.
+        ASSERT_GT(p.waypointCount, 2);
+        int32_t target = -1;
+        for (int32_t i = 0; i < p.waypointCount && target < 0; ++i)
+            if (p.waypoints[i].objective == 1) target = i;
+        ASSERT_GT(target, 0);
+        EXPECT_LT(p.waypoints[0].arrivalTime, p.waypoints[target].arrivalTime);
+        EXPECT_LT(p.waypoints[target].arrivalTime, p.waypoints[p.waypointCount - 1].arrivalTime);
+    }
+}
+
 TEST_F(GeneratorTest, SweepAtLowActivityMeetsAnAmbushOnlyOverASmallArea) {
     struct Case {
         int32_t area;

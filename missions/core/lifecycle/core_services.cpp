@@ -57,14 +57,6 @@ int loadoutPlanFlight(MissionControlBase& control, AircraftMissionRecord& record
 }
 
 void rosterGetMemberShortName(MissionControlBase& control, int32_t position, char* buffer, int32_t size) {
-    SquadronPilot* pilot = nullptr;
-    if (control.roster.rosterFindByMemberSlot(position, &pilot)) {
-        control.roster.rosterGetMemberShortName(position, buffer, size);
-        return;
-    }
-    // Without a roster pilot in that place the member keeps the name its record gives.
-    const AircraftMissionRecord* flight =
-        control.msnGetAircraftMission(control.missionData.playerMissionIndex);
-    if (flight == nullptr || position < 0 || position >= kMissionMembers) return;
-    strCopy(buffer, flight->members[position].head.name, size);
+    // A place that no roster pilot flies leaves the caller's text as it was.
+    control.roster.rosterGetMemberShortName(position, buffer, size);
 }

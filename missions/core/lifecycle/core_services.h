@@ -40,5 +40,5 @@ void scriptStart(MissionControlBase& control);
 void scriptUpdate(MissionControlBase& control, float dt);
 void scriptFree(MissionControlBase& control);
 // The squadron roster's short name of the pilot at a member position of the player's flight (the
-// member record's name when no roster pilot flies there).
+// buffer unchanged when no roster pilot flies there).
 void rosterGetMemberShortName(MissionControlBase& control, int32_t position, char* buffer, int32_t size);

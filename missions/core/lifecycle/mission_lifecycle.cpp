@@ -30,6 +30,7 @@
 #include "support/interfaces/snd.h"
 #include "support/interfaces/spc.h"
 #include "support/interfaces/vmg.h"
+#include "support/interfaces/weapon_types.h"
 #include "support/module_globals.h"
 #include "support/standard_object_ids.h"
 #include "support/strings.h"
@@ -148,6 +149,7 @@ int MissionControlBase::msnCreateMissionObjectsBase() {
     prepareGroundFlights();
     if (values.aircraftTypes != nullptr) values.aircraftTypes->loadTypes();
     if (values.groundTypes != nullptr) values.groundTypes->loadMarkedTypes();
+    if (auto* weapons = static_cast<WeaponTypeList*>(values.missileTypes)) weapons->loadMarkedTypes();
     // 13. The formations; 14 to 19 what the flight needs besides them.
     createFormations();
     setUpFlightObjects();
@@ -190,6 +192,7 @@ void MissionControlBase::setWeather() {
 
 void MissionControlBase::prepareAircraftFlights() {
     ObjectTypeList* types = missionModule().aircraftTypes;
+    auto* weapons = static_cast<WeaponTypeList*>(missionModule().missileTypes);
     int32_t i = 0;
     for (ListNode* n = missionData.aircraftMissions.first(); n != nullptr; n = n->next, ++i) {
         auto* m = static_cast<AircraftMissionRecord*>(n->data);
@@ -201,8 +204,14 @@ void MissionControlBase::prepareAircraftFlights() {
         else
             aircraftMissionPlaceInFormation(*this, *m);
         const int32_t size = limitedSize(*m);
-        for (int32_t k = 0; types != nullptr && k < size; ++k)
-            if (m->members[k].aircraftType >= 0) types->markTypeUsed(m->members[k].aircraftType);
+        for (int32_t k = 0; k < size; ++k) {
+            const AircraftRecord& member = m->members[k];
+            if (types != nullptr && member.aircraftType >= 0) types->markTypeUsed(member.aircraftType);
+            // The weapons each member carries are prepared with the flight, not at their first use.
+            for (int32_t s = 0; weapons != nullptr && s < kStationLoads; ++s)
+                if (member.loads[s].weaponType != -1 && member.loads[s].count > 0)
+                    weapons->markTypeUsed(member.loads[s].weaponType);
+        }
         msnAssignCrew(*this, *m);
     }
 }

@@ -10,21 +10,6 @@ namespace {
 
 bool validStation(const WeaponStationData* s) { return s->stationId >= 0 && s->stationId < kStationLoads; }
 
-// The mounting positions of a rack usable on the station (its side limits).
-int32_t usablePositions(const WeaponRecord& rack, const WeaponStationData& s) {
-    const int32_t n = std::clamp(rack.rack.mountCount, 0, 6);
-    const bool outside = (s.stationFlags & kStationRackOutsideOnly) != 0;
-    const bool inside = (s.stationFlags & kStationRackInsideOnly) != 0;
-    int32_t usable = 0;
-    for (int32_t i = 0; i < n; ++i) {
-        const float lateral = rack.rack.mountPositions[i][0];
-        if (outside && !(lateral <= 0.0f)) continue;
-        if (inside && !(lateral >= 0.0f)) continue;
-        ++usable;
-    }
-    return usable;
-}
-
 // How many of the weapon the station takes under racks of capacity r: its own count or the rack's,
 // cut to what its load limit bears. A limit that cannot be divided sensibly bears none.
 int32_t stationCapacity(const WeaponStationData& s, const WeaponRecord* w, int32_t r) {
@@ -50,6 +35,27 @@ int32_t groupWeapon(const StationGroup& g, const StationLoad* loads) {
 
 }  // namespace
 
+int32_t loadoutRackPositions(const WeaponRecord& rack, const WeaponStationData& s) {
+    const int32_t n = std::clamp(rack.rack.mountCount, 0, 6);
+    const bool outside = (s.stationFlags & kStationRackOutsideOnly) != 0;
+    const bool inside = (s.stationFlags & kStationRackInsideOnly) != 0;
+    int32_t usable = 0;
+    for (int32_t i = 0; i < n; ++i) {
+        const float lateral = rack.rack.mountPositions[i][0];
+        if (outside && !(lateral <= 0.0f)) continue;
+        if (inside && !(lateral >= 0.0f)) continue;
+        ++usable;
+    }
+    return usable;
+}
+
+int loadoutRackTakes(const WeaponRecord& rack, const WeaponRecord& store) {
+    return rack.weaponClass == kWeaponClassRack && (rack.storeKind & store.storeKind) != 0 &&
+                   rack.length > store.length
+               ? 1
+               : 0;
+}
+
 void LoadoutPlanner::loadoutBuildDefault() {
     if (flight == nullptr) return;
     StationLoad* loads = flight->loads;
@@ -67,7 +73,7 @@ void LoadoutPlanner::loadoutBuildDefault() {
         int32_t r = 1;
         for (const WeaponRecord* rack : racks)
             for (const WeaponStationData* s : g.stations)
-                if (loadoutCanCarry(rack, *s)) r = std::max(r, usablePositions(*rack, *s));
+                if (loadoutCanCarry(rack, *s)) r = std::max(r, loadoutRackPositions(*rack, *s));
 
         const int32_t w = groupWeapon(g, loads);
         if (w == -1) continue;

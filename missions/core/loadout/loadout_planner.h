@@ -84,6 +84,16 @@ public:
 // The module's loadout planner.
 LoadoutPlanner& loadoutPlanner();
 
+// The mounting positions of a rack usable on a station: all of them, or with the station's
+// RackLimitOutsideOnly those whose lateral offset is 0 or less, with RackLimitInsideOnly those whose
+// offset is 0 or more.
+int32_t loadoutRackPositions(const WeaponRecord& rack, const WeaponStationData& station);
+// 1 when the rack takes the store on its positions. The weapon record holds no rack limits of their
+// own, so they come from the rack's own fields: it takes the store kinds it is itself of (a bomb rack
+// hangs where bombs hang and carries bombs) and stores shorter than itself; the mass per position is
+// left to the station's load limit.
+int loadoutRackTakes(const WeaponRecord& rack, const WeaponRecord& store);
+
 // The loadout check of one flight, in the planner's order: station groups of the flight's type,
 // the stores of its nation and year (limited or not, percent 100), the fitting; what is left in
 // stock is appended to left when given; groups and stores are freed. 1 when done; 0 (the loads

@@ -11,9 +11,8 @@
 
 namespace {
 
+using corecommon::clampToInt16;
 using corecommon::truncDraw;
-
-int16_t toInt16(int64_t v) { return static_cast<int16_t>(std::clamp<int64_t>(v, INT16_MIN, INT16_MAX)); }
 
 // A fixed-size text of the record as a terminated string.
 template <size_t N>
@@ -42,12 +41,12 @@ void SquadronPilot::generate(int32_t trainingStandard, int32_t rank) {
     if ((skillLevel > 0 && record.rank > 0) || truncDraw(50.0f) != 0) {
         const int64_t missions =
             int64_t{skillPoints / 5} * (int64_t{trainingStandard} + 1) + record.rank - truncDraw(20.0f);
-        record.missionsFlown = toInt16(std::max<int64_t>(0, missions));
+        record.missionsFlown = clampToInt16(std::max<int64_t>(0, missions));
     }
     if (skillLevel >= kSkillVeteran) {
         const int64_t flown = record.missionsFlown;
-        record.airKills = toInt16(std::max<int64_t>(0, skillPoints * flown / 100 - truncDraw(25.0f)));
-        record.groundKills = toInt16(std::max<int64_t>(0, skillPoints * flown / 50 - truncDraw(50.0f)));
+        record.airKills = clampToInt16(std::max<int64_t>(0, skillPoints * flown / 100 - truncDraw(25.0f)));
+        record.groundKills = clampToInt16(std::max<int64_t>(0, skillPoints * flown / 50 - truncDraw(50.0f)));
         if (skillLevel < kSkillAce && record.airKills > 5) record.airKills = 4;
     }
 }

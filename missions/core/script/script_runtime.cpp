@@ -34,10 +34,6 @@ void listenerFired(int32_t, int32_t, intptr_t userValue) {
     reinterpret_cast<ControlListener*>(userValue)->fired = 1.0f;
 }
 
-int16_t toInt16(int64_t v) {
-    return static_cast<int16_t>(v < INT16_MIN ? INT16_MIN : v > INT16_MAX ? INT16_MAX : v);
-}
-
 // Real rounded half away from zero, kept in the int32 range.
 int32_t roundToInt(float real) {
     if (!(real == real)) return 0;
@@ -391,7 +387,7 @@ void MissionScript::runAction(MissionControlBase& control, ScriptAction& a) {
         if (auto* orders = partOf<AIOrderPart>(control, flight->formation, kInterfaceAIOrder))
             orders->setWaypoint(a.integer > INT32_MIN ? a.integer - 1 : a.integer);
         break;
-    case kActAirSetStatus: flight->status = toInt16(a.integer); break;
+    case kActAirSetStatus: flight->status = corecommon::clampToInt16(a.integer); break;
     case kActAirSetAirTarget:
     case kActAirSetGroundTarget: {
         if (ground) break;  // ground missions take no air or ground targets
@@ -458,9 +454,10 @@ void MissionScript::runAction(MissionControlBase& control, ScriptAction& a) {
             if (index >= 0) control.vmg->vmgSetView(index, 0);
         }
         break;
-    case kActSetPlayerRating: control.status.result = toInt16(a.integer); break;
+    case kActSetPlayerRating: control.status.result = corecommon::clampToInt16(a.integer); break;
     case kActAddPlayerScore:
-        control.status.score = toInt16(static_cast<int64_t>(control.status.score) + a.integer);
+        control.status.score =
+            corecommon::clampToInt16(static_cast<int64_t>(control.status.score) + a.integer);
         break;
     default: break;
     }

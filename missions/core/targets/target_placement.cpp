@@ -23,6 +23,7 @@
 #include "support/interfaces/object_parts.h"
 #include "support/interfaces/pts.h"
 #include "support/interfaces/ter.h"
+#include "support/material.h"
 #include "support/module_entry.h"
 #include "support/module_globals.h"
 #include "support/paths.h"
@@ -301,8 +302,16 @@ void TargetAreaModel::targetSetupInstance(TargetRecord& target, ModelObject* ins
                                           const float rotation[9]) {
     instance->modelSetCastShadow(missionModule().shadows);
     instance->modelSetRotation(rotation);
-    // The type's depth offset and flat look (ZBufferOffset, FlatObject) have no node settings in
-    // the graphics engine: the instance draws as its model does.
+    // The type's depth offset goes to every node's material; a flat type (markings on the ground)
+    // draws in order and leaves the depth buffer as it was.
+    const TargetTypeRecord* type = target.type;
+    for (int node = 0, nodes = type != nullptr ? instance->modelGetNodeCount() : 0; node < nodes; ++node) {
+        MaterialDefinition* material = instance->modelGetNodeMaterial(node);
+        if (material == nullptr) continue;
+        material->zBufferOffset = type->zBufferOffset;
+        if (type->flatObject)
+            material->flags = (material->flags | kMaterialRenderedInOrder) & ~kMaterialDepthBufferWrite;
+    }
     target.modelInstance = instance;
 }
 

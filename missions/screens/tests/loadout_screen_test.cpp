@@ -3,6 +3,7 @@
 // carries the stations a test lists) and a flight of that type as the mission's player flight.
 #include <gtest/gtest.h>
 
+#include "missions/core/loadout/tests/sample_stores.h"
 #include "missions/screens/tests/loadout_screen_fixture.h"
 
 namespace {
@@ -297,24 +298,140 @@ TEST_F(LoadoutScreenTest, TheCurrentLoadNeverDrawsTheSupplyBelowNothing) {
     EXPECT_EQ(supply.lines, Strings{"B250=0"});
 }
 
-// Racks: no record field gives a rack's longest store, its mass per position or the classes it takes,
-// so the screen offers no store on a rack of its own (nor the rack as a store); a rack the flight's
-// record already holds stays with the current load, and its mass counts in the pylon weight.
-TEST_F(LoadoutScreenTest, RacksAreOnlyKeptFromTheRecordNeverOffered) {
+// Racks: a single-store station offers its store on every rack it can carry that takes the store (a
+// rack of the store's kind, longer than the store), as many as the rack's usable positions and the
+// station's load limit allow; never the rack as a store of its own.
+TEST_F(LoadoutScreenTest, RacksCarryTheStoresTheyTakeOnSingleStoreStations) {
+    struct Case {
+        const char* what;
+        std::vector<StationRow> stations;
+        WeaponRow store;
+        int32_t stock;
+        Strings options;
+    } cases[] = {
+        {"three positions",
+         {{0, 0}},
+         {"B250", kWeaponUnpowered, loadouttest::kBomb, loadouttest::kNato, 250.0f},
+         5,
+         {"Empty", "1 B250", "3 B250"}},
+        {"inside positions only",
+         {{0, 0, ~0u, loadouttest::kNato, 1000.0f, 1, kStationRackInsideOnly}},
+         {"B250", kWeaponUnpowered, loadouttest::kBomb, loadouttest::kNato, 250.0f},
+         5,
+         {"Empty", "1 B250", "2 B250"}},
+        {"a load limit of 600 kg bears two",
+         {{0, 0, ~0u, loadouttest::kNato, 600.0f}},
+         {"B250", kWeaponUnpowered, loadouttest::kBomb, loadouttest::kNato, 250.0f},
+         5,
+         {"Empty", "1 B250", "2 B250"}},
+        {"the supply short of three",
+         {{0, 0}},
+         {"B250", kWeaponUnpowered, loadouttest::kBomb, loadouttest::kNato, 250.0f},
+         2,
+         {"Empty", "1 B250"}},
+        {"a store as long as the rack",
+         {{0, 0}},
+         {"B250",
+          kWeaponUnpowered,
+          loadouttest::kBomb,
+          loadouttest::kNato,
+          250.0f,
+          1970,
+          0,
+          "Northland",
+          2,
+          0,
+          0,
+          0,
+          0,
+          0.0f,
+          {},
+          2.5f},
+         5,
+         {"Empty", "1 B250"}},
+        {"the row's last hardpoint takes no bombs: the limits are the bombs' hardpoint's",
+         {{0, 0}, {1, 0, static_cast<uint32_t>(loadouttest::kIrMissile), loadouttest::kNato, 250.0f}},
+         {"B250", kWeaponUnpowered, loadouttest::kBomb, loadouttest::kNato, 250.0f},
+         5,
+         {"Empty", "1 B250", "3 B250"}},
+        {"a store of another kind",
+         {{0, 0}},
+         {"IR9", kWeaponMissile, loadouttest::kIrMissile, loadouttest::kNato, 80.0f},
+         5,
+         {"Empty", "1 IR9"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        loadouttest::LoadoutFixture local{core};
+        local.flight->size = 1;
+        local.flight->members[0].aircraftType = 0;
+        local.mission.types.types[0].record = &local.type;
+        for (const StationRow& row : c.stations) local.station(row);
+        WeaponRow store = c.store;
+        if (store.length == 0.0f) store.length = 2.2f;
+        const int32_t w = local.weapon(store);
+        WeaponRow rackRow{"Triple Rack", kWeaponClassRack, loadouttest::kBomb, loadouttest::kNato, 40.0f};
+        rackRow.rackOffsets = {-0.3f, 0.0f, 0.3f};
+        rackRow.length = 2.5f;
+        const int32_t rack = local.weapon(rackRow);
+        for (const StoreEntry e : {StoreEntry{w, c.stock}, StoreEntry{rack, 5}}) {
+            auto* entry = static_cast<StoreEntry*>(modAlloc(sizeof(StoreEntry)));
+            *entry = e;
+            local.mission.control.missionData.stores.listAppend(entry);
+        }
+        local.mission.control.missionData.aircraftMissions.listAppend(local.flight);
+        LoadoutScreen s{
+            LoadoutServices{&local.mission.control, &txt, &local.planner, &local.mission.types, &guns}};
+        s.InitMenuCode();
+        EXPECT_EQ(entries(2), c.options);
+        if (c.options.size() == 3u) {
+            list(2).SetSelection(2);
+            s.Notify(2);
+            const StationLoad& load = local.flight->members[0].loads[0];
+            EXPECT_EQ(load.weaponType, w);
+            EXPECT_EQ(load.rackType, rack);
+            EXPECT_EQ(load.count, std::stoi(c.options[2]));
+        }
+        s.ExitMenuCode();
+        local.mission.control.missionData.aircraftMissions.listClear();
+    }
+}
+
+// The sample Swift with the sample weapons: its first row (the centre station between the two wing
+// stations, inside positions only, 500 kg) offers the light bombs two to a rack.
+TEST_F(LoadoutScreenTest, TheSampleSwiftOffersBombsOnARack) {
+    core.install(std::string(SAMPLE_GAME_DIR) + "/Models/Swift/SwiftData.ini", "SwiftData.ini");
+    loadouttest::SampleStores sample{"SwiftData.ini", SAMPLE_GAME_DIR};
+    ASSERT_EQ(sample.swiftRead, 1);
+    fx.mission.types.types[0].record = &sample.swift;
+    fx.planner.weapons = &sample.weapons;
+    fx.flight->size = 1;
+    stock(sample.weapon("Mallet"), 4);
+    openScreen();
+    EXPECT_EQ(entries(2), (Strings{"Empty", "1 Mallet Light Bomb", "2 Mallet Light Bomb"}));
+    choose(2, 2);
+    const StationLoad& centre = fx.flight->members[0].loads[1];
+    EXPECT_EQ(centre.weaponType, sample.weapon("Mallet"));
+    EXPECT_EQ(sample.weapons.at(centre.rackType).weaponClass, kWeaponClassRack);
+    EXPECT_EQ(centre.count, 2);
+    screen.ExitMenuCode();
+    open = false;
+    fx.mission.types.types[0].record = &fx.type;
+}
+
+// A rack the record holds stays with the current load, and its mass counts in the pylon weight.
+TEST_F(LoadoutScreenTest, ARackOfTheRecordIsTheCurrentLoadAndWeighs) {
     fx.station({0, 0});
-    const int32_t bomb =
-        fx.weapon({"B250", kWeaponUnpowered, loadouttest::kBomb, loadouttest::kNato, 250.0f});
+    WeaponRow bombRow{"B250", kWeaponUnpowered, loadouttest::kBomb, loadouttest::kNato, 250.0f};
+    bombRow.length = 2.2f;
+    const int32_t bomb = fx.weapon(bombRow);
     WeaponRow rackRow{"Triple Rack", kWeaponClassRack, loadouttest::kBomb, loadouttest::kNato, 40.0f};
     rackRow.rackOffsets = {-0.3f, 0.0f, 0.3f};
+    rackRow.length = 2.5f;
     const int32_t rack = fx.weapon(rackRow);
     fx.flight->size = 1;
     stock(bomb, 5);
     stock(rack, 5);
-    openScreen();
-    EXPECT_EQ(entries(2), (Strings{"Empty", "1 B250"})) << "neither the rack nor three bombs on it";
-    screen.ExitMenuCode();
-    open = false;
-
     fx.flight->members[0].loads[0] = StationLoad{bomb, rack, 3, 0};
     openScreen();
     ASSERT_EQ(entries(2), (Strings{"Empty", "1 B250", "3 B250"}));
@@ -324,13 +441,12 @@ TEST_F(LoadoutScreenTest, RacksAreOnlyKeptFromTheRecordNeverOffered) {
     EXPECT_EQ(fx.flight->members[0].loads[0].weaponType, bomb);
     EXPECT_EQ(fx.flight->members[0].loads[0].rackType, rack);
     EXPECT_EQ(fx.flight->members[0].loads[0].count, 3);
-    EXPECT_EQ(supply.lines, (Strings{"B250=2", "Triple Rack=5"}));
-    // Once another load is chosen the rack is given up: nothing offers it again.
+    EXPECT_EQ(supply.lines, (Strings{"B250=2", "Triple Rack=5"})) << "the rack is no store of the supply";
     choose(2, 1);
     EXPECT_EQ(fx.flight->members[0].loads[0].rackType, -1);
     EXPECT_EQ(fx.flight->members[0].loads[0].count, 1);
     EXPECT_EQ(texts[19].text, "none");
-    EXPECT_EQ(entries(2), (Strings{"Empty", "1 B250"}));
+    EXPECT_EQ(entries(2), (Strings{"Empty", "1 B250", "3 B250"})) << "the rack is offered again";
 }
 
 TEST_F(LoadoutScreenTest, OnlySixStationRowsAreShown) {

@@ -22,6 +22,7 @@
 #include "testing/core_bringup.h"
 #include "testing/fake_obj.h"
 #include "testing/list_field.h"
+#include "testing/module_doubles.h"
 #include "testing/recording_msn.h"
 #include "testing/terrain_list_double.h"
 
@@ -315,6 +316,7 @@ TEST_F(SelectionListsTest, SelectingByValue) {
 }
 
 TEST(ValueListTest, SearchAndInsertAroundTheCurrentNode) {
+    testkit::CountingMem mem;  // the module memory the code frees through
     List list;
     EXPECT_EQ(listIndexOf(list, 5), 0);
     EXPECT_EQ(list.currentIndex(), -1);

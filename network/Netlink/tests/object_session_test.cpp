@@ -189,6 +189,42 @@ TEST_F(NetObjectSessionTest, MirrorsFollowTheirOwnersAndGoWithThem) {
     EXPECT_EQ(mirror->removedCalls, 1);
 }
 
+// The object manager's removal pass releases an object it removes (its parts' memory goes) and
+// keeps it in its slot: an owned object and a mirror released between two passes of their lists
+// leave them, and neither is written, read, moved or handed a message after the release.
+TEST_F(NetObjectSessionTest, AnObjectTheRemovalPassReleasedIsAskedNothingButWhetherItIsThere) {
+    Player a("Alice"), b("Bob");
+    play(a, b);
+    const uint32_t alice = a.id();
+    const ObjectHandle leaving = create(a, "Gale 1", DVec3{0, 0, 500});
+    const ObjectHandle staying = create(a, "Gale 2", DVec3{0, 0, 600}, 50.0f);
+    ASSERT_TRUE(until(a, b, [&] { return mirrorOf(b, a, leaving) != -1 && mirrorOf(b, a, staying) != -1; }));
+    NetworkedObject* owned = object(leaving);
+    const ObjectHandle mirrorHandle = mirrorOf(b, a, staying);
+    NetworkedObject* mirror = object(mirrorHandle);
+    ASSERT_NE(owned, nullptr);
+    ASSERT_NE(mirror, nullptr);
+
+    // Work waits for both: a changed primary block to send, states and a block for the mirror, and
+    // an object message each.
+    owned->primary[0] = 9;
+    object(staying)->primary[0] = 5;
+    obj->objDestroyObject(leaving);
+    obj->objDestroyObject(mirrorHandle);
+    obj->objRemoveDeadObjects();
+    ASSERT_TRUE(owned->released);
+    ASSERT_TRUE(mirror->released);
+    const Bytes payload{1, 2, 3, 4};
+    inject(a, b.id(), kNetToObjectOwner, i32s({static_cast<int32_t>(alice), leaving, 3}) + payload);
+    inject(b, alice, kNetToObjectOwner, i32s({static_cast<int32_t>(alice), staying, 12}) + payload);
+
+    ASSERT_TRUE(until(a, b, [&] { return mirrorOf(b, a, leaving) == -1 && mirrorOf(b, a, staying) == -1; }));
+    for (int i = 0; i < 5; ++i) frame(a, b);
+    EXPECT_EQ(owned->afterRelease(), std::vector<std::string>{});
+    EXPECT_EQ(mirror->afterRelease(), std::vector<std::string>{});
+    EXPECT_EQ(a->objects().count(), 1) << "the object that stays is still Alice's";
+}
+
 TEST_F(NetObjectSessionTest, TheClientsClockFollowsTheHostsWithin20Ms) {
     Player a("Alice"), b("Bob");
     play(a, b);

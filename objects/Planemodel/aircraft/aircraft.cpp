@@ -10,6 +10,7 @@
 #include "objects/Planemodel/aircraft/module_values.h"
 #include "objects/Planemodel/aircraft_module_type.h"
 #include "objects/Planemodel/armament/armament.h"
+#include "objects/Planemodel/cockpit/cockpit_resources.h"
 #include "objects/Planemodel/cockpit/cockpit_sounds.h"
 #include "objects/Planemodel/cockpit/gunsight.h"
 #include "objects/Planemodel/gear/gear_controls.h"
@@ -26,6 +27,7 @@
 #include "support/interfaces/model_object.h"
 #include "support/interfaces/msn.h"
 #include "support/interfaces/obj.h"
+#include "support/interfaces/weapon_types.h"
 #include "support/interfaces/wld.h"
 
 namespace {
@@ -42,6 +44,15 @@ void forEachSystem(DamageableObject& aircraft, int32_t type, F f) {
             if (s != nullptr && s->getSystemType() == type) f(s);
         }
     }
+}
+
+// Every fuel tank of the aircraft: its own and the drop tanks its weapon stations carry.
+template <typename F>
+void forEachFuelTank(DamageableObject& aircraft, F f) {
+    forEachSystem(aircraft, kSystemFuelTank, [&](ObjectSystem* s) { f(static_cast<FuelTankSystem*>(s)); });
+    forEachSystem(aircraft, kSystemWeaponStation, [&](ObjectSystem* s) {
+        if (FuelTankSystem* tank = static_cast<WeaponStationSystem*>(s)->dropTank()) f(tank);
+    });
 }
 
 }  // namespace
@@ -204,21 +215,19 @@ void Aircraft::createComponents() {
 void Aircraft::setFuelPercent(int32_t percent) {
     if (percent >= 100) return;
     float total = 0.0f;
-    forEachSystem(*this, kSystemFuelTank,
-                  [&](ObjectSystem* s) { total += static_cast<FuelTankSystem*>(s)->fuel; });
-    // Drop tanks of the weapon stations come with the stations.
+    forEachFuelTank(*this, [&](FuelTankSystem* tank) { total += tank->fuel; });
     const float p = percent < 0 ? 0.0f : static_cast<float>(percent);
     float remove = (100.0f - p) * total / 100.0f;
     lowFuelLevel_ = (total - remove) * 0.3f;
-    // Tank group by tank group from the one fed from: the group's tanks share what is left.
+    // Tank group by tank group from the one fed from (the drop tanks first): the group's tanks share
+    // what is left.
     for (int32_t number = flight_.fuelTankPriority; number >= 0 && remove > 0.0f; --number) {
         int32_t count = 0;
-        forEachSystem(*this, kSystemFuelTank, [&](ObjectSystem* s) {
-            if (static_cast<FuelTankSystem*>(s)->getFuelTankNumber() == number) ++count;
+        forEachFuelTank(*this, [&](FuelTankSystem* tank) {
+            if (tank->getFuelTankNumber() == number) ++count;
         });
         const float amount = remove;
-        forEachSystem(*this, kSystemFuelTank, [&](ObjectSystem* s) {
-            auto* tank = static_cast<FuelTankSystem*>(s);
+        forEachFuelTank(*this, [&](FuelTankSystem* tank) {
             if (tank->getFuelTankNumber() == number) remove -= tank->drawFuel(amount, count);
         });
     }
@@ -316,6 +325,7 @@ void Aircraft::setPlayerControl(int on) {
         if (type_ != nullptr) {
             AircraftTypeList& list = aircraftModuleType().typeList();
             list.setCockpitReflections(m.options.cockpitReflection);
+            list.setCockpitMirrors(m.options.cockpitMirrors);
             list.loadAvionics(type_->index, m.options.avionics, m.flt);
             m.avn = list.avionics();
         }
@@ -358,9 +368,9 @@ float Aircraft::getFloatValue(int32_t id) {
     case 10: return control_.throttleForDrag;
     case kInfoFuelFraction: {
         float fuel = 0.0f, capacity = 0.0f;
-        forEachSystem(*this, kSystemFuelTank, [&](ObjectSystem* s) {
-            fuel += static_cast<FuelTankSystem*>(s)->fuel;
-            capacity += static_cast<FuelTankSystem*>(s)->getFuelCapacity();
+        forEachFuelTank(*this, [&](FuelTankSystem* tank) {
+            fuel += tank->fuel;
+            capacity += tank->getFuelCapacity();
         });
         return capacity > 0.0f ? mathClamp(0.0f, 1.0f, fuel / capacity) : 0.0f;
     }
@@ -407,10 +417,33 @@ int32_t Aircraft::getProperty(int32_t id) {
             if (e.weaponType >= 0 && e.quantity > 0) n += e.quantity;
         return n;
     }
-    // 24, 25 (missiles by kind), 27, 28 (mirror) and 37 (mission target) come with the stores, the
-    // cockpit and the AI pilot.
+    // The stores on stations whose missiles home on heat (24) or on radar (25).
+    case 24: return missilesOfGuidance(10, 10);
+    case 25: return missilesOfGuidance(11, 13);
+    // The cockpit's mirrors (while the player's cockpit is loaded).
+    case 27: return cockpitMirrorTexture() >= 0 ? 1 : 0;
+    case 28: return cockpitMirrorTexture();
+    // The pilot's target is one of the flight's mission targets, or (tracking on the radar) its
+    // target is also its second target.
+    case 37: {
+        const ObjectHandle target = pilot_.getTargetID();
+        if (target == kNoObject) return 0;
+        MsnInterface* msn = objectModuleState().msn;
+        if (msn != nullptr && msn->msnIsMissionTarget(target, creationValues_[0]) != 0) return 1;
+        return sensor_.mode == kSensorModeTrack && pilot_.getSecondTargetID() == target ? 1 : 0;
+    }
     default: return 0;
     }
+}
+
+int32_t Aircraft::missilesOfGuidance(int32_t lowest, int32_t highest) const {
+    int32_t n = 0;
+    for (int32_t i = 0; i < kStationLoads; ++i) {
+        const auto* w = static_cast<const WeaponRecord*>(flight_.stationWeapons[i]);
+        const int32_t g = w != nullptr && w->weaponClass == kWeaponMissile ? weaponGuidance(w) : -1;
+        if (g >= lowest && g <= highest && flight_.stores[i].quantity > 0) n += flight_.stores[i].quantity;
+    }
+    return n;
 }
 
 int Aircraft::checksCollisions() {

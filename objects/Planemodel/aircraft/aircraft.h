@@ -203,6 +203,8 @@ public:
 
 private:
     void createComponents();
+    // The stores on the stations whose weapon is a missile with a guidance kind in the range.
+    int32_t missilesOfGuidance(int32_t lowest, int32_t highest) const;
     // The catapult that the pilot reserved on the deck the aircraft stands on becomes the aircraft's:
     // it waits on it, brakes on, while the carrier readies it (mode 0).
     void takePilotsCatapult();
@@ -214,6 +216,10 @@ private:
     void leaveCatapult();
     void updateBlackout(float dt);
     void updateCameraShake();
+    // In the inside view the module light lights the cockpit: the seat's own light in the dark
+    // (below its NightLightOn level), else the sun's colour by the view's angle to the sun, at most the
+    // seat's DiffuseLightFactor (that factor in every colour without a sun).
+    void lightCockpit();
     void updateDamageSmoke();
     void readControls();
     // The AI pilot or the autopilot holds the stick and the type gives damper gains: the step's
@@ -252,6 +258,9 @@ void addPointMass(ObjectState* owner, const Vec3& point, float mass);
 // A drag of area x dynamic pressure along the wind of the component stepped last; at the point
 // from level 2.
 void addDragArea(ObjectState* owner, const Vec3& point, float area);
+// The module's effect start record at a body point (m, from the centre of gravity) turned into the
+// world, with the aircraft's world velocity and a scale of 1.
+EffectStartRecord effectStartAt(const ObjectState* owner, const Vec3& point);
 // A control value of the small state: v x 32767 rounded away from 0, limited to the int16 range (0
 // for a value that is not a number); and back.
 int16_t packControlValue(float v);

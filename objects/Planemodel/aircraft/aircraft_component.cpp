@@ -41,7 +41,24 @@ AircraftComponent::AircraftComponent(AircraftComponentData* data, ObjectState* o
       flight(static_cast<FlightState*>(ownerState->typeData)) {
     reference = localPosition;
     if (data->aero != nullptr && data->aero->liftSurface) reference.x = data->aero->ymac;
-    // The moving surfaces' share of the control effectiveness comes with the surfaces.
+    // An all-moving surface adds its share to the control effectiveness the pitch trim divides by:
+    // its largest deflection x its aerodynamic centre at Mach 0.4 x its lift slope.
+    const ControlSurfaceSystem* control = movingSurfaceControl();
+    if (control != nullptr && data->aero != nullptr && flight != nullptr && flight->control != nullptr)
+        flight->control->controlEffectiveness +=
+            control->getMaxDeflection() * factor(data->aero->XacMachTable, 0.4f) * data->aero->CLa;
+}
+
+const ControlSurfaceSystem* AircraftComponent::movingSurfaceControl() const {
+    if ((record->componentFlags & kComponentMovingSurface) == 0) return nullptr;
+    const void* wanted = record->systems.item(record->controlSystemIndex);
+    if (wanted == nullptr) return nullptr;
+    for (int32_t i = 0; i < systems.count(); ++i) {
+        auto* s = static_cast<ObjectSystem*>(systems.item(i));
+        if (s->data == wanted && s->getSystemType() == kSystemControlSurface)
+            return static_cast<const ControlSurfaceSystem*>(s);
+    }
+    return nullptr;
 }
 
 void AircraftComponent::markOffAxisSystems() {
@@ -140,8 +157,10 @@ void AircraftComponent::updateAerodynamics(float dt) {
     last.beta = beta;
     const AeroCoefficients* a = record->aero;
     if (a != nullptr) {
-        // 8. The deflection of a moving surface comes with the control surfaces: none yet.
-        const float delta = 0.0f;
+        // 8. An all-moving surface meets the air at its own deflection (its control surface's, as
+        // the surface moved in the last step).
+        const ControlSurfaceSystem* control = movingSurfaceControl();
+        const float delta = control != nullptr ? control->getDeflection() : 0.0f;
         alpha += delta;
         last.alpha = alpha;
         // 9. Rate terms.
@@ -166,11 +185,12 @@ void AircraftComponent::updateAerodynamics(float dt) {
         float stallDragIncrement = 0.0f;
         float liftFactor = 1.0f;
         float linearAtAlpha = cl0 + cla * alpha;
+        // The lift's arm about the centre of gravity (also the hinge arm of an all-moving surface).
+        const float arm = factor(a->XacMachTable, machAbs) - 0.1f * flight->cgOffsetY;
         if (!a->liftSurface) {
             cl = linearAtAlpha;
         } else {
             const float dA = gatherHighLift(&liftFactor);
-            const float arm = factor(a->XacMachTable, machAbs) - 0.1f * flight->cgOffsetY;
             if (!a->checkStall) {
                 float effective = alpha;
                 if (alpha > 0.7853982f) effective = kHalfPi - alpha;
@@ -271,7 +291,7 @@ void AircraftComponent::updateAerodynamics(float dt) {
         // 17, 18. The force sums.
         if (flight->control != nullptr) {
             if ((record->componentFlags & kComponentMovingSurface) != 0)
-                flight->control->hingeMomentSum += Q * a->Cmad * alphaRate;
+                flight->control->hingeMomentSum += Q * (a->Cmad * alphaRate - cla * delta * arm);
             flight->control->liftSum += Q * cl;
             flight->control->dragSum += Q * cd;
         }

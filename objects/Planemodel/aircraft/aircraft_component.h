@@ -14,6 +14,7 @@
 struct AircraftComponentData;
 struct FlightState;
 class CollisionPart;
+class ControlSurfaceSystem;
 
 // What one aerodynamic step of a component worked out, kept for tests and for the aircraft.
 struct ComponentAero {
@@ -65,6 +66,9 @@ public:
     ComponentAero last;
 
 private:
+    // The control surface an all-moving component follows (MovingSurface with its control system a
+    // CONTROL_SURFACE of its own); null otherwise.
+    const ControlSurfaceSystem* movingSurfaceControl() const;
     void computeAngles(const Vec3& v, float q, float* alpha, float* beta) const;
     // The deployed high-lift devices' stall-angle shift (returned) and lift factor (multiplied in).
     float gatherHighLift(float* liftFactor) const;

@@ -6,8 +6,12 @@
 #include "objects/Planemodel/aircraft/force_feedback_effects.h"
 #include "objects/Planemodel/aircraft/module_values.h"
 #include "objects/Planemodel/typedata/aircraft_type_record.h"
+#include "objects/Planemodel/typedata/cockpit_data.h"
 #include "objects/module_state.h"
 #include "objects/object_component.h"
+#include "support/interfaces/camera.h"
+#include "support/interfaces/env.h"
+#include "support/interfaces/light.h"
 #include "support/interfaces/model_object.h"
 #include "support/interfaces/rnd.h"
 #include "support/interfaces/snd.h"
@@ -41,7 +45,54 @@ void Aircraft::updateModel() {
     }
     for (int32_t i = 0; i < componentCount(); ++i)
         if (state.componentActive[i] != 0) component(i)->postRenderSystems();
-    // The cockpit's lighting comes with the cockpit's seats and their light records.
+    if (insideView != 0) lightCockpit();
+}
+
+void Aircraft::lightCockpit() {
+    const CockpitSeatData* seat = cockpit_.seat;
+    LightObject* light = aircraftModule().light;
+    LightRecord* r = nullptr;
+    if (light != nullptr) light->lightGetRecord(&r);
+    if (seat == nullptr || r == nullptr) return;
+    EnvInterface* env = objectModuleState().env;
+    const float level = env != nullptr ? env->envGetLightLevel() : 1.0f;
+    // The seat's light shines from the eye along its light angles (turned with the aircraft).
+    Vec3 direction;
+    body.bodyToWorldVector(direction, seat->lightMatrix.forward);
+    if (level < seat->nightLightOn) {
+        // Dark outside: the cockpit's own light.
+        r->diffuse = ColorRGB{seat->nightLightColor[0], seat->nightLightColor[1], seat->nightLightColor[2]};
+    } else {
+        // Daylight into the cockpit: brightest when the view is away from the sun, no more than the
+        // seat's diffuse factor.
+        LightObject* sun = env != nullptr ? env->envGetSunLight() : nullptr;
+        LightRecord* s = nullptr;
+        if (sun != nullptr) sun->lightGetRecord(&s);
+        const float factor = seat->diffuseLightFactor;
+        if (s == nullptr) {
+            r->diffuse = ColorRGB{factor, factor, factor};
+        } else {
+            float view[9] = {0, 0, 0, 0, 1, 0, 0, 0, 0};
+            if (CameraObject* camera = aircraftModule().camera) camera->cameraGetOrientation(view);
+            const float k = std::fmin(factor, 1.0f - (s->direction[0] * view[3] + s->direction[1] * view[4] +
+                                                      s->direction[2] * view[5]));
+            r->diffuse = ColorRGB{s->diffuse.r * k, s->diffuse.g * k, s->diffuse.b * k};
+            direction = Vec3{s->direction[0], s->direction[1], s->direction[2]};
+        }
+    }
+    r->type = kLightKindSpot;
+    r->range = seat->lightRange;
+    r->attenuation = seat->lightRange > 0.0f ? 1.0f / seat->lightRange : 0.0f;
+    r->innerAngle = static_cast<int16_t>(mathClamp(0.0f, 180.0f, seat->lightInnerConeAngle));
+    r->outerAngle = static_cast<int16_t>(mathClamp(0.0f, 180.0f, seat->lightOuterConeAngle));
+    // Camera-relative: the eye is the camera.
+    double eye[3] = {};
+    cockpit_.getEyePosition(eye);
+    const double* c = aircraftModule().cameraPosition;
+    const float at[3] = {static_cast<float>(eye[0] - c[0]), static_cast<float>(eye[1] - c[1]),
+                         static_cast<float>(eye[2] - c[2])};
+    Matrix3 m{{1, 0, 0}, direction, {0, 0, 1}};
+    light->lightAddAt(at, &m.right.x);
 }
 
 void Aircraft::playSounds() {

@@ -456,6 +456,20 @@ void Aircraft::updateDamageSmoke() {
     pts->ptsStartEffect(&smokeEffect_, m.effects.smoke, &start, 0.0f);
 }
 
+EffectStartRecord effectStartAt(const ObjectState* owner, const Vec3& point) {
+    EffectStartRecord start = objectModuleState().effectStart;
+    DVec3 p;
+    owner->body->bodyToWorldPoint(p, point);
+    start.position[0] = p.x;
+    start.position[1] = p.y;
+    start.position[2] = p.z;
+    start.velocity[0] = owner->body->worldVelocity.x;
+    start.velocity[1] = owner->body->worldVelocity.y;
+    start.velocity[2] = owner->body->worldVelocity.z;
+    start.scale = 1.0f;
+    return start;
+}
+
 void addMass(ObjectState* owner, const Vec3& point, float mass) {
     if (owner == nullptr) return;
     if (aircraftModule().level < 2) {

@@ -15,17 +15,15 @@ class WeaponTypeList;
 
 inline constexpr int kRippleSlots = 16;
 
-// What the selection reads of the type's cockpit data: the allowed HUD modes (bit per mode) and
-// the ripple quantity and interval (ms) lists.
+// What the selection reads of the type's cockpit data (its own cockpit file, or the module's default
+// cockpit): the allowed HUD modes (bit per mode) and the ripple quantity and interval (ms) lists of
+// kRippleSlots entries each. Without a type no mode is allowed and both lists are empty.
 struct ReleaseSettings {
-    uint32_t hudModes = 0x7;
-    int32_t rippleQuantity[kRippleSlots] = {};
-    int32_t rippleInterval[kRippleSlots] = {};
+    uint32_t hudModes;
+    const int32_t* rippleQuantity;
+    const int32_t* rippleInterval;
 };
-// The type's settings: every HUD mode and empty lists until the cockpit data carries them; a test
-// may set its own through setReleaseSettings (null goes back to the type's).
-const ReleaseSettings& releaseSettingsOf(const AircraftTypeRecord* type);
-void setReleaseSettings(const ReleaseSettings* settings);
+ReleaseSettings releaseSettingsOf(const AircraftTypeRecord* type);
 
 // WeaponRecord flags the stations and the selection read.
 enum StationWeaponFlag : uint32_t {

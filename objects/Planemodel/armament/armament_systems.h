@@ -10,6 +10,7 @@
 #include "objects/Planemodel/cockpit/seeker_search.h"
 #include "objects/Planemodel/systems/aircraft_systems.h"
 #include "support/interfaces/object_handle.h"
+#include "support/interfaces/pts.h"
 
 struct GunRecord;
 struct WeaponRecord;
@@ -56,10 +57,10 @@ private:
 class GunnerStationSystem;
 
 // A flexible gun: linked to the gunner station of its GunnerID (Aircraft::linkGunners), it fires
-// along the station's aim direction while the station's firing flag is set and for the rest of the
-// burst (BurstAmount rounds) after it: rounds through OBJ at the gun record's rate, ammunition (one a
-// round for every aircraft), tracers every TracerLoading-th round, flash, sound and one shots event
-// a burst; no recoil and no shell cases.
+// from its muzzle on the turret as the station turns it, along the station's aim direction, while the
+// station's firing flag is set and for the rest of the burst (BurstAmount rounds) after it: rounds
+// through OBJ at the gun record's rate, ammunition (one a round for every aircraft), tracers every
+// TracerLoading-th round, flash, sound and one shots event a burst; no recoil and no shell cases.
 class FlexibleGunSystem final : public AircraftSystem<FlexibleGunData> {
 public:
     FlexibleGunSystem(SystemData* record, ObjectState* owner);
@@ -88,13 +89,17 @@ public:
     int32_t soundSlot = -1;
 
 private:
+    // The muzzle in body axes from the centre of gravity: on the turret, whose pivot and pitch node
+    // were measured on the model, as its gunner has turned it; MuzzlePosition without turret nodes.
+    Vec3 turretMuzzle(const FlexibleGunData& r) const;
     bool oneRoundPerStep_ = false;
 };
 
 // A weapon station: builds its load from the aircraft's store entry (single stores, stores in bay
 // positions, stores on a mirrored rack, a gun pod with its gun, a jammer or decoy pod with its
-// system), adds the load's mass and drag, runs its
-// bomb-bay doors, releases one store when the aircraft asks for it and jettisons everything on demand.
+// system, a drop tank with its fuel tank), adds the load's mass and drag, runs its bomb-bay doors,
+// releases one store when the aircraft asks for it and jettisons everything on demand (a drop tank
+// also when the drop tanks alone are jettisoned, unless the station keeps its tank).
 class WeaponStationSystem final : public AircraftSystem<WeaponStationData> {
 public:
     static constexpr int kPlaces = 32;
@@ -104,9 +109,11 @@ public:
     int wantsStep() override { return 1; }
     int wantsUpdate() override { return 1; }
     int wantsRender() override { return 1; }
-    void updateSystem() override;  // mass and drag of the load
-    void stepSystem() override;    // doors, jettison, release
-    void renderSystem() override;  // the bomb-bay animation
+    int wantsPostRender() override { return movingPylon != nullptr ? 1 : 0; }
+    void updateSystem() override;      // mass and drag of the load
+    void stepSystem() override;        // doors, jettison, release
+    void renderSystem() override;      // the bomb-bay animation
+    void postRenderSystem() override;  // the stores on a moving pylon follow it
     void destroySystem(int32_t cause, int notify) override;
     void onObjectRemoved() override;
 
@@ -129,8 +136,15 @@ public:
     float storeRadius = 0.0f;
     int32_t weaponMask = 0;
     bool pylonShown = false;
+    bool podCovers = false;  // the pod still has its front and rear cover nodes
     int32_t target = -1;
     int32_t targetReady = 0;
+    // A pod's firing effect after each release: its type (-1 none), handle, seconds left and place
+    // (body axes, the pod's rear).
+    int32_t releaseEffectType = -1;
+    EffectHandle releaseEffect = -1;
+    float releaseEffectTimer = 0.0f;
+    Vec3 releaseEffectPosition{};
     SeekerState seeker;  // an infrared missile's search while the station is selected
     // A gun pod's gun: a fixed gun attached to the station, whose hooks run with the station's.
     std::unique_ptr<FixedGunSystem> podGun;
@@ -142,22 +156,61 @@ public:
     std::unique_ptr<ObjectSystem> podSystem;
     // The flares (kind 0) or chaff (kind 1) left in a decoy pod; 0 for any other load.
     int32_t getDecoyCount(int32_t kind) const;
+    // The fuel tank of a drop tank carried here; null for any other load.
+    FuelTankSystem* dropTank() const;
+
+    // A pylon node that the model moves (a bay's cradle that a bay animation lowers): the stores and
+    // the carrier keep their places relative to it, taken when it is first drawn (at rest), in
+    // the body axes (and for a rotating pylon in the node's own axes, with their orientations).
+    struct MovingPylonState {
+        bool rotating = false;
+        int32_t node = -1;
+        bool based = false;  // the places are taken
+        Vec3 storeOffsets[kPlaces] = {};
+        Matrix3 storeTurns[kPlaces] = {};
+        Vec3 carrierOffset{};
+        Matrix3 carrierTurn{};
+    };
+    std::unique_ptr<MovingPylonState> movingPylon;
 
 private:
     void build();
+    // Shows the node of the aircraft's model; whether there is one.
+    bool showNode(int32_t node) const;
     void buildGunPod(const WeaponRecord& pod);
     void buildSystemPod(const WeaponRecord& pod);
+    // A drop tank's fuel as a FUEL_TANK of the tank number after the aircraft's own, fed from first.
+    void buildDropTank(const WeaponRecord& tank);
+    // A pod's or tank's extents: its length along y and its diameter around the attachment point.
+    void setPodBox(SystemData& data, const WeaponRecord& pod) const;
     std::unique_ptr<FixedGunData> podGunData_;
+    // The store object of the record at the offset from the station (in the given model of the
+    // graphics engine, -1 the weapon's own).
     GameObject* createStore(const WeaponRecord* record, int32_t index, const Vec3& offset, const Vec3& angles,
-                            bool visible);
+                            bool visible, int32_t model = -1);
+    // Puts the store into the next place (with the turn it was made with, for a moving pylon).
+    void place(GameObject* store);
+    Matrix3 lastTurn_{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};  // the mount turn of the store made last
     void releaseOne();
     void announceLaunch(const WeaponRecord& w, GameObject& store, const DVec3& position, const Vec3& angles,
                         const Vec3& velocity);
     bool guidanceTest(const WeaponRecord* w, int32_t chosenTarget);
     int32_t groundWeaponTarget(Aircraft& a);
+    // Drops a store or the carrier; with effects and the aircraft seen, its model falls away as
+    // debris from where it hung.
     void dropObject(GameObject*& object, bool effects);
+    // The pylon node's place (body axes, from the body's position) and axes as last drawn; false
+    // when the model cannot tell.
+    bool pylonPlace(Vec3& at, Matrix3& axes) const;
+    // Moves the store to the pylon's place (its kept offset and turn) and draws it there.
+    void followPylon(GameObject* store, const Vec3& kept, const Matrix3& turn, const Vec3& at,
+                     const Matrix3& axes);
+    // Keeps the store's place relative to the pylon.
+    void keepOnPylon(GameObject* store, const Vec3& at, const Matrix3& axes, Vec3& kept, Matrix3& turn) const;
     void setExposed(bool exposed);
     void moveSelectionOn();
+    // Keeps the pod's firing effect at its place while its time runs, then lets it go.
+    void keepReleaseEffect(float dt);
 };
 
 // The ECM jammer: while the pilot's jammer switch is on it marks the step's jamming (noise or

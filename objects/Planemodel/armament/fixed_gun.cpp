@@ -355,8 +355,8 @@ void FlexibleGunSystem::stepSystem() {
         flashEffect = -1;
     }
     if (!(flashTimer > 0.0f) && !fire) return;
-    // 3. The muzzle, and the turret's aim turned into world axes.
-    owner->body->bodyToWorldVector(muzzleOffset, r->muzzlePosition);
+    // 3. The muzzle on the turret as it stands, and the turret's aim turned into world axes.
+    owner->body->bodyToWorldVector(muzzleOffset, turretMuzzle(*r));
     const DVec3 muzzle{owner->body->position.x + muzzleOffset.x, owner->body->position.y + muzzleOffset.y,
                        owner->body->position.z + muzzleOffset.z};
     startFlash(owner, *gun, muzzle, flashEffect);
@@ -397,6 +397,29 @@ void FlexibleGunSystem::stepSystem() {
     flashTimer = gun->flashTime;
     playShot(*gun, muzzle);
     if (shotsEvent == -1 && local) logShots(owner, shotsEvent, r->gunTypeIndex, 1, false, kFlexibleGunMarker);
+}
+
+Vec3 FlexibleGunSystem::turretMuzzle(const FlexibleGunData& r) const {
+    // A turret whose nodes the model does not have was not measured: its muzzle stays where the data
+    // file puts it (turned about the centre of gravity, a tail gun would swing to the nose).
+    const GunnerStationData* station = gunner != nullptr ? gunner->record() : nullptr;
+    if (station == nullptr || (station->yawNodeIndex < 0 && station->pitchNodeIndex < 0))
+        return r.muzzlePosition;
+    // The pivot, moved to the pitch node as the turret's yaw turns it.
+    Vec3 pivot = r.turretPivot;
+    if (station->pitchNodeIndex >= 0) {
+        Matrix3 yaw;
+        matFromAngles(yaw, gunner->turretYaw, 0.0f, 0.0f);
+        Vec3 arm;
+        matTransposeMultiplyVector(arm, yaw, r.pitchNodeOffset);
+        vecAdd(pivot, pivot, arm);
+    }
+    Matrix3 turret;
+    matFromAngles(turret, gunner->turretYaw, gunner->turretPitch, 0.0f);
+    Vec3 muzzle;
+    matTransposeMultiplyVector(muzzle, turret, r.muzzleFromPivot);
+    vecAdd(muzzle, muzzle, pivot);
+    return muzzle;
 }
 
 void FlexibleGunSystem::renderSystem() {

@@ -12,6 +12,7 @@
 #include "objects/Planemodel/armament/armament.h"
 #include "objects/Planemodel/armament/armament_systems.h"
 #include "objects/Planemodel/gear/gear_controls.h"
+#include "objects/Planemodel/typedata/aircraft_type_record.h"
 #include "objects/Planemodel/typedata/control_table.h"
 #include "objects/Planemodel/typedata/module_settings.h"
 #include "objects/module_state.h"
@@ -31,8 +32,6 @@ constexpr int kMaxLoadoutTypes = 16;
 constexpr int kLoadoutBuffer = 260;
 constexpr int32_t kMaxGunGroup = 29;
 constexpr uint32_t kAllGroups = 0xFFFFFFFFu;
-
-const ReleaseSettings* g_settings = nullptr;
 
 template <typename F>
 void forEachActiveSystem(Aircraft& a, F f) {
@@ -126,12 +125,13 @@ void showArmamentMessage(Aircraft& a, int32_t number, int32_t count) {
     showMessage(a, number, "d", static_cast<int>(count));
 }
 
-const ReleaseSettings& releaseSettingsOf(const AircraftTypeRecord*) {
-    static const ReleaseSettings kDefault{};
-    return g_settings != nullptr ? *g_settings : kDefault;
+ReleaseSettings releaseSettingsOf(const AircraftTypeRecord* type) {
+    static_assert(kRippleSlots == kRippleListSize);
+    static const int32_t kEmpty[kRippleSlots] = {};
+    if (type == nullptr) return ReleaseSettings{0, kEmpty, kEmpty};
+    const CockpitData& c = type->cockpit;
+    return ReleaseSettings{static_cast<uint32_t>(c.hudModes), c.rippleQuantity, c.rippleInterval};
 }
-
-void setReleaseSettings(const ReleaseSettings* settings) { g_settings = settings; }
 
 int32_t weaponGuidance(const WeaponRecord* w) {
     if (w == nullptr || (w->weaponClass != kWeaponUnpowered && w->weaponClass != kWeaponMissile)) return 0;
@@ -327,8 +327,7 @@ void Aircraft::updateReleaseSequence() {
 
 namespace {
 
-void stepRippleIndex(Aircraft& a, int16_t& index, const int32_t (&list)[kRippleSlots], int32_t step,
-                     int32_t message) {
+void stepRippleIndex(Aircraft& a, int16_t& index, const int32_t* list, int32_t step, int32_t message) {
     const AircraftTypeRecord* t = a.type();
     if (t == nullptr || t->hasOwnCockpit == 0) return;
     const int32_t old = index;

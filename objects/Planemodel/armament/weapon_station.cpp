@@ -1,7 +1,8 @@
 // WeaponStationSystem: a hard point. At creation it builds its load from the aircraft's store entry
 // (store objects of the missile type carried on the aircraft, one at the station, several in bay
-// positions of an internal station, up to six on a rack, mirrored on the right side, or a gun pod
-// with its gun as an attached fixed gun); each step
+// positions of an internal station, up to six on a rack, mirrored on the right side, a gun pod
+// with its gun as an attached fixed gun, a jammer or decoy pod, or a drop tank with its fuel tank);
+// each step
 // it adds the load's mass and drag, runs the bomb-bay doors, releases one store when the aircraft
 // asks for it (choosing a target, testing that guidance takes) and jettisons on demand.
 #include <cmath>
@@ -15,15 +16,18 @@
 #include "objects/Planemodel/armament/armament.h"
 #include "objects/Planemodel/armament/armament_systems.h"
 #include "objects/Planemodel/typedata/control_table.h"
+#include "objects/debris.h"
 #include "objects/module_state.h"
 #include "objects/object_state.h"
 #include "objects/rigid_body.h"
 #include "support/interfaces/avn.h"
 #include "support/interfaces/game_object.h"
+#include "support/interfaces/model_object.h"
 #include "support/interfaces/msn.h"
 #include "support/interfaces/net.h"
 #include "support/interfaces/obj.h"
 #include "support/interfaces/object_parts.h"
+#include "support/interfaces/pts.h"
 #include "support/interfaces/weapon_types.h"
 #include "support/module_globals.h"
 #include "support/vector_math.h"
@@ -79,8 +83,6 @@ void WeaponStationSystem::build() {
     FlightState& f = *flightOf(owner);
     StoreEntry& entry = f.stores[n];
     entry.state = 0;
-    // A pylon is carried (and weighs) only where the model has its node.
-    pylonShown = r->modelNodeIndex >= 0;
     f.stationWeapons[n] = nullptr;
     if (entry.weaponType < 0 || entry.quantity < 1 || entry.quantity > 31) {
         entry.quantity = entry.weaponType < 0 ? 0 : entry.quantity;
@@ -99,6 +101,12 @@ void WeaponStationSystem::build() {
     f.stationWeapons[n] = w;
     storeRadius = w->diameter * 0.5f;
     const bool internal = r->stationType == kInternalStation;
+    // A pylon that the model moves carries the load with it.
+    if ((r->stationFlags & kStationMovingPylon) != 0 && r->modelNodeIndex >= 0) {
+        movingPylon = std::make_unique<MovingPylonState>();
+        movingPylon->rotating = (r->stationFlags & kStationRotatingPylon) == kStationRotatingPylon;
+        movingPylon->node = r->modelNodeIndex;
+    }
     if (w->weaponClass == kWeaponUnpowered || w->weaponClass == kWeaponMissile) {
         if (entry.rackType >= 0) {
             WeaponRecord* rack = nullptr;
@@ -127,21 +135,23 @@ void WeaponStationSystem::build() {
                 const float outward = at.x * side;
                 if ((r->stationFlags & kStationRackOutsideOnly) != 0 && outward < 0.0f) continue;
                 if ((r->stationFlags & kStationRackInsideOnly) != 0 && outward > 0.0f) continue;
-                stores[placed++] = createStore(w, entry.weaponType, at, angles, !internal);
+                place(createStore(w, entry.weaponType, at, angles, !internal));
             }
             entry.quantity = static_cast<int16_t>(placed);
         } else if (entry.quantity == 1) {
-            stores[placed++] = createStore(w, entry.weaponType, Vec3{0, 0, 0}, Vec3{0, 0, 0}, !internal);
+            place(createStore(w, entry.weaponType, Vec3{0, 0, 0}, Vec3{0, 0, 0}, !internal));
         } else if (internal) {
             const int bays = r->bayPositionCount < kPlaces ? r->bayPositionCount : kPlaces;
             for (int i = 0; i < bays && placed < entry.quantity; ++i) {
                 const Vec3& b = r->bayPositions[i];
                 const Vec3 at{b.x - r->attachmentPosition.x, b.y - r->attachmentPosition.y,
                               b.z - r->attachmentPosition.z};
-                stores[placed++] = createStore(w, entry.weaponType, at, Vec3{0, 0, 0}, false);
+                place(createStore(w, entry.weaponType, at, Vec3{0, 0, 0}, false));
             }
             entry.quantity = static_cast<int16_t>(placed);
         }
+        // A store that hangs from a rail (no rack) shows it.
+        if (carrier == nullptr && (w->flags & kWeaponShowsRail) != 0) showNode(r->launchRailNodeIndex);
     } else if (w->weaponClass == kWeaponDispenser) {
         // A pod that carries other weapons: the pod is the carrier, its contents the stores.
         const WeaponDispenser& d = w->dispenser;
@@ -159,11 +169,17 @@ void WeaponStationSystem::build() {
         carrier = w;
         carrierObject = createStore(w, entry.weaponType, Vec3{0, 0, 0}, Vec3{0, 0, 0}, !internal);
         weapon = content;
+        // Covers over the tubes' ends, shot away by the first rocket.
+        podCovers = d.firstNodeIndex >= 0 && d.secondNodeIndex >= 0;
+        PtsInterface* pts = objectModuleState().pts;
+        releaseEffectType = d.effectId >= 0                             ? d.effectId
+                            : pts != nullptr && d.effectName[0] != '\0' ? pts->ptsFindEffectType(d.effectName)
+                                                                        : -1;
         const int count = d.carriedCount < kPlaces ? d.carriedCount : kPlaces;
         const float lower = (w->diameter - content->diameter) * 0.5f;
         for (int i = 0; i < count; ++i) {
             const Vec3 at{d.positions[i][0], d.positions[i][1], d.positions[i][2] - lower};
-            stores[placed++] = createStore(content, d.carriedIndex, at, Vec3{0, 0, 0}, !internal);
+            place(createStore(content, d.carriedIndex, at, Vec3{0, 0, 0}, !internal));
         }
         entry.quantity = static_cast<int16_t>(placed);
     } else if (w->weaponClass == kWeaponGunPod) {
@@ -175,16 +191,33 @@ void WeaponStationSystem::build() {
         carrierObject = createStore(w, entry.weaponType, Vec3{0, 0, 0}, Vec3{0, 0, 0}, !internal);
         entry.quantity = 1;
         buildSystemPod(*w);
+    } else if (w->weaponClass == kWeaponTank) {
+        // A tank with a model of its own for the right side shows it there.
+        const bool right = r->attachmentPosition.x > 0.0f;
+        const int32_t model = right && w->tank.secondModel != 0 ? w->tank.secondModelIndex : -1;
+        carrierObject = createStore(w, entry.weaponType, Vec3{0, 0, 0}, Vec3{0, 0, 0}, !internal, model);
+        entry.quantity = 1;
+        buildDropTank(*w);
     } else {
-        dbgPrint("...weapon station %d: stores of class %d are not carried yet", n + 1, w->weaponClass);
+        dbgPrint("...weapon station %d: stores of class %d cannot be carried, station empty", n + 1,
+                 w->weaponClass);
         weapon = nullptr;
         f.stationWeapons[n] = nullptr;
         entry.quantity = 0;
         return;
     }
     entry.state = entry.quantity > 0 ? 1 : 0;
+    if (movingPylon != nullptr && placed == 0 && carrierObject == nullptr) movingPylon.reset();
+    // A loaded station shows its pylon, which then weighs and drags.
+    pylonShown = showNode(r->modelNodeIndex);
     weaponMask = stationWeaponMask(w, entry.quantity);
     f.weaponState |= weaponMask;
+}
+
+bool WeaponStationSystem::showNode(int32_t node) const {
+    if (node < 0) return false;
+    if (owner->model != nullptr) owner->model->modelSetNodeVisible(node, 1);
+    return true;
 }
 
 // The pod's gun as a fixed gun of the aircraft: its positions turned by the attachment angles and
@@ -231,6 +264,36 @@ void WeaponStationSystem::buildGunPod(const WeaponRecord& pod) {
 
 void WeaponStationSystem::RecordDeleter::operator()(SystemData* r) const { deleteSystemRecord(r); }
 
+void WeaponStationSystem::setPodBox(SystemData& data, const WeaponRecord& pod) const {
+    const Vec3& at = record()->attachmentPosition;
+    data.centre = at;
+    data.extentKnown = 1;
+    const float half = pod.length * 0.5f, radius = pod.diameter * 0.5f;
+    data.box = Box3{{at.x + radius, at.y + half, at.z + radius}, {at.x - radius, at.y - half, at.z - radius}};
+}
+
+void WeaponStationSystem::buildDropTank(const WeaponRecord& tank) {
+    std::unique_ptr<SystemData, RecordDeleter> data(newSystemRecord(kSystemFuelTank));
+    if (data == nullptr) return;
+    auto* t = static_cast<FuelTankData*>(data.get());
+    t->systemType = kSystemFuelTank;
+    setPodBox(*t, tank);
+    t->maxFuelAmount =
+        std::isfinite(tank.tank.contentMass) && tank.tank.contentMass > 0.0f ? tank.tank.contentMass : 0.0f;
+    const Aircraft* a = aircraftOf(owner);
+    const int32_t own = a != nullptr && a->type() != nullptr ? a->type()->maxFuelTankIndex : 0;
+    t->fuelTankId = static_cast<int16_t>(own + 1);
+    t->internalTank = 0;
+    podSystem = std::make_unique<FuelTankSystem>(data.get(), owner);
+    podSystemData = std::move(data);
+    flightOf(owner)->flags |= kFlightDropTanks;
+}
+
+FuelTankSystem* WeaponStationSystem::dropTank() const {
+    if (podSystem == nullptr || podSystem->getSystemType() != kSystemFuelTank) return nullptr;
+    return static_cast<FuelTankSystem*>(podSystem.get());
+}
+
 // A jammer pod (kinds 0 noise and 1 deceptive) or a decoy pod (kind 2) as the system of that kind
 // attached to the station, its extents the pod's length and diameter around the attachment point.
 void WeaponStationSystem::buildSystemPod(const WeaponRecord& pod) {
@@ -246,12 +309,7 @@ void WeaponStationSystem::buildSystemPod(const WeaponRecord& pod) {
         newSystemRecord(decoys ? kSystemDecoyDispenser : kSystemEcmJammer));
     if (data == nullptr) return;
     data->systemType = decoys ? kSystemDecoyDispenser : kSystemEcmJammer;
-    data->centre = r->attachmentPosition;
-    data->extentKnown = 1;
-    const float half = pod.length * 0.5f, radius = pod.diameter * 0.5f;
-    data->box = Box3{
-        {r->attachmentPosition.x + radius, r->attachmentPosition.y + half, r->attachmentPosition.z + radius},
-        {r->attachmentPosition.x - radius, r->attachmentPosition.y - half, r->attachmentPosition.z - radius}};
+    setPodBox(*data, pod);
     if (decoys) {
         auto* d = static_cast<DecoyDispenserData*>(data.get());
         d->numFlare = p.flareCount;
@@ -284,13 +342,13 @@ const char* WeaponStationSystem::getGunPodName() const {
 }
 
 GameObject* WeaponStationSystem::createStore(const WeaponRecord* w, int32_t index, const Vec3& offset,
-                                             const Vec3& angles, bool visible) {
+                                             const Vec3& angles, bool visible, int32_t model) {
     ObjectModuleState& s = objectModuleState();
     const WeaponStationData* r = record();
     if (s.obj == nullptr) return nullptr;
     WeaponCreateParams params{};
     params.weaponIndex = index;
-    params.modelIndex = -1;
+    params.modelIndex = model;
     DVec3 world;
     owner->body->bodyToWorldPoint(world, r->attachmentPosition);
     params.position[0] = world.x;
@@ -326,12 +384,18 @@ GameObject* WeaponStationSystem::createStore(const WeaponRecord* w, int32_t inde
     const Vec3 a{r->attachmentAngles.x + angles.x, r->attachmentAngles.y + angles.y,
                  r->attachmentAngles.z + angles.z +
                      (w->weaponClass == kWeaponMissile ? r->missileRollAngle : 0.0f)};
+    lastTurn_ = Matrix3{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
     if (a.x != 0.0f || a.y != 0.0f || a.z != 0.0f) {
-        Matrix3 m;
-        matFromAngles(m, a.y, a.x, a.z);
-        mount->setMountOrientation(&m.right.x);
+        matFromAngles(lastTurn_, a.y, a.x, a.z);
+        mount->setMountOrientation(&lastTurn_.right.x);
     }
     return o;
+}
+
+void WeaponStationSystem::place(GameObject* store) {
+    if (placed >= kPlaces) return;
+    if (movingPylon != nullptr) movingPylon->storeTurns[placed] = lastTurn_;
+    stores[placed++] = store;
 }
 
 void WeaponStationSystem::updateSystem() {
@@ -342,7 +406,11 @@ void WeaponStationSystem::updateSystem() {
     float mass = 0.0f;
     float drag = 0.0f;
     if (weapon != nullptr && entry.quantity > 0) {
-        mass += static_cast<float>(entry.quantity) * weapon->mass;
+        // A drop tank weighs empty here: its fuel is its fuel tank's.
+        const float each = weapon->weaponClass == kWeaponTank
+                               ? std::fmax(0.0f, weapon->mass - std::fmax(0.0f, weapon->tank.contentMass))
+                               : weapon->mass;
+        mass += static_cast<float>(entry.quantity) * each;
         drag += static_cast<float>(entry.quantity) * weapon->dragArea;
     }
     if (carrier != nullptr) {
@@ -392,7 +460,8 @@ void WeaponStationSystem::stepSystem() {
         // A jettison opens the doors of a bay that still holds stores.
         if ((f.flags & kFlightJettisonAll) != 0 && entry.quantity > 0) requested = true;
         if (requested) {
-            if (doorPosition <= 0.0f) setExposed(true);
+            // Stores on a moving pylon are shown as the pylon draws them.
+            if (doorPosition <= 0.0f && movingPylon == nullptr) setExposed(true);
             // Doors without an opening time open at once.
             doorPosition += r->bombBayOpenTime > 0.0f ? dt / r->bombBayOpenTime : 2.0f;
             if (doorPosition > 2.0f) doorPosition = 2.0f;
@@ -403,6 +472,17 @@ void WeaponStationSystem::stepSystem() {
                 setExposed(false);
             }
         }
+    }
+    // 2. A drop tank goes with the drop tanks or with every store, unless the station keeps it; it is
+    // never released.
+    if (weapon != nullptr && weapon->weaponClass == kWeaponTank) {
+        if ((f.flags & (kFlightJettisonAll | kFlightJettisonTanks)) != 0 &&
+            (r->stationFlags & kStationNoJettisonTank) == 0) {
+            jettison(true);
+            return;
+        }
+        if (podSystem != nullptr && podSystem->wantsStep() != 0) podSystem->stepSystem();
+        return;
     }
     // 3. Jettison: a single missile of selection group 1 and a gun pod are kept.
     if ((f.flags & kFlightJettisonAll) != 0 && weapon != nullptr && entry.quantity > 0) {
@@ -443,6 +523,8 @@ void WeaponStationSystem::stepSystem() {
             f.flags &= ~static_cast<uint32_t>(kFlightReleaseStore);
         }
     }
+    // 6. The pod's firing effect while it runs.
+    keepReleaseEffect(dt);
     // 7. The attached gun or pod system.
     if (podGun != nullptr) podGun->stepSystem();
     if (podSystem != nullptr && podSystem->wantsStep() != 0) podSystem->stepSystem();
@@ -605,6 +687,23 @@ void WeaponStationSystem::releaseOne() {
                 announceLaunch(*w, *store, position, angles, velocity);
         }
     }
+    // 5. The pod's first rocket shoots its covers away.
+    if (podCovers && carrier != nullptr && carrier->weaponClass == kWeaponDispenser) {
+        podCovers = false;
+        auto* pod = partOf<StoreMountPart>(carrierObject, kInterfaceStoreMount);
+        if (ModelObject* model = pod != nullptr ? pod->getMountModel() : nullptr) {
+            model->modelSetNodeVisible(carrier->dispenser.firstNodeIndex, 0);
+            model->modelSetNodeVisible(carrier->dispenser.secondNodeIndex, 0);
+        }
+    }
+    // A pod's firing effect at its rear, for one firing interval (half a second without a rate).
+    if (carrier != nullptr && carrier->weaponClass == kWeaponDispenser && releaseEffectType >= 0) {
+        const float rate = carrier->dispenser.firingRate;
+        releaseEffectTimer = rate > 0.0f && std::isfinite(rate) ? 1.0f / rate : 0.5f;
+        releaseEffectPosition =
+            Vec3{r->attachmentPosition.x, r->attachmentPosition.y - carrier->length * 0.5f,
+                 r->attachmentPosition.z - storeRadius};
+    }
     // 6.
     if (!hasStatus(owner, s.status.remoteObject) && s.msn != nullptr) {
         MissionEvent e{};
@@ -633,6 +732,19 @@ void WeaponStationSystem::releaseOne() {
     moveSelectionOn();
 }
 
+void WeaponStationSystem::keepReleaseEffect(float dt) {
+    if (!(releaseEffectTimer > 0.0f)) return;
+    releaseEffectTimer -= dt;
+    PtsInterface* pts = objectModuleState().pts;
+    if (releaseEffectTimer <= 0.0f || pts == nullptr || owner->body == nullptr) {
+        releaseEffectTimer = 0.0f;
+        releaseEffect = -1;
+        return;
+    }
+    EffectStartRecord start = effectStartAt(owner, releaseEffectPosition);
+    pts->ptsStartEffect(&releaseEffect, releaseEffectType, &start, 0.0f);
+}
+
 void WeaponStationSystem::moveSelectionOn() {
     FlightState& f = *flightOf(owner);
     const int32_t n = getStationNumber();
@@ -647,10 +759,19 @@ void WeaponStationSystem::moveSelectionOn() {
     }
 }
 
-void WeaponStationSystem::dropObject(GameObject*& object, bool) {
+void WeaponStationSystem::dropObject(GameObject*& object, bool effects) {
     if (object == nullptr) return;
     ObjectModuleState& s = objectModuleState();
     if (auto* mount = partOf<StoreMountPart>(object, kInterfaceStoreMount)) {
+        // Seen, the store's model falls away from where it hung, spun and flung out from the aircraft.
+        ModelObject* model = mount->getMountModel();
+        if (effects && model != nullptr && (owner->stateBits & kStateDrawn) != 0) {
+            float offset[3] = {0, 0, 0};
+            mount->getMountOffset(offset);
+            if (ModelObject* piece = model->modelDetachNode(0))
+                s.settings.componentDebris.createDebris(piece, owner, Vec3{offset[0], offset[1], offset[2]},
+                                                        kTrailNone);
+        }
         mount->setCarrier(nullptr);
         mount->setAttached(0);
     }
@@ -661,8 +782,28 @@ void WeaponStationSystem::dropObject(GameObject*& object, bool) {
 
 void WeaponStationSystem::jettison(bool effects) {
     const int32_t n = getStationNumber();
+    if (const FuelTankSystem* tank = dropTank()) {
+        float own = 0.0f;
+        if (Aircraft* a = aircraftOf(owner))
+            for (int32_t c = 0; c < a->componentCount(); ++c)
+                for (int32_t k = 0; k < a->component(c)->getSystemCount(); ++k)
+                    if (ObjectSystem* s = a->component(c)->getSystem(k);
+                        s->getSystemType() == kSystemFuelTank)
+                        own += static_cast<FuelTankSystem*>(s)->fuel;
+        dbgPrint(
+            "Planemodel: aircraft %d jettisons the drop tank of station %d with %.1f of its %.0f kg of fuel "
+            "(its own tanks %.1f kg)",
+            owner->object != nullptr ? owner->object->getObjectID() : -1, n + 1,
+            static_cast<double>(tank->fuel), static_cast<double>(tank->getFuelCapacity()),
+            static_cast<double>(own));
+    }
+    // The carrier falls with effects when asked; of the stores the first (effects detail 0), the first
+    // four (1) or all, never weapons that leave no effect.
     dropObject(carrierObject, effects);
-    for (int i = 0; i < placed; ++i) dropObject(stores[i], effects);
+    const int32_t detail = aircraftModule().options.effectsDetail;
+    const int withEffects = detail <= 0 ? 1 : detail == 1 ? 4 : kPlaces;
+    const bool quiet = weapon != nullptr && (weapon->flags & kWeaponAlwaysPrepared) != 0;
+    for (int i = 0; i < placed; ++i) dropObject(stores[i], effects && !quiet && i < withEffects);
     placed = 0;
     if (n >= 0 && n < kStationLoads && owner->typeData != nullptr) {
         FlightState& f = *flightOf(owner);
@@ -672,6 +813,8 @@ void WeaponStationSystem::jettison(bool effects) {
     }
     weapon = nullptr;
     carrier = nullptr;
+    podCovers = false;
+    movingPylon.reset();
     podGun.reset();
     podSystem.reset();
 }
@@ -687,9 +830,100 @@ void WeaponStationSystem::renderSystem() {
     owner->animationTimes[i] = doorPosition > 1.0f ? 1.0f : doorPosition;
 }
 
+bool WeaponStationSystem::pylonPlace(Vec3& at, Matrix3& axes) const {
+    ModelObject* model = owner->model;
+    const Aircraft* a = aircraftOf(owner);
+    if (model == nullptr || owner->body == nullptr || movingPylon == nullptr) return false;
+    // The node's place in the model as drawn, into the body's axes; the model's origin lies the
+    // centre of gravity's offset behind the body's position.
+    double node[3], origin[3];
+    model->modelGetNodeWorldPosition(movingPylon->node, node);
+    model->modelGetWorldPosition(origin);
+    const Vec3 world{static_cast<float>(node[0] - origin[0]), static_cast<float>(node[1] - origin[1]),
+                     static_cast<float>(node[2] - origin[2])};
+    owner->body->worldToBodyVector(at, world);
+    if (a != nullptr && a->type() != nullptr) vecSubtract(at, at, a->type()->cgPosition);
+    float rows[9];
+    model->modelGetNodeWorldRotation(movingPylon->node, rows);
+    const Vec3 r{rows[0], rows[1], rows[2]}, f{rows[3], rows[4], rows[5]}, u{rows[6], rows[7], rows[8]};
+    Vec3 br, bf, bu;
+    owner->body->worldToBodyVector(br, r);
+    owner->body->worldToBodyVector(bf, f);
+    owner->body->worldToBodyVector(bu, u);
+    matSetRows(axes, br, bf, bu);
+    return std::isfinite(at.x) && std::isfinite(at.y) && std::isfinite(at.z);
+}
+
+void WeaponStationSystem::keepOnPylon(GameObject* store, const Vec3& at, const Matrix3& axes, Vec3& kept,
+                                      Matrix3& turn) const {
+    auto* mount = partOf<StoreMountPart>(store, kInterfaceStoreMount);
+    if (mount == nullptr) return;
+    float offset[3];
+    mount->getMountOffset(offset);
+    const Vec3 from{offset[0] - at.x, offset[1] - at.y, offset[2] - at.z};
+    if (!movingPylon->rotating) {
+        kept = from;
+        return;
+    }
+    // The offset and the store's rows in the pylon's axes.
+    matMultiplyVector(kept, from, axes);
+    Vec3 rows[3];
+    matMultiplyVector(rows[0], turn.right, axes);
+    matMultiplyVector(rows[1], turn.forward, axes);
+    matMultiplyVector(rows[2], turn.up, axes);
+    matSetRows(turn, rows[0], rows[1], rows[2]);
+}
+
+void WeaponStationSystem::followPylon(GameObject* store, const Vec3& kept, const Matrix3& turn,
+                                      const Vec3& at, const Matrix3& axes) {
+    auto* mount = partOf<StoreMountPart>(store, kInterfaceStoreMount);
+    if (mount == nullptr) return;
+    Vec3 offset = kept;
+    if (movingPylon->rotating) {
+        matTransposeMultiplyVector(offset, axes, kept);
+        Matrix3 now;
+        matMultiply(now, axes, turn);
+        mount->setMountOrientation(&now.right.x);
+    }
+    const float place[3] = {at.x + offset.x, at.y + offset.y, at.z + offset.z};
+    mount->setMountOffset(place);
+    // Drawn here, after the pylon has moved, and hidden from the store's own drawing.
+    mount->setFollowCarrier(1);
+    store->render(0.0f);
+    mount->setFollowCarrier(0);
+}
+
+void WeaponStationSystem::postRenderSystem() {
+    if (movingPylon == nullptr) return;
+    MovingPylonState& m = *movingPylon;
+    Vec3 at;
+    Matrix3 axes;
+    if (!pylonPlace(at, axes)) return;
+    if (!m.based) {
+        m.based = true;
+        m.carrierTurn = Matrix3{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+        if (const WeaponStationData* r = record(); r != nullptr) {
+            const Vec3& a = r->attachmentAngles;
+            if (a.x != 0.0f || a.y != 0.0f || a.z != 0.0f) matFromAngles(m.carrierTurn, a.y, a.x, a.z);
+        }
+        if (carrierObject != nullptr) keepOnPylon(carrierObject, at, axes, m.carrierOffset, m.carrierTurn);
+        for (int i = 0; i < placed; ++i)
+            if (stores[i] != nullptr) keepOnPylon(stores[i], at, axes, m.storeOffsets[i], m.storeTurns[i]);
+    }
+    if (carrierObject != nullptr) followPylon(carrierObject, m.carrierOffset, m.carrierTurn, at, axes);
+    for (int i = 0; i < placed; ++i)
+        if (stores[i] != nullptr) followPylon(stores[i], m.storeOffsets[i], m.storeTurns[i], at, axes);
+}
+
 void WeaponStationSystem::destroySystem(int32_t cause, int notify) {
     const WeaponStationData* r = record();
     jettison(!(r != nullptr && r->stationType == kInternalStation && cause == 0));
+    // The pylon breaks off (seen, with effects detail above 1) or goes.
+    if (r != nullptr && pylonShown)
+        breakOffNode(owner, r->modelNodeIndex, aircraftModule().options.effectsDetail > 1);
+    pylonShown = false;
+    releaseEffectTimer = 0.0f;
+    releaseEffect = -1;
     ObjectSystem::destroySystem(cause, notify);
 }
 

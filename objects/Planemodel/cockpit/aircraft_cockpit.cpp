@@ -149,20 +149,19 @@ void AircraftCockpit::updateHead() {
     Vec3 h{static_cast<float>(head.position.x) * headScale, static_cast<float>(head.position.y) * headScale,
            static_cast<float>(head.position.z) * headScale};
     if (shakeAmplitude > 0.0f) h.z += std::cos(shakePhase) * shakeAmplitude;
-    // 6. The roll rate throws the head sideways.
+    // 6. The roll rate throws the head sideways, along the aircraft's right axis. The head's place and
+    // the look direction are body axes: the aircraft's axes are its orientation's rows only in world
+    // axes, so they are taken as body axes here (mixing the two dropped the eye by twice the
+    // look-around height when flying south, and moved it the wrong way by the offset distance).
     const Matrix3& m = body.orientation;
-    const float roll = v.headRollFactor * body.angularVelocity.y;
-    h.x += m.right.x * roll;
-    h.y += m.right.y * roll;
-    h.z += m.right.z * roll;
-    // 7. Looking away from ahead lifts the head.
+    h.x += v.headRollFactor * body.angularVelocity.y;
+    // 7. Looking away from ahead (the body's forward axis) lifts the head.
     const Vec3& look = cockpitLookDirection();
-    h.z -= (1.0f - vecDot(look, m.forward)) * v.lookAroundHeight;
-    // 8.
-    Vec3 world{};
-    matTransposeMultiplyVector(world, m, h);
-    eyeOffset = Vec3{world.x - look.x * v.cockpitOffsetDist, world.y - look.y * v.cockpitOffsetDist,
-                     world.z - look.z * v.cockpitOffsetDist};
+    h.z -= (1.0f - look.y) * v.lookAroundHeight;
+    // 8. The eye the offset distance along the look, all turned into world axes.
+    const Vec3 eye{h.x - look.x * v.cockpitOffsetDist, h.y - look.y * v.cockpitOffsetDist,
+                   h.z - look.z * v.cockpitOffsetDist};
+    matTransposeMultiplyVector(eyeOffset, m, eye);
 }
 
 void AircraftCockpit::draw(int flag) {

@@ -23,19 +23,75 @@ bool aimStepYawCentred(float& yaw, float wanted, float step, float centre, float
 // Along the shorter way round; the yaw stays in (-pi, pi].
 bool aimStepYawFree(float& yaw, float wanted, float step);
 
-// A pilot cockpit: when the aircraft is lost (an AI aircraft destroyed, or disabled while burning
-// or stalling) the pilot ejects once: one ejection event in the mission log, the cockpit out of use
-// and, for the player's aircraft, the aircraft taken from the player.
+class ModelObject;
+
+// The figure and the seat of a crew station, drawn with their aircraft: the figure only with
+// ShowPilot (its own PilotModelName, else the module's default pilot), the seat with a seat model.
+// Neither is drawn for the seat the player's inside view looks from.
+struct CrewFigures {
+    CrewFigures() = default;
+    ~CrewFigures() { release(); }
+    CrewFigures(const CrewFigures&) = delete;
+    CrewFigures& operator=(const CrewFigures&) = delete;
+    void create(const PilotSeatData* record);
+    void release();
+    // Draws both at their places in the aircraft (body axes from its centre of gravity); false when
+    // the figure is not drawn.
+    bool draw(ObjectState* owner, const PilotSeatData& record);
+
+    ModelObject* figure = nullptr;
+    ModelObject* seat = nullptr;
+};
+
+// Head and turret angles (rad).
+struct AimAngles {
+    float pitch = 0.0f;
+    float yaw = 0.0f;
+    float roll = 0.0f;
+};
+
+// A pilot cockpit: the pilot figure and seat drawn in the aircraft, the pilot's head turning in a
+// small repertoire of looks while near the viewer; when the aircraft is lost (an AI aircraft
+// destroyed, or disabled while burning or stalling) the pilot ejects once: one ejection event in the
+// mission log, the canopy blown off, the cockpit out of use and, for the player's aircraft, the
+// aircraft taken from the player.
 class PilotCockpitSystem final : public AircraftSystem<PilotSeatData> {
 public:
+    // The looks of the head.
+    enum Look : int16_t {
+        kLookAhead = 0,
+        kLookDown = 1,
+        kLookGround = 2,
+        kLookTarget = 3,
+        kLookCamera = 6,
+        kLookLeft = 7,
+        kLookRight = 8,
+        kLookTurn = 9,
+    };
+
     PilotCockpitSystem(SystemData* record, ObjectState* owner);
     int wantsStep() override { return 1; }
-    void stepSystem() override;  // the ejection check
-    // The ejection: the ejected flag, the base's damage, the player's aircraft given up.
+    int wantsRender() override { return 1; }
+    void stepSystem() override;    // the ejection check and the choice of look
+    void renderSystem() override;  // the figure and seat, the head turned
+    // The ejection: the ejected flag, the canopy thrown off (or gone), the base's damage, the player's
+    // aircraft given up.
     void destroySystem(int32_t cause, int notify) override;
 
     int16_t nearFlag = 0;
     int16_t ejected = 0;
+    int16_t lookMode = kLookAhead;
+    int16_t previousLook = kLookAhead;
+    float lookTimer = 0.0f;
+    AimAngles head;
+    float pitchAllowance = 0.0f;  // head turn allowed at the next drawing (rad)
+    float yawAllowance = 0.0f;
+    CrewFigures figures;
+
+private:
+    void chooseLook();
+    // The head's wanted angles for the current look; whether the look ends when the head gets there.
+    bool wantedHead(float* pitch, float* yaw) const;
 };
 
 // The gunner station's messages to the copies of its aircraft.
@@ -72,7 +128,7 @@ public:
     int wantsStep() override { return 1; }
     int wantsRender() override { return 1; }
     void stepSystem() override;    // the AI gunner
-    void renderSystem() override;  // the turret nodes
+    void renderSystem() override;  // the figure and seat, the turret nodes
     void destroySystem(int32_t cause, int notify) override;
 
     // GunnerID; -1 without a record.
@@ -83,6 +139,7 @@ public:
     // Message 20: the target (null when unknown) and the trigger released.
     void applyGunnerTarget(const GunnerMessage& m);
 
+    CrewFigures figures;
     int16_t lookMode = 0;
     int16_t previousLook = 0;
     int16_t skill = -1;
@@ -106,6 +163,8 @@ private:
     void chooseLook();
     void lookAngles();
     bool stepTurret();
+    // The turret nodes turned to the turret's angles (nothing while it is on target).
+    void turnTurret();
     void anglesToward(const double point[3]);
     void sendState(bool firingChanged, bool targetChanged);
 };

@@ -135,11 +135,12 @@ bool aimStepYawFree(float& yaw, float wanted, float step) {
 }
 
 GunnerStationSystem::GunnerStationSystem(SystemData* data, ObjectState* owner) : AircraftSystem(data, owner) {
+    figures.create(record());
     if (const GunnerStationData* r = record()) {
         wantedPitch = turretPitch = r->defaultPitchAngle;
         wantedYaw = turretYaw = r->defaultYawAngle;
     }
-    renderSystem();
+    turnTurret();
 }
 
 int32_t GunnerStationSystem::getGunnerId() const { return record() != nullptr ? record()->gunnerId : -1; }
@@ -389,6 +390,11 @@ void GunnerStationSystem::applyGunnerTarget(const GunnerMessage& m) {
 }
 
 void GunnerStationSystem::renderSystem() {
+    if (const GunnerStationData* r = record()) figures.draw(owner, *r);
+    turnTurret();
+}
+
+void GunnerStationSystem::turnTurret() {
     const GunnerStationData* r = record();
     ModelObject* model = owner != nullptr ? owner->model : nullptr;
     if (r == nullptr || model == nullptr || onTarget != 0) return;

@@ -14,21 +14,6 @@ namespace {
 
 constexpr float kLeakRate = 10.0f;  // kg/s after a hit
 
-// The effect start record at the tank's world position.
-EffectStartRecord startAt(const ObjectState* owner, const Vec3& point) {
-    EffectStartRecord start = objectModuleState().effectStart;
-    DVec3 p;
-    owner->body->bodyToWorldPoint(p, point);
-    start.position[0] = p.x;
-    start.position[1] = p.y;
-    start.position[2] = p.z;
-    start.velocity[0] = owner->body->worldVelocity.x;
-    start.velocity[1] = owner->body->worldVelocity.y;
-    start.velocity[2] = owner->body->worldVelocity.z;
-    start.scale = 1.0f;
-    return start;
-}
-
 }  // namespace
 
 FuelTankSystem::FuelTankSystem(SystemData* data, ObjectState* ownerState) : AircraftSystem(data, ownerState) {
@@ -83,14 +68,14 @@ void FuelTankSystem::updateSystem() {
     // 2. A leak trails vapour.
     if (!fire.burning && !destroyed) {
         if (leakRate > 0.0f && pts != nullptr && m.effects.fuelLeak != -1) {
-            const EffectStartRecord start = startAt(owner, position);
+            const EffectStartRecord start = effectStartAt(owner, position);
             pts->ptsStartEmitter(&leakHandle, m.effects.fuelLeak, &start, 0.0f);
         }
         return;
     }
     // 3. A burning tank, or any tank of a destroyed aircraft, flames.
     if ((offAxis || !destroyed) && pts != nullptr && m.effects.fuelFire != -1) {
-        const EffectStartRecord start = startAt(owner, position);
+        const EffectStartRecord start = effectStartAt(owner, position);
         pts->ptsStartEffect(&fireHandle, m.effects.fuelFire, &start, 0.0f);
     }
     fire.update(owner->stepTime);

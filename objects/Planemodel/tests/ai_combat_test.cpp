@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "objects/Planemodel/aircraft/sensor_state.h"
 #include "objects/Planemodel/pilot/aircraft_ai.h"
 #include "objects/Planemodel/pilot/combat/combat_parts.h"
 #include "objects/Planemodel/tests/aircraft_fixture.h"
@@ -660,6 +661,41 @@ TEST_F(AICombatTest, AvoidingRisingGroundClimbsAboveItsSlope) {
     h.pilot.beginAction(kActionAvoidGround, nullptr);
     EXPECT_NEAR(h.pilot.desiredPitch, -0.5235988f, 1e-6f);
     EXPECT_NEAR(std::fabs(h.pilot.desiredRoll), 15.0f * kDeg, 1e-5f);
+}
+
+TEST_F(AICombatTest, AvoidingTheGroundAndFallingStopTheSensorAndDropTheTarget) {
+    struct Case {
+        const char* what;
+        int32_t action;
+        int damage;
+        bool player;
+        int32_t mode;  // the sensor's mode after the start
+        bool targetKept;
+    } cases[] = {
+        {"ground avoidance", kActionAvoidGround, 0, false, kSensorModeNotStarted, false},
+        {"ground avoidance of a disabled aircraft", kActionAvoidGround, 3, false, kSensorModeNotStarted,
+         false},
+        {"the player's aircraft", kActionAvoidGround, 0, true, kSensorModeStandby, true},
+        {"destroyed", kActionDestroyed, 4, false, kSensorModeNotStarted, false},  // takes no target again
+    };
+    pilot(2, 0x1);
+    target(0.0, 3000.0, 0.0, 0.0f, 150.0f);
+    AircraftSensorState sensor;
+    h.flight.sensor = &sensor;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        h.pilot.beginAction(kActionLevelFlight, nullptr);
+        sensor.mode = kSensorModeStandby;
+        h.pilot.setTarget(kTarget);
+        ASSERT_EQ(h.pilot.getTargetID(), kTarget);
+        h.state.damageState = c.damage;
+        h.state.stateBits = c.player ? kStatePlayerControl : 0u;
+        h.pilot.beginAction(c.action, nullptr);
+        EXPECT_EQ(sensor.mode, c.mode);
+        EXPECT_EQ(h.pilot.getTargetID(), c.targetKept ? kTarget : kNoObject);
+    }
+    h.state.stateBits = 0;
+    h.flight.sensor = nullptr;
 }
 
 TEST_F(AICombatTest, EachNewActionIsLogged) {

@@ -14,6 +14,7 @@
 #include "objects/Planemodel/armament/armament_systems.h"
 #include "objects/Planemodel/crew/crew_systems.h"
 #include "objects/Planemodel/tests/aircraft_fixture.h"
+#include "objects/Planemodel/tests/armament_fixture.h"
 #include "objects/Planemodel/typedata/control_table.h"
 #include "objects/module_state.h"
 #include "objects/object_component.h"
@@ -29,151 +30,6 @@
 
 namespace planetest {
 namespace {
-
-constexpr int32_t kRoundType = 40;
-constexpr int32_t kStoreType = 50;
-constexpr int32_t kGunControl = 6;
-
-// Guns in groups 1 and 3, pylons 1 (left) and 2 (right), bay 3 with four positions.
-std::string armedJetData(const std::string& bay = "BombBayOpenTime=1\nBombBayCloseTime=1\n",
-                         const std::string& extraStation = "") {
-    std::string d = jetData();
-    const std::string body = "SystemName[002]=BodyTank\n";
-    d.replace(d.find(body), body.size(),
-              body +
-                  "SystemName[003]=GunL\nSystemName[004]=GunR\nSystemName[005]=Pylon1\n"
-                  "SystemName[006]=Pylon2\nSystemName[007]=Bay\n" +
-                  (extraStation.empty() ? "" : "SystemName[008]=Extra\n"));
-    return d +
-           "[GunL]\nSystemType=FIXED_GUN\nGunGroup=1\nGunTypeName=Cannon\nMaxAmmo=100\nInputName=FIRE_GUN\n"
-           "MuzzlePosition=-1,2,0\nAimAngles=0,0,0\n"
-           "[GunR]\nSystemType=FIXED_GUN\nGunGroup=3\nGunTypeName=Cannon\nMaxAmmo=100\nInputName=FIRE_GUN\n"
-           "MuzzlePosition=1,2,0\nAimAngles=0,0,0\n"
-           "[Pylon1]\nSystemType=WEAPON_STATION\nStationID=1\nStationType=EXTERNAL\nAttachmentPosition=-2,0,-"
-           "0.5\n"
-           "[Pylon2]\nSystemType=WEAPON_STATION\nStationID=2\nStationType=EXTERNAL\nAttachmentPosition=2,0,-"
-           "0.5\n" +
-           (extraStation.empty() ? "" : "[Extra]\nSystemType=WEAPON_STATION\n" + extraStation) +
-           "[Bay]\nSystemType=WEAPON_STATION\nStationID=3\nStationType=INTERNAL\nNumWeapons=4\n"
-           "AttachmentPosition=0,0,-0.5\nAttachmentPosition001=0,1,-0.5\nAttachmentPosition002=0,0.5,-0.5\n"
-           "AttachmentPosition003=0,0,-0.5\nAttachmentPosition004=0,-0.5,-0.5\n" +
-           bay;
-}
-
-class ArmamentTest : public AircraftTest {
-protected:
-    void SetUp() override {
-        AircraftTest::SetUp();
-        im.registered["TXT"] = static_cast<TxtInterface*>(&txt);
-        txt.texts = {{3, "Selected: %s"}, {27, "Interval %d"}, {28, "Quantity %d"},
-                     {33, "CAGED"},       {34, "AA"},          {35, "AG"}};
-        obj.types["Roundmodel"] = 20;
-        obj.types["Rocketmodel"] = 30;
-        obj.typeLists[20] = static_cast<GunTypeList*>(&guns);
-        obj.typeLists[30] = static_cast<WeaponTypeList*>(&weapons);
-        GunRecord& g = guns.add("Cannon", kRoundType, 41);
-        std::snprintf(g.fullName, sizeof g.fullName, "Cannon 20");
-        g.shotInterval = 0.05f;
-        g.roundMass = 0.1f;
-        g.muzzleVelocity = 1000.0f;
-        g.flashTime = 0.1f;
-        bomb = &weapons.add("Bomb", kWeaponUnpowered, kStoreType, 51);
-        std::snprintf(bomb->fullName, sizeof bomb->fullName, "Bomb 250");
-        bomb->flags = kWeaponGroup2;
-        bomb->mass = 250.0f;
-        bomb->releaseInterval = 0.3f;
-        missile = &weapons.add("Dart", kWeaponMissile, kStoreType, 51);
-        std::snprintf(missile->fullName, sizeof missile->fullName, "Dart");
-        missile->flags = kWeaponGroup1;
-        missile->mass = 80.0f;
-        missile->guided.seeker.seekerType = 11;
-        missile->reliability = 100.0f;
-        missile->launchLoadLimit = 10.0f;
-        missile->guided.motor.minLaunchRange = 1000.0f;
-        missile->guided.motor.maxLaunchRange = 10000.0f;
-        rack = &weapons.add("Rack", kWeaponRack, kStoreType, 51);
-        rack->rack.mountCount = 3;
-        const float mounts[3][3] = {{-0.3f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, {0.3f, 0.0f, 0.0f}};
-        for (int i = 0; i < 3; ++i)
-            for (int k = 0; k < 3; ++k) rack->rack.mountPositions[i][k] = mounts[i][k];
-        obj.onCreate = [this](int32_t type, int32_t, const void* record) -> ObjectHandle {
-            if (type == kRoundType) {
-                rounds.push_back(*static_cast<const RoundCreateParams*>(record));
-                return 1000 + static_cast<ObjectHandle>(rounds.size());
-            }
-            if (type != kStoreType) return kNoObject;
-            auto w = std::make_unique<testkit::RecordingWeapon>();
-            const ObjectHandle h = 2000 + static_cast<ObjectHandle>(stores.size());
-            obj.add(h, w.get());
-            stores.push_back(std::move(w));
-            return h;
-        };
-        obj.controls["FIRE_GUN"] = 20;
-    }
-    void TearDown() override {
-        setReleaseSettings(nullptr);
-        AircraftTest::TearDown();
-    }
-
-    void begin(const std::string& options = "[GameplayOptions]\nFlightModel=1\nAmmoUsage=2\n",
-               const std::string& data = armedJetData()) {
-        start(options, data, mainText(), "[Control007]\nName=FIRE_GUN\nType=SINGLE_STATE\n");
-    }
-    // An airborne Jet with the loads (station, weapon, rack, quantity).
-    Aircraft* armed(const std::vector<std::array<int32_t, 4>>& loads) {
-        AircraftRecord r = airborne();
-        for (const auto& l : loads) r.loads[l[0]] = StationLoad{l[1], l[2], static_cast<int16_t>(l[3]), 0};
-        Aircraft* a = makeAirframe(r);
-        if (a != nullptr) obj.add(77, a);
-        return a;
-    }
-    template <typename T>
-    std::vector<T*> systems(Aircraft* a, int32_t type) {
-        std::vector<T*> out;
-        for (int32_t c = 0; c < a->componentCount(); ++c)
-            for (int32_t i = 0; i < a->component(c)->getSystemCount(); ++i)
-                if (ObjectSystem* s = a->component(c)->getSystem(i);
-                    s != nullptr && s->getSystemType() == type)
-                    out.push_back(static_cast<T*>(s));
-        return out;
-    }
-    // Steps the systems of a type with the trigger as given.
-    void stepGuns(Aircraft* a, float dt, bool trigger) {
-        a->flight().controls[kGunControl] = trigger ? 1.0f : 0.0f;
-        a->state.stepTime = dt;
-        for (FixedGunSystem* g : systems<FixedGunSystem>(a, kSystemFixedGun)) g->stepSystem();
-    }
-    void stepStations(Aircraft* a, float dt) {
-        a->state.stepTime = dt;
-        a->updateReleaseSequence();
-        for (WeaponStationSystem* w : systems<WeaponStationSystem>(a, kSystemWeaponStation)) w->stepSystem();
-    }
-    WeaponStationSystem* station(Aircraft* a, int32_t number) {
-        for (WeaponStationSystem* w : systems<WeaponStationSystem>(a, kSystemWeaponStation))
-            if (w->getStationNumber() == number) return w;
-        return nullptr;
-    }
-    int launched() const {
-        int n = 0;
-        for (const auto& s : stores) n += s->launched ? 1 : 0;
-        return n;
-    }
-    std::vector<MissionEvent> eventsOfKind(int32_t kind) const {
-        std::vector<MissionEvent> out;
-        for (const MissionEvent& e : msn.events)
-            if (e.kind == kind) out.push_back(e);
-        return out;
-    }
-
-    testkit::TableTxt txt;
-    testkit::FakeGunTypes guns;
-    testkit::FakeWeaponTypes weapons;
-    WeaponRecord* bomb = nullptr;
-    WeaponRecord* missile = nullptr;
-    WeaponRecord* rack = nullptr;
-    std::vector<RoundCreateParams> rounds;
-    std::vector<std::unique_ptr<testkit::RecordingWeapon>> stores;
-};
 
 // --- selection
 
@@ -337,35 +193,37 @@ TEST_F(ArmamentTest, GunGroupsRunThroughEveryCombination) {
     }
 }
 
-TEST_F(ArmamentTest, HudModesAndRippleListsWrap) {
-    begin();
+// The cockpit file's HUD modes (CAGED and AG) and ripple quantities (2, 4, 8): the modes from the
+// Jet's own cockpit file or the default cockpit alike, the ripple lists only from its own; without
+// any cockpit no mode is allowed.
+using HudAndRipple = ArmamentTable<JetCockpit>;
+
+TEST_P(HudAndRipple, HudModesAndRippleListsWrap) {
+    const JetCockpit kind = GetParam();
+    beginWithCockpit(
+        kind, "[CockpitData]\nHUDMode=CAGED,AG\nRippleQuantity=2, 4, 8\n[CockpitSeat001]\nPosition=0,1,1\n");
     Aircraft* a = armed({});
-    ReleaseSettings settings;
-    settings.hudModes = 0x5;  // CAGED and AG
-    settings.rippleQuantity[0] = 2;
-    settings.rippleQuantity[1] = 4;
-    settings.rippleQuantity[2] = 8;
-    setReleaseSettings(&settings);
     FlightState& f = a->flight();
     EXPECT_EQ(a->setHudMode(1), 0);
-    EXPECT_EQ(a->setHudMode(2), 1);
-    a->stepHudMode(1);
-    EXPECT_EQ(f.hudMode, 0);
-    a->stepHudMode(1);
-    EXPECT_EQ(f.hudMode, 2);  // AA skipped
+    EXPECT_EQ(a->setHudMode(2), kind == JetCockpit::kNone ? 0 : 1);
+    if (kind != JetCockpit::kNone) {
+        a->stepHudMode(1);
+        EXPECT_EQ(f.hudMode, 0);
+        a->stepHudMode(1);
+        EXPECT_EQ(f.hudMode, 2);  // AA skipped
+    }
     // Ripple lists only for a type with its own cockpit.
-    a->stepRippleQuantity(1);
-    EXPECT_EQ(f.rippleIndex, 0);
-    const_cast<AircraftTypeRecord*>(a->type())->hasOwnCockpit = 1;
     const int16_t up[] = {1, 2, 0};
     for (int16_t i : up) {
         a->stepRippleQuantity(1);
-        EXPECT_EQ(f.rippleIndex, i);
+        EXPECT_EQ(f.rippleIndex, kind == JetCockpit::kOwn ? i : 0);
     }
     a->stepRippleQuantity(-1);
-    EXPECT_EQ(f.rippleIndex, 2);
-    const_cast<AircraftTypeRecord*>(a->type())->hasOwnCockpit = 0;
+    EXPECT_EQ(f.rippleIndex, kind == JetCockpit::kOwn ? 2 : 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Armament, HudAndRipple,
+                         ::testing::Values(JetCockpit::kOwn, JetCockpit::kDefault, JetCockpit::kNone));
 
 // --- release sequence
 
@@ -597,9 +455,6 @@ TEST_F(ArmamentTest, BadLoadsAreRefusedWithALogLine) {
 
 // --- tables of whole set-ups
 
-template <typename C>
-class ArmamentTable : public ArmamentTest, public ::testing::WithParamInterface<C> {};
-
 struct ReleaseCase {
     const char* name;
     int effectiveness;
@@ -612,18 +467,16 @@ using ReleaseSequence = ArmamentTable<ReleaseCase>;
 
 TEST_P(ReleaseSequence, StoresPerPress) {
     const ReleaseCase& c = GetParam();
-    begin("[GameplayOptions]\nFlightModel=1\nWeaponEffectiveness=" + std::to_string(c.effectiveness) + "\n",
-          armedJetData("AutomaticDoors=TRUE\nBombBayOpenTime=0\n"));
+    // The ripple lists in the Jet's own cockpit file, or in the default cockpit where they do nothing.
+    beginWithCockpit(
+        c.ownCockpit ? JetCockpit::kOwn : JetCockpit::kDefault,
+        "[CockpitData]\nRippleQuantity=2,4\nRippleInterval=100\n[CockpitSeat001]\nPosition=0,1,1\n",
+        "[GameplayOptions]\nFlightModel=1\nWeaponEffectiveness=" + std::to_string(c.effectiveness) + "\n",
+        armedJetData("AutomaticDoors=TRUE\nBombBayOpenTime=0\n"));
     bomb->flags = c.flags;
-    ReleaseSettings settings;
-    settings.rippleQuantity[0] = 2;
-    settings.rippleQuantity[1] = 4;
-    settings.rippleInterval[0] = 100;
-    setReleaseSettings(&settings);
     Aircraft* a = armed({{{2, 0, -1, 4}}});
     if (c.player) playerControl(a);
-    AircraftTypeRecord* type = const_cast<AircraftTypeRecord*>(a->type());
-    type->hasOwnCockpit = c.ownCockpit;
+    ASSERT_EQ(a->type()->hasOwnCockpit, c.ownCockpit);
     a->flight().rippleIndex = 1;
     a->flight().selectedStation = -1;
     ASSERT_EQ(a->selectNextWeapon(kWeaponGroup2, 1), 1);
@@ -631,7 +484,6 @@ TEST_P(ReleaseSequence, StoresPerPress) {
     for (int i = 0; i < 40; ++i) stepStations(a, 0.05f);
     EXPECT_EQ(launched(), c.expectedReleases);
     EXPECT_EQ(eventsOfKind(1).size(), static_cast<size_t>(c.expectedReleases));
-    type->hasOwnCockpit = 0;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -699,7 +551,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // A rocket pod carries four rockets, each at its pod position lowered by half the difference of the
-// two diameters; they leave one a press like any stores, and the pod stays on its pylon.
+// two diameters; they leave one a press like any stores, and the pod stays on its pylon. Each launch
+// starts the pod's firing effect at its rear for one firing interval.
 TEST_F(ArmamentTest, ARocketPodCarriesAndReleasesItsRockets) {
     WeaponRecord& rocket = weapons.add("Rocket", kWeaponMissile, kStoreType, 51);
     rocket.diameter = 0.1f;
@@ -711,6 +564,12 @@ TEST_F(ArmamentTest, ARocketPodCarriesAndReleasesItsRockets) {
     pod.dispenser.carriedIndex = 3;
     pod.dispenser.carriedCount = 4;
     for (int i = 0; i < 4; ++i) pod.dispenser.positions[i][0] = -0.15f + 0.1f * static_cast<float>(i);
+    pod.length = 2.0f;
+    pod.dispenser.firingRate = 6.0f;  // 0.17 s of effect a launch
+    std::snprintf(pod.dispenser.effectName, sizeof pod.dispenser.effectName, "PodBlast");
+    pod.dispenser.effectId = -1;
+    pts.effectTypes.push_back("PodBlast");
+    const int32_t blast = static_cast<int32_t>(pts.effectTypes.size()) - 1;
     begin();
     Aircraft* a = armed({{{0, 4, -1, 1}}});
     ASSERT_NE(a, nullptr);
@@ -728,6 +587,18 @@ TEST_F(ArmamentTest, ARocketPodCarriesAndReleasesItsRockets) {
     EXPECT_EQ(launched(), 4);
     EXPECT_FALSE(stores[0]->launched) << "the pod stays";
     EXPECT_EQ(a->flight().stores[0].quantity, 0);
+    // Each launch: the effect started, kept while its 0.17 s run (three steps of 0.05 s), then let
+    // go; at the pod's rear (attachment y 0, half the pod's length behind, the pod's radius below).
+    int blasts = 0, fresh = 0;
+    for (const auto& start : pts.effectStarts())
+        if (start.type == blast) {
+            ++blasts;
+            fresh += start.fresh ? 1 : 0;
+            EXPECT_NEAR(start.record.position[1] - a->body.position.y, -1.0, 1e-3);
+            EXPECT_NEAR(start.record.position[2] - a->body.position.z, -0.75, 1e-3);
+        }
+    EXPECT_EQ(blasts, 4 * 3);
+    EXPECT_EQ(fresh, 4);
 }
 
 // A networked aircraft's guided launch is announced through the mission's object creation: the

@@ -2,10 +2,12 @@
 // Direct3D 9 device) from the sample game's data: the player's Swift at a fixed flight state (150 m/s,
 // 500 m, heading 45 degrees, the clock at 10:20:30, below the low-altitude lamp's height so that the
 // lamp is lit, guns selected and the radar tracking a target at 800 m, so that the sight shows its
-// lead pipper and range bar) is compared with the golden picture beside the tests (at most 0.5% of
-// the pixels may differ by more than 3 in a channel). After the flight's end the cockpit model, its
-// instance and the sight images are given back to the engine. With the same engine, the sample
-// aircraft types' gear and propeller measured on their models.
+// lead pipper and range bar, and the avionics handing the radar scope and the warning receiver's
+// display pictures of one colour each) is compared with the golden picture beside the tests (at most
+// 0.5% of the pixels may differ by more than 3 in a channel), and the displays show those colours.
+// After the flight's end the cockpit model, its instance and the sight images are given back to the
+// engine. With the same engine, the sample aircraft types' gear and propeller measured on their
+// models, and the nodes their data files name found in them.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -124,6 +126,18 @@ protected:
         swift->updateFlightState();
     }
 
+    // A texture of one colour (16 x 16, 32 bits), such as the avionics draw their pictures into.
+    int solidTexture(uint32_t rgb) {
+        const int t = gfx->gfxCreateTexture(16, 32, 1);
+        void* pixels = nullptr;
+        if (t >= 0 && gfx->gfxLockTexture(t, &pixels) != 0 && pixels != nullptr) {
+            const uint32_t p = gfx->gfxColorToPixel(t, rgb) | 0xFF000000u;
+            for (int i = 0; i < 16 * 16; ++i) static_cast<uint32_t*>(pixels)[i] = p;
+            gfx->gfxUnlockTexture(t, &pixels);
+        }
+        return t;
+    }
+
     // One frame of the cockpit slice from the player's eye, taken as a picture.
     testkit::Picture frame() {
         double eye[3] = {};
@@ -181,6 +195,11 @@ TEST_F(CockpitPictureTest, TheSwiftsCockpitAtAFixedFlightStateAndEverythingGiven
     avn.radarMode = kRadarTrack;
     avn.targetId = 7;
     avn.targetRange = 800.0f;
+    // The avionics' pictures: the radar's all green, the warning receiver's all magenta.
+    avn.radarTexture = solidTexture(0x00FF00);
+    avn.rwrTexture = solidTexture(0xFF00FF);
+    ASSERT_GE(avn.radarTexture, 0);
+    ASSERT_GE(avn.rwrTexture, 0);
     makePlayer(500.0, 150.0f, 45.0f * kDeg);
     ASSERT_NE(swift, nullptr);
     ASSERT_EQ(dll.loaded, 1) << "the Swift's avionics module";
@@ -215,6 +234,21 @@ TEST_F(CockpitPictureTest, TheSwiftsCockpitAtAFixedFlightStateAndEverythingGiven
         return n;
     };
     EXPECT_GT(redPixels(low), 10);
+    // The radar scope right of the dials shows the radar's picture, the warning receiver's display
+    // left of them its own, unlit, in their full colours.
+    auto pixelsOf = [](const testkit::Picture& p, uint32_t colour, bool rightHalf) {
+        int n = 0;
+        for (int y = p.height / 2; y < p.height; ++y)
+            for (int x = rightHalf ? p.width / 2 : 0; x < (rightHalf ? p.width : p.width / 2); ++x)
+                n += testkit::countDifferentPixels(testkit::Picture{1, 1, {p.at(x, y)}},
+                                                   testkit::Picture{1, 1, {colour}}, 8) == 0
+                         ? 1
+                         : 0;
+        return n;
+    };
+    EXPECT_GT(pixelsOf(low, 0x00FF00, true), 100) << "the radar scope";
+    EXPECT_GT(pixelsOf(low, 0xFF00FF, false), 100) << "the warning receiver";
+    EXPECT_EQ(pixelsOf(low, 0x00FF00, false) + pixelsOf(low, 0xFF00FF, true), 0);
     swift->body.position.z = 1500.0;
     swift->updateFlightState();
     EXPECT_EQ(redPixels(frame()), 0);
@@ -282,6 +316,67 @@ TEST_F(CockpitPictureTest, TheSampleModelsPlaceTheGearAndGiveTheStandingHeightAn
     for (int32_t node : {engine->spinnerNodeIndex, engine->staticPropNodeIndex, engine->slowPropNodeIndex,
                          engine->fastPropNodeIndex})
         EXPECT_NE(node, -1);
+}
+
+// The nodes the sample aircraft's data files name are in their models: the stations' pylons and
+// rails, the hook, the lights, the canopy, the Wren's all-moving tailplane; the module's default pilot
+// figure loads with its head.
+TEST_F(CockpitPictureTest, TheSampleModelsHaveTheNodesTheirDataFilesName) {
+    AircraftTypeList& list = aircraftModuleType().typeList();
+    EXPECT_GE(list.pilotModel(), 0) << "the default pilot";
+    EXPECT_GE(list.pilotHeadNode(), 0) << "its head";
+    for (const char* name : {"Swift", "Tern", "Teal", "Vireo", "Wren"}) {
+        SCOPED_TRACE(name);
+        int32_t index = list.findType(name);
+        ASSERT_GE(index, 0);
+        list.loadTypeRequest(&index, 0, nullptr);
+        const AircraftTypeRecord* type = list.record(index);
+        ASSERT_GE(type->modelIndex, 0);
+        int named = 0;
+        auto expectFound = [&](const char* node, int32_t found) {
+            if (node[0] == 0) return;
+            ++named;
+            EXPECT_NE(found, -1) << node;
+        };
+        for (const AircraftComponentData* c = type->components.begin(); c != type->components.end(); ++c)
+            for (int32_t i = 0; i < c->systems.count(); ++i) {
+                auto* s = static_cast<const SystemData*>(c->systems.item(i));
+                switch (s->systemType) {
+                case kSystemWeaponStation: {
+                    auto* w = static_cast<const WeaponStationData*>(s);
+                    expectFound(w->modelNodeName, w->modelNodeIndex);
+                    expectFound(w->launchRailNodeName, w->launchRailNodeIndex);
+                    break;
+                }
+                case kSystemArresterHook: {
+                    auto* h = static_cast<const ArresterHookData*>(s);
+                    expectFound(h->modelNodeName, h->modelNodeIndex);
+                    break;
+                }
+                case kSystemLight: {
+                    auto* l = static_cast<const LightData*>(s);
+                    expectFound(l->lightNodeName, l->lightNodeIndex);
+                    break;
+                }
+                case kSystemPilotCockpit:
+                case kSystemGunnerStation: {
+                    auto* p = static_cast<const PilotSeatData*>(s);
+                    expectFound(p->canopyNodeName, p->canopyNodeIndex);
+                    EXPECT_EQ(p->pilotHeadNodeIndex, list.pilotHeadNode()) << "the default figure's head";
+                    break;
+                }
+                case kSystemControlSurface: {
+                    auto* f = static_cast<const ControlSurfaceData*>(s);
+                    expectFound(f->modelNodeName, f->modelNodeIndex);
+                    break;
+                }
+                default: break;
+                }
+            }
+        EXPECT_GE(named, 8) << "three pylons, two rails, the hook, two lights";
+        const bool allMoving = (type->components.record(3)->componentFlags & kComponentMovingSurface) != 0;
+        EXPECT_EQ(allMoving, std::string(name) == "Wren") << "the tail moves whole";
+    }
 }
 
 }  // namespace

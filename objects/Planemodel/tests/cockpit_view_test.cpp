@@ -224,6 +224,26 @@ TEST_F(CockpitViewTest, TheHeadIsHeldAtItsLimitAndBouncesBack) {
     EXPECT_NEAR(cockpit.eyeOffset.y, -0.12f - views.cockpitOffsetDist, 1e-5f);
 }
 
+// The eye's offset is the head's in the aircraft's axes, turned with it: flying south, east or at a
+// bank it sits where it sits flying north level, relative to the cockpit (the head at the limit
+// behind, the eye the offset distance ahead of it).
+TEST_F(CockpitViewTest, TheEyeSitsInTheCockpitWhateverTheHeading) {
+    const struct { float heading, roll; } cases[] = {{0, 0}, {kPi / 2, 0}, {kPi, 0}, {4.12f, 0}, {kPi, 0.6f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.heading << " " << c.roll);
+        body.setAngles(Vec3{0, c.heading, c.roll});
+        body.angularVelocity = Vec3{0, 0, 0};
+        cockpit.head.position = DVec3{0.0, -0.5, 0.0};
+        cockpit.head.worldVelocity = Vec3{0, 0, 0};
+        cockpit.updateHead();
+        Vec3 inBody{};
+        body.worldToBodyVector(inBody, cockpit.eyeOffset);
+        EXPECT_NEAR(inBody.x, 0.0f, 1e-5f);
+        EXPECT_NEAR(inBody.y, -0.12f - views.cockpitOffsetDist, 1e-5f);
+        EXPECT_NEAR(inBody.z, 0.0f, 1e-5f) << "looking ahead the head stays at its height";
+    }
+}
+
 TEST_F(CockpitViewTest, DrawQueuesTheCockpitOnlyWhileItIsShown) {
     seat.offset = Vec3{0.0f, 0.5f, -0.2f};
     cockpit.draw(1);

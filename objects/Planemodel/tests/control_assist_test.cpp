@@ -18,6 +18,7 @@
 #include "objects/rigid_body.h"
 #include "support/interfaces/ffb.h"
 #include "support/interfaces/object_parts.h"
+#include "testing/module_doubles.h"
 #include "testing/route_group.h"
 #include "testing/table_txt.h"
 
@@ -190,6 +191,7 @@ public:
 using Calls = std::vector<std::string>;
 
 TEST(ForceFeedbackEffects, FoundByNameOnlyWithADevice) {
+    testkit::CountingMem mem;  // the module memory the code frees through
     char aero[] = "AeroForce", buffet[] = "StallBuffet", boom[] = "Explosion", gunFire[] = "GunFire";
     char* names[kFfbEffectCount] = {aero, buffet, boom, nullptr, nullptr, gunFire};
     ForceFeedbackEffects e;
@@ -222,6 +224,7 @@ TEST(ForceFeedbackEffects, FoundByNameOnlyWithADevice) {
 }
 
 TEST(ForceFeedbackEffects, GainsAreSentAsPercentsAndEffectsStartOnce) {
+    testkit::CountingMem mem;  // the module memory the code frees through
     char aero[] = "AeroForce", buffet[] = "StallBuffet", boom[] = "Explosion", release[] = "Release",
          hit[] = "GunHit", gunFire[] = "GunFire";
     char* names[kFfbEffectCount] = {aero, buffet, boom, release, hit, gunFire};

@@ -1,6 +1,6 @@
 // The control surfaces, high-lift devices and airbrakes on the Jet (an elevator on the tail, an
 // automatic slat on the wing, an airbrake on the body), stepped by the aircraft step and on their
-// own with the air data set by the test.
+// own with the air data set by the test; and a Jet whose tail moves whole with its control surface.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,6 +10,7 @@
 #include "objects/Planemodel/aircraft/flight_state.h"
 #include "objects/Planemodel/systems/aircraft_systems.h"
 #include "objects/Planemodel/tests/aircraft_fixture.h"
+#include "objects/Planemodel/typedata/aircraft_type_record.h"
 #include "objects/object_state.h"
 
 namespace planetest {
@@ -161,6 +162,76 @@ TEST_F(MovingSurfaceTest, AnAutomaticSlatDeploysBelowItsDeploySpeedAndRetractsAb
     EXPECT_GT(jet->control().dragSum - drag, 0.0f);
     EXPECT_NEAR(slat->getStallAlphaShift(), 4.0f * 0.017453292f, 1e-6f);
     EXPECT_FLOAT_EQ(slat->getLiftFactor(), 1.2f);
+}
+
+// The Jet with an all-moving tail: the tail component follows its own control surface (a visual-only
+// one, MovingSurface in both sections), its aerodynamic centre 3 m behind the centre of gravity.
+std::string allMovingTailJet() {
+    std::string data = jetData();
+    const std::string tail =
+        "CLa=2\nLiftSurface=TRUE\n"
+        "XacMachTableNumData=1\nXacMachTableDeltaX=1\nXacMachTableStartX=0\nXacMachTableData=0\n"
+        "CheckStall=FALSE\n";
+    const size_t at = data.find(tail, data.find("[Tail]"));
+    data.replace(
+        at, tail.size(),
+        "CLa=2\nLiftSurface=TRUE\nXacMachTableNumData=1\nXacMachTableDeltaX=1\nXacMachTableStartX=0\n"
+        "XacMachTableData=-3\nCheckStall=FALSE\nMovingSurface=TRUE\nControlSystemID=1\n"
+        "SystemName[001]=Stabilator\n");
+    return data + "[Stabilator]\nSystemType=CONTROL_SURFACE\nInputName=PITCH\nMinDeflection=-10\n"
+                  "MaxDeflection=10\nControlRate=100\nMovingSurface=TRUE\n";
+}
+
+class AllMovingTailTest : public AircraftTest {
+protected:
+    void SetUp() override {
+        AircraftTest::SetUp();
+        start("[GameplayOptions]\nFlightModel=1\n", allMovingTailJet());
+    }
+};
+
+TEST_F(AllMovingTailTest, TheTailMeetsTheAirAtItsDeflectionAndTheTrimCountsIt) {
+    const AircraftTypeRecord* type = aircraftModuleType().typeList().record(0);
+    ASSERT_NE(type, nullptr);
+    ASSERT_NE(type->components.record(2)->componentFlags & kComponentMovingSurface, 0u)
+        << "the tail keeps its MovingSurface bit: its control system is a visual-only surface";
+    Aircraft* jet = makeAirframe(airborne(1000.0, 100.0f));
+    ASSERT_NE(jet, nullptr);
+    const float deflection = 10.0f * 0.017453292f;
+    // Its share of the control effectiveness: 10 degrees x Xac(0.4) -3 x CLa 2.
+    EXPECT_NEAR(jet->control().controlEffectiveness, deflection * -3.0f * 2.0f, 1e-5f);
+
+    // One step of the tail with the stick full forward: its angle of attack is the aircraft's plus
+    // the deflection, and the hinge sum gets -Q x CLa x delta x arm.
+    auto* stabilator = static_cast<ControlSurfaceSystem*>(componentOf(jet, 2)->getSystem(0));
+    ASSERT_EQ(stabilator->getSystemType(), kSystemControlSurface);
+    jet->state.stepTime = 0.02f;
+    jet->flight().controls[0] = 1.0f;
+    aircraftModule().componentQ = 1000.0f;
+    stabilator->stepSystem();
+    ASSERT_NEAR(stabilator->getDeflection(), deflection, 1e-6f);
+    aircraftModule().level = 1;
+    jet->body.setBodyVelocity(Vec3{0, 100, 0});
+    jet->body.angularVelocity = Vec3{0, 0, 0};
+    jet->flight().dynamicPressure = 1000.0f;
+    jet->flight().alpha = 0.02f;
+    AircraftComponent* tail = componentOf(jet, 2);
+    tail->previousAlpha = 0.02f + deflection;
+    const float hinge = jet->control().hingeMomentSum;
+    tail->updateAerodynamics(0.02f);
+    EXPECT_NEAR(tail->last.alpha, 0.02f + deflection, 1e-6f);
+    EXPECT_NEAR(tail->last.liftCoefficient, 2.0f * (0.02f + deflection), 1e-5f);
+    EXPECT_NEAR(jet->control().hingeMomentSum - hinge, -1000.0f * 2.0f * deflection * -3.0f, 1e-2f);
+
+    // Through the aircraft's steps: the stick pitches the Jet whose only pitch control is its tail.
+    Aircraft* pushed = makeAirframe(airborne(1000.0, 100.0f));
+    Aircraft* level = makeAirframe(airborne(1000.0, 100.0f));
+    pushed->flight().controls[0] = 1.0f;
+    for (int i = 0; i < 10; ++i) {
+        pushed->update(0.02f);
+        level->update(0.02f);
+    }
+    EXPECT_LT(pushed->body.angularVelocity.x, level->body.angularVelocity.x - 0.01f) << "nose down";
 }
 
 }  // namespace

@@ -8,7 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "objects/Planemodel/cockpit/cockpit_resources.h"
 #include "objects/Planemodel/tests/aircraft_fixture.h"
+#include "objects/Planemodel/typedata/aircraft_type_record.h"
+#include "support/material.h"
 #include "support/module_globals.h"
 #include "support/strings.h"
 #include "testing/noop_services.h"
@@ -162,6 +165,80 @@ TEST_F(PlayerAvionicsTest, AModuleNameWithAPathLoadsNothing) {
         started = false;
         opt.ini.reset();
     }
+}
+
+// The cockpit's displays, set up on their nodes' materials when the player's cockpit loads (the double
+// hands out the Jet's model for the cockpit model): the radar scope and the warning receiver show the
+// avionics' pictures unlit, in place of the model's own texture; the head-up display glass's depth
+// offset goes from 1 to 2; a mirror shows the render target the cockpit's mirrors share, which the
+// aircraft hands the flight (values 27 and 28); a moving map shows the current terrain's first map,
+// scaled to the terrain. The flight's end releases the map and the mirror's target.
+TEST_F(PlayerAvionicsTest, TheCockpitsDisplaysShowTheAvionicsAMirrorAndTheMap) {
+    write("Types/Jet/Pit.ini",
+          "[CockpitSeat001]\nPosition=0,2,1\nModelName=Pit\nInstrument[001]=Scope\nInstrument[002]=Warning\n"
+          "Instrument[003]=Glass\nInstrument[004]=Mirror\nInstrument[005]=Map\n"
+          "[Scope]\nType=RADAR_SCOPE\nNodeName=ScopeFace\n[Warning]\nType=RWR\nNodeName=RwrFace\n"
+          "[Glass]\nType=HUD\nNodeName=HudGlass\n[Mirror]\nType=MIRROR\nNodeName=MirrorFace\n"
+          "[Map]\nType=MOVING_MAP\nMovementType=TEXTURE_U\nNodeName=MapFace\n");
+    const char* faces[] = {"ScopeFace", "RwrFace", "HudGlass", "MirrorFace", "MapFace"};
+    MaterialDefinition materials[5] = {};
+    for (int i = 0; i < 5; ++i) {
+        testkit::RecordingModel::Node node;
+        node.name = faces[i];
+        materials[i].flags = kMaterialLightEnabled;
+        materials[i].stageCount = 1;
+        materials[i].stages[0].flags = kStageMipMap | kStageTileU | kStageTileV;
+        materials[i].stages[0].textureIndex = gfx.gfxLoadTexture(faces[i], 1, 1);  // the model's own
+        node.material = &materials[i];
+        model->nodes.push_back(node);
+    }
+    materials[2].zBufferOffset = 1;
+    avn.radarTexture = gfx.gfxLoadTexture("RadarPicture", 1, 1);
+    avn.rwrTexture = gfx.gfxLoadTexture("WarningPicture", 1, 1);
+    terrain.entry.folder = const_cast<char*>("Isle");
+    terrain.entry.FilenameFormat = const_cast<char*>("IsleMap%d.bmp");
+    terrain.entry.Width = 40000.0f;
+    terrain.entry.Height = 20000.0f;
+    ASSERT_EQ(terrain.terSelectTerrain("FAKE"), 1);
+    start("[GameplayOptions]\nFlightModel=1\nAvionics=1\n[GraphicsOptions]\nCockpitMirrors=1\n", jetData(),
+          mainText(kOwnAvionics));
+    Aircraft* player = make(airborne());
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->getProperty(27), 0) << "no mirror before the cockpit loads";
+    playerControl(player);
+
+    const struct {
+        int picture;
+        int ownTexture;
+    } displays[] = {{avn.radarTexture, 0}, {avn.rwrTexture, 1}};
+    for (const auto& d : displays) {
+        const MaterialDefinition& m = materials[d.ownTexture];
+        EXPECT_EQ(m.stages[0].textureIndex, d.picture) << faces[d.ownTexture];
+        EXPECT_EQ(m.flags & kMaterialLightEnabled, 0) << "unlit";
+        EXPECT_EQ(m.stages[0].flags & kStageMipMap, 0);
+        EXPECT_EQ(gfx.callsOf("gfxReleaseTexture " + std::to_string(d.ownTexture)).size(), 1u);
+    }
+    EXPECT_EQ(materials[2].zBufferOffset, 2) << "the head-up display glass";
+    const int mirror = player->getProperty(28);
+    EXPECT_GE(mirror, 0);
+    EXPECT_EQ(player->getProperty(27), 1);
+    EXPECT_EQ(gfx.callsOf("gfxCreateRenderTarget 256 256 24").size(), 1u);
+    EXPECT_EQ(materials[3].stages[0].textureIndex, mirror);
+    const int map = materials[4].stages[0].textureIndex;
+    ASSERT_EQ(gfx.callsOf("gfxLoadTexture Isle\\IsleMap1.bmp 1 0").size(), 1u);
+    EXPECT_EQ(gfx.textures[static_cast<size_t>(map)], "Isle\\IsleMap1.bmp");
+    EXPECT_EQ(materials[4].stages[0].flags & (kStageTileU | kStageTileV), 0) << "the map is not repeated";
+    const InstrumentData& mapInstrument = *(*player->type()->cockpit.seats.record(0))->instruments.record(4);
+    EXPECT_EQ(mapInstrument.movement, 16);
+    EXPECT_FLOAT_EQ(mapInstrument.values[1], 1.0f / 40000.0f);
+    EXPECT_FLOAT_EQ(mapInstrument.values[2], 1.0f / 20000.0f);
+
+    for (GameObject* o : aircraft) o->destroyObject();
+    aircraft.clear();
+    aircraftModuleType().unload();
+    EXPECT_EQ(gfx.callsOf("gfxReleaseTexture " + std::to_string(mirror)).size(), 1u);
+    EXPECT_EQ(gfx.callsOf("gfxReleaseTexture " + std::to_string(map)).size(), 1u);
+    EXPECT_EQ(cockpitMirrorTexture(), -1);
 }
 
 }  // namespace

@@ -144,7 +144,8 @@ void AircraftTypeList::loadTypes() {
     for (int32_t i = 0; i < types_.count(); ++i) {
         AircraftTypeRecord* r = record(i);
         if (r->usedInFlight && r->modelIndex == -1)
-            loadTypeResources(r, settings_.baseSounds, &settings_.effects.afterburnerMaterial);
+            loadTypeResources(r, settings_.baseSounds, &settings_.effects.afterburnerMaterial,
+                              pilotHeadNode_);
     }
     dirPop();
 }
@@ -164,7 +165,7 @@ int AircraftTypeList::loadTypeRequest(int32_t* typeIndex, int byName, const char
         dirPush();
         pathChangeDirectory(dataFolder_);
         r->usedInFlight = 1;
-        loadTypeResources(r, settings_.baseSounds, &settings_.effects.afterburnerMaterial);
+        loadTypeResources(r, settings_.baseSounds, &settings_.effects.afterburnerMaterial, pilotHeadNode_);
         dirPop();
     }
     GfxInterface* gfx = objectModuleState().gfx;
@@ -405,6 +406,7 @@ void AircraftTypeList::releaseFlightData() {
         AircraftTypeRecord* r = record(i);
         if (gfx != nullptr && r->modelIndex >= 0) gfx->gfxUnloadModel(r->modelIndex);
         r->modelIndex = -1;
+        releaseCrewModels(r, gfx);
     }
     if (gfx != nullptr && pilotModel_ >= 0) gfx->gfxUnloadModel(pilotModel_);
     pilotModel_ = pilotHeadNode_ = -1;

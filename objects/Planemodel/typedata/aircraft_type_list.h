@@ -78,6 +78,7 @@ public:
     void releaseAllAvionics();
     // The graphics option CockpitReflection, for the cockpit models loaded with the avionics.
     void setCockpitReflections(int32_t on) { cockpitReflections_ = on; }
+    void setCockpitMirrors(int32_t on) { cockpitMirrors_ = on; }
     // The loaded avionics (null without).
     AvnInterface* avionics() const { return avn_; }
     // The part of loadType after the record: a type asked for by name (byName, index -1) gets its
@@ -108,6 +109,7 @@ private:
     char avionicsModule_[260] = {};  // the module name as loaded, to free it by the same name
     int32_t pilotModel_ = -1;
     int32_t cockpitReflections_ = 0;
+    int32_t cockpitMirrors_ = 0;
     int32_t pilotHeadNode_ = -1;
     char startFolder_[260] = {};
     char dataFolder_[260] = {};

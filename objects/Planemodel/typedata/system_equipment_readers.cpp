@@ -55,6 +55,7 @@ void readFlexibleGun(IniFile& ini, const char* section, SystemData* record, Airc
     if (g->tracerLoading < 1) g->tracerLoading = 0;
     g->burstAmount = readInt16(ini, section, "BurstAmount", 0);
     g->muzzlePosition = readPosition(ini, section, "MuzzlePosition", state.centreOfGravity);
+    g->muzzleFromPivot = g->muzzlePosition;
 }
 
 void readWeaponStation(IniFile& ini, const char* section, SystemData* record, AircraftReadState& state) {

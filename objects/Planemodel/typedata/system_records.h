@@ -279,6 +279,13 @@ struct FlexibleGunData : SystemData {
     int16_t tracerLoading;
     int16_t burstAmount;
     Vec3 muzzlePosition;
+    // The turret its gunner station turns, measured on the type's model with its resources: the
+    // pivot (the yaw node), the pitch node's offset from it and the muzzle's offset from the pitch
+    // node (from the pivot without one). Without them the pivot is the centre of gravity and the
+    // muzzle offset its MuzzlePosition.
+    Vec3 turretPivot;
+    Vec3 pitchNodeOffset;
+    Vec3 muzzleFromPivot;
 };
 
 // WeaponStationData::stationFlags.

@@ -71,7 +71,11 @@ int32_t AircraftTypeList::loadAvionics(int32_t index, int32_t avionicsOption, Fl
     }
     dirPush();
     pathChangeDirectory(r->folder);
-    loadCockpitResources(&r->cockpit, r->name, cockpitReflections_);
+    CockpitResourceOptions options;
+    options.reflections = cockpitReflections_;
+    options.mirrors = cockpitMirrors_;
+    options.avionics = avn_;
+    loadCockpitResources(&r->cockpit, r->name, options);
     dirPop();
     r->cockpit.resourcesLoaded = 1;
     avionicsTypeIndex_ = index;

@@ -19,10 +19,11 @@ namespace {
 
 using planeshared::kSmallest;
 
-void loadComponentResources(AircraftComponentData* c, AircraftTypeRecord* type, ModelObject* model,
-                            const MaterialDefinition* afterburnerMaterial) {
+void loadComponentResources(AircraftComponentData* c, AircraftTypeRecord* type,
+                            SystemResourceContext& context) {
     ObjectModuleState& s = objectModuleState();
     GfxInterface* gfx = s.gfx;
+    ModelObject* model = context.model;
     const int modelIndex = type->modelIndex;
     const int selected = (c->componentFlags & kComponentShowFromCockpit) != 0 ? 1 : 0;
     c->modelNodeIndex = gfx != nullptr && modelIndex != -1 && !strIsEmpty(c->modelNodeName)
@@ -42,11 +43,10 @@ void loadComponentResources(AircraftComponentData* c, AircraftTypeRecord* type, 
         model->modelCreateNodeDestroyedMesh(c->destroyedNodeIndex);
         model->modelShowNodeDestroyed(c->destroyedNodeIndex, 1);
     }
-    // The systems: the landing gear is measured on the model; the other systems' nodes and emitters
-    // come with the systems.
+    // The systems' nodes, emitters, crew models and gun types; the landing gear measured on the model.
     for (int32_t i = 0; i < c->systems.count(); ++i) {
         auto* system = static_cast<SystemData*>(c->systems.item(i));
-        resolveSystemResources(system, model, s.pts, afterburnerMaterial);
+        resolveSystemResources(system, context);
         if (system == nullptr || system->systemType != kSystemLandingGear) continue;
         measureLandingGear(static_cast<LandingGearData*>(system), model, type->cgPosition);
     }
@@ -121,23 +121,30 @@ float resolveSoundSet(AircraftSoundSet* set, const AircraftSoundSet& defaults) {
 }
 
 void loadTypeResources(AircraftTypeRecord* type, const AircraftSoundSet& defaults,
-                       const MaterialDefinition* afterburnerMaterial) {
+                       const MaterialDefinition* afterburnerMaterial, int32_t defaultHeadNode) {
     if (type == nullptr) return;
     GfxInterface* gfx = objectModuleState().gfx;
-    const float largest = resolveSoundSet(&type->sounds, defaults);
+    const float sounds = resolveSoundSet(&type->sounds, defaults);
     type->modelIndex = gfx != nullptr ? gfx->gfxLoadModel(type->name, nullptr, 1) : -1;
     if (type->modelIndex < 0) {
         dbgPrint("...aircraft type %s: its model does not load!", type->name);
         type->modelIndex = -1;
     }
-    ModelObject* model =
-        gfx != nullptr && type->modelIndex != -1 ? gfx->gfxGetModel(type->modelIndex) : nullptr;
+    SystemResourceContext context;
+    context.model = gfx != nullptr && type->modelIndex != -1 ? gfx->gfxGetModel(type->modelIndex) : nullptr;
+    context.gfx = gfx;
+    context.pts = objectModuleState().pts;
+    context.afterburnerMaterial = afterburnerMaterial;
+    context.defaultHeadNode = defaultHeadNode;
+    context.centreOfGravity = type->cgPosition;
+    context.largestSoundRange = sounds;
     for (AircraftComponentData* c = type->components.begin(); c != type->components.end(); ++c)
-        loadComponentResources(c, type, model, afterburnerMaterial);
+        loadComponentResources(c, type, context);
     type->cockpit.resourcesLoaded = 0;
     buildHitOrderLists(type);
     computeGroundGeometry(type);
-    type->maxSoundRangeSquared = largest;
+    linkGunnerStations(type, context);
+    type->maxSoundRangeSquared = context.largestSoundRange;
 }
 
 void buildHitOrderLists(AircraftTypeRecord* type) {

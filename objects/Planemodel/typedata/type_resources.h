@@ -1,20 +1,24 @@
 // The per-flight resources of an aircraft type, loaded by the type list for the first aircraft of
 // the type in a flight (or for every marked type): its sounds, its model, the model nodes and
-// particle emitters its components name, the landing gear placed on its nodes, the six hit-order
-// lists, the height of the centre of gravity above the ground when standing and the standing pitch,
-// and the largest audible range. The other systems' nodes, emitters and gun types, the gear's wheel
-// geometry and the gunner stations' links come with those systems. Called with the data folder as
-// the working folder and the framework's services of the flight acquired.
+// particle emitters its components and systems name (system_resources.h: surfaces, engines,
+// stations' pylons and rails, the hook, lights, the crew's figures, seats, canopy and turret nodes,
+// the guns' types), the landing gear placed on its nodes, the flexible guns linked to their gunner
+// stations, the six hit-order lists, the height of the centre of gravity above the ground when
+// standing and the standing pitch, and the largest audible range (engines and guns). Called with
+// the data folder as the working folder and the framework's services of the flight acquired.
 #pragma once
+
+#include <cstdint>
 
 struct AircraftTypeRecord;
 struct AircraftSoundSet;
 struct MaterialDefinition;
 
 // The whole load; the type's modelIndex is set (-1 when its model does not load). The afterburner
-// nodes of the type's jets take the module's afterburner material (none: they keep their own).
+// nodes of the type's jets take the module's afterburner material (none: they keep their own); a
+// seat without a pilot figure of its own turns the default figure's head node.
 void loadTypeResources(AircraftTypeRecord* type, const AircraftSoundSet& defaults,
-                       const MaterialDefinition* afterburnerMaterial = nullptr);
+                       const MaterialDefinition* afterburnerMaterial = nullptr, int32_t defaultHeadNode = -1);
 // Each sound name into its id: an empty name takes the default's id; a name not found is made from
 // the default's sound when there is one. The largest squared range of the engine, afterburner and
 // damaged-engine sounds (0 without).

@@ -148,7 +148,7 @@ TEST_F(RoundFlightTest, ARoundEndsTooSlowOutOfTheWorldOrAtAHit) {
         obj->objRemoveDeadObjects();
         if (c.direction.z < 0.0f) {
             ASSERT_EQ(pts.effectStarts().size(), startsBefore + 1);
-            const EffectStartRecord& r = pts.effectStarts().back().record;
+            const EffectStartRecord r = pts.effectStarts().back().record;
             EXPECT_NEAR(r.position[2], ground, 1.0);
         } else {
             EXPECT_EQ(pts.effectStarts().size(), startsBefore);

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 
@@ -189,11 +190,16 @@ bool TestPeer::waitForMessage(uint32_t id, uint32_t timeoutMs) {
         timeoutMs);
 }
 
+// The wait holds the lock the handler needs for every message: the bytes are compared where they
+// lie, never copied, so that a wait over many large messages does not hold up the peer's worker
+// thread (a worker held up past the keep-alive time-out loses its links).
 bool TestPeer::waitForText(const std::string& text, uint32_t timeoutMs) {
     return waitFor(
         [&](const std::vector<Event>& events) {
             for (const Event& e : events)
-                if (e.id == kMsgReceive && textOf(e.data) == text) return true;
+                if (e.id == kMsgReceive && e.data.size() == text.size() &&
+                    std::equal(e.data.begin(), e.data.end(), text.begin()))
+                    return true;
             return false;
         },
         timeoutMs);

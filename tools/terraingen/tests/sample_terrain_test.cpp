@@ -78,6 +78,7 @@ TEST(SampleTerrainTest, FilesAreTheSameOnEveryRun) {
 // smaller than the sample menu's 512 x 448 view, the last at most 2048), sea at the corner and land
 // in the middle, where the island is.
 TEST(SampleTerrainTest, TheMapPicturesShowTheIslandAtEachLevel) {
+    testkit::CountingMem mem;  // the module memory the code frees through
     std::vector<OutputFile> files;
     std::string error;
     ASSERT_TRUE(makeFiles(files, error)) << error;

@@ -8,6 +8,7 @@
 #include <set>
 #include <vector>
 
+#include "testing/module_doubles.h"
 #include "world/Landscape/terrain_editing.h"
 #include "world/Landscape/tests/terrain_fixture.h"
 
@@ -67,6 +68,7 @@ TEST(TerrainRefinement, SpikesComeDownMidpointsStayNearTheirNeighboursAndSeaLeve
 }
 
 TEST(TerrainGeneration, NoiseBelowFourTenthsMakesAFlatSea) {
+    testkit::CountingMem mem;  // the module memory the code frees through
     NoiseTable low;
     for (float& v : low.value) v = -0.5f;  // F = 0.35 x 0.9^3
     EXPECT_LT(terrainFractalNoise(low, 123.0f, 456.0f), 0.4f);

@@ -40,6 +40,7 @@
 #include "testing/scripted_ctl.h"
 #include "testing/scripted_rnd.h"
 #include "testing/terrain_double.h"
+#include "testing/weapon_lists_double.h"
 
 namespace flighttest {
 
@@ -136,6 +137,7 @@ protected:
         rnd.whenEmpty = 0.5f;
         ASSERT_EQ(control.msnInit(), 1);
         missionModule().groundTypes = &ships;
+        missionModule().missileTypes = &weapons;
         im.imRegisterInterface("MSN", static_cast<MsnInterface*>(&control), nullptr);
     }
     void TearDown() override {
@@ -199,6 +201,7 @@ protected:
     testkit::ScriptedCtl ctl;
     testkit::ScriptedRnd rnd;
     ShipTypes ships;
+    testkit::FakeWeaponTypes weapons;
     LoggingControl control;
     testkit::CoreBringup core;
     ObjInterface* obj = nullptr;

@@ -155,6 +155,20 @@ TEST_F(LifecycleTest, TheStartClockFollowsTheMissionStartMode) {
     unload();
 }
 
+TEST_F(LifecycleTest, TheWeaponsTheMembersCarryAreLoadedWithTheFlight) {
+    AircraftMissionRecord& m = flight("FALCON", 2, 1000, 1000, 2000, "FRIENDLY");
+    m.members[0].loads[0] = StationLoad{4, -1, 2, 0};
+    m.members[0].loads[31] = StationLoad{7, 5, 1, 0};
+    m.members[0].loads[1] = StationLoad{6, -1, 0, 0};  // an empty station
+    m.members[1].loads[3] = StationLoad{-1, -1, 3, 0};
+    m.members[1].loads[4] = StationLoad{4, -1, 1, 0};
+    m.members[2].loads[0] = StationLoad{9, -1, 1, 0};  // beyond Size
+    ASSERT_EQ(load(), 1);
+    EXPECT_EQ(weapons.marked, (std::vector<int32_t>{4, 7, 4}));
+    EXPECT_EQ(weapons.loads, 1) << "loaded at the flight's start, not at the first shot";
+    unload();
+}
+
 TEST_F(LifecycleTest, FormationsAreMadeByChanceAndThePlayerIsTheirMemberAtThePlayersPosition) {
     flight("FALCON", 2, 1000, 1000, 2000, "FRIENDLY");
     flight("NEVER", 2, 5000, 5000, 2000, "FRIENDLY", 0);

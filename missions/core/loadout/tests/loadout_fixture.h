@@ -55,6 +55,7 @@ struct WeaponRow {
     uint32_t flags = 0;
     float value = 0.0f;
     std::vector<float> rackOffsets = {};  // a rack's mounting positions, lateral offsets
+    float length = 0.0f;
 };
 
 class LoadoutFixture {
@@ -103,6 +104,7 @@ public:
         w.storeKind = row.storeKind;
         w.attachmentMask = row.attachment;
         w.mass = row.mass;
+        w.length = row.length;
         w.serviceStartYear = row.serviceStart;
         w.serviceEndYear = row.serviceEnd;
         w.stock = row.stock;

@@ -10,6 +10,7 @@
 #include "missions/core/lifecycle/core_geometry.h"
 #include "missions/core/lifecycle/tests/flight_fixture.h"
 #include "missions/core/outcome/flight_objectives.h"
+#include "missions/core/roster/squadron_pilot.h"
 #include "missions/core/tests/theatre_builder.h"
 #include "support/interfaces/object_parts.h"
 #include "support/pilot_profile.h"
@@ -461,6 +462,19 @@ TEST_F(OutcomeTest, ThePlayerIsNamedFromThePilotRecordAndTheNationsRanks) {
         control.msnGetFlightMemberShortName(0, 0, name, 4);
         EXPECT_EQ(std::string(name), std::string(c.shortName).substr(0, 3)) << "within the buffer";
     }
+    // The other members: the roster's pilot in that place, or nothing at all.
+    control.playerNation = nullptr;
+    char wingman[64] = "untouched";
+    control.msnGetFlightMemberShortName(0, 1, wingman, sizeof wingman);
+    control.msnGetObjectShortName(member(0, 1), wingman, sizeof wingman);
+    EXPECT_STREQ(wingman, "untouched") << "no roster pilot flies there";
+    control.roster.rosterGenerate(nullptr, 1);
+    SquadronPilot* pilot = nullptr;
+    ASSERT_EQ(control.roster.rosterGetPilot(0, &pilot), 1);
+    std::strcpy(pilot->record.lastName, "Marsh");
+    pilot->memberSlot = 1;
+    control.msnGetFlightMemberShortName(0, 1, wingman, sizeof wingman);
+    EXPECT_STREQ(wingman, "Marsh");
     char text[64] = "untouched";
     control.msnGetRankName("Nowhere", 0, text, sizeof text);
     EXPECT_STREQ(text, "untouched");

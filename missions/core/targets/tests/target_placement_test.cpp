@@ -2,6 +2,7 @@
 // each target gets for its damage, bridge runs, ground units (a test object type behind the
 // mission-control double) with the air defences' draw and the SAM sites, drawing by distance with
 // billboards, windsocks, animations and looping effects, and the release.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -13,6 +14,7 @@
 #include "support/ini_file.h"
 #include "support/interfaces/ground_types.h"
 #include "support/interfaces/ground_unit.h"
+#include "support/material.h"
 #include "testing/part_doubles.h"
 #include "testing/recording_camera.h"
 
@@ -175,6 +177,44 @@ TEST_F(TargetPlacementTest, EachTargetGetsTheModelOfItsDamage) {
         EXPECT_EQ(shown(t), c.shown);
         EXPECT_EQ(t.shownModel, c.shownModel);
         EXPECT_EQ(t.box.maximum.z > 0.0f, c.hasBox);
+        model.tamReleaseFlightResources();
+    }
+}
+
+TEST_F(TargetPlacementTest, TheTypesDepthOffsetAndFlatLookGoToTheModelsNodes) {
+    struct Case {
+        const char* what;
+        int16_t zBufferOffset;
+        int16_t flat;
+        uint32_t flags;  // of a node's material after placing
+    } cases[] = {
+        {"a plain type", 0, 0, kMaterialLightEnabled | kMaterialDepthBufferWrite},
+        {"an offset", 12, 0, kMaterialLightEnabled | kMaterialDepthBufferWrite},
+        {"a flat type: drawn in order, without writing depth", 3, 1,
+         kMaterialLightEnabled | kMaterialRenderedInOrder},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        gfx.modelNames.clear();
+        gfx.models.clear();
+        offered.clear();
+        build({{{kKindHangar}}});
+        modelType(kKindHangar);
+        type(kKindHangar).zBufferOffset = c.zBufferOffset;
+        type(kKindHangar).flatObject = c.flat;
+        MaterialDefinition paint{}, glass{};
+        paint.flags = glass.flags = kMaterialLightEnabled | kMaterialDepthBufferWrite;
+        const auto at =
+            std::find(gfx.modelNames.begin(), gfx.modelNames.end(), "M10") - gfx.modelNames.begin();
+        auto* hangar = static_cast<testkit::RecordingModel*>(gfx.models[static_cast<size_t>(at)]);
+        hangar->nodes.resize(3);
+        hangar->nodes[0].material = &paint;
+        hangar->nodes[2].material = &glass;  // node 1 has no mesh
+        load();
+        for (const MaterialDefinition* m : {&paint, &glass}) {
+            EXPECT_EQ(m->zBufferOffset, c.zBufferOffset);
+            EXPECT_EQ(m->flags, c.flags);
+        }
         model.tamReleaseFlightResources();
     }
 }

@@ -484,8 +484,12 @@ int AircraftAIClass::startCombatFormation() {
 
 int AircraftAIClass::startAvoidGround() {
     const AIFlightGains& g = aircraftSettings().gains;
-    // 1.
+    // 1. A wreck falls; otherwise the sensor stops and the target goes, as on every recovery.
     if (damageState() >= 3 && !isPlayers()) return startDestroyed();
+    if (!isPlayers()) {
+        setSensorMode(0);
+        clearTarget();
+    }
     // 2.
     if (action_ != kActionStallRecovery && action_ != kActionAvoidGround) resumeAction = action_;
     // 3.
@@ -512,6 +516,11 @@ int AircraftAIClass::startAvoidGround() {
 }
 
 int AircraftAIClass::startDestroyed() {
+    // A falling wreck keeps neither its radar nor its lock.
+    if (!isPlayers()) {
+        setSensorMode(0);
+        clearTarget();
+    }
     maxPitch = maxRoll = kHalfPi;
     avoidGround = 0;
     holdAction_ = 1;

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/raster_cases.h"
+#include "bench/graphics/raster_cases.h"
 
 #if AIRHOST_PEER_OSMESA
 #include <fcntl.h>

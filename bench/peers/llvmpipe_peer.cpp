@@ -17,7 +17,7 @@
 #include <ctime>
 #include <vector>
 
-#include "bench/raster_cases.h"
+#include "bench/graphics/raster_cases.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <vector>
 
-#include "bench/raster_cases.h"
+#include "bench/graphics/raster_cases.h"
 #include "platform/d3d9/adapter_profile.h"
 #include "platform/d3d9/d3d9.h"
 #include "platform/os/sync.h"

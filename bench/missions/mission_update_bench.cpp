@@ -4,7 +4,7 @@
 // msnLogEvent with every other event merged into the one before.
 #include <benchmark/benchmark.h>
 
-#include "bench/mission_flights_world.h"
+#include "bench/missions/mission_flights_world.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "bench/mission_flights_world.h"
+#include "bench/missions/mission_flights_world.h"
 #include "missions/Netmelee/netmelee_control.h"
 #include "missions/Netsortie/netsortie_control.h"
 #include "missions/core/mission_records.h"

@@ -1,0 +1,1 @@
+// Carries the libraries' and modules' shared precompiled header (cmake/Airhost.cmake); never linked.
