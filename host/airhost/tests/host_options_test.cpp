@@ -1,9 +1,10 @@
 // The sample game's options screen in the host program, headless, driven by an input script: the
 // main menu's Options button opens it; a simulation preset is chosen, the music slider pulled down,
 // the remap popup opened from the controls page, a key remapped and the map accepted under a new
-// name, which the controls page shows on return; a controller's hat and axes captured on the controls
-// page. The option file and the new map hold the choices. The other ways into the options (the system
-// menu, the main menu's settings and roster buttons) and the page of sample items are walked too.
+// name, which the controls page shows on return and an instant action then flies on; a controller's hat and
+// axes captured on the controls page. The option file and the new map hold the choices. The other ways into
+// the options (the system menu, the main menu's settings and roster buttons) and the page of sample items are
+// walked too.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,6 +19,11 @@
 #include <vector>
 
 #include "host/airhost/tests/menu_walk.h"
+#include "support/interfaces/game_object.h"
+#include "support/interfaces/im.h"
+#include "support/interfaces/msn.h"
+#include "support/interfaces/obj.h"
+#include "support/interfaces/object_parts.h"
 
 namespace {
 
@@ -88,6 +94,34 @@ Script toTheOptions() {
     return s;
 }
 
+// The name of the target that the player's aircraft holds (its AI controller's, which the target keys
+// set); "-" without a flight or a target.
+std::string playerTargetName(ImInterface* im) {
+    std::string name = "-";
+    MsnInterface* msn = nullptr;
+    ObjInterface* obj = nullptr;
+    if (imGet(im, "MSN", &msn) && imGet(im, "OBJ", &obj)) {
+        GameObject* player = obj->objGetObject(msn->msnGetPlayerObject());
+        void* part = nullptr;
+        if (player != nullptr && player->getInterface(kInterfaceAIOrder, &part) != 0 && part != nullptr) {
+            GameObject* target = obj->objGetObject(static_cast<AIOrderPart*>(part)->getTargetID());
+            void* info = nullptr;
+            if (target != nullptr && target->getInterface(kInterfaceObjectInfo, &info) != 0 &&
+                info != nullptr && static_cast<ObjectInfo*>(info)->getName() != nullptr)
+                name = static_cast<ObjectInfo*>(info)->getName();
+        }
+    }
+    imRelease(im, "OBJ", &obj);
+    imRelease(im, "MSN", &msn);
+    return name;
+}
+
+// The frames of the instant action flown on the remapped controls: the flight starts some 10 to 20
+// frames after the click at 622 and the enemy pair, 6 km ahead, is in reach of the target keys at
+// once; Q takes the nearest enemy aircraft, Shift+Q the next one, each read some frames later, long
+// before the enemy's first missile arrives.
+constexpr int64_t kBeforeQ = 650, kQ = 652, kAfterQ = 662, kShiftQ = 664, kAfterShiftQ = 674;
+
 TEST(HostOptions, ARemappedKeyIsKeptUnderANewMapName) {
     testkit::TempDir game;
     gameWithOwnControls(game);
@@ -111,8 +145,20 @@ TEST(HostOptions, ARemappedKeyIsKeptUnderANewMapName) {
         .click(480, 570, 526)  // accept
         .to(500, 790, 590)
         .click(540, 120, 562)  // back to the main menu
-        .line(600, "close");
-    ASSERT_EQ(runWalk(game, script.text(), 620, walk), 0);
+        .home(600)
+        .click(620, 660, 179)  // the instant action, which flies at once on the new map
+        .line(kQ, "key tap Q")
+        .line(kShiftQ, "key down LSHIFT")
+        .line(kShiftQ + 1, "key tap Q")
+        .line(kShiftQ + 4, "key up LSHIFT")
+        .line(700, "key tap ESCAPE")
+        .line(760, "close");
+    std::vector<std::string> targets;
+    walk.each = [&targets](ImInterface* im, int64_t frame) {
+        if (frame == kBeforeQ || frame == kAfterQ || frame == kAfterShiftQ)
+            targets.push_back(playerTargetName(im));
+    };
+    ASSERT_EQ(runWalk(game, script.text(), 780, walk), 0);
 
     EXPECT_EQ(logged(walk, "Rebindbox: control map saved as pilot.INI"), 1u);
     for (size_t i = 0; i < walk.pictures.size(); ++i)
@@ -137,6 +183,9 @@ TEST(HostOptions, ARemappedKeyIsKeptUnderANewMapName) {
           "CLEAR_GROUND_TARGET=CTRL+G\r\n", "TARGET_RADIO_LISTENER=CTRL+W\r\n",
           "TARGET_RADIO_SPEAKER=SHIFT+W\r\n"})
         EXPECT_NE(map.find(line), std::string::npos) << line;
+    // And the flight on the new map takes them: Q the nearest of the enemy pair, Shift+Q his wingman.
+    EXPECT_EQ(logged(walk, "Airhost: the menus open on DebriefMenu"), 1u);
+    EXPECT_EQ(targets, (std::vector<std::string>{"-", "GALE 11", "GALE 21"}));
 }
 
 // A preset chosen on the gameplay page is written into every custom key.
