@@ -94,37 +94,34 @@ Script toTheOptions() {
     return s;
 }
 
-// The name of the target that the player's aircraft holds (its AI controller's, which the target keys
-// set); "-" without a flight or a target.
-std::string playerTargetName(ImInterface* im) {
-    std::string name = "-";
+// The target that the player's aircraft holds (its AI controller's, which the target keys set):
+// false while there is no player's aircraft; the name "-" without a target.
+bool playerTarget(ImInterface* im, std::string* name) {
+    bool flying = false;
+    *name = "-";
     MsnInterface* msn = nullptr;
     ObjInterface* obj = nullptr;
     if (imGet(im, "MSN", &msn) && imGet(im, "OBJ", &obj)) {
         GameObject* player = obj->objGetObject(msn->msnGetPlayerObject());
         void* part = nullptr;
-        if (player != nullptr && player->getInterface(kInterfaceAIOrder, &part) != 0 && part != nullptr) {
+        flying = player != nullptr;
+        if (flying && player->getInterface(kInterfaceAIOrder, &part) != 0 && part != nullptr) {
             GameObject* target = obj->objGetObject(static_cast<AIOrderPart*>(part)->getTargetID());
             void* info = nullptr;
             if (target != nullptr && target->getInterface(kInterfaceObjectInfo, &info) != 0 &&
                 info != nullptr && static_cast<ObjectInfo*>(info)->getName() != nullptr)
-                name = static_cast<ObjectInfo*>(info)->getName();
+                *name = static_cast<ObjectInfo*>(info)->getName();
         }
     }
     imRelease(im, "OBJ", &obj);
     imRelease(im, "MSN", &msn);
-    return name;
+    return flying;
 }
-
-// The frames of the instant action flown on the remapped controls: the flight starts some 10 to 20
-// frames after the click at 622 and the enemy pair, 6 km ahead, is in reach of the target keys at
-// once; Q takes the nearest enemy aircraft, Shift+Q the next one, each read some frames later, long
-// before the enemy's first missile arrives.
-constexpr int64_t kBeforeQ = 650, kQ = 652, kAfterQ = 662, kShiftQ = 664, kAfterShiftQ = 674;
 
 TEST(HostOptions, ARemappedKeyIsKeptUnderANewMapName) {
     testkit::TempDir game;
     gameWithOwnControls(game);
+    testkit::TempDir marks;
     Walk walk;
     walk.wanted = {260, 330, 520};  // the controls page, the popup, the return
     Script script = toTheOptions();
@@ -147,18 +144,29 @@ TEST(HostOptions, ARemappedKeyIsKeptUnderANewMapName) {
         .click(540, 120, 562)  // back to the main menu
         .home(600)
         .click(620, 660, 179)  // the instant action, which flies at once on the new map
-        .line(kQ, "key tap Q")
-        .line(kShiftQ, "key down LSHIFT")
-        .line(kShiftQ + 1, "key tap Q")
-        .line(kShiftQ + 4, "key up LSHIFT")
-        .line(700, "key tap ESCAPE")
-        .line(760, "close");
+        .wait(marks.file("flying"), "flying")
+        .after(5, "key tap Q")
+        .after(10, "key down LSHIFT")
+        .after(1, "key tap Q")
+        .after(3, "key up LSHIFT")
+        .after(10, "key tap ESCAPE")
+        .after(60, "close");
+    // The player's target in the flight's first 25 frames, each change once: the keys come some 6 and
+    // 17 frames in, long before the enemy pair's first missile could arrive. The flight's start is
+    // marked in a file that the script waits for. Nothing is asked before the click (the mission
+    // control is not there yet).
     std::vector<std::string> targets;
-    walk.each = [&targets](ImInterface* im, int64_t frame) {
-        if (frame == kBeforeQ || frame == kAfterQ || frame == kAfterShiftQ)
-            targets.push_back(playerTargetName(im));
+    int64_t flying = -1;
+    walk.each = [&](ImInterface* im, int64_t frame) {
+        std::string name;
+        if (frame < 620 || !playerTarget(im, &name) || (flying >= 0 && frame > flying + 25)) return;
+        if (flying < 0) {
+            flying = frame;
+            marks.write("flying", "flying");
+        }
+        if (targets.empty() || targets.back() != name) targets.push_back(name);
     };
-    ASSERT_EQ(runWalk(game, script.text(), 780, walk), 0);
+    ASSERT_EQ(runWalk(game, script.text(), 900, walk), 0);
 
     EXPECT_EQ(logged(walk, "Rebindbox: control map saved as pilot.INI"), 1u);
     for (size_t i = 0; i < walk.pictures.size(); ++i)
@@ -185,6 +193,7 @@ TEST(HostOptions, ARemappedKeyIsKeptUnderANewMapName) {
         EXPECT_NE(map.find(line), std::string::npos) << line;
     // And the flight on the new map takes them: Q the nearest of the enemy pair, Shift+Q his wingman.
     EXPECT_EQ(logged(walk, "Airhost: the menus open on DebriefMenu"), 1u);
+    EXPECT_GT(flying, 620) << "the instant action flew";
     EXPECT_EQ(targets, (std::vector<std::string>{"-", "GALE 11", "GALE 21"}));
 }
 
