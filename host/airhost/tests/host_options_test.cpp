@@ -1,9 +1,10 @@
 // The sample game's options screen in the host program, headless, driven by an input script: the
 // main menu's Options button opens it; a simulation preset is chosen, the music slider pulled down,
 // the remap popup opened from the controls page, a key remapped and the map accepted under a new
-// name, which the controls page shows on return; a controller's hat and axes captured on the controls
-// page. The option file and the new map hold the choices. The other ways into the options (the system
-// menu, the main menu's settings and roster buttons) and the page of sample items are walked too.
+// name, which the controls page shows on return and an instant action then flies on; a controller's hat and
+// axes captured on the controls page. The option file and the new map hold the choices. The other ways into
+// the options (the system menu, the main menu's settings and roster buttons) and the page of sample items are
+// walked too.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,6 +19,11 @@
 #include <vector>
 
 #include "host/airhost/tests/menu_walk.h"
+#include "support/interfaces/game_object.h"
+#include "support/interfaces/im.h"
+#include "support/interfaces/msn.h"
+#include "support/interfaces/obj.h"
+#include "support/interfaces/object_parts.h"
 
 namespace {
 
@@ -88,9 +94,34 @@ Script toTheOptions() {
     return s;
 }
 
+// The target that the player's aircraft holds (its AI controller's, which the target keys set):
+// false while there is no player's aircraft; the name "-" without a target.
+bool playerTarget(ImInterface* im, std::string* name) {
+    bool flying = false;
+    *name = "-";
+    MsnInterface* msn = nullptr;
+    ObjInterface* obj = nullptr;
+    if (imGet(im, "MSN", &msn) && imGet(im, "OBJ", &obj)) {
+        GameObject* player = obj->objGetObject(msn->msnGetPlayerObject());
+        void* part = nullptr;
+        flying = player != nullptr;
+        if (flying && player->getInterface(kInterfaceAIOrder, &part) != 0 && part != nullptr) {
+            GameObject* target = obj->objGetObject(static_cast<AIOrderPart*>(part)->getTargetID());
+            void* info = nullptr;
+            if (target != nullptr && target->getInterface(kInterfaceObjectInfo, &info) != 0 &&
+                info != nullptr && static_cast<ObjectInfo*>(info)->getName() != nullptr)
+                *name = static_cast<ObjectInfo*>(info)->getName();
+        }
+    }
+    imRelease(im, "OBJ", &obj);
+    imRelease(im, "MSN", &msn);
+    return flying;
+}
+
 TEST(HostOptions, ARemappedKeyIsKeptUnderANewMapName) {
     testkit::TempDir game;
     gameWithOwnControls(game);
+    testkit::TempDir marks;
     Walk walk;
     walk.wanted = {260, 330, 520};  // the controls page, the popup, the return
     Script script = toTheOptions();
@@ -111,8 +142,31 @@ TEST(HostOptions, ARemappedKeyIsKeptUnderANewMapName) {
         .click(480, 570, 526)  // accept
         .to(500, 790, 590)
         .click(540, 120, 562)  // back to the main menu
-        .line(600, "close");
-    ASSERT_EQ(runWalk(game, script.text(), 620, walk), 0);
+        .home(600)
+        .click(620, 660, 179)  // the instant action, which flies at once on the new map
+        .wait(marks.file("flying"), "flying")
+        .after(5, "key tap Q")
+        .after(10, "key down LSHIFT")
+        .after(1, "key tap Q")
+        .after(3, "key up LSHIFT")
+        .after(10, "key tap ESCAPE")
+        .after(60, "close");
+    // The player's target in the flight's first 25 frames, each change once: the keys come some 6 and
+    // 17 frames in, long before the enemy pair's first missile could arrive. The flight's start is
+    // marked in a file that the script waits for. Nothing is asked before the click (the mission
+    // control is not there yet).
+    std::vector<std::string> targets;
+    int64_t flying = -1;
+    walk.each = [&](ImInterface* im, int64_t frame) {
+        std::string name;
+        if (frame < 620 || !playerTarget(im, &name) || (flying >= 0 && frame > flying + 25)) return;
+        if (flying < 0) {
+            flying = frame;
+            marks.write("flying", "flying");
+        }
+        if (targets.empty() || targets.back() != name) targets.push_back(name);
+    };
+    ASSERT_EQ(runWalk(game, script.text(), 900, walk), 0);
 
     EXPECT_EQ(logged(walk, "Rebindbox: control map saved as pilot.INI"), 1u);
     for (size_t i = 0; i < walk.pictures.size(); ++i)
@@ -137,6 +191,10 @@ TEST(HostOptions, ARemappedKeyIsKeptUnderANewMapName) {
           "CLEAR_GROUND_TARGET=CTRL+G\r\n", "TARGET_RADIO_LISTENER=CTRL+W\r\n",
           "TARGET_RADIO_SPEAKER=SHIFT+W\r\n"})
         EXPECT_NE(map.find(line), std::string::npos) << line;
+    // And the flight on the new map takes them: Q the nearest of the enemy pair, Shift+Q his wingman.
+    EXPECT_EQ(logged(walk, "Airhost: the menus open on DebriefMenu"), 1u);
+    EXPECT_GT(flying, 620) << "the instant action flew";
+    EXPECT_EQ(targets, (std::vector<std::string>{"-", "GALE 11", "GALE 21"}));
 }
 
 // A preset chosen on the gameplay page is written into every custom key.
