@@ -62,7 +62,7 @@ TEST(BindingsMapFile, ASavedMapReadsBackTheSameButForDefaultValueAndTracker) {
     pitch.useTrackIR = 1;
     ASSERT_EQ(host.ctl->ctlSetRangedParams(host.id("PITCH"), &pitch), 1);
     Snapshot before = snapshot(host.ctl);
-    ASSERT_EQ(before.controls.size(), 95u);
+    ASSERT_EQ(before.controls.size(), 107u);
     ASSERT_EQ(before.controls[static_cast<size_t>(host.id("FIRE_GUN"))].bindings.size(), 2u);
     ASSERT_EQ(before.ranged.size(), 7u);
 
@@ -193,7 +193,7 @@ TEST(BindingsMapFile, TheReserveFlagFixesTheRoomForControls) {
     BindingsHost host("", false);
     host.ctl->ctlSetControlFolder("Controls");
     ASSERT_EQ(host.ctl->ctlLoadBindings("Default.ini", 1), 1);
-    EXPECT_EQ(host.ctl->ctlGetNumControls(), 95);
+    EXPECT_EQ(host.ctl->ctlGetNumControls(), 107);
     EXPECT_EQ(host.ctl->ctlAddControl("EXTRA"), -1);
     EXPECT_TRUE(host.core.log.contains("Unable to append new control EXTRA to the list!"));
     EXPECT_EQ(host.ctl->ctlAddControl("gear"), host.id("GEAR")) << "existing names are found";

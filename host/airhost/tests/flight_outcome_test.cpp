@@ -66,7 +66,9 @@ TEST(HostFlightOutcome, TheShortHopIsAchievedAndEachRunAddsToThePilotsRecord) {
     EXPECT_EQ(once.statistics.score, before.statistics.score + 2000);
     EXPECT_EQ(once.totalScore, before.totalScore + 2000);
     EXPECT_EQ(once.rank, before.rank) << "the next rank of [PR] asks for three successful missions";
-    const int seconds = once.statistics.flightMinutes * 60 + once.statistics.flightSeconds;
+    // This flight's time: the record's time less what the folder's pilot had flown before.
+    const int seconds = (once.statistics.flightMinutes - before.statistics.flightMinutes) * 60 +
+                        once.statistics.flightSeconds - before.statistics.flightSeconds;
     EXPECT_GT(seconds, 5);
     EXPECT_LT(seconds, 60);
     EXPECT_STREQ(once.services[0].serviceName, "Northern Air Arm");

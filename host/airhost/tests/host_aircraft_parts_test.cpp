@@ -84,7 +84,8 @@ TEST(HostAircraftParts, TheWarningReceiverOnThePanelShowsTheSitesLock) {
 }
 
 // RubhaPass from the chase view (F3): Ctrl+L sets the lights flashing, the message says so, and the
-// lamp on the Swift's fin glows in some screenshots and not in others; before the key, never.
+// lamp on the Swift's fin glows in some screenshots and not in others; before the key, never. Under
+// the canopy sit the pilot's and the gunner's figures, grey-blue through its glass and white.
 TEST(HostAircraftParts, CtrlLFlashesTheLightsOnTheModel) {
     testkit::TempDir dir;
     linkSampleGame(dir);
@@ -101,8 +102,14 @@ TEST(HostAircraftParts, CtrlLFlashesTheLightsOnTheModel) {
     testkit::CountingMem pictureMemory;
     const std::vector<testkit::Picture> shots = screenshots(dir, 12);
     auto glow = [](int r, int g, int b) { return r > 200 && g < 140 && b > 90 && b < 200; };
+    auto figureBehindGlass = [](int r, int g, int b) { return r > 110 && g > r && b > r + 15; };
+    auto figureWhite = [](int r, int g, int b) { return r > 220 && g > 220 && b > 210; };
     int lit = 0, unlit = 0;
     for (size_t i = 0; i < shots.size(); ++i) {
+        if (i >= 3) {
+            EXPECT_GT(countPixels(shots[i], 330, 260, 430, 300, figureBehindGlass), 15) << "shot " << i;
+            EXPECT_GT(countPixels(shots[i], 330, 260, 430, 300, figureWhite), 10) << "shot " << i;
+        }
         const int n = countPixels(shots[i], 200, 150, 600, 450, glow);
         if (i < 2)
             EXPECT_EQ(n, 0) << "shot " << i << ": lights off before Ctrl+L";

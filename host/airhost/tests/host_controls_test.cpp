@@ -60,7 +60,7 @@ TEST(HostControls, TheControlMapOfTheOptionsIsReadFromTheControlFolder) {
     EXPECT_EQ(seen.folder.substr(seen.folder.size() - 9), "\\Controls");
     EXPECT_EQ(seen.mapName, "Default.ini");
     EXPECT_EQ(seen.loaded, 1);
-    EXPECT_EQ(seen.controls, 95);
+    EXPECT_EQ(seen.controls, 107);
     EXPECT_EQ(seen.pitch, 0);
 }
 

@@ -120,7 +120,7 @@ TEST(RebindboxRows, HeadingsControlsAndBindingsFromTheDefaultAndCurrentMaps) {
                             {79, 83}, {99, 103}, {101, 104}, {110, 113}, {112, 114}, {126, 128}};
     for (const auto& r : kRows) EXPECT_EQ(RebindboxScreen::controlOfRow(r[0]), r[1]) << r[0];
     EXPECT_EQ(RebindboxScreen::controlOfRow(127), -1);
-    EXPECT_EQ(popup.s.ctl->ctlGetNumControls(), 140);  // the rows' 129, then the targeting keys
+    EXPECT_EQ(popup.s.ctl->ctlGetNumControls(), 151);  // the rows' 129, the targeting and armament keys
     EXPECT_EQ(popup.rows.cell(popup.rowOf("GEAR"), 0), "Gear");
     EXPECT_EQ(popup.shown("GEAR"), "Keyboard: G");
     EXPECT_EQ(popup.shown("QUIT_GAME"), "Keyboard: Left Alt+Q");

@@ -19,8 +19,10 @@
 
 #include "host/core/interface_manager.h"
 #include "objects/Planemodel/aircraft/aircraft.h"
+#include "objects/Planemodel/aircraft/aircraft_component.h"
 #include "objects/Planemodel/aircraft/module_values.h"
 #include "objects/Planemodel/aircraft_module_type.h"
+#include "objects/Planemodel/systems/aircraft_systems.h"
 #include "objects/Planemodel/typedata/aircraft_type_list.h"
 #include "objects/Planemodel/typedata/aircraft_type_record.h"
 #include "objects/Planemodel/typedata/cockpit_data.h"
@@ -101,13 +103,14 @@ protected:
         EXPECT_EQ(core.unload("Rendercore"), 1);
     }
 
-    // The Swift as the player's aircraft, level at the height and speed on the heading.
-    void makePlayer(double height, float speed, float heading) {
+    // The Swift (or another sample type) as the player's aircraft, level at the height and speed on
+    // the heading.
+    void makePlayer(double height, float speed, float heading, const char* type = "Swift") {
         AircraftRecord r{};
-        std::snprintf(r.head.name, sizeof r.head.name, "Swift");
+        std::snprintf(r.head.name, sizeof r.head.name, "%s", type);
         r.head.position = DVec3{1000.0, 1000.0, height};
         r.head.speed = speed;
-        r.aircraftType = aircraftModuleType().typeList().findType("Swift");
+        r.aircraftType = aircraftModuleType().typeList().findType(type);
         r.catapultIndex = -1;
         r.fuelPercent = 50;
         for (StationLoad& l : r.loads) l = StationLoad{-1, -1, 0, 0};
@@ -377,6 +380,30 @@ TEST_F(CockpitPictureTest, TheSampleModelsHaveTheNodesTheirDataFilesName) {
         const bool allMoving = (type->components.record(3)->componentFlags & kComponentMovingSurface) != 0;
         EXPECT_EQ(allMoving, std::string(name) == "Wren") << "the tail moves whole";
     }
+}
+
+// The sample Wren, whose whole tailplane is its elevator: with the stick held back its tail turns
+// to the elevator's full travel within the control rate, and the aircraft pitches nose up at a rate
+// it does not reach with the stick left alone.
+TEST_F(CockpitPictureTest, TheWrensWholeTailplaneFollowsTheHeldStick) {
+    float tailAt[2] = {}, pitchRate[2] = {};
+    for (int held = 0; held < 2; ++held) {
+        makePlayer(1500.0, 150.0f, 0.0f, "Wren");
+        auto* tail = static_cast<AircraftComponent*>(swift->component(3));
+        auto* elevator = static_cast<ControlSurfaceSystem*>(tail->getSystem(0));
+        ASSERT_EQ(elevator->getSystemType(), kSystemControlSurface);
+        for (int i = 0; i < 50; ++i) {
+            swift->flight().controls[0] = held ? -1.0f : 0.0f;
+            swift->update(0.02f);
+        }
+        tailAt[held] = elevator->getDeflection();
+        pitchRate[held] = swift->body.angularVelocity.x;
+        swift->destroyObject();
+        swift = nullptr;
+    }
+    EXPECT_NEAR(tailAt[0], 0.0f, 1e-4f) << "the tail stays at rest";
+    EXPECT_LT(tailAt[1], -5.0f * kDeg) << "the whole tail turns";
+    EXPECT_GT(pitchRate[1], pitchRate[0] + 0.05f) << "nose up";
 }
 
 }  // namespace

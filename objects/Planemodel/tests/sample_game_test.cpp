@@ -24,6 +24,7 @@
 #include "support/interfaces/aircraft_type.h"
 #include "support/interfaces/ctl.h"
 #include "support/interfaces/obj.h"
+#include "support/interfaces/txt.h"
 #include "support/standard_object_ids.h"
 #include "testing/core_bringup.h"
 #include "testing/game_copy.h"
@@ -290,6 +291,37 @@ TEST_F(SampleAircraftTest, TheSwiftAsItsFilesDescribeIt) {
     obj->objInitObjectTypes();
     obj->objReleaseObjectTypes();
     EXPECT_EQ(list->getTypeCount(), 6);
+}
+
+// The pilot's armament controls of the sample's control table are on keys of the sample control map
+// (stepping through the weapons both ways and by group, the head-up display's modes, the ripple
+// quantity and interval, the gun groups, the jettisons and the bay), and the messages the display's
+// modes show name them as the aircraft numbers them: 0 caged, 1 air to air, 2 air to ground.
+TEST_F(SampleAircraftTest, TheArmamentControlsAreOnKeysAndTheDisplayModesNamedAsNumbered) {
+    IniFile map("Controls\\Default.ini", 0, 0, kIniReadReserve);
+    for (const char* name :
+         {"FIRE_WEAPON", "NEXT_WEAPON", "PREVIOUS_WEAPON", "NEXT_GROUND_WEAPON", "PREVIOUS_GROUND_WEAPON",
+          "NEXT_HUD_MODE", "PREVIOUS_HUD_MODE", "RIPPLE_QUANTITY_UP", "RIPPLE_QUANTITY_DOWN",
+          "RIPPLE_INTERVAL_UP", "RIPPLE_INTERVAL_DOWN", "NEXT_GUN_GROUP", "PREVIOUS_GUN_GROUP",
+          "JETTISON_TANKS", "JETTISON_ALL", "BOMB_BAY"}) {
+        EXPECT_GE(ctl->ctlFindControl(name), 0) << name << " is not in the map";
+        char key[64] = {};
+        map.iniGetString("ControlSet001", name, "", key, sizeof key);
+        EXPECT_NE(key[0], 0) << name << " has no key";
+    }
+    ASSERT_EQ(core.load("LexiconA"), 1);  // the text files' module
+    auto* txt = core.acquire<TxtInterface>("TXT");
+    ASSERT_NE(txt, nullptr);
+    ASSERT_NE(txt->txtLoadTextFile("PlaneText.str"), 0);
+    const char* const modes[] = {"caged", "air to air", "air to ground"};
+    for (int mode = 0; mode < 3; ++mode) {
+        const char* text = txt->txtGetTextByIndex("PlaneText.str", 33 + mode);
+        ASSERT_NE(text, nullptr);
+        EXPECT_TRUE(std::string(text).ends_with(std::string(": ") + modes[mode])) << mode << ": " << text;
+    }
+    txt->txtUnloadTextFile("PlaneText.str");
+    core.release("TXT", txt);
+    core.unload("LexiconA");
 }
 
 // The sample's control table lists the controls at the places the aircraft refers to them by, with
