@@ -1,6 +1,7 @@
 #include "objects/Planemodel/typedata/module_settings.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "objects/Planemodel/typedata/aircraft_data_reader.h"
 #include "objects/Planemodel/typedata/data_values.h"
@@ -154,6 +155,7 @@ void readAttackProfile(IniFile& ini, const char* s, AttackProfileData& a) {
     a.releaseInterval = readFiniteFloat(ini, s, "ReleaseInterval", 0.0f);
     a.diveAngle = std::atan2(a.rollInAlt, rollInRange);
     a.diveSlope = finiteOrZero(a.rollInAlt / rollInRange);
+    a.rollOverTheTop = std::strcmp(s, "DiveBombAI") != 0 || ini.iniGetBool(s, "RollOverTheTop", 0) != 0;
 }
 
 void readCollision(IniFile& ini, CollisionSettings& c) {

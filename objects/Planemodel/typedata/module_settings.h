@@ -128,6 +128,9 @@ struct AttackProfileData {
     float releaseInterval;
     float diveAngle;  // atan2(RollInAlt, RollInRange)
     float diveSlope;  // RollInAlt / RollInRange (0 for a range of 0)
+    // A dive-bombing pass steepens over the top through INVERT_ROLL as the rocket and gun passes do
+    // (RollOverTheTop, [DiveBombAI] only, FALSE by default: the dive then pushes over onto its line).
+    bool rollOverTheTop;
 };
 
 // [CollisionData]
