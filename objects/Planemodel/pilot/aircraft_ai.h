@@ -367,8 +367,6 @@ public:
     int16_t avoidGround = 0;
     int16_t engaged = 0;
     float formationOffset[2] = {0.0f, 0.0f};
-    // The formation leader's bank (upright) at the previous step, for its roll rate.
-    float formationLeaderRoll = 0.0f;
     int32_t burstWalkDown = 0;
     float maxPitch = 0.0f;
     float maxRoll = 0.0f;

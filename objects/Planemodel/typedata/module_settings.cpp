@@ -112,6 +112,15 @@ void readGains(IniFile& ini, AIFlightGains& g) {
     g.minRollHeading = readFiniteFloat(ini, s, "MinRollHeading", 0.0f);
     g.maxRollForHeading = readDegrees(ini, s, "MaxRollForHeading", 0.0f);
     g.pitchForRoll = readFiniteFloat(ini, s, "PitchForRoll", 0.0f);
+    char parts[128] = {};
+    ini.iniGetString(s, "UnmendedFormation", "", parts, sizeof parts);
+    const struct {
+        const char* name;
+        uint32_t bit;
+    } mends[] = {{"Closing", kFormationClosing}, {"Weight", kFormationWeight}, {"Speed", kFormationSpeed}};
+    g.unmendedFormation = 0;
+    for (const auto& m : mends)
+        if (std::strstr(parts, m.name) != nullptr) g.unmendedFormation |= m.bit;
 }
 
 void readSkill(IniFile& ini, const char* s, DogfightSkillData& d) {

@@ -89,6 +89,17 @@ struct AIFlightGains {
     float minRollHeading;
     float maxRollForHeading;
     float pitchForRoll;
+    // Parts of the close-formation law flown without their mends ([AIData] UnmendedFormation, a list
+    // of Closing, Weight and Speed; none by default): bits of FormationMend. Each mend keeps a wingman
+    // from never reaching its slot (../pilot/README.md).
+    uint32_t unmendedFormation;
+};
+
+// Bits of AIFlightGains::unmendedFormation.
+enum FormationMend : uint32_t {
+    kFormationClosing = 0x1,  // steering by the bearing to the slot, not by a closing velocity
+    kFormationWeight = 0x2,   // the bearing term full only from 500 m out
+    kFormationSpeed = 0x4,    // no full throttle while losing the slot; once the fore-aft error ahead
 };
 
 // One row of the skill table ([DogfightNovice] .. [DogfightAce]).
