@@ -184,7 +184,11 @@ void RecordingModel::modelGetRotation(float* out) {
 
 void RecordingModel::modelSetNodeSelected(int node, int) { note("modelSetNodeSelected", node); }
 
-void RecordingModel::modelGetNodeWorldRotation(int node, float*) { note("modelGetNodeWorldRotation", node); }
+void RecordingModel::modelGetNodeWorldRotation(int node, float* out) {
+    note("modelGetNodeWorldRotation", node);
+    if (validNode(node) && out != nullptr)
+        std::memcpy(out, nodes[static_cast<size_t>(node)].worldRotation, 9 * sizeof(float));
+}
 
 void RecordingModel::modelGetNodePosition(int node, float*) { note("modelGetNodePosition", node); }
 

@@ -94,7 +94,8 @@ public:
         float offset[3] = {};                             // the last modelOffsetNode
         float texOffset[2] = {};                          // the last modelOffsetNodeTexCoords
         float rotation[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};  // the last modelSetNodeRotation or modelRotateNode
-        MaterialDefinition* material = nullptr;           // modelGetNodeMaterial's answer (the test's)
+        float worldRotation[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};  // modelGetNodeWorldRotation's answer
+        MaterialDefinition* material = nullptr;                // modelGetNodeMaterial's answer (the test's)
     };
 
     std::vector<std::string> calls;

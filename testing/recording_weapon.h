@@ -35,6 +35,7 @@ public:
     void setMountOffset(const float offset[3]) override;
     void setMountOrientation(const float m[9]) override;
     void getMountOffset(float out[3]) override;
+    ModelObject* getMountModel() override { return model; }
 
     // GuidedWeaponPart
     void setTarget(ObjectHandle id) override;
@@ -51,6 +52,7 @@ public:
     int follow = 1;
     float mountOffset[3] = {0.0f, 0.0f, 0.0f};
     float mountOrientation[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    ModelObject* model = nullptr;  // the model a test gives the weapon (not owned)
     ObjectHandle target = kNoObject;
     bool launched = false;
     ObjectHandle launcherId = kNoObject;  // the carrier at the launch

@@ -90,6 +90,7 @@ public:
     void setMountOffset(const float offset[3]) override;
     void setMountOrientation(const float m[9]) override;
     void getMountOffset(float out[3]) override;
+    ModelObject* getMountModel() override { return instance; }
 
     int32_t modelIndex = -1;
     ModelObject* instance = nullptr;

@@ -158,7 +158,15 @@ int WeaponTypes::readAll() {
     ini.iniGetString("WeaponData", "DataDirectory", "", folder, sizeof folder);
     ini.iniGetString("WeaponData", "WeaponTypeList", "", name, sizeof name);
     boosterDebris_.read(ini, "BoosterDebris");
+    // The folder is kept from where the module file lies: the weapons' models are loaded from it
+    // whenever a weapon is first needed, wherever the current folder is then.
     dataFolder_ = folder;
+    if (folder[0] != '\0' && folder[0] != '/' && folder[0] != '\\') {
+        char here[260];
+        char absolute[260];
+        pathGetCurrentDirectory(here, sizeof here);
+        dataFolder_ = pathJoin(here, folder, absolute, sizeof absolute);
+    }
     char path[260];
     pathJoin(folder, name, path, sizeof path);
     listPath_ = path;

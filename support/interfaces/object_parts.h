@@ -13,6 +13,7 @@
 #include "support/vector_math.h"
 
 class GameObject;
+class ModelObject;
 
 // getFloatValue ids every object type answers alike.
 inline constexpr int32_t kInfoHeightAboveGround = 1;  // metres above the ground below
@@ -317,6 +318,9 @@ public:
     virtual void setMountOrientation(const float m[9]) = 0;
     // 9
     virtual void getMountOffset(float out[3]) = 0;
+    // The weapon's model as it is drawn (its own instance; null without a model): a carrier hides a
+    // pod's cover nodes on it and cuts it away as the debris of a dropped store.
+    virtual ModelObject* getMountModel() = 0;
 
 protected:
     ~StoreMountPart() = default;

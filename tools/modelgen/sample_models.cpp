@@ -64,7 +64,8 @@ const float kLampWhite[3] = {1.0f, 1.0f, 0.9f};
 // The nose leg is shorter so that the aircraft stands 3 degrees nose-up on its wheels. Then the
 // parts the data file names: the beacon on the fin and the landing lamp under the nose (shown while
 // lit), the pylons under the fuselage and the wings with the wings' launch rails (shown with a
-// load), and the arrester hook's arm under the tail (turned down about its x axis). Level 2 is the
+// load), the arrester hook's arm under the tail (turned down about its x axis) and the bomb bay's
+// cradle (a moving pylon that sequence 2 lowers out of the fuselage). Level 2 is the
 // fuselage and wings only. The enemy's Tern, the Northern Wren and the volunteers' Teal and Vireo
 // have the same shape under skins of their own; the Wren's tailplane moves whole (allMovingTail: a
 // node of its own, turned about its x axis at its pivot).
@@ -114,6 +115,7 @@ LodDesc swift(int level, const char* skin = "SWIFT.TGA", bool allMovingTail = fa
         {"RailLeft", {-3.5f, 0, -0.3f}, {{-0.03f, -0.8f, -0.1f}, {0.03f, 0.8f, 0.0f}}, 0},
         {"RailRight", {3.5f, 0, -0.3f}, {{-0.03f, -0.8f, -0.1f}, {0.03f, 0.8f, 0.0f}}, 0},
         {"HookArm", {0, -4.8f, -0.4f}, {{-0.03f, -1.8f, -0.03f}, {0.03f, 0.0f, 0.03f}}, 0},
+        {"BayCradle", {0, -0.1f, -0.2f}, {{-0.05f, -1.2f, -0.05f}, {0.05f, 1.2f, 0.05f}}, 0},
     };
     if (allMovingTail) parts.push_back({"Stabiliser", {0, -4.5f, 0.05f}, tailplane, 0});
     const int first = static_cast<int>(lod.nodes.size());
@@ -148,6 +150,14 @@ LodDesc swift(int level, const char* skin = "SWIFT.TGA", bool allMovingTail = fa
             std::swap(t.rotations.q[k], t.rotations.q[kAnimationKeys - 1 - k]);
         gearUp.tracks.push_back(t);
     }
+    // Slot 2: the bomb bay's cradle lowers its load 0.9 m out of the fuselage (t = 1 down).
+    SequenceDesc cradleDown{2, {}};
+    TrackDesc cradle;
+    cradle.node = first + 8;
+    cradle.kindBits = kTrackPosition;
+    const float cradleAt[3] = {0, -0.1f, -0.2f}, cradleDown3[3] = {0, -0.1f, -1.1f};
+    cradle.positions = slide(cradleAt, cradleDown3);
+    cradleDown.tracks.push_back(cradle);
     SequenceDesc canopyOpen{1, {}};
     TrackDesc c;
     c.node = 2;
@@ -156,7 +166,7 @@ LodDesc swift(int level, const char* skin = "SWIFT.TGA", bool allMovingTail = fa
     c.positions = slide(canopyAt, back);
     c.rotations = turn(0.35f, 0);
     canopyOpen.tracks.push_back(c);
-    lod.sequences = {gearUp, canopyOpen};
+    lod.sequences = {gearUp, canopyOpen, cradleDown};
     return lod;
 }
 

@@ -1,10 +1,11 @@
 // airhost_weapongen GAME_DIR: writes Objects/Weapons/Weapons.dat, Guns.dat and Ballistic.dat of the
-// sample game.
+// sample game, and beside them each weapon's model under the name its record gives.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "tools/modelgen/weapon_models.h"
 #include "tools/weapongen/sample_weapons.h"
 
 namespace {
@@ -37,5 +38,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "airhost_weapongen: cannot write into %s\n", folder.string().c_str());
         return 1;
     }
+    for (const modelgen::ModelFile& m : modelgen::weaponModels(weapons))
+        if (!write(std::filesystem::path(argv[1]) / m.path, meshwriter::writeLod(m.lod))) {
+            std::fprintf(stderr, "airhost_weapongen: cannot write %s\n", m.path.c_str());
+            return 1;
+        }
     return 0;
 }

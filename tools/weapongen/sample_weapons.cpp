@@ -1,12 +1,14 @@
 // The sample weapons: the Rubha site's active-radar missile, an infrared and a semi-active radar
 // air-to-air missile, an unguided rocket, a cluster bomb with its bomblets and a triple rack; the
 // stores added for the loadout planner; the Skerry Republic's own air-to-air stores; an
-// anti-radiation and a guided air-to-ground missile; the guns: the
+// anti-radiation and a guided air-to-ground missile; a rocket pod; each with its model's name; the guns: the
 // anti-aircraft guns' twin 35 mm with tracers, the Swift's cannon and machine gun.
 #include "tools/weapongen/sample_weapons.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace weapongen {
 
@@ -226,6 +228,27 @@ void appendGroundMissiles(std::vector<WeaponRecord>& out) {
     out.push_back(northern(bodkin, kKindAirToSurface, 2, 30000.0f));
 }
 
+// A pod of seven Darts: its front and rear covers are shot away with the first rocket, and each
+// rocket leaves smoke at the pod's rear.
+void appendRocketPod(std::vector<WeaponRecord>& out) {
+    WeaponRecord pod = head("Rocket Pod", "Rocket Pod of Seven Darts", kWeaponDispenser, 165.0f, 0.4f, 2.2f);
+    WeaponDispenser& d = pod.dispenser;
+    std::strcpy(d.carriedName, "Dart");
+    d.carriedCount = 7;
+    d.firingRate = 10.0f;
+    std::strcpy(d.firstNode, kPodFrontCover);
+    std::strcpy(d.secondNode, kPodRearCover);
+    std::strcpy(d.effectName, "Smoke");
+    // The middle tube and six around it.
+    for (int i = 1; i < 7; ++i) {
+        const float a = 1.0471976f * static_cast<float>(i);
+        d.positions[i][0] = 0.12f * std::cos(a);
+        d.positions[i][2] = 0.12f * std::sin(a);
+    }
+    pod.flags = kSelectionGroup1 | kSelectionGroup2;
+    out.push_back(northern(pod, kKindRocket, 2, 4000.0f));
+}
+
 }  // namespace
 
 std::vector<WeaponRecord> sampleWeapons() {
@@ -291,6 +314,15 @@ std::vector<WeaponRecord> sampleWeapons() {
     out.push_back(skerry(lance, "Pike", "Pike Radar Missile", kKindSemiActive));
     out.push_back(skerry(dart, "Quill", "Quill Unguided Rocket", kKindRocket));
     appendGroundMissiles(out);
+    appendRocketPod(out);
+    // Each weapon is drawn with a model of its own, written beside the list under its name without
+    // spaces (the pod's contents leave it drawn whole, the rack carries its stores in sight).
+    for (WeaponRecord& r : out) {
+        std::string model;
+        for (const char* c = r.name; *c != '\0'; ++c)
+            if (*c != ' ') model += *c;
+        std::snprintf(r.modelName, sizeof r.modelName, "%s", model.c_str());
+    }
     return out;
 }
 

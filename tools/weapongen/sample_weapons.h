@@ -8,6 +8,10 @@
 
 namespace weapongen {
 
+// The cover nodes of the rocket pod's model, hidden when its first rocket leaves.
+inline constexpr const char* kPodFrontCover = "FrontCover";
+inline constexpr const char* kPodRearCover = "RearCover";
+
 std::vector<WeaponRecord> sampleWeapons();
 std::vector<GunRecord> sampleGuns();
 // Drag coefficient over Mach number squared: flat below Mach 0.8, a transonic rise to Mach 1.2,

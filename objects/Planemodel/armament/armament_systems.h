@@ -109,9 +109,11 @@ public:
     int wantsStep() override { return 1; }
     int wantsUpdate() override { return 1; }
     int wantsRender() override { return 1; }
-    void updateSystem() override;  // mass and drag of the load
-    void stepSystem() override;    // doors, jettison, release
-    void renderSystem() override;  // the bomb-bay animation
+    int wantsPostRender() override { return movingPylon != nullptr ? 1 : 0; }
+    void updateSystem() override;      // mass and drag of the load
+    void stepSystem() override;        // doors, jettison, release
+    void renderSystem() override;      // the bomb-bay animation
+    void postRenderSystem() override;  // the stores on a moving pylon follow it
     void destroySystem(int32_t cause, int notify) override;
     void onObjectRemoved() override;
 
@@ -134,6 +136,7 @@ public:
     float storeRadius = 0.0f;
     int32_t weaponMask = 0;
     bool pylonShown = false;
+    bool podCovers = false;  // the pod still has its front and rear cover nodes
     int32_t target = -1;
     int32_t targetReady = 0;
     // A pod's firing effect after each release: its type (-1 none), handle, seconds left and place
@@ -156,6 +159,20 @@ public:
     // The fuel tank of a drop tank carried here; null for any other load.
     FuelTankSystem* dropTank() const;
 
+    // A pylon node that the model moves (a bay's cradle that a bay animation lowers): the stores and
+    // the carrier keep their places relative to it, taken when it is first drawn (at rest), in
+    // the body axes (and for a rotating pylon in the node's own axes, with their orientations).
+    struct MovingPylonState {
+        bool rotating = false;
+        int32_t node = -1;
+        bool based = false;  // the places are taken
+        Vec3 storeOffsets[kPlaces] = {};
+        Matrix3 storeTurns[kPlaces] = {};
+        Vec3 carrierOffset{};
+        Matrix3 carrierTurn{};
+    };
+    std::unique_ptr<MovingPylonState> movingPylon;
+
 private:
     void build();
     // Shows the node of the aircraft's model; whether there is one.
@@ -171,12 +188,27 @@ private:
     // graphics engine, -1 the weapon's own).
     GameObject* createStore(const WeaponRecord* record, int32_t index, const Vec3& offset, const Vec3& angles,
                             bool visible, int32_t model = -1);
+    // Puts the store into the next place (with the turn it was made with, for a moving pylon).
+    void place(GameObject* store);
+    Matrix3 lastTurn_{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};  // the mount turn of the store made last
     void releaseOne();
+    // Whether the station's lowest store lies below the ground (the ground check of the load).
+    bool scrapesGround() const;
     void announceLaunch(const WeaponRecord& w, GameObject& store, const DVec3& position, const Vec3& angles,
                         const Vec3& velocity);
     bool guidanceTest(const WeaponRecord* w, int32_t chosenTarget);
     int32_t groundWeaponTarget(Aircraft& a);
+    // Drops a store or the carrier; with effects and the aircraft seen, its model falls away as
+    // debris from where it hung.
     void dropObject(GameObject*& object, bool effects);
+    // The pylon node's place (body axes, from the body's position) and axes as last drawn; false
+    // when the model cannot tell.
+    bool pylonPlace(Vec3& at, Matrix3& axes) const;
+    // Moves the store to the pylon's place (its kept offset and turn) and draws it there.
+    void followPylon(GameObject* store, const Vec3& kept, const Matrix3& turn, const Vec3& at,
+                     const Matrix3& axes);
+    // Keeps the store's place relative to the pylon.
+    void keepOnPylon(GameObject* store, const Vec3& at, const Matrix3& axes, Vec3& kept, Matrix3& turn) const;
     void setExposed(bool exposed);
     void moveSelectionOn();
     // Keeps the pod's firing effect at its place while its time runs, then lets it go.

@@ -16,6 +16,7 @@
 #include "objects/Planemodel/armament/armament.h"
 #include "objects/Planemodel/armament/armament_systems.h"
 #include "objects/Planemodel/typedata/control_table.h"
+#include "objects/debris.h"
 #include "objects/module_state.h"
 #include "objects/object_state.h"
 #include "objects/rigid_body.h"
@@ -27,7 +28,9 @@
 #include "support/interfaces/obj.h"
 #include "support/interfaces/object_parts.h"
 #include "support/interfaces/pts.h"
+#include "support/interfaces/ter.h"
 #include "support/interfaces/weapon_types.h"
+#include "support/interfaces/wld.h"
 #include "support/module_globals.h"
 #include "support/vector_math.h"
 
@@ -100,6 +103,12 @@ void WeaponStationSystem::build() {
     f.stationWeapons[n] = w;
     storeRadius = w->diameter * 0.5f;
     const bool internal = r->stationType == kInternalStation;
+    // A pylon that the model moves carries the load with it.
+    if ((r->stationFlags & kStationMovingPylon) != 0 && r->modelNodeIndex >= 0) {
+        movingPylon = std::make_unique<MovingPylonState>();
+        movingPylon->rotating = (r->stationFlags & kStationRotatingPylon) == kStationRotatingPylon;
+        movingPylon->node = r->modelNodeIndex;
+    }
     if (w->weaponClass == kWeaponUnpowered || w->weaponClass == kWeaponMissile) {
         if (entry.rackType >= 0) {
             WeaponRecord* rack = nullptr;
@@ -128,18 +137,18 @@ void WeaponStationSystem::build() {
                 const float outward = at.x * side;
                 if ((r->stationFlags & kStationRackOutsideOnly) != 0 && outward < 0.0f) continue;
                 if ((r->stationFlags & kStationRackInsideOnly) != 0 && outward > 0.0f) continue;
-                stores[placed++] = createStore(w, entry.weaponType, at, angles, !internal);
+                place(createStore(w, entry.weaponType, at, angles, !internal));
             }
             entry.quantity = static_cast<int16_t>(placed);
         } else if (entry.quantity == 1) {
-            stores[placed++] = createStore(w, entry.weaponType, Vec3{0, 0, 0}, Vec3{0, 0, 0}, !internal);
+            place(createStore(w, entry.weaponType, Vec3{0, 0, 0}, Vec3{0, 0, 0}, !internal));
         } else if (internal) {
             const int bays = r->bayPositionCount < kPlaces ? r->bayPositionCount : kPlaces;
             for (int i = 0; i < bays && placed < entry.quantity; ++i) {
                 const Vec3& b = r->bayPositions[i];
                 const Vec3 at{b.x - r->attachmentPosition.x, b.y - r->attachmentPosition.y,
                               b.z - r->attachmentPosition.z};
-                stores[placed++] = createStore(w, entry.weaponType, at, Vec3{0, 0, 0}, false);
+                place(createStore(w, entry.weaponType, at, Vec3{0, 0, 0}, false));
             }
             entry.quantity = static_cast<int16_t>(placed);
         }
@@ -162,6 +171,8 @@ void WeaponStationSystem::build() {
         carrier = w;
         carrierObject = createStore(w, entry.weaponType, Vec3{0, 0, 0}, Vec3{0, 0, 0}, !internal);
         weapon = content;
+        // Covers over the tubes' ends, shot away by the first rocket.
+        podCovers = d.firstNodeIndex >= 0 && d.secondNodeIndex >= 0;
         PtsInterface* pts = objectModuleState().pts;
         releaseEffectType = d.effectId >= 0                             ? d.effectId
                             : pts != nullptr && d.effectName[0] != '\0' ? pts->ptsFindEffectType(d.effectName)
@@ -170,7 +181,7 @@ void WeaponStationSystem::build() {
         const float lower = (w->diameter - content->diameter) * 0.5f;
         for (int i = 0; i < count; ++i) {
             const Vec3 at{d.positions[i][0], d.positions[i][1], d.positions[i][2] - lower};
-            stores[placed++] = createStore(content, d.carriedIndex, at, Vec3{0, 0, 0}, !internal);
+            place(createStore(content, d.carriedIndex, at, Vec3{0, 0, 0}, !internal));
         }
         entry.quantity = static_cast<int16_t>(placed);
     } else if (w->weaponClass == kWeaponGunPod) {
@@ -198,6 +209,7 @@ void WeaponStationSystem::build() {
         return;
     }
     entry.state = entry.quantity > 0 ? 1 : 0;
+    if (movingPylon != nullptr && placed == 0 && carrierObject == nullptr) movingPylon.reset();
     // A loaded station shows its pylon, which then weighs and drags.
     pylonShown = showNode(r->modelNodeIndex);
     weaponMask = stationWeaponMask(w, entry.quantity);
@@ -374,18 +386,29 @@ GameObject* WeaponStationSystem::createStore(const WeaponRecord* w, int32_t inde
     const Vec3 a{r->attachmentAngles.x + angles.x, r->attachmentAngles.y + angles.y,
                  r->attachmentAngles.z + angles.z +
                      (w->weaponClass == kWeaponMissile ? r->missileRollAngle : 0.0f)};
+    lastTurn_ = Matrix3{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
     if (a.x != 0.0f || a.y != 0.0f || a.z != 0.0f) {
-        Matrix3 m;
-        matFromAngles(m, a.y, a.x, a.z);
-        mount->setMountOrientation(&m.right.x);
+        matFromAngles(lastTurn_, a.y, a.x, a.z);
+        mount->setMountOrientation(&lastTurn_.right.x);
     }
     return o;
+}
+
+void WeaponStationSystem::place(GameObject* store) {
+    if (placed >= kPlaces) return;
+    if (movingPylon != nullptr) movingPylon->storeTurns[placed] = lastTurn_;
+    stores[placed++] = store;
 }
 
 void WeaponStationSystem::updateSystem() {
     const WeaponStationData* r = record();
     const int32_t n = getStationNumber();
     if (r == nullptr || n < 0 || n >= kStationLoads || owner->typeData == nullptr) return;
+    // A store hanging below the aircraft that meets the ground is torn off with its load.
+    if (scrapesGround()) {
+        owner->stateBits |= kStateOnGround;
+        jettison(true);
+    }
     const StoreEntry& entry = flightOf(owner)->stores[n];
     float mass = 0.0f;
     float drag = 0.0f;
@@ -409,6 +432,31 @@ void WeaponStationSystem::updateSystem() {
     if (drag > kGeometryEpsilon) addDragArea(owner, r->attachmentPosition, drag);
     if (podGun != nullptr) podGun->updateSystem();
     if (podSystem != nullptr && podSystem->wantsUpdate() != 0) podSystem->updateSystem();
+}
+
+// Near the ground, for the player's aircraft with full collisions: the lowest point of an external
+// station's pod or first store (a lone tank or pod without stores counts as that store) against the
+// surface under it.
+bool WeaponStationSystem::scrapesGround() const {
+    const WeaponStationData* r = record();
+    const FlightState& f = *flightOf(owner);
+    const Aircraft* a = aircraftOf(owner);
+    if (r->stationType != kExternalStation || (f.flags & kFlightNearGround) == 0 || a == nullptr ||
+        !a->isPlayers() || aircraftModule().options.collision <= 1 || owner->body == nullptr)
+        return false;
+    const bool pod = carrier != nullptr && carrier->weaponClass == kWeaponDispenser;
+    GameObject* store = pod || placed == 0 ? carrierObject : stores[0];
+    auto* mount = partOf<StoreMountPart>(store, kInterfaceStoreMount);
+    if (mount == nullptr) return false;
+    float offset[3] = {0, 0, 0};
+    mount->getMountOffset(offset);
+    DVec3 world;
+    owner->body->bodyToWorldPoint(world, Vec3{offset[0], offset[1], offset[2]});
+    ObjectModuleState& s = objectModuleState();
+    const float ground = s.ter != nullptr   ? s.ter->terGetSurfaceHeight(world.x, world.y)
+                         : s.wld != nullptr ? s.wld->wldGetGroundHeight(world.x, world.y)
+                                            : 0.0f;
+    return world.z - storeRadius < ground;
 }
 
 void WeaponStationSystem::setExposed(bool exposed) {
@@ -444,7 +492,8 @@ void WeaponStationSystem::stepSystem() {
         // A jettison opens the doors of a bay that still holds stores.
         if ((f.flags & kFlightJettisonAll) != 0 && entry.quantity > 0) requested = true;
         if (requested) {
-            if (doorPosition <= 0.0f) setExposed(true);
+            // Stores on a moving pylon are shown as the pylon draws them.
+            if (doorPosition <= 0.0f && movingPylon == nullptr) setExposed(true);
             // Doors without an opening time open at once.
             doorPosition += r->bombBayOpenTime > 0.0f ? dt / r->bombBayOpenTime : 2.0f;
             if (doorPosition > 2.0f) doorPosition = 2.0f;
@@ -499,8 +548,8 @@ void WeaponStationSystem::stepSystem() {
         const bool remote = hasStatus(owner, objectModuleState().status.remoteObject);
         if (!remote && releaseAsked && f.releaseTimer <= 0.0f) {
             releaseOne();
-        } else if (remote && f.remoteRelease != 0) {
-            f.remoteRelease = 0;
+        } else if (remote && (f.flags3 & kFlight3RemoteRelease) != 0) {
+            f.flags3 &= ~static_cast<uint32_t>(kFlight3RemoteRelease);
             releaseOne();
         } else {
             f.flags &= ~static_cast<uint32_t>(kFlightReleaseStore);
@@ -670,7 +719,16 @@ void WeaponStationSystem::releaseOne() {
                 announceLaunch(*w, *store, position, angles, velocity);
         }
     }
-    // 5. A pod's firing effect at its rear, for one firing interval (half a second without a rate).
+    // 5. The pod's first rocket shoots its covers away.
+    if (podCovers && carrier != nullptr && carrier->weaponClass == kWeaponDispenser) {
+        podCovers = false;
+        auto* pod = partOf<StoreMountPart>(carrierObject, kInterfaceStoreMount);
+        if (ModelObject* model = pod != nullptr ? pod->getMountModel() : nullptr) {
+            model->modelSetNodeVisible(carrier->dispenser.firstNodeIndex, 0);
+            model->modelSetNodeVisible(carrier->dispenser.secondNodeIndex, 0);
+        }
+    }
+    // A pod's firing effect at its rear, for one firing interval (half a second without a rate).
     if (carrier != nullptr && carrier->weaponClass == kWeaponDispenser && releaseEffectType >= 0) {
         const float rate = carrier->dispenser.firingRate;
         releaseEffectTimer = rate > 0.0f && std::isfinite(rate) ? 1.0f / rate : 0.5f;
@@ -733,10 +791,19 @@ void WeaponStationSystem::moveSelectionOn() {
     }
 }
 
-void WeaponStationSystem::dropObject(GameObject*& object, bool) {
+void WeaponStationSystem::dropObject(GameObject*& object, bool effects) {
     if (object == nullptr) return;
     ObjectModuleState& s = objectModuleState();
     if (auto* mount = partOf<StoreMountPart>(object, kInterfaceStoreMount)) {
+        // Seen, the store's model falls away from where it hung, spun and flung out from the aircraft.
+        ModelObject* model = mount->getMountModel();
+        if (effects && model != nullptr && (owner->stateBits & kStateDrawn) != 0) {
+            float offset[3] = {0, 0, 0};
+            mount->getMountOffset(offset);
+            if (ModelObject* piece = model->modelDetachNode(0))
+                s.settings.componentDebris.createDebris(piece, owner, Vec3{offset[0], offset[1], offset[2]},
+                                                        kTrailNone);
+        }
         mount->setCarrier(nullptr);
         mount->setAttached(0);
     }
@@ -762,8 +829,13 @@ void WeaponStationSystem::jettison(bool effects) {
             static_cast<double>(tank->fuel), static_cast<double>(tank->getFuelCapacity()),
             static_cast<double>(own));
     }
+    // The carrier falls with effects when asked; of the stores the first (effects detail 0), the first
+    // four (1) or all, never weapons that leave no effect.
     dropObject(carrierObject, effects);
-    for (int i = 0; i < placed; ++i) dropObject(stores[i], effects);
+    const int32_t detail = aircraftModule().options.effectsDetail;
+    const int withEffects = detail <= 0 ? 1 : detail == 1 ? 4 : kPlaces;
+    const bool quiet = weapon != nullptr && (weapon->flags & kWeaponAlwaysPrepared) != 0;
+    for (int i = 0; i < placed; ++i) dropObject(stores[i], effects && !quiet && i < withEffects);
     placed = 0;
     if (n >= 0 && n < kStationLoads && owner->typeData != nullptr) {
         FlightState& f = *flightOf(owner);
@@ -773,6 +845,8 @@ void WeaponStationSystem::jettison(bool effects) {
     }
     weapon = nullptr;
     carrier = nullptr;
+    podCovers = false;
+    movingPylon.reset();
     podGun.reset();
     podSystem.reset();
 }
@@ -786,6 +860,91 @@ void WeaponStationSystem::renderSystem() {
     if (i < 0 || i >= kObjectAnimations) return;
     owner->animationFlags[i] = 1;
     owner->animationTimes[i] = doorPosition > 1.0f ? 1.0f : doorPosition;
+}
+
+bool WeaponStationSystem::pylonPlace(Vec3& at, Matrix3& axes) const {
+    ModelObject* model = owner->model;
+    const Aircraft* a = aircraftOf(owner);
+    if (model == nullptr || owner->body == nullptr || movingPylon == nullptr) return false;
+    // The node's place in the model as drawn, into the body's axes; the model's origin lies the
+    // centre of gravity's offset behind the body's position.
+    double node[3], origin[3];
+    model->modelGetNodeWorldPosition(movingPylon->node, node);
+    model->modelGetWorldPosition(origin);
+    const Vec3 world{static_cast<float>(node[0] - origin[0]), static_cast<float>(node[1] - origin[1]),
+                     static_cast<float>(node[2] - origin[2])};
+    owner->body->worldToBodyVector(at, world);
+    if (a != nullptr && a->type() != nullptr) vecSubtract(at, at, a->type()->cgPosition);
+    float rows[9];
+    model->modelGetNodeWorldRotation(movingPylon->node, rows);
+    const Vec3 r{rows[0], rows[1], rows[2]}, f{rows[3], rows[4], rows[5]}, u{rows[6], rows[7], rows[8]};
+    Vec3 br, bf, bu;
+    owner->body->worldToBodyVector(br, r);
+    owner->body->worldToBodyVector(bf, f);
+    owner->body->worldToBodyVector(bu, u);
+    matSetRows(axes, br, bf, bu);
+    return std::isfinite(at.x) && std::isfinite(at.y) && std::isfinite(at.z);
+}
+
+void WeaponStationSystem::keepOnPylon(GameObject* store, const Vec3& at, const Matrix3& axes, Vec3& kept,
+                                      Matrix3& turn) const {
+    auto* mount = partOf<StoreMountPart>(store, kInterfaceStoreMount);
+    if (mount == nullptr) return;
+    float offset[3];
+    mount->getMountOffset(offset);
+    const Vec3 from{offset[0] - at.x, offset[1] - at.y, offset[2] - at.z};
+    if (!movingPylon->rotating) {
+        kept = from;
+        return;
+    }
+    // The offset and the store's rows in the pylon's axes.
+    matMultiplyVector(kept, from, axes);
+    Vec3 rows[3];
+    matMultiplyVector(rows[0], turn.right, axes);
+    matMultiplyVector(rows[1], turn.forward, axes);
+    matMultiplyVector(rows[2], turn.up, axes);
+    matSetRows(turn, rows[0], rows[1], rows[2]);
+}
+
+void WeaponStationSystem::followPylon(GameObject* store, const Vec3& kept, const Matrix3& turn,
+                                      const Vec3& at, const Matrix3& axes) {
+    auto* mount = partOf<StoreMountPart>(store, kInterfaceStoreMount);
+    if (mount == nullptr) return;
+    Vec3 offset = kept;
+    if (movingPylon->rotating) {
+        matTransposeMultiplyVector(offset, axes, kept);
+        Matrix3 now;
+        matMultiply(now, axes, turn);
+        mount->setMountOrientation(&now.right.x);
+    }
+    const float place[3] = {at.x + offset.x, at.y + offset.y, at.z + offset.z};
+    mount->setMountOffset(place);
+    // Drawn here, after the pylon has moved, and hidden from the store's own drawing.
+    mount->setFollowCarrier(1);
+    store->render(0.0f);
+    mount->setFollowCarrier(0);
+}
+
+void WeaponStationSystem::postRenderSystem() {
+    if (movingPylon == nullptr) return;
+    MovingPylonState& m = *movingPylon;
+    Vec3 at;
+    Matrix3 axes;
+    if (!pylonPlace(at, axes)) return;
+    if (!m.based) {
+        m.based = true;
+        m.carrierTurn = Matrix3{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+        if (const WeaponStationData* r = record(); r != nullptr) {
+            const Vec3& a = r->attachmentAngles;
+            if (a.x != 0.0f || a.y != 0.0f || a.z != 0.0f) matFromAngles(m.carrierTurn, a.y, a.x, a.z);
+        }
+        if (carrierObject != nullptr) keepOnPylon(carrierObject, at, axes, m.carrierOffset, m.carrierTurn);
+        for (int i = 0; i < placed; ++i)
+            if (stores[i] != nullptr) keepOnPylon(stores[i], at, axes, m.storeOffsets[i], m.storeTurns[i]);
+    }
+    if (carrierObject != nullptr) followPylon(carrierObject, m.carrierOffset, m.carrierTurn, at, axes);
+    for (int i = 0; i < placed; ++i)
+        if (stores[i] != nullptr) followPylon(stores[i], m.storeOffsets[i], m.storeTurns[i], at, axes);
 }
 
 void WeaponStationSystem::destroySystem(int32_t cause, int notify) {

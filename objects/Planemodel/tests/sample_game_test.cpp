@@ -256,6 +256,12 @@ TEST_F(SampleAircraftTest, TheSwiftAsItsFilesDescribeIt) {
     ASSERT_EQ(nose->systemType, kSystemLandingGear);
     EXPECT_NEAR(nose->springConstant, 10.0f / 0.25f * 5000.0f * 5.82714033f, 0.5f);
     EXPECT_FLOAT_EQ(nose->inverseMaxSteeringSpeed, 0.05f);
+    // The bomb bay's stores ride its cradle, which the bay's animation lowers.
+    const auto* bay = static_cast<const WeaponStationData*>(systemOf(*r->components.record(0), 9));
+    ASSERT_EQ(bay->systemType, kSystemWeaponStation);
+    EXPECT_EQ(bay->stationFlags & kStationRotatingPylon, kStationMovingPylon);
+    EXPECT_EQ(bay->bombBayAnimationIndex, 2);
+    EXPECT_STREQ(bay->modelNodeName, "BayCradle");
 
     // The mission side finds the paint schemes by folder name.
     EXPECT_EQ(textureSetFind(0, "Navy", list), 1);

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "missions/core/mission_records.h"
 #include "platform/win/headless_window.h"
 #include "support/interfaces/com.h"
 #include "support/interfaces/ctl.h"
-#include "missions/core/mission_records.h"
 #include "testing/core_bringup.h"
 #include "testing/fake_app.h"
 #include "testing/fake_obj.h"

@@ -44,7 +44,7 @@ TEST(SampleModels, LoadWithTheirDefinitions) {
         ASSERT_GE(swift, 0);
         GfxModel* m = list.modelListGet(swift);
         EXPECT_EQ(m->levelCount, 3);
-        EXPECT_EQ(m->modelGetAnimationCount(), 2);
+        EXPECT_EQ(m->modelGetAnimationCount(), 3);  // gear, canopy, bay cradle
         EXPECT_GT(m->shadowDistance, 0.0f);
         EXPECT_NE(m->nodes[static_cast<size_t>(m->modelFindNode("Wings"))]->shadowMesh, nullptr);
         for (const char* name : {"Warden", "Tower", "Cutter"})
