@@ -11,6 +11,7 @@
 #include "objects/Planemodel/pilot/aircraft_ai.h"
 #include "objects/Planemodel/plane_shared.h"
 #include "objects/Planemodel/typedata/aircraft_type_record.h"
+#include "objects/Planemodel/typedata/module_settings.h"
 #include "objects/module_state.h"
 #include "objects/object_state.h"
 #include "objects/rigid_body.h"
@@ -293,10 +294,11 @@ void AircraftAIClass::runTaxi() {
     const float error = std::fabs(mathWrapAngle(bearing - owner_->body->angles.y));
     const double radius = std::fmax(speed, 1.5433f) / (5.0f * kDegree);
     const double sx = steer.x - owner_->body->position.x, sy = steer.y - owner_->body->position.y;
+    const bool spotTurn = (aircraftSettings().gains.unmendedLaws & kTaxiSpotTurn) == 0;
     const bool inside = error > kHalfPi || (error > 5.0f * kDegree &&
                                             std::sqrt(sx * sx + sy * sy) < 2.4 * radius * std::sin(error));
     // The taxi's phase: 1 while it turns on the spot with the brakes held.
-    if (inside || (attackPhase == 1 && error > kDegree)) {
+    if (spotTurn && (inside || (attackPhase == 1 && error > kDegree))) {
         if (attackPhase != 1) ownRequest(25);
         attackPhase = 1;
         setControl(kInputThrottle, 0.0f);

@@ -119,7 +119,7 @@ void AircraftAIClass::runFormation() {
     }
     RigidBody& body = *owner_->body;
     const AIFlightGains& g = aircraftSettings().gains;
-    const uint32_t unmended = g.unmendedFormation;
+    const uint32_t unmended = g.unmendedLaws;
     const float dt = owner_->stepTime;
     const float speed = owner_->forwardSpeed;
     const float heading = body.angles.y;

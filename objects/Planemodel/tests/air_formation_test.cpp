@@ -204,7 +204,7 @@ TEST_F(AirFormationFlightTest, AFingerFourJoiningBehindALeadThatPicksUpItsSpeedH
 // second 300 m ahead of its slot and 150 m further left, the element lead 450 m ahead and 150 m
 // further right, the fourth 150 m ahead and 90 m further right of its own. Within the lead's first
 // leg (140 s) the three come within 15 m of their slots together in under 40 s. Each part of the
-// formation law flown without its mend (the module settings' UnmendedFormation), and all three
+// formation law flown without its mend (the module settings' UnmendedLaws), and all three
 // together, leave them short of their slots for at least the first 80 s in every seed, most never
 // in the leg: steered by the bearing to the slot alone (Closing) they sit 0.9 to 3 km out; with the
 // bearing term full only from 500 m (Weight) they close too slowly on the last few hundred metres;
@@ -218,7 +218,7 @@ class FormationMendTest : public AirFormationFlightTest, public ::testing::WithP
 protected:
     void SetUp() override {
         if (*GetParam().unmended != 0)
-            settingsLines = {{"AIData", std::string("UnmendedFormation=") + GetParam().unmended}};
+            settingsLines = {{"AIData", std::string("UnmendedLaws=") + GetParam().unmended}};
         AirFormationFlightTest::SetUp();
     }
 };

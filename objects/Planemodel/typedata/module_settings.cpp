@@ -113,14 +113,18 @@ void readGains(IniFile& ini, AIFlightGains& g) {
     g.maxRollForHeading = readDegrees(ini, s, "MaxRollForHeading", 0.0f);
     g.pitchForRoll = readFiniteFloat(ini, s, "PitchForRoll", 0.0f);
     char parts[128] = {};
-    ini.iniGetString(s, "UnmendedFormation", "", parts, sizeof parts);
+    ini.iniGetString(s, "UnmendedLaws", "", parts, sizeof parts);
     const struct {
         const char* name;
         uint32_t bit;
-    } mends[] = {{"Closing", kFormationClosing}, {"Weight", kFormationWeight}, {"Speed", kFormationSpeed}};
-    g.unmendedFormation = 0;
-    for (const auto& m : mends)
-        if (std::strstr(parts, m.name) != nullptr) g.unmendedFormation |= m.bit;
+    } laws[] = {{"Closing", kFormationClosing},
+                {"Weight", kFormationWeight},
+                {"Speed", kFormationSpeed},
+                {"SpotTurn", kTaxiSpotTurn},
+                {"GoAround", kLandingGoAround}};
+    g.unmendedLaws = 0;
+    for (const auto& law : laws)
+        if (std::strstr(parts, law.name) != nullptr) g.unmendedLaws |= law.bit;
 }
 
 void readSkill(IniFile& ini, const char* s, DogfightSkillData& d) {

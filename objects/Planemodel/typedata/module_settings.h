@@ -89,17 +89,20 @@ struct AIFlightGains {
     float minRollHeading;
     float maxRollForHeading;
     float pitchForRoll;
-    // Parts of the close-formation law flown without their mends ([AIData] UnmendedFormation, a list
-    // of Closing, Weight and Speed; none by default): bits of FormationMend. Each mend keeps a wingman
-    // from never reaching its slot (../pilot/README.md).
-    uint32_t unmendedFormation;
+    // Laws of the AI pilot flown as first written, without their mends ([AIData] UnmendedLaws, a list
+    // of Closing, Weight, Speed, SpotTurn and GoAround; none by default): bits of
+    // UnmendedLaw. Each mend keeps an aircraft from never reaching its slot or its runway
+    // (../pilot/README.md); the tests fly the laws without them to show it.
+    uint32_t unmendedLaws;
 };
 
-// Bits of AIFlightGains::unmendedFormation.
-enum FormationMend : uint32_t {
+// Bits of AIFlightGains::unmendedLaws.
+enum UnmendedLaw : uint32_t {
     kFormationClosing = 0x1,  // steering by the bearing to the slot, not by a closing velocity
     kFormationWeight = 0x2,   // the bearing term full only from 500 m out
     kFormationSpeed = 0x4,    // no full throttle while losing the slot; once the fore-aft error ahead
+    kTaxiSpotTurn = 0x8,      // a taxi point inside the turn circle or behind is rolled on for
+    kLandingGoAround = 0x10,  // no missed approach: the touchdown is flown on whatever happens
 };
 
 // One row of the skill table ([DogfightNovice] .. [DogfightAce]).
