@@ -232,60 +232,99 @@ TEST_F(AIPilotTest, AGroundStartedAircraftTaxiesTurnsOntoTheRunwayAndTakesOff) {
     EXPECT_EQ(h.pilot.startWaitTakeOff(nullptr), 0);
 }
 
-// A point inside the circle a taxiing aircraft turns on (5 degrees a second at its 5 to 8 knots: 30
-// to 47 m) is never reached by rolling on. The aircraft rolls on a kinematic ground: the taxi
-// throttle gives 2 m/s^2 per unit against 0.5 m/s^2 of rolling drag, the brakes (a turn on the spot)
-// stop it at 3 m/s^2. Sent 25 m to the right and 5 m ahead, it stops, turns and reaches the point
-// (within 10 m) in 17 s; with the taxi rolling on as first written (UnmendedLaws=SpotTurn) it circles
-// for two minutes, never within 23 m of the point.
-class TaxiTurnTest : public AIPilotTest, public ::testing::WithParamInterface<const char*> {};
-
-TEST_P(TaxiTurnTest, APointInsideTheTurnIsReachedByTurningOnTheSpot) {
-    std::string settings = kPilotSettings;
-    settings.insert(settings.find("[AIData]\n") + 9, std::string("UnmendedLaws=") + GetParam() + "\n");
-    startPilots("[GameplayOptions]\nFlightModel=1\nTargeting=1\n", settings.c_str());
-    testkit::RouteGroup group;
-    group.add(4, kX, kY, 0.0);
-    group.add(5, kX, kY + 100.0, 0.0);
-    PilotHost& h = host(0);
-    h.flight.flags = kFlightOnGround;
-    h.flight.heightAboveGround = 0.0f;
-    h.start(&group, 10.0);
-    const float dt = 0.1f;
-    h.state.stepTime = dt;
-    h.body.position = DVec3{kX, kY, 10.0};
-    h.body.setAngles(Vec3{0.0f, 0.0f, 0.0f});
-    float speed = 3.0f;
-    ASSERT_EQ(h.pilot.handleRequest(32, -1, std::array<double, 3>{kX + 25.0, kY + 5.0, 10.0}.data()), 1);
-    double nearest = 1e9, reached = -1.0;
-    for (int i = 0; i < 1200 && reached < 0.0; ++i) {
-        h.state.forwardSpeed = speed;
-        h.body.setBodyVelocity(Vec3{0.0f, speed, 0.0f});
-        h.pilot.runAction();
-        if (h.pilot.action() != kActionTaxi) {
-            reached = i * dt;
-            break;
-        }
-        const bool braking = h.pilot.attackPhase == 1;
-        const float push = braking ? -3.0f : 2.0f * h.controls[kInputThrottle] - 0.5f;
-        speed = std::max(speed + push * dt, 0.0f);
-        const double heading = h.body.angles.y;
-        h.body.position.x += std::sin(heading) * speed * dt;
-        h.body.position.y += std::cos(heading) * speed * dt;
-        nearest = std::min(nearest, std::hypot(h.body.position.x - kX - 25.0, h.body.position.y - kY - 5.0));
+// Taxiing on a kinematic ground: the taxi throttle gives 2 m/s^2 per unit against 0.5 m/s^2 of
+// rolling drag, the brakes (a turn on the spot or a hold) stop the aircraft at 3 m/s^2. The parameter
+// lists the laws flown as first written ([AIData] UnmendedLaws).
+class TaxiLawTest : public AIPilotTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override {
+        AIPilotTest::SetUp();
+        std::string settings = kPilotSettings;
+        settings.insert(settings.find("[AIData]\n") + 9, std::string("UnmendedLaws=") + GetParam() + "\n");
+        startPilots("[GameplayOptions]\nFlightModel=1\nTargeting=1\n", settings.c_str());
+        group.add(4, kX, kY, 0.0);
+        group.add(5, kX, kY + 100.0, 0.0);
     }
+    bool unmended(const char* law) const { return std::string(GetParam()) == law; }
+    PilotHost& onGround(int index) {
+        PilotHost& h = host(index);
+        group.members.push_back(h.getObjectID());
+        h.flight.flags = kFlightOnGround;
+        h.flight.heightAboveGround = 0.0f;
+        h.start(&group, 10.0);
+        h.state.stepTime = kStep;
+        return h;
+    }
+    // Taxies h from (kX, kY) facing north at 3 m/s to the point (right, ahead) of it for up to two
+    // minutes: the time it reaches it (-1 when it never does), the nearest it came to the point and
+    // to `other` (standing).
+    double roll(PilotHost& h, double right, double ahead, const PilotHost* other = nullptr) {
+        h.body.position = DVec3{kX, kY, 10.0};
+        h.body.setAngles(Vec3{0.0f, 0.0f, 0.0f});
+        float speed = 3.0f;
+        EXPECT_EQ(h.pilot.handleRequest(32, -1, std::array<double, 3>{kX + right, kY + ahead, 10.0}.data()),
+                  1);
+        for (int i = 0; i < 1200; ++i) {
+            h.state.forwardSpeed = speed;
+            h.body.setBodyVelocity(Vec3{0.0f, speed, 0.0f});
+            h.pilot.runAction();
+            if (h.pilot.action() != kActionTaxi) return i * kStep;
+            const bool braking = h.pilot.attackPhase == 1 || h.pilot.attackPhase == 2;
+            const float push = braking ? -3.0f : 2.0f * h.controls[kInputThrottle] - 0.5f;
+            speed = std::max(speed + push * kStep, 0.0f);
+            const double heading = h.body.angles.y;
+            h.body.position.x += std::sin(heading) * speed * kStep;
+            h.body.position.y += std::cos(heading) * speed * kStep;
+            const DVec3& at = h.body.position;
+            nearestPoint = std::min(nearestPoint, std::hypot(at.x - kX - right, at.y - kY - ahead));
+            if (other != nullptr)
+                nearestOther = std::min(
+                    nearestOther, std::hypot(at.x - other->body.position.x, at.y - other->body.position.y));
+        }
+        return -1.0;
+    }
+    static constexpr float kStep = 0.1f;
+    testkit::RouteGroup group;
+    double nearestPoint = 1e9, nearestOther = 1e9;
+};
+
+// A point inside the circle a taxiing aircraft turns on (5 degrees a second at its 5 to 8 knots: 30
+// to 47 m) is never reached by rolling on. Sent 25 m to the right and 5 m ahead, it stops, turns on
+// the spot and reaches the point (within 10 m) in 17 s; rolling on as first written (SpotTurn) it
+// circles for two minutes, never within 23 m of the point.
+TEST_P(TaxiLawTest, APointInsideTheTurnIsReachedByTurningOnTheSpot) {
+    PilotHost& h = onGround(0);
+    const double reached = roll(h, 25.0, 5.0);
     std::printf("taxi, unmended '%s': reached the point at %.1f s, nearest %.1f m\n", GetParam(), reached,
-                nearest);
-    if (*GetParam() == 0) {
+                nearestPoint);
+    if (!unmended("SpotTurn")) {
         EXPECT_GE(reached, 0.0);
         EXPECT_LT(reached, 30.0);
     } else {
         EXPECT_LT(reached, 0.0) << "rolling on, it never reaches the point";
-        EXPECT_GT(nearest, 10.0);
+        EXPECT_GT(nearestPoint, 10.0);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Laws, TaxiTurnTest, ::testing::Values("", "SpotTurn"));
+// The flight's lead taxies to a point 150 m ahead; its wingman stands 60 m ahead on its line, facing
+// it and holding for it. The lead passes it 20 m beside it and reaches the point; taxiing on through
+// the flight's aircraft as first written (TaxiHold) it runs straight through the wingman.
+TEST_P(TaxiLawTest, ATaxiingAircraftGoesRoundOneOfItsFlightStandingInItsWay) {
+    PilotHost& lead = onGround(0);
+    PilotHost& wingman = onGround(1);
+    wingman.body.position = DVec3{kX, kY + 60.0, 10.0};
+    wingman.body.setAngles(Vec3{0.0f, kPi, 0.0f});
+    const double reached = roll(lead, 0.0, 150.0, &wingman);
+    std::printf("taxi, unmended '%s': reached the point at %.1f s, nearest the wingman %.1f m\n", GetParam(),
+                reached, nearestOther);
+    EXPECT_GE(reached, 0.0);
+    if (!unmended("TaxiHold"))
+        EXPECT_GT(nearestOther, 15.0);
+    else
+        EXPECT_LT(nearestOther, 1.0) << "through the wingman";
+}
+
+INSTANTIATE_TEST_SUITE_P(Laws, TaxiLawTest, ::testing::Values("", "SpotTurn", "TaxiHold"));
 
 // Taxiing aircraft of a flight keep 60 m along the taxi line to the one in front: closer, within
 // 20 m of its line and on the same ground, the one behind holds with its brakes on and rolls on once
@@ -526,7 +565,8 @@ protected:
         startPilots("[GameplayOptions]\nFlightModel=1\nEnemySkill=2\n",
                     (std::string(kRouteSettings) + "UnmendedLaws=" + unmended + "\n").c_str());
     }
-    LandingOutcome fly(int index, const LandingCase& c) {
+    // The aircraft flies at `place` in its flight's queue (the places ahead of it already down).
+    LandingOutcome fly(int index, const LandingCase& c, int place = 0) {
         const double wx = kX + 5000.0;
         FlightControlAssist assist;
         assist.throttleForDrag = 0.5f;  // what the point mass needs to hold its speed
@@ -539,6 +579,7 @@ protected:
         group.order = 13;  // the flight's approach order
         PilotHost& h = host(index, &group);
         const std::string wentAround = "AI " + std::to_string(h.getObjectID()) + " goes around";
+        for (int k = 0; k < place; ++k) group.members.push_back(objectHandleMake(5, k));
         group.members.push_back(h.getObjectID());
         h.type.flightControl.stallSpeed = 60.0f;
         h.flight.control = &assist;
@@ -564,6 +605,7 @@ protected:
                                                                h.pilot.destination[1] - h.body.position.y));
             }
             stepPointMass(h, terrain, dt);
+            wld.wldClampToArea(&h.body.position.x);  // as the aircraft's step keeps it in the world
             const double across = h.body.position.y - kY;
             if (h.pilot.action() == kActionLandLineup && !c.onFinal) o.farSide = std::max(o.farSide, across);
             if (h.pilot.action() != kActionLandStop && h.body.position.x < wx - 3000.0)
@@ -604,6 +646,32 @@ TEST_F(PointMassLandingTest, ALandingFromTheWrongSideComesRoundAndAMissedOneGoes
         }
     }
 }
+
+// The world ends 3,000 m west of the line-up point: the fourth of a flight, whose place lies 6,000 m
+// back along the final, gets a place inside it (the queue closes up to 667 m apart, 1,000 m from the
+// edge) and lands. With the places 2,000 m apart wherever the world ends (Queue), its place lies
+// outside the world: held at the edge, 3,000 m short of its place and 8,000 m short of the touchdown
+// point, it never comes near enough to its place to turn onto the final and never lands in the 15
+// minutes flown.
+class QueueEdgeTest : public PointMassLandingTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(QueueEdgeTest, TheFourthOfAQueueTheWorldCutsShortLands) {
+    start(GetParam());
+    wld.limited = true;
+    wld.minX = kX - 3000.0;
+    wld.maxX = kX + 30000.0;
+    wld.minY = kY - 30000.0;
+    wld.maxY = kY + 30000.0;
+    const LandingOutcome o = fly(0, kLandingCases[0], 3);
+    if (*GetParam() == 0) {
+        EXPECT_TRUE(o.down);
+        EXPECT_LT(std::fabs(o.across), 10.0);
+    } else {
+        EXPECT_FALSE(o.down) << "never lands";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Laws, QueueEdgeTest, ::testing::Values("", "Queue"));
 
 // Without the go-around (UnmendedLaws=GoAround) the touchdown begun 1,700 m out and 210 m up (far
 // above the glide path) is flown on as first written: over the runway too high to come down, past the

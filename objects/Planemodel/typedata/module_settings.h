@@ -90,7 +90,7 @@ struct AIFlightGains {
     float maxRollForHeading;
     float pitchForRoll;
     // Laws of the AI pilot flown as first written, without their mends ([AIData] UnmendedLaws, a list
-    // of Closing, Weight, Speed, SpotTurn and GoAround; none by default): bits of
+    // of Closing, Weight, Speed, SpotTurn, GoAround, Queue and TaxiHold; none by default): bits of
     // UnmendedLaw. Each mend keeps an aircraft from never reaching its slot or its runway
     // (../pilot/README.md); the tests fly the laws without them to show it.
     uint32_t unmendedLaws;
@@ -103,6 +103,8 @@ enum UnmendedLaw : uint32_t {
     kFormationSpeed = 0x4,    // no full throttle while losing the slot; once the fore-aft error ahead
     kTaxiSpotTurn = 0x8,      // a taxi point inside the turn circle or behind is rolled on for
     kLandingGoAround = 0x10,  // no missed approach: the touchdown is flown on whatever happens
+    kLandingQueue = 0x20,     // the landing queue's places 2,000 m apart, wherever the world ends
+    kTaxiHold = 0x40,         // taxiing on through the flight's other aircraft
 };
 
 // One row of the skill table ([DogfightNovice] .. [DogfightAce]).
