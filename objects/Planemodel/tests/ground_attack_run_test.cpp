@@ -177,7 +177,7 @@ TEST_F(GroundAttackRunTest, TwentyPassesOfEachKindReportTheirMissDistances) {
 class DiveOverTheTopTest : public GroundAttackRunTest {
 protected:
     void SetUp() override {
-        settingsLines = {{"DiveBombAI", "RollOverTheTop=TRUE"}};
+        settingsLines = {{"AIData", "UnmendedLaws=DiveRoll"}};
         GroundAttackRunTest::SetUp();
     }
 };

@@ -119,7 +119,7 @@ void readGains(IniFile& ini, AIFlightGains& g) {
         uint32_t bit;
     } laws[] = {{"Closing", kFormationClosing}, {"Weight", kFormationWeight},   {"Speed", kFormationSpeed},
                 {"SpotTurn", kTaxiSpotTurn},    {"GoAround", kLandingGoAround}, {"Queue", kLandingQueue},
-                {"TaxiHold", kTaxiHold}};
+                {"TaxiHold", kTaxiHold},        {"DiveRoll", kDiveRoll}};
     g.unmendedLaws = 0;
     for (const auto& law : laws)
         if (std::strstr(parts, law.name) != nullptr) g.unmendedLaws |= law.bit;
@@ -166,7 +166,6 @@ void readAttackProfile(IniFile& ini, const char* s, AttackProfileData& a) {
     a.releaseInterval = readFiniteFloat(ini, s, "ReleaseInterval", 0.0f);
     a.diveAngle = std::atan2(a.rollInAlt, rollInRange);
     a.diveSlope = finiteOrZero(a.rollInAlt / rollInRange);
-    a.rollOverTheTop = std::strcmp(s, "DiveBombAI") != 0 || ini.iniGetBool(s, "RollOverTheTop", 0) != 0;
 }
 
 void readCollision(IniFile& ini, CollisionSettings& c) {

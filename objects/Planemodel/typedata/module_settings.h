@@ -90,7 +90,7 @@ struct AIFlightGains {
     float maxRollForHeading;
     float pitchForRoll;
     // Laws of the AI pilot flown as first written, without their mends ([AIData] UnmendedLaws, a list
-    // of Closing, Weight, Speed, SpotTurn, GoAround, Queue and TaxiHold; none by default): bits of
+    // of Closing, Weight, Speed, SpotTurn, GoAround, Queue, TaxiHold and DiveRoll; none by default): bits of
     // UnmendedLaw. Each mend keeps an aircraft from never reaching its slot or its runway
     // (../pilot/README.md); the tests fly the laws without them to show it.
     uint32_t unmendedLaws;
@@ -105,6 +105,7 @@ enum UnmendedLaw : uint32_t {
     kLandingGoAround = 0x10,  // no missed approach: the touchdown is flown on whatever happens
     kLandingQueue = 0x20,     // the landing queue's places 2,000 m apart, wherever the world ends
     kTaxiHold = 0x40,         // taxiing on through the flight's other aircraft
+    kDiveRoll = 0x80,         // a dive-bombing pass steepened over the top through INVERT_ROLL
 };
 
 // One row of the skill table ([DogfightNovice] .. [DogfightAce]).
@@ -144,9 +145,6 @@ struct AttackProfileData {
     float releaseInterval;
     float diveAngle;  // atan2(RollInAlt, RollInRange)
     float diveSlope;  // RollInAlt / RollInRange (0 for a range of 0)
-    // A dive-bombing pass steepens over the top through INVERT_ROLL as the rocket and gun passes do
-    // (RollOverTheTop, [DiveBombAI] only, FALSE by default: the dive then pushes over onto its line).
-    bool rollOverTheTop;
 };
 
 // [CollisionData]

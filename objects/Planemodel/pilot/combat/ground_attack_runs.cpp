@@ -227,11 +227,12 @@ void AircraftAIClass::runAttackRun() {
     angles.y += clampf(heading, -r, r);
     if (std::isfinite(angles.x) && std::isfinite(angles.y)) body.setAngles(angles);
     // 10. Steepening over the top, for rockets and the gun. A dive pushes over onto its line instead
-    // unless its profile's RollOverTheTop is set: handed back inverted by the roll, the aircraft (the
+    // (unless [AIData] UnmendedLaws lists DiveRoll): handed back inverted by the roll, the aircraft (the
     // Swift rolls some 20 degrees a second at dive speed) was still rolling upright at the release
     // height, and the wings-level release came, if at all, as the roll swept through level, with the
     // target far off the nose.
-    if ((!dive || a.rollOverTheTop) && attackPhase != 2 && std::fabs(heading) < kHalfPi && p < -0.2617994f) {
+    const bool diveRoll = (aircraftSettings().gains.unmendedLaws & kDiveRoll) != 0;
+    if ((!dive || diveRoll) && attackPhase != 2 && std::fabs(heading) < kHalfPi && p < -0.2617994f) {
         desiredRoll = heading;
         desiredPitch = std::fmax(-a.diveAngle, body.angles.x + p);
         beginAction(kActionInvertRoll, nullptr);
