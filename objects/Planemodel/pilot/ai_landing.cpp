@@ -342,7 +342,8 @@ void AircraftAIClass::runLandTouchdown() {
     } else {
         const double share = std::min(10.0f * off, 0.2f) + 0.7f;
         const double ahead = std::max((1.0 - share) * t * l, 10.0 * std::max(owner_->forwardSpeed, 0.0f));
-        const double back = l > 1e-6 ? std::max(t - ahead / l, -1.0) : 0.0;
+        double back = l > 1e-6 ? std::max(t - ahead / l, -1.0) : 0.0;
+        if ((gains.unmendedLaws & kLandingAimAhead) != 0) back = t * share;
         for (int i = 0; i < 3; ++i) destination[i] = w[i] - r[i] * back;
     }
     const DVec3 aim{destination[0], destination[1], destination[2]};
@@ -372,7 +373,8 @@ void AircraftAIClass::runLandTouchdown() {
         // 10 m under it, at least level flight's attitude, climbing back by up to 4 degrees.
         float lower = glide;
         float upper = std::max(glide, glide + alpha + 0.0698132f);
-        if (altitudeError > 0.0f) {
+        const bool belowPath = (gains.unmendedLaws & kLandingBelowPath) == 0;
+        if (belowPath && altitudeError > 0.0f) {
             const float under = std::min(altitudeError / 10.0f, 1.0f);
             lower = glide + under * (alpha - glide);
             upper = std::max(upper, lower + under * 0.0698132f);
@@ -387,7 +389,12 @@ void AircraftAIClass::runLandTouchdown() {
         const float above = static_cast<float>(flightState->altitude - w[2]);
         float pitch = -std::atan2(above, static_cast<float>(std::max(d, 1.0)));
         // Below the path: no lower than level flight, climbing back towards the path.
-        if (altitudeError > 0.0f) pitch = alpha + std::min(altitudeError * 0.002f, 0.0698132f);
+        if (altitudeError > 0.0f) {
+            if ((gains.unmendedLaws & kLandingBelowPath) == 0)
+                pitch = alpha + std::min(altitudeError * 0.002f, 0.0698132f);
+            else
+                pitch += alpha;
+        }
         setElevator(pitch - body.angles.x);
     }
     // 6.
@@ -397,7 +404,7 @@ void AircraftAIClass::runLandTouchdown() {
     // pull keeps on the path) is brought to within 2 m/s of it, so that the flight model, the sink
     // term of the throttle and the flare see the descent the aircraft really makes.
     // Short of the leg the path is level; below the path the aircraft may climb back to it.
-    if (l > 1e-6) {
+    if (l > 1e-6 && (gains.unmendedLaws & kLandingSinkLimit) == 0) {
         const float pathSink = d < l ? -static_cast<float>((p[2] - w[2]) / l) * owner_->forwardSpeed : 0.0f;
         Vec3 velocity = body.worldVelocity;
         const float upper = altitudeError > 0.0f ? std::max(pathSink + 2.0f, 3.0f) : pathSink + 2.0f;
