@@ -11,6 +11,7 @@
 #include "objects/Planemodel/pilot/aircraft_ai.h"
 #include "objects/Planemodel/plane_shared.h"
 #include "objects/Planemodel/typedata/aircraft_type_record.h"
+#include "objects/Planemodel/typedata/module_settings.h"
 #include "objects/module_state.h"
 #include "objects/object_state.h"
 #include "objects/rigid_body.h"
@@ -283,7 +284,8 @@ void AircraftAIClass::runTaxi() {
     setControl(kInputRoll, 0.0f);
     // An aircraft of the flight standing in the way is taxied round.
     ObjectHandle passing = kNoObject;
-    const DVec3 steer = taxiAround(d, &passing);
+    const bool hold = (aircraftSettings().gains.unmendedLaws & kTaxiHold) == 0;
+    const DVec3 steer = hold ? taxiAround(d, &passing) : d;
     const float bearing = bearingTo(&steer);
     const float speed = owner_->forwardSpeed;
     // A point inside the circle the aircraft turns on at 5 degrees a second (at least the 3 knots it
@@ -293,10 +295,11 @@ void AircraftAIClass::runTaxi() {
     const float error = std::fabs(mathWrapAngle(bearing - owner_->body->angles.y));
     const double radius = std::fmax(speed, 1.5433f) / (5.0f * kDegree);
     const double sx = steer.x - owner_->body->position.x, sy = steer.y - owner_->body->position.y;
+    const bool spotTurn = (aircraftSettings().gains.unmendedLaws & kTaxiSpotTurn) == 0;
     const bool inside = error > kHalfPi || (error > 5.0f * kDegree &&
                                             std::sqrt(sx * sx + sy * sy) < 2.4 * radius * std::sin(error));
     // The taxi's phase: 1 while it turns on the spot with the brakes held.
-    if (inside || (attackPhase == 1 && error > kDegree)) {
+    if (spotTurn && (inside || (attackPhase == 1 && error > kDegree))) {
         if (attackPhase != 1) ownRequest(25);
         attackPhase = 1;
         setControl(kInputThrottle, 0.0f);
@@ -305,7 +308,7 @@ void AircraftAIClass::runTaxi() {
     }
     // The taxi's phase 2: holding behind another aircraft of the flight, brakes on, until it has
     // moved on.
-    if (taxiWayBlocked(passing)) {
+    if (hold && taxiWayBlocked(passing)) {
         if (attackPhase != 2) ownRequest(25);
         attackPhase = 2;
         setControl(kInputThrottle, 0.0f);
@@ -499,8 +502,9 @@ void AircraftAIClass::waypointLeg(const double a[3], const double b[3], int32_t 
     // last place stays inside: every aircraft keeps its place in the order and still meets the final
     // on the runway's line, only nearer the one ahead.
     const double want = static_cast<double>(last + n) * kQueueSpacing;
+    const bool closeUp = (aircraftSettings().gains.unmendedLaws & kLandingQueue) == 0;
     const double spacing =
-        want > 0.0 ? kQueueSpacing * queueRoom(destination, u, want) / want : kQueueSpacing;
+        closeUp && want > 0.0 ? kQueueSpacing * queueRoom(destination, u, want) / want : kQueueSpacing;
     const double back = static_cast<double>(attackPhase + n) * spacing;
     for (int i = 0; i < 3; ++i) destination[i] -= u[i] * back;
 }

@@ -106,7 +106,6 @@ int AircraftAIClass::startFormation(void*) {
     const double c = std::cos(leader.angles.y), s = std::sin(leader.angles.y);
     formationOffset[0] = static_cast<float>(c * rx - s * ry);
     formationOffset[1] = static_cast<float>(s * rx + c * ry);
-    formationLeaderRoll = uprightRoll(leader.angles.z);
     return 1;
 }
 
@@ -120,6 +119,7 @@ void AircraftAIClass::runFormation() {
     }
     RigidBody& body = *owner_->body;
     const AIFlightGains& g = aircraftSettings().gains;
+    const uint32_t unmended = g.unmendedLaws;
     const float dt = owner_->stepTime;
     const float speed = owner_->forwardSpeed;
     const float heading = body.angles.y;
@@ -128,12 +128,14 @@ void AircraftAIClass::runFormation() {
     const float r = uprightRoll(leader.angles.z);
     const float vl = leader.speed;
     const float psi = leader.angles.y;
-    // 3. A leader banking towards the slot's side lowers it. (It is not moved along its fore-aft line
-    // as well: the wingman on the inside of every turn then fell back 50 m, and as far again behind
-    // the turn's end, from a slot that had not moved.)
-    const float ox = vector_.x, oy = vector_.y;
-    float oz = vector_.z;
-    if ((ox < 0.0f && r < 0.0f) || (ox >= 0.0f && r > 0.0f)) oz -= std::fmin(200.0f * std::fabs(r), 50.0f);
+    // 3. A leader banking towards the slot's side moves it down and further along its fore-aft line.
+    const float ox = vector_.x;
+    float oy = vector_.y, oz = vector_.z;
+    if ((ox < 0.0f && r < 0.0f) || (ox >= 0.0f && r > 0.0f)) {
+        const float m = std::fmin(200.0f * std::fabs(r), 50.0f);
+        oz -= m;
+        oy += oy > 0.0f ? m : -m;
+    }
     // 4.
     double sx, sy;
     slotInWorld(ox, oy, psi, sx, sy);
@@ -150,26 +152,22 @@ void AircraftAIClass::runFormation() {
     // 6, 7.
     desiredAltitude = static_cast<float>(leader.position.z) + oz;
     float eh = desiredAltitude - flightState->altitude;
-    // In the leader's turn (its rate from its bank at its speed) a slot on the outside flies faster
-    // than the leader and one on the inside slower: the near-mode speed laws hold the slot's speed.
-    const float omega =
-        vl > 30.0f ? objectModuleState().gravity * std::tan(clampTo(r, -1.3f, 1.3f)) / vl : 0.0f;
-    const float dpsi = mathWrapAngle(psi + omega * 1.0f - heading);
+    const float dpsi = mathWrapAngle(psi - heading);
     const float headingTerm = dpsi * g.rollForHeading;
-    const float vs = vl - omega * ox;
-    const float v10 = 10.0f * (vs - speed);
+    const float v10 = 10.0f * (vl - speed);
     const float stride = 2.0f * dt * speed;
     // The closing velocity in the own heading frame: the slot's (the leader's heading at the slot's
     // speed) and a tenth of the distance a second towards the slot, at most kClosingSpeed.
     const float closing = d > 0.0f ? std::fmin(0.1f * d, kClosingSpeed) / d : 0.0f;
-    const float closeRight = vs * std::sin(dpsi) + closing * a;
-    const float closeAhead = vs * std::cos(dpsi) + closing * b;
+    const float closeRight = vl * std::sin(dpsi) + closing * a;
+    const float closeAhead = vl * std::cos(dpsi) + closing * b;
     // Its speed, not below 1.25 times the true stall speed (closing from ahead of the slot the
     // demand went to half the leader's speed and the wingman stalled).
     const float slowest =
         typeData != nullptr ? 1.25f * typeData->flightControl.stallSpeed * trueAirspeedFactor() : 0.0f;
     const float closeSpeed = std::fmax(std::hypot(closeRight, closeAhead), slowest);
     bool nearPull = false;
+    const bool closingMend = (unmended & kFormationClosing) == 0;
     if (d >= kFarDistance || std::fabs(dpsi) >= 60.0f * kDegree) {
         // Far mode.
         clearStateBits(kCloseFormationBit);
@@ -201,8 +199,8 @@ void AircraftAIClass::runFormation() {
         const float across = static_cast<float>(std::cos(psi) * rel.x - std::sin(psi) * rel.y);
         const float along = static_cast<float>(std::sin(psi) * rel.x + std::cos(psi) * rel.y);
         const float drift = std::copysign(std::fmin(0.1f * std::fabs(across), kClosingSpeed), across);
-        if (d < kJoinDistance && std::fabs(drift * along) < 1000.0f * std::fabs(across)) {
-            const float ahead = std::fmax(vs + drift * along / across, slowest);
+        if (closingMend && d < kJoinDistance && std::fabs(drift * along) < 1000.0f * std::fabs(across)) {
+            const float ahead = std::fmax(vl + drift * along / across, slowest);
             desiredHeading = mathWrapAnglePositive(psi + std::atan2(drift, ahead));
             const float pace = std::hypot(drift, ahead);
             desiredSpeed = b < 0.0f ? pace : std::fmin(desiredSpeed, pace);
@@ -210,7 +208,7 @@ void AircraftAIClass::runFormation() {
         // Within reach of the slot but heading far off the leader's, the wingman turns onto the
         // closing velocity at its speed: on the intercept at full speed it crossed the leader's track
         // and ran 200 m through to the other side before it came round.
-        if (d < kFarDistance) {
+        if (closingMend && d < kFarDistance) {
             desiredHeading = mathWrapAnglePositive(heading + std::atan2(closeRight, closeAhead));
             desiredSpeed = closeSpeed;
         }
@@ -224,19 +222,15 @@ void AircraftAIClass::runFormation() {
         // The leader, updated before its wingman, has already flown this frame's step: its slot seems
         // up to a step's travel further ahead than it is (13 m at 100 m/s in steps of 0.128 s, at
         // eight times the time). What lies behind the slot beyond that is a distance lost.
-        const float behind = b - vs * dt;
-        // The throttle's limit: the dry limit or the leader's throttle, and full throttle (the
-        // afterburner) while the wingman is losing its slot: at its present speed more than 5 m
-        // behind it two seconds on, and closing on it at less than a tenth of the distance a second.
-        // With the leader keeping only a tenth of its power back, the element lead on the inside of a
-        // turn, slowed to the slot's speed there, made good the 16 m/s it had lost at under 1 m/s^2
-        // and fell 100 m back. Full throttle only once it was more than 10 m behind and slower than
-        // the slot, the Circuit's fourth, flying on an element lead that held its own slot at the dry
-        // limit behind an accelerating lead, had no power over its leader's: it reached its slot from
-        // ahead 10 m/s slower than the slot, fell 15 m behind and matched the slot's speed there for
-        // the 20 s the lead took to pick up its cruise speed.
-        maxThrottle = std::fmin(std::fmax(dryLimit(), leader.throttle), 1.0f);
-        const bool losing = behind + 2.0f * (vs - speed) > 5.0f && speed - vs < 0.1f * behind;
+        const float behind = b - vl * dt;
+        // Full throttle (the afterburner) while the wingman is losing its slot: at its present speed
+        // more than 5 m behind it two seconds on, and closing on it at less than a tenth of the
+        // distance a second. Without it a wingman that fell behind (on the inside of the leader's
+        // turn, or joining from ahead slower than its slot) had no more power than its leader's and
+        // never came back: joining from 150 to 450 m ahead of their slots, none of a finger four's
+        // wingmen reached its slot in 140 s (29 s with it).
+        const bool speedMend = (unmended & kFormationSpeed) == 0;
+        const bool losing = speedMend && behind + 2.0f * (vl - speed) > 5.0f && speed - vl < 0.1f * behind;
         if (losing) maxThrottle = 1.0f;
         // 1. The lateral bank term outside a 5 m band.
         float f = 0.0f;
@@ -257,20 +251,6 @@ void AircraftAIClass::runFormation() {
         const float u = std::fabs(r) <= 0.5f ? t * (1.0f - std::fabs(r)) : 0.5f * t;
         // 3.
         const float closeness = clampTo(std::fabs(0.04f * a), 0.0f, 1.0f);
-        // The leader's turn, flown at the wingman's speed: the bank whose tangent is the leader's
-        // times the speeds' ratio, with the leader's bank taken one second ahead by its roll rate (at
-        // most a radian a second; the wingman's bank follows its demand about a second late, and
-        // rolling in behind the lead it fell 30 m outside its slot and overshot as far inside on the
-        // roll-out). The lateral and heading terms are added scaled by the square of the bank's
-        // cosine, the turn rate a bank change gives there against level flight: added as they are,
-        // half a radian of lateral term at the lead's 70 degrees turned eight times as hard as it
-        // does level, and the wingman banked past 85 degrees, turned 25 degrees past its leader and
-        // ran 190 m inside its slot. Level, both are the leader's bank and the terms as they were.
-        const float rollRate = dt > 0.0f ? clampTo((r - formationLeaderRoll) / dt, -1.0f, 1.0f) : 0.0f;
-        const float turnTangent =
-            std::tan(clampTo(r + rollRate * 1.0f, -1.3f, 1.3f)) * (vl > 30.0f ? speed / vl : 1.0f);
-        const float turn = std::atan(turnTangent);
-        const float steep = 1.0f / (1.0f + turnTangent * turnTangent);
         float w = 0.0f;
         // 4, 5.
         const bool locked = d < stride && std::fabs(dpsi) < 10.0f * kDegree;
@@ -282,10 +262,10 @@ void AircraftAIClass::runFormation() {
                 return;
             }
             addStateBits(kCloseFormationBit);
-            desiredRoll =
-                clampTo((1.0f - closeness) * turn + (f + headingTerm + u) * steep, -kHalfPi, kHalfPi);
+            desiredRoll = clampTo((1.0f - closeness) * r + f + headingTerm + u, -kHalfPi, kHalfPi);
         } else {
-            w = d > stride ? std::fmin((d2 - stride * stride) * 0.00004f, 1.0f) : 0.0f;
+            const float weight = (unmended & kFormationWeight) != 0 ? 0.000004f : 0.00004f;
+            w = d > stride ? std::fmin((d2 - stride * stride) * weight, 1.0f) : 0.0f;
             // Further out the wingman steers for the closing velocity rather than for the slot: the
             // slot's own velocity plus a closing speed towards the slot. Banking by the bearing to
             // the slot alone, it pursued the slot at the slot's speed (nothing in the speed laws
@@ -293,37 +273,32 @@ void AircraftAIClass::runFormation() {
             // to the other side before it turned. The term has the heading term's gain (the earlier
             // half of it turned too slowly onto the closing velocity), and its weight is full from
             // 160 m out (from 500 m, the sideways damping held the closing to some 5 m/s).
-            const float bearing =
-                d > stride ? mathWrapAngle(std::atan2(closeRight, closeAhead)) * g.rollForHeading : 0.0f;
+            float bearing = 0.0f;
+            if (d > stride)
+                bearing = closingMend ? mathWrapAngle(std::atan2(closeRight, closeAhead)) * g.rollForHeading
+                                      : mathWrapAngle(std::atan2(a, b)) * g.rollForHeading * 0.5f;
             p = (f + headingTerm) * (1.0f - w) + w * bearing;
-            desiredRoll = clampTo((u * steep + turn) * (1.0f - w) + p * steep, -kHalfPi, kHalfPi);
+            desiredRoll = clampTo((u + r) * (1.0f - w) + p, -kHalfPi, kHalfPi);
             nearPull = true;
         }
-        // 6. The speed by the fore-aft error. Behind the slot the demand is the leader's speed less
-        // four times the error, as on every other branch, so a wingman a metre ahead of its slot eases
-        // back rather than closing its throttle and opening its airbrakes.
+        // 6. The speed by the fore-aft error. Within 500 m ahead of the slot, not settled, the demand
+        // grows by twice the fore-aft error (the rule's once closes at a twentieth of the error a
+        // second: in the Circuit the fourth never came within 20 m of its slot on the leg it joins on).
         if (b < 0.0f) {
-            desiredSpeed = vs + 4.0f * b + v10;
+            desiredSpeed = 4.0f * b + v10;
         } else if (locked) {
-            // Settled, a distance lost behind the slot is closed at the rate of the unsettled law
-            // (twice the error over the slot's speed). The settled distance is two steps' travel, 28 m
-            // at 110 m/s in steps of 0.128 s: holding only the slot's speed there, a wingman kept any
-            // distance it had lost within it. Within the step's travel, where a wingman in its slot
-            // finds it, the slot's speed alone is held.
-            desiredSpeed = vs + 2.0f * v10 + 2.0f * std::fmax(behind, 0.0f);
-            if (std::fabs(f + headingTerm) >= 0.5f && speed <= vs) desiredSpeed += b;
+            desiredSpeed = vl + 2.0f * v10;
+            if (std::fabs(f + headingTerm) >= 0.5f && speed <= vl) desiredSpeed += b;
         } else {
-            // Behind the slot the demand is twice the fore-aft error over the slot's speed: the
-            // throttle then settles where the wingman closes at about a tenth of the error a second
-            // (with the error once over it, at a twentieth: 100 m lost in a turn took a minute).
             if (std::fabs(p) < 0.5f)
-                desiredSpeed = b < 500.0f ? vs + 2.0f * v10 + 2.0f * b : vs + v10 + 2.0f * b;
+                desiredSpeed =
+                    b < 500.0f ? vl + 2.0f * v10 + (speedMend ? 2.0f : 1.0f) * b : vl + v10 + 2.0f * b;
             else
-                desiredSpeed = vs + v10;
+                desiredSpeed = vl + v10;
             eh *= 1.0f - 0.001f * b;
         }
         // Weighted as the steering, the speed demand holds the closing velocity's speed.
-        if (w > 0.0f) {
+        if (closingMend && w > 0.0f) {
             desiredSpeed = desiredSpeed * (1.0f - w) + w * (closeSpeed + 10.0f * (closeSpeed - speed));
         }
         // setThrottle opens the afterburner only for a demand of DeltaSpeedForAfterburner or more, which
@@ -353,7 +328,6 @@ void AircraftAIClass::runFormation() {
     centreRudder();
     formationOffset[0] = a;
     formationOffset[1] = b;
-    formationLeaderRoll = r;
     // The pull towards the slot: vertical always, horizontal near the slot and not yet settled.
     const float weight = objectModuleState().gravity * body.mass;
     Vec3 pull{0.0f, 0.0f, 0.5f * weight * clampTo(rel.z * 0.00005f, -1.0f, 1.0f)};

@@ -31,9 +31,6 @@ namespace {
 using planeshared::kDegree;
 using planeshared::kHalfPi;
 constexpr float kGravity = 9.81f;
-// The bank the turn circle onto the final is laid out for, under the line-up's 30 degree limit so
-// that the steering has some left to close on the circle.
-constexpr double kCircleBankTangent = 0.4663077;  // tan 25 degrees
 // The approach is checked from 1,500 m before the touchdown point: 40 m above the glide path or
 // 15 degrees across the runway is a missed approach there; off the centre line the limit is 30 m,
 // shrinking to 10 m over the last 300 m; still in the air 500 m past the point is missed too.
@@ -101,10 +98,7 @@ void AircraftAIClass::sleepParked() {
 }
 
 int AircraftAIClass::startLandLineup(void*) {
-    if (action_ != kActionLandLineup) {
-        approachLeg_ = 0;
-        holding_ = 0;
-    }
+    if (action_ != kActionLandLineup) climbingOut_ = false;
     // 1.
     if (!isPlayers()) {
         setSensorMode(0);
@@ -170,92 +164,6 @@ bool AircraftAIClass::finalDirection(double f[2]) {
     return true;
 }
 
-void AircraftAIClass::chooseApproach(const double f[2], bool holding) {
-    const RigidBody& body = *owner_->body;
-    const double rx = body.position.x - destination[0], ry = body.position.y - destination[1];
-    // Straight in while the queue point lies ahead with at most a 100 degree turn onto the final.
-    const float toPoint = static_cast<float>(std::atan2(-rx, -ry));
-    const float final = static_cast<float>(std::atan2(f[0], f[1]));
-    if (!holding && std::fabs(mathWrapAngle(final - toPoint)) <= 100.0f * kDegree) {
-        approachLeg_ = 1;
-        return;
-    }
-    // Round the turn circle: tangent to the final at the queue point, on the aircraft's side of the
-    // final (the approach point's side when the aircraft is on the line), so it never crosses the
-    // final before it turns onto it; the join point is beside the queue point, two radii out. The
-    // radius is the one the place's speed at the queue point turns on at 25 degrees of bank.
-    double across = f[0] * ry - f[1] * rx;  // > 0: left of the final
-    if (std::fabs(across) < 50.0 && previousWaypoint != nullptr) {
-        const double px = previousWaypoint->position[0] - destination[0];
-        const double py = previousWaypoint->position[1] - destination[1];
-        if (std::fabs(f[0] * py - f[1] * px) > 1.0) across = f[0] * py - f[1] * px;
-    }
-    const double side = across >= 0.0 ? 1.0 : -1.0;
-    const float vref = 1.2f * trueStallSpeed();
-    const float place = static_cast<float>(std::max(attackPhase, 0));
-    const double speed = std::max({std::max(currentWaypoint->speed, vref) - 2.5722198f * place, vref, 30.0f});
-    turnRadius_ = speed * speed / (kGravity * kCircleBankTangent);
-    // The circle and the join point stay inside the world, 500 m from its edge: on the aircraft's
-    // side if they fit there, else on the other; where neither fits, the circle meets the final
-    // further along it (at most to 1,500 m before the touchdown point).
-    WldInterface* wld = objectModuleState().wld;
-    const MissionWaypoint* next = groupWaypoint(waypoint_ + 1);
-    const double room =
-        next != nullptr ? std::hypot(next->position[0] - destination[0], next->position[1] - destination[1])
-                        : 0.0;
-    auto fits = [&](double along, double s) {
-        if (wld == nullptr) return true;
-        const double n[2] = {-s * f[1], s * f[0]};
-        const double c[2] = {destination[0] + f[0] * along + n[0] * turnRadius_,
-                             destination[1] + f[1] * along + n[1] * turnRadius_};
-        const double reach = turnRadius_ + 500.0;
-        for (const auto& [u, v] : {std::pair{f[0], f[1]}, {-f[0], -f[1]}, {n[0], n[1]}}) {
-            const double q[3] = {c[0] + u * reach, c[1] + v * reach, destination[2]};
-            if (wld->wldIsInsideArea(q) == 0) return false;
-        }
-        return true;
-    };
-    double along = 0.0, chosen = side;
-    for (; along <= std::max(room - 1500.0, 0.0); along += 250.0) {
-        if (fits(along, side)) break;
-        if (fits(along, -side)) {
-            chosen = -side;
-            break;
-        }
-    }
-    if (along > std::max(room - 1500.0, 0.0)) along = 0.0;
-    const double n[2] = {-chosen * f[1], chosen * f[0]};
-    turnPoint_[0] = destination[0] + f[0] * along;
-    turnPoint_[1] = destination[1] + f[1] * along;
-    turnCentre_[0] = turnPoint_[0] + n[0] * turnRadius_;
-    turnCentre_[1] = turnPoint_[1] + n[1] * turnRadius_;
-    joinPoint_[0] = turnPoint_[0] + n[0] * 2.0 * turnRadius_;
-    joinPoint_[1] = turnPoint_[1] + n[1] * 2.0 * turnRadius_;
-    // Right-hand circle when the final runs clockwise from the centre's point of view.
-    const double qx = turnPoint_[0] - turnCentre_[0], qy = turnPoint_[1] - turnCentre_[1];
-    turnSense_ = qy * f[0] - qx * f[1] > 0.0 ? 1 : -1;
-    const double jx = body.position.x - joinPoint_[0], jy = body.position.y - joinPoint_[1];
-    approachLeg_ = holding || std::hypot(jx, jy) < turnRadius_ ? 3 : 2;
-}
-
-bool AircraftAIClass::flyTurnCircle(const double f[2]) {
-    const RigidBody& body = *owner_->body;
-    const double rx = body.position.x - turnCentre_[0], ry = body.position.y - turnCentre_[1];
-    const double rho = std::hypot(rx, ry);
-    const double radius = std::max(turnRadius_, 1.0);
-    // Along the circle, closing on it from outside or in: straight at the centre far out, straight
-    // out from it at the centre.
-    const float radial = static_cast<float>(std::atan2(rx, ry));
-    const float close = static_cast<float>(std::atan((rho - radius) / (0.5 * radius)));
-    desiredHeading = mathWrapAnglePositive(radial + static_cast<float>(turnSense_) * (kHalfPi + close));
-    // On the final: near the turn point's part of the circle and heading along the final.
-    const double qx = turnPoint_[0] - turnCentre_[0], qy = turnPoint_[1] - turnCentre_[1];
-    const float toQueuePoint = mathWrapAngle(static_cast<float>(std::atan2(qx, qy)) - radial);
-    const float final = static_cast<float>(std::atan2(f[0], f[1]));
-    return std::fabs(toQueuePoint) < 20.0f * kDegree && rho > 0.5 * radius && rho < 1.5 * radius &&
-           std::fabs(mathWrapAngle(final - body.angles.y)) < 20.0f * kDegree;
-}
-
 void AircraftAIClass::runLandLineup() {
     if (currentWaypoint == nullptr || previousWaypoint == nullptr) {
         runLevelFlight();
@@ -284,12 +192,10 @@ void AircraftAIClass::runLandLineup() {
         desiredAltitude += 20.0f * static_cast<float>(attackPhase);
         desiredSpeed = std::max(desiredSpeed - 2.5722198f * static_cast<float>(attackPhase), vref);
     }
-    double f[2] = {0.0, 0.0};
-    const bool runway = finalDirection(f);
-    if (!runway) approachLeg_ = 1;
     // After a go-around: straight out along the runway, climbing at the dry limit, until high enough
     // to turn back.
-    if (approachLeg_ == 4) {
+    double f[2] = {0.0, 0.0};
+    if (climbingOut_ && finalDirection(f)) {
         desiredHeading = mathWrapAnglePositive(static_cast<float>(std::atan2(f[0], f[1])));
         steerHeading(mathWrapAngle(desiredHeading - body.angles.y));
         setControl(kInputThrottle, maxThrottle);
@@ -297,23 +203,13 @@ void AircraftAIClass::runLandLineup() {
         applyPitchCorrection();
         centreRudder();
         ownRequest(21);
-        if (flightState->heightAboveGround > kClimbOutHeight) approachLeg_ = 0;
+        if (flightState->heightAboveGround > kClimbOutHeight) climbingOut_ = false;
         return;
     }
-    if (approachLeg_ == 0) chooseApproach(f, false);
+    climbingOut_ = false;
     // 4.
     const DVec3 dest{destination[0], destination[1], destination[2]};
-    const float toPoint = bearingTo(&dest);
-    if (approachLeg_ == 2) {
-        const DVec3 join{joinPoint_[0], joinPoint_[1], destination[2]};
-        desiredHeading = bearingTo(&join);
-        const double toJoin = std::hypot(own[0] - joinPoint_[0], own[1] - joinPoint_[1]);
-        const bool passed = std::fabs(mathWrapAngle(desiredHeading - body.angles.y)) > kHalfPi;
-        if (toJoin < 0.5 * turnRadius_ || (passed && toJoin < 2.0 * turnRadius_)) approachLeg_ = 3;
-    }
-    bool onFinal = false;
-    if (approachLeg_ == 3) onFinal = flyTurnCircle(f);
-    if (approachLeg_ == 1) desiredHeading = toPoint;
+    desiredHeading = bearingTo(&dest);
     setThrottle(desiredSpeed - owner_->forwardSpeed);
     steerHeading(mathWrapAngle(desiredHeading - body.angles.y));
     holdAltitude(desiredAltitude - flightState->altitude);
@@ -332,18 +228,6 @@ void AircraftAIClass::runLandLineup() {
             clear = orders == nullptr || orders->getOrder(&value) == 14;
         }
     }
-    if (approachLeg_ == 3) {
-        // Round the circle onto the final; while the one ahead has not been told to land, once more
-        // round (a hold of one orbit), then on regardless.
-        if (onFinal && !clear && holding_ == 0) holding_ = 1;
-        if (!onFinal && holding_ == 1) holding_ = 2;
-        if (onFinal && (clear || holding_ == 2)) {
-            giveOrder(14, 0);
-            beginAction(kActionLandTouchdown, nullptr);
-        }
-        return;
-    }
-    if (approachLeg_ == 2) return;
     float k = kHalfPi;
     if (const MissionWaypoint* next = groupWaypoint(waypoint_ + 1)) {
         const DVec3 n{next->position[0], next->position[1], next->position[2]};
@@ -353,12 +237,6 @@ void AircraftAIClass::runLandLineup() {
     const double turn = std::max(0.102 * speed * speed * k, 500.0);
     // 7. Past the point (it lies behind the aircraft) the landing goes on regardless of the queue.
     const bool behind = std::fabs(mathWrapAngle(desiredHeading - body.angles.y)) >= kHalfPi;
-    if (runway && !clear && holding_ == 0 && d < turn) {
-        // Straight in but the one ahead is not down the final yet: hold once round the circle.
-        holding_ = 1;
-        chooseApproach(f, true);
-        return;
-    }
     if ((clear && d < turn) || (d < 1000.0 && behind)) {
         giveOrder(14, 0);
         beginAction(kActionLandTouchdown, nullptr);
@@ -464,7 +342,8 @@ void AircraftAIClass::runLandTouchdown() {
     } else {
         const double share = std::min(10.0f * off, 0.2f) + 0.7f;
         const double ahead = std::max((1.0 - share) * t * l, 10.0 * std::max(owner_->forwardSpeed, 0.0f));
-        const double back = l > 1e-6 ? std::max(t - ahead / l, -1.0) : 0.0;
+        double back = l > 1e-6 ? std::max(t - ahead / l, -1.0) : 0.0;
+        if ((gains.unmendedLaws & kLandingAimAhead) != 0) back = t * share;
         for (int i = 0; i < 3; ++i) destination[i] = w[i] - r[i] * back;
     }
     const DVec3 aim{destination[0], destination[1], destination[2]};
@@ -494,7 +373,8 @@ void AircraftAIClass::runLandTouchdown() {
         // 10 m under it, at least level flight's attitude, climbing back by up to 4 degrees.
         float lower = glide;
         float upper = std::max(glide, glide + alpha + 0.0698132f);
-        if (altitudeError > 0.0f) {
+        const bool belowPath = (gains.unmendedLaws & kLandingBelowPath) == 0;
+        if (belowPath && altitudeError > 0.0f) {
             const float under = std::min(altitudeError / 10.0f, 1.0f);
             lower = glide + under * (alpha - glide);
             upper = std::max(upper, lower + under * 0.0698132f);
@@ -509,7 +389,12 @@ void AircraftAIClass::runLandTouchdown() {
         const float above = static_cast<float>(flightState->altitude - w[2]);
         float pitch = -std::atan2(above, static_cast<float>(std::max(d, 1.0)));
         // Below the path: no lower than level flight, climbing back towards the path.
-        if (altitudeError > 0.0f) pitch = alpha + std::min(altitudeError * 0.002f, 0.0698132f);
+        if (altitudeError > 0.0f) {
+            if ((gains.unmendedLaws & kLandingBelowPath) == 0)
+                pitch = alpha + std::min(altitudeError * 0.002f, 0.0698132f);
+            else
+                pitch += alpha;
+        }
         setElevator(pitch - body.angles.x);
     }
     // 6.
@@ -519,7 +404,7 @@ void AircraftAIClass::runLandTouchdown() {
     // pull keeps on the path) is brought to within 2 m/s of it, so that the flight model, the sink
     // term of the throttle and the flare see the descent the aircraft really makes.
     // Short of the leg the path is level; below the path the aircraft may climb back to it.
-    if (l > 1e-6) {
+    if (l > 1e-6 && (gains.unmendedLaws & kLandingSinkLimit) == 0) {
         const float pathSink = d < l ? -static_cast<float>((p[2] - w[2]) / l) * owner_->forwardSpeed : 0.0f;
         Vec3 velocity = body.worldVelocity;
         const float upper = altitudeError > 0.0f ? std::max(pathSink + 2.0f, 3.0f) : pathSink + 2.0f;
@@ -532,7 +417,7 @@ void AircraftAIClass::runLandTouchdown() {
     // 7.
     bleedSpeed(2.5722198f);
     ownRequest(26);
-    if (!onCarrier && approachMissed(w, r, l)) {
+    if (!onCarrier && (gains.unmendedLaws & kLandingGoAround) == 0 && approachMissed(w, r, l)) {
         goAround();
         return;
     }
@@ -573,8 +458,7 @@ void AircraftAIClass::goAround() {
     // Back into the landing queue at the same place, first climbing out along the runway.
     giveOrder(13, 0);
     beginAction(kActionLandLineup, nullptr);
-    approachLeg_ = 4;
-    holding_ = 0;
+    climbingOut_ = true;
 }
 
 int AircraftAIClass::startLandStop(void*) {

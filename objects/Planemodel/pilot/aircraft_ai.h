@@ -367,8 +367,6 @@ public:
     int16_t avoidGround = 0;
     int16_t engaged = 0;
     float formationOffset[2] = {0.0f, 0.0f};
-    // The formation leader's bank (upright) at the previous step, for its roll rate.
-    float formationLeaderRoll = 0.0f;
     int32_t burstWalkDown = 0;
     float maxPitch = 0.0f;
     float maxRoll = 0.0f;
@@ -431,13 +429,9 @@ private:
     int32_t loggedPassAction_ = -1;
     int32_t loggedPassPhase_ = -1;
 
-    // The way onto the final (ai_landing.cpp). chooseApproach picks straight in or round the turn
-    // circle beside the final on the aircraft's side; the go-around climbs out along the runway and
-    // queues again.
+    // The final's direction, from the line-up point to the touchdown point (ai_landing.cpp); the
+    // go-around climbs out along it and queues again.
     bool finalDirection(double f[2]);
-    void chooseApproach(const double f[2], bool holding);
-    // Steers round the turn circle onto the final; true once on the final at the queue point.
-    bool flyTurnCircle(const double f[2]);
     void goAround();
     // True when the approach is missed: at the decision point too high, too far across the runway
     // or off the centre line; off the line by more than the shrinking limit after it; or still in
@@ -446,16 +440,7 @@ private:
 
     int32_t holdAction_ = 0;
     int32_t skillLevel_ = 2;
-    // 0 not chosen, 1 straight in, 2 to the join point, 3 round the turn circle, 4 climbing out.
-    int32_t approachLeg_ = 0;
-    // +1 when the turn circle is flown to the right, -1 to the left.
-    int32_t turnSense_ = 1;
-    double turnCentre_[2] = {0.0, 0.0};
-    double joinPoint_[2] = {0.0, 0.0};
-    // Where the circle meets the final: the queue point, or further along where the world is narrow.
-    double turnPoint_[2] = {0.0, 0.0};
-    double turnRadius_ = 0.0;
-    // 0 not held, 1 holding for the aircraft ahead, 2 once round: the next pass lands.
-    int32_t holding_ = 0;
+    // True while climbing out along the runway after a go-around.
+    bool climbingOut_ = false;
     bool decisionPassed_ = false;
 };

@@ -3,7 +3,10 @@
 // going around a missed approach.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -229,6 +232,100 @@ TEST_F(AIPilotTest, AGroundStartedAircraftTaxiesTurnsOntoTheRunwayAndTakesOff) {
     EXPECT_EQ(h.pilot.startWaitTakeOff(nullptr), 0);
 }
 
+// Taxiing on a kinematic ground: the taxi throttle gives 2 m/s^2 per unit against 0.5 m/s^2 of
+// rolling drag, the brakes (a turn on the spot or a hold) stop the aircraft at 3 m/s^2. The parameter
+// lists the laws flown as first written ([AIData] UnmendedLaws).
+class TaxiLawTest : public AIPilotTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override {
+        AIPilotTest::SetUp();
+        std::string settings = kPilotSettings;
+        settings.insert(settings.find("[AIData]\n") + 9, std::string("UnmendedLaws=") + GetParam() + "\n");
+        startPilots("[GameplayOptions]\nFlightModel=1\nTargeting=1\n", settings.c_str());
+        group.add(4, kX, kY, 0.0);
+        group.add(5, kX, kY + 100.0, 0.0);
+    }
+    bool unmended(const char* law) const { return std::string(GetParam()) == law; }
+    PilotHost& onGround(int index) {
+        PilotHost& h = host(index);
+        group.members.push_back(h.getObjectID());
+        h.flight.flags = kFlightOnGround;
+        h.flight.heightAboveGround = 0.0f;
+        h.start(&group, 10.0);
+        h.state.stepTime = kStep;
+        return h;
+    }
+    // Taxies h from (kX, kY) facing north at 3 m/s to the point (right, ahead) of it for up to two
+    // minutes: the time it reaches it (-1 when it never does), the nearest it came to the point and
+    // to `other` (standing).
+    double roll(PilotHost& h, double right, double ahead, const PilotHost* other = nullptr) {
+        h.body.position = DVec3{kX, kY, 10.0};
+        h.body.setAngles(Vec3{0.0f, 0.0f, 0.0f});
+        float speed = 3.0f;
+        EXPECT_EQ(h.pilot.handleRequest(32, -1, std::array<double, 3>{kX + right, kY + ahead, 10.0}.data()),
+                  1);
+        for (int i = 0; i < 1200; ++i) {
+            h.state.forwardSpeed = speed;
+            h.body.setBodyVelocity(Vec3{0.0f, speed, 0.0f});
+            h.pilot.runAction();
+            if (h.pilot.action() != kActionTaxi) return i * kStep;
+            const bool braking = h.pilot.attackPhase == 1 || h.pilot.attackPhase == 2;
+            const float push = braking ? -3.0f : 2.0f * h.controls[kInputThrottle] - 0.5f;
+            speed = std::max(speed + push * kStep, 0.0f);
+            const double heading = h.body.angles.y;
+            h.body.position.x += std::sin(heading) * speed * kStep;
+            h.body.position.y += std::cos(heading) * speed * kStep;
+            const DVec3& at = h.body.position;
+            nearestPoint = std::min(nearestPoint, std::hypot(at.x - kX - right, at.y - kY - ahead));
+            if (other != nullptr)
+                nearestOther = std::min(
+                    nearestOther, std::hypot(at.x - other->body.position.x, at.y - other->body.position.y));
+        }
+        return -1.0;
+    }
+    static constexpr float kStep = 0.1f;
+    testkit::RouteGroup group;
+    double nearestPoint = 1e9, nearestOther = 1e9;
+};
+
+// A point inside the circle a taxiing aircraft turns on (5 degrees a second at its 5 to 8 knots: 30
+// to 47 m) is never reached by rolling on. Sent 25 m to the right and 5 m ahead, it stops, turns on
+// the spot and reaches the point (within 10 m) in 17 s; rolling on as first written (SpotTurn) it
+// circles for two minutes, never within 23 m of the point.
+TEST_P(TaxiLawTest, APointInsideTheTurnIsReachedByTurningOnTheSpot) {
+    PilotHost& h = onGround(0);
+    const double reached = roll(h, 25.0, 5.0);
+    std::printf("taxi, unmended '%s': reached the point at %.1f s, nearest %.1f m\n", GetParam(), reached,
+                nearestPoint);
+    if (!unmended("SpotTurn")) {
+        EXPECT_GE(reached, 0.0);
+        EXPECT_LT(reached, 30.0);
+    } else {
+        EXPECT_LT(reached, 0.0) << "rolling on, it never reaches the point";
+        EXPECT_GT(nearestPoint, 10.0);
+    }
+}
+
+// The flight's lead taxies to a point 150 m ahead; its wingman stands 60 m ahead on its line, facing
+// it and holding for it. The lead passes it 20 m beside it and reaches the point; taxiing on through
+// the flight's aircraft as first written (TaxiHold) it runs straight through the wingman.
+TEST_P(TaxiLawTest, ATaxiingAircraftGoesRoundOneOfItsFlightStandingInItsWay) {
+    PilotHost& lead = onGround(0);
+    PilotHost& wingman = onGround(1);
+    wingman.body.position = DVec3{kX, kY + 60.0, 10.0};
+    wingman.body.setAngles(Vec3{0.0f, kPi, 0.0f});
+    const double reached = roll(lead, 0.0, 150.0, &wingman);
+    std::printf("taxi, unmended '%s': reached the point at %.1f s, nearest the wingman %.1f m\n", GetParam(),
+                reached, nearestOther);
+    EXPECT_GE(reached, 0.0);
+    if (!unmended("TaxiHold"))
+        EXPECT_GT(nearestOther, 15.0);
+    else
+        EXPECT_LT(nearestOther, 1.0) << "through the wingman";
+}
+
+INSTANTIATE_TEST_SUITE_P(Laws, TaxiLawTest, ::testing::Values("", "SpotTurn", "TaxiHold"));
+
 // Taxiing aircraft of a flight keep 60 m along the taxi line to the one in front: closer, within
 // 20 m of its line and on the same ground, the one behind holds with its brakes on and rolls on once
 // the way is clear. Of two face to face, the later place in the flight holds.
@@ -439,32 +536,41 @@ TEST_F(AIPilotTest, ReturnToBaseEndsInTheLandingAndTheControllerCirclesLow) {
 
 // Landings flown by the point mass onto a runway running east: the touchdown point W, the line-up
 // point 5 km west of it, the approach point south-east of the line-up point, on the runway's side.
-// From there the queue point would ask a turn of some 150 degrees, flown straight at it the aircraft
-// overshot the final to its far side: it comes round a turn circle on its own side of the final
-// instead, never crossing it, and lands. One begun on the glide path but too high, or crossing the
-// runway at 25 degrees, at the decision point 1,500 m out goes around, climbs out, comes round and
-// lands. Each touches down within 10 m of the centre line, on the runway.
-TEST_F(AIPilotTest, ALandingFromTheWrongSideComesRoundAndAMissedOneGoesAround) {
-    startPilots("[GameplayOptions]\nFlightModel=1\nEnemySkill=2\n", kRouteSettings);
-    testkit::RecordingDbg dbg;
-    const double wx = kX + 5000.0;
-    struct Case {
-        const char* name;
-        double x, y, z;
-        float heading, speed;
-        bool onFinal, missed;
-    };
-    const Case cases[] = {
-        {"from the runway's side", kX + 7000.0, kY - 3500.0, 450.0, 290.0f, 110.0f, false, false},
-        {"too high at the decision point", wx - 1700.0, kY, 210.0, 90.0f, 75.0f, true, true},
-        {"across the runway", wx - 1550.0, kY - 20.0, 95.0, 65.0f, 75.0f, true, true},
-    };
-    FlightControlAssist assist;
-    assist.throttleForDrag = 0.5f;  // what the point mass needs to hold its speed
-    const float dt = 0.05f;
-    int index = 0;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+struct LandingCase {
+    const char* name;
+    double x, y, z;
+    float heading, speed;
+    bool onFinal, missed;
+};
+const LandingCase kLandingCases[] = {
+    {"from the runway's side", kX + 7000.0, kY - 3500.0, 450.0, 290.0f, 110.0f, false, false},
+    {"too high at the decision point", kX + 5000.0 - 1700.0, kY, 210.0, 90.0f, 75.0f, true, true},
+    {"across the runway", kX + 5000.0 - 1550.0, kY - 20.0, 95.0, 65.0f, 75.0f, true, true},
+};
+
+struct LandingOutcome {
+    bool down = false;
+    bool wentAround = false;
+    double along = 0.0, across = 0.0;  // from W where it came down (or stopped flying)
+    double farSide = -1e9;             // the furthest north of the final while lining up
+    double lowest = 1e9;               // the lowest height over the ground 3 km or more short of W
+    float firstHeading = 0.0f;         // the heading asked at the first step, off north (rad)
+    float firstBearing = 0.0f;         // and the bearing of the pilot's destination then
+};
+
+class PointMassLandingTest : public AIPilotTest {
+protected:
+    // The laws flown without their mends, as [AIData] UnmendedLaws lists them ("" for none).
+    void start(const std::string& unmended) {
+        startPilots("[GameplayOptions]\nFlightModel=1\nEnemySkill=2\n",
+                    (std::string(kRouteSettings) + "UnmendedLaws=" + unmended + "\n").c_str());
+    }
+    // The aircraft flies at `place` in its flight's queue (the places ahead of it already down).
+    LandingOutcome fly(int index, const LandingCase& c, int place = 0) {
+        const double wx = kX + 5000.0;
+        FlightControlAssist assist;
+        assist.throttleForDrag = 0.5f;  // what the point mass needs to hold its speed
+        const float dt = 0.05f;
         testkit::RouteGroup group;
         group.add(0, kX + 20000.0, kY - 10000.0, 1000.0);
         group.add(7, kX + 7000.0, kY - 3500.0, 450.0, 110.0f, 1000.0f);
@@ -473,6 +579,7 @@ TEST_F(AIPilotTest, ALandingFromTheWrongSideComesRoundAndAMissedOneGoesAround) {
         group.order = 13;  // the flight's approach order
         PilotHost& h = host(index, &group);
         const std::string wentAround = "AI " + std::to_string(h.getObjectID()) + " goes around";
+        for (int k = 0; k < place; ++k) group.members.push_back(objectHandleMake(5, k));
         group.members.push_back(h.getObjectID());
         h.type.flightControl.stallSpeed = 60.0f;
         h.flight.control = &assist;
@@ -483,37 +590,103 @@ TEST_F(AIPilotTest, ALandingFromTheWrongSideComesRoundAndAMissedOneGoesAround) {
         h.flight.heightAboveGround = h.flight.altitude;
         h.state.stepTime = dt;
         h.flight.inverseStepTime = 1.0f / dt;
-        ASSERT_EQ(h.pilot.giveOrder(13, 0), 1);
+        LandingOutcome o;
+        EXPECT_EQ(h.pilot.giveOrder(13, 0), 1);
         h.pilot.beginAction(kActionLandLineup, nullptr);
         if (c.onFinal) {
-            ASSERT_EQ(h.pilot.giveOrder(14, 0), 1);
+            EXPECT_EQ(h.pilot.giveOrder(14, 0), 1);
             h.pilot.beginAction(kActionLandTouchdown, nullptr);
         }
-        double farSide = -1e9, lowest = 1e9;
-        bool down = false;
-        for (int i = 0; i < 20 * 900 && !down; ++i) {
+        for (int i = 0; i < 20 * 900 && !o.down && h.flight.heightAboveGround > -1.0f; ++i) {
             h.pilot.think();
+            if (i == 0) {
+                o.firstHeading = h.pilot.desiredHeading;
+                o.firstBearing = static_cast<float>(std::atan2(h.pilot.destination[0] - h.body.position.x,
+                                                               h.pilot.destination[1] - h.body.position.y));
+            }
             stepPointMass(h, terrain, dt);
+            wld.wldClampToArea(&h.body.position.x);  // as the aircraft's step keeps it in the world
             const double across = h.body.position.y - kY;
-            if (h.pilot.action() == kActionLandLineup && !c.onFinal) farSide = std::max(farSide, across);
+            if (h.pilot.action() == kActionLandLineup && !c.onFinal) o.farSide = std::max(o.farSide, across);
             if (h.pilot.action() != kActionLandStop && h.body.position.x < wx - 3000.0)
-                lowest = std::min(lowest, static_cast<double>(h.flight.heightAboveGround));
-            down = h.pilot.action() == kActionLandStop;
+                o.lowest = std::min(o.lowest, static_cast<double>(h.flight.heightAboveGround));
+            o.down = h.pilot.action() == kActionLandStop;
         }
-        const double* p = &h.body.position.x;
+        o.wentAround = dbg.contains(wentAround);
+        o.along = h.body.position.x - wx;
+        o.across = h.body.position.y - kY;
         std::printf("%s: down %d at %.0f m from W, %.1f m off the line; far side %.0f m, lowest %.0f m\n",
-                    c.name, down ? 1 : 0, p[0] - wx, p[1] - kY, farSide, lowest);
-        ASSERT_TRUE(down) << "landed";
-        EXPECT_EQ(dbg.contains(wentAround), c.missed);
-        EXPECT_LT(std::fabs(p[1] - kY), 10.0) << "on the centre line";
-        EXPECT_GT(p[0], wx - 500.0);
-        EXPECT_LT(p[0], wx + 500.0);
-        EXPECT_GT(lowest, 100.0) << "not sinking short of the field";
-        if (!c.onFinal) {
-            EXPECT_LT(farSide, 50.0) << "never across the final before turning onto it";
-        }
-        ++index;
+                    c.name, o.down ? 1 : 0, o.along, o.across, o.farSide, o.lowest);
+        return o;
     }
+    testkit::RecordingDbg dbg;
+};
+
+// From the approach point the queue point asks a turn of some 150 degrees: flown straight at, the
+// aircraft comes round on its own side of the final, never crossing it, and lands. One begun on the
+// glide path but too high, or crossing the runway at 25 degrees, at the decision point 1,500 m out
+// goes around, climbs out, flies back to its queue point and lands. Each touches down within 10 m of
+// the centre line, on the runway.
+TEST_F(PointMassLandingTest, ALandingFromTheWrongSideComesRoundAndAMissedOneGoesAround) {
+    start("");
+    int index = 0;
+    for (const LandingCase& c : kLandingCases) {
+        SCOPED_TRACE(c.name);
+        const LandingOutcome o = fly(index++, c);
+        ASSERT_TRUE(o.down) << "landed";
+        EXPECT_EQ(o.wentAround, c.missed);
+        EXPECT_LT(std::fabs(o.across), 10.0) << "on the centre line";
+        EXPECT_GT(o.along, -500.0);
+        EXPECT_LT(o.along, 500.0);
+        EXPECT_GT(o.lowest, 100.0) << "not sinking short of the field";
+        if (!c.onFinal) {
+            EXPECT_NEAR(mathWrapAngle(o.firstHeading - o.firstBearing), 0.0f, 1e-4f)
+                << "straight at its point";
+            EXPECT_LT(o.farSide, 50.0) << "never across the final before turning onto it";
+        }
+    }
+}
+
+// The world ends 3,000 m west of the line-up point: the fourth of a flight, whose place lies 6,000 m
+// back along the final, gets a place inside it (the queue closes up to 667 m apart, 1,000 m from the
+// edge) and lands. With the places 2,000 m apart wherever the world ends (Queue), its place lies
+// outside the world: held at the edge, 3,000 m short of its place and 8,000 m short of the touchdown
+// point, it never comes near enough to its place to turn onto the final and never lands in the 15
+// minutes flown.
+class QueueEdgeTest : public PointMassLandingTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(QueueEdgeTest, TheFourthOfAQueueTheWorldCutsShortLands) {
+    start(GetParam());
+    wld.limited = true;
+    wld.minX = kX - 3000.0;
+    wld.maxX = kX + 30000.0;
+    wld.minY = kY - 30000.0;
+    wld.maxY = kY + 30000.0;
+    const LandingOutcome o = fly(0, kLandingCases[0], 3);
+    if (*GetParam() == 0) {
+        EXPECT_TRUE(o.down);
+        EXPECT_LT(std::fabs(o.across), 10.0);
+    } else {
+        EXPECT_FALSE(o.down) << "never lands";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Laws, QueueEdgeTest, ::testing::Values("", "Queue"));
+
+// Without the go-around (UnmendedLaws=GoAround) the touchdown begun 1,700 m out and 210 m up (far
+// above the glide path) is flown on as first written: over the runway too high to come down, past the
+// touchdown point the leg's far end is behind it, and it flies on westwards at the approach point's
+// height, away from the field and never to land in the 15 minutes flown. The one crossing the
+// runway at 25 degrees lines up and lands without it.
+TEST_F(PointMassLandingTest, TooHighOnTheGlidePathWithoutTheGoAroundItNeverLands) {
+    start("GoAround");
+    const LandingOutcome high = fly(0, kLandingCases[1]);
+    EXPECT_FALSE(high.down);
+    EXPECT_FALSE(high.wentAround);
+    EXPECT_LT(high.along, -100000.0) << "flown away from the field";
+    const LandingOutcome across = fly(1, kLandingCases[2]);
+    EXPECT_TRUE(across.down);
+    EXPECT_LT(std::fabs(across.across), 10.0);
 }
 
 }  // namespace

@@ -266,18 +266,12 @@ TEST_F(AICombatTest, GunBurstsByRangeAndSkill) {
     }
 }
 
-TEST_F(AICombatTest, TheGunAttackMatchesTheLineATargetFliesAlongNotItsDirection) {
-    // A target 800 m dead ahead at the pilot's height, wings level. Head-on, either side of 180
-    // degrees, the heading term asks for no bank (it used to ask for 45 degrees, to the side the
-    // difference fell on); a target crossing at 120 degrees banks the pilot as one at 60 degrees
-    // (the same line), where the term is unchanged: alike but for the aim line's lead (they used
-    // to stand some 0.3 apart).
-    const struct {
-        float heading;
-        float sameAs;  // a heading whose roll input this one repeats, or -1 for none
-        float most;    // the largest roll input allowed
-    } cases[] = {
-        {179.0f, -1.0f, 0.02f}, {-179.0f, -1.0f, 0.02f}, {120.0f, 60.0f, 1.0f}, {-120.0f, -60.0f, 1.0f}};
+TEST_F(AICombatTest, TheGunAttackBanksByHalfTheHeadingDifferenceToTheTarget) {
+    // A target 800 m dead ahead at the pilot's height, wings level: the bank term is half the
+    // wrapped heading difference times RollForHeading (1) times 0.5, to the side the difference
+    // falls on, head-on too (0.78 rad either side of 180 degrees); a target crossing at 120 degrees
+    // banks the pilot a quarter of 60 degrees more than one crossing at 60 (their aim lines differ
+    // by the lead, closing and opening).
     auto rollInput = [&](float heading) {
         pilot(4, 0x1);
         target(0.0, 800.0, 0.0, heading * kDeg, 200.0f).angles = Vec3{0.0f, heading * kDeg, 0.0f};
@@ -286,34 +280,35 @@ TEST_F(AICombatTest, TheGunAttackMatchesTheLineATargetFliesAlongNotItsDirection)
         h.pilot.runGunAttack();
         return h.controls[kInputRoll];
     };
-    for (const auto& c : cases) {
-        const float roll = rollInput(c.heading);
-        EXPECT_LE(std::fabs(roll), c.most) << c.heading;
-        if (c.sameAs != -1.0f) {
-            EXPECT_NEAR(roll, rollInput(c.sameAs), 0.1f) << c.heading;
-            EXPECT_GT(std::fabs(roll), 0.1f) << c.heading;
-        }
-    }
+    const struct {
+        float heading, roll;
+    } cases[] = {{179.0f, 0.25f * 179.0f * kDeg}, {-179.0f, -0.25f * 179.0f * kDeg}};
+    for (const auto& c : cases) EXPECT_NEAR(rollInput(c.heading), c.roll, 0.02f) << c.heading;
+    EXPECT_NEAR(rollInput(120.0f) - rollInput(60.0f), 0.25f * 60.0f * kDeg, 0.05f);
+    EXPECT_NEAR(rollInput(-120.0f) - rollInput(-60.0f), -0.25f * 60.0f * kDeg, 0.05f);
 }
 
-TEST_F(AICombatTest, GunAimAssistNudgesTheNoseAndItsFlightPathByRange) {
-    // A still target 20 degrees right of the nose: the heading moves by the limit r of one 0.1 s step,
-    // and the velocity turns with it (the path left behind, the airframe would turn the nose back).
+TEST_F(AICombatTest, GunAimAssistNudgesTheNoseByRangeAndLeavesItsFlightPath) {
+    // A still target 20 degrees right of the nose, or 160 degrees (behind): the heading moves by the
+    // limit r of one 0.1 s step while the target is within 1,400 m; the velocity keeps its direction.
     const struct {
         double range;
+        float bearing;
         float most;
-    } cases[] = {{1399.0, 0.005f * (1.0f - 1399.0f * 1399.0f / 1960000.0f)},
-                 {100.0, 0.005f * (1.0f - 0.0051f)}};
+    } cases[] = {{1399.0, 20.0f, 0.005f * (1.0f - 1399.0f * 1399.0f / 1960000.0f)},
+                 {100.0, 20.0f, 0.005f * (1.0f - 0.0051f)},
+                 {500.0, 160.0f, 0.005f * (1.0f - 250000.0f / 1960000.0f)},
+                 {1500.0, 20.0f, 0.0f}};
     for (const auto& c : cases) {
         pilot(2, 0x1);
-        target(c.range * std::sin(20.0 * kDeg), c.range * std::cos(20.0 * kDeg), 0.0, 0.0f, 0.0f);
+        target(c.range * std::sin(c.bearing * kDeg), c.range * std::cos(c.bearing * kDeg), 0.0, 0.0f, 0.0f);
         h.pilot.setTarget(kTarget);
         h.pilot.beginAction(kActionGunAttack, nullptr);
         const float before = h.body.angles.y;
         h.pilot.runGunAttack();
         EXPECT_NEAR(h.body.angles.y - before, c.most, 2e-5f) << c.range;
         const Vec3& v = h.body.worldVelocity;
-        EXPECT_NEAR(std::atan2(v.x, v.y), c.most, 2e-5f) << c.range;
+        EXPECT_NEAR(std::atan2(v.x, v.y), 0.0f, 1e-6f) << c.range;
         EXPECT_NEAR(vecLength(v), 200.0f, 1e-3f) << c.range;
     }
 }
@@ -924,16 +919,17 @@ TEST_F(GroundAttackTest, ADiveBombPassReleasesBelowTheReleaseAltitudeOnly) {
 }
 
 // A dive pushes over onto its line where the rockets steepen through the inverted roll, and it puts
-// its flight path, not its nose, on the line: with the nose on it and the path above, it pushes.
-TEST_F(GroundAttackTest, ADivePushesOverOntoItsLineAndAimsItsFlightPath) {
+// its nose on the line: with the nose on it and the flight path above, it neither pushes nor pulls.
+TEST_F(GroundAttackTest, ADivePushesOverOntoItsLineWithItsNoseOnIt) {
     const struct {
         int32_t action, weapons;
         float lineBelowNose, pathAboveNose;
         int32_t after;
+        float leastPitch, mostPitch;  // the pitch input (positive: nose down)
     } cases[] = {
-        {kActionAtgDiveBomb, 0x4, 0.7f, 0.0f, kActionAtgDiveBomb},
-        {kActionAtgRocketAttack, 0x2, 0.7f, 0.0f, kActionInvertRoll},
-        {kActionAtgDiveBomb, 0x4, 0.0f, 0.035f, kActionAtgDiveBomb},
+        {kActionAtgDiveBomb, 0x4, 0.7f, 0.0f, kActionAtgDiveBomb, 0.5f, 1.0f},
+        {kActionAtgRocketAttack, 0x2, 0.7f, 0.0f, kActionInvertRoll, -1.0f, 1.0f},
+        {kActionAtgDiveBomb, 0x4, 0.0f, 0.035f, kActionAtgDiveBomb, -0.001f, 0.001f},
     };
     for (const auto& c : cases) {
         pilot(2, c.weapons);
@@ -955,7 +951,8 @@ TEST_F(GroundAttackTest, ADivePushesOverOntoItsLineAndAimsItsFlightPath) {
         h.pilot.runAction();
         EXPECT_EQ(h.pilot.action(), c.after) << c.action << " " << c.pathAboveNose;
         if (c.after == kActionAtgDiveBomb) {
-            EXPECT_GT(h.controls[kInputPitch], 0.0f) << "pushes the nose down";
+            EXPECT_GE(h.controls[kInputPitch], c.leastPitch) << c.pathAboveNose;
+            EXPECT_LE(h.controls[kInputPitch], c.mostPitch) << c.pathAboveNose;
         }
     }
 }

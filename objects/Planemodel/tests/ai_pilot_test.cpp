@@ -421,50 +421,47 @@ TEST_F(FormationTest, NearTheSlotTheLateralErrorBanksTheWingmanAndASettledOneLoc
     }
 }
 
-// A leader banking towards the slot lowers it (200 m per radian, at most 50 m) but leaves it where it
-// was along the leader's line. In the leader's turn, at its rate from its bank at its speed, the slot
-// 40 m to the right flies slower on the inside of a right turn and faster on the outside of a left
-// one, and the settled wingman's speed demand holds the slot's speed.
-TEST_F(FormationTest, ALeaderBankingTowardsTheSlotLowersItAndTheSlotsSpeedIsHeld) {
+// A leader banking towards the slot lowers it and moves it as far again along its fore-aft line (200 m
+// per radian, at most 50 m; the slot 40 m back goes further back); banking away leaves it. The settled
+// wingman's speed demand is the leader's speed, whatever the leader's bank.
+TEST_F(FormationTest, ALeaderBankingTowardsTheSlotLowersItAndMovesItAlongItsLine) {
     objectModuleState().gravity = 9.81f;
     const struct {
         float leaderRoll;
         float altitude;
-    } cases[] = {{0.3f, 1950.0f}, {0.1f, 1980.0f}, {-0.3f, 2000.0f}};
+        float ahead;  // the slot's fore-aft error seen from the unmoved slot
+    } cases[] = {{0.3f, 1950.0f, -50.0f}, {0.1f, 1980.0f, -20.0f}, {-0.3f, 2000.0f, 0.0f}};
     for (const auto& c : cases) {
         leader().body.setAngles(Vec3{0.0f, 0.0f, c.leaderRoll});
         placeWingman(0.0, 0.0);
         wingman().pilot.beginAction(kActionFormation, nullptr);
         wingman().pilot.runAction();
         EXPECT_NEAR(wingman().pilot.desiredAltitude, c.altitude, 1e-2f) << c.leaderRoll;
-        EXPECT_NEAR(wingman().pilot.formationOffset[1], 0.0f, 1e-2f) << c.leaderRoll;
-        const float slotSpeed = 200.0f - 40.0f * 9.81f * std::tan(c.leaderRoll) / 200.0f;
-        EXPECT_NEAR(wingman().pilot.desiredSpeed, slotSpeed + 20.0f * (slotSpeed - 200.0f), 0.01f)
-            << c.leaderRoll;
+        EXPECT_NEAR(wingman().pilot.formationOffset[1], c.ahead, 1e-2f) << c.leaderRoll;
     }
+    EXPECT_NEAR(wingman().pilot.desiredSpeed, 200.0f, 0.01f) << "settled, leader banked away";
 }
 
-// Settled behind its slot (within two steps' travel, 40 m at 200 m/s in the fixture's 0.1 s steps),
-// the wingman holds the slot's speed within the step's travel (20 m), where the leader that has
-// already flown its step puts a wingman in its slot, and closes on what lies beyond at twice the
-// distance. Losing its slot (at its present speed more than 5 m beyond the step's travel two seconds
-// on, and closing at less than a tenth of that a second), it may open the afterburner and asks for
-// at least the afterburner's speed difference; so may one ahead of its slot that is falling back
-// through it.
-TEST_F(FormationTest, SettledBehindTheSlotTheWingmanClosesTheDistanceItLostAndUsesFullThrottleWhenLosing) {
+// Settled (within two steps' travel, 40 m at 200 m/s in the fixture's 0.1 s steps) the wingman's
+// demand is the leader's speed plus twice the speed term, and 4 x the fore-aft error plus the speed
+// term with the slot behind. Losing its slot (at its present speed more than 5 m beyond the step's
+// travel two seconds on, and closing at less than a tenth of that a second), it may open the
+// afterburner and asks for at least the afterburner's speed difference; so may one ahead of its slot
+// that is falling back through it.
+TEST_F(FormationTest, SettledTheWingmanHoldsTheLeadersSpeedAndUsesFullThrottleWhenLosing) {
     const float burner = aircraftSettings().gains.deltaSpeedForAfterburner;
     const struct {
         double back;  // m behind the slot
-        float speed;  // the wingman's, the slot's 200 m/s
+        float speed;  // the wingman's, the leader's 200 m/s
         float demand;
         bool full;
     } cases[] = {
-        {10.0, 200.0f, 200.0f, false},                  // within the step's travel
-        {24.0, 200.0f, 208.0f, false},                  // 4 m lost, at the slot's speed
-        {24.0, 196.0f, 288.0f, true},                   // 4 m lost and 4 m/s slower
-        {30.0, 200.0f, 200.0f + burner, true},          // 10 m lost, at the slot's speed
-        {30.0, 203.0f, 160.0f, false},                  // 10 m lost, closing at 3 m/s
-        {-5.0, 180.0f, 200.0f - 20.0f + 200.0f, true},  // 5 m ahead, 20 m/s slower
+        {10.0, 200.0f, 200.0f, false},          // within the step's travel
+        {24.0, 200.0f, 200.0f, false},          // 4 m lost, at the leader's speed
+        {24.0, 196.0f, 280.0f, true},           // 4 m lost and 4 m/s slower
+        {30.0, 200.0f, 200.0f + burner, true},  // 10 m lost, at the leader's speed
+        {30.0, 203.0f, 140.0f, false},          // 10 m lost, closing at 3 m/s
+        {-5.0, 180.0f, 180.0f + burner, true},  // 5 m ahead, 20 m/s slower
     };
     for (const auto& c : cases) {
         placeWingman(0.0, -c.back);

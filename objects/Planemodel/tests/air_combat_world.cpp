@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "host/core/interface_manager.h"
 #include "platform/os/file.h"
@@ -23,6 +25,18 @@ void AirCombatWorld::SetUp() {
     for (const fs::directory_entry& entry : fs::directory_iterator(AIRHOST_GAME_DIR)) {
         const std::string name = entry.path().filename().string();
         if (name != "Screenshots") testkit::linkGameEntry(entry.path(), core.dir.path());
+    }
+    if (!settingsLines.empty()) {
+        const fs::path own = fs::path(core.dir.path()) / "Planemodel.ini";
+        std::ifstream in(fs::path(AIRHOST_GAME_DIR) / "Planemodel.ini", std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        for (const auto& [section, line] : settingsLines) {
+            const size_t at = text.find("[" + section + "]");
+            ASSERT_NE(at, std::string::npos) << section;
+            text.insert(text.find('\n', at) + 1, line + "\n");
+        }
+        fs::remove(own);  // the link, not the game's file
+        std::ofstream(own, std::ios::binary) << text;
     }
     auto reg = [this](const char* code, auto* service) {
         ASSERT_EQ(core.im().imRegisterInterface(code, service, nullptr), 1) << code;

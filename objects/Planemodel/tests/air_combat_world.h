@@ -10,6 +10,7 @@
 
 #include <deque>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "objects/Planemodel/tests/plane_angles.h"
@@ -102,6 +103,9 @@ protected:
     int16_t startOnGround = 0;
     // The object list SetUp loads from the game folder's copy.
     std::string objectList = "ObjectList.ini";
+    // Set before SetUp: lines added at the head of sections of the aircraft module's settings file
+    // (section name, line), in a copy of the game's that replaces the link.
+    std::vector<std::pair<std::string, std::string>> settingsLines;
 
 private:
     std::vector<std::string> registered_;

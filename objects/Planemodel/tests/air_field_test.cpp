@@ -26,9 +26,18 @@ using aircombat::kStep;
 constexpr float kEast = 1.5707964f;
 constexpr double kMiddleX = 16200.0, kCentreY = 15400.0, kHalfLength = 1000.0;
 
+// A Swift on final from 5,000 m west of the touchdown point, 850 m short of the runway's middle:
+// where it touches down (first below 2.5 m over the ground), how fast, and where it stops.
+struct RunwayLanding {
+    bool touched = false, intact = false, asleep = false;
+    DVec3 touchdown{}, stop{};
+    float touchSpeed = 0.0f;
+};
+
 class AirFieldTest : public AirCombatWorld {
 protected:
     AirFieldTest() { realGraphics = true; }
+    RunwayLanding landOnTheRunway(int seed);
     void SetUp() override {
         AirCombatWorld::SetUp();
         if (HasFatalFailure()) return;
@@ -233,51 +242,77 @@ TEST_F(AirFieldTest, ASwiftRockedInPitchOnItsGearAtLongStepsSettlesAndTurnsOnIts
     EXPECT_LT(worst, 0.1f);
 }
 
+RunwayLanding AirFieldTest::landOnTheRunway(int seed) {
+    RunwayLanding r;
+    rnd->rndSetSeed(static_cast<uint32_t>(seed));
+    testkit::RouteGroup& route = flights.emplace_back();
+    const double xt = kMiddleX - 850.0, zt = ground(xt, kCentreY);
+    route.add(0, 2000.0, 12000.0, 900.0, 200.0f);
+    route.add(7, 7000.0, kCentreY, 600.0, 120.0f);
+    route.add(8, xt - 5000.0, kCentreY, zt + 280.0, 90.0f);
+    route.add(9, xt, kCentreY, zt, 75.0f);
+    route.current = 2;
+    route.order = 13;
+    route.answer = 0;  // no carrier, nobody ahead
+    startSpeed = 120.0f;
+    const ObjectHandle h =
+        swift(route, "Lander", DVec3{5500.0, kCentreY - 800.0, 600.0}, kEast, "FRIENDLY", 2);
+    startSpeed = 200.0f;
+    EXPECT_NE(h, kNoObject);
+    if (h == kNoObject) return r;
+    float time = 0.0f;
+    for (; time < 240.0f && flying(h) && !asleep(h); time += kStep) {
+        frame(kStep);
+        const DVec3 p = where(h);
+        if (!r.touched && p.x > xt - 3000.0 && p.z - ground(p.x, p.y) < 2.5) {
+            r.touched = true;
+            r.touchdown = p;
+            r.touchSpeed = speed(h);
+        }
+    }
+    r.stop = where(h);
+    r.intact = intact(h);
+    r.asleep = asleep(h);
+    std::printf("seed %d: touchdown %.0f m from the threshold, %.1f m off the centre line at %.1f m/s; "
+                "asleep after %.0f s, %.0f m further, %.1f m off\n",
+                seed, r.touchdown.x - (kMiddleX - kHalfLength), r.touchdown.y - kCentreY, r.touchSpeed, time,
+                r.stop.x - r.touchdown.x, r.stop.y - kCentreY);
+    return r;
+}
+
 TEST_F(AirFieldTest, ASwiftOnFinalTouchesDownOnTheRunwaysFirstHalfAndSleepsOnIt) {
     for (int seed = 1; seed <= 3; ++seed) {
         SCOPED_TRACE(seed);
-        rnd->rndSetSeed(seed);
-        testkit::RouteGroup& route = flights.emplace_back();
-        const double xt = kMiddleX - 850.0, zt = ground(xt, kCentreY);
-        route.add(0, 2000.0, 12000.0, 900.0, 200.0f);
-        route.add(7, 7000.0, kCentreY, 600.0, 120.0f);
-        route.add(8, xt - 5000.0, kCentreY, zt + 280.0, 90.0f);
-        route.add(9, xt, kCentreY, zt, 75.0f);
-        route.current = 2;
-        route.order = 13;
-        route.answer = 0;  // no carrier, nobody ahead
-        startSpeed = 120.0f;
-        const ObjectHandle h =
-            swift(route, "Lander", DVec3{5500.0, kCentreY - 800.0, 600.0}, kEast, "FRIENDLY", 2);
-        startSpeed = 200.0f;
-        ASSERT_NE(h, kNoObject);
-        bool touched = false;
-        DVec3 touchdown{};
-        float touchSpeed = 0.0f, t = 0.0f;
-        for (; t < 240.0f && flying(h) && !asleep(h); t += kStep) {
-            frame(kStep);
-            const DVec3 p = where(h);
-            if (!touched && p.x > xt - 3000.0 && p.z - ground(p.x, p.y) < 2.5) {
-                touched = true;
-                touchdown = p;
-                touchSpeed = speed(h);
-            }
-        }
-        const DVec3 stop = where(h);
-        std::printf("seed %d: touchdown %.0f m from the threshold, %.1f m off the centre line at %.1f m/s; "
-                    "asleep after %.0f s, %.0f m further, %.1f m off\n",
-                    seed, touchdown.x - (kMiddleX - kHalfLength), touchdown.y - kCentreY, touchSpeed, t,
-                    stop.x - touchdown.x, stop.y - kCentreY);
-        ASSERT_TRUE(intact(h)) << "no crash";
-        ASSERT_TRUE(touched);
-        EXPECT_GT(touchdown.x, kMiddleX - kHalfLength) << "on the runway";
-        EXPECT_LT(touchdown.x, kMiddleX) << "before the runway's middle";
-        EXPECT_LT(std::fabs(touchdown.y - kCentreY), 10.0);
-        EXPECT_TRUE(asleep(h)) << "stopped and asleep";
-        EXPECT_LT(stop.x, kMiddleX + kHalfLength) << "on the runway";
-        EXPECT_LT(std::fabs(stop.y - kCentreY), 10.0);
+        const RunwayLanding r = landOnTheRunway(seed);
+        ASSERT_TRUE(r.intact) << "no crash";
+        ASSERT_TRUE(r.touched);
+        EXPECT_GT(r.touchdown.x, kMiddleX - kHalfLength) << "on the runway";
+        EXPECT_LT(r.touchdown.x, kMiddleX) << "before the runway's middle";
+        EXPECT_LT(std::fabs(r.touchdown.y - kCentreY), 10.0);
+        EXPECT_TRUE(r.asleep) << "stopped and asleep";
+        EXPECT_LT(r.stop.x, kMiddleX + kHalfLength) << "on the runway";
+        EXPECT_LT(std::fabs(r.stop.y - kCentreY), 10.0);
         clear();
     }
+}
+
+// The glide path's pull moves the aircraft onto the path but leaves its motion to the flight model.
+// With its vertical speed left there too ([AIData] UnmendedLaws=SinkLimit) the Swift, held on the
+// path while diving inside the pull, reaches the runway at 102 m/s instead of 69 and rolls 3.4 km
+// on, 1.5 km past the runway's end, where it stops off the runway.
+class SinkUnlimitedTest : public AirFieldTest {
+protected:
+    void SetUp() override {
+        settingsLines = {{"AIData", "UnmendedLaws=SinkLimit"}};
+        AirFieldTest::SetUp();
+    }
+};
+
+TEST_F(SinkUnlimitedTest, WithoutTheSinkLimitTheSwiftRunsOffTheRunwaysEnd) {
+    const RunwayLanding r = landOnTheRunway(1);
+    ASSERT_TRUE(r.touched);
+    EXPECT_GT(r.touchSpeed, 90.0f);
+    EXPECT_GT(r.stop.x, kMiddleX + kHalfLength + 1000.0) << "past the runway's end";
 }
 
 // The sample carrier standing at sea south of the island, heading into a 12 m/s wind: a Swift stands on

@@ -26,6 +26,14 @@ namespace {
 using aircombat::kPi;
 using aircombat::kStep;
 
+// A kind of pass: the stores, the height it starts at, whether its weapon is the gun.
+struct PassKind {
+    const char* title;
+    std::vector<std::string> stations;
+    double height;
+    bool rounds;
+};
+
 class GroundAttackRunTest : public AirCombatWorld {
 protected:
     // A hostile supply truck on the flat ground south of the island's centre.
@@ -65,28 +73,18 @@ protected:
         auto* damage = part<DamagePart>(object(h), kInterfaceDamage);
         return damage != nullptr ? damage->getDamageState() : 5;
     }
-};
-
-TEST_F(GroundAttackRunTest, TwentyPassesOfEachKindReportTheirMissDistances) {
-    wld->wldSetWorldLimits(1000.0f, 20000.0f, 2.0f);
-    const int32_t missiles = obj->objFindObjectGroup("MissileGroup");
-    const struct {
-        const char* title;
-        std::vector<std::string> stations;
-        double height;
-        bool rounds;
-        int leastDamaged;
-        double medianMiss;  // m; the level release allows for the bomb's drag (drag-free: ~36 m short)
-    } kinds[] = {
-        {"dive bombing", {"Anvil", "", "Anvil"}, 3000.0, false, 10, 1e9},
-        {"level bombing", {"Anvil", "", "Anvil"}, 800.0, false, 20, 25.0},
-        {"rockets", {"Dart", "", "Dart"}, 1500.0, false, 0, 1e9},
-        {"strafing", {}, 800.0, true, 0, 1e9},
+    struct PassTally {
+        int released = 0, damaged = 0;
+        double lowest = 1e9;
+        std::vector<double> misses;  // m, or the rounds' hits on the target for the gun
     };
-    for (const auto& k : kinds) {
-        int damaged = 0, released = 0;
-        double lowestOfAll = 1e9;
-        std::vector<double> misses;
+
+    // Twenty seeded passes of the kind from 10 km out on a truck south of the island's centre, each
+    // printed with its release, its miss and the target's damage.
+    PassTally twentyPasses(const PassKind& k) {
+        wld->wldSetWorldLimits(1000.0f, 20000.0f, 2.0f);
+        const int32_t missiles = obj->objFindObjectGroup("MissileGroup");
+        PassTally tally;
         std::printf("%s\nseed release  range height %s damage lowest\n", k.title,
                     k.rounds ? "  hits" : "  miss");
         for (uint32_t seed = 1; seed <= 20; ++seed) {
@@ -94,7 +92,7 @@ TEST_F(GroundAttackRunTest, TwentyPassesOfEachKindReportTheirMissDistances) {
             rnd->rndSetSeed(seed);
             const DVec3 target{16300.0, 11900.0, 0.0};
             const ObjectHandle t = truck(target);
-            ASSERT_NE(t, kNoObject);
+            EXPECT_NE(t, kNoObject);
             auto* tm = part<MotionState>(object(t), kInterfaceMotionState);
             DVec3 tp = target;
             if (tm != nullptr) tm->getPosition(&tp);
@@ -108,7 +106,7 @@ TEST_F(GroundAttackRunTest, TwentyPassesOfEachKindReportTheirMissDistances) {
             g.missionKind = 2;
             g.answer = t;
             const ObjectHandle h = swift(g, "Striker", at, heading, "FRIENDLY", 2, k.stations);
-            ASSERT_NE(h, kNoObject);
+            EXPECT_NE(h, kNoObject);
             msn.relations[{h, t}] = 0;
             msn.relations[{t, h}] = 0;
             float releaseTime = -1.0f;
@@ -131,24 +129,63 @@ TEST_F(GroundAttackRunTest, TwentyPassesOfEachKindReportTheirMissDistances) {
                 if (releaseTime >= 0.0f && time > releaseTime + 30.0f) break;
             }
             const int d = damageOf(t);
-            if (d >= 1) ++damaged;
-            if (releaseTime >= 0.0f) ++released;
-            lowestOfAll = std::min(lowestOfAll, lowest);
+            if (d >= 1) ++tally.damaged;
+            if (releaseTime >= 0.0f) ++tally.released;
+            tally.lowest = std::min(tally.lowest, lowest);
             if (k.rounds) miss = eventsOn(kMissionEventGroundBulletHit, t);
-            misses.push_back(miss);
+            tally.misses.push_back(miss);
             std::printf("%4u %7.1f %6.0f %6.0f %6.0f %6d %6.0f\n", seed, releaseTime, releaseRange,
                         releaseHeight, miss, d, lowest);
         }
-        std::printf("%s: %d of 20 released, %d damaged the target, lowest %.0f m\n", k.title, released,
-                    damaged, lowestOfAll);
-        EXPECT_GE(released, 15) << k.title;
-        EXPECT_GT(lowestOfAll, 100.0) << k.title << ": pulled out above the ground";
-        EXPECT_GE(damaged, k.leastDamaged) << k.title;
-        std::nth_element(misses.begin(), misses.begin() + 10, misses.end());
+        std::printf("%s: %d of 20 released, %d damaged the target, lowest %.0f m\n", k.title, tally.released,
+                    tally.damaged, tally.lowest);
+        return tally;
+    }
+};
+
+const PassKind kDiveBombing{"dive bombing", {"Anvil", "", "Anvil"}, 3000.0, false};
+
+TEST_F(GroundAttackRunTest, TwentyPassesOfEachKindReportTheirMissDistances) {
+    const struct {
+        PassKind kind;
+        int leastDamaged;
+        double medianMiss;  // m; the level release allows for the bomb's drag (drag-free: ~36 m short)
+    } kinds[] = {
+        {kDiveBombing, 10, 1e9},
+        {{"level bombing", {"Anvil", "", "Anvil"}, 800.0, false}, 20, 25.0},
+        {{"rockets", {"Dart", "", "Dart"}, 1500.0, false}, 0, 1e9},
+        {{"strafing", {}, 800.0, true}, 0, 1e9},
+    };
+    for (const auto& c : kinds) {
+        const PassKind& k = c.kind;
+        PassTally t = twentyPasses(k);
+        EXPECT_GE(t.released, 15) << k.title;
+        EXPECT_GT(t.lowest, 100.0) << k.title << ": pulled out above the ground";
+        EXPECT_GE(t.damaged, c.leastDamaged) << k.title;
+        std::nth_element(t.misses.begin(), t.misses.begin() + 10, t.misses.end());
         if (!k.rounds) {
-            EXPECT_LE(misses[10], k.medianMiss) << k.title << ": the median miss";
+            EXPECT_LE(t.misses[10], c.medianMiss) << k.title << ": the median miss";
         }
     }
+}
+
+// A dive-bombing pass that steepens over the top through INVERT_ROLL, as the rocket and gun passes
+// do, mostly never releases: handed back inverted, the Swift is still rolling upright at the release
+// height, and the wings-level release comes, if at all, as the roll sweeps through level with the
+// target far off the nose (4 of 20 seeded passes release, none hits). The sample's dive pushes over
+// onto its line instead (20 of 20 release and damage the target).
+class DiveOverTheTopTest : public GroundAttackRunTest {
+protected:
+    void SetUp() override {
+        settingsLines = {{"AIData", "UnmendedLaws=DiveRoll"}};
+        GroundAttackRunTest::SetUp();
+    }
+};
+
+TEST_F(DiveOverTheTopTest, ADiveSteepenedThroughTheRollMostlyNeverReleases) {
+    const PassTally t = twentyPasses(kDiveBombing);
+    EXPECT_LE(t.released, 6);
+    EXPECT_EQ(t.damaged, 0);
 }
 
 // One pass of each kind from 10 km, heading for the target: the phases its pilot logs ("AI <id>

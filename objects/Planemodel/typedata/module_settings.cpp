@@ -1,6 +1,7 @@
 #include "objects/Planemodel/typedata/module_settings.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "objects/Planemodel/typedata/aircraft_data_reader.h"
 #include "objects/Planemodel/typedata/data_values.h"
@@ -111,6 +112,19 @@ void readGains(IniFile& ini, AIFlightGains& g) {
     g.minRollHeading = readFiniteFloat(ini, s, "MinRollHeading", 0.0f);
     g.maxRollForHeading = readDegrees(ini, s, "MaxRollForHeading", 0.0f);
     g.pitchForRoll = readFiniteFloat(ini, s, "PitchForRoll", 0.0f);
+    char parts[128] = {};
+    ini.iniGetString(s, "UnmendedLaws", "", parts, sizeof parts);
+    const struct {
+        const char* name;
+        uint32_t bit;
+    } laws[] = {
+        {"Closing", kFormationClosing},   {"Weight", kFormationWeight},    {"Speed", kFormationSpeed},
+        {"SpotTurn", kTaxiSpotTurn},      {"GoAround", kLandingGoAround},  {"Queue", kLandingQueue},
+        {"TaxiHold", kTaxiHold},          {"DiveRoll", kDiveRoll},         {"AimAhead", kLandingAimAhead},
+        {"BelowPath", kLandingBelowPath}, {"SinkLimit", kLandingSinkLimit}};
+    g.unmendedLaws = 0;
+    for (const auto& law : laws)
+        if (std::strstr(parts, law.name) != nullptr) g.unmendedLaws |= law.bit;
 }
 
 void readSkill(IniFile& ini, const char* s, DogfightSkillData& d) {

@@ -100,8 +100,9 @@ void AircraftAIClass::runGunAttack() {
     }
     RigidBody& body = *owner_->body;
     const float dt = owner_->stepTime;
-    // The aim assist: the nose turned towards the line, more the closer the target.
-    if (d < 1400.0f && l.y > 0.0f) {
+    // The aim assist: the nose turned towards the line, more the closer the target; the flight path
+    // is left as it is.
+    if (d < 1400.0f) {
         const float r = (1.0f - d * d / 1960000.0f) * dt * 0.05f;
         const float pitch = clampf(std::atan2(l.z, l.y), -r, r);
         const float yaw = clampf(std::atan2(l.x, l.y), -r, r);
@@ -122,13 +123,7 @@ void AircraftAIClass::runGunAttack() {
                 m.right = right;
                 m.forward = f;
                 m.up = up;
-                // The flight path turns with the nose: the velocity keeps its body axes. Turned alone,
-                // the nose stood off the path and the airframe's stability turned it straight back,
-                // so the line still lay 2 to 4 degrees off the gun at the bursts and nearly all missed.
-                Vec3 v;
-                body.worldToBodyVector(v, body.worldVelocity);
                 body.setOrientationMatrix(m);
-                body.setBodyVelocity(v);
             }
         }
     }
@@ -181,15 +176,8 @@ void AircraftAIClass::steerOntoLine(const Vec3& l, int kind, float walk) {
     Vec3 angles{0.0f, 0.0f, 0.0f};
     if (MotionState* m = motionOf(target_)) m->getAngles(&angles);
     const float b1 = std::atan2(l.x, l.z);
-    // Matching the target's heading means following the line it flies along: a difference beyond
-    // 90 degrees is taken from the opposite direction, so it falls to 0 head-on. Taken as it is, a
-    // head-on pass asked for some 90 degrees of bank whose side flipped as the difference crossed
-    // 180 degrees, and the pilot rolled to 40 to 60 degrees while firing.
-    float heading = wrapPi(angles.y - body.angles.y);
-    if (heading > kHalfPi)
-        heading = kPi - heading;
-    else if (heading < -kHalfPi)
-        heading = -kPi - heading;
+    // Matching the target: its bank, and half the heading difference with the line's sideways part.
+    const float heading = wrapPi(angles.y - body.angles.y);
     const float b2 = wrapPi(angles.z - body.angles.z) + (0.5f * heading + l.x) * g.rollForHeading * 0.5f;
     const float w = bankWeight(l, kind);
     const float bank = clampRoll(w * b1 + (1.0f - w) * b2);

@@ -160,15 +160,7 @@ void AircraftAIClass::runAttackRun() {
     if (rockets) walk = releaseCounter * 0.5f * kDegree * (burstWalkDown != 0 ? -1.0f : 1.0f);
     // A strafing walk needs a burst length: without one (a ReleaseInterval of 0) there is no walk.
     if (strafe && burstShare > 0.0f) walk = (burstTimer / burstShare) * 2.0f * kDegree;
-    // Bombs leave along the aircraft's flight path, not along its nose: the dive puts the path on the
-    // line. With the nose on it the path lay about 1.5 degrees above it and the bombs fell ~55 m long.
-    float path = 0.0f;
-    if (dive) {
-        Vec3 v;
-        body.worldToBodyVector(v, body.worldVelocity);
-        if (v.y > 1.0f) path = std::atan2(v.z, v.y);
-    }
-    const float p = std::atan2(l.z, l.y) - path + launchMark + walk;
+    const float p = std::atan2(l.z, l.y) + launchMark + walk;
     const AIFlightGains& g = aircraftSettings().gains;
     setControl(kInputPitch, -g.elevatorDeltaPitch * clampf(5.0f * p, -1.0f, 1.0f) -
                                 2.0f * g.elevatorPitchRate * body.angularVelocity.x);
@@ -234,11 +226,13 @@ void AircraftAIClass::runAttackRun() {
     angles.x += clampf(std::atan2(l.z, l.y), -r, r);
     angles.y += clampf(heading, -r, r);
     if (std::isfinite(angles.x) && std::isfinite(angles.y)) body.setAngles(angles);
-    // 10. Steepening over the top, for rockets and the gun. A dive pushes over onto its line instead:
-    // handed back inverted by the roll, the aircraft (the Swift rolls some 20 degrees a second at dive
-    // speed) was still rolling upright at the release height, and the wings-level release came, if at
-    // all, as the roll swept through level, with the target far off the nose.
-    if (!dive && attackPhase != 2 && std::fabs(heading) < kHalfPi && p < -0.2617994f) {
+    // 10. Steepening over the top, for rockets and the gun. A dive pushes over onto its line instead
+    // (unless [AIData] UnmendedLaws lists DiveRoll): handed back inverted by the roll, the aircraft (the
+    // Swift rolls some 20 degrees a second at dive speed) was still rolling upright at the release
+    // height, and the wings-level release came, if at all, as the roll swept through level, with the
+    // target far off the nose.
+    const bool diveRoll = (aircraftSettings().gains.unmendedLaws & kDiveRoll) != 0;
+    if ((!dive || diveRoll) && attackPhase != 2 && std::fabs(heading) < kHalfPi && p < -0.2617994f) {
         desiredRoll = heading;
         desiredPitch = std::fmax(-a.diveAngle, body.angles.x + p);
         beginAction(kActionInvertRoll, nullptr);
