@@ -28,9 +28,6 @@ struct AircraftMissionRecord;
 struct AircraftTypeRecord;
 struct PlanarPoint;
 
-// The air units an airfield takes.
-inline constexpr int32_t kAirfieldCapacity = 4;
-
 struct CampaignListEntry {
     std::string name;
     std::string folder;  // upper case
@@ -76,8 +73,9 @@ public:
     int32_t campaignLength() override { return start_.length; }
     int32_t findAirfield(int32_t alignment, int32_t aircraftType, int anyFriendly) override;
     // The airfield search: a weighted draw over the side's airfields that suit the type and hold fewer
-    // units than kAirfieldCapacity. From an area only those nearer the front (toward) or further from it,
-    // weighted by the difference in front distance / (units there + 1); without one by the room left
+    // units than the squadrons the airfield takes (its NumSquadrons). From an area only those nearer the
+    // front (toward) or further from it, weighted by the difference in front distance / (units there + 1);
+    // without one by the room left
     // ((capacity - units) x 5 + 25). With anyFriendly and none found: any airfield of the side, twice
     // the room weight, 1 when full. The chosen airfield counts one unit more; -1 for none.
     int32_t searchAirfield(int32_t alignment, int32_t aircraftType, int32_t fromArea, int toward,
