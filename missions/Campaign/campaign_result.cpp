@@ -34,6 +34,12 @@ using campaigncommon::truncDraw;
 // A finite, non-negative rate; anything else counts 0 (so that dates never go back).
 double saneRate(double x) { return std::isfinite(x) && x > 0.0 ? x : 0.0; }
 
+// The share of the missing strength a replacement pool makes good, at most 100 % (all of it when
+// nothing is missing).
+int32_t replacementPercent(int32_t pool, int64_t missing) {
+    return missing > 0 ? static_cast<int32_t>(std::min<int64_t>(pool * 100LL / missing, 100)) : 100;
+}
+
 // The file's bytes through the file manager ("" when it cannot be read).
 std::string readWholeFile(const char* path) {
     FmgInterface* fmg = moduleGlobals().fmg;
@@ -453,8 +459,8 @@ void CampaignEngine::forceAfterMission(CampaignForce& force) {
         force.offensive = 0;
         force.offensiveRunning = 0;
     }
-    // Replacements when due: a pool shared in proportion to what the units miss (none when nothing
-    // is missing).
+    // Replacements when due: a pool shared in proportion to what the units miss; with nothing missing
+    // it stays whole (at 100 %) for the units that re-equip.
     auto due = [&](CalendarDate& last, int32_t days) {
         if (days <= 0) return false;
         CalendarDate next = last;
@@ -471,10 +477,8 @@ void CampaignEngine::forceAfterMission(CampaignForce& force) {
         int64_t missing = 0;
         for (auto& u : force.airUnits)
             if (u->active) missing += u->missing();
-        if (missing > 0) {
-            airPool = std::max(d->aircraftReplacement, 0);
-            airPercent = static_cast<int32_t>(std::min<int64_t>(airPool * 100LL / missing, 100));
-        }
+        airPool = std::max(d->aircraftReplacement, 0);
+        airPercent = replacementPercent(airPool, missing);
     }
     int32_t groundPool = 0;
     int32_t groundPercent = 0;
@@ -482,10 +486,8 @@ void CampaignEngine::forceAfterMission(CampaignForce& force) {
         int64_t missing = 0;
         for (auto& u : force.groundUnits)
             if (u->active) missing += u->missing();
-        if (missing > 0) {
-            groundPool = std::max(d->groundUnitReplacement, 0);
-            groundPercent = static_cast<int32_t>(std::min<int64_t>(groundPool * 100LL / missing, 100));
-        }
+        groundPool = std::max(d->groundUnitReplacement, 0);
+        groundPercent = replacementPercent(groundPool, missing);
     }
     force.weaponResupply = due(force.lastWeaponResupply, d->weaponResupplyTime) ? 1 : 0;
     const std::vector<UnitBefore> before = unitsBefore(force);

@@ -159,6 +159,44 @@ TEST_F(CampaignWarTest, UpgradesDrawANewerTypeOrTheForcesRoleType) {
     }
 }
 
+// A ground unit's fixed upgrade: the Ben Mor Guard trades its light tanks for battle tanks from June
+// 10th, on its force's first ground replacement day after it (every tenth day), as strong as the
+// replacements allow; not before the date. Draws high in their ranges: the day's battles are held.
+TEST_F(CampaignWarTest, AGroundUnitTakesItsFixedUpgradeWithItsForcesReplacements) {
+    rnd.whenEmpty = 0.9f;
+    ASSERT_NO_FATAL_FAILURE(startAs("Northern Air Arm", "Iron Kestrels"));
+    CampaignGroundUnit* guard = groundUnit(engine, "Ben Mor Guard");
+    ASSERT_NE(guard, nullptr);
+    const int32_t light = engine.groundType("LIGHTTANK"), tank = engine.groundType("TANK");
+    ASSERT_TRUE(light >= 0 && tank >= 0);
+    ASSERT_EQ(guard->type, light);
+    const CalendarDate upgrade{1988, 6, 10};
+    CampaignForce& north = *engine.forces[0];
+    for (int day = 0; day < 20 && guard->type == light; ++day) {
+        const CalendarDate replaced = north.lastGroundReplacement;
+        engine.cmpCreateNextMission();
+        const bool passed = dateLessEqual(upgrade, engine.date);
+        ASSERT_EQ(dayResult().endState, 0);
+        ASSERT_EQ(guard->active, 1);
+        const bool replacements = dateGreater(north.lastGroundReplacement, replaced);
+        if (guard->type != light) {
+            EXPECT_TRUE(passed && replacements)
+                << engine.date.year << "-" << engine.date.month << "-" << engine.date.day;
+        }
+    }
+    ASSERT_EQ(guard->type, tank);
+    EXPECT_EQ(guard->reequipped, 1);
+    EXPECT_EQ(guard->pendingType, -1);
+    EXPECT_EQ(guard->strength, std::min(guard->maxStrength(), north.definition()->groundUnitReplacement))
+        << "as many battle tanks as the replacements give";
+    EXPECT_TRUE(logged("Ben Mor Guard re-equips with TANK"));
+    // The next days keep the new type.
+    engine.cmpCreateNextMission();
+    ASSERT_EQ(dayResult().endState, 0);
+    EXPECT_EQ(guard->type, tank);
+    EXPECT_EQ(guard->reequipped, 0);
+}
+
 // After the first day (the Ben Mor Guard at Rubha, Ben Mor left empty). A unit whose area turned
 // hostile falls back to a friendly neighbour, learning that it was seen; a unit in good heart moves up
 // to a friendly node nearer the front when stronger than its occupant, which takes the unit's place;
