@@ -108,7 +108,8 @@ void CampaignEngine::topUpStock(int32_t type, int32_t aircraft, bool dropUncarri
     planner.type = nullptr;
     missionRecordDestroy(flight);
     // Each loaded weapon up to that amount in the stock.
-    for (const auto& [weapon, amount] : loaded) {
+    for (const auto& [loadedWeapon, amount] : loaded) {
+        const auto weapon = loadedWeapon;
         auto it = std::find_if(playerUnit->stocks.begin(), playerUnit->stocks.end(),
                                [&](const WeaponStock& s) { return s.weapon == weapon; });
         if (it == playerUnit->stocks.end())

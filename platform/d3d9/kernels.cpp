@@ -195,6 +195,7 @@ void chooseKernel(PixelState& st) {
     }
     const int z = !st.zEnable ? kZOff : (st.zWrite ? kZTestWrite : kZTest);
     st.fastAlphaSource = alpha;
+    st.fastDepthMode = z, st.fastTextureMode = tex, st.fastBlendMode = blend;
     st.kernel = bestKernelTable()[z][tex][blend];
     st.triangleKernel = bestTriangleKernel(z, tex, blend);
 }

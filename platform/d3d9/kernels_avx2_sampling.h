@@ -2,10 +2,9 @@
 // texel of lane i, fetched as windows of neighbouring texels along a row (or texel by texel) and
 // filtered in 16-bit fixed point on channels unpacked in place, each lane at its own mip level.
 //
-// Included only by the files compiled with -mavx2 -mfma (kernels_avx2_triangles.cpp and
-// kernels_avx2_depth_*.cpp): everything here has internal linkage and no inline function with external
-// linkage is used (nothing from the standard library's templates), so that none of this code can
-// stand in for the baseline copies elsewhere.
+// Included only by the file compiled with -mavx2 -mfma (kernels_avx2_triangles.cpp): everything here
+// has internal linkage and no inline function with external linkage is used (nothing from the standard
+// library's templates), so that none of this code can stand in for the baseline copies elsewhere.
 #pragma once
 
 #include "platform/d3d9/kernels_avx2_vectors.h"

@@ -2,10 +2,9 @@
 // planes on a group of lanes, rows of a block and pixels scattered over the target, and shade(),
 // which shades eight lanes exactly as the eight-lane block loops of kernels_impl.h shade a row.
 //
-// Included only by the files compiled with -mavx2 -mfma (kernels_avx2_triangles.cpp and
-// kernels_avx2_depth_*.cpp): everything here has internal linkage and no inline function with external
-// linkage is used (nothing from the standard library's templates), so that none of this code can
-// stand in for the baseline copies elsewhere.
+// Included only by the file compiled with -mavx2 -mfma (kernels_avx2_triangles.cpp): everything here
+// has internal linkage and no inline function with external linkage is used (nothing from the standard
+// library's templates), so that none of this code can stand in for the baseline copies elsewhere.
 #pragma once
 
 #include "platform/d3d9/kernels_avx2_sampling.h"
@@ -84,10 +83,11 @@ struct Setup {
 
 template <int Z, int T, int B>
 AVX2_INLINE void makeStateSetup(Setup& s, const PixelState& st) {
+    const int texture = textureModeOf<T>(st), blend = blendModeOf<B>(st);
     s.st = &st;
     for (int k = 0; k < kSlots; ++k) s.used[k] = false, s.plane[k] = Plane{};
     for (int k = kSlotZ; k <= kSlotA; ++k) s.used[k] = true;
-    if (T != kTexNone) s.used[kSlotU] = s.used[kSlotV] = true;
+    if (texture != kTexNone) s.used[kSlotU] = s.used[kSlotV] = true;
     if (st.specular) s.used[kSlotS0] = s.used[kSlotS1] = s.used[kSlotS2] = true;
     if (st.fogMode == 1) s.used[kSlotFog] = true;
     const int first[kSlots] = {kPlaneZ,
@@ -109,28 +109,30 @@ AVX2_INLINE void makeStateSetup(Setup& s, const PixelState& st) {
     s.face = &st.front;
     const SamplerView& sv = st.stages[0].sampler;
     // How the texture is read: one level for every lane, each lane's mip level(s), or lane by lane.
-    s.singleLevel = T != kTexNone && !st.fastNeedsLod;
-    s.wrapRows = T != kTexNone && sv.pow2Rows;
+    s.singleLevel = texture != kTexNone && !st.fastNeedsLod;
+    s.wrapRows = texture != kTexNone && sv.pow2Rows;
     s.mipRows = s.wrapRows && st.fastNeedsLod && sv.mipFilter != kTexfNone && sv.levelCount > 1 &&
                 sv.minFilter == sv.magFilter;
-    s.linear = T != kTexNone && sv.magFilter == kTexfLinear;
+    s.linear = texture != kTexNone && sv.magFilter == kTexfLinear;
     // Alpha only matters for blending, the alpha test and targets that keep it (an X8R8G8B8 target
     // sets it to opaque, R5G6B5 has none).
-    s.needAlpha = B != kBlendOff || st.alphaTest || (!s.target565 && !s.alphaOr);
+    s.needAlpha = blend != kBlendOff || st.alphaTest || (!s.target565 && !s.alphaOr);
     s.textureAlpha = s.needAlpha && (st.fastAlphaSource == 1 || st.fastAlphaSource == 2);
     s.flatW = s.flatColor = false;
-    const bool bytePath = T != kTexNone && B == kBlendOff && s.alphaOr && !st.specular && st.fogMode == 0 &&
-                          !st.alphaTest && !st.stencilEnable && st.colorWriteMask == 0xF &&
+    const bool bytePath = texture != kTexNone && blend == kBlendOff && s.alphaOr && !st.specular &&
+                          st.fogMode == 0 && !st.alphaTest && !st.stencilEnable && st.colorWriteMask == 0xF &&
                           byteRoundTripExact();
-    s.bytesAlways = bytePath && T == kTexSelect;
-    s.bytesIfWhite = bytePath && T == kTexModulate;
+    s.bytesAlways = bytePath && texture == kTexSelect;
+    s.bytesIfWhite = bytePath && texture == kTexModulate;
     s.bytes = s.bytesAlways;
     s.white = false;
     // Dense blocks take leanBlock in a state without specular, fog, alpha test or stencil that writes
     // every channel of a 32-bit target, its texture read from one level of wrapped or clamped
-    // power-of-two rows, for a triangle of flat colour (and 1/w) whose texture coordinates change.
-    s.leanState = T != kTexNone && s.singleLevel && s.wrapRows && !s.target565 && !st.stencilEnable &&
-                  !st.alphaTest && !st.specular && st.fogMode == 0 && st.colorWriteMask == 0xF;
+    // power-of-two rows, for a triangle of flat colour (and 1/w) whose texture coordinates change
+    // (in the loops of one state: the loop of any state has no lean loop).
+    s.leanState = kOneState<Z, T, B> && texture != kTexNone && s.singleLevel && s.wrapRows && !s.target565 &&
+                  !st.stencilEnable && !st.alphaTest && !st.specular && st.fogMode == 0 &&
+                  st.colorWriteMask == 0xF;
     s.lean = false;
 }
 
@@ -162,7 +164,7 @@ AVX2_INLINE void setTriangle(Setup& s, const Tri& t) {
               bitsOf(s.colorB) == kOneBits;
     s.bytes = s.bytesAlways || (s.bytesIfWhite && s.white);
     s.lean = s.leanState && s.flatColor && !s.plane[kSlotU].flat && !s.plane[kSlotV].flat;
-    if (Z != kZOff && s.plane[kSlotZ].flat)
+    if (depthModeOf<Z>(st) != kZOff && s.plane[kSlotZ].flat)
         s.flatZ = cvtt(clampv(splat(s.plane[kSlotZ].value)) * st.depthScale + 0.5f);
 }
 
@@ -327,19 +329,18 @@ AVX2_INLINE __m256i textureTexels(const Setup& s, const Columns& c, V8f fy, V8f 
 
 // The source channels blended with the target's pixels dst (0xAARRGGBB); the alpha only where the
 // target keeps it.
-template <int B>
-AVX2_INLINE void blendWith(V8u dst, bool keepAlpha, V8f& r, V8f& g, V8f& b, V8f& a) {
+AVX2_INLINE void blendWith(int blend, V8u dst, bool keepAlpha, V8f& r, V8f& g, V8f& b, V8f& a) {
     const __m256i px = (__m256i)dst;
     const V8f dr = channelOf(px, 2), dg = channelOf(px, 1), db = channelOf(px, 0);
     const V8f da = keepAlpha ? channelOf(px, 3) : splat(1.0f);
-    if (B == kBlendAlpha) {
+    if (blend == kBlendAlpha) {
         const V8f ia = 1.0f - a;
         r = r * a + dr * ia, g = g * a + dg * ia, b = b * a + db * ia;
         if (keepAlpha) a = a * a + da * ia;
-    } else if (B == kBlendAlphaAdd) {
+    } else if (blend == kBlendAlphaAdd) {
         r = r * a + dr, g = g * a + dg, b = b * a + db;
         if (keepAlpha) a = a * a + da;
-    } else if (B == kBlendInvColor) {
+    } else if (blend == kBlendInvColor) {
         r = dr * (1.0f - r), g = dg * (1.0f - g), b = db * (1.0f - b);
         if (keepAlpha) a = da * (1.0f - a);
     } else {
@@ -353,9 +354,10 @@ AVX2_INLINE void blendWith(V8u dst, bool keepAlpha, V8f& r, V8f& g, V8f& b, V8f&
 template <int Z, int T, int B, class Lanes>
 AVX2_INLINE void shade(const Setup& s, const Columns& c, const Lanes& lanes, V8f fy, uint32_t live) {
     const PixelState& st = *s.st;
+    const int depth = depthModeOf<Z>(st), texture = textureModeOf<T>(st), blend = blendModeOf<B>(st);
     V8i zq{};
     uint32_t zPass = 0xFF;
-    if (Z != kZOff) {
+    if (depth != kZOff) {
         zq = s.plane[kSlotZ].flat ? s.flatZ : cvtt(clampv(at(s, c, kSlotZ, fy)) * st.depthScale + 0.5f);
         zPass = bits(zq <= lanes.loadDepth(live));
     }
@@ -366,7 +368,7 @@ AVX2_INLINE void shade(const Setup& s, const Columns& c, const Lanes& lanes, V8f
     if (s.depthStencilOnly) {
         // No colour to write and no alpha test: only the depth and stencil updates.
         if (st.stencilEnable) live = lanes.stencil(*s.face, live, zPass);
-        if (Z == kZTestWrite && live) lanes.storeDepth(live, zq);
+        if (depth == kZTestWrite && live) lanes.storeDepth(live, zq);
         return;
     }
     // Without the alpha test the stencil decides first, so that the pixels it rejects are not shaded.
@@ -379,9 +381,9 @@ AVX2_INLINE void shade(const Setup& s, const Columns& c, const Lanes& lanes, V8f
         const V8f q = at(s, c, kSlotQ, fy);
         w = q > 0.0f ? 1.0f / q : splat(0.0f);
     }
-    if (T != kTexNone && s.bytes) {
+    if (texture != kTexNone && s.bytes) {
         const V8u pixels = (V8u)textureTexels(s, c, fy, w, live) | s.alphaOr;
-        if (Z == kZTestWrite) lanes.storeDepth(live, zq);
+        if (depth == kZTestWrite) lanes.storeDepth(live, zq);
         lanes.storeColor32(live, pixels);
         return;
     }
@@ -391,9 +393,9 @@ AVX2_INLINE void shade(const Setup& s, const Columns& c, const Lanes& lanes, V8f
         b = clampv(at(s, c, kSlotB, fy) * w);
         if (s.needAlpha) a = clampv(at(s, c, kSlotA, fy) * w);
     }
-    if (T != kTexNone) {
+    if (texture != kTexNone) {
         const Channels tc = channelsOf(textureTexels(s, c, fy, w, live), s.textureAlpha);
-        if (T == kTexModulate && !s.white) {
+        if (texture == kTexModulate && !s.white) {
             r *= tc.r, g *= tc.g, b *= tc.b;
         } else {
             r = tc.r, g = tc.g, b = tc.b;
@@ -438,9 +440,9 @@ AVX2_INLINE void shade(const Setup& s, const Columns& c, const Lanes& lanes, V8f
         live = lanes.stencil(*s.face, live, zPass);
         if (!live) return;
     }
-    if (Z == kZTestWrite) lanes.storeDepth(live, zq);
+    if (depth == kZTestWrite) lanes.storeDepth(live, zq);
     if (st.colorWriteMask == 0) return;  // the alpha test only decided the depth and stencil writes
-    if (B != kBlendOff) {
+    if (blend != kBlendOff) {
         V8u dst;
         if (s.target565) {
             const V8u v = lanes.loadColor16(live);
@@ -451,7 +453,7 @@ AVX2_INLINE void shade(const Setup& s, const Columns& c, const Lanes& lanes, V8f
             dst = lanes.loadColor32(live);
         }
         // The alpha is only blended where the target keeps it.
-        blendWith<B>(dst, !s.alphaOr && !s.target565, r, g, b, a);
+        blendWith(blend, dst, !s.alphaOr && !s.target565, r, g, b, a);
     }
     if (s.target565) {
         const V8u r8 = toBytes(r), g8 = toBytes(g), b8 = toBytes(b);

@@ -9,25 +9,17 @@
 // (contraction is off), so the pictures are the same bit for bit.
 //
 // The loops are in kernels_avx2_vectors.h, kernels_avx2_sampling.h, kernels_avx2_shading.h and
-// kernels_avx2_triangles.h; this file holds the table of the loops and those without the depth test,
-// kernels_avx2_depth_test.cpp and kernels_avx2_depth_write.cpp those of the other depth modes (three
-// files compiled side by side).
+// kernels_avx2_triangles.h; this file holds their table: a loop of its own for each state of
+// kOwnLoopStates (kernel_modes.h), the loop of any state for the others.
 #include "platform/d3d9/kernels_avx2_triangles.h"
 
 namespace plat::d3d9 {
 namespace avx2_triangles {
-
-void fillDepthOff(TriangleTable& triangles) { fillTex<kZOff>(triangles); }
-
 namespace {
 
 struct Tables {
     TriangleTable triangles{};
-    Tables() {
-        fillDepthOff(triangles);
-        fillDepthTest(triangles);
-        fillDepthWrite(triangles);
-    }
+    Tables() { fillLoopTable<Loops>(triangles); }
 };
 
 const Tables& tables() {

@@ -2,10 +2,9 @@
 // lean loop, rows side by side), the pixels of sparse blocks and small triangles gathered in a
 // per-tile batch and shaded eight at a time, and the triangle loop of each state (triangleKernel).
 //
-// Included only by the files compiled with -mavx2 -mfma (kernels_avx2_triangles.cpp and
-// kernels_avx2_depth_*.cpp): everything here has internal linkage and no inline function with external
-// linkage is used (nothing from the standard library's templates), so that none of this code can
-// stand in for the baseline copies elsewhere.
+// Included only by the file compiled with -mavx2 -mfma (kernels_avx2_triangles.cpp): everything here
+// has internal linkage and no inline function with external linkage is used (nothing from the standard
+// library's templates), so that none of this code can stand in for the baseline copies elsewhere.
 #pragma once
 
 #include "platform/d3d9/kernels_avx2_shading.h"
@@ -172,7 +171,7 @@ __attribute__((noinline)) void leanBlock(const Setup& s, const Tri& t, int bx, i
         }
         if (B != kBlendOff)
             for (int k = 0; k < kLeanRows; ++k)
-                blendWith<B>((V8u)loadRow32(color[k], live[k]), keepAlpha, r[k], g[k], b[k], a[k]);
+                blendWith(B, (V8u)loadRow32(color[k], live[k]), keepAlpha, r[k], g[k], b[k], a[k]);
         for (int k = 0; k < kLeanRows; ++k) {
             const V8u alpha = keepAlpha ? toBytes(a[k]) << 24 : alphaOr;
             storeRow32(color[k], live[k],
@@ -203,7 +202,7 @@ __attribute__((noinline)) void shadeDenseBlock(const Setup& state, Setup& s, boo
         setTriangle<Z>(s, t);
         setUp = true;
     }
-    if constexpr (T != kTexNone) {
+    if constexpr (kOneState<Z, T, B> && T != kTexNone) {
         if (s.lean) {
             if (s.linear)
                 leanBlock<Z, T, B, true>(s, t, bx, by, rows);
@@ -472,29 +471,14 @@ void triangleKernel(const Tri& t, int x0, int y0, int x1, int y1, TriangleBatch&
     }
 }
 
-template <int Z, int T>
-void fillBlend(TriangleTable& triangles) {
-    triangles[Z][T][kBlendOff] = &triangleKernel<Z, T, kBlendOff>;
-    triangles[Z][T][kBlendAlpha] = &triangleKernel<Z, T, kBlendAlpha>;
-    triangles[Z][T][kBlendAdd] = &triangleKernel<Z, T, kBlendAdd>;
-    triangles[Z][T][kBlendAlphaAdd] = &triangleKernel<Z, T, kBlendAlphaAdd>;
-    triangles[Z][T][kBlendInvColor] = &triangleKernel<Z, T, kBlendInvColor>;
-}
-
-template <int Z>
-void fillTex(TriangleTable& triangles) {
-    fillBlend<Z, kTexNone>(triangles);
-    fillBlend<Z, kTexModulate>(triangles);
-    fillBlend<Z, kTexSelect>(triangles);
-}
+struct Loops {
+    template <int Z, int T, int B>
+    static TriangleKernel of() {
+        return &triangleKernel<Z, T, B>;
+    }
+};
 
 }  // namespace
-
-// Fill the table's loops of each depth mode: none, the test, the test and the write (each in a file of
-// its own).
-void fillDepthOff(TriangleTable& triangles);
-void fillDepthTest(TriangleTable& triangles);
-void fillDepthWrite(TriangleTable& triangles);
 
 }  // namespace avx2_triangles
 }  // namespace plat::d3d9

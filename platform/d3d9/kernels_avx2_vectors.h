@@ -1,16 +1,16 @@
 // The eight-lane loops for processors with AVX2 and FMA that take whole triangles: the lanes'
-// types, the depth, texture and blend modes, and rows of eight values read and written under a mask.
+// types and rows of eight values read and written under a mask.
 //
-// Included only by the files compiled with -mavx2 -mfma (kernels_avx2_triangles.cpp and
-// kernels_avx2_depth_*.cpp): everything here has internal linkage and no inline function with external
-// linkage is used (nothing from the standard library's templates), so that none of this code can
-// stand in for the baseline copies elsewhere.
+// Included only by the file compiled with -mavx2 -mfma (kernels_avx2_triangles.cpp): everything here
+// has internal linkage and no inline function with external linkage is used (nothing from the standard
+// library's templates), so that none of this code can stand in for the baseline copies elsewhere.
 #pragma once
 
 #include <immintrin.h>
 
 #include <cstring>
 
+#include "platform/d3d9/kernel_modes.h"
 #include "platform/d3d9/raster_internal.h"
 #include "platform/d3d9/shading_common.h"
 #include "platform/d3d9/texture_sampling.h"
@@ -18,13 +18,6 @@
 namespace plat::d3d9 {
 namespace avx2_triangles {
 namespace {
-
-enum ZMode { kZOff, kZTest, kZTestWrite };
-enum TexMode { kTexNone, kTexModulate, kTexSelect };
-// kBlendAlphaAdd: source times its alpha added to the target; kBlendInvColor: the target times one
-// minus the source (a darkening layer).
-enum BlendMode { kBlendOff, kBlendAlpha, kBlendAdd, kBlendAlphaAdd, kBlendInvColor, kBlendModes };
-static_assert(kBlendModes == kFastBlendModes);
 
 typedef float V8f __attribute__((vector_size(32)));
 typedef int32_t V8i __attribute__((vector_size(32)));

@@ -3,23 +3,18 @@
 // variants). Handled: 32- or 16-bit target, depth test less-or-equal (or none), at most one texture
 // stage that selects or modulates the texture with the diffuse colour, no blending, alpha blending or
 // additive blending, all colour channels or none written; specular, fog, alpha test and stencil are
-// decided per row.
+// decided per row. A loop of its own for each state of kOwnLoopStates (kernel_modes.h), the loop of
+// any state for the others.
 #pragma once
 
 #include <cstring>
 
+#include "platform/d3d9/kernel_modes.h"
 #include "platform/d3d9/raster_internal.h"
 #include "platform/d3d9/shading_common.h"
 #include "platform/d3d9/texture_sampling.h"
 
 namespace plat::d3d9::AIRHOST_KERNEL_NS {
-
-enum ZMode { kZOff, kZTest, kZTestWrite };
-enum TexMode { kTexNone, kTexModulate, kTexSelect };
-// kBlendAlphaAdd: source times its alpha added to the target; kBlendInvColor: the target times one
-// minus the source (a darkening layer).
-enum BlendMode { kBlendOff, kBlendAlpha, kBlendAdd, kBlendAlphaAdd, kBlendInvColor, kBlendModes };
-static_assert(kBlendModes == kFastBlendModes);
 
 // Eight lanes as one value (GCC vector extensions: one AVX register, or two SSE ones).
 typedef float V8f __attribute__((vector_size(32)));
@@ -258,6 +253,7 @@ static inline bool sampleMipRow(const SamplerView& s, V8f u, V8f v, V8f lod, uin
 template <int Z, int T, int B>
 void fastKernel(const PixelState& st, const Tri& t, const float* planes, int bx, int by,
                 const uint8_t* rowMask) {
+    const int depth = depthModeOf<Z>(st), texture = textureModeOf<T>(st), blend = blendModeOf<B>(st);
     const V8f fx = V8f{0, 1, 2, 3, 4, 5, 6, 7} + static_cast<float>(bx - t.minX);
     const uint32_t alphaOr = st.target.colorFormat == kFmtX8R8G8B8 ? 0xFF000000u : 0u;
     const bool target565 = st.target.colorFormat == kFmtR5G6B5;
@@ -275,12 +271,12 @@ void fastKernel(const PixelState& st, const Tri& t, const float* planes, int bx,
     const float* pv = pu + 3;
     // The common texture case: one power-of-two wrapped level with one filter.
     const SamplerView& sv = stage.sampler;
-    const bool singleLevel = T != kTexNone && !st.fastNeedsLod;
-    const SampleLevel level0 = T != kTexNone ? sampleLevelOf(sv, 0) : SampleLevel{};
+    const bool singleLevel = texture != kTexNone && !st.fastNeedsLod;
+    const SampleLevel level0 = texture != kTexNone ? sampleLevelOf(sv, 0) : SampleLevel{};
     const bool rowSampling = singleLevel && level0.wrapMask;
     const bool linear = sv.magFilter == kTexfLinear;
-    const bool mipRows = T != kTexNone && st.fastNeedsLod && sv.mipFilter != kTexfNone && sv.levelCount > 1 &&
-                         sv.minFilter == sv.magFilter;
+    const bool mipRows = texture != kTexNone && st.fastNeedsLod && sv.mipFilter != kTexfNone &&
+                         sv.levelCount > 1 && sv.minFilter == sv.magFilter;
     // Power-of-two levels that wrap or clamp: sampled on whole rows, each lane at its own level.
     const bool pow2Single = singleLevel && sv.pow2Rows, pow2Mip = mipRows && sv.pow2Rows;
     for (int j = 0; j < 8; ++j) {
@@ -291,7 +287,7 @@ void fastKernel(const PixelState& st, const Tri& t, const float* planes, int bx,
         const size_t depthIndex = static_cast<size_t>(y) * st.target.depthPitch + bx;
         V8i zq{};
         uint32_t zPass = 0xFF;
-        if (Z != kZOff) {
+        if (depth != kZOff) {
             zq = __builtin_convertvector(clampv(plane(pz, fx, fy)) * st.depthScale + 0.5f, V8i);
             V8i stored;
             if (st.target.depth24)
@@ -311,7 +307,7 @@ void fastKernel(const PixelState& st, const Tri& t, const float* planes, int bx,
                 stencilUpdate(st, face, depthIndex, live, sPass, zPass);
                 live &= sPass & zPass;
             }
-            if (Z == kZTestWrite && live) {
+            if (depth == kZTestWrite && live) {
                 alignas(32) uint32_t zz[8];
                 std::memcpy(zz, &zq, sizeof(zz));
                 depthWrite(st, zz, depthIndex, live);
@@ -330,7 +326,7 @@ void fastKernel(const PixelState& st, const Tri& t, const float* planes, int bx,
         const V8f w = q > 0.0f ? 1.0f / q : splat(0.0f);
         V8f r = clampv(plane(pd, fx, fy) * w), g = clampv(plane(pd + 3, fx, fy) * w);
         V8f b = clampv(plane(pd + 6, fx, fy) * w), a = clampv(plane(pd + 9, fx, fy) * w);
-        if (T != kTexNone) {
+        if (texture != kTexNone) {
             const V8f u = plane(pu, fx, fy) * w, v = plane(pv, fx, fy) * w;
             V8u tex;
             V8f lodv{};
@@ -359,7 +355,7 @@ void fastKernel(const PixelState& st, const Tri& t, const float* planes, int bx,
             }
             const V8f tr = channel(tex, 16), tg = channel(tex, 8), tb = channel(tex, 0),
                       ta = channel(tex, 24);
-            if (T == kTexModulate) {
+            if (texture == kTexModulate) {
                 r *= tr, g *= tg, b *= tb;
             } else {
                 r = tr, g = tg, b = tb;
@@ -409,7 +405,7 @@ void fastKernel(const PixelState& st, const Tri& t, const float* planes, int bx,
             live &= sPass & zPass;
             if (!live) continue;
         }
-        if (Z == kZTestWrite) {
+        if (depth == kZTestWrite) {
             alignas(32) uint32_t zz[8];
             std::memcpy(zz, &zq, sizeof(zz));
             if (live == 0xFF && st.target.depth24)
@@ -421,7 +417,7 @@ void fastKernel(const PixelState& st, const Tri& t, const float* planes, int bx,
         uint8_t* rowBytes = st.target.color + static_cast<size_t>(y) * st.target.colorPitch;
         uint32_t* row = reinterpret_cast<uint32_t*>(rowBytes) + bx;
         uint16_t* row16 = reinterpret_cast<uint16_t*>(rowBytes) + bx;
-        if (B != kBlendOff) {
+        if (blend != kBlendOff) {
             // Only live lanes are written.
             V8u dst;
             if (target565) {
@@ -434,12 +430,12 @@ void fastKernel(const PixelState& st, const Tri& t, const float* planes, int bx,
             }
             const V8f dr = channel(dst, 16), dg = channel(dst, 8), db = channel(dst, 0);
             const V8f da = alphaOr || target565 ? splat(1.0f) : channel(dst, 24);
-            if (B == kBlendAlpha) {
+            if (blend == kBlendAlpha) {
                 const V8f ia = 1.0f - a;
                 r = r * a + dr * ia, g = g * a + dg * ia, b = b * a + db * ia, a = a * a + da * ia;
-            } else if (B == kBlendAlphaAdd) {
+            } else if (blend == kBlendAlphaAdd) {
                 r = r * a + dr, g = g * a + dg, b = b * a + db, a = a * a + da;
-            } else if (B == kBlendInvColor) {
+            } else if (blend == kBlendInvColor) {
                 r = dr * (1.0f - r), g = dg * (1.0f - g), b = db * (1.0f - b), a = da * (1.0f - a);
             } else {
                 r += dr, g += dg, b += db, a += da;
@@ -464,31 +460,18 @@ void fastKernel(const PixelState& st, const Tri& t, const float* planes, int bx,
 
 using KernelTable = BlockKernel[3][3][kFastBlendModes];
 
-template <int Z, int T>
-void fillBlend(KernelTable& table) {
-    table[Z][T][kBlendOff] = &fastKernel<Z, T, kBlendOff>;
-    table[Z][T][kBlendAlpha] = &fastKernel<Z, T, kBlendAlpha>;
-    table[Z][T][kBlendAdd] = &fastKernel<Z, T, kBlendAdd>;
-    table[Z][T][kBlendAlphaAdd] = &fastKernel<Z, T, kBlendAlphaAdd>;
-    table[Z][T][kBlendInvColor] = &fastKernel<Z, T, kBlendInvColor>;
-}
-
-template <int Z>
-void fillTex(KernelTable& table) {
-    fillBlend<Z, kTexNone>(table);
-    fillBlend<Z, kTexModulate>(table);
-    fillBlend<Z, kTexSelect>(table);
-}
+struct Loops {
+    template <int Z, int T, int B>
+    static BlockKernel of() {
+        return &fastKernel<Z, T, B>;
+    }
+};
 
 // The kernels of this variant, indexed [ZMode][TexMode][BlendMode].
 inline const KernelTable& kernelTable() {
     static const struct Table {
         KernelTable table{};
-        Table() {
-            fillTex<kZOff>(table);
-            fillTex<kZTest>(table);
-            fillTex<kZTestWrite>(table);
-        }
+        Table() { fillLoopTable<Loops>(table); }
     } t;
     return t.table;
 }

@@ -1,9 +1,10 @@
 // The specialised pixel kernels for processors with AVX-512 (F, BW, VL, DQ and VBMI; chosen at run
-// time): the same state combinations as kernels_impl.h, shaded two rows of an 8x8 block at a time
-// (sixteen lanes), with the parts of the attribute planes that only depend on the column computed
-// once per block. Textures that wrap with power-of-two sides are fetched as pairs of neighbouring
-// texels and filtered in 16-bit fixed point on planes of one channel; each lane may use its own mip
-// level. Every value is computed with the same operations, in the same order, as the kernels of
+// time): the same state combinations as kernels_impl.h (a loop of its own for each state of
+// kOwnLoopStates, kernel_modes.h, and the loop of any state for the others), shaded two rows of an
+// 8x8 block at a time (sixteen lanes), with the parts of the attribute planes that only depend on the
+// column computed once per block. Textures that wrap with power-of-two sides are fetched as pairs of
+// neighbouring texels and filtered in 16-bit fixed point on planes of one channel; each lane may use its own
+// mip level. Every value is computed with the same operations, in the same order, as the kernels of
 // kernels_impl.h (floating-point contraction is off), so the pictures are the same bit for bit.
 //
 // This file is compiled with the AVX-512 options: it uses no inline function with external linkage
@@ -19,6 +20,7 @@
 
 #include <cstring>
 
+#include "platform/d3d9/kernel_modes.h"
 #include "platform/d3d9/raster_internal.h"
 #include "platform/d3d9/shading_common.h"
 #include "platform/d3d9/texture_sampling.h"
@@ -26,13 +28,6 @@
 namespace plat::d3d9 {
 namespace wide_kernels {
 namespace {
-
-enum ZMode { kZOff, kZTest, kZTestWrite };
-enum TexMode { kTexNone, kTexModulate, kTexSelect };
-// kBlendAlphaAdd: source times its alpha added to the target; kBlendInvColor: the target times one
-// minus the source (a darkening layer).
-enum BlendMode { kBlendOff, kBlendAlpha, kBlendAdd, kBlendAlphaAdd, kBlendInvColor, kBlendModes };
-static_assert(kBlendModes == kFastBlendModes);
 
 typedef float V16f __attribute__((vector_size(64)));
 typedef int32_t V16i __attribute__((vector_size(64)));
@@ -448,10 +443,11 @@ struct Setup {
 
 template <int Z, int T, int B>
 WIDE_INLINE void makeStateSetup(Setup& s, const PixelState& st) {
+    const bool textured = textureModeOf<T>(st) != kTexNone;
     s.st = &st;
     for (int k = 0; k < kSlots; ++k) s.used[k] = false, s.plane[k] = Plane{};
     for (int k = kSlotZ; k <= kSlotA; ++k) s.used[k] = true;
-    if (T != kTexNone) s.used[kSlotU] = s.used[kSlotV] = true;
+    if (textured) s.used[kSlotU] = s.used[kSlotV] = true;
     if (st.specular) s.used[kSlotS0] = s.used[kSlotS1] = s.used[kSlotS2] = true;
     if (st.fogMode == 1) s.used[kSlotFog] = true;
     const int first[kSlots] = {kPlaneZ,
@@ -473,14 +469,14 @@ WIDE_INLINE void makeStateSetup(Setup& s, const PixelState& st) {
     s.face = &st.front;
     const SamplerView& sv = st.stages[0].sampler;
     // How the texture is read: one level for every lane, each lane's mip level(s), or lane by lane.
-    s.singleLevel = T != kTexNone && !st.fastNeedsLod;
-    s.wrapRows = T != kTexNone && sv.pow2Rows;
+    s.singleLevel = textured && !st.fastNeedsLod;
+    s.wrapRows = textured && sv.pow2Rows;
     s.mipRows = s.wrapRows && st.fastNeedsLod && sv.mipFilter != kTexfNone && sv.levelCount > 1 &&
                 sv.minFilter == sv.magFilter;
     s.linear = sv.magFilter == kTexfLinear;
     // Alpha only matters for blending, the alpha test and targets that keep it (an X8R8G8B8 target
     // sets it to opaque, R5G6B5 has none).
-    s.needAlpha = B != kBlendOff || st.alphaTest || (!s.target565 && !s.alphaOr);
+    s.needAlpha = blendModeOf<B>(st) != kBlendOff || st.alphaTest || (!s.target565 && !s.alphaOr);
     s.textureAlpha = s.needAlpha && (st.fastAlphaSource == 1 || st.fastAlphaSource == 2);
     s.flatW = s.flatColor = false;
 }
@@ -509,7 +505,7 @@ WIDE_INLINE void setTriangle(Setup& s, const Tri& t) {
         s.colorB = clampv(splat(s.plane[kSlotB].value) * s.blockW);
         s.colorA = clampv(splat(s.plane[kSlotA].value) * s.blockW);
     }
-    if (Z != kZOff && s.plane[kSlotZ].flat)
+    if (depthModeOf<Z>(st) != kZOff && s.plane[kSlotZ].flat)
         s.flatZ = cvtt(clampv(splat(s.plane[kSlotZ].value)) * st.depthScale + 0.5f);
 }
 
@@ -668,9 +664,10 @@ struct ScatteredLanes {
 template <int Z, int T, int B, class Lanes>
 WIDE_INLINE void shade(const Setup& s, const Columns& c, const Lanes& lanes, V16f fy, uint32_t live) {
     const PixelState& st = *s.st;
+    const int depth = depthModeOf<Z>(st), texture = textureModeOf<T>(st), blend = blendModeOf<B>(st);
     V16i zq{};
     uint32_t zPass = 0xFFFF;
-    if (Z != kZOff) {
+    if (depth != kZOff) {
         zq = s.plane[kSlotZ].flat ? s.flatZ : cvtt(clampv(at(s, c, kSlotZ, fy)) * st.depthScale + 0.5f);
         zPass = _mm512_cmple_epi32_mask(raw(zq), raw(lanes.loadDepth(live)));
     }
@@ -681,7 +678,7 @@ WIDE_INLINE void shade(const Setup& s, const Columns& c, const Lanes& lanes, V16
     if (s.depthStencilOnly) {
         // No colour to write and no alpha test: only the depth and stencil updates.
         if (st.stencilEnable) live = lanes.stencil(*s.face, live, zPass);
-        if (Z == kZTestWrite && live) lanes.storeDepth(live, zq);
+        if (depth == kZTestWrite && live) lanes.storeDepth(live, zq);
         return;
     }
     // Without the alpha test the stencil decides first, so that the pixels it rejects (most of a
@@ -701,7 +698,7 @@ WIDE_INLINE void shade(const Setup& s, const Columns& c, const Lanes& lanes, V16
         b = clampv(at(s, c, kSlotB, fy) * w);
         if (s.needAlpha) a = clampv(at(s, c, kSlotA, fy) * w);
     }
-    if (T != kTexNone) {
+    if (texture != kTexNone) {
         const SamplerView& sv = st.stages[0].sampler;
         const V16f u = at(s, c, kSlotU, fy) * w, v = at(s, c, kSlotV, fy) * w;
         V16f lodv{};
@@ -732,7 +729,7 @@ WIDE_INLINE void shade(const Setup& s, const Columns& c, const Lanes& lanes, V16
                     (live >> (8 * half)) & 0xFF, texels + 8 * half);
             tc = channelsOf(planesOfTexels(_mm512_load_si512(texels)), s.textureAlpha);
         }
-        if (T == kTexModulate) {
+        if (texture == kTexModulate) {
             r *= tc.r, g *= tc.g, b *= tc.b;
         } else {
             r = tc.r, g = tc.g, b = tc.b;
@@ -777,9 +774,9 @@ WIDE_INLINE void shade(const Setup& s, const Columns& c, const Lanes& lanes, V16
         live = lanes.stencil(*s.face, live, zPass);
         if (!live) return;
     }
-    if (Z == kZTestWrite) lanes.storeDepth(live, zq);
+    if (depth == kZTestWrite) lanes.storeDepth(live, zq);
     if (st.colorWriteMask == 0) return;  // the alpha test only decided the depth and stencil writes
-    if (B != kBlendOff) {
+    if (blend != kBlendOff) {
         V16u dst;
         if (s.target565) {
             const V16u v = lanes.loadColor16(live);
@@ -792,12 +789,12 @@ WIDE_INLINE void shade(const Setup& s, const Columns& c, const Lanes& lanes, V16
         auto channel = [](V16u px, int shift) { return cvt((V16i)((px >> shift) & 255u)) * (1.0f / 255.0f); };
         const V16f dr = channel(dst, 16), dg = channel(dst, 8), db = channel(dst, 0);
         const V16f da = s.alphaOr || s.target565 ? splat(1.0f) : channel(dst, 24);
-        if (B == kBlendAlpha) {
+        if (blend == kBlendAlpha) {
             const V16f ia = 1.0f - a;
             r = r * a + dr * ia, g = g * a + dg * ia, b = b * a + db * ia, a = a * a + da * ia;
-        } else if (B == kBlendAlphaAdd) {
+        } else if (blend == kBlendAlphaAdd) {
             r = r * a + dr, g = g * a + dg, b = b * a + db, a = a * a + da;
-        } else if (B == kBlendInvColor) {
+        } else if (blend == kBlendInvColor) {
             r = dr * (1.0f - r), g = dg * (1.0f - g), b = db * (1.0f - b), a = da * (1.0f - a);
         } else {
             r += dr, g += dg, b += db, a += da;
@@ -840,12 +837,14 @@ __attribute__((noinline)) void shadeDenseBlock(const Setup& state, Setup& s, boo
     shadeBlock<Z, T, B>(s, t, bx, by, rows);
 }
 
+// A block on its own (the blocks of a triangle that hidden pixels leave partly uncovered) goes through
+// the dense blocks' loop: one copy of the shading serves both (a third of this file's compile time).
 template <int Z, int T, int B>
 void wideKernel(const PixelState& st, const Tri& t, const float*, int bx, int by, const uint8_t* rowMask) {
-    Setup s;
-    makeStateSetup<Z, T, B>(s, st);
-    setTriangle<Z>(s, t);
-    shadeBlock<Z, T, B>(s, t, bx, by, rowMask);
+    Setup state, s;
+    makeStateSetup<Z, T, B>(state, st);
+    bool setUp = false;
+    shadeDenseBlock<Z, T, B>(state, s, setUp, t, bx, by, rowMask);
 }
 
 // ---- Triangles ----
@@ -1098,34 +1097,25 @@ void wideTriangle(const Tri& t, int x0, int y0, int x1, int y1, TriangleBatch& s
 using KernelTable = BlockKernel[3][3][kFastBlendModes];
 using TriangleTable = TriangleKernel[3][3][kFastBlendModes];
 
-template <int Z, int T>
-void fillBlend(KernelTable& kernels, TriangleTable& triangles) {
-    kernels[Z][T][kBlendOff] = &wideKernel<Z, T, kBlendOff>;
-    kernels[Z][T][kBlendAlpha] = &wideKernel<Z, T, kBlendAlpha>;
-    kernels[Z][T][kBlendAdd] = &wideKernel<Z, T, kBlendAdd>;
-    kernels[Z][T][kBlendAlphaAdd] = &wideKernel<Z, T, kBlendAlphaAdd>;
-    kernels[Z][T][kBlendInvColor] = &wideKernel<Z, T, kBlendInvColor>;
-    triangles[Z][T][kBlendOff] = &wideTriangle<Z, T, kBlendOff>;
-    triangles[Z][T][kBlendAlpha] = &wideTriangle<Z, T, kBlendAlpha>;
-    triangles[Z][T][kBlendAdd] = &wideTriangle<Z, T, kBlendAdd>;
-    triangles[Z][T][kBlendAlphaAdd] = &wideTriangle<Z, T, kBlendAlphaAdd>;
-    triangles[Z][T][kBlendInvColor] = &wideTriangle<Z, T, kBlendInvColor>;
-}
-
-template <int Z>
-void fillTex(KernelTable& kernels, TriangleTable& triangles) {
-    fillBlend<Z, kTexNone>(kernels, triangles);
-    fillBlend<Z, kTexModulate>(kernels, triangles);
-    fillBlend<Z, kTexSelect>(kernels, triangles);
-}
+struct BlockLoops {
+    template <int Z, int T, int B>
+    static BlockKernel of() {
+        return &wideKernel<Z, T, B>;
+    }
+};
+struct TriangleLoops {
+    template <int Z, int T, int B>
+    static TriangleKernel of() {
+        return &wideTriangle<Z, T, B>;
+    }
+};
 
 struct Tables {
     KernelTable kernels{};
     TriangleTable triangles{};
     Tables() {
-        fillTex<kZOff>(kernels, triangles);
-        fillTex<kZTest>(kernels, triangles);
-        fillTex<kZTestWrite>(kernels, triangles);
+        fillLoopTable<BlockLoops>(kernels);
+        fillLoopTable<TriangleLoops>(triangles);
     }
 };
 

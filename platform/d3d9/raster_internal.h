@@ -146,6 +146,8 @@ struct PixelState {
     // 2 texture x diffuse, 3 texture factor) and whether the texture needs a level of detail.
     int fastAlphaSource = 0;
     bool fastNeedsLod = false;
+    // Its depth, texture and blend modes (kernel_modes.h), read by the loop that serves several states.
+    int fastDepthMode = 0, fastTextureMode = 0, fastBlendMode = 0;
 };
 
 // Chooses the kernel for a state (specialised loops for the common cases) and fills st.kernel and

@@ -113,8 +113,13 @@ void ObjectService::objInitObjectTypes() {
 void ObjectService::objReleaseObjectTypes() {
     LockScope scope(lock);
     emptyGroups();
-    for (ObjectTypeEntry* e = types.begin(); e != types.end(); ++e)
-        if (e->type != nullptr) e->type->unload();
+    // In the reverse order of their load: a type may hold what an earlier type set up for the flight
+    // (the missiles hold the avionics interface of the module the aircraft type loaded), and gives it
+    // back before that type frees it.
+    for (int32_t i = types.count() - 1; i >= 0; --i) {
+        ObjectTypeEntry* e = types.record(i);
+        if (e != nullptr && e->type != nullptr) e->type->unload();
+    }
 }
 
 void ObjectService::emptyGroups() {

@@ -51,9 +51,21 @@ void WorldManager::stop() {
 void WorldManager::wldSetWorldLimits(float margin, float maxAltitude, float minHeightAboveGround) {
     const double width = ter_ != nullptr ? ter_->terGetWidth() : 0.0;
     const double length = ter_ != nullptr ? ter_->terGetLength() : 0.0;
-    minX_ = minY_ = margin;
-    maxX_ = width - margin;
-    maxY_ = length - margin;
+    // A margin that leaves no room along an axis (the terrain narrower than twice the margin) would
+    // make the lower limit pass the upper one, and the clamp would throw every position from one edge
+    // to the other: that axis keeps the terrain's whole extent instead.
+    auto axis = [margin](double extent, double& lo, double& hi, const char* name) {
+        lo = margin;
+        hi = extent - margin;
+        if (lo <= hi) return;
+        dbgPrint("World limits: a border of %.0f m leaves no room on the terrain's %s of %.0f m; objects "
+                 "are kept on the terrain instead",
+                 static_cast<double>(margin), name, extent);
+        lo = 0.0;
+        hi = extent;
+    };
+    axis(width, minX_, maxX_, "width");
+    axis(length, minY_, maxY_, "length");
     maxAltitude_ = maxAltitude;
     minHeightAboveGround_ = minHeightAboveGround;
     limitsSet_ = 1;

@@ -12,6 +12,9 @@
 #include <string>
 
 #include "host/airhost/tests/menu_walk.h"
+#include "support/interfaces/im.h"
+#include "support/interfaces/mission_records.h"
+#include "support/interfaces/msn.h"
 #include "support/pilot_profile.h"
 
 namespace {
@@ -29,21 +32,27 @@ void expectGolden(const Walk& walk, size_t i, const char* name) {
                                  std::getenv("AIRHOST_GOLDEN_DUMP"));
 }
 
-// The summary page's frame: the title, the page buttons and the mission's name above its text, the
-// buttons below it. Its other rows are the flight's own: the briefing is one of the mission type's
-// texts drawn at random (one or two lines), and the time flown follows the machine's pace.
-void expectSummaryFrame(const Walk& walk, size_t i, const char* name) {
+// A screenshot compared with its golden picture without the rows from..to (excluded), which hold
+// what differs from run to run.
+void expectGoldenWithout(const Walk& walk, size_t i, const char* name, int from, int to) {
     const testkit::Picture& shot = walk.pictures[i];
     ASSERT_EQ(shot.width, 800) << "screenshot at frame " << walk.wanted[i];
     testkit::Picture frame;
     frame.width = shot.width;
     for (int y = 0; y < shot.height; ++y) {
-        if (y >= 152 && y < 530) continue;
+        if (y >= from && y < to) continue;
         for (int x = 0; x < shot.width; ++x) frame.pixels.push_back(shot.at(x, y));
         ++frame.height;
     }
     testkit::expectGoldenPicture(frame, std::string(GOLDEN_DIR) + "/" + name,
                                  std::getenv("AIRHOST_GOLDEN_DUMP"));
+}
+
+// The summary page's frame: the title, the page buttons and the mission's name above its text, the
+// buttons below it. Its other rows are the flight's own: the briefing is one of the mission type's
+// texts drawn at random (one or two lines), and the time flown follows the machine's pace.
+void expectSummaryFrame(const Walk& walk, size_t i, const char* name) {
+    expectGoldenWithout(walk, i, name, 152, 530);
 }
 
 // The debriefing's buttons (800 x 600 menus): page buttons above the text area, the aircraft,
@@ -211,6 +220,101 @@ TEST(HostDebriefing, AnInstantActionEntersTheCallsignInTheHighScoresFliesAgainAn
     // current pilot's callsign; the table written back in the pilot folder.
     EXPECT_EQ(fileText(game.file("Pilots/HighScores.txt")),
               "Kestrel|4200\r\nGannet|3100\r\nKestrel|2000\r\nKestrel|2000\r\nOsprey|1750\r\n");
+}
+
+// An instant action whose player is shot down: two flights of four Terns start 250 and 450 m behind
+// the lone Swift, whose pilot presses nothing; their guns bring it down within some 300 frames of the
+// flight (a frame steps at least 16 ms of flight time), long before Escape. The Swift's own objective,
+// a waypoint within reach of its start, is achieved at once: the flight scores as a success unless
+// the loss of the player's aircraft fails it.
+std::string shotDownIni() {
+    auto enemy = [](int n, const char* name, const char* position) {
+        return "[AircraftMission00" + std::to_string(n) +
+               "]\r\nAircraftType=Tern\r\nNation=Skerry Republic Air Force\r\nName=" + name +
+               "\r\nMissionType=SWEEP\r\nSize=4\r\nFormationType=Finger Four\r\nPosition=" + position +
+               "\r\nHeading=180\r\nSpeed=160\r\nAlignment=ENEMY\r\nWaypoint[01].Position=16000,4000,1500\r\n";
+    };
+    return "[Quickfight]\r\nStartRadioDelay=3600\r\n"
+           "[AircraftMission001]\r\nAircraftType=Swift\r\nNation=Northern Air Arm\r\nName=Gannet\r\n"
+           "MissionType=TRAINING\r\nObjectiveID=1\r\nRatingForSuccess=50\r\nSize=1\r\n"
+           "Position=16000,12000,1500\r\nHeading=180\r\nSpeed=150\r\nAlignment=FRIENDLY\r\n"
+           "Waypoint[01].Position=16000,11700,1500\r\nWaypoint[01].Size=500\r\n"
+           "Waypoint[02].Position=16000,6000,1500\r\nWaypoint[02].Size=1000\r\n" +
+           enemy(2, "Gale", "16000,12250,1500") + enemy(3, "Squall", "16000,12450,1530") +
+           "[Debrief]\r\nMaxHighScores=20\r\nShowListSize=10\r\nHighScoresFile=HighScores.txt\r\n"
+           "HighScoresPosition=360,100\r\nScoresLeftPosition=40,130\r\nScoresRightPosition=380,130\r\n"
+           "ScorePositionOffset=120\r\nNamePositionOffset=140\r\n";
+}
+
+// What the instant action's status block says while its debriefing shows.
+struct Outcome {
+    bool read = false;
+    int16_t result = -1, score = -1, playerState = -1;
+    int kills = 0;  // kill events whose victim is the player's aircraft
+};
+
+Outcome readOutcome(ImInterface* im) {
+    Outcome o;
+    MsnInterface* msn = nullptr;
+    if (!imGet(im, "MSN", &msn)) return o;
+    void* block = nullptr;
+    void* data = nullptr;
+    msn->msnGetMissionStatus(&block);
+    msn->msnGetMissionData(&data);
+    const auto* status = static_cast<const MissionStatus*>(block);
+    const auto* mission = static_cast<const MissionData*>(data);
+    if (status != nullptr && mission != nullptr && mission->playerMissionIndex >= 0 &&
+        mission->playerMissionIndex < status->flights.count() && mission->playerPosition >= 0 &&
+        mission->playerPosition < kMissionMembers) {
+        const FlightRecord& own = *status->flights.record(mission->playerMissionIndex);
+        o.read = true;
+        o.result = status->result;
+        o.score = status->score;
+        o.playerState = own.memberStates[mission->playerPosition];
+        for (int32_t i = 0; i < status->eventCount && i < status->events.count(); ++i) {
+            const MissionEvent& e = *status->events.record(i);
+            if (e.kind == kMissionEventKill && e.other == own.members[mission->playerPosition]) ++o.kills;
+        }
+    }
+    imRelease(im, "MSN", &msn);
+    return o;
+}
+
+// The flight waits in the death view until Escape; the debriefing then says the mission failed with a
+// score of 0 (its time-flown row follows the machine's pace and is left out of the picture), and the
+// high-score table gains no line.
+TEST(HostDebriefing, AnInstantActionWhosePlayerIsShotDownFailsAndAddsNoHighScore) {
+    testkit::TempDir game;
+    sampleGameWithOwnOptions(game);
+    testkit::withSmallDisplay(AIRHOST_GAME_DIR, game.path());  // only the menus' pictures are read
+    std::filesystem::remove(game.file("Quickfight.ini"));
+    game.write("Quickfight.ini", shotDownIni());
+    const std::string scores = fileText(game.file("Pilots/HighScores.txt"));
+    constexpr int64_t kDebriefShot = 800;
+    Walk walk;
+    walk.wanted = {kDebriefShot};
+    Outcome outcome;
+    walk.each = [&outcome](ImInterface* im, int64_t frame) {
+        if (frame == kDebriefShot) outcome = readOutcome(im);
+    };
+    Script script;
+    script.line(45, "key tap SPACE")
+        .home(100)
+        .click(110, 660, 179)  // the main menu's instant action, which flies at once
+        .line(700, "key tap ESCAPE")
+        .recentre()
+        .to(760, 790, 590)
+        .click(840, kContinue[0], kContinue[1]);
+    ASSERT_EQ(runWalk(game, script.text(), 900, walk), 0);
+
+    EXPECT_EQ(logged(walk, "Airhost: the menus open on DebriefMenu"), 1u);
+    ASSERT_TRUE(outcome.read) << "the status block while the debriefing shows";
+    EXPECT_GE(outcome.playerState, 4) << "the player's Swift was lost";
+    EXPECT_EQ(outcome.kills, 1) << "and shot down";
+    EXPECT_EQ(outcome.result, kMissionFailure);
+    EXPECT_EQ(outcome.score, 0);
+    expectGoldenWithout(walk, 0, "debrief_shot_down.bmp", 152, 178);
+    EXPECT_EQ(fileText(game.file("Pilots/HighScores.txt")), scores) << "no line for a failed flight";
 }
 
 }  // namespace

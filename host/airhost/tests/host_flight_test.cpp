@@ -353,7 +353,7 @@ TEST(HostFlight, TheRubhaSiteStandsAsUnitsAndFindsThePlayer) {
 
 // The Rubha site at war: its radar finds the player flying toward it, its launcher fires the
 // sample's active-radar missile at the player, which flies to it and detonates beside it. The run
-// ends well, with no interface held.
+// ends well, with no interface held and every module freed.
 TEST(HostFlight, TheRubhaSiteFiresItsMissileAtThePlayer) {
     testkit::TempDir dir;
     linkSampleGameWithMissions(
@@ -380,6 +380,9 @@ TEST(HostFlight, TheRubhaSiteFiresItsMissileAtThePlayer) {
     for (const char* missing : {"Unable to open", "Error while reading"})
         EXPECT_EQ(logged(missing), 0) << missing;
     EXPECT_FALSE(anyHeld(log));
+    // The missile that found its target held the avionics interface; the flight's end gives it back
+    // before the aircraft type frees the avionics module, so every module of the flight is freed.
+    EXPECT_EQ(logged("unable to free DLL library"), 0);
 }
 
 // The sample game flown headless with an input script through its control map: at first the

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -70,6 +71,9 @@ struct Walk {
     // The modules' seeds from the clock replaced by this one (0: the clock's own), so that a campaign
     // or a generated mission comes out the same in every run.
     uint32_t fixedSeed = 0;
+    // Called at the start of every frame with the core's interface manager: a test that reads a
+    // module's state while the run goes on.
+    std::function<void(ImInterface* im, int64_t frame)> each;
 };
 
 inline std::string shotAt(const Walk& walk, int64_t frame) {
@@ -81,9 +85,10 @@ inline std::string shotAt(const Walk& walk, int64_t frame) {
 inline void keepLine(void* context, const char* line) { static_cast<Walk*>(context)->log.emplace_back(line); }
 
 // Pictures are read while the core runs: their memory comes from its memory manager.
-inline void onFrame(void* context, ImInterface*, int64_t frame) {
+inline void onFrame(void* context, ImInterface* im, int64_t frame) {
     auto* walk = static_cast<Walk*>(context);
     walk->frames = frame + 1;
+    if (walk->each) walk->each(im, frame);
     for (size_t i = 0; i < walk->wanted.size(); ++i)
         if (frame == walk->wanted[i] + 2)
             testkit::readGoldenPicture(shotAt(*walk, walk->wanted[i]), &walk->pictures[i]);

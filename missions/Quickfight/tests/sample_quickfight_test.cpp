@@ -6,6 +6,7 @@
 #include <string>
 
 #include "missions/Quickfight/quickfight_control.h"
+#include "missions/core/lifecycle/core_geometry.h"
 #include "missions/core/module_values.h"
 #include "missions/core/nation_list.h"
 #include "support/ini_file.h"
@@ -105,6 +106,40 @@ TEST_F(SampleQuickfightTest, AnUnlistedAircraftTypeCreatesNothing) {
     EXPECT_EQ(control.missionData.aircraftMissions.count(), 0);
     EXPECT_EQ(control.missionData.playerAircraftType, -1);
     EXPECT_TRUE(logged("Quickfight: the aircraft type Zeppelin is not in the type list"));
+}
+
+// Every start and waypoint of the sample's instant action lies inside the world area in which the
+// sample's flight keeps its objects: the map less Flight.ini's Border on each side. A point beyond it
+// holds its flight against the edge; the player's Swift, sent south to a waypoint 2 km past the edge,
+// flew on at speed with its position fixed on the border.
+TEST_F(SampleQuickfightTest, EveryStartAndWaypointLiesInsideTheWorldArea) {
+    ASSERT_NE(opt->optLoadOptions("Options.ini"), nullptr);
+    control.msnCreateMission(nullptr);
+    IniFile flight("Flight.ini", 0, 0, 0);
+    const double border = flight.iniGetFloat("WorldSettings", "Border", 10000.0f);
+    ASSERT_EQ(ter->terSelectTerrain("Selkie"), 1);
+    TerrainEntry* map = nullptr;
+    ter->terGetCurrentTerrain(&map);
+    ASSERT_NE(map, nullptr);
+    const double maxX = map->Width - border, maxY = map->Height - border;
+    ASSERT_LT(border, maxX);
+    auto inside = [&](const MissionRecordCommon& r, const char* what) {
+        SCOPED_TRACE(what);
+        const double* points[1 + kMissionWaypoints] = {r.position};
+        for (int16_t i = 0; i < r.waypointCount; ++i) points[1 + i] = r.waypoints[i].position;
+        for (int i = 0; i <= r.waypointCount; ++i) {
+            EXPECT_GE(points[i][0], border) << "point " << i;
+            EXPECT_LE(points[i][0], maxX) << "point " << i;
+            EXPECT_GE(points[i][1], border) << "point " << i;
+            EXPECT_LE(points[i][1], maxY) << "point " << i;
+        }
+    };
+    MissionData& data = control.missionData;
+    ASSERT_EQ(data.aircraftMissions.count(), 2);
+    for (int32_t i = 0; i < data.aircraftMissions.count(); ++i)
+        inside(*control.msnGetAircraftMission(i), "aircraft mission");
+    for (int32_t i = 0; i < data.groundMissions.count(); ++i)
+        inside(*static_cast<const GroundMissionRecord*>(listGetAt(data.groundMissions, i)), "ground mission");
 }
 
 }  // namespace

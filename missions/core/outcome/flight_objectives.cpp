@@ -251,9 +251,9 @@ void flightObjectiveSetupGround(MissionControlBase& control, int32_t flight) {
 
 namespace {
 
-// Every tenth frame of a flight, while the debug log keeps lines: the frame's time step, where the
-// player is, its speed and whether the other side's sensors found it, so that a scripted run shows
-// how far it flew.
+// Every tenth frame of a flight, while the debug log keeps lines and the player's aircraft is not lost:
+// the frame's time step, where the player is, its speed and whether the other side's sensors found it,
+// so that a scripted run shows how far it flew (a destroyed aircraft's last position is not repeated).
 void logPlayerFix(MissionControlBase& control, int32_t frame, float dt) {
     constexpr int32_t kEvery = 10;
     DbgInterface* dbg = moduleGlobals().dbg;
@@ -263,6 +263,11 @@ void logPlayerFix(MissionControlBase& control, int32_t frame, float dt) {
     GameObject* player = control.obj->objGetObject(control.playerObject);
     if (player == nullptr) return;
     void* part = nullptr;
+    player->getInterface(kInterfaceDamage, &part);
+    if (auto* damage = static_cast<DamagePart*>(part);
+        damage != nullptr && damage->getDamageState() >= kLostState)
+        return;
+    part = nullptr;
     player->getInterface(kInterfaceMotionState, &part);
     auto* motion = static_cast<MotionState*>(part);
     if (motion == nullptr) return;

@@ -396,7 +396,7 @@ int32_t Aircraft::getProperty(int32_t id) {
     case 19: return f.afterburnerStage;
     case 20: return f.fuelTankPriority;
     case 21: return f.weaponKind;
-    case 26: return (f.flags3 & 0x1) != 0 ? 1 : 0;
+    case 26: return (f.flags3 & kFlight3RemoteRelease) != 0 ? 1 : 0;
     case 29: return (state.stateBits & kStateAIFlies) != 0 ? 1 : 0;
     case 30: return (f.flags & kFlightAutopilot) != 0 ? 1 : 0;
     case 31: return (f.flags & (kFlightFlaps1 | kFlightFlaps2)) != 0 ? 1 : 0;

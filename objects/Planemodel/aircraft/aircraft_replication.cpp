@@ -175,7 +175,7 @@ int Aircraft::applyOwnerMessage(int32_t type, const void* payload, int32_t size)
         if (station < 0 || station >= kStationLoads) return 1;
         flight_.selectedStation = station;
         markSelectedWeapon();
-        flight_.remoteRelease = 1;
+        flight_.flags3 |= kFlight3RemoteRelease;
         return 1;
     }
     if (flight_.controls != nullptr && flight_.controlCount > kGunTriggerControl)

@@ -55,6 +55,11 @@ enum FlightFlag2 : uint32_t {
     kFlight2NoAICollision = 0x800,    // an undamaged AI aircraft skips its collision checks
 };
 
+// Bits of FlightState::flags3.
+enum FlightFlag3 : uint32_t {
+    kFlight3RemoteRelease = 0x1,  // a copy's release asked for by its owner (integer value 26)
+};
+
 // ObjectState::stateBits as the aircraft names them (objects/object_state.h): the AI flies the
 // player's aircraft (the framework's type hold); the aircraft is destroyed (the framework's burning
 // bit).
@@ -112,7 +117,6 @@ struct FlightState {
     int16_t hudMode;             // 0 CAGED, 1 AA, 2 AG
     int16_t rippleIndex;         // 0 .. 15
     int16_t intervalIndex;       // 0 .. 15
-    int16_t remoteRelease;       // a copy's release asked for by its owner
 
     Vec3 groundContactSum;  // collision points scaled by their penetration
     float groundContactDepth;

@@ -192,6 +192,8 @@ private:
     void place(GameObject* store);
     Matrix3 lastTurn_{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};  // the mount turn of the store made last
     void releaseOne();
+    // Whether the station's lowest store lies below the ground (the ground check of the load).
+    bool scrapesGround() const;
     void announceLaunch(const WeaponRecord& w, GameObject& store, const DVec3& position, const Vec3& angles,
                         const Vec3& velocity);
     bool guidanceTest(const WeaponRecord* w, int32_t chosenTarget);

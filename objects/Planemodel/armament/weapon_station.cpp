@@ -28,7 +28,9 @@
 #include "support/interfaces/obj.h"
 #include "support/interfaces/object_parts.h"
 #include "support/interfaces/pts.h"
+#include "support/interfaces/ter.h"
 #include "support/interfaces/weapon_types.h"
+#include "support/interfaces/wld.h"
 #include "support/module_globals.h"
 #include "support/vector_math.h"
 
@@ -402,6 +404,11 @@ void WeaponStationSystem::updateSystem() {
     const WeaponStationData* r = record();
     const int32_t n = getStationNumber();
     if (r == nullptr || n < 0 || n >= kStationLoads || owner->typeData == nullptr) return;
+    // A store hanging below the aircraft that meets the ground is torn off with its load.
+    if (scrapesGround()) {
+        owner->stateBits |= kStateOnGround;
+        jettison(true);
+    }
     const StoreEntry& entry = flightOf(owner)->stores[n];
     float mass = 0.0f;
     float drag = 0.0f;
@@ -425,6 +432,31 @@ void WeaponStationSystem::updateSystem() {
     if (drag > kGeometryEpsilon) addDragArea(owner, r->attachmentPosition, drag);
     if (podGun != nullptr) podGun->updateSystem();
     if (podSystem != nullptr && podSystem->wantsUpdate() != 0) podSystem->updateSystem();
+}
+
+// Near the ground, for the player's aircraft with full collisions: the lowest point of an external
+// station's pod or first store (a lone tank or pod without stores counts as that store) against the
+// surface under it.
+bool WeaponStationSystem::scrapesGround() const {
+    const WeaponStationData* r = record();
+    const FlightState& f = *flightOf(owner);
+    const Aircraft* a = aircraftOf(owner);
+    if (r->stationType != kExternalStation || (f.flags & kFlightNearGround) == 0 || a == nullptr ||
+        !a->isPlayers() || aircraftModule().options.collision <= 1 || owner->body == nullptr)
+        return false;
+    const bool pod = carrier != nullptr && carrier->weaponClass == kWeaponDispenser;
+    GameObject* store = pod || placed == 0 ? carrierObject : stores[0];
+    auto* mount = partOf<StoreMountPart>(store, kInterfaceStoreMount);
+    if (mount == nullptr) return false;
+    float offset[3] = {0, 0, 0};
+    mount->getMountOffset(offset);
+    DVec3 world;
+    owner->body->bodyToWorldPoint(world, Vec3{offset[0], offset[1], offset[2]});
+    ObjectModuleState& s = objectModuleState();
+    const float ground = s.ter != nullptr   ? s.ter->terGetSurfaceHeight(world.x, world.y)
+                         : s.wld != nullptr ? s.wld->wldGetGroundHeight(world.x, world.y)
+                                            : 0.0f;
+    return world.z - storeRadius < ground;
 }
 
 void WeaponStationSystem::setExposed(bool exposed) {
@@ -516,8 +548,8 @@ void WeaponStationSystem::stepSystem() {
         const bool remote = hasStatus(owner, objectModuleState().status.remoteObject);
         if (!remote && releaseAsked && f.releaseTimer <= 0.0f) {
             releaseOne();
-        } else if (remote && f.remoteRelease != 0) {
-            f.remoteRelease = 0;
+        } else if (remote && (f.flags3 & kFlight3RemoteRelease) != 0) {
+            f.flags3 &= ~static_cast<uint32_t>(kFlight3RemoteRelease);
             releaseOne();
         } else {
             f.flags &= ~static_cast<uint32_t>(kFlightReleaseStore);

@@ -168,13 +168,14 @@ TEST_F(ReplicationTest, OnlyACopyTakesTheOwnersTriggerAndReleaseMessages) {
     copy->handleNetworkMessage(1, nullptr, 0);
     EXPECT_EQ(controls(copy)[12], 0.0f);
     copy->handleNetworkMessage(2, &station, 2);  // short: dropped
-    EXPECT_EQ(copy->flight().remoteRelease, 0);
+    EXPECT_EQ(copy->getProperty(26), 0);
     const int32_t far = 0x10000 + 40;  // the low 16 bits name no station
     copy->handleNetworkMessage(2, &far, 4);
-    EXPECT_EQ(copy->flight().remoteRelease, 0);
+    EXPECT_EQ(copy->getProperty(26), 0);
     copy->handleNetworkMessage(2, &station, 4);
     EXPECT_EQ(copy->flight().selectedStation, station);
-    EXPECT_EQ(copy->flight().remoteRelease, 1);
+    EXPECT_EQ(copy->getProperty(26), 1) << "the copy's release bit, as its value 26 reads it";
+    EXPECT_EQ(copy->flight().flags3 & kFlight3RemoteRelease, kFlight3RemoteRelease);
 }
 
 }  // namespace

@@ -633,10 +633,12 @@ TEST_F(ArmamentTest, ANetworkedLaunchIsAnnouncedAndACopyDropsItsStore) {
     Aircraft* copy = armed({{{0, 1, -1, 1}}});
     ASSERT_NE(copy, nullptr);
     copy->setObjectFlags(copy->getObjectFlags() | 0x4);  // REMOTEOBJECT
-    copy->flight().selectedStation = 0;
-    copy->markSelectedWeapon();
-    copy->flight().remoteRelease = 1;
+    const int32_t firedFrom = 0;                         // the owner's release message names its station
+    copy->handleNetworkMessage(2, &firedFrom, 4);
+    EXPECT_EQ(copy->flight().selectedStation, 0);
+    EXPECT_EQ(copy->getProperty(26), 1) << "the release waits for the copy's step";
     stepStations(copy, 0.05f);
+    EXPECT_EQ(copy->getProperty(26), 0) << "taken by the release";
     ASSERT_EQ(stores.size(), 2u);
     EXPECT_EQ(stores[1]->isActive(), 0) << "removed";
     EXPECT_FALSE(stores[1]->launched);

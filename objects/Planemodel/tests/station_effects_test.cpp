@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -160,6 +161,53 @@ TEST_F(StationEffectsTest, AJettisonedTankFallsAwayFromWhereItHung) {
     EXPECT_NEAR(debris[0].y, hung.y, 1e-3);
     EXPECT_NEAR(debris[0].z, hung.z, 1e-3);
 }
+
+// Near the ground, the player's aircraft with full collisions loses a station's load whose lowest
+// point (the pod, the tank or the first store, half its diameter below where it hangs) lies below
+// the surface, and its state shows the ground contact; a store clear of the ground, an internal
+// bay, a lesser collision setting, an AI aircraft or an aircraft clear of the ground keep it.
+struct GroundCheckCase {
+    const char* what;
+    int32_t station, load;
+    int collision;
+    bool player, nearGround;
+    float height;  // of the centre of gravity over the flat ground; the pylon hangs 0.5 m below it
+    bool torn;
+};
+
+void PrintTo(const GroundCheckCase& c, std::ostream* os) { *os << c.what; }
+
+class StationGroundCheck : public StationEffectsTest,
+                           public ::testing::WithParamInterface<GroundCheckCase> {};
+
+TEST_P(StationGroundCheck, TearsOffAStoreBelowTheGround) {
+    const GroundCheckCase& c = GetParam();
+    bomb->diameter = 0.4f;
+    beginWith("", "Collision=" + std::to_string(c.collision) + "\n");
+    Aircraft* a = armed({{c.station, c.load, -1, 1}});
+    ASSERT_NE(a, nullptr);
+    if (c.player) playerControl(a);
+    a->body.position.z = c.height;  // each store's lowest point lies 0.9 m below it
+    if (c.nearGround) a->flight().flags |= kFlightNearGround;
+    a->state.stateBits &= ~static_cast<uint32_t>(kStateOnGround);
+    WeaponStationSystem* s = station(a, c.station);
+    ASSERT_EQ(a->flight().stores[c.station].quantity, c.load == kPodType ? 6 : 1);
+    s->updateSystem();
+    EXPECT_EQ(a->flight().stores[c.station].quantity == 0, c.torn);
+    EXPECT_EQ(s->placed == 0 && s->carrierObject == nullptr, c.torn);
+    EXPECT_EQ((a->state.stateBits & kStateOnGround) != 0, c.torn);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Loads, StationGroundCheck,
+    ::testing::Values(GroundCheckCase{"a bomb below the ground", 0, 0, 2, true, true, 0.5f, true},
+                      GroundCheckCase{"a pod", 0, kPodType, 2, true, true, 0.5f, true},
+                      GroundCheckCase{"a tank", 1, kTankType, 2, true, true, 0.5f, true},
+                      GroundCheckCase{"a bomb clear of the ground", 0, 0, 2, true, true, 1.0f, false},
+                      GroundCheckCase{"a bomb in the bay", 2, 0, 2, true, true, 0.5f, false},
+                      GroundCheckCase{"collisions 1", 0, 0, 1, true, true, 0.5f, false},
+                      GroundCheckCase{"an AI aircraft", 0, 0, 2, false, true, 0.5f, false},
+                      GroundCheckCase{"not near the ground", 0, 0, 2, true, false, 0.5f, false}));
 
 // A moving pylon's stores keep their places relative to the pylon node as the model moves it: moved
 // down with it (the left pylon's cradle), and with a rotating pylon (the right one's swing) also

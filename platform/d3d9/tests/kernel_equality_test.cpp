@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/d3d9/kernel_modes.h"
 #include "platform/d3d9/tests/render_fixture.h"
 
 namespace {
@@ -29,6 +30,9 @@ struct Scene {
     uint32_t targetFormat, depthFormat;  // A8R8G8B8: a render-target texture, read back with its alpha
     uint32_t seed;
     int colourOnlyFirst = 0;  // draws at the start that write neither depth nor stencil, large ones
+    // The depth, texture and blend modes of the specialised loops (kernel_modes.h) that every draw
+    // takes, or kAnyMode: random ones.
+    int depthMode = kAnyMode, textureMode = kAnyMode, blendMode = kAnyMode;
 };
 
 std::vector<uint32_t> drawScene(const Scene& scene) {
@@ -110,7 +114,8 @@ std::vector<uint32_t> drawScene(const Scene& scene) {
         f->SetRenderState(kRsZEnable, rng() % 4 ? 1 : 0);
         f->SetRenderState(kRsZWriteEnable, rng() % 3 && !colourOnly ? 1 : 0);
         f->SetRenderState(kRsAlphaBlendEnable, rng() % 2);
-        // Blending over, added, added by the source's alpha, and darkening by the source's colour.
+        // Blending over, added, added by the source's alpha, and darkening by the source's colour (by
+        // blend mode from the second on).
         static constexpr uint32_t kBlendPairs[][2] = {{kBlendSrcAlpha, kBlendInvSrcAlpha},
                                                       {kBlendSrcAlpha, kBlendInvSrcAlpha},
                                                       {kBlendOne, kBlendOne},
@@ -136,6 +141,26 @@ std::vector<uint32_t> drawScene(const Scene& scene) {
         f->SetRenderState(kRsStencilZFail, pick({kStencilOpDecr, kStencilOpKeep}));
         f->SetRenderState(kRsStencilRef, rng() % 4);
         f->SetRenderState(kRsColorWriteEnable, rng() % 10 ? 0xFu : 0u);
+        if (scene.depthMode != kAnyMode) {
+            f->SetRenderState(kRsZEnable, scene.depthMode != kZOff);
+            f->SetRenderState(kRsZWriteEnable, scene.depthMode == kZTestWrite);
+        }
+        if (scene.textureMode != kAnyMode) {
+            f->SetTextureStageState(
+                0, kTssColorOp,
+                std::initializer_list<uint32_t>{kTopSelectArg2, kTopModulate, kTopSelectArg1}
+                    .begin()[scene.textureMode]);
+            // Without the texture's colour, the alpha does not come from it either.
+            if (scene.textureMode == kTexNone) {
+                f->SetTextureStageState(0, kTssAlphaOp, pick({kTopSelectArg1, kTopSelectArg2, kTopDisable}));
+                f->SetTextureStageState(0, kTssAlphaArg1, kTaTFactor);
+            }
+        }
+        if (scene.blendMode != kAnyMode) {
+            f->SetRenderState(kRsAlphaBlendEnable, scene.blendMode != kBlendOff);
+            f->SetRenderState(kRsSrcBlend, kBlendPairs[scene.blendMode][0]);
+            f->SetRenderState(kRsDestBlend, kBlendPairs[scene.blendMode][1]);
+        }
         f->DrawPrimitive(kPtTriangleList, 0, static_cast<uint32_t>(count));
     }
     f->EndScene();
@@ -151,6 +176,20 @@ std::vector<uint32_t> drawScene(const Scene& scene) {
     level->UnlockRect();
     level->Release();
     return pixels;
+}
+
+// The pixels of b that differ from a's (a and b of one size), and where the first is.
+struct Differences {
+    size_t count = 0;
+    int x = 0, y = 0;
+};
+Differences differences(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int width) {
+    Differences d;
+    size_t first = a.size();
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i]) first = std::min(first, i), ++d.count;
+    d.x = static_cast<int>(first % width), d.y = static_cast<int>(first / width);
+    return d;
 }
 
 TEST(KernelEquality, FastestAndReferenceLoopsDrawTheSamePictures) {
@@ -175,13 +214,36 @@ TEST(KernelEquality, FastestAndReferenceLoopsDrawTheSamePictures) {
                                                                                {"general", &general}};
         for (const auto& [name, other] : others) {
             ASSERT_EQ(reference.size(), other->size());
-            size_t differ = 0, first = reference.size();
-            for (size_t i = 0; i < reference.size(); ++i)
-                if (reference[i] != (*other)[i]) first = std::min(first, i), ++differ;
-            EXPECT_EQ(differ, 0u) << name << " loops, seed " << scene.seed << ": first at "
-                                  << first % scene.width << ", " << first / scene.width;
+            const Differences d = differences(reference, *other, scene.width);
+            EXPECT_EQ(d.count, 0u) << name << " loops, seed " << scene.seed << ": first at " << d.x << ", "
+                                   << d.y;
         }
     }
+}
+
+// Each depth, texture and blend mode of the specialised loops, whether it has a loop of its own or takes
+// the loop of any state, draws what the reference loops draw, on each kind of target.
+TEST(KernelEquality, EveryDepthTextureAndBlendModeDrawsTheReferencePictures) {
+    const uint32_t formats[][2] = {
+        {kFmtX8R8G8B8, kFmtD24S8}, {kFmtA8R8G8B8, kFmtD24S8}, {kFmtR5G6B5, kFmtD16}};
+    for (int depth = 0; depth < kZModes; ++depth)
+        for (int texture = 0; texture < kTexModes; ++texture)
+            for (int blend = 0; blend < kBlendModes; ++blend) {
+                const int index = (depth * kTexModes + texture) * kBlendModes + blend;
+                for (const auto& [target, depthFormat] : formats) {
+                    Scene scene{72, 40, target, depthFormat, static_cast<uint32_t>(100 + index)};
+                    scene.depthMode = depth, scene.textureMode = texture, scene.blendMode = blend;
+                    setRasterReferenceKernels(true);
+                    const std::vector<uint32_t> reference = drawScene(scene);
+                    setRasterReferenceKernels(false);
+                    const std::vector<uint32_t> fastest = drawScene(scene);
+                    ASSERT_EQ(reference.size(), fastest.size());
+                    const Differences d = differences(reference, fastest, scene.width);
+                    EXPECT_EQ(d.count, 0u)
+                        << "depth " << depth << ", texture " << texture << ", blend " << blend
+                        << ", target format " << target << ": first at " << d.x << ", " << d.y;
+                }
+            }
 }
 
 // A tile that begins with draws changing only colours leaves out their pixels that later opaque
@@ -203,11 +265,9 @@ TEST(KernelEquality, LeavingOutHiddenPixelsChangesNoPicture) {
             setRasterHiddenPixels(true);
             const std::vector<uint32_t> leftOut = drawScene(scene);
             ASSERT_EQ(every.size(), leftOut.size());
-            size_t differ = 0, first = every.size();
-            for (size_t i = 0; i < every.size(); ++i)
-                if (every[i] != leftOut[i]) first = std::min(first, i), ++differ;
-            EXPECT_EQ(differ, 0u) << "seed " << scene.seed << (reference ? ", reference loops" : "")
-                                  << ": first at " << first % scene.width << ", " << first / scene.width;
+            const Differences d = differences(every, leftOut, scene.width);
+            EXPECT_EQ(d.count, 0u) << "seed " << scene.seed << (reference ? ", reference loops" : "")
+                                   << ": first at " << d.x << ", " << d.y;
         }
     }
     setRasterReferenceKernels(false);

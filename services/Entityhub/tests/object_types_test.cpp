@@ -1,5 +1,6 @@
 // The per-flight set-up and release of the object types: types loaded in order, the objects of static
-// groups created in advance with their handles, and everything destroyed again at the flight's end.
+// groups created in advance with their handles, and everything destroyed again at the flight's end,
+// the types unloaded in the reverse order.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -67,10 +68,10 @@ TEST_F(ObjectTypesTest, AFlightPreCreatesStaticGroupsAndItsEndLeavesNoHandleBehi
 
         recorder.events.clear();
         obj->objReleaseObjectTypes();
-        EXPECT_EQ(
-            recorder.events,
-            (std::vector<std::string>{"Testtypea destroy 01000000", "Testtypea destroy 01000001",
-                                      "Testtypea destroy 01000002", "Testtypea unload", "Testtypeb unload"}));
+        EXPECT_EQ(recorder.events, (std::vector<std::string>{
+                                       "Testtypea destroy 01000000", "Testtypea destroy 01000001",
+                                       "Testtypea destroy 01000002", "Testtypeb unload", "Testtypea unload"}))
+            << "types unload in the reverse order of their load";
         for (ObjectHandle handle : staticHandles)
             EXPECT_EQ(obj->objGetObject(handle), nullptr) << std::hex << handle;
         void* part = reinterpret_cast<void*>(1);

@@ -68,6 +68,38 @@ TEST(WorldLimits, AreaAndVolumeTestsAndClamps) {
     EXPECT_DOUBLE_EQ(center[2], 10000.0);
 }
 
+// A border wider than half the terrain leaves no room along that axis: the axis keeps the terrain's
+// whole extent (said in the log), and positions on the terrain stay where they are; the other axis
+// keeps its border.
+TEST(WorldLimits, ABorderThatLeavesNoRoomKeepsTheTerrainsExtent) {
+    WorldHost host({}, 9600.0f, 32000.0f);
+    host.wld->wldSetWorldLimits(8000.0f, 20000.0f, 2.0f);
+    EXPECT_TRUE(
+        host.core.log.contains("World limits: a border of 8000 m leaves no room on the terrain's width of "
+                               "9600 m; objects are kept on the terrain instead"));
+    EXPECT_FALSE(
+        host.core.log.contains("World limits: a border of 8000 m leaves no room on the terrain's length "
+                               "of 32000 m; objects are kept on the terrain instead"));
+    struct Case {
+        double in[2];
+        int inside;
+        double clamped[2];
+    };
+    const Case cases[] = {
+        {{2400, 16000}, 1, {2400, 16000}}, {{7200, 16000}, 1, {7200, 16000}}, {{0, 8000}, 1, {0, 8000}},
+        {{-5, 16000}, 0, {0, 16000}},      {{9700, 16000}, 0, {9600, 16000}}, {{4800, 7000}, 0, {4800, 8000}},
+        {{4800, 24500}, 0, {4800, 24000}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.in[0] << " " << c.in[1]);
+        double p[3] = {c.in[0], c.in[1], 500.0};
+        EXPECT_EQ(host.wld->wldIsInsideArea(p), c.inside);
+        EXPECT_EQ(host.wld->wldClampToArea(p), c.inside);
+        EXPECT_DOUBLE_EQ(p[0], c.clamped[0]);
+        EXPECT_DOUBLE_EQ(p[1], c.clamped[1]);
+    }
+}
+
 // The handle an object gets at the terrain's far corner: the grid's last cell, or -1 without a grid.
 TEST(WorldGrid, SizesTheCellHandleCannotAddressAreRefused) {
     struct Case {

@@ -71,7 +71,8 @@ TEST_F(SampleLoadoutTest, UnlimitedStockForAFlightOfFour) {
                                                    {w("Mallet"), 8},
                                                    {w("Maul"), 8},
                                                    {w("Hound"), 8},
-                                                   {w("Bodkin"), 8}}));
+                                                   {w("Bodkin"), 8},
+                                                   {w("Rocket Pod"), 8}}));
     // Tank on the centre, a Viper either side: the group is fitted for the tank (its first station's
     // weapon; 2 x 380 kg is over the 500 kg limit, so one) and the Vipers keep their loads.
     load(0) = {w("Viper"), -1, 1, 0};

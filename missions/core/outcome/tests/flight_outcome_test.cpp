@@ -206,6 +206,28 @@ TEST_F(OutcomeTest, ClocksMoveOnlyForwardAndThePendingOrderGoesOnTheFirstFrame) 
     unload();
 }
 
+// Every tenth frame the log says where the player is; once the player's aircraft is lost (shot down)
+// there is nothing to say, rather than its last position and speed again and again.
+TEST_F(OutcomeTest, ThePlayersFixIsLoggedUntilItsAircraftIsLost) {
+    control.msnCreateMission(nullptr);
+    mission("OWN", 1, "FRIENDLY", kMissionTypeTraining, -1, 50);
+    ASSERT_EQ(load(), 1);
+    control.msnStartMission();
+    auto fixes = [this] {
+        int n = 0;
+        for (const std::string& line : core.log.lines)
+            n += line.rfind("Mission control: frame ", 0) == 0 &&
+                 line.find(", player at ") != std::string::npos;
+        return n;
+    };
+    for (int i = 0; i < 21; ++i) frame();
+    EXPECT_EQ(fixes(), 2) << "frames 10 and 20";
+    kill(0, 1);
+    for (int i = 0; i < 20; ++i) frame();
+    EXPECT_EQ(fixes(), 2) << "none once the player's aircraft is lost";
+    unload();
+}
+
 TEST_F(OutcomeTest, ResultsRateScoreAndCreditThePlayersFlight) {
     // Flight 0 the player's (Northland), flight 1 the enemy's, flight 2 a friend's.
     struct Case {
