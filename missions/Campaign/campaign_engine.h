@@ -254,7 +254,10 @@ public:
     void drawRoleTypes(CampaignForce& force, bool again);
     // The state record's text from a text file of the campaign, with the date given.
     void buildStateText(const char* fileName, const CalendarDate& textDate);
-    void endDay();
+    // The day's end: the moved front line into the theatre, the sides of the areas, the theatre's
+    // targets over the days that passed (damaged ones mended, destroyed ones repaired at their type's
+    // rate, those whose years have come back in service), then the campaign's copy of the theatre.
+    void endDay(double days);
     void forceAfterMission(CampaignForce& force);
     // A unit as it stood before the day's after-mission update, to log what the update changed.
     struct UnitBefore {

@@ -15,6 +15,7 @@
 #include "missions/core/nation_list.h"
 #include "missions/core/roster/squadron_pilot.h"
 #include "missions/core/target_area_model.h"
+#include "missions/core/theatre/area_state.h"
 #include "support/ini_file.h"
 #include "support/interfaces/aircraft_type.h"
 #include "support/interfaces/fmg.h"
@@ -367,6 +368,8 @@ void CampaignEngine::advanceCampaign(bool playerCampaign) {
         randomFloat(static_cast<float>(std::min(deviation, 3650.0))), start_.length,
         playerUnit != nullptr ? playerUnit->missionRate() : 1.0, extraDay, c.normalMissionRate);
     advanceDate(d);
+    // The days that passed: whole days when the date moved on, else the part of a day.
+    const double days = d >= 2.0 ? std::trunc(d) : d;
 
     // 6. A new type's stock, made for the squadron it re-equips to.
     const bool rebuilt = playerUnit != nullptr && playerUnit->pendingType >= 0;
@@ -376,7 +379,7 @@ void CampaignEngine::advanceCampaign(bool playerCampaign) {
     }
 
     // 7. The day's end in the theatre.
-    endDay();
+    endDay(days);
 
     // 8. The forces' after-mission update.
     for (auto& force : forces) forceAfterMission(*force);
@@ -412,7 +415,7 @@ void CampaignEngine::advanceDate(double d) {
     firstMission = 0;
 }
 
-void CampaignEngine::endDay() {
+void CampaignEngine::endDay(double days) {
     // The moved front line goes into the theatre when it kept its points; the offensive force's side of
     // the line holds the areas in it; the day's sides become the areas' own.
     if (!engineFront.empty() && static_cast<int32_t>(engineFront.size()) == targetModel.frontLine.count()) {
@@ -440,6 +443,16 @@ void CampaignEngine::endDay() {
                     side = n->name;
         dbgPrint("Campaign: %s goes to %s", targetModel.tamGetAreaName(a, 1), side);
     }
+    auto destroyed = [&] {
+        int32_t n = 0;
+        for (int32_t i = 0; i < targetModel.pool.count(); ++i)
+            if (targetModel.pool.record(i)->damage >= 100) ++n;
+        return n;
+    };
+    const int32_t destroyedBefore = destroyed();
+    tamAdvanceDays(targetModel, static_cast<float>(days), date.year);
+    if (const int32_t repaired = destroyedBefore - destroyed(); repaired > 0)
+        dbgPrint("Campaign: %d of the theatre's %d destroyed targets repaired", repaired, destroyedBefore);
     targetModel.tamCreateCopy(&campaignModel);
 }
 

@@ -197,6 +197,45 @@ TEST_F(CampaignWarTest, AGroundUnitTakesItsFixedUpgradeWithItsForcesReplacements
     EXPECT_EQ(guard->reequipped, 0);
 }
 
+// The theatre between missions: a target the day's flight damaged is mended by the next day, one it
+// destroyed is repaired at its type's rate (a hangar, 10 points a day) over the days that pass, and the
+// next mission is built on the repaired theatre. Draws high in their ranges: the day's battles are held.
+TEST_F(CampaignWarTest, TheTheatresTargetsAreRepairedDayByDay) {
+    rnd.whenEmpty = 0.9f;
+    ASSERT_NO_FATAL_FAILURE(startAs("Northern Air Arm", "Iron Kestrels"));
+    const TargetAreaRecord* field = engine.targetModel.tamGetArea(areas["Selkie Field"]);
+    ASSERT_NE(field, nullptr);
+    auto targetOf = [&](const char* type) -> TargetRecord* {
+        for (int32_t i = 0; i < field->targets.count; ++i)
+            if (TargetRecord* t = field->targets.items[i];
+                t != nullptr && t->type != nullptr && strEqual(t->type->name, type, 0))
+                return t;
+        return nullptr;
+    };
+    engine.cmpCreateNextMission();
+    TargetRecord* hangar = targetOf("Hangar");
+    TargetRecord* tower = targetOf("Tower");
+    ASSERT_TRUE(hangar != nullptr && tower != nullptr);
+    ASSERT_EQ(hangar->type->repairRate, 10.0f);
+    // What the flight left: the hangar destroyed, the tower damaged.
+    hangar->damage = 100;
+    hangar->repairProgress = 0;
+    tower->damage = 50;
+    ASSERT_EQ(dayResult().endState, 0);
+    EXPECT_EQ(tower->damage, 0) << "mended within the day";
+    EXPECT_EQ(hangar->damage, 100);
+    EXPECT_GE(hangar->repairProgress, 10) << "a day's repair at least";
+    EXPECT_LT(hangar->repairProgress, 100);
+    // The next mission starts from the campaign's copy of the theatre, which keeps the repairs.
+    for (int day = 0; day < 20 && hangar->damage >= 100; ++day) {
+        engine.cmpCreateNextMission();
+        EXPECT_EQ(tower->damage, 0);
+        ASSERT_EQ(dayResult().endState, 0);
+    }
+    EXPECT_EQ(hangar->damage, 0) << "repaired once its progress reached 100";
+    EXPECT_TRUE(logged("destroyed targets repaired"));
+}
+
 // After the first day (the Ben Mor Guard at Rubha, Ben Mor left empty). A unit whose area turned
 // hostile falls back to a friendly neighbour, learning that it was seen; a unit in good heart moves up
 // to a friendly node nearer the front when stronger than its occupant, which takes the unit's place;
