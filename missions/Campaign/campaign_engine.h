@@ -210,7 +210,7 @@ public:
     void setFrontLine(const std::vector<PlanarPoint>& points);
 
     // The flown mission's evaluation (campaign_result.cpp). With a percent of 0 or more a day without
-    // the player: the battle by chance at that percent, the postures, no state record.
+    // the player: the battle by chance at that percent, every force's posture at it, no state record.
     void evaluateMission(int32_t simulatedPercent);
     // The campaign moves on to its next mission day; with the player: the roster, the save, options.
     void advanceCampaign(bool playerCampaign);

@@ -203,9 +203,13 @@ void CampaignEngine::evaluateMission(int32_t simulatedPercent) {
         offensiveForce->dayFlag = captured ? 0 : 1;
     }
 
-    // 4. The postures: the player's side at p, the other side at 200 - p.
-    for (auto& force : forces)
-        updatePosture(*force, compareAlignments(force->alignment(), playerAlignment) == 0 ? 200 - p : p);
+    // 4. The postures: the player's side at p, the other side at 200 - p; on a day without the player
+    // every force at the day's drawn percent.
+    for (auto& force : forces) {
+        const bool mirrored =
+            simulatedPercent < 0 && compareAlignments(force->alignment(), playerAlignment) == 0;
+        updatePosture(*force, mirrored ? 200 - p : p);
+    }
 
     // 5. The end state. A force's base is lost when captured, and also when it went over to the other
     // side with an area it belongs to (an airfield follows its area) or with the front line.

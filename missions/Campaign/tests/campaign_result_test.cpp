@@ -275,6 +275,37 @@ TEST(CampaignResultRules, PosturesWithAndWithoutAnOffensive) {
     }
 }
 
+// A day before the player's unit enters: every force's posture takes the day's drawn percent, whichever
+// side it is on (the player's flight, which mirrors it for the other side, is not flown).
+TEST(CampaignResultRules, ADayWithoutThePlayerGivesEveryForceTheDaysPercent) {
+    testkit::ScriptedRnd rnd;
+    rnd.whenEmpty = 0.5f;
+    testkit::CoreBringup core{testkit::CoreOptions().withoutRegistry().use(&rnd)};
+    missionModule().friendly = 0x10000;
+    missionModule().enemy = 0x20000;
+    missionModule().allSides = 0x30000;
+    auto engine = std::make_unique<CampaignEngine>();
+    CampaignDefinitions& d = engine->definitions;
+    d.settings.forceWithInitiative = -1;
+    d.forces.resize(2);
+    for (int i = 0; i < 2; ++i) {
+        ForceDefinition& f = d.forces[i];
+        f.alignment = i == 0 ? 0x10000 : 0x20000;
+        f.baseArea = -1;
+        f.startInterdiction = f.startGroundOffensive = -1;
+        f.normalSupplyRate = 10;
+        f.supply = 50;
+    }
+    engine->date = CalendarDate{1988, 6, 1};
+    engine->createForces();
+    engine->playerAlignment = 0x10000;
+    engine->evaluateMission(80);
+    for (auto& force : engine->forces) {
+        EXPECT_EQ(force->supplyChange, 8) << "10 x 80 / 100";
+        EXPECT_EQ(force->moraleChange, -10 + 10) << "near((80 - 100) / 2) + near((100 - 50) / 5)";
+    }
+}
+
 // The player's unit after its flight at each aircraft supply level, with a fixed upgrade and a dated
 // rebase due: members 0, 2 and 3 of four lost.
 TEST(CampaignResultRules, ThePlayersUnitLossesUpgradeAndRebase) {
