@@ -493,8 +493,12 @@ void CampaignEngine::cmpCreateNextMission() {
         mainTargetArea = mine->targetArea;
     }
 
-    // 10. Background missions around the day's main target.
-    if (mainTargetArea >= 0) taskBackground();
+    // 10. Background missions around the day's main target, whose area starts its count of days since
+    // it was last the day's target again.
+    if (mainTargetArea >= 0) {
+        taskBackground();
+        targetModel.tamClearAreaAge(mainTargetArea);
+    }
 
     // 11. The player's flight.
     missionData.playerMissionIndex = std::max(playerUnit->missionIndex, 0);

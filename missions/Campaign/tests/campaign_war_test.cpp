@@ -199,7 +199,8 @@ TEST_F(CampaignWarTest, AGroundUnitTakesItsFixedUpgradeWithItsForcesReplacements
 
 // The theatre between missions: a target the day's flight damaged is mended by the next day, one it
 // destroyed is repaired at its type's rate (a hangar, 10 points a day) over the days that pass, and the
-// next mission is built on the repaired theatre. Draws high in their ranges: the day's battles are held.
+// next mission is built on the repaired theatre; each area counts the days since it was last the day's
+// main target (up to 4). Draws high in their ranges: the day's battles are held.
 TEST_F(CampaignWarTest, TheTheatresTargetsAreRepairedDayByDay) {
     rnd.whenEmpty = 0.9f;
     ASSERT_NO_FATAL_FAILURE(startAs("Northern Air Arm", "Iron Kestrels"));
@@ -213,6 +214,12 @@ TEST_F(CampaignWarTest, TheTheatresTargetsAreRepairedDayByDay) {
         return nullptr;
     };
     engine.cmpCreateNextMission();
+    // The day's main target area starts its count of days again; the others count on from the start.
+    const int32_t main = engine.mainTargetArea;
+    const int32_t other = main == areas["Selkie Harbour"] ? areas["Gull Camp"] : areas["Selkie Harbour"];
+    ASSERT_GE(main, 0);
+    EXPECT_EQ(engine.targetModel.tamGetAreaAge(main), 0);
+    EXPECT_EQ(engine.targetModel.tamGetAreaAge(other), 1);
     TargetRecord* hangar = targetOf("Hangar");
     TargetRecord* tower = targetOf("Tower");
     ASSERT_TRUE(hangar != nullptr && tower != nullptr);
@@ -226,6 +233,8 @@ TEST_F(CampaignWarTest, TheTheatresTargetsAreRepairedDayByDay) {
     EXPECT_EQ(hangar->damage, 100);
     EXPECT_GE(hangar->repairProgress, 10) << "a day's repair at least";
     EXPECT_LT(hangar->repairProgress, 100);
+    EXPECT_EQ(engine.targetModel.tamGetAreaAge(main), 1) << "a day older";
+    EXPECT_EQ(engine.targetModel.tamGetAreaAge(other), 2);
     // The next mission starts from the campaign's copy of the theatre, which keeps the repairs.
     for (int day = 0; day < 20 && hangar->damage >= 100; ++day) {
         engine.cmpCreateNextMission();
