@@ -527,8 +527,14 @@ void CampaignEngine::cmpCreateNextMission() {
     // ... and their loads.
     assignLoadouts();
 
-    // 18. The header names the player's mission and type.
-    if (mine != nullptr) header.missionType = mine->missionType;
+    // 18. The header names the player's mission and type; a strike's target is the mission's target
+    // (placed awake in the flight's world), and no earlier day's target stays one.
+    targetModel.tamClearMissionTargets();
+    if (mine != nullptr) {
+        header.missionType = mine->missionType;
+        if (mine->missionType == kCmpStrike && mine->objectiveId >= 0)
+            targetModel.tamMarkMissionTarget(mine->objectiveId);
+    }
     if (record != nullptr) strCopy(header.aircraftTypeName, record->name, sizeof header.aircraftTypeName);
     missionData.missionNumber = missionNumberFromDate(date);
 

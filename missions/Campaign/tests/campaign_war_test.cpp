@@ -245,6 +245,31 @@ TEST_F(CampaignWarTest, TheTheatresTargetsAreRepairedDayByDay) {
     EXPECT_TRUE(logged("destroyed targets repaired"));
 }
 
+// A mission's targets: when the player's flight is a strike, its target is the mission's target (the
+// flight's world places it awake); no target of an earlier day's mission stays one.
+TEST_F(CampaignWarTest, ThePlayersStrikeTargetIsTheMissionsTarget) {
+    rnd.whenEmpty = 0.9f;
+    ASSERT_NO_FATAL_FAILURE(startAs("Northern Air Arm", "Iron Kestrels"));
+    int32_t strikes = 0;
+    for (int day = 0; day < 30; ++day) {
+        engine.cmpCreateNextMission();
+        const AircraftMissionRecord* mine =
+            engine.msnGetAircraftMission(engine.missionData.playerMissionIndex);
+        ASSERT_NE(mine, nullptr);
+        const bool strike = mine->missionType == kCmpStrike;
+        strikes += strike ? 1 : 0;
+        for (int32_t a = 0; a < engine.targetModel.tamGetAreaCount(); ++a) {
+            const TargetAreaRecord* area = engine.targetModel.tamGetArea(a);
+            for (int32_t i = 0; i < area->targets.count; ++i)
+                EXPECT_EQ(area->targets.items[i]->missionTarget,
+                          strike && targetHandleMake(a, i) == mine->objectiveId ? 1 : 0)
+                    << "day " << day << ", area " << a << ", target " << i;
+        }
+        if (dayResult().endState != 0) break;
+    }
+    EXPECT_GE(strikes, 1);
+}
+
 // After the first day (the Ben Mor Guard at Rubha, Ben Mor left empty). A unit whose area turned
 // hostile falls back to a friendly neighbour, learning that it was seen; a unit in good heart moves up
 // to a friendly node nearer the front when stronger than its occupant, which takes the unit's place;
