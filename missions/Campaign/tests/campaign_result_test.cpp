@@ -17,6 +17,13 @@
 
 namespace {
 
+// The core's sides as these tests give their forces.
+void useTestSides() {
+    missionModule().friendly = 0x10000;
+    missionModule().enemy = 0x20000;
+    missionModule().allSides = 0x30000;
+}
+
 TEST(CampaignResultRules, OutcomePercentByClassAndDifficulty) {
     const struct {
         int32_t status, value, outcomeClass, difficulty, percent;
@@ -281,9 +288,7 @@ TEST(CampaignResultRules, ADayWithoutThePlayerGivesEveryForceTheDaysPercent) {
     testkit::ScriptedRnd rnd;
     rnd.whenEmpty = 0.5f;
     testkit::CoreBringup core{testkit::CoreOptions().withoutRegistry().use(&rnd)};
-    missionModule().friendly = 0x10000;
-    missionModule().enemy = 0x20000;
-    missionModule().allSides = 0x30000;
+    useTestSides();
     auto engine = std::make_unique<CampaignEngine>();
     CampaignDefinitions& d = engine->definitions;
     d.settings.forceWithInitiative = -1;
@@ -312,9 +317,7 @@ TEST(CampaignResultRules, ThePlayersUnitLossesUpgradeAndRebase) {
     testkit::ScriptedRnd rnd;
     rnd.whenEmpty = 0.5f;
     testkit::CoreBringup core{testkit::CoreOptions().withoutRegistry().use(&rnd)};
-    missionModule().friendly = 0x10000;
-    missionModule().enemy = 0x20000;
-    missionModule().allSides = 0x30000;
+    useTestSides();
     const struct { int32_t level, losses; } cases[] = {{0, 3}, {1, 1}, {2, 0}};
     for (const auto& c : cases) {
         auto engine = std::make_unique<CampaignEngine>();

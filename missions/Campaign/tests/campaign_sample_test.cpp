@@ -47,6 +47,26 @@ using campaigntest::flyPlayersFlight;
 using campaigntest::slotNumbers;
 using campaigntest::startRecord;
 
+// The airfield search's setting: the sample started as the Iron Kestrels, the day's arrays made, and
+// Gull Strip taken as an airfield of the player's side.
+struct SearchSetting {
+    int32_t field = -1, strip = -1, side = 0, type = -1;
+};
+
+void prepareAirfieldSearch(CampaignEngine& engine, SearchSetting& out) {
+    engine.cmpGetCampaignList();
+    CampaignStartRecord start = startRecord("Northern Air Arm", "Iron Kestrels");
+    ASSERT_EQ(engine.cmpStartNewCamapign(&start), 1);
+    engine.rebuildDayArrays();
+    out.field = engine.targetModel.tamFindArea("Selkie Field");
+    out.strip = engine.targetModel.tamFindArea("Gull Strip");
+    ASSERT_GE(out.field, 0);
+    ASSERT_GE(out.strip, 0);
+    out.side = engine.areaAlignment(out.field);
+    engine.dayAlignments[out.strip] = out.side;
+    out.type = engine.playerUnit->type;
+}
+
 std::vector<std::string> names(PackedStringBuffer& list) {
     std::vector<std::string> out;
     for (list.strbufRewind(); list.strbufHasMore(); list.strbufNext()) out.emplace_back(list.strbufCurrent());
@@ -616,17 +636,9 @@ TEST_F(CampaignSampleTest, ADayWithoutAnOffensiveHasOnlyThePlayersAndBackgroundM
 // not, as the last resort.
 TEST_F(CampaignSampleTest, TheAirfieldSearchDrawsAmongTheSidesAirfieldsWithRoom) {
     startEngine();
-    engine.cmpGetCampaignList();
-    CampaignStartRecord start = startRecord("Northern Air Arm", "Iron Kestrels");
-    ASSERT_EQ(engine.cmpStartNewCamapign(&start), 1);
-    engine.rebuildDayArrays();
-    const int32_t field = engine.targetModel.tamFindArea("Selkie Field");
-    const int32_t strip = engine.targetModel.tamFindArea("Gull Strip");
-    ASSERT_GE(field, 0);
-    ASSERT_GE(strip, 0);
-    const int32_t side = engine.areaAlignment(field);
-    engine.dayAlignments[strip] = side;
-    const int32_t type = engine.playerUnit->type;
+    SearchSetting s;
+    ASSERT_NO_FATAL_FAILURE(prepareAirfieldSearch(engine, s));
+    const int32_t field = s.field, strip = s.strip, side = s.side, type = s.type;
     for (int32_t a : {field, strip}) {
         ASSERT_NE(engine.targetModel.tamGetAreaAirfield(a), nullptr);
         engine.targetModel.tamGetAreaAirfield(a)->squadronCount = 4;
@@ -671,19 +683,11 @@ TEST_F(CampaignSampleTest, TheAirfieldSearchDrawsAmongTheSidesAirfieldsWithRoom)
 // default). A full one is left out of the draw, and the room left weighs the last resort.
 TEST_F(CampaignSampleTest, TheAirfieldSearchCountsEachAirfieldsOwnSquadrons) {
     startEngine();
-    engine.cmpGetCampaignList();
-    CampaignStartRecord start = startRecord("Northern Air Arm", "Iron Kestrels");
-    ASSERT_EQ(engine.cmpStartNewCamapign(&start), 1);
-    engine.rebuildDayArrays();
-    const int32_t field = engine.targetModel.tamFindArea("Selkie Field");
-    const int32_t strip = engine.targetModel.tamFindArea("Gull Strip");
-    ASSERT_GE(field, 0);
-    ASSERT_GE(strip, 0);
+    SearchSetting s;
+    ASSERT_NO_FATAL_FAILURE(prepareAirfieldSearch(engine, s));
+    const int32_t field = s.field, strip = s.strip, side = s.side, type = s.type;
     ASSERT_EQ(engine.targetModel.tamGetAreaAirfield(field)->squadronCount, 2);
     ASSERT_EQ(engine.targetModel.tamGetAreaAirfield(strip)->squadronCount, 1);
-    const int32_t side = engine.areaAlignment(field);
-    engine.dayAlignments[strip] = side;
-    const int32_t type = engine.playerUnit->type;
     const struct {
         int32_t fieldUnits, stripUnits, anyFriendly;
         int32_t expected;  // -2: either
