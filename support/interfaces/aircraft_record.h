@@ -1,5 +1,5 @@
 // The creation record of an aircraft: what mission control fills for each member of an aircraft
-// mission (the 32 members of an AircraftMissionRecord, missions/core/mission_records.h) and hands to
+// mission (the 32 members of an AircraftMissionRecord, mission_records.h beside this file) and hands to
 // objCreateObject for the aircraft type, and what a network copy of an aircraft is created from.
 // The aircraft reads it once, in its creation.
 //

@@ -937,9 +937,9 @@ TEST(HostFlight, TheSwiftRollsDownTheRunwayAndLiftsOff) {
 }
 
 // The sample patrol's air start over the sea, the stick pushed until the Swift dives into the water:
-// it crashes with a splash (its place no longer changes) and the flight goes on to its frame limit;
-// the picture taken 10 to 30 frames after the crash shows the splash's white rings on the dark sea
-// (they fade as they spread, so the picture follows the crash, whenever the dive ends).
+// it crashes with a splash (the aircraft is lost: its place is no longer logged) and the flight goes on
+// to its frame limit; the picture taken 10 to 40 frames after the crash shows the splash's white rings on the
+// dark sea (they fade as they spread, so the picture follows the crash, whenever the dive ends).
 TEST(HostFlight, ADiveIntoTheSeaEndsInASplash) {
     std::ifstream in(std::string(AIRHOST_GAME_DIR) + "/Missions/SouthernPatrol.MSN", std::ios::binary);
     std::stringstream text;
@@ -957,21 +957,17 @@ TEST(HostFlight, ADiveIntoTheSeaEndsInASplash) {
     ASSERT_EQ(runHost(options), 0);
     EXPECT_FALSE(anyHeld(log));
     const std::vector<PlayerFix> fixes = playerFixes(log);
-    ASSERT_GE(fixes.size(), 38u);
-    const PlayerFix& last = fixes.back();
-    EXPECT_LT(last.position[2], 2.0) << "at the sea's surface";
+    ASSERT_GE(fixes.size(), 20u);
     EXPECT_GT(fixes.front().position[2], 500.0);
-    const PlayerFix& before = fixes[fixes.size() - 2];
-    for (int k = 0; k < 3; ++k) EXPECT_EQ(before.position[k], last.position[k]) << "it moves no more";
-    // The first fix at the place where it lies follows the crash by at most 10 frames; shot k is
-    // taken at frame 20 (k + 1).
-    size_t lying = fixes.size() - 1;
-    while (lying > 0 && fixes[lying - 1].position[0] == last.position[0] &&
-           fixes[lying - 1].position[1] == last.position[1] &&
-           fixes[lying - 1].position[2] == last.position[2])
-        --lying;
-    const int shotFrame = (fixes[lying].frame + 10 + 19) / 20 * 20;
-    ASSERT_LE(shotFrame, 400) << "crashed by frame " << fixes[lying].frame;
+    // The log says where the player is every tenth frame until the aircraft is lost: the last fix is
+    // at most ten frames above the sea, and none follows in the frames after the crash.
+    const PlayerFix& last = fixes.back();
+    EXPECT_LT(last.position[2], last.speed * last.time * 10 + 2.0) << "within ten frames of the sea";
+    EXPECT_LE(last.frame, 380) << "lost in the sea, no longer logged";
+    // The crash comes within ten frames of the last fix; shot k is taken at frame 20 (k + 1): the first
+    // shot at least ten frames after the crash.
+    const int shotFrame = (last.frame + 20 + 19) / 20 * 20;
+    ASSERT_LE(shotFrame, 400) << "crashed by frame " << last.frame + 10;
     char name[40];
     std::snprintf(name, sizeof name, "/Screenshots/shot%05d.bmp", shotFrame / 20 - 1);
     testkit::Picture shot;
