@@ -164,6 +164,11 @@ int32_t CampaignEngine::searchAirfield(int32_t alignment, int32_t aircraftType, 
     auto unitsAt = [&](int32_t a) {
         return a >= 0 && a < static_cast<int32_t>(airfieldUnits.size()) ? airfieldUnits[a] : 0;
     };
+    // The squadrons an airfield takes: its own count from the theatre (NumSquadrons).
+    auto capacityOf = [&](int32_t a) {
+        const AirfieldRecord* airfield = targetModel.tamGetAreaAirfield(a);
+        return airfield != nullptr ? std::max<int32_t>(airfield->squadronCount, 0) : 0;
+    };
     // The airfields of the side (the day's alignments) that suit the type and have room: from an area,
     // those nearer the front (toward) or further from it, by the difference in front distance over the
     // units there + 1; without one, by the room left.
@@ -175,8 +180,9 @@ int32_t CampaignEngine::searchAirfield(int32_t alignment, int32_t aircraftType, 
         if (compareAlignments(areaAlignment(a), alignment) != 1) continue;
         if (tamAreaHasRunwayFor(targetModel, a, role) == 0 && targetKindMask(role) != 0) continue;
         const int32_t units = unitsAt(a);
-        if (units >= kAirfieldCapacity) continue;
-        int32_t w = (kAirfieldCapacity - units) * 5 + 25;
+        const int32_t capacity = capacityOf(a);
+        if (units >= capacity) continue;
+        int32_t w = (capacity - units) * 5 + 25;
         if (fromArea >= 0) {
             const int32_t front = tamGetAreaFrontDistanceKm(targetModel, a);
             const int32_t gain = toward ? fromFront - front : front - fromFront;
@@ -194,8 +200,8 @@ int32_t CampaignEngine::searchAirfield(int32_t alignment, int32_t aircraftType, 
             if (a < 0 || !targetModel.tamIsAreaActive(a)) continue;
             if (compareAlignments(areaAlignment(a), alignment) != 1) continue;
             const int32_t units = unitsAt(a);
-            weightedListAdd(list, a,
-                            units >= kAirfieldCapacity ? 1 : ((kAirfieldCapacity - units) * 5 + 25) * 2);
+            const int32_t capacity = capacityOf(a);
+            weightedListAdd(list, a, units >= capacity ? 1 : ((capacity - units) * 5 + 25) * 2);
         }
         chosen = weightedListPick(list);
     }

@@ -28,9 +28,6 @@ struct AircraftMissionRecord;
 struct AircraftTypeRecord;
 struct PlanarPoint;
 
-// The air units an airfield takes.
-inline constexpr int32_t kAirfieldCapacity = 4;
-
 struct CampaignListEntry {
     std::string name;
     std::string folder;  // upper case
@@ -76,8 +73,9 @@ public:
     int32_t campaignLength() override { return start_.length; }
     int32_t findAirfield(int32_t alignment, int32_t aircraftType, int anyFriendly) override;
     // The airfield search: a weighted draw over the side's airfields that suit the type and hold fewer
-    // units than kAirfieldCapacity. From an area only those nearer the front (toward) or further from it,
-    // weighted by the difference in front distance / (units there + 1); without one by the room left
+    // units than the squadrons the airfield takes (its NumSquadrons). From an area only those nearer the
+    // front (toward) or further from it, weighted by the difference in front distance / (units there + 1);
+    // without one by the room left
     // ((capacity - units) x 5 + 25). With anyFriendly and none found: any airfield of the side, twice
     // the room weight, 1 when full. The chosen airfield counts one unit more; -1 for none.
     int32_t searchAirfield(int32_t alignment, int32_t aircraftType, int32_t fromArea, int toward,
@@ -212,7 +210,7 @@ public:
     void setFrontLine(const std::vector<PlanarPoint>& points);
 
     // The flown mission's evaluation (campaign_result.cpp). With a percent of 0 or more a day without
-    // the player: the battle by chance at that percent, the postures, no state record.
+    // the player: the battle by chance at that percent, every force's posture at it, no state record.
     void evaluateMission(int32_t simulatedPercent);
     // The campaign moves on to its next mission day; with the player: the roster, the save, options.
     void advanceCampaign(bool playerCampaign);
@@ -256,7 +254,10 @@ public:
     void drawRoleTypes(CampaignForce& force, bool again);
     // The state record's text from a text file of the campaign, with the date given.
     void buildStateText(const char* fileName, const CalendarDate& textDate);
-    void endDay();
+    // The day's end: the moved front line into the theatre, the sides of the areas, the theatre's
+    // targets over the days that passed (damaged ones mended, destroyed ones repaired at their type's
+    // rate, those whose years have come back in service), then the campaign's copy of the theatre.
+    void endDay(double days);
     void forceAfterMission(CampaignForce& force);
     // A unit as it stood before the day's after-mission update, to log what the update changed.
     struct UnitBefore {

@@ -15,6 +15,7 @@
 #include "missions/core/nation_list.h"
 #include "missions/core/roster/squadron_pilot.h"
 #include "missions/core/target_area_model.h"
+#include "missions/core/theatre/area_state.h"
 #include "support/ini_file.h"
 #include "support/interfaces/aircraft_type.h"
 #include "support/interfaces/fmg.h"
@@ -33,6 +34,12 @@ using campaigncommon::truncDraw;
 
 // A finite, non-negative rate; anything else counts 0 (so that dates never go back).
 double saneRate(double x) { return std::isfinite(x) && x > 0.0 ? x : 0.0; }
+
+// The share of the missing strength a replacement pool makes good, at most 100 % (all of it when
+// nothing is missing).
+int32_t replacementPercent(int32_t pool, int64_t missing) {
+    return missing > 0 ? static_cast<int32_t>(std::min<int64_t>(pool * 100LL / missing, 100)) : 100;
+}
 
 // The file's bytes through the file manager ("" when it cannot be read).
 std::string readWholeFile(const char* path) {
@@ -196,9 +203,13 @@ void CampaignEngine::evaluateMission(int32_t simulatedPercent) {
         offensiveForce->dayFlag = captured ? 0 : 1;
     }
 
-    // 4. The postures: the player's side at p, the other side at 200 - p.
-    for (auto& force : forces)
-        updatePosture(*force, compareAlignments(force->alignment(), playerAlignment) == 0 ? 200 - p : p);
+    // 4. The postures: the player's side at p, the other side at 200 - p; on a day without the player
+    // every force at the day's drawn percent.
+    for (auto& force : forces) {
+        const bool mirrored =
+            simulatedPercent < 0 && compareAlignments(force->alignment(), playerAlignment) == 0;
+        updatePosture(*force, mirrored ? 200 - p : p);
+    }
 
     // 5. The end state. A force's base is lost when captured, and also when it went over to the other
     // side with an area it belongs to (an airfield follows its area) or with the front line.
@@ -361,6 +372,8 @@ void CampaignEngine::advanceCampaign(bool playerCampaign) {
         randomFloat(static_cast<float>(std::min(deviation, 3650.0))), start_.length,
         playerUnit != nullptr ? playerUnit->missionRate() : 1.0, extraDay, c.normalMissionRate);
     advanceDate(d);
+    // The days that passed: whole days when the date moved on, else the part of a day.
+    const double days = d >= 2.0 ? std::trunc(d) : d;
 
     // 6. A new type's stock, made for the squadron it re-equips to.
     const bool rebuilt = playerUnit != nullptr && playerUnit->pendingType >= 0;
@@ -370,7 +383,7 @@ void CampaignEngine::advanceCampaign(bool playerCampaign) {
     }
 
     // 7. The day's end in the theatre.
-    endDay();
+    endDay(days);
 
     // 8. The forces' after-mission update.
     for (auto& force : forces) forceAfterMission(*force);
@@ -406,7 +419,7 @@ void CampaignEngine::advanceDate(double d) {
     firstMission = 0;
 }
 
-void CampaignEngine::endDay() {
+void CampaignEngine::endDay(double days) {
     // The moved front line goes into the theatre when it kept its points; the offensive force's side of
     // the line holds the areas in it; the day's sides become the areas' own.
     if (!engineFront.empty() && static_cast<int32_t>(engineFront.size()) == targetModel.frontLine.count()) {
@@ -434,6 +447,16 @@ void CampaignEngine::endDay() {
                     side = n->name;
         dbgPrint("Campaign: %s goes to %s", targetModel.tamGetAreaName(a, 1), side);
     }
+    auto destroyed = [&] {
+        int32_t n = 0;
+        for (int32_t i = 0; i < targetModel.pool.count(); ++i)
+            if (targetModel.pool.record(i)->damage >= 100) ++n;
+        return n;
+    };
+    const int32_t destroyedBefore = destroyed();
+    tamAdvanceDays(targetModel, static_cast<float>(days), date.year);
+    if (const int32_t repaired = destroyedBefore - destroyed(); repaired > 0)
+        dbgPrint("Campaign: %d of the theatre's %d destroyed targets repaired", repaired, destroyedBefore);
     targetModel.tamCreateCopy(&campaignModel);
 }
 
@@ -453,8 +476,8 @@ void CampaignEngine::forceAfterMission(CampaignForce& force) {
         force.offensive = 0;
         force.offensiveRunning = 0;
     }
-    // Replacements when due: a pool shared in proportion to what the units miss (none when nothing
-    // is missing).
+    // Replacements when due: a pool shared in proportion to what the units miss; with nothing missing
+    // it stays whole (at 100 %) for the units that re-equip.
     auto due = [&](CalendarDate& last, int32_t days) {
         if (days <= 0) return false;
         CalendarDate next = last;
@@ -471,10 +494,8 @@ void CampaignEngine::forceAfterMission(CampaignForce& force) {
         int64_t missing = 0;
         for (auto& u : force.airUnits)
             if (u->active) missing += u->missing();
-        if (missing > 0) {
-            airPool = std::max(d->aircraftReplacement, 0);
-            airPercent = static_cast<int32_t>(std::min<int64_t>(airPool * 100LL / missing, 100));
-        }
+        airPool = std::max(d->aircraftReplacement, 0);
+        airPercent = replacementPercent(airPool, missing);
     }
     int32_t groundPool = 0;
     int32_t groundPercent = 0;
@@ -482,10 +503,8 @@ void CampaignEngine::forceAfterMission(CampaignForce& force) {
         int64_t missing = 0;
         for (auto& u : force.groundUnits)
             if (u->active) missing += u->missing();
-        if (missing > 0) {
-            groundPool = std::max(d->groundUnitReplacement, 0);
-            groundPercent = static_cast<int32_t>(std::min<int64_t>(groundPool * 100LL / missing, 100));
-        }
+        groundPool = std::max(d->groundUnitReplacement, 0);
+        groundPercent = replacementPercent(groundPool, missing);
     }
     force.weaponResupply = due(force.lastWeaponResupply, d->weaponResupplyTime) ? 1 : 0;
     const std::vector<UnitBefore> before = unitsBefore(force);

@@ -493,8 +493,12 @@ void CampaignEngine::cmpCreateNextMission() {
         mainTargetArea = mine->targetArea;
     }
 
-    // 10. Background missions around the day's main target.
-    if (mainTargetArea >= 0) taskBackground();
+    // 10. Background missions around the day's main target, whose area starts its count of days since
+    // it was last the day's target again.
+    if (mainTargetArea >= 0) {
+        taskBackground();
+        targetModel.tamClearAreaAge(mainTargetArea);
+    }
 
     // 11. The player's flight.
     missionData.playerMissionIndex = std::max(playerUnit->missionIndex, 0);
@@ -523,8 +527,14 @@ void CampaignEngine::cmpCreateNextMission() {
     // ... and their loads.
     assignLoadouts();
 
-    // 18. The header names the player's mission and type.
-    if (mine != nullptr) header.missionType = mine->missionType;
+    // 18. The header names the player's mission and type; a strike's target is the mission's target
+    // (placed awake in the flight's world), and no earlier day's target stays one.
+    targetModel.tamClearMissionTargets();
+    if (mine != nullptr) {
+        header.missionType = mine->missionType;
+        if (mine->missionType == kCmpStrike && mine->objectiveId >= 0)
+            targetModel.tamMarkMissionTarget(mine->objectiveId);
+    }
     if (record != nullptr) strCopy(header.aircraftTypeName, record->name, sizeof header.aircraftTypeName);
     missionData.missionNumber = missionNumberFromDate(date);
 

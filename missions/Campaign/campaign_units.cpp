@@ -190,6 +190,16 @@ void CampaignUnit::addIntelligence(int32_t n, int raw) {
     intelligence = std::min(intelligence + n, 100);
 }
 
+void CampaignUnit::takeFixedUpgrade(const CalendarDate& date) {
+    if (definition_->upgradeType != kAvailFixed) return;
+    int32_t upgrade = -1;
+    for (int32_t i = 0; i < std::min(definition_->upgradeCount, kMaxUpgrades); ++i)
+        if (dateLessEqual(definition_->upgrades[i].date, date)) upgrade = i;
+    if (upgrade >= 0 && definition_->upgrades[upgrade].type >= 0 &&
+        definition_->upgrades[upgrade].type != type)
+        pendingType = definition_->upgrades[upgrade].type;
+}
+
 // ---- CampaignAirUnit ----
 
 CampaignAirUnit::CampaignAirUnit(const AirUnitDefinition* definition, CampaignRules* rules,

@@ -86,6 +86,9 @@ public:
     int32_t effectiveStrengthPercent() const;
     int32_t missing() const;
     void addIntelligence(int32_t n, int raw);
+    // A FIXED unit's upgrade on its date: the latest upgrade whose date has come gives the pending type
+    // when it is another than the unit's.
+    void takeFixedUpgrade(const CalendarDate& date);
 
     int32_t active = 0;
     int32_t retired = 0;

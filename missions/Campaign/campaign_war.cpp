@@ -197,12 +197,7 @@ void CampaignEngine::airUnitStrategy(CampaignForce& force, CampaignAirUnit& unit
     // 2. Upgrades.
     const AirUnitDefinition* d = unit.airDefinition();
     if (d->upgradeType == kAvailFixed) {
-        // On fixed dates: the latest one passed gives the pending type.
-        int32_t upgrade = -1;
-        for (int32_t i = 0; i < std::min(d->upgradeCount, kMaxUpgrades); ++i)
-            if (dateLessEqual(d->upgrades[i].date, date)) upgrade = i;
-        if (upgrade >= 0 && d->upgrades[upgrade].type >= 0 && d->upgrades[upgrade].type != unit.type)
-            unit.pendingType = d->upgrades[upgrade].type;
+        unit.takeFixedUpgrade(date);
     } else if (d->upgradeType == kAvailPrimary ||
                (d->upgradeType == kAvailAny &&
                 (offensiveForce == nullptr || (chancePercent(unit.supply) && chancePercent(q - 25))))) {
@@ -279,8 +274,9 @@ void CampaignEngine::moveBase(CampaignAirUnit& unit) {
 }
 
 void CampaignEngine::groundUnitStrategy(CampaignGroundUnit& unit, int32_t q) {
-    // The day's losses; then a unit whose area turned hostile falls back, and one in good heart may
-    // move up to a friendly node nearer the front.
+    // The day's losses; a FIXED unit's upgrade from its date (the unit re-equips with the force's next
+    // replacements); then a unit whose area turned hostile falls back, and one in good heart may move up
+    // to a friendly node nearer the front.
     const bool fought = unit.inMission && unit.missionIndex >= 0;
     const CampaignFlightOutcome o = flightOutcome(fought ? status.firstGroundFlight + unit.missionIndex : -1);
     unit.updateStrategy(fought ? &o : nullptr, offensiveForce != nullptr, q);
@@ -289,6 +285,7 @@ void CampaignEngine::groundUnitStrategy(CampaignGroundUnit& unit, int32_t q) {
         unit.destroyed = 1;
         return;
     }
+    unit.takeFixedUpgrade(date);
     if (unit.moveTarget >= 0) return;
     if (unit.baseArea >= 0 && compareAlignments(areaAlignment(unit.baseArea), unit.alignment()) != 1) {
         retreatGroundUnit(unit);

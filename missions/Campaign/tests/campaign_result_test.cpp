@@ -17,6 +17,13 @@
 
 namespace {
 
+// The core's sides as these tests give their forces.
+void useTestSides() {
+    missionModule().friendly = 0x10000;
+    missionModule().enemy = 0x20000;
+    missionModule().allSides = 0x30000;
+}
+
 TEST(CampaignResultRules, OutcomePercentByClassAndDifficulty) {
     const struct {
         int32_t status, value, outcomeClass, difficulty, percent;
@@ -173,7 +180,7 @@ TEST(CampaignResultRules, AForceAfterItsMission) {
     engine->forceAfterMission(force);
     EXPECT_EQ(force.offensive, 0);
     EXPECT_EQ(force.supply, 59) << "min(SupplyForOffensive - 1, 69 - 10)";
-    // Replacements were due, but no unit misses anything: no pool is shared (and nothing divides by 0).
+    // Replacements were due though no unit misses anything (nothing divides by 0).
     EXPECT_EQ(force.lastAircraftReplacement.month, 6);
     // Ratings stay within 0..100 whatever the changes.
     force.supplyChange = 1000;
@@ -182,6 +189,53 @@ TEST(CampaignResultRules, AForceAfterItsMission) {
     engine->forceAfterMission(force);
     EXPECT_EQ(force.supply, 100);
     EXPECT_EQ(force.morale, 0);
+}
+
+// A ground unit at full strength whose FIXED upgrade has come re-equips on its force's replacement day
+// with as many of the new type as the pool gives: with nothing missing the pool stays whole. Before the
+// upgrade's date, and on a day without replacements, it keeps its type.
+TEST(CampaignResultRules, AUnitAtFullStrengthReequipsWithTheWholePool) {
+    testkit::ScriptedRnd rnd;
+    rnd.whenEmpty = 0.5f;
+    testkit::CoreBringup core{testkit::CoreOptions().withoutRegistry().use(&rnd)};
+    auto engine = std::make_unique<CampaignEngine>();
+    CampaignDefinitions& d = engine->definitions;
+    d.settings.forceWithInitiative = -1;
+    d.forces.resize(1);
+    ForceDefinition& f = d.forces[0];
+    f.startInterdiction = f.startGroundOffensive = -1;
+    f.groundUnitReplacementTime = 5;
+    f.groundUnitReplacement = 3;
+    d.groundUnits.resize(1);
+    GroundUnitDefinition& g = d.groundUnits[0];
+    g.forceId = 0;
+    g.baseArea = -1;
+    g.maxStrength = g.startStrength = 4;
+    g.groundType = 2;
+    g.upgradeType = kAvailFixed;
+    g.upgradeCount = 1;
+    g.upgrades[0] = UnitUpgrade{CalendarDate{1988, 6, 3}, 7};
+    engine->date = CalendarDate{1988, 6, 1};
+    engine->createForces();
+    CampaignForce& force = *engine->forces[0];
+    CampaignGroundUnit& unit = *force.groundUnits[0];
+    unit.activate();
+    force.lastGroundReplacement = CalendarDate{1988, 5, 1};
+    auto day = [&](const CalendarDate& date) {
+        engine->date = date;
+        unit.takeFixedUpgrade(date);
+        engine->forceAfterMission(force);
+    };
+    day(CalendarDate{1988, 6, 2});
+    EXPECT_EQ(unit.type, 2) << "before the upgrade's date";
+    EXPECT_EQ(unit.strength, 4);
+    day(CalendarDate{1988, 6, 4});
+    EXPECT_EQ(unit.type, 2) << "no replacements due";
+    EXPECT_EQ(unit.pendingType, -1);
+    day(CalendarDate{1988, 6, 7});
+    EXPECT_EQ(unit.type, 7);
+    EXPECT_EQ(unit.strength, 3) << "the whole pool";
+    EXPECT_EQ(unit.reequipped, 1);
 }
 
 // Postures with and without an offensive, worked by hand: the rate of the force's posture, q turned to
@@ -228,15 +282,42 @@ TEST(CampaignResultRules, PosturesWithAndWithoutAnOffensive) {
     }
 }
 
+// A day before the player's unit enters: every force's posture takes the day's drawn percent, whichever
+// side it is on (the player's flight, which mirrors it for the other side, is not flown).
+TEST(CampaignResultRules, ADayWithoutThePlayerGivesEveryForceTheDaysPercent) {
+    testkit::ScriptedRnd rnd;
+    rnd.whenEmpty = 0.5f;
+    testkit::CoreBringup core{testkit::CoreOptions().withoutRegistry().use(&rnd)};
+    useTestSides();
+    auto engine = std::make_unique<CampaignEngine>();
+    CampaignDefinitions& d = engine->definitions;
+    d.settings.forceWithInitiative = -1;
+    d.forces.resize(2);
+    for (int i = 0; i < 2; ++i) {
+        ForceDefinition& f = d.forces[i];
+        f.alignment = i == 0 ? 0x10000 : 0x20000;
+        f.baseArea = -1;
+        f.startInterdiction = f.startGroundOffensive = -1;
+        f.normalSupplyRate = 10;
+        f.supply = 50;
+    }
+    engine->date = CalendarDate{1988, 6, 1};
+    engine->createForces();
+    engine->playerAlignment = 0x10000;
+    engine->evaluateMission(80);
+    for (auto& force : engine->forces) {
+        EXPECT_EQ(force->supplyChange, 8) << "10 x 80 / 100";
+        EXPECT_EQ(force->moraleChange, -10 + 10) << "near((80 - 100) / 2) + near((100 - 50) / 5)";
+    }
+}
+
 // The player's unit after its flight at each aircraft supply level, with a fixed upgrade and a dated
 // rebase due: members 0, 2 and 3 of four lost.
 TEST(CampaignResultRules, ThePlayersUnitLossesUpgradeAndRebase) {
     testkit::ScriptedRnd rnd;
     rnd.whenEmpty = 0.5f;
     testkit::CoreBringup core{testkit::CoreOptions().withoutRegistry().use(&rnd)};
-    missionModule().friendly = 0x10000;
-    missionModule().enemy = 0x20000;
-    missionModule().allSides = 0x30000;
+    useTestSides();
     const struct { int32_t level, losses; } cases[] = {{0, 3}, {1, 1}, {2, 0}};
     for (const auto& c : cases) {
         auto engine = std::make_unique<CampaignEngine>();

@@ -47,6 +47,26 @@ using campaigntest::flyPlayersFlight;
 using campaigntest::slotNumbers;
 using campaigntest::startRecord;
 
+// The airfield search's setting: the sample started as the Iron Kestrels, the day's arrays made, and
+// Gull Strip taken as an airfield of the player's side.
+struct SearchSetting {
+    int32_t field = -1, strip = -1, side = 0, type = -1;
+};
+
+void prepareAirfieldSearch(CampaignEngine& engine, SearchSetting& out) {
+    engine.cmpGetCampaignList();
+    CampaignStartRecord start = startRecord("Northern Air Arm", "Iron Kestrels");
+    ASSERT_EQ(engine.cmpStartNewCamapign(&start), 1);
+    engine.rebuildDayArrays();
+    out.field = engine.targetModel.tamFindArea("Selkie Field");
+    out.strip = engine.targetModel.tamFindArea("Gull Strip");
+    ASSERT_GE(out.field, 0);
+    ASSERT_GE(out.strip, 0);
+    out.side = engine.areaAlignment(out.field);
+    engine.dayAlignments[out.strip] = out.side;
+    out.type = engine.playerUnit->type;
+}
+
 std::vector<std::string> names(PackedStringBuffer& list) {
     std::vector<std::string> out;
     for (list.strbufRewind(); list.strbufHasMore(); list.strbufNext()) out.emplace_back(list.strbufCurrent());
@@ -611,21 +631,18 @@ TEST_F(CampaignSampleTest, ADayWithoutAnOffensiveHasOnlyThePlayersAndBackgroundM
 }
 
 // The airfield search on the sample theatre, with Gull Strip taken as a second airfield of the player's
-// side: airfields with room (fewer than kAirfieldCapacity units), from an area only those nearer the
-// front (toward) or further from it; any airfield of the side, full or not, as the last resort.
+// side and both taking 4 squadrons: airfields with room (fewer units than the squadrons they take), from
+// an area only those nearer the front (toward) or further from it; any airfield of the side, full or
+// not, as the last resort.
 TEST_F(CampaignSampleTest, TheAirfieldSearchDrawsAmongTheSidesAirfieldsWithRoom) {
     startEngine();
-    engine.cmpGetCampaignList();
-    CampaignStartRecord start = startRecord("Northern Air Arm", "Iron Kestrels");
-    ASSERT_EQ(engine.cmpStartNewCamapign(&start), 1);
-    engine.rebuildDayArrays();
-    const int32_t field = engine.targetModel.tamFindArea("Selkie Field");
-    const int32_t strip = engine.targetModel.tamFindArea("Gull Strip");
-    ASSERT_GE(field, 0);
-    ASSERT_GE(strip, 0);
-    const int32_t side = engine.areaAlignment(field);
-    engine.dayAlignments[strip] = side;
-    const int32_t type = engine.playerUnit->type;
+    SearchSetting s;
+    ASSERT_NO_FATAL_FAILURE(prepareAirfieldSearch(engine, s));
+    const int32_t field = s.field, strip = s.strip, side = s.side, type = s.type;
+    for (int32_t a : {field, strip}) {
+        ASSERT_NE(engine.targetModel.tamGetAreaAirfield(a), nullptr);
+        engine.targetModel.tamGetAreaAirfield(a)->squadronCount = 4;
+    }
     // The front line across the island between the two, nearer the strip (0 km) than the field (1 km).
     ASSERT_NO_FATAL_FAILURE(campaigntest::frontSnapshotAt(engine, 16600.0));
     ASSERT_EQ(tamGetAreaFrontDistanceKm(engine.targetModel, field), 1);
@@ -659,6 +676,42 @@ TEST_F(CampaignSampleTest, TheAirfieldSearchDrawsAmongTheSidesAirfieldsWithRoom)
             EXPECT_EQ(engine.airfieldUnits[got], before + 1) << "the chosen airfield counts the unit";
         }
     }
+    rnd.script.clear();
+}
+
+// Each airfield takes as many squadrons as the theatre gives it: Selkie Field 2, Gull Strip 1 (its
+// default). A full one is left out of the draw, and the room left weighs the last resort.
+TEST_F(CampaignSampleTest, TheAirfieldSearchCountsEachAirfieldsOwnSquadrons) {
+    startEngine();
+    SearchSetting s;
+    ASSERT_NO_FATAL_FAILURE(prepareAirfieldSearch(engine, s));
+    const int32_t field = s.field, strip = s.strip, side = s.side, type = s.type;
+    ASSERT_EQ(engine.targetModel.tamGetAreaAirfield(field)->squadronCount, 2);
+    ASSERT_EQ(engine.targetModel.tamGetAreaAirfield(strip)->squadronCount, 1);
+    const struct {
+        int32_t fieldUnits, stripUnits, anyFriendly;
+        int32_t expected;  // -2: either
+    } cases[] = {
+        {1, 1, 0, field},  // the strip is full with one
+        {2, 0, 0, strip},  // the field with two
+        {2, 1, 0, -1},     // both
+        {2, 1, 1, -2},     // ... any airfield of the side, each weighing 1
+    };
+    for (const auto& c : cases)
+        for (float draw : {0.0f, 0.99f}) {
+            SCOPED_TRACE(std::to_string(c.fieldUnits) + " " + std::to_string(c.stripUnits) + " draw " +
+                         std::to_string(draw));
+            engine.airfieldUnits[field] = c.fieldUnits;
+            engine.airfieldUnits[strip] = c.stripUnits;
+            rnd.script.clear();
+            rnd.push({draw});
+            const int32_t got = engine.searchAirfield(side, type, -1, 0, c.anyFriendly);
+            if (c.expected == -2) {
+                EXPECT_EQ(got, draw < 0.5f ? field : strip) << "two full airfields weigh alike";
+            } else {
+                EXPECT_EQ(got, c.expected);
+            }
+        }
     rnd.script.clear();
 }
 

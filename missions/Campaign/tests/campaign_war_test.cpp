@@ -159,6 +159,117 @@ TEST_F(CampaignWarTest, UpgradesDrawANewerTypeOrTheForcesRoleType) {
     }
 }
 
+// A ground unit's fixed upgrade: the Ben Mor Guard trades its light tanks for battle tanks from June
+// 10th, on its force's first ground replacement day after it (every tenth day), as strong as the
+// replacements allow; not before the date. Draws high in their ranges: the day's battles are held.
+TEST_F(CampaignWarTest, AGroundUnitTakesItsFixedUpgradeWithItsForcesReplacements) {
+    rnd.whenEmpty = 0.9f;
+    ASSERT_NO_FATAL_FAILURE(startAs("Northern Air Arm", "Iron Kestrels"));
+    CampaignGroundUnit* guard = groundUnit(engine, "Ben Mor Guard");
+    ASSERT_NE(guard, nullptr);
+    const int32_t light = engine.groundType("LIGHTTANK"), tank = engine.groundType("TANK");
+    ASSERT_TRUE(light >= 0 && tank >= 0);
+    ASSERT_EQ(guard->type, light);
+    const CalendarDate upgrade{1988, 6, 10};
+    CampaignForce& north = *engine.forces[0];
+    for (int day = 0; day < 20 && guard->type == light; ++day) {
+        const CalendarDate replaced = north.lastGroundReplacement;
+        engine.cmpCreateNextMission();
+        const bool passed = dateLessEqual(upgrade, engine.date);
+        ASSERT_EQ(dayResult().endState, 0);
+        ASSERT_EQ(guard->active, 1);
+        const bool replacements = dateGreater(north.lastGroundReplacement, replaced);
+        if (guard->type != light) {
+            EXPECT_TRUE(passed && replacements)
+                << engine.date.year << "-" << engine.date.month << "-" << engine.date.day;
+        }
+    }
+    ASSERT_EQ(guard->type, tank);
+    EXPECT_EQ(guard->reequipped, 1);
+    EXPECT_EQ(guard->pendingType, -1);
+    EXPECT_EQ(guard->strength, std::min(guard->maxStrength(), north.definition()->groundUnitReplacement))
+        << "as many battle tanks as the replacements give";
+    EXPECT_TRUE(logged("Ben Mor Guard re-equips with TANK"));
+    // The next days keep the new type.
+    engine.cmpCreateNextMission();
+    ASSERT_EQ(dayResult().endState, 0);
+    EXPECT_EQ(guard->type, tank);
+    EXPECT_EQ(guard->reequipped, 0);
+}
+
+// The theatre between missions: a target the day's flight damaged is mended by the next day, one it
+// destroyed is repaired at its type's rate (a hangar, 10 points a day) over the days that pass, and the
+// next mission is built on the repaired theatre; each area counts the days since it was last the day's
+// main target (up to 4). Draws high in their ranges: the day's battles are held.
+TEST_F(CampaignWarTest, TheTheatresTargetsAreRepairedDayByDay) {
+    rnd.whenEmpty = 0.9f;
+    ASSERT_NO_FATAL_FAILURE(startAs("Northern Air Arm", "Iron Kestrels"));
+    const TargetAreaRecord* field = engine.targetModel.tamGetArea(areas["Selkie Field"]);
+    ASSERT_NE(field, nullptr);
+    auto targetOf = [&](const char* type) -> TargetRecord* {
+        for (int32_t i = 0; i < field->targets.count; ++i)
+            if (TargetRecord* t = field->targets.items[i];
+                t != nullptr && t->type != nullptr && strEqual(t->type->name, type, 0))
+                return t;
+        return nullptr;
+    };
+    engine.cmpCreateNextMission();
+    // The day's main target area starts its count of days again; the others count on from the start.
+    const int32_t main = engine.mainTargetArea;
+    const int32_t other = main == areas["Selkie Harbour"] ? areas["Gull Camp"] : areas["Selkie Harbour"];
+    ASSERT_GE(main, 0);
+    EXPECT_EQ(engine.targetModel.tamGetAreaAge(main), 0);
+    EXPECT_EQ(engine.targetModel.tamGetAreaAge(other), 1);
+    TargetRecord* hangar = targetOf("Hangar");
+    TargetRecord* tower = targetOf("Tower");
+    ASSERT_TRUE(hangar != nullptr && tower != nullptr);
+    ASSERT_EQ(hangar->type->repairRate, 10.0f);
+    // What the flight left: the hangar destroyed, the tower damaged.
+    hangar->damage = 100;
+    hangar->repairProgress = 0;
+    tower->damage = 50;
+    ASSERT_EQ(dayResult().endState, 0);
+    EXPECT_EQ(tower->damage, 0) << "mended within the day";
+    EXPECT_EQ(hangar->damage, 100);
+    EXPECT_GE(hangar->repairProgress, 10) << "a day's repair at least";
+    EXPECT_LT(hangar->repairProgress, 100);
+    EXPECT_EQ(engine.targetModel.tamGetAreaAge(main), 1) << "a day older";
+    EXPECT_EQ(engine.targetModel.tamGetAreaAge(other), 2);
+    // The next mission starts from the campaign's copy of the theatre, which keeps the repairs.
+    for (int day = 0; day < 20 && hangar->damage >= 100; ++day) {
+        engine.cmpCreateNextMission();
+        EXPECT_EQ(tower->damage, 0);
+        ASSERT_EQ(dayResult().endState, 0);
+    }
+    EXPECT_EQ(hangar->damage, 0) << "repaired once its progress reached 100";
+    EXPECT_TRUE(logged("destroyed targets repaired"));
+}
+
+// A mission's targets: when the player's flight is a strike, its target is the mission's target (the
+// flight's world places it awake); no target of an earlier day's mission stays one.
+TEST_F(CampaignWarTest, ThePlayersStrikeTargetIsTheMissionsTarget) {
+    rnd.whenEmpty = 0.9f;
+    ASSERT_NO_FATAL_FAILURE(startAs("Northern Air Arm", "Iron Kestrels"));
+    int32_t strikes = 0;
+    for (int day = 0; day < 30; ++day) {
+        engine.cmpCreateNextMission();
+        const AircraftMissionRecord* mine =
+            engine.msnGetAircraftMission(engine.missionData.playerMissionIndex);
+        ASSERT_NE(mine, nullptr);
+        const bool strike = mine->missionType == kCmpStrike;
+        strikes += strike ? 1 : 0;
+        for (int32_t a = 0; a < engine.targetModel.tamGetAreaCount(); ++a) {
+            const TargetAreaRecord* area = engine.targetModel.tamGetArea(a);
+            for (int32_t i = 0; i < area->targets.count; ++i)
+                EXPECT_EQ(area->targets.items[i]->missionTarget,
+                          strike && targetHandleMake(a, i) == mine->objectiveId ? 1 : 0)
+                    << "day " << day << ", area " << a << ", target " << i;
+        }
+        if (dayResult().endState != 0) break;
+    }
+    EXPECT_GE(strikes, 1);
+}
+
 // After the first day (the Ben Mor Guard at Rubha, Ben Mor left empty). A unit whose area turned
 // hostile falls back to a friendly neighbour, learning that it was seen; a unit in good heart moves up
 // to a friendly node nearer the front when stronger than its occupant, which takes the unit's place;
