@@ -89,8 +89,14 @@ inline Spoilt folderInPlaceOf(const std::string& file) {
     return s;
 }
 
+// The files and folders made in the copy are left out of its links too, so that the folders on their
+// way are real folders of the copy: a file written through a linked folder would land in the sample
+// game itself.
 inline void makeGame(const testkit::TempDir& dir, const Spoilt& spoilt) {
-    linkGame(AIRHOST_GAME_DIR, dir.path(), spoilt.cut);
+    std::set<std::string> cut = spoilt.cut;
+    for (const auto& written : spoilt.written) cut.insert(written.first);
+    cut.insert(spoilt.folders.begin(), spoilt.folders.end());
+    linkGame(AIRHOST_GAME_DIR, dir.path(), cut);
     for (const auto& [name, text] : spoilt.written) dir.write(name, text);
     for (const std::string& folder : spoilt.folders) fs::create_directories(dir.file(folder));
 }
