@@ -24,6 +24,11 @@ bool CoreLog::contains(const std::string& line) const {
     return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
 
+bool CoreLog::mentions(const std::string& part) const {
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const std::string& line) { return line.find(part) != std::string::npos; });
+}
+
 int CoreLog::countOf(const std::string& line) const {
     return static_cast<int>(std::count(lines.begin(), lines.end(), line));
 }

@@ -16,6 +16,8 @@ public:
     CoreLog& operator=(const CoreLog&) = delete;
 
     bool contains(const std::string& line) const;
+    // Whether any line holds part.
+    bool mentions(const std::string& part) const;
     // How many lines equal line.
     int countOf(const std::string& line) const;
     void clear() { lines.clear(); }

@@ -92,11 +92,7 @@ protected:
         return result;
     }
     std::string savePath(const std::string& name) const { return dir.file("Pilots/" + name); }
-    bool logged(const std::string& part) const {
-        for (const std::string& line : core.log.lines)
-            if (line.find(part) != std::string::npos) return true;
-        return false;
-    }
+    bool logged(const std::string& part) const { return core.log.mentions(part); }
     int32_t currentPilotInList() const {
         // The first PilotID after [CurrentPilot].
         const std::string text = readBytes(dir.file("Pilots/Pilots.ini"));

@@ -123,11 +123,7 @@ protected:
             if (c == call) return true;
         return false;
     }
-    bool logged(const std::string& part) const {
-        for (const std::string& line : core.log.lines)
-            if (line.find(part) != std::string::npos) return true;
-        return false;
-    }
+    bool logged(const std::string& part) const { return core.log.mentions(part); }
     // Frames of dt until the player has an aircraft again (at most limit); the frames run.
     int framesUntilRespawn(float dt, int limit = 1000) {
         for (int frame = 1; frame <= limit; ++frame) {

@@ -54,11 +54,7 @@ protected:
         for (const auto& m : net.messagesToAll) types.push_back(m.type);
         return types;
     }
-    bool logged(const std::string& part) const {
-        for (const std::string& line : core.log.lines)
-            if (line.find(part) != std::string::npos) return true;
-        return false;
-    }
+    bool logged(const std::string& part) const { return core.log.mentions(part); }
 
     testkit::CoreBringup core;
     testkit::RecordingNet net;

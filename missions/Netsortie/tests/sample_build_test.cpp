@@ -160,11 +160,7 @@ protected:
         coopWrite(d, b.data());
         return b;
     }
-    bool logged(const std::string& part) const {
-        for (const std::string& line : core.log.lines)
-            if (line.find(part) != std::string::npos) return true;
-        return false;
-    }
+    bool logged(const std::string& part) const { return core.log.mentions(part); }
 
     testkit::ScopedWorkingDir cwd{SAMPLE_GAME_DIR};
     testkit::CoreBringup core{coreOptions()};

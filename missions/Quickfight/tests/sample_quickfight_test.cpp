@@ -36,11 +36,7 @@ protected:
         if (opt != nullptr) core.release("OPT", opt);
         world.close(core, ter, obj, mmg);
     }
-    bool logged(const std::string& part) const {
-        for (const std::string& line : core.log.lines)
-            if (line.find(part) != std::string::npos) return true;
-        return false;
-    }
+    bool logged(const std::string& part) const { return core.log.mentions(part); }
 
     testkit::ScriptedRnd rnd;
     testkit::ScopedWorkingDir cwd{SAMPLE_GAME_DIR};

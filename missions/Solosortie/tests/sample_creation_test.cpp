@@ -54,11 +54,7 @@ protected:
         request.choices = choices;
         control.msnCreateMission(&request.params);
     }
-    bool logged(const std::string& part) const {
-        for (const std::string& line : core.log.lines)
-            if (line.find(part) != std::string::npos) return true;
-        return false;
-    }
+    bool logged(const std::string& part) const { return core.log.mentions(part); }
     int32_t side(const char* name) { return static_cast<int32_t>(obj->objGetStatusFlags(name)); }
     int32_t areaSide(int32_t area) { return control.targetModel.tamGetArea(area)->alignment; }
 
