@@ -25,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (PlayerRecord* twin = players.append(block)) {
         fuzz::fuzzCheck(block.name[0] == 0 || std::strcmp(twin->block.name, r->block.name) != 0,
                         "two players show one name");
-        fuzz::fuzzCheck(std::strlen(r->block.name) < sizeof r->block.name, "a suffixed name beyond its field");
+        fuzz::fuzzCheck(std::strlen(r->block.name) < sizeof r->block.name,
+                        "a suffixed name beyond its field");
     }
     PlayerList::overwriteData(r, data, static_cast<int32_t>(size));
     ChatQueue chat;

@@ -160,10 +160,8 @@ TEST(AirhostNetworkPeer, RawNamesLinesAndHostClaimsReachTheLogEscapedAttributedA
          "Network: chat " + shown + ":hi^M^JNetwork: host is now Mallory"},
         {kNetTextLine, "Alice left\x1B[2J\x07", "Network: chat " + shown + ":Alice left^[[2J^G"},
         // A C1 control sequence and a right-to-left override, raw and in UTF-8.
-        {kNetChatLine, "exe.\xE2\x80\xAEtxt\x9B"
-                       "2J\xC2\x9B"
-                       "H",
-         "Network: chat " + shown + ":exe.<U+202E>txt<9B>2J<U+009B>H"},
+        {kNetChatLine, "exe.\xE2\x80\xAEtxt\x9Bm\xC2\x9BH",
+         "Network: chat " + shown + ":exe.<U+202E>txt<9B>m<U+009B>H"},
     };
     for (const Case& c : cases) {
         mallory->session()->queueSend(0, c.type, static_cast<int>(c.sent.size()) + 1, c.sent.c_str(),
@@ -198,11 +196,12 @@ TEST(AirhostNetworkPeer, ATakenNameGetsASuffixAndAHostClaimNamesThePlayerTheLaye
     ASSERT_TRUE(testkit::pumpUntil({&xavier, &eve}, [&] { return xavier->netGetNumPlayers() == 2; }));
     dir.write("bob.txt", "wait \"" + dir.file("done.txt") + "\" \"done\"\nframe +1 quit 0\n");
     Process bob = launch(dir, "bob",
-                         {"--net-join", session, "--net-address", "127.0.0.1", "--net-player", "Bob", "--input",
-                          dir.file("bob.txt"), "--seconds", "120"},
+                         {"--net-join", session, "--net-address", "127.0.0.1", "--net-player", "Bob",
+                          "--input", dir.file("bob.txt"), "--seconds", "120"},
                          {"AIRHOST_SCRIPT_WAIT_SECONDS=100"});
     auto bobLogs = [&](std::initializer_list<testkit::Player*> players, const std::string& line) {
-        return testkit::pumpUntil(players, [&] { return has(bob.log, line + "\n"); }, 30000);
+        return testkit::pumpUntil(
+            players, [&] { return has(bob.log, line + "\n"); }, 30000);
     };
     ASSERT_TRUE(bobLogs({&xavier, &eve}, "Network: players Xavier Eve Bob")) << contents(bob.errors);
     eve->netSetPlayerName("bob");

@@ -266,8 +266,9 @@ TEST_F(NetFileTest, APeerHasAFewFileQuestionsAnsweredInOneUpdate) {
         const int n = rleEncode(payload, static_cast<size_t>(size), bytes.data() + kNetHeaderSize,
                                 bytes.size() - kNetHeaderSize);
         ASSERT_GT(n, 0);
-        netWriteHeader(NetMessageHeader{from, kNetMessageMarker, type, kNetFlagsMost, static_cast<uint32_t>(n)},
-                       bytes.data());
+        netWriteHeader(
+            NetMessageHeader{from, kNetMessageMarker, type, kNetFlagsMost, static_cast<uint32_t>(n)},
+            bytes.data());
         plat::nl8::MsgReceive m;
         m.sender = from;
         m.data = bytes.data();
@@ -282,10 +283,13 @@ TEST_F(NetFileTest, APeerHasAFewFileQuestionsAnsweredInOneUpdate) {
     const uint32_t aside = a->setAsideCount();
     const size_t lines = core.log.lines.size();
     a->netUpdate();
-    EXPECT_EQ(a->setAsideCount(), aside + 192) << "eight of Bob's questions answered, none of Carol's set aside";
+    EXPECT_EQ(a->setAsideCount(), aside + 192)
+        << "eight of Bob's questions answered, none of Carol's set aside";
     const std::string flood =
         "File questions from player " + std::to_string(b.id()) + " beyond 8 in one update set aside";
-    EXPECT_EQ(std::count(core.log.lines.begin() + static_cast<std::ptrdiff_t>(lines), core.log.lines.end(), flood), 1)
+    EXPECT_EQ(
+        std::count(core.log.lines.begin() + static_cast<std::ptrdiff_t>(lines), core.log.lines.end(), flood),
+        1)
         << testing::PrintToString(core.log.lines);
     for (int i = 0; i < 8; ++i) ask(b.id(), kNetFileQuery, "./Guns.dat");
     a->netUpdate();

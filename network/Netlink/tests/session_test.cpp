@@ -350,10 +350,12 @@ TEST_F(NetworkSessionTest, ASecondAnnIsListedWithASuffixOnEveryMachine) {
     b->netSetPlayerColor(0x00FF0000);
     a->netCloseSession();
     const std::vector<std::string> left = {"ANN(3)", "ann(2)", "Dan"};
-    ASSERT_TRUE(pumpUntil({&b, &c, &d}, [&] {
-        return b.playerNames() == left && c.playerNames() == left && d.playerNames() == left &&
-               has(d.chat(), "ANN(3):ANN(3) changed colour");
-    })) << testing::PrintToString(d.playerNames()) << testing::PrintToString(d.chat());
+    ASSERT_TRUE(pumpUntil({&b, &c, &d},
+                          [&] {
+                              return b.playerNames() == left && c.playerNames() == left &&
+                                     d.playerNames() == left && has(d.chat(), "ANN(3):ANN(3) changed colour");
+                          }))
+        << testing::PrintToString(d.playerNames()) << testing::PrintToString(d.chat());
 }
 
 TEST_F(NetworkSessionTest, OldestPlayerHostsWhenTheHostLeaves) {
@@ -396,12 +398,8 @@ TEST_F(NetworkSessionTest, ControlCharactersAreEscapedAndEveryReceivedLineShowsI
          "^[[2J^GBell^M"},
         // C1 controls (0x9B starts a control sequence on an eight-bit terminal, 0x85 a line) and a
         // right-to-left override, which shows the letters after it reversed.
-        {"Eve\x9B"
-         "2J\xC2\x85x",
-         "Eve<9B>2J<U+0085>x"},
-        {"\xE2\x80\xAE"
-         "ecilA\xE2\x81\xA6",
-         "<U+202E>ecilA<U+2066>"},
+        {"Eve\x9Bm\xC2\x85x", "Eve<9B>m<U+0085>x"},
+        {"\xE2\x80\xAEKaren\xE2\x81\xA6", "<U+202E>Karen<U+2066>"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shown);
@@ -420,8 +418,9 @@ TEST_F(NetworkSessionTest, ControlCharactersAreEscapedAndEveryReceivedLineShowsI
                                 kNetFlagsMost);
         m->session()->pump();
         ASSERT_TRUE(pumpUntil({&a, &m}, [&] { return a.chat().size() == 2; }));
-        EXPECT_EQ(a.chat(), (std::vector<std::string>{c.shown + ":hi^M^JNetwork: host is now <U+202E>yrollaM<9B>",
-                                                      c.shown + ":Alice left"}));
+        EXPECT_EQ(a.chat(),
+                  (std::vector<std::string>{c.shown + ":hi^M^JNetwork: host is now <U+202E>yrollaM<9B>",
+                                            c.shown + ":Alice left"}));
     }
     // Through its own layer a machine sends its name and lines escaped already.
     m->netSetPlayerName("Mal\nlory");
