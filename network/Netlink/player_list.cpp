@@ -51,8 +51,9 @@ void PlayerList::giveName(Entry* entry, bool byJoining) {
         shown[0] = 0;
         return;
     }
-    // Every name but one is shown by at most one other record: a free one is found within count + 1
-    // tries.
+    // Each candidate is shown by at most one other record (the names are unique), so one of the first
+    // count + 1 candidates is free. A player displaced by a newcomer who joined earlier is named anew
+    // in turn; each such step goes to a later joiner, so the chain ends.
     char candidate[sizeof PeerInfo::name];
     for (int n = 1;; ++n) {
         if (n == 1) {
