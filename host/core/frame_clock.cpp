@@ -14,6 +14,11 @@ uint32_t g_steppedNow = 0;
 // Paced stepped time: the real clock's reading minus the stepped time it keeps pace with.
 bool g_paced = false;
 uint32_t g_pacedBase = 0;
+// Added to the platform's clock once stepped time was left, so that the time goes on from where the
+// stepped time stood instead of jumping.
+uint32_t g_realOffset = 0;
+
+uint32_t realNow() { return plat::os::monotonicMs() + g_realOffset; }
 
 // How far paced stepped time may fall behind the real clock before it gives up making up for it.
 constexpr uint32_t kPaceSlackMs = 100;
@@ -35,7 +40,7 @@ uint32_t steppedNow() {
 uint32_t now() {
     if (g_timeSource) return g_timeSource();
     if (g_stepped) return steppedNow();
-    return plat::os::monotonicMs();
+    return realNow();
 }
 
 // The system timer's finest and coarsest periods: the monotonic clock resolves milliseconds.
@@ -48,8 +53,14 @@ FrameClock& frameClock() { return g_clock; }
 
 void frameClockSetTimeSource(ClockTimeSource source) { g_timeSource = source; }
 
+uint32_t frameClockNowMs() {
+    LockScope scope(g_clock.lock);
+    return now();
+}
+
 void frameClockSetSteppedTime(bool on, bool paced) {
-    if (on && !g_stepped) g_steppedNow = plat::os::monotonicMs();
+    if (on && !g_stepped) g_steppedNow = realNow();
+    if (!on && g_stepped) g_realOffset = g_steppedNow - plat::os::monotonicMs();
     g_stepped = on;
     g_paced = on && paced;
     g_pacedBase = plat::os::monotonicMs() - g_steppedNow;

@@ -55,4 +55,8 @@ void frameClockSetTimeSource(ClockTimeSource source);
 // installed time source still comes first. Paced, the stepped time never runs ahead of the real
 // clock: a read that would put it ahead waits (a frame takes at least its period of real time, so
 // machines that fly together keep together), and after a slow frame the pace goes on from there.
+// Switched off, the real clock goes on from the stepped time's reading (no frame jumps).
 void frameClockSetSteppedTime(bool on, bool paced = false);
+// The time source's present reading in milliseconds (stepped time when it is on): what the host
+// measures its own time limits with, so that they count the game's time.
+uint32_t frameClockNowMs();
