@@ -55,6 +55,8 @@ namespace {
 // Frames between two quit messages of a run that was asked to end and still goes on (a second at the
 // menus' and flights' 60 frames a second).
 constexpr int64_t kQuitRepeatFrames = 60;
+// How far a network game's paced frames may fall behind the real clock and still catch up.
+constexpr uint32_t kNetworkPaceSlackMs = 60000;
 
 struct HostRun {
     const HostOptions* options = nullptr;
@@ -62,8 +64,8 @@ struct HostRun {
     plat::win::BackendWindow* window = nullptr;
     WindowRect rect;
     int64_t frame = 0;
-    uint32_t startMs = 0;      // the frame clock's time at the first frame (--seconds counts from it)
-    bool steppedTime = false;  // the run is on stepped time (a headless run until a network game opens)
+    uint32_t startMs = 0;         // the frame clock's time at the first frame (--seconds counts from it)
+    bool steppedUnpaced = false;  // stepped time not paced by the real clock (until a network game opens)
     bool limitReached = false;
     bool closed = false;          // the player asked to close the window
     int64_t framesAfterQuit = 0;  // frames pumped since the limit was reached or the window closed
@@ -117,13 +119,13 @@ bool networkSessionOpen() {
     return open;
 }
 
-// A headless run on stepped time whose menus open a network game goes on on the real clock: its
-// players fly in one time (see SteppedTimeScope). Looked at twice a second of frames.
-void leaveSteppedTimeForNetworkGame(HostRun& run) {
-    if (!run.steppedTime || run.frame % 30 != 0 || !networkSessionOpen()) return;
-    run.steppedTime = false;
-    frameClockSetSteppedTime(false);
-    dbgPrint("Airhost: a network game is open: the run goes on on the real clock");
+// A headless run on stepped time whose menus open a network game is paced by the real clock from then
+// on, as a network game of the command line is (see SteppedTimeScope). Looked at twice a second.
+void paceForNetworkGame(HostRun& run) {
+    if (!run.steppedUnpaced || run.frame % 30 != 0 || !networkSessionOpen()) return;
+    run.steppedUnpaced = false;
+    frameClockSetSteppedTime(true, true, kNetworkPaceSlackMs);
+    dbgPrint("Airhost: a network game is open: its frames keep to the real clock");
 }
 
 intptr_t windowProc(void* context, const plat::win::Message& message) {
@@ -212,7 +214,7 @@ void onPump(void* context) {
         run->window->postQuitMessage(0);
     }
     endFlightWhenDue(*run);
-    leaveSteppedTimeForNetworkGame(*run);
+    paceForNetworkGame(*run);
     if (run->net != nullptr) run->net->frame();
     if (run->sound != nullptr) run->sound->follow(frameClock().clkGetElapsedMs());
     if (run->hooks->frame) run->hooks->frame(run->hooks->context, hostInterfaceManager(), run->frame);
@@ -537,15 +539,15 @@ void checkDisplayOptions(const HostSettings& settings, bool fileRead) {
 // A headless run keeps stepped time from the core's start to its stop: each frame is the host's frame
 // period exactly, so that a run driven by an input script (the menus' fades and pages, a flight) goes
 // the same way on every machine and under any load, and its --seconds are the game's own. A window
-// keeps the real clock (switching the source in the middle of a run would make one frame jump), and so
-// does a network game: its players fly in one time, and a machine that cannot run its frames as fast
-// as the real clock must take longer steps rather than fall behind the others. A headless run that
-// nothing ends but the clock (a look at the game without a window) is paced: its stepped time never
-// runs ahead of the real clock.
+// keeps the real clock (switching the source in the middle of a run would make one frame jump).
+// Paced, the stepped time never runs ahead of the real clock: a headless run that nothing ends but
+// the clock (a look at the game without a window), and a network game, whose players fly in one time:
+// there a machine whose frames fell behind the real clock runs them without waiting until it caught up
+// (up to kNetworkPaceSlackMs behind), so that every machine keeps to the real time.
 class SteppedTimeScope {
 public:
-    SteppedTimeScope(bool on, bool paced) : on_(on) {
-        if (on_) frameClockSetSteppedTime(true, paced);
+    SteppedTimeScope(bool on, bool paced, uint32_t slackMs) : on_(on) {
+        if (on_) frameClockSetSteppedTime(true, paced, slackMs);
     }
     ~SteppedTimeScope() {
         if (on_) frameClockSetSteppedTime(false);
@@ -614,9 +616,9 @@ int runHost(const HostOptions& options, const HostHooks& hooks) {
         return 2;
     }
     const bool networkGame = !options.netHost.empty() || !options.netJoin.empty() || options.netLobby;
-    const bool stepped = options.headless && !networkGame;
-    const bool paced = options.inputFile.empty() && options.frames < 0;
-    const SteppedTimeScope steppedTime(stepped, paced);
+    const bool stepped = options.headless;
+    const bool paced = networkGame || (options.inputFile.empty() && options.frames < 0);
+    const SteppedTimeScope steppedTime(stepped, paced, networkGame ? kNetworkPaceSlackMs : kPaceSlackMs);
     const SeedScope seed(options.seed);
     FailureNotes notes;
     CoreServiceSelection services;
@@ -763,7 +765,7 @@ int runHost(const HostOptions& options, const HostHooks& hooks) {
     if (run.net != nullptr && options.flight && window->isForeground()) app.appSetActive(1);
     if (hooks.started) hooks.started(hooks.context, im);
     run.startMs = frameClockNowMs();
-    run.steppedTime = stepped;
+    run.steppedUnpaced = stepped && !paced;
     int exitCode = 0;
     if (!canRun || netFailed) {
         exitCode = 1;

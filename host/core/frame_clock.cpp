@@ -21,7 +21,7 @@ uint32_t g_realOffset = 0;
 uint32_t realNow() { return plat::os::monotonicMs() + g_realOffset; }
 
 // How far paced stepped time may fall behind the real clock before it gives up making up for it.
-constexpr uint32_t kPaceSlackMs = 100;
+uint32_t g_paceSlackMs = kPaceSlackMs;
 
 uint32_t steppedNow() {
     ++g_steppedNow;
@@ -32,8 +32,8 @@ uint32_t steppedNow() {
     // goes on from the slack, so that a machine that was stalled does not hurry through its frames.
     if (ahead > 0)
         plat::os::sleepMs(static_cast<uint32_t>(ahead));
-    else if (ahead < -static_cast<int32_t>(kPaceSlackMs))
-        g_pacedBase += static_cast<uint32_t>(-ahead) - kPaceSlackMs;
+    else if (ahead < -static_cast<int32_t>(g_paceSlackMs))
+        g_pacedBase += static_cast<uint32_t>(-ahead) - g_paceSlackMs;
     return g_steppedNow;
 }
 
@@ -58,7 +58,8 @@ uint32_t frameClockNowMs() {
     return now();
 }
 
-void frameClockSetSteppedTime(bool on, bool paced) {
+void frameClockSetSteppedTime(bool on, bool paced, uint32_t slackMs) {
+    g_paceSlackMs = slackMs;
     if (on && !g_stepped) g_steppedNow = realNow();
     if (!on && g_stepped) g_realOffset = g_steppedNow - plat::os::monotonicMs();
     g_stepped = on;

@@ -12,9 +12,11 @@
 #include <string>
 
 #include "host/airhost/tests/menu_walk.h"
+#include "host/core/interface_manager.h"
 #include "support/interfaces/im.h"
 #include "support/interfaces/mission_records.h"
 #include "support/interfaces/msn.h"
+#include "support/interfaces/vmg.h"
 #include "support/pilot_profile.h"
 
 namespace {
@@ -280,6 +282,17 @@ Outcome readOutcome(ImInterface* im) {
     return o;
 }
 
+// Whether the flight shows its death view: the player's aircraft was lost.
+bool inDeathView(ImInterface* im) {
+    if (static_cast<InterfaceManager*>(im)->findEntry("VMG") == nullptr) return false;  // no flight yet
+    VmgInterface* vmg = nullptr;
+    if (!imGet(im, "VMG", &vmg)) return false;
+    const int32_t death = vmg->vmgFindView("DeathView");
+    const bool shown = death >= 0 && vmg->vmgGetCurrentView() == death;
+    imRelease(im, "VMG", &vmg);
+    return shown;
+}
+
 // The flight waits in the death view until Escape, which the script presses once the player's aircraft
 // was lost (the test marks it in a file the script waits for, however many frames that took); the
 // debriefing then says the mission failed with a score of 0 (its time-flown row follows the flight's
@@ -300,16 +313,13 @@ TEST(HostDebriefing, AnInstantActionWhosePlayerIsShotDownFailsAndAddsNoHighScore
     int64_t lostAt = -1, debriefShot = -1;
     walk.each = [&](ImInterface* im, int64_t frame) {
         if (frame < 180) return;  // the flight starts with the click at frame 179
-        if (lostAt < 0) {
-            const Outcome now = readOutcome(im);
-            if (now.read && now.playerState >= 4) {
-                lostAt = frame;
-                marks.write("lost", "lost");
-                const int64_t shot = frame + 1 + kEscapeAfter + kShotAfterEscape;
-                debriefShot = (shot + kShotEvery - 1) / kShotEvery * kShotEvery;
-                walk.wanted.push_back(debriefShot);
-                walk.pictures.resize(walk.wanted.size());
-            }
+        if (lostAt < 0 && inDeathView(im)) {
+            lostAt = frame;
+            marks.write("lost", "lost");
+            const int64_t shot = frame + 1 + kEscapeAfter + kShotAfterEscape;
+            debriefShot = (shot + menuwalk::kShotEvery - 1) / menuwalk::kShotEvery * menuwalk::kShotEvery;
+            walk.wanted.push_back(debriefShot);
+            walk.pictures.resize(walk.wanted.size());
         }
         if (frame == debriefShot) outcome = readOutcome(im);
     };

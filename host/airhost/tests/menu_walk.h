@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -112,7 +113,17 @@ inline int runWalk(const testkit::TempDir& game, const std::string& script, int6
     hooks.frame = onFrame;
     hooks.context = &walk;
     debugLogSetSink(keepLine, &walk);
+    // A wait line of a walk waits on the run's own state, which its frame limit bounds: however long a
+    // busy machine takes to get there, it is not given up on by the clock.
+    const char* kWait = "AIRHOST_SCRIPT_WAIT_SECONDS";
+    const char* previous = std::getenv(kWait);
+    const std::string kept = previous != nullptr ? previous : "";
+    setenv(kWait, "86400", 1);
     const int code = runHost(options, hooks);
+    if (previous != nullptr)
+        setenv(kWait, kept.c_str(), 1);
+    else
+        unsetenv(kWait);
     debugLogSetSink(nullptr, nullptr);
     return code;
 }
