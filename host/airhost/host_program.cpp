@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -24,6 +25,7 @@
 #include "host/core/dll_manager.h"
 #include "host/core/frame_clock.h"
 #include "host/core/host_services.h"
+#include "host/core/interface_manager.h"
 #include "host/core/option_service.h"
 #include "platform/os/file.h"
 #include "platform/os/find.h"
@@ -40,6 +42,7 @@
 #include "support/interfaces/im.h"
 #include "support/interfaces/mmg.h"
 #include "support/interfaces/mnu.h"
+#include "support/interfaces/net.h"
 #include "support/interfaces/obj.h"
 #include "support/interfaces/snd.h"
 #include "support/interfaces/spc.h"
@@ -52,6 +55,8 @@ namespace {
 // Frames between two quit messages of a run that was asked to end and still goes on (a second at the
 // menus' and flights' 60 frames a second).
 constexpr int64_t kQuitRepeatFrames = 60;
+// How far a network game's paced frames may fall behind the real clock and still catch up.
+constexpr uint32_t kNetworkPaceSlackMs = 60000;
 
 struct HostRun {
     const HostOptions* options = nullptr;
@@ -59,7 +64,8 @@ struct HostRun {
     plat::win::BackendWindow* window = nullptr;
     WindowRect rect;
     int64_t frame = 0;
-    uint64_t startUs = 0;
+    uint32_t startMs = 0;         // the frame clock's time at the first frame (--seconds counts from it)
+    bool steppedUnpaced = false;  // stepped time not paced by the real clock (until a network game opens)
     bool limitReached = false;
     bool closed = false;          // the player asked to close the window
     int64_t framesAfterQuit = 0;  // frames pumped since the limit was reached or the window closed
@@ -100,6 +106,26 @@ void endFlightWhenDue(HostRun& run) {
     dbgPrint("Airhost: the flight ends after %g seconds", limit);
     flt->fltEndFlight(1);
     imRelease(hostInterfaceManager(), "FLT", &flt);
+}
+
+// Whether a network session is open (hosted or joined through the menus' lobby).
+bool networkSessionOpen() {
+    auto* im = static_cast<InterfaceManager*>(hostInterfaceManager());
+    if (im == nullptr || im->findEntry("NET") == nullptr) return false;
+    NetInterface* net = nullptr;
+    if (!imGet(im, "NET", &net)) return false;
+    const bool open = net->netGetLocalPlayer() != 0;
+    imRelease(im, "NET", &net);
+    return open;
+}
+
+// A headless run on stepped time whose menus open a network game is paced by the real clock from then
+// on, as a network game of the command line is (see SteppedTimeScope). Looked at twice a second.
+void paceForNetworkGame(HostRun& run) {
+    if (!run.steppedUnpaced || run.frame % 30 != 0 || !networkSessionOpen()) return;
+    run.steppedUnpaced = false;
+    frameClockSetSteppedTime(true, true, kNetworkPaceSlackMs);
+    dbgPrint("Airhost: a network game is open: its frames keep to the real clock");
 }
 
 intptr_t windowProc(void* context, const plat::win::Message& message) {
@@ -182,12 +208,13 @@ void onPump(void* context) {
     const HostOptions& o = *run->options;
     if (o.screenshotEvery > 0 && run->frame > 0 && run->frame % o.screenshotEvery == 0) saveScreenshot(*run);
     bool framesDone = o.frames >= 0 && run->frame >= o.frames;
-    bool timeDone = o.seconds >= 0 && (plat::os::monotonicUs() - run->startUs) >= o.seconds * 1e6;
+    bool timeDone = o.seconds >= 0 && (frameClockNowMs() - run->startMs) >= o.seconds * 1e3;
     if (framesDone || timeDone) {
         run->limitReached = true;
         run->window->postQuitMessage(0);
     }
     endFlightWhenDue(*run);
+    paceForNetworkGame(*run);
     if (run->net != nullptr) run->net->frame();
     if (run->sound != nullptr) run->sound->follow(frameClock().clkGetElapsedMs());
     if (run->hooks->frame) run->hooks->frame(run->hooks->context, hostInterfaceManager(), run->frame);
@@ -509,16 +536,18 @@ void checkDisplayOptions(const HostSettings& settings, bool fileRead) {
     opt.optReleaseOptions(&options);
 }
 
-// A headless --flight run keeps stepped time from the core's start to its stop: each frame is the
-// host's frame period exactly, so that a flight driven by an input script flies the same way on
-// every machine and under any load. Windows and the menus keep the real clock (switching the source
-// in the middle of a run would make one frame jump). A network flight's steps are paced by the real
-// clock: the session's clock follows the host's, and machines whose frames ran ahead of the real
-// time would leave the others far behind.
+// A headless run keeps stepped time from the core's start to its stop: each frame is the host's frame
+// period exactly, so that a run driven by an input script (the menus' fades and pages, a flight) goes
+// the same way on every machine and under any load, and its --seconds are the game's own. A window
+// keeps the real clock (switching the source in the middle of a run would make one frame jump).
+// Paced, the stepped time never runs ahead of the real clock: a headless run that nothing ends but
+// the clock (a look at the game without a window), and a network game, whose players fly in one time:
+// there a machine whose frames fell behind the real clock runs them without waiting until it caught up
+// (up to kNetworkPaceSlackMs behind), so that every machine keeps to the real time.
 class SteppedTimeScope {
 public:
-    SteppedTimeScope(bool on, bool paced) : on_(on) {
-        if (on_) frameClockSetSteppedTime(true, paced);
+    SteppedTimeScope(bool on, bool paced, uint32_t slackMs) : on_(on) {
+        if (on_) frameClockSetSteppedTime(true, paced, slackMs);
     }
     ~SteppedTimeScope() {
         if (on_) frameClockSetSteppedTime(false);
@@ -528,6 +557,34 @@ public:
 
 private:
     bool on_;
+};
+
+// --seed: the modules take it where they would seed from the calendar clock (support/clock_seed.h
+// reads it from the environment, which every module shares), for the run only.
+class SeedScope {
+public:
+    explicit SeedScope(int64_t seed) {
+        if (seed < 0) return;
+        if (const char* old = std::getenv(kName)) previous_ = old;
+        hadPrevious_ = std::getenv(kName) != nullptr;
+        setenv(kName, std::to_string(seed).c_str(), 1);
+        set_ = true;
+    }
+    ~SeedScope() {
+        if (!set_) return;
+        if (hadPrevious_)
+            setenv(kName, previous_.c_str(), 1);
+        else
+            unsetenv(kName);
+    }
+    SeedScope(const SeedScope&) = delete;
+    SeedScope& operator=(const SeedScope&) = delete;
+
+private:
+    static constexpr const char* kName = "AIRHOST_SEED";
+    std::string previous_;
+    bool hadPrevious_ = false;
+    bool set_ = false;
 };
 
 }  // namespace
@@ -558,11 +615,13 @@ int runHost(const HostOptions& options, const HostHooks& hooks) {
         std::fprintf(stderr, "Airhost: cannot write the sound file %s\n", options.soundWav.c_str());
         return 2;
     }
-    const bool networkFlight = !options.netHost.empty() || !options.netJoin.empty();
-    const SteppedTimeScope steppedTime(options.headless && options.flight, networkFlight);
+    const bool networkGame = !options.netHost.empty() || !options.netJoin.empty() || options.netLobby;
+    const bool stepped = options.headless;
+    const bool paced = networkGame || (options.inputFile.empty() && options.frames < 0);
+    const SteppedTimeScope steppedTime(stepped, paced, networkGame ? kNetworkPaceSlackMs : kPaceSlackMs);
+    const SeedScope seed(options.seed);
     FailureNotes notes;
     CoreServiceSelection services;
-    services.standIn[kCoreRnd] = hooks.rnd;
     if (!hostStartCoreServices(services)) {
         hostStopCoreServices();
         std::fprintf(stderr, "Airhost: the core services cannot start\n");
@@ -593,7 +652,7 @@ int runHost(const HostOptions& options, const HostHooks& hooks) {
         return 1;
     }
     run.window = window.get();
-    sound.attach(*window, options.headless && options.flight && !networkFlight);
+    sound.attach(*window, stepped && !paced);
     run.sound = &sound;
     if (!options.inputFile.empty()) {
         if (window->backend() == plat::win::BackendWindow::Backend::kHeadless) {
@@ -705,7 +764,8 @@ int runHost(const HostOptions& options, const HostHooks& hooks) {
     // makes the application active now.
     if (run.net != nullptr && options.flight && window->isForeground()) app.appSetActive(1);
     if (hooks.started) hooks.started(hooks.context, im);
-    run.startUs = plat::os::monotonicUs();
+    run.startMs = frameClockNowMs();
+    run.steppedUnpaced = stepped && !paced;
     int exitCode = 0;
     if (!canRun || netFailed) {
         exitCode = 1;

@@ -285,7 +285,7 @@ TEST(AirhostNetworkLobby, AClientWithoutTheHostsMapSeesTheWarningAndCannotFly) {
     dir.write("bob.txt", bob.text());
     auto args = [&](const fs::path& game, const char* script) {
         return std::vector<std::string>{"--game",         game.string(), "--input",
-                                        dir.file(script), "--seconds",   "240"};
+                                        dir.file(script), "--seconds",   "900"};
     };
     Process a = launch(dir, "alice", args(aliceGame, "alice.txt"), {"AIRHOST_SCRIPT_WAIT_SECONDS=90"});
     Process b = launch(dir, "bob", args(bobGame, "bob.txt"), {"AIRHOST_SCRIPT_WAIT_SECONDS=90"});

@@ -54,21 +54,24 @@ struct HostedGame {
         dir.write("alice.txt", "wait \"" + dir.file("done.txt") + "\" \"done\"\nframe +1 quit 0\n");
         return launch(dir, "alice",
                       {"--net-host", session, "--net-player", "Alice", "--input", dir.file("alice.txt"),
-                       "--seconds", "120"},
+                       "--seconds", "900"},
                       {"AIRHOST_SCRIPT_WAIT_SECONDS=100"});
     }
     explicit HostedGame(const char* peerName,
                         const std::function<void(const testkit::TempDir&)>& prepare = makeNetworkGame)
         : alice(host(dir, session, prepare)) {
-        EXPECT_TRUE(waitForText(alice.log, "Network: hosting " + session, 30000)) << contents(alice.errors);
+        EXPECT_TRUE(waitForText(alice.log, "Network: hosting " + session)) << contents(alice.errors);
         useProcessTransport();
         peer = std::make_unique<testkit::Player>(peerName);
         EXPECT_EQ(peer->join(session.c_str()), 1);
     }
-    // Pumps the test's player until Alice's log holds the text.
+    // Pumps the test's player until Alice's log holds the text; false once the folder's files stood
+    // still for the stall time without it.
     bool hostLogs(const std::string& text) {
-        return testkit::pumpUntil(
-            {peer.get()}, [&] { return has(alice.log, text); }, 30000);
+        ProgressWatch watch(dir.path());
+        testkit::pumpUntil(
+            {peer.get()}, [&] { return has(alice.log, text) || watch.stalled(); }, kStallSeconds * 10000);
+        return has(alice.log, text);
     }
     // Lets Alice go; her exit code.
     int finish() {
