@@ -76,7 +76,7 @@ std::string flightControlMap(CtlInterface* ctl, const char* named) {
                        "the control map is missing: the default controls are used");
         } else if (!fileExists(kTemplate, 1)) {
             dbgPrint("Aerodyn: control map %s, %s and %s are missing", logText(file), kDefaultMap, kTemplate);
-            chosen.clear();
+            chosen = file;
             tellPlayer(PlayerNotice::kNotice,
                        missing + ", and so are " + kDefaultMap + " and " + kTemplate + " in " +
                            (folder.empty() ? std::string("the game folder") : folder) +

@@ -7,7 +7,8 @@
 
 class CtlInterface;
 
-// The file to hand to ctlLoadBindings for the options' map `named` (an empty string when there is
-// none to load). Copies Default.bak to Default.INI in the control-map folder when the named map and
-// Default.INI are both missing; when that copy cannot be made, the template itself is read.
+// The file to hand to ctlLoadBindings for the options' map `named` (with the extension "INI" when it
+// has none). Copies Default.bak to Default.INI in the control-map folder when the named map and
+// Default.INI are both missing; when that copy cannot be made, the template itself is read. With
+// none of them there, the named map is still the answer (the control map logs it as not found).
 std::string flightControlMap(CtlInterface* ctl, const char* named);

@@ -243,7 +243,7 @@ int FlightService::loadSteps(const char* startupFile) {
     if (s_.ctl != nullptr) {
         // A missing map is replaced as the options page replaces it, and the player is told.
         const std::string map = flightControlMap(s_.ctl, options_.Bindings);
-        if (!map.empty()) s_.ctl->ctlLoadBindings(map.c_str(), 1);
+        s_.ctl->ctlLoadBindings(map.c_str(), 1);
         s_.ctl->ctlSetKeyRepeat(settings_.RepeatRate, settings_.RepeatDelay);
     }
     keepAlive();
