@@ -83,7 +83,8 @@ std::string flightControlMap(CtlInterface* ctl, const char* named) {
                            ": the flight has no controls",
                        "no control map was found: the flight has no controls");
         } else if (int error = 0; copyThroughFileManager(kTemplate, kDefaultMap, &error)) {
-            dbgPrint("Aerodyn: control map %s not found; %s made from %s", logText(file), kDefaultMap, kTemplate);
+            dbgPrint("Aerodyn: control map %s not found; %s made from %s", logText(file), kDefaultMap,
+                     kTemplate);
             tellPlayer(PlayerNotice::kNotice,
                        missing + ": " + inFolder(folder, kDefaultMap) + " was made from " + kTemplate +
                            " and its controls are used",
@@ -92,8 +93,8 @@ std::string flightControlMap(CtlInterface* ctl, const char* named) {
             dbgPrint("Aerodyn: %s could not be copied to %s", kTemplate, kDefaultMap);
             chosen = kTemplate;
             tellPlayer(PlayerNotice::kNotice,
-                       missing + ": " + inFolder(folder, kDefaultMap) + " could not be made from " + kTemplate +
-                           (error != 0 ? std::string(" (") + std::strerror(error) + ")" : "") +
+                       missing + ": " + inFolder(folder, kDefaultMap) + " could not be made from " +
+                           kTemplate + (error != 0 ? std::string(" (") + std::strerror(error) + ")" : "") +
                            "; the controls of " + kTemplate + " are used",
                        "the control map was missing: the default controls are used");
         }

@@ -306,12 +306,13 @@ TEST_F(SurfacesTest, AnOutlineIsRenderedInsetByItsOffsetSoNoSideIsCut) {
 // A style file may give any shadow offset: the surface makes room for at most 256 pixels of shadow
 // (twice that for an outline, reaching out on both sides), and the text is still drawn in it.
 TEST_F(SurfacesTest, AShadowOffsetOfAStyleFileIsKeptWithin256Pixels) {
-    dir.write("Styles.ini",
-              "[Far]\r\nTextFontName=Arial\r\nTextSize=20\r\nForegroundColor=255,255,255\r\n"
-              "TransparentBackground=TRUE\r\nBackgroundColor=0,0,64\r\nTextShadow=TRUE\r\n"
-              "ShadowColor=255,0,0\r\nShadowOffset=1666666666666\r\n"
-              "[Back]\r\nTextFontName=Arial\r\nTextSize=20\r\nForegroundColor=255,255,255\r\nTextShadow=TRUE\r\n"
-              "ShadowOffset=-1666666666666\r\n");
+    dir.write(
+        "Styles.ini",
+        "[Far]\r\nTextFontName=Arial\r\nTextSize=20\r\nForegroundColor=255,255,255\r\n"
+        "TransparentBackground=TRUE\r\nBackgroundColor=0,0,64\r\nTextShadow=TRUE\r\n"
+        "ShadowColor=255,0,0\r\nShadowOffset=1666666666666\r\n"
+        "[Back]\r\nTextFontName=Arial\r\nTextSize=20\r\nForegroundColor=255,255,255\r\nTextShadow=TRUE\r\n"
+        "ShadowOffset=-1666666666666\r\n");
     IniFile styles("Styles.ini", 0, 0, kIniReadReserve);
     const struct {
         const char* what;

@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "host/airhost/host_program.h"
+#include "host/airhost/tests/spoilt_game.h"
 #include "support/interfaces/ctl.h"
 #include "support/interfaces/im.h"
-#include "host/airhost/tests/spoilt_game.h"
 #include "testing/core_log.h"
 #include "testing/game_copy.h"
 #include "testing/golden_picture.h"
@@ -177,13 +177,15 @@ TEST(HostFailures, AFlightWithoutItsControlMapUsesTheTemplateAndSaysSo) {
          folderInPlaceOf("Controls/Default.ini"),
          true,
          "",
-         {"Airhost: the control map ", "Controls\\Default.ini is missing: ",
-          "Controls\\Default.INI could not be made from Default.bak", "; the controls of Default.bak are used"}},
+         {"Airhost: the control map ",
+          "Controls\\Default.ini is missing: ", "Controls\\Default.INI could not be made from Default.bak",
+          "; the controls of Default.bak are used"}},
         {"the template is missing too",
          without({"Controls/Default.ini", "Controls/Default.bak"}),
          false,
          "",
-         {"Airhost: the control map ", "Controls\\Default.ini is missing, and so are Default.INI and Default.bak in ",
+         {"Airhost: the control map ",
+          "Controls\\Default.ini is missing, and so are Default.INI and Default.bak in ",
           ": the flight has no controls"}},
     };
     for (const MapCase& c : cases) {
