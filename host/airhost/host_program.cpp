@@ -42,6 +42,7 @@
 #include "support/interfaces/im.h"
 #include "support/interfaces/mmg.h"
 #include "support/interfaces/mnu.h"
+#include "support/interfaces/msn.h"
 #include "support/interfaces/net.h"
 #include "support/interfaces/obj.h"
 #include "support/interfaces/snd.h"
@@ -75,9 +76,10 @@ struct HostRun {
     bool screenshotFailed = false;  // said once
     NetTrial* net = nullptr;        // the network trial, when the command line asks for one
     HostSound* sound = nullptr;     // follows the flight's clock in a headless flight
-    // --flight-seconds: while a flight runs, when it started and whether it was ended.
+    // --flight-seconds: while a flight runs, the mission time of its first frame (below 0 until then)
+    // and whether it was ended.
     bool inFlight = false;
-    uint64_t flightStartUs = 0;
+    double flightStartTime = -1.0;
     bool flightEnded = false;
     // What the next menus show in a notice box once they run (a flight that went on without files
     // it could not read), and the frame from which they may.
@@ -91,15 +93,23 @@ struct HostRun {
 // A flight starts or ends for the --flight-seconds count.
 void setInFlight(HostRun& run, bool flying) {
     run.inFlight = flying;
-    run.flightStartUs = plat::os::monotonicUs();
+    run.flightStartTime = -1.0;
     run.flightEnded = false;
 }
 
-// --flight-seconds: the flight ends as Esc ends it (the exit code) once its time is up.
+// --flight-seconds: the flight ends as Esc ends it (the exit code) once it has flown its time. The time
+// is the mission's, counted from the flight's first frame: seconds of simulation, whatever the frames
+// took on the machine (a headless flight steps its time) and however the time is compressed.
 void endFlightWhenDue(HostRun& run) {
     const double limit = run.options->flightSeconds;
     if (limit < 0 || !run.inFlight || run.flightEnded) return;
-    if (static_cast<double>(plat::os::monotonicUs() - run.flightStartUs) < limit * 1e6) return;
+    MsnInterface* msn = nullptr;
+    if (!imGet(hostInterfaceManager(), "MSN", &msn)) return;
+    const double now = msn->msnGetMissionTime();
+    imRelease(hostInterfaceManager(), "MSN", &msn);
+    // The flight's frames pump only once it runs: its first frame has started the mission's clock.
+    if (run.flightStartTime < 0.0) run.flightStartTime = now;
+    if (now - run.flightStartTime < limit) return;
     FltInterface* flt = nullptr;
     if (!imGet(hostInterfaceManager(), "FLT", &flt)) return;
     run.flightEnded = true;
@@ -126,6 +136,16 @@ void paceForNetworkGame(HostRun& run) {
     run.steppedUnpaced = false;
     frameClockSetSteppedTime(true, true, kNetworkPaceSlackMs);
     dbgPrint("Airhost: a network game is open: its frames keep to the real clock");
+}
+
+// Every flight of the host program flies through here: at up to 60 frames a second (each frame 16 ms
+// of stepped time in a headless flight), counted for --flight-seconds while fly runs.
+FlightResult flyAsHost(HostRun& run, const std::function<FlightResult()>& fly) {
+    frameClock().clkSetMinFramePeriod(16);
+    setInFlight(run, true);
+    const FlightResult result = fly();
+    setInFlight(run, false);
+    return result;
 }
 
 intptr_t windowProc(void* context, const plat::win::Message& message) {
@@ -421,9 +441,7 @@ int runFrontEnd(HostRun& run, MnuInterface* mnu, const HostSettings& settings, F
         if (quit != 0) return 0;
         const std::vector<std::string> menuLines = notes.lines();  // the mission was made in the menus
         notes.clear();
-        setInFlight(run, true);
-        const FlightResult result = hostFlyOnce(im, settings);
-        setInFlight(run, false);
+        const FlightResult result = flyAsHost(run, [&] { return hostFlyOnce(im, settings); });
         if (notes.flightLoadFailed()) {
             reportFlightLoadFailure(notes, menuLines);
             return 1;
@@ -474,18 +492,20 @@ int runOneFlight(HostRun& run, const HostSettings& settings, FailureNotes& notes
         // has built the mission (the host once its players are seated, a client on the host's launch).
         while (!run.net->coopBuilt() && applicationService().appProcessMessages()) frameClock().clkTick();
         if (!run.net->coopBuilt()) return 0;  // the run ended first (logged by the trial)
-        setInFlight(run, true);
-        result = hostFlyOnce(hostInterfaceManager(), flightSettings);
-        if (result != FlightResult::kNotFlown) debriefing();
+        result = flyAsHost(run, [&] {
+            const FlightResult flown = hostFlyOnce(hostInterfaceManager(), flightSettings);
+            if (flown != FlightResult::kNotFlown) debriefing();
+            return flown;
+        });
     } else {
-        setInFlight(run, true);
         const std::string aircraft = run.options->netAircraft;
-        result = hostRunSingleFlight(
-            hostInterfaceManager(), flightSettings, mission, network,
-            network ? std::function<void()>(debriefing) : std::function<void()>(),
-            [aircraft] { return DogfightTrial::choosePlayerAircraft(hostInterfaceManager(), aircraft); });
+        result = flyAsHost(run, [&] {
+            return hostRunSingleFlight(
+                hostInterfaceManager(), flightSettings, mission, network,
+                network ? std::function<void()>(debriefing) : std::function<void()>(),
+                [aircraft] { return DogfightTrial::choosePlayerAircraft(hostInterfaceManager(), aircraft); });
+        });
     }
-    setInFlight(run, false);
     if (notes.flightLoadFailed()) {
         reportFlightLoadFailure(notes);
         return 1;
@@ -780,7 +800,18 @@ int runHost(const HostOptions& options, const HostHooks& hooks) {
                 return runFrontEnd(run, mnu, campaignSettings, notes);
             };
         }
-        exitCode = runCampaignTrial(im, options, settings, menus);
+        // The campaign's flight, as --flight flies one.
+        const CampaignFlight fly = [&run, &settings, &notes, im] {
+            notes.clear();
+            const FlightResult result = flyAsHost(run, [&] { return hostFlyOnce(im, settings); });
+            if (notes.flightLoadFailed()) {
+                reportFlightLoadFailure(notes);
+                return FlightResult::kNotFlown;
+            }
+            if (result != FlightResult::kNotFlown) reportWhatWasLeftOut(run, notes);
+            return result;
+        };
+        exitCode = runCampaignTrial(im, options, fly, menus);
         if (mnu != nullptr) imRelease(im, "MNU", &mnu);
     } else if (options.viewer) {
         exitCode = runModelViewer(im, kViewerFile, run.window->clientWidth(), run.window->clientHeight());
