@@ -292,16 +292,18 @@ namespace {
 
 // A store and its pylon weigh and drag in the step that carries them: one step of a clean Jet and
 // of a Jet with a 250 kg bomb on its left pylon (PylonMass 50, PylonDragArea 0.2 in its data file; a
-// pylon weighs while its model node shows it), side by side in level flight. The loaded one's mass (value 15, the mass its motion used) is larger
-// by the load, half of it below flight-model level 2 (where the guns' rounds weigh too); its acceleration is the clean one's force
-// plus the load's weight and drag, over its own mass.
+// pylon weighs while its model node shows it), side by side in level flight. The loaded one's mass (value 15,
+// the mass its motion used) is larger by the load, half of it below flight-model level 2 (where the guns'
+// rounds weigh too); its acceleration is the clean one's force plus the load's weight and drag, over its own
+// mass.
 class LoadInTheStep : public StationEffectsTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(LoadInTheStep, TheLoadWeighsAndDragsInTheStepThatCarriesIt) {
     const int level = GetParam();
     std::string data = armedJetData();
     const std::string pylon = "[Pylon1]\nSystemType=WEAPON_STATION\n";
-    data.replace(data.find(pylon), pylon.size(), pylon + "ModelNodeName=Cradle\nPylonMass=50\nPylonDragArea=0.2\n");
+    data.replace(data.find(pylon), pylon.size(),
+                 pylon + "ModelNodeName=Cradle\nPylonMass=50\nPylonDragArea=0.2\n");
     begin("[GameplayOptions]\nFlightModel=" + std::to_string(level) + "\nAmmoUsage=2\n", data);
     Aircraft* clean = armed({});
     ASSERT_NE(clean, nullptr);

@@ -648,16 +648,16 @@ TEST_P(PlayersStick, TurnsTheNoseAndThePathTheWayTheStickMoves) {
     const float sign = static_cast<float>(c.direction);
     EXPECT_GT(sign * (held.pitchRate - alone.pitchRate), 0.05f)
         << "pitch rate " << held.pitchRate << " against " << alone.pitchRate;
-    EXPECT_GT(sign * (held.height - alone.height), 2.0) << "height " << held.height << " against " << alone.height;
+    EXPECT_GT(sign * (held.height - alone.height), 2.0)
+        << "height " << held.height << " against " << alone.height;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    ModelsAndTypes, PlayersStick,
-    ::testing::Values(StickCase{0, "Swift", -0.6f, 1}, StickCase{0, "Swift", 0.6f, -1},
-                      StickCase{1, "Swift", -0.6f, 1}, StickCase{1, "Swift", 0.6f, -1},
-                      StickCase{2, "Swift", -0.6f, 1}, StickCase{2, "Swift", 0.6f, -1},
-                      StickCase{0, "Wren", -0.6f, 1}, StickCase{0, "Wren", 0.6f, -1},
-                      StickCase{1, "Wren", -0.6f, 1}, StickCase{1, "Wren", 0.6f, -1},
-                      StickCase{2, "Wren", -0.6f, 1}, StickCase{2, "Wren", 0.6f, -1}));
+INSTANTIATE_TEST_SUITE_P(ModelsAndTypes, PlayersStick,
+                         ::testing::Values(StickCase{0, "Swift", -0.6f, 1}, StickCase{0, "Swift", 0.6f, -1},
+                                           StickCase{1, "Swift", -0.6f, 1}, StickCase{1, "Swift", 0.6f, -1},
+                                           StickCase{2, "Swift", -0.6f, 1}, StickCase{2, "Swift", 0.6f, -1},
+                                           StickCase{0, "Wren", -0.6f, 1}, StickCase{0, "Wren", 0.6f, -1},
+                                           StickCase{1, "Wren", -0.6f, 1}, StickCase{1, "Wren", 0.6f, -1},
+                                           StickCase{2, "Wren", -0.6f, 1}, StickCase{2, "Wren", 0.6f, -1}));
 
 }  // namespace
