@@ -41,8 +41,8 @@ inline void linkGameWithMissions(const std::filesystem::path& game, const std::f
 // The test folder's option file replaced by a copy that edit has changed. The copy starts from the
 // folder's own file (a link to the game's, or a copy an earlier edit wrote), else from the game's, so
 // that edits add up.
-inline void editOptions(const std::filesystem::path& game, const std::filesystem::path& folder,
-                        void (*edit)(std::string& options)) {
+template <typename Edit>
+void editOptions(const std::filesystem::path& game, const std::filesystem::path& folder, Edit edit) {
     const std::filesystem::path own = folder / "Options.ini";
     std::ifstream in(std::filesystem::exists(own) ? own : game / "Options.ini", std::ios::binary);
     std::string options((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

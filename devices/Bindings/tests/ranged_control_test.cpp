@@ -33,22 +33,23 @@ TEST(BindingsRanged, ControllerAxesKeepTheirDeadZoneSaturationAndLimits) {
                                             "frame 5 joy 0 axis 1 -32768\n"
                                             "frame 6 joy 0 axis 1 16384\n");
     // The throttle's range is 0 .. 1000: the axis at one end gives 0, at the other 1083.3, held at
-    // 1000. Pitch (-1000 .. 1000) gives 0 inside its dead zone of 500 units and 1000 beyond 9500.
+    // 1000. Pitch (-1000 .. 1000, its axis reversed: the stick pulled back pulls the nose up) gives 0
+    // inside its dead zone of 500 units and 1000 beyond 9500.
     expectValues(host, "THROTTLE", {{2, 0.0f}, {3, 1000.0f}});
-    expectValues(host, "PITCH", {{4, 0.0f}, {5, -1000.0f}});
+    expectValues(host, "PITCH", {{4, 0.0f}, {5, 1000.0f}});
     host.frames(1);
     const float axis = static_cast<float>(host.inp->inpGetJoystickAxis(0, 1));
-    EXPECT_NEAR(host.ctl->ctlGetRangedValue(host.id("PITCH")), (axis - 500.0f) * (1000.0f / 9000.0f), 0.01f);
+    EXPECT_NEAR(host.ctl->ctlGetRangedValue(host.id("PITCH")), -(axis - 500.0f) * (1000.0f / 9000.0f), 0.01f);
 
     host.ctl->ctlActivate(0);
     EXPECT_EQ(host.ctl->ctlGetRangedValue(host.id("THROTTLE")), 0.0f) << "0 while inactive";
 }
 
 TEST(BindingsRanged, KeysRaiseLowerAndCentreAValue) {
-    BindingsHost host(std::string(kStick) + "frame 2 key down DOWNARROW\n"  // PITCH_UP
-                                            "frame 5 key tap NUMPAD5\n"     // CENTER_PITCH
-                                            "frame 6 key up DOWNARROW\n"
-                                            "frame 8 key down UPARROW\n");  // PITCH_DOWN
+    BindingsHost host(std::string(kStick) + "frame 2 key down UPARROW\n"  // PITCH_DOWN raises it
+                                            "frame 5 key tap NUMPAD5\n"   // CENTER_PITCH
+                                            "frame 6 key up UPARROW\n"
+                                            "frame 8 key down DOWNARROW\n");  // PITCH_UP lowers it
     // 1000 units a second with the keys; back towards 0 at 2000 a second.
     expectValues(host, "PITCH",
                  {{2, 125.0f}, {3, 250.0f}, {4, 375.0f}, {5, 125.0f}, {6, 0.0f}, {8, -125.0f}, {9, -250.0f}});
@@ -106,7 +107,7 @@ TEST(BindingsRanged, RemovingAControlRenumbersTheRestAndLeavesNoStaleReference) 
     EXPECT_STREQ(host.ctl->ctlGetControlName(3), "PITCH_UP") << "the control that had id 4";
     RangedControlParams pitch{}, rudder{};
     ASSERT_EQ(host.ctl->ctlGetRangedParams(0, &pitch), 1);
-    EXPECT_STREQ(host.ctl->ctlGetControlName(pitch.increaseControl), "PITCH_UP");
+    EXPECT_STREQ(host.ctl->ctlGetControlName(pitch.decreaseControl), "PITCH_UP");
     EXPECT_STREQ(host.ctl->ctlGetControlName(pitch.centerControl), "CENTER_PITCH");
     ASSERT_EQ(host.ctl->ctlGetRangedParams(-1, &rudder), 1) << "its axis control is gone";
     EXPECT_STREQ(host.ctl->ctlGetControlName(rudder.increaseControl), "RUDDER_RIGHT");

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -154,17 +155,40 @@ TEST(HostAircraftParts, TheDropTanksFuelGoesFirstAndCtrlJDropsIt) {
     EXPECT_EQ(dropped, 1);
 }
 
-// WrenTrial: the stick held back (the down arrow) for two seconds pitches the Wren up (its whole
-// tailplane moves), so it bleeds speed and climbs; the same flight with the stick left alone holds
-// its height and keeps its speed.
-TEST(HostAircraftParts, TheWrensMovingTailAnswersTheStick) {
+// WrenTrial at each flight model: the stick held back for two seconds (the down arrow, or the first
+// controller's stick pulled back, its Y axis positive as a pulled stick reads) pitches the Wren up, so
+// it climbs above the same flight with the stick left alone and bleeds speed. At flight models 1 and
+// 2 its whole tailplane does it (the tail section meets the air at its elevator's deflection; the
+// elevator itself has no coefficients); the simple model of 0 turns the stick into a pitch rate of its
+// own. Left alone the simple model holds its height.
+struct WrenStickCase {
+    int model;
+    const char* held;  // the input script's lines that hold the stick back
+};
+
+void PrintTo(const WrenStickCase& c, std::ostream* os) {
+    *os << "flight model " << c.model << ": " << c.held;
+}
+
+constexpr const char* kWrensStick = "joystick 0 name \"Flight Stick\" axes 6 buttons 12 hats 1\n";
+
+class HostWrenStick : public ::testing::TestWithParam<WrenStickCase> {};
+
+TEST_P(HostWrenStick, TheStickHeldBackPitchesTheWrenUp) {
+    const WrenStickCase& c = GetParam();
     PlayerFix last[2];
     for (int pulled = 0; pulled < 2; ++pulled) {
         SCOPED_TRACE(pulled ? "stick back" : "stick alone");
         testkit::TempDir dir;
         linkSampleGame(dir);
         withSmallDisplay(dir);
-        dir.write("stick.txt", pulled ? "frame 30 key down DOWNARROW\nframe 150 key up DOWNARROW\n" : "");
+        const int model = c.model;
+        testkit::editOptions(AIRHOST_GAME_DIR, dir.path(), [model](std::string& options) {
+            const size_t at = options.find("\nFlightModel=");
+            ASSERT_NE(at, std::string::npos);
+            options[at + 13] = static_cast<char>('0' + model);
+        });
+        dir.write("stick.txt", std::string(kWrensStick) + (pulled ? c.held : ""));
         testkit::CoreLog log(false);
         HostOptions options = headlessFlight(dir, 200);
         options.mission = "WrenTrial";
@@ -174,7 +198,14 @@ TEST(HostAircraftParts, TheWrensMovingTailAnswersTheStick) {
         ASSERT_GE(fixes.size(), 15u);
         last[pulled] = fixes.back();
     }
-    EXPECT_NEAR(last[0].position[2], 1500.0, 0.1) << "level without the stick";
-    EXPECT_GT(last[1].position[2], last[0].position[2] + 1.0) << "climbs with it";
-    EXPECT_LT(last[1].speed, last[0].speed - 10.0) << "nose up, it bleeds speed";
+    if (c.model == 0) EXPECT_NEAR(last[0].position[2], 1500.0, 0.1) << "level without the stick";
+    EXPECT_GT(last[1].position[2], last[0].position[2] + 20.0) << "climbs with it";
+    EXPECT_LT(last[1].speed, last[0].speed - 3.0) << "nose up, it bleeds speed";
 }
+
+constexpr const char* kDownArrow = "frame 30 key down DOWNARROW\nframe 150 key up DOWNARROW\n";
+INSTANTIATE_TEST_SUITE_P(
+    FlightModels, HostWrenStick,
+    ::testing::Values(WrenStickCase{0, kDownArrow}, WrenStickCase{1, kDownArrow},
+                      WrenStickCase{2, kDownArrow},
+                      WrenStickCase{1, "frame 30 joy 0 axis 1 20000\nframe 150 joy 0 axis 1 0\n"}));

@@ -937,10 +937,11 @@ TEST(HostFlight, TheSwiftRollsDownTheRunwayAndLiftsOff) {
         4);
 }
 
-// The sample patrol's air start over the sea, the stick pushed until the Swift dives into the water:
-// it crashes with a splash (the aircraft is lost: its place is no longer logged) and the flight goes on
-// to its frame limit; the picture taken 10 to 40 frames after the crash shows the splash's white rings on the
-// dark sea (they fade as they spread, so the picture follows the crash, whenever the dive ends).
+// The sample patrol's air start over the sea, the stick pushed (the up arrow) until the Swift dives into
+// the water: it crashes with a splash (the aircraft is lost: its place is no longer logged) and the
+// flight goes on to its frame limit; the picture taken 10 to 40 frames after the crash shows the splash's
+// white rings on the dark sea (they fade as they spread, so the picture follows the crash, whenever the dive
+// ends).
 TEST(HostFlight, ADiveIntoTheSeaEndsInASplash) {
     std::ifstream in(std::string(AIRHOST_GAME_DIR) + "/Missions/SouthernPatrol.MSN", std::ios::binary);
     std::stringstream text;
@@ -958,7 +959,8 @@ TEST(HostFlight, ADiveIntoTheSeaEndsInASplash) {
     ASSERT_EQ(runHost(options), 0);
     EXPECT_FALSE(anyHeld(log));
     const std::vector<PlayerFix> fixes = playerFixes(log);
-    ASSERT_GE(fixes.size(), 20u);
+    // The pushed nose takes the Swift down along it: in the water some 150 frames in.
+    ASSERT_GE(fixes.size(), 10u);
     EXPECT_GT(fixes.front().position[2], 500.0);
     // The log says where the player is every tenth frame until the aircraft is lost: the last fix is
     // at most ten frames above the sea, and none follows in the frames after the crash.

@@ -298,9 +298,9 @@ TEST(HostOptions, TheMusicSliderTurnsTheMenuMusicDown) {
 // The controls page captures what the player presses or moves, read from the window's input on every
 // pass of its capture (each pass lasts 16 ms or more, as the menus' frames): for the throttle, Q (no
 // key pairs with it) is passed over and Escape ends the capture keeping the binding; the up arrow
-// gives the flight controls the arrow keys; for the rudder, a hat tapped down for one pass is passed
-// over and one held right is taken; the look takes the stick's second pair of axes. Leaving the screen
-// saves the map.
+// gives the flight controls the arrow keys (the up arrow raising the pitch value: the nose goes down); for
+// the rudder, a hat tapped down for one pass is passed over and one held right is taken; the look takes the
+// stick's second pair of axes. Leaving the screen saves the map.
 TEST(HostOptions, TheControlsPageCapturesKeysAHatAndAPairOfAxes) {
     testkit::TempDir game;
     gameWithOwnControls(game);
@@ -323,8 +323,8 @@ TEST(HostOptions, TheControlsPageCapturesKeysAHatAndAPairOfAxes) {
     ASSERT_EQ(runWalk(game, kStick + script.text(), 520, walk), 0);
     const std::string map = fileText(game.file("Controls/Default.ini"));
     for (const char* line :
-         {"\nTHROTTLE=JOYSTICK01_Z-AXIS\r\n", "\nROLL=\r\n", "\nPITCH=\r\n", "\nPITCH_UP=UPARROW\r\n",
-          "\nPITCH_DOWN=DOWNARROW\r\n", "\nROLL_LEFT=LEFTARROW\r\n", "\nROLL_RIGHT=RIGHTARROW\r\n",
+         {"\nTHROTTLE=JOYSTICK01_Z-AXIS\r\n", "\nROLL=\r\n", "\nPITCH=\r\n", "\nPITCH_DOWN=UPARROW\r\n",
+          "\nPITCH_UP=DOWNARROW\r\n", "\nROLL_LEFT=LEFTARROW\r\n", "\nROLL_RIGHT=RIGHTARROW\r\n",
           "\nRUDDER=JOYSTICK01_POV01_RIGHT\r\n", "\nVIEW_PITCH=JOYSTICK01_Y-ROTATION\r\n",
           "\nVIEW_YAW=JOYSTICK01_X-ROTATION\r\n"})
         EXPECT_NE(map.find(line), std::string::npos) << line;

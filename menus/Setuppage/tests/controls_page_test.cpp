@@ -145,15 +145,15 @@ TEST(SetupControlsPage, CaptureBindsWhatThePlayerMovesOrPresses) {
     const std::string keyG = "1/0/34/1";
     const Case kCases[] = {
         {"Q has no twin: ignored", 2, "frame 2 key tap Q\n", {{"RUDDER", "1/0/207/1"}}, "Keyboard: End"},
-        {"the up arrow binds the flight pair's keys",
+        {"the up arrow binds the flight pair's keys (the pitch's raising key the up arrow: PITCH_DOWN)",
          1,
          "frame 2 key tap UPARROW\n",
          {{"ROLL", "-"},
           {"PITCH", "-"},
           {"ROLL_RIGHT", "1/0/205/1"},
           {"ROLL_LEFT", "1/0/203/1"},
-          {"PITCH_UP", "1/0/200/1"},
-          {"PITCH_DOWN", "1/0/208/1"}},
+          {"PITCH_DOWN", "1/0/200/1"},
+          {"PITCH_UP", "1/0/208/1"}},
          nullptr},
         {"a hat tapped for 0.09 s is ignored",
          2,

@@ -74,8 +74,11 @@ void Aircraft::stepSimpleModel() {
                 ((flight_.flags & kFlightFlaps1) != 0 ? 0.6f
                                                       : ((flight_.flags & kFlightFlaps2) != 0 ? 0.0f : 1.0f));
         body.forceSum = Vec3{onGround ? body.forceSum.x : 0.0f, body.forceSum.y + thrust, 0.0f};
-        // 3. Speed limits.
-        if (!onGround) vb.x = 0.0f;
+        // 3. Speed limits. In the air the aircraft flies where its nose points: the sideways and the
+        // vertical parts of its body velocity go. (Without the vertical part gone a pitch would turn
+        // the body alone: the velocity keeps its world direction, and a nose pulled up flew on level
+        // or sank under the forward force along the raised nose.)
+        if (!onGround) vb.x = vb.z = 0.0f;
         const float maxSpeed = fc.maxSpeedSL * m.inverseDensityRatioRoot;
         if (vb.y > maxSpeed) vb.y = maxSpeed;
         if (m.inverseSpeedOfSound > 0.0f && vb.y > fc.machLimit / m.inverseSpeedOfSound)

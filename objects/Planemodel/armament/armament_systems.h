@@ -24,11 +24,15 @@ class FixedGunSystem final : public AircraftSystem<FixedGunData> {
 public:
     FixedGunSystem(SystemData* record, ObjectState* owner);
     int wantsStep() override { return 1; }
-    int wantsUpdate() override { return 1; }
     int wantsRender() override { return 1; }
-    void updateSystem() override;  // the ammunition's mass
+    // The ammunition's mass (addAmmoMass), then the gun's step (stepGun): both before the motion, so
+    // that the rounds carried weigh in the step that carries them.
     void stepSystem() override;
     void renderSystem() override;
+    // The rounds left into the step's mass sum, from flight-model level 2 on.
+    void addAmmoMass();
+    // Trigger, bursts, rounds, flash, sound, recoil, shell cases and the gun port.
+    void stepGun();
     // Lowers the ammunition to percent of it (truncated); 100 and above change nothing.
     void scaleAmmo(int32_t percent);
     // GunGroup - 1; -1 without a record.
@@ -65,10 +69,8 @@ class FlexibleGunSystem final : public AircraftSystem<FlexibleGunData> {
 public:
     FlexibleGunSystem(SystemData* record, ObjectState* owner);
     int wantsStep() override { return 1; }
-    int wantsUpdate() override { return 1; }
     int wantsRender() override { return 1; }
-    void updateSystem() override;  // the ammunition's mass
-    void stepSystem() override;
+    void stepSystem() override;  // the ammunition's mass, then the burst
     void renderSystem() override;
     // GunnerID; -1 without a record.
     int32_t getGunnerId() const { return record() != nullptr ? record()->gunnerId : -1; }
@@ -110,13 +112,16 @@ public:
     int wantsUpdate() override { return 1; }
     int wantsRender() override { return 1; }
     int wantsPostRender() override { return movingPylon != nullptr ? 1 : 0; }
-    void updateSystem() override;      // mass and drag of the load
-    void stepSystem() override;        // doors, jettison, release
+    void updateSystem() override;      // the attached system's after-motion step
+    void stepSystem() override;        // mass and drag of the load, doors, jettison, release
     void renderSystem() override;      // the bomb-bay animation
     void postRenderSystem() override;  // the stores on a moving pylon follow it
     void destroySystem(int32_t cause, int notify) override;
     void onObjectRemoved() override;
 
+    // Before the motion: a store scraping the ground is torn off; the mass and drag of the load
+    // (stores, rack or pod, the pylon) at the station; the attached gun's rounds or system's mass.
+    void stationMassAndDrag();
     // StationID - 1; -1 without a record.
     int32_t getStationNumber() const;
     // A gun pod's gun group and the pod's full name; -1 and null for any other load.

@@ -170,12 +170,17 @@ void FixedGunSystem::scaleAmmo(int32_t percent) {
     ammo = static_cast<int16_t>(std::trunc(p * static_cast<float>(ammo) * 0.01f));
 }
 
-void FixedGunSystem::updateSystem() {
+void FixedGunSystem::addAmmoMass() {
     if (aircraftModule().level < 2 || ammo <= 0 || gun == nullptr) return;
     owner->massSum += static_cast<float>(ammo) * gun->roundMass * kAmmoMassFactor;
 }
 
 void FixedGunSystem::stepSystem() {
+    addAmmoMass();
+    stepGun();
+}
+
+void FixedGunSystem::stepGun() {
     const FixedGunData* r = record();
     if (gun == nullptr || r == nullptr) return;
     ObjectModuleState& s = objectModuleState();
@@ -312,12 +317,10 @@ FlexibleGunSystem::FlexibleGunSystem(SystemData* data, ObjectState* owner) : Air
     soundSlot = takeGunSoundSlot(owner, *gun);
 }
 
-void FlexibleGunSystem::updateSystem() {
-    if (aircraftModule().level < 2 || ammo <= 0 || gun == nullptr) return;
-    owner->massSum += static_cast<float>(ammo) * gun->roundMass * kAmmoMassFactor;
-}
-
 void FlexibleGunSystem::stepSystem() {
+    // The rounds still carried weigh in the step they are carried, before the motion.
+    if (aircraftModule().level >= 2 && ammo > 0 && gun != nullptr)
+        owner->massSum += static_cast<float>(ammo) * gun->roundMass * kAmmoMassFactor;
     const FlexibleGunData* r = record();
     if (gun == nullptr || r == nullptr || gunner == nullptr || gunner->active == 0) return;
     const float dt = owner->stepTime;

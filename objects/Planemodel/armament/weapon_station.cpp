@@ -401,6 +401,10 @@ void WeaponStationSystem::place(GameObject* store) {
 }
 
 void WeaponStationSystem::updateSystem() {
+    if (podSystem != nullptr && podSystem->wantsUpdate() != 0) podSystem->updateSystem();
+}
+
+void WeaponStationSystem::stationMassAndDrag() {
     const WeaponStationData* r = record();
     const int32_t n = getStationNumber();
     if (r == nullptr || n < 0 || n >= kStationLoads || owner->typeData == nullptr) return;
@@ -430,8 +434,7 @@ void WeaponStationSystem::updateSystem() {
     }
     if (mass > kGeometryEpsilon) addMass(owner, r->attachmentPosition, mass);
     if (drag > kGeometryEpsilon) addDragArea(owner, r->attachmentPosition, drag);
-    if (podGun != nullptr) podGun->updateSystem();
-    if (podSystem != nullptr && podSystem->wantsUpdate() != 0) podSystem->updateSystem();
+    if (podGun != nullptr) podGun->addAmmoMass();
 }
 
 // Near the ground, for the player's aircraft with full collisions: the lowest point of an external
@@ -466,6 +469,9 @@ void WeaponStationSystem::setExposed(bool exposed) {
 }
 
 void WeaponStationSystem::stepSystem() {
+    // The load weighs and drags in the step that carries it: its mass and drag go into the sums
+    // that this step's motion reads.
+    stationMassAndDrag();
     const WeaponStationData* r = record();
     const int32_t n = getStationNumber();
     if (r == nullptr || n < 0 || n >= kStationLoads || owner->typeData == nullptr) return;
@@ -558,7 +564,7 @@ void WeaponStationSystem::stepSystem() {
     // 6. The pod's firing effect while it runs.
     keepReleaseEffect(dt);
     // 7. The attached gun or pod system.
-    if (podGun != nullptr) podGun->stepSystem();
+    if (podGun != nullptr) podGun->stepGun();
     if (podSystem != nullptr && podSystem->wantsStep() != 0) podSystem->stepSystem();
 }
 

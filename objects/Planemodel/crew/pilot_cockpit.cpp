@@ -194,7 +194,9 @@ void PilotCockpitSystem::chooseLook() {
 bool PilotCockpitSystem::wantedHead(float* pitch, float* yaw) const {
     const PilotHeadMovement& h = aircraftSettings().headMovement;
     const RigidBody& body = *owner->body;
-    *pitch = 0.0f;
+    // Unless a look aims the head somewhere (down, at the ground, the target or the viewer), the head
+    // is held up by the turn angle for each g of the load: ahead, into the turn and to the sides.
+    *pitch = h.lookTurnAngle * flightOf(owner)->loadFactor;
     *yaw = 0.0f;
     Vec3 d;
     switch (lookMode) {
@@ -207,7 +209,7 @@ bool PilotCockpitSystem::wantedHead(float* pitch, float* yaw) const {
         Aircraft* a = aircraftOf(owner);
         GameObject* target = a != nullptr ? a->pilot().targetObject() : nullptr;
         auto* motion = partOf<MotionState>(target, kInterfaceMotionState);
-        if (motion == nullptr) return true;  // nothing to look at: ahead, and the look ends
+        if (motion == nullptr) return true;  // nothing to look at: as ahead, and the look ends
         DVec3 p;
         motion->getPosition(&p);
         body.worldToBodyVector(d, Vec3{static_cast<float>(p.x - body.position.x),
@@ -225,8 +227,6 @@ bool PilotCockpitSystem::wantedHead(float* pitch, float* yaw) const {
     }
     case kLookLeft: *yaw = -h.yawLimit; return true;
     case kLookRight: *yaw = h.yawLimit; return true;
-    // Into the turn the head tilts up with the load; ahead it comes back to the centre.
-    case kLookTurn: *pitch = h.lookTurnAngle * flightOf(owner)->loadFactor; return false;
     default: return false;
     }
 }

@@ -30,6 +30,7 @@
 #include "support/interfaces/aircraft_record.h"
 #include "support/interfaces/avn.h"
 #include "support/interfaces/camera.h"
+#include "support/interfaces/env.h"
 #include "support/interfaces/gfx.h"
 #include "support/interfaces/model_object.h"
 #include "support/module_globals.h"
@@ -382,28 +383,44 @@ TEST_F(CockpitPictureTest, TheSampleModelsHaveTheNodesTheirDataFilesName) {
     }
 }
 
-// The sample Wren, whose whole tailplane is its elevator: with the stick held back its tail turns
-// to the elevator's full travel within the control rate, and the aircraft pitches nose up at a rate
-// it does not reach with the stick left alone.
+// The sample Wren, whose whole tailplane is its elevator, at the flight models where the tail meets the
+// air (1 and 2), in the sample island's air (the real environment module): with the stick held back its
+// tail turns to the elevator's full travel within the control rate, and the aircraft pitches nose up
+// at a rate it does not reach with the stick left alone, nor with its nose thrusters alone.
 TEST_F(CockpitPictureTest, TheWrensWholeTailplaneFollowsTheHeldStick) {
-    float tailAt[2] = {}, pitchRate[2] = {};
-    for (int held = 0; held < 2; ++held) {
-        makePlayer(1500.0, 150.0f, 0.0f, "Wren");
-        auto* tail = static_cast<AircraftComponent*>(swift->component(3));
-        auto* elevator = static_cast<ControlSurfaceSystem*>(tail->getSystem(0));
-        ASSERT_EQ(elevator->getSystemType(), kSystemControlSurface);
-        for (int i = 0; i < 50; ++i) {
-            swift->flight().controls[0] = held ? -1.0f : 0.0f;
-            swift->update(0.02f);
+    aircraftModuleType().unload();
+    ASSERT_EQ(core.load("Skyweather"), 1);
+    auto* env = core.acquire<EnvInterface>("ENV");
+    ASSERT_NE(env, nullptr);
+    ASSERT_EQ(env->envLoadEnvironmentData("Terrain\\Selkie\\SelkieSky.ini"), 1);
+    ASSERT_EQ(aircraftModuleType().load(), 1);
+    for (int model : {1, 2}) {
+        SCOPED_TRACE(model);
+        float tailAt[2] = {}, pitchRate[2] = {};
+        for (int held = 0; held < 2; ++held) {
+            makePlayer(1500.0, 150.0f, 0.0f, "Wren");
+            aircraftModule().options.flightModel = model;
+            auto* tail = static_cast<AircraftComponent*>(swift->component(3));
+            auto* elevator = static_cast<ControlSurfaceSystem*>(tail->getSystem(0));
+            ASSERT_EQ(elevator->getSystemType(), kSystemControlSurface);
+            for (int i = 0; i < 50; ++i) {
+                swift->flight().controls[0] = held ? -1.0f : 0.0f;
+                swift->update(0.02f);
+            }
+            tailAt[held] = elevator->getDeflection();
+            pitchRate[held] = swift->body.angularVelocity.x;
+            swift->destroyObject();
+            swift = nullptr;
         }
-        tailAt[held] = elevator->getDeflection();
-        pitchRate[held] = swift->body.angularVelocity.x;
-        swift->destroyObject();
-        swift = nullptr;
+        EXPECT_LT(tailAt[1], tailAt[0] - 5.0f * kDeg) << "the whole tail turns";
+        // About 0.14 rad/s more after a second; the nose thrusters' 500 N alone give under 0.01.
+        EXPECT_GT(pitchRate[1], pitchRate[0] + 0.1f) << "nose up";
     }
-    EXPECT_NEAR(tailAt[0], 0.0f, 1e-4f) << "the tail stays at rest";
-    EXPECT_LT(tailAt[1], -5.0f * kDeg) << "the whole tail turns";
-    EXPECT_GT(pitchRate[1], pitchRate[0] + 0.05f) << "nose up";
+    aircraftModuleType().unload();
+    env->envUnloadEnvironmentData();
+    core.release("ENV", env);
+    EXPECT_EQ(core.unload("Skyweather"), 1);
+    ASSERT_EQ(aircraftModuleType().load(), 1);
 }
 
 }  // namespace

@@ -210,21 +210,26 @@ TEST_F(FlightNodesTest, ThePilotSitsInTheAircraftAndLooksAbout) {
     EXPECT_FLOAT_EQ(figure->lastDrawPosition[2], 0.8f);
     ASSERT_EQ(pilot->nearFlag, 1);
 
-    // The looks, each turned at the pan rates (6 degrees a step up and down, 9 sideways).
+    // The looks, each turned at the pan rates (6 degrees a step up and down, 9 sideways). The head is
+    // held up by PilotLookTurnAngle (10 degrees) per g of the load unless the look aims it: ahead,
+    // into the turn and to the sides alike.
     const float deg = 0.017453292f;
     struct Case {
         int16_t look;
+        float load;
         float pitch, yaw;
         int16_t after;  // the look once the head has got there
     };
-    const Case cases[] = {{PilotCockpitSystem::kLookDown, -30, 0, PilotCockpitSystem::kLookDown},
-                          {PilotCockpitSystem::kLookAhead, 0, 0, PilotCockpitSystem::kLookAhead},
-                          {PilotCockpitSystem::kLookLeft, 0, -120, PilotCockpitSystem::kLookAhead},
-                          {PilotCockpitSystem::kLookGround, -30, 0, PilotCockpitSystem::kLookGround},
-                          {PilotCockpitSystem::kLookTurn, 10, 0, PilotCockpitSystem::kLookTurn}};
-    a->flight().loadFactor = 1.0f;
+    const Case cases[] = {{PilotCockpitSystem::kLookDown, 1, -30, 0, PilotCockpitSystem::kLookDown},
+                          {PilotCockpitSystem::kLookAhead, 1, 10, 0, PilotCockpitSystem::kLookAhead},
+                          {PilotCockpitSystem::kLookLeft, 1, 10, -120, PilotCockpitSystem::kLookAhead},
+                          {PilotCockpitSystem::kLookGround, 1, -30, 0, PilotCockpitSystem::kLookGround},
+                          {PilotCockpitSystem::kLookAhead, 2, 20, 0, PilotCockpitSystem::kLookAhead},
+                          {PilotCockpitSystem::kLookRight, 2, 20, 120, PilotCockpitSystem::kLookAhead},
+                          {PilotCockpitSystem::kLookTurn, 1, 10, 0, PilotCockpitSystem::kLookTurn}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.look);
+        SCOPED_TRACE(testing::Message() << c.look << " at " << c.load << " g");
+        a->flight().loadFactor = c.load;
         pilot->lookMode = c.look;
         pilot->lookTimer = 0.0f;
         // The head's place when it stopped (a side look then turns back ahead).

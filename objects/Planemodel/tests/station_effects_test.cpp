@@ -192,7 +192,7 @@ TEST_P(StationGroundCheck, TearsOffAStoreBelowTheGround) {
     a->state.stateBits &= ~static_cast<uint32_t>(kStateOnGround);
     WeaponStationSystem* s = station(a, c.station);
     ASSERT_EQ(a->flight().stores[c.station].quantity, c.load == kPodType ? 6 : 1);
-    s->updateSystem();
+    s->stationMassAndDrag();
     EXPECT_EQ(a->flight().stores[c.station].quantity == 0, c.torn);
     EXPECT_EQ(s->placed == 0 && s->carrierObject == nullptr, c.torn);
     EXPECT_EQ((a->state.stateBits & kStateOnGround) != 0, c.torn);
@@ -283,6 +283,64 @@ TEST_F(StationEffectsTest, StoresRideAPylonTheModelMoves) {
     EXPECT_NEAR(rightStore->mountOrientation[5], -1.0f, 1e-4);
     EXPECT_EQ(rightStore->follow, 0);
 }
+
+}  // namespace
+}  // namespace planetest
+
+namespace planetest {
+namespace {
+
+// A store and its pylon weigh and drag in the step that carries them: one step of a clean Jet and
+// of a Jet with a 250 kg bomb on its left pylon (PylonMass 50, PylonDragArea 0.2 in its data file; a
+// pylon weighs while its model node shows it), side by side in level flight. The loaded one's mass (value 15,
+// the mass its motion used) is larger by the load, half of it below flight-model level 2 (where the guns'
+// rounds weigh too); its acceleration is the clean one's force plus the load's weight and drag, over its own
+// mass.
+class LoadInTheStep : public StationEffectsTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(LoadInTheStep, TheLoadWeighsAndDragsInTheStepThatCarriesIt) {
+    const int level = GetParam();
+    std::string data = armedJetData();
+    const std::string pylon = "[Pylon1]\nSystemType=WEAPON_STATION\n";
+    data.replace(data.find(pylon), pylon.size(),
+                 pylon + "ModelNodeName=Cradle\nPylonMass=50\nPylonDragArea=0.2\n");
+    begin("[GameplayOptions]\nFlightModel=" + std::to_string(level) + "\nAmmoUsage=2\n", data);
+    Aircraft* clean = armed({});
+    ASSERT_NE(clean, nullptr);
+    Aircraft* loaded = armed({{0, 0, -1, 1}});
+    ASSERT_NE(loaded, nullptr);
+    ASSERT_EQ(loaded->flight().stores[0].quantity, 1);
+    ASSERT_TRUE(station(loaded, 0)->pylonShown);
+    // And a clean one whose guns carry no rounds.
+    AircraftRecord empty = airborne();
+    empty.ammoPercent = 0;
+    Aircraft* unarmed = makeAirframe(empty);
+    ASSERT_NE(unarmed, nullptr);
+    for (Aircraft* a : {clean, loaded, unarmed}) {
+        if (level >= 2) playerControl(a);
+        a->updateFlightState();
+    }
+    const float q = loaded->flight().dynamicPressure;
+    ASSERT_GT(q, 1000.0f);
+    clean->update(0.02f);
+    loaded->update(0.02f);
+    unarmed->update(0.02f);
+    const float share = level >= 2 ? 1.0f : 0.5f;
+    const float m0 = clean->getFloatValue(15), m1 = loaded->getFloatValue(15);
+    ASSERT_GT(m0, 0.0f);
+    EXPECT_NEAR(m1 - m0, share * 300.0f, 0.01f) << "level " << level;
+    // The guns' 2 x 100 rounds of 0.1 kg count 3.05 times, from level 2 on.
+    EXPECT_NEAR(m0 - unarmed->getFloatValue(15), level >= 2 ? 61.0f : 0.0f, 0.01f) << "level " << level;
+    const Vec3& a0 = clean->body.worldAcceleration;
+    const Vec3& a1 = loaded->body.worldAcceleration;
+    const float g = objectModuleState().gravityVector.z;
+    // Along the path (north) the drag of 0.2 m2; downwards the load's weight.
+    EXPECT_NEAR(a1.y, (m0 * a0.y - 0.2f * q) / m1, 1e-3f) << "level " << level;
+    EXPECT_NEAR(a1.z, (m0 * a0.z + (m1 - m0) * g) / m1, 1e-3f) << "level " << level;
+    EXPECT_LT(a1.y, a0.y - 0.05f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, LoadInTheStep, ::testing::Values(1, 2));
 
 }  // namespace
 }  // namespace planetest

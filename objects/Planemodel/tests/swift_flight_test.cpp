@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 
 #include "host/core/interface_manager.h"
 #include "objects/Planemodel/aircraft/aircraft.h"
@@ -65,8 +66,8 @@ class SwiftFlightTest : public ::testing::Test {
 protected:
     void SetUp() override {
         moduleGlobals().dll->dllSetLibraryPath(AIRHOST_GAME_DIR);
-        gfx.modelNames = {"Swift", "Zephyr"};
-        gfx.models = {&model, &zephyrModel};
+        gfx.modelNames = {"Swift", "Zephyr", "Wren"};
+        gfx.models = {&model, &zephyrModel, &wrenModel};
         gfx.makeInstances = true;
         ASSERT_EQ(core.im().imRegisterInterface("GFX", static_cast<GfxInterface*>(&gfx), nullptr), 1);
         ASSERT_EQ(core.im().imRegisterInterface("WLD", static_cast<WldInterface*>(&wld), nullptr), 1);
@@ -216,6 +217,7 @@ protected:
     testkit::ScopedWorkingDir cwd{AIRHOST_GAME_DIR};
     testkit::RecordingModel model;
     testkit::RecordingModel zephyrModel;
+    testkit::RecordingModel wrenModel;
     testkit::RecordingGfx gfx;
     testkit::RecordingWld wld;
     testkit::FakeTerrain terrain{400000.0f, 400000.0f};
@@ -591,5 +593,71 @@ TEST_F(SwiftFlightTest, TheZephyrsPropellerThrustStaysUnderItsStaticBoundAndFall
         EXPECT_NEAR(prop->fuelFlow, power * prop->record()->bsfc, 1e-4f * power * prop->record()->bsfc);
     }
 }
+
+}  // namespace
+
+namespace {
+
+// The player's stick in each flight model, on the Swift (its elevator, Cmdc -0.8) and on the Wren (its
+// whole tailplane turns): held back from level flight the nose comes up and the aircraft climbs, held
+// forward the nose goes down and it descends, against the same flight with the stick left alone.
+// Back is the negative pitch input, as the pilots and the autopilot use it (the sample's control map
+// gives it to the down arrow).
+struct StickCase {
+    int model;
+    const char* type;
+    float stick;    // the pitch input held
+    int direction;  // 1 nose up, -1 nose down
+};
+
+void PrintTo(const StickCase& c, std::ostream* os) {
+    *os << c.type << " at flight model " << c.model << (c.stick < 0.0f ? ", stick back" : ", stick forward");
+}
+
+class PlayersStick : public SwiftFlightTest, public ::testing::WithParamInterface<StickCase> {
+protected:
+    struct Answer {
+        float pitchRate;  // after half a second
+        double height;    // after two seconds
+    };
+    Answer fly(const StickCase& c, float stick) {
+        make(1, 50, c.type);
+        aircraftModule().options.flightModel = c.model;
+        swift->setPlayerControl(1);
+        place(1500.0, 150.0, trimAlpha(150.0 / 336.0), 0.0);
+        Answer answer{};
+        for (int i = 0; i < static_cast<int>(2.0f / kDt); ++i) {
+            FlightState& f = swift->flight();
+            f.controls[0] = stick;
+            f.controls[1] = f.controls[2] = 0.0f;
+            f.controls[3] = 0.5f;
+            swift->update(kDt);
+            if (i + 1 == static_cast<int>(0.5f / kDt)) answer.pitchRate = swift->body.angularVelocity.x;
+        }
+        answer.height = swift->body.position.z;
+        swift->destroyObject();
+        swift = nullptr;
+        return answer;
+    }
+};
+
+TEST_P(PlayersStick, TurnsTheNoseAndThePathTheWayTheStickMoves) {
+    const StickCase& c = GetParam();
+    const Answer alone = fly(c, 0.0f);
+    const Answer held = fly(c, c.stick);
+    const float sign = static_cast<float>(c.direction);
+    EXPECT_GT(sign * (held.pitchRate - alone.pitchRate), 0.05f)
+        << "pitch rate " << held.pitchRate << " against " << alone.pitchRate;
+    EXPECT_GT(sign * (held.height - alone.height), 2.0)
+        << "height " << held.height << " against " << alone.height;
+}
+
+INSTANTIATE_TEST_SUITE_P(ModelsAndTypes, PlayersStick,
+                         ::testing::Values(StickCase{0, "Swift", -0.6f, 1}, StickCase{0, "Swift", 0.6f, -1},
+                                           StickCase{1, "Swift", -0.6f, 1}, StickCase{1, "Swift", 0.6f, -1},
+                                           StickCase{2, "Swift", -0.6f, 1}, StickCase{2, "Swift", 0.6f, -1},
+                                           StickCase{0, "Wren", -0.6f, 1}, StickCase{0, "Wren", 0.6f, -1},
+                                           StickCase{1, "Wren", -0.6f, 1}, StickCase{1, "Wren", 0.6f, -1},
+                                           StickCase{2, "Wren", -0.6f, 1}, StickCase{2, "Wren", 0.6f, -1}));
 
 }  // namespace
