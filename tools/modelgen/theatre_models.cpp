@@ -198,8 +198,17 @@ LodDesc pavedRunway() {
     markings.material = 1;
     markings.mesh = flatBoxes(marks);
     lod.nodes = {std::move(surface), std::move(markings)};
-    lod.materials = {meshwriter::texturedMaterial("", kAsphalt.r, kAsphalt.g, kAsphalt.b),
-                     meshwriter::texturedMaterial("", kWhite.r, kWhite.g, kWhite.b)};
+    // Both glow a little: the paint reads white and the asphalt grey under a high sun, as they
+    // reflect more of it than the lighting of the plain materials gives an upward face.
+    auto glowing = [](const Colour& c, float glow) {
+        MaterialDefinition m = meshwriter::texturedMaterial("", c.r, c.g, c.b);
+        m.emissive[0] = c.r * glow;
+        m.emissive[1] = c.g * glow;
+        m.emissive[2] = c.b * glow;
+        m.flags |= kMaterialEmissiveEnabled;
+        return m;
+    };
+    lod.materials = {glowing(kAsphalt, 0.35f), glowing(kWhite, 0.55f)};
     return lod;
 }
 
