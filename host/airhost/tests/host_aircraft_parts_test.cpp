@@ -69,10 +69,10 @@ TEST(HostAircraftParts, TheWarningReceiverOnThePanelShowsTheSitesLock) {
     testkit::CountingMem pictureMemory;
     const std::vector<testkit::Picture> shots = screenshots(dir, 28);
     auto lockRed = [](int r, int g, int b) { return r > 200 && g < 100 && b < 100; };
-    // The face: a square of the panel below the player box's top, left of the first gauges.
+    // The face: the whole square of the panel in the bottom-left corner, left of the first gauges.
     int before = 0, lit = 0, dark = 0;
     for (size_t i = 0; i < shots.size(); ++i) {
-        const int n = countPixels(shots[i], 0, 420, 145, 505, lockRed);
+        const int n = countPixels(shots[i], 0, 420, 145, 562, lockRed);
         if (i * 20 < 250)
             before += n;
         else if (i * 20 >= 440)
