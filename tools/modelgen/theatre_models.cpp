@@ -35,6 +35,7 @@ constexpr Colour kChar{0.12f, 0.11f, 0.10f};
 constexpr Colour kOrange{0.95f, 0.45f, 0.10f};
 constexpr Colour kSand{0.66f, 0.58f, 0.40f};
 constexpr Colour kAsphalt{0.30f, 0.30f, 0.31f};
+constexpr Colour kMownGrass{0.42f, 0.62f, 0.30f};
 
 Box box(float x0, float y0, float z0, float x1, float y1, float z1) {
     return Box{{x0, y0, z0}, {x1, y1, z1}};
@@ -156,6 +157,17 @@ LodDesc ewRadar(const char* baseName) {
     return lod;
 }
 
+// A plain material that glows a little: runway paint reads white and asphalt grey under a high sun, as
+// they reflect more of it than the lighting of the plain materials gives an upward face.
+MaterialDefinition glowingMaterial(const Colour& c, float glow) {
+    MaterialDefinition m = meshwriter::texturedMaterial("", c.r, c.g, c.b);
+    m.emissive[0] = c.r * glow;
+    m.emissive[1] = c.g * glow;
+    m.emissive[2] = c.b * glow;
+    m.flags |= kMaterialEmissiveEnabled;
+    return m;
+}
+
 // The paved runway, 2,000 m by 30 m (y along it), that the runway target lays on the ground: a dark
 // surface 0.15 to 0.2 m above the ground, and on it the white markings of a runway: edge lines, the
 // threshold bars at both ends, the touch-down zone and aiming point marks, and the dashed centre line.
@@ -198,21 +210,12 @@ LodDesc pavedRunway() {
     markings.material = 1;
     markings.mesh = flatBoxes(marks);
     lod.nodes = {std::move(surface), std::move(markings)};
-    // Both glow a little: the paint reads white and the asphalt grey under a high sun, as they
-    // reflect more of it than the lighting of the plain materials gives an upward face.
-    auto glowing = [](const Colour& c, float glow) {
-        MaterialDefinition m = meshwriter::texturedMaterial("", c.r, c.g, c.b);
-        m.emissive[0] = c.r * glow;
-        m.emissive[1] = c.g * glow;
-        m.emissive[2] = c.b * glow;
-        m.flags |= kMaterialEmissiveEnabled;
-        return m;
-    };
-    lod.materials = {glowing(kAsphalt, 0.35f), glowing(kWhite, 0.55f)};
+    lod.materials = {glowingMaterial(kAsphalt, 0.35f), glowingMaterial(kWhite, 0.55f)};
     return lod;
 }
 
-// A grass strip's white edge markers.
+// A grass strip of the runway's size: the mown strip, a lighter green than the ground round it, with
+// its white edge markers every 100 m. Drawn as a flat object like the runway: the strip first.
 LodDesc stripMarkers() {
     std::vector<Box> boxes;
     for (float y = -900.0f; y <= 900.0f; y += 100.0f) {
@@ -220,12 +223,18 @@ LodDesc stripMarkers() {
         boxes.push_back(box(14.0f, y - 1.0f, 0.0f, 16.0f, y + 1.0f, 0.4f));
     }
     LodDesc lod;
-    NodeDesc n;
-    n.name = "Markers";
-    n.material = 0;
-    n.mesh = flatBoxes(boxes);
-    lod.nodes.push_back(std::move(n));
-    lod.materials.push_back(meshwriter::texturedMaterial("", kWhite.r, kWhite.g, kWhite.b));
+    NodeDesc strip;
+    strip.name = "Strip";
+    strip.links = {0, -1, -1, 1};
+    strip.material = 0;
+    strip.mesh = flatBoxes({box(-15.0f, -1000.0f, 0.15f, 15.0f, 1000.0f, 0.2f)});
+    NodeDesc markers;
+    markers.name = "Markers";
+    markers.links = {0, 0, -1, -1};
+    markers.material = 1;
+    markers.mesh = flatBoxes(boxes);
+    lod.nodes = {std::move(strip), std::move(markers)};
+    lod.materials = {glowingMaterial(kMownGrass, 0.35f), glowingMaterial(kWhite, 0.55f)};
     return lod;
 }
 
