@@ -431,7 +431,8 @@ LodDesc swiftCockpit() {
     const float scopeAt[3] = {0.188f, 0.497f, -0.11f}, rwrAt[3] = {-0.188f, 0.497f, -0.11f};
     lod.nodes.push_back(
         node("RadarScope", {0, 0, static_cast<int16_t>(count + 2), -1}, scopeAt, displayFace(0.038f), 5));
-    lod.nodes.push_back(node("RwrScope", {0, 0, static_cast<int16_t>(count + 3), -1}, rwrAt, displayFace(0.038f), 6));
+    lod.nodes.push_back(
+        node("RwrScope", {0, 0, static_cast<int16_t>(count + 3), -1}, rwrAt, displayFace(0.038f), 6));
     // The moving map: the terrain's first map, about 4.5 km of the island across the face.
     const float mapAt[3] = {0.0f, 0.497f, -0.11f};
     lod.nodes.push_back(node("MapFace", {0, 0, -1, -1}, mapAt, mapFace(0.02f, 0.07f), 7));
@@ -440,10 +441,10 @@ LodDesc swiftCockpit() {
         for (int k = 0; k < 3; ++k) m.emissive[k] = m.diffuse[k] * glow;
         return m;
     };
-    lod.materials = {lit(0.2f, 0.21f, 0.24f, 0.3f), lit(0.04f, 0.04f, 0.05f, 0.0f),
-                     lit(0.95f, 0.95f, 0.9f, 1.0f), lit(1.0f, 0.15f, 0.1f, 1.0f),
-                     lit(1.0f, 0.75f, 0.2f, 1.0f),  lit(0.02f, 0.12f, 0.05f, 0.5f),
-                     lit(0.03f, 0.08f, 0.04f, 0.5f),  lit(0.05f, 0.05f, 0.06f, 0.0f)};
+    lod.materials = {lit(0.2f, 0.21f, 0.24f, 0.3f),  lit(0.04f, 0.04f, 0.05f, 0.0f),
+                     lit(0.95f, 0.95f, 0.9f, 1.0f),  lit(1.0f, 0.15f, 0.1f, 1.0f),
+                     lit(1.0f, 0.75f, 0.2f, 1.0f),   lit(0.02f, 0.12f, 0.05f, 0.5f),
+                     lit(0.03f, 0.08f, 0.04f, 0.5f), lit(0.05f, 0.05f, 0.06f, 0.0f)};
     // The map picture filtered: the cockpit gives the face the map's texture.
     lod.materials[7].stages[0].flags = kStageFilterEnabled;
     return lod;
