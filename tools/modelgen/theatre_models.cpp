@@ -216,7 +216,7 @@ LodDesc pavedRunway() {
 
 // A grass strip of the runway's size: the mown strip, a lighter green than the ground round it, with
 // its white edge markers every 100 m. Drawn as a flat object like the runway: the strip first.
-LodDesc stripMarkers() {
+LodDesc grassStrip() {
     std::vector<Box> boxes;
     for (float y = -900.0f; y <= 900.0f; y += 100.0f) {
         boxes.push_back(box(-16.0f, y - 1.0f, 0.0f, -14.0f, y + 1.0f, 0.4f));
@@ -415,7 +415,7 @@ std::vector<ModelFile> theatreModels() {
     const std::string t = kTheatre;
     return {
         {t + "Runway/RUNWAY.LOD", pavedRunway()},
-        {t + "Strip/STRIP.LOD", stripMarkers()},
+        {t + "Strip/STRIP.LOD", grassStrip()},
         {t + "Hangar/HANGAR.LOD", hangar()},
         {t + "HangarDmg/HANGARDMG.LOD", hangarDamaged()},
         {t + "HangarRuin/HANGARRUIN.LOD", ruin("Rubble", 15, 20, 4)},
