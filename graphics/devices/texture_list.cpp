@@ -102,10 +102,17 @@ int TextureList::addEmpty(const char* name, int width, int height, int bits, int
 
 int TextureList::texListLoad(const char* file, int discard, int mipLevels) {
     if (file == nullptr || file[0] == 0) return -1;
-    char folder[kPathSize];
-    pathGetCurrentDirectory(folder, sizeof folder);
     char path[kPathSize];
-    pathMakeFileName(folder, file, "TGA", path, sizeof path);
+    if (file[0] == '\\' || file[0] == '/') {
+        // A name from the root (an absolute folder joined with a file, as the terrain's folder gives
+        // the moving map) is its own full path: joined to the current folder, its leading separator
+        // would only empty the folder and leave the name relative to the current one.
+        pathSetDefaultExtension(file, "TGA", path, sizeof path);
+    } else {
+        char folder[kPathSize];
+        pathGetCurrentDirectory(folder, sizeof folder);
+        pathMakeFileName(folder, file, "TGA", path, sizeof path);
+    }
 
     // The search starts at the list's current position and wraps round.
     const int32_t n = entries_.count();

@@ -39,8 +39,9 @@ public:
     // the list again.
     void texListShutdown();
 
-    // A file relative to the current folder ("TGA" when the name has no extension), keyed by its full
-    // path: a second load of the same path only counts one more use. discard: the image is dropped
+    // A file relative to the current folder, or a name from the root as it stands ("TGA" when the name
+    // has no extension), keyed by its full path: a second load of the same path only counts one more
+    // use. discard: the image is dropped
     // once the devices have it. -1 on failure ("Failed to load texture %s!").
     int texListLoad(const char* file, int discard, int mipLevels);
     // A texture of a caller's image (which stays the caller's) under a generated name.

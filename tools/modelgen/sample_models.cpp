@@ -340,12 +340,26 @@ meshwriter::MeshDesc displayFace(float half) {
     return mesh;
 }
 
+// The moving map's face towards the eye, square, of the half size: its texture pairs span the middle of
+// the map picture, 0.5 - span .. 0.5 + span each way (north up), which the cockpit moves by the
+// aircraft's place on the terrain, so the aircraft stays at the face's centre.
+meshwriter::MeshDesc mapFace(float half, float span) {
+    meshwriter::MeshDesc mesh = displayFace(half);
+    for (size_t v = 0; v < 4; ++v) {
+        float* uv = &mesh.vertices[v * 8 + 6];
+        uv[0] = 0.5f + (uv[0] < 0.5f ? -span : span);
+        uv[1] = 0.5f + (uv[1] < 0.5f ? -span : span);
+    }
+    return mesh;
+}
+
 // The Swift's front cockpit (`Cockpit/SwiftPit.LOD`, loaded by the aircraft's cockpit data, origin at
 // the eye, y forward, z up): the instrument panel below the view with eight dials in two rows (faces
 // towards the eye), their needles and hands (turned about their y axis), the altimeter's four counter
 // drums, two warning lamps, the angle-of-attack lamps, the side rails with the throttle lever, the
 // stick between the knees, the compass on the coaming, the canopy bow, and the radar scope and the
-// warning receiver's display either side of the dials. Every part is a child of the panel; the node
+// warning receiver's display either side of the dials, and the moving map between the dials' middle
+// columns. Every part is a child of the panel; the node
 // names are the cockpit data file's.
 LodDesc swiftCockpit() {
     struct Part {
@@ -417,16 +431,22 @@ LodDesc swiftCockpit() {
     const float scopeAt[3] = {0.188f, 0.497f, -0.11f}, rwrAt[3] = {-0.188f, 0.497f, -0.11f};
     lod.nodes.push_back(
         node("RadarScope", {0, 0, static_cast<int16_t>(count + 2), -1}, scopeAt, displayFace(0.038f), 5));
-    lod.nodes.push_back(node("RwrScope", {0, 0, -1, -1}, rwrAt, displayFace(0.038f), 6));
+    lod.nodes.push_back(
+        node("RwrScope", {0, 0, static_cast<int16_t>(count + 3), -1}, rwrAt, displayFace(0.038f), 6));
+    // The moving map: the terrain's first map, about 4.5 km of the island across the face.
+    const float mapAt[3] = {0.0f, 0.497f, -0.11f};
+    lod.nodes.push_back(node("MapFace", {0, 0, -1, -1}, mapAt, mapFace(0.02f, 0.07f), 7));
     auto lit = [](float r, float g, float b, float glow) {
         MaterialDefinition m = meshwriter::texturedMaterial("", r, g, b);
         for (int k = 0; k < 3; ++k) m.emissive[k] = m.diffuse[k] * glow;
         return m;
     };
-    lod.materials = {lit(0.2f, 0.21f, 0.24f, 0.3f), lit(0.04f, 0.04f, 0.05f, 0.0f),
-                     lit(0.95f, 0.95f, 0.9f, 1.0f), lit(1.0f, 0.15f, 0.1f, 1.0f),
-                     lit(1.0f, 0.75f, 0.2f, 1.0f),  lit(0.02f, 0.12f, 0.05f, 0.5f),
-                     lit(0.03f, 0.08f, 0.04f, 0.5f)};
+    lod.materials = {lit(0.2f, 0.21f, 0.24f, 0.3f),  lit(0.04f, 0.04f, 0.05f, 0.0f),
+                     lit(0.95f, 0.95f, 0.9f, 1.0f),  lit(1.0f, 0.15f, 0.1f, 1.0f),
+                     lit(1.0f, 0.75f, 0.2f, 1.0f),   lit(0.02f, 0.12f, 0.05f, 0.5f),
+                     lit(0.03f, 0.08f, 0.04f, 0.5f), lit(0.05f, 0.05f, 0.06f, 0.0f)};
+    // The map picture filtered: the cockpit gives the face the map's texture.
+    lod.materials[7].stages[0].flags = kStageFilterEnabled;
     return lod;
 }
 

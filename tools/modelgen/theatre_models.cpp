@@ -34,6 +34,8 @@ constexpr Colour kDark{0.22f, 0.23f, 0.22f};
 constexpr Colour kChar{0.12f, 0.11f, 0.10f};
 constexpr Colour kOrange{0.95f, 0.45f, 0.10f};
 constexpr Colour kSand{0.66f, 0.58f, 0.40f};
+constexpr Colour kAsphalt{0.30f, 0.30f, 0.31f};
+constexpr Colour kMownGrass{0.42f, 0.62f, 0.30f};
 
 Box box(float x0, float y0, float z0, float x1, float y1, float z1) {
     return Box{{x0, y0, z0}, {x1, y1, z1}};
@@ -155,40 +157,84 @@ LodDesc ewRadar(const char* baseName) {
     return lod;
 }
 
-// Runway markings: the centre line and the threshold bars of a 2,000 m runway (y along it), just
-// above the airfield layout's slab.
-LodDesc runwayMarkings() {
-    std::vector<Box> boxes;
-    for (float y = -880.0f; y < 880.0f; y += 80.0f)
-        boxes.push_back(box(-0.5f, y, 0.2f, 0.5f, y + 30.0f, 0.28f));
-    for (float x = -12.0f; x <= 10.0f; x += 4.0f) {
-        boxes.push_back(box(x, -990.0f, 0.2f, x + 2.0f, -950.0f, 0.28f));
-        boxes.push_back(box(x, 950.0f, 0.2f, x + 2.0f, 990.0f, 0.28f));
+// A plain material that glows a little: runway paint reads white and asphalt grey under a high sun, as
+// they reflect more of it than the lighting of the plain materials gives an upward face.
+MaterialDefinition glowingMaterial(const Colour& c, float glow) {
+    MaterialDefinition m = meshwriter::texturedMaterial("", c.r, c.g, c.b);
+    m.emissive[0] = c.r * glow;
+    m.emissive[1] = c.g * glow;
+    m.emissive[2] = c.b * glow;
+    m.flags |= kMaterialEmissiveEnabled;
+    return m;
+}
+
+// The paved runway, 2,000 m by 30 m (y along it), that the runway target lays on the ground: a dark
+// surface 0.15 to 0.2 m above the ground, and on it the white markings of a runway: edge lines, the
+// threshold bars at both ends, the touch-down zone and aiming point marks, and the dashed centre line.
+// The target type draws it as a flat object, in order and without depth writes, so the surface node
+// comes first and the markings, drawn after it, lie over it.
+LodDesc pavedRunway() {
+    constexpr float kTop = 0.2f, kPaint = 0.22f;  // the surface's top; the paint's
+    auto paint = [](std::vector<Box>& boxes, float x0, float y0, float x1, float y1) {
+        boxes.push_back(box(x0, y0, kTop, x1, y1, kPaint));
+    };
+    std::vector<Box> marks;
+    // Edge lines along both sides.
+    paint(marks, -14.5f, -1000.0f, -13.6f, 1000.0f);
+    paint(marks, 13.6f, -1000.0f, 14.5f, 1000.0f);
+    for (float end : {-1.0f, 1.0f}) {
+        // Threshold bars: four each side of the centre line, 30 m long, 6 m in from the end.
+        for (float x : {-12.6f, -9.6f, -6.6f, -3.6f, 1.8f, 4.8f, 7.8f, 10.8f})
+            paint(marks, x, end > 0 ? 964.0f : -994.0f, x + 1.8f, end > 0 ? 994.0f : -964.0f);
+        // The aiming point: a broad bar each side, 300 m in; touch-down zone pairs at 150, 450, 600 m.
+        for (float in : {150.0f, 450.0f, 600.0f}) {
+            const float y = end * (1000.0f - in);
+            for (float x : {-9.0f, 6.0f}) paint(marks, x, y - 11.0f, x + 3.0f, y + 11.0f);
+        }
+        const float aim = end * 700.0f;
+        paint(marks, -10.5f, aim - 25.0f, -5.5f, aim + 25.0f);
+        paint(marks, 5.5f, aim - 25.0f, 10.5f, aim + 25.0f);
     }
+    // The centre line: 30 m dashes with 20 m gaps between the thresholds' ends.
+    for (float y = -940.0f; y + 30.0f <= 940.0f; y += 50.0f) paint(marks, -0.45f, y, 0.45f, y + 30.0f);
+
     LodDesc lod;
-    NodeDesc n;
-    n.name = "Markings";
-    n.material = 0;
-    n.mesh = flatBoxes(boxes);
-    lod.nodes.push_back(std::move(n));
-    lod.materials.push_back(meshwriter::texturedMaterial("", kWhite.r, kWhite.g, kWhite.b));
+    NodeDesc surface;
+    surface.name = "Surface";
+    surface.links = {0, -1, -1, 1};
+    surface.material = 0;
+    surface.mesh = flatBoxes({box(-15.0f, -1000.0f, 0.15f, 15.0f, 1000.0f, kTop)});
+    NodeDesc markings;
+    markings.name = "Markings";
+    markings.links = {0, 0, -1, -1};
+    markings.material = 1;
+    markings.mesh = flatBoxes(marks);
+    lod.nodes = {std::move(surface), std::move(markings)};
+    lod.materials = {glowingMaterial(kAsphalt, 0.35f), glowingMaterial(kWhite, 0.55f)};
     return lod;
 }
 
-// A grass strip's white edge markers.
-LodDesc stripMarkers() {
+// A grass strip of the runway's size: the mown strip, a lighter green than the ground round it, with
+// its white edge markers every 100 m. Drawn as a flat object like the runway: the strip first.
+LodDesc grassStrip() {
     std::vector<Box> boxes;
     for (float y = -900.0f; y <= 900.0f; y += 100.0f) {
         boxes.push_back(box(-16.0f, y - 1.0f, 0.0f, -14.0f, y + 1.0f, 0.4f));
         boxes.push_back(box(14.0f, y - 1.0f, 0.0f, 16.0f, y + 1.0f, 0.4f));
     }
     LodDesc lod;
-    NodeDesc n;
-    n.name = "Markers";
-    n.material = 0;
-    n.mesh = flatBoxes(boxes);
-    lod.nodes.push_back(std::move(n));
-    lod.materials.push_back(meshwriter::texturedMaterial("", kWhite.r, kWhite.g, kWhite.b));
+    NodeDesc strip;
+    strip.name = "Strip";
+    strip.links = {0, -1, -1, 1};
+    strip.material = 0;
+    strip.mesh = flatBoxes({box(-15.0f, -1000.0f, 0.15f, 15.0f, 1000.0f, 0.2f)});
+    NodeDesc markers;
+    markers.name = "Markers";
+    markers.links = {0, 0, -1, -1};
+    markers.material = 1;
+    markers.mesh = flatBoxes(boxes);
+    lod.nodes = {std::move(strip), std::move(markers)};
+    lod.materials = {glowingMaterial(kMownGrass, 0.35f), glowingMaterial(kWhite, 0.55f)};
     return lod;
 }
 
@@ -313,14 +359,12 @@ LodDesc unitDamaged(float sx, float sy, float h) {
 
 LodDesc airfieldLayout() {
     LodDesc lod;
-    NodeDesc runway;
-    runway.name = "Runway";
-    runway.links = {0, -1, -1, -1};
-    runway.material = 0;
-    runway.mesh = flatBoxes(
-        {box(-15.0f, -1000.0f, 0.0f, 15.0f, 1000.0f, 0.2f), box(-48.0f, -980.0f, 0.0f, -36.0f, 980.0f, 0.2f)},
-        20.0f);
-    lod.nodes.push_back(std::move(runway));
+    NodeDesc taxiway;
+    taxiway.name = "Taxiway";
+    taxiway.links = {0, -1, -1, -1};
+    taxiway.material = 0;
+    taxiway.mesh = flatBoxes({box(-48.0f, -980.0f, 0.0f, -36.0f, 980.0f, 0.2f)}, 20.0f);
+    lod.nodes.push_back(std::move(taxiway));
     lod.materials.push_back(meshwriter::texturedMaterial("FIELD.TGA", 1, 1, 1));
     return lod;
 }
@@ -370,8 +414,8 @@ std::vector<ModelFile> wreckModels() {
 std::vector<ModelFile> theatreModels() {
     const std::string t = kTheatre;
     return {
-        {t + "Runway/RUNWAY.LOD", runwayMarkings()},
-        {t + "Strip/STRIP.LOD", stripMarkers()},
+        {t + "Runway/RUNWAY.LOD", pavedRunway()},
+        {t + "Strip/STRIP.LOD", grassStrip()},
         {t + "Hangar/HANGAR.LOD", hangar()},
         {t + "HangarDmg/HANGARDMG.LOD", hangarDamaged()},
         {t + "HangarRuin/HANGARRUIN.LOD", ruin("Rubble", 15, 20, 4)},

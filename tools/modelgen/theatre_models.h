@@ -1,10 +1,11 @@
 // The sample theatre's ground-target models and the ground units' models, as mesh writer
 // descriptions with the file each is written to (relative to the game folder):
 // - in the theatre folder Terrain/Selkie (where the theatre loads its models): the airfield layouts
-//   FIELD02, FIELD09, FIELD20, FIELD27 (runway slab and taxiway), the runway markings RUNWAY and
-//   STRIP, the hangar HANGAR with its damaged form HANGARDMG, its ruin HANGARRUIN and its collision
-//   mesh HANGARHIT (the hall alone: the mast on the roof lies in the hangar's box, not in its mesh),
-//   the control tower TOWER and TOWERRUIN, the windsock WINDSOCK (sequence 0: the sock swings), the
+//   FIELD02, FIELD09, FIELD20, FIELD27 (the taxiway beside the runway), the paved runway RUNWAY
+//   (its surface and markings, drawn as a flat object), the grass strip STRIP (its mown strip and edge
+//   markers, likewise flat), the hangar HANGAR with its damaged form HANGARDMG, its ruin HANGARRUIN and its
+//   collision mesh HANGARHIT (the hall alone: the mast on the roof lies in the hangar's box, not in its
+//   mesh), the control tower TOWER and TOWERRUIN, the windsock WINDSOCK (sequence 0: the sock swings), the
 //   fuel tank FUELTANK and FUELTANKRUIN, the early-warning radar EWRADAR (sequence 0: the antenna
 //   turns), BARRACKS, WAREHOUSE with their ruins, and the pier PIER;
 // - in the ground type folder Objects/Landfixture: SAMRADAR, SAMLAUNCHER, AAAGUN and EWRADAR with a
@@ -33,7 +34,8 @@ std::vector<ModelFile> groundUnitModels();
 // and a broken rim of earth, textured CRATER.TGA) and a burnt-out vehicle (HULK01, textured
 // HULK.TGA); the textures lie beside them.
 std::vector<ModelFile> wreckModels();
-// The airfield layout FIELDnn of the theatre folder (nn the runway heading in tens of degrees).
+// The airfield layout FIELDnn of the theatre folder (nn the runway heading in tens of degrees): the
+// taxiway; the runway itself is the runway target's model, or the grass of a strip.
 meshwriter::LodDesc airfieldLayout();
 
 }  // namespace modelgen

@@ -3,7 +3,7 @@
 // as it ships (the head-up display module named by Flight.ini) and with HUDDLL left empty. The
 // display's module logs its start and end and gives every interface back; each screenshot shows the
 // player's box and the radar picture where the data file puts them, which the flight without the
-// display does not.
+// display does not, and the display leaves the cockpit panel's warning receiver uncovered.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -116,9 +116,13 @@ TEST(HudFlight, TheSampleFlightShowsThePlayersBoxAndTheRadarPicture) {
         ASSERT_TRUE(testkit::readGoldenPicture(withHud.dir.path() + name, &a)) << name;
         ASSERT_TRUE(testkit::readGoldenPicture(without.dir.path() + name, &b)) << name;
         ASSERT_EQ(a.width, b.width);
-        // The player's box over the bottom-left corner: the name and flight lines in NormalColor.
-        EXPECT_GT(countNear(a, 0.01f, 0.84f, 0.28f, 0.985f, normal), 60) << name;
-        EXPECT_GT(countDifferent(a, b, 0.01f, 0.84f, 0.28f, 0.985f), 500) << name;
+        // The player's box at the left under the message window: the name and flight lines in
+        // NormalColor.
+        EXPECT_GT(countNear(a, 0.01f, 0.225f, 0.28f, 0.37f, normal), 60) << name;
+        EXPECT_GT(countDifferent(a, b, 0.01f, 0.225f, 0.28f, 0.37f), 500) << name;
+        // Nothing of the display over the cockpit panel's warning receiver in the bottom-left corner:
+        // its whole face shows, the lower half too, where the threats behind the aircraft are drawn.
+        EXPECT_EQ(countDifferent(a, b, 0.01f, 0.71f, 0.17f, 0.925f), 0) << name;
         // The radar picture in the top-right corner.
         EXPECT_GT(countDifferent(a, b, 0.745f, 0.015f, 0.985f, 0.335f), 2000) << name;
     }

@@ -143,11 +143,13 @@ TEST(HudGolden, MarkersBoxesAndTheRadarPictureOverAPlainScene) {
     testkit::expectGoldenPicture(shot, std::string(AIRHOST_HUD_GOLDEN_DIR) + "/hud_frame.bmp",
                                  std::getenv("AIRHOST_GOLDEN_DUMP"));
 
-    // By region: the status line at the top centre, the player's box at the bottom left (NormalColor),
+    // By region: the status line at the top centre, the player's box at the left under the message
+    // window's place (NormalColor),
     // the target's box at the bottom right (EnemyTargetColor), the radar picture at the top right.
     const uint32_t normal = 0x59FF73, enemyColor = 0xFF5940;
     EXPECT_GT(countNear(shot, 0.35f, 0.0f, 0.65f, 0.06f, normal), 20) << "the mission line";
-    EXPECT_GT(countNear(shot, 0.01f, 0.80f, 0.28f, 0.99f, normal), 80) << "the player's box";
+    EXPECT_GT(countNear(shot, 0.01f, 0.15f, 0.28f, 0.37f, normal), 80) << "the player's box";
+    EXPECT_EQ(countNear(shot, 0.01f, 0.70f, 0.28f, 0.99f, normal), 0) << "nothing over the panel's corner";
     EXPECT_GT(countNear(shot, 0.72f, 0.80f, 0.99f, 0.99f, enemyColor), 80) << "the target's box";
     EXPECT_EQ(countNear(shot, 0.72f, 0.80f, 0.99f, 0.99f, normal), 0) << "the target's box is in its colour";
     EXPECT_NE(shot.at(static_cast<int>(0.865f * kWidth), static_cast<int>(0.17f * kHeight)),

@@ -98,6 +98,30 @@ TEST_F(Textures, LoadsAreKeyedByTheirFullPath) {
     EXPECT_EQ(w, -7);
 }
 
+// A name from the root (an absolute folder joined with a file, as the moving map gets the terrain's
+// map) is loaded as it stands from any working folder, and shares the entry of the same file loaded
+// by a plain name in its folder.
+TEST_F(Textures, ANameFromTheRootIsItsOwnFullPath) {
+    start();
+    dir.write("Maps/Isle.TGA", tgaBytes(16, 16, 24));
+    dir.write("Other/Note.txt", "");
+    std::string absolute;
+    {
+        testkit::ScopedWorkingDir maps(dir.file("Maps"));
+        absolute = fullPath("Isle.TGA");
+        ASSERT_EQ(absolute.front(), '\\');
+    }
+    testkit::ScopedWorkingDir other(dir.file("Other"));
+    const std::string extensionless = absolute.substr(0, absolute.size() - 4);
+    EXPECT_EQ(textures->texListLoad(extensionless.c_str(), 0, 1), 0);
+    EXPECT_EQ(std::string(textures->entry(0)->name), absolute);
+    {
+        testkit::ScopedWorkingDir maps(dir.file("Maps"));
+        EXPECT_EQ(textures->texListLoad("Isle", 0, 1), 0);
+    }
+    EXPECT_EQ(textures->entry(0)->useCount, 2);
+}
+
 TEST_F(Textures, ImagesComeThroughTheFileManagerFromCatalogs) {
     start();
     ASSERT_TRUE(catalogWriteFile(dir.file("Art.cat").c_str(), {{"PACKED.TGA", tgaBytes(32, 32, 32)}}));

@@ -1,7 +1,7 @@
 // What a player sees and feels of the sample aircraft's parts in a flight: the warning receiver's
 // face on the Swift's panel with the Rubha site's lock on it, the lights flashing on the model in
-// the chase view, the drop tank's fuel burnt first and the tank jettisoned on its key, and the Wren's
-// all-moving tailplane answering the stick.
+// the chase view, the drop tank's fuel burnt first and the tank jettisoned on its key, the Wren's
+// all-moving tailplane answering the stick, and the moving map on the Swift's panel.
 #include "host/airhost/host_program.h"
 #include "host/airhost/tests/sample_game_flight.h"
 #include "testing/core_log.h"
@@ -70,10 +70,10 @@ TEST(HostAircraftParts, TheWarningReceiverOnThePanelShowsTheSitesLock) {
     testkit::CountingMem pictureMemory;
     const std::vector<testkit::Picture> shots = screenshots(dir, 28);
     auto lockRed = [](int r, int g, int b) { return r > 200 && g < 100 && b < 100; };
-    // The face: a square of the panel below the player box's top, left of the first gauges.
+    // The face: the whole square of the panel in the bottom-left corner, left of the first gauges.
     int before = 0, lit = 0, dark = 0;
     for (size_t i = 0; i < shots.size(); ++i) {
-        const int n = countPixels(shots[i], 0, 420, 145, 505, lockRed);
+        const int n = countPixels(shots[i], 0, 420, 145, 562, lockRed);
         if (i * 20 < 250)
             before += n;
         else if (i * 20 >= 440)
@@ -82,6 +82,48 @@ TEST(HostAircraftParts, TheWarningReceiverOnThePanelShowsTheSitesLock) {
     EXPECT_EQ(before, 0) << "no threat before the site tracks";
     EXPECT_GE(lit, 2) << "the lock's symbol shows";
     EXPECT_GE(dark, 1) << "and flashes";
+}
+
+// A Swift over the west end of Selkie Field, 120 m up and flying east, in the cockpit view: the
+// panel's moving map (between the dials' middle columns) shows the terrain's first map picture,
+// which the terrain names by its folder. That folder is absolute whether the game folder is given as
+// an absolute path or as "." from within it, and the map loads either way: no file goes missing, and
+// the face shows the sea and the island's land round the aircraft, where the face's own dark
+// material stood before.
+TEST(HostAircraftParts, ThePanelsMovingMapShowsTheTerrainsMap) {
+    const char* const mission =
+        "[MissionHeader]\r\nAircraftType=Swift\r\nMissionMap=Selkie\r\nStartTime=10:30:00\r\n"
+        "StartDate=6/21/2026\r\nMissionType=CAP\r\n[MissionData]\r\nPlayerMissionID=1\r\n"
+        "PlayerPositionID=1\r\n[Weather]\r\nWeatherType=CLEAR\r\n[AircraftMission001]\r\n"
+        "AircraftType=Swift\r\nNation=Northern Air Arm\r\nName=Gannet\r\nMissionType=CAP\r\nSize=1\r\n"
+        "Position=14600,15350,120\r\nHeading=90\r\nSpeed=100\r\nAlignment=FRIENDLY\r\n"
+        "Waypoint[01].Position=20000,15400,120\r\n";
+    for (bool fromWithin : {false, true}) {
+        SCOPED_TRACE(fromWithin ? "--game ." : "--game <absolute path>");
+        testkit::TempDir dir;
+        linkSampleGameWithMissions(dir, {{"MapRun.MSN", mission}});
+        withoutHeadUpDisplay(dir);
+        testkit::CoreLog log(false);
+        HostOptions options = headlessFlight(dir, 31);
+        options.screenshotEvery = 30;
+        options.mission = "MapRun";
+        // The host enters the game folder and stays there: the test's own folder comes back after.
+        testkit::ScopedWorkingDir within(dir.path());
+        if (fromWithin) options.gameDir = ".";
+        ASSERT_EQ(runHost(options), 0);
+        EXPECT_FALSE(anyHeld(log));
+        for (const std::string& line : log.lines) {
+            EXPECT_EQ(line.find("not found!"), std::string::npos) << line;
+            EXPECT_EQ(line.find("Failed to load texture"), std::string::npos) << line;
+        }
+        testkit::CountingMem pictureMemory;
+        const std::vector<testkit::Picture> shots = screenshots(dir, 1);
+        // The face: 70 pixels square below the view's centre.
+        auto sea = [](int r, int g, int b) { return b > 100 && b > r + 40 && b > g + 10; };
+        auto land = [](int r, int g, int b) { return g > 100 && g > b + 20 && g > r; };
+        EXPECT_GT(countPixels(shots[0], 370, 460, 432, 524, sea), 1000) << "the sea round the island";
+        EXPECT_GT(countPixels(shots[0], 370, 460, 432, 524, land), 600) << "the island's land";
+    }
 }
 
 // RubhaPass from the chase view (F3): Ctrl+L sets the lights flashing, the message says so, and the

@@ -310,6 +310,50 @@ TEST(HostFlight, TheSampleFlightReachesSelkieFieldsTargets) {
     testkit::expectGoldenPicture(shot, std::string(FLIGHT_GOLDEN_DIR) + "/selkie_field_flight.bmp");
 }
 
+// The sample strike from the chase view (F3) at frame 60: the Swift waits at the west end of Selkie
+// Field's runway, and the runway looks like one, as the golden picture shows: grey asphalt with the
+// white threshold bars to the left, the near edge line and a dash of the centre line ahead. The
+// runway target's model is a flat object (drawn at once, after what was queued before it, and without
+// depth writes); nothing opaque of the airfield is drawn over it afterwards.
+TEST(HostFlight, TheChaseViewShowsTheRunwayWithItsMarkings) {
+    testkit::TempDir dir;
+    linkSampleGame(dir);
+    withoutHeadUpDisplay(dir);
+    dir.write("chase.txt", "frame 5 key tap F3\n");
+    testkit::CoreLog log(false);
+    HostOptions options = headlessFlight(dir, 61);
+    options.screenshotEvery = 60;
+    options.mission = "SelkieStrike";
+    options.inputFile = dir.file("chase.txt");
+    ASSERT_EQ(runHost(options), 0);
+    EXPECT_FALSE(anyHeld(log));
+    testkit::CountingMem pictureMemory;
+    testkit::Picture shot;
+    ASSERT_TRUE(testkit::readGoldenPicture(dir.path() + "/Screenshots/shot00000.bmp", &shot));
+    auto count = [&shot](int x0, int y0, int x1, int y1, auto test) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const uint32_t c = shot.at(x, y);
+                n += test(static_cast<int>(c >> 16 & 255), static_cast<int>(c >> 8 & 255),
+                          static_cast<int>(c & 255))
+                         ? 1
+                         : 0;
+            }
+        return n;
+    };
+    auto paint = [](int r, int g, int b) { return r > 200 && g > 200 && b > 200; };
+    auto asphalt = [](int r, int g, int b) {
+        return r > 50 && r < 110 && std::abs(r - g) < 8 && std::abs(b - r) < 12;
+    };
+    // The threshold bars at the left, between the taxiway's far edge and the aircraft's nose.
+    EXPECT_GT(count(0, 265, 200, 400, paint), 4000) << "the threshold bars";
+    EXPECT_GT(count(0, 265, 200, 400, asphalt), 8000) << "the asphalt between them";
+    // The near edge line across the picture's lower part, under the aircraft.
+    EXPECT_GT(count(250, 480, 800, 520, paint), 3000) << "the edge line";
+    testkit::expectGoldenPicture(shot, std::string(FLIGHT_GOLDEN_DIR) + "/runway_chase_view.bmp");
+}
+
 // The Rubha missile site stands on the island as ground units: `Airhost --headless --flight --frames
 // 600 --screenshot-every 200` of a lone aircraft coming in low from the south-west, to pass the site
 // 120 m to its left (the mission's air defences on, as the sample strike has them). The theatre makes

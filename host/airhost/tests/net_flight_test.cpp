@@ -271,7 +271,8 @@ TEST(AirhostNetworkFlight, TwoPlayersFlyTogetherEachMirrorWhereItsOwnerFlew) {
     // Bob in Alice's screenshots: his mirror of each shot's frame, seen from where she was then looking
     // along her track from the frame before to the frame after, falls in a box that holds pixels standing
     // out from the sky; the same box of the lone Alice's screenshot holds none. The shots that show him
-    // clear of the cockpit's displays (the radar above, the panels below) and of the gunsight, and near
+    // clear of the cockpit's displays (the radar above, the panels below, the player's box at the left
+    // under the messages) and of the gunsight, and near
     // enough to be more than a dot, are compared; there must be one.
     EXPECT_EQ(exitCode(lone), 0) << contents(lone.errors) << tail(lone.log);
 
@@ -320,7 +321,8 @@ TEST(AirhostNetworkFlight, TwoPlayersFlyTogetherEachMirrorWhereItsOwnerFlew) {
         seenAt += " " + std::to_string(x) + "," + std::to_string(y) + "," +
                   std::to_string(static_cast<int>(seen.depth));
         if (seen.depth > 250 || around.x0 < 0 || around.x1 > together.width || around.y0 < 210 ||
-            around.y1 > 500 || (around.x1 > together.width / 2 - 50 && around.x0 < together.width / 2 + 50))
+            around.y1 > 500 || (around.x1 > together.width / 2 - 50 && around.x0 < together.width / 2 + 50) ||
+            (around.x0 < 230 && around.y0 < 230))
             continue;
         ++compared;
         SCOPED_TRACE(std::string(name) + ": Bob seen at " + std::to_string(x) + " " + std::to_string(y));
