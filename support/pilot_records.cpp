@@ -140,6 +140,39 @@ int pilotWriteFile(FmgInterface* fmg, const char* path, const PilotProfile& reco
     return written ? 1 : 0;
 }
 
+int pilotReadFile(FmgInterface* fmg, const char* path, PilotProfile& record, std::string* why) {
+    int64_t size = 0;
+    std::string problem;
+    const PilotFileState state = pilotFileState(fmg, path, &size, &problem);
+    if (state != PilotFileState::kWhole) {
+        if (why != nullptr) *why = state == PilotFileState::kMissing ? "it is not there" : problem;
+        return 0;
+    }
+    char local[kPilotPathSize];
+    std::string bytes(kPilotProfileSize, '\0');
+    const int fd = localPath(fmg, path, local) ? plat::os::fileOpen(local, plat::os::kOpenRead) : -1;
+    const bool read = fd >= 0 && plat::os::fileRead(fd, bytes.data(), kPilotProfileSize) ==
+                                     static_cast<int64_t>(kPilotProfileSize);
+    if (fd >= 0) plat::os::fileClose(fd);
+    if (!read) {
+        if (why != nullptr) *why = "it cannot be read";
+        return 0;
+    }
+    pilotProfileDecode(reinterpret_cast<const uint8_t*>(bytes.data()), record);
+    return 1;
+}
+
+void pilotDisplayName(TxtInterface* txt, const PilotProfile& record, char* out, int size) {
+    char lastName[kPilotTextSize];
+    char firstName[kPilotTextSize];
+    copyName(lastName, record.lastName);
+    copyName(firstName, record.firstName);
+    if (txt != nullptr)
+        txt->txtJoinWords(lastName, firstName, out, size);
+    else
+        strCopy(out, (std::string(firstName) + " " + lastName).c_str(), size);
+}
+
 int pilotFindCurrentSection(IniFile* list, char* out, int size) {
     const int32_t current = list->iniGetInt("CurrentPilot", "PilotID", 1);
     const int count = list->iniCountSections(kPilotSectionPattern);
@@ -237,12 +270,8 @@ int pilotSaveCurrent(const PilotProfile* record) {
     }
     if (!pilotWriteFile(fmg, path, *record)) return 0;
 
-    char lastName[kPilotTextSize];
-    char firstName[kPilotTextSize];
     char displayName[2 * kPilotTextSize];
-    copyName(lastName, record->lastName);
-    copyName(firstName, record->firstName);
-    txt->txtJoinWords(lastName, firstName, displayName, sizeof displayName);
+    pilotDisplayName(txt.get(), *record, displayName, sizeof displayName);
     list.ini()->iniSetString(section, "DisplayName", displayName);
     list.ini()->iniWriteFile(nullptr);
     return 1;
