@@ -10,6 +10,9 @@
 #include "support/interfaces/mission_records.h"
 #include "support/interfaces/mmg.h"
 #include "support/interfaces/mnu.h"
+#include "support/interfaces/aircraft_type.h"
+#include "support/interfaces/opt.h"
+#include "support/interfaces/ter.h"
 #include "support/interfaces/msn.h"
 #include "support/interfaces/txt.h"
 #include "support/module_entry.h"
@@ -20,6 +23,7 @@
 #include "support/pilot_profile.h"
 #include "support/pilot_roster.h"
 #include "support/player_notice.h"
+#include "support/standard_object_ids.h"
 #include "support/strings.h"
 #include "support/version_overlay.h"
 
@@ -273,6 +277,87 @@ int FrontpageScreen::instantMissionReady() {
     return ready;
 }
 
+namespace {
+
+// Why the aircraft type of that name is not among the types read, whole and in the box's short form:
+// its folder's main file or the data file that file names, as the aircraft data folder (the type
+// list's settings file, [AircraftData] DataDirectory) holds them.
+FrontpageScreen::Refusal whyTypeIsMissing(ObjectTypeList* types, const std::string& name) {
+    if (types == nullptr || types->getDataFileName() == nullptr)
+        return {"it is not among the aircraft types read", "the aircraft type " + name + " is not installed"};
+    char folder[kFrontpageNameSize] = {};
+    {
+        IniFile settings(types->getDataFileName(), 0, 0, kIniReadReserve);
+        settings.iniGetString("AircraftData", "DataDirectory", "", folder, sizeof folder);
+    }
+    char typeFolder[kFrontpageNameSize];
+    pathJoin(folder, name.c_str(), typeFolder, sizeof typeFolder);
+    char mainFile[kFrontpageNameSize];
+    pathMakeFileName(typeFolder, name.c_str(), "INI", mainFile, sizeof mainFile);
+    if (!fileExists(mainFile, 0))
+        return {"its file " + std::string(mainFile) + " is missing", std::string(mainFile) + " is missing"};
+    char dataName[kFrontpageNameSize] = {};
+    {
+        IniFile main(mainFile, 0, 0, kIniReadReserve);
+        main.iniGetString("AircraftData", "AircraftDataFile", "", dataName, sizeof dataName);
+    }
+    if (dataName[0] == 0)
+        return {"its file " + std::string(mainFile) + " names no AircraftDataFile",
+                std::string(mainFile) + " names no data file"};
+    char dataFile[kFrontpageNameSize];
+    pathJoin(typeFolder, dataName, dataFile, sizeof dataFile);
+    if (!fileExists(dataFile, 0))
+        return {"its data file " + std::string(dataFile) + " is missing", std::string(dataFile) + " is missing"};
+    return {"its data file " + std::string(dataFile) + " could not be read",
+            std::string(dataFile) + " could not be read"};
+}
+
+}  // namespace
+
+FrontpageScreen::Refusal FrontpageScreen::instantActionFault(bool missionMade) {
+    std::string typeName, mapName, optionFile = "the option file";
+    {
+        ScopedInterface<OptInterface> opt("OPT");
+        IniFile* options = nullptr;
+        if (opt && opt->optGetOptions(&options) && options != nullptr) {
+            char text[kFrontpageNameSize] = {};
+            options->iniGetString("Quickfight", "AircraftType", "", text, sizeof text);
+            typeName = text;
+            options->iniGetString("Quickfight", "MissionMap", "", text, sizeof text);
+            mapName = text;
+            char fileName[kFrontpageNameSize];
+            optionFile = pathGetFileName(options->path(), fileName, sizeof fileName);
+            opt->optReleaseOptions(&options);
+        }
+    }
+    if (!missionMade) {
+        const std::string key = "[Quickfight] AircraftType=" + typeName + " of " + optionFile;
+        if (typeName.empty()) return {key + " names no aircraft type", optionFile + " names no aircraft type"};
+        ObjectTypeList* types = getAircraftTypeList();
+        if (types != nullptr && types->findType(typeName.c_str()) >= 0) return {};
+        const Refusal why = whyTypeIsMissing(types, typeName);
+        return {"the aircraft type " + typeName + " (" + key + ") cannot be flown: " + why.text, why.box};
+    }
+    // A mission over a theatre the terrain list does not hold could not be loaded.
+    ScopedInterface<TerInterface> ter("TER");
+    if (!ter || (!mapName.empty() && ter->terFindTerrain(mapName.c_str()) >= 0)) return {};
+    const std::string shown = mapName.empty() ? "(none)" : mapName;
+    return {"the theatre " + shown + " ([Quickfight] MissionMap=" + mapName + " of " + optionFile +
+                ") is not in the terrain list",
+            "no theatre " + shown + " in the terrain list"};
+}
+
+void FrontpageScreen::refuseInstantAction(const Refusal& why) {
+    if (why.text.empty()) {
+        refuse("instant action");
+        return;
+    }
+    // Said on standard error (the host repeats notices) and in the box each time the button is pressed.
+    dbgPrint("Frontpage: instant action cannot be started; staying on the main menu");
+    dbgPrint("%sinstant action cannot be started: %s", kNoticePrefix, why.text.c_str());
+    if (mnu != nullptr) mnu->mnuMessageBox(("Instant action cannot be started: " + why.box + ".").c_str(), 2);
+}
+
 int FrontpageScreen::InputEvent(const InputMessage* message) {
     if (mnu == nullptr) return 0;
     const int item = GetClickedDestinationItem(message);
@@ -282,7 +367,11 @@ int FrontpageScreen::InputEvent(const InputMessage* message) {
         if (!loadMissionControl(quickfightModule, "instant action")) break;
         if (!instantMissionReady()) {
             dbgPrint("Frontpage: instant action made no mission to fly");
-            refuse("instant action");
+            refuseInstantAction(instantActionFault(false));
+            break;
+        }
+        if (const Refusal why = instantActionFault(true); !why.text.empty()) {
+            refuseInstantAction(why);
             break;
         }
         mnu->mnuPostMessage(MENU_EXIT, 1);

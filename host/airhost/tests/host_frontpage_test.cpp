@@ -69,6 +69,58 @@ TEST(HostFrontpage, InstantActionFliesAtOnce) {
     EXPECT_GE(logged(walk, "Flightgroup: formation "), 1u) << "the flight loaded";
 }
 
+// Instant action that cannot be flown names the file and what is wrong in it, in the box and as a
+// notice, and the player stays on the main menu (and can quit): the aircraft type's data file
+// missing, and a theatre of the option file that the terrain list does not hold (whose flight
+// could not be loaded and ended the game).
+TEST(HostFrontpage, InstantActionThatCannotBeFlownSaysWhyAndStays) {
+    const struct {
+        const char* name;
+        const char* said;
+    } cases[] = {
+        {"the data file missing",
+         "Notice: instant action cannot be started: the aircraft type Swift ([Quickfight] AircraftType=Swift of "
+         "Options.ini) cannot be flown: its data file Models\\Swift\\SwiftData.ini is missing"},
+        {"no such theatre",
+         "Notice: instant action cannot be started: the theatre Nowhere ([Quickfight] MissionMap=Nowhere of "
+         "Options.ini) is not in the terrain list"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testkit::TempDir game;
+        sampleGameWithOwnOptions(game);
+        if (c.said == cases[0].said) {
+            // The Swift's folder made of links to all its files but its data file.
+            const fs::path models = fs::path(AIRHOST_GAME_DIR) / "Models";
+            fs::remove(game.file("Models"));
+            fs::create_directories(game.file("Models/Swift"));
+            for (const fs::directory_entry& entry : fs::directory_iterator(models))
+                if (entry.path().filename() != "Swift")
+                    fs::create_symlink(entry.path(), fs::path(game.file("Models")) / entry.path().filename());
+            for (const fs::directory_entry& entry : fs::directory_iterator(models / "Swift"))
+                if (entry.path().filename() != "SwiftData.ini")
+                    fs::create_symlink(entry.path(), fs::path(game.file("Models/Swift")) / entry.path().filename());
+        } else {
+            std::string options = fileText(game.file("Options.ini"));
+            const size_t at = options.find("MissionMap=Selkie", options.find("[Quickfight]"));
+            ASSERT_NE(at, std::string::npos);
+            options.replace(at, std::strlen("MissionMap=Selkie"), "MissionMap=Nowhere");
+            game.write("Options.ini", options);
+        }
+        Walk walk;
+        walk.wanted = {180};
+        Script script = toTheMainMenu();
+        script.click(140, kColumnX, kInstantY).click(200, 400, 321).click(240, kColumnX, kQuitY);
+        ASSERT_EQ(runWalk(game, script.text(), 400, walk), 0);
+        EXPECT_LT(walk.frames, 300) << "quit ended the run";
+        EXPECT_EQ(logged(walk, c.said), 1u);
+        EXPECT_EQ(logged(walk, "Frontpage: instant action cannot be started; staying on the main menu"), 1u);
+        EXPECT_EQ(logged(walk, "Flightgroup: formation "), 0u) << "no flight";
+        ASSERT_EQ(walk.pictures.size(), 1u);
+        EXPECT_EQ(walk.pictures[0].width, 800);
+    }
+}
+
 TEST(HostFrontpage, CampaignAndMultiplayerPagesAndBack) {
     testkit::TempDir game;
     sampleGameWithOwnOptions(game);
