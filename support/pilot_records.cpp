@@ -26,6 +26,12 @@ bool localPath(FmgInterface* fmg, const char* name, char* out) {
     return pathJoinPlain(root, name, out, kPilotPathSize) != 0;
 }
 
+// The file-name part of a pilot file's path, as the player's message box names the file.
+std::string fileNameOf(const char* path) {
+    char name[kPilotPathSize];
+    return pathGetFileName(path, name, sizeof name);
+}
+
 // A zero-terminated copy of a 64-byte text field.
 void copyName(char* out, const char* field) {
     std::memcpy(out, field, kPilotTextSize - 1);
@@ -101,7 +107,7 @@ int pilotWriteFile(FmgInterface* fmg, const char* path, const PilotProfile& reco
         tellPlayer(PlayerNotice::kNotSaved,
                    std::string("the pilot record was not saved: its file ") + path + " could not be read (" +
                        why + ") and is kept as it was",
-                   "the pilot record was not saved: its file could not be read");
+                   "the pilot record was not saved: its file " + fileNameOf(path) + " could not be read");
         return 0;
     }
     char temporary[kPilotPathSize];
@@ -135,7 +141,7 @@ int pilotWriteFile(FmgInterface* fmg, const char* path, const PilotProfile& reco
                    std::string("the pilot record could not be saved in ") + path +
                        (error != 0 ? std::string(" (") + std::strerror(error) + ")" : "") +
                        "; the previous record is kept",
-                   "the pilot record could not be saved: the previous record is kept");
+                   "the pilot record could not be saved in " + fileNameOf(path) + ": the previous record is kept");
     }
     return written ? 1 : 0;
 }
@@ -213,7 +219,8 @@ int pilotLoadCurrent(PilotProfile* record) {
         tellPlayer(PlayerNotice::kNotice,
                    std::string("the pilot file ") + path + " could not be read (" + why +
                        "): it is kept as it was, and flights are not recorded in it",
-                   "the pilot file could not be read: it is kept, and flights are not recorded in it");
+                   "the pilot file " + fileNameOf(path) +
+                       " could not be read: it is kept, and flights are not recorded in it");
         return 0;
     case PilotFileState::kWhole: break;
     }

@@ -227,6 +227,41 @@ TEST(HostFrontpage, ThePilotRecordKeepsTheCallsignAndPhotoAndShowsBothPages) {
                                  std::getenv("AIRHOST_GOLDEN_DUMP"));
 }
 
+// A pilot file cut short, opened on the pilot record: the notice box names the file, and none of the
+// record's items, filled after the box opened, is drawn over it (a stray score stood above its line).
+TEST(HostFrontpage, ADamagedPilotFileIsNamedInItsBoxOverThePilotRecord) {
+    testkit::TempDir game;
+    sampleGameWithOwnOptions(game);
+    const std::string whole = fileText(game.file("Pilots/Pilot001.plt"));
+    ASSERT_EQ(whole.size(), kPilotProfileSize);
+    game.write("Pilots/Pilot001.plt", whole.substr(0, 1000));
+    Walk walk;
+    walk.wanted = {200};
+    Script script = toTheMainMenu();
+    script.click(140, kColumnX, kPilotsY).to(150, 790, 590);
+    ASSERT_EQ(runWalk(game, script.text(), 260, walk), 0);
+    EXPECT_EQ(logged(walk, "Notice: the pilot file Pilots\\Pilot001.plt could not be read (it is cut short: "
+                           "1000 bytes of 23812)"),
+              1u);
+    ASSERT_EQ(walk.pictures.size(), 1u);
+    const testkit::Picture& picture = walk.pictures[0];
+    ASSERT_EQ(picture.width, 800);
+    // The box's line is drawn white about y = 295 across the middle; the part of the box above it is
+    // its panel alone.
+    auto bright = [&](int left, int top, int right, int bottom) {
+        int count = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x) {
+                const uint32_t p = picture.at(x, y);
+                if (((p >> 16) & 0xFF) > 200 && ((p >> 8) & 0xFF) > 200 && (p & 0xFF) > 200) ++count;
+            }
+        return count;
+    };
+    EXPECT_GT(bright(150, 284, 650, 306), 100) << "the box's line";
+    EXPECT_EQ(bright(150, 228, 650, 282), 0) << "nothing drawn over the box above its line";
+    EXPECT_EQ(fileText(game.file("Pilots/Pilot001.plt")), whole.substr(0, 1000)) << "the file is kept";
+}
+
 // New campaign, accept, a save name typed in the box, the base screen (typed at a character a frame
 // and left with a key), the hangar, Fly: the campaign's first mission is flown. The base screen's
 // timer is long in this copy, so the key decides when it is left.
