@@ -305,10 +305,11 @@ void IniFile::loadText(const char* fileName, int depth) {
     const bool own = depth == 0;
     if (own && hasBinaryBytes(text, end)) faults_.binary = true;
     // A file whose lines end in LF alone is written back so; any CR keeps the CR LF of the system.
-    if (own) lineEnd_ = std::memchr(text, '\r', static_cast<size_t>(got)) == nullptr &&
-                                std::memchr(text, '\n', static_cast<size_t>(got)) != nullptr
-                            ? "\n"
-                            : "\r\n";
+    if (own)
+        lineEnd_ = std::memchr(text, '\r', static_cast<size_t>(got)) == nullptr &&
+                           std::memchr(text, '\n', static_cast<size_t>(got)) != nullptr
+                       ? "\n"
+                       : "\r\n";
 
     // Each line is trimmed in place (trailing spaces become zeros). Blank and comment lines wait in
     // `notes` for the section or key that follows them.

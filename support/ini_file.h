@@ -5,7 +5,8 @@
 // file's blank lines, comments and "#" lines where they stood (before the section or key they
 // preceded). A file that keeps its form (the player's own files) is written back with the bytes that
 // did not change as they were read: its line ends (LF alone stays LF), no blank line the file did not
-// have between its sections or after its last one. The reader also tells what in the file it could not make sense of (readFaults).
+// have between its sections or after its last one. The reader also tells what in the file it could not make
+// sense of (readFaults).
 //
 // All text lives in one buffer sized when the object is made (file size + the caller's reserve);
 // entries point into it, and it never grows. Files are read through FMG, so they may lie in the

@@ -141,7 +141,8 @@ int pilotWriteFile(FmgInterface* fmg, const char* path, const PilotProfile& reco
                    std::string("the pilot record could not be saved in ") + path +
                        (error != 0 ? std::string(" (") + std::strerror(error) + ")" : "") +
                        "; the previous record is kept",
-                   "the pilot record could not be saved in " + fileNameOf(path) + ": the previous record is kept");
+                   "the pilot record could not be saved in " + fileNameOf(path) +
+                       ": the previous record is kept");
     }
     return written ? 1 : 0;
 }

@@ -5,15 +5,15 @@
 
 #include "support/checked_format.h"
 #include "support/ini_file.h"
+#include "support/interfaces/aircraft_type.h"
 #include "support/interfaces/dsp.h"
 #include "support/interfaces/fmg.h"
 #include "support/interfaces/mission_records.h"
 #include "support/interfaces/mmg.h"
 #include "support/interfaces/mnu.h"
-#include "support/interfaces/aircraft_type.h"
+#include "support/interfaces/msn.h"
 #include "support/interfaces/opt.h"
 #include "support/interfaces/ter.h"
-#include "support/interfaces/msn.h"
 #include "support/interfaces/txt.h"
 #include "support/module_entry.h"
 #include "support/module_globals.h"
@@ -307,7 +307,8 @@ FrontpageScreen::Refusal whyTypeIsMissing(ObjectTypeList* types, const std::stri
     char dataFile[kFrontpageNameSize];
     pathJoin(typeFolder, dataName, dataFile, sizeof dataFile);
     if (!fileExists(dataFile, 0))
-        return {"its data file " + std::string(dataFile) + " is missing", std::string(dataFile) + " is missing"};
+        return {"its data file " + std::string(dataFile) + " is missing",
+                std::string(dataFile) + " is missing"};
     return {"its data file " + std::string(dataFile) + " could not be read",
             std::string(dataFile) + " could not be read"};
 }
@@ -332,7 +333,8 @@ FrontpageScreen::Refusal FrontpageScreen::instantActionFault(bool missionMade) {
     }
     if (!missionMade) {
         const std::string key = "[Quickfight] AircraftType=" + typeName + " of " + optionFile;
-        if (typeName.empty()) return {key + " names no aircraft type", optionFile + " names no aircraft type"};
+        if (typeName.empty())
+            return {key + " names no aircraft type", optionFile + " names no aircraft type"};
         ObjectTypeList* types = getAircraftTypeList();
         if (types != nullptr && types->findType(typeName.c_str()) >= 0) return {};
         const Refusal why = whyTypeIsMissing(types, typeName);

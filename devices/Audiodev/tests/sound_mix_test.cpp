@@ -86,7 +86,7 @@ TEST_F(SoundTest, MasterAndStreamLevelsApply) {
     from = output.framesKept();
     frame(100);
     EXPECT_NEAR(peak(0, from) / (16000.0 * mixLevel()), 0.112, 0.005);  // -1301 - 600
-    snd.sndSetMasterVolume(0);                           // the offset stays: effective -1000
+    snd.sndSetMasterVolume(0);                                          // the offset stays: effective -1000
     from = output.framesKept();
     frame(100);
     EXPECT_NEAR(peak(0, from) / (16000.0 * mixLevel()), 0.158, 0.005);  // -1000 - 600

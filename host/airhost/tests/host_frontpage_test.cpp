@@ -81,7 +81,8 @@ TEST(HostFrontpage, InstantActionThatCannotBeFlownSaysWhyAndStays) {
         const char* said;
     } cases[] = {
         {"the data file missing",
-         "Notice: instant action cannot be started: the aircraft type Swift ([Quickfight] AircraftType=Swift of "
+         "Notice: instant action cannot be started: the aircraft type Swift ([Quickfight] AircraftType=Swift "
+         "of "
          "Options.ini) cannot be flown: its data file Models\\Swift\\SwiftData.ini is missing"},
         {"no such theatre",
          "Notice: instant action cannot be started: the theatre Nowhere ([Quickfight] MissionMap=Nowhere of "
@@ -101,7 +102,8 @@ TEST(HostFrontpage, InstantActionThatCannotBeFlownSaysWhyAndStays) {
                     fs::create_symlink(entry.path(), fs::path(game.file("Models")) / entry.path().filename());
             for (const fs::directory_entry& entry : fs::directory_iterator(models / "Swift"))
                 if (entry.path().filename() != "SwiftData.ini")
-                    fs::create_symlink(entry.path(), fs::path(game.file("Models/Swift")) / entry.path().filename());
+                    fs::create_symlink(entry.path(),
+                                       fs::path(game.file("Models/Swift")) / entry.path().filename());
         } else {
             std::string options = fileText(game.file("Options.ini"));
             const size_t at = options.find("MissionMap=Selkie", options.find("[Quickfight]"));
@@ -150,7 +152,8 @@ TEST(HostFrontpage, AnInstantActionFlownStraightTurnsBackAtTheBorderAndIsEngaged
               2);
     lastY = borderY;
     for (auto it = turned; it != walk.log.end(); ++it)
-        std::sscanf(it->c_str(), "Mission control: frame %*d, time %*f, player at %lf %lf %lf", &x, &lastY, &z);
+        std::sscanf(it->c_str(), "Mission control: frame %*d, time %*f, player at %lf %lf %lf", &x, &lastY,
+                    &z);
     EXPECT_GT(std::fabs(lastY - borderY), 100.0) << "it flew back in from the border";
     bool engaged = false;
     for (auto it = turned; it != walk.log.end() && !engaged; ++it)

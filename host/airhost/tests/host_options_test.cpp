@@ -207,8 +207,7 @@ TEST(HostOptions, APresetIsSavedIntoEveryCustomKey) {
     script.choose(160, 150, 395, 1).to(176, 790, 590).line(240, "close");
     ASSERT_EQ(runWalk(game, script.text(), 260, walk), 0);
     const std::string options = fileText(game.file("Options.ini"));
-    for (const char* line :
-         {"Simulation=1\n", "FlightModel=1\n", "WeaponEffectiveness=1\n", "FuelUsage=1\n"})
+    for (const char* line : {"Simulation=1\n", "FlightModel=1\n", "WeaponEffectiveness=1\n", "FuelUsage=1\n"})
         EXPECT_NE(options.find(line), std::string::npos) << line;
 }
 
@@ -374,8 +373,8 @@ TEST(HostOptions, TheSoundPageSavesTwelveChannelsAsEightAndTheSubtitlesTurnedOff
     for (size_t i = 0; i < before.size(); ++i)
         if (after[i] != before[i]) {
             ++changed;
-            EXPECT_TRUE(after[i].rfind("NumChannels=", 0) == 0 || after[i].rfind("SpeechSubtitles=", 0) == 0 ||
-                        after[i].rfind("Section=", 0) == 0)
+            EXPECT_TRUE(after[i].rfind("NumChannels=", 0) == 0 ||
+                        after[i].rfind("SpeechSubtitles=", 0) == 0 || after[i].rfind("Section=", 0) == 0)
                 << before[i] << " became " << after[i];
         }
     EXPECT_EQ(changed, 3);

@@ -202,7 +202,8 @@ TEST(HostPlayerWords, TheMenusAreClickedWhereAScriptPutsTheMouseAndNameWhatAFlig
          "frame 45 key tap SPACE\nframe 100 mouse pos 660 179\nframe 102 mouse tap 0\n",
          "Nowhere",
          0,
-         {"Airhost: instant action cannot be started: the theatre Nowhere ([Quickfight] MissionMap=Nowhere of "
+         {"Airhost: instant action cannot be started: the theatre Nowhere ([Quickfight] MissionMap=Nowhere "
+          "of "
           "Options.ini) is not in the terrain list"},
          {"Frontpage: instant action cannot be started; staying on the main menu"}},
         // A pilot file cut short is said as the pilot's, not as a file the flight went without.

@@ -181,12 +181,23 @@ TEST_F(FrontpageTest, APilotListThatLostItsPilotsIsMadeAgainFromThePilotFiles) {
         {"bytes no text holds",
          std::string("[Pilot001]\r\nDisplayName=Ann Hale\r\nFilename=Pilot001.plt\r\nPilotID=1\r\n"
                      "[CurrentPilot]\r\nPilotID=1\r\n\x01\x02[Pilot0\x03\xff"),
-         2, {"Ann Hale", "Robin Gunn"}, "Ann Hale", "could not be read (it holds bytes that are no text)"},
+         2,
+         {"Ann Hale", "Robin Gunn"},
+         "Ann Hale",
+         "could not be read (it holds bytes that are no text)"},
         {"cut off in the middle of its first section",
-         "[Pilot00", 2, {"Ann Hale", "Robin Gunn"}, "Ann Hale", "could not be read (line 1"},
+         "[Pilot00",
+         2,
+         {"Ann Hale", "Robin Gunn"},
+         "Ann Hale",
+         "could not be read (line 1"},
         {"naming none of the files",
-         "[Pilot001]\r\nDisplayName=Ann Hale\r\nFilename=Gone.plt\r\nPilotID=4\r\n[CurrentPilot]\r\nPilotID=4\r\n",
-         2, {"Ann Hale", "Ann Hale", "Robin Gunn"}, "Ann Hale", "names none of the pilot files"},
+         "[Pilot001]\r\nDisplayName=Ann "
+         "Hale\r\nFilename=Gone.plt\r\nPilotID=4\r\n[CurrentPilot]\r\nPilotID=4\r\n",
+         2,
+         {"Ann Hale", "Ann Hale", "Robin Gunn"},
+         "Ann Hale",
+         "names none of the pilot files"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -427,12 +427,18 @@ TEST_F(SolosortiepageTest, ABrokenMissionFileIsLeftOutAndNamed) {
         const char* why;
         const char* box;
     } cases[] = {
-        {"bytes no text holds", {"Echo.MSN", std::string("\x01\x02\x03[Mission", 10)},
-         "Echo.MSN (it holds bytes that are no text)", "The mission file Echo.MSN (it holds bytes that are no text) is not listed"},
-        {"no header", {"Golf.MSN", "[Aircraft001]\r\nAircraftType=Kite\r\n"},
-         "Golf.MSN (it has no [MissionHeader])", "The mission file Golf.MSN (it has no [MissionHeader]) is not listed"},
-        {"a header without a theatre", {"Hotel.MSN", "[MissionHeader]\r\nAircraftType=Kite\r\n"},
-         "Hotel.MSN (its [MissionHeader] names no MissionMap)", nullptr},
+        {"bytes no text holds",
+         {"Echo.MSN", std::string("\x01\x02\x03[Mission", 10)},
+         "Echo.MSN (it holds bytes that are no text)",
+         "The mission file Echo.MSN (it holds bytes that are no text) is not listed"},
+        {"no header",
+         {"Golf.MSN", "[Aircraft001]\r\nAircraftType=Kite\r\n"},
+         "Golf.MSN (it has no [MissionHeader])",
+         "The mission file Golf.MSN (it has no [MissionHeader]) is not listed"},
+        {"a header without a theatre",
+         {"Hotel.MSN", "[MissionHeader]\r\nAircraftType=Kite\r\n"},
+         "Hotel.MSN (its [MissionHeader] names no MissionMap)",
+         nullptr},
     };
     core.dir.write("Missions/Alpha.MSN", "");
     core.dir.write("Missions/Bravo.MSN", "");
@@ -446,7 +452,8 @@ TEST_F(SolosortiepageTest, ABrokenMissionFileIsLeftOutAndNamed) {
         screen.InitMenuCode();
         EXPECT_EQ(load.entries(2), (Strings{"Alpha.MSN"}));
         EXPECT_TRUE(core.log.mentions(c.why)) << c.why;
-        EXPECT_TRUE(core.log.mentions("Notice: the single-mission list leaves out mission files of Missions"));
+        EXPECT_TRUE(
+            core.log.mentions("Notice: the single-mission list leaves out mission files of Missions"));
         EXPECT_FALSE(core.log.mentions("Bravo.MSN ("));
         size_t boxes = 0;
         for (const std::string& call : mnu.calls)

@@ -278,8 +278,8 @@ void Aircraft::clampToWorldArea(WldInterface* wld) {
     if (wld == nullptr) return;
     const DVec3 before = body.position;
     if (wld->wldClampToArea(&body.position.x) == 0 && !isRemoteCopy() && body.turnBackAtBorder(before))
-        dbgPrint("Planemodel: aircraft %d turned back at the border at %.0f %.0f", static_cast<int>(getObjectID()),
-                 body.position.x, body.position.y);
+        dbgPrint("Planemodel: aircraft %d turned back at the border at %.0f %.0f",
+                 static_cast<int>(getObjectID()), body.position.x, body.position.y);
 }
 
 void Aircraft::updateHeadingAndSpeed() {
