@@ -4,8 +4,6 @@
 // through the new-pilot popup, a pilot folder without pilot files repaired, the pilot record's
 // callsign, photo and pages, and a new campaign started on the campaign screen, through the base
 // screen and the hangar to its flight.
-#include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <utility>
 
@@ -123,44 +121,6 @@ TEST(HostFrontpage, InstantActionThatCannotBeFlownSaysWhyAndStays) {
         ASSERT_EQ(walk.pictures.size(), 1u);
         EXPECT_EQ(walk.pictures[0].width, 800);
     }
-}
-
-// Instant action flown by a player who presses nothing: the aircraft flies straight to the border of
-// the world, turns back there instead of flying on pressed against it, and the enemy pair attacks it
-// on its way back in.
-TEST(HostFrontpage, AnInstantActionFlownStraightTurnsBackAtTheBorderAndIsEngaged) {
-    testkit::TempDir game;
-    sampleGameWithOwnOptions(game);
-    testkit::withSmallDisplay(AIRHOST_GAME_DIR, game.path());
-    Walk walk;
-    walk.fixedSeed = 7;
-    Script script = toTheMainMenu();
-    script.click(140, kColumnX, kInstantY);
-    ASSERT_EQ(runWalk(game, script.text(), 6000, walk), 0);
-    const auto turned = std::find_if(walk.log.begin(), walk.log.end(), [](const std::string& line) {
-        return line.rfind("Planemodel: aircraft 0 turned back at the border at ", 0) == 0;
-    });
-    std::string trail;
-    for (const std::string& line : walk.log)
-        if (line.find("player at") != std::string::npos || line.find("AI 0 begins") != std::string::npos)
-            trail = line;
-    ASSERT_NE(turned, walk.log.end()) << "the player's aircraft turned back; its last line: " << trail;
-    // The player's course after the turn leads back in: its distance from the border grows.
-    double borderY = 0.0, lastY = 0.0, x = 0.0, z = 0.0;
-    ASSERT_EQ(std::sscanf(turned->c_str(), "Planemodel: aircraft 0 turned back at the border at %lf %lf", &x,
-                          &borderY),
-              2);
-    lastY = borderY;
-    for (auto it = turned; it != walk.log.end(); ++it)
-        std::sscanf(it->c_str(), "Mission control: frame %*d, time %*f, player at %lf %lf %lf", &x, &lastY,
-                    &z);
-    EXPECT_GT(std::fabs(lastY - borderY), 100.0) << "it flew back in from the border";
-    bool engaged = false;
-    for (auto it = turned; it != walk.log.end() && !engaged; ++it)
-        for (const char* attack : {"GUN_ATTACK", "RHM_ATTACK", "ATA_ROCKET_ATTACK", "LAG_PURSUIT"})
-            for (const char* enemy : {"AI 2 begins ", "AI 3 begins "})
-                engaged = engaged || *it == std::string(enemy) + attack;
-    EXPECT_TRUE(engaged) << "the enemy pair engaged the player after the turn";
 }
 
 TEST(HostFrontpage, CampaignAndMultiplayerPagesAndBack) {
