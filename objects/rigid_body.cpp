@@ -133,3 +133,40 @@ void RigidBody::integrateLimited(float dt, float bound) {
     matMultiplyVector(bodyAcceleration, a, orientation);
     matMultiplyVector(bodyVelocity, worldVelocity, orientation);
 }
+
+void RigidBody::mirrorCourse(bool acrossX, bool acrossY) {
+    if (!acrossX && !acrossY) return;
+    const bool moving = worldVelocity.x * worldVelocity.x + worldVelocity.y * worldVelocity.y > 1e-6f;
+    const float course = moving ? std::atan2(worldVelocity.x, worldVelocity.y)
+                                : std::atan2(orientation.forward.x, orientation.forward.y);
+    float mirrored = course;
+    if (acrossX) mirrored = -mirrored;
+    if (acrossY) mirrored = kPiFloat - mirrored;
+    const float turn = mirrored - course;
+    const float c = std::cos(turn), sn = std::sin(turn);
+    // A world vector of heading h (clockwise from +y) is turned to heading h + turn.
+    auto rotate = [c, sn](Vec3& v) {
+        const float x = v.x * c + v.y * sn;
+        const float y = -v.x * sn + v.y * c;
+        v.x = x;
+        v.y = y;
+    };
+    rotate(orientation.right);
+    rotate(orientation.forward);
+    rotate(orientation.up);
+    deriveAngles();
+    setBodyVelocity(bodyVelocity);
+}
+
+bool RigidBody::turnBackAtBorder(const DVec3& before) {
+    const double dx = position.x - before.x;
+    const double dy = position.y - before.y;
+    // The clamp moved the body back in; it was going out when its velocity points against that (at
+    // more than a millimetre a second: one flying along the border is not turned).
+    constexpr float kOutward = 1e-3f;
+    const bool acrossX = dx != 0.0 && dx * worldVelocity.x < 0.0 && std::fabs(worldVelocity.x) > kOutward;
+    const bool acrossY = dy != 0.0 && dy * worldVelocity.y < 0.0 && std::fabs(worldVelocity.y) > kOutward;
+    if (!acrossX && !acrossY) return false;
+    mirrorCourse(acrossX, acrossY);
+    return true;
+}

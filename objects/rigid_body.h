@@ -46,6 +46,15 @@ struct RigidBody {
     // One step; each angular acceleration component is limited to [-limit, limit]. Nothing at all
     // (not even the sums change) unless dt > 0.
     void integrateLimited(float dt, float limit);
+    // Turns the body about the world's vertical so that its horizontal course is mirrored: across a
+    // line of constant x (acrossX) the course's x part changes sign, across one of constant y
+    // (acrossY) its y part. The body-frame velocities stay, so the body flies on along the mirrored
+    // course (a body at rest turns by its heading instead).
+    void mirrorCourse(bool acrossX, bool acrossY);
+    // After the world clamped the position (from `before`) into its area: when the body was moving
+    // out across a border, its course is mirrored there, so it flies back in rather than on against
+    // the border. True when it turned.
+    bool turnBackAtBorder(const DVec3& before);
 
     DVec3 position;
     Vec3 worldVelocity;

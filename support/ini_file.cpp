@@ -187,6 +187,7 @@ void IniFile::iniClear() {
     notesBefore_.clear();
     tailNotes_.clear();
     lastOwnSection_ = nullptr;
+    lineEnd_ = "\r\n";
     faults_ = IniReadFaults{};
 }
 
@@ -303,6 +304,12 @@ void IniFile::loadText(const char* fileName, int depth) {
     // included file's are not (its sections are written into the including file).
     const bool own = depth == 0;
     if (own && hasBinaryBytes(text, end)) faults_.binary = true;
+    // A file whose lines end in LF alone is written back so; any CR keeps the CR LF of the system.
+    if (own)
+        lineEnd_ = std::memchr(text, '\r', static_cast<size_t>(got)) == nullptr &&
+                           std::memchr(text, '\n', static_cast<size_t>(got)) != nullptr
+                       ? "\n"
+                       : "\r\n";
 
     // Each line is trimmed in place (trailing spaces become zeros). Blank and comment lines wait in
     // `notes` for the section or key that follows them.
@@ -348,7 +355,10 @@ void IniFile::loadText(const char* fileName, int depth) {
             IniSection* section = makeSection(name);
             if (section == nullptr) return;
             if (own) {
-                attach(section);
+                // Every section of the file gets its lines before it, none too: a file that keeps its
+                // form writes it back after them alone.
+                notesBefore_[section] = std::move(notes);
+                notes.clear();
                 lastOwnSection_ = section;
             }
             // The index learns the section now (it is appended to the list once its keys are read).
@@ -429,15 +439,17 @@ int IniFile::iniWriteFile(const char* newName) {
     if (newName != nullptr && *newName) pathMakeFileName(nullptr, newName, "INI", path_, sizeof path_);
     std::string out;
     char number[64];
-    // The blank and comment lines read stay before what they stood before. A section is followed by
-    // a blank line unless a blank line of the file follows it already; the file's own last lines end
-    // it as they ended the file read.
+    // The blank and comment lines read stay before what they stood before; the file's own last lines
+    // end it as they ended the file read. A section is followed by a blank line unless a blank line
+    // of the file follows it already, and lines end with CR LF; a file that keeps its form has only
+    // the sections it did not hold set apart so, and its lines end as the file's did.
+    const char* const eol = keepForm_ ? lineEnd_ : "\r\n";
     bool blankLast = true;
     bool noteLast = false;
     auto writeNotes = [&](const std::vector<const char*>& notes) {
         for (const char* note : notes) {
             out += note;
-            out += "\r\n";
+            out += eol;
             blankLast = *note == 0;
             noteLast = true;
         }
@@ -446,19 +458,19 @@ int IniFile::iniWriteFile(const char* newName) {
         const auto found = notesBefore_.find(item);
         return found != notesBefore_.end() ? &found->second : nullptr;
     };
-    auto startsBlank = [](const std::vector<const char*>* notes) {
-        return notes != nullptr && !notes->empty() && *notes->front() == 0;
-    };
     bool tailWritten = false;
+    bool ownLast = false;  // the file's own last section was written last
     for (ListNode* s = sections_.first(); s; s = s->next) {
         auto* section = static_cast<IniSection*>(s->data);
         if (section == nullptr) continue;
         const std::vector<const char*>* before = notesOf(section);
-        if (!out.empty() && !blankLast && !startsBlank(before)) out += "\r\n";
+        const bool blankBefore = before != nullptr && !before->empty() && *before->front() == 0;
+        if (!out.empty() && !blankLast && !blankBefore && !(keepForm_ && before != nullptr)) out += eol;
         if (before != nullptr) writeNotes(*before);
         out += '[';
         out += section->name ? section->name : "";
-        out += "]\r\n";
+        out += "]";
+        out += eol;
         for (ListNode* k = section->keys.first(); k; k = k->next) {
             auto* e = static_cast<IniEntry*>(k->data);
             if (e == nullptr) continue;
@@ -474,16 +486,17 @@ int IniFile::iniWriteFile(const char* newName) {
             } else if (e->text) {
                 out += e->text;
             }
-            out += "\r\n";
+            out += eol;
         }
         blankLast = noteLast = false;
-        if (section == lastOwnSection_) {
+        ownLast = section == lastOwnSection_;
+        if (ownLast) {
             writeNotes(tailNotes_);
             tailWritten = true;
         }
     }
     if (!tailWritten) writeNotes(tailNotes_);
-    if (!out.empty() && !blankLast && !noteLast) out += "\r\n";
+    if (!out.empty() && !blankLast && !noteLast && !(keepForm_ && ownLast)) out += eol;
     // A write that fails part-way keeps the previous file whole.
     writeError_.clear();
     if (plat::os::writeWholeFile(path_, out.data(), out.size(), &writeError_)) return 1;

@@ -3,7 +3,10 @@
 // section's keys, case-insensitive names, TRUE/FALSE, numbered sections and keys, typed getters
 // that can add missing keys with their defaults, and write-back with CR LF line ends that keeps the
 // file's blank lines, comments and "#" lines where they stood (before the section or key they
-// preceded). The reader also tells what in the file it could not make sense of (readFaults).
+// preceded). A file that keeps its form (the player's own files) is written back with the bytes that
+// did not change as they were read: its line ends (LF alone stays LF), no blank line the file did not
+// have between its sections or after its last one. The reader also tells what in the file it could not make
+// sense of (readFaults).
 //
 // All text lives in one buffer sized when the object is made (file size + the caller's reserve);
 // entries point into it, and it never grows. Files are read through FMG, so they may lie in the
@@ -75,6 +78,8 @@ public:
     int iniWriteFile(const char* newName);
     int iniSave(const char* newName) { return iniWriteFile(newName); }
     int iniSetAddMissing(int flag);
+    // Whether iniWriteFile keeps the form of the file read (line ends and blank lines); off by default.
+    void iniKeepForm(bool flag) { keepForm_ = flag; }
 
     int iniSectionExists(const char* section);
     int iniKeyExists(const char* section, const char* key);
@@ -159,6 +164,8 @@ private:
     std::unordered_map<const void*, std::vector<const char*>> notesBefore_;
     std::vector<const char*> tailNotes_;
     const IniSection* lastOwnSection_ = nullptr;
+    const char* lineEnd_ = "\r\n";  // LF for a file read whose lines ended so
+    bool keepForm_ = false;
     IniReadFaults faults_;
     std::string writeError_;
     char* empty_ = nullptr;

@@ -11,6 +11,7 @@
 class IniFile;
 class MmgInterface;
 class FmgInterface;
+class TxtInterface;
 struct PilotProfile;
 
 inline constexpr int kPilotPathSize = 260;
@@ -54,3 +55,10 @@ PilotFileState pilotFileState(FmgInterface* fmg, const char* path, int64_t* size
 // a failed write keeps the old file. A damaged file is refused. Either failure is told to the player
 // (support/player_notice.h). 1 when written.
 int pilotWriteFile(FmgInterface* fmg, const char* path, const PilotProfile& record);
+
+// Reads the whole record of the pilot file at the path (as the file manager names it) into record,
+// which changes only then: 1; 0 when the file is missing or damaged (*why, when given, says why).
+int pilotReadFile(FmgInterface* fmg, const char* path, PilotProfile& record, std::string* why = nullptr);
+
+// The pilot's DisplayName in the pilot list: the record's first and last name as txtJoinWords joins them.
+void pilotDisplayName(TxtInterface* txt, const PilotProfile& record, char* out, int size);

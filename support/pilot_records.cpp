@@ -26,6 +26,12 @@ bool localPath(FmgInterface* fmg, const char* name, char* out) {
     return pathJoinPlain(root, name, out, kPilotPathSize) != 0;
 }
 
+// The file-name part of a pilot file's path, as the player's message box names the file.
+std::string fileNameOf(const char* path) {
+    char name[kPilotPathSize];
+    return pathGetFileName(path, name, sizeof name);
+}
+
 // A zero-terminated copy of a 64-byte text field.
 void copyName(char* out, const char* field) {
     std::memcpy(out, field, kPilotTextSize - 1);
@@ -101,7 +107,7 @@ int pilotWriteFile(FmgInterface* fmg, const char* path, const PilotProfile& reco
         tellPlayer(PlayerNotice::kNotSaved,
                    std::string("the pilot record was not saved: its file ") + path + " could not be read (" +
                        why + ") and is kept as it was",
-                   "the pilot record was not saved: its file could not be read");
+                   "the pilot record was not saved: its file " + fileNameOf(path) + " could not be read");
         return 0;
     }
     char temporary[kPilotPathSize];
@@ -135,9 +141,43 @@ int pilotWriteFile(FmgInterface* fmg, const char* path, const PilotProfile& reco
                    std::string("the pilot record could not be saved in ") + path +
                        (error != 0 ? std::string(" (") + std::strerror(error) + ")" : "") +
                        "; the previous record is kept",
-                   "the pilot record could not be saved: the previous record is kept");
+                   "the pilot record could not be saved in " + fileNameOf(path) +
+                       ": the previous record is kept");
     }
     return written ? 1 : 0;
+}
+
+int pilotReadFile(FmgInterface* fmg, const char* path, PilotProfile& record, std::string* why) {
+    int64_t size = 0;
+    std::string problem;
+    const PilotFileState state = pilotFileState(fmg, path, &size, &problem);
+    if (state != PilotFileState::kWhole) {
+        if (why != nullptr) *why = state == PilotFileState::kMissing ? "it is not there" : problem;
+        return 0;
+    }
+    char local[kPilotPathSize];
+    std::string bytes(kPilotProfileSize, '\0');
+    const int fd = localPath(fmg, path, local) ? plat::os::fileOpen(local, plat::os::kOpenRead) : -1;
+    const bool read = fd >= 0 && plat::os::fileRead(fd, bytes.data(), kPilotProfileSize) ==
+                                     static_cast<int64_t>(kPilotProfileSize);
+    if (fd >= 0) plat::os::fileClose(fd);
+    if (!read) {
+        if (why != nullptr) *why = "it cannot be read";
+        return 0;
+    }
+    pilotProfileDecode(reinterpret_cast<const uint8_t*>(bytes.data()), record);
+    return 1;
+}
+
+void pilotDisplayName(TxtInterface* txt, const PilotProfile& record, char* out, int size) {
+    char lastName[kPilotTextSize];
+    char firstName[kPilotTextSize];
+    copyName(lastName, record.lastName);
+    copyName(firstName, record.firstName);
+    if (txt != nullptr)
+        txt->txtJoinWords(lastName, firstName, out, size);
+    else
+        strCopy(out, (std::string(firstName) + " " + lastName).c_str(), size);
 }
 
 int pilotFindCurrentSection(IniFile* list, char* out, int size) {
@@ -180,7 +220,8 @@ int pilotLoadCurrent(PilotProfile* record) {
         tellPlayer(PlayerNotice::kNotice,
                    std::string("the pilot file ") + path + " could not be read (" + why +
                        "): it is kept as it was, and flights are not recorded in it",
-                   "the pilot file could not be read: it is kept, and flights are not recorded in it");
+                   "the pilot file " + fileNameOf(path) +
+                       " could not be read: it is kept, and flights are not recorded in it");
         return 0;
     case PilotFileState::kWhole: break;
     }
@@ -237,12 +278,8 @@ int pilotSaveCurrent(const PilotProfile* record) {
     }
     if (!pilotWriteFile(fmg, path, *record)) return 0;
 
-    char lastName[kPilotTextSize];
-    char firstName[kPilotTextSize];
     char displayName[2 * kPilotTextSize];
-    copyName(lastName, record->lastName);
-    copyName(firstName, record->firstName);
-    txt->txtJoinWords(lastName, firstName, displayName, sizeof displayName);
+    pilotDisplayName(txt.get(), *record, displayName, sizeof displayName);
     list.ini()->iniSetString(section, "DisplayName", displayName);
     list.ini()->iniWriteFile(nullptr);
     return 1;

@@ -284,7 +284,8 @@ void AudioStream::applyVolume() {
 
 void AudioStream::applyVolumeLocked() {
     if (buffer_ == nullptr) return;
-    const int64_t v = static_cast<int64_t>(volume_) + (effectiveVolume_ ? *effectiveVolume_ : 0);
+    const int64_t v =
+        static_cast<int64_t>(volume_) + (effectiveVolume_ ? *effectiveVolume_ : 0) + kMixHeadroom;
     buffer_->setVolume(static_cast<int32_t>(std::clamp<int64_t>(v, kVolumeMin, kVolumeMax)));
 }
 

@@ -21,6 +21,13 @@ namespace audiodev {
 
 constexpr uint32_t kStreamBlocks = 16;
 
+// The mix's headroom, in hundredths of a decibel: every channel and the stream play this much below
+// the volume the sound manager gives them (their own + E). The game's sounds are made near full
+// scale, so a loud scene (engines, guns, blasts and the radio at once) would sum past it and the
+// output's limiter would bend much of the mix; 6 dB down they sum below full scale and the limiter
+// acts on their peaks alone.
+constexpr int32_t kMixHeadroom = -600;
+
 // Block alignment x rate x 3 / 16, cut to a multiple of the alignment (0 for a format without
 // alignment or rate).
 uint32_t streamBlockSize(const plat::ad8::WaveFormat& format);

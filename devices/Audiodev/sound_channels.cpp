@@ -204,7 +204,7 @@ void SoundManager::relativePosition(Channel& c) {
 
 void SoundManager::applySettings(Channel& c, uint32_t apply) {
     SoundBufferRecord& rec = *c.buffer;
-    const int64_t volume = int64_t{c.volume} + effectiveVolume_;
+    const int64_t volume = int64_t{c.volume} + effectiveVolume_ + kMixHeadroom;
     rec.buffer->setVolume(static_cast<int32_t>(std::clamp<int64_t>(volume, kVolumeMin, kVolumeMax)));
     if (rec.buffer3D != nullptr) {
         Buffer3D& b = *rec.buffer3D;

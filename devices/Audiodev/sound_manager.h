@@ -21,6 +21,7 @@ namespace audiodev {
 enum SoundPriority : int32_t { kPriorityLow = 0, kPriorityNormal = 1, kPriorityHigh = 2 };
 
 constexpr int32_t kDefaultChannels = 16;
+
 // A handle keeps the channel index in its low 8 bits.
 constexpr int32_t kMaxChannels = 256;
 

@@ -27,6 +27,28 @@ const char* const kFlightLoadFailures[] = {
     "Error Reading ", "Error Setting Graphics Display!", "...error while loading terrain!",
     "...error while creating mission objects!", "...flight engine cannot run without "};
 
+// The words of a line that name a file: a dot followed by one to four letters or digits at the word's
+// end, after a name ("Pilots\\Pilot001.plt", "Options.ini"); words end at blanks and punctuation.
+std::vector<std::string> fileWords(const std::string& line) {
+    std::vector<std::string> words;
+    size_t start = 0;
+    auto isEnd = [](char c) { return std::strchr(" \t,;:()[]!?\"'", c) != nullptr; };
+    while (start < line.size()) {
+        while (start < line.size() && isEnd(line[start])) ++start;
+        size_t end = start;
+        while (end < line.size() && !isEnd(line[end])) ++end;
+        std::string word = line.substr(start, end - start);
+        while (!word.empty() && word.back() == '.') word.pop_back();  // a sentence's full stop
+        const size_t dot = word.rfind('.');
+        if (dot != std::string::npos && dot > 0 && word.size() - dot - 1 >= 1 && word.size() - dot - 1 <= 4 &&
+            std::all_of(word.begin() + static_cast<std::ptrdiff_t>(dot) + 1, word.end(),
+                        [](unsigned char c) { return std::isalnum(c) != 0; }))
+            words.push_back(lower(word));
+        start = end;
+    }
+    return words;
+}
+
 }  // namespace
 
 FailureNotes::FailureNotes() { debugLogSetWatch(watch, this); }
@@ -50,6 +72,10 @@ void FailureNotes::watch(void* self, const char* line) {
         // Said once, whichever module said it.
         if (notes->told_.insert(text).second)
             std::fprintf(stderr, "Airhost: %s\n", text.c_str() + std::strlen(prefix));
+        // The module's own lines about the player's file it names (before this one, or when the file
+        // is read again) are that file's, not failures of the step: the notice has told them.
+        for (const std::string& word : fileWords(text)) notes->toldFiles_.insert(word);
+        std::erase_if(notes->kept_, [notes](const std::string& kept) { return notes->namesToldFile(kept); });
         return;
     }
     // The host's own lines are said on standard error already; an interface looked up and not found
@@ -57,12 +83,19 @@ void FailureNotes::watch(void* self, const char* line) {
     if (!isFailure(text) || text.rfind("Airhost: ", 0) == 0 || text.rfind("Unable to get Interface ", 0) == 0)
         return;
     std::lock_guard<std::mutex> guard(notes->lock_);
+    if (notes->namesToldFile(text)) return;
     for (const char* failure : kFlightLoadFailures)
         if (text.rfind(failure, 0) == 0) notes->flightLoadFailed_ = true;
     // A line said again and again (a missing picture of every frame) is kept once.
     if (std::find(notes->kept_.begin(), notes->kept_.end(), text) != notes->kept_.end()) return;
     notes->kept_.push_back(text);
     if (notes->kept_.size() > kKept) notes->kept_.pop_front();
+}
+
+bool FailureNotes::namesToldFile(const std::string& line) const {
+    for (const std::string& word : fileWords(line))
+        if (toldFiles_.count(word) != 0) return true;
+    return false;
 }
 
 void FailureNotes::clear() {

@@ -3,7 +3,8 @@
 // value), whether or not a log file is written, so that the host can name on standard error what the
 // modules said went wrong. Lines that end a flight's load are marked. The lines that tell the player
 // about a file of theirs (support/player_notice.h) are said on standard error at once, and a save
-// that failed is remembered for the run's exit code.
+// that failed is remembered for the run's exit code; the other lines about a file such a line named
+// are that file's, not the step's failures, and are not kept.
 #pragma once
 
 #include <cstddef>
@@ -42,10 +43,13 @@ public:
 
 private:
     static void watch(void* self, const char* line);
+    // Whether the line names a file that a line to the player named (lock held).
+    bool namesToldFile(const std::string& line) const;
 
     mutable std::mutex lock_;
     std::deque<std::string> kept_;
     bool flightLoadFailed_ = false;
     bool saveFailed_ = false;
-    std::set<std::string> told_;  // the player's lines said on standard error
+    std::set<std::string> told_;       // the player's lines said on standard error
+    std::set<std::string> toldFiles_;  // the files they named (lower case), whose own lines are theirs
 };

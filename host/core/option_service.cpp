@@ -16,6 +16,8 @@ OptionService& optionService() { return g_options; }
 IniFile* OptionService::optLoadOptions(const char* fileName) {
     delete file;
     file = new (std::nothrow) IniFile(fileName, readOnly ? 0 : 1, 0, kIniReadReserve);
+    // The player's option file is written back as it was read but for the values that changed.
+    if (file != nullptr) file->iniKeepForm(true);
     return file;
 }
 

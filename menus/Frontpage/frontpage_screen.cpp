@@ -5,18 +5,25 @@
 
 #include "support/checked_format.h"
 #include "support/ini_file.h"
+#include "support/interfaces/aircraft_type.h"
 #include "support/interfaces/dsp.h"
+#include "support/interfaces/fmg.h"
 #include "support/interfaces/mission_records.h"
 #include "support/interfaces/mmg.h"
 #include "support/interfaces/mnu.h"
 #include "support/interfaces/msn.h"
+#include "support/interfaces/opt.h"
+#include "support/interfaces/ter.h"
+#include "support/interfaces/txt.h"
 #include "support/module_entry.h"
 #include "support/module_globals.h"
 #include "support/packed_string_buffer.h"
 #include "support/paths.h"
 #include "support/pilot_list.h"
+#include "support/pilot_profile.h"
 #include "support/pilot_roster.h"
 #include "support/player_notice.h"
+#include "support/standard_object_ids.h"
 #include "support/strings.h"
 #include "support/version_overlay.h"
 
@@ -81,13 +88,37 @@ std::string faultText(const IniReadFaults& faults) {
 
 }  // namespace
 
+namespace {
+
+// A pilot the list keeps: its file's name in the pilot folder, its DisplayName and PilotID.
+struct KeptPilot {
+    std::string fileName;
+    std::string displayName;
+    int32_t id = -1;
+};
+
+// Appends a section for the pilot after the list's count sections.
+void appendPilot(IniFile* ini, int32_t number, const KeptPilot& pilot) {
+    char section[32];
+    formatChecked(section, sizeof section, kPilotSectionPattern, "d", number);
+    ini->iniSetString(section, "DisplayName", pilot.displayName.c_str());
+    ini->iniSetString(section, "Filename", pilot.fileName.c_str());
+    ini->iniSetInt(section, "PilotID", pilot.id);
+}
+
+}  // namespace
+
 int FrontpageScreen::repairPilotList() {
     char folder[kPilotPathSize] = {};
     mmg->mmgGetPilotDirectory(folder, sizeof folder);
+    FmgInterface* fmg = moduleGlobals().fmg;
+    ScopedInterface<TxtInterface> txt("TXT");
     int found = 0;
     std::string listName;
     std::string unreadable;
     std::vector<std::string> named;
+    std::vector<KeptPilot> restored;  // pilots the list named no more, taken from their files
+    std::string notRestored;          // pilot files that could not be read for that
     {
         PilotList list(mmg);
         IniFile* ini = list.ini();
@@ -99,6 +130,7 @@ int FrontpageScreen::repairPilotList() {
             int32_t nextId = pilotNextFreeId(ini);
             int changed = 0;
             const int32_t count = ini->iniCountSections(kPilotSectionPattern);
+            std::vector<KeptPilot> listed;
             for (int32_t i = 1; i <= count; ++i) {
                 char section[32];
                 formatChecked(section, sizeof section, kPilotSectionPattern, "d", i);
@@ -113,6 +145,56 @@ int FrontpageScreen::repairPilotList() {
                     ini->iniSetInt(section, "PilotID", nextId++);
                     changed = 1;
                 }
+                char name[2 * kPilotTextSize] = {};
+                ini->iniGetString(section, "DisplayName", "", name, sizeof name);
+                char listedFile[kPilotPathSize] = {};
+                ini->iniGetString(section, "Filename", "", listedFile, sizeof listedFile);
+                listed.push_back(KeptPilot{listedFile, name, ini->iniGetInt(section, "PilotID", -1)});
+            }
+            // A list that could not be read whole, or that names none of the pilot files, loses the
+            // player's pilots: the pilot files it does not name are listed again, each under the name
+            // its record holds. A damaged list is written anew from the pilots it still names whose
+            // files exist, then those.
+            if (!unreadable.empty() || found == 0) {
+                for (const std::string& file : pilotFilesIn(folder)) {
+                    bool isListed = false;
+                    for (const std::string& name : named)
+                        isListed = isListed || strEqual(name.c_str(), file.c_str(), 0);
+                    if (isListed) continue;
+                    char path[kPilotPathSize];
+                    pathMakeFileName(folder, file.c_str(), "plt", path, sizeof path);
+                    auto* record = static_cast<PilotProfile*>(modAlloc(sizeof(PilotProfile)));
+                    std::string why;
+                    if (record != nullptr && fmg != nullptr && pilotReadFile(fmg, path, *record, &why)) {
+                        char displayName[2 * kPilotTextSize];
+                        pilotDisplayName(txt.get(), *record, displayName, sizeof displayName);
+                        restored.push_back(KeptPilot{file, displayName, 0});
+                    } else {
+                        notRestored += (notRestored.empty() ? "" : ", ") + file + " (" +
+                                       (why.empty() ? std::string("it cannot be read") : why) + ")";
+                    }
+                    modFree(record);
+                }
+            }
+            if (!restored.empty()) {
+                int32_t current = ini->iniGetInt("CurrentPilot", "PilotID", -1);
+                int32_t number = count;
+                if (!unreadable.empty()) {
+                    ini->iniClear();
+                    number = 0;
+                    for (const KeptPilot& pilot : listed) appendPilot(ini, ++number, pilot);
+                }
+                bool currentListed = false;
+                for (const KeptPilot& pilot : listed) currentListed = currentListed || pilot.id == current;
+                for (KeptPilot& pilot : restored) {
+                    pilot.id = nextId++;
+                    appendPilot(ini, ++number, pilot);
+                }
+                // The list's current pilot stays; without one the first pilot taken from its file is.
+                if (!currentListed) current = restored.front().id;
+                ini->iniSetInt("CurrentPilot", "PilotID", current);
+                changed = 1;
+                found += static_cast<int>(restored.size());
             }
             // An unchanged list is not written again (several runs may share a game folder).
             if (changed && !ini->iniWriteFile(nullptr))
@@ -124,21 +206,37 @@ int FrontpageScreen::repairPilotList() {
     for (const std::string& file : pilotFilesIn(folder)) {
         bool listed = false;
         for (const std::string& name : named) listed = listed || strEqual(name.c_str(), file.c_str(), 0);
+        for (const KeptPilot& pilot : restored)
+            listed = listed || strEqual(pilot.fileName.c_str(), file.c_str(), 0);
         if (!listed) unlisted += (unlisted.empty() ? "" : ", ") + file;
     }
     if (found == 0) {
         dbgPrint("Frontpage: no pilot file found; creating the default pilot");
         pilotCreateDefault();
     }
-    if (!unreadable.empty() || (found == 0 && !unlisted.empty())) {
+    if (!unreadable.empty() || !restored.empty() || (found == 0 && !unlisted.empty())) {
         std::string text = "the pilot list " + listName +
                            (unreadable.empty() ? " names none of the pilot files"
                                                : " could not be read (" + unreadable + ")");
-        if (found == 0) text += "; a new pilot was made";
+        char listFile[kPilotPathSize] = {};
+        pathGetFileName(listName.c_str(), listFile, sizeof listFile);
+        std::string box = "the pilot list " + std::string(listFile) +
+                          (unreadable.empty() ? " named none of the pilots" : " could not be read");
+        if (!restored.empty()) {
+            std::string pilots;
+            for (const KeptPilot& pilot : restored)
+                pilots += (pilots.empty() ? "" : ", ") + pilot.displayName + " (" + pilot.fileName + ")";
+            text += "; it lists again the pilots of the pilot files found in the folder: " + pilots;
+            box += ": it was made again from the pilot files";
+        }
+        if (found == 0) {
+            text += "; a new pilot was made";
+            box += ": a new pilot was made";
+        }
+        if (!notRestored.empty()) text += "; pilot files that could not be read: " + notRestored;
         if (!unlisted.empty()) text += "; the pilot files found in the folder are kept: " + unlisted;
-        tellPlayer(PlayerNotice::kNotice, text,
-                   "the pilot list could not be read: " +
-                       std::string(found == 0 ? "a new pilot was made, " : "") + "the pilot files are kept");
+        if (restored.empty()) box += ", the pilot files are kept";
+        tellPlayer(PlayerNotice::kNotice, text, box);
     }
     return found;
 }
@@ -179,6 +277,89 @@ int FrontpageScreen::instantMissionReady() {
     return ready;
 }
 
+namespace {
+
+// Why the aircraft type of that name is not among the types read, whole and in the box's short form:
+// its folder's main file or the data file that file names, as the aircraft data folder (the type
+// list's settings file, [AircraftData] DataDirectory) holds them.
+FrontpageScreen::Refusal whyTypeIsMissing(ObjectTypeList* types, const std::string& name) {
+    if (types == nullptr || types->getDataFileName() == nullptr)
+        return {"it is not among the aircraft types read", "the aircraft type " + name + " is not installed"};
+    char folder[kFrontpageNameSize] = {};
+    {
+        IniFile settings(types->getDataFileName(), 0, 0, kIniReadReserve);
+        settings.iniGetString("AircraftData", "DataDirectory", "", folder, sizeof folder);
+    }
+    char typeFolder[kFrontpageNameSize];
+    pathJoin(folder, name.c_str(), typeFolder, sizeof typeFolder);
+    char mainFile[kFrontpageNameSize];
+    pathMakeFileName(typeFolder, name.c_str(), "INI", mainFile, sizeof mainFile);
+    if (!fileExists(mainFile, 0))
+        return {"its file " + std::string(mainFile) + " is missing", std::string(mainFile) + " is missing"};
+    char dataName[kFrontpageNameSize] = {};
+    {
+        IniFile main(mainFile, 0, 0, kIniReadReserve);
+        main.iniGetString("AircraftData", "AircraftDataFile", "", dataName, sizeof dataName);
+    }
+    if (dataName[0] == 0)
+        return {"its file " + std::string(mainFile) + " names no AircraftDataFile",
+                std::string(mainFile) + " names no data file"};
+    char dataFile[kFrontpageNameSize];
+    pathJoin(typeFolder, dataName, dataFile, sizeof dataFile);
+    if (!fileExists(dataFile, 0))
+        return {"its data file " + std::string(dataFile) + " is missing",
+                std::string(dataFile) + " is missing"};
+    return {"its data file " + std::string(dataFile) + " could not be read",
+            std::string(dataFile) + " could not be read"};
+}
+
+}  // namespace
+
+FrontpageScreen::Refusal FrontpageScreen::instantActionFault(bool missionMade) {
+    std::string typeName, mapName, optionFile = "the option file";
+    {
+        ScopedInterface<OptInterface> opt("OPT");
+        IniFile* options = nullptr;
+        if (opt && opt->optGetOptions(&options) && options != nullptr) {
+            char text[kFrontpageNameSize] = {};
+            options->iniGetString("Quickfight", "AircraftType", "", text, sizeof text);
+            typeName = text;
+            options->iniGetString("Quickfight", "MissionMap", "", text, sizeof text);
+            mapName = text;
+            char fileName[kFrontpageNameSize];
+            optionFile = pathGetFileName(options->path(), fileName, sizeof fileName);
+            opt->optReleaseOptions(&options);
+        }
+    }
+    if (!missionMade) {
+        const std::string key = "[Quickfight] AircraftType=" + typeName + " of " + optionFile;
+        if (typeName.empty())
+            return {key + " names no aircraft type", optionFile + " names no aircraft type"};
+        ObjectTypeList* types = getAircraftTypeList();
+        if (types != nullptr && types->findType(typeName.c_str()) >= 0) return {};
+        const Refusal why = whyTypeIsMissing(types, typeName);
+        return {"the aircraft type " + typeName + " (" + key + ") cannot be flown: " + why.text, why.box};
+    }
+    // A mission over a theatre the terrain list does not hold could not be loaded.
+    ScopedInterface<TerInterface> ter("TER");
+    if (!ter || (!mapName.empty() && ter->terFindTerrain(mapName.c_str()) >= 0)) return {};
+    const std::string shown = mapName.empty() ? "(none)" : mapName;
+    return {"the theatre " + shown + " ([Quickfight] MissionMap=" + mapName + " of " + optionFile +
+                ") is not in the terrain list",
+            "no theatre " + shown + " in the terrain list"};
+}
+
+void FrontpageScreen::refuseInstantAction(const Refusal& why) {
+    if (why.text.empty()) {
+        refuse("instant action");
+        return;
+    }
+    // Said on standard error (the host repeats notices) and in the box each time the button is pressed.
+    dbgPrint("Frontpage: instant action cannot be started; staying on the main menu");
+    dbgPrint("%sinstant action cannot be started: %s", kNoticePrefix, why.text.c_str());
+    if (mnu != nullptr) mnu->mnuMessageBox(("Instant action cannot be started: " + why.box + ".").c_str(), 2);
+}
+
 int FrontpageScreen::InputEvent(const InputMessage* message) {
     if (mnu == nullptr) return 0;
     const int item = GetClickedDestinationItem(message);
@@ -188,7 +369,11 @@ int FrontpageScreen::InputEvent(const InputMessage* message) {
         if (!loadMissionControl(quickfightModule, "instant action")) break;
         if (!instantMissionReady()) {
             dbgPrint("Frontpage: instant action made no mission to fly");
-            refuse("instant action");
+            refuseInstantAction(instantActionFault(false));
+            break;
+        }
+        if (const Refusal why = instantActionFault(true); !why.text.empty()) {
+            refuseInstantAction(why);
             break;
         }
         mnu->mnuPostMessage(MENU_EXIT, 1);

@@ -4,6 +4,8 @@
 // lead to the single-mission, campaign and multiplayer screens once their module is loaded, or quit.
 #pragma once
 
+#include <string>
+
 #include "support/menu_screen.h"
 
 class MmgInterface;
@@ -20,6 +22,12 @@ public:
         kCampaignItem = 4,
         kMultiplayerItem = 5,
         kQuitItem = 8,
+    };
+
+    // Why a mode cannot be started: the whole text (standard error) and the message box's short one.
+    struct Refusal {
+        std::string text;
+        std::string box;
     };
 
     void InitMenuCode() override;
@@ -40,5 +48,12 @@ private:
     int loadMissionControl(const char* name, const char* mode);
     // 1 when mission control made a mission with an aircraft mission 0.
     int instantMissionReady();
+    // Why instant action cannot be flown, naming the file and what is wrong in it: before a mission
+    // was made, why none was (the aircraft type of the option file); after, a theatre the terrain list
+    // does not hold. Empty when nothing is known to be wrong.
+    Refusal instantActionFault(bool missionMade);
+    // Stays on the main menu, saying why (a notice, and a message box each time); without a reason
+    // as refuse does.
+    void refuseInstantAction(const Refusal& why);
     void refuse(const char* mode);
 };

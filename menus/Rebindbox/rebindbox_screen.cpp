@@ -261,7 +261,7 @@ void RebindboxScreen::saveMap() {
     strCopy(mapName, typed, sizeof mapName);
     char file[kTextSize];
     pathSetDefaultExtension(mapName, "INI", file, kTextSize);
-    if (s.options != nullptr) s.options->iniSetString(kSection, "Bindings", file);
+    bindingStoreMapName(s.options, kSection, mapName);
     dbgPrint("Rebindbox: control map saved as %s", file);
 }
 

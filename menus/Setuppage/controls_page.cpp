@@ -179,9 +179,7 @@ void ControlsPage::Detach() {
     if (IniFile* o = s.options) {
         o->iniSetInt(kControlsSection, "Sensitivity", sensitivity);
         o->iniSetInt(kControlsSection, "DeadZone", deadZone);
-        char file[260];
-        pathSetDefaultExtension(mapName.c_str(), "INI", file, sizeof file);
-        o->iniSetString(kControlsSection, "Bindings", file);
+        bindingStoreMapName(o, kControlsSection, mapName.c_str());
     }
 }
 

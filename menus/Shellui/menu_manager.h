@@ -147,6 +147,10 @@ private:
     // modal loop of the message box (0) or the input box (1) until it is answered.
     void closeMessageBoxParts();
     void presentNow();
+    // An open box's surfaces (and the cursor) brought above everything again: a screen that changes
+    // an item's text after it opened a box (a notice while the screen fills its items) raises that
+    // item above the box.
+    void raiseOpenBoxes();
     int boxFrameMs();
     void runBoxLoop(int inputBox);
 };

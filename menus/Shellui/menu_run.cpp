@@ -196,6 +196,7 @@ int MenuManager::runFrame() {
     }
     // The input callbacks may have ended the run's last menu.
     if (current != nullptr) current->update(ms);
+    raiseOpenBoxes();
     if (snd != nullptr) snd->sndUpdate();
     if (dsp != nullptr) dsp->dspUpdate(ms);
     return result;

@@ -1,6 +1,8 @@
 // The load page: the mission files of the mission folder whose aircraft type and theatre are
 // installed, the header of the chosen one, and its loading.
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "menus/Solosortiepage/solosortie_pages.h"
 #include "support/ini_file.h"
@@ -15,6 +17,7 @@
 #include "support/module_globals.h"
 #include "support/packed_string_buffer.h"
 #include "support/paths.h"
+#include "support/player_notice.h"
 #include "support/strings.h"
 
 namespace {
@@ -44,6 +47,27 @@ std::vector<std::string> missionFiles(const char* folder) {
     return names;
 }
 
+// What in a mission file of the folder keeps it from the list, as its reader finds it: bytes no text
+// holds, no [MissionHeader], a header without an aircraft type or theatre; empty when nothing.
+std::string missionFileFault(const char* folder, const std::string& name) {
+    char path[260];
+    pathMakeFileName(folder, name.c_str(), "MSN", path, sizeof path);
+    IniFile file(path, 0, 0, kIniReadReserve);
+    if (file.readFaults().binary) return "it holds bytes that are no text";
+    if (!file.iniSectionExists("MissionHeader")) {
+        if (file.readFaults().lines > 0)
+            return "it has no [MissionHeader]; line " + std::to_string(file.readFaults().firstLine) +
+                   " is not understood";
+        return "it has no [MissionHeader]";
+    }
+    char text[64] = {};
+    if (file.iniGetString("MissionHeader", "AircraftType", "", text, sizeof text)[0] == 0)
+        return "its [MissionHeader] names no AircraftType";
+    if (file.iniGetString("MissionHeader", "MissionMap", "", text, sizeof text)[0] == 0)
+        return "its [MissionHeader] names no MissionMap";
+    return {};
+}
+
 }  // namespace
 
 void MissionLoadPage::setAcceptEnabled(int flag) {
@@ -62,10 +86,20 @@ void MissionLoadPage::Attach(MnuInterface* menus, int itemId) {
 
     char folder[260] = {};
     if (s.mmg != nullptr) s.mmg->mmgGetMissionDirectory(folder, sizeof folder);
+    std::vector<std::string> broken;  // "name (why)" of the files left out for what they hold
     for (const std::string& name : missionFiles(folder)) {
         MissionParams read{};
         missionParamsInit(&read);
-        if (s.msn == nullptr || !s.msn->msnReadMissionHeader(name.c_str(), &read)) continue;
+        if (s.msn == nullptr) continue;
+        // A header without an aircraft type or theatre is a file that could not be read as a mission.
+        if (!s.msn->msnReadMissionHeader(name.c_str(), &read) || read.aircraftTypeName[0] == 0 ||
+            read.mapName[0] == 0) {
+            std::string fault = missionFileFault(folder, name);
+            if (fault.empty()) fault = "its header cannot be read";
+            dbgPrint("Solosortiepage: %s cannot be read (%s); not listed", name.c_str(), fault.c_str());
+            broken.push_back(name + " (" + fault + ")");
+            continue;
+        }
         const bool knownType = s.types != nullptr && s.types->findType(read.aircraftTypeName) >= 0;
         const bool knownMap = s.ter != nullptr && s.ter->terFindTerrain(read.mapName) >= 0;
         if (!knownType || !knownMap) {
@@ -75,6 +109,18 @@ void MissionLoadPage::Attach(MnuInterface* menus, int itemId) {
         }
         fileNames.push_back(name);
         if (list != nullptr) list->AddString(name.c_str());
+    }
+    if (!broken.empty()) {
+        std::string files, names;
+        for (const std::string& file : broken) {
+            files += (files.empty() ? "" : "; ") + file;
+            names += (names.empty() ? "" : ", ") + file.substr(0, file.find(" ("));
+        }
+        tellPlayer(PlayerNotice::kNotice,
+                   "the single-mission list leaves out mission files of " + std::string(folder) +
+                       " that cannot be read: " + files,
+                   broken.size() == 1 ? "the mission file " + broken[0] + " is not listed"
+                                      : "these mission files cannot be read and are not listed: " + names);
     }
 
     if (!fileNames.empty()) {

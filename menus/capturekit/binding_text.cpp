@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "support/ini_file.h"
 #include "support/interfaces/inp.h"
+#include "support/paths.h"
 #include "support/strings.h"
 
 namespace {
@@ -47,4 +49,18 @@ int bindingInputText(InpInterface* inp, const ControlDescriptor* input, char* ou
     const std::string text = std::string(device) + ": " + prefix + element;
     strCopy(out, text.c_str(), size);
     return 1;
+}
+
+void bindingStoreMapName(IniFile* options, const char* section, const char* mapName) {
+    if (options == nullptr || mapName == nullptr) return;
+    char stored[260] = {};
+    options->iniGetString(section, "Bindings", "", stored, sizeof stored);
+    char storedName[260];
+    pathStripExtension(stored, storedName, sizeof storedName);
+    char file[260];
+    pathSetDefaultExtension(mapName, "INI", file, sizeof file);
+    char mapBase[260];
+    pathStripExtension(file, mapBase, sizeof mapBase);
+    if (stored[0] != 0 && strEqual(storedName, mapBase, 0)) return;
+    options->iniSetString(section, "Bindings", file);
 }

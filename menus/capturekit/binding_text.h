@@ -19,3 +19,10 @@ int bindingInputNames(InpInterface* inp, const ControlDescriptor& input, int mas
 
 // "device: prefixelement" of the input; 0 (and an empty text) when a name cannot be had.
 int bindingInputText(InpInterface* inp, const ControlDescriptor* input, char* out, int size);
+
+class IniFile;
+
+// Stores the control map's name as the option file's [section] Bindings: the file name with the
+// default extension "INI", unless the value stored already names that map (whatever the case of its
+// extension), which is then left as the player's file has it.
+void bindingStoreMapName(IniFile* options, const char* section, const char* mapName);

@@ -182,3 +182,47 @@ TEST(BoundsTest, BoxLineCrossesTheWholeLine) {
 }
 
 }  // namespace
+
+// A body the world's clamp moved back in across a border, while it flew out, turns back: its course
+// is mirrored at that border (across a line of constant x or y, or both at a corner), its speed and
+// body-frame velocity stay, and it flies back into the area. A body the clamp moved while it flew in
+// or along the border (or that the clamp did not move) keeps its course.
+TEST(RigidBodyTest, ABodyFlyingOutAcrossABorderTurnsBack) {
+    const struct {
+        const char* name;
+        float heading;    // radians, clockwise from +y
+        double shift[2];  // what the clamp moved the position by
+        bool turns;
+        float turnedHeading;
+    } cases[] = {
+        {"south across the south border", kPiFloat, {0.0, 5.0}, true, 0.0f},
+        {"south-west across the south border", -2.3561945f, {0.0, 2.0}, true, -0.7853982f},
+        {"east across the east border", 1.5707964f, {-3.0, 0.0}, true, -1.5707964f},
+        {"north-east into a corner", 0.7853982f, {-1.0, -1.0}, true, -2.3561945f},
+        {"north, moved from the south border", 0.0f, {0.0, 4.0}, false, 0.0f},
+        {"west along the south border", -1.5707964f, {0.0, 1.0}, false, -1.5707964f},
+        {"not moved", kPiFloat, {0.0, 0.0}, false, kPiFloat},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RigidBody body;
+        body.setAngles(Vec3{0.1f, c.heading, 0.2f});
+        body.setBodyVelocity(Vec3{0.0f, 150.0f, 0.0f});
+        body.angularVelocity = Vec3{0.01f, 0.02f, 0.03f};
+        const DVec3 before{5000.0, 8000.0, 1500.0};
+        body.position = DVec3{before.x + c.shift[0], before.y + c.shift[1], before.z};
+        const Vec3 velocity = body.worldVelocity;
+        EXPECT_EQ(body.turnBackAtBorder(before), c.turns);
+        const float wrapped = std::remainder(body.angles.y - c.turnedHeading, 2.0f * kPiFloat);
+        EXPECT_NEAR(wrapped, 0.0f, 1e-4f) << body.angles.y;
+        EXPECT_NEAR(body.angles.x, 0.1f, 1e-4f) << "pitch stays";
+        EXPECT_NEAR(body.angles.z, 0.2f, 1e-4f) << "roll stays";
+        EXPECT_NEAR(body.bodyVelocity.y, 150.0f, 1e-3f);
+        EXPECT_NEAR(body.angularVelocity.z, 0.03f, 1e-6f);
+        EXPECT_NEAR(body.worldVelocity.z, velocity.z, 1e-3f) << "the climb stays";
+        if (c.turns) {
+            // Back into the area: the velocity now points the way the clamp moved the body.
+            EXPECT_GT(body.worldVelocity.x * c.shift[0] + body.worldVelocity.y * c.shift[1], 0.0);
+        }
+    }
+}

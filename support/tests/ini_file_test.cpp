@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <random>
 #include <string>
 
@@ -324,6 +325,47 @@ TEST_F(IniFileTest, SectionsAreRenamedAndRemovedWithTheirKeys) {
     EXPECT_EQ(ini.iniGetInt("Third", "C", 0), 3);
     ASSERT_EQ(ini.iniWriteFile("Out"), 1);
     EXPECT_EQ(dir.read("Out.INI"), "[Renamed]\r\nB=2\r\n\r\n[Third]\r\nC=3\r\n\r\n");
+}
+
+// A file that keeps its form is written back with the bytes that did not change: its line ends (LF
+// alone, or CR LF) and its blank lines, none added between its sections or after its last line; a
+// key changed changes only its own line, and a section added after the file's own goes after a blank
+// line. Without it, the lines end with CR LF and every section is followed by a blank line.
+TEST_F(IniFileTest, AFileThatKeepsItsFormIsWrittenBackAsItWasRead) {
+    const struct {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"LF, no blank line at the end", "[A]\nX=1\n; a note\nY=two\n\n\n[B]\nZ=3\n"},
+        {"LF, a blank line at the end", "[A]\nX=1\n\n[B]\nZ=3\n\n"},
+        {"CR LF, no blank lines", "[A]\r\nX=1\r\n[B]\r\nZ=3\r\n"},
+        {"CR LF, a comment at the end", "[A]\r\nX=1\r\n\r\n[B]\r\nZ=3\r\n; end\r\n"},
+    };
+    auto rewrite = [&](const std::function<void(IniFile&)>& change) {
+        IniFile ini("Kept.ini", 0, 0, kIniReadReserve);
+        ini.iniKeepForm(true);
+        change(ini);
+        EXPECT_EQ(ini.iniWriteFile(nullptr), 1);
+        return dir.read("Kept.ini");
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string eol = c.text.find('\r') == std::string::npos ? "\n" : "\r\n";
+        dir.write("Kept.ini", c.text);
+        EXPECT_EQ(rewrite([](IniFile&) {}), c.text) << "unchanged";
+        std::string changed = c.text;
+        changed.replace(changed.find("X=1"), 3, "X=7");
+        EXPECT_EQ(rewrite([](IniFile& ini) { ini.iniSetInt("A", "X", 7); }), changed) << "one line changed";
+        const std::string added = rewrite([](IniFile& ini) { ini.iniSetString("C", "W", "new"); });
+        ASSERT_EQ(added.substr(0, changed.size()), changed);
+        const std::string tail = added.substr(changed.size());
+        const std::string section = "[C]" + eol + "W=new" + eol + eol;
+        EXPECT_TRUE(tail == section || tail == eol + section) << tail;
+    }
+    dir.write("Plain.ini", "[A]\nX=1\n[B]\nZ=3\n");
+    IniFile plain("Plain.ini", 0, 0, kIniReadReserve);
+    ASSERT_EQ(plain.iniWriteFile(nullptr), 1);
+    EXPECT_EQ(dir.read("Plain.ini"), "[A]\r\nX=1\r\n\r\n[B]\r\nZ=3\r\n\r\n");
 }
 
 TEST(CheckedFormat, OnlyTheExpectedConversionsAreFormatted) {

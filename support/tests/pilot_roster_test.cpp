@@ -293,6 +293,7 @@ TEST_F(PilotRosterTest, ADamagedProfileIsNeverReadNorWrittenOver) {
         const std::string damaged = whole.substr(0, size);
         core.dir.write("Pilots/Pilot001.plt", damaged);
         core.log.clear();
+        mnu.calls.clear();
         const PilotProfile mine = named("Kept", "Record");
         PilotProfile record = mine;
         EXPECT_EQ(pilotLoadCurrent(&record), 0);
@@ -303,6 +304,14 @@ TEST_F(PilotRosterTest, ADamagedProfileIsNeverReadNorWrittenOver) {
         EXPECT_EQ(core.dir.read("Pilots/Pilot001.plt"), damaged);
         EXPECT_EQ(listString("Pilot001", "DisplayName"), "Ann Early");
         EXPECT_EQ(logged("is not written over"), 1);
+        // The player's boxes (the file not read, the record not saved) name the file.
+        size_t boxes = 0;
+        for (const std::string& call : mnu.calls)
+            if (call.rfind("mnuMessageBox", 0) == 0) {
+                ++boxes;
+                EXPECT_NE(call.find("Pilot001.plt"), std::string::npos) << call;
+            }
+        EXPECT_EQ(boxes, 2u);
     }
 
     // The rest of the roster works.

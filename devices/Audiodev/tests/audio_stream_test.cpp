@@ -42,8 +42,7 @@ TEST_F(SoundTest, ALongFilePlaysWholeThroughItsRefillsThenStops) {
     output.advanceMs(5000);
     const auto& mix = output.samples();
     ASSERT_EQ(mix.size(), file.size());
-    size_t firstDifference = 0;
-    while (firstDifference < mix.size() && mix[firstDifference] == file[firstDifference]) ++firstDifference;
+    const size_t firstDifference = firstOffMixLevel(mix, file, file.size());
     EXPECT_EQ(firstDifference, file.size()) << "at frame " << firstDifference / 2;
     EXPECT_EQ(snd.sndIsStreamPlaying(), 1);
     output.advanceMs(400);  // the RIFF size is reached within the next blocks
@@ -59,7 +58,8 @@ TEST_F(SoundTest, ALoopedFileShorterThanABlockRepeatsWithoutAGap) {
     output.advanceMs(4000);  // through several refills
     const auto& mix = output.samples();
     ASSERT_EQ(mix.size(), kRate * 4 * 2);
-    for (size_t i = 0; i < mix.size(); ++i) ASSERT_EQ(mix[i], file[i % file.size()]) << "frame " << i / 2;
+    const size_t off = firstOffMixLevel(mix, file, mix.size());
+    EXPECT_EQ(off, mix.size()) << "frame " << off / 2;
     EXPECT_EQ(snd.sndIsStreamPlaying(), 1);
     snd.sndStopStream();
     EXPECT_EQ(snd.sndIsStreamPlaying(), 0);
@@ -73,7 +73,7 @@ TEST_F(SoundTest, AShortFilePlaysOnceThenSilenceUntilItsRiffSizeIsPlayed) {
     writeWave("Click.wav", file, 2);
     ASSERT_EQ(snd.sndPlayStream("Click.wav", 0), 1);
     output.advanceMs(600);
-    EXPECT_TRUE(std::equal(file.begin(), file.end(), output.samples().begin()));
+    EXPECT_EQ(firstOffMixLevel(output.samples(), file, file.size()), file.size());
     EXPECT_EQ(peak(0, kRate / 2) + peak(1, kRate / 2), 0);
     EXPECT_EQ(snd.sndIsStreamPlaying(), 0);  // 0.5 s + 36 bytes: stopped at the end of the third block
 }
@@ -88,12 +88,12 @@ TEST_F(SoundTest, TheSameFileGoesOnAndAnotherReplacesIt) {
     ASSERT_EQ(snd.sndPlayStream("MUSIC.WAV", 1), 1);  // other letter case: not restarted
     output.advanceMs(100);
     const auto& mix = output.samples();
-    EXPECT_TRUE(std::equal(mix.begin(), mix.end(), first.begin()));
+    EXPECT_EQ(firstOffMixLevel(mix, first, mix.size()), mix.size());
     ASSERT_EQ(snd.sndPlayStream("Other.wav", 1), 1);
     const size_t from = output.framesKept();
     output.advanceMs(100);
-    EXPECT_EQ(output.samples()[from * 2], 1234);
-    EXPECT_EQ(peak(0, from), 1234);
+    EXPECT_EQ(output.samples()[from * 2], atMixLevel(1234));
+    EXPECT_EQ(peak(0, from), atMixLevel(1234));
     // Stopped at once after each start: the stop waits for a thread that may not have run yet.
     for (int i = 0; i < 20; ++i) {
         ASSERT_EQ(snd.sndPlayStream(i % 2 ? "Music.wav" : "Other.wav", 0), 1);

@@ -47,7 +47,7 @@ TEST(AudiodevModule, RegistersSndAndPlaysIntoTheWindowsOutput) {
     output.advanceMs(100);
     int m = 0;
     for (int16_t v : output.samples()) m = std::max(m, std::abs(int(v)));
-    EXPECT_NEAR(m, 16000, 50);
+    EXPECT_NEAR(m, 16000 * mixLevel(), 50);
     host.unload(&snd);  // the stream stops with the module
     EXPECT_TRUE(host.log.contains("SoundManager DLL (Audiodev3D) Deinitialized..."));
     EXPECT_FALSE(output.attached());

@@ -127,7 +127,7 @@ TEST_F(SoundTest, StopsReleasesAndHandles) {
     snd.sndPlaySound(&same, click, 1);
     EXPECT_EQ(same, h);  // a valid handle keeps its sound
     frame(50);
-    EXPECT_GT(peak(0), 15000);
+    EXPECT_GT(peak(0), 15000 * mixLevel());
 
     // Releasing the last reference stops the channels that play the type before its buffers go.
     int again = -1;

@@ -13,6 +13,7 @@
 
 #include "devices/Audiodev/sound_manager.h"
 #include "platform/ad8/recording_output.h"
+#include "platform/ad8/spatial.h"
 #include "platform/win/headless_window.h"
 #include "testing/core_bringup.h"
 #include "testing/module_doubles.h"
@@ -21,6 +22,20 @@
 namespace sndtest {
 
 constexpr uint32_t kRate = 44100;
+
+// The gain of the mix's headroom: a sound or the stream at full volume comes out this much below its
+// file's level.
+inline double mixLevel() { return plat::ad8::volumeToGain(audiodev::kMixHeadroom); }
+// A sample of a file as it comes out at full volume.
+inline int atMixLevel(int sample) { return static_cast<int>(std::lrint(sample * mixLevel())); }
+// The recorded samples from `from` on are the file's at the mix level (within one step of rounding),
+// the file repeated when it is shorter; the first index that is not, or the count compared.
+inline size_t firstOffMixLevel(const std::vector<int16_t>& recorded, const std::vector<int16_t>& file,
+                               size_t count) {
+    for (size_t i = 0; i < count && i < recorded.size(); ++i)
+        if (std::abs(recorded[i] - atMixLevel(file[i % file.size()])) > 1) return i;
+    return std::min(count, recorded.size());
+}
 
 class SoundTest : public ::testing::Test {
 protected:

@@ -14,7 +14,7 @@ TEST_F(SoundTest, VolumeAndFrequencyOfA2DSound) {
     snd.sndPlaySound(&h, tone, 0);
     frame(200);
     const int full = peak(0);
-    EXPECT_NEAR(full, 16000, 50);
+    EXPECT_NEAR(full, 16000 * mixLevel(), 50);
     EXPECT_EQ(crossings(0), 88);
 
     snd.sndSetSoundVolume(h, -600);
@@ -36,7 +36,7 @@ TEST_F(SoundTest, AThreeDSoundToTheRightIsLouderThereAndFallsOffByTheRolloffRule
     snd.sndPlaySound3D(&h, engine, right2, 1);
     frame(100);
     const int r2 = peak(1), l2 = peak(0);
-    EXPECT_NEAR(r2, 16000, 50);
+    EXPECT_NEAR(r2, 16000 * mixLevel(), 50);
     EXPECT_LT(l2, r2 / 2);
 
     struct Case {
@@ -73,23 +73,23 @@ TEST_F(SoundTest, MasterAndStreamLevelsApply) {
     snd.sndPlaySound(&h, tone, 0);
     snd.sndSetMasterVolumeLevel(50);  // -301: 0.707
     frame(100);
-    EXPECT_NEAR(peak(0) / 16000.0, 0.707, 0.01);
+    EXPECT_NEAR(peak(0) / (16000.0 * mixLevel()), 0.707, 0.01);
     snd.sndStopSound(&h);
 
     ASSERT_EQ(snd.sndPlayStream("music.wav", 1), 1);
     snd.sndSetStreamVolume(-600);  // its own -600 on top of the master's -301: 0.354
     size_t from = output.framesKept();
     frame(100);
-    EXPECT_NEAR(peak(0, from) / 16000.0, 0.354, 0.01);
+    EXPECT_NEAR(peak(0, from) / (16000.0 * mixLevel()), 0.354, 0.01);
     snd.sndSetStreamRelativeVolumeLevel(10);  // offset -1000: effective -1301, the master stays
     EXPECT_EQ(snd.sndGetMasterVolumeLevel(), 50);
     from = output.framesKept();
     frame(100);
-    EXPECT_NEAR(peak(0, from) / 16000.0, 0.112, 0.005);  // -1301 - 600
-    snd.sndSetMasterVolume(0);                           // the offset stays: effective -1000
+    EXPECT_NEAR(peak(0, from) / (16000.0 * mixLevel()), 0.112, 0.005);  // -1301 - 600
+    snd.sndSetMasterVolume(0);                                          // the offset stays: effective -1000
     from = output.framesKept();
     frame(100);
-    EXPECT_NEAR(peak(0, from) / 16000.0, 0.158, 0.005);  // -1000 - 600
+    EXPECT_NEAR(peak(0, from) / (16000.0 * mixLevel()), 0.158, 0.005);  // -1000 - 600
     snd.sndStopStream();
 }
 

@@ -2,6 +2,7 @@
 // dispenser, its throttle up to the afterburner, and its cockpit shown and hidden.
 #include "host/airhost/host_program.h"
 #include "host/airhost/tests/sample_game_flight.h"
+#include "platform/ad8/device_state.h"
 #include "testing/core_log.h"
 #include "testing/game_copy.h"
 #include "testing/golden_picture.h"
@@ -101,6 +102,34 @@ TEST(HostFlight, TheSwiftFiresItsCannonAndReleasesItsRockets) {
     ASSERT_LT(first, static_cast<size_t>(rate) * 2u) << "the cannon was not heard";
     EXPECT_GT(rms(with, first, rate), 1.2 * rms(without, first, rate))
         << "louder for the second Space is held, from the first round on";
+}
+
+// A loud scene of the sample game (its own mission controls): the Swift's engine, its cannon held for
+// most of it, both rockets, a flare, the anti-aircraft guns below and the radio, all at once. The mix
+// keeps headroom: the output's limiter bends only the peaks, under 0.1 % of the samples pass its knee,
+// and the scene is still loud (not made quiet to pass).
+TEST(HostFlight, ALoudSceneMixesBelowTheLimitersKnee) {
+    testkit::TempDir dir;
+    linkSampleGame(dir);
+    withSmallDisplay(dir);
+    dir.write("loud.txt", "frame 10 key tap W\nframe 20 key tap W\nframe 30 key down SPACE\n"
+                          "frame 95 key tap C\nframe 100 key tap D\nframe 110 key tap RETURN\n"
+                          "frame 250 key up SPACE\nframe 260 key tap RETURN\n");
+    HostOptions options = headlessFlight(dir, 400);
+    options.mission = "SelkieStrikeAir";
+    options.inputFile = dir.file("loud.txt");
+    options.soundWav = dir.file("loud.wav");
+    ASSERT_EQ(runHost(options), 0);
+    const std::vector<int16_t> mix = waveSamples(dir.read("loud.wav"));
+    ASSERT_GT(mix.size(), 100000u);
+    const double knee = plat::ad8::OutputLimiter::kKnee * 32768.0;
+    size_t past = 0;
+    for (int16_t v : mix) past += std::abs(static_cast<double>(v)) > knee ? 1 : 0;
+    const double share = static_cast<double>(past) / static_cast<double>(mix.size());
+    EXPECT_LT(share, 0.001) << past << " of " << mix.size() << " samples past the knee";
+    const double level = 20.0 * std::log10(rms(mix, 0, mix.size()) / 32768.0);
+    EXPECT_GT(level, -24.0) << "dBFS";
+    EXPECT_LT(level, -9.0) << "dBFS: the mix keeps headroom";
 }
 
 // The player's Swift of the air start drops flares and chaff from its dispenser: E switches the

@@ -69,6 +69,60 @@ TEST(HostFrontpage, InstantActionFliesAtOnce) {
     EXPECT_GE(logged(walk, "Flightgroup: formation "), 1u) << "the flight loaded";
 }
 
+// Instant action that cannot be flown names the file and what is wrong in it, in the box and as a
+// notice, and the player stays on the main menu (and can quit): the aircraft type's data file
+// missing, and a theatre of the option file that the terrain list does not hold (whose flight
+// could not be loaded and ended the game).
+TEST(HostFrontpage, InstantActionThatCannotBeFlownSaysWhyAndStays) {
+    const struct {
+        const char* name;
+        const char* said;
+    } cases[] = {
+        {"the data file missing",
+         "Notice: instant action cannot be started: the aircraft type Swift ([Quickfight] AircraftType=Swift "
+         "of "
+         "Options.ini) cannot be flown: its data file Models\\Swift\\SwiftData.ini is missing"},
+        {"no such theatre",
+         "Notice: instant action cannot be started: the theatre Nowhere ([Quickfight] MissionMap=Nowhere of "
+         "Options.ini) is not in the terrain list"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testkit::TempDir game;
+        sampleGameWithOwnOptions(game);
+        if (c.said == cases[0].said) {
+            // The Swift's folder made of links to all its files but its data file.
+            const fs::path models = fs::path(AIRHOST_GAME_DIR) / "Models";
+            fs::remove(game.file("Models"));
+            fs::create_directories(game.file("Models/Swift"));
+            for (const fs::directory_entry& entry : fs::directory_iterator(models))
+                if (entry.path().filename() != "Swift")
+                    fs::create_symlink(entry.path(), fs::path(game.file("Models")) / entry.path().filename());
+            for (const fs::directory_entry& entry : fs::directory_iterator(models / "Swift"))
+                if (entry.path().filename() != "SwiftData.ini")
+                    fs::create_symlink(entry.path(),
+                                       fs::path(game.file("Models/Swift")) / entry.path().filename());
+        } else {
+            std::string options = fileText(game.file("Options.ini"));
+            const size_t at = options.find("MissionMap=Selkie", options.find("[Quickfight]"));
+            ASSERT_NE(at, std::string::npos);
+            options.replace(at, std::strlen("MissionMap=Selkie"), "MissionMap=Nowhere");
+            game.write("Options.ini", options);
+        }
+        Walk walk;
+        walk.wanted = {180};
+        Script script = toTheMainMenu();
+        script.click(140, kColumnX, kInstantY).click(200, 400, 321).click(240, kColumnX, kQuitY);
+        ASSERT_EQ(runWalk(game, script.text(), 400, walk), 0);
+        EXPECT_LT(walk.frames, 300) << "quit ended the run";
+        EXPECT_EQ(logged(walk, c.said), 1u);
+        EXPECT_EQ(logged(walk, "Frontpage: instant action cannot be started; staying on the main menu"), 1u);
+        EXPECT_EQ(logged(walk, "Flightgroup: formation "), 0u) << "no flight";
+        ASSERT_EQ(walk.pictures.size(), 1u);
+        EXPECT_EQ(walk.pictures[0].width, 800);
+    }
+}
+
 TEST(HostFrontpage, CampaignAndMultiplayerPagesAndBack) {
     testkit::TempDir game;
     sampleGameWithOwnOptions(game);
@@ -173,6 +227,41 @@ TEST(HostFrontpage, ThePilotRecordKeepsTheCallsignAndPhotoAndShowsBothPages) {
     EXPECT_NE(walk.pictures[2].pixels, walk.pictures[1].pixels) << "back on the first page";
     testkit::expectGoldenPicture(walk.pictures[1], std::string(GOLDEN_DIR) + "/pilot_record.bmp",
                                  std::getenv("AIRHOST_GOLDEN_DUMP"));
+}
+
+// A pilot file cut short, opened on the pilot record: the notice box names the file, and none of the
+// record's items, filled after the box opened, is drawn over it (a stray score stood above its line).
+TEST(HostFrontpage, ADamagedPilotFileIsNamedInItsBoxOverThePilotRecord) {
+    testkit::TempDir game;
+    sampleGameWithOwnOptions(game);
+    const std::string whole = fileText(game.file("Pilots/Pilot001.plt"));
+    ASSERT_EQ(whole.size(), kPilotProfileSize);
+    game.write("Pilots/Pilot001.plt", whole.substr(0, 1000));
+    Walk walk;
+    walk.wanted = {200};
+    Script script = toTheMainMenu();
+    script.click(140, kColumnX, kPilotsY).to(150, 790, 590);
+    ASSERT_EQ(runWalk(game, script.text(), 260, walk), 0);
+    EXPECT_EQ(logged(walk, "Notice: the pilot file Pilots\\Pilot001.plt could not be read (it is cut short: "
+                           "1000 bytes of 23812)"),
+              1u);
+    ASSERT_EQ(walk.pictures.size(), 1u);
+    const testkit::Picture& picture = walk.pictures[0];
+    ASSERT_EQ(picture.width, 800);
+    // The box's line is drawn white about y = 295 across the middle; the part of the box above it is
+    // its panel alone.
+    auto bright = [&](int left, int top, int right, int bottom) {
+        int count = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x) {
+                const uint32_t p = picture.at(x, y);
+                if (((p >> 16) & 0xFF) > 200 && ((p >> 8) & 0xFF) > 200 && (p & 0xFF) > 200) ++count;
+            }
+        return count;
+    };
+    EXPECT_GT(bright(150, 284, 650, 306), 100) << "the box's line";
+    EXPECT_EQ(bright(150, 228, 650, 282), 0) << "nothing drawn over the box above its line";
+    EXPECT_EQ(fileText(game.file("Pilots/Pilot001.plt")), whole.substr(0, 1000)) << "the file is kept";
 }
 
 // New campaign, accept, a save name typed in the box, the base screen (typed at a character a frame

@@ -179,7 +179,7 @@ TEST(HostOptions, ARemappedKeyIsKeptUnderANewMapName) {
         << "the controls page shows the new map's name";
 
     const std::string options = fileText(game.file("Options.ini"));
-    for (const char* line : {"Bindings=pilot.INI", "Section=3", "MusicVolume=5\r\n"})
+    for (const char* line : {"Bindings=pilot.INI", "Section=3", "MusicVolume=5\n"})
         EXPECT_NE(options.find(line), std::string::npos) << line;
     const std::string map = fileText(game.file("Controls/pilot.INI"));
     EXPECT_NE(map.find("GEAR=H\r\n"), std::string::npos);
@@ -207,8 +207,7 @@ TEST(HostOptions, APresetIsSavedIntoEveryCustomKey) {
     script.choose(160, 150, 395, 1).to(176, 790, 590).line(240, "close");
     ASSERT_EQ(runWalk(game, script.text(), 260, walk), 0);
     const std::string options = fileText(game.file("Options.ini"));
-    for (const char* line :
-         {"Simulation=1\r\n", "FlightModel=1\r\n", "WeaponEffectiveness=1\r\n", "FuelUsage=1\r\n"})
+    for (const char* line : {"Simulation=1\n", "FlightModel=1\n", "WeaponEffectiveness=1\n", "FuelUsage=1\n"})
         EXPECT_NE(options.find(line), std::string::npos) << line;
 }
 
@@ -224,7 +223,7 @@ TEST(HostOptions, TheCustomGraphicsPageShowsItsLists) {
     ASSERT_EQ(walk.pictures[0].width, 800);
     testkit::expectGoldenPicture(walk.pictures[0], std::string(GOLDEN_DIR) + "/options_custom_graphics.bmp",
                                  std::getenv("AIRHOST_GOLDEN_DUMP"));
-    EXPECT_NE(fileText(game.file("Options.ini")).find("DetailLevel=3\r\n"), std::string::npos);
+    EXPECT_NE(fileText(game.file("Options.ini")).find("DetailLevel=3\n"), std::string::npos);
 }
 
 // The controls page captures a key for the throttle from the input script while the window is pumped:
@@ -351,9 +350,34 @@ TEST(HostOptions, TheSoundPageSavesTwelveChannelsAsEightAndTheSubtitlesTurnedOff
     script.click(260, 120, 562).line(320, "close");
     ASSERT_EQ(runWalk(game, script.text(), 340, walk), 0);
     ASSERT_EQ(walk.pictures[0].width, 800);
-    options = fileText(game.file("Options.ini"));
-    for (const char* line : {"NumChannels=8\r\n", "SpeechSubtitles=0\r\n"})
-        EXPECT_NE(options.find(line), std::string::npos) << line;
+    const std::string written = fileText(game.file("Options.ini"));
+    for (const char* line : {"NumChannels=8\n", "SpeechSubtitles=0\n"})
+        EXPECT_NE(written.find(line), std::string::npos) << line;
+    // The option file is written back with the bytes that did not change as they were read: its LF
+    // line ends, its case ("Bindings=Default.ini") and its last line; only the lines whose values
+    // changed differ (the two on the sound page, and the page shown last).
+    EXPECT_EQ(written.find('\r'), std::string::npos) << "LF stays LF";
+    EXPECT_NE(written.find("\nBindings=Default.ini\n"), std::string::npos);
+    auto lines = [](const std::string& text) {
+        std::vector<std::string> out;
+        for (size_t at = 0; at < text.size();) {
+            const size_t end = text.find('\n', at);
+            out.push_back(text.substr(at, end == std::string::npos ? std::string::npos : end + 1 - at));
+            at = end == std::string::npos ? text.size() : end + 1;
+        }
+        return out;
+    };
+    const std::vector<std::string> before = lines(options), after = lines(written);
+    ASSERT_EQ(after.size(), before.size()) << written;
+    int changed = 0;
+    for (size_t i = 0; i < before.size(); ++i)
+        if (after[i] != before[i]) {
+            ++changed;
+            EXPECT_TRUE(after[i].rfind("NumChannels=", 0) == 0 ||
+                        after[i].rfind("SpeechSubtitles=", 0) == 0 || after[i].rfind("Section=", 0) == 0)
+                << before[i] << " became " << after[i];
+        }
+    EXPECT_EQ(changed, 3);
 }
 
 // The system menu's Options row and the main menu's settings button open the options screen (Escape
@@ -504,7 +528,7 @@ TEST(HostOptions, ThePopupTakesShiftAloneAndWithAKeyMovesATakenKeyAndRefusesTheE
     ASSERT_EQ(runWalk(game, script.text(), 660, walk), 0);
 
     EXPECT_EQ(logged(walk, "Rebindbox: control map saved as my_map_.INI"), 1u);
-    EXPECT_NE(fileText(game.file("Options.ini")).find("Bindings=my_map_.INI\r\n"), std::string::npos);
+    EXPECT_NE(fileText(game.file("Options.ini")).find("Bindings=my_map_.INI\n"), std::string::npos);
     const std::string map = fileText(game.file("Controls/my_map_.INI"));
     for (const char* line :
          {"\nFLAPS=LSHIFT\r\n", "\nWHEEL_BRAKES=SHIFT+A\r\n", "\nHOOK=G\r\n", "\nGEAR=\r\n",
@@ -536,7 +560,7 @@ TEST(HostOptions, CancellingThePopupKeepsEveryBinding) {
     std::string options = fileText(game.file("Options.ini"));
     std::transform(options.begin(), options.end(), options.begin(),
                    [](unsigned char c) { return std::tolower(c); });
-    EXPECT_NE(options.find("bindings=default.ini\r\n"), std::string::npos);
+    EXPECT_NE(options.find("bindings=default.ini\n"), std::string::npos);
 }
 
 }  // namespace

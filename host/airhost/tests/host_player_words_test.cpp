@@ -28,6 +28,13 @@ Spoilt withMission(const std::string& text) {
     return s;
 }
 
+// The sample's pilot file cut to its first 1,000 bytes.
+Spoilt cutPilotFile() {
+    Spoilt s;
+    s.written = {{"Pilots/Pilot001.plt", sampleFile("Pilots/Pilot001.plt").substr(0, 1000)}};
+    return s;
+}
+
 struct Case {
     const char* what;
     Spoilt spoilt;
@@ -189,16 +196,26 @@ TEST(HostPlayerWords, TheMenusAreClickedWhereAScriptPutsTheMouseAndNameWhatAFlig
          0,
          {},
          {"Recruitbox: new pilot he added"}},
+        // The game stays on the main menu, saying why (its flight could not be loaded).
         {"an instant action on a map that does not exist",
          {},
          "frame 45 key tap SPACE\nframe 100 mouse pos 660 179\nframe 102 mouse tap 0\n",
          "Nowhere",
-         1,
-         {"Airhost: the flight could not be loaded:",
-          "Quickfight: the map Nowhere (MissionMap of [Quickfight] in the option file) cannot be found in "
-          "the "
-          "terrain list"},
-         {}},
+         0,
+         {"Airhost: instant action cannot be started: the theatre Nowhere ([Quickfight] MissionMap=Nowhere "
+          "of "
+          "Options.ini) is not in the terrain list"},
+         {"Frontpage: instant action cannot be started; staying on the main menu"}},
+        // A pilot file cut short is said as the pilot's, not as a file the flight went without.
+        {"an instant action with the pilot file cut short",
+         cutPilotFile(),
+         "frame 45 key tap SPACE\nframe 100 mouse pos 660 179\nframe 102 mouse tap 0\n"
+         "frame 200 key tap ESCAPE\n",
+         nullptr,
+         0,
+         {"Airhost: the pilot file Pilots\\Pilot001.plt could not be read (it is cut short: 1000 bytes of "
+          "23812): it is kept as it was, and flights are not recorded in it"},
+         {"Flightgroup: formation GANNET with 2 of 2 aircraft"}},
     };
     for (const MenuCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -223,6 +240,9 @@ TEST(HostPlayerWords, TheMenusAreClickedWhereAScriptPutsTheMouseAndNameWhatAFlig
         EXPECT_EQ(run.exitCode, c.exitCode) << run.errors;
         expectSaidInOrder(run.errors, c.says);
         for (const std::string& line : c.logs) EXPECT_TRUE(log.contains(line)) << line;
+        EXPECT_EQ(run.errors.find("Pilot001.plt", run.errors.find("went on without")), std::string::npos)
+            << run.errors;
+        EXPECT_FALSE(log.mentions("went on without files it could not read: Pilot001.plt"));
     }
 }
 

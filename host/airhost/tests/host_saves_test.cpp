@@ -123,12 +123,16 @@ TEST(HostSaves, EachCaseEndsWithItsCodeAndTellsThePlayer) {
          },
          {"--frames", "60", "--input", "{game}/Menus.txt"},
          0,
-         {"Airhost: the pilot list Pilots\\Pilots.ini could not be read (it holds bytes that are no text); a "
-          "new "
-          "pilot was made; the pilot files found in the folder are kept: Pilot001.plt"},
+         {"Airhost: the pilot list Pilots\\Pilots.ini could not be read (it holds bytes that are no text); "
+          "it "
+          "lists again the pilots of the pilot files found in the folder: Robin Hale (Pilot001.plt)"},
          {},
          {},
-         [](const fs::path& game) { EXPECT_EQ(readFile(game / "Pilots/Pilot001.plt").size(), 23812u); }},
+         [](const fs::path& game) {
+             EXPECT_EQ(readFile(game / "Pilots/Pilot001.plt").size(), 23812u);
+             EXPECT_FALSE(fs::exists(game / "Pilots/Pilot002.plt")) << "no new pilot beside the player's";
+             EXPECT_NE(readFile(game / "Pilots/Pilots.ini").find("Filename=Pilot001.plt"), std::string::npos);
+         }},
         {"a pilot list cut short",
          0,
          [](const fs::path& game) {
@@ -138,12 +142,14 @@ TEST(HostSaves, EachCaseEndsWithItsCodeAndTellsThePlayer) {
          },
          {"--frames", "60", "--input", "{game}/Menus.txt"},
          0,
-         {"Airhost: the pilot list Pilots\\Pilots.ini names none of the pilot files; a new pilot was made; "
-          "the "
-          "pilot files found in the folder are kept: Pilot001.plt"},
+         {"Airhost: the pilot list Pilots\\Pilots.ini names none of the pilot files; it lists again the "
+          "pilots "
+          "of the pilot files found in the folder: Robin Hale (Pilot001.plt)"},
          {},
          {},
-         nullptr},
+         [](const fs::path& game) {
+             EXPECT_FALSE(fs::exists(game / "Pilots/Pilot002.plt")) << "no new pilot";
+         }},
         {"a pilot file cut short, then a flight",
          0,
          [](const fs::path& game) {

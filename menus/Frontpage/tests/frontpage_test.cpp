@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include <string>
 #include <vector>
@@ -153,6 +154,90 @@ TEST_F(FrontpageTest, AListWithoutPilotFilesGetsTheDefaultPilot) {
     EXPECT_TRUE(core.dir.exists("Pilots/Pilot003.plt"));
     EXPECT_EQ(list.iniGetInt("CurrentPilot", "PilotID", -1), list.iniGetInt("Pilot003", "PilotID", -2));
     EXPECT_TRUE(core.log.contains("Frontpage: no pilot file found; creating the default pilot"));
+}
+
+// A pilot file of the test's: the names its record holds.
+std::string pilotFile(const char* firstName, const char* lastName) {
+    PilotProfile pilot{};
+    std::strcpy(pilot.firstName, firstName);
+    std::strcpy(pilot.lastName, lastName);
+    std::string bytes(kPilotProfileSize, '\0');
+    pilotProfileEncode(pilot, reinterpret_cast<uint8_t*>(bytes.data()));
+    return bytes;
+}
+
+// A list that lost the player's pilots (damaged, or naming none of the pilot files) lists the pilot
+// files again, each under the name its record holds, and the player is told; no new pilot is made
+// beside them. A damaged list keeps the pilots it still names whose files exist, and its current one.
+TEST_F(FrontpageTest, APilotListThatLostItsPilotsIsMadeAgainFromThePilotFiles) {
+    const struct {
+        const char* name;
+        std::string list;
+        int found;
+        std::vector<std::string> names;  // DisplayName of Pilot001, Pilot002, ...
+        std::string current;             // DisplayName of the current pilot
+        const char* told;
+    } cases[] = {
+        {"bytes no text holds",
+         std::string("[Pilot001]\r\nDisplayName=Ann Hale\r\nFilename=Pilot001.plt\r\nPilotID=1\r\n"
+                     "[CurrentPilot]\r\nPilotID=1\r\n\x01\x02[Pilot0\x03\xff"),
+         2,
+         {"Ann Hale", "Robin Gunn"},
+         "Ann Hale",
+         "could not be read (it holds bytes that are no text)"},
+        {"cut off in the middle of its first section",
+         "[Pilot00",
+         2,
+         {"Ann Hale", "Robin Gunn"},
+         "Ann Hale",
+         "could not be read (line 1"},
+        {"naming none of the files",
+         "[Pilot001]\r\nDisplayName=Ann "
+         "Hale\r\nFilename=Gone.plt\r\nPilotID=4\r\n[CurrentPilot]\r\nPilotID=4\r\n",
+         2,
+         {"Ann Hale", "Ann Hale", "Robin Gunn"},
+         "Ann Hale",
+         "names none of the pilot files"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        core.dir.write("Pilots/Pilots.ini", c.list);
+        core.dir.write("Pilots/Pilot001.plt", pilotFile("Ann", "Hale"));
+        core.dir.write("Pilots/Pilot007.plt", pilotFile("Robin", "Gunn"));
+        core.dir.write("Pilots/Pilot009.plt", std::string(100, '\0'));  // cut short: not listed
+        mnu.calls.clear();
+        core.log.clear();
+        screen.mmg = mmg;
+        EXPECT_EQ(screen.repairPilotList(), c.found);
+        IniFile list("Pilots\\Pilots.ini", 0, 0, kIniReadReserve);
+        EXPECT_FALSE(list.readFaults().any());
+        ASSERT_EQ(list.iniCountSections("Pilot%03d"), static_cast<int>(c.names.size()));
+        std::vector<int32_t> ids;
+        for (size_t i = 0; i < c.names.size(); ++i) {
+            const std::string section = "Pilot00" + std::to_string(i + 1);
+            char name[128];
+            list.iniGetString(section.c_str(), "DisplayName", "", name, sizeof name);
+            EXPECT_EQ(name, c.names[i]) << section;
+            ids.push_back(list.iniGetInt(section.c_str(), "PilotID", -1));
+        }
+        std::sort(ids.begin(), ids.end());
+        EXPECT_EQ(std::adjacent_find(ids.begin(), ids.end()), ids.end()) << "ids stay unique";
+        char section[32];
+        ASSERT_EQ(pilotFindCurrentSection(&list, section, sizeof section), 1);
+        char current[128];
+        list.iniGetString(section, "DisplayName", "", current, sizeof current);
+        EXPECT_EQ(current, c.current);
+        char file[64];
+        list.iniGetString(c.names.size() == 2 ? "Pilot002" : "Pilot003", "Filename", "", file, sizeof file);
+        EXPECT_STREQ(file, "Pilot007.plt");
+        EXPECT_FALSE(core.dir.exists("Pilots/Pilot002.plt")) << "no new pilot";
+        EXPECT_TRUE(core.log.mentions(c.told));
+        EXPECT_TRUE(core.log.mentions("Robin Gunn (Pilot007.plt)"));
+        EXPECT_TRUE(core.log.mentions("Pilot009.plt (it is cut short"));
+        ASSERT_EQ(mnu.calls.size(), 1u);
+        EXPECT_NE(mnu.calls[0].find("Pilots.ini"), std::string::npos) << mnu.calls[0];
+        EXPECT_NE(mnu.calls[0].find("made again from the pilot files"), std::string::npos) << mnu.calls[0];
+    }
 }
 
 TEST_F(FrontpageTest, OpeningUnloadsANetworkLayerAndLoadsInstantAction) {

@@ -310,6 +310,27 @@ TEST(SetupControlsPage, SlidersReachEveryRangedControlAndTheRemapButtonHandsTheM
     EXPECT_EQ(host.options->iniGetInt("ControlOptions", "Sensitivity", -1), 75);
 }
 
+// Leaving the page keeps the option file's name of the map as the player's file has it when it names
+// the map shown (whatever the case of its extension); another map is stored with ".INI".
+TEST(SetupControlsPage, LeavingThePageKeepsTheStoredNameOfTheSameMap) {
+    const struct {
+        const char* stored;
+        const char* shown;  // the map chosen on the page, null: the one read
+        const char* after;
+    } cases[] = {{"Default.ini", nullptr, "Default.ini"},
+                 {"default.Ini", nullptr, "default.Ini"},
+                 {"Default", nullptr, "Default"},
+                 {"Default.ini", "Mine", "Mine.INI"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        ControlsHost host("frame 1 close\n", c.stored);
+        host.attach();
+        if (c.shown != nullptr) host.controls.mapName = c.shown;
+        host.controls.Detach();
+        EXPECT_EQ(host.stored("Bindings"), c.after);
+    }
+}
+
 // Leaving the page on a full disk leaves the map as it was, byte for byte, and says why.
 TEST(SetupControlsPage, AFullDiskLeavesTheMapAsItWas) {
     testkit::SmallTmpfs disk(64 * 1024);

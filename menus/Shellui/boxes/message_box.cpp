@@ -277,8 +277,21 @@ void MenuManager::mnuCloseMessageBox() {
     presentNow();
 }
 
+void MenuManager::raiseOpenBoxes() {
+    auto raise = [](BoxFrame& frame, MenuItem* const* items, int count) {
+        if (frame.surface != nullptr) frame.surface->bringToFront();
+        if (frame.text != nullptr) frame.text->bringToFront();
+        for (int i = 0; i < count; ++i)
+            if (items[i] != nullptr && items[i]->IsActive()) items[i]->RaiseSurfaces();
+    };
+    if (messageBox.open) raise(messageBox.frame, messageBox.buttons, kMessageBoxButtons);
+    if (inputBoxState.open) raise(inputBoxState.frame, inputBoxState.items, 3);
+    if ((messageBox.open || inputBoxState.open) && current != nullptr) current->cursorFollowMouse();
+}
+
 void MenuManager::presentNow() {
     if (dsp == nullptr) return;
+    raiseOpenBoxes();
     dsp->dspUpdate(0);
     dsp->dspRedraw();
 }

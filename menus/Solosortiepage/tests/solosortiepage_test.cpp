@@ -4,6 +4,7 @@
 // embedded menus hold LIST items of the menu system's own code and noting TEXT parts.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -414,6 +415,57 @@ TEST_F(SolosortiepageTest, TheLoadPageListsInstalledMissionsAndLoadsTheChosenOne
     screen.ExitMenuCode();
     EXPECT_EQ(stored("LoadMissionFilename"), "Alpha.MSN");
     EXPECT_EQ(storedInt("LoadMission"), 0);
+}
+
+// A mission file that cannot be read as a mission is left out of the list, and the player is told
+// which file and why (a notice and the box); a mission of a type or theatre that is not installed is
+// left out as before, without a word.
+TEST_F(SolosortiepageTest, ABrokenMissionFileIsLeftOutAndNamed) {
+    const struct {
+        const char* name;
+        std::string files[2];  // the broken file's name and text
+        const char* why;
+        const char* box;
+    } cases[] = {
+        {"bytes no text holds",
+         {"Echo.MSN", std::string("\x01\x02\x03[Mission", 10)},
+         "Echo.MSN (it holds bytes that are no text)",
+         "The mission file Echo.MSN (it holds bytes that are no text) is not listed"},
+        {"no header",
+         {"Golf.MSN", "[Aircraft001]\r\nAircraftType=Kite\r\n"},
+         "Golf.MSN (it has no [MissionHeader])",
+         "The mission file Golf.MSN (it has no [MissionHeader]) is not listed"},
+        {"a header without a theatre",
+         {"Hotel.MSN", "[MissionHeader]\r\nAircraftType=Kite\r\n"},
+         "Hotel.MSN (its [MissionHeader] names no MissionMap)",
+         nullptr},
+    };
+    core.dir.write("Missions/Alpha.MSN", "");
+    core.dir.write("Missions/Bravo.MSN", "");
+    msn.headers["Alpha.MSN"] = header("Kite", "Selkie", 4, 1968);
+    msn.headers["Bravo.MSN"] = header("Zeppelin", "Selkie", 4, 1968);  // not installed: no word
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        core.dir.write("Missions/" + c.files[0], c.files[1]);
+        if (c.files[0] == "Hotel.MSN") msn.headers["Hotel.MSN"] = header("Kite", "", 4, 1968);
+        mnu.calls.clear();
+        screen.InitMenuCode();
+        EXPECT_EQ(load.entries(2), (Strings{"Alpha.MSN"}));
+        EXPECT_TRUE(core.log.mentions(c.why)) << c.why;
+        EXPECT_TRUE(
+            core.log.mentions("Notice: the single-mission list leaves out mission files of Missions"));
+        EXPECT_FALSE(core.log.mentions("Bravo.MSN ("));
+        size_t boxes = 0;
+        for (const std::string& call : mnu.calls)
+            if (call.rfind("mnuMessageBox", 0) == 0) {
+                ++boxes;
+                if (c.box != nullptr) EXPECT_NE(call.find(c.box), std::string::npos) << call;
+                EXPECT_NE(call.find(c.files[0]), std::string::npos) << call;
+            }
+        EXPECT_EQ(boxes, 1u);
+        screen.ExitMenuCode();
+        std::filesystem::remove(core.dir.file("Missions/" + c.files[0]));
+    }
 }
 
 }  // namespace

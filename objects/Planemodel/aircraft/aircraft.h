@@ -20,6 +20,7 @@
 #include "objects/vehicle_object.h"
 #include "support/interfaces/pts.h"
 
+class WldInterface;
 struct AircraftTypeRecord;
 struct AircraftRecord;
 
@@ -186,6 +187,10 @@ public:
 
     // The aircraft's own steps (also run by update).
     void updateFlightState();
+    // The position kept inside the world's area (wldClampToArea); an aircraft of this game that flew
+    // out across the border turns back there (its course mirrored), so it does not fly on pressed
+    // against the border. A remote copy only has its position clamped: its owner turns it.
+    void clampToWorldArea(WldInterface* wld);
     void stepSimpleModel();
     void stepAutopilot();
 

@@ -269,9 +269,17 @@ void Aircraft::integrateMotion() {
         body.integrateLimited(state.stepTime, 0.5f * kPi);
     // 4.
     WldInterface* wld = objectModuleState().wld;
-    if (wld != nullptr) wld->wldClampToArea(&body.position.x);
+    clampToWorldArea(wld);
     updateHeadingAndSpeed();
     if (wld != nullptr) wld->wldUpdateObjectCell(this, &body.position.x, &worldCell);
+}
+
+void Aircraft::clampToWorldArea(WldInterface* wld) {
+    if (wld == nullptr) return;
+    const DVec3 before = body.position;
+    if (wld->wldClampToArea(&body.position.x) == 0 && !isRemoteCopy() && body.turnBackAtBorder(before))
+        dbgPrint("Planemodel: aircraft %d turned back at the border at %.0f %.0f",
+                 static_cast<int>(getObjectID()), body.position.x, body.position.y);
 }
 
 void Aircraft::updateHeadingAndSpeed() {

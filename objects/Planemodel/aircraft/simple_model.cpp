@@ -157,7 +157,7 @@ void Aircraft::stepSimpleModel() {
             body.setBodyVelocity(body.bodyVelocity);
         }
     }
-    if (wld != nullptr) wld->wldClampToArea(&body.position.x);
+    clampToWorldArea(wld);
     updateHeadingAndSpeed();
     if (wld != nullptr) wld->wldUpdateObjectCell(this, &body.position.x, &worldCell);
 }
