@@ -50,7 +50,7 @@ TEST(HostSound, AHeadlessRunWritesTheMusicItMixed) {
     int peak = 0;
     for (size_t i = 44; i + 1 < wav.size(); i += 2)
         peak = std::max(peak, std::abs(static_cast<int16_t>(static_cast<uint8_t>(wav[i]) | wav[i + 1] << 8)));
-    EXPECT_GT(peak, 10000);
+    EXPECT_GT(peak, 5000);  // loud music, at the mix's level 6 dB below full scale
 }
 
 // In a flight on stepped time the sound follows the flight's clock: what is mixed is what the clock
