@@ -6,7 +6,8 @@
 //
 // Blocks: the primary block is two int32 (`primary`), the secondary one int32 (`secondary`); the
 // owner's writes answer 1 when the buffer held other values (and then copy them), 0 otherwise; with
-// no buffer the primary write answers whether the object is active. Events: "mark network",
+// no buffer the primary write answers whether the object is active (with `alwaysThere`, 1 whatever
+// the object's state, as a type without an answer of its own does). Events: "mark network",
 // "mark remote", "primary A B", "secondary A", "message TYPE SIZE".
 //
 // Removal as the object framework does it: the object manager's removal pass asks an inactive
@@ -101,7 +102,7 @@ public:
     }
     int32_t getStateSizeB() override { return 8; }
     int32_t writeStateB(void* buffer) override {
-        if (buffer == nullptr) return active_;
+        if (buffer == nullptr) return alwaysThere ? 1 : active_;
         use("primary write");
         if (std::memcmp(buffer, primary, 8) == 0) return 0;
         std::memcpy(buffer, primary, 8);
@@ -154,6 +155,7 @@ public:
     int32_t primary[2] = {};
     int32_t secondary = 0;
     float interval = 0.1f;
+    bool alwaysThere = false;
     int positionSets = 0;
     int velocitySets = 0;
     int removedCalls = 0;

@@ -94,8 +94,15 @@ bool NetObjectList::objectPresent(const NetObjectEntry& e) const {
     return obj_->objGetObject(e.localObjectId) == e.root;
 }
 
+// Live: still in its slot of the object manager, not made inactive there (destroyed, or let go by
+// the removal pass), and its network part does not answer that it is gone. The root's own active
+// flag decides first: every object keeps it, so a type whose network part answers "there" whatever
+// happens still leaves, and a part is not asked once its object is inactive. The flag is read without
+// the object's override (an aircraft asleep answers inactive there and is still there for the
+// network).
 bool NetObjectList::objectLive(const NetObjectEntry& e) const {
-    return objectPresent(e) && e.part != nullptr && e.part->writeStateB(nullptr) != 0;
+    return objectPresent(e) && e.part != nullptr && e.root->GameObject::isActive() != 0 &&
+           e.part->writeStateB(nullptr) != 0;
 }
 
 bool NetObjectList::bindParts(NetObjectEntry* e) {

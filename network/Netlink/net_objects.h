@@ -147,8 +147,8 @@ private:
     void freeEntry(NetObjectEntry* e, bool markRemoved);
     // The object of a bound entry, when the object manager still holds it under the entry's id.
     bool objectPresent(const NetObjectEntry& e) const;
-    // A present object whose network part answers that it is there; nothing else of an entry's
-    // parts is called when this is false.
+    // A present object that is active (the root's own flag) and whose network part answers that it
+    // is there; nothing else of an entry's parts is called when this is false.
     bool objectLive(const NetObjectEntry& e) const;
     bool bindParts(NetObjectEntry* e);
     void clearParts(NetObjectEntry* e);

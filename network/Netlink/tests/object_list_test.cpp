@@ -317,6 +317,44 @@ TEST_F(NetObjectListTest, GoneObjectsLeaveTheListAndOwnedOnesAreRemovedEverywher
     EXPECT_EQ(host.count(kNetObjectRemoved), 2);
 }
 
+// A type whose network part answers "there" whatever becomes of the object (the default of the
+// object framework) still leaves once the object manager destroyed it, and once the removal pass let
+// it go its parts are asked nothing more; the owner's removal reaches the peers as before.
+TEST_F(NetObjectListTest, AnObjectWhosePartAlwaysAnswersThereLeavesOnceDestroyed) {
+    struct Case {
+        const char* name;
+        bool owned;
+        bool released;  // the removal pass ran between the destruction and the update pass
+    };
+    const Case cases[] = {
+        {"owned, destroyed", true, false},
+        {"owned, released", true, true},
+        {"mirror, destroyed", false, false},
+        {"mirror, released", false, true},
+    };
+    ObjectHandle next = 90;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host.sent.clear();
+        const ObjectHandle id = next++;
+        NetworkedObject* o = c.owned ? own(id) : mirror(id);
+        ASSERT_NE(o, nullptr);
+        o->alwaysThere = true;
+        const ObjectHandle local = list.at(0)->localObjectId;
+        list.updateAll(0.0f);
+        ASSERT_EQ(list.count(), 1) << "an active object stays";
+        obj.objDestroyObject(local);
+        if (c.released) o->isRemovable();
+        list.updateAll(0.5f);
+        EXPECT_EQ(list.count(), 0);
+        EXPECT_EQ(host.count(kNetObjectRemoved), c.owned ? 1 : 0);
+        EXPECT_TRUE(o->afterRelease().empty()) << o->afterRelease().front();
+        list.updateAll(0.5f);
+        EXPECT_EQ(host.count(kNetObjectRemoved), c.owned ? 1 : 0) << "announced once";
+        list.clear();
+    }
+}
+
 TEST_F(NetObjectListTest, RemovalMarksTheObjectsRemoved) {
     NetworkedObject* a = own(70);
     NetworkedObject* m = mirror(71);
