@@ -76,7 +76,7 @@ protected:
     MmgInterface* mmg = nullptr;
     MissionControlBase control;
     testkit::FakeAircraftTypes types;
-    std::vector<std::string> weapons = {"Dart", "Lance", "B250", "Twin Rack", "Drop Tank"};
+    std::vector<std::string> weapons = {"Dart", "Lance", "B250", "Twin Rack", "FuselageTank", "Sting"};
     size_t baseline = 0;
 };
 
@@ -162,7 +162,8 @@ TEST_F(SampleMissionTest, TheStrikeAsItsFileWritesIt) {
     EXPECT_EQ(player.waypoints[6].objective, 1);
     EXPECT_GT(player.waypoints[6].arrivalTime, player.waypoints[5].arrivalTime) << "times computed";
     EXPECT_FLOAT_EQ(player.waypoints[0].arrivalTime, 120.0f) << "the TaxiTime of MissionControl.ini";
-    const StationLoad strike[] = {{0, -1, 1, 0}, {2, 3, 2, 0}, {2, 3, 2, 0}, {0, -1, 1, 0}, {4, -1, 1, 0}};
+    // Two B250 on the tandem rack under the fuselage, a Sting under each wing.
+    const StationLoad strike[] = {{5, -1, 1, 0}, {2, 3, 2, 0}, {5, -1, 1, 0}, {-1, -1, 0, 0}, {-1, -1, 0, 0}};
     for (int k = 0; k < 5; ++k) {
         EXPECT_EQ(player.loads[k].weaponType, strike[k].weaponType) << "load " << k;
         EXPECT_EQ(player.loads[k].rackType, strike[k].rackType) << "load " << k;
