@@ -31,6 +31,7 @@
 #include "support/interfaces/msn.h"
 #include "support/interfaces/obj.h"
 #include "support/interfaces/ter.h"
+#include "support/interfaces/weapon_types.h"
 #include "support/module_globals.h"
 #include "support/packed_string_buffer.h"
 #include "support/strings.h"
@@ -959,6 +960,92 @@ TEST_F(CampaignSampleTest, ASquadronsAircraftComeBackFromItsFlightIntoItsSlots) 
             EXPECT_EQ(s.textureSet, unit.textureSet) << s.number;
         }
     }
+}
+
+// What the sample campaign lets happen from day to day: the Northern force's transport (the Zephyr,
+// built for it) among the day's flights; its fighter role drawn between the Wren and the exported Teal,
+// so that a replacement day's draw can change it; the volunteers' Vireos at Kyle Strip re-equipping with
+// the force's Swift (ANY); the one-aircraft reserve at Selkie Field moving back to Kyle Strip; and a
+// resupply day adding the B250 and Stings that the squadron's strike loadout takes beyond its stock.
+TEST_F(CampaignSampleTest, TheSampleCampaignsDaysShowItsTransportRolesUpgradeMoveAndResupply) {
+    startEngine();
+    engine.cmpGetCampaignList();
+    CampaignStartRecord start = startRecord("Northern Air Arm", "Iron Kestrels");
+    ASSERT_EQ(engine.cmpStartNewCamapign(&start), 1);
+    CampaignForce& north = *engine.forces[0];
+    const int32_t zephyr = engine.aircraftType("Zephyr"), wren = engine.aircraftType("Wren"),
+                  teal = engine.aircraftType("Teal"), swift = engine.aircraftType("Swift"),
+                  vireo = engine.aircraftType("Vireo");
+    ASSERT_GE(zephyr, 0);
+    ASSERT_GE(teal, 0);
+    EXPECT_EQ(north.roleTypes[3], zephyr) << "the transport role";
+
+    // The fighter role has two candidates: a re-draw from the Teal can give the Wren.
+    std::vector<int32_t> fighters;
+    for (float draw : {0.0f, 0.99f}) {
+        north.roleTypes[0] = teal;
+        rnd.push({draw});
+        engine.drawRoleTypes(north, true);
+        fighters.push_back(north.roleTypes[0]);
+    }
+    std::sort(fighters.begin(), fighters.end());
+    EXPECT_EQ(fighters, (std::vector<int32_t>{std::min(wren, teal), std::max(wren, teal)}));
+    rnd.script.clear();
+
+    auto unit = [&](const char* name) -> CampaignAirUnit* {
+        for (auto& force : engine.forces)
+            for (auto& u : force->airUnits)
+                if (std::strcmp(u->definition()->unitName, name) == 0) return u.get();
+        return nullptr;
+    };
+    CampaignAirUnit* kyle = unit("Kyle Attack Flight");
+    CampaignAirUnit* reserve = unit("Selkie Reserve Flight");
+    ASSERT_NE(kyle, nullptr);
+    ASSERT_NE(reserve, nullptr);
+    EXPECT_EQ(kyle->type, vireo);
+    EXPECT_EQ(reserve->baseArea, engine.targetModel.tamFindArea("Selkie Field"));
+    auto* weapons = static_cast<WeaponTypeList*>(missionModule().missileTypes);
+    ASSERT_NE(weapons, nullptr);
+    auto stock = [&](const char* name) {
+        const int32_t w = weapons->findType(name);
+        for (const WeaponStock& s : engine.playerUnit->stocks)
+            if (s.weapon == w) return s.quantity;
+        return 0;
+    };
+    const int32_t bombsAtStart = stock("B250");
+    EXPECT_GT(bombsAtStart, 0);
+
+    // Quiet days (no force strong enough for an offensive), so that the war does not end before the
+    // first resupply day.
+    for (auto& force : engine.forces) {
+        force->offensive = 0;
+        force->supply = 0;
+    }
+    bool transported = false;
+    int32_t mostBombs = 0;
+    for (int day = 0; day < 8; ++day) {
+        engine.cmpCreateNextMission();
+        const AircraftMissionRecord* transport = engine.msnGetAircraftMission(north.transportMission);
+        if (transport != nullptr) {
+            transported = true;
+            EXPECT_EQ(transport->type, zephyr);
+            EXPECT_EQ(transport->missionType, kCmpTransport);
+        }
+        ASSERT_NO_FATAL_FAILURE(flyPlayersFlight(engine, {0, 0}));
+        CampaignResult* result = nullptr;
+        engine.cmpGetCampaignResult(&result);
+        ASSERT_NE(result, nullptr);
+        ASSERT_EQ(result->endState, 0) << day;
+        engine.cmpUpdateCampaign();
+        mostBombs = std::max(mostBombs, stock("B250"));
+    }
+    EXPECT_TRUE(transported) << "a transport on one of the days";
+    EXPECT_EQ(kyle->type, swift);
+    EXPECT_TRUE(logged("Campaign: Kyle Attack Flight re-equips with Swift"));
+    EXPECT_EQ(reserve->baseArea, engine.targetModel.tamFindArea("Kyle Strip"));
+    EXPECT_TRUE(logged("Campaign: Selkie Reserve Flight moves from Selkie Field to Kyle Strip"));
+    EXPECT_TRUE(logged("Campaign: Iron Kestrels's weapons resupplied:"));
+    EXPECT_GT(mostBombs, bombsAtStart) << "the resupply added bombs";
 }
 
 TEST_F(CampaignSampleTest, TheModuleRegistersBothFacesAndLeavesNothingHeld) {

@@ -155,7 +155,7 @@ TEST_F(CampaignSaveTest, SaveLoadSaveIsByteIdenticalAfterThreeDaysAndTheHeaderTe
 
 // Each force's four role types are the core's draw for the role in the start year and the force's
 // nation: the Northern Air Arm's fighter is the Wren, its attack aircraft the Swift and its transport
-// the Zephyr (whose nation the list does not know: the first nation's); the Skerry Republic has only its
+// the Zephyr; the Skerry Republic has only its
 // Tern fighter. The save names
 // them (empty for none) and the load finds them again; a replacement day draws them again, keeping a role
 // that finds nothing better.
