@@ -328,7 +328,7 @@ TEST_F(CampaignWarTest, SquadronsMoveTowardOrAwayFromTheFront) {
     ASSERT_NO_FATAL_FAILURE(startAs("Northern Air Arm", "Iron Kestrels"));
     engine.rebuildDayArrays();
     const int32_t field = areas["Selkie Field"], strip = areas["Gull Strip"];
-    // Both airfields the Northern side's for the day, with room; its strips further west and south left
+    // Both airfields the Northern side's for the day, with room; its strips further west left
     // to the enemy, so that nothing lies further from the front than Selkie Field.
     for (const char* other : {"Kyle Strip", "Bray Strip"}) engine.dayAlignments[areas[other]] = skerry;
     engine.dayAlignments[strip] = north;
