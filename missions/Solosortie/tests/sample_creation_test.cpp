@@ -72,15 +72,16 @@ protected:
 };
 
 TEST_F(SampleCreationTest, EachOfferedTypeGetsAnAreaAndABase) {
-    // Selkie Field 0, Gull Strip 1, Rubha Missile Site 4, Gull Camp 5, Kyle Strip 6 (the sample theatre):
-    // the draws in the middle give the player's Swift the friendly west coast's strip as its base.
+    // Selkie Field 0, Gull Strip 1, Rubha Missile Site 4, Gull Camp 5, Kyle Strip 6, Ness Strip 7 (the
+    // sample theatre): the draws in the middle give the player's Swift the friendly west coast's strip as
+    // its base, and a sweep the enemy's strip by the missile site.
     const struct {
         int32_t type;
         int32_t tasked;
         const char* area;
         const char* name;
     } cases[] = {
-        {0, kSoloSweep, "Gull Strip", "Fighter Sweep"},
+        {0, kSoloSweep, "Ness Strip", "Fighter Sweep"},
         {3, kSoloEscort, "Gull Camp", "Escort"},
         {4, kSoloStrike, "Gull Camp", "Strike"},
         {5, kSoloCas, "Gull Camp", "Close Air Support"},
