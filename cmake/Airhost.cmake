@@ -186,7 +186,9 @@ function(airhost_test_objects name)
 endfunction()
 
 # A GoogleTest executable; its tests are listed when ctest runs (no extra work at build time).
-# TEST_PROPERTIES are added to every test's properties (such as RUN_SERIAL TRUE).
+# TEST_PROPERTIES are added to every test's properties (such as RUN_SERIAL TRUE). Each test may take
+# AIRHOST_TEST_TIMEOUT seconds (300 unless the folder sets more: a time-out only catches a hang, and a
+# machine busy with other work may run a long test several times slower).
 function(airhost_test name)
   cmake_parse_arguments(ARG "" "WORKING_DIRECTORY" "SOURCES;LIBS;TEST_PROPERTIES" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
@@ -202,7 +204,10 @@ function(airhost_test name)
   if(NOT ARG_WORKING_DIRECTORY)
     set(ARG_WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
   endif()
+  if(NOT AIRHOST_TEST_TIMEOUT)
+    set(AIRHOST_TEST_TIMEOUT 300)
+  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY ${ARG_WORKING_DIRECTORY}
-                       PROPERTIES TIMEOUT 300 ${ARG_TEST_PROPERTIES})
+                       PROPERTIES TIMEOUT ${AIRHOST_TEST_TIMEOUT} ${ARG_TEST_PROPERTIES})
 endfunction()
 include(${CMAKE_CURRENT_LIST_DIR}/AirhostFuzz.cmake)

@@ -1,5 +1,5 @@
 // Player information blocks as peers publish them: read, then kept as a player record whose name
-// and data feed a chat line and the colour.
+// and data feed a chat line and the colour; a second player publishing the same block shows another name.
 #include <cstring>
 #include <string>
 
@@ -19,7 +19,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     PlayerList players;
     PlayerRecord* r = players.append(block);
     if (r == nullptr) return 0;
-    PlayerList::update(r, block);
+    players.update(r, block);
+    // A second player under the same name, who joined earlier: the two never show one name.
+    block.transportId = 4;
+    if (PlayerRecord* twin = players.append(block)) {
+        fuzz::fuzzCheck(block.name[0] == 0 || std::strcmp(twin->block.name, r->block.name) != 0,
+                        "two players show one name");
+        fuzz::fuzzCheck(std::strlen(r->block.name) < sizeof r->block.name,
+                        "a suffixed name beyond its field");
+    }
     PlayerList::overwriteData(r, data, static_cast<int32_t>(size));
     ChatQueue chat;
     chat.add("hello", r);

@@ -1,5 +1,7 @@
 #include "support/pilot_profile.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
 #include <initializer_list>
 
@@ -143,7 +145,7 @@ bool pilotProfileCheck(const uint8_t* bytes, std::string* why) {
     PilotProfile p;
     pilotProfileDecode(bytes, p);
     auto number = [](int64_t v) { return std::to_string(v); };
-    if (p.rank < 0) fail("the rank is " + number(p.rank));
+    if (p.rank < 0 || p.rank >= kPilotRanks) fail("the rank is " + number(p.rank));
     for (const PilotStatistics* s : {&p.statistics, &p.multiplayer}) {
         const std::string block = s == &p.statistics ? "the record's " : "the multiplayer record's ";
         const struct {
@@ -181,6 +183,16 @@ bool pilotProfileCheck(const uint8_t* bytes, std::string* why) {
     }
     if (why != nullptr) *why = problem;
     return problem.empty();
+}
+
+int32_t pilotAddScore(int32_t score, int64_t added) {
+    const int64_t sum = int64_t{score} + std::clamp(added, int64_t{INT32_MIN}, int64_t{INT32_MAX});
+    return static_cast<int32_t>(std::clamp(sum, int64_t{INT32_MIN}, int64_t{INT32_MAX}));
+}
+
+int16_t pilotAddCount(int16_t count, int64_t added) {
+    const int64_t sum = int64_t{count} + std::clamp(added, int64_t{INT32_MIN}, int64_t{INT32_MAX});
+    return static_cast<int16_t>(std::clamp(sum, int64_t{0}, int64_t{INT16_MAX}));
 }
 
 void pilotAddFlightTime(PilotStatistics& statistics, int32_t seconds) {

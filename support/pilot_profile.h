@@ -41,6 +41,10 @@ static_assert(sizeof(PilotServiceEntry) == 76);
 
 inline constexpr int kPilotServiceEntries = 64;
 
+// Rank indices the game gives a pilot: 0 for a new one, one more at each promotion of the ten-step
+// promotion table, whose last rank is never promoted.
+inline constexpr int kPilotRanks = 10;
+
 struct PilotProfile {
     int16_t reserved0;
     int16_t rank;
@@ -69,11 +73,18 @@ void pilotProfileEncode(const PilotProfile& profile, uint8_t* out);
 void pilotProfileDecode(const uint8_t* in, PilotProfile& profile);
 
 // Whether the file bytes of a record (kPilotProfileSize of them) hold only what the game writes:
-// every text field ended by a zero with no control character before it, no counter below 0,
+// every text field ended by a zero with no control character before it, a rank index below
+// kPilotRanks and not below 0, no counter below 0,
 // successful flights at most the flights, minutes and seconds below 60,
 // campaigns completed at most those started, free service entries without numbers. False with the
 // first field that is not so in *why ("the record's flight minutes are 75").
 bool pilotProfileCheck(const uint8_t* bytes, std::string* why);
+
+// A score of the record (int32) or one of its counters (int16) with what a flight adds: a sum past
+// the type's range stays at its end (a counter never goes below 0), so a long career never turns a
+// record into one the game refuses.
+int32_t pilotAddScore(int32_t score, int64_t added);
+int16_t pilotAddCount(int16_t count, int64_t added);
 
 // Adds a flight of that many seconds (0 or less adds nothing) to the block's flight time: seconds and
 // minutes carry at 60 (0 h 59 min 30 s and 59 s make 1 h 0 min 29 s); the hours stop at the largest

@@ -1,5 +1,7 @@
 #include "support/strings.h"
 
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -86,21 +88,75 @@ char* strCopy(char* destination, const char* source, int size) {
     return destination;
 }
 
+namespace {
+
+// The length of the UTF-8 sequence that starts at p and its code point; 0 when no well-formed
+// sequence of two to four bytes starts there (overlong forms and surrogates are not well formed).
+int utf8Sequence(const unsigned char* p, uint32_t* code) {
+    const unsigned char lead = p[0];
+    int n = 0;
+    uint32_t value = 0, least = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        n = 2, value = lead & 0x1Fu, least = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        n = 3, value = lead & 0x0Fu, least = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        n = 4, value = lead & 0x07u, least = 0x10000;
+    } else {
+        return 0;
+    }
+    for (int i = 1; i < n; ++i) {
+        if ((p[i] & 0xC0) != 0x80) return 0;  // the terminator ends a sequence too
+        value = (value << 6) | (p[i] & 0x3Fu);
+    }
+    if (value < least || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return 0;
+    *code = value;
+    return n;
+}
+
+// Characters that steer a terminal or the direction of the text around them: the C1 controls and
+// the bidirectional embeddings, overrides and isolates.
+bool steers(uint32_t code) {
+    return (code >= 0x80 && code <= 0x9F) || (code >= 0x202A && code <= 0x202E) ||
+           (code >= 0x2066 && code <= 0x2069);
+}
+
+}  // namespace
+
 char* strEscapeControls(char* destination, const char* source, int size) {
     if (destination == nullptr || size <= 0) return destination;
-    // Built aside first: the source may be the destination, and an escape takes two bytes.
+    // Built aside first: the source may be the destination, and an escape takes several bytes.
     std::string text;
     const auto limit = static_cast<size_t>(size) - 1;
-    for (const char* p = source != nullptr ? source : ""; *p != 0; ++p) {
-        const auto c = static_cast<unsigned char>(*p);
-        const bool control = c < 0x20 || c == 0x7F;
-        if (text.size() + (control ? 2 : 1) > limit) break;
-        if (control) {
-            text += '^';
-            text += c == 0x7F ? '?' : static_cast<char>(c + 0x40);
+    const auto* p = reinterpret_cast<const unsigned char*>(source != nullptr ? source : "");
+    while (*p != 0) {
+        char escape[16];
+        int used = 1;
+        uint32_t code = 0;
+        const int sequence = utf8Sequence(p, &code);
+        if (*p < 0x20 || *p == 0x7F) {
+            escape[0] = '^';
+            escape[1] = *p == 0x7F ? '?' : static_cast<char>(*p + 0x40);
+            escape[2] = 0;
+        } else if (sequence > 0 && steers(code)) {
+            std::snprintf(escape, sizeof escape, "<U+%04X>", static_cast<unsigned>(code));
+            used = sequence;
+        } else if (sequence == 0 && *p >= 0x80 && *p <= 0x9F) {
+            // A byte of the C1 range on its own: an eight-bit terminal takes it as a control (0x9B
+            // starts a control sequence, as escape and "[" do).
+            std::snprintf(escape, sizeof escape, "<%02X>", static_cast<unsigned>(*p));
         } else {
-            text += *p;
+            // A character as it stands, a well-formed UTF-8 sequence whole.
+            used = sequence > 0 ? sequence : 1;
+            if (text.size() + static_cast<size_t>(used) > limit) break;
+            text.append(reinterpret_cast<const char*>(p), static_cast<size_t>(used));
+            p += used;
+            continue;
         }
+        const size_t n = std::strlen(escape);
+        if (text.size() + n > limit) break;
+        text.append(escape, n);
+        p += used;
     }
     std::memcpy(destination, text.c_str(), text.size() + 1);
     return destination;

@@ -1,5 +1,8 @@
 #include "devices/Surfacedev/text_render.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstring>
 
 namespace gdi = plat::gdi;
@@ -7,6 +10,11 @@ namespace gdi = plat::gdi;
 namespace {
 
 const char* textOf(const TextSettings& s) { return s.text != nullptr ? s.text : ""; }
+
+// A coordinate moved by an offset, the int range's ends kept (positions come from style files).
+int shifted(int at, int by) {
+    return static_cast<int>(std::clamp(int64_t{at} + by, int64_t{INT_MIN}, int64_t{INT_MAX}));
+}
 
 // Selects a font into a device context for a scope, and frees it afterwards.
 class ScopedFont {
@@ -63,7 +71,7 @@ bool dspRenderText(gdi::DeviceContext& dc, const TextSettings& s, const DspRect*
         align |= gdi::kTaBaseline;
     } else if (flags & kDspAlignMiddle) {
         align |= gdi::kTaBaseline;
-        y += s.textSize / 2;
+        y = shifted(y, s.textSize / 2);
     } else {
         align |= gdi::kTaTop;
     }
@@ -82,17 +90,23 @@ bool dspRenderText(gdi::DeviceContext& dc, const TextSettings& s, const DspRect*
     }
     const gdi::Rect* rect = clip != nullptr ? &clipRect : nullptr;
     if (transparent) {
-        const int d = s.shadowOffset;
+        const int d = dspEffectOffset(s);
         dc.setTextColor(s.shadowColor);
-        if (s.effectFlags & kDspEffectShadow) dc.extTextOut(s.x + d, y + d, options, rect, text, length);
+        if (s.effectFlags & kDspEffectShadow)
+            dc.extTextOut(shifted(s.x, d), shifted(y, d), options, rect, text, length);
         if (s.effectFlags & kDspEffectOutline) {
             const int offsets[4][2] = {{d, d}, {-d, d}, {-d, -d}, {d, -d}};
-            for (const auto& o : offsets) dc.extTextOut(s.x + o[0], y + o[1], options, rect, text, length);
+            for (const auto& o : offsets)
+                dc.extTextOut(shifted(s.x, o[0]), shifted(y, o[1]), options, rect, text, length);
         }
     }
     dc.setTextColor(s.foregroundColor);
     dc.extTextOut(s.x, y, options, rect, text, length);
     return true;
+}
+
+int dspEffectOffset(const TextSettings& settings) {
+    return std::clamp(settings.shadowOffset, -kDspMaxEffectOffset, kDspMaxEffectOffset);
 }
 
 bool dspMeasureText(const TextSettings& settings, int maxExtent, int* fitCount, int* extents,

@@ -16,7 +16,7 @@ TextSurface* TextSurface::create(SurfaceHost* host, const TextSettings& settings
     plat::gdi::Size extent;
     if (!dspMeasureText(t->settings_, 0, nullptr, nullptr, &extent))
         dbgPrint("Unable to create font %s for Text Surface %s!", t->settings_.fontName, logText(t->text_));
-    const int effect = std::max(0, settings.shadowOffset);
+    const int effect = std::max(0, dspEffectOffset(settings));
     const int grow = (settings.effectFlags & kDspEffectOutline)  ? 2 * effect
                      : (settings.effectFlags & kDspEffectShadow) ? effect
                                                                  : 0;
@@ -57,7 +57,7 @@ void TextSurface::render() {
     // Top left in the bitmap; an outline reaches out by its offset on every side, so it starts there.
     TextSettings at = settings_;
     const int inset = (settings_.effectFlags & kDspEffectOutline) && settings_.transparentBackground
-                          ? std::max(0, settings_.shadowOffset)
+                          ? std::max(0, dspEffectOffset(settings_))
                           : 0;
     at.x = inset;
     at.y = inset;

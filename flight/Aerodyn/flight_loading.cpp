@@ -3,7 +3,9 @@
 // session alive between the steps. Unloading takes down what the last load brought up, in the
 // reverse order, also after a load that failed half-way.
 #include <cstring>
+#include <string>
 
+#include "flight/Aerodyn/control_map_choice.h"
 #include "flight/Aerodyn/flight_options.h"
 #include "flight/Aerodyn/flight_service.h"
 #include "flight/Aerodyn/loading_screen.h"
@@ -239,7 +241,9 @@ int FlightService::loadSteps(const char* startupFile) {
 
     loaded_ = kStepControls;
     if (s_.ctl != nullptr) {
-        s_.ctl->ctlLoadBindings(options_.Bindings, 1);
+        // A missing map is replaced as the options page replaces it, and the player is told.
+        const std::string map = flightControlMap(s_.ctl, options_.Bindings);
+        s_.ctl->ctlLoadBindings(map.c_str(), 1);
         s_.ctl->ctlSetKeyRepeat(settings_.RepeatRate, settings_.RepeatDelay);
     }
     keepAlive();

@@ -181,7 +181,7 @@ DayResult recordResult(CpeInterface* cpe, MsnInterface* msn, const std::string& 
 }
 
 int runCampaign(ImInterface* im, CpeInterface* cpe, MsnInterface* msn, const HostOptions& options,
-                const HostSettings& settings) {
+                const CampaignFlight& fly) {
     std::string saveName = options.campaignSave;
     if (!options.campaignLoad.empty()) {
         if (!cpe->cmpLoadCampaign(options.campaignLoad.c_str())) {
@@ -218,7 +218,7 @@ int runCampaign(ImInterface* im, CpeInterface* cpe, MsnInterface* msn, const Hos
     if (!options.flight) return 0;
     // The mission flown as the menus would fly it, then the debriefing's part: the result, the
     // campaign's update (which saves a flown mission) and the day.
-    const FlightResult flown = hostFlyOnce(im, settings);
+    const FlightResult flown = fly ? fly() : FlightResult::kNotFlown;
     if (flown == FlightResult::kNotFlown) return 1;
     hostReportFlightOutcome(im);
     int exitCode = 0;
@@ -238,7 +238,7 @@ std::string nextScreen(CpeInterface* cpe) {
 
 }  // namespace
 
-int runCampaignTrial(ImInterface* im, const HostOptions& options, const HostSettings& settings,
+int runCampaignTrial(ImInterface* im, const HostOptions& options, const CampaignFlight& fly,
                      const CampaignMenus& menus) {
     MmgInterface* mmg = nullptr;
     if (!acquire(im, "MMG", &mmg)) {
@@ -252,7 +252,7 @@ int runCampaignTrial(ImInterface* im, const HostOptions& options, const HostSett
     if (!mmg->mmgIsMissionControlLoaded() || !acquire(im, "CPE", &cpe) || !acquire(im, "MSN", &msn)) {
         std::fprintf(stderr, "Airhost: the campaign module (Campaign) cannot be loaded\n");
     } else {
-        result = runCampaign(im, cpe, msn, options, settings);
+        result = runCampaign(im, cpe, msn, options, fly);
         if (result == kCampaignEnded) {
             result = 0;
         } else if (result == 0 && menus && !options.flight) {

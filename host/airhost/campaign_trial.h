@@ -7,9 +7,10 @@
 #include <functional>
 #include <string>
 
+#include "host/airhost/host_flight.h"
+
 class ImInterface;
 struct HostOptions;
-struct HostSettings;
 
 // With --campaign-load the saved campaign in place of the start; --campaign-save saves at once;
 // --campaign-advance N takes N prepared missions left unflown through the result and the update, each
@@ -17,6 +18,8 @@ struct HostSettings;
 // and records it the same way (the update saves a flown mission). A campaign that ends (won, lost,
 // out of missions, the unit or the pilot gone) stops the days: the line says how it ended and that
 // its save was removed, and no menus follow.
+// The flight is flown by fly, the host's way of flying every flight (its frame period, the
+// --flight-seconds count, what the flight could not read said), which answers as hostFlyOnce does.
 // Without --flight, when menus are given, they then run on the campaign's next mission (built after
 // --campaign-advance too) and open on the state record's next screen, the campaign module staying
 // loaded until they end; their result is the trial's.
@@ -24,5 +27,6 @@ struct HostSettings;
 // cannot start, a save that cannot be loaded, or a mission that could not be flown; 3 when the
 // campaign could not be saved (the campaign says why; the last save is kept).
 using CampaignMenus = std::function<int(const std::string& startMenu)>;
-int runCampaignTrial(ImInterface* im, const HostOptions& options, const HostSettings& settings,
+using CampaignFlight = std::function<FlightResult()>;
+int runCampaignTrial(ImInterface* im, const HostOptions& options, const CampaignFlight& fly,
                      const CampaignMenus& menus = nullptr);

@@ -90,8 +90,10 @@ const char* commandLineUsage() {
            "                         name in the aircraft list; default the first flyable)\n"
            "  --net-flight N         with --net-game: the flight the player chooses, 1 to 4 (default 1)\n"
            "  --net-players N        with --net-game and --net-host: the players to seat, 1 to 16\n"
-           "  --flight-seconds S     each flight ends S seconds in, as Esc ends it, and the run goes on (a\n"
-           "                         network flight's debriefing opens after it)\n";
+           "  --flight-seconds S     each flight ends after S seconds of simulation, as Esc ends it, and\n"
+           "                         the run goes on (a network flight's debriefing opens after it)\n"
+           "  --seed N               seed the campaign, the generated missions and the flights with N\n"
+           "                         (0 to 4294967295) in place of the clock, so that a run repeats itself\n";
 }
 
 bool parseCommandLine(int argc, const char* const* argv, HostOptions& out, std::string& error) {
@@ -181,6 +183,12 @@ bool parseCommandLine(int argc, const char* const* argv, HostOptions& out, std::
             const char* v = value(a);
             if (v == nullptr || !parseSeconds(v, out.flightSeconds)) {
                 if (error.empty()) error = "--flight-seconds needs a number of seconds";
+                return false;
+            }
+        } else if (std::strcmp(a, "--seed") == 0) {
+            const char* v = value(a);
+            if (v == nullptr || !parseInt(v, out.seed) || out.seed > 0xFFFFFFFFll) {
+                if (error.empty()) error = "--seed needs a whole number from 0 to 4294967295";
                 return false;
             }
         } else if (std::strcmp(a, "--screenshot-every") == 0) {

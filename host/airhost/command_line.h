@@ -34,8 +34,11 @@ struct HostOptions {
     int netFlight = 1;          // --net-flight 1..4: the flight the player chooses (with --net-game)
     int netPlayers = 1;         // --net-players 1..16: the host builds once this many are seated
     double flightSeconds = -1;  // --flight-seconds S: each flight ends S seconds in, as Esc ends it
-    bool version = false;       // --version
-    bool help = false;          // --help
+    // --seed N: the seed taken where the game would seed from the calendar clock (a campaign, a
+    // generated mission), so that a run repeats itself; -1: the clock's.
+    int64_t seed = -1;
+    bool version = false;  // --version
+    bool help = false;     // --help
 };
 
 // Parses argv; false (with a message in error) for an unknown option, a bad value or options that

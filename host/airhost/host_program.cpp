@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -24,6 +25,7 @@
 #include "host/core/dll_manager.h"
 #include "host/core/frame_clock.h"
 #include "host/core/host_services.h"
+#include "host/core/interface_manager.h"
 #include "host/core/option_service.h"
 #include "platform/os/file.h"
 #include "platform/os/find.h"
@@ -40,6 +42,8 @@
 #include "support/interfaces/im.h"
 #include "support/interfaces/mmg.h"
 #include "support/interfaces/mnu.h"
+#include "support/interfaces/msn.h"
+#include "support/interfaces/net.h"
 #include "support/interfaces/obj.h"
 #include "support/interfaces/snd.h"
 #include "support/interfaces/spc.h"
@@ -52,6 +56,8 @@ namespace {
 // Frames between two quit messages of a run that was asked to end and still goes on (a second at the
 // menus' and flights' 60 frames a second).
 constexpr int64_t kQuitRepeatFrames = 60;
+// How far a network game's paced frames may fall behind the real clock and still catch up.
+constexpr uint32_t kNetworkPaceSlackMs = 60000;
 
 struct HostRun {
     const HostOptions* options = nullptr;
@@ -59,7 +65,8 @@ struct HostRun {
     plat::win::BackendWindow* window = nullptr;
     WindowRect rect;
     int64_t frame = 0;
-    uint64_t startUs = 0;
+    uint32_t startMs = 0;         // the frame clock's time at the first frame (--seconds counts from it)
+    bool steppedUnpaced = false;  // stepped time not paced by the real clock (until a network game opens)
     bool limitReached = false;
     bool closed = false;          // the player asked to close the window
     int64_t framesAfterQuit = 0;  // frames pumped since the limit was reached or the window closed
@@ -69,9 +76,10 @@ struct HostRun {
     bool screenshotFailed = false;  // said once
     NetTrial* net = nullptr;        // the network trial, when the command line asks for one
     HostSound* sound = nullptr;     // follows the flight's clock in a headless flight
-    // --flight-seconds: while a flight runs, when it started and whether it was ended.
+    // --flight-seconds: while a flight runs, the mission time of its first frame (below 0 until then)
+    // and whether it was ended.
     bool inFlight = false;
-    uint64_t flightStartUs = 0;
+    double flightStartTime = -1.0;
     bool flightEnded = false;
     // What the next menus show in a notice box once they run (a flight that went on without files
     // it could not read), and the frame from which they may.
@@ -85,21 +93,59 @@ struct HostRun {
 // A flight starts or ends for the --flight-seconds count.
 void setInFlight(HostRun& run, bool flying) {
     run.inFlight = flying;
-    run.flightStartUs = plat::os::monotonicUs();
+    run.flightStartTime = -1.0;
     run.flightEnded = false;
 }
 
-// --flight-seconds: the flight ends as Esc ends it (the exit code) once its time is up.
+// --flight-seconds: the flight ends as Esc ends it (the exit code) once it has flown its time. The time
+// is the mission's, counted from the flight's first frame: seconds of simulation, whatever the frames
+// took on the machine (a headless flight steps its time) and however the time is compressed.
 void endFlightWhenDue(HostRun& run) {
     const double limit = run.options->flightSeconds;
     if (limit < 0 || !run.inFlight || run.flightEnded) return;
-    if (static_cast<double>(plat::os::monotonicUs() - run.flightStartUs) < limit * 1e6) return;
+    MsnInterface* msn = nullptr;
+    if (!imGet(hostInterfaceManager(), "MSN", &msn)) return;
+    const double now = msn->msnGetMissionTime();
+    imRelease(hostInterfaceManager(), "MSN", &msn);
+    // The flight's frames pump only once it runs: its first frame has started the mission's clock.
+    if (run.flightStartTime < 0.0) run.flightStartTime = now;
+    if (now - run.flightStartTime < limit) return;
     FltInterface* flt = nullptr;
     if (!imGet(hostInterfaceManager(), "FLT", &flt)) return;
     run.flightEnded = true;
     dbgPrint("Airhost: the flight ends after %g seconds", limit);
     flt->fltEndFlight(1);
     imRelease(hostInterfaceManager(), "FLT", &flt);
+}
+
+// Whether a network session is open (hosted or joined through the menus' lobby).
+bool networkSessionOpen() {
+    auto* im = static_cast<InterfaceManager*>(hostInterfaceManager());
+    if (im == nullptr || im->findEntry("NET") == nullptr) return false;
+    NetInterface* net = nullptr;
+    if (!imGet(im, "NET", &net)) return false;
+    const bool open = net->netGetLocalPlayer() != 0;
+    imRelease(im, "NET", &net);
+    return open;
+}
+
+// A headless run on stepped time whose menus open a network game is paced by the real clock from then
+// on, as a network game of the command line is (see SteppedTimeScope). Looked at twice a second.
+void paceForNetworkGame(HostRun& run) {
+    if (!run.steppedUnpaced || run.frame % 30 != 0 || !networkSessionOpen()) return;
+    run.steppedUnpaced = false;
+    frameClockSetSteppedTime(true, true, kNetworkPaceSlackMs);
+    dbgPrint("Airhost: a network game is open: its frames keep to the real clock");
+}
+
+// Every flight of the host program flies through here: at up to 60 frames a second (each frame 16 ms
+// of stepped time in a headless flight), counted for --flight-seconds while fly runs.
+FlightResult flyAsHost(HostRun& run, const std::function<FlightResult()>& fly) {
+    frameClock().clkSetMinFramePeriod(16);
+    setInFlight(run, true);
+    const FlightResult result = fly();
+    setInFlight(run, false);
+    return result;
 }
 
 intptr_t windowProc(void* context, const plat::win::Message& message) {
@@ -182,12 +228,13 @@ void onPump(void* context) {
     const HostOptions& o = *run->options;
     if (o.screenshotEvery > 0 && run->frame > 0 && run->frame % o.screenshotEvery == 0) saveScreenshot(*run);
     bool framesDone = o.frames >= 0 && run->frame >= o.frames;
-    bool timeDone = o.seconds >= 0 && (plat::os::monotonicUs() - run->startUs) >= o.seconds * 1e6;
+    bool timeDone = o.seconds >= 0 && (frameClockNowMs() - run->startMs) >= o.seconds * 1e3;
     if (framesDone || timeDone) {
         run->limitReached = true;
         run->window->postQuitMessage(0);
     }
     endFlightWhenDue(*run);
+    paceForNetworkGame(*run);
     if (run->net != nullptr) run->net->frame();
     if (run->sound != nullptr) run->sound->follow(frameClock().clkGetElapsedMs());
     if (run->hooks->frame) run->hooks->frame(run->hooks->context, hostInterfaceManager(), run->frame);
@@ -394,9 +441,7 @@ int runFrontEnd(HostRun& run, MnuInterface* mnu, const HostSettings& settings, F
         if (quit != 0) return 0;
         const std::vector<std::string> menuLines = notes.lines();  // the mission was made in the menus
         notes.clear();
-        setInFlight(run, true);
-        const FlightResult result = hostFlyOnce(im, settings);
-        setInFlight(run, false);
+        const FlightResult result = flyAsHost(run, [&] { return hostFlyOnce(im, settings); });
         if (notes.flightLoadFailed()) {
             reportFlightLoadFailure(notes, menuLines);
             return 1;
@@ -447,18 +492,20 @@ int runOneFlight(HostRun& run, const HostSettings& settings, FailureNotes& notes
         // has built the mission (the host once its players are seated, a client on the host's launch).
         while (!run.net->coopBuilt() && applicationService().appProcessMessages()) frameClock().clkTick();
         if (!run.net->coopBuilt()) return 0;  // the run ended first (logged by the trial)
-        setInFlight(run, true);
-        result = hostFlyOnce(hostInterfaceManager(), flightSettings);
-        if (result != FlightResult::kNotFlown) debriefing();
+        result = flyAsHost(run, [&] {
+            const FlightResult flown = hostFlyOnce(hostInterfaceManager(), flightSettings);
+            if (flown != FlightResult::kNotFlown) debriefing();
+            return flown;
+        });
     } else {
-        setInFlight(run, true);
         const std::string aircraft = run.options->netAircraft;
-        result = hostRunSingleFlight(
-            hostInterfaceManager(), flightSettings, mission, network,
-            network ? std::function<void()>(debriefing) : std::function<void()>(),
-            [aircraft] { return DogfightTrial::choosePlayerAircraft(hostInterfaceManager(), aircraft); });
+        result = flyAsHost(run, [&] {
+            return hostRunSingleFlight(
+                hostInterfaceManager(), flightSettings, mission, network,
+                network ? std::function<void()>(debriefing) : std::function<void()>(),
+                [aircraft] { return DogfightTrial::choosePlayerAircraft(hostInterfaceManager(), aircraft); });
+        });
     }
-    setInFlight(run, false);
     if (notes.flightLoadFailed()) {
         reportFlightLoadFailure(notes);
         return 1;
@@ -509,16 +556,18 @@ void checkDisplayOptions(const HostSettings& settings, bool fileRead) {
     opt.optReleaseOptions(&options);
 }
 
-// A headless --flight run keeps stepped time from the core's start to its stop: each frame is the
-// host's frame period exactly, so that a flight driven by an input script flies the same way on
-// every machine and under any load. Windows and the menus keep the real clock (switching the source
-// in the middle of a run would make one frame jump). A network flight's steps are paced by the real
-// clock: the session's clock follows the host's, and machines whose frames ran ahead of the real
-// time would leave the others far behind.
+// A headless run keeps stepped time from the core's start to its stop: each frame is the host's frame
+// period exactly, so that a run driven by an input script (the menus' fades and pages, a flight) goes
+// the same way on every machine and under any load, and its --seconds are the game's own. A window
+// keeps the real clock (switching the source in the middle of a run would make one frame jump).
+// Paced, the stepped time never runs ahead of the real clock: a headless run that nothing ends but
+// the clock (a look at the game without a window), and a network game, whose players fly in one time:
+// there a machine whose frames fell behind the real clock runs them without waiting until it caught up
+// (up to kNetworkPaceSlackMs behind), so that every machine keeps to the real time.
 class SteppedTimeScope {
 public:
-    SteppedTimeScope(bool on, bool paced) : on_(on) {
-        if (on_) frameClockSetSteppedTime(true, paced);
+    SteppedTimeScope(bool on, bool paced, uint32_t slackMs) : on_(on) {
+        if (on_) frameClockSetSteppedTime(true, paced, slackMs);
     }
     ~SteppedTimeScope() {
         if (on_) frameClockSetSteppedTime(false);
@@ -528,6 +577,34 @@ public:
 
 private:
     bool on_;
+};
+
+// --seed: the modules take it where they would seed from the calendar clock (support/clock_seed.h
+// reads it from the environment, which every module shares), for the run only.
+class SeedScope {
+public:
+    explicit SeedScope(int64_t seed) {
+        if (seed < 0) return;
+        if (const char* old = std::getenv(kName)) previous_ = old;
+        hadPrevious_ = std::getenv(kName) != nullptr;
+        setenv(kName, std::to_string(seed).c_str(), 1);
+        set_ = true;
+    }
+    ~SeedScope() {
+        if (!set_) return;
+        if (hadPrevious_)
+            setenv(kName, previous_.c_str(), 1);
+        else
+            unsetenv(kName);
+    }
+    SeedScope(const SeedScope&) = delete;
+    SeedScope& operator=(const SeedScope&) = delete;
+
+private:
+    static constexpr const char* kName = "AIRHOST_SEED";
+    std::string previous_;
+    bool hadPrevious_ = false;
+    bool set_ = false;
 };
 
 }  // namespace
@@ -558,11 +635,13 @@ int runHost(const HostOptions& options, const HostHooks& hooks) {
         std::fprintf(stderr, "Airhost: cannot write the sound file %s\n", options.soundWav.c_str());
         return 2;
     }
-    const bool networkFlight = !options.netHost.empty() || !options.netJoin.empty();
-    const SteppedTimeScope steppedTime(options.headless && options.flight, networkFlight);
+    const bool networkGame = !options.netHost.empty() || !options.netJoin.empty() || options.netLobby;
+    const bool stepped = options.headless;
+    const bool paced = networkGame || (options.inputFile.empty() && options.frames < 0);
+    const SteppedTimeScope steppedTime(stepped, paced, networkGame ? kNetworkPaceSlackMs : kPaceSlackMs);
+    const SeedScope seed(options.seed);
     FailureNotes notes;
     CoreServiceSelection services;
-    services.standIn[kCoreRnd] = hooks.rnd;
     if (!hostStartCoreServices(services)) {
         hostStopCoreServices();
         std::fprintf(stderr, "Airhost: the core services cannot start\n");
@@ -593,7 +672,7 @@ int runHost(const HostOptions& options, const HostHooks& hooks) {
         return 1;
     }
     run.window = window.get();
-    sound.attach(*window, options.headless && options.flight && !networkFlight);
+    sound.attach(*window, stepped && !paced);
     run.sound = &sound;
     if (!options.inputFile.empty()) {
         if (window->backend() == plat::win::BackendWindow::Backend::kHeadless) {
@@ -705,7 +784,8 @@ int runHost(const HostOptions& options, const HostHooks& hooks) {
     // makes the application active now.
     if (run.net != nullptr && options.flight && window->isForeground()) app.appSetActive(1);
     if (hooks.started) hooks.started(hooks.context, im);
-    run.startUs = plat::os::monotonicUs();
+    run.startMs = frameClockNowMs();
+    run.steppedUnpaced = stepped && !paced;
     int exitCode = 0;
     if (!canRun || netFailed) {
         exitCode = 1;
@@ -720,7 +800,18 @@ int runHost(const HostOptions& options, const HostHooks& hooks) {
                 return runFrontEnd(run, mnu, campaignSettings, notes);
             };
         }
-        exitCode = runCampaignTrial(im, options, settings, menus);
+        // The campaign's flight, as --flight flies one.
+        const CampaignFlight fly = [&run, &settings, &notes, im] {
+            notes.clear();
+            const FlightResult result = flyAsHost(run, [&] { return hostFlyOnce(im, settings); });
+            if (notes.flightLoadFailed()) {
+                reportFlightLoadFailure(notes);
+                return FlightResult::kNotFlown;
+            }
+            if (result != FlightResult::kNotFlown) reportWhatWasLeftOut(run, notes);
+            return result;
+        };
+        exitCode = runCampaignTrial(im, options, fly, menus);
         if (mnu != nullptr) imRelease(im, "MNU", &mnu);
     } else if (options.viewer) {
         exitCode = runModelViewer(im, kViewerFile, run.window->clientWidth(), run.window->clientHeight());

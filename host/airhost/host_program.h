@@ -9,7 +9,6 @@
 #include "host/airhost/command_line.h"
 
 class ImInterface;
-class RndInterface;
 
 // Observers of a run, for tests that look at the services while the host runs.
 struct HostHooks {
@@ -18,9 +17,6 @@ struct HostHooks {
     // At the start of every frame (frame counted from 0), after the previous frame was shown.
     void (*frame)(void* context, ImInterface* im, int64_t frame) = nullptr;
     void* context = nullptr;
-    // Registered as RND in place of the host's random table (which still starts, so a stand-in may
-    // forward to it): a test that needs the modules' random draws repeatable.
-    RndInterface* rnd = nullptr;
 };
 
 // The process exit code: 0 after an orderly run (ended by a line saying how many frames ran, how

@@ -28,6 +28,14 @@ int addName(PlayerRecord* record) {
     return 1;
 }
 
+uint32_t g_wanted = 0;
+
+int nameOfWanted(PlayerRecord* record) {
+    if (record->transportId != g_wanted) return 1;
+    *g_text = record->block.name;
+    return 0;
+}
+
 int logLine(ChatLine* line) {
     dbgPrint("Network: chat %s", line->text);
     return 1;
@@ -174,6 +182,15 @@ void NetTrial::logPlayers() {
     dbgPrint("Network: players %s", names.c_str());
 }
 
+std::string NetTrial::nameOf(uint32_t player) const {
+    std::string name;
+    g_text = &name;
+    g_wanted = player;
+    const bool listed = player != 0 && net_->netEnumPlayers(nameOfWanted) != 0 && !name.empty();
+    g_text = nullptr;
+    return listed ? name : "player " + std::to_string(player);
+}
+
 void NetTrial::logChat() {
     if (net_->netHasNewChatLines()) net_->netEnumChatLines(0, logLine, 1);
 }
@@ -183,38 +200,36 @@ void NetTrial::checkHost() {
     if (host && !host_) {
         char name[64] = {};
         net_->netGetPlayerName(name, sizeof name);
-        dbgPrint("Network: host is now %s", name);
+        // The others know this player by the name their lists show, which the layer may have given
+        // a suffix: the log says that one.
+        const uint32_t self = net_->netGetLocalPlayer();
+        dbgPrint("Network: host is now %s", self != 0 ? nameOf(self).c_str() : name);
         net_->netSendToAll(kHostNotice, static_cast<int32_t>(std::strlen(name)) + 1, name);
     }
     host_ = host;
     // A notice set aside counts once its sender is the host; any other change of host voids it.
     const uint32_t hostId = net_->netGetHostPlayer();
     if (hostId != hostId_ && claimSender_ != 0) {
-        if (claimSender_ == hostId) dbgPrint("Network: host is now %s", claimName_.c_str());
+        if (claimSender_ == hostId) dbgPrint("Network: host is now %s", nameOf(hostId).c_str());
         claimSender_ = 0;
     }
     hostId_ = hostId;
 }
 
-void NetTrial::hostNotice(uint32_t sender, const char* name) {
+void NetTrial::hostNotice(uint32_t sender) {
+    // The player is named as this machine's list shows the sender, whatever name the word carries.
+    const std::string name = nameOf(sender);
     if (sender != 0 && sender == net_->netGetHostPlayer()) {
-        dbgPrint("Network: host is now %s", name);
+        dbgPrint("Network: host is now %s", name.c_str());
         return;
     }
-    dbgPrint("Network: a host notice from %s, who does not host, set aside", name);
+    dbgPrint("Network: a host notice from %s, who does not host, set aside", name.c_str());
     claimSender_ = sender;
-    claimName_ = name;
 }
 
-void NetTrial::onMessage(int32_t appType, const void* data, int32_t size, uint32_t sender) {
+void NetTrial::onMessage(int32_t appType, const void*, int32_t size, uint32_t sender) {
     if (appType != kHostNotice || size < 1 || g_trial == nullptr || g_trial->net_ == nullptr) return;
-    // Another machine's words: cut at their terminator, within a name's size, control characters
-    // escaped.
-    std::string raw(static_cast<const char*>(data), static_cast<size_t>(size));
-    raw.resize(std::strlen(raw.c_str()));
-    char name[64];
-    strEscapeControls(name, raw.c_str(), sizeof name);
-    g_trial->hostNotice(sender, name);
+    g_trial->hostNotice(sender);
 }
 
 void NetTrial::stop() {

@@ -8,7 +8,9 @@
 //   "Network: host is now <name>" (a player that takes over as host tells the others so; the others
 //   take that word only from the player their own layer has as host: a word from another player is
 //   set aside, "Network: a host notice from <name>, who does not host, set aside", and taken when
-//   that player becomes the host, as it may before this machine has seen the old host go).
+//   that player becomes the host, as it may before this machine has seen the old host go). The name
+//   is the one this machine's player list shows for that player ("player <id>" when it lists none),
+//   never the one the word carries.
 // With --net-fetch, after joining, the file is made the same as the host's (netSyncFileFromHost):
 //   "Network: <path> same", "Network: <path> fetched (<n> bytes)" or "Network: <path> not available".
 // With --net-report the hosted game is reported (reporting mode 1) under [Reporting] GameName with
@@ -64,7 +66,9 @@ public:
 private:
     static void onMessage(int32_t appType, const void* data, int32_t size, uint32_t sender);
     // A player's word that it took over as host.
-    void hostNotice(uint32_t sender, const char* name);
+    void hostNotice(uint32_t sender);
+    // The name the layer's player list shows for the player; "player <id>" when it lists none.
+    std::string nameOf(uint32_t player) const;
     void logPlayers();
     void logChat();
     void checkHost();
@@ -83,7 +87,6 @@ private:
     uint32_t hostId_ = 0;  // the host as this machine's layer had it last frame
     // A host notice from a player that did not host when it came; none when sender is 0.
     uint32_t claimSender_ = 0;
-    std::string claimName_;
     CoopTrial coop_{options_.netFlight, options_.netPlayers};
     DogfightTrial dogfight_;
     bool coopFailed_ = false;

@@ -14,9 +14,14 @@ uint32_t g_steppedNow = 0;
 // Paced stepped time: the real clock's reading minus the stepped time it keeps pace with.
 bool g_paced = false;
 uint32_t g_pacedBase = 0;
+// Added to the platform's clock once stepped time was left, so that the time goes on from where the
+// stepped time stood instead of jumping.
+uint32_t g_realOffset = 0;
+
+uint32_t realNow() { return plat::os::monotonicMs() + g_realOffset; }
 
 // How far paced stepped time may fall behind the real clock before it gives up making up for it.
-constexpr uint32_t kPaceSlackMs = 100;
+uint32_t g_paceSlackMs = kPaceSlackMs;
 
 uint32_t steppedNow() {
     ++g_steppedNow;
@@ -27,15 +32,15 @@ uint32_t steppedNow() {
     // goes on from the slack, so that a machine that was stalled does not hurry through its frames.
     if (ahead > 0)
         plat::os::sleepMs(static_cast<uint32_t>(ahead));
-    else if (ahead < -static_cast<int32_t>(kPaceSlackMs))
-        g_pacedBase += static_cast<uint32_t>(-ahead) - kPaceSlackMs;
+    else if (ahead < -static_cast<int32_t>(g_paceSlackMs))
+        g_pacedBase += static_cast<uint32_t>(-ahead) - g_paceSlackMs;
     return g_steppedNow;
 }
 
 uint32_t now() {
     if (g_timeSource) return g_timeSource();
     if (g_stepped) return steppedNow();
-    return plat::os::monotonicMs();
+    return realNow();
 }
 
 // The system timer's finest and coarsest periods: the monotonic clock resolves milliseconds.
@@ -48,8 +53,15 @@ FrameClock& frameClock() { return g_clock; }
 
 void frameClockSetTimeSource(ClockTimeSource source) { g_timeSource = source; }
 
-void frameClockSetSteppedTime(bool on, bool paced) {
-    if (on && !g_stepped) g_steppedNow = plat::os::monotonicMs();
+uint32_t frameClockNowMs() {
+    LockScope scope(g_clock.lock);
+    return now();
+}
+
+void frameClockSetSteppedTime(bool on, bool paced, uint32_t slackMs) {
+    g_paceSlackMs = slackMs;
+    if (on && !g_stepped) g_steppedNow = realNow();
+    if (!on && g_stepped) g_realOffset = g_steppedNow - plat::os::monotonicMs();
     g_stepped = on;
     g_paced = on && paced;
     g_pacedBase = plat::os::monotonicMs() - g_steppedNow;

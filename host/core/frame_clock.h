@@ -54,5 +54,12 @@ void frameClockSetTimeSource(ClockTimeSource source);
 // exactly at the minimum frame period (or the fixed step) and no frame waits on the real clock. An
 // installed time source still comes first. Paced, the stepped time never runs ahead of the real
 // clock: a read that would put it ahead waits (a frame takes at least its period of real time, so
-// machines that fly together keep together), and after a slow frame the pace goes on from there.
-void frameClockSetSteppedTime(bool on, bool paced = false);
+// machines that fly together keep together). Behind it (slow frames), the frames run without waiting
+// until they caught up, as long as they are no more than slackMs behind; farther behind (a machine
+// that was stalled), the pace goes on from there. Switched off, the real clock goes on from the
+// stepped time's reading (no frame jumps).
+inline constexpr uint32_t kPaceSlackMs = 100;
+void frameClockSetSteppedTime(bool on, bool paced = false, uint32_t slackMs = kPaceSlackMs);
+// The time source's present reading in milliseconds (stepped time when it is on): what the host
+// measures its own time limits with, so that they count the game's time.
+uint32_t frameClockNowMs();

@@ -321,10 +321,10 @@ void CampaignEngine::advanceCampaign(bool playerCampaign) {
         return;
     }
 
-    // 3. The second mission's phase.
+    // 3. The second mission's phase: the next entry of the force's air offensive, never past its last.
     if (secondMission && playerForce != nullptr) {
-        playerForce->phase = std::min<int32_t>(
-            playerForce->phase + 1, static_cast<int32_t>(playerForce->definition()->airOffensive.size()));
+        const int32_t last = static_cast<int32_t>(playerForce->definition()->airOffensive.size()) - 1;
+        playerForce->phase = std::clamp<int32_t>(playerForce->phase + 1, 0, std::max<int32_t>(last, 0));
         secondMission = 0;
     }
 

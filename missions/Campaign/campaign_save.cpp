@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <ctime>
 #include <string>
 #include <vector>
 
@@ -17,6 +16,7 @@
 #include "missions/core/target_area_model.h"
 #include "support/campaign_start_record.h"
 #include "support/checked_format.h"
+#include "support/clock_seed.h"
 #include "support/ini_file.h"
 #include "support/interfaces/aircraft_type.h"
 #include "support/interfaces/fmg.h"
@@ -262,8 +262,7 @@ int CampaignEngine::cmpLoadCampaign(const char* name) {
     selectPilot(start_.pilotId, start_.hasPilotId == 1 ? nullptr : start_.pilotName);
 
     // 10. The campaign goes on where it was saved.
-    if (RndInterface* rnd = moduleGlobals().rnd; rnd != nullptr && !seedFixed)
-        rnd->rndSetSeed(static_cast<uint32_t>(std::time(nullptr)));
+    if (RndInterface* rnd = moduleGlobals().rnd; rnd != nullptr && !seedFixed) rnd->rndSetSeed(clockSeed());
     std::memset(&state, 0, sizeof state);
     state.folder = campaignFolder;
     strCopy(state.screen, unitScreens.airfieldPage, sizeof state.screen);

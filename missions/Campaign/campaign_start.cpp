@@ -3,12 +3,12 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <ctime>
 
 #include "missions/Campaign/campaign_engine.h"
 #include "missions/core/lifecycle/core_services.h"
 #include "missions/core/nation_list.h"
 #include "missions/core/theatre/area_state.h"
+#include "support/clock_seed.h"
 #include "support/ini_file.h"
 #include "support/interfaces/rnd.h"
 #include "support/module_globals.h"
@@ -27,8 +27,7 @@ int CampaignEngine::cmpStartNewCamapign(const CampaignStartRecord* start) {
     loadCampaignData(start_.campaignName);
 
     // 1, 2. The date, the counters and the theatre as it stands in the start year.
-    if (RndInterface* rnd = moduleGlobals().rnd; rnd != nullptr && !seedFixed)
-        rnd->rndSetSeed(static_cast<uint32_t>(std::time(nullptr)));
+    if (RndInterface* rnd = moduleGlobals().rnd; rnd != nullptr && !seedFixed) rnd->rndSetSeed(clockSeed());
     date = definitions.settings.startDate;
     missionsFlown = 0;
     lastMissionType = -1;

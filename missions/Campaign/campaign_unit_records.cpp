@@ -206,7 +206,9 @@ void CampaignForce::load(CampaignSaveStream& in) {
     lastGroundReplacement = getDate(in);
     lastWeaponResupply = getDate(in);
     for (int32_t& t : roleTypes) t = in.getType(CampaignSaveNames::kAircraft);
-    // A phase beyond the force's air offensive names none of it.
+    // A phase beyond the force's air offensive names none of it; one just past its last entry (as an
+    // earlier build saved an offensive moved on from its last) is the last.
     const int32_t phases = static_cast<int32_t>(definition_->airOffensive.size());
     if (phase < 0 || phase > phases) phase = 0;
+    if (phase == phases) phase = std::max<int32_t>(phases - 1, 0);
 }

@@ -400,15 +400,13 @@ void NetmeleeControl::msnEndMission() {
         return;
     }
     PilotStatistics& s = profile.multiplayer;
-    s.airKills = static_cast<int16_t>(s.airKills + data.kills);
-    s.flightsWithLosses = static_cast<int16_t>(s.flightsWithLosses + data.losses);
-    s.score += data.score;
-    profile.totalScore += data.score;
-    int32_t seconds = s.flightSeconds + static_cast<int32_t>(playerFlightTime);
-    int32_t minutes = s.flightMinutes + seconds / 60;
-    s.flightSeconds = static_cast<int16_t>(seconds % 60);
-    s.flightHours = static_cast<int16_t>(s.flightHours + minutes / 60);
-    s.flightMinutes = static_cast<int16_t>(minutes % 60);
+    // Every sum stays within its field: a record the game writes is one it reads again.
+    s.airKills = pilotAddCount(s.airKills, data.kills);
+    s.flightsWithLosses = pilotAddCount(s.flightsWithLosses, data.losses);
+    s.score = pilotAddScore(s.score, data.score);
+    profile.totalScore = pilotAddScore(profile.totalScore, data.score);
+    const float flown = playerFlightTime;
+    pilotAddFlightTime(s, flown > 0.0f && flown < 2.0e9f ? static_cast<int32_t>(flown) : 0);
     const AircraftTypeRecord* type = meleeTypeRecord();
     strCopy(s.lastAircraft, type != nullptr ? type->name : "", sizeof s.lastAircraft);
     pilotSaveCurrent(&profile);

@@ -300,24 +300,22 @@ void NetsortieControl::coopBookStatistics(const MultiplayerPlayerData& data) {
         return;
     }
     PilotStatistics& s = profile.multiplayer;
-    s.flights = static_cast<int16_t>(s.flights + 1);
-    if (status.result >= 2) s.successfulFlights = static_cast<int16_t>(s.successfulFlights + 1);
+    // Every sum stays within its field: a record the game writes is one it reads again.
+    s.flights = pilotAddCount(s.flights, 1);
+    if (status.result >= 2) s.successfulFlights = pilotAddCount(s.successfulFlights, 1);
     const int32_t position = missionData.playerPosition;
     if (position >= 0 && position < kMissionMembers) {
         const PilotResultEntry& r = status.pilotResults[position];
-        s.airKills = static_cast<int16_t>(s.airKills + r.airKills);
-        s.groundKills = static_cast<int16_t>(s.groundKills + r.groundKills);
-        s.groundTargets = static_cast<int16_t>(s.groundTargets + r.targets);
-        s.friendlyKills = static_cast<int16_t>(s.friendlyKills + r.friendlyKills);
+        s.airKills = pilotAddCount(s.airKills, r.airKills);
+        s.groundKills = pilotAddCount(s.groundKills, r.groundKills);
+        s.groundTargets = pilotAddCount(s.groundTargets, r.targets);
+        s.friendlyKills = pilotAddCount(s.friendlyKills, r.friendlyKills);
     }
-    s.flightsWithLosses = static_cast<int16_t>(s.flightsWithLosses + data.losses);
-    s.score += status.score;
-    profile.totalScore += status.score;
-    const int32_t seconds = s.flightSeconds + static_cast<int32_t>(playerFlightTime);
-    const int32_t minutes = s.flightMinutes + seconds / 60;
-    s.flightSeconds = static_cast<int16_t>(seconds % 60);
-    s.flightHours = static_cast<int16_t>(s.flightHours + minutes / 60);
-    s.flightMinutes = static_cast<int16_t>(minutes % 60);
+    s.flightsWithLosses = pilotAddCount(s.flightsWithLosses, data.losses);
+    s.score = pilotAddScore(s.score, status.score);
+    profile.totalScore = pilotAddScore(profile.totalScore, status.score);
+    const float flown = playerFlightTime;
+    pilotAddFlightTime(s, flown > 0.0f && flown < 2.0e9f ? static_cast<int32_t>(flown) : 0);
     const char* type = nullptr;
     if (ObjectTypeList* types = missionModule().aircraftTypes) type = types->getTypeName(playerAircraftType);
     strCopy(s.lastAircraft, type != nullptr ? type : "", sizeof s.lastAircraft);

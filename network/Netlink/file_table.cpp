@@ -158,11 +158,31 @@ bool netPeerFilePath(const char* folder, const char* name, char* out, int size) 
     return true;
 }
 
+std::string netPeerFileName(const char* name) {
+    std::string out;
+    if (name == nullptr) return out;
+    const char* start = name;
+    for (const char* p = name;; ++p) {
+        if (*p != 0 && !isSeparator(*p)) continue;
+        const size_t n = static_cast<size_t>(p - start);
+        if (n > 0 && !(n == 1 && start[0] == '.')) {
+            if (!out.empty()) out += '\\';
+            out.append(start, n);
+        }
+        if (*p == 0) return out;
+        start = p + 1;
+    }
+}
+
 FileTable::FileTable() { lock_.init(5); }
 
 const FileTableEntry* FileTable::findOrAdd(FmgInterface* fmg, const char* folder, const char* name) {
     char path[kFilePathSize];
     if (fmg == nullptr || !netPeerFilePath(folder, name, path, sizeof path)) return nullptr;
+    // One entry per file, however the peer spells its name: the path is made of the name's plain
+    // form and compared letter case aside.
+    const std::string plain = netPeerFileName(name);
+    if (plain.empty() || !netPeerFilePath(folder, plain.c_str(), path, sizeof path)) return nullptr;
     LockScope scope(lock_);
     for (const FileTableEntry* e : entries_)
         if (strEqual(e->path, path, 0)) return e;

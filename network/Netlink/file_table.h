@@ -48,6 +48,10 @@ std::string netGameFileKey(const char* gameFolder, const char* path, bool peerNa
 // True when the peer's name is a file the host offers; false (logged) otherwise.
 bool netHostOffersFile(const FileOfferSources& sources, const char* gameFolder, const char* name);
 
+// A peer's name in its plain form: "\" between the folders, no empty or "." component ("./a\\.\b"
+// is "a\b"); letters as they were. Empty when nothing is left.
+std::string netPeerFileName(const char* name);
+
 struct FileTableEntry {
     int32_t fileId = 0;
     char path[kFilePathSize] = {};
@@ -63,7 +67,8 @@ public:
     FileTable& operator=(const FileTable&) = delete;
 
     // The entry of a peer's name in the game folder, added (with the next id, its size and CRC-32)
-    // when the file exists; null when the name is refused or there is no such file.
+    // when the file exists; null when the name is refused or there is no such file. Names that spell
+    // one file differently (separators, "." components, letter case) share its entry.
     const FileTableEntry* findOrAdd(FmgInterface* fmg, const char* gameFolder, const char* name);
     const FileTableEntry* find(int32_t fileId);
     void clear();

@@ -26,6 +26,10 @@ constexpr int kAnnounceAttempts = 8;
 constexpr int kDownloadAttempts = 4;
 // A wait step's longest pause.
 constexpr uint32_t kWaitStepMs = 100;
+// The file questions one peer has answered in one pump. A requester asks one question at a time and
+// waits for its answer; a peer that sends more at once (thousands of spellings of one name, each a
+// search of the host's offer and table on the game thread) has the rest set aside.
+constexpr int32_t kFileQuestionsPerPump = 8;
 
 const char* gameFolder() {
     AppInterface* app = moduleGlobals().app;
@@ -47,8 +51,30 @@ const FileTableEntry* NetworkLayer::offeredFile(const char* name) {
     return files_.findOrAdd(fmg, gameFolder(), name);
 }
 
+bool NetworkLayer::fileQuestionAllowed(uint32_t sender) {
+    for (auto& [player, asked] : fileQuestions_) {
+        if (player != sender) continue;
+        if (asked < kFileQuestionsPerPump) {
+            ++asked;
+            return true;
+        }
+        if (asked++ == kFileQuestionsPerPump)
+            dbgPrint("File questions from player %u beyond %d in one update set aside", sender,
+                     kFileQuestionsPerPump);
+        ++setAside_;
+        return false;
+    }
+    try {
+        fileQuestions_.emplace_back(sender, 1);
+    } catch (...) {
+        return false;
+    }
+    return true;
+}
+
 void NetworkLayer::dispatchFiles(uint32_t type, uint32_t sender, const uint8_t* payload, int size) {
     if (!isHost() || sender == 0 || sender == localId()) return;
+    if (!fileQuestionAllowed(sender)) return;
     FmgInterface* fmg = moduleGlobals().fmg;
     switch (type) {
     case kNetFileAnnounce: {

@@ -133,7 +133,12 @@ uint32_t NetworkLayer::hostId() const { return session_ != nullptr ? session_->h
 uint32_t NetworkLayer::localId() const { return session_ != nullptr ? session_->localId() : 0; }
 
 void NetworkLayer::pump() {
-    if (session_ != nullptr) session_->pump();
+    if (session_ == nullptr) return;
+    // Each pump grants every peer its allowance of file questions again; a pump inside a handler of
+    // this one does not.
+    if (pumpDepth_++ == 0) fileQuestions_.clear();
+    session_->pump();
+    --pumpDepth_;
 }
 
 void NetworkLayer::send(uint32_t to, uint32_t type, int size, const void* payload) {

@@ -12,6 +12,8 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "network/Netlink/chat_queue.h"
 #include "network/Netlink/file_table.h"
@@ -174,6 +176,8 @@ private:
     void fillCurrentFromRecord(const SessionRecord& record);
     void setBlob(uint8_t** blob, int32_t* blobSize, int32_t size, const void* data);
     PlayerRecord* ownRecord() const;
+    // The local player's name as the player list shows it (the name set, before a session).
+    const char* shownName() const;
     // Notices from "Network.str": the text of the key formatted with one or two names (the checked
     // formatter; a key the table lacks gives none). Empty when there is none.
     bool notice(const char* key, const char* first, const char* second, char* out, int size);
@@ -184,6 +188,9 @@ private:
     void addReceivedLine(const char* text, uint32_t sender);
     void dispatchObjects(uint32_t type, uint32_t sender, const uint8_t* payload, int size);
     void dispatchFiles(uint32_t type, uint32_t sender, const uint8_t* payload, int size);
+    // Whether the peer's file question (9, 11, 13) is answered: a few per peer in one pump; the rest
+    // are set aside (logged once a pump).
+    bool fileQuestionAllowed(uint32_t sender);
 
     // NetObjectHost.
     uint32_t objectsLocalPlayer() override { return localId(); }
@@ -253,6 +260,9 @@ private:
     NetObjectList objects_;
     SessionClock clock_;
     FileTable files_;
+    // The file questions of each peer in the current pump (emptied when the outermost pump starts).
+    std::vector<std::pair<uint32_t, int32_t>> fileQuestions_;
+    int32_t pumpDepth_ = 0;
     int32_t fileSequence_ = 1;
     int32_t fileMaxBytes_ = 32 * 1024 * 1024;
     uint32_t fileRetryMs_ = 1000;

@@ -29,6 +29,11 @@ PlayerRecord* NetworkLayer::ownRecord() const {
     return id != 0 ? players_.find(id) : nullptr;
 }
 
+const char* NetworkLayer::shownName() const {
+    const PlayerRecord* own = ownRecord();
+    return own != nullptr ? own->block.name : local_.name;
+}
+
 bool NetworkLayer::notice(const char* key, const char* first, const char* second, char* out, int size) {
     out[0] = 0;
     if (txt_ == nullptr) return false;
@@ -40,12 +45,12 @@ bool NetworkLayer::notice(const char* key, const char* first, const char* second
 }
 
 // The own record follows the local block (its ready word too: the published block has none).
-static void refreshOwn(PlayerRecord* own, const PeerInfo& local, uint32_t id) {
+static void refreshOwn(PlayerList& players, PlayerRecord* own, const PeerInfo& local, uint32_t id) {
     if (own == nullptr) return;
     PeerInfo block = local;
     block.transportId = id;
     block.ready = 0;
-    PlayerList::update(own, block);
+    players.update(own, block);
 }
 
 void NetworkLayer::netSetPlayerName(const char* name) {
@@ -54,14 +59,15 @@ void NetworkLayer::netSetPlayerName(const char* name) {
     char clean[sizeof local_.name];
     strEscapeControls(clean, name, sizeof clean);
     if (sameName(local_.name, clean)) return;
+    // The notice names the player as the lists show it, suffix and all.
     char old[sizeof local_.name];
-    strCopy(old, local_.name, sizeof old);
+    strCopy(old, shownName(), sizeof old);
     strCopy(local_.name, clean, sizeof local_.name);
     if (!inSession()) return;
-    refreshOwn(ownRecord(), local_, localId());
+    refreshOwn(players_, ownRecord(), local_, localId());
     session_->publishPeerInfo(&local_);
     char text[NetTextMsg::kTextSize];
-    if (notice("NET_TXT_NAME_CHANGE", old, local_.name, text, sizeof text))
+    if (notice("NET_TXT_NAME_CHANGE", old, shownName(), text, sizeof text))
         send(0, kNetTextLine, static_cast<int>(std::strlen(text)) + 1, text);
     pump();
 }
@@ -76,10 +82,10 @@ void NetworkLayer::netSetPlayerColor(uint32_t rgb) {
     local_.blue = blue;
     local_.colorHigh = static_cast<uint8_t>(rgb >> 24);
     if (!inSession()) return;
-    refreshOwn(ownRecord(), local_, localId());
+    refreshOwn(players_, ownRecord(), local_, localId());
     session_->publishPeerInfo(&local_);
     char text[NetTextMsg::kTextSize];
-    if (notice("NET_TXT_COLOR_CHANGE", local_.name, nullptr, text, sizeof text))
+    if (notice("NET_TXT_COLOR_CHANGE", shownName(), nullptr, text, sizeof text))
         send(0, kNetTextLine, static_cast<int>(std::strlen(text)) + 1, text);
     pump();
 }
@@ -89,7 +95,7 @@ void NetworkLayer::netSetPlayerTeam(int32_t team) {
     if (team == local_.team) return;
     local_.team = team;
     if (!inSession()) return;
-    refreshOwn(ownRecord(), local_, localId());
+    refreshOwn(players_, ownRecord(), local_, localId());
     session_->publishPeerInfo(&local_);
     pump();
 }
@@ -247,7 +253,7 @@ void NetworkLayer::addPlayer(const PeerInfo& block) {
     const uint32_t id = block.transportId;
     if (id == 0) return;
     if (PlayerRecord* r = players_.find(id)) {
-        PlayerList::update(r, block);
+        players_.update(r, block);
         return;
     }
     PlayerRecord* r = players_.append(block);

@@ -1,33 +1,96 @@
 #include "network/Netlink/player_list.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "support/module_globals.h"
 #include "support/module_new.h"
+#include "support/strings.h"
+
+namespace {
+
+// Equal names, letter case ignored.
+bool sameName(const char* a, const char* b) {
+    for (;; ++a, ++b) {
+        if (strFoldCase(*a) != strFoldCase(*b)) return false;
+        if (*a == 0) return true;
+    }
+}
+
+}  // namespace
 
 PlayerRecord* PlayerList::find(uint32_t transportId) const {
-    for (PlayerRecord* r : records_)
-        if (r->transportId == transportId) return r;
+    for (Entry* e : entries_)
+        if (e->record.transportId == transportId) return &e->record;
     return nullptr;
 }
 
 PlayerRecord* PlayerList::findByLocalObject(ObjectHandle id) const {
     if (id == -1) return nullptr;
-    for (PlayerRecord* r : records_)
-        if (r->localObjectId == id) return r;
+    for (Entry* e : entries_)
+        if (e->record.localObjectId == id) return &e->record;
     return nullptr;
 }
 
+PlayerList::Entry* PlayerList::entryOf(const PlayerRecord* record) const {
+    for (Entry* e : entries_)
+        if (&e->record == record) return e;
+    return nullptr;
+}
+
+PlayerList::Entry* PlayerList::showing(const char* name, const Entry* self) const {
+    for (Entry* e : entries_)
+        if (e != self && sameName(e->record.block.name, name)) return e;
+    return nullptr;
+}
+
+void PlayerList::giveName(Entry* entry, bool byJoining) {
+    char* shown = entry->record.block.name;
+    const char* wanted = entry->published;
+    if (wanted[0] == 0) {
+        shown[0] = 0;
+        return;
+    }
+    // Each candidate is shown by at most one other record (the names are unique), so one of the first
+    // count + 1 candidates is free. A player displaced by a newcomer who joined earlier is named anew
+    // in turn; each such step goes to a later joiner, so the chain ends.
+    char candidate[sizeof PeerInfo::name];
+    for (int n = 1;; ++n) {
+        if (n == 1) {
+            strCopy(candidate, wanted, sizeof candidate);
+        } else {
+            char suffix[16];
+            std::snprintf(suffix, sizeof suffix, "(%d)", n);
+            const size_t room = sizeof candidate - 1 - std::strlen(suffix);
+            size_t keep = std::strlen(wanted);
+            if (keep > room) keep = room;
+            std::memcpy(candidate, wanted, keep);
+            std::memcpy(candidate + keep, suffix, std::strlen(suffix) + 1);
+        }
+        Entry* holder = showing(candidate, entry);
+        if (holder == nullptr) {
+            strCopy(shown, candidate, sizeof entry->record.block.name);
+            return;
+        }
+        if (byJoining && holder->record.transportId > entry->record.transportId) {
+            strCopy(shown, candidate, sizeof entry->record.block.name);
+            giveName(holder, true);
+            return;
+        }
+    }
+}
+
 PlayerRecord* PlayerList::append(const PeerInfo& block) {
-    auto* r = modNew<PlayerRecord>();
-    if (r == nullptr) return nullptr;
+    auto* e = modNew<Entry>();
+    if (e == nullptr) return nullptr;
+    PlayerRecord* r = &e->record;
     r->block = block;
     r->block.data = nullptr;
     r->block.dataSize = 0;
     if (block.dataSize >= 1 && block.data != nullptr) {
         r->block.data = modAlloc(static_cast<size_t>(block.dataSize));
         if (r->block.data == nullptr) {
-            modDelete(r);
+            modDelete(e);
             return nullptr;
         }
         std::memcpy(r->block.data, block.data, static_cast<size_t>(block.dataSize));
@@ -37,19 +100,30 @@ PlayerRecord* PlayerList::append(const PeerInfo& block) {
     r->objectId = -1;
     r->localObjectId = -1;
     r->registered = 0;
+    std::memcpy(e->published, block.name, sizeof e->published);
+    e->published[sizeof e->published - 1] = 0;
+    r->block.name[0] = 0;
     try {
-        records_.push_back(r);
+        entries_.push_back(e);
     } catch (...) {
         if (r->block.data) modFree(r->block.data);
-        modDelete(r);
+        modDelete(e);
         return nullptr;
     }
+    giveName(e, true);
     return r;
 }
 
 void PlayerList::update(PlayerRecord* r, const PeerInfo& block) {
-    std::memcpy(r->block.name, block.name, sizeof r->block.name);
-    r->block.name[sizeof r->block.name - 1] = 0;
+    Entry* e = entryOf(r);
+    if (e == nullptr) return;
+    // The same name again (a new colour or team) keeps the name shown; another one is named anew,
+    // after everybody who shows a name already.
+    if (std::strncmp(e->published, block.name, sizeof e->published - 1) != 0) {
+        std::memcpy(e->published, block.name, sizeof e->published);
+        e->published[sizeof e->published - 1] = 0;
+        giveName(e, false);
+    }
     r->block.blue = block.blue;
     r->block.green = block.green;
     r->block.red = block.red;
@@ -66,22 +140,22 @@ void PlayerList::overwriteData(PlayerRecord* r, const uint8_t* data, int32_t n) 
 }
 
 void PlayerList::remove(uint32_t transportId) {
-    for (size_t i = 0; i < records_.size(); ++i) {
-        PlayerRecord* r = records_[i];
-        if (r->transportId != transportId) continue;
-        records_.erase(records_.begin() + static_cast<std::ptrdiff_t>(i));
-        if (r->block.data) modFree(r->block.data);
-        modDelete(r);
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        Entry* e = entries_[i];
+        if (e->record.transportId != transportId) continue;
+        entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(i));
+        if (e->record.block.data) modFree(e->record.block.data);
+        modDelete(e);
         return;
     }
 }
 
 void PlayerList::clear() {
-    for (PlayerRecord* r : records_) {
-        if (r->block.data) modFree(r->block.data);
-        modDelete(r);
+    for (Entry* e : entries_) {
+        if (e->record.block.data) modFree(e->record.block.data);
+        modDelete(e);
     }
-    records_.clear();
+    entries_.clear();
 }
 
 uint32_t peerColor(const PeerInfo& b) {

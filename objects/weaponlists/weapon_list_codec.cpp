@@ -228,7 +228,8 @@ template <class Io, class K>
 void rackFields(Io& io, K& k) {
     io.i32(k.spare480);
     io.i32(k.mountCount);
-    io.skip(k.spare488, sizeof k.spare488);
+    io.f32(k.maxStoreMass);
+    io.skip(k.spare492, sizeof k.spare492);
     io.f32s(&k.mountPositions[0][0], 6 * 3);
     io.f32s(&k.mountAngles[0][0], 6 * 3);
 }

@@ -86,7 +86,7 @@ void HeadlessWindow::readInput() {
         }
         if (!waiting_) {
             waiting_ = true;
-            waitStartMs_ = plat::os::monotonicMs();
+            waitQuietSinceMs_ = nowMs();
             waitOffset_ = 0;
             waitTail_.clear();
         }
@@ -97,9 +97,10 @@ void HeadlessWindow::readInput() {
             ++next_;
             continue;
         }
-        if (plat::os::monotonicMs() - waitStartMs_ >= options_.waitTimeoutMs) {
+        if (nowMs() - waitQuietSinceMs_ >= options_.waitTimeoutMs) {
             failure_ = "the input script's line " + std::to_string(e.line) + " (wait \"" + e.file + "\" \"" +
-                       e.text + "\") timed out after " + std::to_string(options_.waitTimeoutMs / 1000) + " s";
+                       e.text + "\") timed out: the file did not change for " +
+                       std::to_string(options_.waitTimeoutMs / 1000) + " s";
             waiting_ = false;
             next_ = events_.size();
             postQuitMessage(1);
@@ -117,6 +118,7 @@ bool HeadlessWindow::waitMet(const ScriptEvent& wait) {
     const int fd = plat::os::fileOpen(wait.file.c_str(), plat::os::kOpenRead);
     if (fd < 0) return false;
     const int64_t size = plat::os::fileSize(fd);
+    if (size != static_cast<int64_t>(waitOffset_)) waitQuietSinceMs_ = nowMs();  // it moves on
     if (size < static_cast<int64_t>(waitOffset_)) {
         // The file was started again: look through it from the beginning.
         waitOffset_ = 0;
@@ -137,6 +139,10 @@ bool HeadlessWindow::waitMet(const ScriptEvent& wait) {
     const size_t keep = wait.text.size() - 1;
     waitTail_ = text.size() > keep ? text.substr(text.size() - keep) : text;
     return false;
+}
+
+uint32_t HeadlessWindow::nowMs() const {
+    return options_.clockMs != nullptr ? options_.clockMs() : plat::os::monotonicMs();
 }
 
 bool HeadlessWindow::waitInput() {

@@ -21,8 +21,12 @@ struct HeadlessOptions {
     bool swapButtons = false;
     int mouseButtons = 4;
     uint32_t msPerRound = 16;
-    // How long a wait line of the script may hold before the run fails (real time).
+    // How long a wait line of the script may hold while its file does not change before the run fails
+    // (real time): a peer that still writes its log is still on its way, however slowly a busy
+    // machine lets it go.
     uint32_t waitTimeoutMs = 60000;
+    // The real clock in milliseconds the wait's time-out is measured with (null: the platform's).
+    uint32_t (*clockMs)() = nullptr;
 };
 
 class HeadlessWindow final : public BackendWindow {
@@ -87,6 +91,7 @@ private:
     void movePointer(int32_t dx, int32_t dy, bool follow);
     // Whether the wait's file holds its text now (read on from where the last look ended).
     bool waitMet(const ScriptEvent& wait);
+    uint32_t nowMs() const;
     void placeWindow(const Rect& rect);
 
     HeadlessOptions options_;
@@ -96,9 +101,9 @@ private:
     bool placing_ = false;  // a mouse pos pushed the pointer into the corner: the move to it is due
     int32_t placeX_ = 0, placeY_ = 0;
     bool waiting_ = false;
-    uint32_t waitStartMs_ = 0;
-    uint64_t waitOffset_ = 0;  // bytes of the wait's file already looked through
-    std::string waitTail_;     // their last bytes, where the text may begin
+    uint32_t waitQuietSinceMs_ = 0;  // when the wait's file last changed (or the wait began)
+    uint64_t waitOffset_ = 0;        // bytes of the wait's file already looked through
+    std::string waitTail_;           // their last bytes, where the text may begin
     std::string failure_;
     int refusals_ = 0;
     bool visible_ = false;

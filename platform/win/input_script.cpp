@@ -1,6 +1,7 @@
 #include "platform/win/input_script.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -169,6 +170,30 @@ void pushPress(std::vector<ScriptEvent>& out, uint32_t frame, int32_t kind, int3
     if (action == 2) out.push_back(rawEvent(frame + 1, kind, device, code, 0));
 }
 
+// For an unknown key name, the names it may have meant: those that begin with it ("UP": UPARROW),
+// else those that hold it ("ARROW"); at most four; empty when there are none.
+std::string keyNameHint(const std::string& key) {
+    auto upper = [](std::string text) {
+        for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        return text;
+    };
+    const std::string wanted = upper(key);
+    std::vector<std::string> starting, holding;
+    for (const KeyCodeName& k : kKeyCodeNames) {
+        const std::string name = k.name;
+        if (name.size() <= wanted.size()) continue;
+        if (name.rfind(wanted, 0) == 0)
+            starting.push_back(name);
+        else if (wanted.size() >= 2 && name.find(wanted) != std::string::npos)
+            holding.push_back(name);
+    }
+    const std::vector<std::string>& names = starting.empty() ? holding : starting;
+    if (names.empty()) return {};
+    std::string hint = " (did you mean ";
+    for (size_t i = 0; i < names.size() && i < 4; ++i) hint += (i == 0 ? "" : ", ") + names[i];
+    return hint + (names.size() > 4 ? ", ...?)" : "?)");
+}
+
 bool parseEvent(LineParser& p, uint32_t frame, std::vector<ScriptEvent>& out) {
     std::string what;
     if (!p.word(what, "event")) return false;
@@ -178,7 +203,7 @@ bool parseEvent(LineParser& p, uint32_t frame, std::vector<ScriptEvent>& out) {
         std::string key;
         if (!parseAction(p, action) || !p.word(key, "key")) return false;
         int code = scriptKeyCode(key);
-        if (code < 0) return p.fail("unknown key '" + key + "'");
+        if (code < 0) return p.fail("unknown key '" + key + "'" + keyNameHint(key));
         if (!p.end()) return false;
         pushPress(out, frame, RawInputEvent::kKey, 0, code, action);
         return true;

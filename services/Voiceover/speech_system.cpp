@@ -1,6 +1,9 @@
 #include "services/Voiceover/speech_system.h"
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdint>
 
 #include "support/checked_format.h"
 #include "support/interfaces/msg.h"
@@ -13,6 +16,10 @@
 namespace {
 
 constexpr const char* kCurrentFolder = ".\\";
+
+// The number a pattern shows for a speaker or a variation counted from 0: one more, the largest
+// int staying the largest (a speech file may give any count of variations).
+int countedFromOne(int value) { return value < INT_MAX ? value + 1 : INT_MAX; }
 
 }  // namespace
 
@@ -79,12 +86,15 @@ void SpeechSystem::spcAddFragment(int fragment, int variation) {
     if (variation == -1) {
         RndInterface* rnd = moduleGlobals().rnd;
         const int32_t count = std::max(f->variations, 0);
-        float drawn = rnd ? rnd->rndRandomFloat(static_cast<float>(count)) : 0.0f;
-        drawn = std::clamp(drawn, 0.0f, static_cast<float>(std::max(count - 1, 0)));
-        variation = static_cast<int>(drawn);
+        const float drawn = rnd ? rnd->rndRandomFloat(static_cast<float>(count)) : 0.0f;
+        // Kept within 0 .. count - 1 as a double: a float rounds a large count up past the last
+        // variation, and past the largest int.
+        const double last = std::max(count - 1, 0);
+        variation = static_cast<int>(std::clamp(std::isfinite(drawn) ? double{drawn} : 0.0, 0.0, last));
     }
     // The pattern comes from the speech file: only the two numbers it is meant to take are passed.
-    formatChecked(place->soundFile, sizeof place->soundFile, f->pattern, "dd", speaker_ + 1, variation + 1);
+    formatChecked(place->soundFile, sizeof place->soundFile, f->pattern, "dd", countedFromOne(speaker_),
+                  countedFromOne(variation));
     place->sentenceTag = sentenceTag_;
 
     if (firstFragment_)
@@ -92,8 +102,10 @@ void SpeechSystem::spcAddFragment(int fragment, int variation) {
     else
         strAppend(sentenceText_, " ", sizeof sentenceText_);
     // A fragment without a text of its own adds none, whatever the variation.
-    if (f->textIndex >= 0 && txt_ != nullptr && scriptTextFile_ != nullptr) {
-        const char* text = txt_->txtGetTextByIndex(scriptTextFile_, f->textIndex + variation);
+    // A variation that takes the index past the int range names no text.
+    const int64_t textIndex = int64_t{f->textIndex} + variation;
+    if (f->textIndex >= 0 && textIndex <= INT_MAX && txt_ != nullptr && scriptTextFile_ != nullptr) {
+        const char* text = txt_->txtGetTextByIndex(scriptTextFile_, static_cast<int>(textIndex));
         if (text != nullptr) strAppend(sentenceText_, text, sizeof sentenceText_);
     }
 

@@ -152,7 +152,8 @@ struct WeaponTank {
 struct WeaponRack {
     int32_t spare480;
     int32_t mountCount;
-    uint8_t spare488[8];
+    float maxStoreMass;  // kg: the rack takes only stores lighter than this on each position
+    uint8_t spare492[4];
     float mountPositions[6][3];  // the first value is the lateral offset
     float mountAngles[6][3];
 };

@@ -164,6 +164,9 @@ TEST_F(PilotRecordsTest, ADamagedFileIsRefusedKeptAndTold) {
          "the record's flights are fewer than the successful ones"},
         {"a name without its end", edited([](PilotProfile& p) { std::memset(p.lastName, 'x', 64); }),
          "the last name is no text"},
+        {"rank 32767", edited([](PilotProfile& p) { p.rank = 32767; }), "the rank is 32767"},
+        {"a rank past the ten of the promotion table", edited([](PilotProfile& p) { p.rank = 10; }),
+         "the rank is 10"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

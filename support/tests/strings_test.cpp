@@ -88,20 +88,38 @@ TEST(Strings, EscapedControlsCannotMoveTheCursorOrStartALine) {
         {"", "Bob\nAirhost: forged", 32, "Bob^JAirhost: forged"},
         {"", "\x1B[2J\x07\r\x7F\x01\x1F", 32, "^[[2J^G^M^?^A^_"},
         {"", "\b\b\b\bAlice", 32, "^H^H^H^HAlice"},
-        {"", "caf\xE9 \x80", 32, "caf\xE9 \x80"},  // Windows-1252 letters and signs stay
-        {"", "ab\n", 4, "ab"},                     // an escape that does not fit is left out whole
+        {"", "caf\xE9 \xA9\xFF", 32, "caf\xE9 \xA9\xFF"},  // Windows-1252 letters and signs stay
+        // C1 controls, as bytes of their own and in UTF-8: 0x9B starts a control sequence, 0x85 a line.
+        {"", "\x9Bm\x85x\x80", 32, "<9B>m<85>x<80>"},
+        {"", "a\xC2\x9Bmb\xC2\x85", 32, "a<U+009B>mb<U+0085>"},
+        // The bidirectional overrides, embeddings and isolates turn the text around them.
+        {"", "Ann\xE2\x80\xAEtxt.exe", 32, "Ann<U+202E>txt.exe"},
+        {"", "\xE2\x80\xAA\xE2\x80\xAD\xE2\x81\xA6\xE2\x81\xA9", 40, "<U+202A><U+202D><U+2066><U+2069>"},
+        // UTF-8 text stays whole, its continuation bytes in 0x80 to 0x9F too ("\xC5\x81", an emoji);
+        // the neighbours of the ranges stay (U+00A0, U+2029, U+202F, U+2065, U+206A).
+        {"", "\xC5\x81\xF0\x9F\x98\x80\xC2\xA0\xE2\x80\xA9\xE2\x80\xAF", 32,
+         "\xC5\x81\xF0\x9F\x98\x80\xC2\xA0\xE2\x80\xA9\xE2\x80\xAF"},
+        {"", "\xE2\x81\xA5\xE2\x81\xAA", 32, "\xE2\x81\xA5\xE2\x81\xAA"},
+        // Broken and overlong forms are bytes of their own: their C1 bytes are escaped.
+        {"", "\xC0\x9B\xE2\x80\xE0\x82\x9B", 32, "\xC0<9B>\xE2<80>\xE0<82><9B>"},
+        {"", "ab\xE2\x80\xAE", 10, "ab"},     // an escape that does not fit is left out whole
+        {"", "ab\xF0\x9F\x98\x80", 6, "ab"},  // and so is a character of four bytes
+        {"", "ab\n", 4, "ab"},                // an escape that does not fit is left out whole
         {"", "abc\n", 6, "abc^J"},
         {"old", nullptr, 8, ""},
         {"old", "x", 0, "old"},
     };
     for (const BoundedCase& c : cases) {
-        char buffer[32];
+        char buffer[48];
         std::strcpy(buffer, c.start);
         EXPECT_EQ(strEscapeControls(buffer, c.source, c.size), buffer);
         EXPECT_STREQ(buffer, c.expected) << c.source;
     }
     char same[16] = "a\tb\nc";  // in place
     EXPECT_STREQ(strEscapeControls(same, same, sizeof same), "a^Ib^Jc");
+    char twice[32] = "\x9B\xE2\x80\xAE\n";  // in place, and what is escaped once stays as it is
+    strEscapeControls(twice, twice, sizeof twice);
+    EXPECT_STREQ(strEscapeControls(twice, twice, sizeof twice), "<9B><U+202E>^J");
 }
 
 TEST(Strings, CaseAndTrimInPlace) {

@@ -155,10 +155,11 @@ WeaponRecord skerry(WeaponRecord r, const char* name, const char* fullName, int3
 }
 
 void appendStores(std::vector<WeaponRecord>& out) {
-    // A bomb rack of four positions, two either side of its centre line.
+    // A bomb rack of four positions, two either side of its centre line, for light bombs.
     WeaponRecord quad =
         store(head("Quad Rack", "Quad Bomb Rack", kWeaponRack, 60.0f, 0.3f, 3.0f), kKindBomb, 1970, 0);
     quad.rack.mountCount = 4;
+    quad.rack.maxStoreMass = 150.0f;
     const float x[4] = {-0.45f, -0.15f, 0.15f, 0.45f};
     for (int i = 0; i < 4; ++i) quad.rack.mountPositions[i][0] = x[i];
     out.push_back(quad);
@@ -327,6 +328,7 @@ std::vector<WeaponRecord> sampleWeapons() {
     out.push_back(northern(bomb, kKindBomb, 4, 1000.0f));
     WeaponRecord rack = head("Triple Rack", "Triple Ejector Rack", kWeaponRack, 45.0f, 0.3f, 2.5f);
     rack.rack.mountCount = 3;
+    rack.rack.maxStoreMass = 300.0f;  // the general-purpose bombs, not the cluster bomb
     const float x[3] = {-0.3f, 0.0f, 0.3f};
     for (int i = 0; i < 3; ++i) rack.rack.mountPositions[i][0] = x[i];
     out.push_back(northern(rack, kKindBomb, 2, 0.0f));

@@ -7,6 +7,7 @@
 
 #include "devices/Surfacedev/animation_surface.h"
 #include "devices/Surfacedev/tests/surfacedev_fixture.h"
+#include "support/ini_file.h"
 
 namespace dsptest {
 namespace {
@@ -300,6 +301,47 @@ TEST_F(SurfacesTest, AnOutlineIsRenderedInsetByItsOffsetSoNoSideIsCut) {
     EXPECT_EQ(inset.second, letter.second + 2);
     EXPECT_EQ(outline.first, letter.first);  // the copy at (-2, -2) from the letter is all there
     EXPECT_EQ(outline.second, letter.second);
+}
+
+// A style file may give any shadow offset: the surface makes room for at most 256 pixels of shadow
+// (twice that for an outline, reaching out on both sides), and the text is still drawn in it.
+TEST_F(SurfacesTest, AShadowOffsetOfAStyleFileIsKeptWithin256Pixels) {
+    dir.write(
+        "Styles.ini",
+        "[Far]\r\nTextFontName=Arial\r\nTextSize=20\r\nForegroundColor=255,255,255\r\n"
+        "TransparentBackground=TRUE\r\nBackgroundColor=0,0,64\r\nTextShadow=TRUE\r\n"
+        "ShadowColor=255,0,0\r\nShadowOffset=1666666666666\r\n"
+        "[Back]\r\nTextFontName=Arial\r\nTextSize=20\r\nForegroundColor=255,255,255\r\nTextShadow=TRUE\r\n"
+        "ShadowOffset=-1666666666666\r\n");
+    IniFile styles("Styles.ini", 0, 0, kIniReadReserve);
+    const struct {
+        const char* what;
+        const char* section;
+        int effect;  // 0 as read, else these effect flags
+        int room;
+    } cases[] = {
+        {"a shadow far down and right", "Far", 0, 256},
+        {"an outline as far", "Far", kDspEffectOutline, 512},
+        {"a shadow far up and left", "Back", 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TextSettings t{};
+        ASSERT_EQ(manager.dspReadTextSettings(&t, &styles, c.section), 1);
+        if (c.effect != 0) t.effectFlags = c.effect;
+        t.text = "Far";
+        DspTextSurface* label = manager.dspCreateTextSurface(&t);
+        ASSERT_NE(label, nullptr);
+        plat::gdi::Size plain{};
+        ASSERT_TRUE(dspMeasureText(t, 0, nullptr, nullptr, &plain));
+        int w = 0, h = 0;
+        label->getSize(&w, &h);
+        EXPECT_EQ(w, plain.cx + c.room);
+        EXPECT_EQ(h, plain.cy + c.room);
+        auto* bitmap = static_cast<TextSurface*>(label)->bitmap();
+        EXPECT_GT(countColor(bitmap, kWhite), 0) << "the text is drawn";
+        manager.dspDestroyTextSurface(&label);
+    }
 }
 
 TEST_F(SurfacesTest, PanelShadesTheBackgroundWithABevelledBorder) {

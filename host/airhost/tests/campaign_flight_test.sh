@@ -9,8 +9,8 @@ game=$2
 work=$3
 . "$(dirname "$0")/sample_game_copy.sh"
 copySampleGame "$game" "$work"
-"$airhost" --headless --campaign "Selkie Island" --campaign-save F --flight --frames 100 --game "$work"
+"$airhost" --headless --seed 1988 --campaign "Selkie Island" --campaign-save F --flight --frames 100 --game "$work"
 echo "flight exit $?"
 test -s "$work/Pilots/F.SAV" && echo "the save is there"
-"$airhost" --headless --campaign-load F --game "$work"
+"$airhost" --headless --seed 1988 --campaign-load F --game "$work"
 echo "reload exit $?"

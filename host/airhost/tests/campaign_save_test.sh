@@ -9,13 +9,14 @@ game=$2
 work=$3
 . "$(dirname "$0")/sample_game_copy.sh"
 copySampleGame "$game" "$work"
-"$airhost" --headless --campaign "Selkie Island" --campaign-save A --game "$work" || { echo "start failed"; exit 1; }
-"$airhost" --headless --campaign-load A --campaign-save B --game "$work" || { echo "load failed"; exit 1; }
+"$airhost" --headless --seed 1988 --campaign "Selkie Island" --campaign-save A --game "$work" || { echo "start failed"; exit 1; }
+"$airhost" --headless --seed 1988 --campaign-load A --campaign-save B --game "$work" || { echo "load failed"; exit 1; }
 cmp "$work/Pilots/A.SAV" "$work/Pilots/B.SAV" && echo "A and B are identical"
-"$airhost" --headless --campaign-load A --campaign-advance 3 --game "$work" > "$work/advance.txt" || { echo "advance failed"; exit 1; }
+"$airhost" --headless --seed 1988 --campaign-load A --campaign-advance 3 --game "$work" > "$work/advance.txt" || { echo "advance failed"; exit 1; }
 cat "$work/advance.txt"
-# The days are drawn from the clock: unflown missions can move the small island's front twice in a
-# row and win the campaign on its second day, which ends the advance early with its save removed.
+# Every run takes the same seed, so the days repeat; another seed's unflown missions can move the small
+# island's front twice in a row and win the campaign on its second day, which ends the advance early
+# with its save removed (either is accepted).
 ended=0
 grep -q '^Campaign: the campaign has ended' "$work/advance.txt" && ended=1
 grep '^Campaign: day ' "$work/advance.txt" | awk -v ended=$ended '
@@ -26,5 +27,5 @@ if [ $ended = 1 ]; then
 else
   grep -q '^LoadCampaign=TRUE' "$work/Options.ini" && grep -q '^CampaignSavename=A' "$work/Options.ini" && echo "options name the save"
 fi
-"$airhost" --headless --campaign-load Nowhere --game "$work"
+"$airhost" --headless --seed 1988 --campaign-load Nowhere --game "$work"
 echo "missing save exit $?"

@@ -105,6 +105,10 @@ TEST(CommandLine, ParsesEveryOptionAndRefusesBadValues) {
     const char* timed[] = {"Airhost", "--flight", "--flight-seconds", "25"};
     ASSERT_TRUE(parseCommandLine(4, timed, f, error)) << error;
     EXPECT_DOUBLE_EQ(f.flightSeconds, 25.0);
+    EXPECT_EQ(f.seed, -1);  // the clock's seed unless one is given
+    const char* seeded[] = {"Airhost", "--seed", "4294967295"};
+    ASSERT_TRUE(parseCommandLine(3, seeded, f, error)) << error;
+    EXPECT_EQ(f.seed, 4294967295ll);
 
     const std::vector<std::vector<const char*>> bad = {{"Airhost", "--frames"},
                                                        {"Airhost", "--frames", "-1"},
@@ -116,7 +120,9 @@ TEST(CommandLine, ParsesEveryOptionAndRefusesBadValues) {
                                                        {"Airhost", "--sound-wav", ""},
                                                        {"Airhost", "--viewer", "--flight"},
                                                        {"Airhost", "--flight-seconds", "-3"},
-                                                       {"Airhost", "--flight-seconds", "inf"}};
+                                                       {"Airhost", "--flight-seconds", "inf"},
+                                                       {"Airhost", "--seed", "-1"},
+                                                       {"Airhost", "--seed", "4294967296"}};
     for (const auto& args : bad) {
         HostOptions b;
         std::string e;

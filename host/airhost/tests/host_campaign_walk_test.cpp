@@ -69,7 +69,7 @@ TEST(HostCampaignWalk, ACampaignMissionIsBriefedFlownDebriefedAndAccepted) {
     Walk walk;
     walk.wanted = {kBaseShot,    kHangarShot,     kBriefingShot, kRosterShot,
                    kSummaryShot, kRosterPageShot, kNextBaseShot};
-    walk.fixedSeed = 1988;
+    walk.seed = 1988;
     Script script;
     script.to(40, 790, 590)
         .home(205)

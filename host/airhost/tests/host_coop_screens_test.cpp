@@ -60,7 +60,7 @@ TEST(HostCoopScreens, TheLobbyListsTheOneGameHostedOnThisMachine) {
     testkit::TempDir hostGame;
     nettest::makeNetworkGame(hostGame);
     nettest::Process host = nettest::launch(
-        hostGame, "host", {"--net-host", "Dusk Patrol", "--net-player", "Alice", "--seconds", "90"});
+        hostGame, "host", {"--net-host", "Dusk Patrol", "--net-player", "Alice", "--seconds", "900"});
     ASSERT_TRUE(nettest::waitForText(host.log, "Network: hosting Dusk Patrol"))
         << nettest::contents(host.errors);
     testkit::TempDir game;

@@ -12,9 +12,11 @@
 #include <string>
 
 #include "host/airhost/tests/menu_walk.h"
+#include "host/core/interface_manager.h"
 #include "support/interfaces/im.h"
 #include "support/interfaces/mission_records.h"
 #include "support/interfaces/msn.h"
+#include "support/interfaces/vmg.h"
 #include "support/pilot_profile.h"
 
 namespace {
@@ -280,9 +282,21 @@ Outcome readOutcome(ImInterface* im) {
     return o;
 }
 
-// The flight waits in the death view until Escape; the debriefing then says the mission failed with a
-// score of 0 (its time-flown row follows the machine's pace and is left out of the picture), and the
-// high-score table gains no line.
+// Whether the flight shows its death view: the player's aircraft was lost.
+bool inDeathView(ImInterface* im) {
+    if (static_cast<InterfaceManager*>(im)->findEntry("VMG") == nullptr) return false;  // no flight yet
+    VmgInterface* vmg = nullptr;
+    if (!imGet(im, "VMG", &vmg)) return false;
+    const int32_t death = vmg->vmgFindView("DeathView");
+    const bool shown = death >= 0 && vmg->vmgGetCurrentView() == death;
+    imRelease(im, "VMG", &vmg);
+    return shown;
+}
+
+// The flight waits in the death view until Escape, which the script presses once the player's aircraft
+// was lost (the test marks it in a file the script waits for, however many frames that took); the
+// debriefing then says the mission failed with a score of 0 (its time-flown row follows the flight's
+// length and is left out of the picture), and the high-score table gains no line.
 TEST(HostDebriefing, AnInstantActionWhosePlayerIsShotDownFailsAndAddsNoHighScore) {
     testkit::TempDir game;
     sampleGameWithOwnOptions(game);
@@ -290,22 +304,37 @@ TEST(HostDebriefing, AnInstantActionWhosePlayerIsShotDownFailsAndAddsNoHighScore
     std::filesystem::remove(game.file("Quickfight.ini"));
     game.write("Quickfight.ini", shotDownIni());
     const std::string scores = fileText(game.file("Pilots/HighScores.txt"));
-    constexpr int64_t kDebriefShot = 800;
+    testkit::TempDir marks;
+    // Escape 30 frames after the loss, the debriefing's picture 110 frames after Escape (its fade-in
+    // over), its continue 200 frames after Escape.
+    constexpr int64_t kEscapeAfter = 30, kShotAfterEscape = 110, kContinueAfterEscape = 200;
     Walk walk;
-    walk.wanted = {kDebriefShot};
     Outcome outcome;
-    walk.each = [&outcome](ImInterface* im, int64_t frame) {
-        if (frame == kDebriefShot) outcome = readOutcome(im);
+    int64_t lostAt = -1, debriefShot = -1;
+    walk.each = [&](ImInterface* im, int64_t frame) {
+        if (frame < 180) return;  // the flight starts with the click at frame 179
+        if (lostAt < 0 && inDeathView(im)) {
+            lostAt = frame;
+            marks.write("lost", "lost");
+            const int64_t shot = frame + 1 + kEscapeAfter + kShotAfterEscape;
+            debriefShot = (shot + menuwalk::kShotEvery - 1) / menuwalk::kShotEvery * menuwalk::kShotEvery;
+            walk.wanted.push_back(debriefShot);
+            walk.pictures.resize(walk.wanted.size());
+        }
+        if (frame == debriefShot) outcome = readOutcome(im);
     };
     Script script;
     script.line(45, "key tap SPACE")
         .home(100)
         .click(110, 660, 179)  // the main menu's instant action, which flies at once
-        .line(700, "key tap ESCAPE")
+        .wait(marks.file("lost"), "lost")
+        .after(kEscapeAfter, "key tap ESCAPE")
         .recentre()
-        .to(760, 790, 590)
-        .click(840, kContinue[0], kContinue[1]);
-    ASSERT_EQ(runWalk(game, script.text(), 900, walk), 0);
+        .moveAfter(60, 790, 590)  // out of the way of the debriefing's picture
+        .clickAfter(kContinueAfterEscape - 60 - 2, kContinue[0], kContinue[1])
+        .after(60, "close");
+    ASSERT_EQ(runWalk(game, script.text(), 20000, walk), 0);
+    ASSERT_GE(lostAt, 0) << "the player's Swift was never lost";
 
     EXPECT_EQ(logged(walk, "Airhost: the menus open on DebriefMenu"), 1u);
     ASSERT_TRUE(outcome.read) << "the status block while the debriefing shows";
@@ -313,6 +342,7 @@ TEST(HostDebriefing, AnInstantActionWhosePlayerIsShotDownFailsAndAddsNoHighScore
     EXPECT_EQ(outcome.kills, 1) << "and shot down";
     EXPECT_EQ(outcome.result, kMissionFailure);
     EXPECT_EQ(outcome.score, 0);
+    ASSERT_EQ(walk.pictures.size(), 1u);
     expectGoldenWithout(walk, 0, "debrief_shot_down.bmp", 152, 178);
     EXPECT_EQ(fileText(game.file("Pilots/HighScores.txt")), scores) << "no line for a failed flight";
 }

@@ -18,6 +18,8 @@
 
 #include "host/airhost/host_program.h"
 #include "host/airhost/tests/spoilt_game.h"
+#include "support/interfaces/ctl.h"
+#include "support/interfaces/im.h"
 #include "testing/core_log.h"
 #include "testing/game_copy.h"
 #include "testing/golden_picture.h"
@@ -133,6 +135,85 @@ TEST(HostFailures, EachFailureEndsTheRunWithItsCodeAndSaysWhy) {
         EXPECT_EQ(run.exitCode, c.exitCode) << run.errors;
         expectSaidInOrder(run.errors, c.says);
         EXPECT_EQ(countOf(run.output, "frames ran"), 1) << "the closing line: " << run.output;
+    }
+}
+
+// What the control map held during a flight: the most controls seen in a frame and whether the
+// pitch control was among them.
+struct ControlsSeen {
+    int32_t most = 0;
+    bool pitch = false;
+};
+
+void countControls(void* context, ImInterface* im, int64_t) {
+    auto* seen = static_cast<ControlsSeen*>(context);
+    CtlInterface* ctl = nullptr;
+    if (!imGet(im, "CTL", &ctl)) return;
+    seen->most = std::max(seen->most, ctl->ctlGetNumControls());
+    seen->pitch = seen->pitch || ctl->ctlFindControl("PITCH") >= 0;
+    imRelease(im, "CTL", &ctl);
+}
+
+// A flight whose control map is missing loads the map "Default" as the options page does: made
+// again from the template Default.bak, or the template itself when no copy can be made there; the
+// player is told on standard error either way, and without a template that the flight has no controls.
+TEST(HostFailures, AFlightWithoutItsControlMapUsesTheTemplateAndSaysSo) {
+    const std::string bak = sampleFile("Controls/Default.bak");
+    ASSERT_FALSE(bak.empty());
+    struct MapCase {
+        const char* what;
+        Spoilt spoilt;
+        bool controls;
+        const char* made;  // "bak" when Controls/Default.INI is the template's copy afterwards, else ""
+        std::vector<std::string> says;
+    } cases[] = {
+        {"the map is missing",
+         without({"Controls/Default.ini"}),
+         true,
+         "bak",
+         {"Airhost: the control map ", "Controls\\Default.ini is missing: ",
+          "Controls\\Default.INI was made from Default.bak and its controls are used"}},
+        {"the map cannot be made again",
+         folderInPlaceOf("Controls/Default.ini"),
+         true,
+         "",
+         {"Airhost: the control map ",
+          "Controls\\Default.ini is missing: ", "Controls\\Default.INI could not be made from Default.bak",
+          "; the controls of Default.bak are used"}},
+        {"the template is missing too",
+         without({"Controls/Default.ini", "Controls/Default.bak"}),
+         false,
+         "",
+         {"Airhost: the control map ",
+          "Controls\\Default.ini is missing, and so are Default.INI and Default.bak in ",
+          ": the flight has no controls"}},
+    };
+    for (const MapCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        testkit::TempDir dir;
+        makeGame(dir, c.spoilt);
+        HostOptions options;
+        options.gameDir = dir.path();
+        options.headless = true;
+        options.flight = true;
+        options.frames = 12;
+        ControlsSeen seen;
+        HostHooks hooks;
+        hooks.frame = countControls;
+        hooks.context = &seen;
+        testkit::CapturedOutput captured;
+        const int exitCode = runHost(options, hooks);
+        captured.restore();
+        EXPECT_EQ(exitCode, 0) << captured.errors;
+        expectSaidInOrder(captured.errors, c.says);
+        EXPECT_EQ(countOf(captured.errors, "Airhost: the control map"), 1) << captured.errors;
+        EXPECT_EQ(seen.pitch, c.controls);
+        EXPECT_EQ(seen.most > 0, c.controls) << seen.most;
+        if (std::string(c.made) == "bak") {
+            EXPECT_TRUE(dir.read("Controls/Default.INI") == bak) << "a copy of the template";
+        } else if (!fs::is_directory(dir.file("Controls/Default.ini"))) {
+            EXPECT_FALSE(fs::exists(dir.file("Controls/Default.INI")));
+        }
     }
 }
 

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -71,23 +70,16 @@ TEST(HostViewer, TheViewerShowsTheSceneAfterItsFadeIn) {
     EXPECT_GT(white, 30);
 }
 
-// A screenshot taken two seconds into the run (the viewer runs on the real clock): the sentence was
-// spoken at 1.2 s and its subtitle lives 5.5 s.
+// A screenshot taken two seconds into the run (125 frames of the headless run's stepped 16 ms): the
+// sentence was spoken at 1.2 s and its subtitle lives 5.5 s.
 struct SubtitleShot {
-    std::chrono::steady_clock::time_point start;
-    bool started = false;
     bool taken = false;
     testkit::Picture picture;
 };
 
-void onSubtitleFrame(void* context, ImInterface* im, int64_t) {
+void onSubtitleFrame(void* context, ImInterface* im, int64_t frame) {
     auto* shot = static_cast<SubtitleShot*>(context);
-    const auto now = std::chrono::steady_clock::now();
-    if (!shot->started) {
-        shot->started = true;
-        shot->start = now;
-    }
-    if (shot->taken || now - shot->start < std::chrono::milliseconds(2000)) return;
+    if (shot->taken || frame < 125) return;
     GfxInterface* gfx = nullptr;
     if (!imGet(im, "GFX", &gfx)) return;
     shot->taken = gfx->gfxTakeScreenShot("ViewerTestSubtitle.bmp") != 0 &&

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -20,7 +21,6 @@
 #include "host/core/debug_log.h"
 #include "host/core/random_table.h"
 #include "support/pilot_profile.h"
-#include "testing/fixed_clock_seed_rnd.h"
 #include "testing/game_copy.h"
 #include "testing/golden_picture.h"
 #include "testing/temp_dir.h"
@@ -68,9 +68,9 @@ struct Walk {
     std::vector<testkit::Picture> pictures;
     std::vector<std::string> log;
     int64_t frames = 0;
-    // The modules' seeds from the clock replaced by this one (0: the clock's own), so that a campaign
-    // or a generated mission comes out the same in every run.
-    uint32_t fixedSeed = 0;
+    // The run's --seed (where the modules would seed from the clock), so that a campaign, a generated
+    // mission or a flight comes out the same in every run; -1: the clock's own.
+    int64_t seed = 1;
     // Called at the start of every frame with the core's interface manager: a test that reads a
     // module's state while the run goes on.
     std::function<void(ImInterface* im, int64_t frame)> each;
@@ -106,15 +106,24 @@ inline int runWalk(const testkit::TempDir& game, const std::string& script, int6
     options.frames = frames;
     options.screenshotEvery = kShotEvery;
     options.inputFile = dir.file("walk.txt");
+    if (options.seed < 0) options.seed = walk.seed;
     walk.shots = game.file("Screenshots");
     walk.pictures.resize(walk.wanted.size());
     HostHooks hooks;
     hooks.frame = onFrame;
     hooks.context = &walk;
-    testkit::FixedClockSeedRnd seeded(&randomTable(), walk.fixedSeed);
-    if (walk.fixedSeed != 0) hooks.rnd = &seeded;
     debugLogSetSink(keepLine, &walk);
+    // A wait line of a walk waits on the run's own state, which its frame limit bounds: however long a
+    // busy machine takes to get there, it is not given up on by the clock.
+    const char* kWait = "AIRHOST_SCRIPT_WAIT_SECONDS";
+    const char* previous = std::getenv(kWait);
+    const std::string kept = previous != nullptr ? previous : "";
+    setenv(kWait, "86400", 1);
     const int code = runHost(options, hooks);
+    if (previous != nullptr)
+        setenv(kWait, kept.c_str(), 1);
+    else
+        unsetenv(kWait);
     debugLogSetSink(nullptr, nullptr);
     return code;
 }
@@ -185,12 +194,13 @@ public:
         text_ += "frame +" + std::to_string(frames) + " " + event + "\n";
         return *this;
     }
-    Script& clickAfter(int frames, int x, int y) {
+    Script& moveAfter(int frames, int x, int y) {
         after(frames, "mouse move " + std::to_string(x - x_) + " " + std::to_string(y - y_));
         x_ = x;
         y_ = y;
-        return after(2, "mouse tap 0");
+        return *this;
     }
+    Script& clickAfter(int frames, int x, int y) { return moveAfter(frames, x, y).after(2, "mouse tap 0"); }
     const std::string& text() const { return text_; }
 
 private:

@@ -81,7 +81,7 @@ TEST(AirhostNetwork, TwoPlayersBuildOneCooperativeMission) {
                                wait("bob", "Network game: coop built") + "frame +1 quit 0\n");
     dir.write("bob.txt", wait("bob", "Network game: coop built") +
                              wait("bob", "Network game: player Alice state 6") + "frame +1 quit 0\n");
-    const std::vector<std::string> common = {"--net-game", "coop", "--net-flight", "1", "--seconds", "150"};
+    const std::vector<std::string> common = {"--net-game", "coop", "--net-flight", "1", "--seconds", "900"};
     auto args = [&](std::vector<std::string> a, const char* script) {
         a.insert(a.end(), common.begin(), common.end());
         a.insert(a.end(), {"--input", dir.file(script)});
@@ -90,7 +90,7 @@ TEST(AirhostNetwork, TwoPlayersBuildOneCooperativeMission) {
     Process alice =
         launch(dir, "alice",
                args({"--net-host", session, "--net-player", "Alice", "--net-players", "2"}, "alice.txt"));
-    ASSERT_TRUE(waitForText(alice.log, "Network: hosting " + session, 30000)) << contents(alice.errors);
+    ASSERT_TRUE(waitForText(alice.log, "Network: hosting " + session)) << contents(alice.errors);
     Process bob =
         launch(dir, "bob",
                args({"--net-join", session, "--net-address", "127.0.0.1", "--net-player", "Bob"}, "bob.txt"));
@@ -158,14 +158,14 @@ TEST(AirhostNetwork, TwoPlayersFlyTheCooperativeMissionAndBothDebrief) {
                   "150", "--input", dir.file(std::string(who) + ".txt"), "--screenshot-every", "50"});
         return a;
     };
-    // Each run ends within 150 s and each wait of its script within 120 s, well inside the test's time:
-    // a slow machine fails saying what did not come.
+    // A wait of a script fails once its file stood still for 120 s, saying what did not come; a slow
+    // machine that still moves on is waited for.
     const std::vector<std::string> env = {"AIRHOST_SCRIPT_WAIT_SECONDS=120"};
     Process alice = launch(dir, "alice",
                            args("alice", {"--net-host", session, "--net-player", "Alice", "--net-players",
                                           "2", "--flight-seconds", "25"}),
                            env);
-    ASSERT_TRUE(waitForText(alice.log, "Network: hosting " + session, 30000)) << contents(alice.errors);
+    ASSERT_TRUE(waitForText(alice.log, "Network: hosting " + session)) << contents(alice.errors);
     Process bob = launch(
         dir, "bob", args("bob", {"--net-join", session, "--net-address", "127.0.0.1", "--net-player", "Bob"}),
         env);

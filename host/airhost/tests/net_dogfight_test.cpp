@@ -56,14 +56,14 @@ TEST(AirhostNetworkDogfight, BobEjectsAndRespawnsAndBothLogTheScores) {
                              "frame +60 close\n");
     auto args = [&](const fs::path& game, std::vector<std::string> a, const char* script) {
         std::vector<std::string> all = {"--game",  game.string(),    "--flight",  "--net-game", "dogfight",
-                                        "--input", dir.file(script), "--seconds", "150"};
+                                        "--input", dir.file(script), "--seconds", "900"};
         all.insert(all.end(), a.begin(), a.end());
         return all;
     };
     Process alice =
         launch(dir, "alice", args(aliceGame, {"--net-host", session, "--net-player", "Alice"}, "alice.txt"),
                {"AIRHOST_SCRIPT_WAIT_SECONDS=120"});
-    ASSERT_TRUE(waitForText(alice.log, "Network: hosting " + session, 30000)) << contents(alice.errors);
+    ASSERT_TRUE(waitForText(alice.log, "Network: hosting " + session)) << contents(alice.errors);
     Process bob = launch(dir, "bob",
                          args(bobGame,
                               {"--net-join", session, "--net-address", "127.0.0.1", "--net-player", "Bob",
@@ -126,7 +126,7 @@ TEST(AirhostNetworkDogfight, FlightsEndedByTheirTimeOpenTheDogfightDebriefingOnB
     auto args = [&](const fs::path& game, std::vector<std::string> a, const char* script) {
         std::vector<std::string> all = {
             "--game",  game.string(),        "--flight",  "--net-game", "dogfight",
-            "--input", dir.file(script),     "--seconds", "150",        "--flight-seconds",
+            "--input", dir.file(script),     "--seconds", "900",        "--flight-seconds",
             "12",      "--screenshot-every", "50"};
         all.insert(all.end(), a.begin(), a.end());
         return all;
@@ -134,7 +134,7 @@ TEST(AirhostNetworkDogfight, FlightsEndedByTheirTimeOpenTheDogfightDebriefingOnB
     Process alice =
         launch(dir, "alice", args(aliceGame, {"--net-host", session, "--net-player", "Alice"}, "alice.txt"),
                {"AIRHOST_SCRIPT_WAIT_SECONDS=120"});
-    ASSERT_TRUE(waitForText(alice.log, "Network: hosting " + session, 30000)) << contents(alice.errors);
+    ASSERT_TRUE(waitForText(alice.log, "Network: hosting " + session)) << contents(alice.errors);
     Process bob =
         launch(dir, "bob",
                args(bobGame, {"--net-join", session, "--net-address", "127.0.0.1", "--net-player", "Bob"},

@@ -3,7 +3,8 @@
 // and each flies with a mirror of the other's aircraft, which Alice's screenshots show where a lone
 // Alice's show sky. The processes keep in step through wait lines of their input scripts on each
 // other's logs; the test starts them in order and reads their logs and pictures.
-// Every wait has a deadline well inside the test's time, so a failure says what it waited for.
+// A wait gives up only once the runs stood still (no file of the test's folder changed) for a while,
+// so a failure says what it waited for while a slow machine is waited for.
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -93,13 +94,12 @@ size_t mirrorShowing(const std::string& text, const std::string& name, MirrorSho
     return std::string::npos;
 }
 
-// Waits until the log holds such a line; npos after the time-out.
-size_t waitForMirror(const std::string& log, const std::string& name, MirrorShows want, size_t from,
-                     int timeoutMs = 90000) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+// Waits until the log holds such a line; npos once the folder's files stood still without it.
+size_t waitForMirror(const std::string& log, const std::string& name, MirrorShows want, size_t from) {
+    ProgressWatch watch(folderOf(log));
     for (;;) {
         const size_t found = mirrorShowing(contents(log), name, want, from);
-        if (found != std::string::npos || std::chrono::steady_clock::now() > end) return found;
+        if (found != std::string::npos || watch.stalled()) return found;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
 }
@@ -171,12 +171,12 @@ TEST(AirhostNetworkFlight, TwoPlayersFlyTogetherEachMirrorWhereItsOwnerFlew) {
     dir.write("lone.txt", wait("lone", "player Alice state 3") +
                               wait("lone", "Network game: frame " + std::to_string(kLoneShotFrame) + ",") +
                               "frame +1 key tap F12\nframe +30 close\n");
-    // Each run ends within 200 s, each wait of its script within 90 s, and a wait of the test within
-    // 30 s: a loaded machine that is slower than that fails saying what did not come.
+    // A wait of a script or of the test fails once its file stood still for 90 or 120 s, saying what did
+    // not come; --seconds only ends a run that somehow never closes.
     auto args = [&](const fs::path& game, std::vector<std::string> a, const char* script) {
         std::vector<std::string> all = {"--game",         game.string(),  "--flight", "--net-game",
                                         "coop",           "--net-flight", "1",        "--input",
-                                        dir.file(script), "--seconds",    "200"};
+                                        dir.file(script), "--seconds",    "900"};
         all.insert(all.end(), a.begin(), a.end());
         return all;
     };
@@ -189,8 +189,8 @@ TEST(AirhostNetworkFlight, TwoPlayersFlyTogetherEachMirrorWhereItsOwnerFlew) {
                     {"--net-host", session, "--net-player", "Alice", "--net-players", "2", "--net-report"},
                     "alice.txt"),
                aliceEnv);
-    ASSERT_TRUE(waitForText(alice.log, "Network: hosting " + session, 30000)) << contents(alice.errors);
-    ASSERT_TRUE(waitForText(alice.log, "Query sockets open on UDP port ", 30000)) << contents(alice.errors);
+    ASSERT_TRUE(waitForText(alice.log, "Network: hosting " + session)) << contents(alice.errors);
+    ASSERT_TRUE(waitForText(alice.log, "Query sockets open on UDP port ")) << contents(alice.errors);
     Process bob = launch(dir, "bob",
                          args(bobGame,
                               {"--net-join", session, "--net-address", "127.0.0.1", "--net-player", "Bob",
@@ -240,13 +240,13 @@ TEST(AirhostNetworkFlight, TwoPlayersFlyTogetherEachMirrorWhereItsOwnerFlew) {
         // The mirror lines that fall along the owner's logged track: a line of every 60 frames, so
         // the owner flew before the first and after the last, and a mirror line of those moments lies
         // beyond an end of the track with nothing to compare with. Where along the track does not
-        // matter: each machine's session clock is stepped by its own frames (a fixed step, paced by
-        // the real clock) and a client moves its clock to the host's only every 5 s, so on a loaded
-        // machine, where one process runs fewer frames than the other, the clocks of their lines
-        // differ by seconds. Within 50 m of the track, and as far as the owner flies in half a second:
+        // matter: each machine's session clock follows its own frames and a client moves its clock to
+        // the host's only every 5 s, so on a loaded machine the clocks of their lines differ by
+        // seconds. Within 50 m of the track, and as far as the owner flies in half a second:
         // the mirror's place is extrapolated from the owner's last state, which lies that far across
         // a turning track when it comes late.
-        // The owner's speed from its frames (16 ms each), which its clock's corrections leave alone.
+        // The owner's speed from its frames (16 ms each at least, so never below the true speed), which
+        // its clock's corrections leave alone.
         double fastest = 0;
         for (size_t i = 1; i < track.size(); ++i) {
             const double dt = (track[i].frame - track[i - 1].frame) * 0.016;
@@ -356,14 +356,14 @@ TEST(AirhostNetworkFlight, TheHostsAirbrakeComesAndGoesOnTheClientsMirror) {
     dir.write("bob.txt", flying("bob") + wait(step, "done") + "frame +1 close\n");
     auto args = [&](const char* who, std::vector<std::string> a) {
         a.insert(a.end(), {"--game", dir.file(who), "--flight", "--net-game", "coop", "--net-flight", "1",
-                           "--input", dir.file(std::string(who) + ".txt"), "--seconds", "200"});
+                           "--input", dir.file(std::string(who) + ".txt"), "--seconds", "900"});
         return a;
     };
     const std::vector<std::string> env = {"AIRHOST_SCRIPT_WAIT_SECONDS=120"};
     Process alice =
         launch(dir, "alice",
                args("alice", {"--net-host", session, "--net-player", "Alice", "--net-players", "2"}), env);
-    ASSERT_TRUE(waitForText(alice.log, "Network: hosting " + session, 30000)) << contents(alice.errors);
+    ASSERT_TRUE(waitForText(alice.log, "Network: hosting " + session)) << contents(alice.errors);
     Process bob = launch(
         dir, "bob", args("bob", {"--net-join", session, "--net-address", "127.0.0.1", "--net-player", "Bob"}),
         env);

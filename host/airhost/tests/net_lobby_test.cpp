@@ -232,10 +232,11 @@ TEST(AirhostNetworkLobby, AliceHostsACooperativeGameBobJoinsBothTakeFlight0AndFl
     for (const std::string* log : {&aliceLog, &bobLog}) {
         SCOPED_TRACE(*log);
         EXPECT_TRUE(has(*log, "Netsortie MissionControl DLL Initialized")) << tail(*log);
-        // The co-operative screen listed both players (the same sample pilot) with their states.
+        // The co-operative screen listed both players (the same sample pilot: Bob, who joined second,
+        // with a suffix) with their states.
         const std::string text = contents(*log);
         const std::string both =
-            "Netsortiepage: player Kestrel (Flight chosen)\nNetsortiepage: player Kestrel (Flight chosen)";
+            "Netsortiepage: player Kestrel (Flight chosen)\nNetsortiepage: player Kestrel(2) (Flight chosen)";
         EXPECT_NE(text.find(both), std::string::npos) << tail(*log);
         EXPECT_TRUE(has(*log, kCoopFlight)) << tail(*log);
         EXPECT_TRUE(screenshotBetween(*log, "Netsortiepage: on the co-operative screen",
@@ -284,7 +285,7 @@ TEST(AirhostNetworkLobby, AClientWithoutTheHostsMapSeesTheWarningAndCannotFly) {
     dir.write("bob.txt", bob.text());
     auto args = [&](const fs::path& game, const char* script) {
         return std::vector<std::string>{"--game",         game.string(), "--input",
-                                        dir.file(script), "--seconds",   "240"};
+                                        dir.file(script), "--seconds",   "900"};
     };
     Process a = launch(dir, "alice", args(aliceGame, "alice.txt"), {"AIRHOST_SCRIPT_WAIT_SECONDS=90"});
     Process b = launch(dir, "bob", args(bobGame, "bob.txt"), {"AIRHOST_SCRIPT_WAIT_SECONDS=90"});

@@ -1,8 +1,12 @@
 // An Airhost process hosts a game on 127.0.0.1 and a player of the test's own joins it, sending what a
 // hostile machine may send raw: names and lines with control characters, a claim to host. The test
-// reads the host's log; the host ends when the test writes its marker file.
+// reads the host's log; the host ends when the test writes its marker file. And an Airhost process
+// joins a game of two players of the test's own, one of whom takes its name and, once she hosts,
+// claims another's.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -50,21 +54,24 @@ struct HostedGame {
         dir.write("alice.txt", "wait \"" + dir.file("done.txt") + "\" \"done\"\nframe +1 quit 0\n");
         return launch(dir, "alice",
                       {"--net-host", session, "--net-player", "Alice", "--input", dir.file("alice.txt"),
-                       "--seconds", "120"},
+                       "--seconds", "900"},
                       {"AIRHOST_SCRIPT_WAIT_SECONDS=100"});
     }
     explicit HostedGame(const char* peerName,
                         const std::function<void(const testkit::TempDir&)>& prepare = makeNetworkGame)
         : alice(host(dir, session, prepare)) {
-        EXPECT_TRUE(waitForText(alice.log, "Network: hosting " + session, 30000)) << contents(alice.errors);
+        EXPECT_TRUE(waitForText(alice.log, "Network: hosting " + session)) << contents(alice.errors);
         useProcessTransport();
         peer = std::make_unique<testkit::Player>(peerName);
         EXPECT_EQ(peer->join(session.c_str()), 1);
     }
-    // Pumps the test's player until Alice's log holds the text.
+    // Pumps the test's player until Alice's log holds the text; false once the folder's files stood
+    // still for the stall time without it.
     bool hostLogs(const std::string& text) {
-        return testkit::pumpUntil(
-            {peer.get()}, [&] { return has(alice.log, text); }, 30000);
+        ProgressWatch watch(dir.path());
+        testkit::pumpUntil(
+            {peer.get()}, [&] { return has(alice.log, text) || watch.stalled(); }, kStallSeconds * 10000);
+        return has(alice.log, text);
     }
     // Lets Alice go; her exit code.
     int finish() {
@@ -155,6 +162,9 @@ TEST(AirhostNetworkPeer, RawNamesLinesAndHostClaimsReachTheLogEscapedAttributedA
         {kNetChatLine, "hi\r\nNetwork: host is now Mallory",
          "Network: chat " + shown + ":hi^M^JNetwork: host is now Mallory"},
         {kNetTextLine, "Alice left\x1B[2J\x07", "Network: chat " + shown + ":Alice left^[[2J^G"},
+        // A C1 control sequence and a right-to-left override, raw and in UTF-8.
+        {kNetChatLine, "exe.\xE2\x80\xAEtxt\x9Bm\xC2\x9BH",
+         "Network: chat " + shown + ":exe.<U+202E>txt<9B>m<U+009B>H"},
     };
     for (const Case& c : cases) {
         mallory->session()->queueSend(0, c.type, static_cast<int>(c.sent.size()) + 1, c.sent.c_str(),
@@ -164,13 +174,71 @@ TEST(AirhostNetworkPeer, RawNamesLinesAndHostClaimsReachTheLogEscapedAttributedA
     }
     const std::string claim = "Mallory\nNetwork: host is now Mallory";
     mallory->netSendToAll(kHostNotice, static_cast<int32_t>(claim.size()) + 1, claim.c_str());
-    EXPECT_TRUE(game.hostLogs(
-        "Network: a host notice from Mallory^JNetwork: host is now Mallory, who does not host, set aside\n"));
+    // The notice names its sender as Alice's list shows him, never by the words it carries.
+    EXPECT_TRUE(game.hostLogs("Network: a host notice from " + shown + ", who does not host, set aside\n"));
     EXPECT_EQ(game.finish(), 0) << contents(game.alice.errors);
     const std::string log = contents(game.alice.log);
     for (const char* forged : {"\nAirhost: forged", "\nNetwork: host is now Mallory"})
         EXPECT_EQ(log.find(forged), std::string::npos) << forged;
-    EXPECT_EQ(log.find_first_of("\b\r\x07\x1B"), std::string::npos);
+    EXPECT_EQ(log.find_first_of("\b\r\x07\x1B\x9B"), std::string::npos);
+    EXPECT_EQ(log.find("\xE2\x80\xAE"), std::string::npos);
+}
+
+// Xavier, a player of the test, hosts; Eve, another, joins, and then Bob, an Airhost process. Eve
+// takes Bob's name (in other letters), which Bob's list shows with a suffix. Xavier leaves, Eve takes
+// over as host and claims to be Xavier: Bob's log names her as his list does.
+TEST(AirhostNetworkPeer, ATakenNameGetsASuffixAndAHostClaimNamesThePlayerTheLayerMadeHost) {
+    testkit::TempDir dir;
+    makeNetworkGame(dir);
+    const std::string session = "Relay " + std::to_string(getpid());
+    useProcessTransport();
+    testkit::CoreBringup core;
+    testkit::Player xavier("Xavier"), eve("Eve");
+    ASSERT_EQ(xavier.host(session.c_str()), 1);
+    ASSERT_EQ(eve.join(session.c_str()), 1);
+    ASSERT_TRUE(testkit::pumpUntil({&xavier, &eve}, [&] { return xavier->netGetNumPlayers() == 2; }));
+    dir.write("bob.txt", "wait \"" + dir.file("done.txt") + "\" \"done\"\nframe +1 quit 0\n");
+    Process bob = launch(dir, "bob",
+                         {"--net-join", session, "--net-address", "127.0.0.1", "--net-player", "Bob",
+                          "--input", dir.file("bob.txt"), "--seconds", "120"},
+                         {"AIRHOST_SCRIPT_WAIT_SECONDS=100"});
+    auto bobLogs = [&](std::initializer_list<testkit::Player*> players, const std::string& line) {
+        return testkit::pumpUntil(
+            players, [&] { return has(bob.log, line + "\n"); }, 30000);
+    };
+    ASSERT_TRUE(bobLogs({&xavier, &eve}, "Network: players Xavier Eve Bob")) << contents(bob.errors);
+    eve->netSetPlayerName("bob");
+    EXPECT_TRUE(bobLogs({&xavier, &eve}, "Network: players Xavier bob(2) Bob")) << contents(bob.log);
+    xavier->netCloseSession();
+    ASSERT_TRUE(testkit::pumpUntil({&eve}, [&] { return eve->netIsHost() == 1; }));
+    const std::string claim = "Xavier";
+    eve->netSendToAll(kHostNotice, static_cast<int32_t>(claim.size()) + 1, claim.c_str());
+    EXPECT_TRUE(bobLogs({&eve}, "Network: host is now bob(2)")) << contents(bob.log);
+    EXPECT_TRUE(bobLogs({&eve}, "Network: players bob(2) Bob")) << contents(bob.log);
+    dir.write("done.txt", "done");
+    EXPECT_TRUE(testkit::pumpUntil({&eve}, [&] { return eve->netGetNumPlayers() == 1; }));
+    EXPECT_EQ(exitCode(bob), 0) << contents(bob.errors);
+    const std::string log = contents(bob.log);
+    EXPECT_EQ(log.find("host is now Xavier"), std::string::npos);
+    // No list of Bob's shows a name twice, letter case aside.
+    size_t at = 0;
+    const std::string lead = "Network: players ";
+    while ((at = log.find(lead, at)) != std::string::npos) {
+        at += lead.size();
+        std::string name;
+        std::vector<std::string> names;
+        for (; at < log.size() && log[at] != '\n'; ++at) {
+            if (log[at] == ' ') {
+                names.push_back(name);
+                name.clear();
+            } else {
+                name += static_cast<char>(std::tolower(static_cast<unsigned char>(log[at])));
+            }
+        }
+        names.push_back(name);
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(std::adjacent_find(names.begin(), names.end()), names.end()) << log;
+    }
 }
 
 }  // namespace

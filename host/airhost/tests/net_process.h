@@ -28,28 +28,65 @@ inline std::vector<std::string> transportEnvironment() {
     const unsigned base = 20000 + ((static_cast<unsigned>(getpid()) * 7919u + 29u) % 5000u) * 8u;
     return {"AIRHOST_NL8_PORT=" + std::to_string(base),
             "AIRHOST_NL8_PORT_COUNT=8",
-            "AIRHOST_NL8_ENUM_COUNT=4",
-            "AIRHOST_NL8_ENUM_RETRY_MS=50",
+            "AIRHOST_NL8_ENUM_COUNT=5",
+            "AIRHOST_NL8_ENUM_RETRY_MS=250",
             "AIRHOST_NL8_ENUM_TIMEOUT_MS=100",
             "AIRHOST_NL8_CONNECT_TIMEOUT_MS=5000",
             "AIRHOST_NL8_KEEPALIVE_MS=200",
             "AIRHOST_NL8_KEEPALIVE_TIMEOUT_MS=10000"};
 }
 
-// How long a started Airhost may run before the test gives up on it: within CTest's limit of 300 s
-// for a test, so that a run that hangs is reported with its threads' stacks and its log instead of
-// being cut off, with nothing said, by the test's timeout.
-inline constexpr int kProcessLimitSeconds = 250;
+// How long the runs of a test may stand still (no file of their folder changed: no log line, no save)
+// before the test gives up on them, with their threads' stacks. A run that moves on, however slowly a
+// busy machine lets it, is waited for; CTest's limit for these tests is far above this.
+inline constexpr int kStallSeconds = 120;
+
+// The names and sizes of the files under a folder: it changes while a run in it writes its log.
+inline std::string folderState(const std::string& folder) {
+    namespace fs = std::filesystem;
+    std::string state;
+    std::error_code error;
+    for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        std::error_code e;
+        if (!it->is_regular_file(e)) continue;
+        state += it->path().string() + ':' + std::to_string(it->file_size(e)) + ';';
+    }
+    return state;
+}
+
+// Whether the runs in a folder stood still for the whole stall time (looked at no more than twice a
+// second: a folder of a flight holds many files).
+class ProgressWatch {
+public:
+    explicit ProgressWatch(std::string folder, int stallMs = kStallSeconds * 1000)
+        : folder_(std::move(folder)), stallMs_(stallMs) {}
+    bool stalled() {
+        const auto now = std::chrono::steady_clock::now();
+        if (now - lastLook_ < std::chrono::milliseconds(500)) return false;
+        lastLook_ = now;
+        std::string state = folderState(folder_);
+        if (state != state_) {
+            state_ = std::move(state);
+            since_ = now;
+        }
+        return now - since_ > std::chrono::milliseconds(stallMs_);
+    }
+
+private:
+    std::string folder_;
+    int stallMs_;
+    std::string state_;
+    std::chrono::steady_clock::time_point since_ = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::time_point lastLook_{};
+};
 
 // A started Airhost; one the test did not wait for (it failed early) is killed at the end.
 struct Process {
     pid_t pid = -1;
     std::string log;
     std::string errors;
-    std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
     Process() = default;
-    Process(Process&& other) noexcept
-        : pid(other.pid), log(other.log), errors(other.errors), started(other.started) {
+    Process(Process&& other) noexcept : pid(other.pid), log(other.log), errors(other.errors) {
         other.pid = -1;
     }
     Process& operator=(Process&&) = delete;
@@ -105,23 +142,28 @@ inline std::string threadStacks(pid_t pid) {
     return text.empty() ? "(no stacks: gdb is missing or could not attach)\n" : text;
 }
 
-// Waits for the run to end and gives its exit status; one still running kProcessLimitSeconds after
-// its start fails the test with its threads' stacks and is killed (-2).
+inline std::string folderOf(const std::string& file) {
+    return std::filesystem::path(file).parent_path().string();
+}
+
+// Waits for the run to end and gives its exit status; one still running when the files of its folder
+// (its log, its peers' logs) stood still for kStallSeconds fails the test with its threads' stacks and
+// is killed (-2).
 inline int exitCode(Process& run) {
     int status = 0;
     const pid_t pid = run.pid;
     run.pid = -1;
     if (pid <= 0) return -1;
-    const auto end = run.started + std::chrono::seconds(kProcessLimitSeconds);
+    ProgressWatch watch(folderOf(run.log));
     for (;;) {
         const pid_t done = waitpid(pid, &status, WNOHANG);
         if (done == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
         if (done < 0) return -1;
-        if (std::chrono::steady_clock::now() > end) break;
+        if (watch.stalled()) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    ADD_FAILURE() << "Airhost (log " << run.log << ") still running " << kProcessLimitSeconds
-                  << " s after its start; its threads:\n"
+    ADD_FAILURE() << "Airhost (log " << run.log << ") still running after its folder stood still for "
+                  << kStallSeconds << " s; its threads:\n"
                   << threadStacks(pid);
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
@@ -134,11 +176,13 @@ inline std::string contents(const std::string& file) {
     return text;
 }
 
-// Waits until the file holds the text (the same condition as a script's wait line).
-inline bool waitForText(const std::string& file, const std::string& text, int timeoutMs = 60000) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+// Waits until the file holds the text (the same condition as a script's wait line); false once the
+// files of its folder stood still for stallMs without it.
+inline bool waitForText(const std::string& file, const std::string& text,
+                        int stallMs = kStallSeconds * 1000) {
+    ProgressWatch watch(folderOf(file), stallMs);
     while (contents(file).find(text) == std::string::npos) {
-        if (std::chrono::steady_clock::now() > end) return false;
+        if (watch.stalled()) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return true;

@@ -33,19 +33,19 @@ TEST(AirhostNetwork, HostJoinChatAndHandOver) {
                              wait("carol", "Netlink DLL Deinitialized...") + "frame +1 quit 0\n");
     dir.write("carol.txt", wait("carol", "Network: host is now Bob") +
                                wait("carol", "Network: players Bob Carol") + "frame +1 quit 0\n");
-    const std::vector<std::string> limit = {"--seconds", "150"};
+    const std::vector<std::string> limit = {"--seconds", "900"};
     auto args = [&](std::vector<std::string> a, const char* script) {
         a.insert(a.end(), {"--input", dir.file(script)});
         a.insert(a.end(), limit.begin(), limit.end());
         return a;
     };
     Process alice = launch(dir, "alice", args({"--net-host", session, "--net-player", "Alice"}, "alice.txt"));
-    ASSERT_TRUE(waitForText(alice.log, "Network: hosting " + session, 30000)) << contents(alice.errors);
+    ASSERT_TRUE(waitForText(alice.log, "Network: hosting " + session)) << contents(alice.errors);
     Process bob = launch(dir, "bob",
                          args({"--net-join", session, "--net-address", "127.0.0.1", "--net-player", "Bob",
                                "--net-chat", "hello"},
                               "bob.txt"));
-    ASSERT_TRUE(waitForText(bob.log, "Network: joined " + session, 30000)) << contents(bob.errors);
+    ASSERT_TRUE(waitForText(bob.log, "Network: joined " + session)) << contents(bob.errors);
     Process carol = launch(
         dir, "carol",
         args({"--net-join", session, "--net-address", "127.0.0.1", "--net-player", "Carol"}, "carol.txt"));
@@ -68,8 +68,8 @@ TEST(AirhostNetwork, AWaitThatTimesOutEndsTheRunWithExit1NamingTheLine) {
     Process run = launch(dir, "stuck", {"--input", dir.file("stuck.txt"), "--seconds", "60"},
                          {"AIRHOST_SCRIPT_WAIT_SECONDS=1"});
     EXPECT_EQ(exitCode(run), 1);
-    EXPECT_TRUE(
-        has(run.errors, "the input script's line 2 (wait \"never.log\" \"anything\") timed out after 1 s"))
+    EXPECT_TRUE(has(run.errors, "the input script's line 2 (wait \"never.log\" \"anything\") timed out: the "
+                                "file did not change for 1 s"))
         << contents(run.errors);
 }
 

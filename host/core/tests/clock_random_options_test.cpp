@@ -129,6 +129,26 @@ TEST(SteppedClock, PacedFramesKeepTheirStepsAndTheRealClocksPace) {
     frameClockSetSteppedTime(false);
 }
 
+// A run that leaves stepped time (a network game opened from the menus) goes on on the real clock
+// from the stepped time's reading: its next frame is a frame, not the distance between the two clocks.
+TEST(SteppedClock, LeavingSteppedTimeGoesOnFromItsReading) {
+    frameClockSetSteppedTime(true);
+    frameClockStart();
+    FrameClock& clock = frameClock();
+    clock.clkSetMinFramePeriod(16);
+    clock.clkReset();
+    for (int i = 0; i < 5000; ++i) clock.clkTick();  // 80 s of stepped time, far ahead of the real clock
+    const uint32_t stepped = frameClockNowMs();
+    frameClockSetSteppedTime(false);
+    clock.clkTick();
+    EXPECT_LT(clock.clkGetFrameMs(), 1000u);
+    EXPECT_GE(frameClockNowMs(), stepped);
+    EXPECT_LT(frameClockNowMs() - stepped, 1000u);
+    frameClockSetSteppedTime(true);  // and back: stepped time starts from the real clock's reading
+    EXPECT_LT(frameClockNowMs() - stepped, 1000u);
+    frameClockSetSteppedTime(false);
+}
+
 TEST(RandomTable, DrawsAreRepeatableAndInRange) {
     RandomTable& rnd = randomTable();
     randomTableStart();

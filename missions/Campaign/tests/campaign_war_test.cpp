@@ -270,6 +270,32 @@ TEST_F(CampaignWarTest, ThePlayersStrikeTargetIsTheMissionsTarget) {
     EXPECT_GE(strikes, 1);
 }
 
+// The player's force moves its air offensive on by one entry after each day whose strike package the
+// player flew in, never past its last entry: the sample's forces have two, and the days go on past the
+// second such day with the phase at the last.
+TEST_F(CampaignWarTest, TheAirOffensiveNeverMovesPastItsLastEntry) {
+    rnd.whenEmpty = 0.9f;
+    ASSERT_NO_FATAL_FAILURE(startAs("Northern Air Arm", "Iron Kestrels"));
+    CampaignForce* force = engine.playerForce;
+    ASSERT_NE(force, nullptr);
+    const int32_t last = static_cast<int32_t>(force->definition()->airOffensive.size()) - 1;
+    ASSERT_EQ(last, 1);
+    int32_t movedOnAtTheLast = 0;
+    for (int day = 0; day < 30; ++day) {
+        engine.cmpCreateNextMission();
+        const bool movesOn = engine.secondMission != 0;
+        const int32_t before = force->phase;
+        const int32_t end = dayResult().endState;
+        if (movesOn) {
+            EXPECT_EQ(force->phase, std::min(before + 1, last)) << "day " << day;
+            if (before == last) ++movedOnAtTheLast;
+        }
+        EXPECT_LE(force->phase, last) << "day " << day;
+        if (end != 0) break;
+    }
+    EXPECT_GE(movedOnAtTheLast, 1) << "no day moved the offensive on from its last entry";
+}
+
 // After the first day (the Ben Mor Guard at Rubha, Ben Mor left empty). A unit whose area turned
 // hostile falls back to a friendly neighbour, learning that it was seen; a unit in good heart moves up
 // to a friendly node nearer the front when stronger than its occupant, which takes the unit's place;

@@ -2,7 +2,6 @@
 // msnCreateMissionObjects turns the mission records into the objects of the world when the flight
 // loads, msnStartMission starts the mission clock after the first frame, msnEndMission closes the
 // flight and msnDestroyMissionObjects takes the world down again; msnClearMissions frees the records.
-#include <ctime>
 
 #include "missions/core/generation/generation.h"
 #include "missions/core/keyword_tables.h"
@@ -15,6 +14,7 @@
 #include "missions/core/placement/flight_placement.h"
 #include "missions/core/theatre/target_choice.h"
 #include "missions/core/theatre/weighted_list.h"
+#include "support/clock_seed.h"
 #include "support/ini_file.h"
 #include "support/interfaces/aircraft_type.h"
 #include "support/interfaces/ctl.h"
@@ -80,7 +80,7 @@ void MissionControlBase::msnCreateMission(MissionParams*) {
     missionData.playerAircraftType = -1;
     missionData.playerFacFlight = -1;
     missionData.sideFacFlight = -1;
-    if (RndInterface* rnd = moduleGlobals().rnd) rnd->rndSetSeed(static_cast<uint32_t>(std::time(nullptr)));
+    if (RndInterface* rnd = moduleGlobals().rnd) rnd->rndSetSeed(clockSeed());
     weightedListClear(tamCandidateList());
     workingValues[0] = workingValues[1] = 0;
     msnBeginGeneratedMission(*this);

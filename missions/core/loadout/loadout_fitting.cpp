@@ -51,7 +51,7 @@ int32_t loadoutRackPositions(const WeaponRecord& rack, const WeaponStationData& 
 
 int loadoutRackTakes(const WeaponRecord& rack, const WeaponRecord& store) {
     return rack.weaponClass == kWeaponClassRack && (rack.storeKind & store.storeKind) != 0 &&
-                   rack.length > store.length
+                   rack.length > store.length && rack.rack.maxStoreMass > store.mass
                ? 1
                : 0;
 }

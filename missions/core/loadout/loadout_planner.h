@@ -88,10 +88,9 @@ LoadoutPlanner& loadoutPlanner();
 // RackLimitOutsideOnly those whose lateral offset is 0 or less, with RackLimitInsideOnly those whose
 // offset is 0 or more.
 int32_t loadoutRackPositions(const WeaponRecord& rack, const WeaponStationData& station);
-// 1 when the rack takes the store on its positions. The weapon record holds no rack limits of their
-// own, so they come from the rack's own fields: it takes the store kinds it is itself of (a bomb rack
-// hangs where bombs hang and carries bombs) and stores shorter than itself; the mass per position is
-// left to the station's load limit.
+// 1 when the rack takes the store on its positions: a store of the kinds the rack is itself of (a bomb
+// rack hangs where bombs hang and carries bombs), shorter than the rack and lighter than the rack's
+// maximum mass per position (its record's maxStoreMass).
 int loadoutRackTakes(const WeaponRecord& rack, const WeaponRecord& store);
 
 // The loadout check of one flight, in the planner's order: station groups of the flight's type,

@@ -196,7 +196,8 @@ void MissionControlBase::msnComputeResults() {
         return;
     }
     const int16_t fate = validPosition ? s.pilotResults[position].fate : static_cast<int16_t>(kFateBack);
-    // 8. Promotion to the next rank of the table.
+    // 8. Promotion to the next rank of the table, whose steps are the record's ranks.
+    static_assert(kPromotionSteps == kPilotRanks);
     const int32_t next = profile->rank + 1;
     if (fate == kFateBack && s.result >= kMissionSuccess && next >= 0 && next < kPromotionSteps &&
         profile->statistics.successfulFlights + 1 >= promotion[next].missions &&
@@ -232,24 +233,25 @@ void MissionControlBase::msnUpdatePilotRecord() {
     if (nation != nullptr && nation->name != nullptr) strCopy(profile->service, nation->name, kPilotTextSize);
     PilotStatistics& st = profile->statistics;
     const bool success = s.result >= kMissionSuccess;
-    st.flights = clamp16(st.flights + 1);
-    if (success) st.successfulFlights = clamp16(st.successfulFlights + 1);
-    st.airKills = clamp16(st.airKills + entry.airKills);
-    st.groundKills = clamp16(st.groundKills + entry.groundKills);
-    st.groundTargets = clamp16(st.groundTargets + entry.targets);
-    st.friendlyKills = clamp16(st.friendlyKills + entry.friendlyKills);
-    if (entry.fate != kFateBack) st.flightsWithLosses = clamp16(st.flightsWithLosses + 1);
-    st.score += s.score;
-    profile->totalScore += s.score;
+    // Every sum stays within its field: a record the game writes is one it reads again.
+    st.flights = pilotAddCount(st.flights, 1);
+    if (success) st.successfulFlights = pilotAddCount(st.successfulFlights, 1);
+    st.airKills = pilotAddCount(st.airKills, entry.airKills);
+    st.groundKills = pilotAddCount(st.groundKills, entry.groundKills);
+    st.groundTargets = pilotAddCount(st.groundTargets, entry.targets);
+    st.friendlyKills = pilotAddCount(st.friendlyKills, entry.friendlyKills);
+    if (entry.fate != kFateBack) st.flightsWithLosses = pilotAddCount(st.flightsWithLosses, 1);
+    st.score = pilotAddScore(st.score, s.score);
+    profile->totalScore = pilotAddScore(profile->totalScore, s.score);
     const float flown = playerFlightTime;
     const int32_t seconds = flown > 0.0f && flown < 2.0e9f ? static_cast<int32_t>(std::trunc(flown)) : 0;
     pilotAddFlightTime(st, seconds);
-    if (s.promotion) profile->rank = clamp16(profile->rank + 1);
+    if (s.promotion && profile->rank + 1 < kPilotRanks) ++profile->rank;
     if (nation != nullptr && nation->name != nullptr) {
         if (PilotServiceEntry* service = pilotServiceEntryFor(*profile, nation->name)) {
-            service->score += s.score;
-            service->flights = clamp16(service->flights + 1);
-            if (success) service->successfulFlights = clamp16(service->successfulFlights + 1);
+            service->score = pilotAddScore(service->score, s.score);
+            service->flights = pilotAddCount(service->flights, 1);
+            if (success) service->successfulFlights = pilotAddCount(service->successfulFlights, 1);
             service->flags |= static_cast<uint32_t>(s.medalBits);
         }
     }

@@ -299,8 +299,9 @@ TEST_F(LoadoutScreenTest, TheCurrentLoadNeverDrawsTheSupplyBelowNothing) {
 }
 
 // Racks: a single-store station offers its store on every rack it can carry that takes the store (a
-// rack of the store's kind, longer than the store), as many as the rack's usable positions and the
-// station's load limit allow; never the rack as a store of its own.
+// rack of the store's kind, longer than the store, whose maximum mass per position is above the
+// store's), as many as the rack's usable positions and the station's load limit allow; never the rack
+// as a store of its own.
 TEST_F(LoadoutScreenTest, RacksCarryTheStoresTheyTakeOnSingleStoreStations) {
     struct Case {
         const char* what;
@@ -359,6 +360,16 @@ TEST_F(LoadoutScreenTest, RacksCarryTheStoresTheyTakeOnSingleStoreStations) {
          {"IR9", kWeaponMissile, loadouttest::kIrMissile, loadouttest::kNato, 80.0f},
          5,
          {"Empty", "1 IR9"}},
+        {"a store as heavy as the rack's positions bear",
+         {{0, 0}},
+         {"B300", kWeaponUnpowered, loadouttest::kBomb, loadouttest::kNato, 300.0f},
+         5,
+         {"Empty", "1 B300"}},
+        {"a store just lighter than that",
+         {{0, 0}},
+         {"B299", kWeaponUnpowered, loadouttest::kBomb, loadouttest::kNato, 299.0f},
+         5,
+         {"Empty", "1 B299", "3 B299"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -373,6 +384,7 @@ TEST_F(LoadoutScreenTest, RacksCarryTheStoresTheyTakeOnSingleStoreStations) {
         WeaponRow rackRow{"Triple Rack", kWeaponClassRack, loadouttest::kBomb, loadouttest::kNato, 40.0f};
         rackRow.rackOffsets = {-0.3f, 0.0f, 0.3f};
         rackRow.length = 2.5f;
+        rackRow.rackMaxMass = 300.0f;
         const int32_t rack = local.weapon(rackRow);
         for (const StoreEntry e : {StoreEntry{w, c.stock}, StoreEntry{rack, 5}}) {
             auto* entry = static_cast<StoreEntry*>(modAlloc(sizeof(StoreEntry)));
@@ -419,6 +431,21 @@ TEST_F(LoadoutScreenTest, TheSampleSwiftOffersBombsOnARack) {
     fx.mission.types.types[0].record = &fx.type;
 }
 
+// The sample weapon list's racks carry their maximum mass per position: the quad rack takes the light
+// bombs and not the 250 kg general-purpose bomb, the triple rack takes both.
+TEST_F(LoadoutScreenTest, TheSampleRacksBearTheirMassPerPosition) {
+    core.install(std::string(SAMPLE_GAME_DIR) + "/Models/Swift/SwiftData.ini", "SwiftData.ini");
+    loadouttest::SampleStores sample{"SwiftData.ini", SAMPLE_GAME_DIR};
+    const WeaponRecord& quad = sample.weapons.at(sample.weapon("Quad Rack"));
+    const WeaponRecord& triple = sample.weapons.at(sample.weapon("Triple Rack"));
+    const WeaponRecord& mallet = sample.weapons.at(sample.weapon("Mallet"));
+    const WeaponRecord& anvil = sample.weapons.at(sample.weapon("Anvil"));
+    EXPECT_EQ(loadoutRackTakes(quad, mallet), 1);
+    EXPECT_EQ(loadoutRackTakes(quad, anvil), 0) << "250 kg on positions that bear 150";
+    EXPECT_EQ(loadoutRackTakes(triple, mallet), 1);
+    EXPECT_EQ(loadoutRackTakes(triple, anvil), 1);
+}
+
 // A rack the record holds stays with the current load, and its mass counts in the pylon weight.
 TEST_F(LoadoutScreenTest, ARackOfTheRecordIsTheCurrentLoadAndWeighs) {
     fx.station({0, 0});
@@ -428,6 +455,7 @@ TEST_F(LoadoutScreenTest, ARackOfTheRecordIsTheCurrentLoadAndWeighs) {
     WeaponRow rackRow{"Triple Rack", kWeaponClassRack, loadouttest::kBomb, loadouttest::kNato, 40.0f};
     rackRow.rackOffsets = {-0.3f, 0.0f, 0.3f};
     rackRow.length = 2.5f;
+    rackRow.rackMaxMass = 300.0f;
     const int32_t rack = fx.weapon(rackRow);
     fx.flight->size = 1;
     stock(bomb, 5);

@@ -17,8 +17,10 @@
 #include <thread>
 
 #include "host/core/interface_manager.h"
+#include "network/Netlink/run_length.h"
 #include "network/Netlink/tests/net_fixture.h"
 #include "objects/Planemodel/typedata/aircraft_type_record.h"
+#include "platform/nl8/nl8_types.h"
 #include "platform/os/file.h"
 #include "support/interfaces/app.h"
 #include "support/interfaces/fmg.h"
@@ -201,6 +203,98 @@ TEST_F(NetFileTest, TheHostHandsOutOnlyTheFilesTheMultiplayerSetUpComparesOrFetc
     // The terrain's files are offered while it is the current terrain only.
     terrains.current = -1;
     EXPECT_EQ(b->netCompareFileWithHost("Terrain/Selkie/SelkieData.ini"), 0);
+}
+
+// One file, however a peer spells its name (separators, "." components, letter case), is one entry of
+// the host's table: what a peer compares and fetches by a thousand spellings costs the host one entry
+// and one checksum.
+TEST_F(NetFileTest, EverySpellingOfAFileIsOneEntryOfTheHostsTable) {
+    Player a("Alice", &obj), b("Bob");
+    play(a, b);
+    core.dir.write("Guns.dat", "the host's guns");
+    fs::create_directories(core.dir.file("Models/Swift"));
+    core.dir.write("Models/Swift/SwiftData.ini", "the host's swift");
+    b->setFileLimits(1 << 20, 10);
+    const char* spellings[] = {"Guns.dat",
+                               "./Guns.dat",
+                               ".\\Guns.dat",
+                               ".\\.\\.//Guns.dat",
+                               "GUNS.DAT",
+                               "Models\\Swift\\SwiftData.ini",
+                               "Models//Swift\\\\SwiftData.ini",
+                               "./Models/./Swift/./swiftdata.INI",
+                               ".\\models\\.\\SWIFT\\\\SwiftData.ini"};
+    {
+        Pumping host(a);
+        for (const char* name : spellings) {
+            SCOPED_TRACE(name);
+            EXPECT_EQ(b->netCompareFileWithHost(name), 1);
+            // The requester caches under the part after the last "\\".
+            if (std::strchr(name, '/') == nullptr) {
+                EXPECT_EQ(b->netRequestFile(name), 1);
+            }
+        }
+    }
+    EXPECT_EQ(a->fileTable().count(), 2);
+}
+
+// A peer that floods the host with file questions (a thousand spellings of one name at once) has a
+// few answered in one update of the host and the rest set aside, logged once; another peer's
+// questions in the same update, and the flooder's in the next, are answered.
+TEST_F(NetFileTest, APeerHasAFewFileQuestionsAnsweredInOneUpdate) {
+    Player a("Alice", &obj), b("Bob"), c("Carol");
+    play(a, b);
+    ASSERT_EQ(c.join("Files"), 1);
+    ASSERT_TRUE(pumpUntil({&a, &b, &c}, [&] { return a->netGetNumPlayers() == 3; }));
+    core.dir.write("Guns.dat", "the host's guns");
+    // A question as the transport hands it to Alice's session, from the player's link.
+    auto ask = [&](uint32_t from, uint32_t type, const std::string& name) {
+        uint8_t payload[NetFileAnnounceMsg::kSize] = {};
+        int size = 0;
+        if (type == kNetFileAnnounce) {
+            NetFileAnnounceMsg m;
+            strCopy(m.name, name.c_str(), sizeof m.name);
+            m.write(payload);
+            size = NetFileAnnounceMsg::kSize;
+        } else {
+            NetFileQueryMsg m;
+            strCopy(m.name, name.c_str(), sizeof m.name);
+            m.write(payload);
+            size = NetFileQueryMsg::kSize;
+        }
+        std::vector<uint8_t> bytes(kNetHeaderSize + 2 * sizeof payload + 2);
+        const int n = rleEncode(payload, static_cast<size_t>(size), bytes.data() + kNetHeaderSize,
+                                bytes.size() - kNetHeaderSize);
+        ASSERT_GT(n, 0);
+        netWriteHeader(
+            NetMessageHeader{from, kNetMessageMarker, type, kNetFlagsMost, static_cast<uint32_t>(n)},
+            bytes.data());
+        plat::nl8::MsgReceive m;
+        m.sender = from;
+        m.data = bytes.data();
+        m.dataSize = static_cast<uint32_t>(kNetHeaderSize + n);
+        a->session()->handleMessage(plat::nl8::kMsgReceive, &m);
+    };
+    for (int i = 0; i < 200; ++i) {
+        const std::string lead = i % 3 == 0 ? "" : (i % 3 == 1 ? "./" : ".\\") + std::string(i % 40, '/');
+        ask(b.id(), i % 2 == 0 ? kNetFileAnnounce : kNetFileQuery, lead + "Guns.dat");
+    }
+    for (int i = 0; i < 3; ++i) ask(c.id(), kNetFileQuery, "Guns.dat");
+    const uint32_t aside = a->setAsideCount();
+    const size_t lines = core.log.lines.size();
+    a->netUpdate();
+    EXPECT_EQ(a->setAsideCount(), aside + 192)
+        << "eight of Bob's questions answered, none of Carol's set aside";
+    const std::string flood =
+        "File questions from player " + std::to_string(b.id()) + " beyond 8 in one update set aside";
+    EXPECT_EQ(
+        std::count(core.log.lines.begin() + static_cast<std::ptrdiff_t>(lines), core.log.lines.end(), flood),
+        1)
+        << testing::PrintToString(core.log.lines);
+    for (int i = 0; i < 8; ++i) ask(b.id(), kNetFileQuery, "./Guns.dat");
+    a->netUpdate();
+    EXPECT_EQ(a->setAsideCount(), aside + 192) << "the next update answers eight again";
+    EXPECT_EQ(a->fileTable().count(), 1);
 }
 
 // A request that outlives its host: Alice hosts and never answers, then leaves; Bob, the oldest

@@ -310,6 +310,54 @@ TEST_F(NetworkSessionTest, RenamingClearsReadyEverywhereAndNoticesGoToOthers) {
     ASSERT_TRUE(pumpUntil({&a, &b, &c}, [&] { return has(a.chat(), "Robert:Robert changed colour"); }));
 }
 
+// Names are unique in a session, letter case aside. A second "Ann" is listed as "ann(2)" on every
+// machine (her own too, whatever order it learns of the players in), and so are her lines and her
+// notices; a player who renames to a name shown already takes the next free suffix; and a player who
+// leaves frees the name without renaming anyone.
+TEST_F(NetworkSessionTest, ASecondAnnIsListedWithASuffixOnEveryMachine) {
+    Player a("Ann"), b("Bob"), c("ann"), d("Dan");
+    ASSERT_EQ(a.host("Names"), 1);
+    ASSERT_EQ(b.join("Names"), 1);
+    ASSERT_TRUE(pumpUntil({&a, &b}, [&] { return a->netGetNumPlayers() == 2; }));
+    ASSERT_EQ(c.join("Names"), 1);
+    const std::vector<std::string> three = {"Ann", "Bob", "ann(2)"};
+    ASSERT_TRUE(pumpUntil({&a, &b, &c}, [&] {
+        return a.playerNames() == three && b.playerNames() == three && c.playerNames() == three;
+    })) << testing::PrintToString(c.playerNames());
+    EXPECT_TRUE(has(b.chat(), "ann(2) joined"));
+    ASSERT_EQ(d.join("Names"), 1);
+    const std::vector<std::string> four = {"Ann", "Bob", "ann(2)", "Dan"};
+    ASSERT_TRUE(pumpUntil({&a, &b, &c, &d}, [&] {
+        return a.playerNames() == four && b.playerNames() == four && c.playerNames() == four &&
+               d.playerNames() == four;
+    })) << testing::PrintToString(d.playerNames());
+    for (Player* p : {&a, &b, &c, &d}) p->net().netClearChatLines();
+    c->netSendChat("I am Ann", -1, -1);
+    ASSERT_TRUE(pumpUntil({&a, &b, &c, &d}, [&] { return has(b.chat(), "ann(2):I am Ann"); }));
+    EXPECT_TRUE(has(c.chat(), "ann(2):I am Ann"));
+
+    // Bob renames to a name two players show (letter case aside): he is the third.
+    b->netSetPlayerName("ANN");
+    const std::vector<std::string> renamed = {"Ann", "ANN(3)", "ann(2)", "Dan"};
+    ASSERT_TRUE(pumpUntil({&a, &b, &c, &d}, [&] {
+        return a.playerNames() == renamed && b.playerNames() == renamed && c.playerNames() == renamed &&
+               d.playerNames() == renamed;
+    })) << testing::PrintToString(a.playerNames());
+    b->netSendChat("hi", -1, -1);
+    ASSERT_TRUE(pumpUntil({&a, &b, &c, &d}, [&] { return has(d.chat(), "ANN(3):hi"); }));
+    EXPECT_FALSE(has(d.chat(), "Ann:hi"));
+    // A colour of his own keeps his name; Ann leaving frees hers, and nobody else is renamed.
+    b->netSetPlayerColor(0x00FF0000);
+    a->netCloseSession();
+    const std::vector<std::string> left = {"ANN(3)", "ann(2)", "Dan"};
+    ASSERT_TRUE(pumpUntil({&b, &c, &d},
+                          [&] {
+                              return b.playerNames() == left && c.playerNames() == left &&
+                                     d.playerNames() == left && has(d.chat(), "ANN(3):ANN(3) changed colour");
+                          }))
+        << testing::PrintToString(d.playerNames()) << testing::PrintToString(d.chat());
+}
+
 TEST_F(NetworkSessionTest, OldestPlayerHostsWhenTheHostLeaves) {
     Player a("Alice"), b("Bob"), c("Carol");
     ASSERT_EQ(a.host("Migrate"), 1);
@@ -348,6 +396,10 @@ TEST_F(NetworkSessionTest, ControlCharactersAreEscapedAndEveryReceivedLineShowsI
         {"\x1B[2J\x07"
          "Bell\r",
          "^[[2J^GBell^M"},
+        // C1 controls (0x9B starts a control sequence on an eight-bit terminal, 0x85 a line) and a
+        // right-to-left override, which shows the letters after it reversed.
+        {"Eve\x9Bm\xC2\x85x", "Eve<9B>m<U+0085>x"},
+        {"\xE2\x80\xAEKaren\xE2\x81\xA6", "<U+202E>Karen<U+2066>"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shown);
@@ -358,7 +410,7 @@ TEST_F(NetworkSessionTest, ControlCharactersAreEscapedAndEveryReceivedLineShowsI
             return a.playerNames() == std::vector<std::string>{"Alice", c.shown};
         }));
         a->netClearChatLines();
-        const std::string chat = "hi\r\nNetwork: host is now Mallory";
+        const std::string chat = "hi\r\nNetwork: host is now \xE2\x80\xAEyrollaM\x9B";
         const std::string text = "Alice left";
         m->session()->queueSend(0, kNetChatLine, static_cast<int>(chat.size()) + 1, chat.c_str(),
                                 kNetFlagsMost);
@@ -366,8 +418,9 @@ TEST_F(NetworkSessionTest, ControlCharactersAreEscapedAndEveryReceivedLineShowsI
                                 kNetFlagsMost);
         m->session()->pump();
         ASSERT_TRUE(pumpUntil({&a, &m}, [&] { return a.chat().size() == 2; }));
-        EXPECT_EQ(a.chat(), (std::vector<std::string>{c.shown + ":hi^M^JNetwork: host is now Mallory",
-                                                      c.shown + ":Alice left"}));
+        EXPECT_EQ(a.chat(),
+                  (std::vector<std::string>{c.shown + ":hi^M^JNetwork: host is now <U+202E>yrollaM<9B>",
+                                            c.shown + ":Alice left"}));
     }
     // Through its own layer a machine sends its name and lines escaped already.
     m->netSetPlayerName("Mal\nlory");

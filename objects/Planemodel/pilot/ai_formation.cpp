@@ -26,11 +26,6 @@ using planeshared::kDegree;
 using planeshared::kHalfPi;
 using planeshared::kPi;
 constexpr float kFarDistance = 1000.0f;
-// The fastest a wingman in reach of its slot closes on it (m/s).
-constexpr float kClosingSpeed = 50.0f;
-// Within this distance of its slot a wingman off to the side of the slot's track closes on the track
-// at the closing rate (m).
-constexpr float kJoinDistance = 3000.0f;
 constexpr uint32_t kCloseFormationBit = 0x1;
 
 float clampTo(float v, float low, float high) { return v < low ? low : (v > high ? high : v); }
@@ -119,7 +114,6 @@ void AircraftAIClass::runFormation() {
     }
     RigidBody& body = *owner_->body;
     const AIFlightGains& g = aircraftSettings().gains;
-    const uint32_t unmended = g.unmendedLaws;
     const float dt = owner_->stepTime;
     const float speed = owner_->forwardSpeed;
     const float heading = body.angles.y;
@@ -156,18 +150,7 @@ void AircraftAIClass::runFormation() {
     const float headingTerm = dpsi * g.rollForHeading;
     const float v10 = 10.0f * (vl - speed);
     const float stride = 2.0f * dt * speed;
-    // The closing velocity in the own heading frame: the slot's (the leader's heading at the slot's
-    // speed) and a tenth of the distance a second towards the slot, at most kClosingSpeed.
-    const float closing = d > 0.0f ? std::fmin(0.1f * d, kClosingSpeed) / d : 0.0f;
-    const float closeRight = vl * std::sin(dpsi) + closing * a;
-    const float closeAhead = vl * std::cos(dpsi) + closing * b;
-    // Its speed, not below 1.25 times the true stall speed (closing from ahead of the slot the
-    // demand went to half the leader's speed and the wingman stalled).
-    const float slowest =
-        typeData != nullptr ? 1.25f * typeData->flightControl.stallSpeed * trueAirspeedFactor() : 0.0f;
-    const float closeSpeed = std::fmax(std::hypot(closeRight, closeAhead), slowest);
     bool nearPull = false;
-    const bool closingMend = (unmended & kFormationClosing) == 0;
     if (d >= kFarDistance || std::fabs(dpsi) >= 60.0f * kDegree) {
         // Far mode.
         clearStateBits(kCloseFormationBit);
@@ -189,29 +172,6 @@ void AircraftAIClass::runFormation() {
             const float offset[2] = {static_cast<float>(sx), static_cast<float>(sy)};
             desiredHeading = interceptBearingOffset(routeSource_, offset);
         }
-        // Within a few kilometres, off to the side of the slot's track, the wingman comes up on the
-        // slot on a straight line, as the intercept does, but closes on the slot's track at no more
-        // than a tenth of its distance a second (at most kClosingSpeed) and along it in proportion,
-        // never slower than the closing velocity's floor. On the intercept at 190 m/s, or turning
-        // back for a slot that the leader's turn had put behind it, it met the slot's track at up
-        // to 90 degrees, ran 400 m through it and swung across it three times. Straight behind or
-        // ahead of the slot the chase is the one above.
-        const float across = static_cast<float>(std::cos(psi) * rel.x - std::sin(psi) * rel.y);
-        const float along = static_cast<float>(std::sin(psi) * rel.x + std::cos(psi) * rel.y);
-        const float drift = std::copysign(std::fmin(0.1f * std::fabs(across), kClosingSpeed), across);
-        if (closingMend && d < kJoinDistance && std::fabs(drift * along) < 1000.0f * std::fabs(across)) {
-            const float ahead = std::fmax(vl + drift * along / across, slowest);
-            desiredHeading = mathWrapAnglePositive(psi + std::atan2(drift, ahead));
-            const float pace = std::hypot(drift, ahead);
-            desiredSpeed = b < 0.0f ? pace : std::fmin(desiredSpeed, pace);
-        }
-        // Within reach of the slot but heading far off the leader's, the wingman turns onto the
-        // closing velocity at its speed: on the intercept at full speed it crossed the leader's track
-        // and ran 200 m through to the other side before it came round.
-        if (closingMend && d < kFarDistance) {
-            desiredHeading = mathWrapAnglePositive(heading + std::atan2(closeRight, closeAhead));
-            desiredSpeed = closeSpeed;
-        }
         setThrottle(desiredSpeed - speed);
         steerHeading(desiredHeading - heading);
         holdAltitude(eh);
@@ -219,19 +179,6 @@ void AircraftAIClass::runFormation() {
         // Near mode.
         maxPitch = 1.0471976f;
         maxRoll = kHalfPi;
-        // The leader, updated before its wingman, has already flown this frame's step: its slot seems
-        // up to a step's travel further ahead than it is (13 m at 100 m/s in steps of 0.128 s, at
-        // eight times the time). What lies behind the slot beyond that is a distance lost.
-        const float behind = b - vl * dt;
-        // Full throttle (the afterburner) while the wingman is losing its slot: at its present speed
-        // more than 5 m behind it two seconds on, and closing on it at less than a tenth of the
-        // distance a second. Without it a wingman that fell behind (on the inside of the leader's
-        // turn, or joining from ahead slower than its slot) had no more power than its leader's and
-        // never came back: joining from 150 to 450 m ahead of their slots, none of a finger four's
-        // wingmen reached its slot in 140 s (29 s with it).
-        const bool speedMend = (unmended & kFormationSpeed) == 0;
-        const bool losing = speedMend && behind + 2.0f * (vl - speed) > 5.0f && speed - vl < 0.1f * behind;
-        if (losing) maxThrottle = 1.0f;
         // 1. The lateral bank term outside a 5 m band.
         float f = 0.0f;
         if (a > 5.0f) f = std::fmin((a - 5.0f) * (a - 5.0f) * 0.005f, 0.5f);
@@ -251,7 +198,6 @@ void AircraftAIClass::runFormation() {
         const float u = std::fabs(r) <= 0.5f ? t * (1.0f - std::fabs(r)) : 0.5f * t;
         // 3.
         const float closeness = clampTo(std::fabs(0.04f * a), 0.0f, 1.0f);
-        float w = 0.0f;
         // 4, 5.
         const bool locked = d < stride && std::fabs(dpsi) < 10.0f * kDegree;
         float p = 0.0f;
@@ -264,26 +210,15 @@ void AircraftAIClass::runFormation() {
             addStateBits(kCloseFormationBit);
             desiredRoll = clampTo((1.0f - closeness) * r + f + headingTerm + u, -kHalfPi, kHalfPi);
         } else {
-            const float weight = (unmended & kFormationWeight) != 0 ? 0.000004f : 0.00004f;
-            w = d > stride ? std::fmin((d2 - stride * stride) * weight, 1.0f) : 0.0f;
-            // Further out the wingman steers for the closing velocity rather than for the slot: the
-            // slot's own velocity plus a closing speed towards the slot. Banking by the bearing to
-            // the slot alone, it pursued the slot at the slot's speed (nothing in the speed laws
-            // closes a sideways error) or, crossing the leader's track from far, ran 600 m through
-            // to the other side before it turned. The term has the heading term's gain (the earlier
-            // half of it turned too slowly onto the closing velocity), and its weight is full from
-            // 160 m out (from 500 m, the sideways damping held the closing to some 5 m/s).
-            float bearing = 0.0f;
-            if (d > stride)
-                bearing = closingMend ? mathWrapAngle(std::atan2(closeRight, closeAhead)) * g.rollForHeading
-                                      : mathWrapAngle(std::atan2(a, b)) * g.rollForHeading * 0.5f;
+            // Further out the bearing to the slot takes over the bank, in full from some 500 m out.
+            const float w = d > stride ? std::fmin((d2 - stride * stride) * 0.000004f, 1.0f) : 0.0f;
+            const float bearing =
+                d > stride ? mathWrapAngle(std::atan2(a, b)) * g.rollForHeading * 0.5f : 0.0f;
             p = (f + headingTerm) * (1.0f - w) + w * bearing;
             desiredRoll = clampTo((u + r) * (1.0f - w) + p, -kHalfPi, kHalfPi);
             nearPull = true;
         }
-        // 6. The speed by the fore-aft error. Within 500 m ahead of the slot, not settled, the demand
-        // grows by twice the fore-aft error (the rule's once closes at a twentieth of the error a
-        // second: in the Circuit the fourth never came within 20 m of its slot on the leg it joins on).
+        // 6. The speed by the fore-aft error.
         if (b < 0.0f) {
             desiredSpeed = 4.0f * b + v10;
         } else if (locked) {
@@ -291,19 +226,11 @@ void AircraftAIClass::runFormation() {
             if (std::fabs(f + headingTerm) >= 0.5f && speed <= vl) desiredSpeed += b;
         } else {
             if (std::fabs(p) < 0.5f)
-                desiredSpeed =
-                    b < 500.0f ? vl + 2.0f * v10 + (speedMend ? 2.0f : 1.0f) * b : vl + v10 + 2.0f * b;
+                desiredSpeed = b < 500.0f ? vl + 2.0f * v10 + b : vl + v10 + 2.0f * b;
             else
                 desiredSpeed = vl + v10;
             eh *= 1.0f - 0.001f * b;
         }
-        // Weighted as the steering, the speed demand holds the closing velocity's speed.
-        if (closingMend && w > 0.0f) {
-            desiredSpeed = desiredSpeed * (1.0f - w) + w * (closeSpeed + 10.0f * (closeSpeed - speed));
-        }
-        // setThrottle opens the afterburner only for a demand of DeltaSpeedForAfterburner or more, which
-        // the settled law's small demands never reach: a settled wingman losing its slot asks for it.
-        if (losing && locked) desiredSpeed = std::fmax(desiredSpeed, speed + g.deltaSpeedForAfterburner);
         // 7. Small bank demands are shaped.
         const float magnitude = std::fabs(desiredRoll);
         const float sign = desiredRoll < 0.0f ? -1.0f : 1.0f;

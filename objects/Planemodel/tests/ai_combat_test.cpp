@@ -918,16 +918,17 @@ TEST_F(GroundAttackTest, ADiveBombPassReleasesBelowTheReleaseAltitudeOnly) {
     }
 }
 
-// A dive pushes over onto its line where the rockets steepen through the inverted roll, and it puts
-// its nose on the line: with the nose on it and the flight path above, it neither pushes nor pulls.
-TEST_F(GroundAttackTest, ADivePushesOverOntoItsLineWithItsNoseOnIt) {
+// A line to the target more than 15 degrees below the nose is rolled onto inverted, in a dive as in a
+// rocket pass; a dive puts its nose on the line: with the nose on it and the flight path above, it
+// neither pushes nor pulls.
+TEST_F(GroundAttackTest, ALineFarBelowTheNoseIsRolledOntoInvertedAndADiveHoldsItsNoseOnIt) {
     const struct {
         int32_t action, weapons;
         float lineBelowNose, pathAboveNose;
         int32_t after;
         float leastPitch, mostPitch;  // the pitch input (positive: nose down)
     } cases[] = {
-        {kActionAtgDiveBomb, 0x4, 0.7f, 0.0f, kActionAtgDiveBomb, 0.5f, 1.0f},
+        {kActionAtgDiveBomb, 0x4, 0.7f, 0.0f, kActionInvertRoll, -1.0f, 1.0f},
         {kActionAtgRocketAttack, 0x2, 0.7f, 0.0f, kActionInvertRoll, -1.0f, 1.0f},
         {kActionAtgDiveBomb, 0x4, 0.0f, 0.035f, kActionAtgDiveBomb, -0.001f, 0.001f},
     };

@@ -443,25 +443,21 @@ TEST_F(FormationTest, ALeaderBankingTowardsTheSlotLowersItAndMovesItAlongItsLine
 }
 
 // Settled (within two steps' travel, 40 m at 200 m/s in the fixture's 0.1 s steps) the wingman's
-// demand is the leader's speed plus twice the speed term, and 4 x the fore-aft error plus the speed
-// term with the slot behind. Losing its slot (at its present speed more than 5 m beyond the step's
-// travel two seconds on, and closing at less than a tenth of that a second), it may open the
-// afterburner and asks for at least the afterburner's speed difference; so may one ahead of its slot
-// that is falling back through it.
-TEST_F(FormationTest, SettledTheWingmanHoldsTheLeadersSpeedAndUsesFullThrottleWhenLosing) {
-    const float burner = aircraftSettings().gains.deltaSpeedForAfterburner;
+// demand is the leader's speed plus twice the speed term (ten times the speed difference), and with the
+// slot behind 4 x the fore-aft error plus the speed term; its throttle stays within the dry limit,
+// whatever it lost.
+TEST_F(FormationTest, SettledTheWingmanHoldsTheLeadersSpeedWithinTheDryLimit) {
     const struct {
         double back;  // m behind the slot
         float speed;  // the wingman's, the leader's 200 m/s
         float demand;
-        bool full;
     } cases[] = {
-        {10.0, 200.0f, 200.0f, false},          // within the step's travel
-        {24.0, 200.0f, 200.0f, false},          // 4 m lost, at the leader's speed
-        {24.0, 196.0f, 280.0f, true},           // 4 m lost and 4 m/s slower
-        {30.0, 200.0f, 200.0f + burner, true},  // 10 m lost, at the leader's speed
-        {30.0, 203.0f, 140.0f, false},          // 10 m lost, closing at 3 m/s
-        {-5.0, 180.0f, 180.0f + burner, true},  // 5 m ahead, 20 m/s slower
+        {10.0, 200.0f, 200.0f},  // within the step's travel
+        {24.0, 200.0f, 200.0f},  // 4 m lost, at the leader's speed
+        {24.0, 196.0f, 280.0f},  // 4 m lost and 4 m/s slower
+        {30.0, 200.0f, 200.0f},  // 10 m lost, at the leader's speed
+        {30.0, 203.0f, 140.0f},  // 10 m lost, closing at 3 m/s
+        {-5.0, 180.0f, 180.0f},  // 5 m ahead, 20 m/s slower: 4 x -5 + 10 x 20
     };
     for (const auto& c : cases) {
         placeWingman(0.0, -c.back);
@@ -470,7 +466,7 @@ TEST_F(FormationTest, SettledTheWingmanHoldsTheLeadersSpeedAndUsesFullThrottleWh
         wingman().pilot.runAction();
         EXPECT_EQ(wingman().pilot.getStateBits() & 1u, 1u) << c.back;
         EXPECT_NEAR(wingman().pilot.desiredSpeed, c.demand, 0.01f) << c.back << " m, " << c.speed << " m/s";
-        EXPECT_FLOAT_EQ(wingman().pilot.maxThrottle, c.full ? 1.0f : wingman().pilot.dryLimit())
+        EXPECT_FLOAT_EQ(wingman().pilot.maxThrottle, wingman().pilot.dryLimit())
             << c.back << " m, " << c.speed << " m/s";
     }
 }

@@ -3,8 +3,9 @@
 // each reported with its release, the closest the bombs or rockets came to the target (the rounds'
 // hits on it when strafing) and the target's damage state. Every kind releases its weapons and pulls
 // out above the ground; level bombing damages the target every time with a median miss within 25 m,
-// dive bombing in half the passes or more. Each kind of pass, the guided and anti-radiation missile
-// passes among them, runs its phases in their order.
+// dive bombing (steepened over the top through INVERT_ROLL as the rocket and gun passes are) in 15 of
+// 20 passes or more with a median miss within 30 m. Each kind of pass, the guided and anti-radiation
+// missile passes among them, runs its phases in their order.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -151,7 +152,7 @@ TEST_F(GroundAttackRunTest, TwentyPassesOfEachKindReportTheirMissDistances) {
         int leastDamaged;
         double medianMiss;  // m; the level release allows for the bomb's drag (drag-free: ~36 m short)
     } kinds[] = {
-        {kDiveBombing, 10, 1e9},
+        {kDiveBombing, 15, 30.0},
         {{"level bombing", {"Anvil", "", "Anvil"}, 800.0, false}, 20, 25.0},
         {{"rockets", {"Dart", "", "Dart"}, 1500.0, false}, 0, 1e9},
         {{"strafing", {}, 800.0, true}, 0, 1e9},
@@ -167,25 +168,6 @@ TEST_F(GroundAttackRunTest, TwentyPassesOfEachKindReportTheirMissDistances) {
             EXPECT_LE(t.misses[10], c.medianMiss) << k.title << ": the median miss";
         }
     }
-}
-
-// A dive-bombing pass that steepens over the top through INVERT_ROLL, as the rocket and gun passes
-// do, mostly never releases: handed back inverted, the Swift is still rolling upright at the release
-// height, and the wings-level release comes, if at all, as the roll sweeps through level with the
-// target far off the nose (4 of 20 seeded passes release, none hits). The sample's dive pushes over
-// onto its line instead (20 of 20 release and damage the target).
-class DiveOverTheTopTest : public GroundAttackRunTest {
-protected:
-    void SetUp() override {
-        settingsLines = {{"AIData", "UnmendedLaws=DiveRoll"}};
-        GroundAttackRunTest::SetUp();
-    }
-};
-
-TEST_F(DiveOverTheTopTest, ADiveSteepenedThroughTheRollMostlyNeverReleases) {
-    const PassTally t = twentyPasses(kDiveBombing);
-    EXPECT_LE(t.released, 6);
-    EXPECT_EQ(t.damaged, 0);
 }
 
 // One pass of each kind from 10 km, heading for the target: the phases its pilot logs ("AI <id>

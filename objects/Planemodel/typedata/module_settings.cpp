@@ -117,11 +117,10 @@ void readGains(IniFile& ini, AIFlightGains& g) {
     const struct {
         const char* name;
         uint32_t bit;
-    } laws[] = {
-        {"Closing", kFormationClosing},   {"Weight", kFormationWeight},    {"Speed", kFormationSpeed},
-        {"SpotTurn", kTaxiSpotTurn},      {"GoAround", kLandingGoAround},  {"Queue", kLandingQueue},
-        {"TaxiHold", kTaxiHold},          {"DiveRoll", kDiveRoll},         {"AimAhead", kLandingAimAhead},
-        {"BelowPath", kLandingBelowPath}, {"SinkLimit", kLandingSinkLimit}};
+    } laws[] = {{"SpotTurn", kTaxiSpotTurn},     {"GoAround", kLandingGoAround},
+                {"Queue", kLandingQueue},        {"TaxiHold", kTaxiHold},
+                {"AimAhead", kLandingAimAhead},  {"BelowPath", kLandingBelowPath},
+                {"SinkLimit", kLandingSinkLimit}};
     g.unmendedLaws = 0;
     for (const auto& law : laws)
         if (std::strstr(parts, law.name) != nullptr) g.unmendedLaws |= law.bit;

@@ -90,23 +90,18 @@ struct AIFlightGains {
     float maxRollForHeading;
     float pitchForRoll;
     // Laws of the AI pilot flown as first written, without their mends ([AIData] UnmendedLaws, a list
-    // of Closing, Weight, Speed, SpotTurn, GoAround, Queue, TaxiHold, DiveRoll, AimAhead,
-    // BelowPath and SinkLimit; none by default): bits of
-    // UnmendedLaw. Each mend keeps an aircraft from never reaching its slot or its runway
+    // of SpotTurn, GoAround, Queue, TaxiHold, AimAhead, BelowPath and SinkLimit; none by default): bits
+    // of UnmendedLaw. Each mend keeps an aircraft from never reaching its runway or its place
     // (../pilot/README.md); the tests fly the laws without them to show it.
     uint32_t unmendedLaws;
 };
 
 // Bits of AIFlightGains::unmendedLaws.
 enum UnmendedLaw : uint32_t {
-    kFormationClosing = 0x1,    // steering by the bearing to the slot, not by a closing velocity
-    kFormationWeight = 0x2,     // the bearing term full only from 500 m out
-    kFormationSpeed = 0x4,      // no full throttle while losing the slot; once the fore-aft error ahead
     kTaxiSpotTurn = 0x8,        // a taxi point inside the turn circle or behind is rolled on for
     kLandingGoAround = 0x10,    // no missed approach: the touchdown is flown on whatever happens
     kLandingQueue = 0x20,       // the landing queue's places 2,000 m apart, wherever the world ends
     kTaxiHold = 0x40,           // taxiing on through the flight's other aircraft
-    kDiveRoll = 0x80,           // a dive-bombing pass steepened over the top through INVERT_ROLL
     kLandingAimAhead = 0x100,   // the centre line's aim point a share of the way to go ahead only
     kLandingBelowPath = 0x200,  // below the glide path, the glide angle's pitch as above it
     kLandingSinkLimit = 0x400,  // the vertical speed left to the flight model under the path's pull

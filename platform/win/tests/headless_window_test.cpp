@@ -416,6 +416,40 @@ TEST(HeadlessWindow, WaitLinesHoldTheScriptUntilTheFileHoldsTheText) {
     EXPECT_TRUE(w.scriptFinished());
 }
 
+// A peer on a busy machine may take long to get to its text: the wait gives up only once the file
+// stood still for the whole time-out, however long it has kept growing before.
+namespace {
+uint32_t g_waitClockMs = 0;
+uint32_t waitClockMs() { return g_waitClockMs; }
+}  // namespace
+
+TEST(HeadlessWindow, AWaitGivesUpOnlyOnceItsFileStoodStillForTheTimeOut) {
+    testkit::TempDir dir;
+    const std::string log = dir.file("peer.log");
+    HeadlessOptions options;
+    options.waitTimeoutMs = 1000;
+    options.clockMs = waitClockMs;
+    g_waitClockMs = 5000;
+    HeadlessWindow w(options);
+    scripted(w, ("wait \"" + log + "\" \"ready\"\n").c_str());
+    std::string text;
+    for (int round = 0; round < 10; ++round) {  // 10 s of a file that grows every 0.9 s
+        text += "frame " + std::to_string(round) + "\n";
+        dir.write("peer.log", text);
+        g_waitClockMs += 900;
+        pumpRound(w);
+        ASSERT_TRUE(w.scriptFailure().empty()) << round << ": " << w.scriptFailure();
+        ASSERT_TRUE(w.scriptWaiting()) << round;
+    }
+    g_waitClockMs += 999;  // still within the time-out of the last change
+    pumpRound(w);
+    EXPECT_TRUE(w.scriptFailure().empty()) << w.scriptFailure();
+    g_waitClockMs += 1;
+    pumpRound(w);
+    EXPECT_NE(w.scriptFailure().find("timed out: the file did not change for 1 s"), std::string::npos)
+        << w.scriptFailure();
+}
+
 TEST(HeadlessWindow, AWaitThatTimesOutEndsTheRunNamingTheLine) {
     HeadlessOptions options;
     options.waitTimeoutMs = 0;
@@ -424,8 +458,8 @@ TEST(HeadlessWindow, AWaitThatTimesOutEndsTheRunNamingTheLine) {
     std::vector<Message> all;
     for (int round = 0; round < 4; ++round)
         for (const Message& m : pumpRound(w)) all.push_back(m);
-    EXPECT_EQ(w.scriptFailure(),
-              "the input script's line 2 (wait \"never.log\" \"nothing\") timed out after 0 s");
+    EXPECT_EQ(w.scriptFailure(), "the input script's line 2 (wait \"never.log\" \"nothing\") timed out: the "
+                                 "file did not change for 0 s");
     int quits = 0, keys = 0;
     for (const Message& m : all) {
         if (m.id == kMsgQuit) {

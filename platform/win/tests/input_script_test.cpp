@@ -122,6 +122,27 @@ TEST(InputScript, ControllerDeclarations) {
     EXPECT_TRUE(s.events.empty());
 }
 
+// An unknown key name is answered with the names that begin with it, or else hold it.
+TEST(InputScript, AnUnknownKeyNameNamesTheKeysItMayHaveMeant) {
+    const struct {
+        const char* line;
+        const char* says;
+    } cases[] = {
+        {"frame 1 key tap UP", "unknown key 'UP' (did you mean UPARROW?)"},
+        {"frame 1 key tap down", "unknown key 'down' (did you mean DOWNARROW?)"},
+        {"frame 1 key tap ARROW",
+         "unknown key 'ARROW' (did you mean UPARROW, LEFTARROW, RIGHTARROW, DOWNARROW?)"},
+        {"frame 1 key tap NOSUCHKEY", "unknown key 'NOSUCHKEY'"},
+    };
+    for (const auto& c : cases) {
+        const InputScript s = parseInputScript(c.line);
+        ASSERT_EQ(s.errors.size(), 1u) << c.line;
+        EXPECT_NE(s.errors[0].message.find(c.says), std::string::npos) << s.errors[0].message;
+        if (std::string(c.says).find('(') == std::string::npos)
+            EXPECT_EQ(s.errors[0].message.find("did you mean"), std::string::npos) << s.errors[0].message;
+    }
+}
+
 TEST(InputScript, MalformedLinesAreReportedAndSkipped) {
     const char* bad[] = {
         "key down A",                    // no frame

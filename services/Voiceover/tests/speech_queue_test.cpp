@@ -182,5 +182,49 @@ TEST_F(SpeechQueueTest, SentencesReachTheStreamAndTheSubtitles) {
     }
 }
 
+// A speech file may give any count of variations, and a caller any speaker and variation: the
+// numbers a pattern shows stop at the largest int, a draw stays within the fragment's variations
+// and an index past the text table names no text.
+TEST(SpeechNumbers, TheLargestCountsStayWithinTheIntRange) {
+    SpeechHost host;
+    host.core.dir.write("Speech.ini",
+                        "[Voiceover]\r\nMaxSpeechFragments=8\r\nScriptTextFilename=..\\Script.str\r\n"
+                        "[Fragment001]\r\nName=Many\r\nSpeechFormat=many%d_%d.wav\r\n"
+                        "NumVariation=41111111111111\r\n");
+    host.writeTexts("Script.str", {{"Many", "many one"}});
+    SpcInterface* spc = host.spc;
+    spc->spcSetSpeechDirectory("speech");
+    spc->spcLoadSpeechData("Speech.ini");
+    spc->spcShowSubtitles(1);
+    const struct {
+        const char* what;
+        int speaker;
+        int variation;
+        float draw;
+        const char* stream;
+        const char* subtitle;
+    } cases[] = {
+        {"the last of 2147483647 variations drawn", 0, -1, 1.0f, "speech\\many1_2147483647.wav", nullptr},
+        {"the first drawn", 4, -1, 0.0f, "speech\\many5_1.wav", "many one"},
+        {"the largest variation given", 0, 2147483647, 0.0f, "speech\\many1_2147483647.wav", nullptr},
+        {"the largest speaker", 2147483647, 0, 0.0f, "speech\\many2147483647_1.wav", "many one"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        host.snd.streams.clear();
+        host.snd.streamPlaying = 0;
+        host.msg.messages.clear();
+        host.rnd.draws.push_back(c.draw);
+        ASSERT_EQ(spc->spcBeginSentence(1, 1, c.speaker, nullptr), 1);
+        spc->spcAddFragment(0, c.variation);
+        spc->spcEndSentence();
+        spc->spcUpdate();
+        EXPECT_EQ(host.snd.streams, std::vector<std::string>{c.stream});
+        EXPECT_EQ(host.msg.texts(),
+                  c.subtitle != nullptr ? std::vector<std::string>{c.subtitle} : std::vector<std::string>{});
+        host.rnd.draws.clear();
+    }
+}
+
 }  // namespace
 }  // namespace spctest

@@ -56,6 +56,7 @@ struct WeaponRow {
     float value = 0.0f;
     std::vector<float> rackOffsets = {};  // a rack's mounting positions, lateral offsets
     float length = 0.0f;
+    float rackMaxMass = 0.0f;  // a rack's maximum mass per position, kg
 };
 
 class LoadoutFixture {
@@ -114,6 +115,7 @@ public:
         w.flags = row.flags;
         w.value = row.value;
         w.rack.mountCount = static_cast<int32_t>(row.rackOffsets.size());
+        w.rack.maxStoreMass = row.rackMaxMass;
         for (size_t i = 0; i < row.rackOffsets.size() && i < 6; ++i)
             w.rack.mountPositions[i][0] = row.rackOffsets[i];
         return weapons.count() - 1;

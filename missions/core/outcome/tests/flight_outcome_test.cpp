@@ -3,6 +3,7 @@
 // flight and the pilot record they go into.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <deque>
 #include <string>
@@ -431,6 +432,71 @@ TEST_F(OutcomeTest, ThePilotRecordGainsTheMissionOrIsLeftAsItWas) {
         writePilot(ranked);
         fly(10.0f);
         EXPECT_EQ(control.status.promotion, rank == 8 ? 1 : 0) << rank;
+    }
+}
+
+// A record at the ends of its fields takes another flight and stays one the game reads: the scores
+// stop at the int32 ends, the counters at 32767.
+TEST_F(OutcomeTest, SumsOfThePilotRecordStopAtTheEndsOfTheirFields) {
+    const struct {
+        const char* what;
+        int32_t score;
+        bool friendKill;  // a failed flight with a friend shot down scores -75, else 2100
+        int32_t after;
+    } cases[] = {
+        {"a scoring flight on a score of 0x7FFFFFF0", 0x7FFFFFF0, false, INT32_MAX},
+        {"a losing flight on the lowest score", INT32_MIN + 10, true, INT32_MIN},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PilotProfile before{};
+        std::strcpy(before.firstName, "Robin");
+        std::strcpy(before.lastName, "Hale");
+        before.rank = 9;
+        before.totalScore = c.score;
+        before.statistics.score = c.score;
+        before.statistics.flights = 32767;
+        before.statistics.successfulFlights = 32767;
+        before.statistics.airKills = 32767;
+        before.statistics.friendlyKills = 32767;
+        before.statistics.flightHours = 32767;
+        std::strcpy(before.services[0].serviceName, "Northland");
+        before.services[0].score = c.score;
+        before.services[0].flights = 32767;
+        before.services[0].successfulFlights = 32767;
+        writePilot(before);
+        clearMissions();
+        mission("OWN", 2, "FRIENDLY", kMissionTypeScripted, 0, 50);
+        mission("ENEMY", 1, "ENEMY", kMissionTypeTraining, 3, 50);
+        mission("FRIEND", 1, "FRIENDLY", kMissionTypeTraining, 3, 50);
+        control.playerNation = control.nations.nationListFind("Northland");
+        ASSERT_NE(control.playerNation, nullptr);
+        ASSERT_EQ(load(), 1);
+        control.msnStartMission();
+        frame(10.0f);
+        log(kMissionEventKill, member(0, 0), c.friendKill ? member(2, 0) : member(1, 0));
+        control.msnSetFlightStatus(0, c.friendKill ? 2 : 1, c.friendKill ? 0 : 100);
+        control.msnEndMission();
+        EXPECT_EQ(control.status.score, c.friendKill ? -75 : 2100);
+        control.msnUpdatePilotRecord();
+        control.msnDestroyMissionObjects();
+        obj->objReleaseObjectTypes();
+        const std::string bytes = core.dir.read("Pilots/Pilot001.plt");
+        ASSERT_EQ(bytes.size(), kPilotProfileSize);
+        std::string why;
+        EXPECT_TRUE(pilotProfileCheck(reinterpret_cast<const uint8_t*>(bytes.data()), &why)) << why;
+        PilotProfile after{};
+        pilotProfileDecode(reinterpret_cast<const uint8_t*>(bytes.data()), after);
+        EXPECT_EQ(after.statistics.score, c.after);
+        EXPECT_EQ(after.totalScore, c.after);
+        EXPECT_EQ(after.services[0].score, c.after);
+        EXPECT_EQ(after.statistics.flights, 32767);
+        EXPECT_EQ(after.statistics.successfulFlights, 32767);
+        EXPECT_EQ(after.statistics.airKills, 32767);
+        EXPECT_EQ(after.statistics.friendlyKills, 32767);
+        EXPECT_EQ(after.statistics.flightHours, 32767);
+        EXPECT_EQ(after.services[0].flights, 32767);
+        EXPECT_EQ(after.rank, 9);
     }
 }
 

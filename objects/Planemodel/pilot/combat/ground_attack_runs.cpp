@@ -226,13 +226,8 @@ void AircraftAIClass::runAttackRun() {
     angles.x += clampf(std::atan2(l.z, l.y), -r, r);
     angles.y += clampf(heading, -r, r);
     if (std::isfinite(angles.x) && std::isfinite(angles.y)) body.setAngles(angles);
-    // 10. Steepening over the top, for rockets and the gun. A dive pushes over onto its line instead
-    // (unless [AIData] UnmendedLaws lists DiveRoll): handed back inverted by the roll, the aircraft (the
-    // Swift rolls some 20 degrees a second at dive speed) was still rolling upright at the release
-    // height, and the wings-level release came, if at all, as the roll swept through level, with the
-    // target far off the nose.
-    const bool diveRoll = (aircraftSettings().gains.unmendedLaws & kDiveRoll) != 0;
-    if ((!dive || diveRoll) && attackPhase != 2 && std::fabs(heading) < kHalfPi && p < -0.2617994f) {
+    // 10. Steepening over the top: a line more than 15 degrees below the nose is rolled onto inverted.
+    if (attackPhase != 2 && std::fabs(heading) < kHalfPi && p < -0.2617994f) {
         desiredRoll = heading;
         desiredPitch = std::fmax(-a.diveAngle, body.angles.x + p);
         beginAction(kActionInvertRoll, nullptr);
