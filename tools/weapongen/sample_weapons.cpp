@@ -266,6 +266,7 @@ void appendStrikeStores(std::vector<WeaponRecord>& out) {
     out.push_back(northern(bomb, kKindBomb, 4, 1000.0f));
     WeaponRecord twin = head("Twin Rack", "Tandem Bomb Rack", kWeaponRack, 40.0f, 0.3f, 3.6f);
     twin.rack.mountCount = 2;
+    twin.rack.maxStoreMass = 300.0f;  // a B250 on each position
     twin.rack.mountPositions[0][1] = 0.9f;
     twin.rack.mountPositions[1][1] = -0.9f;
     out.push_back(northern(twin, kKindBomb, 2, 0.0f));
