@@ -1,8 +1,9 @@
 // The sample weapons: the Rubha site's active-radar missile, an infrared and a semi-active radar
 // air-to-air missile, an unguided rocket, a cluster bomb with its bomblets and a triple rack; the
 // stores added for the loadout planner; the Skerry Republic's own air-to-air stores; an
-// anti-radiation and a guided air-to-ground missile; a rocket pod; each with its model's name; the guns: the
-// anti-aircraft guns' twin 35 mm with tracers, the Swift's cannon and machine gun.
+// anti-radiation and a guided air-to-ground missile; a rocket pod; the strike loadouts' bomb and
+// tandem rack; each with its model's name; the guns: the anti-aircraft guns' twin 35 mm with
+// tracers, the Swift's cannon and machine gun.
 #include "tools/weapongen/sample_weapons.h"
 
 #include <cmath>
@@ -250,6 +251,27 @@ void appendRocketPod(std::vector<WeaponRecord>& out) {
     out.push_back(northern(pod, kKindRocket, 2, 4000.0f));
 }
 
+// The strike loadouts' bombs: a 250 kg general-purpose bomb of the Northern Air Arm's first years
+// and a tandem rack that carries two of them one behind the other on a fuselage station (both on its
+// centre line, so a station that takes only a rack's inner positions still carries two).
+void appendStrikeStores(std::vector<WeaponRecord>& out) {
+    WeaponRecord bomb = head("B250", "B250 General-Purpose Bomb", kWeaponUnpowered, 250.0f, 0.3f, 2.2f);
+    std::strcpy(bomb.hitEffectSetName, "BombHits");
+    bomb.guided.warhead.kind = 1;
+    bomb.guided.warhead.explosiveMass = 100.0f;
+    bomb.guided.warhead.blastRadius = 40.0f;
+    bomb.guided.seeker.launchAnimation = -1;
+    bomb.flags = kSelectionGroup2;
+    bomb.stockVariation = 2;
+    out.push_back(northern(bomb, kKindBomb, 4, 1000.0f));
+    WeaponRecord twin = head("Twin Rack", "Tandem Bomb Rack", kWeaponRack, 40.0f, 0.3f, 3.6f);
+    twin.rack.mountCount = 2;
+    twin.rack.maxStoreMass = 300.0f;  // a B250 on each position
+    twin.rack.mountPositions[0][1] = 0.9f;
+    twin.rack.mountPositions[1][1] = -0.9f;
+    out.push_back(northern(twin, kKindBomb, 2, 0.0f));
+}
+
 }  // namespace
 
 std::vector<WeaponRecord> sampleWeapons() {
@@ -317,6 +339,7 @@ std::vector<WeaponRecord> sampleWeapons() {
     out.push_back(skerry(dart, "Quill", "Quill Unguided Rocket", kKindRocket));
     appendGroundMissiles(out);
     appendRocketPod(out);
+    appendStrikeStores(out);
     // Each weapon is drawn with a model of its own, written beside the list under its name without
     // spaces (the pod's contents leave it drawn whole, the rack carries its stores in sight).
     for (WeaponRecord& r : out) {

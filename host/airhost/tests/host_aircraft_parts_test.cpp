@@ -57,18 +57,20 @@ const char* const kFerryRun =
 
 // RubhaPass in the cockpit view: the site's fire-control radar locks on the Swift as it closes, and
 // the warning receiver's face on the panel (lower left) shows the lock's red symbol ahead of the
-// aircraft, flashing; before the site's radar tracks the Swift, the face holds no symbol.
+// aircraft, flashing; before the site's radar tracks the Swift, the face holds no symbol. When the
+// lock comes depends on the run's random draws (the sample's store stocks draw from the same
+// sequence), some 8 s into the seeded run: the flight lasts long enough to see it flash.
 TEST(HostAircraftParts, TheWarningReceiverOnThePanelShowsTheSitesLock) {
     testkit::TempDir dir;
     linkSampleGame(dir);
     testkit::CoreLog log(false);
-    HostOptions options = headlessFlight(dir, 560);
+    HostOptions options = headlessFlight(dir, 700);
     options.mission = "RubhaPass";
     options.screenshotEvery = 20;
     ASSERT_EQ(runHost(options), 0);
     EXPECT_FALSE(anyHeld(log));
     testkit::CountingMem pictureMemory;
-    const std::vector<testkit::Picture> shots = screenshots(dir, 28);
+    const std::vector<testkit::Picture> shots = screenshots(dir, 35);
     auto lockRed = [](int r, int g, int b) { return r > 200 && g < 100 && b < 100; };
     // The face: the whole square of the panel in the bottom-left corner, left of the first gauges.
     int before = 0, lit = 0, dark = 0;

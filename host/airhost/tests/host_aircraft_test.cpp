@@ -11,7 +11,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -33,13 +35,25 @@ double rms(const std::vector<int16_t>& s, size_t from, size_t count) {
     return n > 0 ? std::sqrt(sum / static_cast<double>(n)) : 0.0;
 }
 
+// SelkieStrikeAir with the player's pair on the air-to-air loadout, rockets on every station (the
+// strike loadout carries bombs and missiles).
+std::string rocketArmedStrike() {
+    std::ifstream in(std::string(AIRHOST_GAME_DIR) + "/Missions/SelkieStrikeAir.MSN", std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string msn = text.str();
+    const size_t at = msn.find("Loadout=Strike");
+    if (at != std::string::npos) msn.replace(at, 14, "Loadout=AirToAir");
+    return msn;
+}
+
 }  // namespace
 
-// The player's Swift of the air start carries a rocket on its left pylon and one in its bay, and its
-// nose cannon: W twice steps off the selected rocket and back onto it, Space held for 60 frames fires
-// the cannon (one shots event, its count the rounds fired at 0.06 s between rounds), C drops a flare,
-// Return releases the pylon's rocket; D opens the bay, whose doors are ready 2.4 s later, and Return
-// releases the bay's rocket. The mission-control double flies it, since its lines of every logged
+// The player's Swift of the air start, on its air-to-air loadout, carries rockets on its pylons and in
+// its bay, and its nose cannon: W twice steps off the selected rocket and back onto it, Space held for
+// 60 frames fires the cannon (one shots event, its count the rounds fired at 0.06 s between rounds), C
+// drops a flare, Return releases a pylon's rocket; D opens the bay, whose doors are ready 2.4 s later,
+// and Return releases a second rocket. The mission-control double flies it, since its lines of every logged
 // event tell the shots. The same flight without Space is mixed the same up to the first round: from
 // there, for the second Space is held, the run that fires is the louder by the cannon's sound.
 TEST(HostFlight, TheSwiftFiresItsCannonAndReleasesItsRockets) {
@@ -48,7 +62,7 @@ TEST(HostFlight, TheSwiftFiresItsCannonAndReleasesItsRockets) {
     for (int firing = 1; firing >= 0; --firing) {
         SCOPED_TRACE(firing ? "Space held" : "without Space");
         testkit::TempDir dir;
-        linkSampleGame(dir);
+        linkSampleGameWithMissions(dir, {{"SwiftArmament.MSN", rocketArmedStrike()}});
         testkit::withMissionControlDouble(AIRHOST_GAME_DIR, dir.path(), STANDIN_MISSION_MODULE);
         withSmallDisplay(dir);
         dir.write("armament.txt", std::string("frame 10 key tap W\nframe 20 key tap W\n") +
@@ -57,7 +71,7 @@ TEST(HostFlight, TheSwiftFiresItsCannonAndReleasesItsRockets) {
                                       "frame 260 key tap RETURN\n");
         testkit::CoreLog log(false);
         HostOptions options = headlessFlight(dir, 300);
-        options.mission = "SelkieStrikeAir";
+        options.mission = "SwiftArmament";
         options.inputFile = dir.file("armament.txt");
         options.soundWav = dir.file("armament.wav");
         ASSERT_EQ(runHost(options), 0);

@@ -28,14 +28,15 @@ const char* kGunRun =
 
 }  // namespace
 
-// `Airhost --headless --flight --frames 900 --screenshot-every 150` of that flight.
+// `Airhost --headless --flight --frames 900 --screenshot-every 280` of that flight: the last
+// screenshot, at frame 840, is taken as a tracer of the seeded flight's bursts is in the air.
 TEST(HostGun, GullStripsGunFiresBurstsWithTracersAtTheAircraft) {
     testkit::TempDir dir;
     linkSampleGameWithMissions(dir, {{"GunRun.MSN", kGunRun}});
     withoutHeadUpDisplay(dir);  // the tracers, not the display's lines over them
     testkit::CoreLog log(false);
     HostOptions options = headlessFlight(dir, 900);
-    options.screenshotEvery = 150;
+    options.screenshotEvery = 280;
     options.mission = "GunRun";
     // The world, not the cockpit model; the pilot looks right, to the strip south of the track.
     dir.write("nocockpit.txt", "frame 1 key tap F1\nframe 600 key down NUMPAD6\n");
@@ -54,6 +55,6 @@ TEST(HostGun, GullStripsGunFiresBurstsWithTracersAtTheAircraft) {
     EXPECT_FALSE(anyHeld(log));
     testkit::CountingMem pictureMemory;  // the host's MEM is gone: the picture reader's blocks come back here
     testkit::Picture shot;
-    ASSERT_TRUE(testkit::readGoldenPicture(dir.path() + "/Screenshots/shot00005.bmp", &shot));
+    ASSERT_TRUE(testkit::readGoldenPicture(dir.path() + "/Screenshots/shot00002.bmp", &shot));
     testkit::expectGoldenPicture(shot, std::string(GUN_GOLDEN_DIR) + "/gull_strip_tracers.bmp");
 }

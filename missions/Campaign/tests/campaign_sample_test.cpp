@@ -31,6 +31,7 @@
 #include "support/interfaces/msn.h"
 #include "support/interfaces/obj.h"
 #include "support/interfaces/ter.h"
+#include "support/interfaces/weapon_types.h"
 #include "support/module_globals.h"
 #include "support/packed_string_buffer.h"
 #include "support/strings.h"
@@ -48,7 +49,8 @@ using campaigntest::slotNumbers;
 using campaigntest::startRecord;
 
 // The airfield search's setting: the sample started as the Iron Kestrels, the day's arrays made, and
-// Gull Strip taken as an airfield of the player's side.
+// Gull Strip taken as an airfield of the player's side, its other strips left to the enemy for the day
+// (so that the side has the two airfields the cases count on).
 struct SearchSetting {
     int32_t field = -1, strip = -1, side = 0, type = -1;
 };
@@ -63,6 +65,11 @@ void prepareAirfieldSearch(CampaignEngine& engine, SearchSetting& out) {
     ASSERT_GE(out.field, 0);
     ASSERT_GE(out.strip, 0);
     out.side = engine.areaAlignment(out.field);
+    const int32_t enemy = engine.areaAlignment(out.strip);
+    for (int32_t i = 0; i < engine.targetModel.tamGetAirfieldCount(); ++i) {
+        const int32_t a = engine.targetModel.tamGetAirfieldArea(i);
+        if (a >= 0 && a != out.field && a != out.strip) engine.dayAlignments[a] = enemy;
+    }
     engine.dayAlignments[out.strip] = out.side;
     out.type = engine.playerUnit->type;
 }
@@ -142,7 +149,7 @@ TEST_F(CampaignSampleTest, StartingTheSampleCampaign) {
     EXPECT_TRUE(logged("CampaignEngine::cmpStartNewCamapign"));
     const CampaignDefinitions& d = engine.definitions;
     EXPECT_EQ(d.forces.size(), 2u);
-    ASSERT_EQ(d.airUnits.size(), 8u);
+    ASSERT_EQ(d.airUnits.size(), 10u);
     // The enemy's squadrons at Gull Strip, by what the player's side knows of them.
     const int32_t intelligence[4] = {10, 20, 31, 80};
     for (int i = 0; i < 4; ++i) {
@@ -761,7 +768,8 @@ TEST_F(CampaignSampleTest, ThePlayersTargetAreaFollowsItsTypesSideAndKinds) {
 
 // The player's squadron loads from its own weapon stock: the stock is the mission's stores (the
 // loadout screen's supply), every member carries the flight's loads, only what the stock holds, and
-// the stock gives up what they carry. The sample Swift's strike loadout names the Dart at two stations.
+// the stock gives up what they carry. The sample Swift's air-to-air loadout names the Dart at all four
+// stations (three under the wings and fuselage, one in the bay).
 TEST_F(CampaignSampleTest, ThePlayersFlightLoadsFromItsSquadronsStock) {
     startEngine();
     engine.cmpGetCampaignList();
@@ -775,7 +783,7 @@ TEST_F(CampaignSampleTest, ThePlayersFlightLoadsFromItsSquadronsStock) {
     const struct {
         int32_t darts;         // the squadron's Darts
         int32_t loadedPerJet;  // Darts each of the two jets carries
-    } cases[] = {{60, 2}, {1, 0}, {0, 0}};
+    } cases[] = {{60, 4}, {1, 0}, {0, 0}};
     for (const auto& c : cases) {
         engine.playerUnit->stocks = {{dart, c.darts}, {anvil, 24}};
         engine.missionData.stores.listRewind();
@@ -787,7 +795,7 @@ TEST_F(CampaignSampleTest, ThePlayersFlightLoadsFromItsSquadronsStock) {
         AircraftMissionRecord* flight = aircraftMissionCreate();
         ASSERT_NE(flight, nullptr);
         flight->type = engine.playerUnit->type;
-        flight->missionType = kCmpStrike;
+        flight->missionType = kCmpCap;
         flight->nationId = static_cast<int16_t>(engine.playerUnit->definition()->nation);
         flight->size = 2;
         aircraftSetDefaultStores(engine, *flight);
@@ -898,9 +906,10 @@ TEST_F(CampaignSampleTest, TheFirstDaysBattleMovesTheFrontAndTheDefenderRetreats
 // campaign's aircraft supply: LIMITED empties the leader's slot and puts the damaged one behind the
 // sound ones; NORMAL keeps the first two members' aircraft, the strength down by the loss; UNLIMITED
 // loses nothing and fills the squadron (brought to its 12 for the mission) with new aircraft numbered
-// on from the force's counter (the Strait Volunteers took 0 to 3, the volunteer fighters 4 to 7 and, on
-// their new Wrens the same day, 8 to 13). In the middle of June the squadron takes its fixed upgrade's
-// paint.
+// on from the force's counter (the Strait Volunteers took 0 to 3, the volunteer fighters 4 to 7, the
+// Kyle Attack Flight 8 to 11 and the Selkie Reserve Flight 12; on their new aircraft the same day the
+// volunteer fighters' Wrens 13 to 18 and the Kyle Attack Flight's Swifts 19 to 26). In the middle of June
+// the squadron takes its fixed upgrade's paint.
 TEST_F(CampaignSampleTest, ASquadronsAircraftComeBackFromItsFlightIntoItsSlots) {
     startEngine();
     engine.cmpGetCampaignList();
@@ -913,7 +922,7 @@ TEST_F(CampaignSampleTest, ASquadronsAircraftComeBackFromItsFlightIntoItsSlots) 
     const struct {
         int32_t supply;
         std::vector<int32_t> numbers;
-    } cases[] = {{0, then({102})}, {1, then({101})}, {2, then({101, 102, 14, 15})}};
+    } cases[] = {{0, then({102})}, {1, then({101})}, {2, then({101, 102, 27, 28})}};
     for (const auto& c : cases) {
         CampaignStartRecord start = startRecord("Northern Air Arm", "Iron Kestrels");
         start.aircraftSupply = c.supply;
@@ -959,6 +968,94 @@ TEST_F(CampaignSampleTest, ASquadronsAircraftComeBackFromItsFlightIntoItsSlots) 
             EXPECT_EQ(s.textureSet, unit.textureSet) << s.number;
         }
     }
+}
+
+// What the sample campaign lets happen from day to day: the Northern force's transport (the Zephyr,
+// built for it) among the day's flights; its fighter role drawn between the Wren and the exported Teal,
+// so that a replacement day's draw can change it; the volunteers' Vireos at Kyle Strip re-equipping with
+// the force's Swift (ANY); the weak reserve at Selkie Field moving back to a strip further from the
+// front; and a
+// resupply day adding the B250 and Stings that the squadron's strike loadout takes beyond its stock.
+TEST_F(CampaignSampleTest, TheSampleCampaignsDaysShowItsTransportRolesUpgradeMoveAndResupply) {
+    startEngine();
+    engine.cmpGetCampaignList();
+    CampaignStartRecord start = startRecord("Northern Air Arm", "Iron Kestrels");
+    ASSERT_EQ(engine.cmpStartNewCamapign(&start), 1);
+    CampaignForce& north = *engine.forces[0];
+    const int32_t zephyr = engine.aircraftType("Zephyr"), wren = engine.aircraftType("Wren"),
+                  teal = engine.aircraftType("Teal"), swift = engine.aircraftType("Swift"),
+                  vireo = engine.aircraftType("Vireo");
+    ASSERT_GE(zephyr, 0);
+    ASSERT_GE(teal, 0);
+    EXPECT_EQ(north.roleTypes[3], zephyr) << "the transport role";
+
+    // The fighter role has two candidates: a re-draw from the Teal can give the Wren.
+    std::vector<int32_t> fighters;
+    for (float draw : {0.0f, 0.99f}) {
+        north.roleTypes[0] = teal;
+        rnd.push({draw});
+        engine.drawRoleTypes(north, true);
+        fighters.push_back(north.roleTypes[0]);
+    }
+    std::sort(fighters.begin(), fighters.end());
+    EXPECT_EQ(fighters, (std::vector<int32_t>{std::min(wren, teal), std::max(wren, teal)}));
+    rnd.script.clear();
+
+    auto unit = [&](const char* name) -> CampaignAirUnit* {
+        for (auto& force : engine.forces)
+            for (auto& u : force->airUnits)
+                if (std::strcmp(u->definition()->unitName, name) == 0) return u.get();
+        return nullptr;
+    };
+    CampaignAirUnit* kyle = unit("Kyle Attack Flight");
+    CampaignAirUnit* reserve = unit("Selkie Reserve Flight");
+    ASSERT_NE(kyle, nullptr);
+    ASSERT_NE(reserve, nullptr);
+    EXPECT_EQ(kyle->type, vireo);
+    EXPECT_EQ(reserve->baseArea, engine.targetModel.tamFindArea("Selkie Field"));
+    auto* weapons = static_cast<WeaponTypeList*>(missionModule().missileTypes);
+    ASSERT_NE(weapons, nullptr);
+    auto stock = [&](const char* name) {
+        const int32_t w = weapons->findType(name);
+        for (const WeaponStock& s : engine.playerUnit->stocks)
+            if (s.weapon == w) return s.quantity;
+        return 0;
+    };
+    const int32_t bombsAtStart = stock("B250");
+    EXPECT_GT(bombsAtStart, 0);
+
+    // Quiet days (no force strong enough for an offensive), so that the war does not end before the
+    // first resupply day.
+    for (auto& force : engine.forces) {
+        force->offensive = 0;
+        force->supply = 0;
+    }
+    bool transported = false;
+    int32_t mostBombs = 0;
+    for (int day = 0; day < 8; ++day) {
+        engine.cmpCreateNextMission();
+        const AircraftMissionRecord* transport = engine.msnGetAircraftMission(north.transportMission);
+        if (transport != nullptr) {
+            transported = true;
+            EXPECT_EQ(transport->type, zephyr);
+            EXPECT_EQ(transport->missionType, kCmpTransport);
+        }
+        ASSERT_NO_FATAL_FAILURE(flyPlayersFlight(engine, {0, 0}));
+        CampaignResult* result = nullptr;
+        engine.cmpGetCampaignResult(&result);
+        ASSERT_NE(result, nullptr);
+        ASSERT_EQ(result->endState, 0) << day;
+        engine.cmpUpdateCampaign();
+        mostBombs = std::max(mostBombs, stock("B250"));
+    }
+    EXPECT_TRUE(transported) << "a transport on one of the days";
+    EXPECT_EQ(kyle->type, swift);
+    EXPECT_TRUE(logged("Campaign: Kyle Attack Flight re-equips with Swift"));
+    const std::string moved = engine.targetModel.tamGetAreaName(reserve->baseArea, 1);
+    EXPECT_TRUE(moved == "Kyle Strip" || moved == "Bray Strip") << moved;
+    EXPECT_TRUE(logged("Campaign: Selkie Reserve Flight moves from Selkie Field to "));
+    EXPECT_TRUE(logged("Campaign: Iron Kestrels's weapons resupplied:"));
+    EXPECT_GT(mostBombs, bombsAtStart) << "the resupply added bombs";
 }
 
 TEST_F(CampaignSampleTest, TheModuleRegistersBothFacesAndLeavesNothingHeld) {

@@ -155,7 +155,7 @@ TEST_F(CampaignSaveTest, SaveLoadSaveIsByteIdenticalAfterThreeDaysAndTheHeaderTe
 
 // Each force's four role types are the core's draw for the role in the start year and the force's
 // nation: the Northern Air Arm's fighter is the Wren, its attack aircraft the Swift and its transport
-// the Zephyr (whose nation the list does not know: the first nation's); the Skerry Republic has only its
+// the Zephyr; the Skerry Republic has only its
 // Tern fighter. The save names
 // them (empty for none) and the load finds them again; a replacement day draws them again, keeping a role
 // that finds nothing better.
@@ -205,9 +205,12 @@ TEST_F(CampaignSaveTest, TheForceRecordsWorkingFieldsAreTheDaysTransportAndItsDa
         std::memcpy(&v, bytes.data() + force + 4 * i, 4);
         return v;
     };
-    EXPECT_EQ(field(8), -1) << "the sample's forces send no transport";
-    EXPECT_EQ(field(9), 1) << "the day flag of a day prepared";
     EXPECT_EQ(field(8), engine.forces[0]->transportMission);
+    const AircraftMissionRecord* transport = engine.msnGetAircraftMission(field(8));
+    ASSERT_NE(transport, nullptr) << "the Northern force's transport of the day";
+    EXPECT_EQ(transport->missionType, kCmpTransport);
+    EXPECT_EQ(transport->type, engine.aircraftType("Zephyr"));
+    EXPECT_EQ(field(9), 1) << "the day flag of a day prepared";
     const struct {
         int32_t transport, dayFlag;
         int32_t loadedTransport, loadedDayFlag;
@@ -220,9 +223,11 @@ TEST_F(CampaignSaveTest, TheForceRecordsWorkingFieldsAreTheDaysTransportAndItsDa
         EXPECT_EQ(engine.forces[0]->transportMission, c.loadedTransport) << c.transport;
         EXPECT_EQ(engine.forces[0]->dayFlag, c.loadedDayFlag) << c.transport;
     }
-    // The next day's mission makes both again.
+    // The next day's mission makes both again: the day's own transport.
     engine.cmpCreateNextMission();
-    EXPECT_EQ(engine.forces[0]->transportMission, -1);
+    transport = engine.msnGetAircraftMission(engine.forces[0]->transportMission);
+    ASSERT_NE(transport, nullptr);
+    EXPECT_EQ(transport->missionType, kCmpTransport);
 }
 
 TEST_F(CampaignSaveTest, ShortLongAndDamagedFilesAreRefusedAndLeaveNoCampaign) {

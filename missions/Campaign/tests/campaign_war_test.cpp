@@ -59,7 +59,7 @@ protected:
         start.weaponSupply = weaponSupply;
         ASSERT_EQ(engine.cmpStartNewCamapign(&start), 1);
         for (const char* name : {"Selkie Field", "Selkie Harbour", "Ben Mor Radar", "Rubha Missile Site",
-                                 "Gull Camp", "Gull Strip"})
+                                 "Gull Camp", "Gull Strip", "Kyle Strip", "Bray Strip", "Ness Strip"})
             areas[name] = engine.targetModel.tamFindArea(name);
         north = engine.forces[0]->alignment();
         skerry = engine.forces[1]->alignment();
@@ -354,7 +354,10 @@ TEST_F(CampaignWarTest, SquadronsMoveTowardOrAwayFromTheFront) {
     ASSERT_NO_FATAL_FAILURE(startAs("Northern Air Arm", "Iron Kestrels"));
     engine.rebuildDayArrays();
     const int32_t field = areas["Selkie Field"], strip = areas["Gull Strip"];
-    engine.dayAlignments[strip] = north;  // both airfields the Northern side's for the day, with room
+    // Both airfields the Northern side's for the day, with room; its strips further west left
+    // to the enemy, so that nothing lies further from the front than Selkie Field.
+    for (const char* other : {"Kyle Strip", "Bray Strip"}) engine.dayAlignments[areas[other]] = skerry;
+    engine.dayAlignments[strip] = north;
     engine.airfieldUnits[strip] = 0;
     engine.airfieldUnits[field] = 1;
     CampaignAirUnit* kestrels = engine.playerUnit;
@@ -497,7 +500,7 @@ TEST_F(CampaignWarTest, TheSquadronsStockStartsFromItsSuppliesAndEachWeaponsStep
     const struct {
         const char* weapon;
         int32_t supply;  // the data file's
-    } cases[] = {{"Lance", 40}, {"Dart", 60}, {"Anvil", 24}, {"Hailstone", 12}};
+    } cases[] = {{"Lance", 40}, {"Dart", 60}, {"Anvil", 24}, {"Hailstone", 12}, {"B250", 6}, {"Sting", 6}};
     for (const auto& c : cases) {
         const int32_t weapon = engine.weaponType(c.weapon);
         const WeaponRecord* record = loadoutPlanner().weaponRecord(weapon);
@@ -531,9 +534,9 @@ TEST_F(CampaignWarTest, TheStockIsResuppliedAndMadeForANewType) {
             ASSERT_EQ(dayResult().endState, 0);
         }
         const std::map<int32_t, int32_t> stock = stockOf(*engine.playerUnit);
-        const int32_t dart = engine.weaponType("Dart");
-        ASSERT_TRUE(stock.count(dart)) << "the strike loadout's rockets";
-        EXPECT_EQ(stock.at(dart) % engine.playerUnit->strength, 0) << "so many for each aircraft";
+        const int32_t bombs = engine.weaponType("B250");
+        ASSERT_TRUE(stock.count(bombs)) << "the strike loadout's bombs";
+        EXPECT_EQ(stock.at(bombs) % engine.playerUnit->strength, 0) << "so many for each aircraft";
     }
     if (started) engine.engineStop();
     started = false;

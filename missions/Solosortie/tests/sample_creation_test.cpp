@@ -4,10 +4,13 @@
 // the middle of their ranges.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "host/core/file_manager.h"
 #include "missions/Solosortie/solosortie_control.h"
@@ -69,14 +72,16 @@ protected:
 };
 
 TEST_F(SampleCreationTest, EachOfferedTypeGetsAnAreaAndABase) {
-    // Selkie Field 0, Gull Strip 1, Rubha Missile Site 4, Gull Camp 5 (the sample theatre).
+    // Selkie Field 0, Gull Strip 1, Rubha Missile Site 4, Gull Camp 5, Kyle Strip 6, Ness Strip 7 (the
+    // sample theatre): the draws in the middle give the player's Swift the friendly west coast's strip as
+    // its base, and a sweep the enemy's strip by the missile site.
     const struct {
         int32_t type;
         int32_t tasked;
         const char* area;
         const char* name;
     } cases[] = {
-        {0, kSoloSweep, "Gull Strip", "Fighter Sweep"},
+        {0, kSoloSweep, "Ness Strip", "Fighter Sweep"},
         {3, kSoloEscort, "Gull Camp", "Escort"},
         {4, kSoloStrike, "Gull Camp", "Strike"},
         {5, kSoloCas, "Gull Camp", "Close Air Support"},
@@ -94,7 +99,7 @@ TEST_F(SampleCreationTest, EachOfferedTypeGetsAnAreaAndABase) {
         ASSERT_NE(t.area, -1) << c.type;
         ASSERT_NE(t.base, -1) << c.type;
         EXPECT_STREQ(control.targetModel.tamGetAreaName(t.area, 1), c.area) << c.type;
-        EXPECT_STREQ(control.targetModel.tamGetAreaName(t.base, 1), "Selkie Field") << c.type;
+        EXPECT_STREQ(control.targetModel.tamGetAreaName(t.base, 1), "Kyle Strip") << c.type;
         EXPECT_EQ(areaSide(t.area) & side("ENEMY"), side("ENEMY")) << c.type;
         EXPECT_EQ(areaSide(t.base) & side("FRIENDLY"), side("FRIENDLY")) << c.type;
         EXPECT_EQ(control.missionData.name, aircraft + " " + c.name) << c.type;
@@ -103,7 +108,7 @@ TEST_F(SampleCreationTest, EachOfferedTypeGetsAnAreaAndABase) {
         EXPECT_EQ(control.enemyAirDefenseActivity, level) << c.type;
     }
     EXPECT_TRUE(logged("Invalid player mission type (10)!"));
-    EXPECT_TRUE(logged("Solosortie: RECON over Gull Camp from Selkie Field"));
+    EXPECT_TRUE(logged("Solosortie: RECON over Gull Camp from Kyle Strip"));
 }
 
 TEST_F(SampleCreationTest, TheMissionsDateNationAndSide) {
@@ -149,7 +154,7 @@ TEST_F(SampleCreationTest, TheModuleLoadedByTheMissionManagerCreatesAMission) {
     strCopy(request.params.mapName, "Selkie", sizeof request.params.mapName);
     request.choices = {5, 1, 2, 2};
     msn->msnCreateMission(&request.params);
-    EXPECT_TRUE(logged("Solosortie: SEAD over Rubha Missile Site from Selkie Field"));
+    EXPECT_TRUE(logged("Solosortie: SEAD over Rubha Missile Site from Kyle Strip"));
     EXPECT_TRUE(logged(
         "Solosortie: mission Swift T.2 two-seat light strike jet Defence Suppression, 1986-03-16 15:30:30"));
     core.release("MSN", msn);
@@ -208,7 +213,49 @@ TEST_F(SampleCreationTest, GeneratedMissionsOfEveryOfferedType) {
     }
 }
 
-// The sample's enemy has an aircraft type of its own (the Tern, flown from Gull Strip) and a truck road
+// The flights a generated mission asks for find bases in range on the sample theatre (at least
+// MinBaseRange from their target area, an airfield of their side each), so the missions are whole: an
+// escort has the strike it escorts (the objective names it) and the sweep ahead of it, and the enemy's
+// interceptors come up against both; a strike meets interceptors, a sweep and a defence suppression the
+// enemy's patrols, a patrol (CAP) the enemy's raid and an interception the enemy's strike. (No sample
+// type flies SEAD, so the defence-suppression support that some of them draw is never placed.)
+TEST_F(SampleCreationTest, GeneratedMissionsAreWholeWithEveryFlightBased) {
+    const struct {
+        int32_t type;
+        std::vector<std::pair<int32_t, bool>> flights;  // mission type, enemy's
+    } cases[] = {
+        {kSoloSweep, {{kSoloCap, true}}},
+        {kSoloCap, {{kSoloSweep, true}}},
+        {kSoloIntercept, {{kSoloStrike, true}}},
+        {kSoloEscort, {{kSoloStrike, false}, {kSoloSweep, false}, {kSoloIntercept, true}}},
+        {kSoloStrike, {{kSoloIntercept, true}}},
+        {kSoloSead, {{kSoloCap, true}}},
+    };
+    for (const auto& c : cases) {
+        core.log.clear();
+        create(c.type, "Swift", {3, 1, 3, 3});
+        EXPECT_EQ(control.tasking.missionType, c.type);
+        std::vector<std::pair<int32_t, bool>> flown;
+        for (ListNode* n = control.missionData.aircraftMissions.first(); n != nullptr; n = n->next) {
+            const auto& m = *static_cast<const AircraftMissionRecord*>(n->data);
+            EXPECT_GE(m.type, 0) << c.type;
+            EXPECT_GE(m.departureArea, 0) << c.type;
+            flown.emplace_back(m.missionType, (m.alignment & side("ENEMY")) != 0);
+        }
+        for (const auto& f : c.flights)
+            EXPECT_NE(std::find(flown.begin(), flown.end(), f), flown.end())
+                << c.type << ": no " << (f.second ? "enemy " : "friendly ") << f.first;
+    }
+    // The escort's objective is the strike it escorts.
+    create(kSoloEscort, "Swift", {3, 1, 3, 3});
+    const auto& player = *control.msnGetAircraftMission(0);
+    const AircraftMissionRecord* strike = control.msnGetAircraftMission(player.objectiveId);
+    ASSERT_NE(strike, nullptr);
+    EXPECT_EQ(strike->missionType, kSoloStrike);
+    EXPECT_EQ(strike->alignment & side("FRIENDLY"), side("FRIENDLY"));
+}
+
+// The sample's enemy has an aircraft type of its own (the Tern, flown from its two strips) and a truck road
 // into its areas: a strike or a defence suppression draws its interceptors, a sweep meets its patrols,
 // and an armed reconnaissance finds a convoy of the enemy's trucks.
 TEST_F(SampleCreationTest, TheEnemyFliesTheTernAndDrivesItsTrucks) {
@@ -221,7 +268,8 @@ TEST_F(SampleCreationTest, TheEnemyFliesTheTernAndDrivesItsTrucks) {
             const auto& m = *static_cast<const AircraftMissionRecord*>(n->data);
             if ((m.alignment & side("ENEMY")) == 0) continue;
             EXPECT_EQ(m.type, tern) << type;
-            EXPECT_STREQ(control.targetModel.tamGetAreaName(m.departureArea, 1), "Gull Strip") << type;
+            const std::string base = control.targetModel.tamGetAreaName(m.departureArea, 1);
+            EXPECT_TRUE(base == "Gull Strip" || base == "Ness Strip") << type << " " << base;
             ++ternFlights;
         }
         EXPECT_GT(ternFlights, 0) << type;

@@ -9,6 +9,7 @@
 #include "missions/core/module_values.h"
 #include "support/ini_file.h"
 #include "support/interfaces/aircraft_type.h"
+#include "support/module_globals.h"
 #include "support/strings.h"
 
 namespace {
@@ -55,7 +56,13 @@ void readLoadoutEntries(IniFile& ini, const char* section, StationLoad loads[kSt
         if (!ini.iniKeyExists(section, key)) continue;
         ini.iniGetString(section, key, "", name, sizeof name);
         const int32_t weapon = weaponTypeFind(name);
-        if (weapon < 0) continue;
+        if (weapon < 0) {
+            // A name the weapon list lacks leaves the station empty; the modder is told which.
+            dbgPrint("...the loadout file %s: [%s] %s=%s is no weapon of the weapon list: the station stays "
+                     "empty",
+                     ini.path(), section, key, name);
+            continue;
+        }
         StationLoad& load = loads[n - 1];
         std::snprintf(key, sizeof key, "Loadout[%02d].Quantity", n);
         load.count = readInt16(ini, section, key, 1);
@@ -63,6 +70,9 @@ void readLoadoutEntries(IniFile& ini, const char* section, StationLoad loads[kSt
         std::snprintf(key, sizeof key, "Loadout[%02d].RackType", n);
         ini.iniGetString(section, key, "", name, sizeof name);
         load.rackType = weaponTypeFind(name);
+        if (load.rackType < 0 && !strIsEmpty(name))
+            dbgPrint("...the loadout file %s: [%s] %s=%s is no weapon of the weapon list: no rack",
+                     ini.path(), section, key, name);
         load.spare = 0;
     }
 }

@@ -275,6 +275,17 @@ TEST_F(MissionFileTest, LoadoutsNamedOrChosenByTheMissionType) {
         EXPECT_EQ(r->loads[i].count, expected[i].count) << i;
         EXPECT_EQ(r->members[0].loads[i].weaponType, expected[i].weaponType) << "copied to the members";
     }
+    // A name the weapon list lacks is told with the file, the section and the key.
+    auto told = [&](const std::string& part) {
+        for (const std::string& line : log.lines)
+            if (line.find(part) != std::string::npos) return true;
+        return false;
+    };
+    EXPECT_TRUE(told("Loadouts.ini: [Strike] Loadout[06].WeaponType=Unknown is no weapon of the weapon list: "
+                     "the station stays empty"));
+    EXPECT_TRUE(
+        told("Loadouts.ini: [Strike] Loadout[07].RackType=Shelf is no weapon of the weapon list: no rack"));
+    EXPECT_FALSE(told("Twin Rack is no weapon")) << "only the unknown names";
 
     // The section chosen from the mission type.
     struct Case {

@@ -76,7 +76,7 @@ protected:
     MmgInterface* mmg = nullptr;
     MissionControlBase control;
     testkit::FakeAircraftTypes types;
-    std::vector<std::string> weapons = {"Dart", "Lance", "B250", "Twin Rack", "Drop Tank"};
+    std::vector<std::string> weapons = {"Dart", "Lance", "B250", "Twin Rack", "FuselageTank", "Sting"};
     size_t baseline = 0;
 };
 
@@ -95,7 +95,7 @@ TEST_F(SampleMissionTest, TheStrikeAsItsFileWritesIt) {
     EXPECT_EQ(std::strncmp(d.summary, "Destroy the guidance radar of the Rubha missile site.", 53), 0);
     EXPECT_EQ(d.playerAircraftType, 0);
     EXPECT_STREQ(control.targetModel.theatreName, "SELKIE");
-    EXPECT_EQ(control.targetModel.tamGetAreaCount(), 6);
+    EXPECT_EQ(control.targetModel.tamGetAreaCount(), 9);
     EXPECT_EQ(control.targetModel.currentYear, 1956);
 
     // Six flights, two ground groups; the player leads the first.
@@ -106,7 +106,9 @@ TEST_F(SampleMissionTest, TheStrikeAsItsFileWritesIt) {
     EXPECT_EQ(control.playerAlignment, side("FRIENDLY"));
     EXPECT_EQ(control.playerNation, control.nations.nationListGetById(1));
 
-    // Selkie Field 0, Gull Strip 1, Rubha Missile Site 4, Gull Camp 5.
+    // Selkie Field 0, Gull Strip 1, Ben Mor Radar 3, Rubha Missile Site 4, Gull Camp 5, Kyle Strip 6, Bray
+    // Strip 8: the pair against the site's defences starts nearest Bray Strip, its base; the scripted
+    // reconnaissance's first point lies nearest Kyle Strip.
     struct Expected {
         const char* name;
         int16_t size;
@@ -124,8 +126,8 @@ TEST_F(SampleMissionTest, TheStrikeAsItsFileWritesIt) {
         {"HOBBY", 2, "FRIENDLY", 1, 3, 18, 1, 0, 0, 6, 0},
         {"STORM", 2, "ENEMY", 2, 1, 8, 1, 1, 1, 4, 0},
         {"KESTREL", 1, "FRIENDLY", 1, 10, 19, 5, 0, 0, 2, 0},
-        {"HARRIER", 2, "FRIENDLY", 1, 6, 20, 4, 0, 0, 3, 0},
-        {"PETREL", 1, "FRIENDLY", 1, 16, 14, 3, 0, 0, 3, 0},
+        {"HARRIER", 2, "FRIENDLY", 1, 6, 20, 4, 8, 8, 3, 0},
+        {"PETREL", 1, "FRIENDLY", 1, 16, 14, 6, 0, 0, 3, 0},
     };
     for (int32_t i = 0; i < 6; ++i) {
         const AircraftMissionRecord& m = flight(i);
@@ -162,7 +164,8 @@ TEST_F(SampleMissionTest, TheStrikeAsItsFileWritesIt) {
     EXPECT_EQ(player.waypoints[6].objective, 1);
     EXPECT_GT(player.waypoints[6].arrivalTime, player.waypoints[5].arrivalTime) << "times computed";
     EXPECT_FLOAT_EQ(player.waypoints[0].arrivalTime, 120.0f) << "the TaxiTime of MissionControl.ini";
-    const StationLoad strike[] = {{0, -1, 1, 0}, {2, 3, 2, 0}, {2, 3, 2, 0}, {0, -1, 1, 0}, {4, -1, 1, 0}};
+    // Two B250 on the tandem rack under the fuselage, a Sting under each wing.
+    const StationLoad strike[] = {{5, -1, 1, 0}, {2, 3, 2, 0}, {5, -1, 1, 0}, {-1, -1, 0, 0}, {-1, -1, 0, 0}};
     for (int k = 0; k < 5; ++k) {
         EXPECT_EQ(player.loads[k].weaponType, strike[k].weaponType) << "load " << k;
         EXPECT_EQ(player.loads[k].rackType, strike[k].rackType) << "load " << k;

@@ -105,7 +105,7 @@ TEST_F(SampleAircraftTest, TheSwiftAsItsFilesDescribeIt) {
     ASSERT_NE(list, nullptr);
     // Cutter, Tower and Warden have no aircraft data; the other types, sorted after the Swift, have no
     // cockpit of their own: the volunteers' Teal and Vireo, the enemy's Tern, the Northern Wren and
-    // the Zephyr trainer of no air force of the theatre.
+    // the Zephyr trainer, the Northern Air Arm's transport.
     ASSERT_EQ(list->getTypeCount(), 6);
     EXPECT_EQ(list->findType("swift"), 0);
     const struct {
@@ -117,7 +117,7 @@ TEST_F(SampleAircraftTest, TheSwiftAsItsFilesDescribeIt) {
                   {"tern", 2, "Skerry Republic Air Force", kRoleFighter},
                   {"vireo", 3, "Strait Volunteer Wing", kRoleAttack},
                   {"wren", 4, "Northern Air Arm", kRoleFighter},
-                  {"zephyr", 5, "Flying Training School", kRoleTransport}};
+                  {"zephyr", 5, "Northern Air Arm", kRoleTransport}};
     for (const auto& o : others) {
         EXPECT_EQ(list->findType(o.name), o.index) << o.name;
         AircraftTypeRecord* other = nullptr;

@@ -4,11 +4,16 @@
 // 1995.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "missions/core/loadout/tests/loadout_fixture.h"
 #include "missions/core/loadout/tests/sample_stores.h"
+#include "missions/core/missionfile/loadout_reader.h"
+#include "missions/core/missionfile/type_lookups.h"
+#include "support/ini_file.h"
 #include "testing/scripted_rnd.h"
 
 namespace {
@@ -58,7 +63,7 @@ TEST_F(SampleLoadoutTest, UnlimitedStockForAFlightOfFour) {
     // The Northern stores at 4 x their stock per aircraft; the Skerry Republic's (not exported), the
     // site's missile without a mount, racks and the never-carried mounting are left out; the tank
     // that fits the centre station comes 4 x 4; the anti-radiation and guided missiles for the wing
-    // stations come last, as the list has them.
+    // stations, the rocket pod and the strike loadouts' B250 come last, as the list has them.
     f.planner.loadoutAutoFill(0, 100);
     EXPECT_EQ(f.stores(), (std::vector<StoreEntry>{{w("Sting"), 8},
                                                    {w("Lance"), 8},
@@ -72,7 +77,8 @@ TEST_F(SampleLoadoutTest, UnlimitedStockForAFlightOfFour) {
                                                    {w("Maul"), 8},
                                                    {w("Hound"), 8},
                                                    {w("Bodkin"), 8},
-                                                   {w("Rocket Pod"), 8}}));
+                                                   {w("Rocket Pod"), 8},
+                                                   {w("B250"), 16}}));
     // Tank on the centre, a Viper either side: the group is fitted for the tank (its first station's
     // weapon; 2 x 380 kg is over the 500 kg limit, so one) and the Vipers keep their loads.
     load(0) = {w("Viper"), -1, 1, 0};
@@ -140,6 +146,69 @@ TEST_F(SampleLoadoutTest, RackLimitsOnTheCentreStation) {
         f.planner.loadoutBuildDefault();
         EXPECT_EQ(load(1).count, c.fitted) << c.flags;  // 4 x 120 kg stays under 500 kg
     }
+}
+
+// Every weapon and rack that the sample's loadout files name is a weapon of the sample weapon list: a
+// name it lacks would leave its station empty in every flight that takes the loadout.
+TEST_F(SampleLoadoutTest, TheSampleLoadoutsNameOnlyWeaponsOfTheList) {
+    int32_t files = 0, names = 0;
+    for (const auto& folder : std::filesystem::directory_iterator(std::string(SAMPLE_GAME_DIR) + "/Models")) {
+        if (!folder.is_directory()) continue;
+        for (const auto& file : std::filesystem::directory_iterator(folder.path())) {
+            const std::string name = file.path().filename().string();
+            if (name.size() < 12 || name.substr(name.size() - 12) != "Loadouts.ini") continue;
+            ++files;
+            std::ifstream in(file.path());
+            std::string line, section;
+            while (std::getline(in, line)) {
+                if (!line.empty() && line.back() == '\r') line.pop_back();
+                if (!line.empty() && line[0] == '[') section = line;
+                const size_t eq = line.find('=');
+                if (eq == std::string::npos || line.rfind("Loadout[", 0) != 0) continue;
+                const std::string key = line.substr(0, eq);
+                if (key.find(".WeaponType") == std::string::npos &&
+                    key.find(".RackType") == std::string::npos)
+                    continue;
+                ++names;
+                EXPECT_GE(w(line.substr(eq + 1).c_str()), 0) << name << " " << section << " " << line;
+            }
+        }
+    }
+    EXPECT_EQ(files, 5) << "the Swift's, Teal's, Tern's, Vireo's and Wren's";
+    EXPECT_GT(names, 50);
+}
+
+// The Swift's prepared strike loadout as the mission reader takes it from the file: two B250 on the
+// tandem rack under the fuselage, a Sting under each wing; fitted to a flight of four, the centre
+// station keeps both bombs (the rack's two positions lie on its centre line, which an inside-only
+// station takes, and 2 x 250 kg is its 500 kg limit).
+TEST_F(SampleLoadoutTest, TheStrikeCarriesItsBombsOnTheTandemRack) {
+    core.install(std::string(SAMPLE_GAME_DIR) + "/Models/Swift/SwiftLoadouts.ini", "SwiftLoadouts.ini");
+    MissionTypeLookups& lookups = missionTypeLookups();
+    lookups.weaponContext = &sample.weapons;
+    lookups.weaponFind = [](void* context, const char* name) {
+        return static_cast<testkit::FakeWeaponTypes*>(context)->findType(name);
+    };
+    IniFile ini("SwiftLoadouts.ini", 0, 0, kIniReadReserve);
+    for (StationLoad& l : f.flight->loads) l = StationLoad{-1, -1, 0, 0};
+    readLoadoutEntries(ini, "Strike", f.flight->loads);
+    missionTypeLookups() = MissionTypeLookups{};
+    ASSERT_GE(w("B250"), 0);
+    ASSERT_GE(w("Twin Rack"), 0);
+    const StationLoad expected[] = {
+        {w("Sting"), -1, 1, 0}, {w("B250"), w("Twin Rack"), 2, 0}, {w("Sting"), -1, 1, 0}, {-1, -1, 0, 0}};
+    for (int32_t s = 0; s < 4; ++s) {
+        EXPECT_EQ(load(s).weaponType, expected[s].weaponType) << s;
+        EXPECT_EQ(load(s).rackType, expected[s].rackType) << s;
+        EXPECT_EQ(load(s).count, expected[s].count) << s;
+    }
+    f.planner.loadoutAutoFill(0, 100);
+    f.planner.loadoutBuildDefault();
+    EXPECT_EQ(load(1).weaponType, w("B250"));
+    EXPECT_EQ(load(1).rackType, w("Twin Rack"));
+    EXPECT_EQ(load(1).count, 2);
+    EXPECT_EQ(load(0).weaponType, w("Sting"));
+    EXPECT_EQ(load(2).weaponType, w("Sting"));
 }
 
 }  // namespace
