@@ -282,19 +282,27 @@ Outcome readOutcome(ImInterface* im) {
     return o;
 }
 
-// Whether the flight shows its death view: the player's aircraft was lost.
-bool inDeathView(ImInterface* im) {
-    if (static_cast<InterfaceManager*>(im)->findEntry("VMG") == nullptr) return false;  // no flight yet
+// The flight's current view, and whether it is its death view (-1 and false without a flight).
+struct ViewShown {
+    int32_t view = -1;
+    bool death = false;
+};
+
+ViewShown viewShown(ImInterface* im) {
+    ViewShown shown;
+    if (static_cast<InterfaceManager*>(im)->findEntry("VMG") == nullptr) return shown;  // no flight yet
     VmgInterface* vmg = nullptr;
-    if (!imGet(im, "VMG", &vmg)) return false;
+    if (!imGet(im, "VMG", &vmg)) return shown;
     const int32_t death = vmg->vmgFindView("DeathView");
-    const bool shown = death >= 0 && vmg->vmgGetCurrentView() == death;
+    shown.view = vmg->vmgGetCurrentView();
+    shown.death = death >= 0 && shown.view == death;
     imRelease(im, "VMG", &vmg);
     return shown;
 }
 
 // The flight waits in the death view until Escape, which the script presses once the player's aircraft
-// was lost (the test marks it in a file the script waits for, however many frames that took); the
+// was lost, the death view following the flight's own (the test marks it in a file the script waits
+// for, however many frames that took); the
 // debriefing then says the mission failed with a score of 0 (its time-flown row follows the flight's
 // length and is left out of the picture), and the high-score table gains no line.
 TEST(HostDebriefing, AnInstantActionWhosePlayerIsShotDownFailsAndAddsNoHighScore) {
@@ -305,15 +313,19 @@ TEST(HostDebriefing, AnInstantActionWhosePlayerIsShotDownFailsAndAddsNoHighScore
     game.write("Quickfight.ini", shotDownIni());
     const std::string scores = fileText(game.file("Pilots/HighScores.txt"));
     testkit::TempDir marks;
-    // Escape 30 frames after the loss, the debriefing's picture 110 frames after Escape (its fade-in
-    // over), its continue 200 frames after Escape.
-    constexpr int64_t kEscapeAfter = 30, kShotAfterEscape = 110, kContinueAfterEscape = 200;
+    // Escape 600 frames (some 10 s) after the loss, when the wreck has come down and the flight
+    // counts the aircraft lost; the debriefing's picture 110 frames after Escape (its fade-in over),
+    // its continue 200 frames after Escape.
+    constexpr int64_t kEscapeAfter = 600, kShotAfterEscape = 110, kContinueAfterEscape = 200;
     Walk walk;
     Outcome outcome;
     int64_t lostAt = -1, debriefShot = -1;
+    bool flying = false;
     walk.each = [&](ImInterface* im, int64_t frame) {
         if (frame < 180) return;  // the flight starts with the click at frame 179
-        if (lostAt < 0 && inDeathView(im)) {
+        const ViewShown shown = viewShown(im);
+        if (shown.view >= 0 && !shown.death) flying = true;  // the flight's own views came first
+        if (lostAt < 0 && flying && shown.death) {
             lostAt = frame;
             marks.write("lost", "lost");
             const int64_t shot = frame + 1 + kEscapeAfter + kShotAfterEscape;
