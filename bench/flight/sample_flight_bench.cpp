@@ -3,10 +3,12 @@
 // picture drawn by the software rasterizer and presented headless), with the option file's display
 // size set to 1024 x 768. The time of a frame runs from one message pump of the flight's frame loop
 // to the next (simulation, drawing, presentation); the frames of the loading screen and the first
-// ones of the flight are not timed. Argument: the rasterizer's threads (1, or 8: the target). CPU time is the
-// process's (every thread's). The pixel loops are the widest the processor has; AIRHOST_RASTER_ISA=avx2 holds
-// them to AVX2 for the whole run.
+// ones of the flight are not timed. Arguments: the rasterizer's threads (1, or 8: the target) and the
+// processors the run may use (0: every one the process has; 2: the first two of them, as a two-core
+// player's machine gives, with as many rasterizer threads). CPU time is the process's (every thread's). The
+// pixel loops are the widest the processor has; AIRHOST_RASTER_ISA=avx2 holds them to AVX2 for the whole run.
 #include <benchmark/benchmark.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -69,7 +71,35 @@ void onFrame(void* context, ImInterface*, int64_t frame) {
     t.options->frames = frame + 1;
 }
 
+// Holds the calling thread, and every thread it starts while held, to the first `cores` processors
+// it may use (0: leaves it alone); puts back what it had at the end.
+class CoreLimit {
+public:
+    explicit CoreLimit(int cores) {
+        CPU_ZERO(&kept_);
+        if (cores <= 0 || sched_getaffinity(0, sizeof(kept_), &kept_) != 0) return;
+        cpu_set_t limited;
+        CPU_ZERO(&limited);
+        for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < cores; ++cpu) {
+            if (!CPU_ISSET(cpu, &kept_)) continue;
+            CPU_SET(cpu, &limited);
+            ++taken;
+        }
+        held_ = sched_setaffinity(0, sizeof(limited), &limited) == 0;
+    }
+    ~CoreLimit() {
+        if (held_) sched_setaffinity(0, sizeof(kept_), &kept_);
+    }
+    CoreLimit(const CoreLimit&) = delete;
+    CoreLimit& operator=(const CoreLimit&) = delete;
+
+private:
+    cpu_set_t kept_;
+    bool held_ = false;
+};
+
 void BM_SampleFlightFrame(benchmark::State& state) {
+    const CoreLimit limit(static_cast<int>(state.range(1)));
     const std::string threads = std::to_string(state.range(0));
     const char* previous = std::getenv("AIRHOST_RASTER_THREADS");
     const std::string kept = previous != nullptr ? previous : "";
@@ -107,9 +137,10 @@ void BM_SampleFlightFrame(benchmark::State& state) {
         unsetenv("AIRHOST_RASTER_THREADS");
 }
 BENCHMARK(BM_SampleFlightFrame)
-    ->Arg(1)
-    ->Arg(8)
-    ->ArgName("threads")
+    ->Args({1, 0})
+    ->Args({8, 0})
+    ->Args({2, 2})
+    ->ArgNames({"threads", "cores"})
     ->Iterations(200)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
