@@ -1,5 +1,5 @@
-// The specialised pixel kernels for processors with AVX-512 (F, BW, VL, DQ and VBMI; chosen at run
-// time): the same state combinations as kernels_impl.h (a loop of its own for each state of
+// The specialised pixel kernels for processors with AVX-512 (F, BW, VL and DQ, with or without VBMI;
+// chosen at run time): the same state combinations as kernels_impl.h (a loop of its own for each state of
 // kOwnLoopStates, kernel_modes.h, and the loop of any state for the others), shaded two rows of an
 // 8x8 block at a time (sixteen lanes), with the parts of the attribute planes that only depend on the
 // column computed once per block. Textures that wrap with power-of-two sides are fetched as pairs of
@@ -10,6 +10,11 @@
 // This file is compiled with the AVX-512 options: it uses no inline function with external linkage
 // (nothing from the standard library's templates), so that none of its code can stand in for the
 // baseline copies elsewhere.
+//
+// It is compiled twice: once with VBMI, whose byte permutes turn texels into channel planes in one
+// instruction, and once without it (kernels_wide_bw.cpp defines AIRHOST_WIDE_WITHOUT_VBMI) for
+// processors that have AVX-512 F, BW, VL and DQ but not VBMI, where an in-lane byte shuffle and a
+// dword permute do the same. The two copies live in namespaces and tables of their own.
 // GCC 12's AVX-512 intrinsics fill unused parts from _mm*_undefined_*(), which its uninitialised
 // value checks report once they are inlined here.
 #if defined(__GNUC__) && !defined(__clang__)
@@ -25,8 +30,21 @@
 #include "platform/d3d9/shading_common.h"
 #include "platform/d3d9/texture_sampling.h"
 
+#ifdef AIRHOST_WIDE_WITHOUT_VBMI
+#define AIRHOST_WIDE_NS wide_bw_kernels
+#define AIRHOST_WIDE_KERNEL_TABLE wideBwKernelTable
+#define AIRHOST_WIDE_TRIANGLE_TABLE wideBwTriangleTable
+#else
+#ifndef __AVX512VBMI__
+#error "the sixteen-lane loops with byte permutes need -mavx512vbmi"
+#endif
+#define AIRHOST_WIDE_NS wide_kernels
+#define AIRHOST_WIDE_KERNEL_TABLE wideKernelTable
+#define AIRHOST_WIDE_TRIANGLE_TABLE wideTriangleTable
+#endif
+
 namespace plat::d3d9 {
-namespace wide_kernels {
+namespace AIRHOST_WIDE_NS {
 namespace {
 
 typedef float V16f __attribute__((vector_size(64)));
@@ -102,6 +120,7 @@ WIDE_INLINE Channels channelsOf(const Planes& p, bool alpha) {
                     alpha ? channelOf(_mm512_extracti64x4_epi64(p.ra, 1)) : V16f{}};
 }
 
+#ifndef AIRHOST_WIDE_WITHOUT_VBMI
 // Byte k = 16 c + p of the result takes byte `stride` p + c + offset of the source(s): channel c of
 // pixel p, from pixels of `stride` bytes.
 template <int Stride, int Offset>
@@ -110,10 +129,39 @@ WIDE_INLINE __m512i planarOrder() {
     for (int k = 0; k < 64; ++k) index[k] = static_cast<uint8_t>(Stride * (k % 16) + k / 16 + Offset);
     return _mm512_load_si512(index);
 }
+#endif
+
+// Sixteen 0xAARRGGBB texels (one per lane) with their bytes grouped by channel: byte 16 c + p is
+// channel c (blue, green, red, alpha) of lane p.
+WIDE_INLINE __m512i bytesByChannel(__m512i texels) {
+#ifdef AIRHOST_WIDE_WITHOUT_VBMI
+    // Within each 128-bit lane (four texels) byte 4 c + q takes byte 4 q + c: dword 4 l + c holds
+    // channel c of lanes 4 l .. 4 l + 3. Then dword 4 c + l takes dword 4 l + c.
+    const __m512i inLane = _mm512_set4_epi32(0x0F0B0703, 0x0E0A0602, 0x0D090501, 0x0C080400);
+    const __m512i across = _mm512_set_epi32(15, 11, 7, 3, 14, 10, 6, 2, 13, 9, 5, 1, 12, 8, 4, 0);
+    return _mm512_permutexvar_epi32(across, _mm512_shuffle_epi8(texels, inLane));
+#else
+    return _mm512_permutexvar_epi8(planarOrder<4, 0>(), texels);
+#endif
+}
+
+// The left (Right false) or right texels of sixteen pairs of neighbouring texels, eight 64-bit pairs
+// in each of first and second, with their bytes grouped by channel as bytesByChannel gives them.
+template <bool Right>
+WIDE_INLINE __m512i pairBytesByChannel(__m512i first, __m512i second) {
+#ifdef AIRHOST_WIDE_WITHOUT_VBMI
+    // Dword i takes dword 2 i (+ 1) of the two registers: the texels in lane order.
+    const __m512i even = _mm512_set_epi32(30, 28, 26, 24, 22, 20, 18, 16, 14, 12, 10, 8, 6, 4, 2, 0);
+    const __m512i index = Right ? _mm512_add_epi32(even, _mm512_set1_epi32(1)) : even;
+    return bytesByChannel(_mm512_permutex2var_epi32(first, index, second));
+#else
+    return _mm512_permutex2var_epi8(first, planarOrder<8, Right ? 4 : 0>(), second);
+#endif
+}
 
 // Sixteen 0xAARRGGBB texels (one per lane) as channel planes.
 WIDE_INLINE Planes planesOfTexels(__m512i texels) {
-    const __m512i bytes = _mm512_permutexvar_epi8(planarOrder<4, 0>(), texels);
+    const __m512i bytes = bytesByChannel(texels);
     return Planes{_mm512_cvtepu8_epi16(_mm512_castsi512_si256(bytes)),
                   _mm512_cvtepu8_epi16(_mm512_extracti64x4_epi64(bytes, 1))};
 }
@@ -293,15 +341,14 @@ WIDE_INLINE Planes sampleLevels(const SamplerView& s, LevelChoice choice, V16f u
     // takes the neighbour's own texel instead.
     const V16i x1 = column(iu + 1);
     const __mmask16 edge = _mm512_cmpneq_epi32_mask(raw(x1), raw(x0 + 1));
-    const __m512i texelOrder = planarOrder<4, 0>();
     __m512i b0, b1, b2, b3;  // planes of the left and right texels of the top row, of the bottom row
     if (uniform && !sparse && !edge) {
         const int32_t count = (s.maskW[choice.uniform] + 1) * (s.maskH[choice.uniform] + 1);
         __m512i t0, t1, t2, t3;
         if (windowFetch<true>(at.levels[0], count, row0 + x0, t0, t1) &&
             windowFetch<true>(at.levels[0], count, row1 + x0, t2, t3)) {
-            b0 = _mm512_permutexvar_epi8(texelOrder, t0), b1 = _mm512_permutexvar_epi8(texelOrder, t1);
-            b2 = _mm512_permutexvar_epi8(texelOrder, t2), b3 = _mm512_permutexvar_epi8(texelOrder, t3);
+            b0 = bytesByChannel(t0), b1 = bytesByChannel(t1);
+            b2 = bytesByChannel(t2), b3 = bytesByChannel(t3);
             return filterPlanes(b0, b1, b2, b3, wu, wv);
         }
     }
@@ -346,11 +393,10 @@ WIDE_INLINE Planes sampleLevels(const SamplerView& s, LevelChoice choice, V16f u
         }
     }
     // The pairs' left and right texels.
-    const __m512i left = planarOrder<8, 0>(), right = planarOrder<8, 4>();
-    b0 = _mm512_permutex2var_epi8(t01[0], left, t01[1]);
-    b1 = _mm512_permutex2var_epi8(t01[0], right, t01[1]);
-    b2 = _mm512_permutex2var_epi8(t23[0], left, t23[1]);
-    b3 = _mm512_permutex2var_epi8(t23[0], right, t23[1]);
+    b0 = pairBytesByChannel<false>(t01[0], t01[1]);
+    b1 = pairBytesByChannel<true>(t01[0], t01[1]);
+    b2 = pairBytesByChannel<false>(t23[0], t23[1]);
+    b3 = pairBytesByChannel<true>(t23[0], t23[1]);
     return filterPlanes(b0, b1, b2, b3, wu, wv);
 }
 
@@ -1125,12 +1171,14 @@ const Tables& tables() {
 }
 
 }  // namespace
-}  // namespace wide_kernels
+}  // namespace AIRHOST_WIDE_NS
 
-const BlockKernel (*wideKernelTable())[3][3][kFastBlendModes] { return &wide_kernels::tables().kernels; }
+const BlockKernel (*AIRHOST_WIDE_KERNEL_TABLE())[3][3][kFastBlendModes] {
+    return &AIRHOST_WIDE_NS::tables().kernels;
+}
 
-const TriangleKernel (*wideTriangleTable())[3][3][kFastBlendModes] {
-    return &wide_kernels::tables().triangles;
+const TriangleKernel (*AIRHOST_WIDE_TRIANGLE_TABLE())[3][3][kFastBlendModes] {
+    return &AIRHOST_WIDE_NS::tables().triangles;
 }
 
 }  // namespace plat::d3d9
