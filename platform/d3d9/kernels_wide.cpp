@@ -166,6 +166,32 @@ WIDE_INLINE Planes planesOfTexels(__m512i texels) {
                   _mm512_cvtepu8_epi16(_mm512_extracti64x4_epi64(bytes, 1))};
 }
 
+// Channel planes of bytes (every word below 256) as sixteen 0xAARRGGBB texels.
+WIDE_INLINE V16u texelsOfPlanes(const Planes& p) {
+    const __m256i bg = _mm256_or_si256(_mm512_castsi512_si256(p.bg),
+                                       _mm256_slli_epi16(_mm512_extracti64x4_epi64(p.bg, 1), 8));
+    const __m256i ra = _mm256_or_si256(_mm512_castsi512_si256(p.ra),
+                                       _mm256_slli_epi16(_mm512_extracti64x4_epi64(p.ra, 1), 8));
+    return uints(_mm512_or_si512(_mm512_cvtepu16_epi32(bg), _mm512_slli_epi32(_mm512_cvtepu16_epi32(ra), 16)));
+}
+
+// Whether a channel byte read as a float in 0..1 and turned back into a byte (as the loops do) is
+// the byte again, for every byte: then an opaque pixel whose colour is its texel's (the texture
+// selected, or modulated by white) is the texel's bytes, and the float work is left out. The same
+// operations as channelOf and toBytes, one value at a time.
+bool byteRoundTripExact() {
+    static const bool exact = [] {
+        for (int t = 0; t < 256; ++t) {
+            float x = static_cast<float>(t) * (1.0f / 255.0f) * 1.0f;
+            x = x > 0.0f ? x : 0.0f;
+            x = x < 1.0f ? x : 1.0f;
+            if (static_cast<int32_t>(x * 255.0f + 0.5f) != t) return false;
+        }
+        return true;
+    }();
+    return exact;
+}
+
 // Weights of the sixteen lanes in both halves of a word vector.
 WIDE_INLINE __m512i weightWords(V16i w) {
     const __m256i words = _mm512_cvtepi32_epi16(raw(w));
@@ -482,6 +508,9 @@ struct Setup {
     uint32_t alphaOr;
     bool target565, depthStencilOnly, needAlpha, textureAlpha, singleLevel, wrapRows, mipRows, linear;
     bool flatW, flatColor;
+    // The texel's bytes are the pixel's: always (bytesAlways), with a flat white colour
+    // (bytesIfWhite), for this triangle (bytes).
+    bool bytesAlways, bytesIfWhite, bytes;
     V16f blockW, colorR, colorG, colorB, colorA;
     V16i flatZ;
     const StencilFace* face;
@@ -525,6 +554,13 @@ WIDE_INLINE void makeStateSetup(Setup& s, const PixelState& st) {
     s.needAlpha = blendModeOf<B>(st) != kBlendOff || st.alphaTest || (!s.target565 && !s.alphaOr);
     s.textureAlpha = s.needAlpha && (st.fastAlphaSource == 1 || st.fastAlphaSource == 2);
     s.flatW = s.flatColor = false;
+    // An opaque pixel of an X8R8G8B8 target whose colour is its texel's, with nothing after it.
+    const bool bytePath = textured && blendModeOf<B>(st) == kBlendOff && s.alphaOr && !st.specular &&
+                          st.fogMode == 0 && !st.alphaTest && !st.stencilEnable && st.colorWriteMask == 0xF &&
+                          byteRoundTripExact();
+    s.bytesAlways = bytePath && textureModeOf<T>(st) == kTexSelect;
+    s.bytesIfWhite = bytePath && textureModeOf<T>(st) == kTexModulate;
+    s.bytes = s.bytesAlways;
 }
 
 // The planes of one triangle; flat ones are evaluated once: depth, 1/w and, with 1/w flat, the
@@ -553,6 +589,12 @@ WIDE_INLINE void setTriangle(Setup& s, const Tri& t) {
     }
     if (depthModeOf<Z>(st) != kZOff && s.plane[kSlotZ].flat)
         s.flatZ = cvtt(clampv(splat(s.plane[kSlotZ].value)) * st.depthScale + 0.5f);
+    // Modulating by 1.0f gives each channel as it is.
+    auto one = [](V16f x) {
+        return _mm_cvtsi128_si32(_mm_castps_si128(_mm512_castps512_ps128((__m512)x))) == 0x3F800000;
+    };
+    const bool white = s.flatColor && one(s.colorR) && one(s.colorG) && one(s.colorB);
+    s.bytes = s.bytesAlways || (s.bytesIfWhite && white);
 }
 
 // The planes on a group's lanes: value = column + (row * fy + constant), column = fx * a, each
@@ -757,24 +799,30 @@ WIDE_INLINE void shade(const Setup& s, const Columns& c, const Lanes& lanes, V16
             const V16f x2 = dudx * dudx + dvdx * dvdx, y2 = dudy * dudy + dvdy * dvdy;
             lodv = 0.5f * log2v(maxv(x2, y2));
         }
-        Channels tc;
+        Planes texels;
         if (s.singleLevel && s.wrapRows) {
-            tc = channelsOf(sampleLevelsAs(sv, s.linear, LevelChoice{V16i{}, 0}, u, v, live), s.textureAlpha);
+            texels = sampleLevelsAs(sv, s.linear, LevelChoice{V16i{}, 0}, u, v, live);
         } else if (s.mipRows) {
-            tc = channelsOf(sampleMip(sv, u, v, lodv, live), s.textureAlpha);
+            texels = sampleMip(sv, u, v, lodv, live);
         } else {
             // Any other sampler: lane by lane, eight at a time as the specialised kernels sample a row.
             alignas(64) float uu[16], vv[16], lod[16];
             std::memcpy(uu, &u, sizeof uu);
             std::memcpy(vv, &v, sizeof vv);
             std::memcpy(lod, &lodv, sizeof lod);
-            alignas(64) uint32_t texels[16];
+            alignas(64) uint32_t fetched[16];
             for (int half = 0; half < 2; ++half)
                 sampleLanes(
                     sv, SampleInput{uu + 8 * half, vv + 8 * half, st.fastNeedsLod ? lod + 8 * half : nullptr},
-                    (live >> (8 * half)) & 0xFF, texels + 8 * half);
-            tc = channelsOf(planesOfTexels(_mm512_load_si512(texels)), s.textureAlpha);
+                    (live >> (8 * half)) & 0xFF, fetched + 8 * half);
+            texels = planesOfTexels(_mm512_load_si512(fetched));
         }
+        if (s.bytes) {
+            if (depth == kZTestWrite) lanes.storeDepth(live, zq);
+            lanes.storeColor32(live, texelsOfPlanes(texels) | s.alphaOr);
+            return;
+        }
+        const Channels tc = channelsOf(texels, s.textureAlpha);
         if (texture == kTexModulate) {
             r *= tc.r, g *= tc.g, b *= tc.b;
         } else {
