@@ -72,7 +72,8 @@ enum WideLoops { kWideNone, kWideBw, kWideVbmi };
             return kWideNone;
         return isaCap() >= kIsaAvx512 && __builtin_cpu_supports("avx512vbmi") ? kWideVbmi : kWideBw;
     }();
-    if (!gVectorExtensions.load(std::memory_order_relaxed) || gReferenceKernels.load(std::memory_order_relaxed))
+    if (!gVectorExtensions.load(std::memory_order_relaxed) ||
+        gReferenceKernels.load(std::memory_order_relaxed))
         return kWideNone;
     return loops;
 }

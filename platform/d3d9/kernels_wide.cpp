@@ -155,7 +155,8 @@ WIDE_INLINE __m512i pairBytesByChannel(__m512i first, __m512i second) {
     const __m512i index = Right ? _mm512_add_epi32(even, _mm512_set1_epi32(1)) : even;
     return bytesByChannel(_mm512_permutex2var_epi32(first, index, second));
 #else
-    return _mm512_permutex2var_epi8(first, planarOrder<8, Right ? 4 : 0>(), second);
+    constexpr int kTexelOffset = Right ? 4 : 0;  // bytes from the pair's start
+    return _mm512_permutex2var_epi8(first, planarOrder<8, kTexelOffset>(), second);
 #endif
 }
 
@@ -172,7 +173,8 @@ WIDE_INLINE V16u texelsOfPlanes(const Planes& p) {
                                        _mm256_slli_epi16(_mm512_extracti64x4_epi64(p.bg, 1), 8));
     const __m256i ra = _mm256_or_si256(_mm512_castsi512_si256(p.ra),
                                        _mm256_slli_epi16(_mm512_extracti64x4_epi64(p.ra, 1), 8));
-    return uints(_mm512_or_si512(_mm512_cvtepu16_epi32(bg), _mm512_slli_epi32(_mm512_cvtepu16_epi32(ra), 16)));
+    return uints(
+        _mm512_or_si512(_mm512_cvtepu16_epi32(bg), _mm512_slli_epi32(_mm512_cvtepu16_epi32(ra), 16)));
 }
 
 // Whether a channel byte read as a float in 0..1 and turned back into a byte (as the loops do) is
