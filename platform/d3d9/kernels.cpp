@@ -24,9 +24,12 @@ constexpr bool kVectorLoopsBuilt = true;
 #endif
 // The same kernels compiled for AVX2 (kernels_avx2.cpp).
 const FastKernelTable* avx2KernelTable();
-// The sixteen-lane kernels for AVX-512 (kernels_wide.cpp), by block and by triangle.
+// The sixteen-lane kernels for AVX-512 (kernels_wide.cpp), by block and by triangle; the same
+// without VBMI (kernels_wide_bw.cpp).
 const FastKernelTable* wideKernelTable();
 const TriangleKernel (*wideTriangleTable())[3][3][kFastBlendModes];
+const FastKernelTable* wideBwKernelTable();
+const TriangleKernel (*wideBwTriangleTable())[3][3][kFastBlendModes];
 // The eight-lane kernels for AVX2 that take whole triangles (kernels_avx2_triangles.cpp).
 const TriangleKernel (*avx2TriangleTable())[3][3][kFastBlendModes];
 
@@ -40,9 +43,10 @@ std::atomic<bool> gReferenceKernels{false};
 std::atomic<uint64_t> gSwitches{0};  // counts the changes of the three above
 
 // The widest instructions the loops may use, whatever the processor has: AIRHOST_RASTER_ISA
-// "baseline", "avx2" or "avx512" (the default, everything the processor has). It lets a machine
-// with AVX-512 run the narrower loops, so that their pictures are checked there too.
-enum IsaCap { kIsaBaseline, kIsaAvx2, kIsaAvx512 };
+// "baseline", "avx2", "avx512bw" (AVX-512 without VBMI) or "avx512" (the default, everything the
+// processor has). It lets a machine with AVX-512 run the narrower loops, so that their pictures are
+// checked there too.
+enum IsaCap { kIsaBaseline, kIsaAvx2, kIsaAvx512Bw, kIsaAvx512 };
 
 IsaCap isaCap() {
     static const IsaCap cap = [] {
@@ -50,21 +54,28 @@ IsaCap isaCap() {
         if (env == nullptr) return kIsaAvx512;
         if (std::strcmp(env, "baseline") == 0) return kIsaBaseline;
         if (std::strcmp(env, "avx2") == 0) return kIsaAvx2;
+        if (std::strcmp(env, "avx512bw") == 0) return kIsaAvx512Bw;
         return kIsaAvx512;
     }();
     return cap;
 }
 
-[[maybe_unused]] bool hasWideKernels() {
-    static const bool avx512 = [] {
+// Which sixteen-lane loops the processor (and AIRHOST_RASTER_ISA) allows.
+enum WideLoops { kWideNone, kWideBw, kWideVbmi };
+
+[[maybe_unused]] WideLoops wideLoops() {
+    static const WideLoops loops = [] {
         __builtin_cpu_init();
-        return isaCap() >= kIsaAvx512 && __builtin_cpu_supports("avx512f") &&
-               __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl") &&
-               __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512vbmi") &&
-               __builtin_cpu_supports("bmi2");
+        if (isaCap() < kIsaAvx512Bw || !__builtin_cpu_supports("avx512f") ||
+            !__builtin_cpu_supports("avx512bw") || !__builtin_cpu_supports("avx512vl") ||
+            !__builtin_cpu_supports("avx512dq") || !__builtin_cpu_supports("bmi2"))
+            return kWideNone;
+        return isaCap() >= kIsaAvx512 && __builtin_cpu_supports("avx512vbmi") ? kWideVbmi : kWideBw;
     }();
-    return avx512 && gVectorExtensions.load(std::memory_order_relaxed) &&
-           !gReferenceKernels.load(std::memory_order_relaxed);
+    if (!gVectorExtensions.load(std::memory_order_relaxed) ||
+        gReferenceKernels.load(std::memory_order_relaxed))
+        return kWideNone;
+    return loops;
 }
 
 [[maybe_unused]] bool hasAvx2() {
@@ -77,7 +88,11 @@ IsaCap isaCap() {
 
 const FastKernelTable& bestKernelTable() {
     if constexpr (kVectorLoopsBuilt) {
-        if (hasWideKernels()) return *wideKernelTable();
+        switch (wideLoops()) {
+        case kWideVbmi: return *wideKernelTable();
+        case kWideBw: return *wideBwKernelTable();
+        case kWideNone: break;
+        }
         if (hasAvx2()) return *avx2KernelTable();
     }
     return generic_kernels::kernelTable();
@@ -86,7 +101,11 @@ const FastKernelTable& bestKernelTable() {
 // The kernel that takes whole triangles, or null (the blocks then go to the block kernel).
 TriangleKernel bestTriangleKernel(int z, int tex, int blend) {
     if constexpr (kVectorLoopsBuilt) {
-        if (hasWideKernels()) return (*wideTriangleTable())[z][tex][blend];
+        switch (wideLoops()) {
+        case kWideVbmi: return (*wideTriangleTable())[z][tex][blend];
+        case kWideBw: return (*wideBwTriangleTable())[z][tex][blend];
+        case kWideNone: break;
+        }
         if (hasAvx2() && !gReferenceKernels.load(std::memory_order_relaxed))
             return (*avx2TriangleTable())[z][tex][blend];
     }
@@ -152,6 +171,18 @@ void setRasterSpecialisedLoops(bool allowed) {
 void setRasterReferenceKernels(bool reference) {
     gReferenceKernels.store(reference);
     gSwitches.fetch_add(1);
+}
+
+RasterLoops rasterLoops() {
+    if constexpr (kVectorLoopsBuilt) {
+        switch (wideLoops()) {
+        case kWideVbmi: return RasterLoops::kAvx512Vbmi;
+        case kWideBw: return RasterLoops::kAvx512Bw;
+        case kWideNone: break;
+        }
+        if (hasAvx2()) return RasterLoops::kAvx2;
+    }
+    return RasterLoops::kBaseline;
 }
 
 uint64_t kernelSwitchesVersion() { return gSwitches.load(std::memory_order_relaxed); }

@@ -1,5 +1,5 @@
-// The specialised pixel kernels for processors with AVX-512 (F, BW, VL, DQ and VBMI; chosen at run
-// time): the same state combinations as kernels_impl.h (a loop of its own for each state of
+// The specialised pixel kernels for processors with AVX-512 (F, BW, VL and DQ, with or without VBMI;
+// chosen at run time): the same state combinations as kernels_impl.h (a loop of its own for each state of
 // kOwnLoopStates, kernel_modes.h, and the loop of any state for the others), shaded two rows of an
 // 8x8 block at a time (sixteen lanes), with the parts of the attribute planes that only depend on the
 // column computed once per block. Textures that wrap with power-of-two sides are fetched as pairs of
@@ -10,6 +10,11 @@
 // This file is compiled with the AVX-512 options: it uses no inline function with external linkage
 // (nothing from the standard library's templates), so that none of its code can stand in for the
 // baseline copies elsewhere.
+//
+// It is compiled twice: once with VBMI, whose byte permutes turn texels into channel planes in one
+// instruction, and once without it (kernels_wide_bw.cpp defines AIRHOST_WIDE_WITHOUT_VBMI) for
+// processors that have AVX-512 F, BW, VL and DQ but not VBMI, where an in-lane byte shuffle and a
+// dword permute do the same. The two copies live in namespaces and tables of their own.
 // GCC 12's AVX-512 intrinsics fill unused parts from _mm*_undefined_*(), which its uninitialised
 // value checks report once they are inlined here.
 #if defined(__GNUC__) && !defined(__clang__)
@@ -25,8 +30,21 @@
 #include "platform/d3d9/shading_common.h"
 #include "platform/d3d9/texture_sampling.h"
 
+#ifdef AIRHOST_WIDE_WITHOUT_VBMI
+#define AIRHOST_WIDE_NS wide_bw_kernels
+#define AIRHOST_WIDE_KERNEL_TABLE wideBwKernelTable
+#define AIRHOST_WIDE_TRIANGLE_TABLE wideBwTriangleTable
+#else
+#ifndef __AVX512VBMI__
+#error "the sixteen-lane loops with byte permutes need -mavx512vbmi"
+#endif
+#define AIRHOST_WIDE_NS wide_kernels
+#define AIRHOST_WIDE_KERNEL_TABLE wideKernelTable
+#define AIRHOST_WIDE_TRIANGLE_TABLE wideTriangleTable
+#endif
+
 namespace plat::d3d9 {
-namespace wide_kernels {
+namespace AIRHOST_WIDE_NS {
 namespace {
 
 typedef float V16f __attribute__((vector_size(64)));
@@ -102,6 +120,7 @@ WIDE_INLINE Channels channelsOf(const Planes& p, bool alpha) {
                     alpha ? channelOf(_mm512_extracti64x4_epi64(p.ra, 1)) : V16f{}};
 }
 
+#ifndef AIRHOST_WIDE_WITHOUT_VBMI
 // Byte k = 16 c + p of the result takes byte `stride` p + c + offset of the source(s): channel c of
 // pixel p, from pixels of `stride` bytes.
 template <int Stride, int Offset>
@@ -110,12 +129,69 @@ WIDE_INLINE __m512i planarOrder() {
     for (int k = 0; k < 64; ++k) index[k] = static_cast<uint8_t>(Stride * (k % 16) + k / 16 + Offset);
     return _mm512_load_si512(index);
 }
+#endif
+
+// Sixteen 0xAARRGGBB texels (one per lane) with their bytes grouped by channel: byte 16 c + p is
+// channel c (blue, green, red, alpha) of lane p.
+WIDE_INLINE __m512i bytesByChannel(__m512i texels) {
+#ifdef AIRHOST_WIDE_WITHOUT_VBMI
+    // Within each 128-bit lane (four texels) byte 4 c + q takes byte 4 q + c: dword 4 l + c holds
+    // channel c of lanes 4 l .. 4 l + 3. Then dword 4 c + l takes dword 4 l + c.
+    const __m512i inLane = _mm512_set4_epi32(0x0F0B0703, 0x0E0A0602, 0x0D090501, 0x0C080400);
+    const __m512i across = _mm512_set_epi32(15, 11, 7, 3, 14, 10, 6, 2, 13, 9, 5, 1, 12, 8, 4, 0);
+    return _mm512_permutexvar_epi32(across, _mm512_shuffle_epi8(texels, inLane));
+#else
+    return _mm512_permutexvar_epi8(planarOrder<4, 0>(), texels);
+#endif
+}
+
+// The left (Right false) or right texels of sixteen pairs of neighbouring texels, eight 64-bit pairs
+// in each of first and second, with their bytes grouped by channel as bytesByChannel gives them.
+template <bool Right>
+WIDE_INLINE __m512i pairBytesByChannel(__m512i first, __m512i second) {
+#ifdef AIRHOST_WIDE_WITHOUT_VBMI
+    // Dword i takes dword 2 i (+ 1) of the two registers: the texels in lane order.
+    const __m512i even = _mm512_set_epi32(30, 28, 26, 24, 22, 20, 18, 16, 14, 12, 10, 8, 6, 4, 2, 0);
+    const __m512i index = Right ? _mm512_add_epi32(even, _mm512_set1_epi32(1)) : even;
+    return bytesByChannel(_mm512_permutex2var_epi32(first, index, second));
+#else
+    constexpr int kTexelOffset = Right ? 4 : 0;  // bytes from the pair's start
+    return _mm512_permutex2var_epi8(first, planarOrder<8, kTexelOffset>(), second);
+#endif
+}
 
 // Sixteen 0xAARRGGBB texels (one per lane) as channel planes.
 WIDE_INLINE Planes planesOfTexels(__m512i texels) {
-    const __m512i bytes = _mm512_permutexvar_epi8(planarOrder<4, 0>(), texels);
+    const __m512i bytes = bytesByChannel(texels);
     return Planes{_mm512_cvtepu8_epi16(_mm512_castsi512_si256(bytes)),
                   _mm512_cvtepu8_epi16(_mm512_extracti64x4_epi64(bytes, 1))};
+}
+
+// Channel planes of bytes (every word below 256) as sixteen 0xAARRGGBB texels.
+WIDE_INLINE V16u texelsOfPlanes(const Planes& p) {
+    const __m256i bg = _mm256_or_si256(_mm512_castsi512_si256(p.bg),
+                                       _mm256_slli_epi16(_mm512_extracti64x4_epi64(p.bg, 1), 8));
+    const __m256i ra = _mm256_or_si256(_mm512_castsi512_si256(p.ra),
+                                       _mm256_slli_epi16(_mm512_extracti64x4_epi64(p.ra, 1), 8));
+    return uints(
+        _mm512_or_si512(_mm512_cvtepu16_epi32(bg), _mm512_slli_epi32(_mm512_cvtepu16_epi32(ra), 16)));
+}
+
+// Whether a channel byte read as a float in 0..1 and turned back into a byte (as the loops do) is
+// the byte again, for every byte: then an opaque pixel whose colour is its texel's (the texture
+// selected, or modulated by white) is the texel's bytes, and the float work is left out. The same
+// operations as channelOf and toBytes, one value at a time.
+bool byteRoundTripExact() {
+    static const bool exact = [] {
+        for (int t = 0; t < 256; ++t) {
+            float x = static_cast<float>(t) * (1.0f / 255.0f) * 1.0f;
+            x = x > 0.0f ? x : 0.0f;
+            x = x < 1.0f ? x : 1.0f;
+            if (static_cast<int32_t>(x * 255.0f + 0.5f) != t) return false;
+        }
+        return true;
+    }();
+    return exact;
 }
 
 // Weights of the sixteen lanes in both halves of a word vector.
@@ -293,15 +369,14 @@ WIDE_INLINE Planes sampleLevels(const SamplerView& s, LevelChoice choice, V16f u
     // takes the neighbour's own texel instead.
     const V16i x1 = column(iu + 1);
     const __mmask16 edge = _mm512_cmpneq_epi32_mask(raw(x1), raw(x0 + 1));
-    const __m512i texelOrder = planarOrder<4, 0>();
     __m512i b0, b1, b2, b3;  // planes of the left and right texels of the top row, of the bottom row
     if (uniform && !sparse && !edge) {
         const int32_t count = (s.maskW[choice.uniform] + 1) * (s.maskH[choice.uniform] + 1);
         __m512i t0, t1, t2, t3;
         if (windowFetch<true>(at.levels[0], count, row0 + x0, t0, t1) &&
             windowFetch<true>(at.levels[0], count, row1 + x0, t2, t3)) {
-            b0 = _mm512_permutexvar_epi8(texelOrder, t0), b1 = _mm512_permutexvar_epi8(texelOrder, t1);
-            b2 = _mm512_permutexvar_epi8(texelOrder, t2), b3 = _mm512_permutexvar_epi8(texelOrder, t3);
+            b0 = bytesByChannel(t0), b1 = bytesByChannel(t1);
+            b2 = bytesByChannel(t2), b3 = bytesByChannel(t3);
             return filterPlanes(b0, b1, b2, b3, wu, wv);
         }
     }
@@ -346,11 +421,10 @@ WIDE_INLINE Planes sampleLevels(const SamplerView& s, LevelChoice choice, V16f u
         }
     }
     // The pairs' left and right texels.
-    const __m512i left = planarOrder<8, 0>(), right = planarOrder<8, 4>();
-    b0 = _mm512_permutex2var_epi8(t01[0], left, t01[1]);
-    b1 = _mm512_permutex2var_epi8(t01[0], right, t01[1]);
-    b2 = _mm512_permutex2var_epi8(t23[0], left, t23[1]);
-    b3 = _mm512_permutex2var_epi8(t23[0], right, t23[1]);
+    b0 = pairBytesByChannel<false>(t01[0], t01[1]);
+    b1 = pairBytesByChannel<true>(t01[0], t01[1]);
+    b2 = pairBytesByChannel<false>(t23[0], t23[1]);
+    b3 = pairBytesByChannel<true>(t23[0], t23[1]);
     return filterPlanes(b0, b1, b2, b3, wu, wv);
 }
 
@@ -436,6 +510,9 @@ struct Setup {
     uint32_t alphaOr;
     bool target565, depthStencilOnly, needAlpha, textureAlpha, singleLevel, wrapRows, mipRows, linear;
     bool flatW, flatColor;
+    // The texel's bytes are the pixel's: always (bytesAlways), with a flat white colour
+    // (bytesIfWhite), for this triangle (bytes).
+    bool bytesAlways, bytesIfWhite, bytes;
     V16f blockW, colorR, colorG, colorB, colorA;
     V16i flatZ;
     const StencilFace* face;
@@ -479,6 +556,13 @@ WIDE_INLINE void makeStateSetup(Setup& s, const PixelState& st) {
     s.needAlpha = blendModeOf<B>(st) != kBlendOff || st.alphaTest || (!s.target565 && !s.alphaOr);
     s.textureAlpha = s.needAlpha && (st.fastAlphaSource == 1 || st.fastAlphaSource == 2);
     s.flatW = s.flatColor = false;
+    // An opaque pixel of an X8R8G8B8 target whose colour is its texel's, with nothing after it.
+    const bool bytePath = textured && blendModeOf<B>(st) == kBlendOff && s.alphaOr && !st.specular &&
+                          st.fogMode == 0 && !st.alphaTest && !st.stencilEnable && st.colorWriteMask == 0xF &&
+                          byteRoundTripExact();
+    s.bytesAlways = bytePath && textureModeOf<T>(st) == kTexSelect;
+    s.bytesIfWhite = bytePath && textureModeOf<T>(st) == kTexModulate;
+    s.bytes = s.bytesAlways;
 }
 
 // The planes of one triangle; flat ones are evaluated once: depth, 1/w and, with 1/w flat, the
@@ -507,6 +591,12 @@ WIDE_INLINE void setTriangle(Setup& s, const Tri& t) {
     }
     if (depthModeOf<Z>(st) != kZOff && s.plane[kSlotZ].flat)
         s.flatZ = cvtt(clampv(splat(s.plane[kSlotZ].value)) * st.depthScale + 0.5f);
+    // Modulating by 1.0f gives each channel as it is.
+    auto one = [](V16f x) {
+        return _mm_cvtsi128_si32(_mm_castps_si128(_mm512_castps512_ps128((__m512)x))) == 0x3F800000;
+    };
+    const bool white = s.flatColor && one(s.colorR) && one(s.colorG) && one(s.colorB);
+    s.bytes = s.bytesAlways || (s.bytesIfWhite && white);
 }
 
 // The planes on a group's lanes: value = column + (row * fy + constant), column = fx * a, each
@@ -711,24 +801,30 @@ WIDE_INLINE void shade(const Setup& s, const Columns& c, const Lanes& lanes, V16
             const V16f x2 = dudx * dudx + dvdx * dvdx, y2 = dudy * dudy + dvdy * dvdy;
             lodv = 0.5f * log2v(maxv(x2, y2));
         }
-        Channels tc;
+        Planes texels;
         if (s.singleLevel && s.wrapRows) {
-            tc = channelsOf(sampleLevelsAs(sv, s.linear, LevelChoice{V16i{}, 0}, u, v, live), s.textureAlpha);
+            texels = sampleLevelsAs(sv, s.linear, LevelChoice{V16i{}, 0}, u, v, live);
         } else if (s.mipRows) {
-            tc = channelsOf(sampleMip(sv, u, v, lodv, live), s.textureAlpha);
+            texels = sampleMip(sv, u, v, lodv, live);
         } else {
             // Any other sampler: lane by lane, eight at a time as the specialised kernels sample a row.
             alignas(64) float uu[16], vv[16], lod[16];
             std::memcpy(uu, &u, sizeof uu);
             std::memcpy(vv, &v, sizeof vv);
             std::memcpy(lod, &lodv, sizeof lod);
-            alignas(64) uint32_t texels[16];
+            alignas(64) uint32_t fetched[16];
             for (int half = 0; half < 2; ++half)
                 sampleLanes(
                     sv, SampleInput{uu + 8 * half, vv + 8 * half, st.fastNeedsLod ? lod + 8 * half : nullptr},
-                    (live >> (8 * half)) & 0xFF, texels + 8 * half);
-            tc = channelsOf(planesOfTexels(_mm512_load_si512(texels)), s.textureAlpha);
+                    (live >> (8 * half)) & 0xFF, fetched + 8 * half);
+            texels = planesOfTexels(_mm512_load_si512(fetched));
         }
+        if (s.bytes) {
+            if (depth == kZTestWrite) lanes.storeDepth(live, zq);
+            lanes.storeColor32(live, texelsOfPlanes(texels) | s.alphaOr);
+            return;
+        }
+        const Channels tc = channelsOf(texels, s.textureAlpha);
         if (texture == kTexModulate) {
             r *= tc.r, g *= tc.g, b *= tc.b;
         } else {
@@ -1125,12 +1221,14 @@ const Tables& tables() {
 }
 
 }  // namespace
-}  // namespace wide_kernels
+}  // namespace AIRHOST_WIDE_NS
 
-const BlockKernel (*wideKernelTable())[3][3][kFastBlendModes] { return &wide_kernels::tables().kernels; }
+const BlockKernel (*AIRHOST_WIDE_KERNEL_TABLE())[3][3][kFastBlendModes] {
+    return &AIRHOST_WIDE_NS::tables().kernels;
+}
 
-const TriangleKernel (*wideTriangleTable())[3][3][kFastBlendModes] {
-    return &wide_kernels::tables().triangles;
+const TriangleKernel (*AIRHOST_WIDE_TRIANGLE_TABLE())[3][3][kFastBlendModes] {
+    return &AIRHOST_WIDE_NS::tables().triangles;
 }
 
 }  // namespace plat::d3d9
