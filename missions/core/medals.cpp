@@ -53,7 +53,9 @@ void nationAwardMedals(NationRecord& nation, MissionStatus& status, const PilotR
     const int32_t kills = pilot.airKills + pilot.groundKills + pilot.targets;
     int32_t missions = 1;
     int32_t successes = status.result >= kMissionSuccess ? 1 : 0;
-    int32_t serviceScore = status.score;
+    // The service's score may stand anywhere in its int32 field: the sum is taken wider, so a record
+    // at either end compares as the true total.
+    int64_t serviceScore = status.score;
     const PilotServiceEntry* entry = serviceEntry(profile, nation.name);
     if (entry != nullptr) {
         missions += entry->flights;

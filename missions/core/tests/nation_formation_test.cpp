@@ -389,6 +389,9 @@ TEST_F(MedalTest, MedalsEarnedWithAMission) {
         {"kills in a failed mission", 0, 100, 3, 0, -1, 0, 0, 0, 0x2, "Marksman's Badge"},
         {"held and not multiple", 2, 100, 0, 0, 450, 5, 3, 0x1, 0x4, "Service"},
         {"combined and multiple", 0, 0, 0, 4, 500, 9, 0, 0x8, 0xC, "Wounded"},
+        // The service score and the mission's sum past the int32 ends: the true total decides.
+        {"a service score at the top earns more", 0, 100, 0, 0, INT32_MAX - 10, 5, 0, 0, 0x4, "Service"},
+        {"a service score at the bottom loses more", 0, -100, 0, 0, INT32_MIN + 10, 5, 0, 0, 0, nullptr},
         {"nothing earned", 1, 10, 0, 0, 0, 2, 0, 0, 0, nullptr},
     };
     for (const auto& c : cases) {
