@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "host/airhost/host_program.h"
+#include "host/airhost/tests/sample_game_flight.h"
 #include "host/airhost/tests/spoilt_game.h"
 #include "support/interfaces/ctl.h"
 #include "support/interfaces/im.h"
@@ -192,11 +193,7 @@ TEST(HostFailures, AFlightWithoutItsControlMapUsesTheTemplateAndSaysSo) {
         SCOPED_TRACE(c.what);
         testkit::TempDir dir;
         makeGame(dir, c.spoilt);
-        HostOptions options;
-        options.gameDir = dir.path();
-        options.headless = true;
-        options.flight = true;
-        options.frames = 12;
+        HostOptions options = headlessFlight(dir, 12);
         ControlsSeen seen;
         HostHooks hooks;
         hooks.frame = countControls;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "host/airhost/tests/sample_game_flight.h"
 #include "host/airhost/tests/spoilt_game.h"
 #include "testing/core_log.h"
 
@@ -135,11 +136,7 @@ TEST(HostPlayerWords, AMissionOrAFlightsFileThatCannotBeReadIsNamed) {
         SCOPED_TRACE(c.what);
         testkit::TempDir dir;
         makeGame(dir, c.spoilt);
-        HostOptions options;
-        options.gameDir = dir.path();
-        options.headless = true;
-        options.flight = true;
-        options.frames = 10;
+        HostOptions options = headlessFlight(dir, 10);
         if (c.mission != nullptr) options.mission = c.mission;
         const GameRun run = runCaptured(options);
         EXPECT_EQ(run.exitCode, c.exitCode) << run.errors;
