@@ -263,25 +263,30 @@ struct ScatteredLanes {
             base[index[i]] = static_cast<E>(v[i]);
         }
     }
+    // 32-bit values are gathered and scattered by the processor; the lanes' pixels are all different.
+    WIDE_MEMBER static V16i gather32(const void* base, const int32_t* index, uint32_t live) {
+        return ints(_mm512_mask_i32gather_epi32(_mm512_setzero_si512(), static_cast<__mmask16>(live),
+                                                _mm512_load_si512(index), base, 4));
+    }
+    WIDE_MEMBER static void scatter32(void* base, const int32_t* index, uint32_t live, V16i value) {
+        _mm512_mask_i32scatter_epi32(base, static_cast<__mmask16>(live), _mm512_load_si512(index), raw(value),
+                                     4);
+    }
     WIDE_MEMBER V16i loadDepth(uint32_t live) const {
-        return st.target.depth24 ? load(st.target.depth24, depthIndex, live)
+        return st.target.depth24 ? gather32(st.target.depth24, depthIndex, live)
                                  : load(st.target.depth16, depthIndex, live);
     }
     WIDE_MEMBER void storeDepth(uint32_t live, V16i z) const {
         if (st.target.depth24)
-            store(st.target.depth24, depthIndex, live, z);
+            scatter32(st.target.depth24, depthIndex, live, z);
         else
             store(st.target.depth16, depthIndex, live, z);
     }
-    WIDE_MEMBER V16u loadColor32(uint32_t live) const {
-        return (V16u)load(reinterpret_cast<const uint32_t*>(st.target.color), colorIndex, live);
-    }
+    WIDE_MEMBER V16u loadColor32(uint32_t live) const { return (V16u)gather32(st.target.color, colorIndex, live); }
     WIDE_MEMBER V16u loadColor16(uint32_t live) const {
         return (V16u)load(reinterpret_cast<const uint16_t*>(st.target.color), colorIndex, live);
     }
-    WIDE_MEMBER void storeColor32(uint32_t live, V16u v) const {
-        store(reinterpret_cast<uint32_t*>(st.target.color), colorIndex, live, (V16i)v);
-    }
+    WIDE_MEMBER void storeColor32(uint32_t live, V16u v) const { scatter32(st.target.color, colorIndex, live, (V16i)v); }
     WIDE_MEMBER void storeColor16(uint32_t live, V16u v) const {
         store(reinterpret_cast<uint16_t*>(st.target.color), colorIndex, live, (V16i)v);
     }

@@ -230,13 +230,14 @@ void emitTriangle(const SetupContext& c, const ClipVertex* v[3], int cullSign, S
     const PixelState& st = *c.state;
     int32_t minFx = std::min({fx[0], fx[1], fx[2]}), maxFx = std::max({fx[0], fx[1], fx[2]});
     int32_t minFy = std::min({fy[0], fy[1], fy[2]}), maxFy = std::max({fy[0], fy[1], fy[2]});
-    Tri t;
+    const int32_t minX = std::max(ceilDiv16(minFx), st.clipX0), maxX = std::min(floorDiv16(maxFx), st.clipX1 - 1);
+    const int32_t minY = std::max(ceilDiv16(minFy), st.clipY0), maxY = std::min(floorDiv16(maxFy), st.clipY1 - 1);
+    if (minX > maxX || minY > maxY) return;
+    // Written in place, field by field: a triangle built on the stack and copied whole was read back
+    // in wider pieces than it was written, which the processor cannot forward from its stores.
+    Tri& t = out.tris.emplace_back();
     t.state = c.state;
-    t.minX = std::max(ceilDiv16(minFx), st.clipX0);
-    t.maxX = std::min(floorDiv16(maxFx), st.clipX1 - 1);
-    t.minY = std::max(ceilDiv16(minFy), st.clipY0);
-    t.maxY = std::min(floorDiv16(maxFy), st.clipY1 - 1);
-    if (t.minX > t.maxX || t.minY > t.maxY) return;
+    t.minX = minX, t.maxX = maxX, t.minY = minY, t.maxY = maxY;
     t.backFace = !clockwise;
     // Edge functions want a positive area: swap the last two vertices of a counter-clockwise one.
     const int order[3] = {0, clockwise ? 1 : 2, clockwise ? 2 : 1};
@@ -253,8 +254,10 @@ void emitTriangle(const SetupContext& c, const ClipVertex* v[3], int cullSign, S
     float* p = out.planes.data() + planeOffset;
     t.planes = nullptr;  // set once the chunk's plane pool stops growing
     // The values at the three vertices, then every plane at once: a * (x - minX) + b * (y - minY) + c,
-    // all zero but c (the first vertex's value, or 0) when anything is not finite.
-    float f0[kPlaneVar + kMaxVaryings], f1[kPlaneVar + kMaxVaryings], f2[kPlaneVar + kMaxVaryings];
+    // all zero but c (the first vertex's value, or 0) when anything is not finite. Four planes at a
+    // time (the values past the last plane are zeros and their results unused).
+    constexpr int kValues = (kPlaneVar + kMaxVaryings + 3) & ~3;
+    alignas(16) float f0[kValues], f1[kValues], f2[kValues];
     const float bias = st.depthBias;
     f0[kPlaneZ] = s[0].z + bias, f1[kPlaneZ] = s[1].z + bias, f2[kPlaneZ] = s[2].z + bias;
     f0[kPlaneQ] = s[0].q, f1[kPlaneQ] = s[1].q, f2[kPlaneQ] = s[2].q;
@@ -267,18 +270,33 @@ void emitTriangle(const SetupContext& c, const ClipVertex* v[3], int cullSign, S
                 f[i][k] = v[i]->var[st.planeSource[k - kPlaneVar]] * s[i].q;
         }
     }
-    auto finite = [](float x) { return std::fabs(x) <= std::numeric_limits<float>::max(); };
-    for (int k = 0; k < count; ++k) {
-        const float d1 = f1[k] - f0[k], d2 = f2[k] - f0[k];
-        const float a = (d1 * y2 - d2 * y1) * inv;
-        const float b = (d2 * x1 - d1 * x2) * inv;
-        const float cc = f0[k] + a * ox + b * oy;
-        const bool ok = finite(a) && finite(b) && finite(cc);
-        p[3 * k] = ok ? a : 0.0f;
-        p[3 * k + 1] = ok ? b : 0.0f;
-        p[3 * k + 2] = ok ? cc : (finite(f0[k]) ? f0[k] : 0.0f);
+    const int padded = (count + 3) & ~3;
+    for (int k = count; k < padded; ++k) f0[k] = f1[k] = f2[k] = 0.0f;
+    // Each lane does what one plane's scalar code would, in the same order: (d1 * y2 - d2 * y1) * inv,
+    // (d2 * x1 - d1 * x2) * inv and (f0 + a * ox) + b * oy; a value is finite when its magnitude is
+    // at most the largest float (false for NaN), and a lane masked off is +0.
+    alignas(16) float pa[kValues], pb[kValues], pc[kValues];
+    const __m128 vx1 = _mm_set1_ps(x1), vy1 = _mm_set1_ps(y1), vx2 = _mm_set1_ps(x2), vy2 = _mm_set1_ps(y2);
+    const __m128 vinv = _mm_set1_ps(inv), vox = _mm_set1_ps(ox), voy = _mm_set1_ps(oy);
+    const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+    const __m128 largest = _mm_set1_ps(std::numeric_limits<float>::max());
+    auto finite = [magnitude, largest](__m128 x) { return _mm_cmple_ps(_mm_and_ps(x, magnitude), largest); };
+    for (int k = 0; k < padded; k += 4) {
+        const __m128 v0 = _mm_load_ps(f0 + k), v1 = _mm_load_ps(f1 + k), v2 = _mm_load_ps(f2 + k);
+        const __m128 d1 = _mm_sub_ps(v1, v0), d2 = _mm_sub_ps(v2, v0);
+        const __m128 a = _mm_mul_ps(_mm_sub_ps(_mm_mul_ps(d1, vy2), _mm_mul_ps(d2, vy1)), vinv);
+        const __m128 b = _mm_mul_ps(_mm_sub_ps(_mm_mul_ps(d2, vx1), _mm_mul_ps(d1, vx2)), vinv);
+        const __m128 cc = _mm_add_ps(_mm_add_ps(v0, _mm_mul_ps(a, vox)), _mm_mul_ps(b, voy));
+        const __m128 ok = _mm_and_ps(_mm_and_ps(finite(a), finite(b)), finite(cc));
+        _mm_store_ps(pa + k, _mm_and_ps(ok, a));
+        _mm_store_ps(pb + k, _mm_and_ps(ok, b));
+        _mm_store_ps(pc + k, _mm_or_ps(_mm_and_ps(ok, cc), _mm_andnot_ps(ok, _mm_and_ps(finite(v0), v0))));
     }
-    out.tris.push_back(t);
+    for (int k = 0; k < count; ++k) {
+        p[3 * k] = pa[k];
+        p[3 * k + 1] = pb[k];
+        p[3 * k + 2] = pc[k];
+    }
     out.offsets.push_back(planeOffset);
 }
 
