@@ -282,11 +282,15 @@ struct ScatteredLanes {
         else
             store(st.target.depth16, depthIndex, live, z);
     }
-    WIDE_MEMBER V16u loadColor32(uint32_t live) const { return (V16u)gather32(st.target.color, colorIndex, live); }
+    WIDE_MEMBER V16u loadColor32(uint32_t live) const {
+        return (V16u)gather32(st.target.color, colorIndex, live);
+    }
     WIDE_MEMBER V16u loadColor16(uint32_t live) const {
         return (V16u)load(reinterpret_cast<const uint16_t*>(st.target.color), colorIndex, live);
     }
-    WIDE_MEMBER void storeColor32(uint32_t live, V16u v) const { scatter32(st.target.color, colorIndex, live, (V16i)v); }
+    WIDE_MEMBER void storeColor32(uint32_t live, V16u v) const {
+        scatter32(st.target.color, colorIndex, live, (V16i)v);
+    }
     WIDE_MEMBER void storeColor16(uint32_t live, V16u v) const {
         store(reinterpret_cast<uint16_t*>(st.target.color), colorIndex, live, (V16i)v);
     }

@@ -230,8 +230,10 @@ void emitTriangle(const SetupContext& c, const ClipVertex* v[3], int cullSign, S
     const PixelState& st = *c.state;
     int32_t minFx = std::min({fx[0], fx[1], fx[2]}), maxFx = std::max({fx[0], fx[1], fx[2]});
     int32_t minFy = std::min({fy[0], fy[1], fy[2]}), maxFy = std::max({fy[0], fy[1], fy[2]});
-    const int32_t minX = std::max(ceilDiv16(minFx), st.clipX0), maxX = std::min(floorDiv16(maxFx), st.clipX1 - 1);
-    const int32_t minY = std::max(ceilDiv16(minFy), st.clipY0), maxY = std::min(floorDiv16(maxFy), st.clipY1 - 1);
+    const int32_t minX = std::max(ceilDiv16(minFx), st.clipX0),
+                  maxX = std::min(floorDiv16(maxFx), st.clipX1 - 1);
+    const int32_t minY = std::max(ceilDiv16(minFy), st.clipY0),
+                  maxY = std::min(floorDiv16(maxFy), st.clipY1 - 1);
     if (minX > maxX || minY > maxY) return;
     // Written in place, field by field: a triangle built on the stack and copied whole was read back
     // in wider pieces than it was written, which the processor cannot forward from its stores.

@@ -373,6 +373,45 @@ TEST(Robustness, HostileTextureCoordinates) {
     }
 }
 
+// A plane whose slope or value overflows takes the first vertex's value everywhere: texture
+// coordinates of +-3e38 beside 0.75 sample the 0.75 texel on every pixel, with each kind of loop.
+TEST(Robustness, APlaneThatOverflowsTakesTheFirstVertexValue) {
+    struct V {
+        float x, y, z, rhw;
+        uint32_t c;
+        float u, v;
+    };
+    const float big = 3e38f;
+    const V v[3] = {{0, 0, 0, 1, 0xFFFFFFFFu, 0.75f, 0.25f},
+                    {32, 0, 0, 1, 0xFFFFFFFFu, big, big},
+                    {0, 32, 0, 1, 0xFFFFFFFFu, -big, -big}};
+    for (bool reference : {false, true}) {
+        setRasterReferenceKernels(reference);
+        DeviceFixture f(32, 32);
+        f.bindVertices(v, sizeof(v), sizeof(V), kFvfXyzRhw | kFvfDiffuse | kFvfTex1);
+        // Left texel red, right texel green; the bottom row's are blue.
+        f->SetTexture(0, f.makeTexture(2, 2, 1, [](int, int x, int y) {
+            return y == 1 ? 0xFF0000FFu : x == 0 ? 0xFFFF0000u : 0xFF00FF00u;
+        }));
+        f->SetRenderState(kRsLighting, 0);
+        f->SetRenderState(kRsCullMode, kCullNone);
+        f->SetSamplerState(0, kSampAddressU, kTaddressClamp);
+        f->SetSamplerState(0, kSampAddressV, kTaddressClamp);
+        f->SetSamplerState(0, kSampMinFilter, kTexfPoint);
+        f->SetSamplerState(0, kSampMagFilter, kTexfPoint);
+        f->BeginScene();
+        f->Clear(0, nullptr, kClearTarget, 0, 1.0f, 0);
+        EXPECT_EQ(f->DrawPrimitive(kPtTriangleList, 0, 1), kOk);
+        f->EndScene();
+        const Picture p = f.present();
+        for (int y = 0; y < 31; ++y)
+            for (int x = 0; x < 31 - y; ++x)
+                ASSERT_EQ(p.at(x, y), 0x00FF00u)
+                    << "at " << x << ", " << y << (reference ? " (reference loops)" : "");
+    }
+    setRasterReferenceKernels(false);
+}
+
 }  // namespace
 
 namespace {
