@@ -109,11 +109,12 @@ int32_t ceilDiv16(int32_t v) { return -((-v) >> 4); }
 // Floats added at the end without being zeroed first (every one is written once).
 class FloatPool {
 public:
-    void clear() { size_ = 0; }
+    void clear() { size_ = 0, moved_ = false; }
     void reserve(size_t n) {
         if (n <= capacity_) return;
         std::unique_ptr<float[]> bigger(new float[n]);
         if (size_) std::memcpy(bigger.get(), data_.get(), size_ * sizeof(float));
+        moved_ = moved_ || size_ > 0;
         data_ = std::move(bigger);
         capacity_ = n;
     }
@@ -126,16 +127,19 @@ public:
     }
     float* data() const { return data_.get(); }
     size_t size() const { return size_; }
+    // Whether floats added since clear() were moved to a bigger buffer.
+    bool moved() const { return moved_; }
 
 private:
     std::unique_ptr<float[]> data_;
     size_t size_ = 0, capacity_ = 0;
+    bool moved_ = false;
 };
 
 struct SetupOutput {
     std::vector<Tri> tris;
     FloatPool planes;
-    std::vector<size_t> offsets;                   // plane offset of each triangle while the pool grows
+    std::vector<size_t> offsets;                   // plane offset of each triangle, should the pool move
     std::vector<std::vector<uint32_t>> tileLists;  // per tile: indices into tris, in order
     std::vector<int> touched;                      // tiles with a non-empty list
     std::vector<uint32_t> touchedCounts;           // the length of each of those lists
@@ -149,7 +153,7 @@ struct SetupOutput {
         touchedCounts.clear();
         if (tileLists.size() != tiles) tileLists.assign(tiles, {});
     }
-    // Points every triangle at its planes (after the last triangle was added).
+    // Points every triangle at its planes again after the pool moved (once the last triangle was added).
     void link() {
         for (size_t i = 0; i < tris.size(); ++i) tris[i].planes = planes.data() + offsets[i];
     }
@@ -254,26 +258,40 @@ void emitTriangle(const SetupContext& c, const ClipVertex* v[3], int cullSign, S
     const int count = st.planeCount;
     const size_t planeOffset = out.planes.grow(3 * static_cast<size_t>(count));
     float* p = out.planes.data() + planeOffset;
-    t.planes = nullptr;  // set once the chunk's plane pool stops growing
+    t.planes = p;  // pointed again at the end should the pool move
     // The values at the three vertices, then every plane at once: a * (x - minX) + b * (y - minY) + c,
     // all zero but c (the first vertex's value, or 0) when anything is not finite. Four planes at a
     // time (the values past the last plane are zeros and their results unused).
     constexpr int kValues = (kPlaneVar + kMaxVaryings + 3) & ~3;
-    alignas(16) float f0[kValues], f1[kValues], f2[kValues];
+    alignas(16) float f0[kValues + 4], f1[kValues + 4], f2[kValues + 4];  // room for the zeros below
     const float bias = st.depthBias;
     f0[kPlaneZ] = s[0].z + bias, f1[kPlaneZ] = s[1].z + bias, f2[kPlaneZ] = s[2].z + bias;
     f0[kPlaneQ] = s[0].q, f1[kPlaneQ] = s[1].q, f2[kPlaneQ] = s[2].q;
     float* f[3] = {f0, f1, f2};
     for (int i = 0; i < 3; ++i) {
         if (varyings[i]) {
-            for (int k = kPlaneVar; k < count; ++k) f[i][k] = varyings[i][k - kPlaneVar];
+            // Eight at a time, unrolled (a loop would become a call to memcpy): the projected varyings
+            // have room for seven floats past the last vertex's, and the values past the last plane
+            // are made zeros below.
+            const float* from = varyings[i];
+            float* to = f[i] + kPlaneVar;
+            auto eight = [](float* d, const float* from) {
+                _mm_storeu_ps(d, _mm_loadu_ps(from));
+                _mm_storeu_ps(d + 4, _mm_loadu_ps(from + 4));
+            };
+            static_assert(kMaxVaryings <= 24 && kPlaneVar + 24 <= kValues, "three copies of eight");
+            eight(to, from);
+            if (count - kPlaneVar > 8) eight(to + 8, from + 8);
+            if (count - kPlaneVar > 16) eight(to + 16, from + 16);
         } else {
             for (int k = kPlaneVar; k < count; ++k)
                 f[i][k] = v[i]->var[st.planeSource[k - kPlaneVar]] * s[i].q;
         }
     }
     const int padded = (count + 3) & ~3;
-    for (int k = count; k < padded; ++k) f0[k] = f1[k] = f2[k] = 0.0f;
+    _mm_storeu_ps(f0 + count, _mm_setzero_ps());
+    _mm_storeu_ps(f1 + count, _mm_setzero_ps());
+    _mm_storeu_ps(f2 + count, _mm_setzero_ps());
     // Each lane does what one plane's scalar code would, in the same order: (d1 * y2 - d2 * y1) * inv,
     // (d2 * x1 - d1 * x2) * inv and (f0 + a * ox) + b * oy; a value is finite when its magnitude is
     // at most the largest float (false for NaN), and a lane masked off is +0.
@@ -624,7 +642,7 @@ struct RasterQueue {
             if (!vertexIndex(i2, &c)) continue;
             setupTriangle(ctx, verts[a], verts[b], verts[c], out);
         }
-        out.link();
+        if (out.planes.moved()) out.link();
         binOutput(out);
     }
 };
@@ -1090,7 +1108,7 @@ void Rasterizer::flush(const FrameCopy* copy) {
     growTo(q.vertices, vertices);
     growTo(q.screen, vertices);
     growTo(q.usable, vertices);
-    growTo(q.varyings, varyingFloats);
+    growTo(q.varyings, varyingFloats + 7);  // room for the set-up's eight-float reads
     auto runTask = [&](const GeometryTask& t) {
         const DrawCommand& d = q.draws[t.draw];
         if (t.kind != GeometryTask::kPrimitives) q.processChunk(d, t.chunk);
@@ -1163,11 +1181,25 @@ void Rasterizer::flush(const FrameCopy* copy) {
             }
             const SetupOutput& out = *reinterpret_cast<const SetupOutput*>(entry);
             const bool leaveOut = i >= hidden.first && i < hidden.end;
-            for (uint32_t index : out.tileLists[static_cast<size_t>(tile)]) {
+            const std::vector<uint32_t>& list = out.tileLists[static_cast<size_t>(tile)];
+            const Tri* tris = out.tris.data();
+            const size_t n = list.size();
+            for (size_t k = 0; k < n; ++k) {
+                // A tile's triangles lie apart among the others set up with them, too far apart for
+                // the processor to fetch them ahead by itself: the record of the triangle six ahead
+                // is asked for, and the first planes of the one three ahead (whose record was asked
+                // for three triangles ago).
+                if (k + 6 < n) __builtin_prefetch(&tris[list[k + 6]]);
+                if (k + 3 < n) {
+                    const float* planes = tris[list[k + 3]].planes;
+                    __builtin_prefetch(planes);
+                    __builtin_prefetch(planes + 16);
+                }
+                const Tri& t = tris[list[k]];
                 if (leaveOut)
-                    rasterizeTriangleUnhidden(out.tris[index], x0, y0, x1, y1, hidden.rows, batch);
+                    rasterizeTriangleUnhidden(t, x0, y0, x1, y1, hidden.rows, batch);
                 else
-                    rasterizeTriangle(out.tris[index], x0, y0, x1, y1, batch);
+                    rasterizeTriangle(t, x0, y0, x1, y1, batch);
             }
         }
         batch.finishAll();
