@@ -1146,12 +1146,13 @@ void Rasterizer::flush(const FrameCopy* copy) {
     // caches, and threads draw tiles one above the other, in different memory pages. Side by side,
     // two threads would write the same rows of a page, and the processor's prefetching of one
     // thread's next lines pulls in the lines the other is writing (that cost two threads a quarter
-    // of their fill rate). One thread goes row by row.
+    // of their fill rate). One thread goes row by row and keeps that order: busiest first only
+    // matters to threads that are to finish together.
     q.tileOrder.resize(static_cast<size_t>(tiles));
     for (int tile = 0; tile < tiles; ++tile)
         q.tileOrder[static_cast<size_t>(tile)] =
             threads > 1 ? (tile % q.tilesY) * q.tilesX + tile / q.tilesY : tile;
-    for (int r = 0; r < threads; ++r)
+    for (int r = 0; r < threads && threads > 1; ++r)
         std::stable_sort(
             q.tileOrder.begin() + ThreadPool::rangeBegin(tiles, threads, r),
             q.tileOrder.begin() + ThreadPool::rangeBegin(tiles, threads, r + 1), [&](int a, int b) {
