@@ -282,7 +282,10 @@ void shadeBatch(Batch& b) {
         const uint32_t live = (1u << b.count) - 1;
         shade<Z, T, B>(s, c, ScatteredLanes(st, x, y, s.target565 ? 2 : 4), fy, live);
     }
-    for (int r = b.rowLo; r <= b.rowHi; ++r) b.occupied[r] = 0;
+    // Rows outside rowLo..rowHi are empty already: whole groups of four rows are cleared (a loop
+    // of single rows would become a call to memset).
+    for (int r = b.rowLo & ~3; r <= b.rowHi; r += 4)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(b.occupied + r), _mm256_setzero_si256());
     b.count = b.triangles = 0;
     b.rowLo = 64, b.rowHi = -1;
 }

@@ -107,7 +107,9 @@ void shadeBatch(Batch& b) {
         const uint32_t live = b.count >= 16 ? 0xFFFF : (1u << b.count) - 1;
         shade<Z, T, B>(s, c, ScatteredLanes(st, x, y, s.target565 ? 2 : 4), fy, live);
     }
-    for (int r = b.rowLo; r <= b.rowHi; ++r) b.occupied[r] = 0;
+    // Rows outside rowLo..rowHi are empty already: whole groups of eight rows are cleared (a loop
+    // of single rows would become a call to memset).
+    for (int r = b.rowLo & ~7; r <= b.rowHi; r += 8) _mm512_storeu_si512(b.occupied + r, _mm512_setzero_si512());
     b.count = b.triangles = 0;
     b.rowLo = 64, b.rowHi = -1;
 }

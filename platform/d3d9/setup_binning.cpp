@@ -295,7 +295,7 @@ void emitTriangle(const SetupContext& c, const ClipVertex* v[3], int cullSign, S
     // Each lane does what one plane's scalar code would, in the same order: (d1 * y2 - d2 * y1) * inv,
     // (d2 * x1 - d1 * x2) * inv and (f0 + a * ox) + b * oy; a value is finite when its magnitude is
     // at most the largest float (false for NaN), and a lane masked off is +0.
-    alignas(16) float pa[kValues], pb[kValues], pc[kValues];
+    alignas(16) float pa[4], pb[4], pc[4];  // a last group of fewer than four planes
     const __m128 vx1 = _mm_set1_ps(x1), vy1 = _mm_set1_ps(y1), vx2 = _mm_set1_ps(x2), vy2 = _mm_set1_ps(y2);
     const __m128 vinv = _mm_set1_ps(inv), vox = _mm_set1_ps(ox), voy = _mm_set1_ps(oy);
     const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
@@ -304,18 +304,34 @@ void emitTriangle(const SetupContext& c, const ClipVertex* v[3], int cullSign, S
     for (int k = 0; k < padded; k += 4) {
         const __m128 v0 = _mm_load_ps(f0 + k), v1 = _mm_load_ps(f1 + k), v2 = _mm_load_ps(f2 + k);
         const __m128 d1 = _mm_sub_ps(v1, v0), d2 = _mm_sub_ps(v2, v0);
-        const __m128 a = _mm_mul_ps(_mm_sub_ps(_mm_mul_ps(d1, vy2), _mm_mul_ps(d2, vy1)), vinv);
-        const __m128 b = _mm_mul_ps(_mm_sub_ps(_mm_mul_ps(d2, vx1), _mm_mul_ps(d1, vx2)), vinv);
+        __m128 a = _mm_mul_ps(_mm_sub_ps(_mm_mul_ps(d1, vy2), _mm_mul_ps(d2, vy1)), vinv);
+        __m128 b = _mm_mul_ps(_mm_sub_ps(_mm_mul_ps(d2, vx1), _mm_mul_ps(d1, vx2)), vinv);
         const __m128 cc = _mm_add_ps(_mm_add_ps(v0, _mm_mul_ps(a, vox)), _mm_mul_ps(b, voy));
         const __m128 ok = _mm_and_ps(_mm_and_ps(finite(a), finite(b)), finite(cc));
-        _mm_store_ps(pa + k, _mm_and_ps(ok, a));
-        _mm_store_ps(pb + k, _mm_and_ps(ok, b));
-        _mm_store_ps(pc + k, _mm_or_ps(_mm_and_ps(ok, cc), _mm_andnot_ps(ok, _mm_and_ps(finite(v0), v0))));
-    }
-    for (int k = 0; k < count; ++k) {
-        p[3 * k] = pa[k];
-        p[3 * k + 1] = pb[k];
-        p[3 * k + 2] = pc[k];
+        a = _mm_and_ps(ok, a);
+        b = _mm_and_ps(ok, b);
+        const __m128 c = _mm_or_ps(_mm_and_ps(ok, cc), _mm_andnot_ps(ok, _mm_and_ps(finite(v0), v0)));
+        if (k + 4 <= count) {
+            // The four planes' a, b and c in the order they are kept: a0 b0 c0 a1 | b1 c1 a2 b2 |
+            // c2 a3 b3 c3.
+            const __m128 ab01 = _mm_unpacklo_ps(a, b), ab23 = _mm_unpackhi_ps(a, b);  // a0 b0 a1 b1, a2 b2 a3 b3
+            const __m128 c0a1 = _mm_shuffle_ps(c, ab01, _MM_SHUFFLE(2, 2, 0, 0));     // c0 c0 a1 a1
+            const __m128 b1c1 = _mm_shuffle_ps(ab01, c, _MM_SHUFFLE(1, 1, 3, 3));     // b1 b1 c1 c1
+            const __m128 c2a3 = _mm_shuffle_ps(c, ab23, _MM_SHUFFLE(2, 2, 2, 2));     // c2 c2 a3 a3
+            const __m128 b3c3 = _mm_shuffle_ps(ab23, c, _MM_SHUFFLE(3, 3, 3, 3));     // b3 b3 c3 c3
+            _mm_storeu_ps(p + 3 * k, _mm_shuffle_ps(ab01, c0a1, _MM_SHUFFLE(2, 0, 1, 0)));
+            _mm_storeu_ps(p + 3 * k + 4, _mm_shuffle_ps(b1c1, ab23, _MM_SHUFFLE(1, 0, 2, 0)));
+            _mm_storeu_ps(p + 3 * k + 8, _mm_shuffle_ps(c2a3, b3c3, _MM_SHUFFLE(2, 0, 2, 0)));
+            continue;
+        }
+        _mm_store_ps(pa, a);
+        _mm_store_ps(pb, b);
+        _mm_store_ps(pc, c);
+        for (int i = 0; k + i < count; ++i) {
+            p[3 * (k + i)] = pa[i];
+            p[3 * (k + i) + 1] = pb[i];
+            p[3 * (k + i) + 2] = pc[i];
+        }
     }
     out.offsets.push_back(planeOffset);
 }
