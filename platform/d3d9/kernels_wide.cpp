@@ -109,7 +109,8 @@ void shadeBatch(Batch& b) {
     }
     // Rows outside rowLo..rowHi are empty already: whole groups of eight rows are cleared (a loop
     // of single rows would become a call to memset).
-    for (int r = b.rowLo & ~7; r <= b.rowHi; r += 8) _mm512_storeu_si512(b.occupied + r, _mm512_setzero_si512());
+    for (int r = b.rowLo & ~7; r <= b.rowHi; r += 8)
+        _mm512_storeu_si512(b.occupied + r, _mm512_setzero_si512());
     b.count = b.triangles = 0;
     b.rowLo = 64, b.rowHi = -1;
 }

@@ -314,11 +314,12 @@ void emitTriangle(const SetupContext& c, const ClipVertex* v[3], int cullSign, S
         if (k + 4 <= count) {
             // The four planes' a, b and c in the order they are kept: a0 b0 c0 a1 | b1 c1 a2 b2 |
             // c2 a3 b3 c3.
-            const __m128 ab01 = _mm_unpacklo_ps(a, b), ab23 = _mm_unpackhi_ps(a, b);  // a0 b0 a1 b1, a2 b2 a3 b3
-            const __m128 c0a1 = _mm_shuffle_ps(c, ab01, _MM_SHUFFLE(2, 2, 0, 0));     // c0 c0 a1 a1
-            const __m128 b1c1 = _mm_shuffle_ps(ab01, c, _MM_SHUFFLE(1, 1, 3, 3));     // b1 b1 c1 c1
-            const __m128 c2a3 = _mm_shuffle_ps(c, ab23, _MM_SHUFFLE(2, 2, 2, 2));     // c2 c2 a3 a3
-            const __m128 b3c3 = _mm_shuffle_ps(ab23, c, _MM_SHUFFLE(3, 3, 3, 3));     // b3 b3 c3 c3
+            const __m128 ab01 = _mm_unpacklo_ps(a, b);                             // a0 b0 a1 b1
+            const __m128 ab23 = _mm_unpackhi_ps(a, b);                             // a2 b2 a3 b3
+            const __m128 c0a1 = _mm_shuffle_ps(c, ab01, _MM_SHUFFLE(2, 2, 0, 0));  // c0 c0 a1 a1
+            const __m128 b1c1 = _mm_shuffle_ps(ab01, c, _MM_SHUFFLE(1, 1, 3, 3));  // b1 b1 c1 c1
+            const __m128 c2a3 = _mm_shuffle_ps(c, ab23, _MM_SHUFFLE(2, 2, 2, 2));  // c2 c2 a3 a3
+            const __m128 b3c3 = _mm_shuffle_ps(ab23, c, _MM_SHUFFLE(3, 3, 3, 3));  // b3 b3 c3 c3
             _mm_storeu_ps(p + 3 * k, _mm_shuffle_ps(ab01, c0a1, _MM_SHUFFLE(2, 0, 1, 0)));
             _mm_storeu_ps(p + 3 * k + 4, _mm_shuffle_ps(b1c1, ab23, _MM_SHUFFLE(1, 0, 2, 0)));
             _mm_storeu_ps(p + 3 * k + 8, _mm_shuffle_ps(c2a3, b3c3, _MM_SHUFFLE(2, 0, 2, 0)));
