@@ -172,10 +172,15 @@ __attribute__((noinline)) void leanBlock(const Setup& s, const Tri& t, int bx, i
         if (B != kBlendOff)
             for (int k = 0; k < kLeanRows; ++k)
                 blendWith(B, (V8u)loadRow32(color[k], live[k]), keepAlpha, r[k], g[k], b[k], a[k]);
+        // toBytes without its clamp, which cannot change a byte here: every channel is at least zero
+        // (bytes and a colour clamped at set-up, through products and sums) and at most one but for
+        // a rounding, which the conversion absorbs (no blend that adds the target takes this loop).
+        static_assert(B != kBlendAdd && B != kBlendAlphaAdd, "a sum of two channels needs the clamp");
+        auto byteOf = [](V8f x) { return (V8u)cvtt(x * 255.0f + 0.5f); };
         for (int k = 0; k < kLeanRows; ++k) {
-            const V8u alpha = keepAlpha ? toBytes(a[k]) << 24 : alphaOr;
+            const V8u alpha = keepAlpha ? byteOf(a[k]) << 24 : alphaOr;
             storeRow32(color[k], live[k],
-                       (V8i)(alpha | toBytes(r[k]) << 16 | toBytes(g[k]) << 8 | toBytes(b[k])));
+                       (V8i)(alpha | byteOf(r[k]) << 16 | byteOf(g[k]) << 8 | byteOf(b[k])));
         }
     }
 }
