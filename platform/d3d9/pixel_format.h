@@ -7,6 +7,15 @@
 
 namespace plat::d3d9 {
 
+// A 0xAARRGGBB colour as red, green, blue and alpha in 0..1.
+inline void colorToFloats(uint32_t c, float* out) {
+    const float k = 1.0f / 255.0f;
+    out[0] = static_cast<float>((c >> 16) & 255) * k;
+    out[1] = static_cast<float>((c >> 8) & 255) * k;
+    out[2] = static_cast<float>(c & 255) * k;
+    out[3] = static_cast<float>(c >> 24) * k;
+}
+
 // Bytes per pixel of a linear format; 0 for block-compressed, depth and unknown formats.
 int formatBytesPerPixel(uint32_t format);
 bool isDepthFormat(uint32_t format);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/d3d9/device_state.h"
+#include "platform/d3d9/pixel_format.h"
 #include "platform/d3d9/resources.h"
 
 namespace plat::d3d9 {
@@ -16,14 +17,6 @@ float asFloat(uint32_t bits) {
     float f;
     std::memcpy(&f, &bits, 4);
     return f;
-}
-
-void colorToFloats(uint32_t c, float* out) {
-    const float k = 1.0f / 255.0f;
-    out[0] = static_cast<float>((c >> 16) & 255) * k;
-    out[1] = static_cast<float>((c >> 8) & 255) * k;
-    out[2] = static_cast<float>(c & 255) * k;
-    out[3] = static_cast<float>(c >> 24) * k;
 }
 
 // Number of leading texture stages in use.

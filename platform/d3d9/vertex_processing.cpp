@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/d3d9/pixel_format.h"
+
 namespace plat::d3d9 {
 
 namespace {
@@ -16,19 +18,7 @@ float loadFloat(const uint8_t* p) {
 void unpackColor(const uint8_t* p, float* out) {
     uint32_t c;
     std::memcpy(&c, p, 4);
-    const float k = 1.0f / 255.0f;
-    out[0] = static_cast<float>((c >> 16) & 255) * k;
-    out[1] = static_cast<float>((c >> 8) & 255) * k;
-    out[2] = static_cast<float>(c & 255) * k;
-    out[3] = static_cast<float>(c >> 24) * k;
-}
-
-void colorFromPacked(uint32_t c, float* out) {
-    const float k = 1.0f / 255.0f;
-    out[0] = static_cast<float>((c >> 16) & 255) * k;
-    out[1] = static_cast<float>((c >> 8) & 255) * k;
-    out[2] = static_cast<float>(c & 255) * k;
-    out[3] = static_cast<float>(c >> 24) * k;
+    colorToFloats(c, out);
 }
 
 void copyColor(const ColorValue& c, float* out) { out[0] = c.r, out[1] = c.g, out[2] = c.b, out[3] = c.a; }
@@ -122,7 +112,7 @@ void buildVertexProgram(const DeviceState& s, uint32_t fvf, int stageCount, Vert
         copyColor(s.material.specular, ls.matSpecular);
         copyColor(s.material.emissive, ls.matEmissive);
         ls.power = s.material.power;
-        colorFromPacked(rs[kRsAmbient], ls.globalAmbient);
+        colorToFloats(rs[kRsAmbient], ls.globalAmbient);
         const bool colorVertex = rs[kRsColorVertex] != 0;
         ls.diffuseSource = colorVertex ? rs[kRsDiffuseMaterialSource] : kMcsMaterial;
         ls.ambientSource = colorVertex ? rs[kRsAmbientMaterialSource] : kMcsMaterial;
