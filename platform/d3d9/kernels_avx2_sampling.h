@@ -197,18 +197,21 @@ AVX2_INLINE V8i columnOf(V8i i, bool clamp, V8i mask) {
     return clamp ? mini(maxi(i, splati(0)), mask) : i & mask;
 }
 
-// The first texel of a row of a level, the row wrapped or clamped alike.
-AVX2_INLINE V8i rowStartOf(V8i i, bool clamp, V8i mask, V8i shift) {
+// The first texel of a row of a level, the row wrapped or clamped alike: shifted by log2 of the
+// width for power-of-two sides, else (clamped rows of any width) multiplied by the width.
+AVX2_INLINE V8i rowStartOf(V8i i, bool clamp, V8i mask, V8i shift, bool pow2, V8i widthMask) {
     const V8i y = clamp ? mini(maxi(i, splati(0)), mask) : i & mask;
-    return ints(_mm256_sllv_epi32(raw(y), raw(shift)));
+    return pow2 ? ints(_mm256_sllv_epi32(raw(y), raw(shift)))
+                : ints(_mm256_mullo_epi32(raw(y), raw(widthMask + 1)));
 }
 
 // Fewer live lanes than this fetch their texels one by one (the other lanes stay zero); more fetch
 // every lane, which assembles the registers without going through memory.
 constexpr int kSparseLanes = 4;
 
-// One sample per lane of a power-of-two texture whose addresses wrap or clamp, at the lane's level,
-// as sampleLanes computes it lane by lane. Only the live lanes' results are used.
+// One sample per lane of a power-of-two texture whose addresses wrap or clamp (or of one level of any
+// size whose addresses clamp: SamplerView::clampRows), at the lane's level, as sampleLanes computes it
+// lane by lane. Only the live lanes' results are used.
 template <bool Linear>
 AVX2_INLINE __m256i sampleLevels(const SamplerView& s, LevelChoice choice, V8f u, V8f v, uint32_t live) {
     V8f fw, fh;
@@ -237,7 +240,7 @@ AVX2_INLINE __m256i sampleLevels(const SamplerView& s, LevelChoice choice, V8f u
     // A column or row of the level: wrapped by the mask, or clamped to the first and last.
     const bool clampU = s.addressU == kTaddressClamp, clampV = s.addressV == kTaddressClamp;
     const V8i x0 = columnOf(iu, clampU, wm);
-    const V8i row0 = rowStartOf(iv, clampV, hm, shift);
+    const V8i row0 = rowStartOf(iv, clampV, hm, shift, s.pow2Rows, wm);
     alignas(32) int32_t levels[8];
     if (!uniform) _mm256_store_si256(reinterpret_cast<__m256i*>(levels), raw(choice.level));
     const LevelPointers at{uniform ? s.levels + choice.uniform : s.levels, uniform ? nullptr : levels};
@@ -259,7 +262,7 @@ AVX2_INLINE __m256i sampleLevels(const SamplerView& s, LevelChoice choice, V8f u
         return _mm256_load_si256(reinterpret_cast<const __m256i*>(texels));
     }
 
-    const V8i row1 = rowStartOf(iv + 1, clampV, hm, shift);
+    const V8i row1 = rowStartOf(iv + 1, clampV, hm, shift, s.pow2Rows, wm);
     const V8i wu = cvtt((fu - flooredU) * 256.0f);
     const V8i wv = cvtt((fv - flooredV) * 256.0f);
     // Each lane's texel and its right neighbour in one 64-bit load; a lane whose neighbour is not the

@@ -128,11 +128,11 @@ AVX2_INLINE void makeStateSetup(Setup& s, const PixelState& st) {
     s.white = false;
     // Dense blocks take leanBlock in a state without specular, fog, alpha test or stencil that writes
     // every channel of a 32-bit target, its texture read from one level of wrapped or clamped
-    // power-of-two rows, for a triangle of flat colour (and 1/w) whose texture coordinates change
-    // (in the loops of one state: the loop of any state has no lean loop).
-    s.leanState = kOneState<Z, T, B> && texture != kTexNone && s.singleLevel && s.wrapRows && !s.target565 &&
-                  !st.stencilEnable && !st.alphaTest && !st.specular && st.fogMode == 0 &&
-                  st.colorWriteMask == 0xF;
+    // power-of-two rows (or clamped rows of any size), for a triangle of flat colour (and 1/w) whose texture
+    // coordinates change (in the loops of one state: the loop of any state has no lean loop).
+    s.leanState = kOneState<Z, T, B> && texture != kTexNone && s.singleLevel &&
+                  (s.wrapRows || sv.clampRows) && !s.target565 && !st.stencilEnable && !st.alphaTest &&
+                  !st.specular && st.fogMode == 0 && st.colorWriteMask == 0xF;
     s.lean = false;
 }
 
@@ -315,7 +315,8 @@ AVX2_INLINE __m256i textureTexels(const Setup& s, const Columns& c, V8f fy, V8f 
         const V8f x2 = dudx * dudx + dvdx * dvdx, y2 = dudy * dudy + dvdy * dvdy;
         lodv = 0.5f * log2v(maxv(x2, y2));
     }
-    if (s.singleLevel && s.wrapRows) return sampleLevelsAs(sv, s.linear, LevelChoice{V8i{}, 0}, u, v, live);
+    if (s.singleLevel && (s.wrapRows || sv.clampRows))
+        return sampleLevelsAs(sv, s.linear, LevelChoice{V8i{}, 0}, u, v, live);
     if (s.mipRows) return sampleMip(sv, u, v, lodv, live);
     // Any other sampler: lane by lane, as the specialised kernels sample a row.
     alignas(32) float uu[8], vv[8], lod[8];

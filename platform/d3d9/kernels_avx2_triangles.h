@@ -18,19 +18,19 @@ namespace {
 
 // ---- Dense blocks of the common states ----
 
-// Level 0 of a power-of-two texture with wrapped or clamped rows, as sampleLevels reads it, its
-// values taken out of the sampler once for a block.
+// Level 0 of a power-of-two texture with wrapped or clamped rows (or of a texture of any size with
+// clamped rows), as sampleLevels reads it, its values taken out of the sampler once for a block.
 struct LevelRows {
     const SamplerView* sv;
     const uint32_t* texels;
     int32_t count;  // texels of the level
     V8f fw, fh;
     V8i wm, hm, shift;
-    bool clampU, clampV;
+    bool clampU, clampV, pow2;
     explicit LevelRows(const SamplerView& s)
         : sv(&s), texels(s.levels[0]), count((s.maskW[0] + 1) * (s.maskH[0] + 1)), fw(splat(s.widthF[0])),
           fh(splat(s.heightF[0])), wm(splati(s.maskW[0])), hm(splati(s.maskH[0])), shift(splati(s.shiftW[0])),
-          clampU(s.addressU == kTaddressClamp), clampV(s.addressV == kTaddressClamp) {}
+          clampU(s.addressU == kTaddressClamp), clampV(s.addressV == kTaddressClamp), pow2(s.pow2Rows) {}
 };
 
 // The texels of a few rows of lanes as sampleLevels gives them: through windows of neighbouring
@@ -50,9 +50,10 @@ AVX2_INLINE void sampleRows(const LevelRows& l, const V8f* u, const V8f* v, cons
         if (Linear) fu[k] -= 0.5f, fv[k] -= 0.5f;
         flooredU[k] = (V8f)_mm256_floor_ps((__m256)fu[k]), flooredV[k] = (V8f)_mm256_floor_ps((__m256)fv[k]);
         const V8i iu = cvtt(flooredU[k]), iv = cvtt(flooredV[k]);
-        x0[k] = columnOf(iu, l.clampU, l.wm), row0[k] = rowStartOf(iv, l.clampV, l.hm, l.shift);
+        x0[k] = columnOf(iu, l.clampU, l.wm), row0[k] = rowStartOf(iv, l.clampV, l.hm, l.shift, l.pow2, l.wm);
         if (Linear) {
-            x1[k] = columnOf(iu + 1, l.clampU, l.wm), row1[k] = rowStartOf(iv + 1, l.clampV, l.hm, l.shift);
+            x1[k] = columnOf(iu + 1, l.clampU, l.wm);
+            row1[k] = rowStartOf(iv + 1, l.clampV, l.hm, l.shift, l.pow2, l.wm);
             windows = windows && !bits(x1[k] != x0[k] + 1);
         }
     }

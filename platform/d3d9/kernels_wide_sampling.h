@@ -215,8 +215,9 @@ WIDE_INLINE Planes filterPlanes(__m512i b0, __m512i b1, __m512i b2, __m512i b3, 
 // every lane, which assembles the registers without going through memory.
 constexpr int kSparseLanes = 6;
 
-// One sample per lane of a power-of-two texture whose addresses wrap or clamp, at the lane's level,
-// as sampleLanes computes it lane by lane. Only the live lanes' results are used.
+// One sample per lane of a power-of-two texture whose addresses wrap or clamp (or of one level of any
+// size whose addresses clamp: SamplerView::clampRows), at the lane's level, as sampleLanes computes it
+// lane by lane. Only the live lanes' results are used.
 template <bool Linear>
 WIDE_INLINE Planes sampleLevels(const SamplerView& s, LevelChoice choice, V16f u, V16f v, uint32_t live) {
     V16f fw, fh;
@@ -249,11 +250,13 @@ WIDE_INLINE Planes sampleLevels(const SamplerView& s, LevelChoice choice, V16f u
         return clampU ? ints(_mm512_min_epi32(_mm512_max_epi32(raw(i), _mm512_setzero_si512()), raw(wm)))
                       : i & wm;
     };
-    auto rowStart = [clampV, hm, shift](V16i i) {
+    // Rows of power-of-two widths start at row << log2(width), clamped ones of any width at row * width.
+    auto rowStart = [clampV, hm, shift, pow2 = s.pow2Rows, wm](V16i i) {
         const V16i y = clampV
                            ? ints(_mm512_min_epi32(_mm512_max_epi32(raw(i), _mm512_setzero_si512()), raw(hm)))
                            : i & hm;
-        return ints(_mm512_sllv_epi32(raw(y), raw(shift)));
+        return pow2 ? ints(_mm512_sllv_epi32(raw(y), raw(shift)))
+                    : ints(_mm512_mullo_epi32(raw(y), raw(wm + 1)));
     };
     const V16i x0 = column(iu);
     const V16i row0 = rowStart(iv);

@@ -352,7 +352,7 @@ WIDE_INLINE void shade(const Setup& s, const Columns& c, const Lanes& lanes, V16
             lodv = 0.5f * log2v(maxv(x2, y2));
         }
         Planes texels;
-        if (s.singleLevel && s.wrapRows) {
+        if (s.singleLevel && (s.wrapRows || sv.clampRows)) {
             texels = sampleLevelsAs(sv, s.linear, LevelChoice{V16i{}, 0}, u, v, live);
         } else if (s.mipRows) {
             texels = sampleMip(sv, u, v, lodv, live);

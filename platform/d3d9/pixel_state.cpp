@@ -47,6 +47,7 @@ void makeSampler(const DeviceState& s, int stage, TextureImpl* tex, SamplerView&
     v.minFilter = filter(ss[kSampMinFilter]) == kTexfLinear ? kTexfLinear : kTexfPoint;
     v.mipFilter = filter(ss[kSampMipFilter]);
     v.pow2Rows = levels > 0 && v.addressU != kTaddressMirror && v.addressV != kTaddressMirror;
+    v.clampRows = levels > 0 && v.addressU == kTaddressClamp && v.addressV == kTaddressClamp;
     for (uint32_t i = 0; i < levels; ++i) {
         const int w = v.width[i], h = v.height[i];
         v.widthF[i] = static_cast<float>(w);

@@ -64,10 +64,11 @@ struct SamplerView {
     // Per level, for the samplers that address every lane's level at once: the sides as floats, the
     // last column and row (side - 1, the wrap masks) and log2 of the width. pow2Rows: each address
     // wraps or clamps and every side of every level is a power of two (the masks, limits and shifts
-    // then address the texels).
+    // then address the texels). clampRows: both addresses clamp, whatever the sides (the limits
+    // address a level's texels, its rows starting at row * width).
     float widthF[16] = {}, heightF[16] = {};
     int32_t maskW[16] = {}, maskH[16] = {}, shiftW[16] = {};
-    bool pow2Rows = false;
+    bool pow2Rows = false, clampRows = false;
 };
 
 struct StageState {

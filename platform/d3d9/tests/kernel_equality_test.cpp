@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <random>
@@ -238,9 +239,13 @@ TEST(KernelEquality, FastestAndReferenceLoopsDrawTheSamePictures) {
         setRasterSpecialisedLoops(false);
         const std::vector<uint32_t> general = drawScene(scene);
         setRasterSpecialisedLoops(true);
+        // The loops without vector instructions: the vector ones compute every value as they do.
+        setRasterVectorExtensions(false);
+        const std::vector<uint32_t> baseline = drawScene(scene);
+        setRasterVectorExtensions(true);
         setRasterThreadCount(0);
-        const std::pair<const char*, const std::vector<uint32_t>*> others[] = {{"fastest", &fastest},
-                                                                               {"general", &general}};
+        const std::pair<const char*, const std::vector<uint32_t>*> others[] = {
+            {"fastest", &fastest}, {"general", &general}, {"baseline", &baseline}};
         for (const auto& [name, other] : others) {
             ASSERT_EQ(reference.size(), other->size());
             const Differences d = differences(reference, *other, scene.width);
@@ -248,6 +253,73 @@ TEST(KernelEquality, FastestAndReferenceLoopsDrawTheSamePictures) {
                                    << d.y;
         }
     }
+}
+
+// A texture of any size whose addresses clamp (a picture of the screen's size, say) is read by the
+// vector loops a whole row of lanes at a time: the same texels as the loops without vector
+// instructions, point-sampled and filtered, on a quad over the whole target (whole blocks) and on a
+// mesh of small triangles (pixels gathered from several), its coordinates running past both edges.
+TEST(KernelEquality, ClampedTexturesOfAnySizeAreSampledAlikeByEveryLoop) {
+    const int width = 160, height = 120;
+    for (const auto& [tw, th] : {std::pair{24, 10}, std::pair{100, 60}})
+        for (const uint32_t filter : {kTexfPoint, kTexfLinear}) {
+            auto draw = [&, tw = tw, th = th] {
+                DeviceFixture f(width, height, kFmtD24S8, kFmtX8R8G8B8);
+                f->BeginScene();
+                f->Clear(0, nullptr, kClearTarget | kClearZBuffer, 0xFF000000u, 1.0f, 0);
+                f->SetRenderState(kRsLighting, 0);
+                f->SetRenderState(kRsCullMode, kCullNone);
+                f->SetRenderState(kRsZEnable, 0);
+                f->SetTexture(0, f.makeTexture(tw, th, 1, noiseTexel));
+                f->SetSamplerState(0, kSampMagFilter, filter);
+                f->SetSamplerState(0, kSampMinFilter, filter);
+                f->SetSamplerState(0, kSampMipFilter, kTexfNone);
+                f->SetSamplerState(0, kSampAddressU, kTaddressClamp);
+                f->SetSamplerState(0, kSampAddressV, kTaddressClamp);
+                // Modulated by a white diffuse colour (the loops' own state of an opaque picture).
+                f->SetTextureStageState(0, kTssColorOp, kTopModulate);
+                f->SetTextureStageState(0, kTssColorArg1, kTaTexture);
+                f->SetTextureStageState(0, kTssColorArg2, kTaDiffuse);
+                f->SetTextureStageState(0, kTssAlphaOp, kTopDisable);
+                // Texture coordinates from -0.2 at the left and top to 1.2 at the right and bottom.
+                auto vertex = [&](float x, float y) {
+                    return ScreenVertex{x - 0.5f,
+                                        y - 0.5f,
+                                        0.5f,
+                                        1.0f,
+                                        0xFFFFFFFFu,
+                                        0,
+                                        -0.2f + 1.4f * x / width,
+                                        -0.2f + 1.4f * y / height};
+                };
+                std::vector<ScreenVertex> v;
+                const float half = width / 2.0f;
+                for (const auto& [x0, y0, x1, y1] : {std::array{0.0f, 0.0f, half, float(height)}})
+                    v.insert(v.end(), {vertex(x0, y0), vertex(x1, y0), vertex(x0, y1), vertex(x1, y0),
+                                       vertex(x1, y1), vertex(x0, y1)});
+                // The right half: triangles of a few pixels each.
+                for (float y = 0; y < height; y += 3)
+                    for (float x = half; x < width; x += 3)
+                        v.insert(v.end(), {vertex(x, y), vertex(x + 3, y), vertex(x, y + 3), vertex(x + 3, y),
+                                           vertex(x + 3, y + 3), vertex(x, y + 3)});
+                f.bindVertices(v.data(), v.size() * sizeof(ScreenVertex), sizeof(ScreenVertex), kFvfScreen);
+                f->DrawPrimitive(kPtTriangleList, 0, static_cast<uint32_t>(v.size() / 3));
+                f->EndScene();
+                return f.present().pixels;
+            };
+            setRasterVectorExtensions(false);
+            const std::vector<uint32_t> baseline = draw();
+            setRasterVectorExtensions(true);
+            const std::vector<uint32_t> fastest = draw();
+            ASSERT_EQ(baseline.size(), fastest.size());
+            const Differences d = differences(baseline, fastest, width);
+            EXPECT_EQ(d.count, 0u) << tw << " x " << th << ", filter " << filter << ": first at " << d.x
+                                   << ", " << d.y;
+            // The texture covers the target: not one flat colour.
+            EXPECT_GT(
+                std::count_if(fastest.begin(), fastest.end(), [&](uint32_t p) { return p != fastest[0]; }),
+                width * height / 2);
+        }
 }
 
 // Each depth, texture and blend mode of the specialised loops, whether it has a loop of its own or takes
