@@ -387,7 +387,12 @@ void triangleKernel(const Tri& t, int x0, int y0, int x1, int y1, TriangleBatch&
             b.rowLo = r < b.rowLo ? r : b.rowLo;
             b.rowHi = r > b.rowHi ? r : b.rowHi;
             m &= ~take;
-            if (b.count == 8) flush();
+            if (b.count == 8) {
+                // A full batch is shaded; the triangle keeps its slot, whose planes stay in place for
+                // its pixels in the next batch.
+                shadeBatch<Z, T, B>(b);
+                b.triangles = slot + 1;
+            }
         }
     };
     // The lanes of a row whose three edge values (first pixel's, changing by the lanes' steps) are

@@ -227,7 +227,12 @@ void wideTriangle(const Tri& t, int x0, int y0, int x1, int y1, TriangleBatch& s
             b.rowHi = r + 1 > b.rowHi ? (r + 1 < 64 ? r + 1 : 63) : b.rowHi;
             b.count += __builtin_popcount(take);
             m &= ~take;
-            if (b.count == 16) flush();
+            if (b.count == 16) {
+                // A full batch is shaded; the triangle keeps its slot, whose planes stay in place for
+                // its pixels in the next batch (copying them again cost more than the shading saved).
+                shadeBatch<Z, T, B>(b);
+                b.triangles = slot + 1;
+            }
         }
     };
 
