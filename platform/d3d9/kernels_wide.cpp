@@ -229,7 +229,8 @@ void wideTriangle(const Tri& t, int x0, int y0, int x1, int y1, TriangleBatch& s
             m &= ~take;
             if (b.count == 16) {
                 // A full batch is shaded; the triangle keeps its slot, whose planes stay in place for
-                // its pixels in the next batch (copying them again cost more than the shading saved).
+                // its pixels in the next batch (a triangle of the sea's passes fills two batches or
+                // more, and each had copied its planes again).
                 shadeBatch<Z, T, B>(b);
                 b.triangles = slot + 1;
             }
