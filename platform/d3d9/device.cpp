@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "platform/d3d9/pixel_format.h"
-#include "platform/d3d9/raster_internal.h"
+#include "platform/d3d9/raster/raster_internal.h"
+#include "platform/d3d9/raster/vertex_processing.h"
 #include "platform/d3d9/resources.h"
-#include "platform/d3d9/vertex_processing.h"
 #include "platform/win/window.h"
 
 namespace plat::d3d9 {

@@ -8,7 +8,7 @@
 #include "platform/d3d9/adapter_profile.h"
 #include "platform/d3d9/d3d9.h"
 #include "platform/d3d9/device_state.h"
-#include "platform/d3d9/raster.h"
+#include "platform/d3d9/raster/raster.h"
 
 namespace plat::d3d9 {
 

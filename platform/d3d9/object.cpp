@@ -9,7 +9,7 @@
 #include "platform/d3d9/d3d9.h"
 #include "platform/d3d9/device_impl.h"
 #include "platform/d3d9/pixel_format.h"
-#include "platform/d3d9/raster_internal.h"
+#include "platform/d3d9/raster/raster_internal.h"
 #include "platform/win/window.h"
 
 namespace plat::d3d9 {

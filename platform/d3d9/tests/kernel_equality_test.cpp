@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/d3d9/kernel_modes.h"
+#include "platform/d3d9/kernels/kernel_modes.h"
 #include "platform/d3d9/tests/render_fixture.h"
 
 namespace {

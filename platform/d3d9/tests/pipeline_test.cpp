@@ -7,9 +7,9 @@
 #include <limits>
 #include <vector>
 
-#include "platform/d3d9/lighting.h"
-#include "platform/d3d9/raster_internal.h"
-#include "platform/d3d9/shading_common.h"
+#include "platform/d3d9/kernels/shading_common.h"
+#include "platform/d3d9/raster/lighting.h"
+#include "platform/d3d9/raster/raster_internal.h"
 #include "platform/d3d9/tests/render_fixture.h"
 
 namespace {

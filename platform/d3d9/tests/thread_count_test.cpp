@@ -8,8 +8,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/d3d9/raster/thread_pool.h"
 #include "platform/d3d9/tests/render_fixture.h"
-#include "platform/d3d9/thread_pool.h"
 
 namespace {
 

@@ -1,9 +1,0 @@
-#include "platform/d3d9/texture_sampling.h"
-
-namespace plat::d3d9 {
-
-void sampleTexture(const SamplerView& s, const SampleInput& in, uint32_t mask, uint32_t* out) {
-    sampleLanes(s, in, mask, out);
-}
-
-}  // namespace plat::d3d9
