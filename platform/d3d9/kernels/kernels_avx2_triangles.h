@@ -405,9 +405,12 @@ void triangleKernel(const Tri& t, int x0, int y0, int x1, int y1, TriangleBatch&
         return m;
     };
 
-    // A triangle inside eight columns and eight rows (most small ones): its rows from its first
-    // column, with the edge values of its first pixel when they and their steps are small.
-    if (batch && maxX - minX < 8 && maxY - minY < 8) {
+    // A triangle inside sixteen columns and eight rows (most small ones: the sea's far triangles are
+    // wide and flat): its rows, in groups of eight columns from its first column, with the edge
+    // values of its first pixel when they and their steps are small. Walking the 8x8 blocks under it
+    // instead costs more (such a triangle lies on four blocks or more), and none of them would hold
+    // enough of its pixels to be shaded at once.
+    if (batch && maxX - minX < 16 && maxY - minY < 8) {
         int32_t first[3];
         bool small = true;
         for (int e = 0; e < 3; ++e) {
@@ -418,10 +421,18 @@ void triangleKernel(const Tri& t, int x0, int y0, int x1, int y1, TriangleBatch&
             first[e] = static_cast<int32_t>(v);
         }
         if (small) {
-            const uint32_t columns = (1u << (maxX - minX + 1)) - 1;
+            const int width = maxX - minX + 1;
+            const uint32_t left = width < 8 ? (1u << width) - 1 : 0xFFu;
+            const uint32_t right = width > 8 ? (1u << (width - 8)) - 1 : 0u;
             for (int y = minY; y <= maxY; ++y) {
-                const uint32_t m = rowCover(first, columns);
+                const uint32_t m = rowCover(first, left);
                 if (m) enqueue(m, minX, y);
+                if (right) {
+                    const int32_t next[3] = {first[0] + 8 * stepX[0], first[1] + 8 * stepX[1],
+                                             first[2] + 8 * stepX[2]};
+                    const uint32_t mr = rowCover(next, right);
+                    if (mr) enqueue(mr, minX + 8, y);
+                }
                 for (int e = 0; e < 3; ++e) first[e] += stepY[e];
             }
             return;
