@@ -56,6 +56,9 @@ inline testkit::Picture blanked(testkit::Picture shot, std::initializer_list<Box
 
 // The session's name above a debriefing page (800 x 600), unique to the test process.
 inline constexpr Box kSessionName{200, 66, 600, 100};
+// A debriefing page's chat and its entry line: blanked where the players chat to tell each other that
+// their pictures are taken, so that the other's line may have come or not.
+inline constexpr Box kDebriefChat{40, 376, 480, 528};
 
 // Where a point appears in a picture of the sample game's cockpit view from an eye moving along a
 // direction with its wings level (z up): a pinhole camera looking along the direction with a 60
