@@ -405,12 +405,13 @@ void triangleKernel(const Tri& t, int x0, int y0, int x1, int y1, TriangleBatch&
         return m;
     };
 
-    // A triangle inside sixteen columns and eight rows (most small ones: the sea's far triangles are
-    // wide and flat): its rows, in groups of eight columns from its first column, with the edge
-    // values of its first pixel when they and their steps are small. Walking the 8x8 blocks under it
-    // instead costs more (such a triangle lies on four blocks or more), and none of them would hold
-    // enough of its pixels to be shaded at once.
-    if (batch && maxX - minX < 16 && maxY - minY < 8) {
+    // A triangle inside sixteen columns and eight rows, or inside four rows (most small ones: the
+    // sea's far triangles are wide and flat): its rows, in groups of eight columns from its first
+    // column, with the edge values of its first pixel when they and their steps are small (its values
+    // stay within 31 bits over the 64 columns and four rows of a tile's piece). Walking the 8x8 blocks
+    // under it instead costs more (such a triangle lies on four blocks or more), and few of them would
+    // hold enough of its pixels to be shaded at once (none under four rows).
+    if (batch && ((maxX - minX < 16 && maxY - minY < 8) || maxY - minY < 4)) {
         int32_t first[3];
         bool small = true;
         for (int e = 0; e < 3; ++e) {
@@ -422,16 +423,13 @@ void triangleKernel(const Tri& t, int x0, int y0, int x1, int y1, TriangleBatch&
         }
         if (small) {
             const int width = maxX - minX + 1;
-            const uint32_t left = width < 8 ? (1u << width) - 1 : 0xFFu;
-            const uint32_t right = width > 8 ? (1u << (width - 8)) - 1 : 0u;
             for (int y = minY; y <= maxY; ++y) {
-                const uint32_t m = rowCover(first, left);
-                if (m) enqueue(m, minX, y);
-                if (right) {
-                    const int32_t next[3] = {first[0] + 8 * stepX[0], first[1] + 8 * stepX[1],
-                                             first[2] + 8 * stepX[2]};
-                    const uint32_t mr = rowCover(next, right);
-                    if (mr) enqueue(mr, minX + 8, y);
+                for (int g = 0; 8 * g < width; ++g) {
+                    const int left = width - 8 * g;
+                    const int32_t at[3] = {first[0] + 8 * g * stepX[0], first[1] + 8 * g * stepX[1],
+                                           first[2] + 8 * g * stepX[2]};
+                    const uint32_t m = rowCover(at, left < 8 ? (1u << left) - 1 : 0xFFu);
+                    if (m) enqueue(m, minX + 8 * g, y);
                 }
                 for (int e = 0; e < 3; ++e) first[e] += stepY[e];
             }

@@ -237,12 +237,14 @@ void wideTriangle(const Tri& t, int x0, int y0, int x1, int y1, TriangleBatch& s
         }
     };
 
-    // A triangle inside sixteen columns and eight rows (most small ones: the sea's far triangles are
-    // wide and flat): its rows two at a time, in groups of eight columns from its first column, with
-    // the edge values of its first pixel when they and their steps are small. Walking the 8x8 blocks
-    // under it instead costs about twice as much (such a triangle lies on four blocks or more), and
-    // none of them would hold enough of its pixels to be shaded at once.
-    if (batch && maxX - minX < 16 && maxY - minY < 8) {
+    // A triangle inside sixteen columns and eight rows, or inside four rows (most small ones: the
+    // sea's far triangles are wide and flat): its rows two at a time, in groups of eight columns from
+    // its first column, with the edge values of its first pixel when they and their steps are small
+    // (its values stay within 31 bits over the 64 columns and four rows of a tile's piece). Walking
+    // the 8x8 blocks under it instead costs about twice as much (such a triangle lies on four blocks
+    // or more), and few of them would hold enough of its pixels to be shaded at once (none under four
+    // rows).
+    if (batch && ((maxX - minX < 16 && maxY - minY < 8) || maxY - minY < 4)) {
         int32_t first[3];
         bool small = true;
         for (int e = 0; e < 3; ++e) {
@@ -254,12 +256,11 @@ void wideTriangle(const Tri& t, int x0, int y0, int x1, int y1, TriangleBatch& s
         }
         if (small) {
             const int width = maxX - minX + 1;
-            const uint32_t left = width < 8 ? (1u << width) - 1 : 0xFFu;
-            const uint32_t right = width > 8 ? (1u << (width - 8)) - 1 : 0u;
             for (int y = minY; y <= maxY; y += 2) {
                 const bool two = y + 1 <= maxY;
-                for (int g = 0; g < 2; ++g) {
-                    const uint32_t columns = g == 0 ? left : right;
+                for (int g = 0; 8 * g < width; ++g) {
+                    const int left = width - 8 * g;
+                    const uint32_t columns = left < 8 ? (1u << left) - 1 : 0xFFu;
                     uint32_t m = columns | (two ? columns << 8 : 0);
                     for (int e = 0; e < 3 && m; ++e) {
                         const V16u value = laneStep[e] + static_cast<uint32_t>(first[e] + stepY[e] * (y - minY) +
