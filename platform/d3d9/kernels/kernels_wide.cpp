@@ -263,8 +263,9 @@ void wideTriangle(const Tri& t, int x0, int y0, int x1, int y1, TriangleBatch& s
                     const uint32_t columns = left < 8 ? (1u << left) - 1 : 0xFFu;
                     uint32_t m = columns | (two ? columns << 8 : 0);
                     for (int e = 0; e < 3 && m; ++e) {
-                        const V16u value = laneStep[e] + static_cast<uint32_t>(first[e] + stepY[e] * (y - minY) +
-                                                                               stepX[e] * (8 * g));
+                        const V16u value =
+                            laneStep[e] +
+                            static_cast<uint32_t>(first[e] + stepY[e] * (y - minY) + stepX[e] * (8 * g));
                         m &= _mm512_cmpge_epi32_mask(raw(value), _mm512_setzero_si512());
                     }
                     if (m) enqueue(m, minX + 8 * g, y);
