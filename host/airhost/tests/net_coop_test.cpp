@@ -149,14 +149,11 @@ TEST(AirhostNetwork, TwoPlayersFlyTheCooperativeMissionAndBothDebrief) {
     auto flying = [&](const char* who) {
         return wait(who, "player Alice state 3") + wait(who, "player Bob state 3") + kOpenThrottle;
     };
-    // Back on the page, each says something in the chat once its own picture is taken (Alice's 160
-    // frames after both were back, Bob's 210): Bob leaves once Alice's line has reached him, and Alice
-    // once Bob has left, so that neither page loses the other player before its picture, however
-    // differently a busy machine runs the two.
-    dir.write("alice.txt", flying("alice") + bothBack + "frame +160 key tap 1\nframe +2 key tap RETURN\n" +
+    // Back on the page, each says in the chat that its picture is taken (kAliceSaysShot, net_pictures.h).
+    dir.write("alice.txt", flying("alice") + bothBack + kAliceSaysShot +
                                wait("bob", "Netsortie MissionControl DLL Deinit") + "frame +1 close\n");
-    dir.write("bob.txt", flying("bob") + bothBack + "frame +210 key tap 2\nframe +2 key tap RETURN\n" +
-                             wait("bob", "Network: chat Alice:1") + "frame +1 close\n");
+    dir.write("bob.txt",
+              flying("bob") + bothBack + kBobSaysShot + wait("bob", kAliceSaidShot) + "frame +1 close\n");
     auto args = [&](const char* who, std::vector<std::string> a) {
         a.insert(a.end(),
                  {"--game", dir.file(who), "--flight", "--net-game", "coop", "--net-flight", "1", "--seconds",
@@ -197,8 +194,8 @@ TEST(AirhostNetwork, TwoPlayersFlyTheCooperativeMissionAndBothDebrief) {
         EXPECT_NE(text.find("Network game: player Alice state 5", menus), std::string::npos) << tail(p->log);
         EXPECT_NE(text.find("Network game: player Bob state 5", menus), std::string::npos) << tail(p->log);
     }
-    // The pages, 100 to 150 frames after both were back on Alice's machine and 150 to 200 on Bob's,
-    // before either said anything. A picture every 50 frames keeps the flight's pictures few.
+    // The pages, taken before either said anything (net_pictures.h). A picture every 50 frames keeps
+    // the flight's pictures few.
     const struct {
         const Process* p;
         const char* who;

@@ -118,16 +118,13 @@ TEST(AirhostNetworkDogfight, FlightsEndedByTheirTimeOpenTheDogfightDebriefingOnB
     const std::string bothDebriefing = wait("alice", "player Bob state 5") +
                                        wait("bob", "player Alice state 5") +
                                        wait("bob", "player Bob state 5");
-    // Each opens the throttle once flying. Back on the page, each says something in the chat once its
-    // own picture is taken (Alice's 160 frames after both were back, Bob's 210): Bob leaves once
-    // Alice's line has reached him, and Alice once Bob has left, so that neither page loses the other
-    // player before its picture, however differently a busy machine runs the two.
+    // Each opens the throttle once flying; back on the page, each says in the chat that its picture is
+    // taken (kAliceSaysShot, net_pictures.h).
     dir.write("alice.txt", wait("alice", "player Alice state 3") + kOpenThrottle + bothDebriefing +
-                               "frame +160 key tap 1\nframe +2 key tap RETURN\n" +
-                               wait("bob", "Netmelee MissionControl DLL Deinit") + "frame +1 close\n");
-    dir.write("bob.txt", wait("bob", "player Bob state 3") + kOpenThrottle + bothDebriefing +
-                             "frame +210 key tap 2\nframe +2 key tap RETURN\n" +
-                             wait("bob", "Network: chat Alice:1") + "frame +1 close\n");
+                               kAliceSaysShot + wait("bob", "Netmelee MissionControl DLL Deinit") +
+                               "frame +1 close\n");
+    dir.write("bob.txt", wait("bob", "player Bob state 3") + kOpenThrottle + bothDebriefing + kBobSaysShot +
+                             wait("bob", kAliceSaidShot) + "frame +1 close\n");
     auto args = [&](const fs::path& game, std::vector<std::string> a, const char* script) {
         std::vector<std::string> all = {
             "--game",  game.string(),        "--flight",  "--net-game", "dogfight",
@@ -161,8 +158,8 @@ TEST(AirhostNetworkDogfight, FlightsEndedByTheirTimeOpenTheDogfightDebriefingOnB
         EXPECT_NE(text.find("[DebriefNetmeleeClass::ExitMenuCode]", menus), std::string::npos)
             << tail(p->log);
     }
-    // The pages, 100 to 150 frames after both were back on Alice's machine and 150 to 200 on Bob's,
-    // before either said anything. A picture every 50 frames keeps the flight's pictures few.
+    // The pages, taken before either said anything (net_pictures.h). A picture every 50 frames keeps
+    // the flight's pictures few.
     const struct {
         const Process* p;
         const fs::path game;

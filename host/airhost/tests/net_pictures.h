@@ -56,8 +56,15 @@ inline testkit::Picture blanked(testkit::Picture shot, std::initializer_list<Box
 
 // The session's name above a debriefing page (800 x 600), unique to the test process.
 inline constexpr Box kSessionName{200, 66, 600, 100};
-// A debriefing page's chat and its entry line: blanked where the players chat to tell each other that
-// their pictures are taken, so that the other's line may have come or not.
+// The debriefing pictures of two players, taken 100 to 150 frames after both were back on Alice's
+// machine and 150 to 200 on Bob's: once its picture is taken, each says so in the chat (Alice 160
+// frames after both were back, Bob 210). Bob leaves once Alice's line has reached him (kAliceSaidShot
+// in his log) and Alice once Bob has left, so that neither page loses the other player before its
+// picture, however differently a busy machine runs the two. The page's chat and its entry line
+// (kDebriefChat) are blanked in the pictures: the other's line may have come or not.
+inline constexpr const char* kAliceSaysShot = "frame +160 key tap 1\nframe +2 key tap RETURN\n";
+inline constexpr const char* kBobSaysShot = "frame +210 key tap 2\nframe +2 key tap RETURN\n";
+inline constexpr const char* kAliceSaidShot = "Network: chat Alice:1";
 inline constexpr Box kDebriefChat{40, 376, 480, 528};
 
 // Where a point appears in a picture of the sample game's cockpit view from an eye moving along a

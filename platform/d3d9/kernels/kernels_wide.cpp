@@ -241,9 +241,8 @@ void wideTriangle(const Tri& t, int x0, int y0, int x1, int y1, TriangleBatch& s
     // sea's far triangles are wide and flat): its rows two at a time, in groups of eight columns from
     // its first column, with the edge values of its first pixel when they and their steps are small
     // (its values stay within 31 bits over the 64 columns and four rows of a tile's piece). Walking
-    // the 8x8 blocks under it instead costs about twice as much (such a triangle lies on four blocks
-    // or more), and few of them would hold enough of its pixels to be shaded at once (none under four
-    // rows).
+    // the 8x8 blocks under it instead costs more (such a triangle lies on four blocks or more), and
+    // few of them would hold enough of its pixels to be shaded at once (none under four rows).
     if (batch && ((maxX - minX < 16 && maxY - minY < 8) || maxY - minY < 4)) {
         int32_t first[3];
         bool small = true;
