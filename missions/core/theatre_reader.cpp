@@ -25,11 +25,13 @@ bool isRunwayKind(int32_t kind) {
     return kind == kKindLargeRunway || kind == kKindMediumRunway || kind == kKindSmallRunway;
 }
 
-// A name longer than its field is cut; a cut that ends in blanks drops them, as a value read from a file
-// never ends in one (a name written back then reads back the same).
+// A name longer than its field is cut; a cut that ends in blanks drops them (spaces, tabs, vertical
+// tabs and form feeds: those the file reader trims), as a value read from a file never ends in one (a
+// name written back then reads back the same).
 void readName(IniFile& ini, const char* section, const char* key, char* out, int size) {
     ini.iniGetString(section, key, "", out, size);
-    for (size_t n = std::strlen(out); n > 0 && (out[n - 1] == ' ' || out[n - 1] == '\t'); --n) out[n - 1] = 0;
+    for (size_t n = std::strlen(out); n > 0 && std::strchr(" \t\v\f", out[n - 1]) != nullptr; --n)
+        out[n - 1] = 0;
 }
 
 }  // namespace
