@@ -39,11 +39,6 @@
 
 namespace plat::d3d9 {
 
-#ifdef AIRHOST_WIDE_WITHOUT_VBMI
-// The eight-lane loops that take whole triangles (kernels_avx2_triangles.cpp).
-const TriangleKernel (*avx2TriangleTable())[3][3][kFastBlendModes];
-#endif
-
 namespace AIRHOST_WIDE_NS {
 namespace {
 
@@ -55,10 +50,6 @@ namespace {
 // different pixels, so the order in which the batch is shaded does not matter.
 constexpr int kDenseBlock = 40;
 constexpr int kBatchTriangles = 16;
-#ifdef AIRHOST_WIDE_WITHOUT_VBMI
-// Triangles whose bounds in the tile cover at least this many pixels go to the eight-lane loops.
-constexpr int kEightLaneArea = 32 * 32;
-#endif
 
 // Lane i of a row pair: column i % 8, row i / 8.
 constexpr V16i kLaneColumn = {0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 2, 3, 4, 5, 6, 7};
@@ -120,8 +111,8 @@ void finishBatch(TriangleBatch& storage) {
     if (b.count > 0) b.shadeAll(b);
 }
 
-// The batch of the tile's loop, made on first use, or when the storage held the eight-lane loops'
-// batch (their waiting pixels are shaded first).
+// The batch of the tile's loop, made on first use, or when the storage held another loop's batch
+// (its waiting pixels are shaded first).
 WIDE_INLINE Batch& batchOf(TriangleBatch& storage) {
     if (storage.finish != &finishBatch) {
         storage.finishAll();
@@ -144,23 +135,6 @@ void wideTriangle(const Tri& t, int x0, int y0, int x1, int y1, TriangleBatch& s
     const int minX = t.minX > x0 ? t.minX : x0, maxX = t.maxX < x1 - 1 ? t.maxX : x1 - 1;
     const int minY = t.minY > y0 ? t.minY : y0, maxY = t.maxY < y1 - 1 ? t.maxY : y1 - 1;
     if (minX > maxX || minY > maxY) return;
-#ifdef AIRHOST_WIDE_WITHOUT_VBMI
-    // These processors lower their clock for as long as they run 512-bit arithmetic. A large
-    // triangle's pixels are mostly whole blocks, which the eight-lane loops shade about as fast per
-    // cycle (rows side by side, in their lean loop): they take it, so a frame of large triangles
-    // (a full-screen layer, a sky) runs at the full clock. Small ones stay here, batched sixteen
-    // pixels at a time across triangles. The pictures are the same either way.
-    if ((maxX - minX + 1) * (maxY - minY + 1) >= kEightLaneArea) {
-        if (storage.finish == &finishBatch) {
-            finishBatch(storage);
-            storage.finish = nullptr;  // the eight-lane loops make their own batch in the storage
-        }
-        const PixelState& state = *t.state;
-        (*avx2TriangleTable())[depthModeOf<Z>(state)][textureModeOf<T>(state)][blendModeOf<B>(state)](
-            t, x0, y0, x1, y1, storage);
-        return;
-    }
-#endif
     const PixelState& st = *t.state;
     Batch& b = batchOf(storage);
     // Pixels of another state or tile are shaded first; the stencil test needs rows of eight.
