@@ -48,7 +48,11 @@ void MessageSystem::msgLoadSettings(const char* iniFile) {
     iniGetTextAlignment(&alignment_, &ini, "Font");
 
     // A count below 1 leaves the ring without places: adding then does nothing.
-    const int32_t count = ini.iniGetInt("Notices", "MaxMessages", 0);
+    int32_t count = ini.iniGetInt("Notices", "MaxMessages", 0);
+    if (count > kMaxMessagePlaces) {
+        dbgPrint("Notices: MaxMessages %d limited to %d", count, kMaxMessagePlaces);
+        count = kMaxMessagePlaces;
+    }
     messageTime_ = ini.iniGetFloat("Notices", "MessageTime", 1.0f);
     fadeTime_ = ini.iniGetFloat("Notices", "MessageFadeTime", 1.0f);
     fadeRate_ = fadeTime_ > 0.0f ? 1.0f / fadeTime_ : 0.0f;

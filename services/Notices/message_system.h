@@ -14,6 +14,9 @@ class TxtInterface;
 
 constexpr int kMessageTextSize = 1024;
 constexpr int kWrapBufferSize = 4048;
+// The most places the ring gets: more lines than a screen holds would only reserve and zero memory
+// (a MaxMessages of 2^31 - 1 asked for over two terabytes).
+constexpr int32_t kMaxMessagePlaces = 256;
 
 // One place of the ring.
 struct MessageEntry {

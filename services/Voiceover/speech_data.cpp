@@ -6,6 +6,7 @@
 #include "services/Voiceover/speech_system.h"
 #include "support/ini_file.h"
 #include "support/interfaces/txt.h"
+#include "support/module_globals.h"
 #include "support/paths.h"
 #include "support/strings.h"
 
@@ -22,7 +23,11 @@ void SpeechSystem::spcLoadSpeechData(const char* iniFile) {
     IniFile ini(iniFile, 0, 0, kIniReadReserve);
     const char* folder = speechFolder_ != nullptr ? speechFolder_ : ".\\";
 
-    const int32_t queueSize = ini.iniGetInt(kSettingsSection, "MaxSpeechFragments", 0);
+    int32_t queueSize = ini.iniGetInt(kSettingsSection, "MaxSpeechFragments", 0);
+    if (queueSize > kMaxQueuedSounds) {
+        dbgPrint("Speech queue of %d places cut to %d", queueSize, kMaxQueuedSounds);
+        queueSize = kMaxQueuedSounds;
+    }
     char name[kSpeechPathSize];
     char path[kSpeechPathSize];
     ini.iniGetString(kSettingsSection, "ScriptTextFilename", "", name, sizeof name);

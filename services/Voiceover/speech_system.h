@@ -15,6 +15,9 @@ class TxtInterface;
 constexpr int kSpeechNameSize = 32;
 constexpr int kSpeechPathSize = 260;
 constexpr int kSentenceTextSize = 1024;
+// The most places a speech file's queue gets: a sentence needs a few dozen at most, and a larger
+// MaxSpeechFragments would only reserve and zero memory (2^31 places are over half a terabyte).
+constexpr int32_t kMaxQueuedSounds = 4096;
 
 // One fragment of the speech file.
 struct SpeechFragment {

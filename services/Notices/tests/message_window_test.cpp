@@ -54,6 +54,20 @@ TEST(MessageWindow, TheRingKeepsTheNewestMessagesWhichFadeTogetherAndLeave) {
     EXPECT_EQ(textsOf(host.render()), (std::vector<std::string>{"Same", "Same", "Same"}));
 }
 
+TEST(MessageWindow, ARingLargerThanTheLimitIsCutToIt) {
+    // 2^31 - 1 places once asked for over two terabytes of ring.
+    NoticesHost host;
+    WindowSettings settings;
+    settings.maxMessages = 2147483647;
+    host.load(settings);
+    for (int i = 0; i < 300; ++i) host.msg->msgAddMessage("Line %d", i);
+    const std::vector<DrawnLine> lines = host.render();
+    ASSERT_EQ(lines.size(), 256u);
+    EXPECT_EQ(lines.front().text, "Line 44");
+    EXPECT_EQ(lines.back().text, "Line 299");
+    EXPECT_TRUE(host.core.log.contains("Notices: MaxMessages 2147483647 limited to 256"));
+}
+
 TEST(MessageWindow, TextsAreCutIntoTheLongestRunsOfWholeWordsThatFit) {
     // The double measures 8 of 1024 pixels a character: the window is 512 pixels less two borders
     // of 8, so a line holds 62 characters, whatever the alignment.

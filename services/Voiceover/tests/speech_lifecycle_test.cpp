@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "services/Voiceover/speech_system.h"
 #include "services/Voiceover/tests/speech_fixture.h"
 
 namespace spctest {
@@ -43,6 +44,28 @@ TEST(SpeechLifecycle, WithoutQueueStorageNothingIsQueued) {
     // The fragments were read all the same; only the queue is missing.
     EXPECT_EQ(spc->spcFindFragment("splash"), 1);
     EXPECT_EQ(host.msg.texts(), (std::vector<std::string>{"Two: ", "Two: ", "Two: "}));
+}
+
+TEST(SpeechLifecycle, AQueueLargerThanTheLimitIsCutToIt) {
+    // A file asking for 2^31 - 1 places once tried to reserve and zero over half a terabyte.
+    SpeechHost host;
+    host.writeTexts("Script.str", {{"Copy", "Copy"}, {"Splash", "Splash one"}});
+    SpcInterface* spc = host.spc;
+    for (int32_t asked : {kMaxQueuedSounds + 1, 2147483647}) {
+        SCOPED_TRACE(asked);
+        host.core.dir.write("Speech.ini", speechFile(asked));
+        spc->spcLoadSpeechData("Speech.ini");
+        EXPECT_EQ(spc->spcBeginSentence(1, kMaxQueuedSounds + 1, 0, nullptr), 0);
+        EXPECT_EQ(spc->spcBeginSentence(1, kMaxQueuedSounds, 0, nullptr), 1);
+        spc->spcAddFragment(1, 0);
+        spc->spcEndSentence();
+        host.snd.streamPlaying = 0;
+        spc->spcUpdate();
+        ASSERT_FALSE(host.snd.streams.empty());
+        EXPECT_EQ(host.snd.streams.back(), ".\\Splash1_01.wav");
+        EXPECT_TRUE(
+            host.core.log.contains("Speech queue of " + std::to_string(asked) + " places cut to 4096"));
+    }
 }
 
 TEST(SpeechLifecycle, UnloadingEmptiesTheQueueAndLoadingAgainReplacesTheData) {
