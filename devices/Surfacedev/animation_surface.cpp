@@ -33,9 +33,14 @@ AnimationSurface* AnimationSurface::create(SurfaceHost* host, const AnimationSet
     a->y_ = settings.y;
     char fileName[kDspNameSize];
     strCopy(fileName, settings.fileName, sizeof fileName);
-    for (int number = 1; number <= settings.frameCount; ++number) {
+    int frameCount = settings.frameCount;
+    if (frameCount > kMaxAnimationFrames) {
+        dbgPrint("Animation %s: %d frames limited to %d", fileName, frameCount, kMaxAnimationFrames);
+        frameCount = kMaxAnimationFrames;
+    }
+    for (int number = 1; number <= frameCount; ++number) {
         char name[kDspNameSize];
-        frameFileName(fileName, settings.frameCount, number, name, sizeof name);
+        frameFileName(fileName, frameCount, number, name, sizeof name);
         BitmapSurface* frame = BitmapSurface::createFromFile(host, name);
         if (frame == nullptr || !frame->hasPicture()) {
             if (frame != nullptr) frame->destroy();

@@ -6,6 +6,10 @@
 
 #include "devices/Surfacedev/bitmap_surface.h"
 
+// The most frames an animation reads: each is a file looked for, so a frame count of 2^31 - 1 kept
+// the menu looking for files for hours.
+inline constexpr int kMaxAnimationFrames = 999;
+
 class AnimationSurface final : public DspAnimationSurface, public DspCompositor {
 public:
     // Loads the frames (frames that cannot be read are left out); not running. Null only when the

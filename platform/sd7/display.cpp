@@ -11,6 +11,10 @@ namespace plat::sd7 {
 namespace {
 
 constexpr int kMaxSurfaceSide = 16384;
+// All live surfaces of a display together, as a card's memory would hold them: an offscreen surface
+// that would pass it is refused as out of memory (menu files can ask for sides of 16384 pixels, a
+// gigabyte each, on every item).
+constexpr size_t kSurfaceMemory = size_t{512} << 20;
 
 struct BackendSettings {
     std::mutex mutex;
@@ -191,6 +195,9 @@ Result Display::createSurface(const SurfaceDesc& desc, Surface** out) {
             else
                 return kErrInvalidPixelFormat;
         }
+        size_t used = Surface::bytesFor(desc.width, desc.height, format);
+        for (const Surface* live : state_->surfaces) used += live->bytes();
+        if (used > kSurfaceMemory) return kErrOutOfMemory;
         uint32_t surfaceCaps =
             kCapsOffscreenPlain | (caps & (kCapsSystemMemory | kCapsVideoMemory | kCaps3DDevice));
         if ((surfaceCaps & kCapsSystemMemory) == 0) surfaceCaps |= kCapsVideoMemory | kCapsLocalVidMem;

@@ -18,6 +18,10 @@ int pitchFor(int width, const PixelFormat& format) {
 
 }  // namespace
 
+size_t Surface::bytesFor(int width, int height, const PixelFormat& format) {
+    return static_cast<size_t>(pitchFor(width, format)) * static_cast<size_t>(height);
+}
+
 Surface::Surface(std::shared_ptr<DisplayState> state, uint32_t caps, int width, int height,
                  const PixelFormat& format)
     : state_(std::move(state)), caps_(caps), width_(width), height_(height), pitch_(pitchFor(width, format)),

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -70,6 +71,10 @@ public:
     Result getClipper(Clipper** out);
     // The gamma control of the primary surface (kErrUnsupported for other surfaces).
     Result getGammaControl(GammaControl** out);
+
+    // The bytes of the surface's pixels, and of a surface of that size and format.
+    size_t bytes() const { return storage_.size() * sizeof(uint32_t); }
+    static size_t bytesFor(int width, int height, const PixelFormat& format);
 
 private:
     friend struct DisplayState;

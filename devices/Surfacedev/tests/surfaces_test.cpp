@@ -443,6 +443,21 @@ TEST_F(AnimationTest, MissingFramesAreLeftOutAndSetFrameIsLimited) {
     EXPECT_TRUE(logged("Unable to read BMP header information for Blink03.bmp!"));
 }
 
+TEST_F(AnimationTest, AFrameCountPastTheLimitLooksForNoMoreFiles) {
+    // 2^31 - 1 frames once kept the menu looking for files for hours; 1000 shows the limit.
+    writeBmp24("Blink1000.bmp", 6, 6, [](int, int) { return kRed; });
+    AnimationSettings s{};
+    std::strcpy(s.fileName, "Blink.bmp");
+    for (int i = 1; i <= 4; ++i)
+        writeBmp24(("Blink0" + std::to_string(i) + ".bmp").c_str(), 6, 6, [](int, int) { return kNavy; });
+    s.frameCount = 1000;
+    DspAnimationSurface* a = manager.dspCreateAnimationSurface(&s);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(static_cast<AnimationSurface*>(a)->frameCount(), 4) << "frame 1000 is past the limit";
+    EXPECT_TRUE(logged("Animation Blink.bmp: 1000 frames limited to 999"));
+    manager.dspDestroyAnimationSurface(&a);
+}
+
 TEST_F(AnimationTest, AStepRestoresTheBackgroundUnderTheOldFrame) {
     // A solid red frame, then a frame that is all colour key but a green dot.
     ASSERT_TRUE(writeBmp24("Pulse01.bmp", 10, 10, [](int, int) { return kRed; }));

@@ -284,6 +284,22 @@ TEST_F(DisplayTest, LostSurfacesRefuseWorkUntilRestored) {
     system->release();
 }
 
+TEST_F(DisplayTest, ASurfacePastTheDisplaysMemoryIsRefused) {
+    // A gigabyte of 16384 x 16384 pixels is past what the display holds; a row of that width is not.
+    ASSERT_EQ(display->setCooperativeLevel(nullptr, kCoopNormal), kOk);
+    SurfaceDesc d;
+    d.flags = kSdCaps | kSdWidth | kSdHeight | kSdPixelFormat;
+    d.caps = kCapsOffscreenPlain;
+    d.width = d.height = 16384;
+    d.pixelFormat = kFormatX8R8G8B8;
+    Surface* s = nullptr;
+    EXPECT_EQ(display->createSurface(d, &s), kErrOutOfMemory);
+    EXPECT_EQ(s, nullptr);
+    d.height = 1;
+    ASSERT_EQ(display->createSurface(d, &s), kOk);
+    s->release();
+}
+
 TEST_F(DisplayTest, SurfacesOutliveTheDisplayObject) {
     ASSERT_EQ(display->setCooperativeLevel(nullptr, kCoopNormal), kOk);
     Surface* s = offscreen(4, 4, 32);
