@@ -24,12 +24,9 @@ constexpr bool kVectorLoopsBuilt = true;
 #endif
 // The same kernels compiled for AVX2 (kernels_avx2.cpp).
 const FastKernelTable* avx2KernelTable();
-// The sixteen-lane kernels for AVX-512 (kernels_wide.cpp), by block and by triangle; the same
-// without VBMI (kernels_wide_bw.cpp).
+// The sixteen-lane kernels for AVX-512 (kernels_wide.cpp), by block and by triangle.
 const FastKernelTable* wideKernelTable();
 const TriangleKernel (*wideTriangleTable())[3][3][kFastBlendModes];
-const FastKernelTable* wideBwKernelTable();
-const TriangleKernel (*wideBwTriangleTable())[3][3][kFastBlendModes];
 // The eight-lane kernels for AVX2 that take whole triangles (kernels_avx2_triangles.cpp).
 const TriangleKernel (*avx2TriangleTable())[3][3][kFastBlendModes];
 
@@ -43,10 +40,10 @@ std::atomic<bool> gReferenceKernels{false};
 std::atomic<uint64_t> gSwitches{0};  // counts the changes of the three above
 
 // The widest instructions the loops may use, whatever the processor has: AIRHOST_RASTER_ISA
-// "baseline", "avx2", "avx512bw" (AVX-512 without VBMI) or "avx512" (the default, everything the
-// processor has). It lets a machine with AVX-512 run the narrower loops, so that their pictures are
-// checked there too.
-enum IsaCap { kIsaBaseline, kIsaAvx2, kIsaAvx512Bw, kIsaAvx512 };
+// "baseline", "avx2" or "avx512" (the default, everything the processor has; "avx512bw", the name
+// of the same loops in older scripts, is taken alike). It lets a machine with AVX-512 run the
+// narrower loops, so that their pictures are checked there too.
+enum IsaCap { kIsaBaseline, kIsaAvx2, kIsaAvx512 };
 
 IsaCap isaCap() {
     static const IsaCap cap = [] {
@@ -54,28 +51,21 @@ IsaCap isaCap() {
         if (env == nullptr) return kIsaAvx512;
         if (std::strcmp(env, "baseline") == 0) return kIsaBaseline;
         if (std::strcmp(env, "avx2") == 0) return kIsaAvx2;
-        if (std::strcmp(env, "avx512bw") == 0) return kIsaAvx512Bw;
         return kIsaAvx512;
     }();
     return cap;
 }
 
-// Which sixteen-lane loops the processor (and AIRHOST_RASTER_ISA) allows.
-enum WideLoops { kWideNone, kWideBw, kWideVbmi };
-
-[[maybe_unused]] WideLoops wideLoops() {
-    static const WideLoops loops = [] {
+// Whether the processor (and AIRHOST_RASTER_ISA) allows the sixteen-lane loops now.
+[[maybe_unused]] bool wideLoops() {
+    static const bool wide = [] {
         __builtin_cpu_init();
-        if (isaCap() < kIsaAvx512Bw || !__builtin_cpu_supports("avx512f") ||
-            !__builtin_cpu_supports("avx512bw") || !__builtin_cpu_supports("avx512vl") ||
-            !__builtin_cpu_supports("avx512dq") || !__builtin_cpu_supports("bmi2"))
-            return kWideNone;
-        return isaCap() >= kIsaAvx512 && __builtin_cpu_supports("avx512vbmi") ? kWideVbmi : kWideBw;
+        return isaCap() >= kIsaAvx512 && __builtin_cpu_supports("avx512f") &&
+               __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl") &&
+               __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("bmi2");
     }();
-    if (!gVectorExtensions.load(std::memory_order_relaxed) ||
-        gReferenceKernels.load(std::memory_order_relaxed))
-        return kWideNone;
-    return loops;
+    return wide && gVectorExtensions.load(std::memory_order_relaxed) &&
+           !gReferenceKernels.load(std::memory_order_relaxed);
 }
 
 [[maybe_unused]] bool hasAvx2() {
@@ -88,11 +78,7 @@ enum WideLoops { kWideNone, kWideBw, kWideVbmi };
 
 const FastKernelTable& bestKernelTable() {
     if constexpr (kVectorLoopsBuilt) {
-        switch (wideLoops()) {
-        case kWideVbmi: return *wideKernelTable();
-        case kWideBw: return *wideBwKernelTable();
-        case kWideNone: break;
-        }
+        if (wideLoops()) return *wideKernelTable();
         if (hasAvx2()) return *avx2KernelTable();
     }
     return generic_kernels::kernelTable();
@@ -101,11 +87,7 @@ const FastKernelTable& bestKernelTable() {
 // The kernel that takes whole triangles, or null (the blocks then go to the block kernel).
 TriangleKernel bestTriangleKernel(int z, int tex, int blend) {
     if constexpr (kVectorLoopsBuilt) {
-        switch (wideLoops()) {
-        case kWideVbmi: return (*wideTriangleTable())[z][tex][blend];
-        case kWideBw: return (*wideBwTriangleTable())[z][tex][blend];
-        case kWideNone: break;
-        }
+        if (wideLoops()) return (*wideTriangleTable())[z][tex][blend];
         if (hasAvx2() && !gReferenceKernels.load(std::memory_order_relaxed))
             return (*avx2TriangleTable())[z][tex][blend];
     }
@@ -175,11 +157,7 @@ void setRasterReferenceKernels(bool reference) {
 
 RasterLoops rasterLoops() {
     if constexpr (kVectorLoopsBuilt) {
-        switch (wideLoops()) {
-        case kWideVbmi: return RasterLoops::kAvx512Vbmi;
-        case kWideBw: return RasterLoops::kAvx512Bw;
-        case kWideNone: break;
-        }
+        if (wideLoops()) return RasterLoops::kAvx512;
         if (hasAvx2()) return RasterLoops::kAvx2;
     }
     return RasterLoops::kBaseline;

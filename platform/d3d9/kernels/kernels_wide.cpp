@@ -1,20 +1,17 @@
-// The specialised pixel kernels for processors with AVX-512 (F, BW, VL and DQ, with or without VBMI;
+// The specialised pixel kernels for processors with AVX-512 (F, BW, VL and DQ, and BMI2;
 // chosen at run time): the same state combinations as kernels_impl.h (a loop of its own for each state of
 // kOwnLoopStates, kernel_modes.h, and the loop of any state for the others), shaded two rows of an
 // 8x8 block at a time (sixteen lanes), with the parts of the attribute planes that only depend on the
 // column computed once per block. Textures that wrap with power-of-two sides are fetched as pairs of
-// neighbouring texels and filtered in 16-bit fixed point on planes of one channel; each lane may use its own
-// mip level. Every value is computed with the same operations, in the same order, as the kernels of
-// kernels_impl.h (floating-point contraction is off), so the pictures are the same bit for bit.
+// neighbouring texels and filtered in 16-bit fixed point on two planes of channel words (blue and red,
+// green and alpha); each lane may use its own mip level. Every value is computed with the same operations, in
+// the same order, as the kernels of kernels_impl.h (floating-point contraction is off), so the pictures are
+// the same bit for bit.
 //
 // This file is compiled with the AVX-512 options: it uses no inline function with external linkage
 // (nothing from the standard library's templates), so that none of its code can stand in for the
 // baseline copies elsewhere.
 //
-// It is compiled twice: once with VBMI, whose byte permutes turn texels into channel planes in one
-// instruction, and once without it (kernels_wide_bw.cpp defines AIRHOST_WIDE_WITHOUT_VBMI) for
-// processors that have AVX-512 F, BW, VL and DQ but not VBMI, where an in-lane byte shuffle and a
-// dword permute do the same. The two copies live in namespaces and tables of their own.
 // GCC 12's AVX-512 intrinsics fill unused parts from _mm*_undefined_*(), which its uninitialised
 // value checks report once they are inlined here.
 #if defined(__GNUC__) && !defined(__clang__)
@@ -22,24 +19,11 @@
 #endif
 #pragma GCC diagnostic ignored "-Wuninitialized"
 
-#ifdef AIRHOST_WIDE_WITHOUT_VBMI
-#define AIRHOST_WIDE_NS wide_bw_kernels
-#define AIRHOST_WIDE_KERNEL_TABLE wideBwKernelTable
-#define AIRHOST_WIDE_TRIANGLE_TABLE wideBwTriangleTable
-#else
-#ifndef __AVX512VBMI__
-#error "the sixteen-lane loops with byte permutes need -mavx512vbmi"
-#endif
-#define AIRHOST_WIDE_NS wide_kernels
-#define AIRHOST_WIDE_KERNEL_TABLE wideKernelTable
-#define AIRHOST_WIDE_TRIANGLE_TABLE wideTriangleTable
-#endif
-
 #include "platform/d3d9/kernels/kernels_wide_shading.h"
 
 namespace plat::d3d9 {
 
-namespace AIRHOST_WIDE_NS {
+namespace wide_kernels {
 namespace {
 
 // ---- Triangles ----
@@ -342,14 +326,12 @@ const Tables& tables() {
 }
 
 }  // namespace
-}  // namespace AIRHOST_WIDE_NS
+}  // namespace wide_kernels
 
-const BlockKernel (*AIRHOST_WIDE_KERNEL_TABLE())[3][3][kFastBlendModes] {
-    return &AIRHOST_WIDE_NS::tables().kernels;
-}
+const BlockKernel (*wideKernelTable())[3][3][kFastBlendModes] { return &wide_kernels::tables().kernels; }
 
-const TriangleKernel (*AIRHOST_WIDE_TRIANGLE_TABLE())[3][3][kFastBlendModes] {
-    return &AIRHOST_WIDE_NS::tables().triangles;
+const TriangleKernel (*wideTriangleTable())[3][3][kFastBlendModes] {
+    return &wide_kernels::tables().triangles;
 }
 
 }  // namespace plat::d3d9

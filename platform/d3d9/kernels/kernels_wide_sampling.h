@@ -1,9 +1,8 @@
-// The sixteen-lane loops' texture sampling: texels as planes of 16-bit channels (the byte permutes
-// with VBMI, or an in-lane shuffle and a dword permute without it), pairs of neighbouring texels
-// fetched and filtered in fixed point, each lane at its own mip level.
+// The sixteen-lane loops' texture sampling: texels as two planes of 16-bit channel words (masks and
+// shifts), pairs of neighbouring texels fetched and filtered in fixed point, each lane at its own mip
+// level; point-sampled texels as they are.
 //
-// Included only by kernels_wide.cpp (compiled with the AVX-512 options, twice: with VBMI and, through
-// kernels_wide_bw.cpp, without it; AIRHOST_WIDE_NS names the copy): everything here has internal
+// Included only by kernels_wide.cpp (compiled with the AVX-512 options): everything here has internal
 // linkage and no inline function with external linkage is used.
 #pragma once
 
@@ -13,14 +12,16 @@
 #include "platform/d3d9/kernels/texture_sampling.h"
 
 namespace plat::d3d9 {
-namespace AIRHOST_WIDE_NS {
+namespace wide_kernels {
 namespace {
 
 // ---- Texture sampling ----
 
-// Texels as planes of 16-bit channels: blue (lanes 0..15) and green (16..31), red and alpha.
+// Texels as 16-bit channels in two registers, each lane's texel in its own dword: blue and red (the
+// texel's even bytes; blue in the low word) and green and alpha (its odd bytes). Filtering works on the
+// words in place, so texels go in and out with masks and shifts, without shuffles.
 struct Planes {
-    __m512i bg, ra;
+    __m512i br, ga;
 };
 
 // The four channels in 0..1 (value / 255, as the kernels read texels).
@@ -28,72 +29,37 @@ struct Channels {
     V16f r, g, b, a;
 };
 
-WIDE_INLINE V16f channelOf(__m256i words) {
-    return cvt(ints(_mm512_cvtepu16_epi32(words))) * (1.0f / 255.0f);
+WIDE_INLINE V16f lowChannel(__m512i words) {
+    return cvt(ints(_mm512_and_si512(words, _mm512_set1_epi32(0xFFFF)))) * (1.0f / 255.0f);
+}
+WIDE_INLINE V16f highChannel(__m512i words) {
+    return cvt(ints(_mm512_srli_epi32(words, 16))) * (1.0f / 255.0f);
 }
 
 // Alpha only when asked for (it is 0 otherwise).
 WIDE_INLINE Channels channelsOf(const Planes& p, bool alpha) {
-    return Channels{channelOf(_mm512_castsi512_si256(p.ra)), channelOf(_mm512_extracti64x4_epi64(p.bg, 1)),
-                    channelOf(_mm512_castsi512_si256(p.bg)),
-                    alpha ? channelOf(_mm512_extracti64x4_epi64(p.ra, 1)) : V16f{}};
+    return Channels{highChannel(p.br), lowChannel(p.ga), lowChannel(p.br),
+                    alpha ? highChannel(p.ga) : V16f{}};
 }
 
-#ifndef AIRHOST_WIDE_WITHOUT_VBMI
-// Byte k = 16 c + p of the result takes byte `stride` p + c + offset of the source(s): channel c of
-// pixel p, from pixels of `stride` bytes.
-template <int Stride, int Offset>
-WIDE_INLINE __m512i planarOrder() {
-    alignas(64) uint8_t index[64];
-    for (int k = 0; k < 64; ++k) index[k] = static_cast<uint8_t>(Stride * (k % 16) + k / 16 + Offset);
-    return _mm512_load_si512(index);
+// Sixteen 0xAARRGGBB texels (one per lane) as channel words.
+WIDE_INLINE Planes planesOfTexels(__m512i texels) {
+    const __m512i bytes = _mm512_set1_epi32(0x00FF00FF);
+    return Planes{_mm512_and_si512(texels, bytes), _mm512_and_si512(_mm512_srli_epi32(texels, 8), bytes)};
 }
-#endif
 
-// Sixteen 0xAARRGGBB texels (one per lane) with their bytes grouped by channel: byte 16 c + p is
-// channel c (blue, green, red, alpha) of lane p.
-WIDE_INLINE __m512i bytesByChannel(__m512i texels) {
-#ifdef AIRHOST_WIDE_WITHOUT_VBMI
-    // Within each 128-bit lane (four texels) byte 4 c + q takes byte 4 q + c: dword 4 l + c holds
-    // channel c of lanes 4 l .. 4 l + 3. Then dword 4 c + l takes dword 4 l + c.
-    const __m512i inLane = _mm512_set4_epi32(0x0F0B0703, 0x0E0A0602, 0x0D090501, 0x0C080400);
-    const __m512i across = _mm512_set_epi32(15, 11, 7, 3, 14, 10, 6, 2, 13, 9, 5, 1, 12, 8, 4, 0);
-    return _mm512_permutexvar_epi32(across, _mm512_shuffle_epi8(texels, inLane));
-#else
-    return _mm512_permutexvar_epi8(planarOrder<4, 0>(), texels);
-#endif
+// Channel words (every word below 256) as sixteen 0xAARRGGBB texels.
+WIDE_INLINE V16u texelsOfPlanes(const Planes& p) {
+    return uints(_mm512_or_si512(p.br, _mm512_slli_epi32(p.ga, 8)));
 }
 
 // The left (Right false) or right texels of sixteen pairs of neighbouring texels, eight 64-bit pairs
-// in each of first and second, with their bytes grouped by channel as bytesByChannel gives them.
+// in each of first and second, in lane order.
 template <bool Right>
-WIDE_INLINE __m512i pairBytesByChannel(__m512i first, __m512i second) {
-#ifdef AIRHOST_WIDE_WITHOUT_VBMI
-    // Dword i takes dword 2 i (+ 1) of the two registers: the texels in lane order.
+WIDE_INLINE __m512i pairTexels(__m512i first, __m512i second) {
     const __m512i even = _mm512_set_epi32(30, 28, 26, 24, 22, 20, 18, 16, 14, 12, 10, 8, 6, 4, 2, 0);
     const __m512i index = Right ? _mm512_add_epi32(even, _mm512_set1_epi32(1)) : even;
-    return bytesByChannel(_mm512_permutex2var_epi32(first, index, second));
-#else
-    constexpr int kTexelOffset = Right ? 4 : 0;  // bytes from the pair's start
-    return _mm512_permutex2var_epi8(first, planarOrder<8, kTexelOffset>(), second);
-#endif
-}
-
-// Sixteen 0xAARRGGBB texels (one per lane) as channel planes.
-WIDE_INLINE Planes planesOfTexels(__m512i texels) {
-    const __m512i bytes = bytesByChannel(texels);
-    return Planes{_mm512_cvtepu8_epi16(_mm512_castsi512_si256(bytes)),
-                  _mm512_cvtepu8_epi16(_mm512_extracti64x4_epi64(bytes, 1))};
-}
-
-// Channel planes of bytes (every word below 256) as sixteen 0xAARRGGBB texels.
-WIDE_INLINE V16u texelsOfPlanes(const Planes& p) {
-    const __m256i bg = _mm256_or_si256(_mm512_castsi512_si256(p.bg),
-                                       _mm256_slli_epi16(_mm512_extracti64x4_epi64(p.bg, 1), 8));
-    const __m256i ra = _mm256_or_si256(_mm512_castsi512_si256(p.ra),
-                                       _mm256_slli_epi16(_mm512_extracti64x4_epi64(p.ra, 1), 8));
-    return uints(
-        _mm512_or_si512(_mm512_cvtepu16_epi32(bg), _mm512_slli_epi32(_mm512_cvtepu16_epi32(ra), 16)));
+    return _mm512_permutex2var_epi32(first, index, second);
 }
 
 // Whether a channel byte read as a float in 0..1 and turned back into a byte (as the loops do) is
@@ -113,11 +79,8 @@ bool byteRoundTripExact() {
     return exact;
 }
 
-// Weights of the sixteen lanes in both halves of a word vector.
-WIDE_INLINE __m512i weightWords(V16i w) {
-    const __m256i words = _mm512_cvtepi32_epi16(raw(w));
-    return _mm512_inserti64x4(_mm512_castsi256_si512(words), words, 1);
-}
+// The weight of each lane (0..256) in both words of its dword.
+WIDE_INLINE __m512i weightWords(V16i w) { return _mm512_or_si512(raw(w), _mm512_slli_epi32(raw(w), 16)); }
 
 // ((a * (256 - f) + b * f) >> 8) per 16-bit channel, as lerpTexel computes it per byte.
 WIDE_INLINE __m512i lerpWords(__m512i a, __m512i b, __m512i f, __m512i g) {
@@ -125,7 +88,7 @@ WIDE_INLINE __m512i lerpWords(__m512i a, __m512i b, __m512i f, __m512i g) {
 }
 WIDE_INLINE Planes lerpPlanes(const Planes& a, const Planes& b, __m512i f) {
     const __m512i g = _mm512_sub_epi16(_mm512_set1_epi16(256), f);
-    return Planes{lerpWords(a.bg, b.bg, f, g), lerpWords(a.ra, b.ra, f, g)};
+    return Planes{lerpWords(a.br, b.br, f, g), lerpWords(a.ga, b.ga, f, g)};
 }
 
 WIDE_INLINE uint64_t load64(const uint32_t* p) {
@@ -198,16 +161,12 @@ WIDE_INLINE bool windowFetch(const uint32_t* texels, int32_t count, V16i index, 
     return true;
 }
 
-// The bilinear filter of the four texels of each lane, given as channel planes of bytes (left and
-// right texel of the top row, of the bottom row) and the weights of the lanes.
-WIDE_INLINE Planes filterPlanes(__m512i b0, __m512i b1, __m512i b2, __m512i b3, V16i wu, V16i wv) {
-    auto planes = [](__m512i bytes) {
-        return Planes{_mm512_cvtepu8_epi16(_mm512_castsi512_si256(bytes)),
-                      _mm512_cvtepu8_epi16(_mm512_extracti64x4_epi64(bytes, 1))};
-    };
+// The bilinear filter of the four texels of each lane, given in lane order (left and right texel of
+// the top row, of the bottom row), and the weights of the lanes.
+WIDE_INLINE Planes filterPlanes(__m512i t0, __m512i t1, __m512i t2, __m512i t3, V16i wu, V16i wv) {
     const __m512i fu16 = weightWords(wu), fv16 = weightWords(wv);
-    const Planes upperPlanes = lerpPlanes(planes(b0), planes(b1), fu16);
-    const Planes lowerPlanes = lerpPlanes(planes(b2), planes(b3), fu16);
+    const Planes upperPlanes = lerpPlanes(planesOfTexels(t0), planesOfTexels(t1), fu16);
+    const Planes lowerPlanes = lerpPlanes(planesOfTexels(t2), planesOfTexels(t3), fu16);
     return lerpPlanes(upperPlanes, lowerPlanes, fv16);
 }
 
@@ -217,9 +176,11 @@ constexpr int kSparseLanes = 6;
 
 // One sample per lane of a power-of-two texture whose addresses wrap or clamp (or of one level of any
 // size whose addresses clamp: SamplerView::clampRows), at the lane's level, as sampleLanes computes it
-// lane by lane. Only the live lanes' results are used.
-template <bool Linear>
-WIDE_INLINE Planes sampleLevels(const SamplerView& s, LevelChoice choice, V16f u, V16f v, uint32_t live) {
+// lane by lane. Only the live lanes' results are used. With Raw (point sampling only) the texels come
+// back as they are stored, 0xAARRGGBB a lane, for a pixel that takes its texel's bytes.
+template <bool Linear, bool Raw = false>
+WIDE_INLINE auto sampleLevels(const SamplerView& s, LevelChoice choice, V16f u, V16f v, uint32_t live) {
+    static_assert(!(Raw && Linear), "filtered samples are planes");
     V16f fw, fh;
     V16i wm, hm, shift;
     const bool uniform = choice.uniform >= 0;
@@ -266,88 +227,89 @@ WIDE_INLINE Planes sampleLevels(const SamplerView& s, LevelChoice choice, V16f u
     alignas(64) int32_t top[16];
     _mm512_store_si512(top, raw(row0 + x0));
     const bool sparse = __builtin_popcount(live) < kSparseLanes;
-    if (!Linear) {
+    if constexpr (!Linear) {
+        auto result = [](__m512i texels) {
+            if constexpr (Raw)
+                return texels;
+            else
+                return planesOfTexels(texels);
+        };
         __m512i window, unused;
         if (uniform &&
             windowFetch<false>(at.levels[0], (s.maskW[choice.uniform] + 1) * (s.maskH[choice.uniform] + 1),
                                row0 + x0, window, unused))
-            return planesOfTexels(window);
-        if (!sparse) return planesOfTexels(fetchTexels(at, top));
+            return result(window);
+        if (!sparse) return result(fetchTexels(at, top));
         alignas(64) uint32_t texels[16] = {};
         for (uint32_t m = live; m; m &= m - 1) {
             const int i = __builtin_ctz(m);
             texels[i] = at.of(i)[top[i]];
         }
-        return planesOfTexels(_mm512_load_si512(texels));
-    }
+        return result(_mm512_load_si512(texels));
+    } else {
 
-    const V16i row1 = rowStart(iv + 1);
-    alignas(64) int32_t bottom[16];
-    _mm512_store_si512(bottom, raw(row1 + x0));
-    const V16i wu = cvtt((fu - cvt(iu)) * 256.0f);
-    const V16i wv = cvtt((fv - cvt(iv)) * 256.0f);
-    // Each lane's texel and its right neighbour in one 64-bit load; a lane whose neighbour is not the
-    // next texel (the last column wrapping to the first, or a clamped edge repeating its texel)
-    // takes the neighbour's own texel instead.
-    const V16i x1 = column(iu + 1);
-    const __mmask16 edge = _mm512_cmpneq_epi32_mask(raw(x1), raw(x0 + 1));
-    __m512i b0, b1, b2, b3;  // planes of the left and right texels of the top row, of the bottom row
-    if (uniform && !sparse && !edge) {
-        const int32_t count = (s.maskW[choice.uniform] + 1) * (s.maskH[choice.uniform] + 1);
-        __m512i t0, t1, t2, t3;
-        if (windowFetch<true>(at.levels[0], count, row0 + x0, t0, t1) &&
-            windowFetch<true>(at.levels[0], count, row1 + x0, t2, t3)) {
-            b0 = bytesByChannel(t0), b1 = bytesByChannel(t1);
-            b2 = bytesByChannel(t2), b3 = bytesByChannel(t3);
-            return filterPlanes(b0, b1, b2, b3, wu, wv);
-        }
-    }
-    __m512i t01[2], t23[2];
-    if (sparse) {
-        alignas(64) int32_t first0[16], first1[16];
-        _mm512_store_si512(first0, raw(row0 + x1));
-        _mm512_store_si512(first1, raw(row1 + x1));
-        alignas(64) uint64_t upper[16] = {}, lower[16] = {};
-        for (uint32_t m = live; m; m &= m - 1) {
-            const int i = __builtin_ctz(m);
-            const uint32_t* texels = at.of(i);
-            upper[i] = load64(texels + top[i]);
-            lower[i] = load64(texels + bottom[i]);
-            if ((edge >> i) & 1) {
-                upper[i] = (upper[i] & 0xFFFFFFFFu) | static_cast<uint64_t>(texels[first0[i]]) << 32;
-                lower[i] = (lower[i] & 0xFFFFFFFFu) | static_cast<uint64_t>(texels[first1[i]]) << 32;
+        const V16i row1 = rowStart(iv + 1);
+        alignas(64) int32_t bottom[16];
+        _mm512_store_si512(bottom, raw(row1 + x0));
+        const V16i wu = cvtt((fu - cvt(iu)) * 256.0f);
+        const V16i wv = cvtt((fv - cvt(iv)) * 256.0f);
+        // Each lane's texel and its right neighbour in one 64-bit load; a lane whose neighbour is not the
+        // next texel (the last column wrapping to the first, or a clamped edge repeating its texel)
+        // takes the neighbour's own texel instead.
+        const V16i x1 = column(iu + 1);
+        const __mmask16 edge = _mm512_cmpneq_epi32_mask(raw(x1), raw(x0 + 1));
+        if (uniform && !sparse && !edge) {
+            const int32_t count = (s.maskW[choice.uniform] + 1) * (s.maskH[choice.uniform] + 1);
+            __m512i t0, t1, t2, t3;
+            if (windowFetch<true>(at.levels[0], count, row0 + x0, t0, t1) &&
+                windowFetch<true>(at.levels[0], count, row1 + x0, t2, t3)) {
+                return filterPlanes(t0, t1, t2, t3, wu, wv);
             }
         }
-        t01[0] = _mm512_load_si512(upper), t01[1] = _mm512_load_si512(upper + 8);
-        t23[0] = _mm512_load_si512(lower), t23[1] = _mm512_load_si512(lower + 8);
-    } else {
-        t01[0] = fetchPairs(at, top, 0), t01[1] = fetchPairs(at, top, 8);
-        t23[0] = fetchPairs(at, bottom, 0), t23[1] = fetchPairs(at, bottom, 8);
-        if (edge) {
+        __m512i t01[2], t23[2];
+        if (sparse) {
             alignas(64) int32_t first0[16], first1[16];
             _mm512_store_si512(first0, raw(row0 + x1));
             _mm512_store_si512(first1, raw(row1 + x1));
-            for (int half = 0; half < 2; ++half) {
-                alignas(64) uint32_t patch0[16] = {}, patch1[16] = {};
-                __mmask16 odd = 0;
-                for (int k = 0; k < 8; ++k) {
-                    const int i = 8 * half + k;
-                    if (!((edge >> i) & 1)) continue;
-                    patch0[2 * k + 1] = at.of(i)[first0[i]];
-                    patch1[2 * k + 1] = at.of(i)[first1[i]];
-                    odd = static_cast<__mmask16>(odd | (1u << (2 * k + 1)));
+            alignas(64) uint64_t upper[16] = {}, lower[16] = {};
+            for (uint32_t m = live; m; m &= m - 1) {
+                const int i = __builtin_ctz(m);
+                const uint32_t* texels = at.of(i);
+                upper[i] = load64(texels + top[i]);
+                lower[i] = load64(texels + bottom[i]);
+                if ((edge >> i) & 1) {
+                    upper[i] = (upper[i] & 0xFFFFFFFFu) | static_cast<uint64_t>(texels[first0[i]]) << 32;
+                    lower[i] = (lower[i] & 0xFFFFFFFFu) | static_cast<uint64_t>(texels[first1[i]]) << 32;
                 }
-                t01[half] = _mm512_mask_load_epi32(t01[half], odd, patch0);
-                t23[half] = _mm512_mask_load_epi32(t23[half], odd, patch1);
+            }
+            t01[0] = _mm512_load_si512(upper), t01[1] = _mm512_load_si512(upper + 8);
+            t23[0] = _mm512_load_si512(lower), t23[1] = _mm512_load_si512(lower + 8);
+        } else {
+            t01[0] = fetchPairs(at, top, 0), t01[1] = fetchPairs(at, top, 8);
+            t23[0] = fetchPairs(at, bottom, 0), t23[1] = fetchPairs(at, bottom, 8);
+            if (edge) {
+                alignas(64) int32_t first0[16], first1[16];
+                _mm512_store_si512(first0, raw(row0 + x1));
+                _mm512_store_si512(first1, raw(row1 + x1));
+                for (int half = 0; half < 2; ++half) {
+                    alignas(64) uint32_t patch0[16] = {}, patch1[16] = {};
+                    __mmask16 odd = 0;
+                    for (int k = 0; k < 8; ++k) {
+                        const int i = 8 * half + k;
+                        if (!((edge >> i) & 1)) continue;
+                        patch0[2 * k + 1] = at.of(i)[first0[i]];
+                        patch1[2 * k + 1] = at.of(i)[first1[i]];
+                        odd = static_cast<__mmask16>(odd | (1u << (2 * k + 1)));
+                    }
+                    t01[half] = _mm512_mask_load_epi32(t01[half], odd, patch0);
+                    t23[half] = _mm512_mask_load_epi32(t23[half], odd, patch1);
+                }
             }
         }
+        // The pairs' left and right texels.
+        return filterPlanes(pairTexels<false>(t01[0], t01[1]), pairTexels<true>(t01[0], t01[1]),
+                            pairTexels<false>(t23[0], t23[1]), pairTexels<true>(t23[0], t23[1]), wu, wv);
     }
-    // The pairs' left and right texels.
-    b0 = pairBytesByChannel<false>(t01[0], t01[1]);
-    b1 = pairBytesByChannel<true>(t01[0], t01[1]);
-    b2 = pairBytesByChannel<false>(t23[0], t23[1]);
-    b3 = pairBytesByChannel<true>(t23[0], t23[1]);
-    return filterPlanes(b0, b1, b2, b3, wu, wv);
 }
 
 WIDE_INLINE Planes sampleLevelsAs(const SamplerView& s, bool linear, LevelChoice choice, V16f u, V16f v,
@@ -397,5 +359,5 @@ WIDE_INLINE Planes sampleMip(const SamplerView& s, V16f u, V16f v, V16f lod, uin
 }
 
 }  // namespace
-}  // namespace AIRHOST_WIDE_NS
+}  // namespace wide_kernels
 }  // namespace plat::d3d9

@@ -2,8 +2,7 @@
 // planes on a group of lanes, two rows of a block and pixels scattered over the target, shade(), and
 // the block loops.
 //
-// Included only by kernels_wide.cpp (compiled with the AVX-512 options, twice: with VBMI and, through
-// kernels_wide_bw.cpp, without it; AIRHOST_WIDE_NS names the copy): everything here has internal
+// Included only by kernels_wide.cpp (compiled with the AVX-512 options): everything here has internal
 // linkage and no inline function with external linkage is used.
 #pragma once
 
@@ -12,7 +11,7 @@
 #include "platform/d3d9/kernels/shading_common.h"
 
 namespace plat::d3d9 {
-namespace AIRHOST_WIDE_NS {
+namespace wide_kernels {
 namespace {
 
 // ---- Shading ----
@@ -351,6 +350,13 @@ WIDE_INLINE void shade(const Setup& s, const Columns& c, const Lanes& lanes, V16
             const V16f x2 = dudx * dudx + dvdx * dvdx, y2 = dudy * dudy + dvdy * dvdy;
             lodv = 0.5f * log2v(maxv(x2, y2));
         }
+        if (s.bytes && !s.linear && s.singleLevel && (s.wrapRows || sv.clampRows)) {
+            // Point-sampled texels go out as they are read, without the channel planes.
+            const __m512i raw = sampleLevels<false, true>(sv, LevelChoice{V16i{}, 0}, u, v, live);
+            if (depth == kZTestWrite) lanes.storeDepth(live, zq);
+            lanes.storeColor32(live, uints(raw) | s.alphaOr);
+            return;
+        }
         Planes texels;
         if (s.singleLevel && (s.wrapRows || sv.clampRows)) {
             texels = sampleLevelsAs(sv, s.linear, LevelChoice{V16i{}, 0}, u, v, live);
@@ -494,5 +500,5 @@ void wideKernel(const PixelState& st, const Tri& t, const float*, int bx, int by
 }
 
 }  // namespace
-}  // namespace AIRHOST_WIDE_NS
+}  // namespace wide_kernels
 }  // namespace plat::d3d9

@@ -1,8 +1,7 @@
 // The sixteen-lane loops' vector types and helpers: lanes 0..7 hold a row of a block, lanes 8..15
 // the row below; loads and stores of two rows.
 //
-// Included only by kernels_wide.cpp (compiled with the AVX-512 options, twice: with VBMI and, through
-// kernels_wide_bw.cpp, without it; AIRHOST_WIDE_NS names the copy): everything here has internal
+// Included only by kernels_wide.cpp (compiled with the AVX-512 options): everything here has internal
 // linkage and no inline function with external linkage is used.
 #pragma once
 
@@ -11,7 +10,7 @@
 #include "platform/d3d9/raster/raster_internal.h"
 
 namespace plat::d3d9 {
-namespace AIRHOST_WIDE_NS {
+namespace wide_kernels {
 namespace {
 
 typedef float V16f __attribute__((vector_size(64)));
@@ -65,5 +64,5 @@ WIDE_INLINE void storeRows16(uint16_t* row0, uint16_t* row1, uint32_t live, V16i
 }
 
 }  // namespace
-}  // namespace AIRHOST_WIDE_NS
+}  // namespace wide_kernels
 }  // namespace plat::d3d9

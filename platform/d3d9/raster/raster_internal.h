@@ -158,9 +158,8 @@ void chooseKernel(PixelState& st);
 // darkening by the source's colour): the last index of their tables.
 constexpr int kFastBlendModes = 5;
 // The instructions of the specialised loops chooseKernel gives now (the processor's, held to
-// AIRHOST_RASTER_ISA and the switches): eight lanes without or with AVX2, sixteen lanes with AVX-512
-// without or with VBMI.
-enum class RasterLoops { kBaseline, kAvx2, kAvx512Bw, kAvx512Vbmi };
+// AIRHOST_RASTER_ISA and the switches): eight lanes without or with AVX2, sixteen lanes with AVX-512.
+enum class RasterLoops { kBaseline, kAvx2, kAvx512 };
 RasterLoops rasterLoops();
 // Changes whenever a switch that chooseKernel follows changes (vector extensions, specialised and
 // reference loops).

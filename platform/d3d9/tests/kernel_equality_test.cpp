@@ -182,21 +182,19 @@ std::vector<uint32_t> drawScene(const Scene& scene) {
 }
 
 // The loops the processor's instructions and AIRHOST_RASTER_ISA call for: sixteen lanes on every
-// processor with AVX-512 F, BW, VL and DQ and BMI2 (with VBMI's byte permutes where it has them),
-// eight with AVX2 and FMA, else the baseline loops.
+// processor with AVX-512 F, BW, VL and DQ and BMI2, eight with AVX2 and FMA, else the baseline
+// loops.
 TEST(KernelChoice, TheWidestLoopsOfTheProcessorAreTaken) {
     __builtin_cpu_init();
     const bool avx512 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
                         __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512dq") &&
                         __builtin_cpu_supports("bmi2");
-    const bool vbmi = avx512 && __builtin_cpu_supports("avx512vbmi");
     const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
     const char* env = std::getenv("AIRHOST_RASTER_ISA");
     const std::string isa = env != nullptr ? env : "";
     const RasterLoops eightLanes = avx2 && isa != "baseline" ? RasterLoops::kAvx2 : RasterLoops::kBaseline;
     RasterLoops widest = eightLanes;
-    if (isa != "baseline" && isa != "avx2" && avx512)
-        widest = vbmi && isa != "avx512bw" ? RasterLoops::kAvx512Vbmi : RasterLoops::kAvx512Bw;
+    if (isa != "baseline" && isa != "avx2" && avx512) widest = RasterLoops::kAvx512;
     EXPECT_EQ(rasterLoops(), widest) << "AIRHOST_RASTER_ISA=" << isa;
     // The reference loops are the eight-lane ones; without vector extensions, the baseline ones.
     setRasterReferenceKernels(true);
