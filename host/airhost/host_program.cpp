@@ -81,6 +81,7 @@ struct HostRun {
     bool inFlight = false;
     double flightStartTime = -1.0;
     bool flightEnded = false;
+    bool flightPaced = false;  // the flight's first frame forgave the time its loading took
     // What the next menus show in a notice box once they run (a flight that went on without files
     // it could not read), and the frame from which they may.
     std::string notice;
@@ -95,6 +96,17 @@ void setInFlight(HostRun& run, bool flying) {
     run.inFlight = flying;
     run.flightStartTime = -1.0;
     run.flightEnded = false;
+    run.flightPaced = false;
+}
+
+// A paced run (a network game) keeps its frames to the real clock, and frames that fell behind it run
+// without waiting until they caught up. Loading a flight is not such a frame: its seconds are forgiven
+// at the flight's first frame, so that a player whose machine loaded slowly does not fly those seconds
+// in a hurry (his aircraft seconds ahead of where the session's clock has the others).
+void forgiveFlightLoading(HostRun& run) {
+    if (!run.inFlight || run.flightPaced) return;
+    run.flightPaced = true;
+    frameClockForgetPaceDebt();
 }
 
 // --flight-seconds: the flight ends as Esc ends it (the exit code) once it has flown its time. The time
@@ -233,6 +245,7 @@ void onPump(void* context) {
         run->limitReached = true;
         run->window->postQuitMessage(0);
     }
+    forgiveFlightLoading(*run);
     endFlightWhenDue(*run);
     paceForNetworkGame(*run);
     if (run->net != nullptr) run->net->frame();

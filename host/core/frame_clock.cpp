@@ -67,6 +67,13 @@ void frameClockSetSteppedTime(bool on, bool paced, uint32_t slackMs) {
     g_pacedBase = plat::os::monotonicMs() - g_steppedNow;
 }
 
+void frameClockForgetPaceDebt() {
+    LockScope scope(g_clock.lock);
+    if (!g_paced) return;
+    const uint32_t real = plat::os::monotonicMs() - g_pacedBase;
+    if (static_cast<int32_t>(g_steppedNow - real) < 0) g_pacedBase = plat::os::monotonicMs() - g_steppedNow;
+}
+
 void FrameClock::tick() {
     frame = 0;
     if (fixedStepFlag) {

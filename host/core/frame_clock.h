@@ -60,6 +60,9 @@ void frameClockSetTimeSource(ClockTimeSource source);
 // stepped time's reading (no frame jumps).
 inline constexpr uint32_t kPaceSlackMs = 100;
 void frameClockSetSteppedTime(bool on, bool paced = false, uint32_t slackMs = kPaceSlackMs);
+// Paced stepped time forgets how far it fell behind the real clock and keeps pace from now on: what
+// a long piece of work (loading a flight) put it behind is not made up for by hurried frames.
+void frameClockForgetPaceDebt();
 // The time source's present reading in milliseconds (stepped time when it is on): what the host
 // measures its own time limits with, so that they count the game's time.
 uint32_t frameClockNowMs();

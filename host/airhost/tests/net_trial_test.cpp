@@ -65,8 +65,7 @@ TEST(AirhostNetwork, AWaitThatTimesOutEndsTheRunWithExit1NamingTheLine) {
     testkit::TempDir dir;
     makeNetworkGame(dir);
     dir.write("stuck.txt", "frame 2 key tap A\nwait never.log \"anything\"\nframe +1 quit 0\n");
-    Process run = launch(dir, "stuck", {"--input", dir.file("stuck.txt"), "--seconds", "60"},
-                         {"AIRHOST_SCRIPT_WAIT_SECONDS=1"});
+    Process run = launch(dir, "stuck", {"--input", dir.file("stuck.txt")}, {"AIRHOST_SCRIPT_WAIT_SECONDS=1"});
     EXPECT_EQ(exitCode(run), 1);
     EXPECT_TRUE(has(run.errors, "the input script's line 2 (wait \"never.log\" \"anything\") timed out: the "
                                 "file did not change for 1 s"))

@@ -129,6 +129,22 @@ TEST(SteppedClock, PacedFramesKeepTheirStepsAndTheRealClocksPace) {
     frameClockSetSteppedTime(false);
 }
 
+// A stall (a flight loading) puts paced frames behind the real clock; forgiven, the frames after it
+// keep the real clock's pace instead of running without waiting until they made it up.
+TEST(SteppedClock, AForgivenStallIsNotMadeUpByHurriedFrames) {
+    frameClockSetSteppedTime(true, true, 60000);
+    frameClockStart();
+    FrameClock& clock = frameClock();
+    clock.clkSetMinFramePeriod(16);
+    clock.clkReset();
+    plat::os::sleepMs(400);
+    frameClockForgetPaceDebt();
+    const uint32_t start = plat::os::monotonicMs();
+    for (int i = 0; i < 10; ++i) clock.clkTick();
+    EXPECT_GE(plat::os::monotonicMs() - start, 150u);
+    frameClockSetSteppedTime(false);
+}
+
 // A run that leaves stepped time (a network game opened from the menus) goes on on the real clock
 // from the stepped time's reading: its next frame is a frame, not the distance between the two clocks.
 TEST(SteppedClock, LeavingSteppedTimeGoesOnFromItsReading) {
