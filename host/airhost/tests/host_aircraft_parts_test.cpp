@@ -242,7 +242,9 @@ TEST_P(HostWrenStick, TheStickHeldBackPitchesTheWrenUp) {
         ASSERT_GE(fixes.size(), 15u);
         last[pulled] = fixes.back();
     }
-    if (c.model == 0) EXPECT_NEAR(last[0].position[2], 1500.0, 0.1) << "level without the stick";
+    if (c.model == 0) {
+        EXPECT_NEAR(last[0].position[2], 1500.0, 0.1) << "level without the stick";
+    }
     EXPECT_GT(last[1].position[2], last[0].position[2] + 20.0) << "climbs with it";
     EXPECT_LT(last[1].speed, last[0].speed - 3.0) << "nose up, it bleeds speed";
 }

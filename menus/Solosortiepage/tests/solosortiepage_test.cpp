@@ -459,7 +459,9 @@ TEST_F(SolosortiepageTest, ABrokenMissionFileIsLeftOutAndNamed) {
         for (const std::string& call : mnu.calls)
             if (call.rfind("mnuMessageBox", 0) == 0) {
                 ++boxes;
-                if (c.box != nullptr) EXPECT_NE(call.find(c.box), std::string::npos) << call;
+                if (c.box != nullptr) {
+                    EXPECT_NE(call.find(c.box), std::string::npos) << call;
+                }
                 EXPECT_NE(call.find(c.files[0]), std::string::npos) << call;
             }
         EXPECT_EQ(boxes, 1u);

@@ -138,8 +138,9 @@ TEST(InputScript, AnUnknownKeyNameNamesTheKeysItMayHaveMeant) {
         const InputScript s = parseInputScript(c.line);
         ASSERT_EQ(s.errors.size(), 1u) << c.line;
         EXPECT_NE(s.errors[0].message.find(c.says), std::string::npos) << s.errors[0].message;
-        if (std::string(c.says).find('(') == std::string::npos)
+        if (std::string(c.says).find('(') == std::string::npos) {
             EXPECT_EQ(s.errors[0].message.find("did you mean"), std::string::npos) << s.errors[0].message;
+        }
     }
 }
 
